@@ -1,0 +1,32 @@
+# Sourced by run.sh and test.sh: installs the Debian packages that are missing.
+# Usage: ensure_packages pkg...
+ensure_packages() {
+    local missing=()
+    local pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building the program needs.
+VELMORA_BUILD_PACKAGES=(
+    cmake g++ make pkg-config
+    libsdl2-dev libenet-dev
+    libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+# Real tools the tests use to make fixtures in formats they did not write.
+VELMORA_TEST_PACKAGES=(
+    jlha-utils sox netpbm ffmpeg
+)
