@@ -1,0 +1,54 @@
+#include "host/input/host_keyboard.h"
+
+#include <array>
+#include <cstddef>
+
+namespace velmora {
+
+namespace {
+
+// Installed hooks, like the system's hook chain for the main thread. Global
+// because the hooks belong to the process, not to an object; touched only on
+// the main thread.
+constexpr size_t kMaxKeyboardHooks = 8;
+std::array<HostKeyboardHookProc, kMaxKeyboardHooks> g_keyboardHooks{};
+
+}  // namespace
+
+uint32_t HostKeyEventInfo(const HostKeyEvent& event) {
+    uint32_t info = 1;  // repeat count
+    info |= uint32_t(event.scanCode) << 16;
+    if (event.extended) info |= 1u << 24;
+    if (event.alt) info |= 1u << 29;
+    if (event.keyUp || event.repeat) info |= 1u << 30;
+    if (event.keyUp) info |= 1u << 31;
+    return info;
+}
+
+uintptr_t InstallHostKeyboardHook(HostKeyboardHookProc proc) {
+    if (!proc) return 0;
+    for (size_t i = 0; i < kMaxKeyboardHooks; ++i) {
+        if (!g_keyboardHooks[i]) {
+            g_keyboardHooks[i] = proc;
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+bool RemoveHostKeyboardHook(uintptr_t handle) {
+    if (handle == 0 || handle > kMaxKeyboardHooks || !g_keyboardHooks[handle - 1]) return false;
+    g_keyboardHooks[handle - 1] = nullptr;
+    return true;
+}
+
+void HostDeliverKeyEvent(const HostKeyEvent& event) {
+    const uint32_t info = HostKeyEventInfo(event);
+    // A hook may remove itself while it runs; the copy keeps the pass stable.
+    const auto hooks = g_keyboardHooks;
+    for (HostKeyboardHookProc proc : hooks) {
+        if (proc) proc(0, event.virtualKey, info);
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,190 @@
+#include "host/input/host_mouse.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstddef>
+#include <mutex>
+
+#include "host/input/host_headless.h"
+
+namespace velmora {
+
+namespace {
+
+// Installed mouse hooks (main thread only); global like the system's hook
+// chain.
+constexpr size_t kMaxMouseHooks = 8;
+std::array<HostMouseHookProc, kMaxMouseHooks> g_mouseHooks{};
+
+// The one exclusive mouse device of the process. The main thread feeds it
+// from the event pump and the mouse thread reads it, hence the lock.
+struct MouseDevice {
+    std::mutex lock;
+    bool exists = false;
+    bool acquired = false;
+    bool relativeMode = false;  // SDL relative mode switched on by us
+    HostEvent* notify = nullptr;
+    HostMouseDeviceState state;
+};
+MouseDevice g_device;
+
+SDL_Window* FocusWindow() {
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    return window ? window : SDL_GetMouseFocus();
+}
+
+// Takes the pointer (relative motion in full screen, hidden pointer in a
+// window). Returns whether relative mode was switched on.
+bool TakeSystemPointer() {
+    if (HostInputHeadless()) return false;
+    SDL_Window* window = FocusWindow();
+    const bool fullScreen = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullScreen && SDL_SetRelativeMouseMode(SDL_TRUE) == 0) return true;
+    SDL_ShowCursor(SDL_DISABLE);
+    return false;
+}
+
+void GiveBackSystemPointer(bool relativeMode) {
+    if (HostInputHeadless()) return;
+    if (relativeMode) SDL_SetRelativeMouseMode(SDL_FALSE);
+}
+
+void Notify(HostEvent* event) {
+    if (event) event->Set();
+}
+
+}  // namespace
+
+uintptr_t InstallHostMouseHook(HostMouseHookProc proc) {
+    if (!proc) return 0;
+    for (size_t i = 0; i < kMaxMouseHooks; ++i) {
+        if (!g_mouseHooks[i]) {
+            g_mouseHooks[i] = proc;
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+bool RemoveHostMouseHook(uintptr_t handle) {
+    if (handle == 0 || handle > kMaxMouseHooks || !g_mouseHooks[handle - 1]) return false;
+    g_mouseHooks[handle - 1] = nullptr;
+    return true;
+}
+
+void HostDeliverMouseMessage(uint32_t message, int32_t x, int32_t y) {
+    const auto hooks = g_mouseHooks;
+    for (HostMouseHookProc proc : hooks) {
+        if (proc) proc(0, message, x, y);
+    }
+}
+
+bool HostMouseDeviceCreate() {
+    std::lock_guard<std::mutex> lock(g_device.lock);
+    if (g_device.exists) return false;
+    g_device.exists = true;
+    g_device.acquired = false;
+    g_device.state = HostMouseDeviceState{};
+    return true;
+}
+
+void HostMouseDeviceRelease() {
+    HostMouseDeviceUnacquire();
+    std::lock_guard<std::mutex> lock(g_device.lock);
+    g_device.exists = false;
+    g_device.notify = nullptr;
+    g_device.state = HostMouseDeviceState{};
+}
+
+bool HostMouseDeviceExists() {
+    std::lock_guard<std::mutex> lock(g_device.lock);
+    return g_device.exists;
+}
+
+void HostMouseDeviceSetNotification(HostEvent* event) {
+    std::lock_guard<std::mutex> lock(g_device.lock);
+    g_device.notify = event;
+}
+
+bool HostMouseDeviceAcquire() {
+    std::lock_guard<std::mutex> lock(g_device.lock);
+    if (!g_device.exists) return false;
+    if (!g_device.acquired) {
+        g_device.acquired = true;
+        g_device.relativeMode = TakeSystemPointer();
+        // Buttons held before the device was taken are not known to it.
+        for (uint8_t& button : g_device.state.buttons) button = 0;
+        g_device.state.dx = g_device.state.dy = g_device.state.dz = 0;
+    }
+    return true;
+}
+
+bool HostMouseDeviceUnacquire() {
+    std::lock_guard<std::mutex> lock(g_device.lock);
+    if (!g_device.exists || !g_device.acquired) return false;
+    g_device.acquired = false;
+    GiveBackSystemPointer(g_device.relativeMode);
+    g_device.relativeMode = false;
+    return true;
+}
+
+bool HostMouseDeviceIsAcquired() {
+    std::lock_guard<std::mutex> lock(g_device.lock);
+    return g_device.exists && g_device.acquired;
+}
+
+bool HostMouseDeviceGetState(HostMouseDeviceState* out) {
+    std::lock_guard<std::mutex> lock(g_device.lock);
+    if (!g_device.exists || !g_device.acquired) {
+        if (out) *out = HostMouseDeviceState{};
+        return false;
+    }
+    if (out) *out = g_device.state;
+    g_device.state.dx = g_device.state.dy = g_device.state.dz = 0;
+    return true;
+}
+
+void HostMouseDeviceFeedMotion(int32_t dx, int32_t dy, int32_t dz) {
+    HostEvent* notify = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_device.lock);
+        if (!g_device.exists || !g_device.acquired) return;
+        g_device.state.dx += dx;
+        g_device.state.dy += dy;
+        g_device.state.dz += dz;
+        notify = g_device.notify;
+    }
+    Notify(notify);
+}
+
+void HostMouseDeviceFeedPosition(int32_t x, int32_t y) {
+    HostEvent* notify = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_device.lock);
+        if (!g_device.exists || !g_device.acquired) return;
+        if (g_device.state.absolute) {
+            g_device.state.dx += x - g_device.state.x;
+            g_device.state.dy += y - g_device.state.y;
+        }
+        g_device.state.absolute = true;
+        g_device.state.x = x;
+        g_device.state.y = y;
+        notify = g_device.notify;
+    }
+    Notify(notify);
+}
+
+void HostMouseDeviceFeedButton(int button, bool down) {
+    if (button < 0 || button >= kHostMouseButtons) return;
+    HostEvent* notify = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_device.lock);
+        if (!g_device.exists || !g_device.acquired) return;
+        g_device.state.buttons[button] = down ? 0x80 : 0;
+        notify = g_device.notify;
+    }
+    Notify(notify);
+}
+
+}  // namespace velmora

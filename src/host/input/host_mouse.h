@@ -1,0 +1,81 @@
+// The mouse of the host, in its two forms:
+//
+// - Mouse messages as the Windows mouse hook receives them (move, button
+//   down, up and double-click, in client coordinates), delivered on the main
+//   thread while the exclusive device below is not acquired.
+// - The exclusive mouse device standing in for the DirectInput mouse: it
+//   gathers motion and button states, signals an event the mouse thread waits
+//   on, and hands the gathered state over on request. Acquired in full
+//   screen it reports relative motion (SDL relative mouse mode); in a window
+//   it reports the absolute pointer position as well, so the game's cursor
+//   stays under the system pointer.
+//
+// No SDL here: the SDL feed (sdl_input_feed.h) and tests call the Deliver /
+// Feed functions.
+#pragma once
+
+#include <cstdint>
+
+#include "host/input/host_event.h"
+
+namespace velmora {
+
+// Window mouse message numbers.
+enum : uint32_t {
+    kHostMouseMove = 0x200,
+    kHostLeftDown = 0x201,
+    kHostLeftUp = 0x202,
+    kHostLeftDoubleClick = 0x203,
+    kHostRightDown = 0x204,
+    kHostRightUp = 0x205,
+    kHostRightDoubleClick = 0x206,
+    kHostMiddleDown = 0x207,
+    kHostMiddleUp = 0x208,
+    kHostMiddleDoubleClick = 0x209,
+};
+
+// A mouse hook: code 0, the message and the pointer in client coordinates.
+using HostMouseHookProc = void (*)(int code, uint32_t message, int32_t x, int32_t y);
+
+// As for the keyboard hooks: non-zero handle, or 0 when all places are taken.
+uintptr_t InstallHostMouseHook(HostMouseHookProc proc);
+bool RemoveHostMouseHook(uintptr_t handle);
+// Delivers one mouse message to the installed hooks (main thread).
+void HostDeliverMouseMessage(uint32_t message, int32_t x, int32_t y);
+
+// Button order of the device: 0 left, 1 right, 2 middle, 3 a fourth button.
+inline constexpr int kHostMouseButtons = 4;
+
+struct HostMouseDeviceState {
+    int32_t dx = 0, dy = 0, dz = 0;        // motion since the last read
+    uint8_t buttons[kHostMouseButtons]{};  // 0x80 held, 0 up
+    bool absolute = false;                 // x, y hold the pointer position
+    int32_t x = 0, y = 0;                  // client coordinates when absolute
+};
+
+// Creates the exclusive device (false when one exists already).
+bool HostMouseDeviceCreate();
+// Releases it, unacquiring first; harmless when none exists.
+void HostMouseDeviceRelease();
+bool HostMouseDeviceExists();
+// The event signalled on every change of the device (null: none).
+void HostMouseDeviceSetNotification(HostEvent* event);
+// Takes the mouse exclusively: mouse messages stop reaching the hooks and
+// go to the device instead. With a display in full screen, switches the
+// pointer to relative motion; in a window it hides the system pointer.
+// False when no device exists.
+bool HostMouseDeviceAcquire();
+bool HostMouseDeviceUnacquire();
+bool HostMouseDeviceIsAcquired();
+// Copies the gathered state and clears the accumulated motion. False when
+// there is no device or it is not acquired (the state is then zeroed).
+bool HostMouseDeviceGetState(HostMouseDeviceState* out);
+
+// Feeding the device (the SDL feed, and tests): relative motion, the pointer
+// position in a window, a button change. Each signals the notification
+// event. Ignored while the device is not acquired.
+void HostMouseDeviceFeedMotion(int32_t dx, int32_t dy, int32_t dz);
+void HostMouseDeviceFeedPosition(int32_t x, int32_t y);
+void HostMouseDeviceFeedButton(int button, bool down);
+
+}  // namespace velmora
