@@ -1,0 +1,111 @@
+// The file layer: every file of the game is opened, read, written and closed
+// through one FileSystem.
+//
+// A name is served from a mounted ZPR archive when one holds it (read-only
+// opens only), else from a loose file under the root directory (the game's
+// current directory). Names are spelled the Windows way
+// (".\gamedata\gamedata.bin", "DATA\DATA0000.ZPR"): for loose files
+// backslashes separate components, a leading ".\" is dropped, ".." keeps its
+// meaning, a drive letter stands for the filesystem root, and each existing
+// component is matched case-insensitively; new files take the spelling given.
+//
+// Thread safety: the open-file list and the archive directory's open state
+// are guarded by a lock; archive data is read with positioned reads. Each
+// GameFile is used by one thread at a time.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/file/file_list.h"
+#include "platform/file/game_file.h"
+#include "platform/file/zpr_archive.h"
+
+namespace velmora {
+
+class LoosePathResolver;
+
+class FileSystem {
+public:
+    // Mounts "DATA\PATCH*.ZPR" and "DATA\DATA0000.ZPR".."DATA\DATA0010.ZPR"
+    // under rootDirectory; loose names resolve against rootDirectory.
+    explicit FileSystem(std::string rootDirectory = ".");
+    virtual ~FileSystem();
+    FileSystem(const FileSystem&) = delete;
+    FileSystem& operator=(const FileSystem&) = delete;
+
+    // Spare operations kept in the interface; both answer -1.
+    virtual int Reserved1(int) { return -1; }
+    virtual int Reserved2(int, int) { return -1; }
+    // True when an archive directory record carries this name (compared
+    // without regard to case); always false for "error.txt" spelled so.
+    virtual bool IsArchived(const char* name);
+    // Opens without adding the file to the open-file list: archive member,
+    // then mapped loose file (read-only modes), then plain loose file. Null
+    // when nothing opened.
+    virtual GameFile* OpenWithShare(const char* name, const char* mode, int share,
+                                    const char* sourceFile, int line);
+    // OpenWithShare with kShareDenyNone.
+    virtual GameFile* Open(const char* name, const char* mode, const char* sourceFile, int line);
+
+    // The entry points for loaders and writers: open and put the file at the
+    // tail of the open-file list. mode as for fopen ("rb", "wb", "a", "r+b").
+    GameFile* OpenFile(const char* name, const char* mode, const char* sourceFile, int line);
+    GameFile* OpenFileWithShare(const char* name, const char* mode, int share,
+                                const char* sourceFile, int line);
+    // Unlinks the file from the open-file list when it is there, deletes a
+    // non-null file and nulls the caller's pointer. Returns 0.
+    int CloseFile(GameFile** file);
+
+    // The process-wide instance the game uses (created at start-up, deleted
+    // by shutdown). Create replaces any previous instance; the result is
+    // null when creation failed.
+    static FileSystem* Create(std::string rootDirectory = ".");
+    static void Destroy();
+
+    // Loose-file services, with the same path rules as opens.
+    std::string ResolvePath(const char* name) const;
+    bool IsLooseFileReadable(const char* name) const;  // exists and may be read
+    bool MakeDirectory(const char* name);              // true when it exists afterwards
+    bool RemoveLooseFile(const char* name);
+    // Names (as stored on disk) of the files of a directory that match a
+    // pattern with "*" and "?", compared without regard to case, sorted:
+    // FindLooseFiles("DATA\\PATCH*.ZPR") -> {"patch01.zpr", ...}.
+    std::vector<std::string> FindLooseFiles(const char* pattern) const;
+
+    const std::string& RootDirectory() const { return root_; }
+    size_t OpenFileCount();
+    size_t ArchiveCount() const { return archives_.size(); }
+    // The surviving directory records, in served order.
+    size_t DirectoryCount() const { return directory_.size(); }
+    const ZprDirRecord& DirectoryRecord(size_t index) const { return *directory_[index]; }
+
+private:
+    // One pass of the archive mount (passes 0..4 in order at construction).
+    void MountArchives(int pass);
+    const ZprDirRecord* FindRecord(const char* name) const;
+    GameFile* OpenLoose(const char* name, const char* mode, int share,
+                        const char* sourceFile, int line);
+
+    std::string root_;
+    std::unique_ptr<LoosePathResolver> resolver_;
+    std::mutex lock_;  // guards files_ and the records' open state
+    FileList files_{true};
+
+    // Mount state.
+    std::vector<std::string> archivePaths_;
+    std::vector<std::unique_ptr<ZprArchive>> archives_;
+    std::vector<ZprDirectory> mountedDirectories_;
+    std::vector<std::unique_ptr<ZprDirRecord>> records_;
+    std::vector<ZprDirRecord*> directory_;  // sorted, superseded removed
+    std::unordered_map<std::string, size_t> nameIndex_;  // lower-case name -> first record
+};
+
+// The global pointer of the process-wide file layer; null before start-up
+// created it, after shutdown destroyed it, and when creation failed.
+FileSystem* GameFileSystem();
+
+}  // namespace velmora
