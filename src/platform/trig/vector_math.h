@@ -1,0 +1,54 @@
+// Small float vector and matrix routines of the game code.
+//
+// The vector routines are templates over any type with float members x, y
+// (and z), so they serve the world's, the view's and the renderer's vector
+// types alike. Matrices are 4x4 floats, row-major, used with row vectors.
+#pragma once
+
+#include <cmath>
+
+namespace velmora {
+
+// (a . b) / |b| for 2D vectors, computed as |a| * (a . b) / (|a| |b|).
+// A zero first vector gives 0, a zero second vector gives |a|.
+template <class V2>
+float ScalarProjection(const V2& a, const V2& b) {
+    float lenA = std::sqrt(a.x * a.x + a.y * a.y);
+    if (lenA == 0.0f) return 0.0f;
+    float lenB = std::sqrt(b.x * b.x + b.y * b.y);
+    if (lenB == 0.0f) return lenA;
+    float dot = a.x * b.x + a.y * b.y;
+    return lenA * (dot / (lenA * lenB));
+}
+
+// Normalises v in place (the length taken in double precision). An all-zero
+// vector is left unchanged.
+template <class V3>
+V3& NormalizeVector3(V3& v) {
+    if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f) return v;
+    double x = v.x, y = v.y, z = v.z;
+    double inv = 1.0 / std::sqrt(x * x + y * y + z * z);
+    v.x = float(x * inv);
+    v.y = float(y * inv);
+    v.z = float(z * inv);
+    return v;
+}
+
+// out := a x b. out may be a or b.
+template <class V3>
+void CrossProduct3(V3& out, const V3& a, const V3& b) {
+    float x = a.y * b.z - a.z * b.y;
+    float y = a.z * b.x - a.x * b.z;
+    float z = a.x * b.y - a.y * b.x;
+    out.x = x;
+    out.y = y;
+    out.z = z;
+}
+
+// out := a x b for 4x4 matrices (a point transformed by out is transformed
+// by a, then by b). Both inputs are copied first, so out may be a or b.
+void MultiplyMatrices(float out[4][4], const float a[4][4], const float b[4][4]);
+// The same over 16 floats in row-major order.
+void MultiplyMatrices(float out[16], const float a[16], const float b[16]);
+
+}  // namespace velmora

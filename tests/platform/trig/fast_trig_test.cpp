@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/base/game_random.h"
+#include "platform/trig/fast_trig.h"
+#include "platform/trig/vector_math.h"
+
+namespace velmora {
+namespace {
+
+TEST(TrigTablesTest, EntriesMatchTheFunctionsToFloatPrecision) {
+    const float* c = CosineTable();
+    const float* t = TangentTable();
+    const float* a = ArctangentTable();
+    EXPECT_EQ(c[0], 1.0f);
+    EXPECT_EQ(c[4096], 0.0f);
+    EXPECT_EQ(t[0], 0.0f);
+    EXPECT_EQ(t[2048], 1.0f);
+    EXPECT_EQ(t[4096], 50000.0f);
+    EXPECT_EQ(a[0], 0.0f);
+    EXPECT_EQ(a[4096], kQuarterPi);
+    for (int i : {1, 1000, 2048, 4095}) {
+        double x = i * M_PI / 8192.0;
+        EXPECT_EQ(c[i], float(std::cos(x))) << i;
+        EXPECT_EQ(t[i], float(std::tan(x))) << i;
+        EXPECT_EQ(a[i], float(std::atan(i / 4096.0))) << i;
+    }
+}
+
+struct Case {
+    const char* what;
+    float got;
+    float want;
+};
+
+TEST(FastTrigTest, EdgeValues) {
+    const float* c = CosineTable();
+    const Case cases[] = {
+        {"cos 0", FastCos(0.0f), 1.0f},
+        {"cos pi/2", FastCos(kHalfPi), 0.0f},
+        {"cos pi", FastCos(kPi), -1.0f},
+        {"cos 3pi/2", FastCos(3.0f * kHalfPi), 0.0f},
+        {"cos 2pi", FastCos(kTwoPi), 1.0f},
+        {"cos pi/3 (index 2731)", FastCos(kPi / 3.0f), c[2731]},
+        {"cos 2pi/3 (second quarter)", FastCos(2.0f * kPi / 3.0f), -c[8192 - 5461]},
+        {"cos 4pi/3 (third quarter)", FastCos(4.0f * kPi / 3.0f), -c[10923 - 8192]},
+        {"cos 5pi/3 (fourth quarter)", FastCos(5.0f * kPi / 3.0f), c[16384 - 13653]},
+        {"sin pi/2 via cos", FastCos(kHalfPi - kHalfPi), 1.0f},
+        {"sin -pi/2 via cos", FastCos(-kHalfPi - kHalfPi), -1.0f},
+        {"tan 0", FastTan(0.0f), 0.0f},
+        {"tan pi/4", FastTan(kQuarterPi), 1.0f},
+        {"tan pi/2", FastTan(kHalfPi), 50000.0f},
+        {"tan 3pi/4", FastTan(3.0f * kQuarterPi), -1.0f},
+        {"tan -pi/4", FastTan(-kQuarterPi), -1.0f},
+        {"tan pi", FastTan(kPi), 0.0f},
+        {"atan2 1,1", FastAtan2(1.0f, 1.0f), kQuarterPi},
+        {"atan2 -1,-1", FastAtan2(-1.0f, -1.0f), -(kPi - kQuarterPi)},
+        {"atan2 0,0", FastAtan2(0.0f, 0.0f), kQuarterPi},
+        {"atan2 0,-1", FastAtan2(0.0f, -1.0f), kPi},
+        {"atan2 0,1", FastAtan2(0.0f, 1.0f), 0.0f},
+        {"atan2 1,0", FastAtan2(1.0f, 0.0f), kHalfPi},
+        {"atan2 -1,0", FastAtan2(-1.0f, 0.0f), -kHalfPi},
+        {"atan2 1,2", FastAtan2(1.0f, 2.0f), ArctangentTable()[2048]},
+        {"atan2 2,1", FastAtan2(2.0f, 1.0f), kHalfPi - ArctangentTable()[2048]},
+        {"atan2 -1,2", FastAtan2(-1.0f, 2.0f), -ArctangentTable()[2048]},
+        {"atan2 1,-2", FastAtan2(1.0f, -2.0f), kPi - ArctangentTable()[2048]},
+    };
+    for (const Case& k : cases) EXPECT_EQ(k.got, k.want) << k.what;
+}
+
+TEST(FastTrigTest, CosineIsEvenAndClosetoTheLibrary) {
+    for (float x = -20.0f; x <= 20.0f; x += 0.173f) {
+        EXPECT_EQ(FastCos(-x), FastCos(x)) << x;
+        // One table step is pi / 8192: the error stays within half a step.
+        EXPECT_NEAR(FastCos(x), std::cos(double(x)), 2e-4) << x;
+    }
+}
+
+TEST(FastTrigTest, IndexRoundsHalfToEven) {
+    // Angles whose scaled value lies exactly halfway between two steps
+    // (computed as float products) round to the even step.
+    const float scale = 8192.0f / kPi;
+    for (int step : {1, 2, 3, 100, 101}) {
+        float angle = (float(step) + 0.5f) / scale;
+        float scaled = angle * scale;
+        if (scaled != float(step) + 0.5f) continue;  // not an exact tie in float
+        int even = (step % 2 == 0) ? step : step + 1;
+        EXPECT_EQ(FastCos(angle), CosineTable()[even]) << step;
+    }
+    // A value just above the tie rounds up.
+    EXPECT_EQ(FastCos(2.6f / scale), CosineTable()[3]);
+}
+
+TEST(FastTrigTest, NonFiniteAnglesUseTheIndefiniteIndex) {
+    // The processor's 0x80000000 masks to index 0.
+    EXPECT_EQ(FastCos(NAN), 1.0f);
+    EXPECT_EQ(FastCos(INFINITY), 1.0f);
+    EXPECT_EQ(FastTan(NAN), 0.0f);
+}
+
+TEST(AngleTest, WrapAngleTable) {
+    const struct {
+        float in, out;
+    } cases[] = {
+        {kPi, -kPi},
+        {-kPi, -kPi},
+        {0.0f, 0.0f},
+        {1.0f, 1.0f},
+        {kTwoPi, 0.0f},
+        {kTwoPi + 1.0f, std::fmod(kTwoPi + 1.0f, kTwoPi)},
+        {4.0f, 4.0f - kTwoPi},
+        {-4.0f, -4.0f + kTwoPi},
+        {-kTwoPi - 1.0f, std::fmod(-kTwoPi - 1.0f, kTwoPi)},
+        {7.0f * kPi, std::fmod(7.0f * kPi, kTwoPi) - kTwoPi},
+    };
+    for (const auto& c : cases) {
+        float a = c.in;
+        WrapAngle(a);
+        EXPECT_EQ(a, c.out) << c.in;
+        EXPECT_GE(a, -kPi);
+        EXPECT_LT(a, kPi);
+    }
+}
+
+TEST(AngleTest, AngleDifferenceTable) {
+    const struct {
+        float a, b, want;
+    } cases[] = {
+        {0.0f, kPi, -kPi},  // exactly pi counts as >= pi
+        {kPi, 0.0f, kPi},   // -pi is brought up to pi
+        {0.0f, 1.0f, 1.0f},
+        {1.0f, 0.0f, -1.0f},
+        {3.0f, -3.0f, -6.0f + kTwoPi},
+        {-3.0f, 3.0f, 6.0f - kTwoPi},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AngleDifference(c.a, c.b), c.want) << c.a << " " << c.b;
+}
+
+TEST(RandomIntTest, DrawsTheGameRandomModuloN) {
+    GameSrand(7);
+    GameRandom reference(7);
+    for (int n : {1, 2, 6, 100, 32768, 40000}) EXPECT_EQ(RandomInt(n), reference.Next() % n) << n;
+    // A zero or negative modulus must not trap.
+    EXPECT_EQ(RandomInt(0), 0);
+    EXPECT_EQ(RandomInt(-5), 0);
+}
+
+struct V2 {
+    float x, y;
+};
+struct V3 {
+    float x, y, z;
+};
+
+TEST(VectorTest, ScalarProjection) {
+    EXPECT_EQ(ScalarProjection(V2{0, 0}, V2{3, 4}), 0.0f);
+    EXPECT_EQ(ScalarProjection(V2{3, 4}, V2{0, 0}), 5.0f);
+    EXPECT_FLOAT_EQ(ScalarProjection(V2{3, 4}, V2{1, 0}), 3.0f);
+    EXPECT_FLOAT_EQ(ScalarProjection(V2{3, 4}, V2{0, -2}), -4.0f);
+    EXPECT_FLOAT_EQ(ScalarProjection(V2{2, 2}, V2{-1, 1}), 0.0f);
+}
+
+TEST(VectorTest, NormalizeAndCross) {
+    V3 zero{0, 0, 0};
+    NormalizeVector3(zero);
+    EXPECT_EQ(zero.x, 0.0f);
+    EXPECT_EQ(zero.y, 0.0f);
+    EXPECT_EQ(zero.z, 0.0f);
+    V3 v{3, 0, 4};
+    NormalizeVector3(v);
+    EXPECT_EQ(v.x, 0.6f);
+    EXPECT_EQ(v.y, 0.0f);
+    EXPECT_EQ(v.z, 0.8f);
+    V3 tiny{1e-30f, 0, 0};  // squares underflow in float, not in double
+    NormalizeVector3(tiny);
+    EXPECT_EQ(tiny.x, 1.0f);
+
+    V3 x{1, 0, 0}, y{0, 1, 0}, out{};
+    CrossProduct3(out, x, y);
+    EXPECT_EQ(out.z, 1.0f);
+    EXPECT_EQ(out.x, 0.0f);
+    CrossProduct3(out, y, x);
+    EXPECT_EQ(out.z, -1.0f);
+    V3 a{1, 2, 3}, b{4, 5, 6};
+    CrossProduct3(a, a, b);  // output aliasing an input
+    EXPECT_EQ(a.x, -3.0f);
+    EXPECT_EQ(a.y, 6.0f);
+    EXPECT_EQ(a.z, -3.0f);
+}
+
+TEST(MatrixTest, RowVectorProductAndAliasing) {
+    // Scale by 2, then translate by (1, 2, 3): the translation is not scaled.
+    float s[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}};
+    float t[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {1, 2, 3, 1}};
+    float out[4][4];
+    MultiplyMatrices(out, s, t);
+    EXPECT_EQ(out[0][0], 2.0f);
+    EXPECT_EQ(out[3][0], 1.0f);
+    EXPECT_EQ(out[3][1], 2.0f);
+    EXPECT_EQ(out[3][2], 3.0f);
+    MultiplyMatrices(out, t, s);
+    EXPECT_EQ(out[3][0], 2.0f);
+    EXPECT_EQ(out[3][2], 6.0f);
+
+    float a[4][4], b[4][4], expect[4][4];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            a[i][j] = float(i * 4 + j + 1);
+            b[i][j] = float((i + 1) * (j + 2) % 7) - 3.0f;
+        }
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) sum += a[i][k] * b[k][j];
+            expect[i][j] = sum;
+        }
+    MultiplyMatrices(a, a, b);  // out is the first input
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(a[i][j], expect[i][j]) << i << j;
+}
+
+}  // namespace
+}  // namespace velmora
