@@ -1,0 +1,271 @@
+#include "platform/file/file_system.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "platform/debug/trace.h"
+#include "platform/file/loose_path.h"
+#include "platform/file/mapped_file.h"
+#include "platform/file/win32_file.h"
+#include "platform/file/zpr_member.h"
+
+namespace velmora {
+namespace {
+
+// The one file layer of the program, reached by every loader through
+// GameFileSystem(); created at start-up and destroyed by shutdown.
+FileSystem* g_fileSystem = nullptr;
+
+constexpr const char* kPatchPattern = "DATA\\PATCH*.ZPR";
+constexpr int kDataArchiveCount = 11;  // DATA0000.ZPR .. DATA0010.ZPR
+
+bool HasChar(const char* text, char c) { return text && std::strchr(text, c) != nullptr; }
+
+}  // namespace
+
+FileSystem* GameFileSystem() { return g_fileSystem; }
+
+FileSystem* FileSystem::Create(std::string rootDirectory) {
+    Destroy();
+    g_fileSystem = new (std::nothrow) FileSystem(std::move(rootDirectory));
+    return g_fileSystem;
+}
+
+void FileSystem::Destroy() {
+    delete g_fileSystem;
+    g_fileSystem = nullptr;
+}
+
+FileSystem::FileSystem(std::string rootDirectory)
+    : root_(rootDirectory.empty() ? "." : std::move(rootDirectory)),
+      resolver_(std::make_unique<LoosePathResolver>(root_)) {
+    for (int pass = 0; pass <= 4; ++pass) MountArchives(pass);
+}
+
+FileSystem::~FileSystem() {
+    // Files still open go first: archive members refer to the directory.
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        FileListIterator it(files_);
+        it.First();
+        while (GameFile* file = it.Current()) {
+            it.Remove();
+            delete file;
+        }
+    }
+    for (auto& archive : archives_) CloseZprArchive(*archive);
+}
+
+void FileSystem::MountArchives(int pass) {
+    switch (pass) {
+    case 0: {
+        // The archive list: every patch archive the search finds, then the
+        // data archives that exist and may be read.
+        archivePaths_.clear();
+        std::string directory, pattern;
+        resolver_->SplitResolved(kPatchPattern, directory, pattern);
+        for (const std::string& found : LoosePathResolver::ListMatching(directory, pattern)) {
+            archivePaths_.push_back(directory + "/" + found);
+        }
+        for (int i = 0; i < kDataArchiveCount; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "DATA\\DATA%04d.ZPR", i);
+            std::string path = resolver_->Resolve(name);
+            if (::access(path.c_str(), R_OK) == 0) archivePaths_.push_back(path);
+        }
+        archives_.reserve(archivePaths_.size());
+        break;
+    }
+    case 1:
+        // Open each archive and read its directory; a missing, unreadable
+        // or damaged archive is not mounted.
+        for (const std::string& path : archivePaths_) {
+            auto archive = std::make_unique<ZprArchive>();
+            ZprDirectory directory;
+            if (!OpenZprArchive(path, *archive, directory)) {
+                Trace("ZPR archive %s not mounted\n", path.c_str());
+                continue;
+            }
+            archives_.push_back(std::move(archive));
+            mountedDirectories_.push_back(std::move(directory));
+        }
+        break;
+    case 2: {
+        size_t total = 0;
+        for (const ZprDirectory& d : mountedDirectories_) total += d.entries.size();
+        records_.reserve(total);
+        break;
+    }
+    case 3:
+        for (size_t a = 0; a < archives_.size(); ++a) {
+            for (ZprDirEntry& e : mountedDirectories_[a].entries) {
+                auto r = std::make_unique<ZprDirRecord>();
+                r->archive = archives_[a].get();
+                r->name = std::move(e.name);
+                r->version = e.version;
+                r->key = e.key;
+                r->method = e.method;
+                r->offset = e.offset;
+                r->compressedSize = e.compressedSize;
+                r->originalSize = e.originalSize;
+                r->mountIndex = int(a);
+                records_.push_back(std::move(r));
+            }
+        }
+        mountedDirectories_.clear();
+        break;
+    case 4: {
+        // Key, then version, ascending; among equal versions the archive
+        // mounted first (patches) sorts last and so survives.
+        std::vector<ZprDirRecord*> sorted;
+        sorted.reserve(records_.size());
+        for (auto& r : records_) sorted.push_back(r.get());
+        std::sort(sorted.begin(), sorted.end(), [](const ZprDirRecord* a, const ZprDirRecord* b) {
+            if (a->key != b->key) return a->key < b->key;
+            if (a->version != b->version) return a->version < b->version;
+            return a->mountIndex > b->mountIndex;
+        });
+        directory_.clear();
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            if (i + 1 < sorted.size() && sorted[i + 1]->key == sorted[i]->key) {
+                Trace("Duplicate (possibly older) file found within ZPR system: %s\n",
+                      sorted[i]->name.c_str());
+                continue;
+            }
+            directory_.push_back(sorted[i]);
+        }
+        nameIndex_.clear();
+        for (size_t i = 0; i < directory_.size(); ++i) {
+            nameIndex_.emplace(FoldCase(directory_[i]->name), i);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+const ZprDirRecord* FileSystem::FindRecord(const char* name) const {
+    if (!name) return nullptr;
+    auto it = nameIndex_.find(FoldCase(name));
+    return it == nameIndex_.end() ? nullptr : directory_[it->second];
+}
+
+bool FileSystem::IsArchived(const char* name) {
+    if (!name || std::strcmp(name, "error.txt") == 0) return false;
+    return FindRecord(name) != nullptr;
+}
+
+GameFile* FileSystem::OpenWithShare(const char* name, const char* mode, int share,
+                                    const char* sourceFile, int line) {
+    if (!name || !mode) return nullptr;
+    if (std::strcmp(name, "error.txt") != 0) {
+        auto* record = const_cast<ZprDirRecord*>(FindRecord(name));
+        if (record) {
+            auto* member = new (std::nothrow) ZprMember(record, lock_, name, mode, share,
+                                                        sourceFile, line);
+            if (member && member->IsOpen()) return member;
+            delete member;
+        }
+    }
+    if (GameFile* file = OpenLoose(name, mode, share, sourceFile, line)) return file;
+    if (!std::strstr(name, ".H0") && !std::strstr(name, ".m1")) {
+        Trace("Error: Unable to open %s...\n", name);
+    }
+    return nullptr;
+}
+
+GameFile* FileSystem::OpenLoose(const char* name, const char* mode, int share,
+                                const char* sourceFile, int line) {
+    const std::string path = resolver_->Resolve(name);
+    // Read-only opens are mapped whole; an empty or unmappable file falls
+    // through to the plain kind.
+    if (HasChar(mode, 'r') && !HasChar(mode, '+')) {
+        auto* mapped = new (std::nothrow) MappedFile(path, name, mode, sourceFile, line);
+        if (mapped && mapped->IsOpen()) return mapped;
+        delete mapped;
+    }
+    auto* plain = new (std::nothrow) Win32File(path, name, mode, share, sourceFile, line);
+    if (plain && plain->IsOpen()) return plain;
+    delete plain;
+    return nullptr;
+}
+
+GameFile* FileSystem::Open(const char* name, const char* mode, const char* sourceFile, int line) {
+    return OpenWithShare(name, mode, kShareDenyNone, sourceFile, line);
+}
+
+GameFile* FileSystem::OpenFile(const char* name, const char* mode, const char* sourceFile,
+                               int line) {
+    GameFile* file = Open(name, mode, sourceFile, line);
+    if (file) {
+        std::lock_guard<std::mutex> guard(lock_);
+        files_.InsertTail(file);
+    }
+    return file;
+}
+
+GameFile* FileSystem::OpenFileWithShare(const char* name, const char* mode, int share,
+                                        const char* sourceFile, int line) {
+    GameFile* file = OpenWithShare(name, mode, share, sourceFile, line);
+    if (file) {
+        std::lock_guard<std::mutex> guard(lock_);
+        files_.InsertTail(file);
+    }
+    return file;
+}
+
+int FileSystem::CloseFile(GameFile** file) {
+    if (!file) return 0;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        FileListIterator it(files_);
+        for (GameFile* f = it.First(); f; f = it.Next()) {
+            if (f == *file) {
+                it.Remove();
+                break;
+            }
+        }
+    }
+    delete *file;
+    *file = nullptr;
+    return 0;
+}
+
+size_t FileSystem::OpenFileCount() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return files_.Count();
+}
+
+std::string FileSystem::ResolvePath(const char* name) const { return resolver_->Resolve(name); }
+
+bool FileSystem::IsLooseFileReadable(const char* name) const {
+    if (!name) return false;
+    return ::access(resolver_->Resolve(name).c_str(), R_OK) == 0;
+}
+
+bool FileSystem::MakeDirectory(const char* name) {
+    if (!name) return false;
+    std::string path = resolver_->Resolve(name);
+    ::mkdir(path.c_str(), 0777);
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileSystem::RemoveLooseFile(const char* name) {
+    if (!name) return false;
+    return ::unlink(resolver_->Resolve(name).c_str()) == 0;
+}
+
+std::vector<std::string> FileSystem::FindLooseFiles(const char* pattern) const {
+    std::string directory, filePattern;
+    resolver_->SplitResolved(pattern, directory, filePattern);
+    return LoosePathResolver::ListMatching(directory, filePattern);
+}
+
+}  // namespace velmora

@@ -1,0 +1,160 @@
+#include "platform/file/loose_path.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace velmora {
+
+std::string FoldCase(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+namespace {
+
+std::string Join(const std::string& directory, const std::string& component) {
+    if (directory.empty()) return component;
+    if (directory.back() == '/') return directory + component;
+    return directory + "/" + component;
+}
+
+// Splits name into its start (root or the given base) and its components.
+void Components(const char* name, const std::string& root, std::string& base,
+                std::vector<std::string>& parts) {
+    std::string s = name ? name : "";
+    std::replace(s.begin(), s.end(), '\\', '/');
+    base = root;
+    size_t at = 0;
+    if (s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]))) {
+        base = "/";
+        at = 2;
+    } else if (!s.empty() && s[0] == '/') {
+        base = "/";
+    }
+    while (at < s.size()) {
+        size_t end = s.find('/', at);
+        if (end == std::string::npos) end = s.size();
+        std::string part = s.substr(at, end - at);
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
+        at = end + 1;
+    }
+}
+
+}  // namespace
+
+LoosePathResolver::LoosePathResolver(std::string root) : root_(root.empty() ? "." : root) {}
+
+void LoosePathResolver::Load(const std::string& directory, DirectoryEntries& entries) {
+    entries.byFolded.clear();
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir) return;
+    while (dirent* e = ::readdir(dir)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        entries.byFolded[FoldCase(n)].push_back(n);
+    }
+    ::closedir(dir);
+    for (auto& [folded, names] : entries.byFolded) std::sort(names.begin(), names.end());
+}
+
+const std::string* LoosePathResolver::Pick(const DirectoryEntries& entries,
+                                           const std::string& folded,
+                                           const std::string& component) {
+    auto it = entries.byFolded.find(folded);
+    if (it == entries.byFolded.end() || it->second.empty()) return nullptr;
+    // An exact spelling wins when the disk holds several.
+    for (const std::string& n : it->second) {
+        if (n == component) return &n;
+    }
+    return &it->second.front();
+}
+
+std::string LoosePathResolver::Lookup(const std::string& directory, const std::string& component) {
+    const std::string folded = FoldCase(component);
+    std::lock_guard<std::mutex> guard(lock_);
+    auto it = cache_.find(directory);
+    if (it != cache_.end()) {
+        if (const std::string* hit = Pick(it->second, folded, component)) return *hit;
+    } else {
+        it = cache_.emplace(directory, DirectoryEntries{}).first;
+    }
+    // A miss re-reads the directory: the file may have been created since.
+    Load(directory, it->second);
+    if (const std::string* hit = Pick(it->second, folded, component)) return *hit;
+    return component;
+}
+
+std::string LoosePathResolver::Resolve(const char* name) {
+    std::string current;
+    std::vector<std::string> parts;
+    Components(name, root_, current, parts);
+    for (const std::string& part : parts) {
+        if (part == "..") {
+            current = Join(current, "..");
+        } else {
+            current = Join(current, Lookup(current, part));
+        }
+    }
+    return current;
+}
+
+void LoosePathResolver::SplitResolved(const char* name, std::string& directory, std::string& file) {
+    std::string s = name ? name : "";
+    std::replace(s.begin(), s.end(), '\\', '/');
+    size_t slash = s.rfind('/');
+    size_t colon = (s.size() >= 2 && s[1] == ':') ? 1 : std::string::npos;
+    size_t cut = slash != std::string::npos ? slash : colon;
+    if (cut == std::string::npos) {
+        directory = Resolve(".");
+        file = s;
+        return;
+    }
+    std::string dirPart = s.substr(0, cut + 1);
+    if (dirPart.size() == 2 && colon == 1) dirPart += "/";
+    directory = Resolve(dirPart.c_str());
+    file = s.substr(cut + 1);
+}
+
+bool LoosePathResolver::WildcardMatch(const char* pattern, const char* text) {
+    // Iterative match with one back-tracking point per "*".
+    const char* starPattern = nullptr;
+    const char* starText = nullptr;
+    while (*text) {
+        char p = char(std::tolower(static_cast<unsigned char>(*pattern)));
+        char t = char(std::tolower(static_cast<unsigned char>(*text)));
+        if (*pattern == '*') {
+            starPattern = ++pattern;
+            starText = text;
+        } else if (*pattern && (*pattern == '?' || p == t)) {
+            ++pattern;
+            ++text;
+        } else if (starPattern) {
+            pattern = starPattern;
+            text = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == 0;
+}
+
+std::vector<std::string> LoosePathResolver::ListMatching(const std::string& directory,
+                                                         const std::string& pattern) {
+    std::vector<std::string> out;
+    DIR* dir = ::opendir(directory.c_str());
+    if (!dir) return out;
+    while (dirent* e = ::readdir(dir)) {
+        std::string n = e->d_name;
+        if (n == "." || n == "..") continue;
+        if (WildcardMatch(pattern.c_str(), n.c_str())) out.push_back(n);
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace velmora
