@@ -44,8 +44,9 @@ int MappedFile::Getc() {
 
 size_t MappedFile::Read(void* buffer, size_t size, size_t count) {
     if (size == 0 || count == 0) return 0;
+    // A request whose byte count overflows reads nothing.
     uint64_t want;
-    if (__builtin_mul_overflow(uint64_t(size), uint64_t(count), &want)) want = UINT64_MAX;
+    if (__builtin_mul_overflow(uint64_t(size), uint64_t(count), &want)) return 0;
     uint64_t available = (position_ >= 0 && position_ <= size_) ? uint64_t(size_ - position_) : 0;
     uint64_t copy = want < available ? want : available;
     if (copy == 0) {

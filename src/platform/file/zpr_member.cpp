@@ -104,8 +104,9 @@ size_t ZprMember::Read(void* out, size_t size, size_t count) {
     if (!IsOpen() || size == 0 || count == 0) return 0;
     // Nothing is handed out from outside [0, size].
     if (position_ < 0 || position_ >= Size()) return 0;
+    // A request whose byte count overflows reads nothing.
     uint64_t want;
-    if (__builtin_mul_overflow(uint64_t(size), uint64_t(count), &want)) want = UINT64_MAX;
+    if (__builtin_mul_overflow(uint64_t(size), uint64_t(count), &want)) return 0;
     uint64_t left = uint64_t(Size() - position_);
     if (want > left) want = left;
     auto* dst = static_cast<uint8_t*>(out);
