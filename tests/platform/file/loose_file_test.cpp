@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/file/file_system.h"
+#include "platform/file/file_test_util.h"
+#include "platform/file/mapped_file.h"
+#include "platform/file/win32_file.h"
+
+namespace velmora {
+namespace {
+
+using test::TempDir;
+
+class LooseFileTest : public testing::Test {
+protected:
+    GameFile* Open(const char* name, const char* mode) {
+        return fs->OpenFile(name, mode, __FILE__, __LINE__);
+    }
+    TempDir dir;
+    std::unique_ptr<FileSystem> fs = std::make_unique<FileSystem>(dir.Path());
+};
+
+TEST_F(LooseFileTest, ReadOnlyOpensAreMappedOtherModesArePlain) {
+    dir.Write("file.bin", "0123456789");
+    GameFile* r = Open("file.bin", "rb");
+    ASSERT_NE(r, nullptr);
+    EXPECT_NE(dynamic_cast<MappedFile*>(r), nullptr);
+    // Held for reading only, whatever the share asked: writes write nothing.
+    EXPECT_EQ(r->Write("x", 1, 1), 0u);
+    GameFile* u = Open("file.bin", "r+b");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(dynamic_cast<MappedFile*>(u), nullptr);
+    EXPECT_NE(dynamic_cast<Win32File*>(u), nullptr);
+    fs->CloseFile(&r);
+    fs->CloseFile(&u);
+    // An empty file cannot be mapped and opens as a plain file.
+    dir.Write("empty.bin", "");
+    GameFile* e = Open("empty.bin", "rb");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(dynamic_cast<MappedFile*>(e), nullptr);
+    EXPECT_EQ(e->Getc(), -1);
+    EXPECT_TRUE(e->Eof());
+    fs->CloseFile(&e);
+    EXPECT_EQ(Open("missing.bin", "rb"), nullptr);
+}
+
+TEST_F(LooseFileTest, SeekTellAndSizePerKind) {
+    dir.Write("ten.bin", "0123456789");
+    for (const char* mode : {"rb", "r+b"}) {
+        SCOPED_TRACE(mode);
+        GameFile* f = Open("ten.bin", mode);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Seek(0, kSeekEnd), 0);
+        EXPECT_EQ(f->Tell(), 10);
+        char c[4] = {};
+        EXPECT_EQ(f->Read(c, 1, 4), 0u);
+        EXPECT_TRUE(f->Eof());
+        EXPECT_EQ(f->Seek(-3, kSeekCur), 0);  // clears the end state
+        EXPECT_FALSE(f->Eof());
+        EXPECT_EQ(f->Read(c, 1, 4), 3u);
+        EXPECT_EQ(std::string(c, 3), "789");
+        EXPECT_EQ(f->Size(), 10);
+        EXPECT_EQ(f->Tell(), 10);
+        fs->CloseFile(&f);
+    }
+}
+
+TEST_F(LooseFileTest, MappedReadsOutsideTheViewReadNothing) {
+    dir.Write("ten.bin", "0123456789");
+    GameFile* f = Open("ten.bin", "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[32];
+    std::memset(buf, '#', sizeof buf);
+    f->Seek(-5, kSeekSet);
+    EXPECT_EQ(f->Read(buf, 1, 4), 0u);
+    EXPECT_EQ(f->Getc(), -1);
+    f->Seek(100, kSeekSet);
+    EXPECT_EQ(f->Read(buf, 1, 4), 0u);
+    f->Seek(2, kSeekSet);
+    EXPECT_EQ(f->Read(buf, SIZE_MAX / 4 + 1, 8), 0u);  // size·count overflows
+    EXPECT_EQ(buf[0], '#');
+    EXPECT_EQ(f->Read(buf, 3, 5), 2u);  // 8 bytes left: two whole items
+    EXPECT_EQ(std::string(buf, 8), "23456789");
+    fs->CloseFile(&f);
+}
+
+TEST_F(LooseFileTest, GetsReturnsTheLastLineWithOrWithoutNewline) {
+    dir.Write("nonl.txt", "one\ntwo");
+    dir.Write("nl.txt", "one\ntwo\n");
+    struct Case { const char* name; const char* mode; const char* last; };
+    const Case cases[] = {{"nonl.txt", "rb", "two"}, {"nonl.txt", "r+b", "two"},
+                          {"nl.txt", "rb", "two\n"}, {"nl.txt", "r+b", "two\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.mode);
+        GameFile* f = Open(c.name, c.mode);
+        ASSERT_NE(f, nullptr);
+        char line[64];
+        ASSERT_NE(f->Gets(line, sizeof line), nullptr);
+        EXPECT_STREQ(line, "one\n");
+        ASSERT_NE(f->Gets(line, sizeof line), nullptr);
+        EXPECT_STREQ(line, c.last);
+        EXPECT_EQ(f->Gets(line, sizeof line), nullptr);
+        fs->CloseFile(&f);
+    }
+    // A short buffer splits a long line.
+    GameFile* f = Open("nl.txt", "rb");
+    char small[3];
+    ASSERT_NE(f->Gets(small, sizeof small), nullptr);
+    EXPECT_STREQ(small, "on");
+    fs->CloseFile(&f);
+}
+
+TEST_F(LooseFileTest, WritingTextAndLongPrintf) {
+    GameFile* f = Open("out.txt", "w");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Puts("head "), 0);
+    EXPECT_EQ(f->Putc('!'), '!');
+    std::string longText(5000, 'z');
+    // Longer than any fixed formatting buffer: written whole.
+    EXPECT_EQ(f->Printf("[%s] %d", longText.c_str(), 42), int(longText.size() + 5));
+    fs->CloseFile(&f);
+    EXPECT_EQ(dir.Read("out.txt"), "head ![" + longText + "] 42");
+
+    // Append mode writes at the end even after a seek.
+    GameFile* a = Open("out.txt", "a");
+    ASSERT_NE(a, nullptr);
+    a->Seek(0, kSeekSet);
+    EXPECT_EQ(a->Write("END", 3, 1), 1u);
+    fs->CloseFile(&a);
+    std::string all = dir.Read("out.txt");
+    EXPECT_EQ(all.substr(all.size() - 3), "END");
+    // "w" truncates.
+    GameFile* w = Open("out.txt", "wb");
+    fs->CloseFile(&w);
+    EXPECT_EQ(dir.Read("out.txt"), "");
+}
+
+TEST_F(LooseFileTest, WindowsPathsResolveCaseInsensitively) {
+    dir.Write("game/Data/Sub/File.TXT", "found");
+    dir.Write("RData/Menu.bin", "menu");
+    FileSystem inGame(dir / "game");
+    struct Case { const char* name; };
+    for (const char* name : {"data\\sub\\file.txt", ".\\DATA\\SUB\\FILE.txt", "Data/Sub/File.TXT",
+                             ".\\.\\data\\.\\sub\\file.txt", "data\\..\\Data\\sub\\FILE.TXT"}) {
+        SCOPED_TRACE(name);
+        GameFile* f = inGame.OpenFile(name, "rb", __FILE__, __LINE__);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Getc(), 'f');
+        inGame.CloseFile(&f);
+    }
+    // ".." climbs above the game's directory.
+    GameFile* m = inGame.OpenFile("..\\rdata\\menu.BIN", "rb", __FILE__, __LINE__);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Getc(), 'm');
+    inGame.CloseFile(&m);
+    // A drive letter stands for the filesystem root.
+    std::string absolute = "C:" + dir.Path() + "/GAME/data/SUB/file.txt";
+    GameFile* d = inGame.OpenFile(absolute.c_str(), "rb", __FILE__, __LINE__);
+    ASSERT_NE(d, nullptr);
+    inGame.CloseFile(&d);
+    EXPECT_EQ(inGame.ResolvePath("data\\sub\\file.txt"), dir.Path() + "/game/Data/Sub/File.TXT");
+}
+
+TEST_F(LooseFileTest, NewFilesTakeTheGivenSpellingUnderExistingFolders) {
+    dir.Write("FORTS/keep.txt", "x");
+    EXPECT_TRUE(fs->MakeDirectory("forts\\Custom"));
+    EXPECT_TRUE(dir.Exists("FORTS/Custom"));
+    GameFile* f = Open("Forts\\custom\\MyFort.for", "wb");
+    ASSERT_NE(f, nullptr);
+    f->Puts("design");
+    fs->CloseFile(&f);
+    EXPECT_EQ(dir.Read("FORTS/Custom/MyFort.for"), "design");
+    // The listing cached above is refreshed when a lookup misses.
+    dir.Write("FORTS/Late.TXT", "late");
+    GameFile* late = Open("forts\\late.txt", "rb");
+    ASSERT_NE(late, nullptr);
+    fs->CloseFile(&late);
+    EXPECT_TRUE(fs->IsLooseFileReadable("FORTS\\LATE.txt"));
+    EXPECT_TRUE(fs->RemoveLooseFile("forts\\late.TXT"));
+    EXPECT_FALSE(fs->IsLooseFileReadable("FORTS\\LATE.txt"));
+}
+
+TEST_F(LooseFileTest, FindLooseFilesMatchesWildcardsWithoutCase) {
+    dir.Write("SaveGame/one.SAV", "1");
+    dir.Write("SaveGame/Two.sav", "2");
+    dir.Write("SaveGame/three.txt", "3");
+    std::vector<std::string> found = fs->FindLooseFiles("savegame\\*.sav");
+    EXPECT_EQ(found, (std::vector<std::string>{"Two.sav", "one.SAV"}));
+    EXPECT_EQ(fs->FindLooseFiles("savegame\\t?o.*"), (std::vector<std::string>{"Two.sav"}));
+    EXPECT_TRUE(fs->FindLooseFiles("nowhere\\*.sav").empty());
+}
+
+TEST_F(LooseFileTest, ModeSuffixAfterTilde) {
+    dir.Write("a.txt", "a");
+    GameFile* f = fs->OpenFile("a.txt", "rb~stream", "loader.cpp", 1234);
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->Mode(), "rb");
+    EXPECT_STREQ(f->ModeSuffix(), "stream");
+    EXPECT_STREQ(f->Name(), "a.txt");
+    EXPECT_STREQ(f->SourceFile(), "loader.cpp");
+    EXPECT_EQ(f->Line(), 1234);
+    fs->CloseFile(&f);
+    GameFile* g = Open("a.txt", "rb");
+    EXPECT_EQ(g->ModeSuffix(), nullptr);
+    fs->CloseFile(&g);
+}
+
+TEST_F(LooseFileTest, CloseFileRemovesFromTheListAndNullsThePointer) {
+    dir.Write("a.txt", "a");
+    GameFile* listed = Open("a.txt", "rb");
+    GameFile* unlisted = fs->Open("a.txt", "rb", __FILE__, __LINE__);
+    ASSERT_NE(listed, nullptr);
+    ASSERT_NE(unlisted, nullptr);
+    EXPECT_EQ(fs->OpenFileCount(), 1u);
+    EXPECT_EQ(fs->CloseFile(&unlisted), 0);
+    EXPECT_EQ(unlisted, nullptr);
+    EXPECT_EQ(fs->OpenFileCount(), 1u);
+    fs->CloseFile(&listed);
+    EXPECT_EQ(listed, nullptr);
+    EXPECT_EQ(fs->OpenFileCount(), 0u);
+    GameFile* none = nullptr;
+    EXPECT_EQ(fs->CloseFile(&none), 0);
+    // Files left open are deleted with the file system (the sanitizer would
+    // report a leak otherwise).
+    Open("a.txt", "rb");
+    Open("a.txt", "r+b");
+    EXPECT_EQ(fs->OpenFileCount(), 2u);
+    fs.reset();
+}
+
+TEST_F(LooseFileTest, ProcessWideInstance) {
+    dir.Write("a.txt", "a");
+    EXPECT_EQ(GameFileSystem(), nullptr);
+    FileSystem* created = FileSystem::Create(dir.Path());
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(GameFileSystem(), created);
+    EXPECT_EQ(created->RootDirectory(), dir.Path());
+    GameFile* f = GameFileSystem()->OpenFile("A.TXT", "rb", __FILE__, __LINE__);
+    EXPECT_NE(f, nullptr);
+    GameFileSystem()->CloseFile(&f);
+    FileSystem::Destroy();
+    EXPECT_EQ(GameFileSystem(), nullptr);
+    FileSystem::Destroy();  // twice is harmless
+}
+
+}  // namespace
+}  // namespace velmora
