@@ -270,8 +270,8 @@ int ReadGifData(std::span<const uint8_t> data, const char* path, uint8_t*& pixel
             // table: data that cannot fill the picture is damaged.
             const uint64_t maxCodes = uint64_t(file.Remaining()) * 4;
             const uint64_t maxString = maxCodes + 2 < kLzwTableSize ? maxCodes + 2 : kLzwTableSize;
-            if (area > kMaxImagePixels) return Message(8, "Memory allocation error");
             if (area > maxCodes * maxString) return Message(-5, "Error, damaged image data.\n");
+            if (area > kMaxImagePixels) return Message(8, "Memory allocation error");
             delete[] pixels;
             pixels = AllocImageBuffer(area + 256);
             if (!pixels) return Message(8, "Memory allocation error");

@@ -1,35 +1,31 @@
 #include "image/image_file_io.h"
 
-#include <cstdio>
+#include "platform/file/file_observer.h"
+#include "platform/file/file_system.h"
 
 namespace velmora {
 
 bool ReadImageFileBytes(const char* path, std::vector<uint8_t>& out) {
     out.clear();
-    if (!path) return false;
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    uint8_t buf[65536];
-    bool ok = true;
-    for (;;) {
-        size_t n = std::fread(buf, 1, sizeof buf, f);
-        out.insert(out.end(), buf, buf + n);
-        if (n < sizeof buf) {
-            ok = !std::ferror(f);
-            break;
-        }
-    }
-    std::fclose(f);
+    FileSystem* files = GameFileSystem();
+    if (!files || !path) return false;
+    GameFile* file = files->OpenFile(path, "rb", __FILE__, __LINE__);
+    if (!file) return false;
+    const bool ok = file->ReadAll(out);
+    NotifyFileRead(file, long(out.size()));
+    files->CloseFile(&file);
     return ok;
 }
 
 int WriteImageFileBytes(const char* path, std::span<const uint8_t> data) {
-    if (!path) return 1;
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return 1;
-    size_t n = data.empty() ? 0 : std::fwrite(data.data(), 1, data.size(), f);
-    int closed = std::fclose(f);
-    return (n == data.size() && closed == 0) ? 0 : 2;
+    FileSystem* files = GameFileSystem();
+    if (!files || !path) return 1;
+    GameFile* file = files->OpenFile(path, "wb", __FILE__, __LINE__);
+    if (!file) return 1;
+    const size_t written = data.empty() ? 0 : file->Write(data.data(), 1, data.size());
+    NotifyFileWrite(file, long(written));
+    files->CloseFile(&file);
+    return written == data.size() ? 0 : 2;
 }
 
 }  // namespace velmora

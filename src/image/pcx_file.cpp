@@ -82,9 +82,9 @@ int ReadPcxData(std::span<const uint8_t> data, uint8_t*& pixels, uint8_t*& palet
     height = int32_t(ht);
 
     const uint64_t total = uint64_t(lineLength) * ht;
-    if (total > kMaxImagePixels) return -4;
     // Two bytes of data make at most 63 pixels.
     if (total > uint64_t(file.Remaining()) / 2 * 63 + 63) return -5;
+    if (total > kMaxImagePixels) return -4;
     pixels = AllocImageBuffer(total);
     if (!pixels) return -4;
     std::memset(pixels, 0, size_t(total));

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include "image/flic_file.h"
+#include "image/image_file.h"
+#include "image_test_util.h"
+#include "platform/base/byte_io.h"
+#include "support/flic_writer.h"
+
+namespace velmora {
+namespace {
+
+using testing::FlicChunk;
+using testing::FlicFrame;
+using testing::FlicSpec;
+using testing::ImagePtr;
+using testing::TempDir;
+
+std::vector<uint8_t> Picture(int w, int h, int seed) {
+    std::vector<uint8_t> p(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p[size_t(y) * w + x] = uint8_t((x / 3 == y / 2 ? 200 : 0) + (x * 3 + y + seed) % 17);
+    return p;
+}
+
+std::vector<ImageFile*> Frames(ImageFile* first) {
+    std::vector<ImageFile*> frames;
+    for (ImageFile* f = first; f; f = f->nextFrame) frames.push_back(f);
+    return frames;
+}
+
+std::vector<uint8_t> Palette64() {
+    std::vector<uint8_t> p(768);
+    for (int i = 0; i < 768; ++i) p[size_t(i)] = uint8_t(i % 64);
+    return p;
+}
+
+TEST(FlicTest, TwoFrameFliDecodesRunsDeltasAndSixLevelColours) {
+    TempDir dir;
+    const uint16_t w = 23, h = 11;
+    const std::vector<uint8_t> a = Picture(w, h, 0);
+    std::vector<uint8_t> b = a;
+    for (int x = 2; x < 19; ++x) b[size_t(4) * w + x] = uint8_t(x);
+    b[size_t(10) * w + 22] = 99;
+    FlicSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.frames.push_back({{testing::FlicColour64Chunk(Palette64()), testing::FlicByteRunChunk(a, w, h)}});
+    spec.frames.push_back({{testing::FlicByteDeltaChunk(a, b, w, h)}});
+    const std::string path = dir.File("anim.FLI");
+    testing::WriteBytes(path, testing::BuildFlic(spec));
+
+    ImagePtr image(LoadImageFile(nullptr, path.c_str()));
+    ASSERT_NE(image, nullptr);
+    auto frames = Frames(image.get());
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0]->width, w);
+    EXPECT_EQ(frames[0]->height, h);
+    EXPECT_EQ(testing::Pixels(*frames[0]), a);
+    EXPECT_EQ(testing::Pixels(*frames[1]), b);
+    EXPECT_EQ(frames[1]->previousFrame, frames[0]);
+    EXPECT_EQ(frames[0]->palette[63], 252);  // component 63 stores 252
+    EXPECT_EQ(frames[0]->palette[1], 4);
+    EXPECT_EQ(std::vector<uint8_t>(frames[1]->palette, frames[1]->palette + 768),
+              std::vector<uint8_t>(frames[0]->palette, frames[0]->palette + 768));
+}
+
+TEST(FlicTest, FlcWithPrefixChunkCopyBlackAndEmptyFrames) {
+    TempDir dir;
+    const uint16_t w = 9, h = 5;
+    const std::vector<uint8_t> a = Picture(w, h, 4);
+    FlicSpec spec;
+    spec.magic = 0xAF12;
+    spec.prefixChunk = true;
+    spec.width = w;
+    spec.height = h;
+    spec.frames.push_back({{testing::FlicColour256Chunk(testing::TestPalette()), testing::FlicCopyChunk(a)}});
+    spec.frames.push_back({});  // no chunks: the previous frame again
+    spec.frames.push_back({{testing::FlicBlackChunk(), {18, {1, 2, 3, 4}}, {0x1234, {5}}}});
+    const std::string path = dir.File("anim.flc");
+    testing::WriteBytes(path, testing::BuildFlic(spec));
+    ImagePtr image(LoadImageFile(nullptr, path.c_str()));
+    ASSERT_NE(image, nullptr);
+    auto frames = Frames(image.get());
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(testing::Pixels(*frames[0]), a);
+    EXPECT_EQ(testing::Pixels(*frames[1]), a);
+    EXPECT_EQ(testing::Pixels(*frames[2]), std::vector<uint8_t>(size_t(w) * h, 0));
+    EXPECT_EQ(std::vector<uint8_t>(frames[2]->palette, frames[2]->palette + 768), testing::TestPalette());
+}
+
+TEST(FlicTest, WordDeltaSkipsLinesSetsLastPixelAndCopiesPairs) {
+    const uint16_t w = 8, h = 6;
+    ByteWriter c;
+    c.I16(2);            // two lines
+    c.I16(-2);           // skip two lines: y = 2
+    c.U16(0x8000 | 0x55);  // last pixel of line 2
+    c.I16(2);            // two packets
+    c.U8(1);
+    c.I8(2);
+    c.U8(1); c.U8(2); c.U8(3); c.U8(4);  // x 1..4
+    c.U8(0);
+    c.I8(-1);
+    c.U8(9); c.U8(8);    // x 5..6
+    c.I16(1);            // line 3, one packet
+    c.U8(6);
+    c.I8(-2);            // (7, 6) twice from x 6: the second pair is cut
+    c.U8(7); c.U8(6);
+    FlicSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.magic = 0xAF12;
+    spec.frames.push_back({{{7, c.Take()}}});
+    FlicFile file;
+    FlicHeader header;
+    ASSERT_EQ(OpenFlicData(testing::BuildFlic(spec), file, header), 0);
+    uint8_t* pixels = nullptr;
+    uint8_t* palette = nullptr;
+    EXPECT_EQ(DecodeFlicFrame(file, header, nullptr, nullptr, pixels, palette), 0);
+    std::vector<uint8_t> expected(size_t(w) * h, 0);
+    const uint8_t line2[8] = {0, 1, 2, 3, 4, 9, 8, 0x55};
+    const uint8_t line3[8] = {0, 0, 0, 0, 0, 0, 7, 6};
+    std::copy(line2, line2 + 8, expected.begin() + 16);
+    std::copy(line3, line3 + 8, expected.begin() + 24);
+    EXPECT_EQ(std::vector<uint8_t>(pixels, pixels + size_t(w) * h), expected);
+    delete[] pixels;
+    delete[] palette;
+}
+
+TEST(FlicTest, ColourPacketsSkipAndWrapTheIndex) {
+    ByteWriter c;
+    c.I16(2);
+    c.U8(254);  // skip to 254
+    c.U8(3);    // 254, 255, 0
+    for (int i = 0; i < 9; ++i) c.U8(uint8_t(10 + i));
+    c.U8(1);    // skip to 2
+    c.U8(1);
+    c.U8(40); c.U8(41); c.U8(42);
+    FlicSpec spec;
+    spec.width = 2;
+    spec.height = 2;
+    spec.frames.push_back({{{4, c.Take()}}});
+    FlicFile file;
+    FlicHeader header;
+    ASSERT_EQ(OpenFlicData(testing::BuildFlic(spec), file, header), 0);
+    uint8_t* pixels = nullptr;
+    uint8_t* palette = nullptr;
+    EXPECT_EQ(DecodeFlicFrame(file, header, nullptr, nullptr, pixels, palette), 0);
+    EXPECT_EQ(palette[254 * 3], 10);
+    EXPECT_EQ(palette[255 * 3 + 2], 15);
+    EXPECT_EQ(palette[0], 16);
+    EXPECT_EQ(palette[2 * 3 + 1], 41);
+    EXPECT_EQ(palette[3], 0);
+    delete[] pixels;
+    delete[] palette;
+}
+
+TEST(FlicTest, BadFrameMagicKeepsTheCopyOfThePreviousFrame) {
+    const uint16_t w = 4, h = 2;
+    const std::vector<uint8_t> a = Picture(w, h, 1);
+    FlicSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.frames.push_back({{testing::FlicCopyChunk(a)}});
+    FlicFrame bad;
+    bad.magic = 0x1234;
+    spec.frames.push_back(bad);
+    ImagePtr image(LoadFlicData(nullptr, testing::BuildFlic(spec)));
+    ASSERT_NE(image, nullptr);
+    auto frames = Frames(image.get());
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(testing::Pixels(*frames[1]), a);
+}
+
+TEST(FlicTest, FramesAreAppendedToAGivenImage) {
+    const uint16_t w = 3, h = 3;
+    FlicSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.frames.push_back({{testing::FlicCopyChunk(Picture(w, h, 2))}});
+    spec.frames.push_back({{testing::FlicBlackChunk()}});
+    ImageFile* given = new ImageFile();
+    ImagePtr owner(given);
+    EXPECT_EQ(LoadFlicData(given, testing::BuildFlic(spec)), given);
+    auto frames = Frames(given);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(testing::Pixels(*frames[1]), Picture(w, h, 2));
+    // A file that is not a FLIC leaves the given image as it was.
+    EXPECT_EQ(LoadFlicData(given, {1, 2, 3}), given);
+    EXPECT_EQ(Frames(given).size(), 3u);
+    EXPECT_EQ(LoadFlicData(nullptr, {1, 2, 3}), nullptr);
+}
+
+TEST(FlicTest, FramesTheFileDoesNotHoldAreNotMadeUp) {
+    FlicSpec spec;
+    spec.width = 2;
+    spec.height = 2;
+    spec.frameCount = 60000;
+    spec.frames.push_back({{testing::FlicBlackChunk()}});
+    spec.frames.push_back({{testing::FlicBlackChunk()}});
+    ImagePtr image(LoadFlicData(nullptr, testing::BuildFlic(spec)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(Frames(image.get()).size(), 2u);
+}
+
+TEST(FlicTest, FrameWithoutChunksButPaddedSizeKeepsTheNextFrameAligned) {
+    const uint16_t w = 3, h = 1;
+    FlicSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.frames.push_back({{testing::FlicCopyChunk({1, 2, 3})}});
+    std::vector<uint8_t> file = testing::BuildFlic(spec);
+    // An empty frame of 20 bytes (4 bytes of padding), then a copy frame.
+    ByteWriter empty;
+    empty.U32(20);
+    empty.U16(kFlicFrameMagic);
+    empty.U16(0);
+    empty.Zeros(12);
+    file.insert(file.end(), empty.Data().begin(), empty.Data().end());
+    auto last = testing::BuildFlicFrame({{testing::FlicCopyChunk({7, 8, 9})}});
+    file.insert(file.end(), last.begin(), last.end());
+    StoreU16LE(file.data() + 6, 3);
+    ImagePtr image(LoadFlicData(nullptr, file));
+    auto frames = Frames(image.get());
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(testing::Pixels(*frames[1]), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(testing::Pixels(*frames[2]), (std::vector<uint8_t>{7, 8, 9}));
+}
+
+struct DamageCase {
+    const char* name;
+    std::vector<uint8_t> chunkBytes;  // raw chunk bytes including the header
+};
+
+TEST(FlicTest, ChunksAndPacketsOutsideTheFrameAreRefused) {
+    const uint16_t w = 6, h = 4;
+    auto raw = [](uint32_t size, uint16_t type, std::vector<uint8_t> data) {
+        ByteWriter b;
+        b.U32(size);
+        b.U16(type);
+        b.Append(data.data(), data.size());
+        return b.Take();
+    };
+    std::vector<DamageCase> cases = {
+        {"chunk larger than the frame", raw(5000, 16, {1, 2, 3})},
+        {"chunk smaller than its header", raw(3, 16, {1, 2, 3})},
+        {"copy shorter than the picture", raw(6 + 5, 16, {1, 2, 3, 4, 5})},
+        {"colour packets beyond the chunk", raw(6 + 4, 4, {5, 0, 0, 0})},
+        {"byte run beyond the chunk", raw(6 + 3, 15, {1, 0x85, 7})},
+        {"byte delta copy beyond the chunk", raw(6 + 7, 12, {0, 0, 1, 0, 1, 0, 100})},
+        {"word delta packet beyond the chunk", raw(6 + 6, 7, {1, 0, 1, 0, 0, 50})},
+    };
+    for (const DamageCase& c : cases) {
+        ByteWriter frame;
+        frame.U32(uint32_t(16 + c.chunkBytes.size()));
+        frame.U16(kFlicFrameMagic);
+        frame.U16(1);
+        frame.Zeros(8);
+        frame.Append(c.chunkBytes.data(), c.chunkBytes.size());
+        FlicSpec spec;
+        spec.width = w;
+        spec.height = h;
+        std::vector<uint8_t> file = testing::BuildFlic(spec);
+        file.insert(file.end(), frame.Data().begin(), frame.Data().end());
+        StoreU16LE(file.data() + 6, 1);
+        FlicFile f;
+        FlicHeader header;
+        ASSERT_EQ(OpenFlicData(file, f, header), 0);
+        uint8_t* pixels = nullptr;
+        uint8_t* palette = nullptr;
+        EXPECT_EQ(DecodeFlicFrame(f, header, nullptr, nullptr, pixels, palette), 2) << c.name;
+        delete[] pixels;
+        delete[] palette;
+    }
+}
+
+TEST(FlicTest, WritesOutsideThePictureAreDropped) {
+    // A byte delta starting below the last line and a run wider than a row.
+    const uint16_t w = 4, h = 2;
+    ByteWriter delta;
+    delta.U16(1);   // from line 1
+    delta.U16(3);   // three lines (two of them below the picture)
+    for (int i = 0; i < 3; ++i) {
+        delta.U8(1);
+        delta.U8(2);
+        delta.I8(-9);
+        delta.U8(5);
+    }
+    FlicSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.frames.push_back({{{12, delta.Take()}}});
+    ImagePtr image(LoadFlicData(nullptr, testing::BuildFlic(spec)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(testing::Pixels(*image), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 5, 5}));
+}
+
+TEST(FlicTest, HeaderChecks) {
+    FlicSpec spec;
+    spec.width = 2;
+    spec.height = 2;
+    spec.frames.push_back({{testing::FlicBlackChunk()}});
+    FlicFile f;
+    FlicHeader header;
+    spec.depth = 16;
+    EXPECT_EQ(OpenFlicData(testing::BuildFlic(spec), f, header), 1);
+    spec.depth = 8;
+    spec.magic = 0xAF13;
+    EXPECT_EQ(OpenFlicData(testing::BuildFlic(spec), f, header), 1);
+    std::vector<uint8_t> shortFile = testing::BuildFlic(FlicSpec{});
+    shortFile.resize(100);
+    EXPECT_EQ(OpenFlicData(shortFile, f, header), 1);
+}
+
+TEST(FlicTest, TruncatedAndDamagedFilesLoadSafely) {
+    const uint16_t w = 11, h = 7;
+    const std::vector<uint8_t> a = Picture(w, h, 0);
+    const std::vector<uint8_t> b = Picture(w, h, 5);
+    FlicSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.frames.push_back({{testing::FlicColour64Chunk(Palette64()), testing::FlicByteRunChunk(a, w, h)}});
+    spec.frames.push_back({{testing::FlicByteDeltaChunk(a, b, w, h)}});
+    const std::vector<uint8_t> file = testing::BuildFlic(spec);
+    for (size_t n = 0; n < file.size(); ++n) {
+        ImagePtr image(LoadFlicData(nullptr, std::vector<uint8_t>(file.begin(), file.begin() + long(n))));
+        if (n < 128) {
+            EXPECT_EQ(image, nullptr) << n;
+        } else {
+            ASSERT_NE(image, nullptr) << n;
+            EXPECT_LE(Frames(image.get()).size(), 2u) << n;
+        }
+    }
+    uint32_t v = 7;
+    for (int round = 0; round < 500; ++round) {
+        std::vector<uint8_t> damaged = file;
+        for (int k = 0; k < 4; ++k) {
+            v = v * 1664525u + 1013904223u;
+            size_t at = 128 + (v >> 8) % (file.size() - 128);
+            damaged[at] ^= uint8_t(1u << ((v >> 4) % 8));
+        }
+        ImagePtr image(LoadFlicData(nullptr, damaged));
+        ASSERT_NE(image, nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace velmora
