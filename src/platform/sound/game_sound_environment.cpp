@@ -1,0 +1,33 @@
+#include "platform/sound/sound_environment.h"
+
+#include "app/report_error.h"
+#include "platform/base/clock.h"
+#include "platform/file/file_system.h"
+#include "render/datafile/find_data_file.h"
+
+namespace velmora {
+
+
+GameFile* GameSoundEnvironment::OpenFile(const char* path) {
+    FileSystem* fs = GameFileSystem();
+    return fs ? fs->OpenFile(path, "rb", __FILE__, __LINE__) : nullptr;
+}
+
+void GameSoundEnvironment::CloseFile(GameFile*& file) {
+    if (!file) return;
+    if (FileSystem* fs = GameFileSystem()) {
+        fs->CloseFile(&file);
+    } else {
+        delete file;
+        file = nullptr;
+    }
+}
+
+std::string GameSoundEnvironment::FindDataFile(const char* name, const char* const* folders,
+                                           const char* const* extensions) {
+    return velmora::FindDataFile(name, folders, extensions);
+}
+
+void GameSoundEnvironment::Fatal(const std::string& message) { FatalError("%s", message.c_str()); }
+
+}  // namespace velmora

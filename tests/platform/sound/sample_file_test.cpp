@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/file/game_file.h"
+#include "platform/sound/sound_bank.h"
+#include "platform/sound/sound_sample.h"
+#include "sound_test_env.h"
+#include "support/web_writer.h"
+
+namespace velmora::testing {
+namespace {
+
+class SampleFileTest : public SoundTest {};
+
+TEST_F(SampleFileTest, PcmFormatFromSixteenAndEighteenByteChunks) {
+    for (uint32_t chunk : {16u, 18u}) {
+        WavSpec spec;
+        spec.fmtChunkSize = chunk;
+        spec.extraSize = 0;
+        spec.rate = 11025;
+        spec.channels = 1;
+        spec.listChunkBeforeData = true;
+        Put("sound/a.wav", MakeWav(spec, Pcm16({1, 2, 3})));
+        SoundFormat f;
+        ASSERT_TRUE(ReadSoundFormat(*env_, ".\\sound\\a.wav", f)) << chunk;
+        EXPECT_EQ(f.wave.formatTag, 1);
+        EXPECT_EQ(f.wave.channels, 1);
+        EXPECT_EQ(f.wave.samplesPerSec, 11025u);
+        EXPECT_EQ(f.wave.avgBytesPerSec, 22050u);
+        EXPECT_EQ(f.wave.blockAlign, 2);
+        EXPECT_EQ(f.wave.bitsPerSample, 16);
+        EXPECT_EQ(f.wave.extraSize, 0) << "PCM carries no extra bytes whatever its chunk size";
+        EXPECT_EQ(GetWaveDataSize(*env_, ".\\sound\\a.wav"), 6u);
+    }
+    EXPECT_TRUE(env_->fatals.empty());
+}
+
+TEST_F(SampleFileTest, NonPcmFormatKeepsItsExtraBytes) {
+    WavSpec spec;
+    spec.formatTag = 2;
+    spec.fmtChunkSize = 22;
+    spec.extraSize = 4;
+    spec.extraBytes = {9, 8, 7, 6};
+    Put("sound/b.wav", MakeWav(spec, {0, 0, 0, 0}));
+    SoundFormat f;
+    ASSERT_TRUE(ReadSoundFormat(*env_, "sound\\b.wav", f));
+    EXPECT_EQ(f.wave.formatTag, 2);
+    EXPECT_EQ(f.wave.extraSize, 4);
+    EXPECT_EQ(f.extra, (std::vector<uint8_t>{9, 8, 7, 6}));
+}
+
+TEST_F(SampleFileTest, WaveErrorsAreReportedWithTheFileName) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string message;
+    };
+    WavSpec shortFmt;
+    shortFmt.fmtChunkSize = 14;
+    WavSpec badExtra;
+    badExtra.formatTag = 2;
+    badExtra.fmtChunkSize = 18;
+    badExtra.extraSize = 40;  // more extra bytes than the chunk holds
+    std::vector<uint8_t> notRiff = {'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+    const Case cases[] = {
+        {"sound/c1.wav", notRiff, "sound\\c1.wav is not a wavefile"},
+        {"sound/c2.wav", MakeWav(shortFmt, {0, 0}), "sound\\c2.wav is not a wavefile"},
+        {"sound/c3.wav", MakeWav(badExtra, {0, 0}), "Error reading extra bytes from sound\\c3.wav"},
+    };
+    for (const Case& c : cases) {
+        Put(c.name, c.bytes);
+        std::string path = std::string(c.name);
+        path.replace(path.find('/'), 1, "\\");
+        env_->fatals.clear();
+        SoundFormat f;
+        EXPECT_FALSE(ReadSoundFormat(*env_, path, f));
+        ASSERT_EQ(env_->fatals.size(), 1u) << c.name;
+        EXPECT_EQ(env_->fatals[0], c.message);
+    }
+    env_->fatals.clear();
+    SoundFormat f;
+    EXPECT_FALSE(ReadSoundFormat(*env_, "sound\\missing.wav", f));
+    ASSERT_EQ(env_->fatals.size(), 1u);
+    EXPECT_EQ(env_->fatals[0], "Cannot open sound\\missing.wav");
+}
+
+TEST_F(SampleFileTest, DataChunkLongerThanTheFileIsCut) {
+    WavSpec spec;
+    spec.dataSizeField = 1000000;
+    Put("sound/d.wav", MakeWav(spec, Pcm16({1, 2, 3, 4})));
+    EXPECT_EQ(GetWaveDataSize(*env_, "sound\\d.wav"), 8u);
+}
+
+TEST_F(SampleFileTest, SoxMadeWaveLoadsIntoABuffer) {
+    std::string path = root_ + "/sound/sox.wav";
+    std::string cmd = "sox -n -r 22050 -c 2 -b 16 " + path + " synth 0.1 sine 440 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "sox not available";
+    SoundSample sample;
+    sample.info.path = ".\\sound\\sox.wav";
+    ASSERT_TRUE(LoadSampleData(*env_, *Manager().Device(), sample));
+    EXPECT_EQ(sample.dataLength, 2205u * 4);
+    ASSERT_NE(sample.buffer, nullptr);
+    host::WaveFormat f;
+    sample.buffer->GetFormat(&f);
+    EXPECT_EQ(f.channels, 2);
+    EXPECT_EQ(f.samplesPerSec, 22050u);
+    // A sine is not silence.
+    void* p;
+    uint32_t n;
+    ASSERT_EQ(sample.buffer->Lock(0, 0, &p, &n, nullptr, nullptr, host::kDsbLockEntireBuffer), host::kDsOk);
+    int peak = 0;
+    for (uint32_t i = 0; i < n / 2; ++i) peak = std::max(peak, std::abs(int(static_cast<int16_t*>(p)[i])));
+    sample.buffer->Unlock(p, n, nullptr, 0);
+    EXPECT_GT(peak, 10000);
+}
+
+TEST_F(SampleFileTest, WebSampleDecodesIntoItsBuffer) {
+    std::vector<int16_t> pcm;
+    for (int i = 0; i < 120; ++i) pcm.push_back(int16_t((i / 2) * 50));  // a ramp, left = right
+    WebSpec spec;
+    spec.rate = 11025;
+    std::vector<uint32_t> words = EncodeWeb(pcm, spec);
+    Put("sound/w.web", MakeWeb(spec, words));
+
+    SoundFormat f;
+    ASSERT_TRUE(ReadSoundFormat(*env_, "sound\\w.web", f));
+    EXPECT_EQ(f.wave.samplesPerSec, 11025u);
+    EXPECT_EQ(f.wave.avgBytesPerSec, 44100u);
+
+    SoundSample sample;
+    sample.info.path = "sound\\w.web";
+    ASSERT_TRUE(LoadSampleData(*env_, *Manager().Device(), sample));
+    EXPECT_TRUE(sample.compressed);
+    EXPECT_EQ(sample.dataLength, 240u);
+    void* p;
+    uint32_t n;
+    ASSERT_EQ(sample.buffer->Lock(0, 0, &p, &n, nullptr, nullptr, host::kDsbLockEntireBuffer), host::kDsOk);
+    ASSERT_EQ(n, 240u);
+    const int16_t* s = static_cast<const int16_t*>(p);
+    for (int i = 0; i < 120; ++i) EXPECT_NEAR(s[i], pcm[size_t(i)], 120) << i;
+    sample.buffer->Unlock(p, n, nullptr, 0);
+}
+
+TEST_F(SampleFileTest, WebSampleWithBadHeaderStaysUnloaded) {
+    WebSpec spec{60, 22050, 4, 0, 4};  // zero samples per block
+    Put("sound/bad.web", MakeWeb(spec, std::vector<uint32_t>(10, 0)));
+    SoundSample sample;
+    sample.info.path = "sound\\bad.web";
+    EXPECT_FALSE(LoadSampleData(*env_, *Manager().Device(), sample));
+    EXPECT_EQ(sample.buffer, nullptr);
+    EXPECT_TRUE(env_->fatals.empty());
+}
+
+TEST_F(SampleFileTest, TruncatedWebSampleDecodesWhatIsThere) {
+    // 600 samples announced, 10 words (60 samples) present: the rest is
+    // silence, never bytes from outside the data.
+    WebSpec spec{600, 22050, 4, 6, 4};
+    std::vector<uint32_t> words(10, PackFirstWord(0, {15, 7, 7, 7, 7, 7}, 4));
+    Put("sound/t.web", MakeWeb(spec, words));
+    SoundSample sample;
+    sample.info.path = "sound\\t.web";
+    ASSERT_TRUE(LoadSampleData(*env_, *Manager().Device(), sample));
+    EXPECT_EQ(sample.dataLength, 1200u);
+}
+
+// ---------------------------------------------------------------- banks
+
+TEST_F(SampleFileTest, BankReadsEntriesDescriptorsAndNames) {
+    BankSpec spec;
+    spec.samples = {{"boom", 3, 2, 1.5f}, {"click", 0, 0, 1.0f}};
+    SoundDescriptor d = MakeDescriptor(1, 2, -3, true);
+    d.earlyThreshold = 4;
+    d.lateThreshold = 5;
+    d.baseVolume = -700;
+    d.innerRadius = 10;
+    d.range = 500;
+    d.exponent = 2;
+    d.lifetime = 1234;
+    d.interval = 99;
+    spec.descriptors = {MakeDescriptor(0, 0, 1), d};
+    Put("sound/bank.bin", MakeSoundBank(spec));
+    GameFile* f = env_->OpenFile("sound\\bank.bin");
+    ASSERT_NE(f, nullptr);
+    SoundBankData bank;
+    EXPECT_EQ(ReadSoundBank(*f, bank), SoundBankError::kNone);
+    env_->CloseFile(f);
+    ASSERT_EQ(bank.entries.size(), 2u);
+    EXPECT_EQ(bank.entries[0].name, "boom");
+    EXPECT_EQ(bank.entries[0].flags, 3);
+    EXPECT_EQ(bank.entries[0].loadOrder, 2);
+    EXPECT_EQ(bank.entries[0].lengthFactor, 1.5f);
+    EXPECT_EQ(bank.entries[1].name, "click");
+    ASSERT_EQ(bank.descriptors.size(), 2u);
+    const SoundDescriptor& r = bank.descriptors[1];
+    EXPECT_EQ(r.sampleIndex, 1);
+    EXPECT_EQ(r.Mode(), 2);
+    EXPECT_TRUE(r.Positional());
+    EXPECT_EQ(r.priority, -3);
+    EXPECT_EQ(r.earlyThreshold, 4);
+    EXPECT_EQ(r.lateThreshold, 5);
+    EXPECT_EQ(r.baseVolume, -700);
+    EXPECT_EQ(r.innerRadius, 10.0f);
+    EXPECT_EQ(r.range, 500.0f);
+    EXPECT_EQ(r.exponent, 2.0f);
+    EXPECT_EQ(r.lifetime, 1234u);
+    EXPECT_EQ(r.interval, 99u);
+}
+
+TEST_F(SampleFileTest, DamagedBanksAreRefusedWithTheirMessages) {
+    struct Case {
+        const char* name;
+        BankSpec spec;
+        const char* message;  // empty: loads
+    };
+    BankSpec good;
+    good.samples = {{"a"}};
+    good.descriptors = {MakeDescriptor(0, 0, 0)};
+    BankSpec entry11 = good;
+    entry11.entrySize = 11;
+    BankSpec version2 = good;
+    version2.version = 2.0f;
+    BankSpec hugeEntries = good;
+    hugeEntries.entryCountOverride = 0x20000000;
+    BankSpec hugeDescriptors = good;
+    hugeDescriptors.descriptorCountOverride = 0xffffffff;
+    BankSpec hugeStrings = good;
+    hugeStrings.stringBytesOverride = 0x7fffffff;
+    const Case cases[] = {
+        {"good", good, ""},
+        {"entry size 11", entry11, "%s is incorrect version"},
+        {"version 2", version2, "%s is incorrect version"},
+        {"entry count past the file", hugeEntries, "Can't Read File %s"},
+        {"descriptor count past the file", hugeDescriptors, "Can't Read File %s"},
+        {"string bytes past the file", hugeStrings, "Can't Read File %s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        env_->fatals.clear();
+        int result = LoadBank(c.spec);
+        if (*c.message == 0) {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(env_->fatals.empty());
+        } else {
+            EXPECT_EQ(result, 255);
+            char expected[256];
+            std::snprintf(expected, sizeof expected, c.message, ".\\sound\\bank.bin");
+            ASSERT_EQ(env_->fatals.size(), 1u);
+            EXPECT_EQ(env_->fatals[0], expected);
+            EXPECT_EQ(Manager().DescriptorCount(), 0);
+        }
+    }
+    env_->fatals.clear();
+    EXPECT_EQ(Manager().LoadSoundBank(".\\sound\\none.bin"), 255);
+    ASSERT_EQ(env_->fatals.size(), 1u);
+    EXPECT_EQ(env_->fatals[0], "Cannot find .\\sound\\none.bin");
+    // A header cut short.
+    Put("sound/short.bin", {0, 0, 0x80, 0x3f, 1, 0});
+    env_->fatals.clear();
+    EXPECT_EQ(Manager().LoadSoundBank("sound\\short.bin"), 255);
+    ASSERT_EQ(env_->fatals.size(), 1u);
+    EXPECT_EQ(env_->fatals[0], "Can't Read File sound\\short.bin");
+}
+
+TEST_F(SampleFileTest, BadNameOffsetsAndSampleIndexesSilenceOnlyTheirKeys) {
+    PutTone("sound/good.wav", 100);
+    PutTone("sound/other.wav", 100);
+    BankSpec spec;
+    spec.samples = {{"good"}, {"other", 0, 0, 1.0f, 1000}};  // offset past the strings
+    spec.descriptors = {MakeDescriptor(0, 0, 0), MakeDescriptor(1, 0, 0), MakeDescriptor(7, 0, 0),
+                        MakeDescriptor(-5, 0, 0)};
+    ASSERT_EQ(LoadBank(spec), 0);
+    EXPECT_NE(Manager().Sample(0), nullptr);
+    EXPECT_EQ(Manager().Sample(1), nullptr);
+    EXPECT_EQ(Manager().Descriptor(2)->sampleIndex, -1);
+    EXPECT_EQ(Manager().Descriptor(3)->sampleIndex, -1);
+    for (int key : {1, 2, 3, 4, -1, 1000}) Manager().PlaySoundKey(key);
+    EXPECT_EQ(Manager().ActiveVoiceCount(), 0);
+    Manager().PlaySoundKey(0);
+    EXPECT_EQ(Manager().ActiveVoiceCount(), 1);
+}
+
+TEST_F(SampleFileTest, MissingSampleFilesLeaveTheRestOfTheBankUsable) {
+    PutTone("sound/here.wav", 100);
+    std::filesystem::create_directories(root_ + "/../sound_elsewhere");
+    BankSpec spec;
+    spec.samples = {{"gone"}, {"here"}};
+    spec.descriptors = {MakeDescriptor(0, 0, 0), MakeDescriptor(1, 0, 0)};
+    ASSERT_EQ(LoadBank(spec), 0);
+    EXPECT_TRUE(env_->fatals.empty());
+    EXPECT_EQ(Manager().Sample(0), nullptr);
+    ASSERT_NE(Manager().Sample(1), nullptr);
+    Manager().PlaySoundKey(0);
+    EXPECT_EQ(Manager().ActiveVoiceCount(), 0);
+    Manager().PlaySoundKey(1);
+    EXPECT_EQ(Manager().ActiveVoiceCount(), 1);
+}
+
+TEST_F(SampleFileTest, SamplesAreFoundByExtensionAndPreloadedByFlag) {
+    PutTone("sound/pre.wav", 100);
+    PutTone("sound/lazy.wav", 100);
+    BankSpec spec;
+    spec.samples = {{"pre", kSamplePreload}, {"lazy", 0}};
+    spec.descriptors = {MakeDescriptor(0, 0, 0), MakeDescriptor(1, 0, 0)};
+    ASSERT_EQ(LoadBank(spec), 0);
+    ASSERT_NE(Manager().Sample(0), nullptr);
+    ASSERT_NE(Manager().Sample(1), nullptr);
+    EXPECT_NE(Manager().Sample(0)->buffer, nullptr) << "preloaded with the bank";
+    EXPECT_EQ(Manager().Sample(1)->buffer, nullptr) << "loaded on first play";
+    EXPECT_NE(Manager().Sample(1)->info.path.find("lazy.wav"), std::string::npos);
+    Manager().PlaySoundKey(1);
+    EXPECT_NE(Manager().Sample(1)->buffer, nullptr);
+}
+
+TEST(SoundBankOrderTest, HardwarePreloadFirstThenPreloadThenTableOrder) {
+    std::vector<SampleEntry> entries(7);
+    const uint8_t flags[7] = {0, 3, 2, 3, 1, 2, 0};
+    const int8_t orders[7] = {0, 5, 1, -2, 0, 1, -9};
+    for (int i = 0; i < 7; ++i) {
+        entries[size_t(i)].flags = flags[i];
+        entries[size_t(i)].loadOrder = orders[i];
+    }
+    EXPECT_EQ(SampleCreationOrder(entries), (std::vector<size_t>{3, 1, 2, 5, 0, 4, 6}));
+}
+
+}  // namespace
+}  // namespace velmora::testing
