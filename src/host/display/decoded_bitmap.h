@@ -2,6 +2,7 @@
 // bottom, each pixel 0x00RRGGBB.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,7 +13,7 @@ struct DecodedBitmap {
     int32_t height = 0;
     std::vector<uint32_t> pixels;
 
-    uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    uint32_t At(int32_t x, int32_t y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 
 inline uint32_t MakeRgb(uint8_t r, uint8_t g, uint8_t b) {

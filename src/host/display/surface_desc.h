@@ -6,6 +6,7 @@
 // surface that drawing code works on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/display/pixel_format.h"
@@ -111,7 +112,7 @@ struct SurfaceView {
     int32_t height = 0;
     PixelFormat format;
 
-    uint8_t* Row(int32_t y) const { return pixels + ptrdiff_t(y) * pitch; }
+    uint8_t* Row(int32_t y) const { return pixels + std::ptrdiff_t(y) * pitch; }
     uint16_t* Row16(int32_t y) const { return reinterpret_cast<uint16_t*>(Row(y)); }
 };
 

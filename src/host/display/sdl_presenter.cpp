@@ -1,0 +1,158 @@
+// The SDL presenter: shows the primary surface in the game window.
+//
+// Each present converts the whole front surface into one ARGB8888 streaming
+// texture and draws it letterboxed at the surface's size
+// (SDL_RenderSetLogicalSize), nearest-pixel scaled unless
+// VELMORA_SCALE_LINEAR=1, whole-number scaled when VELMORA_INTEGER_SCALE=1,
+// synchronised to the display's refresh when the renderer can.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "host/display/argb_conversion.h"
+#include "host/display/display_core.h"
+#include "host/display/display_device.h"
+#include "host/display/sdl_window_link.h"
+
+namespace velmora {
+
+namespace {
+
+// The game window handed over by the host window code. Global because there
+// is one main window per process and the window code and the presenter meet
+// only here.
+std::atomic<SDL_Window*> g_linkedWindow{nullptr};
+
+bool EnvFlag(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
+bool VideoReady() {
+    // Decided once: whether SDL's video system runs in this process.
+    static const bool ready = [] {
+        if (EnvFlag("VELMORA_HEADLESS")) return false;
+        return SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }();
+    return ready;
+}
+
+class SdlPresenter final : public FramePresenter {
+public:
+    ~SdlPresenter() override { DropRenderer(); if (ownWindow_ && window_) SDL_DestroyWindow(window_); }
+
+    void SetFullscreen(bool fullscreen) override {
+        fullscreen_ = fullscreen;
+        if (window_) SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
+
+    void Present(const SurfaceView& front, const uint32_t* paletteArgb) override {
+        if (!EnsureWindow(front.width, front.height) || !EnsureRenderer()) return;
+        if (!texture_ || textureWidth_ != front.width || textureHeight_ != front.height) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, EnvFlag("VELMORA_SCALE_LINEAR") ? "linear" : "nearest");
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         front.width, front.height);
+            if (!texture_) return;
+            textureWidth_ = front.width;
+            textureHeight_ = front.height;
+            SDL_RenderSetLogicalSize(renderer_, front.width, front.height);
+        }
+        if (!(converter_.Format() == front.format)) converter_.SetFormat(front.format);
+        if (IsPalettized8(front.format)) converter_.SetPaletteArgb(paletteArgb);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+        converter_.Convert(front, static_cast<uint32_t*>(pixels), pitch);
+        SDL_UnlockTexture(texture_);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+private:
+    bool EnsureWindow(int32_t width, int32_t height) {
+        SDL_Window* linked = g_linkedWindow.load();
+        if (linked && linked != window_) {
+            DropRenderer();
+            if (ownWindow_ && window_) SDL_DestroyWindow(window_);
+            window_ = linked;
+            ownWindow_ = false;
+            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        } else if (!linked && window_ && !ownWindow_) {
+            DropRenderer();  // the window code took its window back
+            window_ = nullptr;
+        }
+        if (!window_) {
+            const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            window_ = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+            ownWindow_ = window_ != nullptr;
+        }
+        return window_ != nullptr;
+    }
+
+    bool EnsureRenderer() {
+        if (renderer_) return true;
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (renderer_ && EnvFlag("VELMORA_INTEGER_SCALE")) SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+        return renderer_ != nullptr;
+    }
+
+    void DropRenderer() {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        textureWidth_ = textureHeight_ = 0;
+    }
+
+    SDL_Window* window_ = nullptr;
+    bool ownWindow_ = false;
+    bool fullscreen_ = false;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int32_t textureWidth_ = 0;
+    int32_t textureHeight_ = 0;
+    ArgbConverter converter_;
+};
+
+}  // namespace
+
+bool DisplayIsHeadless() { return !VideoReady(); }
+
+std::unique_ptr<FramePresenter> CreateSdlPresenter() {
+    if (!VideoReady()) return nullptr;
+    return std::make_unique<SdlPresenter>();
+}
+
+bool LinkedWindowSize(int32_t* width, int32_t* height) {
+    SDL_Window* window = g_linkedWindow.load();
+    if (!window || !VideoReady()) return false;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
+bool DesktopSize(int32_t* width, int32_t* height) {
+    if (!VideoReady()) return false;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0) return false;
+    *width = mode.w;
+    *height = mode.h;
+    return true;
+}
+
+void HostDisplayUseSdlWindow(SDL_Window* window) { g_linkedWindow.store(window); }
+SDL_Window* HostDisplaySdlWindow() { return g_linkedWindow.load(); }
+
+}  // namespace velmora
