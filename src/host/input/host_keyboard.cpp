@@ -1,6 +1,7 @@
 #include "host/input/host_keyboard.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 
 namespace velmora {
@@ -12,6 +13,10 @@ namespace {
 // the main thread.
 constexpr size_t kMaxKeyboardHooks = 8;
 std::array<HostKeyboardHookProc, kMaxKeyboardHooks> g_keyboardHooks{};
+
+// Physical key state by delivered events; atomic because the mouse thread
+// reads it while the main thread delivers.
+std::array<std::atomic<uint8_t>, 256> g_asyncKeys{};
 
 }  // namespace
 
@@ -44,11 +49,18 @@ bool RemoveHostKeyboardHook(uintptr_t handle) {
 
 void HostDeliverKeyEvent(const HostKeyEvent& event) {
     const uint32_t info = HostKeyEventInfo(event);
+    g_asyncKeys[event.virtualKey].store(event.keyUp ? 0 : 1);
     // A hook may remove itself while it runs; the copy keeps the pass stable.
     const auto hooks = g_keyboardHooks;
     for (HostKeyboardHookProc proc : hooks) {
         if (proc) proc(0, event.virtualKey, info);
     }
+}
+
+bool HostAsyncKeyDown(uint8_t virtualKey) { return g_asyncKeys[virtualKey].load() != 0; }
+
+void HostResetAsyncKeys() {
+    for (auto& key : g_asyncKeys) key.store(0);
 }
 
 }  // namespace velmora

@@ -38,4 +38,10 @@ bool RemoveHostKeyboardHook(uintptr_t handle);
 // tests, which need no SDL).
 void HostDeliverKeyEvent(const HostKeyEvent& event);
 
+// Whether a virtual key is down now by the delivered events, readable from
+// any thread (the mouse thread asks for Shift and Ctrl).
+bool HostAsyncKeyDown(uint8_t virtualKey);
+// Forgets every key held (tests; a lost keyboard focus).
+void HostResetAsyncKeys();
+
 }  // namespace velmora

@@ -1,0 +1,62 @@
+#include "platform/input/game_key_filter.h"
+
+#include "platform/input/game_keys.h"
+#include "platform/input/text_line.h"
+
+namespace velmora {
+
+namespace {
+// Registered by the owners of the editor, chat and window parts; global
+// because the filter is a plain window-message handler.
+GameKeyFilterHooks g_hooks;
+
+constexpr uint64_t kF12 = 123;
+
+bool ChatActive() {
+    if (!g_hooks.appMode) return false;
+    const int mode = g_hooks.appMode();
+    return mode == kAppModeInGame || mode == kAppModeBuilder;
+}
+
+bool EditorQueueEnabled() { return g_hooks.editorQueueEnabled && g_hooks.editorQueueEnabled(); }
+}  // namespace
+
+void SetGameKeyFilterHooks(GameKeyFilterHooks hooks) { g_hooks = std::move(hooks); }
+GameKeyFilterHooks& CurrentGameKeyFilterHooks() { return g_hooks; }
+
+int64_t GameKeyFilter(uint32_t message, uint64_t wParam, int64_t lParam) {
+    switch (message) {
+        case kWmKeyDown: {
+            if (!IsScriptedInputOn()) {
+                if (EditorQueueEnabled() && g_hooks.pushEditorKey) {
+                    g_hooks.pushEditorKey(uint32_t(wParam + 256), lParam);
+                }
+                if (g_hooks.chatOnKey && ChatActive() && g_hooks.chatOnKey(wParam, lParam) != 0) return 1;
+            }
+            if (TextLine* line = FocusTextLine()) line->OnKey(int(wParam));
+            if (wParam == kF12) return 1;
+            return g_hooks.defWindowProc ? g_hooks.defWindowProc(message, wParam, lParam) : 0;
+        }
+        case kWmChar: {
+            const bool modal = g_hooks.modalBoxOpen && g_hooks.modalBoxOpen();
+            if (!IsScriptedInputOn() && !modal) {
+                if (wParam >= 32 && wParam <= 127 && EditorQueueEnabled() && g_hooks.pushEditorKey) {
+                    g_hooks.pushEditorKey(uint32_t(wParam), lParam);
+                }
+                if (g_hooks.chatOnChar && ChatActive() && g_hooks.chatOnChar(wParam, lParam) != 0) return 1;
+            }
+            if (TextLine* line = FocusTextLine()) line->OnChar(int(wParam));
+            return 1;
+        }
+        case kWmMouseMoveMessage:
+            if (!IsScriptedInputOn()) {
+                GameMousePos.x.store(int32_t(uint16_t(lParam & 0xFFFF)));
+                GameMousePos.y.store(int32_t(uint16_t((lParam >> 16) & 0xFFFF)));
+            }
+            return 1;
+        default:
+            return 1;
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/input/host_mouse.h"
+#include "input_test_util.h"
+#include "memory_screen.h"
+
+namespace velmora::testing {
+namespace {
+
+constexpr uint16_t kBackground = 0x1111;
+constexpr uint16_t kCursorColour = 0x7000;
+constexpr uint16_t kKey = 0xFF00;
+
+struct Posted {
+    uint32_t message, wParam, lParam;
+};
+
+class FastMouseTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        screen_.FillDisplay(kBackground);
+        screen_.FillBack(kBackground);
+        mouse_ = std::make_unique<FastMouse>();
+        mouse_->SetPoster([this](uint32_t m, uint32_t w, uint32_t l) { posted_.push_back({m, w, l}); });
+        mouse_->SetBitmapLoader([this](const std::string& name, CursorBitmap* out) {
+            loaderCalls_.push_back(name);
+            if (name == "ARROW") {
+                *out = MakeCursorBitmap(4, 4, 1, kCursorColour, kKey);
+                return true;
+            }
+            if (name == "WAIT") {
+                *out = MakeCursorBitmap(4, 4, 9, kCursorColour, kKey);
+                return true;
+            }
+            return false;
+        });
+        ASSERT_EQ(mouse_->Init(&screen_, /*startThread=*/false), 1);
+        SetFastMouse(mouse_.get());
+    }
+    void TearDown() override {
+        SetFastMouse(nullptr);
+        mouse_.reset();
+        EXPECT_FALSE(HostMouseDeviceExists());
+        InputTest::TearDown();
+    }
+    void Button(int button, bool down) {
+        HostMouseDeviceFeedButton(button, down);
+        mouse_->ServiceOnce(0);
+    }
+    std::vector<uint32_t> PostedMessages() const {
+        std::vector<uint32_t> messages;
+        for (const Posted& p : posted_) messages.push_back(p.message);
+        return messages;
+    }
+
+    MemoryScreen screen_{32, 24, /*backPage=*/true};
+    std::unique_ptr<FastMouse> mouse_;
+    std::vector<Posted> posted_;
+    std::vector<std::string> loaderCalls_;
+};
+
+struct DoubleClickCase {
+    uint32_t gapMs;
+    std::vector<uint32_t> posted;
+    std::vector<uint8_t> queued;
+};
+
+class FastMouseDoubleClickTest : public FastMouseTest, public ::testing::WithParamInterface<DoubleClickCase> {};
+
+TEST_P(FastMouseDoubleClickTest, SecondPressWithinTheTimeIsADoubleClick) {
+    Button(0, true);
+    Button(0, false);
+    clock_.Advance(GetParam().gapMs);
+    Button(0, true);
+    EXPECT_EQ(PostedMessages(), GetParam().posted);
+    std::vector<uint8_t> queued;
+    MouseEvent event;
+    while (PopMouseEvent(&event, 0x77)) queued.push_back(event.code);
+    EXPECT_EQ(queued, GetParam().queued);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FastMouse, FastMouseDoubleClickTest,
+    ::testing::Values(DoubleClickCase{599, {0x201, 0x202, 0x201, 0x203}, {0x11, 0x12, 0x11, 0x14}},
+                      DoubleClickCase{600, {0x201, 0x202, 0x201}, {0x11, 0x12, 0x11}}),
+    [](const ::testing::TestParamInfo<DoubleClickCase>& info) { return "Gap" + std::to_string(info.param.gapMs); });
+
+TEST_F(FastMouseTest, AThirdQuickPressStartsANewPair) {
+    Button(1, true);
+    Button(1, false);
+    clock_.Advance(100);
+    Button(1, true);  // double click
+    Button(1, false);
+    clock_.Advance(100);
+    Button(1, true);  // the deadline was used up: a plain press
+    EXPECT_EQ(PostedMessages(), (std::vector<uint32_t>{0x204, 0x205, 0x204, 0x206, 0x205, 0x204}));
+}
+
+TEST_F(FastMouseTest, PostedMessagesCarryButtonsAndPosition) {
+    HostMouseDeviceFeedMotion(7, 5, 0);
+    mouse_->ServiceOnce(0);
+    Button(0, true);
+    ASSERT_EQ(posted_.size(), 1u);
+    EXPECT_EQ(posted_[0].wParam & 1u, 1u);  // MK_LBUTTON
+    EXPECT_EQ(posted_[0].lParam, (5u << 16) | 7u);
+    EXPECT_EQ(IsLeftButtonDown(), 0x10);  // the global state saw the message
+    uint8_t states[256] = {};
+    mouse_->GetButtons(states);
+    EXPECT_EQ(states[1], 128);
+    EXPECT_EQ(states[2], 0);
+}
+
+TEST_F(FastMouseTest, MotionMovesThePositionClampedAndPublishes) {
+    mouse_->SetExchangeTargets(&GameMousePos.x, &GameMousePos.y);
+    HostMouseDeviceFeedMotion(10, 3, 0);
+    mouse_->ServiceOnce(0);
+    EXPECT_EQ(mouse_->ScreenX(), 10);
+    EXPECT_EQ(GameMousePos.x.load(), 10);
+    EXPECT_EQ(GameMousePos.y.load(), 3);
+    EXPECT_EQ(GetMouseX(), 10);  // WM_MOUSEMOVE reached the global state
+    HostMouseDeviceFeedMotion(-50, 500, 0);
+    mouse_->ServiceOnce(0);
+    EXPECT_EQ(mouse_->ScreenX(), 0);
+    EXPECT_EQ(mouse_->ScreenY(), 24);  // clamped to the screen's bottom
+}
+
+TEST_F(FastMouseTest, ScriptedInputStopsMotionButNotButtons) {
+    ScriptedInput.enabled = 1;
+    HostMouseDeviceFeedMotion(10, 10, 0);
+    mouse_->ServiceOnce(0);
+    EXPECT_EQ(mouse_->ScreenX(), 0);
+    Button(2, true);
+    EXPECT_EQ(PostedMessages(), (std::vector<uint32_t>{0x207}));
+}
+
+TEST_F(FastMouseTest, NegativeHotSpotMeansTheCentre) {
+    CursorImage* image = mouse_->LoadCursor("ARROW", kKey, 1, 1000, -1, -1);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->hotX, 2);
+    EXPECT_EQ(image->hotY, 2);
+    mouse_->FreeCursor(image);
+}
+
+TEST_F(FastMouseTest, NameSuffixIsTriedFirstThenTheNameAlone) {
+    mouse_->SetNameSuffix("LOW");
+    CursorImage* image = mouse_->LoadCursor("ARROW", kKey, 1, 1000, 0, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(loaderCalls_, (std::vector<std::string>{"ARROWLOW", "ARROW"}));
+    EXPECT_EQ(mouse_->LoadCursor("NONE", kKey, 1, 1000, 0, 0), nullptr);
+    mouse_->FreeCursor(image);
+}
+
+struct TimeoutCase {
+    int32_t frames;
+    uint32_t frameTime;
+    uint32_t timeout;
+};
+
+class FastMouseTimeoutTest : public FastMouseTest, public ::testing::WithParamInterface<TimeoutCase> {};
+
+TEST_P(FastMouseTimeoutTest, ThreadWakesForTheAnimation) {
+    CursorImage* image = mouse_->LoadCursor("WAIT", kKey, GetParam().frames, GetParam().frameTime, 0, 0);
+    ASSERT_NE(image, nullptr);
+    mouse_->SetCursor(image);
+    EXPECT_EQ(mouse_->WaitTimeout(), GetParam().timeout);
+    mouse_->SetCursor(nullptr);
+    EXPECT_EQ(mouse_->WaitTimeout(), kHostWaitInfinite);
+    mouse_->FreeCursor(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(FastMouse, FastMouseTimeoutTest,
+                         ::testing::Values(TimeoutCase{1, 1000, kHostWaitInfinite}, TimeoutCase{9, 250, 125},
+                                           TimeoutCase{9, 50, 33}, TimeoutCase{9, 67, 33},
+                                           TimeoutCase{9, 68, 34}));
+
+TEST_F(FastMouseTest, CursorIsDrawnAndItsBackgroundRestoredOnMove) {
+    CursorImage* image = mouse_->LoadCursor("ARROW", kKey, 1, 1000, 0, 0);
+    ASSERT_NE(image, nullptr);
+    mouse_->MoveTo(5, 5);
+    mouse_->SetCursor(image);
+    EXPECT_EQ(screen_.CountDisplay(kCursorColour), 15);  // 4x4 less the keyed pixel
+    EXPECT_EQ(screen_.Display(6, 5), kCursorColour);
+    EXPECT_EQ(screen_.Display(5, 5), kBackground);  // keyed
+    mouse_->MoveTo(20, 10);
+    EXPECT_EQ(screen_.Display(6, 5), kBackground);
+    EXPECT_EQ(screen_.Display(21, 10), kCursorColour);
+    EXPECT_EQ(screen_.CountDisplay(kCursorColour), 15);
+    // At the bottom-right corner only the top-left of the cursor shows.
+    mouse_->MoveTo(31, 23);
+    EXPECT_EQ(screen_.CountDisplay(kCursorColour), 0);  // its one visible pixel is the keyed one
+    mouse_->MoveTo(30, 22);
+    EXPECT_EQ(screen_.CountDisplay(kCursorColour), 3);
+    mouse_->SetHidden(true);
+    EXPECT_EQ(screen_.CountDisplay(kCursorColour), 0);
+    EXPECT_EQ(screen_.CountDisplay(kBackground), 32 * 24);
+    mouse_->FreeCursor(image);
+    EXPECT_EQ(screen_.locks, 0);
+}
+
+TEST_F(FastMouseTest, FlipShowsTheCursorOnTheNewPageAndCleansTheOld) {
+    CursorImage* image = mouse_->LoadCursor("ARROW", kKey, 1, 1000, 0, 0);
+    ASSERT_NE(image, nullptr);
+    mouse_->MoveTo(8, 8);
+    mouse_->SetCursor(image);
+    ASSERT_EQ(screen_.CountDisplay(kCursorColour), 15);
+    // The game draws its next frame on the back page, then flips.
+    screen_.FillBack(0x2222);
+    ASSERT_EQ(mouse_->Flip(0), 0);
+    EXPECT_EQ(screen_.CountDisplay(kCursorColour), 15);
+    EXPECT_EQ(screen_.CountDisplay(0x2222), 32 * 24 - 15);
+    // The page that came back carries no cursor.
+    EXPECT_EQ(screen_.CountBack(kCursorColour), 0);
+    EXPECT_EQ(screen_.CountBack(kBackground), 32 * 24);
+    // Moving restores the new display page's own background.
+    mouse_->MoveTo(0, 0);
+    EXPECT_EQ(screen_.Display(9, 8), 0x2222);
+    mouse_->FreeCursor(image);
+}
+
+TEST_F(FastMouseTest, FailedFlipIsRetriedThenReported) {
+    screen_.failFlips = 3;
+    EXPECT_EQ(mouse_->Flip(0), 0);
+    EXPECT_EQ(screen_.flips, 1);
+    screen_.failFlips = 100;
+    EXPECT_NE(mouse_->Flip(0), 0);
+}
+
+TEST_F(FastMouseTest, WindowLoopsUnacquireAndResyncReacquires) {
+    EXPECT_EQ(mouse_->AcquireCount(), 1);
+    mouse_->OnWindowMessage(0x0211, 0, 0);  // entering a menu loop
+    EXPECT_FALSE(HostMouseDeviceIsAcquired());
+    mouse_->OnWindowMessage(0x0212, 0, 0);  // leaving it posts the resync request
+    ASSERT_EQ(posted_.size(), 1u);
+    EXPECT_EQ(posted_[0].message, kFastMouseSyncAcquire);
+    EXPECT_EQ(posted_[0].lParam, 1u);
+    mouse_->OnWindowMessage(kFastMouseSyncAcquire, 0, 1);
+    EXPECT_TRUE(HostMouseDeviceIsAcquired());
+}
+
+TEST(FastMouseThreadTest, ThreadDeliversDeviceButtonsAndStops) {
+    MouseReader reader;
+    MemoryScreen screen(16, 16, false);
+    FastMouse mouse;
+    ASSERT_EQ(mouse.Init(&screen, /*startThread=*/true), 1);
+    HostMouseDeviceFeedButton(0, true);
+    for (int i = 0; i < 2000 && !IsLeftButtonDown(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(IsLeftButtonDown(), 0x10);
+    mouse.Release();
+    EXPECT_FALSE(HostMouseDeviceExists());
+}
+
+}  // namespace
+}  // namespace velmora::testing
