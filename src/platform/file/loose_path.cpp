@@ -26,14 +26,15 @@ void Components(const char* name, const std::string& root, std::string& base,
                 std::vector<std::string>& parts) {
     std::string s = name ? name : "";
     std::replace(s.begin(), s.end(), '\\', '/');
-    base = root;
     size_t at = 0;
+    bool fromRoot = false;
     if (s.size() >= 2 && s[1] == ':' && std::isalpha(static_cast<unsigned char>(s[0]))) {
-        base = "/";
+        fromRoot = true;
         at = 2;
     } else if (!s.empty() && s[0] == '/') {
-        base = "/";
+        fromRoot = true;
     }
+    base = fromRoot ? std::string(1, '/') : root;
     while (at < s.size()) {
         size_t end = s.find('/', at);
         if (end == std::string::npos) end = s.size();

@@ -7,13 +7,11 @@ namespace velmora {
 
 void ReportLzhError(const char* message) { std::fprintf(stderr, "\n%s\n", message); }
 
+// The tables are built from each block's header before any use; only the
+// lengths are cleared here, and the window by Start.
 Lh5Decoder::Lh5Decoder() {
     std::memset(cLen_, 0, sizeof cLen_);
     std::memset(ptLen_, 0, sizeof ptLen_);
-    std::memset(cTable_, 0, sizeof cTable_);
-    std::memset(ptTable_, 0, sizeof ptTable_);
-    std::memset(left_, 0, sizeof left_);
-    std::memset(right_, 0, sizeof right_);
     std::memset(window_, 0, sizeof window_);
 }
 
