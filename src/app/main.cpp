@@ -1,10 +1,25 @@
-// Entry point of the program. The application frame is not assembled yet:
-// for now the program says so and ends cleanly.
+// The program's entry: shows the switches on request, installs the window
+// system (SDL with a display, headless without) and runs the game.
 #include <cstdio>
+#include <memory>
+
+#include "app/platform_glue.h"
+#include "app/switches.h"
+#include "app/win_main.h"
+#include "host/system/host_window.h"
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::fprintf(stderr, "Velmora: the application frame is not built yet; nothing to run.\n");
-    return 0;
+    using namespace velmora;
+    if (WantsHelp(argc, argv)) {
+        std::fputs(SwitchHelpText(), stdout);
+        return 0;
+    }
+    // A second copy ends before it touches the display at all.
+    if (!AcquireSingleInstance()) return 0;
+    std::unique_ptr<HostWindowSystem> windows = CreateDefaultWindowSystem();
+    SetWindowSystem(windows.get());
+    std::string commandLine = JoinCommandLine(argc, argv);
+    int exitCode = WinMain(0, commandLine.c_str());
+    SetWindowSystem(nullptr);
+    return exitCode;
 }

@@ -1,28 +1,64 @@
-// Until the main window and its message boxes exist, reports go to standard
-// error; the fatal path ends the program with exit code 1.
 #include "app/report_error.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/shutdown.h"
+#include "host/system/message_box.h"
+#include "platform/debug/trace.h"
+#include "render/framework/d3d_app.h"
 
 namespace velmora {
+namespace {
+
+// A report holds at most 255 characters, CR LF included.
+constexpr size_t kReportBufferSize = 256;
+
+void FormatReport(char* buffer, const char* format, va_list args) {
+    int written = std::vsnprintf(buffer, kReportBufferSize - 2, format, args);
+    size_t length = written < 0 ? 0 : std::strlen(buffer);
+    buffer[length] = '\r';
+    buffer[length + 1] = '\n';
+    buffer[length + 2] = '\0';
+}
+
+void ShowReport(const char* text) {
+    D3DAppPause(1);
+    D3DAppInfo* info = D3DAppGetInfo();
+    bool fullScreen = info && info->fullScreen;
+    Trace("Temporal Anomaly: %s\n", text);
+    // The text is both message and caption; with a full-screen display the
+    // box appears over the paused game.
+    HostMessageBox(text, text, kMbOk);
+    (void)fullScreen;
+    D3DAppPause(0);
+}
+
+}  // namespace
 
 void ReportError(const char* format, ...) {
+    char buffer[kReportBufferSize];
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    FormatReport(buffer, format, args);
     va_end(args);
-    std::fputc('\n', stderr);
+    ShowReport(buffer);
 }
 
 void FatalError(const char* format, ...) {
+    char buffer[kReportBufferSize];
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    FormatReport(buffer, format, args);
     va_end(args);
-    std::fputc('\n', stderr);
-    std::exit(1);
+    ShowReport(buffer);
+    ShutdownApp();
+    // Nothing may run on after the shutdown released the file layer, sound
+    // and display: the program ends here, as the main loop would end it.
+    EndProgramAfterShutdown();
 }
 
 }  // namespace velmora

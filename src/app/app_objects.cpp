@@ -1,0 +1,54 @@
+#include "app/app_objects.h"
+
+#include <new>
+
+#include "app/app_ports.h"
+#include "frontend/front_end_state.h"
+
+namespace velmora {
+
+// The four string lists: globals, every screen reads its texts from them.
+StringList* ScrubStringLists[4] = {};
+
+namespace {
+constexpr int kConstructedArtBlockSlots = 15;
+constexpr int kDirtyTableCapacity = 20;
+}  // namespace
+
+void ClearArtBlockSlots() {
+    for (ArtBlockSlot& slot : ArtBlockSlots) slot = ArtBlockSlot{};
+}
+
+void ConstructArtBlockSlots() {
+    for (int i = 0; i < kConstructedArtBlockSlots; ++i) ConstructArtBlockSlot(&ArtBlockSlots[i]);
+}
+
+void ReleaseArtBlockSlots() {
+    for (ArtBlockSlot& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
+}
+
+void CreateAppObjects() {
+    for (int i = 0; i < 4; ++i) ScrubStringLists[i] = LoadScrubStringLists(i);
+    GuiDirtyTable = new (std::nothrow) DirtyTable(kDirtyTableCapacity);
+    Ports().createChatTextLine();
+    LastSetupRecord = new (std::nothrow) LastSetup();
+    UnitLibrary = new (std::nothrow) UnitLibraryState();
+}
+
+void ReleaseAppObjects() {
+    for (StringList*& list : ScrubStringLists) {
+        FreeStringList(list);
+        list = nullptr;
+    }
+    ReleaseArtBlockSlots();
+    DeleteShellObjects();
+    delete LastSetupRecord;
+    LastSetupRecord = nullptr;
+    delete UnitLibrary;
+    UnitLibrary = nullptr;
+    Ports().deleteChatTextLine();
+    delete GuiDirtyTable;
+    GuiDirtyTable = nullptr;
+}
+
+}  // namespace velmora

@@ -1,0 +1,74 @@
+// The application frame's calls into the services it drives, gathered in
+// one table so that a test can put fakes in their place (a session that
+// fails to start, a scene that fails to render) and so that services still
+// being built are called through one seam.
+//
+// Each entry defaults to the service's own routine; the entries marked
+// "not connected" default to a harmless stand-in until their service offers
+// the routine.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "render/framework/d3d_app.h"
+#include "render/scene/render_scene.h"
+
+namespace velmora {
+
+enum class MusicStream { Shell, GameA, GameB, CurrentGame };
+
+struct AppPorts {
+    // Game session, saved games, scene.
+    int (*startGameSession)(int builderMode);
+    void (*shutdownGameSession)();
+    void (*loadGame)(const char* path);
+    int (*renderScene)(void* device, void* viewport, SceneRect* rect);
+    void (*restartMission)();
+
+    // Display framework.
+    int (*createDirectDraw)(const DisplayModeRequest& request);
+    int (*createFramework)(const DisplayModeRequest& request, WindowHandle window,
+                           D3DAppDeviceCreateCallback onCreate, void* createContext,
+                           D3DAppDeviceDestroyCallback onDestroy, void* destroyContext, D3DAppInfo** info);
+    int (*cleanupFramework)();
+    int (*setClearRects)(int count, const D3DAppRect* rects, int flag);
+    int (*showBackBuffer)(int flags);
+
+    // Keyboard, mouse and joystick.
+    void (*setDefaultKeyMap)();
+    void (*snapshotKeyboard)();
+    void (*enterMouseButtonKeys)();
+    void (*snapshotMouse)();
+    void (*flushMouseInput)();
+    void (*openJoystick)();
+    void (*releaseJoystick)();
+    bool (*fastMouseExists)();
+    void (*createFastMouse)(int keep, int shell, int fullSet);
+    void (*destroyFastMouse)();
+    int (*fastMouseFlip)(bool wait);
+    int (*fastMousePresentRects)(const std::vector<D3DAppRect>& source, int offsetX, int offsetY);
+    void (*fastMouseShowWaitCursor)();
+    void (*fastMouseSetPageMode)();
+    bool (*createChatTextLine)();
+    void (*deleteChatTextLine)();
+
+    // Sound.
+    bool (*createSoundManager)(WindowHandle window);
+    bool (*soundManagerExists)();
+    void (*deleteSoundManager)();
+    void (*stopMusic)(MusicStream stream);
+    void (*stopAndDeleteMusic)(MusicStream stream);
+    void (*startMusicRepeating)(MusicStream stream);
+    void (*fadeOutMusic)(MusicStream stream);
+
+    // Video: plays the files in turn on the main window; the last is
+    // flagged as the last of the run.
+    void (*playVideos)(const std::vector<const char*>& paths);
+};
+
+// The table in use. Tests change entries and call ResetAppPorts after.
+AppPorts& Ports();
+void ResetAppPorts();
+
+}  // namespace velmora

@@ -1,0 +1,37 @@
+#include "app/app_state.h"
+
+namespace velmora {
+
+AppState App;
+int32_t RenderFailureCount = 0;
+int32_t LoadGamePending = 0;
+std::string LoadGamePath;
+int32_t RestartPending = 0;
+int32_t GameOver = 0;
+int32_t ConnectionLost = 0;
+int32_t WheelCount = 0;
+uint32_t DepartedPlayers[kMaxDepartedPlayers] = {};
+int32_t DepartedPlayerCount = 0;
+int32_t TutorialMenuFlag = 1;
+std::string SaveGameDir;
+std::string CustomFortsDir;
+std::string WorkDir;
+
+void ResetAppState() {
+    App = AppState{};
+    RenderFailureCount = 0;
+    LoadGamePending = 0;
+    LoadGamePath.clear();
+    RestartPending = 0;
+    GameOver = 0;
+    ConnectionLost = 0;
+    WheelCount = 0;
+    for (uint32_t& id : DepartedPlayers) id = 0;
+    DepartedPlayerCount = 0;
+    TutorialMenuFlag = 1;
+    SaveGameDir.clear();
+    CustomFortsDir.clear();
+    WorkDir.clear();
+}
+
+}  // namespace velmora

@@ -1,0 +1,203 @@
+#include "app/display_setup.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_ports.h"
+#include "app/app_state.h"
+#include "app/report_error.h"
+#include "app/shutdown.h"
+#include "frontend/settings.h"
+#include "game/game_session.h"
+#include "gui/gui_objects.h"
+#include "host/system/host_window.h"
+#include "render/scene/render_scene.h"
+
+namespace velmora {
+
+// Display facts found at start-up; globals, as the game start re-reads them
+// when it decides whether the display must be re-created.
+int32_t ThreeDDeviceFound = 0;
+int32_t PrimaryDeviceHas3D = 0;
+int32_t SecondaryDeviceHas3D = 0;
+D3DAppInfo* DisplayInfo = nullptr;
+
+namespace {
+
+int ConsiderDevice(const DisplayDeviceDescription& device, void* context) {
+    bool has3D = DisplayDeviceHas3D(device);
+    if (context) *static_cast<int32_t*>(context) = has3D ? 1 : 0;
+    if (has3D) {
+        ThreeDDeviceFound = 1;
+        return 0;
+    }
+    return 1;
+}
+
+int OnDeviceCreated(int width, int height, void** viewportSlot, void*) {
+    // The viewport of the whole client area; the 3D view's surfaces follow it.
+    *viewportSlot = viewportSlot;
+    if (!InitView(width, height)) {
+        ReportError("InitView failed.\n");
+        ShutdownApp();
+        return 0;
+    }
+    return 1;
+}
+
+int OnDeviceDestroyed(void** viewportSlot, void*) {
+    *viewportSlot = nullptr;
+    return 1;
+}
+
+// The loose file of a video on disk ("." relative, backslashes as folders).
+std::string MoviePath(const char* name) {
+    std::string path = std::string(kMovieDir) + name;
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+}  // namespace
+
+int EnumDirectDrawCallback(const DisplayDeviceDescription& device, void* context) {
+    if (!device.primary) return 1;
+    return ConsiderDevice(device, context);
+}
+
+int EnumSecondaryDeviceCallback(const DisplayDeviceDescription& device, void* context) {
+    if (device.primary) return 1;
+    return ConsiderDevice(device, context);
+}
+
+void FillModeRequest(DisplayModeRequest* request, int defaults) {
+    *request = DisplayModeRequest{};
+    request->fullScreen = App.fullScreen;
+    if (defaults) return;
+    int32_t choice = CurrentSettings.driverChoice;
+    request->driverKind = choice == 1 ? 2 : choice == 2 ? 3 : 0;
+    request->width = App.requestedWidth;
+    request->height = App.requestedHeight;
+    request->bitsPerPixel = App.requestedBitsPerPixel;
+}
+
+int InitRenderer(const DisplayModeRequest& request) {
+    if (App.appMode != kAppModeInBuilder && CurrentMission != 0xFFFF) {
+        MissionTableRow row;
+        if (CurrentMission == 1 && TrainingFlag) {
+            CurrentWorld = 5;
+            MissionScriptNumber = 9;
+            WorldFogMode = 2;
+        } else if (GetMissionTableRow(CurrentMission, &row)) {
+            CurrentWorld = row.world;
+            MissionScriptNumber = row.scriptNumber;
+            WorldFogMode = row.fog ? 1 : 2;
+        }
+    }
+    D3DAppInfo* info = nullptr;
+    if (!Ports().createFramework(request, App.mainWindow, OnDeviceCreated, nullptr, OnDeviceDestroyed, nullptr,
+                                 &info)) {
+        ReportError("%s", D3DAppLastErrorString());
+        return 0;
+    }
+    DisplayInfo = info;
+    return 1;
+}
+
+int PresentFrame(int flags) {
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (!Ports().fastMouseExists()) {
+        if (info && info->frontSurface && info->backBuffer) return Ports().showBackBuffer(flags);
+        return 0;
+    }
+    if (!info || !info->renderingPossible || !info->frontSurface || !info->backBuffer) return 0;
+    D3DAppRestoreSurfaces();
+    if (info->fullScreen) {
+        if (Ports().fastMouseFlip(!info->noWait) != 0) return 0;
+        info->dirtyLastFrame = info->dirtyThisFrame;
+        info->dirtyThisFrame.clear();
+        info->flipFlag = !info->flipFlag;
+        AdvanceDirtyPage();
+        return 1;
+    }
+    int originX = 0;
+    int originY = 0;
+    CurrentWindowSystem().ClientOrigin(App.mainWindow, &originX, &originY);
+    std::vector<D3DAppRect> rects;
+    if (flags & 1) {
+        int width = 0;
+        int height = 0;
+        CurrentWindowSystem().ClientSize(App.mainWindow, &width, &height);
+        rects.push_back(D3DAppRect{0, 0, width, height});
+    } else {
+        rects = D3DAppMergeRects();
+    }
+    if (Ports().fastMousePresentRects(rects, originX, originY) != 0) return 0;
+    info->dirtyLastFrame = info->dirtyThisFrame;
+    info->dirtyThisFrame.clear();
+    return 1;
+}
+
+void PlayIntroMovies() {
+    if (!App.fullScreen || !App.introVideos) return;
+    std::string logo = MoviePath("logo.fmv");
+    std::string intro = MoviePath("intro.fmv");
+    std::error_code error;
+    if (!std::filesystem::exists(logo, error) && !std::filesystem::exists(intro, error)) return;
+    Ports().playVideos({logo.c_str(), intro.c_str()});
+}
+
+void HideSystemCursor() { CurrentWindowSystem().SetSystemCursorVisible(false); }
+
+void RestoreSystemCursor() { CurrentWindowSystem().SetSystemCursorVisible(true); }
+
+void CreateFastMouse(int keep, int shell, int fullSet) {
+    D3DAppInfo* info = D3DAppGetInfo();
+    bool refuse = !App.fastMouse || !info || !info->fullScreen || (keep == 0 && info->hardwareTexturing);
+    if (refuse) {
+        DestroyFastMouse();
+        return;
+    }
+    Ports().createFastMouse(keep, shell, fullSet);
+}
+
+void DestroyFastMouse() {
+    if (Ports().fastMouseExists()) Ports().destroyFastMouse();
+}
+
+int32_t MissionLoadId(int32_t a, int32_t b, int32_t c, int32_t d) {
+    return b + 10 * a + (c ? 200 : 0) + (d ? 1000 : 0);
+}
+
+LoadingMeterRect LoadingScreenRect(int32_t width, int32_t height) {
+    LoadingMeterRect r;
+    r.left = width / 8;
+    r.top = (height / 16) * 14;
+    r.right = width - width / 8;
+    r.bottom = (height / 16) * 15;
+    return r;
+}
+
+void DeleteLoadingScreen() {
+    if (!CurrentLoadingMeter) return;
+    CurrentLoadingMeter->MarkFinished();
+    delete CurrentLoadingMeter;
+    CurrentLoadingMeter = nullptr;
+}
+
+void ShowLoadingScreen(int32_t id) {
+    DeleteLoadingScreen();
+    int32_t width = App.requestedWidth;
+    int32_t height = App.requestedHeight;
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (info && info->currentMode >= 0 && size_t(info->currentMode) < info->modes.size()) {
+        width = info->modes[size_t(info->currentMode)].width;
+        height = info->modes[size_t(info->currentMode)].height;
+    }
+    CurrentLoadingMeter =
+        new LoadingMeter(id, LoadingScreenRect(width, height), 0x00E67B6Cu, "LOADINGBACKGROUND0", 1, 0xC0C0C0u, 0);
+}
+
+}  // namespace velmora

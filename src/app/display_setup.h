@@ -1,0 +1,61 @@
+// The application's side of the display: choosing the display device,
+// creating the framework on the main window, presenting a frame with the
+// program's mouse cursor kept whole, the cursor policy, the intro videos
+// and the loading screen.
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/front_end_state.h"
+#include "render/framework/d3d_app.h"
+
+namespace velmora {
+
+// Whether a 3D-capable display device was found, and whether the primary
+// and a secondary device have 3D.
+extern int32_t ThreeDDeviceFound;
+extern int32_t PrimaryDeviceHas3D;
+extern int32_t SecondaryDeviceHas3D;
+// The framework info of the display in use (null while none).
+extern D3DAppInfo* DisplayInfo;
+// The folder of the intro videos.
+inline constexpr const char* kMovieDir = ".\\fmv\\";
+
+// Enumeration callbacks: context points to a 32-bit flag (or is null);
+// 1 to go on, 0 to stop.
+int EnumDirectDrawCallback(const DisplayDeviceDescription& device, void* context);
+int EnumSecondaryDeviceCallback(const DisplayDeviceDescription& device, void* context);
+
+// defaults non-zero: {0, 640, 480, 16, full screen, device flag}; else the
+// driver kind of the settings' driver choice (1 -> 2, 2 -> 3, else 0) and
+// the requested mode.
+void FillModeRequest(DisplayModeRequest* request, int defaults);
+
+// Creates the framework on the main window with the request. 1 on success;
+// 0 after reporting the framework's error.
+int InitRenderer(const DisplayModeRequest& request);
+
+// Shows the frame; bit 0 of flags: the whole window (windowed mode).
+// 1 when the frame was shown.
+int PresentFrame(int flags);
+
+// Plays "logo.fmv" then "intro.fmv" in full screen when enabled and present.
+void PlayIntroMovies();
+
+void HideSystemCursor();
+void RestoreSystemCursor();
+// The program's own mouse cursor: keep 0 refuses it on a hardware-textured
+// display; shell and fullSet choose the cursor images.
+void CreateFastMouse(int keep, int shell, int fullSet);
+void DestroyFastMouse();
+
+// The id under which the loading meter's work is calibrated.
+int32_t MissionLoadId(int32_t a, int32_t b, int32_t c, int32_t d);
+// The loading meter's rectangle on a display of width w and height h.
+LoadingMeterRect LoadingScreenRect(int32_t width, int32_t height);
+// Replaces the loading meter by a new one with the id.
+void ShowLoadingScreen(int32_t id);
+// Deletes the loading meter (finished first).
+void DeleteLoadingScreen();
+
+}  // namespace velmora

@@ -1,0 +1,291 @@
+#include "app/frame_functions.h"
+
+#include "app/app_ports.h"
+#include "app/app_state.h"
+#include "app/display_setup.h"
+#include "app/platform_glue.h"
+#include "app/report_error.h"
+#include "app/shutdown.h"
+#include "frontend/front_end_state.h"
+#include "frontend/settings.h"
+#include "frontend/shell.h"
+#include "game/game_session.h"
+#include "gameui/gui_layout.h"
+#include "gui/gui_objects.h"
+#include "host/system/host_window.h"
+#include "network/net_game.h"
+#include "render/framework/d3d_app.h"
+#include "render/scene/render_scene.h"
+#include "world/wind_field.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kRenderFailureLimit = 3;
+// The fog mode kept while the fortress builder runs without fog.
+int32_t g_builderKeptFogMode = 0;
+
+void ShowWaitCursor() {
+    if (Ports().fastMouseExists()) Ports().fastMouseShowWaitCursor();
+}
+
+// Re-creates the display for the request unless the current one serves.
+// False when the display could not be created (the program is then shut
+// down).
+bool PrepareDisplay(const DisplayModeRequest& request) {
+    D3DAppInfo* info = D3DAppGetInfo();
+    bool exactlyOne = info && (info->palettizedDisplay != (Use16BitTextures != 0));
+    bool keep = (!ThreeDDeviceFound || CurrentSettings.driverChoice == 0) && D3DAppModeMatches(request) &&
+                exactlyOne && !LowResolutionFlag && request.deviceFlag == 0;
+    if (keep) return true;
+    DestroyFastMouse();
+    BlackWindowToFront(App.mainWindow, App.fullScreen);
+    Ports().cleanupFramework();
+    CurrentWindowSystem().SetClientSize(App.mainWindow, request.width, request.height);
+    if (!Ports().createDirectDraw(request) || !InitRenderer(request)) {
+        BlackWindowToBack(App.mainWindow);
+        ReportError("D3D Init failed.\n");
+        ShutdownApp();
+        return false;
+    }
+    BlackWindowToBack(App.mainWindow);
+    GuiSoftwareBlit = (CurrentSettings.driverChoice == 1 || CurrentSettings.driverChoice == 2) ? 1 : 0;
+    return true;
+}
+
+void TakeDisplayMode() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (info && info->currentMode >= 0 && size_t(info->currentMode) < info->modes.size()) {
+        GuiScreenWidth = uint16_t(info->modes[size_t(info->currentMode)].width);
+        GuiScreenHeight = uint16_t(info->modes[size_t(info->currentMode)].height);
+    }
+}
+
+// A session that could not start leaves nothing behind: what was created
+// is torn down, the player is told, and the front end takes over again.
+void ReturnToFrontEndAfterFailedStart() {
+    Ports().shutdownGameSession();
+    DeleteLoadingScreen();
+    ReportError("%s", kGameStartFailedText);
+    App.builder = 0;
+    App.frontEndEnabled = 1;
+    ShellScreenId = 0;
+    App.appMode = kAppModeFrontEnd;
+    App.frameFunction = ShellInit;
+}
+
+// Steps 1 to 5 of leaving a game (shared by LeaveGame and QuitFromGame).
+void EndGameSession() {
+    App.appMode = kAppModeLeavingGame;
+    ClearScreenBlack();
+    if (Ports().fastMouseExists()) {
+        Ports().fastMouseSetPageMode();
+        Ports().fastMouseShowWaitCursor();
+    }
+    if (TheNetGame) {
+        NetGameSetGameParams(TheNetGame, nullptr, nullptr);
+        if (ConnectionLost) CloseNetGame(&TheNetGame);
+    }
+    Ports().fadeOutMusic(MusicStream::GameA);
+    Ports().fadeOutMusic(MusicStream::GameB);
+    Ports().shutdownGameSession();
+}
+
+}  // namespace
+
+void EnterGame() {
+    TextureLoadingState = 0;
+    ApplySettings(FrontEndSettings);
+    DisplayModeRequest request;
+    FillModeRequest(&request, 0);
+    if (!PrepareDisplay(request)) return;
+    TakeDisplayMode();
+    CreateFastMouse(0, 1, 1);
+    ShowWaitCursor();
+    SelectGuiLayout(App.requestedWidth);
+    D3DAppInfo* info = D3DAppGetInfo();
+    bool hardware = info && info->hardwareTexturing;
+    Use16BitTextures = hardware ? 1 : 0;
+    InGameDrawFlagA = hardware ? 1 : 0;
+    InGameDrawFlagB = hardware ? 0 : 1;
+    int bits = 0;
+    if (!D3DAppBackBufferBitsPerPixel(&bits)) FatalError("GUI cannot determine pixel format of video mode");
+    if (bits != 8 && bits != 16) FatalError("Pixel Bit Depth must be either 8 or 16");
+    GamePixelDepth = bits;
+    FlipPageCount = (info && info->pageFlipping && App.fullScreen) ? 2 : 1;
+    FlipPageIndex = 0;
+    GameOver = 0;
+    if (!Ports().startGameSession(0)) {
+        ReturnToFrontEndAfterFailedStart();
+        return;
+    }
+    Ports().startMusicRepeating(MusicStream::CurrentGame);
+    if (CurrentSettings.musicLevel == 0) Ports().stopMusic(MusicStream::Shell);
+    Ports().flushMouseInput();
+    BuildWindField();
+    InGameMenuEndFlag = 0;
+    if (TheNetGame) NetGameSetGameParams(TheNetGame, QueueDepartedPlayer, OnConnectionLost);
+    DepartedPlayerCount = 0;
+    ConnectionLost = 0;
+    if (TheNetGame) {
+        GameClockRebase(0);
+        SyncAllToNetwork(GameClockNow());
+    }
+    App.appMode = kAppModeInGame;
+    App.frameFunction = GameFrame;
+    DeleteLoadingScreen();
+}
+
+void EnterFortressBuilder() {
+    TextureLoadingState = 0;
+    // The builder runs at 640 x 480 x 16 on the default device.
+    int32_t keptDepth = FrontEndSettings.colourDepthChoice;
+    int32_t keptResolution = FrontEndSettings.resolutionChoice;
+    bool forced = FrontEndSettings.driverChoice == 0;
+    if (forced) {
+        FrontEndSettings.colourDepthChoice = 1;
+        FrontEndSettings.resolutionChoice = 2;
+    }
+    ApplySettings(FrontEndSettings);
+    DisplayModeRequest request;
+    FillModeRequest(&request, 0);
+    if (!PrepareDisplay(request)) {
+        if (forced) {
+            FrontEndSettings.colourDepthChoice = keptDepth;
+            FrontEndSettings.resolutionChoice = keptResolution;
+        }
+        return;
+    }
+    TakeDisplayMode();
+    CreateFastMouse(0, 1, 1);
+    ShowWaitCursor();
+    SelectGuiLayout(App.requestedWidth);
+    D3DAppInfo* info = D3DAppGetInfo();
+    bool hardware = info && info->hardwareTexturing;
+    Use16BitTextures = hardware ? 1 : 0;
+    InGameDrawFlagA = hardware ? 1 : 0;
+    InGameDrawFlagB = hardware ? 0 : 1;
+    GamePixelDepth = 16;
+    WorldFogMode = 2;
+    GameKind = 2;
+    CurrentWorld = 12;
+    MissionScriptNumber = 0;
+    g_builderKeptFogMode = FogControllerMode();
+    FogControllerSetMode(0, -1.0f, -1.0f);
+    GameOver = 0;
+    int started = Ports().startGameSession(1);
+    if (forced) {
+        FrontEndSettings.colourDepthChoice = keptDepth;
+        FrontEndSettings.resolutionChoice = keptResolution;
+    }
+    if (!started) {
+        FogControllerSetMode(g_builderKeptFogMode, -1.0f, -1.0f);
+        ReturnToFrontEndAfterFailedStart();
+        return;
+    }
+    SetPlayerViewBuildMode(1);
+    Ports().startMusicRepeating(MusicStream::CurrentGame);
+    if (CurrentSettings.musicLevel == 0) Ports().stopMusic(MusicStream::Shell);
+    Ports().flushMouseInput();
+    InGameMenuEndFlag = 0;
+    ConnectionLost = 0;
+    App.appMode = kAppModeInBuilder;
+    App.frameFunction = GameFrame;
+    DeleteLoadingScreen();
+}
+
+void GameFrame() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (!info || !info->renderingPossible || info->paused || info->minimised || App.quit) return;
+    if (LoadGamePending) {
+        // Cleared first: a saved game that cannot be restored is not tried
+        // again every frame.
+        LoadGamePending = 0;
+        Ports().loadGame(LoadGamePath.c_str());
+        return;
+    }
+    if (RestartPending) {
+        RestartPending = 0;
+        Ports().restartMission();
+    }
+    if (info->renderingPossible) {
+        SceneRect rect;
+        bool failed = false;
+        if (!Ports().renderScene(info->device, info->viewport, &rect)) {
+            ReportError("RenderScene failed.\n");
+            failed = true;
+        } else {
+            D3DAppRect shown{rect.left, rect.top, rect.right, rect.bottom};
+            if (!Ports().setClearRects(1, &shown, 1)) {
+                ReportError("%s", D3DAppLastErrorString());
+                failed = true;
+            } else if (!PresentFrame(0)) {
+                failed = true;
+            }
+        }
+        if (failed && ++RenderFailureCount >= kRenderFailureLimit) {
+            ReportError("Rendering has failed too many times.  Aborting execution.\n");
+            ShutdownApp();
+            return;
+        }
+    }
+    if (GameOver) App.frameFunction = LeaveGame;
+}
+
+void LeaveGame() {
+    EndGameSession();
+    ShellScreenId = 7;
+    App.frameFunction = ShellInit;
+    App.appMode = kAppModeFrontEnd;
+}
+
+void QuitFromGame() {
+    EndGameSession();
+    ShellScreenId = 7;
+    App.appMode = kAppModeLeavingGame;
+    App.frameFunction = EmptyFrame;
+    TeardownApp();
+}
+
+void EmptyFrame() {}
+
+void LeaveFortressBuilder() {
+    App.appMode = kAppModeLeavingBuilder;
+    ShowWaitCursor();
+    D3DAppClearBackBuffer();
+    PresentFrame(1);
+    D3DAppClearBackBuffer();
+    Ports().fadeOutMusic(MusicStream::GameA);
+    Ports().fadeOutMusic(MusicStream::GameB);
+    Ports().shutdownGameSession();
+    DeleteFortBuilderObjects();
+    DeleteModalBox();
+    for (ArtBlockSlot& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
+    FogControllerSetMode(g_builderKeptFogMode, -1.0f, -1.0f);
+    App.builder = 0;
+    ShellScreenId = 0;
+    App.appMode = kAppModeFrontEnd;
+    App.frameFunction = ShellInit;
+}
+
+int QueueDepartedPlayer(uint32_t playerId) {
+    for (int i = 0; i < DepartedPlayerCount; ++i) {
+        if (DepartedPlayers[i] == playerId) return 1;
+    }
+    if (DepartedPlayerCount < kMaxDepartedPlayers) DepartedPlayers[DepartedPlayerCount++] = playerId;
+    return 1;
+}
+
+int OnConnectionLost() {
+    if (ConnectionLost) {
+        App.frameFunction = LeaveGame;
+        return 1;
+    }
+    ShowMessageBox("Connection lost.", 0, OnConnectionLostClosed);
+    ConnectionLost = 1;
+    return 1;
+}
+
+void OnConnectionLostClosed() { App.frameFunction = LeaveGame; }
+
+}  // namespace velmora

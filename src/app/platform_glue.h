@@ -1,0 +1,37 @@
+// The small platform routines start-up owns: the single-instance guard, the
+// desktop colour test, the system-key blocker and the black backing window.
+#pragma once
+
+#include <cstdint>
+
+#include "host/system/window_messages.h"
+
+namespace velmora {
+
+// The name of the single-instance guard.
+inline constexpr const char* kInstanceGuardName = "VelmoraRunning";
+
+// 0 when another copy runs.
+int AcquireSingleInstance();
+void ReleaseSingleInstance();
+
+// 1 when the desktop has 16 colours (4 bits per pixel).
+int IsDesktop16Colours();
+
+// Keeps system key combinations with the game: the keyboard is grabbed by
+// the main window in full screen and the screen saver is blocked.
+int InstallSystemKeyBlocker();
+int RemoveSystemKeyBlocker();
+// The decision of the blocker for one key event: 1 swallows Alt+Tab,
+// Alt+Esc and Ctrl+Esc; 0 passes the event on. keyData as in key messages.
+int SystemKeyBlockerProc(int code, uint32_t virtualKey, uint32_t keyData);
+
+// The black window that hid the desktop behind a changing display. Desktop
+// compositors do that themselves on Linux, so these only keep their place
+// in the start-up and display-change sequences.
+int CreateBlackWindow(uintptr_t instance);
+int BlackWindowToFront(WindowHandle mainWindow, int fullScreen);
+int BlackWindowToBack(WindowHandle mainWindow);
+int DestroyBlackWindow();
+
+}  // namespace velmora

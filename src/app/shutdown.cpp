@@ -1,0 +1,101 @@
+#include "app/shutdown.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/app_ports.h"
+#include "app/app_state.h"
+#include "app/display_setup.h"
+#include "app/report_error.h"
+#include "app/platform_glue.h"
+#include "frontend/front_end_state.h"
+#include "frontend/shell.h"
+#include "gui/gui_objects.h"
+#include "gui/menu_file.h"
+#include "app/app_objects.h"
+#include "host/system/host_window.h"
+#include "network/net_game.h"
+#include "platform/file/file_system.h"
+#include "render/framework/d3d_app.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kClearTries = 8;
+
+void FillBlack() {
+    for (int i = 0; i < kClearTries; ++i) {
+        if (D3DAppClearBackBuffer()) return;
+    }
+}
+
+void StopAllMusic() {
+    if (!Ports().soundManagerExists()) return;
+    Ports().stopAndDeleteMusic(MusicStream::Shell);
+    Ports().stopAndDeleteMusic(MusicStream::GameA);
+    Ports().stopAndDeleteMusic(MusicStream::GameB);
+    Ports().deleteSoundManager();
+}
+
+}  // namespace
+
+void ClearScreenBlack() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (!info || !info->backBuffer) return;
+    FillBlack();
+    for (int i = 0; i < kClearTries; ++i) {
+        if (PresentFrame(1)) break;
+    }
+    FillBlack();
+}
+
+void ShutdownApp() {
+    if (App.quit) return;
+    // Marked at once: a report raised by a later step must not start the
+    // shutdown a second time.
+    App.quit = 1;
+    ClearScreenBlack();
+    CloseNetGame(&TheNetGame);
+    Ports().shutdownGameSession();
+    DeleteScoreScreen();
+    DestroyFastMouse();
+    Ports().releaseJoystick();
+    StopAllMusic();
+    int released = Ports().cleanupFramework();
+    DestroyBlackWindow();
+    if (!released) ReportError("%s", D3DAppLastErrorString());
+    RemoveSystemKeyBlocker();
+    CurrentWindowSystem().PostQuitMessage(0);
+    FileSystem::Destroy();
+}
+
+void TeardownApp() {
+    ClearScreenBlack();
+    ShellFlip();
+    DeleteScoreScreen();
+    StopAllMusic();
+    DestroyFastMouse();
+    DeleteDirectoryFiles("CFD");
+    FreeMenuScreens();
+    if (App.systemKeyBlock && App.mainWindow) CurrentWindowSystem().SetMouseGrab(App.mainWindow, false);
+    ReleaseAppObjects();
+    CloseArtBlockFile();
+    if (App.mainWindow) CurrentWindowSystem().DestroyWindow(App.mainWindow);
+    ShellActiveFlag = 0;
+}
+
+void FinishAfterMainLoop() {
+    if (Ports().soundManagerExists()) {
+        Ports().stopAndDeleteMusic(MusicStream::Shell);
+        Ports().deleteSoundManager();
+    }
+    ReleaseSingleInstance();
+}
+
+void EndProgramAfterShutdown() {
+    FinishAfterMainLoop();
+    std::fflush(nullptr);
+    std::exit(0);
+}
+
+}  // namespace velmora

@@ -1,0 +1,276 @@
+#include "app/win_main.h"
+
+#include <ctime>
+#include <string>
+
+#include "app/app_objects.h"
+#include "app/app_ports.h"
+#include "app/app_state.h"
+#include "app/display_setup.h"
+#include "app/frame_functions.h"
+#include "app/platform_glue.h"
+#include "app/registry_key.h"
+#include "app/report_error.h"
+#include "app/shutdown.h"
+#include "app/switches.h"
+#include "app/window_procedure.h"
+#include "frontend/front_end_state.h"
+#include "frontend/settings.h"
+#include "frontend/shell.h"
+#include "game/game_session.h"
+#include "gameui/gui_layout.h"
+#include "gui/gui_objects.h"
+#include "gui/menu_file.h"
+#include "host/system/host_window.h"
+#include "host/system/message_box.h"
+#include "host/system/system_services.h"
+#include "platform/base/clock.h"
+#include "platform/base/game_random.h"
+#include "platform/file/file_system.h"
+#include "render/scene/render_scene.h"
+
+namespace velmora {
+namespace {
+
+constexpr uint32_t kDisplaySettleMs = 800;
+
+// The start-up refusals: each ends the program before any window exists.
+bool StartUpRefused() {
+    HostSystemServices& system = CurrentSystemServices();
+    if (system.CurrentDirectoryIsCdRom()) {
+        HostMessageBox(kCdRomText, "Error", kMbOk | kMbIconStop);
+        return true;
+    }
+    // Compared byte for byte: a different letter case is another directory.
+    if (system.WindowsDirectory() == system.CurrentDirectory()) {
+        HostMessageBox(kWindowsDirectoryText, "Error", kMbOk | kMbIconStop);
+        return true;
+    }
+    if (IsDesktop16Colours()) {
+        HostMessageBox(kSixteenColoursText, "Error", kMbOk | kMbIconStop);
+        return true;
+    }
+    if (system.AvailablePageFileBytes() <= kLowPageFileLimit) {
+        if (HostMessageBox(kLowDiskText, "Warning", kMbYesNo | kMbIconStop) == kIdNo) return true;
+    }
+    return false;
+}
+
+void CreateDataFolders() {
+    static const char* const kFolders[] = {"forts", "forts\\Random", "forts\\Custom", "SaveGame"};
+    FileSystem* files = GameFileSystem();
+    for (const char* folder : kFolders) {
+        if (files) {
+            files->MakeDirectory(folder);
+        } else {
+            std::string path = folder;
+            for (char& c : path) {
+                if (c == '\\') c = '/';
+            }
+            CurrentSystemServices().MakeFolder(path);
+        }
+    }
+    std::string current = CurrentSystemServices().CurrentDirectory();
+    SaveGameDir = current + "\\SaveGame\\";
+    CustomFortsDir = current + "\\forts\\Custom\\";
+    WorkDir = current + "\\";
+}
+
+void ReadTutorialMenuFlag() {
+    RegistryKey key;
+    uint32_t value = 0;
+    if (key.Open(kGameRegistryKey, kRegistryLocalMachine) &&
+        key.GetValue("Show Tutorial Menu", kRegDword, &value, sizeof value)) {
+        TutorialMenuFlag = value != 0 ? 1 : 0;
+    } else {
+        TutorialMenuFlag = 1;
+    }
+    key.Close();
+}
+
+}  // namespace
+
+int AppInit(uintptr_t instance) {
+    App.mainWindow = 0;
+    App.displayWindow = 0;
+    App.instance = 0;
+    App.quit = 0;
+    ClearArtBlockSlots();
+    DisplayInfo = nullptr;
+    App.keyHandler = nullptr;
+    App.mouseHandler = nullptr;
+    App.instance = instance;
+
+    if (App.systemKeyBlock) {
+        InstallSystemKeyBlocker();
+        CurrentSystemServices().RaiseProcessPriority();
+    }
+    HideSystemCursor();
+
+    HostWindowSystem& windows = CurrentWindowSystem();
+    App.mainWindow = windows.CreateMainWindow("Velmora", App.requestedWidth, App.requestedHeight, App.fullScreen != 0,
+                                              MainWndProc);
+    if (!App.mainWindow) {
+        ReportError("CreateWindowEx failed");
+        return 0;
+    }
+    windows.SetTitle(App.mainWindow, "Velmora");
+    windows.Show(App.mainWindow);
+    App.displayWindow = App.mainWindow;
+    if (App.systemKeyBlock && App.fullScreen) {
+        // The blocker was installed before the window existed; the grabs
+        // need the window.
+        InstallSystemKeyBlocker();
+        windows.SetMouseGrab(App.mainWindow, true);
+    }
+
+    CreateBlackWindow(instance);
+    BlackWindowToFront(App.mainWindow, App.fullScreen);
+    Ports().openJoystick();
+
+    ThreeDDeviceFound = 0;
+    if (App.fullScreen) EnumerateDisplayDevices(EnumSecondaryDeviceCallback, &SecondaryDeviceHas3D);
+    EnumerateDisplayDevices(EnumDirectDrawCallback, &PrimaryDeviceHas3D);
+    SleepMs(kDisplaySettleMs);
+
+    DisplayModeRequest request;
+    FillModeRequest(&request, 1);
+    Ports().createDirectDraw(request);
+    HideSystemCursor();
+    PlayIntroMovies();
+    HideSystemCursor();
+    if (!InitRenderer(request)) {
+        ReportError("D3D Init failed.\n");
+        BlackWindowToBack(App.mainWindow);
+        ShutdownApp();
+        return 1;  // the quit flag keeps the main loop from running
+    }
+    BlackWindowToBack(App.mainWindow);
+    HideSystemCursor();
+
+    Ports().createSoundManager(App.mainWindow);
+    FlipPageIndex = 0;
+    MenuEnginePageWord = 0;
+    D3DAppInfo* info = D3DAppGetInfo();
+    FlipPageCount = (info && info->pageFlipping && App.fullScreen) ? 2 : 1;
+    ConstructArtBlockSlots();
+    DeleteScoreScreen();
+    DeleteModalBox();
+    ShellActiveFlag = 1;
+
+    std::unique_ptr<MenuFileImage> menu = LoadMenuFile();
+    if (!menu) FatalError("Cannot find ..\\rdata\\menu.bin");
+    ParseMenuFile(*menu);
+    menu.reset();
+
+    CreateAppObjects();
+    CreateDataFolders();
+    GameSrand(uint32_t(std::time(nullptr)));
+    if (CurrentMission != 0xFFFF) {
+        MissionTableRow row;
+        if (GetMissionTableRow(CurrentMission, &row)) {
+            CurrentWorld = row.world;
+            MissionScriptNumber = row.scriptNumber;
+        }
+    }
+    GameParameterWord = 3;
+    ReadTutorialMenuFlag();
+
+    App.frameFunction = App.frontEndEnabled ? ShellInit : EnterGame;
+    ShellScreenId = 0;
+    return 1;
+}
+
+int RunMainLoop() {
+    HostWindowSystem& windows = CurrentWindowSystem();
+    int exitCode = 0;
+    while (!App.quit) {
+        Ports().snapshotKeyboard();
+        Ports().enterMouseButtonKeys();
+        Ports().snapshotMouse();
+        HostMessage message;
+        bool quitTaken = false;
+        while (windows.PeekMessage(&message)) {
+            if (message.message == kMsgQuit) {
+                exitCode = int(uint32_t(message.wParam));
+                ShutdownApp();
+                quitTaken = true;
+                break;
+            }
+            MainWndProc(message.window, message.message, message.wParam, message.lParam);
+        }
+        if (quitTaken) break;
+        if (App.frameFunction) App.frameFunction();
+    }
+    FinishAfterMainLoop();
+    return exitCode;
+}
+
+int WinMain(uintptr_t instance, const char* commandLine) {
+    if (!AcquireSingleInstance()) return 0;
+    if (StartUpRefused()) return 0;
+
+    App.instance = instance;
+    Ports().setDefaultKeyMap();
+    RenderFailureCount = 0;
+    ClearRendererModelTable();
+
+    App.fullScreen = 1;
+    App.introVideos = 1;
+    App.frontEndEnabled = 1;
+    App.requestedWidth = 640;
+    App.requestedHeight = 480;
+    App.requestedBitsPerPixel = 16;
+    LoadGamePending = 0;
+    SetupGameFlag = 0;
+    NetworkGameFlag = 0;
+    App.builder = 0;
+    App.appMode = kAppModeEnteringGame;
+
+    SwitchSettings switches;
+    switches.fastMouse = App.fastMouse;
+    switches.systemKeyBlock = App.systemKeyBlock;
+    ParseSwitches(commandLine, &switches);
+    App.fullScreen = switches.fullScreen;
+    App.requestedWidth = switches.width;
+    App.requestedHeight = switches.height;
+    App.requestedBitsPerPixel = switches.bitsPerPixel;
+    App.introVideos = switches.introVideos;
+    App.fastMouse = switches.fastMouse;
+    App.systemKeyBlock = switches.systemKeyBlock;
+    App.loadDefaultSettings = switches.loadDefaultSettings;
+
+    FileSystem::Create(".");
+
+    if (App.loadDefaultSettings) {
+        LoadDefaultSettingsFile(&CurrentSettings);
+    } else {
+        LoadSettings(&CurrentSettings);
+    }
+    ApplySettings(CurrentSettings);
+
+    if (App.frontEndEnabled) {
+        // The front end is laid out for 640 x 480 x 16 whatever the settings.
+        FrontEndSettings = CurrentSettings;
+        App.requestedWidth = 640;
+        App.requestedHeight = 480;
+        App.requestedBitsPerPixel = 16;
+        LowResolutionFlag = 0;
+        App.appMode = kAppModeFrontEnd;
+    }
+    GuiScreenWidth = uint16_t(App.requestedWidth);
+    GuiScreenHeight = uint16_t(App.requestedHeight);
+    GuiFullScreen = uint8_t(App.fullScreen ? 1 : 0);
+
+    HostWindowSystem& windows = CurrentWindowSystem();
+    App.wheelMessage = uint16_t(windows.RegisterWindowMessage("MSWHEEL_ROLLMSG"));
+    App.autoPlayMessage = uint16_t(windows.RegisterWindowMessage("QueryCancelAutoPlay"));
+
+    if (!AppInit(instance)) {
+        ReleaseSingleInstance();
+        return 0;
+    }
+    return RunMainLoop();
+}
+
+}  // namespace velmora

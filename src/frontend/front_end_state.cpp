@@ -1,0 +1,31 @@
+#include "frontend/front_end_state.h"
+
+namespace velmora {
+
+// The front end's choices for the next game and its objects: globals, as
+// the front end, the game start and the frame share them.
+uint16_t CurrentMission = 0xFFFF;
+int32_t GameKind = 0;
+uint8_t TrainingFlag = 0;
+uint8_t SetupGameFlag = 0;
+uint8_t NetworkGameFlag = 0;
+uint8_t InGameMenuEndFlag = 0;
+LastSetup* LastSetupRecord = nullptr;
+UnitLibraryState* UnitLibrary = nullptr;
+ScoreScreen* Score = nullptr;
+LoadingMeter* CurrentLoadingMeter = nullptr;
+
+void DeleteScoreScreen() {
+    delete Score;
+    Score = nullptr;
+}
+
+LoadingMeter::LoadingMeter(int32_t id, const LoadingMeterRect& rect, uint32_t, const char*, int32_t, uint32_t,
+                           int32_t)
+    : id_(id), rect_(rect) {}
+
+void DeleteShellObjects() {}
+
+void DeleteFortBuilderObjects() {}
+
+}  // namespace velmora

@@ -1,0 +1,50 @@
+// Message boxes: a text, a caption and a set of buttons; the answer is the
+// button pressed.
+//
+// With a display the box is shown by SDL. Without one the text goes to
+// standard error and an answerer decides; tests install their own answerer
+// to script the answers. The default answerer presses the first button.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace velmora {
+
+// Button sets and icons, numbered as the game passes them (low four bits:
+// buttons; next four: icon).
+inline constexpr uint32_t kMbOk = 0x00;
+inline constexpr uint32_t kMbOkCancel = 0x01;
+inline constexpr uint32_t kMbAbortRetryIgnore = 0x02;
+inline constexpr uint32_t kMbYesNo = 0x04;
+inline constexpr uint32_t kMbIconStop = 0x10;
+inline constexpr uint32_t kMbIconQuestion = 0x20;
+inline constexpr uint32_t kMbIconWarning = 0x30;
+inline constexpr uint32_t kMbIconInformation = 0x40;
+
+// Answers.
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+inline constexpr int kIdAbort = 3;
+inline constexpr int kIdRetry = 4;
+inline constexpr int kIdIgnore = 5;
+inline constexpr int kIdYes = 6;
+inline constexpr int kIdNo = 7;
+
+// The answer of the first button of a set (OK, Abort, Yes; OK for unknown
+// sets).
+int FirstButtonAnswer(uint32_t flags);
+// Whether the answer is one of the set's buttons.
+bool AnswerFitsButtons(uint32_t flags, int answer);
+
+using MessageBoxAnswerer = std::function<int(const char* text, const char* caption, uint32_t flags)>;
+
+// Installs the answerer of headless boxes; an empty one restores the default.
+// An answer that is not a button of the set counts as the first button.
+void SetHeadlessMessageBoxAnswerer(MessageBoxAnswerer answerer);
+
+// Shows the box and returns the button pressed. A null caption shows
+// "Error", as the system did for a missing caption.
+int HostMessageBox(const char* text, const char* caption, uint32_t flags);
+
+}  // namespace velmora

@@ -1,0 +1,157 @@
+#include "host/system/sdl_window_system.h"
+
+#include <SDL.h>
+
+#include <deque>
+#include <vector>
+
+#include "host/input/sdl_input_feed.h"
+#include "host/system/sdl_event_translation.h"
+#include "host/system/sdl_main_window.h"
+
+namespace velmora {
+namespace {
+
+// The SDL window of the main window; a global so that the display and video
+// services of the host find the window the application frame created.
+SDL_Window* g_sdlMainWindow = nullptr;
+
+class SdlWindowSystem final : public HostWindowSystem {
+public:
+    ~SdlWindowSystem() override {
+        if (window_) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+            g_sdlMainWindow = nullptr;
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool HasDisplay() const override { return true; }
+
+    WindowHandle CreateMainWindow(const char* title, int clientWidth, int clientHeight, bool fullScreen,
+                                  WindowProcedure procedure) override {
+        if (window_) return 0;  // the program has one main window
+        // A pop-up window without frame in full screen; a normal window
+        // otherwise, so that the desktop can move it.
+        Uint32 flags = SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_BORDERLESS : 0);
+        window_ = SDL_CreateWindow(title, 0, 0, clientWidth, clientHeight, flags);
+        if (!window_) return 0;
+        g_sdlMainWindow = window_;
+        handle_ = nextHandle_++;
+        procedure_ = procedure;
+        SDL_StartTextInput();
+        return handle_;
+    }
+
+    void SetTitle(WindowHandle window, const char* title) override {
+        if (Is(window)) SDL_SetWindowTitle(window_, title);
+    }
+
+    void Show(WindowHandle window) override {
+        if (Is(window)) SDL_ShowWindow(window_);
+    }
+
+    bool SetClientSize(WindowHandle window, int clientWidth, int clientHeight) override {
+        if (!Is(window) || clientWidth <= 0 || clientHeight <= 0) return false;
+        SDL_SetWindowSize(window_, clientWidth, clientHeight);
+        SDL_SetWindowPosition(window_, 0, 0);
+        return true;
+    }
+
+    void DestroyWindow(WindowHandle window) override {
+        if (!Is(window)) return;
+        WindowProcedure procedure = procedure_;
+        if (procedure) procedure(window, kMsgDestroy, 0, 0);
+        SDL_StopTextInput();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        g_sdlMainWindow = nullptr;
+        handle_ = 0;
+        procedure_ = nullptr;
+    }
+
+    bool WindowExists(WindowHandle window) const override { return window != 0 && window == handle_ && window_; }
+
+    void ClientOrigin(WindowHandle window, int* x, int* y) const override {
+        *x = 0;
+        *y = 0;
+        if (WindowExists(window)) SDL_GetWindowPosition(window_, x, y);
+    }
+
+    void ClientSize(WindowHandle window, int* width, int* height) const override {
+        *width = 0;
+        *height = 0;
+        if (WindowExists(window)) SDL_GetWindowSize(window_, width, height);
+    }
+
+    bool PeekMessage(HostMessage* message) override {
+        if (TakePosted(message)) return true;
+        if (!pending_.empty()) {
+            *message = pending_.front();
+            pending_.pop_front();
+            return true;
+        }
+        SDL_Event event;
+        std::vector<HostMessage> translated;
+        uint32_t wheel = RegisteredMessage("MSWHEEL_ROLLMSG");
+        while (SDL_PollEvent(&event)) {
+            DispatchToInputDevices(event);
+            translated.clear();
+            translator_.Translate(event, handle_, wheel, translated);
+            for (const HostMessage& m : translated) pending_.push_back(m);
+            if (!pending_.empty()) break;
+        }
+        if (pending_.empty()) return false;
+        *message = pending_.front();
+        pending_.pop_front();
+        return true;
+    }
+
+    void SetSystemCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+    void SetKeyboardGrab(WindowHandle window, bool grab) override {
+        if (!WindowExists(window)) return;
+        SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, grab ? "1" : "0");
+        SDL_SetWindowKeyboardGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
+    }
+
+    void SetMouseGrab(WindowHandle window, bool grab) override {
+        if (WindowExists(window)) SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
+    }
+
+    void SetScreenSaverBlocked(bool blocked) override {
+        if (blocked) SDL_DisableScreenSaver(); else SDL_EnableScreenSaver();
+    }
+
+private:
+    bool Is(WindowHandle window) const { return window != 0 && window == handle_ && window_; }
+
+    // The input devices see every event before it becomes a message.
+    static void DispatchToInputDevices(const SDL_Event& event) { HostInputHandleSdlEvent(event); }
+
+    SDL_Window* window_ = nullptr;
+    WindowHandle handle_ = 0;
+    WindowHandle nextHandle_ = 1;
+    WindowProcedure procedure_ = nullptr;
+    SdlEventTranslator translator_;
+    std::deque<HostMessage> pending_;
+};
+
+}  // namespace
+
+SDL_Window* HostSdlMainWindow() { return g_sdlMainWindow; }
+
+std::unique_ptr<HostWindowSystem> CreateSdlWindowSystem() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    return std::make_unique<SdlWindowSystem>();
+}
+
+std::unique_ptr<HostWindowSystem> CreateDefaultWindowSystem() {
+    if (!HostIsHeadless()) {
+        if (auto sdl = CreateSdlWindowSystem()) return sdl;
+    }
+    return std::make_unique<HeadlessWindowSystem>();
+}
+
+}  // namespace velmora

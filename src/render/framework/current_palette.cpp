@@ -1,0 +1,7 @@
+#include "render/framework/current_palette.h"
+
+namespace velmora {
+
+PaletteEntry CurrentPalette[Palette::kEntries] = {};
+
+}  // namespace velmora
