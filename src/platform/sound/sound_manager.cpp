@@ -172,7 +172,7 @@ SoundNode* SoundManager::AllocateVoice(SoundSample* sample, const SoundDescripto
     // A limit outside 1..16 would leave no voice to evict or overrun the
     // pool; music needs at least one voice.
     int limit = std::clamp(env_.VoiceLimit(), 1, kSoundVoiceCount);
-    while (activeCount_ >= limit || !free_) {
+    if (activeCount_ >= limit || !free_) {
         SoundNode* least = active_;
         if (!least || least->descriptor->priority <= descriptor->priority) return nullptr;
         StopAndFree(least);

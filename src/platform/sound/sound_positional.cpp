@@ -16,8 +16,10 @@ double Gain(double volume) { return std::pow(10.0, (volume + 10000.0) / 1000.0);
 // The volume of a summed power, within the device's range.
 int32_t VolumeOfGain(double gain) {
     if (!(gain > 0.0)) return host::kDsbVolumeMin;
-    double v = std::min(1000.0 * std::log10(gain), 10000.0) - 10000.0;
-    return int32_t(std::clamp(v, double(host::kDsbVolumeMin), double(host::kDsbVolumeMax)));
+    // The level in whole hundredths above silence, truncated, then shifted.
+    double level = std::min(1000.0 * std::log10(gain), 10000.0);
+    int32_t v = level < -1.0e6 ? host::kDsbVolumeMin : int32_t(level) - 10000;
+    return std::clamp(v, host::kDsbVolumeMin, host::kDsbVolumeMax);
 }
 
 }  // namespace
