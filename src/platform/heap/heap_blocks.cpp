@@ -1,0 +1,169 @@
+// Block-level entry points of a pool: allocation by size range, free through
+// the page's free routine, resize in place or by moving.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/heap/heap_error.h"
+#include "platform/heap/heap_poison.h"
+#include "platform/heap/pool_internal.h"
+
+namespace velmora {
+namespace heap_detail {
+namespace {
+
+size_t Round4(size_t v) { return (v + 3) & ~size_t(3); }
+
+size_t UsableOf(PageHeader* page, const uint8_t* block, const HeapPool* pool) {
+    switch (KindOf(page)) {
+        case kKindSmall: return SmallUsable(block);
+        case kKindVariable:
+        case kKindVariableSeparate: return VariableUsable(block);
+        case kKindLarge: return LargeUsable(page);
+        default: return pool->fixedBlockSize;
+    }
+}
+
+// Opens exactly the requested bytes to the sanitizer and closes the rest.
+void PrepareBlock(uint8_t* block, size_t request, size_t usable, bool zero) {
+    if (zero) {
+        UnpoisonBytes(block, usable);
+        std::memset(block, 0, usable);
+    }
+    PoisonGranules(block, usable);
+    UnpoisonBytes(block, request);
+}
+
+uint8_t* AllocateLocked(HeapPool* pool, size_t request, unsigned flags, AllocContext& ctx) {
+    size_t rounded = Round4(request);
+    int variableKind = (flags & kMemSeparatePages) ? kKindVariableSeparate : kKindVariable;
+    uint8_t* block;
+    if (rounded <= pool->smallBlockLimit) {
+        block = SmallAlloc(pool, rounded, ctx);
+        if (!block) block = VariableAlloc(pool, rounded, variableKind, ctx);
+    } else if (rounded > pool->largeBlockLimit) {
+        block = LargeAlloc(pool, rounded, ctx);
+    } else {
+        block = VariableAlloc(pool, rounded, variableKind, ctx);
+    }
+    if (block) PrepareBlock(block, request, UsableOf(PageOf(block), block, pool), (flags & kMemZeroInit) != 0);
+    return block;
+}
+
+}  // namespace
+
+FreeRoutine FreeRoutineOf(int kind) {
+    switch (kind) {
+        case kKindVariable:
+        case kKindVariableSeparate: return &VariableFree;
+        case kKindFixed: return &FixedFree;
+        case kKindLarge: return &LargeFree;
+        case kKindSmall: return &SmallFree;
+        default: return nullptr;
+    }
+}
+
+void* AllocFromPool(HeapPool* pool, size_t request, unsigned flags) {
+    if (!CheckPool(pool)) return nullptr;
+    if (request > kMaxHeapRequest) return nullptr;  // would wrap the rounding
+    HeapLockGuard guard(pool->lock, Serialised(pool));
+    AllocContext ctx;
+    return AllocateLocked(pool, request, flags, ctx);
+}
+
+}  // namespace heap_detail
+
+using namespace heap_detail;
+
+void* PoolAlloc(HeapPool* pool, size_t size, unsigned flags) {
+    return AllocFromPool(pool, size ? size : 4, flags);
+}
+
+void* PoolAllocFixed(HeapPool* pool, unsigned flags) {
+    if (!CheckPool(pool)) return nullptr;
+    HeapLockGuard guard(pool->lock, Serialised(pool));
+    AllocContext ctx;
+    uint8_t* block = FixedAlloc(pool, ctx);
+    if (block) PrepareBlock(block, pool->fixedBlockSize, pool->fixedBlockSize, (flags & kMemZeroInit) != 0);
+    return block;
+}
+
+int PoolFree(void* block) {
+    if (!block) return 0;
+    PageHeader* page = CheckedPageOf(block);
+    if (!page) return -1;
+    HeapPool* pool = page->pool;
+    if (!CheckPool(pool)) return -1;
+    // Under the sanitizer a live block always starts unpoisoned: a poisoned
+    // start is a block freed twice.
+    if (IsPoisoned(block)) {
+        ReportHeapError(kMemBadFreeBlock, pool);
+        return -1;
+    }
+    HeapLockGuard guard(pool->lock, Serialised(pool));
+    page->freeRoutine(pool, page, static_cast<uint8_t*>(block));
+    return 0;
+}
+
+void* PoolRealloc(void* block, size_t size) {
+    if (!block) return PoolAlloc(DefaultPool(), size, 0);
+    if (size == 0) {
+        PoolFree(block);
+        return nullptr;
+    }
+    PageHeader* page = CheckedPageOf(block);
+    if (!page) return nullptr;
+    HeapPool* pool = page->pool;
+    if (!CheckPool(pool)) return nullptr;
+    if (IsPoisoned(block)) {
+        ReportHeapError(kMemBadFreeBlock, pool);
+        return nullptr;
+    }
+    if (size > kMaxHeapRequest) return nullptr;
+    HeapLockGuard guard(pool->lock, Serialised(pool));
+    auto* b = static_cast<uint8_t*>(block);
+    size_t rounded = Round4(size);
+    size_t oldUsable = UsableOf(page, b, pool);
+    int kind = KindOf(page);
+    bool inPlace = false;
+    switch (kind) {
+        case kKindSmall:
+            inPlace = rounded <= pool->smallBlockLimit && SmallClassOf(rounded) == RawLoad8(b - 1);
+            break;
+        case kKindVariable:
+        case kKindVariableSeparate: inPlace = VariableResizeInPlace(pool, page, b, rounded); break;
+        case kKindLarge: inPlace = LargeResizeInPlace(pool, page, rounded); break;
+        default: inPlace = rounded <= pool->fixedBlockSize; break;
+    }
+    if (inPlace) {
+        PrepareBlock(b, size, UsableOf(page, b, pool), false);
+        return b;
+    }
+    AllocContext ctx;
+    uint8_t* moved = AllocateLocked(pool, size, kind == kKindVariableSeparate ? kMemSeparatePages : 0, ctx);
+    if (!moved) return nullptr;  // the old block stays as it was
+    UnpoisonBytes(b, oldUsable);
+    std::memcpy(moved, b, std::min(oldUsable, size));
+    page->freeRoutine(pool, page, b);
+    return moved;
+}
+
+int HeapBlockPageKind(const void* block) {
+    if (!block) return -1;
+    PageHeader* page = PageOf(block);
+    uint16_t sig = RawLoad16(reinterpret_cast<const uint8_t*>(&page->signature));
+    if ((sig & 0xFFF8) != kPageSignature || (sig & 7) >= kPageKindCount) return -1;
+    return sig & 7;
+}
+
+size_t HeapBlockUsableSize(const void* block) {
+    if (HeapBlockPageKind(block) < 0) return 0;
+    PageHeader* page = PageOf(block);
+    return UsableOf(page, static_cast<const uint8_t*>(block), page->pool);
+}
+
+HeapPool* HeapBlockPool(const void* block) {
+    if (HeapBlockPageKind(block) < 0) return nullptr;
+    return PageOf(block)->pool;
+}
+
+}  // namespace velmora

@@ -1,0 +1,91 @@
+// Recursive lock with an explicit nesting count.
+//
+// The allocator must be able to drop every nesting level of a lock held by
+// the current thread before it calls the error handler (which may show a box
+// for a long time or allocate itself) and take them all again afterwards, so
+// the count is kept here rather than hidden inside a recursive mutex. The
+// lock is constant-initialised: it works before any static constructor runs.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace velmora {
+
+// A cheap identity of the calling thread (address of a thread-local byte).
+inline uintptr_t HeapThreadToken() {
+    static thread_local char marker;
+    return reinterpret_cast<uintptr_t>(&marker);
+}
+
+class HeapLock {
+public:
+    constexpr HeapLock() = default;
+    HeapLock(const HeapLock&) = delete;
+    HeapLock& operator=(const HeapLock&) = delete;
+
+    void Lock() {
+        uintptr_t self = HeapThreadToken();
+        if (owner_.load(std::memory_order_relaxed) == self) {
+            ++nesting_;
+            return;
+        }
+        mutex_.lock();
+        owner_.store(self, std::memory_order_relaxed);
+        nesting_ = 1;
+    }
+    void Unlock() {
+        if (--nesting_ == 0) {
+            owner_.store(0, std::memory_order_relaxed);
+            mutex_.unlock();
+        }
+    }
+    bool HeldByCurrentThread() const {
+        return owner_.load(std::memory_order_relaxed) == HeapThreadToken();
+    }
+    uint32_t Nesting() const { return HeldByCurrentThread() ? nesting_ : 0; }
+
+    // Drops every level held by this thread; returns how many to retake.
+    uint32_t ReleaseAll() {
+        if (!HeldByCurrentThread()) return 0;
+        uint32_t levels = nesting_;
+        nesting_ = 0;
+        owner_.store(0, std::memory_order_relaxed);
+        mutex_.unlock();
+        return levels;
+    }
+    void Reacquire(uint32_t levels) {
+        if (levels == 0) return;
+        mutex_.lock();
+        owner_.store(HeapThreadToken(), std::memory_order_relaxed);
+        nesting_ = levels;
+    }
+
+private:
+    std::mutex mutex_;
+    std::atomic<uintptr_t> owner_{0};
+    uint32_t nesting_ = 0;
+};
+
+// Scoped holder that does nothing for an unserialised pool.
+class HeapLockGuard {
+public:
+    HeapLockGuard(HeapLock& lock, bool enabled) : lock_(enabled ? &lock : nullptr) {
+        if (lock_) lock_->Lock();
+    }
+    ~HeapLockGuard() {
+        if (lock_) lock_->Unlock();
+    }
+    HeapLockGuard(const HeapLockGuard&) = delete;
+    HeapLockGuard& operator=(const HeapLockGuard&) = delete;
+
+private:
+    HeapLock* lock_;
+};
+
+// The process-wide heap lock: pool creation and destruction, the pool list
+// and the error handler's bookkeeping.
+HeapLock& GlobalHeapLock();
+
+}  // namespace velmora

@@ -1,0 +1,325 @@
+// Pools: creation and destruction, page descriptors, pages, compaction and
+// the pool settings.
+#include <cstring>
+#include <new>
+
+#include "platform/heap/heap_error.h"
+#include "platform/heap/heap_poison.h"
+#include "platform/heap/pool_internal.h"
+#include "platform/heap/virtual_memory.h"
+
+namespace velmora {
+
+namespace {
+// The process-wide lock and the list of live pools. Constant-initialised so
+// that the first allocation of a static constructor can already use them.
+constinit HeapLock g_globalLock;
+constinit HeapPool* g_poolList = nullptr;
+}  // namespace
+
+HeapLock& GlobalHeapLock() { return g_globalLock; }
+
+namespace heap_detail {
+namespace {
+
+size_t RoundUp(size_t v, size_t unit) { return (v + unit - 1) / unit * unit; }
+
+bool Units64K(const HeapPool* pool) { return (pool->flags & (kPoolShared | kPoolUnits64K)) != 0; }
+
+void PushDescriptors(HeapPool* pool, uint8_t* from, uint8_t* to) {
+    for (uint8_t* p = from; p + sizeof(PageDescriptor) <= to; p += sizeof(PageDescriptor)) {
+        auto* d = new (p) PageDescriptor{};
+        d->next = pool->freeDescriptors;
+        pool->freeDescriptors = d;
+    }
+}
+
+PageDescriptor* TakeDescriptor(HeapPool* pool) {
+    if (!pool->freeDescriptors) {
+        auto* page = static_cast<uint8_t*>(VmAllocateSmall(kDescriptorPageSize));
+        if (!page) return nullptr;
+        std::memcpy(page, &pool->descriptorPages, sizeof pool->descriptorPages);
+        pool->descriptorPages = page;
+        pool->committed += kDescriptorPageSize;
+        PushDescriptors(pool, page + 32, page + kDescriptorPageSize);
+    }
+    PageDescriptor* d = pool->freeDescriptors;
+    pool->freeDescriptors = d->next;
+    *d = PageDescriptor{};
+    return d;
+}
+
+void LinkAsHead(HeapPool* pool, int kind, PageDescriptor* d) {
+    PageDescriptor*& head = pool->rings[kind];
+    if (!head) {
+        d->next = d->prev = d;
+    } else {
+        d->next = head;
+        d->prev = head->prev;
+        head->prev->next = d;
+        head->prev = d;
+    }
+    head = d;
+}
+
+void Unlink(HeapPool* pool, int kind, PageDescriptor* d) {
+    PageDescriptor*& head = pool->rings[kind];
+    if (d->next == d) {
+        head = nullptr;
+    } else {
+        d->prev->next = d->next;
+        d->next->prev = d->prev;
+        if (head == d) head = d->next;
+    }
+}
+
+void UnlinkPool(HeapPool* pool) {
+    for (HeapPool** link = &g_poolList; *link; link = &(*link)->nextPool) {
+        if (*link == pool) {
+            *link = pool->nextPool;
+            return;
+        }
+    }
+}
+
+int ApplyPageSize(HeapPool* pool, uint32_t request) {
+    uint32_t size = 65535;
+    if (!Units64K(pool)) {
+        for (uint32_t candidate : {4096u, 8192u, 16384u, 32768u}) {
+            if (candidate >= request) {
+                size = candidate;
+                break;
+            }
+        }
+    }
+    // A page must hold its header and at least one fixed-size block.
+    if (size >= uint32_t(pool->fixedBlockSize) + kPageHeaderSize) {
+        pool->pageSize = uint16_t(size);
+        pool->largeBlockLimit = uint16_t(size / 4);
+    }
+    return pool->pageSize;
+}
+
+int ApplyFixedSize(HeapPool* pool, uint32_t request) {
+    if (pool->rings[kKindFixed]) return -1;  // live blocks have the old size
+    uint64_t size = (uint64_t(request) + 7) & ~uint64_t(7);
+    if (size < 8) size = 8;
+    if (size + kPageHeaderSize > pool->pageSize) return -1;
+    pool->fixedBlockSize = uint16_t(size);
+    return pool->fixedBlockSize;
+}
+
+}  // namespace
+
+bool CheckPool(HeapPool* pool) {
+    if (pool && pool->signature == kPoolSignature) return true;
+    ReportHeapError(kMemBadMemPool, nullptr);
+    return false;
+}
+
+// The signature is read without the sanitizer's checks: the address may lie
+// in memory that is not ours at all, which is exactly what is being tested.
+VELMORA_HEAP_RAW uint16_t RawPageSignature(const PageHeader* page) {
+    return RawLoad16(reinterpret_cast<const uint8_t*>(&page->signature));
+}
+
+PageHeader* CheckedPageOf(const void* block) {
+    PageHeader* page = PageOf(block);
+    uint16_t sig = RawPageSignature(page);
+    if ((sig & 0xFFF8) != kPageSignature || (sig & 7) >= kPageKindCount ||
+        page->freeRoutine != FreeRoutineOf(sig & 7) ||
+        reinterpret_cast<const uint8_t*>(block) < reinterpret_cast<const uint8_t*>(page) + kPageHeaderSize) {
+        ReportHeapError(kMemBadPointer, nullptr);
+        return nullptr;
+    }
+    return page;
+}
+
+bool WouldExceedCeiling(const HeapPool* pool, size_t bytes) {
+    return bytes > pool->ceiling || pool->committed > uint64_t(pool->ceiling) - bytes;
+}
+
+PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
+    size_t commitUnit = Units64K(pool) ? kVmRegionAlignment : kVmCommitUnit;
+    size_t commit = RoundUp(bytes, commitUnit);
+    size_t reserve = RoundUp(bytes, kVmRegionAlignment);
+    if (WouldExceedCeiling(pool, commit)) {
+        if (!ctx.ceilingHit) ReportHeapError(kMemExceededCeiling, pool);
+        ctx.ceilingHit = true;
+        return nullptr;
+    }
+    PageDescriptor* d = TakeDescriptor(pool);
+    if (!d) return nullptr;
+    void* base = VmReserve(reserve);
+    if (base && !VmCommit(base, commit)) {
+        VmRelease(base, reserve);
+        base = nullptr;
+    }
+    if (!base) {
+        d->next = pool->freeDescriptors;
+        pool->freeDescriptors = d;
+        return nullptr;
+    }
+    RegisterLeakRoot(base, reserve);
+    auto* page = new (base) PageHeader{};
+    page->pool = pool;
+    page->descriptor = d;
+    page->freeRoutine = FreeRoutineOf(kind);
+    page->signature = uint16_t(kPageSignature | kind);
+    page->end = static_cast<uint8_t*>(base) + commit;
+    page->reserved = reserve;
+    page->committed = commit;
+    d->page = page;
+    d->kindWord = uint16_t(kind << 12);
+    LinkAsHead(pool, kind, d);
+    pool->committed += commit;
+    return page;
+}
+
+void ReleasePage(HeapPool* pool, PageHeader* page) {
+    int kind = KindOf(page);
+    if (kind == kKindSmall) ForgetSmallPageBlocks(pool, page);
+    PageDescriptor* d = page->descriptor;
+    Unlink(pool, kind, d);
+    d->page = nullptr;
+    d->next = pool->freeDescriptors;
+    pool->freeDescriptors = d;
+    pool->committed -= page->committed;
+    size_t reserved = page->reserved;
+    page->signature = 0;
+    UnpoisonBytes(page, reserved);
+    UnregisterLeakRoot(page, reserved);
+    VmRelease(page, reserved);
+}
+
+void MaybeReleaseEmptyPage(HeapPool* pool, PageHeader* page) {
+    if (page->blocksInUse != 0) return;
+    if (pool->committed - page->committed < pool->retainedMinimum) return;
+    ReleasePage(pool, page);
+}
+
+int CompactLocked(HeapPool* pool) {
+    int released = 0;
+    for (int kind : {kKindVariable, kKindFixed, kKindVariableSeparate, kKindSmall}) {
+        // Collect first: releasing changes the ring being walked.
+        for (bool again = true; again;) {
+            again = false;
+            PageDescriptor* start = pool->rings[kind];
+            if (!start) break;
+            PageDescriptor* d = start;
+            do {
+                if (d->page->blocksInUse == 0) {
+                    ReleasePage(pool, d->page);
+                    ++released;
+                    again = true;
+                    break;
+                }
+                d = d->next;
+            } while (d != start);
+        }
+    }
+    return released;
+}
+
+}  // namespace heap_detail
+
+using namespace heap_detail;
+
+HeapPool* PoolCreate(uint16_t flags, uint32_t pageSize, uint32_t fixedBlockSize) {
+    HeapLockGuard global(g_globalLock, true);
+    auto* first = static_cast<uint8_t*>(VmAllocateSmall(kPoolFirstPageSize));
+    if (!first) return nullptr;
+    auto* pool = new (first) HeapPool{};
+    pool->signature = kPoolSignature;
+    // A pool shared between processes is always serialised.
+    pool->flags = (flags & kPoolShared) ? uint16_t(flags | kPoolSerialize) : flags;
+    pool->fixedBlockSize = kDefaultFixedBlockSize;
+    pool->smallBlockLimit = kSmallBlockLimit;
+    pool->pageSize = Units64K(pool) ? 65535 : kDefaultPageSize;
+    pool->largeBlockLimit = uint16_t(pool->pageSize / 4);
+    pool->committed = kPoolFirstPageSize;
+    pool->retainedMinimum = kDefaultRetainedMinimum;
+    pool->ceiling = kDefaultCeiling;
+    size_t headerEnd = (sizeof(HeapPool) + 31) & ~size_t(31);
+    PushDescriptors(pool, first + headerEnd, first + kPoolFirstPageSize);
+    if (pageSize) ApplyPageSize(pool, pageSize);
+    if (fixedBlockSize) ApplyFixedSize(pool, fixedBlockSize);
+    if (pool->flags & kPoolShared) FormatSharedPoolMutexName(pool, pool->mutexName, sizeof pool->mutexName);
+    pool->nextPool = g_poolList;
+    g_poolList = pool;
+    return pool;
+}
+
+int PoolDestroy(HeapPool* pool) {
+    if (!CheckPool(pool)) return -1;
+    HeapLockGuard global(g_globalLock, true);
+    UnlinkPool(pool);
+    {
+        HeapLockGuard guard(pool->lock, Serialised(pool));
+        pool->signature = 0;
+        for (int kind = 0; kind < kPageKindCount; ++kind) {
+            while (pool->rings[kind]) ReleasePage(pool, pool->rings[kind]->page);
+        }
+        uint8_t* page = pool->descriptorPages;
+        while (page) {
+            uint8_t* next;
+            std::memcpy(&next, page, sizeof next);
+            VmRelease(page, kDescriptorPageSize);
+            page = next;
+        }
+        if (pool->flags & kPoolShared) ReleaseSharedPoolMutexName(pool->mutexName);
+    }
+    pool->~HeapPool();
+    VmRelease(pool, kPoolFirstPageSize);
+    return 0;
+}
+
+int PoolSetPageSize(HeapPool* pool, uint32_t pageSize) {
+    if (!CheckPool(pool)) return -1;
+    HeapLockGuard guard(pool->lock, Serialised(pool));
+    return ApplyPageSize(pool, pageSize);
+}
+
+int PoolSetFixedSize(HeapPool* pool, uint32_t fixedBlockSize) {
+    if (!CheckPool(pool)) return -1;
+    HeapLockGuard guard(pool->lock, Serialised(pool));
+    return ApplyFixedSize(pool, fixedBlockSize);
+}
+
+int PoolCompact(HeapPool* pool) {
+    if (!CheckPool(pool)) return -1;
+    HeapLockGuard guard(pool->lock, Serialised(pool));
+    return CompactLocked(pool);
+}
+
+int PoolSetCeiling(HeapPool* pool, uint32_t ceiling) {
+    if (!CheckPool(pool)) return -1;
+    HeapLockGuard guard(pool->lock, Serialised(pool));
+    pool->ceiling = ceiling;
+    return 0;
+}
+
+int PoolSetRetainedMinimum(HeapPool* pool, uint32_t bytes) {
+    if (!CheckPool(pool)) return -1;
+    HeapLockGuard guard(pool->lock, Serialised(pool));
+    pool->retainedMinimum = bytes;
+    return 0;
+}
+
+size_t PoolCommittedBytes(const HeapPool* pool) { return size_t(pool->committed); }
+
+int PoolPageCount(HeapPool* pool, int kind) {
+    if (!CheckPool(pool) || kind < 0 || kind >= kPageKindCount) return -1;
+    HeapLockGuard guard(pool->lock, Serialised(pool));
+    int count = 0;
+    if (PageDescriptor* start = pool->rings[kind]) {
+        PageDescriptor* d = start;
+        do {
+            ++count;
+            d = d->next;
+        } while (d != start);
+    }
+    return count;
+}
+
+}  // namespace velmora

@@ -1,0 +1,163 @@
+// Layout of pools, page descriptors and page headers, shared by the
+// allocator's own files (and by its tests, which damage them on purpose).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/heap/heap.h"
+#include "platform/heap/heap_lock.h"
+
+namespace velmora::heap_detail {
+
+inline constexpr uint16_t kPoolSignature = 0xBEAD;
+inline constexpr uint16_t kPageSignature = 0xCAD0;  // | kind in the low 3 bits
+inline constexpr uintptr_t kPageAddressMask = ~uintptr_t(0xFFFF);
+
+enum PageKind : int {
+    kKindVariable = 0,
+    kKindFixed = 1,
+    kKindVariableSeparate = 2,
+    kKindLarge = 3,
+    kKindSmall = 4,
+    kPageKindCount = 5,
+};
+
+inline constexpr uint16_t kDefaultPageSize = 16384;
+inline constexpr uint16_t kDefaultFixedBlockSize = 24;
+inline constexpr uint16_t kSmallBlockLimit = 256;
+inline constexpr int kSmallClassCount = kSmallBlockLimit / 8 + 1;  // classes 0..32
+inline constexpr uint32_t kDefaultRetainedMinimum = 0x40000;
+inline constexpr uint32_t kDefaultCeiling = 0xFFFFFFFE;
+inline constexpr size_t kSmallPageSize = 0x10000;
+inline constexpr size_t kDescriptorPageSize = 4096;
+inline constexpr size_t kPoolFirstPageSize = 4096;
+
+struct PageHeader;
+struct HeapPoolImpl;
+
+// One per page, handed out from the pool's free descriptor list; linked into
+// a ring per page kind.
+struct PageDescriptor {
+    uint16_t largestFree;  // hint: largest free block (variable-size pages)
+    uint16_t kindWord;     // page kind in bits 12-14
+    PageHeader* page;
+    PageDescriptor* next;
+    PageDescriptor* prev;
+};
+
+using FreeRoutine = void (*)(HeapPool* pool, PageHeader* page, uint8_t* block);
+
+// At the start of every page; a page starts on a 64 KB boundary.
+struct PageHeader {
+    HeapPool* pool;
+    PageDescriptor* descriptor;
+    FreeRoutine freeRoutine;
+    uint16_t blocksInUse;
+    uint16_t signature;  // kPageSignature | kind
+    uint16_t minSplit;   // variable-size pages: smallest remainder worth a free block
+    uint16_t freeHead;   // variable-size pages: offset of the free-list head, 0 none
+    uint8_t* cursor;     // small pages: carve point; fixed pages: free chain
+    uint8_t* end;        // end of the page's space
+    size_t reserved;     // bytes of address space of the page's region
+    size_t committed;    // bytes committed (counted in the pool)
+};
+static_assert(sizeof(PageHeader) == 64);
+inline constexpr size_t kPageHeaderSize = sizeof(PageHeader);
+
+inline PageHeader* PageOf(const void* block) {
+    return reinterpret_cast<PageHeader*>(reinterpret_cast<uintptr_t>(block) & kPageAddressMask);
+}
+inline int KindOf(const PageHeader* page) { return page->signature & 7; }
+
+}  // namespace velmora::heap_detail
+
+namespace velmora {
+
+// The pool header, at the start of the pool's first page; the rest of that
+// page holds page descriptors.
+struct HeapPool {
+    heap_detail::PageDescriptor* rings[heap_detail::kPageKindCount];  // head = rover
+    heap_detail::PageDescriptor* freeDescriptors;
+    uint16_t signature;
+    uint16_t flags;
+    uint16_t fixedBlockSize;
+    uint16_t smallBlockLimit;
+    uint16_t pageSize;
+    uint16_t largeBlockLimit;
+    uint64_t committed;
+    uint32_t retainedMinimum;
+    uint32_t ceiling;
+    HeapPool* nextPool;
+    char mutexName[24];
+    HeapLock lock;
+    uint8_t* smallFree[heap_detail::kSmallClassCount];
+    uint8_t* descriptorPages;  // chain of 4 KB descriptor pages (first word links)
+};
+
+}  // namespace velmora
+
+namespace velmora::heap_detail {
+
+inline bool Serialised(const HeapPool* pool) { return (pool->flags & (kPoolShared | kPoolSerialize)) != 0; }
+
+// Signature check of a pool at an entry point: reports MEM_BAD_MEM_POOL.
+bool CheckPool(HeapPool* pool);
+// Reads a block's page header when its signature is valid, else reports
+// MEM_BAD_POINTER and returns null.
+PageHeader* CheckedPageOf(const void* block);
+
+// Per-allocation state: the ceiling is reported once per request even when
+// the request falls back from one page kind to another.
+struct AllocContext {
+    bool ceilingHit = false;
+};
+
+// Pages (pool lock held).
+PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx);
+void ReleasePage(HeapPool* pool, PageHeader* page);
+// Releases an empty page unless the pool would drop below its retained minimum.
+void MaybeReleaseEmptyPage(HeapPool* pool, PageHeader* page);
+int CompactLocked(HeapPool* pool);
+bool WouldExceedCeiling(const HeapPool* pool, size_t bytes);
+
+// Block kinds (pool lock held). Each alloc returns the block or null.
+uint8_t* SmallAlloc(HeapPool* pool, size_t size, AllocContext& ctx);
+void SmallFree(HeapPool* pool, PageHeader* page, uint8_t* block);
+void ForgetSmallPageBlocks(HeapPool* pool, PageHeader* page);
+size_t SmallUsable(const uint8_t* block);
+size_t SmallClassOf(size_t size);
+
+uint8_t* VariableAlloc(HeapPool* pool, size_t size, int kind, AllocContext& ctx);
+void VariableFree(HeapPool* pool, PageHeader* page, uint8_t* block);
+bool VariableResizeInPlace(HeapPool* pool, PageHeader* page, uint8_t* block, size_t size);
+size_t VariableUsable(const uint8_t* block);
+
+uint8_t* LargeAlloc(HeapPool* pool, size_t size, AllocContext& ctx);
+void LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block);
+bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size);
+size_t LargeUsable(const PageHeader* page);
+
+uint8_t* FixedAlloc(HeapPool* pool, AllocContext& ctx);
+void FixedFree(HeapPool* pool, PageHeader* page, uint8_t* block);
+
+// The free routine of each page kind, as stored in page headers.
+FreeRoutine FreeRoutineOf(int kind);
+
+// Reports an error through the handler, releasing the pool's and the global
+// lock around the call. Returns the handler's answer (non-zero = retry).
+int ReportHeapError(int code, HeapPool* pool);
+
+// The name of a shared pool's mutex (see shared_pool_name.cpp).
+void FormatSharedPoolMutexName(HeapPool* pool, char* out, size_t outSize);
+void ReleaseSharedPoolMutexName(const char* name);
+
+}  // namespace velmora::heap_detail
+
+namespace velmora::heap_detail {
+
+// Allocates request bytes (already at least 1) from a pool: the common path
+// of PoolAlloc, MemAlloc and OperatorNew.
+void* AllocFromPool(HeapPool* pool, size_t request, unsigned flags);
+
+}  // namespace velmora::heap_detail

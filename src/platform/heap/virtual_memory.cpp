@@ -1,0 +1,76 @@
+#include "platform/heap/virtual_memory.h"
+
+#include <sys/mman.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace velmora {
+namespace {
+
+// Failures the tests asked for; global because every pool shares the one
+// system underneath.
+std::atomic<int> g_injectedFailures{0};
+
+bool TakeInjectedFailure() {
+    int n = g_injectedFailures.load(std::memory_order_relaxed);
+    while (n > 0) {
+        if (g_injectedFailures.compare_exchange_weak(n, n - 1)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void InjectVmFailuresForTesting(int count) { g_injectedFailures.store(count < 0 ? 0 : count); }
+
+void* VmReserve(size_t size) {
+    if (TakeInjectedFailure()) return nullptr;
+    if (size == 0 || size > SIZE_MAX - kVmRegionAlignment) return nullptr;
+    // Over-reserve by one alignment unit, then trim both ends so that the
+    // region starts on a 64 KB boundary, as the system's reservations did.
+    size_t span = size + kVmRegionAlignment;
+    void* raw = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t aligned = (start + kVmRegionAlignment - 1) & ~uintptr_t(kVmRegionAlignment - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    uintptr_t end = start + span;
+    if (end > aligned + size) munmap(reinterpret_cast<void*>(aligned + size), end - (aligned + size));
+    return reinterpret_cast<void*>(aligned);
+}
+
+bool VmCommit(void* p, size_t size) {
+    if (size == 0) return true;
+    return mprotect(p, size, PROT_READ | PROT_WRITE) == 0;
+}
+
+void VmDecommit(void* p, size_t size) {
+    if (size == 0) return;
+    // Replacing the pages gives their memory back and leaves the range
+    // reserved and inaccessible.
+    mmap(p, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+}
+
+void VmRelease(void* p, size_t size) {
+    if (p && size) munmap(p, size);
+}
+
+bool VmReserveAt(void* p, size_t size) {
+    void* got = mmap(p, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE,
+                     -1, 0);
+    if (got == MAP_FAILED) return false;
+    if (got != p) {  // a kernel without MAP_FIXED_NOREPLACE treats it as a hint
+        munmap(got, size);
+        return false;
+    }
+    return true;
+}
+
+void* VmAllocateSmall(size_t size) {
+    if (TakeInjectedFailure()) return nullptr;
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return p == MAP_FAILED ? nullptr : p;
+}
+
+}  // namespace velmora
