@@ -1,6 +1,7 @@
 #include "platform/file/win32_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,12 +56,20 @@ Win32File::Win32File(const std::string& hostPath, const char* name, const char* 
         flags = Contains(Mode(), '+') ? O_RDWR : O_RDONLY;
     }
     fd_ = ::open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
+    RefuseDirectory();
+}
+
+// A folder is not a file: opening one fails as it does for a missing name.
+void Win32File::RefuseDirectory() {
+    struct stat st;
+    if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) CloseHandle();
 }
 
 Win32File::Win32File(ReadOnlyTag, const std::string& hostPath, const char* name, const char* mode,
                      const char* sourceFile, int line)
     : GameFile(name, mode, sourceFile, line) {
     fd_ = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    RefuseDirectory();
 }
 
 Win32File::~Win32File() { CloseHandle(); }

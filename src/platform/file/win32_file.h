@@ -32,6 +32,7 @@ protected:
     Win32File(ReadOnlyTag, const std::string& hostPath, const char* name, const char* mode,
               const char* sourceFile, int line);
     void CloseHandle();
+    void RefuseDirectory();
 
     int fd_ = -1;
     bool eof_ = false;

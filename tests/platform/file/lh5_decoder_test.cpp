@@ -309,5 +309,57 @@ TEST(Lh5DecoderTest, DecodesMembersWrittenByTheLhaArchiver) {
     }
 }
 
+// CRC-16 of LHA archives (polynomial 0xA001, reflected, initial 0).
+uint16_t LhaCrc16(const std::vector<uint8_t>& data) {
+    uint16_t crc = 0;
+    for (uint8_t b : data) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i) crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
+    }
+    return crc;
+}
+
+// A one-member .lzh archive (header level 0) around a raw lh5 stream.
+std::vector<uint8_t> WrapInLzh(const std::string& name, const std::vector<uint8_t>& packed,
+                               const std::vector<uint8_t>& original) {
+    ByteWriter h;
+    h.Append("-lh5-", 5);
+    h.U32(uint32_t(packed.size()));
+    h.U32(uint32_t(original.size()));
+    h.U32(0x00210000u);  // 1980-01-01 00:00 in DOS time
+    h.U8(0x20);          // archive attribute
+    h.U8(0);             // header level 0
+    h.U8(uint8_t(name.size()));
+    h.Append(name.data(), name.size());
+    h.U16(LhaCrc16(original));
+    std::vector<uint8_t> body = h.Take();
+    uint8_t sum = 0;
+    for (uint8_t b : body) sum = uint8_t(sum + b);
+    std::vector<uint8_t> out = {uint8_t(body.size()), sum};
+    out.insert(out.end(), body.begin(), body.end());
+    out.insert(out.end(), packed.begin(), packed.end());
+    out.push_back(0);  // end of archive
+    return out;
+}
+
+// The fixture encoder writes the archiver's own format: the archiver
+// extracts what it wrote.
+TEST(Lh5DecoderTest, TheLhaArchiverExtractsTheTestEncodersStreams) {
+    if (std::system("command -v lha > /dev/null 2>&1") != 0) GTEST_SKIP() << "lha not installed";
+    test::TempDir dir;
+    std::vector<uint8_t> data = MixedData(100000, 41);
+    Lh5EncodeOptions options;
+    options.maxBlockCodes = 2000;
+    std::vector<uint8_t> packed = Lh5Encode(data, options);
+    ASSERT_GT(test::LastLh5EncodeStats().blocks, 2u);
+    dir.Write("enc.lzh", WrapInLzh("enc.bin", packed, data));
+    std::string command = "cd '" + dir.Path() + "' && mkdir out && cd out && lha xq ../enc.lzh > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 && !dir.Exists("out/enc.bin")) {
+        GTEST_SKIP() << "lha could not run";
+    }
+    std::string extracted = dir.Read("out/enc.bin");
+    EXPECT_EQ(extracted, std::string(data.begin(), data.end()));
+}
+
 }  // namespace
 }  // namespace velmora

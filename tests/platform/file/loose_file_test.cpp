@@ -45,6 +45,11 @@ TEST_F(LooseFileTest, ReadOnlyOpensAreMappedOtherModesArePlain) {
     EXPECT_TRUE(e->Eof());
     fs->CloseFile(&e);
     EXPECT_EQ(Open("missing.bin", "rb"), nullptr);
+    // A folder is not a file, in any mode.
+    dir.Write("Folder/inside.txt", "x");
+    EXPECT_EQ(Open("folder", "rb"), nullptr);
+    EXPECT_EQ(Open("folder", "r+b"), nullptr);
+    EXPECT_EQ(Open("", "rb"), nullptr);
 }
 
 TEST_F(LooseFileTest, SeekTellAndSizePerKind) {
