@@ -49,15 +49,18 @@ FileSystem::FileSystem(std::string rootDirectory)
 
 FileSystem::~FileSystem() {
     // Files still open go first: archive members refer to the directory.
+    // They are deleted outside the lock, which their destructors take.
+    std::vector<GameFile*> open;
     {
         std::lock_guard<std::mutex> guard(lock_);
         FileListIterator it(files_);
         it.First();
         while (GameFile* file = it.Current()) {
             it.Remove();
-            delete file;
+            open.push_back(file);
         }
     }
+    for (GameFile* file : open) delete file;
     for (auto& archive : archives_) CloseZprArchive(*archive);
 }
 

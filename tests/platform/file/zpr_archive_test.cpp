@@ -253,6 +253,19 @@ TEST_F(ZprArchiveTest, GetsKeepsTheLastLineOfAMember) {
     }
 }
 
+TEST_F(ZprArchiveTest, MembersLeftOpenAreDeletedWithTheFileSystem) {
+    ZprWriter w;
+    w.AddStored("kept.txt", Bytes("kept"));
+    w.AddLh5("packed.txt", Bytes("packed"));
+    WriteArchive("DATA/DATA0000.ZPR", w);
+    auto fs = std::make_unique<FileSystem>(dir.Path());
+    ASSERT_NE(fs->OpenFile("kept.txt", "rb", __FILE__, __LINE__), nullptr);
+    ASSERT_NE(fs->OpenFile("packed.txt", "rb", __FILE__, __LINE__), nullptr);
+    EXPECT_EQ(fs->OpenFileCount(), 2u);
+    fs.reset();  // no deadlock, no leak, no use after free
+    EXPECT_EQ(fs, nullptr);
+}
+
 TEST_F(ZprArchiveTest, EmptyMembersOpenAsEmptyFiles) {
     ZprWriter w;
     w.AddStored("empty.txt", {});
