@@ -1,0 +1,91 @@
+#include "host/system/host_window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/system/system_services.h"
+
+namespace velmora {
+namespace {
+
+std::vector<uint32_t> g_seen;
+int64_t Record(WindowHandle, uint32_t message, uint64_t, int64_t) {
+    g_seen.push_back(message);
+    return 0;
+}
+
+TEST(HeadlessWindowSystemTest, CreatesNothingButKeepsTheWindowsFacts) {
+    HeadlessWindowSystem windows;
+    EXPECT_FALSE(windows.HasDisplay());
+    WindowHandle w = windows.CreateMainWindow("Velmora", 640, 480, true, Record);
+    ASSERT_NE(w, 0u);
+    EXPECT_EQ(windows.title(), "Velmora");
+    windows.Show(w);
+    EXPECT_TRUE(windows.shown());
+    int width = 0;
+    int height = 0;
+    windows.ClientSize(w, &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    EXPECT_TRUE(windows.SetClientSize(w, 800, 600));
+    windows.ClientSize(w, &width, &height);
+    EXPECT_EQ(width, 800);
+}
+
+TEST(HeadlessWindowSystemTest, DestroyingSendsTheDestroyMessageOnce) {
+    HeadlessWindowSystem windows;
+    g_seen.clear();
+    WindowHandle w = windows.CreateMainWindow("Velmora", 640, 480, false, Record);
+    windows.DestroyWindow(w);
+    windows.DestroyWindow(w);
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0], kMsgDestroy);
+    EXPECT_FALSE(windows.WindowExists(w));
+}
+
+TEST(HeadlessWindowSystemTest, PostedMessagesComeBackInOrderAndThePumpNeverBlocks) {
+    HeadlessWindowSystem windows;
+    HostMessage m;
+    EXPECT_FALSE(windows.PeekMessage(&m));
+    HostMessage paint;
+    paint.message = kMsgPaint;
+    windows.PostMessage(paint);
+    windows.PostQuitMessage(3);
+    ASSERT_TRUE(windows.PeekMessage(&m));
+    EXPECT_EQ(m.message, kMsgPaint);
+    ASSERT_TRUE(windows.PeekMessage(&m));
+    EXPECT_EQ(m.message, kMsgQuit);
+    EXPECT_EQ(m.wParam, 3u);
+    EXPECT_FALSE(windows.PeekMessage(&m));
+}
+
+TEST(HeadlessWindowSystemTest, RegisteredMessagesAreStablePerName) {
+    HeadlessWindowSystem windows;
+    uint32_t wheel = windows.RegisterWindowMessage("MSWHEEL_ROLLMSG");
+    uint32_t autoPlay = windows.RegisterWindowMessage("QueryCancelAutoPlay");
+    EXPECT_GE(wheel, kMsgFirstRegistered);
+    EXPECT_NE(wheel, autoPlay);
+    EXPECT_EQ(windows.RegisterWindowMessage("mswheel_rollmsg"), wheel);
+    EXPECT_EQ(windows.RegisteredMessage("QueryCancelAutoPlay"), autoPlay);
+    EXPECT_EQ(windows.RegisteredMessage("Never"), 0u);
+}
+
+TEST(SystemServicesTest, CdRomFileSystemsAreIsoAndUdf) {
+    EXPECT_TRUE(IsCdRomFileSystemType(0x9660));
+    EXPECT_TRUE(IsCdRomFileSystemType(0x15013346));
+    EXPECT_FALSE(IsCdRomFileSystemType(0xEF53));  // ext4
+    EXPECT_FALSE(IsCdRomFileSystemType(0x01021994));  // tmpfs
+}
+
+TEST(SystemServicesTest, LinuxAnswersAreUsable) {
+    LinuxSystemServices system;
+    EXPECT_FALSE(system.CurrentDirectoryIsCdRom());
+    EXPECT_NE(system.WindowsDirectory(), system.CurrentDirectory());
+    EXPECT_FALSE(system.CurrentDirectory().empty());
+    EXPECT_NE(system.DesktopColourBits(), 4);
+    EXPECT_GT(system.AvailablePageFileBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,171 @@
+#include "host/system/registry_store.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace velmora {
+namespace {
+
+constexpr const char* kKey = "Software\\Tarnwell\\Velmora\\1.00.000";
+
+class RegistryStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmora_registry_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        path_ = dir_ + "/velmora/registry.ini";
+    }
+    void TearDown() override {
+        SetRegistryPath("");
+        std::string command = "rm -rf '" + dir_ + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string dir_;
+    std::string path_;
+};
+
+TEST_F(RegistryStoreTest, ValuesOfEveryTypeSurviveSaveAndLoad) {
+    RegistryStore store(path_);
+    ASSERT_TRUE(store.Load());
+    uint32_t number = 0xDEADBEEF;
+    const char text[] = "Fred = \\ the \"first\"\nline";
+    const uint8_t blob[] = {0, 1, 0xFF, '=', '\n', 0x7F};
+    ASSERT_TRUE(store.Set(kKey, "Show Tutorial Menu", RegistryType::Dword, &number, 4));
+    ASSERT_TRUE(store.Set(kKey, "My name", RegistryType::String, text, sizeof text));
+    ASSERT_TRUE(store.Set(kKey, "Odd=name\\with\nbreaks", RegistryType::Binary, blob, sizeof blob));
+    ASSERT_TRUE(store.Save());
+
+    RegistryStore again(path_);
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.skippedLines(), 0);
+    uint32_t readNumber = 0;
+    uint32_t size = 0;
+    ASSERT_EQ(again.Get(kKey, "show tutorial menu", RegistryType::Dword, &readNumber, 4, &size), RegistryRead::Ok);
+    EXPECT_EQ(readNumber, 0xDEADBEEFu);
+    char readText[64] = {};
+    ASSERT_EQ(again.Get(kKey, "My name", RegistryType::String, readText, sizeof readText, &size), RegistryRead::Ok);
+    EXPECT_EQ(size, sizeof text);
+    EXPECT_EQ(std::memcmp(readText, text, sizeof text), 0);
+    uint8_t readBlob[16] = {};
+    ASSERT_EQ(again.Get(kKey, "Odd=name\\with\nbreaks", RegistryType::Binary, readBlob, sizeof readBlob, &size),
+              RegistryRead::Ok);
+    EXPECT_EQ(size, sizeof blob);
+    EXPECT_EQ(std::memcmp(readBlob, blob, sizeof blob), 0);
+}
+
+TEST_F(RegistryStoreTest, MistypedOrOversizedValuesAreNotRead) {
+    RegistryStore store(path_);
+    const char name[] = "Commander Long Name";
+    ASSERT_TRUE(store.Set(kKey, "My name", RegistryType::String, name, sizeof name));
+    uint32_t number = 7;
+    ASSERT_TRUE(store.Set(kKey, "Level", RegistryType::Dword, &number, 4));
+
+    // Asked as a number, a string is not read and the buffer stays as it was.
+    uint32_t asNumber = 0x11111111;
+    uint32_t size = 0;
+    EXPECT_EQ(store.Get(kKey, "My name", RegistryType::Dword, &asNumber, 4, &size), RegistryRead::WrongType);
+    EXPECT_EQ(asNumber, 0x11111111u);
+    EXPECT_EQ(size, sizeof name);
+
+    // A buffer one byte short gets nothing, not a cut string.
+    char small[sizeof name - 1];
+    std::memset(small, 'x', sizeof small);
+    EXPECT_EQ(store.Get(kKey, "My name", RegistryType::String, small, sizeof small, &size), RegistryRead::TooLarge);
+    for (char c : small) EXPECT_EQ(c, 'x');
+
+    uint8_t asBinary[4] = {9, 9, 9, 9};
+    EXPECT_EQ(store.Get(kKey, "Level", RegistryType::Binary, asBinary, 4, nullptr), RegistryRead::WrongType);
+    EXPECT_EQ(asBinary[0], 9);
+    EXPECT_EQ(store.Get(kKey, "Absent", RegistryType::Dword, &asNumber, 4, nullptr), RegistryRead::Missing);
+    EXPECT_EQ(store.Get("Software\\Other", "Level", RegistryType::Dword, &asNumber, 4, nullptr), RegistryRead::Missing);
+}
+
+TEST_F(RegistryStoreTest, RefusesBadWrites) {
+    RegistryStore store(path_);
+    uint8_t two[2] = {1, 2};
+    EXPECT_FALSE(store.Set(kKey, "Short", RegistryType::Dword, two, 2));
+    EXPECT_FALSE(store.Set("", "x", RegistryType::Binary, two, 2));
+    EXPECT_FALSE(store.Set("Bad]Key", "x", RegistryType::Binary, two, 2));
+    EXPECT_FALSE(store.Set("Bad\nKey", "x", RegistryType::Binary, two, 2));
+    EXPECT_FALSE(store.Set(kKey, "Huge", RegistryType::Binary, two, RegistryStore::kMaxValueSize + 1));
+}
+
+TEST_F(RegistryStoreTest, DamagedLinesAreSkippedAndTheRestRead) {
+    std::string folder = dir_ + "/velmora";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    {
+        std::ofstream file(path_);
+        file << "orphan=dword:1\n"
+             << "[" << kKey << "]\n"
+             << "Good=dword:42\n"
+             << "Broken=dword:12x\n"
+             << "TooBig=dword:4294967296\n"
+             << "BadHex=binary:0g\n"
+             << "OddHex=binary:012\n"
+             << "BadEscape=string:a\\q\n"
+             << "NoType=7\n"
+             << "[unterminated\n"
+             << "Also=string:ok\n";
+    }
+    RegistryStore store(path_);
+    ASSERT_TRUE(store.Load());
+    // Every line but the key and "Good": the value after the broken header
+    // has no key to belong to.
+    EXPECT_EQ(store.skippedLines(), 9);
+    uint32_t value = 0;
+    EXPECT_EQ(store.Get(kKey, "Good", RegistryType::Dword, &value, 4, nullptr), RegistryRead::Ok);
+    EXPECT_EQ(value, 42u);
+    EXPECT_EQ(store.Get(kKey, "Broken", RegistryType::Dword, &value, 4, nullptr), RegistryRead::Missing);
+}
+
+TEST_F(RegistryStoreTest, MissingFileIsAnEmptyStore) {
+    RegistryStore store(path_);
+    EXPECT_TRUE(store.Load());
+    EXPECT_FALSE(store.HasKey(kKey));
+}
+
+TEST_F(RegistryStoreTest, KeysOpenCreateWriteFlushAndReadBack) {
+    SetRegistryPath(path_);
+    HostRegistryKey key;
+    ASSERT_TRUE(key.Open(kKey));
+    uint32_t value = 0;
+    EXPECT_EQ(key.GetValue("Show Tutorial Menu", RegistryType::Dword, &value, 4), RegistryRead::Missing);
+    uint32_t zero = 0;
+    ASSERT_TRUE(key.SetValue("Show Tutorial Menu", RegistryType::Dword, &zero, 4));
+    ASSERT_TRUE(key.Flush());
+    key.Close();
+    EXPECT_FALSE(key.SetValue("Late", RegistryType::Dword, &zero, 4));
+
+    // A fresh program reads the flushed file.
+    SetRegistryPath(path_);
+    HostRegistryKey reopened;
+    ASSERT_TRUE(reopened.Open("software\\tarnwell\\velmora\\1.00.000"));
+    value = 5;
+    EXPECT_EQ(reopened.GetValue("Show Tutorial Menu", RegistryType::Dword, &value, 4), RegistryRead::Ok);
+    EXPECT_EQ(value, 0u);
+    EXPECT_FALSE(reopened.Open(""));
+}
+
+TEST(RegistryPathTest, FollowsXdgConfigHome) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    std::string kept = old ? old : "";
+    const char* oldHome = std::getenv("HOME");
+    std::string keptHome = oldHome ? oldHome : "";
+    setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
+    EXPECT_EQ(DefaultRegistryPath(), "/somewhere/config/velmora/registry.ini");
+    setenv("XDG_CONFIG_HOME", "relative", 1);
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(DefaultRegistryPath(), "/home/player/.config/velmora/registry.ini");
+    if (old) setenv("XDG_CONFIG_HOME", kept.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+    if (oldHome) setenv("HOME", keptHome.c_str(), 1); else unsetenv("HOME");
+}
+
+}  // namespace
+}  // namespace velmora
