@@ -82,8 +82,11 @@ void DisplayCore::PrimarySize(int32_t* width, int32_t* height) const {
         std::lock_guard lock(mutex_);
         exclusive = exclusive_ && modeSet_;
     }
-    if (!exclusive && LinkedWindowSize(width, height)) return;
-    CurrentMode(width, height, &bits);
+    if (exclusive) {
+        CurrentMode(width, height, &bits);
+    } else {
+        DesktopMode(width, height, &bits);
+    }
 }
 
 void DisplayCore::SetCooperative(bool exclusiveFullscreen) {
@@ -209,8 +212,13 @@ void DisplayCore::PresentPrimary(Surface* s) {
         for (int i = 0; i < Palette::kEntries; ++i)
             palette[i] = 0xFF000000u | (uint32_t(system[i].red) << 16) | (uint32_t(system[i].green) << 8) | system[i].blue;
     }
+    bool windowed;
+    {
+        std::lock_guard lock(mutex_);
+        windowed = !(exclusive_ && modeSet_);
+    }
     if (!s->guard_.Acquire(true)) return;
-    presenter_->Present(s->ViewLocked(), palette);
+    presenter_->Present(s->ViewLocked(), palette, windowed);
     s->guard_.Release();
 }
 

@@ -21,15 +21,15 @@ class Surface;
 class FramePresenter {
 public:
     virtual ~FramePresenter() = default;
-    // paletteArgb: the 256 colours for an 8-bit view.
-    virtual void Present(const SurfaceView& front, const uint32_t* paletteArgb) = 0;
+    // paletteArgb: the 256 colours for an 8-bit view. Full screen shows the
+    // whole surface scaled; windowed, the primary stands for the desktop and
+    // the window shows the part of it under the window.
+    virtual void Present(const SurfaceView& front, const uint32_t* paletteArgb, bool windowed) = 0;
     virtual void SetFullscreen(bool fullscreen) = 0;
 };
 
 // Null when headless or when no window can be opened.
 std::unique_ptr<FramePresenter> CreateSdlPresenter();
-// The size of the window handed over by the host window code, when there is one.
-bool LinkedWindowSize(int32_t* width, int32_t* height);
 // The desktop's size; false when headless.
 bool DesktopSize(int32_t* width, int32_t* height);
 
@@ -52,7 +52,7 @@ public:
     // The current mode: the set full-screen mode, else the desktop.
     void CurrentMode(int32_t* width, int32_t* height, int32_t* bits) const;
     void DesktopMode(int32_t* width, int32_t* height, int32_t* bits) const;
-    // Size of a primary created now.
+    // Size of a primary created now: the full-screen mode, else the desktop.
     void PrimarySize(int32_t* width, int32_t* height) const;
 
     void SetCooperative(bool exclusiveFullscreen);

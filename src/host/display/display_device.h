@@ -3,7 +3,9 @@
 // One primary device exists. It offers the full-screen modes 640x480,
 // 800x600 and 1024x768 at 8 and 16 bits, surfaces, palettes and clippers.
 // "Full screen" shows the primary surface scaled over the whole desktop (no
-// real mode switch); windowed, the primary is the size of the game window.
+// real mode switch). Windowed, the primary stands for the desktop (the size
+// GetDisplayMode reports): the game copies its frame to its window's client
+// origin on it, and the window shows the part of the primary under it.
 // Nothing of SDL is created while the program runs headless
 // (VELMORA_HEADLESS=1, or no display available): every surface still works.
 #pragma once

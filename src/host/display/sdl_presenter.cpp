@@ -1,12 +1,15 @@
 // The SDL presenter: shows the primary surface in the game window.
 //
-// Each present converts the whole front surface into one ARGB8888 streaming
-// texture and draws it letterboxed at the surface's size
+// In full screen each present converts the whole front surface into one
+// ARGB8888 streaming texture and draws it letterboxed at the surface's size
 // (SDL_RenderSetLogicalSize), nearest-pixel scaled unless
 // VELMORA_SCALE_LINEAR=1, whole-number scaled when VELMORA_INTEGER_SCALE=1,
-// synchronised to the display's refresh when the renderer can.
+// synchronised to the display's refresh when the renderer can. Windowed, the
+// primary stands for the desktop: the game copies its frame to the window's
+// client origin on it, and the window shows the part under it, unscaled.
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -50,34 +53,83 @@ public:
         if (window_) SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
 
-    void Present(const SurfaceView& front, const uint32_t* paletteArgb) override {
-        if (!EnsureWindow(front.width, front.height) || !EnsureRenderer()) return;
-        if (!texture_ || textureWidth_ != front.width || textureHeight_ != front.height) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, EnvFlag("VELMORA_SCALE_LINEAR") ? "linear" : "nearest");
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         front.width, front.height);
-            if (!texture_) return;
-            textureWidth_ = front.width;
-            textureHeight_ = front.height;
-            SDL_RenderSetLogicalSize(renderer_, front.width, front.height);
+    void Present(const SurfaceView& front, const uint32_t* paletteArgb, bool windowed) override {
+        if (!EnsureWindow(windowed ? kWindowedWidth : front.width, windowed ? kWindowedHeight : front.height) ||
+            !EnsureRenderer())
+            return;
+        // Full screen: the whole surface, scaled. Windowed: the part of the
+        // desktop-sized primary under the window's client area, 1:1.
+        SurfaceView part = front;
+        int outWidth = front.width, outHeight = front.height;
+        SDL_Rect place{0, 0, front.width, front.height};
+        if (windowed) {
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(window_, &x, &y);
+            SDL_GetWindowSize(window_, &outWidth, &outHeight);
+            const int left = std::max(x, 0), top = std::max(y, 0);
+            const int right = std::min(x + outWidth, int(front.width)), bottom = std::min(y + outHeight, int(front.height));
+            if (right <= left || bottom <= top) {
+                part.width = part.height = 0;
+            } else {
+                part.pixels = front.Row(top) + size_t(left) * size_t(BytesPerPixel(front.format));
+                part.width = right - left;
+                part.height = bottom - top;
+            }
+            place = SDL_Rect{left - x, top - y, part.width, part.height};
         }
-        if (!(converter_.Format() == front.format)) converter_.SetFormat(front.format);
-        if (IsPalettized8(front.format)) converter_.SetPaletteArgb(paletteArgb);
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-        converter_.Convert(front, static_cast<uint32_t*>(pixels), pitch);
-        SDL_UnlockTexture(texture_);
+        if (outWidth != logicalWidth_ || outHeight != logicalHeight_) {
+            SDL_RenderSetLogicalSize(renderer_, outWidth, outHeight);
+            logicalWidth_ = outWidth;
+            logicalHeight_ = outHeight;
+        }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        const SDL_Rect source{0, 0, part.width, part.height};
+        if (part.width > 0 && part.height > 0 && UploadTexture(part, paletteArgb))
+            SDL_RenderCopy(renderer_, texture_, &source, &place);
         SDL_RenderPresent(renderer_);
     }
 
 private:
+    static constexpr int kWindowedWidth = 640;
+    static constexpr int kWindowedHeight = 480;
+
+    // Converts the view into the streaming texture (grown as needed).
+    bool UploadTexture(const SurfaceView& part, const uint32_t* paletteArgb) {
+        if (!texture_ || textureWidth_ < part.width || textureHeight_ < part.height) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, EnvFlag("VELMORA_SCALE_LINEAR") ? "linear" : "nearest");
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         part.width, part.height);
+            if (!texture_) return false;
+            textureWidth_ = part.width;
+            textureHeight_ = part.height;
+        }
+        if (!(converter_.Format() == part.format)) converter_.SetFormat(part.format);
+        if (IsPalettized8(part.format)) converter_.SetPaletteArgb(paletteArgb);
+        void* pixels = nullptr;
+        int pitch = 0;
+        const SDL_Rect area{0, 0, part.width, part.height};
+        if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return false;
+        converter_.Convert(part, static_cast<uint32_t*>(pixels), pitch);
+        SDL_UnlockTexture(texture_);
+        return true;
+    }
+
+    // The window to draw in: the one the window code handed over; else an
+    // SDL window the program already has (the game window when nobody
+    // handed it over); else one of our own.
+    static SDL_Window* FindProgramWindow(SDL_Window* own) {
+        if (SDL_Window* linked = g_linkedWindow.load()) return linked;
+        for (Uint32 id = 1; id <= 64; ++id) {
+            SDL_Window* w = SDL_GetWindowFromID(id);
+            if (w && w != own) return w;
+        }
+        return nullptr;
+    }
+
     bool EnsureWindow(int32_t width, int32_t height) {
-        SDL_Window* linked = g_linkedWindow.load();
+        SDL_Window* linked = FindProgramWindow(ownWindow_ ? window_ : nullptr);
         if (linked && linked != window_) {
             DropRenderer();
             if (ownWindow_ && window_) SDL_DestroyWindow(window_);
@@ -111,6 +163,7 @@ private:
         texture_ = nullptr;
         renderer_ = nullptr;
         textureWidth_ = textureHeight_ = 0;
+        logicalWidth_ = logicalHeight_ = 0;
     }
 
     SDL_Window* window_ = nullptr;
@@ -120,6 +173,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     int32_t textureWidth_ = 0;
     int32_t textureHeight_ = 0;
+    int logicalWidth_ = 0;
+    int logicalHeight_ = 0;
     ArgbConverter converter_;
 };
 
@@ -130,17 +185,6 @@ bool DisplayIsHeadless() { return !VideoReady(); }
 std::unique_ptr<FramePresenter> CreateSdlPresenter() {
     if (!VideoReady()) return nullptr;
     return std::make_unique<SdlPresenter>();
-}
-
-bool LinkedWindowSize(int32_t* width, int32_t* height) {
-    SDL_Window* window = g_linkedWindow.load();
-    if (!window || !VideoReady()) return false;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    if (w <= 0 || h <= 0) return false;
-    *width = w;
-    *height = h;
-    return true;
 }
 
 bool DesktopSize(int32_t* width, int32_t* height) {
