@@ -164,6 +164,33 @@ TEST_F(SoundStreamTest, LongStreamWithTwoLoopsPlaysThreeTimesThenEndsInSilence) 
     EXPECT_LE(passes, 46);
 }
 
+TEST_F(SoundStreamTest, EveryLongStreamLengthPlaysItsLoopsWhole) {
+    // Wherever the data ends (inside a refill, at the buffer's end, exactly
+    // two buffers), one loop delivers the data twice and then ends.
+    for (uint32_t length : {176452u, 180000u, 211680u, 250000u, 352896u, 400004u}) {
+        SCOPED_TRACE(length);
+        PutMusic("music/len.wav", length);
+        ReadCounter reads("len.wav");
+        SoundHandle h;
+        ASSERT_EQ(Manager().CreateStreamSound("music\\len.wav", &h), 1);
+        long headerReads = reads.total - long(kStreamBufferBytes);
+        ASSERT_EQ(Manager().StartStream(h, 1), 1);
+        int passes = 0;
+        while (Manager().IsSoundPlaying(h) && passes < 200) {
+            Pass();
+            ++passes;
+        }
+        EXPECT_EQ(reads.total - headerReads, long(2 * length));
+        EXPECT_EQ(Manager().IsSoundPlaying(h), 0);
+        // It played for its whole length: 2 x length bytes at a pass's bytes.
+        EXPECT_GE(passes * kPassBytes, 2 * length);
+        EXPECT_LE(passes * kPassBytes, 2 * length + kStreamBufferBytes + 2 * kPassBytes);
+        Manager().Service();
+        EXPECT_EQ(Manager().ActiveVoiceCount(), 0);
+        EXPECT_EQ(fs_->OpenFileCount(), 0u);
+    }
+}
+
 TEST_F(SoundStreamTest, LongStreamRefillsBehindThePlayCursorWithTheRightData) {
     const uint32_t kData = 400000;
     PutMusic("music/data.wav", kData);
