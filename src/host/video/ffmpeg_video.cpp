@@ -1,0 +1,330 @@
+// HostVideo over libavformat/libavcodec: the container is probed, the best
+// video stream must decode to 8-bit palettised frames, and the best audio
+// stream (when there is one) is resampled to the sound device's format.
+#include <cstring>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+}
+
+#include "host/sound/sound_device.h"
+#include "host/video/changed_rects.h"
+#include "host/video/host_video.h"
+#include "host/video/video_sound_stream.h"
+#include "platform/base/clock.h"
+
+namespace velmora {
+
+namespace {
+
+// Set once by the player before it opens videos (see UseVideoSoundDevice).
+host::SoundDevice* g_videoSoundDevice = nullptr;
+
+class FfmpegVideo final : public HostVideo {
+public:
+    ~FfmpegVideo() override {
+        sound_.reset();
+        swr_free(&swr_);
+        avcodec_free_context(&audio_);
+        avcodec_free_context(&video_);
+        av_frame_free(&frame_);
+        av_packet_free(&packet_);
+        avformat_close_input(&format_);
+    }
+
+    bool Open(const char* path, std::string& error);
+
+    int32_t Width() const override { return width_; }
+    int32_t Height() const override { return height_; }
+    int32_t FrameCount() const override { return frameCount_; }
+    int32_t CurrentFrame() const override { return current_; }
+    bool NewPalette() const override { return newPalette_; }
+    const uint8_t* Palette() const override { return pendingPalette_; }
+
+    int Wait() override;
+    void ToBuffer(uint8_t* buffer, int32_t pitch, int32_t height) override {
+        target_ = buffer;
+        targetPitch_ = pitch;
+        targetHeight_ = height;
+    }
+    void DoFrame() override;
+    bool ToBufferRect() override {
+        if (rectIndex_ >= rects_.size()) return false;
+        lastRect_ = rects_[rectIndex_++];
+        return true;
+    }
+    VideoRect LastRect() const override { return lastRect_; }
+    void NextFrame() override;
+
+private:
+    bool OpenDecoder(int stream, AVCodecContext*& context);
+    void OpenSound();
+    // Decodes the next video frame into the pending frame; sound packets met
+    // on the way are decoded and queued. False at the end of the video.
+    bool DecodeVideoFrame();
+    bool TakeFrame();
+    void DecodeSound(const AVPacket* packet);
+
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* video_ = nullptr;
+    AVCodecContext* audio_ = nullptr;
+    SwrContext* swr_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    int videoStream_ = -1;
+    int audioStream_ = -1;
+    bool flushed_ = false;
+    std::unique_ptr<VideoSoundStream> sound_;
+
+    int32_t width_ = 0, height_ = 0;
+    int32_t frameCount_ = 0;
+    int32_t current_ = 0;
+    int64_t firstPts_ = AV_NOPTS_VALUE;
+    int64_t decodedFrames_ = 0;
+    AVRational frameDuration_{1, 15};
+
+    std::vector<uint8_t> pending_;
+    uint8_t pendingPalette_[768] = {};
+    uint32_t pendingDueMs_ = 0;
+    bool pendingFresh_ = false;
+    bool newPalette_ = true;
+    std::vector<uint8_t> shown_;
+    uint8_t shownPalette_[768] = {};
+    bool shownAny_ = false;
+
+    uint8_t* target_ = nullptr;
+    int32_t targetPitch_ = 0, targetHeight_ = 0;
+    std::vector<VideoRect> rects_;
+    size_t rectIndex_ = 0;
+    VideoRect lastRect_;
+
+    bool started_ = false;
+    uint32_t startMs_ = 0;
+};
+
+bool FfmpegVideo::OpenDecoder(int stream, AVCodecContext*& context) {
+    const AVCodecParameters* params = format_->streams[stream]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(params->codec_id);
+    if (!codec) return false;
+    context = avcodec_alloc_context3(codec);
+    if (!context) return false;
+    if (avcodec_parameters_to_context(context, params) < 0) return false;
+    return avcodec_open2(context, codec, nullptr) == 0;
+}
+
+void FfmpegVideo::OpenSound() {
+    audioStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0);
+    if (audioStream_ < 0) return;
+    if (!OpenDecoder(audioStream_, audio_) || audio_->ch_layout.nb_channels <= 0 ||
+        audio_->sample_rate <= 0) {
+        avcodec_free_context(&audio_);
+        audioStream_ = -1;
+        return;
+    }
+    AVChannelLayout in;
+    if (audio_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        av_channel_layout_default(&in, audio_->ch_layout.nb_channels);
+    } else if (av_channel_layout_copy(&in, &audio_->ch_layout) < 0) {
+        av_channel_layout_default(&in, audio_->ch_layout.nb_channels);
+    }
+    AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
+    const int made = swr_alloc_set_opts2(&swr_, &out, AV_SAMPLE_FMT_S16, VideoSoundStream::kRate, &in,
+                                         audio_->sample_fmt, audio_->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&in);
+    if (made < 0 || swr_init(swr_) < 0) {
+        swr_free(&swr_);
+        avcodec_free_context(&audio_);
+        audioStream_ = -1;
+        return;
+    }
+    host::SoundDevice* device = g_videoSoundDevice;
+    host::SoundDevice* own = nullptr;
+    if (!device && host::SoundDevice::Create(&own) == host::kDsOk) device = own;
+    sound_ = std::make_unique<VideoSoundStream>(device);
+    if (own) own->Release();  // the stream keeps its own reference
+}
+
+bool FfmpegVideo::Open(const char* path, std::string& error) {
+    if (avformat_open_input(&format_, path, nullptr, nullptr) < 0) {
+        error = "cannot open the file";
+        return false;
+    }
+    if (avformat_find_stream_info(format_, nullptr) < 0) {
+        error = "cannot read the streams";
+        return false;
+    }
+    videoStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (videoStream_ < 0) {
+        error = "no video stream";
+        return false;
+    }
+    if (!OpenDecoder(videoStream_, video_)) {
+        error = "no decoder for the video stream";
+        return false;
+    }
+    packet_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+    if (!packet_ || !frame_) {
+        error = "out of memory";
+        return false;
+    }
+    const AVStream* stream = format_->streams[videoStream_];
+    width_ = video_->width;
+    height_ = video_->height;
+    if (width_ <= 0 || height_ <= 0 || int64_t(width_) * height_ > (int64_t(1) << 26)) {
+        error = "bad frame size";
+        return false;
+    }
+    AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0) frameDuration_ = av_inv_q(rate);
+    frameCount_ = stream->nb_frames > 0 && stream->nb_frames < INT32_MAX ? int32_t(stream->nb_frames) : 0;
+
+    OpenSound();
+    pending_.assign(size_t(width_) * height_, 0);
+    shown_.assign(size_t(width_) * height_, 0);
+    if (!DecodeVideoFrame()) {
+        error = "the video is not 8-bit palettised or has no frame";
+        return false;
+    }
+    // A container that does not say how many frames it holds: the decoder
+    // ends the video when the frames run out.
+    if (frameCount_ <= 0) frameCount_ = INT32_MAX;
+    return true;
+}
+
+void FfmpegVideo::DecodeSound(const AVPacket* packet) {
+    if (!audio_ || avcodec_send_packet(audio_, packet) < 0) return;
+    AVFrame* sound = av_frame_alloc();
+    if (!sound) return;
+    std::vector<int16_t> out;
+    while (avcodec_receive_frame(audio_, sound) == 0) {
+        const int capacity = swr_get_out_samples(swr_, sound->nb_samples);
+        if (capacity > 0) {
+            out.resize(size_t(capacity) * 2);
+            uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(out.data())};
+            const int got = swr_convert(swr_, planes, capacity,
+                                        const_cast<const uint8_t**>(sound->extended_data), sound->nb_samples);
+            if (got > 0 && sound_) sound_->Push(out.data(), uint32_t(got));
+        }
+        av_frame_unref(sound);
+    }
+    av_frame_free(&sound);
+}
+
+bool FfmpegVideo::TakeFrame() {
+    if (frame_->format != AV_PIX_FMT_PAL8 || !frame_->data[0] || !frame_->data[1]) return false;
+    const int32_t rows = frame_->height < height_ ? frame_->height : height_;
+    const int32_t cols = frame_->width < width_ ? frame_->width : width_;
+    for (int32_t y = 0; y < rows; ++y)
+        std::memcpy(&pending_[size_t(y) * width_], frame_->data[0] + size_t(y) * frame_->linesize[0], size_t(cols));
+    // The palette plane holds 256 native-endian words 0xAARRGGBB.
+    for (int i = 0; i < 256; ++i) {
+        uint32_t v;
+        std::memcpy(&v, frame_->data[1] + i * 4, 4);
+        pendingPalette_[i * 3] = uint8_t(v >> 16);
+        pendingPalette_[i * 3 + 1] = uint8_t(v >> 8);
+        pendingPalette_[i * 3 + 2] = uint8_t(v);
+    }
+    const AVRational tb = format_->streams[videoStream_]->time_base;
+    int64_t pts = frame_->best_effort_timestamp;
+    int64_t ms;
+    if (pts == AV_NOPTS_VALUE) {
+        ms = av_rescale_q(decodedFrames_, frameDuration_, AVRational{1, 1000});
+    } else {
+        if (firstPts_ == AV_NOPTS_VALUE) firstPts_ = pts;
+        ms = av_rescale_q(pts - firstPts_, tb, AVRational{1, 1000});
+    }
+    pendingDueMs_ = ms > 0 ? uint32_t(ms) : 0;
+    ++decodedFrames_;
+    newPalette_ = !shownAny_ || std::memcmp(pendingPalette_, shownPalette_, 768) != 0;
+    pendingFresh_ = true;
+    return true;
+}
+
+bool FfmpegVideo::DecodeVideoFrame() {
+    for (;;) {
+        const int received = avcodec_receive_frame(video_, frame_);
+        if (received == 0) {
+            const bool ok = TakeFrame();
+            av_frame_unref(frame_);
+            return ok;
+        }
+        if (received != AVERROR(EAGAIN)) return false;
+        if (flushed_) return false;
+        const int read = av_read_frame(format_, packet_);
+        if (read < 0) {
+            avcodec_send_packet(video_, nullptr);
+            flushed_ = true;
+            continue;
+        }
+        if (packet_->stream_index == videoStream_) {
+            avcodec_send_packet(video_, packet_);
+        } else if (packet_->stream_index == audioStream_) {
+            DecodeSound(packet_);
+        }
+        av_packet_unref(packet_);
+    }
+}
+
+int FfmpegVideo::Wait() {
+    if (!started_) {
+        started_ = true;
+        startMs_ = NowMs();
+    }
+    if (sound_) sound_->Pump();
+    const uint32_t elapsed = NowMs() - startMs_;
+    return elapsed >= pendingDueMs_ ? 0 : 1;
+}
+
+void FfmpegVideo::DoFrame() {
+    rects_.clear();
+    rectIndex_ = 0;
+    if (!pendingFresh_) return;  // the video ended early: nothing new to show
+    if (shownAny_) {
+        rects_ = FindChangedRects(shown_.data(), pending_.data(), width_, height_, width_);
+    } else {
+        rects_.push_back({0, 0, width_, height_});
+    }
+    shown_ = pending_;
+    std::memcpy(shownPalette_, pendingPalette_, 768);
+    shownAny_ = true;
+    pendingFresh_ = false;
+    if (target_ && targetPitch_ > 0) {
+        const int32_t rows = targetHeight_ < height_ ? targetHeight_ : height_;
+        const int32_t cols = targetPitch_ < width_ ? targetPitch_ : width_;
+        for (int32_t y = 0; y < rows; ++y)
+            std::memcpy(target_ + size_t(y) * size_t(targetPitch_), &shown_[size_t(y) * width_], size_t(cols));
+    }
+    if (sound_) sound_->Pump();
+}
+
+void FfmpegVideo::NextFrame() {
+    if (DecodeVideoFrame()) {
+        ++current_;
+        return;
+    }
+    // Fewer frames than the container said: the current frame is the last.
+    frameCount_ = current_ + 1;
+    newPalette_ = false;
+}
+
+}  // namespace
+
+void UseVideoSoundDevice(host::SoundDevice* device) { g_videoSoundDevice = device; }
+
+std::unique_ptr<HostVideo> OpenHostVideo(const char* path, std::string* error) {
+    std::string why;
+    auto video = std::make_unique<FfmpegVideo>();
+    if (!path || !video->Open(path, why)) {
+        if (error) *error = path ? why : "no path";
+        return nullptr;
+    }
+    return video;
+}
+
+}  // namespace velmora
