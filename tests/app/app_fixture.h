@@ -1,0 +1,82 @@
+// A program without display, files or devices for the application frame's
+// tests: headless window system, scripted message boxes, a fake system,
+// manual clock, registry and lock files in a fresh folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/system/host_window.h"
+#include "host/system/system_services.h"
+#include "platform/base/clock.h"
+
+namespace velmora {
+
+class FakeSystem : public HostSystemServices {
+public:
+    bool AcquireInstanceGuard(const char* name) override {
+        ++guardRequests;
+        return lock.Acquire(name);
+    }
+    void ReleaseInstanceGuard() override { lock.Release(); }
+    bool CurrentDirectoryIsCdRom() override { return cdRom; }
+    std::string WindowsDirectory() override { return windowsDirectory; }
+    std::string CurrentDirectory() override { return currentDirectory; }
+    int DesktopColourBits() override { return colourBits; }
+    uint64_t AvailablePageFileBytes() override { return pageFile; }
+    bool RaiseProcessPriority() override {
+        ++priorityRequests;
+        return false;
+    }
+    bool MakeFolder(const std::string& path) override {
+        folders.push_back(path);
+        return true;
+    }
+
+    SingleInstanceLock lock;
+    int guardRequests = 0;
+    bool cdRom = false;
+    std::string windowsDirectory = "C:\\WINDOWS";
+    std::string currentDirectory = "/games/velmora";
+    int colourBits = 24;
+    uint64_t pageFile = uint64_t(4) << 30;
+    int priorityRequests = 0;
+    std::vector<std::string> folders;
+};
+
+struct BoxSeen {
+    std::string text;
+    std::string caption;
+    uint32_t flags;
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Answers the next boxes in this order (then the first button).
+    void ScriptAnswers(std::vector<int> answers) { answers_ = std::move(answers); }
+    // Death tests read the child's standard error themselves.
+    void StopCapturingStderr() {
+        if (capturing_) testing::internal::GetCapturedStderr();
+        capturing_ = false;
+    }
+    // Creates the main window and the display as start-up does.
+    void CreateWindowAndDisplay();
+
+    HeadlessWindowSystem windows_;
+    FakeSystem system_;
+    ManualClock clock_;
+    std::vector<BoxSeen> boxes_;
+    std::vector<int> answers_;
+    std::string dir_;
+    std::string oldRuntimeDir_;
+    bool hadRuntimeDir_ = false;
+    bool capturing_ = false;
+};
+
+}  // namespace velmora

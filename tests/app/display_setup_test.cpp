@@ -1,0 +1,105 @@
+#include "app/display_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/app_ports.h"
+#include "app/app_state.h"
+#include "app_fixture.h"
+
+namespace velmora {
+namespace {
+
+TEST(LoadingScreenTest, RectangleFollowsTheDisplaySize) {
+    struct Case {
+        int32_t w, h, left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {640, 480, 80, 420, 560, 450},
+        {800, 600, 100, 518, 700, 555},   // 600/16 = 37
+        {320, 200, 40, 168, 280, 180},    // 200/16 = 12
+        {650, 490, 81, 420, 569, 450},    // 650/8 = 81, 490/16 = 30
+        {1024, 768, 128, 672, 896, 720},
+    };
+    for (const Case& c : cases) {
+        LoadingMeterRect r = LoadingScreenRect(c.w, c.h);
+        EXPECT_EQ(r.left, c.left) << c.w;
+        EXPECT_EQ(r.top, c.top) << c.h;
+        EXPECT_EQ(r.right, c.right) << c.w;
+        EXPECT_EQ(r.bottom, c.bottom) << c.h;
+    }
+}
+
+TEST(LoadingScreenTest, MissionLoadIdCombinesItsParts) {
+    EXPECT_EQ(MissionLoadId(0, 0, 0, 0), 0);
+    EXPECT_EQ(MissionLoadId(3, 4, 0, 0), 34);
+    EXPECT_EQ(MissionLoadId(3, 4, 1, 0), 234);
+    EXPECT_EQ(MissionLoadId(3, 4, 5, 9), 1234);
+}
+
+using DisplaySetupTest = AppTest;
+
+TEST_F(DisplaySetupTest, ShowLoadingScreenReplacesTheMeterWithTheModesRectangle) {
+    CreateWindowAndDisplay();
+    ShowLoadingScreen(17);
+    ASSERT_NE(CurrentLoadingMeter, nullptr);
+    EXPECT_EQ(CurrentLoadingMeter->id(), 17);
+    EXPECT_EQ(CurrentLoadingMeter->rect().top, 420);
+    ShowLoadingScreen(18);
+    EXPECT_EQ(CurrentLoadingMeter->id(), 18);
+    DeleteLoadingScreen();
+    EXPECT_EQ(CurrentLoadingMeter, nullptr);
+}
+
+std::vector<D3DAppRect> g_presented;
+int g_offsetX = 0;
+int FakePresent(const std::vector<D3DAppRect>& rects, int x, int y) {
+    g_presented = rects;
+    g_offsetX = x;
+    (void)y;
+    return 0;
+}
+
+TEST_F(DisplaySetupTest, WindowedPresentOfTheWholeWindowCopiesTheClientAreaEvenWhenNothingIsDirty) {
+    App.fullScreen = 0;
+    CreateWindowAndDisplay();
+    Ports().fastMouseExists = [] { return true; };
+    Ports().fastMousePresentRects = FakePresent;
+    g_presented.clear();
+    EXPECT_EQ(PresentFrame(1), 1);
+    ASSERT_EQ(g_presented.size(), 1u);
+    EXPECT_EQ(g_presented[0].right, 640);
+    EXPECT_EQ(g_presented[0].bottom, 480);
+    // Without the whole-window bit only dirty rectangles are copied.
+    EXPECT_EQ(PresentFrame(0), 1);
+    EXPECT_TRUE(g_presented.empty());
+}
+
+TEST_F(DisplaySetupTest, FastMouseSwitchedOffLeavesNoMouseObjectAndTheCursorHidden) {
+    App.fastMouse = 0;
+    CreateWindowAndDisplay();
+    static int created = 0;
+    created = 0;
+    Ports().createFastMouse = [](int, int, int) { ++created; };
+    CreateFastMouse(0, 1, 1);
+    EXPECT_EQ(created, 0);
+    HideSystemCursor();
+    EXPECT_FALSE(windows_.cursorVisible());
+    App.fastMouse = 1;
+    CreateFastMouse(1, 1, 1);
+    EXPECT_EQ(created, 1);
+}
+
+TEST_F(DisplaySetupTest, NoVideoFilesMeansNothingIsPlayed) {
+    static int played = 0;
+    played = 0;
+    Ports().playVideos = [](const std::vector<const char*>&) { ++played; };
+    App.fullScreen = 1;
+    App.introVideos = 1;
+    PlayIntroMovies();  // the test folder has no fmv folder
+    EXPECT_EQ(played, 0);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,267 @@
+#include "app/frame_functions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_ports.h"
+#include "app/app_state.h"
+#include "app/report_error.h"
+#include "app/shutdown.h"
+#include "app_fixture.h"
+#include "frontend/shell.h"
+#include "gui/gui_objects.h"
+#include "render/framework/d3d_app.h"
+
+namespace velmora {
+namespace {
+
+// A game session that can be told to fail, counting starts and shutdowns.
+struct FakeSession {
+    static int startResult;
+    static int starts;
+    static int lastBuilderMode;
+    static int shutdowns;
+    static int renderResult;
+    static int renders;
+    static int cleanups;
+    static int Start(int builderMode) {
+        ++starts;
+        lastBuilderMode = builderMode;
+        return startResult;
+    }
+    static void Shutdown() { ++shutdowns; }
+    static int Render(void*, void*, SceneRect* rect) {
+        ++renders;
+        *rect = SceneRect{0, 0, 640, 480};
+        return renderResult;
+    }
+    static int Cleanup() {
+        ++cleanups;
+        return D3DAppCleanup();
+    }
+};
+int FakeSession::startResult = 1;
+int FakeSession::starts = 0;
+int FakeSession::lastBuilderMode = -1;
+int FakeSession::shutdowns = 0;
+int FakeSession::renderResult = 1;
+int FakeSession::renders = 0;
+int FakeSession::cleanups = 0;
+
+class FrameFunctionTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        FakeSession::startResult = 1;
+        FakeSession::starts = 0;
+        FakeSession::lastBuilderMode = -1;
+        FakeSession::shutdowns = 0;
+        FakeSession::renderResult = 1;
+        FakeSession::renders = 0;
+        FakeSession::cleanups = 0;
+        Ports().startGameSession = FakeSession::Start;
+        Ports().shutdownGameSession = FakeSession::Shutdown;
+        Ports().renderScene = FakeSession::Render;
+        Ports().cleanupFramework = FakeSession::Cleanup;
+        CreateWindowAndDisplay();
+        App.appMode = kAppModeFrontEnd;
+    }
+    // Runs the installed frame function once.
+    void Step() {
+        ASSERT_NE(App.frameFunction, nullptr);
+        App.frameFunction();
+    }
+    int QuitMessagesPosted() {
+        int count = 0;
+        HostMessage m;
+        while (windows_.PeekMessage(&m)) count += m.message == kMsgQuit;
+        return count;
+    }
+};
+
+TEST_F(FrameFunctionTest, GameGoesFromEnterThroughFramesToLeaveAndBackToTheShell) {
+    App.frameFunction = EnterGame;
+    Step();
+    EXPECT_EQ(FakeSession::starts, 1);
+    EXPECT_EQ(FakeSession::lastBuilderMode, 0);
+    EXPECT_EQ(App.appMode, kAppModeInGame);
+    EXPECT_EQ(App.frameFunction, &GameFrame);
+
+    Step();
+    Step();
+    EXPECT_EQ(FakeSession::renders, 2);
+    EXPECT_EQ(App.frameFunction, &GameFrame);
+
+    GameOver = 1;
+    Step();
+    EXPECT_EQ(App.frameFunction, &LeaveGame);
+    Step();
+    EXPECT_EQ(FakeSession::shutdowns, 1);
+    EXPECT_EQ(ShellScreenId, 7);
+    EXPECT_EQ(App.appMode, kAppModeFrontEnd);
+    EXPECT_EQ(App.frameFunction, &ShellInit);
+    Step();
+    EXPECT_EQ(App.appMode, kAppModeFrontEndRunning);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(FrameFunctionTest, BuilderEntersWithItsVariantAndLeavesToTheMainMenu) {
+    App.builder = 1;
+    App.frameFunction = EnterFortressBuilder;
+    Step();
+    EXPECT_EQ(FakeSession::lastBuilderMode, 1);
+    EXPECT_EQ(App.appMode, kAppModeInBuilder);
+    EXPECT_EQ(App.frameFunction, &GameFrame);
+    App.frameFunction = LeaveFortressBuilder;
+    Step();
+    EXPECT_EQ(FakeSession::shutdowns, 1);
+    EXPECT_EQ(App.appMode, kAppModeFrontEnd);
+    EXPECT_EQ(ShellScreenId, 0);
+    EXPECT_EQ(App.builder, 0);
+    EXPECT_EQ(App.frameFunction, &ShellInit);
+}
+
+TEST_F(FrameFunctionTest, ShellHandsOverToTheGameWhenItsScreenAsksToLeave) {
+    App.frameFunction = ShellInit;
+    Step();
+    Step();
+    EXPECT_EQ(App.frameFunction, &ShellFrame);
+    ShellScreenId = 5;
+    Step();
+    EXPECT_EQ(App.appMode, kAppModeShellTeardown);
+    Step();
+    EXPECT_EQ(App.appMode, kAppModeEnteringGame);
+    EXPECT_EQ(App.frameFunction, &EnterGame);
+    Step();
+    EXPECT_EQ(App.appMode, kAppModeInGame);
+}
+
+TEST_F(FrameFunctionTest, FailedSessionStartIsTornDownReportedAndReturnsToTheFrontEnd) {
+    FakeSession::startResult = 0;
+    App.frameFunction = EnterGame;
+    Step();
+    EXPECT_EQ(FakeSession::shutdowns, 1);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, std::string(kGameStartFailedText) + "\r\n");
+    EXPECT_EQ(App.frameFunction, &ShellInit);
+    EXPECT_EQ(App.appMode, kAppModeFrontEnd);
+    EXPECT_EQ(ShellScreenId, 0);
+    EXPECT_EQ(App.quit, 0);
+
+    App.builder = 1;
+    App.frameFunction = EnterFortressBuilder;
+    Step();
+    EXPECT_EQ(App.frameFunction, &ShellInit);
+    EXPECT_EQ(App.builder, 0);
+    EXPECT_EQ(FakeSession::shutdowns, 2);
+}
+
+TEST_F(FrameFunctionTest, QuitFromGameEndsTheSessionDestroysTheWindowAndShutsDownOnce) {
+    App.frameFunction = EnterGame;
+    Step();
+    App.frameFunction = QuitFromGame;
+    Step();
+    EXPECT_EQ(App.appMode, kAppModeLeavingGame);
+    EXPECT_EQ(App.frameFunction, &EmptyFrame);
+    EXPECT_EQ(ShellScreenId, 7);
+    EXPECT_FALSE(windows_.WindowExists(windows_.windowsCreated()));
+    EXPECT_EQ(App.mainWindow, 0u);
+    // The session ended in QuitFromGame and again (harmlessly) in ShutdownApp.
+    EXPECT_EQ(FakeSession::shutdowns, 2);
+    EXPECT_EQ(App.quit, 1);
+    EXPECT_EQ(QuitMessagesPosted(), 1);
+}
+
+TEST_F(FrameFunctionTest, ShutdownRunsItsStepsOnce) {
+    ShutdownApp();
+    ShutdownApp();
+    EXPECT_EQ(FakeSession::shutdowns, 1);
+    EXPECT_EQ(FakeSession::cleanups, 1);
+    EXPECT_EQ(App.quit, 1);
+    EXPECT_EQ(QuitMessagesPosted(), 1);
+    EXPECT_EQ(D3DAppGetInfo(), nullptr);
+    // A frame after the shutdown does nothing.
+    App.frameFunction = GameFrame;
+    Step();
+    EXPECT_EQ(FakeSession::renders, 0);
+}
+
+TEST_F(FrameFunctionTest, ThirdRenderFailureEndsTheProgramEvenFarApart) {
+    App.frameFunction = EnterGame;
+    Step();
+    FakeSession::renderResult = 0;
+    Step();
+    FakeSession::renderResult = 1;
+    for (int i = 0; i < 50; ++i) Step();
+    FakeSession::renderResult = 0;
+    Step();
+    EXPECT_EQ(RenderFailureCount, 2);
+    EXPECT_EQ(App.quit, 0);
+    Step();
+    EXPECT_EQ(RenderFailureCount, 3);
+    EXPECT_EQ(App.quit, 1);
+    ASSERT_EQ(boxes_.size(), 4u);
+    EXPECT_EQ(boxes_[0].text, "RenderScene failed.\n\r\n");
+    EXPECT_EQ(boxes_[3].text, "Rendering has failed too many times.  Aborting execution.\n\r\n");
+    EXPECT_EQ(FakeSession::shutdowns, 1);
+}
+
+TEST_F(FrameFunctionTest, PendingLoadRunsInsteadOfTheFrameOnce) {
+    static int loads = 0;
+    static std::string path;
+    loads = 0;
+    Ports().loadGame = [](const char* p) {
+        ++loads;
+        path = p;
+    };
+    App.frameFunction = EnterGame;
+    Step();
+    LoadGamePending = 1;
+    LoadGamePath = "SaveGame\\one.sav";
+    Step();
+    Step();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(path, "SaveGame\\one.sav");
+    EXPECT_EQ(FakeSession::renders, 1);
+}
+
+TEST_F(FrameFunctionTest, DepartedPlayersAreBoundedAndNotRepeated) {
+    const uint32_t ids[] = {7, 7, 9, 11, 9, 13, 15, 17};
+    for (uint32_t id : ids) EXPECT_EQ(QueueDepartedPlayer(id), 1);
+    ASSERT_EQ(DepartedPlayerCount, kMaxDepartedPlayers);
+    EXPECT_EQ(DepartedPlayers[0], 7u);
+    EXPECT_EQ(DepartedPlayers[1], 9u);
+    EXPECT_EQ(DepartedPlayers[2], 11u);
+    EXPECT_EQ(DepartedPlayers[3], 13u);
+}
+
+TEST_F(FrameFunctionTest, FirstConnectionLossShowsTheBoxTheSecondLeaves) {
+    App.frameFunction = EnterGame;
+    Step();
+    EXPECT_EQ(OnConnectionLost(), 1);
+    ASSERT_NE(CurrentModalBox, nullptr);
+    EXPECT_EQ(CurrentModalBox->text, "Connection lost.");
+    EXPECT_EQ(App.frameFunction, &GameFrame);
+    EXPECT_EQ(OnConnectionLost(), 1);
+    EXPECT_EQ(App.frameFunction, &LeaveGame);
+    App.frameFunction = GameFrame;
+    CurrentModalBox->onClose();
+    EXPECT_EQ(App.frameFunction, &LeaveGame);
+}
+
+void FatalThenCarryOn() {
+    Ports().shutdownGameSession = [] { fprintf(stderr, "[session shut down]\n"); };
+    FatalError("Pixel Bit Depth must be either %d or %d", 8, 16);
+    fprintf(stderr, "[carried on after the fatal error]\n");
+    std::exit(42);
+}
+
+TEST_F(FrameFunctionTest, FatalErrorShutsDownAndNeverReturns) {
+    StopCapturingStderr();
+    EXPECT_EXIT(FatalThenCarryOn(), ::testing::ExitedWithCode(0),
+                "Pixel Bit Depth must be either 8 or 16.*\\[session shut down\\]");
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/app_ports.h"
+#include "app/app_state.h"
+#include "app/win_main.h"
+#include "app_fixture.h"
+#include "frontend/shell.h"
+#include "gui/menu_file.h"
+#include "platform/file/file_system.h"
+#include "host/system/message_box.h"
+#include "host/system/single_instance_lock.h"
+
+namespace velmora {
+namespace {
+
+using StartUpTest = AppTest;
+
+TEST_F(StartUpTest, RefusalsComeInOrderEachWithItsMessageAndNoWindow) {
+    struct Case {
+        bool cdRom;
+        bool windowsDirectory;
+        int colourBits;
+        const char* expectedText;
+    };
+    const Case cases[] = {
+        {true, true, 4, kCdRomText},
+        {false, true, 4, kWindowsDirectoryText},
+        {false, false, 4, kSixteenColoursText},
+    };
+    for (const Case& c : cases) {
+        boxes_.clear();
+        system_.cdRom = c.cdRom;
+        system_.currentDirectory = c.windowsDirectory ? system_.windowsDirectory : "/games/velmora";
+        system_.colourBits = c.colourBits;
+        EXPECT_EQ(WinMain(0, ""), 0);
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].text, c.expectedText);
+        EXPECT_EQ(boxes_[0].caption, "Error");
+        EXPECT_EQ(boxes_[0].flags, kMbOk | kMbIconStop);
+        EXPECT_EQ(windows_.windowsCreated(), 0);
+        system_.lock.Release();
+    }
+}
+
+TEST_F(StartUpTest, WindowsDirectoryInAnotherLetterCaseIsNotRefused) {
+    system_.windowsDirectory = "/games/Velmora";
+    system_.currentDirectory = "/games/velmora";
+    system_.pageFile = 1000;
+    ScriptAnswers({kIdNo});
+    EXPECT_EQ(WinMain(0, ""), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "Warning");  // got past the directory check
+}
+
+TEST_F(StartUpTest, PageFileOfExactlyTheLimitStillAsksAndNoEnds) {
+    system_.pageFile = kLowPageFileLimit;
+    ScriptAnswers({kIdNo});
+    EXPECT_EQ(WinMain(0, ""), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, kLowDiskText);
+    EXPECT_EQ(boxes_[0].caption, "Warning");
+    EXPECT_EQ(boxes_[0].flags, kMbYesNo | kMbIconStop);
+    EXPECT_EQ(windows_.windowsCreated(), 0);
+}
+
+TEST_F(StartUpTest, SecondCopyEndsSilentlyWithZeroAndNoWindow) {
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The first copy, holding the guard.
+        SingleInstanceLock first;
+        char ok = first.Acquire("VelmoraRunning") ? 'y' : 'n';
+        if (write(ready[1], &ok, 1) != 1) _exit(2);
+        char go;
+        if (read(release[0], &go, 1) != 1) _exit(3);
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+
+    system_.cdRom = true;  // would be refused with a box if the guard let it on
+    EXPECT_EQ(WinMain(0, "window"), 0);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(windows_.windowsCreated(), 0);
+    EXPECT_EQ(system_.guardRequests, 1);
+
+    char go = 'g';
+    ASSERT_EQ(write(release[1], &go, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+// Without data files the program reports the missing menu file and ends
+// with exit code 0 after an orderly shutdown, which releases the session.
+void RunWithoutData() {
+    Ports().shutdownGameSession = [] { fprintf(stderr, "[session shut down]\n"); };
+    int code = WinMain(0, "window nointro");
+    fprintf(stderr, "[WinMain returned %d]\n", code);
+    std::exit(99);
+}
+
+TEST_F(StartUpTest, WithoutMenuFileTheProgramReportsAndEndsWithZero) {
+    StopCapturingStderr();
+    EXPECT_EXIT(RunWithoutData(), ::testing::ExitedWithCode(0),
+                "Cannot find \\.\\.\\\\rdata\\\\menu\\.bin.*\\[session shut down\\]");
+}
+
+TEST_F(StartUpTest, WindowSwitchOpensThe640x480WindowTitledVelmora) {
+    // A menu file lets start-up get through to the front end.
+    std::string rdata = dir_ + "/rdata";
+    ASSERT_EQ(mkdir(rdata.c_str(), 0755), 0);
+    FILE* f = fopen((rdata + "/menu.bin").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("menu", f);
+    fclose(f);
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    FileSystem::Create(".");
+    int init = 0;
+    {
+        system_.currentDirectory = dir_;
+        ASSERT_TRUE(system_.AcquireInstanceGuard("VelmoraRunning"));
+        App = AppState{};
+        App.fullScreen = 0;
+        App.systemKeyBlock = 1;
+        init = AppInit(0);
+    }
+    ASSERT_EQ(chdir(here), 0);
+    EXPECT_EQ(init, 1);
+    EXPECT_EQ(App.frameFunction, &ShellInit);
+    EXPECT_TRUE(MenuScreensLoaded());
+    struct stat st;
+    EXPECT_EQ(stat((dir_ + "/forts/Random").c_str(), &st), 0);
+    EXPECT_EQ(stat((dir_ + "/SaveGame").c_str(), &st), 0);
+    EXPECT_EQ(SaveGameDir, dir_ + "\\SaveGame\\");
+    EXPECT_EQ(windows_.windowsCreated(), 1);
+    EXPECT_EQ(windows_.title(), "Velmora");
+    EXPECT_TRUE(windows_.shown());
+    EXPECT_EQ(windows_.clientWidth(), 640);
+    EXPECT_EQ(windows_.clientHeight(), 480);
+    EXPECT_FALSE(windows_.cursorVisible());
+    EXPECT_TRUE(windows_.screenSaverBlocked());
+    EXPECT_FALSE(windows_.keyboardGrab());  // grabbed only in full screen
+    EXPECT_EQ(App.quit, 0);
+    EXPECT_NE(App.frameFunction, nullptr);
+    EXPECT_EQ(TutorialMenuFlag, 1);  // no registry value: 1
+    EXPECT_TRUE(boxes_.empty());
+    FileSystem::Destroy();
+}
+
+}  // namespace
+}  // namespace velmora
