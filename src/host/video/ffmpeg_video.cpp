@@ -2,6 +2,7 @@
 // video stream must decode to 8-bit palettised frames, and the best audio
 // stream (when there is one) is resampled to the sound device's format.
 #include <cstring>
+#include <deque>
 #include <vector>
 
 extern "C" {
@@ -29,6 +30,7 @@ class FfmpegVideo final : public HostVideo {
 public:
     ~FfmpegVideo() override {
         sound_.reset();
+        for (AVPacket* p : videoPackets_) av_packet_free(&p);
         swr_free(&swr_);
         avcodec_free_context(&audio_);
         avcodec_free_context(&video_);
@@ -69,6 +71,11 @@ private:
     bool DecodeVideoFrame();
     bool TakeFrame();
     void DecodeSound(const AVPacket* packet);
+    // Reads on until the sound queue holds enough to stay ahead of the
+    // play cursor; video packets met on the way wait in videoPackets_.
+    void ReadSoundAhead();
+    // The next packet of the file; false at its end.
+    bool ReadPacket();
 
     AVFormatContext* format_ = nullptr;
     AVCodecContext* video_ = nullptr;
@@ -79,6 +86,8 @@ private:
     int videoStream_ = -1;
     int audioStream_ = -1;
     bool flushed_ = false;
+    bool endOfFile_ = false;
+    std::deque<AVPacket*> videoPackets_;
     std::unique_ptr<VideoSoundStream> sound_;
 
     int32_t width_ = 0, height_ = 0;
@@ -246,6 +255,32 @@ bool FfmpegVideo::TakeFrame() {
     return true;
 }
 
+bool FfmpegVideo::ReadPacket() {
+    if (endOfFile_) return false;
+    if (av_read_frame(format_, packet_) < 0) {
+        endOfFile_ = true;
+        return false;
+    }
+    return true;
+}
+
+void FfmpegVideo::ReadSoundAhead() {
+    constexpr size_t kMaxWaitingPackets = 256;
+    while (sound_ && sound_->Active() && sound_->QueuedBytes() < 2 * VideoSoundStream::kLeadBytes &&
+           videoPackets_.size() < kMaxWaitingPackets && ReadPacket()) {
+        if (packet_->stream_index == audioStream_) {
+            DecodeSound(packet_);
+        } else if (packet_->stream_index == videoStream_) {
+            AVPacket* waiting = av_packet_alloc();
+            if (waiting) {
+                av_packet_move_ref(waiting, packet_);
+                videoPackets_.push_back(waiting);
+            }
+        }
+        av_packet_unref(packet_);
+    }
+}
+
 bool FfmpegVideo::DecodeVideoFrame() {
     for (;;) {
         const int received = avcodec_receive_frame(video_, frame_);
@@ -256,8 +291,14 @@ bool FfmpegVideo::DecodeVideoFrame() {
         }
         if (received != AVERROR(EAGAIN)) return false;
         if (flushed_) return false;
-        const int read = av_read_frame(format_, packet_);
-        if (read < 0) {
+        if (!videoPackets_.empty()) {
+            AVPacket* waiting = videoPackets_.front();
+            videoPackets_.pop_front();
+            avcodec_send_packet(video_, waiting);
+            av_packet_free(&waiting);
+            continue;
+        }
+        if (!ReadPacket()) {
             avcodec_send_packet(video_, nullptr);
             flushed_ = true;
             continue;
@@ -276,7 +317,10 @@ int FfmpegVideo::Wait() {
         started_ = true;
         startMs_ = NowMs();
     }
-    if (sound_) sound_->Pump();
+    if (sound_) {
+        ReadSoundAhead();
+        sound_->Pump();
+    }
     const uint32_t elapsed = NowMs() - startMs_;
     return elapsed >= pendingDueMs_ ? 0 : 1;
 }
@@ -318,6 +362,9 @@ void FfmpegVideo::NextFrame() {
 void UseVideoSoundDevice(host::SoundDevice* device) { g_videoSoundDevice = device; }
 
 std::unique_ptr<HostVideo> OpenHostVideo(const char* path, std::string* error) {
+    // The library's own messages would go to the standard error stream of a
+    // windowed program; failures are reported through error instead.
+    av_log_set_level(AV_LOG_QUIET);
     std::string why;
     auto video = std::make_unique<FfmpegVideo>();
     if (!path || !video->Open(path, why)) {
