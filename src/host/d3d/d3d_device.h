@@ -1,0 +1,143 @@
+// The 3D device: runs execute buffers and draws primitives into its render
+// target with the software rasteriser.
+//
+// State: render states, light states, the three transform slots and the
+// matrix-handle table. A transform slot set from an execute buffer holds a
+// matrix HANDLE and the matrix behind it is read only when vertices are
+// processed, so a matrix updated after binding takes effect (the game binds
+// the view handle once and rewrites that matrix every frame).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "host/d3d/d3d_constants.h"
+#include "host/d3d/d3d_types.h"
+#include "host/d3d/host_object.h"
+#include "host/d3d/inverse_palette.h"
+#include "host/d3d/rasterizer.h"
+#include "host/d3d/render_target_access.h"
+
+namespace velmora {
+
+class HostExecuteBuffer;
+class HostViewport;
+struct ViewportTransform;
+
+enum class D3dDeviceKind { kHardwareRgb, kSoftwareRgb };
+
+using TextureFormatCallback = int (*)(const D3dTextureFormat& format, void* context);  // 0 stops
+
+class HostD3DDevice final : public HostRefCounted {
+public:
+    // The device draws through `target` (not owned; must outlive the device).
+    static HostD3DDevice* Create(D3dDeviceKind kind, RenderTargetAccess* target);
+    // The device owns `target`.
+    static HostD3DDevice* Create(D3dDeviceKind kind, std::unique_ptr<RenderTargetAccess> target);
+
+    D3dDeviceKind Kind() const { return kind_; }
+    RenderTargetAccess* Target() const { return target_; }
+
+    D3dResult GetCaps(D3dDeviceDesc* hardware, D3dDeviceDesc* software) const;
+    D3dResult EnumTextureFormats(TextureFormatCallback callback, void* context) const;
+
+    D3dResult CreateExecuteBuffer(const ExecuteBufferDesc* desc, HostExecuteBuffer** out);
+    D3dResult Execute(HostExecuteBuffer* buffer, HostViewport* viewport, uint32_t flags);
+
+    D3dResult CreateMatrix(D3dMatrixHandle* out);
+    D3dResult SetMatrix(D3dMatrixHandle handle, const D3dMatrix* matrix);
+    D3dResult GetMatrix(D3dMatrixHandle handle, D3dMatrix* out) const;
+    D3dResult DeleteMatrix(D3dMatrixHandle handle);
+
+    D3dResult AddViewport(HostViewport* viewport);
+    D3dResult DeleteViewport(HostViewport* viewport);
+    D3dResult SetCurrentViewport(HostViewport* viewport);
+
+    D3dResult BeginScene();
+    D3dResult EndScene();
+    bool InScene() const { return inScene_; }
+
+    D3dResult SetRenderState(uint32_t state, uint32_t value);
+    D3dResult GetRenderState(uint32_t state, uint32_t* value) const;
+    D3dResult SetLightState(uint32_t state, uint32_t value);
+    D3dResult GetLightState(uint32_t state, uint32_t* value) const;
+    // Transform slots set by value (drawing outside execute buffers).
+    D3dResult SetTransform(uint32_t state, const D3dMatrix* matrix);
+    D3dResult GetTransform(uint32_t state, D3dMatrix* out) const;
+
+    // Points, lines (lists and strips) and triangle lists of transformed
+    // (D3DVT_TLVERTEX) or lit (D3DVT_LVERTEX) 32-byte vertices, in the
+    // current viewport.
+    D3dResult DrawPrimitive(uint32_t primitive, uint32_t vertexType, const void* vertices,
+                            uint32_t vertexCount, uint32_t flags);
+    D3dResult DrawIndexedPrimitive(uint32_t primitive, uint32_t vertexType, const void* vertices,
+                                   uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount,
+                                   uint32_t flags);
+
+    // Used by HostViewport::Clear.
+    D3dResult ClearRects(HostViewport* viewport, uint32_t count, const D3dRect* rects, uint32_t flags);
+
+    // Statistics for tests and benchmarks.
+    uint64_t TrianglesDrawn() const { return trianglesDrawn_; }
+    uint64_t PixelsRasterised() const { return raster_.PixelsWritten(); }
+
+    // A vertex after PROCESSVERTICES: clip-space position (or screen position
+    // for transformed vertices), colours and texture coordinates.
+    struct Processed {
+        float x = 0, y = 0, z = 0, w = 1;
+        D3dColor color = 0, specular = 0;
+        float tu = 0, tv = 0;
+        uint8_t clip = 0;     // outside-plane bits
+        bool screen = false;  // already in screen space
+        bool valid = false;   // written by PROCESSVERTICES
+    };
+
+private:
+    HostD3DDevice(D3dDeviceKind kind, RenderTargetAccess* target);
+    ~HostD3DDevice() override;
+
+    struct TransformSlot {
+        bool byHandle = false;
+        D3dMatrixHandle handle = 0;
+        D3dMatrix value = D3dIdentityMatrix();
+    };
+
+    D3dMatrix ResolveTransform(const TransformSlot& slot) const;
+    D3dMatrix CombinedTransform() const;
+    bool BeginDrawing(const HostViewport* viewport);
+    void EndDrawing();
+    void UpdatePipeline();
+    void ProcessLit(const uint8_t* src, uint32_t count, Processed* dst, const D3dMatrix& m,
+                    const ViewportTransform& t) const;
+    void DrawTriangle(const Processed& a, const Processed& b, const Processed& c);
+    void DrawLine(const Processed& a, const Processed& b);
+    void DrawPoint(const Processed& p);
+    D3dResult RunInstructions(HostExecuteBuffer* buffer, HostViewport* viewport);
+    D3dResult DrawVertices(uint32_t primitive, uint32_t vertexType, const void* vertices,
+                           uint32_t vertexCount, const uint16_t* indices, uint32_t indexCount);
+
+    D3dDeviceKind kind_;
+    RenderTargetAccess* target_;
+    std::unique_ptr<RenderTargetAccess> ownedTarget_;
+    uint32_t renderStates_[kRenderStateCount] = {};
+    uint32_t lightStates_[kLightStateCount] = {};
+    TransformSlot transforms_[4];  // index 1 world, 2 view, 3 projection
+    std::unordered_map<D3dMatrixHandle, D3dMatrix> matrices_;
+    D3dMatrixHandle nextMatrix_ = 1;
+    std::vector<HostViewport*> viewports_;
+    HostViewport* currentViewport_ = nullptr;
+    bool inScene_ = false;
+
+    // Drawing state, valid between BeginDrawing and EndDrawing.
+    bool drawing_ = false;
+    bool pipelineDirty_ = true;
+    const HostViewport* drawViewport_ = nullptr;
+    InversePalette inversePalette_;
+    Rasterizer raster_;
+    std::vector<Processed> processed_;
+    uint64_t trianglesDrawn_ = 0;
+};
+
+}  // namespace velmora

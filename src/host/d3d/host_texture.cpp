@@ -1,0 +1,90 @@
+#include "host/d3d/host_texture.h"
+
+#include <unordered_map>
+
+namespace velmora {
+
+namespace {
+
+// Texture handles are plain numbers stored inside execute buffers and
+// materials, outliving any one call; one process-wide table (main thread
+// only) lets every device resolve them without the objects owning each other.
+struct TextureRegistry {
+    std::unordered_map<D3dTextureHandle, std::weak_ptr<TextureImage>> images;
+    D3dTextureHandle next = 1;
+};
+
+TextureRegistry& Registry() {
+    static TextureRegistry registry;
+    return registry;
+}
+
+}  // namespace
+
+HostTexture::HostTexture() : image_(std::make_shared<TextureImage>()) {}
+
+HostTexture::~HostTexture() {
+    if (handle_ != 0) Registry().images.erase(handle_);
+}
+
+HostTexture* HostTexture::Create() { return new HostTexture(); }
+
+D3dResult HostTexture::LoadPixels(const uint8_t* pixels, int32_t pitch, int32_t width, int32_t height,
+                                  const D3dTextureFormat& format, const uint32_t* palette, bool hasKey,
+                                  uint32_t keyLow, uint32_t keyHigh) {
+    if (!image_->Load(pixels, pitch, width, height, format, palette, hasKey, keyLow, keyHigh))
+        return D3DERR_TEXTURE_LOAD_FAILED;
+    return kD3dOk;
+}
+
+D3dResult HostTexture::LoadFromSurface(Surface* surface) {
+    if (surface == nullptr) return kD3dInvalidParams;
+    const PixelFormat& pf = surface->Format();
+    D3dTextureFormat format;
+    format.palettised8 = IsPalettized8(pf);
+    format.rgbBitCount = pf.bitCount;
+    format.redMask = pf.redMask, format.greenMask = pf.greenMask, format.blueMask = pf.blueMask;
+    uint32_t palette[256] = {};
+    if (format.palettised8) {
+        RefPtr<Palette> pal;
+        if (Failed(surface->GetPalette(pal.Out()))) return D3DERR_TEXTURE_LOAD_FAILED;
+        pal->CopyArgb(palette);
+    }
+    ColorKey key;
+    const bool hasKey = Succeeded(surface->GetColorKey(DDCKEY_SRCBLT, &key));
+    SurfaceView view;
+    if (Failed(surface->LockView(&view, DDLOCK_WAIT))) return D3DERR_TEXTURE_LOAD_FAILED;
+    const D3dResult r = LoadPixels(view.pixels, view.pitch, view.width, view.height, format, palette, hasKey,
+                                   key.low, key.high);
+    surface->Unlock();
+    return r;
+}
+
+D3dResult HostTexture::Load(const HostTexture* source) {
+    if (source == nullptr) return kD3dInvalidParams;
+    if (source != this) *image_ = *source->image_;
+    return kD3dOk;
+}
+
+D3dResult HostTexture::GetHandle(HostD3DDevice* device, D3dTextureHandle* out) {
+    if (device == nullptr || out == nullptr) return kD3dInvalidParams;
+    if (handle_ == 0) {
+        TextureRegistry& reg = Registry();
+        handle_ = reg.next++;
+        if (reg.next == 0) reg.next = 1;
+        reg.images[handle_] = image_;
+    }
+    *out = handle_;
+    return kD3dOk;
+}
+
+const TextureImage* HostTexture::Lookup(D3dTextureHandle handle) {
+    if (handle == 0) return nullptr;
+    TextureRegistry& reg = Registry();
+    auto it = reg.images.find(handle);
+    if (it == reg.images.end()) return nullptr;
+    std::shared_ptr<TextureImage> image = it->second.lock();
+    return image ? image.get() : nullptr;  // kept alive by its HostTexture
+}
+
+}  // namespace velmora

@@ -1,0 +1,586 @@
+#include "host/d3d/rasterizer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "host/d3d/d3d_constants.h"
+#include "host/d3d/inverse_palette.h"
+
+namespace velmora {
+
+// Everything the span loop reads, gathered so that it lives in one cache line
+// or two and the loop makes no calls.
+struct Rasterizer::Context {
+    uint8_t* colorRow = nullptr;
+    uint16_t* depthRow = nullptr;
+    // Target format.
+    int32_t rShift = 0, gShift = 0, bShift = 0, rLoss = 0, gLoss = 0, bLoss = 0;
+    uint32_t rMask = 0, gMask = 0, bMask = 0;
+    const uint8_t* inverse = nullptr;
+    const uint32_t* paletteRgb = nullptr;
+    // Texture.
+    const uint32_t* texels = nullptr;
+    int32_t texW = 0, texH = 0;
+    float texWf = 0, texHf = 0;
+    uint32_t maskU = 0, maskV = 0;
+    int32_t shiftV = 0;
+    bool pow2 = true;
+    int32_t texMode = 0;  // 0 replace, 1 modulate, 2 add
+    bool colorKey = false;
+    // Rare stages.
+    const PixelPipeline* pipe = nullptr;
+    // Per-pixel steps.
+    int32_t dr = 0, dg = 0, db = 0, da = 0, dsr = 0, dsg = 0, dsb = 0, df = 0;
+    int64_t dz = 0;
+    float duw = 0, dvw = 0, dow = 0;
+};
+
+namespace {
+
+// Values at the first pixel of a span.
+struct SpanStart {
+    int32_t r, g, b, a, sr, sg, sb, f;
+    int64_t z;
+    float uw, vw, ow;
+};
+
+enum ZMode { kZNone = 0, kZTestWrite = 1, kZTest = 2, kZWrite = 3 };
+enum TexMode { kTexNone = 0, kTexNearest = 1, kTexLinear = 2 };
+
+inline int32_t Clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+// a * b / 255, rounded, for a and b in 0..255.
+inline uint32_t Mul255(uint32_t a, uint32_t b) {
+    uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline int32_t FloorInt(float v) {
+    int32_t i = int32_t(v);
+    return (float(i) > v) ? i - 1 : i;
+}
+
+inline bool Compare(uint32_t func, uint32_t src, uint32_t dst) {
+    switch (func) {
+        case D3DCMP_NEVER: return false;
+        case D3DCMP_LESS: return src < dst;
+        case D3DCMP_EQUAL: return src == dst;
+        case D3DCMP_LESSEQUAL: return src <= dst;
+        case D3DCMP_GREATER: return src > dst;
+        case D3DCMP_NOTEQUAL: return src != dst;
+        case D3DCMP_GREATEREQUAL: return src >= dst;
+        default: return true;  // ALWAYS and anything unknown
+    }
+}
+
+// 4x4 ordered-dither thresholds for screen-door transparency: a pixel of
+// alpha a is drawn when a exceeds its cell's threshold, so alpha 255 draws
+// every pixel, 0 none, and 0x80 half of them in a fine checker.
+constexpr uint8_t kStippleThreshold[4][4] = {
+    {8, 136, 40, 168},
+    {200, 72, 232, 104},
+    {56, 184, 24, 152},
+    {248, 120, 216, 88},
+};
+
+inline uint32_t WrapIndex(int32_t i, int32_t n, uint32_t mask, bool pow2) {
+    if (pow2) return uint32_t(i) & mask;
+    int32_t m = i % n;
+    return uint32_t(m < 0 ? m + n : m);
+}
+
+inline uint32_t Texel(const Rasterizer::Context& c, int32_t iu, int32_t iv) {
+    if (c.pow2) return c.texels[((uint32_t(iv) & c.maskV) << c.shiftV) | (uint32_t(iu) & c.maskU)];
+    return c.texels[size_t(WrapIndex(iv, c.texH, 0, false)) * size_t(c.texW) + WrapIndex(iu, c.texW, 0, false)];
+}
+
+inline uint32_t Lerp8(uint32_t a, uint32_t b, uint32_t t) {  // t in 0..256
+    return (a * (256 - t) + b * t) >> 8;
+}
+
+// Samples the texture at (u, v); returns false when the nearest texel is keyed.
+template <int kTex>
+inline bool Sample(const Rasterizer::Context& c, float u, float v, uint32_t& rgb) {
+    if constexpr (kTex == kTexNearest) {
+        uint32_t t = Texel(c, FloorInt(u * c.texWf), FloorInt(v * c.texHf));
+        if (c.colorKey && (t & kTexelKeyed)) return false;
+        rgb = t;
+        return true;
+    } else {
+        const float fu = u * c.texWf - 0.5f, fv = v * c.texHf - 0.5f;
+        const int32_t iu = FloorInt(fu), iv = FloorInt(fv);
+        const uint32_t au = uint32_t((fu - float(iu)) * 256.0f), av = uint32_t((fv - float(iv)) * 256.0f);
+        const uint32_t t00 = Texel(c, iu, iv), t10 = Texel(c, iu + 1, iv);
+        const uint32_t t01 = Texel(c, iu, iv + 1), t11 = Texel(c, iu + 1, iv + 1);
+        if (c.colorKey) {
+            const uint32_t nearest = av >= 128 ? (au >= 128 ? t11 : t01) : (au >= 128 ? t10 : t00);
+            if (nearest & kTexelKeyed) return false;
+        }
+        uint32_t out = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const uint32_t top = Lerp8((t00 >> shift) & 0xFF, (t10 >> shift) & 0xFF, au);
+            const uint32_t bottom = Lerp8((t01 >> shift) & 0xFF, (t11 >> shift) & 0xFF, au);
+            out |= Lerp8(top, bottom, av) << shift;
+        }
+        rgb = out;
+        return true;
+    }
+}
+
+template <bool k16>
+inline uint32_t ReadRgb(const Rasterizer::Context& c, int32_t x) {
+    if constexpr (k16) {
+        uint16_t p;
+        std::memcpy(&p, c.colorRow + 2 * x, 2);
+        return ExpandPixel16(p, c.rMask, c.gMask, c.bMask);
+    } else {
+        return c.paletteRgb[c.colorRow[x]];
+    }
+}
+
+template <bool k16>
+inline void WriteRgb(const Rasterizer::Context& c, int32_t x, uint32_t r, uint32_t g, uint32_t b) {
+    if constexpr (k16) {
+        const uint16_t p = uint16_t(((r >> c.rLoss) << c.rShift) | ((g >> c.gLoss) << c.gShift) |
+                                    ((b >> c.bLoss) << c.bShift));
+        std::memcpy(c.colorRow + 2 * x, &p, 2);
+    } else {
+        c.colorRow[x] = c.inverse[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
+    }
+}
+
+inline uint32_t BlendFactor(uint32_t factor, uint32_t channel, uint32_t srcC, uint32_t srcA,
+                            uint32_t dstC) {
+    switch (factor) {
+        case D3DBLEND_ZERO: return 0;
+        case D3DBLEND_ONE: return 255;
+        case D3DBLEND_SRCCOLOR: return srcC;
+        case D3DBLEND_INVSRCCOLOR: return 255 - srcC;
+        case D3DBLEND_SRCALPHA: case D3DBLEND_BOTHSRCALPHA: return srcA;
+        case D3DBLEND_INVSRCALPHA: case D3DBLEND_BOTHINVSRCALPHA: return 255 - srcA;
+        case D3DBLEND_DESTALPHA: return 255;     // targets carry no alpha: read as opaque
+        case D3DBLEND_INVDESTALPHA: return 0;
+        case D3DBLEND_DESTCOLOR: return dstC;
+        case D3DBLEND_INVDESTCOLOR: return 255 - dstC;
+        case D3DBLEND_SRCALPHASAT: return 0;     // min(As, 1 - Ad) with an opaque target
+        default: (void)channel; return 255;
+    }
+}
+
+// The per-pixel stages after texturing: specular, fog, alpha test, stipple,
+// blending. Returns false when the pixel is discarded.
+template <bool k16>
+inline bool Finish(const Rasterizer::Context& c, int32_t x, int32_t y, uint32_t& r, uint32_t& g,
+                   uint32_t& b, uint32_t a, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t f) {
+    const PixelPipeline& p = *c.pipe;
+    if (p.specular) {
+        r = std::min<uint32_t>(255, r + sr);
+        g = std::min<uint32_t>(255, g + sg);
+        b = std::min<uint32_t>(255, b + sb);
+    }
+    if (p.fog) {
+        const uint32_t inv = 255 - f;
+        r = Mul255(r, f) + Mul255((p.fogColor >> 16) & 0xFF, inv);
+        g = Mul255(g, f) + Mul255((p.fogColor >> 8) & 0xFF, inv);
+        b = Mul255(b, f) + Mul255(p.fogColor & 0xFF, inv);
+        r = std::min<uint32_t>(r, 255);
+        g = std::min<uint32_t>(g, 255);
+        b = std::min<uint32_t>(b, 255);
+    }
+    if (p.alphaTest && !Compare(p.alphaFunc, a, p.alphaRef & 0xFF)) return false;
+    if (p.stipple) {
+        if (a <= kStippleThreshold[y & 3][x & 3]) return false;
+    } else if (p.blend) {
+        const uint32_t d = ReadRgb<k16>(c, x);
+        const uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF;
+        if (p.srcBlend == D3DBLEND_SRCALPHA && p.destBlend == D3DBLEND_INVSRCALPHA) {
+            r = Mul255(r, a) + Mul255(dr, 255 - a);
+            g = Mul255(g, a) + Mul255(dg, 255 - a);
+            b = Mul255(b, a) + Mul255(db, 255 - a);
+        } else {
+            uint32_t src = p.srcBlend, dst = p.destBlend;
+            if (src == D3DBLEND_BOTHSRCALPHA) dst = D3DBLEND_INVSRCALPHA;
+            if (src == D3DBLEND_BOTHINVSRCALPHA) dst = D3DBLEND_SRCALPHA;
+            r = std::min<uint32_t>(255, Mul255(r, BlendFactor(src, 0, r, a, dr)) + Mul255(dr, BlendFactor(dst, 0, r, a, dr)));
+            g = std::min<uint32_t>(255, Mul255(g, BlendFactor(src, 1, g, a, dg)) + Mul255(dg, BlendFactor(dst, 1, g, a, dg)));
+            b = std::min<uint32_t>(255, Mul255(b, BlendFactor(src, 2, b, a, db)) + Mul255(db, BlendFactor(dst, 2, b, a, db)));
+        }
+        r = std::min<uint32_t>(r, 255);
+        g = std::min<uint32_t>(g, 255);
+        b = std::min<uint32_t>(b, 255);
+    }
+    return true;
+}
+
+template <bool k16, int kTex, int kZ, bool kExtras>
+void Span(const Rasterizer::Context& c, int32_t y, int32_t x0, int32_t x1, const void* startPtr) {
+    SpanStart s = *static_cast<const SpanStart*>(startPtr);
+    for (int32_t x = x0; x < x1; ++x) {
+        {
+            uint32_t depth = 0;
+            if constexpr (kZ != kZNone) {
+                int64_t zi = s.z >> 32;
+                depth = uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
+                if constexpr (kZ == kZTestWrite || kZ == kZTest) {
+                    if constexpr (kExtras) {
+                        if (!Compare(c.pipe->zFunc, depth, c.depthRow[x])) goto next;
+                    } else {
+                        if (depth > c.depthRow[x]) goto next;
+                    }
+                }
+            }
+            uint32_t r = uint32_t(Clamp255(s.r >> 16));
+            uint32_t g = uint32_t(Clamp255(s.g >> 16));
+            uint32_t b = uint32_t(Clamp255(s.b >> 16));
+            uint32_t a = uint32_t(Clamp255(s.a >> 16));
+            if constexpr (kTex != kTexNone) {
+                const float w = 1.0f / s.ow;
+                uint32_t t;
+                if (!Sample<kTex>(c, s.uw * w, s.vw * w, t)) goto next;
+                const uint32_t tr = (t >> 16) & 0xFF, tg = (t >> 8) & 0xFF, tb = t & 0xFF;
+                if (c.texMode == 1) {
+                    r = Mul255(tr, r);
+                    g = Mul255(tg, g);
+                    b = Mul255(tb, b);
+                } else if (c.texMode == 2) {
+                    r = std::min<uint32_t>(255, tr + r);
+                    g = std::min<uint32_t>(255, tg + g);
+                    b = std::min<uint32_t>(255, tb + b);
+                } else {
+                    r = tr;
+                    g = tg;
+                    b = tb;
+                    a = 255;
+                }
+            }
+            if constexpr (kExtras) {
+                if (!Finish<k16>(c, x, y, r, g, b, a, uint32_t(Clamp255(s.sr >> 16)),
+                                 uint32_t(Clamp255(s.sg >> 16)), uint32_t(Clamp255(s.sb >> 16)),
+                                 uint32_t(Clamp255(s.f >> 16))))
+                    goto next;
+            }
+            WriteRgb<k16>(c, x, r, g, b);
+            if constexpr (kZ == kZTestWrite || kZ == kZWrite) c.depthRow[x] = uint16_t(depth);
+        }
+    next:
+        __attribute__((unused));
+        s.z += c.dz;
+        s.r += c.dr;
+        s.g += c.dg;
+        s.b += c.db;
+        s.a += c.da;
+        if constexpr (kExtras) {
+            s.sr += c.dsr;
+            s.sg += c.dsg;
+            s.sb += c.dsb;
+            s.f += c.df;
+        }
+        if constexpr (kTex != kTexNone) {
+            s.uw += c.duw;
+            s.vw += c.dvw;
+            s.ow += c.dow;
+        }
+    }
+}
+
+template <bool k16, int kTex, int kZ>
+Rasterizer::SpanFunction PickExtras(bool extras) {
+    return extras ? &Span<k16, kTex, kZ, true> : &Span<k16, kTex, kZ, false>;
+}
+
+template <bool k16, int kTex>
+Rasterizer::SpanFunction PickZ(int z, bool extras) {
+    switch (z) {
+        case kZTestWrite: return PickExtras<k16, kTex, kZTestWrite>(extras);
+        case kZTest: return PickExtras<k16, kTex, kZTest>(extras);
+        case kZWrite: return PickExtras<k16, kTex, kZWrite>(extras);
+        default: return PickExtras<k16, kTex, kZNone>(extras);
+    }
+}
+
+template <bool k16>
+Rasterizer::SpanFunction PickTex(int tex, int z, bool extras) {
+    switch (tex) {
+        case kTexNearest: return PickZ<k16, kTexNearest>(z, extras);
+        case kTexLinear: return PickZ<k16, kTexLinear>(z, extras);
+        default: return PickZ<k16, kTexNone>(z, extras);
+    }
+}
+
+// 16.16 fixed-point edge: x at the current row and its step per row.
+struct Edge {
+    int32_t x = 0, step = 0;
+    void Init(float xa, float ya, float xb, float yb, int32_t firstRow) {
+        const float slope = (xb - xa) / (yb - ya);
+        x = int32_t((xa + (float(firstRow) - ya) * slope) * 65536.0f);
+        step = int32_t(slope * 65536.0f);
+    }
+    int32_t Ceil() const { return (x + 0xFFFF) >> 16; }
+};
+
+inline int32_t CeilRow(float y) { return int32_t(std::ceil(y)); }
+
+// Screen coordinates beyond this are refused: 16.16 edges must not overflow.
+constexpr float kMaxCoord = 8192.0f;
+
+}  // namespace
+
+Rasterizer::Rasterizer() { ChooseSpanFunction(); }
+
+void Rasterizer::SetTarget(const RasterTarget& color, const DepthTarget* depth) {
+    color_ = color;
+    hasDepth_ = depth != nullptr && depth->pixels != nullptr;
+    depth_ = hasDepth_ ? *depth : DepthTarget{};
+    clipL_ = clipT_ = 0;
+    clipR_ = color_.pixels ? color_.width : 0;
+    clipB_ = color_.pixels ? color_.height : 0;
+    if (color_.bitsPerPixel == 8 && color_.palette == nullptr) clipR_ = clipB_ = 0;
+    if (color_.bitsPerPixel != 8 && color_.bitsPerPixel != 16) clipR_ = clipB_ = 0;
+    if (hasDepth_) {
+        clipR_ = std::min(clipR_, depth_.width);
+        clipB_ = std::min(clipB_, depth_.height);
+    }
+    auto shiftLoss = [](uint32_t mask, int32_t& shift, int32_t& loss) {
+        shift = mask ? std::countr_zero(mask) : 0;
+        const int bits = std::popcount(mask);
+        loss = bits >= 8 ? 0 : 8 - bits;
+    };
+    shiftLoss(color_.redMask, rShift_, rLoss_);
+    shiftLoss(color_.greenMask, gShift_, gLoss_);
+    shiftLoss(color_.blueMask, bShift_, bLoss_);
+    SetScissor(clipL_, clipT_, clipR_, clipB_);
+    ChooseSpanFunction();
+}
+
+void Rasterizer::SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    scL_ = std::max(left, clipL_);
+    scT_ = std::max(top, clipT_);
+    scR_ = std::min(right, clipR_);
+    scB_ = std::min(bottom, clipB_);
+}
+
+void Rasterizer::SetPipeline(const PixelPipeline& pipeline) {
+    pipe_ = pipeline;
+    if (pipe_.texture && pipe_.texture->texels.empty()) pipe_.texture = nullptr;
+    if (!hasDepth_) pipe_.zTest = pipe_.zWrite = false;
+    ChooseSpanFunction();
+}
+
+void Rasterizer::ChooseSpanFunction() {
+    const bool k16 = color_.bitsPerPixel != 8;
+    const int tex = pipe_.texture ? (pipe_.linearFilter ? kTexLinear : kTexNearest) : kTexNone;
+    int z = kZNone;
+    if (hasDepth_) {
+        if (pipe_.zTest) z = pipe_.zWrite ? kZTestWrite : kZTest;
+        else if (pipe_.zWrite) z = kZWrite;
+    }
+    const bool extras = pipe_.blend || pipe_.stipple || pipe_.alphaTest || pipe_.fog || pipe_.specular ||
+                        (pipe_.zTest && pipe_.zFunc != D3DCMP_LESSEQUAL);
+    span_ = k16 ? PickTex<true>(tex, z, extras) : PickTex<false>(tex, z, extras);
+}
+
+void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+    if (scL_ >= scR_ || scT_ >= scB_) return;
+    const RasterVertex* v[3] = {&a, &b, &c};
+    for (const RasterVertex* p : v) {
+        if (!(std::fabs(p->x) < kMaxCoord && std::fabs(p->y) < kMaxCoord)) return;
+    }
+    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+    if (v[2]->y < v[1]->y) std::swap(v[1], v[2]);
+    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+    const RasterVertex& p0 = *v[0];
+    const RasterVertex& p1 = *v[1];
+    const RasterVertex& p2 = *v[2];
+
+    const float ex1 = p1.x - p0.x, ey1 = p1.y - p0.y, ex2 = p2.x - p0.x, ey2 = p2.y - p0.y;
+    const float cross = ex1 * ey2 - ex2 * ey1;
+    if (!(cross != 0.0f) || !std::isfinite(cross)) return;
+
+    const int32_t yTop = std::max(CeilRow(p0.y), scT_);
+    const int32_t yMid = CeilRow(p1.y);
+    const int32_t yBottom = std::min(CeilRow(p2.y), scB_);
+    if (yTop >= yBottom) return;
+
+    const float inv = 1.0f / cross;
+    auto grad = [&](float a0, float a1, float a2, float& dx, float& dy) {
+        dx = ((a1 - a0) * ey2 - (a2 - a0) * ey1) * inv;
+        dy = ((a2 - a0) * ex1 - (a1 - a0) * ex2) * inv;
+    };
+
+    Context ctx;
+    ctx.rShift = rShift_, ctx.gShift = gShift_, ctx.bShift = bShift_;
+    ctx.rLoss = rLoss_, ctx.gLoss = gLoss_, ctx.bLoss = bLoss_;
+    ctx.rMask = color_.redMask, ctx.gMask = color_.greenMask, ctx.bMask = color_.blueMask;
+    if (color_.bitsPerPixel == 8) {
+        ctx.inverse = color_.palette->Table();
+        ctx.paletteRgb = color_.palette->RgbTable();
+    }
+    ctx.pipe = &pipe_;
+
+    // Colour gradients (per pixel, 16.16 fixed point).
+    float drx, dry, dgx, dgy, dbx, dby, dax, day;
+    grad(p0.r, p1.r, p2.r, drx, dry);
+    grad(p0.g, p1.g, p2.g, dgx, dgy);
+    grad(p0.b, p1.b, p2.b, dbx, dby);
+    grad(p0.a, p1.a, p2.a, dax, day);
+    ctx.dr = int32_t(drx * 65536.0f), ctx.dg = int32_t(dgx * 65536.0f);
+    ctx.db = int32_t(dbx * 65536.0f), ctx.da = int32_t(dax * 65536.0f);
+    float dsrx = 0, dsry = 0, dsgx = 0, dsgy = 0, dsbx = 0, dsby = 0, dfx = 0, dfy = 0;
+    grad(p0.sr, p1.sr, p2.sr, dsrx, dsry);
+    grad(p0.sg, p1.sg, p2.sg, dsgx, dsgy);
+    grad(p0.sb, p1.sb, p2.sb, dsbx, dsby);
+    grad(p0.fog, p1.fog, p2.fog, dfx, dfy);
+    ctx.dsr = int32_t(dsrx * 65536.0f), ctx.dsg = int32_t(dsgx * 65536.0f);
+    ctx.dsb = int32_t(dsbx * 65536.0f), ctx.df = int32_t(dfx * 65536.0f);
+
+    // Depth in double precision: 16 bits of depth, 32 bits of fraction.
+    const double dcross = double(ex1) * double(ey2) - double(ex2) * double(ey1);
+    const double dzx = ((double(p1.z) - p0.z) * ey2 - (double(p2.z) - p0.z) * ey1) / dcross;
+    const double dzy = ((double(p2.z) - p0.z) * ex1 - (double(p1.z) - p0.z) * ex2) / dcross;
+    constexpr double kZScale = 65536.0 * 4294967296.0;
+    ctx.dz = int64_t(dzx * kZScale);
+
+    // Texture: u/w, v/w and 1/w are linear in screen space.
+    float duwx = 0, duwy = 0, dvwx = 0, dvwy = 0, dowx = 0, dowy = 0;
+    const TextureImage* tex = pipe_.texture;
+    if (tex) {
+        grad(p0.u * p0.rhw, p1.u * p1.rhw, p2.u * p2.rhw, duwx, duwy);
+        grad(p0.v * p0.rhw, p1.v * p1.rhw, p2.v * p2.rhw, dvwx, dvwy);
+        grad(p0.rhw, p1.rhw, p2.rhw, dowx, dowy);
+        ctx.duw = duwx, ctx.dvw = dvwx, ctx.dow = dowx;
+        ctx.texels = tex->texels.data();
+        ctx.texW = tex->width, ctx.texH = tex->height;
+        ctx.texWf = float(tex->width), ctx.texHf = float(tex->height);
+        ctx.maskU = tex->maskU, ctx.maskV = tex->maskV, ctx.shiftV = tex->shiftV;
+        ctx.pow2 = tex->pow2;
+        ctx.colorKey = pipe_.colorKey && tex->hasColorKey;
+        switch (pipe_.textureBlend) {
+            case D3DTBLEND_MODULATE: case D3DTBLEND_MODULATEALPHA: case D3DTBLEND_MODULATEMASK:
+                ctx.texMode = 1;
+                break;
+            case D3DTBLEND_ADD: ctx.texMode = 2; break;
+            default: ctx.texMode = 0; break;
+        }
+    }
+
+    // Edges: the long edge p0-p2 and the short edges p0-p1, p1-p2. The middle
+    // vertex lies left of the long edge when the cross product is negative.
+    const bool midLeft = cross < 0.0f;
+    Edge longEdge, shortEdge;
+    longEdge.Init(p0.x, p0.y, p2.x, p2.y, yTop);
+    bool upper = yTop < yMid;
+    if (upper) shortEdge.Init(p0.x, p0.y, p1.x, p1.y, yTop);
+    else shortEdge.Init(p1.x, p1.y, p2.x, p2.y, yTop);
+
+    const bool hasExtras = pipe_.blend || pipe_.stipple || pipe_.alphaTest || pipe_.fog || pipe_.specular;
+    for (int32_t y = yTop; y < yBottom; ++y) {
+        if (upper && y >= yMid) {
+            upper = false;
+            shortEdge.Init(p1.x, p1.y, p2.x, p2.y, y);
+        }
+        const Edge& le = midLeft ? shortEdge : longEdge;
+        const Edge& re = midLeft ? longEdge : shortEdge;
+        int32_t xl = le.Ceil(), xr = re.Ceil();
+        if (xl < scL_) xl = scL_;
+        if (xr > scR_) xr = scR_;
+        if (xl < xr) {
+            const float fx = float(xl) - p0.x, fy = float(y) - p0.y;
+            SpanStart s;
+            s.r = int32_t((p0.r + drx * fx + dry * fy) * 65536.0f);
+            s.g = int32_t((p0.g + dgx * fx + dgy * fy) * 65536.0f);
+            s.b = int32_t((p0.b + dbx * fx + dby * fy) * 65536.0f);
+            s.a = int32_t((p0.a + dax * fx + day * fy) * 65536.0f);
+            if (hasExtras) {
+                s.sr = int32_t((p0.sr + dsrx * fx + dsry * fy) * 65536.0f);
+                s.sg = int32_t((p0.sg + dsgx * fx + dsgy * fy) * 65536.0f);
+                s.sb = int32_t((p0.sb + dsbx * fx + dsby * fy) * 65536.0f);
+                s.f = int32_t((p0.fog + dfx * fx + dfy * fy) * 65536.0f);
+            } else {
+                s.sr = s.sg = s.sb = 0;
+                s.f = 255 << 16;
+            }
+            const double zs = double(p0.z) + dzx * fx + dzy * fy;
+            s.z = int64_t(std::clamp(zs, -1.0, 2.0) * kZScale);
+            if (tex) {
+                s.uw = p0.u * p0.rhw + duwx * fx + duwy * fy;
+                s.vw = p0.v * p0.rhw + dvwx * fx + dvwy * fy;
+                s.ow = p0.rhw + dowx * fx + dowy * fy;
+            } else {
+                s.uw = s.vw = s.ow = 0;
+            }
+            ctx.colorRow = color_.pixels + ptrdiff_t(y) * color_.pitch;
+            ctx.depthRow = hasDepth_ ? reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(depth_.pixels) +
+                                                                   ptrdiff_t(y) * depth_.pitch)
+                                     : nullptr;
+            span_(ctx, y, xl, xr, &s);
+            pixelsWritten_ += uint64_t(xr - xl);
+        }
+        longEdge.x += longEdge.step;
+        shortEdge.x += shortEdge.step;
+    }
+}
+
+// One pixel through the general pipeline (lines and points; untextured).
+void Rasterizer::ShadePixel(int32_t x, int32_t y, float z, const float* col) {
+    if (x < scL_ || x >= scR_ || y < scT_ || y >= scB_) return;
+    Context ctx;
+    ctx.rShift = rShift_, ctx.gShift = gShift_, ctx.bShift = bShift_;
+    ctx.rLoss = rLoss_, ctx.gLoss = gLoss_, ctx.bLoss = bLoss_;
+    ctx.rMask = color_.redMask, ctx.gMask = color_.greenMask, ctx.bMask = color_.blueMask;
+    if (color_.bitsPerPixel == 8) {
+        ctx.inverse = color_.palette->Table();
+        ctx.paletteRgb = color_.palette->RgbTable();
+    }
+    ctx.pipe = &pipe_;
+    ctx.colorRow = color_.pixels + ptrdiff_t(y) * color_.pitch;
+    uint16_t* depthRow = hasDepth_ ? reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(depth_.pixels) +
+                                                                 ptrdiff_t(y) * depth_.pitch)
+                                   : nullptr;
+    uint32_t depth = 0;
+    if (hasDepth_ && (pipe_.zTest || pipe_.zWrite)) {
+        const double zf = std::floor(double(z) * 65536.0);
+        depth = uint32_t(std::clamp(zf, 0.0, 65535.0));
+        if (pipe_.zTest && !Compare(pipe_.zFunc, depth, depthRow[x])) return;
+    }
+    auto ch = [&](int i) { return uint32_t(Clamp255(int32_t(col[i]))); };
+    uint32_t r = ch(0), g = ch(1), b = ch(2);
+    const bool k16 = color_.bitsPerPixel != 8;
+    const bool ok = k16 ? Finish<true>(ctx, x, y, r, g, b, ch(3), ch(4), ch(5), ch(6), ch(7))
+                        : Finish<false>(ctx, x, y, r, g, b, ch(3), ch(4), ch(5), ch(6), ch(7));
+    if (!ok) return;
+    if (k16) WriteRgb<true>(ctx, x, r, g, b);
+    else WriteRgb<false>(ctx, x, r, g, b);
+    if (hasDepth_ && pipe_.zWrite) depthRow[x] = uint16_t(depth);
+    ++pixelsWritten_;
+}
+
+void Rasterizer::DrawPoint(const RasterVertex& p) {
+    if (!(std::fabs(p.x) < kMaxCoord && std::fabs(p.y) < kMaxCoord)) return;
+    const float col[8] = {p.r, p.g, p.b, p.a, p.sr, p.sg, p.sb, p.fog};
+    ShadePixel(FloorInt(p.x + 0.5f), FloorInt(p.y + 0.5f), p.z, col);
+}
+
+void Rasterizer::DrawLine(const RasterVertex& a, const RasterVertex& b) {
+    if (!(std::fabs(a.x) < kMaxCoord && std::fabs(a.y) < kMaxCoord && std::fabs(b.x) < kMaxCoord &&
+          std::fabs(b.y) < kMaxCoord))
+        return;
+    const int32_t x0 = FloorInt(a.x + 0.5f), y0 = FloorInt(a.y + 0.5f);
+    const int32_t x1 = FloorInt(b.x + 0.5f), y1 = FloorInt(b.y + 0.5f);
+    const int32_t n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+    const float fa[8] = {a.r, a.g, a.b, a.a, a.sr, a.sg, a.sb, a.fog};
+    const float fb[8] = {b.r, b.g, b.b, b.a, b.sr, b.sg, b.sb, b.fog};
+    for (int32_t i = 0; i <= n; ++i) {
+        const float t = n == 0 ? 0.0f : float(i) / float(n);
+        // Integer stepping along the major axis keeps the line exact.
+        const int32_t x = x0 + (n == 0 ? 0 : int32_t(std::lround(double(x1 - x0) * i / n)));
+        const int32_t y = y0 + (n == 0 ? 0 : int32_t(std::lround(double(y1 - y0) * i / n)));
+        float col[8];
+        for (int k = 0; k < 8; ++k) col[k] = fa[k] + (fb[k] - fa[k]) * t;
+        ShadePixel(x, y, a.z + (b.z - a.z) * t, col);
+    }
+}
+
+}  // namespace velmora

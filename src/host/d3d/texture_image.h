@@ -1,0 +1,36 @@
+// Texels of a device texture in the one layout the rasteriser samples:
+// 0x00RRGGBB per texel, with kTexelKeyed set on texels that match the colour
+// key of the surface they were loaded from. Palettised and 16-bit sources are
+// converted when the texture is loaded, so drawing never branches on format.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/d3d/d3d_types.h"
+
+namespace velmora {
+
+constexpr uint32_t kTexelKeyed = 0x01000000u;
+
+struct TextureImage {
+    int32_t width = 0, height = 0;
+    bool pow2 = false;
+    uint32_t maskU = 0, maskV = 0;  // width - 1, height - 1 when pow2
+    int32_t shiftV = 0;             // log2(width) when pow2
+    bool hasColorKey = false;
+    std::vector<uint32_t> texels;   // width * height
+
+    // Converts pixels of the given format. palette (256 entries 0x00RRGGBB)
+    // is required for palettised sources. Texels whose raw value lies in
+    // [keyLow, keyHigh] are marked keyed when hasKey is set. Returns false
+    // (and leaves the image empty) for an unusable format or size.
+    bool Load(const uint8_t* pixels, int32_t pitch, int32_t width, int32_t height,
+              const D3dTextureFormat& format, const uint32_t* palette, bool hasKey,
+              uint32_t keyLow, uint32_t keyHigh);
+};
+
+// Expands a 16-bit pixel with the given channel masks to 0x00RRGGBB.
+uint32_t ExpandPixel16(uint32_t pixel, uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
+
+}  // namespace velmora
