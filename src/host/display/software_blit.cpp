@@ -40,9 +40,13 @@ void StretchT(const SurfaceView& dst, const SurfaceView& src, const StretchParam
             if (!p.keyed) {
                 std::memmove(d, s, size_t(c.Width()) * sizeof(T));
             } else {
+                // Written as a select (not a branch) so that it vectorises.
+                const uint32_t low = p.key.low, span = p.key.high - p.key.low;
+                const bool empty = p.key.high < p.key.low;
                 for (int32_t x = 0; x < c.Width(); ++x) {
                     const T v = s[x];
-                    if (uint32_t(v) < p.key.low || uint32_t(v) > p.key.high) d[x] = v;
+                    const bool keyed = !empty && uint32_t(v) - low <= span;
+                    d[x] = keyed ? d[x] : v;
                 }
             }
         }
