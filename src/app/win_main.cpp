@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/display_setup.h"
 #include "app/frame_functions.h"
+#include "app/heap_error_box.h"
 #include "app/platform_glue.h"
 #include "app/registry_key.h"
 #include "app/report_error.h"
@@ -208,6 +209,8 @@ int RunMainLoop() {
 
 int WinMain(uintptr_t instance, const char* commandLine) {
     if (!AcquireSingleInstance()) return 0;
+    // From here on an allocation failure asks the player through a box.
+    InstallHeapErrorBox();
     if (StartUpRefused()) return 0;
 
     App.instance = instance;
