@@ -5,6 +5,7 @@
 #include "platform/file/game_file.h"
 #include "platform/sound/sound_bank.h"
 #include "platform/sound/sound_sample.h"
+#include "platform/sound/sound_stream.h"
 #include "sound_test_env.h"
 #include "support/web_writer.h"
 
@@ -321,6 +322,47 @@ TEST(SoundBankOrderTest, HardwarePreloadFirstThenPreloadThenTableOrder) {
         entries[size_t(i)].loadOrder = orders[i];
     }
     EXPECT_EQ(SampleCreationOrder(entries), (std::vector<size_t>{3, 1, 2, 5, 0, 4, 6}));
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+#include "support/zpr_writer.h"
+
+namespace velmora::testing {
+namespace {
+
+TEST_F(SampleFileTest, BankSamplesAndMusicAreServedFromArchives) {
+    WavSpec mono;
+    mono.channels = 1;
+    BankSpec spec;
+    spec.samples = {{"packed", kSamplePreload}};
+    spec.descriptors = {MakeDescriptor(0, 0, 0)};
+    velmora::test::ZprWriter zpr;
+    zpr.AddLh5(".\\sound\\packed.wav", MakeWav(mono, Pcm16(std::vector<int16_t>(500, 321))));
+    zpr.AddStored(".\\sound\\bank.bin", MakeSoundBank(spec));
+    zpr.AddLh5(".\\music\\theme.wav", MakeWav(WavSpec{}, RampPcm16(200000)));
+    std::filesystem::create_directories(root_ + "/DATA");
+    ASSERT_TRUE(zpr.WriteFile(root_ + "/DATA/DATA0000.ZPR"));
+    // Remount with the archive in place.
+    env_.reset();
+    fs_ = std::make_unique<FileSystem>(root_);
+    env_ = std::make_unique<TestSoundEnvironment>(*fs_);
+    ASSERT_FALSE(std::filesystem::exists(root_ + "/sound/packed.wav"));
+
+    ASSERT_EQ(Manager().LoadSoundBank(".\\sound\\bank.bin"), 0);
+    ASSERT_NE(Manager().Sample(0), nullptr);
+    EXPECT_EQ(Manager().Sample(0)->info.path, ".\\sound\\packed.wav");
+    EXPECT_EQ(Manager().Sample(0)->dataLength, 1000u);
+    Manager().PlaySoundKey(0);
+    std::vector<int16_t> out(8);
+    Manager().Device()->Mix(out.data(), 4);
+    EXPECT_EQ(out[0], int16_t(321 * 0.1 + 0.5)) << "played at the effects level's -2000";
+
+    SoundHandle music;
+    ASSERT_EQ(Manager().CreateStreamSound(".\\music\\theme.wav", &music), 1);
+    EXPECT_EQ(Manager().StreamOf(music)->dataLength, 200000u);
+    EXPECT_TRUE(env_->fatals.empty());
 }
 
 }  // namespace
