@@ -1,6 +1,5 @@
 #include "host/display/surface_guard.h"
 
-#include <functional>
 
 namespace velmora {
 
@@ -34,12 +33,27 @@ bool SurfaceGuard::HeldByCaller() const {
 
 GuardPair::GuardPair(SurfaceGuard* a, SurfaceGuard* b, bool wait) {
     if (a == b) b = nullptr;
-    if (a && b && std::less<SurfaceGuard*>()(b, a)) std::swap(a, b);
     if (!a) std::swap(a, b);
-    if (a && !a->Acquire(wait)) return;
-    if (b && !b->Acquire(wait)) {
-        if (a) a->Release();
-        return;
+    if (!a) return;
+    if (!b) {
+        if (!a->Acquire(wait)) return;
+    } else if (!wait) {
+        if (!a->Acquire(false)) return;
+        if (!b->Acquire(false)) {
+            a->Release();
+            return;
+        }
+    } else {
+        // Wait for one, only try the other, and on failure let go and wait
+        // for the other one instead: a thread that keeps one surface locked
+        // for a while (a Lock) never deadlocks with a blit between the two.
+        for (;;) {
+            a->Acquire(true);
+            if (b->Acquire(false)) break;
+            a->Release();
+            std::swap(a, b);
+            std::this_thread::yield();
+        }
     }
     first_ = a;
     second_ = b;

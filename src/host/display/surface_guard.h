@@ -28,8 +28,8 @@ private:
     int depth_ = 0;
 };
 
-// Holds the guards of up to two surfaces for one operation, taken in a fixed
-// order so that two threads blitting between the same pair never deadlock.
+// Holds the guards of up to two surfaces for one operation, both or none,
+// never holding one while waiting for the other.
 class GuardPair {
 public:
     GuardPair(SurfaceGuard* a, SurfaceGuard* b, bool wait);

@@ -215,3 +215,40 @@ TEST(Palette, EntriesInRangeOnly) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// One thread keeps the back buffer locked while it blits onto the front;
+// another blits between front and back meanwhile. Neither may hold one
+// surface while waiting for the other, or both would wait for ever.
+TEST(SurfaceLock, BlitsBetweenTwoSurfacesDoNotDeadlockWithALongLock) {
+    auto dd = testing::MakeDevice();
+    auto front = testing::MakeSurface(dd.Get(), 8, 8, PixelFormatRgb565());
+    auto back = testing::MakeSurface(dd.Get(), 8, 8, PixelFormatRgb565());
+    auto save = testing::MakeSurface(dd.Get(), 8, 8, PixelFormatRgb565());
+    std::atomic<int> done{0};
+    std::thread cursor([&] {
+        for (int i = 0; i < 2000; ++i) {
+            front->Blt(nullptr, back.Get(), nullptr, DDBLT_WAIT, nullptr);
+            save->BltFast(0, 0, front.Get(), nullptr, DDBLTFAST_WAIT);
+        }
+        ++done;
+    });
+    for (int i = 0; i < 2000; ++i) {
+        SurfaceView v;
+        ASSERT_EQ(back->LockView(&v), DD_OK);
+        v.Row16(0)[0] = uint16_t(i);
+        BltFx fx;
+        fx.fillColor = uint32_t(i);
+        const DisplayRect r{0, 0, 2, 2};
+        EXPECT_EQ(front->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+        EXPECT_EQ(front->BltFast(4, 4, save.Get(), &r, DDBLTFAST_WAIT), DD_OK);
+        back->Unlock();
+    }
+    cursor.join();
+    EXPECT_EQ(done.load(), 1);
+}
+
+}  // namespace
+}  // namespace velmora
