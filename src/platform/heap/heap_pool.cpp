@@ -24,7 +24,32 @@ namespace {
 
 size_t RoundUp(size_t v, size_t unit) { return (v + unit - 1) / unit * unit; }
 
-bool Units64K(const HeapPool* pool) { return (pool->flags & (kPoolShared | kPoolUnits64K)) != 0; }
+bool UnitUsed(const HeapPool* pool, size_t unit) { return (pool->regionMap[unit / 64] >> (unit % 64)) & 1; }
+void MarkUnits(HeapPool* pool, size_t first, size_t count, bool used) {
+    for (size_t u = first; u < first + count; ++u) {
+        uint64_t bit = uint64_t(1) << (u % 64);
+        if (used) {
+            pool->regionMap[u / 64] |= bit;
+        } else {
+            pool->regionMap[u / 64] &= ~bit;
+        }
+    }
+}
+
+// First fit over the region's units; null when no run is free.
+uint8_t* TakeRegionUnits(HeapPool* pool, size_t bytes) {
+    size_t count = bytes / kVmRegionAlignment;
+    size_t run = 0;
+    for (size_t u = 0; u < kRegionUnits; ++u) {
+        run = UnitUsed(pool, u) ? 0 : run + 1;
+        if (run == count) {
+            size_t first = u + 1 - count;
+            MarkUnits(pool, first, count, true);
+            return pool->region + first * kVmRegionAlignment;
+        }
+    }
+    return nullptr;
+}
 
 void PushDescriptors(HeapPool* pool, uint8_t* from, uint8_t* to) {
     for (uint8_t* p = from; p + sizeof(PageDescriptor) <= to; p += sizeof(PageDescriptor)) {
@@ -150,10 +175,20 @@ PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
     }
     PageDescriptor* d = TakeDescriptor(pool);
     if (!d) return nullptr;
-    void* base = VmReserve(reserve);
-    if (base && !VmCommit(base, commit)) {
-        VmRelease(base, reserve);
-        base = nullptr;
+    void* base;
+    if (pool->region) {
+        base = TakeRegionUnits(pool, reserve);
+        if (base && !VmCommit(base, commit)) {
+            MarkUnits(pool, size_t(static_cast<uint8_t*>(base) - pool->region) / kVmRegionAlignment,
+                      reserve / kVmRegionAlignment, false);
+            base = nullptr;
+        }
+    } else {
+        base = VmReserve(reserve);
+        if (base && !VmCommit(base, commit)) {
+            VmRelease(base, reserve);
+            base = nullptr;
+        }
     }
     if (!base) {
         d->next = pool->freeDescriptors;
@@ -189,7 +224,14 @@ void ReleasePage(HeapPool* pool, PageHeader* page) {
     page->signature = 0;
     UnpoisonBytes(page, reserved);
     UnregisterLeakRoot(page, reserved);
-    VmRelease(page, reserved);
+    if (pool->region) {
+        // Back to the region: decommitted, its units free for the next page.
+        auto* base = reinterpret_cast<uint8_t*>(page);
+        VmDecommit(base, reserved);
+        MarkUnits(pool, size_t(base - pool->region) / kVmRegionAlignment, reserved / kVmRegionAlignment, false);
+    } else {
+        VmRelease(page, reserved);
+    }
 }
 
 void MaybeReleaseEmptyPage(HeapPool* pool, PageHeader* page) {
@@ -240,6 +282,14 @@ HeapPool* PoolCreate(uint16_t flags, uint32_t pageSize, uint32_t fixedBlockSize)
     pool->committed = kPoolFirstPageSize;
     pool->retainedMinimum = kDefaultRetainedMinimum;
     pool->ceiling = kDefaultCeiling;
+    if (Units64K(pool)) {
+        pool->region = static_cast<uint8_t*>(VmReserve(kRegionUnits * kVmRegionAlignment));
+        if (!pool->region) {
+            pool->~HeapPool();
+            VmRelease(first, kPoolFirstPageSize);
+            return nullptr;
+        }
+    }
     size_t headerEnd = (sizeof(HeapPool) + 31) & ~size_t(31);
     PushDescriptors(pool, first + headerEnd, first + kPoolFirstPageSize);
     if (pageSize) ApplyPageSize(pool, pageSize);
@@ -268,6 +318,7 @@ int PoolDestroy(HeapPool* pool) {
             page = next;
         }
         if (pool->flags & kPoolShared) ReleaseSharedPoolMutexName(pool->mutexName);
+        if (pool->region) VmRelease(pool->region, kRegionUnits * kVmRegionAlignment);
     }
     pool->~HeapPool();
     VmRelease(pool, kPoolFirstPageSize);

@@ -43,7 +43,7 @@ void LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
 
 bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size) {
     if (size <= pool->largeBlockLimit) return false;
-    size_t commitUnit = (pool->flags & (kPoolShared | kPoolUnits64K)) ? kVmRegionAlignment : kVmCommitUnit;
+    size_t commitUnit = Units64K(pool) ? kVmRegionAlignment : kVmCommitUnit;
     size_t want = RoundUp(size + kPageHeaderSize, commitUnit);
     auto* base = reinterpret_cast<uint8_t*>(page);
     if (want < page->committed) {
@@ -59,6 +59,7 @@ bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size) {
     AllocContext ctx;
     if (WouldExceedCeiling(pool, grow)) return false;
     if (want > page->reserved) {
+        if (pool->region) return false;  // units after it belong to the region's map
         // Extend the region when the addresses after it are free.
         size_t extra = RoundUp(want, kVmRegionAlignment) - page->reserved;
         if (!VmReserveAt(base + page->reserved, extra)) return false;

@@ -32,6 +32,9 @@ inline constexpr uint32_t kDefaultCeiling = 0xFFFFFFFE;
 inline constexpr size_t kSmallPageSize = 0x10000;
 inline constexpr size_t kDescriptorPageSize = 4096;
 inline constexpr size_t kPoolFirstPageSize = 4096;
+// A pool of 64 KB units carves its pages from one region of this many units
+// (256 MB of address space, committed only where pages are).
+inline constexpr size_t kRegionUnits = 4096;
 
 struct PageHeader;
 struct HeapPoolImpl;
@@ -93,12 +96,17 @@ struct HeapPool {
     HeapLock lock;
     uint8_t* smallFree[heap_detail::kSmallClassCount];
     uint8_t* descriptorPages;  // chain of 4 KB descriptor pages (first word links)
+    uint8_t* region;           // pools of 64 KB units: the reserved region
+    uint64_t regionMap[heap_detail::kRegionUnits / 64];  // units in use
 };
 
 }  // namespace velmora
 
 namespace velmora::heap_detail {
 
+static_assert(sizeof(HeapPool) + 32 * 32 <= kPoolFirstPageSize, "pool header leaves room for descriptors");
+
+inline bool Units64K(const HeapPool* pool) { return (pool->flags & (kPoolShared | kPoolUnits64K)) != 0; }
 inline bool Serialised(const HeapPool* pool) { return (pool->flags & (kPoolShared | kPoolSerialize)) != 0; }
 
 // Signature check of a pool at an entry point: reports MEM_BAD_MEM_POOL.

@@ -15,6 +15,7 @@
 #include <new>
 
 #include "platform/heap/heap.h"
+#include "platform/heap/heap_poison.h"
 
 namespace {
 
@@ -30,6 +31,9 @@ void* AllocateAligned(size_t size, size_t alignment) {
     uint32_t offset = uint32_t(object - start);
     auto* p = reinterpret_cast<uint8_t*>(object);
     std::memcpy(p - 4, &offset, sizeof offset);
+    // The slack after the object stays closed to the sanitizer, so an
+    // overrun of the object is caught whatever the padding.
+    velmora::heap_detail::PoisonBytes(p + size, size_t(raw + size + alignment - (p + size)));
     return p;
 }
 

@@ -350,3 +350,45 @@ TEST_F(HeapTest, DestroyReleasesEverythingAndInvalidatesThePool) {
 
 }  // namespace
 }  // namespace velmora::testing_heap
+
+namespace velmora::testing_heap {
+namespace {
+
+TEST_F(HeapTest, PoolOf64KUnitsCarvesPagesFromItsRegion) {
+    HeapPool* pool = PoolCreate(kPoolUnits64K, 0, 0);
+    ASSERT_NE(pool, nullptr);
+    ASSERT_NE(pool->region, nullptr);
+    const uint8_t* lo = pool->region;
+    const uint8_t* hi = lo + heap_detail::kRegionUnits * 0x10000;
+    auto inside = [&](void* p) { return static_cast<uint8_t*>(p) >= lo && static_cast<uint8_t*>(p) < hi; };
+    void* s = PoolAlloc(pool, 32, 0);
+    void* v = PoolAlloc(pool, 5000, 0);
+    void* l = PoolAlloc(pool, 100000, 0);
+    ASSERT_TRUE(s && v && l);
+    EXPECT_TRUE(inside(s));
+    EXPECT_TRUE(inside(v));
+    EXPECT_TRUE(inside(l));
+    // Pages are counted in whole 64 KB units: 64 K + 64 K + 128 K.
+    EXPECT_EQ(PoolCommittedBytes(pool), heap_detail::kPoolFirstPageSize + 4 * 0x10000);
+    std::memset(l, 7, 100000);
+    PoolFree(l);
+    EXPECT_EQ(PoolCommittedBytes(pool), heap_detail::kPoolFirstPageSize + 2 * 0x10000);
+    // The freed units serve the next page of their size.
+    void* again = PoolAlloc(pool, 100000, 0);
+    EXPECT_EQ(again, l);
+    PoolFree(again);
+
+    // When the region is full the request is out of memory.
+    Script().answers = {HeapBoxAnswer::kIgnore};
+    std::vector<void*> big;
+    for (int i = 0; i < 5; ++i) big.push_back(PoolAlloc(pool, 60u << 20, 0));
+    EXPECT_TRUE(big[0] && big[1] && big[2] && big[3]);
+    EXPECT_EQ(big[4], nullptr);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].text, "Out of memory.  Please free some memory, then choose retry.");
+    for (void* p : big) PoolFree(p);
+    EXPECT_EQ(PoolDestroy(pool), 0);
+}
+
+}  // namespace
+}  // namespace velmora::testing_heap
