@@ -50,6 +50,15 @@ void GiveBackSystemPointer(bool relativeMode) {
     if (relativeMode) SDL_SetRelativeMouseMode(SDL_FALSE);
 }
 
+}  // namespace
+
+void HostShowSystemPointer(bool show) {
+    if (HostInputHeadless()) return;
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+namespace {
+
 void Notify(HostEvent* event) {
     if (event) event->Set();
 }

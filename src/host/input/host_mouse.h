@@ -43,6 +43,10 @@ bool RemoveHostMouseHook(uintptr_t handle);
 // Delivers one mouse message to the installed hooks (main thread).
 void HostDeliverMouseMessage(uint32_t message, int32_t x, int32_t y);
 
+// Shows or hides the system's mouse pointer over the game window (the game
+// draws its own). Nothing happens while headless.
+void HostShowSystemPointer(bool show);
+
 // Button order of the device: 0 left, 1 right, 2 middle, 3 a fourth button.
 inline constexpr int kHostMouseButtons = 4;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/input/host_mouse.h"
 #include "platform/input/fast_mouse.h"
 
 namespace velmora {
@@ -26,7 +27,10 @@ CursorSet::CursorSet(int16_t count)
       hotX_(size_t(count_), 0),
       hotY_(size_t(count_), 0),
       step_(size_t(count_), 0),
-      images_(size_t(count_)) {}
+      images_(size_t(count_)) {
+    // The set draws the cursor; the system's pointer stays hidden.
+    HostShowSystemPointer(false);
+}
 
 CursorSet::~CursorSet() {
     // Reverse order of construction.

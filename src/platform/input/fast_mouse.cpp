@@ -123,7 +123,7 @@ void FastMouse::StopThread() {
     quit_ = true;
     event_.Set();
     const uint32_t start = NowMs();
-    while (!threadFinished_ && NowMs() - start < kThreadStopWaitMs) std::this_thread::yield();
+    while (!threadFinished_ && NowMs() - start < kThreadStopWaitMs) SleepMs(1);
     if (threadFinished_) {
         thread_.join();
     } else {

@@ -95,6 +95,16 @@ KeyboardReader::KeyboardReader() {
 
 KeyboardReader::~KeyboardReader() { RemoveKeyboardHook(); }
 
+KeyboardReader& MainLoopKeyboardReader() {
+    static KeyboardReader reader;
+    return reader;
+}
+
+KeyboardReader& FrameKeyboardReader() {
+    static KeyboardReader reader;
+    return reader;
+}
+
 void RemoveKeyboardHook() {
     if (g_hookCount > 0) --g_hookCount;
     if (g_hookCount == 0 && g_hookHandle != 0) {

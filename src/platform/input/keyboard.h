@@ -62,6 +62,12 @@ public:
     uint32_t seen = 0;
 };
 
+// The program's two readers: the main loop's, and the one of the scene and
+// shell frames. Created on first use (so tests that never ask for them get
+// fresh tables from their own readers) and kept to the end of the run.
+KeyboardReader& MainLoopKeyboardReader();
+KeyboardReader& FrameKeyboardReader();
+
 void RemoveKeyboardHook();
 bool KeyboardHookInstalled();
 

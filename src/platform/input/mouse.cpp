@@ -89,6 +89,16 @@ MouseReader::MouseReader() {
 
 MouseReader::~MouseReader() { RemoveMouseHook(); }
 
+MouseReader& MainLoopMouseReader() {
+    static MouseReader reader;
+    return reader;
+}
+
+MouseReader& FrameMouseReader() {
+    static MouseReader reader;
+    return reader;
+}
+
 void RemoveMouseHook() {
     std::lock_guard<std::mutex> lock(g_mouse.lock);
     if (g_mouse.hookCount > 0) --g_mouse.hookCount;

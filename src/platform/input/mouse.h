@@ -63,6 +63,10 @@ public:
     uint32_t seen = 0;
 };
 
+// The program's two readers, as for the keyboard.
+MouseReader& MainLoopMouseReader();
+MouseReader& FrameMouseReader();
+
 void RemoveMouseHook();
 bool MouseHookInstalled();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "host/input/host_mouse.h"
@@ -137,6 +138,43 @@ TEST_F(InputTest, ButtonBitsFollowDownsAndUps) {
     EXPECT_EQ(GetMouseY(), 8);
     SnapshotMouse(*mainMouse_);
     EXPECT_EQ(GetMiddleDoubleClick(nullptr, nullptr, nullptr), 1);
+}
+
+}  // namespace
+}  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// The exclusive mouse's thread and the main thread's hook both write the
+// mouse state while the main thread reads it: every event taken must be
+// whole (its code and position from the same message) and in order.
+TEST_F(InputTest, EventsWrittenFromAnotherThreadArriveWhole) {
+    constexpr int kEvents = 20000;
+    std::thread writer([] {
+        for (int i = 0; i < kEvents; ++i) {
+            ProcessMouseMessage(i % 2 ? kWmLeftButtonUp : kWmLeftButtonDown, i % 30000, i % 2 ? 7 : 3);
+        }
+    });
+    int taken = 0;
+    int lastX = -1;
+    bool whole = true, ordered = true;
+    MouseEvent event;
+    for (int spins = 0; spins < 2000000 && taken < kEvents; ++spins) {
+        if (spins % 64 == 0) SnapshotMouse(*mainMouse_);
+        if (!PopMouseEvent(&event, 0x77)) continue;
+        ++taken;
+        const bool up = event.x % 2 != 0;
+        whole = whole && event.code == (up ? 0x12 : 0x11) && event.y == (up ? 7 : 3);
+        ordered = ordered && event.x > lastX;
+        lastX = event.x;
+    }
+    writer.join();
+    while (PopMouseEvent(&event, 0x77)) ++taken;
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(ordered);
+    EXPECT_GT(taken, 255);  // the reader kept up with part of the stream at least
+    EXPECT_LE(taken, kEvents);
 }
 
 }  // namespace
