@@ -70,6 +70,12 @@ int SoundManager::CreateStreamSound(const char* path, SoundHandle* handleOut) {
         stream->decoder.wordsPerBlock = 1;
         stream->decoder.codeWidth = 4;
     }
+    // Loops of a long stream restart on whole frames (whole words for
+    // ".web"), so refills never leave the frame grid of the buffer.
+    if (!stream->IsShort()) {
+        uint32_t unit = stream->web ? kWebStreamBytesPerWord : std::max<uint32_t>(format.wave.blockAlign, 1);
+        stream->dataLength -= stream->dataLength % unit;
+    }
     sample->dataLength = stream->dataLength;
     stream->state = kStreamStopped;
     stream->bufferLength = std::min(stream->dataLength, kStreamBufferBytes);

@@ -390,6 +390,25 @@ TEST_F(WebStreamTest, FillsInWholeWordsAndReportsWhatItDecoded) {
               std::vector<uint8_t>(ref.begin() + kStreamBufferBytes + 22212, ref.begin() + kStreamBufferBytes + c));
 }
 
+TEST_F(WebStreamTest, LoopingLongWebStreamStaysOnWholeWords) {
+    PutWeb("music/odd.web", 100001);  // 200,002 bytes: not whole words, not whole frames
+    SoundHandle h;
+    ASSERT_EQ(Manager().CreateStreamSound("music\\odd.web", &h), 1);
+    EXPECT_EQ(Stream(h)->dataLength, 199992u) << "cut to whole words";
+    Manager().StartStream(h, -1);
+    int rewinds = 0;
+    uint32_t last = Stream(h)->dataPosition;
+    for (int pass = 0; pass < 60; ++pass) {
+        Play(4410 + uint32_t(pass % 7));  // uneven steps
+        Manager().Service();
+        ASSERT_NE(Stream(h), nullptr);
+        EXPECT_EQ(h.node->cursor % kWebStreamBytesPerWord, 0u) << pass;
+        if (Stream(h)->dataPosition < last) ++rewinds;
+        last = Stream(h)->dataPosition;
+    }
+    EXPECT_GE(rewinds, 4);
+}
+
 TEST_F(WebStreamTest, ShortWebStreamEndsWithAPartWord) {
     std::vector<uint8_t> ref = PutWeb("music/tail.web", 1001);  // 2002 bytes, not whole words
     SoundHandle h;
