@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/display/surface.h"
 #include "host/input/host_mouse.h"
 #include "platform/input/fast_mouse.h"
 
@@ -161,6 +162,20 @@ void CursorSet::Erase(const SurfaceView& surface) {
     if (!save.saved) return;
     RestoreBackground(surface, save);
     save.saved = false;
+}
+
+void CursorSet::Draw(Surface* surface, int32_t x, int32_t y) {
+    SurfaceView view;
+    if (!surface || GetFastMouse() || Failed(surface->LockView(&view, DDLOCK_WAIT))) return;
+    Draw(view, x, y);
+    surface->Unlock();
+}
+
+void CursorSet::Erase(Surface* surface) {
+    SurfaceView view;
+    if (!surface || GetFastMouse() || Failed(surface->LockView(&view, DDLOCK_WAIT))) return;
+    Erase(view);
+    surface->Unlock();
 }
 
 int SelectCursor(CursorSet* set, int id) { return set ? set->Select(id) : 0; }

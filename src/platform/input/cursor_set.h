@@ -15,6 +15,7 @@
 namespace velmora {
 
 struct CursorImage;
+class Surface;
 
 // One loaded cursor of the set: its frames (stacked vertically), colour key,
 // animation position and the background saved under it per page.
@@ -78,6 +79,10 @@ public:
     int Select(int id);
     void Draw(const SurfaceView& surface, int32_t x, int32_t y);
     void Erase(const SurfaceView& surface);
+    // The same on a host display surface, locked for the call (nothing when
+    // it cannot be locked).
+    void Draw(Surface* surface, int32_t x, int32_t y);
+    void Erase(Surface* surface);
 
     int16_t Count() const { return count_; }
     int16_t CurrentId() const { return currentId_; }

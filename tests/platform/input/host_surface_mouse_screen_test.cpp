@@ -67,3 +67,41 @@ TEST_F(InputTest, ExclusiveMouseDrawsOnTheHostFlipChain) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+#include "platform/input/cursor_set.h"
+
+namespace velmora::testing {
+namespace {
+
+TEST_F(InputTest, CursorSetDrawsIntoAHostSurface) {
+    RefPtr<DisplayDevice> device;
+    ASSERT_EQ(DisplayDevice::Create(nullptr, device.Out()), DD_OK);
+    SurfaceDesc desc;
+    desc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.caps = DDSCAPS_OFFSCREENPLAIN;
+    desc.width = 16;
+    desc.height = 12;
+    desc.pixelFormat = PixelFormatRgb565();
+    RefPtr<Surface> surface;
+    ASSERT_EQ(device->CreateSurface(desc, surface.Out()), DD_OK);
+    Fill(surface.Get(), 0x0101);
+    int slot = 0;
+    CursorSetHooks hooks;
+    hooks.currentDrawSlot = [&slot] { return slot; };
+    SetCursorSetHooks(std::move(hooks));
+    CursorSet set(5);
+    ASSERT_EQ(set.LoadCursorImage(1, MakeCursorBitmap(4, 4, 1, kCursor, kKey), kKey, 1, 0, 0), 0);
+    ASSERT_EQ(set.Select(1), 0);
+    set.Draw(surface.Get(), 14, 10);  // the bottom-right 2x2 corner shows
+    EXPECT_EQ(Count(surface.Get(), kCursor), 3);
+    slot = 1;  // the other page's drawing
+    set.Draw(surface.Get(), 0, 0);
+    slot = 0;  // back on the first page: in 16 bits the erase takes the drawing before the last
+    set.Erase(surface.Get());
+    EXPECT_EQ(Count(surface.Get(), kCursor), 15);
+    EXPECT_EQ(Count(surface.Get(), 0x0101), 16 * 12 - 15);
+    SetCursorSetHooks({});
+}
+
+}  // namespace
+}  // namespace velmora::testing
