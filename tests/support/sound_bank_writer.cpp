@@ -2,7 +2,7 @@
 
 #include "platform/base/byte_io.h"
 
-namespace velmora::testing {
+namespace velmora::test {
 
 std::vector<uint8_t> MakeSoundBank(const BankSpec& spec) {
     std::string strings;
@@ -54,4 +54,4 @@ SoundDescriptor MakeDescriptor(int16_t sampleIndex, int mode, int8_t priority, b
     return d;
 }
 
-}  // namespace velmora::testing
+}  // namespace velmora::test

@@ -7,7 +7,7 @@
 
 #include "platform/sound/sound_descriptor.h"
 
-namespace velmora::testing {
+namespace velmora::test {
 
 struct BankSampleSpec {
     std::string name;
@@ -34,4 +34,4 @@ std::vector<uint8_t> MakeSoundBank(const BankSpec& spec);
 // A descriptor with the common fields.
 SoundDescriptor MakeDescriptor(int16_t sampleIndex, int mode, int8_t priority, bool positional = false);
 
-}  // namespace velmora::testing
+}  // namespace velmora::test

@@ -4,7 +4,7 @@
 
 #include "platform/base/byte_io.h"
 
-namespace velmora::testing {
+namespace velmora::test {
 
 std::vector<uint8_t> MakeWav(const WavSpec& spec, const std::vector<uint8_t>& pcm) {
     ByteWriter w;
@@ -59,4 +59,4 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     return bool(f);
 }
 
-}  // namespace velmora::testing
+}  // namespace velmora::test

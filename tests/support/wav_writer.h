@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::testing {
+namespace velmora::test {
 
 struct WavSpec {
     uint16_t formatTag = 1;
@@ -31,4 +31,4 @@ std::vector<uint8_t> RampPcm16(uint32_t bytes);
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
-}  // namespace velmora::testing
+}  // namespace velmora::test

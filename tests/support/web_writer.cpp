@@ -7,7 +7,7 @@
 #include "platform/base/byte_io.h"
 #include "platform/sound/sample_decoder.h"
 
-namespace velmora::testing {
+namespace velmora::test {
 
 std::vector<uint8_t> MakeWebHeader(const WebSpec& spec) {
     std::vector<uint8_t> h(84, 0);
@@ -109,4 +109,4 @@ std::vector<uint32_t> EncodeWeb(const std::vector<int16_t>& samples, WebSpec& sp
     return out;
 }
 
-}  // namespace velmora::testing
+}  // namespace velmora::test

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace velmora::testing {
+namespace velmora::test {
 
 struct WebSpec {
     uint32_t sampleCount = 0;  // 16-bit samples, both channels counted
@@ -29,4 +29,4 @@ uint32_t PackWord(const std::vector<uint8_t>& codes, int codeWidth);
 // input and has the header's fields filled in (spec.sampleCount is set).
 std::vector<uint32_t> EncodeWeb(const std::vector<int16_t>& samples, WebSpec& spec);
 
-}  // namespace velmora::testing
+}  // namespace velmora::test

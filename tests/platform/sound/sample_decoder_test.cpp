@@ -11,8 +11,8 @@
 namespace velmora {
 namespace {
 
-using testing::PackFirstWord;
-using testing::PackWord;
+using test::PackFirstWord;
+using test::PackWord;
 
 struct DecodeCase {
     const char* name;
@@ -109,8 +109,8 @@ TEST(SampleDecoderTest, ValueAndSlopeCarryAcrossCalls) {
 TEST(SampleDecoderTest, EncoderRoundTripsASine) {
     std::vector<int16_t> input;
     for (int i = 0; i < 600; ++i) input.push_back(int16_t(8000.0 * std::sin(i * 0.05)));
-    testing::WebSpec spec;
-    std::vector<uint32_t> words = testing::EncodeWeb(input, spec);
+    test::WebSpec spec;
+    std::vector<uint32_t> words = test::EncodeWeb(input, spec);
     ASSERT_EQ(words.size(), 100u);
     std::vector<int16_t> out(600);
     SampleDecoderState s;
@@ -125,7 +125,7 @@ TEST(SampleDecoderTest, EncoderRoundTripsASine) {
 TEST(WebHeaderTest, ChecksFieldsAndSizesTheOutputFromWholeBlocks) {
     struct Case {
         const char* name;
-        testing::WebSpec spec;
+        test::WebSpec spec;
         bool ok;
     } cases[] = {
         {"plain", {100, 22050, 4, 6, 4}, true},
@@ -140,13 +140,13 @@ TEST(WebHeaderTest, ChecksFieldsAndSizesTheOutputFromWholeBlocks) {
     for (const Case& c : cases) {
         WebHeader h;
         std::string why;
-        EXPECT_EQ(ParseWebHeader(testing::MakeWebHeader(c.spec), h, why), c.ok) << c.name << ": " << why;
+        EXPECT_EQ(ParseWebHeader(test::MakeWebHeader(c.spec), h, why), c.ok) << c.name << ": " << why;
     }
     // A header that under-states its block (2 samples per one-word 4-bit
     // block that decodes 6) still gets room for all 6 of every block.
     WebHeader h;
     std::string why;
-    ASSERT_TRUE(ParseWebHeader(testing::MakeWebHeader({10, 22050, 4, 2, 4}), h, why));
+    ASSERT_TRUE(ParseWebHeader(test::MakeWebHeader({10, 22050, 4, 2, 4}), h, why));
     EXPECT_EQ(h.BlockCount(), 5u);
     EXPECT_EQ(h.DecodedSamples(), 30u);
     EXPECT_EQ(h.DataLength(), 20u);
@@ -157,7 +157,7 @@ TEST(WebHeaderTest, ChecksFieldsAndSizesTheOutputFromWholeBlocks) {
 TEST(WebHeaderTest, RateGivesStereoSixteenBitFormat) {
     WebHeader h;
     std::string why;
-    ASSERT_TRUE(ParseWebHeader(testing::MakeWebHeader({10, 11025, 4, 6, 4}), h, why));
+    ASSERT_TRUE(ParseWebHeader(test::MakeWebHeader({10, 11025, 4, 6, 4}), h, why));
     host::WaveFormat f = h.Format();
     EXPECT_EQ(f.samplesPerSec, 11025u);
     EXPECT_EQ(f.avgBytesPerSec, 44100u);

@@ -9,7 +9,7 @@
 #include "sound_test_env.h"
 #include "support/web_writer.h"
 
-namespace velmora::testing {
+namespace velmora::test {
 namespace {
 
 class SampleFileTest : public SoundTest {};
@@ -325,11 +325,11 @@ TEST(SoundBankOrderTest, HardwarePreloadFirstThenPreloadThenTableOrder) {
 }
 
 }  // namespace
-}  // namespace velmora::testing
+}  // namespace velmora::test
 
 #include "support/zpr_writer.h"
 
-namespace velmora::testing {
+namespace velmora::test {
 namespace {
 
 TEST_F(SampleFileTest, BankSamplesAndMusicAreServedFromArchives) {
@@ -366,4 +366,4 @@ TEST_F(SampleFileTest, BankSamplesAndMusicAreServedFromArchives) {
 }
 
 }  // namespace
-}  // namespace velmora::testing
+}  // namespace velmora::test

@@ -2,7 +2,7 @@
 
 #include "sound_test_env.h"
 
-namespace velmora::testing {
+namespace velmora::test {
 namespace {
 
 class SoundManagerTest : public SoundTest {
@@ -444,4 +444,4 @@ TEST_F(SoundManagerTest, HandleOperationsAreSafeAgainstTheStreamingThread) {
 }
 
 }  // namespace
-}  // namespace velmora::testing
+}  // namespace velmora::test

@@ -8,7 +8,7 @@
 #include "sound_test_env.h"
 #include "support/web_writer.h"
 
-namespace velmora::testing {
+namespace velmora::test {
 namespace {
 
 // Counts the bytes read from files whose name contains a text.
@@ -437,4 +437,4 @@ TEST_F(WebStreamTest, AnnouncedLengthIsCutToTheWordsInTheFile) {
 }
 
 }  // namespace
-}  // namespace velmora::testing
+}  // namespace velmora::test

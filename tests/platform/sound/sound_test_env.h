@@ -17,7 +17,7 @@
 #include "support/sound_bank_writer.h"
 #include "support/wav_writer.h"
 
-namespace velmora::testing {
+namespace velmora::test {
 
 class TestSoundEnvironment : public SoundEnvironment {
 public:
@@ -110,4 +110,4 @@ protected:
     std::unique_ptr<SoundManager> manager_;
 };
 
-}  // namespace velmora::testing
+}  // namespace velmora::test
