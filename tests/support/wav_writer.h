@@ -29,6 +29,6 @@ std::vector<uint8_t> Pcm16(const std::vector<int16_t>& samples);
 // a fill can be checked against where its bytes came from.
 std::vector<uint8_t> RampPcm16(uint32_t bytes);
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+bool WriteSoundFixture(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace velmora::test

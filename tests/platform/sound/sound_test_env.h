@@ -88,7 +88,7 @@ protected:
 
     // Writes a file under the temporary game folder (relative path with '/').
     void Put(const std::string& relative, const std::vector<uint8_t>& bytes) {
-        ASSERT_TRUE(WriteFile(root_ + "/" + relative, bytes));
+        ASSERT_TRUE(WriteSoundFixture(root_ + "/" + relative, bytes));
     }
     // A mono 22050 Hz 16-bit wave of `frames` frames of one value.
     void PutTone(const std::string& relative, uint32_t frames, int16_t value = 1000) {
