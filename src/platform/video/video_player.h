@@ -33,7 +33,8 @@ public:
     VideoPlayer(const VideoPlayer&) = delete;
     VideoPlayer& operator=(const VideoPlayer&) = delete;
 
-    // 1, or 0 when a display step fails (Detach undoes what was done).
+    // 1, or 0 when a display step fails (Detach undoes what was done). The
+    // window and display must stay until Detach (or the destructor).
     int Attach(VideoWindow* window, VideoDisplay* display, int32_t width, int32_t height);
     // 0 when the video cannot be opened; otherwise plays it to its end or
     // until aborted and returns 1. With hold set, a video that was not
