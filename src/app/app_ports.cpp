@@ -1,5 +1,6 @@
 #include "app/app_ports.h"
 
+#include "app/live_ports.h"
 #include "game/game_session.h"
 #include "savegame/load_game.h"
 
@@ -9,13 +10,9 @@ namespace {
 // Stand-ins for services not connected yet: each does what a missing
 // device would do (nothing, "no object", success of an empty operation).
 void NoAction() {}
-void NoMusicAction(MusicStream) {}
-bool NoObject() { return false; }
 void NoFastMouse(int, int, int) {}
 int NoFlip(bool) { return 0; }
 int NoPresent(const std::vector<D3DAppRect>&, int, int) { return 0; }
-bool ChatLineCreated() { return true; }
-bool NoSoundManager(WindowHandle) { return false; }
 void NoVideos(const std::vector<const char*>&) {}
 
 AppPorts DefaultPorts() {
@@ -30,33 +27,19 @@ AppPorts DefaultPorts() {
     p.cleanupFramework = D3DAppCleanup;
     p.setClearRects = D3DAppSetClearRects;
     p.showBackBuffer = D3DAppShowBackBuffer;
-    // Not connected: keyboard, mouse, joystick, fast mouse, chat line.
-    p.setDefaultKeyMap = NoAction;
-    p.snapshotKeyboard = NoAction;
-    p.enterMouseButtonKeys = NoAction;
-    p.snapshotMouse = NoAction;
-    p.flushMouseInput = NoAction;
-    p.openJoystick = NoAction;
-    p.releaseJoystick = NoAction;
-    p.fastMouseExists = NoObject;
+    // Not connected: the mouse object's creation, flip and copy need the
+    // display framework's surfaces. The other input calls and the sound
+    // calls are connected below.
     p.createFastMouse = NoFastMouse;
     p.destroyFastMouse = NoAction;
     p.fastMouseFlip = NoFlip;
     p.fastMousePresentRects = NoPresent;
     p.fastMouseShowWaitCursor = NoAction;
     p.fastMouseSetPageMode = NoAction;
-    p.createChatTextLine = ChatLineCreated;
-    p.deleteChatTextLine = NoAction;
-    // Not connected: sound manager and music streams.
-    p.createSoundManager = NoSoundManager;
-    p.soundManagerExists = NoObject;
-    p.deleteSoundManager = NoAction;
-    p.stopMusic = NoMusicAction;
-    p.stopAndDeleteMusic = NoMusicAction;
-    p.startMusicRepeating = NoMusicAction;
-    p.fadeOutMusic = NoMusicAction;
-    // Not connected: video player.
+    // Not connected: the video player needs the display framework's surfaces.
     p.playVideos = NoVideos;
+    ConnectInputPorts(p);
+    ConnectSoundPorts(p);
     return p;
 }
 

@@ -4,6 +4,7 @@
 #include "app/report_error.h"
 #include "app/shutdown.h"
 #include "host/system/host_window.h"
+#include "platform/input/fast_mouse.h"
 
 namespace velmora {
 namespace {
@@ -42,6 +43,7 @@ int64_t MainWndProc(WindowHandle window, uint32_t message, uint64_t wParam, int6
         ShutdownApp();
         return 0;
     }
+    if (FastMouse* mouse = GetFastMouse()) mouse->OnWindowMessage(message, wParam, lParam);
     if (stop) return result;
     if (App.wheelMessage != 0 && message == App.wheelMessage) {
         // Only whole single steps count; anything else is noise.

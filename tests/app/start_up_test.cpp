@@ -5,6 +5,7 @@
 
 #include "app/app_ports.h"
 #include "app/app_state.h"
+#include "app/shutdown.h"
 #include "app/win_main.h"
 #include "app_fixture.h"
 #include "frontend/shell.h"
@@ -155,7 +156,8 @@ TEST_F(StartUpTest, WindowSwitchOpensThe640x480WindowTitledVelmora) {
     EXPECT_NE(App.frameFunction, nullptr);
     EXPECT_EQ(TutorialMenuFlag, 1);  // no registry value: 1
     EXPECT_TRUE(boxes_.empty());
-    FileSystem::Destroy();
+    ShutdownApp();
+    EXPECT_EQ(GameFileSystem(), nullptr);
 }
 
 }  // namespace

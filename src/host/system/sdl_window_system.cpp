@@ -25,6 +25,9 @@ public:
             g_sdlMainWindow = nullptr;
         }
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // The window system goes last, when the program ends: SDL's other
+        // parts (and the desktop bus connection it opened) go with it.
+        SDL_Quit();
     }
 
     bool HasDisplay() const override { return true; }
