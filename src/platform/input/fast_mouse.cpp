@@ -102,6 +102,16 @@ int FastMouse::Init(FastMouseScreen* screen, bool startThread) {
     return 1;
 }
 
+void FastMouse::SetScreen(FastMouseScreen* screen) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    screen_ = screen;
+    pageMode_ = screen && screen->HasBackPage();
+    save_[0].pixels.saved = false;
+    save_[1].pixels.saved = false;
+    lastDrawnX_ = -1;
+    RecomputeLimits();
+}
+
 void FastMouse::Release() {
     SetCursor(nullptr);
     {

@@ -66,6 +66,10 @@ public:
     // 1 on success, 0 when the device cannot be taken.
     int Init(FastMouseScreen* screen, bool startThread = true);
     void Release();
+    // The presenter's hand-over of new display surfaces (after a mode
+    // change): the saved background is dropped, page mode and limits follow
+    // the new screen.
+    void SetScreen(FastMouseScreen* screen);
 
     int SetScale(int exponent);
     // The area the cursor lives in, in screen pixels (origin and size);

@@ -255,3 +255,51 @@ TEST(FastMouseThreadTest, ThreadDeliversDeviceButtonsAndStops) {
 
 }  // namespace
 }  // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+TEST_F(FastMouseTest, FrameCountBelowOneIsOneFrame) {
+    // A count of 0 would divide the bitmap height by zero.
+    CursorImage* image = mouse_->LoadCursor("WAIT", kKey, 0, 250, 0, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->frameCount, 1);
+    EXPECT_EQ(image->frameHeight, 36);
+    mouse_->FreeCursor(image);
+}
+
+TEST_F(FastMouseTest, AnimatedCursorAdvancesOnTimeOut) {
+    CursorImage* image = mouse_->LoadCursor("WAIT", kKey, 9, 250, 0, 0);
+    ASSERT_NE(image, nullptr);
+    mouse_->SetCursor(image);
+    EXPECT_EQ(screen_.Display(1, 0), kCursorColour);
+    clock_.Advance(250);
+    mouse_->ServiceOnce(0);  // no device event: a time-out redraws
+    EXPECT_EQ(image->currentFrame, 1);
+    EXPECT_EQ(screen_.Display(1, 0), kCursorColour + 1);
+    clock_.Advance(8 * 250);
+    mouse_->ServiceOnce(0);
+    EXPECT_EQ(image->currentFrame, 0);  // wrapped
+    EXPECT_EQ(screen_.Display(1, 0), kCursorColour);
+    mouse_->FreeCursor(image);
+}
+
+TEST_F(FastMouseTest, NewScreenDropsTheSavedBackground) {
+    CursorImage* image = mouse_->LoadCursor("ARROW", kKey, 1, 1000, 0, 0);
+    ASSERT_NE(image, nullptr);
+    mouse_->MoveTo(30, 20);
+    mouse_->SetCursor(image);
+    EXPECT_TRUE(mouse_->BackgroundSaved());
+    MemoryScreen small(8, 8, false);
+    small.FillDisplay(kBackground);
+    mouse_->SetScreen(&small);
+    EXPECT_FALSE(mouse_->BackgroundSaved());
+    EXPECT_EQ(mouse_->ScreenX(), 8);  // held inside the new screen
+    mouse_->MoveTo(2, 2);
+    EXPECT_EQ(small.CountDisplay(kCursorColour), 15);
+    mouse_->FreeCursor(image);
+    mouse_->SetScreen(&screen_);
+}
+
+}  // namespace
+}  // namespace velmora::testing
