@@ -7,6 +7,7 @@
 
 #include "heap_test_support.h"
 #include "platform/base/game_random.h"
+#include "platform/heap/heap_poison.h"
 
 namespace velmora::testing_heap {
 namespace {
@@ -155,6 +156,21 @@ TEST_F(HeapTest, DoubleFreeOfAVariableBlockIsRefused) {
     EXPECT_EQ(q, p);
     PoolFree(q);
     PoolFree(keep);
+}
+
+TEST_F(HeapTest, DamagedSmallBlockHeaderFreesNothing) {
+    auto* p = static_cast<uint8_t*>(PoolAlloc(pool_, 24, 0));
+    ASSERT_NE(p, nullptr);
+    heap_detail::RawStore8(p - 1, 200);  // no such size class
+    PoolFree(p);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].text, "MEM_BAD_BLOCK");
+    // Nothing went onto a free list: the next blocks are fresh ones.
+    EXPECT_NE(PoolAlloc(pool_, 24, 0), p);
+    EXPECT_EQ(heap_detail::PageOf(p)->blocksInUse, 2);
+    heap_detail::RawStore8(p - 1, 3);
+    EXPECT_EQ(PoolFree(p), 0);
+    EXPECT_EQ(heap_detail::PageOf(p)->blocksInUse, 1);
 }
 
 // A handler that runs into the same error again from inside itself.
