@@ -9,10 +9,8 @@
 #include "platform/file/file_system.h"
 #include "platform/file/file_test_util.h"
 #include "platform/file/lzh_decoder.h"
-// The fixture writers are compiled in: benchmarks do not link the test
-// support library.
-#include "support/lh5_encoder.cpp"
-#include "support/zpr_writer.cpp"
+#include "support/lh5_encoder.h"
+#include "support/zpr_writer.h"
 
 namespace velmora {
 namespace {
