@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "platform/base/clock.h"
+#include "platform/file/file_system.h"
 
 namespace velmora {
 
@@ -176,7 +178,11 @@ int VideoPlayer::PlayMovie(const char* path, int hold) {
     current_ = listB_;
     if (detached_ || !display_ || !window_) return 0;
 
-    video_ = opener_ ? opener_(path) : OpenHostVideo(path);
+    // Videos are read from disk, never from the archives; the file layer
+    // only finds the loose file's spelling (separators, letter case).
+    std::string onDisk = path ? path : "";
+    if (FileSystem* files = GameFileSystem(); files && path && !opener_) onDisk = files->ResolvePath(path);
+    video_ = opener_ ? opener_(path) : OpenHostVideo(onDisk.c_str());
     if (!video_) return 0;
     offsetX_ = (width_ - video_->Width()) / 2;
     offsetY_ = (height_ - video_->Height()) / 2;

@@ -9,6 +9,7 @@
 #include "host/video/changed_rects.h"
 #include "host/video/host_video.h"
 #include "platform/base/clock.h"
+#include "platform/file/file_system.h"
 #include "platform/video/memory_video_display.h"
 #include "platform/video/video_fakes.h"
 #include "platform/video/video_player.h"
@@ -44,6 +45,7 @@ public:
 
 class TempDir {
 public:
+    const std::string& Path() const { return path_; }
     TempDir() {
         char templ[] = "/tmp/velmora_video_XXXXXX";
         const char* made = mkdtemp(templ);
@@ -275,6 +277,25 @@ TEST(HostVideoTest, PlayerShowsARealVideoHeadless) {
     for (int f = 0; f < kFrames; ++f) EXPECT_EQ(shown[size_t(f)], FramePixels(f)) << f;
     EXPECT_EQ(display.palette[100].red, FramePalette(3)[300]);
     EXPECT_EQ(player.Detach(1), 1);
+}
+
+TEST(HostVideoTest, WindowsStylePathFindsTheLooseFileOnDisk) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg tool not installed";
+    ClockScope clock;
+    TempDir dir;
+    ASSERT_FALSE(MakeVideo(dir, false).empty());
+    ASSERT_EQ(std::system(("mkdir '" + dir.File("fmv") + "' && mv '" + dir.File("movie.avi") + "' '" +
+                           dir.File("fmv/Intro.avi") + "'").c_str()), 0);
+    ASSERT_NE(FileSystem::Create(dir.Path()), nullptr);
+    testing::FakeWindow window;
+    MemoryVideoDisplay display;
+    VideoPlayer player;
+    ASSERT_EQ(player.Attach(&window, &display, 40, 30), 1);
+    EXPECT_EQ(player.PlayMovie(".\\FMV\\intro.AVI", 0), 1);
+    EXPECT_TRUE(player.finished());
+    EXPECT_EQ(player.PlayMovie(".\\fmv\\absent.avi", 0), 0);
+    player.Detach(1);
+    FileSystem::Destroy();
 }
 
 }  // namespace
