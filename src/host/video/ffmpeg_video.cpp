@@ -3,6 +3,7 @@
 // stream (when there is one) is resampled to the sound device's format.
 #include <cstring>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 extern "C" {
@@ -11,6 +12,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
 }
 
 #include "host/sound/sound_device.h"
@@ -32,6 +34,7 @@ public:
         sound_.reset();
         for (AVPacket* p : videoPackets_) av_packet_free(&p);
         swr_free(&swr_);
+        sws_freeContext(sws_);
         avcodec_free_context(&audio_);
         avcodec_free_context(&video_);
         av_frame_free(&frame_);
@@ -70,6 +73,9 @@ private:
     // on the way are decoded and queued. False at the end of the video.
     bool DecodeVideoFrame();
     bool TakeFrame();
+    // A frame in another pixel format: its colours become palette entries
+    // (kept from frame to frame while they fit in 256).
+    bool TakeColourFrame();
     void DecodeSound(const AVPacket* packet);
     // Reads on until the sound queue holds enough to stay ahead of the
     // play cursor; video packets met on the way wait in videoPackets_.
@@ -81,6 +87,11 @@ private:
     AVCodecContext* video_ = nullptr;
     AVCodecContext* audio_ = nullptr;
     SwrContext* swr_ = nullptr;
+    SwsContext* sws_ = nullptr;
+    std::vector<uint8_t> bgra_;
+    std::unordered_map<uint32_t, uint8_t> colourIndex_;
+    uint32_t colours_[256] = {};
+    int coloursUsed_ = 0;
     AVPacket* packet_ = nullptr;
     AVFrame* frame_ = nullptr;
     int videoStream_ = -1;
@@ -147,6 +158,7 @@ void FfmpegVideo::OpenSound() {
     av_channel_layout_uninit(&in);
     if (made < 0 || swr_init(swr_) < 0) {
         swr_free(&swr_);
+        sws_freeContext(sws_);
         avcodec_free_context(&audio_);
         audioStream_ = -1;
         return;
@@ -197,7 +209,7 @@ bool FfmpegVideo::Open(const char* path, std::string& error) {
     pending_.assign(size_t(width_) * height_, 0);
     shown_.assign(size_t(width_) * height_, 0);
     if (!DecodeVideoFrame()) {
-        error = "the video is not 8-bit palettised or has no frame";
+        error = "no frame could be decoded";
         return false;
     }
     // A container that does not say how many frames it holds: the decoder
@@ -225,19 +237,93 @@ void FfmpegVideo::DecodeSound(const AVPacket* packet) {
     av_frame_free(&sound);
 }
 
-bool FfmpegVideo::TakeFrame() {
-    if (frame_->format != AV_PIX_FMT_PAL8 || !frame_->data[0] || !frame_->data[1]) return false;
-    const int32_t rows = frame_->height < height_ ? frame_->height : height_;
-    const int32_t cols = frame_->width < width_ ? frame_->width : width_;
-    for (int32_t y = 0; y < rows; ++y)
-        std::memcpy(&pending_[size_t(y) * width_], frame_->data[0] + size_t(y) * frame_->linesize[0], size_t(cols));
-    // The palette plane holds 256 native-endian words 0xAARRGGBB.
+bool FfmpegVideo::TakeColourFrame() {
+    sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, AVPixelFormat(frame_->format), width_,
+                                height_, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!sws_) return false;
+    bgra_.resize(size_t(width_) * height_ * 4);
+    uint8_t* planes[4] = {bgra_.data(), nullptr, nullptr, nullptr};
+    int pitches[4] = {width_ * 4, 0, 0, 0};
+    if (sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, planes, pitches) <= 0) return false;
+
+    const size_t count = size_t(width_) * height_;
+    auto colourAt = [&](size_t i) {
+        const uint8_t* p = &bgra_[i * 4];
+        return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    };
+    // The colours the palette already holds keep their entries; new ones
+    // take free entries. A frame that needs more starts a palette of its
+    // own, and one with more than 256 colours of its own is reduced to a
+    // fixed 3-3-2 palette.
+    bool fits = true;
+    for (size_t i = 0; i < count && fits; ++i) {
+        const uint32_t c = colourAt(i);
+        if (colourIndex_.count(c)) continue;
+        if (coloursUsed_ == 256) {
+            fits = false;
+            break;
+        }
+        colours_[coloursUsed_] = c;
+        colourIndex_[c] = uint8_t(coloursUsed_++);
+    }
+    if (!fits) {
+        colourIndex_.clear();
+        coloursUsed_ = 0;
+        fits = true;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t c = colourAt(i);
+            if (colourIndex_.count(c)) continue;
+            if (coloursUsed_ == 256) {
+                fits = false;
+                break;
+            }
+            colours_[coloursUsed_] = c;
+            colourIndex_[c] = uint8_t(coloursUsed_++);
+        }
+    }
+    if (fits) {
+        for (size_t i = 0; i < count; ++i) pending_[i] = colourIndex_[colourAt(i)];
+        for (int i = 0; i < 256; ++i) {
+            const uint32_t c = i < coloursUsed_ ? colours_[i] : 0;
+            pendingPalette_[i * 3] = uint8_t(c >> 16);
+            pendingPalette_[i * 3 + 1] = uint8_t(c >> 8);
+            pendingPalette_[i * 3 + 2] = uint8_t(c);
+        }
+        return true;
+    }
+    colourIndex_.clear();
+    coloursUsed_ = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t c = colourAt(i);
+        pending_[i] = uint8_t(((c >> 16) & 0xE0) | ((c >> 11) & 0x1C) | ((c >> 6) & 0x03));
+    }
     for (int i = 0; i < 256; ++i) {
-        uint32_t v;
-        std::memcpy(&v, frame_->data[1] + i * 4, 4);
-        pendingPalette_[i * 3] = uint8_t(v >> 16);
-        pendingPalette_[i * 3 + 1] = uint8_t(v >> 8);
-        pendingPalette_[i * 3 + 2] = uint8_t(v);
+        pendingPalette_[i * 3] = uint8_t((i >> 5) * 255 / 7);
+        pendingPalette_[i * 3 + 1] = uint8_t(((i >> 2) & 7) * 255 / 7);
+        pendingPalette_[i * 3 + 2] = uint8_t((i & 3) * 255 / 3);
+    }
+    return true;
+}
+
+bool FfmpegVideo::TakeFrame() {
+    if (!frame_->data[0] || frame_->width <= 0 || frame_->height <= 0) return false;
+    if (frame_->format != AV_PIX_FMT_PAL8) {
+        if (!TakeColourFrame()) return false;
+    } else {
+        if (!frame_->data[1]) return false;
+        const int32_t rows = frame_->height < height_ ? frame_->height : height_;
+        const int32_t cols = frame_->width < width_ ? frame_->width : width_;
+        for (int32_t y = 0; y < rows; ++y)
+            std::memcpy(&pending_[size_t(y) * width_], frame_->data[0] + size_t(y) * frame_->linesize[0],
+                        size_t(cols));
+        // The palette plane holds 256 native-endian words 0xAARRGGBB.
+        for (int i = 0; i < 256; ++i) {
+            uint32_t v;
+            std::memcpy(&v, frame_->data[1] + i * 4, 4);
+            pendingPalette_[i * 3] = uint8_t(v >> 16);
+            pendingPalette_[i * 3 + 1] = uint8_t(v >> 8);
+            pendingPalette_[i * 3 + 2] = uint8_t(v);
+        }
     }
     const AVRational tb = format_->streams[videoStream_]->time_base;
     int64_t pts = frame_->best_effort_timestamp;

@@ -60,9 +60,11 @@ public:
 };
 
 // Opens a video by its path on disk (never through the game's archives):
-// the container is probed, so any file whose video decodes to 8-bit
-// palettised frames plays. Null when the file cannot be opened or its video
-// is not palettised; error then says why.
+// the container is probed, so any file with a video stream plays. Frames
+// that decode to 8-bit palettised pixels are taken as they are; frames in
+// another format (an animated GIF decodes to true colour) get a palette of
+// their colours, exact while a frame has at most 256 of them. Null when the
+// file cannot be opened or has no decodable video; error then says why.
 std::unique_ptr<HostVideo> OpenHostVideo(const char* path, std::string* error = nullptr);
 
 // The sound device videos play their sound through. Without one (or with

@@ -191,21 +191,13 @@ TEST(HostVideoTest, SoundTrackPlaysThroughTheGivenDevice) {
     device->Release();
 }
 
-TEST(HostVideoTest, RefusesWhatItCannotPlay) {
+TEST(HostVideoTest, RefusesFilesWithoutVideo) {
     std::string error;
     EXPECT_EQ(OpenHostVideo("/nonexistent/velmora/intro.fmv", &error), nullptr);
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(OpenHostVideo(nullptr, &error), nullptr);
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg tool not installed";
     TempDir dir;
-    // True-colour video: not palettised.
-    const std::string rgb = dir.File("rgb.avi");
-    const std::string cmd = "ffmpeg -v error -nostdin -f lavfi -i testsrc=size=32x24:rate=10:duration=0.3 "
-                            "-c:v rawvideo -pix_fmt rgb24 -y '" + rgb + "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    error.clear();
-    EXPECT_EQ(OpenHostVideo(rgb.c_str(), &error), nullptr);
-    EXPECT_NE(error.find("palettised"), std::string::npos) << error;
     // Not a video at all.
     const std::string junk = dir.File("junk.fmv");
     std::FILE* f = std::fopen(junk.c_str(), "wb");
@@ -296,6 +288,68 @@ TEST(HostVideoTest, WindowsStylePathFindsTheLooseFileOnDisk) {
     EXPECT_EQ(player.PlayMovie(".\\fmv\\absent.avi", 0), 0);
     player.Detach(1);
     FileSystem::Destroy();
+}
+
+// The video stream of this file is palettised but the decoder gives true
+// colour (animated GIF): every pixel must still show its colour.
+TEST(HostVideoTest, AnimatedGifPlaysWithItsColours) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg tool not installed";
+    ClockScope clock;
+    TempDir dir;
+    ASSERT_FALSE(MakeVideo(dir, false).empty());
+    const std::string gif = dir.File("anim.gif");
+    const std::string cmd = "ffmpeg -v error -nostdin -f rawvideo -pix_fmt pal8 -s 32x24 -r 10 -i '" +
+                            dir.File("frames.raw") + "' -y '" + gif + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string error;
+    std::unique_ptr<HostVideo> video = OpenHostVideo(gif.c_str(), &error);
+    ASSERT_NE(video, nullptr) << error;
+    ASSERT_EQ(video->Width(), kW);
+    std::vector<uint8_t> target(size_t(kW) * kH);
+    video->ToBuffer(target.data(), kW, kH);
+    int frames = 0;
+    for (int guard = 0; guard < 50; ++guard) {
+        clock.clock.Advance(100);
+        if (video->Wait() != 0) continue;
+        const int f = video->CurrentFrame();
+        video->DoFrame();
+        const std::vector<uint8_t> px = FramePixels(f), pal = FramePalette(f);
+        for (int i = 0; i < kW * kH; ++i) {
+            const uint8_t* got = video->Palette() + target[size_t(i)] * 3;
+            const uint8_t* want = &pal[size_t(px[size_t(i)]) * 3];
+            ASSERT_EQ(std::vector<uint8_t>(got, got + 3), std::vector<uint8_t>(want, want + 3))
+                << "frame " << f << " pixel " << i;
+        }
+        ++frames;
+        if (video->CurrentFrame() >= video->FrameCount() - 1) break;
+        video->NextFrame();
+    }
+    EXPECT_EQ(frames, kFrames);
+}
+
+TEST(HostVideoTest, TrueColourVideoIsReducedToAPalette) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg tool not installed";
+    ClockScope clock;
+    TempDir dir;
+    const std::string rgb = dir.File("rgb.avi");
+    const std::string cmd = "ffmpeg -v error -nostdin -f lavfi -i testsrc=size=64x48:rate=10:duration=0.3 "
+                            "-c:v rawvideo -pix_fmt rgb24 -y '" + rgb + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string error;
+    std::unique_ptr<HostVideo> video = OpenHostVideo(rgb.c_str(), &error);
+    ASSERT_NE(video, nullptr) << error;
+    EXPECT_EQ(video->FrameCount(), 3);
+    std::vector<uint8_t> target(64 * 48, 0);
+    video->ToBuffer(target.data(), 64, 48);
+    ASSERT_EQ(video->Wait(), 0);
+    video->DoFrame();
+    int distinct = 0;
+    std::vector<bool> seen(256, false);
+    for (uint8_t v : target) {
+        distinct += !seen[v];
+        seen[v] = true;
+    }
+    EXPECT_GT(distinct, 4);
 }
 
 }  // namespace
