@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -107,6 +108,53 @@ TEST_F(HeapTest, DefaultPoolIsCreatedOnceAcrossThreads) {
     }
     for (auto& th : threads) th.join();
     for (HeapPool* p : seen) EXPECT_EQ(p, DefaultPool());
+}
+
+}  // namespace
+}  // namespace velmora::testing_heap
+
+namespace velmora::testing_heap {
+namespace {
+
+// Threads inside the error handler at once, and whether the box reported
+// the table of handler threads as full.
+std::atomic<int> g_inside{0};
+std::atomic<int> g_tooManyShown{0};
+
+int BlockingHandler(const HeapErrorInfo&) {
+    ++g_inside;
+    // Stay inside until every slot is taken and the extra thread was refused
+    // (with a generous bound, so that a fault fails the test instead of
+    // hanging it).
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (g_tooManyShown.load() == 0 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    return 0;
+}
+
+HeapBoxAnswer CountingBox(const char*, const char* text, bool, bool) {
+    if (std::strcmp(text, "\n\rMemory errors in too many threads concurrently.\n\r") == 0) ++g_tooManyShown;
+    return HeapBoxAnswer::kIgnore;
+}
+
+TEST_F(HeapTest, AtMost25ThreadsAreInsideTheHandler) {
+    SetHeapErrorHandler(&BlockingHandler);
+    SetHeapErrorBoxHook(&CountingBox);
+    g_inside = 0;
+    g_tooManyShown = 0;
+    InjectVmFailuresForTesting(1 << 20);
+    std::atomic<int> nulls{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 26; ++t) {
+        threads.emplace_back([&] {
+            if (!PoolAlloc(pool_, 10000, 0)) ++nulls;
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(g_inside.load(), 25);
+    EXPECT_EQ(g_tooManyShown.load(), 1);
+    EXPECT_EQ(nulls.load(), 26);
+    InjectVmFailuresForTesting(0);
+    SetHeapErrorBoxHook(&ScriptedBox);
 }
 
 }  // namespace
