@@ -27,8 +27,15 @@ void InjectVmFailuresForTesting(int count) { g_injectedFailures.store(count < 0 
 void* VmReserve(size_t size) {
     if (TakeInjectedFailure()) return nullptr;
     if (size == 0 || size > SIZE_MAX - kVmRegionAlignment) return nullptr;
-    // Over-reserve by one alignment unit, then trim both ends so that the
-    // region starts on a 64 KB boundary, as the system's reservations did.
+    // Regions are multiples of 64 KB and the system tends to place a new
+    // mapping right next to the previous one, so the plain request is often
+    // aligned already.
+    void* first = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (first == MAP_FAILED) return nullptr;
+    if ((reinterpret_cast<uintptr_t>(first) & (kVmRegionAlignment - 1)) == 0) return first;
+    munmap(first, size);
+    // Otherwise over-reserve by one alignment unit, then trim both ends so
+    // that the region starts on a 64 KB boundary.
     size_t span = size + kVmRegionAlignment;
     void* raw = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (raw == MAP_FAILED) return nullptr;
