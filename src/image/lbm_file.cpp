@@ -39,7 +39,9 @@ void PatchBeU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
     out[at + 3] = uint8_t(v);
 }
 
-void PutId(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
+void PutId(std::vector<uint8_t>& out, const char* id) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(id[i]));
+}
 
 struct BitmapHeader {
     uint16_t width = 0, height = 0;
@@ -184,6 +186,7 @@ std::vector<uint8_t> BuildLbmFile(const uint8_t* pixels, const uint8_t* palette,
     std::vector<uint8_t> out;
     if (!pixels || !palette || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
         return out;
+    out.reserve(824 + size_t(height) * (size_t(width) + size_t(width) / 64 + 4));
     PutId(out, "FORM");
     PutBeU32(out, 0);
     PutId(out, "PBM ");
