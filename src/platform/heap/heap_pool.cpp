@@ -302,10 +302,12 @@ HeapPool* PoolCreate(uint16_t flags, uint32_t pageSize, uint32_t fixedBlockSize)
 
 int PoolDestroy(HeapPool* pool) {
     if (!CheckPool(pool)) return -1;
-    HeapLockGuard global(g_globalLock, true);
-    UnlinkPool(pool);
     {
+        // Pool lock first, then the global one: the order every other path
+        // takes (an error report holds its pool and takes the global lock).
         HeapLockGuard guard(pool->lock, Serialised(pool));
+        HeapLockGuard global(g_globalLock, true);
+        UnlinkPool(pool);
         pool->signature = 0;
         for (int kind = 0; kind < kPageKindCount; ++kind) {
             while (pool->rings[kind]) ReleasePage(pool, pool->rings[kind]->page);
