@@ -48,7 +48,7 @@ int RunDisplayDemo(int frames, bool fullscreen) {
     if (Failed(hr = dd->CreateSurface(desc, front.Out()))) return Fail("creating the flip chain", hr);
     if (Failed(hr = front->GetAttachedSurface(DDSCAPS_BACKBUFFER, back.Out()))) return Fail("GetAttachedSurface", hr);
 
-    const bool windowed = !DisplayIsHeadless();
+    const bool windowed = !DisplayIsHeadless();  // a display exists
     for (int frame = 0; frame < frames; ++frame) {
         SurfaceView view;
         if (Failed(hr = back->LockView(&view))) return Fail("locking the back buffer", hr);
@@ -66,7 +66,8 @@ int RunDisplayDemo(int frames, bool fullscreen) {
                 if (e.type == SDL_QUIT || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) frame = frames;
         }
     }
-    std::printf("Display demo: %d frames shown %s.\n", frames, windowed ? "in a window" : "headless");
+    std::printf("Display demo: %d frames shown %s.\n", frames,
+                !windowed ? "headless" : fullscreen ? "full screen" : "in a window");
     return 0;
 }
 

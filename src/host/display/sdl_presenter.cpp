@@ -46,7 +46,10 @@ bool VideoReady() {
 
 class SdlPresenter final : public FramePresenter {
 public:
-    ~SdlPresenter() override { DropRenderer(); if (ownWindow_ && window_) SDL_DestroyWindow(window_); }
+    ~SdlPresenter() override {
+        DropRenderer();
+        if (ownWindow_ && window_) SDL_DestroyWindow(window_);
+    }
 
     void SetFullscreen(bool fullscreen) override {
         fullscreen_ = fullscreen;
@@ -134,6 +137,7 @@ private:
             DropRenderer();
             if (ownWindow_ && window_) SDL_DestroyWindow(window_);
             window_ = linked;
+            windowId_ = SDL_GetWindowID(window_);
             ownWindow_ = false;
             SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         } else if (!linked && window_ && !ownWindow_) {
@@ -144,6 +148,7 @@ private:
             const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
             window_ = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
             ownWindow_ = window_ != nullptr;
+            windowId_ = window_ ? SDL_GetWindowID(window_) : 0;
         }
         return window_ != nullptr;
     }
@@ -158,8 +163,11 @@ private:
     }
 
     void DropRenderer() {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
+        // A window destroyed by its owner took our renderer and texture with
+        // it; look the window up by its id before touching either.
+        const bool windowAlive = window_ && SDL_GetWindowFromID(windowId_) == window_;
+        if (texture_ && windowAlive) SDL_DestroyTexture(texture_);
+        if (renderer_ && windowAlive) SDL_DestroyRenderer(renderer_);
         texture_ = nullptr;
         renderer_ = nullptr;
         textureWidth_ = textureHeight_ = 0;
@@ -167,6 +175,7 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
+    Uint32 windowId_ = 0;
     bool ownWindow_ = false;
     bool fullscreen_ = false;
     SDL_Renderer* renderer_ = nullptr;
