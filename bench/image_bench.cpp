@@ -40,14 +40,14 @@ void Free(uint8_t*& pixels, uint8_t*& palette) {
 }
 
 void BM_GifRead640x480(benchmark::State& state) {
-    testing::GifSpec spec;
-    spec.globalPalette = Palette();
-    testing::GifImageSpec image;
+    testing::GifFixture fixture;
+    fixture.globalPalette = Palette();
+    testing::GifImageFixture image;
     image.width = kW;
     image.height = kH;
     image.pixels = Picture();
-    spec.images.push_back(image);
-    const std::vector<uint8_t> file = testing::BuildGif(spec);
+    fixture.images.push_back(image);
+    const std::vector<uint8_t> file = testing::BuildGif(fixture);
     for (auto _ : state) {
         uint8_t *pixels = nullptr, *palette = nullptr;
         int32_t w, h;
@@ -72,12 +72,12 @@ void BM_LbmWriteAndRead640x480(benchmark::State& state) {
 BENCHMARK(BM_LbmWriteAndRead640x480);
 
 void BM_PcxRead640x480(benchmark::State& state) {
-    testing::PcxSpec spec;
-    spec.width = kW;
-    spec.height = kH;
-    spec.pixels = Picture();
-    spec.palette = Palette();
-    const std::vector<uint8_t> file = testing::BuildPcx(spec);
+    testing::PcxFixture fixture;
+    fixture.width = kW;
+    fixture.height = kH;
+    fixture.pixels = Picture();
+    fixture.palette = Palette();
+    const std::vector<uint8_t> file = testing::BuildPcx(fixture);
     for (auto _ : state) {
         uint8_t *pixels = nullptr, *palette = nullptr;
         int32_t w, h;
@@ -90,19 +90,19 @@ BENCHMARK(BM_PcxRead640x480);
 
 void BM_FlicTenFrames320x200(benchmark::State& state) {
     const uint16_t w = 320, h = 200;
-    testing::FlicSpec spec;
-    spec.width = w;
-    spec.height = h;
+    testing::FlicFixture fixture;
+    fixture.width = w;
+    fixture.height = h;
     std::vector<uint8_t> prev(size_t(w) * h), cur;
     for (size_t i = 0; i < prev.size(); ++i) prev[i] = uint8_t(i % 251);
-    spec.frames.push_back({{testing::FlicColour256Chunk(Palette()), testing::FlicByteRunChunk(prev, w, h)}});
+    fixture.frames.push_back({{testing::FlicColour256Chunk(Palette()), testing::FlicByteRunChunk(prev, w, h)}});
     for (int f = 1; f < 10; ++f) {
         cur = prev;
         for (int y = 20 * f % h; y < h; y += 7) cur[size_t(y) * w + size_t(f * 13 % w)] ^= 0x55;
-        spec.frames.push_back({{testing::FlicByteDeltaChunk(prev, cur, w, h)}});
+        fixture.frames.push_back({{testing::FlicByteDeltaChunk(prev, cur, w, h)}});
         prev = cur;
     }
-    const std::vector<uint8_t> file = testing::BuildFlic(spec);
+    const std::vector<uint8_t> file = testing::BuildFlic(fixture);
     for (auto _ : state) {
         ImageFile* image = LoadFlicData(nullptr, file);
         benchmark::DoNotOptimize(image);

@@ -11,7 +11,7 @@ namespace {
 
 using testing::FlicChunk;
 using testing::FlicFrame;
-using testing::FlicSpec;
+using testing::FlicFixture;
 using testing::ImagePtr;
 using testing::TempDir;
 
@@ -41,13 +41,13 @@ TEST(FlicTest, TwoFrameFliDecodesRunsDeltasAndSixLevelColours) {
     std::vector<uint8_t> b = a;
     for (int x = 2; x < 19; ++x) b[size_t(4) * w + x] = uint8_t(x);
     b[size_t(10) * w + 22] = 99;
-    FlicSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.frames.push_back({{testing::FlicColour64Chunk(Palette64()), testing::FlicByteRunChunk(a, w, h)}});
-    spec.frames.push_back({{testing::FlicByteDeltaChunk(a, b, w, h)}});
+    FlicFixture fixture;
+    fixture.width = w;
+    fixture.height = h;
+    fixture.frames.push_back({{testing::FlicColour64Chunk(Palette64()), testing::FlicByteRunChunk(a, w, h)}});
+    fixture.frames.push_back({{testing::FlicByteDeltaChunk(a, b, w, h)}});
     const std::string path = dir.File("anim.FLI");
-    testing::WriteBytes(path, testing::BuildFlic(spec));
+    testing::WriteBytes(path, testing::BuildFlic(fixture));
 
     ImagePtr image(LoadImageFile(nullptr, path.c_str()));
     ASSERT_NE(image, nullptr);
@@ -68,16 +68,16 @@ TEST(FlicTest, FlcWithPrefixChunkCopyBlackAndEmptyFrames) {
     TempDir dir;
     const uint16_t w = 9, h = 5;
     const std::vector<uint8_t> a = Picture(w, h, 4);
-    FlicSpec spec;
-    spec.magic = 0xAF12;
-    spec.prefixChunk = true;
-    spec.width = w;
-    spec.height = h;
-    spec.frames.push_back({{testing::FlicColour256Chunk(testing::TestPalette()), testing::FlicCopyChunk(a)}});
-    spec.frames.push_back({});  // no chunks: the previous frame again
-    spec.frames.push_back({{testing::FlicBlackChunk(), {18, {1, 2, 3, 4}}, {0x1234, {5}}}});
+    FlicFixture fixture;
+    fixture.magic = 0xAF12;
+    fixture.prefixChunk = true;
+    fixture.width = w;
+    fixture.height = h;
+    fixture.frames.push_back({{testing::FlicColour256Chunk(testing::TestPalette()), testing::FlicCopyChunk(a)}});
+    fixture.frames.push_back({});  // no chunks: the previous frame again
+    fixture.frames.push_back({{testing::FlicBlackChunk(), {18, {1, 2, 3, 4}}, {0x1234, {5}}}});
     const std::string path = dir.File("anim.flc");
-    testing::WriteBytes(path, testing::BuildFlic(spec));
+    testing::WriteBytes(path, testing::BuildFlic(fixture));
     ImagePtr image(LoadImageFile(nullptr, path.c_str()));
     ASSERT_NE(image, nullptr);
     auto frames = Frames(image.get());
@@ -105,14 +105,14 @@ TEST(FlicTest, WordDeltaSkipsLinesSetsLastPixelAndCopiesPairs) {
     c.U8(6);
     c.I8(-2);            // (7, 6) twice from x 6: the second pair is cut
     c.U8(7); c.U8(6);
-    FlicSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.magic = 0xAF12;
-    spec.frames.push_back({{{7, c.Take()}}});
+    FlicFixture fixture;
+    fixture.width = w;
+    fixture.height = h;
+    fixture.magic = 0xAF12;
+    fixture.frames.push_back({{{7, c.Take()}}});
     FlicFile file;
     FlicHeader header;
-    ASSERT_EQ(OpenFlicData(testing::BuildFlic(spec), file, header), 0);
+    ASSERT_EQ(OpenFlicData(testing::BuildFlic(fixture), file, header), 0);
     uint8_t* pixels = nullptr;
     uint8_t* palette = nullptr;
     EXPECT_EQ(DecodeFlicFrame(file, header, nullptr, nullptr, pixels, palette), 0);
@@ -135,13 +135,13 @@ TEST(FlicTest, ColourPacketsSkipAndWrapTheIndex) {
     c.U8(1);    // skip to 2
     c.U8(1);
     c.U8(40); c.U8(41); c.U8(42);
-    FlicSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.frames.push_back({{{4, c.Take()}}});
+    FlicFixture fixture;
+    fixture.width = 2;
+    fixture.height = 2;
+    fixture.frames.push_back({{{4, c.Take()}}});
     FlicFile file;
     FlicHeader header;
-    ASSERT_EQ(OpenFlicData(testing::BuildFlic(spec), file, header), 0);
+    ASSERT_EQ(OpenFlicData(testing::BuildFlic(fixture), file, header), 0);
     uint8_t* pixels = nullptr;
     uint8_t* palette = nullptr;
     EXPECT_EQ(DecodeFlicFrame(file, header, nullptr, nullptr, pixels, palette), 0);
@@ -157,14 +157,14 @@ TEST(FlicTest, ColourPacketsSkipAndWrapTheIndex) {
 TEST(FlicTest, BadFrameMagicKeepsTheCopyOfThePreviousFrame) {
     const uint16_t w = 4, h = 2;
     const std::vector<uint8_t> a = Picture(w, h, 1);
-    FlicSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.frames.push_back({{testing::FlicCopyChunk(a)}});
+    FlicFixture fixture;
+    fixture.width = w;
+    fixture.height = h;
+    fixture.frames.push_back({{testing::FlicCopyChunk(a)}});
     FlicFrame bad;
     bad.magic = 0x1234;
-    spec.frames.push_back(bad);
-    ImagePtr image(LoadFlicData(nullptr, testing::BuildFlic(spec)));
+    fixture.frames.push_back(bad);
+    ImagePtr image(LoadFlicData(nullptr, testing::BuildFlic(fixture)));
     ASSERT_NE(image, nullptr);
     auto frames = Frames(image.get());
     ASSERT_EQ(frames.size(), 2u);
@@ -173,14 +173,14 @@ TEST(FlicTest, BadFrameMagicKeepsTheCopyOfThePreviousFrame) {
 
 TEST(FlicTest, FramesAreAppendedToAGivenImage) {
     const uint16_t w = 3, h = 3;
-    FlicSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.frames.push_back({{testing::FlicCopyChunk(Picture(w, h, 2))}});
-    spec.frames.push_back({{testing::FlicBlackChunk()}});
+    FlicFixture fixture;
+    fixture.width = w;
+    fixture.height = h;
+    fixture.frames.push_back({{testing::FlicCopyChunk(Picture(w, h, 2))}});
+    fixture.frames.push_back({{testing::FlicBlackChunk()}});
     ImageFile* given = new ImageFile();
     ImagePtr owner(given);
-    EXPECT_EQ(LoadFlicData(given, testing::BuildFlic(spec)), given);
+    EXPECT_EQ(LoadFlicData(given, testing::BuildFlic(fixture)), given);
     auto frames = Frames(given);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(testing::Pixels(*frames[1]), Picture(w, h, 2));
@@ -191,24 +191,24 @@ TEST(FlicTest, FramesAreAppendedToAGivenImage) {
 }
 
 TEST(FlicTest, FramesTheFileDoesNotHoldAreNotMadeUp) {
-    FlicSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.frameCount = 60000;
-    spec.frames.push_back({{testing::FlicBlackChunk()}});
-    spec.frames.push_back({{testing::FlicBlackChunk()}});
-    ImagePtr image(LoadFlicData(nullptr, testing::BuildFlic(spec)));
+    FlicFixture fixture;
+    fixture.width = 2;
+    fixture.height = 2;
+    fixture.frameCount = 60000;
+    fixture.frames.push_back({{testing::FlicBlackChunk()}});
+    fixture.frames.push_back({{testing::FlicBlackChunk()}});
+    ImagePtr image(LoadFlicData(nullptr, testing::BuildFlic(fixture)));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(Frames(image.get()).size(), 2u);
 }
 
 TEST(FlicTest, FrameWithoutChunksButPaddedSizeKeepsTheNextFrameAligned) {
     const uint16_t w = 3, h = 1;
-    FlicSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.frames.push_back({{testing::FlicCopyChunk({1, 2, 3})}});
-    std::vector<uint8_t> file = testing::BuildFlic(spec);
+    FlicFixture fixture;
+    fixture.width = w;
+    fixture.height = h;
+    fixture.frames.push_back({{testing::FlicCopyChunk({1, 2, 3})}});
+    std::vector<uint8_t> file = testing::BuildFlic(fixture);
     // An empty frame of 20 bytes (4 bytes of padding), then a copy frame.
     ByteWriter empty;
     empty.U32(20);
@@ -256,10 +256,10 @@ TEST(FlicTest, ChunksAndPacketsOutsideTheFrameAreRefused) {
         frame.U16(1);
         frame.Zeros(8);
         frame.Append(c.chunkBytes.data(), c.chunkBytes.size());
-        FlicSpec spec;
-        spec.width = w;
-        spec.height = h;
-        std::vector<uint8_t> file = testing::BuildFlic(spec);
+        FlicFixture fixture;
+        fixture.width = w;
+        fixture.height = h;
+        std::vector<uint8_t> file = testing::BuildFlic(fixture);
         file.insert(file.end(), frame.Data().begin(), frame.Data().end());
         StoreU16LE(file.data() + 6, 1);
         FlicFile f;
@@ -285,28 +285,28 @@ TEST(FlicTest, WritesOutsideThePictureAreDropped) {
         delta.I8(-9);
         delta.U8(5);
     }
-    FlicSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.frames.push_back({{{12, delta.Take()}}});
-    ImagePtr image(LoadFlicData(nullptr, testing::BuildFlic(spec)));
+    FlicFixture fixture;
+    fixture.width = w;
+    fixture.height = h;
+    fixture.frames.push_back({{{12, delta.Take()}}});
+    ImagePtr image(LoadFlicData(nullptr, testing::BuildFlic(fixture)));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(testing::Pixels(*image), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 5, 5}));
 }
 
 TEST(FlicTest, HeaderChecks) {
-    FlicSpec spec;
-    spec.width = 2;
-    spec.height = 2;
-    spec.frames.push_back({{testing::FlicBlackChunk()}});
+    FlicFixture fixture;
+    fixture.width = 2;
+    fixture.height = 2;
+    fixture.frames.push_back({{testing::FlicBlackChunk()}});
     FlicFile f;
     FlicHeader header;
-    spec.depth = 16;
-    EXPECT_EQ(OpenFlicData(testing::BuildFlic(spec), f, header), 1);
-    spec.depth = 8;
-    spec.magic = 0xAF13;
-    EXPECT_EQ(OpenFlicData(testing::BuildFlic(spec), f, header), 1);
-    std::vector<uint8_t> shortFile = testing::BuildFlic(FlicSpec{});
+    fixture.depth = 16;
+    EXPECT_EQ(OpenFlicData(testing::BuildFlic(fixture), f, header), 1);
+    fixture.depth = 8;
+    fixture.magic = 0xAF13;
+    EXPECT_EQ(OpenFlicData(testing::BuildFlic(fixture), f, header), 1);
+    std::vector<uint8_t> shortFile = testing::BuildFlic(FlicFixture{});
     shortFile.resize(100);
     EXPECT_EQ(OpenFlicData(shortFile, f, header), 1);
 }
@@ -315,12 +315,12 @@ TEST(FlicTest, TruncatedAndDamagedFilesLoadSafely) {
     const uint16_t w = 11, h = 7;
     const std::vector<uint8_t> a = Picture(w, h, 0);
     const std::vector<uint8_t> b = Picture(w, h, 5);
-    FlicSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.frames.push_back({{testing::FlicColour64Chunk(Palette64()), testing::FlicByteRunChunk(a, w, h)}});
-    spec.frames.push_back({{testing::FlicByteDeltaChunk(a, b, w, h)}});
-    const std::vector<uint8_t> file = testing::BuildFlic(spec);
+    FlicFixture fixture;
+    fixture.width = w;
+    fixture.height = h;
+    fixture.frames.push_back({{testing::FlicColour64Chunk(Palette64()), testing::FlicByteRunChunk(a, w, h)}});
+    fixture.frames.push_back({{testing::FlicByteDeltaChunk(a, b, w, h)}});
+    const std::vector<uint8_t> file = testing::BuildFlic(fixture);
     for (size_t n = 0; n < file.size(); ++n) {
         ImagePtr image(LoadFlicData(nullptr, std::vector<uint8_t>(file.begin(), file.begin() + long(n))));
         if (n < 128) {

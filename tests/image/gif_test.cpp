@@ -8,8 +8,8 @@
 namespace velmora {
 namespace {
 
-using testing::GifImageSpec;
-using testing::GifSpec;
+using testing::GifImageFixture;
+using testing::GifFixture;
 using testing::ImagePtr;
 using testing::TempDir;
 
@@ -35,8 +35,8 @@ std::vector<uint8_t> Picture(int w, int h, int colours, int seed = 0) {
     return p;
 }
 
-GifImageSpec Image(int w, int h, std::vector<uint8_t> pixels) {
-    GifImageSpec image;
+GifImageFixture Image(int w, int h, std::vector<uint8_t> pixels) {
+    GifImageFixture image;
     image.width = uint16_t(w);
     image.height = uint16_t(h);
     image.pixels = std::move(pixels);
@@ -45,63 +45,63 @@ GifImageSpec Image(int w, int h, std::vector<uint8_t> pixels) {
 
 TEST(GifTest, DecodesAPictureWithTheGlobalTable) {
     TempDir dir;
-    GifSpec spec;
-    spec.screenWidth = 40;
-    spec.screenHeight = 30;
-    spec.globalPalette = Palette(16);
-    spec.withExtensions = true;
-    spec.images.push_back(Image(40, 30, Picture(40, 30, 16)));
+    GifFixture fixture;
+    fixture.screenWidth = 40;
+    fixture.screenHeight = 30;
+    fixture.globalPalette = Palette(16);
+    fixture.withExtensions = true;
+    fixture.images.push_back(Image(40, 30, Picture(40, 30, 16)));
     const std::string path = dir.File("pic.Gif");
-    testing::WriteBytes(path, testing::BuildGif(spec));
+    testing::WriteBytes(path, testing::BuildGif(fixture));
     ImagePtr image(LoadImageFile(nullptr, path.c_str()));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, 40);
     EXPECT_EQ(image->height, 30);
-    EXPECT_EQ(testing::Pixels(*image), spec.images[0].pixels);
-    EXPECT_EQ(std::vector<uint8_t>(image->palette, image->palette + 48), spec.globalPalette);
+    EXPECT_EQ(testing::Pixels(*image), fixture.images[0].pixels);
+    EXPECT_EQ(std::vector<uint8_t>(image->palette, image->palette + 48), fixture.globalPalette);
     EXPECT_EQ(image->palette[48], 0);  // entries beyond the table
 }
 
 TEST(GifTest, TableFillsAndClearsOnALargePicture) {
     // 256 colours in busy rows fill the 4096-entry table several times.
-    GifSpec spec;
-    spec.version = "87a";
-    spec.globalPalette = Palette(256);
+    GifFixture fixture;
+    fixture.version = "87a";
+    fixture.globalPalette = Palette(256);
     std::vector<uint8_t> pixels(300 * 200);
     uint32_t v = 12345;
     for (auto& p : pixels) {
         v = v * 1103515245u + 12345u;
         p = uint8_t((v >> 16) % 23 + ((&p - pixels.data()) % 300 > 150 ? 200 : 0));
     }
-    spec.images.push_back(Image(300, 200, pixels));
+    fixture.images.push_back(Image(300, 200, pixels));
     OwnedImage image;
-    ASSERT_EQ(ReadGif(testing::BuildGif(spec), image), 0);
+    ASSERT_EQ(ReadGif(testing::BuildGif(fixture), image), 0);
     EXPECT_EQ(testing::Pixels(image), pixels);
 }
 
 TEST(GifTest, LongStringsOfOneColourDecode) {
     // One colour throughout: every table entry is one longer than the last,
     // so strings grow to thousands of pixels.
-    GifSpec spec;
-    spec.globalPalette = Palette(4);
+    GifFixture fixture;
+    fixture.globalPalette = Palette(4);
     std::vector<uint8_t> pixels(1200 * 1000, 3);
-    spec.images.push_back(Image(1200, 1000, pixels));
+    fixture.images.push_back(Image(1200, 1000, pixels));
     OwnedImage image;
-    ASSERT_EQ(ReadGif(testing::BuildGif(spec), image), 0);
+    ASSERT_EQ(ReadGif(testing::BuildGif(fixture), image), 0);
     EXPECT_EQ(testing::Pixels(image), pixels);
 }
 
 TEST(GifTest, LocalTableAndInterlaceAndLastImageWins) {
-    GifSpec spec;
-    spec.globalPalette = Palette(2);
-    spec.images.push_back(Image(8, 8, Picture(8, 8, 2)));
-    GifImageSpec second = Image(9, 19, Picture(9, 19, 8, 3));
+    GifFixture fixture;
+    fixture.globalPalette = Palette(2);
+    fixture.images.push_back(Image(8, 8, Picture(8, 8, 2)));
+    GifImageFixture second = Image(9, 19, Picture(9, 19, 8, 3));
     second.interlaced = true;
     second.localPalette = Palette(8);
     for (auto& b : second.localPalette) b = uint8_t(255 - b);
-    spec.images.push_back(second);
+    fixture.images.push_back(second);
     OwnedImage image;
-    ASSERT_EQ(ReadGif(testing::BuildGif(spec), image), 0);
+    ASSERT_EQ(ReadGif(testing::BuildGif(fixture), image), 0);
     EXPECT_EQ(image.width, 9);
     EXPECT_EQ(image.height, 19);
     EXPECT_EQ(testing::Pixels(image), second.pixels);
@@ -110,12 +110,12 @@ TEST(GifTest, LocalTableAndInterlaceAndLastImageWins) {
 
 TEST(GifTest, SmallTableWithMinimumCodeSizeTwo) {
     // Two colours, code size 2: clear is 4 and end is 5.
-    GifSpec spec;
-    spec.globalPalette = Palette(2);
-    spec.images.push_back(Image(3, 2, {}));
-    spec.images[0].pixels.clear();
-    spec.trailer = true;
-    std::vector<uint8_t> gif = testing::BuildGif(spec);
+    GifFixture fixture;
+    fixture.globalPalette = Palette(2);
+    fixture.images.push_back(Image(3, 2, {}));
+    fixture.images[0].pixels.clear();
+    fixture.trailer = true;
+    std::vector<uint8_t> gif = testing::BuildGif(fixture);
     // Replace the encoded data by a hand-made stream: clear, 1, 0, 6 (the
     // entry "1 0" just defined), 0 (now 4 bits wide), end.
     const size_t dataAt = gif.size() - 1 - testing::EncodeGifLzw({}, 2).size();
@@ -131,22 +131,22 @@ TEST(GifTest, SmallTableWithMinimumCodeSizeTwo) {
 TEST(GifTest, ColourTableLargerThanTheCodeSizeKeepsTableCodes) {
     // 256 colours but pixels below 4 coded with code size 2: table codes
     // 6.. must not be taken for colours 6...
-    GifSpec spec;
-    spec.globalPalette = Palette(256);
-    GifImageSpec image = Image(16, 16, Picture(16, 16, 4));
+    GifFixture fixture;
+    fixture.globalPalette = Palette(256);
+    GifImageFixture image = Image(16, 16, Picture(16, 16, 4));
     image.minCodeSize = 2;
-    spec.images.push_back(image);
+    fixture.images.push_back(image);
     OwnedImage out;
-    ASSERT_EQ(ReadGif(testing::BuildGif(spec), out), 0);
+    ASSERT_EQ(ReadGif(testing::BuildGif(fixture), out), 0);
     EXPECT_EQ(testing::Pixels(out), image.pixels);
 }
 
 std::vector<uint8_t> WithCodes(const std::vector<std::pair<int, int>>& codes, int m = 2) {
-    GifSpec spec;
-    spec.globalPalette = Palette(4);
-    spec.images.push_back(Image(4, 4, std::vector<uint8_t>(16, 0)));
-    std::vector<uint8_t> gif = testing::BuildGif(spec);
-    const size_t dataAt = gif.size() - 1 - testing::EncodeGifLzw(spec.images[0].pixels, 2).size();
+    GifFixture fixture;
+    fixture.globalPalette = Palette(4);
+    fixture.images.push_back(Image(4, 4, std::vector<uint8_t>(16, 0)));
+    std::vector<uint8_t> gif = testing::BuildGif(fixture);
+    const size_t dataAt = gif.size() - 1 - testing::EncodeGifLzw(fixture.images[0].pixels, 2).size();
     gif.resize(dataAt);
     auto data = testing::PackGifCodes(m, codes);
     gif.insert(gif.end(), data.begin(), data.end());
@@ -174,15 +174,15 @@ TEST(GifTest, MalformedFilesAreRefused) {
         cases.push_back({"data ends inside the image", gif, -5});
     }
     {
-        GifSpec spec;
-        spec.images.push_back(Image(2, 2, {0, 0, 0, 0}));
-        cases.push_back({"no colour table", testing::BuildGif(spec), -10});
+        GifFixture fixture;
+        fixture.images.push_back(Image(2, 2, {0, 0, 0, 0}));
+        cases.push_back({"no colour table", testing::BuildGif(fixture), -10});
     }
     {
-        GifSpec spec;
-        spec.version = "88a";
-        spec.globalPalette = Palette(2);
-        cases.push_back({"unknown version", testing::BuildGif(spec), -4});
+        GifFixture fixture;
+        fixture.version = "88a";
+        fixture.globalPalette = Palette(2);
+        cases.push_back({"unknown version", testing::BuildGif(fixture), -4});
     }
     {
         auto gif = WithCodes({{4, 3}, {5, 3}});
@@ -190,23 +190,23 @@ TEST(GifTest, MalformedFilesAreRefused) {
         cases.push_back({"not GIF", gif, -4});
     }
     {
-        GifSpec spec;
-        spec.globalPalette = Palette(2);
-        cases.push_back({"no image", testing::BuildGif(spec), -3});
+        GifFixture fixture;
+        fixture.globalPalette = Palette(2);
+        cases.push_back({"no image", testing::BuildGif(fixture), -3});
     }
     {
-        GifSpec spec;
-        spec.globalPalette = Palette(2);
-        auto gif = testing::BuildGif(spec);
+        GifFixture fixture;
+        fixture.globalPalette = Palette(2);
+        auto gif = testing::BuildGif(fixture);
         gif.insert(gif.end() - 1, 0x77);
         cases.push_back({"unknown block", gif, -1});
     }
     cases.push_back({"short header", {'G', 'I', 'F', '8', '9', 'a', 1}, -3});
     {
-        GifSpec spec;
-        spec.globalPalette = Palette(2);
-        spec.images.push_back(Image(65535, 65535, {}));
-        auto gif = testing::BuildGif(spec);
+        GifFixture fixture;
+        fixture.globalPalette = Palette(2);
+        fixture.images.push_back(Image(65535, 65535, {}));
+        auto gif = testing::BuildGif(fixture);
         cases.push_back({"huge picture from a few bytes", gif, -5});
     }
     for (const FailCase& c : cases) {
@@ -216,14 +216,14 @@ TEST(GifTest, MalformedFilesAreRefused) {
 }
 
 TEST(GifTest, EveryTruncationFailsCleanly) {
-    GifSpec spec;
-    spec.globalPalette = Palette(16);
-    spec.withExtensions = true;
-    spec.images.push_back(Image(12, 7, Picture(12, 7, 16)));
-    GifImageSpec second = Image(5, 9, Picture(5, 9, 16, 1));
+    GifFixture fixture;
+    fixture.globalPalette = Palette(16);
+    fixture.withExtensions = true;
+    fixture.images.push_back(Image(12, 7, Picture(12, 7, 16)));
+    GifImageFixture second = Image(5, 9, Picture(5, 9, 16, 1));
     second.interlaced = true;
-    spec.images.push_back(second);
-    const std::vector<uint8_t> file = testing::BuildGif(spec);
+    fixture.images.push_back(second);
+    const std::vector<uint8_t> file = testing::BuildGif(fixture);
     for (size_t n = 0; n < file.size(); ++n) {
         std::vector<uint8_t> cut(file.begin(), file.begin() + long(n));
         OwnedImage image;
@@ -237,10 +237,10 @@ TEST(GifTest, EveryTruncationFailsCleanly) {
 TEST(GifTest, RandomDamageNeverReadsOutOfBounds) {
     // The sanitizers are the judge here: damaged bytes anywhere in the image
     // data must give a clean result, whatever it is.
-    GifSpec spec;
-    spec.globalPalette = Palette(32);
-    spec.images.push_back(Image(30, 20, Picture(30, 20, 32)));
-    const std::vector<uint8_t> file = testing::BuildGif(spec);
+    GifFixture fixture;
+    fixture.globalPalette = Palette(32);
+    fixture.images.push_back(Image(30, 20, Picture(30, 20, 32)));
+    const std::vector<uint8_t> file = testing::BuildGif(fixture);
     const size_t dataStart = 13 + 96 + 10;
     uint32_t v = 99;
     int failures = 0;

@@ -9,7 +9,7 @@ namespace velmora {
 namespace {
 
 using testing::ImagePtr;
-using testing::PcxSpec;
+using testing::PcxFixture;
 using testing::TempDir;
 
 struct OwnedImage : ImageFile {
@@ -28,33 +28,33 @@ std::vector<uint8_t> Pattern(size_t n) {
 
 TEST(PcxTest, VersionFiveReadsPixelsAndTrailingPalette) {
     TempDir dir;
-    PcxSpec spec;
-    spec.width = 10;
-    spec.height = 4;
-    spec.pixels = Pattern(40);
-    spec.palette = testing::TestPalette();
+    PcxFixture fixture;
+    fixture.width = 10;
+    fixture.height = 4;
+    fixture.pixels = Pattern(40);
+    fixture.palette = testing::TestPalette();
     const std::string path = dir.File("pic.PCX");
-    testing::WriteBytes(path, testing::BuildPcx(spec));
+    testing::WriteBytes(path, testing::BuildPcx(fixture));
     ImagePtr image(LoadImageFile(nullptr, path.c_str()));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, 10);
     EXPECT_EQ(image->height, 4);
-    EXPECT_EQ(testing::Pixels(*image), spec.pixels);
+    EXPECT_EQ(testing::Pixels(*image), fixture.pixels);
     ASSERT_NE(image->palette, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(image->palette, image->palette + 768), spec.palette);
+    EXPECT_EQ(std::vector<uint8_t>(image->palette, image->palette + 768), fixture.palette);
 }
 
 TEST(PcxTest, VersionThreeLeavesThePaletteUnset) {
-    PcxSpec spec;
-    spec.version = 3;
-    spec.width = 4;
-    spec.height = 2;
-    spec.pixels = Pattern(8);
-    spec.palette = testing::TestPalette();  // present, but not for version 3
+    PcxFixture fixture;
+    fixture.version = 3;
+    fixture.width = 4;
+    fixture.height = 2;
+    fixture.pixels = Pattern(8);
+    fixture.palette = testing::TestPalette();  // present, but not for version 3
     OwnedImage image;
-    ASSERT_EQ(ReadPcx(testing::BuildPcx(spec), image), 0);
+    ASSERT_EQ(ReadPcx(testing::BuildPcx(fixture), image), 0);
     EXPECT_EQ(image.palette, nullptr);
-    EXPECT_EQ(testing::Pixels(image), spec.pixels);
+    EXPECT_EQ(testing::Pixels(image), fixture.pixels);
 }
 
 TEST(PcxTest, RowsAreBytesPerLineTimesPlanesApartAndRunsSpanRows) {
@@ -75,14 +75,14 @@ TEST(PcxTest, RowsAreBytesPerLineTimesPlanesApartAndRunsSpanRows) {
 }
 
 TEST(PcxTest, OffsetWindowGivesItsSize) {
-    PcxSpec spec;
-    spec.xmin = 100;
-    spec.ymin = 50;
-    spec.width = 6;
-    spec.height = 3;
-    spec.pixels = Pattern(18);
+    PcxFixture fixture;
+    fixture.xmin = 100;
+    fixture.ymin = 50;
+    fixture.width = 6;
+    fixture.height = 3;
+    fixture.pixels = Pattern(18);
     OwnedImage image;
-    ASSERT_EQ(ReadPcx(testing::BuildPcx(spec), image), 0);
+    ASSERT_EQ(ReadPcx(testing::BuildPcx(fixture), image), 0);
     EXPECT_EQ(image.width, 6);
     EXPECT_EQ(image.height, 3);
 }
@@ -97,11 +97,11 @@ TEST(PcxTest, MalformedFilesAreRefused) {
     std::vector<FailCase> cases;
     cases.push_back({"short header", std::vector<uint8_t>(100, 10), -2});
     {
-        PcxSpec spec;
-        spec.manufacturer = 11;
-        spec.width = 2;
-        spec.height = 2;
-        cases.push_back({"not PCX", testing::BuildPcx(spec), -3});
+        PcxFixture fixture;
+        fixture.manufacturer = 11;
+        fixture.width = 2;
+        fixture.height = 2;
+        cases.push_back({"not PCX", testing::BuildPcx(fixture), -3});
     }
     {
         auto f = testing::BuildPcxHeader(5, 10, 0, 9, 0, 1, 2);
@@ -138,12 +138,12 @@ TEST(PcxTest, MalformedFilesAreRefused) {
 }
 
 TEST(PcxTest, EveryTruncationFailsCleanlyOrKeepsTheOldPalette) {
-    PcxSpec spec;
-    spec.width = 7;
-    spec.height = 5;
-    spec.pixels = Pattern(40);
-    spec.palette = testing::TestPalette();
-    const std::vector<uint8_t> file = testing::BuildPcx(spec);
+    PcxFixture fixture;
+    fixture.width = 7;
+    fixture.height = 5;
+    fixture.pixels = Pattern(40);
+    fixture.palette = testing::TestPalette();
+    const std::vector<uint8_t> file = testing::BuildPcx(fixture);
     for (size_t n = 0; n < file.size(); ++n) {
         std::vector<uint8_t> cut(file.begin(), file.begin() + long(n));
         OwnedImage image;

@@ -19,24 +19,24 @@ std::vector<uint8_t> BuildFlicFrame(const FlicFrame& frame) {
     return w.Take();
 }
 
-std::vector<uint8_t> BuildFlic(const FlicSpec& spec) {
+std::vector<uint8_t> BuildFlic(const FlicFixture& fixture) {
     ByteWriter w;
     w.U32(0);
-    w.U16(spec.magic);
-    w.U16(uint16_t(spec.frameCount >= 0 ? spec.frameCount : int32_t(spec.frames.size())));
-    w.U16(spec.width);
-    w.U16(spec.height);
-    w.U16(spec.depth);
+    w.U16(fixture.magic);
+    w.U16(uint16_t(fixture.frameCount >= 0 ? fixture.frameCount : int32_t(fixture.frames.size())));
+    w.U16(fixture.width);
+    w.U16(fixture.height);
+    w.U16(fixture.depth);
     w.U16(0);   // flags
     w.U32(70);  // speed
     w.Zeros(128 - w.Size());
-    if (spec.prefixChunk) {
+    if (fixture.prefixChunk) {
         w.U32(16);
         w.U16(0xF100);
         w.U16(0);
         w.Zeros(8);
     }
-    for (const FlicFrame& f : spec.frames) {
+    for (const FlicFrame& f : fixture.frames) {
         std::vector<uint8_t> bytes = BuildFlicFrame(f);
         w.Append(bytes.data(), bytes.size());
     }

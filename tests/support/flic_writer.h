@@ -17,7 +17,7 @@ struct FlicFrame {
     uint16_t magic = 0xF1FA;
 };
 
-struct FlicSpec {
+struct FlicFixture {
     uint16_t magic = 0xAF11;  // 0xAF11 FLI, 0xAF12 FLC
     uint16_t width = 0, height = 0;
     uint16_t depth = 8;
@@ -26,7 +26,7 @@ struct FlicSpec {
     std::vector<FlicFrame> frames;
 };
 
-std::vector<uint8_t> BuildFlic(const FlicSpec& spec);
+std::vector<uint8_t> BuildFlic(const FlicFixture& fixture);
 
 // One frame's bytes: the 16-byte frame header and its chunks.
 std::vector<uint8_t> BuildFlicFrame(const FlicFrame& frame);

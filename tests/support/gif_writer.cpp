@@ -105,25 +105,25 @@ std::vector<uint8_t> EncodeGifLzw(const std::vector<uint8_t>& indices, int m) {
     return p.SubBlocks(m);
 }
 
-std::vector<uint8_t> BuildGif(const GifSpec& spec) {
+std::vector<uint8_t> BuildGif(const GifFixture& fixture) {
     ByteWriter w;
     w.Append("GIF", 3);
-    w.Append(spec.version.data(), 3);
-    w.U16(spec.screenWidth);
-    w.U16(spec.screenHeight);
-    w.U8(TableFlags(spec.globalPalette));
+    w.Append(fixture.version.data(), 3);
+    w.U16(fixture.screenWidth);
+    w.U16(fixture.screenHeight);
+    w.U8(TableFlags(fixture.globalPalette));
     w.U8(0);
     w.U8(0);
-    PutTable(w, spec.globalPalette);
-    if (spec.withExtensions) {
+    PutTable(w, fixture.globalPalette);
+    if (fixture.withExtensions) {
         const uint8_t app[] = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0',
                                3, 1, 0, 0, 0};
         w.Append(app, sizeof app);
         const uint8_t comment[] = {0x21, 0xFE, 5, 'h', 'e', 'l', 'l', 'o', 0};
         w.Append(comment, sizeof comment);
     }
-    for (const GifImageSpec& image : spec.images) {
-        if (spec.withExtensions) {
+    for (const GifImageFixture& image : fixture.images) {
+        if (fixture.withExtensions) {
             const uint8_t control[] = {0x21, 0xF9, 4, 0, 10, 0, 0, 0};
             w.Append(control, sizeof control);
         }
@@ -135,7 +135,7 @@ std::vector<uint8_t> BuildGif(const GifSpec& spec) {
         w.U8(uint8_t(TableFlags(image.localPalette) | (image.interlaced ? 0x40 : 0)));
         PutTable(w, image.localPalette);
         const std::vector<uint8_t>& table =
-            image.localPalette.empty() ? spec.globalPalette : image.localPalette;
+            image.localPalette.empty() ? fixture.globalPalette : image.localPalette;
         int m = image.minCodeSize;
         if (m == 0) {
             m = TableBits(table.empty() ? 2 : table.size() / 3);
@@ -154,7 +154,7 @@ std::vector<uint8_t> BuildGif(const GifSpec& spec) {
         std::vector<uint8_t> data = EncodeGifLzw(order, m);
         w.Append(data.data(), data.size());
     }
-    if (spec.trailer) w.U8(0x3B);
+    if (fixture.trailer) w.U8(0x3B);
     return w.Take();
 }
 

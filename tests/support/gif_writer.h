@@ -7,7 +7,7 @@
 
 namespace velmora::testing {
 
-struct GifImageSpec {
+struct GifImageFixture {
     uint16_t left = 0, top = 0, width = 0, height = 0;
     bool interlaced = false;
     std::vector<uint8_t> localPalette;  // RGB triples; a power of two entries, or empty
@@ -15,11 +15,11 @@ struct GifImageSpec {
     int minCodeSize = 0;                // 0: from the colour table size (at least 2)
 };
 
-struct GifSpec {
+struct GifFixture {
     std::string version = "89a";
     uint16_t screenWidth = 0, screenHeight = 0;
     std::vector<uint8_t> globalPalette;  // RGB triples; a power of two entries, or empty
-    std::vector<GifImageSpec> images;
+    std::vector<GifImageFixture> images;
     bool withExtensions = false;  // graphic control, comment and application blocks
     bool trailer = true;
 };
@@ -33,6 +33,6 @@ std::vector<uint8_t> EncodeGifLzw(const std::vector<uint8_t>& indices, int minCo
 // sub-blocks (for hand-made, possibly malformed code streams).
 std::vector<uint8_t> PackGifCodes(int minCodeSize, const std::vector<std::pair<int, int>>& codes);
 
-std::vector<uint8_t> BuildGif(const GifSpec& spec);
+std::vector<uint8_t> BuildGif(const GifFixture& fixture);
 
 }  // namespace velmora::testing

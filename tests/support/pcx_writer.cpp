@@ -41,30 +41,30 @@ std::vector<uint8_t> BuildPcxHeader(uint8_t version, uint16_t xmin, uint16_t ymi
     return w.Take();
 }
 
-std::vector<uint8_t> BuildPcx(const PcxSpec& spec) {
-    const uint16_t bpl = spec.bytesPerLine ? spec.bytesPerLine : uint16_t((spec.width + 1) & ~1);
+std::vector<uint8_t> BuildPcx(const PcxFixture& fixture) {
+    const uint16_t bpl = fixture.bytesPerLine ? fixture.bytesPerLine : uint16_t((fixture.width + 1) & ~1);
     std::vector<uint8_t> out =
-        BuildPcxHeader(spec.version, spec.xmin, spec.ymin, uint16_t(spec.xmin + spec.width - 1),
-                       uint16_t(spec.ymin + spec.height - 1), spec.planes, bpl);
-    out[0] = spec.manufacturer;
+        BuildPcxHeader(fixture.version, fixture.xmin, fixture.ymin, uint16_t(fixture.xmin + fixture.width - 1),
+                       uint16_t(fixture.ymin + fixture.height - 1), fixture.planes, bpl);
+    out[0] = fixture.manufacturer;
     // Runs are coded row by row, as most writers do.
-    const size_t line = size_t(spec.planes) * bpl;
-    for (size_t y = 0; y < spec.height; ++y) {
+    const size_t line = size_t(fixture.planes) * bpl;
+    for (size_t y = 0; y < fixture.height; ++y) {
         size_t x = 0;
         while (x < line) {
             size_t i = y * line + x;
-            uint8_t v = i < spec.pixels.size() ? spec.pixels[i] : 0;
+            uint8_t v = i < fixture.pixels.size() ? fixture.pixels[i] : 0;
             size_t n = 1;
-            while (x + n < line && y * line + x + n < spec.pixels.size() &&
-                   spec.pixels[y * line + x + n] == v)
+            while (x + n < line && y * line + x + n < fixture.pixels.size() &&
+                   fixture.pixels[y * line + x + n] == v)
                 ++n;
             AppendPcxRun(out, v, uint32_t(n));
             x += n;
         }
     }
-    if (!spec.palette.empty()) {
+    if (!fixture.palette.empty()) {
         out.push_back(12);
-        std::vector<uint8_t> palette = spec.palette;
+        std::vector<uint8_t> palette = fixture.palette;
         palette.resize(768, 0);
         out.insert(out.end(), palette.begin(), palette.end());
     }

@@ -7,7 +7,7 @@
 
 namespace velmora::testing {
 
-struct PcxSpec {
+struct PcxFixture {
     uint8_t manufacturer = 10;
     uint8_t version = 5;
     uint16_t xmin = 0, ymin = 0;
@@ -22,7 +22,7 @@ struct PcxSpec {
 // value alone when it is a single byte below 0xC0.
 void AppendPcxRun(std::vector<uint8_t>& out, uint8_t value, uint32_t count);
 
-std::vector<uint8_t> BuildPcx(const PcxSpec& spec);
+std::vector<uint8_t> BuildPcx(const PcxFixture& fixture);
 
 // The 128-byte header alone, with explicit xmax/ymax (for malformed cases).
 std::vector<uint8_t> BuildPcxHeader(uint8_t version, uint16_t xmin, uint16_t ymin, uint16_t xmax,
