@@ -49,9 +49,7 @@ static FlicChunk ColourChunk(uint16_t type, const std::vector<uint8_t>& palette)
     w.U16(1);  // one packet
     w.U8(0);   // skip
     w.U8(0);   // 256 entries
-    std::vector<uint8_t> p = palette;
-    p.resize(768, 0);
-    w.Append(p.data(), p.size());
+    for (size_t i = 0; i < 768; ++i) w.U8(i < palette.size() ? palette[i] : 0);
     return {type, w.Take()};
 }
 
