@@ -1,12 +1,19 @@
 #include "host/display/display_core.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "host/display/display_device.h"
 #include "host/display/palette.h"
 #include "host/display/surface.h"
 
 namespace velmora {
+
+namespace {
+std::atomic<PresenterFactory> g_presenterFactory{nullptr};
+}  // namespace
+
+void SetPresenterFactory(PresenterFactory factory) { g_presenterFactory.store(factory); }
 
 bool DisplayCore::ReserveVideo(uint32_t bytes) {
     std::lock_guard lock(mutex_);
@@ -187,7 +194,8 @@ void DisplayCore::PresentPrimary(Surface* s) {
     std::lock_guard present(presentMutex_);
     if (!presenterTried_) {
         presenterTried_ = true;
-        presenter_ = CreateSdlPresenter();
+        const PresenterFactory factory = g_presenterFactory.load();
+        presenter_ = factory ? factory() : CreateSdlPresenter();
         if (!presenter_) return;
         bool fullscreen;
         {

@@ -30,6 +30,13 @@ public:
 
 // Null when headless or when no window can be opened.
 std::unique_ptr<FramePresenter> CreateSdlPresenter();
+
+// What makes a display's presenter when it first shows a frame: the SDL
+// presenter unless a test installed its own (null restores the SDL one).
+// Global because displays are created deep inside the game code, where a
+// test cannot hand anything in.
+using PresenterFactory = std::unique_ptr<FramePresenter> (*)();
+void SetPresenterFactory(PresenterFactory factory);
 // The desktop's size; false when headless.
 bool DesktopSize(int32_t* width, int32_t* height);
 
