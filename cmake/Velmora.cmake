@@ -1,10 +1,14 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
-# velmora_library(<name> [HOST] [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+# velmora_library(<name> [HOST|PROGRAM_ONLY] [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
 #   Builds the static library velmora_<name> from the *.cpp files of the
 #   calling folder. HOST libraries belong to the platform stand-in and are the
 #   only ones allowed to link SDL2, ENet or FFmpeg (always PRIVATE, so their
-#   headers never reach game code). Every other library joins velmora_core.
+#   headers never reach game code). PROGRAM_ONLY sources are compiled into each
+#   program that links the target and never join velmora_core (for symbols
+#   that replace the runtime's own, such as operator new, which a static
+#   library member would lose to the runtime's definition). Every other
+#   library joins velmora_core.
 #
 # velmora_test(<name> DEPS <targets>...)
 #   Builds the GoogleTest program test_<name> from the *.cpp files of the
@@ -14,10 +18,17 @@ set_property(GLOBAL PROPERTY VELMORA_CORE_LIBS "")
 set_property(GLOBAL PROPERTY VELMORA_HOST_LIBS "")
 
 function(velmora_library name)
-  cmake_parse_arguments(ARG "HOST" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "HOST;PROGRAM_ONLY" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(target velmora_${name})
+  if(ARG_PROGRAM_ONLY)
+    add_library(${target} INTERFACE)
+    target_sources(${target} INTERFACE ${sources})
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
