@@ -12,7 +12,7 @@ namespace {
 void NoAction() {}
 void NoFastMouse(int, int, int) {}
 int NoFlip(bool) { return 0; }
-int NoPresent(const std::vector<D3DAppRect>&, int, int) { return 0; }
+int NoPresent(const std::vector<PresentRect>&, int, int) { return 0; }
 void NoVideos(const std::vector<const char*>&) {}
 
 AppPorts DefaultPorts() {
@@ -22,11 +22,11 @@ AppPorts DefaultPorts() {
     p.loadGame = LoadGame;
     p.renderScene = RenderScene;
     p.restartMission = NoAction;  // not connected: mission restart
-    p.createDirectDraw = D3DAppCreateDirectDraw;
-    p.createFramework = D3DAppCreate;
-    p.cleanupFramework = D3DAppCleanup;
-    p.setClearRects = D3DAppSetClearRects;
-    p.showBackBuffer = D3DAppShowBackBuffer;
+    p.createDirectDraw = DisplayCreateDirectDraw;
+    p.createFramework = DisplayCreate;
+    p.cleanupFramework = DisplayCleanup;
+    p.setClearRect = DisplaySetClearRect;
+    p.showBackBuffer = DisplayShowBackBuffer;
     // Not connected: the mouse object's creation, flip and copy need the
     // display framework's surfaces. The other input calls and the sound
     // calls are connected below.

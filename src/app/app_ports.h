@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/framework/d3d_app.h"
+#include "app/display_link.h"
 #include "render/scene/render_scene.h"
 
 namespace velmora {
@@ -27,12 +27,10 @@ struct AppPorts {
     void (*restartMission)();
 
     // Display framework.
-    int (*createDirectDraw)(const DisplayModeRequest& request);
-    int (*createFramework)(const DisplayModeRequest& request, WindowHandle window,
-                           D3DAppDeviceCreateCallback onCreate, void* createContext,
-                           D3DAppDeviceDestroyCallback onDestroy, void* destroyContext, D3DAppInfo** info);
+    int (*createDirectDraw)(const DisplayRequest& request);
+    int (*createFramework)(const DisplayRequest& request, WindowHandle window, DisplayDeviceCreated onDeviceCreated);
     int (*cleanupFramework)();
-    int (*setClearRects)(int count, const D3DAppRect* rects, int flag);
+    int (*setClearRect)(const PresentRect& rect);
     int (*showBackBuffer)(int flags);
 
     // Keyboard, mouse and joystick.
@@ -47,7 +45,7 @@ struct AppPorts {
     void (*createFastMouse)(int keep, int shell, int fullSet);
     void (*destroyFastMouse)();
     int (*fastMouseFlip)(bool wait);
-    int (*fastMousePresentRects)(const std::vector<D3DAppRect>& source, int offsetX, int offsetY);
+    int (*fastMousePresentRects)(const std::vector<PresentRect>& source, int offsetX, int offsetY);
     void (*fastMouseShowWaitCursor)();
     void (*fastMouseSetPageMode)();
     bool (*createChatTextLine)();

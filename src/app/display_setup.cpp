@@ -21,12 +21,11 @@ namespace velmora {
 int32_t ThreeDDeviceFound = 0;
 int32_t PrimaryDeviceHas3D = 0;
 int32_t SecondaryDeviceHas3D = 0;
-D3DAppInfo* DisplayInfo = nullptr;
 
 namespace {
 
-int ConsiderDevice(const DisplayDeviceDescription& device, void* context) {
-    bool has3D = DisplayDeviceHas3D(device);
+int ConsiderDevice(const DisplayDeviceEntry& device, void* context) {
+    bool has3D = DisplayDeviceCan3D(device);
     if (context) *static_cast<int32_t*>(context) = has3D ? 1 : 0;
     if (has3D) {
         ThreeDDeviceFound = 1;
@@ -35,19 +34,13 @@ int ConsiderDevice(const DisplayDeviceDescription& device, void* context) {
     return 1;
 }
 
-int OnDeviceCreated(int width, int height, void** viewportSlot, void*) {
-    // The viewport of the whole client area; the 3D view's surfaces follow it.
-    *viewportSlot = viewportSlot;
+// The 3D view's surfaces follow the device's client area.
+int OnDeviceCreated(int width, int height) {
     if (!InitView(width, height)) {
         ReportError("InitView failed.\n");
         ShutdownApp();
         return 0;
     }
-    return 1;
-}
-
-int OnDeviceDestroyed(void** viewportSlot, void*) {
-    *viewportSlot = nullptr;
     return 1;
 }
 
@@ -62,18 +55,18 @@ std::string MoviePath(const char* name) {
 
 }  // namespace
 
-int EnumDirectDrawCallback(const DisplayDeviceDescription& device, void* context) {
+int EnumDirectDrawCallback(const DisplayDeviceEntry& device, void* context) {
     if (!device.primary) return 1;
     return ConsiderDevice(device, context);
 }
 
-int EnumSecondaryDeviceCallback(const DisplayDeviceDescription& device, void* context) {
+int EnumSecondaryDeviceCallback(const DisplayDeviceEntry& device, void* context) {
     if (device.primary) return 1;
     return ConsiderDevice(device, context);
 }
 
-void FillModeRequest(DisplayModeRequest* request, int defaults) {
-    *request = DisplayModeRequest{};
+void FillModeRequest(DisplayRequest* request, int defaults) {
+    *request = DisplayRequest{};
     request->fullScreen = App.fullScreen;
     if (defaults) return;
     int32_t choice = CurrentSettings.driverChoice;
@@ -83,7 +76,7 @@ void FillModeRequest(DisplayModeRequest* request, int defaults) {
     request->bitsPerPixel = App.requestedBitsPerPixel;
 }
 
-int InitRenderer(const DisplayModeRequest& request) {
+int InitRenderer(const DisplayRequest& request) {
     if (App.appMode != kAppModeInBuilder && CurrentMission != 0xFFFF) {
         MissionTableRow row;
         if (CurrentMission == 1 && TrainingFlag) {
@@ -96,47 +89,39 @@ int InitRenderer(const DisplayModeRequest& request) {
             WorldFogMode = row.fog ? 1 : 2;
         }
     }
-    D3DAppInfo* info = nullptr;
-    if (!Ports().createFramework(request, App.mainWindow, OnDeviceCreated, nullptr, OnDeviceDestroyed, nullptr,
-                                 &info)) {
-        ReportError("%s", D3DAppLastErrorString());
+    if (!Ports().createFramework(request, App.mainWindow, OnDeviceCreated)) {
+        ReportError("%s", DisplayLastErrorText());
         return 0;
     }
-    DisplayInfo = info;
     return 1;
 }
 
 int PresentFrame(int flags) {
-    D3DAppInfo* info = D3DAppGetInfo();
-    if (!Ports().fastMouseExists()) {
-        if (info && info->frontSurface && info->backBuffer) return Ports().showBackBuffer(flags);
-        return 0;
-    }
-    if (!info || !info->renderingPossible || !info->frontSurface || !info->backBuffer) return 0;
-    D3DAppRestoreSurfaces();
-    if (info->fullScreen) {
-        if (Ports().fastMouseFlip(!info->noWait) != 0) return 0;
-        info->dirtyLastFrame = info->dirtyThisFrame;
-        info->dirtyThisFrame.clear();
-        info->flipFlag = !info->flipFlag;
+    DisplayFacts display = ReadDisplayFacts();
+    bool surfaces = display.hasFrontSurface && display.hasBackBuffer;
+    if (!Ports().fastMouseExists()) return surfaces ? Ports().showBackBuffer(flags) : 0;
+    if (!display.renderingPossible || !surfaces) return 0;
+    DisplayRestoreSurfaces();
+    if (display.fullScreen) {
+        if (Ports().fastMouseFlip(!display.noWait) != 0) return 0;
+        DisplayRollDirtyRects(true);
         AdvanceDirtyPage();
         return 1;
     }
     int originX = 0;
     int originY = 0;
     CurrentWindowSystem().ClientOrigin(App.mainWindow, &originX, &originY);
-    std::vector<D3DAppRect> rects;
+    std::vector<PresentRect> rects;
     if (flags & 1) {
         int width = 0;
         int height = 0;
         CurrentWindowSystem().ClientSize(App.mainWindow, &width, &height);
-        rects.push_back(D3DAppRect{0, 0, width, height});
+        rects.push_back(PresentRect{0, 0, width, height});
     } else {
-        rects = D3DAppMergeRects();
+        rects = DisplayMergedDirtyRects();
     }
     if (Ports().fastMousePresentRects(rects, originX, originY) != 0) return 0;
-    info->dirtyLastFrame = info->dirtyThisFrame;
-    info->dirtyThisFrame.clear();
+    DisplayRollDirtyRects(false);
     return 1;
 }
 
@@ -154,8 +139,8 @@ void HideSystemCursor() { CurrentWindowSystem().SetSystemCursorVisible(false); }
 void RestoreSystemCursor() { CurrentWindowSystem().SetSystemCursorVisible(true); }
 
 void CreateFastMouse(int keep, int shell, int fullSet) {
-    D3DAppInfo* info = D3DAppGetInfo();
-    bool refuse = !App.fastMouse || !info || !info->fullScreen || (keep == 0 && info->hardwareTexturing);
+    DisplayFacts display = ReadDisplayFacts();
+    bool refuse = !App.fastMouse || !display.exists || !display.fullScreen || (keep == 0 && display.hardwareTexturing);
     if (refuse) {
         DestroyFastMouse();
         return;
@@ -191,10 +176,10 @@ void ShowLoadingScreen(int32_t id) {
     DeleteLoadingScreen();
     int32_t width = App.requestedWidth;
     int32_t height = App.requestedHeight;
-    D3DAppInfo* info = D3DAppGetInfo();
-    if (info && info->currentMode >= 0 && size_t(info->currentMode) < info->modes.size()) {
-        width = info->modes[size_t(info->currentMode)].width;
-        height = info->modes[size_t(info->currentMode)].height;
+    DisplayFacts display = ReadDisplayFacts();
+    if (display.hasMode) {
+        width = display.modeWidth;
+        height = display.modeHeight;
     }
     CurrentLoadingMeter =
         new LoadingMeter(id, LoadingScreenRect(width, height), 0x00E67B6Cu, "LOADINGBACKGROUND0", 1, 0xC0C0C0u, 0);

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "frontend/front_end_state.h"
-#include "render/framework/d3d_app.h"
+#include "app/display_link.h"
 
 namespace velmora {
 
@@ -16,24 +16,22 @@ namespace velmora {
 extern int32_t ThreeDDeviceFound;
 extern int32_t PrimaryDeviceHas3D;
 extern int32_t SecondaryDeviceHas3D;
-// The framework info of the display in use (null while none).
-extern D3DAppInfo* DisplayInfo;
 // The folder of the intro videos.
 inline constexpr const char* kMovieDir = ".\\fmv\\";
 
 // Enumeration callbacks: context points to a 32-bit flag (or is null);
 // 1 to go on, 0 to stop.
-int EnumDirectDrawCallback(const DisplayDeviceDescription& device, void* context);
-int EnumSecondaryDeviceCallback(const DisplayDeviceDescription& device, void* context);
+int EnumDirectDrawCallback(const DisplayDeviceEntry& device, void* context);
+int EnumSecondaryDeviceCallback(const DisplayDeviceEntry& device, void* context);
 
 // defaults non-zero: {0, 640, 480, 16, full screen, device flag}; else the
 // driver kind of the settings' driver choice (1 -> 2, 2 -> 3, else 0) and
 // the requested mode.
-void FillModeRequest(DisplayModeRequest* request, int defaults);
+void FillModeRequest(DisplayRequest* request, int defaults);
 
 // Creates the framework on the main window with the request. 1 on success;
 // 0 after reporting the framework's error.
-int InitRenderer(const DisplayModeRequest& request);
+int InitRenderer(const DisplayRequest& request);
 
 // Shows the frame; bit 0 of flags: the whole window (windowed mode).
 // 1 when the frame was shown.

@@ -14,7 +14,6 @@
 #include "gui/gui_objects.h"
 #include "host/system/host_window.h"
 #include "network/net_game.h"
-#include "render/framework/d3d_app.h"
 #include "render/scene/render_scene.h"
 #include "world/wind_field.h"
 
@@ -32,10 +31,10 @@ void ShowWaitCursor() {
 // Re-creates the display for the request unless the current one serves.
 // False when the display could not be created (the program is then shut
 // down).
-bool PrepareDisplay(const DisplayModeRequest& request) {
-    D3DAppInfo* info = D3DAppGetInfo();
-    bool exactlyOne = info && (info->palettizedDisplay != (Use16BitTextures != 0));
-    bool keep = (!ThreeDDeviceFound || CurrentSettings.driverChoice == 0) && D3DAppModeMatches(request) &&
+bool PrepareDisplay(const DisplayRequest& request) {
+    DisplayFacts display = ReadDisplayFacts();
+    bool exactlyOne = display.exists && (display.palettizedDisplay != (Use16BitTextures != 0));
+    bool keep = (!ThreeDDeviceFound || CurrentSettings.driverChoice == 0) && DisplayModeMatches(request) &&
                 exactlyOne && !LowResolutionFlag && request.deviceFlag == 0;
     if (keep) return true;
     DestroyFastMouse();
@@ -54,10 +53,10 @@ bool PrepareDisplay(const DisplayModeRequest& request) {
 }
 
 void TakeDisplayMode() {
-    D3DAppInfo* info = D3DAppGetInfo();
-    if (info && info->currentMode >= 0 && size_t(info->currentMode) < info->modes.size()) {
-        GuiScreenWidth = uint16_t(info->modes[size_t(info->currentMode)].width);
-        GuiScreenHeight = uint16_t(info->modes[size_t(info->currentMode)].height);
+    DisplayFacts display = ReadDisplayFacts();
+    if (display.hasMode) {
+        GuiScreenWidth = uint16_t(display.modeWidth);
+        GuiScreenHeight = uint16_t(display.modeHeight);
     }
 }
 
@@ -96,23 +95,23 @@ void EndGameSession() {
 void EnterGame() {
     TextureLoadingState = 0;
     ApplySettings(FrontEndSettings);
-    DisplayModeRequest request;
+    DisplayRequest request;
     FillModeRequest(&request, 0);
     if (!PrepareDisplay(request)) return;
     TakeDisplayMode();
     CreateFastMouse(0, 1, 1);
     ShowWaitCursor();
     SelectGuiLayout(App.requestedWidth);
-    D3DAppInfo* info = D3DAppGetInfo();
-    bool hardware = info && info->hardwareTexturing;
+    DisplayFacts display = ReadDisplayFacts();
+    bool hardware = display.hardwareTexturing;
     Use16BitTextures = hardware ? 1 : 0;
     InGameDrawFlagA = hardware ? 1 : 0;
     InGameDrawFlagB = hardware ? 0 : 1;
     int bits = 0;
-    if (!D3DAppBackBufferBitsPerPixel(&bits)) FatalError("GUI cannot determine pixel format of video mode");
+    if (!DisplayBackBufferBits(&bits)) FatalError("GUI cannot determine pixel format of video mode");
     if (bits != 8 && bits != 16) FatalError("Pixel Bit Depth must be either 8 or 16");
     GamePixelDepth = bits;
-    FlipPageCount = (info && info->pageFlipping && App.fullScreen) ? 2 : 1;
+    FlipPageCount = (display.pageFlipping && App.fullScreen) ? 2 : 1;
     FlipPageIndex = 0;
     GameOver = 0;
     if (!Ports().startGameSession(0)) {
@@ -147,7 +146,7 @@ void EnterFortressBuilder() {
         FrontEndSettings.resolutionChoice = 2;
     }
     ApplySettings(FrontEndSettings);
-    DisplayModeRequest request;
+    DisplayRequest request;
     FillModeRequest(&request, 0);
     if (!PrepareDisplay(request)) {
         if (forced) {
@@ -160,8 +159,7 @@ void EnterFortressBuilder() {
     CreateFastMouse(0, 1, 1);
     ShowWaitCursor();
     SelectGuiLayout(App.requestedWidth);
-    D3DAppInfo* info = D3DAppGetInfo();
-    bool hardware = info && info->hardwareTexturing;
+    bool hardware = ReadDisplayFacts().hardwareTexturing;
     Use16BitTextures = hardware ? 1 : 0;
     InGameDrawFlagA = hardware ? 1 : 0;
     InGameDrawFlagB = hardware ? 0 : 1;
@@ -195,8 +193,8 @@ void EnterFortressBuilder() {
 }
 
 void GameFrame() {
-    D3DAppInfo* info = D3DAppGetInfo();
-    if (!info || !info->renderingPossible || info->paused || info->minimised || App.quit) return;
+    DisplayFacts display = ReadDisplayFacts();
+    if (!display.exists || !display.renderingPossible || display.paused || display.minimised || App.quit) return;
     if (LoadGamePending) {
         // Cleared first: a saved game that cannot be restored is not tried
         // again every frame.
@@ -208,16 +206,16 @@ void GameFrame() {
         RestartPending = 0;
         Ports().restartMission();
     }
-    if (info->renderingPossible) {
+    if (ReadDisplayFacts().renderingPossible) {
         SceneRect rect;
         bool failed = false;
-        if (!Ports().renderScene(info->device, info->viewport, &rect)) {
+        if (!Ports().renderScene(DisplayRenderDevice(), DisplayRenderViewport(), &rect)) {
             ReportError("RenderScene failed.\n");
             failed = true;
         } else {
-            D3DAppRect shown{rect.left, rect.top, rect.right, rect.bottom};
-            if (!Ports().setClearRects(1, &shown, 1)) {
-                ReportError("%s", D3DAppLastErrorString());
+            PresentRect shown{rect.left, rect.top, rect.right, rect.bottom};
+            if (!Ports().setClearRect(shown)) {
+                ReportError("%s", DisplayLastErrorText());
                 failed = true;
             } else if (!PresentFrame(0)) {
                 failed = true;
@@ -252,9 +250,9 @@ void EmptyFrame() {}
 void LeaveFortressBuilder() {
     App.appMode = kAppModeLeavingBuilder;
     ShowWaitCursor();
-    D3DAppClearBackBuffer();
+    DisplayClearBackBuffer();
     PresentFrame(1);
-    D3DAppClearBackBuffer();
+    DisplayClearBackBuffer();
     Ports().fadeOutMusic(MusicStream::GameA);
     Ports().fadeOutMusic(MusicStream::GameB);
     Ports().shutdownGameSession();

@@ -9,7 +9,7 @@
 #include "app/shutdown.h"
 #include "host/system/message_box.h"
 #include "platform/debug/trace.h"
-#include "render/framework/d3d_app.h"
+#include "app/display_link.h"
 
 namespace velmora {
 namespace {
@@ -26,15 +26,12 @@ void FormatReport(char* buffer, const char* format, va_list args) {
 }
 
 void ShowReport(const char* text) {
-    D3DAppPause(1);
-    D3DAppInfo* info = D3DAppGetInfo();
-    bool fullScreen = info && info->fullScreen;
+    // The display pauses while the box is up; the box shows over the game
+    // window also in full screen.
+    DisplayPause(true);
     Trace("Temporal Anomaly: %s\n", text);
-    // The text is both message and caption; with a full-screen display the
-    // box appears over the paused game.
     HostMessageBox(text, text, kMbOk);
-    (void)fullScreen;
-    D3DAppPause(0);
+    DisplayPause(false);
 }
 
 }  // namespace

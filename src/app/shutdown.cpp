@@ -16,7 +16,7 @@
 #include "host/system/host_window.h"
 #include "network/net_game.h"
 #include "platform/file/file_system.h"
-#include "render/framework/d3d_app.h"
+#include "app/display_link.h"
 
 namespace velmora {
 namespace {
@@ -25,7 +25,7 @@ constexpr int kClearTries = 8;
 
 void FillBlack() {
     for (int i = 0; i < kClearTries; ++i) {
-        if (D3DAppClearBackBuffer()) return;
+        if (DisplayClearBackBuffer()) return;
     }
 }
 
@@ -40,8 +40,7 @@ void StopAllMusic() {
 }  // namespace
 
 void ClearScreenBlack() {
-    D3DAppInfo* info = D3DAppGetInfo();
-    if (!info || !info->backBuffer) return;
+    if (!ReadDisplayFacts().hasBackBuffer) return;
     FillBlack();
     for (int i = 0; i < kClearTries; ++i) {
         if (PresentFrame(1)) break;
@@ -63,7 +62,7 @@ void ShutdownApp() {
     StopAllMusic();
     int released = Ports().cleanupFramework();
     DestroyBlackWindow();
-    if (!released) ReportError("%s", D3DAppLastErrorString());
+    if (!released) ReportError("%s", DisplayLastErrorText());
     RemoveSystemKeyBlocker();
     CurrentWindowSystem().PostQuitMessage(0);
     FileSystem::Destroy();

@@ -97,7 +97,6 @@ int AppInit(uintptr_t instance) {
     App.instance = 0;
     App.quit = 0;
     ClearArtBlockSlots();
-    DisplayInfo = nullptr;
     App.keyHandler = nullptr;
     App.mouseHandler = nullptr;
     App.instance = instance;
@@ -130,11 +129,11 @@ int AppInit(uintptr_t instance) {
     Ports().openJoystick();
 
     ThreeDDeviceFound = 0;
-    if (App.fullScreen) EnumerateDisplayDevices(EnumSecondaryDeviceCallback, &SecondaryDeviceHas3D);
-    EnumerateDisplayDevices(EnumDirectDrawCallback, &PrimaryDeviceHas3D);
+    if (App.fullScreen) ForEachDisplayDevice(EnumSecondaryDeviceCallback, &SecondaryDeviceHas3D);
+    ForEachDisplayDevice(EnumDirectDrawCallback, &PrimaryDeviceHas3D);
     SleepMs(kDisplaySettleMs);
 
-    DisplayModeRequest request;
+    DisplayRequest request;
     FillModeRequest(&request, 1);
     Ports().createDirectDraw(request);
     HideSystemCursor();
@@ -152,8 +151,7 @@ int AppInit(uintptr_t instance) {
     Ports().createSoundManager(App.mainWindow);
     FlipPageIndex = 0;
     MenuEnginePageWord = 0;
-    D3DAppInfo* info = D3DAppGetInfo();
-    FlipPageCount = (info && info->pageFlipping && App.fullScreen) ? 2 : 1;
+    FlipPageCount = (ReadDisplayFacts().pageFlipping && App.fullScreen) ? 2 : 1;
     ConstructArtBlockSlots();
     DeleteScoreScreen();
     DeleteModalBox();

@@ -38,8 +38,8 @@ int64_t DefaultProcedure(WindowHandle, uint32_t, uint64_t, int64_t) { return 0; 
 int64_t MainWndProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam) {
     int stop = 0;
     int64_t result = 0;
-    if (!D3DAppWindowProc(&stop, &result, window, message, wParam, lParam)) {
-        ReportError("%s", D3DAppLastErrorString());
+    if (!DisplayWindowHook(&stop, &result, window, message, wParam, lParam)) {
+        ReportError("%s", DisplayLastErrorText());
         ShutdownApp();
         return 0;
     }
@@ -95,7 +95,7 @@ int SetPaintHandler(PaintHandler handler) {
     return 1;
 }
 
-void ResizeMainWindow(const DisplayModeRequest& request) {
+void ResizeMainWindow(const DisplayRequest& request) {
     if (!App.mainWindow) return;
     CurrentWindowSystem().SetClientSize(App.mainWindow, request.width, request.height);
 }

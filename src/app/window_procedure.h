@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "app/app_state.h"
-#include "render/framework/d3d_app.h"
+#include "app/display_link.h"
 
 namespace velmora {
 
@@ -18,6 +18,6 @@ int SetPaintHandler(PaintHandler handler);
 
 // Gives the main window the pop-up style and the outer size for the
 // request's client size, at (0, 0).
-void ResizeMainWindow(const DisplayModeRequest& request);
+void ResizeMainWindow(const DisplayRequest& request);
 
 }  // namespace velmora

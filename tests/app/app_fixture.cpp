@@ -13,7 +13,7 @@
 #include "host/system/message_box.h"
 #include "host/system/registry_store.h"
 #include "network/net_game.h"
-#include "render/framework/d3d_app.h"
+#include "app/display_link.h"
 
 namespace velmora {
 
@@ -29,7 +29,7 @@ void AppTest::SetUp() {
 
     ResetAppState();
     ResetAppPorts();
-    D3DAppCleanup();
+    DisplayCleanup();
     ShellScreenId = 0;
     ShellActiveFlag = 0;
     CurrentSettings = DefaultSettings();
@@ -58,7 +58,7 @@ void AppTest::TearDown() {
     SetSystemServices(nullptr);
     SetClock(nullptr);
     SetRegistryPath("");
-    D3DAppCleanup();
+    DisplayCleanup();
     DeleteModalBox();
     ResetAppPorts();
     ResetAppState();
@@ -72,7 +72,7 @@ void AppTest::CreateWindowAndDisplay() {
     App.mainWindow = windows_.CreateMainWindow("Velmora", 640, 480, true, MainWndProc);
     App.wheelMessage = uint16_t(windows_.RegisterWindowMessage("MSWHEEL_ROLLMSG"));
     App.autoPlayMessage = uint16_t(windows_.RegisterWindowMessage("QueryCancelAutoPlay"));
-    DisplayModeRequest request;
+    DisplayRequest request;
     FillModeRequest(&request, 1);
     ASSERT_TRUE(InitRenderer(request));
 }

@@ -52,9 +52,9 @@ TEST_F(DisplaySetupTest, ShowLoadingScreenReplacesTheMeterWithTheModesRectangle)
     EXPECT_EQ(CurrentLoadingMeter, nullptr);
 }
 
-std::vector<D3DAppRect> g_presented;
+std::vector<PresentRect> g_presented;
 int g_offsetX = 0;
-int FakePresent(const std::vector<D3DAppRect>& rects, int x, int y) {
+int FakePresent(const std::vector<PresentRect>& rects, int x, int y) {
     g_presented = rects;
     g_offsetX = x;
     (void)y;

@@ -11,7 +11,7 @@
 #include "app_fixture.h"
 #include "frontend/shell.h"
 #include "gui/gui_objects.h"
-#include "render/framework/d3d_app.h"
+#include "app/display_link.h"
 
 namespace velmora {
 namespace {
@@ -38,7 +38,7 @@ struct FakeSession {
     }
     static int Cleanup() {
         ++cleanups;
-        return D3DAppCleanup();
+        return DisplayCleanup();
     }
 };
 int FakeSession::startResult = 1;
@@ -180,7 +180,7 @@ TEST_F(FrameFunctionTest, ShutdownRunsItsStepsOnce) {
     EXPECT_EQ(FakeSession::cleanups, 1);
     EXPECT_EQ(App.quit, 1);
     EXPECT_EQ(QuitMessagesPosted(), 1);
-    EXPECT_EQ(D3DAppGetInfo(), nullptr);
+    EXPECT_FALSE(ReadDisplayFacts().exists);
     // A frame after the shutdown does nothing.
     App.frameFunction = GameFrame;
     Step();
