@@ -187,12 +187,14 @@ int VideoPlayer::PlayMovie(const char* path, int hold) {
     offsetX_ = (width_ - video_->Width()) / 2;
     offsetY_ = (height_ - video_->Height()) / 2;
 
+    bool quit = false;
     while (!finished_ && !aborted_) {
         HostMessage message;
         if (window_->PeekMessage(message)) {
             if (message.message == kMsgQuit) {
                 // The main loop must still see the quit request.
                 window_->PostMessage(message);
+                quit = true;
                 break;
             }
             window_->DispatchMessage(message);
@@ -210,7 +212,7 @@ int VideoPlayer::PlayMovie(const char* path, int hold) {
     const int32_t videoHeight = video_->Height();
     video_.reset();
 
-    if (hold && !aborted_) {
+    if (hold && !aborted_ && !quit) {
         const uint32_t start = NowMs();
         while (NowMs() - start < kHoldMs) SleepMs(kHoldMs - (NowMs() - start));
     }

@@ -232,7 +232,9 @@ TEST_F(VideoPlayerTest, QuitRequestEndsTheVideoAndIsKeptForTheMainLoop) {
     window.onPeek = [&](FakeWindow& self) {
         if (log.decoded == 2 && self.queue.empty() && self.posted.empty()) self.queue.push_back({self.Handle(), kMsgQuit, 0, 0});
     };
+    const uint32_t before = NowMs();
     ASSERT_EQ(player.PlayMovie("m", 1), 1);
+    EXPECT_LT(NowMs() - before, 1000u);  // no hold when the program is quitting
     EXPECT_EQ(log.decoded, 2);
     ASSERT_EQ(window.posted.size(), 1u);
     EXPECT_EQ(window.posted[0].message, kMsgQuit);
