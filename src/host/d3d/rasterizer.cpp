@@ -17,8 +17,7 @@ struct Rasterizer::Context {
     uint8_t* colorRow = nullptr;
     uint16_t* depthRow = nullptr;
     // Target format.
-    int32_t rShift = 0, gShift = 0, bShift = 0, rLoss = 0, gLoss = 0, bLoss = 0;
-    uint32_t rMask = 0, gMask = 0, bMask = 0;
+    const Rasterizer::FormatTables* format = nullptr;
     const uint8_t* inverse = nullptr;
     const uint32_t* paletteRgb = nullptr;
     // Texture.
@@ -97,35 +96,33 @@ inline uint32_t Texel(const Rasterizer::Context& c, int32_t iu, int32_t iv) {
     return c.texels[size_t(WrapIndex(iv, c.texH, 0, false)) * size_t(c.texW) + WrapIndex(iu, c.texW, 0, false)];
 }
 
-inline uint32_t Lerp8(uint32_t a, uint32_t b, uint32_t t) {  // t in 0..256
-    return (a * (256 - t) + b * t) >> 8;
-}
-
-// Samples the texture at (u, v); returns false when the nearest texel is keyed.
+// Samples the texture at 16.16 fixed-point texel coordinates (for linear
+// filtering already moved back by half a texel); returns false when the
+// nearest texel is keyed.
 template <int kTex>
-inline bool Sample(const Rasterizer::Context& c, float u, float v, uint32_t& rgb) {
+inline bool Sample(const Rasterizer::Context& c, int32_t tu, int32_t tv, uint32_t& rgb) {
     if constexpr (kTex == kTexNearest) {
-        uint32_t t = Texel(c, FloorInt(u * c.texWf), FloorInt(v * c.texHf));
+        const uint32_t t = Texel(c, tu >> 16, tv >> 16);
         if (c.colorKey && (t & kTexelKeyed)) return false;
         rgb = t;
         return true;
     } else {
-        const float fu = u * c.texWf - 0.5f, fv = v * c.texHf - 0.5f;
-        const int32_t iu = FloorInt(fu), iv = FloorInt(fv);
-        const uint32_t au = uint32_t((fu - float(iu)) * 256.0f), av = uint32_t((fv - float(iv)) * 256.0f);
+        const int32_t iu = tu >> 16, iv = tv >> 16;
+        const uint32_t au = uint32_t(tu >> 8) & 0xFF, av = uint32_t(tv >> 8) & 0xFF;
         const uint32_t t00 = Texel(c, iu, iv), t10 = Texel(c, iu + 1, iv);
         const uint32_t t01 = Texel(c, iu, iv + 1), t11 = Texel(c, iu + 1, iv + 1);
         if (c.colorKey) {
             const uint32_t nearest = av >= 128 ? (au >= 128 ? t11 : t01) : (au >= 128 ? t10 : t00);
             if (nearest & kTexelKeyed) return false;
         }
-        uint32_t out = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const uint32_t top = Lerp8((t00 >> shift) & 0xFF, (t10 >> shift) & 0xFF, au);
-            const uint32_t bottom = Lerp8((t01 >> shift) & 0xFF, (t11 >> shift) & 0xFF, au);
-            out |= Lerp8(top, bottom, av) << shift;
-        }
-        rgb = out;
+        // Red and blue share one word, green has its own: two channels per
+        // multiply, no overflow (255 * 256 per channel).
+        const uint32_t iau = 256 - au, iav = 256 - av;
+        const uint32_t rbTop = (((t00 & 0xFF00FF) * iau + (t10 & 0xFF00FF) * au) >> 8) & 0xFF00FF;
+        const uint32_t gTop = (((t00 & 0xFF00) * iau + (t10 & 0xFF00) * au) >> 8) & 0xFF00;
+        const uint32_t rbBottom = (((t01 & 0xFF00FF) * iau + (t11 & 0xFF00FF) * au) >> 8) & 0xFF00FF;
+        const uint32_t gBottom = (((t01 & 0xFF00) * iau + (t11 & 0xFF00) * au) >> 8) & 0xFF00;
+        rgb = ((((rbTop * iav + rbBottom * av) >> 8) & 0xFF00FF) | (((gTop * iav + gBottom * av) >> 8) & 0xFF00));
         return true;
     }
 }
@@ -133,9 +130,13 @@ inline bool Sample(const Rasterizer::Context& c, float u, float v, uint32_t& rgb
 template <bool k16>
 inline uint32_t ReadRgb(const Rasterizer::Context& c, int32_t x) {
     if constexpr (k16) {
-        uint16_t p;
-        std::memcpy(&p, c.colorRow + 2 * x, 2);
-        return ExpandPixel16(p, c.rMask, c.gMask, c.bMask);
+        const uint32_t p = reinterpret_cast<const uint16_t*>(c.colorRow)[x];
+        const Rasterizer::FormatTables& f = *c.format;
+        // (Fields wider than 8 bits do not occur in 16-bit formats; the mask
+        // to 0xFF only keeps a malformed one inside the table.)
+        return uint32_t(f.expand[0][((p & f.mask[0]) >> f.shift[0]) & 0xFF]) << 16 |
+               uint32_t(f.expand[1][((p & f.mask[1]) >> f.shift[1]) & 0xFF]) << 8 |
+               f.expand[2][((p & f.mask[2]) >> f.shift[2]) & 0xFF];
     } else {
         return c.paletteRgb[c.colorRow[x]];
     }
@@ -144,9 +145,11 @@ inline uint32_t ReadRgb(const Rasterizer::Context& c, int32_t x) {
 template <bool k16>
 inline void WriteRgb(const Rasterizer::Context& c, int32_t x, uint32_t r, uint32_t g, uint32_t b) {
     if constexpr (k16) {
-        const uint16_t p = uint16_t(((r >> c.rLoss) << c.rShift) | ((g >> c.gLoss) << c.gShift) |
-                                    ((b >> c.bLoss) << c.bShift));
-        std::memcpy(c.colorRow + 2 * x, &p, 2);
+        // Rows of 16-bit targets are 2-byte aligned (the pitch and the
+        // surface base both are), so a typed store is safe and does not
+        // alias the span's own state the way a byte store would.
+        const Rasterizer::FormatTables& f = *c.format;
+        reinterpret_cast<uint16_t*>(c.colorRow)[x] = uint16_t(f.pack[0][r] | f.pack[1][g] | f.pack[2][b]);
     } else {
         c.colorRow[x] = c.inverse[((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3)];
     }
@@ -215,58 +218,66 @@ inline bool Finish(const Rasterizer::Context& c, int32_t x, int32_t y, uint32_t&
     return true;
 }
 
+// Pixels between perspective-correct texture samples: u and v are exact at
+// every 16th pixel and stepped linearly in fixed point in between.
+constexpr int32_t kPerspectiveStep = 16;
+
 template <bool k16, int kTex, int kZ, bool kExtras>
-void Span(const Rasterizer::Context& c, int32_t y, int32_t x0, int32_t x1, const void* startPtr) {
+void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1, const void* startPtr) {
+    // A private copy: pixel stores through byte pointers may alias anything
+    // reachable, and a local whose address never escapes lets the compiler
+    // keep the steps and pointers in registers.
+    const Rasterizer::Context c = context;
     SpanStart s = *static_cast<const SpanStart*>(startPtr);
-    for (int32_t x = x0; x < x1; ++x) {
-        {
-            uint32_t depth = 0;
-            if constexpr (kZ != kZNone) {
-                int64_t zi = s.z >> 32;
-                depth = uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
-                if constexpr (kZ == kZTestWrite || kZ == kZTest) {
-                    if constexpr (kExtras) {
-                        if (!Compare(c.pipe->zFunc, depth, c.depthRow[x])) goto next;
-                    } else {
-                        if (depth > c.depthRow[x]) goto next;
-                    }
-                }
-            }
-            uint32_t r = uint32_t(Clamp255(s.r >> 16));
-            uint32_t g = uint32_t(Clamp255(s.g >> 16));
-            uint32_t b = uint32_t(Clamp255(s.b >> 16));
-            uint32_t a = uint32_t(Clamp255(s.a >> 16));
-            if constexpr (kTex != kTexNone) {
-                const float w = 1.0f / s.ow;
-                uint32_t t;
-                if (!Sample<kTex>(c, s.uw * w, s.vw * w, t)) goto next;
-                const uint32_t tr = (t >> 16) & 0xFF, tg = (t >> 8) & 0xFF, tb = t & 0xFF;
-                if (c.texMode == 1) {
-                    r = Mul255(tr, r);
-                    g = Mul255(tg, g);
-                    b = Mul255(tb, b);
-                } else if (c.texMode == 2) {
-                    r = std::min<uint32_t>(255, tr + r);
-                    g = std::min<uint32_t>(255, tg + g);
-                    b = std::min<uint32_t>(255, tb + b);
+
+    // One pixel at x with texel coordinates (tu, tv); false = discarded.
+    auto shade = [&](int32_t x, int32_t tu, int32_t tv) __attribute__((always_inline)) {
+        uint32_t depth = 0;
+        if constexpr (kZ != kZNone) {
+            const int64_t zi = s.z >> 32;
+            depth = uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
+            if constexpr (kZ == kZTestWrite || kZ == kZTest) {
+                if constexpr (kExtras) {
+                    if (!Compare(c.pipe->zFunc, depth, c.depthRow[x])) return;
                 } else {
-                    r = tr;
-                    g = tg;
-                    b = tb;
-                    a = 255;
+                    if (depth > c.depthRow[x]) return;
                 }
             }
-            if constexpr (kExtras) {
-                if (!Finish<k16>(c, x, y, r, g, b, a, uint32_t(Clamp255(s.sr >> 16)),
-                                 uint32_t(Clamp255(s.sg >> 16)), uint32_t(Clamp255(s.sb >> 16)),
-                                 uint32_t(Clamp255(s.f >> 16))))
-                    goto next;
-            }
-            WriteRgb<k16>(c, x, r, g, b);
-            if constexpr (kZ == kZTestWrite || kZ == kZWrite) c.depthRow[x] = uint16_t(depth);
         }
-    next:
-        __attribute__((unused));
+        uint32_t r = uint32_t(Clamp255(s.r >> 16));
+        uint32_t g = uint32_t(Clamp255(s.g >> 16));
+        uint32_t b = uint32_t(Clamp255(s.b >> 16));
+        uint32_t a = uint32_t(Clamp255(s.a >> 16));
+        if constexpr (kTex != kTexNone) {
+            uint32_t t;
+            if (!Sample<kTex>(c, tu, tv, t)) return;
+            const uint32_t tr = (t >> 16) & 0xFF, tg = (t >> 8) & 0xFF, tb = t & 0xFF;
+            if (c.texMode == 1) {
+                r = Mul255(tr, r);
+                g = Mul255(tg, g);
+                b = Mul255(tb, b);
+            } else if (c.texMode == 2) {
+                r = std::min<uint32_t>(255, tr + r);
+                g = std::min<uint32_t>(255, tg + g);
+                b = std::min<uint32_t>(255, tb + b);
+            } else {
+                r = tr;
+                g = tg;
+                b = tb;
+                a = 255;
+            }
+        } else {
+            (void)tu, (void)tv;
+        }
+        if constexpr (kExtras) {
+            if (!Finish<k16>(c, x, y, r, g, b, a, uint32_t(Clamp255(s.sr >> 16)), uint32_t(Clamp255(s.sg >> 16)),
+                             uint32_t(Clamp255(s.sb >> 16)), uint32_t(Clamp255(s.f >> 16))))
+                return;
+        }
+        WriteRgb<k16>(c, x, r, g, b);
+        if constexpr (kZ == kZTestWrite || kZ == kZWrite) c.depthRow[x] = uint16_t(depth);
+    };
+    auto step = [&]() __attribute__((always_inline)) {
         s.z += c.dz;
         s.r += c.dr;
         s.g += c.dg;
@@ -278,10 +289,53 @@ void Span(const Rasterizer::Context& c, int32_t y, int32_t x0, int32_t x1, const
             s.sb += c.dsb;
             s.f += c.df;
         }
-        if constexpr (kTex != kTexNone) {
-            s.uw += c.duw;
-            s.vw += c.dvw;
-            s.ow += c.dow;
+    };
+
+    if constexpr (kTex == kTexNone) {
+        for (int32_t x = x0; x < x1; ++x) {
+            shade(x, 0, 0);
+            step();
+        }
+    } else {
+        // Texel units; linear filtering samples around texel centres.
+        const float bias = kTex == kTexLinear ? -0.5f : 0.0f;
+        float w = 1.0f / s.ow;
+        float u = s.uw * w * c.texWf + bias, v = s.vw * w * c.texHf + bias;
+        for (int32_t x = x0; x < x1;) {
+            const int32_t n = std::min(kPerspectiveStep, x1 - x);
+            s.uw += c.duw * float(n);
+            s.vw += c.dvw * float(n);
+            s.ow += c.dow * float(n);
+            w = 1.0f / s.ow;
+            const float u1 = s.uw * w * c.texWf + bias, v1 = s.vw * w * c.texHf + bias;
+            // Wrapping repeats every texture size, so whole textures can be
+            // taken off to keep the fixed-point values small.
+            const float baseU = float(FloorInt(u / c.texWf)) * c.texWf;
+            const float baseV = float(FloorInt(v / c.texHf)) * c.texHf;
+            const float su = u - baseU, sv = v - baseV, eu = u1 - baseU, ev = v1 - baseV;
+            if (std::fabs(eu) < 16384.0f && std::fabs(ev) < 16384.0f && std::fabs(su) < 16384.0f &&
+                std::fabs(sv) < 16384.0f) {
+                int32_t tu = int32_t(su * 65536.0f), tv = int32_t(sv * 65536.0f);
+                const int32_t dtu = int32_t((eu - su) * 65536.0f) / n, dtv = int32_t((ev - sv) * 65536.0f) / n;
+                for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
+                    shade(x + i, tu, tv);
+                    step();
+                }
+            } else {
+                // Extreme texture gradients: exact per pixel, each wrapped.
+                float puw = s.uw - c.duw * float(n), pvw = s.vw - c.dvw * float(n), pow = s.ow - c.dow * float(n);
+                for (int32_t i = 0; i < n; ++i, puw += c.duw, pvw += c.dvw, pow += c.dow) {
+                    const float pw = 1.0f / pow;
+                    float pu = puw * pw * c.texWf + bias, pv = pvw * pw * c.texHf + bias;
+                    pu -= float(FloorInt(pu / c.texWf)) * c.texWf;
+                    pv -= float(FloorInt(pv / c.texHf)) * c.texHf;
+                    shade(x + i, int32_t(pu * 65536.0f), int32_t(pv * 65536.0f));
+                    step();
+                }
+            }
+            x += n;
+            u = u1;
+            v = v1;
         }
     }
 }
@@ -343,14 +397,21 @@ void Rasterizer::SetTarget(const RasterTarget& color, const DepthTarget* depth) 
         clipR_ = std::min(clipR_, depth_.width);
         clipB_ = std::min(clipB_, depth_.height);
     }
-    auto shiftLoss = [](uint32_t mask, int32_t& shift, int32_t& loss) {
-        shift = mask ? std::countr_zero(mask) : 0;
-        const int bits = std::popcount(mask);
-        loss = bits >= 8 ? 0 : 8 - bits;
-    };
-    shiftLoss(color_.redMask, rShift_, rLoss_);
-    shiftLoss(color_.greenMask, gShift_, gLoss_);
-    shiftLoss(color_.blueMask, bShift_, bLoss_);
+    // Packing and unpacking tables of the 16-bit format: a channel value
+    // keeps its top bits when packed and replicates them when unpacked.
+    const uint32_t masks[3] = {color_.redMask, color_.greenMask, color_.blueMask};
+    for (int ch = 0; ch < 3; ++ch) {
+        const uint32_t mask = masks[ch] & 0xFFFF;
+        const int shift = mask ? std::countr_zero(mask) : 0;
+        const int bits = std::min(8, std::popcount(mask));
+        formatTables_.mask[ch] = mask;
+        formatTables_.shift[ch] = uint8_t(shift);
+        for (uint32_t v = 0; v < 256; ++v) {
+            formatTables_.pack[ch][v] = bits ? uint16_t(((v >> (8 - bits)) << shift) & mask) : 0;
+            formatTables_.expand[ch][v] = uint8_t(ExpandPixel16(v << shift, ch == 0 ? mask : 0, ch == 1 ? mask : 0,
+                                                                ch == 2 ? mask : 0) >> (8 * (2 - ch)));
+        }
+    }
     SetScissor(clipL_, clipT_, clipR_, clipB_);
     ChooseSpanFunction();
 }
@@ -411,9 +472,7 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
     };
 
     Context ctx;
-    ctx.rShift = rShift_, ctx.gShift = gShift_, ctx.bShift = bShift_;
-    ctx.rLoss = rLoss_, ctx.gLoss = gLoss_, ctx.bLoss = bLoss_;
-    ctx.rMask = color_.redMask, ctx.gMask = color_.greenMask, ctx.bMask = color_.blueMask;
+    ctx.format = &formatTables_;
     if (color_.bitsPerPixel == 8) {
         ctx.inverse = color_.palette->Table();
         ctx.paletteRgb = color_.palette->RgbTable();
@@ -527,9 +586,7 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
 void Rasterizer::ShadePixel(int32_t x, int32_t y, float z, const float* col) {
     if (x < scL_ || x >= scR_ || y < scT_ || y >= scB_) return;
     Context ctx;
-    ctx.rShift = rShift_, ctx.gShift = gShift_, ctx.bShift = bShift_;
-    ctx.rLoss = rLoss_, ctx.gLoss = gLoss_, ctx.bLoss = bLoss_;
-    ctx.rMask = color_.redMask, ctx.gMask = color_.greenMask, ctx.bMask = color_.blueMask;
+    ctx.format = &formatTables_;
     if (color_.bitsPerPixel == 8) {
         ctx.inverse = color_.palette->Table();
         ctx.paletteRgb = color_.palette->RgbTable();

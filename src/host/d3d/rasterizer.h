@@ -65,6 +65,13 @@ public:
     uint64_t PixelsWritten() const { return pixelsWritten_; }
     const RasterTarget& Target() const { return color_; }
 
+    // Conversions between 8-bit channels and the 16-bit target format.
+    struct FormatTables {
+        uint16_t pack[3][256];    // channel value -> its bits in the pixel
+        uint8_t expand[3][256];   // channel field -> 8-bit value
+        uint32_t mask[3];
+        uint8_t shift[3];
+    };
     struct Context;  // inner-loop data, defined in the implementation
     using SpanFunction = void (*)(const Context&, int32_t y, int32_t x0, int32_t x1, const void* start);
 
@@ -79,7 +86,7 @@ private:
     int32_t scL_ = 0, scT_ = 0, scR_ = 0, scB_ = 0;
     PixelPipeline pipe_{};
     SpanFunction span_ = nullptr;
-    int32_t rShift_ = 0, gShift_ = 0, bShift_ = 0, rLoss_ = 0, gLoss_ = 0, bLoss_ = 0;
+    FormatTables formatTables_{};
     uint64_t pixelsWritten_ = 0;
 };
 

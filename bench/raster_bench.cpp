@@ -1,0 +1,207 @@
+// Software 3D device throughput: 640x480 16-bit frames of textured, Gouraud,
+// depth-tested triangles of mixed sizes run from one execute buffer, and the
+// full-screen fill rate. Single thread.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "host/d3d/direct3d.h"
+#include "host/d3d/execute_buffer.h"
+#include "host/d3d/host_texture.h"
+#include "host/d3d/render_target_access.h"
+#include "platform/base/game_random.h"
+#include "support/execute_buffer_writer.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+
+struct Bench {
+    std::vector<uint16_t> color = std::vector<uint16_t>(size_t(kWidth) * kHeight);
+    std::vector<uint16_t> depth = std::vector<uint16_t>(size_t(kWidth) * kHeight, 0xFFFF);
+    std::unique_ptr<FixedTargetAccess> access;
+    HostDirect3D* d3d = nullptr;
+    HostD3DDevice* device = nullptr;
+    HostViewport* viewport = nullptr;
+    HostTexture* texture = nullptr;
+    D3dTextureHandle textureHandle = 0;
+    D3dMatrixHandle identity = 0;
+
+    Bench() {
+        RasterTarget t{reinterpret_cast<uint8_t*>(color.data()), kWidth * 2, kWidth, kHeight, 16,
+                       0xF800, 0x07E0, 0x001F, nullptr};
+        DepthTarget d{depth.data(), kWidth * 2, kWidth, kHeight};
+        access = std::make_unique<FixedTargetAccess>(t, &d, nullptr);
+        d3d = HostDirect3D::Create();
+        d3d->CreateDevice(kHardwareRgbDeviceGuid, access.get(), &device);
+        d3d->CreateViewport(&viewport);
+        device->AddViewport(viewport);
+        D3dViewport2Data vp;
+        vp.width = kWidth;
+        vp.height = kHeight;
+        viewport->SetViewport2(&vp);
+        device->CreateMatrix(&identity);
+        const D3dMatrix m = D3dIdentityMatrix();
+        device->SetMatrix(identity, &m);
+        // A 64x64 5-6-5 texture with some structure.
+        std::vector<uint8_t> pixels(64 * 64 * 2);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint16_t p = uint16_t(((x * 4) >> 3) << 11 | ((y * 4) >> 2) << 5 | ((x ^ y) & 31));
+                pixels[(y * 64 + x) * 2] = uint8_t(p);
+                pixels[(y * 64 + x) * 2 + 1] = uint8_t(p >> 8);
+            }
+        texture = HostTexture::Create();
+        texture->LoadPixels(pixels.data(), 128, 64, 64, D3dTextureFormat{false, 16, 0xF800, 0x07E0, 0x001F, 0},
+                            nullptr, false, 0, 0);
+        texture->GetHandle(device, &textureHandle);
+    }
+    ~Bench() {
+        texture->Release();
+        device->DeleteViewport(viewport);
+        viewport->Release();
+        device->Release();
+        d3d->Release();
+    }
+
+    HostExecuteBuffer* Upload(const ExecuteBufferWriter& w) {
+        const std::vector<uint8_t> bytes = w.Bytes();
+        ExecuteBufferDesc desc;
+        desc.flags = D3DDEB_BUFSIZE;
+        desc.bufferSize = uint32_t(bytes.size());
+        HostExecuteBuffer* buffer = nullptr;
+        device->CreateExecuteBuffer(&desc, &buffer);
+        ExecuteBufferDesc lock;
+        buffer->Lock(&lock);
+        std::memcpy(lock.data, bytes.data(), bytes.size());
+        buffer->Unlock();
+        ExecuteData data;
+        data.vertexCount = w.VertexCount();
+        data.instructionOffset = w.VertexBytes();
+        data.instructionLength = w.InstructionBytes();
+        buffer->SetExecuteData(&data);
+        return buffer;
+    }
+
+    void States(ExecuteBufferWriter& w, uint32_t filter) const {
+        w.StateTransform({{D3DTRANSFORMSTATE_WORLD, identity},
+                          {D3DTRANSFORMSTATE_VIEW, identity},
+                          {D3DTRANSFORMSTATE_PROJECTION, identity}});
+        w.StateRender({{D3DRENDERSTATE_TEXTUREHANDLE, textureHandle},
+                       {D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATE},
+                       {D3DRENDERSTATE_TEXTUREMAG, filter},
+                       {D3DRENDERSTATE_SHADEMODE, D3DSHADE_GOURAUD},
+                       {D3DRENDERSTATE_ZENABLE, 1},
+                       {D3DRENDERSTATE_ZWRITEENABLE, 1},
+                       {D3DRENDERSTATE_CULLMODE, D3DCULL_NONE}});
+    }
+};
+
+float Rand01() { return float(GameRand() & 0x7FFF) / 32767.0f; }
+uint32_t RandColour() { return 0xFF000000u | (uint32_t(GameRand() & 0xFF) << 16) | (uint32_t(GameRand() & 0xFF) << 8) | 0x80u; }
+
+// count triangles: 60% small (~8 px sides), 30% medium (~30 px), 10% large
+// (~110 px), anywhere on screen at random depths. Vertices are written in
+// clip space (identity transforms), so what is measured is the device.
+ExecuteBufferWriter MixedTriangles(const Bench& b, int count, uint32_t filter) {
+    GameSrand(12345);
+    ExecuteBufferWriter w;
+    for (int i = 0; i < count; ++i) {
+        const int kind = int(GameRand() % 10);
+        const float size = kind < 6 ? 8.0f : (kind < 9 ? 30.0f : 110.0f);
+        const float cx = Rand01() * kWidth, cy = Rand01() * kHeight, z = 0.05f + Rand01() * 0.9f;
+        for (int k = 0; k < 3; ++k) {
+            const float px = cx + (Rand01() - 0.5f) * size * 1.6f;
+            const float py = cy + (Rand01() - 0.5f) * size * 1.6f;
+            w.AddLitVertex(px / (kWidth / 2.0f) - 1.0f, 1.0f - py / (kHeight / 2.0f), z, RandColour(), 0xFF000000u,
+                           Rand01() * 2.0f, Rand01() * 2.0f);
+        }
+    }
+    b.States(w, filter);
+    // One PROCESSVERTICES and one TRIANGLE instruction per 65535 vertices.
+    const uint32_t vertices = w.VertexCount();
+    w.ProcessVertices(D3DPROCESSVERTICES_TRANSFORM, 0, 0, vertices);
+    for (int first = 0; first < count; first += 8000) {
+        const int n = std::min(8000, count - first);
+        std::vector<uint8_t> items;
+        for (int t = first; t < first + n; ++t) {
+            for (int k = 0; k < 3; ++k) {
+                const uint16_t v = uint16_t(t * 3 + k);
+                items.push_back(uint8_t(v));
+                items.push_back(uint8_t(v >> 8));
+            }
+            items.push_back(0x00);
+            items.push_back(0x07);
+        }
+        w.Raw(D3DOP_TRIANGLE, 8, uint16_t(n), items);
+    }
+    w.Exit();
+    return w;
+}
+
+void RunFrames(benchmark::State& state, int triangles, uint32_t filter) {
+    Bench b;
+    ExecuteBufferWriter w = MixedTriangles(b, triangles, filter);
+    HostExecuteBuffer* buffer = b.Upload(w);
+    const D3dRect all{0, 0, kWidth, kHeight};
+    const uint64_t pixelsBefore = b.device->PixelsRasterised();
+    for (auto _ : state) {
+        b.viewport->Clear(1, &all, D3DCLEAR_ZBUFFER);
+        b.device->Execute(buffer, b.viewport, D3DEXECUTE_CLIPPED);
+        benchmark::DoNotOptimize(b.color.data());
+    }
+    const double pixels = double(b.device->PixelsRasterised() - pixelsBefore);
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["Mtri/s"] = benchmark::Counter(double(state.iterations()) * triangles / 1e6,
+                                                  benchmark::Counter::kIsRate);
+    state.counters["Mpix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+    state.counters["pix/frame"] = pixels / double(state.iterations());
+    buffer->Release();
+}
+
+void BM_Frame2000Nearest(benchmark::State& state) { RunFrames(state, 2000, D3DFILTER_NEAREST); }
+void BM_Frame2000Linear(benchmark::State& state) { RunFrames(state, 2000, D3DFILTER_LINEAR); }
+void BM_Frame20000Nearest(benchmark::State& state) { RunFrames(state, 20000, D3DFILTER_NEAREST); }
+void BM_Frame20000Linear(benchmark::State& state) { RunFrames(state, 20000, D3DFILTER_LINEAR); }
+
+void FullScreen(benchmark::State& state, bool textured, uint32_t filter) {
+    Bench b;
+    ExecuteBufferWriter w;
+    const float corners[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
+    for (int i = 0; i < 4; ++i)
+        w.AddLitVertex(corners[i][0], corners[i][1], 0.5f, 0xFFC08040u + uint32_t(i) * 0x10, 0xFF000000u,
+                       float(i == 1 || i == 2) * 10.0f, float(i >= 2) * 7.5f);
+    b.States(w, filter);
+    if (!textured) w.StateRender({{D3DRENDERSTATE_TEXTUREHANDLE, 0}});
+    w.ProcessVertices(D3DPROCESSVERTICES_TRANSFORM, 0, 0, 4);
+    w.Triangles({{0, 1, 2}, {0, 2, 3}});
+    w.Exit();
+    HostExecuteBuffer* buffer = b.Upload(w);
+    const uint64_t pixelsBefore = b.device->PixelsRasterised();
+    for (auto _ : state) {
+        b.device->Execute(buffer, b.viewport, D3DEXECUTE_CLIPPED);
+        benchmark::DoNotOptimize(b.color.data());
+    }
+    const double pixels = double(b.device->PixelsRasterised() - pixelsBefore);
+    state.counters["Mpix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+    state.counters["fills/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    buffer->Release();
+}
+
+void BM_FullScreenGouraud(benchmark::State& state) { FullScreen(state, false, D3DFILTER_NEAREST); }
+void BM_FullScreenTexturedNearest(benchmark::State& state) { FullScreen(state, true, D3DFILTER_NEAREST); }
+void BM_FullScreenTexturedLinear(benchmark::State& state) { FullScreen(state, true, D3DFILTER_LINEAR); }
+
+BENCHMARK(BM_Frame2000Nearest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame2000Linear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame20000Nearest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame20000Linear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScreenGouraud)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScreenTexturedNearest)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScreenTexturedLinear)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora
