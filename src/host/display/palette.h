@@ -20,11 +20,13 @@ class DisplayCore;
 constexpr uint8_t PC_RESERVED = 0x01;
 constexpr uint8_t D3DPAL_READONLY = 0x40;
 
+// A plain record (no initialisers), so that tables of entries can be
+// cleared and copied as bytes the way the game's palette code does.
 struct PaletteEntry {
-    uint8_t red = 0;
-    uint8_t green = 0;
-    uint8_t blue = 0;
-    uint8_t flags = 0;
+    uint8_t red;
+    uint8_t green;
+    uint8_t blue;
+    uint8_t flags;
 
     friend bool operator==(const PaletteEntry&, const PaletteEntry&) = default;
 };
@@ -55,7 +57,7 @@ private:
     std::shared_ptr<DisplayCore> core_;
     uint32_t caps_;
     mutable std::mutex mutex_;
-    PaletteEntry entries_[kEntries];
+    PaletteEntry entries_[kEntries] = {};
 };
 
 // The 256 entries a freshly started 8-bit desktop shows: the twenty

@@ -20,6 +20,7 @@
 #include "host/display/display_core.h"
 #include "host/display/display_device.h"
 #include "host/display/sdl_window_link.h"
+#include "host/system/sdl_main_window.h"
 
 namespace velmora {
 
@@ -119,20 +120,15 @@ private:
         return true;
     }
 
-    // The window to draw in: the one the window code handed over; else an
-    // SDL window the program already has (the game window when nobody
-    // handed it over); else one of our own.
-    static SDL_Window* FindProgramWindow(SDL_Window* own) {
+    // The window to draw in: one handed over explicitly, else the game's
+    // main window, else none (we then open our own).
+    static SDL_Window* FindProgramWindow() {
         if (SDL_Window* linked = g_linkedWindow.load()) return linked;
-        for (Uint32 id = 1; id <= 64; ++id) {
-            SDL_Window* w = SDL_GetWindowFromID(id);
-            if (w && w != own) return w;
-        }
-        return nullptr;
+        return HostSdlMainWindow();
     }
 
     bool EnsureWindow(int32_t width, int32_t height) {
-        SDL_Window* linked = FindProgramWindow(ownWindow_ ? window_ : nullptr);
+        SDL_Window* linked = FindProgramWindow();
         if (linked && linked != window_) {
             DropRenderer();
             if (ownWindow_ && window_) SDL_DestroyWindow(window_);

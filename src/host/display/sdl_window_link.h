@@ -1,8 +1,8 @@
 // Host-internal: the window the presenter draws into.
 //
-// The host window code hands its SDL window over once it exists (and null
-// before destroying it); the presenter then creates its renderer on it.
-// Without a handed-over window the presenter opens its own, titled
+// The presenter draws into the game's main window (HostSdlMainWindow of the
+// host window code). A window handed over here takes precedence (null gives
+// the choice back); with neither, the presenter opens its own, titled
 // "Velmora". The window code must not create an SDL renderer of its own.
 #pragma once
 
