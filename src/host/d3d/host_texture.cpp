@@ -29,6 +29,24 @@ HostTexture::~HostTexture() {
 
 HostTexture* HostTexture::Create() { return new HostTexture(); }
 
+HostTexture* HostTexture::CreateForSurface(Surface* surface) {
+    if (surface == nullptr) return nullptr;
+    HostTexture* texture = new HostTexture();
+    texture->surface_ = RefPtr<Surface>::Share(surface);
+    if (texture->LoadFromSurface(surface) != kD3dOk) {
+        texture->Release();
+        return nullptr;
+    }
+    return texture;
+}
+
+void HostTexture::RefreshColorKey() {
+    if (!surface_) return;
+    ColorKey key;
+    const bool hasKey = Succeeded(surface_->GetColorKey(DDCKEY_SRCBLT, &key));
+    image_->ApplyColorKey(hasKey, key.low, key.high);
+}
+
 D3dResult HostTexture::LoadPixels(const uint8_t* pixels, int32_t pitch, int32_t width, int32_t height,
                                   const D3dTextureFormat& format, const uint32_t* palette, bool hasKey,
                                   uint32_t keyLow, uint32_t keyHigh) {
@@ -63,11 +81,13 @@ D3dResult HostTexture::LoadFromSurface(Surface* surface) {
 D3dResult HostTexture::Load(const HostTexture* source) {
     if (source == nullptr) return kD3dInvalidParams;
     if (source != this) *image_ = *source->image_;
+    RefreshColorKey();
     return kD3dOk;
 }
 
 D3dResult HostTexture::GetHandle(HostD3DDevice* device, D3dTextureHandle* out) {
     if (device == nullptr || out == nullptr) return kD3dInvalidParams;
+    RefreshColorKey();
     if (handle_ == 0) {
         TextureRegistry& reg = Registry();
         handle_ = reg.next++;

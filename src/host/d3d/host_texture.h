@@ -17,6 +17,11 @@ class HostD3DDevice;
 class HostTexture final : public HostRefCounted {
 public:
     static HostTexture* Create();  // one reference, empty image
+    // The texture of a texture surface (the platform's query of a surface
+    // for its texture): the pixels are read now; the surface's colour key
+    // is read again whenever the handle is taken, because the game sets the
+    // key after making the texture.
+    static HostTexture* CreateForSurface(Surface* surface);
 
     // Loads pixels of a surface (see TextureImage::Load for the arguments).
     D3dResult LoadPixels(const uint8_t* pixels, int32_t pitch, int32_t width, int32_t height,
@@ -25,7 +30,8 @@ public:
     // Loads a texture surface (8-bit palettised through its own palette, or
     // 5-6-5 / 5-5-5), with its source colour key when it has one.
     D3dResult LoadFromSurface(Surface* surface);
-    // Copies another texture's image into this one (the platform's Load).
+    // Copies another texture's image into this one (the platform's Load);
+    // the source values are kept, so this texture's own key applies to them.
     D3dResult Load(const HostTexture* source);
     // The handle for a device; the same texture keeps one handle.
     D3dResult GetHandle(HostD3DDevice* device, D3dTextureHandle* out);
@@ -39,7 +45,10 @@ private:
     HostTexture();
     ~HostTexture() override;
 
+    void RefreshColorKey();
+
     std::shared_ptr<TextureImage> image_;
+    RefPtr<Surface> surface_;
     D3dTextureHandle handle_ = 0;
 };
 

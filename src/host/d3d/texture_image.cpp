@@ -47,13 +47,15 @@ bool TextureImage::Load(const uint8_t* pixels, int32_t pitch, int32_t w, int32_t
         table[i] = rgb;
     }
     texels.resize(size_t(w) * size_t(h));
+    raw.resize(size_t(w) * size_t(h));
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* row = pixels + ptrdiff_t(y) * pitch;
         uint32_t* out = texels.data() + size_t(y) * size_t(w);
-        if (pal) {
-            for (int32_t x = 0; x < w; ++x) out[x] = table[row[x]];
-        } else {
-            for (int32_t x = 0; x < w; ++x) out[x] = table[uint32_t(row[2 * x]) | (uint32_t(row[2 * x + 1]) << 8)];
+        uint16_t* rawOut = raw.data() + size_t(y) * size_t(w);
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t value = pal ? row[x] : (uint32_t(row[2 * x]) | (uint32_t(row[2 * x + 1]) << 8));
+            rawOut[x] = uint16_t(value);
+            out[x] = table[value];
         }
     }
     width = w;
@@ -64,6 +66,14 @@ bool TextureImage::Load(const uint8_t* pixels, int32_t pitch, int32_t w, int32_t
     shiftV = pow2 ? std::countr_zero(uint32_t(w)) : 0;
     hasColorKey = hasKey;
     return true;
+}
+
+void TextureImage::ApplyColorKey(bool hasKey, uint32_t keyLow, uint32_t keyHigh) {
+    for (size_t i = 0; i < texels.size(); ++i) {
+        const bool keyed = hasKey && raw[i] >= keyLow && raw[i] <= keyHigh;
+        texels[i] = keyed ? (texels[i] | kTexelKeyed) : (texels[i] & ~kTexelKeyed);
+    }
+    hasColorKey = hasKey;
 }
 
 }  // namespace velmora

@@ -20,6 +20,7 @@ struct TextureImage {
     int32_t shiftV = 0;             // log2(width) when pow2
     bool hasColorKey = false;
     std::vector<uint32_t> texels;   // width * height
+    std::vector<uint16_t> raw;      // the source's pixel values (index or 16-bit pixel)
 
     // Converts pixels of the given format. palette (256 entries 0x00RRGGBB)
     // is required for palettised sources. Texels whose raw value lies in
@@ -28,6 +29,11 @@ struct TextureImage {
     bool Load(const uint8_t* pixels, int32_t pitch, int32_t width, int32_t height,
               const D3dTextureFormat& format, const uint32_t* palette, bool hasKey,
               uint32_t keyLow, uint32_t keyHigh);
+
+    // Marks the texels whose source value lies in [keyLow, keyHigh] as
+    // keyed (or clears every mark when hasKey is false). The game sets a
+    // texture surface's colour key after the texture was made from it.
+    void ApplyColorKey(bool hasKey, uint32_t keyLow, uint32_t keyHigh);
 };
 
 // Expands a 16-bit pixel with the given channel masks to 0x00RRGGBB.

@@ -401,18 +401,26 @@ TEST(SurfaceDeviceTest, TexturesLoadFromPalettisedSurfacesWithTheirColourKey) {
     RefPtr<Palette> palette;
     ASSERT_EQ(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256, entries, palette.Out()), DD_OK);
     ASSERT_EQ(surface->SetPalette(palette.Get()), DD_OK);
-    ColorKey key{0, 0};
-    ASSERT_EQ(surface->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
     SurfaceView v;
     ASSERT_EQ(surface->LockView(&v), DD_OK);
     const uint8_t rows[2][4] = {{0, 1, 2, 1}, {2, 2, 0, 0}};
     for (int y = 0; y < 2; ++y) std::memcpy(v.Row(y), rows[y], 4);
     surface->Unlock();
-    HostTexture* tex = HostTexture::Create();
-    ASSERT_EQ(tex->LoadFromSurface(surface.Get()), kD3dOk);
+    // The texture is made before the key is set, as the game does; taking
+    // the handle picks the key up.
+    HostTexture* tex = HostTexture::CreateForSurface(surface.Get());
+    ASSERT_NE(tex, nullptr);
     const TextureImage& image = tex->Image();
     ASSERT_EQ(image.width, 4);
     ASSERT_EQ(image.height, 2);
+    EXPECT_EQ(image.texels[0], 0x000000u);
+    ColorKey key{0, 0};
+    ASSERT_EQ(surface->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    OffscreenScene scene(16);
+    D3dTextureHandle handle = 0;
+    ASSERT_EQ(tex->GetHandle(scene.device, &handle), kD3dOk);
+    EXPECT_NE(handle, 0u);
+    EXPECT_EQ(HostTexture::Lookup(handle), &tex->Image());
     EXPECT_EQ(image.texels[0], kTexelKeyed);
     EXPECT_EQ(image.texels[1], 0xFF0000u);
     EXPECT_EQ(image.texels[2], 0x0000FFu);
@@ -422,6 +430,7 @@ TEST(SurfaceDeviceTest, TexturesLoadFromPalettisedSurfacesWithTheirColourKey) {
     EXPECT_EQ(copy->Image().texels, image.texels);
     copy->Release();
     tex->Release();
+    EXPECT_EQ(HostTexture::Lookup(handle), nullptr);  // released textures do not resolve
 }
 
 }  // namespace
