@@ -487,11 +487,15 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
     grad(p0.a, p1.a, p2.a, dax, day);
     ctx.dr = int32_t(drx * 65536.0f), ctx.dg = int32_t(dgx * 65536.0f);
     ctx.db = int32_t(dbx * 65536.0f), ctx.da = int32_t(dax * 65536.0f);
+    // Specular and fog only feed the rarer stages.
+    const bool hasExtras = pipe_.blend || pipe_.stipple || pipe_.alphaTest || pipe_.fog || pipe_.specular;
     float dsrx = 0, dsry = 0, dsgx = 0, dsgy = 0, dsbx = 0, dsby = 0, dfx = 0, dfy = 0;
-    grad(p0.sr, p1.sr, p2.sr, dsrx, dsry);
-    grad(p0.sg, p1.sg, p2.sg, dsgx, dsgy);
-    grad(p0.sb, p1.sb, p2.sb, dsbx, dsby);
-    grad(p0.fog, p1.fog, p2.fog, dfx, dfy);
+    if (hasExtras) {
+        grad(p0.sr, p1.sr, p2.sr, dsrx, dsry);
+        grad(p0.sg, p1.sg, p2.sg, dsgx, dsgy);
+        grad(p0.sb, p1.sb, p2.sb, dsbx, dsby);
+        grad(p0.fog, p1.fog, p2.fog, dfx, dfy);
+    }
     ctx.dsr = int32_t(dsrx * 65536.0f), ctx.dsg = int32_t(dsgx * 65536.0f);
     ctx.dsb = int32_t(dsbx * 65536.0f), ctx.df = int32_t(dfx * 65536.0f);
 
@@ -534,7 +538,6 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
     if (upper) shortEdge.Init(p0.x, p0.y, p1.x, p1.y, yTop);
     else shortEdge.Init(p1.x, p1.y, p2.x, p2.y, yTop);
 
-    const bool hasExtras = pipe_.blend || pipe_.stipple || pipe_.alphaTest || pipe_.fog || pipe_.specular;
     for (int32_t y = yTop; y < yBottom; ++y) {
         if (upper && y >= yMid) {
             upper = false;

@@ -289,5 +289,47 @@ TEST_F(ExecMeshTest, ASharedCornerAveragesItsFaces) {
     handle.Release();
 }
 
+TEST_F(ExecMeshTest, OpposingFacesThatCancelGiveTheDefaultNormal) {
+    ExecuteBufferWriter w;
+    w.AddLitVertex(0, 0, 0, 0);
+    w.AddLitVertex(1, 0, 1, 0);
+    w.AddLitVertex(1, 0, 0, 0);
+    w.ProcessVertices(D3DPROCESSVERTICES_TRANSFORM, 0, 0, 3);
+    w.Triangles({{0, 1, 2}, {0, 2, 1}});  // the same face both ways round
+    w.Exit();
+    HostExecuteBuffer* buffer = Upload(w);
+    ExecuteBufferHandle handle;
+    handle.Set(buffer);
+    ExecMeshShape shape;
+    shape.Attach(kIdentityMatrix4, handle);
+    uint32_t count = 0;
+    const Vector3f given{0.0f, 0.0f, 1.0f};
+    std::unique_ptr<Vector3f[]> normals = shape.ComputeNormals(&count, &given);
+    ASSERT_NE(normals, nullptr);
+    for (uint32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(normals[i].z, 1.0f) << i;  // not NaN from a zero-length sum
+        EXPECT_EQ(normals[i].y, 0.0f) << i;
+    }
+    shape.Destroy();
+    handle.Release();
+}
+
+TEST_F(ExecMeshTest, TruncatedInstructionsEndTheWalk) {
+    ExecuteBufferWriter w;
+    w.AddLitVertex(0, 0, 0, 0);
+    w.AddLitVertex(1, 0, 0, 0);
+    w.AddLitVertex(0, 0, 1, 0);
+    w.ProcessVertices(D3DPROCESSVERTICES_TRANSFORM, 0, 0, 3);
+    w.Triangles({{0, 1, 2}});
+    w.Raw(D3DOP_TRIANGLE, 8, 1000, {0, 0, 1, 0, 2, 0, 0, 7});  // claims far more than the stream holds
+    HostExecuteBuffer* buffer = Upload(w);
+    ExecMesh mesh;
+    ASSERT_EQ(mesh.BuildTriangleList(buffer), 1);
+    EXPECT_EQ(mesh.TriangleCount(), 1u);
+    ASSERT_EQ(mesh.Runs().size(), 1u);
+    mesh.Destroy();
+    buffer->Release();
+}
+
 }  // namespace
 }  // namespace velmora
