@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "render/display/error_text.h"
 #include "render/framework/d3d_app.h"
 
 namespace velmora {
@@ -21,15 +22,96 @@ DisplayModeRequest ToFramework(const DisplayRequest& r) {
 // The application's device-creation routine of the current display; a
 // global because the framework calls back without the application's context.
 DisplayDeviceCreated g_onDeviceCreated = nullptr;
+// The driver kind asked of the display object and the one it settled on
+// (a hardware kind falls back to 0 when no device with 3D is found); the
+// framework is then created for the settled kind.
+int32_t g_askedKind = -1;
+int32_t g_settledKind = -1;
 
-int OnFrameworkDeviceCreated(int width, int height, void** viewportSlot, void*) {
-    *viewportSlot = viewportSlot;  // the viewport of the whole client area
+// The viewport of the whole client area: clip space x from -1 to 1, y from
+// height/width down by 2 height/width, depth 0..1.
+int OnFrameworkDeviceCreated(int width, int height, HostViewport** viewportSlot, void*) {
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (!info || !info->direct3D2 || !info->device) return 0;
+    if (*viewportSlot) {
+        info->device->DeleteViewport(*viewportSlot);
+        (*viewportSlot)->Release();
+        *viewportSlot = nullptr;
+    }
+    HostViewport* viewport = nullptr;
+    D3dResult hr = info->direct3D2->CreateViewport(&viewport);
+    if (Failed(hr)) {
+        D3DAppReportError("Create D3D viewport failed.\n%s", D3DAppErrorToString(hr));
+        return 0;
+    }
+    info->device->AddViewport(viewport);
+    D3dViewport2Data data;
+    data.size = kViewportDataSize;
+    data.x = 0;
+    data.y = 0;
+    data.width = uint32_t(width);
+    data.height = uint32_t(height);
+    const float aspect = width > 0 ? float(height) / float(width) : 1.0f;
+    data.clipX = -1.0f;
+    data.clipY = aspect;
+    data.clipWidth = 2.0f;
+    data.clipHeight = 2.0f * aspect;
+    data.minZ = 0.0f;
+    data.maxZ = 1.0f;
+    hr = viewport->SetViewport2(&data);
+    if (Succeeded(hr)) hr = info->device->SetCurrentViewport(viewport);
+    if (Failed(hr)) {
+        D3DAppReportError("bp3\nSetViewport failed.\n%s", D3DAppErrorToString(hr));
+        info->device->DeleteViewport(viewport);
+        viewport->Release();
+        return 0;
+    }
+    *viewportSlot = viewport;
     return g_onDeviceCreated ? g_onDeviceCreated(width, height) : 1;
 }
 
-int OnFrameworkDeviceDestroyed(void** viewportSlot, void*) {
-    *viewportSlot = nullptr;
+int OnFrameworkDeviceDestroyed(HostViewport** viewportSlot, void*) {
+    if (*viewportSlot) {
+        D3DAppInfo* info = D3DAppGetInfo();
+        if (info && info->device) info->device->DeleteViewport(*viewportSlot);
+        (*viewportSlot)->Release();
+        *viewportSlot = nullptr;
+    }
     return 1;
+}
+
+struct DeviceWalk {
+    DisplayDeviceVisitor visitor = nullptr;
+    void* context = nullptr;
+    int index = 0;
+    // For DisplayDeviceCan3D: the device wanted and what was found.
+    int wanted = -1;
+    bool has3D = false;
+};
+
+bool Has3D(const Guid* guid) {
+    DisplayDevice* device = nullptr;
+    if (Failed(DisplayDevice::Create(guid, &device))) return false;
+    DisplayCaps driverCaps, emulationCaps;
+    const bool has3D = Succeeded(device->GetCaps(&driverCaps, &emulationCaps)) && (driverCaps.caps & DDCAPS_3D);
+    device->Release();
+    return has3D;
+}
+
+bool VisitDevice(const Guid* guid, const char* description, const char* name, void* context) {
+    auto& walk = *static_cast<DeviceWalk*>(context);
+    const int index = walk.index++;
+    if (walk.wanted >= 0) {
+        if (index != walk.wanted) return true;
+        walk.has3D = Has3D(guid);
+        return false;
+    }
+    DisplayDeviceEntry entry;
+    entry.primary = guid == nullptr;
+    entry.index = index;
+    entry.description = description ? description : "";
+    entry.name = name ? name : "";
+    return walk.visitor(entry, walk.context) != 0;
 }
 
 }  // namespace
@@ -39,45 +121,54 @@ DisplayFacts ReadDisplayFacts() {
     D3DAppInfo* info = D3DAppGetInfo();
     if (!info) return f;
     f.exists = true;
-    f.renderingPossible = info->renderingPossible;
-    f.paused = info->paused;
-    f.minimised = info->minimised;
-    f.fullScreen = info->fullScreen;
-    f.hasFrontSurface = info->frontSurface != nullptr;
+    f.renderingPossible = info->renderingOK != 0;
+    f.paused = info->paused != 0;
+    f.minimised = info->minimised != 0;
+    f.fullScreen = info->fullScreen != 0;
+    f.hasFrontSurface = info->frontBuffer != nullptr;
     f.hasBackBuffer = info->backBuffer != nullptr;
-    f.pageFlipping = info->pageFlipping;
-    f.noWait = info->noWait;
-    f.hardwareTexturing = info->hardwareTexturing;
-    f.palettizedDisplay = info->palettizedDisplay;
-    if (info->currentMode >= 0 && size_t(info->currentMode) < info->modes.size()) {
-        const D3DAppMode& m = info->modes[size_t(info->currentMode)];
+    f.pageFlipping = info->backBufferFlips != 0;
+    // A hardware driver flips without waiting and textures in 16 bits.
+    f.noWait = info->driver.hardware != 0;
+    f.hardwareTexturing = info->driver.hardware != 0;
+    f.palettizedDisplay = DisplayPalettized != 0;
+    if (info->renderingOK && info->modeCount > 0) {
         f.hasMode = true;
-        f.modeWidth = m.width;
-        f.modeHeight = m.height;
-        f.modeBitsPerPixel = m.depth;
+        f.modeWidth = info->mode.width;
+        f.modeHeight = info->mode.height;
+        f.modeBitsPerPixel = info->mode.bitsPerPixel;
     }
     return f;
 }
 
 void ForEachDisplayDevice(DisplayDeviceVisitor callback, void* context) {
-    // The host shows everything on one display: the primary device.
-    DisplayDeviceEntry primary;
-    primary.primary = true;
-    primary.index = 0;
-    primary.description = "Primary display";
-    primary.name = "display";
-    callback(primary, context);
+    DeviceWalk walk;
+    walk.visitor = callback;
+    walk.context = context;
+    EnumerateDisplayDevices(VisitDevice, &walk);
 }
 
-bool DisplayDeviceCan3D(const DisplayDeviceEntry& device) { return device.primary; }
+bool DisplayDeviceCan3D(const DisplayDeviceEntry& device) {
+    DeviceWalk walk;
+    walk.wanted = device.index;
+    EnumerateDisplayDevices(VisitDevice, &walk);
+    return walk.has3D;
+}
 
-int DisplayCreateDirectDraw(const DisplayRequest& request) { return D3DAppCreateDirectDraw(ToFramework(request)); }
+int DisplayCreateDirectDraw(const DisplayRequest& request) {
+    int32_t kind = request.driverKind;
+    g_askedKind = kind;
+    const int created = D3DAppCreateDirectDraw(&kind);
+    g_settledKind = kind;
+    return created;
+}
 
 int DisplayCreate(const DisplayRequest& request, WindowHandle window, DisplayDeviceCreated onDeviceCreated) {
     g_onDeviceCreated = onDeviceCreated;
+    DisplayModeRequest m = ToFramework(request);
+    if (m.driverKind == g_askedKind) m.driverKind = g_settledKind;
     D3DAppInfo* info = nullptr;
-    return D3DAppCreate(ToFramework(request), window, OnFrameworkDeviceCreated, nullptr, OnFrameworkDeviceDestroyed,
-                        nullptr, &info);
+    return D3DAppCreate(m, window, OnFrameworkDeviceCreated, nullptr, OnFrameworkDeviceDestroyed, nullptr, &info);
 }
 
 int DisplayCleanup() { return D3DAppCleanup(); }
@@ -97,26 +188,40 @@ int DisplaySetClearRect(const PresentRect& rect) {
 int DisplayShowBackBuffer(int flags) { return D3DAppShowBackBuffer(flags); }
 
 std::vector<PresentRect> DisplayMergedDirtyRects() {
+    D3DAppRect merged[D3DAPP_MAXCLEARRECTS];
+    int count = 0;
+    D3DAppMergeRects(&count, merged, LastFrameClearRects.count, LastFrameClearRects.rects, ThisFrameClearRects.count,
+                     ThisFrameClearRects.rects);
     std::vector<PresentRect> out;
-    for (const D3DAppRect& r : D3DAppMergeRects()) out.push_back(PresentRect{r.left, r.top, r.right, r.bottom});
+    for (int i = 0; i < count; ++i) out.push_back(PresentRect{merged[i].left, merged[i].top, merged[i].right, merged[i].bottom});
     return out;
 }
 
 void DisplayRollDirtyRects(bool flipped) {
     D3DAppInfo* info = D3DAppGetInfo();
     if (!info) return;
-    info->dirtyLastFrame = info->dirtyThisFrame;
-    info->dirtyThisFrame.clear();
-    if (flipped) info->flipFlag = !info->flipFlag;
+    D3DAppCopyRects(&LastFrameClearRects.count, LastFrameClearRects.rects, ThisFrameClearRects.count,
+                    ThisFrameClearRects.rects);
+    if (flipped) info->pageToggle = !info->pageToggle;
 }
 
-bool DisplayRestoreSurfaces() { return D3DAppRestoreSurfaces(); }
+bool DisplayRestoreSurfaces() { return D3DAppRestoreSurfaces() != 0; }
 
-bool DisplayClearBackBuffer() { return D3DAppClearBackBuffer(); }
+bool DisplayClearBackBuffer() { return D3DAppClearBuffers() != 0; }
 
-bool DisplayBackBufferBits(int* bits) { return D3DAppBackBufferBitsPerPixel(bits); }
+bool DisplayBackBufferBits(int* bits) {
+    D3DAppInfo* info = D3DAppGetInfo();
+    SurfaceDesc desc;
+    if (!info || Failed(GetSurfaceDesc(&desc, info->backBuffer))) return false;
+    *bits = int(desc.pixelFormat.bitCount);
+    return true;
+}
 
-bool DisplayModeMatches(const DisplayRequest& request) { return D3DAppModeMatches(ToFramework(request)); }
+bool DisplayModeMatches(const DisplayRequest& request) {
+    D3DAppInfo* info = D3DAppGetInfo();
+    return info && info->renderingOK && info->mode.width == request.width && info->mode.height == request.height &&
+           info->mode.bitsPerPixel == request.bitsPerPixel;
+}
 
 void* DisplayRenderDevice() {
     D3DAppInfo* info = D3DAppGetInfo();

@@ -1,4 +1,5 @@
 #include "app/display_setup.h"
+#include "render/framework/d3d_app.h"
 
 #include <gtest/gtest.h>
 
@@ -67,13 +68,20 @@ TEST_F(DisplaySetupTest, WindowedPresentOfTheWholeWindowCopiesTheClientAreaEvenW
     Ports().fastMouseExists = [] { return true; };
     Ports().fastMousePresentRects = FakePresent;
     g_presented.clear();
+    const D3DAppRect small{10, 10, 20, 20};
+    ASSERT_EQ(D3DAppSetClearRects(1, &small, 0), 1);
     EXPECT_EQ(PresentFrame(1), 1);
     ASSERT_EQ(g_presented.size(), 1u);
     EXPECT_EQ(g_presented[0].right, 640);
     EXPECT_EQ(g_presented[0].bottom, 480);
-    // Without the whole-window bit only dirty rectangles are copied.
+    // Without the whole-window bit only the dirty rectangles of this frame
+    // and the last one are copied.
     EXPECT_EQ(PresentFrame(0), 1);
-    EXPECT_TRUE(g_presented.empty());
+    ASSERT_EQ(g_presented.size(), 1u);
+    EXPECT_EQ(g_presented[0].left, 10);
+    EXPECT_EQ(g_presented[0].top, 10);
+    EXPECT_EQ(g_presented[0].right, 20);
+    EXPECT_EQ(g_presented[0].bottom, 20);
 }
 
 TEST_F(DisplaySetupTest, FastMouseSwitchedOffLeavesNoMouseObjectAndTheCursorHidden) {

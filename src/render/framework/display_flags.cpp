@@ -1,0 +1,10 @@
+#include "render/framework/display_flags.h"
+
+namespace velmora {
+
+// Globals: the settings write them and the framework and the scene read
+// them wherever they need them.
+int32_t SeparateRenderTarget = 0;
+int32_t GouraudShading = 1;
+
+}  // namespace velmora

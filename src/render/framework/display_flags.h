@@ -1,0 +1,17 @@
+// Global display flags read by the framework and the renderer.
+//
+// Use16BitTextures lives with the scene (render/scene/render_scene.h).
+#pragma once
+
+#include <cstdint>
+
+namespace velmora {
+
+// The render target is a surface of its own instead of the back buffer
+// (a setting; the 3D view is then copied into the back buffer).
+extern int32_t SeparateRenderTarget;
+// Gouraud shading for the initial shade mode, else flat; set once at
+// start-up.
+extern int32_t GouraudShading;
+
+}  // namespace velmora
