@@ -253,9 +253,11 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
             if (!Sample<kTex>(c, tu, tv, t)) return;
             const uint32_t tr = (t >> 16) & 0xFF, tg = (t >> 8) & 0xFF, tb = t & 0xFF;
             if (c.texMode == 1) {
-                r = Mul255(tr, r);
-                g = Mul255(tg, g);
-                b = Mul255(tb, b);
+                // t * (v + 1) / 256: exact at both ends (0 and 255), at
+                // most one step dark in between, two operations a channel.
+                r = (tr * (r + 1)) >> 8;
+                g = (tg * (g + 1)) >> 8;
+                b = (tb * (b + 1)) >> 8;
             } else if (c.texMode == 2) {
                 r = std::min<uint32_t>(255, tr + r);
                 g = std::min<uint32_t>(255, tg + g);
