@@ -326,6 +326,48 @@ TEST(InversePaletteTest, NearestEntriesAndRebuildOnlyOnChange) {
     EXPECT_EQ(inv.Lookup(0, 255, 0), 8);
 }
 
+TEST(EightBitTargetTest, PaletteChangesBetweenFramesAreFollowed) {
+    OffscreenScene scene(8);
+    auto drawRed = [&]() {
+        ExecuteBufferWriter w;
+        w.AddLitVertex(ClipX(0), ClipY(0), 0.5f, 0xFFFF0000u);
+        w.AddLitVertex(ClipX(64), ClipY(0), 0.5f, 0xFFFF0000u);
+        w.AddLitVertex(ClipX(0), ClipY(64), 0.5f, 0xFFFF0000u);
+        scene.BindTransforms(w);
+        w.ProcessVertices(D3DPROCESSVERTICES_TRANSFORM, 0, 0, 3);
+        w.StateRender({{D3DRENDERSTATE_ZENABLE, 0}});
+        w.Triangles({{0, 1, 2}});
+        w.Exit();
+        ASSERT_EQ(scene.Run(w), kD3dOk);
+    };
+    drawRed();
+    EXPECT_EQ(scene.Raw(5, 5), 1u);  // the first exact red
+    scene.palette[1] = 0x000000;     // the palette changes between frames
+    drawRed();
+    EXPECT_EQ(scene.Raw(5, 5), 8u + 5u * 36u);  // the colour cube's red
+    EXPECT_EQ(scene.Rgb(5, 5), 0xFF0000u);
+}
+
+TEST(EightBitTargetTest, ClearingTheTargetUsesTheBackgroundMaterial) {
+    for (uint32_t bpp : {16u, 8u}) {
+        OffscreenScene scene(bpp);
+        HostMaterial* m = nullptr;
+        scene.d3d->CreateMaterial(&m);
+        D3dMaterialData data;
+        data.diffuse = {0.0f, 1.0f, 0.0f, 1.0f};
+        m->SetMaterial(&data);
+        D3dMaterialHandle h = 0;
+        m->GetHandle(scene.device, &h);
+        scene.viewport->SetBackground(h);
+        const D3dRect r{8, 8, 24, 16};
+        ASSERT_EQ(scene.viewport->Clear(1, &r, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER), kD3dOk);
+        EXPECT_EQ(scene.Count([](uint32_t c) { return c == 0x00FF00u; }), 16 * 8) << bpp;
+        EXPECT_EQ(scene.Rgb(8, 8), 0x00FF00u) << bpp;
+        EXPECT_EQ(scene.Rgb(24, 8), 0u) << bpp;
+        m->Release();
+    }
+}
+
 TEST(SurfaceDeviceTest, DrawsIntoARenderTargetSurfaceWithItsAttachedDepthSurface) {
     RefPtr<DisplayDevice> dd;
     ASSERT_EQ(DisplayDevice::Create(nullptr, dd.Out()), DD_OK);
