@@ -27,6 +27,20 @@ AppPorts DefaultPorts() {
     p.cleanupFramework = DisplayCleanup;
     p.setClearRect = DisplaySetClearRect;
     p.showBackBuffer = DisplayShowBackBuffer;
+    p.readDisplayFacts = ReadDisplayFacts;
+    p.displayWindowHook = DisplayWindowHook;
+    p.displayPause = DisplayPause;
+    p.displayMergedDirtyRects = DisplayMergedDirtyRects;
+    p.displayRollDirtyRects = DisplayRollDirtyRects;
+    p.displayRestoreSurfaces = DisplayRestoreSurfaces;
+    p.displayClearBackBuffer = DisplayClearBackBuffer;
+    p.displayBackBufferBits = DisplayBackBufferBits;
+    p.displayModeMatches = DisplayModeMatches;
+    p.displayRenderDevice = DisplayRenderDevice;
+    p.displayRenderViewport = DisplayRenderViewport;
+    p.displayLastErrorText = DisplayLastErrorText;
+    p.forEachDisplayDevice = ForEachDisplayDevice;
+    p.displayDeviceCan3D = DisplayDeviceCan3D;
     // Not connected: the mouse object's creation, flip and copy need the
     // display framework's surfaces. The other input calls and the sound
     // calls are connected below.

@@ -32,6 +32,21 @@ struct AppPorts {
     int (*cleanupFramework)();
     int (*setClearRect)(const PresentRect& rect);
     int (*showBackBuffer)(int flags);
+    DisplayFacts (*readDisplayFacts)();
+    int (*displayWindowHook)(int* stop, int64_t* result, WindowHandle window, uint32_t message, uint64_t wParam,
+                             int64_t lParam);
+    void (*displayPause)(bool pause);
+    std::vector<PresentRect> (*displayMergedDirtyRects)();
+    void (*displayRollDirtyRects)(bool flipped);
+    bool (*displayRestoreSurfaces)();
+    bool (*displayClearBackBuffer)();
+    bool (*displayBackBufferBits)(int* bits);
+    bool (*displayModeMatches)(const DisplayRequest& request);
+    void* (*displayRenderDevice)();
+    void* (*displayRenderViewport)();
+    const char* (*displayLastErrorText)();
+    void (*forEachDisplayDevice)(DisplayDeviceVisitor visitor, void* context);
+    bool (*displayDeviceCan3D)(const DisplayDeviceEntry& device);
 
     // Keyboard, mouse and joystick.
     void (*setDefaultKeyMap)();

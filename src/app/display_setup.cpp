@@ -25,7 +25,7 @@ int32_t SecondaryDeviceHas3D = 0;
 namespace {
 
 int ConsiderDevice(const DisplayDeviceEntry& device, void* context) {
-    bool has3D = DisplayDeviceCan3D(device);
+    bool has3D = Ports().displayDeviceCan3D(device);
     if (context) *static_cast<int32_t*>(context) = has3D ? 1 : 0;
     if (has3D) {
         ThreeDDeviceFound = 1;
@@ -90,21 +90,21 @@ int InitRenderer(const DisplayRequest& request) {
         }
     }
     if (!Ports().createFramework(request, App.mainWindow, OnDeviceCreated)) {
-        ReportError("%s", DisplayLastErrorText());
+        ReportError("%s", Ports().displayLastErrorText());
         return 0;
     }
     return 1;
 }
 
 int PresentFrame(int flags) {
-    DisplayFacts display = ReadDisplayFacts();
+    DisplayFacts display = Ports().readDisplayFacts();
     bool surfaces = display.hasFrontSurface && display.hasBackBuffer;
     if (!Ports().fastMouseExists()) return surfaces ? Ports().showBackBuffer(flags) : 0;
     if (!display.renderingPossible || !surfaces) return 0;
-    DisplayRestoreSurfaces();
+    Ports().displayRestoreSurfaces();
     if (display.fullScreen) {
         if (Ports().fastMouseFlip(!display.noWait) != 0) return 0;
-        DisplayRollDirtyRects(true);
+        Ports().displayRollDirtyRects(true);
         AdvanceDirtyPage();
         return 1;
     }
@@ -118,10 +118,10 @@ int PresentFrame(int flags) {
         CurrentWindowSystem().ClientSize(App.mainWindow, &width, &height);
         rects.push_back(PresentRect{0, 0, width, height});
     } else {
-        rects = DisplayMergedDirtyRects();
+        rects = Ports().displayMergedDirtyRects();
     }
     if (Ports().fastMousePresentRects(rects, originX, originY) != 0) return 0;
-    DisplayRollDirtyRects(false);
+    Ports().displayRollDirtyRects(false);
     return 1;
 }
 
@@ -139,7 +139,7 @@ void HideSystemCursor() { CurrentWindowSystem().SetSystemCursorVisible(false); }
 void RestoreSystemCursor() { CurrentWindowSystem().SetSystemCursorVisible(true); }
 
 void CreateFastMouse(int keep, int shell, int fullSet) {
-    DisplayFacts display = ReadDisplayFacts();
+    DisplayFacts display = Ports().readDisplayFacts();
     bool refuse = !App.fastMouse || !display.exists || !display.fullScreen || (keep == 0 && display.hardwareTexturing);
     if (refuse) {
         DestroyFastMouse();
@@ -176,7 +176,7 @@ void ShowLoadingScreen(int32_t id) {
     DeleteLoadingScreen();
     int32_t width = App.requestedWidth;
     int32_t height = App.requestedHeight;
-    DisplayFacts display = ReadDisplayFacts();
+    DisplayFacts display = Ports().readDisplayFacts();
     if (display.hasMode) {
         width = display.modeWidth;
         height = display.modeHeight;

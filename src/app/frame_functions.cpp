@@ -32,9 +32,9 @@ void ShowWaitCursor() {
 // False when the display could not be created (the program is then shut
 // down).
 bool PrepareDisplay(const DisplayRequest& request) {
-    DisplayFacts display = ReadDisplayFacts();
+    DisplayFacts display = Ports().readDisplayFacts();
     bool exactlyOne = display.exists && (display.palettizedDisplay != (Use16BitTextures != 0));
-    bool keep = (!ThreeDDeviceFound || CurrentSettings.driverChoice == 0) && DisplayModeMatches(request) &&
+    bool keep = (!ThreeDDeviceFound || CurrentSettings.driverChoice == 0) && Ports().displayModeMatches(request) &&
                 exactlyOne && !LowResolutionFlag && request.deviceFlag == 0;
     if (keep) return true;
     DestroyFastMouse();
@@ -53,7 +53,7 @@ bool PrepareDisplay(const DisplayRequest& request) {
 }
 
 void TakeDisplayMode() {
-    DisplayFacts display = ReadDisplayFacts();
+    DisplayFacts display = Ports().readDisplayFacts();
     if (display.hasMode) {
         GuiScreenWidth = uint16_t(display.modeWidth);
         GuiScreenHeight = uint16_t(display.modeHeight);
@@ -102,13 +102,13 @@ void EnterGame() {
     CreateFastMouse(0, 1, 1);
     ShowWaitCursor();
     SelectGuiLayout(App.requestedWidth);
-    DisplayFacts display = ReadDisplayFacts();
+    DisplayFacts display = Ports().readDisplayFacts();
     bool hardware = display.hardwareTexturing;
     Use16BitTextures = hardware ? 1 : 0;
     InGameDrawFlagA = hardware ? 1 : 0;
     InGameDrawFlagB = hardware ? 0 : 1;
     int bits = 0;
-    if (!DisplayBackBufferBits(&bits)) FatalError("GUI cannot determine pixel format of video mode");
+    if (!Ports().displayBackBufferBits(&bits)) FatalError("GUI cannot determine pixel format of video mode");
     if (bits != 8 && bits != 16) FatalError("Pixel Bit Depth must be either 8 or 16");
     GamePixelDepth = bits;
     FlipPageCount = (display.pageFlipping && App.fullScreen) ? 2 : 1;
@@ -159,7 +159,7 @@ void EnterFortressBuilder() {
     CreateFastMouse(0, 1, 1);
     ShowWaitCursor();
     SelectGuiLayout(App.requestedWidth);
-    bool hardware = ReadDisplayFacts().hardwareTexturing;
+    bool hardware = Ports().readDisplayFacts().hardwareTexturing;
     Use16BitTextures = hardware ? 1 : 0;
     InGameDrawFlagA = hardware ? 1 : 0;
     InGameDrawFlagB = hardware ? 0 : 1;
@@ -193,7 +193,7 @@ void EnterFortressBuilder() {
 }
 
 void GameFrame() {
-    DisplayFacts display = ReadDisplayFacts();
+    DisplayFacts display = Ports().readDisplayFacts();
     if (!display.exists || !display.renderingPossible || display.paused || display.minimised || App.quit) return;
     if (LoadGamePending) {
         // Cleared first: a saved game that cannot be restored is not tried
@@ -206,16 +206,16 @@ void GameFrame() {
         RestartPending = 0;
         Ports().restartMission();
     }
-    if (ReadDisplayFacts().renderingPossible) {
+    if (Ports().readDisplayFacts().renderingPossible) {
         SceneRect rect;
         bool failed = false;
-        if (!Ports().renderScene(DisplayRenderDevice(), DisplayRenderViewport(), &rect)) {
+        if (!Ports().renderScene(Ports().displayRenderDevice(), Ports().displayRenderViewport(), &rect)) {
             ReportError("RenderScene failed.\n");
             failed = true;
         } else {
             PresentRect shown{rect.left, rect.top, rect.right, rect.bottom};
             if (!Ports().setClearRect(shown)) {
-                ReportError("%s", DisplayLastErrorText());
+                ReportError("%s", Ports().displayLastErrorText());
                 failed = true;
             } else if (!PresentFrame(0)) {
                 failed = true;
@@ -250,9 +250,9 @@ void EmptyFrame() {}
 void LeaveFortressBuilder() {
     App.appMode = kAppModeLeavingBuilder;
     ShowWaitCursor();
-    DisplayClearBackBuffer();
+    Ports().displayClearBackBuffer();
     PresentFrame(1);
-    DisplayClearBackBuffer();
+    Ports().displayClearBackBuffer();
     Ports().fadeOutMusic(MusicStream::GameA);
     Ports().fadeOutMusic(MusicStream::GameB);
     Ports().shutdownGameSession();

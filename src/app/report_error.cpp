@@ -9,6 +9,7 @@
 #include "app/shutdown.h"
 #include "host/system/message_box.h"
 #include "platform/debug/trace.h"
+#include "app/app_ports.h"
 #include "app/display_link.h"
 
 namespace velmora {
@@ -28,10 +29,10 @@ void FormatReport(char* buffer, const char* format, va_list args) {
 void ShowReport(const char* text) {
     // The display pauses while the box is up; the box shows over the game
     // window also in full screen.
-    DisplayPause(true);
+    Ports().displayPause(true);
     Trace("Temporal Anomaly: %s\n", text);
     HostMessageBox(text, text, kMbOk);
-    DisplayPause(false);
+    Ports().displayPause(false);
 }
 
 }  // namespace

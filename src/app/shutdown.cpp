@@ -25,7 +25,7 @@ constexpr int kClearTries = 8;
 
 void FillBlack() {
     for (int i = 0; i < kClearTries; ++i) {
-        if (DisplayClearBackBuffer()) return;
+        if (Ports().displayClearBackBuffer()) return;
     }
 }
 
@@ -40,7 +40,7 @@ void StopAllMusic() {
 }  // namespace
 
 void ClearScreenBlack() {
-    if (!ReadDisplayFacts().hasBackBuffer) return;
+    if (!Ports().readDisplayFacts().hasBackBuffer) return;
     FillBlack();
     for (int i = 0; i < kClearTries; ++i) {
         if (PresentFrame(1)) break;
@@ -62,7 +62,7 @@ void ShutdownApp() {
     StopAllMusic();
     int released = Ports().cleanupFramework();
     DestroyBlackWindow();
-    if (!released) ReportError("%s", DisplayLastErrorText());
+    if (!released) ReportError("%s", Ports().displayLastErrorText());
     RemoveSystemKeyBlocker();
     CurrentWindowSystem().PostQuitMessage(0);
     FileSystem::Destroy();

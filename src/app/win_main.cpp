@@ -129,8 +129,8 @@ int AppInit(uintptr_t instance) {
     Ports().openJoystick();
 
     ThreeDDeviceFound = 0;
-    if (App.fullScreen) ForEachDisplayDevice(EnumSecondaryDeviceCallback, &SecondaryDeviceHas3D);
-    ForEachDisplayDevice(EnumDirectDrawCallback, &PrimaryDeviceHas3D);
+    if (App.fullScreen) Ports().forEachDisplayDevice(EnumSecondaryDeviceCallback, &SecondaryDeviceHas3D);
+    Ports().forEachDisplayDevice(EnumDirectDrawCallback, &PrimaryDeviceHas3D);
     SleepMs(kDisplaySettleMs);
 
     DisplayRequest request;
@@ -151,7 +151,7 @@ int AppInit(uintptr_t instance) {
     Ports().createSoundManager(App.mainWindow);
     FlipPageIndex = 0;
     MenuEnginePageWord = 0;
-    FlipPageCount = (ReadDisplayFacts().pageFlipping && App.fullScreen) ? 2 : 1;
+    FlipPageCount = (Ports().readDisplayFacts().pageFlipping && App.fullScreen) ? 2 : 1;
     ConstructArtBlockSlots();
     DeleteScoreScreen();
     DeleteModalBox();

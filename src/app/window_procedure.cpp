@@ -5,6 +5,7 @@
 #include "app/shutdown.h"
 #include "host/system/host_window.h"
 #include "platform/input/fast_mouse.h"
+#include "app/app_ports.h"
 
 namespace velmora {
 namespace {
@@ -38,8 +39,8 @@ int64_t DefaultProcedure(WindowHandle, uint32_t, uint64_t, int64_t) { return 0; 
 int64_t MainWndProc(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam) {
     int stop = 0;
     int64_t result = 0;
-    if (!DisplayWindowHook(&stop, &result, window, message, wParam, lParam)) {
-        ReportError("%s", DisplayLastErrorText());
+    if (!Ports().displayWindowHook(&stop, &result, window, message, wParam, lParam)) {
+        ReportError("%s", Ports().displayLastErrorText());
         ShutdownApp();
         return 0;
     }

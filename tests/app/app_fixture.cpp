@@ -13,9 +13,104 @@
 #include "host/system/message_box.h"
 #include "host/system/registry_store.h"
 #include "network/net_game.h"
-#include "app/display_link.h"
 
 namespace velmora {
+
+FakeDisplayState FakeDisplay;
+
+namespace {
+
+int FakeCreateDirectDraw(const DisplayRequest&) { return 1; }
+
+int FakeCreate(const DisplayRequest& request, WindowHandle, DisplayDeviceCreated onDeviceCreated) {
+    ++FakeDisplay.creates;
+    if (FakeDisplay.failCreate) return 0;
+    DisplayFacts& f = FakeDisplay.facts;
+    f = DisplayFacts{};
+    f.exists = true;
+    f.renderingPossible = true;
+    f.fullScreen = request.fullScreen != 0;
+    f.hasFrontSurface = true;
+    f.hasBackBuffer = true;
+    f.pageFlipping = request.fullScreen != 0;
+    f.hasMode = true;
+    f.modeWidth = request.width;
+    f.modeHeight = request.height;
+    f.modeBitsPerPixel = request.bitsPerPixel;
+    if (onDeviceCreated && !onDeviceCreated(request.width, request.height)) {
+        f = DisplayFacts{};
+        return 0;
+    }
+    return 1;
+}
+
+int FakeCleanup() {
+    ++FakeDisplay.cleanups;
+    FakeDisplay.facts = DisplayFacts{};
+    return 1;
+}
+
+int FakeWindowHook(int* stop, int64_t* result, WindowHandle, uint32_t, uint64_t, int64_t) {
+    *stop = 0;
+    *result = 0;
+    return 1;
+}
+
+std::vector<PresentRect> FakeMerged() {
+    std::vector<PresentRect> merged = FakeDisplay.dirtyThisFrame;
+    merged.insert(merged.end(), FakeDisplay.dirtyLastFrame.begin(), FakeDisplay.dirtyLastFrame.end());
+    return merged;
+}
+
+void FakeRoll(bool) {
+    FakeDisplay.dirtyLastFrame = FakeDisplay.dirtyThisFrame;
+    FakeDisplay.dirtyThisFrame.clear();
+}
+
+bool FakeBits(int* bits) {
+    if (!FakeDisplay.facts.exists) return false;
+    *bits = FakeDisplay.backBufferBits;
+    return true;
+}
+
+bool FakeModeMatches(const DisplayRequest& r) {
+    const DisplayFacts& f = FakeDisplay.facts;
+    return f.hasMode && f.modeWidth == r.width && f.modeHeight == r.height && f.modeBitsPerPixel == r.bitsPerPixel;
+}
+
+void FakeDevices(DisplayDeviceVisitor visitor, void* context) {
+    DisplayDeviceEntry primary;
+    visitor(primary, context);
+}
+
+}  // namespace
+
+void InstallFakeDisplay() {
+    FakeDisplay = FakeDisplayState{};
+    AppPorts& p = Ports();
+    p.createDirectDraw = FakeCreateDirectDraw;
+    p.createFramework = FakeCreate;
+    p.cleanupFramework = FakeCleanup;
+    p.setClearRect = [](const PresentRect&) { return 1; };
+    p.showBackBuffer = [](int) {
+        ++FakeDisplay.shows;
+        return FakeDisplay.facts.exists ? 1 : 0;
+    };
+    p.readDisplayFacts = [] { return FakeDisplay.facts; };
+    p.displayWindowHook = FakeWindowHook;
+    p.displayPause = [](bool pause) { FakeDisplay.facts.paused = pause; };
+    p.displayMergedDirtyRects = FakeMerged;
+    p.displayRollDirtyRects = FakeRoll;
+    p.displayRestoreSurfaces = [] { return true; };
+    p.displayClearBackBuffer = [] { return FakeDisplay.facts.hasBackBuffer; };
+    p.displayBackBufferBits = FakeBits;
+    p.displayModeMatches = FakeModeMatches;
+    p.displayRenderDevice = []() -> void* { return nullptr; };
+    p.displayRenderViewport = []() -> void* { return nullptr; };
+    p.displayLastErrorText = [] { return "The display failed.\n"; };
+    p.forEachDisplayDevice = FakeDevices;
+    p.displayDeviceCan3D = [](const DisplayDeviceEntry& d) { return d.primary; };
+}
 
 void AppTest::SetUp() {
     char pattern[] = "/tmp/velmora_app_XXXXXX";
@@ -29,7 +124,7 @@ void AppTest::SetUp() {
 
     ResetAppState();
     ResetAppPorts();
-    DisplayCleanup();
+    InstallFakeDisplay();
     ShellScreenId = 0;
     ShellActiveFlag = 0;
     CurrentSettings = DefaultSettings();
@@ -58,7 +153,6 @@ void AppTest::TearDown() {
     SetSystemServices(nullptr);
     SetClock(nullptr);
     SetRegistryPath("");
-    DisplayCleanup();
     DeleteModalBox();
     ResetAppPorts();
     ResetAppState();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/display_link.h"
 #include "host/system/host_window.h"
 #include "host/system/system_services.h"
 #include "platform/base/clock.h"
@@ -46,6 +47,21 @@ public:
     int priorityRequests = 0;
     std::vector<std::string> folders;
 };
+
+// A display without a framework behind it: the facts the frame reads and
+// counters of what it asked, installed in the frame's port table.
+struct FakeDisplayState {
+    DisplayFacts facts;
+    std::vector<PresentRect> dirtyThisFrame;
+    std::vector<PresentRect> dirtyLastFrame;
+    int backBufferBits = 16;
+    bool failCreate = false;
+    int creates = 0;
+    int cleanups = 0;
+    int shows = 0;
+};
+extern FakeDisplayState FakeDisplay;
+void InstallFakeDisplay();
 
 struct BoxSeen {
     std::string text;

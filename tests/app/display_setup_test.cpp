@@ -1,5 +1,4 @@
 #include "app/display_setup.h"
-#include "render/framework/d3d_app.h"
 
 #include <gtest/gtest.h>
 
@@ -68,8 +67,7 @@ TEST_F(DisplaySetupTest, WindowedPresentOfTheWholeWindowCopiesTheClientAreaEvenW
     Ports().fastMouseExists = [] { return true; };
     Ports().fastMousePresentRects = FakePresent;
     g_presented.clear();
-    const D3DAppRect small{10, 10, 20, 20};
-    ASSERT_EQ(D3DAppSetClearRects(1, &small, 0), 1);
+    FakeDisplay.dirtyThisFrame = {PresentRect{10, 10, 20, 20}};
     EXPECT_EQ(PresentFrame(1), 1);
     ASSERT_EQ(g_presented.size(), 1u);
     EXPECT_EQ(g_presented[0].right, 640);

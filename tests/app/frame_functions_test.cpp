@@ -11,7 +11,6 @@
 #include "app_fixture.h"
 #include "frontend/shell.h"
 #include "gui/gui_objects.h"
-#include "app/display_link.h"
 
 namespace velmora {
 namespace {
@@ -24,7 +23,6 @@ struct FakeSession {
     static int shutdowns;
     static int renderResult;
     static int renders;
-    static int cleanups;
     static int Start(int builderMode) {
         ++starts;
         lastBuilderMode = builderMode;
@@ -36,10 +34,6 @@ struct FakeSession {
         *rect = SceneRect{0, 0, 640, 480};
         return renderResult;
     }
-    static int Cleanup() {
-        ++cleanups;
-        return DisplayCleanup();
-    }
 };
 int FakeSession::startResult = 1;
 int FakeSession::starts = 0;
@@ -47,7 +41,6 @@ int FakeSession::lastBuilderMode = -1;
 int FakeSession::shutdowns = 0;
 int FakeSession::renderResult = 1;
 int FakeSession::renders = 0;
-int FakeSession::cleanups = 0;
 
 class FrameFunctionTest : public AppTest {
 protected:
@@ -59,11 +52,9 @@ protected:
         FakeSession::shutdowns = 0;
         FakeSession::renderResult = 1;
         FakeSession::renders = 0;
-        FakeSession::cleanups = 0;
         Ports().startGameSession = FakeSession::Start;
         Ports().shutdownGameSession = FakeSession::Shutdown;
         Ports().renderScene = FakeSession::Render;
-        Ports().cleanupFramework = FakeSession::Cleanup;
         CreateWindowAndDisplay();
         App.appMode = kAppModeFrontEnd;
     }
@@ -177,10 +168,10 @@ TEST_F(FrameFunctionTest, ShutdownRunsItsStepsOnce) {
     ShutdownApp();
     ShutdownApp();
     EXPECT_EQ(FakeSession::shutdowns, 1);
-    EXPECT_EQ(FakeSession::cleanups, 1);
+    EXPECT_EQ(FakeDisplay.cleanups, 1);
     EXPECT_EQ(App.quit, 1);
     EXPECT_EQ(QuitMessagesPosted(), 1);
-    EXPECT_FALSE(ReadDisplayFacts().exists);
+    EXPECT_FALSE(FakeDisplay.facts.exists);
     // A frame after the shutdown does nothing.
     App.frameFunction = GameFrame;
     Step();
@@ -255,6 +246,32 @@ void FatalThenCarryOn() {
     FatalError("Pixel Bit Depth must be either %d or %d", 8, 16);
     fprintf(stderr, "[carried on after the fatal error]\n");
     std::exit(42);
+}
+
+void EnterGameOn24BitDisplay() {
+    Ports().shutdownGameSession = [] { fprintf(stderr, "[session shut down]\n"); };
+    FakeDisplay.backBufferBits = 24;
+    App.frameFunction = EnterGame;
+    App.frameFunction();
+    fprintf(stderr, "[the game was entered]\n");
+    std::exit(42);
+}
+
+TEST_F(FrameFunctionTest, DisplayOfAnotherDepthThan8Or16EndsTheProgramBeforeTheSession) {
+    StopCapturingStderr();
+    EXPECT_EXIT(EnterGameOn24BitDisplay(), ::testing::ExitedWithCode(0),
+                "Pixel Bit Depth must be either 8 or 16.*\\[session shut down\\]");
+}
+
+TEST_F(FrameFunctionTest, FailedDisplayRecreationEndsTheProgramWithoutStartingTheSession) {
+    FakeDisplay.failCreate = true;
+    FakeDisplay.facts.palettizedDisplay = false;  // the display must be re-created
+    App.frameFunction = EnterGame;
+    Step();
+    EXPECT_EQ(FakeSession::starts, 0);
+    EXPECT_EQ(App.quit, 1);
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back().text, "D3D Init failed.\n\r\n");
 }
 
 TEST_F(FrameFunctionTest, FatalErrorShutsDownAndNeverReturns) {
