@@ -5,12 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/app_ports.h"
 #include "app/app_state.h"
+#include "app/display_link.h"
 #include "app/shutdown.h"
 #include "host/system/message_box.h"
 #include "platform/debug/trace.h"
-#include "app/app_ports.h"
-#include "app/display_link.h"
 
 namespace velmora {
 namespace {

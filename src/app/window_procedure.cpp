@@ -1,11 +1,11 @@
 #include "app/window_procedure.h"
 
+#include "app/app_ports.h"
 #include "app/display_setup.h"
 #include "app/report_error.h"
 #include "app/shutdown.h"
 #include "host/system/host_window.h"
 #include "platform/input/fast_mouse.h"
-#include "app/app_ports.h"
 
 namespace velmora {
 namespace {
