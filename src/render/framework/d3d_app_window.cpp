@@ -78,6 +78,7 @@ int D3DAppWindowProc(int* stop, int64_t* result, WindowHandle window, uint32_t m
 
 int D3DAppPause(int flag) {
     D3DAppInfo& info = D3DAppState().info;
+    const bool wasPaused = info.paused != 0;
     info.paused = flag;
     if (!flag) {
         if (info.fullScreen && DisplayPalettized && PaletteObject) {
@@ -88,7 +89,9 @@ int D3DAppPause(int flag) {
         D3DAppResetClearRects();
         return 1;
     }
-    if (!info.fullScreen) return 1;
+    // Already paused: the palette object holds the system's colours now,
+    // and reading it again would lose the game's for the resume.
+    if (!info.fullScreen || wasPaused) return 1;
     if (DisplayPalettized && PaletteObject) {
         HRESULT hr = D3DAppRun(D3DAppCall::kPaletteEntries,
                                [&] { return PaletteObject->GetEntries(0, 0, Palette::kEntries, CurrentPalette); });
