@@ -32,8 +32,11 @@ struct Rasterizer::Context {
     // Rare stages.
     const PixelPipeline* pipe = nullptr;
     // Per-pixel steps.
-    int32_t dr = 0, dg = 0, db = 0, da = 0, dsr = 0, dsg = 0, dsb = 0, df = 0;
-    int64_t dz = 0;
+    // Fixed-point values step with wrapping (unsigned) arithmetic: a sliver
+    // triangle can have absurd gradients, and its few pixels may come out
+    // wrong but never make the arithmetic undefined.
+    uint32_t dr = 0, dg = 0, db = 0, da = 0, dsr = 0, dsg = 0, dsb = 0, df = 0;
+    uint64_t dz = 0;
     float duw = 0, dvw = 0, dow = 0;
 };
 
@@ -41,10 +44,30 @@ namespace {
 
 // Values at the first pixel of a span.
 struct SpanStart {
-    int32_t r, g, b, a, sr, sg, sb, f;
-    int64_t z;
+    uint32_t r, g, b, a, sr, sg, sb, f;  // 16.16
+    uint64_t z;                           // 32.32 depth units
     float uw, vw, ow;
 };
+
+// Float to 16.16 fixed point, saturating (NaN gives 0).
+inline uint32_t ToFixed16(float v) {
+    const double t = double(v) * 65536.0;
+    if (!(t > -2147483647.0)) return t < 0 ? uint32_t(INT32_MIN + 1) : 0u;
+    if (t > 2147483647.0) return uint32_t(INT32_MAX);
+    return uint32_t(int32_t(t));
+}
+
+// Depth (0..1 scale) to 32.32 depth units, saturating.
+inline uint64_t ToFixedDepth(double v) {
+    const double t = v * 65536.0 * 4294967296.0;
+    constexpr double kLimit = 4611686018427387904.0;  // 2^62
+    if (!(t > -kLimit)) return t < 0 ? uint64_t(int64_t(-kLimit)) : 0u;
+    if (t > kLimit) return uint64_t(int64_t(kLimit));
+    return uint64_t(int64_t(t));
+}
+
+// The integer part of a 16.16 value.
+inline int32_t Whole(uint32_t v) { return int32_t(v) >> 16; }
 
 enum ZMode { kZNone = 0, kZTestWrite = 1, kZTest = 2, kZWrite = 3 };
 enum TexMode { kTexNone = 0, kTexNearest = 1, kTexLinear = 2 };
@@ -58,6 +81,7 @@ inline uint32_t Mul255(uint32_t a, uint32_t b) {
 }
 
 inline int32_t FloorInt(float v) {
+    if (!(v > -2.0e9f && v < 2.0e9f)) return 0;  // out of range or NaN: no meaningful texel
     int32_t i = int32_t(v);
     return (float(i) > v) ? i - 1 : i;
 }
@@ -234,7 +258,7 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
     auto shade = [&](int32_t x, int32_t tu, int32_t tv) __attribute__((always_inline)) {
         uint32_t depth = 0;
         if constexpr (kZ != kZNone) {
-            const int64_t zi = s.z >> 32;
+            const int64_t zi = int64_t(s.z) >> 32;
             depth = uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
             if constexpr (kZ == kZTestWrite || kZ == kZTest) {
                 if constexpr (kExtras) {
@@ -244,10 +268,10 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
                 }
             }
         }
-        uint32_t r = uint32_t(Clamp255(s.r >> 16));
-        uint32_t g = uint32_t(Clamp255(s.g >> 16));
-        uint32_t b = uint32_t(Clamp255(s.b >> 16));
-        uint32_t a = uint32_t(Clamp255(s.a >> 16));
+        uint32_t r = uint32_t(Clamp255(Whole(s.r)));
+        uint32_t g = uint32_t(Clamp255(Whole(s.g)));
+        uint32_t b = uint32_t(Clamp255(Whole(s.b)));
+        uint32_t a = uint32_t(Clamp255(Whole(s.a)));
         if constexpr (kTex != kTexNone) {
             uint32_t t;
             if (!Sample<kTex>(c, tu, tv, t)) return;
@@ -272,8 +296,8 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
             (void)tu, (void)tv;
         }
         if constexpr (kExtras) {
-            if (!Finish<k16>(c, x, y, r, g, b, a, uint32_t(Clamp255(s.sr >> 16)), uint32_t(Clamp255(s.sg >> 16)),
-                             uint32_t(Clamp255(s.sb >> 16)), uint32_t(Clamp255(s.f >> 16))))
+            if (!Finish<k16>(c, x, y, r, g, b, a, uint32_t(Clamp255(Whole(s.sr))), uint32_t(Clamp255(Whole(s.sg))),
+                             uint32_t(Clamp255(Whole(s.sb))), uint32_t(Clamp255(Whole(s.f)))))
                 return;
         }
         WriteRgb<k16>(c, x, r, g, b);
@@ -315,8 +339,8 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
             const float baseU = float(FloorInt(u / c.texWf)) * c.texWf;
             const float baseV = float(FloorInt(v / c.texHf)) * c.texHf;
             const float su = u - baseU, sv = v - baseV, eu = u1 - baseU, ev = v1 - baseV;
-            if (std::fabs(eu) < 16384.0f && std::fabs(ev) < 16384.0f && std::fabs(su) < 16384.0f &&
-                std::fabs(sv) < 16384.0f) {
+            if (std::fabs(eu) < 8192.0f && std::fabs(ev) < 8192.0f && std::fabs(su) < 8192.0f &&
+                std::fabs(sv) < 8192.0f) {
                 int32_t tu = int32_t(su * 65536.0f), tv = int32_t(sv * 65536.0f);
                 const int32_t dtu = int32_t((eu - su) * 65536.0f) / n, dtv = int32_t((ev - sv) * 65536.0f) / n;
                 for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
@@ -331,6 +355,8 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
                     float pu = puw * pw * c.texWf + bias, pv = pvw * pw * c.texHf + bias;
                     pu -= float(FloorInt(pu / c.texWf)) * c.texWf;
                     pv -= float(FloorInt(pv / c.texHf)) * c.texHf;
+                    if (!(std::fabs(pu) < 8192.0f)) pu = 0.0f;  // beyond float precision
+                    if (!(std::fabs(pv) < 8192.0f)) pv = 0.0f;
                     shade(x + i, int32_t(pu * 65536.0f), int32_t(pv * 65536.0f));
                     step();
                 }
@@ -367,14 +393,17 @@ Rasterizer::SpanFunction PickTex(int tex, int z, bool extras) {
 }
 
 // 16.16 fixed-point edge: x at the current row and its step per row.
+// (An edge crossing two rows or more has a slope of at most the screen
+// width; steeper ones cross one row at most, and their step is never used
+// for a row, so saturating it is harmless.)
 struct Edge {
-    int32_t x = 0, step = 0;
+    uint32_t x = 0, step = 0;
     void Init(float xa, float ya, float xb, float yb, int32_t firstRow) {
         const float slope = (xb - xa) / (yb - ya);
-        x = int32_t((xa + (float(firstRow) - ya) * slope) * 65536.0f);
-        step = int32_t(slope * 65536.0f);
+        x = ToFixed16(xa + (float(firstRow) - ya) * slope);
+        step = ToFixed16(slope);
     }
-    int32_t Ceil() const { return (x + 0xFFFF) >> 16; }
+    int32_t Ceil() const { return int32_t((int64_t(int32_t(x)) + 0xFFFF) >> 16); }
 };
 
 inline int32_t CeilRow(float y) { return int32_t(std::ceil(y)); }
@@ -487,8 +516,7 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
     grad(p0.g, p1.g, p2.g, dgx, dgy);
     grad(p0.b, p1.b, p2.b, dbx, dby);
     grad(p0.a, p1.a, p2.a, dax, day);
-    ctx.dr = int32_t(drx * 65536.0f), ctx.dg = int32_t(dgx * 65536.0f);
-    ctx.db = int32_t(dbx * 65536.0f), ctx.da = int32_t(dax * 65536.0f);
+    ctx.dr = ToFixed16(drx), ctx.dg = ToFixed16(dgx), ctx.db = ToFixed16(dbx), ctx.da = ToFixed16(dax);
     // Specular and fog only feed the rarer stages.
     const bool hasExtras = pipe_.blend || pipe_.stipple || pipe_.alphaTest || pipe_.fog || pipe_.specular;
     float dsrx = 0, dsry = 0, dsgx = 0, dsgy = 0, dsbx = 0, dsby = 0, dfx = 0, dfy = 0;
@@ -498,15 +526,13 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
         grad(p0.sb, p1.sb, p2.sb, dsbx, dsby);
         grad(p0.fog, p1.fog, p2.fog, dfx, dfy);
     }
-    ctx.dsr = int32_t(dsrx * 65536.0f), ctx.dsg = int32_t(dsgx * 65536.0f);
-    ctx.dsb = int32_t(dsbx * 65536.0f), ctx.df = int32_t(dfx * 65536.0f);
+    ctx.dsr = ToFixed16(dsrx), ctx.dsg = ToFixed16(dsgx), ctx.dsb = ToFixed16(dsbx), ctx.df = ToFixed16(dfx);
 
     // Depth in double precision: 16 bits of depth, 32 bits of fraction.
     const double dcross = double(ex1) * double(ey2) - double(ex2) * double(ey1);
     const double dzx = ((double(p1.z) - p0.z) * ey2 - (double(p2.z) - p0.z) * ey1) / dcross;
     const double dzy = ((double(p2.z) - p0.z) * ex1 - (double(p1.z) - p0.z) * ex2) / dcross;
-    constexpr double kZScale = 65536.0 * 4294967296.0;
-    ctx.dz = int64_t(dzx * kZScale);
+    ctx.dz = ToFixedDepth(dzx);
 
     // Texture: u/w, v/w and 1/w are linear in screen space.
     float duwx = 0, duwy = 0, dvwx = 0, dvwy = 0, dowx = 0, dowy = 0;
@@ -553,21 +579,21 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
         if (xl < xr) {
             const float fx = float(xl) - p0.x, fy = float(y) - p0.y;
             SpanStart s;
-            s.r = int32_t((p0.r + drx * fx + dry * fy) * 65536.0f);
-            s.g = int32_t((p0.g + dgx * fx + dgy * fy) * 65536.0f);
-            s.b = int32_t((p0.b + dbx * fx + dby * fy) * 65536.0f);
-            s.a = int32_t((p0.a + dax * fx + day * fy) * 65536.0f);
+            s.r = ToFixed16(p0.r + drx * fx + dry * fy);
+            s.g = ToFixed16(p0.g + dgx * fx + dgy * fy);
+            s.b = ToFixed16(p0.b + dbx * fx + dby * fy);
+            s.a = ToFixed16(p0.a + dax * fx + day * fy);
             if (hasExtras) {
-                s.sr = int32_t((p0.sr + dsrx * fx + dsry * fy) * 65536.0f);
-                s.sg = int32_t((p0.sg + dsgx * fx + dsgy * fy) * 65536.0f);
-                s.sb = int32_t((p0.sb + dsbx * fx + dsby * fy) * 65536.0f);
-                s.f = int32_t((p0.fog + dfx * fx + dfy * fy) * 65536.0f);
+                s.sr = ToFixed16(p0.sr + dsrx * fx + dsry * fy);
+                s.sg = ToFixed16(p0.sg + dsgx * fx + dsgy * fy);
+                s.sb = ToFixed16(p0.sb + dsbx * fx + dsby * fy);
+                s.f = ToFixed16(p0.fog + dfx * fx + dfy * fy);
             } else {
                 s.sr = s.sg = s.sb = 0;
-                s.f = 255 << 16;
+                s.f = 255u << 16;
             }
             const double zs = double(p0.z) + dzx * fx + dzy * fy;
-            s.z = int64_t(std::clamp(zs, -1.0, 2.0) * kZScale);
+            s.z = ToFixedDepth(std::clamp(zs, -1.0, 2.0));
             if (tex) {
                 s.uw = p0.u * p0.rhw + duwx * fx + duwy * fy;
                 s.vw = p0.v * p0.rhw + dvwx * fx + dvwy * fy;
@@ -604,10 +630,10 @@ void Rasterizer::ShadePixel(int32_t x, int32_t y, float z, const float* col) {
     uint32_t depth = 0;
     if (hasDepth_ && (pipe_.zTest || pipe_.zWrite)) {
         const double zf = std::floor(double(z) * 65536.0);
-        depth = uint32_t(std::clamp(zf, 0.0, 65535.0));
+        depth = zf >= 0.0 ? uint32_t(std::min(zf, 65535.0)) : 0u;  // NaN reads as nearest
         if (pipe_.zTest && !Compare(pipe_.zFunc, depth, depthRow[x])) return;
     }
-    auto ch = [&](int i) { return uint32_t(Clamp255(int32_t(col[i]))); };
+    auto ch = [&](int i) { return col[i] >= 0.0f ? uint32_t(std::min(col[i], 255.0f)) : 0u; };
     uint32_t r = ch(0), g = ch(1), b = ch(2);
     const bool k16 = color_.bitsPerPixel != 8;
     const bool ok = k16 ? Finish<true>(ctx, x, y, r, g, b, ch(3), ch(4), ch(5), ch(6), ch(7))
