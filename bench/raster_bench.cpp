@@ -21,6 +21,7 @@ constexpr int kWidth = 640, kHeight = 480;
 
 struct Bench {
     std::vector<uint16_t> color = std::vector<uint16_t>(size_t(kWidth) * kHeight);
+    uint32_t palette[256] = {};
     std::vector<uint16_t> depth = std::vector<uint16_t>(size_t(kWidth) * kHeight, 0xFFFF);
     std::unique_ptr<FixedTargetAccess> access;
     HostDirect3D* d3d = nullptr;
@@ -30,13 +31,20 @@ struct Bench {
     D3dTextureHandle textureHandle = 0;
     D3dMatrixHandle identity = 0;
 
-    Bench() {
+    // 16-bit 5-6-5 on the hardware-like device, or 8-bit palettised (a
+    // 6x6x6 colour cube) on the software device.
+    explicit Bench(bool eightBit = false) {
         RasterTarget t{reinterpret_cast<uint8_t*>(color.data()), kWidth * 2, kWidth, kHeight, 16,
                        0xF800, 0x07E0, 0x001F, nullptr};
+        if (eightBit) {
+            t = RasterTarget{reinterpret_cast<uint8_t*>(color.data()), kWidth, kWidth, kHeight, 8, 0, 0, 0, nullptr};
+            for (int i = 0; i < 216; ++i)
+                palette[i] = uint32_t(i / 36 * 51) << 16 | uint32_t(i / 6 % 6 * 51) << 8 | uint32_t(i % 6 * 51);
+        }
         DepthTarget d{depth.data(), kWidth * 2, kWidth, kHeight};
-        access = std::make_unique<FixedTargetAccess>(t, &d, nullptr);
+        access = std::make_unique<FixedTargetAccess>(t, &d, eightBit ? palette : nullptr);
         d3d = HostDirect3D::Create();
-        d3d->CreateDevice(kHardwareRgbDeviceGuid, access.get(), &device);
+        d3d->CreateDevice(eightBit ? kSoftwareRgbDeviceGuid : kHardwareRgbDeviceGuid, access.get(), &device);
         d3d->CreateViewport(&viewport);
         device->AddViewport(viewport);
         D3dViewport2Data vp;
@@ -142,8 +150,8 @@ ExecuteBufferWriter MixedTriangles(const Bench& b, int count, uint32_t filter) {
     return w;
 }
 
-void RunFrames(benchmark::State& state, int triangles, uint32_t filter) {
-    Bench b;
+void RunFrames(benchmark::State& state, int triangles, uint32_t filter, bool eightBit = false) {
+    Bench b(eightBit);
     ExecuteBufferWriter w = MixedTriangles(b, triangles, filter);
     HostExecuteBuffer* buffer = b.Upload(w);
     const D3dRect all{0, 0, kWidth, kHeight};
@@ -166,6 +174,7 @@ void BM_Frame2000Nearest(benchmark::State& state) { RunFrames(state, 2000, D3DFI
 void BM_Frame2000Linear(benchmark::State& state) { RunFrames(state, 2000, D3DFILTER_LINEAR); }
 void BM_Frame20000Nearest(benchmark::State& state) { RunFrames(state, 20000, D3DFILTER_NEAREST); }
 void BM_Frame20000Linear(benchmark::State& state) { RunFrames(state, 20000, D3DFILTER_LINEAR); }
+void BM_Frame2000Palettised8(benchmark::State& state) { RunFrames(state, 2000, D3DFILTER_NEAREST, true); }
 
 void FullScreen(benchmark::State& state, bool textured, uint32_t filter) {
     Bench b;
@@ -199,6 +208,7 @@ BENCHMARK(BM_Frame2000Nearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame2000Linear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame20000Nearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame20000Linear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame2000Palettised8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullScreenGouraud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullScreenTexturedNearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullScreenTexturedLinear)->Unit(benchmark::kMillisecond);
