@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
+
 #include "app/app_ports.h"
 #include "app/app_state.h"
 #include "app/display_setup.h"
@@ -151,15 +153,18 @@ void AppTest::TearDown() {
     SetHeadlessMessageBoxAnswerer(nullptr);
     SetWindowSystem(nullptr);
     SetSystemServices(nullptr);
-    SetClock(nullptr);
     SetRegistryPath("");
     DeleteModalBox();
     ResetAppPorts();
     ResetAppState();
+    // Last: tearing the display down waits on the clock, which must still be
+    // the test's own so that no real second passes.
+    SetClock(nullptr);
     system_.lock.Release();
     if (hadRuntimeDir_) setenv("XDG_RUNTIME_DIR", oldRuntimeDir_.c_str(), 1); else unsetenv("XDG_RUNTIME_DIR");
-    std::string command = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    EXPECT_FALSE(ec) << ec.message();
 }
 
 void AppTest::CreateWindowAndDisplay() {

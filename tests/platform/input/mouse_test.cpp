@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -150,31 +151,39 @@ namespace {
 // mouse state while the main thread reads it: every event taken must be
 // whole (its code and position from the same message) and in order.
 TEST_F(InputTest, EventsWrittenFromAnotherThreadArriveWhole) {
+    // The writer runs ahead of the reader by at most one batch, fewer than
+    // the queue holds, so no event is dropped and every one must arrive whole
+    // and in order while both threads touch the queue at the same time.
     constexpr int kEvents = 20000;
-    std::thread writer([] {
+    constexpr int kBatch = 100;
+    std::atomic<int> taken{0};
+    std::thread writer([&taken] {
         for (int i = 0; i < kEvents; ++i) {
+            if (i % kBatch == 0) {
+                while (taken.load() < i - kBatch) std::this_thread::yield();
+            }
             ProcessMouseMessage(i % 2 ? kWmLeftButtonUp : kWmLeftButtonDown, i % 30000, i % 2 ? 7 : 3);
         }
     });
-    int taken = 0;
     int lastX = -1;
     bool whole = true, ordered = true;
     MouseEvent event;
-    for (int spins = 0; spins < 2000000 && taken < kEvents; ++spins) {
+    for (int spins = 0; spins < 50000000 && taken.load() < kEvents; ++spins) {
         if (spins % 64 == 0) SnapshotMouse(*mainMouse_);
-        if (!PopMouseEvent(&event, 0x77)) continue;
-        ++taken;
+        if (!PopMouseEvent(&event, 0x77)) {
+            std::this_thread::yield();
+            continue;
+        }
         const bool up = event.x % 2 != 0;
         whole = whole && event.code == (up ? 0x12 : 0x11) && event.y == (up ? 7 : 3);
-        ordered = ordered && event.x > lastX;
+        ordered = ordered && event.x == lastX + 1;
         lastX = event.x;
+        taken.fetch_add(1);
     }
     writer.join();
-    while (PopMouseEvent(&event, 0x77)) ++taken;
     EXPECT_TRUE(whole);
     EXPECT_TRUE(ordered);
-    EXPECT_GT(taken, 255);  // the reader kept up with part of the stream at least
-    EXPECT_LE(taken, kEvents);
+    EXPECT_EQ(taken.load(), kEvents);
 }
 
 }  // namespace
