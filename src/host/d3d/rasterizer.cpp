@@ -335,9 +335,11 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
             w = 1.0f / s.ow;
             const float u1 = s.uw * w * c.texWf + bias, v1 = s.vw * w * c.texHf + bias;
             // Wrapping repeats every texture size, so whole textures can be
-            // taken off to keep the fixed-point values small.
-            const float baseU = float(FloorInt(u / c.texWf)) * c.texWf;
-            const float baseV = float(FloorInt(v / c.texHf)) * c.texHf;
+            // taken off to keep the fixed-point values small (only needed
+            // for coordinates far from the origin).
+            float baseU = 0.0f, baseV = 0.0f;
+            if (!(std::fabs(u) < 4096.0f && std::fabs(u1) < 4096.0f)) baseU = float(FloorInt(u / c.texWf)) * c.texWf;
+            if (!(std::fabs(v) < 4096.0f && std::fabs(v1) < 4096.0f)) baseV = float(FloorInt(v / c.texHf)) * c.texHf;
             const float su = u - baseU, sv = v - baseV, eu = u1 - baseU, ev = v1 - baseV;
             if (std::fabs(eu) < 8192.0f && std::fabs(ev) < 8192.0f && std::fabs(su) < 8192.0f &&
                 std::fabs(sv) < 8192.0f) {
