@@ -3,7 +3,8 @@
 //
 // Triangles are walked with 16.16 fixed-point edges; attributes come from
 // per-triangle plane gradients, stepped in fixed point per pixel (colour,
-// depth) or in float (perspective-correct texture coordinates). The inner
+// depth). Texture coordinates are perspective-correct: exact every 16
+// pixels, stepped in fixed point in between. The inner
 // span loop is a template specialised on target depth, texture filter, depth
 // mode and whether any of the rarer per-pixel stages (blending, stipple,
 // alpha test, fog, specular, unusual depth tests) is on, chosen once per
@@ -62,6 +63,7 @@ public:
     void DrawLine(const RasterVertex& a, const RasterVertex& b);
     void DrawPoint(const RasterVertex& p);
 
+    // Pixels scan-converted so far (including those failing the depth test).
     uint64_t PixelsWritten() const { return pixelsWritten_; }
     const RasterTarget& Target() const { return color_; }
 
