@@ -10,6 +10,7 @@
 #include "platform/input/mouse_surfaces.h"
 #include "render/framework/d3d_app_choice.h"
 #include "render/framework/d3d_app_internal.h"
+#include "render/display/surface_utilities.h"
 #include "render/framework/display_flags.h"
 #include "render/palette/world_palette.h"
 #include "render/scene/render_scene.h"
@@ -402,6 +403,8 @@ int CreateSteps(const DisplayModeRequest& request, WindowHandle window, D3DAppDe
     info.softwareOnly = r.deviceFlag ? 1 : 0;
     if (r.driverKind == 0 || r.driverKind == 1) info.softwareOnly = 1;
     info.mmxPreferred = r.driverKind == 1 ? 1 : 0;
+    // The cursor's and the front end's own surfaces follow the same rule.
+    SetOffscreenSystemMemoryOnly(info.systemMemoryOnly != 0);
 
     SurfaceDesc desktop;
     HRESULT hr = D3DAppRun(D3DAppCall::kGetDisplayMode, [&] { return info.directDraw2->GetDisplayMode(&desktop); });

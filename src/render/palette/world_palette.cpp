@@ -25,6 +25,8 @@ int ApplyWorldPaletteBytes(std::span<const uint8_t> bytes, PaletteEntry table[Pa
 }
 
 void LoadWorldPalette(FileSystem& fileSystem, PaletteEntry table[Palette::kEntries]) {
+    // A world index out of range is put right here, as the world set-up does.
+    WorldIndex = CurrentWorldIndex();
     const WorldTableRow& row = CurrentWorldRow();
     FillDefaultPaletteRamp(table);
     const std::string path = FindDataFile(fileSystem, row.paletteFile, row.modelFolders, nullptr);
@@ -40,6 +42,7 @@ void LoadWorldPalette(FileSystem& fileSystem, PaletteEntry table[Palette::kEntri
 }
 
 void LoadWorldPalette(PaletteEntry table[Palette::kEntries]) {
+    WorldIndex = CurrentWorldIndex();
     if (FileSystem* fs = GameFileSystem()) {
         LoadWorldPalette(*fs, table);
         return;

@@ -84,6 +84,33 @@ TEST_F(BlitTest, DestinationPartlyOutsideIsClippedWithItsSource) {
     EXPECT_EQ(GetPixels(dst.Get()), (std::vector<uint32_t>{0, 1, 1}));
 }
 
+TEST_F(BlitTest, SixteenBitStretchMirrorKeyAndClipTogether) {
+    // Two source pixels stretched over four columns starting one column left
+    // of the surface, mirrored, with the second pixel as the key: the mirror
+    // and the scale follow the whole destination, not its visible part.
+    auto src = MakeSurface(dd.Get(), 2, 1, PixelFormatRgb565());
+    auto dst = MakeSurface(dd.Get(), 4, 2, PixelFormatRgb565());
+    PutPixels(src.Get(), {0x1111, 0xF800});
+    PutPixels(dst.Get(), {7, 7, 7, 7, 7, 7, 7, 7});
+    const ColorKey key{0xF800, 0xF800};
+    ASSERT_EQ(src->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    BltFx fx;
+    fx.ddfx = DDBLTFX_MIRRORLEFTRIGHT;
+    const DisplayRect to{-1, 0, 3, 1};
+    ASSERT_EQ(dst->Blt(&to, src.Get(), nullptr, DDBLT_DDFX | DDBLT_KEYSRC | DDBLT_WAIT, &fx), DD_OK);
+    // Columns -1 and 0 take the (keyed) second pixel, 1 and 2 the first.
+    EXPECT_EQ(GetPixels(dst.Get()), (std::vector<uint32_t>{7, 0x1111, 0x1111, 7, 7, 7, 7, 7}));
+    // Upside down and stretched to two rows, clipped at the bottom.
+    auto tall = MakeSurface(dd.Get(), 2, 2, PixelFormatRgb565());
+    auto column = MakeSurface(dd.Get(), 1, 2, PixelFormatRgb565());
+    PutPixels(column.Get(), {0x00AA, 0x00BB});
+    fx.ddfx = DDBLTFX_MIRRORUPDOWN;
+    const DisplayRect down{0, 1, 2, 5};
+    ASSERT_EQ(tall->Blt(&down, column.Get(), nullptr, DDBLT_DDFX | DDBLT_WAIT, &fx), DD_OK);
+    // Rows 1..4 show BB BB AA AA; only row 1 is on the surface.
+    EXPECT_EQ(GetPixels(tall.Get()), (std::vector<uint32_t>{0, 0, 0x00BB, 0x00BB}));
+}
+
 TEST_F(BlitTest, ColourFillWritesTheRawValueMaskedToThePixel) {
     auto s8 = Make8(2, 2);
     BltFx fx;

@@ -8,6 +8,7 @@
 #include "framework_fixture.h"
 #include "platform/input/mouse_surfaces.h"
 #include "render/display/error_text.h"
+#include "render/display/surface_utilities.h"
 #include "render/framework/d3d_app_call_gate.h"
 #include "render/framework/display_flags.h"
 #include "render/scene/render_scene.h"
@@ -140,6 +141,23 @@ TEST_F(CreateTest, MmxKindKeepsEverySurfaceInSystemMemory) {
     EXPECT_EQ(info_->mmxPreferred, 1);
     EXPECT_NE(info_->frontBuffer->Caps() & DDSCAPS_SYSTEMMEMORY, 0u);
     EXPECT_NE(info_->backBuffer->Caps() & DDSCAPS_SYSTEMMEMORY, 0u);
+}
+
+TEST_F(CreateTest, OffscreenSurfacesFollowTheSystemMemoryOnlyMode) {
+    // Kind 1 keeps everything in system memory: so do the surfaces the cursor
+    // and the front end make, even when they would allow video memory.
+    ASSERT_EQ(Create(1, 640, 480, 16, true), 1) << LastError();
+    Surface* surface = CreateOffscreenSurface(info_->directDraw2, 32, 32, true);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_NE(surface->Caps() & DDSCAPS_SYSTEMMEMORY, 0u);
+    surface->Release();
+    ASSERT_EQ(D3DAppCleanup(), 1);
+    // Kind 0 without the device flag: video memory again.
+    ASSERT_EQ(Create(0, 640, 480, 16, true), 1) << LastError();
+    surface = CreateOffscreenSurface(info_->directDraw2, 32, 32, true);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_NE(surface->Caps() & DDSCAPS_VIDEOMEMORY, 0u);
+    surface->Release();
 }
 
 TEST_F(CreateTest, SeparateRenderTargetSharesThePitchAndHoldsTheDepthBuffer) {

@@ -85,6 +85,7 @@ TEST_F(WorldPaletteTest, AnOutOfRangeWorldLoadsGreyvale) {
         PaletteEntry table[256];
         LoadWorldPalette(fs, table);
         EXPECT_EQ(table[0], (PaletteEntry{255, 254, 253, 0x41})) << index;
+        EXPECT_EQ(WorldIndex, 0) << "the index itself is put right: " << index;
     }
     WorldIndex = 5;
     PaletteEntry queens[256];
@@ -100,6 +101,33 @@ TEST_F(WorldPaletteTest, TheFortWorldUsesTheQueensPaletteFromItsOwnFolder) {
     PaletteEntry table[256];
     LoadWorldPalette(fs, table);
     EXPECT_EQ(table[200], (PaletteEntry{9, 9, 9, 0x41}));
+}
+
+TEST(WorldTable, EveryRowNamesItsFoldersAndPalette) {
+    struct Row {
+        const char *world, *ai, *models, *palette;
+    };
+    const Row rows[kWorldCount] = {
+        {".\\worlds\\greyvale", ".\\aiscript\\greyvale", ".\\models\\greyvale", "greypal.col"},
+        {".\\worlds\\charcoal", ".\\aiscript\\charcoal", ".\\models\\charcoal", "cbpal.col"},
+        {".\\worlds\\twilight", ".\\aiscript\\twilight", ".\\models\\twilight", "tgpal.col"},
+        {".\\worlds\\lizard", ".\\aiscript\\lizard", ".\\models\\lizard", "lbpal.col"},
+        {".\\worlds\\sawtooth", ".\\aiscript\\sawtooth", ".\\models\\sawtooth", "srpal.col"},
+        {".\\worlds\\queens", ".\\aiscript\\queens", ".\\models\\Queens", "qvpal.col"},
+        {".\\worlds\\glacier", ".\\aiscript\\glacier", ".\\models\\Glacier", "gbpal.col"},
+        {".\\worlds\\swallowd", ".\\aiscript\\swallowd", ".\\models\\Swallowd", "sdpal.col"},
+        {".\\worlds\\lavalake", ".\\aiscript\\lavalake", ".\\models\\LavaLake", "llpal.col"},
+        {".\\worlds\\mirror", ".\\aiscript\\mirror", ".\\models\\Mirror", "mlpal.col"},
+        {".\\worlds\\meadow", ".\\aiscript\\meadow", ".\\models\\Meadow", "mvpal.col"},
+        {".\\worlds\\crystal", ".\\aiscript\\crystal", ".\\models\\Crystal", "cppal.col"},
+        {".\\worlds\\fort", ".\\aiscript\\fort", ".\\models\\Fort", "qvpal.col"},
+    };
+    for (int i = 0; i < kWorldCount; ++i) {
+        EXPECT_STREQ(WorldTable[i].worldFolder, rows[i].world) << i;
+        EXPECT_STREQ(WorldTable[i].aiScriptFolder, rows[i].ai) << i;
+        EXPECT_STREQ(WorldTable[i].modelFolders[0], rows[i].models) << i;
+        EXPECT_STREQ(WorldTable[i].paletteFile, rows[i].palette) << i;
+    }
 }
 
 TEST(WorldTable, RowsAndSearchLists) {
