@@ -3,11 +3,12 @@
 #include "host/sound/sound_device.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <atomic>
 #include <cstring>
 #include <new>
 
 #include "host/sound/sound_device_core.h"
+#include "host/sound/sound_output_choice.h"
 #include "platform/base/clock.h"
 
 namespace velmora::host {
@@ -26,6 +27,9 @@ bool ValidPcm(const WaveFormat& f) {
     return f.samplesPerSec >= kDsbFrequencyMin && f.samplesPerSec <= kDsbFrequencyMax;
 }
 
+// The process's audio output opener (see SetAudioOutputOpener).
+std::atomic<AudioOutputOpener> g_opener{nullptr};
+
 uint32_t PlayCursorOf(const SoundBuffer::State& s) {
     return uint32_t(s.position >> 32) * s.format.blockAlign;
 }
@@ -35,6 +39,8 @@ uint32_t PlayCursorOf(const SoundBuffer::State& s) {
 uint32_t SoundDevice::WriteLeadBytes(uint32_t frequency, uint32_t blockAlign) {
     return (frequency / 100) * blockAlign;
 }
+
+AudioOutputOpener SetAudioOutputOpener(AudioOutputOpener opener) { return g_opener.exchange(opener); }
 
 // ---------------------------------------------------------------- core
 
@@ -47,8 +53,11 @@ SoundDeviceCore::~SoundDeviceCore() {
 
 void SoundDeviceCore::Start(const std::shared_ptr<SoundDeviceCore>&) {
     if (mode_ != SoundDriveMode::kAuto) return;
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
-    if (!(driver && std::strcmp(driver, "dummy") == 0)) output_ = AudioOutput::Open(this);
+    // Headless runs never open SDL audio: they play on the clock.
+    if (WantsAudioOutput(SoundOutputEnvironment::Current())) {
+        AudioOutputOpener open = g_opener.load();
+        output_ = open ? open(this) : AudioOutput::Open(this);
+    }
     std::lock_guard lock(mutex_);
     lastClockMs_ = NowMs();
     mode_ = output_ ? SoundDriveMode::kAuto : SoundDriveMode::kClocked;

@@ -11,8 +11,8 @@
 //
 // Three ways to drive the mixer:
 //  - kAudio: an SDL audio device pulls Mix() from its callback thread;
-//  - kClocked: no audio output (SDL_AUDIODRIVER=dummy, or no device could be
-//    opened); the mixer is advanced by the program clock (NowMs()) whenever a
+//  - kClocked: no audio output (a headless run, SDL_AUDIODRIVER=dummy, or no
+//    device could be opened; see sound_output_choice.h); the mixer is advanced by the program clock (NowMs()) whenever a
 //    buffer is queried or changed, so cursors move as if sound were played;
 //  - kManual: nothing advances until the owner calls Mix() or Advance();
 //    tests use it to step playback frame by frame.
@@ -181,7 +181,8 @@ private:
 class SoundDevice {
 public:
     // Creates the device (DirectSoundCreate). kAuto opens an SDL audio
-    // device unless SDL_AUDIODRIVER is "dummy" or no device opens.
+    // device unless the run is headless or SDL_AUDIODRIVER is "dummy"
+    // (WantsAudioOutput), and falls back to kClocked when none opens.
     static int32_t Create(SoundDevice** out, SoundDriveMode mode = SoundDriveMode::kAuto);
 
     uint32_t AddRef();

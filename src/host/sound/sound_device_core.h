@@ -86,4 +86,10 @@ public:
     static std::unique_ptr<AudioOutput> Open(SoundDeviceCore* core);
 };
 
+// What opens the audio output of kAuto devices: AudioOutput::Open unless a
+// test installed its own (null restores the SDL one). Returns the previous
+// opener. Global because the choice concerns the whole process's device.
+using AudioOutputOpener = std::unique_ptr<AudioOutput> (*)(SoundDeviceCore* core);
+AudioOutputOpener SetAudioOutputOpener(AudioOutputOpener opener);
+
 }  // namespace velmora::host
