@@ -77,6 +77,8 @@ int SoundManager::CreateStreamSound(const char* path, SoundHandle* handleOut) {
         stream->dataLength -= stream->dataLength % unit;
     }
     sample->dataLength = stream->dataLength;
+    // Unsigned 8-bit samples are silent at their midpoint, not at 0.
+    stream->silence = !stream->web && format.wave.bitsPerSample == 8 ? 0x80 : 0;
     stream->state = kStreamStopped;
     stream->bufferLength = std::min(stream->dataLength, kStreamBufferBytes);
     stream->threshold = stream->bufferLength / 8;
@@ -204,7 +206,7 @@ long SoundManager::FillStreamBuffer(SoundNode* node, uint32_t target) {
             if (node->loopsLeft > 0) --node->loopsLeft;
         } else if (!s->IsShort()) {
             // Silence behind the data; the end is where it stopped.
-            if (regionBytes > result) std::memset(region + result, 0, regionBytes - result);
+            if (regionBytes > result) std::memset(region + result, s->silence, regionBytes - result);
             if (s->endPosition == -1) s->endPosition = int32_t(node->cursor);
             node->cursor += regionBytes - result;
         }

@@ -38,6 +38,7 @@ struct SoundStream {
     uint32_t bufferLength = 0;
     int32_t endPosition = -1;   // where the data ended in the buffer
     uint8_t endReached = 0;
+    uint8_t silence = 0;          // the byte of silence: 0x80 for 8-bit PCM, else 0
     SoundHandle* next = nullptr;  // the stream to start during this one's fade
     SampleDecoderState decoder;   // ".web": value and slope carried across fills
     std::unique_ptr<SoundSample> sample;  // the stream's own sample (its buffer)

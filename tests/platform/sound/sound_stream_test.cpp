@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/file/file_observer.h"
@@ -162,6 +163,34 @@ TEST_F(SoundStreamTest, LongStreamWithTwoLoopsPlaysThreeTimesThenEndsInSilence) 
     // 600,000 bytes of sound at 17,640 bytes a pass: it ran its length.
     EXPECT_GE(passes, 34);
     EXPECT_LE(passes, 46);
+}
+
+TEST_F(SoundStreamTest, EightBitStreamEndsInItsOwnSilence) {
+    // Unsigned 8-bit PCM is silent at 0x80; zeros behind the data would play
+    // as a full-scale step.
+    const uint32_t kData = 200000;
+    WavSpec spec;
+    spec.channels = 1;
+    spec.bits = 8;
+    Put("music/byte.wav", MakeWav(spec, std::vector<uint8_t>(kData, 0x90)));
+    SoundHandle h;
+    ASSERT_EQ(Manager().CreateStreamSound("music\\byte.wav", &h), 1);
+    ASSERT_EQ(Manager().StartStream(h, 0), 1);
+    bool checked = false;
+    for (int passes = 0; Manager().IsSoundPlaying(h) && passes < 200 && !checked; ++passes) {
+        // 200 ms of 22050 Hz mono 8-bit is 4410 bytes.
+        Pass();
+        SoundStream* s = Stream(h);
+        if (!s || s->endPosition == -1 || h.node->cursor <= uint32_t(s->endPosition)) continue;
+        uint32_t end = uint32_t(s->endPosition);
+        auto data = BufferBytes(h, end - 16, 16);
+        EXPECT_TRUE(std::all_of(data.begin(), data.end(), [](uint8_t b) { return b == 0x90; }));
+        auto tail = BufferBytes(h, end, h.node->cursor - end);
+        EXPECT_TRUE(std::all_of(tail.begin(), tail.end(), [](uint8_t b) { return b == 0x80; }))
+            << "first byte behind the data: " << int(tail[0]);
+        checked = true;
+    }
+    EXPECT_TRUE(checked) << "the data's end was never written";
 }
 
 TEST_F(SoundStreamTest, EveryLongStreamLengthPlaysItsLoopsWhole) {
