@@ -293,10 +293,19 @@ bool SoundManager::ServiceStream(SoundNode* node) {
         DeleteSound(self);
         return false;
     }
+    // A short sound played once may end between two passes before any pass
+    // saw its play cursor move: its buffer has stopped at 0 with the write
+    // cursor still at 0. That is its end as surely as a wrap would be.
+    bool endedUnseen = false;
+    if (p == 0 && node->cursor == 0 && s->state == kStreamPlaying && s->IsShort()) {
+        uint32_t status = 0;
+        node->buffer->GetStatus(&status);
+        endedUnseen = !(status & host::kDsbStatusPlaying);
+    }
     long result = 0;
     if (p > node->cursor + s->threshold)
         result = FillStreamBuffer(node, p);
-    else if (p < node->cursor)
+    else if (p < node->cursor || endedUnseen)
         result = FillStreamBuffer(node, s->bufferLength);
     if (s->endReached && int64_t(p) > s->endPosition) {
         DeleteSound(self);

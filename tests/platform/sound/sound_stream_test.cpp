@@ -121,6 +121,30 @@ TEST_F(SoundStreamTest, ShortStreamPlayedOnceEndsAndIsDeleted) {
     EXPECT_EQ(fs_->OpenFileCount(), 0u) << "the stream's file is closed";
 }
 
+TEST_F(SoundStreamTest, ShortStreamEndingBetweenTwoPassesIsStillDeleted) {
+    // 2000 frames (91 ms): over before the first service pass looks.
+    PutMusic("music/blip.wav", 8000);
+    SoundHandle h;
+    ASSERT_EQ(Manager().CreateStreamSound("music\\blip.wav", &h), 1);
+    ASSERT_EQ(Manager().StartStream(h, 0), 1);
+    Pass();
+    Pass();
+    EXPECT_EQ(Manager().IsSoundPlaying(h), 0) << "the ended stream keeps its voice for ever";
+    EXPECT_EQ(Manager().ActiveVoiceCount(), 0);
+    EXPECT_EQ(fs_->OpenFileCount(), 0u);
+
+    // Stopped by its owner (state 3), a short stream is not taken for ended.
+    SoundHandle kept;
+    ASSERT_EQ(Manager().CreateStreamSound("music\\blip.wav", &kept), 1);
+    ASSERT_EQ(Manager().StartStream(kept, 0), 1);
+    ASSERT_EQ(Manager().StopStream(kept), 1);
+    kept.node->buffer->SetCurrentPosition(0);
+    Pass();
+    Pass();
+    EXPECT_NE(Manager().StreamOf(kept), nullptr);
+    EXPECT_EQ(Manager().IsSoundPlaying(kept), 1);
+}
+
 TEST_F(SoundStreamTest, LongStreamWithTwoLoopsPlaysThreeTimesThenEndsInSilence) {
     const uint32_t kData = 200000;
     PutMusic("music/long.wav", kData);
