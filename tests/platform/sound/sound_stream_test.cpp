@@ -88,15 +88,20 @@ TEST_F(SoundStreamTest, ShortStreamLoopsInItsOwnBuffer) {
     long afterPrefill = reads.total;
     ASSERT_EQ(Manager().StartStream(h, -1), 1);
     uint32_t before = h.node->cursor;
+    int wraps = 0;
     for (int pass = 0; pass < 20; ++pass) {  // 352,800 bytes: over three loops
         uint32_t p0 = h.node->cursor;
         Pass();
         ASSERT_EQ(Manager().IsSoundPlaying(h), 1) << pass;
         uint32_t p = PlayCursor(h);
         uint32_t c = h.node->cursor;
-        EXPECT_TRUE(c == p0 || c == p0 + 12500 || c == 0) << "pass " << pass << ": " << p0 << " -> " << c;
-        (void)p;
+        // One threshold per pass while the play cursor runs ahead; back to 0
+        // once it has wrapped; never a jump to the play cursor.
+        uint32_t expected = p > p0 + 12500 ? p0 + 12500 : p < p0 ? 0 : p0;
+        EXPECT_EQ(c, expected) << "pass " << pass << ": play " << p << ", cursor " << p0 << " -> " << c;
+        if (c == 0 && p0 != 0) ++wraps;
     }
+    EXPECT_GE(wraps, 3) << "352,800 bytes of a 100,000-byte sound wrap three times";
     EXPECT_NE(h.node->cursor, before);
     EXPECT_EQ(reads.total, afterPrefill) << "the file is not read again";
     EXPECT_EQ(Stream(h)->state, kStreamPlaying);
