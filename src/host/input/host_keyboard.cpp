@@ -49,7 +49,16 @@ bool RemoveHostKeyboardHook(uintptr_t handle) {
 
 void HostDeliverKeyEvent(const HostKeyEvent& event) {
     const uint32_t info = HostKeyEventInfo(event);
-    g_asyncKeys[event.virtualKey].store(event.keyUp ? 0 : 1);
+    // Shift, Ctrl and Alt exist twice under one code: the code stays down
+    // while either key of the pair is (one bit per side).
+    uint8_t side = 1;
+    if (event.virtualKey == 16) side = event.scanCode == 0x36 ? 2 : 1;
+    if (event.virtualKey == 17 || event.virtualKey == 18) side = event.extended ? 2 : 1;
+    if (event.keyUp) {
+        g_asyncKeys[event.virtualKey].fetch_and(uint8_t(~side));
+    } else {
+        g_asyncKeys[event.virtualKey].fetch_or(side);
+    }
     // A hook may remove itself while it runs; the copy keeps the pass stable.
     const auto hooks = g_keyboardHooks;
     for (HostKeyboardHookProc proc : hooks) {

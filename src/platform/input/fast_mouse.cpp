@@ -158,9 +158,11 @@ void FastMouse::Acquire() {
 }
 
 void FastMouse::Unacquire() {
-    if (acquireCount_ <= 0) return;
-    --acquireCount_;
-    if (acquireCount_ == 0) HostMouseDeviceUnacquire();
+    // Giving the device up is immediate, as for the device it stands for:
+    // the count only tells how many acquisitions were made, not how many
+    // releases it takes (a deactivated window must not keep the mouse).
+    if (ownsDevice_) HostMouseDeviceUnacquire();
+    if (acquireCount_ > 0) --acquireCount_;
 }
 
 int FastMouse::AcquireCount() {
@@ -186,6 +188,16 @@ void FastMouse::RecomputeLimits() {
     maxY_ = ToInternal(clipHeight_);
     posX_ = std::clamp(posX_, 0, std::max(maxX_, 0));
     posY_ = std::clamp(posY_, 0, std::max(maxY_, 0));
+}
+
+void FastMouse::SetPageMode(bool on) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    pageMode_ = on;
+}
+
+bool FastMouse::PageMode() {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return pageMode_;
 }
 
 int FastMouse::SetScale(int exponent) {

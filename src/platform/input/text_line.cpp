@@ -56,10 +56,12 @@ void TextLine::SetText(uint16_t position, const char* text) {
 }
 
 void TextLine::RemoveAt(uint16_t index) {
-    // Everything after index moves one place left, never past the buffer.
-    if (index >= capacity_) return;
-    std::memmove(&buffer_[index], &buffer_[index + 1], size_t(capacity_) - index);
-    buffer_[capacity_] = 0;
+    // The line's characters after index move one place left: those up to
+    // top and the terminator at top + 1. Text cut off by a lower maximum
+    // length stays beyond it and never comes back into the line.
+    if (index > top_) return;
+    std::memmove(&buffer_[index], &buffer_[index + 1], size_t(top_) + 1 - index);
+    buffer_[top_ + 1] = 0;
 }
 
 void TextLine::OnChar(int character) {

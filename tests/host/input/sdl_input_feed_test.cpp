@@ -98,6 +98,31 @@ TEST_F(SdlFeedTest, KeyEventsReachTheHookWithTheInformationWord) {
     EXPECT_TRUE(HostAsyncKeyDown(0x41));
 }
 
+// The generic Shift, Ctrl and Alt codes stay down while either key of the
+// pair is held (the exclusive mouse asks for them when it posts clicks).
+TEST_F(SdlFeedTest, ModifierCodeStaysDownWhileEitherKeyIsHeld) {
+    struct Pair {
+        SDL_Scancode left, right;
+        uint8_t code;
+    };
+    for (const Pair& pair : {Pair{SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT, 16},
+                             Pair{SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL, 17},
+                             Pair{SDL_SCANCODE_LALT, SDL_SCANCODE_RALT, 18}}) {
+        HostInputHandleSdlEvent(Key(SDL_KEYDOWN, pair.left));
+        HostInputHandleSdlEvent(Key(SDL_KEYDOWN, pair.right));
+        HostInputHandleSdlEvent(Key(SDL_KEYUP, pair.left));
+        EXPECT_TRUE(HostAsyncKeyDown(pair.code)) << int(pair.code);
+        HostInputHandleSdlEvent(Key(SDL_KEYUP, pair.right));
+        EXPECT_FALSE(HostAsyncKeyDown(pair.code)) << int(pair.code);
+        HostInputHandleSdlEvent(Key(SDL_KEYDOWN, pair.right));
+        HostInputHandleSdlEvent(Key(SDL_KEYDOWN, pair.left));
+        HostInputHandleSdlEvent(Key(SDL_KEYUP, pair.right));
+        EXPECT_TRUE(HostAsyncKeyDown(pair.code)) << int(pair.code);
+        HostInputHandleSdlEvent(Key(SDL_KEYUP, pair.left));
+        EXPECT_FALSE(HostAsyncKeyDown(pair.code)) << int(pair.code);
+    }
+}
+
 TEST_F(SdlFeedTest, MouseEventsBecomeMessagesWhileTheDeviceIsNotAcquired) {
     HostInputHandleSdlEvent(Motion(10, 20, 1, 1));
     HostInputHandleSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20));

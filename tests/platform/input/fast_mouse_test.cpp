@@ -241,6 +241,30 @@ TEST_F(FastMouseTest, WindowLoopsUnacquireAndResyncReacquires) {
     EXPECT_TRUE(HostMouseDeviceIsAcquired());
 }
 
+// Giving the device up takes effect at once, however many activations
+// acquired it before: a deactivated window or a menu loop never keeps the
+// mouse captured.
+TEST_F(FastMouseTest, UnacquireTakesEffectWhateverTheCount) {
+    constexpr uint32_t kWmActivate = 0x0006;
+    ASSERT_EQ(mouse_->AcquireCount(), 1);  // Init
+    mouse_->OnWindowMessage(kWmActivate, 1, 0);
+    EXPECT_EQ(mouse_->AcquireCount(), 2);
+    mouse_->OnWindowMessage(kWmActivate, 0, 0);  // deactivated
+    EXPECT_FALSE(HostMouseDeviceIsAcquired());
+    EXPECT_EQ(mouse_->AcquireCount(), 1);
+    mouse_->OnWindowMessage(kWmActivate, 2, 0);  // click-activated
+    EXPECT_TRUE(HostMouseDeviceIsAcquired());
+    mouse_->OnWindowMessage(0x0231, 0, 0);  // entering a size-move loop
+    EXPECT_FALSE(HostMouseDeviceIsAcquired());
+    // A further release never takes the count below zero.
+    mouse_->OnWindowMessage(kWmActivate, 0, 0);
+    mouse_->OnWindowMessage(kWmActivate, 0, 0);
+    EXPECT_EQ(mouse_->AcquireCount(), 0);
+    mouse_->OnWindowMessage(0x0112, 0, 0);  // a system command re-takes it at count 0
+    EXPECT_TRUE(HostMouseDeviceIsAcquired());
+    EXPECT_EQ(mouse_->AcquireCount(), 1);
+}
+
 TEST(FastMouseThreadTest, ThreadDeliversDeviceButtonsAndStops) {
     MouseReader reader;
     MemoryScreen screen(16, 16, false);

@@ -107,6 +107,30 @@ TEST(TextLineTest, SetMaxLengthLowersTopLastAndCursor) {
     EXPECT_EQ(line.Top(), 15);
 }
 
+// Characters cut off by a lower maximum stay in the buffer past the new end;
+// removing a character must not pull them back in front of the terminator.
+TEST(TextLineTest, RemovalAfterALowerMaximumKeepsTheCutTextOut) {
+    struct Case {
+        int key;
+        const char* text;
+    };
+    for (const Case& c : {Case{8, "abdz"}, Case{46, "abdz"}}) {
+        TextLine line(8, 32, 126);
+        line.active = 1;
+        line.SetText(0, "abcdefgh");
+        line.SetMaxLength(3);
+        ASSERT_STREQ(line.Text(), "abcd");
+        if (c.key == 46) line.OnKey(37);  // Delete removes the character at the cursor
+        line.OnKey(c.key);                // "abd"
+        EXPECT_STREQ(line.Text(), "abd") << c.key;
+        line.OnKey(35);  // End: cursor at the top
+        ASSERT_EQ(line.Cursor(), line.Top());
+        line.OnChar('z');
+        EXPECT_STREQ(line.Text(), c.text) << c.key;
+        EXPECT_LE(std::string(line.Text()).size(), size_t(line.Top()) + 1);
+    }
+}
+
 class Recorder : public TextListener {
 public:
     void OnChar(int c) override { chars.push_back(c); }
