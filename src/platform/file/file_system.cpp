@@ -117,6 +117,7 @@ void FileSystem::MountArchives(int pass) {
                 r->compressedSize = e.compressedSize;
                 r->originalSize = e.originalSize;
                 r->mountIndex = int(a);
+                r->outsideArchive = e.outsideArchive;
                 records_.push_back(std::move(r));
             }
         }
@@ -161,7 +162,9 @@ const ZprDirRecord* FileSystem::FindRecord(const char* name) const {
 
 bool FileSystem::IsArchived(const char* name) {
     if (!name || std::strcmp(name, "error.txt") == 0) return false;
-    return FindRecord(name) != nullptr;
+    // A record whose data lies outside its archive is not served.
+    const ZprDirRecord* record = FindRecord(name);
+    return record != nullptr && !record->outsideArchive;
 }
 
 GameFile* FileSystem::OpenWithShare(const char* name, const char* mode, int share,
@@ -187,8 +190,11 @@ GameFile* FileSystem::OpenLoose(const char* name, const char* mode, int share,
                                 const char* sourceFile, int line) {
     const std::string path = resolver_->Resolve(name);
     // Read-only opens are mapped whole; an empty or unmappable file falls
-    // through to the plain kind.
-    if (HasChar(mode, 'r') && !HasChar(mode, '+')) {
+    // through to the plain kind. A mode that also writes ("rw", "ra") holds
+    // the file for writing, which cannot be mapped for reading: plain kind.
+    // The mode is judged without the text after "~", as the file kinds do.
+    const std::string access = std::string(mode).substr(0, std::string(mode).find('~'));
+    if (HasChar(access.c_str(), 'r') && !std::strpbrk(access.c_str(), "+wa")) {
         auto* mapped = new (std::nothrow) MappedFile(path, name, mode, sourceFile, line);
         if (mapped && mapped->IsOpen()) return mapped;
         delete mapped;

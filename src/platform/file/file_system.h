@@ -41,10 +41,11 @@ public:
     virtual int Reserved1(int) { return -1; }
     virtual int Reserved2(int, int) { return -1; }
     // True when an archive directory record carries this name (compared
-    // without regard to case); always false for "error.txt" spelled so.
+    // without regard to case) and can be served; always false for
+    // "error.txt" spelled so.
     virtual bool IsArchived(const char* name);
     // Opens without adding the file to the open-file list: archive member,
-    // then mapped loose file (read-only modes), then plain loose file. Null
+    // then mapped loose file (plain read modes), then plain loose file. Null
     // when nothing opened.
     virtual GameFile* OpenWithShare(const char* name, const char* mode, int share,
                                     const char* sourceFile, int line);

@@ -1,6 +1,7 @@
 #include "platform/file/loose_path.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -73,12 +74,18 @@ const std::string* LoosePathResolver::Pick(const DirectoryEntries& entries,
     return &it->second.front();
 }
 
-std::string LoosePathResolver::Lookup(const std::string& directory, const std::string& component) {
+std::string LoosePathResolver::Lookup(const std::string& directory, const std::string& component,
+                                      bool verify) {
     const std::string folded = FoldCase(component);
     std::lock_guard<std::mutex> guard(lock_);
     auto it = cache_.find(directory);
     if (it != cache_.end()) {
-        if (const std::string* hit = Pick(it->second, folded, component)) return *hit;
+        if (const std::string* hit = Pick(it->second, folded, component)) {
+            // A cached name of a file removed or renamed since would give a
+            // new file a stale spelling, or miss the renamed one.
+            struct stat st;
+            if (!verify || ::lstat(Join(directory, *hit).c_str(), &st) == 0) return *hit;
+        }
     } else {
         it = cache_.emplace(directory, DirectoryEntries{}).first;
     }
@@ -92,12 +99,25 @@ std::string LoosePathResolver::Resolve(const char* name) {
     std::string current;
     std::vector<std::string> parts;
     Components(name, root_, current, parts);
-    for (const std::string& part : parts) {
+    // Lengths of `current` before each named component still in it: ".."
+    // after one takes it away again, as Windows reads "x\..\y" as "y"
+    // whether or not "x" exists.
+    std::vector<size_t> named;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::string& part = parts[i];
         if (part == "..") {
-            current = Join(current, "..");
-        } else {
-            current = Join(current, Lookup(current, part));
+            if (!named.empty()) {
+                current.resize(named.back());
+                named.pop_back();
+            } else {
+                current = Join(current, "..");
+            }
+            continue;
         }
+        named.push_back(current.size());
+        // The last component is checked against the disk: files come and go,
+        // folders of the game rarely do.
+        current = Join(current, Lookup(current, part, i + 1 == parts.size()));
     }
     return current;
 }

@@ -3,11 +3,13 @@
 // "..\rdata\Menu.BIN" under root "/games/velmora/run" becomes
 // "/games/velmora/run/../rdata/menu.bin" when the disk holds "rdata/menu.bin":
 // backslashes and slashes both separate, "." components and a leading ".\"
-// drop out, ".." is kept, a drive letter ("C:\x") or a leading separator
+// drop out, ".." removes the named component before it (else it is kept and
+// climbs above the root), a drive letter ("C:\x") or a leading separator
 // starts at the filesystem root, and each component that exists on disk in
 // another letter case takes its on-disk spelling. Components that do not
 // exist keep the spelling given, so new files and folders are created as
-// named. Directory listings are cached and re-read when a lookup misses.
+// named. Directory listings are cached and re-read when a lookup misses (or
+// when the cached spelling of a path's last component is gone from disk).
 #pragma once
 
 #include <mutex>
@@ -36,7 +38,8 @@ private:
         std::unordered_map<std::string, std::vector<std::string>> byFolded;
     };
     // The on-disk spelling of component in directory, or component itself.
-    std::string Lookup(const std::string& directory, const std::string& component);
+    // verify: a cached spelling is checked on disk before it is used.
+    std::string Lookup(const std::string& directory, const std::string& component, bool verify);
     static void Load(const std::string& directory, DirectoryEntries& entries);
     static const std::string* Pick(const DirectoryEntries& entries, const std::string& folded,
                                    const std::string& component);

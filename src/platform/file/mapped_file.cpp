@@ -11,7 +11,7 @@ MappedFile::MappedFile(const std::string& hostPath, const char* name, const char
                        const char* sourceFile, int line)
     : Win32File(ReadOnlyTag{}, hostPath, name, mode, sourceFile, line) {
     if (fd_ < 0) return;
-    if (!std::strchr(Mode(), 'r') || std::strchr(Mode(), '+')) return;
+    if (!std::strchr(Mode(), 'r') || std::strpbrk(Mode(), "+wa")) return;
     struct stat st;
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
     void* view = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd_, 0);

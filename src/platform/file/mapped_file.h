@@ -10,8 +10,9 @@ namespace velmora {
 
 class MappedFile : public Win32File {
 public:
-    // Maps the file when mode reads without "+"; IsOpen is false when the
-    // file is missing, empty (no mapping of zero bytes) or cannot be mapped.
+    // Maps the file when mode only reads (an "r" without "+", "w" or "a");
+    // IsOpen is false otherwise, or when the file is missing, empty (no
+    // mapping of zero bytes) or cannot be mapped.
     MappedFile(const std::string& hostPath, const char* name, const char* mode,
                const char* sourceFile, int line);
     ~MappedFile() override;

@@ -42,8 +42,8 @@ bool ParseZprDirectory(std::span<const uint8_t> bytes, uint64_t fileSize, ZprDir
         uint64_t span = e.method == kZprMethodStored ? e.originalSize : e.compressedSize;
         if (uint64_t(e.offset) > dataSize || span > dataSize - e.offset) {
             Trace("ZPR entry %s lies outside its archive\n", e.name.c_str());
-            ++out.dropped;
-            continue;
+            e.outsideArchive = true;
+            ++out.outside;
         }
         out.entries.push_back(std::move(e));
     }

@@ -47,6 +47,10 @@ struct ZprDirRecord {
     int shareMode = 0;  // share of the current openers, 0 when none
     // Mount order of the archive, for a stable choice among equal versions.
     int mountIndex = 0;
+    // The entry's data lies outside its archive file: it still takes part in
+    // "largest version wins" (a damaged newer entry must not bring an older
+    // one back), but it is never served.
+    bool outsideArchive = false;
 };
 
 // A directory entry as read from the file.
@@ -58,18 +62,19 @@ struct ZprDirEntry {
     uint32_t originalSize = 0;
     int32_t version = 0;
     uint32_t offset = 0;
+    bool outsideArchive = false;  // its data would lie outside the file
 };
 
 // Parses the header and directory of an archive image or its first bytes.
 // fileSize is the archive's full size: an entry whose data would lie outside
-// it is left out (and counted in *dropped). Fails on a negative count or a
-// directory longer than the file.
+// it is kept, marked outsideArchive (and counted in `outside`). Fails on a
+// negative count or a directory longer than the file.
 struct ZprDirectory {
     uint16_t headerWord = 0;
     int16_t entryCount = 0;
     uint64_t dataStart = 0;
     std::vector<ZprDirEntry> entries;
-    size_t dropped = 0;
+    size_t outside = 0;
 };
 bool ParseZprDirectory(std::span<const uint8_t> headerAndDirectory, uint64_t fileSize,
                        ZprDirectory& out);

@@ -21,7 +21,7 @@ bool ZprMemberMayAttach(const ZprDirRecord& record, const char* mode, int share)
 ZprMember::ZprMember(ZprDirRecord* record, std::mutex& lock, const char* name, const char* mode,
                      int share, const char* sourceFile, int line)
     : GameFile(name, mode, sourceFile, line), lock_(lock) {
-    if (!record) return;
+    if (!record || record->outsideArchive) return;
     if (record->method != kZprMethodStored && record->method != kZprMethodLh5) return;
     if (record->method == kZprMethodLh5 && record->originalSize > kMaxDecodedSize) return;
     {

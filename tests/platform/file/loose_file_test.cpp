@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,24 @@ TEST_F(LooseFileTest, ReadOnlyOpensAreMappedOtherModesArePlain) {
     EXPECT_EQ(Open("folder", "rb"), nullptr);
     EXPECT_EQ(Open("folder", "r+b"), nullptr);
     EXPECT_EQ(Open("", "rb"), nullptr);
+}
+
+TEST_F(LooseFileTest, ModesThatWriteAreNeverMapped) {
+    // A mode with "w" or "a" beside the "r" holds the file for writing: it
+    // opens as the plain kind ("w" truncating, "a" appending), not as a
+    // read-only mapped view. Text after "~" does not count.
+    struct Case { const char* mode; bool mapped; const char* after; };
+    const Case cases[] = {{"rw", false, "X"}, {"ra", false, "0123X"}, {"rb~wa", true, "0123"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        dir.Write("four.txt", "0123");
+        GameFile* f = Open("four.txt", c.mode);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(dynamic_cast<MappedFile*>(f) != nullptr, c.mapped);
+        f->Write("X", 1, 1);
+        fs->CloseFile(&f);
+        EXPECT_EQ(dir.Read("four.txt"), c.after);
+    }
 }
 
 TEST_F(LooseFileTest, SeekTellAndSizePerKind) {
@@ -137,6 +156,15 @@ TEST_F(LooseFileTest, WritingTextAndLongPrintf) {
     fs->CloseFile(&a);
     std::string all = dir.Read("out.txt");
     EXPECT_EQ(all.substr(all.size() - 3), "END");
+    // Formatted text in append mode goes to the end too: a file opened for
+    // appending starts at its beginning, which Printf must not overwrite.
+    GameFile* log = Open("out.txt", "a");
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->Printf("<%d>", 7), 3);
+    fs->CloseFile(&log);
+    all = dir.Read("out.txt");
+    EXPECT_EQ(all.substr(0, 7), "head ![");
+    EXPECT_EQ(all.substr(all.size() - 6), "END<7>");
     // "w" truncates.
     GameFile* w = Open("out.txt", "wb");
     fs->CloseFile(&w);
@@ -186,6 +214,45 @@ TEST_F(LooseFileTest, NewFilesTakeTheGivenSpellingUnderExistingFolders) {
     EXPECT_TRUE(fs->IsLooseFileReadable("FORTS\\LATE.txt"));
     EXPECT_TRUE(fs->RemoveLooseFile("forts\\late.TXT"));
     EXPECT_FALSE(fs->IsLooseFileReadable("FORTS\\LATE.txt"));
+}
+
+TEST_F(LooseFileTest, DotDotTakesAwayTheComponentBeforeIt) {
+    dir.Write("game/Top.txt", "top");
+    FileSystem inGame(dir / "game");
+    // As on Windows, "x\..\" cancels out even when x does not exist.
+    for (const char* name : {"missing\\..\\top.txt", "a\\b\\..\\..\\TOP.TXT", ".\\x\\.\\..\\Top.txt"}) {
+        SCOPED_TRACE(name);
+        GameFile* f = inGame.OpenFile(name, "rb", __FILE__, __LINE__);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Getc(), 't');
+        inGame.CloseFile(&f);
+    }
+    EXPECT_EQ(inGame.ResolvePath("missing\\..\\top.txt"), dir.Path() + "/game/Top.txt");
+    EXPECT_EQ(inGame.ResolvePath("..\\game\\top.txt"), dir.Path() + "/game/../game/Top.txt");
+}
+
+TEST_F(LooseFileTest, CachedSpellingsOfRemovedOrRenamedFilesAreNotUsed) {
+    // Through the file layer: written, removed, written again in other
+    // letters - the new file takes the new spelling.
+    ASSERT_TRUE(fs->MakeDirectory("SaveGame"));
+    GameFile* f = Open("SaveGame\\Slot1.sav", "wb");
+    ASSERT_NE(f, nullptr);
+    fs->CloseFile(&f);
+    ASSERT_TRUE(dir.Exists("SaveGame/Slot1.sav"));
+    EXPECT_TRUE(fs->RemoveLooseFile("savegame\\slot1.sav"));
+    f = Open("SaveGame\\SLOT1.SAV", "wb");
+    ASSERT_NE(f, nullptr);
+    fs->CloseFile(&f);
+    EXPECT_TRUE(dir.Exists("SaveGame/SLOT1.SAV"));
+    EXPECT_FALSE(dir.Exists("SaveGame/Slot1.sav"));
+    // Renamed behind the layer's back after its listing was cached.
+    dir.Write("Data.txt", "data");
+    EXPECT_TRUE(fs->IsLooseFileReadable("data.txt"));
+    std::filesystem::rename(dir / "Data.txt", dir / "DATA.TXT");
+    GameFile* g = Open("data.txt", "rb");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Getc(), 'd');
+    fs->CloseFile(&g);
 }
 
 TEST_F(LooseFileTest, FindLooseFilesMatchesWildcardsWithoutCase) {

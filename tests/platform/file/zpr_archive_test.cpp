@@ -363,6 +363,26 @@ TEST_F(DamagedDirectoryTest, EntriesOutsideTheFileAreNotServed) {
     EXPECT_EQ(OpenAndRead(fs, "ok.txt"), "fine");
 }
 
+TEST_F(DamagedDirectoryTest, ADamagedNewerEntryStillSupersedesAnOlderOne) {
+    // The newer entry's data lies outside its archive: it is not served, and
+    // the older version it supersedes does not come back in its place.
+    ZprWriter data, patch;
+    data.AddStored("patched.txt", Bytes("old data"), 1);
+    data.AddStored("kept.txt", Bytes("kept v1"), 1);
+    ZprWriterEntry& broken = patch.AddStored("PATCHED.TXT", Bytes("new data"), 2);
+    broken.overrideOffset = true;
+    broken.offset = 0x7FFFFFF0u;
+    patch.AddStored("kept.txt", Bytes("kept v2"), 2);
+    WriteArchive("DATA/DATA0000.ZPR", data);
+    WriteArchive("DATA/PATCH01.ZPR", patch);
+    FileSystem fs(dir.Path());
+    EXPECT_FALSE(fs.IsArchived("patched.txt"));
+    EXPECT_EQ(OpenAndRead(fs, "patched.txt"), "<null>");
+    EXPECT_EQ(OpenAndRead(fs, "kept.txt"), "kept v2");
+    dir.Write("patched.txt", "loose copy");
+    EXPECT_EQ(OpenAndRead(fs, "patched.txt"), "loose copy");
+}
+
 TEST_F(DamagedDirectoryTest, NamesFillingAllOfTheirField) {
     std::string longName(128, 'n');
     ZprWriter w;
