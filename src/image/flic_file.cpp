@@ -142,8 +142,11 @@ bool DecodeChunk(uint16_t type, ByteReader& r, FlicCanvas& c) {
         case kFlicByteRun:
             return DecodeByteRun(r, c);
         case kFlicCopy: {
+            // A short copy is refused before anything is written, so the
+            // frame keeps the picture it started from.
             const size_t n = size_t(c.width) * c.height;
-            if (!r.Read(c.pixels, n)) return false;
+            if (r.Remaining() < n) return false;
+            r.Read(c.pixels, n);
             return true;
         }
         default:  // postage stamps and unknown chunks are skipped

@@ -89,6 +89,9 @@ public:
         return true;
     }
 
+    // True once the zero-length terminator of the image data was read.
+    bool Ended() const { return ended_; }
+
     // Consumes whatever remains of the image data, through the terminator.
     bool Finish() {
         if (ended_) return true;
@@ -148,9 +151,12 @@ bool DecodeGifLzw(ByteReader& file, uint32_t rootEntries, uint8_t* out, size_t c
     };
 
     GifBitStream bits(file);
+    // Some writers leave out the end code: image data that ends at its
+    // terminator after the whole picture was produced is complete.
+    auto endedEarly = [&]() { return bits.Ended() && produced >= capacity; };
     for (;;) {
         int c;
-        if (!bits.ReadCode(size, c)) return false;
+        if (!bits.ReadCode(size, c)) return endedEarly();
         if (c == end) break;
         if (c == clear) {
             next = clear + 2;
@@ -158,7 +164,7 @@ bool DecodeGifLzw(ByteReader& file, uint32_t rootEntries, uint8_t* out, size_t c
             limit = 1 << size;
             int f;
             do {
-                if (!bits.ReadCode(size, f)) return false;
+                if (!bits.ReadCode(size, f)) return endedEarly();
             } while (f == clear);
             if (f == end) break;
             if (f >= next) return false;

@@ -273,6 +273,24 @@ TEST(FlicTest, ChunksAndPacketsOutsideTheFrameAreRefused) {
     }
 }
 
+TEST(FlicTest, ShortCopyChunkKeepsThePreviousPicture) {
+    // Frame 1 holds a copy chunk cut short: it is refused, and the frame
+    // stays the copy of frame 0 instead of being wiped.
+    const uint16_t w = 5, h = 3;
+    const std::vector<uint8_t> a = Picture(w, h, 3);
+    FlicFixture fixture;
+    fixture.width = w;
+    fixture.height = h;
+    fixture.frames.push_back({{testing::FlicCopyChunk(a)}});
+    fixture.frames.push_back({{testing::FlicCopyChunk({9, 9, 9, 9})}});
+    ImagePtr image(LoadFlicData(nullptr, testing::BuildFlic(fixture)));
+    ASSERT_NE(image, nullptr);
+    auto frames = Frames(image.get());
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(testing::Pixels(*frames[0]), a);
+    EXPECT_EQ(testing::Pixels(*frames[1]), a);
+}
+
 TEST(FlicTest, WritesOutsideThePictureAreDropped) {
     // A byte delta starting below the last line and a run wider than a row.
     const uint16_t w = 4, h = 2;

@@ -62,6 +62,21 @@ TEST(GifTest, DecodesAPictureWithTheGlobalTable) {
     EXPECT_EQ(image->palette[48], 0);  // entries beyond the table
 }
 
+TEST(GifTest, PlainTextExtensionIsSkippedWithItsSubBlocks) {
+    GifFixture fixture;
+    fixture.globalPalette = Palette(4);
+    fixture.images.push_back(Image(5, 3, Picture(5, 3, 4)));
+    std::vector<uint8_t> gif = testing::BuildGif(fixture);
+    // Behind the 13-byte header and the 4-entry table: a plain text block
+    // (12 bytes of text grid fields, then two text sub-blocks).
+    const std::vector<uint8_t> text = {0x21, 0x01, 12, 0, 0, 0, 0, 40, 0, 8, 0, 8, 8, 1, 0,
+                                       3, 'a', 0x2C, 'c', 2, 0x3B, 0x21, 0};
+    gif.insert(gif.begin() + 13 + 12, text.begin(), text.end());
+    OwnedImage image;
+    ASSERT_EQ(ReadGif(gif, image), 0);
+    EXPECT_EQ(testing::Pixels(image), fixture.images[0].pixels);
+}
+
 TEST(GifTest, TableFillsAndClearsOnALargePicture) {
     // 256 colours in busy rows fill the 4096-entry table several times.
     GifFixture fixture;
@@ -168,6 +183,16 @@ TEST(GifTest, MalformedFilesAreRefused) {
     cases.push_back({"free code without a previous one", WithCodes({{6, 3}, {5, 3}}), -5});
     cases.push_back({"code size 12", WithCodes({{4, 3}, {5, 3}}, 12), -5});
     cases.push_back({"code size 0", WithCodes({{4, 3}, {5, 3}}, 0), -5});
+    // 1 + 2 + ... + 6 = 21 pixels cover the 4 x 4 picture: without the end
+    // code the data ends at its terminator, and the picture is complete.
+    const std::vector<std::pair<int, int>> whole = {{4, 3}, {0, 3}, {6, 3}, {7, 3}, {8, 4}, {9, 4}, {10, 4}};
+    cases.push_back({"control: whole picture, end code", [&] {
+                         auto codes = whole;
+                         codes.push_back({5, 4});
+                         return WithCodes(codes);
+                     }(), 0});
+    cases.push_back({"whole picture, no end code", WithCodes(whole), 0});
+    cases.push_back({"part of the picture, no end code", WithCodes({{4, 3}, {0, 3}, {6, 3}, {7, 3}}), -5});
     {
         auto gif = WithCodes({{4, 3}, {1, 3}});
         gif.resize(gif.size() - 2);  // no end code, no terminator, no trailer
@@ -282,6 +307,38 @@ TEST(GifTest, ReadsGifWrittenByNetpbm) {
             const uint8_t* p = image->palette + image->pixels[i] * 3;
             ASSERT_EQ(std::vector<uint8_t>(p, p + 3), std::vector<uint8_t>(&rgb[size_t(i) * 3], &rgb[size_t(i) * 3] + 3))
                 << options << " pixel " << i;
+        }
+    }
+}
+
+// GIFs written by ffmpeg (89a with graphic control and application
+// extensions, later frames as smaller sub-images) decode to the colours
+// netpbm's giftopnm reads from the same image; the last image is the result.
+TEST(GifTest, ReadsGifWrittenByFfmpegLikeNetpbm) {
+    if (!testing::HaveTool("ffmpeg") || !testing::HaveTool("giftopnm")) GTEST_SKIP() << "ffmpeg or giftopnm missing";
+    TempDir dir;
+    struct Case {
+        int frames;
+    };
+    for (Case c : {Case{1}, Case{3}}) {
+        const std::string gif = dir.File("ff" + std::to_string(c.frames) + ".gif");
+        const std::string ppm = dir.File("ff" + std::to_string(c.frames) + ".ppm");
+        const std::string make = "ffmpeg -y -loglevel error -f lavfi -i testsrc=size=37x23:rate=5 -frames:v " +
+                                 std::to_string(c.frames) + " '" + gif + "' </dev/null";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        const std::string ref = "giftopnm -image=" + std::to_string(c.frames) + " '" + gif + "' > '" + ppm + "' 2>/dev/null";
+        ASSERT_EQ(std::system(ref.c_str()), 0);
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgb;
+        ASSERT_TRUE(testing::ReadPpm(ppm, w, h, rgb));
+        ImagePtr image(LoadImageFile(nullptr, gif.c_str()));
+        ASSERT_NE(image, nullptr) << c.frames;
+        ASSERT_EQ(image->width, w) << c.frames;
+        ASSERT_EQ(image->height, h) << c.frames;
+        for (int i = 0; i < w * h; ++i) {
+            const uint8_t* p = image->palette + image->pixels[i] * 3;
+            ASSERT_EQ(std::vector<uint8_t>(p, p + 3), std::vector<uint8_t>(&rgb[size_t(i) * 3], &rgb[size_t(i) * 3] + 3))
+                << c.frames << " frames, pixel " << i;
         }
     }
 }

@@ -49,6 +49,32 @@ TEST(RescaleImageTest, OddRatiosFollowTheCeilingRule) {
     EXPECT_EQ(testing::Pixels(*image), expected);
 }
 
+TEST(RescaleImageTest, BothAxesFollowTheCeilingRule) {
+    // Destination (i, j) comes from source column ceil((j + 1) * ow / nw) - 1
+    // and row ceil((i + 1) * oh / nh) - 1, for growing and shrinking alike.
+    struct Size {
+        int ow, oh, nw, nh;
+    };
+    for (Size s : {Size{3, 7, 7, 3}, Size{5, 2, 12, 9}, Size{9, 9, 4, 4}, Size{1, 1, 3, 2}}) {
+        std::vector<uint8_t> src(size_t(s.ow) * s.oh);
+        for (size_t i = 0; i < src.size(); ++i) src[i] = uint8_t(i * 7 + 1);
+        ImagePtr image(MakeImage(s.ow, s.oh, src));
+        uint8_t* palette = image->palette;
+        RescaleImage(image.get(), s.nw, s.nh);
+        ASSERT_EQ(image->width, s.nw);
+        ASSERT_EQ(image->height, s.nh);
+        EXPECT_EQ(image->palette, palette);
+        auto ceilDiv = [](int a, int b) { return (a + b - 1) / b; };
+        for (int i = 0; i < s.nh; ++i)
+            for (int j = 0; j < s.nw; ++j) {
+                const int r = ceilDiv((i + 1) * s.oh, s.nh) - 1;
+                const int c = ceilDiv((j + 1) * s.ow, s.nw) - 1;
+                EXPECT_EQ(image->pixels[size_t(i) * s.nw + j], src[size_t(r) * s.ow + c])
+                    << s.ow << "x" << s.oh << " -> " << s.nw << "x" << s.nh << " at " << i << "," << j;
+            }
+    }
+}
+
 TEST(RescaleImageTest, NullOrEmptyTargetChangesNothing) {
     RescaleImage(nullptr, 4, 4);
     ImagePtr image(MakeImage(2, 1, {5, 6}));

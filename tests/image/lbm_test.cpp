@@ -240,6 +240,75 @@ TEST(LbmTest, IlbmPlanesUseWordAlignedRows) {
     }
 }
 
+// Masking 1 adds a mask plane to every ILBM row; any other masking value
+// (2 = transparent colour, 3 = lasso) adds none. LIST and CAT files are read
+// like FORM files.
+TEST(LbmTest, OnlyMaskingOneAddsAMaskPlaneAndListOrCatAreAccepted) {
+    const int w = 9, h = 2;
+    std::vector<uint8_t> pixels = Gradient(w, h);
+    const int planeRow = ((w + 15) / 16) * 2;
+    std::vector<uint8_t> body;
+    for (int y = 0; y < h; ++y)
+        for (int k = 0; k < 8; ++k) {
+            std::vector<uint8_t> plane(size_t(planeRow), 0);
+            for (int x = 0; x < w; ++x)
+                if ((pixels[size_t(y) * w + x] >> k) & 1) plane[size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+            body.insert(body.end(), plane.begin(), plane.end());
+        }
+    for (uint8_t masking : {uint8_t(0), uint8_t(2), uint8_t(3)}) {
+        Iff f;
+        f.Header("ILBM");
+        f.Bmhd(w, h, 8, masking, 0);
+        f.Cmap(testing::TestPalette());
+        f.Body(body);
+        OwnedImage image;
+        ASSERT_EQ(ReadIff(f.b, image), 0) << "masking " << int(masking);
+        EXPECT_EQ(testing::Pixels(image), pixels) << "masking " << int(masking);
+    }
+    for (const char* group : {"LIST", "CAT "}) {
+        Iff f;
+        f.Header("PBM ");
+        std::memcpy(f.b.data(), group, 4);
+        f.Bmhd(2, 1, 8, 0, 0);
+        f.Cmap(testing::TestPalette());
+        f.Body({4, 5});
+        OwnedImage image;
+        ASSERT_EQ(ReadIff(f.b, image), 0) << group;
+        EXPECT_EQ(testing::Pixels(image), (std::vector<uint8_t>{4, 5})) << group;
+    }
+}
+
+// Packed ILBM: every plane row is its own ByteRun1 stream, a run of equal
+// bytes and a literal alike.
+TEST(LbmTest, PackedIlbmRowsUnpackPlaneByPlane) {
+    const int w = 16, h = 2;
+    std::vector<uint8_t> pixels(size_t(w) * h);
+    for (int i = 0; i < w * h; ++i) pixels[size_t(i)] = uint8_t(i < w ? 0xA5 : i * 3);
+    std::vector<uint8_t> body;
+    for (int y = 0; y < h; ++y)
+        for (int k = 0; k < 8; ++k) {
+            uint8_t plane[2] = {0, 0};
+            for (int x = 0; x < w; ++x)
+                if ((pixels[size_t(y) * w + x] >> k) & 1) plane[x / 8] |= uint8_t(0x80 >> (x % 8));
+            if (plane[0] == plane[1]) {
+                body.push_back(0xFF);  // two equal bytes as a run
+                body.push_back(plane[0]);
+            } else {
+                body.push_back(0x01);  // two bytes as a literal
+                body.push_back(plane[0]);
+                body.push_back(plane[1]);
+            }
+        }
+    Iff f;
+    f.Header("ILBM");
+    f.Bmhd(w, h, 8, 0, 1);
+    f.Cmap(testing::TestPalette());
+    f.Body(body);
+    OwnedImage image;
+    ASSERT_EQ(ReadIff(f.b, image), 0);
+    EXPECT_EQ(testing::Pixels(image), pixels);
+}
+
 struct FailCase {
     const char* name;
     std::vector<uint8_t> file;

@@ -57,6 +57,34 @@ TEST(PcxTest, VersionThreeLeavesThePaletteUnset) {
     EXPECT_EQ(testing::Pixels(image), fixture.pixels);
 }
 
+TEST(PcxTest, OnlyTheMarkerTwelveBringsAPalette) {
+    // The 769th byte from the end decides: 12 replaces the palette (a given
+    // one included), anything else leaves it as it was.
+    PcxFixture fixture;
+    fixture.width = 6;
+    fixture.height = 2;
+    fixture.pixels = Pattern(12);
+    fixture.palette = testing::TestPalette();
+    const std::vector<uint8_t> good = testing::BuildPcx(fixture);
+    ASSERT_EQ(good[good.size() - 769], 12);
+    for (uint8_t marker : {uint8_t(12), uint8_t(11), uint8_t(0x0C | 0x80)}) {
+        std::vector<uint8_t> file = good;
+        file[file.size() - 769] = marker;
+        OwnedImage image;
+        image.palette = new uint8_t[768]();
+        image.palette[0] = 0xAB;
+        const uint8_t* before = image.palette;
+        ASSERT_EQ(ReadPcx(file, image), 0) << int(marker);
+        ASSERT_NE(image.palette, nullptr);
+        if (marker == 12) {
+            EXPECT_EQ(std::vector<uint8_t>(image.palette, image.palette + 768), fixture.palette);
+        } else {
+            EXPECT_EQ(image.palette, before) << int(marker);
+            EXPECT_EQ(image.palette[0], 0xAB) << int(marker);
+        }
+    }
+}
+
 TEST(PcxTest, RowsAreBytesPerLineTimesPlanesApartAndRunsSpanRows) {
     // width 3, 2 planes of 2 bytes: rows of 4 bytes; one run of 5 covers
     // row 0 and the first byte of row 1.

@@ -50,6 +50,13 @@ TEST(MergeVideoRectsTest, Cases) {
          {{0, 0, 10, 10}, {100, 0, 10, 10}},
          {{0, 100, 10, 10}},
          {{0, 0, 10, 10}, {100, 0, 10, 10}, {0, 100, 10, 10}}},
+        // Every candidate wastes more than 0x1000000 (a 5010 x 5010 box):
+        // none is kept, C is emitted and the next unused rectangle goes on,
+        // so no rectangle is lost and none is emitted twice.
+        {"beyond the waste bound",
+         {{0, 0, 10, 10}},
+         {{5000, 5000, 10, 10}, {5010, 5000, 10, 10}},
+         {{0, 0, 10, 10}, {5000, 5000, 20, 10}}},
     };
     for (const MergeCase& c : cases) {
         std::vector<VideoRect> got = Merge(c.current, c.previous);
