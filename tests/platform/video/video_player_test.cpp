@@ -174,6 +174,47 @@ TEST_F(VideoPlayerTest, TooManyRectanglesCopyTheWholeFrame) {
     EXPECT_EQ(display.copies[1].height, 20);
 }
 
+TEST_F(VideoPlayerTest, MergeLongerThanTheListCopiesTheWholeFrame) {
+    // Frames b and c each change 200 scattered pixels that do not merge:
+    // the merge of both lists needs more than 256 rectangles, so frame c
+    // copies the whole frame, and the screen shows frame c exactly.
+    videoWidth = videoHeight = 40;
+    FakeFrame a = Frame(40, 40, 1, true);
+    FakeFrame b = a, c;
+    b.palette.clear();
+    for (int i = 0; i < 200; ++i) {
+        const int x = (i * 2) % 40, y = 2 * (i / 20);
+        b.pixels[size_t(y) * 40 + x] = 250;
+        b.rects.push_back({x, y, 1, 1});
+    }
+    c.pixels = b.pixels;
+    for (int i = 0; i < 200; ++i) {
+        const int x = (i * 2) % 40 + 1, y = 2 * (i / 20) + 1;
+        c.pixels[size_t(y) * 40 + x] = 251;
+        c.rects.push_back({x, y, 1, 1});
+    }
+    frames = {a, b, c};
+    ASSERT_EQ(player.Attach(&window, &display, 40, 40), 1);
+    std::vector<std::vector<uint8_t>> seen;
+    std::vector<size_t> copiesAtFlip;
+    display.copies.clear();
+    display.onFlip = [&](const MemoryVideoDisplay&) {
+        seen.push_back(display.front);
+        copiesAtFlip.push_back(display.copies.size());
+    };
+    ASSERT_EQ(player.PlayMovie("m", 0), 1);
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[1], b.pixels);
+    EXPECT_EQ(seen[2], c.pixels);
+    // Frame c made exactly one copy: the whole frame.
+    ASSERT_EQ(copiesAtFlip[2] - copiesAtFlip[1], 1u);
+    const VideoRect& r = display.copies[copiesAtFlip[1]];
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.y, 0);
+    EXPECT_EQ(r.width, 40);
+    EXPECT_EQ(r.height, 40);
+}
+
 struct AbortCase {
     uint64_t key;
     bool aborts;
