@@ -3,6 +3,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "render/display/error_text.h"
 
@@ -72,6 +73,70 @@ TEST(ErrorTable, HasOneHundredThirtyDistinctCodesAndTheHostCodesAreInIt) {
     for (const ErrorTextRow& row : table)
         if (row.code >= 0x887602BCu && std::strncmp(row.text, "D3D", 3) == 0) ++named;
     EXPECT_EQ(named, 26 + 13 - 1);
+}
+
+TEST(ErrorTable, KeysAreExactlyTheKnownCodes) {
+    // The generic COM codes whole, the rest as offsets from 0x88760000.
+    std::set<uint32_t> expected = {0u, 0x80004001u, 0x80004005u, 0x8007000Eu, 0x80070057u};
+    const uint32_t offsets[] = {
+        5, 10, 20, 40, 55, 90, 95, 100, 110, 120, 130, 145, 150, 160, 170, 180, 205, 210, 212, 215, 220, 225, 230,
+        240, 250, 255, 260, 280, 290, 310, 316, 317, 320, 330, 335, 340, 350, 360, 380, 382, 384, 387, 400, 410,
+        420, 430, 440, 450, 460, 470, 480, 490, 510, 520, 537, 540, 560, 561, 562, 563, 564, 565, 566, 567, 568,
+        569, 570, 571, 572, 573, 574, 575, 576, 577, 578, 579, 580, 581, 582, 583, 584, 585, 586, 587, 588, 589,
+        700, 701, 710, 711, 712, 713, 714, 715, 716, 717, 720, 721, 722, 723, 724, 725, 727, 728, 730, 731, 732,
+        734, 740, 741, 742, 750, 781, 782, 783, 784, 785, 786, 787, 788, 789, 790, 791, 792, 793,
+    };
+    for (uint32_t n : offsets) expected.insert(0x88760000u + n);
+    ASSERT_EQ(expected.size(), 130u);
+    std::set<uint32_t> actual;
+    for (const ErrorTextRow& row : DisplayErrorTable()) actual.insert(row.code);
+    EXPECT_EQ(actual, expected);
+}
+
+TEST(ErrorTable, ThreeDAndRetainedModeRowsReadAsTheirNames) {
+    const std::pair<uint32_t, const char*> rows[] = {
+        {700, "D3DERR_BADMAJORVERSION"},
+        {701, "D3DERR_BADMINORVERSION"},
+        {710, "D3DERR_EXECUTE_CREATE_FAILED"},
+        {711, "D3DERR_EXECUTE_DESTROY_FAILED"},
+        {712, "D3DERR_EXECUTE_LOCK_FAILED"},
+        {713, "D3DERR_EXECUTE_UNLOCK_FAILED"},
+        {714, "D3DERR_EXECUTE_LOCKED"},
+        {715, "D3DERR_EXECUTE_NOT_LOCKED"},
+        {716, "D3DERR_EXECUTE_FAILED"},
+        {717, "D3DERR_EXECUTE_CLIPPED_FAILED"},
+        {720, "D3DERR_TEXTURE_NO_SUPPORT"},
+        {721, "D3DERR_TEXTURE_CREATE_FAILED"},
+        {722, "D3DERR_TEXTURE_DESTROY_FAILED"},
+        {723, "D3DERR_TEXTURE_LOCK_FAILED"},
+        {724, "D3DERR_TEXTURE_UNLOCK_FAILED"},
+        {725, "D3DERR_TEXTURE_LOAD_FAILED"},
+        {727, "D3DERR_TEXTURELOCKED"},
+        {728, "D3DERR_TEXTURE_NOT_LOCKED"},
+        {730, "D3DERR_MATRIX_CREATE_FAILED"},
+        {731, "D3DERR_MATRIX_DESTROY_FAILED"},
+        {732, "D3DERR_MATRIX_SETDATA_FAILED"},
+        {734, "D3DERR_SETVIEWPORTDATA_FAILED"},
+        {740, "D3DERR_MATERIAL_CREATE_FAILED"},
+        {741, "D3DERR_MATERIAL_DESTROY_FAILED"},
+        {742, "D3DERR_MATERIAL_SETDATA_FAILED"},
+        {750, "D3DERR_LIGHT_SET_FAILED"},
+        {781, "D3DRMERR_BADOBJECT"},
+        {782, "D3DRMERR_BADTYPE"},
+        {783, "D3DRMERR_BADALLOC"},
+        {784, "D3DRMERR_FACEUSED"},
+        {785, "D3DRMERR_NOTFOUND"},
+        {786, "D3DRMERR_NOTDONEYET"},
+        {787, "The file was not found."},
+        {788, "D3DRMERR_BADFILE"},
+        {789, "D3DRMERR_BADDEVICE"},
+        {790, "D3DRMERR_BADVALUE"},
+        {791, "D3DRMERR_BADMAJORVERSION"},
+        {792, "D3DRMERR_BADMINORVERSION"},
+        {793, "D3DRMERR_UNABLETOEXECUTE"},
+    };
+    for (const auto& [offset, text] : rows)
+        EXPECT_STREQ(D3DAppErrorToString(HRESULT(0x88760000u + offset)), text) << offset;
 }
 
 TEST(ReportError, FormatsAppendsLineBreakAndStoresTheText) {
