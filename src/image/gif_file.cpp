@@ -253,6 +253,11 @@ int ReadGifData(std::span<const uint8_t> data, const char* path, uint8_t*& pixel
             } else if (label == 0xFF) {
                 file.Skip(12);
                 if (SkipGifSubBlocks(file) != 0) std::fputs("Error reading application information\n", stderr);
+            } else {
+                // An extension of a kind this reader does not know still
+                // has the common layout of sub-blocks: pass over it rather
+                // than read its first length byte as the next block.
+                SkipGifSubBlocks(file);
             }
         } else if (introducer == 0x2C) {
             GifImageDescriptor d;

@@ -77,6 +77,20 @@ TEST(GifTest, PlainTextExtensionIsSkippedWithItsSubBlocks) {
     EXPECT_EQ(testing::Pixels(image), fixture.images[0].pixels);
 }
 
+TEST(GifTest, UnknownExtensionIsSkippedWithItsSubBlocks) {
+    GifFixture fixture;
+    fixture.globalPalette = Palette(4);
+    fixture.images.push_back(Image(5, 3, Picture(5, 3, 4)));
+    std::vector<uint8_t> gif = testing::BuildGif(fixture);
+    // Label 0x99 is no extension this reader knows; its sub-blocks carry
+    // bytes that would read as an image and a trailer.
+    const std::vector<uint8_t> unknown = {0x21, 0x99, 3, 0x2C, 'y', 0x3B, 1, 0x21, 0};
+    gif.insert(gif.begin() + 13 + 12, unknown.begin(), unknown.end());
+    OwnedImage image;
+    ASSERT_EQ(ReadGif(gif, image), 0);
+    EXPECT_EQ(testing::Pixels(image), fixture.images[0].pixels);
+}
+
 TEST(GifTest, TableFillsAndClearsOnALargePicture) {
     // 256 colours in busy rows fill the 4096-entry table several times.
     GifFixture fixture;
