@@ -377,11 +377,14 @@ void CreationFailed() {
     D3DAppReleaseSlot(info.device2);
     D3DAppReleaseBuffers();
     if (info.fullScreen && info.directDraw2) {
-        HRESULT hr = D3DAppRun(D3DAppCall::kRestoreDisplayMode, [&] { return info.directDraw2->RestoreDisplayMode(); });
-        // The creation's own message is the one the player needs to see.
-        (void)hr;
+        // The creation's own message is the one the player needs to see:
+        // whatever the way back to the desktop reports does not replace it.
+        char message[kLastErrorTextSize];
+        std::memcpy(message, LastErrorText, kLastErrorTextSize);
+        D3DAppRun(D3DAppCall::kRestoreDisplayMode, [&] { return info.directDraw2->RestoreDisplayMode(); });
         SleepMs(1000);
         D3DAppSetCooperativeLevel(info.window, false);
+        std::memcpy(LastErrorText, message, kLastErrorTextSize);
     }
     D3DAppReleaseSlot(info.direct3D2);
     D3DAppReleaseSlot(info.direct3D);

@@ -271,6 +271,26 @@ const LateFailure kLateFailures[] = {
 INSTANTIATE_TEST_SUITE_P(LateSteps, CreateFailure, ::testing::ValuesIn(kLateFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The device fails, and so does the way back to the normal cooperative
+// level afterwards: the player is still told about the device.
+HRESULT DeviceAndNormalLevelFail(D3DAppCall call, void* context) {
+    int& levels = *static_cast<int*>(context);
+    if (call == D3DAppCall::kCreateDevice) return DDERR_OUTOFMEMORY;
+    if (call == D3DAppCall::kSetCooperativeLevel && ++levels == 2) return DDERR_NOEXCLUSIVEMODE;
+    return DD_OK;
+}
+
+TEST_F(CreateTest, AFailingWayBackKeepsTheMessageOfTheFailedStep) {
+    int levels = 0;
+    SetD3DAppCallHook(DeviceAndNormalLevelFail, &levels);
+    EXPECT_EQ(Create(0, 640, 480, 16, true), 0);
+    SetD3DAppCallHook(nullptr, nullptr);
+    ASSERT_EQ(levels, 2) << "full screen, then normal on the way back";
+    EXPECT_EQ(LastError(),
+              "Create D3D device failed.\nDirectDraw does not have enough memory to perform the operation.\r\n");
+    EXPECT_EQ(D3DAppGetInfo(), nullptr);
+}
+
 TEST_F(CreateTest, EightBitModeRefusesSixteenBitTextures) {
     Use16BitTextures = 1;
     EXPECT_EQ(Create(0, 640, 480, 8, true), 0);
