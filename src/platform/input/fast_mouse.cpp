@@ -580,19 +580,27 @@ int32_t FastMouse::PresentRects(const PixelRect* destinations, const SurfaceView
         if (page.Locked() && bytes == ViewBytesPerPixel(page.View().format) && source.pixels) {
             const SurfaceView& view = page.View();
             for (int i = 0; i < count; ++i) {
-                const PixelRect src = ClipRect(sources[i], source.width, source.height);
-                const int32_t width = std::min(src.Width(), destinations[i].Width());
-                const int32_t height = std::min(src.Height(), destinations[i].Height());
-                const PixelRect dst = ClipRect(PixelRect{destinations[i].left, destinations[i].top,
-                                                         destinations[i].left + width,
-                                                         destinations[i].top + height},
-                                               view.width, view.height);
-                for (int32_t row = dst.top; row < dst.bottom; ++row) {
-                    const int32_t srcRow = src.top + (row - destinations[i].top);
-                    const int32_t srcCol = src.left + (dst.left - destinations[i].left);
-                    std::memcpy(view.Row(row) + ptrdiff_t(dst.left) * bytes,
-                                source.Row(srcRow) + ptrdiff_t(srcCol) * bytes,
-                                size_t(dst.Width()) * size_t(bytes));
+                // The pair of rectangles is cut together, so every pixel
+                // that is copied lands where its rectangle puts it.
+                int32_t sx = sources[i].left, sy = sources[i].top;
+                int32_t dx = destinations[i].left, dy = destinations[i].top;
+                int32_t width = std::min(sources[i].Width(), destinations[i].Width());
+                int32_t height = std::min(sources[i].Height(), destinations[i].Height());
+                const int32_t cutLeft = std::max({0, -sx, -dx});
+                const int32_t cutTop = std::max({0, -sy, -dy});
+                sx += cutLeft;
+                dx += cutLeft;
+                width -= cutLeft;
+                sy += cutTop;
+                dy += cutTop;
+                height -= cutTop;
+                width = std::min({width, source.width - sx, view.width - dx});
+                height = std::min({height, source.height - sy, view.height - dy});
+                if (width <= 0 || height <= 0) continue;
+                for (int32_t row = 0; row < height; ++row) {
+                    std::memcpy(view.Row(dy + row) + ptrdiff_t(dx) * bytes,
+                                source.Row(sy + row) + ptrdiff_t(sx) * bytes,
+                                size_t(width) * size_t(bytes));
                 }
             }
         }

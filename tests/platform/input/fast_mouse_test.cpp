@@ -265,6 +265,65 @@ TEST_F(FastMouseTest, UnacquireTakesEffectWhateverTheCount) {
     EXPECT_EQ(mouse_->AcquireCount(), 1);
 }
 
+// The window presenter copies rectangles of its frame onto the display: the
+// cursor is taken off first, so the copied picture is what lies under it
+// afterwards, and is drawn again on top.
+TEST(FastMousePresentTest, CopiedRectanglesGoUnderTheCursor) {
+    ManualClock clock(1000);
+    SetClock(&clock);
+    MemoryScreen screen(16, 12, /*backPage=*/false);
+    screen.FillDisplay(kBackground);
+    {
+        FastMouse mouse;
+        mouse.SetBitmapLoader([](const std::string&, CursorBitmap* out) {
+            *out = MakeCursorBitmap(4, 4, 1, kCursorColour, kKey);
+            return true;
+        });
+        ASSERT_EQ(mouse.Init(&screen, /*startThread=*/false), 1);
+        CursorImage* image = mouse.LoadCursor("ARROW", kKey, 1, 1000, 0, 0);
+        ASSERT_NE(image, nullptr);
+        mouse.MoveTo(2, 2);
+        mouse.SetCursor(image);
+        ASSERT_EQ(screen.CountDisplay(kCursorColour), 15);
+
+        // A 16x12 frame whose pixel (x, y) is 0x100 * y + x.
+        std::vector<uint16_t> frame(16 * 12);
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 16; ++x) frame[size_t(y * 16 + x)] = uint16_t(0x100 * y + x);
+        }
+        SurfaceView source;
+        source.pixels = reinterpret_cast<uint8_t*>(frame.data());
+        source.pitch = 16 * 2;
+        source.width = 16;
+        source.height = 12;
+        source.format = PixelFormat{0x40, 16, 0xF800, 0x07E0, 0x001F, 0};
+        // The whole top-left 8x8, and two pairs that start left of the
+        // display or of the frame: only their parts inside both are copied,
+        // each pixel to where its rectangle puts it.
+        const PixelRect destinations[] = {{0, 0, 8, 8}, {-2, 9, 4, 11}, {5, 9, 11, 11}};
+        const PixelRect sources[] = {{0, 0, 8, 8}, {8, 9, 14, 11}, {-3, 9, 3, 11}};
+        EXPECT_EQ(mouse.PresentRects(destinations, source, sources, 3), 0);
+        EXPECT_EQ(screen.Display(7, 9), kBackground);  // frame x -3..-1 does not exist
+        EXPECT_EQ(screen.Display(8, 9), 0x0900);
+        EXPECT_EQ(screen.Display(10, 10), 0x0A02);
+        EXPECT_EQ(screen.Display(11, 10), kBackground);
+        EXPECT_EQ(screen.Display(3, 2), kCursorColour);  // drawn again on top
+        EXPECT_EQ(screen.Display(2, 2), 0x0202);         // keyed: the new picture shows
+        EXPECT_EQ(screen.Display(7, 7), 0x0707);
+        EXPECT_EQ(screen.Display(8, 8), kBackground);  // outside every rectangle
+        EXPECT_EQ(screen.Display(0, 9), 0x090A);       // source x 10 lands on x 0
+        EXPECT_EQ(screen.Display(3, 10), 0x0A0D);
+        EXPECT_EQ(screen.Display(4, 10), kBackground);
+        // Moving away uncovers the new picture, not the one before.
+        mouse.MoveTo(12, 2);
+        EXPECT_EQ(screen.Display(3, 2), 0x0203);
+        EXPECT_EQ(screen.Display(5, 5), 0x0505);
+        mouse.FreeCursor(image);
+        EXPECT_EQ(screen.locks, 0);
+    }
+    SetClock(nullptr);
+}
+
 TEST(FastMouseThreadTest, ThreadDeliversDeviceButtonsAndStops) {
     MouseReader reader;
     MemoryScreen screen(16, 16, false);

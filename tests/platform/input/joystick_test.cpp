@@ -54,7 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonsCase{"HatRight", 0, 0, 9000, false, false, false, false, 0x8000},
         ButtonsCase{"HatBack", 0, 0, 18000, false, false, false, false, 0x2000},
         ButtonsCase{"HatLeft", 0, 0, 27000, false, false, false, false, 0x4000},
-        ButtonsCase{"HatDiagonal", 0, 0, 4500, false, false, false, false, 0}),
+        ButtonsCase{"HatDiagonal", 0, 0, 4500, false, false, false, false, 0},
+        ButtonsCase{"HatCentredLowWord", 0, 0, 0xFFFF, false, false, false, false, 0},
+        ButtonsCase{"Button2WithStickRightAndBack", 1000, 1000, kC, false, false, true, false, 0x0280},
+        ButtonsCase{"Button1WithStickLeft", -1000, 0, kC, false, true, false, false, 0x0104},
+        ButtonsCase{"Button0WithStickForward", 0, -1000, kC, true, false, false, false, 0x0021},
+        ButtonsCase{"Button3WithStickRight", 1000, 0, kC, false, false, false, true, 0x0018},
+        ButtonsCase{"ThreeButtonsWithStickBack", 0, 1000, kC, true, true, true, false, 0x0002},
+        ButtonsCase{"Button2AloneWithHat", 0, 0, 18000, false, false, true, false, 0x2000}),
     [](const ::testing::TestParamInfo<ButtonsCase>& info) { return std::string(info.param.name); });
 
 class JoystickDeviceTest : public ::testing::Test {

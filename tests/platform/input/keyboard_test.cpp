@@ -126,18 +126,29 @@ TEST_F(InputTest, ModifierFlagsComeFromHeldModifiers) {
 }
 
 TEST_F(InputTest, RingKeeps127PairsAndDropsTheRest) {
-    for (int i = 0; i < 130; ++i) KeyDown(uint8_t(0x41 + i % 26), 0x1E);
-    EXPECT_NE(KeyHeld[0x41], 0);  // tables still record the downs
+    Frame();
+    for (int i = 0; i < 127; ++i) KeyDown(uint8_t(0x41 + i % 26), 0x1E);
+    // The ring is full: a further down (of a key not seen before) reaches
+    // the tables but not the ring.
+    KeyDown(0x70, 0x3B);  // F1
+    EXPECT_EQ(KeyHeld[0x70], 0x01);
+    EXPECT_EQ(KeyThisFrame[0x70], 0x01);
+    EXPECT_TRUE(IsKeyPressed(0x70));
     int count = 0;
     uint8_t key = 0, flags = 0;
-    while (PopKeyEvent(&key, &flags)) ++count;
+    while (PopKeyEvent(&key, &flags)) {
+        EXPECT_EQ(key, uint8_t(0x41 + count % 26)) << count;
+        EXPECT_EQ(flags, 0x01);
+        ++count;
+    }
     EXPECT_EQ(count, 127);
     EXPECT_EQ(key, 0);
     EXPECT_EQ(flags, 0);
-    // The 128th key-down was recorded in the table though not in the ring.
+    // Emptied, the ring takes pairs again, across its wrap.
     KeyDown(0x5A, 0x2C);
     ASSERT_TRUE(PopKeyEvent(&key, &flags));
     EXPECT_EQ(key, 0x5A);
+    EXPECT_FALSE(PopKeyEvent(&key, &flags));
 }
 
 TEST_F(InputTest, PopKeyEventOnEmptyRingGivesZeros) {
