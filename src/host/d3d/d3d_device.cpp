@@ -30,6 +30,9 @@ D3dMatrix Multiply(const D3dMatrix& a, const D3dMatrix& b) {
 struct ClipVertex {
     float x, y, z, w;
     float attr[10];
+    // Bit p: the vertex was made by clipping against plane p (or lies on a
+    // segment of that plane), so it sits exactly on it.
+    uint8_t onPlane = 0;
 };
 
 constexpr int kClipPlanes = 7;
@@ -72,6 +75,10 @@ RasterVertex ToRaster(const ClipVertex& v, const ViewportTransform& t) {
     const float rhw = 1.0f / v.w;
     r.x = t.offsetX + v.x * rhw * t.scaleX;
     r.y = t.offsetY + v.y * rhw * t.scaleY;
+    if (v.onPlane & 1) r.x = t.screenXMin;
+    if (v.onPlane & 2) r.x = t.screenXMax;
+    if (v.onPlane & 4) r.y = t.screenYMin;
+    if (v.onPlane & 8) r.y = t.screenYMax;
     r.z = (v.z * rhw - t.zMin) * t.scaleZ;
     r.rhw = rhw;
     r.r = v.attr[0], r.g = v.attr[1], r.b = v.attr[2], r.a = v.attr[3];
@@ -101,6 +108,7 @@ int ClipPolygon(ClipVertex* poly, int count, uint8_t mask, const ViewportTransfo
                 c.z = a.z + (b.z - a.z) * s;
                 c.w = a.w + (b.w - a.w) * s;
                 for (int k = 0; k < 10; ++k) c.attr[k] = a.attr[k] + (b.attr[k] - a.attr[k]) * s;
+                c.onPlane = uint8_t((a.onPlane & b.onPlane) | (1u << p));
             }
             if (n >= 15) break;  // 3 corners + 7 planes can never get here
         }

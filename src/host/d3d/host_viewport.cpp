@@ -35,6 +35,12 @@ D3dResult HostViewport::SetViewport(const D3dViewportData* d) {
     t.scaleZ = 1.0f / (t.zMax - t.zMin);
     t.left = int32_t(d->x), t.top = int32_t(d->y);
     t.right = int32_t(d->x + d->width), t.bottom = int32_t(d->y + d->height);
+    // Limits taken from the viewport's size land exactly on its edges.
+    t.screenXMin = d->maxX > 0 ? t.offsetX - maxX * t.scaleX : float(d->x);
+    t.screenXMax = d->maxX > 0 ? t.offsetX + maxX * t.scaleX : float(d->x) + float(d->width);
+    // (y is flipped: the upper limit is the top edge.)
+    t.screenYMax = d->maxY > 0 ? t.offsetY - maxY * d->scaleY : float(d->y);
+    t.screenYMin = d->maxY > 0 ? t.offsetY + maxY * d->scaleY : float(d->y) + float(d->height);
     transform_ = t;
     return kD3dOk;
 }
@@ -67,6 +73,9 @@ D3dResult HostViewport::SetViewport2(const D3dViewport2Data* d) {
     t.scaleZ = 1.0f / (t.zMax - t.zMin);
     t.left = int32_t(d->x), t.top = int32_t(d->y);
     t.right = int32_t(d->x + d->width), t.bottom = int32_t(d->y + d->height);
+    // The clip rectangle maps onto the viewport rectangle by definition.
+    t.screenXMin = float(d->x), t.screenXMax = float(d->x) + float(d->width);
+    t.screenYMax = float(d->y), t.screenYMin = float(d->y) + float(d->height);
     transform_ = t;
     return kD3dOk;
 }

@@ -18,6 +18,11 @@ class HostD3DDevice;
 struct ViewportTransform {
     float xMin = -1, xMax = 1, yMin = -1, yMax = 1, zMin = 0, zMax = 1;
     float offsetX = 0, scaleX = 1, offsetY = 0, scaleY = -1, scaleZ = 1;
+    // Where the x and y clip planes land on the screen. A vertex made by
+    // clipping against one of them is put exactly there: projecting it would
+    // land a rounding error inside or outside, and inside loses the first
+    // row or column of the viewport.
+    float screenXMin = -1, screenXMax = 1, screenYMin = 1, screenYMax = -1;
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
