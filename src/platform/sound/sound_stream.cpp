@@ -368,6 +368,10 @@ void SoundManager::HandOver(SoundNode* fading) {
     b->buffer->Stop();
     bs->state = kStreamStopped;
     PrefillStream(b);
+    // A next stream caught in a fade of its own would fade the new music
+    // away again: it starts fresh.
+    b->fadeDirection = 0;
+    bs->next = nullptr;
     int level = env_.MusicLevel();
     b->buffer->SetVolume(SoundLevelVolume(level));
     b->playing = 1;

@@ -306,6 +306,28 @@ TEST_F(SoundStreamTest, FadeHandsOverOnTheNinthPassAndStopsAtMinus5000) {
     EXPECT_EQ(Stream(b)->state, kStreamPlaying);
 }
 
+TEST_F(SoundStreamTest, HandOverToAStreamStillFadingStartsItAfresh) {
+    PutMusic("music/a.wav", 300000);
+    PutMusic("music/b.wav", 300000);
+    SoundHandle a, b;
+    ASSERT_EQ(Manager().CreateStreamSound("music\\a.wav", &a), 1);
+    ASSERT_EQ(Manager().CreateStreamSound("music\\b.wav", &b), 1);
+    ASSERT_EQ(Manager().StartStream(a, -1), 1);
+    ASSERT_EQ(Manager().StartStream(b, -1), 1);
+    ASSERT_EQ(Manager().SetSoundVolume(a, 0), 0);
+    ASSERT_EQ(Manager().SetSoundVolume(b, 0), 0);
+    // b is on its way out when a is asked to hand over to it.
+    ASSERT_EQ(Manager().FadeOutStream(b, nullptr), 1);
+    ASSERT_EQ(Manager().FadeOutStream(a, &b), 1);
+    for (int pass = 1; pass <= 9; ++pass) Pass();
+    ASSERT_EQ(Stream(b)->state, kStreamPlaying) << "handed over on the ninth pass";
+    for (int pass = 10; pass <= 40; ++pass) Pass();
+    EXPECT_EQ(VolumeOf(b), SoundLevelVolume(3)) << "the new music keeps the music volume";
+    EXPECT_EQ(b.node->fadeDirection, 0);
+    EXPECT_EQ(Stream(b)->state, kStreamPlaying);
+    EXPECT_EQ(Manager().IsSoundPlaying(b), 1);
+}
+
 TEST_F(SoundStreamTest, HandOverWithMusicOffLeavesTheNextStopped) {
     PutMusic("music/a.wav", 300000);
     PutMusic("music/b.wav", 300000);
