@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "input_test_util.h"
@@ -206,6 +207,51 @@ TEST_F(CursorSetTest, LoadingFailuresAndTheExclusiveMouse) {
     set_->Draw(surface.View(), 2, 2);
     EXPECT_EQ(surface.Count(kBg), 64);
     SetFastMouse(nullptr);
+}
+
+// With the exclusive mouse every id hands one of its four cursors over (1
+// finger, 2 cancel, 3 wait, any other the shell cursor), raising both flags;
+// erasing touches nothing.
+TEST_F(CursorSetTest, ExclusiveMouseGetsTheCursorOfTheId) {
+    MemoryScreen screen(16, 16, false);
+    screen.FillDisplay(kBg);
+    FastMouse mouse;
+    mouse.SetBitmapLoader([](const std::string&, CursorBitmap* out) {
+        *out = MakeCursorBitmap(2, 2, 1, 0x3000, kKey);
+        return true;
+    });
+    ASSERT_EQ(mouse.Init(&screen, false), 1);
+    FastMouseCursorImages images;
+    images.finger = mouse.LoadCursor("FINGER", kKey, 1, 1000, 0, 0);
+    images.cancel = mouse.LoadCursor("CANCEL", kKey, 1, 1000, -1, -1);
+    images.wait = mouse.LoadCursor("WAIT", kKey, 1, 250, -1, -1);
+    images.shell = mouse.LoadCursor("SHELLCURSOR", kKey, 1, 1000, -1, -1);
+    ASSERT_TRUE(images.finger && images.cancel && images.wait && images.shell);
+    SetFastMouseCursorImages(images);
+    SetFastMouse(&mouse);
+    const int keptId = set_->CurrentId();
+    struct Row {
+        int id;
+        CursorImage* image;
+    };
+    for (const Row& row : {Row{1, images.finger}, Row{2, images.cancel}, Row{3, images.wait}, Row{0, images.shell},
+                           Row{4, images.shell}, Row{-1, images.shell}, Row{99, images.shell}}) {
+        CursorSelectedFlag = false;
+        ShellCursorFlag = false;
+        EXPECT_EQ(set_->Select(row.id), 0) << row.id;
+        EXPECT_EQ(mouse.CurrentCursor(), row.image) << row.id;
+        EXPECT_TRUE(CursorSelectedFlag) << row.id;
+        EXPECT_TRUE(ShellCursorFlag) << row.id;
+    }
+    EXPECT_EQ(set_->CurrentId(), keptId);  // the set's own selection is untouched
+    Surface16 surface(8, 8, 0x0022);
+    set_->Erase(surface.View());
+    set_->Draw(surface.View(), 3, 3);
+    EXPECT_EQ(surface.Count(0x0022), 64);
+    SetFastMouse(nullptr);
+    SetFastMouseCursorImages({});
+    mouse.SetCursor(nullptr);
+    for (CursorImage* image : {images.finger, images.cancel, images.wait, images.shell}) mouse.FreeCursor(image);
 }
 
 }  // namespace
