@@ -128,6 +128,37 @@ TEST_F(FastMouseTest, MotionMovesThePositionClampedAndPublishes) {
     EXPECT_EQ(mouse_->ScreenY(), 24);  // clamped to the screen's bottom
 }
 
+// The thread redraws after device motion at most every 100 ms; in between
+// it only moves the position, and a pass that times out draws at once.
+TEST_F(FastMouseTest, MotionRedrawsAreThrottledTo100Ms) {
+    CursorImage* image = mouse_->LoadCursor("ARROW", kKey, 1, 1000, 0, 0);
+    ASSERT_NE(image, nullptr);
+    mouse_->SetCursor(image);
+    ASSERT_EQ(screen_.Display(1, 0), kCursorColour);
+    HostMouseDeviceFeedMotion(4, 0, 0);
+    mouse_->ServiceOnce(0);  // the first motion is drawn, and starts the 100 ms
+    EXPECT_EQ(screen_.Display(5, 0), kCursorColour);
+    EXPECT_EQ(screen_.Display(1, 0), kBackground);
+    clock_.Advance(99);
+    HostMouseDeviceFeedMotion(4, 0, 0);
+    mouse_->ServiceOnce(0);
+    EXPECT_EQ(mouse_->ScreenX(), 8);
+    EXPECT_EQ(screen_.Display(5, 0), kCursorColour);  // still where it was drawn
+    EXPECT_EQ(screen_.Display(9, 0), kBackground);
+    clock_.Advance(1);
+    HostMouseDeviceFeedMotion(4, 0, 0);
+    mouse_->ServiceOnce(0);
+    EXPECT_EQ(screen_.Display(13, 0), kCursorColour);
+    EXPECT_EQ(screen_.Display(5, 0), kBackground);
+    HostMouseDeviceFeedMotion(4, 0, 0);
+    mouse_->ServiceOnce(0);  // throttled again
+    EXPECT_EQ(screen_.Display(13, 0), kCursorColour);
+    mouse_->ServiceOnce(0);  // no event: the time-out pass draws the position
+    EXPECT_EQ(screen_.Display(17, 0), kCursorColour);
+    EXPECT_EQ(screen_.CountDisplay(kCursorColour), 15);
+    mouse_->FreeCursor(image);
+}
+
 TEST_F(FastMouseTest, ScriptedInputStopsMotionButNotButtons) {
     ScriptedInput.enabled = 1;
     HostMouseDeviceFeedMotion(10, 10, 0);
@@ -219,6 +250,44 @@ TEST_F(FastMouseTest, FlipShowsTheCursorOnTheNewPageAndCleansTheOld) {
     mouse_->MoveTo(0, 0);
     EXPECT_EQ(screen_.Display(9, 8), 0x2222);
     mouse_->FreeCursor(image);
+}
+
+// A back page in system memory is copied to the display by the flip and
+// keeps its content: the cursor drawn on it for the flip is taken off again,
+// and the display's cursor keeps the new frame as its background.
+TEST(FastMouseSystemMemoryTest, FlipCopiesTheCursorAndCleansTheBackPage) {
+    ManualClock clock(1000);
+    SetClock(&clock);
+    MemoryScreen screen(32, 24, /*backPage=*/true, /*backInSystemMemory=*/true);
+    screen.FillDisplay(kBackground);
+    screen.FillBack(kBackground);
+    {
+        FastMouse mouse;
+        mouse.SetBitmapLoader([](const std::string&, CursorBitmap* out) {
+            *out = MakeCursorBitmap(4, 4, 1, kCursorColour, kKey);
+            return true;
+        });
+        ASSERT_EQ(mouse.Init(&screen, /*startThread=*/false), 1);
+        CursorImage* image = mouse.LoadCursor("ARROW", kKey, 1, 1000, 0, 0);
+        ASSERT_NE(image, nullptr);
+        mouse.MoveTo(8, 8);
+        mouse.SetCursor(image);
+        for (uint16_t frame : {uint16_t(0x2222), uint16_t(0x3333)}) {
+            screen.FillBack(frame);
+            ASSERT_EQ(mouse.Flip(0), 0);
+            EXPECT_EQ(screen.CountDisplay(kCursorColour), 15) << frame;
+            EXPECT_EQ(screen.CountDisplay(frame), 32 * 24 - 15) << frame;
+            EXPECT_EQ(screen.CountBack(frame), 32 * 24) << frame;  // no cursor left behind
+        }
+        mouse.MoveTo(20, 4);
+        EXPECT_EQ(screen.Display(9, 8), 0x3333);  // the new frame under the old place
+        EXPECT_EQ(screen.CountDisplay(kCursorColour), 15);
+        EXPECT_EQ(screen.CountDisplay(0x3333), 32 * 24 - 15);
+        mouse.FreeCursor(image);
+        EXPECT_EQ(screen.CountDisplay(0x3333), 32 * 24);
+        EXPECT_EQ(screen.locks, 0);
+    }
+    SetClock(nullptr);
 }
 
 TEST_F(FastMouseTest, FailedFlipIsRetriedThenReported) {
