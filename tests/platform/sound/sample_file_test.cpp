@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/base/byte_io.h"
 #include "platform/file/game_file.h"
 #include "platform/sound/sound_bank.h"
 #include "platform/sound/sound_sample.h"
@@ -180,7 +181,37 @@ TEST_F(SampleFileTest, BankReadsEntriesDescriptorsAndNames) {
     d.lifetime = 1234;
     d.interval = 99;
     spec.descriptors = {MakeDescriptor(0, 0, 1), d};
-    Put("sound/bank.bin", MakeSoundBank(spec));
+    const std::vector<uint8_t> bytes = MakeSoundBank(spec);
+    // The fixture itself is pinned to the file layout, byte by byte, so the
+    // reader is not only checked against a writer of the same shape: 24-byte
+    // header, 10-byte entries, 28-byte descriptors, then the names.
+    ASSERT_EQ(bytes.size(), 24u + 2 * 10 + 2 * 28 + 11);
+    const uint8_t* b = bytes.data();
+    EXPECT_EQ(LoadU32LE(b + 0), 0x3F800000u) << "f32 version 1.0";
+    EXPECT_EQ(LoadU32LE(b + 4), 2u);
+    EXPECT_EQ(LoadU32LE(b + 8), 2u);
+    EXPECT_EQ(LoadU32LE(b + 12), 10u);
+    EXPECT_EQ(LoadU32LE(b + 20), 11u);
+    const uint8_t* e1 = b + 24 + 10;  // "click": name offset 5, flags 0, order 0, factor 1.0
+    EXPECT_EQ(LoadU32LE(b + 24), 0u);
+    EXPECT_EQ(b[24 + 4], 3);
+    EXPECT_EQ(b[24 + 5], 2);
+    EXPECT_EQ(LoadU32LE(b + 24 + 6), 0x3FC00000u) << "f32 1.5";
+    EXPECT_EQ(LoadU32LE(e1), 5u);
+    const uint8_t* d1 = b + 24 + 20 + 28;
+    EXPECT_EQ(LoadI16LE(d1 + 0), 1);
+    EXPECT_EQ(d1[2], 0x12) << "mode 2, positional bit 4";
+    EXPECT_EQ(int8_t(d1[3]), -3);
+    EXPECT_EQ(d1[4], 4);
+    EXPECT_EQ(d1[5], 5);
+    EXPECT_EQ(LoadI16LE(d1 + 6), -700);
+    EXPECT_EQ(LoadU32LE(d1 + 8), 0x41200000u) << "inner radius 10.0";
+    EXPECT_EQ(LoadU32LE(d1 + 12), 0x43FA0000u) << "range 500.0 at offset 12";
+    EXPECT_EQ(LoadU32LE(d1 + 16), 0x40000000u) << "exponent 2.0";
+    EXPECT_EQ(LoadU32LE(d1 + 20), 1234u);
+    EXPECT_EQ(LoadU32LE(d1 + 24), 99u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b + 100), 11), std::string("boom\0click\0", 11));
+    Put("sound/bank.bin", bytes);
     GameFile* f = env_->OpenFile("sound\\bank.bin");
     ASSERT_NE(f, nullptr);
     SoundBankData bank;
