@@ -71,6 +71,11 @@ public:
     // the new screen.
     void SetScreen(FastMouseScreen* screen);
 
+    // Two-page flipping on or off (the presenter sets it when a game is left
+    // and the display goes back to flipping pages).
+    void SetPageMode(bool on);
+    bool PageMode();
+
     int SetScale(int exponent);
     // The area the cursor lives in, in screen pixels (origin and size);
     // a zero size means the whole screen.
