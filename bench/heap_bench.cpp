@@ -13,7 +13,9 @@ namespace {
 
 using velmora::GameRandom;
 
-enum Range { kSmall, kMedium, kLarge, kMixed };
+// kLargeFew: large blocks with only 4 live at a time, so the pool stays
+// below its retained minimum and emptied large pages are kept for reuse.
+enum Range { kSmall, kMedium, kLarge, kMixed, kLargeFew };
 
 struct HeapAllocator {
     static void* Alloc(size_t n) { return velmora::MemAlloc(n); }
@@ -28,7 +30,8 @@ size_t DrawSize(GameRandom& rng, Range range) {
     switch (range) {
         case kSmall: return 8 + size_t(rng.Next()) % 249;            // 8..256
         case kMedium: return 257 + size_t(rng.Next()) % 3840;        // 257..4096
-        case kLarge: return 4097 + size_t(rng.Next()) * 2 % 61440;   // 4097..65536
+        case kLarge:
+        case kLargeFew: return 4097 + size_t(rng.Next()) * 2 % 61440;  // 4097..65536
         case kMixed: {
             int r = rng.Next() % 100;
             return DrawSize(rng, r < 85 ? kSmall : r < 98 ? kMedium : kLarge);
@@ -40,7 +43,7 @@ size_t DrawSize(GameRandom& rng, Range range) {
 template <class A>
 void Churn(benchmark::State& state) {
     const auto range = static_cast<Range>(state.range(0));
-    const size_t slots = range == kLarge ? 64 : 1024;
+    const size_t slots = range == kLarge ? 64 : range == kLargeFew ? 4 : 1024;
     GameRandom rng(uint32_t(17 + state.thread_index()));
     std::vector<size_t> sizes(4096);
     for (size_t& s : sizes) s = DrawSize(rng, range);
@@ -59,10 +62,24 @@ void Churn(benchmark::State& state) {
 }
 
 void RangeArgs(benchmark::internal::Benchmark* b) {
-    b->ArgName("range");  // 0 small 8-256, 1 medium 257-4096, 2 large 4097-65536, 3 mixed 85/13/2
-    for (int r = kSmall; r <= kMixed; ++r) b->Arg(r);
+    // 0 small 8-256, 1 medium 257-4096, 2 large 4097-65536, 3 mixed 85/13/2,
+    // 4 large with 4 live blocks
+    b->ArgName("range");
+    for (int r = kSmall; r <= kLargeFew; ++r) b->Arg(r);
 }
 
+// The same large-block churn with the retained minimum set to 0, so every
+// emptied page goes back to the system at once (the cost that keeping pages
+// below the minimum avoids).
+void ChurnLargeFewReleasingPages(benchmark::State& state) {
+    velmora::HeapPool* pool = velmora::DefaultPool();
+    velmora::PoolSetRetainedMinimum(pool, 0);
+    Churn<HeapAllocator>(state);
+    velmora::PoolSetRetainedMinimum(pool, 0x40000);
+    velmora::PoolCompact(pool);
+}
+
+BENCHMARK(ChurnLargeFewReleasingPages)->Arg(kLargeFew)->ArgName("range")->UseRealTime();
 BENCHMARK(Churn<HeapAllocator>)->Apply(RangeArgs)->Threads(1)->Threads(4)->UseRealTime();
 BENCHMARK(Churn<LibcAllocator>)->Apply(RangeArgs)->Threads(1)->Threads(4)->UseRealTime();
 

@@ -214,6 +214,7 @@ PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
 void ReleasePage(HeapPool* pool, PageHeader* page) {
     int kind = KindOf(page);
     if (kind == kKindSmall) ForgetSmallPageBlocks(pool, page);
+    if (kind == kKindLarge && page->blocksInUse == 0) --pool->emptyLargePages;
     PageDescriptor* d = page->descriptor;
     Unlink(pool, kind, d);
     d->page = nullptr;
@@ -242,7 +243,7 @@ void MaybeReleaseEmptyPage(HeapPool* pool, PageHeader* page) {
 
 int CompactLocked(HeapPool* pool) {
     int released = 0;
-    for (int kind : {kKindVariable, kKindFixed, kKindVariableSeparate, kKindSmall}) {
+    for (int kind : {kKindVariable, kKindFixed, kKindVariableSeparate, kKindLarge, kKindSmall}) {
         // Collect first: releasing changes the ring being walked.
         for (bool again = true; again;) {
             again = false;

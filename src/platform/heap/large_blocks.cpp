@@ -1,6 +1,11 @@
 // Large blocks (above the large-block limit): each is the only block of a
-// page of its own, right after the page header. Freeing it releases the
-// page; resizing grows or shrinks the page's committed part in place.
+// page of its own, right after the page header. Freeing it releases the page
+// unless the pool would drop below its retained minimum; such a kept page
+// serves the next large request its reservation can hold, so a program that
+// frees and re-allocates big buffers does not ask the system every time.
+// Resizing grows or shrinks the page's committed part in place.
+#include <algorithm>
+
 #include "platform/heap/heap_error.h"
 #include "platform/heap/heap_poison.h"
 #include "platform/heap/pool_internal.h"
@@ -15,10 +20,67 @@ size_t RoundUp(size_t v, size_t unit) { return (v + unit - 1) / unit * unit; }
 
 size_t LargeUsable(const PageHeader* page) { return page->committed - kPageHeaderSize; }
 
+namespace {
+
+size_t CommitUnitOf(const HeapPool* pool) { return Units64K(pool) ? kVmRegionAlignment : kVmCommitUnit; }
+
+// Sets the committed part of a page to want bytes within its reservation.
+// False (nothing changed) when growing would pass the ceiling or the system
+// refuses the memory.
+bool SetCommitted(HeapPool* pool, PageHeader* page, size_t want) {
+    auto* base = reinterpret_cast<uint8_t*>(page);
+    if (want < page->committed) {
+        UnpoisonBytes(base + want, page->committed - want);
+        VmDecommit(base + want, page->committed - want);
+        pool->committed -= page->committed - want;
+    } else if (want > page->committed) {
+        size_t grow = want - page->committed;
+        if (WouldExceedCeiling(pool, grow)) return false;
+        if (!VmCommit(base + page->committed, grow)) return false;
+        pool->committed += grow;
+    }
+    page->committed = want;
+    page->end = base + want;
+    return true;
+}
+
+// An empty page kept below the retained minimum whose reservation holds want
+// bytes; null when none. Its committed part becomes at least want, and keeps
+// what it already has up to want's 64 KB boundary: memory the system has
+// already given is not handed back and asked for again on every reuse (the
+// slack is the same a new page leaves unused in its 64 KB region, and it
+// stays counted against the ceiling).
+PageHeader* TakeKeptPage(HeapPool* pool, size_t want) {
+    if (pool->emptyLargePages == 0) return nullptr;
+    PageDescriptor* start = pool->rings[kKindLarge];
+    PageDescriptor* d = start;
+    do {
+        PageHeader* page = d->page;
+        size_t keep = std::clamp(page->committed, want, RoundUp(want, kVmRegionAlignment));
+        if (page->blocksInUse == 0 && page->reserved >= want && SetCommitted(pool, page, keep)) {
+            --pool->emptyLargePages;
+            return page;
+        }
+        d = d->next;
+    } while (d != start);
+    return nullptr;
+}
+
+}  // namespace
+
 uint8_t* LargeAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
+    const size_t want = RoundUp(size + kPageHeaderSize, CommitUnitOf(pool));
     bool compacted = false;
     for (;;) {
-        if (PageHeader* page = NewPage(pool, kKindLarge, size + kPageHeaderSize, ctx)) {
+        PageHeader* page = TakeKeptPage(pool, want);
+        if (!page && !compacted && WouldExceedCeiling(pool, want)) {
+            // Empty pages kept for reuse must not make this request fail
+            // against the ceiling: they go back first.
+            compacted = true;
+            CompactLocked(pool);
+        }
+        if (!page) page = NewPage(pool, kKindLarge, size + kPageHeaderSize, ctx);
+        if (page) {
             page->blocksInUse = 1;
             uint8_t* block = reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
             PoisonBytes(block, LargeUsable(page));
@@ -36,28 +98,23 @@ uint8_t* LargeAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
 }
 
 void LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
-    (void)block;
+    if (page->blocksInUse == 0) {  // a kept page's block freed again
+        ReportHeapError(kMemBadFreeBlock, pool);
+        return;
+    }
     page->blocksInUse = 0;
-    ReleasePage(pool, page);
+    ++pool->emptyLargePages;
+    PoisonBytes(block, LargeUsable(page));
+    MaybeReleaseEmptyPage(pool, page);
 }
 
 bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size) {
     if (size <= pool->largeBlockLimit) return false;
-    size_t commitUnit = Units64K(pool) ? kVmRegionAlignment : kVmCommitUnit;
-    size_t want = RoundUp(size + kPageHeaderSize, commitUnit);
+    size_t want = RoundUp(size + kPageHeaderSize, CommitUnitOf(pool));
     auto* base = reinterpret_cast<uint8_t*>(page);
-    if (want < page->committed) {
-        UnpoisonBytes(base + want, page->committed - want);
-        VmDecommit(base + want, page->committed - want);
-        pool->committed -= page->committed - want;
-        page->committed = want;
-        page->end = base + want;
-        return true;
-    }
-    if (want == page->committed) return true;
-    size_t grow = want - page->committed;
-    AllocContext ctx;
-    if (WouldExceedCeiling(pool, grow)) return false;
+    if (want <= page->committed) return SetCommitted(pool, page, want);
+    size_t oldCommitted = page->committed;
+    if (WouldExceedCeiling(pool, want - oldCommitted)) return false;
     if (want > page->reserved) {
         if (pool->region) return false;  // units after it belong to the region's map
         // Extend the region when the addresses after it are free.
@@ -67,11 +124,8 @@ bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size) {
         page->reserved += extra;
         RegisterLeakRoot(base, page->reserved);
     }
-    if (!VmCommit(base + page->committed, grow)) return false;
-    PoisonBytes(base + page->committed, grow);
-    pool->committed += grow;
-    page->committed = want;
-    page->end = base + want;
+    if (!SetCommitted(pool, page, want)) return false;
+    PoisonBytes(base + oldCommitted, want - oldCommitted);
     return true;
 }
 

@@ -89,6 +89,7 @@ struct HeapPool {
     uint16_t pageSize;
     uint16_t largeBlockLimit;
     uint64_t committed;
+    uint32_t emptyLargePages;  // large-block pages kept empty for reuse
     uint32_t retainedMinimum;
     uint32_t ceiling;
     HeapPool* nextPool;

@@ -157,7 +157,9 @@ TEST_F(HeapTest, ReallocRules) {
     ASSERT_NE(huge, nullptr);
     EXPECT_TRUE(Holds(huge, 5000, 3));
     Fill(huge, 300000, 4);
-    // Back below the limit: moved into a small block.
+    // Back below the limit: moved into a small block, and the large page
+    // goes back to the system (nothing is retained in this part).
+    ASSERT_EQ(PoolSetRetainedMinimum(pool_, 0), 0);
     void* small = PoolRealloc(huge, 100);
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(HeapBlockPageKind(small), kKindSmall);
@@ -180,6 +182,7 @@ TEST_F(HeapTest, FailedReallocKeepsTheOldBlock) {
 }
 
 TEST_F(HeapTest, LargeBlockPageIsReturnedOnFree) {
+    ASSERT_EQ(PoolSetRetainedMinimum(pool_, 0), 0);
     size_t base = PoolCommittedBytes(pool_);
     void* p = PoolAlloc(pool_, 4097, 0);
     ASSERT_NE(p, nullptr);
@@ -189,6 +192,95 @@ TEST_F(HeapTest, LargeBlockPageIsReturnedOnFree) {
     PoolFree(p);
     EXPECT_EQ(PoolPageCount(pool_, kKindLarge), 0);
     EXPECT_EQ(PoolCommittedBytes(pool_), base);
+}
+
+TEST_F(HeapTest, EmptyLargePageKeptBelowTheRetainedMinimumAndReused) {
+    size_t base = PoolCommittedBytes(pool_);
+    auto* p = static_cast<uint8_t*>(PoolAlloc(pool_, 20000, 0));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(PoolCommittedBytes(pool_), base + 20480);
+    // Releasing it would leave the pool below 256 KB: the page stays,
+    // committed and counted.
+    PoolFree(p);
+    EXPECT_EQ(PoolPageCount(pool_, kKindLarge), 1);
+    EXPECT_EQ(PoolCommittedBytes(pool_), base + 20480);
+    // Freed again: refused, the kept page is not counted twice.
+    EXPECT_EQ(PoolFree(p), -1);
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].text, "MEM_BAD_FREE_BLOCK");
+    Calls().clear();
+
+    // The next large request its 64 KB reservation holds takes the same
+    // page. Its committed part grows to what the request needs and keeps
+    // what it has up to the request's 64 KB boundary.
+    const struct {
+        size_t size;
+        size_t committed;
+    } reuse[] = {{20000, 20480}, {5000, 20480}, {60000, 61440}, {4097, 61440}};
+    for (const auto& r : reuse) {
+        auto* q = static_cast<uint8_t*>(PoolAlloc(pool_, r.size, 0));
+        EXPECT_EQ(q, p) << r.size;
+        EXPECT_EQ(PoolPageCount(pool_, kKindLarge), 1) << r.size;
+        EXPECT_EQ(PoolCommittedBytes(pool_), base + r.committed) << r.size;
+        EXPECT_EQ(HeapBlockUsableSize(q), r.committed - heap_detail::kPageHeaderSize) << r.size;
+        Fill(q, r.size, uint8_t(r.size));
+        EXPECT_TRUE(Holds(q, r.size, uint8_t(r.size)));
+        EXPECT_EQ(PoolFree(q), 0);
+    }
+    // Too big for the kept reservation: a page of its own (128 KB region).
+    auto* big = static_cast<uint8_t*>(PoolAlloc(pool_, 100000, 0));
+    ASSERT_NE(big, nullptr);
+    EXPECT_NE(big, p);
+    EXPECT_EQ(PoolPageCount(pool_, kKindLarge), 2);
+    EXPECT_EQ(PoolCommittedBytes(pool_), base + 61440 + 102400);
+    Fill(big, 100000, 5);
+    PoolFree(big);
+    // Beyond the request's 64 KB boundary a reused page gives its memory
+    // back: the first kept page that fits (the newest) serves 5000 bytes
+    // with 64 KB committed, not 100 KB.
+    auto* again = static_cast<uint8_t*>(PoolAlloc(pool_, 5000, 0));
+    EXPECT_EQ(again, big);
+    EXPECT_EQ(PoolCommittedBytes(pool_), base + 61440 + 65536);
+    Fill(again, 5000, 6);
+    EXPECT_EQ(PoolFree(again), 0);
+    EXPECT_TRUE(Calls().empty());
+
+    // Compaction gives every kept page back.
+    EXPECT_EQ(PoolCompact(pool_), 2);
+    EXPECT_EQ(PoolPageCount(pool_, kKindLarge), 0);
+    EXPECT_EQ(PoolCommittedBytes(pool_), base);
+}
+
+TEST_F(HeapTest, EmptyLargePageReleasedAtOrAboveTheRetainedMinimum) {
+    // Two blocks of about 300 KB: freeing the first leaves the pool above
+    // 256 KB, so its page goes; freeing the second would leave it below, so
+    // that page is kept.
+    size_t base = PoolCommittedBytes(pool_);
+    void* a = PoolAlloc(pool_, 300000, 0);
+    void* b = PoolAlloc(pool_, 300000, 0);
+    ASSERT_TRUE(a && b);
+    PoolFree(a);
+    EXPECT_EQ(PoolPageCount(pool_, kKindLarge), 1);
+    EXPECT_EQ(PoolCommittedBytes(pool_), base + 303104);
+    PoolFree(b);
+    EXPECT_EQ(PoolPageCount(pool_, kKindLarge), 1);
+    EXPECT_EQ(PoolCommittedBytes(pool_), base + 303104);
+}
+
+TEST_F(HeapTest, KeptEmptyPagesGiveWayToTheCeiling) {
+    // A kept page that cannot hold the next request is released first
+    // rather than letting that request fail against the ceiling.
+    size_t base = PoolCommittedBytes(pool_);
+    void* a = PoolAlloc(pool_, 60000, 0);
+    PoolFree(a);
+    ASSERT_EQ(PoolPageCount(pool_, kKindLarge), 1);
+    ASSERT_EQ(PoolSetCeiling(pool_, uint32_t(base + 100 * 1024)), 0);
+    void* b = PoolAlloc(pool_, 90000, 0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(PoolPageCount(pool_, kKindLarge), 1);
+    EXPECT_EQ(PoolCommittedBytes(pool_), base + 90112);
+    PoolFree(b);
 }
 
 TEST_F(HeapTest, EmptyPagesKeptBelowTheRetainedMinimum) {
@@ -358,6 +450,7 @@ TEST_F(HeapTest, PoolOf64KUnitsCarvesPagesFromItsRegion) {
     HeapPool* pool = PoolCreate(kPoolUnits64K, 0, 0);
     ASSERT_NE(pool, nullptr);
     ASSERT_NE(pool->region, nullptr);
+    ASSERT_EQ(PoolSetRetainedMinimum(pool, 0), 0);  // emptied pages go back at once
     const uint8_t* lo = pool->region;
     const uint8_t* hi = lo + heap_detail::kRegionUnits * 0x10000;
     auto inside = [&](void* p) { return static_cast<uint8_t*>(p) >= lo && static_cast<uint8_t*>(p) < hi; };
