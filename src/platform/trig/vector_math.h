@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <concepts>
 
 namespace velmora {
 
@@ -50,5 +51,16 @@ void CrossProduct3(V3& out, const V3& a, const V3& b) {
 void MultiplyMatrices(float out[4][4], const float a[4][4], const float b[4][4]);
 // The same over 16 floats in row-major order.
 void MultiplyMatrices(float out[16], const float a[16], const float b[16]);
+// The same for a matrix type holding its 16 row-major floats as member m
+// (the renderer's Matrix4). This is the full product: the renderer's own
+// MultiplyMatrix4x4 is an affine one that ignores the fourth columns and
+// cannot serve for a projection.
+template <class M>
+    requires requires(M& mat) {
+        { mat.m[15] } -> std::same_as<float&>;
+    } && (sizeof(M::m) == 16 * sizeof(float))
+void MultiplyMatrices(M& out, const M& a, const M& b) {
+    MultiplyMatrices(out.m, a.m, b.m);
+}
 
 }  // namespace velmora

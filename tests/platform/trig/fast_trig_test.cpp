@@ -77,19 +77,48 @@ TEST(FastTrigTest, CosineIsEvenAndClosetoTheLibrary) {
     }
 }
 
+// The float angle nearest to (step + 0.5) / scale whose product with scale
+// is exactly step + 0.5, or 0 when none lies within 64 floats of it.
+float ExactTieAngle(int step, float scale) {
+    const float want = float(step) + 0.5f;
+    const float start = want / scale;
+    float down = start, up = start;
+    for (int i = 0; i < 64; ++i) {
+        if (down * scale == want) return down;
+        if (up * scale == want) return up;
+        down = std::nextafter(down, 0.0f);
+        up = std::nextafter(up, 10.0f);
+    }
+    return 0.0f;
+}
+
 TEST(FastTrigTest, IndexRoundsHalfToEven) {
-    // Angles whose scaled value lies exactly halfway between two steps
-    // (computed as float products) round to the even step.
+    // Angles whose scaled value (a float product, as the routines compute
+    // it) lies exactly halfway between two steps take the even step, in
+    // every routine; rounding half up or away from zero would take the odd
+    // step for half of them.
     const float scale = 8192.0f / kPi;
-    for (int step : {1, 2, 3, 100, 101}) {
-        float angle = (float(step) + 0.5f) / scale;
-        float scaled = angle * scale;
-        if (scaled != float(step) + 0.5f) continue;  // not an exact tie in float
+    int ties = 0;
+    for (int step = 0; step < 40; ++step) {
+        float angle = ExactTieAngle(step, scale);
+        if (angle == 0.0f) continue;
+        ++ties;
         int even = (step % 2 == 0) ? step : step + 1;
         EXPECT_EQ(FastCos(angle), CosineTable()[even]) << step;
+        EXPECT_EQ(FastCos(-angle), CosineTable()[even]) << step;
+        EXPECT_EQ(FastTan(angle), TangentTable()[even]) << step;
+        EXPECT_EQ(FastTan(-angle), -TangentTable()[even]) << step;
     }
-    // A value just above the tie rounds up.
+    EXPECT_GE(ties, 20);  // the search must have found real ties
+    // The arctangent's index: (2k + 1) / 8192 * 4096 is exactly k + 0.5.
+    for (int k = 0; k < 4096; k += 97) {
+        int even = (k % 2 == 0) ? k : k + 1;
+        EXPECT_EQ(FastAtan2(float(2 * k + 1), 8192.0f), ArctangentTable()[even]) << k;
+        EXPECT_EQ(FastAtan2(8192.0f, float(2 * k + 1)), kHalfPi - ArctangentTable()[even]) << k;
+    }
+    // Just above a tie rounds up, just below rounds down.
     EXPECT_EQ(FastCos(2.6f / scale), CosineTable()[3]);
+    EXPECT_EQ(FastCos(2.4f / scale), CosineTable()[2]);
 }
 
 TEST(FastTrigTest, NonFiniteAnglesUseTheIndefiniteIndex) {
@@ -218,6 +247,30 @@ TEST(MatrixTest, RowVectorProductAndAliasing) {
     MultiplyMatrices(a, a, b);  // out is the first input
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) EXPECT_EQ(a[i][j], expect[i][j]) << i << j;
+}
+
+// A matrix type holding its 16 floats as member m, laid out like the
+// renderer's matrices.
+struct Matrix16 {
+    float m[16];
+};
+
+TEST(MatrixTest, FullProductReadsTheFourthColumns) {
+    // A perspective projection's fourth column carries w = z; a product that
+    // treated the matrices as affine would lose it.
+    const Matrix16 view = {{1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 10, 20, 30, 1}};
+    const Matrix16 projection = {{2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1.5f, 1, 0, 0, -4, 0}};
+    Matrix16 out{};
+    MultiplyMatrices(out, view, projection);
+    const float want[16] = {2, 0, 0, 0, 0, 0, 1.5f, 1, 0, 3, 0, 0, 20, 60, 41, 30};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(out.m[i], want[i]) << i;
+    // The same through the array forms, and with out aliasing an input.
+    float flat[16];
+    MultiplyMatrices(flat, view.m, projection.m);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(flat[i], want[i]) << i;
+    Matrix16 alias = projection;
+    MultiplyMatrices(alias, view, alias);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(alias.m[i], want[i]) << i;
 }
 
 }  // namespace
