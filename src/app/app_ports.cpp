@@ -1,6 +1,8 @@
 #include "app/app_ports.h"
 
+#include "app/fast_mouse_link.h"
 #include "app/live_ports.h"
+#include "app/video_link.h"
 #include "game/game_session.h"
 #include "savegame/load_game.h"
 
@@ -10,10 +12,6 @@ namespace {
 // Stand-ins for services not connected yet: each does what a missing
 // device would do (nothing, "no object", success of an empty operation).
 void NoAction() {}
-void NoFastMouse(int, int, int) {}
-int NoFlip(bool) { return 0; }
-int NoPresent(const std::vector<PresentRect>&, int, int) { return 0; }
-void NoVideos(const std::vector<const char*>&) {}
 
 AppPorts DefaultPorts() {
     AppPorts p;
@@ -41,18 +39,9 @@ AppPorts DefaultPorts() {
     p.displayLastErrorText = DisplayLastErrorText;
     p.forEachDisplayDevice = ForEachDisplayDevice;
     p.displayDeviceCan3D = DisplayDeviceCan3D;
-    // Not connected: the mouse object's creation, flip and copy need the
-    // display framework's surfaces. The other input calls and the sound
-    // calls are connected below.
-    p.createFastMouse = NoFastMouse;
-    p.destroyFastMouse = NoAction;
-    p.fastMouseFlip = NoFlip;
-    p.fastMousePresentRects = NoPresent;
-    p.fastMouseShowWaitCursor = NoAction;
-    p.fastMouseSetPageMode = NoAction;
-    // Not connected: the video player needs the display framework's surfaces.
-    p.playVideos = NoVideos;
     ConnectInputPorts(p);
+    ConnectFastMousePorts(p);
+    ConnectVideoPorts(p);
     ConnectSoundPorts(p);
     return p;
 }

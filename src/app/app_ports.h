@@ -3,9 +3,8 @@
 // fails to start, a scene that fails to render) and so that services still
 // being built are called through one seam.
 //
-// Each entry defaults to the service's own routine; the entries marked
-// "not connected" default to a harmless stand-in until their service offers
-// the routine.
+// Each entry defaults to the service's own routine (mission restart, which
+// has no routine yet, to a harmless stand-in).
 #pragma once
 
 #include <cstdint>

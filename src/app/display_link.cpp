@@ -235,4 +235,14 @@ void* DisplayRenderViewport() {
 
 const char* DisplayLastErrorText() { return D3DAppLastErrorString(); }
 
+DisplayDevice* DisplayObject() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    return info ? info->directDraw : nullptr;
+}
+
+Surface* DisplayBackSurface() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    return info ? info->backBuffer : nullptr;
+}
+
 }  // namespace velmora

@@ -13,6 +13,9 @@
 
 namespace velmora {
 
+class DisplayDevice;
+class Surface;
+
 // A display request: driver kind (0 default device, 2 the primary device,
 // 3 the first secondary device with 3D), mode and flags.
 struct DisplayRequest {
@@ -101,5 +104,10 @@ bool DisplayModeMatches(const DisplayRequest& request);
 void* DisplayRenderDevice();
 void* DisplayRenderViewport();
 const char* DisplayLastErrorText();
+// The display object and the back buffer (null while they do not exist):
+// the video player draws on the one, the exclusive mouse copies from the
+// other.
+DisplayDevice* DisplayObject();
+Surface* DisplayBackSurface();
 
 }  // namespace velmora

@@ -1,8 +1,11 @@
 #include "frontend/shell.h"
 
 #include "app/app_state.h"
+#include "app/display_setup.h"
+#include "app/fast_mouse_link.h"
 #include "app/frame_functions.h"
 #include "platform/base/clock.h"
+#include "platform/input/fast_mouse.h"
 
 namespace velmora {
 
@@ -17,6 +20,9 @@ constexpr uint32_t kShellFrameMs = 16;
 }  // namespace
 
 void ShellInit() {
+    // The front end's mouse: the program's own, with the standard cursor.
+    CreateFastMouse(1, 1, 1);
+    if (FastMouse* mouse = GetFastMouse()) mouse->SetCursor(ProgramFastMouseCursors().shell);
     App.appMode = kAppModeFrontEndRunning;
     ShellActiveFlag = 1;
     App.frameFunction = ShellFrame;
@@ -28,6 +34,7 @@ void ShellFrame() {
         App.frameFunction = ShellTeardown;
         return;
     }
+    ShellFlip();
     SleepMs(kShellFrameMs);
 }
 
@@ -42,6 +49,6 @@ void ShellTeardown() {
     }
 }
 
-void ShellFlip() {}
+void ShellFlip() { PresentFrame(0); }
 
 }  // namespace velmora

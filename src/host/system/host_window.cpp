@@ -6,7 +6,10 @@
 
 namespace velmora {
 
-void HostWindowSystem::PostMessage(const HostMessage& message) { posted_.push_back(message); }
+void HostWindowSystem::PostMessage(const HostMessage& message) {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted_.push_back(message);
+}
 
 void HostWindowSystem::PostQuitMessage(int exitCode) {
     HostMessage quit;
@@ -16,6 +19,7 @@ void HostWindowSystem::PostQuitMessage(int exitCode) {
 }
 
 bool HostWindowSystem::TakePosted(HostMessage* message) {
+    std::lock_guard<std::mutex> lock(postedMutex_);
     if (posted_.empty()) return false;
     *message = posted_.front();
     posted_.pop_front();

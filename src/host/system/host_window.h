@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
 
     // Takes the next pending message; false when none is pending.
     virtual bool PeekMessage(HostMessage* message) = 0;
+    // May be called from any thread (the mouse thread posts its button
+    // messages); the main thread takes them with PeekMessage.
     virtual void PostMessage(const HostMessage& message);
     void PostQuitMessage(int exitCode);
 
@@ -66,6 +69,7 @@ protected:
     bool TakePosted(HostMessage* message);
 
 private:
+    std::mutex postedMutex_;
     std::deque<HostMessage> posted_;
     std::vector<std::string> registered_;
 };

@@ -49,7 +49,7 @@ int ControlCharacterFor(uint8_t virtualKey) {
 }  // namespace
 
 void SdlEventTranslator::Translate(const SDL_Event& event, WindowHandle window, uint32_t wheelMessage,
-                                   std::vector<HostMessage>& out) {
+                                   std::vector<HostMessage>& out, bool deviceOwnsMouse) {
     switch (event.type) {
         case SDL_QUIT:
             out.push_back(Make(window, kMsgQuit, 0, 0));
@@ -87,7 +87,7 @@ void SdlEventTranslator::Translate(const SDL_Event& event, WindowHandle window, 
             break;
         }
         case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (event.motion.which == SDL_TOUCH_MOUSEID || deviceOwnsMouse) break;
             out.push_back(Make(window, kMsgMouseMove, heldButtons_ | ModifierBits(uint16_t(SDL_GetModState())),
                                PackPoint(event.motion.x, event.motion.y)));
             break;
@@ -99,6 +99,7 @@ void SdlEventTranslator::Translate(const SDL_Event& event, WindowHandle window, 
             if (bit == 0) break;
             bool down = event.type == SDL_MOUSEBUTTONDOWN;
             if (down) heldButtons_ |= bit; else heldButtons_ &= ~bit;
+            if (deviceOwnsMouse) break;
             uint32_t base = bit == kMouseKeyLeft ? kMsgLButtonDown : bit == kMouseKeyRight ? kMsgRButtonDown : kMsgMButtonDown;
             // Every second click of a run arrives as a double click.
             uint32_t message = down ? (b.clicks >= 2 && b.clicks % 2 == 0 ? base + 2 : base) : base + 1;
@@ -122,7 +123,15 @@ void SdlEventTranslator::Translate(const SDL_Event& event, WindowHandle window, 
             switch (w.event) {
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_EXPOSED:
+                    // The background is offered for erasing before the paint,
+                    // as a desktop window does when it is uncovered.
+                    out.push_back(Make(window, kMsgEraseBackground, 0, 0));
                     out.push_back(Make(window, kMsgPaint, 0, 0));
+                    break;
+                case SDL_WINDOWEVENT_ENTER:
+                    // The pointer came over the client area: the window decides
+                    // which cursor shows there.
+                    out.push_back(Make(window, kMsgSetCursor, window, kHitClient | (int64_t(kMsgMouseMove) << 16)));
                     break;
                 case SDL_WINDOWEVENT_MOVED:
                     out.push_back(Make(window, kMsgMove, 0, PackPoint(w.data1, w.data2)));

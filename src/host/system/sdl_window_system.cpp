@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
+#include "host/input/host_mouse.h"
 #include "host/input/sdl_input_feed.h"
 #include "host/system/sdl_event_translation.h"
 #include "host/system/sdl_main_window.h"
@@ -41,6 +44,8 @@ public:
         window_ = SDL_CreateWindow(title, 0, 0, clientWidth, clientHeight, flags);
         if (!window_) return 0;
         g_sdlMainWindow = window_;
+        placeX_ = 0;
+        placeY_ = 0;
         handle_ = nextHandle_++;
         procedure_ = procedure;
         SDL_StartTextInput();
@@ -59,6 +64,8 @@ public:
         if (!Is(window) || clientWidth <= 0 || clientHeight <= 0) return false;
         SDL_SetWindowSize(window_, clientWidth, clientHeight);
         SDL_SetWindowPosition(window_, 0, 0);
+        placeX_ = 0;
+        placeY_ = 0;
         return true;
     }
 
@@ -77,9 +84,14 @@ public:
     bool WindowExists(WindowHandle window) const override { return window != 0 && window == handle_ && window_; }
 
     void ClientOrigin(WindowHandle window, int* x, int* y) const override {
+        // The place the window last settled at: while a move is offered to
+        // the procedure this is still the place before it.
         *x = 0;
         *y = 0;
-        if (WindowExists(window)) SDL_GetWindowPosition(window_, x, y);
+        if (WindowExists(window)) {
+            *x = placeX_;
+            *y = placeY_;
+        }
     }
 
     void ClientSize(WindowHandle window, int* width, int* height) const override {
@@ -101,8 +113,14 @@ public:
         while (SDL_PollEvent(&event)) {
             DispatchToInputDevices(event);
             translated.clear();
-            translator_.Translate(event, handle_, wheel, translated);
-            for (const HostMessage& m : translated) pending_.push_back(m);
+            // While the program's exclusive mouse holds the device, it posts
+            // the mouse messages itself.
+            translator_.Translate(event, handle_, wheel, translated, HostMouseDeviceIsAcquired());
+            for (const HostMessage& m : translated) {
+                if (m.message == kMsgMove && !AcceptMove(m)) continue;
+                if (m.message == kMsgSize && m.wParam == kSizeRestored && m.lParam != 0) OfferSizeLimits();
+                pending_.push_back(m);
+            }
             if (!pending_.empty()) break;
         }
         if (pending_.empty()) return false;
@@ -130,6 +148,45 @@ public:
 private:
     bool Is(WindowHandle window) const { return window != 0 && window == handle_ && window_; }
 
+    // The desktop moved the window: the procedure sees the new place first
+    // (the moving message) and may hold the window where it was. False when
+    // the move was undone.
+    bool AcceptMove(const HostMessage& move) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        const int x = PointX(move.lParam), y = PointY(move.lParam);
+        const WindowRect proposed{x, y, x + width, y + height};
+        WindowRect answer = proposed;
+        if (procedure_) procedure_(handle_, kMsgMoving, 0, int64_t(reinterpret_cast<intptr_t>(&answer)));
+        if (!(answer == proposed)) {
+            SDL_SetWindowPosition(window_, answer.left, answer.top);
+            return false;
+        }
+        placeX_ = x;
+        placeY_ = y;
+        return true;
+    }
+
+    // The window was resized: the procedure may lower the largest size
+    // (the display mode's, in full screen), which then holds from now on.
+    void OfferSizeLimits() {
+        if (!procedure_) return;
+        MinMaxInfo limits;
+        SDL_Rect desktop{0, 0, 0, 0};
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &desktop);
+        limits.maxSizeX = limits.maxTrackSizeX = desktop.w;
+        limits.maxSizeY = limits.maxTrackSizeY = desktop.h;
+        limits.minTrackSizeX = limits.minTrackSizeY = 1;
+        procedure_(handle_, kMsgGetMinMaxInfo, 0, int64_t(reinterpret_cast<intptr_t>(&limits)));
+        if (limits.maxTrackSizeX <= 0 || limits.maxTrackSizeY <= 0) return;
+        SDL_SetWindowMaximumSize(window_, limits.maxTrackSizeX, limits.maxTrackSizeY);
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window_, &width, &height);
+        if (width > limits.maxTrackSizeX || height > limits.maxTrackSizeY) {
+            SDL_SetWindowSize(window_, std::min(width, limits.maxTrackSizeX), std::min(height, limits.maxTrackSizeY));
+        }
+    }
+
     // The input devices see every event before it becomes a message.
     static void DispatchToInputDevices(const SDL_Event& event) { HostInputHandleSdlEvent(event); }
 
@@ -137,6 +194,8 @@ private:
     WindowHandle handle_ = 0;
     WindowHandle nextHandle_ = 1;
     WindowProcedure procedure_ = nullptr;
+    int placeX_ = 0;
+    int placeY_ = 0;
     SdlEventTranslator translator_;
     std::deque<HostMessage> pending_;
 };

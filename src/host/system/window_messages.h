@@ -30,7 +30,10 @@ inline constexpr uint32_t kMsgActivate = 0x0006;
 inline constexpr uint32_t kMsgPaint = 0x000F;
 inline constexpr uint32_t kMsgClose = 0x0010;
 inline constexpr uint32_t kMsgQuit = 0x0012;
+inline constexpr uint32_t kMsgEraseBackground = 0x0014;
 inline constexpr uint32_t kMsgActivateApp = 0x001C;
+inline constexpr uint32_t kMsgSetCursor = 0x0020;
+inline constexpr uint32_t kMsgGetMinMaxInfo = 0x0024;
 inline constexpr uint32_t kMsgKeyDown = 0x0100;
 inline constexpr uint32_t kMsgKeyUp = 0x0101;
 inline constexpr uint32_t kMsgChar = 0x0102;
@@ -46,8 +49,33 @@ inline constexpr uint32_t kMsgRButtonDblClk = 0x0206;
 inline constexpr uint32_t kMsgMButtonDown = 0x0207;
 inline constexpr uint32_t kMsgMButtonUp = 0x0208;
 inline constexpr uint32_t kMsgMButtonDblClk = 0x0209;
+inline constexpr uint32_t kMsgMoving = 0x0216;
 // Registered messages (named, numbered at run time) start here.
 inline constexpr uint32_t kMsgFirstRegistered = 0xC000;
+
+// What a get-min-max-info message points at (lParam): the window's largest
+// size and tracking size, which the procedure may lower.
+struct MinMaxInfo {
+    int32_t reservedX = 0, reservedY = 0;
+    int32_t maxSizeX = 0, maxSizeY = 0;
+    int32_t maxPositionX = 0, maxPositionY = 0;
+    int32_t minTrackSizeX = 0, minTrackSizeY = 0;
+    int32_t maxTrackSizeX = 0, maxTrackSizeY = 0;
+};
+
+// What a moving message points at (lParam): the window's proposed place on
+// the screen, which the procedure may change (right and bottom exclusive).
+struct WindowRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    friend bool operator==(const WindowRect&, const WindowRect&) = default;
+};
+
+// Low word of a set-cursor message's lParam: the pointer is over the client area.
+inline constexpr int64_t kHitClient = 1;
 
 // wParam of kMsgSize.
 inline constexpr uint64_t kSizeRestored = 0;

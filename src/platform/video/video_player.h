@@ -20,7 +20,6 @@
 namespace velmora {
 
 // Window messages the player handles beyond the common ones.
-inline constexpr uint32_t kMsgEraseBackground = 0x0014;
 inline constexpr uint32_t kMsgQueryNewPalette = 0x030F;
 inline constexpr uint32_t kMsgPaletteChanged = 0x0311;
 

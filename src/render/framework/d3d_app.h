@@ -224,19 +224,7 @@ const char* D3DAppLastErrorString();
 // The state block while a display object exists, else null.
 D3DAppInfo* D3DAppGetInfo();
 
-// Window messages the framework handles beyond the host's own list.
-inline constexpr uint32_t kMsgEraseBackground = 0x0014;
-inline constexpr uint32_t kMsgSetCursor = 0x0020;
-inline constexpr uint32_t kMsgGetMinMaxInfo = 0x0024;
-inline constexpr uint32_t kMsgMoving = 0x0216;
-
-// What a get-min-max-info message points at (lParam).
-struct D3DAppMinMaxInfo {
-    int32_t reservedX = 0, reservedY = 0;
-    int32_t maxSizeX = 0, maxSizeY = 0;
-    int32_t maxPositionX = 0, maxPositionY = 0;
-    int32_t minTrackSizeX = 0, minTrackSizeY = 0;
-    int32_t maxTrackSizeX = 0, maxTrackSizeY = 0;
-};
+// What a get-min-max-info message points at (the window system's record).
+using D3DAppMinMaxInfo = MinMaxInfo;
 
 }  // namespace velmora

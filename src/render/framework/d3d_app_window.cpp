@@ -60,11 +60,11 @@ int D3DAppWindowProc(int* stop, int64_t* result, WindowHandle window, uint32_t m
             if (info.fullScreen) {
                 // The window stays where it is: the proposal becomes the
                 // window's own rectangle.
-                if (auto* rect = reinterpret_cast<DisplayRect*>(lParam)) {
+                if (auto* rect = reinterpret_cast<WindowRect*>(lParam)) {
                     int x = 0, y = 0, w = 0, h = 0;
                     windows.ClientOrigin(window, &x, &y);
                     windows.ClientSize(window, &w, &h);
-                    *rect = DisplayRect{x, y, x + w, y + h};
+                    *rect = WindowRect{x, y, x + w, y + h};
                 }
                 *stop = 1;
                 *result = 1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "host/system/system_services.h"
@@ -57,6 +59,49 @@ TEST(HeadlessWindowSystemTest, PostedMessagesComeBackInOrderAndThePumpNeverBlock
     ASSERT_TRUE(windows.PeekMessage(&m));
     EXPECT_EQ(m.message, kMsgQuit);
     EXPECT_EQ(m.wParam, 3u);
+    EXPECT_FALSE(windows.PeekMessage(&m));
+}
+
+TEST(HeadlessWindowSystemTest, MessagesPostedFromOtherThreadsAllArriveInTheirOrder) {
+    // The mouse thread posts its button messages while the main thread
+    // pumps the queue.
+    HeadlessWindowSystem windows;
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 5000;
+    std::atomic<int> finished{0};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t) {
+        posters.emplace_back([&windows, &finished, t] {
+            for (int i = 0; i < kPerThread; ++i) {
+                HostMessage m;
+                m.message = kMsgLButtonDown;
+                m.wParam = uint64_t(t);
+                m.lParam = i;
+                windows.PostMessage(m);
+            }
+            ++finished;
+        });
+    }
+    std::vector<int64_t> next(kThreads, 0);
+    int taken = 0;
+    bool ordered = true;
+    HostMessage m;
+    while (taken < kThreads * kPerThread) {
+        if (!windows.PeekMessage(&m)) {
+            if (finished.load() != kThreads) {
+                std::this_thread::yield();
+                continue;
+            }
+            // Every poster is done: a lost message ends the test, not hangs it.
+            if (!windows.PeekMessage(&m)) break;
+        }
+        ordered = ordered && m.wParam < uint64_t(kThreads) && m.lParam == next[m.wParam];
+        if (m.wParam < uint64_t(kThreads)) ++next[m.wParam];
+        ++taken;
+    }
+    for (std::thread& p : posters) p.join();
+    EXPECT_EQ(taken, kThreads * kPerThread);
+    EXPECT_TRUE(ordered);
     EXPECT_FALSE(windows.PeekMessage(&m));
 }
 

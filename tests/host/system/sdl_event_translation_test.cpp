@@ -169,6 +169,37 @@ TEST(SdlEventTranslationTest, MouseButtonsCarryPositionHeldButtonsAndDoubleClick
     EXPECT_EQ(PointX(Translate(t, Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1, -3, -4))[0].lParam), -3);
 }
 
+TEST(SdlEventTranslationTest, WhileTheExclusiveMouseHoldsTheDevicePointerEventsGiveNoMessages) {
+    SdlEventTranslator t;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10;
+    motion.motion.y = 20;
+    const SDL_Event down = Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 10, 20);
+    const SDL_Event up = Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 10, 20);
+    for (const SDL_Event& e : {motion, down, up}) {
+        std::vector<HostMessage> out;
+        t.Translate(e, kWindow, kWheel, out, true);
+        EXPECT_TRUE(out.empty()) << "event " << e.type << " would arrive twice";
+    }
+    // The wheel and the keys still come through the window.
+    std::vector<HostMessage> wheel;
+    t.Translate(Wheel(1), kWindow, kWheel, wheel, true);
+    EXPECT_EQ(wheel.size(), 1u);
+    std::vector<HostMessage> key;
+    t.Translate(Key(SDL_KEYDOWN, SDL_SCANCODE_A), kWindow, kWheel, key, true);
+    EXPECT_EQ(key.size(), 1u);
+    // A button held while the device was taken is still known when the
+    // window gets the pointer back.
+    std::vector<HostMessage> heldDown;
+    t.Translate(down, kWindow, kWheel, heldDown, true);
+    std::vector<HostMessage> moved;
+    t.Translate(motion, kWindow, kWheel, moved, false);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].message, kMsgMouseMove);
+    EXPECT_EQ(moved[0].wParam & kMouseKeyLeft, kMouseKeyLeft);
+}
+
 TEST(SdlEventTranslationTest, WindowEventsBecomeWindowMessages) {
     SdlEventTranslator t;
     struct Case {
@@ -177,7 +208,8 @@ TEST(SdlEventTranslationTest, WindowEventsBecomeWindowMessages) {
         uint64_t wParam;
     };
     const Case cases[] = {
-        {SDL_WINDOWEVENT_EXPOSED, kMsgPaint, 0},
+        {SDL_WINDOWEVENT_EXPOSED, kMsgEraseBackground, 0},
+        {SDL_WINDOWEVENT_ENTER, kMsgSetCursor, kWindow},
         {SDL_WINDOWEVENT_MOVED, kMsgMove, 0},
         {SDL_WINDOWEVENT_SIZE_CHANGED, kMsgSize, kSizeRestored},
         {SDL_WINDOWEVENT_MINIMIZED, kMsgSize, kSizeMinimized},
@@ -196,6 +228,21 @@ TEST(SdlEventTranslationTest, WindowEventsBecomeWindowMessages) {
         EXPECT_EQ(out[0].message, c.message) << int(c.event);
         EXPECT_EQ(out[0].wParam, c.wParam) << int(c.event);
     }
+    // An uncovered window is offered for erasing, then painted.
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    std::vector<HostMessage> uncovered = Translate(t, exposed);
+    ASSERT_EQ(uncovered.size(), 2u);
+    EXPECT_EQ(uncovered[1].message, kMsgPaint);
+    // The set-cursor message names the client area and the mouse move.
+    SDL_Event enter{};
+    enter.type = SDL_WINDOWEVENT;
+    enter.window.event = SDL_WINDOWEVENT_ENTER;
+    std::vector<HostMessage> entered = Translate(t, enter);
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered[0].lParam & 0xFFFF, kHitClient);
+    EXPECT_EQ(uint32_t(entered[0].lParam >> 16), kMsgMouseMove);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     std::vector<HostMessage> out = Translate(t, quit);

@@ -313,11 +313,11 @@ TEST_F(WindowHook, FullScreenHoldsSizeAndPlaceAndHidesTheCursor) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(mmi.maxSizeX, 800);
     EXPECT_EQ(mmi.maxTrackSizeY, 600);
-    DisplayRect moving{300, 300, 1100, 900};
+    WindowRect moving{300, 300, 1100, 900};
     D3DAppWindowProc(&stop, &result, window_, kMsgMoving, 0, reinterpret_cast<int64_t>(&moving));
     EXPECT_EQ(stop, 1);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(moving, (DisplayRect{0, 0, 640, 480})) << "the window's own rectangle";
+    EXPECT_EQ(moving, (WindowRect{0, 0, 640, 480})) << "the window's own rectangle";
     windows_.SetSystemCursorVisible(true);
     D3DAppWindowProc(&stop, &result, window_, kMsgSetCursor, 0, 0);
     EXPECT_EQ(stop, 1);
@@ -347,10 +347,10 @@ TEST_F(WindowHook, InAWindowSizeAndPlaceMessagesPassUnchanged) {
     D3DAppWindowProc(&stop, &result, window_, kMsgGetMinMaxInfo, 0, reinterpret_cast<int64_t>(&mmi));
     EXPECT_EQ(stop, 0);
     EXPECT_EQ(mmi.maxSizeX, 9);
-    DisplayRect moving{300, 300, 940, 780};
+    WindowRect moving{300, 300, 940, 780};
     D3DAppWindowProc(&stop, &result, window_, kMsgMoving, 0, reinterpret_cast<int64_t>(&moving));
     EXPECT_EQ(stop, 0);
-    EXPECT_EQ(moving, (DisplayRect{300, 300, 940, 780}));
+    EXPECT_EQ(moving, (WindowRect{300, 300, 940, 780}));
     D3DAppWindowProc(&stop, &result, window_, kMsgSetCursor, 0, 0);
     EXPECT_EQ(stop, 0);
 }

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/fast_mouse_link.h"
+#include "host/display/display_device.h"
+#include "host/display/surface.h"
+#include "host/input/host_mouse.h"
+#include "host/system/host_window.h"
+#include "platform/base/clock.h"
+#include "platform/input/fast_mouse.h"
+#include "platform/input/game_keys.h"
+#include "render/display/surface_utilities.h"
+
+namespace velmora {
+namespace {
+
+constexpr uint16_t kBackground = 0x1111;
+constexpr uint16_t kBackPicture = 0x2222;
+
+int CountOf(Surface* surface, uint16_t value) {
+    SurfaceView view;
+    EXPECT_EQ(surface->LockView(&view, DDLOCK_WAIT), DD_OK);
+    int n = 0;
+    for (int32_t y = 0; y < view.height; ++y)
+        for (int32_t x = 0; x < view.width; ++x) n += view.Row16(y)[x] == value;
+    surface->Unlock();
+    return n;
+}
+
+uint16_t PixelAt(Surface* surface, int32_t x, int32_t y) {
+    SurfaceView view;
+    EXPECT_EQ(surface->LockView(&view, DDLOCK_WAIT), DD_OK);
+    const uint16_t value = view.Row16(y)[x];
+    surface->Unlock();
+    return value;
+}
+
+void Fill(Surface* surface, uint16_t value) {
+    BltFx fx;
+    fx.fillColor = value;
+    ASSERT_EQ(surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+}
+
+// A headless 16-bit display as the framework makes it: a full-screen flip
+// chain, or a window's primary with an off-screen back buffer.
+class FastMouseLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetClock(&clock_);
+        GameMousePos.x = 0;
+        GameMousePos.y = 0;
+        window_ = windows_.CreateMainWindow("Velmora", 640, 480, true, nullptr);
+        ASSERT_EQ(DisplayDevice::Create(nullptr, device_.Out()), DD_OK);
+    }
+    void TearDown() override {
+        DestroyProgramFastMouse();
+        back_.Reset();
+        front_.Reset();
+        device_.Reset();
+        SetClock(nullptr);
+    }
+
+    void MakeFlipChain(int32_t width, int32_t height) {
+        ASSERT_EQ(device_->SetCooperativeLevel(nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+        ASSERT_EQ(device_->SetDisplayMode(width, height, 16), DD_OK);
+        SurfaceDesc desc;
+        desc.flags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.caps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        desc.backBufferCount = 1;
+        ASSERT_EQ(device_->CreateSurface(desc, front_.Out()), DD_OK);
+        ASSERT_EQ(front_->GetAttachedSurface(DDSCAPS_BACKBUFFER, back_.Out()), DD_OK);
+        Fill(front_.Get(), kBackground);
+        Fill(back_.Get(), kBackPicture);
+    }
+
+    FastMouseTarget Target() {
+        FastMouseTarget t;
+        t.display = front_.Get();
+        t.back = back_.Get();
+        t.device = device_.Get();
+        t.windows = &windows_;
+        t.window = window_;
+        t.startThread = false;
+        return t;
+    }
+
+    ManualClock clock_{5000};
+    HeadlessWindowSystem windows_;
+    WindowHandle window_ = 0;
+    RefPtr<DisplayDevice> device_;
+    RefPtr<Surface> front_;
+    RefPtr<Surface> back_;
+};
+
+TEST_F(FastMouseLinkTest, CreationCentresTheMouseLoadsTheProgramCursorsAndDestructionReleasesAll) {
+    MakeFlipChain(640, 480);
+    ASSERT_TRUE(CreateProgramFastMouse(Target(), 1));
+    FastMouse* mouse = GetFastMouse();
+    ASSERT_NE(mouse, nullptr);
+    EXPECT_TRUE(HostMouseDeviceIsAcquired());
+    EXPECT_EQ(GameMousePos.x.load(), 320);
+    EXPECT_EQ(GameMousePos.y.load(), 240);
+    const FastMouseCursorImages cursors = ProgramFastMouseCursors();
+    ASSERT_NE(cursors.shell, nullptr);
+    ASSERT_NE(cursors.finger, nullptr);
+    ASSERT_NE(cursors.cancel, nullptr);
+    ASSERT_NE(cursors.wait, nullptr);
+    EXPECT_EQ(cursors.wait->frameCount, 9);
+    EXPECT_EQ(cursors.wait->frameTimeMs, 250u);
+    EXPECT_EQ(cursors.finger->hotX, 0);
+    EXPECT_EQ(cursors.shell->hotX, cursors.shell->bitmap.width / 2) << "the default hot spot is the middle";
+    EXPECT_EQ(cursors.shell->bitmap.bytesPerPixel, 2) << "cursors come in the display's pixel size";
+    // The transparent colour is the display's pixel for pure green.
+    RefPtr<Surface> probe = RefPtr<Surface>::Adopt(CreateOffscreenSurface(device_.Get(), 1, 1, false));
+    EXPECT_EQ(cursors.wait->colourKey, MatchSurfaceColor(probe.Get(), kCursorColourKey));
+
+    DestroyProgramFastMouse();
+    EXPECT_EQ(GetFastMouse(), nullptr);
+    EXPECT_FALSE(HostMouseDeviceIsAcquired());
+    EXPECT_EQ(ProgramFastMouseCursors().wait, nullptr);
+    EXPECT_EQ(CountOf(front_.Get(), kBackground), 640 * 480) << "no cursor left on the screen";
+}
+
+TEST_F(FastMouseLinkTest, TheWaitCursorShowsAndFlipsWithTheFrame) {
+    MakeFlipChain(640, 480);
+    ASSERT_TRUE(CreateProgramFastMouse(Target(), 0));
+    const FastMouseCursorImages cursors = ProgramFastMouseCursors();
+    EXPECT_EQ(cursors.shell, nullptr) << "without the full set only the wait cursor";
+    ASSERT_NE(cursors.wait, nullptr);
+    ShowProgramWaitCursor();
+    EXPECT_EQ(GetFastMouse()->CurrentCursor(), cursors.wait);
+    const int covered = 640 * 480 - CountOf(front_.Get(), kBackground);
+    EXPECT_GT(covered, 0) << "the cursor is drawn on the display page";
+    // Centred on the display: the drawn pixels surround the middle.
+    {
+        SurfaceView view;
+        ASSERT_EQ(front_->LockView(&view, DDLOCK_WAIT), DD_OK);
+        int32_t left = 640, top = 480, right = 0, bottom = 0;
+        for (int32_t y = 0; y < view.height; ++y)
+            for (int32_t x = 0; x < view.width; ++x)
+                if (view.Row16(y)[x] != kBackground) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x + 1);
+                    bottom = std::max(bottom, y + 1);
+                }
+        front_->Unlock();
+        EXPECT_LE(left, 320);
+        EXPECT_GT(right, 320);
+        EXPECT_LE(top, 240);
+        EXPECT_GT(bottom, 240);
+    }
+
+    ASSERT_EQ(FlipProgramFastMouse(true), 0);
+    EXPECT_EQ(640 * 480 - CountOf(front_.Get(), kBackPicture), covered) << "the cursor moved onto the new page";
+    EXPECT_EQ(CountOf(back_.Get(), kBackground), 640 * 480) << "the old page came back clean";
+}
+
+TEST_F(FastMouseLinkTest, ButtonMessagesArePostedToTheMainWindowsQueue) {
+    MakeFlipChain(640, 480);
+    ASSERT_TRUE(CreateProgramFastMouse(Target(), 1));
+    HostMouseDeviceFeedButton(0, true);
+    GetFastMouse()->ServiceOnce(0);
+    HostMouseDeviceFeedButton(0, false);
+    GetFastMouse()->ServiceOnce(0);
+    HostMessage m;
+    ASSERT_TRUE(windows_.PeekMessage(&m));
+    EXPECT_EQ(m.window, window_);
+    EXPECT_EQ(m.message, kMsgLButtonDown);
+    EXPECT_EQ(m.wParam & kMouseKeyLeft, kMouseKeyLeft);
+    EXPECT_EQ(PointX(m.lParam), 320);
+    EXPECT_EQ(PointY(m.lParam), 240);
+    ASSERT_TRUE(windows_.PeekMessage(&m));
+    EXPECT_EQ(m.message, kMsgLButtonUp);
+    EXPECT_FALSE(windows_.PeekMessage(&m));
+}
+
+// Display pages of any size, as off-screen surfaces (no flip chain).
+RefPtr<Surface> Page(DisplayDevice* device, int32_t width, int32_t height, uint16_t fill) {
+    RefPtr<Surface> page = RefPtr<Surface>::Adopt(CreateOffscreenSurface(device, width, height, false));
+    if (page.Get()) Fill(page.Get(), fill);
+    return page;
+}
+
+TEST_F(FastMouseLinkTest, ANarrowDisplayFallsBackToThePlainCursorNames) {
+    ASSERT_EQ(device_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+    front_ = Page(device_.Get(), 320, 240, kBackground);
+    ASSERT_NE(front_.Get(), nullptr);
+    ASSERT_TRUE(CreateProgramFastMouse(Target(), 1));
+    EXPECT_EQ(GameMousePos.x.load(), 160);
+    EXPECT_EQ(GameMousePos.y.load(), 120);
+    // No small ("...LOW") bitmaps exist: each cursor is found by its plain name.
+    const FastMouseCursorImages cursors = ProgramFastMouseCursors();
+    EXPECT_NE(cursors.shell, nullptr);
+    EXPECT_NE(cursors.finger, nullptr);
+    EXPECT_NE(cursors.cancel, nullptr);
+    EXPECT_NE(cursors.wait, nullptr);
+    // One page: no page flipping until the presenter asks for it.
+    EXPECT_FALSE(GetFastMouse()->PageMode());
+    SetProgramFastMousePageMode();
+    EXPECT_TRUE(GetFastMouse()->PageMode());
+}
+
+TEST_F(FastMouseLinkTest, AnExistingMouseReloadsItsCursorsAndFollowsNewSurfaces) {
+    ASSERT_EQ(device_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+    front_ = Page(device_.Get(), 640, 480, kBackground);
+    ASSERT_TRUE(CreateProgramFastMouse(Target(), 0));
+    FastMouse* mouse = GetFastMouse();
+    ASSERT_EQ(ProgramFastMouseCursors().shell, nullptr);
+    ASSERT_TRUE(CreateProgramFastMouse(Target(), 1));
+    EXPECT_EQ(GetFastMouse(), mouse) << "the same mouse object";
+    EXPECT_NE(ProgramFastMouseCursors().shell, nullptr) << "the cursors were loaded again, the full set now";
+
+    // The display was made again: the mouse draws on the new page only.
+    RefPtr<Surface> oldPage = front_;
+    front_ = Page(device_.Get(), 640, 480, kBackground);
+    ASSERT_TRUE(CreateProgramFastMouse(Target(), 1));
+    EXPECT_EQ(GetFastMouse(), mouse);
+    ShowProgramWaitCursor();
+    EXPECT_LT(CountOf(front_.Get(), kBackground), 640 * 480);
+    EXPECT_EQ(CountOf(oldPage.Get(), kBackground), 640 * 480);
+}
+
+TEST_F(FastMouseLinkTest, InAWindowTheChangedRectanglesAreCopiedToTheClientAreaWithTheCursorKept) {
+    ASSERT_EQ(device_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+    SurfaceDesc desc;
+    desc.flags = DDSD_CAPS;
+    desc.caps = DDSCAPS_PRIMARYSURFACE;
+    ASSERT_EQ(device_->CreateSurface(desc, front_.Out()), DD_OK);
+    back_ = RefPtr<Surface>::Adopt(CreateOffscreenSurface(device_.Get(), 640, 480, false));
+    ASSERT_NE(back_.Get(), nullptr);
+    Fill(front_.Get(), kBackground);
+    Fill(back_.Get(), kBackPicture);
+    FastMouseTarget target = Target();
+    ASSERT_TRUE(CreateProgramFastMouse(target, 1));
+    ShowProgramWaitCursor();
+    const int cursorPixels = front_->Width() * front_->Height() - CountOf(front_.Get(), kBackground);
+    ASSERT_GT(cursorPixels, 0);
+
+    // One changed rectangle, far from the cursor, with the client area at (100, 50).
+    ASSERT_EQ(PresentThroughProgramFastMouse(back_.Get(), {PresentRect{0, 0, 10, 20}}, 100, 50), 0);
+    EXPECT_EQ(PixelAt(front_.Get(), 100, 50), kBackPicture);
+    EXPECT_EQ(PixelAt(front_.Get(), 109, 69), kBackPicture);
+    EXPECT_EQ(PixelAt(front_.Get(), 110, 69), kBackground);
+    EXPECT_EQ(PixelAt(front_.Get(), 99, 50), kBackground);
+    EXPECT_EQ(PixelAt(front_.Get(), 0, 0), kBackground);
+    EXPECT_EQ(CountOf(front_.Get(), kBackPicture), 10 * 20);
+    EXPECT_EQ(front_->Width() * front_->Height() - CountOf(front_.Get(), kBackground) - 10 * 20, cursorPixels)
+        << "the cursor is whole after the copy";
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,141 @@
+// The SDL window system's pump on SDL's dummy video driver: events pushed
+// into SDL's queue come out as the main window's messages.
+#include "host/system/sdl_window_system.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "host/input/host_mouse.h"
+
+namespace velmora {
+namespace {
+
+std::vector<HostMessage> g_sent;
+// What the procedure answers to a moving message: hold the window at (0, 0).
+bool g_holdPlace = false;
+// What it answers to a get-min-max-info message: the largest size (0: none).
+int g_maxWidth = 0;
+int g_maxHeight = 0;
+
+int64_t Procedure(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam) {
+    g_sent.push_back(HostMessage{window, message, wParam, lParam});
+    if (message == kMsgMoving && g_holdPlace) {
+        auto* rect = reinterpret_cast<WindowRect*>(lParam);
+        const int32_t width = rect->right - rect->left, height = rect->bottom - rect->top;
+        *rect = WindowRect{0, 0, width, height};
+        return 1;
+    }
+    if (message == kMsgGetMinMaxInfo && g_maxWidth > 0) {
+        auto* limits = reinterpret_cast<MinMaxInfo*>(lParam);
+        limits->maxSizeX = limits->maxTrackSizeX = g_maxWidth;
+        limits->maxSizeY = limits->maxTrackSizeY = g_maxHeight;
+    }
+    return 0;
+}
+
+class SdlWindowSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_sent.clear();
+        g_holdPlace = false;
+        g_maxWidth = g_maxHeight = 0;
+        windows_ = CreateSdlWindowSystem();
+        if (!windows_) GTEST_SKIP() << "SDL video cannot start here";
+        window_ = windows_->CreateMainWindow("Velmora", 640, 480, false, Procedure);
+        ASSERT_NE(window_, 0u);
+        Drain();
+    }
+    void TearDown() override {
+        if (HostMouseDeviceExists()) HostMouseDeviceRelease();
+        if (windows_ && window_) windows_->DestroyWindow(window_);
+        windows_.reset();
+    }
+
+    void PushWindowEvent(Uint8 event, int data1, int data2) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        e.window.data1 = data1;
+        e.window.data2 = data2;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+    std::vector<HostMessage> Drain() {
+        std::vector<HostMessage> out;
+        HostMessage m;
+        while (windows_->PeekMessage(&m)) out.push_back(m);
+        return out;
+    }
+    static bool Has(const std::vector<HostMessage>& messages, uint32_t message) {
+        for (const HostMessage& m : messages)
+            if (m.message == message) return true;
+        return false;
+    }
+
+    std::unique_ptr<HostWindowSystem> windows_;
+    WindowHandle window_ = 0;
+};
+
+TEST_F(SdlWindowSystemTest, AMoveIsOfferedToTheProcedureWhichMayHoldTheWindow) {
+    PushWindowEvent(SDL_WINDOWEVENT_MOVED, 40, 30);
+    std::vector<HostMessage> got = Drain();
+    ASSERT_FALSE(g_sent.empty());
+    EXPECT_EQ(g_sent[0].message, kMsgMoving);
+    EXPECT_TRUE(Has(got, kMsgMove)) << "an accepted move is announced";
+    int x = -1, y = -1;
+    windows_->ClientOrigin(window_, &x, &y);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 30);
+
+    g_sent.clear();
+    g_holdPlace = true;
+    PushWindowEvent(SDL_WINDOWEVENT_MOVED, 200, 100);
+    got = Drain();
+    ASSERT_FALSE(g_sent.empty());
+    EXPECT_EQ(g_sent[0].message, kMsgMoving);
+    EXPECT_FALSE(Has(got, kMsgMove)) << "a held window did not move";
+    windows_->ClientOrigin(window_, &x, &y);
+    EXPECT_EQ(x, 40) << "the place before the refused move";
+    EXPECT_EQ(y, 30);
+}
+
+TEST_F(SdlWindowSystemTest, AResizeAsksTheProcedureForTheLargestSize) {
+    g_maxWidth = 320;
+    g_maxHeight = 200;
+    PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 640, 480);
+    std::vector<HostMessage> got = Drain();
+    ASSERT_FALSE(g_sent.empty());
+    EXPECT_EQ(g_sent[0].message, kMsgGetMinMaxInfo);
+    EXPECT_TRUE(Has(got, kMsgSize));
+    int width = 0, height = 0;
+    windows_->ClientSize(window_, &width, &height);
+    EXPECT_LE(width, 320) << "the window was brought within the procedure's limit";
+    EXPECT_LE(height, 200);
+}
+
+TEST_F(SdlWindowSystemTest, WhileTheMouseDeviceIsTakenButtonsComeOnlyFromIt) {
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.clicks = 1;
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    EXPECT_TRUE(Has(Drain(), kMsgLButtonDown)) << "without the device the window reports the click";
+
+    ASSERT_TRUE(HostMouseDeviceCreate());
+    ASSERT_TRUE(HostMouseDeviceAcquire());
+    SDL_Event up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    ASSERT_EQ(SDL_PushEvent(&up), 1);
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    std::vector<HostMessage> got = Drain();
+    EXPECT_FALSE(Has(got, kMsgLButtonUp));
+    EXPECT_FALSE(Has(got, kMsgLButtonDown));
+    HostMouseDeviceState state;
+    ASSERT_TRUE(HostMouseDeviceGetState(&state));
+    EXPECT_NE(state.buttons[0], 0) << "the device saw the press";
+}
+
+}  // namespace
+}  // namespace velmora
