@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/fast_mouse_link.h"
+#include "app/window_procedure.h"
 #include "host/display/display_device.h"
 #include "host/display/surface.h"
 #include "host/input/host_mouse.h"
@@ -174,6 +175,18 @@ TEST_F(FastMouseLinkTest, ButtonMessagesArePostedToTheMainWindowsQueue) {
     ASSERT_TRUE(windows_.PeekMessage(&m));
     EXPECT_EQ(m.message, kMsgLButtonUp);
     EXPECT_FALSE(windows_.PeekMessage(&m));
+}
+
+TEST_F(FastMouseLinkTest, TheWindowProcedureHandsTheSyncAcquireMessageToTheMouse) {
+    MakeFlipChain(640, 480);
+    ASSERT_TRUE(CreateProgramFastMouse(Target(), 1));
+    ASSERT_TRUE(HostMouseDeviceIsAcquired());
+    // After a menu loop the mouse posts itself this message: 0 gives the
+    // device up (the window is not active), 1 takes it again.
+    MainWndProc(window_, kFastMouseSyncAcquire, 0, 0);
+    EXPECT_FALSE(HostMouseDeviceIsAcquired());
+    MainWndProc(window_, kFastMouseSyncAcquire, 0, 1);
+    EXPECT_TRUE(HostMouseDeviceIsAcquired());
 }
 
 // Display pages of any size, as off-screen surfaces (no flip chain).
