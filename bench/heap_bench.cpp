@@ -20,10 +20,14 @@ enum Range { kSmall, kMedium, kLarge, kMixed, kLargeFew };
 struct HeapAllocator {
     static void* Alloc(size_t n) { return velmora::MemAlloc(n); }
     static void Free(void* p) { velmora::MemFree(p); }
+    // Empty pages kept by the previous benchmark would otherwise fill the
+    // retained minimum and change what this one measures.
+    static void Start() { velmora::PoolCompact(velmora::DefaultPool()); }
 };
 struct LibcAllocator {
     static void* Alloc(size_t n) { return std::malloc(n); }
     static void Free(void* p) { std::free(p); }
+    static void Start() {}
 };
 
 size_t DrawSize(GameRandom& rng, Range range) {
@@ -44,6 +48,7 @@ template <class A>
 void Churn(benchmark::State& state) {
     const auto range = static_cast<Range>(state.range(0));
     const size_t slots = range == kLarge ? 64 : range == kLargeFew ? 4 : 1024;
+    if (state.thread_index() == 0) A::Start();
     GameRandom rng(uint32_t(17 + state.thread_index()));
     std::vector<size_t> sizes(4096);
     for (size_t& s : sizes) s = DrawSize(rng, range);
