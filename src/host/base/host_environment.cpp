@@ -1,10 +1,10 @@
-#include "host/sound/sound_output_choice.h"
+#include "host/base/host_environment.h"
 
 #include <strings.h>
 
 #include <cstdlib>
 
-namespace velmora::host {
+namespace velmora {
 
 namespace {
 
@@ -14,8 +14,8 @@ bool Is(const char* value, const char* wanted) { return value && strcasecmp(valu
 
 }  // namespace
 
-SoundOutputEnvironment SoundOutputEnvironment::Current() {
-    SoundOutputEnvironment env;
+HostEnvironment HostEnvironment::Current() {
+    HostEnvironment env;
     env.headless = std::getenv("VELMORA_HEADLESS");
     env.audioDriver = std::getenv("SDL_AUDIODRIVER");
     env.videoDriver = std::getenv("SDL_VIDEODRIVER");
@@ -24,11 +24,16 @@ SoundOutputEnvironment SoundOutputEnvironment::Current() {
     return env;
 }
 
-bool WantsAudioOutput(const SoundOutputEnvironment& env) {
-    if (Set(env.headless) && !Is(env.headless, "0")) return false;
-    if (Is(env.audioDriver, "dummy")) return false;
-    if (Is(env.videoDriver, "dummy") || Is(env.videoDriver, "offscreen")) return false;
-    return Set(env.x11Display) || Set(env.waylandDisplay);
+bool IsHeadless(const HostEnvironment& env) {
+    if (Set(env.headless) && !Is(env.headless, "0")) return true;
+    if (Is(env.videoDriver, "dummy") || Is(env.videoDriver, "offscreen")) return true;
+    return !Set(env.x11Display) && !Set(env.waylandDisplay);
 }
 
-}  // namespace velmora::host
+bool WantsAudioOutput(const HostEnvironment& env) {
+    return !IsHeadless(env) && !Is(env.audioDriver, "dummy");
+}
+
+bool HostIsHeadless() { return IsHeadless(HostEnvironment::Current()); }
+
+}  // namespace velmora

@@ -1,17 +1,16 @@
-// Whether the sound device may open a real audio output.
+// What the host may create in this run, decided in one place.
 //
-// Headless runs (VELMORA_HEADLESS set to anything but "0", SDL's dummy or
-// offscreen video driver, or neither an X11 nor a Wayland display) create
-// nothing real: the device then runs its mixer on the program clock and never
-// touches SDL audio, so no sound system is opened and none of its errors are
-// printed. SDL_AUDIODRIVER=dummy asks for the same. Any other run keeps a
-// real output device.
+// A headless run (VELMORA_HEADLESS set to anything but "0", SDL's dummy or
+// offscreen video driver, or neither an X11 nor a Wayland display) creates
+// nothing real: no window, no renderer, no audio output. Every device still
+// works on its own memory and the program clock, so tests and CI run the same
+// code. SDL_AUDIODRIVER=dummy keeps the window but asks for no audio output.
 #pragma once
 
-namespace velmora::host {
+namespace velmora {
 
 // The environment values the choice depends on (null when unset).
-struct SoundOutputEnvironment {
+struct HostEnvironment {
     const char* headless = nullptr;        // VELMORA_HEADLESS
     const char* audioDriver = nullptr;     // SDL_AUDIODRIVER
     const char* videoDriver = nullptr;     // SDL_VIDEODRIVER
@@ -19,10 +18,15 @@ struct SoundOutputEnvironment {
     const char* waylandDisplay = nullptr;  // WAYLAND_DISPLAY
 
     // The values of this process.
-    static SoundOutputEnvironment Current();
+    static HostEnvironment Current();
 };
 
+// True when nothing may be shown.
+bool IsHeadless(const HostEnvironment& env);
 // True when an audio output device should be opened.
-bool WantsAudioOutput(const SoundOutputEnvironment& env);
+bool WantsAudioOutput(const HostEnvironment& env);
 
-}  // namespace velmora::host
+// The same answers for this process.
+bool HostIsHeadless();
+
+}  // namespace velmora

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 
+#include "host/base/host_environment.h"
 #include "host/display/argb_conversion.h"
 #include "host/display/display_core.h"
 #include "host/display/display_device.h"
@@ -39,7 +40,7 @@ bool EnvFlag(const char* name) {
 bool VideoReady() {
     // Decided once: whether SDL's video system runs in this process.
     static const bool ready = [] {
-        if (EnvFlag("VELMORA_HEADLESS")) return false;
+        if (HostIsHeadless()) return false;
         return SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }();
     return ready;

@@ -2,13 +2,12 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
+#include "host/base/host_environment.h"
 
 namespace velmora {
 
 bool HostInputHeadless() {
-    const char* headless = std::getenv("VELMORA_HEADLESS");
-    if (headless && headless[0] && headless[0] != '0') return true;
+    if (HostIsHeadless()) return true;
     return SDL_WasInit(SDL_INIT_VIDEO) == 0;
 }
 

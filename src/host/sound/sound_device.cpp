@@ -8,7 +8,7 @@
 #include <new>
 
 #include "host/sound/sound_device_core.h"
-#include "host/sound/sound_output_choice.h"
+#include "host/base/host_environment.h"
 #include "platform/base/clock.h"
 
 namespace velmora::host {
@@ -54,7 +54,7 @@ SoundDeviceCore::~SoundDeviceCore() {
 void SoundDeviceCore::Start(const std::shared_ptr<SoundDeviceCore>&) {
     if (mode_ != SoundDriveMode::kAuto) return;
     // Headless runs never open SDL audio: they play on the clock.
-    if (WantsAudioOutput(SoundOutputEnvironment::Current())) {
+    if (WantsAudioOutput(HostEnvironment::Current())) {
         AudioOutputOpener open = g_opener.load();
         output_ = open ? open(this) : AudioOutput::Open(this);
     }

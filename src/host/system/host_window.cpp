@@ -92,16 +92,6 @@ void HeadlessWindowSystem::ClientSize(WindowHandle window, int* width, int* heig
     *height = exists ? height_ : 0;
 }
 
-bool HostIsHeadless() {
-    const char* headless = std::getenv("VELMORA_HEADLESS");
-    if (headless && std::strcmp(headless, "1") == 0) return true;
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (strcasecmp(driver, "dummy") == 0 || strcasecmp(driver, "offscreen") == 0)) return true;
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return !(x11 && *x11) && !(wayland && *wayland);
-}
-
 namespace {
 // The program has one window system for its whole run; a global because the
 // window procedure, the message boxes and the shutdown path all reach it

@@ -10,6 +10,8 @@
 // (tests and runs without a display). Tests may install their own.
 #pragma once
 
+#include "host/base/host_environment.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -120,9 +122,6 @@ private:
     bool screenSaverBlocked_ = false;
 };
 
-// True when nothing may be shown: VELMORA_HEADLESS=1, SDL's dummy or
-// offscreen video driver, or neither an X11 nor a Wayland display.
-bool HostIsHeadless();
 
 // The SDL window system when there is a display, else the headless one.
 std::unique_ptr<HostWindowSystem> CreateDefaultWindowSystem();

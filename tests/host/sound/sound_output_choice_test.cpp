@@ -1,4 +1,4 @@
-#include "host/sound/sound_output_choice.h"
+#include "host/base/host_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(SoundOutputChoiceTest, HeadlessRunsNeverAskForAnAudioDevice) {
         {"0", "DUMMY", "x11", ":0", nullptr, false},
     };
     for (const Case& c : cases) {
-        SoundOutputEnvironment env;
+        HostEnvironment env;
         env.headless = c.headless;
         env.audioDriver = c.audio;
         env.videoDriver = c.video;
