@@ -12,25 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "image/image_file.h"
+#include "support/temp_dir.h"
 
 namespace velmora::testing {
 
-class TempDir {
-public:
-    TempDir() {
-        char templ[] = "/tmp/velmora_image_XXXXXX";
-        const char* made = mkdtemp(templ);
-        path_ = made ? made : "";
-    }
-    ~TempDir() {
-        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-    }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using velmora::test::TempDir;
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -13,6 +13,7 @@
 #include "platform/video/memory_video_display.h"
 #include "platform/video/video_fakes.h"
 #include "platform/video/video_player.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -43,22 +44,7 @@ public:
     ManualClock clock{5000};
 };
 
-class TempDir {
-public:
-    const std::string& Path() const { return path_; }
-    TempDir() {
-        char templ[] = "/tmp/velmora_video_XXXXXX";
-        const char* made = mkdtemp(templ);
-        path_ = made ? made : "";
-    }
-    ~TempDir() {
-        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-    }
-    std::string File(const char* name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using velmora::test::TempDir;
 
 bool HaveFfmpeg() { return std::system("command -v ffmpeg >/dev/null 2>&1") == 0; }
 

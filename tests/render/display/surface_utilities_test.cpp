@@ -10,25 +10,12 @@
 #include "host/display/display_device.h"
 #include "render/display/surface_utilities.h"
 #include "support/bmp_writer.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "surfutilXXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using test::TempDir;
 
 class SurfaceUtilitiesTest : public ::testing::Test {
 protected:
