@@ -94,12 +94,12 @@ struct Bench {
         return buffer;
     }
 
-    void States(ExecuteBufferWriter& w, uint32_t filter) const {
+    void States(ExecuteBufferWriter& w, uint32_t filter, uint32_t textureBlend = D3DTBLEND_MODULATE) const {
         w.StateTransform({{D3DTRANSFORMSTATE_WORLD, identity},
                           {D3DTRANSFORMSTATE_VIEW, identity},
                           {D3DTRANSFORMSTATE_PROJECTION, identity}});
         w.StateRender({{D3DRENDERSTATE_TEXTUREHANDLE, textureHandle},
-                       {D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATE},
+                       {D3DRENDERSTATE_TEXTUREMAPBLEND, textureBlend},
                        {D3DRENDERSTATE_TEXTUREMAG, filter},
                        {D3DRENDERSTATE_SHADEMODE, D3DSHADE_GOURAUD},
                        {D3DRENDERSTATE_ZENABLE, 1},
@@ -114,7 +114,7 @@ uint32_t RandColour() { return 0xFF000000u | (uint32_t(GameRand() & 0xFF) << 16)
 // count triangles: 60% small (~8 px sides), 30% medium (~30 px), 10% large
 // (~110 px), anywhere on screen at random depths. Vertices are written in
 // clip space (identity transforms), so what is measured is the device.
-ExecuteBufferWriter MixedTriangles(const Bench& b, int count, uint32_t filter) {
+ExecuteBufferWriter MixedTriangles(const Bench& b, int count, uint32_t filter, uint32_t textureBlend) {
     GameSrand(12345);
     ExecuteBufferWriter w;
     for (int i = 0; i < count; ++i) {
@@ -128,7 +128,7 @@ ExecuteBufferWriter MixedTriangles(const Bench& b, int count, uint32_t filter) {
                            Rand01() * 2.0f, Rand01() * 2.0f);
         }
     }
-    b.States(w, filter);
+    b.States(w, filter, textureBlend);
     // One PROCESSVERTICES and one TRIANGLE instruction per 65535 vertices.
     const uint32_t vertices = w.VertexCount();
     w.ProcessVertices(D3DPROCESSVERTICES_TRANSFORM, 0, 0, vertices);
@@ -150,9 +150,10 @@ ExecuteBufferWriter MixedTriangles(const Bench& b, int count, uint32_t filter) {
     return w;
 }
 
-void RunFrames(benchmark::State& state, int triangles, uint32_t filter, bool eightBit = false) {
+void RunFrames(benchmark::State& state, int triangles, uint32_t filter, bool eightBit = false,
+               uint32_t textureBlend = D3DTBLEND_MODULATE) {
     Bench b(eightBit);
-    ExecuteBufferWriter w = MixedTriangles(b, triangles, filter);
+    ExecuteBufferWriter w = MixedTriangles(b, triangles, filter, textureBlend);
     HostExecuteBuffer* buffer = b.Upload(w);
     const D3dRect all{0, 0, kWidth, kHeight};
     const uint64_t pixelsBefore = b.device->PixelsRasterised();
@@ -175,6 +176,10 @@ void BM_Frame2000Linear(benchmark::State& state) { RunFrames(state, 2000, D3DFIL
 void BM_Frame20000Nearest(benchmark::State& state) { RunFrames(state, 20000, D3DFILTER_NEAREST); }
 void BM_Frame20000Linear(benchmark::State& state) { RunFrames(state, 20000, D3DFILTER_LINEAR); }
 void BM_Frame2000Palettised8(benchmark::State& state) { RunFrames(state, 2000, D3DFILTER_NEAREST, true); }
+// Decal: the texel's colour alone, the blend the game's opaque models use.
+void BM_Frame20000NearestDecal(benchmark::State& state) {
+    RunFrames(state, 20000, D3DFILTER_NEAREST, false, D3DTBLEND_DECAL);
+}
 
 void FullScreen(benchmark::State& state, bool textured, uint32_t filter) {
     Bench b;
@@ -209,6 +214,7 @@ BENCHMARK(BM_Frame2000Linear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame20000Nearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame20000Linear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame2000Palettised8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame20000NearestDecal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullScreenGouraud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullScreenTexturedNearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullScreenTexturedLinear)->Unit(benchmark::kMillisecond);

@@ -70,6 +70,16 @@ inline uint64_t ToFixedDepth(double v) {
 inline int32_t Whole(uint32_t v) { return int32_t(v) >> 16; }
 
 enum ZMode { kZNone = 0, kZTestWrite = 1, kZTest = 2, kZWrite = 3 };
+
+// How a texture blend mode combines the texel with the vertex colour.
+enum TexBlendKind { kTexModeReplace = 0, kTexModeModulate = 1, kTexModeAdd = 2 };
+inline int TextureMode(uint32_t textureBlend) {
+    switch (textureBlend) {
+        case D3DTBLEND_MODULATE: case D3DTBLEND_MODULATEALPHA: case D3DTBLEND_MODULATEMASK: return kTexModeModulate;
+        case D3DTBLEND_ADD: return kTexModeAdd;
+        default: return kTexModeReplace;
+    }
+}
 enum TexMode { kTexNone = 0, kTexNearest = 1, kTexLinear = 2 };
 
 inline int32_t Clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
@@ -245,8 +255,16 @@ inline bool Finish(const Rasterizer::Context& c, int32_t x, int32_t y, uint32_t&
 // Pixels between perspective-correct texture samples: u and v are exact at
 // every 16th pixel and stepped linearly in fixed point in between.
 constexpr int32_t kPerspectiveStep = 16;
+// 1 / n for the pixel counts of one step: a multiply in place of an integer
+// division per step, which showed in profiles of textured spans.
+constexpr float kInverseCount[kPerspectiveStep + 1] = {
+    0.0f, 1.0f, 1.0f / 2, 1.0f / 3, 1.0f / 4, 1.0f / 5, 1.0f / 6, 1.0f / 7, 1.0f / 8,
+    1.0f / 9, 1.0f / 10, 1.0f / 11, 1.0f / 12, 1.0f / 13, 1.0f / 14, 1.0f / 15, 1.0f / 16};
 
-template <bool k16, int kTex, int kZ, bool kExtras>
+// kReplace: a texture blend that takes the texel's colour (decal, copy), so
+// the vertex colours are neither stepped nor read; the game draws most of
+// its opaque geometry that way.
+template <bool k16, int kTex, int kZ, bool kExtras, bool kReplace>
 void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1, const void* startPtr) {
     // A private copy: pixel stores through byte pointers may alias anything
     // reachable, and a local whose address never escapes lets the compiler
@@ -268,29 +286,32 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
                 }
             }
         }
-        uint32_t r = uint32_t(Clamp255(Whole(s.r)));
-        uint32_t g = uint32_t(Clamp255(Whole(s.g)));
-        uint32_t b = uint32_t(Clamp255(Whole(s.b)));
-        uint32_t a = uint32_t(Clamp255(Whole(s.a)));
+        uint32_t r = 0, g = 0, b = 0, a = 255;
+        if constexpr (!kReplace) {
+            r = uint32_t(Clamp255(Whole(s.r)));
+            g = uint32_t(Clamp255(Whole(s.g)));
+            b = uint32_t(Clamp255(Whole(s.b)));
+            if constexpr (kExtras) a = uint32_t(Clamp255(Whole(s.a)));  // only the extra stages read alpha
+        }
         if constexpr (kTex != kTexNone) {
             uint32_t t;
             if (!Sample<kTex>(c, tu, tv, t)) return;
             const uint32_t tr = (t >> 16) & 0xFF, tg = (t >> 8) & 0xFF, tb = t & 0xFF;
-            if (c.texMode == 1) {
-                // t * (v + 1) / 256: exact at both ends (0 and 255), at
-                // most one step dark in between, two operations a channel.
-                r = (tr * (r + 1)) >> 8;
-                g = (tg * (g + 1)) >> 8;
-                b = (tb * (b + 1)) >> 8;
+            if constexpr (kReplace) {
+                // Textures carry no alpha: the texel is opaque.
+                r = tr;
+                g = tg;
+                b = tb;
             } else if (c.texMode == 2) {
                 r = std::min<uint32_t>(255, tr + r);
                 g = std::min<uint32_t>(255, tg + g);
                 b = std::min<uint32_t>(255, tb + b);
             } else {
-                r = tr;
-                g = tg;
-                b = tb;
-                a = 255;
+                // t * (v + 1) / 256: exact at both ends (0 and 255), at
+                // most one step dark in between, two operations a channel.
+                r = (tr * (r + 1)) >> 8;
+                g = (tg * (g + 1)) >> 8;
+                b = (tb * (b + 1)) >> 8;
             }
         } else {
             (void)tu, (void)tv;
@@ -305,10 +326,12 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
     };
     auto step = [&]() __attribute__((always_inline)) {
         s.z += c.dz;
-        s.r += c.dr;
-        s.g += c.dg;
-        s.b += c.db;
-        s.a += c.da;
+        if constexpr (!kReplace) {
+            s.r += c.dr;
+            s.g += c.dg;
+            s.b += c.db;
+            if constexpr (kExtras) s.a += c.da;
+        }
         if constexpr (kExtras) {
             s.sr += c.dsr;
             s.sg += c.dsg;
@@ -344,7 +367,8 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
             if (std::fabs(eu) < 8192.0f && std::fabs(ev) < 8192.0f && std::fabs(su) < 8192.0f &&
                 std::fabs(sv) < 8192.0f) {
                 int32_t tu = int32_t(su * 65536.0f), tv = int32_t(sv * 65536.0f);
-                const int32_t dtu = int32_t((eu - su) * 65536.0f) / n, dtv = int32_t((ev - sv) * 65536.0f) / n;
+                const float perPixel = 65536.0f * kInverseCount[n];
+                const int32_t dtu = int32_t((eu - su) * perPixel), dtv = int32_t((ev - sv) * perPixel);
                 for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
                     shade(x + i, tu, tv);
                     step();
@@ -371,26 +395,32 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
 }
 
 template <bool k16, int kTex, int kZ>
-Rasterizer::SpanFunction PickExtras(bool extras) {
-    return extras ? &Span<k16, kTex, kZ, true> : &Span<k16, kTex, kZ, false>;
+Rasterizer::SpanFunction PickExtras(bool extras, bool replace) {
+    if constexpr (kTex == kTexNone) {
+        (void)replace;
+        return extras ? &Span<k16, kTex, kZ, true, false> : &Span<k16, kTex, kZ, false, false>;
+    } else {
+        if (replace) return extras ? &Span<k16, kTex, kZ, true, true> : &Span<k16, kTex, kZ, false, true>;
+        return extras ? &Span<k16, kTex, kZ, true, false> : &Span<k16, kTex, kZ, false, false>;
+    }
 }
 
 template <bool k16, int kTex>
-Rasterizer::SpanFunction PickZ(int z, bool extras) {
+Rasterizer::SpanFunction PickZ(int z, bool extras, bool replace) {
     switch (z) {
-        case kZTestWrite: return PickExtras<k16, kTex, kZTestWrite>(extras);
-        case kZTest: return PickExtras<k16, kTex, kZTest>(extras);
-        case kZWrite: return PickExtras<k16, kTex, kZWrite>(extras);
-        default: return PickExtras<k16, kTex, kZNone>(extras);
+        case kZTestWrite: return PickExtras<k16, kTex, kZTestWrite>(extras, replace);
+        case kZTest: return PickExtras<k16, kTex, kZTest>(extras, replace);
+        case kZWrite: return PickExtras<k16, kTex, kZWrite>(extras, replace);
+        default: return PickExtras<k16, kTex, kZNone>(extras, replace);
     }
 }
 
 template <bool k16>
-Rasterizer::SpanFunction PickTex(int tex, int z, bool extras) {
+Rasterizer::SpanFunction PickTex(int tex, int z, bool extras, bool replace) {
     switch (tex) {
-        case kTexNearest: return PickZ<k16, kTexNearest>(z, extras);
-        case kTexLinear: return PickZ<k16, kTexLinear>(z, extras);
-        default: return PickZ<k16, kTexNone>(z, extras);
+        case kTexNearest: return PickZ<k16, kTexNearest>(z, extras, replace);
+        case kTexLinear: return PickZ<k16, kTexLinear>(z, extras, replace);
+        default: return PickZ<k16, kTexNone>(z, extras, false);
     }
 }
 
@@ -473,7 +503,8 @@ void Rasterizer::ChooseSpanFunction() {
     }
     const bool extras = pipe_.blend || pipe_.stipple || pipe_.alphaTest || pipe_.fog || pipe_.specular ||
                         (pipe_.zTest && pipe_.zFunc != D3DCMP_LESSEQUAL);
-    span_ = k16 ? PickTex<true>(tex, z, extras) : PickTex<false>(tex, z, extras);
+    const bool replace = TextureMode(pipe_.textureBlend) == kTexModeReplace;
+    span_ = k16 ? PickTex<true>(tex, z, extras, replace) : PickTex<false>(tex, z, extras, replace);
 }
 
 void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
@@ -550,13 +581,7 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
         ctx.maskU = tex->maskU, ctx.maskV = tex->maskV, ctx.shiftV = tex->shiftV;
         ctx.pow2 = tex->pow2;
         ctx.colorKey = pipe_.colorKey && tex->hasColorKey;
-        switch (pipe_.textureBlend) {
-            case D3DTBLEND_MODULATE: case D3DTBLEND_MODULATEALPHA: case D3DTBLEND_MODULATEMASK:
-                ctx.texMode = 1;
-                break;
-            case D3DTBLEND_ADD: ctx.texMode = 2; break;
-            default: ctx.texMode = 0; break;
-        }
+        ctx.texMode = TextureMode(pipe_.textureBlend);
     }
 
     // Edges: the long edge p0-p2 and the short edges p0-p1, p1-p2. The middle

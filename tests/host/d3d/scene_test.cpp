@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "host/d3d/host_texture.h"
+#include "host/d3d/texture_image.h"
 #include "platform/base/byte_io.h"
 #include "offscreen_scene.h"
 
@@ -380,6 +381,67 @@ TEST_P(SceneTest, ModulateAlphaBlendsTranslucentTriangles) {
         EXPECT_TRUE(Near(scene->Rgb(20, 20), expected, GetParam() == 8 ? 2 : 9))
             << c.name << " " << std::hex << scene->Rgb(20, 20);
         EXPECT_EQ(scene->Count([&](uint32_t px) { return Near(px, expected, 9); }), 4096) << c.name;
+        tex->Release();
+    }
+}
+
+// Exact colours of the texture blend modes the game uses, alone and under
+// (src-alpha, inv-src-alpha) blending, and of an untextured COPY pass (the
+// translucent hex quads). Texel (200, 100, 48), vertex (128, 255, 64) with
+// alpha 0x80, background blue. Modulation is t * (v + 1) / 256 per channel
+// (within one step of t * v / 255, below what the targets hold), blending
+// is exact to the nearest step.
+TEST_P(SceneTest, TextureBlendModesGiveTheirExactColours) {
+    if (GetParam() != 16) GTEST_SKIP() << "exact values are checked in the 5-6-5 target";
+    auto mul255 = [](uint32_t a, uint32_t b) { uint32_t t = a * b + 128; return (t + (t >> 8)) >> 8; };
+    auto blend = [&](uint32_t src, uint32_t dst, uint32_t a) {
+        uint32_t out = 0;
+        for (int sh = 0; sh <= 16; sh += 8)
+            out |= (mul255((src >> sh) & 0xFF, a) + mul255((dst >> sh) & 0xFF, 255 - a)) << sh;
+        return out;
+    };
+    auto to565 = [](uint32_t rgb) {
+        const uint32_t p = (((rgb >> 16) & 0xFF) >> 3) << 11 | (((rgb >> 8) & 0xFF) >> 2) << 5 | ((rgb & 0xFF) >> 3);
+        return ExpandPixel16(p, 0xF800, 0x07E0, 0x001F);
+    };
+    const uint32_t texel = 0xC86430, modulated = (200 * 129 >> 8) << 16 | (100 * 256 >> 8) << 8 | (48 * 65 >> 8);
+    struct Case {
+        const char* name;
+        bool textured;
+        uint32_t mode;
+        bool blended;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"decal", true, D3DTBLEND_DECAL, false, texel},
+        {"decal, blending on: the texel is opaque", true, D3DTBLEND_DECAL, true, texel},
+        {"copy", true, D3DTBLEND_COPY, true, texel},
+        {"modulate", true, D3DTBLEND_MODULATE, false, modulated},
+        {"modulate, vertex alpha blends", true, D3DTBLEND_MODULATE, true, blend(modulated, kBlue, 0x80)},
+        {"modulate-alpha", true, D3DTBLEND_MODULATEALPHA, true, blend(modulated, kBlue, 0x80)},
+        {"untextured copy", false, D3DTBLEND_COPY, true, blend(0x80FF40, kBlue, 0x80)},
+    };
+    for (const Case& c : cases) {
+        scene = std::make_unique<OffscreenScene>(16, true);
+        scene->FillRgb(kBlue);
+        HostTexture* tex = HostTexture::Create();
+        uint32_t pal[256] = {};
+        pal[9] = texel;
+        uint8_t pixels[64];
+        std::fill(std::begin(pixels), std::end(pixels), uint8_t(9));
+        tex->LoadPixels(pixels, 8, 8, 8, D3dTextureFormat{true, 8, 0, 0, 0, 0}, pal, false, 0, 0);
+        D3dTextureHandle handle = 0;
+        tex->GetHandle(scene->device, &handle);
+        ExecuteBufferWriter w;
+        Quad(w, 0, 0, 64, 64, 0.5f, 0x8080FF40u);
+        RunQuads(w, {{D3DRENDERSTATE_TEXTUREHANDLE, c.textured ? handle : 0u},
+                     {D3DRENDERSTATE_TEXTUREMAPBLEND, c.mode},
+                     {D3DRENDERSTATE_ALPHABLENDENABLE, c.blended ? 1u : 0u},
+                     {D3DRENDERSTATE_SRCBLEND, c.blended ? D3DBLEND_SRCALPHA : D3DBLEND_ONE},
+                     {D3DRENDERSTATE_DESTBLEND, c.blended ? D3DBLEND_INVSRCALPHA : D3DBLEND_ZERO}});
+        const uint32_t expected = to565(c.expected);
+        EXPECT_EQ(scene->Rgb(20, 20), expected) << c.name << std::hex << " got " << scene->Rgb(20, 20);
+        EXPECT_EQ(scene->Count([&](uint32_t px) { return px == expected; }), 4096) << c.name;
         tex->Release();
     }
 }
