@@ -505,6 +505,9 @@ void Rasterizer::ChooseSpanFunction() {
                         (pipe_.zTest && pipe_.zFunc != D3DCMP_LESSEQUAL);
     const bool replace = TextureMode(pipe_.textureBlend) == kTexModeReplace;
     span_ = k16 ? PickTex<true>(tex, z, extras, replace) : PickTex<false>(tex, z, extras, replace);
+    // What the chosen span reads of the vertex colours (set-up skips the rest).
+    needColour_ = tex == kTexNone || !replace;
+    needAlpha_ = needColour_ && extras;
 }
 
 void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
@@ -543,12 +546,14 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
     }
     ctx.pipe = &pipe_;
 
-    // Colour gradients (per pixel, 16.16 fixed point).
-    float drx, dry, dgx, dgy, dbx, dby, dax, day;
-    grad(p0.r, p1.r, p2.r, drx, dry);
-    grad(p0.g, p1.g, p2.g, dgx, dgy);
-    grad(p0.b, p1.b, p2.b, dbx, dby);
-    grad(p0.a, p1.a, p2.a, dax, day);
+    // Colour gradients (per pixel, 16.16 fixed point), where the span reads them.
+    float drx = 0, dry = 0, dgx = 0, dgy = 0, dbx = 0, dby = 0, dax = 0, day = 0;
+    if (needColour_) {
+        grad(p0.r, p1.r, p2.r, drx, dry);
+        grad(p0.g, p1.g, p2.g, dgx, dgy);
+        grad(p0.b, p1.b, p2.b, dbx, dby);
+    }
+    if (needAlpha_) grad(p0.a, p1.a, p2.a, dax, day);
     ctx.dr = ToFixed16(drx), ctx.dg = ToFixed16(dgx), ctx.db = ToFixed16(dbx), ctx.da = ToFixed16(dax);
     // Specular and fog only feed the rarer stages.
     const bool hasExtras = pipe_.blend || pipe_.stipple || pipe_.alphaTest || pipe_.fog || pipe_.specular;
@@ -606,10 +611,13 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
         if (xl < xr) {
             const float fx = float(xl) - p0.x, fy = float(y) - p0.y;
             SpanStart s;
-            s.r = ToFixed16(p0.r + drx * fx + dry * fy);
-            s.g = ToFixed16(p0.g + dgx * fx + dgy * fy);
-            s.b = ToFixed16(p0.b + dbx * fx + dby * fy);
-            s.a = ToFixed16(p0.a + dax * fx + day * fy);
+            s.r = s.g = s.b = s.a = 0;
+            if (needColour_) {
+                s.r = ToFixed16(p0.r + drx * fx + dry * fy);
+                s.g = ToFixed16(p0.g + dgx * fx + dgy * fy);
+                s.b = ToFixed16(p0.b + dbx * fx + dby * fy);
+            }
+            if (needAlpha_) s.a = ToFixed16(p0.a + dax * fx + day * fy);
             if (hasExtras) {
                 s.sr = ToFixed16(p0.sr + dsrx * fx + dsry * fy);
                 s.sg = ToFixed16(p0.sg + dsgx * fx + dsgy * fy);

@@ -88,6 +88,7 @@ private:
     int32_t scL_ = 0, scT_ = 0, scR_ = 0, scB_ = 0;
     PixelPipeline pipe_{};
     SpanFunction span_ = nullptr;
+    bool needColour_ = true, needAlpha_ = true;  // what span_ reads of the vertex colours
     FormatTables formatTables_{};
     uint64_t pixelsWritten_ = 0;
 };

@@ -104,7 +104,9 @@ TEST_P(SceneTest, GouraudTriangleInterpolatesColours) {
     EXPECT_TRUE(Near(scene->Rgb(16, 16), 0x804040, Tol())) << std::hex << scene->Rgb(16, 16);
     EXPECT_TRUE(Near(scene->Rgb(48, 8), 0x20BF20, Tol())) << std::hex << scene->Rgb(48, 8);
     EXPECT_TRUE(Near(scene->Rgb(4, 56), 0x1010DF, Tol())) << std::hex << scene->Rgb(4, 56);
-    EXPECT_EQ(scene->CountNot(kBlack) >= 2070, true);
+    // The same coverage as the flat triangle (r + g + b = 255 everywhere, so
+    // no covered pixel is black).
+    EXPECT_EQ(scene->CountNot(kBlack), 2080);
 }
 
 TEST_P(SceneTest, DepthTestKeepsTheNearerSurfaceInEitherOrder) {
@@ -474,11 +476,7 @@ TEST_P(SceneTest, VertexFogBlendsTowardsTheFogColourBySpecularAlpha) {
     RunQuads(w, {{D3DRENDERSTATE_FOGENABLE, 1}, {D3DRENDERSTATE_FOGCOLOR, kWhite}});
     EXPECT_EQ(scene->Rgb(10, 10), kWhite);
     EXPECT_EQ(scene->Rgb(40, 10), kRed);
-    if (GetParam() == 16) {
-        EXPECT_TRUE(Near(scene->Rgb(10, 40), 0xFF7F7F, 9)) << std::hex << scene->Rgb(10, 40);
-    } else {
-        EXPECT_NE(scene->Rgb(10, 40), kRed);
-    }
+    EXPECT_TRUE(Near(scene->Rgb(10, 40), 0xFF7F7F, GetParam() == 16 ? 9 : 26)) << std::hex << scene->Rgb(10, 40);
     // Fog off: the same vertices stay red.
     scene = std::make_unique<OffscreenScene>(GetParam());
     ExecuteBufferWriter off;
