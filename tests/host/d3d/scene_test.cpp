@@ -390,11 +390,11 @@ TEST_P(SceneTest, ModulateAlphaBlendsTranslucentTriangles) {
 // Exact colours of the texture blend modes the game uses, alone and under
 // (src-alpha, inv-src-alpha) blending, and of an untextured COPY pass (the
 // translucent hex quads). Texel (200, 100, 48), vertex (128, 255, 64) with
-// alpha 0x80, background blue. Modulation is t * (v + 1) / 256 per channel
+// alpha 0x80, background blue; in 8-bit targets the nearest palette entry
+// of the exact colour. Modulation is t * (v + 1) / 256 per channel
 // (within one step of t * v / 255, below what the targets hold), blending
 // is exact to the nearest step.
 TEST_P(SceneTest, TextureBlendModesGiveTheirExactColours) {
-    if (GetParam() != 16) GTEST_SKIP() << "exact values are checked in the 5-6-5 target";
     auto mul255 = [](uint32_t a, uint32_t b) { uint32_t t = a * b + 128; return (t + (t >> 8)) >> 8; };
     auto blend = [&](uint32_t src, uint32_t dst, uint32_t a) {
         uint32_t out = 0;
@@ -405,6 +405,14 @@ TEST_P(SceneTest, TextureBlendModesGiveTheirExactColours) {
     auto to565 = [](uint32_t rgb) {
         const uint32_t p = (((rgb >> 16) & 0xFF) >> 3) << 11 | (((rgb >> 8) & 0xFF) >> 2) << 5 | ((rgb & 0xFF) >> 3);
         return ExpandPixel16(p, 0xF800, 0x07E0, 0x001F);
+    };
+    // What the target holds of a colour: 5-6-5 bits, or the palette entry the
+    // inverse table picks.
+    InversePalette inverse;
+    inverse.SetPalette(OffscreenScene(8).palette);
+    auto stored = [&](uint32_t rgb) {
+        if (GetParam() == 16) return to565(rgb);
+        return inverse.Rgb(inverse.Lookup((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
     };
     const uint32_t texel = 0xC86430, modulated = (200 * 129 >> 8) << 16 | (100 * 256 >> 8) << 8 | (48 * 65 >> 8);
     struct Case {
@@ -424,7 +432,7 @@ TEST_P(SceneTest, TextureBlendModesGiveTheirExactColours) {
         {"untextured copy", false, D3DTBLEND_COPY, true, blend(0x80FF40, kBlue, 0x80)},
     };
     for (const Case& c : cases) {
-        scene = std::make_unique<OffscreenScene>(16, true);
+        scene = std::make_unique<OffscreenScene>(GetParam(), GetParam() == 16);
         scene->FillRgb(kBlue);
         HostTexture* tex = HostTexture::Create();
         uint32_t pal[256] = {};
@@ -441,7 +449,7 @@ TEST_P(SceneTest, TextureBlendModesGiveTheirExactColours) {
                      {D3DRENDERSTATE_ALPHABLENDENABLE, c.blended ? 1u : 0u},
                      {D3DRENDERSTATE_SRCBLEND, c.blended ? D3DBLEND_SRCALPHA : D3DBLEND_ONE},
                      {D3DRENDERSTATE_DESTBLEND, c.blended ? D3DBLEND_INVSRCALPHA : D3DBLEND_ZERO}});
-        const uint32_t expected = to565(c.expected);
+        const uint32_t expected = stored(c.expected);
         EXPECT_EQ(scene->Rgb(20, 20), expected) << c.name << std::hex << " got " << scene->Rgb(20, 20);
         EXPECT_EQ(scene->Count([&](uint32_t px) { return px == expected; }), 4096) << c.name;
         tex->Release();
