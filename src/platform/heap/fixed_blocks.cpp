@@ -45,12 +45,13 @@ uint8_t* FixedAlloc(HeapPool* pool, AllocContext& ctx) {
     return block;
 }
 
-void FixedFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
+bool FixedFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
     PoisonGranules(block, pool->fixedBlockSize);
     StoreChain(block, page->cursor);
     page->cursor = block;
     --page->blocksInUse;
     MaybeReleaseEmptyPage(pool, page);
+    return true;
 }
 
 }  // namespace velmora::heap_detail

@@ -100,8 +100,7 @@ int PoolFree(void* block) {
         return -1;
     }
     HeapLockGuard guard(pool->lock, Serialised(pool));
-    page->freeRoutine(pool, page, static_cast<uint8_t*>(block));
-    return 0;
+    return page->freeRoutine(pool, page, static_cast<uint8_t*>(block)) ? 0 : -1;
 }
 
 void* PoolRealloc(void* block, size_t size) {
@@ -114,7 +113,7 @@ void* PoolRealloc(void* block, size_t size) {
     if (!page) return nullptr;
     HeapPool* pool = page->pool;
     if (!CheckPool(pool)) return nullptr;
-    if (IsPoisoned(block)) {
+    if (IsPoisoned(block) || (KindOf(page) == kKindSmall && SmallBlockIsFree(static_cast<uint8_t*>(block)))) {
         ReportHeapError(kMemBadFreeBlock, pool);
         return nullptr;
     }

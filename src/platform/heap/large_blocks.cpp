@@ -97,15 +97,16 @@ uint8_t* LargeAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
     }
 }
 
-void LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
+bool LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
     if (page->blocksInUse == 0) {  // a kept page's block freed again
         ReportHeapError(kMemBadFreeBlock, pool);
-        return;
+        return false;
     }
     page->blocksInUse = 0;
     ++pool->emptyLargePages;
     PoisonBytes(block, LargeUsable(page));
     MaybeReleaseEmptyPage(pool, page);
+    return true;
 }
 
 bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size) {

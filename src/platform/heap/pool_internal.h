@@ -49,7 +49,8 @@ struct PageDescriptor {
     PageDescriptor* prev;
 };
 
-using FreeRoutine = void (*)(HeapPool* pool, PageHeader* page, uint8_t* block);
+// False when the block was refused (reported) and nothing was freed.
+using FreeRoutine = bool (*)(HeapPool* pool, PageHeader* page, uint8_t* block);
 
 // At the start of every page; a page starts on a 64 KB boundary.
 struct PageHeader {
@@ -132,23 +133,25 @@ bool WouldExceedCeiling(const HeapPool* pool, size_t bytes);
 
 // Block kinds (pool lock held). Each alloc returns the block or null.
 uint8_t* SmallAlloc(HeapPool* pool, size_t size, AllocContext& ctx);
-void SmallFree(HeapPool* pool, PageHeader* page, uint8_t* block);
+bool SmallFree(HeapPool* pool, PageHeader* page, uint8_t* block);
 void ForgetSmallPageBlocks(HeapPool* pool, PageHeader* page);
 size_t SmallUsable(const uint8_t* block);
+// True for a small block waiting on a free list (freed, not in use).
+bool SmallBlockIsFree(const uint8_t* block);
 size_t SmallClassOf(size_t size);
 
 uint8_t* VariableAlloc(HeapPool* pool, size_t size, int kind, AllocContext& ctx);
-void VariableFree(HeapPool* pool, PageHeader* page, uint8_t* block);
+bool VariableFree(HeapPool* pool, PageHeader* page, uint8_t* block);
 bool VariableResizeInPlace(HeapPool* pool, PageHeader* page, uint8_t* block, size_t size);
 size_t VariableUsable(const uint8_t* block);
 
 uint8_t* LargeAlloc(HeapPool* pool, size_t size, AllocContext& ctx);
-void LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block);
+bool LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block);
 bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size);
 size_t LargeUsable(const PageHeader* page);
 
 uint8_t* FixedAlloc(HeapPool* pool, AllocContext& ctx);
-void FixedFree(HeapPool* pool, PageHeader* page, uint8_t* block);
+bool FixedFree(HeapPool* pool, PageHeader* page, uint8_t* block);
 
 // The free routine of each page kind, as stored in page headers.
 FreeRoutine FreeRoutineOf(int kind);

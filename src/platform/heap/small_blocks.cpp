@@ -15,6 +15,10 @@ namespace {
 // starts 8-byte aligned.
 constexpr size_t kFirstHeaderOffset = kPageHeaderSize + 7;
 constexpr int kMaxSmallClass = kSmallClassCount - 1;
+// Set in the header byte while a block waits on a free list (classes need
+// 6 bits), so that a block freed twice is refused instead of being handed
+// out twice later.
+constexpr uint8_t kFreeMark = 0x80;
 
 size_t ClassBytes(size_t c) { return 8 * c + 8; }
 
@@ -29,7 +33,7 @@ void RetireRemainder(HeapPool* pool, PageHeader* page) {
     size_t rest = size_t(page->end - page->cursor);
     if (rest >= 12) {
         size_t c = std::min<size_t>(rest / 8 - 1, kMaxSmallClass);
-        RawStore8(page->cursor, uint8_t(c));
+        RawStore8(page->cursor, uint8_t(c | kFreeMark));
         PushFree(pool, c, page->cursor + 1);
     }
     page->cursor = page->end;
@@ -39,12 +43,15 @@ void RetireRemainder(HeapPool* pool, PageHeader* page) {
 
 size_t SmallClassOf(size_t size) { return (size < 4 ? 4 : size) / 8; }
 
-size_t SmallUsable(const uint8_t* block) { return ClassBytes(RawLoad8(block - 1)) - 1; }
+bool SmallBlockIsFree(const uint8_t* block) { return (RawLoad8(block - 1) & kFreeMark) != 0; }
+
+size_t SmallUsable(const uint8_t* block) { return ClassBytes(RawLoad8(block - 1) & ~kFreeMark) - 1; }
 
 uint8_t* SmallAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
     size_t c = SmallClassOf(size);
     if (uint8_t* block = pool->smallFree[c]) {
         pool->smallFree[c] = RawLoadLink(block);
+        RawStore8(block - 1, uint8_t(c));
         ++PageOf(block)->blocksInUse;
         return block;
     }
@@ -65,16 +72,23 @@ uint8_t* SmallAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
     return header + 1;
 }
 
-void SmallFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
-    size_t c = RawLoad8(block - 1);
+bool SmallFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
+    uint8_t header = RawLoad8(block - 1);
+    size_t c = header & ~kFreeMark;
     if (c > kMaxSmallClass) {
         ReportHeapError(kMemBadBlock, pool);
-        return;
+        return false;
     }
+    if (header & kFreeMark) {
+        ReportHeapError(kMemBadFreeBlock, pool);
+        return false;
+    }
+    RawStore8(block - 1, uint8_t(header | kFreeMark));
     PoisonGranules(block, ClassBytes(c) - 1);
     PushFree(pool, c, block);
     --page->blocksInUse;
     MaybeReleaseEmptyPage(pool, page);
+    return true;
 }
 
 // Before a small page goes back to the system, its free blocks leave the

@@ -168,13 +168,13 @@ uint8_t* VariableAlloc(HeapPool* pool, size_t size, int kind, AllocContext& ctx)
     return LargeAlloc(pool, size, ctx);
 }
 
-void VariableFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
+bool VariableFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
     size_t off = size_t(block - Base(page)) - 2;
     uint16_t h = Header(page, off);
     size_t size = h & kSizeMask;
     if (!(h & kInUse) || size < kMinBlock || off + size > size_t(page->end - Base(page))) {
         ReportHeapError(kMemBadFreeBlock, pool);
-        return;
+        return false;
     }
     size_t start = off;
     size_t merged = size;
@@ -201,6 +201,7 @@ void VariableFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
     RaiseHint(page, merged);
     --page->blocksInUse;
     MaybeReleaseEmptyPage(pool, page);
+    return true;
 }
 
 bool VariableResizeInPlace(HeapPool* pool, PageHeader* page, uint8_t* block, size_t size) {

@@ -158,6 +158,30 @@ TEST_F(HeapTest, DoubleFreeOfAVariableBlockIsRefused) {
     PoolFree(keep);
 }
 
+// With or without the sanitizer: a small block freed twice (or resized
+// after its free) is refused, and is never handed out twice afterwards.
+TEST_F(HeapTest, SmallBlockFreedTwiceIsRefusedInEveryBuild) {
+    void* p = PoolAlloc(pool_, 40, 0);
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(PoolFree(p), 0);
+    EXPECT_EQ(PoolFree(p), -1);
+    EXPECT_EQ(PoolRealloc(p, 100), nullptr);
+    ASSERT_EQ(Calls().size(), 2u);
+    EXPECT_EQ(Calls()[0].text, "MEM_BAD_FREE_BLOCK");
+    EXPECT_EQ(Calls()[1].text, "MEM_BAD_FREE_BLOCK");
+    EXPECT_EQ(heap_detail::PageOf(p)->blocksInUse, 0);
+    // The class list holds the block once: the next two requests of its
+    // class get two different blocks.
+    void* a = PoolAlloc(pool_, 40, 0);
+    void* b = PoolAlloc(pool_, 40, 0);
+    EXPECT_EQ(a, p);
+    EXPECT_NE(b, p);
+    // A block taken from the list again is in use: freeing it works once.
+    EXPECT_EQ(PoolFree(a), 0);
+    EXPECT_EQ(PoolFree(b), 0);
+    EXPECT_EQ(Calls().size(), 2u);
+}
+
 TEST_F(HeapTest, DamagedSmallBlockHeaderFreesNothing) {
     auto* p = static_cast<uint8_t*>(PoolAlloc(pool_, 24, 0));
     ASSERT_NE(p, nullptr);
