@@ -141,7 +141,8 @@ public:
     }
     // Overwrites bytes already written (for sizes known only at the end).
     void PatchU32(size_t offset, uint32_t v) {
-        if (offset + 4 <= buf_.size()) StoreU32LE(buf_.data() + offset, v);
+        // Written so that an offset near SIZE_MAX cannot wrap past the check.
+        if (offset <= buf_.size() && buf_.size() - offset >= 4) StoreU32LE(buf_.data() + offset, v);
     }
 
     size_t Size() const { return buf_.size(); }

@@ -90,6 +90,22 @@ TEST(ByteIoTest, WriterRoundTrip) {
     EXPECT_EQ(w.Size(), 1u + 2 + 4 + 4 + 6);
 }
 
+TEST(ByteIoTest, PatchOutsideTheBufferWritesNothing) {
+    ByteWriter w;
+    w.U32(0x11223344);
+    w.U32(0x55667788);
+    const std::vector<uint8_t> before = w.Data();
+    // Offsets past the end, and offsets whose sum with 4 wraps around.
+    for (size_t offset : {size_t(5), size_t(8), size_t(100), SIZE_MAX, SIZE_MAX - 1, SIZE_MAX - 3}) {
+        w.PatchU32(offset, 0xAABBCCDD);
+        EXPECT_EQ(w.Data(), before) << offset;
+    }
+    w.PatchU32(4, 0xAABBCCDD);  // the last whole field still patches
+    ByteReader r(w.Data());
+    EXPECT_EQ(r.U32(), 0x11223344u);
+    EXPECT_EQ(r.U32(), 0xAABBCCDDu);
+}
+
 TEST(ClockTest, ManualClockDrivesNowAndSleep) {
     ManualClock manual(0xFFFFFFF0u);
     SetClock(&manual);
