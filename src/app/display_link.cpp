@@ -132,6 +132,9 @@ DisplayFacts ReadDisplayFacts() {
     f.noWait = info->driver.hardware != 0;
     f.hardwareTexturing = info->driver.hardware != 0;
     f.palettizedDisplay = DisplayPalettized != 0;
+    for (int i = 0; i < info->textureFormatCount && i < kD3DAppMaxTextureFormats; ++i) {
+        if (!info->textureFormats[i].palettized) f.trueColourTextures = true;
+    }
     if (info->renderingOK && info->modeCount > 0) {
         f.hasMode = true;
         f.modeWidth = info->mode.width;

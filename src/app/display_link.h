@@ -47,6 +47,9 @@ struct DisplayFacts {
     bool noWait = false;
     bool hardwareTexturing = false;
     bool palettizedDisplay = false;
+    // The device offers a texture format that is not palette-indexed (what
+    // 16-bit texturing needs).
+    bool trueColourTextures = false;
     bool hasMode = false;
     int32_t modeWidth = 0;
     int32_t modeHeight = 0;

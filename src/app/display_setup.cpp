@@ -34,10 +34,17 @@ int ConsiderDevice(const DisplayDeviceEntry& device, void* context) {
     return 1;
 }
 
-// The 3D view's surfaces follow the device's client area.
+// The 3D view's surfaces follow the device's client area. A game that
+// textures in 16 bits cannot run on a device that offers only palette-indexed
+// texture formats.
 int OnDeviceCreated(int width, int height) {
     if (!InitView(width, height)) {
         ReportError("InitView failed.\n");
+        ShutdownApp();
+        return 0;
+    }
+    if (Use16BitTextures && !Ports().readDisplayFacts().trueColourTextures) {
+        ReportError("This driver does not support 16 bit textures.");
         ShutdownApp();
         return 0;
     }

@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "app/display_link.h"
 #include "app/shutdown.h"
+#include "host/system/host_window.h"
 #include "host/system/message_box.h"
 #include "platform/debug/trace.h"
 
@@ -27,11 +28,16 @@ void FormatReport(char* buffer, const char* format, va_list args) {
 }
 
 void ShowReport(const char* text) {
-    // The display pauses while the box is up; the box shows over the game
-    // window also in full screen.
+    // The display pauses while the box is up. A full-screen window is let
+    // down from the top of the stacking order so that the box can show over
+    // it, and put back afterwards.
     Ports().displayPause(true);
+    const bool fullScreen = Ports().readDisplayFacts().fullScreen;
+    const WindowHandle window = App.mainWindow;
+    if (fullScreen && window) CurrentWindowSystem().SetTopmost(window, false);
     Trace("Temporal Anomaly: %s\n", text);
     HostMessageBox(text, text, kMbOk);
+    if (fullScreen && window) CurrentWindowSystem().SetTopmost(window, true);
     Ports().displayPause(false);
 }
 

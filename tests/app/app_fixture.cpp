@@ -39,6 +39,7 @@ int FakeCreate(const DisplayRequest& request, WindowHandle, DisplayDeviceCreated
     f.modeWidth = request.width;
     f.modeHeight = request.height;
     f.modeBitsPerPixel = request.bitsPerPixel;
+    f.trueColourTextures = FakeDisplay.trueColourTextures;
     if (onDeviceCreated && !onDeviceCreated(request.width, request.height)) {
         f = DisplayFacts{};
         return 0;

@@ -55,6 +55,8 @@ struct FakeDisplayState {
     std::vector<PresentRect> dirtyThisFrame;
     std::vector<PresentRect> dirtyLastFrame;
     int backBufferBits = 16;
+    // The device created next offers a texture format without a palette.
+    bool trueColourTextures = true;
     bool failCreate = false;
     int creates = 0;
     int cleanups = 0;

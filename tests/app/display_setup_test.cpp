@@ -6,7 +6,9 @@
 
 #include "app/app_ports.h"
 #include "app/app_state.h"
+#include "app/window_procedure.h"
 #include "app_fixture.h"
+#include "render/scene/render_scene.h"
 
 namespace velmora {
 namespace {
@@ -105,6 +107,33 @@ TEST_F(DisplaySetupTest, NoVideoFilesMeansNothingIsPlayed) {
     App.introVideos = 1;
     PlayIntroMovies();  // the test folder has no fmv folder
     EXPECT_EQ(played, 0);
+}
+
+// A game that textures in 16 bits needs a device with a texture format that
+// is not palette-indexed; without one the renderer is not set up and the
+// program shuts down.
+TEST_F(DisplaySetupTest, SixteenBitTexturesNeedADeviceWithATrueColourTextureFormat) {
+    App.mainWindow = windows_.CreateMainWindow("Velmora", 640, 480, true, MainWndProc);
+    DisplayRequest request;
+    FillModeRequest(&request, 1);
+
+    Use16BitTextures = 0;
+    FakeDisplay.trueColourTextures = false;
+    EXPECT_EQ(InitRenderer(request), 1);  // palette textures serve then
+    EXPECT_TRUE(boxes_.empty());
+
+    Use16BitTextures = 1;
+    FakeDisplay.trueColourTextures = true;
+    EXPECT_EQ(InitRenderer(request), 1);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(App.quit, 0);
+
+    FakeDisplay.trueColourTextures = false;
+    EXPECT_EQ(InitRenderer(request), 0);
+    Use16BitTextures = 0;
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.front().text, "This driver does not support 16 bit textures.\r\n");
+    EXPECT_EQ(App.quit, 1);
 }
 
 }  // namespace

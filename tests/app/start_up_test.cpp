@@ -3,8 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/app_objects.h"
 #include "app/app_ports.h"
 #include "app/app_state.h"
+#include "app/registry_key.h"
 #include "app/shutdown.h"
 #include "app/win_main.h"
 #include "app_fixture.h"
@@ -114,6 +116,68 @@ TEST_F(StartUpTest, WithoutMenuFileTheProgramReportsAndEndsWithZero) {
     EXPECT_EXIT(RunWithoutData(), ::testing::ExitedWithCode(0),
                 "Cannot find \\.\\.\\\\rdata\\\\menu\\.bin.*\\[session shut down\\]");
 }
+
+// Runs AppInit in the test folder with a menu file present; the registry
+// value "Show Tutorial Menu" is written first by the given routine.
+int StartWithRegistry(const std::string& dir, FakeSystem& system, void (*prepare)(RegistryKey&)) {
+    std::string rdata = dir + "/rdata";
+    mkdir(rdata.c_str(), 0755);
+    FILE* f = fopen((rdata + "/menu.bin").c_str(), "wb");
+    if (!f) return -1;
+    fputs("menu", f);
+    fclose(f);
+    {
+        RegistryKey key;
+        if (!key.Open(kGameRegistryKey)) return -1;
+        prepare(key);
+        key.Close();
+    }
+    char here[4096];
+    if (!getcwd(here, sizeof here) || chdir(dir.c_str()) != 0) return -1;
+    FileSystem::Create(".");
+    system.currentDirectory = dir;
+    if (!system.AcquireInstanceGuard("VelmoraRunning")) return -1;
+    App = AppState{};
+    App.fullScreen = 0;
+    App.appMode = kAppModeFrontEnd;
+    ShellScreenId = 9;
+    int init = AppInit(0);
+    if (chdir(here) != 0) return -1;
+    return init;
+}
+
+struct TutorialCase {
+    const char* what;
+    void (*prepare)(RegistryKey&);
+    uint8_t flag;
+};
+
+class TutorialFlagTest : public AppTest, public ::testing::WithParamInterface<TutorialCase> {};
+
+TEST_P(TutorialFlagTest, StartUpReadsShowTutorialMenu) {
+    TutorialMenuFlag = 7;
+    ASSERT_EQ(StartWithRegistry(dir_, system_, GetParam().prepare), 1);
+    EXPECT_EQ(TutorialMenuFlag, GetParam().flag) << GetParam().what;
+    EXPECT_EQ(App.frameFunction, &ShellInit);
+    EXPECT_EQ(ShellScreenId, 0);
+    EXPECT_EQ(App.quit, 0);
+    ShutdownApp();
+    ReleaseAppObjects();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, TutorialFlagTest,
+    ::testing::Values(
+        TutorialCase{"zero", [](RegistryKey& k) { uint32_t v = 0; k.SetValue("Show Tutorial Menu", kRegDword, &v, 4); }, 0},
+        TutorialCase{"two", [](RegistryKey& k) { uint32_t v = 2; k.SetValue("Show Tutorial Menu", kRegDword, &v, 4); }, 1},
+        TutorialCase{"missing", [](RegistryKey&) {}, 1},
+        TutorialCase{"a string", [](RegistryKey& k) { k.SetValue("Show Tutorial Menu", kRegString, "0", 2); }, 1},
+        TutorialCase{"two bytes",
+                     [](RegistryKey& k) {
+                         uint8_t v[2] = {0, 0};
+                         k.SetValue("Show Tutorial Menu", kRegBinary, v, 2);
+                     },
+                     1}));
 
 TEST_F(StartUpTest, WindowSwitchOpensThe640x480WindowTitledVelmora) {
     // A menu file lets start-up get through to the front end.

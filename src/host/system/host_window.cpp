@@ -11,6 +11,9 @@ void HostWindowSystem::PostMessage(const HostMessage& message) {
     posted_.push_back(message);
 }
 
+// Systems without stacking order have nothing to do.
+void HostWindowSystem::SetTopmost(WindowHandle, bool) {}
+
 void HostWindowSystem::PostQuitMessage(int exitCode) {
     HostMessage quit;
     quit.message = kMsgQuit;
@@ -50,6 +53,7 @@ WindowHandle HeadlessWindowSystem::CreateMainWindow(const char* title, int clien
     width_ = clientWidth;
     height_ = clientHeight;
     shown_ = false;
+    topmost_ = false;
     ++windowsCreated_;
     return window_;
 }
@@ -77,6 +81,10 @@ void HeadlessWindowSystem::DestroyWindow(WindowHandle window) {
     window_ = 0;
     procedure_ = nullptr;
     shown_ = false;
+}
+
+void HeadlessWindowSystem::SetTopmost(WindowHandle window, bool topmost) {
+    if (window != 0 && window == window_) topmost_ = topmost;
 }
 
 bool HeadlessWindowSystem::WindowExists(WindowHandle window) const { return window != 0 && window == window_; }

@@ -66,6 +66,9 @@ public:
     virtual void SetMouseGrab(WindowHandle window, bool grab) = 0;
     // Keeps the screen saver from starting while the game runs.
     virtual void SetScreenSaverBlocked(bool blocked) = 0;
+    // Keeps the window above every other one (or lets others over it, as a
+    // message box must while the game fills the screen).
+    virtual void SetTopmost(WindowHandle window, bool topmost);
 
 protected:
     bool TakePosted(HostMessage* message);
@@ -95,6 +98,7 @@ public:
     void SetKeyboardGrab(WindowHandle, bool grab) override { keyboardGrab_ = grab; }
     void SetMouseGrab(WindowHandle, bool grab) override { mouseGrab_ = grab; }
     void SetScreenSaverBlocked(bool blocked) override { screenSaverBlocked_ = blocked; }
+    void SetTopmost(WindowHandle window, bool topmost) override;
 
     // What a test may look at.
     int windowsCreated() const { return windowsCreated_; }
@@ -106,6 +110,9 @@ public:
     bool keyboardGrab() const { return keyboardGrab_; }
     bool mouseGrab() const { return mouseGrab_; }
     bool screenSaverBlocked() const { return screenSaverBlocked_; }
+    // Whether the main window is kept above the others; windows made for
+    // full screen start so.
+    bool topmost() const { return topmost_; }
 
 private:
     WindowHandle window_ = 0;
@@ -120,6 +127,7 @@ private:
     bool keyboardGrab_ = false;
     bool mouseGrab_ = false;
     bool screenSaverBlocked_ = false;
+    bool topmost_ = false;
 };
 
 

@@ -24,12 +24,16 @@ bool UsableKeyPath(const std::string& key) {
     return true;
 }
 
+// A name opens its line, so a first character that would make the line read
+// as a key header or a comment is escaped too.
+bool OpensSpecialLine(uint8_t c) { return c == '[' || c == ';' || c == '#'; }
+
 std::string Escape(const uint8_t* data, size_t size, bool isName) {
     static const char kHex[] = "0123456789abcdef";
     std::string out;
     for (size_t i = 0; i < size; ++i) {
         uint8_t c = data[i];
-        if (c < 0x20 || c == 0x7F || c == '\\' || (isName && c == '=')) {
+        if (c < 0x20 || c == 0x7F || c == '\\' || (isName && (c == '=' || (i == 0 && OpensSpecialLine(c))))) {
             out += "\\x";
             out += kHex[c >> 4];
             out += kHex[c & 15];
@@ -66,8 +70,9 @@ bool Unescape(const std::string& text, std::vector<uint8_t>& out) {
 }
 
 bool ParseValueLine(const std::string& line, std::string& name, RegistryType& type, std::vector<uint8_t>& data) {
+    // An empty name (the key's default value) is a line starting with '='.
     size_t eq = line.find('=');
-    if (eq == std::string::npos || eq == 0) return false;
+    if (eq == std::string::npos) return false;
     std::vector<uint8_t> nameBytes;
     if (!Unescape(line.substr(0, eq), nameBytes)) return false;
     name.assign(nameBytes.begin(), nameBytes.end());
@@ -139,6 +144,8 @@ const RegistryStore::Key* RegistryStore::FindKey(const std::string& key) const {
 bool RegistryStore::Load() {
     keys_.clear();
     skippedLines_ = 0;
+    keepDamagedOriginal_ = false;
+    damagedOriginal_.clear();
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
         struct stat st;
@@ -174,12 +181,44 @@ bool RegistryStore::Load() {
         Set(current->path, name, type, data.data(), uint32_t(data.size()));
     }
     if (skippedLines_ > 0) {
-        std::fprintf(stderr, "Velmora: %d unreadable line(s) in %s were skipped.\n", skippedLines_, path_.c_str());
+        // The file is rewritten without the lines that could not be read;
+        // the whole of it is kept aside first (by Save) so that nothing in
+        // it is lost.
+        in.clear();
+        in.seekg(0);
+        std::ostringstream original;
+        original << in.rdbuf();
+        damagedOriginal_ = original.str();
+        keepDamagedOriginal_ = true;
+        std::fprintf(stderr, "Velmora: %d unreadable line(s) in %s were skipped; the file will be kept as %s.\n",
+                     skippedLines_, path_.c_str(), DamagedCopyPath().c_str());
     }
     return true;
 }
 
-bool RegistryStore::Save() const {
+std::string RegistryStore::DamagedCopyPath() const { return path_ + ".damaged"; }
+
+bool RegistryStore::WriteFileAtomically(const std::string& path, const std::string& text) const {
+    std::string temp = path + ".tmp";
+    {
+        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+        if (!file) return false;
+        file.write(text.data(), std::streamsize(text.size()));
+        file.flush();
+        if (!file) {
+            file.close();
+            unlink(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool RegistryStore::Save() {
     if (!MakeParentFolders(path_)) return false;
     std::ostringstream out;
     out << "; Velmora registry values\n";
@@ -207,23 +246,13 @@ bool RegistryStore::Save() const {
             out << '\n';
         }
     }
-    std::string temp = path_ + ".tmp";
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        if (!file) return false;
-        std::string text = out.str();
-        file.write(text.data(), std::streamsize(text.size()));
-        file.flush();
-        if (!file) {
-            unlink(temp.c_str());
-            return false;
-        }
+    // A damaged file is not overwritten before its copy is safe.
+    if (keepDamagedOriginal_) {
+        if (!WriteFileAtomically(DamagedCopyPath(), damagedOriginal_)) return false;
+        keepDamagedOriginal_ = false;
+        damagedOriginal_.clear();
     }
-    if (std::rename(temp.c_str(), path_.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path_, out.str());
 }
 
 void RegistryStore::CreateKey(const std::string& key) {

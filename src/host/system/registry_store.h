@@ -14,7 +14,10 @@
 //   KMission3=binary:0a0b0c0d
 //
 // In names and strings, control bytes, '\' and (in names) '=' are written
-// as \xHH. A line that cannot be read is skipped and reported once.
+// as \xHH, and so is a name's first character when it is '[', ';' or '#'.
+// A line that cannot be read is skipped and reported once; before the store
+// next rewrites such a file, the file as it was is kept beside it as
+// "registry.ini.damaged".
 #pragma once
 
 #include <cstdint>
@@ -46,8 +49,10 @@ public:
     // file exists and cannot be read.
     bool Load();
     // Writes the whole store (through a temporary file, so that a crash
-    // leaves the old file whole). False on failure.
-    bool Save() const;
+    // leaves the old file whole). False on failure. After a Load that skipped
+    // lines, first keeps the file as it was at DamagedCopyPath().
+    bool Save();
+    std::string DamagedCopyPath() const;
 
     bool Set(const std::string& key, const std::string& name, RegistryType type, const void* data, uint32_t size);
     // On Ok copies the value into the buffer. *size (when given) receives
@@ -75,9 +80,14 @@ private:
     Key* FindKey(const std::string& key);
     const Key* FindKey(const std::string& key) const;
 
+    bool WriteFileAtomically(const std::string& path, const std::string& text) const;
+
     std::string path_;
     std::vector<Key> keys_;
     int skippedLines_ = 0;
+    // The text of a damaged file, to be kept aside before the first Save.
+    std::string damagedOriginal_;
+    bool keepDamagedOriginal_ = false;
 };
 
 // The registry file of the current user.

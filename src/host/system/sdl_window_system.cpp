@@ -141,6 +141,10 @@ public:
         if (WindowExists(window)) SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
     }
 
+    void SetTopmost(WindowHandle window, bool topmost) override {
+        if (Is(window)) SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE);
+    }
+
     void SetScreenSaverBlocked(bool blocked) override {
         if (blocked) SDL_DisableScreenSaver(); else SDL_EnableScreenSaver();
     }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace velmora {
@@ -123,6 +124,78 @@ TEST_F(RegistryStoreTest, DamagedLinesAreSkippedAndTheRestRead) {
     EXPECT_EQ(store.Get(kKey, "Good", RegistryType::Dword, &value, 4, nullptr), RegistryRead::Ok);
     EXPECT_EQ(value, 42u);
     EXPECT_EQ(store.Get(kKey, "Broken", RegistryType::Dword, &value, 4, nullptr), RegistryRead::Missing);
+}
+
+// Names that begin like a key header or a comment, and the empty name (a
+// key's default value), come back from the file as they went in.
+TEST_F(RegistryStoreTest, NamesThatLookLikeHeadersOrCommentsSurviveTheFile) {
+    const char* const names[] = {"[Player]", "[x=string:a]", ";note", "#7", ""};
+    RegistryStore store(path_);
+    ASSERT_TRUE(store.Load());
+    uint32_t n = 100;
+    for (const char* name : names) {
+        ASSERT_TRUE(store.Set(kKey, name, RegistryType::Dword, &n, 4)) << name;
+        ++n;
+    }
+    ASSERT_TRUE(store.Save());
+
+    RegistryStore again(path_);
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.skippedLines(), 0);
+    EXPECT_FALSE(again.HasKey("x=string:a"));
+    uint32_t expected = 100;
+    for (const char* name : names) {
+        uint32_t value = 0;
+        EXPECT_EQ(again.Get(kKey, name, RegistryType::Dword, &value, 4, nullptr), RegistryRead::Ok) << name;
+        EXPECT_EQ(value, expected) << name;
+        ++expected;
+    }
+}
+
+// Rewriting a damaged file keeps what could not be read: the file as it was
+// is kept beside the new one, and every readable value is in the new one.
+TEST_F(RegistryStoreTest, RewritingADamagedFileKeepsTheOriginalBesideIt) {
+    std::string folder = dir_ + "/velmora";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string damaged = std::string("[") + kKey + "]\n" +
+                                "Good=dword:42\n"
+                                "Half=binary:0a0\n"
+                                "[Software\\Other]\n"
+                                "Name=string:Fred\n";
+    {
+        std::ofstream file(path_, std::ios::binary);
+        file << damaged;
+    }
+    RegistryStore store(path_);
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.skippedLines(), 1);
+    uint32_t seven = 7;
+    ASSERT_TRUE(store.Set(kKey, "Show Tutorial Menu", RegistryType::Dword, &seven, 4));
+    ASSERT_TRUE(store.Save());
+
+    std::ifstream kept(store.DamagedCopyPath(), std::ios::binary);
+    ASSERT_TRUE(kept.good());
+    std::string keptText((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(keptText, damaged);
+
+    RegistryStore again(path_);
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.skippedLines(), 0);
+    uint32_t value = 0;
+    EXPECT_EQ(again.Get(kKey, "Good", RegistryType::Dword, &value, 4, nullptr), RegistryRead::Ok);
+    EXPECT_EQ(value, 42u);
+    EXPECT_EQ(again.Get(kKey, "Show Tutorial Menu", RegistryType::Dword, &value, 4, nullptr), RegistryRead::Ok);
+    EXPECT_EQ(value, 7u);
+    char name[8] = {};
+    EXPECT_EQ(again.Get("Software\\Other", "Name", RegistryType::String, name, sizeof name, nullptr), RegistryRead::Ok);
+    EXPECT_STREQ(name, "Fred");
+
+    // A second save of the now sound store leaves the kept copy alone.
+    std::ofstream(store.DamagedCopyPath(), std::ios::binary | std::ios::trunc) << "mine";
+    ASSERT_TRUE(store.Save());
+    std::ifstream still(store.DamagedCopyPath(), std::ios::binary);
+    std::string stillText((std::istreambuf_iterator<char>(still)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(stillText, "mine");
 }
 
 TEST_F(RegistryStoreTest, MissingFileIsAnEmptyStore) {

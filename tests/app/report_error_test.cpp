@@ -1,0 +1,84 @@
+#include "app/report_error.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_ports.h"
+#include "app/app_state.h"
+#include "app_fixture.h"
+#include "host/system/message_box.h"
+
+namespace velmora {
+namespace {
+
+// What the player's screen looked like while the box was up.
+struct DuringBox {
+    std::string text;
+    std::string caption;
+    uint32_t flags = 0xFFFF;
+    bool paused = false;
+    bool topmost = true;
+    int boxes = 0;
+};
+
+class ReportErrorTest : public AppTest {
+protected:
+    void WatchBoxes() {
+        SetHeadlessMessageBoxAnswerer([this](const char* text, const char* caption, uint32_t flags) {
+            seen_.text = text;
+            seen_.caption = caption;
+            seen_.flags = flags;
+            seen_.paused = FakeDisplay.facts.paused;
+            seen_.topmost = windows_.topmost();
+            ++seen_.boxes;
+            return 0;
+        });
+    }
+    DuringBox seen_;
+};
+
+TEST_F(ReportErrorTest, FullScreenBoxPausesTheDisplayAndLetsTheWindowDownUntilAnswered) {
+    CreateWindowAndDisplay();
+    ASSERT_TRUE(FakeDisplay.facts.fullScreen);
+    windows_.SetTopmost(App.mainWindow, true);
+    WatchBoxes();
+    ReportError("Texture %d of %s is missing.", 7, "HULL");
+    ASSERT_EQ(seen_.boxes, 1);
+    EXPECT_EQ(seen_.text, "Texture 7 of HULL is missing.\r\n");
+    EXPECT_EQ(seen_.caption, seen_.text);
+    EXPECT_EQ(seen_.flags, 0u);  // OK button, no icon
+    EXPECT_TRUE(seen_.paused);
+    EXPECT_FALSE(seen_.topmost);
+    // Afterwards the game is on top again and runs on.
+    EXPECT_TRUE(windows_.topmost());
+    EXPECT_FALSE(FakeDisplay.facts.paused);
+    EXPECT_EQ(App.quit, 0);
+}
+
+TEST_F(ReportErrorTest, WindowedBoxLeavesTheStackingOrderAlone) {
+    App.fullScreen = 0;
+    CreateWindowAndDisplay();
+    ASSERT_FALSE(FakeDisplay.facts.fullScreen);
+    WatchBoxes();
+    ReportError("RenderScene failed.\n");
+    ASSERT_EQ(seen_.boxes, 1);
+    EXPECT_TRUE(seen_.paused);
+    EXPECT_FALSE(seen_.topmost);
+    EXPECT_FALSE(windows_.topmost());
+    EXPECT_FALSE(FakeDisplay.facts.paused);
+}
+
+TEST_F(ReportErrorTest, LongTextIsCutSoThatLineEndAndTerminatorFit) {
+    CreateWindowAndDisplay();
+    WatchBoxes();
+    std::string longText(400, 'x');
+    ReportError("%s", longText.c_str());
+    ASSERT_EQ(seen_.boxes, 1);
+    ASSERT_EQ(seen_.text.size(), 255u);
+    EXPECT_EQ(seen_.text.substr(0, 253), longText.substr(0, 253));
+    EXPECT_EQ(seen_.text.substr(253), "\r\n");
+}
+
+}  // namespace
+}  // namespace velmora
