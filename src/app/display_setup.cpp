@@ -12,6 +12,7 @@
 #include "game/game_session.h"
 #include "gui/gui_objects.h"
 #include "host/system/host_window.h"
+#include "platform/file/file_system.h"
 #include "render/scene/render_scene.h"
 
 namespace velmora {
@@ -58,6 +59,16 @@ std::string MoviePath(const char* name) {
         if (c == '\\') c = '/';
     }
     return path;
+}
+
+// Whether a video is on disk. The file layer finds it as the player will,
+// whatever the letter case of the folder and file names; without the file
+// layer only the exact name counts.
+bool MovieExists(const char* name) {
+    const std::string windowsPath = std::string(kMovieDir) + name;
+    if (FileSystem* files = GameFileSystem()) return files->IsLooseFileReadable(windowsPath.c_str());
+    std::error_code error;
+    return std::filesystem::exists(MoviePath(name), error);
 }
 
 }  // namespace
@@ -136,8 +147,7 @@ void PlayIntroMovies() {
     if (!App.fullScreen || !App.introVideos) return;
     std::string logo = MoviePath("logo.fmv");
     std::string intro = MoviePath("intro.fmv");
-    std::error_code error;
-    if (!std::filesystem::exists(logo, error) && !std::filesystem::exists(intro, error)) return;
+    if (!MovieExists("logo.fmv") && !MovieExists("intro.fmv")) return;
     Ports().playVideos({logo.c_str(), intro.c_str()});
 }
 

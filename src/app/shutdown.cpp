@@ -69,8 +69,10 @@ void ShutdownApp() {
 }
 
 void TeardownApp() {
-    ClearScreenBlack();
+    // The last frame the front end shows is black.
+    Ports().displayClearBackBuffer();
     ShellFlip();
+    Ports().displayClearBackBuffer();
     DeleteScoreScreen();
     StopAllMusic();
     DestroyFastMouse();

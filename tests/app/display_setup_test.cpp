@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/app_ports.h"
 #include "app/app_state.h"
 #include "app/window_procedure.h"
 #include "app_fixture.h"
+#include "platform/file/file_system.h"
 #include "render/scene/render_scene.h"
 
 namespace velmora {
@@ -107,6 +111,36 @@ TEST_F(DisplaySetupTest, NoVideoFilesMeansNothingIsPlayed) {
     App.introVideos = 1;
     PlayIntroMovies();  // the test folder has no fmv folder
     EXPECT_EQ(played, 0);
+}
+
+// The data's folder and file names may come in capitals; the videos are
+// found as the player (through the file layer) finds them.
+TEST_F(DisplaySetupTest, VideosInCapitalLettersArePlayed) {
+    static int played = 0;
+    static std::vector<std::string> paths;
+    played = 0;
+    paths.clear();
+    Ports().playVideos = [](const std::vector<const char*>& names) {
+        ++played;
+        for (const char* n : names) paths.push_back(n);
+    };
+    App.fullScreen = 1;
+    App.introVideos = 1;
+    std::filesystem::create_directories(dir_ + "/FMV");
+    std::ofstream(dir_ + "/FMV/INTRO.FMV") << "x";
+    ASSERT_NE(FileSystem::Create(dir_), nullptr);
+    PlayIntroMovies();
+    EXPECT_EQ(played, 1);
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(FileSystem::Create(dir_)->ResolvePath(paths[1].c_str()), dir_ + "/FMV/INTRO.FMV");
+    // Switched off or windowed: nothing, whatever is on disk.
+    App.introVideos = 0;
+    PlayIntroMovies();
+    App.introVideos = 1;
+    App.fullScreen = 0;
+    PlayIntroMovies();
+    EXPECT_EQ(played, 1);
+    FileSystem::Destroy();
 }
 
 // A game that textures in 16 bits needs a device with a texture format that

@@ -164,6 +164,27 @@ TEST_F(FrameFunctionTest, QuitFromGameEndsTheSessionDestroysTheWindowAndShutsDow
     EXPECT_EQ(QuitMessagesPosted(), 1);
 }
 
+// The teardown blanks the back buffer, shows it as the shell's frame, and
+// blanks it again: one frame is shown, black.
+TEST_F(FrameFunctionTest, TeardownShowsOneBlackShellFrame) {
+    static std::string calls;
+    calls.clear();
+    Ports().displayClearBackBuffer = [] {
+        calls += 'F';
+        return true;
+    };
+    Ports().showBackBuffer = [](int flags) {
+        calls += flags ? 'W' : 'P';
+        return 1;
+    };
+    TeardownApp();
+    // The window's destruction shut the program down, which blanks the
+    // screen once more in its own way.
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls.substr(0, 3), "FPF");
+    EXPECT_EQ(App.quit, 1);
+}
+
 TEST_F(FrameFunctionTest, ShutdownRunsItsStepsOnce) {
     ShutdownApp();
     ShutdownApp();
