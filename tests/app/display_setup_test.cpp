@@ -143,6 +143,54 @@ TEST_F(DisplaySetupTest, VideosInCapitalLettersArePlayed) {
     FileSystem::Destroy();
 }
 
+// Devices of the enumeration: the primary, then three secondaries (which of
+// them has 3D is up to each test).
+struct DeviceWalkLog {
+    std::vector<int> visited;  // indexes the callback was given, in order
+};
+DeviceWalkLog g_walk;
+
+void FourDevices(DisplayDeviceVisitor visitor, void* context) {
+    for (int i = 0; i < 4; ++i) {
+        DisplayDeviceEntry entry;
+        entry.primary = i == 0;
+        entry.index = i;
+        g_walk.visited.push_back(i);
+        if (!visitor(entry, context)) return;
+    }
+}
+
+TEST_F(DisplaySetupTest, EnumerationMarksTheFirst3DDeviceOfItsKindAndStopsThere) {
+    Ports().forEachDisplayDevice = FourDevices;
+    Ports().displayDeviceCan3D = [](const DisplayDeviceEntry& d) { return d.index == 2; };
+    ThreeDDeviceFound = 0;
+
+    // The primary device only: it has no 3D, the walk goes on to the end.
+    g_walk.visited.clear();
+    int32_t primaryHas3D = 7;
+    Ports().forEachDisplayDevice(EnumDirectDrawCallback, &primaryHas3D);
+    EXPECT_EQ(primaryHas3D, 0);
+    EXPECT_EQ(ThreeDDeviceFound, 0);
+    EXPECT_EQ(g_walk.visited.size(), 4u);
+
+    // Secondaries: the first has no 3D, the second has and ends the walk.
+    g_walk.visited.clear();
+    int32_t secondaryHas3D = 7;
+    Ports().forEachDisplayDevice(EnumSecondaryDeviceCallback, &secondaryHas3D);
+    EXPECT_EQ(secondaryHas3D, 1);
+    EXPECT_EQ(ThreeDDeviceFound, 1);
+    EXPECT_EQ(g_walk.visited, (std::vector<int>{0, 1, 2}));
+
+    // A 3D primary stops the walk at once; a null context is allowed.
+    Ports().displayDeviceCan3D = [](const DisplayDeviceEntry& d) { return d.primary; };
+    ThreeDDeviceFound = 0;
+    g_walk.visited.clear();
+    Ports().forEachDisplayDevice(EnumDirectDrawCallback, nullptr);
+    EXPECT_EQ(ThreeDDeviceFound, 1);
+    EXPECT_EQ(g_walk.visited, (std::vector<int>{0}));
+    ThreeDDeviceFound = 0;
+}
+
 // A game that textures in 16 bits needs a device with a texture format that
 // is not palette-indexed; without one the renderer is not set up and the
 // program shuts down.

@@ -6,11 +6,14 @@
 
 #include "app/app_ports.h"
 #include "app/app_state.h"
+#include "app/display_setup.h"
 #include "app/report_error.h"
 #include "app/shutdown.h"
 #include "app_fixture.h"
+#include "frontend/settings.h"
 #include "frontend/shell.h"
 #include "gui/gui_objects.h"
+#include "render/scene/render_scene.h"
 
 namespace velmora {
 namespace {
@@ -218,6 +221,100 @@ TEST_F(FrameFunctionTest, ThirdRenderFailureEndsTheProgramEvenFarApart) {
     EXPECT_EQ(boxes_[3].text, "Rendering has failed too many times.  Aborting execution.\n\r\n");
     EXPECT_EQ(FakeSession::shutdowns, 1);
 }
+
+// Failing to set the shown rectangle or to present counts as a failed frame
+// too; only the rectangle's failure is reported (with the display's text).
+// The rectangle shown is the one the scene filled.
+TEST_F(FrameFunctionTest, ClearRectAndPresentFailuresCountTowardsTheLimit) {
+    static PresentRect shown;
+    static int clearResult = 1;
+    static int presentResult = 1;
+    clearResult = 1;
+    presentResult = 1;
+    Ports().renderScene = [](void*, void*, SceneRect* rect) {
+        *rect = SceneRect{8, 16, 632, 400};
+        return 1;
+    };
+    Ports().setClearRect = [](const PresentRect& r) {
+        shown = r;
+        return clearResult;
+    };
+    Ports().showBackBuffer = [](int) { return presentResult; };
+    App.frameFunction = EnterGame;
+    Step();
+    Step();
+    EXPECT_EQ(shown.left, 8);
+    EXPECT_EQ(shown.top, 16);
+    EXPECT_EQ(shown.right, 632);
+    EXPECT_EQ(shown.bottom, 400);
+    EXPECT_EQ(RenderFailureCount, 0);
+
+    clearResult = 0;
+    Step();
+    EXPECT_EQ(RenderFailureCount, 1);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "The display failed.\n\r\n");
+
+    clearResult = 1;
+    presentResult = 0;
+    Step();
+    EXPECT_EQ(RenderFailureCount, 2);
+    EXPECT_EQ(boxes_.size(), 1u);  // a failed present is only counted
+    EXPECT_EQ(App.quit, 0);
+    Step();
+    EXPECT_EQ(RenderFailureCount, 3);
+    EXPECT_EQ(App.quit, 1);
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[1].text, "Rendering has failed too many times.  Aborting execution.\n\r\n");
+}
+
+// When entering a game keeps the display and when it makes it again.
+struct KeepCase {
+    const char* what;
+    int32_t driverChoice;
+    int32_t colourDepthChoice;
+    int32_t resolutionChoice;
+    int32_t threeDDeviceFound;
+    bool palettizedDisplay;
+    uint8_t use16BitTextures;
+    bool recreated;
+};
+
+class DisplayKeepTest : public FrameFunctionTest, public ::testing::WithParamInterface<KeepCase> {};
+
+TEST_P(DisplayKeepTest, EnterGameRecreatesTheDisplayOnlyWhenItCannotServe) {
+    const KeepCase& c = GetParam();
+    FrontEndSettings.driverChoice = c.driverChoice;
+    FrontEndSettings.colourDepthChoice = c.colourDepthChoice;
+    FrontEndSettings.resolutionChoice = c.resolutionChoice;
+    ThreeDDeviceFound = c.threeDDeviceFound;
+    FakeDisplay.facts.palettizedDisplay = c.palettizedDisplay;
+    Use16BitTextures = c.use16BitTextures;
+    const int createsBefore = FakeDisplay.creates;
+    const int cleanupsBefore = FakeDisplay.cleanups;
+    App.frameFunction = EnterGame;
+    Step();
+    ThreeDDeviceFound = 0;
+    Use16BitTextures = 0;
+    EXPECT_EQ(FakeDisplay.creates - createsBefore, c.recreated ? 1 : 0) << c.what;
+    EXPECT_EQ(FakeDisplay.cleanups - cleanupsBefore, c.recreated ? 1 : 0) << c.what;
+    EXPECT_EQ(App.frameFunction, &GameFrame) << c.what;
+    EXPECT_EQ(FakeSession::starts, 1) << c.what;
+    EXPECT_EQ(windows_.clientWidth(), c.recreated ? App.requestedWidth : 640) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplayKeepTest,
+    ::testing::Values(KeepCase{"same mode, one flag", 0, 1, 2, 0, true, 0, false},
+                      KeepCase{"same mode, the other flag", 0, 1, 2, 0, false, 1, false},
+                      KeepCase{"both flags", 0, 1, 2, 0, true, 1, true},
+                      KeepCase{"neither flag", 0, 1, 2, 0, false, 0, true},
+                      KeepCase{"larger mode", 0, 1, 3, 0, true, 0, true},
+                      KeepCase{"8 bits", 0, 0, 2, 0, true, 0, true},
+                      KeepCase{"low resolution", 0, 1, 1, 0, true, 0, true},
+                      KeepCase{"driver chosen, no 3D device", 1, 1, 2, 0, true, 0, false},
+                      KeepCase{"default driver, 3D device found", 0, 1, 2, 1, true, 0, false},
+                      KeepCase{"driver chosen and 3D device found", 2, 1, 2, 1, true, 0, true}));
 
 TEST_F(FrameFunctionTest, PendingLoadRunsInsteadOfTheFrameOnce) {
     static int loads = 0;
