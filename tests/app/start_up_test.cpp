@@ -29,9 +29,10 @@ TEST_F(StartUpTest, RefusalsComeInOrderEachWithItsMessageAndNoWindow) {
         const char* expectedText;
     };
     const Case cases[] = {
-        {true, true, 4, kCdRomText},
-        {false, true, 4, kWindowsDirectoryText},
-        {false, false, 4, kSixteenColoursText},
+        {true, true, 4, "Velmora may not run Directly from a CD."},
+        {false, true, 4, "Velmora will not run from the Windows Directory."},
+        {false, false, 4,
+         "Direct Draw requires a 256-color or greater desktop.  Please change your desktop colors."},
     };
     for (const Case& c : cases) {
         boxes_.clear();
@@ -42,7 +43,7 @@ TEST_F(StartUpTest, RefusalsComeInOrderEachWithItsMessageAndNoWindow) {
         ASSERT_EQ(boxes_.size(), 1u);
         EXPECT_EQ(boxes_[0].text, c.expectedText);
         EXPECT_EQ(boxes_[0].caption, "Error");
-        EXPECT_EQ(boxes_[0].flags, kMbOk | kMbIconStop);
+        EXPECT_EQ(boxes_[0].flags, 0x10u);  // stop sign, OK button
         EXPECT_EQ(windows_.windowsCreated(), 0);
         system_.lock.Release();
     }
@@ -59,14 +60,38 @@ TEST_F(StartUpTest, WindowsDirectoryInAnotherLetterCaseIsNotRefused) {
 }
 
 TEST_F(StartUpTest, PageFileOfExactlyTheLimitStillAsksAndNoEnds) {
-    system_.pageFile = kLowPageFileLimit;
+    system_.pageFile = 81920000;
     ScriptAnswers({kIdNo});
     EXPECT_EQ(WinMain(0, ""), 0);
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, kLowDiskText);
+    EXPECT_EQ(boxes_[0].text,
+              "There may be insufficient free space on your Windows hard disk to properly run Velmora.\r\n"
+              "Please ensure you have at least 80MB free.\r\n\r\n\t\t\tWould you like to continue?");
     EXPECT_EQ(boxes_[0].caption, "Warning");
-    EXPECT_EQ(boxes_[0].flags, kMbYesNo | kMbIconStop);
+    EXPECT_EQ(boxes_[0].flags, 0x14u);  // Yes/No buttons, stop sign
     EXPECT_EQ(windows_.windowsCreated(), 0);
+}
+
+// A display that cannot be set up ends start-up with "D3D Init failed.": the
+// program shuts down in order, the main loop never runs a frame, exit code 0.
+TEST_F(StartUpTest, FailedRendererEndsStartUpThroughTheOrderlyShutdown) {
+    ASSERT_TRUE(system_.AcquireInstanceGuard("VelmoraRunning"));
+    App = AppState{};
+    App.fullScreen = 0;
+    FakeDisplay.failCreate = true;
+    FreeMenuScreens();
+    static int frames = 0;
+    frames = 0;
+    EXPECT_EQ(AppInit(0), 1);
+    EXPECT_EQ(App.quit, 1);
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[0].text, "The display failed.\n\r\n");
+    EXPECT_EQ(boxes_[1].text, "D3D Init failed.\n\r\n");
+    EXPECT_EQ(boxes_[1].caption, boxes_[1].text);
+    EXPECT_FALSE(MenuScreensLoaded());  // start-up went no further
+    App.frameFunction = [] { ++frames; };
+    EXPECT_EQ(RunMainLoop(), 0);
+    EXPECT_EQ(frames, 0);
 }
 
 TEST_F(StartUpTest, SecondCopyEndsSilentlyWithZeroAndNoWindow) {
@@ -222,6 +247,7 @@ TEST_F(StartUpTest, WindowSwitchOpensThe640x480WindowTitledVelmora) {
     EXPECT_TRUE(boxes_.empty());
     ShutdownApp();
     EXPECT_EQ(GameFileSystem(), nullptr);
+    ReleaseAppObjects();
 }
 
 }  // namespace
