@@ -146,10 +146,14 @@ bool RegistryStore::Load() {
     skippedLines_ = 0;
     keepDamagedOriginal_ = false;
     damagedOriginal_.clear();
+    readFailed_ = false;
     std::ifstream in(path_, std::ios::binary);
     if (!in) {
         struct stat st;
-        return stat(path_.c_str(), &st) != 0;  // missing: empty store
+        if (stat(path_.c_str(), &st) != 0) return true;  // missing: empty store
+        readFailed_ = true;
+        std::fprintf(stderr, "Velmora: %s cannot be read; registry values are not saved.\n", path_.c_str());
+        return false;
     }
     std::string line;
     Key* current = nullptr;
@@ -179,6 +183,14 @@ bool RegistryStore::Load() {
             continue;
         }
         Set(current->path, name, type, data.data(), uint32_t(data.size()));
+    }
+    if (in.bad()) {
+        // Only part of the file was read: saving would drop the rest.
+        keys_.clear();
+        skippedLines_ = 0;
+        readFailed_ = true;
+        std::fprintf(stderr, "Velmora: %s cannot be read; registry values are not saved.\n", path_.c_str());
+        return false;
     }
     if (skippedLines_ > 0) {
         // The file is rewritten without the lines that could not be read;
@@ -219,6 +231,8 @@ bool RegistryStore::WriteFileAtomically(const std::string& path, const std::stri
 }
 
 bool RegistryStore::Save() {
+    // A file that exists but could not be read is never replaced.
+    if (readFailed_) return false;
     if (!MakeParentFolders(path_)) return false;
     std::ostringstream out;
     out << "; Velmora registry values\n";

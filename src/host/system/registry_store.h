@@ -46,7 +46,8 @@ public:
     const std::string& path() const { return path_; }
 
     // Reads the file; a missing file is an empty store. False only when the
-    // file exists and cannot be read.
+    // file exists and cannot be read (wholly); the store is then empty and
+    // refuses to Save, so that the file is not replaced.
     bool Load();
     // Writes the whole store (through a temporary file, so that a crash
     // leaves the old file whole). False on failure. After a Load that skipped
@@ -88,6 +89,7 @@ private:
     // The text of a damaged file, to be kept aside before the first Save.
     std::string damagedOriginal_;
     bool keepDamagedOriginal_ = false;
+    bool readFailed_ = false;
 };
 
 // The registry file of the current user.

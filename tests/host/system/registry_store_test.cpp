@@ -198,6 +198,22 @@ TEST_F(RegistryStoreTest, RewritingADamagedFileKeepsTheOriginalBesideIt) {
     EXPECT_EQ(stillText, "mine");
 }
 
+// A registry path that exists but cannot be read (here: a folder, whose read
+// fails) is reported and never replaced by a save.
+TEST_F(RegistryStoreTest, UnreadableFileIsReportedAndNotReplaced) {
+    ASSERT_EQ(mkdir((dir_ + "/velmora").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);
+    RegistryStore store(path_);
+    EXPECT_FALSE(store.Load());
+    uint32_t one = 1;
+    ASSERT_TRUE(store.Set(kKey, "Show Tutorial Menu", RegistryType::Dword, &one, 4));
+    EXPECT_FALSE(store.Save());
+    struct stat st;
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_NE(stat((path_ + ".tmp").c_str(), &st), 0);
+}
+
 TEST_F(RegistryStoreTest, MissingFileIsAnEmptyStore) {
     RegistryStore store(path_);
     EXPECT_TRUE(store.Load());
