@@ -23,6 +23,14 @@ TEST_F(HeapErrorBoxTest, AnswersMapToTheHeapsChoices) {
     EXPECT_EQ(boxes_[0].caption, "Heap Library");
     EXPECT_EQ(boxes_[0].flags & 0x0F, kMbAbortRetryIgnore);
     EXPECT_EQ(boxes_[3].flags & 0x0F, kMbOkCancel);
+    // Hand icon, task-modal, and Enter presses the second button: Retry
+    // when memory ran out, Cancel otherwise.
+    for (const auto& box : boxes_) {
+        EXPECT_EQ(box.flags & 0xF0, kMbIconStop);
+        EXPECT_EQ(box.flags & (kMbTaskModal | kMbSystemModal), kMbTaskModal);
+    }
+    EXPECT_EQ(DefaultButtonAnswer(boxes_[0].flags), kIdRetry);
+    EXPECT_EQ(DefaultButtonAnswer(boxes_[3].flags), kIdCancel);
 }
 
 TEST_F(HeapErrorBoxTest, InstalledHookIsWhatTheHeapAsks) {

@@ -65,7 +65,7 @@ int AskSdl(const char* text, const char* caption, uint32_t flags, bool* shown) {
         SDL_MessageBoxButtonData b{};
         b.buttonid = ids[i];
         b.text = ButtonText(ids[i]);
-        if (i == 0) b.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (ids[i] == DefaultButtonAnswer(flags)) b.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
         if (ids[i] == kIdCancel || ids[i] == kIdNo || (ids.size() == 1)) b.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
         buttons.push_back(b);
     }
@@ -95,6 +95,12 @@ int AskSdl(const char* text, const char* caption, uint32_t flags, bool* shown) {
 }  // namespace
 
 int FirstButtonAnswer(uint32_t flags) { return ButtonsOf(flags).front(); }
+
+int DefaultButtonAnswer(uint32_t flags) {
+    std::vector<int> ids = ButtonsOf(flags);
+    size_t index = (flags >> 8) & 0x3;
+    return index < ids.size() ? ids[index] : ids.front();
+}
 
 bool AnswerFitsButtons(uint32_t flags, int answer) {
     for (int id : ButtonsOf(flags)) {

@@ -21,6 +21,13 @@ inline constexpr uint32_t kMbIconStop = 0x10;
 inline constexpr uint32_t kMbIconQuestion = 0x20;
 inline constexpr uint32_t kMbIconWarning = 0x30;
 inline constexpr uint32_t kMbIconInformation = 0x40;
+// Which button Enter presses (the first unless one of these names another),
+// and the box's modality. The host's boxes are modal to the whole program
+// either way, so the two modal flags are accepted and change nothing.
+inline constexpr uint32_t kMbDefButton2 = 0x100;
+inline constexpr uint32_t kMbDefButton3 = 0x200;
+inline constexpr uint32_t kMbSystemModal = 0x1000;
+inline constexpr uint32_t kMbTaskModal = 0x2000;
 
 // Answers.
 inline constexpr int kIdOk = 1;
@@ -34,6 +41,9 @@ inline constexpr int kIdNo = 7;
 // The answer of the first button of a set (OK, Abort, Yes; OK for unknown
 // sets).
 int FirstButtonAnswer(uint32_t flags);
+// The answer of the button Enter presses: the one the default-button flags
+// name when the set has it, else the first.
+int DefaultButtonAnswer(uint32_t flags);
 // Whether the answer is one of the set's buttons.
 bool AnswerFitsButtons(uint32_t flags, int answer);
 

@@ -74,5 +74,22 @@ TEST(MessageBoxButtonsTest, AnswersFitTheirSets) {
     EXPECT_TRUE(AnswerFitsButtons(kMbAbortRetryIgnore | kMbIconStop, kIdIgnore));
 }
 
+TEST(MessageBoxButtonsTest, DefaultButtonIsTheOneTheFlagsNameWhenTheSetHasIt) {
+    struct Case {
+        uint32_t flags;
+        int answer;
+    } cases[] = {
+        {kMbAbortRetryIgnore, kIdAbort},
+        {kMbAbortRetryIgnore | kMbDefButton2, kIdRetry},
+        {kMbAbortRetryIgnore | kMbDefButton3 | kMbIconStop, kIdIgnore},
+        {kMbOkCancel | kMbDefButton2 | kMbTaskModal, kIdCancel},
+        {kMbYesNo | kMbDefButton2, kIdNo},
+        // A button the set does not have falls back to the first.
+        {kMbYesNo | kMbDefButton3, kIdYes},
+        {kMbOk | kMbDefButton2, kIdOk},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DefaultButtonAnswer(c.flags), c.answer) << std::hex << c.flags;
+}
+
 }  // namespace
 }  // namespace velmora
