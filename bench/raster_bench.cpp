@@ -3,7 +3,6 @@
 // full-screen fill rate. Single thread.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "host/d3d/host_texture.h"
 #include "host/d3d/render_target_access.h"
 #include "platform/base/game_random.h"
+#include "support/execute_buffer_upload.h"
 #include "support/execute_buffer_writer.h"
 
 namespace velmora {
@@ -75,24 +75,7 @@ struct Bench {
         d3d->Release();
     }
 
-    HostExecuteBuffer* Upload(const ExecuteBufferWriter& w) {
-        const std::vector<uint8_t> bytes = w.Bytes();
-        ExecuteBufferDesc desc;
-        desc.flags = D3DDEB_BUFSIZE;
-        desc.bufferSize = uint32_t(bytes.size());
-        HostExecuteBuffer* buffer = nullptr;
-        device->CreateExecuteBuffer(&desc, &buffer);
-        ExecuteBufferDesc lock;
-        buffer->Lock(&lock);
-        std::memcpy(lock.data, bytes.data(), bytes.size());
-        buffer->Unlock();
-        ExecuteData data;
-        data.vertexCount = w.VertexCount();
-        data.instructionOffset = w.VertexBytes();
-        data.instructionLength = w.InstructionBytes();
-        buffer->SetExecuteData(&data);
-        return buffer;
-    }
+    HostExecuteBuffer* Upload(const ExecuteBufferWriter& w) { return UploadExecuteBuffer(device, w); }
 
     void States(ExecuteBufferWriter& w, uint32_t filter, uint32_t textureBlend = D3DTBLEND_MODULATE) const {
         w.StateTransform({{D3DTRANSFORMSTATE_WORLD, identity},

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "host/d3d/texture_image.h"
+#include "support/execute_buffer_upload.h"
 
 namespace velmora {
 
@@ -103,23 +104,7 @@ void OffscreenScene::FillRgb(uint32_t rgb) {
 }
 
 HostExecuteBuffer* OffscreenScene::Upload(const ExecuteBufferWriter& writer) {
-    const std::vector<uint8_t> bytes = writer.Bytes();
-    ExecuteBufferDesc desc;
-    desc.flags = D3DDEB_BUFSIZE;
-    desc.bufferSize = uint32_t(bytes.size());
-    HostExecuteBuffer* buffer = nullptr;
-    if (device->CreateExecuteBuffer(&desc, &buffer) != kD3dOk) return nullptr;
-    ExecuteBufferDesc lock;
-    buffer->Lock(&lock);
-    std::memcpy(lock.data, bytes.data(), bytes.size());
-    buffer->Unlock();
-    ExecuteData data;
-    data.vertexOffset = 0;
-    data.vertexCount = writer.VertexCount();
-    data.instructionOffset = writer.VertexBytes();
-    data.instructionLength = writer.InstructionBytes();
-    buffer->SetExecuteData(&data);
-    return buffer;
+    return UploadExecuteBuffer(device, writer);
 }
 
 D3dResult OffscreenScene::Run(const ExecuteBufferWriter& writer, HostViewport* vp) {

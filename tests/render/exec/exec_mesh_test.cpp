@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "render/exec/exec_mesh.h"
 #include "render/exec/exec_mesh_shape.h"
 #include "render/exec/execute_buffer_handle.h"
+#include "support/execute_buffer_upload.h"
 #include "support/execute_buffer_writer.h"
 
 namespace velmora {
@@ -46,21 +46,8 @@ protected:
         d3d->Release();
     }
     HostExecuteBuffer* Upload(const ExecuteBufferWriter& w) {
-        const std::vector<uint8_t> bytes = w.Bytes();
-        ExecuteBufferDesc desc;
-        desc.flags = D3DDEB_BUFSIZE;
-        desc.bufferSize = uint32_t(bytes.size());
-        HostExecuteBuffer* buffer = nullptr;
-        EXPECT_EQ(device->CreateExecuteBuffer(&desc, &buffer), kD3dOk);
-        ExecuteBufferDesc lock;
-        buffer->Lock(&lock);
-        std::memcpy(lock.data, bytes.data(), bytes.size());
-        buffer->Unlock();
-        ExecuteData data;
-        data.vertexCount = w.VertexCount();
-        data.instructionOffset = w.VertexBytes();
-        data.instructionLength = w.InstructionBytes();
-        EXPECT_EQ(buffer->SetExecuteData(&data), kD3dOk);
+        HostExecuteBuffer* buffer = UploadExecuteBuffer(device, w);
+        EXPECT_NE(buffer, nullptr);
         return buffer;
     }
     D3dMatrixHandle Translation(float x, float y, float z) {
