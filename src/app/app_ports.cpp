@@ -23,6 +23,7 @@ AppPorts DefaultPorts() {
     p.createDirectDraw = DisplayCreateDirectDraw;
     p.createFramework = DisplayCreate;
     p.cleanupFramework = DisplayCleanup;
+    p.attachBackClipper = DisplayAttachBackClipper;
     p.setClearRect = DisplaySetClearRect;
     p.showBackBuffer = DisplayShowBackBuffer;
     p.readDisplayFacts = ReadDisplayFacts;

@@ -29,6 +29,7 @@ struct AppPorts {
     int (*createDirectDraw)(const DisplayRequest& request);
     int (*createFramework)(const DisplayRequest& request, WindowHandle window, DisplayDeviceCreated onDeviceCreated);
     int (*cleanupFramework)();
+    BackClipperStep (*attachBackClipper)(WindowHandle window);
     int (*setClearRect)(const PresentRect& rect);
     int (*showBackBuffer)(int flags);
     DisplayFacts (*readDisplayFacts)();

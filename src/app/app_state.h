@@ -40,8 +40,8 @@ struct AppState {
     int32_t fullScreen = 1;
     int32_t introVideos = 1;
     int32_t fastMouse = 1;
-    // Keyboard grab in full screen, screen-saver block, high priority,
-    // cursor confinement.
+    // System-key filter (Alt+Tab, Alt+Esc, Ctrl+Esc), keyboard grab in full
+    // screen, screen-saver block, high priority, cursor confinement.
     int32_t systemKeyBlock = 1;
     int32_t loadDefaultSettings = 0;
     uint8_t frontEndEnabled = 1;

@@ -1,11 +1,20 @@
 #include "app/display_link.h"
 
 #include <cstddef>
+#include <cstdint>
 
+#include "app/report_error.h"
+#include "app/shutdown.h"
 #include "render/display/error_text.h"
 #include "render/framework/d3d_app.h"
+#include "render/framework/d3d_app_call_gate.h"
 
 namespace velmora {
+
+// The program's reference to the clipper on the front surface; a global as
+// the display's other objects are, released with the display.
+Clipper* BackClipper = nullptr;
+
 namespace {
 
 DisplayModeRequest ToFramework(const DisplayRequest& r) {
@@ -28,22 +37,36 @@ DisplayDeviceCreated g_onDeviceCreated = nullptr;
 int32_t g_askedKind = -1;
 int32_t g_settledKind = -1;
 
+// A failed step of the device-creation callback: the player is told with
+// the step's text and the DirectX error text, and the program shuts down.
+[[gnu::format(printf, 1, 0)]] int ViewportStepFailed(const char* format, D3dResult hr) {
+    ReportError(format, D3DAppErrorToString(hr));
+    ShutdownApp();
+    return 0;
+}
+
+// The gate lets a test fail a step; without a hook the call is made.
+template <class F>
+D3dResult GatedCall(D3DAppCall call, F&& f) {
+    const D3dResult gate = D3DAppCallGate(call);
+    return Failed(gate) ? gate : f();
+}
+
+void DropViewport(D3DAppInfo* info, HostViewport*& viewport) {
+    info->device->DeleteViewport(viewport);
+    viewport->Release();
+    viewport = nullptr;
+}
+
 // The viewport of the whole client area: clip space x from -1 to 1, y from
 // height/width down by 2 height/width, depth 0..1.
 int OnFrameworkDeviceCreated(int width, int height, HostViewport** viewportSlot, void*) {
     D3DAppInfo* info = D3DAppGetInfo();
     if (!info || !info->direct3D2 || !info->device) return 0;
-    if (*viewportSlot) {
-        info->device->DeleteViewport(*viewportSlot);
-        (*viewportSlot)->Release();
-        *viewportSlot = nullptr;
-    }
+    if (*viewportSlot) DropViewport(info, *viewportSlot);
     HostViewport* viewport = nullptr;
-    D3dResult hr = info->direct3D2->CreateViewport(&viewport);
-    if (Failed(hr)) {
-        D3DAppReportError("Create D3D viewport failed.\n%s", D3DAppErrorToString(hr));
-        return 0;
-    }
+    D3dResult hr = GatedCall(D3DAppCall::kCreateViewport, [&] { return info->direct3D2->CreateViewport(&viewport); });
+    if (Failed(hr)) return ViewportStepFailed("Create D3D viewport failed.\n%s", hr);
     info->device->AddViewport(viewport);
     D3dViewport2Data data;
     data.size = kViewportDataSize;
@@ -58,13 +81,15 @@ int OnFrameworkDeviceCreated(int width, int height, HostViewport** viewportSlot,
     data.clipHeight = 2.0f * aspect;
     data.minZ = 0.0f;
     data.maxZ = 1.0f;
-    hr = viewport->SetViewport2(&data);
-    if (Succeeded(hr)) hr = info->device->SetCurrentViewport(viewport);
+    hr = GatedCall(D3DAppCall::kSetViewportData, [&] { return viewport->SetViewport2(&data); });
     if (Failed(hr)) {
-        D3DAppReportError("bp3\nSetViewport failed.\n%s", D3DAppErrorToString(hr));
-        info->device->DeleteViewport(viewport);
-        viewport->Release();
-        return 0;
+        DropViewport(info, viewport);
+        return ViewportStepFailed("bp3\nSetViewport failed.\n%s", hr);
+    }
+    hr = GatedCall(D3DAppCall::kSetCurrentViewport, [&] { return info->device->SetCurrentViewport(viewport); });
+    if (Failed(hr)) {
+        DropViewport(info, viewport);
+        return ViewportStepFailed("Set current viewport failed.\n%s", hr);
     }
     *viewportSlot = viewport;
     return g_onDeviceCreated ? g_onDeviceCreated(width, height) : 1;
@@ -174,7 +199,37 @@ int DisplayCreate(const DisplayRequest& request, WindowHandle window, DisplayDev
     return D3DAppCreate(m, window, OnFrameworkDeviceCreated, nullptr, OnFrameworkDeviceDestroyed, nullptr, &info);
 }
 
-int DisplayCleanup() { return D3DAppCleanup(); }
+BackClipperStep DisplayAttachBackClipper(WindowHandle window) {
+    DisplayReleaseBackClipper();
+    D3DAppInfo* info = D3DAppGetInfo();
+    Clipper* clipper = nullptr;
+    D3dResult hr = DDERR_INVALIDOBJECT;
+    if (info && info->directDraw2) {
+        hr = GatedCall(D3DAppCall::kCreateClipper, [&] { return info->directDraw2->CreateClipper(0, &clipper); });
+    }
+    if (Failed(hr)) return BackClipperStep::kCreate;
+    BackClipper = clipper;
+    void* windowPointer = reinterpret_cast<void*>(uintptr_t(window));
+    hr = GatedCall(D3DAppCall::kClipperSetWindow, [&] { return clipper->SetHWnd(0, windowPointer); });
+    if (Failed(hr)) return BackClipperStep::kSetWindow;
+    hr = DDERR_INVALIDOBJECT;
+    if (info->frontBuffer) {
+        hr = GatedCall(D3DAppCall::kSetClipper, [&] { return info->frontBuffer->SetClipper(clipper); });
+    }
+    if (Failed(hr)) return BackClipperStep::kAttach;
+    return BackClipperStep::kDone;
+}
+
+void DisplayReleaseBackClipper() {
+    if (!BackClipper) return;
+    BackClipper->Release();
+    BackClipper = nullptr;
+}
+
+int DisplayCleanup() {
+    DisplayReleaseBackClipper();
+    return D3DAppCleanup();
+}
 
 int DisplayWindowHook(int* stop, int64_t* result, WindowHandle window, uint32_t message, uint64_t wParam,
                       int64_t lParam) {

@@ -13,6 +13,7 @@
 
 namespace velmora {
 
+class Clipper;
 class DisplayDevice;
 class Surface;
 
@@ -79,8 +80,19 @@ int DisplayCreateDirectDraw(const DisplayRequest& request);
 // when the device exists and may refuse it (0). 1 on success.
 using DisplayDeviceCreated = int (*)(int width, int height);
 int DisplayCreate(const DisplayRequest& request, WindowHandle window, DisplayDeviceCreated onDeviceCreated);
-// Releases devices and surfaces; 1 on success (also when nothing exists).
+// Releases the back clipper, devices and surfaces; 1 on success (also when
+// nothing exists).
 int DisplayCleanup();
+
+// The clipper that ties the front surface to the main window (null while
+// there is none).
+extern Clipper* BackClipper;
+// The steps of attaching the back clipper, and the first that failed.
+enum class BackClipperStep { kDone, kCreate, kSetWindow, kAttach };
+// Creates a clipper on the display object, ties it to the window and sets
+// it on the front surface; a clipper from before is released first.
+BackClipperStep DisplayAttachBackClipper(WindowHandle window);
+void DisplayReleaseBackClipper();
 // The framework's look at a window message: 0 on a fatal failure; *stop
 // asks the window procedure to return *result at once.
 int DisplayWindowHook(int* stop, int64_t* result, WindowHandle window, uint32_t message, uint64_t wParam,

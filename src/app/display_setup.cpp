@@ -13,6 +13,7 @@
 #include "gui/gui_objects.h"
 #include "host/system/host_window.h"
 #include "platform/file/file_system.h"
+#include "render/framework/display_flags.h"
 #include "render/scene/render_scene.h"
 
 namespace velmora {
@@ -86,6 +87,7 @@ int EnumSecondaryDeviceCallback(const DisplayDeviceEntry& device, void* context)
 void FillModeRequest(DisplayRequest* request, int defaults) {
     *request = DisplayRequest{};
     request->fullScreen = App.fullScreen;
+    request->deviceFlag = DisplayDeviceFlag;
     if (defaults) return;
     int32_t choice = CurrentSettings.driverChoice;
     request->driverKind = choice == 1 ? 2 : choice == 2 ? 3 : 0;
@@ -110,6 +112,12 @@ int InitRenderer(const DisplayRequest& request) {
     if (!Ports().createFramework(request, App.mainWindow, OnDeviceCreated)) {
         ReportError("%s", Ports().displayLastErrorText());
         return 0;
+    }
+    switch (Ports().attachBackClipper(App.mainWindow)) {
+        case BackClipperStep::kCreate: FatalError("Can't create BackClipper");
+        case BackClipperStep::kSetWindow: FatalError("Can't get VelmWindHand for BackClipper");
+        case BackClipperStep::kAttach: FatalError("Can't attach BackClipper");
+        case BackClipperStep::kDone: break;
     }
     return 1;
 }

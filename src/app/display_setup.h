@@ -25,12 +25,13 @@ int EnumDirectDrawCallback(const DisplayDeviceEntry& device, void* context);
 int EnumSecondaryDeviceCallback(const DisplayDeviceEntry& device, void* context);
 
 // defaults non-zero: {0, 640, 480, 16, full screen, device flag}; else the
-// driver kind of the settings' driver choice (1 -> 2, 2 -> 3, else 0) and
-// the requested mode.
+// driver kind of the settings' driver choice (1 -> 2, 2 -> 3, else 0), the
+// requested mode, full screen and the device flag (DisplayDeviceFlag).
 void FillModeRequest(DisplayRequest* request, int defaults);
 
-// Creates the framework on the main window with the request. 1 on success;
-// 0 after reporting the framework's error.
+// Creates the framework on the main window with the request, then the back
+// clipper on the front surface. 1 on success; 0 after reporting the
+// framework's error. A clipper that cannot be had ends the program.
 int InitRenderer(const DisplayRequest& request);
 
 // Shows the frame; bit 0 of flags: the whole window (windowed mode).

@@ -29,8 +29,12 @@ int IsDesktop16Colours() { return CurrentSystemServices().DesktopColourBits() ==
 
 int InstallSystemKeyBlocker() {
     HostWindowSystem& windows = CurrentWindowSystem();
+    // The screen saver counts as running, so it never starts over the game.
     windows.SetScreenSaverBlocked(true);
+    // In full screen the window keeps the keyboard, so that the desktop's
+    // own combinations come to the game, whose filter then swallows them.
     if (App.fullScreen && App.mainWindow) windows.SetKeyboardGrab(App.mainWindow, true);
+    windows.SetKeyFilter(SystemKeyBlockerProc);
     g_blockerInstalled = true;
     return 1;
 }
@@ -38,7 +42,10 @@ int InstallSystemKeyBlocker() {
 int RemoveSystemKeyBlocker() {
     HostWindowSystem& windows = CurrentWindowSystem();
     windows.SetScreenSaverBlocked(false);
-    if (g_blockerInstalled && App.mainWindow) windows.SetKeyboardGrab(App.mainWindow, false);
+    if (g_blockerInstalled) {
+        if (App.mainWindow) windows.SetKeyboardGrab(App.mainWindow, false);
+        if (windows.KeyFilter() == SystemKeyBlockerProc) windows.SetKeyFilter(nullptr);
+    }
     g_blockerInstalled = false;
     return 1;
 }

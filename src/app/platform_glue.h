@@ -18,12 +18,16 @@ void ReleaseSingleInstance();
 // 1 when the desktop has 16 colours (4 bits per pixel).
 int IsDesktop16Colours();
 
-// Keeps system key combinations with the game: the keyboard is grabbed by
-// the main window in full screen and the screen saver is blocked.
+// Keeps system key combinations from the desktop and from the game: the
+// screen saver is blocked, the keyboard is grabbed by the main window in
+// full screen, and SystemKeyBlockerProc filters every key of the window
+// system's pump. 1 when the filter was installed.
 int InstallSystemKeyBlocker();
+// Lets the screen saver run again and removes the grab and the filter.
 int RemoveSystemKeyBlocker();
-// The decision of the blocker for one key event: 1 swallows Alt+Tab,
-// Alt+Esc and Ctrl+Esc; 0 passes the event on. keyData as in key messages.
+// The blocker's filter for one key event: 1 swallows Alt+Tab, Alt+Esc and
+// Ctrl+Esc (Ctrl as last seen by the filter); 0 passes the event on.
+// keyData as in key messages.
 int SystemKeyBlockerProc(int code, uint32_t virtualKey, uint32_t keyData);
 
 // The black window that hid the desktop behind a changing display. Desktop

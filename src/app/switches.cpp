@@ -12,7 +12,7 @@ const char* const kSwitchNames[kSwitchNameCount] = {
     "", "", "", "", "", "",
     "fastmouse",    // 8: the program's own mouse cursor on
     "nofastmouse",  // 9: the program's own mouse cursor off
-    "nosyskeys",    // 10: no keyboard grab, screen-saver block or raised priority
+    "nosyskeys",    // 10: no system-key filter, keyboard grab, screen-saver block or raised priority
     "syskeys",      // 11: all of those on
     "defaults",     // 12: start with the default settings
     "", "", "", "", "",
@@ -80,8 +80,10 @@ const char* SwitchHelpText() {
            "  nointro      do not play the intro videos\n"
            "  fastmouse    draw the program's own mouse cursor (default)\n"
            "  nofastmouse  leave the mouse cursor to the system cursor code\n"
-           "  nosyskeys    do not grab the keyboard, block the screen saver or raise the priority\n"
-           "  syskeys      grab the keyboard in full screen, block the screen saver, raise the priority (default)\n"
+           "  nosyskeys    let Alt+Tab, Alt+Esc and Ctrl+Esc through, do not grab the keyboard,\n"
+           "               block the screen saver or raise the priority\n"
+           "  syskeys      swallow Alt+Tab, Alt+Esc and Ctrl+Esc, grab the keyboard in full screen,\n"
+           "               block the screen saver, raise the priority (default)\n"
            "  defaults     start with the default settings (Default.str) instead of the current ones\n"
            "  help         show this text and end\n"
            "Environment: VELMORA_HEADLESS=1 runs without a window (messages go to standard error).\n";

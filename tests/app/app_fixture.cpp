@@ -15,6 +15,7 @@
 #include "host/system/message_box.h"
 #include "host/system/registry_store.h"
 #include "network/net_game.h"
+#include "render/framework/display_flags.h"
 
 namespace velmora {
 
@@ -26,6 +27,7 @@ int FakeCreateDirectDraw(const DisplayRequest&) { return 1; }
 
 int FakeCreate(const DisplayRequest& request, WindowHandle, DisplayDeviceCreated onDeviceCreated) {
     ++FakeDisplay.creates;
+    FakeDisplay.lastRequest = request;
     if (FakeDisplay.failCreate) return 0;
     DisplayFacts& f = FakeDisplay.facts;
     f = DisplayFacts{};
@@ -94,6 +96,10 @@ void InstallFakeDisplay() {
     p.createDirectDraw = FakeCreateDirectDraw;
     p.createFramework = FakeCreate;
     p.cleanupFramework = FakeCleanup;
+    p.attachBackClipper = [](WindowHandle) {
+        ++FakeDisplay.clippersAttached;
+        return BackClipperStep::kDone;
+    };
     p.setClearRect = [](const PresentRect&) { return 1; };
     p.showBackBuffer = [](int) {
         ++FakeDisplay.shows;
@@ -133,6 +139,7 @@ void AppTest::SetUp() {
     CurrentSettings = DefaultSettings();
     FrontEndSettings = DefaultSettings();
     LowResolutionFlag = 0;
+    DisplayDeviceFlag = 0;
     CurrentMission = 0xFFFF;
     DeleteModalBox();
     SetWindowSystem(&windows_);
@@ -158,6 +165,7 @@ void AppTest::TearDown() {
     DeleteModalBox();
     ResetAppPorts();
     ResetAppState();
+    DisplayDeviceFlag = 0;
     // Last: tearing the display down waits on the clock, which must still be
     // the test's own so that no real second passes.
     SetClock(nullptr);

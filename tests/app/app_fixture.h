@@ -60,6 +60,9 @@ struct FakeDisplayState {
     bool failCreate = false;
     int creates = 0;
     int cleanups = 0;
+    // Back clippers attached, and the request of the last creation.
+    int clippersAttached = 0;
+    DisplayRequest lastRequest;
     int shows = 0;
 };
 extern FakeDisplayState FakeDisplay;

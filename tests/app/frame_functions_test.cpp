@@ -13,6 +13,7 @@
 #include "frontend/settings.h"
 #include "frontend/shell.h"
 #include "gui/gui_objects.h"
+#include "render/framework/display_flags.h"
 #include "render/scene/render_scene.h"
 
 namespace velmora {
@@ -278,6 +279,7 @@ struct KeepCase {
     bool palettizedDisplay;
     uint8_t use16BitTextures;
     bool recreated;
+    int32_t deviceFlag = 0;
 };
 
 class DisplayKeepTest : public FrameFunctionTest, public ::testing::WithParamInterface<KeepCase> {};
@@ -290,6 +292,7 @@ TEST_P(DisplayKeepTest, EnterGameRecreatesTheDisplayOnlyWhenItCannotServe) {
     ThreeDDeviceFound = c.threeDDeviceFound;
     FakeDisplay.facts.palettizedDisplay = c.palettizedDisplay;
     Use16BitTextures = c.use16BitTextures;
+    DisplayDeviceFlag = c.deviceFlag;
     const int createsBefore = FakeDisplay.creates;
     const int cleanupsBefore = FakeDisplay.cleanups;
     App.frameFunction = EnterGame;
@@ -301,6 +304,9 @@ TEST_P(DisplayKeepTest, EnterGameRecreatesTheDisplayOnlyWhenItCannotServe) {
     EXPECT_EQ(App.frameFunction, &GameFrame) << c.what;
     EXPECT_EQ(FakeSession::starts, 1) << c.what;
     EXPECT_EQ(windows_.clientWidth(), c.recreated ? App.requestedWidth : 640) << c.what;
+    if (c.recreated) {
+        EXPECT_EQ(FakeDisplay.lastRequest.deviceFlag, c.deviceFlag) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,7 +320,23 @@ INSTANTIATE_TEST_SUITE_P(
                       KeepCase{"low resolution", 0, 1, 1, 0, true, 0, true},
                       KeepCase{"driver chosen, no 3D device", 1, 1, 2, 0, true, 0, false},
                       KeepCase{"default driver, 3D device found", 0, 1, 2, 1, true, 0, false},
-                      KeepCase{"driver chosen and 3D device found", 2, 1, 2, 1, true, 0, true}));
+                      KeepCase{"driver chosen and 3D device found", 2, 1, 2, 1, true, 0, true},
+                      KeepCase{"device flag set, all else serves", 0, 1, 2, 0, true, 0, true, 1},
+                      KeepCase{"device flag set, other flag", 0, 1, 2, 0, false, 1, true, 1},
+                      KeepCase{"device flag set, driver chosen", 1, 1, 2, 0, true, 0, true, 1}));
+
+TEST_F(FrameFunctionTest, TheDeviceFlagGoesIntoEveryDisplayRequest) {
+    DisplayDeviceFlag = 1;
+    for (int defaults : {1, 0}) {
+        DisplayRequest request;
+        FillModeRequest(&request, defaults);
+        EXPECT_EQ(request.deviceFlag, 1) << "defaults " << defaults;
+    }
+    DisplayDeviceFlag = 0;
+    DisplayRequest request;
+    FillModeRequest(&request, 1);
+    EXPECT_EQ(request.deviceFlag, 0);
+}
 
 TEST_F(FrameFunctionTest, PendingLoadRunsInsteadOfTheFrameOnce) {
     static int loads = 0;

@@ -15,7 +15,6 @@ using D3dResult = int32_t;
 constexpr D3dResult MakeD3dResult(uint32_t code) { return D3dResult(0x88760000u + code); }
 
 constexpr D3dResult kD3dOk = 0;
-constexpr D3dResult kD3dUnsupported = D3dResult(0x80004001u);   // also "not implemented"
 constexpr D3dResult kD3dGeneric = D3dResult(0x80004005u);
 constexpr D3dResult kD3dOutOfMemory = D3dResult(0x8007000Eu);
 constexpr D3dResult kD3dInvalidParams = D3dResult(0x80070057u);

@@ -137,6 +137,7 @@ private:
             windowId_ = SDL_GetWindowID(window_);
             ownWindow_ = false;
             SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            HostReapplySystemCursor();
         } else if (!linked && window_ && !ownWindow_) {
             DropRenderer();  // the window code took its window back
             window_ = nullptr;
@@ -146,6 +147,7 @@ private:
             window_ = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
             ownWindow_ = window_ != nullptr;
             windowId_ = window_ ? SDL_GetWindowID(window_) : 0;
+            HostReapplySystemCursor();
         }
         return window_ != nullptr;
     }
@@ -156,6 +158,10 @@ private:
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (renderer_ && EnvFlag("VELMORA_INTEGER_SCALE")) SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+        // A renderer that needs another kind of window has SDL re-create the
+        // window underneath; the new one must hide the pointer as the old
+        // one did, from its first frame on.
+        if (renderer_) HostReapplySystemCursor();
         return renderer_ != nullptr;
     }
 

@@ -12,16 +12,8 @@ namespace velmora {
 namespace {
 
 void HandleKey(const SDL_KeyboardEvent& key) {
-    const HostKeyCode code = TranslateSdlKey(key.keysym.scancode, (key.keysym.mod & KMOD_NUM) != 0);
-    if (code.virtualKey == 0) return;
     HostKeyEvent event;
-    event.virtualKey = code.virtualKey;
-    event.scanCode = code.scanCode;
-    event.extended = code.extended;
-    event.keyUp = key.type == SDL_KEYUP;
-    event.alt = (key.keysym.mod & KMOD_ALT) != 0;
-    event.repeat = key.repeat != 0;
-    HostDeliverKeyEvent(event);
+    if (HostKeyEventFromSdl(key, &event)) HostDeliverKeyEvent(event);
 }
 
 // Device button index of an SDL button, -1 for buttons the game ignores.
@@ -68,6 +60,20 @@ void HandleMotion(const SDL_MouseMotionEvent& motion) {
 }
 
 }  // namespace
+
+bool HostKeyEventFromSdl(const SDL_KeyboardEvent& key, HostKeyEvent* out) {
+    const HostKeyCode code = TranslateSdlKey(key.keysym.scancode, (key.keysym.mod & KMOD_NUM) != 0);
+    if (code.virtualKey == 0) return false;
+    HostKeyEvent event;
+    event.virtualKey = code.virtualKey;
+    event.scanCode = code.scanCode;
+    event.extended = code.extended;
+    event.keyUp = key.type == SDL_KEYUP;
+    event.alt = (key.keysym.mod & KMOD_ALT) != 0;
+    event.repeat = key.repeat != 0;
+    *out = event;
+    return true;
+}
 
 void HostInputHandleSdlEvent(const SDL_Event& event) {
     switch (event.type) {

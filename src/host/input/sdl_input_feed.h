@@ -9,8 +9,14 @@
 
 #include <SDL_events.h>
 
+#include "host/input/host_keyboard.h"
+
 namespace velmora {
 
 void HostInputHandleSdlEvent(const SDL_Event& event);
+
+// The key event an SDL key event stands for; false for keys the game has no
+// code for (they reach nobody).
+bool HostKeyEventFromSdl(const SDL_KeyboardEvent& key, HostKeyEvent* out);
 
 }  // namespace velmora

@@ -21,12 +21,29 @@ void HostWindowSystem::PostQuitMessage(int exitCode) {
     PostMessage(quit);
 }
 
+namespace {
+bool IsKeyMessage(uint32_t message) {
+    return message == kMsgKeyDown || message == kMsgKeyUp || message == kMsgSysKeyDown || message == kMsgSysKeyUp;
+}
+}  // namespace
+
 bool HostWindowSystem::TakePosted(HostMessage* message) {
-    std::lock_guard<std::mutex> lock(postedMutex_);
-    if (posted_.empty()) return false;
-    *message = posted_.front();
-    posted_.pop_front();
-    return true;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(postedMutex_);
+            if (posted_.empty()) return false;
+            *message = posted_.front();
+            posted_.pop_front();
+        }
+        // The filter runs outside the lock: it may post in turn.
+        if (!IsKeyMessage(message->message) ||
+            !KeySwallowed(uint32_t(message->wParam), uint32_t(uint64_t(message->lParam))))
+            return true;
+    }
+}
+
+bool HostWindowSystem::KeySwallowed(uint32_t virtualKey, uint32_t keyData) const {
+    return keyFilter_ && keyFilter_(0, virtualKey, keyData) == 1;
 }
 
 uint32_t HostWindowSystem::RegisterWindowMessage(const char* name) {

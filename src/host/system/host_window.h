@@ -25,6 +25,13 @@ namespace velmora {
 
 using WindowProcedure = int64_t (*)(WindowHandle window, uint32_t message, uint64_t wParam, int64_t lParam);
 
+// A keyboard filter in front of everything else that sees keys, as a
+// keyboard hook of the main thread is: code 0, the virtual key and the key
+// information word of key messages. A result of 1 swallows the key: neither
+// the keyboard hooks (the game's key tables) nor the window's key messages
+// see it.
+using KeyFilterProc = int (*)(int code, uint32_t virtualKey, uint32_t keyData);
+
 class HostWindowSystem {
 public:
     virtual ~HostWindowSystem() = default;
@@ -32,8 +39,9 @@ public:
     // Whether windows really appear on a screen.
     virtual bool HasDisplay() const = 0;
 
-    // Creates the main window with the given client size, hidden until Show.
-    // Returns 0 on failure.
+    // Creates the main window with the given client size, hidden until Show:
+    // a pop-up window (no frame, no title bar) at the screen's top left
+    // corner, in full screen as in a window. Returns 0 on failure.
     virtual WindowHandle CreateMainWindow(const char* title, int clientWidth, int clientHeight,
                                           bool fullScreen, WindowProcedure procedure) = 0;
     virtual void SetTitle(WindowHandle window, const char* title) = 0;
@@ -70,10 +78,20 @@ public:
     // message box must while the game fills the screen).
     virtual void SetTopmost(WindowHandle window, bool topmost);
 
+    // Puts a key filter in front of the pump's key events (null: none).
+    // Main thread only.
+    void SetKeyFilter(KeyFilterProc filter) { keyFilter_ = filter; }
+    KeyFilterProc KeyFilter() const { return keyFilter_; }
+
 protected:
+    // Takes the next posted message; key messages the filter swallows are
+    // dropped on the way.
     bool TakePosted(HostMessage* message);
+    // Whether the filter swallows a key (false without a filter).
+    bool KeySwallowed(uint32_t virtualKey, uint32_t keyData) const;
 
 private:
+    KeyFilterProc keyFilter_ = nullptr;
     std::mutex postedMutex_;
     std::deque<HostMessage> posted_;
     std::vector<std::string> registered_;

@@ -10,4 +10,9 @@ namespace velmora {
 
 SDL_Window* HostSdlMainWindow();
 
+// Applies the system cursor's state (hidden or shown) to every window
+// again. A window SDL re-creates (a renderer that needs another kind of
+// window does so) starts with the desktop's pointer until then.
+void HostReapplySystemCursor();
+
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include <deque>
 #include <vector>
 
+#include "host/input/host_keyboard.h"
 #include "host/input/host_mouse.h"
 #include "host/input/sdl_input_feed.h"
 #include "host/system/sdl_event_translation.h"
@@ -35,12 +36,12 @@ public:
 
     bool HasDisplay() const override { return true; }
 
-    WindowHandle CreateMainWindow(const char* title, int clientWidth, int clientHeight, bool fullScreen,
+    WindowHandle CreateMainWindow(const char* title, int clientWidth, int clientHeight, bool,
                                   WindowProcedure procedure) override {
         if (window_) return 0;  // the program has one main window
-        // A pop-up window without frame in full screen; a normal window
-        // otherwise, so that the desktop can move it.
-        Uint32 flags = SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_BORDERLESS : 0);
+        // A pop-up window at the screen's top left corner, without frame or
+        // title bar, in a window as in full screen.
+        const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
         window_ = SDL_CreateWindow(title, 0, 0, clientWidth, clientHeight, flags);
         if (!window_) return 0;
         g_sdlMainWindow = window_;
@@ -111,6 +112,9 @@ public:
         std::vector<HostMessage> translated;
         uint32_t wheel = RegisteredMessage("MSWHEEL_ROLLMSG");
         while (SDL_PollEvent(&event)) {
+            // A key the filter swallows reaches neither the key tables nor
+            // the window.
+            if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && Swallowed(event.key)) continue;
             DispatchToInputDevices(event);
             translated.clear();
             // While the program's exclusive mouse holds the device, it posts
@@ -129,7 +133,12 @@ public:
         return true;
     }
 
-    void SetSystemCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+    void SetSystemCursorVisible(bool visible) override {
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+        // Unchanged state is not applied again by SDL: a window made since
+        // would keep the desktop's pointer.
+        HostReapplySystemCursor();
+    }
 
     void SetKeyboardGrab(WindowHandle window, bool grab) override {
         if (!WindowExists(window)) return;
@@ -151,6 +160,11 @@ public:
 
 private:
     bool Is(WindowHandle window) const { return window != 0 && window == handle_ && window_; }
+
+    bool Swallowed(const SDL_KeyboardEvent& key) const {
+        HostKeyEvent event;
+        return HostKeyEventFromSdl(key, &event) && KeySwallowed(event.virtualKey, HostKeyEventInfo(event));
+    }
 
     // The desktop moved the window: the procedure sees the new place first
     // (the moving message) and may hold the window where it was. False when
@@ -208,7 +222,19 @@ private:
 
 SDL_Window* HostSdlMainWindow() { return g_sdlMainWindow; }
 
+void HostReapplySystemCursor() {
+    // Sets SDL's current cursor (hidden or shown, as last asked) on every
+    // window it has again, those it made since included.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetCursor(nullptr);
+}
+
 std::unique_ptr<HostWindowSystem> CreateSdlWindowSystem() {
+    // The desktop's close request (title bar, Alt+F4) reaches the window as
+    // its close message and nothing more: the window decides. Left to
+    // itself SDL would also end the program when the last window is asked
+    // to close. The interrupt and terminate signals still end it, as the
+    // quit message.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     return std::make_unique<SdlWindowSystem>();
 }

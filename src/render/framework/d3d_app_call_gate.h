@@ -42,6 +42,10 @@ enum class D3DAppCall {
     kBlt,
     kRestore,
     kFlipToGDISurface,
+    // The application's viewport steps of the device-creation callback.
+    kCreateViewport,
+    kSetViewportData,
+    kSetCurrentViewport,
 };
 
 // Returns DD_OK to let the call run, or the result the call is to give

@@ -6,5 +6,6 @@ namespace velmora {
 // them wherever they need them.
 int32_t SeparateRenderTarget = 0;
 int32_t GouraudShading = 1;
+int32_t DisplayDeviceFlag = 0;
 
 }  // namespace velmora

@@ -13,5 +13,9 @@ extern int32_t SeparateRenderTarget;
 // Gouraud shading for the initial shade mode, else flat; set once at
 // start-up.
 extern int32_t GouraudShading;
+// The device flag of every display request: non-zero keeps every surface
+// of the display in system memory. Written by the settings; a display
+// asked for with it set is never kept when a game is entered.
+extern int32_t DisplayDeviceFlag;
 
 }  // namespace velmora

@@ -134,3 +134,43 @@ TEST(SystemServicesTest, LinuxAnswersAreUsable) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Swallows every key whose virtual key is Tab; counts what it was asked.
+int g_filterCalls = 0;
+int SwallowTab(int code, uint32_t virtualKey, uint32_t) {
+    ++g_filterCalls;
+    return code == 0 && virtualKey == 9 ? 1 : 0;
+}
+
+TEST(HeadlessWindowSystemTest, PostedKeyMessagesPassTheKeyFilterOthersDoNot) {
+    HeadlessWindowSystem windows;
+    g_filterCalls = 0;
+    windows.SetKeyFilter(SwallowTab);
+    const uint32_t keys[] = {kMsgKeyDown, kMsgKeyUp, kMsgSysKeyDown, kMsgSysKeyUp};
+    for (uint32_t message : keys) {
+        windows.PostMessage(HostMessage{1, message, 9, 1});
+        windows.PostMessage(HostMessage{1, message, 27, 1});
+    }
+    windows.PostMessage(HostMessage{1, kMsgChar, 9, 1});  // characters are not keys
+    std::vector<HostMessage> got;
+    HostMessage m;
+    while (windows.PeekMessage(&m)) got.push_back(m);
+    ASSERT_EQ(got.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(got[i].message, keys[i]);
+        EXPECT_EQ(got[i].wParam, 27u);
+    }
+    EXPECT_EQ(got[4].message, kMsgChar);
+    EXPECT_EQ(g_filterCalls, 8);
+
+    windows.SetKeyFilter(nullptr);
+    windows.PostMessage(HostMessage{1, kMsgKeyDown, 9, 1});
+    ASSERT_TRUE(windows.PeekMessage(&m));
+    EXPECT_EQ(m.wParam, 9u) << "without a filter every key passes";
+}
+
+}  // namespace
+}  // namespace velmora

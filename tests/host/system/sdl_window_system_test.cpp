@@ -4,11 +4,14 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <memory>
 #include <vector>
 
+#include "host/input/host_keyboard.h"
 #include "host/input/host_mouse.h"
+#include "host/system/sdl_main_window.h"
 
 namespace velmora {
 namespace {
@@ -135,6 +138,85 @@ TEST_F(SdlWindowSystemTest, WhileTheMouseDeviceIsTakenButtonsComeOnlyFromIt) {
     HostMouseDeviceState state;
     ASSERT_TRUE(HostMouseDeviceGetState(&state));
     EXPECT_NE(state.buttons[0], 0) << "the device saw the press";
+}
+
+TEST_F(SdlWindowSystemTest, TheMainWindowIsAPopUpWindowAtTheTopLeftCorner) {
+    SDL_Window* sdl = HostSdlMainWindow();
+    ASSERT_NE(sdl, nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS, 0u) << "no frame or title bar in a window";
+    int x = -1, y = -1;
+    SDL_GetWindowPosition(sdl, &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    int width = 0, height = 0;
+    windows_->ClientSize(window_, &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+}
+
+TEST_F(SdlWindowSystemTest, ACloseRequestIsOnlyTheWindowsCloseMessage) {
+    // SDL itself would end the program when the last window is asked to
+    // close; the window system has it leave that to the window.
+    EXPECT_FALSE(SDL_GetHintBoolean(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, SDL_TRUE));
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(HostSdlMainWindow());
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+    std::vector<HostMessage> got = Drain();
+    EXPECT_TRUE(Has(got, kMsgClose));
+    EXPECT_FALSE(Has(got, kMsgQuit));
+    EXPECT_TRUE(windows_->WindowExists(window_));
+}
+
+TEST_F(SdlWindowSystemTest, TheTerminateSignalBecomesTheQuitMessage) {
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &current), 0);
+    // Without SDL's handler the signal would end this test program.
+    ASSERT_NE(current.sa_handler, SIG_DFL) << "SDL did not take the terminate signal";
+    ASSERT_EQ(raise(SIGTERM), 0);
+    EXPECT_TRUE(Has(Drain(), kMsgQuit));
+}
+
+// Swallows Tab whatever the modifiers; counts the keys it was shown.
+int g_filtered = 0;
+int SwallowTab(int code, uint32_t virtualKey, uint32_t keyData) {
+    ++g_filtered;
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(keyData & 0xFFu, 1u) << "a key information word";
+    return virtualKey == 9 ? 1 : 0;
+}
+
+void PushKey(SDL_Scancode scancode, bool down, Uint16 mod) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    e.key.keysym.mod = mod;
+    e.key.windowID = SDL_GetWindowID(HostSdlMainWindow());
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+TEST_F(SdlWindowSystemTest, ASwallowedKeyReachesNeitherTheKeyTablesNorTheWindow) {
+    HostResetAsyncKeys();
+    g_filtered = 0;
+    windows_->SetKeyFilter(SwallowTab);
+    PushKey(SDL_SCANCODE_TAB, true, KMOD_LALT);
+    PushKey(SDL_SCANCODE_ESCAPE, true, KMOD_NONE);
+    std::vector<HostMessage> got = Drain();
+    EXPECT_EQ(g_filtered, 2);
+    EXPECT_FALSE(HostAsyncKeyDown(9)) << "the keyboard device never saw the swallowed key";
+    EXPECT_TRUE(HostAsyncKeyDown(27));
+    for (const HostMessage& m : got) EXPECT_NE(m.wParam, 9u) << "message " << m.message;
+    EXPECT_TRUE(Has(got, kMsgKeyDown)) << "the other key came through";
+
+    windows_->SetKeyFilter(nullptr);
+    PushKey(SDL_SCANCODE_TAB, true, KMOD_LALT);
+    got = Drain();
+    EXPECT_TRUE(HostAsyncKeyDown(9));
+    EXPECT_TRUE(Has(got, kMsgSysKeyDown));
+    HostResetAsyncKeys();
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+// The main loop on the SDL window system (SDL's dummy video driver): what
+// the desktop sends the window (a close request, the terminate signal, the
+// system key combinations) goes through the host's pump to the window
+// procedure as the game expects it.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/app_ports.h"
+#include "app/app_state.h"
+#include "app/platform_glue.h"
+#include "app/win_main.h"
+#include "app/window_procedure.h"
+#include "app_fixture.h"
+#include "host/input/host_keyboard.h"
+#include "host/system/sdl_main_window.h"
+#include "host/system/sdl_window_system.h"
+
+namespace velmora {
+namespace {
+
+// What the window procedure was given (the display's hook sees every
+// message first) and what the key handler received.
+std::vector<HostMessage> g_procedureSaw;
+std::vector<HostMessage> g_keyHandlerSaw;
+int g_frames = 0;
+int g_sessionShutdowns = 0;
+// Run by the frame function at the given frame.
+void (*g_atFrame1)() = nullptr;
+void (*g_atFrame3)() = nullptr;
+int g_quitAtFrame = 0;
+
+int RecordingHook(int* stop, int64_t* result, WindowHandle window, uint32_t message, uint64_t wParam,
+                  int64_t lParam) {
+    g_procedureSaw.push_back(HostMessage{window, message, wParam, lParam});
+    *stop = 0;
+    *result = 0;
+    return 1;
+}
+
+int64_t RecordKey(uint32_t message, uint64_t wParam, int64_t lParam) {
+    g_keyHandlerSaw.push_back(HostMessage{App.mainWindow, message, wParam, lParam});
+    return 0;
+}
+
+void CountingFrame() {
+    ++g_frames;
+    if (g_frames == 1 && g_atFrame1) g_atFrame1();
+    if (g_frames == 3 && g_atFrame3) g_atFrame3();
+    if (g_frames == g_quitAtFrame) CurrentWindowSystem().PostQuitMessage(5);
+    // A loop that never ends fails the test rather than hanging it.
+    if (g_frames > 50) CurrentWindowSystem().PostQuitMessage(99);
+}
+
+Uint32 MainWindowId() { return SDL_GetWindowID(HostSdlMainWindow()); }
+
+void PushClose() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = MainWindowId();
+    SDL_PushEvent(&e);
+}
+
+void PushKey(SDL_Scancode scancode, bool down, Uint16 mod) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    e.key.keysym.mod = mod;
+    e.key.windowID = MainWindowId();
+    SDL_PushEvent(&e);
+}
+
+// Alt+Tab, Alt+Esc, Ctrl+Esc, then the same keys alone and an Alt+A.
+void PushSystemKeys() {
+    PushKey(SDL_SCANCODE_TAB, true, KMOD_LALT);
+    PushKey(SDL_SCANCODE_TAB, false, KMOD_LALT);
+    PushKey(SDL_SCANCODE_ESCAPE, true, KMOD_LALT);
+    PushKey(SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+    PushKey(SDL_SCANCODE_ESCAPE, true, KMOD_LCTRL);
+    PushKey(SDL_SCANCODE_LCTRL, false, KMOD_NONE);
+    PushKey(SDL_SCANCODE_ESCAPE, true, KMOD_NONE);
+    PushKey(SDL_SCANCODE_TAB, true, KMOD_NONE);
+    PushKey(SDL_SCANCODE_A, true, KMOD_LALT);
+}
+
+class HostPumpTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        g_procedureSaw.clear();
+        g_keyHandlerSaw.clear();
+        g_frames = 0;
+        g_sessionShutdowns = 0;
+        g_atFrame1 = g_atFrame3 = nullptr;
+        g_quitAtFrame = 0;
+        sdl_ = CreateSdlWindowSystem();
+        if (!sdl_) GTEST_SKIP() << "SDL video cannot start here";
+        SetWindowSystem(sdl_.get());
+        App.mainWindow = sdl_->CreateMainWindow("Velmora", 640, 480, App.fullScreen != 0, MainWndProc);
+        ASSERT_NE(App.mainWindow, 0u);
+        ASSERT_NE(MainWindowId(), 0u);
+        Ports().displayWindowHook = RecordingHook;
+        Ports().shutdownGameSession = [] { ++g_sessionShutdowns; };
+        App.keyHandler = RecordKey;
+        App.frameFunction = CountingFrame;
+        HostResetAsyncKeys();
+    }
+    void TearDown() override {
+        if (sdl_) {
+            RemoveSystemKeyBlocker();
+            if (App.mainWindow) sdl_->DestroyWindow(App.mainWindow);
+            SetWindowSystem(nullptr);
+            sdl_.reset();
+        }
+        HostResetAsyncKeys();
+        AppTest::TearDown();
+    }
+    static int Count(const std::vector<HostMessage>& seen, uint32_t message, uint64_t wParam) {
+        int n = 0;
+        for (const HostMessage& m : seen) n += m.message == message && m.wParam == wParam;
+        return n;
+    }
+
+    std::unique_ptr<HostWindowSystem> sdl_;
+};
+
+TEST_F(HostPumpTest, ACloseRequestReachesTheWindowProcedureAndTheGameGoesOn) {
+    g_atFrame1 = PushClose;
+    g_atFrame3 = [] { EXPECT_TRUE(CurrentWindowSystem().WindowExists(App.mainWindow)) << "the window stayed"; };
+    g_quitAtFrame = 6;
+    EXPECT_EQ(RunMainLoop(), 5) << "the loop ended on the later quit message, not on the close request";
+    EXPECT_EQ(g_frames, 6);
+    EXPECT_EQ(Count(g_procedureSaw, kMsgClose, 0), 1);
+    EXPECT_EQ(Count(g_procedureSaw, kMsgDestroy, 0), 0);
+    EXPECT_EQ(App.quit, 1);
+}
+
+void RaiseTerminate() { raise(SIGTERM); }
+
+TEST_F(HostPumpTest, TheTerminateSignalEndsTheGameThroughTheOrderlyShutdown) {
+    struct sigaction current {};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &current), 0);
+    ASSERT_NE(current.sa_handler, SIG_DFL) << "the signal would end the test program";
+    g_atFrame1 = RaiseTerminate;
+    EXPECT_EQ(RunMainLoop(), 0);
+    EXPECT_EQ(g_frames, 1) << "the next pump took the quit message";
+    EXPECT_EQ(App.quit, 1);
+    EXPECT_EQ(g_sessionShutdowns, 1) << "ShutdownApp ran";
+}
+
+TEST_F(HostPumpTest, WithTheSystemKeyBlockerTheDesktopsCombinationsNeverReachTheGame) {
+    ASSERT_EQ(InstallSystemKeyBlocker(), 1);
+    g_atFrame1 = PushSystemKeys;
+    g_quitAtFrame = 3;
+    RunMainLoop();
+    // Alt+Tab (down and up), Alt+Esc and Ctrl+Esc are swallowed; Ctrl, Esc,
+    // Tab and Alt+A come through.
+    EXPECT_EQ(Count(g_procedureSaw, kMsgSysKeyDown, 9), 0);
+    EXPECT_EQ(Count(g_procedureSaw, kMsgSysKeyUp, 9), 0);
+    EXPECT_EQ(Count(g_procedureSaw, kMsgSysKeyDown, 27), 0);
+    EXPECT_EQ(Count(g_keyHandlerSaw, kMsgKeyDown, 17), 1);
+    EXPECT_EQ(Count(g_keyHandlerSaw, kMsgKeyDown, 27), 1) << "only Esc alone";
+    EXPECT_EQ(Count(g_keyHandlerSaw, kMsgKeyDown, 9), 1) << "only Tab alone";
+    EXPECT_EQ(Count(g_keyHandlerSaw, kMsgSysKeyDown, 'A'), 1);
+}
+
+TEST_F(HostPumpTest, WithoutTheSystemKeyBlockerTheCombinationsComeThrough) {
+    ASSERT_EQ(InstallSystemKeyBlocker(), 1);
+    RemoveSystemKeyBlocker();
+    g_atFrame1 = PushSystemKeys;
+    g_quitAtFrame = 3;
+    RunMainLoop();
+    EXPECT_EQ(Count(g_keyHandlerSaw, kMsgSysKeyDown, 9), 1);
+    EXPECT_EQ(Count(g_keyHandlerSaw, kMsgSysKeyDown, 27), 1);
+    EXPECT_EQ(Count(g_keyHandlerSaw, kMsgKeyDown, 27), 2) << "Ctrl+Esc and Esc";
+    EXPECT_EQ(Count(g_keyHandlerSaw, kMsgKeyDown, 9), 1);
+}
+
+}  // namespace
+}  // namespace velmora
