@@ -45,6 +45,7 @@ public:
         window_ = SDL_CreateWindow(title, 0, 0, clientWidth, clientHeight, flags);
         if (!window_) return 0;
         g_sdlMainWindow = window_;
+        HostReapplySystemCursor();
         placeX_ = 0;
         placeY_ = 0;
         handle_ = nextHandle_++;
@@ -58,7 +59,11 @@ public:
     }
 
     void Show(WindowHandle window) override {
-        if (Is(window)) SDL_ShowWindow(window_);
+        if (!Is(window)) return;
+        SDL_ShowWindow(window_);
+        // The pointer over the window is the one the program asked for from
+        // the moment the window appears, not only once it is entered.
+        HostReapplySystemCursor();
     }
 
     bool SetClientSize(WindowHandle window, int clientWidth, int clientHeight) override {
