@@ -5,16 +5,23 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <memory>
 #include <vector>
 
+#include "app/app_objects.h"
 #include "app/app_ports.h"
+#include "app/display_link.h"
 #include "app/app_state.h"
 #include "app/platform_glue.h"
 #include "app/win_main.h"
 #include "app/window_procedure.h"
 #include "app_fixture.h"
+#include "frontend/shell.h"
 #include "host/input/host_keyboard.h"
 #include "host/system/sdl_main_window.h"
 #include "host/system/sdl_window_system.h"
@@ -32,6 +39,12 @@ int g_sessionShutdowns = 0;
 void (*g_atFrame1)() = nullptr;
 void (*g_atFrame3)() = nullptr;
 int g_quitAtFrame = 0;
+
+int Count(const std::vector<HostMessage>& seen, uint32_t message, uint64_t wParam) {
+    int n = 0;
+    for (const HostMessage& m : seen) n += m.message == message && m.wParam == wParam;
+    return n;
+}
 
 int RecordingHook(int* stop, int64_t* result, WindowHandle window, uint32_t message, uint64_t wParam,
                   int64_t lParam) {
@@ -121,12 +134,6 @@ protected:
         HostResetAsyncKeys();
         AppTest::TearDown();
     }
-    static int Count(const std::vector<HostMessage>& seen, uint32_t message, uint64_t wParam) {
-        int n = 0;
-        for (const HostMessage& m : seen) n += m.message == message && m.wParam == wParam;
-        return n;
-    }
-
     std::unique_ptr<HostWindowSystem> sdl_;
 };
 
@@ -180,6 +187,91 @@ TEST_F(HostPumpTest, WithoutTheSystemKeyBlockerTheCombinationsComeThrough) {
     EXPECT_EQ(Count(g_keyHandlerSaw, kMsgSysKeyDown, 27), 1);
     EXPECT_EQ(Count(g_keyHandlerSaw, kMsgKeyDown, 27), 2) << "Ctrl+Esc and Esc";
     EXPECT_EQ(Count(g_keyHandlerSaw, kMsgKeyDown, 9), 1);
+}
+
+// The whole program, started as a player starts it, on SDL's dummy video
+// driver with the real display framework: the desktop's close request and
+// Alt+Tab arrive while the front end runs; the window stays and the game
+// goes on; the terminate signal then ends it through the orderly shutdown
+// with exit code 0.
+int g_passes = 0;
+void (*g_realKeyboardSnapshot)() = nullptr;
+void CountPassThenSnapshot() {
+    ++g_passes;
+    if (g_passes == 1) {
+        PushKey(SDL_SCANCODE_TAB, true, KMOD_LALT);
+        PushKey(SDL_SCANCODE_TAB, false, KMOD_LALT);
+        PushClose();
+        PushKey(SDL_SCANCODE_TAB, true, KMOD_NONE);
+    }
+    if (g_passes == 4) {
+        EXPECT_TRUE(CurrentWindowSystem().WindowExists(App.mainWindow)) << "the close request left the window";
+        EXPECT_EQ(App.quit, 0);
+        raise(SIGTERM);
+    }
+    if (g_passes > 50) CurrentWindowSystem().PostQuitMessage(99);
+    g_realKeyboardSnapshot();
+}
+
+int RecordThenDisplayHook(int* stop, int64_t* result, WindowHandle window, uint32_t message, uint64_t wParam,
+                          int64_t lParam) {
+    g_procedureSaw.push_back(HostMessage{window, message, wParam, lParam});
+    return DisplayWindowHook(stop, result, window, message, wParam, lParam);
+}
+
+class ProgramOnSdlTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        g_procedureSaw.clear();
+        g_passes = 0;
+        g_sessionShutdowns = 0;
+        sdl_ = CreateSdlWindowSystem();
+        if (!sdl_) GTEST_SKIP() << "SDL video cannot start here";
+        SetWindowSystem(sdl_.get());
+        // The real display, input and sound services, with two witnesses.
+        ResetAppPorts();
+        g_realKeyboardSnapshot = Ports().snapshotKeyboard;
+        Ports().snapshotKeyboard = CountPassThenSnapshot;
+        Ports().displayWindowHook = RecordThenDisplayHook;
+        Ports().shutdownGameSession = [] { ++g_sessionShutdowns; };
+        HostResetAsyncKeys();
+        const std::string rdata = dir_ + "/rdata";
+        ASSERT_EQ(mkdir(rdata.c_str(), 0755), 0);
+        FILE* f = std::fopen((rdata + "/menu.bin").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("menu", f);
+        std::fclose(f);
+        ASSERT_NE(getcwd(here_, sizeof here_), nullptr);
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        system_.currentDirectory = dir_;
+    }
+    void TearDown() override {
+        if (sdl_) {
+            EXPECT_EQ(chdir(here_), 0);
+            ReleaseAppObjects();
+            if (App.mainWindow) sdl_->DestroyWindow(App.mainWindow);
+            SetWindowSystem(nullptr);
+            sdl_.reset();
+        }
+        HostResetAsyncKeys();
+        AppTest::TearDown();
+    }
+
+    std::unique_ptr<HostWindowSystem> sdl_;
+    char here_[4096] = {};
+};
+
+TEST_F(ProgramOnSdlTest, CloseRequestAndAltTabLeaveTheGameRunningTheTerminateSignalEndsIt) {
+    EXPECT_EQ(WinMain(0, "nointro syskeys"), 0);
+    EXPECT_EQ(g_passes, 4) << "the loop went on after the close request and ended on the signal";
+    EXPECT_EQ(App.quit, 1);
+    EXPECT_EQ(g_sessionShutdowns, 1) << "ShutdownApp ran once";
+    EXPECT_EQ(Count(g_procedureSaw, kMsgClose, 0), 1);
+    EXPECT_EQ(Count(g_procedureSaw, kMsgSysKeyDown, 9), 0) << "Alt+Tab was swallowed";
+    EXPECT_EQ(Count(g_procedureSaw, kMsgSysKeyUp, 9), 0);
+    EXPECT_EQ(Count(g_procedureSaw, kMsgKeyDown, 9), 1) << "Tab alone came through";
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front().text;
 }
 
 }  // namespace
