@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/game_clock.h"
+#include "game/simulation_frame.h"
 
 namespace velmora {
 
