@@ -9,6 +9,8 @@ NetGame* TheNetGame = nullptr;
 
 void NetGameSetGameParams(NetGame*, PlayerLeftRoutine, ConnectionLostRoutine) {}
 
+NetGame* CreateNetGame() { return new NetGame; }
+
 void CloseNetGame(NetGame** game) {
     delete *game;
     *game = nullptr;

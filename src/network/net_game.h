@@ -15,6 +15,8 @@ using ConnectionLostRoutine = int (*)();
 // The network game; null in single player.
 extern NetGame* TheNetGame;
 
+// Creates a network game object without a session (least version).
+NetGame* CreateNetGame();
 // Installs the two callbacks of a starting game, or removes them (nulls).
 void NetGameSetGameParams(NetGame* game, PlayerLeftRoutine onPlayerLeft, ConnectionLostRoutine onConnectionLost);
 // Closes the session and deletes the object; clears the pointer.
