@@ -1,6 +1,8 @@
 #include "fort/fort.h"
 
+#include "game/grow_array_holder.h"
 #include "platform/debug/call_trace.h"
+#include "unit/moving_object.h"
 
 namespace velmora {
 
@@ -70,6 +72,11 @@ void RebuildFort(Fort* fort, int, int) {
 }
 
 void CheckFortressCollisions() { TraceCall("CheckFortressCollisions"); }
+
+void FreeMovingObjectPool(GrowArrayHolder* holder) {
+    if (!holder || !holder->owner) return;
+    for (int32_t i = 0; i < holder->Count(); ++i) delete holder->At<MovingObject>(i);
+}
 
 bool PartialHexContains(const Fort&, int, int, const float*) { return false; }
 

@@ -7,16 +7,14 @@
 
 #include <cstdint>
 
+#include "fort/hex_geometry.h"
+
 namespace velmora {
 
 class ScriptVM;
 struct FortUnit;
 
-inline constexpr int kFortGridSize = 32;
-inline constexpr int kFortCellCount = kFortGridSize * kFortGridSize;
 inline constexpr int kFortPoolSize = 16;
-// A cell word with this bit holds a hex.
-inline constexpr uint32_t kHexPresent = 0x10000;
 // Shape entry bits of a cell without a hex.
 inline constexpr uint32_t kHexPartial = 0x200;
 inline constexpr uint32_t kHexBothEdges = 0x4000;
@@ -96,6 +94,10 @@ void UpdateFort(Fort* fort);
 void RebuildFort(Fort* fort, int a, int b);
 // Fortress-against-fortress collision for one tick.
 void CheckFortressCollisions();
+struct GrowArrayHolder;
+// When the holder's owner word is set: destroys and frees every moving
+// object of its array.
+void FreeMovingObjectPool(GrowArrayHolder* holder);
 // Whether the point (in the fortress's frame, cell given) lies inside the
 // partial hex the cell's shape entry describes.
 bool PartialHexContains(const Fort& fort, int cellX, int cellY, const float local[3]);

@@ -6,6 +6,7 @@ class NetGame {};
 
 // The one network game of the program (null in single player).
 NetGame* TheNetGame = nullptr;
+ChatInput* TheChatInput = nullptr;
 
 void NetGameSetGameParams(NetGame*, PlayerLeftRoutine, ConnectionLostRoutine) {}
 
