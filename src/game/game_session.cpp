@@ -234,6 +234,7 @@ int StartGameSession(int builderMode) {
     FiringArcDisplay = 1;
     EditorView = new PlayerView;
     ResetEditorCamera(&TheEditorCamera);
+    if (!builderMode) HotkeyStateWord = 0;
 
     InstallGameKeyHandlers();
     OpenArtBlocks(builderMode, display);
