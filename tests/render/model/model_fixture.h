@@ -21,7 +21,7 @@
 namespace velmora {
 
 class ModelTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 
