@@ -77,19 +77,19 @@ void ModelTest::FreeAll() {
     FreeTextureList(&TextureList);
 }
 
-void ModelTest::CreateDisplay(bool hardware16) {
+void ModelTest::CreateDisplay(bool hardware16, int softwareBits) {
     DisplayModeRequest request;
     request.driverKind = hardware16 ? 2 : 0;
     request.width = 640;
     request.height = 480;
-    request.bitsPerPixel = hardware16 ? 16 : 8;
+    request.bitsPerPixel = hardware16 ? 16 : softwareBits;
     request.fullScreen = 1;
     ASSERT_EQ(D3DAppCreateDirectDraw(&request.driverKind), 1);
     ASSERT_EQ(D3DAppCreate(request, window_, CreateModelTestViewport, nullptr, DestroyModelTestViewport, nullptr,
                            &info_),
               1);
     ASSERT_EQ(info_->driver.hardware, hardware16 ? 1 : 0);
-    Use16BitTextures = hardware16 ? 1 : 0;
+    Use16BitTextures = request.bitsPerPixel == 16 ? 1 : 0;
 }
 
 void ModelTest::WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes) {

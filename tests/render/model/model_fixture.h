@@ -25,8 +25,9 @@ public:
     void SetUp() override;
     void TearDown() override;
 
-    // Creates the display: 16-bit hardware-like or 8-bit software.
-    void CreateDisplay(bool hardware16);
+    // Creates the display: 16-bit hardware-like or 8-bit software, or with
+    // softwareBits 16 the software device in 16 bits.
+    void CreateDisplay(bool hardware16, int softwareBits = 8);
     // Writes a file under the temporary folder (slashes).
     void WriteFile(const std::string& relative, const std::vector<uint8_t>& bytes);
     // Writes the model as "models/units/<name>.unt".
