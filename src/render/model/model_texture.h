@@ -49,8 +49,4 @@ TextureRecord* CreateTextureFromModelFile(ModelFileStream& file, const char* nam
 // Reads a frame count and passes over that many frames.
 void SkipTextureFrames(ModelFileStream& file);
 
-// Frees every record of the list (name, frames, record), then clears the
-// head, LastMaterialColour and the GroundMaterialSlots.
-void FreeTextureList(TextureRecord** head);
-
 }  // namespace velmora

@@ -1,5 +1,10 @@
 #include "render/scene/render_scene.h"
 
+#include "game/device_transforms.h"
+#include "game/simulation_frame.h"
+#include "render/framework/d3d_app.h"
+#include "network/net_game.h"
+
 namespace velmora {
 
 // Renderer state shared by the frame, the game start and the scene.
@@ -13,6 +18,7 @@ int g_viewHeight = 480;
 }  // namespace
 
 int RenderScene(void*, void*, SceneRect* rect) {
+    SimulationFrame(NetHoldFlag);
     rect->left = 0;
     rect->top = 0;
     rect->right = g_viewWidth;
@@ -30,6 +36,9 @@ bool InitView(int width, int height) {
     if (width <= 0 || height <= 0) return false;
     g_viewWidth = width;
     g_viewHeight = height;
+    // A new device gets the game's matrices and render states.
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (info && info->device && !PrepareDeviceTransforms(info->device, info->viewport)) return false;
     return true;
 }
 

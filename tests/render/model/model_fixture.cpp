@@ -43,7 +43,7 @@ int DestroyModelTestViewport(HostViewport** slot, void*) {
 }
 
 void ModelTest::SetUp() {
-    gReports.clear();
+    CaptureReports();
     SetClock(&clock_);
     SetWindowSystem(&windows_);
     window_ = windows_.CreateMainWindow("Velmora", 640, 480, true, nullptr);
@@ -61,6 +61,7 @@ void ModelTest::TearDown() {
     FileSystem::Destroy();
     SetWindowSystem(nullptr);
     SetClock(nullptr);
+    StopCapturingReports();
     Use16BitTextures = 0;
     TextureLoadFailedThisGame = 0;
     TextureLoadFailedEver = 0;
