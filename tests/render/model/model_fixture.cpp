@@ -119,7 +119,10 @@ std::vector<uint8_t> ModelTest::ReadFile(const std::string& relative) const {
 }
 
 Model* ModelTest::Load(const std::string& name, ModelKind kind) {
-    return ReadModelFile((name + ".unt").c_str(), kind, KindOptions(kind));
+    Model* model = ReadModelFile((name + ".unt").c_str(), kind, KindOptions(kind));
+    // Every file the reader opened is closed again, whatever happened.
+    EXPECT_EQ(GameFileSystem()->OpenFileCount(), 0u);
+    return model;
 }
 
 const uint8_t* ModelTest::BufferBytes(const BufferRecord& record) {
