@@ -5,6 +5,7 @@
 #include "host/d3d/host_material.h"
 #include "render/datafile/data_strings.h"
 #include "render/material/ground_materials.h"
+#include "render/texture/texture_record.h"
 
 namespace velmora {
 
@@ -26,6 +27,19 @@ void FreeMaterialList(MaterialRecord** head) {
         FreeString(record->name);
         if (record->material) record->material->Release();
         delete record;
+        record = next;
+    }
+    *head = nullptr;
+    LastMaterialColour = {};
+    ClearGroundMaterialSlots();
+}
+
+void FreeTextureList(TextureRecord** head) {
+    if (!head) return;
+    TextureRecord* record = *head;
+    while (record) {
+        TextureRecord* next = record->next;
+        DestroyTextureRecord(record);
         record = next;
     }
     *head = nullptr;

@@ -30,4 +30,10 @@ MaterialRecord* FindMaterialByName(const char* name, MaterialRecord* head);
 // record; then clears the head, LastMaterialColour and GroundMaterialSlots.
 void FreeMaterialList(MaterialRecord** head);
 
+// For each texture record: frees the name, releases every frame (texture
+// then surface, last frame first), frees the frames and the record; then
+// clears the head, LastMaterialColour and GroundMaterialSlots. It lives with
+// the materials because the ground state it clears is theirs.
+void FreeTextureList(TextureRecord** head);
+
 }  // namespace velmora

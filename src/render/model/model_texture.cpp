@@ -8,7 +8,6 @@
 #include "host/display/surface.h"
 #include "render/datafile/data_strings.h"
 #include "render/framework/d3d_app.h"
-#include "render/material/ground_materials.h"
 #include "render/model/model_file_stream.h"
 #include "render/model/model_tokens.h"
 #include "render/texture/counted_array.h"
@@ -269,19 +268,6 @@ void SkipTextureFrames(ModelFileStream& file) {
         return;
     }
     for (uint32_t i = 0; i < frameCount && file.ok(); ++i) SkipFrame(file);
-}
-
-void FreeTextureList(TextureRecord** head) {
-    if (!head) return;
-    TextureRecord* record = *head;
-    while (record) {
-        TextureRecord* next = record->next;
-        DestroyTextureRecord(record);
-        record = next;
-    }
-    *head = nullptr;
-    LastMaterialColour = {};
-    ClearGroundMaterialSlots();
 }
 
 }  // namespace velmora

@@ -40,17 +40,13 @@ int MoveTextureToDevice(TextureFrame* frame, const SurfaceDesc& desc);
 
 // Reads a texture's frame count and frames. Null without a palette for
 // 8-bit textures, or when the stream is damaged; otherwise the record holds
-// the good frames (possibly none) and the stream is after the frames. A frame that fails ends the
-// texture with the good frames before it and sets both texture-failure
-// flags. name is copied.
+// the good frames (possibly none) and the stream is after the frames. A
+// frame that fails ends the texture with the good frames before it and sets
+// both texture-failure flags. name is copied.
 TextureRecord* CreateTextureFromModelFile(ModelFileStream& file, const char* name, uint32_t colourKey,
                                           bool eightBit);
 
 // Reads a frame count and passes over that many frames.
 void SkipTextureFrames(ModelFileStream& file);
-
-// Frees every record of the list (name, frames, record), then clears the
-// head, LastMaterialColour and the GroundMaterialSlots.
-void FreeTextureList(TextureRecord** head);
 
 }  // namespace velmora

@@ -1,4 +1,5 @@
-// Loading a texture by file name into the texture list.
+// Loading a texture by file name into the texture list (the list itself is
+// emptied by FreeTextureList, render/material/material_record.h).
 //
 // Least version: a texture "loads" when its file is found through the file
 // layer; its one frame gets a fresh handle and no pixels.

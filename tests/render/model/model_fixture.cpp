@@ -43,7 +43,7 @@ int DestroyModelTestViewport(HostViewport** slot, void*) {
 }
 
 void ModelTest::SetUp() {
-    gReports.clear();
+    CaptureReports();
     SetClock(&clock_);
     SetWindowSystem(&windows_);
     window_ = windows_.CreateMainWindow("Velmora", 640, 480, true, nullptr);
@@ -61,6 +61,7 @@ void ModelTest::TearDown() {
     FileSystem::Destroy();
     SetWindowSystem(nullptr);
     SetClock(nullptr);
+    StopCapturingReports();
     Use16BitTextures = 0;
     TextureLoadFailedThisGame = 0;
     TextureLoadFailedEver = 0;
@@ -118,7 +119,10 @@ std::vector<uint8_t> ModelTest::ReadFile(const std::string& relative) const {
 }
 
 Model* ModelTest::Load(const std::string& name, ModelKind kind) {
-    return ReadModelFile((name + ".unt").c_str(), kind, KindOptions(kind));
+    Model* model = ReadModelFile((name + ".unt").c_str(), kind, KindOptions(kind));
+    // Every file the reader opened is closed again, whatever happened.
+    EXPECT_EQ(GameFileSystem()->OpenFileCount(), 0u);
+    return model;
 }
 
 const uint8_t* ModelTest::BufferBytes(const BufferRecord& record) {

@@ -1,21 +1,24 @@
 #include "report_capture.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <string>
+
+#include "host/system/message_box.h"
 
 namespace velmora {
 
 std::vector<std::string> gReports;
 
-// The application frame's report box, captured: the model tests check the
-// exact texts.
-void ReportError(const char* format, ...) {
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    gReports.push_back(text);
+void CaptureReports() {
+    gReports.clear();
+    SetHeadlessMessageBoxAnswerer([](const char* text, const char*, uint32_t flags) {
+        std::string message = text ? text : "";
+        // The report box ends every message with a line break.
+        if (message.size() >= 2 && message.compare(message.size() - 2, 2, "\r\n") == 0) message.resize(message.size() - 2);
+        gReports.push_back(message);
+        return FirstButtonAnswer(flags);
+    });
 }
+
+void StopCapturingReports() { SetHeadlessMessageBoxAnswerer(nullptr); }
 
 }  // namespace velmora

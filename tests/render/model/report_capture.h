@@ -1,13 +1,17 @@
-// Messages reported during a model test, in order.
+// Messages the application's report box showed during a model test, in
+// order, without the line break the box adds.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "app/report_error.h"
-
 namespace velmora {
 
 extern std::vector<std::string> gReports;
+
+// Installs the headless box answerer that records every report (and
+// clears the list); the second puts the default answerer back.
+void CaptureReports();
+void StopCapturingReports();
 
 }  // namespace velmora
