@@ -1,0 +1,63 @@
+#include "support/fort/fort_game_fixture.h"
+
+#include "fort/fort_file.h"
+#include "fort/fort_pool.h"
+#include "frontend/fort_builder.h"
+#include "frontend/front_end_state.h"
+#include "game/game_session.h"
+#include "game/game_session_state.h"
+#include "game/player_view.h"
+#include "gameui/menu_tree.h"
+#include "network/fort_replicator.h"
+#include "network/net_game.h"
+#include "platform/base/game_random.h"
+#include "support/fort/fort_tuning_fixture.h"
+
+namespace velmora::test {
+
+namespace {
+void ResetViews() {
+    for (PlayerView& view : PlayerViews) view = PlayerView{};
+    CurrentPlayerView = &PlayerViews[0];
+}
+}  // namespace
+
+FortGameFixture::FortGameFixture() {
+    SetRoundNumberTuning();
+    InstallSmallUnitTable();
+    GameSrand(1);
+    SetTime(kTestGameStartMs);
+    ResetViews();
+    TheGameSessionState = GameSessionState{};
+    Score = new ScoreScreen;
+    CreateFortPool();
+}
+
+FortGameFixture::~FortGameFixture() {
+    DestroyFortPool();
+    DeleteScoreScreen();
+    CloseNetGame(&TheNetGame);
+    TheFortBuilder = nullptr;
+    ClearFortDesigns();
+    ResetViews();
+}
+
+Fort* FortGameFixture::BringIntoPlay(const AsciiRows& rows, int left, int top, uint32_t flags, uint8_t ownId) {
+    Fort* fort = TheFreeFortList.first;
+    if (!fort) return nullptr;
+    FortSpec spec;
+    spec.flags = flags;
+    spec.ownId = ownId;
+    spec.team = ownId;
+    fort->InitFortFromSpec(spec, 0, 0);
+    if (!BuildFortFromAscii(fort, rows, left, top)) return nullptr;
+    return fort;
+}
+
+void FortGameFixture::SetTime(uint32_t ms) { GameClockRebase(ms); }
+
+void FortGameFixture::OpenNetworkGame() {
+    if (!TheNetGame) TheNetGame = CreatePeerlessNetGame();
+}
+
+}  // namespace velmora::test
