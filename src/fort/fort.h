@@ -11,12 +11,14 @@
 #include "fort/fort_flags.h"
 #include "fort/hex_geometry.h"
 #include "render/math/matrix4.h"
+#include "unit/moving_object.h"
 #include "unit/ptr_array.h"
 
 namespace velmora {
 
-class FortUnit;
-class MovingObject;
+struct FortUnit;
+struct MovingObject;
+struct MovingObjectList;
 class ScriptVM;
 class GroundQuad;
 class FortReplicator;
@@ -43,7 +45,23 @@ inline constexpr int kFortBuildOrderSize = 88;
 
 // The head of a fortress list: its first word points at the first fortress.
 struct FortList {
-    class Fort* first = nullptr;
+    struct Fort* first = nullptr;
+};
+
+// The fortresses in play (walked by the tick) and the free ones.
+extern FortList TheFortList;
+extern FortList TheFortFreeList;
+
+// Shape-entry bits of a cell without a hex (partial hexes of the outline).
+inline constexpr uint32_t kHexPartial = 0x200;
+inline constexpr uint32_t kHexBothEdges = 0x4000;
+
+// What lies under the cursor on the followed fortress.
+struct CursorTarget {
+    float point[3] = {0, 0, 0};     // in the hit fortress's frame
+    int32_t cell[2] = {0, 0};
+    int32_t hitResult = 0;
+    struct Fort* hitFort = nullptr;
 };
 
 // The per-cell lists of the units covering each cell (filled by the
@@ -73,8 +91,7 @@ struct FortBuildOrder {
     uint8_t bytes[kFortBuildOrderSize] = {};
 };
 
-class Fort {
-public:
+struct Fort {
     // Construction onto the free list (the pool is made at game start).
     Fort(FortList* activeList, FortList* freeList);
     ~Fort();
@@ -157,8 +174,8 @@ public:
     // ---- own moving objects ----
     MovingObject** objectPool = nullptr;  // kFortObjectPoolSize entries; a failed allocation leaves a hole
     int32_t objectPoolCount = 0;
-    MovingObject* activeObjects = nullptr;
-    MovingObject* freeObjects = nullptr;
+    MovingObjectList activeObjects;
+    MovingObjectList freeObjects;
     MovingObject* attachedObjects[kFortMaxAttachedObjects] = {};
     int32_t attachedObjectCount = 0;
 
@@ -187,6 +204,7 @@ public:
     float startZ = 0.0f;
     uint32_t pendingRemoval = 1;
     uint32_t countsAsKill = 0;
+    int32_t destructionWord = 0;       // handed to the units a reset destroys
     float x = 0.0f;
     float z = 0.0f;
     float height = 0.0f;
@@ -310,16 +328,25 @@ public:
     uint8_t lastSentControl[2] = {};
     uint32_t controlChanged = 0;
     FortReplicator* replicator = nullptr;
-    uint32_t netId = 0;
+    uint32_t networkId = 0;
     float netRegistrationValue = 0.0f;
     uint32_t netSerial = 0;
     uint32_t netMark = 0;
     uint8_t replicationBlocks[2][16] = {};
 
+    // ---- cursor pick (the fortress the player view follows) ----
+    float cursorPoint[3] = {0, 0, 0};
+    int32_t hasCursorPoint = 0;
+    int32_t cursorOnGround = 0;
+    CursorTarget cursorTarget;
+    FortUnit* pickedUnit = nullptr;
+
     // ---- grids ----
     uint32_t neighbourMask[kFortCellCount] = {};
     HexCell hexGrid[kFortCellCount] = {};
     float heightGrid[kFortCellCount] = {};
+    // Shape entries of cells without a hex: partial-hex bit, edge selectors.
+    uint32_t hexShape[kFortCellCount] = {};
 };
 
 // The mission's fortress spec.
@@ -337,5 +364,17 @@ struct FortSpec {
 // Copies a name into the fortress, keeping at most 32 characters and the
 // terminating zero.
 void SetFortName(Fort* fort, const char* name);
+
+// The fortress routines the game loop drives (least versions of the tick,
+// the mesh rebuild and the collision until those are built).
+// Takes the fortress out of play (Fort::ResetFort); the next fortress of
+// the fortress list to visit.
+Fort* ResetFort(Fort* fort);
+void UpdateFort(Fort* fort);
+void RebuildFort(Fort* fort, int a, int b);
+void CheckFortressCollisions();
+// Whether the point (in the fortress's frame, cell given) lies inside the
+// partial hex the cell's shape entry describes.
+bool PartialHexContains(const Fort& fort, int cellX, int cellY, const float local[3]);
 
 }  // namespace velmora

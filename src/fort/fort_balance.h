@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-class Fort;
+struct Fort;
 
 // Recomputes the unit sums, then UpdateFortMass.
 void UpdateFortBalance(Fort* fort);

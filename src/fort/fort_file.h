@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-class Fort;
+struct Fort;
 struct FortSpec;
 
 // A design as a cell image: each word a HexCell kind (0 empty, 2 normal,

@@ -12,7 +12,7 @@
 #include "fort/fort_targets.h"
 #include "fort/hex_neighbours.h"
 #include "frontend/front_end_state.h"
-#include "game/game_data_stand_in.h"
+#include "game/unit_data.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "gameui/menu_tree.h"
@@ -60,8 +60,6 @@ void SetFortName(Fort* fort, const char* name) {
 
 Fort::Fort(FortList* active, FortList* free) : activeList(active), freeList(free) {
     LinkFortAtHead(this, freeList);
-    activeObjects = nullptr;
-    freeObjects = nullptr;
     scanPeriod = nextScanTime = scanPeriodShift = 0;
     footprints.ownerFlag = 1;
     footprints.lists = PtrArray::Create(8);
@@ -73,7 +71,7 @@ Fort::Fort(FortList* active, FortList* free) : activeList(active), freeList(free
         // A failed allocation leaves a hole; the count still reaches 100.
         for (int i = 0; i < kFortObjectPoolSize; ++i) {
             MovingObject* object = new (std::nothrow) MovingObject(&activeObjects, &freeObjects);
-            if (object) object->index = i;
+            if (object) object->poolIndex = i;
             objectPool[i] = object;
         }
         objectPoolCount = kFortObjectPoolSize;
@@ -101,8 +99,8 @@ void Fort::Release() {
         objectPool = nullptr;
         objectPoolCount = 0;
     }
-    activeObjects = nullptr;
-    freeObjects = nullptr;
+    activeObjects.head = nullptr;
+    freeObjects.head = nullptr;
     delete groundQuad;
     groundQuad = nullptr;
     if (units) {
@@ -151,7 +149,7 @@ int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netV
     // 5. Command values and the AI machine.
     PointCommandSources(this);
     delete scriptMachine;
-    scriptMachine = new (std::nothrow) ScriptVM(nullptr, this);
+    scriptMachine = new (std::nothrow) ScriptVM(this);
     // 6. Scans spread over time.
     nearestFortDistance = 10000.0f;
     nearestStructureDistance = 10000.0f;
@@ -168,7 +166,7 @@ int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netV
     avoidanceValues[0] = 100.0f;
     avoidanceValues[1] = 30.0f;
     flightValuesDirty = 1;
-    topHeight = TheFortTuning.FlightHeight();
+    topHeight = TheFortTuning().FlightHeight();
     height = topHeight;
     pickupSpeedLimit = kFortPickupSpeedLimit;
     // 8. Radius and bounds.
@@ -219,11 +217,11 @@ int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netV
     }
     // 14. The player's fortress.
     if (spec.flags & kFortPlayerSpec) {
-        PlayerView::Attach(CurrentPlayerView, this, 1);
+        if (CurrentPlayerView) CurrentPlayerView->Attach(this, true);
         TheGameSessionState.playerTeam = team;
         if (TheGameSessionState.giveStartTechLevel) techLevel = TheGameSessionState.startTechLevel;
         AddFortNodesToMenuTree(this);
-    } else if (CurrentPlayerView && CurrentPlayerView->followedFort) {
+    } else if (CurrentPlayerView && CurrentPlayerView->FollowsFort()) {
         AddFortToMenuTree(TheMenuTree, this);
     }
     // 15.
@@ -242,7 +240,7 @@ int Fort::InitFortFromSave(const FortSaveRecord& record) {
     std::memset(occupancy, 0, sizeof occupancy);
     PointCommandSources(this);
     delete scriptMachine;
-    scriptMachine = new (std::nothrow) ScriptVM(nullptr, this);
+    scriptMachine = new (std::nothrow) ScriptVM(this);
     defaultBuildRadius = kDefaultBuildRadius;
     SetBoundingValues(this, kFortBoundingRadius);
     pendingRemoval = 0;
@@ -268,7 +266,8 @@ int Fort::InitFortFromSave(const FortSaveRecord& record) {
 
 Fort* Fort::ResetFort() {
     // 1.
-    for (PlayerView& view : PlayerViews) PlayerView::Detach(&view, this);
+    if (PlayerViews)
+        for (int i = 0; i < kPlayerViewCount; ++i) PlayerViews[i].Detach(this);
     // 2.
     if (countsAsKill && Score) ScoreScreen::RecordFortKill(Score, ownId, lastAttacker);
     // 3. Destroying a unit may crater hexes and cut off other units, which
@@ -289,7 +288,7 @@ Fort* Fort::ResetFort() {
     // 4.
     for (Fort* other = activeList ? activeList->first : nullptr; other; other = other->next)
         if (other != this) ForgetFort(other, this);
-    if (MissionScriptVM) MissionScriptVM->ForgetFort(this);
+    if (MissionMachine) MissionMachine->ForgetFort(this);
     // 5.
     delete scriptMachine;
     scriptMachine = nullptr;

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-class Fort;
+struct Fort;
 
 // Builds the mesh from the hex grid (1 on success).
 int BuildFortress(Fort* fort);

@@ -9,13 +9,13 @@ namespace velmora {
 namespace {
 void ReleaseObject(Fort* fort, MovingObject* object) {
     if (fort->scriptMachine) fort->scriptMachine->ForgetMovingObject(object);
-    if (MissionScriptVM) MissionScriptVM->ForgetMovingObject(object);
-    object->Release();
+    if (MissionMachine) MissionMachine->ForgetMovingObject(object);
+    object->Release(0);
 }
 
 template <typename Match>
 void ReleaseMatching(Fort* fort, Match match) {
-    for (MovingObject* object = fort->activeObjects; object;) {
+    for (MovingObject* object = fort->activeObjects.head; object;) {
         MovingObject* following = object->next;
         if (match(object)) ReleaseObject(fort, object);
         object = following;
@@ -24,15 +24,15 @@ void ReleaseMatching(Fort* fort, Match match) {
 
 MovingObject* Spawn(Fort* fort, HexPos pos, int effect, float x, float y, float z) {
     if (!pos.InGrid()) return nullptr;
-    MovingObject* object = MovingObject::Take(&fort->freeObjects);
+    MovingObject* object = ActivateFrom(&fort->freeObjects);
     if (!object) return nullptr;
     object->groupFlags = kObjectGroupEffect;
     object->effectType = effect;
     object->fort = fort;
     object->cell = pos;
-    object->x = x;
-    object->y = y;
-    object->z = z;
+    object->position[0] = x;
+    object->position[1] = y;
+    object->position[2] = z;
     return object;
 }
 }  // namespace

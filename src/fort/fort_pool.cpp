@@ -6,7 +6,7 @@ namespace velmora {
 
 // The lists and the pool of the running game: one game at a time.
 FortList TheFortList;
-FortList TheFreeFortList;
+FortList TheFortFreeList;
 Fort* FortPool[kFortPoolSize] = {};
 
 void UnlinkFort(Fort* fort) {
@@ -27,7 +27,7 @@ void LinkFortAtHead(Fort* fort, FortList* list) {
 
 int CreateFortPool() {
     for (int i = 0; i < kFortPoolSize; ++i) {
-        Fort* fort = new (std::nothrow) Fort(&TheFortList, &TheFreeFortList);
+        Fort* fort = new (std::nothrow) Fort(&TheFortList, &TheFortFreeList);
         if (!fort) {
             DestroyFortPool();
             return 0;
@@ -48,7 +48,7 @@ void DestroyFortPool() {
         fort = nullptr;
     }
     TheFortList.first = nullptr;
-    TheFreeFortList.first = nullptr;
+    TheFortFreeList.first = nullptr;
 }
 
 }  // namespace velmora

@@ -5,9 +5,6 @@
 
 namespace velmora {
 
-// The fortresses in play (walked by the tick) and the free ones.
-extern FortList TheFortList;
-extern FortList TheFreeFortList;
 // Every fortress of the pool by index; null outside a game.
 extern Fort* FortPool[kFortPoolSize];
 

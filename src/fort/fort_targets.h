@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-class Fort;
+struct Fort;
 
 // Drops every reference `fort` holds to `other` (another fortress is reset).
 void ForgetFort(Fort* fort, Fort* other);

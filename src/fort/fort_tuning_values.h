@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/game_data_stand_in.h"
+#include "game/unit_data.h"
 #include "platform/base/trunc_to_int.h"
 
 namespace velmora {
@@ -13,14 +13,14 @@ namespace velmora {
 inline constexpr float kHexPushReachFactor = 0.25f;
 
 inline uint32_t FullHexHitPoints(bool fortified) {
-    const float v = fortified ? TheFortTuning.FortifiedHexHitPoints() : TheFortTuning.NormalHexHitPoints();
+    const float v = fortified ? TheFortTuning().FortifiedHexHitPoints() : TheFortTuning().NormalHexHitPoints();
     return uint32_t(TruncToInt(v)) & 0xFFFFu;
 }
 inline float HexMass(bool fortified) {
-    return fortified ? TheFortTuning.FortifiedHexMass() : TheFortTuning.NormalHexMass();
+    return fortified ? TheFortTuning().FortifiedHexMass() : TheFortTuning().NormalHexMass();
 }
 inline float HexCost(bool fortified, int resource) {
-    return fortified ? TheFortTuning.FortifiedHexCost(resource) : TheFortTuning.NormalHexCost(resource);
+    return fortified ? TheFortTuning().FortifiedHexCost(resource) : TheFortTuning().NormalHexCost(resource);
 }
 
 }  // namespace velmora

@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-class Fort;
+struct Fort;
 
 // Damage to cell (x, y) of kind 1..4 by side `attacker`; returns the damage
 // left over.

@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-class Fort;
+struct Fort;
 
 // Bits of a HexNeighbourShape entry.
 enum HexShapeBits : uint16_t {

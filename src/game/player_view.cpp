@@ -1,25 +1,43 @@
 #include "game/player_view.h"
 
+#include "game/unit_data.h"
+#include "platform/debug/call_trace.h"
+
 namespace velmora {
 
-// The four views of a game; the first is the local player's.
-PlayerView PlayerViews[kPlayerViewCount];
-PlayerView* CurrentPlayerView = &PlayerViews[0];
+PlayerView* PlayerViews = nullptr;
+PlayerView* CurrentPlayerView = nullptr;
+PlayerView* EditorView = nullptr;
 
-void PlayerView::Attach(PlayerView* view, Fort* fort, int asHome) {
-    if (!view) return;
-    view->followedFort = fort;
-    if (asHome) view->homeFort = fort;
+PlayerView::PlayerView() {
+    const FortTuning& t = TheFortTuning();
+    presetDistance[0] = t.Preset0Distance();
+    presetPitch[0] = t.Preset0Pitch();
+    presetDistance[1] = t.Preset1Distance();
+    presetPitch[1] = t.Preset1Pitch();
 }
 
-void PlayerView::Detach(PlayerView* view, Fort* fort) {
-    if (!view || !fort) return;
-    if (view->followedFort == fort) view->followedFort = nullptr;
-    if (view->homeFort == fort) view->homeFort = nullptr;
+void PlayerView::Attach(Fort* fort, bool asHome) {
+    followed = fort;
+    if (asHome) home = fort;
 }
 
-void CapUnitValuesByType(Fort*) {}
+void PlayerView::Detach(Fort* fort) {
+    if (followed == fort) followed = nullptr;
+    if (home == fort) home = nullptr;
+}
 
-void UpdateSelectionMarkers() {}
+void PlayerView::Reset() {
+    followed = nullptr;
+    home = nullptr;
+}
+
+void PlayerView::Update(int) { TraceCall("PlayerView::Update", this); }
+
+void HandleGameHotkeys() { TraceCall("HandleGameHotkeys"); }
+
+void CapUnitValuesByType(Fort* fort) { TraceCall("CapUnitValuesByType", fort); }
+
+void UpdateSelectionMarkers() { TraceCall("UpdateSelectionMarkers"); }
 
 }  // namespace velmora

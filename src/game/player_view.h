@@ -1,36 +1,56 @@
-// The player's views of a game: the fields the fortress code reads, and
-// attaching a view to a fortress. Least version until the player view is
-// built for real.
+// The per-player view: the fortress it follows, its home fortress and the
+// camera around it.
+//
+// First version: the record, its construction, attaching and detaching;
+// the camera update and the input come later.
 #pragma once
 
 #include <cstdint>
 
 namespace velmora {
 
-class Fort;
+struct Fort;
 
 inline constexpr int kPlayerViewCount = 4;
 
-struct PlayerView {
-    Fort* followedFort = nullptr;
-    Fort* homeFort = nullptr;
-    int32_t buildViewMode = 0;     // nonzero while the view is in build view
+class PlayerView {
+public:
+    PlayerView();
+    // Follows the fortress; asHome also makes it the home fortress.
+    void Attach(Fort* fort, bool asHome);
+    // Stops following the fortress when it is the followed or home one.
+    void Detach(Fort* fort);
+    // Forgets the followed and the home fortress.
+    void Reset();
+    // One camera update (fromFrame: 1 for a held frame, 0 in a tick).
+    void Update(int fromFrame);
+    bool FollowsFort() const { return followed != nullptr; }
+
+    Fort* followed = nullptr;
+    Fort* home = nullptr;
+    int32_t playerIndex = 0;
+    float angle = 0.0f;
+    float distance = 150.0f;
+    float pitch = 0.7853982f;  // 45 degrees
+    float presetDistance[2] = {0, 0};
+    float presetPitch[2] = {0, 0};
+    int32_t buildMode = 0;         // nonzero while the view is in build view
+    int32_t viewMode = 0;
     int32_t autoControl = 0;
-    int32_t modeField = 0;
-    float x = 0.0f;
+    float x = 0.0f;                // position
     float z = 0.0f;
     int32_t footprintPreview = 0;  // toggle of the footprint preview
     int32_t footprintPair = 0;     // selected footprint pair index
-
-    // Follows the fortress (as its home fortress when asHome is set).
-    static void Attach(PlayerView* view, Fort* fort, int asHome);
-    // Lets go of the fortress when the view follows it or has it as home.
-    static void Detach(PlayerView* view, Fort* fort);
 };
 
-extern PlayerView PlayerViews[kPlayerViewCount];
-// The current view (one of PlayerViews).
+// The four views of a game (null outside a game), the current one and the
+// world editor's own view.
+extern PlayerView* PlayerViews;
 extern PlayerView* CurrentPlayerView;
+extern PlayerView* EditorView;
+
+// The in-game hotkeys (handled once per frame before the ticks).
+void HandleGameHotkeys();
 
 // Caps unit values while a fortress reset is pending.
 void CapUnitValuesByType(Fort* fort);

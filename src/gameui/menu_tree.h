@@ -7,8 +7,8 @@
 
 namespace velmora {
 
-class Fort;
-class FortUnit;
+struct Fort;
+struct FortUnit;
 
 class MenuTreeItem {
 public:

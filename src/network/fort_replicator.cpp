@@ -22,7 +22,7 @@ void RegisterFortNet(Fort* fort, int32_t value1, int32_t) {
 }
 
 void MakeFortNetRef(Fort* fort, uint32_t* reference) {
-    if (reference) *reference = fort ? fort->netId : 0;
+    if (reference) *reference = fort ? fort->networkId : 0;
 }
 
 void AnnounceFort(Fort* fort, const FortSpec*, uint32_t) {

@@ -11,8 +11,8 @@
 
 namespace velmora {
 
-class Fort;
-class FortUnit;
+struct Fort;
+struct FortUnit;
 struct FortSpec;
 
 inline constexpr int kHexBatchCapacity = 126;

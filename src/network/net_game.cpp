@@ -13,6 +13,15 @@ void CloseNetGame(NetGame** game) {
     *game = nullptr;
 }
 
-void SyncAllToNetwork(uint32_t) {}
+bool NetGameHasSession(const NetGame*) { return false; }
+
+void NetPump(NetGame*) {}
+
+void RestartFortTimers(Fort*, uint32_t) {}
+
+int32_t NetHoldFlag = 0;
+uint32_t NetOwnerShift = 24;
+
+void FlushPendingNetMessages(NetGame*, int) {}
 
 }  // namespace velmora

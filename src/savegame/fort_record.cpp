@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fort/fort.h"
-#include "game/game_data_stand_in.h"
+#include "game/unit_data.h"
 
 namespace velmora {
 

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-class Fort;
+struct Fort;
 struct UnitType;
 
 struct FortSaveRecord {

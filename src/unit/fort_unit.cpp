@@ -2,7 +2,7 @@
 
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
-#include "game/game_session.h"
+#include "game/game_clock.h"
 #include "game/unit_type.h"
 #include "platform/trig/fast_trig.h"
 #include "script/script_vm.h"
@@ -46,10 +46,10 @@ int BuildFortUnit(FortUnit* unit, Fort* fort, Fort* owner, const HexPos* at, int
     unit->owner = owner ? owner : fort;
     unit->type = type;
     unit->at = *at;
-    unit->facing = facing;
+    unit->facing = float(facing);
     const HexCentre c = HexCellCentre(*at);
-    unit->cellX = c.x;
-    unit->cellZ = c.z;
+    unit->cellPosition[0] = c.x;
+    unit->cellPosition[2] = c.z;
     unit->hitPoints = type ? type->maxHitPoints : 0.0f;
     unit->lastAttacker = fort->lastAttacker;
     unit->ownerSlot = unit->owner->ownId;
@@ -78,7 +78,7 @@ void DestroyFortUnit(FortUnit* unit) {
     if (fort->units) fort->units->Remove(unit);
     if (fort->commandUnit == unit) fort->commandUnit = nullptr;
     if (fort->scriptMachine) fort->scriptMachine->ForgetUnit(unit);
-    if (MissionScriptVM) MissionScriptVM->ForgetUnit(unit);
+    if (MissionMachine) MissionMachine->ForgetUnit(unit);
     // Hexes under a unit lost in play are cratered (only drawn fortresses
     // simulated here).
     if (unit->lossFlag && unit->craterFlag && fort->authoritative && (fort->effectiveFlags & kFortDrawn)) {
@@ -118,8 +118,10 @@ void FortUnitWorldPosition(const FortUnit* unit, float* x, float* z) {
     const float h = fort->heading;
     const float c = FastCos(h);
     const float s = FastCos(h - kHalfPi);
-    *x = c * unit->cellX + s * unit->cellZ + fort->x;
-    *z = c * unit->cellZ - s * unit->cellX + fort->z;
+    const float ux = unit->cellPosition[0];
+    const float uz = unit->cellPosition[2];
+    *x = c * ux + s * uz + fort->x;
+    *z = c * uz - s * ux + fort->z;
 }
 
 }  // namespace velmora

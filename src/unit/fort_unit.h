@@ -12,23 +12,28 @@
 
 namespace velmora {
 
-class Fort;
+struct Fort;
 struct UnitType;
 struct TargetRef;
 
 inline constexpr int kUnitMaxBodyCells = 7;
 
-class FortUnit {
-public:
+// Selection word bits and the in-arc mark of the flag word.
+inline constexpr uint32_t kUnitSelected = 0x1;
+inline constexpr uint32_t kUnitHovered = 0x2;
+inline constexpr uint32_t kUnitInArc = 0x8;
+
+struct FortUnit {
     Fort* fort = nullptr;    // the fortress it stands on
     Fort* owner = nullptr;   // the fortress that owns it
     const UnitType* type = nullptr;
     int32_t typeIndex = -1;
     HexPos at{};
-    int32_t facing = 0;
-    float cellX = 0.0f;      // position on the fortress, its frame
-    float cellY = 0.0f;
-    float cellZ = 0.0f;
+    float facing = 0.0f;
+    float cellPosition[3] = {0, 0, 0};  // x, y, z on the fortress, its frame
+    float strength = 1.0f;
+    uint32_t selection = 0;
+    uint32_t flags = 0;
     float hitPoints = 0.0f;
     uint8_t lastAttacker = 255;
     uint8_t ownerSlot = 255;

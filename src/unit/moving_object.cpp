@@ -1,39 +1,68 @@
 #include "unit/moving_object.h"
 
+#include "platform/debug/call_trace.h"
+
 namespace velmora {
 
-MovingObject::MovingObject(MovingObject** active, MovingObject** free) : activeList(active), freeList(free) {
-    next = *freeList;
-    *freeList = this;
+MovingObjectList ActiveObjects[kMovingObjectListCount];
+MovingObjectList FreeObjects[kMovingObjectListCount];
+int32_t ProcessedObjectCount = 0;
+
+namespace {
+void LinkFront(MovingObjectList* list, MovingObject* o) {
+    o->prev = nullptr;
+    o->next = list->head;
+    if (list->head) list->head->prev = o;
+    list->head = o;
 }
 
-MovingObject* MovingObject::Take(MovingObject** freeList) {
-    MovingObject* object = freeList ? *freeList : nullptr;
-    if (!object) return nullptr;
-    *freeList = object->next;
-    object->next = *object->activeList;
-    *object->activeList = object;
-    object->active = 1;
-    return object;
+void Unlink(MovingObjectList* list, MovingObject* o) {
+    if (o->prev) o->prev->next = o->next;
+    else if (list->head == o) list->head = o->next;
+    if (o->next) o->next->prev = o->prev;
+    o->next = o->prev = nullptr;
+}
+}  // namespace
+
+MovingObject::MovingObject(MovingObjectList* active, MovingObjectList* free) : activeList(active), freeList(free) {
+    LinkFront(freeList, this);
 }
 
-MovingObject* MovingObject::Release() {
-    MovingObject* following = next;
-    if (!active) return following;
-    for (MovingObject** link = activeList; *link; link = &(*link)->next) {
-        if (*link == this) {
-            *link = next;
-            break;
-        }
-    }
+void MovingObject::Update() {
+    ++ProcessedObjectCount;
+    TraceCall("MovingObject::Update", this);
+}
+
+void MovingObject::UpdateLifetime() { TraceCall("MovingObject::UpdateLifetime", this); }
+
+void MovingObject::CollideWithForts() { TraceCall("MovingObject::CollideWithForts", this); }
+
+MovingObject* MovingObject::Release(int) {
+    TraceCall("MovingObject::Release", this);
+    MovingObject* after = next;
+    if (!active) return after;
+    Unlink(activeList, this);
     active = 0;
-    next = *freeList;
-    *freeList = this;
-    return following;
+    dead = 0;
+    LinkFront(freeList, this);
+    return after;
 }
 
 void MovingObject::DetachFromFort(Fort* gone) {
     if (fort == gone) fort = nullptr;
 }
+
+MovingObject* ActivateMovingObject(int n) { return ActivateFrom(&FreeObjects[n]); }
+
+MovingObject* ActivateFrom(MovingObjectList* free) {
+    MovingObject* o = free ? free->head : nullptr;
+    if (!o) return nullptr;
+    Unlink(o->freeList, o);
+    LinkFront(o->activeList, o);
+    o->active = 1;
+    return o;
+}
+
+void BuildFootprintTables() { TraceCall("BuildFootprintTables"); }
 
 }  // namespace velmora

@@ -58,7 +58,7 @@ TEST(FortPool, SixteenFortressesOnTheFreeList) {
     FortGameFixture game;
     EXPECT_EQ(TheFortList.first, nullptr);
     int onFreeList = 0;
-    for (Fort* f = TheFreeFortList.first; f; f = f->next) ++onFreeList;
+    for (Fort* f = TheFortFreeList.first; f; f = f->next) ++onFreeList;
     EXPECT_EQ(onFreeList, kFortPoolSize);
     for (int i = 0; i < kFortPoolSize; ++i) {
         Fort* fort = FortPool[i];
@@ -70,9 +70,9 @@ TEST(FortPool, SixteenFortressesOnTheFreeList) {
         EXPECT_EQ(fort->units->capacity, kFortUnitCapacity);
         EXPECT_EQ(fort->scanPeriod, 0u);
         int freeObjects = 0;
-        for (MovingObject* o = fort->freeObjects; o; o = o->next) ++freeObjects;
+        for (MovingObject* o = fort->freeObjects.head; o; o = o->next) ++freeObjects;
         EXPECT_EQ(freeObjects, kFortObjectPoolSize);
-        EXPECT_EQ(fort->activeObjects, nullptr);
+        EXPECT_EQ(fort->activeObjects.head, nullptr);
     }
 }
 

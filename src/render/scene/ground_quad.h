@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-class Fort;
+struct Fort;
 
 class GroundQuad {
 public:

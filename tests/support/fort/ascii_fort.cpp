@@ -7,6 +7,7 @@
 #include "fort/fort_tuning_values.h"
 #include "fort/hex_neighbours.h"
 #include "support/fort/fort_tuning_fixture.h"
+#include "game/unit_data.h"
 #include "unit/fort_unit.h"
 
 namespace velmora::test {
@@ -46,7 +47,7 @@ void FreeUnits(Fort* fort) {
 
 void PlaceUnit(Fort* fort, HexPos pos, int row) {
     FortUnit* unit = new FortUnit;
-    if (!BuildFortUnit(unit, fort, fort, &pos, 0, &TheUnitTypes[row], 1, nullptr)) delete unit;
+    if (!BuildFortUnit(unit, fort, fort, &pos, 0, UnitTypeAt(row), 1, nullptr)) delete unit;
 }
 
 }  // namespace

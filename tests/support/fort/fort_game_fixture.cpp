@@ -16,9 +16,14 @@
 namespace velmora::test {
 
 namespace {
-void ResetViews() {
-    for (PlayerView& view : PlayerViews) view = PlayerView{};
-    CurrentPlayerView = &PlayerViews[0];
+// The four views of the test's game.
+PlayerView* g_views = nullptr;
+
+void ResetViews(bool inGame) {
+    delete[] g_views;
+    g_views = inGame ? new PlayerView[kPlayerViewCount] : nullptr;
+    PlayerViews = g_views;
+    CurrentPlayerView = g_views;
 }
 }  // namespace
 
@@ -27,7 +32,7 @@ FortGameFixture::FortGameFixture() {
     InstallSmallUnitTable();
     GameSrand(1);
     SetTime(kTestGameStartMs);
-    ResetViews();
+    ResetViews(true);
     TheGameSessionState = GameSessionState{};
     Score = new ScoreScreen;
     CreateFortPool();
@@ -39,11 +44,11 @@ FortGameFixture::~FortGameFixture() {
     CloseNetGame(&TheNetGame);
     TheFortBuilder = nullptr;
     ClearFortDesigns();
-    ResetViews();
+    ResetViews(false);
 }
 
 Fort* FortGameFixture::BringIntoPlay(const AsciiRows& rows, int left, int top, uint32_t flags, uint8_t ownId) {
-    Fort* fort = TheFreeFortList.first;
+    Fort* fort = TheFortFreeList.first;
     if (!fort) return nullptr;
     FortSpec spec;
     spec.flags = flags;

@@ -5,8 +5,8 @@
 namespace velmora::test {
 
 void SetRoundNumberTuning() {
-    std::memset(&TheFortTuning, 0, sizeof TheFortTuning);
-    FortTuning& t = TheFortTuning;
+    FortTuning& t = TheFortTuning();
+    std::memset(&t, 0, sizeof t);
     t.At(0) = kTestNormalHexMass;
     t.At(4) = kTestFortifiedHexMass;
     for (int r = 0; r < 3; ++r) {
@@ -23,9 +23,9 @@ void SetRoundNumberTuning() {
 float TestCommandRadius(int row) { return 10.0f + 5.0f * float(row - kTestUnitCommand8); }
 
 void InstallSmallUnitTable() {
-    std::memset(TheUnitTypes, 0, sizeof TheUnitTypes);
+    for (int row = 0; row < kUnitTypeCount; ++row) std::memset(UnitTypeAt(row), 0, sizeof(UnitType));
     auto base = [](int row, float tech, float hp) -> UnitType& {
-        UnitType& u = TheUnitTypes[row];
+        UnitType& u = *UnitTypeAt(row);
         u.techLevel = tech;
         u.maxHitPoints = hp;
         u.mass = kTestUnitMass;

@@ -2,7 +2,7 @@
 // masses 1 and 2, costs 1/1/1 and 2/2/2; a small unit table.
 #pragma once
 
-#include "game/game_data_stand_in.h"
+#include "game/unit_data.h"
 
 namespace velmora::test {
 
@@ -25,9 +25,9 @@ inline constexpr float kTestUnitHitPoints = 50.0f;
 inline constexpr float kTestLargeUnitHitPoints = 150.0f;
 inline constexpr float kTestUnitMass = 3.0f;
 
-// Fills TheFortTuning with the round numbers (everything else 0).
+// Fills the tuning record with the round numbers (everything else 0).
 void SetRoundNumberTuning();
-// Fills TheUnitTypes with the small table (every other row zero).
+// Fills the unit table with the small table (every other row zero).
 void InstallSmallUnitTable();
 // The build radius of command row 8..12: 10 + 5 per class step (the
 // records' +0x130 value).
