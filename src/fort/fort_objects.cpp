@@ -22,11 +22,11 @@ void ReleaseMatching(Fort* fort, Match match) {
     }
 }
 
-MovingObject* Spawn(Fort* fort, HexPos pos, int effect, float x, float y, float z) {
+MovingObject* Spawn(Fort* fort, HexPos pos, int effect, uint32_t group, float x, float y, float z) {
     if (!pos.InGrid()) return nullptr;
     MovingObject* object = ActivateFrom(&fort->freeObjects);
     if (!object) return nullptr;
-    object->groupFlags = kObjectGroupEffect;
+    object->groupFlags = group;
     object->effectType = effect;
     object->fort = fort;
     object->cell = pos;
@@ -51,7 +51,7 @@ void Fort::RemoveObjectsByKind(uint32_t kindMask) {
 
 MovingObject* Fort::SpawnEffectAtHex(HexPos pos, int effect) {
     const HexCentre c = HexCellCentre(pos);
-    return Spawn(this, pos, effect, c.x, 0.0f, c.z);
+    return Spawn(this, pos, effect, kObjectGroupEffect, c.x, 0.0f, c.z);
 }
 
 MovingObject* Fort::SpawnEffectInHex(HexPos pos, int effect, float y) {
@@ -59,7 +59,7 @@ MovingObject* Fort::SpawnEffectInHex(HexPos pos, int effect, float y) {
     // A random point within the hex's inner circle.
     const float angle = float(RandomInt(360)) * (kPi / 180.0f);
     const float r = float(RandomInt(100)) * 0.01f * HexHalfSize;
-    return Spawn(this, pos, effect, c.x + r * FastCos(angle - kHalfPi), y, c.z + r * FastCos(angle));
+    return Spawn(this, pos, effect, kObjectGroupLoose, c.x + r * FastCos(angle - kHalfPi), y, c.z + r * FastCos(angle));
 }
 
 }  // namespace velmora

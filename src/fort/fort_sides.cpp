@@ -1,6 +1,6 @@
 // Who damaged a fortress last, and its alert level.
 #include "fort/fort.h"
-#include "game/game_session.h"
+#include "game/game_clock.h"
 
 namespace velmora {
 

@@ -14,8 +14,11 @@ namespace velmora {
 struct Fort;
 struct MovingObject;
 
-// Group flags of the objects the fortress code spawns itself.
+// Group flags of the objects the fortress code spawns itself: an effect
+// bound to a hex (released with the hex), and a loose one (debris, handed
+// to the world when the fortress goes).
 inline constexpr uint32_t kObjectGroupEffect = 0x1;
+inline constexpr uint32_t kObjectGroupLoose = 0x100;
 
 struct MovingObjectList {
     MovingObject* head = nullptr;

@@ -4,18 +4,23 @@
 #include "fort/fort_pool.h"
 #include "frontend/fort_builder.h"
 #include "frontend/front_end_state.h"
-#include "game/game_session.h"
+#include "game/game_clock.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "gameui/menu_tree.h"
 #include "network/fort_replicator.h"
 #include "network/net_game.h"
+#include "platform/base/clock.h"
 #include "platform/base/game_random.h"
 #include "support/fort/fort_tuning_fixture.h"
 
 namespace velmora::test {
 
 namespace {
+// The game time of the tests: the program clock by hand, the game clock
+// based at 0 on it.
+ManualClock g_clock;
+
 // The four views of the test's game.
 PlayerView* g_views = nullptr;
 
@@ -31,6 +36,9 @@ FortGameFixture::FortGameFixture() {
     SetRoundNumberTuning();
     InstallSmallUnitTable();
     GameSrand(1);
+    SetClock(&g_clock);
+    g_clock.Set(0);
+    TheGameClock.Reset();
     SetTime(kTestGameStartMs);
     ResetViews(true);
     TheGameSessionState = GameSessionState{};
@@ -45,6 +53,8 @@ FortGameFixture::~FortGameFixture() {
     TheFortBuilder = nullptr;
     ClearFortDesigns();
     ResetViews(false);
+    SetClock(nullptr);
+    TheGameClock.Reset();
 }
 
 Fort* FortGameFixture::BringIntoPlay(const AsciiRows& rows, int left, int top, uint32_t flags, uint8_t ownId) {
@@ -59,7 +69,7 @@ Fort* FortGameFixture::BringIntoPlay(const AsciiRows& rows, int left, int top, u
     return fort;
 }
 
-void FortGameFixture::SetTime(uint32_t ms) { GameClockRebase(ms); }
+void FortGameFixture::SetTime(uint32_t ms) { g_clock.Set(ms); }
 
 void FortGameFixture::OpenNetworkGame() {
     if (!TheNetGame) TheNetGame = CreatePeerlessNetGame();

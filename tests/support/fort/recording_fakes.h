@@ -10,7 +10,7 @@
 namespace velmora::test {
 
 // Every send of a fortress's replicator, with the cell as it was when the
-// send happened.
+// send happened. It is the fortress's replicator while it lives.
 class RecordingReplicator final : public FortReplicator {
 public:
     enum Kind { kHexSet, kHexHealth, kOpenBatch, kAddToBatch, kFlushBatch };
@@ -21,7 +21,12 @@ public:
         HexCell cellThen;
     };
 
-    explicit RecordingReplicator(const Fort* fort) : fort_(fort) {}
+    explicit RecordingReplicator(Fort* fort) : fort_(fort), previous_(fort->replicator) { fort->replicator = this; }
+    ~RecordingReplicator() override {
+        if (fort_->replicator == this) fort_->replicator = previous_;
+    }
+    RecordingReplicator(const RecordingReplicator&) = delete;
+    RecordingReplicator& operator=(const RecordingReplicator&) = delete;
 
     void SendHexSet(HexPos pos, int kind) override { Record(kHexSet, pos, kind); }
     void SendHexHealth(HexPos pos, int, int b) override { Record(kHexHealth, pos, b); }
@@ -36,7 +41,8 @@ private:
     void Record(Kind kind, HexPos pos, int a) {
         sends.push_back(Send{kind, pos, a, pos.InGrid() ? fort_->Cell(pos) : 0u});
     }
-    const Fort* fort_;
+    Fort* fort_;
+    FortReplicator* previous_;
 };
 
 // Every sound played through the game's sound seam, installed while it lives.
