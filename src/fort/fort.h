@@ -373,6 +373,10 @@ Fort* ResetFort(Fort* fort);
 void UpdateFort(Fort* fort);
 void RebuildFort(Fort* fort, int a, int b);
 void CheckFortressCollisions();
+struct GrowArrayHolder;
+// When the holder's owner word is set: destroys and frees every moving
+// object of its array.
+void FreeMovingObjectPool(GrowArrayHolder* holder);
 // Whether the point (in the fortress's frame, cell given) lies inside the
 // partial hex the cell's shape entry describes.
 bool PartialHexContains(const Fort& fort, int cellX, int cellY, const float local[3]);

@@ -6,7 +6,6 @@
 namespace velmora {
 
 // Renderer state shared by the frame, the game start and the scene.
-int32_t TextureLoadingState = 0;
 uint8_t Use16BitTextures = 0;
 int32_t GamePixelDepth = 16;
 
