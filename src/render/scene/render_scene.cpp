@@ -1,6 +1,8 @@
 #include "render/scene/render_scene.h"
 
+#include "game/device_transforms.h"
 #include "game/simulation_frame.h"
+#include "render/framework/d3d_app.h"
 #include "network/net_game.h"
 
 namespace velmora {
@@ -34,6 +36,9 @@ bool InitView(int width, int height) {
     if (width <= 0 || height <= 0) return false;
     g_viewWidth = width;
     g_viewHeight = height;
+    // A new device gets the game's matrices and render states.
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (info && info->device && !PrepareDeviceTransforms(info->device, info->viewport)) return false;
     return true;
 }
 
