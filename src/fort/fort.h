@@ -365,6 +365,13 @@ struct FortSpec {
 // terminating zero.
 void SetFortName(Fort* fort, const char* name);
 
+// The number of fortresses on a list.
+int CountForts(const FortList& list);
+// Moves the first free fortress to the tail of the fortress list and
+// clears its pending removal, without initialising it (for callers that
+// fill the record themselves); null when none is free.
+Fort* TakeFreeFort();
+
 // The fortress routines the game loop drives (least versions of the tick,
 // the mesh rebuild and the collision until those are built).
 // Takes the fortress out of play (Fort::ResetFort); the next fortress of

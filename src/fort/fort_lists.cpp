@@ -42,6 +42,7 @@ Fort* TakeFreeFort() {
     if (!fort) return nullptr;
     UnlinkFort(fort);
     LinkFortAtTail(fort, fort->activeList ? fort->activeList : &TheFortList);
+    fort->pendingRemoval = 0;
     return fort;
 }
 

@@ -12,10 +12,5 @@ void UnlinkFort(Fort* fort);
 void LinkFortAtHead(Fort* fort, FortList* list);
 // Links a fortress at the tail of a list.
 void LinkFortAtTail(Fort* fort, FortList* list);
-// The number of fortresses on a list.
-int CountForts(const FortList& list);
-// Moves the first free fortress to the tail of the fortress list, as it
-// is (no initialisation); null when none is free.
-Fort* TakeFreeFort();
 
 }  // namespace velmora

@@ -67,7 +67,6 @@ protected:
     }
     Fort* InPlay(const char* name) {
         Fort* f = TakeFreeFort();
-        f->pendingRemoval = 0;  // as its initialisation leaves it
         recorder_.Name(f, name);
         return f;
     }
