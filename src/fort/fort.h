@@ -333,6 +333,7 @@ struct Fort {
     uint32_t netSerial = 0;
     uint32_t netMark = 0;
     uint8_t replicationBlocks[2][16] = {};
+    NetUpdateTimer netTimer;           // stopped at construction
 
     // ---- cursor pick (the fortress the player view follows) ----
     float cursorPoint[3] = {0, 0, 0};

@@ -64,6 +64,7 @@ Fort::Fort(FortList* active, FortList* free) : activeList(active), freeList(free
     footprints.ownerFlag = 1;
     footprints.lists = PtrArray::Create(8);
     units = PtrArray::Create(kFortUnitCapacity);
+    netTimer.Stop();
     ClearReplicationBlocks(this);
     transform = kIdentityMatrix4;
     objectPool = new (std::nothrow) MovingObject*[kFortObjectPoolSize]();
