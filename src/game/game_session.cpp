@@ -43,12 +43,6 @@
 
 namespace velmora {
 
-// The choices of the game being started: globals read by the world loader,
-// the scripts and the saved games.
-int32_t CurrentWorld = 0;
-int32_t MissionScriptNumber = 0;
-int32_t WorldFogMode = 2;
-int32_t GameParameterWord = 0;
 uint8_t RedBits = 5;
 uint8_t GreenBits = 5;
 uint8_t BlueBits = 5;
@@ -240,6 +234,7 @@ int StartGameSession(int builderMode) {
     FiringArcDisplay = 1;
     EditorView = new PlayerView;
     ResetEditorCamera(&TheEditorCamera);
+    if (!builderMode) HotkeyStateWord = 0;
 
     InstallGameKeyHandlers();
     OpenArtBlocks(builderMode, display);

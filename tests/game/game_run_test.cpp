@@ -21,6 +21,7 @@
 #include "platform/sound/sound_manager.h"
 #include "script/script_vm.h"
 #include "support/sound_bank_writer.h"
+#include "support/wav_writer.h"
 
 namespace velmora {
 namespace {
@@ -75,8 +76,11 @@ protected:
         TheGameClock.Reset();
     }
     void TearDown() override {
-        SessionTest::TearDown();
+        // The music streams read their files through the file layer: the
+        // sound manager goes before it, as at the program's end.
+        ShutdownGameSession();
         DeleteAppSoundManager();
+        SessionTest::TearDown();
         ResetAppPorts();
     }
     // One pass of the main loop's frame function.
@@ -133,6 +137,51 @@ TEST_F(GameRunTest, AGameIsEnteredRunsItsTicksIsLeftAndStartsAgain) {
         EXPECT_EQ(MissionMachine, nullptr);
         EXPECT_EQ(TheFortList.first, nullptr);
     }
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+class GameMusicTest : public GameRunTest {
+protected:
+    void WriteMusic(const std::string& relative) {
+        dir_.Write(relative, test::MakeWav(test::WavSpec{}, test::RampPcm16(4096)));
+    }
+};
+
+TEST_F(GameMusicTest, WorldMusicStreamsWithTheFirstOneCurrent) {
+    WriteMusic("music/greyvale/grey_ac.wav");
+    WriteMusic("music/greyvale/grey_bt.wav");
+    WriteMusic("music/lizardbu/lizz_bt.wav");
+    WriteMusic("music/shell/muslp_l1.wav");
+    struct Case {
+        int world;
+        int builder;
+        bool a, b;
+    };
+    const Case cases[] = {
+        {0, 0, true, true},    // both: the "ac" stream is current
+        {3, 0, false, true},   // only "bt": it is current
+        {12, 0, false, false}, // no game music
+        {13, 0, false, false},
+        {12, 1, true, false},  // the builder's shell loop
+    };
+    for (const Case& c : cases) {
+        CurrentWorld = c.world;
+        App.builder = uint8_t(c.builder);
+        ASSERT_EQ(StartGameSession(c.builder), 1);
+        EXPECT_EQ(GameMusicA.node != nullptr, c.a) << c.world;
+        EXPECT_EQ(GameMusicB.node != nullptr, c.b) << c.world;
+        SoundHandle* current = c.a ? &GameMusicA : (c.b ? &GameMusicB : nullptr);
+        EXPECT_EQ(CurrentGameMusic, current) << c.world;
+        EXPECT_EQ(MusicMood, 1);
+        ShutdownGameSession();
+        DeleteFortBuilderObjects();
+    }
+    App.builder = 0;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/player_view.h"
 #include "game/session_fixture.h"
 #include "game/session_pools.h"
+#include "game/unit_data.h"
 #include "gameui/game_screen_gui.h"
 #include "gui/gui_screens.h"
 #include "network/net_game.h"
@@ -18,6 +19,7 @@
 #include "render/model/model_list.h"
 #include "render/model/model_slots.h"
 #include "script/script_vm.h"
+#include "support/gamedata_writer.h"
 #include "unit/moving_object.h"
 
 namespace velmora {
@@ -77,6 +79,25 @@ TEST_F(SessionTest, ARestoredGameRunsNoEntryAndTakesTheSavedTime) {
     EXPECT_EQ(GameTimeOffset, 0);
     EXPECT_EQ(recorder_.Count("MenuTree"), 1);
     EXPECT_EQ(recorder_.Count("BuildMenuTree"), 0);
+}
+
+TEST_F(SessionTest, TheStartReplacesTheStringBlockTheFrontEndLoaded) {
+    test::GameDataWriter early;
+    early.AddString("a longer block the front end read for its tables");
+    early.AddWorld(early.AddString("Old"));
+    early.WriteTo(dir_.Path());
+    ASSERT_EQ(LoadUnitDataFile(), 0);
+    test::GameDataWriter now;
+    now.AddWorld(now.AddString("Tower"));
+    now.WriteTo(dir_.Path());
+    HotkeyStateWord = 5;
+    ASSERT_EQ(StartGameSession(0), 1);
+    EXPECT_EQ(UnitDataStringBlockSize(), 6u);
+    EXPECT_STREQ(WorldEntryName(*WorldEntryAt(0)), "Tower");
+    EXPECT_EQ(HotkeyStateWord, 0);
+    ShutdownGameSession();
+    EXPECT_EQ(UnitDataStringBlockSize(), 0u);
+    EXPECT_EQ(WorldEntryCount(), 0);
 }
 
 struct MissionCase {
