@@ -4,6 +4,5 @@ namespace velmora {
 
 MissionMapScreen* TheMissionMapScreen = nullptr;
 SurfacePair* TheSurfacePair = nullptr;
-FortBuilder* TheFortBuilder = nullptr;
 
 }  // namespace velmora

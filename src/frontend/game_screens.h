@@ -4,14 +4,14 @@
 // Least version: the objects exist with no behaviour.
 #pragma once
 
+#include "frontend/fort_builder.h"
+
 namespace velmora {
 
 class MissionMapScreen {};
 class SurfacePair {};
-class FortBuilder {};
 
 extern MissionMapScreen* TheMissionMapScreen;
 extern SurfacePair* TheSurfacePair;
-extern FortBuilder* TheFortBuilder;
 
 }  // namespace velmora

@@ -280,7 +280,7 @@ void ShutdownGameSession() {
     // Nothing is booked as a kill at the end of a game: neither the
     // statistics nor the fortress's units hear of a destruction.
     for (Fort* f = TheFortList.first; f;) {
-        f->killBooking = 0;
+        f->countsAsKill = 0;
         f->destructionWord = 0;
         f = ResetFort(f);
     }

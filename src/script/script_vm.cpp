@@ -18,8 +18,19 @@ void ScriptVM::Restart(int entry) {
     entry_ = entry;
 }
 
-void ScriptVM::ForgetFort(Fort*) {}
-void ScriptVM::ForgetMovingObject(MovingObject*) {}
+void ScriptVM::ForgetFort(Fort* fort) {
+    if (currentFort == fort) currentFort = nullptr;
+    if (secondFort == fort) secondFort = nullptr;
+    if (targetFort == fort) targetFort = nullptr;
+}
+
+void ScriptVM::ForgetUnit(FortUnit* unit) {
+    if (currentUnit == unit) currentUnit = nullptr;
+}
+
+void ScriptVM::ForgetMovingObject(MovingObject* object) {
+    if (currentObject == object) currentObject = nullptr;
+}
 
 void RunScriptTick(ScriptVM* machine) { TraceCall("RunScriptTick", machine); }
 

@@ -11,6 +11,7 @@
 namespace velmora {
 
 struct Fort;
+struct FortUnit;
 struct MovingObject;
 
 class ScriptVM {
@@ -18,7 +19,9 @@ public:
     explicit ScriptVM(Fort* owner = nullptr) : owner_(owner) {}
     // Makes entry the program the next RunScriptTick runs.
     void Restart(int entry);
+    // Drop every reference of the machine to what goes away.
     void ForgetFort(Fort* fort);
+    void ForgetUnit(FortUnit* unit);
     void ForgetMovingObject(MovingObject* object);
 
     int PendingEntry() const { return entry_; }
@@ -26,6 +29,12 @@ public:
     // The weather kind and density a restored game asks for.
     int32_t weatherKind = 0;
     float weatherDensity = 0.0f;
+    // The references a script holds to things in play.
+    Fort* currentFort = nullptr;
+    Fort* secondFort = nullptr;
+    Fort* targetFort = nullptr;
+    FortUnit* currentUnit = nullptr;
+    MovingObject* currentObject = nullptr;
 
 private:
     friend void RunScriptTick(ScriptVM* machine);

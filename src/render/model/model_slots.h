@@ -10,6 +10,16 @@
 namespace velmora {
 
 struct Model;
+class HostExecuteBuffer;
+
+// A source of model geometry by name, asked when a model is loaded: it puts
+// up to `capacity` execute buffers (one reference each, handed over) into
+// `buffers` and returns how many. Until model files are read, a loaded
+// model takes its geometry from here: one variant, one level of detail, a
+// record per buffer.
+using ModelMeshProvider = int32_t (*)(const char* name, HostExecuteBuffer** buffers, int32_t capacity);
+// Installs the provider (null removes it).
+void SetModelMeshProvider(ModelMeshProvider provider);
 
 // The kind tag of the unit data models: the characters "UF".
 inline constexpr uint32_t kModelKindTag = 0x4655;
@@ -42,6 +52,10 @@ void SetModelTableEntry(ModelSlot* bank, const char* fileName, int32_t slotIndex
 // Loads the model into table[slotIndex]; the model, or null.
 Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int32_t tableSize, int32_t modelClass,
                      uint32_t kindTag, int32_t last);
+// The model of a moving object's kind (the effect model table), loaded on
+// first use through its slot. Null when the kind is outside the table, or
+// when its slot has no file name ("Unable to load unit %d\n" is reported).
+Model* GetModelRef(int32_t kind);
 // Makes every vertex colour carry alpha x 255 and marks the model
 // translucent.
 void SetModelAlpha(Model* model, float alpha);
