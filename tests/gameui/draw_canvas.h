@@ -14,13 +14,14 @@ namespace velmora::test {
 
 inline constexpr uint32_t kPadding = 0xAB;  // value of the pitch's spare pixels
 
-// A palette whose entry i is (i, 255 - i, i / 2), with a few named colours.
+// A palette whose 256 colours stay distinct in 565 and 555: the index's
+// bits spread over the top bits of red (3), green (3) and blue (2).
 inline std::vector<uint8_t> TestPalette() {
     std::vector<uint8_t> p(768);
     for (int i = 0; i < 256; ++i) {
-        p[size_t(i) * 3] = uint8_t(i);
-        p[size_t(i) * 3 + 1] = uint8_t(255 - i);
-        p[size_t(i) * 3 + 2] = uint8_t(i / 2);
+        p[size_t(i) * 3] = uint8_t((i & 7) << 5);
+        p[size_t(i) * 3 + 1] = uint8_t(((i >> 3) & 7) << 5);
+        p[size_t(i) * 3 + 2] = uint8_t((i >> 6) << 6);
     }
     return p;
 }
