@@ -20,6 +20,8 @@
 #include "platform/base/clock.h"
 #include "platform/file/file_system.h"
 #include "render/framework/d3d_app.h"
+#include "render/framework/display_flags.h"
+#include "render/scene/render_scene.h"
 #include "support/gui_sheet_writer.h"
 #include "support/temp_dir.h"
 
@@ -78,6 +80,8 @@ protected:
         InGameDrawFlagA = 0;
         InGameDrawFlagB = 1;
         LoadBuilderArt = 0;
+        Use16BitTextures = 0;
+        SeparateRenderTarget = 0;
     }
     void TearDown() override {
         ReleaseGuiArt();
@@ -89,6 +93,7 @@ protected:
         SetClock(nullptr);
         InGameDrawFlagA = 0;
         InGameDrawFlagB = 1;
+        Use16BitTextures = 0;
     }
     // The display in full screen on the software device.
     bool CreateDisplay(int32_t width, int32_t height, int32_t bits) {
