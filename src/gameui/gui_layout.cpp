@@ -17,6 +17,9 @@ uint8_t GuiFullScreen = 1;
 const GuiLayout* CurrentGuiLayout = nullptr;
 GuiSpriteTables CurrentGuiSprites;
 
+uint8_t MenuTreeMoodState = 0;
+int32_t OverlayFrameCounter = 0;
+
 namespace {
 
 // The tables of one width. Their records are fixed; only the sheet pointers

@@ -87,7 +87,29 @@ bool FillSurfaceSheet(GuiSheet& sheet, const ImageFile& image) {
     return true;
 }
 
+GuiScreenFacts FrameworkScreen() {
+    GuiScreenFacts facts;
+    D3DAppInfo* info = D3DAppGetInfo();
+    SurfaceDesc screen;
+    if (!info || !info->backBuffer || Failed(info->backBuffer->GetSurfaceDesc(&screen))) return facts;
+    facts.present = true;
+    facts.width = screen.width;
+    facts.height = screen.height;
+    facts.bitsPerPixel = int32_t(screen.pixelFormat.bitCount);
+    facts.greenMask = screen.pixelFormat.greenMask;
+    facts.pitchBytes = screen.pitch;
+    SurfaceDesc depth;
+    if (info->zBuffer && !Failed(info->zBuffer->GetSurfaceDesc(&depth))) facts.zPitchBytes = depth.pitch;
+    return facts;
+}
+
+GuiScreenReader g_screenReader = nullptr;
+
 }  // namespace
+
+void SetGuiScreenReader(GuiScreenReader reader) { g_screenReader = reader; }
+
+GuiScreenFacts ReadGuiScreen() { return g_screenReader ? g_screenReader() : FrameworkScreen(); }
 
 GuiSheet* GuiSheetById(int id) { return id >= 0 && id < kGuiSheetCount ? GuiSheets[id] : nullptr; }
 
@@ -129,13 +151,12 @@ void ReleaseGuiArt() {
 }
 
 int LoadGuiArt() {
+    const GuiScreenFacts screen = ReadGuiScreen();
+    if (!screen.present) return 0;
     D3DAppInfo* info = D3DAppGetInfo();
-    if (!info || !info->backBuffer) return 0;
-    SurfaceDesc screen;
-    if (Failed(info->backBuffer->GetSurfaceDesc(&screen))) return 0;
     const int32_t width = screen.width, height = screen.height;
-    GuiDisplayBits = screen.pixelFormat.bitCount == 16 ? 16 : 8;
-    GuiDisplay565 = screen.pixelFormat.greenMask == 0x07E0;
+    GuiDisplayBits = screen.bitsPerPixel == 16 ? 16 : 8;
+    GuiDisplay565 = screen.greenMask == 0x07E0;
     if (!CurrentGuiLayout) SelectGuiLayout(width);
     const GuiLayout* layout = CurrentGuiLayout;
     if (!layout || !CurrentGuiSprites.main) return 0;
@@ -203,7 +224,7 @@ int LoadGuiArt() {
     }
 
     // 5: the interface surface is copied with black as its key.
-    if (info->guiSurface) {
+    if (info && info->guiSurface) {
         const ColorKey key{0, 0};
         info->guiSurface->SetColorKey(DDCKEY_SRCBLT, &key);
     }
@@ -236,10 +257,7 @@ int LoadGuiArt() {
     if (hardware) CreateOverlayLineBatch();
 
     // 9: the row tables for the display's pitch.
-    int32_t zPitch = 0;
-    SurfaceDesc depth;
-    if (info->zBuffer && !Failed(info->zBuffer->GetSurfaceDesc(&depth))) zPitch = depth.pitch / 2;
-    FillDrawRowTables(height, screen.pitch / DrawTarget.bytesPerPixel, zPitch);
+    FillDrawRowTables(height, screen.pitchBytes / DrawTarget.bytesPerPixel, screen.zPitchBytes / 2);
     return 1;
 }
 

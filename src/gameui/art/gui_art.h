@@ -37,10 +37,27 @@ extern ClipRect RadarFaceClip;
 extern ClipRect TreePanelClip;
 extern ClipRect SecondTreeClip;
 
+// What the art loading learns of the display: the back buffer's size,
+// depth, 16-bit format and pitch, and the depth buffer's pitch.
+struct GuiScreenFacts {
+    bool present = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bitsPerPixel = 0;
+    uint32_t greenMask = 0;
+    int32_t pitchBytes = 0;
+    int32_t zPitchBytes = 0;
+};
+using GuiScreenReader = GuiScreenFacts (*)();
+// Null restores the display framework's reader (its back buffer and depth
+// buffer); tests of the game's start without a display put their own.
+void SetGuiScreenReader(GuiScreenReader reader);
+GuiScreenFacts ReadGuiScreen();
+
 // Game start: prepares the 2D layer and loads the sheets of the current
-// layout (see the steps in the source). 1 on success; 0 after a sheet
-// failed to load (reported, program shutting down), with every sheet
-// released again.
+// layout (see the steps in the source). 1 on success; 0 without a display,
+// or after a sheet failed to load (reported, program shutting down), with
+// every sheet released again.
 int LoadGuiArt();
 // Binds the sheet pointers of the three current sprite tables and resets
 // the software cursor.

@@ -9,7 +9,7 @@
 #include "gameui/draw2d/draw_primitives.h"
 #include "gameui/draw2d/pixel_access.h"
 #include "gameui/gui_layout.h"
-#include "gameui/screen/game_screen_gui.h"
+#include "gameui/game_screen_gui.h"
 #include "host/display/surface.h"
 #include "render/framework/d3d_app.h"
 

@@ -4,7 +4,7 @@
 
 #include "gameui/draw2d/draw_target.h"
 #include "gameui/draw2d/gui_failure.h"
-#include "gameui/screen/game_screen_gui.h"
+#include "gameui/game_screen_gui.h"
 #include "host/display/surface.h"
 #include "render/display/error_text.h"
 #include "render/framework/d3d_app.h"

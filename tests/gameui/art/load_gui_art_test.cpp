@@ -9,7 +9,7 @@
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/gui_display.h"
 #include "gameui/gui_layout.h"
-#include "gameui/screen/game_screen_gui.h"
+#include "gameui/game_screen_gui.h"
 #include "host/display/surface.h"
 
 namespace velmora {

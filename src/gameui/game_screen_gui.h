@@ -1,10 +1,11 @@
-// The in-game screen manager: which parts of the interface surface changed
-// and must be copied to the back buffer, and the interface's frame drawing.
+// The in-game interface objects the game session creates and frees: the
+// interface manager, the 3D viewport, the radar and the selection tree.
 //
-// First version: the manager only collects the rectangles reported to it
+// Least version: the manager only collects the rectangles reported to it
 // (panel list 1, restore list 2) so that the drawers can report theirs;
 // merging, cutting and copying, and the panels themselves, come with the
-// screen manager. DrawGameScreenGui draws nothing yet.
+// screen manager, as do the viewport, radar and tree, whose calls are
+// recorded. DrawGameScreenGui draws nothing yet.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,9 @@ public:
     static constexpr int kPanelListCapacity = 64;
     static constexpr int kRestoreListCapacity = 16;
 
+    GameScreenGui();
+    ~GameScreenGui();
+
     // list 1 panel list, 2 restore list; merge 1 folds the rectangle into
     // one already listed that covers it. A full list refuses further ones.
     void AddDirtyRect(const DirtyRect& rect, int list, int merge);
@@ -34,16 +38,40 @@ public:
     const std::vector<DirtyRect>& PanelList() const { return panel_; }
     const std::vector<DirtyRect>& RestoreList() const { return restore_; }
 
+    int32_t layoutKind = 0;
+
 private:
     std::vector<DirtyRect> panel_;
     std::vector<DirtyRect> restore_;
 };
 
-// The one manager while a game runs, else null (global: every drawer of the
-// interface reports to it).
+// The interface manager of the running game (null outside a game).
 extern GameScreenGui* TheGameScreenGui;
 
 // Draws the interface into the locked interface surface.
 void DrawGameScreenGui();
+
+// 3D viewport of the game view.
+void ResizeViewport3D(int32_t sizeStep, int32_t viewMode);
+void CreateViewport3D(int32_t builderFlag);
+void SetRenderViewport();
+
+// Game start: the overlays' line effects and the radar.
+void ClearLineEffects();
+void InitRadar();
+
+// The selection tree: the items of a new game, the views alone for a
+// restored game, and the release of both.
+void BuildMenuTree();
+void MenuTree();
+void DestroyMenuTree();
+
+// Interface state the session clears or sets at a start.
+extern int32_t GuiMouseCapture;
+extern int32_t FiringArcDisplay;
+// The 2D interface's transparent key colour, as a 16-bit word and zero-
+// extended in two 32-bit words.
+extern uint16_t KeyPixel;
+extern uint32_t KeyPixelWords[2];
 
 }  // namespace velmora

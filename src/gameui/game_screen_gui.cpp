@@ -1,10 +1,19 @@
-#include "gameui/screen/game_screen_gui.h"
+#include "gameui/game_screen_gui.h"
 
 #include <cstddef>
+
+#include "platform/debug/call_trace.h"
 
 namespace velmora {
 
 GameScreenGui* TheGameScreenGui = nullptr;
+int32_t GuiMouseCapture = 0;
+int32_t FiringArcDisplay = 0;
+uint16_t KeyPixel = 0;
+uint32_t KeyPixelWords[2] = {0, 0};
+
+GameScreenGui::GameScreenGui() = default;
+GameScreenGui::~GameScreenGui() = default;
 
 void GameScreenGui::AddDirtyRect(const DirtyRect& rect, int list, int merge) {
     std::vector<DirtyRect>* target = list == 1 ? &panel_ : (list == 2 ? &restore_ : nullptr);
@@ -25,5 +34,16 @@ void GameScreenGui::AddRect(int32_t x, int32_t y, int32_t width, int32_t height,
 }
 
 void DrawGameScreenGui() {}
+
+void ResizeViewport3D(int32_t, int32_t) { TraceCall("ResizeViewport3D"); }
+void CreateViewport3D(int32_t) { TraceCall("CreateViewport3D"); }
+void SetRenderViewport() { TraceCall("SetRenderViewport"); }
+
+void ClearLineEffects() { TraceCall("ClearLineEffects"); }
+void InitRadar() { TraceCall("InitRadar"); }
+
+void BuildMenuTree() { TraceCall("BuildMenuTree"); }
+void MenuTree() { TraceCall("MenuTree"); }
+void DestroyMenuTree() { TraceCall("DestroyMenuTree"); }
 
 }  // namespace velmora

@@ -1,0 +1,83 @@
+#include "fort/fort.h"
+
+#include "game/grow_array_holder.h"
+#include "platform/debug/call_trace.h"
+#include "unit/moving_object.h"
+
+namespace velmora {
+
+FortList TheFortList;
+FortList TheFortFreeList;
+
+namespace {
+void PushFront(FortList* list, Fort* fort) {
+    fort->next = list->first;
+    list->first = fort;
+    if (!list->last) list->last = fort;
+    list->count += 1;
+}
+
+void PushBack(FortList* list, Fort* fort) {
+    fort->next = nullptr;
+    if (list->last) list->last->next = fort;
+    else list->first = fort;
+    list->last = fort;
+    list->count += 1;
+}
+
+// Unlinks the fortress; returns the one that followed it.
+Fort* Unlink(FortList* list, Fort* fort) {
+    Fort* prev = nullptr;
+    for (Fort* f = list->first; f; prev = f, f = f->next) {
+        if (f != fort) continue;
+        Fort* after = f->next;
+        if (prev) prev->next = after;
+        else list->first = after;
+        if (list->last == f) list->last = prev;
+        list->count -= 1;
+        f->next = nullptr;
+        return after;
+    }
+    return nullptr;
+}
+}  // namespace
+
+Fort::Fort(FortList* list, FortList* free) : fortList(list), freeList(free) { PushFront(freeList, this); }
+
+void Fort::Release() { TraceCall("Fort::Release", this); }
+
+Fort* TakeFreeFort() {
+    Fort* fort = TheFortFreeList.first;
+    if (!fort) return nullptr;
+    Unlink(&TheFortFreeList, fort);
+    PushBack(fort->fortList ? fort->fortList : &TheFortList, fort);
+    return fort;
+}
+
+Fort* ResetFort(Fort* fort) {
+    TraceCall("ResetFort", fort);
+    FortList* list = fort->fortList ? fort->fortList : &TheFortList;
+    Fort* after = Unlink(list, fort);
+    fort->removalMark = 0;
+    fort->meshRebuildPending = 0;
+    if (fort->freeList) PushFront(fort->freeList, fort);
+    return after;
+}
+
+void UpdateFort(Fort* fort) { TraceCall("UpdateFort", fort); }
+
+void RebuildFort(Fort* fort, int, int) {
+    TraceCall("RebuildFort", fort);
+    fort->meshRebuildPending = 0;
+}
+
+void CheckFortressCollisions() { TraceCall("CheckFortressCollisions"); }
+
+void FreeMovingObjectPool(GrowArrayHolder* holder) {
+    if (!holder || !holder->owner) return;
+    for (int32_t i = 0; i < holder->Count(); ++i) delete holder->At<MovingObject>(i);
+}
+
+bool PartialHexContains(const Fort&, int, int, const float*) { return false; }
+
+}  // namespace velmora
