@@ -96,6 +96,18 @@ TEST_F(LoadGuiArtTest, AFirstSheetTooShortForTheFontRowsIsRefusedLikeAMissingOne
     EXPECT_EQ(GuiSheets[0], nullptr);
 }
 
+TEST_F(LoadGuiArtTest, ASheetWiderThanASheetCanRecordIsRefusedLikeAMissingOne) {
+    ASSERT_TRUE(WriteSheets());
+    test::GuiArtImage wide(32768, 1);
+    ASSERT_TRUE(test::WriteGuiArtImage(data_ / "orvinart/gui2.lbm", wide, test::GuiArtPalette()));
+    ASSERT_TRUE(CreateDisplay(640, 480, 16));
+    SelectGuiLayout(640);
+    EXPECT_EQ(LoadGuiArt(), 0);
+    ASSERT_EQ(GuiReports().size(), 1u);
+    EXPECT_EQ(GuiReports()[0], "Couldn't load image file .\\orvinart\\gui2.lbm.\n");
+    EXPECT_EQ(GuiSheets[0], nullptr);
+}
+
 TEST_F(LoadGuiArtTest, BindingLeavesSheetlessIdsWithoutASheet) {
     ASSERT_TRUE(WriteSheets());
     ASSERT_TRUE(CreateDisplay(640, 480, 16));
