@@ -8,17 +8,22 @@
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"
+#include "game/game_palette.h"
 #include "game/player_view.h"
 #include "game/session_fixture.h"
 #include "game/session_pools.h"
+#include "game/unit_data.h"
 #include "gameui/art/gui_art.h"
 #include "gameui/game_screen_gui.h"
 #include "gui/gui_screens.h"
 #include "network/net_game.h"
+#include "render/framework/current_palette.h"
+#include "render/framework/d3d_app.h"
 #include "render/material/material_record.h"
 #include "render/model/model_list.h"
 #include "render/model/model_slots.h"
 #include "script/script_vm.h"
+#include "support/gamedata_writer.h"
 #include "unit/moving_object.h"
 
 namespace velmora {
@@ -80,6 +85,25 @@ TEST_F(SessionTest, ARestoredGameRunsNoEntryAndTakesTheSavedTime) {
     EXPECT_EQ(GameTimeOffset, 0);
     EXPECT_EQ(recorder_.Count("MenuTree"), 1);
     EXPECT_EQ(recorder_.Count("BuildMenuTree"), 0);
+}
+
+TEST_F(SessionTest, TheStartReplacesTheStringBlockTheFrontEndLoaded) {
+    test::GameDataWriter early;
+    early.AddString("a longer block the front end read for its tables");
+    early.AddWorld(early.AddString("Old"));
+    early.WriteTo(dir_.Path());
+    ASSERT_EQ(LoadUnitDataFile(), 0);
+    test::GameDataWriter now;
+    now.AddWorld(now.AddString("Tower"));
+    now.WriteTo(dir_.Path());
+    HotkeyStateWord = 5;
+    ASSERT_EQ(StartGameSession(0), 1);
+    EXPECT_EQ(UnitDataStringBlockSize(), 6u);
+    EXPECT_STREQ(WorldEntryName(*WorldEntryAt(0)), "Tower");
+    EXPECT_EQ(HotkeyStateWord, 0);
+    ShutdownGameSession();
+    EXPECT_EQ(UnitDataStringBlockSize(), 0u);
+    EXPECT_EQ(WorldEntryCount(), 0);
 }
 
 struct MissionCase {
@@ -223,6 +247,26 @@ TEST_F(SessionTest, TeardownFreesEverythingOnceAndRemovesTheCustomFortFolder) {
     EXPECT_FALSE(GameSessionRunning());
     ShutdownGameSession();
     EXPECT_FALSE(std::filesystem::exists(dir_ / "CFD"));
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+using test::SessionTest;
+
+TEST_F(SessionTest, ThePaletteTableIsFilledEvenWithoutAPaletteObject) {
+    ASSERT_EQ(PaletteObject, nullptr);
+    for (PaletteEntry& e : CurrentPalette) e = PaletteEntry{};
+    SetGamePalette();
+    // No world palette file here: the default ramp.
+    EXPECT_EQ(CurrentPalette[1].red, 1);
+    EXPECT_EQ(CurrentPalette[1].green, 3);
+    EXPECT_EQ(CurrentPalette[1].blue, 6);
+    EXPECT_EQ(CurrentPalette[100].green, uint8_t(300 % 256));
+    EXPECT_TRUE(reports.empty());
 }
 
 }  // namespace
