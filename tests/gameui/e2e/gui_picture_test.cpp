@@ -189,6 +189,12 @@ TEST_P(GuiPicture, TheInterfaceOverTheThreeDPicture) {
     ComposeInterface();
     info_->guiSurface->Unlock();
     DetachDrawTargets();
+    // The screen manager's own locked pass (its panels draw nothing yet)
+    // leaves the surface unlocked and no target behind.
+    DrawGameScreenGuiLocked();
+    EXPECT_EQ(DrawTarget.pixelBase, nullptr);
+    EXPECT_EQ(info_->guiSurface->Unlock(), DDERR_NOTLOCKED);
+    EXPECT_TRUE(test::GuiReports().empty());
 
     // The 3D picture: a triangle, then two depth-tested lines across it.
     ASSERT_TRUE(Succeeded(info_->backBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &clear)));
