@@ -5,6 +5,7 @@
 
 #include "gameui/art/gui_art.h"
 #include "gameui/art/sprite_blitters.h"
+#include "gameui/draw2d/draw_locks.h"
 #include "gameui/draw2d/draw_primitives.h"
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/gui_display.h"
@@ -106,6 +107,21 @@ TEST_F(LoadGuiArtTest, ASheetWiderThanASheetCanRecordIsRefusedLikeAMissingOne) {
     ASSERT_EQ(GuiReports().size(), 1u);
     EXPECT_EQ(GuiReports()[0], "Couldn't load image file .\\orvinart\\gui2.lbm.\n");
     EXPECT_EQ(GuiSheets[0], nullptr);
+}
+
+HRESULT RefuseLocks(Surface*, SurfaceDesc*) { return DDERR_SURFACEBUSY; }
+
+TEST_F(LoadGuiArtTest, ASurfaceSheetThatCannotBeLockedEndsTheStart) {
+    ASSERT_TRUE(WriteSheets());
+    ASSERT_TRUE(CreateDisplay(640, 480, 16));
+    SelectGuiLayout(640);
+    SetGuiSurfaceLockRoutine(RefuseLocks);
+    EXPECT_EQ(LoadGuiArt(), 0);
+    SetGuiSurfaceLockRoutine(nullptr);
+    ASSERT_EQ(GuiReports().size(), 1u);
+    EXPECT_EQ(GuiReports()[0], "Cannot Lock surface");
+    EXPECT_EQ(GuiShutdowns(), 1);
+    for (GuiSheet* sheet : GuiSheets) EXPECT_EQ(sheet, nullptr);
 }
 
 TEST_F(LoadGuiArtTest, BindingLeavesSheetlessIdsWithoutASheet) {
