@@ -2,7 +2,10 @@
 // drawing code relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "gameui/text/bitmap_font.h"
 #include "image/lbm_file.h"
 #include "support/gui_sheet_writer.h"
+#include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
@@ -192,19 +196,34 @@ TEST(SelectGuiLayout, OnlyTheFourWidthsChooseAndAnotherWidthKeepsTheChoice) {
     SelectGuiLayout(640);
 }
 
-// With VELMORA_CONTACT_PRINTS set to a folder, every sheet of every width
-// is written there as a picture to look at.
-TEST(LayoutData, ContactPrintsOnRequest) {
-    const char* folder = std::getenv("VELMORA_CONTACT_PRINTS");
-    if (!folder) GTEST_SKIP() << "VELMORA_CONTACT_PRINTS not set";
+// Every sheet of both scales written as a picture and read back the same:
+// into VELMORA_CONTACT_PRINTS when it names a folder (to look at them), else
+// into a temporary one.
+TEST(LayoutData, ContactPrintsWriteAndReadBack) {
+    test::TempDir temp;
+    const char* requested = std::getenv("VELMORA_CONTACT_PRINTS");
+    const std::string folder = requested ? requested : temp.Path();
     const std::vector<uint8_t> palette = test::GuiArtPalette();
     for (bool narrow : {false, true}) {
         const GuiArtSheets s = test::DrawGuiArtSheets(narrow);
-        const std::string prefix = std::string(folder) + (narrow ? "/low_" : "/");
+        const std::string prefix = folder + (narrow ? "/low_" : "/");
         for (const auto& [name, image] : {std::pair<const char*, const GuiArtImage*>{"main", &s.main},
                                           {"panels", &s.panels}, {"blit", &s.blit}, {"blit2", &s.blitAlt}}) {
             if (!image->width) continue;
-            EXPECT_TRUE(test::WriteGuiArtImage(prefix + name + ".lbm", *image, palette));
+            const std::string path = prefix + name + ".lbm";
+            ASSERT_TRUE(test::WriteGuiArtImage(path, *image, palette)) << path;
+            std::ifstream in(path, std::ios::binary);
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            uint8_t* pixels = nullptr;
+            uint8_t* readPalette = nullptr;
+            int32_t w = 0, h = 0;
+            ASSERT_EQ(ReadLbmData(bytes, path.c_str(), pixels, readPalette, w, h), 0) << path;
+            EXPECT_EQ(w, image->width);
+            EXPECT_EQ(h, image->height);
+            EXPECT_TRUE(std::equal(image->pixels.begin(), image->pixels.end(), pixels)) << path;
+            EXPECT_TRUE(std::equal(palette.begin(), palette.end(), readPalette)) << path;
+            delete[] pixels;
+            delete[] readPalette;
         }
     }
 }
