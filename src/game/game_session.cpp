@@ -215,6 +215,7 @@ int StartGameSession(int builderMode) {
 
     // Without its art the interface cannot be drawn: the start ends here
     // (the failure is reported and the program is shutting down).
+    LoadBuilderArt = builderMode;
     if (!LoadGuiArt()) return 0;
     InitGuiFonts();
     InitGuiSprites();

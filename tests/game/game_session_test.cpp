@@ -14,6 +14,7 @@
 #include "game/session_pools.h"
 #include "game/unit_data.h"
 #include "gameui/art/gui_art.h"
+#include "gameui/gui_layout.h"
 #include "gameui/game_screen_gui.h"
 #include "gui/gui_screens.h"
 #include "network/net_game.h"
@@ -200,6 +201,10 @@ TEST_F(SessionTest, ArtBlocksFollowTheEntryAndTheDisplay) {
         EXPECT_EQ(ArtBlockPath(kArtMart), "rdata\\mart.blk");
         EXPECT_EQ(ArtBlockPath(kArtCart), "rdata\\cart.blk");
         EXPECT_EQ(ArtBlockPath(kArtBuilder2).empty(), !c.builderArt);
+        // The builder's art sheet comes with the builder (none in the 320
+        // layout, which entering the game chooses).
+        ASSERT_NE(CurrentGuiLayout, nullptr);
+        EXPECT_EQ(GuiSheets[4] != nullptr, c.builder == 1 && CurrentGuiLayout->width > 320);
         EXPECT_EQ(CursorClipRect[2], c.width);
         ShutdownGameSession();
         EXPECT_EQ(ArtBlockPath(kArtFontA), "");
