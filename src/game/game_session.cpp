@@ -22,7 +22,10 @@
 #include "game/session_pools.h"
 #include "game/unit_data.h"
 #include "game/unit_models.h"
+#include "gameui/art/gui_art.h"
+#include "gameui/cursor/game_cursor.h"
 #include "gameui/game_screen_gui.h"
+#include "gameui/text/bitmap_font.h"
 #include "gui/gui_objects.h"
 #include "gui/gui_screens.h"
 #include "network/net_game.h"
@@ -210,7 +213,10 @@ int StartGameSession(int builderMode) {
 
     SetUpMusic(builderMode);
 
-    LoadGuiArt();
+    // Without its art the interface cannot be drawn: the start ends here
+    // (the failure is reported and the program is shutting down).
+    LoadBuilderArt = builderMode;
+    if (!LoadGuiArt()) return 0;
     InitGuiFonts();
     InitGuiSprites();
     ClearLineEffects();
@@ -327,6 +333,7 @@ void ShutdownGameSession() {
     DeleteListedModels(&GlobalModelList);
 
     ReleaseGuiArt();
+    ReleaseHardwareCursors();
     DeleteWeatherEffect();
 
     for (ModelSlot& s : UnitModelBank) s = ModelSlot{};

@@ -1,5 +1,9 @@
 #include "gameui/gui_layout.h"
 
+#include <array>
+
+#include "gameui/gui_layout_data.h"
+
 namespace velmora {
 
 // The interface's display facts: globals, as every panel lays itself out
@@ -10,15 +14,80 @@ uint16_t GuiScreenWidth = 640;
 uint16_t GuiScreenHeight = 480;
 uint8_t GuiFullScreen = 1;
 
+const GuiLayout* CurrentGuiLayout = nullptr;
+GuiSpriteTables CurrentGuiSprites;
+
 uint8_t MenuTreeMoodState = 0;
 int32_t OverlayFrameCounter = 0;
 
 namespace {
-int32_t g_layoutWidth = 640;
+
+// The tables of one width. Their records are fixed; only the sheet pointers
+// change when the sprites are bound at a game's start.
+struct WidthTables {
+    std::array<GuiSprite, kMainSpriteCount> main;
+    std::array<GuiSprite, kSecondSpriteCount> second;
+    std::array<GuiSprite, kTreeSpriteCount> tree;
+};
+
+void BuildWide(WidthTables& t, std::span<const GuiSpriteRow> mainRows) {
+    FillSpriteTable(t.main.data(), kMainSpriteCount, kMemoryPlaceholder, mainRows);
+    FillSpriteTable(t.second.data(), kSecondSpriteCount, kMemoryPlaceholder, CursorFrameRows());
+    FillSpriteTable(t.tree.data(), kTreeSpriteCount, kMemoryPlaceholder, {});
+}
+
+struct AllTables {
+    WidthTables w320, w640, w800, w1024;
+    AllTables() {
+        BuildWide(w640, MainSpriteRows640());
+        BuildWide(w800, MainSpriteRows800());
+        BuildWide(w1024, MainSpriteRows1024());
+        HalveSpriteTable(w640.main.data(), w320.main.data(), kMainSpriteCount);
+        HalveSpriteTable(w640.second.data(), w320.second.data(), kSecondSpriteCount);
+        HalveSpriteTable(w640.tree.data(), w320.tree.data(), kTreeSpriteCount);
+    }
+};
+
+AllTables& Tables() {
+    static AllTables tables;
+    return tables;
+}
+
+WidthTables* TablesFor(int32_t width) {
+    switch (width) {
+        case 320: return &Tables().w320;
+        case 640: return &Tables().w640;
+        case 800: return &Tables().w800;
+        case 1024: return &Tables().w1024;
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
-void SelectGuiLayout(int32_t width) { g_layoutWidth = width; }
+const GuiLayout* GuiLayoutForWidth(int32_t width) {
+    switch (width) {
+        case 320: return &kGuiLayout320;
+        case 640: return &kGuiLayout640;
+        case 800: return &kGuiLayout800;
+        case 1024: return &kGuiLayout1024;
+        default: return nullptr;
+    }
+}
 
-int32_t SelectedGuiLayoutWidth() { return g_layoutWidth; }
+GuiSpriteTables GuiSpriteTablesForWidth(int32_t width) {
+    WidthTables* t = TablesFor(width);
+    if (!t) return {};
+    return GuiSpriteTables{t->main.data(), t->second.data(), t->tree.data()};
+}
+
+void SelectGuiLayout(int32_t width) {
+    const GuiLayout* layout = GuiLayoutForWidth(width);
+    if (!layout) return;
+    CurrentGuiLayout = layout;
+    CurrentGuiSprites = GuiSpriteTablesForWidth(width);
+}
+
+int32_t SelectedGuiLayoutWidth() { return CurrentGuiLayout ? CurrentGuiLayout->width : 0; }
 
 }  // namespace velmora

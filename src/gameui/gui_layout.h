@@ -1,15 +1,63 @@
-// The in-game 2D interface's layout and drawing flags.
-//
-// First version: the layout choice and the flags are kept, nothing is drawn.
+// The in-game interface's layout: one read-only record per supported screen
+// width (320, 640, 800, 1024) and the three sprite tables of that width,
+// selected when a game is entered. Every sprite carries its screen place, so
+// the whole HUD follows from the width.
 #pragma once
 
 #include <cstdint>
 
+#include "gameui/art/gui_sprite.h"
+
 namespace velmora {
 
-// Chooses the interface layout for the display width.
+inline constexpr int kMainSpriteCount = 252;
+inline constexpr int kSecondSpriteCount = 88;
+inline constexpr int kTreeSpriteCount = 78;
+
+struct GuiLayout {
+    int32_t width = 0;
+    int32_t height = 0;
+    // The HUD margins around the framed 3D view.
+    int32_t marginLeft = 0;
+    int32_t marginTop = 0;
+    int32_t marginRight = 0;
+    int32_t marginBottom = 0;
+    // Where the colour swatches start in the first art sheet.
+    int32_t colourOriginX = 0;
+    int32_t colourOriginY = 0;
+    // The selection tree: its origin, its right edge, and the builder
+    // tree's origin.
+    int32_t treeOriginX = 0;
+    int32_t treeOriginY = 0;
+    int32_t treeRightEdge = 0;
+    int32_t builderTreeOriginX = 0;
+    int32_t builderTreeOriginY = 0;
+    // Panel captions; the last is the wind panel's format.
+    const char* messageLabel = "";
+    const char* navLabel = "";
+    const char* goalsLabel = "";
+    const char* windFormat = "";
+};
+
+// The three sprite tables of one width.
+struct GuiSpriteTables {
+    GuiSprite* main = nullptr;    // 252 HUD records
+    GuiSprite* second = nullptr;  // 88: cursor frames and other small images
+    GuiSprite* tree = nullptr;    // 78 selection-tree icons
+};
+
+// Chooses the layout record and sprite tables for the screen width; any
+// width but 320, 640, 800 and 1024 keeps the previous choice.
 void SelectGuiLayout(int32_t width);
 int32_t SelectedGuiLayoutWidth();
+
+// The current choice (globals: every panel lays itself out from them).
+extern const GuiLayout* CurrentGuiLayout;
+extern GuiSpriteTables CurrentGuiSprites;
+
+// The records and tables of one width (null for an unsupported width).
+const GuiLayout* GuiLayoutForWidth(int32_t width);
+GuiSpriteTables GuiSpriteTablesForWidth(int32_t width);
 
 // The two drawing flags of the in-game 2D code (hardware textured display:
 // first 1, second 0; otherwise the reverse).

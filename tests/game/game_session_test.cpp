@@ -13,6 +13,8 @@
 #include "game/session_fixture.h"
 #include "game/session_pools.h"
 #include "game/unit_data.h"
+#include "gameui/art/gui_art.h"
+#include "gameui/gui_layout.h"
 #include "gameui/game_screen_gui.h"
 #include "gui/gui_screens.h"
 #include "network/net_game.h"
@@ -60,6 +62,8 @@ TEST_F(SessionTest, ANewGameBuildsThePoolsAndLeavesEntryTwoPending) {
     ASSERT_NE(PlayerViews, nullptr);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(PlayerViews[i].playerIndex, i);
     EXPECT_EQ(CurrentPlayerView, &PlayerViews[0]);
+    ASSERT_NE(GuiSheets[0], nullptr);  // the interface's art is loaded
+    EXPECT_EQ(FullScreenClip, (ClipRect{0, 0, 640, 480}));
     ASSERT_NE(EditorView, nullptr);
     for (int i = 0; i < 4; ++i) EXPECT_NE(EditorView, &PlayerViews[i]);
     EXPECT_EQ(MaterialList != nullptr, true);
@@ -197,6 +201,10 @@ TEST_F(SessionTest, ArtBlocksFollowTheEntryAndTheDisplay) {
         EXPECT_EQ(ArtBlockPath(kArtMart), "rdata\\mart.blk");
         EXPECT_EQ(ArtBlockPath(kArtCart), "rdata\\cart.blk");
         EXPECT_EQ(ArtBlockPath(kArtBuilder2).empty(), !c.builderArt);
+        // The builder's art sheet comes with the builder (none in the 320
+        // layout, which entering the game chooses).
+        ASSERT_NE(CurrentGuiLayout, nullptr);
+        EXPECT_EQ(GuiSheets[4] != nullptr, c.builder == 1 && CurrentGuiLayout->width > 320);
         EXPECT_EQ(CursorClipRect[2], c.width);
         ShutdownGameSession();
         EXPECT_EQ(ArtBlockPath(kArtFontA), "");
@@ -211,7 +219,7 @@ TEST_F(SessionTest, AFailedMaterialEndsTheStartEarlyAndTheTeardownFreesWhatExist
     EXPECT_EQ(FortRegistry, nullptr);
     EXPECT_EQ(PlayerViews, nullptr);
     EXPECT_EQ(TheGridDevice, nullptr);
-    EXPECT_EQ(recorder_.Count("LoadGuiArt"), 0);
+    EXPECT_EQ(GuiSheets[0], nullptr);  // the art was not reached
     EXPECT_NE(MissionMachine, nullptr);
     ShutdownGameSession();
     EXPECT_EQ(MissionMachine, nullptr);

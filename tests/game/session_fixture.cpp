@@ -3,10 +3,12 @@
 #include "app/app_state.h"
 #include "frontend/front_end_state.h"
 #include "game/game_session.h"
+#include "gameui/art/gui_art.h"
 #include "host/d3d/render_target_access.h"
 #include "host/system/message_box.h"
 #include "platform/file/file_system.h"
 #include "support/gamedata_writer.h"
+#include "support/gui_sheet_writer.h"
 
 namespace velmora::test {
 
@@ -15,6 +17,19 @@ SessionDisplay SessionTest::display;
 namespace {
 std::vector<std::string>* g_reports = nullptr;
 SessionDisplay ReadTestDisplay() { return SessionTest::display; }
+// The interface's art sees the same display (a back buffer of its size).
+GuiScreenFacts ReadTestScreen() {
+    const SessionDisplay& d = SessionTest::display;
+    GuiScreenFacts facts;
+    facts.present = true;
+    facts.width = d.screenWidth;
+    facts.height = d.screenHeight;
+    facts.bitsPerPixel = int32_t(d.bitCount);
+    facts.greenMask = d.greenMask;
+    facts.pitchBytes = d.screenWidth * (d.bitCount == 16 ? 2 : 1);
+    facts.zPitchBytes = d.screenWidth * 2;
+    return facts;
+}
 }  // namespace
 
 void SessionTest::SetUp() {
@@ -41,6 +56,9 @@ void SessionTest::SetUp() {
     display.screenHeight = 480;
     display.device = device_;
     SetSessionDisplayReader(ReadTestDisplay);
+    ASSERT_TRUE(WriteGuiArtSheets(dir_.Path(), false));
+    ASSERT_TRUE(WriteGuiArtSheets(dir_.Path(), true));
+    SetGuiScreenReader(ReadTestScreen);
     g_reports = &reports;
     SetHeadlessMessageBoxAnswerer([](const char* text, const char*, uint32_t) {
         if (g_reports) g_reports->push_back(text);
@@ -62,6 +80,7 @@ void SessionTest::TearDown() {
     SetHeadlessMessageBoxAnswerer(nullptr);
     g_reports = nullptr;
     SetSessionDisplayReader(nullptr);
+    SetGuiScreenReader(nullptr);
     if (device_) device_->Release();
     FileSystem::Destroy();
     SetClock(nullptr);

@@ -62,12 +62,15 @@ void DrawNot(Canvas& c, float cx, float cy, float r) {
     }
 }
 
-void DrawCrosshair(Canvas& c, uint32_t colour) {
-    c.Disc(16, 16, 9, 11, colour);
-    c.Fill(15, 2, 17, 12, colour);
-    c.Fill(15, 20, 17, 30, colour);
-    c.Fill(2, 15, 12, 17, colour);
-    c.Fill(20, 15, 30, 17, colour);
+// A ring with four arms; frame f of an animation draws it f * 32 rows down
+// with the arms pulled in by 2 f pixels.
+void DrawCrosshair(Canvas& c, uint32_t colour, int32_t frame = 0) {
+    const int32_t top = frame * 32, pull = frame * 2;
+    c.Disc(16, 16, 9, 11, colour, top);
+    c.Fill(15, top + 2 + pull, 17, top + 12, colour);
+    c.Fill(15, top + 20, 17, top + 30 - pull, colour);
+    c.Fill(2 + pull, top + 15, 12, top + 17, colour);
+    c.Fill(20, top + 15, 30 - pull, top + 17, colour);
 }
 
 DecodedBitmap Arrow(uint32_t body) {
@@ -86,6 +89,13 @@ DecodedBitmap ArrowRedNot() {
 DecodedBitmap RedNot() {
     Canvas c(32, 32, kKey);
     DrawNot(c, 16, 16, 13);
+    return c.bmp;
+}
+
+// The animated attack cursors: frames stacked vertically, 32 x 32 each.
+DecodedBitmap AnimatedCrosshair(uint32_t colour, int32_t frames) {
+    Canvas c(32, 32 * frames, kKey);
+    for (int32_t f = 0; f < frames; ++f) DrawCrosshair(c, colour, f);
     return c.bmp;
 }
 
@@ -159,9 +169,9 @@ const Resource kResources[] = {
     {"SHELLCURSOR", [] { return Arrow(kGold); }},
     {"ARROWREDNOT", ArrowRedNot},
     {"REDNOT", RedNot},
-    {"ATTACKFORT", [] { return Crosshair(kRed, false); }},
+    {"ATTACKFORT", [] { return AnimatedCrosshair(kRed, 4); }},
     {"NOATTACKFORT", [] { return Crosshair(kRed, true); }},
-    {"ATTACKGROUND", [] { return Crosshair(kYellow, false); }},
+    {"ATTACKGROUND", [] { return AnimatedCrosshair(kYellow, 3); }},
     {"NOATTACKGROUND", [] { return Crosshair(kYellow, true); }},
     {"FINGER", Finger},
     {"CANCEL", Cancel},

@@ -1,0 +1,82 @@
+#include "gameui/draw2d/draw_locks.h"
+
+#include <cstdio>
+
+#include "gameui/draw2d/draw_target.h"
+#include "gameui/draw2d/gui_failure.h"
+#include "gameui/game_screen_gui.h"
+#include "host/display/surface.h"
+#include "render/display/error_text.h"
+#include "render/framework/d3d_app.h"
+
+namespace velmora {
+namespace {
+
+GuiSurfaceLockRoutine g_lockRoutine = nullptr;
+
+void ReportLockFailure(const char* format, HRESULT code) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, D3DAppErrorToString(code));
+    GuiFailure().reportError(text);
+}
+
+}  // namespace
+
+void SetGuiSurfaceLockRoutine(GuiSurfaceLockRoutine routine) { g_lockRoutine = routine; }
+
+HRESULT LockGuiSurface(Surface* surface, SurfaceDesc* desc) {
+    if (g_lockRoutine) return g_lockRoutine(surface, desc);
+    if (!surface) return DDERR_INVALIDOBJECT;
+    return surface->Lock(nullptr, desc, DDLOCK_WAIT);
+}
+
+int LockRenderTargets() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    Surface* target = info ? info->renderTarget : nullptr;
+    Surface* depth = info ? info->zBuffer : nullptr;
+    SurfaceDesc desc;
+    HRESULT hr = LockGuiSurface(target, &desc);
+    if (Failed(hr)) {
+        ReportLockFailure("Lock back buffer failed.\n%s", hr);
+        GuiFailure().shutdownApp();
+        return 0;
+    }
+    AttachDrawTarget(desc.surface, desc.pitch, desc.width, desc.height);
+    SurfaceDesc zdesc;
+    hr = LockGuiSurface(depth, &zdesc);
+    if (Failed(hr)) {
+        // The render target is let go before the program ends.
+        if (target) target->Unlock();
+        DetachDrawTargets();
+        ReportLockFailure("Lock z buffer failed.\n%s", hr);
+        GuiFailure().shutdownApp();
+        return 0;
+    }
+    AttachDepthTarget(static_cast<uint16_t*>(zdesc.surface), zdesc.pitch, zdesc.width, zdesc.height);
+    return 1;
+}
+
+void UnlockRenderTargets() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (info && info->zBuffer) info->zBuffer->Unlock();
+    if (info && info->renderTarget) info->renderTarget->Unlock();
+    DetachDrawTargets();
+}
+
+void DrawGameScreenGuiLocked() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    Surface* gui = info ? info->guiSurface : nullptr;
+    SurfaceDesc desc;
+    const HRESULT hr = LockGuiSurface(gui, &desc);
+    if (Failed(hr)) {
+        ReportLockFailure("Lock back buffer failed.\n%s", hr);
+        if (!GuiFailure().shutdownRan()) GuiFailure().shutdownApp();
+        return;
+    }
+    AttachDrawTarget(desc.surface, desc.pitch, desc.width, desc.height);
+    DrawGameScreenGui();
+    if (gui) gui->Unlock();
+    DetachDrawTargets();
+}
+
+}  // namespace velmora

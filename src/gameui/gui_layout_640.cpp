@@ -1,0 +1,43 @@
+// The 640 x 480 layout: its record and the placed records of its main
+// sprite table (the second and tree tables share the cursor frames and
+// placeholders of the wider layouts).
+#include "gameui/gui_layout_data.h"
+
+namespace velmora {
+
+const GuiLayout kGuiLayout640 = {
+    640, 480,
+    2, 18, 128, 94,      // margins around the framed 3D view
+    600, 0,              // colour swatches in the main sheet
+    516, 22, 636,       // tree origin and right edge
+    4, 144,              // builder tree origin
+    "MESSAGE", "NAV PT", "GOALS", "WIND %d",
+};
+
+namespace {
+
+constexpr GuiSpriteRow kMainRows[] = {
+    // 0-7: the team icons, remapped to the team's colours when drawn.
+    {0, MakeSprite(0, 0, 0, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
+    {1, MakeSprite(0, 0, 20, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
+    {2, MakeSprite(0, 0, 40, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
+    {3, MakeSprite(0, 0, 60, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
+    {4, MakeSprite(0, 0, 80, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
+    {5, MakeSprite(0, 0, 100, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
+    {6, MakeSprite(0, 0, 120, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
+    {7, MakeSprite(0, 0, 140, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
+    // 16, 17: the builder's marks, drawn straight on the back buffer.
+    {16, MakeSprite(4, 4, 0, 96, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},
+    {17, MakeSprite(16, 4, 0, 96, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},
+    {221, MakeSprite(512, 18, 0, 0, 128, 260, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // tree panel
+    // 222 is drawn only on screens wider than 640: the placeholder here.
+    {230, MakeSprite(520, 290, 0, 20, 112, 112, 0, 0, kGuiSheetMain, kGuiSheetMain)},  // radar face
+    {242, MakeSprite(66, 0, 128, 0, 380, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // heading tape panel
+    {243, MakeSprite(520, 400, 128, 20, 112, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // speed tape panel
+};
+
+}  // namespace
+
+std::span<const GuiSpriteRow> MainSpriteRows640() { return kMainRows; }
+
+}  // namespace velmora

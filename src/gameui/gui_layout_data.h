@@ -1,0 +1,59 @@
+// Authoring helpers of the layout data: each width's file lists the sprite
+// records that have a place of their own; every other record of a table is
+// the placeholder picture until the part of the interface that draws it
+// gets its own.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "gameui/gui_layout.h"
+
+namespace velmora {
+
+// Sheet ids.
+inline constexpr uint8_t kGuiSheetMain = 0;     // memory, keeps 8-bit pixels
+inline constexpr uint8_t kGuiSheetPanels = 1;   // memory, 16-bit only
+inline constexpr uint8_t kGuiSheetBlit = 2;     // surface
+inline constexpr uint8_t kGuiSheetBlitAlt = 3;  // surface, one pixel shifted
+inline constexpr uint8_t kGuiSheetBuild = 4;    // memory, fortress builder only
+
+struct GuiSpriteRow {
+    int16_t index;
+    GuiSprite sprite;
+};
+
+// {x, y, sheet x, sheet y, width, height, hot x, hot y, sheet id, alternate id}
+constexpr GuiSprite MakeSprite(int16_t x, int16_t y, int16_t sheetX, int16_t sheetY, int16_t width,
+                               int16_t height, int16_t hotX, int16_t hotY, uint8_t sheet, uint8_t alternate) {
+    GuiSprite s;
+    s.x = x, s.y = y, s.sheetX = sheetX, s.sheetY = sheetY, s.width = width, s.height = height;
+    s.hotX = hotX, s.hotY = hotY, s.sheetId = sheet, s.alternateSheetId = alternate;
+    return s;
+}
+
+// Fills table[0..count) with the placeholder, then writes the rows.
+void FillSpriteTable(GuiSprite* table, int count, const GuiSprite& placeholder, std::span<const GuiSpriteRow> rows);
+// The 320 tables: every record of the 640 table at half its coordinates
+// and size (at least 1 pixel).
+void HalveSpriteTable(const GuiSprite* source, GuiSprite* target, int count);
+
+// The placeholder pictures (memory placeholder on the main sheet, surface
+// placeholder on the blit sheets), at the 640/800/1024 sheets' scale.
+inline constexpr GuiSprite kMemoryPlaceholder = MakeSprite(0, 0, 624, 380, 8, 8, 0, 0, kGuiSheetMain, kGuiSheetMain);
+inline constexpr GuiSprite kSurfacePlaceholder = MakeSprite(0, 0, 0, 96, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt);
+
+// The rows shared by the three wider layouts, which read the same sheets:
+// the cursor frames of the second table (shapes of the in-game cursor).
+std::span<const GuiSpriteRow> CursorFrameRows();
+
+// Per width (the files gui_layout_<width>.cpp).
+extern const GuiLayout kGuiLayout640;
+extern const GuiLayout kGuiLayout800;
+extern const GuiLayout kGuiLayout1024;
+extern const GuiLayout kGuiLayout320;
+std::span<const GuiSpriteRow> MainSpriteRows640();
+std::span<const GuiSpriteRow> MainSpriteRows800();
+std::span<const GuiSpriteRow> MainSpriteRows1024();
+
+}  // namespace velmora

@@ -1,0 +1,232 @@
+// The authored layouts and the art written to match them obey the rules the
+// drawing code relies on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "gameui/art/gui_sheet.h"
+#include "gameui/draw2d/draw_target.h"
+#include "gameui/gui_layout.h"
+#include "gameui/gui_layout_data.h"
+#include "gameui/text/bitmap_font.h"
+#include "image/lbm_file.h"
+#include "support/gui_sheet_writer.h"
+#include "support/temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using test::GuiArtImage;
+using test::GuiArtSheets;
+
+// The sheets as a reader sees them after writing.
+GuiArtImage Reread(const GuiArtImage& image) {
+    const std::vector<uint8_t> bytes = test::BuildGuiArtFile(image, test::GuiArtPalette());
+    uint8_t* pixels = nullptr;
+    uint8_t* palette = nullptr;
+    int32_t w = 0, h = 0;
+    GuiArtImage out;
+    if (ReadLbmData(bytes, "sheet", pixels, palette, w, h) == 0) {
+        out = GuiArtImage(w, h);
+        std::copy(pixels, pixels + size_t(w) * size_t(h), out.pixels.begin());
+    }
+    delete[] pixels;
+    delete[] palette;
+    return out;
+}
+
+const GuiArtImage* SheetOf(const GuiArtSheets& s, uint8_t id) {
+    switch (id) {
+        case kGuiSheetMain: return &s.main;
+        case kGuiSheetPanels: return s.panels.width ? &s.panels : nullptr;
+        case kGuiSheetBlit: return &s.blit;
+        case kGuiSheetBlitAlt: return &s.blitAlt;
+        case kGuiSheetBuild: return s.build.width ? &s.build : nullptr;
+        default: return nullptr;
+    }
+}
+
+class LayoutData : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Widths, LayoutData, ::testing::Values(320, 640, 800, 1024));
+
+TEST_P(LayoutData, SpritesLieInsideTheirSheetsAndTheScreenAndFollowTheSheetRules) {
+    const int width = GetParam();
+    const bool narrow = width == 320;
+    const GuiLayout* layout = GuiLayoutForWidth(width);
+    ASSERT_NE(layout, nullptr);
+    GuiArtSheets sheets = test::DrawGuiArtSheets(narrow);
+    sheets.main = Reread(sheets.main);
+    sheets.blit = Reread(sheets.blit);
+    const GuiSpriteTables t = GuiSpriteTablesForWidth(width);
+    struct Table {
+        const char* name;
+        const GuiSprite* sprites;
+        int count;
+    };
+    for (const Table& table : {Table{"main", t.main, kMainSpriteCount}, Table{"second", t.second, kSecondSpriteCount},
+                               Table{"tree", t.tree, kTreeSpriteCount}}) {
+        for (int i = 0; i < table.count; ++i) {
+            const GuiSprite& s = table.sprites[i];
+            const std::string where = std::string(table.name) + " " + std::to_string(i) + " at " + std::to_string(width);
+            ASSERT_LE(s.sheetId, 4) << where;
+            EXPECT_GE(s.x, 0) << where;
+            EXPECT_GE(s.y, 0) << where;
+            EXPECT_LE(s.x + s.width, layout->width) << where;
+            EXPECT_LE(s.y + s.height, layout->height) << where;
+            EXPECT_GT(s.width, 0) << where;
+            EXPECT_GT(s.height, 0) << where;
+            const GuiArtImage* sheet = SheetOf(sheets, s.sheetId);
+            if (!sheet) {
+                // Only the wide layouts' panel and builder sheets are absent
+                // at 320.
+                EXPECT_TRUE(narrow && (s.sheetId == kGuiSheetPanels || s.sheetId == kGuiSheetBuild)) << where;
+                continue;
+            }
+            EXPECT_GE(s.sheetX, 0) << where;
+            EXPECT_GE(s.sheetY, 0) << where;
+            EXPECT_LE(s.sheetX + s.width, sheet->width) << where;
+            EXPECT_LE(s.sheetY + s.height, sheet->height) << where;
+            // A surface sheet sprite has the shifted copy as its alternate.
+            EXPECT_EQ(s.sheetId == kGuiSheetBlit, s.alternateSheetId == kGuiSheetBlitAlt) << where;
+        }
+    }
+    // Sprites copied to the back buffer live on the blit sheet.
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(t.second[i].sheetId, kGuiSheetBlit) << "cursor frame " << i;
+    EXPECT_EQ(t.main[16].sheetId, kGuiSheetBlit);
+    EXPECT_EQ(t.main[17].sheetId, kGuiSheetBlit);
+    // Sprites read as 8-bit pixels (remapped, or the radar's window) live on
+    // the main sheet.
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(t.main[i].sheetId, kGuiSheetMain) << "main " << i;
+    EXPECT_EQ(t.main[230].sheetId, kGuiSheetMain);
+}
+
+TEST_P(LayoutData, RecordsCarryTheMarginsAndLabelsOfTheirWidth) {
+    const GuiLayout* layout = GuiLayoutForWidth(GetParam());
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->width, GetParam());
+    EXPECT_EQ(layout->height, GetParam() * 3 / 4);
+    if (GetParam() == 320) {
+        EXPECT_EQ((std::vector<int>{layout->marginLeft, layout->marginTop, layout->marginRight, layout->marginBottom}),
+                  (std::vector<int>{0, 9, 96, 59}));
+        EXPECT_STREQ(layout->messageLabel, "MSG");
+        EXPECT_STREQ(layout->navLabel, "NAV");
+        EXPECT_STREQ(layout->windFormat, "W- %d");
+    } else {
+        EXPECT_EQ((std::vector<int>{layout->marginLeft, layout->marginTop, layout->marginRight, layout->marginBottom}),
+                  (std::vector<int>{2, 18, 128, 94}));
+        EXPECT_STREQ(layout->messageLabel, "MESSAGE");
+        EXPECT_STREQ(layout->navLabel, "NAV PT");
+        EXPECT_STREQ(layout->windFormat, "WIND %d");
+    }
+    EXPECT_STREQ(layout->goalsLabel, "GOALS");
+    EXPECT_LE(layout->treeRightEdge, layout->width);
+}
+
+TEST_P(LayoutData, SheetsUseOnlyTheInterfaceBlockAndCarryFontsAndSwatches) {
+    const int width = GetParam();
+    const bool narrow = width == 320;
+    const GuiArtSheets sheets = test::DrawGuiArtSheets(narrow);
+    for (const GuiArtImage* sheet : {&sheets.main, &sheets.panels, &sheets.blit, &sheets.blitAlt, &sheets.build}) {
+        std::set<int> outside;
+        for (uint8_t p : sheet->pixels)
+            if (p != 0 && (p < test::kGuiColourBlockFirst || p > test::kGuiColourBlockLast)) outside.insert(p);
+        EXPECT_TRUE(outside.empty()) << "first stray index " << (outside.empty() ? 0 : *outside.begin());
+    }
+    // 96 glyphs a font, marker runs and heights as drawn.
+    const GuiArtImage main = Reread(sheets.main);
+    GuiSheet sheet(int16_t(main.width), int16_t(main.height), test::GuiArtPalette().data());
+    sheet.pixels = main.pixels;
+    sheet.BuildRows();
+    const int heights[3] = {5, 6, 10};
+    for (int f = 0; f < kGuiFontCount; ++f) {
+        BitmapFont font;
+        for (int r = 0; r < 3; ++r) BuildFontRow(font, sheet, kFontMarkerRows[f][r], 32 + 32 * r);
+        EXPECT_EQ(font.height, heights[f]) << "font " << f;
+        for (int code = 32; code < 128; ++code) {
+            EXPECT_GT(font.glyphs[code].width, 0) << "font " << f << " code " << code;
+            EXPECT_LE(font.glyphs[code].column + font.glyphs[code].width, main.width);
+        }
+    }
+    // The swatches give the named colours, and every ramp stays in the block.
+    const GuiLayout* layout = GuiLayoutForWidth(width);
+    const int32_t x0 = layout->colourOriginX, y0 = layout->colourOriginY;
+    for (int i = 0; i < 14; ++i) EXPECT_EQ(main.At(x0 + i, y0), test::kGuiArtColours[i]);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(main.At(x0 + i, y0 + 1), test::kGuiArtColours[14 + i]);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(main.At(x0 + i, y0 + 2), test::kGuiArtColours[30 + i]);
+    for (int k = 0; k < 24; ++k)
+        for (int i = 0; i < 12; ++i) EXPECT_GE(main.At(x0 + k, y0 + 6 + i), test::kGuiColourBlockFirst);
+    // The alternate blit sheet is the blit sheet one pixel to the right.
+    const GuiSprite* second = GuiSpriteTablesForWidth(width).second;
+    for (int n = 0; n < 24; ++n) {
+        const GuiSprite& s = second[n];
+        for (int32_t y = 0; y < s.height; ++y) {
+            EXPECT_EQ(sheets.blit.At(s.sheetX + s.width - 1, s.sheetY + y), 0) << "frame " << n;
+            for (int32_t x = 1; x < s.width; ++x)
+                ASSERT_EQ(sheets.blitAlt.At(s.sheetX + x, s.sheetY + y), sheets.blit.At(s.sheetX + x - 1, s.sheetY + y));
+        }
+    }
+}
+
+TEST(LayoutData, TheSurfaceSheetsKeyColourIsNoOtherEntrysColour) {
+    const std::vector<uint8_t> p = test::GuiArtPalette();
+    for (bool is565 : {true, false}) {
+        const uint16_t key = ConvertColour16(p[0], p[1], p[2], is565);
+        for (int i = 1; i < 256; ++i)
+            EXPECT_NE(ConvertColour16(p[size_t(i) * 3], p[size_t(i) * 3 + 1], p[size_t(i) * 3 + 2], is565), key) << i;
+    }
+}
+
+TEST(SelectGuiLayout, OnlyTheFourWidthsChooseAndAnotherWidthKeepsTheChoice) {
+    SelectGuiLayout(800);
+    EXPECT_EQ(CurrentGuiLayout, GuiLayoutForWidth(800));
+    EXPECT_EQ(CurrentGuiSprites.main, GuiSpriteTablesForWidth(800).main);
+    SelectGuiLayout(720);
+    EXPECT_EQ(CurrentGuiLayout, GuiLayoutForWidth(800));
+    EXPECT_EQ(SelectedGuiLayoutWidth(), 800);
+    SelectGuiLayout(320);
+    EXPECT_EQ(CurrentGuiLayout->width, 320);
+    EXPECT_EQ(CurrentGuiSprites.second, GuiSpriteTablesForWidth(320).second);
+    // The 320 tables are the 640 ones at half scale.
+    EXPECT_EQ(GuiSpriteTablesForWidth(320).main[230].width, GuiSpriteTablesForWidth(640).main[230].width / 2);
+    SelectGuiLayout(640);
+}
+
+// Every sheet of both scales written as a picture and read back the same:
+// into VELMORA_CONTACT_PRINTS when it names a folder (to look at them), else
+// into a temporary one.
+TEST(LayoutData, ContactPrintsWriteAndReadBack) {
+    test::TempDir temp;
+    const char* requested = std::getenv("VELMORA_CONTACT_PRINTS");
+    const std::string folder = requested ? requested : temp.Path();
+    const std::vector<uint8_t> palette = test::GuiArtPalette();
+    for (bool narrow : {false, true}) {
+        const GuiArtSheets s = test::DrawGuiArtSheets(narrow);
+        const std::string prefix = folder + (narrow ? "/low_" : "/");
+        for (const auto& [name, image] : {std::pair<const char*, const GuiArtImage*>{"main", &s.main},
+                                          {"panels", &s.panels}, {"blit", &s.blit}, {"blit2", &s.blitAlt}}) {
+            if (!image->width) continue;
+            const std::string path = prefix + name + ".lbm";
+            ASSERT_TRUE(test::WriteGuiArtImage(path, *image, palette)) << path;
+            std::ifstream in(path, std::ios::binary);
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            uint8_t* pixels = nullptr;
+            uint8_t* readPalette = nullptr;
+            int32_t w = 0, h = 0;
+            ASSERT_EQ(ReadLbmData(bytes, path.c_str(), pixels, readPalette, w, h), 0) << path;
+            EXPECT_EQ(w, image->width);
+            EXPECT_EQ(h, image->height);
+            EXPECT_TRUE(std::equal(image->pixels.begin(), image->pixels.end(), pixels)) << path;
+            EXPECT_TRUE(std::equal(palette.begin(), palette.end(), readPalette)) << path;
+            delete[] pixels;
+            delete[] readPalette;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora

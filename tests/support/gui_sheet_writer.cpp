@@ -1,0 +1,325 @@
+#include "support/gui_sheet_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "gameui/gui_layout.h"
+#include "gameui/gui_layout_data.h"
+#include "gameui/text/bitmap_font.h"
+#include "image/lbm_file.h"
+
+namespace velmora::test {
+
+namespace {
+
+// The interface block.
+constexpr uint8_t kInk = 224, kPanelDark = 225, kPanelMid = 226, kPanelLight = 227, kHighlight = 228,
+                  kWhite = 229, kRed = 230, kDarkRed = 231, kGreen = 232, kDarkGreen = 233, kBlue = 234,
+                  kDarkBlue = 235, kYellow = 236, kDarkYellow = 237, kOrange = 238, kCyan = 239, kBlack = 252,
+                  kPurple = 253, kGrey = 255;
+
+constexpr uint8_t kBlockColours[32][3] = {
+    {16, 16, 16},   {40, 44, 56},    {72, 78, 96},    {112, 120, 140}, {176, 184, 200}, {255, 255, 255},
+    {210, 40, 40},  {110, 20, 20},   {50, 190, 70},   {20, 90, 35},    {60, 110, 230},  {25, 45, 120},
+    {245, 225, 60}, {120, 110, 25},  {245, 150, 40},  {70, 210, 225},  {40, 60, 90},    {56, 72, 100},
+    {72, 84, 110},  {88, 96, 120},   {104, 108, 130}, {120, 120, 140}, {136, 132, 150}, {152, 144, 160},
+    {168, 156, 170}, {184, 168, 180}, {200, 180, 190}, {216, 192, 200}, {0, 0, 0},     {128, 0, 128},
+    {200, 200, 60}, {90, 90, 90},
+};
+
+// Glyphs of the codes 32..127 on a 3 x 5 grid: five rows of three bits
+// (left bit 4), as octal digits.
+constexpr const char* kGlyphs[96] = {
+    "00000", "22202", "55000", "57575", "36236", "51245", "25253", "22000", "12221", "42224", "05250", "02720",
+    "00024", "00700", "00002", "11244", "75557", "26227", "71747", "71317", "55711", "74717", "74757", "71122",
+    "75757", "75717", "02020", "02024", "12421", "07070", "42124", "71302", "25743", "25755", "65656", "34443",
+    "65556", "74647", "74644", "34553", "55755", "72227", "11152", "55655", "44447", "57755", "65555", "25552",
+    "65644", "25563", "65655", "34216", "72222", "55557", "55552", "55775", "55255", "55222", "71247", "32223",
+    "44211", "62226", "25000", "00007", "42000", "03553", "46556", "03443", "13553", "02563", "12722", "03536",
+    "46555", "20222", "10152", "45655", "62227", "07755", "06555", "02552", "06564", "03531", "03444", "03616",
+    "27221", "05553", "05552", "05577", "05225", "05536", "07127", "32623", "22222", "62326", "03600", "77777",
+};
+
+bool GlyphBit(int code, int column, int row) {
+    const int bits = kGlyphs[code - 32][row] - '0';
+    return (bits >> (2 - column)) & 1;
+}
+
+// The used columns of a glyph (a space: two blank columns).
+void GlyphColumns(int code, int& first, int& width) {
+    int lo = 3, hi = -1;
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 5; ++r)
+            if (GlyphBit(code, c, r)) lo = std::min(lo, c), hi = std::max(hi, c);
+    if (hi < 0) {
+        first = 0;
+        width = 2;
+        return;
+    }
+    first = lo;
+    width = hi - lo + 1;
+}
+
+// Font 0: the glyphs as they are; font 1: bold (one more column) and one
+// row taller; font 2: twice the size.
+struct FontStyle {
+    int scale;
+    int bold;
+    int height;
+};
+constexpr FontStyle kFontStyles[3] = {{1, 0, 5}, {1, 1, 6}, {2, 0, 10}};
+
+void DrawFonts(GuiArtImage& sheet) {
+    for (int f = 0; f < kGuiFontCount; ++f) {
+        const FontStyle& style = kFontStyles[f];
+        const int cell = 3 * style.scale + style.bold + 2;
+        for (int range = 0; range < 3; ++range) {
+            const int y = kFontMarkerRows[f][range];
+            for (int row = 0; row < style.height; ++row) sheet.At(0, y + 2 + row) = kWhite;
+            for (int k = 0; k < 32; ++k) {
+                const int code = 32 + 32 * range + k;
+                int first = 0, used = 0;
+                GlyphColumns(code, first, used);
+                const int width = used * style.scale + style.bold;
+                const int x = 2 + k * cell;
+                for (int i = 0; i < width; ++i) sheet.At(x + i, y) = kHighlight;
+                for (int gy = 0; gy < 5 * style.scale; ++gy)
+                    for (int gx = 0; gx < used * style.scale; ++gx)
+                        if (GlyphBit(code, first + gx / style.scale, gy / style.scale)) {
+                            sheet.At(x + gx, y + 2 + gy) = kWhite;
+                            if (style.bold) sheet.At(x + gx + 1, y + 2 + gy) = kWhite;
+                        }
+            }
+        }
+    }
+}
+
+void DrawSwatches(GuiArtImage& sheet, int32_t x0, int32_t y0) {
+    for (int i = 0; i < 14; ++i) sheet.At(x0 + i, y0) = kGuiArtColours[i];
+    for (int i = 0; i < 16; ++i) sheet.At(x0 + i, y0 + 1) = kGuiArtColours[14 + i];
+    for (int i = 0; i < 8; ++i) sheet.At(x0 + i, y0 + 2) = kGuiArtColours[30 + i];
+    for (int k = 0; k < 12; ++k)
+        for (int i = 0; i < 12; ++i) {
+            const uint8_t shade = uint8_t(240 + (k + i) % 12);
+            sheet.At(x0 + 2 * k, y0 + 6 + i) = shade;
+            sheet.At(x0 + 2 * k + 1, y0 + 6 + i) = uint8_t(240 + (k + i + 6) % 12);
+        }
+}
+
+// A picture in its own coordinates: (u, v) in [0, 1) over the rectangle.
+using Picture = uint8_t (*)(int index, float u, float v);
+
+void Paint(GuiArtImage& sheet, const GuiSprite& s, int index, Picture picture) {
+    for (int32_t y = 0; y < s.height; ++y)
+        for (int32_t x = 0; x < s.width; ++x) {
+            const float u = (float(x) + 0.5f) / float(s.width), v = (float(y) + 0.5f) / float(s.height);
+            sheet.At(s.sheetX + x, s.sheetY + y) = picture(index, u, v);
+        }
+}
+
+uint8_t TeamIcon(int index, float u, float v) {
+    const float d = std::fabs(u - 0.5f) + std::fabs(v - 0.5f);
+    if (d > 0.5f) return 0;
+    if (d > 0.38f) return kInk;
+    return uint8_t(kRed + index % 10);
+}
+
+uint8_t RadarFace(int, float u, float v) {
+    const float d = std::hypot(u - 0.5f, v - 0.5f);
+    if (d > 0.5f) return 0;
+    if (d > 0.46f) return kHighlight;
+    const bool grid = std::fmod(u * 8.0f, 1.0f) < 0.08f || std::fmod(v * 8.0f, 1.0f) < 0.08f;
+    return grid ? kPanelLight : kPanelMid;
+}
+
+uint8_t Placeholder(int, float u, float v) { return (int(u * 4) + int(v * 4)) % 2 ? kPurple : kGrey; }
+
+uint8_t Panel(int, float u, float v) {
+    if (u < 0.02f || v < 0.02f) return kHighlight;
+    if (u > 0.98f || v > 0.98f) return kInk;
+    return std::fmod(v * 20.0f, 1.0f) < 0.1f ? kPanelMid : kPanelDark;
+}
+
+uint8_t Tape(int, float u, float v) {
+    if (v < 0.1f || v > 0.9f) return kPanelLight;
+    return (std::fmod(u * 24.0f, 1.0f) < 0.12f && v > 0.5f) ? kYellow : kPanelDark;
+}
+
+// Cursor frames in 32 x 32 pixel space (column 31 always clear, so that
+// the shifted copy keeps the whole picture).
+uint8_t Arrow(float x, float y, uint8_t body) {
+    const int px = int(x), py = int(y);
+    if (py < 16 && px <= py * 10 / 16) return (px == 0 || px == py * 10 / 16 || py == 15) ? kInk : body;
+    if (py >= 12 && py < 22) {
+        const int l = (py - 12) / 2 + 4;
+        if (px >= l && px < l + 4) return (px == l || px == l + 3 || py == 21) ? kInk : body;
+    }
+    return 0;
+}
+
+uint8_t NotSign(float x, float y, float cx, float cy, float r) {
+    const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+    if (d >= r) return 0;
+    if (d >= r - 2.5f) return kRed;
+    if (std::fabs((x + 0.5f - cx) + (y + 0.5f - cy)) < 1.5f) return kRed;
+    return 0;
+}
+
+uint8_t Crosshair(float x, float y, uint8_t colour, int frame, bool refused) {
+    if (refused) {
+        if (uint8_t n = NotSign(x, y, 16, 16, 8)) return n;
+        colour = kGrey;
+    }
+    const float d = std::hypot(x + 0.5f - 16, y + 0.5f - 16);
+    if (d >= 9 && d < 11) return colour;
+    const int px = int(x), py = int(y), reach = 2 + 2 * frame;
+    const bool vertical = (px == 15 || px == 16) && ((py >= reach && py < 12) || (py >= 20 && py < 30 - 2 * frame));
+    const bool horizontal = (py == 15 || py == 16) && ((px >= reach && px < 12) || (px >= 20 && px < 30 - 2 * frame));
+    return vertical || horizontal ? colour : 0;
+}
+
+uint8_t CursorFrame(int n, float u, float v) {
+    const float x = u * 32.0f, y = v * 32.0f;
+    if (x >= 31.0f) return 0;
+    switch (n) {
+        case 0: return Arrow(x, y, kYellow);
+        case 1: return Arrow(x, y, kWhite);
+        case 2: {
+            if (uint8_t s = NotSign(x, y, 22, 22, 9)) return s;
+            return Arrow(x, y, kWhite);
+        }
+        case 3: return NotSign(x, y, 16, 16, 13);
+        case 4: case 5: case 6: case 7: return Crosshair(x, y, kRed, n - 4, false);
+        case 8: return Crosshair(x, y, kRed, 0, true);
+        case 9: case 10: case 11: return Crosshair(x, y, kYellow, n - 9, false);
+        case 12: return Crosshair(x, y, kYellow, 0, true);
+        default: {
+            // Shapes 8-18: a cross in a colour of its own.
+            const int px = int(x), py = int(y);
+            const bool cross = (px >= 14 && px <= 17 && py >= 4 && py <= 27) || (py >= 14 && py <= 17 && px >= 4 && px <= 27);
+            if (!cross) return 0;
+            const bool edge = px == 14 || px == 17 || py == 14 || py == 17;
+            return edge ? kInk : uint8_t(kRed + (n - 13) % 10);
+        }
+    }
+}
+
+// Copies every cursor cell one pixel to the right within its cell.
+GuiArtImage Shifted(const GuiArtImage& blit, const GuiSprite* second) {
+    GuiArtImage out = blit;
+    for (int n = 0; n < kSecondSpriteCount; ++n) {
+        const GuiSprite& s = second[n];
+        if (s.sheetId != kGuiSheetBlit) continue;
+        for (int32_t y = 0; y < s.height; ++y) {
+            for (int32_t x = s.width - 1; x >= 1; --x) out.At(s.sheetX + x, s.sheetY + y) = blit.At(s.sheetX + x - 1, s.sheetY + y);
+            out.At(s.sheetX, s.sheetY + y) = 0;
+        }
+    }
+    return out;
+}
+
+GuiArtImage& SheetFor(GuiArtSheets& sheets, uint8_t id) {
+    switch (id) {
+        case kGuiSheetPanels: return sheets.panels;
+        case kGuiSheetBlit: return sheets.blit;
+        case kGuiSheetBuild: return sheets.build;
+        default: return sheets.main;
+    }
+}
+
+}  // namespace
+
+const uint8_t kGuiArtColours[38] = {
+    kInk, kWhite, kDarkRed, kRed, kDarkGreen, kGreen, kDarkBlue, kBlue, kYellow, kDarkYellow, kOrange, kCyan,
+    kPanelDark, kPanelMid,
+    kPanelLight, kHighlight, kRed, kGreen, kBlue, kYellow, kOrange, kCyan, 240, 242, 244, 246, 248, 250, kPurple, 254,
+    kGrey, kBlack, kPanelDark, kDarkYellow, kPanelMid, kPanelLight, kYellow, kHighlight,
+};
+
+std::vector<uint8_t> GuiArtPalette() {
+    std::vector<uint8_t> p(768, 0);
+    p[0] = 255, p[1] = 0, p[2] = 255;
+    for (int i = 1; i < kGuiColourBlockFirst; ++i) {
+        p[size_t(i) * 3] = uint8_t(i);
+        p[size_t(i) * 3 + 1] = uint8_t(255 - i);
+        p[size_t(i) * 3 + 2] = uint8_t(64 + i / 2);
+    }
+    for (int i = 0; i < 32; ++i)
+        for (int c = 0; c < 3; ++c) p[size_t(kGuiColourBlockFirst + i) * 3 + size_t(c)] = kBlockColours[i][c];
+    return p;
+}
+
+GuiArtSheets DrawGuiArtSheets(bool narrow) {
+    GuiArtSheets sheets;
+    const int32_t scale = narrow ? 2 : 1;
+    sheets.main = GuiArtImage(640 / scale, 400);
+    if (!narrow) {
+        sheets.panels = GuiArtImage(640, 300);
+        sheets.build = GuiArtImage(64, 64);
+    }
+    sheets.blit = GuiArtImage(256 / scale, 104 / scale);
+
+    const int widths[3] = {640, 800, 1024};
+    for (int wi = 0; wi < (narrow ? 1 : 3); ++wi) {
+        const int width = narrow ? 320 : widths[wi];
+        const GuiSpriteTables t = GuiSpriteTablesForWidth(width);
+        auto paintTable = [&](const GuiSprite* table, int count, bool cursors) {
+            for (int i = 0; i < count; ++i) {
+                const GuiSprite& s = table[i];
+                if (narrow && (s.sheetId == kGuiSheetPanels || s.sheetId == kGuiSheetBuild)) continue;
+                GuiArtImage& sheet = SheetFor(sheets, s.sheetId);
+                Picture picture = Placeholder;
+                if (cursors && i < 24) picture = CursorFrame;
+                if (!cursors && table == t.main) {
+                    if (i < 8) picture = TeamIcon;
+                    if (i == 230) picture = RadarFace;
+                    if (i == 221 || i == 222) picture = Panel;
+                    if (i == 242 || i == 243) picture = Tape;
+                }
+                Paint(sheet, s, i, picture);
+            }
+        };
+        paintTable(t.main, kMainSpriteCount, false);
+        paintTable(t.second, kSecondSpriteCount, true);
+        paintTable(t.tree, kTreeSpriteCount, false);
+        if (!narrow && wi == 0) sheets.blitAlt = GuiArtImage();  // made below from the finished blit sheet
+    }
+    if (!narrow)
+        for (int32_t y = 0; y < 64; ++y)
+            for (int32_t x = 0; x < 64; ++x) sheets.build.At(x, y) = Placeholder(0, float(x) / 64, float(y) / 64);
+    const GuiLayout* layout = GuiLayoutForWidth(narrow ? 320 : 640);
+    DrawSwatches(sheets.main, layout->colourOriginX, layout->colourOriginY);
+    DrawFonts(sheets.main);
+    sheets.blitAlt = Shifted(sheets.blit, GuiSpriteTablesForWidth(narrow ? 320 : 640).second);
+    return sheets;
+}
+
+std::vector<uint8_t> BuildGuiArtFile(const GuiArtImage& image, const std::vector<uint8_t>& palette) {
+    return BuildLbmFile(image.pixels.data(), palette.data(), image.width, image.height);
+}
+
+bool WriteGuiArtImage(const std::string& path, const GuiArtImage& image, const std::vector<uint8_t>& palette) {
+    const std::vector<uint8_t> bytes = BuildGuiArtFile(image, palette);
+    if (bytes.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+bool WriteGuiArtSheets(const std::string& folder, bool narrow) {
+    const GuiArtSheets s = DrawGuiArtSheets(narrow);
+    const std::vector<uint8_t> palette = GuiArtPalette();
+    const std::string dir = folder + "/orvinart/";
+    if (narrow)
+        return WriteGuiArtImage(dir + "guilow.lbm", s.main, palette) && WriteGuiArtImage(dir + "blitlow.lbm", s.blit, palette) &&
+               WriteGuiArtImage(dir + "blitlow2.lbm", s.blitAlt, palette);
+    return WriteGuiArtImage(dir + "gui.lbm", s.main, palette) && WriteGuiArtImage(dir + "gui2.lbm", s.panels, palette) &&
+           WriteGuiArtImage(dir + "blit.lbm", s.blit, palette) && WriteGuiArtImage(dir + "blit2.lbm", s.blitAlt, palette) &&
+           WriteGuiArtImage(dir + "build.lbm", s.build, palette);
+}
+
+}  // namespace velmora::test
