@@ -64,6 +64,13 @@ FreeRoutine FreeRoutineOf(int kind) {
 
 void* AllocFromPool(HeapPool* pool, size_t request, unsigned flags) {
     if (!CheckPool(pool)) return nullptr;
+    if (pool->threadFront && request <= kSmallBlockLimit) {
+        const size_t c = SmallClassOf(Round4(request));
+        if (uint8_t* block = ThreadCacheAlloc(pool, c)) {
+            PrepareBlock(block, request, 8 * c + 7, (flags & kMemZeroInit) != 0);
+            return block;
+        }
+    }
     if (request > kMaxHeapRequest) return nullptr;  // would wrap the rounding
     HeapLockGuard guard(pool->lock, Serialised(pool));
     AllocContext ctx;
@@ -98,6 +105,9 @@ int PoolFree(void* block) {
     if (IsPoisoned(block)) {
         ReportHeapError(kMemBadFreeBlock, pool);
         return -1;
+    }
+    if (pool->threadFront && KindOf(page) == kKindSmall) {
+        return ThreadCacheFree(pool, page, static_cast<uint8_t*>(block)) ? 0 : -1;
     }
     HeapLockGuard guard(pool->lock, Serialised(pool));
     return page->freeRoutine(pool, page, static_cast<uint8_t*>(block)) ? 0 : -1;
