@@ -104,7 +104,7 @@ uint8_t* LargeAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
 }
 
 bool LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
-    if (page->blocksInUse == 0) {  // a kept page's block freed again
+    if (page->blocksInUse == 0 || page->freeHead == kLargeHeldMark) {  // freed again
         ReportHeapError(kMemBadFreeBlock, pool);
         return false;
     }

@@ -165,6 +165,11 @@ uint8_t* VariableAlloc(HeapPool* pool, size_t size, int kind, AllocContext& ctx)
 bool VariableFree(HeapPool* pool, PageHeader* page, uint8_t* block);
 bool VariableResizeInPlace(HeapPool* pool, PageHeader* page, uint8_t* block, size_t size);
 size_t VariableUsable(const uint8_t* block);
+// The block size a variable-size request of size bytes takes.
+size_t VariableNeeded(size_t size);
+// A large page's free-list word (unused by large pages): its block is held
+// by a thread's front end.
+inline constexpr uint16_t kLargeHeldMark = 1;
 
 uint8_t* LargeAlloc(HeapPool* pool, size_t size, AllocContext& ctx);
 bool LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block);
@@ -179,6 +184,15 @@ uint8_t* FixedAlloc(HeapPool* pool, AllocContext& ctx);
 // when the block was refused (reported).
 uint8_t* ThreadCacheAlloc(HeapPool* pool, size_t c);
 bool ThreadCacheFree(HeapPool* pool, PageHeader* page, uint8_t* block);
+// The same for variable-size and large blocks (size already rounded to 4);
+// the front end keeps a few of each size band.
+uint8_t* ThreadCacheAllocMedium(HeapPool* pool, size_t size);
+uint8_t* ThreadCacheAllocLarge(HeapPool* pool, size_t size);
+// True when the block was taken (false: the caller frees it the usual way).
+bool ThreadCacheFreeMedium(HeapPool* pool, PageHeader* page, uint8_t* block);
+bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block);
+// True for a block a thread's front end holds as free (freed by its owner).
+bool HeldByThreadCache(const PageHeader* page, const uint8_t* block);
 // Gives the calling thread's cached blocks back to their pool.
 void ThreadCacheFlush();
 bool FixedFree(HeapPool* pool, PageHeader* page, uint8_t* block);

@@ -12,6 +12,9 @@
 // free is refused as it is in the pool.
 #include "platform/heap/thread_cache.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/heap/heap_error.h"
 
 namespace velmora::heap_detail {
@@ -30,11 +33,58 @@ void ReturnBlocks(HeapPool* pool, ThreadCache& tc, size_t c, uint32_t n) {
     }
 }
 
+// A variable-size block's header, and the link of a held one (its first
+// 8 bytes), through the raw accessors.
+uint16_t MediumHeader(const uint8_t* block) { return RawLoad16(block - 2); }
+uint8_t* MediumLink(const uint8_t* block) { return RawLoadLink(block); }
+size_t MediumSize(const uint8_t* block) { return MediumHeader(block) & ~size_t(7); }
+
+// A held variable-size block is marked in its own body, which only its
+// holder may touch: the header word is shared with the pool, which updates
+// its previous-in-use bit under the lock when the block before it changes.
+// The mark is tied to the block's address, so no data a caller leaves in a
+// live block is mistaken for it.
+uint64_t HeldMark(const uint8_t* block) {
+    return 0x6865'6C64'2D62'6C6Bull ^ uint64_t(reinterpret_cast<uintptr_t>(block));
+}
+VELMORA_HEAP_RAW bool MediumHeld(const uint8_t* block) {
+    uint64_t w;
+    std::memcpy(&w, block + 8, 8);
+    return w == HeldMark(block);
+}
+VELMORA_HEAP_RAW void SetMediumHeld(uint8_t* block, bool held) {
+    const uint64_t w = held ? HeldMark(block) : 0;
+    std::memcpy(block + 8, &w, 8);
+}
+
+// Gives n blocks of band b back to the pool (lock held).
+void ReturnMedium(HeapPool* pool, ThreadCache& tc, size_t b, uint32_t n) {
+    for (; n > 0 && tc.medium[b]; --n) {
+        uint8_t* block = tc.medium[b];
+        tc.medium[b] = MediumLink(block);
+        --tc.mediumCount[b];
+        SetMediumHeld(block, false);
+        VariableFree(pool, PageOf(block), block);
+    }
+}
+
+void ReturnLarge(HeapPool* pool, ThreadCache& tc, size_t slot) {
+    PageHeader* page = tc.large[slot];
+    tc.large[slot] = nullptr;
+    tc.largeBytes -= page->committed;
+    page->freeHead = 0;
+    LargeFree(pool, page, reinterpret_cast<uint8_t*>(page) + kPageHeaderSize);
+}
+
 void FlushAll(ThreadCache& tc) {
     HeapPool* pool = tc.pool;
     if (!pool || pool->signature != kPoolSignature) return;
     HeapLockGuard guard(pool->lock, Serialised(pool));
     for (size_t c = 0; c < kSmallClassCount; ++c) ReturnBlocks(pool, tc, c, tc.count[c]);
+    for (size_t b = 0; b < kMediumBands; ++b) ReturnMedium(pool, tc, b, tc.mediumCount[b]);
+    for (size_t s = 0; s < kLargeSlots; ++s) {
+        if (tc.large[s]) ReturnLarge(pool, tc, s);
+    }
 }
 
 // Flushes the thread's blocks when the thread ends.
@@ -96,6 +146,116 @@ bool ThreadCacheFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
     // goes back to the pool, then the block joins the list.
     ReturnBlocks(pool, tc, c, ThreadBatchOf(c));
     return ThreadCachePush(pool, block) || SmallFree(pool, page, block);
+}
+
+uint8_t* ThreadCacheAllocMedium(HeapPool* pool, size_t size) {
+    const size_t band = (VariableNeeded(size) + kMediumBandBytes - 1) / kMediumBandBytes;
+    if (band >= kMediumBands) return nullptr;
+    ThreadCache& tc = t_threadCache;
+    if (tc.pool != pool && !Open(tc, pool)) return nullptr;
+    // This band, or failing that the next one (at most 64 bytes more).
+    for (size_t b = band; b < std::min(band + 2, kMediumBands); ++b) {
+        if (uint8_t* block = tc.medium[b]) {
+            tc.medium[b] = MediumLink(block);
+            --tc.mediumCount[b];
+            SetMediumHeld(block, false);
+            return block;
+        }
+    }
+    // Refill: blocks of exactly the band's size, a few under one lock.
+    HeapLockGuard guard(pool->lock, Serialised(pool));
+    AllocContext ctx;
+    const size_t request = band * kMediumBandBytes - 2;
+    uint8_t* first = VariableAlloc(pool, request, kKindVariable, ctx);
+    if (!first || KindOf(PageOf(first)) != kKindVariable) return first;
+    for (uint32_t n = kMediumBandDepth / 2 - 1; n > 0; --n) {
+        uint8_t* block = pool->rings[kKindVariable] ? VariableAlloc(pool, request, kKindVariable, ctx) : nullptr;
+        if (!block) break;
+        if (KindOf(PageOf(block)) != kKindVariable) {  // the pool could only serve a large block
+            LargeFree(pool, PageOf(block), block);
+            break;
+        }
+        const size_t b = MediumSize(block) / kMediumBandBytes;
+        SetMediumHeld(block, true);
+        PoisonGranules(block, MediumSize(block) - 2);
+        RawStoreLink(block, tc.medium[b]);
+        tc.medium[b] = block;
+        ++tc.mediumCount[b];
+    }
+    return first;
+}
+
+bool ThreadCacheFreeMedium(HeapPool* pool, PageHeader*, uint8_t* block) {
+    ThreadCache& tc = t_threadCache;
+    const uint16_t h = MediumHeader(block);
+    const size_t size = h & ~size_t(7);
+    const size_t b = size / kMediumBandBytes;
+    if (!(h & 1) || size < kMediumBandBytes || b >= kMediumBands || MediumHeld(block)) return false;
+    if (tc.pool != pool && !Open(tc, pool)) return false;
+    if (tc.mediumCount[b] >= kMediumBandDepth) {
+        HeapLockGuard guard(pool->lock, Serialised(pool));
+        ReturnMedium(pool, tc, b, kMediumBandDepth / 2);
+    }
+    SetMediumHeld(block, true);
+    PoisonGranules(block, size - 2);
+    RawStoreLink(block, tc.medium[b]);
+    tc.medium[b] = block;
+    ++tc.mediumCount[b];
+    return true;
+}
+
+uint8_t* ThreadCacheAllocLarge(HeapPool* pool, size_t size) {
+    ThreadCache& tc = t_threadCache;
+    if (tc.pool != pool || Units64K(pool)) return nullptr;
+    const size_t want = (size + kPageHeaderSize + 4095) & ~size_t(4095);
+    // A held page that fits without wasting more than a quarter of itself.
+    for (size_t s = 0; s < kLargeSlots; ++s) {
+        PageHeader* page = tc.large[s];
+        if (page && page->committed >= want && page->committed - want <= page->committed / 4) {
+            tc.large[s] = nullptr;
+            tc.largeBytes -= page->committed;
+            page->freeHead = 0;
+            return reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
+        }
+    }
+    return nullptr;
+}
+
+bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block) {
+    ThreadCache& tc = t_threadCache;
+    if (page->blocksInUse != 1 || page->freeHead == kLargeHeldMark || block != reinterpret_cast<uint8_t*>(page) + kPageHeaderSize ||
+        page->committed > kLargeKeptLimit || Units64K(pool)) {
+        return false;
+    }
+    if (tc.pool != pool && !Open(tc, pool)) return false;
+    size_t slot = kLargeSlots;
+    for (size_t s = 0; s < kLargeSlots; ++s) {
+        if (!tc.large[s]) slot = s;
+    }
+    if (slot == kLargeSlots || tc.largeBytes + page->committed > kLargeHeldBytes) {
+        // Full: the oldest-placed page makes room.
+        HeapLockGuard guard(pool->lock, Serialised(pool));
+        for (size_t s = 0; s < kLargeSlots && (slot == kLargeSlots || tc.largeBytes + page->committed > kLargeHeldBytes); ++s) {
+            if (tc.large[s]) {
+                ReturnLarge(pool, tc, s);
+                slot = s;
+            }
+        }
+    }
+    page->freeHead = kLargeHeldMark;
+    PoisonBytes(block, LargeUsable(page));
+    tc.large[slot] = page;
+    tc.largeBytes += page->committed;
+    return true;
+}
+
+bool HeldByThreadCache(const PageHeader* page, const uint8_t* block) {
+    switch (KindOf(page)) {
+        case kKindSmall: return SmallBlockIsFree(block);
+        case kKindVariable: return page->pool->threadFront && MediumHeld(block);
+        case kKindLarge: return page->freeHead == kLargeHeldMark;
+        default: return false;
+    }
 }
 
 void ThreadCacheFlush() { FlushAll(t_threadCache); }

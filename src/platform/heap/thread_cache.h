@@ -20,10 +20,24 @@ constexpr uint32_t ThreadBatchOf(size_t c) {
     return n < 8 ? 8 : (n > 64 ? 64 : n);
 }
 
+// Variable-size blocks are kept in bands of 64 bytes of block size (a band
+// b holds blocks of at least 64b bytes), up to this many per band.
+inline constexpr size_t kMediumBandBytes = 64;
+inline constexpr size_t kMediumBands = 4160 / kMediumBandBytes + 1;
+inline constexpr uint32_t kMediumBandDepth = 8;
+// Large blocks: whole pages, a few per thread and bounded in bytes.
+inline constexpr size_t kLargeSlots = 4;
+inline constexpr size_t kLargeHeldBytes = 1 << 20;
+inline constexpr size_t kLargeKeptLimit = 256 << 10;
+
 struct ThreadCache {
     HeapPool* pool;  // the pool the blocks belong to (the default pool)
     uint8_t* head[kSmallClassCount];
     uint32_t count[kSmallClassCount];
+    uint8_t* medium[kMediumBands];
+    uint32_t mediumCount[kMediumBands];
+    PageHeader* large[kLargeSlots];
+    size_t largeBytes;
     bool closed;  // the thread is ending: everything goes to the pool directly
     bool armed;   // the flush at thread exit is registered
 };

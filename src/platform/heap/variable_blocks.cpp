@@ -109,6 +109,19 @@ uint8_t* TakeFromFree(PageHeader* page, size_t off, size_t s, size_t need) {
     return Base(page) + block + 2;
 }
 
+// The largest free block of a page, by a walk of its free list.
+size_t LargestFree(PageHeader* page) {
+    size_t largest = 0;
+    if (size_t head = page->freeHead) {
+        size_t off = head;
+        do {
+            largest = std::max<size_t>(largest, Header(page, off) & kSizeMask);
+            off = NextFree(page, off);
+        } while (off != head);
+    }
+    return largest;
+}
+
 uint8_t* FirstFit(PageHeader* page, size_t need) {
     size_t head = page->freeHead;
     size_t largest = 0;
@@ -116,7 +129,15 @@ uint8_t* FirstFit(PageHeader* page, size_t need) {
         size_t off = head;
         do {
             size_t s = Header(page, off) & kSizeMask;
-            if (s >= need) return TakeFromFree(page, off, s, need);
+            if (s >= need) {
+                uint8_t* block = TakeFromFree(page, off, s, need);
+                // Taking from what may have been the largest free block
+                // leaves the hint too high, and a too-high hint sends later
+                // searches through this page's list in vain: it is made
+                // exact again (free lists of a page are short).
+                if (s >= page->descriptor->largestFree) page->descriptor->largestFree = uint16_t(LargestFree(page));
+                return block;
+            }
             largest = std::max(largest, s);
             off = NextFree(page, off);
         } while (off != head);
@@ -144,6 +165,8 @@ PageHeader* NewVariablePage(HeapPool* pool, int kind, AllocContext& ctx) {
 }
 
 }  // namespace
+
+size_t VariableNeeded(size_t size) { return Needed(size); }
 
 size_t VariableUsable(const uint8_t* block) { return (RawLoad16(block - 2) & kSizeMask) - 2u; }
 

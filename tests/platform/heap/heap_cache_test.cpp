@@ -147,6 +147,73 @@ TEST_F(HeapTest, ThreadsFreeEachOthersBlocks) {
     EXPECT_TRUE(Calls().empty());
 }
 
+// Threads churning blocks of every size range through the default pool's
+// front end, next to each other on shared pages: no block is ever handed
+// out twice or damaged by a neighbour's bookkeeping.
+TEST_F(HeapTest, DefaultPoolFrontEndUnderThreads) {
+    constexpr int kThreads = 6;
+    constexpr int kSteps = 30000;
+    std::atomic<int> corrupted{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            GameRandom rng(uint32_t(900 + t));
+            struct Live {
+                uint8_t* p;
+                size_t size;
+            };
+            std::vector<Live> live(512, Live{nullptr, 0});
+            for (int step = 0; step < kSteps; ++step) {
+                Live& slot = live[size_t(rng.Next()) % live.size()];
+                if (slot.p) {
+                    for (size_t i = 0; i < slot.size; i += 61) {
+                        if (slot.p[i] != uint8_t(t + i)) ++corrupted;
+                    }
+                    if (step % 7 == 0) {
+                        size_t size = 257 + size_t(rng.Next()) % 3800;
+                        auto* q = static_cast<uint8_t*>(MemRealloc(slot.p, size));
+                        if (!q) {
+                            ++corrupted;
+                            continue;
+                        }
+                        slot = Live{q, size};
+                        for (size_t i = 0; i < size; i += 61) q[i] = uint8_t(t + i);
+                        continue;
+                    }
+                    MemFree(slot.p);
+                    slot.p = nullptr;
+                }
+                int r = rng.Next() % 10;
+                size_t size = r < 5 ? 1 + size_t(rng.Next()) % 256
+                              : r < 9 ? 257 + size_t(rng.Next()) % 3840
+                                      : 4097 + size_t(rng.Next()) % 120000;
+                auto* p = static_cast<uint8_t*>(MemAlloc(size));
+                if (!p) {
+                    ++corrupted;
+                    continue;
+                }
+                for (size_t i = 0; i < size; i += 61) p[i] = uint8_t(t + i);
+                slot = Live{p, size};
+            }
+            for (Live& l : live) MemFree(l.p);
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(corrupted.load(), 0);
+    EXPECT_TRUE(Calls().empty());
+    // A freed medium or large block waiting in this thread's lists is
+    // refused when freed again, as it would be in the pool.
+    for (size_t size : {1000u, 20000u}) {
+        Calls().clear();
+        void* p = MemAlloc(size);
+        MemFree(p);
+        MemFree(p);
+        ASSERT_EQ(Calls().size(), 1u) << size;
+        EXPECT_EQ(Calls()[0].text, "MEM_BAD_FREE_BLOCK") << size;
+        EXPECT_EQ(MemRealloc(p, size + 8), nullptr) << size;
+    }
+}
+
 TEST_F(HeapTest, ThreadBlocksGoBackWhenTheThreadEnds) {
     void* mine = MemAlloc(24);  // this thread's page of class 3, in use
     ASSERT_NE(mine, nullptr);
