@@ -486,6 +486,11 @@ void Rasterizer::SetScissor(int32_t left, int32_t top, int32_t right, int32_t bo
     scB_ = std::min(bottom, clipB_);
 }
 
+void Rasterizer::SetBand(int32_t top, int32_t bottom) {
+    bandT_ = top;
+    bandB_ = bottom;
+}
+
 void Rasterizer::SetPipeline(const PixelPipeline& pipeline) {
     pipe_ = pipeline;
     if (pipe_.texture && pipe_.texture->texels.empty()) pipe_.texture = nullptr;
@@ -529,8 +534,10 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
 
     const int32_t yTop = std::max(CeilRow(p0.y), scT_);
     const int32_t yMid = CeilRow(p1.y);
-    const int32_t yBottom = std::min(CeilRow(p2.y), scB_);
-    if (yTop >= yBottom) return;
+    const int32_t yBottom = std::min({CeilRow(p2.y), scB_, bandB_});
+    // The first row drawn: rows above the band are stepped over, not drawn.
+    const int32_t yFirst = std::max(yTop, bandT_);
+    if (yFirst >= yBottom) return;
 
     const float inv = 1.0f / cross;
     auto grad = [&](float a0, float a1, float a2, float& dx, float& dy) {
@@ -597,8 +604,21 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
     bool upper = yTop < yMid;
     if (upper) shortEdge.Init(p0.x, p0.y, p1.x, p1.y, yTop);
     else shortEdge.Init(p1.x, p1.y, p2.x, p2.y, yTop);
+    if (yFirst > yTop) {
+        // Exactly where the row loop would have the edges on row yFirst:
+        // the lower short edge starts on row yMid, and fixed-point steps
+        // wrap alike whether added one at a time or multiplied.
+        longEdge.x += longEdge.step * uint32_t(yFirst - yTop);
+        if (upper && yFirst >= yMid) {
+            upper = false;
+            shortEdge.Init(p1.x, p1.y, p2.x, p2.y, yMid);
+            shortEdge.x += shortEdge.step * uint32_t(yFirst - yMid);
+        } else {
+            shortEdge.x += shortEdge.step * uint32_t(yFirst - yTop);
+        }
+    }
 
-    for (int32_t y = yTop; y < yBottom; ++y) {
+    for (int32_t y = yFirst; y < yBottom; ++y) {
         if (upper && y >= yMid) {
             upper = false;
             shortEdge.Init(p1.x, p1.y, p2.x, p2.y, y);
@@ -650,7 +670,7 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
 
 // One pixel through the general pipeline (lines and points; untextured).
 void Rasterizer::ShadePixel(int32_t x, int32_t y, float z, const float* col) {
-    if (x < scL_ || x >= scR_ || y < scT_ || y >= scB_) return;
+    if (x < scL_ || x >= scR_ || y < scT_ || y >= scB_ || y < bandT_ || y >= bandB_) return;
     Context ctx;
     ctx.format = &formatTables_;
     if (color_.bitsPerPixel == 8) {
