@@ -35,7 +35,7 @@ void ReturnBlocks(HeapPool* pool, ThreadCache& tc, size_t c, uint32_t n) {
 
 // A variable-size block's header, and the link of a held one (its first
 // 8 bytes), through the raw accessors.
-uint16_t MediumHeader(const uint8_t* block) { return RawLoad16(block - 2); }
+uint16_t MediumHeader(const uint8_t* block) { return RawLoadShared16(block - 2); }
 uint8_t* MediumLink(const uint8_t* block) { return RawLoadLink(block); }
 size_t MediumSize(const uint8_t* block) { return MediumHeader(block) & ~size_t(7); }
 

@@ -22,8 +22,8 @@ constexpr size_t kMinBlock = 16;
 constexpr size_t kFirstBlockOffset = kPageHeaderSize + 6;
 
 uint8_t* Base(PageHeader* page) { return reinterpret_cast<uint8_t*>(page); }
-uint16_t Header(PageHeader* page, size_t off) { return RawLoad16(Base(page) + off); }
-void SetHeader(PageHeader* page, size_t off, uint16_t v) { RawStore16(Base(page) + off, v); }
+uint16_t Header(PageHeader* page, size_t off) { return RawLoadShared16(Base(page) + off); }
+void SetHeader(PageHeader* page, size_t off, uint16_t v) { RawStoreShared16(Base(page) + off, v); }
 uint16_t NextFree(PageHeader* page, size_t off) { return RawLoad16(Base(page) + off + 2); }
 uint16_t PrevFree(PageHeader* page, size_t off) { return RawLoad16(Base(page) + off + 4); }
 void SetNextFree(PageHeader* page, size_t off, uint16_t v) { RawStore16(Base(page) + off + 2, v); }
@@ -168,7 +168,7 @@ PageHeader* NewVariablePage(HeapPool* pool, int kind, AllocContext& ctx) {
 
 size_t VariableNeeded(size_t size) { return Needed(size); }
 
-size_t VariableUsable(const uint8_t* block) { return (RawLoad16(block - 2) & kSizeMask) - 2u; }
+size_t VariableUsable(const uint8_t* block) { return (RawLoadShared16(block - 2) & kSizeMask) - 2u; }
 
 uint8_t* VariableAlloc(HeapPool* pool, size_t size, int kind, AllocContext& ctx) {
     size_t need = Needed(size);
