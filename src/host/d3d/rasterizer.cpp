@@ -49,11 +49,13 @@ struct SpanStart {
     float uw, vw, ow;
 };
 
-// Float to 16.16 fixed point, saturating (NaN gives 0).
+// Float to 16.16 fixed point, saturating (NaN gives 0). Single precision
+// gives what double did: scaling by 2^16 is exact, and no float lies
+// strictly between the limits and the 2^31 they round to.
 inline uint32_t ToFixed16(float v) {
-    const double t = double(v) * 65536.0;
-    if (!(t > -2147483647.0)) return t < 0 ? uint32_t(INT32_MIN + 1) : 0u;
-    if (t > 2147483647.0) return uint32_t(INT32_MAX);
+    const float t = v * 65536.0f;
+    if (!(t > -2147483648.0f)) return t < 0 ? uint32_t(INT32_MIN + 1) : 0u;
+    if (!(t < 2147483648.0f)) return uint32_t(INT32_MAX);
     return uint32_t(int32_t(t));
 }
 
@@ -125,27 +127,43 @@ inline uint32_t WrapIndex(int32_t i, int32_t n, uint32_t mask, bool pow2) {
     return uint32_t(m < 0 ? m + n : m);
 }
 
+// What the span knows of its texture at compile time: kTexAny reads the
+// context (any size, key or not); the others are power-of-two textures
+// without or with a colour key, the common cases, free of per-pixel tests.
+enum TexFlags { kTexAny = 0, kTexPow2 = 1, kTexPow2Keyed = 2 };
+
+template <int kFlags>
+inline bool Pow2Of(const Rasterizer::Context& c) {
+    if constexpr (kFlags == kTexAny) return c.pow2;
+    return true;
+}
+template <int kFlags>
+inline bool KeyedOf(const Rasterizer::Context& c) {
+    if constexpr (kFlags == kTexAny) return c.colorKey;
+    return kFlags == kTexPow2Keyed;
+}
+
+template <int kFlags = kTexAny>
 inline uint32_t Texel(const Rasterizer::Context& c, int32_t iu, int32_t iv) {
-    if (c.pow2) return c.texels[((uint32_t(iv) & c.maskV) << c.shiftV) | (uint32_t(iu) & c.maskU)];
+    if (Pow2Of<kFlags>(c)) return c.texels[((uint32_t(iv) & c.maskV) << c.shiftV) | (uint32_t(iu) & c.maskU)];
     return c.texels[size_t(WrapIndex(iv, c.texH, 0, false)) * size_t(c.texW) + WrapIndex(iu, c.texW, 0, false)];
 }
 
 // Samples the texture at 16.16 fixed-point texel coordinates (for linear
 // filtering already moved back by half a texel); returns false when the
 // nearest texel is keyed.
-template <int kTex>
+template <int kTex, int kFlags = kTexAny>
 inline bool Sample(const Rasterizer::Context& c, int32_t tu, int32_t tv, uint32_t& rgb) {
     if constexpr (kTex == kTexNearest) {
-        const uint32_t t = Texel(c, tu >> 16, tv >> 16);
-        if (c.colorKey && (t & kTexelKeyed)) return false;
+        const uint32_t t = Texel<kFlags>(c, tu >> 16, tv >> 16);
         rgb = t;
-        return true;
+        return !(KeyedOf<kFlags>(c) && (t & kTexelKeyed));
     } else {
         const int32_t iu = tu >> 16, iv = tv >> 16;
         const uint32_t au = uint32_t(tu >> 8) & 0xFF, av = uint32_t(tv >> 8) & 0xFF;
-        const uint32_t t00 = Texel(c, iu, iv), t10 = Texel(c, iu + 1, iv);
-        const uint32_t t01 = Texel(c, iu, iv + 1), t11 = Texel(c, iu + 1, iv + 1);
-        if (c.colorKey) {
+        const uint32_t t00 = Texel<kFlags>(c, iu, iv), t10 = Texel<kFlags>(c, iu + 1, iv);
+        const uint32_t t01 = Texel<kFlags>(c, iu, iv + 1), t11 = Texel<kFlags>(c, iu + 1, iv + 1);
+        if (KeyedOf<kFlags>(c)) {
             const uint32_t nearest = av >= 128 ? (au >= 128 ? t11 : t01) : (au >= 128 ? t10 : t00);
             if (nearest & kTexelKeyed) return false;
         }
@@ -261,11 +279,19 @@ constexpr float kInverseCount[kPerspectiveStep + 1] = {
     0.0f, 1.0f, 1.0f / 2, 1.0f / 3, 1.0f / 4, 1.0f / 5, 1.0f / 6, 1.0f / 7, 1.0f / 8,
     1.0f / 9, 1.0f / 10, 1.0f / 11, 1.0f / 12, 1.0f / 13, 1.0f / 14, 1.0f / 15, 1.0f / 16};
 
-// kReplace: a texture blend that takes the texel's colour (decal, copy), so
-// the vertex colours are neither stepped nor read; the game draws most of
-// its opaque geometry that way.
-template <bool k16, int kTex, int kZ, bool kExtras, bool kReplace>
+// How the span combines texel and vertex colour: kBlendReplace takes the
+// texel's colour (decal, copy), so the vertex colours are neither stepped nor
+// read (the game draws most of its opaque geometry that way); modulate and
+// add are fixed at compile time on the common paths, while the spans with
+// the rarer stages read the mode from the context.
+enum SpanBlend { kBlendReplace = 0, kBlendModulate = 1, kBlendAdd = 2, kBlendRuntime = 3 };
+
+template <bool k16, int kTex, int kZ, bool kExtras, int kBlend, int kFlags>
 void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1, const void* startPtr) {
+    constexpr bool kReplace = kBlend == kBlendReplace;
+    // The depth test of the common spans: <= (the others go through the
+    // extra stages).
+    constexpr bool kPlainZTest = !kExtras && (kZ == kZTestWrite || kZ == kZTest);
     // A private copy: pixel stores through byte pointers may alias anything
     // reachable, and a local whose address never escapes lets the compiler
     // keep the steps and pointers in registers.
@@ -294,15 +320,15 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
             if constexpr (kExtras) a = uint32_t(Clamp255(Whole(s.a)));  // only the extra stages read alpha
         }
         if constexpr (kTex != kTexNone) {
-            uint32_t t;
-            if (!Sample<kTex>(c, tu, tv, t)) return;
+            uint32_t t = 0;
+            if (!Sample<kTex, kFlags>(c, tu, tv, t)) return;
             const uint32_t tr = (t >> 16) & 0xFF, tg = (t >> 8) & 0xFF, tb = t & 0xFF;
             if constexpr (kReplace) {
                 // Textures carry no alpha: the texel is opaque.
                 r = tr;
                 g = tg;
                 b = tb;
-            } else if (c.texMode == 2) {
+            } else if (kBlend == kBlendAdd || (kBlend == kBlendRuntime && c.texMode == 2)) {
                 r = std::min<uint32_t>(255, tr + r);
                 g = std::min<uint32_t>(255, tg + g);
                 b = std::min<uint32_t>(255, tb + b);
@@ -323,6 +349,20 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
         }
         WriteRgb<k16>(c, x, r, g, b);
         if constexpr (kZ == kZTestWrite || kZ == kZWrite) c.depthRow[x] = uint16_t(depth);
+    };
+    // Whether any of the n pixels from x on passes the depth test: one
+    // branch-free pass over their depths, so that runs hidden behind what
+    // is already drawn (most of them, where the scene is deep) cost no more
+    // than their depth compares and no mispredicted branch per pixel.
+    auto anyVisible = [&](int32_t x, int32_t n) __attribute__((always_inline)) {
+        uint64_t z = s.z;
+        uint32_t visible = 0;
+        for (int32_t i = 0; i < n; ++i, z += c.dz) {
+            const int64_t zi = int64_t(z) >> 32;
+            const uint32_t depth = uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
+            visible |= uint32_t(depth <= c.depthRow[x + i]);
+        }
+        return visible != 0;
     };
     auto step = [&]() __attribute__((always_inline)) {
         s.z += c.dz;
@@ -369,9 +409,13 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
                 int32_t tu = int32_t(su * 65536.0f), tv = int32_t(sv * 65536.0f);
                 const float perPixel = 65536.0f * kInverseCount[n];
                 const int32_t dtu = int32_t((eu - su) * perPixel), dtv = int32_t((ev - sv) * perPixel);
-                for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
-                    shade(x + i, tu, tv);
-                    step();
+                if (kPlainZTest && !anyVisible(x, n)) {
+                    for (int32_t i = 0; i < n; ++i) step();  // the same steps, nothing drawn
+                } else {
+                    for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
+                        shade(x + i, tu, tv);
+                        step();
+                    }
                 }
             } else {
                 // Extreme texture gradients: exact per pixel, each wrapped.
@@ -394,33 +438,50 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
     }
 }
 
+template <bool k16, int kTex, int kZ, int kBlend>
+Rasterizer::SpanFunction PickFlags(int flags) {
+    switch (flags) {
+        case kTexPow2: return &Span<k16, kTex, kZ, false, kBlend, kTexPow2>;
+        case kTexPow2Keyed: return &Span<k16, kTex, kZ, false, kBlend, kTexPow2Keyed>;
+        default: return &Span<k16, kTex, kZ, false, kBlend, kTexAny>;
+    }
+}
+
 template <bool k16, int kTex, int kZ>
-Rasterizer::SpanFunction PickExtras(bool extras, bool replace) {
+Rasterizer::SpanFunction PickBlend(bool extras, int blend, int flags) {
     if constexpr (kTex == kTexNone) {
-        (void)replace;
-        return extras ? &Span<k16, kTex, kZ, true, false> : &Span<k16, kTex, kZ, false, false>;
+        (void)blend, (void)flags;
+        return extras ? &Span<k16, kTex, kZ, true, kBlendModulate, kTexAny>
+                      : &Span<k16, kTex, kZ, false, kBlendModulate, kTexAny>;
     } else {
-        if (replace) return extras ? &Span<k16, kTex, kZ, true, true> : &Span<k16, kTex, kZ, false, true>;
-        return extras ? &Span<k16, kTex, kZ, true, false> : &Span<k16, kTex, kZ, false, false>;
+        if (extras) {
+            return blend == kBlendReplace ? &Span<k16, kTex, kZ, true, kBlendReplace, kTexAny>
+                                          : &Span<k16, kTex, kZ, true, kBlendRuntime, kTexAny>;
+        }
+        switch (blend) {
+            case kBlendReplace: return PickFlags<k16, kTex, kZ, kBlendReplace>(flags);
+            case kBlendAdd: return PickFlags<k16, kTex, kZ, kBlendAdd>(flags);
+            default: return PickFlags<k16, kTex, kZ, kBlendModulate>(flags);
+        }
     }
 }
 
 template <bool k16, int kTex>
-Rasterizer::SpanFunction PickZ(int z, bool extras, bool replace) {
+Rasterizer::SpanFunction PickZ(int z, bool extras, int blend, int flags) {
     switch (z) {
-        case kZTestWrite: return PickExtras<k16, kTex, kZTestWrite>(extras, replace);
-        case kZTest: return PickExtras<k16, kTex, kZTest>(extras, replace);
-        case kZWrite: return PickExtras<k16, kTex, kZWrite>(extras, replace);
-        default: return PickExtras<k16, kTex, kZNone>(extras, replace);
+        case kZTestWrite: return PickBlend<k16, kTex, kZTestWrite>(extras, blend, flags);
+        case kZTest: return PickBlend<k16, kTex, kZTest>(extras, blend, flags);
+        case kZWrite: return PickBlend<k16, kTex, kZWrite>(extras, blend, flags);
+        default: return PickBlend<k16, kTex, kZNone>(extras, blend, flags);
     }
 }
 
 template <bool k16>
-Rasterizer::SpanFunction PickTex(int tex, int z, bool extras, bool replace) {
+Rasterizer::SpanFunction PickTex(int tex, int z, bool extras, int blend, int flags) {
     switch (tex) {
-        case kTexNearest: return PickZ<k16, kTexNearest>(z, extras, replace);
-        case kTexLinear: return PickZ<k16, kTexLinear>(z, extras, replace);
-        default: return PickZ<k16, kTexNone>(z, extras, false);
+        case kTexNearest: return PickZ<k16, kTexNearest>(z, extras, blend, flags);
+        case kTexLinear: return PickZ<k16, kTexLinear>(z, extras, blend, flags);
+        default: return PickZ<k16, kTexNone>(z, extras, kBlendModulate, kTexAny);
     }
 }
 
@@ -508,8 +569,14 @@ void Rasterizer::ChooseSpanFunction() {
     }
     const bool extras = pipe_.blend || pipe_.stipple || pipe_.alphaTest || pipe_.fog || pipe_.specular ||
                         (pipe_.zTest && pipe_.zFunc != D3DCMP_LESSEQUAL);
-    const bool replace = TextureMode(pipe_.textureBlend) == kTexModeReplace;
-    span_ = k16 ? PickTex<true>(tex, z, extras, replace) : PickTex<false>(tex, z, extras, replace);
+    const int mode = TextureMode(pipe_.textureBlend);
+    const bool replace = mode == kTexModeReplace;
+    const int blend = replace ? kBlendReplace : (mode == kTexModeAdd ? kBlendAdd : kBlendModulate);
+    int flags = kTexAny;
+    if (pipe_.texture && pipe_.texture->pow2) {
+        flags = pipe_.colorKey && pipe_.texture->hasColorKey ? kTexPow2Keyed : kTexPow2;
+    }
+    span_ = k16 ? PickTex<true>(tex, z, extras, blend, flags) : PickTex<false>(tex, z, extras, blend, flags);
     // What the chosen span reads of the vertex colours (set-up skips the rest).
     needColour_ = tex == kTexNone || !replace;
     needAlpha_ = needColour_ && extras;
