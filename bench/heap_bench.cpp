@@ -11,6 +11,7 @@
 // that the peers are measured side by side under the same machine load.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -203,6 +204,14 @@ void RegisterAll() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // jemalloc's shared library uses static thread-local storage, which a
+    // library opened at run time only gets with the loader's reserve raised:
+    // the program starts itself again once with the reserve set.
+    if (!std::getenv("VELMORA_HEAP_BENCH_TLS")) {
+        setenv("VELMORA_HEAP_BENCH_TLS", "1", 1);
+        setenv("GLIBC_TUNABLES", "glibc.rtld.optional_static_tls=16384", 1);
+        execv("/proc/self/exe", argv);  // on failure, carry on without jemalloc
+    }
     RegisterAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

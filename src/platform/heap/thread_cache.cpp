@@ -168,7 +168,7 @@ uint8_t* ThreadCacheAllocMedium(HeapPool* pool, size_t size) {
     const size_t request = band * kMediumBandBytes - 2;
     uint8_t* first = VariableAlloc(pool, request, kKindVariable, ctx);
     if (!first || KindOf(PageOf(first)) != kKindVariable) return first;
-    for (uint32_t n = kMediumBandDepth / 2 - 1; n > 0; --n) {
+    for (uint32_t n = kMediumBandDepth / 4 - 1; n > 0; --n) {
         uint8_t* block = pool->rings[kKindVariable] ? VariableAlloc(pool, request, kKindVariable, ctx) : nullptr;
         if (!block) break;
         if (KindOf(PageOf(block)) != kKindVariable) {  // the pool could only serve a large block
@@ -208,10 +208,10 @@ uint8_t* ThreadCacheAllocLarge(HeapPool* pool, size_t size) {
     ThreadCache& tc = t_threadCache;
     if (tc.pool != pool || Units64K(pool)) return nullptr;
     const size_t want = (size + kPageHeaderSize + 4095) & ~size_t(4095);
-    // A held page that fits without wasting more than a quarter of itself.
+    // A held page that fits without wasting more than half of itself.
     for (size_t s = 0; s < kLargeSlots; ++s) {
         PageHeader* page = tc.large[s];
-        if (page && page->committed >= want && page->committed - want <= page->committed / 4) {
+        if (page && page->committed >= want && page->committed - want <= page->committed / 2) {
             tc.large[s] = nullptr;
             tc.largeBytes -= page->committed;
             page->freeHead = 0;

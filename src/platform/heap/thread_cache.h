@@ -24,10 +24,10 @@ constexpr uint32_t ThreadBatchOf(size_t c) {
 // b holds blocks of at least 64b bytes), up to this many per band.
 inline constexpr size_t kMediumBandBytes = 64;
 inline constexpr size_t kMediumBands = 4160 / kMediumBandBytes + 1;
-inline constexpr uint32_t kMediumBandDepth = 8;
+inline constexpr uint32_t kMediumBandDepth = 16;
 // Large blocks: whole pages, a few per thread and bounded in bytes.
-inline constexpr size_t kLargeSlots = 4;
-inline constexpr size_t kLargeHeldBytes = 1 << 20;
+inline constexpr size_t kLargeSlots = 8;
+inline constexpr size_t kLargeHeldBytes = 2 << 20;
 inline constexpr size_t kLargeKeptLimit = 256 << 10;
 
 struct ThreadCache {
