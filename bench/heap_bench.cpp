@@ -128,19 +128,22 @@ void ReallocGrowth(benchmark::State& state, const Allocator* a) {
     }
 }
 
-// 100,000 small blocks allocated, then all freed (timed: the frees).
+// 100,000 small blocks allocated, then all freed in a shuffled order, as a
+// world's objects go at the end of a game (timed: the frees).
 void Teardown(benchmark::State& state, const Allocator* a) {
     if (a->start) a->start();
     constexpr size_t kBlocks = 100000;
     GameRandom rng(5);
-    std::vector<size_t> sizes(kBlocks);
+    std::vector<size_t> sizes(kBlocks), order(kBlocks);
     for (size_t& s : sizes) s = DrawSize(rng, kSmall);
+    for (size_t i = 0; i < kBlocks; ++i) order[i] = i;
+    for (size_t i = kBlocks - 1; i > 0; --i) std::swap(order[i], order[size_t(rng.Next()) % (i + 1)]);
     std::vector<void*> blocks(kBlocks);
     for (auto _ : state) {
         state.PauseTiming();
         for (size_t i = 0; i < kBlocks; ++i) blocks[i] = a->alloc(sizes[i]);
         state.ResumeTiming();
-        for (void* b : blocks) a->free(b);
+        for (size_t i : order) a->free(blocks[i]);
     }
     state.SetItemsProcessed(int64_t(state.iterations() * kBlocks));
 }
@@ -197,7 +200,7 @@ void RegisterAll() {
         }
         benchmark::RegisterBenchmark((std::string("realloc_growth/") + a.name).c_str(), &ReallocGrowth, &a);
         benchmark::RegisterBenchmark((std::string("teardown_100k_small/") + a.name).c_str(), &Teardown, &a)
-            ->Iterations(20);
+            ->Iterations(5);
     }
 }
 
