@@ -23,7 +23,7 @@ void TiledRasterizer::SetThreads(int threads) {
     workers_.reset();
     threads_ = std::clamp(threads, 1, 64);
     if (threads_ == 1) return;
-    workers_ = std::make_unique<RenderWorkers>(threads_);
+    // The threads themselves start with the first drawing that needs them.
     for (int i = 0; i < threads_; ++i) rasters_.push_back(std::make_unique<Rasterizer>());
     appliedPipeline_.assign(size_t(threads_), 0);
     appliedState_.assign(size_t(threads_), 0);
@@ -141,6 +141,7 @@ void TiledRasterizer::Flush() {
         appliedState_[w] = UINT32_MAX;
     }
     const int bands = int(bins_.size());
+    if (!workers_) workers_ = std::make_unique<RenderWorkers>(threads_);
     workers_->Run(bands, [this](int worker, int band) { DrawBand(worker, band); });
     commands_.clear();
     vertices_.clear();
