@@ -144,7 +144,7 @@ bool ThreadCacheFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
     }
     // The thread's list is full (or the cache was not open yet): a batch
     // goes back to the pool, then the block joins the list.
-    ReturnBlocks(pool, tc, c, ThreadBatchOf(c));
+    ReturnBlocks(pool, tc, c, kThreadHoldBatches / 2 * ThreadBatchOf(c));
     return ThreadCachePush(pool, block) || SmallFree(pool, page, block);
 }
 

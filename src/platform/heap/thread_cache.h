@@ -14,7 +14,11 @@ namespace velmora::heap_detail {
 inline constexpr uint8_t kSmallFreeMark = 0x80;
 
 // Blocks moved between a thread and the pool at a time: about 2 KB, at
-// least 8 blocks; a thread holds at most twice that per class.
+// least 8 blocks; a thread holds at most kThreadHoldBatches batches per
+// class and gives back half of them when full, so that blocks mostly stay
+// with the thread that uses them (blocks of several threads side by side
+// in one cache line slow every one of them down).
+inline constexpr uint32_t kThreadHoldBatches = 4;
 constexpr uint32_t ThreadBatchOf(size_t c) {
     const uint32_t n = uint32_t(2048 / (8 * c + 8));
     return n < 8 ? 8 : (n > 64 ? 64 : n);
@@ -69,7 +73,7 @@ inline bool ThreadCachePush(HeapPool* pool, uint8_t* block) {
     ThreadCache& tc = t_threadCache;
     const uint8_t header = RawLoad8(block - 1);
     const size_t c = header;  // a free mark or a damaged class fails below
-    if (c >= size_t(kSmallClassCount) || tc.pool != pool || tc.count[c] >= 2 * ThreadBatchOf(c)) return false;
+    if (c >= size_t(kSmallClassCount) || tc.pool != pool || tc.count[c] >= kThreadHoldBatches * ThreadBatchOf(c)) return false;
     PoisonGranules(block, 8 * c + 7);
     StoreSmallWord(block - 1, (uint64_t(reinterpret_cast<uintptr_t>(tc.head[c])) << 8) | uint64_t(c | kSmallFreeMark));
     tc.head[c] = block;
