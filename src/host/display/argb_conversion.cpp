@@ -24,7 +24,8 @@ uint32_t WidenChannel(uint32_t pixel, uint32_t mask) {
 // The two 16-bit layouts the game's displays use, widened with shifts and
 // ORs on whole rows: no table lookups, so the compiler turns the loops into
 // vector code (with AVX2 where the processor has it, chosen at run time).
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+// (Not under the sanitizers: the run-time choice is made before they start.)
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 #define VELMORA_ROW_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VELMORA_ROW_CLONES
