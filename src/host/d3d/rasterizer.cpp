@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/inverse_palette.h"
@@ -298,144 +299,167 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
     const Rasterizer::Context c = context;
     SpanStart s = *static_cast<const SpanStart*>(startPtr);
 
-    // One pixel at x with texel coordinates (tu, tv); false = discarded.
-    auto shade = [&](int32_t x, int32_t tu, int32_t tv) __attribute__((always_inline)) {
-        uint32_t depth = 0;
-        if constexpr (kZ != kZNone) {
-            const int64_t zi = int64_t(s.z) >> 32;
-            depth = uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
-            if constexpr (kZ == kZTestWrite || kZ == kZTest) {
-                if constexpr (kExtras) {
-                    if (!Compare(c.pipe->zFunc, depth, c.depthRow[x])) return;
-                } else {
-                    if (depth > c.depthRow[x]) return;
+    // Vertex colours that stay within 0..255 over the whole span need no
+    // clamping per pixel: fixed-point steps are linear, so both ends in
+    // range (and no wrap on the way) put every pixel in range.
+    auto inRange = [&](uint32_t v, uint32_t d) {
+        const int64_t first = int32_t(v), last = first + int64_t(x1 - x0 - 1) * int32_t(d);
+        return first >= 0 && first < (int64_t(256) << 16) && last >= 0 && last < (int64_t(256) << 16);
+    };
+    auto run = [&](auto clampTag) __attribute__((always_inline)) {
+        constexpr bool kClamp = decltype(clampTag)::value;
+        // One pixel at x with texel coordinates (tu, tv); false = discarded.
+        auto shade = [&](int32_t x, int32_t tu, int32_t tv) __attribute__((always_inline)) {
+            uint32_t depth = 0;
+            if constexpr (kZ != kZNone) {
+                const int64_t zi = int64_t(s.z) >> 32;
+                depth = uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
+                if constexpr (kZ == kZTestWrite || kZ == kZTest) {
+                    if constexpr (kExtras) {
+                        if (!Compare(c.pipe->zFunc, depth, c.depthRow[x])) return;
+                    } else {
+                        if (depth > c.depthRow[x]) return;
+                    }
                 }
             }
-        }
-        uint32_t r = 0, g = 0, b = 0, a = 255;
-        if constexpr (!kReplace) {
-            r = uint32_t(Clamp255(Whole(s.r)));
-            g = uint32_t(Clamp255(Whole(s.g)));
-            b = uint32_t(Clamp255(Whole(s.b)));
-            if constexpr (kExtras) a = uint32_t(Clamp255(Whole(s.a)));  // only the extra stages read alpha
-        }
-        if constexpr (kTex != kTexNone) {
-            uint32_t t = 0;
-            if (!Sample<kTex, kFlags>(c, tu, tv, t)) return;
-            const uint32_t tr = (t >> 16) & 0xFF, tg = (t >> 8) & 0xFF, tb = t & 0xFF;
-            if constexpr (kReplace) {
-                // Textures carry no alpha: the texel is opaque.
-                r = tr;
-                g = tg;
-                b = tb;
-            } else if (kBlend == kBlendAdd || (kBlend == kBlendRuntime && c.texMode == 2)) {
-                r = std::min<uint32_t>(255, tr + r);
-                g = std::min<uint32_t>(255, tg + g);
-                b = std::min<uint32_t>(255, tb + b);
+            uint32_t r = 0, g = 0, b = 0, a = 255;
+            if constexpr (!kReplace) {
+                if constexpr (kClamp) {
+                    r = uint32_t(Clamp255(Whole(s.r)));
+                    g = uint32_t(Clamp255(Whole(s.g)));
+                    b = uint32_t(Clamp255(Whole(s.b)));
+                } else {
+                    r = uint32_t(Whole(s.r));
+                    g = uint32_t(Whole(s.g));
+                    b = uint32_t(Whole(s.b));
+                }
+                if constexpr (kExtras) a = uint32_t(Clamp255(Whole(s.a)));  // only the extra stages read alpha
+            }
+            if constexpr (kTex != kTexNone) {
+                uint32_t t = 0;
+                if (!Sample<kTex, kFlags>(c, tu, tv, t)) return;
+                const uint32_t tr = (t >> 16) & 0xFF, tg = (t >> 8) & 0xFF, tb = t & 0xFF;
+                if constexpr (kReplace) {
+                    // Textures carry no alpha: the texel is opaque.
+                    r = tr;
+                    g = tg;
+                    b = tb;
+                } else if (kBlend == kBlendAdd || (kBlend == kBlendRuntime && c.texMode == 2)) {
+                    r = std::min<uint32_t>(255, tr + r);
+                    g = std::min<uint32_t>(255, tg + g);
+                    b = std::min<uint32_t>(255, tb + b);
+                } else {
+                    // t * (v + 1) / 256: exact at both ends (0 and 255), at
+                    // most one step dark in between, two operations a channel.
+                    r = (tr * (r + 1)) >> 8;
+                    g = (tg * (g + 1)) >> 8;
+                    b = (tb * (b + 1)) >> 8;
+                }
             } else {
-                // t * (v + 1) / 256: exact at both ends (0 and 255), at
-                // most one step dark in between, two operations a channel.
-                r = (tr * (r + 1)) >> 8;
-                g = (tg * (g + 1)) >> 8;
-                b = (tb * (b + 1)) >> 8;
+                (void)tu, (void)tv;
+            }
+            if constexpr (kExtras) {
+                if (!Finish<k16>(c, x, y, r, g, b, a, uint32_t(Clamp255(Whole(s.sr))), uint32_t(Clamp255(Whole(s.sg))),
+                                 uint32_t(Clamp255(Whole(s.sb))), uint32_t(Clamp255(Whole(s.f)))))
+                    return;
+            }
+            WriteRgb<k16>(c, x, r, g, b);
+            if constexpr (kZ == kZTestWrite || kZ == kZWrite) c.depthRow[x] = uint16_t(depth);
+        };
+        // Whether any of the n pixels from x on passes the depth test: one
+        // branch-free pass over their depths, so that runs hidden behind what
+        // is already drawn (most of them, where the scene is deep) cost no more
+        // than their depth compares and no mispredicted branch per pixel.
+        auto anyVisible = [&](int32_t x, int32_t n) __attribute__((always_inline)) {
+            uint64_t z = s.z;
+            uint32_t visible = 0;
+            for (int32_t i = 0; i < n; ++i, z += c.dz) {
+                const int64_t zi = int64_t(z) >> 32;
+                const uint32_t depth = uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
+                visible |= uint32_t(depth <= c.depthRow[x + i]);
+            }
+            return visible != 0;
+        };
+        auto step = [&]() __attribute__((always_inline)) {
+            s.z += c.dz;
+            if constexpr (!kReplace) {
+                s.r += c.dr;
+                s.g += c.dg;
+                s.b += c.db;
+                if constexpr (kExtras) s.a += c.da;
+            }
+            if constexpr (kExtras) {
+                s.sr += c.dsr;
+                s.sg += c.dsg;
+                s.sb += c.dsb;
+                s.f += c.df;
+            }
+        };
+
+        if constexpr (kTex == kTexNone) {
+            for (int32_t x = x0; x < x1; ++x) {
+                shade(x, 0, 0);
+                step();
             }
         } else {
-            (void)tu, (void)tv;
-        }
-        if constexpr (kExtras) {
-            if (!Finish<k16>(c, x, y, r, g, b, a, uint32_t(Clamp255(Whole(s.sr))), uint32_t(Clamp255(Whole(s.sg))),
-                             uint32_t(Clamp255(Whole(s.sb))), uint32_t(Clamp255(Whole(s.f)))))
-                return;
-        }
-        WriteRgb<k16>(c, x, r, g, b);
-        if constexpr (kZ == kZTestWrite || kZ == kZWrite) c.depthRow[x] = uint16_t(depth);
-    };
-    // Whether any of the n pixels from x on passes the depth test: one
-    // branch-free pass over their depths, so that runs hidden behind what
-    // is already drawn (most of them, where the scene is deep) cost no more
-    // than their depth compares and no mispredicted branch per pixel.
-    auto anyVisible = [&](int32_t x, int32_t n) __attribute__((always_inline)) {
-        uint64_t z = s.z;
-        uint32_t visible = 0;
-        for (int32_t i = 0; i < n; ++i, z += c.dz) {
-            const int64_t zi = int64_t(z) >> 32;
-            const uint32_t depth = uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
-            visible |= uint32_t(depth <= c.depthRow[x + i]);
-        }
-        return visible != 0;
-    };
-    auto step = [&]() __attribute__((always_inline)) {
-        s.z += c.dz;
-        if constexpr (!kReplace) {
-            s.r += c.dr;
-            s.g += c.dg;
-            s.b += c.db;
-            if constexpr (kExtras) s.a += c.da;
-        }
-        if constexpr (kExtras) {
-            s.sr += c.dsr;
-            s.sg += c.dsg;
-            s.sb += c.dsb;
-            s.f += c.df;
-        }
-    };
-
-    if constexpr (kTex == kTexNone) {
-        for (int32_t x = x0; x < x1; ++x) {
-            shade(x, 0, 0);
-            step();
-        }
-    } else {
-        // Texel units; linear filtering samples around texel centres.
-        const float bias = kTex == kTexLinear ? -0.5f : 0.0f;
-        float w = 1.0f / s.ow;
-        float u = s.uw * w * c.texWf + bias, v = s.vw * w * c.texHf + bias;
-        for (int32_t x = x0; x < x1;) {
-            const int32_t n = std::min(kPerspectiveStep, x1 - x);
-            s.uw += c.duw * float(n);
-            s.vw += c.dvw * float(n);
-            s.ow += c.dow * float(n);
-            w = 1.0f / s.ow;
-            const float u1 = s.uw * w * c.texWf + bias, v1 = s.vw * w * c.texHf + bias;
-            // Wrapping repeats every texture size, so whole textures can be
-            // taken off to keep the fixed-point values small (only needed
-            // for coordinates far from the origin).
-            float baseU = 0.0f, baseV = 0.0f;
-            if (!(std::fabs(u) < 4096.0f && std::fabs(u1) < 4096.0f)) baseU = float(FloorInt(u / c.texWf)) * c.texWf;
-            if (!(std::fabs(v) < 4096.0f && std::fabs(v1) < 4096.0f)) baseV = float(FloorInt(v / c.texHf)) * c.texHf;
-            const float su = u - baseU, sv = v - baseV, eu = u1 - baseU, ev = v1 - baseV;
-            if (std::fabs(eu) < 8192.0f && std::fabs(ev) < 8192.0f && std::fabs(su) < 8192.0f &&
-                std::fabs(sv) < 8192.0f) {
-                int32_t tu = int32_t(su * 65536.0f), tv = int32_t(sv * 65536.0f);
-                const float perPixel = 65536.0f * kInverseCount[n];
-                const int32_t dtu = int32_t((eu - su) * perPixel), dtv = int32_t((ev - sv) * perPixel);
-                if (kPlainZTest && !anyVisible(x, n)) {
-                    for (int32_t i = 0; i < n; ++i) step();  // the same steps, nothing drawn
+            // Texel units; linear filtering samples around texel centres.
+            const float bias = kTex == kTexLinear ? -0.5f : 0.0f;
+            float w = 1.0f / s.ow;
+            float u = s.uw * w * c.texWf + bias, v = s.vw * w * c.texHf + bias;
+            for (int32_t x = x0; x < x1;) {
+                const int32_t n = std::min(kPerspectiveStep, x1 - x);
+                s.uw += c.duw * float(n);
+                s.vw += c.dvw * float(n);
+                s.ow += c.dow * float(n);
+                w = 1.0f / s.ow;
+                const float u1 = s.uw * w * c.texWf + bias, v1 = s.vw * w * c.texHf + bias;
+                // Wrapping repeats every texture size, so whole textures can be
+                // taken off to keep the fixed-point values small (only needed
+                // for coordinates far from the origin).
+                float baseU = 0.0f, baseV = 0.0f;
+                if (!(std::fabs(u) < 4096.0f && std::fabs(u1) < 4096.0f)) baseU = float(FloorInt(u / c.texWf)) * c.texWf;
+                if (!(std::fabs(v) < 4096.0f && std::fabs(v1) < 4096.0f)) baseV = float(FloorInt(v / c.texHf)) * c.texHf;
+                const float su = u - baseU, sv = v - baseV, eu = u1 - baseU, ev = v1 - baseV;
+                if (std::fabs(eu) < 8192.0f && std::fabs(ev) < 8192.0f && std::fabs(su) < 8192.0f &&
+                    std::fabs(sv) < 8192.0f) {
+                    int32_t tu = int32_t(su * 65536.0f), tv = int32_t(sv * 65536.0f);
+                    const float perPixel = 65536.0f * kInverseCount[n];
+                    const int32_t dtu = int32_t((eu - su) * perPixel), dtv = int32_t((ev - sv) * perPixel);
+                    if (kPlainZTest && !anyVisible(x, n)) {
+                        for (int32_t i = 0; i < n; ++i) step();  // the same steps, nothing drawn
+                    } else {
+                        for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
+                            shade(x + i, tu, tv);
+                            step();
+                        }
+                    }
                 } else {
-                    for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
-                        shade(x + i, tu, tv);
+                    // Extreme texture gradients: exact per pixel, each wrapped.
+                    float puw = s.uw - c.duw * float(n), pvw = s.vw - c.dvw * float(n), pow = s.ow - c.dow * float(n);
+                    for (int32_t i = 0; i < n; ++i, puw += c.duw, pvw += c.dvw, pow += c.dow) {
+                        const float pw = 1.0f / pow;
+                        float pu = puw * pw * c.texWf + bias, pv = pvw * pw * c.texHf + bias;
+                        pu -= float(FloorInt(pu / c.texWf)) * c.texWf;
+                        pv -= float(FloorInt(pv / c.texHf)) * c.texHf;
+                        if (!(std::fabs(pu) < 8192.0f)) pu = 0.0f;  // beyond float precision
+                        if (!(std::fabs(pv) < 8192.0f)) pv = 0.0f;
+                        shade(x + i, int32_t(pu * 65536.0f), int32_t(pv * 65536.0f));
                         step();
                     }
                 }
-            } else {
-                // Extreme texture gradients: exact per pixel, each wrapped.
-                float puw = s.uw - c.duw * float(n), pvw = s.vw - c.dvw * float(n), pow = s.ow - c.dow * float(n);
-                for (int32_t i = 0; i < n; ++i, puw += c.duw, pvw += c.dvw, pow += c.dow) {
-                    const float pw = 1.0f / pow;
-                    float pu = puw * pw * c.texWf + bias, pv = pvw * pw * c.texHf + bias;
-                    pu -= float(FloorInt(pu / c.texWf)) * c.texWf;
-                    pv -= float(FloorInt(pv / c.texHf)) * c.texHf;
-                    if (!(std::fabs(pu) < 8192.0f)) pu = 0.0f;  // beyond float precision
-                    if (!(std::fabs(pv) < 8192.0f)) pv = 0.0f;
-                    shade(x + i, int32_t(pu * 65536.0f), int32_t(pv * 65536.0f));
-                    step();
-                }
+                x += n;
+                u = u1;
+                v = v1;
             }
-            x += n;
-            u = u1;
-            v = v1;
+        }
+    };
+    if constexpr (!kReplace && !kExtras) {
+        if (inRange(s.r, c.dr) && inRange(s.g, c.dg) && inRange(s.b, c.db)) {
+            run(std::false_type{});
+            return;
         }
     }
+    run(std::true_type{});
 }
 
 template <bool k16, int kTex, int kZ, int kBlend>
