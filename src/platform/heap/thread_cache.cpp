@@ -63,6 +63,7 @@ void ReturnMedium(HeapPool* pool, ThreadCache& tc, size_t b, uint32_t n) {
         uint8_t* block = tc.medium[b];
         tc.medium[b] = MediumLink(block);
         --tc.mediumCount[b];
+        tc.mediumBytes -= MediumSize(block);
         SetMediumHeld(block, false);
         VariableFree(pool, PageOf(block), block);
     }
@@ -158,6 +159,7 @@ uint8_t* ThreadCacheAllocMedium(HeapPool* pool, size_t size) {
         if (uint8_t* block = tc.medium[b]) {
             tc.medium[b] = MediumLink(block);
             --tc.mediumCount[b];
+            tc.mediumBytes -= MediumSize(block);
             SetMediumHeld(block, false);
             return block;
         }
@@ -181,6 +183,7 @@ uint8_t* ThreadCacheAllocMedium(HeapPool* pool, size_t size) {
         RawStoreLink(block, tc.medium[b]);
         tc.medium[b] = block;
         ++tc.mediumCount[b];
+        tc.mediumBytes += MediumSize(block);
     }
     return first;
 }
@@ -192,15 +195,17 @@ bool ThreadCacheFreeMedium(HeapPool* pool, PageHeader*, uint8_t* block) {
     const size_t b = size / kMediumBandBytes;
     if (!(h & 1) || size < kMediumBandBytes || b >= kMediumBands || MediumHeld(block)) return false;
     if (tc.pool != pool && !Open(tc, pool)) return false;
-    if (tc.mediumCount[b] >= kMediumBandDepth) {
+    if (tc.mediumCount[b] >= kMediumBandDepth || tc.mediumBytes + size > kMediumHeldBytes) {
+        if (tc.mediumCount[b] == 0) return false;  // the bytes are held in other bands
         HeapLockGuard guard(pool->lock, Serialised(pool));
-        ReturnMedium(pool, tc, b, kMediumBandDepth / 2);
+        ReturnMedium(pool, tc, b, std::max<uint32_t>(1, tc.mediumCount[b] / 2));
     }
     SetMediumHeld(block, true);
     PoisonGranules(block, size - 2);
     RawStoreLink(block, tc.medium[b]);
     tc.medium[b] = block;
     ++tc.mediumCount[b];
+    tc.mediumBytes += size;
     return true;
 }
 

@@ -28,7 +28,8 @@ constexpr uint32_t ThreadBatchOf(size_t c) {
 // b holds blocks of at least 64b bytes), up to this many per band.
 inline constexpr size_t kMediumBandBytes = 64;
 inline constexpr size_t kMediumBands = 4160 / kMediumBandBytes + 1;
-inline constexpr uint32_t kMediumBandDepth = 16;
+inline constexpr uint32_t kMediumBandDepth = 32;
+inline constexpr size_t kMediumHeldBytes = 1 << 20;  // per thread, all bands together
 // Large blocks: whole pages, a few per thread and bounded in bytes.
 inline constexpr size_t kLargeSlots = 8;
 inline constexpr size_t kLargeHeldBytes = 2 << 20;
@@ -40,6 +41,7 @@ struct ThreadCache {
     uint32_t count[kSmallClassCount];
     uint8_t* medium[kMediumBands];
     uint32_t mediumCount[kMediumBands];
+    size_t mediumBytes;
     PageHeader* large[kLargeSlots];
     size_t largeBytes;
     bool closed;  // the thread is ending: everything goes to the pool directly
