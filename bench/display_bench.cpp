@@ -3,6 +3,7 @@
 // tables) and full-screen 16-bit blits.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "host/display/argb_conversion.h"
@@ -55,6 +56,35 @@ void BM_PresentConvert16(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PresentConvert16)->Arg(565)->Arg(555)->Unit(benchmark::kMicrosecond);
+
+// The same at 1024x768, next to a plain copy of the output's bytes (the
+// least any conversion costs).
+void BM_PresentConvert16At1024(benchmark::State& state) {
+    const PixelFormat format = state.range(0) == 565 ? PixelFormatRgb565() : PixelFormatRgb555();
+    constexpr int32_t w = 1024, h = 768;
+    std::vector<uint8_t> pixels(size_t(w) * h * 2);
+    FillNoise(pixels);
+    std::vector<uint32_t> out(size_t(w) * h);
+    ArgbConverter conv;
+    conv.SetFormat(format);
+    const SurfaceView view{pixels.data(), w * 2, w, h, format};
+    for (auto _ : state) {
+        conv.Convert(view, out.data(), w * 4);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PresentConvert16At1024)->Arg(565)->Arg(555)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyFrameAt1024(benchmark::State& state) {
+    std::vector<uint32_t> in(size_t(1024) * 768, 0x12345678u), out(in.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), in.data(), in.size() * 4);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyFrameAt1024)->Unit(benchmark::kMicrosecond);
 
 struct BlitPair {
     RefPtr<DisplayDevice> dd;

@@ -1,9 +1,24 @@
-// The heap's MemAlloc/MemFree against the C library's malloc/free on the
-// same churn: a ring of live blocks where each step frees the oldest block
-// and allocates a new one, with sizes drawn from one size range.
+// The heap's MemAlloc/MemFree against the C library's malloc/free (and
+// jemalloc and mimalloc when their shared libraries are installed, loaded at
+// run time so that the build needs neither) on the patterns the game makes:
+// churn of a ring of live blocks in several size ranges with few or many
+// live blocks, a game-like mix, realloc growth and the teardown of many
+// small blocks; churn also with 4 threads at once.
+//
+// After the runs a table of ratios to each peer is printed: the median of
+// each benchmark's repetitions, divided by the peer's median. Run with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true so
+// that the peers are measured side by side under the same machine load.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "platform/base/game_random.h"
@@ -13,79 +28,199 @@ namespace {
 
 using velmora::GameRandom;
 
-// kLargeFew: large blocks with only 4 live at a time, so the pool stays
-// below its retained minimum and emptied large pages are kept for reuse.
-enum Range { kSmall, kMedium, kLarge, kMixed, kLargeFew };
+struct Allocator {
+    const char* name;
+    void* (*alloc)(size_t);
+    void (*free)(void*);
+    void* (*realloc)(void*, size_t);
+    void (*start)();  // before a benchmark (thread 0), may be null
+};
 
-struct HeapAllocator {
-    static void* Alloc(size_t n) { return velmora::MemAlloc(n); }
-    static void Free(void* p) { velmora::MemFree(p); }
-    // Empty pages kept by the previous benchmark would otherwise fill the
-    // retained minimum and change what this one measures.
-    static void Start() { velmora::PoolCompact(velmora::DefaultPool()); }
-};
-struct LibcAllocator {
-    static void* Alloc(size_t n) { return std::malloc(n); }
-    static void Free(void* p) { std::free(p); }
-    static void Start() {}
-};
+void HeapStart() { velmora::PoolCompact(velmora::DefaultPool()); }
+
+std::vector<Allocator>& Allocators() {
+    static std::vector<Allocator> list = [] {
+        std::vector<Allocator> v;
+        v.push_back({"heap", &velmora::MemAlloc, &velmora::MemFree, &velmora::MemRealloc, &HeapStart});
+        v.push_back({"glibc", &std::malloc, &std::free, &std::realloc, nullptr});
+        // Peers from their shared libraries, looked up in the library itself
+        // so that the process's own malloc stays the C library's.
+        struct Peer {
+            const char* name;
+            const char* library;
+            const char* malloc;
+            const char* free;
+            const char* realloc;
+        };
+        const Peer peers[] = {{"jemalloc", "libjemalloc.so.2", "malloc", "free", "realloc"},
+                              {"mimalloc", "libmimalloc.so.2", "mi_malloc", "mi_free", "mi_realloc"}};
+        for (const Peer& p : peers) {
+            void* lib = dlopen(p.library, RTLD_NOW | RTLD_LOCAL);
+            if (!lib) continue;
+            auto* a = reinterpret_cast<void* (*)(size_t)>(dlsym(lib, p.malloc));
+            auto* f = reinterpret_cast<void (*)(void*)>(dlsym(lib, p.free));
+            auto* r = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(lib, p.realloc));
+            if (a && f && r) v.push_back({p.name, a, f, r, nullptr});
+        }
+        return v;
+    }();
+    return list;
+}
+
+enum Range { kSmall, kMedium, kLarge4To64K, kHuge, kMixed };
 
 size_t DrawSize(GameRandom& rng, Range range) {
     switch (range) {
-        case kSmall: return 8 + size_t(rng.Next()) % 249;            // 8..256
-        case kMedium: return 257 + size_t(rng.Next()) % 3840;        // 257..4096
-        case kLarge:
-        case kLargeFew: return 4097 + size_t(rng.Next()) * 2 % 61440;  // 4097..65536
+        case kSmall: return 8 + size_t(rng.Next()) % 249;                        // 8..256
+        case kMedium: return 257 + size_t(rng.Next()) % 3840;                    // 257..4096
+        case kLarge4To64K: return 4097 + size_t(rng.Next()) * 2 % 61440;         // 4 KB..64 KB
+        case kHuge: return 65537 + (size_t(rng.Next()) * 64) % (1 << 20);       // 64 KB..1 MB
         case kMixed: {
-            int r = rng.Next() % 100;
-            return DrawSize(rng, r < 85 ? kSmall : r < 98 ? kMedium : kLarge);
+            // Mostly small objects, some buffers, a few big ones.
+            int r = rng.Next() % 1000;
+            return DrawSize(rng, r < 850 ? kSmall : r < 980 ? kMedium : r < 998 ? kLarge4To64K : kHuge);
         }
     }
     return 8;
 }
 
-template <class A>
-void Churn(benchmark::State& state) {
-    const auto range = static_cast<Range>(state.range(0));
-    const size_t slots = range == kLarge ? 64 : range == kLargeFew ? 4 : 1024;
-    if (state.thread_index() == 0) A::Start();
+struct Pattern {
+    const char* name;
+    Range range;
+    size_t live;  // blocks live at a time
+};
+const Pattern kPatterns[] = {
+    {"small_few", kSmall, 64},        {"small_many", kSmall, 16384}, {"medium_few", kMedium, 64},
+    {"medium_many", kMedium, 4096},   {"4k_64k_few", kLarge4To64K, 4}, {"4k_64k_many", kLarge4To64K, 256},
+    {"over_64k_few", kHuge, 4},       {"game_mix", kMixed, 2048},
+};
+
+// Each step frees the oldest block of the ring and allocates a new one.
+void Churn(benchmark::State& state, const Allocator* a, const Pattern* p) {
+    if (state.thread_index() == 0 && a->start) a->start();
     GameRandom rng(uint32_t(17 + state.thread_index()));
-    std::vector<size_t> sizes(4096);
-    for (size_t& s : sizes) s = DrawSize(rng, range);
-    std::vector<void*> live(slots, nullptr);
+    std::vector<size_t> sizes(8192);
+    for (size_t& s : sizes) s = DrawSize(rng, p->range);
+    std::vector<void*> live(p->live, nullptr);
     size_t i = 0;
     for (auto _ : state) {
-        size_t slot = i % slots;
-        A::Free(live[slot]);
-        auto* p = static_cast<char*>(A::Alloc(sizes[i % sizes.size()]));
-        p[0] = char(i);  // touch the block, as a caller would
-        live[slot] = p;
+        size_t slot = i % live.size();
+        a->free(live[slot]);
+        auto* q = static_cast<char*>(a->alloc(sizes[i % sizes.size()]));
+        q[0] = char(i);  // touch the block, as a caller would
+        live[slot] = q;
         ++i;
     }
-    for (void* p : live) A::Free(p);
+    for (void* q : live) a->free(q);
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-void RangeArgs(benchmark::internal::Benchmark* b) {
-    // 0 small 8-256, 1 medium 257-4096, 2 large 4097-65536, 3 mixed 85/13/2,
-    // 4 large with 4 live blocks
-    b->ArgName("range");
-    for (int r = kSmall; r <= kLargeFew; ++r) b->Arg(r);
+// A buffer grown by half again from 16 bytes to 256 KB, then freed.
+void ReallocGrowth(benchmark::State& state, const Allocator* a) {
+    if (a->start) a->start();
+    for (auto _ : state) {
+        void* b = nullptr;
+        for (size_t n = 16; n < (256u << 10); n += n / 2) {
+            b = a->realloc(b, n);
+            static_cast<char*>(b)[n - 1] = 1;
+        }
+        a->free(b);
+    }
 }
 
-// The same large-block churn with the retained minimum set to 0, so every
-// emptied page goes back to the system at once (the cost that keeping pages
-// below the minimum avoids).
-void ChurnLargeFewReleasingPages(benchmark::State& state) {
-    velmora::HeapPool* pool = velmora::DefaultPool();
-    velmora::PoolSetRetainedMinimum(pool, 0);
-    Churn<HeapAllocator>(state);
-    velmora::PoolSetRetainedMinimum(pool, 0x40000);
-    velmora::PoolCompact(pool);
+// 100,000 small blocks allocated, then all freed in a shuffled order, as a
+// world's objects go at the end of a game (timed: the frees).
+void Teardown(benchmark::State& state, const Allocator* a) {
+    if (a->start) a->start();
+    constexpr size_t kBlocks = 100000;
+    GameRandom rng(5);
+    std::vector<size_t> sizes(kBlocks), order(kBlocks);
+    for (size_t& s : sizes) s = DrawSize(rng, kSmall);
+    for (size_t i = 0; i < kBlocks; ++i) order[i] = i;
+    for (size_t i = kBlocks - 1; i > 0; --i) std::swap(order[i], order[size_t(rng.Next()) % (i + 1)]);
+    std::vector<void*> blocks(kBlocks);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < kBlocks; ++i) blocks[i] = a->alloc(sizes[i]);
+        state.ResumeTiming();
+        for (size_t i : order) a->free(blocks[i]);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * kBlocks));
 }
 
-BENCHMARK(ChurnLargeFewReleasingPages)->Arg(kLargeFew)->ArgName("range")->UseRealTime();
-BENCHMARK(Churn<HeapAllocator>)->Apply(RangeArgs)->Threads(1)->Threads(4)->UseRealTime();
-BENCHMARK(Churn<LibcAllocator>)->Apply(RangeArgs)->Threads(1)->Threads(4)->UseRealTime();
+// Medians per benchmark name, collected while the console shows the runs.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+            double perItem = r.GetAdjustedRealTime();
+            auto items = r.counters.find("items_per_second");
+            if (items != r.counters.end() && items->second.value > 0) {
+                perItem = double(r.threads) * 1e9 / items->second.value;  // ns per call, per thread
+            }
+            times_[r.run_name.str()].push_back(perItem);
+        }
+    }
+    void PrintRatios() const {
+        std::map<std::string, std::map<std::string, double>> byCase;  // case -> allocator -> median
+        for (const auto& [name, values] : times_) {
+            std::vector<double> v = values;
+            std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+            // name is "<case>/<allocator>[/...]": split off the allocator.
+            size_t slash = name.find('/');
+            size_t next = name.find('/', slash + 1);
+            std::string caseName = name.substr(0, slash);
+            std::string alloc = name.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
+            if (next != std::string::npos) caseName += name.substr(next);
+            byCase[caseName][alloc] = v[v.size() / 2];
+        }
+        std::printf("\nMedian ns per call (per thread) and the heap's ratio to each peer:\n");
+        for (const auto& [caseName, allocs] : byCase) {
+            auto heap = allocs.find("heap");
+            if (heap == allocs.end()) continue;
+            std::printf("%-40s heap %10.1f", caseName.c_str(), heap->second);
+            for (const auto& [alloc, t] : allocs) {
+                if (alloc != "heap") std::printf("  %s %10.1f (x%.2f)", alloc.c_str(), t, heap->second / t);
+            }
+            std::printf("\n");
+        }
+    }
+
+private:
+    std::map<std::string, std::vector<double>> times_;
+};
+
+void RegisterAll() {
+    for (const Allocator& a : Allocators()) {
+        for (const Pattern& p : kPatterns) {
+            std::string name = std::string("churn_") + p.name + "/" + a.name;
+            benchmark::RegisterBenchmark(name.c_str(), &Churn, &a, &p)->Threads(1)->Threads(4)->UseRealTime();
+        }
+        benchmark::RegisterBenchmark((std::string("realloc_growth/") + a.name).c_str(), &ReallocGrowth, &a);
+        benchmark::RegisterBenchmark((std::string("teardown_100k_small/") + a.name).c_str(), &Teardown, &a)
+            ->Iterations(5);
+    }
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    // jemalloc's shared library uses static thread-local storage, which a
+    // library opened at run time only gets with the loader's reserve raised:
+    // the program starts itself again once with the reserve set.
+    if (!std::getenv("VELMORA_HEAP_BENCH_TLS")) {
+        setenv("VELMORA_HEAP_BENCH_TLS", "1", 1);
+        setenv("GLIBC_TUNABLES", "glibc.rtld.optional_static_tls=16384", 1);
+        execv("/proc/self/exe", argv);  // on failure, carry on without jemalloc
+    }
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

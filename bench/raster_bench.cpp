@@ -1,6 +1,7 @@
 // Software 3D device throughput: 640x480 16-bit frames of textured, Gouraud,
 // depth-tested triangles of mixed sizes run from one execute buffer, and the
-// full-screen fill rate. Single thread.
+// full-screen fill rate, on one drawing thread; and 1024x768 16-bit frames
+// of 20,000 such triangles on 1, 2, 4 and all drawing threads (wall time).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "host/d3d/execute_buffer.h"
 #include "host/d3d/host_texture.h"
 #include "host/d3d/render_target_access.h"
+#include "host/d3d/render_workers.h"
 #include "platform/base/game_random.h"
 #include "support/execute_buffer_upload.h"
 #include "support/execute_buffer_writer.h"
@@ -17,12 +19,11 @@
 namespace velmora {
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
-
 struct Bench {
-    std::vector<uint16_t> color = std::vector<uint16_t>(size_t(kWidth) * kHeight);
+    int kWidth, kHeight;  // named as the constants they replace
+    std::vector<uint16_t> color;
     uint32_t palette[256] = {};
-    std::vector<uint16_t> depth = std::vector<uint16_t>(size_t(kWidth) * kHeight, 0xFFFF);
+    std::vector<uint16_t> depth;
     std::unique_ptr<FixedTargetAccess> access;
     HostDirect3D* d3d = nullptr;
     HostD3DDevice* device = nullptr;
@@ -33,7 +34,11 @@ struct Bench {
 
     // 16-bit 5-6-5 on the hardware-like device, or 8-bit palettised (a
     // 6x6x6 colour cube) on the software device.
-    explicit Bench(bool eightBit = false) {
+    explicit Bench(bool eightBit = false, int width = 640, int height = 480, int threads = 1)
+        : kWidth(width),
+          kHeight(height),
+          color(size_t(width) * height),
+          depth(size_t(width) * height, 0xFFFF) {
         RasterTarget t{reinterpret_cast<uint8_t*>(color.data()), kWidth * 2, kWidth, kHeight, 16,
                        0xF800, 0x07E0, 0x001F, nullptr};
         if (eightBit) {
@@ -45,6 +50,7 @@ struct Bench {
         access = std::make_unique<FixedTargetAccess>(t, &d, eightBit ? palette : nullptr);
         d3d = HostDirect3D::Create();
         d3d->CreateDevice(eightBit ? kSoftwareRgbDeviceGuid : kHardwareRgbDeviceGuid, access.get(), &device);
+        device->SetRenderThreads(threads);
         d3d->CreateViewport(&viewport);
         device->AddViewport(viewport);
         D3dViewport2Data vp;
@@ -99,6 +105,7 @@ uint32_t RandColour() { return 0xFF000000u | (uint32_t(GameRand() & 0xFF) << 16)
 // clip space (identity transforms), so what is measured is the device.
 ExecuteBufferWriter MixedTriangles(const Bench& b, int count, uint32_t filter, uint32_t textureBlend) {
     GameSrand(12345);
+    const int kWidth = b.kWidth, kHeight = b.kHeight;
     ExecuteBufferWriter w;
     for (int i = 0; i < count; ++i) {
         const int kind = int(GameRand() % 10);
@@ -134,8 +141,9 @@ ExecuteBufferWriter MixedTriangles(const Bench& b, int count, uint32_t filter, u
 }
 
 void RunFrames(benchmark::State& state, int triangles, uint32_t filter, bool eightBit = false,
-               uint32_t textureBlend = D3DTBLEND_MODULATE) {
-    Bench b(eightBit);
+               uint32_t textureBlend = D3DTBLEND_MODULATE, int width = 640, int height = 480, int threads = 1) {
+    Bench b(eightBit, width, height, threads);
+    const int kWidth = b.kWidth, kHeight = b.kHeight;
     ExecuteBufferWriter w = MixedTriangles(b, triangles, filter, textureBlend);
     HostExecuteBuffer* buffer = b.Upload(w);
     const D3dRect all{0, 0, kWidth, kHeight};
@@ -162,6 +170,15 @@ void BM_Frame2000Palettised8(benchmark::State& state) { RunFrames(state, 2000, D
 // Decal: the texel's colour alone, the blend the game's opaque models use.
 void BM_Frame20000NearestDecal(benchmark::State& state) {
     RunFrames(state, 20000, D3DFILTER_NEAREST, false, D3DTBLEND_DECAL);
+}
+
+// 1024x768, 20,000 triangles; arguments: filter (0 nearest, 1 bilinear) and
+// drawing threads (0: all, as the device would choose).
+void BM_Frame1024x768(benchmark::State& state) {
+    const uint32_t filter = state.range(0) ? D3DFILTER_LINEAR : D3DFILTER_NEAREST;
+    const int threads = state.range(1) ? int(state.range(1)) : RenderThreadCount();
+    RunFrames(state, 20000, filter, false, D3DTBLEND_MODULATE, 1024, 768, threads);
+    state.counters["threads"] = threads;
 }
 
 void FullScreen(benchmark::State& state, bool textured, uint32_t filter) {
@@ -201,6 +218,11 @@ BENCHMARK(BM_Frame20000NearestDecal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullScreenGouraud)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullScreenTexturedNearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullScreenTexturedLinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame1024x768)
+    ->ArgNames({"bilinear", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 2, 4, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace velmora

@@ -409,6 +409,9 @@ bool HostD3DDevice::BeginDrawing(const HostViewport* viewport) {
 
 void HostD3DDevice::EndDrawing() {
     if (drawing_) {
+        // Whatever the drawing threads still have goes into the target
+        // before it is given back to be read, locked or flipped.
+        raster_.Flush();
         target_->Return();
         drawing_ = false;
     }

@@ -18,6 +18,8 @@
 #include "host/d3d/host_object.h"
 #include "host/d3d/inverse_palette.h"
 #include "host/d3d/rasterizer.h"
+#include "host/d3d/render_workers.h"
+#include "host/d3d/tiled_rasterizer.h"
 #include "host/d3d/render_target_access.h"
 
 namespace velmora {
@@ -83,6 +85,11 @@ public:
     uint64_t TrianglesDrawn() const { return trianglesDrawn_; }
     uint64_t PixelsRasterised() const { return raster_.PixelsWritten(); }
 
+    // Threads drawing the device's triangles (RenderThreadCount() unless set;
+    // 1 draws on the calling thread). The picture is the same for any count.
+    void SetRenderThreads(int threads) { raster_.SetThreads(threads); }
+    int RenderThreads() const { return raster_.Threads(); }
+
     // A vertex after PROCESSVERTICES: clip-space position (or screen position
     // for transformed vertices), colours and texture coordinates.
     struct Processed {
@@ -135,7 +142,7 @@ private:
     bool pipelineDirty_ = true;
     const HostViewport* drawViewport_ = nullptr;
     InversePalette inversePalette_;
-    Rasterizer raster_;
+    TiledRasterizer raster_{RenderThreadCount()};
     std::vector<Processed> processed_;
     uint64_t trianglesDrawn_ = 0;
 };

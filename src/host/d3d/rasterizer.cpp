@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/inverse_palette.h"
@@ -49,11 +50,13 @@ struct SpanStart {
     float uw, vw, ow;
 };
 
-// Float to 16.16 fixed point, saturating (NaN gives 0).
+// Float to 16.16 fixed point, saturating (NaN gives 0). Single precision
+// gives what double did: scaling by 2^16 is exact, and no float lies
+// strictly between the limits and the 2^31 they round to.
 inline uint32_t ToFixed16(float v) {
-    const double t = double(v) * 65536.0;
-    if (!(t > -2147483647.0)) return t < 0 ? uint32_t(INT32_MIN + 1) : 0u;
-    if (t > 2147483647.0) return uint32_t(INT32_MAX);
+    const float t = v * 65536.0f;
+    if (!(t > -2147483648.0f)) return t < 0 ? uint32_t(INT32_MIN + 1) : 0u;
+    if (!(t < 2147483648.0f)) return uint32_t(INT32_MAX);
     return uint32_t(int32_t(t));
 }
 
@@ -125,27 +128,43 @@ inline uint32_t WrapIndex(int32_t i, int32_t n, uint32_t mask, bool pow2) {
     return uint32_t(m < 0 ? m + n : m);
 }
 
+// What the span knows of its texture at compile time: kTexAny reads the
+// context (any size, key or not); the others are power-of-two textures
+// without or with a colour key, the common cases, free of per-pixel tests.
+enum TexFlags { kTexAny = 0, kTexPow2 = 1, kTexPow2Keyed = 2 };
+
+template <int kFlags>
+inline bool Pow2Of(const Rasterizer::Context& c) {
+    if constexpr (kFlags == kTexAny) return c.pow2;
+    return true;
+}
+template <int kFlags>
+inline bool KeyedOf(const Rasterizer::Context& c) {
+    if constexpr (kFlags == kTexAny) return c.colorKey;
+    return kFlags == kTexPow2Keyed;
+}
+
+template <int kFlags = kTexAny>
 inline uint32_t Texel(const Rasterizer::Context& c, int32_t iu, int32_t iv) {
-    if (c.pow2) return c.texels[((uint32_t(iv) & c.maskV) << c.shiftV) | (uint32_t(iu) & c.maskU)];
+    if (Pow2Of<kFlags>(c)) return c.texels[((uint32_t(iv) & c.maskV) << c.shiftV) | (uint32_t(iu) & c.maskU)];
     return c.texels[size_t(WrapIndex(iv, c.texH, 0, false)) * size_t(c.texW) + WrapIndex(iu, c.texW, 0, false)];
 }
 
 // Samples the texture at 16.16 fixed-point texel coordinates (for linear
 // filtering already moved back by half a texel); returns false when the
 // nearest texel is keyed.
-template <int kTex>
+template <int kTex, int kFlags = kTexAny>
 inline bool Sample(const Rasterizer::Context& c, int32_t tu, int32_t tv, uint32_t& rgb) {
     if constexpr (kTex == kTexNearest) {
-        const uint32_t t = Texel(c, tu >> 16, tv >> 16);
-        if (c.colorKey && (t & kTexelKeyed)) return false;
+        const uint32_t t = Texel<kFlags>(c, tu >> 16, tv >> 16);
         rgb = t;
-        return true;
+        return !(KeyedOf<kFlags>(c) && (t & kTexelKeyed));
     } else {
         const int32_t iu = tu >> 16, iv = tv >> 16;
         const uint32_t au = uint32_t(tu >> 8) & 0xFF, av = uint32_t(tv >> 8) & 0xFF;
-        const uint32_t t00 = Texel(c, iu, iv), t10 = Texel(c, iu + 1, iv);
-        const uint32_t t01 = Texel(c, iu, iv + 1), t11 = Texel(c, iu + 1, iv + 1);
-        if (c.colorKey) {
+        const uint32_t t00 = Texel<kFlags>(c, iu, iv), t10 = Texel<kFlags>(c, iu + 1, iv);
+        const uint32_t t01 = Texel<kFlags>(c, iu, iv + 1), t11 = Texel<kFlags>(c, iu + 1, iv + 1);
+        if (KeyedOf<kFlags>(c)) {
             const uint32_t nearest = av >= 128 ? (au >= 128 ? t11 : t01) : (au >= 128 ? t10 : t00);
             if (nearest & kTexelKeyed) return false;
         }
@@ -261,166 +280,232 @@ constexpr float kInverseCount[kPerspectiveStep + 1] = {
     0.0f, 1.0f, 1.0f / 2, 1.0f / 3, 1.0f / 4, 1.0f / 5, 1.0f / 6, 1.0f / 7, 1.0f / 8,
     1.0f / 9, 1.0f / 10, 1.0f / 11, 1.0f / 12, 1.0f / 13, 1.0f / 14, 1.0f / 15, 1.0f / 16};
 
-// kReplace: a texture blend that takes the texel's colour (decal, copy), so
-// the vertex colours are neither stepped nor read; the game draws most of
-// its opaque geometry that way.
-template <bool k16, int kTex, int kZ, bool kExtras, bool kReplace>
+// How the span combines texel and vertex colour: kBlendReplace takes the
+// texel's colour (decal, copy), so the vertex colours are neither stepped nor
+// read (the game draws most of its opaque geometry that way); modulate and
+// add are fixed at compile time on the common paths, while the spans with
+// the rarer stages read the mode from the context.
+enum SpanBlend { kBlendReplace = 0, kBlendModulate = 1, kBlendAdd = 2, kBlendRuntime = 3 };
+
+template <bool k16, int kTex, int kZ, bool kExtras, int kBlend, int kFlags>
 void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1, const void* startPtr) {
+    constexpr bool kReplace = kBlend == kBlendReplace;
+    // The depth test of the common spans: <= (the others go through the
+    // extra stages).
+    constexpr bool kPlainZTest = !kExtras && (kZ == kZTestWrite || kZ == kZTest);
     // A private copy: pixel stores through byte pointers may alias anything
     // reachable, and a local whose address never escapes lets the compiler
     // keep the steps and pointers in registers.
     const Rasterizer::Context c = context;
     SpanStart s = *static_cast<const SpanStart*>(startPtr);
 
-    // One pixel at x with texel coordinates (tu, tv); false = discarded.
-    auto shade = [&](int32_t x, int32_t tu, int32_t tv) __attribute__((always_inline)) {
-        uint32_t depth = 0;
-        if constexpr (kZ != kZNone) {
-            const int64_t zi = int64_t(s.z) >> 32;
-            depth = uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
-            if constexpr (kZ == kZTestWrite || kZ == kZTest) {
-                if constexpr (kExtras) {
-                    if (!Compare(c.pipe->zFunc, depth, c.depthRow[x])) return;
-                } else {
-                    if (depth > c.depthRow[x]) return;
+    // Vertex colours that stay within 0..255 over the whole span need no
+    // clamping per pixel: fixed-point steps are linear, so both ends in
+    // range (and no wrap on the way) put every pixel in range.
+    auto inRange = [&](uint32_t v, uint32_t d) {
+        const int64_t first = int32_t(v), last = first + int64_t(x1 - x0 - 1) * int32_t(d);
+        return first >= 0 && first < (int64_t(256) << 16) && last >= 0 && last < (int64_t(256) << 16);
+    };
+    auto run = [&](auto clampTag) __attribute__((always_inline)) {
+        constexpr bool kClamp = decltype(clampTag)::value;
+        // One pixel at x with texel coordinates (tu, tv); false = discarded.
+        auto shade = [&](int32_t x, int32_t tu, int32_t tv) __attribute__((always_inline)) {
+            uint32_t depth = 0;
+            if constexpr (kZ != kZNone) {
+                const int64_t zi = int64_t(s.z) >> 32;
+                depth = uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
+                if constexpr (kZ == kZTestWrite || kZ == kZTest) {
+                    if constexpr (kExtras) {
+                        if (!Compare(c.pipe->zFunc, depth, c.depthRow[x])) return;
+                    } else {
+                        if (depth > c.depthRow[x]) return;
+                    }
                 }
             }
-        }
-        uint32_t r = 0, g = 0, b = 0, a = 255;
-        if constexpr (!kReplace) {
-            r = uint32_t(Clamp255(Whole(s.r)));
-            g = uint32_t(Clamp255(Whole(s.g)));
-            b = uint32_t(Clamp255(Whole(s.b)));
-            if constexpr (kExtras) a = uint32_t(Clamp255(Whole(s.a)));  // only the extra stages read alpha
-        }
-        if constexpr (kTex != kTexNone) {
-            uint32_t t;
-            if (!Sample<kTex>(c, tu, tv, t)) return;
-            const uint32_t tr = (t >> 16) & 0xFF, tg = (t >> 8) & 0xFF, tb = t & 0xFF;
-            if constexpr (kReplace) {
-                // Textures carry no alpha: the texel is opaque.
-                r = tr;
-                g = tg;
-                b = tb;
-            } else if (c.texMode == 2) {
-                r = std::min<uint32_t>(255, tr + r);
-                g = std::min<uint32_t>(255, tg + g);
-                b = std::min<uint32_t>(255, tb + b);
+            uint32_t r = 0, g = 0, b = 0, a = 255;
+            if constexpr (!kReplace) {
+                if constexpr (kClamp) {
+                    r = uint32_t(Clamp255(Whole(s.r)));
+                    g = uint32_t(Clamp255(Whole(s.g)));
+                    b = uint32_t(Clamp255(Whole(s.b)));
+                } else {
+                    r = uint32_t(Whole(s.r));
+                    g = uint32_t(Whole(s.g));
+                    b = uint32_t(Whole(s.b));
+                }
+                if constexpr (kExtras) a = uint32_t(Clamp255(Whole(s.a)));  // only the extra stages read alpha
+            }
+            if constexpr (kTex != kTexNone) {
+                uint32_t t = 0;
+                if (!Sample<kTex, kFlags>(c, tu, tv, t)) return;
+                const uint32_t tr = (t >> 16) & 0xFF, tg = (t >> 8) & 0xFF, tb = t & 0xFF;
+                if constexpr (kReplace) {
+                    // Textures carry no alpha: the texel is opaque.
+                    r = tr;
+                    g = tg;
+                    b = tb;
+                } else if (kBlend == kBlendAdd || (kBlend == kBlendRuntime && c.texMode == 2)) {
+                    r = std::min<uint32_t>(255, tr + r);
+                    g = std::min<uint32_t>(255, tg + g);
+                    b = std::min<uint32_t>(255, tb + b);
+                } else {
+                    // t * (v + 1) / 256: exact at both ends (0 and 255), at
+                    // most one step dark in between, two operations a channel.
+                    r = (tr * (r + 1)) >> 8;
+                    g = (tg * (g + 1)) >> 8;
+                    b = (tb * (b + 1)) >> 8;
+                }
             } else {
-                // t * (v + 1) / 256: exact at both ends (0 and 255), at
-                // most one step dark in between, two operations a channel.
-                r = (tr * (r + 1)) >> 8;
-                g = (tg * (g + 1)) >> 8;
-                b = (tb * (b + 1)) >> 8;
+                (void)tu, (void)tv;
+            }
+            if constexpr (kExtras) {
+                if (!Finish<k16>(c, x, y, r, g, b, a, uint32_t(Clamp255(Whole(s.sr))), uint32_t(Clamp255(Whole(s.sg))),
+                                 uint32_t(Clamp255(Whole(s.sb))), uint32_t(Clamp255(Whole(s.f)))))
+                    return;
+            }
+            WriteRgb<k16>(c, x, r, g, b);
+            if constexpr (kZ == kZTestWrite || kZ == kZWrite) c.depthRow[x] = uint16_t(depth);
+        };
+        // Whether any of the n pixels from x on passes the depth test: one
+        // branch-free pass over their depths, so that runs hidden behind what
+        // is already drawn (most of them, where the scene is deep) cost no more
+        // than their depth compares and no mispredicted branch per pixel.
+        auto anyVisible = [&](int32_t x, int32_t n) __attribute__((always_inline)) {
+            uint64_t z = s.z;
+            uint32_t visible = 0;
+            for (int32_t i = 0; i < n; ++i, z += c.dz) {
+                const int64_t zi = int64_t(z) >> 32;
+                const uint32_t depth = uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
+                visible |= uint32_t(depth <= c.depthRow[x + i]);
+            }
+            return visible != 0;
+        };
+        auto step = [&]() __attribute__((always_inline)) {
+            s.z += c.dz;
+            if constexpr (!kReplace) {
+                s.r += c.dr;
+                s.g += c.dg;
+                s.b += c.db;
+                if constexpr (kExtras) s.a += c.da;
+            }
+            if constexpr (kExtras) {
+                s.sr += c.dsr;
+                s.sg += c.dsg;
+                s.sb += c.dsb;
+                s.f += c.df;
+            }
+        };
+
+        if constexpr (kTex == kTexNone) {
+            for (int32_t x = x0; x < x1; ++x) {
+                shade(x, 0, 0);
+                step();
             }
         } else {
-            (void)tu, (void)tv;
-        }
-        if constexpr (kExtras) {
-            if (!Finish<k16>(c, x, y, r, g, b, a, uint32_t(Clamp255(Whole(s.sr))), uint32_t(Clamp255(Whole(s.sg))),
-                             uint32_t(Clamp255(Whole(s.sb))), uint32_t(Clamp255(Whole(s.f)))))
-                return;
-        }
-        WriteRgb<k16>(c, x, r, g, b);
-        if constexpr (kZ == kZTestWrite || kZ == kZWrite) c.depthRow[x] = uint16_t(depth);
-    };
-    auto step = [&]() __attribute__((always_inline)) {
-        s.z += c.dz;
-        if constexpr (!kReplace) {
-            s.r += c.dr;
-            s.g += c.dg;
-            s.b += c.db;
-            if constexpr (kExtras) s.a += c.da;
-        }
-        if constexpr (kExtras) {
-            s.sr += c.dsr;
-            s.sg += c.dsg;
-            s.sb += c.dsb;
-            s.f += c.df;
-        }
-    };
-
-    if constexpr (kTex == kTexNone) {
-        for (int32_t x = x0; x < x1; ++x) {
-            shade(x, 0, 0);
-            step();
-        }
-    } else {
-        // Texel units; linear filtering samples around texel centres.
-        const float bias = kTex == kTexLinear ? -0.5f : 0.0f;
-        float w = 1.0f / s.ow;
-        float u = s.uw * w * c.texWf + bias, v = s.vw * w * c.texHf + bias;
-        for (int32_t x = x0; x < x1;) {
-            const int32_t n = std::min(kPerspectiveStep, x1 - x);
-            s.uw += c.duw * float(n);
-            s.vw += c.dvw * float(n);
-            s.ow += c.dow * float(n);
-            w = 1.0f / s.ow;
-            const float u1 = s.uw * w * c.texWf + bias, v1 = s.vw * w * c.texHf + bias;
-            // Wrapping repeats every texture size, so whole textures can be
-            // taken off to keep the fixed-point values small (only needed
-            // for coordinates far from the origin).
-            float baseU = 0.0f, baseV = 0.0f;
-            if (!(std::fabs(u) < 4096.0f && std::fabs(u1) < 4096.0f)) baseU = float(FloorInt(u / c.texWf)) * c.texWf;
-            if (!(std::fabs(v) < 4096.0f && std::fabs(v1) < 4096.0f)) baseV = float(FloorInt(v / c.texHf)) * c.texHf;
-            const float su = u - baseU, sv = v - baseV, eu = u1 - baseU, ev = v1 - baseV;
-            if (std::fabs(eu) < 8192.0f && std::fabs(ev) < 8192.0f && std::fabs(su) < 8192.0f &&
-                std::fabs(sv) < 8192.0f) {
-                int32_t tu = int32_t(su * 65536.0f), tv = int32_t(sv * 65536.0f);
-                const float perPixel = 65536.0f * kInverseCount[n];
-                const int32_t dtu = int32_t((eu - su) * perPixel), dtv = int32_t((ev - sv) * perPixel);
-                for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
-                    shade(x + i, tu, tv);
-                    step();
+            // Texel units; linear filtering samples around texel centres.
+            const float bias = kTex == kTexLinear ? -0.5f : 0.0f;
+            float w = 1.0f / s.ow;
+            float u = s.uw * w * c.texWf + bias, v = s.vw * w * c.texHf + bias;
+            for (int32_t x = x0; x < x1;) {
+                const int32_t n = std::min(kPerspectiveStep, x1 - x);
+                s.uw += c.duw * float(n);
+                s.vw += c.dvw * float(n);
+                s.ow += c.dow * float(n);
+                w = 1.0f / s.ow;
+                const float u1 = s.uw * w * c.texWf + bias, v1 = s.vw * w * c.texHf + bias;
+                // Wrapping repeats every texture size, so whole textures can be
+                // taken off to keep the fixed-point values small (only needed
+                // for coordinates far from the origin).
+                float baseU = 0.0f, baseV = 0.0f;
+                if (!(std::fabs(u) < 4096.0f && std::fabs(u1) < 4096.0f)) baseU = float(FloorInt(u / c.texWf)) * c.texWf;
+                if (!(std::fabs(v) < 4096.0f && std::fabs(v1) < 4096.0f)) baseV = float(FloorInt(v / c.texHf)) * c.texHf;
+                const float su = u - baseU, sv = v - baseV, eu = u1 - baseU, ev = v1 - baseV;
+                if (std::fabs(eu) < 8192.0f && std::fabs(ev) < 8192.0f && std::fabs(su) < 8192.0f &&
+                    std::fabs(sv) < 8192.0f) {
+                    int32_t tu = int32_t(su * 65536.0f), tv = int32_t(sv * 65536.0f);
+                    const float perPixel = 65536.0f * kInverseCount[n];
+                    const int32_t dtu = int32_t((eu - su) * perPixel), dtv = int32_t((ev - sv) * perPixel);
+                    if (kPlainZTest && !anyVisible(x, n)) {
+                        for (int32_t i = 0; i < n; ++i) step();  // the same steps, nothing drawn
+                    } else {
+                        for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
+                            shade(x + i, tu, tv);
+                            step();
+                        }
+                    }
+                } else {
+                    // Extreme texture gradients: exact per pixel, each wrapped.
+                    float puw = s.uw - c.duw * float(n), pvw = s.vw - c.dvw * float(n), pow = s.ow - c.dow * float(n);
+                    for (int32_t i = 0; i < n; ++i, puw += c.duw, pvw += c.dvw, pow += c.dow) {
+                        const float pw = 1.0f / pow;
+                        float pu = puw * pw * c.texWf + bias, pv = pvw * pw * c.texHf + bias;
+                        pu -= float(FloorInt(pu / c.texWf)) * c.texWf;
+                        pv -= float(FloorInt(pv / c.texHf)) * c.texHf;
+                        if (!(std::fabs(pu) < 8192.0f)) pu = 0.0f;  // beyond float precision
+                        if (!(std::fabs(pv) < 8192.0f)) pv = 0.0f;
+                        shade(x + i, int32_t(pu * 65536.0f), int32_t(pv * 65536.0f));
+                        step();
+                    }
                 }
-            } else {
-                // Extreme texture gradients: exact per pixel, each wrapped.
-                float puw = s.uw - c.duw * float(n), pvw = s.vw - c.dvw * float(n), pow = s.ow - c.dow * float(n);
-                for (int32_t i = 0; i < n; ++i, puw += c.duw, pvw += c.dvw, pow += c.dow) {
-                    const float pw = 1.0f / pow;
-                    float pu = puw * pw * c.texWf + bias, pv = pvw * pw * c.texHf + bias;
-                    pu -= float(FloorInt(pu / c.texWf)) * c.texWf;
-                    pv -= float(FloorInt(pv / c.texHf)) * c.texHf;
-                    if (!(std::fabs(pu) < 8192.0f)) pu = 0.0f;  // beyond float precision
-                    if (!(std::fabs(pv) < 8192.0f)) pv = 0.0f;
-                    shade(x + i, int32_t(pu * 65536.0f), int32_t(pv * 65536.0f));
-                    step();
-                }
+                x += n;
+                u = u1;
+                v = v1;
             }
-            x += n;
-            u = u1;
-            v = v1;
         }
+    };
+    if constexpr (!kReplace && !kExtras) {
+        if (inRange(s.r, c.dr) && inRange(s.g, c.dg) && inRange(s.b, c.db)) {
+            run(std::false_type{});
+            return;
+        }
+    }
+    run(std::true_type{});
+}
+
+template <bool k16, int kTex, int kZ, int kBlend>
+Rasterizer::SpanFunction PickFlags(int flags) {
+    switch (flags) {
+        case kTexPow2: return &Span<k16, kTex, kZ, false, kBlend, kTexPow2>;
+        case kTexPow2Keyed: return &Span<k16, kTex, kZ, false, kBlend, kTexPow2Keyed>;
+        default: return &Span<k16, kTex, kZ, false, kBlend, kTexAny>;
     }
 }
 
 template <bool k16, int kTex, int kZ>
-Rasterizer::SpanFunction PickExtras(bool extras, bool replace) {
+Rasterizer::SpanFunction PickBlend(bool extras, int blend, int flags) {
     if constexpr (kTex == kTexNone) {
-        (void)replace;
-        return extras ? &Span<k16, kTex, kZ, true, false> : &Span<k16, kTex, kZ, false, false>;
+        (void)blend, (void)flags;
+        return extras ? &Span<k16, kTex, kZ, true, kBlendModulate, kTexAny>
+                      : &Span<k16, kTex, kZ, false, kBlendModulate, kTexAny>;
     } else {
-        if (replace) return extras ? &Span<k16, kTex, kZ, true, true> : &Span<k16, kTex, kZ, false, true>;
-        return extras ? &Span<k16, kTex, kZ, true, false> : &Span<k16, kTex, kZ, false, false>;
+        if (extras) {
+            return blend == kBlendReplace ? &Span<k16, kTex, kZ, true, kBlendReplace, kTexAny>
+                                          : &Span<k16, kTex, kZ, true, kBlendRuntime, kTexAny>;
+        }
+        switch (blend) {
+            case kBlendReplace: return PickFlags<k16, kTex, kZ, kBlendReplace>(flags);
+            case kBlendAdd: return PickFlags<k16, kTex, kZ, kBlendAdd>(flags);
+            default: return PickFlags<k16, kTex, kZ, kBlendModulate>(flags);
+        }
     }
 }
 
 template <bool k16, int kTex>
-Rasterizer::SpanFunction PickZ(int z, bool extras, bool replace) {
+Rasterizer::SpanFunction PickZ(int z, bool extras, int blend, int flags) {
     switch (z) {
-        case kZTestWrite: return PickExtras<k16, kTex, kZTestWrite>(extras, replace);
-        case kZTest: return PickExtras<k16, kTex, kZTest>(extras, replace);
-        case kZWrite: return PickExtras<k16, kTex, kZWrite>(extras, replace);
-        default: return PickExtras<k16, kTex, kZNone>(extras, replace);
+        case kZTestWrite: return PickBlend<k16, kTex, kZTestWrite>(extras, blend, flags);
+        case kZTest: return PickBlend<k16, kTex, kZTest>(extras, blend, flags);
+        case kZWrite: return PickBlend<k16, kTex, kZWrite>(extras, blend, flags);
+        default: return PickBlend<k16, kTex, kZNone>(extras, blend, flags);
     }
 }
 
 template <bool k16>
-Rasterizer::SpanFunction PickTex(int tex, int z, bool extras, bool replace) {
+Rasterizer::SpanFunction PickTex(int tex, int z, bool extras, int blend, int flags) {
     switch (tex) {
-        case kTexNearest: return PickZ<k16, kTexNearest>(z, extras, replace);
-        case kTexLinear: return PickZ<k16, kTexLinear>(z, extras, replace);
-        default: return PickZ<k16, kTexNone>(z, extras, false);
+        case kTexNearest: return PickZ<k16, kTexNearest>(z, extras, blend, flags);
+        case kTexLinear: return PickZ<k16, kTexLinear>(z, extras, blend, flags);
+        default: return PickZ<k16, kTexNone>(z, extras, kBlendModulate, kTexAny);
     }
 }
 
@@ -486,6 +571,11 @@ void Rasterizer::SetScissor(int32_t left, int32_t top, int32_t right, int32_t bo
     scB_ = std::min(bottom, clipB_);
 }
 
+void Rasterizer::SetBand(int32_t top, int32_t bottom) {
+    bandT_ = top;
+    bandB_ = bottom;
+}
+
 void Rasterizer::SetPipeline(const PixelPipeline& pipeline) {
     pipe_ = pipeline;
     if (pipe_.texture && pipe_.texture->texels.empty()) pipe_.texture = nullptr;
@@ -503,8 +593,14 @@ void Rasterizer::ChooseSpanFunction() {
     }
     const bool extras = pipe_.blend || pipe_.stipple || pipe_.alphaTest || pipe_.fog || pipe_.specular ||
                         (pipe_.zTest && pipe_.zFunc != D3DCMP_LESSEQUAL);
-    const bool replace = TextureMode(pipe_.textureBlend) == kTexModeReplace;
-    span_ = k16 ? PickTex<true>(tex, z, extras, replace) : PickTex<false>(tex, z, extras, replace);
+    const int mode = TextureMode(pipe_.textureBlend);
+    const bool replace = mode == kTexModeReplace;
+    const int blend = replace ? kBlendReplace : (mode == kTexModeAdd ? kBlendAdd : kBlendModulate);
+    int flags = kTexAny;
+    if (pipe_.texture && pipe_.texture->pow2) {
+        flags = pipe_.colorKey && pipe_.texture->hasColorKey ? kTexPow2Keyed : kTexPow2;
+    }
+    span_ = k16 ? PickTex<true>(tex, z, extras, blend, flags) : PickTex<false>(tex, z, extras, blend, flags);
     // What the chosen span reads of the vertex colours (set-up skips the rest).
     needColour_ = tex == kTexNone || !replace;
     needAlpha_ = needColour_ && extras;
@@ -529,8 +625,10 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
 
     const int32_t yTop = std::max(CeilRow(p0.y), scT_);
     const int32_t yMid = CeilRow(p1.y);
-    const int32_t yBottom = std::min(CeilRow(p2.y), scB_);
-    if (yTop >= yBottom) return;
+    const int32_t yBottom = std::min({CeilRow(p2.y), scB_, bandB_});
+    // The first row drawn: rows above the band are stepped over, not drawn.
+    const int32_t yFirst = std::max(yTop, bandT_);
+    if (yFirst >= yBottom) return;
 
     const float inv = 1.0f / cross;
     auto grad = [&](float a0, float a1, float a2, float& dx, float& dy) {
@@ -597,8 +695,21 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
     bool upper = yTop < yMid;
     if (upper) shortEdge.Init(p0.x, p0.y, p1.x, p1.y, yTop);
     else shortEdge.Init(p1.x, p1.y, p2.x, p2.y, yTop);
+    if (yFirst > yTop) {
+        // Exactly where the row loop would have the edges on row yFirst:
+        // the lower short edge starts on row yMid, and fixed-point steps
+        // wrap alike whether added one at a time or multiplied.
+        longEdge.x += longEdge.step * uint32_t(yFirst - yTop);
+        if (upper && yFirst >= yMid) {
+            upper = false;
+            shortEdge.Init(p1.x, p1.y, p2.x, p2.y, yMid);
+            shortEdge.x += shortEdge.step * uint32_t(yFirst - yMid);
+        } else {
+            shortEdge.x += shortEdge.step * uint32_t(yFirst - yTop);
+        }
+    }
 
-    for (int32_t y = yTop; y < yBottom; ++y) {
+    for (int32_t y = yFirst; y < yBottom; ++y) {
         if (upper && y >= yMid) {
             upper = false;
             shortEdge.Init(p1.x, p1.y, p2.x, p2.y, y);
@@ -650,7 +761,7 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
 
 // One pixel through the general pipeline (lines and points; untextured).
 void Rasterizer::ShadePixel(int32_t x, int32_t y, float z, const float* col) {
-    if (x < scL_ || x >= scR_ || y < scT_ || y >= scB_) return;
+    if (x < scL_ || x >= scR_ || y < scT_ || y >= scB_ || y < bandT_ || y >= bandB_) return;
     Context ctx;
     ctx.format = &formatTables_;
     if (color_.bitsPerPixel == 8) {

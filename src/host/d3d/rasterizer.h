@@ -11,6 +11,7 @@
 // state change, so the common paths carry no per-pixel state branches.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "host/d3d/raster_target.h"
@@ -56,6 +57,14 @@ public:
     // rectangle is further limited to the targets.
     void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom);
     void SetPipeline(const PixelPipeline& pipeline);
+    // Only rows in [top, bottom) are drawn; everything else about a
+    // primitive (edges, gradients, span starts) is computed exactly as
+    // without the band, so drawing the bands of a target one by one gives
+    // the very pixels one pass gives.
+    void SetBand(int32_t top, int32_t bottom);
+    // The rectangle drawing is limited to (scissor within the targets).
+    int32_t ScissorTop() const { return scT_; }
+    int32_t ScissorBottom() const { return scB_; }
 
     // Draws a triangle of either winding (culling is the caller's job).
     void DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
@@ -86,6 +95,7 @@ private:
     bool hasDepth_ = false;
     int32_t clipL_ = 0, clipT_ = 0, clipR_ = 0, clipB_ = 0;
     int32_t scL_ = 0, scT_ = 0, scR_ = 0, scB_ = 0;
+    int32_t bandT_ = INT32_MIN, bandB_ = INT32_MAX;
     PixelPipeline pipe_{};
     SpanFunction span_ = nullptr;
     bool needColour_ = true, needAlpha_ = true;  // what span_ reads of the vertex colours

@@ -1,10 +1,11 @@
 // Conversion of a surface's pixels to 32-bit ARGB (0xAARRGGBB, alpha 0xFF),
 // as the presenter shows them.
 //
-// 8-bit pixels go through the 256 palette colours; 16-bit pixels through
-// two 256-entry tables, one per byte of the pixel: widening a channel to
-// eight bits only shifts and ORs its bits, so the colour of a pixel is the OR
-// of what its low byte and its high byte contribute.
+// 8-bit pixels go through the 256 palette colours. 5-6-5 and 5-5-5 pixels
+// are widened with shifts and ORs a row at a time; other 16-bit layouts go
+// through two 256-entry tables, one per byte of the pixel: widening a
+// channel to eight bits only shifts and ORs its bits, so the colour of a
+// pixel is the OR of what its low byte and its high byte contribute.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,9 @@ public:
     const PixelFormat& Format() const { return format_; }
 
 private:
+    enum Layout { kByteTables, k565, k555 };
     PixelFormat format_;
+    Layout layout_ = kByteTables;
     uint32_t lowByte_[256] = {};
     uint32_t highByte_[256] = {};
     uint32_t palette_[256] = {};

@@ -64,7 +64,27 @@ FreeRoutine FreeRoutineOf(int kind) {
 
 void* AllocFromPool(HeapPool* pool, size_t request, unsigned flags) {
     if (!CheckPool(pool)) return nullptr;
+    if (pool->threadFront && request <= kSmallBlockLimit) {
+        const size_t c = SmallClassOf(Round4(request));
+        if (uint8_t* block = ThreadCacheAlloc(pool, c)) {
+            PrepareBlock(block, request, 8 * c + 7, (flags & kMemZeroInit) != 0);
+            return block;
+        }
+    }
     if (request > kMaxHeapRequest) return nullptr;  // would wrap the rounding
+    if (pool->threadFront && !(flags & kMemSeparatePages)) {
+        const size_t rounded = Round4(request);
+        uint8_t* block = nullptr;
+        if (rounded > pool->largeBlockLimit) {
+            block = ThreadCacheAllocLarge(pool, rounded);
+        } else if (rounded > pool->smallBlockLimit) {
+            block = ThreadCacheAllocMedium(pool, rounded);
+        }
+        if (block) {
+            PrepareBlock(block, request, UsableOf(PageOf(block), block, pool), (flags & kMemZeroInit) != 0);
+            return block;
+        }
+    }
     HeapLockGuard guard(pool->lock, Serialised(pool));
     AllocContext ctx;
     return AllocateLocked(pool, request, flags, ctx);
@@ -99,6 +119,23 @@ int PoolFree(void* block) {
         ReportHeapError(kMemBadFreeBlock, pool);
         return -1;
     }
+    if (pool->threadFront) {
+        auto* b = static_cast<uint8_t*>(block);
+        switch (KindOf(page)) {
+            case kKindSmall: return ThreadCacheFree(pool, page, b) ? 0 : -1;
+            case kKindVariable:
+                if (ThreadCacheFreeMedium(pool, page, b)) return 0;
+                if (HeldByThreadCache(page, b)) {  // freed before, waiting in a thread's list
+                    ReportHeapError(kMemBadFreeBlock, pool);
+                    return -1;
+                }
+                break;
+            case kKindLarge:
+                if (ThreadCacheFreeLarge(pool, page, b)) return 0;
+                break;
+            default: break;
+        }
+    }
     HeapLockGuard guard(pool->lock, Serialised(pool));
     return page->freeRoutine(pool, page, static_cast<uint8_t*>(block)) ? 0 : -1;
 }
@@ -113,7 +150,7 @@ void* PoolRealloc(void* block, size_t size) {
     if (!page) return nullptr;
     HeapPool* pool = page->pool;
     if (!CheckPool(pool)) return nullptr;
-    if (IsPoisoned(block) || (KindOf(page) == kKindSmall && SmallBlockIsFree(static_cast<uint8_t*>(block)))) {
+    if (IsPoisoned(block) || HeldByThreadCache(page, static_cast<uint8_t*>(block))) {
         ReportHeapError(kMemBadFreeBlock, pool);
         return nullptr;
     }

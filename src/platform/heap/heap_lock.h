@@ -31,7 +31,7 @@ public:
             ++nesting_;
             return;
         }
-        mutex_.lock();
+        LockMutex();
         owner_.store(self, std::memory_order_relaxed);
         nesting_ = 1;
     }
@@ -57,12 +57,26 @@ public:
     }
     void Reacquire(uint32_t levels) {
         if (levels == 0) return;
-        mutex_.lock();
+        LockMutex();
         owner_.store(HeapThreadToken(), std::memory_order_relaxed);
         nesting_ = levels;
     }
 
 private:
+    // Heap operations hold the lock for well under a microsecond: a waiter
+    // spins a little before it sleeps, since putting threads to sleep and
+    // waking them one by one on every release made them queue behind each
+    // other (each call costing a round trip through the scheduler).
+    void LockMutex() {
+        for (int spin = 0; spin < 200; ++spin) {
+            if (mutex_.try_lock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        mutex_.lock();
+    }
+
     std::mutex mutex_;
     std::atomic<uintptr_t> owner_{0};
     uint32_t nesting_ = 0;

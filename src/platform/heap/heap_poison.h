@@ -57,6 +57,16 @@ VELMORA_HEAP_RAW void RawStore16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
 }
+// A variable-size block's header word: the owner of a block reads its size
+// without the pool lock while the pool, under the lock, updates the
+// previous-in-use bit of the same word, so both sides use single atomic
+// 16-bit accesses (headers are 2-byte aligned).
+VELMORA_HEAP_RAW uint16_t RawLoadShared16(const uint8_t* p) {
+    return __atomic_load_n(reinterpret_cast<const uint16_t*>(p), __ATOMIC_RELAXED);
+}
+VELMORA_HEAP_RAW void RawStoreShared16(uint8_t* p, uint16_t v) {
+    __atomic_store_n(reinterpret_cast<uint16_t*>(p), v, __ATOMIC_RELAXED);
+}
 // A free-list link in 7 bytes: a class-0 small block has only 7 usable
 // bytes, and user-space addresses fit in 56 bits.
 VELMORA_HEAP_RAW uint8_t* RawLoadLink(const uint8_t* p) {

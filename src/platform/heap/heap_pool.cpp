@@ -142,12 +142,6 @@ bool CheckPool(HeapPool* pool) {
     return false;
 }
 
-// The signature is read without the sanitizer's checks: the address may lie
-// in memory that is not ours at all, which is exactly what is being tested.
-VELMORA_HEAP_RAW uint16_t RawPageSignature(const PageHeader* page) {
-    return RawLoad16(reinterpret_cast<const uint8_t*>(&page->signature));
-}
-
 PageHeader* CheckedPageOf(const void* block) {
     PageHeader* page = PageOf(block);
     uint16_t sig = RawPageSignature(page);
@@ -184,11 +178,9 @@ PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
             base = nullptr;
         }
     } else {
-        base = VmReserve(reserve);
-        if (base && !VmCommit(base, commit)) {
-            VmRelease(base, reserve);
-            base = nullptr;
-        }
+        // Readable and writable throughout, often straight from the cache of
+        // released regions; only the committed part counts.
+        base = VmObtainPage(reserve, &reserve);
     }
     if (!base) {
         d->next = pool->freeDescriptors;
@@ -208,12 +200,13 @@ PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
     d->kindWord = uint16_t(kind << 12);
     LinkAsHead(pool, kind, d);
     pool->committed += commit;
+    if (kind == kKindSmall) ++pool->smallPages;
     return page;
 }
 
 void ReleasePage(HeapPool* pool, PageHeader* page) {
     int kind = KindOf(page);
-    if (kind == kKindSmall) ForgetSmallPageBlocks(pool, page);
+    if (kind == kKindSmall) --pool->smallPages;
     if (kind == kKindLarge && page->blocksInUse == 0) --pool->emptyLargePages;
     PageDescriptor* d = page->descriptor;
     Unlink(pool, kind, d);
@@ -231,19 +224,21 @@ void ReleasePage(HeapPool* pool, PageHeader* page) {
         VmDecommit(base, reserved);
         MarkUnits(pool, size_t(base - pool->region) / kVmRegionAlignment, reserved / kVmRegionAlignment, false);
     } else {
-        VmRelease(page, reserved);
+        VmReturnPage(page, reserved);
     }
 }
 
 void MaybeReleaseEmptyPage(HeapPool* pool, PageHeader* page) {
     if (page->blocksInUse != 0) return;
-    if (pool->committed - page->committed < pool->retainedMinimum) return;
+    if (SettledCommitted(pool) - page->committed < pool->retainedMinimum) return;
     ReleasePage(pool, page);
 }
 
 int CompactLocked(HeapPool* pool) {
-    int released = 0;
-    for (int kind : {kKindVariable, kKindFixed, kKindVariableSeparate, kKindLarge, kKindSmall}) {
+    int released = int(pool->smallPages);
+    SweepSmallPages(pool, true);
+    released -= int(pool->smallPages);
+    for (int kind : {kKindVariable, kKindFixed, kKindVariableSeparate, kKindLarge}) {
         // Collect first: releasing changes the ring being walked.
         for (bool again = true; again;) {
             again = false;
@@ -310,6 +305,11 @@ int PoolDestroy(HeapPool* pool) {
         HeapLockGuard global(g_globalLock, true);
         UnlinkPool(pool);
         pool->signature = 0;
+        // Every page goes, so the class lists are simply dropped: teardown
+        // costs one step per page, not per block.
+        for (uint8_t*& head : pool->smallFree) head = nullptr;
+        pool->pendingSmallPages = 0;
+        pool->pendingSmallBytes = 0;
         for (int kind = 0; kind < kPageKindCount; ++kind) {
             while (pool->rings[kind]) ReleasePage(pool, pool->rings[kind]->page);
         }
@@ -342,6 +342,8 @@ int PoolSetFixedSize(HeapPool* pool, uint32_t fixedBlockSize) {
 
 int PoolCompact(HeapPool* pool) {
     if (!CheckPool(pool)) return -1;
+    // The calling thread's cached blocks are the ones it can vouch for.
+    if (pool->threadFront) ThreadCacheFlush();
     HeapLockGuard guard(pool->lock, Serialised(pool));
     return CompactLocked(pool);
 }
@@ -360,11 +362,19 @@ int PoolSetRetainedMinimum(HeapPool* pool, uint32_t bytes) {
     return 0;
 }
 
-size_t PoolCommittedBytes(const HeapPool* pool) { return size_t(pool->committed); }
+size_t PoolCommittedBytes(const HeapPool* pool) {
+    // Exact: small pages waiting for their release sweep are released first.
+    auto* p = const_cast<HeapPool*>(pool);
+    if (p->signature != kPoolSignature) return size_t(p->committed);
+    HeapLockGuard guard(p->lock, Serialised(p));
+    SweepSmallPages(p, false);
+    return size_t(p->committed);
+}
 
 int PoolPageCount(HeapPool* pool, int kind) {
     if (!CheckPool(pool) || kind < 0 || kind >= kPageKindCount) return -1;
     HeapLockGuard guard(pool->lock, Serialised(pool));
+    SweepSmallPages(pool, false);
     int count = 0;
     if (PageDescriptor* start = pool->rings[kind]) {
         PageDescriptor* d = start;

@@ -29,14 +29,20 @@ size_t CommitUnitOf(const HeapPool* pool) { return Units64K(pool) ? kVmRegionAli
 // refuses the memory.
 bool SetCommitted(HeapPool* pool, PageHeader* page, size_t want) {
     auto* base = reinterpret_cast<uint8_t*>(page);
+    // Pages of ordinary pools are readable and writable throughout their
+    // region: growing only counts, shrinking gives the memory back.
     if (want < page->committed) {
         UnpoisonBytes(base + want, page->committed - want);
-        VmDecommit(base + want, page->committed - want);
+        if (pool->region) {
+            VmDecommit(base + want, page->committed - want);
+        } else {
+            VmDiscard(base + want, page->committed - want);
+        }
         pool->committed -= page->committed - want;
     } else if (want > page->committed) {
         size_t grow = want - page->committed;
         if (WouldExceedCeiling(pool, grow)) return false;
-        if (!VmCommit(base + page->committed, grow)) return false;
+        if (pool->region && !VmCommit(base + page->committed, grow)) return false;
         pool->committed += grow;
     }
     page->committed = want;
@@ -98,7 +104,7 @@ uint8_t* LargeAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
 }
 
 bool LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
-    if (page->blocksInUse == 0) {  // a kept page's block freed again
+    if (page->blocksInUse == 0 || page->freeHead == kLargeHeldMark) {  // freed again
         ReportHeapError(kMemBadFreeBlock, pool);
         return false;
     }
@@ -120,7 +126,7 @@ bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size) {
         if (pool->region) return false;  // units after it belong to the region's map
         // Extend the region when the addresses after it are free.
         size_t extra = RoundUp(want, kVmRegionAlignment) - page->reserved;
-        if (!VmReserveAt(base + page->reserved, extra)) return false;
+        if (!VmExtendAt(base + page->reserved, extra)) return false;
         UnregisterLeakRoot(base, page->reserved);
         page->reserved += extra;
         RegisterLeakRoot(base, page->reserved);

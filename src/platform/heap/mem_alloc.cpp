@@ -1,7 +1,9 @@
 // The program's allocation entry points, all on the default pool.
 #include <atomic>
 
+#include "platform/heap/heap_poison.h"
 #include "platform/heap/pool_internal.h"
+#include "platform/heap/thread_cache.h"
 
 namespace velmora {
 namespace {
@@ -19,12 +21,34 @@ HeapPool* DefaultPool() {
     pool = g_defaultPool.load(std::memory_order_relaxed);
     if (!pool) {
         pool = PoolCreate(kPoolSerialize, 0, 0);
+        if (pool) pool->threadFront = true;
         g_defaultPool.store(pool, std::memory_order_release);
     }
     return pool;
 }
 
+namespace {
+
+// The common case inline: a small block from the calling thread's cache.
+inline uint8_t* CachedSmallBlock(HeapPool* pool, size_t size) {
+    if (!pool || size > heap_detail::kSmallBlockLimit || pool->signature != heap_detail::kPoolSignature) {
+        return nullptr;
+    }
+    const size_t c = heap_detail::SmallClassOf((size + 3) & ~size_t(3));
+    uint8_t* block = heap_detail::ThreadCachePop(pool, c);
+    if (block) {
+        heap_detail::PoisonGranules(block, 8 * c + 7);
+        heap_detail::UnpoisonBytes(block, size);
+    }
+    return block;
+}
+
+}  // namespace
+
 void* MemAlloc(size_t size) {
+    if (uint8_t* block = CachedSmallBlock(g_defaultPool.load(std::memory_order_acquire), size ? size : 4)) {
+        return block;
+    }
     HeapPool* pool = DefaultPool();
     return pool ? heap_detail::AllocFromPool(pool, size ? size : 4, 0) : nullptr;
 }
@@ -47,9 +71,28 @@ void* MemRealloc(void* block, size_t size) {
     return PoolRealloc(block, size);
 }
 
-void MemFree(void* block) { PoolFree(block); }
+void MemFree(void* block) {
+    using namespace heap_detail;
+    // The common case inline: a sound small block of the default pool onto
+    // the calling thread's list; everything else (and every check that
+    // fails) takes PoolFree's road.
+    if (block) {
+        PageHeader* page = PageOf(block);
+        HeapPool* pool = g_defaultPool.load(std::memory_order_relaxed);
+        if (pool && reinterpret_cast<uint8_t*>(block) >= reinterpret_cast<uint8_t*>(page) + kPageHeaderSize &&
+            RawPageSignature(page) == (kPageSignature | kKindSmall) && page->pool == pool &&
+            page->freeRoutine == &SmallFree && pool->signature == kPoolSignature && !IsPoisoned(block) &&
+            ThreadCachePush(pool, static_cast<uint8_t*>(block))) {
+            return;
+        }
+    }
+    PoolFree(block);
+}
 
 void* OperatorNew(size_t size) {
+    if (uint8_t* block = CachedSmallBlock(g_defaultPool.load(std::memory_order_acquire), size ? size : 1)) {
+        return block;
+    }
     HeapPool* pool = DefaultPool();
     return pool ? heap_detail::AllocFromPool(pool, size ? size : 1, 0) : nullptr;
 }

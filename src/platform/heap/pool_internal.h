@@ -7,6 +7,7 @@
 
 #include "platform/heap/heap.h"
 #include "platform/heap/heap_lock.h"
+#include "platform/heap/heap_poison.h"
 
 namespace velmora::heap_detail {
 
@@ -74,6 +75,12 @@ inline PageHeader* PageOf(const void* block) {
 }
 inline int KindOf(const PageHeader* page) { return page->signature & 7; }
 
+// The signature is read without the sanitizer's checks: the address may lie
+// in memory that is not ours at all, which is exactly what is being tested.
+VELMORA_HEAP_RAW uint16_t RawPageSignature(const PageHeader* page) {
+    return RawLoad16(reinterpret_cast<const uint8_t*>(&page->signature));
+}
+
 }  // namespace velmora::heap_detail
 
 namespace velmora {
@@ -99,6 +106,13 @@ struct HeapPool {
     uint8_t* smallFree[heap_detail::kSmallClassCount];
     uint8_t* descriptorPages;  // chain of 4 KB descriptor pages (first word links)
     uint8_t* region;           // pools of 64 KB units: the reserved region
+    // Small pages emptied and waiting to be released in one sweep of the
+    // class lists (see small_blocks.cpp), and the bytes they hold.
+    uint32_t smallPages;
+    uint32_t pendingSmallPages;
+    uint64_t pendingSmallBytes;
+    // The default pool: small blocks go through a per-thread front end.
+    bool threadFront;
     uint64_t regionMap[heap_detail::kRegionUnits / 64];  // units in use
 };
 
@@ -134,7 +148,14 @@ bool WouldExceedCeiling(const HeapPool* pool, size_t bytes);
 // Block kinds (pool lock held). Each alloc returns the block or null.
 uint8_t* SmallAlloc(HeapPool* pool, size_t size, AllocContext& ctx);
 bool SmallFree(HeapPool* pool, PageHeader* page, uint8_t* block);
-void ForgetSmallPageBlocks(HeapPool* pool, PageHeader* page);
+// Small blocks going back to their class lists (already marked free and
+// poisoned); an emptied page is queued for release.
+void SmallReturn(HeapPool* pool, PageHeader* page, size_t c, uint8_t* block);
+// Releases every queued (or, with all, every empty) small page after one
+// pass over the class lists that takes their blocks off.
+void SweepSmallPages(HeapPool* pool, bool all);
+// Committed bytes once the queued small pages are released.
+inline uint64_t SettledCommitted(const HeapPool* pool) { return pool->committed - pool->pendingSmallBytes; }
 size_t SmallUsable(const uint8_t* block);
 // True for a small block waiting on a free list (freed, not in use).
 bool SmallBlockIsFree(const uint8_t* block);
@@ -144,6 +165,11 @@ uint8_t* VariableAlloc(HeapPool* pool, size_t size, int kind, AllocContext& ctx)
 bool VariableFree(HeapPool* pool, PageHeader* page, uint8_t* block);
 bool VariableResizeInPlace(HeapPool* pool, PageHeader* page, uint8_t* block, size_t size);
 size_t VariableUsable(const uint8_t* block);
+// The block size a variable-size request of size bytes takes.
+size_t VariableNeeded(size_t size);
+// A large page's free-list word (unused by large pages): its block is held
+// by a thread's front end.
+inline constexpr uint16_t kLargeHeldMark = 1;
 
 uint8_t* LargeAlloc(HeapPool* pool, size_t size, AllocContext& ctx);
 bool LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block);
@@ -151,6 +177,24 @@ bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size);
 size_t LargeUsable(const PageHeader* page);
 
 uint8_t* FixedAlloc(HeapPool* pool, AllocContext& ctx);
+
+// The per-thread front end of the default pool's small blocks (no lock).
+// ThreadCacheAlloc: a block of class c, or null when the pool could not
+// supply one (the caller takes the ordinary road). ThreadCacheFree: false
+// when the block was refused (reported).
+uint8_t* ThreadCacheAlloc(HeapPool* pool, size_t c);
+bool ThreadCacheFree(HeapPool* pool, PageHeader* page, uint8_t* block);
+// The same for variable-size and large blocks (size already rounded to 4);
+// the front end keeps a few of each size band.
+uint8_t* ThreadCacheAllocMedium(HeapPool* pool, size_t size);
+uint8_t* ThreadCacheAllocLarge(HeapPool* pool, size_t size);
+// True when the block was taken (false: the caller frees it the usual way).
+bool ThreadCacheFreeMedium(HeapPool* pool, PageHeader* page, uint8_t* block);
+bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block);
+// True for a block a thread's front end holds as free (freed by its owner).
+bool HeldByThreadCache(const PageHeader* page, const uint8_t* block);
+// Gives the calling thread's cached blocks back to their pool.
+void ThreadCacheFlush();
 bool FixedFree(HeapPool* pool, PageHeader* page, uint8_t* block);
 
 // The free routine of each page kind, as stored in page headers.

@@ -2,11 +2,24 @@
 // size class before each block; a block of class c takes 8c + 8 bytes of a
 // 64 KB page and offers 8c + 7. Free blocks wait on per-class lists of the
 // pool, so most requests cost one pop.
+//
+// A free block's link to the next one lives in its 7 bytes after the header
+// byte; header and link are read and written as one 8-byte word.
+//
+// An emptied page is not released at once: taking its free blocks off the
+// class lists means walking them, and doing that per page made freeing many
+// blocks quadratic. Emptied pages are queued instead (their committed bytes
+// still counted, but no longer relied on for the retained minimum) and
+// released together by one pass over the lists once the queue holds an
+// eighth of the small pages; a queued page that serves a block again simply
+// leaves the queue. Every query of the pool's pages or bytes settles the
+// queue first, so what a caller sees is exact.
 #include <algorithm>
 
 #include "platform/heap/heap_error.h"
 #include "platform/heap/heap_poison.h"
 #include "platform/heap/pool_internal.h"
+#include "platform/heap/thread_cache.h"
 
 namespace velmora::heap_detail {
 namespace {
@@ -18,12 +31,24 @@ constexpr int kMaxSmallClass = kSmallClassCount - 1;
 // Set in the header byte while a block waits on a free list (classes need
 // 6 bits), so that a block freed twice is refused instead of being handed
 // out twice later.
-constexpr uint8_t kFreeMark = 0x80;
+constexpr uint8_t kFreeMark = kSmallFreeMark;
+// A small page's descriptor hint (unused for small blocks) marks a page
+// queued for release.
+constexpr uint16_t kQueuedForRelease = 1;
+constexpr uint32_t kMinSweepBatch = 8;
 
 size_t ClassBytes(size_t c) { return 8 * c + 8; }
 
+constexpr auto LoadWord = LoadSmallWord;
+constexpr auto StoreWord = StoreSmallWord;
+
+inline uint8_t* LinkOf(uint64_t word) { return reinterpret_cast<uint8_t*>(uintptr_t(word >> 8)); }
+inline uint64_t FreeWord(size_t c, const uint8_t* next) {
+    return (uint64_t(reinterpret_cast<uintptr_t>(next)) << 8) | uint64_t(c | kFreeMark);
+}
+
 void PushFree(HeapPool* pool, size_t c, uint8_t* block) {
-    RawStoreLink(block, pool->smallFree[c]);
+    StoreWord(block - 1, FreeWord(c, pool->smallFree[c]));
     pool->smallFree[c] = block;
 }
 
@@ -33,10 +58,23 @@ void RetireRemainder(HeapPool* pool, PageHeader* page) {
     size_t rest = size_t(page->end - page->cursor);
     if (rest >= 12) {
         size_t c = std::min<size_t>(rest / 8 - 1, kMaxSmallClass);
-        RawStore8(page->cursor, uint8_t(c | kFreeMark));
         PushFree(pool, c, page->cursor + 1);
     }
     page->cursor = page->end;
+}
+
+bool Queued(const PageHeader* page) { return page->descriptor->largestFree == kQueuedForRelease; }
+
+void Unqueue(HeapPool* pool, PageHeader* page) {
+    page->descriptor->largestFree = 0;
+    --pool->pendingSmallPages;
+    pool->pendingSmallBytes -= page->committed;
+}
+
+void Queue(HeapPool* pool, PageHeader* page) {
+    page->descriptor->largestFree = kQueuedForRelease;
+    ++pool->pendingSmallPages;
+    pool->pendingSmallBytes += page->committed;
 }
 
 }  // namespace
@@ -50,9 +88,10 @@ size_t SmallUsable(const uint8_t* block) { return ClassBytes(RawLoad8(block - 1)
 uint8_t* SmallAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
     size_t c = SmallClassOf(size);
     if (uint8_t* block = pool->smallFree[c]) {
-        pool->smallFree[c] = RawLoadLink(block);
+        pool->smallFree[c] = LinkOf(LoadWord(block - 1));
         RawStore8(block - 1, uint8_t(c));
-        ++PageOf(block)->blocksInUse;
+        PageHeader* page = PageOf(block);
+        if (page->blocksInUse++ == 0 && Queued(page)) Unqueue(pool, page);
         return block;
     }
     size_t need = ClassBytes(c);
@@ -68,8 +107,18 @@ uint8_t* SmallAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
     uint8_t* header = page->cursor;
     page->cursor += need;
     RawStore8(header, uint8_t(c));
-    ++page->blocksInUse;
+    if (page->blocksInUse++ == 0 && Queued(page)) Unqueue(pool, page);
     return header + 1;
+}
+
+void SmallReturn(HeapPool* pool, PageHeader* page, size_t c, uint8_t* block) {
+    PushFree(pool, c, block);
+    if (--page->blocksInUse != 0 || Queued(page)) return;
+    // Empty: kept while releasing it would leave the pool below its retained
+    // minimum, otherwise queued for the next sweep.
+    if (SettledCommitted(pool) - page->committed < pool->retainedMinimum) return;
+    Queue(pool, page);
+    if (pool->pendingSmallPages >= std::max(kMinSweepBatch, pool->smallPages / 8)) SweepSmallPages(pool, false);
 }
 
 bool SmallFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
@@ -83,33 +132,54 @@ bool SmallFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
         ReportHeapError(kMemBadFreeBlock, pool);
         return false;
     }
-    RawStore8(block - 1, uint8_t(header | kFreeMark));
     PoisonGranules(block, ClassBytes(c) - 1);
-    PushFree(pool, c, block);
-    --page->blocksInUse;
-    MaybeReleaseEmptyPage(pool, page);
+    SmallReturn(pool, page, c, block);
     return true;
 }
 
-// Before a small page goes back to the system, its free blocks leave the
-// pool's class lists, which would otherwise point into released memory.
-void ForgetSmallPageBlocks(HeapPool* pool, PageHeader* page) {
+void SweepSmallPages(HeapPool* pool, bool all) {
+    if (all) {
+        // Compaction: every empty page goes, whatever the retained minimum.
+        if (PageDescriptor* start = pool->rings[kKindSmall]) {
+            PageDescriptor* d = start;
+            do {
+                if (d->page->blocksInUse == 0 && !Queued(d->page)) Queue(pool, d->page);
+                d = d->next;
+            } while (d != start);
+        }
+    }
+    if (pool->pendingSmallPages == 0) return;
+    // One pass over the class lists takes off every block of a queued page
+    // (all of its blocks are free, so each is on a list).
     for (uint8_t*& head : pool->smallFree) {
-        uint8_t* prev = nullptr;
-        uint8_t* block = head;
-        while (block) {
-            uint8_t* next = RawLoadLink(block);
-            if (PageOf(block) == page) {
-                if (prev) {
-                    RawStoreLink(prev, next);
+        uint8_t** link = &head;
+        uint8_t* prevHeader = nullptr;
+        for (uint8_t* block = head; block;) {
+            uint64_t w = LoadWord(block - 1);
+            uint8_t* next = LinkOf(w);
+            if (Queued(PageOf(block))) {
+                if (prevHeader) {
+                    StoreWord(prevHeader, (uint64_t(reinterpret_cast<uintptr_t>(next)) << 8) | RawLoad8(prevHeader));
                 } else {
-                    head = next;
+                    *link = next;
                 }
             } else {
-                prev = block;
+                prevHeader = block - 1;
             }
             block = next;
         }
+    }
+    // Then the pages go, in one walk of the ring (a released page's
+    // descriptor still leads to the next one).
+    PageDescriptor* d = pool->rings[kKindSmall];
+    for (uint32_t n = pool->smallPages; n > 0 && pool->pendingSmallPages > 0; --n) {
+        PageDescriptor* next = d->next;
+        if (Queued(d->page)) {
+            PageHeader* page = d->page;
+            Unqueue(pool, page);
+            ReleasePage(pool, page);
+        }
+        d = next;
     }
 }
 

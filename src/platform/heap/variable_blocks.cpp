@@ -22,8 +22,8 @@ constexpr size_t kMinBlock = 16;
 constexpr size_t kFirstBlockOffset = kPageHeaderSize + 6;
 
 uint8_t* Base(PageHeader* page) { return reinterpret_cast<uint8_t*>(page); }
-uint16_t Header(PageHeader* page, size_t off) { return RawLoad16(Base(page) + off); }
-void SetHeader(PageHeader* page, size_t off, uint16_t v) { RawStore16(Base(page) + off, v); }
+uint16_t Header(PageHeader* page, size_t off) { return RawLoadShared16(Base(page) + off); }
+void SetHeader(PageHeader* page, size_t off, uint16_t v) { RawStoreShared16(Base(page) + off, v); }
 uint16_t NextFree(PageHeader* page, size_t off) { return RawLoad16(Base(page) + off + 2); }
 uint16_t PrevFree(PageHeader* page, size_t off) { return RawLoad16(Base(page) + off + 4); }
 void SetNextFree(PageHeader* page, size_t off, uint16_t v) { RawStore16(Base(page) + off + 2, v); }
@@ -109,6 +109,19 @@ uint8_t* TakeFromFree(PageHeader* page, size_t off, size_t s, size_t need) {
     return Base(page) + block + 2;
 }
 
+// The largest free block of a page, by a walk of its free list.
+size_t LargestFree(PageHeader* page) {
+    size_t largest = 0;
+    if (size_t head = page->freeHead) {
+        size_t off = head;
+        do {
+            largest = std::max<size_t>(largest, Header(page, off) & kSizeMask);
+            off = NextFree(page, off);
+        } while (off != head);
+    }
+    return largest;
+}
+
 uint8_t* FirstFit(PageHeader* page, size_t need) {
     size_t head = page->freeHead;
     size_t largest = 0;
@@ -116,7 +129,15 @@ uint8_t* FirstFit(PageHeader* page, size_t need) {
         size_t off = head;
         do {
             size_t s = Header(page, off) & kSizeMask;
-            if (s >= need) return TakeFromFree(page, off, s, need);
+            if (s >= need) {
+                uint8_t* block = TakeFromFree(page, off, s, need);
+                // Taking from what may have been the largest free block
+                // leaves the hint too high, and a too-high hint sends later
+                // searches through this page's list in vain: it is made
+                // exact again (free lists of a page are short).
+                if (s >= page->descriptor->largestFree) page->descriptor->largestFree = uint16_t(LargestFree(page));
+                return block;
+            }
             largest = std::max(largest, s);
             off = NextFree(page, off);
         } while (off != head);
@@ -145,7 +166,9 @@ PageHeader* NewVariablePage(HeapPool* pool, int kind, AllocContext& ctx) {
 
 }  // namespace
 
-size_t VariableUsable(const uint8_t* block) { return (RawLoad16(block - 2) & kSizeMask) - 2u; }
+size_t VariableNeeded(size_t size) { return Needed(size); }
+
+size_t VariableUsable(const uint8_t* block) { return (RawLoadShared16(block - 2) & kSizeMask) - 2u; }
 
 uint8_t* VariableAlloc(HeapPool* pool, size_t size, int kind, AllocContext& ctx) {
     size_t need = Needed(size);

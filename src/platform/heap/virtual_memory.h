@@ -21,6 +21,22 @@ void VmRelease(void* p, size_t size);
 // Tries to reserve [p, p + size) right after an existing region, so that a
 // large block can grow in place; false when the addresses are taken.
 bool VmReserveAt(void* p, size_t size);
+// Pages of ordinary pools: a region of at least size bytes (a multiple of
+// 64 KB) starting on a 64 KB boundary, readable and writable throughout.
+// Regions given back are kept in a bounded cache (span_cache.h) and handed
+// out again before the system is asked, so a program that frees and
+// re-allocates pages makes no system call. *reserved receives the region's
+// real size, which may exceed the request. null on failure.
+void* VmObtainPage(size_t size, size_t* reserved);
+// Gives a region of VmObtainPage back: into the cache when it has room, to
+// the system otherwise.
+void VmReturnPage(void* p, size_t size);
+// Gives the memory of [p, p + size) back to the system; the range stays
+// readable and writable (and reads as zeros).
+void VmDiscard(void* p, size_t size);
+// Like VmReserveAt, but the new range is readable and writable at once (for
+// regions of VmObtainPage).
+bool VmExtendAt(void* p, size_t size);
 // A small read-write region (descriptor pages, pool headers); null on failure.
 void* VmAllocateSmall(size_t size);
 

@@ -22,7 +22,23 @@ void BuildTestPalette(uint32_t* pal) {
     for (int k = 0; i < 256; ++i, ++k) pal[i] = uint32_t(k * 8) * 0x010101u;
 }
 
+int g_renderThreads = 1;
+std::vector<uint64_t>* g_fingerprintLog = nullptr;
+
 }  // namespace
+
+void OffscreenScene::SetRenderThreads(int threads) { g_renderThreads = threads; }
+void OffscreenScene::SetFingerprintLog(std::vector<uint64_t>* log) { g_fingerprintLog = log; }
+
+uint64_t OffscreenScene::Fingerprint() const {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const uint8_t* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    mix(color_.data(), color_.size());
+    mix(reinterpret_cast<const uint8_t*>(depth_.data()), depth_.size() * 2);
+    return h;
+}
 
 OffscreenScene::OffscreenScene(uint32_t bpp, bool hardware) : bitsPerPixel(bpp) {
     BuildTestPalette(palette);
@@ -55,11 +71,13 @@ OffscreenScene::OffscreenScene(uint32_t bpp, bool hardware) : bitsPerPixel(bpp) 
         device->CreateMatrix(h);
         device->SetMatrix(*h, &identity);
     }
+    device->SetRenderThreads(g_renderThreads);
     // Plain drawing unless a scene says otherwise.
     device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW);
 }
 
 OffscreenScene::~OffscreenScene() {
+    if (g_fingerprintLog) g_fingerprintLog->push_back(Fingerprint());
     if (device) {
         device->DeleteViewport(viewport);
         device->Release();

@@ -51,6 +51,15 @@ public:
     uint32_t palette[256] = {};
     uint32_t bitsPerPixel;
 
+    // A digest of the colour and depth targets' bytes.
+    uint64_t Fingerprint() const;
+    // Threads the devices of scenes created from now on draw with (1 unless
+    // set), and a list each scene adds its final fingerprint to when it is
+    // destroyed (null: none). Set by tests that render every scene with
+    // several thread counts and compare.
+    static void SetRenderThreads(int threads);
+    static void SetFingerprintLog(std::vector<uint64_t>* log);
+
 private:
     std::vector<uint8_t> color_;
     std::vector<uint16_t> depth_;

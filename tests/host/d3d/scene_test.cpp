@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "host/d3d/host_texture.h"
 #include "host/d3d/texture_image.h"
@@ -24,11 +27,43 @@ bool Near(uint32_t a, uint32_t b, int tolerance) {
     return true;
 }
 
-class SceneTest : public ::testing::TestWithParam<uint32_t> {
+// Each scene is drawn into each target format with one drawing thread and
+// with several; the pictures (colour and depth) must agree bit for bit.
+struct SceneParam {
+    uint32_t bpp;
+    int threads;
+};
+
+// Fingerprints of the scenes each test drew, by test and target format, to
+// compare the thread counts with each other.
+std::map<std::string, std::vector<uint64_t>>& DrawnScenes() {
+    static std::map<std::string, std::vector<uint64_t>> drawn;
+    return drawn;
+}
+
+class SceneTest : public ::testing::TestWithParam<SceneParam> {
 protected:
-    void SetUp() override { scene = std::make_unique<OffscreenScene>(GetParam()); }
+    void SetUp() override {
+        OffscreenScene::SetRenderThreads(GetParam().threads);
+        OffscreenScene::SetFingerprintLog(&fingerprints_);
+        scene = std::make_unique<OffscreenScene>(Bpp());
+    }
     void TearDown() override {
-        if (HasFailure()) {
+        const std::string full = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string key = full.substr(0, full.find('/')) + "/" + std::to_string(Bpp());
+        const bool failed = HasFailure();
+        if (!failed) {
+            std::unique_ptr<OffscreenScene> last = std::move(scene);
+            last.reset();
+            auto [it, first] = DrawnScenes().emplace(key, fingerprints_);
+            if (!first) {
+                EXPECT_EQ(it->second, fingerprints_) << "pictures differ between thread counts (now "
+                                                     << GetParam().threads << " threads)";
+            }
+        }
+        OffscreenScene::SetFingerprintLog(nullptr);
+        OffscreenScene::SetRenderThreads(1);
+        if (failed) {
             const std::string name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name());
             std::string safe;
             for (char c : name) safe += (std::isalnum(uint8_t(c)) ? c : '_');
@@ -37,7 +72,8 @@ protected:
     }
     // Tolerance for colours that pass through quantisation (5-6-5 or the
     // palette's 6x6x6 cube).
-    int Tol() const { return GetParam() == 8 ? 40 : 9; }
+    int Tol() const { return Bpp() == 8 ? 40 : 9; }
+    uint32_t Bpp() const { return GetParam().bpp; }
 
     // Adds a triangle in pixel coordinates through the identity transforms.
     static uint16_t V(ExecuteBufferWriter& w, float px, float py, float z, uint32_t argb,
@@ -66,6 +102,9 @@ protected:
     }
 
     std::unique_ptr<OffscreenScene> scene;
+
+private:
+    std::vector<uint64_t> fingerprints_;
 };
 
 TEST_P(SceneTest, FlatTriangleTakesFirstVertexColourAndTopLeftCoverage) {
@@ -111,7 +150,7 @@ TEST_P(SceneTest, GouraudTriangleInterpolatesColours) {
 
 TEST_P(SceneTest, DepthTestKeepsTheNearerSurfaceInEitherOrder) {
     for (int order = 0; order < 2; ++order) {
-        scene = std::make_unique<OffscreenScene>(GetParam());
+        scene = std::make_unique<OffscreenScene>(Bpp());
         ExecuteBufferWriter w;
         if (order == 0) {
             Quad(w, 8, 8, 40, 40, 0.75f, 0xFFFF0000u);
@@ -248,7 +287,7 @@ TEST_P(SceneTest, ViewportEdgesClipToTheViewportRectangle) {
 
 TEST_P(SceneTest, CounterClockwiseTrianglesAreCulledByDefault) {
     auto draw = [&](uint32_t cull) {
-        scene = std::make_unique<OffscreenScene>(GetParam());
+        scene = std::make_unique<OffscreenScene>(Bpp());
         ExecuteBufferWriter w;
         V(w, 0, 0, 0.5f, 0xFFFFFFFFu);
         V(w, 0, 64, 0.5f, 0xFFFFFFFFu);  // counter-clockwise on screen
@@ -296,7 +335,7 @@ HostTexture* MakeCheckerTexture(HostD3DDevice* device, D3dTextureHandle* handle,
 TEST_P(SceneTest, ColourKeyedTextureLeavesKeyedTexelsTransparent) {
     for (bool sixteenBitTexture : {false, true}) {
         for (uint32_t keyOn : {1u, 0u}) {
-            scene = std::make_unique<OffscreenScene>(GetParam());
+            scene = std::make_unique<OffscreenScene>(Bpp());
             scene->FillRgb(kBlue);
             D3dTextureHandle handle = 0;
             HostTexture* tex = MakeCheckerTexture(scene->device, &handle, sixteenBitTexture);
@@ -362,7 +401,7 @@ TEST_P(SceneTest, ModulateAlphaBlendsTranslucentTriangles) {
         {"one/zero", 1, D3DBLEND_ONE, D3DBLEND_ZERO, false},
     };
     for (const Case& c : cases) {
-        scene = std::make_unique<OffscreenScene>(GetParam(), GetParam() == 16);
+        scene = std::make_unique<OffscreenScene>(Bpp(), Bpp() == 16);
         scene->FillRgb(kBlue);
         HostTexture* tex = HostTexture::Create();
         uint32_t pal[256] = {};
@@ -380,7 +419,7 @@ TEST_P(SceneTest, ModulateAlphaBlendsTranslucentTriangles) {
                      {D3DRENDERSTATE_SRCBLEND, c.src},
                      {D3DRENDERSTATE_DESTBLEND, c.dest}});
         const uint32_t expected = c.blended ? 0x80007F : kRed;
-        EXPECT_TRUE(Near(scene->Rgb(20, 20), expected, GetParam() == 8 ? 2 : 9))
+        EXPECT_TRUE(Near(scene->Rgb(20, 20), expected, Bpp() == 8 ? 2 : 9))
             << c.name << " " << std::hex << scene->Rgb(20, 20);
         EXPECT_EQ(scene->Count([&](uint32_t px) { return Near(px, expected, 9); }), 4096) << c.name;
         tex->Release();
@@ -411,7 +450,7 @@ TEST_P(SceneTest, TextureBlendModesGiveTheirExactColours) {
     InversePalette inverse;
     inverse.SetPalette(OffscreenScene(8).palette);
     auto stored = [&](uint32_t rgb) {
-        if (GetParam() == 16) return to565(rgb);
+        if (Bpp() == 16) return to565(rgb);
         return inverse.Rgb(inverse.Lookup((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
     };
     const uint32_t texel = 0xC86430, modulated = (200 * 129 >> 8) << 16 | (100 * 256 >> 8) << 8 | (48 * 65 >> 8);
@@ -432,7 +471,7 @@ TEST_P(SceneTest, TextureBlendModesGiveTheirExactColours) {
         {"untextured copy", false, D3DTBLEND_COPY, true, blend(0x80FF40, kBlue, 0x80)},
     };
     for (const Case& c : cases) {
-        scene = std::make_unique<OffscreenScene>(GetParam(), GetParam() == 16);
+        scene = std::make_unique<OffscreenScene>(Bpp(), Bpp() == 16);
         scene->FillRgb(kBlue);
         HostTexture* tex = HostTexture::Create();
         uint32_t pal[256] = {};
@@ -459,7 +498,7 @@ TEST_P(SceneTest, TextureBlendModesGiveTheirExactColours) {
 TEST_P(SceneTest, StippledAlphaDrawsAShareOfPixelsByAlpha) {
     const std::pair<uint32_t, int> cases[] = {{0x80u, 2048}, {0xFFu, 4096}, {0x00u, 0}, {0x40u, 1024}};
     for (const auto& [alpha, expected] : cases) {
-        scene = std::make_unique<OffscreenScene>(GetParam());
+        scene = std::make_unique<OffscreenScene>(Bpp());
         scene->FillRgb(kBlue);
         ExecuteBufferWriter w;
         Quad(w, 0, 0, 64, 64, 0.5f, (alpha << 24) | kRed);
@@ -484,9 +523,9 @@ TEST_P(SceneTest, VertexFogBlendsTowardsTheFogColourBySpecularAlpha) {
     RunQuads(w, {{D3DRENDERSTATE_FOGENABLE, 1}, {D3DRENDERSTATE_FOGCOLOR, kWhite}});
     EXPECT_EQ(scene->Rgb(10, 10), kWhite);
     EXPECT_EQ(scene->Rgb(40, 10), kRed);
-    EXPECT_TRUE(Near(scene->Rgb(10, 40), 0xFF7F7F, GetParam() == 16 ? 9 : 26)) << std::hex << scene->Rgb(10, 40);
+    EXPECT_TRUE(Near(scene->Rgb(10, 40), 0xFF7F7F, Bpp() == 16 ? 9 : 26)) << std::hex << scene->Rgb(10, 40);
     // Fog off: the same vertices stay red.
-    scene = std::make_unique<OffscreenScene>(GetParam());
+    scene = std::make_unique<OffscreenScene>(Bpp());
     ExecuteBufferWriter off;
     Quad(off, 0, 0, 32, 32, 0.5f, 0xFFFF0000u, 0x00000000u);
     RunQuads(off, {{D3DRENDERSTATE_FOGENABLE, 0}});
@@ -599,9 +638,12 @@ TEST_P(SceneTest, ViewportClearResetsDepthOverRectangles) {
     EXPECT_EQ(scene->Rgb(0, 0), kRed);  // colour untouched
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, SceneTest, ::testing::Values(16u, 8u),
-                         [](const ::testing::TestParamInfo<uint32_t>& info) {
-                             return info.param == 16 ? std::string("Rgb565") : std::string("Palettised8");
+INSTANTIATE_TEST_SUITE_P(Targets, SceneTest,
+                         ::testing::Values(SceneParam{16, 1}, SceneParam{16, 3}, SceneParam{16, 8},
+                                           SceneParam{8, 1}, SceneParam{8, 3}, SceneParam{8, 8}),
+                         [](const ::testing::TestParamInfo<SceneParam>& info) {
+                             return (info.param.bpp == 16 ? std::string("Rgb565") : std::string("Palettised8")) +
+                                    "Threads" + std::to_string(info.param.threads);
                          });
 
 }  // namespace

@@ -2,6 +2,8 @@
 // game: every object, container and string lives in the heap's pools.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -105,6 +107,35 @@ TEST(ProgramHeapTest, ContainersInManyThreads) {
     }
     for (auto& th : threads) th.join();
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(bad[size_t(t)], 0) << t;
+}
+
+// Objects made on one thread and destroyed on another (as messages travel
+// from the network thread to the main one): every object arrives intact and
+// the heap takes each block back once, whichever thread made it.
+TEST(ProgramHeapTest, ObjectsDestroyedOnAnotherThread) {
+    constexpr int kObjects = 20000;
+    std::vector<std::unique_ptr<std::string>> slots(kObjects);
+    std::atomic<int> made{0};
+    int bad = 0;
+    std::thread maker([&] {
+        for (int i = 0; i < kObjects; ++i) {
+            slots[size_t(i)] = std::make_unique<std::string>(size_t(1 + i % 700), char('A' + i % 26));
+            made.store(i + 1, std::memory_order_release);
+        }
+    });
+    for (int i = 0; i < kObjects; ++i) {
+        while (made.load(std::memory_order_acquire) <= i) std::this_thread::yield();
+        const std::string& s = *slots[size_t(i)];
+        if (s.size() != size_t(1 + i % 700) || s[0] != char('A' + i % 26)) ++bad;
+        slots[size_t(i)].reset();
+    }
+    maker.join();
+    EXPECT_EQ(bad, 0);
+    // The maker's cached blocks went back to the pool when it ended; what
+    // this thread holds goes back on compaction, and the heap still serves.
+    EXPECT_GE(PoolCompact(DefaultPool()), 0);
+    auto again = std::make_unique<std::string>(500, 'z');
+    EXPECT_TRUE(InHeap(again->data()));
 }
 
 #if VELMORA_HEAP_POISONING

@@ -1,0 +1,79 @@
+// The device's rasteriser on several threads.
+//
+// With one thread it is the plain Rasterizer, drawing as it is called. With
+// more, the primitives of a drawing session are recorded with the state
+// they were drawn with and binned by the horizontal bands of the target
+// they touch; Flush then rasterises the bands in parallel, each band's
+// primitives in submission order, so blending, depth, stipple and 8-bit
+// targets come out as they would from one thread, bit for bit. The caller
+// flushes before anything reads or changes the target (the device does it
+// when it gives its locked target back, and before a new target is set).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/d3d/rasterizer.h"
+#include "host/d3d/render_workers.h"
+
+namespace velmora {
+
+class TiledRasterizer {
+public:
+    explicit TiledRasterizer(int threads);
+    ~TiledRasterizer();
+
+    // Drawing threads (1 draws immediately); pending work is flushed first.
+    void SetThreads(int threads);
+    int Threads() const { return threads_; }
+
+    void SetTarget(const RasterTarget& color, const DepthTarget* depth);
+    void SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void SetPipeline(const PixelPipeline& pipeline);
+    void DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+    void DrawLine(const RasterVertex& a, const RasterVertex& b);
+    void DrawPoint(const RasterVertex& p);
+    // Draws everything recorded and waits for it.
+    void Flush();
+
+    uint64_t PixelsWritten() const;
+
+private:
+    enum class Kind : uint8_t { kTriangle, kLine, kPoint };
+    struct Command {
+        Kind kind;
+        uint32_t state;   // index into states_
+        uint32_t vertex;  // first of its vertices in vertices_
+    };
+    struct State {
+        uint32_t pipeline;  // index into pipelines_
+        int32_t scissor[4];
+    };
+
+    bool Deferred() const { return threads_ > 1; }
+    void Record(Kind kind, const RasterVertex* v, int count);
+    void DrawBand(int worker, int band);
+
+    int threads_ = 1;
+    Rasterizer direct_;
+    // Recorded work.
+    RasterTarget color_{};
+    DepthTarget depth_{};
+    bool hasDepth_ = false;
+    std::vector<PixelPipeline> pipelines_;
+    std::vector<State> states_;
+    bool stateDirty_ = true;
+    int32_t scissor_[4] = {0, 0, 0, 0};
+    std::vector<RasterVertex> vertices_;
+    std::vector<Command> commands_;
+    int32_t bandRows_ = 16;
+    std::vector<std::vector<uint32_t>> bins_;  // command indices per band
+    // Per drawing thread.
+    std::unique_ptr<RenderWorkers> workers_;
+    std::vector<std::unique_ptr<Rasterizer>> rasters_;
+    std::vector<uint32_t> appliedPipeline_, appliedState_;
+    uint64_t retiredPixels_ = 0;  // counted by drawing threads since let go
+};
+
+}  // namespace velmora

@@ -1,0 +1,86 @@
+// The per-thread front end of the default pool's small blocks: the lists a
+// thread keeps, and the lock-free pop and push the entry points inline (see
+// thread_cache.cpp for the batches that move between a thread and the pool).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/heap/heap_poison.h"
+#include "platform/heap/pool_internal.h"
+
+namespace velmora::heap_detail {
+
+inline constexpr uint8_t kSmallFreeMark = 0x80;
+
+// Blocks moved between a thread and the pool at a time: about 2 KB, at
+// least 8 blocks; a thread holds at most kThreadHoldBatches batches per
+// class and gives back half of them when full, so that blocks mostly stay
+// with the thread that uses them (blocks of several threads side by side
+// in one cache line slow every one of them down).
+inline constexpr uint32_t kThreadHoldBatches = 4;
+constexpr uint32_t ThreadBatchOf(size_t c) {
+    const uint32_t n = uint32_t(2048 / (8 * c + 8));
+    return n < 8 ? 8 : (n > 64 ? 64 : n);
+}
+
+// Variable-size blocks are kept in bands of 64 bytes of block size (a band
+// b holds blocks of at least 64b bytes), up to this many per band.
+inline constexpr size_t kMediumBandBytes = 64;
+inline constexpr size_t kMediumBands = 4160 / kMediumBandBytes + 1;
+inline constexpr uint32_t kMediumBandDepth = 32;
+inline constexpr size_t kMediumHeldBytes = 1 << 20;  // per thread, all bands together
+// Large blocks: whole pages, a few per thread and bounded in bytes.
+inline constexpr size_t kLargeSlots = 8;
+inline constexpr size_t kLargeHeldBytes = 2 << 20;
+inline constexpr size_t kLargeKeptLimit = 256 << 10;
+
+struct ThreadCache {
+    HeapPool* pool;  // the pool the blocks belong to (the default pool)
+    uint8_t* head[kSmallClassCount];
+    uint32_t count[kSmallClassCount];
+    uint8_t* medium[kMediumBands];
+    uint32_t mediumCount[kMediumBands];
+    size_t mediumBytes;
+    PageHeader* large[kLargeSlots];
+    size_t largeBytes;
+    bool closed;  // the thread is ending: everything goes to the pool directly
+    bool armed;   // the flush at thread exit is registered
+};
+// Plain data, constant-initialised: reached without any guard.
+extern constinit thread_local ThreadCache t_threadCache;
+
+// A small block's header byte and free-list link, as one 8-byte word.
+VELMORA_HEAP_RAW uint64_t LoadSmallWord(const uint8_t* header) {
+    uint64_t w;
+    std::memcpy(&w, header, 8);
+    return w;
+}
+VELMORA_HEAP_RAW void StoreSmallWord(uint8_t* header, uint64_t w) { std::memcpy(header, &w, 8); }
+
+// A cached block of class c of pool, or null (the caller refills).
+inline uint8_t* ThreadCachePop(HeapPool* pool, size_t c) {
+    ThreadCache& tc = t_threadCache;
+    uint8_t* block = tc.head[c];
+    if (!block || tc.pool != pool) return nullptr;
+    tc.head[c] = reinterpret_cast<uint8_t*>(uintptr_t(LoadSmallWord(block - 1) >> 8));
+    --tc.count[c];
+    RawStore8(block - 1, uint8_t(c));
+    return block;
+}
+
+// Takes a freed small block of pool when the thread's cache can (the block
+// is sound, in use, and the list has room); false leaves it to the caller.
+inline bool ThreadCachePush(HeapPool* pool, uint8_t* block) {
+    ThreadCache& tc = t_threadCache;
+    const uint8_t header = RawLoad8(block - 1);
+    const size_t c = header;  // a free mark or a damaged class fails below
+    if (c >= size_t(kSmallClassCount) || tc.pool != pool || tc.count[c] >= kThreadHoldBatches * ThreadBatchOf(c)) return false;
+    PoisonGranules(block, 8 * c + 7);
+    StoreSmallWord(block - 1, (uint64_t(reinterpret_cast<uintptr_t>(tc.head[c])) << 8) | uint64_t(c | kSmallFreeMark));
+    tc.head[c] = block;
+    ++tc.count[c];
+    return true;
+}
+
+}  // namespace velmora::heap_detail

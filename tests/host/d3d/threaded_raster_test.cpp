@@ -1,0 +1,163 @@
+// The device's drawing threads: a frame drawn with several threads is the
+// frame drawn with one, bit for bit, however many primitives overlap and
+// whatever state they are drawn with.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/d3d/host_texture.h"
+#include "host/d3d/render_workers.h"
+#include "host/d3d/tiled_rasterizer.h"
+#include "offscreen_scene.h"
+#include "platform/base/game_random.h"
+
+namespace velmora {
+namespace {
+
+float Rand01(GameRandom& rng) { return float(rng.Next() & 0x7FFF) / 32767.0f; }
+
+// Thousands of overlapping translucent triangles (alpha blending, depth
+// tested, some stippled, some textured with a colour key, some adding), in
+// batches with different states, plus lines and points.
+ExecuteBufferWriter TranslucentPile(const OffscreenScene& scene, D3dTextureHandle texture, uint32_t seed) {
+    GameRandom rng(seed);
+    ExecuteBufferWriter w;
+    constexpr int kTriangles = 3000;
+    for (int i = 0; i < kTriangles; ++i) {
+        const float cx = Rand01(rng) * 80 - 8, cy = Rand01(rng) * 80 - 8, size = 4 + Rand01(rng) * 40;
+        const float z = Rand01(rng);
+        for (int k = 0; k < 3; ++k) {
+            const float px = cx + (Rand01(rng) - 0.5f) * size, py = cy + (Rand01(rng) - 0.5f) * size;
+            const uint32_t argb = (rng.Next() & 0xFFu) << 24 | (rng.Next() & 0xFFFFFFu);
+            w.AddLitVertex(ClipX(px), ClipY(py), z, argb, 0xFF000000u | (rng.Next() & 0xFFFFFFu), Rand01(rng) * 3,
+                           Rand01(rng) * 3);
+        }
+    }
+    scene.BindTransforms(w);
+    w.ProcessVertices(D3DPROCESSVERTICES_TRANSFORM, 0, 0, w.VertexCount());
+    auto batch = [&](int first, int count) {
+        std::vector<uint8_t> items;
+        for (int t = first; t < first + count; ++t) {
+            for (int k = 0; k < 3; ++k) {
+                const uint16_t v = uint16_t(t * 3 + k);
+                items.push_back(uint8_t(v));
+                items.push_back(uint8_t(v >> 8));
+            }
+            items.push_back(0x00);
+            items.push_back(0x07);
+        }
+        w.Raw(D3DOP_TRIANGLE, 8, uint16_t(count), items);
+    };
+    w.StateRender({{D3DRENDERSTATE_CULLMODE, D3DCULL_NONE},
+                   {D3DRENDERSTATE_ZENABLE, 1},
+                   {D3DRENDERSTATE_ZWRITEENABLE, 1},
+                   {D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA},
+                   {D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA},
+                   {D3DRENDERSTATE_TEXTUREHANDLE, 0}});
+    batch(0, 1000);
+    w.StateRender({{D3DRENDERSTATE_TEXTUREHANDLE, texture},
+                   {D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_MODULATEALPHA},
+                   {D3DRENDERSTATE_TEXTUREMAG, D3DFILTER_LINEAR},
+                   {D3DRENDERSTATE_COLORKEYENABLE, 1},
+                   {D3DRENDERSTATE_ZFUNC, D3DCMP_LESS}});
+    batch(1000, 800);
+    w.StateRender({{D3DRENDERSTATE_STIPPLEDALPHA, 1},
+                   {D3DRENDERSTATE_TEXTUREMAG, D3DFILTER_NEAREST},
+                   {D3DRENDERSTATE_ZWRITEENABLE, 0}});
+    batch(1800, 600);
+    w.StateRender({{D3DRENDERSTATE_STIPPLEDALPHA, 0},
+                   {D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE},
+                   {D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE},
+                   {D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_ADD},
+                   {D3DRENDERSTATE_FOGENABLE, 1},
+                   {D3DRENDERSTATE_FOGCOLOR, 0x203040},
+                   {D3DRENDERSTATE_SPECULARENABLE, 1}});
+    batch(2400, 600);
+    w.StateRender({{D3DRENDERSTATE_TEXTUREHANDLE, 0}, {D3DRENDERSTATE_ZENABLE, 0}});
+    std::vector<uint8_t> lines;
+    for (uint16_t i = 0; i + 1 < 400; i += 2) {
+        for (uint16_t v : {i, uint16_t(i + 1)}) {
+            lines.push_back(uint8_t(v));
+            lines.push_back(uint8_t(v >> 8));
+        }
+    }
+    w.Raw(D3DOP_LINE, 4, uint16_t(lines.size() / 4), lines);
+    w.Raw(D3DOP_POINT, 4, 1, {200, 0, 0, 2});  // 200 points from vertex 512
+    w.Exit();
+    return w;
+}
+
+HostTexture* KeyedTexture(D3dTextureHandle* handle, HostD3DDevice* device) {
+    HostTexture* tex = HostTexture::Create();
+    uint32_t pal[256] = {};
+    for (int i = 0; i < 256; ++i) pal[i] = uint32_t(i * 0x010305) & 0xFFFFFF;
+    uint8_t pixels[16 * 16];
+    for (int i = 0; i < 256; ++i) pixels[i] = uint8_t((i * 37) ^ (i >> 4));
+    tex->LoadPixels(pixels, 16, 16, 16, D3dTextureFormat{true, 8, 0, 0, 0, 0}, pal, true, 0, 40);
+    tex->GetHandle(device, handle);
+    return tex;
+}
+
+uint64_t DrawPile(uint32_t bpp, int threads, uint32_t seed) {
+    OffscreenScene::SetRenderThreads(threads);
+    OffscreenScene scene(bpp);
+    OffscreenScene::SetRenderThreads(1);
+    EXPECT_EQ(scene.device->RenderThreads(), threads);
+    scene.FillRgb(0x102030);
+    D3dTextureHandle handle = 0;
+    HostTexture* tex = KeyedTexture(&handle, scene.device);
+    const uint64_t pixelsBefore = scene.device->PixelsRasterised();
+    EXPECT_EQ(scene.Run(TranslucentPile(scene, handle, seed)), kD3dOk);
+    // The same number of pixels is scan-converted however they are split.
+    const uint64_t pixels = scene.device->PixelsRasterised() - pixelsBefore;
+    EXPECT_GT(pixels, 50000u);
+    static uint64_t firstPixels = 0;
+    if (threads == 1) firstPixels = pixels;
+    else EXPECT_EQ(pixels, firstPixels);
+    tex->Release();
+    return scene.Fingerprint();
+}
+
+TEST(ThreadedRasterTest, TranslucentPileIsIdenticalForEveryThreadCount) {
+    for (uint32_t bpp : {16u, 8u}) {
+        for (uint32_t seed : {1u, 2u}) {
+            const uint64_t one = DrawPile(bpp, 1, seed);
+            for (int threads : {2, 5, 8}) {
+                EXPECT_EQ(DrawPile(bpp, threads, seed), one) << bpp << " bits, " << threads << " threads, seed " << seed;
+            }
+        }
+    }
+}
+
+TEST(ThreadedRasterTest, WorkersRunEveryJobOnce) {
+    RenderWorkers workers(4);
+    for (int jobs : {0, 1, 3, 4, 100}) {
+        std::vector<int> runs(size_t(jobs), 0);
+        std::vector<int> seenWorker(4, 0);
+        workers.Run(jobs, [&](int worker, int index) {
+            ++runs[size_t(index)];
+            ASSERT_GE(worker, 0);
+            ASSERT_LT(worker, 4);
+        });
+        for (int r : runs) EXPECT_EQ(r, 1) << jobs;
+    }
+}
+
+TEST(ThreadedRasterTest, ThreadCountComesFromTheEnvironment) {
+    const char* saved = std::getenv("VELMORA_RENDER_THREADS");
+    const std::string keep = saved ? saved : "";
+    const struct {
+        const char* value;
+        int expected;  // 0: the processor count
+    } cases[] = {{"1", 1}, {"3", 3}, {"64", 64}, {"0", 0}, {"65", 0}, {"two", 0}, {"4x", 0}};
+    const int cores = int(std::max(1u, std::min(64u, std::thread::hardware_concurrency())));
+    for (const auto& c : cases) {
+        setenv("VELMORA_RENDER_THREADS", c.value, 1);
+        EXPECT_EQ(RenderThreadCount(), c.expected ? c.expected : cores) << c.value;
+    }
+    if (saved) setenv("VELMORA_RENDER_THREADS", keep.c_str(), 1);
+    else unsetenv("VELMORA_RENDER_THREADS");
+}
+
+}  // namespace
+}  // namespace velmora
