@@ -29,8 +29,22 @@ struct UnitLibraryState {
 extern UnitLibraryState* UnitLibrary;
 
 // The statistics of a game; null outside a game.
+struct ScorePlayerRecord {
+    int32_t fields[21] = {};
+    int8_t team = 0;       // the first of eight signed bytes
+    int8_t bytes[7] = {};  // the seven after it
+    char text1[29] = {};
+    char text2[29] = {};
+    char text3[29] = {};
+};
+struct ScoreTeamRecord {
+    int32_t fields[16] = {};
+    char text[12] = {};
+};
 struct ScoreScreen {
     uint8_t localPlayer = 0;
+    ScorePlayerRecord players[4];
+    ScoreTeamRecord teams[4];
 };
 extern ScoreScreen* Score;
 void DeleteScoreScreen();

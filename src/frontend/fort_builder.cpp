@@ -1,0 +1,7 @@
+#include "frontend/fort_builder.h"
+
+namespace velmora {
+
+FortBuilder* TheFortBuilder = nullptr;
+
+}  // namespace velmora
