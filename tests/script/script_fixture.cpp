@@ -61,6 +61,7 @@ void ScriptFixture::TearDown() {
         f->scriptMachine = nullptr;
     }
     forts_.clear();
+    units_.clear();
     FortListHead = nullptr;
     FortFreeListHead = nullptr;
     MissionScriptVM = nullptr;
@@ -127,6 +128,21 @@ ScriptVM* ScriptFixture::GiveAiMachine(Fort* fort) {
     fort->scriptMachine = new ScriptVM(fort);
     return fort->scriptMachine;
 }
+
+FortUnit* ScriptFixture::AddUnit(Fort* fort, const UnitType* type, float x, float z, float hitPoints) {
+    units_.push_back(std::make_unique<FortUnit>());
+    FortUnit* u = units_.back().get();
+    u->fort = fort;
+    u->ownerFort = fort;
+    u->type = type;
+    u->x = x;
+    u->z = z;
+    u->hitPoints = hitPoints;
+    fort->units.push_back(u);
+    return u;
+}
+
+std::vector<FortUnit*> ScriptFixture::Units(Fort* fort) { return fort->units; }
 
 void ScriptFixture::SetTick(uint32_t counter, uint32_t index) {
     GameClock.tickCounter = counter;

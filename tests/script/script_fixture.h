@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "unit/fort_unit.h"
 #include "script/script_services.h"
 #include "script/script_vm.h"
 #include "support/script_writer.h"
@@ -60,9 +61,14 @@ public:
     ScriptVM* GiveAiMachine(Fort* fort);
 
     void SetTick(uint32_t counter, uint32_t index = 0);
+    // A unit standing on the fortress at (x, z) of its frame.
+    FortUnit* AddUnit(Fort* fort, const UnitType* type, float x, float z, float hitPoints);
+    // The fortress's units in array order.
+    std::vector<FortUnit*> Units(Fort* fort);
 
     TempDir dir_;
     std::vector<std::unique_ptr<Fort>> forts_;
+    std::vector<std::unique_ptr<FortUnit>> units_;
 };
 
 }  // namespace velmora::test
