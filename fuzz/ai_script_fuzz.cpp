@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         Fort fort;
         ScriptVM vm(&fort);
-        fort.scriptMachine = &vm;
+        fort.aiMachine = &vm;
         for (int tick = 0; tick < 4; ++tick) RunScriptTick(&vm);
-        fort.scriptMachine = nullptr;
+        fort.aiMachine = nullptr;
     }
     AiScriptImage.reset();
     return 0;

@@ -1,14 +1,39 @@
 #include "game/player_view.h"
 
+#include "game/unit_data.h"
+#include "platform/debug/call_trace.h"
+
 namespace velmora {
 
+PlayerView* PlayerViews = nullptr;
 PlayerView* CurrentPlayerView = nullptr;
+PlayerView* EditorView = nullptr;
 
-void PlayerView::Attach(Fort* fort) {
-    followed = fort;
-    home = fort;
+PlayerView::PlayerView() {
+    const FortTuning& t = TheFortTuning();
+    presetDistance[0] = t.Preset0Distance();
+    presetPitch[0] = t.Preset0Pitch();
+    presetDistance[1] = t.Preset1Distance();
+    presetPitch[1] = t.Preset1Pitch();
 }
 
-void PlayerView::Reset() { followed = home; }
+void PlayerView::Attach(Fort* fort, bool asHome) {
+    followed = fort;
+    if (asHome) home = fort;
+}
+
+void PlayerView::Detach(Fort* fort) {
+    if (followed == fort) followed = nullptr;
+    if (home == fort) home = nullptr;
+}
+
+void PlayerView::Reset() {
+    followed = nullptr;
+    home = nullptr;
+}
+
+void PlayerView::Update(int) { TraceCall("PlayerView::Update", this); }
+
+void HandleGameHotkeys() { TraceCall("HandleGameHotkeys"); }
 
 }  // namespace velmora

@@ -1,24 +1,50 @@
-// The per-player view, as far as scripts reach it.
+// The per-player view: the fortress it follows, its home fortress and the
+// camera around it.
 //
-// First version: the followed and home fortresses with least Attach and
-// Reset; camera and build selection come with the view itself.
+// First version: the record, its construction, attaching and detaching;
+// the camera update and the input come later.
 #pragma once
+
+#include <cstdint>
 
 namespace velmora {
 
 struct Fort;
 
-struct PlayerView {
+inline constexpr int kPlayerViewCount = 4;
+
+class PlayerView {
+public:
+    PlayerView();
+    // Follows the fortress; asHome also makes it the home fortress.
+    void Attach(Fort* fort, bool asHome);
+    // Stops following the fortress when it is the followed or home one.
+    void Detach(Fort* fort);
+    // Forgets the followed and the home fortress.
+    void Reset();
+    // One camera update (fromFrame: 1 for a held frame, 0 in a tick).
+    void Update(int fromFrame);
+    bool FollowsFort() const { return followed != nullptr; }
+
     Fort* followed = nullptr;
     Fort* home = nullptr;
-
-    // Follows the fortress and makes it the home fortress.
-    void Attach(Fort* fort);
-    // Goes back to the home fortress.
-    void Reset();
+    int32_t playerIndex = 0;
+    float angle = 0.0f;
+    float distance = 150.0f;
+    float pitch = 0.7853982f;  // 45 degrees
+    float presetDistance[2] = {0, 0};
+    float presetPitch[2] = {0, 0};
+    int32_t buildMode = 0;
+    int32_t viewMode = 0;
 };
 
-// The view of the local player; null outside a game.
+// The four views of a game (null outside a game), the current one and the
+// world editor's own view.
+extern PlayerView* PlayerViews;
 extern PlayerView* CurrentPlayerView;
+extern PlayerView* EditorView;
+
+// The in-game hotkeys (handled once per frame before the ticks).
+void HandleGameHotkeys();
 
 }  // namespace velmora

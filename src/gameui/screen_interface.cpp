@@ -22,7 +22,7 @@ MessageLayout& Layout() {
 const MessageLayout& CurrentMessageLayout() { return Layout(); }
 void SetMessageLayout(const MessageLayout& layout) { Layout() = layout; }
 
-uint32_t InterfaceNow() { return GameClock.now; }
+uint32_t InterfaceNow() { return TheGameClock.Now(); }
 
 std::vector<std::string> BreakMessageText(const char* text, int32_t width) {
     std::vector<std::string> lines;

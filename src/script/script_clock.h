@@ -8,7 +8,7 @@
 namespace velmora {
 
 // Ticks run so far plus the index of the running tick within its frame.
-inline uint32_t ScriptTickNow() { return GameClock.tickCounter + TickIndex; }
-inline uint32_t ScriptTickCounter() { return GameClock.tickCounter; }
+inline uint32_t ScriptTickNow() { return TheGameClock.tickCounter + TickIndex; }
+inline uint32_t ScriptTickCounter() { return TheGameClock.tickCounter; }
 
 }  // namespace velmora

@@ -4,16 +4,17 @@
 #include <string>
 
 #include "app/report_error.h"
+#include "app/shutdown.h"
 #include "platform/base/byte_io.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
+#include "render/scene/world_setup.h"
 #include "world/world_object.h"
 
 namespace velmora {
 
 std::shared_ptr<const ScriptImage> MissionScriptImage;
 std::shared_ptr<const ScriptImage> AiScriptImage;
-std::string WorldScriptFolder = ".\\aiscript\\";
 
 namespace {
 
@@ -84,11 +85,20 @@ void ResolveNames(ScriptImage& image, uint32_t headerCount) {
     image.nameCount = int32_t(image.nameObjects.size());
 }
 
+// A failure is reported, the program shut down in order, and it ends: the
+// game cannot go on without its scripts.
+template <typename... Args>
+[[noreturn]] void Fail(const char* format, Args... args) {
+    ReportError(format, args...);
+    ShutdownApp();
+    EndProgramAfterShutdown();
+}
+
 int LoadScript(const std::string& path, const LoaderMessages& messages,
                std::shared_ptr<const ScriptImage>& slot) {
     FileSystem* files = GameFileSystem();
     GameFile* file = files ? files->OpenFile(path.c_str(), "rb", __FILE__, __LINE__) : nullptr;
-    if (!file) FatalError(messages.cannotOpen, path.c_str());
+    if (!file) Fail(messages.cannotOpen, path.c_str());
     auto image = std::make_shared<ScriptImage>();
     image->path = path;
     float version = 0.0f;
@@ -98,11 +108,11 @@ int LoadScript(const std::string& path, const LoaderMessages& messages,
     case ScriptReadError::None:
         break;
     case ScriptReadError::HeaderShort:
-        FatalError(messages.headerShort, path.c_str());
+        Fail(messages.headerShort, path.c_str());
     case ScriptReadError::Version:
-        FatalError(messages.version, double(version), double(kScriptFileVersion));
+        Fail(messages.version, double(version), double(kScriptFileVersion));
     case ScriptReadError::BlockShort:
-        FatalError(messages.blockShort, path.c_str());
+        Fail(messages.blockShort, path.c_str());
     }
     slot = std::move(image);
     return 0;
@@ -144,7 +154,12 @@ ScriptReadError ReadScriptImage(GameFile* file, ScriptImage& image, float* versi
 }
 
 int LoadMissionScript(const char* name) {
-    return LoadScript(WorldScriptFolder + "\\" + name + ".bin", kMissionMessages, MissionScriptImage);
+    return LoadScript(WorldScriptFolder() + "\\" + name + ".bin", kMissionMessages, MissionScriptImage);
+}
+
+void FreeScriptImages() {
+    MissionScriptImage.reset();
+    AiScriptImage.reset();
 }
 
 int LoadAiScript(const char* name) {

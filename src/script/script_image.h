@@ -45,10 +45,6 @@ struct ScriptImage {
 extern std::shared_ptr<const ScriptImage> MissionScriptImage;
 extern std::shared_ptr<const ScriptImage> AiScriptImage;
 
-// The script folder of the current world (".\aiscript\" + the world's
-// folder name), set by the world set-up.
-extern std::string WorldScriptFolder;
-
 // Why a script file could not be read.
 enum class ScriptReadError {
     None,
@@ -66,5 +62,7 @@ ScriptReadError ReadScriptImage(GameFile* file, ScriptImage& image, float* versi
 // success; a failure is reported and ends the program.
 int LoadMissionScript(const char* name);
 int LoadAiScript(const char* name);
+// Lets go of both loaded images (machines keep theirs until they go).
+void FreeScriptImages();
 
 }  // namespace velmora

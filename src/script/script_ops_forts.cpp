@@ -8,6 +8,7 @@
 #include "script/ai_steering.h"
 #include "script/script_references.h"
 #include "script/script_services.h"
+#include "script/script_neighbours.h"
 #include "script/script_step.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
@@ -68,7 +69,7 @@ void CreateFort(ScriptStep& s) {
     if (s.fault != ScriptFault::None) return;
     if ((kind & 15) >= 6) return;
 
-    Fort* fort = FortFreeListHead;
+    Fort* fort = TheFortFreeList.first;
     vm.currentFort = fort;
     ScriptRefs::SetFortRef(&vm, fortSel, fort);
     if (!fort) return;
@@ -102,7 +103,7 @@ void SaveFort(ScriptStep& s) {
 void Move(ScriptStep& s) {
     Fort* fort = s.vm.currentFort;
     if (!fort) return;
-    ScriptVM* ai = fort->scriptMachine;
+    ScriptVM* ai = fort->aiMachine;
     const uint32_t mode = s.U8(1);
     switch (s.op) {
     case 125:
@@ -117,8 +118,8 @@ void Move(ScriptStep& s) {
         return;
     case 127:
         if (ai && ai->secondMovingObject) {
-            const MovingObject* o = ai->secondMovingObject;
-            const float point[3] = {o->x, o->y, o->z};
+            const float* p = MovingObjectPosition(ai->secondMovingObject);
+            const float point[3] = {p[0], p[1], p[2]};
             fort->ai.arrivalFlag = SteerTowardPoint(fort, mode, point, 0.0f);
         }
         return;
@@ -137,7 +138,7 @@ void Sound(ScriptStep& s) {
     case 130: services.playSoundClass(soundClass); return;
     case 131:
         if (Fort* fort = ScriptRefs::GetFortRef(&vm, s.U8(2)))
-            services.playSoundAt(soundClass, fort->x, TheFortTuning().flyingHeight, fort->z);
+            services.playSoundAt(soundClass, fort->x, TheFortTuning().FlightHeight(), fort->z);
         return;
     case 132:
         if (WorldObject* o = ScriptRefs::GetWorldObjectRef(&vm, s.U8(2)))
@@ -150,9 +151,10 @@ void Sound(ScriptStep& s) {
         const Fort& f = *unit->fort;
         const float c = FastCos(f.heading);
         const float sn = FastCos(f.heading - kHalfPi);
-        const float x = f.x + c * unit->x + sn * unit->z;
-        const float y = f.y + unit->y;
-        const float z = f.z + c * unit->z - sn * unit->x;
+        const float ux = UnitX(unit), uy = UnitY(unit), uz = UnitZ(unit);
+        const float x = f.x + c * ux + sn * uz;
+        const float y = FortHeight(&f) + uy;
+        const float z = f.z + c * uz - sn * ux;
         services.playSoundAt(soundClass, x, y, z);
         return;
     }

@@ -10,6 +10,7 @@
 #include "gameui/screen_interface.h"
 #include "platform/base/game_random.h"
 #include "platform/base/trunc_to_int.h"
+#include "script/script_neighbours.h"
 #include "script/script_vm.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
@@ -20,7 +21,7 @@ namespace velmora {
 namespace {
 
 // The current Fort's own AI machine, through which the AI selectors reach.
-ScriptVM* AiMachine(ScriptVM* vm) { return vm->currentFort ? vm->currentFort->scriptMachine : nullptr; }
+ScriptVM* AiMachine(ScriptVM* vm) { return vm->currentFort ? vm->currentFort->aiMachine : nullptr; }
 
 template <typename T>
 T* ListGet(const std::vector<T*>& list, int i) {
@@ -86,9 +87,9 @@ Fort* GetFortRef(ScriptVM* vm, uint8_t sel) {
     if (sel >= 20 && sel <= 23) return ai ? ListGet(ai->fortList, sel - 20) : nullptr;
     if (sel == 24) return ai ? ai->targetFort : nullptr;
     if (sel == 25) return vm->currentUnit ? vm->currentUnit->fort : nullptr;
-    if (sel == 26) return vm->currentUnit ? vm->currentUnit->ownerFort : nullptr;
+    if (sel == 26) return vm->currentUnit ? vm->currentUnit->owner : nullptr;
     if (sel == 27) return CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
-    if (sel == 28) return FortListHead;
+    if (sel == 28) return TheFortList.first;
     if (sel == 29) return vm->currentFort ? vm->currentFort->next : nullptr;
     return nullptr;
 }
@@ -112,12 +113,12 @@ void SetFortRef(ScriptVM* vm, uint8_t sel, Fort* value) {
     } else if (sel == 25) {
         if (vm->currentUnit) vm->currentUnit->fort = value;
     } else if (sel == 26) {
-        if (vm->currentUnit) vm->currentUnit->ownerFort = value;
+        if (vm->currentUnit) vm->currentUnit->owner = value;
     } else if (sel == 27) {
         PlayerView* view = CurrentPlayerView;
         if (!view) return;
         if (value) {
-            view->Attach(value);
+            view->Attach(value, true);
             return;
         }
         view->Reset();
@@ -185,15 +186,16 @@ FortUnit* GetUnitRef(ScriptVM* vm, uint8_t sel) {
     }
     if (sel == 25) {
         if (!fort) return nullptr;
-        for (size_t i = 0; i < fort->units.size(); ++i) {
-            if (fort->units[i]) fort->units[i]->index = int32_t(i);
+        const int count = FortUnitCount(fort);
+        for (int i = 0; i < count; ++i) {
+            if (FortUnit* unit = FortUnitAt(fort, i)) unit->index = i;
         }
-        return fort->units.empty() ? nullptr : fort->units[0];
+        return count > 0 ? FortUnitAt(fort, 0) : nullptr;
     }
     if (sel == 26) {
         if (!fort || !vm->currentUnit) return nullptr;
         int32_t next = vm->currentUnit->index + 1;
-        return next >= 1 && size_t(next) < fort->units.size() ? fort->units[size_t(next)] : nullptr;
+        return next >= 1 && next < FortUnitCount(fort) ? FortUnitAt(fort, next) : nullptr;
     }
     if (sel == 27) return vm->currentUnit ? vm->currentUnit->targets[0] : nullptr;
     return nullptr;
@@ -212,7 +214,9 @@ void SetUnitRef(ScriptVM* vm, uint8_t sel, FortUnit* value) {
         if (!ai) return;
         ai->secondUnit = value;
         // The value becomes every unit's first target; null clears them.
-        for (FortUnit* unit : vm->currentFort->units) {
+        Fort* fort = vm->currentFort;
+        for (int i = 0; i < FortUnitCount(fort); ++i) {
+            FortUnit* unit = FortUnitAt(fort, i);
             if (!unit) continue;
             if (value) {
                 TargetList::Remove(unit, value);
@@ -269,7 +273,7 @@ const char* GetTextRef(ScriptVM* vm, uint8_t sel) {
     if (sel == 20) return vm->currentObject ? vm->currentObject->label : nullptr;
     if (sel == 21) {
         FortUnit* unit = vm->currentUnit;
-        return unit && unit->type ? unit->type->Name() : nullptr;
+        return unit && unit->type ? UnitTypeNameOf(unit->type) : nullptr;
     }
     ScorePlayerRecord* player = LocalPlayerRecord(vm);
     if (sel == 22) return player ? player->text1 : nullptr;
@@ -348,12 +352,14 @@ FortUnit* ChooseTargetUnit(Fort* fort, int32_t row) {
     if (!fort || row < 0 || row > 7) return nullptr;
     FortUnit* best = nullptr;
     float bestScore = 0.0f;
-    for (FortUnit* unit : fort->units) {
+    for (int i = 0; i < FortUnitCount(fort); ++i) {
+        FortUnit* unit = FortUnitAt(fort, i);
         if (!unit) continue;
         const UnitType* type = unit->type;
         const float maxHp = type ? type->maxHitPoints : 0.0f;
-        const int buildClass = type ? type->BuildClass() : 0;
-        float score = std::sqrt(unit->x * unit->x + unit->z * unit->z);
+        const int buildClass = type ? BuildClassOf(type) : 0;
+        const float ux = UnitX(unit), uz = UnitZ(unit);
+        float score = std::sqrt(ux * ux + uz * uz);
         score += float(GameRand() & 0xff) * 0.01953125f;
         score += maxHp != 0.0f ? 15.0f * (unit->hitPoints / maxHp) : 0.0f;
         score += Preference(row, buildClass);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "fort/fort.h"
+#include "platform/debug/call_trace.h"
 #include "script/script_clock.h"
 #include "script/script_step.h"
 
@@ -126,7 +127,9 @@ bool ScriptStep::Pop(void* bytes, uint32_t n, ScriptVM::StackRef* ref) {
 }
 
 void RunScriptTick(ScriptVM* vm) {
-    if (!vm) return;
+    TraceCall("RunScriptTick", vm);
+    // A machine made before any script was loaded has nothing to run.
+    if (!vm || !vm->image) return;
     if (vm->ownerFort) vm->currentFort = vm->ownerFort;
     std::fill(vm->textList.begin(), vm->textList.end(), nullptr);
     vm->currentText = nullptr;

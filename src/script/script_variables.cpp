@@ -57,21 +57,21 @@ constexpr FortRow RequestedFlag() {
 template <int N>
 constexpr FortRow AiMachineVariable() {
     return {[](ScriptVM&, Fort& f) {
-                ScriptVM* ai = f.scriptMachine;
+                ScriptVM* ai = f.aiMachine;
                 return ai && N < ai->variableCount ? ai->variables[N] : kDefaultValue;
             },
             [](ScriptVM&, Fort& f, float v) {
-                ScriptVM* ai = f.scriptMachine;
+                ScriptVM* ai = f.aiMachine;
                 if (ai && N < ai->variableCount) ai->variables[N] = v;
             }};
 }
 template <int N>
 constexpr FortRow AiMachinePanelByte() {
     return {[](ScriptVM&, Fort& f) {
-                return f.scriptMachine ? FromI8(f.scriptMachine->panelStateBytes[N]) : kDefaultValue;
+                return f.aiMachine ? FromI8(f.aiMachine->panelStateBytes[N]) : kDefaultValue;
             },
             [](ScriptVM&, Fort& f, float v) {
-                if (f.scriptMachine) f.scriptMachine->panelStateBytes[N] = LowByte(v);
+                if (f.aiMachine) f.aiMachine->panelStateBytes[N] = LowByte(v);
             }};
 }
 
@@ -122,11 +122,11 @@ FortTable BuildFortTable() {
     row(0x70) = {[](ScriptVM&, Fort& f) { return float(int32_t(f.team)); },
                  [](ScriptVM&, Fort& f, float v) { f.team = uint32_t(TruncToInt(v)); }};
     row(0x74) = AiInt<uint32_t, &A::routeDistanceFlag>();
-    row(0x80) = {[](ScriptVM&, Fort& f) { return f.scriptMachine ? float(f.scriptMachine->entryIndex) : kDefaultValue; },
+    row(0x80) = {[](ScriptVM&, Fort& f) { return f.aiMachine ? float(f.aiMachine->entryIndex) : kDefaultValue; },
                  [](ScriptVM&, Fort& f, float v) {
-                     if (!f.scriptMachine) return;
-                     f.scriptMachine->startPending = 1;
-                     f.scriptMachine->entryIndex = uint32_t(TruncToInt(v));
+                     if (!f.aiMachine) return;
+                     f.aiMachine->startPending = 1;
+                     f.aiMachine->entryIndex = uint32_t(TruncToInt(v));
                  }};
     row(0x92) = EffectiveFlag<0x100>();
     row(0x93) = EffectiveFlag<0x200>();
@@ -151,8 +151,7 @@ FortTable BuildFortTable() {
     row(0xa7) = RequestedFlag<0x2>();
     row(0xa8) = RequestedFlag<0x4>();
     row(0xa9) = EffectiveFlag<0x80000000>();
-    row(0xae) = {[](ScriptVM&, Fort& f) { return float(int32_t(f.authoritative)); }, nullptr};
-    row(0xaf) = {[](ScriptVM&, Fort& f) { return f.registrationValue; }, nullptr};
+    row(0xae) = {[](ScriptVM&, Fort& f) { return float(int32_t(f.simulatedHere)); }, nullptr};
     row(0xb0) = AiMachineVariable<0>();
     row(0xb1) = AiMachineVariable<1>();
     row(0xb2) = AiMachineVariable<2>();
@@ -178,9 +177,9 @@ struct MachineRow {
 
 template <int N>
 constexpr MachineRow MissionVariable() {
-    return {[](ScriptVM&) { return MissionScriptVM ? MissionScriptVM->variables[N] : kDefaultValue; },
+    return {[](ScriptVM&) { return MissionMachine ? MissionMachine->variables[N] : kDefaultValue; },
             [](ScriptVM&, float v) {
-                if (MissionScriptVM) MissionScriptVM->variables[N] = v;
+                if (MissionMachine) MissionMachine->variables[N] = v;
             }};
 }
 template <uint8_t ScriptVM::*B>
@@ -199,8 +198,8 @@ GlobalTable BuildGlobalTable() {
     GlobalTable t{};
     auto row = [&t](uint16_t id) -> MachineRow& { return t[id - kGlobalVariableFirst]; };
     // The two clock counters are unsigned.
-    row(0xe0) = {[](ScriptVM&) { return float(GameClock.now); }, nullptr};
-    row(0xe1) = {[](ScriptVM&) { return float(GameClock.tickCounter); }, nullptr};
+    row(0xe0) = {[](ScriptVM&) { return float(TheGameClock.Now()); }, nullptr};
+    row(0xe1) = {[](ScriptVM&) { return float(TheGameClock.tickCounter); }, nullptr};
     row(0xe3) = MissionVariable<0>();
     row(0xe4) = MissionVariable<1>();
     row(0xe5) = MissionVariable<2>();
@@ -318,7 +317,7 @@ void SetScriptVariable(ScriptVM* vm, uint16_t id, float value) {
     if (id < kObjectVariableFirst) {
         // A remote fortress's properties are never written by a script.
         Fort* fort = vm->currentFort;
-        if (!fort || !fort->authoritative) return;
+        if (!fort || !fort->simulatedHere) return;
         const FortRow& row = FortRows()[id - kFortVariableFirst];
         if (row.set) row.set(*vm, *fort, value);
         return;

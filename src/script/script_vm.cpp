@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-ScriptVM* MissionScriptVM = nullptr;
+ScriptVM* MissionMachine = nullptr;
 
 namespace {
 // List sizes: Fort, world-object, unit, moving-object, text.

@@ -55,7 +55,7 @@ class ScriptVM {
 public:
     // A non-null owner makes a fortress-AI machine on the AI script; null
     // makes the mission machine on the mission script.
-    explicit ScriptVM(Fort* owner);
+    explicit ScriptVM(Fort* owner = nullptr);
     ~ScriptVM();
     ScriptVM(const ScriptVM&) = delete;
     ScriptVM& operator=(const ScriptVM&) = delete;
@@ -136,6 +136,6 @@ void ShowGameMessage(ScriptVM* vm, const char* text, uint32_t colourKind);
 void DrawMessageRing(ScriptVM* vm, int16_t x, int16_t y);
 
 // The mission machine of the running game; null outside a game.
-extern ScriptVM* MissionScriptVM;
+extern ScriptVM* MissionMachine;
 
 }  // namespace velmora

@@ -1,7 +1,7 @@
-// Units standing on fortresses, as far as the script machine reaches them.
+// A unit standing on a fortress: the fields the cursor and reach routines
+// read.
 //
-// First version: the fields scripts touch; building, actions and damage
-// come with the units themselves.
+// Least version of the unit record.
 #pragma once
 
 #include <cstdint>
@@ -11,18 +11,23 @@ namespace velmora {
 struct Fort;
 struct UnitType;
 
+inline constexpr uint32_t kUnitSelected = 0x1;
+inline constexpr uint32_t kUnitHovered = 0x2;
+inline constexpr uint32_t kUnitInArc = 0x8;
+
 inline constexpr int kUnitTargetListSize = 8;
 
 struct FortUnit {
-    Fort* fort = nullptr;       // the fortress it stands on
-    Fort* ownerFort = nullptr;  // the fortress that owns it
-    float x = 0.0f;             // position on the fortress
-    float y = 0.0f;
-    float z = 0.0f;
-    float facing = 0.0f;
+    Fort* fort = nullptr;
+    Fort* owner = nullptr;  // the fortress that owns it
     const UnitType* type = nullptr;
     int32_t typeIndex = 0;
-    float hitPoints = 0.0f;
+    float cellPosition[3] = {0, 0, 0};  // x, y, z on the fortress
+    float facing = 0;
+    float strength = 1;
+    uint32_t selection = 0;
+    uint32_t flags = 0;
+    float hitPoints = 0;
     int32_t index = 0;  // its slot in the fortress's unit array, numbered by scripts
     // The most recent targets, entry 0 the one the player or a script gave.
     FortUnit* targets[kUnitTargetListSize] = {};

@@ -1,15 +1,65 @@
-// Moving objects (projectiles, effects, debris), as far as scripts reach them.
+// Moving objects (projectiles, effects, debris) in their three global
+// active lists with free lists, as the game loop and the session drive them.
 //
-// First version: the position scripts steer toward; the lists and the
-// per-tick update come with the objects themselves.
+// Least version: objects move between their lists; their per-tick routines
+// do no work yet.
 #pragma once
+
+#include <cstdint>
 
 namespace velmora {
 
-struct MovingObject {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
+struct MovingObject;
+
+struct MovingObjectList {
+    MovingObject* head = nullptr;
 };
+
+inline constexpr int kMovingObjectListCount = 3;
+// The three active lists and their free lists.
+extern MovingObjectList ActiveObjects[kMovingObjectListCount];
+extern MovingObjectList FreeObjects[kMovingObjectListCount];
+// Objects processed in the current tick's moving-object step.
+extern int32_t ProcessedObjectCount;
+
+// The network update timer of a replicated object.
+struct NetUpdateTimer {
+    uint32_t next = 0;
+    uint32_t countdown = 0;
+    int32_t periodRow = -1;
+    void Restart(uint32_t time) { next = time; countdown = 0; }
+};
+
+struct MovingObject {
+    // Constructs a pooled object at the head of the free list.
+    MovingObject(MovingObjectList* activeList, MovingObjectList* freeList);
+    MovingObject(const MovingObject&) = delete;
+    MovingObject& operator=(const MovingObject&) = delete;
+
+    void Update();
+    void UpdateLifetime();
+    void CollideWithForts();
+    // Returns the object to its free list; the next object of its active
+    // list to visit.
+    MovingObject* Release(int flag);
+
+    MovingObject* next = nullptr;
+    MovingObject* prev = nullptr;
+    MovingObjectList* activeList = nullptr;
+    MovingObjectList* freeList = nullptr;
+    int32_t poolIndex = 0;
+    uint8_t dead = 0;
+    uint32_t networkId = 0;
+    uint8_t hasNetworkRecord = 0;
+    NetUpdateTimer timer;
+    float position[3] = {0, 0, 0};
+};
+
+// Takes an object from the free list of list n to the head of its active
+// list; null when none is free.
+MovingObject* ActivateMovingObject(int n);
+
+// Builds the footprint tables of all unit types (each game start).
+void BuildFootprintTables();
 
 }  // namespace velmora

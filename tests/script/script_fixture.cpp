@@ -10,6 +10,7 @@
 #include "platform/file/file_system.h"
 #include "script/script_image.h"
 #include "script/script_variables.h"
+#include "render/scene/world_setup.h"
 #include "world/world_object.h"
 
 namespace velmora::test {
@@ -39,14 +40,14 @@ void RecordSoundAt(int soundClass, float x, float y, float z) {
 
 void ScriptFixture::SetUp() {
     ASSERT_NE(FileSystem::Create(dir_.Path()), nullptr);
-    WorldScriptFolder = ".\\aiscript\\testworld";
+    SetWorldScriptFolder(".\\aiscript\\testworld");
     RecordedCalls() = {};
     auto& services = TheScriptServices();
     services.initFortFromSpec = RecordInit;
     services.saveFortFile = RecordSave;
     services.playSoundClass = RecordSound;
     services.playSoundAt = RecordSoundAt;
-    GameClock = {};
+    TheGameClock = GameClock{};
     TickIndex = 0;
     GameSrand(1);
     FortSpawnValue = 0.0f;
@@ -57,14 +58,14 @@ void ScriptFixture::SetUp() {
 
 void ScriptFixture::TearDown() {
     for (auto& f : forts_) {
-        delete f->scriptMachine;
-        f->scriptMachine = nullptr;
+        delete f->aiMachine;
+        f->aiMachine = nullptr;
     }
     forts_.clear();
     units_.clear();
-    FortListHead = nullptr;
-    FortFreeListHead = nullptr;
-    MissionScriptVM = nullptr;
+    TheFortList = FortList{};
+    TheFortFreeList = FortList{};
+    MissionMachine = nullptr;
     MissionScriptImage.reset();
     AiScriptImage.reset();
     PlacedWorldObjects().clear();
@@ -102,50 +103,45 @@ std::unique_ptr<ScriptVM> ScriptFixture::Mission(const ScriptAssembler& a) {
 }
 
 Fort* ScriptFixture::AddFort(float x, float z) {
-    forts_.push_back(std::make_unique<Fort>());
-    Fort* f = forts_.back().get();
-    f->index = int32_t(forts_.size() - 1);
+    Fort* f = AddFreeFort();
+    TakeFreeFort();  // the newest free fortress comes first
     f->x = x;
     f->z = z;
-    Fort** tail = &FortListHead;
-    while (*tail) tail = &(*tail)->next;
-    *tail = f;
+    f->simulatedHere = 1;
     return f;
 }
 
 Fort* ScriptFixture::AddFreeFort() {
-    forts_.push_back(std::make_unique<Fort>());
+    // A new fortress goes to the head of the free list.
+    forts_.push_back(std::make_unique<Fort>(&TheFortList, &TheFortFreeList));
     Fort* f = forts_.back().get();
-    f->index = int32_t(forts_.size() - 1);
-    Fort** tail = &FortFreeListHead;
-    while (*tail) tail = &(*tail)->next;
-    *tail = f;
+    f->poolIndex = int32_t(forts_.size() - 1);
     return f;
 }
 
 ScriptVM* ScriptFixture::GiveAiMachine(Fort* fort) {
-    delete fort->scriptMachine;
-    fort->scriptMachine = new ScriptVM(fort);
-    return fort->scriptMachine;
+    delete fort->aiMachine;
+    fort->aiMachine = new ScriptVM(fort);
+    return fort->aiMachine;
 }
 
 FortUnit* ScriptFixture::AddUnit(Fort* fort, const UnitType* type, float x, float z, float hitPoints) {
     units_.push_back(std::make_unique<FortUnit>());
     FortUnit* u = units_.back().get();
     u->fort = fort;
-    u->ownerFort = fort;
+    u->owner = fort;
     u->type = type;
-    u->x = x;
-    u->z = z;
+    u->cellPosition[0] = x;
+    u->cellPosition[2] = z;
     u->hitPoints = hitPoints;
-    fort->units.push_back(u);
+    fort->units[fort->unitCount++] = u;
     return u;
 }
 
-std::vector<FortUnit*> ScriptFixture::Units(Fort* fort) { return fort->units; }
+std::vector<FortUnit*> ScriptFixture::Units(Fort* fort) { return {fort->units, fort->units + fort->unitCount}; }
 
 void ScriptFixture::SetTick(uint32_t counter, uint32_t index) {
-    GameClock.tickCounter = counter;
+    TheGameClock.tickCounter = counter;
     TickIndex = index;
 }
 

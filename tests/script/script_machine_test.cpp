@@ -148,7 +148,8 @@ TEST_F(ScriptMachineTest, TheInterfaceShowsWrappedMessagesWithASeparatorAndTheOl
     // Four lines shown, 5 characters of the message font each: the text
     // breaks into 6 lines, more than the four the layout shows.
     SetMessageLayout({4, 40, 10});
-    GameClock.now = 1234;
+    TheGameClock.freezeCount = 1;  // game time stands at 1234
+    TheGameClock.frozenTime = 1234;
     RunScriptTick(vm.get());
     EXPECT_EQ(screen.messagePanelShown, 1);
     EXPECT_EQ(screen.messageHideTime, 6234u);

@@ -11,6 +11,7 @@
 #include "frontend/fort_builder.h"
 #include "frontend/front_end_state.h"
 #include "game/fort_tuning.h"
+#include "game/unit_data.h"
 #include "game/game_clock.h"
 #include "game/unit_type.h"
 #include "gameui/screen_interface.h"
@@ -440,7 +441,7 @@ TEST_F(ScriptOpsTest, CreationTakesTheNextFreeFortInEveryLayout) {
         if (group) {
             EXPECT_EQ(init.secondText, group == 1 ? "second_s" : "second_t");
         }
-        EXPECT_NE(freeFort->scriptMachine, nullptr);  // taken into play with its AI machine
+        EXPECT_NE(freeFort->aiMachine, nullptr);  // taken into play with its AI machine
     }
 }
 
@@ -473,7 +474,7 @@ TEST_F(ScriptOpsTest, CreationKindsPlayersAndAnEmptyPool) {
         ASSERT_EQ(RecordedCalls().inits.size(), r.created ? 1u : 0u);
         if (!r.created) {
             EXPECT_EQ(vm->targetFort, nullptr);
-            FortFreeListHead = nullptr;  // leave no free fort for the next row
+            TheFortFreeList.first = nullptr;  // leave no free fort for the next row
             continue;
         }
         EXPECT_EQ(vm->targetFort, freeFort);
@@ -483,7 +484,7 @@ TEST_F(ScriptOpsTest, CreationKindsPlayersAndAnEmptyPool) {
         EXPECT_EQ(RecordedCalls().inits[0].x, 0.0f);  // no position object
     }
     // An empty pool still stores the (null) fort and makes it current.
-    FortFreeListHead = nullptr;
+    TheFortFreeList.first = nullptr;
     RecordedCalls().inits.clear();
     auto vm = RunOnce([](ScriptAssembler& a) {
         a.Emit("copy_fort", {Sel(2), Sel(28)});
@@ -507,13 +508,13 @@ TEST_F(ScriptOpsTest, SavingAFort) {
 }
 
 TEST_F(ScriptOpsTest, SoundsPlayAtTheirObjectsAndAUnitAtItsWorldPosition) {
-    TheFortTuning().flyingHeight = 40.0f;
+    TheFortTuning().At(412) = 40.0f;  // the flight height
     Fort* fort = AddFort(100.0f, 200.0f);
-    fort->y = 5.0f;
+    fort->height = 5.0f;
     fort->heading = 0.5f;
-    UnitType type;
+    UnitType type{};
     FortUnit* unit = AddUnit(fort, &type, 2.0f, 3.0f, 10.0f);
-    unit->y = 1.0f;
+    unit->cellPosition[1] = 1.0f;
     WorldObject o;
     o.x = 1.0f;
     o.y = 2.0f;

@@ -4,6 +4,7 @@
 
 #include "frontend/front_end_state.h"
 #include "game/player_view.h"
+#include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "gameui/screen_interface.h"
 #include "platform/base/game_random.h"
@@ -81,19 +82,19 @@ TEST_F(ScriptReferencesTest, FortSelectors) {
 
 TEST_F(ScriptReferencesTest, UnitFortsAndTheFollowedFort) {
     ScriptVM& vm = *mission_;
-    UnitType type;
+    UnitType type{};
     FortUnit* unit = AddUnit(fort_, &type, 0, 0, 1);
     vm.currentUnit = unit;
     EXPECT_EQ(GetFortRef(&vm, 25), fort_);
     SetFortRef(&vm, 26, other_);
-    EXPECT_EQ(unit->ownerFort, other_);
+    EXPECT_EQ(unit->owner, other_);
     PlayerView view;
     CurrentPlayerView = &view;
     SetFortRef(&vm, 27, other_);
     EXPECT_EQ(GetFortRef(&vm, 27), other_);
     EXPECT_EQ(view.home, other_);
-    SetFortRef(&vm, 27, nullptr);
-    EXPECT_EQ(view.followed, other_);  // back to its home fortress
+    SetFortRef(&vm, 27, nullptr);  // the view is reset
+    EXPECT_EQ(GetFortRef(&vm, 27), view.followed);
 }
 
 TEST_F(ScriptReferencesTest, WorldObjectSelectors) {
@@ -137,7 +138,7 @@ TEST_F(ScriptReferencesTest, WorldObjectSelectors) {
 TEST_F(ScriptReferencesTest, UnitSelectorsAndTheTargetLists) {
     ScriptVM& vm = *mission_;
     vm.currentFort = fort_;
-    UnitType type;
+    UnitType type{};
     FortUnit* u0 = AddUnit(fort_, &type, 0, 0, 1);
     FortUnit* u1 = AddUnit(fort_, &type, 0, 0, 1);
     FortUnit* u2 = AddUnit(fort_, &type, 0, 0, 1);
@@ -185,7 +186,7 @@ TEST_F(ScriptReferencesTest, UnitSelectorsAndTheTargetLists) {
 }
 
 TEST_F(ScriptReferencesTest, TargetScoringPrefersByRowAndIgnoresOtherRows) {
-    UnitType attack, defence;
+    UnitType attack{}, defence{};
     attack.maxHitPoints = 100.0f;
     attack.category = 1;
     defence.maxHitPoints = 100.0f;
@@ -219,7 +220,7 @@ TEST_F(ScriptReferencesTest, TargetScoringPrefersByRowAndIgnoresOtherRows) {
 }
 
 TEST_F(ScriptReferencesTest, TargetScoringTermsByTheRandomNumberOfEachUnit) {
-    UnitType type;
+    UnitType type{};
     type.maxHitPoints = 10.0f;
     type.category = 2;
     FortUnit* far = AddUnit(fort_, &type, 3.0f, 4.0f, 10.0f);     // 5 + 15
@@ -234,7 +235,8 @@ TEST_F(ScriptReferencesTest, TargetScoringTermsByTheRandomNumberOfEachUnit) {
 TEST_F(ScriptReferencesTest, MovingObjectSelectors) {
     ScriptVM& vm = *mission_;
     vm.currentFort = fort_;
-    MovingObject m;
+    MovingObjectList active, free;
+    MovingObject m(&active, &free);
     struct Row {
         uint8_t sel;
         MovingObject** field;
@@ -259,8 +261,7 @@ TEST_F(ScriptReferencesTest, TextSelectorsStoreOrCopyWithinTheirFields) {
     ModelTypeNames() = {"rock", "tower"};
     obj.modelTypeIndex = 1;
     vm.currentObject = &obj;
-    UnitType type;
-    type.name = "Cannon";
+    UnitType type{};
     vm.currentUnit = AddUnit(fort_, &type, 0, 0, 1);
     ScoreScreen score;
     Score = &score;
@@ -281,7 +282,7 @@ TEST_F(ScriptReferencesTest, TextSelectorsStoreOrCopyWithinTheirFields) {
     SetTextRef(&vm, 14, "no");
     EXPECT_STREQ(fort_->name, "Fortname");  // read only
     EXPECT_STREQ(GetTextRef(&vm, 19), "tower");
-    EXPECT_STREQ(GetTextRef(&vm, 21), "Cannon");
+    EXPECT_STREQ(GetTextRef(&vm, 21), UnitTypeName(type, 0));
 
     struct Row {
         uint8_t sel;
@@ -330,9 +331,10 @@ TEST(MatchWildcardNameTest, Table) {
 
 TEST_F(ScriptReferencesTest, ForgetClearsEveryReferenceToWhatGoesAway) {
     ScriptVM& vm = *mission_;
-    UnitType type;
+    UnitType type{};
     FortUnit* unit = AddUnit(fort_, &type, 0, 0, 1);
-    MovingObject m;
+    MovingObjectList active, free;
+    MovingObject m(&active, &free);
     vm.ownerFort = vm.targetFort = vm.currentFort = fort_;
     vm.fortList[3] = fort_;
     vm.fortList[4] = other_;

@@ -17,7 +17,7 @@ protected:
         LoadMission(a);
         LoadAi(a);
         mission_ = std::make_unique<ScriptVM>(nullptr);
-        MissionScriptVM = mission_.get();
+        MissionMachine = mission_.get();
         fort_ = AddFort();
         ai_ = GiveAiMachine(fort_);
     }
@@ -50,11 +50,11 @@ TEST_F(ScriptVariablesTest, FortIdsNeedACurrentFortAndWritesAFortSimulatedHere) 
     EXPECT_EQ(fort_->ai.period, 10);
     vm.currentFort = fort_;
     EXPECT_EQ(GetScriptVariable(&vm, 0x4a), 10.0f);
-    fort_->authoritative = 0;  // a remote fortress: reads work, writes do nothing
+    fort_->simulatedHere = 0;  // a remote fortress: reads work, writes do nothing
     SetScriptVariable(&vm, 0x4a, 20.0f);
     EXPECT_EQ(fort_->ai.period, 10);
     EXPECT_EQ(GetScriptVariable(&vm, 0x4a), 10.0f);
-    fort_->authoritative = 1;
+    fort_->simulatedHere = 1;
     SetScriptVariable(&vm, 0xae, 0.0f);  // read only
     EXPECT_EQ(GetScriptVariable(&vm, 0xae), 1.0f);
 }
@@ -110,12 +110,13 @@ TEST_F(ScriptVariablesTest, AiGoalsSetAndDropTheirEnables) {
 }
 
 TEST_F(ScriptVariablesTest, GlobalsAndTheClockCountersAreUnsigned) {
-    GameClock.now = 0xFFFFFFF0u;
-    GameClock.tickCounter = 0x80000000u;
+    TheGameClock.freezeCount = 1;
+    TheGameClock.frozenTime = 0xFFFFFFF0u;
+    TheGameClock.tickCounter = 0x80000000u;
     EXPECT_EQ(GetScriptVariable(ai_, 0xe0), float(0xFFFFFFF0u));
     EXPECT_EQ(GetScriptVariable(ai_, 0xe1), 2147483648.0f);
     SetScriptVariable(ai_, 0xe1, 1.0f);  // read only
-    EXPECT_EQ(GameClock.tickCounter, 0x80000000u);
+    EXPECT_EQ(TheGameClock.tickCounter, 0x80000000u);
     SetScriptVariable(ai_, 0xeb, 3.7f);
     EXPECT_EQ(ai_->worldObjectFilter, 3u);
     SetScriptVariable(ai_, 0xee, 0.25f);

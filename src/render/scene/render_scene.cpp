@@ -1,9 +1,11 @@
 #include "render/scene/render_scene.h"
 
+#include "game/simulation_frame.h"
+#include "network/net_game.h"
+
 namespace velmora {
 
 // Renderer state shared by the frame, the game start and the scene.
-int32_t TextureLoadingState = 0;
 uint8_t Use16BitTextures = 0;
 int32_t GamePixelDepth = 16;
 
@@ -14,6 +16,7 @@ int g_viewHeight = 480;
 }  // namespace
 
 int RenderScene(void*, void*, SceneRect* rect) {
+    SimulationFrame(NetHoldFlag);
     rect->left = 0;
     rect->top = 0;
     rect->right = g_viewWidth;
