@@ -22,8 +22,9 @@ D3dMatrix ToDevice(const Matrix4& m) {
     return d;
 }
 
-// Writes the set-up instructions; returns the bytes written.
-uint32_t WriteSetup(uint8_t* p, D3dMatrixHandle projection, D3dMatrixHandle view) {
+}  // namespace
+
+uint32_t WriteDeviceSetupInstructions(uint8_t* p, uint32_t projection, uint32_t view) {
     uint8_t* start = p;
     auto instruction = [&p](uint8_t op, uint8_t size, uint16_t count) {
         p[0] = op;
@@ -49,8 +50,6 @@ uint32_t WriteSetup(uint8_t* p, D3dMatrixHandle projection, D3dMatrixHandle view
     return uint32_t(p - start);
 }
 
-}  // namespace
-
 int32_t PrepareDeviceTransforms(HostD3DDevice* device, HostViewport* viewport) {
     if (!device) return 0;
     const D3dMatrix matrices[3] = {ToDevice(ViewMatrix), ToDevice(ProjectionMatrix), ToDevice(kIdentityMatrix4)};
@@ -70,7 +69,7 @@ int32_t PrepareDeviceTransforms(HostD3DDevice* device, HostViewport* viewport) {
     }
     auto* bytes = static_cast<uint8_t*>(lock.data);
     std::memset(bytes, 0, kDeviceSetupBufferSize);
-    const uint32_t length = WriteSetup(bytes, g_handles[1], g_handles[2]);
+    const uint32_t length = WriteDeviceSetupInstructions(bytes, g_handles[1], g_handles[2]);
     buffer->Unlock();
     ExecuteData data;
     data.instructionOffset = 0;

@@ -17,6 +17,10 @@ inline constexpr uint32_t kDeviceSetupBufferSize = 64;
 // buffer cannot be created or filled.
 int32_t PrepareDeviceTransforms(HostD3DDevice* device, HostViewport* viewport);
 
+// Writes the set-up instructions (at most kDeviceSetupBufferSize bytes);
+// returns the bytes written.
+uint32_t WriteDeviceSetupInstructions(uint8_t* out, uint32_t projection, uint32_t view);
+
 // The handles it created (0 before).
 uint32_t DeviceViewHandle();
 uint32_t DeviceProjectionHandle();

@@ -43,12 +43,6 @@
 
 namespace velmora {
 
-// The choices of the game being started: globals read by the world loader,
-// the scripts and the saved games.
-int32_t CurrentWorld = 0;
-int32_t MissionScriptNumber = 0;
-int32_t WorldFogMode = 2;
-int32_t GameParameterWord = 0;
 uint8_t RedBits = 5;
 uint8_t GreenBits = 5;
 uint8_t BlueBits = 5;
@@ -240,6 +234,7 @@ int StartGameSession(int builderMode) {
     FiringArcDisplay = 1;
     EditorView = new PlayerView;
     ResetEditorCamera(&TheEditorCamera);
+    if (!builderMode) HotkeyStateWord = 0;
 
     InstallGameKeyHandlers();
     OpenArtBlocks(builderMode, display);
@@ -281,8 +276,11 @@ void ShutdownGameSession() {
     FogControllerRelease();
     if (TheNetGame) FlushPendingNetMessages(TheNetGame, 0);
 
+    // Nothing is booked as a kill at the end of a game: neither the
+    // statistics nor the fortress's units hear of a destruction.
     for (Fort* f = TheFortList.first; f;) {
         f->killBooking = 0;
+        f->destructionWord = 0;
         f = ResetFort(f);
     }
     DeleteFortArray(FortRegistry);

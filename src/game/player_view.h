@@ -44,7 +44,9 @@ extern PlayerView* PlayerViews;
 extern PlayerView* CurrentPlayerView;
 extern PlayerView* EditorView;
 
-// The in-game hotkeys (handled once per frame before the ticks).
+// The in-game hotkeys (handled once per frame before the ticks) and their
+// state word, cleared when a game (not the builder) starts.
 void HandleGameHotkeys();
+extern int32_t HotkeyStateWord;
 
 }  // namespace velmora

@@ -32,6 +32,10 @@ extern int32_t GamePixelDepth;
 void FogControllerSetMode(int32_t mode, float start, float end);
 int32_t FogControllerMode();
 
+// The 3D view's size in pixels.
+extern int SceneViewWidth;
+extern int SceneViewHeight;
+
 // Sets up the game's 3D view surfaces for the viewport size; false on
 // failure.
 bool InitView(int width, int height);
