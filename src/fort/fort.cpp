@@ -63,6 +63,10 @@ Fort* ResetFort(Fort* fort) {
     Fort* after = Unlink(list, fort);
     fort->removalMark = 0;
     fort->meshRebuildPending = 0;
+    // The machines forget the fortress; its own AI machine goes with it.
+    if (MissionMachine) MissionMachine->ForgetFort(fort);
+    delete fort->aiMachine;
+    fort->aiMachine = nullptr;
     if (fort->freeList) PushFront(fort->freeList, fort);
     return after;
 }
