@@ -59,11 +59,12 @@ BENCHMARK(BM_RunLoopArithmeticAndBranch);
 void BM_OneTickMissionAnd16AiMachines(benchmark::State& state) {
     MissionScriptImage = ImageOf(ArithmeticLoop(60));
     AiScriptImage = ImageOf(ArithmeticLoop(60));
+    FortList active, free;
     std::vector<std::unique_ptr<Fort>> forts;
     std::vector<std::unique_ptr<ScriptVM>> machines;
     ScriptVM mission(nullptr);
     for (int i = 0; i < 16; ++i) {
-        forts.push_back(std::make_unique<Fort>());
+        forts.push_back(std::make_unique<Fort>(&active, &free));
         machines.push_back(std::make_unique<ScriptVM>(forts.back().get()));
     }
     for (auto _ : state) {

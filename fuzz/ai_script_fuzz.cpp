@@ -22,11 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error != ScriptReadError::None) return 0;
     AiScriptImage = image;
     {
-        Fort fort;
+        FortList active, free;
+        Fort fort(&active, &free);
         ScriptVM vm(&fort);
-        fort.aiMachine = &vm;
+        fort.scriptMachine = &vm;
         for (int tick = 0; tick < 4; ++tick) RunScriptTick(&vm);
-        fort.aiMachine = nullptr;
+        fort.scriptMachine = nullptr;
     }
     AiScriptImage.reset();
     return 0;

@@ -2,6 +2,7 @@
 
 namespace velmora {
 
+// The one builder screen of the program, open or not.
 FortBuilder* TheFortBuilder = nullptr;
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
-// The fortress builder screen, as far as the game reads it.
-//
-// First version: the bytes other subsystems set and test.
+// The fortress builder screen as the fortress code sees it: present while
+// it is open, with a budget in value points that hex refunds grow. Least
+// version until the builder screen is built.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,16 @@
 namespace velmora {
 
 struct FortBuilder {
-    uint8_t view = 0;           // set while the builder shows its 3D view
-    uint8_t viewToggle = 0;     // a view switch was asked for
-    uint8_t escape = 0;         // set by Esc
-    uint8_t finished = 0;       // set by the script's end instruction
+    int32_t budget = 0;       // value points
+    uint8_t state = 0;        // read by the fortress tick
+    uint8_t mode = 0;
+    uint8_t liveTest[2] = {};
+    // Back to a fresh builder (budget kept).
+    void Reset() { state = 0, mode = 0, liveTest[0] = liveTest[1] = 0; }
+    uint8_t view = 0;        // set while the builder shows its 3D view
+    uint8_t viewToggle = 0;  // a view switch was asked for
+    uint8_t escape = 0;      // set by Esc
+    uint8_t finished = 0;    // set by the script's end instruction
 };
 
 // The open builder; null while it is closed.

@@ -29,8 +29,8 @@ int32_t HitTestLocal(const Fort& fort, const float local[3], HexCellPos cell, Fo
     *unit = nullptr;
     if (cell.x < 0 || cell.x > 31 || cell.y < 0 || cell.y > 31) return 0;
     const int index = cell.x * 32 + cell.y;
-    if (fort.hexCell[index] & kHexPresent) {
-        *unit = fort.cellUnit[index];
+    if (fort.hexGrid[index] & kHexPresent) {
+        *unit = fort.occupancy[index];
         return *unit ? 2 : 1;
     }
     // A cell without a hex may still be drawn as part of one: the fortress
@@ -87,8 +87,10 @@ void UpdateCursorTarget() {
     if (!CurrentPlayerView || !CurrentPlayerView->followed) return;
     Fort& own = *CurrentPlayerView->followed;
     bool anyReach = false;
-    for (int32_t i = 0; i < own.unitCount && i < 64; ++i)
-        if (own.units[i] && UnitCanReachPoint(own, *own.units[i])) anyReach = true;
+    for (int32_t i = 0; own.units && i < own.units->count; ++i) {
+        auto* unit = static_cast<FortUnit*>(own.units->data[i]);
+        if (unit && UnitCanReachPoint(own, *unit)) anyReach = true;
+    }
     CursorTarget& target = own.cursorTarget;
     if (!own.hasCursorPoint) {
         own.pickedUnit = nullptr;

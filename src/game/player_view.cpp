@@ -37,4 +37,8 @@ void PlayerView::Update(int) { TraceCall("PlayerView::Update", this); }
 
 void HandleGameHotkeys() { TraceCall("HandleGameHotkeys"); }
 
+void CapUnitValuesByType(Fort* fort) { TraceCall("CapUnitValuesByType", fort); }
+
+void UpdateSelectionMarkers() { TraceCall("UpdateSelectionMarkers"); }
+
 }  // namespace velmora

@@ -34,8 +34,13 @@ public:
     float pitch = 0.7853982f;  // 45 degrees
     float presetDistance[2] = {0, 0};
     float presetPitch[2] = {0, 0};
-    int32_t buildMode = 0;
+    int32_t buildMode = 0;         // nonzero while the view is in build view
     int32_t viewMode = 0;
+    int32_t autoControl = 0;
+    float x = 0.0f;                // position
+    float z = 0.0f;
+    int32_t footprintPreview = 0;  // toggle of the footprint preview
+    int32_t footprintPair = 0;     // selected footprint pair index
 };
 
 // The four views of a game (null outside a game), the current one and the
@@ -48,5 +53,10 @@ extern PlayerView* EditorView;
 // state word, cleared when a game (not the builder) starts.
 void HandleGameHotkeys();
 extern int32_t HotkeyStateWord;
+
+// Caps unit values while a fortress reset is pending.
+void CapUnitValuesByType(Fort* fort);
+// Refreshes the unit markers of the followed fortress before it is drawn.
+void UpdateSelectionMarkers();
 
 }  // namespace velmora

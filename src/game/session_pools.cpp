@@ -40,7 +40,7 @@ void CreateFortPool() {
     FortRegistry = CreateGrowArrayHolder(kFortPoolSize);
     for (int32_t i = 0; i < kFortPoolSize; ++i) {
         Fort* fort = new Fort(&TheFortList, &TheFortFreeList);
-        fort->poolIndex = i;
+        fort->index = i;
         Register(FortRegistry, fort, i);
     }
 }

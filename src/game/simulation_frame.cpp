@@ -92,9 +92,9 @@ void AfterTicks() {
     for (JumpGate* g : JumpGates) g->Update();
     for (StructureHealth* h : StructureHealthRecords) h->Update();
     if (TheNetGame && DepartedPlayerCount > 0) PurgeDepartedPlayers();
-    for (Fort* f = TheFortList.first; f;) f = f->removalMark ? ResetFort(f) : f->next;
+    for (Fort* f = TheFortList.first; f;) f = f->pendingRemoval ? ResetFort(f) : f->next;
     for (Fort* f = TheFortList.first; f; f = f->next)
-        if (f->meshRebuildPending) RebuildFort(f, 0, 0);
+        if (f->rebuildPending) RebuildFort(f, 0, 0);
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ void PurgeDepartedPlayers() {
         }
         for (Fort* f = TheFortList.first; f;) {
             if ((f->networkId >> NetOwnerShift) == id) {
-                f->killBooking = 0;
+                f->countsAsKill = 0;
                 f = ResetFort(f);
             } else {
                 f = f->next;

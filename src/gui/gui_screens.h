@@ -14,6 +14,9 @@ namespace velmora {
 
 class GridDevice {
 public:
+    // Whether the panel is open in the game (the player's fortress reads
+    // no keys meanwhile).
+    bool IsOpenInGame() const { return open != 0; }
     uint8_t open = 0;
 };
 class FontManager {};

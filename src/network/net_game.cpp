@@ -1,8 +1,7 @@
 #include "network/net_game.h"
+#include "network/net_game_object.h"
 
 namespace velmora {
-
-class NetGame {};
 
 // The one network game of the program (null in single player).
 NetGame* TheNetGame = nullptr;

@@ -73,17 +73,19 @@ void CreateFort(ScriptStep& s) {
     vm.currentFort = fort;
     ScriptRefs::SetFortRef(&vm, fortSel, fort);
     if (!fort) return;
+    // The spec's player is the fortress's team, its owner the side id, and
+    // the second text the fortress's name.
     FortSpec spec;
     spec.designName = design;
     spec.flags = kFortKindFlags[kind & 15];
-    spec.player = player >= 4 ? kNoPlayer : player;
-    spec.owner = (spec.flags & kAttachViewFlag) ? (Score ? Score->localPlayer : 0u) : (spec.player | kOwnerTeamBit);
+    spec.team = player >= 4 ? kNoPlayer : player;
+    spec.ownId = uint8_t((spec.flags & kAttachViewFlag) ? (Score ? Score->localPlayer : 0u) : (spec.team | kOwnerTeamBit));
     if (where) {
         spec.x = where->x;
         spec.z = where->z;
         spec.heading = where->heading;
     }
-    spec.secondText = secondText;
+    spec.fortName = secondText;
     TheScriptServices().initFortFromSpec(fort, spec, FortSpawnValue, 0);
 }
 
@@ -103,7 +105,7 @@ void SaveFort(ScriptStep& s) {
 void Move(ScriptStep& s) {
     Fort* fort = s.vm.currentFort;
     if (!fort) return;
-    ScriptVM* ai = fort->aiMachine;
+    ScriptVM* ai = fort->scriptMachine;
     const uint32_t mode = s.U8(1);
     switch (s.op) {
     case 125:

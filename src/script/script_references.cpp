@@ -21,7 +21,7 @@ namespace velmora {
 namespace {
 
 // The current Fort's own AI machine, through which the AI selectors reach.
-ScriptVM* AiMachine(ScriptVM* vm) { return vm->currentFort ? vm->currentFort->aiMachine : nullptr; }
+ScriptVM* AiMachine(ScriptVM* vm) { return vm->currentFort ? vm->currentFort->scriptMachine : nullptr; }
 
 template <typename T>
 T* ListGet(const std::vector<T*>& list, int i) {
@@ -56,13 +56,15 @@ void CopyText(char (&field)[N], const char* text) {
     CopyText(field, N, text);
 }
 
-ScorePlayerRecord* LocalPlayerRecord(ScriptVM* vm) {
-    if (!Score || vm->playerIndex < 0 || vm->playerIndex >= 4) return nullptr;
-    return &Score->players[vm->playerIndex];
+// The local player's text field (0..2) and the local team's text field;
+// null without statistics or for an index outside the four records.
+char* LocalPlayerText(ScriptVM* vm, int which) {
+    if (!Score || vm->playerIndex < 0 || vm->playerIndex >= kScorePlayerCount) return nullptr;
+    return ScorePlayerText(Score, vm->playerIndex, which);
 }
-ScoreTeamRecord* LocalTeamRecord(ScriptVM* vm) {
-    if (!Score || vm->teamIndex < 0 || vm->teamIndex >= 4) return nullptr;
-    return &Score->teams[vm->teamIndex];
+char* LocalTeamText(ScriptVM* vm) {
+    if (!Score || vm->teamIndex < 0 || vm->teamIndex >= kScoreTeamCount) return nullptr;
+    return ScoreTeamText(Score, vm->teamIndex);
 }
 
 // Preference values of target scoring, [row][build class].
@@ -275,14 +277,10 @@ const char* GetTextRef(ScriptVM* vm, uint8_t sel) {
         FortUnit* unit = vm->currentUnit;
         return unit && unit->type ? UnitTypeNameOf(unit->type) : nullptr;
     }
-    ScorePlayerRecord* player = LocalPlayerRecord(vm);
-    if (sel == 22) return player ? player->text1 : nullptr;
-    if (sel == 23) {
-        ScoreTeamRecord* team = LocalTeamRecord(vm);
-        return team ? team->text : nullptr;
-    }
-    if (sel == 24) return player ? player->text2 : nullptr;
-    if (sel == 25) return player ? player->text3 : nullptr;
+    if (sel == 22) return LocalPlayerText(vm, 0);
+    if (sel == 23) return LocalTeamText(vm);
+    if (sel == 24) return LocalPlayerText(vm, 1);
+    if (sel == 25) return LocalPlayerText(vm, 2);
     if (sel == 26) return TheScreenInterface ? TheScreenInterface->text1 : nullptr;
     if (sel == 27) return TheScreenInterface ? TheScreenInterface->text2 : nullptr;
     if (sel >= 28 && sel <= 30) return vm->objectiveTexts[sel - 28];
@@ -302,13 +300,10 @@ void SetTextRef(ScriptVM* vm, uint8_t sel, const char* value) {
     } else if (sel == 20) {
         if (vm->currentObject) CopyText(vm->currentObject->label, value);
     } else if (sel >= 22 && sel <= 25) {
-        ScorePlayerRecord* player = LocalPlayerRecord(vm);
         if (sel == 23) {
-            if (ScoreTeamRecord* team = LocalTeamRecord(vm)) CopyText(team->text, value);
-        } else if (player) {
-            if (sel == 22) CopyText(player->text1, value);
-            if (sel == 24) CopyText(player->text2, value);
-            if (sel == 25) CopyText(player->text3, value);
+            if (char* text = LocalTeamText(vm)) CopyText(text, kScoreTeamTextSize, value);
+        } else if (char* text = LocalPlayerText(vm, sel == 22 ? 0 : sel - 23)) {
+            CopyText(text, kScoreTextSize, value);
         }
     } else if (sel == 26) {
         if (!TheScreenInterface) return;

@@ -2,6 +2,7 @@
 
 #include "app/sound_globals.h"
 #include "fort/fort.h"
+#include "platform/base/trunc_to_int.h"
 
 namespace velmora {
 
@@ -13,7 +14,13 @@ void PlayAt(int soundClass, float x, float y, float z) {
     if (TheSoundManager) TheSoundManager->PlaySoundAt(soundClass, x, y, z, false);
 }
 
-ScriptServices Defaults() { return {InitFortFromSpec, SaveFortFile, PlayClass, PlayAt}; }
+// The spawn value reaches the fortress's network registration as its
+// integer part; the flags are the initialisation's.
+int InitFort(Fort* fort, const FortSpec& spec, float value, uint32_t flags) {
+    return fort->InitFortFromSpec(spec, TruncToInt(value), int32_t(flags));
+}
+
+ScriptServices Defaults() { return {InitFort, SaveFortFile, PlayClass, PlayAt}; }
 }  // namespace
 
 ScriptServices& TheScriptServices() {

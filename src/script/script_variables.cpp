@@ -9,6 +9,7 @@
 #include "network/net_game.h"
 #include "network/script_messages.h"
 #include "platform/base/trunc_to_int.h"
+#include "script/script_neighbours.h"
 #include "script/script_vm.h"
 
 namespace velmora {
@@ -57,21 +58,21 @@ constexpr FortRow RequestedFlag() {
 template <int N>
 constexpr FortRow AiMachineVariable() {
     return {[](ScriptVM&, Fort& f) {
-                ScriptVM* ai = f.aiMachine;
+                ScriptVM* ai = f.scriptMachine;
                 return ai && N < ai->variableCount ? ai->variables[N] : kDefaultValue;
             },
             [](ScriptVM&, Fort& f, float v) {
-                ScriptVM* ai = f.aiMachine;
+                ScriptVM* ai = f.scriptMachine;
                 if (ai && N < ai->variableCount) ai->variables[N] = v;
             }};
 }
 template <int N>
 constexpr FortRow AiMachinePanelByte() {
     return {[](ScriptVM&, Fort& f) {
-                return f.aiMachine ? FromI8(f.aiMachine->panelStateBytes[N]) : kDefaultValue;
+                return f.scriptMachine ? FromI8(f.scriptMachine->panelStateBytes[N]) : kDefaultValue;
             },
             [](ScriptVM&, Fort& f, float v) {
-                if (f.aiMachine) f.aiMachine->panelStateBytes[N] = LowByte(v);
+                if (f.scriptMachine) f.scriptMachine->panelStateBytes[N] = LowByte(v);
             }};
 }
 
@@ -122,11 +123,11 @@ FortTable BuildFortTable() {
     row(0x70) = {[](ScriptVM&, Fort& f) { return float(int32_t(f.team)); },
                  [](ScriptVM&, Fort& f, float v) { f.team = uint32_t(TruncToInt(v)); }};
     row(0x74) = AiInt<uint32_t, &A::routeDistanceFlag>();
-    row(0x80) = {[](ScriptVM&, Fort& f) { return f.aiMachine ? float(f.aiMachine->entryIndex) : kDefaultValue; },
+    row(0x80) = {[](ScriptVM&, Fort& f) { return f.scriptMachine ? float(f.scriptMachine->entryIndex) : kDefaultValue; },
                  [](ScriptVM&, Fort& f, float v) {
-                     if (!f.aiMachine) return;
-                     f.aiMachine->startPending = 1;
-                     f.aiMachine->entryIndex = uint32_t(TruncToInt(v));
+                     if (!f.scriptMachine) return;
+                     f.scriptMachine->startPending = 1;
+                     f.scriptMachine->entryIndex = uint32_t(TruncToInt(v));
                  }};
     row(0x92) = EffectiveFlag<0x100>();
     row(0x93) = EffectiveFlag<0x200>();
@@ -151,7 +152,7 @@ FortTable BuildFortTable() {
     row(0xa7) = RequestedFlag<0x2>();
     row(0xa8) = RequestedFlag<0x4>();
     row(0xa9) = EffectiveFlag<0x80000000>();
-    row(0xae) = {[](ScriptVM&, Fort& f) { return float(int32_t(f.simulatedHere)); }, nullptr};
+    row(0xae) = {[](ScriptVM&, Fort& f) { return float(int32_t(f.authoritative)); }, nullptr};
     row(0xb0) = AiMachineVariable<0>();
     row(0xb1) = AiMachineVariable<1>();
     row(0xb2) = AiMachineVariable<2>();
@@ -232,8 +233,9 @@ const GlobalTable& GlobalRows() {
 
 // ---------------------------------------------------------- Statistics rows
 // The local player's record; null for an index outside the four records.
-ScorePlayerRecord* PlayerRecord(ScriptVM& vm) {
-    return vm.playerIndex >= 0 && vm.playerIndex < 4 ? &Score->players[vm.playerIndex] : nullptr;
+int8_t* PlayerTeamByte(ScriptVM& vm) {
+    if (vm.playerIndex < 0 || vm.playerIndex >= kScorePlayerCount) return nullptr;
+    return &ScoreTeamByte(Score, vm.playerIndex);
 }
 
 // The team byte comparisons of the team rows.
@@ -241,7 +243,7 @@ template <bool Same, bool Mask>
 float TeamRow(ScriptVM& vm) {
     int count = 0, mask = 0;
     for (int p = 0; p < 4; ++p) {
-        bool same = Score->players[p].team == vm.teamIndex;
+        bool same = ScoreTeamByte(Score, p) == vm.teamIndex;
         if (same) ++count;
         if (p > 0 && same == Same) mask |= 1 << p;
     }
@@ -253,9 +255,9 @@ using StatisticsTable = std::array<MachineRow, kVariableIdEnd - kStatisticsVaria
 StatisticsTable BuildStatisticsTable() {
     StatisticsTable t{};
     auto row = [&t](uint16_t id) -> MachineRow& { return t[id - kStatisticsVariableFirst]; };
-    row(0x118) = {[](ScriptVM& vm) { auto* p = PlayerRecord(vm); return p ? float(p->team) : kDefaultValue; },
+    row(0x118) = {[](ScriptVM& vm) { int8_t* team = PlayerTeamByte(vm); return team ? float(*team) : kDefaultValue; },
                   [](ScriptVM& vm, float v) {
-                      if (auto* p = PlayerRecord(vm)) p->team = int8_t(LowByte(v));
+                      if (int8_t* team = PlayerTeamByte(vm)) *team = int8_t(LowByte(v));
                   }};
     row(0x126) = {[](ScriptVM& vm) { return TeamRow<true, false>(vm) > 0.0f ? 1.0f : kDefaultValue; }, nullptr};
     row(0x127) = {TeamRow<true, true>, nullptr};
@@ -317,7 +319,7 @@ void SetScriptVariable(ScriptVM* vm, uint16_t id, float value) {
     if (id < kObjectVariableFirst) {
         // A remote fortress's properties are never written by a script.
         Fort* fort = vm->currentFort;
-        if (!fort || !fort->simulatedHere) return;
+        if (!fort || !fort->authoritative) return;
         const FortRow& row = FortRows()[id - kFortVariableFirst];
         if (row.set) row.set(*vm, *fort, value);
         return;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frontend/front_end_state.h"
+#include "script/script_neighbours.h"
 
 namespace velmora {
 
@@ -48,7 +49,7 @@ ScriptVM::ScriptVM(Fort* owner) : ownerFort(owner) {
 
     if (Score) {
         playerIndex = Score->localPlayer;
-        teamIndex = playerIndex < 4 ? Score->players[playerIndex].team : 0;
+        teamIndex = playerIndex < kScorePlayerCount ? ScoreTeamByte(Score, playerIndex) : 0;
     }
 }
 

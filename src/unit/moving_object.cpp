@@ -40,17 +40,26 @@ void MovingObject::CollideWithForts() { TraceCall("MovingObject::CollideWithFort
 MovingObject* MovingObject::Release(int) {
     TraceCall("MovingObject::Release", this);
     MovingObject* after = next;
+    if (!active) return after;
     Unlink(activeList, this);
+    active = 0;
     dead = 0;
     LinkFront(freeList, this);
     return after;
 }
 
-MovingObject* ActivateMovingObject(int n) {
-    MovingObject* o = FreeObjects[n].head;
+void MovingObject::DetachFromFort(Fort* gone) {
+    if (fort == gone) fort = nullptr;
+}
+
+MovingObject* ActivateMovingObject(int n) { return ActivateFrom(&FreeObjects[n]); }
+
+MovingObject* ActivateFrom(MovingObjectList* free) {
+    MovingObject* o = free ? free->head : nullptr;
     if (!o) return nullptr;
     Unlink(o->freeList, o);
     LinkFront(o->activeList, o);
+    o->active = 1;
     return o;
 }
 

@@ -7,9 +7,18 @@
 
 #include <cstdint>
 
+#include "fort/hex_geometry.h"
+
 namespace velmora {
 
+struct Fort;
 struct MovingObject;
+
+// Group flags of the objects the fortress code spawns itself: an effect
+// bound to a hex (released with the hex), and a loose one (debris, handed
+// to the world when the fortress goes).
+inline constexpr uint32_t kObjectGroupEffect = 0x1;
+inline constexpr uint32_t kObjectGroupLoose = 0x100;
 
 struct MovingObjectList {
     MovingObject* head = nullptr;
@@ -28,6 +37,9 @@ struct NetUpdateTimer {
     uint32_t countdown = 0;
     int32_t periodRow = -1;
     void Restart(uint32_t time) { next = time; countdown = 0; }
+    // Disables the timer until it is restarted.
+    void Stop() { next = 0, countdown = 0, periodRow = -1, stopped = 1; }
+    uint8_t stopped = 0;
 };
 
 struct MovingObject {
@@ -42,6 +54,8 @@ struct MovingObject {
     // Returns the object to its free list; the next object of its active
     // list to visit.
     MovingObject* Release(int flag);
+    // Drops every reference to the fortress (a world object outliving it).
+    void DetachFromFort(Fort* gone);
 
     MovingObject* next = nullptr;
     MovingObject* prev = nullptr;
@@ -53,11 +67,18 @@ struct MovingObject {
     uint8_t hasNetworkRecord = 0;
     NetUpdateTimer timer;
     float position[3] = {0, 0, 0};
+    uint8_t active = 0;           // on its active list
+    uint32_t groupFlags = 0;      // the ProjType group flag word
+    int32_t effectType = 0;
+    Fort* fort = nullptr;         // the fortress whose frame it lives in
+    HexPos cell{};                // its cell on that fortress
 };
 
 // Takes an object from the free list of list n to the head of its active
 // list; null when none is free.
 MovingObject* ActivateMovingObject(int n);
+// The same for any free list (a fortress's own pool); null when empty.
+MovingObject* ActivateFrom(MovingObjectList* freeList);
 
 // Builds the footprint tables of all unit types (each game start).
 void BuildFootprintTables();

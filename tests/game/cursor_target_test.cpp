@@ -31,8 +31,8 @@ protected:
         CurrentPlayerView = nullptr;
     }
     static void SetHex(Fort* f, int x, int y, FortUnit* unit = nullptr) {
-        f->hexCell[x * 32 + y] |= kHexPresent;
-        f->cellUnit[x * 32 + y] = unit;
+        f->hexGrid[x * 32 + y] |= kHexPresent;
+        f->occupancy[x * 32 + y] = unit;
     }
     // The world point over cell (x, y) of the fortress.
     static void Over(const Fort& f, int x, int y, float out[3]) {
@@ -132,12 +132,12 @@ TEST_F(CursorTargetTest, AUnitReachesFarPointsAndMarksPointsInItsArc) {
     type.scaleRangeFactor = 10.0f;
     type.reachFactorOuter = 50.0f;
     type.arc[0][0] = 0.5f;
-    FortUnit unit;
+    // The fortress owns the units in its array.
+    FortUnit& unit = *new FortUnit;
     unit.fort = own_;
     unit.type = &type;
     unit.strength = 1.0f;
-    own_->units[0] = &unit;
-    own_->unitCount = 1;
+    own_->units->Append(&unit);
     own_->hasCursorPoint = 1;
     struct Case {
         uint32_t selection;

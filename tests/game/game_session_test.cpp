@@ -52,9 +52,9 @@ TEST_F(SessionTest, ANewGameBuildsThePoolsAndLeavesEntryTwoPending) {
     EXPECT_EQ(ClockResyncFlag, 1);
     ASSERT_NE(FortRegistry, nullptr);
     EXPECT_EQ(FortRegistry->Count(), 16);
-    EXPECT_EQ(TheFortFreeList.count, 16);
-    EXPECT_EQ(TheFortList.count, 0);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(FortRegistry->At<Fort>(i)->poolIndex, i);
+    EXPECT_EQ(CountForts(TheFortFreeList), 16);
+    EXPECT_EQ(CountForts(TheFortList), 0);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(FortRegistry->At<Fort>(i)->index, i);
     for (int n = 0; n < 3; ++n) {
         ASSERT_NE(MovingObjectRegistries[n], nullptr);
         EXPECT_EQ(MovingObjectRegistries[n]->Count(), kMovingObjectPoolSizes[n]);

@@ -60,11 +60,11 @@ TEST_F(ScriptSessionTest, MissionAndAiScriptsRunFromTheSessionStartToTheEnd) {
     ASSERT_NE(fort, nullptr);
     EXPECT_EQ(TheFortList.first, fort);  // in play, from the pool
     EXPECT_EQ(fort->requestedFlags, 0x3e586f01u);
-    ASSERT_NE(fort->aiMachine, nullptr);
-    EXPECT_EQ(fort->aiMachine->ownerFort, fort);
-    EXPECT_EQ(fort->aiMachine->image, AiScriptImage);
-    RunScriptTick(fort->aiMachine);
-    EXPECT_EQ(fort->aiMachine->variables[0], 1.0f);
+    ASSERT_NE(fort->scriptMachine, nullptr);
+    EXPECT_EQ(fort->scriptMachine->ownerFort, fort);
+    EXPECT_EQ(fort->scriptMachine->image, AiScriptImage);
+    RunScriptTick(fort->scriptMachine);
+    EXPECT_EQ(fort->scriptMachine->variables[0], 1.0f);
     EXPECT_EQ(GameOver, 0);
 
     // One tick per 32 ms frame. The wait ends once the tick counter (which

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/sound_globals.h"
 #include "fort/fort.h"
+#include "fort/fort_lists.h"
 #include "game/call_recorder.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
@@ -93,8 +94,8 @@ TEST_F(SimulationFrameTest, TicksRunInTheirOrderThenThePerFrameWork) {
     Active(2, "e");
     second->dead = 1;  // dies in the first tick, released at once
     (void)first;
-    b->removalMark = 1;  // removed after the ticks, mid-walk
-    c->meshRebuildPending = 1;
+    b->pendingRemoval = 1;  // removed after the ticks, mid-walk
+    c->rebuildPending = 1;
     JumpGate gate;
     recorder_.Name(&gate, "gate");
     JumpGates.push_back(&gate);
@@ -124,10 +125,10 @@ TEST_F(SimulationFrameTest, TicksRunInTheirOrderThenThePerFrameWork) {
         expected.push_back(s);
     EXPECT_EQ(recorder_.calls, expected);
     EXPECT_EQ(TickIndex, 2u);
-    EXPECT_EQ(TheFortList.count, 2);
+    EXPECT_EQ(CountForts(TheFortList), 2);
     EXPECT_EQ(TheFortList.first, a);
     EXPECT_EQ(a->next, c);
-    EXPECT_EQ(c->meshRebuildPending, 0);
+    EXPECT_EQ(c->rebuildPending, 0u);
     EXPECT_EQ(ProcessedObjectCount, 2);
 }
 
@@ -243,9 +244,9 @@ TEST_F(SimulationFrameTest, DepartedPlayersLoseTheirObjectsAndFortresses) {
     DepartedPlayerCount = 1;
     PurgeDepartedPlayers();
     EXPECT_EQ(DepartedPlayerCount, 0);
-    EXPECT_EQ(TheFortList.count, 1);
+    EXPECT_EQ(CountForts(TheFortList), 1);
     EXPECT_EQ(TheFortList.first, mine);
-    EXPECT_EQ(theirs->killBooking, 0);
+    EXPECT_EQ(theirs->countsAsKill, 0u);
     EXPECT_EQ(ActiveObjects[1].head, o1);
     EXPECT_EQ(o1->next, nullptr);
 }

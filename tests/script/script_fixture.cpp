@@ -23,10 +23,10 @@ ScriptCalls& RecordedCalls() {
 namespace {
 int RecordInit(Fort* fort, const FortSpec& spec, float value, uint32_t flags) {
     RecordedCalls().inits.push_back({fort, spec.designName ? spec.designName : "", spec.x, spec.z, spec.heading,
-                                     spec.player, spec.flags, spec.owner, value,
-                                     spec.secondText ? spec.secondText : "", spec.secondText != nullptr});
+                                     spec.team, spec.flags, spec.ownId, value,
+                                     spec.fortName ? spec.fortName : "", spec.fortName != nullptr});
     // The real initialisation takes the fortress into play with its machine.
-    return InitFortFromSpec(fort, spec, value, flags);
+    return fort->InitFortFromSpec(spec, int32_t(value), int32_t(flags));
 }
 int RecordSave(Fort* fort, const char* name) {
     RecordedCalls().saves.emplace_back(fort, name);
@@ -58,11 +58,10 @@ void ScriptFixture::SetUp() {
 
 void ScriptFixture::TearDown() {
     for (auto& f : forts_) {
-        delete f->aiMachine;
-        f->aiMachine = nullptr;
+        delete f->scriptMachine;
+        f->scriptMachine = nullptr;
     }
     forts_.clear();
-    units_.clear();
     TheFortList = FortList{};
     TheFortFreeList = FortList{};
     MissionMachine = nullptr;
@@ -107,7 +106,7 @@ Fort* ScriptFixture::AddFort(float x, float z) {
     TakeFreeFort();  // the newest free fortress comes first
     f->x = x;
     f->z = z;
-    f->simulatedHere = 1;
+    f->authoritative = 1;
     return f;
 }
 
@@ -115,30 +114,34 @@ Fort* ScriptFixture::AddFreeFort() {
     // A new fortress goes to the head of the free list.
     forts_.push_back(std::make_unique<Fort>(&TheFortList, &TheFortFreeList));
     Fort* f = forts_.back().get();
-    f->poolIndex = int32_t(forts_.size() - 1);
+    f->index = int32_t(forts_.size() - 1);
     return f;
 }
 
 ScriptVM* ScriptFixture::GiveAiMachine(Fort* fort) {
-    delete fort->aiMachine;
-    fort->aiMachine = new ScriptVM(fort);
-    return fort->aiMachine;
+    delete fort->scriptMachine;
+    fort->scriptMachine = new ScriptVM(fort);
+    return fort->scriptMachine;
 }
 
 FortUnit* ScriptFixture::AddUnit(Fort* fort, const UnitType* type, float x, float z, float hitPoints) {
-    units_.push_back(std::make_unique<FortUnit>());
-    FortUnit* u = units_.back().get();
+    // The fortress owns the units standing on it.
+    FortUnit* u = new FortUnit;
     u->fort = fort;
     u->owner = fort;
     u->type = type;
     u->cellPosition[0] = x;
     u->cellPosition[2] = z;
     u->hitPoints = hitPoints;
-    fort->units[fort->unitCount++] = u;
+    fort->units->Append(u);
     return u;
 }
 
-std::vector<FortUnit*> ScriptFixture::Units(Fort* fort) { return {fort->units, fort->units + fort->unitCount}; }
+std::vector<FortUnit*> ScriptFixture::Units(Fort* fort) {
+    std::vector<FortUnit*> units;
+    for (int i = 0; fort->units && i < fort->units->count; ++i) units.push_back(static_cast<FortUnit*>(fort->units->data[i]));
+    return units;
+}
 
 void ScriptFixture::SetTick(uint32_t counter, uint32_t index) {
     TheGameClock.tickCounter = counter;

@@ -68,7 +68,6 @@ public:
 
     TempDir dir_;
     std::vector<std::unique_ptr<Fort>> forts_;
-    std::vector<std::unique_ptr<FortUnit>> units_;
 };
 
 }  // namespace velmora::test

@@ -7,6 +7,7 @@
 #include "game/game_clock.h"
 #include "gameui/screen_interface.h"
 #include "script/script_references.h"
+#include "script/script_neighbours.h"
 #include "script_fixture.h"
 
 namespace velmora::test {
@@ -21,7 +22,7 @@ TEST_F(ScriptMachineTest, ConstructionGivesEachKindItsSizesAndDefaults) {
     LoadAi(a);
     ScoreScreen score;
     score.localPlayer = 2;
-    score.players[2].team = 3;
+    ScoreTeamByte(&score, 2) = 3;
     Score = &score;
     ScriptVM mission(nullptr);
     Fort* fort = AddFort();

@@ -441,7 +441,7 @@ TEST_F(ScriptOpsTest, CreationTakesTheNextFreeFortInEveryLayout) {
         if (group) {
             EXPECT_EQ(init.secondText, group == 1 ? "second_s" : "second_t");
         }
-        EXPECT_NE(freeFort->aiMachine, nullptr);  // taken into play with its AI machine
+        EXPECT_NE(freeFort->scriptMachine, nullptr);  // taken into play with its AI machine
     }
 }
 

@@ -9,6 +9,7 @@
 #include "gameui/screen_interface.h"
 #include "platform/base/game_random.h"
 #include "script/script_references.h"
+#include "script/script_neighbours.h"
 #include "script_fixture.h"
 #include "unit/moving_object.h"
 #include "world/world_object.h"
@@ -289,10 +290,10 @@ TEST_F(ScriptReferencesTest, TextSelectorsStoreOrCopyWithinTheirFields) {
         const char* field;
         size_t kept;  // characters a long copy keeps
     } rows[] = {{15, ai_->buttonLabels[0], 31}, {18, ai_->buttonLabels[3], 31}, {20, obj.label, 32},
-                {22, score.players[1].text1, sizeof score.players[1].text1 - 1},
-                {23, score.teams[2].text, sizeof score.teams[2].text - 1},
-                {24, score.players[1].text2, sizeof score.players[1].text2 - 1},
-                {25, score.players[1].text3, sizeof score.players[1].text3 - 1},
+                {22, ScorePlayerText(&score, 1, 0), kScoreTextSize - 1},
+                {23, ScoreTeamText(&score, 2), kScoreTeamTextSize - 1},
+                {24, ScorePlayerText(&score, 1, 1), kScoreTextSize - 1},
+                {25, ScorePlayerText(&score, 1, 2), kScoreTextSize - 1},
                 {26, screen.text1, sizeof screen.text1 - 1}, {27, screen.text2, sizeof screen.text2 - 1},
                 {28, vm.objectiveTexts[0], 63}, {30, vm.objectiveTexts[2], 63}};
     for (const Row& r : rows) {

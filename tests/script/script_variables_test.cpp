@@ -3,6 +3,7 @@
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
 #include "script/script_variables.h"
+#include "script/script_neighbours.h"
 #include "script_fixture.h"
 
 namespace velmora::test {
@@ -50,11 +51,11 @@ TEST_F(ScriptVariablesTest, FortIdsNeedACurrentFortAndWritesAFortSimulatedHere) 
     EXPECT_EQ(fort_->ai.period, 10);
     vm.currentFort = fort_;
     EXPECT_EQ(GetScriptVariable(&vm, 0x4a), 10.0f);
-    fort_->simulatedHere = 0;  // a remote fortress: reads work, writes do nothing
+    fort_->authoritative = 0;  // a remote fortress: reads work, writes do nothing
     SetScriptVariable(&vm, 0x4a, 20.0f);
     EXPECT_EQ(fort_->ai.period, 10);
     EXPECT_EQ(GetScriptVariable(&vm, 0x4a), 10.0f);
-    fort_->simulatedHere = 1;
+    fort_->authoritative = 1;
     SetScriptVariable(&vm, 0xae, 0.0f);  // read only
     EXPECT_EQ(GetScriptVariable(&vm, 0xae), 1.0f);
 }
@@ -128,8 +129,8 @@ TEST_F(ScriptVariablesTest, StatisticsIdsNeedTheScoreScreen) {
     EXPECT_EQ(FortSpawnValue, 0.0f);
     EXPECT_EQ(GetScriptVariable(mission_.get(), 0x12e), 0.0f);
     ScoreScreen score;
-    score.players[1].team = 2;
-    score.players[3].team = 2;
+    ScoreTeamByte(&score, 1) = 2;
+    ScoreTeamByte(&score, 3) = 2;
     Score = &score;
     ScriptVM& vm = *mission_;
     SetScriptVariable(&vm, 0x12d, 7.5f);

@@ -6,6 +6,8 @@
 #include "render/datafile/data_strings.h"
 #include "render/model/model_list.h"
 #include "render/model/model_records.h"
+#include "render/texture/counted_array.h"
+#include "host/d3d/execute_buffer.h"
 
 namespace velmora {
 
@@ -20,7 +22,31 @@ int32_t WorldModelSlotCount = 0;
 namespace {
 // The alpha given to each translucent model.
 std::map<const Model*, float> g_alpha;
+// Where loaded models take their geometry from (none: empty models).
+ModelMeshProvider g_meshProvider = nullptr;
+constexpr int32_t kMaxProvidedBuffers = 16;
+
+void GiveProvidedGeometry(Model* model) {
+    if (!g_meshProvider) return;
+    HostExecuteBuffer* buffers[kMaxProvidedBuffers] = {};
+    int32_t n = g_meshProvider(model->name, buffers, kMaxProvidedBuffers);
+    if (n <= 0) return;
+    if (n > kMaxProvidedBuffers) n = kMaxProvidedBuffers;
+    BufferRecord* records = NewCountedArray<BufferRecord>(uint32_t(n));
+    if (!records) {
+        for (int32_t i = 0; i < n; ++i)
+            if (buffers[i]) buffers[i]->Release();
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) records[i].handle.Set(buffers[i]);
+    model->variantCount = 1;
+    model->lodCount = 1;
+    model->recordCounts = new uint32_t[1]{uint32_t(n)};
+    model->recordLists = new BufferRecord*[1]{records};
+}
 }  // namespace
+
+void SetModelMeshProvider(ModelMeshProvider provider) { g_meshProvider = provider; }
 
 void SetModelTableEntry(ModelSlot* bank, const char* fileName, int32_t slotIndex, Model** table, int32_t tableSize,
                         int32_t modelClass, uint32_t kindTag, uint32_t last) {
@@ -40,6 +66,7 @@ Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int
     TraceCall("LoadUnitModel", table + slotIndex);
     auto* model = new Model;
     model->name = DuplicateString(fileName);
+    GiveProvidedGeometry(model);
     GlobalModelList.Append(model);
     table[slotIndex] = model;
     return model;

@@ -10,6 +10,16 @@
 namespace velmora {
 
 struct Model;
+class HostExecuteBuffer;
+
+// A source of model geometry by name, asked when a model is loaded: it puts
+// up to `capacity` execute buffers (one reference each, handed over) into
+// `buffers` and returns how many. Until model files are read, a loaded
+// model takes its geometry from here: one variant, one level of detail, a
+// record per buffer.
+using ModelMeshProvider = int32_t (*)(const char* name, HostExecuteBuffer** buffers, int32_t capacity);
+// Installs the provider (null removes it).
+void SetModelMeshProvider(ModelMeshProvider provider);
 
 // The kind tag of the unit data models: the characters "UF".
 inline constexpr uint32_t kModelKindTag = 0x4655;

@@ -19,20 +19,16 @@ void ReportError(const char* format, ...) {
     gReports.push_back(text);
 }
 
-}  // namespace velmora
-
-namespace velmora {
-
-// The fatal form too, so that the program's report box never joins the
-// model tests through a library that can end the program.
-void FatalError(const char* format, ...) {
+// The fatal path is captured too, so that the frame's report routines are
+// never linked beside these (the game session, which the renderer's frame
+// reaches, refers to it). A model test never takes it.
+[[noreturn]] void FatalError(const char* format, ...) {
     char text[1024];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     gReports.push_back(text);
-    std::fprintf(stderr, "%s\n", text);
     std::abort();
 }
 
