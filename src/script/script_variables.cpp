@@ -9,6 +9,7 @@
 #include "network/net_game.h"
 #include "network/script_messages.h"
 #include "platform/base/trunc_to_int.h"
+#include "render/scene/world_setup.h"
 #include "script/script_neighbours.h"
 #include "script/script_vm.h"
 
@@ -214,9 +215,15 @@ GlobalTable BuildGlobalTable() {
     row(0xec) = {[](ScriptVM& vm) { return float(int32_t(vm.worldObjectCursor)); },
                  [](ScriptVM& vm, float v) { vm.worldObjectCursor = uint32_t(TruncToInt(v)); }};
     row(0xed) = {[](ScriptVM& vm) { return float(vm.weatherKind); },
-                 [](ScriptVM& vm, float v) { vm.weatherKind = TruncToInt(v); }};
+                 [](ScriptVM& vm, float v) {
+                     vm.weatherKind = TruncToInt(v);
+                     CreateWeatherEffect(vm.weatherKind);
+                 }};
     row(0xee) = {[](ScriptVM& vm) { return vm.weatherDensity; },
-                 [](ScriptVM& vm, float v) { vm.weatherDensity = v; }};
+                 [](ScriptVM& vm, float v) {
+                     vm.weatherDensity = v;
+                     if (TheWeatherEffect) TheWeatherEffect->SetDensity(v);
+                 }};
     row(0xf2) = MachineByte<&ScriptVM::stateByte>();
     row(0xf3) = FurtherByte<0>();
     row(0xf4) = FurtherByte<1>();

@@ -2,6 +2,7 @@
 
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
+#include "render/scene/world_setup.h"
 #include "script/script_variables.h"
 #include "script/script_neighbours.h"
 #include "script_fixture.h"
@@ -120,8 +121,15 @@ TEST_F(ScriptVariablesTest, GlobalsAndTheClockCountersAreUnsigned) {
     EXPECT_EQ(TheGameClock.tickCounter, 0x80000000u);
     SetScriptVariable(ai_, 0xeb, 3.7f);
     EXPECT_EQ(ai_->worldObjectFilter, 3u);
+    SetScriptVariable(ai_, 0xed, 2.0f);  // a weather effect of that kind
+    ASSERT_NE(TheWeatherEffect, nullptr);
+    EXPECT_EQ(TheWeatherEffect->Kind(), 2);
     SetScriptVariable(ai_, 0xee, 0.25f);
     EXPECT_EQ(GetScriptVariable(ai_, 0xee), 0.25f);
+    EXPECT_EQ(TheWeatherEffect->Density(), 0.25f);
+    SetScriptVariable(ai_, 0xed, 9.0f);  // stored unchanged; no effect of that kind
+    EXPECT_EQ(GetScriptVariable(ai_, 0xed), 9.0f);
+    EXPECT_EQ(TheWeatherEffect, nullptr);
 }
 
 TEST_F(ScriptVariablesTest, StatisticsIdsNeedTheScoreScreen) {
