@@ -32,6 +32,7 @@
 #include "render/material/material_record.h"
 #include "render/model/model_list.h"
 #include "render/model/model_slots.h"
+#include "render/model/model_texture.h"
 #include "render/scene/world_setup.h"
 #include "render/texture/texture_loader.h"
 #include "render/texture/texture_record.h"
