@@ -277,8 +277,11 @@ void ShutdownGameSession() {
     FogControllerRelease();
     if (TheNetGame) FlushPendingNetMessages(TheNetGame, 0);
 
+    // Nothing is booked as a kill at the end of a game: neither the
+    // statistics nor the fortress's units hear of a destruction.
     for (Fort* f = TheFortList.first; f;) {
         f->countsAsKill = 0;
+        f->destructionWord = 0;
         f = ResetFort(f);
     }
     DeleteFortArray(FortRegistry);
