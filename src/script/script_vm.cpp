@@ -12,6 +12,14 @@ namespace velmora {
 ScriptVM* MissionMachine = nullptr;
 
 namespace {
+// Every live machine: a machine that goes clears what other machines keep
+// on their stacks of its own texts (its button labels), which would
+// otherwise point into freed memory.
+std::vector<ScriptVM*>& LiveMachines() {
+    static std::vector<ScriptVM*> machines;
+    return machines;
+}
+
 // List sizes: Fort, world-object, unit, moving-object, text.
 constexpr int kAiListSizes[5] = {4, 4, 4, 4, 4};
 constexpr int kMissionListSizes[5] = {16, 16, 16, 4, 8};
@@ -47,13 +55,25 @@ ScriptVM::ScriptVM(Fort* owner) : ownerFort(owner) {
     for (int i = 0; i < 4; ++i) std::snprintf(buttonLabels[i], sizeof buttonLabels[i], "Button %d", i);
     for (int i = 0; i < 3; ++i) std::snprintf(objectiveTexts[i], sizeof objectiveTexts[i], "Objective %d", i + 1);
 
+    LiveMachines().push_back(this);
     if (Score) {
         playerIndex = Score->localPlayer;
         teamIndex = playerIndex < kScorePlayerCount ? ScoreTeamByte(Score, playerIndex) : 0;
     }
 }
 
-ScriptVM::~ScriptVM() = default;
+ScriptVM::~ScriptVM() {
+    auto& machines = LiveMachines();
+    machines.erase(std::remove(machines.begin(), machines.end(), this), machines.end());
+    const char* first = reinterpret_cast<const char*>(this);
+    const char* end = first + sizeof *this;
+    for (ScriptVM* other : machines) {
+        for (auto& ref : other->stackRefs) {
+            const char* p = static_cast<const char*>(ref.pointer);
+            if (ref.kind == ScriptRefKind::Text && p >= first && p < end) ref = {};
+        }
+    }
+}
 
 void ScriptVM::Restart(uint32_t entry) {
     wakeTick = 0;

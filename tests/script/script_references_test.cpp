@@ -372,3 +372,23 @@ TEST_F(ScriptReferencesTest, AForgottenReferenceOnTheStackPopsAsNull) {
 
 }  // namespace
 }  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+TEST_F(ScriptReferencesTest, AButtonLabelOnTheStackGoesWithItsMachine) {
+    ScriptAssembler a;
+    a.Emit("copy_fort", {Sel(1), Sel(28)}).Emit("push_text", {Sel(15)}).Emit("yield");
+    a.Emit("pop_text", {Sel(1)}).Emit("if_text_set", {Sel(1)}).Emit("inc", {Var(0)}).Emit("yield");
+    LoadMission(a);
+    ScriptVM vm(nullptr);
+    RunScriptTick(&vm);
+    delete fort_->scriptMachine;  // the fortress's AI machine goes
+    fort_->scriptMachine = nullptr;
+    RunScriptTick(&vm);
+    EXPECT_EQ(vm.textList[0], nullptr);
+    EXPECT_EQ(vm.variables[0], 0.0f);
+}
+
+}  // namespace
+}  // namespace velmora::test
