@@ -37,7 +37,11 @@ std::vector<std::string> BreakMessageText(const char* text, int32_t width) {
 uint8_t PlayerColour(uint32_t player) { return uint8_t(16 + player); }
 uint8_t InterfaceColour(uint32_t kind) { return uint8_t(32 + (kind & 15)); }
 
-void DrawInterfaceText(int32_t, int32_t, const char*, uint8_t) {}
+std::vector<DrawnText>* DrawnTextLog = nullptr;
+
+void DrawInterfaceText(int32_t x, int32_t y, const char* text, uint8_t colour) {
+    if (DrawnTextLog) DrawnTextLog->push_back({x, y, text ? text : "", colour});
+}
 
 void ClearSelectionTreeHighlight() {}
 void DeleteSelectionTreeRoots() {}

@@ -50,4 +50,13 @@ void MarkMapAndGridForRedraw();
 // Draws one line of text in the message font, clipped to the interface.
 void DrawInterfaceText(int32_t x, int32_t y, const char* text, uint8_t colour);
 
+// Until the interface draws text, the lines asked for can be kept here
+// (null: not kept), so that their order and places can be checked.
+struct DrawnText {
+    int32_t x, y;
+    std::string text;
+    uint8_t colour;
+};
+extern std::vector<DrawnText>* DrawnTextLog;
+
 }  // namespace velmora

@@ -167,3 +167,45 @@ TEST_F(ScriptMachineTest, TheInterfaceShowsWrappedMessagesWithASeparatorAndTheOl
 
 }  // namespace
 }  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+TEST_F(ScriptMachineTest, TheRingIsDrawnNewestFirstForTheMissionAndOldestFirstForAnAi) {
+    ScriptAssembler a;
+    a.Emit("yield");
+    LoadMission(a);
+    LoadAi(a);
+    SetMessageLayout({4, 320, 12});
+    std::vector<DrawnText> drawn;
+    DrawnTextLog = &drawn;
+    ScriptVM mission(nullptr);
+    for (const char* t : {"a", "b", "c", "d", "e"}) ShowGameMessage(&mission, t, 6);  // plain ring: 16 lines
+    mission.messageIndex = 1;  // the newest of the layout's four lines
+    std::strcpy(mission.messageLines[0], "older");
+    std::strcpy(mission.messageLines[3], "oldest");
+    DrawMessageRing(&mission, 10, 100);
+    ASSERT_EQ(drawn.size(), 4u);
+    const char* expected[] = {"a", "older", "oldest", "b"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(drawn[size_t(i)].text, expected[i]);
+        EXPECT_EQ(drawn[size_t(i)].x, 10);
+        EXPECT_EQ(drawn[size_t(i)].y, 100 + 12 * i);
+    }
+
+    drawn.clear();
+    Fort* fort = AddFort();
+    ScriptVM ai(fort);
+    ShowGameMessage(&ai, "first", 2);
+    ShowGameMessage(&ai, "second", 2);
+    DrawMessageRing(&ai, 0, 0);
+    ASSERT_EQ(drawn.size(), 16u);
+    EXPECT_EQ(drawn[14].text, "first");
+    EXPECT_EQ(drawn[15].text, "second");
+    EXPECT_EQ(drawn[15].colour, PlayerColour(2));
+    EXPECT_EQ(drawn[15].y, 15 * 12);
+    DrawnTextLog = nullptr;
+}
+
+}  // namespace
+}  // namespace velmora::test
