@@ -27,5 +27,7 @@ void ReleaseGuiArt() { TraceCall("ReleaseGuiArt"); }
 void BuildMenuTree() { TraceCall("BuildMenuTree"); }
 void MenuTree() { TraceCall("MenuTree"); }
 void DestroyMenuTree() { TraceCall("DestroyMenuTree"); }
+void ClearSelectionTreeHighlight() { TraceCall("ClearSelectionTreeHighlight"); }
+void DeleteSelectionTreeRoots() { TraceCall("DeleteSelectionTreeRoots"); }
 
 }  // namespace velmora

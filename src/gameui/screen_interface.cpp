@@ -7,8 +7,6 @@
 
 namespace velmora {
 
-ScreenInterface* TheScreenInterface = nullptr;
-
 namespace {
 // Every glyph of the message font counts this wide until fonts exist.
 constexpr int32_t kGlyphWidth = 8;
@@ -43,8 +41,6 @@ void DrawInterfaceText(int32_t x, int32_t y, const char* text, uint8_t colour) {
     if (DrawnTextLog) DrawnTextLog->push_back({x, y, text ? text : "", colour});
 }
 
-void ClearSelectionTreeHighlight() {}
-void DeleteSelectionTreeRoots() {}
 void MarkMapAndGridForRedraw() {}
 
 }  // namespace velmora

@@ -1,9 +1,9 @@
-// The in-game screen interface, as far as the script machine uses it: the
-// message panel, the two interface texts, the message layout and the text
-// drawing of the message ring.
+// What the script machine's message ring uses of the in-game interface
+// besides its manager (game_screen_gui.h): the message layout, the colours,
+// the line breaking and the text drawing.
 //
-// First version: plain state, a fixed-pitch line breaker and a drawing call
-// that records nothing; the panels and fonts come with the interface.
+// First version: a fixed-pitch line breaker and a drawing call that draws
+// nothing; the panels and fonts come with the interface.
 #pragma once
 
 #include <cstdint>
@@ -11,18 +11,6 @@
 #include <vector>
 
 namespace velmora {
-
-struct ScreenInterface {
-    uint8_t messagePanelShown = 0;
-    uint32_t messageHideTime = 0;  // interface time at which the panel hides
-    int32_t panelMode = 0;         // the screen's current panel mode
-    int32_t infoPanelRefreshes = 0;
-    char text1[64] = {};  // first and second interface texts
-    char text2[64] = {};
-};
-
-// The interface of the running game; null when none exists.
-extern ScreenInterface* TheScreenInterface;
 
 // The message area of the interface layout.
 struct MessageLayout {
@@ -40,10 +28,6 @@ std::vector<std::string> BreakMessageText(const char* text, int32_t width);
 // The palette colour of a player (0..3) and of an interface colour (others).
 uint8_t PlayerColour(uint32_t player);
 uint8_t InterfaceColour(uint32_t kind);
-// The selection tree's highlight is cleared, or its roots deleted, when a
-// script sends the view back to its home fortress.
-void ClearSelectionTreeHighlight();
-void DeleteSelectionTreeRoots();
 // Marks the mission map screen and the grid-device screen for redraw when
 // they are open (after a script changed the first interface text).
 void MarkMapAndGridForRedraw();

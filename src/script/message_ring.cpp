@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gameui/game_screen_gui.h"
+#include "gameui/game_screen_gui.h"
 #include "gameui/screen_interface.h"
 #include "script/script_services.h"
 #include "script/script_vm.h"
@@ -35,7 +37,7 @@ void ShowGameMessage(ScriptVM* vm, const char* text, uint32_t colourKind) {
     if (!vm) return;
     if (!text) text = "";
     const uint8_t colour = colourKind <= 3 ? PlayerColour(colourKind) : InterfaceColour(colourKind);
-    ScreenInterface* screen = TheScreenInterface;
+    GameScreenGui* screen = TheGameScreenGui;
     if (vm->missionFlag && screen) {
         screen->messagePanelShown = 1;
         screen->messageHideTime = InterfaceNow() + kMessagePanelMs;

@@ -7,6 +7,7 @@
 #include "frontend/front_end_state.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
+#include "gameui/game_screen_gui.h"
 #include "gameui/screen_interface.h"
 #include "platform/base/game_random.h"
 #include "platform/base/trunc_to_int.h"
@@ -281,8 +282,8 @@ const char* GetTextRef(ScriptVM* vm, uint8_t sel) {
     if (sel == 23) return LocalTeamText(vm);
     if (sel == 24) return LocalPlayerText(vm, 1);
     if (sel == 25) return LocalPlayerText(vm, 2);
-    if (sel == 26) return TheScreenInterface ? TheScreenInterface->text1 : nullptr;
-    if (sel == 27) return TheScreenInterface ? TheScreenInterface->text2 : nullptr;
+    if (sel == 26) return TheGameScreenGui ? TheGameScreenGui->text1 : nullptr;
+    if (sel == 27) return TheGameScreenGui ? TheGameScreenGui->text2 : nullptr;
     if (sel >= 28 && sel <= 30) return vm->objectiveTexts[sel - 28];
     return nullptr;
 }
@@ -306,11 +307,11 @@ void SetTextRef(ScriptVM* vm, uint8_t sel, const char* value) {
             CopyText(text, kScoreTextSize, value);
         }
     } else if (sel == 26) {
-        if (!TheScreenInterface) return;
-        CopyText(TheScreenInterface->text1, value);
+        if (!TheGameScreenGui) return;
+        CopyText(TheGameScreenGui->text1, value);
         MarkMapAndGridForRedraw();
     } else if (sel == 27) {
-        if (TheScreenInterface) CopyText(TheScreenInterface->text2, value);
+        if (TheGameScreenGui) CopyText(TheGameScreenGui->text2, value);
     } else if (sel >= 28 && sel <= 30) {
         CopyText(vm->objectiveTexts[sel - 28], value);
     }

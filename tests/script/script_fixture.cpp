@@ -5,6 +5,7 @@
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
+#include "gameui/game_screen_gui.h"
 #include "gameui/screen_interface.h"
 #include "platform/base/game_random.h"
 #include "platform/file/file_system.h"
@@ -70,7 +71,7 @@ void ScriptFixture::TearDown() {
     PlacedWorldObjects().clear();
     ModelTypeNames().clear();
     Score = nullptr;
-    TheScreenInterface = nullptr;
+    TheGameScreenGui = nullptr;
     CurrentPlayerView = nullptr;
     TheFortBuilder = nullptr;
     SetMessageLayout(MessageLayout{});

@@ -5,6 +5,7 @@
 
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
+#include "gameui/game_screen_gui.h"
 #include "gameui/screen_interface.h"
 #include "script/script_references.h"
 #include "script/script_neighbours.h"
@@ -143,9 +144,9 @@ TEST_F(ScriptMachineTest, TheInterfaceShowsWrappedMessagesWithASeparatorAndTheOl
     ScriptAssembler a;
     a.Emit("print_str", {Str("abcdefghijklmnopqrstuvwxyz")}).Emit("yield");
     auto vm = Mission(a);
-    ScreenInterface screen;
+    GameScreenGui screen;
     screen.panelMode = 8;
-    TheScreenInterface = &screen;
+    TheGameScreenGui = &screen;
     // Four lines shown, 5 characters of the message font each: the text
     // breaks into 6 lines, more than the four the layout shows.
     SetMessageLayout({4, 40, 10});

@@ -6,6 +6,7 @@
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "game/unit_type.h"
+#include "gameui/game_screen_gui.h"
 #include "gameui/screen_interface.h"
 #include "platform/base/game_random.h"
 #include "script/script_references.h"
@@ -268,8 +269,8 @@ TEST_F(ScriptReferencesTest, TextSelectorsStoreOrCopyWithinTheirFields) {
     Score = &score;
     vm.playerIndex = 1;
     vm.teamIndex = 2;
-    ScreenInterface screen;
-    TheScreenInterface = &screen;
+    GameScreenGui screen;
+    TheGameScreenGui = &screen;
     const std::string longText(200, 'L');
 
     const char* text = "plain";
