@@ -273,14 +273,27 @@ TEST_F(ScriptOpsTest, Distances) {
         s.Emit("dist_fort_fort", {Op(1), Var(4), Sel(3), Sel(4)});
         s.Emit("set_i8", {Var(5), I8(9)}).Emit("dist_fort_object", {Op(0), Var(5), Sel(3), Sel(1)});
     });
-    (void)a;
-    (void)b;
     EXPECT_FLOAT_EQ(vm->variables[0], 5.0f);
     EXPECT_FLOAT_EQ(vm->variables[1], 10.0f);
     EXPECT_FLOAT_EQ(vm->variables[2], 5.0f);
     EXPECT_FLOAT_EQ(vm->variables[3], 0.0f);
     EXPECT_FLOAT_EQ(vm->variables[4], 0.0f);  // another function
     EXPECT_FLOAT_EQ(vm->variables[5], 0.0f);  // a missing reference
+    // A target whose kind flags have bit 0 and not bit 1 counts ten times as
+    // far, unless the measuring Fort has bit 21.
+    b->kindFlags = 1;
+    auto tenfold = RunOnce([](ScriptAssembler& s) {
+        s.Emit("copy_fort", {Sel(3), Sel(28)}).Emit("copy_fort", {Sel(1), Sel(28)}).Emit("copy_fort", {Sel(4), Sel(29)});
+        s.Emit("dist_fort_fort", {Op(0), Var(0), Sel(3), Sel(4)});
+    });
+    EXPECT_FLOAT_EQ(tenfold->variables[0], 50.0f);
+    a->kindFlags = 1u << 21;
+    a->ai.routeDistanceFlag = 1;  // without a navigation graph the route is straight
+    auto straight = RunOnce([](ScriptAssembler& s) {
+        s.Emit("copy_fort", {Sel(3), Sel(28)}).Emit("copy_fort", {Sel(1), Sel(28)}).Emit("copy_fort", {Sel(4), Sel(29)});
+        s.Emit("dist_fort_fort", {Op(0), Var(0), Sel(3), Sel(4)});
+    });
+    EXPECT_FLOAT_EQ(straight->variables[0], 5.0f);
 }
 
 TEST_F(ScriptOpsTest, WaitsCountFromTheTickAndOneLeavesTheTickIndexOut) {
