@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "fort/fort_ai_steering.h"
 #include "fort/fort_flags.h"
 #include "fort/hex_geometry.h"
 #include "render/math/matrix4.h"
@@ -25,6 +26,7 @@ class FortReplicator;
 class MenuTreeItem;
 struct FortSpec;
 struct FortSaveRecord;
+struct WorldObject;
 
 inline constexpr int kFortPoolSize = 16;
 inline constexpr int kFortObjectPoolSize = 100;
@@ -275,6 +277,7 @@ struct Fort {
 
     // ---- script ----
     ScriptVM* scriptMachine = nullptr;
+    WorldObject* gateLink = nullptr;  // the world object a jump gate linked it to
     float scriptValues[5] = {};
     float weaponFactor = 1.0f;
     int32_t scriptWord = 0;
@@ -342,6 +345,9 @@ struct Fort {
     CursorTarget cursorTarget;
     FortUnit* pickedUnit = nullptr;
 
+    // ---- AI steering: goals and commands of the fortress-AI script ----
+    FortAiSteering ai;
+
     // ---- grids ----
     uint32_t neighbourMask[kFortCellCount] = {};
     HexCell hexGrid[kFortCellCount] = {};
@@ -361,6 +367,9 @@ struct FortSpec {
     uint8_t ownId = 255;
     const char* fortName = nullptr;  // optional
 };
+
+// Writes the fortress to a fortress design file of that name; 1 on success.
+int SaveFortFile(Fort* fort, const char* name);
 
 // Copies a name into the fortress, keeping at most 32 characters and the
 // terminating zero.

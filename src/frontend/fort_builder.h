@@ -14,6 +14,10 @@ struct FortBuilder {
     uint8_t liveTest[2] = {};
     // Back to a fresh builder (budget kept).
     void Reset() { state = 0, mode = 0, liveTest[0] = liveTest[1] = 0; }
+    uint8_t view = 0;        // set while the builder shows its 3D view
+    uint8_t viewToggle = 0;  // a view switch was asked for
+    uint8_t escape = 0;      // set by Esc
+    uint8_t finished = 0;    // set by the script's end instruction
 };
 
 // The open builder; null while it is closed.

@@ -44,9 +44,19 @@ struct ScoreBooking {
     float value = 0.0f;    // value or command level
 };
 
+// The three text fields of a player record and the text field of a team
+// record (four 76-byte records, their statistics words first).
+inline constexpr int kScoreTextSize = 29;
+inline constexpr int kScorePlayerTextOffset[3] = {93, 122, 151};
+inline constexpr int kScoreTeamCount = 4;
+inline constexpr int kScoreTeamRecordSize = 76;
+inline constexpr int kScoreTeamTextOffset = 64;
+inline constexpr int kScoreTeamTextSize = 12;
+
 struct ScoreScreen {
     uint8_t localPlayer = 0;
     uint8_t records[kScorePlayerCount][kScoreRecordSize] = {};
+    uint8_t teamRecords[kScoreTeamCount][kScoreTeamRecordSize] = {};
     int32_t stats[kScorePlayerCount][13] = {};
     ScoreBooking bookings[64] = {};
     int32_t bookingCount = 0;

@@ -45,5 +45,7 @@ void InitRadar() { TraceCall("InitRadar"); }
 void BuildMenuTree() { TraceCall("BuildMenuTree"); }
 void MenuTree() { TraceCall("MenuTree"); }
 void DestroyMenuTree() { TraceCall("DestroyMenuTree"); }
+void ClearSelectionTreeHighlight() { TraceCall("ClearSelectionTreeHighlight"); }
+void DeleteSelectionTreeRoots() { TraceCall("DeleteSelectionTreeRoots"); }
 
 }  // namespace velmora

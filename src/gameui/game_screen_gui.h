@@ -39,6 +39,13 @@ public:
     const std::vector<DirtyRect>& RestoreList() const { return restore_; }
 
     int32_t layoutKind = 0;
+    // The message panel and the two texts scripts write.
+    uint8_t messagePanelShown = 0;
+    uint32_t messageHideTime = 0;  // interface time at which the panel hides
+    int32_t panelMode = 0;         // the screen's current panel mode
+    int32_t infoPanelRefreshes = 0;
+    char text1[64] = {};
+    char text2[64] = {};
 
 private:
     std::vector<DirtyRect> panel_;
@@ -65,6 +72,10 @@ void InitRadar();
 void BuildMenuTree();
 void MenuTree();
 void DestroyMenuTree();
+// The tree's highlight is cleared, or its roots deleted, when a script sends
+// the view back to its home fortress.
+void ClearSelectionTreeHighlight();
+void DeleteSelectionTreeRoots();
 
 // Interface state the session clears or sets at a start.
 extern int32_t GuiMouseCapture;

@@ -17,6 +17,7 @@ struct UnitType;
 struct TargetRef;
 
 inline constexpr int kUnitMaxBodyCells = 7;
+inline constexpr int kUnitTargetListSize = 8;
 
 // Selection word bits and the in-arc mark of the flag word.
 inline constexpr uint32_t kUnitSelected = 0x1;
@@ -47,6 +48,10 @@ struct FortUnit {
     float blastDamage = 0.0f;
     uint32_t removalRequested = 0;
 
+    int32_t index = 0;  // its slot in the fortress's unit array, numbered by scripts
+    // The most recent targets, entry 0 the one the player or a script gave.
+    FortUnit* targets[kUnitTargetListSize] = {};
+
     uint32_t contactCounter = 0;  // contact marking: 0 until counted
     uint32_t destroyed = 0;       // 1 once torn down
 
@@ -59,6 +64,14 @@ struct FortUnit {
     // Notes a damage by side `attacker` (the 30000 ms side-id rule).
     void NoteAttacker(uint8_t attacker);
 };
+
+// The unit's 8-entry most-recent target list.
+namespace TargetList {
+// Removes the entry; later entries move up.
+void Remove(FortUnit* unit, FortUnit* entry);
+// Pushes the entry at the front; the last entry drops.
+void PushFront(FortUnit* unit, FortUnit* entry);
+}  // namespace TargetList
 
 // Constructs a unit onto the fortress (grow 1 from every normal caller).
 // 1 on success; 0 when the fortress's unit array is full or the cell lies

@@ -92,7 +92,7 @@ TEST(FortLifecycle, InitialisesFromASpecAndItsDesign) {
     EXPECT_STREQ(fort->name, "Bastion");
     EXPECT_EQ(fort->effectiveFlags, kFortPresent | kFortDrawn | kFortMayBuildHexes);
     ASSERT_NE(fort->scriptMachine, nullptr);
-    EXPECT_EQ(fort->scriptMachine->Owner(), fort);
+    EXPECT_EQ(fort->scriptMachine->ownerFort, fort);
     ASSERT_NE(fort->groundQuad, nullptr);
     EXPECT_EQ(fort->rebuildPending, 0u);
     EXPECT_EQ(FortMeshBuildCount(), builds + 1);

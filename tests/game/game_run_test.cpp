@@ -95,7 +95,8 @@ TEST_F(GameRunTest, AGameIsEnteredRunsItsTicksIsLeftAndStartsAgain) {
         ASSERT_TRUE(GameSessionRunning());
         EXPECT_EQ(TheSoundManager->DescriptorCount(), 1);
         ASSERT_NE(MissionMachine, nullptr);
-        EXPECT_EQ(MissionMachine->PendingEntry(), 2);
+        EXPECT_EQ(MissionMachine->startPending, 1u);
+        EXPECT_EQ(MissionMachine->entryIndex, 2u);
         recorder_.Name(MissionMachine, "mission");
         Fort* fort = TakeFreeFort();
         ASSERT_NE(fort, nullptr);

@@ -23,6 +23,7 @@
 #include "render/material/material_record.h"
 #include "render/model/model_list.h"
 #include "render/model/model_slots.h"
+#include "script/script_image.h"
 #include "script/script_vm.h"
 #include "support/gamedata_writer.h"
 #include "unit/moving_object.h"
@@ -42,10 +43,13 @@ Trace ScriptCalls(const std::vector<std::string>& calls) {
 
 TEST_F(SessionTest, ANewGameBuildsThePoolsAndLeavesEntryTwoPending) {
     ASSERT_EQ(StartGameSession(0), 1);
-    EXPECT_EQ(ScriptCalls(recorder_.calls), (Trace{"ScriptVM::Restart(0)", "RunScriptTick", "ScriptVM::Restart(1)",
-                                                   "RunScriptTick", "ScriptVM::Restart(2)"}));
+    EXPECT_EQ(ScriptCalls(recorder_.calls), (Trace{"RunScriptTick", "RunScriptTick"}));
     ASSERT_NE(MissionMachine, nullptr);
-    EXPECT_EQ(MissionMachine->PendingEntry(), 2);
+    // Entries 0 and 1 of the fixture's script have run; entry 2 is pending.
+    EXPECT_EQ(MissionMachine->variables[0], 1.0f);
+    EXPECT_EQ(MissionMachine->variables[1], 1.0f);
+    EXPECT_EQ(MissionMachine->startPending, 1u);
+    EXPECT_EQ(MissionMachine->entryIndex, 2u);
     EXPECT_EQ(GameTimeOffset, 1000);
     EXPECT_EQ(ClockResyncFlag, 1);
     ASSERT_NE(FortRegistry, nullptr);
@@ -72,7 +76,9 @@ TEST_F(SessionTest, ANewGameBuildsThePoolsAndLeavesEntryTwoPending) {
     EXPECT_EQ(KeyPixel, 0x03E0);
     EXPECT_EQ(KeyPixelWords[1], 0x03E0u);
     EXPECT_EQ(FiringArcDisplay, 1);
-    EXPECT_EQ(LoadedMissionScriptName(), "mission0");
+    ASSERT_NE(MissionScriptImage, nullptr);
+    EXPECT_EQ(MissionScriptImage->path, ".\\aiscript\\greyvale\\mission0.bin");
+    ASSERT_NE(AiScriptImage, nullptr);
     EXPECT_TRUE(GameSessionRunning());
 }
 
@@ -81,7 +87,8 @@ TEST_F(SessionTest, ARestoredGameRunsNoEntryAndTakesTheSavedTime) {
     LoadGamePath = "SaveGame\\one.sav";
     ASSERT_EQ(StartGameSession(0), 1);
     EXPECT_EQ(ScriptCalls(recorder_.calls), (Trace{"LoadSaveFile"}));
-    EXPECT_EQ(MissionMachine->PendingEntry(), -1);
+    EXPECT_EQ(MissionMachine->variables[0], 0.0f);  // no entry ran
+    EXPECT_EQ(MissionMachine->variables[1], 0.0f);
     EXPECT_EQ(LoadGamePending, 0);
     EXPECT_EQ(GameTimeOffset, 0);
     EXPECT_EQ(recorder_.Count("MenuTree"), 1);

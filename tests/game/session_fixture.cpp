@@ -7,8 +7,10 @@
 #include "host/d3d/render_target_access.h"
 #include "host/system/message_box.h"
 #include "platform/file/file_system.h"
+#include "render/scene/world_setup.h"
 #include "support/gamedata_writer.h"
 #include "support/gui_sheet_writer.h"
+#include "support/script_writer.h"
 
 namespace velmora::test {
 
@@ -41,6 +43,7 @@ void SessionTest::SetUp() {
     for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3", "fltstng4",
                           "fltstnq", "fltstnc", "fltstnqc"})
         dir_.Write(std::string(t) + ".gif", "GIF89a");
+    WriteScripts();
     pixels_.assign(8 * 8, 0);
     RasterTarget target{reinterpret_cast<uint8_t*>(pixels_.data()), 16, 8, 8, 16, 0xF800, 0x07E0, 0x001F, nullptr};
     device_ = HostD3DDevice::Create(D3dDeviceKind::kSoftwareRgb,
@@ -72,6 +75,28 @@ void SessionTest::SetUp() {
     CurrentWorld = 0;
     MissionScriptNumber = 0;
     WorldFogMode = 2;
+}
+
+void SessionTest::WriteScripts() {
+    // The mission script of every world and number the tests choose: entry 0
+    // marks variable 0, entry 1 variable 1, entry 2 yields every tick.
+    ScriptAssembler mission;
+    mission.Label("e0").Emit("set_i8", {Var(0), I8(1)}).Emit("yield");
+    mission.Label("e1").Emit("set_i8", {Var(1), I8(1)}).Emit("yield");
+    mission.Label("e2").Emit("yield").Emit("jump", {Code("e2")});
+    mission.Entry(0, "e0").Entry(1, "e1").Entry(2, "e2");
+    const std::vector<uint8_t> bytes = mission.Bytes();
+    for (int world = 0; world < 14; ++world) {
+        std::string folder = WorldFolder(world);
+        folder = "aiscript/" + folder.substr(folder.rfind('\\') + 1);
+        for (int number = 0; number < 10; ++number) {
+            for (const char* kind : {"mission", "single", "multi"})
+                dir_.Write(folder + "/" + kind + std::to_string(number) + ".bin", bytes);
+        }
+    }
+    ScriptAssembler ai;
+    ai.Label("top").Emit("yield").Emit("jump", {Code("top")});
+    dir_.Write("aiscript/ai_fort/fortai.bin", ai.Bytes());
 }
 
 void SessionTest::TearDown() {

@@ -27,6 +27,8 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Writes the mission scripts of every world and the fortress-AI script.
+    void WriteScripts();
     std::vector<std::string> reports;
 
     TempDir dir_;

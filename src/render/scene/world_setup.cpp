@@ -44,6 +44,7 @@ void SetUpWorld() {
 }
 
 const std::string& WorldScriptFolder() { return g_scriptFolder; }
+void SetWorldScriptFolder(const std::string& folder) { g_scriptFolder = folder; }
 
 void InitSceneDefaults() { TraceCall("InitSceneDefaults"); }
 void FogControllerInit(int32_t, int32_t) { TraceCall("FogController::Init"); }

@@ -18,6 +18,8 @@ const char* WorldFolder(int32_t world);
 void SetUpWorld();
 // The world's script folder (".\aiscript\" + folder name) after SetUpWorld.
 const std::string& WorldScriptFolder();
+// Sets the script folder without setting up a world (tools and tests).
+void SetWorldScriptFolder(const std::string& folder);
 
 void InitSceneDefaults();
 void FogControllerInit(int32_t modeFlag, int32_t deviceFlag);

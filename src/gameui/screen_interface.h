@@ -1,0 +1,46 @@
+// What the script machine's message ring uses of the in-game interface
+// besides its manager (game_screen_gui.h): the message layout, the colours,
+// the line breaking and the text drawing.
+//
+// First version: a fixed-pitch line breaker and a drawing call that draws
+// nothing; the panels and fonts come with the interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// The message area of the interface layout.
+struct MessageLayout {
+    int32_t lines = 8;        // number of message lines shown
+    int32_t width = 320;      // message width in pixels
+    int32_t lineHeight = 10;  // pixels per line
+};
+const MessageLayout& CurrentMessageLayout();
+void SetMessageLayout(const MessageLayout& layout);
+
+// The interface clock's time (game time, frozen while the clock is frozen).
+uint32_t InterfaceNow();
+// Breaks the text into lines that fit the width in the message font.
+std::vector<std::string> BreakMessageText(const char* text, int32_t width);
+// The palette colour of a player (0..3) and of an interface colour (others).
+uint8_t PlayerColour(uint32_t player);
+uint8_t InterfaceColour(uint32_t kind);
+// Marks the mission map screen and the grid-device screen for redraw when
+// they are open (after a script changed the first interface text).
+void MarkMapAndGridForRedraw();
+// Draws one line of text in the message font, clipped to the interface.
+void DrawInterfaceText(int32_t x, int32_t y, const char* text, uint8_t colour);
+
+// Until the interface draws text, the lines asked for can be kept here
+// (null: not kept), so that their order and places can be checked.
+struct DrawnText {
+    int32_t x, y;
+    std::string text;
+    uint8_t colour;
+};
+extern std::vector<DrawnText>* DrawnTextLog;
+
+}  // namespace velmora

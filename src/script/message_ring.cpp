@@ -1,0 +1,74 @@
+// The message ring of a script machine: ShowGameMessage adds lines,
+// DrawMessageRing draws them.
+#include <algorithm>
+#include <cstring>
+
+#include "gameui/game_screen_gui.h"
+#include "gameui/game_screen_gui.h"
+#include "gameui/screen_interface.h"
+#include "script/script_services.h"
+#include "script/script_vm.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr uint32_t kMessagePanelMs = 5000;
+constexpr int kMessagePanelModeWithSound = 8;
+constexpr int kMessageSoundClass = 196;
+constexpr const char* kMessageSeparator = "----------------";
+
+// The layout's number of message lines, at most the ring's 16.
+int LayoutLines() { return std::clamp(CurrentMessageLayout().lines, 1, kMessageRingLines); }
+
+void StoreLine(ScriptVM& vm, int lines, const char* text, size_t length, uint8_t colour) {
+    vm.messageIndex = (vm.messageIndex + 1) % lines;
+    if (vm.messageIndex < 0) vm.messageIndex = 0;
+    char* line = vm.messageLines[vm.messageIndex];
+    const size_t n = std::min(length, size_t(kMessageLineSize - 1));
+    std::memcpy(line, text, n);
+    line[n] = 0;
+    vm.lineColours[vm.messageIndex] = colour;
+}
+
+}  // namespace
+
+void ShowGameMessage(ScriptVM* vm, const char* text, uint32_t colourKind) {
+    if (!vm) return;
+    if (!text) text = "";
+    const uint8_t colour = colourKind <= 3 ? PlayerColour(colourKind) : InterfaceColour(colourKind);
+    GameScreenGui* screen = TheGameScreenGui;
+    if (vm->missionFlag && screen) {
+        screen->messagePanelShown = 1;
+        screen->messageHideTime = InterfaceNow() + kMessagePanelMs;
+        screen->infoPanelRefreshes += 1;
+        if (screen->panelMode == kMessagePanelModeWithSound) TheScriptServices().playSoundClass(kMessageSoundClass);
+        const int lines = LayoutLines();
+        std::vector<std::string> wrapped = BreakMessageText(text, CurrentMessageLayout().width);
+        StoreLine(*vm, lines, kMessageSeparator, std::strlen(kMessageSeparator), colour);
+        // Last line first: the ring is drawn from the newest line back.
+        for (auto it = wrapped.rbegin(); it != wrapped.rend(); ++it) StoreLine(*vm, lines, it->data(), it->size(), colour);
+        return;
+    }
+    StoreLine(*vm, kMessageRingLines, text, std::strlen(text), colour);
+}
+
+void DrawMessageRing(ScriptVM* vm, int16_t x, int16_t y) {
+    if (!vm) return;
+    const int32_t lineHeight = CurrentMessageLayout().lineHeight;
+    if (vm->missionFlag) {
+        const int lines = LayoutLines();
+        int index = vm->messageIndex % lines;
+        for (int i = 0; i < lines; ++i) {
+            DrawInterfaceText(x, y + i * lineHeight, vm->messageLines[index], vm->lineColours[index]);
+            index = index == 0 ? lines - 1 : index - 1;
+        }
+        return;
+    }
+    for (int i = 0; i < kMessageRingLines; ++i) {
+        const int index = (vm->messageIndex + 1 + i) % kMessageRingLines;
+        DrawInterfaceText(x, y + i * lineHeight, vm->messageLines[index], vm->lineColours[index]);
+    }
+}
+
+}  // namespace velmora

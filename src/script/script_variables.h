@@ -1,0 +1,32 @@
+// Script variables: every value a script reads or writes is an f32 named
+// by a 16-bit id. Ids below 0x40 are the machine's own variables; the
+// higher ranges reach the current Fort, object, unit, player view, the
+// game's globals and the statistics. Each range has its own table of rows
+// indexed from the range's first id; an id without a row, or whose target
+// is missing, reads 0.0 and ignores writes.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora {
+
+class ScriptVM;
+
+// The first id of each range.
+inline constexpr uint16_t kFortVariableFirst = 0x40;
+inline constexpr uint16_t kObjectVariableFirst = 0xbb;
+inline constexpr uint16_t kUnitVariableFirst = 0xc9;
+inline constexpr uint16_t kViewVariableFirst = 0xdd;
+inline constexpr uint16_t kGlobalVariableFirst = 0xe0;
+inline constexpr uint16_t kStatisticsVariableFirst = 0x103;
+inline constexpr uint16_t kVariableIdEnd = 0x131;  // ids from here have no target
+
+float GetScriptVariable(ScriptVM* vm, uint16_t id);
+void SetScriptVariable(ScriptVM* vm, uint16_t id, float value);
+
+// The fortress spawn value (id 0x12d) and the script-message destination
+// mask (id 0x12c): globals of the game.
+extern float FortSpawnValue;
+extern uint8_t ScriptMessageMask;
+
+}  // namespace velmora
