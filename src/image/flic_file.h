@@ -39,6 +39,10 @@ enum FlicChunkType : uint16_t {
 
 inline constexpr uint16_t kFlicFrameMagic = 0xF1FA;
 
+// The most pixels all frames of one animation may take together; the chain
+// ends before a frame that would pass it (the same bound as one picture).
+inline constexpr uint64_t kMaxFlicChainPixels = kMaxImagePixels;
+
 // Loads every frame of the animation at path. With a null image the first
 // frame is the result; a given image gets the frames linked after the last
 // frame of its chain and stays the result. A file that cannot be opened

@@ -202,6 +202,28 @@ TEST(FlicTest, FramesTheFileDoesNotHoldAreNotMadeUp) {
     EXPECT_EQ(Frames(image.get()).size(), 2u);
 }
 
+TEST(FlicTest, FramesOfAHugePictureEndAtTheAnimationBound) {
+    // Each 16-byte frame header stands for a whole picture: the frames of a
+    // picture of the largest size stop where their pixels would pass the
+    // bound of one animation, whatever the header's count.
+    FlicFixture fixture;
+    fixture.width = 16384;
+    fixture.height = 16384;
+    ASSERT_EQ(uint64_t(fixture.width) * fixture.height, kMaxFlicChainPixels);
+    fixture.frameCount = 1030;
+    for (int i = 0; i < 4; ++i) fixture.frames.push_back({});
+    ImagePtr image(LoadFlicData(nullptr, testing::BuildFlic(fixture)));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(Frames(image.get()).size(), 1u);
+
+    // A small picture keeps every frame the file holds.
+    fixture.width = 64;
+    fixture.height = 64;
+    ImagePtr small(LoadFlicData(nullptr, testing::BuildFlic(fixture)));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(Frames(small.get()).size(), 4u);
+}
+
 TEST(FlicTest, FrameWithoutChunksButPaddedSizeKeepsTheNextFrameAligned) {
     const uint16_t w = 3, h = 1;
     FlicFixture fixture;
