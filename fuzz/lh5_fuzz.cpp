@@ -1,6 +1,7 @@
 // lh5 member decoding: a little-endian u32 original size (taken modulo
-// 4 MiB, so that one input never asks for more than a member of that size)
-// followed by the packed bytes, decoded as an archive member is.
+// 256 KiB: the decoder works in pieces of its 8 KB window, so larger sizes
+// only make each input slower) followed by the packed bytes, decoded as an
+// archive member is.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
-    const size_t original = velmora::LoadU32LE(data) % (size_t(4) << 20);
+    const size_t original = velmora::LoadU32LE(data) % (size_t(256) << 10);
     std::vector<uint8_t> out;
     const std::span<const uint8_t> packed(data + 4, size - 4);
     const bool ok = velmora::DecodeLh5Member(packed, original, out);

@@ -1,5 +1,5 @@
 // Seeds of fuzz_lh5: a u32 original size then the packed bytes, from the
-// lh5 encoder; and the member that claims 256 MiB from nothing.
+// lh5 encoder; and a member that claims a large size from nothing.
 #include <string>
 #include <vector>
 
@@ -40,10 +40,10 @@ int main(int argc, char** argv) {
     seeds.Add("binary.lh5", Member(binary));
     seeds.Add("empty.lh5", Member({}));
 
-    // Regression: 256 MiB claimed with no packed bytes at all (the size is
-    // taken modulo the target's limit, so the largest it allows).
+    // Regression: a large size claimed with no packed bytes at all (the
+    // size is taken modulo the target's limit: the largest it allows).
     std::vector<uint8_t> nothing(4);
-    velmora::StoreU32LE(nothing.data(), (4u << 20) - 1);
+    velmora::StoreU32LE(nothing.data(), (256u << 10) - 1);
     seeds.Add("large-from-nothing.lh5", nothing);
     // The same with a cut stream.
     std::vector<uint8_t> cut = Member(prose);
