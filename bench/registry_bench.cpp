@@ -38,7 +38,7 @@ void BM_RegistryLoad(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
-BENCHMARK(BM_RegistryLoad)->RangeMultiplier(4)->Range(1000, 64000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_RegistryLoad)->RangeMultiplier(4)->Range(1024, 65536)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 }  // namespace velmora
