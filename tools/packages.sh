@@ -1,4 +1,5 @@
-# Sourced by run.sh and test.sh: installs the Debian packages that are missing.
+# Sourced by run.sh, test.sh and tools/fuzz.sh: installs the Debian packages
+# that are missing.
 # Usage: ensure_packages pkg...
 ensure_packages() {
     local missing=()
@@ -29,4 +30,10 @@ VELMORA_BUILD_PACKAGES=(
 # Real tools the tests use to make fixtures in formats they did not write.
 VELMORA_TEST_PACKAGES=(
     jlha-utils sox netpbm ffmpeg
+)
+
+# The fuzz targets (tools/fuzz.sh): clang with its sanitizer and libFuzzer
+# runtimes.
+VELMORA_FUZZ_PACKAGES=(
+    clang libclang-rt-14-dev
 )

@@ -167,7 +167,7 @@ int OpenFlicData(std::vector<uint8_t> data, FlicFile& file, FlicHeader& header) 
     if (!r.Seek(kFlicHeaderSize)) return 1;
     if (header.magic != 0xAF11 && header.magic != 0xAF12) return 1;
     if (header.depth != 8) return 1;
-    if (uint64_t(header.width) * header.height > kMaxImagePixels) return 1;
+    if (uint64_t(header.width) * header.height > FlicPixelBudget(data.size())) return 1;
     size_t position = kFlicHeaderSize;
     const uint32_t prefixSize = r.U32();
     const uint16_t prefixType = r.U16();
@@ -261,12 +261,18 @@ ImageFile* LoadFlicData(ImageFile* image, std::vector<uint8_t> data) {
     }
 
     ImageFile* previous = frame;
+    const uint64_t area = uint64_t(header.width) * header.height;
+    uint64_t chainPixels = area;
     for (uint32_t n = 1; n < header.frames; ++n) {
         // Frames the file does not hold are not made up: the chain ends
         // with the last frame that has a frame header.
         if (file.position >= file.data.size() ||
             file.data.size() - file.position < kFrameHeaderSize)
             break;
+        // Every frame header, even a damaged one, is a whole picture: a few
+        // bytes per frame must not add up to gigabytes.
+        if (chainPixels + area > FlicPixelBudget(file.data.size())) break;
+        chainPixels += area;
         ImageFile* next = new (std::nothrow) ImageFile();
         if (!next) break;
         DecodeFlicFrame(file, header, previous->pixels, previous->palette, next->pixels,

@@ -39,6 +39,23 @@ enum FlicChunkType : uint16_t {
 
 inline constexpr uint16_t kFlicFrameMagic = 0xF1FA;
 
+// What a file can stand for. A frame header of 16 bytes (even a damaged
+// one) makes a whole picture, and a 6-byte chunk can paint all of it, so
+// nothing in the format ties the pixels to the file's size. The loader does:
+// the picture, and all frames of the chain together, take at most
+// kFlicPixelsPerFileByte pixels per byte of the file (a 320 x 200 picture
+// needs 4 bytes, 100 unchanged 640 x 480 frames under 2 KB), and never more
+// than kMaxFlicChainPixels. A picture beyond that is refused at open; the
+// chain ends before the frame that would pass it.
+inline constexpr uint64_t kFlicPixelsPerFileByte = 16384;
+inline constexpr uint64_t kMaxFlicChainPixels = kMaxImagePixels;
+
+// The pixels a file of `fileSize` bytes may stand for.
+inline constexpr uint64_t FlicPixelBudget(uint64_t fileSize) {
+    return fileSize < kMaxFlicChainPixels / kFlicPixelsPerFileByte ? fileSize * kFlicPixelsPerFileByte
+                                                                   : kMaxFlicChainPixels;
+}
+
 // Loads every frame of the animation at path. With a null image the first
 // frame is the result; a given image gets the frames linked after the last
 // frame of its chain and stays the result. A file that cannot be opened
@@ -47,7 +64,8 @@ ImageFile* LoadFlicImage(ImageFile* image, const char* path);
 ImageFile* LoadFlicData(ImageFile* image, std::vector<uint8_t> data);
 
 // 0 opened (the position is at the first frame, behind a prefix chunk), 1
-// cannot open or not an 8-bit FLI/FLC file.
+// cannot open, not an 8-bit FLI/FLC file, or a picture larger than the
+// file's FlicPixelBudget.
 int OpenFlicFile(const char* path, FlicFile& file, FlicHeader& header);
 int OpenFlicData(std::vector<uint8_t> data, FlicFile& file, FlicHeader& header);
 void CloseFlicFile(FlicFile& file);

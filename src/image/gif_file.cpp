@@ -205,6 +205,9 @@ bool DecodeGifLzw(ByteReader& file, uint32_t rootEntries, uint8_t* out, size_t c
 }
 
 void Deinterlace(uint8_t* pixels, uint32_t width, uint32_t height) {
+    // A picture without pixels has no rows to reorder (and its copy no data
+    // to copy from).
+    if (width == 0 || height == 0) return;
     std::vector<uint8_t> decoded(pixels, pixels + size_t(width) * height);
     static const uint32_t kStart[4] = {0, 4, 2, 1};
     static const uint32_t kStep[4] = {8, 8, 4, 2};

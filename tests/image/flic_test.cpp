@@ -202,6 +202,49 @@ TEST(FlicTest, FramesTheFileDoesNotHoldAreNotMadeUp) {
     EXPECT_EQ(Frames(image.get()).size(), 2u);
 }
 
+TEST(FlicTest, PictureLargerThanTheFileCanStandForIsRefused) {
+    // 704 bytes: an 8200 x 8448 picture and 36 empty frames of 1030.
+    FlicFixture huge;
+    huge.width = 8200;
+    huge.height = 8448;
+    huge.frameCount = 1030;
+    for (int i = 0; i < 36; ++i) huge.frames.push_back({});
+    const std::vector<uint8_t> file = testing::BuildFlic(huge);
+    ASSERT_EQ(file.size(), 704u);
+    ASSERT_GT(uint64_t(huge.width) * huge.height, FlicPixelBudget(file.size()));
+    FlicFile f;
+    FlicHeader header;
+    EXPECT_EQ(OpenFlicData(file, f, header), 1);
+    EXPECT_EQ(LoadFlicData(nullptr, file), nullptr);
+}
+
+TEST(FlicTest, FramesEndWhereTheFileStopsStandingForThem) {
+    // 1024 x 1024 pictures, 200 empty frames of 16 bytes: the chain stops
+    // at the file's budget, whatever the header's count.
+    FlicFixture fixture;
+    fixture.width = 1024;
+    fixture.height = 1024;
+    fixture.frameCount = 1030;
+    for (int i = 0; i < 200; ++i) fixture.frames.push_back({});
+    const std::vector<uint8_t> file = testing::BuildFlic(fixture);
+    const uint64_t area = uint64_t(fixture.width) * fixture.height;
+    const size_t expected = size_t(FlicPixelBudget(file.size()) / area);
+    ASSERT_GT(expected, 1u);
+    ASSERT_LT(expected, 200u);
+    ImagePtr image(LoadFlicData(nullptr, file));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(Frames(image.get()).size(), expected);
+
+    // A small picture keeps every frame the file holds.
+    fixture.width = 64;
+    fixture.height = 64;
+    ImagePtr small(LoadFlicData(nullptr, testing::BuildFlic(fixture)));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(Frames(small.get()).size(), 200u);
+    // No more than one picture's bound, however large the file.
+    EXPECT_EQ(FlicPixelBudget(uint64_t(1) << 40), kMaxFlicChainPixels);
+}
+
 TEST(FlicTest, FrameWithoutChunksButPaddedSizeKeepsTheNextFrameAligned) {
     const uint16_t w = 3, h = 1;
     FlicFixture fixture;

@@ -137,6 +137,22 @@ TEST(GifTest, LocalTableAndInterlaceAndLastImageWins) {
     EXPECT_EQ(std::vector<uint8_t>(image.palette, image.palette + 24), second.localPalette);
 }
 
+TEST(GifTest, InterlacedImageWithoutPixelsReadsAsAnEmptyPicture) {
+    // No rows to reorder: the image is read, with its size as given.
+    const std::pair<int, int> sizes[] = {{0, 7}, {7, 0}, {0, 0}};
+    for (auto [w, h] : sizes) {
+        GifFixture fixture;
+        fixture.globalPalette = Palette(4);
+        GifImageFixture image = Image(w, h, {});
+        image.interlaced = true;
+        fixture.images.push_back(image);
+        OwnedImage out;
+        EXPECT_EQ(ReadGif(testing::BuildGif(fixture), out), 0) << w << "x" << h;
+        EXPECT_EQ(out.width, w);
+        EXPECT_EQ(out.height, h);
+    }
+}
+
 TEST(GifTest, SmallTableWithMinimumCodeSizeTwo) {
     // Two colours, code size 2: clear is 4 and end is 5.
     GifFixture fixture;

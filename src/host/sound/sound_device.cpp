@@ -123,7 +123,7 @@ int32_t SoundDeviceCore::CreateBuffer(const std::shared_ptr<SoundDeviceCore>& se
     } else {
         if (!desc.format) return kDsErrInvalidParam;
         if (!ValidPcm(*desc.format)) return kDsErrBadFormat;
-        if (desc.bufferBytes < 4 || desc.bufferBytes > 0x0FFFFFFF) return kDsErrInvalidParam;
+        if (desc.bufferBytes < 4 || desc.bufferBytes > kMaxSoundBufferBytes) return kDsErrInvalidParam;
         state->format = *desc.format;
         state->format.extraSize = 0;
         state->bufferBytes = desc.bufferBytes;

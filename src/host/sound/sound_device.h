@@ -84,6 +84,9 @@ inline constexpr uint32_t kDsbFrequencyMax = 100000;
 
 inline constexpr uint16_t kWaveFormatPcm = 1;
 
+// The largest secondary buffer the device makes (bytes).
+inline constexpr uint32_t kMaxSoundBufferBytes = 0x0FFFFFFF;
+
 // The output format of the mixer.
 inline constexpr uint32_t kMixRate = 22050;
 inline constexpr uint32_t kMixChannels = 2;

@@ -1,6 +1,5 @@
 #include "host/system/registry_store.h"
 
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +13,15 @@
 namespace velmora {
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+// Names compare as strcasecmp does in the "C" locale the program runs in:
+// ASCII letters folded to lower case, every other byte as it is.
+std::string Folded(const std::string& name) {
+    std::string out = name;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return out;
+}
 
 bool UsableKeyPath(const std::string& key) {
     if (key.empty()) return false;
@@ -128,21 +135,28 @@ bool MakeParentFolders(const std::string& filePath) {
 RegistryStore::RegistryStore(std::string filePath) : path_(std::move(filePath)) {}
 
 RegistryStore::Key* RegistryStore::FindKey(const std::string& key) {
-    for (Key& k : keys_) {
-        if (SameName(k.path, key)) return &k;
-    }
-    return nullptr;
+    auto it = keyIndex_.find(Folded(key));
+    return it == keyIndex_.end() ? nullptr : &keys_[it->second];
 }
 
 const RegistryStore::Key* RegistryStore::FindKey(const std::string& key) const {
-    for (const Key& k : keys_) {
-        if (SameName(k.path, key)) return &k;
-    }
-    return nullptr;
+    auto it = keyIndex_.find(Folded(key));
+    return it == keyIndex_.end() ? nullptr : &keys_[it->second];
+}
+
+RegistryStore::Value* RegistryStore::FindValue(Key& key, const std::string& name) {
+    auto it = key.valueIndex.find(Folded(name));
+    return it == key.valueIndex.end() ? nullptr : &key.values[it->second];
+}
+
+const RegistryStore::Value* RegistryStore::FindValue(const Key& key, const std::string& name) {
+    auto it = key.valueIndex.find(Folded(name));
+    return it == key.valueIndex.end() ? nullptr : &key.values[it->second];
 }
 
 bool RegistryStore::Load() {
     keys_.clear();
+    keyIndex_.clear();
     skippedLines_ = 0;
     keepDamagedOriginal_ = false;
     damagedOriginal_.clear();
@@ -187,6 +201,7 @@ bool RegistryStore::Load() {
     if (in.bad()) {
         // Only part of the file was read: saving would drop the rest.
         keys_.clear();
+        keyIndex_.clear();
         skippedLines_ = 0;
         readFailed_ = true;
         std::fprintf(stderr, "Velmora: %s cannot be read; registry values are not saved.\n", path_.c_str());
@@ -270,7 +285,9 @@ bool RegistryStore::Save() {
 }
 
 void RegistryStore::CreateKey(const std::string& key) {
-    if (!FindKey(key)) keys_.push_back(Key{key, {}});
+    if (FindKey(key)) return;
+    keyIndex_.emplace(Folded(key), keys_.size());
+    keys_.push_back(Key{key, {}, {}});
 }
 
 bool RegistryStore::HasKey(const std::string& key) const { return FindKey(key) != nullptr; }
@@ -284,13 +301,12 @@ bool RegistryStore::Set(const std::string& key, const std::string& name, Registr
     Key* k = FindKey(key);
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     std::vector<uint8_t> copy(bytes, bytes + size);
-    for (Value& v : k->values) {
-        if (SameName(v.name, name)) {
-            v.type = type;
-            v.data = std::move(copy);
-            return true;
-        }
+    if (Value* v = FindValue(*k, name)) {
+        v->type = type;
+        v->data = std::move(copy);
+        return true;
     }
+    k->valueIndex.emplace(Folded(name), k->values.size());
     k->values.push_back(Value{name, type, std::move(copy)});
     return true;
 }
@@ -299,27 +315,28 @@ RegistryRead RegistryStore::Get(const std::string& key, const std::string& name,
                                 uint32_t bufferSize, uint32_t* size) const {
     const Key* k = FindKey(key);
     if (!k) return RegistryRead::Missing;
-    for (const Value& v : k->values) {
-        if (!SameName(v.name, name)) continue;
-        if (size) *size = uint32_t(v.data.size());
-        if (v.type != type) return RegistryRead::WrongType;
-        if (v.data.size() > bufferSize || (!buffer && !v.data.empty())) return RegistryRead::TooLarge;
-        if (!v.data.empty()) std::memcpy(buffer, v.data.data(), v.data.size());
-        return RegistryRead::Ok;
-    }
-    return RegistryRead::Missing;
+    const Value* v = FindValue(*k, name);
+    if (!v) return RegistryRead::Missing;
+    if (size) *size = uint32_t(v->data.size());
+    if (v->type != type) return RegistryRead::WrongType;
+    if (v->data.size() > bufferSize || (!buffer && !v->data.empty())) return RegistryRead::TooLarge;
+    if (!v->data.empty()) std::memcpy(buffer, v->data.data(), v->data.size());
+    return RegistryRead::Ok;
 }
 
 bool RegistryStore::Remove(const std::string& key, const std::string& name) {
     Key* k = FindKey(key);
     if (!k) return false;
-    for (size_t i = 0; i < k->values.size(); ++i) {
-        if (SameName(k->values[i].name, name)) {
-            k->values.erase(k->values.begin() + long(i));
-            return true;
-        }
+    auto it = k->valueIndex.find(Folded(name));
+    if (it == k->valueIndex.end()) return false;
+    const size_t at = it->second;
+    k->values.erase(k->values.begin() + long(at));
+    k->valueIndex.erase(it);
+    // The values behind the removed one moved down by one.
+    for (auto& [folded, index] : k->valueIndex) {
+        if (index > at) --index;
     }
-    return false;
+    return true;
 }
 
 std::string DefaultRegistryPath() {

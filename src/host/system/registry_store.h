@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora {
@@ -74,17 +75,24 @@ private:
         RegistryType type;
         std::vector<uint8_t> data;
     };
+    // Values and keys keep the order they were made in (the file's order);
+    // the indexes, by the folded name, keep finding one linear in the store's
+    // size so that loading a file is linear in its length.
     struct Key {
         std::string path;
         std::vector<Value> values;
+        std::unordered_map<std::string, size_t> valueIndex;
     };
     Key* FindKey(const std::string& key);
     const Key* FindKey(const std::string& key) const;
+    static Value* FindValue(Key& key, const std::string& name);
+    static const Value* FindValue(const Key& key, const std::string& name);
 
     bool WriteFileAtomically(const std::string& path, const std::string& text) const;
 
     std::string path_;
     std::vector<Key> keys_;
+    std::unordered_map<std::string, size_t> keyIndex_;
     int skippedLines_ = 0;
     // The text of a damaged file, to be kept aside before the first Save.
     std::string damagedOriginal_;

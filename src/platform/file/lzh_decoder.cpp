@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace velmora {
 
@@ -21,9 +23,26 @@ bool Lh5Decoder::Fail() {
     return false;
 }
 
+bool Lh5Decoder::CheckRanOut() {
+    // 16 bits wait in the bit buffer and bitCount_ more in the byte behind
+    // it: zeros read past the end beyond those were used by the decode.
+    if (zeroBytes_ * 8 <= size_t(16 + bitCount_)) return false;
+    ranOut_ = true;
+    failed_ = true;
+    return true;
+}
+
+uint64_t Lh5Decoder::MaxDecodedSize(uint64_t packedSize) {
+    constexpr uint64_t kBlockHeaderBits = 16 + 2 * 5 + 2 * 9 + 2 * 4;
+    constexpr uint64_t kBlockBytes = uint64_t(65536) * kMaxMatch;
+    return packedSize * 8 / kBlockHeaderBits * kBlockBytes;
+}
+
 void Lh5Decoder::Start(const uint8_t* input, size_t inputSize) {
     input_ = input;
     inputLeft_ = input ? inputSize : 0;
+    zeroBytes_ = 0;
+    ranOut_ = false;
     bitBuffer_ = 0;
     subBitBuffer_ = 0;
     bitCount_ = 0;
@@ -48,6 +67,7 @@ void Lh5Decoder::FillBuffer(int n) {
             --inputLeft_;
         } else {
             subBitBuffer_ = 0;
+            ++zeroBytes_;
         }
         bitCount_ = 8;
     }
@@ -246,14 +266,14 @@ bool Lh5Decoder::Decode(size_t count) {
     }
     for (;;) {
         int c;
-        if (!DecodeC(c)) return false;
+        if (!DecodeC(c) || CheckRanOut()) return false;
         if (c <= 255) {
             window_[r] = uint8_t(c);
             if (++r == count) return true;
             continue;
         }
         unsigned position;
-        if (!DecodePosition(position)) return false;
+        if (!DecodePosition(position) || CheckRanOut()) return false;
         pendingLength_ = c - (256 - kThreshold);
         pendingSource_ = unsigned(r - position - 1) & windowMask;
         while (pendingLength_ > 0) {
@@ -272,6 +292,33 @@ bool Lh5Decoder::DecodeTo(uint8_t* out, size_t size) {
         if (!Decode(piece)) return false;
         std::memcpy(out + done, window_, piece);
         done += piece;
+    }
+    return true;
+}
+
+bool DecodeLh5Member(std::span<const uint8_t> packed, size_t size, std::vector<uint8_t>& out) {
+    out.clear();
+    if (size > Lh5Decoder::MaxDecodedSize(packed.size())) return false;
+    try {
+        auto decoder = std::make_unique<Lh5Decoder>();
+        decoder->Start(packed.data(), packed.size());
+        // No more room than the packed bytes have proved so far: a damaged
+        // member stops before its claimed size was ever allocated.
+        size_t done = 0;
+        while (done < size) {
+            const size_t piece = size - done < Lh5Decoder::kWindowSize ? size - done : Lh5Decoder::kWindowSize;
+            if (!decoder->Decode(piece)) {
+                out.clear();
+                out.shrink_to_fit();
+                return false;
+            }
+            out.insert(out.end(), decoder->Window(), decoder->Window() + piece);
+            done += piece;
+        }
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        out.shrink_to_fit();
+        return false;
     }
     return true;
 }

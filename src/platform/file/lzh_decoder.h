@@ -4,11 +4,15 @@
 // Each decoder object holds its own state, so members can be decoded on
 // several threads at once. Damaged input never reads or writes outside the
 // decoder's tables: bad code lengths or counts stop the decode with a
-// "Bad table" report, and a stream that runs out reads as zero bits.
+// "Bad table" report. The bit reader looks up to 24 bits ahead and reads
+// zeros past the end of the stream for that; a decode that uses any bit
+// beyond the stream's end is of a damaged (cut) stream and stops too.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace velmora {
 
@@ -33,6 +37,13 @@ public:
     // Decodes size bytes into out, in window-sized pieces.
     bool DecodeTo(uint8_t* out, size_t size);
     bool Failed() const { return failed_; }
+    // The decode stopped because it needed bits past the end of the stream.
+    bool RanOut() const { return ranOut_; }
+
+    // The most bytes a stream of packedSize bytes can decode to: every block
+    // spends at least 52 bits on its header and yields at most 65536 codes of
+    // at most 256 bytes, even when its codes take no bits at all.
+    static uint64_t MaxDecodedSize(uint64_t packedSize);
 
 private:
     static constexpr int kMaxMatch = 256;
@@ -53,9 +64,12 @@ private:
     bool DecodeC(int& code);
     bool DecodePosition(unsigned& position);
     bool Fail();
+    // True (and the decode stopped) once bits past the stream's end were used.
+    bool CheckRanOut();
 
     const uint8_t* input_ = nullptr;
     size_t inputLeft_ = 0;
+    size_t zeroBytes_ = 0;  // bytes read as zeros past the end of the stream
     uint16_t bitBuffer_ = 0;
     uint8_t subBitBuffer_ = 0;
     int bitCount_ = 0;
@@ -63,6 +77,7 @@ private:
     int pendingLength_ = 0;  // bytes of a match still to copy
     unsigned pendingSource_ = 0;  // window position they come from
     bool failed_ = false;
+    bool ranOut_ = false;
 
     uint8_t cLen_[kNC];
     uint8_t ptLen_[kNPT];
@@ -72,6 +87,12 @@ private:
     uint16_t right_[2 * kNC - 1];
     uint8_t window_[kWindowSize];
 };
+
+// Decodes a whole lh5 member of `size` bytes from its packed bytes into out,
+// which grows only as decoded bytes arrive. False (out empty) when the size
+// is more than the packed bytes can hold, the tables are damaged, the decode
+// needs bits past the packed bytes, or memory runs out.
+bool DecodeLh5Member(std::span<const uint8_t> packed, size_t size, std::vector<uint8_t>& out);
 
 // The decoder's failure report: a newline, the message and a newline on the
 // standard error stream. The decode then stops; the caller treats the member

@@ -31,11 +31,13 @@ ZprMember::ZprMember(ZprDirRecord* record, std::mutex& lock, const char* name, c
         record->shareMode = share;
         record_ = record;
     }
-    try {
-        buffer_.resize(record->method == kZprMethodStored ? kStoredBufferSize
-                                                          : size_t(record->originalSize));
-    } catch (const std::bad_alloc&) {
-        return;
+    // An lh5 member's buffer grows while it is decoded (FillMemberBuffer).
+    if (record->method == kZprMethodStored) {
+        try {
+            buffer_.resize(kStoredBufferSize);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
     }
     hasBuffer_ = FillMemberBuffer(true);
 }
@@ -75,9 +77,9 @@ bool ZprMember::FillMemberBuffer(bool reset) {
     if (ReadZprData(*r.archive, r.offset, packed.data(), packed.size()) != packed.size()) {
         return false;
     }
-    auto decoder = std::make_unique<Lh5Decoder>();
-    decoder->Start(packed.data(), packed.size());
-    if (!decoder->DecodeTo(buffer_.data(), buffer_.size())) return false;
+    // A member whose packed bytes cannot make its original size is damaged
+    // and does not open, like a missing file.
+    if (!DecodeLh5Member(packed, size_t(r.originalSize), buffer_)) return false;
     bufferFill_ = buffer_.size();
     return true;
 }

@@ -1,7 +1,9 @@
 // A member of a mounted ZPR archive, opened read-only.
 //
 // Stored members are read through an 8 KB buffer; lh5 members are decoded
-// whole at open, so later reads and seeks are memory copies. Share modes are
+// whole at open, so later reads and seeks are memory copies. An lh5 member
+// whose packed bytes do not decode to its original size (damaged tables, or
+// a decode that needs more than the packed bytes) does not open. Share modes are
 // enforced among the game's openers of the same member.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "platform/sound/sound_bank.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/base/byte_io.h"
@@ -36,6 +37,12 @@ SoundDescriptor ReadDescriptor(ByteReader& r) {
 }
 
 }  // namespace
+
+bool SaneFalloff(const SoundDescriptor& d) {
+    return std::isfinite(d.innerRadius) && std::isfinite(d.range) && std::isfinite(d.exponent) &&
+           d.innerRadius >= 0.0f && d.innerRadius <= d.range && d.exponent >= 0.0f &&
+           d.exponent <= kMaxFalloffExponent;
+}
 
 SoundBankError ReadSoundBank(GameFile& file, SoundBankData& out) {
     out = SoundBankData{};
@@ -81,7 +88,8 @@ SoundBankError ReadSoundBank(GameFile& file, SoundBankData& out) {
     out.descriptors.resize(descriptorCount);
     for (SoundDescriptor& d : out.descriptors) {
         d = ReadDescriptor(dr);
-        if (d.sampleIndex < -1 || d.sampleIndex >= int32_t(entryCount)) d.sampleIndex = -1;
+        if (d.sampleIndex < -1 || d.sampleIndex >= int32_t(entryCount) || !SaneFalloff(d))
+            d.sampleIndex = -1;
     }
     return SoundBankError::kNone;
 }

@@ -42,10 +42,21 @@ enum class SoundBankError {
     kBadVersion,    // "%s is incorrect version"
 };
 
+// The largest falloff exponent a descriptor may have; beyond it the falloff
+// is a step at the inner radius in all but name.
+constexpr float kMaxFalloffExponent = 64.0f;
+
+// Whether a descriptor's distances and falloff can be computed with: inner
+// radius, range and exponent finite, 0 <= inner radius <= range, and
+// 0 <= exponent <= kMaxFalloffExponent (a negative exponent makes the far
+// end of the range the loudest and the falloff infinite at it).
+bool SaneFalloff(const SoundDescriptor& d);
+
 // Reads a whole bank from the file's current position. Counts and sizes are
 // checked against the file before anything is allocated; a name offset
 // outside the strings leaves that entry nameless, and a descriptor's sample
-// index outside the entries makes that key silent (-1).
+// index outside the entries, or a descriptor without a sane falloff, makes
+// that key silent (-1).
 SoundBankError ReadSoundBank(GameFile& file, SoundBankData& out);
 
 // The order in which the entries' samples are made: entries with both the

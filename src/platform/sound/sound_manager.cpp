@@ -264,7 +264,7 @@ int SoundManager::PlaySample(SoundSample* sample, const SoundDescriptor* descrip
         return int(kSoundRefused);
     };
     if (!sample || !descriptor) return refuse();
-    if (!sample->buffer) LoadSampleData(env_, *device_, *sample);
+    if (!sample->buffer && !sample->loadFailed) LoadSampleData(env_, *device_, *sample);
     if (!sample->buffer) return kSoundRefused;
 
     uint32_t now = env_.GameNow();

@@ -80,7 +80,9 @@ void SoundManager::PlaySoundAt(int key, float x, float y, float z, bool fromNetw
     const float dy = y - listener.position[1];
     const float dz = z - listener.position[2];
     const float dist2 = dx * dx + dy * dy + dz * dz;
-    if (dist2 > d->range * d->range) return;
+    // A distance that cannot be computed (a position that is not finite) is
+    // out of every range.
+    if (!(dist2 <= d->range * d->range)) return;
 
     int32_t volume;
     const float dist = std::sqrt(dist2);
@@ -92,6 +94,10 @@ void SoundManager::PlaySoundAt(int key, float x, float y, float z, bool fromNetw
         float t = (dist - d->innerRadius) / (d->range - d->innerRadius);
         float u = 1.0f - t;
         float f = d->exponent == 1.0f ? u : d->exponent == 2.0f ? u * u : std::pow(u, d->exponent);
+        // The bank refuses descriptors whose falloff could leave [0, 1]; an
+        // overflowing distance (positions near the float limit) still could.
+        if (!(f >= 0.0f)) f = 0.0f;
+        if (f > 1.0f) f = 1.0f;
         volume = TruncToInt(-2000.0f + f * (2000.0f + float(d->baseVolume)));
     }
 

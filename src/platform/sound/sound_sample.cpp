@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/base/byte_io.h"
 #include "platform/debug/trace.h"
@@ -150,13 +151,25 @@ uint32_t GetWaveDataSize(SoundEnvironment& env, const std::string& path) {
     return f.dataLength;
 }
 
-std::vector<int16_t> DecodeWebSound(const WebHeader& header, const std::vector<uint8_t>& compressed) {
-    const uint32_t blocks = header.BlockCount();
+bool DecodeWebSound(const WebHeader& header, const std::vector<uint8_t>& compressed,
+                    std::vector<int16_t>& out) {
+    out.clear();
     const uint32_t wordsPerBlock = uint32_t(header.WordsPerBlock());
-    std::vector<uint32_t> words(size_t(blocks) * wordsPerBlock, 0);
-    size_t have = std::min(words.size(), compressed.size() / 4);
-    for (size_t i = 0; i < have; ++i) words[i] = LoadU32LE(compressed.data() + 4 * i);
-    std::vector<int16_t> out(header.DecodedSamples(), 0);
+    if (wordsPerBlock == 0) return false;
+    // Only blocks the data holds whole are decoded: the output is sized by
+    // the file, never by the header's count alone.
+    const uint64_t blocksHeld = compressed.size() / (size_t(wordsPerBlock) * 4);
+    const uint32_t blocks = uint32_t(std::min<uint64_t>(header.BlockCount(), blocksHeld));
+    const uint64_t perBlock = blocks ? header.DecodedSamples() / header.BlockCount() : 0;
+    std::vector<uint32_t> words;
+    try {
+        words.resize(size_t(blocks) * wordsPerBlock);
+        out.assign(size_t(uint64_t(blocks) * perBlock), 0);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return false;
+    }
+    for (size_t i = 0; i < words.size(); ++i) words[i] = LoadU32LE(compressed.data() + 4 * i);
     SampleDecoderState s;
     s.input = words.data();
     s.output = out.data();
@@ -168,15 +181,23 @@ std::vector<int16_t> DecodeWebSound(const WebHeader& header, const std::vector<u
         DecodeSamples(s, n);
         left -= n;
     }
-    return out;
+    return true;
 }
 
-bool LoadSampleData(SoundEnvironment& env, host::SoundDevice& device, SoundSample& sample) {
+namespace {
+
+bool LoadSampleBuffer(SoundEnvironment& env, host::SoundDevice& device, SoundSample& sample) {
     const std::string& path = sample.info.path;
     SoundFormat format;
     if (!ReadSoundFormat(env, path, format)) return false;
     OpenedSoundFile f;
     if (!OpenSoundFile(env, path, f)) return false;
+    if (f.dataLength > host::kMaxSoundBufferBytes) {
+        // The device would refuse the buffer: nothing is read or decoded.
+        Trace("%s: %u bytes of sound is more than a buffer holds\n", path.c_str(), f.dataLength);
+        env.CloseFile(f.file);
+        return false;
+    }
 
     host::SoundBufferDesc desc;
     desc.flags = host::kDsbCapsStatic | host::kDsbCapsCtrlFrequency | host::kDsbCapsCtrlPan |
@@ -193,11 +214,18 @@ bool LoadSampleData(SoundEnvironment& env, host::SoundDevice& device, SoundSampl
         uint64_t bytes = f.webHeader.CompressedBytes();
         long size = f.file->Size();
         uint64_t avail = size > f.dataStart ? uint64_t(size - f.dataStart) : 0;
-        std::vector<uint8_t> compressed(size_t(std::min(bytes, avail)));
-        size_t got = ReadObserved(*f.file, compressed.data(), compressed.size());
-        compressed.resize(got - got % 4);
+        std::vector<uint8_t> compressed;
+        bool read = false;
+        try {
+            compressed.resize(size_t(std::min(bytes, avail)));
+            size_t got = ReadObserved(*f.file, compressed.data(), compressed.size());
+            compressed.resize(got - got % 4);
+            read = DecodeWebSound(f.webHeader, compressed, decoded);
+        } catch (const std::bad_alloc&) {
+            read = false;
+        }
         env.CloseFile(f.file);
-        decoded = DecodeWebSound(f.webHeader, compressed);
+        if (!read) return false;
     }
 
     host::SoundBuffer* buffer = nullptr;
@@ -238,6 +266,14 @@ bool LoadSampleData(SoundEnvironment& env, host::SoundDevice& device, SoundSampl
     if (sample.buffer) sample.buffer->Release();
     sample.buffer = buffer;
     return true;
+}
+
+}  // namespace
+
+bool LoadSampleData(SoundEnvironment& env, host::SoundDevice& device, SoundSample& sample) {
+    // A sample that could not be made once is not read again on every play.
+    sample.loadFailed = !LoadSampleBuffer(env, device, sample);
+    return !sample.loadFailed;
 }
 
 }  // namespace velmora

@@ -39,6 +39,9 @@ struct SoundSample {
     SampleInfo info;
     bool compressed = false;
     WebHeader webHeader;  // ".web" only
+    // The last LoadSampleData failed: plays are refused without reading the
+    // file again (a damaged file stays damaged).
+    bool loadFailed = false;
 };
 
 // Whether a path names a ".web" file (it contains ".web").
@@ -65,12 +68,17 @@ bool OpenSoundFile(SoundEnvironment& env, const std::string& path, OpenedSoundFi
 // The length of a wave file's data chunk (0 when it has none).
 uint32_t GetWaveDataSize(SoundEnvironment& env, const std::string& path);
 
-// Makes the sample's master buffer and fills it. False (and no buffer) when
-// the file cannot be read or the device refuses the buffer.
+// Makes the sample's master buffer and fills it. False (no buffer, and
+// sample.loadFailed set) when the file cannot be read, its data is longer
+// than a device buffer (checked before anything is read or decoded), memory
+// runs out, or the device refuses the buffer.
 bool LoadSampleData(SoundEnvironment& env, host::SoundDevice& device, SoundSample& sample);
 
-// Decodes a whole ".web" sound (compressed bytes as stored) into
-// DecodedSamples() samples; missing input words decode as zero words.
-std::vector<int16_t> DecodeWebSound(const WebHeader& header, const std::vector<uint8_t>& compressed);
+// Decodes a ".web" sound (compressed bytes as stored): the blocks of the
+// header's count that the bytes hold whole, each into its share of
+// DecodedSamples(). A sound cut short decodes what is there; the caller's
+// buffer keeps silence after it. False (out empty) when memory runs out.
+bool DecodeWebSound(const WebHeader& header, const std::vector<uint8_t>& compressed,
+                    std::vector<int16_t>& out);
 
 }  // namespace velmora

@@ -200,6 +200,58 @@ TEST_F(RegistryStoreTest, RewritingADamagedFileKeepsTheOriginalBesideIt) {
 
 // A registry path that exists but cannot be read (here: a folder, whose read
 // fails) is reported and never replaced by a save.
+TEST_F(RegistryStoreTest, ManyKeysAndValuesKeepTheirOrderAndTheirNamesWithoutCase) {
+    // Thousands of values in a few keys: each found by its name in any case,
+    // a later line of the same name (in another case) replaces the earlier
+    // value in its place, and removing one leaves the others found.
+    std::string text;
+    const int kKeys = 4, kValues = 4000;
+    for (int k = 0; k < kKeys; ++k) {
+        text += "[Key" + std::to_string(k) + "]\n";
+        for (int v = 0; v < kValues; ++v) text += "Value" + std::to_string(v) + "=dword:" + std::to_string(v) + "\n";
+        text += "VALUE7=dword:77777\n";
+    }
+    text += "[key2]\nvalue9=string:nine\n";  // a key met again, in another case
+    ASSERT_EQ(mkdir((dir_ + "/velmora").c_str(), 0700), 0);
+    std::ofstream(path_, std::ios::binary) << text;
+    RegistryStore store(path_);
+    ASSERT_TRUE(store.Load());
+    EXPECT_EQ(store.skippedLines(), 0);
+    for (int k = 0; k < kKeys; ++k) {
+        for (int v : {0, 7, 9, 1234, kValues - 1}) {
+            SCOPED_TRACE(::testing::Message() << "key " << k << " value " << v);
+            uint32_t n = 0;
+            const std::string key = "KEY" + std::to_string(k), name = "vALUE" + std::to_string(v);
+            if (k == 2 && v == 9) {
+                EXPECT_EQ(store.Get(key, name, RegistryType::Dword, &n, 4, nullptr), RegistryRead::WrongType);
+                continue;
+            }
+            ASSERT_EQ(store.Get(key, name, RegistryType::Dword, &n, 4, nullptr), RegistryRead::Ok);
+            EXPECT_EQ(n, v == 7 ? 77777u : uint32_t(v));
+        }
+    }
+    EXPECT_TRUE(store.Remove("key1", "value5"));
+    EXPECT_FALSE(store.Remove("key1", "value5"));
+    uint32_t n = 0;
+    EXPECT_EQ(store.Get("Key1", "Value5", RegistryType::Dword, &n, 4, nullptr), RegistryRead::Missing);
+    ASSERT_EQ(store.Get("Key1", "Value6", RegistryType::Dword, &n, 4, nullptr), RegistryRead::Ok);
+    EXPECT_EQ(n, 6u);
+    ASSERT_EQ(store.Get("Key1", "Value3999", RegistryType::Dword, &n, 4, nullptr), RegistryRead::Ok);
+    EXPECT_EQ(n, 3999u);
+    EXPECT_TRUE(store.Set("Key1", "value5", RegistryType::Dword, &n, 4));
+
+    // The file keeps the order of first appearance, with the names as first spelled.
+    ASSERT_TRUE(store.Save());
+    std::ifstream in(path_, std::ios::binary);
+    std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t key0 = saved.find("[Key0]\nValue0=dword:0\nValue1=dword:1\n");
+    EXPECT_NE(key0, std::string::npos);
+    EXPECT_NE(saved.find("Value6=dword:6\nValue7=dword:77777\nValue8=dword:8\n", key0), std::string::npos);
+    EXPECT_NE(saved.find("[Key2]\n"), std::string::npos);
+    EXPECT_EQ(saved.find("[key2]"), std::string::npos);
+    EXPECT_NE(saved.find("Value3999=dword:3999\nvalue5=dword:3999\n[Key2]"), std::string::npos);
+}
+
 TEST_F(RegistryStoreTest, UnreadableFileIsReportedAndNotReplaced) {
     ASSERT_EQ(mkdir((dir_ + "/velmora").c_str(), 0700), 0);
     ASSERT_EQ(mkdir(path_.c_str(), 0700), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -243,6 +244,62 @@ TEST(Lh5DecoderTest, GarbageAndFlippedStreamsStayInBounds) {
     Decode(cut, 30000);
     testing::internal::GetCapturedStderr();
     EXPECT_GT(failures, 50);
+}
+
+// A hand-made stream without the padding Bits::Done adds: the decoder must
+// not need anything past its last byte.
+std::vector<uint8_t> Unpadded(Bits bits) {
+    const std::vector<uint8_t> bytes = bits.Done();
+    return std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(bytes.size()) - 8);
+}
+
+TEST(Lh5DecoderTest, MembersDecodeOnlyFromTheirPackedBytes) {
+    const std::vector<uint8_t> data = MixedData(50000, 9);
+    const std::vector<uint8_t> packed = Lh5Encode(data);
+    // One block of 65536 codes that take no bits: each a match of 256 bytes
+    // at distance 1 (constant literal/length symbol 509, constant position
+    // symbol 0), 52 bits in all. The best an lh5 block can do.
+    const std::vector<uint8_t> best =
+        Unpadded(Bits().Put(16, 0).Put(5, 0).Put(5, 0).Put(9, 0).Put(9, 509).Put(4, 0).Put(4, 0));
+    ASSERT_EQ(best.size(), 7u);
+    ASSERT_EQ(Lh5Decoder::MaxDecodedSize(best.size()), 65536u * 256u);
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> packed;
+        size_t size;
+        bool ok;
+    } cases[] = {
+        {"whole stream", packed, data.size(), true},
+        {"fewer bytes asked", packed, 1000, true},
+        {"empty member of no bytes", {}, 0, true},
+        {"256 MiB from no bytes", {}, 256u << 20, false},
+        {"more than the stream codes", packed, data.size() + 5000, false},
+        {"stream cut short", std::vector<uint8_t>(packed.begin(), packed.end() - 40), data.size(), false},
+        {"best block, all of it", best, 65536u * 256u, true},
+        {"best block and one byte more", best, 65536u * 256u + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<uint8_t> out{1, 2, 3};
+        EXPECT_EQ(DecodeLh5Member(c.packed, c.size, out), c.ok);
+        if (c.ok) {
+            ASSERT_EQ(out.size(), c.size);
+            if (c.packed == packed) {
+                EXPECT_TRUE(std::equal(out.begin(), out.end(), data.begin()));
+            }
+        } else {
+            EXPECT_TRUE(out.empty());
+        }
+    }
+    // The cut stream stops where its bytes end, without a table report.
+    auto decoder = std::make_unique<Lh5Decoder>();
+    std::vector<uint8_t> cut(packed.begin(), packed.begin() + long(packed.size() / 2));
+    decoder->Start(cut.data(), cut.size());
+    std::vector<uint8_t> out(data.size());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(decoder->DecodeTo(out.data(), out.size()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(decoder->RanOut());
 }
 
 // The raw lh5 stream of the first member of an .lzh archive (header levels

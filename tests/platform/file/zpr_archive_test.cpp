@@ -456,6 +456,34 @@ TEST_F(ZprArchiveTest, DamagedCompressedMembersFailToOpen) {
     testing::internal::GetCapturedStderr();
 }
 
+TEST_F(ZprArchiveTest, MembersNeedingMoreThanTheirPackedBytesFailToOpen) {
+    ZprWriter w;
+    // No packed bytes at all for 256 MiB.
+    ZprWriterEntry nothing;
+    nothing.name = "nothing.lzh";
+    nothing.method = 1;
+    nothing.key = test::ZprKeyForName(nothing.name);
+    nothing.originalSize = 256u << 20;
+    w.AddRaw(nothing);
+    // A stream cut in half.
+    const std::vector<uint8_t> mixed = MixedData(20000, 3);
+    ZprWriterEntry& cut = w.AddLh5("cut.lzh", mixed);
+    cut.payload.resize(cut.payload.size() / 2);
+    cut.compressedSize = uint32_t(cut.payload.size());
+    // A whole stream claiming more than it codes.
+    ZprWriterEntry& longer = w.AddLh5("longer.lzh", Bytes("twelve bytes"));
+    longer.originalSize = 100000;
+    w.AddLh5("whole.lzh", mixed);
+    WriteArchive("DATA/DATA0000.ZPR", w);
+    FileSystem fs(dir.Path());
+    for (const char* name : {"nothing.lzh", "cut.lzh", "longer.lzh"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fs.OpenFile(name, "rb", __FILE__, __LINE__), nullptr);
+    }
+    EXPECT_EQ(OpenAndRead(fs, "whole.lzh"), std::string(mixed.begin(), mixed.end()));
+    EXPECT_EQ(fs.OpenFileCount(), 0u);
+}
+
 TEST_F(ZprArchiveTest, MembersReadFromTwoThreadsAtOnce) {
     std::vector<uint8_t> music = MixedData(100000, 31), data = MixedData(50000, 32);
     ZprWriter w;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 
 #include "platform/base/byte_io.h"
 #include "platform/file/game_file.h"
@@ -166,6 +168,70 @@ TEST_F(SampleFileTest, TruncatedWebSampleDecodesWhatIsThere) {
     EXPECT_EQ(sample.dataLength, 1200u);
 }
 
+TEST_F(SampleFileTest, WebDecodeIsSizedByTheBlocksTheDataHolds) {
+    struct Case {
+        const char* label;
+        WebSpec spec;
+        size_t words;
+        size_t samples;
+    } cases[] = {
+        // The header's 2^31 - 1 samples, one word of data: one block.
+        {"one word of a huge count", {0x7fffffffu, 22050, 4, 6, 4}, 1, 6},
+        // Blocks of 32767 words announced, none whole in the data.
+        {"no whole block", {0x7fffffffu, 22050, 4, 1, 4 * 32767}, 100, 0},
+        {"two of four blocks", {24, 22050, 4, 6, 4}, 2, 12},
+        {"all blocks", {24, 22050, 4, 6, 4}, 4, 24},
+        {"more data than blocks", {24, 22050, 4, 6, 4}, 9, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        WebHeader header;
+        std::string why;
+        ASSERT_TRUE(ParseWebHeader(MakeWebHeader(c.spec), header, why)) << why;
+        std::vector<uint8_t> data;
+        for (size_t i = 0; i < c.words; ++i)
+            for (uint8_t b : {uint8_t(1), uint8_t(2), uint8_t(3), uint8_t(4)}) data.push_back(b);
+        std::vector<int16_t> out{1, 2, 3};
+        ASSERT_TRUE(DecodeWebSound(header, data, out));
+        EXPECT_EQ(out.size(), c.samples);
+    }
+}
+
+TEST_F(SampleFileTest, WebSampleLongerThanADeviceBufferIsRefusedBeforeItIsRead) {
+    // 85 bytes announcing 2^28 samples: 512 MiB of sound, more than a buffer.
+    WebSpec spec{0x10000000u, 22050, 4, 6, 4};
+    std::vector<uint8_t> file = MakeWebHeader(spec);
+    file.push_back(0);
+    ASSERT_EQ(file.size(), 85u);
+    Put("sound/huge.web", file);
+    SoundSample sample;
+    sample.info.path = "sound\\huge.web";
+    EXPECT_FALSE(LoadSampleData(*env_, *Manager().Device(), sample));
+    EXPECT_EQ(sample.buffer, nullptr);
+    EXPECT_TRUE(sample.loadFailed);
+    EXPECT_TRUE(env_->fatals.empty());
+}
+
+TEST_F(SampleFileTest, RefusedSampleIsNotReadAgainOnEveryPlay) {
+    WebSpec spec{0x10000000u, 22050, 4, 6, 4};
+    Put("sound/huge.web", MakeWeb(spec, {0}));
+    PutTone("sound/fine.wav", 100);
+    BankSpec bank;
+    bank.samples = {{"huge.web"}, {"fine"}};
+    bank.descriptors = {MakeDescriptor(0, 0, 0), MakeDescriptor(1, 0, 0)};
+    ASSERT_EQ(LoadBank(bank), 0);
+    ASSERT_NE(Manager().Sample(0), nullptr);
+    Manager().PlaySoundKey(0);
+    EXPECT_TRUE(Manager().Sample(0)->loadFailed);
+    const int opens = env_->opens;
+    for (int i = 0; i < 5; ++i) Manager().PlaySoundKey(0);
+    EXPECT_EQ(env_->opens, opens);
+    EXPECT_EQ(Manager().ActiveVoiceCount(), 0);
+    // The other keys of the bank play.
+    Manager().PlaySoundKey(1);
+    EXPECT_EQ(Manager().ActiveVoiceCount(), 1);
+}
+
 // ---------------------------------------------------------------- banks
 
 TEST_F(SampleFileTest, BankReadsEntriesDescriptorsAndNames) {
@@ -310,6 +376,67 @@ TEST_F(SampleFileTest, BadNameOffsetsAndSampleIndexesSilenceOnlyTheirKeys) {
     EXPECT_EQ(Manager().ActiveVoiceCount(), 0);
     Manager().PlaySoundKey(0);
     EXPECT_EQ(Manager().ActiveVoiceCount(), 1);
+}
+
+TEST_F(SampleFileTest, DescriptorsWithoutASaneFalloffSilenceOnlyTheirKeys) {
+    PutTone("sound/tone.wav", 100);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* label;
+        float innerRadius, range, exponent;
+        bool sane;
+    } cases[] = {
+        {"linear", 10, 200, 1, true},
+        {"no falloff span", 100, 100, 2, true},
+        {"flat", 0, 200, 0, true},
+        {"steepest", 0, 200, kMaxFalloffExponent, true},
+        {"huge negative exponent", 10, 200, -1.0e30f, false},
+        {"negative exponent", 10, 200, -0.5f, false},
+        {"exponent past the limit", 10, 200, kMaxFalloffExponent * 2, false},
+        {"NaN exponent", 10, 200, nan, false},
+        {"infinite exponent", 10, 200, inf, false},
+        {"NaN radius", nan, 200, 1, false},
+        {"infinite range", 10, inf, 1, false},
+        {"NaN range", 10, nan, 1, false},
+        {"radius beyond the range", 300, 200, 1, false},
+        {"negative radius", -5, 200, 1, false},
+    };
+    BankSpec spec;
+    spec.samples = {{"tone"}};
+    for (const Case& c : cases) {
+        SoundDescriptor d = MakeDescriptor(0, 0, 0);
+        d.innerRadius = c.innerRadius;
+        d.range = c.range;
+        d.exponent = c.exponent;
+        d.baseVolume = 0;
+        spec.descriptors.push_back(d);
+    }
+    ASSERT_EQ(LoadBank(spec), 0);
+    env_->hasListener = true;
+    for (size_t key = 0; key < std::size(cases); ++key) {
+        const Case& c = cases[key];
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(Manager().Descriptor(int(key))->sampleIndex, c.sane ? 0 : -1);
+        // In range of every sane case, beyond most inner radii.
+        Manager().PlaySoundAt(int(key), 50, 0, 0, false);
+        auto voices = Manager().ActiveVoices();
+        ASSERT_EQ(voices.size(), c.sane ? 1u : 0u);
+        if (c.sane) {
+            int32_t volume = 1;
+            voices[0].node->buffer->GetVolume(&volume);
+            EXPECT_LE(volume, host::kDsbVolumeMax);
+            EXPECT_GE(volume, -2000 + SoundLevelVolume(env_->effects));
+            Manager().StopSound(voices[0]);
+            Manager().Service();
+        }
+    }
+    // A listener position that is not finite is out of every range.
+    env_->listener.position[0] = nan;
+    Manager().PlaySoundAt(0, 50, 0, 0, false);
+    env_->listener.position[0] = -inf;
+    Manager().PlaySoundAt(0, 50, 0, 0, false);
+    EXPECT_EQ(Manager().ActiveVoiceCount(), 0);
 }
 
 TEST_F(SampleFileTest, MissingSampleFilesLeaveTheRestOfTheBankUsable) {
