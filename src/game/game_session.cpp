@@ -13,7 +13,6 @@ namespace {
 // Whether a session runs, and the clock's time; module state of this first
 // version.
 bool g_running = false;
-uint32_t g_clockNow = 0;
 int g_buildMode = 0;
 }  // namespace
 
@@ -27,10 +26,6 @@ void ShutdownGameSession() { g_running = false; }
 bool GameSessionRunning() { return g_running; }
 
 bool GetMissionTableRow(uint16_t, MissionTableRow*) { return false; }
-
-void GameClockRebase(uint32_t time) { g_clockNow = time; }
-
-uint32_t GameClockNow() { return g_clockNow; }
 
 void SetPlayerViewBuildMode(int mode) { g_buildMode = mode; }
 

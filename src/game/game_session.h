@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "game/game_clock.h"
+#include "game/simulation_frame.h"
+
 namespace velmora {
 
 // Creates the pools, loads the world and scripts (builderMode 1: the
@@ -31,9 +34,6 @@ struct MissionTableRow {
 // The row of a mission; false when the mission is not in the table.
 bool GetMissionTableRow(uint16_t mission, MissionTableRow* row);
 
-// The game clock: rebases its time (as at a game start) and tells it.
-void GameClockRebase(uint32_t time);
-uint32_t GameClockNow();
 
 // The current player view's build-view mode.
 void SetPlayerViewBuildMode(int mode);

@@ -1,5 +1,8 @@
 #include "render/scene/render_scene.h"
 
+#include "game/simulation_frame.h"
+#include "network/net_game.h"
+
 namespace velmora {
 
 // Renderer state shared by the frame, the game start and the scene.
@@ -14,6 +17,7 @@ int g_viewHeight = 480;
 }  // namespace
 
 int RenderScene(void*, void*, SceneRect* rect) {
+    SimulationFrame(NetHoldFlag);
     rect->left = 0;
     rect->top = 0;
     rect->right = g_viewWidth;

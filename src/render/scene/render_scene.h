@@ -1,8 +1,8 @@
 // The per-frame scene routine and the renderer's state the application
 // frame sets.
 //
-// First version: RenderScene draws nothing and succeeds, filling the one
-// rectangle with the whole view.
+// First version: RenderScene runs the simulation frame, draws nothing and
+// succeeds, filling the one rectangle with the whole view.
 #pragma once
 
 #include <cstdint>
