@@ -332,6 +332,7 @@ struct Fort {
     uint32_t netSerial = 0;
     uint32_t netMark = 0;
     uint8_t replicationBlocks[2][16] = {};
+    NetUpdateTimer netTimer;           // stopped at construction
 
     // ---- cursor pick (the fortress the player view follows) ----
     float cursorPoint[3] = {0, 0, 0};
@@ -364,6 +365,13 @@ struct FortSpec {
 // terminating zero.
 void SetFortName(Fort* fort, const char* name);
 
+// The number of fortresses on a list.
+int CountForts(const FortList& list);
+// Moves the first free fortress to the tail of the fortress list and
+// clears its pending removal, without initialising it (for callers that
+// fill the record themselves); null when none is free.
+Fort* TakeFreeFort();
+
 // The fortress routines the game loop drives (least versions of the tick,
 // the mesh rebuild and the collision until those are built).
 // Takes the fortress out of play (Fort::ResetFort); the next fortress of
@@ -372,6 +380,10 @@ Fort* ResetFort(Fort* fort);
 void UpdateFort(Fort* fort);
 void RebuildFort(Fort* fort, int a, int b);
 void CheckFortressCollisions();
+struct GrowArrayHolder;
+// When the holder's owner word is set: destroys and frees every moving
+// object of its array.
+void FreeMovingObjectPool(GrowArrayHolder* holder);
 // Whether the point (in the fortress's frame, cell given) lies inside the
 // partial hex the cell's shape entry describes.
 bool PartialHexContains(const Fort& fort, int cellX, int cellY, const float local[3]);

@@ -2,11 +2,15 @@
 // the tick, the mesh rebuild and the fortress collision report their calls.
 #include "fort/fort.h"
 #include "fort/fort_mesh.h"
+#include "game/grow_array_holder.h"
 #include "platform/debug/call_trace.h"
 
 namespace velmora {
 
-Fort* ResetFort(Fort* fort) { return fort ? fort->ResetFort() : nullptr; }
+Fort* ResetFort(Fort* fort) {
+    TraceCall("ResetFort", fort);
+    return fort ? fort->ResetFort() : nullptr;
+}
 
 void UpdateFort(Fort* fort) { TraceCall("UpdateFort", fort); }
 
@@ -18,6 +22,11 @@ void RebuildFort(Fort* fort, int, int) {
 }
 
 void CheckFortressCollisions() { TraceCall("CheckFortressCollisions"); }
+
+void FreeMovingObjectPool(GrowArrayHolder* holder) {
+    if (!holder || !holder->owner) return;
+    for (int32_t i = 0; i < holder->Count(); ++i) delete holder->At<MovingObject>(i);
+}
 
 bool PartialHexContains(const Fort&, int, int, const float*) { return false; }
 

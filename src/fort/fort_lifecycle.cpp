@@ -8,7 +8,7 @@
 #include "fort/fort_balance.h"
 #include "fort/fort_file.h"
 #include "fort/fort_mesh.h"
-#include "fort/fort_pool.h"
+#include "fort/fort_lists.h"
 #include "fort/fort_targets.h"
 #include "fort/hex_neighbours.h"
 #include "frontend/front_end_state.h"
@@ -64,6 +64,7 @@ Fort::Fort(FortList* active, FortList* free) : activeList(active), freeList(free
     footprints.ownerFlag = 1;
     footprints.lists = PtrArray::Create(8);
     units = PtrArray::Create(kFortUnitCapacity);
+    netTimer.Stop();
     ClearReplicationBlocks(this);
     transform = kIdentityMatrix4;
     objectPool = new (std::nothrow) MovingObject*[kFortObjectPoolSize]();

@@ -47,6 +47,9 @@ void GameClock::Rebase(uint32_t offset) {
     tickCounter = Now() >> 5;
     now = Now() - 6 * tickMask;
     secondsNow = float(now) * 0.001f;
+    // What a rebase owes is exactly 186 ms (5 ticks, 26 carried), whatever
+    // the frames before it left over.
+    rest = 0;
 }
 
 void GameClock::Step() {

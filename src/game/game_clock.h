@@ -35,8 +35,8 @@ struct GameClock {
     void Reset();
     // The frozen time while frozen, else program time less base.
     uint32_t Now() const;
-    // Makes the clock read offset + 186 while `now` holds offset, so the
-    // next frame owes 5 ticks and 26 ms.
+    // Makes the clock read offset + 186 while `now` holds offset and drops
+    // the carried rest, so the next frame owes exactly 5 ticks and 26 ms.
     void Rebase(uint32_t offset);
     // One frame: advances now, the seconds and the ticks due (at most 20;
     // more gives 6 and drops the rest of the lost time).

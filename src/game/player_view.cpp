@@ -8,6 +8,7 @@ namespace velmora {
 PlayerView* PlayerViews = nullptr;
 PlayerView* CurrentPlayerView = nullptr;
 PlayerView* EditorView = nullptr;
+int32_t HotkeyStateWord = 0;
 
 PlayerView::PlayerView() {
     const FortTuning& t = TheFortTuning();

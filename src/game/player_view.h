@@ -49,8 +49,10 @@ extern PlayerView* PlayerViews;
 extern PlayerView* CurrentPlayerView;
 extern PlayerView* EditorView;
 
-// The in-game hotkeys (handled once per frame before the ticks).
+// The in-game hotkeys (handled once per frame before the ticks) and their
+// state word, cleared when a game (not the builder) starts.
 void HandleGameHotkeys();
+extern int32_t HotkeyStateWord;
 
 // Caps unit values while a fortress reset is pending.
 void CapUnitValuesByType(Fort* fort);

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -66,11 +67,6 @@ Header ParseHeader(const std::vector<uint8_t>& bytes) {
     return h;
 }
 
-void CheckHeaderValue(const char* what, int32_t value, int32_t required) {
-    if (value != required)
-        FatalError("Error unit data file header %s is not identical is %d,should be %d.\n", what, value, required);
-}
-
 // Bytes left in the file after its current position; -1 when it cannot tell.
 long BytesLeft(GameFile& file) {
     long here = file.Tell();
@@ -106,36 +102,44 @@ void SetAttackRanges() {
 
 }  // namespace
 
-int LoadUnitDataFile() {
-    const std::string path = FindDataFile(kUnitDataFileName, nullptr, nullptr);
-    FileSystem* files = GameFileSystem();
-    GameFile* file = files ? files->OpenFile(path.c_str(), "rb", __FILE__, __LINE__) : nullptr;
-    if (!file) FatalError("Couldn't load unit data file - %s.\n", path.c_str());
-    const char* name = path.c_str();
-
+int ReadUnitDataFile(GameFile& file, const char* name, char* message, size_t messageSize) {
+    // Each failure leaves its text and stops the load.
+    auto fail = [&](const char* format, auto... args) {
+        std::snprintf(message, messageSize, format, args...);
+        return 1;
+    };
     std::vector<uint8_t> bytes;
-    if (!ReadRecords(*file, bytes, kUnitDataHeaderSize, 1)) FatalError("Error reading unit data file header - %s.\n", name);
+    if (!ReadRecords(file, bytes, kUnitDataHeaderSize, 1))
+        return fail("Error reading unit data file header - %s.\n", name);
     const Header h = ParseHeader(bytes);
     if (h.version != kUnitDataVersion)
-        FatalError("Error unit data file header version is not identical is %f,should be %f.\n", double(h.version),
-                   double(kUnitDataVersion));
-    CheckHeaderValue("number of units", h.units, kUnitTypeCount);
-    CheckHeaderValue("number of proj entries", h.projs, kProjTypeCount);
-    CheckHeaderValue("unit length", h.unitLength, int32_t(kUnitTypeSize));
-    CheckHeaderValue("fort length", h.fortLength, int32_t(kFortTuningSize));
-    CheckHeaderValue("proj length", h.projLength, int32_t(kProjTypeSize));
+        return fail("Error unit data file header version is not identical is %f,should be %f.\n", double(h.version),
+                    double(kUnitDataVersion));
+    const struct {
+        const char* what;
+        int32_t value, required;
+    } checks[] = {{"number of units", h.units, kUnitTypeCount},
+                  {"number of proj entries", h.projs, kProjTypeCount},
+                  {"unit length", h.unitLength, int32_t(kUnitTypeSize)},
+                  {"fort length", h.fortLength, int32_t(kFortTuningSize)},
+                  {"proj length", h.projLength, int32_t(kProjTypeSize)}};
+    for (const auto& check : checks) {
+        if (check.value != check.required)
+            return fail("Error unit data file header %s is not identical is %d,should be %d.\n", check.what,
+                        int(check.value), int(check.required));
+    }
 
-    if (!ReadRecords(*file, bytes, kUnitTypeSize, kUnitTypeCount)) FatalError("Error reading unit data - %s.\n", name);
+    if (!ReadRecords(file, bytes, kUnitTypeSize, kUnitTypeCount)) return fail("Error reading unit data - %s.\n", name);
     {
         ByteReader r(bytes.data(), bytes.size());
         for (UnitType& t : g_unitTypes) ReadUnitType(r, &t);
     }
-    if (!ReadRecords(*file, bytes, kFortTuningSize, 1)) FatalError("Error reading fort data - %s.\n", name);
+    if (!ReadRecords(file, bytes, kFortTuningSize, 1)) return fail("Error reading fort data - %s.\n", name);
     {
         ByteReader r(bytes.data(), bytes.size());
         ReadFortTuning(r, &g_fortTuning);
     }
-    if (!ReadRecords(*file, bytes, kProjTypeSize, kProjTypeCount)) FatalError("Error reading proj data - %s.\n", name);
+    if (!ReadRecords(file, bytes, kProjTypeSize, kProjTypeCount)) return fail("Error reading proj data - %s.\n", name);
     {
         ByteReader r(bytes.data(), bytes.size());
         for (ProjType& p : g_projTypes) ReadProjType(r, &p);
@@ -145,11 +149,10 @@ int LoadUnitDataFile() {
     // The world count and the string length come from the file: a negative
     // value or one that claims more bytes than the file holds is refused
     // before anything is allocated.
-    g_worldEntries.clear();
-    g_worldEntries.shrink_to_fit();
-    if (!FitsInFile(*file, h.worlds, int64_t(kWorldEntrySize)) ||
-        !ReadRecords(*file, bytes, kWorldEntrySize, size_t(h.worlds)))
-        FatalError("Error reading world data - %s.\n", name);
+    FreeUnitDataWorldEntries();
+    if (!FitsInFile(file, h.worlds, int64_t(kWorldEntrySize)) ||
+        !ReadRecords(file, bytes, kWorldEntrySize, size_t(h.worlds)))
+        return fail("Error reading world data - %s.\n", name);
     {
         ByteReader r(bytes.data(), bytes.size());
         g_worldEntries.resize(size_t(h.worlds));
@@ -157,16 +160,27 @@ int LoadUnitDataFile() {
     }
 
     FreeUnitDataStrings();
-    if (!FitsInFile(*file, h.stringLength, 1) || !ReadRecords(*file, bytes, 1, size_t(h.stringLength)))
-        FatalError("Error reading string data - %s.\n", name);
+    if (!FitsInFile(file, h.stringLength, 1) || !ReadRecords(file, bytes, 1, size_t(h.stringLength)))
+        return fail("Error reading string data - %s.\n", name);
     // The block always ends with a terminator, whether or not the file's
     // last text had one.
     g_strings.assign(bytes.begin(), bytes.end());
     g_strings.push_back('\0');
 
-    files->CloseFile(&file);
     CopyProjectionValues(g_fortTuning);
     SetAttackRanges();
+    return 0;
+}
+
+int LoadUnitDataFile() {
+    const std::string path = FindDataFile(kUnitDataFileName, nullptr, nullptr);
+    FileSystem* files = GameFileSystem();
+    GameFile* file = files ? files->OpenFile(path.c_str(), "rb", __FILE__, __LINE__) : nullptr;
+    if (!file) FatalError("Couldn't load unit data file - %s.\n", path.c_str());
+    // The report's text, as long as a report holds.
+    char message[256];
+    if (ReadUnitDataFile(*file, path.c_str(), message, sizeof message) != 0) FatalError("%s", message);
+    files->CloseFile(&file);
     return 0;
 }
 

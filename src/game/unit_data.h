@@ -25,6 +25,11 @@ inline constexpr size_t kUnitDataHeaderSize = 36;
 // reported and ends the program (it never returns then).
 int LoadUnitDataFile();
 
+class GameFile;
+// Reads an opened unit data file into the tables. 0 when loaded; 1 with
+// the failure's text in message (the tables are then incomplete).
+int ReadUnitDataFile(GameFile& file, const char* name, char* message, size_t messageSize);
+
 // Row access; null outside the table.
 UnitType* UnitTypeAt(int index);
 ProjType* ProjTypeAt(int index);

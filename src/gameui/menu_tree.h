@@ -40,5 +40,26 @@ extern MenuTree* TheMenuTree;
 void AddFortNodesToMenuTree(Fort* fort);
 // Adds a fortress node, kept as the fortress's first attachment.
 void AddFortToMenuTree(MenuTree* tree, Fort* fort);
+// Adds a unit under its fortress's unit category (the fortress's tree
+// entry); the item, or null when the fortress has no entry.
+MenuTreeItem* AddUnitToMenuTree(MenuTreeItem* fortEntry, FortUnit* unit);
+// Adds the item of a rebuild order.
+MenuTreeItem* AddMaintainedUnitEntry(Fort* fort, int32_t orderIndex);
+// Takes an item out of the tree and deletes it (null is ignored).
+void RemoveFromMenuTree(MenuTreeItem* item);
+
+// The unit the interface shows as current (null when none).
+extern FortUnit* CurrentUnit;
+
+// Placement previews and markers, drawn through the current transform.
+// Nothing is drawn until the interface is built; the calls are counted.
+void DrawFootprintCells(int32_t unitType, int32_t facing);
+void DrawFortHexOverlay(const Fort* fort);
+void DrawHexOutline(const float* points, int32_t count);
+void DrawWorldMarker(const void* view, const float position[3], int32_t status, float height);
+void PlaceFortUnitLinks(FortUnit* unit, int32_t flag, int32_t variant);
+void PlaceLinkMarker(const float from[3], const float to[3], int32_t variant);
+// Preview and marker draws since the program started.
+int32_t PreviewDrawCount();
 
 }  // namespace velmora

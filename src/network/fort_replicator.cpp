@@ -2,7 +2,6 @@
 
 #include "fort/fort.h"
 #include "network/net_game.h"
-#include "network/net_game_object.h"
 
 namespace velmora {
 
@@ -34,7 +33,5 @@ void UnregisterFortNet(Fort* fort) {
 }
 
 uint32_t NextNetSerial(Fort* fort) { return fort ? fort->netSerial++ : 0; }
-
-NetGame* CreatePeerlessNetGame() { return new NetGame; }
 
 }  // namespace velmora

@@ -64,8 +64,4 @@ void UnregisterFortNet(Fort* fort);
 // The Fort's next serial (returned and advanced).
 uint32_t NextNetSerial(Fort* fort);
 
-// A network game without peers: what is sent goes nowhere. Lets the
-// network-game paths run before sessions can be opened.
-class NetGame* CreatePeerlessNetGame();
-
 }  // namespace velmora

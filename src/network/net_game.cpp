@@ -5,8 +5,11 @@ namespace velmora {
 
 // The one network game of the program (null in single player).
 NetGame* TheNetGame = nullptr;
+ChatInput* TheChatInput = nullptr;
 
 void NetGameSetGameParams(NetGame*, PlayerLeftRoutine, ConnectionLostRoutine) {}
+
+NetGame* CreateNetGame() { return new NetGame; }
 
 void CloseNetGame(NetGame** game) {
     delete *game;

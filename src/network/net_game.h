@@ -15,6 +15,15 @@ using ConnectionLostRoutine = int (*)();
 // The network game; null in single player.
 extern NetGame* TheNetGame;
 
+// The in-game chat line (null when absent).
+class ChatInput {
+public:
+    uint8_t typing = 0;
+};
+extern ChatInput* TheChatInput;
+
+// Creates a network game object without a session (least version).
+NetGame* CreateNetGame();
 // Installs the two callbacks of a starting game, or removes them (nulls).
 void NetGameSetGameParams(NetGame* game, PlayerLeftRoutine onPlayerLeft, ConnectionLostRoutine onConnectionLost);
 // Closes the session and deletes the object; clears the pointer.

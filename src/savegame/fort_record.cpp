@@ -4,6 +4,8 @@
 
 #include "fort/fort.h"
 #include "game/unit_data.h"
+#include "unit/fort_unit.h"
+#include "unit/moving_object.h"
 
 namespace velmora {
 
@@ -30,5 +32,24 @@ void UnpackFortRecord(Fort* fort, const FortSaveRecord& r) {
 }
 
 const UnitType* UnitTypeByIndex(int index) { return UnitTypeAt(index); }
+
+void UnpackFortUnitRecord(FortUnit* unit, const FortUnitSaveRecord& r) {
+    if (!unit) return;
+    unit->typeIndex = r.typeIndex;
+    unit->type = UnitTypeAt(r.typeIndex);
+    unit->at = HexPos{r.cellX, r.cellY};
+    unit->facing = float(r.facing);
+    unit->hitPoints = r.hitPoints;
+    unit->flags = r.flags;
+    unit->lastAttacker = r.lastAttacker;
+}
+
+void UnpackObjectRecord(MovingObject* object, const ObjectSaveRecord& r) {
+    if (!object) return;
+    for (int i = 0; i < 3; ++i) object->position[i] = r.position[i];
+    object->groupFlags = r.groupFlags;
+    object->effectType = r.effectType;
+    object->networkId = r.networkId;
+}
 
 }  // namespace velmora

@@ -29,6 +29,30 @@ struct FortSaveRecord {
 
 // Restores the saved fields of a fortress.
 void UnpackFortRecord(Fort* fort, const FortSaveRecord& record);
+
+struct FortUnit;
+struct MovingObject;
+
+// The saved fields of a unit (targets, flags, hit points, slot states).
+struct FortUnitSaveRecord {
+    int32_t typeIndex = -1;
+    uint32_t cellX = 0;
+    uint32_t cellY = 0;
+    int32_t facing = 0;
+    float hitPoints = 0.0f;
+    uint32_t flags = 0;
+    uint8_t lastAttacker = 255;
+};
+void UnpackFortUnitRecord(FortUnit* unit, const FortUnitSaveRecord& record);
+
+// The saved fields of a moving object.
+struct ObjectSaveRecord {
+    float position[3] = {};
+    uint32_t groupFlags = 0;
+    int32_t effectType = 0;
+    uint32_t networkId = 0;
+};
+void UnpackObjectRecord(MovingObject* object, const ObjectSaveRecord& record);
 // The UnitType record of a table row (null outside the table).
 const UnitType* UnitTypeByIndex(int index);
 

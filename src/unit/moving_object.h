@@ -37,6 +37,9 @@ struct NetUpdateTimer {
     uint32_t countdown = 0;
     int32_t periodRow = -1;
     void Restart(uint32_t time) { next = time; countdown = 0; }
+    // Disables the timer until it is restarted.
+    void Stop() { next = 0, countdown = 0, periodRow = -1, stopped = 1; }
+    uint8_t stopped = 0;
 };
 
 struct MovingObject {

@@ -6,7 +6,7 @@
 #include "fort/fort.h"
 #include "fort/fort_file.h"
 #include "fort/fort_mesh.h"
-#include "fort/fort_pool.h"
+#include "fort/fort_lists.h"
 #include "frontend/front_end_state.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "fort/fort.h"
-#include "fort/fort_pool.h"
+#include "fort/fort_lists.h"
+#include "game/session_pools.h"
 #include "fort/hex_neighbours.h"
 #include "support/fort/ascii_fort.h"
 #include "support/fort/fort_game_fixture.h"
@@ -61,7 +62,7 @@ TEST(FortPool, SixteenFortressesOnTheFreeList) {
     for (Fort* f = TheFortFreeList.first; f; f = f->next) ++onFreeList;
     EXPECT_EQ(onFreeList, kFortPoolSize);
     for (int i = 0; i < kFortPoolSize; ++i) {
-        Fort* fort = FortPool[i];
+        Fort* fort = FortRegistry->At<Fort>(i);
         ASSERT_NE(fort, nullptr);
         EXPECT_EQ(fort->index, i);
         EXPECT_EQ(fort->pendingRemoval, 1u);

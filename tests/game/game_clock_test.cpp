@@ -57,6 +57,8 @@ TEST_F(GameClockTest, MoreThanTwentyTicksRunSixAndKeepOnlyTheRest) {
 }
 
 TEST_F(GameClockTest, ARebaseOwes186Milliseconds) {
+    manual_.Advance(20);
+    TheGameClock.Step();  // 20 ms carried, dropped by the rebase
     TheGameClock.Rebase(1000);
     EXPECT_EQ(TheGameClock.now, 1000u);
     EXPECT_EQ(TheGameClock.Now(), 1186u);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 #include <string>
 
+#include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
 #include "render/math/projection_values.h"
 #include "support/gamedata_writer.h"
@@ -156,6 +158,26 @@ TEST_F(UnitDataTest, ProjectionValuesAndAttackRangesComeFromTheRecords) {
     EXPECT_EQ(ProjectionFar, 4000.0f);
     EXPECT_EQ(TheFortTuning().AttackRangeNear(), 400.0f * 1.05f);
     EXPECT_EQ(TheFortTuning().AttackRangeFar(), 400.0f * 1.1f);
+}
+
+class ReadCounter : public FileObserver {
+public:
+    void OnFileData(int direction, const char*, long bytes) override {
+        if (direction == 1) counts.push_back(bytes);
+    }
+    std::vector<long> counts;
+};
+
+TEST_F(UnitDataTest, ObserversHearEveryReadWithTheCountItReturned) {
+    GameDataWriter w;
+    w.AddWorld(w.AddString("A"));
+    w.AddWorld(w.AddString("B"));
+    w.WriteTo(dir_.Path());
+    ReadCounter counter;
+    AddFileObserver(&counter);
+    ASSERT_EQ(LoadUnitDataFile(), 0);
+    RemoveFileObserver(&counter);
+    EXPECT_EQ(counter.counts, (std::vector<long>{1, 126, 1, 114, 2, 4}));
 }
 
 TEST_F(UnitDataTest, ZeroWorldRecordsAndALongerFileLoad) {

@@ -1,7 +1,8 @@
 #include "support/fort/fort_game_fixture.h"
 
 #include "fort/fort_file.h"
-#include "fort/fort_pool.h"
+#include "fort/fort_lists.h"
+#include "game/session_pools.h"
 #include "frontend/fort_builder.h"
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
@@ -47,7 +48,12 @@ FortGameFixture::FortGameFixture() {
 }
 
 FortGameFixture::~FortGameFixture() {
-    DestroyFortPool();
+    // The fortress part of the session teardown.
+    for (Fort* fort = TheFortList.first; fort;) fort = fort->ResetFort();
+    DeleteFortArray(FortRegistry);
+    DestroyGrowArrayHolder(&FortRegistry);
+    TheFortList = FortList{};
+    TheFortFreeList = FortList{};
     DeleteScoreScreen();
     CloseNetGame(&TheNetGame);
     TheFortBuilder = nullptr;
@@ -72,7 +78,7 @@ Fort* FortGameFixture::BringIntoPlay(const AsciiRows& rows, int left, int top, u
 void FortGameFixture::SetTime(uint32_t ms) { g_clock.Set(ms); }
 
 void FortGameFixture::OpenNetworkGame() {
-    if (!TheNetGame) TheNetGame = CreatePeerlessNetGame();
+    if (!TheNetGame) TheNetGame = CreateNetGame();
 }
 
 }  // namespace velmora::test

@@ -47,4 +47,42 @@ void InstallSmallUnitTable() {
     }
 }
 
+void InstallSmallProjTable() {
+    for (int row = 0; row < kProjTypeCount; ++row) {
+        ProjType& p = *ProjTypeAt(row);
+        std::memset(&p, 0, sizeof p);
+        p.index = uint8_t(row);
+        p.launchSound = 65535;
+    }
+    ProjType& shell = *ProjTypeAt(kTestProjShell);
+    shell.kind = 1;
+    shell.aimMode = 1;
+    shell.lifetime = 100;
+    shell.damage = kTestShellDamage;
+    shell.damageKind = 1;
+    shell.radius = 0.5f;
+    shell.gravity = 0.01f;
+    shell.seekSpeed = 2.0f;
+    shell.minFlightTime = 4.0f;
+    ProjType& missile = *ProjTypeAt(kTestProjMissile);
+    missile.kind = 8;
+    missile.category = 5;
+    missile.lifetime = 200;
+    missile.damage = kTestMissileDamage;
+    missile.damageKind = 2;
+    missile.dodge = 1;
+    missile.radius = 0.8f;
+    missile.seekSpeed = 1.5f;
+    ProjType& crystal = *ProjTypeAt(kTestProjCrystal);
+    crystal.kind = 30;
+    crystal.groupFlags = 0x10000;
+    crystal.radius = 1.0f;
+    crystal.effectValue = 5.0f;
+    ProjType& debris = *ProjTypeAt(kTestProjDebris);
+    debris.kind = 40;
+    debris.lifetime = 30;
+    debris.effectKind = 3;
+    debris.effectUnitType = int16_t(kTestUnitSmall);
+}
+
 }  // namespace velmora::test

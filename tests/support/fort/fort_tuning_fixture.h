@@ -29,6 +29,19 @@ inline constexpr float kTestUnitMass = 3.0f;
 void SetRoundNumberTuning();
 // Fills the unit table with the small table (every other row zero).
 void InstallSmallUnitTable();
+
+// Rows of the small projectile table.
+enum TestProjType : int {
+    kTestProjShell = 1,     // aimed shot: damage 20 of kind 1, radius 0.5, 100 ticks
+    kTestProjMissile = 2,   // seeking missile (category 5), damage 40 of kind 2
+    kTestProjCrystal = 3,   // resource object: crystal (group 0x10000)
+    kTestProjDebris = 4,    // effect, kind 3 places a unit (row kTestUnitSmall)
+};
+inline constexpr float kTestShellDamage = 20.0f;
+inline constexpr float kTestMissileDamage = 40.0f;
+// Fills the projectile table with the small table (every other row zero,
+// every row's index its own).
+void InstallSmallProjTable();
 // The build radius of command row 8..12: 10 + 5 per class step (the
 // records' +0x130 value).
 float TestCommandRadius(int row);
