@@ -9,7 +9,7 @@
 #include "frontend/fort_builder.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
-#include "gameui/maintained_unit_entry.h"
+#include "gameui/menu_tree.h"
 #include "platform/base/trunc_to_int.h"
 #include "platform/sound/game_sound.h"
 #include "unit/fort_unit.h"
@@ -200,10 +200,10 @@ void SetUnitPlacementFromOrder(Fort* fort, int orderIndex) {
 void RemoveBuildOrder(Fort* fort, int orderIndex) {
     if (orderIndex < 0 || orderIndex >= fort->buildOrderCount || orderIndex >= kFortBuildOrderCapacity) return;
     const int count = fort->buildOrderCount < kFortBuildOrderCapacity ? fort->buildOrderCount : kFortBuildOrderCapacity;
-    delete fort->buildOrders[orderIndex].marker;
+    RemoveFromMenuTree(fort->buildOrders[orderIndex].marker);
     for (int i = orderIndex; i + 1 < count; ++i) {
         fort->buildOrders[i] = fort->buildOrders[i + 1];
-        if (fort->buildOrders[i].marker) fort->buildOrders[i].marker->SetOrderIndex(i);
+        SetMaintainedUnitEntryIndex(fort->buildOrders[i].marker, i);
     }
     fort->buildOrders[count - 1] = FortBuildOrder{};
     fort->buildOrderCount = count - 1;

@@ -8,7 +8,7 @@
 namespace velmora {
 
 struct UnitType;
-class MaintainedUnitEntry;
+class MenuTreeItem;
 
 inline constexpr int kBuildOrderTargetCount = 8;
 inline constexpr int kBuildOrderExtraCount = 4;
@@ -31,7 +31,7 @@ struct FortBuildOrder {
     void* targets[kBuildOrderTargetCount] = {};
     uint32_t extras[kBuildOrderExtraCount] = {};
     // The order's entry in the player's selection tree (owned), or none.
-    MaintainedUnitEntry* marker = nullptr;
+    MenuTreeItem* marker = nullptr;
 };
 
 }  // namespace velmora

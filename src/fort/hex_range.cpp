@@ -1,19 +1,11 @@
 #include "fort/hex_range.h"
 
-#include <cmath>
-
 #include "fort/fort.h"
+#include "game/hex_cells.h"
 
 namespace velmora {
 
-float HexCellDistance(HexPos pos) {
-    // The same single-precision steps as the game-start table, so the two
-    // agree to the last bit.
-    const int x = int(pos.x), y = int(pos.y);
-    const float dx = float(x - 16) * HexSize + ((y & 1) ? HexHalfSize : 0.0f);
-    const float dz = float(16 - y) * HexRowPitch;
-    return std::sqrt(dx * dx + dz * dz);
-}
+float HexCellDistance(HexPos pos) { return pos.InGrid() ? HexDistanceTable[pos.Index()] : 0.0f; }
 
 float FortBuildRadius(const Fort* fort) {
     return fort->buildRadiusSource ? *fort->buildRadiusSource : fort->defaultBuildRadius;

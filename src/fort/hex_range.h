@@ -8,8 +8,8 @@ namespace velmora {
 
 struct Fort;
 
-// The distance of the cell's centre from the core hex's centre (the
-// values of the distance table built at game start).
+// The distance of the cell's centre from the core hex's centre, from the
+// table built at game start; 0 outside the grid.
 float HexCellDistance(HexPos pos);
 // The fortress's build radius: its command unit's, or its own default.
 float FortBuildRadius(const Fort* fort);

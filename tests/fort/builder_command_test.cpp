@@ -6,7 +6,7 @@
 #include "frontend/fort_builder.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
-#include "gameui/maintained_unit_entry.h"
+#include "gameui/menu_tree.h"
 #include "placement_test_util.h"
 #include "support/fort/ascii_fort.h"
 #include "support/fort/fort_game_fixture.h"
@@ -294,7 +294,7 @@ TEST(UnitPlacement, FromAnOrderTakesItsSettingsAndReindexesTheQueue) {
     SetResources(fort, 10, 10, 10);
     UnitTypeAt(test::kTestUnitSmall)->buildTime = 9.0f;
     OrderQueue queue(fort);
-    MaintainedUnitEntry* lastMarker = fort->buildOrders[2].marker;
+    MenuTreeItem* lastMarker = fort->buildOrders[2].marker;
     const void* lastTargets0 = fort->buildOrders[2].targets[0];
     const void* placedTargets3 = fort->buildOrders[1].targets[3];
     const int alive = MenuTreeItemsAlive();
@@ -318,9 +318,9 @@ TEST(UnitPlacement, FromAnOrderTakesItsSettingsAndReindexesTheQueue) {
     EXPECT_EQ(fort->buildOrderCount, 2);
     EXPECT_EQ(MenuTreeItemsAlive(), alive - 1) << "the placed order's entry is deleted";
     EXPECT_EQ(fort->buildOrders[1].marker, lastMarker) << "the later order moved down";
-    EXPECT_EQ(lastMarker->orderIndex, 1);
+    EXPECT_EQ(MaintainedUnitEntryIndex(lastMarker), 1);
     EXPECT_EQ(fort->buildOrders[1].targets[0], lastTargets0);
-    EXPECT_EQ(fort->buildOrders[0].marker->orderIndex, 0);
+    EXPECT_EQ(MaintainedUnitEntryIndex(fort->buildOrders[0].marker), 0);
     EXPECT_EQ(fort->buildOrders[2].marker, nullptr);
     EXPECT_EQ(fort->placementCooldown, 4) << "half the build time of 9, truncated";
     EXPECT_EQ(fort->chosenBuildOrder, 0) << "the queue was rescored";
