@@ -234,3 +234,23 @@ TEST(DestroyOuterHexes, RemovesOnlyRemovableUnoccupiedNormalUnsplitHexes) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A style byte read from a design file may be anything: past the last
+// class it takes the last class's budget instead of reading past the table.
+TEST(FortStyleBudget, AStyleBeyondTheTableTakesTheLastBudget) {
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({". . o ."}, 14, 16, test::kBuildingFortFlags);
+    ASSERT_NE(fort, nullptr);
+    const uint32_t expected[] = {200000, 250000, 300000, 360000, 420000, 800000, 800000, 800000};
+    const uint8_t styles[] = {0, 1, 2, 3, 4, 5, 6, 255};
+    for (size_t i = 0; i < 8; ++i) {
+        fort->style = styles[i];
+        EXPECT_EQ(FortStyleBudget(fort), expected[i]) << int(styles[i]);
+    }
+}
+
+}  // namespace
+}  // namespace velmora
