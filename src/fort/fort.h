@@ -87,7 +87,6 @@ struct FortContactState {
     int32_t contactTimer = 0;     // cleared whenever contact damage is handed out
 };
 
-
 struct Fort {
     // Construction onto the free list (the pool is made at game start).
     Fort(FortList* activeList, FortList* freeList);

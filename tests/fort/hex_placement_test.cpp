@@ -291,3 +291,25 @@ TEST(PlacementHelpers, PresenceAndNeighbours) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The straight bay (19..21, 16) cannot be filled: the builder's own step
+// says links are needed, the cursor, which prices them, refuses (2), and
+// the link search finds none.
+TEST(CanPlaceHex, ATargetWhoseLinksCannotBeBuiltIsRefused) {
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay(
+        {"o o o o o o o", " o o o o o o .", "o o o . . . .", " o o o o o o .", "o o o o o o o"}, 15, 14,
+        test::kBuildingFortFlags);
+    ASSERT_NE(fort, nullptr);
+    test::SetResources(fort, 10, 10, 10);
+    EXPECT_EQ(CanPlaceHex(fort, {22, 16}, 1, 0, 1, 0, 1), kPlaceAfterLinks);
+    EXPECT_EQ(CanPlaceHex(fort, {22, 16}, 1, 0, 1, 1, 0), kPlaceBuildRefused);
+    HexPos link{};
+    EXPECT_EQ(FindLinkCell(fort, 22, 16, &link), kPlaceBuildRefused);
+}
+
+}  // namespace
+}  // namespace velmora
