@@ -94,10 +94,11 @@ TEST(ExecuteBuilderCommand, AnImpossibleTargetEndsTheCommand) {
                                     15, 14, kBuildingFortFlags);
     ASSERT_NE(fort, nullptr);
     SetResources(fort, 10, 10, 10);
-    SetBuilderCommand(fort, {22, 16}, kBuilderBuildNormal);
+    ASSERT_EQ(CanPlaceHex(fort, {21, 16}, 1, 0, 1, 0, 1), kPlaceAfterLinks) << "the bay (18..20, 16) is closed by it";
+    SetBuilderCommand(fort, {21, 16}, kBuilderBuildNormal);
     Ticks(fort, 1);
     EXPECT_EQ(fort->builderCommand, kBuilderSettling);
-    EXPECT_FALSE(fort->IsHexPresent({22, 16}));
+    EXPECT_FALSE(fort->IsHexPresent({21, 16}));
     EXPECT_FLOAT_EQ(fort->crystal, 10.0f) << "nothing charged";
     SetBuilderCommand(fort, {25, 25}, kBuilderBuildNormal);  // no neighbour
     Ticks(fort, 1);

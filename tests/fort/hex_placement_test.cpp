@@ -239,11 +239,11 @@ const PricingCase kPricingCases[] = {
     {"a gap and a fortified target", kGapHull, 14, 14, kGapTarget, 1, 1, 3.0f},
     {"a pocket of two and the target", kPocketHull, 16, 14, kPocketTarget, 0, 1, 3.0f},
     {"a target that needs nothing", kGapHull, 14, 14, {19, 14}, 0, 1, 1.0f},
-    // The straight bay (19..21, 16) can never be filled: every cell would
-    // leave the next one with five neighbours.
+    // The straight bay (18..20, 16) behind the target (21, 16) can never be
+    // filled: every cell would leave the next one with five neighbours.
     {"a bay that cannot be filled",
      {"o o o o o o o", " o o o o o o .", "o o o . . . .", " o o o o o o .", "o o o o o o o"},
-     15, 14, {22, 16}, 0, 0, 0.0f},
+     15, 14, {21, 16}, 0, 0, 0.0f},
 };
 
 class PriceHexWithLinksTable : public ::testing::TestWithParam<PricingCase> {};
@@ -295,7 +295,7 @@ TEST(PlacementHelpers, PresenceAndNeighbours) {
 namespace velmora {
 namespace {
 
-// The straight bay (19..21, 16) cannot be filled: the builder's own step
+// The straight bay (18..20, 16) cannot be filled: the builder's own step
 // says links are needed, the cursor, which prices them, refuses (2), and
 // the link search finds none.
 TEST(CanPlaceHex, ATargetWhoseLinksCannotBeBuiltIsRefused) {
@@ -305,10 +305,10 @@ TEST(CanPlaceHex, ATargetWhoseLinksCannotBeBuiltIsRefused) {
         test::kBuildingFortFlags);
     ASSERT_NE(fort, nullptr);
     test::SetResources(fort, 10, 10, 10);
-    EXPECT_EQ(CanPlaceHex(fort, {22, 16}, 1, 0, 1, 0, 1), kPlaceAfterLinks);
-    EXPECT_EQ(CanPlaceHex(fort, {22, 16}, 1, 0, 1, 1, 0), kPlaceBuildRefused);
+    EXPECT_EQ(CanPlaceHex(fort, {21, 16}, 1, 0, 1, 0, 1), kPlaceAfterLinks);
+    EXPECT_EQ(CanPlaceHex(fort, {21, 16}, 1, 0, 1, 1, 0), kPlaceBuildRefused);
     HexPos link{};
-    EXPECT_EQ(FindLinkCell(fort, 22, 16, &link), kPlaceBuildRefused);
+    EXPECT_EQ(FindLinkCell(fort, 21, 16, &link), kPlaceBuildRefused);
 }
 
 }  // namespace
