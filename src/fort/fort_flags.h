@@ -24,11 +24,11 @@ enum FortFlag : uint32_t {
     kFortUnitsRun = 0x400000,           // units updated, energy distributed, repair runs
     kFortLocalPlayer = 0x800000,        // refunds go to the open fortress builder
     kFortPlayerSpec = 0x1000000,        // (spec only) the view follows it at initialisation
-    kFortFlag2000000 = 0x2000000,
-    kFortFlag4000000 = 0x4000000,
-    kFortFlag8000000 = 0x8000000,
-    kFortFlag10000000 = 0x10000000,
-    kFortFlag20000000 = 0x20000000,
+    kFortCollidesWithWorld = 0x2000000,     // touches collision shapes and gates
+    kFortCollidesWithForts = 0x4000000,     // fortress-against-fortress collision
+    kFortPlaneHits = 0x8000000,             // takes part in plane-crossing hits
+    kFortHexWalkHits = 0x10000000,          // takes part in hex-walk hits
+    kFortOutlineHits = 0x20000000,          // takes part in outline and shield hits
     kFortGroundButton = 0x40000000,     // the left button is held over the ground
 };
 
@@ -40,6 +40,8 @@ inline constexpr uint32_t kFortDyingClearMask = 0x4FEC00u;
 // The fortress's damage-flag word (separate from the two flag words).
 enum FortDamageFlag : uint32_t {
     kFortNoDamage = 0x2,             // takes no damage at all
+    kFortNoContactDamage = 0x4,      // takes no contact damage
+    kFortHundredfoldContact = 0x10,  // deals hundredfold contact damage
     kFortNoHexDamage = 0x400,        // hexes take no damage at the shield test
 };
 
