@@ -5,6 +5,7 @@
 #include "fort/fort.h"
 #include "fort/fort_resources.h"
 #include "fort/hex_links.h"
+#include "fort/hex_neighbours.h"
 #include "fort/hex_placement.h"
 #include "fort/hex_range.h"
 #include "frontend/fort_builder.h"
@@ -22,8 +23,7 @@ using test::kBuildingFortFlags;
 using test::SetResources;
 
 // Rows 14..18 from x = 14; the core (16, 16) is the third cell of the
-// middle row. (17, 16) is a leaf-free hex with five neighbours once the
-// four around it are set.
+// middle row; (17, 16) is held on all six sides.
 const AsciiRows kSmallHull = {
     ". . . . . . .",
     " . . o o . . .",
@@ -75,11 +75,21 @@ const PlaceCase kPlaceCases[] = {
     {"a leaf hex is removable", {18, 16}, 0, 0, 0, 1, 0, Nothing, kPlaceRemovable, 0},
     {"interactive removal while the cooldown runs", {18, 16}, 0, 0, 0, 1, 0,
      [](Fort* f) { f->builderCooldown = 1; }, kPlaceRefused, 0},
+    {"a hex with six present neighbours", {17, 16}, 0, 0, 0, 1, 0, Nothing, kPlaceRefused, 0},
     {"a hex with five present neighbours", {17, 16}, 0, 0, 0, 1, 0,
      [](Fort* f) {
-         f->SetFortHexQuiet({18, 15}, 2);
+         f->Cell({17, 17}) = 0;
+         UpdateHexNeighbours(f, {17, 17});
      },
      kPlaceRefused, 0},
+    {"a hex with four present neighbours in one arc", {17, 16}, 0, 0, 0, 1, 0,
+     [](Fort* f) {
+         f->Cell({17, 17}) = 0;
+         f->Cell({16, 17}) = 0;
+         UpdateHexNeighbours(f, {17, 17});
+         UpdateHexNeighbours(f, {16, 17});
+     },
+     kPlaceRemovable, 0},
     {"healing a damaged normal hex is free", {18, 16}, 1, 0, 1, 1, 0,
      [](Fort* f) { f->Cell({18, 16}) = (f->Cell({18, 16}) & ~kHexHitPointsMask) | 40; }, kPlaceHealable, 0},
     {"a whole normal hex needs no healing", {18, 16}, 1, 0, 1, 1, 0, Nothing, kPlaceHealRefused, 0},
