@@ -52,6 +52,7 @@ int BuildFortUnit(FortUnit* unit, Fort* fort, Fort* owner, const HexPos* at, int
         unit->typeIndex = int32_t(type - UnitTypeAt(0));
     unit->at = *at;
     unit->facing = float(facing);
+    unit->facingIndex = uint32_t(facing);
     const HexCentre c = HexCellCentre(*at);
     unit->cellPosition[0] = c.x;
     unit->cellPosition[2] = c.z;

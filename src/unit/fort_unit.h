@@ -33,6 +33,7 @@ struct FortUnit {
     int32_t typeIndex = -1;
     HexPos at{};
     float facing = 0.0f;
+    uint32_t facingIndex = 0;     // 0..5
     float cellPosition[3] = {0, 0, 0};  // x, y, z on the fortress, its frame
     float strength = 1.0f;
     uint32_t selection = 0;

@@ -308,7 +308,7 @@ TEST(UnitPlacement, FromAnOrderTakesItsSettingsAndReindexesTheQueue) {
 
     FortUnit* unit = fort->UnitAt({18, 16});
     ASSERT_NE(unit, nullptr);
-    EXPECT_EQ(unit->facing, 1.0f);
+    EXPECT_EQ(unit->facingIndex, 1u);
     EXPECT_EQ(unit->targetSearchMode, 101u);
     EXPECT_EQ(unit->unitFlags, 201u);
     EXPECT_EQ(unit->orderWord, 301u);

@@ -67,7 +67,7 @@ TEST(UpgradeCommandUnit, ReplacesTheUnitWithTheNextClassAtTheCoreFacingZero) {
     ASSERT_NE(fort->commandUnit, nullptr);
     EXPECT_EQ(fort->commandUnit->type, UnitTypeAt(10));
     EXPECT_EQ(fort->commandUnit->at, kCoreHex);
-    EXPECT_EQ(fort->commandUnit->facing, 0.0f);
+    EXPECT_EQ(fort->commandUnit->facingIndex, 0u);
     EXPECT_EQ(fort->UnitAt(kCoreHex), fort->commandUnit);
     EXPECT_EQ(fort->units->count, 1) << "the old unit is gone";
     EXPECT_EQ(Score->bookingCount, bookings) << "a replacement is no loss";
@@ -136,7 +136,7 @@ TEST(DowngradeCommandUnit, TrimsEveryHexBeyondTheNewRadiusFarthestFirst) {
     ASSERT_NE(fort->commandUnit, nullptr);
     EXPECT_EQ(fort->commandUnit->type, UnitTypeAt(9));
     EXPECT_EQ(fort->commandUnit->at, kCoreHex);
-    EXPECT_EQ(fort->commandUnit->facing, 0.0f);
+    EXPECT_EQ(fort->commandUnit->facingIndex, 0u);
     const float radius = FortBuildRadius(fort);
     EXPECT_FLOAT_EQ(radius, 15.0f);
     for (uint32_t x = 0; x < 32; ++x)
