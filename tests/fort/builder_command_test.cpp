@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fort/builder_command.h"
+#include "fort/fort_build_queue.h"
 #include "fort/fort.h"
 #include "fort/hex_placement.h"
 #include "frontend/fort_builder.h"
@@ -393,6 +394,54 @@ TEST(UnitPlacement, AnOrderIndexOutsideTheQueueSetsNothing) {
     SetUnitPlacementFromOrder(fort, 0);
     SetUnitPlacementFromOrder(fort, -1);
     EXPECT_EQ(fort->placementState, kPlacementIdle);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A lost unit's order keeps what its rebuilt unit takes over; placing it
+// hands the same values to the new unit.
+TEST(RebuildOrder, CarriesTheLostUnitsSettingsToItsReplacement) {
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({". . o o o ."}, 14, 16, test::kBuildingFortFlags);
+    ASSERT_NE(fort, nullptr);
+    test::SetResources(fort, 10, 10, 10);
+    FortUnit lost;
+    const HexPos at{18, 16};
+    ASSERT_TRUE(BuildFortUnit(&lost, fort, fort, &at, 2, SmallUnit(), 1, nullptr));
+    lost.targetSearchMode = 3;
+    lost.unitFlags = 0x40;
+    lost.orderWord = 9;
+    lost.targetList[5] = &lost;
+    lost.orderExtras[1] = 77;
+    ASSERT_EQ(AppendRebuildOrder(fort, &lost, 123456u), 1);
+    lost.lossFlag = 0;
+    DestroyFortUnit(&lost);
+
+    const FortBuildOrder& order = fort->buildOrders[0];
+    EXPECT_EQ(order.type, SmallUnit());
+    EXPECT_EQ(order.facing, 2);
+    EXPECT_EQ(order.x, 18);
+    EXPECT_EQ(order.lastAttemptTime, 123456u);
+    SetUnitPlacementFromOrder(fort, 0);
+    Ticks(fort, 1);
+    FortUnit* rebuilt = fort->UnitAt(at);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_EQ(rebuilt->facingIndex, 2u);
+    EXPECT_EQ(rebuilt->targetSearchMode, 3u);
+    EXPECT_EQ(rebuilt->unitFlags, 0x40u);
+    EXPECT_EQ(rebuilt->orderWord, 9u);
+    EXPECT_EQ(rebuilt->targetList[5], static_cast<void*>(&lost));
+    EXPECT_EQ(rebuilt->orderExtras[1], 77u);
+    EXPECT_EQ(rebuilt->fromMaintainedOrder, 0u) << "the order had no tree entry";
+    EXPECT_EQ(fort->buildOrderCount, 0);
+
+    fort->buildOrderCount = kFortBuildOrderCapacity;
+    EXPECT_EQ(AppendRebuildOrder(fort, rebuilt, 1u), 0) << "a full table records nothing";
+    fort->buildOrderCount = 0;
 }
 
 }  // namespace
