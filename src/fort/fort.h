@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "fort/fort_ai_steering.h"
+#include "fort/fort_build_order.h"
 #include "fort/fort_flags.h"
 #include "fort/hex_geometry.h"
 #include "render/math/matrix4.h"
@@ -88,11 +89,6 @@ struct FortContactState {
     int32_t contactTimer = 0;     // cleared whenever contact damage is handed out
 };
 
-// One planned unit of the build queue; the first word is the unit type index.
-struct FortBuildOrder {
-    uint8_t bytes[kFortBuildOrderSize] = {};
-};
-
 struct Fort {
     // Construction onto the free list (the pool is made at game start).
     Fort(FortList* activeList, FortList* freeList);
@@ -149,6 +145,8 @@ struct Fort {
     FortUnit*& UnitAt(HexPos pos) { return occupancy[pos.Index()]; }
     bool IsHexPresent(HexPos pos) const { return pos.InGrid() && (hexGrid[pos.Index()] & kHexPresent) != 0; }
     uint32_t& AlertLevel() { return timers[kFortAlertTimer]; }
+    // The command range given by the command unit's class.
+    float GetCommandRange() const;
 
     // ---- list links ----
     Fort* next = nullptr;

@@ -12,6 +12,13 @@ int32_t g_previewDraws = 0;
 
 // The fortress's interface objects are tree items.
 class FortTreeItem final : public MenuTreeItem {};
+
+// A rebuild order's item knows the order's place in the queue.
+class MaintainedUnitItem final : public MenuTreeItem {
+public:
+    explicit MaintainedUnitItem(int32_t index) : orderIndex(index) {}
+    int32_t orderIndex;
+};
 }  // namespace
 
 MenuTree* TheMenuTree = nullptr;
@@ -42,7 +49,18 @@ MenuTreeItem* AddUnitToMenuTree(MenuTreeItem* fortEntry, FortUnit*) {
     return fortEntry ? new FortTreeItem : nullptr;
 }
 
-MenuTreeItem* AddMaintainedUnitEntry(Fort* fort, int32_t) { return fort ? new FortTreeItem : nullptr; }
+MenuTreeItem* AddMaintainedUnitEntry(Fort* fort, int32_t orderIndex) {
+    return fort ? new MaintainedUnitItem(orderIndex) : nullptr;
+}
+
+int32_t MaintainedUnitEntryIndex(const MenuTreeItem* item) {
+    const auto* entry = dynamic_cast<const MaintainedUnitItem*>(item);
+    return entry ? entry->orderIndex : -1;
+}
+
+void SetMaintainedUnitEntryIndex(MenuTreeItem* item, int32_t orderIndex) {
+    if (auto* entry = dynamic_cast<MaintainedUnitItem*>(item)) entry->orderIndex = orderIndex;
+}
 
 void RemoveFromMenuTree(MenuTreeItem* item) { delete item; }
 

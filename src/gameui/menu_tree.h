@@ -45,6 +45,10 @@ void AddFortToMenuTree(MenuTree* tree, Fort* fort);
 MenuTreeItem* AddUnitToMenuTree(MenuTreeItem* fortEntry, FortUnit* unit);
 // Adds the item of a rebuild order.
 MenuTreeItem* AddMaintainedUnitEntry(Fort* fort, int32_t orderIndex);
+// The order index a rebuild order's item shows (-1 for another item), and
+// its update when the order moves in the queue.
+int32_t MaintainedUnitEntryIndex(const MenuTreeItem* item);
+void SetMaintainedUnitEntryIndex(MenuTreeItem* item, int32_t orderIndex);
 // Takes an item out of the tree and deletes it (null is ignored).
 void RemoveFromMenuTree(MenuTreeItem* item);
 

@@ -3,9 +3,11 @@
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
+#include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "platform/trig/fast_trig.h"
 #include "script/script_vm.h"
+#include "unit/footprint.h"
 
 namespace velmora {
 
@@ -45,17 +47,27 @@ int BuildFortUnit(FortUnit* unit, Fort* fort, Fort* owner, const HexPos* at, int
     unit->fort = fort;
     unit->owner = owner ? owner : fort;
     unit->type = type;
+    unit->typeIndex = -1;
+    if (type && UnitTypeAt(0) && type >= UnitTypeAt(0) && type < UnitTypeAt(0) + kUnitTypeCount)
+        unit->typeIndex = int32_t(type - UnitTypeAt(0));
     unit->at = *at;
     unit->facing = float(facing);
+    unit->facingIndex = uint32_t(facing);
     const HexCentre c = HexCellCentre(*at);
     unit->cellPosition[0] = c.x;
     unit->cellPosition[2] = c.z;
     unit->hitPoints = type ? type->maxHitPoints : 0.0f;
     unit->lastAttacker = fort->lastAttacker;
     unit->ownerSlot = unit->owner->ownId;
-    OccupyCell(unit, fort, *at);
-    if (type && type->bodyFootprint != 0)
-        for (int k = 0; k < kHexDirectionCount; ++k) OccupyCell(unit, fort, StepHexDirection(*at, k));
+    FootprintCell cells[kFootprintMaxCells];
+    const int n = WalkFootprint(type ? type->bodyFootprint : 0, facing, *at, cells, kFootprintMaxCells);
+    for (int i = 0; i < n; ++i)
+        if (!(cells[i].flags & kFootprintOutline)) OccupyCell(unit, fort, cells[i].pos);
+    if (IsCommandUnitType(type)) {
+        unit->buildRadius = type->typeParams[0];
+        fort->commandUnit = unit;
+        fort->buildRadiusSource = &unit->buildRadius;
+    }
     return 1;
 }
 
@@ -76,7 +88,10 @@ void DestroyFortUnit(FortUnit* unit) {
     for (int i = 0; i < unit->bodyCellCount; ++i)
         if (fort->UnitAt(unit->bodyCells[i]) == unit) fort->UnitAt(unit->bodyCells[i]) = nullptr;
     if (fort->units) fort->units->Remove(unit);
-    if (fort->commandUnit == unit) fort->commandUnit = nullptr;
+    if (fort->commandUnit == unit) {
+        fort->commandUnit = nullptr;
+        fort->buildRadiusSource = &fort->defaultBuildRadius;
+    }
     if (fort->scriptMachine) fort->scriptMachine->ForgetUnit(unit);
     if (MissionMachine) MissionMachine->ForgetUnit(unit);
     // Hexes under a unit lost in play are cratered (only drawn fortresses
@@ -86,6 +101,8 @@ void DestroyFortUnit(FortUnit* unit) {
             fort->CraterFortHex(unit->bodyCells[i], 1, 1, 1, 0, unit->lastAttacker, 0);
     }
 }
+
+bool IsCommandUnitType(const UnitType* type) { return type && type->unitClass >= 8 && type->unitClass <= 12; }
 
 void DiscardFortUnit(FortUnit* unit) {
     if (!unit) return;

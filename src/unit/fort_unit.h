@@ -1,9 +1,10 @@
 // A unit standing on a fortress, as far as the fortress code needs it.
 //
-// Least version until units are built for real: a unit occupies its body
-// cells (one cell, or the cell and its six neighbours for a type whose body
-// footprint index is not 0), sits in its fortress's unit array, can be
-// marked for removal, and is removed by DestroyFortUnit.
+// Least version until units are built for real: a unit occupies the body
+// cells of its footprint (unit/footprint.h), sits in its fortress's unit
+// array, can be marked for removal, and is removed by DestroyFortUnit. A
+// unit of class 8..12 becomes its fortress's command unit and keeps the
+// build radius of its type.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,9 @@ struct Fort;
 struct UnitType;
 struct TargetRef;
 
-inline constexpr int kUnitMaxBodyCells = 7;
+inline constexpr int kUnitMaxBodyCells = 40;
 inline constexpr int kUnitTargetListSize = 8;
+inline constexpr int kUnitOrderExtraCount = 4;
 
 // Selection word bits and the in-arc mark of the flag word.
 inline constexpr uint32_t kUnitSelected = 0x1;
@@ -31,6 +33,7 @@ struct FortUnit {
     int32_t typeIndex = -1;
     HexPos at{};
     float facing = 0.0f;
+    uint32_t facingIndex = 0;     // 0..5
     float cellPosition[3] = {0, 0, 0};  // x, y, z on the fortress, its frame
     float strength = 1.0f;
     uint32_t selection = 0;
@@ -47,6 +50,7 @@ struct FortUnit {
     uint32_t refundFlag = 1;
     float blastDamage = 0.0f;
     uint32_t removalRequested = 0;
+    uint32_t removed = 0;         // taken off by the fortress builder's budget
 
     int32_t index = 0;  // its slot in the fortress's unit array, numbered by scripts
     // The most recent targets, entry 0 the one the player or a script gave.
@@ -57,6 +61,16 @@ struct FortUnit {
 
     HexPos bodyCells[kUnitMaxBodyCells] = {};
     int32_t bodyCellCount = 0;
+
+    // What a build order keeps of a lost unit and gives to its rebuilt one.
+    uint32_t targetSearchMode = 0;
+    uint32_t unitFlags = 0;
+    uint32_t orderWord = 0;
+    uint32_t orderExtras[kUnitOrderExtraCount] = {};
+    uint32_t fromMaintainedOrder = 0;  // built from an order that had a tree entry
+
+    // A command unit's build radius (its fortress's radius source points here).
+    float buildRadius = 0.0f;
 
     // Marked for removal with (loss, crater, rebuild); the refund option is
     // left as it is.
@@ -81,6 +95,9 @@ int BuildFortUnit(FortUnit* unit, Fort* fort, Fort* owner, const HexPos* at, int
 // Tears the unit down: out of the unit array, off its cells; a loss is
 // booked. Does not free the object.
 void DestroyFortUnit(FortUnit* unit);
+
+// Whether a unit type is a command unit (classes 8..12).
+bool IsCommandUnitType(const UnitType* type);
 
 // Destroys a unit at once and frees it: at once, or, while the fortress's
 // unit walk runs, after the walk (the running unit is never freed inside).

@@ -7,6 +7,7 @@
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
 #include "game/game_session_state.h"
+#include "game/hex_cells.h"
 #include "game/player_view.h"
 #include "gameui/menu_tree.h"
 #include "network/fort_replicator.h"
@@ -36,6 +37,7 @@ void ResetViews(bool inGame) {
 FortGameFixture::FortGameFixture() {
     SetRoundNumberTuning();
     InstallSmallUnitTable();
+    BuildHexDistanceOrder();
     GameSrand(1);
     SetClock(&g_clock);
     g_clock.Set(0);
