@@ -19,10 +19,13 @@ void DrawGlyph(const BitmapFont& f, const BitmapGlyph& g, int32_t x, int32_t y, 
     const int32_t top = std::max(y, c.top), bottom = std::min(y + f.height, c.bottom);
     if (right <= left || bottom <= top) return;
     for (int32_t yy = top; yy < bottom; ++yy) {
-        const uint8_t* src = f.pixelBase + size_t(g.row + yy - y) * size_t(f.rowLength) + size_t(g.column - x);
+        // The glyph's row in the sheet; screen column xx reads glyph column
+        // xx - x (the glyph may start left of the screen, so no pointer is
+        // formed before the glyph's own first byte).
+        const uint8_t* src = f.pixelBase + size_t(g.row + yy - y) * size_t(f.rowLength) + size_t(g.column);
         P* dst = TargetRow<P>(yy);
         for (int32_t xx = left; xx < right; ++xx) {
-            if (src[xx])
+            if (src[xx - x])
                 dst[xx] = foreground;
             else if (opaque)
                 dst[xx] = background;

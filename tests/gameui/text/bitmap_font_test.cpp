@@ -170,6 +170,19 @@ TEST_P(Drawing, GlyphsSetOnlyTheirPixelsAndOpaqueTextFillsTheCells) {
         EXPECT_EQ(at(12, 0), 0u);                // clipped
         EXPECT_EQ(at(1, 2), 0u);                 // below the font's height
     }
+    {
+        // A glyph drawn right of its own sheet column ('!' sits at column 5)
+        // and one starting left of the clip: the sheet is read from the
+        // glyph's own bytes only.
+        Canvas canvas(GetParam(), 14, 3);
+        SelectTextPrimitives(GetParam());
+        DrawPrimitiveTable.DrawText(0, 9, 11, 0, "!", ClipRect{0, 0, 14, 3});
+        DrawPrimitiveTable.DrawText(0, 9, -1, 0, "\"", ClipRect{0, 0, 14, 3});
+        EXPECT_EQ(canvas.Picture(0, canvas.Colour(9)),
+                  "...........#..\n"
+                  "#.............\n"
+                  "..............\n");
+    }
     ReleaseGuiArt();
 }
 
