@@ -2,9 +2,9 @@
 
 namespace velmora {
 
-// A hex model spans about 40 units; at 10 x its scale and 300 units away it
-// takes most of the 92-pixel window, and the largest unit types (about 60
-// units across) still fit between the planes.
-const CloseUpView kCloseUpView = {20.0f, 1200.0f, 100.0f};
+// The model sits 800 units out: a hex or the largest unit (up to 60 units
+// across at a type scale of 1.5, so 900 after the close-up's 10 x) stays
+// clear of both planes.
+const CloseUpView kCloseUpView = {10.0f, 4000.0f, 600.0f};
 
 }  // namespace velmora

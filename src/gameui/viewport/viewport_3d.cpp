@@ -85,7 +85,10 @@ void ResizeViewport3D(int32_t sizeStep, int32_t whole) {
     ScreenSize(screenWidth, screenHeight);
     const int32_t aw = screenWidth - m.left - m.right;
     const int32_t ah = screenHeight - m.top - m.bottom;
-    const int32_t fullWidth = int32_t(float(aw) * fx), fullHeight = int32_t(float(ah) * fy);
+    // The products are formed in double precision (as the original FPU
+    // did in its wider registers) and truncated: in float, 640 x 0.65f
+    // would round up to 416.
+    const int32_t fullWidth = int32_t(double(aw) * double(fx)), fullHeight = int32_t(double(ah) * double(fy));
     const int32_t fullX = m.left + int32_t(uint32_t(aw - fullWidth) / 2u);
     const int32_t fullY = m.top + int32_t(uint32_t(ah - fullHeight) / 2u);
 
@@ -98,8 +101,8 @@ void ResizeViewport3D(int32_t sizeStep, int32_t whole) {
         FullViewportData = MainViewportData;
     } else {
         const uint32_t dh = Divisor(RenderDivisorHorizontal), dv = Divisor(RenderDivisorVertical);
-        const int32_t width = int32_t(float(int32_t(uint32_t(aw) / dh)) * fx);
-        const int32_t height = int32_t(float(int32_t(uint32_t(ah) / dv)) * fy);
+        const int32_t width = int32_t(double(uint32_t(aw) / dh) * double(fx));
+        const int32_t height = int32_t(double(uint32_t(ah) / dv) * double(fy));
         ViewRect = ViewRectangle{0, 0, width, height};
         ViewClip = ClipRect{0, 0, width, height};
         MainViewportData.width = uint32_t(width), MainViewportData.height = uint32_t(height);

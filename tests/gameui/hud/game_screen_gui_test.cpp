@@ -168,7 +168,7 @@ TEST_F(ScreenManager, CheckViewSizeResizesOnAStepModeOrDivisorChange) {
     gui_.CheckViewSize();
     EXPECT_EQ(gui_.fullRedraw, 1);
     EXPECT_EQ(gui_.appliedDivisorHorizontal, 2u);
-    EXPECT_EQ(ViewRect.width, int32_t(float(510 / 2) * 0.65f));
+    EXPECT_EQ(ViewRect.width, 165);  // (510 / 2) x 0.65
     gui_.fullRedraw = 0;
     gui_.CheckViewSize();
     EXPECT_EQ(gui_.fullRedraw, 0);
