@@ -47,7 +47,7 @@ constexpr GuiSpriteRow kMainRows[] = {
     {226, MakeSprite(512, 674, 128, 40, 384, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel, wide screens
     {227, MakeSprite(520, 680, 228, 134, 370, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // message panel, wide screens
     {228, MakeSprite(896, 278, 512, 0, 128, 288, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // right column, wide screens
-    {229, MakeSprite(888, 666, 0, 262, 8, 8, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // frame corner
+    {229, MakeSprite(888, 674, 0, 262, 8, 8, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // frame corner
     {240, MakeSprite(0, 674, 128, 40, 512, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel
     {241, MakeSprite(896, 566, 512, 40, 128, 202, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // radar surround
     {221, MakeSprite(896, 18, 0, 0, 128, 260, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // tree panel

@@ -47,7 +47,7 @@ constexpr GuiSpriteRow kMainRows[] = {
     {226, MakeSprite(512, 506, 128, 40, 160, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel, wide screens
     {227, MakeSprite(512, 512, 228, 134, 150, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // message panel, wide screens
     {228, MakeSprite(672, 278, 512, 0, 128, 120, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // right column, wide screens
-    {229, MakeSprite(664, 498, 0, 262, 8, 8, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // frame corner
+    {229, MakeSprite(664, 506, 0, 262, 8, 8, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // frame corner
     {240, MakeSprite(0, 506, 128, 40, 512, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel
     {241, MakeSprite(672, 398, 512, 40, 128, 202, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // radar surround
     {221, MakeSprite(672, 18, 0, 0, 128, 260, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // tree panel

@@ -71,6 +71,31 @@ TEST_F(ViewportPlacement, TheViewFollowsTheMarginsTheSizeStepAndTheDivisors) {
     }
 }
 
+TEST_F(ViewportPlacement, TheFramesSpritesAndTheCloseUpLieOutsideTheFramedView) {
+    for (int width : {320, 640, 800, 1024}) {
+        SelectGuiLayout(width);
+        GuiScreenWidth = uint16_t(width);
+        GuiScreenHeight = uint16_t(width * 3 / 4);
+        ResizeViewport3D(0, 0);
+        const GuiLayout& layout = *CurrentGuiLayout;
+        EXPECT_EQ(ViewClip, (ClipRect{layout.marginLeft, layout.marginTop, width - layout.marginRight,
+                                      width * 3 / 4 - layout.marginBottom}));
+        for (int n : {12, 18, 178, 179, 180, 181, 182, 221, 222, 224, 226, 227, 228, 229, 230, 240, 241, 243}) {
+            const GuiSprite& s = CurrentGuiSprites.main[n];
+            const ClipRect r{s.x - s.hotX, s.y - s.hotY, s.x - s.hotX + s.width, s.y - s.hotY + s.height};
+            const ClipRect overlap = IntersectClip(r, ViewClip);
+            EXPECT_TRUE(overlap.right <= overlap.left || overlap.bottom <= overlap.top)
+                << "sprite " << n << " at " << width;
+        }
+        const int32_t* f = layout.closeUpFrame;
+        SetViewport3D(0);
+        EXPECT_GE(int32_t(CloseUpViewportData.x), f[0]) << width;
+        EXPECT_LE(int32_t(CloseUpViewportData.x + CloseUpViewportData.width), f[2]) << width;
+        EXPECT_GE(int32_t(CloseUpViewportData.y), f[1]) << width;
+        EXPECT_LE(int32_t(CloseUpViewportData.y + CloseUpViewportData.height), f[3]) << width;
+    }
+}
+
 TEST_F(ViewportPlacement, TheEditorAndTheBuilderDecideTheMargins) {
     WorldEditorActive = 1;
     ResizeViewport3D(0, 0);
