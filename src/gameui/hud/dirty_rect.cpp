@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace velmora {
 namespace {
@@ -23,12 +24,9 @@ DirtyRect Union(const DirtyRect& a, const DirtyRect& b) {
     return DirtyRect{left, top, right - left, bottom - top};
 }
 
-DirtyRect Overlap(const DirtyRect& a, const DirtyRect& b) {
-    const int32_t left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-    const int32_t right = std::min(a.x + a.width, b.x + b.width);
-    const int32_t bottom = std::min(a.y + a.height, b.y + b.height);
-    return DirtyRect{left, top, right - left, bottom - top};
-}
+// More rectangles than any two lists of the screen manager hold together
+// are taken as their bounding box at once.
+constexpr int32_t kMergeInputLimit = 256;
 
 void Grow(DirtyRect& box, bool& any, const DirtyRect& r) {
     if (r.width < 1 || r.height < 1) return;
@@ -46,8 +44,8 @@ DirtyRect BoundingDirtyRect(const DirtyRect* a, int32_t n, const DirtyRect* b, i
     return box;
 }
 
-int32_t MergeDirtyRects(DirtyRect* a, int32_t n, DirtyRect* b, int32_t m, DirtyRect* out, int32_t capacity,
-                        const DirtyRect** result) {
+int32_t MergeDirtyRects(const DirtyRect* a, int32_t n, const DirtyRect* b, int32_t m, DirtyRect* out,
+                        int32_t capacity, const DirtyRect** result) {
     if (n <= 0) {
         *result = b;
         return std::max(m, 0);
@@ -57,6 +55,11 @@ int32_t MergeDirtyRects(DirtyRect* a, int32_t n, DirtyRect* b, int32_t m, DirtyR
         return n;
     }
     *result = out;
+    if (n + m > kMergeInputLimit || capacity < 1) {
+        if (capacity < 1) return 0;
+        out[0] = BoundingDirtyRect(a, n, b, m);
+        return 1;
+    }
     int32_t count = 0;
     bool overflow = false;
     auto emit = [&](const DirtyRect& r) {
@@ -64,41 +67,56 @@ int32_t MergeDirtyRects(DirtyRect* a, int32_t n, DirtyRect* b, int32_t m, DirtyR
         else overflow = true;
     };
 
+    // The rectangles not used yet, A's then B's in order, with their right
+    // and bottom edges and areas; a used one leaves the arrays (order
+    // kept), so each scan visits only what is left. The first of A is the
+    // starting rectangle; those without width never take part. The wastes
+    // of a scan are computed in one pass (which the compiler vectorises)
+    // and the first smallest is taken, as a scan in order would.
+    int32_t lx[kMergeInputLimit], ly[kMergeInputLimit], lr[kMergeInputLimit], lb[kMergeInputLimit];
+    uint32_t la[kMergeInputLimit], waste[kMergeInputLimit];
+    int32_t liveCount = 0;
+    auto take = [&](const DirtyRect& r) {
+        if (r.width < 1) return;
+        lx[liveCount] = r.x, ly[liveCount] = r.y, lr[liveCount] = r.x + r.width, lb[liveCount] = r.y + r.height;
+        la[liveCount] = Area(r);
+        ++liveCount;
+    };
+    for (int32_t i = 1; i < n; ++i) take(a[i]);
+    for (int32_t i = 0; i < m; ++i) take(b[i]);
+
     DirtyRect current = a[0];
-    a[0].width = -a[0].width;
-    for (int32_t step = 0; step < n + m - 1; ++step) {
-        uint32_t bestWaste = kNoCandidateWaste;
-        DirtyRect* best = nullptr;
-        DirtyRect bestUnion;
-        for (int32_t pass = 0; pass < 2 && bestWaste != 0; ++pass) {
-            DirtyRect* list = pass == 0 ? a : b;
-            const int32_t size = pass == 0 ? n : m;
-            for (int32_t i = 0; i < size; ++i) {
-                DirtyRect& c = list[i];
-                if (c.width < 1) continue;
-                const DirtyRect u = Union(current, c);
-                const uint32_t waste = Area(u) - Area(c) - Area(current) + Area(Overlap(current, c));
-                if (waste < bestWaste) {
-                    bestWaste = waste, best = &c, bestUnion = u;
-                    if (waste == 0) break;
-                }
-            }
+    while (liveCount > 0) {
+        const int32_t rl = current.x, rt = current.y;
+        const int32_t rr = rl + current.width, rb = rt + current.height;
+        const uint32_t ra = Area(current);
+        for (int32_t k = 0; k < liveCount; ++k) {
+            const int32_t uw = std::max(rr, lr[k]) - std::min(rl, lx[k]);
+            const int32_t uh = std::max(rb, lb[k]) - std::min(rt, ly[k]);
+            const int32_t ow = std::min(rr, lr[k]) - std::max(rl, lx[k]);
+            const int32_t oh = std::min(rb, lb[k]) - std::max(rt, ly[k]);
+            const uint32_t ai = (ow > 0) & (oh > 0) ? uint32_t(ow) * uint32_t(oh) : 0u;
+            waste[k] = uint32_t(uw) * uint32_t(uh) - la[k] - ra + ai;
         }
-        // Nothing left to join (only rectangles without width remain):
-        // emitting the current one again would duplicate it.
-        if (!best) break;
+        uint32_t bestWaste = kNoCandidateWaste;
+        int32_t best = -1;
+        for (int32_t k = 0; k < liveCount && bestWaste != 0; ++k)
+            if (waste[k] < bestWaste) bestWaste = waste[k], best = k;
+        if (best < 0) break;
+        const DirtyRect candidate{lx[best], ly[best], lr[best] - lx[best], lb[best] - ly[best]};
+        const DirtyRect bestUnion = Union(current, candidate);
         if (bestWaste != 0 && Area(bestUnion) / bestWaste < kWasteQuotient) {
             emit(current);
-            current = *best;
+            current = candidate;
         } else {
             current = bestUnion;
         }
-        best->width = -best->width;
+        for (int32_t* column : {lx, ly, lr, lb}) std::copy(column + best + 1, column + liveCount, column + best);
+        std::copy(la + best + 1, la + liveCount, la + best);
+        --liveCount;
     }
     emit(current);
 
-    for (int32_t i = 0; i < n; ++i) a[i].width = std::abs(a[i].width);
-    for (int32_t i = 0; i < m; ++i) b[i].width = std::abs(b[i].width);
     if (overflow) {
         out[0] = BoundingDirtyRect(a, n, b, m);
         count = 1;

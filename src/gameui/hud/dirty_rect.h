@@ -8,8 +8,7 @@
 namespace velmora {
 
 // x, y, width, height in screen pixels. A rectangle with a width below 1
-// never takes part in merging (merging marks the ones it used by negating
-// their widths, and restores them when done).
+// never takes part in merging.
 struct DirtyRect {
     int32_t x = 0;
     int32_t y = 0;
@@ -26,10 +25,11 @@ DirtyRect BoundingDirtyRect(const DirtyRect* a, int32_t n, const DirtyRect* b = 
 // bounding box wastes less than about a twentieth of its area. With n 0 the
 // result is b itself (m), with m 0 it is a itself (n); otherwise it is built
 // in out (at most capacity rectangles). A result that would pass capacity
-// becomes the one bounding box of both lists, so no area is lost. Sets
+// (or inputs of more than 256 rectangles) becomes the one bounding box of
+// both lists, so no area is lost. The inputs are not changed. Sets
 // *result and returns the result count.
-int32_t MergeDirtyRects(DirtyRect* a, int32_t n, DirtyRect* b, int32_t m, DirtyRect* out, int32_t capacity,
-                        const DirtyRect** result);
+int32_t MergeDirtyRects(const DirtyRect* a, int32_t n, const DirtyRect* b, int32_t m, DirtyRect* out,
+                        int32_t capacity, const DirtyRect** result);
 
 // Cuts s out of every rectangle of list (count, in place, at most capacity
 // rectangles) that touches or overlaps it, replacing it by the parts above,
