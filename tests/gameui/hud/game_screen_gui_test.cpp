@@ -16,6 +16,7 @@
 #include "gameui/hud/hud_state.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/clock.h"
+#include "platform/debug/call_trace.h"
 #include "support/fort/fort_game_fixture.h"
 
 namespace velmora {
@@ -312,6 +313,75 @@ TEST_F(ScreenManager, TheRadarFrameOpensThroughItsSevenSprites) {
         radar.push_back(g_drawn[0]);
     }
     EXPECT_EQ(radar, (std::vector<int>{231, 232, 233, 234, 235, 236, 237, 230, 230}));
+    DrawPrimitiveTable = saved;
+}
+
+std::vector<std::string> g_calls;
+void RecordCall(const char* routine, const void*) { g_calls.emplace_back(routine); }
+
+TEST_F(ScreenManager, PanelsTreeAndTopLayerAreDrawnInTheirOrder) {
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({"o"}, 15, 15);
+    ASSERT_NE(fort, nullptr);
+    PlayerView view;
+    view.followed = fort;
+    CurrentPlayerView = &view;
+    TheMenuTreeViews.built = 1;
+    TheMenuTreeViews.currentItem = 1;
+    TheMenuTreeViews.tooltipOpen = 1;
+    // No surface here: the frame's sprites and spans are only recorded.
+    const DrawPrimitiveSet saved = DrawPrimitiveTable;
+    DrawPrimitiveTable.BlitSprite = RecordSprite;
+    DrawPrimitiveTable.DrawVSpan = RecordVSpan;
+    SetCallTraceSink(RecordCall);
+    struct Case {
+        const char* name;
+        int32_t command;
+        int32_t mode;
+        uint8_t builder;
+        void (*routine)();
+        std::vector<std::string> calls;
+    };
+    const std::vector<std::string> panels = {"DrawHeadingTape", "DrawSpeedPanel", "DrawWindPanel", "DrawGoalsPanel",
+                                             "DrawInfoPanel", "DrawAutoTargetLine", "DrawChatBox",
+                                             "DrawMessageBox:1", "DrawMessageBox:2", "DrawViewSurround"};
+    auto with = [&](std::vector<std::string> tail) {
+        std::vector<std::string> all = panels;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"selection mode", 0, 0, 0, DrawGameScreenGui,
+         with({"DrawChildren:forts", "DrawChildren:jewels", "DrawChildren:commands", "DrawChildren:info",
+               "MenuTree::Draw:0", "DrawChildren:commands2", "DrawTooltip"})},
+        {"a command mode", 1, 0, 0, DrawGameScreenGui,
+         with({"DrawChildren:jewels", "DrawChildren:commands", "DrawChildren:buildings", "DrawChildren:info",
+               "MenuTree::Draw:1", "DrawChildren:commands2", "DrawTooltip"})},
+        {"full screen", 0, 1, 0, DrawGameScreenGui, with({"DrawChildren:commands2", "DrawTooltip"})},
+        {"bare", 0, 2, 0, DrawGameScreenGui, with({})},
+        {"builder tree", 0, 0, 1, DrawGameScreenGui,
+         with({"DrawChildren:builderBuildings", "MenuTree::Draw:1", "DrawChildren:builderInfo", "DrawTooltip"})},
+        {"top layer, selection mode", 0, 0, 0, DrawScreenTopLayer,
+         {"DrawPointerMarks", "DrawTreeWorldMarkers", "ShowTooltip", "CopyMessageBoxes"}},
+        {"top layer, bare view", 0, 2, 0, DrawScreenTopLayer, {"DrawTreeWorldMarkers", "CopyMessageBoxes"}},
+        {"top layer, a command mode", 3, 0, 0, DrawScreenTopLayer,
+         {"DrawPointerMarks", "ShowTooltip", "CopyMessageBoxes"}},
+    };
+    fort->effectiveFlags |= kFortFlagWorldMarkers;
+    for (const Case& c : cases) {
+        CameraCommandMode = c.command;
+        gui_.appliedViewMode = c.mode;
+        App.builder = c.builder;
+        gui_.panelMask = 0;
+        g_calls.clear();
+        c.routine();
+        std::vector<std::string> drawn;
+        for (const std::string& call : g_calls)
+            if (call != "DrawRadar") drawn.push_back(call);
+        EXPECT_EQ(drawn, c.calls) << c.name;
+    }
+    App.builder = 0;
+    SetCallTraceSink(nullptr);
     DrawPrimitiveTable = saved;
 }
 
