@@ -102,20 +102,20 @@ void GameScreenGui::RequestGoalsPage(int32_t page, uint32_t notBefore) {
 void GameScreenGui::CheckScreenState() {
     int32_t bits = 0;
     if (HudBuilderTreeMode()) {
+        // The builder's tree screen is redrawn whole every frame; it adds
+        // no panel bits of its own.
         InvalidateAll();
+    } else if (App.builder && BuilderTestDrive) {
+        bits = kScreenTestDrive;
     } else {
-        if (App.builder && BuilderTestDrive) {
-            bits = kScreenTestDrive;
-        } else {
-            if (MissionMapPanelOpen) bits |= kScreenMissionMap;
-            if (TheGridDevice && TheGridDevice->IsOpenInGame()) bits |= kScreenGridDevice;
-            if (PlayerResetPending) bits |= kScreenPendingReset;
-        }
-        if (CameraCommandMode == 0) bits |= kScreenSelectionMode;
-        if (Fort* fort = FollowedFort()) {
-            bits |= kScreenFollowsFort;
-            if (fort->effectiveFlags & kFortFlagWorldMarkers) bits |= kScreenFortMarkers;
-        }
+        if (MissionMapPanelOpen) bits |= kScreenMissionMap;
+        if (TheGridDevice && TheGridDevice->IsOpenInGame()) bits |= kScreenGridDevice;
+        if (PlayerResetPending) bits |= kScreenPendingReset;
+    }
+    if (CameraCommandMode == 0) bits |= kScreenSelectionMode;
+    if (Fort* fort = FollowedFort()) {
+        bits |= kScreenFollowsFort;
+        if (fort->effectiveFlags & kFortFlagWorldMarkers) bits |= kScreenFortMarkers;
     }
     if (bits != screenStateBits) {
         screenStateBits = bits;

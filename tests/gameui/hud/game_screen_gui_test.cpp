@@ -135,14 +135,16 @@ TEST_F(ScreenManager, ScreenStateBitsFollowTheOpenPanelsTheCameraAndTheFort) {
         EXPECT_EQ(gui_.fullRedraw, 0) << c.name;
     }
     CurrentPlayerView = nullptr;
-    // The builder's tree screen redraws every frame and keeps its word.
+    // The builder's tree screen redraws every frame; of the word only the
+    // camera's bits remain.
     App.builder = 1;
-    gui_.screenStateBits = 0;
+    MissionMapPanelOpen = 1;
+    gui_.screenStateBits = kScreenSelectionMode;
     for (int frame = 0; frame < 2; ++frame) {
         gui_.fullRedraw = 0;
         gui_.CheckScreenState();
         EXPECT_EQ(gui_.fullRedraw, 1);
-        EXPECT_EQ(gui_.screenStateBits, 0);
+        EXPECT_EQ(gui_.screenStateBits, kScreenSelectionMode);
     }
 }
 
