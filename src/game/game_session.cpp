@@ -319,6 +319,7 @@ void ShutdownGameSession() {
 
     DestroyMenuTree();
     DeleteAndClear(TheGameScreenGui);
+    ReleaseViewport3D();
     DeleteAndClear(TheChatInput);
 
     FreeUnitDataWorldEntries();

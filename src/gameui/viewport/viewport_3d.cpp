@@ -128,9 +128,19 @@ void ResizeViewport3D(int32_t sizeStep, int32_t whole) {
     if (Failed(hr)) Fatal("SetViewport failed.\n%s", hr);
 }
 
+void ReleaseViewport3D() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (!info || !info->closeUpViewport) return;
+    if (g_renderViewport == info->closeUpViewport) g_renderViewport = nullptr;
+    if (info->device) (void)info->device->DeleteViewport(info->closeUpViewport);
+    info->closeUpViewport->Release();
+    info->closeUpViewport = nullptr;
+}
+
 void CreateViewport3D(int32_t builder) {
     D3DAppInfo* info = D3DAppGetInfo();
     if (!info || !info->direct3D || !info->device) return;
+    ReleaseViewport3D();
     HostViewport* viewport = nullptr;
     HRESULT hr = info->direct3D->CreateViewport(&viewport);
     if (Failed(hr) || !viewport) {

@@ -46,6 +46,10 @@ void ResizeViewport3D(int32_t sizeStep, int32_t whole);
 // Creates the close-up viewport into the framework's close-up slot, adds it
 // to the device and places it (builder: the builder screen's place).
 void CreateViewport3D(int32_t builder);
+// Takes the close-up viewport off the device and releases it (game end;
+// also before a new one is made, so a second game does not leak the first
+// one's).
+void ReleaseViewport3D();
 // Places the close-up viewport from the layout, or at (24, 75) 80 x 60 for
 // the fortress builder.
 void SetViewport3D(int32_t builder);

@@ -180,11 +180,7 @@ protected:
     void TearDown() override {
         SetCallTraceSink(nullptr);
         g_paintTarget = nullptr;
-        if (info_ && info_->closeUpViewport) {
-            info_->device->DeleteViewport(info_->closeUpViewport);
-            info_->closeUpViewport->Release();
-            info_->closeUpViewport = nullptr;
-        }
+        ReleaseViewport3D();
         test::ResetHudWorld();
         GuiDisplayTest::TearDown();
     }

@@ -169,9 +169,18 @@ TEST_F(ViewportOnDisplay, TheViewportsArePlacedOnTheDevice) {
     EXPECT_EQ(CurrentRenderViewport(), info_->viewport);
     ClearCloseUpViewport();
     EXPECT_TRUE(test::GuiReports().empty());
-    info_->device->DeleteViewport(info_->closeUpViewport);
-    info_->closeUpViewport->Release();
-    info_->closeUpViewport = nullptr;
+    // A second game's close-up replaces the first one's; the end of the
+    // game releases it and the main viewport is the render viewport again.
+    HostViewport* first = info_->closeUpViewport;
+    first->AddRef();
+    SetRenderViewport(first);
+    CreateViewport3D(1);
+    ASSERT_NE(info_->closeUpViewport, nullptr);
+    EXPECT_NE(info_->closeUpViewport, first);
+    EXPECT_EQ(CurrentRenderViewport(), info_->viewport);
+    EXPECT_EQ(first->Release(), 0u);
+    ReleaseViewport3D();
+    EXPECT_EQ(info_->closeUpViewport, nullptr);
 }
 
 TEST_F(ViewportOnDisplay, AViewportTheDeviceRefusesIsReportedAndEndsTheProgram) {
