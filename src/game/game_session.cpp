@@ -201,7 +201,7 @@ int StartGameSession(int builderMode) {
     GuiMouseCapture = 0;
     ResizeViewport3D(0, 0);
     CreateViewport3D(builderMode);
-    SetRenderViewport();
+    SetRenderViewport(nullptr);
 
     if (LoadUnitDataFile() != 0) return 0;
     SetUpWorldLayers();
@@ -319,6 +319,7 @@ void ShutdownGameSession() {
 
     DestroyMenuTree();
     DeleteAndClear(TheGameScreenGui);
+    ReleaseViewport3D();
     DeleteAndClear(TheChatInput);
 
     FreeUnitDataWorldEntries();

@@ -25,6 +25,8 @@ public:
     // One camera update (fromFrame: 1 for a held frame, 0 in a tick).
     void Update(int fromFrame);
     bool FollowsFort() const { return followed != nullptr; }
+    // Leaves the build view (the 3D view's size or mode changed).
+    void LeaveBuildView();
 
     Fort* followed = nullptr;
     Fort* home = nullptr;

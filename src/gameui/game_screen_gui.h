@@ -1,67 +1,17 @@
 // The in-game interface objects the game session creates and frees: the
-// interface manager, the 3D viewport, the radar and the selection tree.
+// screen manager and the 3D viewports (their own headers, included here for
+// the session), the radar and the selection tree.
 //
-// Least version: the manager only collects the rectangles reported to it
-// (panel list 1, restore list 2) so that the drawers can report theirs;
-// merging, cutting and copying, and the panels themselves, come with the
-// screen manager, as do the viewport, radar and tree, whose calls are
-// recorded. DrawGameScreenGui draws nothing yet.
+// Least version of the radar's and the tree's set-up: their calls are
+// recorded.
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "gameui/hud/game_screen_gui.h"
+#include "gameui/viewport/viewport_3d.h"
 
 namespace velmora {
-
-// x, y, width, height in screen pixels.
-struct DirtyRect {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    friend bool operator==(const DirtyRect&, const DirtyRect&) = default;
-};
-
-class GameScreenGui {
-public:
-    static constexpr int kPanelListCapacity = 64;
-    static constexpr int kRestoreListCapacity = 16;
-
-    GameScreenGui();
-    ~GameScreenGui();
-
-    // list 1 panel list, 2 restore list; merge 1 folds the rectangle into
-    // one already listed that covers it. A full list refuses further ones.
-    void AddDirtyRect(const DirtyRect& rect, int list, int merge);
-    void AddRect(int32_t x, int32_t y, int32_t width, int32_t height, int list, int merge);
-
-    const std::vector<DirtyRect>& PanelList() const { return panel_; }
-    const std::vector<DirtyRect>& RestoreList() const { return restore_; }
-
-    int32_t layoutKind = 0;
-    // The message panel and the two texts scripts write.
-    uint8_t messagePanelShown = 0;
-    uint32_t messageHideTime = 0;  // interface time at which the panel hides
-    int32_t panelMode = 0;         // the screen's current panel mode
-    int32_t infoPanelRefreshes = 0;
-    char text1[64] = {};
-    char text2[64] = {};
-
-private:
-    std::vector<DirtyRect> panel_;
-    std::vector<DirtyRect> restore_;
-};
-
-// The interface manager of the running game (null outside a game).
-extern GameScreenGui* TheGameScreenGui;
-
-// Draws the interface into the locked interface surface.
-void DrawGameScreenGui();
-
-// 3D viewport of the game view.
-void ResizeViewport3D(int32_t sizeStep, int32_t viewMode);
-void CreateViewport3D(int32_t builderFlag);
-void SetRenderViewport();
 
 // Game start: the overlays' line effects and the radar.
 void ClearLineEffects();

@@ -37,6 +37,15 @@ struct GuiLayout {
     const char* navLabel = "";
     const char* goalsLabel = "";
     const char* windFormat = "";
+    // The unit close-up window: its x as an offset back from the screen's
+    // right edge, its y, width and height; the frame area laid over it
+    // ({left, top, right, bottom}) and the builder screen's one.
+    int32_t closeUpRightOffset = 0;
+    int32_t closeUpY = 0;
+    int32_t closeUpWidth = 0;
+    int32_t closeUpHeight = 0;
+    int32_t closeUpFrame[4] = {0, 0, 0, 0};
+    int32_t builderCloseUpFrame[4] = {0, 0, 0, 0};
 };
 
 // The three sprite tables of one width.

@@ -12,6 +12,9 @@ const GuiLayout kGuiLayout320 = {
     258, 11, 318,   // tree origin and right edge
     2, 72,          // builder tree origin
     "MSG", "NAV", "GOALS", "W- %d",
+    314, 198, 46, 36,   // close-up window: right offset, y, size
+    {4, 196, 54, 236},  // close-up frame
+    {10, 35, 54, 69},   // builder close-up frame
 };
 
 }  // namespace velmora

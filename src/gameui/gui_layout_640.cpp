@@ -12,6 +12,9 @@ const GuiLayout kGuiLayout640 = {
     516, 22, 636,       // tree origin and right edge
     4, 144,              // builder tree origin
     "MESSAGE", "NAV PT", "GOALS", "WIND %d",
+    628, 396, 92, 72,     // close-up window: right offset, y, size
+    {8, 392, 108, 472},   // close-up frame
+    {20, 71, 108, 139}, // builder close-up frame
 };
 
 namespace {
@@ -29,6 +32,21 @@ constexpr GuiSpriteRow kMainRows[] = {
     // 16, 17: the builder's marks, drawn straight on the back buffer.
     {16, MakeSprite(4, 4, 0, 96, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},
     {17, MakeSprite(16, 4, 0, 96, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},
+    // The HUD's frame around the 3D view and the close-up window.
+    {12, MakeSprite(12, 396, 160, 0, 92, 72, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},  // close-up background, on the back buffer
+    {14, MakeSprite(24, 71, 160, 0, 92, 72, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},  // close-up background, builder tree screen
+    {18, MakeSprite(8, 392, 128, 134, 100, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // close-up frame
+    {72, MakeSprite(54, 428, 0, 96, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},  // cannot-afford mark over the close-up
+    {73, MakeSprite(60, 99, 0, 96, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},  // cannot-afford mark, builder tree screen
+    {178, MakeSprite(0, 0, 0, 262, 66, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar, left end
+    {179, MakeSprite(66, 0, 0, 262, 380, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar under the heading tape
+    {180, MakeSprite(446, 0, 380, 262, 66, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar, right end
+    {181, MakeSprite(512, 0, 446, 262, 64, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar over the tree
+    {182, MakeSprite(576, 0, 510, 262, 64, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar, right corner
+    {224, MakeSprite(116, 392, 228, 134, 390, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // information panel
+    {229, MakeSprite(504, 386, 0, 262, 8, 8, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // frame corner
+    {240, MakeSprite(0, 386, 128, 40, 512, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel
+    {241, MakeSprite(512, 278, 512, 40, 128, 202, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // radar surround
     {221, MakeSprite(512, 18, 0, 0, 128, 260, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // tree panel
     // 222 is drawn only on screens wider than 640: the placeholder here.
     {230, MakeSprite(520, 290, 0, 20, 112, 112, 0, 0, kGuiSheetMain, kGuiSheetMain)},  // radar face

@@ -41,8 +41,8 @@ void ShowGameMessage(ScriptVM* vm, const char* text, uint32_t colourKind) {
     if (vm->missionFlag && screen) {
         screen->messagePanelShown = 1;
         screen->messageHideTime = InterfaceNow() + kMessagePanelMs;
-        screen->infoPanelRefreshes += 1;
-        if (screen->panelMode == kMessagePanelModeWithSound) TheScriptServices().playSoundClass(kMessageSoundClass);
+        screen->RefreshInfoPanel();
+        if (screen->infoPanelMode == kMessagePanelModeWithSound) TheScriptServices().playSoundClass(kMessageSoundClass);
         const int lines = LayoutLines();
         std::vector<std::string> wrapped = BreakMessageText(text, CurrentMessageLayout().width);
         StoreLine(*vm, lines, kMessageSeparator, std::strlen(kMessageSeparator), colour);

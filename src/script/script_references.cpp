@@ -282,8 +282,8 @@ const char* GetTextRef(ScriptVM* vm, uint8_t sel) {
     if (sel == 23) return LocalTeamText(vm);
     if (sel == 24) return LocalPlayerText(vm, 1);
     if (sel == 25) return LocalPlayerText(vm, 2);
-    if (sel == 26) return TheGameScreenGui ? TheGameScreenGui->text1 : nullptr;
-    if (sel == 27) return TheGameScreenGui ? TheGameScreenGui->text2 : nullptr;
+    if (sel == 26) return TheGameScreenGui ? TheGameScreenGui->message1Text : nullptr;
+    if (sel == 27) return TheGameScreenGui ? TheGameScreenGui->message2Text : nullptr;
     if (sel >= 28 && sel <= 30) return vm->objectiveTexts[sel - 28];
     return nullptr;
 }
@@ -308,10 +308,10 @@ void SetTextRef(ScriptVM* vm, uint8_t sel, const char* value) {
         }
     } else if (sel == 26) {
         if (!TheGameScreenGui) return;
-        CopyText(TheGameScreenGui->text1, value);
+        CopyText(TheGameScreenGui->message1Text, value);
         MarkMapAndGridForRedraw();
     } else if (sel == 27) {
-        if (TheGameScreenGui) CopyText(TheGameScreenGui->text2, value);
+        if (TheGameScreenGui) CopyText(TheGameScreenGui->message2Text, value);
     } else if (sel >= 28 && sel <= 30) {
         CopyText(vm->objectiveTexts[sel - 28], value);
     }

@@ -145,7 +145,7 @@ TEST_F(ScriptMachineTest, TheInterfaceShowsWrappedMessagesWithASeparatorAndTheOl
     a.Emit("print_str", {Str("abcdefghijklmnopqrstuvwxyz")}).Emit("yield");
     auto vm = Mission(a);
     GameScreenGui screen;
-    screen.panelMode = 8;
+    screen.infoPanelMode = 8;
     TheGameScreenGui = &screen;
     // Four lines shown, 5 characters of the message font each: the text
     // breaks into 6 lines, more than the four the layout shows.
@@ -155,6 +155,7 @@ TEST_F(ScriptMachineTest, TheInterfaceShowsWrappedMessagesWithASeparatorAndTheOl
     RunScriptTick(vm.get());
     EXPECT_EQ(screen.messagePanelShown, 1);
     EXPECT_EQ(screen.messageHideTime, 6234u);
+    EXPECT_EQ(screen.goalsRedrawRequest, 1);  // the information panel is refreshed
     ASSERT_EQ(RecordedCalls().sounds.size(), 1u);
     EXPECT_EQ(RecordedCalls().sounds[0].soundClass, 196);
     // Stored: separator at 1, then lines 6..1 at 2,3,0,1,2,3: the newest

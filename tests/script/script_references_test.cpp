@@ -295,7 +295,7 @@ TEST_F(ScriptReferencesTest, TextSelectorsStoreOrCopyWithinTheirFields) {
                 {23, ScoreTeamText(&score, 2), kScoreTeamTextSize - 1},
                 {24, ScorePlayerText(&score, 1, 1), kScoreTextSize - 1},
                 {25, ScorePlayerText(&score, 1, 2), kScoreTextSize - 1},
-                {26, screen.text1, sizeof screen.text1 - 1}, {27, screen.text2, sizeof screen.text2 - 1},
+                {26, screen.message1Text, sizeof screen.message1Text - 1}, {27, screen.message2Text, sizeof screen.message2Text - 1},
                 {28, vm.objectiveTexts[0], 63}, {30, vm.objectiveTexts[2], 63}};
     for (const Row& r : rows) {
         SCOPED_TRACE(int(r.sel));

@@ -33,10 +33,21 @@ public:
     int32_t SetDensity(float density);
     int32_t Kind() const { return kind_; }
     float Density() const { return density_; }
+    // The 3D view's projection to the screen: half the width, minus half
+    // the height, and the view's centre.
+    void SetViewRect(int32_t x, int32_t y, int32_t width, int32_t height);
+    float HalfWidth() const { return halfWidth_; }
+    float NegHalfHeight() const { return negHalfHeight_; }
+    float CentreX() const { return centreX_; }
+    float CentreY() const { return centreY_; }
 
 private:
     int32_t kind_;
     float density_ = 0.0f;
+    float halfWidth_ = 0.0f;
+    float negHalfHeight_ = 0.0f;
+    float centreX_ = 0.0f;
+    float centreY_ = 0.0f;
 };
 
 // The weather effect of the running game (null when none).

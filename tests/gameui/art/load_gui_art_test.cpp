@@ -165,14 +165,17 @@ TEST_F(LoadGuiArtTest, HardwareCopiesToEvenColumnsFromTheShiftedSheetAndReportsT
     InGameDrawFlagA = 0;
     BlitSpriteToBackBuffer(109, 50, frame, FullScreenClip, 1, 2);
     const std::vector<uint16_t> software = BackBuffer(info_->backBuffer);
-    EXPECT_EQ(screen.RestoreList().back(), (DirtyRect{101, 42, 32, 32}));
+    ASSERT_EQ(screen.restoreCount, 1);
+    EXPECT_EQ(screen.restoreList[0], (DirtyRect{101, 42, 32, 32}));
 
     BltFx fx;
     info_->backBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
     InGameDrawFlagA = 1;
+    screen.restoreCount = 0;  // the first copy's rectangle would merge with this one
     BlitSpriteToBackBuffer(109, 50, frame, FullScreenClip, 1, 2);
     const std::vector<uint16_t> hardware = BackBuffer(info_->backBuffer);
-    EXPECT_EQ(screen.RestoreList().back(), (DirtyRect{100, 42, 32, 32}));
+    ASSERT_EQ(screen.restoreCount, 1);
+    EXPECT_EQ(screen.restoreList[0], (DirtyRect{100, 42, 32, 32}));
     EXPECT_EQ(hardware, software);  // the same picture, drawn from x = 100
     size_t drawn = 0;
     for (uint16_t p : hardware) drawn += p != 0;

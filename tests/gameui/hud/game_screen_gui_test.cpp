@@ -1,0 +1,418 @@
+// The screen manager without a display: the lists' bookkeeping, the
+// screen-state word, the view-size check, the panel mask, the frame's
+// sprites and the save block.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fort/fort.h"
+#include "gameui/art/gui_sprite.h"
+#include "gameui/draw2d/draw_primitives.h"
+#include "gameui/hud/game_screen_gui.h"
+#include "gameui/viewport/viewport_3d.h"
+#include "gameui/hud/hud_state.h"
+#include "platform/base/byte_io.h"
+#include "platform/base/clock.h"
+#include "platform/debug/call_trace.h"
+#include "support/fort/fort_game_fixture.h"
+
+namespace velmora {
+namespace {
+
+class ScreenManager : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ResetHudWorld();
+        SelectGuiLayout(640);
+        GuiScreenWidth = 640;
+        GuiScreenHeight = 480;
+        TheGameScreenGui = &gui_;
+    }
+    void TearDown() override { test::ResetHudWorld(); }
+
+    std::vector<DirtyRect> Panel() const { return {gui_.panelList, gui_.panelList + gui_.panelCount}; }
+    std::vector<DirtyRect> Restore() const { return {gui_.restoreList, gui_.restoreList + gui_.restoreCount}; }
+
+    GameScreenGui gui_;
+};
+
+TEST_F(ScreenManager, StartsWithAFullRedrawAndItsListsCrossed) {
+    EXPECT_EQ(gui_.fullRedraw, 1);
+    EXPECT_EQ(gui_.treeBackgroundRedraw, 1);
+    EXPECT_EQ(gui_.previousPanelList, gui_.panelBufferA);
+    EXPECT_EQ(gui_.panelList, gui_.panelBufferB);
+    EXPECT_EQ(gui_.restoreList, gui_.restoreBufferA);
+    EXPECT_EQ(gui_.previousRestoreList, gui_.restoreBufferB);
+    EXPECT_EQ(gui_.shownSelectionId, -1);
+    EXPECT_EQ(gui_.closeUpType, nullptr);
+}
+
+TEST_F(ScreenManager, OddPlacesAndWidthsAreWidenedToEvenOnesWithTheHardwareDriverOnly) {
+    struct Case {
+        uint8_t hardware;
+        DirtyRect in;
+        DirtyRect out;
+    };
+    const Case cases[] = {
+        {0, {3, 4, 5, 6}, {3, 4, 5, 6}},
+        {1, {3, 4, 5, 6}, {2, 4, 6, 6}},  // odd x: one left, one wider (then even)
+        {1, {3, 4, 4, 6}, {2, 4, 6, 6}},  // odd x: the raised width 5 is raised again
+        {1, {2, 4, 5, 6}, {2, 4, 6, 6}},  // odd width only
+        {1, {2, 4, 4, 6}, {2, 4, 4, 6}},
+    };
+    for (const Case& c : cases) {
+        InGameDrawFlagA = c.hardware;
+        gui_.panelCount = 0;
+        gui_.AddDirtyRect(c.in, kPanelList, 0);
+        EXPECT_EQ(Panel(), std::vector<DirtyRect>{c.out}) << int(c.hardware) << " " << c.in.x << "," << c.in.width;
+    }
+}
+
+TEST_F(ScreenManager, AddingMergesWhenAskedAndAFullListCollapsesToItsBoundingBox) {
+    gui_.AddRect(10, 10, 8, 8, kPanelList, 1);
+    gui_.AddRect(10, 10, 8, 8, kPanelList, 1);
+    gui_.AddRect(18, 10, 8, 8, kPanelList, 1);
+    EXPECT_EQ(Panel(), (std::vector<DirtyRect>{{10, 10, 16, 8}}));
+    gui_.AddRect(10, 10, 8, 8, kPanelList, 0);
+    EXPECT_EQ(gui_.panelCount, 2);
+
+    for (int i = 0; i < kRestoreListCapacity; ++i) gui_.AddRect(i * 30, 0, 4, 4, kRestoreList, 0);
+    EXPECT_EQ(gui_.restoreCount, kRestoreListCapacity);
+    gui_.AddRect(0, 100, 4, 4, kRestoreList, 0);
+    EXPECT_EQ(Restore(), (std::vector<DirtyRect>{{0, 0, 15 * 30 + 4, 104}}));
+    // Merged adds into a full list keep within it too.
+    for (int i = 0; i < kPanelListCapacity + 8; ++i) gui_.AddRect((i % 16) * 40, (i / 16) * 40, 4, 4, kPanelList, 1);
+    EXPECT_LE(gui_.panelCount, kPanelListCapacity);
+    EXPECT_GE(gui_.panelCount, 1);
+}
+
+TEST_F(ScreenManager, ScreenStateBitsFollowTheOpenPanelsTheCameraAndTheFort) {
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({"o o"}, 15, 15);
+    ASSERT_NE(fort, nullptr);
+    PlayerView view;
+    GridDevice grid;
+    struct Case {
+        const char* name;
+        void (*set)(Fort*, PlayerView*, GridDevice*);
+        int32_t bits;
+    };
+    const Case cases[] = {
+        {"selection mode alone", [](Fort*, PlayerView*, GridDevice*) {}, kScreenSelectionMode},
+        {"build mode", [](Fort*, PlayerView*, GridDevice*) { CameraCommandMode = 1; }, 0},
+        {"mission map", [](Fort*, PlayerView*, GridDevice*) { MissionMapPanelOpen = 1; },
+         kScreenMissionMap | kScreenSelectionMode},
+        {"grid device", [](Fort*, PlayerView*, GridDevice* g) { g->open = 1, TheGridDevice = g; },
+         kScreenGridDevice | kScreenSelectionMode},
+        {"pending reset", [](Fort*, PlayerView*, GridDevice*) { PlayerResetPending = 1; },
+         kScreenPendingReset | kScreenSelectionMode},
+        {"test drive hides the panels", [](Fort*, PlayerView*, GridDevice*) {
+             App.builder = 1, BuilderTestDrive = 1, MissionMapPanelOpen = 1;
+         }, kScreenTestDrive | kScreenSelectionMode},
+        {"following a fort", [](Fort* f, PlayerView* v, GridDevice*) { v->followed = f, CurrentPlayerView = v; },
+         kScreenSelectionMode | kScreenFollowsFort},
+        {"following a marked fort", [](Fort* f, PlayerView* v, GridDevice*) {
+             v->followed = f, CurrentPlayerView = v, f->effectiveFlags |= kFortFlagWorldMarkers;
+         }, kScreenSelectionMode | kScreenFollowsFort | kScreenFortMarkers},
+    };
+    for (const Case& c : cases) {
+        test::ResetHudWorld();
+        TheGameScreenGui = &gui_;
+        fort->effectiveFlags &= ~kFortFlagWorldMarkers;
+        grid.open = 0;
+        c.set(fort, &view, &grid);
+        gui_.screenStateBits = -1;
+        gui_.fullRedraw = 0;
+        gui_.CheckScreenState();
+        EXPECT_EQ(gui_.screenStateBits, c.bits) << c.name;
+        EXPECT_EQ(gui_.fullRedraw, 1) << c.name;
+        // Unchanged: no redraw.
+        gui_.fullRedraw = 0;
+        gui_.CheckScreenState();
+        EXPECT_EQ(gui_.fullRedraw, 0) << c.name;
+    }
+    CurrentPlayerView = nullptr;
+    // The builder's tree screen redraws every frame; of the word only the
+    // camera's bits remain.
+    App.builder = 1;
+    MissionMapPanelOpen = 1;
+    gui_.screenStateBits = kScreenSelectionMode;
+    for (int frame = 0; frame < 2; ++frame) {
+        gui_.fullRedraw = 0;
+        gui_.CheckScreenState();
+        EXPECT_EQ(gui_.fullRedraw, 1);
+        EXPECT_EQ(gui_.screenStateBits, kScreenSelectionMode);
+    }
+}
+
+TEST_F(ScreenManager, CheckViewSizeResizesOnAStepModeOrDivisorChange) {
+    PlayerView view;
+    CurrentPlayerView = &view;
+    gui_.CheckViewSize();
+    gui_.fullRedraw = 0;
+    view.buildMode = 1;
+    RequestedViewSizeStep = 7;
+    gui_.CheckViewSize();
+    EXPECT_EQ(gui_.appliedViewSizeStep, 7);
+    EXPECT_EQ(ViewRect, (ViewRectangle{2 + (510 - 331) / 2, 18 + (368 - 239) / 2, 331, 239}));
+    EXPECT_EQ(gui_.fullRedraw, 1);
+    EXPECT_EQ(view.buildMode, 0);
+
+    // The divisors count only with a render target of its own.
+    gui_.fullRedraw = 0;
+    RenderDivisorHorizontal = 2;
+    RenderDivisorVertical = 2;
+    gui_.CheckViewSize();
+    EXPECT_EQ(gui_.fullRedraw, 0);
+    SeparateRenderTarget = 1;
+    gui_.CheckViewSize();
+    EXPECT_EQ(gui_.fullRedraw, 1);
+    EXPECT_EQ(gui_.appliedDivisorHorizontal, 2u);
+    EXPECT_EQ(ViewRect.width, 165);  // (510 / 2) x 0.65
+    gui_.fullRedraw = 0;
+    gui_.CheckViewSize();
+    EXPECT_EQ(gui_.fullRedraw, 0);
+
+    RequestedViewMode = 2;
+    gui_.CheckViewSize();
+    EXPECT_EQ(gui_.appliedViewMode, 2);
+    EXPECT_EQ(ViewAvailableArea, (ClipRect{0, 0, 640, 480}));
+}
+
+TEST_F(ScreenManager, TheMaskMarksChangedCountersTheRadarEverySecondFrameTheGoalsPageAndTheSelection) {
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({"o"}, 15, 15);
+    ASSERT_NE(fort, nullptr);
+    PlayerView view;
+    view.followed = fort;
+    CurrentPlayerView = &view;
+    fort->ore = 10.7f, fort->rock = 3.0f, fort->crystal = 0.0f;
+
+    TheGameClock.frameCount = 10;
+    UpdateGameScreenGui();
+    // A full redraw pending: every counter, the radar and the goals panel.
+    EXPECT_EQ(gui_.panelMask & 0x1FF, uint32_t(kMaskOre | kMaskRock | kMaskCrystal | kMaskRadar | kMaskGoalsPanel));
+    EXPECT_EQ(gui_.shownOre, 10);
+    gui_.fullRedraw = 0;
+
+    fort->rock = 4.2f;
+    TheGameClock.frameCount = 11;  // same half frame: no radar
+    UpdateGameScreenGui();
+    EXPECT_EQ(gui_.panelMask & 0x1FF, uint32_t(kMaskRock));
+    TheGameClock.frameCount = 12;
+    UpdateGameScreenGui();
+    EXPECT_EQ(gui_.panelMask & 0x1FF, uint32_t(kMaskRadar));
+
+    // The goals page changes once the game time passes the request's.
+    TheGameClock.freezeCount = 1;
+    TheGameClock.frozenTime = 1000;
+    gui_.RequestGoalsPage(kGoalsPageGoals, 1500);
+    UpdateGameScreenGui();
+    EXPECT_EQ(gui_.panelMask & kMaskGoalsPanel, 0u);
+    EXPECT_EQ(gui_.goalsPageShown, kGoalsPageNavigation);
+    TheGameClock.frozenTime = 1501;
+    UpdateGameScreenGui();
+    EXPECT_EQ(gui_.panelMask & kMaskGoalsPanel, uint32_t(kMaskGoalsPanel));
+    EXPECT_EQ(gui_.goalsPageShown, kGoalsPageGoals);
+    UpdateGameScreenGui();
+    EXPECT_EQ(gui_.panelMask & kMaskGoalsPanel, 0u);
+    EXPECT_EQ(gui_.RefreshIfShowing(kGoalsPageMessage), kGoalsPageGoals);
+    EXPECT_EQ(gui_.goalsRedrawRequest, 0);
+    gui_.RefreshIfShowing(kGoalsPageGoals);
+    UpdateGameScreenGui();
+    EXPECT_EQ(gui_.panelMask & kMaskGoalsPanel, uint32_t(kMaskGoalsPanel));
+    TheGameClock.freezeCount = 0;
+
+    // The selection id counts in information modes 1 and 4 only.
+    TheMenuTreeViews.selectedId = 42;
+    UpdateGameScreenGui();
+    EXPECT_EQ(gui_.panelMask & kMaskSelection, 0u);
+    gui_.infoPanelMode = 4;
+    UpdateGameScreenGui();
+    EXPECT_EQ(gui_.panelMask & kMaskSelection, uint32_t(kMaskSelection));
+    EXPECT_EQ(gui_.shownSelectionId, 42);
+    UpdateGameScreenGui();
+    EXPECT_EQ(gui_.panelMask & kMaskSelection, 0u);
+
+    // Outside view mode 0 the counters rest; in view mode 2 the radar too.
+    gui_.appliedViewMode = 2;
+    gui_.fullRedraw = 1;
+    fort->ore = 99.0f;
+    UpdateGameScreenGui();
+    EXPECT_EQ(gui_.panelMask & 0x10F, 0u);
+}
+
+// The sprites a frame draws, by number, through a recording blitter.
+std::vector<int> g_drawn;
+int g_spans = 0;
+void RecordSprite(int32_t, int32_t, const GuiSprite& sprite, const ClipRect&, int) {
+    g_drawn.push_back(int(&sprite - CurrentGuiSprites.main));
+}
+void RecordVSpan(int32_t, int32_t, int32_t, uint8_t, const ClipRect&) { ++g_spans; }
+
+TEST_F(ScreenManager, TheFrameDrawsItsSpritesByViewMode) {
+    const DrawPrimitiveSet saved = DrawPrimitiveTable;
+    DrawPrimitiveTable.BlitSprite = RecordSprite;
+    DrawPrimitiveTable.DrawVSpan = RecordVSpan;
+    struct Case {
+        const char* name;
+        int width;
+        int32_t mode;
+        int16_t full;
+        uint8_t builder;
+        std::vector<int> sprites;
+        int spans;
+    };
+    const std::vector<int> frame640 = {178, 179, 180, 181, 182, 240, 241, 18, 224, 229, 221};
+    const std::vector<int> frame1024 = {178, 179, 180, 181, 182, 240, 241, 18, 224, 226, 227, 228, 229, 221, 222};
+    const Case cases[] = {
+        {"framed, full redraw", 640, 0, 1, 0, frame640, 2},
+        {"framed, full redraw, wide", 1024, 0, 1, 0, frame1024, 2},
+        {"framed, steady", 640, 0, 0, 0, {}, 0},
+        {"full screen, full redraw", 640, 1, 1, 0, {241, 243}, 0},
+        {"full screen, steady", 640, 1, 0, 0, {}, 0},
+        {"bare", 640, 2, 1, 0, {}, 0},
+        {"builder tree", 640, 0, 1, 1, {223}, 0},
+    };
+    for (const Case& c : cases) {
+        SelectGuiLayout(c.width);
+        App.builder = c.builder;
+        g_drawn.clear();
+        g_spans = 0;
+        gui_.panelCount = 0;
+        gui_.appliedViewMode = c.mode;
+        gui_.fullRedraw = c.full;
+        gui_.treeBackgroundRedraw = c.full;
+        DrawScreenFrame();
+        EXPECT_EQ(g_drawn, c.sprites) << c.name;
+        EXPECT_EQ(g_spans, c.spans) << c.name;
+        if (c.mode == 1 && !c.full) {
+            // The two panels' rectangles are copied again every frame.
+            const GuiSprite& radar = CurrentGuiSprites.main[241];
+            EXPECT_GE(gui_.panelCount, 1) << c.name;
+            EXPECT_EQ(gui_.panelList[0].x, radar.x) << c.name;
+        }
+    }
+    App.builder = 0;
+    DrawPrimitiveTable = saved;
+}
+
+TEST_F(ScreenManager, TheRadarFrameOpensThroughItsSevenSprites) {
+    const DrawPrimitiveSet saved = DrawPrimitiveTable;
+    DrawPrimitiveTable.BlitSprite = RecordSprite;
+    gui_.radarOpenCountdown = 7;
+    std::vector<int> radar;
+    for (int i = 0; i < 9; ++i) {
+        g_drawn.clear();
+        gui_.fullRedraw = 0;
+        gui_.treeBackgroundRedraw = 0;
+        gui_.panelMask = kMaskRadar;
+        DrawGameScreenGui();
+        ASSERT_EQ(g_drawn.size(), 1u);
+        radar.push_back(g_drawn[0]);
+    }
+    EXPECT_EQ(radar, (std::vector<int>{231, 232, 233, 234, 235, 236, 237, 230, 230}));
+    DrawPrimitiveTable = saved;
+}
+
+std::vector<std::string> g_calls;
+void RecordCall(const char* routine, const void*) { g_calls.emplace_back(routine); }
+
+TEST_F(ScreenManager, PanelsTreeAndTopLayerAreDrawnInTheirOrder) {
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({"o"}, 15, 15);
+    ASSERT_NE(fort, nullptr);
+    PlayerView view;
+    view.followed = fort;
+    CurrentPlayerView = &view;
+    TheMenuTreeViews.built = 1;
+    TheMenuTreeViews.currentItem = 1;
+    TheMenuTreeViews.tooltipOpen = 1;
+    // No surface here: the frame's sprites and spans are only recorded.
+    const DrawPrimitiveSet saved = DrawPrimitiveTable;
+    DrawPrimitiveTable.BlitSprite = RecordSprite;
+    DrawPrimitiveTable.DrawVSpan = RecordVSpan;
+    SetCallTraceSink(RecordCall);
+    struct Case {
+        const char* name;
+        int32_t command;
+        int32_t mode;
+        uint8_t builder;
+        void (*routine)();
+        std::vector<std::string> calls;
+    };
+    const std::vector<std::string> panels = {"DrawHeadingTape", "DrawSpeedPanel", "DrawWindPanel", "DrawGoalsPanel",
+                                             "DrawInfoPanel", "DrawAutoTargetLine", "DrawChatBox",
+                                             "DrawMessageBox:1", "DrawMessageBox:2", "DrawViewSurround"};
+    auto with = [&](std::vector<std::string> tail) {
+        std::vector<std::string> all = panels;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"selection mode", 0, 0, 0, DrawGameScreenGui,
+         with({"DrawChildren:forts", "DrawChildren:jewels", "DrawChildren:commands", "DrawChildren:info",
+               "MenuTree::Draw:0", "DrawChildren:commands2", "DrawTooltip"})},
+        {"a command mode", 1, 0, 0, DrawGameScreenGui,
+         with({"DrawChildren:jewels", "DrawChildren:commands", "DrawChildren:buildings", "DrawChildren:info",
+               "MenuTree::Draw:1", "DrawChildren:commands2", "DrawTooltip"})},
+        {"full screen", 0, 1, 0, DrawGameScreenGui, with({"DrawChildren:commands2", "DrawTooltip"})},
+        {"bare", 0, 2, 0, DrawGameScreenGui, with({})},
+        {"builder tree", 0, 0, 1, DrawGameScreenGui,
+         with({"DrawChildren:builderBuildings", "MenuTree::Draw:1", "DrawChildren:builderInfo", "DrawTooltip"})},
+        {"top layer, selection mode", 0, 0, 0, DrawScreenTopLayer,
+         {"DrawPointerMarks", "DrawTreeWorldMarkers", "ShowTooltip", "CopyMessageBoxes"}},
+        {"top layer, bare view", 0, 2, 0, DrawScreenTopLayer, {"DrawTreeWorldMarkers", "CopyMessageBoxes"}},
+        {"top layer, a command mode", 3, 0, 0, DrawScreenTopLayer,
+         {"DrawPointerMarks", "ShowTooltip", "CopyMessageBoxes"}},
+    };
+    fort->effectiveFlags |= kFortFlagWorldMarkers;
+    for (const Case& c : cases) {
+        CameraCommandMode = c.command;
+        gui_.appliedViewMode = c.mode;
+        App.builder = c.builder;
+        gui_.panelMask = 0;
+        g_calls.clear();
+        c.routine();
+        std::vector<std::string> drawn;
+        for (const std::string& call : g_calls)
+            if (call != "DrawRadar") drawn.push_back(call);
+        EXPECT_EQ(drawn, c.calls) << c.name;
+    }
+    App.builder = 0;
+    SetCallTraceSink(nullptr);
+    DrawPrimitiveTable = saved;
+}
+
+TEST_F(ScreenManager, TheSaveBlockKeepsTheShownValuesAndForcesAFullRedrawWhenLoaded) {
+    gui_.shownOre = 5, gui_.shownRock = -6, gui_.shownCrystal = 7;
+    gui_.tapeTargetSprite = 9, gui_.shownWindDirection = -1, gui_.infoValues[3] = 1234;
+    gui_.affordability = 0, gui_.shownSelectionId = 77, gui_.screenStateBits = 48;
+    ByteWriter w;
+    gui_.SaveBlock(w);
+    ASSERT_EQ(w.Size(), size_t(kHudSaveBlockWords) * 4);
+    for (size_t i = size_t(kHudSavedWords) * 4; i < w.Size(); ++i) ASSERT_EQ(w.Data()[i], 0) << i;
+
+    GameScreenGui loaded;
+    loaded.fullRedraw = 0;
+    loaded.previousPanelCount = 3;
+    ByteReader r(w.Data().data(), w.Size());
+    ASSERT_TRUE(loaded.LoadBlock(r));
+    ByteWriter again;
+    loaded.SaveBlock(again);
+    EXPECT_EQ(again.Data(), w.Data());
+    EXPECT_EQ(loaded.fullRedraw, 1);
+    EXPECT_EQ(loaded.previousPanelCount, 0);
+    EXPECT_EQ(loaded.shownRock, -6);
+
+    GameScreenGui shortRead;
+    ByteReader cut(w.Data().data(), w.Size() - 1);
+    EXPECT_FALSE(shortRead.LoadBlock(cut));
+    EXPECT_EQ(shortRead.shownOre, 0);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,48 @@
+// Puts every outside fact the screen manager reads back to a quiet start,
+// and restores it afterwards: no builder, no open panels, selection mode,
+// view mode 0 at step 0, a 640 layout, no display.
+#pragma once
+
+#include "app/app_state.h"
+#include "editor/world_editor_state.h"
+#include "frontend/builder_screen_mode.h"
+#include "frontend/fort_builder.h"
+#include "frontend/front_end_cursor_state.h"
+#include "frontend/mission_map_state.h"
+#include "frontend/render_divisors.h"
+#include "game/camera_requests.h"
+#include "game/game_clock.h"
+#include "game/player_view.h"
+#include "gameui/gui_layout.h"
+#include "gameui/hud/game_screen_gui.h"
+#include "gameui/tree/menu_tree_views.h"
+#include "gui/gui_screens.h"
+#include "render/framework/display_flags.h"
+
+namespace velmora::test {
+
+inline void ResetHudWorld() {
+    App.builder = 0;
+    BuilderTestDrive = 0;
+    BuilderFramedView = 0;
+    TheFortBuilder = nullptr;
+    WorldEditorActive = 0;
+    MissionMapPanelOpen = 0;
+    FrontEndCursorSetActive = 0;
+    TheGridDevice = nullptr;
+    RenderDivisorHorizontal = 1;
+    RenderDivisorVertical = 1;
+    RequestedViewMode = 0;
+    RequestedViewSizeStep = 0;
+    CameraCommandMode = 0;
+    FortifiedHexToggle = 0;
+    PlayerResetPending = 0;
+    CurrentPlayerView = nullptr;
+    TheMenuTreeViews = MenuTreeViewState{};
+    SeparateRenderTarget = 0;
+    InGameDrawFlagA = 0;
+    TheGameClock.frameCount = 1;
+    TheGameScreenGui = nullptr;
+}
+
+}  // namespace velmora::test
