@@ -15,6 +15,7 @@
 #include "host/system/host_window.h"
 #include "network/net_game.h"
 #include "render/scene/render_scene.h"
+#include "render/texture/texture_load_flags.h"
 #include "world/wind_field.h"
 
 namespace velmora {
@@ -93,7 +94,7 @@ void EndGameSession() {
 }  // namespace
 
 void EnterGame() {
-    TextureLoadingState = 0;
+    TextureLoadFailedThisGame = 0;
     ApplySettings(FrontEndSettings);
     DisplayRequest request;
     FillModeRequest(&request, 0);
@@ -136,7 +137,7 @@ void EnterGame() {
 }
 
 void EnterFortressBuilder() {
-    TextureLoadingState = 0;
+    TextureLoadFailedThisGame = 0;
     // The builder runs at 640 x 480 x 16 on the default device.
     int32_t keptDepth = FrontEndSettings.colourDepthChoice;
     int32_t keptResolution = FrontEndSettings.resolutionChoice;

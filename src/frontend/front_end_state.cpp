@@ -1,5 +1,7 @@
 #include "frontend/front_end_state.h"
 
+#include "frontend/game_screens.h"
+
 namespace velmora {
 
 // The front end's choices for the next game and its objects: globals, as
@@ -26,6 +28,9 @@ LoadingMeter::LoadingMeter(int32_t id, const LoadingMeterRect& rect, uint32_t, c
 
 void DeleteShellObjects() {}
 
-void DeleteFortBuilderObjects() {}
+void DeleteFortBuilderObjects() {
+    delete TheFortBuilder;
+    TheFortBuilder = nullptr;
+}
 
 }  // namespace velmora

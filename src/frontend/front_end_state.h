@@ -28,12 +28,45 @@ struct UnitLibraryState {
 };
 extern UnitLibraryState* UnitLibrary;
 
-// The statistics of a game; null outside a game.
+// The statistics of a game; null outside a game. Each player has a 180-byte
+// record whose byte at +85 is the player's team. Until the score screen is
+// built, statistics 8..12 are kept beside the records and every kill and
+// loss booking is listed in order.
+inline constexpr int kScorePlayerCount = 4;
+inline constexpr int kScoreRecordSize = 180;
+inline constexpr int kScoreTeamOffset = 85;
+
+struct ScoreBooking {
+    enum Kind : int32_t { kFortKill = 0, kUnitLoss = 1, kUnitKill = 2 };
+    int32_t kind = 0;
+    int32_t victim = 0;    // victim id or owner slot
+    int32_t attacker = 0;  // killer id or attacker side
+    float value = 0.0f;    // value or command level
+};
+
 struct ScoreScreen {
     uint8_t localPlayer = 0;
+    uint8_t records[kScorePlayerCount][kScoreRecordSize] = {};
+    int32_t stats[kScorePlayerCount][13] = {};
+    ScoreBooking bookings[64] = {};
+    int32_t bookingCount = 0;
+
+    uint8_t PlayerTeam(int player) const;
+    static void AddPlayerStat8(ScoreScreen* screen, int player, int32_t amount);
+    static void AddPlayerStat9(ScoreScreen* screen, int player, int32_t amount);
+    static void AddPlayerStat10(ScoreScreen* screen, int player, int32_t amount);
+    static void AddPlayerStat11(ScoreScreen* screen, int player, int32_t amount);
+    static void AddPlayerStat12(ScoreScreen* screen, int player, int32_t amount);
+    static void RecordFortKill(ScoreScreen* screen, int victim, int killer);
+    static void RecordUnitLoss(ScoreScreen* screen, int ownerSlot, int attackerSide, float value);
+    static void RecordUnitKill(ScoreScreen* screen, int ownerSlot, int attackerSide, float commandLevel);
 };
 extern ScoreScreen* Score;
 void DeleteScoreScreen();
+
+// In a network game the value (a projectile's local-origin flag), else 1;
+// statistics are booked only when it is non-zero.
+int32_t NetworkStatsArg(int32_t value, int32_t shooterSide);
 
 // {left, top, right, bottom}.
 struct LoadingMeterRect {

@@ -1,37 +1,350 @@
 #include "game/game_session.h"
 
+#include <cstdio>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/display_setup.h"
+#include "app/report_error.h"
+#include "app/sound_globals.h"
+#include "editor/editor_camera.h"
+#include "fort/fort.h"
+#include "frontend/front_end_state.h"
+#include "frontend/game_screens.h"
+#include "frontend/settings.h"
+#include "game/fort_materials.h"
+#include "game/game_palette.h"
+#include "game/hex_cells.h"
+#include "game/model_teardown.h"
+#include "game/player_view.h"
+#include "game/session_display.h"
+#include "game/session_input.h"
+#include "game/session_pools.h"
+#include "game/unit_data.h"
+#include "game/unit_models.h"
+#include "gameui/game_screen_gui.h"
+#include "gui/gui_objects.h"
+#include "gui/gui_screens.h"
+#include "network/net_game.h"
+#include "platform/input/cursor_set.h"
+#include "platform/input/game_keys.h"
+#include "render/datafile/find_data_file.h"
+#include "render/material/material_record.h"
+#include "render/model/model_list.h"
+#include "render/model/model_slots.h"
+#include "render/scene/world_setup.h"
+#include "render/texture/texture_loader.h"
+#include "render/texture/texture_record.h"
+#include "savegame/load_save_file.h"
+#include "script/script_vm.h"
+#include "unit/moving_object.h"
+#include "unit/world_structures.h"
+#include "world/world_services.h"
+
 namespace velmora {
 
-// The choices of the game being started: globals read by the world loader,
-// the scripts and the saved games.
-int32_t CurrentWorld = 0;
-int32_t MissionScriptNumber = 0;
-int32_t WorldFogMode = 2;
-int32_t GameParameterWord = 0;
+uint8_t RedBits = 5;
+uint8_t GreenBits = 5;
+uint8_t BlueBits = 5;
+CursorSet* GameCursorSet = nullptr;
+int32_t CursorClipRect[4] = {0, 0, 0, 0};
 
 namespace {
-// Whether a session runs, and the clock's time; module state of this first
-// version.
+
 bool g_running = false;
-uint32_t g_clockNow = 0;
-int g_buildMode = 0;
+// Where the art blocks are looked for.
+const char* const kArtFolders[] = {".\\rdata", ".\\data", nullptr};
+
+// The music folder and file prefix of worlds 0..11.
+constexpr const char* kWorldMusic[12] = {
+    ".\\music\\greyvale\\grey_", ".\\music\\charcoal\\char_", ".\\music\\twilight\\twil_",
+    ".\\music\\lizardbu\\lizz_", ".\\music\\sawtooth\\sawt_", ".\\music\\queensva\\quee_",
+    ".\\music\\glacierb\\glac_", ".\\music\\swallowe\\swal_", ".\\music\\lavalake\\lava_",
+    ".\\music\\mirrorla\\mirr_", ".\\music\\meadowva\\mead_", ".\\music\\crystalp\\crys_"};
+constexpr const char* kBuilderMusic = ".\\music\\shell\\muslp_l1.wav";
+
+void ChooseWorldAndMission() {
+    if (CurrentMission == 0xFFFF) return;
+    if (CurrentMission == 1 && TrainingFlag) {
+        CurrentWorld = 5;
+        MissionScriptNumber = 9;
+        WorldFogMode = 2;
+        return;
+    }
+    MissionTableRow row;
+    if (!GetMissionTableRow(CurrentMission, &row)) return;
+    CurrentWorld = row.world;
+    MissionScriptNumber = row.scriptNumber;
+    WorldFogMode = (row.fog & 0xff) ? 1 : 2;
+}
+
+void TakePixelFormat(const SessionDisplay& display) {
+    if (!display.pixelFormatKnown) FatalError("GUI cannot determine pixel format of video mode");
+    if (display.bitCount == 8) {
+        RedBits = GreenBits = BlueBits = 5;
+    } else if (display.bitCount == 16) {
+        RedBits = CountMaskBits(display.redMask);
+        GreenBits = CountMaskBits(display.greenMask);
+        BlueBits = CountMaskBits(display.blueMask);
+    } else {
+        FatalError("Pixel Bit Depth must be either 8 or 16");
+    }
+}
+
+void StopAndDelete(SoundHandle& handle) {
+    if (TheSoundManager && handle.node) {
+        TheSoundManager->StopSound(handle);
+        TheSoundManager->DeleteSound(handle);
+    }
+    handle = SoundHandle{};
+}
+
+void CreateStream(const char* path, SoundHandle* handle) {
+    if (TheSoundManager) TheSoundManager->CreateStreamSound(path, handle);
+}
+
+void SetUpMusic(int builderMode) {
+    if (TheSoundManager) TheSoundManager->LoadSoundBank(".\\sound\\game.bin");
+    StopAndDelete(GameMusicB);
+    StopAndDelete(GameMusicA);
+    if (App.builder || builderMode) {
+        CreateStream(kBuilderMusic, &GameMusicA);
+    } else if (CurrentWorld >= 0 && CurrentWorld < 12) {
+        char name[260];
+        std::snprintf(name, sizeof name, "%s%s%s", kWorldMusic[CurrentWorld], "ac", ".wav");
+        CreateStream(name, &GameMusicA);
+        if (!GameMusicB.node) {
+            std::snprintf(name, sizeof name, "%s%s%s", kWorldMusic[CurrentWorld], "bt", ".wav");
+            CreateStream(name, &GameMusicB);
+        }
+    }
+    CurrentGameMusic = nullptr;
+    const int volume = SoundLevelVolume(CurrentSettings.musicLevel);
+    for (SoundHandle* h : {&GameMusicB, &GameMusicA}) {
+        if (!h->node) continue;
+        if (TheSoundManager) TheSoundManager->SetSoundVolume(*h, volume);
+        CurrentGameMusic = h;
+    }
+    MusicMood = 1;
+    MusicMoodTime = 0;
+}
+
+void OpenArtBlocks(int builderMode, const SessionDisplay& display) {
+    struct Block {
+        int slot;
+        const char* name;
+    };
+    const Block builder[] = {{kArtFontA, "rdata\\Font16A.blk"}, {kArtFontB, "rdata\\Font16B.blk"},
+                             {kArtMart, "rdata\\mart.blk"},     {kArtCart, "rdata\\cart.blk"},
+                             {kArtMap, "rdata\\MapHi16.blk"},   {kArtGrid, "rdata\\GridHi16.blk"},
+                             {kArtBuilder1, "rdata\\BArt1.blk"}, {kArtBuilder2, "rdata\\BArt2.blk"}};
+    const Block game16[] = {{kArtFontA, "rdata\\Font16A.blk"}, {kArtFontB, "rdata\\Font16B.blk"},
+                            {kArtGrid, "rdata\\GridHi16.blk"}, {kArtMap, "rdata\\MapHi16.blk"},
+                            {kArtMart, "rdata\\mart.blk"},     {kArtCart, "rdata\\cart.blk"}};
+    const Block game8[] = {{kArtFontA, "rdata\\Font8A.blk"}, {kArtFontB, "rdata\\Font8B.blk"},
+                           {kArtGrid, "rdata\\GridHi8.blk"}, {kArtMap, "rdata\\MapHi8.blk"},
+                           {kArtMart, "rdata\\mart.blk"},    {kArtCart, "rdata\\cart.blk"}};
+    const Block gameLow[] = {{kArtFontA, "rdata\\Font8A.blk"}, {kArtFontB, "rdata\\Font8B.blk"},
+                             {kArtGrid, "rdata\\GridLow.blk"}, {kArtMap, "rdata\\MapLow.blk"},
+                             {kArtMart, "rdata\\mart.blk"},    {kArtCart, "rdata\\cart.blk"}};
+    auto open = [](const Block* blocks, size_t n) {
+        for (size_t i = 0; i < n; ++i) {
+            const std::string path = FindDataFile(blocks[i].name, kArtFolders, nullptr);
+            ArtBlockOpen(&ArtBlockSlots[blocks[i].slot], path.c_str());
+        }
+    };
+    if (builderMode) open(builder, std::size(builder));
+    else if (display.screenWidth > 320 && display.bitCount == 16) open(game16, std::size(game16));
+    else if (display.screenWidth > 320 && display.bitCount == 8) open(game8, std::size(game8));
+    else open(gameLow, std::size(gameLow));
+}
+
+void CreateCursors(int builderMode) {
+    GameCursorSet = new CursorSet(5);
+    const void* mart = &ArtBlockSlots[kArtMart];
+    GameCursorSet->LoadCursor(1, mart, 0, 1, 7, 7);
+    GameCursorSet->LoadCursor(3, mart, 1, 1, 0, 0);
+    if (builderMode) GameCursorSet->LoadCursor(5, mart, 2, 1, 7, 7);
+    if (!Ports().fastMouseExists()) GameCursorSet->Select(0);
+}
+
+template <typename T>
+void DeleteAndClear(T*& pointer) {
+    delete pointer;
+    pointer = nullptr;
+}
+
 }  // namespace
 
-int StartGameSession(int) {
+int StartGameSession(int builderMode) {
     g_running = true;
+    TheGameClock.frameCount = 0;
+    ClockResyncFlag = 1;
+    if (!builderMode) ChooseWorldAndMission();
+    SetGamePalette();
+    const SessionDisplay display = ReadSessionDisplay();
+    if (builderMode) ShowLoadingScreen(MissionLoadId(15, MissionScriptNumber, 0, display.deviceFlag));
+    else ShowLoadingScreen(MissionLoadId(CurrentWorld, MissionScriptNumber, TheNetGame ? 1 : 0, display.deviceFlag));
+    GameOver = 0;
+    TakePixelFormat(display);
+
+    InitSceneDefaults();
+    // The string block the front end loaded for its own tables is freed
+    // here, not merely forgotten: the loader below brings a new one.
+    FreeUnitDataStrings();
+    TheChatInput = new ChatInput;
+    TheGameScreenGui = new GameScreenGui;
+    GuiMouseCapture = 0;
+    ResizeViewport3D(0, 0);
+    CreateViewport3D(builderMode);
+    SetRenderViewport();
+
+    if (LoadUnitDataFile() != 0) return 0;
+    SetUpWorldLayers();
+    SetUpWorld();
+    FogControllerInit(0, display.deviceFlag);
+
+    LoadUnitModels();
+    if (!CreateFortMaterials()) return 0;
+
+    SetUpMusic(builderMode);
+
+    LoadGuiArt();
+    InitGuiFonts();
+    InitGuiSprites();
+    ClearLineEffects();
+    BuildFootprintTables();
+    BuildHexDistanceOrder();
+    InitRadar();
+
+    CursorClipRect[0] = 0;
+    CursorClipRect[1] = 0;
+    CursorClipRect[2] = display.screenWidth;
+    CursorClipRect[3] = display.screenHeight;
+    KeyPixel = uint16_t(MapRgbToPixel(display.bitCount == 16 ? 0x03E0 : 0));
+    KeyPixelWords[0] = KeyPixelWords[1] = KeyPixel;
+
+    CreateFortPool();
+    PlayerViews = new PlayerView[kPlayerViewCount];
+    for (int i = 0; i < kPlayerViewCount; ++i) PlayerViews[i].playerIndex = i;
+    CurrentPlayerView = &PlayerViews[0];
+    CreateMovingObjectPools();
+
+    GuiMouseCapture = 0;
+    FiringArcDisplay = 1;
+    EditorView = new PlayerView;
+    ResetEditorCamera(&TheEditorCamera);
+    if (!builderMode) HotkeyStateWord = 0;
+
+    InstallGameKeyHandlers();
+    OpenArtBlocks(builderMode, display);
+    CreateCursors(builderMode);
+
+    TheGridDevice = new GridDevice;
+    TheFontManager = new FontManager;
+    if (builderMode) TheFortBuilder = new FortBuilder;
+    TheMissionMapScreen = new MissionMapScreen;
+    TheSurfacePair = new SurfacePair;
+
+    WheelCount = 0;
+    if (TheNetGame) FlushPendingNetMessages(TheNetGame, 1);
+
+    if (!LoadGamePending) {
+        BuildMenuTree();
+        if (MissionMachine) {
+            MissionMachine->Restart(1);
+            RunScriptTick(MissionMachine);
+            MissionMachine->Restart(2);
+        }
+        GameTimeOffset = 1000;
+        CurrentPlayerView = &PlayerViews[0];
+        return 1;
+    }
+    MenuTree();
+    SaveLoadRecord record;
+    LoadSaveFile(&record, LoadGamePath.c_str());
+    GameTimeOffset = int32_t(record.savedTime);
+    if (MissionMachine) {
+        CreateWeatherEffect(MissionMachine->weatherKind);
+        if (TheWeatherEffect) TheWeatherEffect->SetDensity(MissionMachine->weatherDensity);
+    }
+    LoadGamePending = 0;
     return 1;
 }
 
-void ShutdownGameSession() { g_running = false; }
+void ShutdownGameSession() {
+    FogControllerRelease();
+    if (TheNetGame) FlushPendingNetMessages(TheNetGame, 0);
+
+    for (Fort* f = TheFortList.first; f;) {
+        f->countsAsKill = 0;
+        f = ResetFort(f);
+    }
+    DeleteFortArray(FortRegistry);
+    DestroyGrowArrayHolder(&FortRegistry);
+    TheFortList = FortList{};
+    TheFortFreeList = FortList{};
+
+    for (int n = 0; n < kMovingObjectListCount; ++n) {
+        while (ActiveObjects[n].head) ActiveObjects[n].head->Release(0);
+        FreeMovingObjectPool(MovingObjectRegistries[n]);
+        DestroyGrowArrayHolder(&MovingObjectRegistries[n]);
+        ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
+    }
+
+    delete[] PlayerViews;
+    PlayerViews = nullptr;
+    DeleteAndClear(EditorView);
+    CurrentPlayerView = nullptr;
+
+    for (StructureHealth* h : StructureHealthRecords) delete h;
+    StructureHealthRecords.clear();
+    DeletePerFrameObjects();
+
+    FreeWorld();
+    ScriptedInput.enabled = 0;
+
+    DeleteAndClear(MissionMachine);
+    FreeScriptImages();
+
+    DestroyMenuTree();
+    DeleteAndClear(TheGameScreenGui);
+    DeleteAndClear(TheChatInput);
+
+    FreeUnitDataWorldEntries();
+    FreeUnitDataStrings();
+    ClearSectorMaps();
+
+    FreeMaterialList(&MaterialList);
+    FreeTextureList(&TextureList);
+    FreeModelTable(WorldModelTable, kWorldModelCount);
+    FreeModelTable(UnitModelTable, kUnitModelCount);
+    FreeModelTable(EffectModelTable, kEffectModelCount);
+    DeleteListedModels(&GlobalModelList);
+
+    ReleaseGuiArt();
+    DeleteWeatherEffect();
+
+    for (ModelSlot& s : UnitModelBank) s = ModelSlot{};
+    for (ModelSlot& s : EffectModelBank) s = ModelSlot{};
+    for (int32_t i = 0; i < WorldModelSlotCount && i < kWorldModelCount; ++i) WorldModelBank[i] = ModelSlot{};
+
+    DeleteAndClear(TheGridDevice);
+    DeleteAndClear(TheFontManager);
+    DeleteAndClear(GameCursorSet);
+    DeleteAndClear(TheMissionMapScreen);
+    DeleteAndClear(TheSurfacePair);
+    DeleteModalBox();
+
+    for (ArtBlockSlot& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
+    DeleteDirectoryFiles(kCustomFortFolder);
+    g_running = false;
+}
 
 bool GameSessionRunning() { return g_running; }
 
-bool GetMissionTableRow(uint16_t, MissionTableRow*) { return false; }
-
-void GameClockRebase(uint32_t time) { g_clockNow = time; }
-
-uint32_t GameClockNow() { return g_clockNow; }
-
-void SetPlayerViewBuildMode(int mode) { g_buildMode = mode; }
+void SetPlayerViewBuildMode(int mode) {
+    if (CurrentPlayerView) CurrentPlayerView->buildMode = mode;
+}
 
 }  // namespace velmora

@@ -1,19 +1,25 @@
 // Starting and ending a game session, and the choices it is started with.
-//
-// First version: a session holds nothing yet; starting always succeeds and
-// ending frees nothing. The globals are the ones the session start reads.
 #pragma once
 
 #include <cstdint>
 
+#include "game/game_clock.h"
+#include "game/mission_table.h"
+#include "game/simulation_frame.h"
+
 namespace velmora {
 
-// Creates the pools, loads the world and scripts (builderMode 1: the
-// fortress builder's variant). 1 on success, 0 on failure.
+class CursorSet;
+
+// Builds everything a running game needs (builderMode 1: the fortress
+// builder's variant). 1 when the game is ready; 0 when a loader or a
+// fortress material failed (after its report): the caller then tears the
+// partial session down.
 int StartGameSession(int builderMode);
-// Frees everything the session created; harmless when none runs.
+// Frees everything the session created; every freed pointer is cleared, so
+// a second call frees nothing.
 void ShutdownGameSession();
-// Whether a session runs.
+// Whether a session has been started and not yet shut down.
 bool GameSessionRunning();
 
 extern int32_t CurrentWorld;          // 0..13
@@ -22,18 +28,28 @@ extern int32_t WorldFogMode;          // 1 or 2
 // A game parameter kept with CurrentMission in saved games.
 extern int32_t GameParameterWord;
 
-// One row of the career's mission table.
-struct MissionTableRow {
-    int16_t world = 0;
-    int16_t scriptNumber = 0;
-    uint8_t fog = 0;
-};
-// The row of a mission; false when the mission is not in the table.
-bool GetMissionTableRow(uint16_t mission, MissionTableRow* row);
+// The bit counts of the display's red, green and blue masks.
+extern uint8_t RedBits;
+extern uint8_t GreenBits;
+extern uint8_t BlueBits;
+// The game's cursor set (null outside a game).
+extern CursorSet* GameCursorSet;
+// The cursor's clip rectangle {left, top, right, bottom}.
+extern int32_t CursorClipRect[4];
+// The name of the custom fortress folder emptied after every game.
+inline constexpr const char* kCustomFortFolder = "CFD";
 
-// The game clock: rebases its time (as at a game start) and tells it.
-void GameClockRebase(uint32_t time);
-uint32_t GameClockNow();
+// The art-block slots the game opens.
+enum GameArtBlock : int {
+    kArtFontA = 0,
+    kArtFontB = 1,
+    kArtGrid = 3,
+    kArtMart = 4,
+    kArtCart = 5,
+    kArtMap = 6,
+    kArtBuilder1 = 14,
+    kArtBuilder2 = 15,
+};
 
 // The current player view's build-view mode.
 void SetPlayerViewBuildMode(int mode);

@@ -10,6 +10,9 @@ uint16_t GuiScreenWidth = 640;
 uint16_t GuiScreenHeight = 480;
 uint8_t GuiFullScreen = 1;
 
+uint8_t MenuTreeMoodState = 0;
+int32_t OverlayFrameCounter = 0;
+
 namespace {
 int32_t g_layoutWidth = 640;
 }  // namespace

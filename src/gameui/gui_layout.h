@@ -20,4 +20,9 @@ extern uint16_t GuiScreenWidth;
 extern uint16_t GuiScreenHeight;
 extern uint8_t GuiFullScreen;
 
+// The selection tree's music-mood state byte (non-zero: mood 2).
+extern uint8_t MenuTreeMoodState;
+// The 2D overlay's per-frame counter, cleared before the ticks.
+extern int32_t OverlayFrameCounter;
+
 }  // namespace velmora

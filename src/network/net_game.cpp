@@ -1,19 +1,30 @@
 #include "network/net_game.h"
+#include "network/net_game_object.h"
 
 namespace velmora {
 
-class NetGame {};
-
 // The one network game of the program (null in single player).
 NetGame* TheNetGame = nullptr;
+ChatInput* TheChatInput = nullptr;
 
 void NetGameSetGameParams(NetGame*, PlayerLeftRoutine, ConnectionLostRoutine) {}
+
+NetGame* CreateNetGame() { return new NetGame; }
 
 void CloseNetGame(NetGame** game) {
     delete *game;
     *game = nullptr;
 }
 
-void SyncAllToNetwork(uint32_t) {}
+bool NetGameHasSession(const NetGame*) { return false; }
+
+void NetPump(NetGame*) {}
+
+void RestartFortTimers(Fort*, uint32_t) {}
+
+int32_t NetHoldFlag = 0;
+uint32_t NetOwnerShift = 24;
+
+void FlushPendingNetMessages(NetGame*, int) {}
 
 }  // namespace velmora

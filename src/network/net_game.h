@@ -15,11 +15,32 @@ using ConnectionLostRoutine = int (*)();
 // The network game; null in single player.
 extern NetGame* TheNetGame;
 
+// The in-game chat line (null when absent).
+class ChatInput {
+public:
+    uint8_t typing = 0;
+};
+extern ChatInput* TheChatInput;
+
+// Creates a network game object without a session (least version).
+NetGame* CreateNetGame();
 // Installs the two callbacks of a starting game, or removes them (nulls).
 void NetGameSetGameParams(NetGame* game, PlayerLeftRoutine onPlayerLeft, ConnectionLostRoutine onConnectionLost);
 // Closes the session and deletes the object; clears the pointer.
 void CloseNetGame(NetGame** game);
-// Brings every replicated timer to the clock's time.
-void SyncAllToNetwork(uint32_t time);
+struct Fort;
+// Restarts a fortress's network update timers at the given game time.
+void RestartFortTimers(Fort* fort, uint32_t time);
+// Whether the game has an open session (its first field).
+bool NetGameHasSession(const NetGame* game);
+// Receives and dispatches the session's pending messages; once per tick.
+void NetPump(NetGame* game);
+// The result of the network start step of the frame: non-zero while the
+// start-of-battle ready check holds the game.
+extern int32_t NetHoldFlag;
+// A network id shifted right by this gives the owning player.
+extern uint32_t NetOwnerShift;
+// At game start (1) replays, at teardown (0) drops the pending messages.
+void FlushPendingNetMessages(NetGame* game, int replay);
 
 }  // namespace velmora

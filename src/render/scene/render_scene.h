@@ -1,8 +1,8 @@
 // The per-frame scene routine and the renderer's state the application
 // frame sets.
 //
-// First version: RenderScene draws nothing and succeeds, filling the one
-// rectangle with the whole view.
+// First version: RenderScene runs the simulation frame, draws nothing and
+// succeeds, filling the one rectangle with the whole view.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,6 @@ int RenderScene(void* device, void* viewport, SceneRect* rect);
 
 // The renderer's model table: cleared at start-up.
 void ClearRendererModelTable();
-// The texture-loading state word, reset when a game starts.
-extern int32_t TextureLoadingState;
 // 1 when the game renders with 16-bit textures.
 extern uint8_t Use16BitTextures;
 // The game's pixel depth (8 or 16).
@@ -33,6 +31,10 @@ extern int32_t GamePixelDepth;
 // defaults.
 void FogControllerSetMode(int32_t mode, float start, float end);
 int32_t FogControllerMode();
+
+// The 3D view's size in pixels.
+extern int SceneViewWidth;
+extern int SceneViewHeight;
 
 // Sets up the game's 3D view surfaces for the viewport size; false on
 // failure.

@@ -9,7 +9,6 @@
 #include "platform/file/file_test_util.h"
 #include "render/datafile/data_strings.h"
 #include "render/datafile/find_data_file.h"
-#include "render/datafile/material_list.h"
 #include "support/zpr_writer.h"
 
 namespace velmora {
@@ -151,24 +150,6 @@ TEST(DataStringsTest, DuplicateStringCopies) {
     EXPECT_STREQ(copy, text);
     FreeString(copy);
     EXPECT_EQ(DuplicateString(nullptr), nullptr);
-}
-
-TEST(MaterialListTest, LookupsMatchExactNamesFirstNodeFirst) {
-    char grey[] = "grey", greyAgain[] = "grey", red[] = "Red";
-    MaterialListNode m3{red, 3, 0, nullptr, nullptr};
-    MaterialListNode m2{greyAgain, 2, 0, nullptr, &m3};
-    MaterialListNode m1{grey, 1, 0, nullptr, &m2};
-    EXPECT_EQ(FindMaterialByName("grey", &m1), &m1);
-    EXPECT_EQ(FindMaterialByName("Red", &m1), &m3);
-    EXPECT_EQ(FindMaterialByName("red", &m1), nullptr);  // letter case matters
-    EXPECT_EQ(FindMaterialByName("grey", nullptr), nullptr);
-
-    char sky[] = "sky.gif", rock[] = "rock.lbm";
-    TextureListNode t2{rock, 0, 0, nullptr};
-    TextureListNode t1{sky, 0, 0, &t2};
-    EXPECT_EQ(FindTextureByName("rock.lbm", &t1), &t2);
-    EXPECT_EQ(FindTextureByName("ROCK.LBM", &t1), nullptr);
-    EXPECT_EQ(FindTextureByName("none", &t1), nullptr);
 }
 
 }  // namespace

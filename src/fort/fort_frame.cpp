@@ -1,0 +1,33 @@
+// The fortress routines of the game loop that are still least versions:
+// the tick, the mesh rebuild and the fortress collision report their calls.
+#include "fort/fort.h"
+#include "fort/fort_mesh.h"
+#include "game/grow_array_holder.h"
+#include "platform/debug/call_trace.h"
+
+namespace velmora {
+
+Fort* ResetFort(Fort* fort) {
+    TraceCall("ResetFort", fort);
+    return fort ? fort->ResetFort() : nullptr;
+}
+
+void UpdateFort(Fort* fort) { TraceCall("UpdateFort", fort); }
+
+void RebuildFort(Fort* fort, int, int) {
+    TraceCall("RebuildFort", fort);
+    if (!fort) return;
+    BuildFortress(fort);
+    fort->rebuildPending = 0;
+}
+
+void CheckFortressCollisions() { TraceCall("CheckFortressCollisions"); }
+
+void FreeMovingObjectPool(GrowArrayHolder* holder) {
+    if (!holder || !holder->owner) return;
+    for (int32_t i = 0; i < holder->Count(); ++i) delete holder->At<MovingObject>(i);
+}
+
+bool PartialHexContains(const Fort&, int, int, const float*) { return false; }
+
+}  // namespace velmora

@@ -1,0 +1,319 @@
+// Construction, initialisation and reset of a fortress of the pool.
+#include <algorithm>
+#include <iterator>
+#include <cstring>
+#include <new>
+
+#include "fort/fort.h"
+#include "fort/fort_balance.h"
+#include "fort/fort_file.h"
+#include "fort/fort_mesh.h"
+#include "fort/fort_lists.h"
+#include "fort/fort_targets.h"
+#include "fort/hex_neighbours.h"
+#include "frontend/front_end_state.h"
+#include "game/unit_data.h"
+#include "game/game_session_state.h"
+#include "game/player_view.h"
+#include "gameui/menu_tree.h"
+#include "network/fort_replicator.h"
+#include "platform/base/game_random.h"
+#include "render/scene/ground_quad.h"
+#include "savegame/fort_record.h"
+#include "script/script_vm.h"
+#include "unit/fort_unit.h"
+#include "unit/moving_object.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr char kDefaultFortName[] = "No Name";
+
+void SetBoundingValues(Fort* fort, float radius) {
+    fort->boundingRadius = radius;
+    fort->boundingDiameterSq = (2.0f * radius) * (2.0f * radius);
+    fort->boundingReach = std::max(radius + 10.0f, 30.0f);
+    fort->boundingReach8 = 8.0f * fort->boundingReach;
+    fort->boundingBox[0] = -radius;
+    fort->boundingBox[1] = -radius;
+    fort->boundingBox[2] = radius;
+    fort->boundingBox[3] = radius;
+}
+
+void PointCommandSources(Fort* fort) {
+    fort->buildRadiusSource = &fort->defaultBuildRadius;
+    fort->secondCommandValueSource = &fort->secondCommandValue;
+    fort->commandUnit = nullptr;
+}
+
+void ClearReplicationBlocks(Fort* fort) { std::memset(fort->replicationBlocks, 0, sizeof fort->replicationBlocks); }
+
+}  // namespace
+
+void SetFortName(Fort* fort, const char* name) {
+    if (!fort) return;
+    if (!name) name = "";
+    std::strncpy(fort->name, name, kFortNameSize - 1);
+    fort->name[kFortNameSize - 1] = '\0';
+}
+
+Fort::Fort(FortList* active, FortList* free) : activeList(active), freeList(free) {
+    LinkFortAtHead(this, freeList);
+    scanPeriod = nextScanTime = scanPeriodShift = 0;
+    footprints.ownerFlag = 1;
+    footprints.lists = PtrArray::Create(8);
+    units = PtrArray::Create(kFortUnitCapacity);
+    netTimer.Stop();
+    ClearReplicationBlocks(this);
+    transform = kIdentityMatrix4;
+    objectPool = new (std::nothrow) MovingObject*[kFortObjectPoolSize]();
+    if (objectPool) {
+        // A failed allocation leaves a hole; the count still reaches 100.
+        for (int i = 0; i < kFortObjectPoolSize; ++i) {
+            MovingObject* object = new (std::nothrow) MovingObject(&activeObjects, &freeObjects);
+            if (object) object->poolIndex = i;
+            objectPool[i] = object;
+        }
+        objectPoolCount = kFortObjectPoolSize;
+    }
+    pendingRemoval = 1;
+    SetFortName(this, kDefaultFortName);
+    scriptMachine = nullptr;
+    groundQuad = nullptr;
+    FreeFortMesh(this);
+}
+
+Fort::~Fort() {
+    Release();
+    delete scriptMachine;
+    for (MenuTreeItem*& item : attachments) {
+        delete item;
+        item = nullptr;
+    }
+}
+
+void Fort::Release() {
+    if (objectPool) {
+        for (int i = 0; i < objectPoolCount; ++i) delete objectPool[i];
+        delete[] objectPool;
+        objectPool = nullptr;
+        objectPoolCount = 0;
+    }
+    activeObjects.head = nullptr;
+    freeObjects.head = nullptr;
+    delete groundQuad;
+    groundQuad = nullptr;
+    if (units) {
+        // Units still standing here belong to the fortress.
+        for (int i = 0; i < units->count; ++i) {
+            FortUnit* unit = static_cast<FortUnit*>(units->data[i]);
+            for (int c = 0; c < unit->bodyCellCount; ++c)
+                if (UnitAt(unit->bodyCells[c]) == unit) UnitAt(unit->bodyCells[c]) = nullptr;
+            delete unit;
+        }
+        PtrArray::Destroy(units);
+        units = nullptr;
+    }
+    PtrArray::Destroy(footprints.lists);
+    footprints.lists = nullptr;
+}
+
+void Fort::UpdateFlags() {
+    uint32_t effective = requestedFlags;
+    if (!(requestedFlags & kFortPresent)) effective &= kFortAbsentKeepMask;
+    if (requestedFlags & (kFortVanishing | kFortAppearing)) effective &= kFortTransitionKeepMask;
+    if (requestedFlags & kFortDying) effective &= ~kFortDyingClearMask;
+    effectiveFlags = effective;
+}
+
+int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netValue2) {
+    // 1. Network identity.
+    RegisterFortNet(this, netValue1, netValue2);
+    uint32_t netReference = 0;
+    MakeFortNetRef(this, &netReference);
+    // 2. Onto the fortress list.
+    UnlinkFort(this);
+    LinkFortAtHead(this, activeList);
+    // 3.
+    pendingRemoval = 0;
+    countsAsKill = 1;
+    for (MenuTreeItem*& item : attachments) item = nullptr;
+    appearScale = 1.0f;
+    appearRate = kFortAppearRate;
+    damageFlags = 0;
+    // 4. Grids.
+    std::memset(neighbourMask, 0, sizeof neighbourMask);
+    std::memset(hexGrid, 0, sizeof hexGrid);
+    std::memset(heightGrid, 0, sizeof heightGrid);
+    std::memset(occupancy, 0, sizeof occupancy);
+    // 5. Command values and the AI machine.
+    PointCommandSources(this);
+    delete scriptMachine;
+    scriptMachine = new (std::nothrow) ScriptVM(this);
+    // 6. Scans spread over time.
+    nearestFortDistance = 10000.0f;
+    nearestStructureDistance = 10000.0f;
+    scanCounters[0] = scanCounters[1] = 0;
+    scanPeriod = kFortScanPeriodMs;
+    scanPeriodShift = kFortScanPeriodShift;
+    nextScanTime = 1024u - uint32_t(GameRand() & 511);
+    // 7. Motion, control and script control.
+    velocityX = velocityZ = turnRate = speed = 0.0f;
+    pitch = pitchRate = roll = rollRate = 0.0f;
+    controlBits[0] = controlBits[1] = 0;
+    std::fill(std::begin(controlTargets), std::end(controlTargets), 0);
+    unitControlWord = 0;
+    avoidanceValues[0] = 100.0f;
+    avoidanceValues[1] = 30.0f;
+    flightValuesDirty = 1;
+    topHeight = TheFortTuning().FlightHeight();
+    height = topHeight;
+    pickupSpeedLimit = kFortPickupSpeedLimit;
+    // 8. Radius and bounds.
+    defaultBuildRadius = kDefaultBuildRadius;
+    SetBoundingValues(this, kFortBoundingRadius);
+    // 9. Placement and sides.
+    x = startX = previousX = spec.x;
+    z = startZ = previousZ = spec.z;
+    heading = previousHeading = spec.heading;
+    team = spec.team;
+    textureIndex = int32_t(spec.team);
+    requestedFlags = spec.flags;
+    lastAttacker = spec.ownId;
+    ownId = spec.ownId;
+    lastAttackTime = 0;
+    UpdateFlags();
+    if (spec.fortName) SetFortName(this, spec.fortName);
+    // 10. Build queue, builder, histories.
+    buildQueueEnabled = 1;
+    chosenBuildOrder = -1;
+    buildOrderCount = 0;
+    buildQueueCounters[0] = buildQueueCounters[1] = 0;
+    builderCommand = 0;
+    builderCooldown = 0;
+    placementState = 0;
+    placementCooldown = 0;
+    for (int i = 0; i < kFortHistorySize; ++i) {
+        positionHistory[i][0] = x;
+        positionHistory[i][1] = z;
+        headingHistory[i] = heading;
+    }
+    historyIndex = 0;
+    // 11.
+    if (effectiveFlags & kFortDrawn) {
+        delete groundQuad;
+        groundQuad = new (std::nothrow) GroundQuad(nullptr, this, nullptr, nullptr);
+    }
+    // 12. Design, balance and masks.
+    UpdateFortBalance(this);
+    LoadFortFile(this, spec);
+    startHeading = heading;
+    RebuildNeighbourMasks(this);
+    // 13.
+    if (effectiveFlags & kFortDrawn) {
+        rebuildPending = 1;
+        BuildFortress(this);
+        rebuildPending = 0;
+    }
+    // 14. The player's fortress.
+    if (spec.flags & kFortPlayerSpec) {
+        if (CurrentPlayerView) CurrentPlayerView->Attach(this, true);
+        TheGameSessionState.playerTeam = team;
+        if (TheGameSessionState.giveStartTechLevel) techLevel = TheGameSessionState.startTechLevel;
+        AddFortNodesToMenuTree(this);
+    } else if (CurrentPlayerView && CurrentPlayerView->FollowsFort()) {
+        AddFortToMenuTree(TheMenuTree, this);
+    }
+    // 15.
+    if (!authoritative) ClearReplicationBlocks(this);
+    // 16.
+    AnnounceFort(this, &spec, netReference);
+    return 1;
+}
+
+int Fort::InitFortFromSave(const FortSaveRecord& record) {
+    RegisterFortNet(this, record.ownId, 0);
+    UnlinkFort(this);
+    LinkFortAtHead(this, activeList);
+    std::memset(neighbourMask, 0, sizeof neighbourMask);
+    std::memset(heightGrid, 0, sizeof heightGrid);
+    std::memset(occupancy, 0, sizeof occupancy);
+    PointCommandSources(this);
+    delete scriptMachine;
+    scriptMachine = new (std::nothrow) ScriptVM(this);
+    defaultBuildRadius = kDefaultBuildRadius;
+    SetBoundingValues(this, kFortBoundingRadius);
+    pendingRemoval = 0;
+    countsAsKill = 1;
+    UnpackFortRecord(this, record);
+    UpdateFlags();
+    FreeFortMesh(this);
+    timers[0] = 0;
+    if (effectiveFlags & kFortDrawn) {
+        delete groundQuad;
+        groundQuad = new (std::nothrow) GroundQuad(nullptr, this, nullptr, nullptr);
+    }
+    UpdateFortBalance(this);
+    RebuildNeighbourMasks(this);
+    if (effectiveFlags & kFortDrawn) {
+        rebuildPending = 1;
+        BuildFortress(this);
+        rebuildPending = 0;
+    }
+    if (!authoritative) ClearReplicationBlocks(this);
+    return 1;
+}
+
+Fort* Fort::ResetFort() {
+    // 1.
+    if (PlayerViews)
+        for (int i = 0; i < kPlayerViewCount; ++i) PlayerViews[i].Detach(this);
+    // 2.
+    if (countsAsKill && Score) ScoreScreen::RecordFortKill(Score, ownId, lastAttacker);
+    // 3. Destroying a unit may crater hexes and cut off other units, which
+    // leave the array meanwhile: walk a copy and skip the ones already gone.
+    if (authoritative && units) {
+        FortUnit* snapshot[kFortUnitCapacity];
+        const int count = std::min<int>(units->count, kFortUnitCapacity);
+        for (int i = 0; i < count; ++i) snapshot[i] = static_cast<FortUnit*>(units->data[i]);
+        for (int i = 0; i < count; ++i) {
+            FortUnit* unit = snapshot[i];
+            if (units->IndexOf(unit) < 0) continue;
+            unit->lastAttacker = lastAttacker;
+            unit->RequestRemoval(int(countsAsKill), int(countsAsKill), int(countsAsKill));
+            unit->refundFlag = 0;
+            DiscardFortUnit(unit);
+        }
+    }
+    // 4.
+    for (Fort* other = activeList ? activeList->first : nullptr; other; other = other->next)
+        if (other != this) ForgetFort(other, this);
+    if (MissionMachine) MissionMachine->ForgetFort(this);
+    // 5.
+    delete scriptMachine;
+    scriptMachine = nullptr;
+    for (MenuTreeItem*& item : attachments) {
+        delete item;
+        item = nullptr;
+    }
+    if (footprints.lists) footprints.lists->count = 0;
+    std::memset(footprints.cells, 0, sizeof footprints.cells);
+    FreeFortMesh(this);
+    // 6.
+    if (authoritative) {
+        ReleaseObjects(0xFF00);
+        RemoveObjectsByKind(0xFFFFFFF);
+        UnregisterFortNet(this);
+    }
+    // 7.
+    delete groundQuad;
+    groundQuad = nullptr;
+    // 8.
+    Fort* following = next;
+    UnlinkFort(this);
+    LinkFortAtHead(this, freeList);
+    return following;
+}
+
+}  // namespace velmora

@@ -1,0 +1,132 @@
+#include "game/cursor_target.h"
+
+#include <cmath>
+
+#include "fort/fort.h"
+#include "game/hex_cells.h"
+#include "game/player_view.h"
+#include "game/unit_type.h"
+#include "platform/trig/fast_trig.h"
+#include "unit/fort_unit.h"
+
+namespace velmora {
+
+int32_t SelectAllMode = 0;
+
+void WorldToFortFrame(const Fort& fort, const float world[3], float local[3]) {
+    const float c = FastCos(fort.heading);
+    const float s = FastCos(fort.heading - kHalfPi);
+    const float dx = world[0] - fort.x;
+    const float dz = world[2] - fort.z;
+    local[0] = dx * c - dz * s;
+    local[1] = world[1] - fort.height;
+    local[2] = dx * s + dz * c;
+}
+
+namespace {
+
+int32_t HitTestLocal(const Fort& fort, const float local[3], HexCellPos cell, FortUnit** unit) {
+    *unit = nullptr;
+    if (cell.x < 0 || cell.x > 31 || cell.y < 0 || cell.y > 31) return 0;
+    const int index = cell.x * 32 + cell.y;
+    if (fort.hexGrid[index] & kHexPresent) {
+        *unit = fort.occupancy[index];
+        return *unit ? 2 : 1;
+    }
+    // A cell without a hex may still be drawn as part of one: the fortress
+    // decides from the cell's shape entry and its edges.
+    if (!(fort.hexShape[index] & kHexPartial)) return 0;
+    return PartialHexContains(fort, cell.x, cell.y, local) ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t FortHitTest(const Fort& fort, const float world[3], FortUnit** unit) {
+    float local[3];
+    WorldToFortFrame(fort, world, local);
+    return HitTestLocal(fort, local, WorldToHexCell(local), unit);
+}
+
+int32_t UnitCanReachPoint(Fort& fort, FortUnit& unit) {
+    unit.flags &= ~kUnitInArc;
+    const bool highlighted = (unit.selection & kUnitHovered) != 0;
+    const bool selected = (unit.selection & kUnitSelected) != 0 || SelectAllMode;
+    if (!(highlighted || selected) || !fort.hasCursorPoint || !unit.type) return 0;
+    const UnitType& type = *unit.type;
+    float inner = unit.strength * type.scaleRangeFactor;
+    float outer = unit.strength * type.reachFactorOuter;
+    if (fort.cursorOnGround) {
+        if (!(type.weaponFlags & kWeaponGroundTargets)) return 0;
+        inner *= 2.0f;
+        outer *= 2.0f;
+    }
+    const float c = FastCos(fort.heading);
+    const float s = FastCos(fort.heading - kHalfPi);
+    // The unit's cell position turned by the heading, onto the fortress.
+    const float ux = fort.x + unit.cellPosition[0] * c + unit.cellPosition[2] * s;
+    const float uz = fort.z - unit.cellPosition[0] * s + unit.cellPosition[2] * c;
+    const float dx = fort.cursorPoint[0] - ux;
+    const float dz = fort.cursorPoint[2] - uz;
+    const float distance = std::sqrt(dx * dx + dz * dz);
+    if (distance >= outer) return 1;
+    if (distance < inner - 2.0f) return 0;
+    const float halfWidth = type.arc[0][0];
+    if (halfWidth >= 3.14f) {
+        unit.flags |= kUnitInArc;
+        return 1;
+    }
+    float facing = unit.facing + type.modelAngleOffset + type.aimAngleOffset + fort.heading;
+    WrapAngle(facing);
+    float delta = FastAtan2(dx, dz) - facing;
+    WrapAngle(delta);
+    if (std::fabs(delta) <= halfWidth + 0.2f) unit.flags |= kUnitInArc;
+    return 1;
+}
+
+void UpdateCursorTarget() {
+    if (!CurrentPlayerView || !CurrentPlayerView->followed) return;
+    Fort& own = *CurrentPlayerView->followed;
+    bool anyReach = false;
+    for (int32_t i = 0; own.units && i < own.units->count; ++i) {
+        auto* unit = static_cast<FortUnit*>(own.units->data[i]);
+        if (unit && UnitCanReachPoint(own, *unit)) anyReach = true;
+    }
+    CursorTarget& target = own.cursorTarget;
+    if (!own.hasCursorPoint) {
+        own.pickedUnit = nullptr;
+        target.hitResult = 0;
+        return;
+    }
+    float local[3];
+    WorldToFortFrame(own, own.cursorPoint, local);
+    HexCellPos cell = WorldToHexCell(local);
+    FortUnit* unit = nullptr;
+    int32_t result = HitTestLocal(own, local, cell, &unit);
+    Fort* hit = result ? &own : nullptr;
+    for (Fort* f = TheFortList.first; !hit && f; f = f->next) {
+        if (f == &own) continue;
+        float otherLocal[3];
+        WorldToFortFrame(*f, own.cursorPoint, otherLocal);
+        const HexCellPos otherCell = WorldToHexCell(otherLocal);
+        result = HitTestLocal(*f, otherLocal, otherCell, &unit);
+        if (result) {
+            hit = f;
+            for (int k = 0; k < 3; ++k) local[k] = otherLocal[k];
+            cell = otherCell;
+        }
+    }
+    if (!hit) {
+        unit = nullptr;
+        result = anyReach ? 0 : 1;
+        WorldToFortFrame(own, own.cursorPoint, local);
+        cell = WorldToHexCell(local);
+    }
+    own.pickedUnit = unit;
+    target.hitResult = result;
+    target.hitFort = hit ? hit : &own;
+    for (int k = 0; k < 3; ++k) target.point[k] = local[k];
+    target.cell[0] = cell.x;
+    target.cell[1] = cell.y;
+}
+
+}  // namespace velmora

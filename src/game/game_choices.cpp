@@ -1,0 +1,13 @@
+#include "game/game_session.h"
+
+namespace velmora {
+
+// The choices of the game being started: globals read by the world loader,
+// the scripts, the display set-up and the saved games. Kept apart from the
+// session so that their readers do not bring the whole session with them.
+int32_t CurrentWorld = 0;
+int32_t MissionScriptNumber = 0;
+int32_t WorldFogMode = 2;
+int32_t GameParameterWord = 0;
+
+}  // namespace velmora

@@ -1,0 +1,143 @@
+#include "game/simulation_frame.h"
+
+#include "app/app_state.h"
+#include "app/sound_globals.h"
+#include "fort/fort.h"
+#include "game/game_clock.h"
+#include "game/player_view.h"
+#include "gameui/gui_layout.h"
+#include "network/net_game.h"
+#include "platform/input/game_keys.h"
+#include "script/script_vm.h"
+#include "unit/moving_object.h"
+#include "unit/world_structures.h"
+#include "world/world_services.h"
+
+namespace velmora {
+
+int32_t ClockResyncFlag = 0;
+int32_t GameTimeOffset = 1000;
+int32_t MusicMood = 1;
+uint32_t MusicMoodTime = 0;
+
+namespace {
+
+constexpr uint32_t kMoodChangeInterval = 10000;
+
+bool ViewFollowsFort() { return CurrentPlayerView && CurrentPlayerView->FollowsFort(); }
+
+void HeldFrame() {
+    TheGameClock.Step();
+    HandleGameHotkeys();
+    if (ViewFollowsFort()) CurrentPlayerView->Update(1);
+    if (ConnectionLost && TheNetGame) CloseNetGame(&TheNetGame);
+}
+
+void Resync() {
+    if (!TheNetGame) {
+        if (TheGameClock.freezeCount) {
+            TheGameClock.freezeCount = 0;
+            TheGameClock.Rebase(TheGameClock.frozenTime);
+        }
+        TheGameClock.Rebase(uint32_t(GameTimeOffset));
+        for (WorldStructure* s : WorldStructures) s->Reset();
+        for (JumpGate* g : JumpGates) g->ResetState();
+        for (StructureHealth* h : StructureHealthRecords) h->BeginTick();
+    }
+    ClockResyncFlag = 0;
+}
+
+void ChangeMusicMood() {
+    if (App.builder || !ViewFollowsFort()) return;
+    const uint32_t now = TheGameClock.now;
+    if (now - MusicMoodTime <= kMoodChangeInterval) return;
+    const int32_t mood = MenuTreeMoodState ? 2 : 1;
+    if (mood == MusicMood) return;
+    SoundHandle* next = mood == 1 ? &GameMusicA : &GameMusicB;
+    if (!next->node) next = CurrentGameMusic;
+    if (next && next != CurrentGameMusic) {
+        if (TheSoundManager && CurrentGameMusic) TheSoundManager->FadeOutStream(*CurrentGameMusic, next);
+        CurrentGameMusic = next;
+    }
+    MusicMood = mood;
+    MusicMoodTime = now;
+}
+
+void UpdateMovingObjects() {
+    ProcessedObjectCount = 0;
+    for (int n = 0; n < kMovingObjectListCount; ++n) {
+        MovingObject* o = ActiveObjects[n].head;
+        while (o) {
+            o->Update();
+            o->UpdateLifetime();
+            if (n < 2) o->CollideWithForts();
+            o = o->dead ? o->Release(0) : o->next;
+        }
+    }
+}
+
+void RunTick() {
+    StepScriptedCursor();
+    if (TheNetGame && NetGameHasSession(TheNetGame)) NetPump(TheNetGame);
+    if (MissionMachine) RunScriptTick(MissionMachine);
+    for (Fort* f = TheFortList.first; f; f = f->next) UpdateFort(f);
+    UpdateMovingObjects();
+    if (ViewFollowsFort()) CurrentPlayerView->Update(0);
+    CheckFortressCollisions();
+    CheckFortressWorldCollisions();
+}
+
+void AfterTicks() {
+    for (WorldStructure* s : WorldStructures) s->FrameUpdate();
+    for (JumpGate* g : JumpGates) g->Update();
+    for (StructureHealth* h : StructureHealthRecords) h->Update();
+    if (TheNetGame && DepartedPlayerCount > 0) PurgeDepartedPlayers();
+    for (Fort* f = TheFortList.first; f;) f = f->pendingRemoval ? ResetFort(f) : f->next;
+    for (Fort* f = TheFortList.first; f; f = f->next)
+        if (f->rebuildPending) RebuildFort(f, 0, 0);
+}
+
+}  // namespace
+
+void SimulationFrame(int hold) {
+    if (hold || ConnectionLost) {
+        HeldFrame();
+        return;
+    }
+    if (ClockResyncFlag) Resync();
+    TheGameClock.Step();
+    ChangeMusicMood();
+    HandleGameHotkeys();
+    OverlayFrameCounter = 0;
+    for (TickIndex = 0; TickIndex < TheGameClock.ticks; ++TickIndex) RunTick();
+    AfterTicks();
+}
+
+void PurgeDepartedPlayers() {
+    for (int i = 0; i < DepartedPlayerCount; ++i) {
+        const uint32_t id = DepartedPlayers[i];
+        for (int n = 0; n < kMovingObjectListCount; ++n) {
+            for (MovingObject* o = ActiveObjects[n].head; o;)
+                o = (o->networkId >> NetOwnerShift) == id ? o->Release(0) : o->next;
+        }
+        for (Fort* f = TheFortList.first; f;) {
+            if ((f->networkId >> NetOwnerShift) == id) {
+                f->countsAsKill = 0;
+                f = ResetFort(f);
+            } else {
+                f = f->next;
+            }
+        }
+    }
+    DepartedPlayerCount = 0;
+}
+
+void SyncAllToNetwork(uint32_t time) {
+    if (!TheNetGame) return;
+    for (Fort* f = TheFortList.first; f; f = f->next) RestartFortTimers(f, time);
+    for (int n = 0; n < kMovingObjectListCount; ++n)
+        for (MovingObject* o = ActiveObjects[n].head; o; o = o->next)
+            if (o->hasNetworkRecord) o->timer.Restart(time);
+}
+
+}  // namespace velmora

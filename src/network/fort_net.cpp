@@ -1,0 +1,42 @@
+#include "network/fort_net.h"
+
+#include "network/fort_replicator.h"
+
+namespace velmora {
+
+namespace {
+// Whether the wire type table was built (it is built once per program).
+bool g_wireTypesBuilt = false;
+}  // namespace
+
+void SendFortMotion(Fort*) {}
+void SmoothRemoteFortMotion(Fort*, uint32_t) {}
+void SendFortCollision(const FortCollisionNotice&) {}
+void SendFortNotice17(Fort*, float, int32_t) {}
+void SendFortNotice18(Fort*, float, float) {}
+void SendFortUnitList(Fort*, int32_t, float, int32_t, int32_t, int32_t) {}
+void SendFortUnitState(FortUnit*) {}
+
+void RegisterFortUnitNet(FortUnit*) {}
+void BindUnitNet(MovingObject*, int32_t, uint32_t) {}
+void UnbindUnitNet(MovingObject*) {}
+void ApplyUnitNetState(MovingObject*, uint32_t) {}
+void SendUnitMotion(MovingObject*) {}
+
+void UnitChannel::Create(FortUnit*) {}
+void UnitChannel::Destroy(FortUnit*) {}
+void UnitChannel::SetInt(FortUnit*, int32_t, int32_t, int32_t) {}
+void UnitChannel::SetFloats(FortUnit*, int32_t, const float*) {}
+int UnitChannel::Get(FortUnit*, int32_t, float*) { return 0; }
+
+void SendStructureState(uint32_t, uint32_t, uint8_t, float) {}
+void SendStructureEvent(uint32_t, int32_t, const float*) {}
+void SendStructureNotice(uint32_t) {}
+void SendHealthRespawn(NetGame*, uint32_t, int32_t, const float*) {}
+void SendHealthState(NetGame*, uint32_t, uint32_t, int32_t, float, float, int32_t) {}
+void SendWorldObjectEvent(uint32_t, uint32_t, uint8_t, int32_t) {}
+
+void EnsureWireTypeTable() { g_wireTypesBuilt = true; }
+bool WireTypeTableBuilt() { return g_wireTypesBuilt; }
+
+}  // namespace velmora

@@ -1,0 +1,71 @@
+// What the fortress, unit and moving-object code sends and receives beside
+// the hex events: motion, notices, unit and object identity, the units'
+// replication channels, and the messages of structures and gates.
+//
+// Least version until networking is built: single player is a null sink.
+// Without a network game nothing is sent, no identity is given and no
+// channel block exists; the calls are safe to make at any time.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora {
+
+struct Fort;
+struct FortUnit;
+struct MovingObject;
+class NetGame;
+
+// Message 19: a fortress-against-fortress contact handed to B's owner.
+struct FortCollisionNotice {
+    uint32_t netIdB = 0;
+    uint32_t netIdA = 0;
+    uint8_t playerA = 0;
+    float contactPoints[4] = {};
+    int32_t contactDamage = 0;
+};
+
+// Motion of a fortress out (owner) and in (copies).
+void SendFortMotion(Fort* fort);
+void SmoothRemoteFortMotion(Fort* fort, uint32_t tickIndex);
+// Notices to a fortress's owner.
+void SendFortCollision(const FortCollisionNotice& notice);
+void SendFortNotice17(Fort* fort, float damage, int32_t projectile);
+void SendFortNotice18(Fort* fort, float a, float b);
+void SendFortUnitList(Fort* fort, int32_t cell, float damage, int32_t hitLevel, int32_t projectile,
+                      int32_t allAbsorbed);
+void SendFortUnitState(FortUnit* unit);
+
+// Network identity of units and moving objects.
+void RegisterFortUnitNet(FortUnit* unit);
+void BindUnitNet(MovingObject* object, int32_t local, uint32_t netId);
+void UnbindUnitNet(MovingObject* object);
+void ApplyUnitNetState(MovingObject* object, uint32_t tickIndex);
+void SendUnitMotion(MovingObject* object);
+
+// The replication channel block of a unit (eight slots, one per action
+// slot); exists only in a network game.
+struct UnitChannel {
+    static void Create(FortUnit* unit);
+    static void Destroy(FortUnit* unit);
+    // Declares a slot's channel; nothing without a block.
+    static void SetInt(FortUnit* unit, int32_t slot, int32_t kind, int32_t value);
+    static void SetFloats(FortUnit* unit, int32_t slot, const float* values);
+    // Reads the values last received; 0 when there is no block (nothing received).
+    static int Get(FortUnit* unit, int32_t slot, float* values);
+};
+
+// Structures, health-controlled objects and gates.
+void SendStructureState(uint32_t netId, uint32_t sequence, uint8_t state, float hitPoints);
+void SendStructureEvent(uint32_t netId, int32_t projectile, const float point[3]);
+void SendStructureNotice(uint32_t netId);
+void SendHealthRespawn(NetGame* game, uint32_t netId, int32_t projectile, const float point[3]);
+void SendHealthState(NetGame* game, uint32_t netId, uint32_t sequence, int32_t destroyed, float hitPoints,
+                     float smoke, int32_t look);
+void SendWorldObjectEvent(uint32_t netId, uint32_t sequence, uint8_t proximity, int32_t state);
+
+// The wire type table, built on first use; whether it exists.
+void EnsureWireTypeTable();
+bool WireTypeTableBuilt();
+
+}  // namespace velmora

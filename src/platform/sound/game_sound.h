@@ -1,0 +1,28 @@
+// The one seam through which game code plays its sounds. The program
+// forwards to the sound manager; tests install a sink that records.
+#pragma once
+
+namespace velmora {
+
+class SoundManager;
+
+class GameSoundSink {
+public:
+    virtual ~GameSoundSink() = default;
+    // A bank sound at a world position (volume and pan from the listener).
+    virtual void PlaySoundAt(int id, float x, float y, float z, int flags) = 0;
+    // An interface sound, class from the sound settings.
+    virtual void PlaySoundClassDefault(int id) = 0;
+    // A bank sound by key, once, unpositioned.
+    virtual void PlaySoundKey(int key) = 0;
+};
+
+// The sink in force: the installed one, else one that forwards to the
+// manager given to SetGameSoundManager (nothing plays without one).
+GameSoundSink& GameSound();
+// Installs a sink (null restores the forwarding one). It must outlive its use.
+void SetGameSoundSink(GameSoundSink* sink);
+// The manager the forwarding sink plays on (null: none).
+void SetGameSoundManager(SoundManager* manager);
+
+}  // namespace velmora

@@ -1,0 +1,52 @@
+#include "render/scene/fort_render_services.h"
+
+#include <cstring>
+
+namespace velmora {
+
+// The renderer's shared state as the fortress code reads it.
+FortNoiseMaps TheFortNoiseMaps;
+int32_t RendererLightMode = 0;
+RendererFlash RendererFlashMode;
+uint32_t FortStateBlock = 0;
+uint32_t GroundQuadStateBlock = 0;
+
+ModelInstance::~ModelInstance() { FreeVertexPositions(this); }
+
+void ModelInstance::CacheVertexPositions(ModelInstance*) {}
+
+void ModelInstance::FreeVertexPositions(ModelInstance* instance) {
+    if (!instance) return;
+    for (float*& v : instance->cachedVertices) {
+        delete[] v;
+        v = nullptr;
+    }
+}
+
+void ModelManager::SetName(const char* directory) { directory_ = directory; }
+
+int32_t ModelManager::AddModel(const char* name, int32_t kind) {
+    const int32_t found = FindModel(name, kind);
+    if (found >= 0) return found;
+    if (count_ >= kCapacity) return -1;
+    names_[count_] = name;
+    kinds_[count_] = kind;
+    return count_++;
+}
+
+int32_t ModelManager::FindModel(const char* name, int32_t kind) const {
+    if (!name) return -1;
+    for (int32_t i = 0; i < count_; ++i)
+        if (kinds_[i] == kind && names_[i] && std::strcmp(names_[i], name) == 0) return i;
+    return -1;
+}
+
+void RenderBuckets::AddInstance(RenderBuckets* buckets, const Matrix4*, Model*) {
+    if (buckets) ++buckets->queued;
+}
+
+void RenderBuckets::AddSortedInstance(RenderBuckets* buckets, ModelInstance*, int32_t) {
+    if (buckets) ++buckets->queued;
+}
+
+}  // namespace velmora

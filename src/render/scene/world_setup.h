@@ -1,0 +1,46 @@
+// The renderer's share of a game start and end: the world's set-up (world,
+// scripts and mission machine), scene defaults, fog and weather.
+//
+// Least version: no world is loaded; the scripts are named and loaded
+// through the script loaders and the mission machine is created.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+// The folders of the fourteen worlds (".\worlds\greyvale", ...).
+const char* WorldFolder(int32_t world);
+// Clamps CurrentWorld to 0..13, sets the fog mode, the world and script
+// folders, loads the world and both scripts, creates the mission machine
+// and, unless a saved game is being loaded, runs its entry 0 once.
+void SetUpWorld();
+// The world's script folder (".\aiscript\" + folder name) after SetUpWorld.
+const std::string& WorldScriptFolder();
+
+void InitSceneDefaults();
+void FogControllerInit(int32_t modeFlag, int32_t deviceFlag);
+void FogControllerRelease();
+
+class WeatherEffect {
+public:
+    explicit WeatherEffect(int32_t kind) : kind_(kind) {}
+    virtual ~WeatherEffect() = default;
+    // Accepts 0..1, else 0 and nothing changes.
+    int32_t SetDensity(float density);
+    int32_t Kind() const { return kind_; }
+    float Density() const { return density_; }
+
+private:
+    int32_t kind_;
+    float density_ = 0.0f;
+};
+
+// The weather effect of the running game (null when none).
+extern WeatherEffect* TheWeatherEffect;
+// Kind 0 none, 1, 2: replaces the global weather effect.
+void CreateWeatherEffect(int32_t kind);
+void DeleteWeatherEffect();
+
+}  // namespace velmora

@@ -1,0 +1,13 @@
+#include "unit/world_structures.h"
+
+#include "platform/debug/call_trace.h"
+
+namespace velmora {
+
+std::vector<WorldStructure*> WorldStructures;
+std::vector<StructureHealth*> StructureHealthRecords;
+
+void StructureHealth::BeginTick() { TraceCall("StructureHealth::BeginTick", this); }
+void StructureHealth::Update() { TraceCall("StructureHealth::Update", this); }
+
+}  // namespace velmora

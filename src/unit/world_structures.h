@@ -1,0 +1,30 @@
+// World structures (buildings, silos, vents) and their health records, as
+// the game loop drives them.
+//
+// Least version: the registry and the health array exist; their routines
+// do no structure work yet.
+#pragma once
+
+#include <vector>
+
+namespace velmora {
+
+class WorldStructure {
+public:
+    virtual ~WorldStructure() = default;
+    // The second virtual operation: called at a resync of the clock.
+    virtual void Reset() {}
+    // The third: called once per frame after the ticks.
+    virtual void FrameUpdate() {}
+};
+
+struct StructureHealth {
+    void BeginTick();
+    void Update();
+};
+
+// The registry of world structures and the structure health records.
+extern std::vector<WorldStructure*> WorldStructures;
+extern std::vector<StructureHealth*> StructureHealthRecords;
+
+}  // namespace velmora

@@ -1,0 +1,29 @@
+// The world's services the game loop and the session call: jump gates,
+// fortress-against-world collision, the world's set-up and release.
+//
+// Least version: the routines keep the call order and free nothing real.
+#pragma once
+
+#include <vector>
+
+namespace velmora {
+
+struct JumpGate {
+    void ResetState();
+    void Update();
+};
+
+// The jump gates of the loaded world.
+extern std::vector<JumpGate*> JumpGates;
+
+// Fortresses against world shapes and gates, once per tick.
+void CheckFortressWorldCollisions();
+// Creates the six layers' object pools and resets the editor's state.
+void SetUpWorldLayers();
+// Frees the loaded world.
+void FreeWorld();
+void ClearSectorMaps();
+// The per-frame world object array: deletes its objects and empties it.
+void DeletePerFrameObjects();
+
+}  // namespace velmora

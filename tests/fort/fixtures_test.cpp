@@ -1,0 +1,78 @@
+// The shared fixtures keep the rules the game code relies on.
+#include <gtest/gtest.h>
+
+#include "game/unit_data.h"
+#include "render/exec/exec_mesh.h"
+#include "render/model/model_records.h"
+#include "render/model/model_slots.h"
+#include "support/fort/cpu_meshes.h"
+#include "support/fort/fort_tuning_fixture.h"
+
+namespace velmora {
+namespace {
+
+TEST(FortFixtures, SmallUnitTableFollowsTheUnitRules) {
+    test::InstallSmallUnitTable();
+    test::InstallSmallProjTable();
+    for (int row = test::kTestUnitCommand8; row <= test::kTestUnitCommand12; ++row) {
+        const UnitType& t = *UnitTypeAt(row);
+        EXPECT_EQ(t.unitClass, row);  // command units are classes 8..12
+        EXPECT_GT(t.typeParams[0], 0.0f);
+        if (row > test::kTestUnitCommand8) {
+            EXPECT_GT(t.typeParams[0], UnitTypeAt(row - 1)->typeParams[0]);
+        }
+    }
+    EXPECT_EQ(UnitTypeAt(test::kTestUnitSmall)->bodyFootprint, 0);
+    EXPECT_NE(UnitTypeAt(test::kTestUnitLarge)->bodyFootprint, 0);
+    EXPECT_EQ(UnitTypeAt(test::kTestUnitShield)->unitClass, 6);
+    const int weapon = UnitTypeAt(test::kTestUnitWeapon)->weaponProjType;
+    ASSERT_GT(weapon, 0);
+    EXPECT_GT(ProjTypeAt(weapon)->damage, 0.0f);
+    // The three loss-sound variants are all represented.
+    EXPECT_GT(UnitTypeAt(test::kTestUnitWeapon)->techLevel, 6.0f);
+    EXPECT_GT(UnitTypeAt(test::kTestUnitLarge)->techLevel, 3.0f);
+    EXPECT_LE(UnitTypeAt(test::kTestUnitSmall)->techLevel, 3.0f);
+    for (int row = 0; row < kProjTypeCount; ++row) EXPECT_EQ(ProjTypeAt(row)->index, row);
+    EXPECT_EQ(ProjTypeAt(test::kTestProjCrystal)->groupFlags & 0xF0000u, 0x10000u);
+    const int placed = ProjTypeAt(test::kTestProjDebris)->effectUnitType;
+    EXPECT_EQ(UnitTypeAt(placed)->buildable, 1);
+}
+
+TEST(FortFixtures, ModelsLoadedByNameTakeTheCpuMeshes) {
+    test::CpuMeshProvider meshes;
+    ASSERT_TRUE(meshes.Add("cube", test::CubeMesh(1.0f)));
+    ASSERT_TRUE(meshes.Add("pyramid", test::PyramidMesh(1.0f, 2.0f)));
+    ASSERT_TRUE(meshes.Add("peaks", test::TwoPeaksMesh(1.0f, 3.0f, 1.5f)));
+    struct Case {
+        const char* name;
+        uint32_t vertices, triangles;
+    } cases[] = {{"cube", 8, 12}, {"pyramid", 5, 6}, {"peaks", 10, 12}};
+    Model* table[4] = {};
+    for (int i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        Model* model = LoadUnitModel(c.name, i, table, 4, 0, kModelKindTag, 0);
+        ASSERT_NE(model, nullptr) << c.name;
+        ASSERT_EQ(model->SlotCount(), 1u) << c.name;
+        ASSERT_EQ(model->recordCounts[0], 1u) << c.name;
+        ExecuteBufferHandle& handle = model->recordLists[0][0].handle;
+        ExecMesh vertices;
+        vertices.Attach(handle.buffer);
+        EXPECT_EQ(vertices.VertexCount(), c.vertices) << c.name;
+        ExecMesh triangles;
+        EXPECT_EQ(triangles.BuildTriangleList(handle.buffer), 1) << c.name;
+        EXPECT_EQ(triangles.TriangleCount(), c.triangles) << c.name;
+        float top[3] = {};
+        ASSERT_EQ(vertices.GetVertexPosition(int32_t(c.vertices) - 1, top), 1);
+        if (i == 1) {
+            EXPECT_FLOAT_EQ(top[1], 2.0f);  // the apex
+        }
+    }
+    // A name the provider does not know loads an empty model.
+    Model* other = LoadUnitModel("unknown", 3, table, 4, 0, kModelKindTag, 0);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->recordLists, nullptr);
+    FreeModelTable(table, 4);
+}
+
+}  // namespace
+}  // namespace velmora

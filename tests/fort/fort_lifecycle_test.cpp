@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include "fort/fort.h"
+#include "fort/fort_file.h"
+#include "fort/fort_mesh.h"
+#include "fort/fort_lists.h"
+#include "frontend/front_end_state.h"
+#include "game/game_session_state.h"
+#include "game/player_view.h"
+#include "gameui/menu_tree.h"
+#include "render/scene/ground_quad.h"
+#include "savegame/fort_record.h"
+#include "script/script_vm.h"
+#include "support/fort/ascii_fort.h"
+#include "support/fort/fort_game_fixture.h"
+#include "support/fort/fort_tuning_fixture.h"
+#include "unit/fort_unit.h"
+#include "unit/moving_object.h"
+
+namespace velmora {
+namespace {
+
+using test::FortGameFixture;
+
+int CountList(const FortList& list) {
+    int n = 0;
+    for (Fort* f = list.first; f; f = f->next) ++n;
+    return n;
+}
+
+int BookingsOf(int32_t kind) {
+    int n = 0;
+    for (int i = 0; i < Score->bookingCount; ++i) n += Score->bookings[i].kind == kind;
+    return n;
+}
+
+FortSpec MakeSpec(const char* design, uint32_t flags) {
+    FortSpec spec;
+    spec.designName = design;
+    spec.x = 120.0f;
+    spec.z = -40.0f;
+    spec.heading = 0.5f;
+    spec.team = 2;
+    spec.flags = flags;
+    spec.ownId = 1;
+    spec.fortName = "Bastion";
+    return spec;
+}
+
+TEST(FortLifecycle, InitialisesFromASpecAndItsDesign) {
+    FortGameFixture game;
+    FortDesign design;
+    design.name = "keep";
+    ASSERT_TRUE(test::FortDesignFromAscii(&design, {". o o #", " o o o"}, 15, 16));
+    RegisterFortDesign(&design);
+    const uint32_t builds = FortMeshBuildCount();
+    Fort* fort = TheFortFreeList.first;
+    ASSERT_EQ(fort->InitFortFromSpec(MakeSpec("keep", kFortPresent | kFortDrawn | kFortMayBuildHexes), 0, 0), 1);
+
+    EXPECT_EQ(TheFortList.first, fort);
+    EXPECT_EQ(CountList(TheFortList), 1);
+    EXPECT_EQ(CountList(TheFortFreeList), kFortPoolSize - 1);
+    EXPECT_EQ(fort->pendingRemoval, 0u);
+    EXPECT_EQ(fort->countsAsKill, 1u);
+    EXPECT_FLOAT_EQ(fort->appearScale, 1.0f);
+    EXPECT_FLOAT_EQ(fort->appearRate, 0.033333335f);
+    EXPECT_EQ(fort->scanPeriod, 512u);
+    EXPECT_EQ(fort->scanPeriodShift, 9u);
+    EXPECT_GE(fort->nextScanTime, 1024u - 511u);
+    EXPECT_LE(fort->nextScanTime, 1024u);
+    EXPECT_FLOAT_EQ(fort->boundingRadius, 30.12f);
+    EXPECT_FLOAT_EQ(fort->boundingDiameterSq, 60.24f * 60.24f);
+    EXPECT_FLOAT_EQ(fort->boundingReach, 40.12f);
+    EXPECT_FLOAT_EQ(fort->boundingReach8, 320.96f);
+    EXPECT_EQ(fort->buildRadiusSource, &fort->defaultBuildRadius);
+    EXPECT_FLOAT_EQ(*fort->buildRadiusSource, 30.12f);
+    EXPECT_FLOAT_EQ(fort->topHeight, test::kTestFlightHeight);
+    EXPECT_FLOAT_EQ(fort->x, 120.0f);
+    EXPECT_FLOAT_EQ(fort->previousZ, -40.0f);
+    EXPECT_FLOAT_EQ(fort->startHeading, 0.5f);
+    EXPECT_FLOAT_EQ(fort->positionHistory[7][0], 120.0f);
+    EXPECT_FLOAT_EQ(fort->headingHistory[3], 0.5f);
+    EXPECT_EQ(fort->team, 2u);
+    EXPECT_EQ(fort->textureIndex, 2);
+    EXPECT_EQ(fort->ownId, 1);
+    EXPECT_EQ(fort->lastAttacker, 1);
+    EXPECT_EQ(fort->chosenBuildOrder, -1);
+    EXPECT_STREQ(fort->name, "Bastion");
+    EXPECT_EQ(fort->effectiveFlags, kFortPresent | kFortDrawn | kFortMayBuildHexes);
+    ASSERT_NE(fort->scriptMachine, nullptr);
+    EXPECT_EQ(fort->scriptMachine->Owner(), fort);
+    ASSERT_NE(fort->groundQuad, nullptr);
+    EXPECT_EQ(fort->rebuildPending, 0u);
+    EXPECT_EQ(FortMeshBuildCount(), builds + 1);
+    // The design: six hexes, one of them fortified; masks are current.
+    EXPECT_FLOAT_EQ(fort->mass, 10.0f + 5.0f + 2.0f);
+    EXPECT_FLOAT_EQ(fort->inverseMass, 1.0f / 17.0f);
+    EXPECT_EQ(fort->Cell({18, 16}), kHexPresent | kHexFortified | 200u);
+    EXPECT_EQ(fort->neighbourMask[(HexPos{16, 16}).Index()], 0b111000u);  // E, SE, SW
+}
+
+TEST(FortLifecycle, ThePlayersFortressTakesTheViewAndTheTree) {
+    FortGameFixture game;
+    MenuTree tree;
+    TheMenuTree = &tree;
+    TheGameSessionState.giveStartTechLevel = 1;
+    TheGameSessionState.startTechLevel = 5.0f;
+    Fort* player = TheFortFreeList.first;
+    player->InitFortFromSpec(MakeSpec(nullptr, kFortPresent | kFortPlayerSpec), 0, 0);
+    EXPECT_EQ(CurrentPlayerView->followed, player);
+    EXPECT_EQ(CurrentPlayerView->home, player);
+    EXPECT_EQ(TheGameSessionState.playerTeam, 2u);
+    EXPECT_FLOAT_EQ(player->techLevel, 5.0f);
+    EXPECT_EQ(tree.fortNodes, 1);
+    EXPECT_NE(player->attachments[0], nullptr);
+    // Another fortress joins the tree because the view follows one.
+    Fort* other = TheFortFreeList.first;
+    other->InitFortFromSpec(MakeSpec(nullptr, kFortPresent), 0, 0);
+    EXPECT_EQ(tree.fortNodes, 2);
+    EXPECT_EQ(CurrentPlayerView->followed, player);
+    const int32_t itemsBefore = MenuTreeItemsAlive();
+    player->ResetFort();
+    EXPECT_EQ(CurrentPlayerView->followed, nullptr);
+    EXPECT_EQ(CurrentPlayerView->home, nullptr);
+    EXPECT_EQ(MenuTreeItemsAlive(), itemsBefore - 3);
+    TheMenuTree = nullptr;
+}
+
+TEST(FortLifecycle, ResetReturnsTheNextFortressAndBooksTheKill) {
+    FortGameFixture game;
+    Fort* a = game.BringIntoPlay({". . o o o"}, 14, 16, kFortPresent | kFortDrawn, 1);
+    Fort* b = game.BringIntoPlay({". . o"}, 14, 16, kFortPresent, 2);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(TheFortList.first, b);  // linked at the head
+    ScriptVM mission;
+    mission.currentFort = a;
+    MissionMachine = &mission;
+    b->scriptMachine->targetFort = a;
+    a->lastAttacker = 2;
+    a->SpawnEffectAtHex({17, 16}, 91);
+    a->SpawnEffectInHex({18, 16}, 75, 0.5f);
+    EXPECT_EQ(b->ResetFort(), a);
+    EXPECT_EQ(a->ResetFort(), nullptr);
+    MissionMachine = nullptr;
+    EXPECT_EQ(TheFortList.first, nullptr);
+    EXPECT_EQ(CountList(TheFortFreeList), kFortPoolSize);
+    EXPECT_EQ(TheFortFreeList.first, a);
+    EXPECT_EQ(mission.currentFort, nullptr);
+    ASSERT_EQ(BookingsOf(ScoreBooking::kFortKill), 2);
+    EXPECT_EQ(Score->bookings[1].victim, 1);
+    EXPECT_EQ(Score->bookings[1].attacker, 2);
+    EXPECT_EQ(a->scriptMachine, nullptr);
+    EXPECT_EQ(a->groundQuad, nullptr);
+    EXPECT_EQ(a->activeObjects.head, nullptr);
+    // A reset fortress comes back into play clean.
+    Fort* again = game.BringIntoPlay({". . o"}, 14, 16);
+    EXPECT_EQ(again, a);
+    EXPECT_EQ(again->units->count, 0);
+    EXPECT_EQ(again->pendingRemoval, 0u);
+}
+
+TEST(FortLifecycle, ResetDestroysEveryUnitOnceEvenWhenOneTakesOthersWithIt) {
+    FortGameFixture game;
+    // Destroying the unit at (17, 16) craters its hex, which cuts off the
+    // piece carrying the units at (18, 16) and (19, 16): they leave the
+    // unit array while the reset walks it.
+    Fort* fort = game.BringIntoPlay({". . o u u u ."}, 14, 16);
+    ASSERT_NE(fort, nullptr);
+    ASSERT_EQ(fort->units->count, 3);
+    fort->lastAttacker = 3;
+    fort->ResetFort();
+    EXPECT_EQ(fort->units->count, 0);
+    EXPECT_EQ(BookingsOf(ScoreBooking::kUnitLoss), 3);
+    EXPECT_EQ(BookingsOf(ScoreBooking::kFortKill), 1);
+    for (FortUnit* unit : fort->occupancy) EXPECT_EQ(unit, nullptr);
+}
+
+TEST(FortLifecycle, ResetWithoutKillBookingRemovesUnitsWithoutLoss) {
+    FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({". . o u u ."}, 14, 16);
+    ASSERT_NE(fort, nullptr);
+    fort->countsAsKill = 0;
+    fort->ResetFort();
+    EXPECT_EQ(fort->units->count, 0);
+    EXPECT_EQ(Score->bookingCount, 0);
+}
+
+TEST(FortLifecycle, InitialisesFromASaveRecord) {
+    FortGameFixture game;
+    auto record = std::make_unique<FortSaveRecord>();
+    record->requestedFlags = kFortPresent | kFortDrawn | kFortDying | kFortMayBuildHexes;
+    record->x = 5.0f;
+    record->ownId = 2;
+    std::strcpy(record->name, "Saved");
+    record->mass = 12.0f;
+    record->hexGrid[(HexPos{16, 16}).Index()] = kHexPresent | 100u;
+    record->hexGrid[(HexPos{17, 16}).Index()] = kHexPresent | 100u;
+    Fort* fort = TheFortFreeList.first;
+    ASSERT_EQ(fort->InitFortFromSave(*record), 1);
+    EXPECT_EQ(TheFortList.first, fort);
+    EXPECT_EQ(fort->effectiveFlags, kFortPresent | kFortDrawn | kFortDying);
+    EXPECT_STREQ(fort->name, "Saved");
+    EXPECT_FLOAT_EQ(fort->boundingDiameterSq, 3628.8576f);
+    EXPECT_EQ(fort->neighbourMask[(HexPos{16, 16}).Index()], 1u << kHexE);
+    EXPECT_FLOAT_EQ(fort->inverseMass, 1.0f / 12.0f);
+    EXPECT_NE(fort->scriptMachine, nullptr);
+    EXPECT_NE(fort->groundQuad, nullptr);
+}
+
+}  // namespace
+}  // namespace velmora

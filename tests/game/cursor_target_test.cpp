@@ -1,0 +1,169 @@
+#include "game/cursor_target.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "fort/fort.h"
+#include "game/hex_cells.h"
+#include "game/player_view.h"
+#include "game/unit_type.h"
+#include "unit/fort_unit.h"
+
+namespace velmora {
+namespace {
+
+class CursorTargetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 3; ++i) forts_.push_back(std::make_unique<Fort>(&TheFortList, &TheFortFreeList));
+        own_ = TakeFreeFort();
+        other1_ = TakeFreeFort();
+        other2_ = TakeFreeFort();
+        view_.Attach(own_, true);
+        CurrentPlayerView = &view_;
+    }
+    void TearDown() override {
+        TheFortList = FortList{};
+        TheFortFreeList = FortList{};
+        CurrentPlayerView = nullptr;
+    }
+    static void SetHex(Fort* f, int x, int y, FortUnit* unit = nullptr) {
+        f->hexGrid[x * 32 + y] |= kHexPresent;
+        f->occupancy[x * 32 + y] = unit;
+    }
+    // The world point over cell (x, y) of the fortress.
+    static void Over(const Fort& f, int x, int y, float out[3]) {
+        HexCellToWorld({x, y}, out);
+        out[0] += f.x;
+        out[2] += f.z;
+    }
+    std::vector<std::unique_ptr<Fort>> forts_;
+    Fort* own_ = nullptr;
+    Fort* other1_ = nullptr;
+    Fort* other2_ = nullptr;
+    PlayerView view_;
+};
+
+TEST_F(CursorTargetTest, FortHitTestTellsNoHexAHexAndAUnit) {
+    FortUnit unit;
+    own_->x = 100.0f;
+    own_->z = -50.0f;
+    SetHex(own_, 16, 16);
+    SetHex(own_, 17, 16, &unit);
+    float p[3];
+    FortUnit* found = &unit;
+    Over(*own_, 15, 16, p);
+    EXPECT_EQ(FortHitTest(*own_, p, &found), 0);
+    EXPECT_EQ(found, nullptr);
+    Over(*own_, 16, 16, p);
+    EXPECT_EQ(FortHitTest(*own_, p, &found), 1);
+    EXPECT_EQ(found, nullptr);
+    Over(*own_, 17, 16, p);
+    EXPECT_EQ(FortHitTest(*own_, p, &found), 2);
+    EXPECT_EQ(found, &unit);
+    const float offGrid[3] = {100.0f + 1000.0f, 0.0f, -50.0f};
+    EXPECT_EQ(FortHitTest(*own_, offGrid, &found), 0);
+    // A cell without a hex whose shape entry has no partial-hex bit.
+    own_->hexShape[15 * 32 + 16] = kHexBothEdges;
+    Over(*own_, 15, 16, p);
+    EXPECT_EQ(FortHitTest(*own_, p, &found), 0);
+}
+
+TEST_F(CursorTargetTest, TheHeadingTurnsThePointIntoTheFortressFrame) {
+    SetHex(own_, 17, 16);
+    own_->heading = 1.5707964f;
+    float local[3];
+    HexCellToWorld({17, 16}, local);  // one hex along +x in the frame
+    float world[3];
+    // Turned a quarter: the frame's +x lies along the world's -z or +z.
+    FortUnit* unit = nullptr;
+    bool hitSomewhere = false;
+    for (float sign : {-1.0f, 1.0f}) {
+        world[0] = 0.0f;
+        world[1] = 0.0f;
+        world[2] = sign * local[0];
+        float back[3];
+        WorldToFortFrame(*own_, world, back);
+        if (std::fabs(back[0] - local[0]) < 1e-3f && std::fabs(back[2]) < 1e-3f) {
+            hitSomewhere = true;
+            EXPECT_EQ(FortHitTest(*own_, world, &unit), 1);
+        }
+    }
+    EXPECT_TRUE(hitSomewhere);
+}
+
+TEST_F(CursorTargetTest, TheOwnFortressIsTestedFirstThenTheOthersInListOrder) {
+    other1_->x = 200.0f;
+    other2_->x = 200.0f;  // both others lie under the same point
+    SetHex(other1_, 16, 16);
+    SetHex(other2_, 16, 16);
+    own_->hasCursorPoint = 1;
+    Over(*other1_, 16, 16, own_->cursorPoint);
+    UpdateCursorTarget();
+    EXPECT_EQ(own_->cursorTarget.hitFort, other1_);
+    EXPECT_EQ(own_->cursorTarget.hitResult, 1);
+    EXPECT_EQ(own_->cursorTarget.cell[0], 16);
+    EXPECT_EQ(own_->cursorTarget.cell[1], 16);
+
+    // A hex of the own fortress under the point wins.
+    own_->x = 200.0f;
+    SetHex(own_, 16, 16);
+    UpdateCursorTarget();
+    EXPECT_EQ(own_->cursorTarget.hitFort, own_);
+
+    // Nothing hit: the own fortress's coordinates, result 1 when no unit
+    // can reach the point.
+    own_->cursorPoint[0] = 5000.0f;
+    UpdateCursorTarget();
+    EXPECT_EQ(own_->cursorTarget.hitFort, own_);
+    EXPECT_EQ(own_->cursorTarget.hitResult, 1);
+    EXPECT_EQ(own_->pickedUnit, nullptr);
+
+    own_->hasCursorPoint = 0;
+    UpdateCursorTarget();
+    EXPECT_EQ(own_->cursorTarget.hitResult, 0);
+}
+
+TEST_F(CursorTargetTest, AUnitReachesFarPointsAndMarksPointsInItsArc) {
+    UnitType type{};
+    type.scaleRangeFactor = 10.0f;
+    type.reachFactorOuter = 50.0f;
+    type.arc[0][0] = 0.5f;
+    // The fortress owns the units in its array.
+    FortUnit& unit = *new FortUnit;
+    unit.fort = own_;
+    unit.type = &type;
+    unit.strength = 1.0f;
+    own_->units->Append(&unit);
+    own_->hasCursorPoint = 1;
+    struct Case {
+        uint32_t selection;
+        float x, z;
+        int32_t result;
+        bool inArc;
+    };
+    const float ahead = 0.0f;
+    const Case cases[] = {
+        {0, ahead, 20.0f, 0, false},                   // not selected or hovered
+        {kUnitSelected, ahead, 60.0f, 1, false},       // beyond the outer reach
+        {kUnitSelected, ahead, 5.0f, 0, false},        // within inner reach - 2
+        {kUnitHovered, ahead, 20.0f, 1, true},         // ahead: within the arc
+        {kUnitSelected, 20.0f, 0.0f, 1, false},        // a quarter turn away
+    };
+    for (const Case& c : cases) {
+        unit.selection = c.selection;
+        own_->cursorPoint[0] = c.x;
+        own_->cursorPoint[2] = c.z;
+        EXPECT_EQ(UnitCanReachPoint(*own_, unit), c.result) << c.x << "," << c.z;
+        EXPECT_EQ((unit.flags & kUnitInArc) != 0, c.inArc) << c.x << "," << c.z;
+    }
+    own_->cursorOnGround = 1;  // the type cannot fire at the ground
+    unit.selection = kUnitSelected;
+    EXPECT_EQ(UnitCanReachPoint(*own_, unit), 0);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,247 @@
+#include "game/game_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/app_state.h"
+#include "fort/fort.h"
+#include "frontend/front_end_state.h"
+#include "frontend/game_screens.h"
+#include "game/player_view.h"
+#include "game/session_fixture.h"
+#include "game/session_pools.h"
+#include "game/unit_data.h"
+#include "gameui/game_screen_gui.h"
+#include "gui/gui_screens.h"
+#include "network/net_game.h"
+#include "render/material/material_record.h"
+#include "render/model/model_list.h"
+#include "render/model/model_slots.h"
+#include "script/script_vm.h"
+#include "support/gamedata_writer.h"
+#include "unit/moving_object.h"
+
+namespace velmora {
+namespace {
+
+using test::SessionTest;
+using Trace = std::vector<std::string>;
+
+Trace ScriptCalls(const std::vector<std::string>& calls) {
+    Trace out;
+    for (const auto& c : calls)
+        if (c.rfind("ScriptVM::", 0) == 0 || c.rfind("RunScriptTick", 0) == 0 || c == "LoadSaveFile") out.push_back(c);
+    return out;
+}
+
+TEST_F(SessionTest, ANewGameBuildsThePoolsAndLeavesEntryTwoPending) {
+    ASSERT_EQ(StartGameSession(0), 1);
+    EXPECT_EQ(ScriptCalls(recorder_.calls), (Trace{"ScriptVM::Restart(0)", "RunScriptTick", "ScriptVM::Restart(1)",
+                                                   "RunScriptTick", "ScriptVM::Restart(2)"}));
+    ASSERT_NE(MissionMachine, nullptr);
+    EXPECT_EQ(MissionMachine->PendingEntry(), 2);
+    EXPECT_EQ(GameTimeOffset, 1000);
+    EXPECT_EQ(ClockResyncFlag, 1);
+    ASSERT_NE(FortRegistry, nullptr);
+    EXPECT_EQ(FortRegistry->Count(), 16);
+    EXPECT_EQ(CountForts(TheFortFreeList), 16);
+    EXPECT_EQ(CountForts(TheFortList), 0);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(FortRegistry->At<Fort>(i)->index, i);
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_NE(MovingObjectRegistries[n], nullptr);
+        EXPECT_EQ(MovingObjectRegistries[n]->Count(), kMovingObjectPoolSizes[n]);
+        EXPECT_EQ(ActiveObjects[n].head, nullptr);
+        EXPECT_NE(FreeObjects[n].head, nullptr);
+    }
+    ASSERT_NE(PlayerViews, nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(PlayerViews[i].playerIndex, i);
+    EXPECT_EQ(CurrentPlayerView, &PlayerViews[0]);
+    ASSERT_NE(EditorView, nullptr);
+    for (int i = 0; i < 4; ++i) EXPECT_NE(EditorView, &PlayerViews[i]);
+    EXPECT_EQ(MaterialList != nullptr, true);
+    EXPECT_NE(TheGridDevice, nullptr);
+    EXPECT_EQ(TheFortBuilder, nullptr);
+    EXPECT_EQ(KeyPixel, 0x03E0);
+    EXPECT_EQ(KeyPixelWords[1], 0x03E0u);
+    EXPECT_EQ(FiringArcDisplay, 1);
+    EXPECT_EQ(LoadedMissionScriptName(), "mission0");
+    EXPECT_TRUE(GameSessionRunning());
+}
+
+TEST_F(SessionTest, ARestoredGameRunsNoEntryAndTakesTheSavedTime) {
+    LoadGamePending = 1;
+    LoadGamePath = "SaveGame\\one.sav";
+    ASSERT_EQ(StartGameSession(0), 1);
+    EXPECT_EQ(ScriptCalls(recorder_.calls), (Trace{"LoadSaveFile"}));
+    EXPECT_EQ(MissionMachine->PendingEntry(), -1);
+    EXPECT_EQ(LoadGamePending, 0);
+    EXPECT_EQ(GameTimeOffset, 0);
+    EXPECT_EQ(recorder_.Count("MenuTree"), 1);
+    EXPECT_EQ(recorder_.Count("BuildMenuTree"), 0);
+}
+
+TEST_F(SessionTest, TheStartReplacesTheStringBlockTheFrontEndLoaded) {
+    test::GameDataWriter early;
+    early.AddString("a longer block the front end read for its tables");
+    early.AddWorld(early.AddString("Old"));
+    early.WriteTo(dir_.Path());
+    ASSERT_EQ(LoadUnitDataFile(), 0);
+    test::GameDataWriter now;
+    now.AddWorld(now.AddString("Tower"));
+    now.WriteTo(dir_.Path());
+    HotkeyStateWord = 5;
+    ASSERT_EQ(StartGameSession(0), 1);
+    EXPECT_EQ(UnitDataStringBlockSize(), 6u);
+    EXPECT_STREQ(WorldEntryName(*WorldEntryAt(0)), "Tower");
+    EXPECT_EQ(HotkeyStateWord, 0);
+    ShutdownGameSession();
+    EXPECT_EQ(UnitDataStringBlockSize(), 0u);
+    EXPECT_EQ(WorldEntryCount(), 0);
+}
+
+struct MissionCase {
+    uint16_t mission;
+    uint8_t training;
+    int32_t world, number, fog;
+};
+
+TEST_F(SessionTest, TheMissionChoosesWorldScriptAndFog) {
+    const MissionCase cases[] = {
+        {0xFFFF, 0, 7, 4, 1},  // kept
+        {1, 1, 5, 9, 2},       // training
+        {1, 0, 5, 0, 2},
+        {12, 0, 3, 0, 1},
+        {24, 0, 2, 0, 1},
+        {25, 0, 7, 4, 1},      // past the table: kept
+        {30, 0, 7, 4, 1},
+    };
+    for (const MissionCase& c : cases) {
+        CurrentWorld = 7;
+        MissionScriptNumber = 4;
+        WorldFogMode = 1;
+        CurrentMission = c.mission;
+        TrainingFlag = c.training;
+        ASSERT_EQ(StartGameSession(0), 1) << c.mission;
+        EXPECT_EQ(CurrentWorld, c.world) << c.mission;
+        EXPECT_EQ(MissionScriptNumber, c.number) << c.mission;
+        EXPECT_EQ(WorldFogMode, c.fog) << c.mission;
+        ShutdownGameSession();
+    }
+    CurrentWorld = 7;
+    CurrentMission = 12;
+    ASSERT_EQ(StartGameSession(1), 1);
+    EXPECT_EQ(CurrentWorld, 7) << "the builder keeps what the front end set";
+    EXPECT_NE(TheFortBuilder, nullptr);
+}
+
+TEST_F(SessionTest, BitCountsFollowThePixelFormat) {
+    struct Case {
+        uint32_t bits, r, g, b;
+        uint8_t red, green, blue;
+    };
+    for (Case c : {Case{16, 0xF800, 0x07E0, 0x001F, 5, 6, 5}, Case{16, 0x7C00, 0x03E0, 0x001F, 5, 5, 5},
+                   Case{8, 0, 0, 0, 5, 5, 5}}) {
+        display.bitCount = c.bits;
+        display.redMask = c.r;
+        display.greenMask = c.g;
+        display.blueMask = c.b;
+        RedBits = GreenBits = BlueBits = 0;
+        ASSERT_EQ(StartGameSession(0), 1);
+        EXPECT_EQ(RedBits, c.red);
+        EXPECT_EQ(GreenBits, c.green);
+        EXPECT_EQ(BlueBits, c.blue);
+        EXPECT_EQ(KeyPixel, c.bits == 16 ? 0x03E0 : 0);
+        ShutdownGameSession();
+    }
+}
+
+void StartAndCarryOn() {
+    StartGameSession(0);
+    fprintf(stderr, "[carried on after the start]\n");
+    std::exit(42);
+}
+
+TEST_F(SessionTest, APixelDepthOtherThan8Or16EndsTheProgram) {
+    display.bitCount = 24;
+    EXPECT_EXIT(StartAndCarryOn(), ::testing::ExitedWithCode(0), "Pixel Bit Depth must be either 8 or 16");
+    display.pixelFormatKnown = false;
+    EXPECT_EXIT(StartAndCarryOn(), ::testing::ExitedWithCode(0), "GUI cannot determine pixel format of video mode");
+}
+
+TEST_F(SessionTest, ArtBlocksFollowTheEntryAndTheDisplay) {
+    struct Case {
+        int builder;
+        uint32_t bits;
+        int32_t width;
+        const char *fontA, *grid, *map;
+        bool builderArt;
+    };
+    const Case cases[] = {
+        {1, 8, 320, "Font16A", "GridHi16", "MapHi16", true},
+        {0, 16, 640, "Font16A", "GridHi16", "MapHi16", false},
+        {0, 8, 640, "Font8A", "GridHi8", "MapHi8", false},
+        {0, 16, 320, "Font8A", "GridLow", "MapLow", false},
+        {0, 8, 320, "Font8A", "GridLow", "MapLow", false},
+    };
+    for (const Case& c : cases) {
+        display.bitCount = c.bits;
+        display.screenWidth = c.width;
+        ASSERT_EQ(StartGameSession(c.builder), 1);
+        EXPECT_EQ(ArtBlockPath(kArtFontA), std::string("rdata\\") + c.fontA + ".blk");
+        EXPECT_EQ(ArtBlockPath(kArtGrid), std::string("rdata\\") + c.grid + ".blk");
+        EXPECT_EQ(ArtBlockPath(kArtMap), std::string("rdata\\") + c.map + ".blk");
+        EXPECT_EQ(ArtBlockPath(kArtMart), "rdata\\mart.blk");
+        EXPECT_EQ(ArtBlockPath(kArtCart), "rdata\\cart.blk");
+        EXPECT_EQ(ArtBlockPath(kArtBuilder2).empty(), !c.builderArt);
+        EXPECT_EQ(CursorClipRect[2], c.width);
+        ShutdownGameSession();
+        EXPECT_EQ(ArtBlockPath(kArtFontA), "");
+    }
+}
+
+TEST_F(SessionTest, AFailedMaterialEndsTheStartEarlyAndTheTeardownFreesWhatExists) {
+    display.device = nullptr;  // the device refuses every material
+    EXPECT_EQ(StartGameSession(0), 0);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), "Can't create fortress top material.\r\n");
+    EXPECT_EQ(FortRegistry, nullptr);
+    EXPECT_EQ(PlayerViews, nullptr);
+    EXPECT_EQ(TheGridDevice, nullptr);
+    EXPECT_EQ(recorder_.Count("LoadGuiArt"), 0);
+    EXPECT_NE(MissionMachine, nullptr);
+    ShutdownGameSession();
+    EXPECT_EQ(MissionMachine, nullptr);
+    EXPECT_EQ(TheGameScreenGui, nullptr);
+    EXPECT_EQ(TheChatInput, nullptr);
+    ShutdownGameSession();  // a second teardown frees nothing more
+    EXPECT_EQ(GlobalModelList.count, 0u);
+}
+
+TEST_F(SessionTest, TeardownFreesEverythingOnceAndRemovesTheCustomFortFolder) {
+    dir_.Write("CFD/custom1.for", "design");
+    ASSERT_EQ(StartGameSession(0), 1);
+    Fort* f = TakeFreeFort();
+    ASSERT_NE(f, nullptr);
+    ActivateMovingObject(1);
+    EXPECT_NE(GlobalModelList.count, 0u);  // the effects loaded at the start
+    ShutdownGameSession();
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "CFD"));
+    EXPECT_EQ(FortRegistry, nullptr);
+    for (auto* r : MovingObjectRegistries) EXPECT_EQ(r, nullptr);
+    EXPECT_EQ(PlayerViews, nullptr);
+    EXPECT_EQ(EditorView, nullptr);
+    EXPECT_EQ(CurrentPlayerView, nullptr);
+    EXPECT_EQ(MaterialList, nullptr);
+    EXPECT_EQ(GlobalModelList.count, 0u);
+    EXPECT_EQ(GlobalModelList.first, nullptr);
+    EXPECT_EQ(GameCursorSet, nullptr);
+    EXPECT_EQ(EffectModelTable[0], nullptr);
+    EXPECT_EQ(EffectModelBank[0].fileName, nullptr);
+    EXPECT_FALSE(GameSessionRunning());
+    ShutdownGameSession();
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "CFD"));
+}
+
+}  // namespace
+}  // namespace velmora

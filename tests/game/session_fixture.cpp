@@ -1,0 +1,70 @@
+#include "game/session_fixture.h"
+
+#include "app/app_state.h"
+#include "frontend/front_end_state.h"
+#include "game/game_session.h"
+#include "host/d3d/render_target_access.h"
+#include "host/system/message_box.h"
+#include "platform/file/file_system.h"
+#include "support/gamedata_writer.h"
+
+namespace velmora::test {
+
+SessionDisplay SessionTest::display;
+
+namespace {
+std::vector<std::string>* g_reports = nullptr;
+SessionDisplay ReadTestDisplay() { return SessionTest::display; }
+}  // namespace
+
+void SessionTest::SetUp() {
+    SetClock(&clock_);
+    ASSERT_NE(FileSystem::Create(dir_.Path()), nullptr);
+    GameDataWriter data;
+    data.AddWorld(data.AddString("Tower"));
+    data.WriteTo(dir_.Path());
+    for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3", "fltstng4",
+                          "fltstnq", "fltstnc", "fltstnqc"})
+        dir_.Write(std::string(t) + ".gif", "GIF89a");
+    pixels_.assign(8 * 8, 0);
+    RasterTarget target{reinterpret_cast<uint8_t*>(pixels_.data()), 16, 8, 8, 16, 0xF800, 0x07E0, 0x001F, nullptr};
+    device_ = HostD3DDevice::Create(D3dDeviceKind::kSoftwareRgb,
+                                    std::make_unique<FixedTargetAccess>(target, nullptr, nullptr));
+    ASSERT_NE(device_, nullptr);
+    display = SessionDisplay{};
+    display.pixelFormatKnown = true;
+    display.bitCount = 16;
+    display.redMask = 0xF800;
+    display.greenMask = 0x07E0;
+    display.blueMask = 0x001F;
+    display.screenWidth = 640;
+    display.screenHeight = 480;
+    display.device = device_;
+    SetSessionDisplayReader(ReadTestDisplay);
+    g_reports = &reports;
+    SetHeadlessMessageBoxAnswerer([](const char* text, const char*, uint32_t) {
+        if (g_reports) g_reports->push_back(text);
+        return 1;
+    });
+    CurrentMission = 0xFFFF;
+    TrainingFlag = 0;
+    SetupGameFlag = 0;
+    LoadGamePending = 0;
+    App.builder = 0;
+    CurrentWorld = 0;
+    MissionScriptNumber = 0;
+    WorldFogMode = 2;
+}
+
+void SessionTest::TearDown() {
+    ShutdownGameSession();
+    DeleteFortBuilderObjects();
+    SetHeadlessMessageBoxAnswerer(nullptr);
+    g_reports = nullptr;
+    SetSessionDisplayReader(nullptr);
+    if (device_) device_->Release();
+    FileSystem::Destroy();
+    SetClock(nullptr);
+}
+
+}  // namespace velmora::test

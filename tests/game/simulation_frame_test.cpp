@@ -1,0 +1,266 @@
+#include "game/simulation_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/sound_globals.h"
+#include "fort/fort.h"
+#include "fort/fort_lists.h"
+#include "game/call_recorder.h"
+#include "game/game_clock.h"
+#include "game/player_view.h"
+#include "gameui/gui_layout.h"
+#include "network/net_game.h"
+#include "platform/base/clock.h"
+#include "script/script_vm.h"
+#include "unit/moving_object.h"
+#include "unit/world_structures.h"
+#include "world/world_services.h"
+
+namespace velmora {
+namespace {
+
+using Trace = std::vector<std::string>;
+
+class SimulationFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetClock(&manual_);
+        TheGameClock.Reset();
+        TheGameClock.Rebase(0);
+        TheGameClock.Step();  // pays what the rebase owes: 5 ticks, 26 ms carried
+        manual_.Advance(6);
+        TheGameClock.Step();  // nothing carried from here on
+        ClockResyncFlag = 0;
+        for (int i = 0; i < 3; ++i) forts_.push_back(std::make_unique<Fort>(&TheFortList, &TheFortFreeList));
+        for (int n = 0; n < 3; ++n)
+            for (int i = 0; i < 2; ++i)
+                objects_.push_back(std::make_unique<MovingObject>(&ActiveObjects[n], &FreeObjects[n]));
+        CurrentPlayerView = &view_;
+        MissionMachine = &mission_;
+        recorder_.Name(&mission_, "mission");
+        recorder_.Name(&view_, "view");
+    }
+    void TearDown() override {
+        SimulationFrameTestCleanUp();
+        SetClock(nullptr);
+    }
+    void SimulationFrameTestCleanUp() {
+        TheFortList = FortList{};
+        TheFortFreeList = FortList{};
+        for (int n = 0; n < 3; ++n) ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
+        CurrentPlayerView = nullptr;
+        MissionMachine = nullptr;
+        WorldStructures.clear();
+        JumpGates.clear();
+        StructureHealthRecords.clear();
+        ConnectionLost = 0;
+        DepartedPlayerCount = 0;
+        if (TheNetGame) CloseNetGame(&TheNetGame);
+        CurrentGameMusic = nullptr;
+        GameMusicA = GameMusicB = SoundHandle{};
+        MenuTreeMoodState = 0;
+        App.builder = 0;
+    }
+    Fort* InPlay(const char* name) {
+        Fort* f = TakeFreeFort();
+        recorder_.Name(f, name);
+        return f;
+    }
+    MovingObject* Active(int n, const char* name) {
+        MovingObject* o = ActivateMovingObject(n);
+        recorder_.Name(o, name);
+        return o;
+    }
+
+    ManualClock manual_{100000};
+    test::CallRecorder recorder_;
+    std::vector<std::unique_ptr<Fort>> forts_;
+    std::vector<std::unique_ptr<MovingObject>> objects_;
+    PlayerView view_;
+    ScriptVM mission_;
+};
+
+TEST_F(SimulationFrameTest, TicksRunInTheirOrderThenThePerFrameWork) {
+    Fort* a = InPlay("A");
+    Fort* b = InPlay("B");
+    Fort* c = InPlay("C");
+    view_.Attach(a, true);
+    MovingObject* first = Active(0, "o1");
+    MovingObject* second = Active(0, "o0");  // the head of list 0
+    Active(2, "e");
+    second->dead = 1;  // dies in the first tick, released at once
+    (void)first;
+    b->pendingRemoval = 1;  // removed after the ticks, mid-walk
+    c->rebuildPending = 1;
+    JumpGate gate;
+    recorder_.Name(&gate, "gate");
+    JumpGates.push_back(&gate);
+    StructureHealth health;
+    recorder_.Name(&health, "health");
+    StructureHealthRecords.push_back(&health);
+
+    manual_.Advance(64);
+    SimulationFrame(0);
+    ASSERT_EQ(TheGameClock.ticks, 2u);
+    const Trace tick1 = {"RunScriptTick#mission", "UpdateFort#A", "UpdateFort#B", "UpdateFort#C",
+                         "MovingObject::Update#o0", "MovingObject::UpdateLifetime#o0",
+                         "MovingObject::CollideWithForts#o0", "MovingObject::Release#o0",
+                         "MovingObject::Update#o1", "MovingObject::UpdateLifetime#o1",
+                         "MovingObject::CollideWithForts#o1", "MovingObject::Update#e",
+                         "MovingObject::UpdateLifetime#e", "PlayerView::Update#view", "CheckFortressCollisions",
+                         "CheckFortressWorldCollisions"};
+    const Trace tick2 = {"RunScriptTick#mission", "UpdateFort#A", "UpdateFort#B", "UpdateFort#C",
+                         "MovingObject::Update#o1", "MovingObject::UpdateLifetime#o1",
+                         "MovingObject::CollideWithForts#o1", "MovingObject::Update#e",
+                         "MovingObject::UpdateLifetime#e", "PlayerView::Update#view", "CheckFortressCollisions",
+                         "CheckFortressWorldCollisions"};
+    Trace expected = {"HandleGameHotkeys"};
+    expected.insert(expected.end(), tick1.begin(), tick1.end());
+    expected.insert(expected.end(), tick2.begin(), tick2.end());
+    for (const char* s : {"JumpGate::Update#gate", "StructureHealth::Update#health", "ResetFort#B", "RebuildFort#C"})
+        expected.push_back(s);
+    EXPECT_EQ(recorder_.calls, expected);
+    EXPECT_EQ(TickIndex, 2u);
+    EXPECT_EQ(CountForts(TheFortList), 2);
+    EXPECT_EQ(TheFortList.first, a);
+    EXPECT_EQ(a->next, c);
+    EXPECT_EQ(c->rebuildPending, 0u);
+    EXPECT_EQ(ProcessedObjectCount, 2);
+}
+
+TEST_F(SimulationFrameTest, AHeldFrameAdvancesTheCounterButMovesNothing) {
+    view_.Attach(InPlay("A"), true);
+    Active(0, "o");
+    const uint32_t before = TheGameClock.tickCounter;
+    manual_.Advance(96);
+    SimulationFrame(1);
+    EXPECT_EQ(TheGameClock.tickCounter, before + 3);
+    EXPECT_EQ(recorder_.calls, (Trace{"HandleGameHotkeys", "PlayerView::Update#view"}));
+}
+
+TEST_F(SimulationFrameTest, ALostConnectionHoldsTheFrameAndClosesTheNetworkGame) {
+    TheNetGame = CreateNetGame();
+    ConnectionLost = 1;
+    manual_.Advance(32);
+    SimulationFrame(0);
+    EXPECT_EQ(TheNetGame, nullptr);
+    EXPECT_EQ(recorder_.Count("RunScriptTick#mission"), 0);
+}
+
+TEST_F(SimulationFrameTest, AResyncRebasesOnTheOffsetOnlyWithoutANetworkGame) {
+    JumpGate gate;
+    recorder_.Name(&gate, "gate");
+    JumpGates.push_back(&gate);
+    GameTimeOffset = 1000;
+    ClockResyncFlag = 1;
+    SimulationFrame(0);
+    EXPECT_EQ(ClockResyncFlag, 0);
+    EXPECT_EQ(TheGameClock.ticks, 5u);
+    EXPECT_EQ(TheGameClock.rest, 26u);
+    EXPECT_EQ(TheGameClock.now, 1186u);
+    EXPECT_EQ(recorder_.calls.front(), "JumpGate::ResetState#gate");
+
+    recorder_.Clear();
+    TheNetGame = CreateNetGame();
+    const uint32_t now = TheGameClock.now;
+    ClockResyncFlag = 1;
+    manual_.Advance(32);
+    SimulationFrame(0);
+    EXPECT_EQ(ClockResyncFlag, 0);
+    EXPECT_EQ(TheGameClock.now, now + 32);
+    EXPECT_EQ(TheGameClock.ticks, 1u);
+    EXPECT_EQ(recorder_.Count("JumpGate::ResetState#gate"), 0);
+}
+
+TEST_F(SimulationFrameTest, AResyncEndsAFreezeFirst) {
+    TheGameClock.Freeze();
+    manual_.Advance(5000);
+    GameTimeOffset = 2000;
+    ClockResyncFlag = 1;
+    SimulationFrame(0);
+    EXPECT_EQ(TheGameClock.freezeCount, 0u);
+    EXPECT_EQ(TheGameClock.now, 2186u);
+    EXPECT_EQ(TheGameClock.ticks, 5u);
+}
+
+TEST_F(SimulationFrameTest, TheMusicMoodChangesAtMostEveryTenSeconds) {
+    SoundNode a, b;
+    GameMusicA.node = &a;
+    GameMusicB.node = &b;
+    CurrentGameMusic = &GameMusicA;
+    MusicMood = 1;
+    MusicMoodTime = TheGameClock.now;
+    view_.Attach(InPlay("A"), true);
+    MenuTreeMoodState = 1;
+    manual_.Advance(10000);
+    SimulationFrame(0);
+    EXPECT_EQ(MusicMood, 1) << "exactly 10 s is not more than 10 s";
+    manual_.Advance(1);
+    SimulationFrame(0);
+    EXPECT_EQ(MusicMood, 2);
+    EXPECT_EQ(CurrentGameMusic, &GameMusicB);
+    const uint32_t changed = MusicMoodTime;
+    EXPECT_EQ(changed, TheGameClock.now);
+    MenuTreeMoodState = 0;
+    manual_.Advance(5000);
+    SimulationFrame(0);
+    EXPECT_EQ(MusicMood, 2) << "waits for 10 s after the last change";
+    manual_.Advance(5001);
+    SimulationFrame(0);
+    EXPECT_EQ(MusicMood, 1);
+    EXPECT_EQ(CurrentGameMusic, &GameMusicA);
+    EXPECT_EQ(MusicMoodTime, changed + 10001);
+}
+
+TEST_F(SimulationFrameTest, TheMoodStaysWithoutAFollowedFortressOrInTheBuilder) {
+    MusicMood = 1;
+    MusicMoodTime = TheGameClock.now;
+    MenuTreeMoodState = 1;
+    manual_.Advance(20000);
+    SimulationFrame(0);
+    EXPECT_EQ(MusicMood, 1);
+    view_.Attach(InPlay("A"), true);
+    App.builder = 1;
+    manual_.Advance(20000);
+    SimulationFrame(0);
+    EXPECT_EQ(MusicMood, 1);
+}
+
+TEST_F(SimulationFrameTest, DepartedPlayersLoseTheirObjectsAndFortresses) {
+    TheNetGame = CreateNetGame();
+    Fort* mine = InPlay("mine");
+    Fort* theirs = InPlay("theirs");
+    mine->networkId = 1u << NetOwnerShift;
+    theirs->networkId = (2u << NetOwnerShift) | 5;
+    MovingObject* o1 = Active(1, "keep");
+    MovingObject* o2 = Active(1, "gone");
+    o1->networkId = 1u << NetOwnerShift;
+    o2->networkId = 2u << NetOwnerShift;
+    DepartedPlayers[0] = 2;
+    DepartedPlayerCount = 1;
+    PurgeDepartedPlayers();
+    EXPECT_EQ(DepartedPlayerCount, 0);
+    EXPECT_EQ(CountForts(TheFortList), 1);
+    EXPECT_EQ(TheFortList.first, mine);
+    EXPECT_EQ(theirs->countsAsKill, 0u);
+    EXPECT_EQ(ActiveObjects[1].head, o1);
+    EXPECT_EQ(o1->next, nullptr);
+}
+
+TEST_F(SimulationFrameTest, SyncRestartsReplicatedTimersOnlyInANetworkGame) {
+    MovingObject* o = Active(0, "o");
+    o->hasNetworkRecord = 1;
+    o->timer.next = 5;
+    SyncAllToNetwork(777);
+    EXPECT_EQ(o->timer.next, 5u);
+    TheNetGame = CreateNetGame();
+    SyncAllToNetwork(777);
+    EXPECT_EQ(o->timer.next, 777u);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,88 @@
+#include "support/fort/fort_tuning_fixture.h"
+
+#include <cstring>
+
+namespace velmora::test {
+
+void SetRoundNumberTuning() {
+    FortTuning& t = TheFortTuning();
+    std::memset(&t, 0, sizeof t);
+    t.At(0) = kTestNormalHexMass;
+    t.At(4) = kTestFortifiedHexMass;
+    for (int r = 0; r < 3; ++r) {
+        t.At(8 + 4 * size_t(r)) = 1.0f;
+        t.At(20 + 4 * size_t(r)) = 2.0f;
+    }
+    t.At(0x68) = kTestNormalHexHitPoints;
+    t.At(0x6c) = kTestFortifiedHexHitPoints;
+    t.At(0x70) = 4.0f;
+    t.At(0x74) = 8.0f;
+    t.At(412) = kTestFlightHeight;
+}
+
+float TestCommandRadius(int row) { return 10.0f + 5.0f * float(row - kTestUnitCommand8); }
+
+void InstallSmallUnitTable() {
+    for (int row = 0; row < kUnitTypeCount; ++row) std::memset(UnitTypeAt(row), 0, sizeof(UnitType));
+    auto base = [](int row, float tech, float hp) -> UnitType& {
+        UnitType& u = *UnitTypeAt(row);
+        u.techLevel = tech;
+        u.maxHitPoints = hp;
+        u.mass = kTestUnitMass;
+        u.buildable = 1;
+        for (float& c : u.cost) c = 1.0f;
+        return u;
+    };
+    base(kTestUnitSmall, 2.0f, kTestUnitHitPoints);
+    UnitType& large = base(kTestUnitLarge, 5.0f, kTestLargeUnitHitPoints);
+    large.bodyFootprint = 1;
+    UnitType& shield = base(kTestUnitShield, 4.0f, kTestUnitHitPoints);
+    shield.unitClass = 6;
+    UnitType& weapon = base(kTestUnitWeapon, 7.0f, kTestUnitHitPoints);
+    weapon.weaponProjType = 1;
+    for (int row = kTestUnitCommand8; row <= kTestUnitCommand12; ++row) {
+        UnitType& command = base(row, 1.0f, kTestUnitHitPoints);
+        command.unitClass = int16_t(row);
+        command.typeParams[0] = TestCommandRadius(row);
+    }
+}
+
+void InstallSmallProjTable() {
+    for (int row = 0; row < kProjTypeCount; ++row) {
+        ProjType& p = *ProjTypeAt(row);
+        std::memset(&p, 0, sizeof p);
+        p.index = uint8_t(row);
+        p.launchSound = 65535;
+    }
+    ProjType& shell = *ProjTypeAt(kTestProjShell);
+    shell.kind = 1;
+    shell.aimMode = 1;
+    shell.lifetime = 100;
+    shell.damage = kTestShellDamage;
+    shell.damageKind = 1;
+    shell.radius = 0.5f;
+    shell.gravity = 0.01f;
+    shell.seekSpeed = 2.0f;
+    shell.minFlightTime = 4.0f;
+    ProjType& missile = *ProjTypeAt(kTestProjMissile);
+    missile.kind = 8;
+    missile.category = 5;
+    missile.lifetime = 200;
+    missile.damage = kTestMissileDamage;
+    missile.damageKind = 2;
+    missile.dodge = 1;
+    missile.radius = 0.8f;
+    missile.seekSpeed = 1.5f;
+    ProjType& crystal = *ProjTypeAt(kTestProjCrystal);
+    crystal.kind = 30;
+    crystal.groupFlags = 0x10000;
+    crystal.radius = 1.0f;
+    crystal.effectValue = 5.0f;
+    ProjType& debris = *ProjTypeAt(kTestProjDebris);
+    debris.kind = 40;
+    debris.lifetime = 30;
+    debris.effectKind = 3;
+    debris.effectUnitType = int16_t(kTestUnitSmall);
+}
+
+}  // namespace velmora::test

@@ -1,0 +1,49 @@
+// Round-number game data for fortress tests: hex hit points 100 and 200,
+// masses 1 and 2, costs 1/1/1 and 2/2/2; a small unit table.
+#pragma once
+
+#include "game/unit_data.h"
+
+namespace velmora::test {
+
+inline constexpr float kTestNormalHexHitPoints = 100.0f;
+inline constexpr float kTestFortifiedHexHitPoints = 200.0f;
+inline constexpr float kTestNormalHexMass = 1.0f;
+inline constexpr float kTestFortifiedHexMass = 2.0f;
+inline constexpr float kTestFlightHeight = 6.0f;
+
+// Rows of the small unit table.
+enum TestUnitType : int {
+    kTestUnitSmall = 1,      // one hex, tech level 2 (loss sound variant 2)
+    kTestUnitLarge = 2,      // seven hexes, tech level 5 (variant 1)
+    kTestUnitShield = 3,     // class 6: takes its share of hits
+    kTestUnitWeapon = 4,     // fires projectile type 1, tech level 7 (variant 0)
+    kTestUnitCommand8 = 8,   // command units 8..12: class = row, build radius in typeParams[0]
+    kTestUnitCommand12 = 12,
+};
+inline constexpr float kTestUnitHitPoints = 50.0f;
+inline constexpr float kTestLargeUnitHitPoints = 150.0f;
+inline constexpr float kTestUnitMass = 3.0f;
+
+// Fills the tuning record with the round numbers (everything else 0).
+void SetRoundNumberTuning();
+// Fills the unit table with the small table (every other row zero).
+void InstallSmallUnitTable();
+
+// Rows of the small projectile table.
+enum TestProjType : int {
+    kTestProjShell = 1,     // aimed shot: damage 20 of kind 1, radius 0.5, 100 ticks
+    kTestProjMissile = 2,   // seeking missile (category 5), damage 40 of kind 2
+    kTestProjCrystal = 3,   // resource object: crystal (group 0x10000)
+    kTestProjDebris = 4,    // effect, kind 3 places a unit (row kTestUnitSmall)
+};
+inline constexpr float kTestShellDamage = 20.0f;
+inline constexpr float kTestMissileDamage = 40.0f;
+// Fills the projectile table with the small table (every other row zero,
+// every row's index its own).
+void InstallSmallProjTable();
+// The build radius of command row 8..12: 10 + 5 per class step (the
+// records' +0x130 value).
+float TestCommandRadius(int row);
+
+}  // namespace velmora::test
