@@ -6,6 +6,7 @@
 #include "game/unit_type.h"
 #include "platform/trig/fast_trig.h"
 #include "script/script_vm.h"
+#include "unit/footprint.h"
 
 namespace velmora {
 
@@ -53,9 +54,10 @@ int BuildFortUnit(FortUnit* unit, Fort* fort, Fort* owner, const HexPos* at, int
     unit->hitPoints = type ? type->maxHitPoints : 0.0f;
     unit->lastAttacker = fort->lastAttacker;
     unit->ownerSlot = unit->owner->ownId;
-    OccupyCell(unit, fort, *at);
-    if (type && type->bodyFootprint != 0)
-        for (int k = 0; k < kHexDirectionCount; ++k) OccupyCell(unit, fort, StepHexDirection(*at, k));
+    FootprintCell cells[kFootprintMaxCells];
+    const int n = WalkFootprint(type ? type->bodyFootprint : 0, facing, *at, cells, kFootprintMaxCells);
+    for (int i = 0; i < n; ++i)
+        if (!(cells[i].flags & kFootprintOutline)) OccupyCell(unit, fort, cells[i].pos);
     return 1;
 }
 

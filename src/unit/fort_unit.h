@@ -16,7 +16,7 @@ struct Fort;
 struct UnitType;
 struct TargetRef;
 
-inline constexpr int kUnitMaxBodyCells = 7;
+inline constexpr int kUnitMaxBodyCells = 40;
 
 // Selection word bits and the in-arc mark of the flag word.
 inline constexpr uint32_t kUnitSelected = 0x1;

@@ -63,6 +63,6 @@ MovingObject* ActivateFrom(MovingObjectList* free) {
     return o;
 }
 
-void BuildFootprintTables() { TraceCall("BuildFootprintTables"); }
+
 
 }  // namespace velmora

@@ -80,7 +80,7 @@ MovingObject* ActivateMovingObject(int n);
 // The same for any free list (a fortress's own pool); null when empty.
 MovingObject* ActivateFrom(MovingObjectList* freeList);
 
-// Builds the footprint tables of all unit types (each game start).
-void BuildFootprintTables();
+
+
 
 }  // namespace velmora
