@@ -133,8 +133,9 @@ struct Fort {
     // Raises the alert level to at least `level`.
     void RaiseAlert(uint32_t level);
 
-    // Moving objects of this fortress (least behaviour until the moving-object
-    // code is built).
+    // A point of the fortress's frame turned into world coordinates, in place.
+    void LocalToWorld(float point[3]) const;
+    // Moving objects of this fortress.
     void RemoveObjectsOnHex(HexPos pos, uint32_t kindMask);
     void ReleaseObjects(uint32_t kindMask);
     void RemoveObjectsByKind(uint32_t kindMask);

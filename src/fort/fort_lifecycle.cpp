@@ -300,7 +300,9 @@ Fort* Fort::ResetFort() {
     if (footprints.lists) footprints.lists->count = 0;
     std::memset(footprints.cells, 0, sizeof footprints.cells);
     FreeFortMesh(this);
-    // 6.
+    // 6. World projectiles forget the fortress first; its own objects of
+    // the hand-over groups then continue as world projectiles.
+    for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next) o->DetachFromFort(this);
     if (authoritative) {
         ReleaseObjects(0xFF00);
         RemoveObjectsByKind(0xFFFFFFF);

@@ -9,12 +9,12 @@
 #include <cstdint>
 
 #include "fort/hex_geometry.h"
+#include "unit/target_ref.h"
 
 namespace velmora {
 
 struct Fort;
 struct UnitType;
-struct TargetRef;
 
 inline constexpr int kUnitMaxBodyCells = 40;
 
@@ -38,6 +38,8 @@ struct FortUnit {
     uint8_t lastAttacker = 255;
     uint8_t ownerSlot = 255;
     uint32_t lastAttackTime = 0;
+    TargetRef primaryTarget;    // what the unit aims at
+    TargetRef secondaryTarget;  // given by the builder
 
     // Destroy options (1 at construction) and the removal request.
     uint32_t lossFlag = 1;
