@@ -17,6 +17,7 @@
 namespace velmora {
 
 struct FortUnit;
+struct UnitGroupSet;
 struct MovingObject;
 struct MovingObjectList;
 class ScriptVM;
@@ -70,6 +71,11 @@ struct FootprintGrid {
     int32_t ownerFlag = 0;
     PtrArray* lists = nullptr;           // one list per footprint entry, or none
     FortUnit* cells[kFortCellCount] = {};
+
+    // A unit's area covers cell (x, y) at the height.
+    void AddUnit(FortUnit* unit, float height, uint32_t x, uint32_t y);
+    // The unit leaves every cell.
+    void RemoveUnit(FortUnit* unit);
 };
 
 // What a fortress-against-fortress contact marked on this fortress.
@@ -133,6 +139,8 @@ struct Fort {
     // Raises the alert level to at least `level`.
     void RaiseAlert(uint32_t level);
 
+    // Recomputes the top height after units are built or destroyed.
+    void ComputeTopHeight();
     // A point of the fortress's frame turned into world coordinates, in place.
     void LocalToWorld(float point[3]) const;
     // Moving objects of this fortress.
@@ -312,6 +320,7 @@ struct Fort {
     FootprintGrid footprints;
     FortUnit* occupancy[kFortCellCount] = {};
     PtrArray* units = nullptr;         // capacity 64
+    UnitGroupSet* unitGroups = nullptr;  // the energy groups, rebuilt with every unit change
     // While the tick walks the units, units destroyed meanwhile are kept
     // here and freed after the walk.
     int32_t unitWalkDepth = 0;
