@@ -503,8 +503,7 @@ void DestroyFortUnit(FortUnit* unit) {
                 if (fort->IsHexPresent(n))
                     carry = ApplyHexDamageSpread(fort, int32_t(n.x), int32_t(n.y), carry + share, 1,
                                                  unit->lastAttacker);
-                else
-                    carry += share;
+                carry += share;
             }
         }
     }
