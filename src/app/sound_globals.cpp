@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "platform/sound/game_sound.h"
+
 namespace velmora {
 
 // The one sound manager and the music handles: globals, as the shell, the
@@ -19,12 +21,15 @@ bool CreateAppSoundManager(WindowHandle window) {
     CurrentGameMusic = nullptr;
     // The device attaches to the window by its handle value.
     TheSoundManager = new (std::nothrow) SoundManager(reinterpret_cast<void*>(uintptr_t(window)));
+    // The game code plays its sounds through the game's sound seam.
+    SetGameSoundManager(TheSoundManager);
     return TheSoundManager != nullptr;
 }
 
 bool AppSoundManagerExists() { return TheSoundManager != nullptr; }
 
 void DeleteAppSoundManager() {
+    SetGameSoundManager(nullptr);
     delete TheSoundManager;
     TheSoundManager = nullptr;
 }

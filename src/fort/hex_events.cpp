@@ -53,7 +53,10 @@ int UnitLossSound(const FortUnit* unit) {
     return tech > 6.0f ? 0 : tech > 3.0f ? 1 : 2;
 }
 
+// Positional sounds play only on the first tick of a frame, so that a frame
+// that catches up several ticks does not stack them.
 void PlayUnitLossSound(const Fort* fort, const FortUnit* unit) {
+    if (TickIndex != 0) return;
     float wx = 0.0f, wz = 0.0f;
     FortUnitWorldPosition(unit, &wx, &wz);
     GameSound().PlaySoundAt(UnitLossSound(unit), wx, fort->topHeight, wz, 0);

@@ -32,6 +32,7 @@
 #include "render/material/material_record.h"
 #include "render/model/model_list.h"
 #include "render/model/model_slots.h"
+#include "render/model/model_texture.h"
 #include "render/scene/world_setup.h"
 #include "render/texture/texture_loader.h"
 #include "render/texture/texture_record.h"
@@ -277,8 +278,11 @@ void ShutdownGameSession() {
     FogControllerRelease();
     if (TheNetGame) FlushPendingNetMessages(TheNetGame, 0);
 
+    // Nothing is booked as a kill at the end of a game: neither the
+    // statistics nor the fortress's units hear of a destruction.
     for (Fort* f = TheFortList.first; f;) {
         f->countsAsKill = 0;
+        f->destructionWord = 0;
         f = ResetFort(f);
     }
     DeleteFortArray(FortRegistry);

@@ -1,7 +1,11 @@
 // The shared fixtures keep the rules the game code relies on.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/unit_data.h"
+#include "host/system/message_box.h"
 #include "render/exec/exec_mesh.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
@@ -72,6 +76,30 @@ TEST(FortFixtures, ModelsLoadedByNameTakeTheCpuMeshes) {
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->recordLists, nullptr);
     FreeModelTable(table, 4);
+}
+
+TEST(FortFixtures, MovingObjectModelsLoadOnFirstUseByKind) {
+    test::CpuMeshProvider meshes;
+    ASSERT_TRUE(meshes.Add("spark", test::PyramidMesh(0.2f, 0.4f)));
+    static std::vector<std::string> reports;
+    reports.clear();
+    SetHeadlessMessageBoxAnswerer([](const char* text, const char*, uint32_t) {
+        reports.push_back(text);
+        return 1;
+    });
+    SetModelTableEntry(EffectModelBank, "spark", 21, EffectModelTable, kEffectModelCount, 0, kModelKindTag, 0);
+    Model* first = GetModelRef(21);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->SlotCount(), 1u);
+    EXPECT_EQ(GetModelRef(21), first);  // loaded once
+    EXPECT_EQ(GetModelRef(kEffectModelCount), nullptr);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(GetModelRef(22), nullptr);  // a slot without a name
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Unable to load unit 22\n", 0), 0u);
+    SetHeadlessMessageBoxAnswerer(nullptr);
+    FreeModelTable(EffectModelTable, kEffectModelCount);
+    EffectModelBank[21] = ModelSlot{};
 }
 
 }  // namespace

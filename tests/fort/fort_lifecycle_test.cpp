@@ -11,6 +11,7 @@
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "gameui/menu_tree.h"
+#include "platform/base/game_random.h"
 #include "render/scene/ground_quad.h"
 #include "savegame/fort_record.h"
 #include "script/script_vm.h"
@@ -208,6 +209,56 @@ TEST(FortLifecycle, InitialisesFromASaveRecord) {
     EXPECT_FLOAT_EQ(fort->inverseMass, 1.0f / 12.0f);
     EXPECT_NE(fort->scriptMachine, nullptr);
     EXPECT_NE(fort->groundQuad, nullptr);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+struct RunResult {
+    uint32_t nextScanTime;
+    float velocityX, velocityZ, turnRate, mass;
+    HexCell cells[kFortCellCount];
+    int32_t activeObjects;
+};
+
+// One scripted run: a fortress into play, two losses by attack, a reset of
+// another fortress.
+void ScriptedRun(uint32_t seed, RunResult* out) {
+    FortGameFixture game;
+    GameSrand(seed);
+    Fort* other = game.BringIntoPlay({". . o"}, 14, 16);
+    Fort* fort = game.BringIntoPlay({". o o o # o", " . o o . o .", ". . o o o o"}, 14, 15);
+    ASSERT_TRUE(fort && other);
+    fort->heading = 0.7f;
+    fort->CraterFortHex({18, 15}, 1, 1, 1, 3, 2, 0);
+    fort->CraterFortHex({19, 16}, 1, 1, 1, 2, 2, 0);
+    other->ResetFort();
+    out->nextScanTime = fort->nextScanTime;
+    out->velocityX = fort->velocityX;
+    out->velocityZ = fort->velocityZ;
+    out->turnRate = fort->turnRate;
+    out->mass = fort->mass;
+    std::memcpy(out->cells, fort->hexGrid, sizeof out->cells);
+    out->activeObjects = 0;
+    for (MovingObject* o = fort->activeObjects.head; o; o = o->next) ++out->activeObjects;
+}
+
+TEST(FortLifecycle, TheSameSeedAndInputsGiveTheSameFortress) {
+    auto a = std::make_unique<RunResult>();
+    auto b = std::make_unique<RunResult>();
+    ScriptedRun(99, a.get());
+    ScriptedRun(99, b.get());
+    EXPECT_EQ(a->nextScanTime, b->nextScanTime);
+    EXPECT_EQ(a->velocityX, b->velocityX);
+    EXPECT_EQ(a->velocityZ, b->velocityZ);
+    EXPECT_EQ(a->turnRate, b->turnRate);
+    EXPECT_EQ(a->mass, b->mass);
+    EXPECT_EQ(std::memcmp(a->cells, b->cells, sizeof a->cells), 0);
+    EXPECT_EQ(a->activeObjects, b->activeObjects);
+    EXPECT_NE(a->velocityX, 0.0f);  // the run did push the fortress
 }
 
 }  // namespace

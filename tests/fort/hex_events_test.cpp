@@ -9,6 +9,7 @@
 #include "fort/hex_neighbours.h"
 #include "frontend/fort_builder.h"
 #include "frontend/front_end_state.h"
+#include "game/game_clock.h"
 #include "game/unit_data.h"
 #include "support/fort/ascii_fort.h"
 #include "support/fort/fort_game_fixture.h"
@@ -304,9 +305,14 @@ TEST(HexEvents, UnitLossSoundVariantFollowsTheTechLevel) {
         EXPECT_EQ(sounds.played[0].id, c.variant) << c.row;
         EXPECT_EQ(unit->removalRequested, 1u);
         EXPECT_EQ(unit->lastAttacker, 3);
-        // Without the attack flag no sound.
+        // Without the attack flag no sound; nor on a later tick of the frame.
         fort->CraterFortHex(at, 0, 0, 0, 0, 3, 0);
         EXPECT_EQ(sounds.played.size(), 1u);
+        TickIndex = 1;
+        fort->CraterFortHex(at, 1, 0, 0, 0, 3, 0);
+        TickIndex = 0;
+        EXPECT_EQ(sounds.played.size(), 1u);
+        EXPECT_EQ(unit->removalRequested, 1u);
     }
 }
 

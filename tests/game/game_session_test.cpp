@@ -8,6 +8,7 @@
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"
+#include "game/game_palette.h"
 #include "game/player_view.h"
 #include "game/session_fixture.h"
 #include "game/session_pools.h"
@@ -15,6 +16,8 @@
 #include "gameui/game_screen_gui.h"
 #include "gui/gui_screens.h"
 #include "network/net_game.h"
+#include "render/framework/current_palette.h"
+#include "render/framework/d3d_app.h"
 #include "render/material/material_record.h"
 #include "render/model/model_list.h"
 #include "render/model/model_slots.h"
@@ -241,6 +244,26 @@ TEST_F(SessionTest, TeardownFreesEverythingOnceAndRemovesTheCustomFortFolder) {
     EXPECT_FALSE(GameSessionRunning());
     ShutdownGameSession();
     EXPECT_FALSE(std::filesystem::exists(dir_ / "CFD"));
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+using test::SessionTest;
+
+TEST_F(SessionTest, ThePaletteTableIsFilledEvenWithoutAPaletteObject) {
+    ASSERT_EQ(PaletteObject, nullptr);
+    for (PaletteEntry& e : CurrentPalette) e = PaletteEntry{};
+    SetGamePalette();
+    // No world palette file here: the default ramp.
+    EXPECT_EQ(CurrentPalette[1].red, 1);
+    EXPECT_EQ(CurrentPalette[1].green, 3);
+    EXPECT_EQ(CurrentPalette[1].blue, 6);
+    EXPECT_EQ(CurrentPalette[100].green, uint8_t(300 % 256));
+    EXPECT_TRUE(reports.empty());
 }
 
 }  // namespace

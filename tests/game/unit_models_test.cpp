@@ -20,6 +20,7 @@
 #include "render/model/model_list.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
+#include "render/model/model_texture.h"
 #include "render/texture/counted_array.h"
 #include "render/texture/texture_loader.h"
 #include "render/texture/texture_record.h"

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/report_error.h"
 #include "platform/debug/call_trace.h"
 #include "render/datafile/data_strings.h"
 #include "render/model/model_list.h"
@@ -70,6 +71,18 @@ Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int
     GlobalModelList.Append(model);
     table[slotIndex] = model;
     return model;
+}
+
+Model* GetModelRef(int32_t kind) {
+    if (kind < 0 || kind >= kEffectModelCount) return nullptr;
+    if (EffectModelTable[kind]) return EffectModelTable[kind];
+    const ModelSlot& slot = EffectModelBank[kind];
+    if (!slot.fileName) {
+        ReportError("Unable to load unit %d\n", int(kind));
+        return nullptr;
+    }
+    return LoadUnitModel(slot.fileName, kind, EffectModelTable, kEffectModelCount, slot.modelClass, slot.kindTag,
+                         int32_t(slot.last));
 }
 
 void SetModelAlpha(Model* model, float alpha) {

@@ -52,6 +52,10 @@ void SetModelTableEntry(ModelSlot* bank, const char* fileName, int32_t slotIndex
 // Loads the model into table[slotIndex]; the model, or null.
 Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int32_t tableSize, int32_t modelClass,
                      uint32_t kindTag, int32_t last);
+// The model of a moving object's kind (the effect model table), loaded on
+// first use through its slot. Null when the kind is outside the table, or
+// when its slot has no file name ("Unable to load unit %d\n" is reported).
+Model* GetModelRef(int32_t kind);
 // Makes every vertex colour carry alpha x 255 and marks the model
 // translucent.
 void SetModelAlpha(Model* model, float alpha);

@@ -12,4 +12,10 @@ void GroundQuad::SetHeightAndScale(GroundQuad* quad, float h, float s) {
     quad->scale = s;
 }
 
+void GroundQuad::Draw(GroundQuad* quad, void*, void*, const void*, float, float, float) {
+    if (quad) ++quad->drawCount;
+}
+
+void GroundQuad::DeleteSharedMatrix(void*) {}
+
 }  // namespace velmora

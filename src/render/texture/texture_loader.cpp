@@ -30,14 +30,4 @@ TextureRecord* LoadTexture(const char* fileName, int32_t) {
     return record;
 }
 
-void FreeTextureList(TextureRecord** head) {
-    TextureRecord* r = *head;
-    while (r) {
-        TextureRecord* next = r->next;
-        DestroyTextureRecord(r);
-        r = next;
-    }
-    *head = nullptr;
-}
-
 }  // namespace velmora

@@ -1,5 +1,4 @@
-// Loading a texture by file name into the texture list, and freeing the
-// list.
+// Loading a texture by file name into the texture list.
 //
 // Least version: a texture "loads" when its file is found through the file
 // layer; its one frame gets a fresh handle and no pixels.
@@ -14,7 +13,5 @@ struct TextureRecord;
 // Loads the file as a texture and puts its record at the head of the
 // texture list; null when the file cannot be loaded.
 TextureRecord* LoadTexture(const char* fileName, int32_t option);
-// Frees every record of the list and clears the head.
-void FreeTextureList(TextureRecord** head);
 
 }  // namespace velmora

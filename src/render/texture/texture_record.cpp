@@ -27,7 +27,7 @@ TextureRecord* FindTextureByName(const char* name, TextureRecord* head) {
     return nullptr;
 }
 
-void DestroyTextureFrameArray(TextureFrame* frames) {
+void DestroyTextureFrames(TextureFrame* frames) {
     if (!frames) return;
     for (uint32_t i = CountedArrayCount(frames); i > 0; --i) frames[i - 1].Release();
     DeleteCountedArray(frames);
@@ -36,7 +36,7 @@ void DestroyTextureFrameArray(TextureFrame* frames) {
 void DestroyTextureRecord(TextureRecord* record) {
     if (!record) return;
     FreeString(record->name);
-    DestroyTextureFrameArray(record->frames);
+    DestroyTextureFrames(record->frames);
     delete record;
 }
 

@@ -42,7 +42,7 @@ TextureRecord* FindTextureByName(const char* name, TextureRecord* head);
 
 // Releases each frame (last first) and frees the counted array; null is
 // ignored.
-void DestroyTextureFrameArray(TextureFrame* frames);
+void DestroyTextureFrames(TextureFrame* frames);
 
 // Frees one record: name, frames and the record itself (not its successors).
 void DestroyTextureRecord(TextureRecord* record);

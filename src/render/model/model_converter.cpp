@@ -1,0 +1,137 @@
+#include "render/model/model_converter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/report_error.h"
+#include "platform/file/file_observer.h"
+#include "platform/file/file_system.h"
+#include "platform/file/game_file.h"
+
+namespace velmora {
+
+namespace {
+
+bool RenameLoose(FileSystem* fileSystem, const std::string& from, const std::string& to) {
+    const std::string source = fileSystem->ResolvePath(from.c_str());
+    const std::string target = fileSystem->ResolvePath(to.c_str());
+    return std::rename(source.c_str(), target.c_str()) == 0;
+}
+
+}  // namespace
+
+bool IsSafeMaterialFileName(const char* name) {
+    if (!name) return false;
+    if (std::strstr(name, "..")) return false;
+    for (const char* c = name; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte < 0x20 || byte == 0x7F || byte == '/' || byte == '\\' || byte == ':') return false;
+    }
+    return true;
+}
+
+std::string ConversionTempPath(const std::string& path) { return path + ".tmp"; }
+
+ModelConverter::~ModelConverter() { Abandon(); }
+
+bool ModelConverter::Open(FileSystem* fileSystem, const std::string& geoPath, const std::string& sourcePath) {
+    if (!fileSystem) return false;
+    fileSystem_ = fileSystem;
+    geoPath_ = geoPath;
+    tempPath_ = ConversionTempPath(geoPath);
+    sourcePath_ = sourcePath;
+    geo_ = fileSystem->OpenFile(tempPath_.c_str(), "wb", __FILE__, __LINE__);
+    return geo_ != nullptr;
+}
+
+bool ModelConverter::WriteToken(uint16_t token) {
+    if (!geo_) return true;
+    const uint8_t bytes[2] = {uint8_t(token), uint8_t(token >> 8)};
+    if (geo_->Write(bytes, 1, 2) != 2) {
+        ReportError("Error writing to model %s", geoPath_.c_str());
+        return false;
+    }
+    NotifyFileWrite(geo_, 2);
+    return true;
+}
+
+bool ModelConverter::WriteName(const char* name) {
+    if (!geo_) return true;
+    const size_t size = std::strlen(name) + 1;
+    if (geo_->Write(name, 1, size) != size) {
+        ReportError("Error writing model %s", geoPath_.c_str());
+        return false;
+    }
+    NotifyFileWrite(geo_, long(size));
+    return true;
+}
+
+bool ModelConverter::Copy(GameFile* source, long start, long end, GameFile* target, const char* writeMessage,
+                          const std::string& targetPath) {
+    if (start < 0 || end < start) {
+        ReportError("Error reading model %s", sourcePath_.c_str());
+        return false;
+    }
+    std::vector<uint8_t> chunk(size_t(end - start) < 65536 ? size_t(end - start) : 65536);
+    source->Seek(start, kSeekSet);
+    for (long position = start; position < end;) {
+        const size_t size = size_t(end - position) < chunk.size() ? size_t(end - position) : chunk.size();
+        if (source->Read(chunk.data(), 1, size) != size) {
+            ReportError("Error reading model %s", sourcePath_.c_str());
+            return false;
+        }
+        if (target->Write(chunk.data(), 1, size) != size) {
+            ReportError(writeMessage, targetPath.c_str());
+            return false;
+        }
+        NotifyFileWrite(target, long(size));
+        position += long(size);
+    }
+    source->Seek(end, kSeekSet);
+    return true;
+}
+
+bool ModelConverter::CopyToGeo(GameFile* source, long start, long end) {
+    if (!geo_) return true;
+    return Copy(source, start, end, geo_, "Error writing model %s", geoPath_);
+}
+
+bool ModelConverter::CopyMaterial(GameFile* source, long start, long end, const std::string& matPath) {
+    if (!geo_) return true;
+    // An existing material file is never rewritten, wherever it lives.
+    if (fileSystem_->IsLooseFileReadable(matPath.c_str()) || fileSystem_->IsArchived(matPath.c_str())) return true;
+    const std::string temp = ConversionTempPath(matPath);
+    GameFile* mat = fileSystem_->OpenFile(temp.c_str(), "wb", __FILE__, __LINE__);
+    if (!mat) {
+        ReportError("Error opening material %s", matPath.c_str());
+        return false;
+    }
+    bool good = Copy(source, start, end, mat, "Error writing material %s", matPath);
+    fileSystem_->CloseFile(&mat);
+    if (good && !RenameLoose(fileSystem_, temp, matPath)) {
+        ReportError("Error writing material %s", matPath.c_str());
+        good = false;
+    }
+    if (!good) fileSystem_->RemoveLooseFile(temp.c_str());
+    return good;
+}
+
+bool ModelConverter::Finish() {
+    if (!geo_) return true;
+    fileSystem_->CloseFile(&geo_);
+    if (!RenameLoose(fileSystem_, tempPath_, geoPath_)) {
+        ReportError("Error writing model %s", geoPath_.c_str());
+        fileSystem_->RemoveLooseFile(tempPath_.c_str());
+        return false;
+    }
+    return true;
+}
+
+void ModelConverter::Abandon() {
+    if (!geo_) return;
+    fileSystem_->CloseFile(&geo_);
+    fileSystem_->RemoveLooseFile(tempPath_.c_str());
+}
+
+}  // namespace velmora

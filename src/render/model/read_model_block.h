@@ -1,0 +1,39 @@
+// Turning the model block of a model file into a Model: each buffer record
+// becomes one execute buffer on the current device holding its vertices and
+// an instruction stream (part transforms, materials, render states, vertex
+// processing, triangles).
+//
+// Every count read from the file is checked against what the file still
+// holds before anything is allocated for it, every index against what it
+// indexes, and every instruction against the end of its buffer; a record
+// that breaks any of these is refused with its object and the model.
+#pragma once
+
+#include <cstdint>
+
+#include "render/model/model_tokens.h"
+
+namespace velmora {
+
+class ModelFileStream;
+class InstructionWriter;
+struct BufferRecord;
+struct Matrix4;
+struct Model;
+struct ModelPart;
+
+// The buffer size the counts of a record ask for: 32 per vertex and per
+// vertex group, 16 per triangle group, 8 per triangle, 12 per part and 180
+// for the state blocks and the end of the stream.
+uint64_t RecordBufferSize(uint32_t vertices, uint32_t parts, uint32_t vertexGroups, uint32_t triangleGroups,
+                          uint32_t triangles);
+
+// A new Model appended to the model list, or null (damaged block, device
+// refusal or memory exhausted; messages for the last).
+Model* ReadModelBlock(ModelFileStream& file, const char* name, ModelKind kind);
+
+// The counted array of an object's buffer records (count in *count), or
+// null.
+BufferRecord* ReadObject(ModelFileStream& file, uint32_t* count, Matrix4* rootMatrix, ModelKind kind);
+
+}  // namespace velmora

@@ -1,0 +1,240 @@
+// End to end: a textured cube written as a source model loads on both
+// devices, leaves its converted form, reloads from it with the same buffer
+// bytes, and its buffers draw a small fixed picture.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/d3d/d3d_constants.h"
+#include "host/d3d/execute_buffer.h"
+#include "host/display/palette.h"
+#include "model_fixture.h"
+#include "platform/base/byte_io.h"
+#include "render/model/model_list.h"
+#include "support/execute_stream_decoder.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kWidth = 32;
+constexpr int kHeight = 24;
+
+struct Picture {
+    std::vector<uint32_t> rgb;  // 0x00RRGGBB
+    std::vector<std::string> lines;
+};
+
+// The viewport's corner of the render target as colours and as text: '.'
+// for black, else the luminance in sixteen steps.
+Picture ReadPicture(D3DAppInfo* info) {
+    Picture picture;
+    Surface* target = info->renderTarget;
+    SurfaceView view;
+    if (Failed(target->LockView(&view))) return picture;
+    PaletteEntry entries[Palette::kEntries] = {};
+    if (view.format.bitCount == 8 && PaletteObject) PaletteObject->GetEntries(0, 0, Palette::kEntries, entries);
+    for (int y = 0; y < kHeight; ++y) {
+        std::string line;
+        for (int x = 0; x < kWidth; ++x) {
+            uint32_t r, g, b;
+            if (view.format.bitCount == 8) {
+                const PaletteEntry& e = entries[view.Row(y)[x]];
+                r = e.red, g = e.green, b = e.blue;
+            } else {
+                const uint16_t p = view.Row16(y)[x];
+                r = (p >> 11) << 3, g = ((p >> 5) & 0x3F) << 2, b = (p & 0x1F) << 3;
+            }
+            picture.rgb.push_back((r << 16) | (g << 8) | b);
+            const uint32_t luminance = (r * 3 + g * 6 + b) / 10;
+            line += (r | g | b) == 0 ? '.' : "0123456789ABCDEF"[luminance >> 4];
+        }
+        picture.lines.push_back(line);
+    }
+    target->Unlock();
+    return picture;
+}
+
+std::string SavePng(const Picture& picture, const std::string& name) {
+    char dir[] = "/tmp/velmora_model_XXXXXX";
+    if (!mkdtemp(dir)) return "";
+    const std::string ppm = std::string(dir) + "/" + name + ".ppm";
+    const std::string png = std::string(dir) + "/" + name + ".png";
+    FILE* f = std::fopen(ppm.c_str(), "wb");
+    if (!f) return "";
+    std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
+    for (uint32_t c : picture.rgb) {
+        const uint8_t px[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+        std::fwrite(px, 1, 3, f);
+    }
+    std::fclose(f);
+    const std::string cmd = "pnmtopng '" + ppm + "' > '" + png + "' 2>/dev/null";
+    return std::system(cmd.c_str()) == 0 ? png : ppm;
+}
+
+D3dMatrix Multiply(const D3dMatrix& a, const D3dMatrix& b) {
+    D3dMatrix r{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) r.m[i * 4 + j] += a.m[i * 4 + k] * b.m[k * 4 + j];
+    return r;
+}
+
+// Turned 30 degrees about y and 20 about x, 6 units in front of the eye.
+D3dMatrix CubePlacement() {
+    const float ay = 30.0f * 3.14159265f / 180.0f, ax = 20.0f * 3.14159265f / 180.0f;
+    D3dMatrix y = D3dIdentityMatrix(), x = D3dIdentityMatrix();
+    y.m[0] = std::cos(ay), y.m[2] = -std::sin(ay), y.m[8] = std::sin(ay), y.m[10] = std::cos(ay);
+    x.m[5] = std::cos(ax), x.m[6] = std::sin(ax), x.m[9] = -std::sin(ax), x.m[10] = std::cos(ax);
+    D3dMatrix m = Multiply(y, x);
+    m.m[14] = 6.0f;
+    return m;
+}
+
+D3dMatrix Projection() {
+    D3dMatrix p{};
+    const float n = 0.5f, f = 20.0f;
+    p.m[0] = 1.5f;
+    p.m[5] = 2.0f;
+    p.m[10] = f / (f - n);
+    p.m[11] = 1.0f;
+    p.m[14] = -n * f / (f - n);
+    return p;
+}
+
+class ModelEndToEndTest : public ModelTest, public ::testing::WithParamInterface<bool> {
+public:
+    Picture Draw(const Model& model) {
+        HostD3DDevice* device = info_->device;
+        HostViewport* viewport = nullptr;
+        EXPECT_EQ(info_->direct3D2->CreateViewport(&viewport), kD3dOk);
+        device->AddViewport(viewport);
+        D3dViewport2Data data;
+        data.width = kWidth;
+        data.height = kHeight;
+        data.clipY = 0.75f;
+        data.clipHeight = 1.5f;
+        viewport->SetViewport2(&data);
+        BltFx fx;
+        DisplayRect all{0, 0, kWidth, kHeight};
+        info_->renderTarget->Blt(&all, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+        if (info_->zBuffer) {
+            BltFx depth;
+            depth.fillDepth = 0xFFFF;
+            info_->zBuffer->Blt(&all, nullptr, nullptr, DDBLT_DEPTHFILL | DDBLT_WAIT, &depth);
+        }
+        const D3dMatrix identity = D3dIdentityMatrix(), projection = Projection(), place = CubePlacement();
+        device->SetTransform(D3DTRANSFORMSTATE_VIEW, &identity);
+        device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
+        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW);
+        device->BeginScene();
+        const BufferRecord& record = model.recordLists[0][0];
+        // The part matrices are the drawer's business; here the test places
+        // the cube itself.
+        for (uint32_t p = 0; p < record.partCount; ++p) device->SetMatrix(record.parts[p].matrixHandle, &place);
+        EXPECT_EQ(device->Execute(record.handle.Get(), viewport, D3DEXECUTE_CLIPPED), kD3dOk);
+        device->EndScene();
+        device->DeleteViewport(viewport);
+        viewport->Release();
+        return ReadPicture(info_);
+    }
+};
+
+// The pictures, looked at once: the turned cube, textured, on each device.
+const std::vector<std::string> kGolden16 = {
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................999.............",
+    "..............99999.............",
+    "............99999999............",
+    "...........9999999999...........",
+    "...........9999999999...........",
+    "...........9999999999...........",
+    "...........99999999999..........",
+    "...........99999999999..........",
+    "...........99999999999..........",
+    "...........99999999999..........",
+    "...........99999999999..........",
+    "..........999999999999..........",
+    "..........999999999999..........",
+    "...........99999999999..........",
+    "..............99999.............",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+};
+const std::vector<std::string> kGolden8 = {
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................000.............",
+    "..............00000.............",
+    ".............0000000............",
+    ".............00000000...........",
+    ".............00000000...........",
+    "...........0000000000...........",
+    "...........0000000000...........",
+    "...........00000000000..........",
+    "...........00000000000..........",
+    "...........00000111000..........",
+    "...........00000111100..........",
+    "..........000000111100..........",
+    "..........000000000100..........",
+    "............0000000000..........",
+    "..............00000.............",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+    "................................",
+};
+
+TEST_P(ModelEndToEndTest, TexturedCubeConvertsReloadsAndDraws) {
+    const bool hardware = GetParam();
+    CreateDisplay(hardware);
+    WriteUnt("cube", CubeModel());
+
+    Model* first = Load("cube");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(Exists("models/units/cube.geo"));
+    EXPECT_TRUE(Exists("models/units/cube_skin.mat"));
+    const BufferRecord& a = first->recordLists[0][0];
+    ASSERT_NE(a.handle.Get(), nullptr);
+    std::vector<uint8_t> bytesA(BufferBytes(a), BufferBytes(a) + BufferSize(a));
+
+    // The second read finds the converted form (the source is gone).
+    std::remove((dir_ / "models/units/cube.unt").c_str());
+    Model* second = Load("cube");
+    ASSERT_NE(second, nullptr);
+    const BufferRecord& b = second->recordLists[0][0];
+    std::vector<uint8_t> bytesB(BufferBytes(b), BufferBytes(b) + BufferSize(b));
+    // Only the part's own matrix handle differs between the two models.
+    const ExecuteData& data = b.handle.Get()->Data();
+    const size_t transform = InstructionOffset(bytesB.data(), data.instructionOffset, data.instructionLength, 0);
+    ASSERT_LT(transform + 12, bytesB.size());
+    EXPECT_EQ(LoadU32LE(bytesB.data() + transform + 8), b.parts[0].matrixHandle);
+    StoreU32LE(bytesB.data() + transform + 8, a.parts[0].matrixHandle);
+    EXPECT_EQ(bytesA, bytesB);
+    EXPECT_EQ(GlobalModelList.count, 2u);
+    EXPECT_TRUE(gReports.empty());
+
+    const Picture picture = Draw(*second);
+    const std::vector<std::string>& golden = hardware ? kGolden16 : kGolden8;
+    if (picture.lines != golden) {
+        std::string text;
+        for (const std::string& line : picture.lines) text += "        \"" + line + "\",\n";
+        ADD_FAILURE() << "picture differs (" << SavePng(picture, hardware ? "cube16" : "cube8") << "):\n" << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ModelEndToEndTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Hardware16") : std::string("Software8");
+                         });
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,182 @@
+// Reading model files in both forms and converting the source form.
+#include <functional>
+
+#include "model_fixture.h"
+#include "render/material/material_record.h"
+#include "render/model/model_list.h"
+
+namespace velmora {
+namespace {
+
+class ModelFileTest : public ModelTest {};
+
+std::vector<uint8_t> Bytes(const ModelDesc& model, bool converted) {
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(converted ? WriteGeo(model, &out) : velmora::WriteUnt(model, &out));
+    return out;
+}
+
+std::vector<uint8_t> MatBytes(const ModelMaterialDesc& material) {
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(WriteMat(material, &out));
+    return out;
+}
+
+ModelDesc TwoMaterialCube() {
+    ModelDesc model = CubeModel();
+    model.materials.insert(model.materials.begin(), PlainMaterial("trim", 0.1f, 0.2f, 0.3f));
+    return model;
+}
+
+TEST_F(ModelFileTest, SourceConvertsToGeoAndMatsThatEqualTheWrittenConvertedForm) {
+    CreateDisplay(true);
+    const ModelDesc model = TwoMaterialCube();
+    WriteUnt("cube", model);
+    ASSERT_NE(Load("cube"), nullptr);
+    EXPECT_EQ(ReadFile("models/units/cube.geo"), Bytes(model, true));
+    EXPECT_EQ(ReadFile("models/units/trim.mat"), MatBytes(model.materials[0]));
+    EXPECT_EQ(ReadFile("models/units/cube_skin.mat"), MatBytes(model.materials[1]));
+    EXPECT_FALSE(Exists("models/units/cube.geo.tmp"));
+    EXPECT_TRUE(gReports.empty());
+}
+
+TEST_F(ModelFileTest, AnExistingMatIsNotRewritten) {
+    CreateDisplay(true);
+    const std::vector<uint8_t> kept = MatBytes(PlainMaterial("trim", 0.9f, 0.9f, 0.9f));
+    WriteFile("models/units/trim.mat", kept);
+    WriteUnt("cube", TwoMaterialCube());
+    ASSERT_NE(Load("cube"), nullptr);
+    EXPECT_EQ(ReadFile("models/units/trim.mat"), kept);
+    EXPECT_TRUE(Exists("models/units/cube_skin.mat"));
+}
+
+TEST_F(ModelFileTest, AStreamEndingBeforeCuGivesNoModelAndAGeoEndingWithZero) {
+    CreateDisplay(true);
+    ModelDesc model = TwoMaterialCube();
+    model.hasModel = false;
+    WriteUnt("nomodel", model);
+    EXPECT_EQ(Load("nomodel"), nullptr);
+    const std::vector<uint8_t> geo = ReadFile("models/units/nomodel.geo");
+    EXPECT_EQ(geo, Bytes(model, true));
+    ASSERT_GE(geo.size(), 2u);
+    EXPECT_EQ(geo[geo.size() - 2], 0);
+    EXPECT_EQ(geo[geo.size() - 1], 0);
+    EXPECT_TRUE(gReports.empty()) << gReports[0];
+    EXPECT_EQ(GlobalModelList.count, 0u);
+    // The materials were still read.
+    EXPECT_NE(FindMaterialByName("trim", MaterialList), nullptr);
+}
+
+TEST_F(ModelFileTest, ASlotTokenOtherThanObLeavesTheSlotEmpty) {
+    CreateDisplay(true);
+    ModelDesc model = CubeModel();
+    model.lods = 2;
+    model.slots.insert(model.slots.begin(), ModelSlotDesc{std::nullopt, uint16_t(0x1234)});
+    WriteUnt("slots", model);
+    Model* loaded = Load("slots");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->recordLists[0], nullptr);
+    ASSERT_NE(loaded->recordLists[1], nullptr);
+    EXPECT_EQ(loaded->recordCounts[1], 1u);
+}
+
+TEST_F(ModelFileTest, TheConvertedFormReadsIdenticallyAndWritesNothing) {
+    CreateDisplay(true);
+    const ModelDesc model = TwoMaterialCube();
+    WriteConverted("cube", model);
+    Model* loaded = Load("cube");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(Exists("models/units/cube.unt"));
+    EXPECT_EQ(Decode(loaded->recordLists[0][0]).size(), 6u);  // transform, light, process, texture, triangles, exit
+    EXPECT_NE(FindMaterialByName("trim", MaterialList), nullptr);
+    EXPECT_TRUE(gReports.empty());
+}
+
+TEST_F(ModelFileTest, FailureMessages) {
+    CreateDisplay(true);
+    struct Case {
+        const char* label;
+        std::function<void(ModelFileTest&)> prepare;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"nothing to open", [](ModelFileTest&) {}, "Unable to open model ghost.unt"},
+        {"a converted form without its material",
+         [](ModelFileTest& t) {
+             std::vector<uint8_t> geo;
+             ASSERT_TRUE(WriteGeo(CubeModel(), &geo));
+             t.WriteFile("models/units/ghost.geo", geo);
+         },
+         "Error opening material .\\models\\units\\cube_skin.mat for model ghost.unt"},
+        {"an unknown top-level token",
+         [](ModelFileTest& t) {
+             ModelDesc model = CubeModel();
+             model.beforeModel = {'X', 'Y'};
+             t.WriteUnt("ghost", model);
+         },
+         "Error loading unit received token " + std::to_string(ModelToken('X', 'Y'))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        gReports.clear();
+        c.prepare(*this);
+        EXPECT_EQ(Load("ghost"), nullptr);
+        ASSERT_EQ(gReports.size(), 1u);
+        EXPECT_EQ(gReports[0], c.message);
+        EXPECT_FALSE(Exists("models/units/ghost.geo.tmp"));
+        EXPECT_EQ(GlobalModelList.count, 0u);
+        std::remove((dir_ / "models/units/ghost.geo").c_str());
+        std::remove((dir_ / "models/units/ghost.unt").c_str());
+    }
+    // A failed conversion leaves no converted file behind.
+    EXPECT_FALSE(Exists("models/units/ghost.geo"));
+}
+
+TEST_F(ModelFileTest, AGroupListEndingWithAnotherTokenIsReportedAndReadingGoesOn) {
+    CreateDisplay(true);
+    ModelDesc model = CubeModel();
+    model.slots[0].object->records[0].parts[0].endToken = ModelToken('A', 'B');
+    WriteUnt("odd", model);
+    EXPECT_NE(Load("odd"), nullptr);
+    ASSERT_EQ(gReports.size(), 1u);
+    EXPECT_EQ(gReports[0], "Data file may be corrupt.\nDetails: expected token DE, received B,A");
+}
+
+TEST_F(ModelFileTest, MaterialNamesThatAreNotPlainFileNamesFailTheConversion) {
+    CreateDisplay(true);
+    for (const char* name : {"../up", "sub/dir", "sub\\dir", "c:drive", "tab\tname", ".."}) {
+        SCOPED_TRACE(name);
+        gReports.clear();
+        ModelDesc model = CubeModel();
+        model.materials[0].name = name;
+        WriteUnt("named", model);
+        EXPECT_EQ(Load("named"), nullptr);
+        EXPECT_EQ(gReports.size(), 1u);
+        EXPECT_FALSE(Exists("models/units/named.geo"));
+        EXPECT_FALSE(Exists("models/units/named.geo.tmp"));
+        FreeAll();
+    }
+    EXPECT_FALSE(Exists("models/up.mat"));
+    EXPECT_FALSE(Exists("models/units/sub"));
+}
+
+TEST_F(ModelFileTest, ATextureTokenOtherThanTdOrNtFailsTheModel) {
+    CreateDisplay(true);
+    ModelDesc model = CubeModel();
+    model.materials[0].textureToken = ModelToken('T', 'X');
+    WriteUnt("token", model);
+    EXPECT_EQ(Load("token"), nullptr);
+    EXPECT_FALSE(Exists("models/units/token.geo"));
+}
+
+TEST_F(ModelFileTest, TheWriterRefusesNamesTheReaderWouldCut) {
+    ModelDesc model = CubeModel();
+    std::vector<uint8_t> bytes;
+    model.materials[0].name = std::string(510, 'n');
+    EXPECT_TRUE(velmora::WriteUnt(model, &bytes));
+    model.materials[0].name = std::string(511, 'n');
+    EXPECT_FALSE(velmora::WriteUnt(model, &bytes));
+}
+
+}  // namespace
+}  // namespace velmora
