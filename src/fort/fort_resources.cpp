@@ -4,6 +4,8 @@
 
 namespace velmora {
 
+bool CanAffordWithReserve(const Fort*, float, float, float) { return false; }
+
 void RefundUnitCost(Fort* fort, float crystal, float ore, float rock) {
     if (!fort) return;
     fort->crystal += crystal;

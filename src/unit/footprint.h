@@ -117,3 +117,47 @@ namespace velmora {
 int FootprintForModelFile(const char* fileName);
 
 }  // namespace velmora
+
+namespace velmora {
+
+struct Fort;
+struct UnitType;
+
+// Status codes of the placement preview cells.
+enum PlacementStatus : int32_t {
+    kPlacementRefused = 2,       // off the grid, occupied, fortified, out of range...
+    kPlacementAreaOutside = 4,   // an area cell off the grid
+    kPlacementFits = 6,          // a body cell that can take the unit
+    kPlacementAreaInside = 9,
+    kPlacementOutlineFree = 10,
+    kPlacementOutlineTaken = 11,
+};
+
+// Whether the unit type may be placed at the anchor with the facing (1) or
+// not (0); fills the preview arrays and the fortress's last placement cost.
+// buildHexes: body cells on absent hexes in range count, and the hexes are
+// priced with TryPlaceUnitFootprint (which gets `extra`).
+int TestUnitPlacement(Fort* fort, const HexPos* anchor, int facing, const UnitType* type, int buildHexes, int extra);
+
+}  // namespace velmora
+
+namespace velmora {
+
+struct FortUnit;
+struct Model;
+struct RenderBuckets;
+
+// A hex marker for every body and area preview cell, with its status code
+// and height, at the cell's place in the world.
+void DrawFootprintMarkers(const Fort* fort);
+// The type's model at a hex of the fortress, turned to the facing (the
+// model is loaded when needed); 0 when it has no model.
+int DrawUnitPlacementPreview(const Fort* fort, RenderBuckets* buckets, HexPos at, int facing, const UnitType* type);
+// A marker model turning round the unit (128 steps a turn with the frame
+// counter), scaled by ten times its type's firing range; 0 without one.
+int DrawUnitRangeMarker(const FortUnit* unit, RenderBuckets* buckets, uint32_t frame);
+
+// The effect model slot of the range marker ("acquire.unt").
+inline constexpr int kRangeMarkerModel = 45;
+
+}  // namespace velmora
