@@ -16,6 +16,8 @@
 #include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "platform/base/clock.h"
+#include "render/model/model_records.h"
+#include "render/model/model_slots.h"
 #include "unit/footprint.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
@@ -43,6 +45,8 @@ public:
         shell_.lifetime = 100;
         shell_.launchSound = 65535;
         shell_.fortCheckPeriod = shell_.worldCheckPeriod = shell_.pullPeriod = 256;
+        // A loaded model for the unit type, so that no build reports a missing one.
+        UnitModelTable[0] = &model_;
         CreateFortPool();
         CreateMovingObjectPools();
         for (int f = 0; f < forts; ++f) {
@@ -60,6 +64,7 @@ public:
         for (Fort* f = TheFortList.first; f;) f = ResetFort(f);
         DeleteFortArray(FortRegistry);
         DestroyGrowArrayHolder(&FortRegistry);
+        UnitModelTable[0] = nullptr;
         SetClock(nullptr);
     }
     static FortUnit* AddUnit(Fort* fort, int i) {
@@ -69,6 +74,7 @@ public:
         delete unit;
         return nullptr;
     }
+    Model model_;
     ProjType shell_;
     ManualClock clock_{1000};
 };
