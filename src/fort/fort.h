@@ -41,7 +41,7 @@ inline constexpr float kFortAppearRate = 1.0f / 30.0f;
 inline constexpr float kFortPickupSpeedLimit = 10000.0f;
 inline constexpr uint32_t kFortScanPeriodMs = 512;
 inline constexpr uint32_t kFortScanPeriodShift = 9;
-inline constexpr int kFortBuildOrderCapacity = 32;
+inline constexpr int kFortBuildOrderCapacity = 64;  // the limit of the save record
 inline constexpr int kFortBuildOrderSize = 88;
 
 // The head of a fortress list: its first word points at the first fortress.

@@ -372,7 +372,7 @@ int BuildFortUnit(FortUnit* unit, Fort* fort, Fort* owner, const HexPos* at, int
 }
 
 int RestoreFortUnit(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record) {
-    const UnitType* type = UnitTypeAt(record.typeIndex);
+    const UnitType* type = UnitTypeByIndex(record.typeIndex);
     const HexPos at{record.cellX, record.cellY};
     if (!MayBuild(unit, fort, at, record.facing, type)) return 0;
     unit->netTimer.Stop();
@@ -397,6 +397,8 @@ int RestoreFortUnit(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record
     RegisterFortUnitNet(unit);
     unit->local = 1;
     UnpackFortUnitRecord(unit, record);
+    // The record keeps the facing as its index.
+    unit->facing = UnitFacingAngle(record.facing);
     return 1;
 }
 
@@ -426,6 +428,7 @@ void DestroyFortUnit(FortUnit* unit) {
     }
     for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next) o->ForgetUnit(unit);
     if (MissionMachine) MissionMachine->ForgetUnit(unit);
+    if (CurrentUnit == unit) CurrentUnit = nullptr;
     if (fort->pickedUnit == unit) fort->pickedUnit = nullptr;
     const bool simulatedHere = unit->local != 0;
     const bool isCommandUnit = fort->commandUnit == unit;

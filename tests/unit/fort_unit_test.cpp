@@ -14,7 +14,9 @@
 #include "game/call_recorder.h"
 #include "game/unit_data.h"
 #include "game/unit_type.h"
+#include "gameui/menu_tree.h"
 #include "platform/debug/call_trace.h"
+#include "savegame/fort_record.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/cell_list.h"
@@ -289,6 +291,14 @@ TEST_F(FortUnitTest, LossesBookStatisticsOrdersAndSalvage) {
     EXPECT_EQ(recorder.Count("SpawnResourceDrop:rock"), 1);
     EXPECT_EQ(recorder.Count("SpawnRandomDebris"), 1);
 
+    // A full order table records no order (and marks no cell).
+    fort->buildOrderCount = kFortBuildOrderCapacity;
+    u = Build(fort, test::kTestUnitSmall, {17, 17});
+    Destroy(u, 1, 0, 1, 1);
+    EXPECT_EQ(fort->buildOrderCount, kFortBuildOrderCapacity);
+    EXPECT_FALSE(fort->Cell({17, 17}) & kHexBuildQueueMark);
+    fort->buildOrderCount = 1;
+
     // Tech level 11 or more never leaves an order.
     small->techLevel = 11.0f;
     u = Build(fort, test::kTestUnitSmall, {18, 16});
@@ -302,7 +312,7 @@ TEST_F(FortUnitTest, LossesBookStatisticsOrdersAndSalvage) {
     Destroy(u, 0, 0, 1, 1);
     EXPECT_FLOAT_EQ(fort->crystal, crystal + 1.0f);
     EXPECT_FALSE(fort->Cell({20, 16}) & kHexBuildQueueMark);
-    EXPECT_EQ(Score->bookingCount, 2);
+    EXPECT_EQ(Score->bookingCount, 3);  // the three losses above, none for this one
     EXPECT_EQ(CheckUnitInvariants(fort), "");
 }
 
@@ -463,6 +473,48 @@ TEST(FortUnit, SideIdRuleAndRemovalRequest) {
     EXPECT_EQ(unit->craterFlag, 0u);
     EXPECT_EQ(unit->rebuildFlag, 1u);
     EXPECT_EQ(unit->refundFlag, 1u);  // left as it was
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(FortUnitRestore, ARestoredUnitClaimsItsCellsAndKeepsTheSavedFields) {
+    FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({". o o o", " o o o o", ". o o o"}, 14, 15);
+    ASSERT_NE(fort, nullptr);
+    FortUnitSaveRecord record;
+    record.typeIndex = test::kTestUnitLarge;
+    record.cellX = 16;
+    record.cellY = 16;
+    record.facing = 2;
+    record.hitPoints = 33.0f;
+    record.lastAttacker = 5;
+    auto* unit = new FortUnit;
+    ASSERT_EQ(RestoreFortUnit(unit, fort, record), 1);
+    EXPECT_EQ(unit->body->count, 7u);
+    EXPECT_FLOAT_EQ(unit->hitPoints, 33.0f);
+    EXPECT_EQ(unit->lastAttacker, 5);
+    EXPECT_EQ(unit->facingIndex, 2u);
+    EXPECT_FLOAT_EQ(unit->facing, UnitFacingAngle(2));
+    EXPECT_EQ(unit->local, 1u);
+    EXPECT_EQ(fort->UnitAt({16, 16}), unit);
+    EXPECT_EQ(fort->units->count, 1);
+    // A record naming no type, or a facing outside 0..5, restores nothing.
+    FortUnit refused;
+    record.typeIndex = kUnitTypeCount;
+    EXPECT_EQ(RestoreFortUnit(&refused, fort, record), 0);
+    record.typeIndex = test::kTestUnitSmall;
+    record.facing = 7;
+    EXPECT_EQ(RestoreFortUnit(&refused, fort, record), 0);
+    EXPECT_EQ(fort->units->count, 1);
+    // The interface forgets a destroyed current unit.
+    CurrentUnit = unit;
+    unit->lossFlag = 0;
+    DiscardFortUnit(unit);
+    EXPECT_EQ(CurrentUnit, nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "frontend/front_end_state.h"
 #include "game/proj_type.h"
 #include "game/session_pools.h"
+#include "savegame/fort_record.h"
 #include "platform/base/game_random.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/recording_fakes.h"
@@ -416,11 +417,42 @@ TEST_F(MovingObjectTest, ASecondLaunchStartsAfresh) {
     EXPECT_FLOAT_EQ(o->animationHigh, 1.0f);
     EXPECT_GE(o->animationRate, 0.08f - 1e-6f);
     EXPECT_LE(o->animationRate, 0.115f + 1e-6f);
+    // A kind byte outside the effect model table gives no model.
+    ProjType strange = MakeType(1, 100, 10, 1.0f);
+    strange.kind = 100;
+    MovingObject* odd = MovingObject::LaunchWithVelocity(Projectiles(), &strange, at, at);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_EQ(odd->model, nullptr);
+    strange.kind = -3;
+    EXPECT_EQ(MovingObject::LaunchWithVelocity(Projectiles(), &strange, at, at)->model, nullptr);
     // An animated slot outside the parameters animates none.
     type.animSlot = 17;
     o->Release(0);
     MovingObject* third = MovingObject::LaunchWithVelocity(Projectiles(), &type, at, at);
     for (float p : third->modelParameters) EXPECT_EQ(p, 0.0f);
+}
+
+TEST_F(MovingObjectTest, ARestoredObjectIsActiveAndLocal) {
+    ObjectSaveRecord record;
+    record.position[0] = 4.0f;
+    record.groupFlags = 0x100;
+    record.networkId = 77;
+    MovingObject* o = FreeObjects[kResourcePool].head;
+    o->RestoreFromSave(record);
+    EXPECT_EQ(ActiveObjects[kResourcePool].head, o);
+    EXPECT_TRUE(BackLinksHold(ActiveObjects[kResourcePool]));
+    EXPECT_EQ(o->local, 1u);
+    EXPECT_FLOAT_EQ(o->position[0], 4.0f);
+    EXPECT_EQ(o->GroupFlags(), 0x100u);
+    // Freeing the parts leaves no buffers.
+    o->words = new uint32_t[3]{1, 2, 3};
+    o->wordCount = 3;
+    o->ownedPart = new MovingObjectPart;
+    o->FreeParts();
+    EXPECT_EQ(o->words, nullptr);
+    EXPECT_EQ(o->wordCount, 0u);
+    EXPECT_EQ(o->ownedPart, nullptr);
+    o->Release(0);
 }
 
 }  // namespace
