@@ -115,7 +115,7 @@ void TakeOrderSettings(FortUnit* unit, const FortBuildOrder& order) {
     unit->targetSearchMode = order.settings[0];
     unit->unitFlags = order.settings[1];
     unit->orderWord = order.settings[2];
-    for (int i = 0; i < kBuildOrderTargetCount && i < kUnitTargetListSize; ++i) unit->targets[i] = static_cast<FortUnit*>(order.targets[i]);
+    for (int i = 0; i < kBuildOrderTargetCount && i < kUnitTargetListSize; ++i) unit->targetList[i] = order.targets[i];
     for (int i = 0; i < kBuildOrderExtraCount && i < kUnitOrderExtraCount; ++i) unit->orderExtras[i] = order.extras[i];
     unit->fromMaintainedOrder = order.marker ? 1u : 0u;
 }

@@ -19,6 +19,7 @@
 namespace velmora {
 
 struct FortUnit;
+struct UnitGroupSet;
 struct MovingObject;
 struct MovingObjectList;
 class ScriptVM;
@@ -43,7 +44,7 @@ inline constexpr float kFortAppearRate = 1.0f / 30.0f;
 inline constexpr float kFortPickupSpeedLimit = 10000.0f;
 inline constexpr uint32_t kFortScanPeriodMs = 512;
 inline constexpr uint32_t kFortScanPeriodShift = 9;
-inline constexpr int kFortBuildOrderCapacity = 32;
+inline constexpr int kFortBuildOrderCapacity = 64;  // the limit of the save record
 inline constexpr int kFortBuildOrderSize = 88;
 
 // The head of a fortress list: its first word points at the first fortress.
@@ -73,6 +74,11 @@ struct FootprintGrid {
     int32_t ownerFlag = 0;
     PtrArray* lists = nullptr;           // one list per footprint entry, or none
     FortUnit* cells[kFortCellCount] = {};
+
+    // A unit's area covers cell (x, y) at the height.
+    void AddUnit(FortUnit* unit, float height, uint32_t x, uint32_t y);
+    // The unit leaves every cell.
+    void RemoveUnit(FortUnit* unit);
 };
 
 // What a fortress-against-fortress contact marked on this fortress.
@@ -131,8 +137,11 @@ struct Fort {
     // Raises the alert level to at least `level`.
     void RaiseAlert(uint32_t level);
 
-    // Moving objects of this fortress (least behaviour until the moving-object
-    // code is built).
+    // Recomputes the top height after units are built or destroyed.
+    void ComputeTopHeight();
+    // A point of the fortress's frame turned into world coordinates, in place.
+    void LocalToWorld(float point[3]) const;
+    // Moving objects of this fortress.
     void RemoveObjectsOnHex(HexPos pos, uint32_t kindMask);
     void ReleaseObjects(uint32_t kindMask);
     void RemoveObjectsByKind(uint32_t kindMask);
@@ -312,6 +321,7 @@ struct Fort {
     FootprintGrid footprints;
     FortUnit* occupancy[kFortCellCount] = {};
     PtrArray* units = nullptr;         // capacity 64
+    UnitGroupSet* unitGroups = nullptr;  // the energy groups, rebuilt with every unit change
     // While the tick walks the units, units destroyed meanwhile are kept
     // here and freed after the walk.
     int32_t unitWalkDepth = 0;

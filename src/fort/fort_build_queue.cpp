@@ -24,7 +24,7 @@ int AppendRebuildOrder(Fort* fort, const FortUnit* unit, unsigned int timeMs) {
     order.settings[0] = unit->targetSearchMode;
     order.settings[1] = unit->unitFlags;
     order.settings[2] = unit->orderWord;
-    for (int i = 0; i < kBuildOrderTargetCount && i < kUnitTargetListSize; ++i) order.targets[i] = unit->targets[i];
+    for (int i = 0; i < kBuildOrderTargetCount && i < kUnitTargetListSize; ++i) order.targets[i] = unit->targetList[i];
     for (int i = 0; i < kBuildOrderExtraCount && i < kUnitOrderExtraCount; ++i) order.extras[i] = unit->orderExtras[i];
     ++fort->buildOrderCount;
     return 1;

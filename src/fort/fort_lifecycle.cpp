@@ -23,6 +23,7 @@
 #include "script/script_vm.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
+#include "unit/unit_groups.h"
 
 namespace velmora {
 
@@ -108,11 +109,12 @@ void Fort::Release() {
         // Units still standing here belong to the fortress.
         for (int i = 0; i < units->count; ++i) {
             FortUnit* unit = static_cast<FortUnit*>(units->data[i]);
-            for (int c = 0; c < unit->bodyCellCount; ++c)
-                if (UnitAt(unit->bodyCells[c]) == unit) UnitAt(unit->bodyCells[c]) = nullptr;
+            for (int c = 0; c < kFortCellCount; ++c)
+                if (occupancy[c] == unit) occupancy[c] = nullptr;
             delete unit;
         }
         PtrArray::Destroy(units);
+        FreeUnitGroups(this);
         units = nullptr;
     }
     PtrArray::Destroy(footprints.lists);
@@ -300,7 +302,9 @@ Fort* Fort::ResetFort() {
     if (footprints.lists) footprints.lists->count = 0;
     std::memset(footprints.cells, 0, sizeof footprints.cells);
     FreeFortMesh(this);
-    // 6.
+    // 6. World projectiles forget the fortress first; its own objects of
+    // the hand-over groups then continue as world projectiles.
+    for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next) o->DetachFromFort(this);
     if (authoritative) {
         ReleaseObjects(0xFF00);
         RemoveObjectsByKind(0xFFFFFFF);

@@ -1,52 +1,67 @@
-// The fortress's own moving objects as the hex events use them.
+// The fortress's own moving objects: released with a hex or by group, and
+// handed to the world's projectile pool when the fortress goes.
 #include "fort/fort.h"
+#include "game/unit_data.h"
 #include "platform/trig/fast_trig.h"
-#include "script/script_vm.h"
 #include "unit/moving_object.h"
 
 namespace velmora {
 
 namespace {
-void ReleaseObject(Fort* fort, MovingObject* object) {
-    if (fort->scriptMachine) fort->scriptMachine->ForgetMovingObject(object);
-    if (MissionMachine) MissionMachine->ForgetMovingObject(object);
-    object->Release(0);
-}
 
 template <typename Match>
 void ReleaseMatching(Fort* fort, Match match) {
-    for (MovingObject* object = fort->activeObjects.head; object;) {
-        MovingObject* following = object->next;
-        if (match(object)) ReleaseObject(fort, object);
-        object = following;
-    }
+    for (MovingObject* object = fort->activeObjects.head; object;)
+        object = match(object) ? object->Release(0) : object->next;
 }
 
 MovingObject* Spawn(Fort* fort, HexPos pos, int effect, uint32_t group, float x, float y, float z) {
     if (!pos.InGrid()) return nullptr;
+    // Placed in the fortress's frame; the effect rules themselves come with
+    // the effect code.
     MovingObject* object = ActivateFrom(&fort->freeObjects);
+    if (object) {
+        object->position[0] = x;
+        object->position[1] = y;
+        object->position[2] = z;
+        object->type = ProjTypeAt(effect);
+        object->homeFort = fort;
+        object->parentMatrix = &fort->transform;
+        object->local = 1;
+    }
     if (!object) return nullptr;
+    // A fortress effect belongs to its hex group whatever its type says.
     object->groupFlags = group;
     object->effectType = effect;
-    object->fort = fort;
-    object->cell = pos;
-    object->position[0] = x;
-    object->position[1] = y;
-    object->position[2] = z;
+    object->hex = pos;
     return object;
 }
+
 }  // namespace
 
 void Fort::RemoveObjectsOnHex(HexPos pos, uint32_t kindMask) {
-    ReleaseMatching(this, [&](MovingObject* o) { return o->cell == pos && (o->groupFlags & kindMask) != 0; });
-}
-
-void Fort::ReleaseObjects(uint32_t kindMask) {
-    ReleaseMatching(this, [&](MovingObject* o) { return (o->groupFlags & kindMask) != 0; });
+    if (!authoritative) return;
+    ReleaseMatching(this, [&](MovingObject* o) { return o->hex == pos && (o->GroupFlags() & kindMask) != 0; });
 }
 
 void Fort::RemoveObjectsByKind(uint32_t kindMask) {
-    ReleaseMatching(this, [&](MovingObject* o) { return (o->groupFlags & kindMask) != 0; });
+    if (!authoritative) return;
+    ReleaseMatching(this, [&](MovingObject* o) { return (o->GroupFlags() & kindMask) != 0; });
+}
+
+void Fort::ReleaseObjects(uint32_t kindMask) {
+    if (!authoritative) return;
+    ReleaseMatching(this, [&](MovingObject* o) {
+        if ((o->GroupFlags() & kindMask) == 0) return false;
+        // With a free world object the fortress's object continues as a
+        // world projectile; without one it is simply released.
+        if (MovingObject* copy = ActivateFrom(&FreeObjects[kProjectilePool])) {
+            copy->CopyFrom(*o);
+            copy->DetachFromFort(this);
+            copy->homeFort = nullptr;
+        }
+        return true;
+    });
 }
 
 MovingObject* Fort::SpawnEffectAtHex(HexPos pos, int effect) {

@@ -41,6 +41,7 @@
 #include "render/texture/texture_record.h"
 #include "savegame/load_save_file.h"
 #include "script/script_vm.h"
+#include "unit/footprint.h"
 #include "unit/moving_object.h"
 #include "unit/world_structures.h"
 #include "world/world_services.h"

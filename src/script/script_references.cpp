@@ -200,7 +200,7 @@ FortUnit* GetUnitRef(ScriptVM* vm, uint8_t sel) {
         int32_t next = vm->currentUnit->index + 1;
         return next >= 1 && next < FortUnitCount(fort) ? FortUnitAt(fort, next) : nullptr;
     }
-    if (sel == 27) return vm->currentUnit ? vm->currentUnit->targets[0] : nullptr;
+    if (sel == 27) return vm->currentUnit ? static_cast<FortUnit*>(vm->currentUnit->targetList[0]) : nullptr;
     return nullptr;
 }
 
@@ -225,7 +225,7 @@ void SetUnitRef(ScriptVM* vm, uint8_t sel, FortUnit* value) {
                 TargetList::Remove(unit, value);
                 TargetList::PushFront(unit, value);
             } else {
-                for (FortUnit*& target : unit->targets) target = nullptr;
+                for (void*& target : unit->targetList) target = nullptr;
             }
         }
     } else if (sel == 27) {

@@ -1,99 +1,175 @@
-// A unit standing on a fortress, as far as the fortress code needs it.
+// A unit standing on a fortress (gun, generator, engine, command unit...):
+// the record, its construction on the fortress's grids (BuildFortUnit, or
+// RestoreFortUnit from a save) and its teardown (DestroyFortUnit). Both
+// keep the fortress's occupancy and height grids, outline marks, unit
+// array, the units' neighbour arrays and the energy groups in step.
 //
-// Least version until units are built for real: a unit occupies the body
-// cells of its footprint (unit/footprint.h), sits in its fortress's unit
-// array, can be marked for removal, and is removed by DestroyFortUnit. A
-// unit of class 8..12 becomes its fortress's command unit and keeps the
-// build radius of its type.
+// A unit object is allocated by its caller (new FortUnit) and freed by it
+// after DestroyFortUnit.
 #pragma once
 
 #include <cstdint>
 
 #include "fort/hex_geometry.h"
+#include "render/math/matrix4.h"
+#include "unit/moving_object.h"
+#include "unit/target_ref.h"
 
 namespace velmora {
 
+struct CellList;
 struct Fort;
+struct FortUnitSaveRecord;
+struct Model;
+struct PtrArray;
 struct UnitType;
-struct TargetRef;
+struct UnitValueRamp;
+class MenuTreeItem;
 
-inline constexpr int kUnitMaxBodyCells = 40;
+inline constexpr int kUnitMaxBodyCells = 40;    // the body list of a unit
+inline constexpr int kUnitMaxAreaCells = 100;   // its area list
+inline constexpr int kUnitNeighbourCapacity = 100;
+inline constexpr int kUnitPartValueCount = 17;
 inline constexpr int kUnitTargetListSize = 8;
 inline constexpr int kUnitOrderExtraCount = 4;
+inline constexpr int kUnitActionSlotCount = 8;
+inline constexpr int kUnitSlotStateWords = 16;
+inline constexpr int kUnitRampedValueCount = 19;
 
 // Selection word bits and the in-arc mark of the flag word.
 inline constexpr uint32_t kUnitSelected = 0x1;
 inline constexpr uint32_t kUnitHovered = 0x2;
 inline constexpr uint32_t kUnitInArc = 0x8;
 
-struct FortUnit {
-    Fort* fort = nullptr;    // the fortress it stands on
-    Fort* owner = nullptr;   // the fortress that owns it
-    const UnitType* type = nullptr;
-    int32_t typeIndex = -1;
-    HexPos at{};
-    float facing = 0.0f;
-    uint32_t facingIndex = 0;     // 0..5
-    float cellPosition[3] = {0, 0, 0};  // x, y, z on the fortress, its frame
-    float strength = 1.0f;
-    uint32_t selection = 0;
-    uint32_t flags = 0;
-    float hitPoints = 0.0f;
-    uint8_t lastAttacker = 255;
-    uint8_t ownerSlot = 255;
-    uint32_t lastAttackTime = 0;
+// State flag bits.
+inline constexpr uint32_t kUnitStateBuilt = 0x1;
+inline constexpr uint32_t kUnitStateTypeFlag = 0x2;   // the type's flag 0x2000000
+inline constexpr uint32_t kUnitStateNeedsRepair = 0x4;
 
-    // Destroy options (1 at construction) and the removal request.
+using UnitUpdateRoutine = void (*)(struct FortUnit* unit);
+
+struct FortUnit {
+    FortUnit() = default;
+    // Frees what the unit still owns (its lists and ramp record).
+    ~FortUnit();
+    FortUnit(const FortUnit&) = delete;
+    FortUnit& operator=(const FortUnit&) = delete;
+
+    // ---- placement and drawing ----
+    float cellPosition[3] = {0, 0, 0};  // position x, height, z on the fortress, its frame
+    float rotation[3] = {0, 0, 0};      // pitch, yaw, roll
+    float scale[3] = {0, 0, 0};
+    float modelOffset[3] = {0, 0, 0};
+    float baseRotation[3] = {0, 0, 0};
+    float baseOffset[3] = {0, 0, 0};
+    Matrix4 localMatrix = kIdentityMatrix4;
+    const Matrix4* fortMatrix = nullptr;
+    uint8_t damageState = 0;
+    uint8_t previousDamageState = 0;
+    Model* model = nullptr;
+    float partValues[kUnitPartValueCount] = {};
+    MenuTreeItem* treeNode = nullptr;
+    uint32_t underConstruction = 0;
+    uint32_t complete = 0;
+    float constructionProgress = 0.0f;
+    uint32_t unitFlags = 0;
+    // The most recent targets, entry 0 the one the player or a script gave.
+    void* targetList[kUnitTargetListSize] = {};
+    uint32_t energyGroupIndex = 0;
+
+    // ---- action slots ----
+    UnitUpdateRoutine actionUpdate[kUnitActionSlotCount] = {};
+    uint32_t* actionState = nullptr;
+    uint32_t slotStates[kUnitActionSlotCount][kUnitSlotStateWords] = {};
+    int32_t actionSlot = 0;
+
+    // ---- destroy options (1 at construction) and the removal request ----
     uint32_t lossFlag = 1;
     uint32_t craterFlag = 1;
     uint32_t rebuildFlag = 1;
     uint32_t refundFlag = 1;
     float blastDamage = 0.0f;
     uint32_t removalRequested = 0;
-    uint32_t removed = 0;         // taken off by the fortress builder's budget
 
-    int32_t index = 0;  // its slot in the fortress's unit array, numbered by scripts
-    // The most recent targets, entry 0 the one the player or a script gave.
-    FortUnit* targets[kUnitTargetListSize] = {};
-
-    uint32_t contactCounter = 0;  // contact marking: 0 until counted
-    uint32_t destroyed = 0;       // 1 once torn down
-
-    HexPos bodyCells[kUnitMaxBodyCells] = {};
-    int32_t bodyCellCount = 0;
-
-    // What a build order keeps of a lost unit and gives to its rebuilt one.
-    uint32_t targetSearchMode = 0;
-    uint32_t unitFlags = 0;
-    uint32_t orderWord = 0;
+    Fort* fort = nullptr;    // the fortress it stands on
+    Fort* owner = nullptr;   // the fortress that owns it
+    uint8_t lastAttacker = 255;
+    uint8_t ownerSlot = 255;
+    uint32_t lastAttackTime = 0;
+    uint32_t attackWords[4] = {};
+    TargetRef primaryTarget;    // what the unit aims at
+    TargetRef secondaryTarget;  // given by the builder
+    uint32_t stateFlags = 0;
+    uint32_t firstHitTime = 0;
+    uint32_t transformValid = 0;
+    Matrix4 baseMatrix = kIdentityMatrix4;
+    float absorbedDamage = 0.0f;
     uint32_t orderExtras[kUnitOrderExtraCount] = {};
+    uint32_t targetSearchMode = 0;
+    uint32_t orderWord = 0;
     uint32_t fromMaintainedOrder = 0;  // built from an order that had a tree entry
 
-    // A command unit's build radius (its fortress's radius source points here).
-    float buildRadius = 0.0f;
+    CellList* body = nullptr;
+    CellList* area = nullptr;
+    PtrArray* neighbours = nullptr;
+    PtrArray* energyGroup = nullptr;
+    const UnitType* type = nullptr;
+    float hitPoints = 0.0f;
+    float inverseMaxHitPoints = 0.0f;
+    // The 19 values the ramp record drives (healthy at construction), in
+    // the order of their type words, and the inverses some of them keep.
+    float rampedValues[kUnitRampedValueCount] = {};
+    float rampedInverses[kUnitRampedValueCount] = {};
+    float energyLevel = 0.0f;
+    uint32_t energyPriority = 5;
+    float constructionValue = 0.0f;
+    float facing = 0.0f;          // the facing's angle
+    uint32_t facingIndex = 0;     // 0..5
+    HexPos at{};                  // the anchor hex
+    int32_t typeIndex = -1;
+    UnitValueRamp* ramp = nullptr;
+    uint32_t local = 1;
+    uint32_t netId = 0;
+    NetUpdateTimer netTimer;
+
+    // ---- interface and fortress bookkeeping ----
+    float strength = 1.0f;
+    uint32_t selection = 0;
+    uint32_t flags = 0;
+    uint32_t contactCounter = 0;  // contact marking: 0 until counted
+    uint32_t destroyed = 0;       // 1 once torn down
+    uint32_t removed = 0;         // taken off by the fortress builder's budget
+    int32_t index = 0;            // its slot in the fortress's unit array, numbered by scripts
 
     // Marked for removal with (loss, crater, rebuild); the refund option is
     // left as it is.
     void RequestRemoval(int loss, int crater, int rebuild);
     // Notes a damage by side `attacker` (the 30000 ms side-id rule).
     void NoteAttacker(uint8_t attacker);
+    // Recomputes the array of the other units that touch this one.
+    void RebuildNeighbours();
 };
 
 // The unit's 8-entry most-recent target list.
 namespace TargetList {
 // Removes the entry; later entries move up.
-void Remove(FortUnit* unit, FortUnit* entry);
+void Remove(FortUnit* unit, const void* entry);
 // Pushes the entry at the front; the last entry drops.
-void PushFront(FortUnit* unit, FortUnit* entry);
+void PushFront(FortUnit* unit, void* entry);
 }  // namespace TargetList
 
-// Constructs a unit onto the fortress (grow 1 from every normal caller).
-// 1 on success; 0 when the fortress's unit array is full or the cell lies
-// outside the grid (the unit is then not linked anywhere).
+// Constructs a new unit onto the fortress (grow 1 from every normal caller;
+// target: the secondary target, or null). 1 on success; 0, touching no
+// grid, when the fortress already has 64 units, the facing is outside
+// 0..5, the type's body footprint outside 0..153, or the anchor outside
+// the grid.
 int BuildFortUnit(FortUnit* unit, Fort* fort, Fort* owner, const HexPos* at, int facing, const UnitType* type,
                   int grow, const TargetRef* target);
-// Tears the unit down: out of the unit array, off its cells; a loss is
-// booked. Does not free the object.
+// Constructs a unit from its save record onto a fortress being loaded;
+// the same refusals as BuildFortUnit.
+int RestoreFortUnit(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record);
+// Tears the unit down: out of the unit array, the grids, the groups and
+// every reference; a loss is booked. Does not free the object.
 void DestroyFortUnit(FortUnit* unit);
 
 // Whether a unit type is a command unit (classes 8..12).
@@ -110,5 +186,8 @@ void EndFortUnitWalk(Fort* fort);
 // A unit's world position: its cell centre turned by the fortress heading
 // and moved to the fortress position.
 void FortUnitWorldPosition(const FortUnit* unit, float* x, float* z);
+
+// The angle of facing 0..5 (the turn of one footprint step each).
+float UnitFacingAngle(int facing);
 
 }  // namespace velmora

@@ -1,29 +1,58 @@
-// Moving objects (projectiles, effects, debris) in their three global
-// active lists with free lists, as the game loop and the session drive them.
+// Moving objects: every projectile, effect, debris piece and resource object
+// in flight. They live in fixed pools made at game start (the three global
+// pools here, and each fortress's own pool of 100); each object sits on
+// exactly one of its pool's two intrusive lists, active or free.
 //
-// Least version: objects move between their lists; their per-tick routines
-// do no work yet.
+// The per-tick routines (motion, lifetime, hits) are least versions until
+// those are built: they count and trace the call.
 #pragma once
 
 #include <cstdint>
 
 #include "fort/hex_geometry.h"
+#include "render/math/matrix4.h"
+#include "unit/target_ref.h"
 
 namespace velmora {
 
 struct Fort;
+struct Model;
 struct MovingObject;
+struct ProjType;
+class WorldStructure;
 
 // Group flags of the objects the fortress code spawns itself: an effect
 // bound to a hex (released with the hex), and a loose one (debris, handed
 // to the world when the fortress goes).
 inline constexpr uint32_t kObjectGroupEffect = 0x1;
 inline constexpr uint32_t kObjectGroupLoose = 0x100;
+// The group bits handed to the world at a fortress reset, and all of them.
+inline constexpr uint32_t kObjectGroupsHandedOver = 0xFF00;
+inline constexpr uint32_t kObjectGroupsAll = 0x0FFFFFFF;
+// The ProjType kind of objects a fortress lists as attached to it.
+inline constexpr int kAttachedObjectKind = 60;
+inline constexpr int kModelParameterCount = 17;
 
+// Object flag bits (copied from the ProjType's object flags at launch).
+enum MovingObjectFlag : uint32_t {
+    kObjectCollides = 0x1,
+    kObjectFortChecks = 0x1000,
+    kObjectWorldChecks = 0x4000,
+    kObjectExpiryEffect = 0x2000000,
+    kObjectDiesAtLifetime = 0x4000000,
+};
+
+// A list head: the first object, null when empty.
 struct MovingObjectList {
     MovingObject* head = nullptr;
 };
 
+// The global pools, by list index.
+enum MovingObjectPoolIndex : int {
+    kProjectilePool = 0,  // 200 world projectiles
+    kResourcePool = 1,    // 100 resource objects
+    kEffectPool = 2,      // 100 visual effects
+};
 inline constexpr int kMovingObjectListCount = 3;
 // The three active lists and their free lists.
 extern MovingObjectList ActiveObjects[kMovingObjectListCount];
@@ -42,45 +71,154 @@ struct NetUpdateTimer {
     uint8_t stopped = 0;
 };
 
+// A periodic check: period in ms (a power of two), next due time, log2.
+struct CheckSchedule {
+    uint32_t period = 0;
+    uint32_t next = 0;
+    uint32_t shift = 0;
+};
+
+// The object's owned part (renderer state with a virtual destructor).
+class MovingObjectPart {
+public:
+    virtual ~MovingObjectPart() = default;
+};
+
+// The saved state of an object (what a save game keeps of it).
+struct ObjectSaveRecord;
+
 struct MovingObject {
     // Constructs a pooled object at the head of the free list.
     MovingObject(MovingObjectList* activeList, MovingObjectList* freeList);
+    ~MovingObject();
     MovingObject(const MovingObject&) = delete;
     MovingObject& operator=(const MovingObject&) = delete;
 
+    // One tick of motion, lifetime and fortress hits (least versions).
     void Update();
     void UpdateLifetime();
     void CollideWithForts();
-    // Returns the object to its free list; the next object of its active
-    // list to visit.
-    MovingObject* Release(int flag);
-    // Drops every reference to the fortress (a world object outliving it).
-    void DetachFromFort(Fort* gone);
+
+    // Off the list it is on, to the front of its active list.
+    void Activate();
+    // Activate, then the saved state; local.
+    void RestoreFromSave(const ObjectSaveRecord& record);
+    // Drops every reference to the object and returns it to its free list;
+    // the object that followed it on its active list (for list walks).
+    MovingObject* Release(int flag = 0);
+    // Deletes the owned part and frees both buffers (end of a game).
+    void FreeParts();
+    // Target and launcher records naming the unit become points on its fortress.
+    void ForgetUnit(const FortUnit* unit);
+    // Drops every reference to the fortress; an object moving in its frame
+    // continues in world coordinates.
+    void DetachFromFort(Fort* fort);
+    // Makes this object a copy of another (of another pool); the owned part
+    // is not shared, the buffers are duplicated. False when a buffer could
+    // not be duplicated (the copy then has none).
+    bool CopyFrom(const MovingObject& other);
+    // For an object of kind 60: listed on the fortress (at most 8, once).
+    void AttachToHolder(Fort* fort);
+
+    // Fills the object from its type at a position (every launch).
+    void Init(const ProjType* type, const float position[3]);
+
+    // The launch operations: each takes the first object of `freeList`
+    // (null when the list is empty: nothing is launched).
+    static MovingObject* Launch(MovingObjectList* freeList, const ProjType* type, const float position[3],
+                                Fort* fort, uint32_t netId);
+    static MovingObject* LaunchFromStructure(MovingObjectList* freeList, const ProjType* type,
+                                             const float position[3], WorldStructure* structure,
+                                             uint8_t structureCode);
+    static MovingObject* LaunchFromFort(MovingObjectList* freeList, const ProjType* type, Fort* fort,
+                                        const float position[3]);
+    static MovingObject* LaunchFromUnit(MovingObjectList* freeList, const ProjType* type, FortUnit* unit,
+                                        const float position[3]);
+    static MovingObject* LaunchChild(MovingObjectList* freeList, const ProjType* type, const MovingObject* parent,
+                                     const float position[3]);
+    static MovingObject* LaunchWithVelocity(MovingObjectList* freeList, const ProjType* type,
+                                            const float position[3], const float velocity[3]);
+
+    // The ProjType group flags the release operations select on.
+    uint32_t GroupFlags() const { return groupFlags; }
 
     MovingObject* next = nullptr;
-    MovingObject* prev = nullptr;
+    MovingObject** backLink = nullptr;
     MovingObjectList* activeList = nullptr;
     MovingObjectList* freeList = nullptr;
-    int32_t poolIndex = 0;
-    uint8_t dead = 0;
-    uint32_t networkId = 0;
-    uint8_t hasNetworkRecord = 0;
-    NetUpdateTimer timer;
+    Matrix4 worldMatrix = kIdentityMatrix4;
+    const Matrix4* parentMatrix = nullptr;
+    uint32_t drawingState[4] = {};
+    uint8_t drawingBytes[2] = {};
+    Model* model = nullptr;
+    float modelParameters[kModelParameterCount] = {};
+    MovingObjectPart* ownedPart = nullptr;
+    uint32_t partWords[4] = {0, 0, 0, 0xFFFFFFFFu};
+    float (*points)[3] = nullptr;
+    uint32_t pointCount = 0;
+    uint32_t* words = nullptr;
+    uint32_t wordCount = 0;
+    uint8_t shooterId = 255;
+    Fort* firingFort = nullptr;
+    Fort* launchingFort = nullptr;
+    Fort* homeFort = nullptr;
+    TargetRef target;
+    TargetRef launcher;
+    const ProjType* type = nullptr;
+    uint32_t flags = 0;
+    HexPos hex{};
+    float velocity[3] = {0, 0, 0};
+    float previousPosition[3] = {0, 0, 0};
     float position[3] = {0, 0, 0};
-    uint8_t active = 0;           // on its active list
-    uint32_t groupFlags = 0;      // the ProjType group flag word
+    float previousVerticalVelocity = 0.0f;
+    float gravity = 0.0f;
+    int32_t nearbyCheckCounter = 0;
+    uint32_t nearbyFortMask = 0;
+    float animationRate = 0.0f;
+    float animationLow = 0.0f;
+    float animationHigh = 0.0f;
+    float animationEnd = 0.0f;
+    uint32_t animationRepeats = 0;
+    int32_t age = 0;
+    int32_t lifetime = 0;
+    float detonationAge = 0.0f;
+    uint32_t placed = 0;
+    float force[2] = {0, 0};
+    float amount = 0.0f;
+    float speedSquared = 0.0f;
+    float damage = 0.0f;
+    uint32_t dead = 1;
+    int32_t poolIndex = 0;
+    int32_t phase = 0;
+    float countdown = 0.0f;
+    float lastWorldCheckPosition[3] = {0, 0, 0};
+    CheckSchedule worldCheck;
+    float lastCheckedPosition[3] = {0, 0, 0};
+    CheckSchedule fortCheck;
+    uint32_t lastCheckTick = 0;
+    CheckSchedule pull;
+    uint32_t local = 0;
+    uint32_t networkId = 0;   // the object's NetId in a network game
+    NetUpdateTimer timer;     // schedule of its state messages
+    uint8_t hasNetworkRecord = 0;
+
+    // Bookkeeping of this program: the group flags of the type (or of a
+    // fortress effect), the type's row, and whether the object is active.
+    uint32_t groupFlags = 0;
     int32_t effectType = 0;
-    Fort* fort = nullptr;         // the fortress whose frame it lives in
-    HexPos cell{};                // its cell on that fortress
+    uint8_t active = 0;
 };
 
-// Takes an object from the free list of list n to the head of its active
-// list; null when none is free.
+// Takes the first free object of global list n to its active list, alive
+// (dead 0) but otherwise as it was; null when none is free. (Fortress
+// effects and tests; launches go through the launch operations.)
 MovingObject* ActivateMovingObject(int n);
 // The same for any free list (a fortress's own pool); null when empty.
 MovingObject* ActivateFrom(MovingObjectList* freeList);
 
-// Builds the footprint tables of all unit types (each game start).
-void BuildFootprintTables();
+// "now" within a tick: game-clock ms + 31 x the tick index.
+uint32_t TickTimeNow();
+// The largest power of two not above the period, at least 1.
+uint32_t CheckPeriodFloor(uint32_t period);
 
 }  // namespace velmora

@@ -24,6 +24,16 @@ void PtrArray::Destroy(PtrArray* array) {
     delete array;
 }
 
+PtrArray* PtrArray::Copy(const PtrArray& source) {
+    PtrArray* copy = Create(source.count);
+    if (!copy) return nullptr;
+    for (int i = 0; i < source.count; ++i) copy->data[i] = source.data[i];
+    copy->count = source.count;
+    return copy;
+}
+
+int PtrArray::AddUnique(void* item) { return Contains(item) ? 0 : Append(item); }
+
 int PtrArray::Append(void* item) {
     if (count >= capacity) return 0;
     data[count++] = item;

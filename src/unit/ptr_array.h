@@ -15,8 +15,14 @@ struct PtrArray {
     static PtrArray* Create(int32_t capacity);
     static void Destroy(PtrArray* array);
 
+    // A copy holding the source's entries, with capacity = count.
+    static PtrArray* Copy(const PtrArray& source);
+
     // 1 when appended, 0 when the array is full.
     int Append(void* item);
+    // Appends unless present; 1 when appended, 0 when present or full.
+    int AddUnique(void* item);
+    bool Contains(const void* item) const { return IndexOf(item) >= 0; }
     // Removes the first entry equal to item; later entries move up. 1 when found.
     int Remove(void* item);
     int IndexOf(const void* item) const;

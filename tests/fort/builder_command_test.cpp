@@ -313,7 +313,7 @@ TEST(UnitPlacement, FromAnOrderTakesItsSettingsAndReindexesTheQueue) {
     EXPECT_EQ(unit->targetSearchMode, 101u);
     EXPECT_EQ(unit->unitFlags, 201u);
     EXPECT_EQ(unit->orderWord, 301u);
-    EXPECT_EQ(static_cast<const void*>(unit->targets[3]), placedTargets3);
+    EXPECT_EQ(static_cast<const void*>(unit->targetList[3]), placedTargets3);
     EXPECT_EQ(unit->orderExtras[2], 12u);
     EXPECT_EQ(unit->fromMaintainedOrder, 1u);
 
@@ -415,7 +415,7 @@ TEST(RebuildOrder, CarriesTheLostUnitsSettingsToItsReplacement) {
     lost.targetSearchMode = 3;
     lost.unitFlags = 0x40;
     lost.orderWord = 9;
-    lost.targets[5] = &lost;
+    lost.targetList[5] = &lost;
     lost.orderExtras[1] = 77;
     ASSERT_EQ(AppendRebuildOrder(fort, &lost, 123456u), 1);
     lost.lossFlag = 0;
@@ -434,7 +434,7 @@ TEST(RebuildOrder, CarriesTheLostUnitsSettingsToItsReplacement) {
     EXPECT_EQ(rebuilt->targetSearchMode, 3u);
     EXPECT_EQ(rebuilt->unitFlags, 0x40u);
     EXPECT_EQ(rebuilt->orderWord, 9u);
-    EXPECT_EQ(rebuilt->targets[5], &lost);
+    EXPECT_EQ(rebuilt->targetList[5], &lost);
     EXPECT_EQ(rebuilt->orderExtras[1], 77u);
     EXPECT_EQ(rebuilt->fromMaintainedOrder, 0u) << "the order had no tree entry";
     EXPECT_EQ(fort->buildOrderCount, 0);

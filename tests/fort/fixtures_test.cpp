@@ -26,8 +26,8 @@ TEST(FortFixtures, SmallUnitTableFollowsTheUnitRules) {
             EXPECT_GT(t.typeParams[0], UnitTypeAt(row - 1)->typeParams[0]);
         }
     }
-    EXPECT_EQ(UnitTypeAt(test::kTestUnitSmall)->bodyFootprint, 0);
-    EXPECT_NE(UnitTypeAt(test::kTestUnitLarge)->bodyFootprint, 0);
+    EXPECT_EQ(UnitTypeAt(test::kTestUnitSmall)->bodyFootprint, test::kTestSmallUnitFootprint);
+    EXPECT_EQ(UnitTypeAt(test::kTestUnitLarge)->bodyFootprint, test::kTestLargeUnitFootprint);
     EXPECT_EQ(UnitTypeAt(test::kTestUnitShield)->unitClass, 6);
     const int weapon = UnitTypeAt(test::kTestUnitWeapon)->weaponProjType;
     ASSERT_GT(weapon, 0);

@@ -165,25 +165,25 @@ TEST_F(ScriptReferencesTest, UnitSelectorsAndTheTargetLists) {
     vm.currentUnit = u2;
     EXPECT_EQ(GetUnitRef(&vm, 26), nullptr);
     // 23: the value becomes every unit's first target; null clears the lists.
-    u0->targets[0] = u2;
-    u0->targets[1] = u1;
+    u0->targetList[0] = u2;
+    u0->targetList[1] = u1;
     SetUnitRef(&vm, 23, u1);
     EXPECT_EQ(ai_->secondUnit, u1);
-    EXPECT_EQ(u0->targets[0], u1);
-    EXPECT_EQ(u0->targets[1], u2);
-    EXPECT_EQ(u0->targets[2], nullptr);
-    EXPECT_EQ(u2->targets[0], u1);
+    EXPECT_EQ(u0->targetList[0], u1);
+    EXPECT_EQ(u0->targetList[1], u2);
+    EXPECT_EQ(u0->targetList[2], nullptr);
+    EXPECT_EQ(u2->targetList[0], u1);
     SetUnitRef(&vm, 23, nullptr);
-    EXPECT_EQ(u0->targets[0], nullptr);
-    EXPECT_EQ(u0->targets[1], nullptr);
+    EXPECT_EQ(u0->targetList[0], nullptr);
+    EXPECT_EQ(u0->targetList[1], nullptr);
     // 27: the current unit's first target; a set moves the value to the front.
     vm.currentUnit = u0;
-    u0->targets[0] = u1;
-    u0->targets[1] = u2;
+    u0->targetList[0] = u1;
+    u0->targetList[1] = u2;
     EXPECT_EQ(GetUnitRef(&vm, 27), u1);
     SetUnitRef(&vm, 27, u2);
-    EXPECT_EQ(u0->targets[0], u2);
-    EXPECT_EQ(u0->targets[1], u1);
+    EXPECT_EQ(u0->targetList[0], u2);
+    EXPECT_EQ(u0->targetList[1], u1);
     EXPECT_EQ(GetUnitRef(&vm, 28), nullptr);
 }
 

@@ -8,6 +8,7 @@
 #include "fort/hex_neighbours.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "game/unit_data.h"
+#include "unit/cell_list.h"
 #include "unit/fort_unit.h"
 
 namespace velmora::test {
@@ -103,7 +104,7 @@ AsciiRows FortToAscii(const Fort& fort, int left, int top, int width, int height
             const FortUnit* unit = fort.occupancy[pos.Index()];
             char c = '.';
             if (!(cell & kHexPresent)) c = '.';
-            else if (unit) c = (unit->at == pos && unit->bodyCellCount > 1) ? 'U' : 'u';
+            else if (unit) c = (unit->at == pos && unit->body && unit->body->count > 1) ? 'U' : 'u';
             else if (cell & kHexCrater) c = 'x';
             else if (cell & kHexFortified) c = '#';
             else c = 'o';

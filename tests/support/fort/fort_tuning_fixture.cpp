@@ -33,17 +33,26 @@ void InstallSmallUnitTable() {
         for (float& c : u.cost) c = 1.0f;
         return u;
     };
-    base(kTestUnitSmall, 2.0f, kTestUnitHitPoints);
+    // Each names the footprint of its model: "1d.unt" is one hex ("F_1D"),
+    // "3g.unt" a hex and its six neighbours ("F_3G").
+    UnitType& small = base(kTestUnitSmall, 2.0f, kTestUnitHitPoints);
+    small.unitClass = kTestSmallUnitModel;
+    small.bodyFootprint = kTestSmallUnitFootprint;
     UnitType& large = base(kTestUnitLarge, 5.0f, kTestLargeUnitHitPoints);
-    large.bodyFootprint = 1;
+    large.unitClass = kTestLargeUnitModel;
+    large.bodyFootprint = kTestLargeUnitFootprint;
     UnitType& shield = base(kTestUnitShield, 4.0f, kTestUnitHitPoints);
     shield.unitClass = 6;
+    shield.bodyFootprint = kTestShieldUnitFootprint;
     UnitType& weapon = base(kTestUnitWeapon, 7.0f, kTestUnitHitPoints);
     weapon.weaponProjType = 1;
+    weapon.bodyFootprint = kTestWeaponUnitFootprint;
     for (int row = kTestUnitCommand8; row <= kTestUnitCommand12; ++row) {
         UnitType& command = base(row, 1.0f, kTestUnitHitPoints);
         command.unitClass = int16_t(row);
         command.typeParams[0] = TestCommandRadius(row);
+        command.buildHook = 1;    // links the command unit to its fortress
+        command.removalHook = 1;  // and unlinks it
     }
 }
 

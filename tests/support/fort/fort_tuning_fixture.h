@@ -24,6 +24,13 @@ enum TestUnitType : int {
 inline constexpr float kTestUnitHitPoints = 50.0f;
 inline constexpr float kTestLargeUnitHitPoints = 150.0f;
 inline constexpr float kTestUnitMass = 3.0f;
+// The models and body footprints of the one-hex and the seven-hex unit.
+inline constexpr int16_t kTestSmallUnitModel = 33;      // "1d.unt"
+inline constexpr int16_t kTestSmallUnitFootprint = 3;   // "F_1D": the anchor alone
+inline constexpr int16_t kTestLargeUnitModel = 56;      // "3g.unt"
+inline constexpr int16_t kTestLargeUnitFootprint = 50;  // "F_3G": the anchor and its neighbours
+inline constexpr int16_t kTestShieldUnitFootprint = 110;  // "F_5J" of model 6, "5j.unt"
+inline constexpr int16_t kTestWeaponUnitFootprint = 36;   // "F_2X" of model 0, "2x.unt"
 
 // Fills the tuning record with the round numbers (everything else 0).
 void SetRoundNumberTuning();

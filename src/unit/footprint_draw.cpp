@@ -1,0 +1,87 @@
+// Drawing what the placement test left: the preview markers, the unit
+// model at the chosen hex, and the range marker round a unit.
+#include "app/report_error.h"
+#include "fort/fort.h"
+#include "game/player_view.h"
+#include "game/unit_type.h"
+#include "gameui/menu_tree.h"
+#include "platform/trig/fast_trig.h"
+#include "render/math/matrix_builders.h"
+#include "render/model/model_slots.h"
+#include "render/scene/fort_render_services.h"
+#include "unit/footprint.h"
+#include "unit/fort_unit.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kMarkerSteps = 128;
+
+void DrawMarkers(const Fort* fort, const FootprintPreview& preview) {
+    for (int i = 0; i < preview.count; ++i) {
+        const FootprintPreviewCell& cell = preview.cells[i];
+        const HexCentre c = HexCellCentre(cell.pos);
+        float at[3] = {c.x, cell.height, c.z};
+        fort->LocalToWorld(at);
+        DrawWorldMarker(CurrentPlayerView, at, cell.status, cell.height);
+    }
+}
+
+Model* UnitModel(const UnitType* type) {
+    const int index = type->unitClass;
+    if (index < 0 || index >= kUnitModelCount) return nullptr;
+    if (!UnitModelTable[index]) {
+        const ModelSlot& slot = UnitModelBank[index];
+        if (!slot.fileName) {
+            ReportError("Unable to load unit %d\n", index);
+            return nullptr;
+        }
+        LoadUnitModel(slot.fileName, index, UnitModelTable, kUnitModelCount, slot.modelClass, slot.kindTag,
+                      int32_t(slot.last));
+    }
+    return UnitModelTable[index];
+}
+
+}  // namespace
+
+void DrawFootprintMarkers(const Fort* fort) {
+    if (!fort) return;
+    DrawMarkers(fort, BodyFootprintPreview);
+    DrawMarkers(fort, AreaFootprintPreview);
+}
+
+int DrawUnitPlacementPreview(const Fort* fort, RenderBuckets* buckets, HexPos at, int facing, const UnitType* type) {
+    if (!fort || !buckets || !type || !at.InGrid()) return 0;
+    Model* model = UnitModel(type);
+    if (!model) return 0;
+    const HexCentre c = HexCellCentre(at);
+    const float position[3] = {c.x, 0.0f, c.z};
+    const float angles[3] = {0.0f, kPi + type->modelAngleOffset + UnitFacingAngle(facing), 0.0f};
+    const float scale[3] = {type->scaleRangeFactor, type->scaleRangeFactor, type->scaleRangeFactor};
+    Matrix4 local;
+    ComposeMatrixXYZ(position, type->modelOffset, angles, scale, &local);
+    Matrix4 world;
+    MultiplyMatrix4x4(&local, &fort->transform, &world);
+    RenderBuckets::AddInstance(buckets, &world, model);
+    return 1;
+}
+
+int DrawUnitRangeMarker(const FortUnit* unit, RenderBuckets* buckets, uint32_t frame) {
+    if (!unit || !unit->fort || !unit->type || !buckets) return 0;
+    Model* marker = EffectModelTable[kRangeMarkerModel];
+    if (!marker) return 0;
+    const float size = 10.0f * unit->type->firingRange[0];
+    const float angle = float(frame % kMarkerSteps) * (2.0f * kPi / float(kMarkerSteps));
+    const float angles[3] = {0.0f, angle, 0.0f};
+    const float scale[3] = {size, size, size};
+    const float offset[3] = {0.0f, 0.0f, 0.0f};
+    Matrix4 local;
+    ComposeMatrixXYZ(unit->cellPosition, offset, angles, scale, &local);
+    Matrix4 world;
+    MultiplyMatrix4x4(&local, &unit->fort->transform, &world);
+    RenderBuckets::AddInstance(buckets, &world, marker);
+    return 1;
+}
+
+}  // namespace velmora

@@ -1,0 +1,14 @@
+#include "unit/unit_drops.h"
+
+#include "platform/debug/call_trace.h"
+
+namespace velmora {
+
+void SpawnResourceDrop(uint32_t kind, float, const float*) {
+    TraceCall(kind == 0x10000 ? "SpawnResourceDrop:crystal" : kind == 0x20000 ? "SpawnResourceDrop:ore"
+                                                                              : "SpawnResourceDrop:rock");
+}
+
+void SpawnRandomDebris(int, int, const float*) { TraceCall("SpawnRandomDebris"); }
+
+}  // namespace velmora

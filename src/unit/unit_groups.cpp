@@ -1,0 +1,77 @@
+#include "unit/unit_groups.h"
+
+#include <new>
+
+#include "fort/fort.h"
+#include "unit/fort_unit.h"
+#include "unit/ptr_array.h"
+
+namespace velmora {
+
+UnitGroupSet* UnitGroupSet::Create() {
+    UnitGroupSet* set = new (std::nothrow) UnitGroupSet;
+    if (!set) return nullptr;
+    set->groups = new (std::nothrow) PtrArray*[kUnitGroupCapacity]();
+    bool whole = set->groups != nullptr;
+    for (float*& values : set->groupValues) {
+        values = new (std::nothrow) float[kUnitGroupCapacity]();
+        whole = whole && values;
+    }
+    if (!whole) {
+        Destroy(set);
+        return nullptr;
+    }
+    return set;
+}
+
+void UnitGroupSet::Destroy(UnitGroupSet* set) {
+    if (!set) return;
+    if (set->groups)
+        for (uint32_t i = 0; i < set->count; ++i) PtrArray::Destroy(set->groups[i]);
+    delete[] set->groups;
+    for (float* values : set->groupValues) delete[] values;
+    delete set;
+}
+
+void UnitGroupSet::Build(PtrArray* units) {
+    if (!units) return;
+    for (int i = 0; i < units->count; ++i) static_cast<FortUnit*>(units->data[i])->energyGroup = nullptr;
+    for (int i = 0; i < units->count; ++i) {
+        FortUnit* unit = static_cast<FortUnit*>(units->data[i]);
+        if (unit->energyGroup || count >= capacity) continue;
+        PtrArray* group = PtrArray::Create(int32_t(kUnitGroupCapacity));
+        if (!group) continue;
+        groups[count++] = group;
+        group->AddUnique(unit);
+        unit->energyGroup = group;
+        Flood(group, unit);
+    }
+    for (uint32_t g = 0; g < count; ++g)
+        for (int i = 0; i < groups[g]->count; ++i) static_cast<FortUnit*>(groups[g]->data[i])->energyGroupIndex = g;
+}
+
+void UnitGroupSet::Flood(PtrArray* group, FortUnit* unit) {
+    if (!unit->neighbours) return;
+    for (int i = 0; i < unit->neighbours->count; ++i) {
+        FortUnit* next = static_cast<FortUnit*>(unit->neighbours->data[i]);
+        // A unit already in the group (or a full group) stops the walk there.
+        if (!group->AddUnique(next)) continue;
+        next->energyGroup = group;
+        Flood(group, next);
+    }
+}
+
+void RebuildUnitGroups(Fort* fort) {
+    if (!fort) return;
+    FreeUnitGroups(fort);
+    fort->unitGroups = UnitGroupSet::Create();
+    if (fort->unitGroups) fort->unitGroups->Build(fort->units);
+}
+
+void FreeUnitGroups(Fort* fort) {
+    if (!fort) return;
+    UnitGroupSet::Destroy(fort->unitGroups);
+    fort->unitGroups = nullptr;
+}
+
+}  // namespace velmora
