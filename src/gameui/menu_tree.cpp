@@ -5,38 +5,25 @@
 namespace velmora {
 
 namespace {
-// Items made and not deleted: lets tests see that owners delete theirs.
-int32_t g_itemsAlive = 0;
 // Preview and marker draws asked for.
 int32_t g_previewDraws = 0;
 
 // The fortress's interface objects are tree items.
-class FortTreeItem final : public MenuTreeItem {};
+class FortTreeItem final : public MenuTreeItem {
+public:
+    FortTreeItem() : MenuTreeItem(nullptr, nullptr) {}
+};
 
 // A rebuild order's item knows the order's place in the queue.
 class MaintainedUnitItem final : public MenuTreeItem {
 public:
-    explicit MaintainedUnitItem(int32_t index) : orderIndex(index) {}
+    explicit MaintainedUnitItem(int32_t index) : MenuTreeItem(nullptr, nullptr), orderIndex(index) {}
     int32_t orderIndex;
 };
 }  // namespace
 
 MenuTree* TheMenuTree = nullptr;
 FortUnit* CurrentUnit = nullptr;
-
-MenuTreeItem::MenuTreeItem() { ++g_itemsAlive; }
-
-MenuTreeItem::~MenuTreeItem() { --g_itemsAlive; }
-
-void MenuTreeItem::SetAlert(int type, int priority, uint8_t colour1, uint8_t colour2, int) {
-    if (priority < alertPriority) return;
-    alertType = type;
-    alertPriority = priority;
-    alertColours[0] = colour1;
-    alertColours[1] = colour2;
-}
-
-int32_t MenuTreeItemsAlive() { return g_itemsAlive; }
 
 void AddFortNodesToMenuTree(Fort* fort) {
     if (!fort) return;

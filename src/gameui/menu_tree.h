@@ -1,36 +1,19 @@
-// The in-game selection tree as the fortress code sees it. Least version
-// until the tree is built: items exist, can be alerted, and are counted so
-// that their owners can be checked to delete them.
+// The in-game selection tree as the fortress code sees it: its items (the
+// tree's item base) and the routines that add the fortress's nodes. The
+// fortress, unit and rebuild-order nodes are plain items until their own
+// classes exist; the placement previews are counted, not drawn.
 #pragma once
 
 #include <cstdint>
+
+#include "gameui/tree/menu_tree_item.h"
+#include "gameui/tree/menu_tree_view.h"
 
 namespace velmora {
 
 struct Fort;
 struct FortUnit;
 
-class MenuTreeItem {
-public:
-    MenuTreeItem();
-    virtual ~MenuTreeItem();
-    MenuTreeItem(const MenuTreeItem&) = delete;
-    MenuTreeItem& operator=(const MenuTreeItem&) = delete;
-
-    // A lower priority never replaces a higher one.
-    void SetAlert(int type, int priority, uint8_t colour1, uint8_t colour2, int propagate);
-
-    int32_t alertType = 0;
-    int32_t alertPriority = 0;
-    uint8_t alertColours[2] = {};
-};
-
-// Items alive now (made and not yet deleted).
-int32_t MenuTreeItemsAlive();
-
-struct MenuTree {
-    int32_t fortNodes = 0;  // fortress nodes added
-};
 
 // The tree of the running game; null without one.
 extern MenuTree* TheMenuTree;

@@ -1,0 +1,7 @@
+#include "game/view_input_keys.h"
+
+namespace velmora {
+
+ViewInputKeys SampledViewKeys;
+
+}  // namespace velmora

@@ -1,0 +1,23 @@
+// The key and pointer state the view input samples once per frame for the
+// interface: the held Shift, Control and Alt keys (read by the selection
+// tree's items when they take a click) and the mouse position kept as the
+// tooltip anchor. Least version until the view input is built: the values
+// are set by whoever drives the frame.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora {
+
+struct ViewInputKeys {
+    uint8_t shift = 0;
+    uint8_t control = 0;
+    uint8_t alt = 0;
+    int32_t anchorX = 0;  // mouse position at the sample
+    int32_t anchorY = 0;
+};
+
+// Global: sampled once per frame and read by every tree item and tooltip.
+extern ViewInputKeys SampledViewKeys;
+
+}  // namespace velmora

@@ -1,0 +1,16 @@
+// What the tree needs of the in-game screen manager: its full-redraw flag
+// and its dirty-rectangle list, both the manager's own when a manager
+// exists.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora {
+
+bool HudFullRedrawPending();
+void RequestHudFullRedraw();
+void ClearHudFullRedraw();
+// Adds a rectangle to the panel list (merged); nothing without a manager.
+void AddHudDirtyRect(int32_t x, int32_t y, int32_t width, int32_t height);
+
+}  // namespace velmora

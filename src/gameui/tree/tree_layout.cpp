@@ -1,0 +1,37 @@
+#include "gameui/tree/tree_layout.h"
+
+#include "gameui/gui_layout.h"
+
+namespace velmora {
+
+namespace {
+constexpr TreeRowMetrics kSmallRows = {10, 10, 13, 6, 10, 3, 1, 0, 10};
+constexpr TreeRowMetrics kLargeRows = {12, 12, 17, 10, 12, 4, 2, 1, 14};
+}  // namespace
+
+// Each panel runs from its top limit to two pixels above the screen's
+// bottom; the scroll bar stands at the panel's right edge. The tooltip
+// scratch lies in the top-left corner of the 3D view, which the HUD never
+// copies from the GUI surface.
+const TreeLayout kTreeLayouts[kTreeLayoutCount] = {
+    {320, kSmallRows, 258, 72, 70, {258, 70, 314, 238}, 2, 72, 70, {2, 70, 58, 238},
+     314, 70, 168, 58, 70, 168, 0, 90, 4, 12},
+    {640, kLargeRows, 516, 145, 141, {516, 141, 628, 478}, 4, 144, 140, {4, 140, 116, 478},
+     628, 141, 337, 116, 140, 338, 0, 160, 8, 24},
+    {800, kLargeRows, 676, 145, 141, {676, 141, 788, 598}, 4, 144, 140, {4, 140, 116, 598},
+     788, 141, 457, 116, 140, 458, 0, 180, 8, 24},
+    {1024, kLargeRows, 900, 145, 141, {900, 141, 1012, 766}, 4, 144, 140, {4, 140, 116, 766},
+     1012, 141, 625, 116, 140, 626, 0, 200, 8, 24},
+};
+
+const TreeLayout& TreeLayoutForWidth(int32_t width) {
+    for (const TreeLayout& row : kTreeLayouts)
+        if (row.width == width) return row;
+    return kTreeLayouts[1];
+}
+
+const TreeLayout& CurrentTreeLayout() {
+    return TreeLayoutForWidth(CurrentGuiLayout ? CurrentGuiLayout->width : 640);
+}
+
+}  // namespace velmora
