@@ -1,0 +1,7 @@
+#include "game/fort_parking.h"
+
+namespace velmora {
+
+ParkedFortRecord ParkedFort;
+
+}  // namespace velmora
