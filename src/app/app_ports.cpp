@@ -3,6 +3,7 @@
 #include "app/fast_mouse_link.h"
 #include "app/live_ports.h"
 #include "app/video_link.h"
+#include "game/game_hotkeys.h"
 #include "game/game_session.h"
 #include "savegame/load_game.h"
 
@@ -19,7 +20,7 @@ AppPorts DefaultPorts() {
     p.shutdownGameSession = ShutdownGameSession;
     p.loadGame = LoadGame;
     p.renderScene = RenderScene;
-    p.restartMission = NoAction;  // not connected: mission restart
+    p.restartMission = RestartMission;
     p.createDirectDraw = DisplayCreateDirectDraw;
     p.createFramework = DisplayCreate;
     p.cleanupFramework = DisplayCleanup;

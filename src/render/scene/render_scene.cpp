@@ -7,6 +7,7 @@ namespace velmora {
 // Renderer state shared by the frame, the game start and the scene.
 uint8_t Use16BitTextures = 0;
 int32_t GamePixelDepth = 16;
+RenderTargetState TheRenderTarget;
 int SceneViewWidth = 640;
 int SceneViewHeight = 480;
 

@@ -48,6 +48,15 @@ struct ViewFootprintInputs {
 void SetViewFootprintInputs(const ViewFootprintInputs& inputs);
 const ViewFootprintInputs& LastViewFootprintInputs();
 
+// The render target and its divisors: a separate surface drawn at a
+// fraction of the back buffer's size; the display applies the requests.
+struct RenderTargetState {
+    uint8_t separate = 0;          // 0: the back buffer itself
+    int32_t divisor[2] = {1, 1};   // horizontal, vertical: 1, 2, 4, 8
+    int32_t requested[2] = {1, 1};
+};
+extern RenderTargetState TheRenderTarget;
+
 // The 3D view's size in pixels.
 extern int SceneViewWidth;
 extern int SceneViewHeight;
