@@ -10,10 +10,6 @@
 namespace velmora {
 namespace {
 
-// Stand-ins for services not connected yet: each does what a missing
-// device would do (nothing, "no object", success of an empty operation).
-void NoAction() {}
-
 AppPorts DefaultPorts() {
     AppPorts p;
     p.startGameSession = StartGameSession;
