@@ -29,4 +29,22 @@ extern ParkedFortRecord ParkedFort;
 
 inline bool PlayerFortParked() { return ParkedFort.pending != 0; }
 
+// Moves the current view's fortress out of the world (x = z = 10000) and
+// keeps what puts it back.
+void ParkPlayerFort();
+// Puts the parked fortress and the view back as they were.
+void ResetPlayerFortToStart();
+// Once per frame: the reset, when one is pending and the view has left its
+// build view.
+void ResetPlayerFortIfPending();
+
+// The interface values parking keeps (its highlight index and panel flag)
+// and its full-redraw request.
+struct ParkingInterface {
+    int32_t highlightIndex = 0;
+    int32_t panelFlag = 0;
+    int32_t fullRedraws = 0;
+};
+extern ParkingInterface TheParkingInterface;
+
 }  // namespace velmora
