@@ -12,6 +12,7 @@
 #include "game/game_session.h"
 #include "game/player_view.h"
 #include "game/simulation_frame.h"
+#include "game/unit_selection.h"
 #include "gameui/game_screen_gui.h"
 #include "gameui/view_size_state.h"
 #include "gui/gui_screens.h"
@@ -186,7 +187,7 @@ void HandleGameHotkeys() {
     }
     if (Down(17) && Pressed(65)) {
         ClearSelectionTreeHighlight();
-        TraceCall("SelectAllUnits");
+        SelectAllUnits();
     }
     if (Pressed(72) || JoystickEdge(0x10)) {
         view->ToggleTargetLevel();

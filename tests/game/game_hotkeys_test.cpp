@@ -13,6 +13,7 @@
 #include "player_view_fixture.h"
 #include "render/scene/render_scene.h"
 #include "script/script_vm.h"
+#include "game/unit_selection.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
 
@@ -201,6 +202,27 @@ TEST_F(GameHotkeysTest, CtrlThreeStoresAGroupAndThreeRecallsIt) {
     EXPECT_EQ(units[1].selection & 3u, 0u);
     EXPECT_EQ(units[2].selection & 3u, 1u);
     fort_->units->count = 0;
+}
+
+TEST_F(GameHotkeysTest, CtrlASelectsEveryUnitOfTheFollowedFortress) {
+    Fort* other = AddFort();
+    FortUnit own[2], foreign;
+    for (FortUnit& u : own) fort_->units->Append(&u);
+    other->units->Append(&foreign);
+    own[1].selection = kUnitHovered;
+    Run('A', {17});
+    EXPECT_EQ(own[0].selection, kUnitSelected);
+    EXPECT_EQ(own[1].selection, kUnitSelected | kUnitHovered);
+    EXPECT_EQ(foreign.selection, 0u);
+    CountSelectedUnits();
+    EXPECT_EQ(fort_->selectedUnitCount, 2);
+    EXPECT_EQ(other->selectedUnitCount, 0);
+    foreign.selection = kUnitHovered | kUnitSelected;
+    ClearUnitHighlights();
+    EXPECT_EQ(own[1].selection, kUnitSelected);
+    EXPECT_EQ(foreign.selection, kUnitSelected);
+    fort_->units->count = 0;
+    other->units->count = 0;
 }
 
 TEST_F(GameHotkeysTest, TheScriptBytesTakeUnmappedPlainPressesOnly) {
