@@ -70,7 +70,7 @@ void BM_OneTick(benchmark::State& state) {
     int objects = 0;
     for (int n = 0; n < kMovingObjectListCount; ++n)
         for (MovingObject* o = ActiveObjects[n].head; o; o = o->next) ++objects;
-    state.counters["fortresses"] = TheFortList.count;
+    state.counters["fortresses"] = CountForts(TheFortList);
     state.counters["objects"] = objects;
     state.counters["ticks_per_frame"] = TheGameClock.ticks;
 }

@@ -3,15 +3,12 @@
 #include "app/fast_mouse_link.h"
 #include "app/live_ports.h"
 #include "app/video_link.h"
+#include "game/game_hotkeys.h"
 #include "game/game_session.h"
 #include "savegame/load_game.h"
 
 namespace velmora {
 namespace {
-
-// Stand-ins for services not connected yet: each does what a missing
-// device would do (nothing, "no object", success of an empty operation).
-void NoAction() {}
 
 AppPorts DefaultPorts() {
     AppPorts p;
@@ -19,7 +16,7 @@ AppPorts DefaultPorts() {
     p.shutdownGameSession = ShutdownGameSession;
     p.loadGame = LoadGame;
     p.renderScene = RenderScene;
-    p.restartMission = NoAction;  // not connected: mission restart
+    p.restartMission = RestartMission;
     p.createDirectDraw = DisplayCreateDirectDraw;
     p.createFramework = DisplayCreate;
     p.cleanupFramework = DisplayCleanup;

@@ -31,7 +31,7 @@ void PlayBuilderSound(const Fort* fort, int key) {
 
 void ChargePending(Fort* fort) { ChargeFortCost(fort, fort->pendingCost[0], fort->pendingCost[1], fort->pendingCost[2]); }
 
-bool BuildViewActive() { return CurrentPlayerView && CurrentPlayerView->buildMode != 0; }
+bool BuildViewActive() { return CurrentPlayerView && CurrentPlayerView->viewMode != 0; }
 
 // Command 2 or 3 with the cooldown run out.
 void RunBuildCommand(Fort* fort, bool fortified) {

@@ -353,6 +353,10 @@ struct Fort {
     CursorTarget cursorTarget;
     FortUnit* pickedUnit = nullptr;
 
+    // ---- player view ----
+    uint32_t buildView = 0;            // 1 while the player's view is in build view
+    uint32_t attackRangeMark = 0;      // 1 while the attack camera counts it in range
+
     // ---- AI steering: goals and commands of the fortress-AI script ----
     FortAiSteering ai;
 

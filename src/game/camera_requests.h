@@ -1,10 +1,10 @@
 // What the game keys and the command buttons ask of the camera and the 3D
 // view, read once a frame by the in-game interface: the requested view
 // mode and size step, the camera's command mode with its fortified-hex
-// toggle, and the player's pending fortress reset.
+// toggle.
 //
 // Least version until the camera's input is built: the values the keys
-// will set, and a reset that only clears its flag.
+// will set.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +22,7 @@ extern int32_t CameraCommandMode;
 // Build-hex mode builds fortified hexes while set.
 extern int32_t FortifiedHexToggle;
 
-// Set when the player asked to reset the followed fortress.
-extern int32_t PlayerResetPending;
-// Carries out a pending reset of the player's fortress (clears the flag).
-void ResetPlayerFortIfPending();
+// The player's pending fortress reset is the parking record's
+// (game/fort_parking.h).
 
 }  // namespace velmora

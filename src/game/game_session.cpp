@@ -357,7 +357,7 @@ void ShutdownGameSession() {
 bool GameSessionRunning() { return g_running; }
 
 void SetPlayerViewBuildMode(int mode) {
-    if (CurrentPlayerView) CurrentPlayerView->buildMode = mode;
+    if (CurrentPlayerView) CurrentPlayerView->viewMode = uint32_t(mode);
 }
 
 }  // namespace velmora

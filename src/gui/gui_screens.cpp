@@ -25,4 +25,6 @@ const std::string& ArtBlockPath(int slotIndex) {
 
 uint32_t MapRgbToPixel(uint32_t colour) { return colour; }
 
+InGameMenuPanel* TheInGameMenu = nullptr;
+
 }  // namespace velmora

@@ -18,7 +18,19 @@ public:
     // no keys meanwhile).
     bool IsOpenInGame() const { return open != 0; }
     uint8_t open = 0;
+    uint8_t state = 0;  // 1 once started for a panel
+    uint8_t page = 0;
+    uint8_t start = 0;
 };
+
+// The in-game menu panel (Esc): open while shown.
+struct InGameMenuPanel {
+    uint8_t open = 0;
+    uint8_t closing = 0;
+    uint32_t selection = 0;
+};
+// Null while the game has no menu panel.
+extern InGameMenuPanel* TheInGameMenu;
 class FontManager {};
 
 extern GridDevice* TheGridDevice;

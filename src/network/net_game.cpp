@@ -27,4 +27,13 @@ uint32_t NetOwnerShift = 24;
 
 void FlushPendingNetMessages(NetGame*, int) {}
 
+CameraFocusSlot CameraFocusSlots[4];
+SentCameraFocus LastCameraFocus;
+
+void SendCameraFocus(NetGame*, uint32_t mask, const float eye[3]) {
+    ++LastCameraFocus.count;
+    LastCameraFocus.mask = mask;
+    for (int i = 0; i < 3; ++i) LastCameraFocus.eye[i] = eye[i];
+}
+
 }  // namespace velmora

@@ -43,4 +43,23 @@ extern uint32_t NetOwnerShift;
 // At game start (1) replays, at teardown (0) drops the pending messages.
 void FlushPendingNetMessages(NetGame* game, int replay);
 
+// Where the other players look: one entry per player slot, active while
+// that player's camera focus is known.
+struct CameraFocusSlot {
+    uint8_t active = 0;
+    float x = 0.0f;
+    float z = 0.0f;
+};
+extern CameraFocusSlot CameraFocusSlots[4];
+// Tells the players in the mask (two bits of level per slot) where this
+// player's eye is. Least version: the last message is kept for the caller
+// to read and the messages are counted.
+void SendCameraFocus(NetGame* game, uint32_t mask, const float eye[3]);
+struct SentCameraFocus {
+    int32_t count = 0;
+    uint32_t mask = 0;
+    float eye[3] = {};
+};
+extern SentCameraFocus LastCameraFocus;
+
 }  // namespace velmora

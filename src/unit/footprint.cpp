@@ -147,9 +147,9 @@ void RecordPreviewCell(FootprintPreview* preview, HexPos pos, uint8_t flags, int
     if (!preview || preview->count >= kFootprintPreviewCapacity) return;
     const PlayerView* view = CurrentPlayerView;
     float height = 0.0f;
-    if (view && view->footprintPreview) {
+    if (view && view->footprintCodes) {
         // The selected pair blinks: hidden for six frames of every eight.
-        if (pairIndex == view->footprintPair && (TheGameClock.frameCount & 7u) >= 2u) return;
+        if (uint32_t(pairIndex) == view->footprintCell && (TheGameClock.frameCount & 7u) >= 2u) return;
         height = FootprintHeight(flags & kFootprintHeightMask);
     }
     FootprintPreviewCell& cell = preview->cells[preview->count++];

@@ -159,7 +159,7 @@ TEST_P(BuilderRemoval, RefundsOnlyInsideTheBuilderOrBuildView) {
     FortBuilder builder;
     builder.mode = 1;  // not designing: the account does not pay here
     if (c.builderOpen) TheFortBuilder = &builder;
-    CurrentPlayerView->buildMode = c.buildView ? 1 : 0;
+    CurrentPlayerView->viewMode = c.buildView ? 1 : 0;
     SetBuilderCommand(fort, c.target, c.command);
     Ticks(fort, 1);
     EXPECT_EQ(JoinRows(FortToAscii(*fort, 14, 16, 6, 1)), JoinRows({c.after})) << c.name;
@@ -356,7 +356,7 @@ void ClearQueue(Fort* fort) {
     fort->buildOrderCount = 0;
 }
 void DropFirstOrder(Fort* fort) { RemoveBuildOrder(fort, 0); }
-void EnterBuildView(Fort*) { CurrentPlayerView->buildMode = 1; }
+void EnterBuildView(Fort*) { CurrentPlayerView->viewMode = 1; }
 
 // A placement whose order is gone (the queue cleared or shortened since)
 // or that meets the build view is cancelled, and builds nothing.
@@ -382,7 +382,7 @@ TEST_P(StaleOrderPlacement, IsCancelled) {
     EXPECT_EQ(fort->units->count, 0) << c.name;
     EXPECT_FLOAT_EQ(fort->crystal, 10.0f) << c.name;
     ClearQueue(fort);
-    CurrentPlayerView->buildMode = 0;
+    CurrentPlayerView->viewMode = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StaleOrderPlacement, ::testing::ValuesIn(kStaleOrderCases));

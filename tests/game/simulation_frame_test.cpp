@@ -89,6 +89,7 @@ TEST_F(SimulationFrameTest, TicksRunInTheirOrderThenThePerFrameWork) {
     Fort* b = InPlay("B");
     Fort* c = InPlay("C");
     view_.Attach(a, true);
+    recorder_.Clear();
     MovingObject* first = Active(0, "o1");
     MovingObject* second = Active(0, "o0");  // the head of list 0
     Active(2, "e");
@@ -134,6 +135,7 @@ TEST_F(SimulationFrameTest, TicksRunInTheirOrderThenThePerFrameWork) {
 
 TEST_F(SimulationFrameTest, AHeldFrameAdvancesTheCounterButMovesNothing) {
     view_.Attach(InPlay("A"), true);
+    recorder_.Clear();
     Active(0, "o");
     const uint32_t before = TheGameClock.tickCounter;
     manual_.Advance(96);

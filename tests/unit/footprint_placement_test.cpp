@@ -161,12 +161,12 @@ TEST_F(PlacementTest, AreaCellsInsideAndOutside) {
 
 TEST_F(PlacementTest, PreviewHeightsFollowTheToggleAndTheSelectedPairBlinks) {
     small_->bodyFootprint = test::kTestLargeUnitFootprint;  // "F_3G": heights 0x0f, 0x11, 0x19
-    CurrentPlayerView->footprintPreview = 0;
+    CurrentPlayerView->footprintCodes = 0;
     Test({14, 16});
     ASSERT_EQ(BodyFootprintPreview.count, 7);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(BodyFootprintPreview.cells[i].height, 0.0f);
-    CurrentPlayerView->footprintPreview = 1;
-    CurrentPlayerView->footprintPair = 3;
+    CurrentPlayerView->footprintCodes = 1;
+    CurrentPlayerView->footprintCell = 3;
     TheGameClock.frameCount = 8;  // low bits 0: shown
     Test({14, 16});
     ASSERT_EQ(BodyFootprintPreview.count, 7);
@@ -175,7 +175,7 @@ TEST_F(PlacementTest, PreviewHeightsFollowTheToggleAndTheSelectedPairBlinks) {
     TheGameClock.frameCount = 10;  // low bits 2: the selected pair is left out
     Test({14, 16});
     EXPECT_EQ(BodyFootprintPreview.count, 6);
-    CurrentPlayerView->footprintPreview = 0;
+    CurrentPlayerView->footprintCodes = 0;
 }
 
 TEST_F(PlacementTest, DrawingThePreview) {

@@ -5,6 +5,7 @@
 #include "fort/fort.h"
 #include "frontend/front_end_cursor_state.h"
 #include "game/camera_requests.h"
+#include "game/fort_parking.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
 #include "gameui/art/gui_sprite.h"

@@ -10,6 +10,8 @@
 #include "frontend/mission_map_state.h"
 #include "frontend/render_divisors.h"
 #include "game/camera_requests.h"
+#include "game/fort_parking.h"
+#include "gameui/view_size_state.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
 #include "gameui/art/gui_sprite.h"
@@ -110,7 +112,7 @@ void GameScreenGui::CheckScreenState() {
     } else {
         if (MissionMapPanelOpen) bits |= kScreenMissionMap;
         if (TheGridDevice && TheGridDevice->IsOpenInGame()) bits |= kScreenGridDevice;
-        if (PlayerResetPending) bits |= kScreenPendingReset;
+        if (PlayerFortParked()) bits |= kScreenPendingReset;
     }
     if (CameraCommandMode == 0) bits |= kScreenSelectionMode;
     if (Fort* fort = FollowedFort()) {
@@ -128,6 +130,11 @@ void GameScreenGui::CheckViewSize() {
     if (RequestedViewSizeStep != appliedViewSizeStep || RequestedViewMode != appliedViewMode) {
         appliedViewSizeStep = RequestedViewSizeStep;
         appliedViewMode = RequestedViewMode;
+        // The player view reads the applied size and mode from here.
+        TheViewSizeState.currentMode = appliedViewMode;
+        TheViewSizeState.sizeStep = appliedViewSizeStep;
+        TheViewSizeState.requestedMode = RequestedViewMode;
+        TheViewSizeState.requestedStep = RequestedViewSizeStep;
         ResizeViewport3D(appliedViewSizeStep, appliedViewMode);
         InvalidateAll();
         if (CurrentPlayerView) CurrentPlayerView->LeaveBuildView();

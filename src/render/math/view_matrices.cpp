@@ -7,6 +7,7 @@
 
 namespace velmora {
 
+Matrix4 CombinedMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 Matrix4 ViewMatrix = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 500.0f, 1}};
 Matrix4 ProjectionMatrix = {{2.0f, 0, 0, 0, 0, 2.0f, 0, 0, 0, 0, 1.0f, 1.0f, 0, 0, -0.5f, 0}};
 

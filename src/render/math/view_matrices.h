@@ -17,6 +17,8 @@ namespace velmora {
 extern Matrix4 ViewMatrix;
 // Elements 0 = 2, 5 = 2, 10 = 1, 11 = 1, 14 = -0.5 at start, others 0.
 extern Matrix4 ProjectionMatrix;
+// View x projection, rebuilt by the player view at each full update.
+extern Matrix4 CombinedMatrix;
 
 // Where the camera matrices go: the device, the main viewport the binding
 // buffer runs in, and the two matrix handles (created at game start by the

@@ -1,15 +1,19 @@
 #include "render/scene/render_scene.h"
 
+#include "render/math/projection_values.h"
+
 namespace velmora {
 
 // Renderer state shared by the frame, the game start and the scene.
 uint8_t Use16BitTextures = 0;
 int32_t GamePixelDepth = 16;
+RenderTargetState TheRenderTarget;
 int SceneViewWidth = 640;
 int SceneViewHeight = 480;
 
 namespace {
 int32_t g_fogMode = 0;
+ViewFootprintInputs g_footprint{};
 }  // namespace
 
 void ClearRendererModelTable() {}
@@ -17,5 +21,10 @@ void ClearRendererModelTable() {}
 void FogControllerSetMode(int32_t mode, float, float) { g_fogMode = mode; }
 
 int32_t FogControllerMode() { return g_fogMode; }
+
+float FogControllerFarDistance() { return ProjectionFar; }
+
+void SetViewFootprintInputs(const ViewFootprintInputs& inputs) { g_footprint = inputs; }
+const ViewFootprintInputs& LastViewFootprintInputs() { return g_footprint; }
 
 }  // namespace velmora

@@ -31,6 +31,31 @@ extern int32_t GamePixelDepth;
 // defaults.
 void FogControllerSetMode(int32_t mode, float start, float end);
 int32_t FogControllerMode();
+// The fog's far distance (the projection's far distance until the fog
+// controller keeps its own).
+float FogControllerFarDistance();
+
+// What the view footprint (the world cells the 3D view can see) is built
+// from; the player view hands it over at each full update.
+struct ViewFootprintInputs {
+    float right[3], up[3], forward[3];
+    float origin[3];                  // the eye moved 160 back along forward
+    float focal, nearZ, farZ;
+    float normalised[3];              // D/L, n/L, -D/L with L = sqrt(D^2 + n^2)
+    float reach[2];                   // r / sin a, (2 - cos(a/2)) r / sin a
+    int32_t rings;                    // trunc((r / sin a + 64) / 64)
+};
+void SetViewFootprintInputs(const ViewFootprintInputs& inputs);
+const ViewFootprintInputs& LastViewFootprintInputs();
+
+// The render target and its divisors: a separate surface drawn at a
+// fraction of the back buffer's size; the display applies the requests.
+struct RenderTargetState {
+    uint8_t separate = 0;          // 0: the back buffer itself
+    int32_t divisor[2] = {1, 1};   // horizontal, vertical: 1, 2, 4, 8
+    int32_t requested[2] = {1, 1};
+};
+extern RenderTargetState TheRenderTarget;
 
 // The 3D view's size in pixels.
 extern int SceneViewWidth;

@@ -50,6 +50,8 @@ void InitSceneDefaults() { TraceCall("InitSceneDefaults"); }
 void FogControllerInit(int32_t, int32_t) { TraceCall("FogController::Init"); }
 void FogControllerRelease() { TraceCall("FogController::Release"); }
 
+void WeatherEffect::ResetParticles(const float*, const float*) { ++particleResets_; }
+
 int32_t WeatherEffect::SetDensity(float density) {
     if (!(density >= 0.0f && density <= 1.0f)) return 0;
     density_ = density;

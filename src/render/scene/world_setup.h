@@ -32,6 +32,10 @@ public:
     // Accepts 0..1, else 0 and nothing changes.
     int32_t SetDensity(float density);
     int32_t Kind() const { return kind_; }
+    // Scatters the particles anew around a point seen through the view
+    // matrix (after the camera jumped).
+    void ResetParticles(const float* viewMatrix, const float position[3]);
+    int32_t ParticleResets() const { return particleResets_; }
     float Density() const { return density_; }
     // The 3D view's projection to the screen: half the width, minus half
     // the height, and the view's centre.
@@ -48,6 +52,7 @@ private:
     float negHalfHeight_ = 0.0f;
     float centreX_ = 0.0f;
     float centreY_ = 0.0f;
+    int32_t particleResets_ = 0;
 };
 
 // The weather effect of the running game (null when none).

@@ -107,7 +107,7 @@ TEST_F(ScreenManager, ScreenStateBitsFollowTheOpenPanelsTheCameraAndTheFort) {
          kScreenMissionMap | kScreenSelectionMode},
         {"grid device", [](Fort*, PlayerView*, GridDevice* g) { g->open = 1, TheGridDevice = g; },
          kScreenGridDevice | kScreenSelectionMode},
-        {"pending reset", [](Fort*, PlayerView*, GridDevice*) { PlayerResetPending = 1; },
+        {"pending reset", [](Fort*, PlayerView*, GridDevice*) { ParkedFort.pending = 1; },
          kScreenPendingReset | kScreenSelectionMode},
         {"test drive hides the panels", [](Fort*, PlayerView*, GridDevice*) {
              App.builder = 1, BuilderTestDrive = 1, MissionMapPanelOpen = 1;
@@ -153,13 +153,22 @@ TEST_F(ScreenManager, CheckViewSizeResizesOnAStepModeOrDivisorChange) {
     CurrentPlayerView = &view;
     gui_.CheckViewSize();
     gui_.fullRedraw = 0;
-    view.buildMode = 1;
+    view.viewMode = 1;
     RequestedViewSizeStep = 7;
     gui_.CheckViewSize();
     EXPECT_EQ(gui_.appliedViewSizeStep, 7);
     EXPECT_EQ(ViewRect, (ViewRectangle{2 + (510 - 331) / 2, 18 + (368 - 239) / 2, 331, 239}));
     EXPECT_EQ(gui_.fullRedraw, 1);
-    EXPECT_EQ(view.buildMode, 0);
+    EXPECT_EQ(TheViewSizeState.sizeStep, 7);
+    // In the framed view (mode 0) the build view stays; another view-size
+    // mode leaves it.
+    EXPECT_EQ(view.viewMode, 1);
+    RequestedViewMode = 1;
+    gui_.CheckViewSize();
+    EXPECT_EQ(TheViewSizeState.currentMode, 1);
+    EXPECT_EQ(view.viewMode, 0);
+    RequestedViewMode = 0;
+    gui_.CheckViewSize();
 
     // The divisors count only with a render target of its own.
     gui_.fullRedraw = 0;

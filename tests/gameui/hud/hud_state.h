@@ -11,10 +11,12 @@
 #include "frontend/mission_map_state.h"
 #include "frontend/render_divisors.h"
 #include "game/camera_requests.h"
+#include "game/fort_parking.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"
+#include "gameui/view_size_state.h"
 #include "gameui/tree/menu_tree_views.h"
 #include "gui/gui_screens.h"
 #include "render/framework/display_flags.h"
@@ -36,7 +38,8 @@ inline void ResetHudWorld() {
     RequestedViewSizeStep = 0;
     CameraCommandMode = 0;
     FortifiedHexToggle = 0;
-    PlayerResetPending = 0;
+    ParkedFort = ParkedFortRecord{};
+    TheViewSizeState = ViewSizeState{};
     CurrentPlayerView = nullptr;
     TheMenuTreeViews = MenuTreeViewState{};
     SeparateRenderTarget = 0;

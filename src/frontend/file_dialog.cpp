@@ -1,0 +1,7 @@
+#include "frontend/file_dialog.h"
+
+namespace velmora {
+
+FileDialog* TheFileDialog = nullptr;
+
+}  // namespace velmora

@@ -1,0 +1,7 @@
+#include "frontend/game_screens.h"
+
+namespace velmora {
+
+void MissionMapScreen::BuildRoutePoints() { ++routeBuilds; }
+
+}  // namespace velmora

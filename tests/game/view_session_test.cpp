@@ -1,0 +1,204 @@
+// The player view end to end, headless: a session whose mission script
+// creates the player's fortress from a test-built design at its start;
+// scripted keys and the wheel over ticks on a manual clock turn and zoom the
+// camera, parking moves the fortress away and back, and F5 restarts the
+// mission (entries 0 and 1 run again, the clock resyncs).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/app_state.h"
+#include "fort/fort.h"
+#include "game/fort_parking.h"
+#include "game/game_clock.h"
+#include "game/game_hotkeys.h"
+#include "game/game_session.h"
+#include "game/player_view.h"
+#include "game/projection.h"
+#include "game/session_fixture.h"
+#include "game/simulation_frame.h"
+#include "game/unit_data.h"
+#include "platform/input/game_keys.h"
+#include "render/math/projection_values.h"
+#include "render/math/view_matrices.h"
+#include "script/script_vm.h"
+#include "support/script_writer.h"
+
+namespace velmora {
+namespace {
+
+using namespace test;
+
+class ViewSessionTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        ScriptAssembler mission;
+        mission.Label("e0").Emit("inc", {Var(0)}).Emit("yield");
+        mission.Label("e1").Emit("inc", {Var(1)});
+        mission.Emit("create_str_packed_sel", {Str("winss"), U8(0x00), Sel(0), Sel(3)}).Emit("yield");
+        mission.Label("e2").Emit("wait_i8", {I8(50)}).Emit("jump", {Code("e2")});
+        mission.Entry(0, "e0").Entry(1, "e1").Entry(2, "e2");
+        dir_.Write("aiscript/greyvale/mission0.bin", mission.Bytes());
+        ScriptAssembler ai;
+        ai.Label("top").Emit("yield").Emit("jump", {Code("top")});
+        dir_.Write("aiscript/ai_fort/fortai.bin", ai.Bytes());
+        ScriptedInput.enabled = 1;
+    }
+    void TearDown() override {
+        ScriptedInput.enabled = 0;
+        ScriptedInput.keys = {};
+        ScriptedInput.keysThisFrame = {};
+        ScriptedInput.keysPrevFrame = {};
+        ParkedFort = ParkedFortRecord{};
+        App.builder = 0;
+        SessionTest::TearDown();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock_.Advance(32);
+            SimulationFrame(0);
+        }
+    }
+    // The session's data file leaves the camera values 0: give them the
+    // values of a playable camera and let the view take its presets.
+    static void TuneCamera(PlayerView* view) {
+        FortTuning& t = TheFortTuning();
+        const std::pair<size_t, float> values[] = {
+            {280, 3.0f},   {284, 20.0f},  {292, 1.0f},   {296, 0.1f},   {300, 1.5f},  {304, 25.0f},
+            {308, 20.0f},  {316, 0.7f},   {320, 0.05f},  {332, 2.0f},   {336, 600.0f}, {340, 10.0f},
+            {344, 0.1f},   {348, 1.4f},   {352, 0.05f},  {356, 1.28f},  {360, 200.0f}, {364, 0.5f},
+            {376, 400.0f}, {380, 0.9f},   {412, 50.0f}};
+        for (const auto& [offset, value] : values) t.At(offset) = value;
+        ProjectionScale[0] = ProjectionScale[1] = 1.0f;
+        ProjectionFocal = 1.0f;
+        ProjectionNear = 1.0f;
+        ProjectionFar = 4000.0f;
+        for (int i = 0; i < 2; ++i) {
+            view->presetDistance[i] = t.At(i ? 376 : 360);
+            view->presetPitch[i] = t.At(i ? 380 : 364);
+        }
+    }
+    static void Hold(std::initializer_list<uint8_t> keys) {
+        ScriptedInput.keys = {};
+        int i = 0;
+        for (uint8_t k : keys) ScriptedInput.keys[i++] = k;
+    }
+};
+
+TEST_F(ViewSessionTest, TheViewFollowsZoomsTurnsParksAndF5RestartsTheMission) {
+    ASSERT_EQ(StartGameSession(0), 1);
+    PlayerView* view = CurrentPlayerView;
+    ASSERT_NE(view, nullptr);
+    Fort* fort = view->followed;
+    ASSERT_NE(fort, nullptr);  // attached by the mission's start entry
+    TuneCamera(view);
+    EXPECT_EQ(view->home, fort);
+    ASSERT_NE(MissionMachine, nullptr);
+    EXPECT_EQ(MissionMachine->variables[0], 1.0f);
+    EXPECT_EQ(MissionMachine->variables[1], 1.0f);
+
+    TheGameClock.Reset();
+    Frames(2);
+    const float pitch0 = view->presetPitch[0];
+    const float distance0 = view->presetDistance[0];
+    EXPECT_EQ(view->distance, std::max(distance0, std::max(fort->boundingRadius, 15.0f) *
+                                                      TheFortTuning().At(332)));
+    // Wheel toward the player: four pitch-up steps; with the middle button
+    // down the next notch zooms closer instead.
+    WheelCount = -1;
+    Frames(1);
+    EXPECT_GT(view->presetPitch[0], pitch0);
+    EXPECT_EQ(view->presetDistance[0], distance0);
+    Hold({4});
+    WheelCount = -1;
+    Frames(1);
+    EXPECT_LE(view->presetDistance[0], distance0);
+    // E held turns the camera left a step per tick; released, it recentres.
+    Hold({69});
+    Frames(3);
+    EXPECT_LT(view->angle, 0.0f);
+    EXPECT_EQ(view->viewMotions & kViewTurnLeft, uint32_t(kViewTurnLeft));
+    Hold({});
+    Frames(40);
+    EXPECT_EQ(view->angle, 0.0f);
+    // The camera is placed behind the fortress and the matrices are built.
+    EXPECT_EQ(view->focusX, fort->x);
+    EXPECT_EQ(view->focusZ, fort->z);
+    EXPECT_GT(view->eye[1], view->target[1]);
+    // The fortress is framed: the point looked at projects to the centre.
+    int32_t screen[3];
+    ProjectToScreen(CombinedMatrix, view->target, screen, ScreenViewport{0, 0, 640, 480});
+    EXPECT_NEAR(screen[0], 320, 1);
+    EXPECT_NEAR(screen[1], 240, 1);
+
+    // Parking moves the fortress away and into the build view; the reset
+    // puts it back once the build view is left.
+    const float x = fort->x, z = fort->z;
+    ParkPlayerFort();
+    EXPECT_EQ(fort->x, 10000.0f);
+    EXPECT_NE(view->viewMode, 0u);
+    ResetPlayerFortIfPending();
+    EXPECT_EQ(fort->x, 10000.0f);  // still in the build view
+    view->viewMode = 0;
+    ResetPlayerFortIfPending();
+    EXPECT_EQ(fort->x, x);
+    EXPECT_EQ(fort->z, z);
+    EXPECT_EQ(ParkedFort.pending, 0);
+
+    // F5: the restart is asked for, then run by the frame's restart port.
+    MissionMachine->variables[0] = 7.0f;
+    Hold({116});
+    Frames(1);
+    ASSERT_EQ(RestartPending, 1);
+    Hold({});
+    ClockResyncFlag = 0;
+    RestartMission();
+    EXPECT_EQ(RestartPending, 0);
+    EXPECT_EQ(ClockResyncFlag, 1);
+    EXPECT_EQ(GameTimeOffset, 1000);
+    ASSERT_NE(MissionMachine, nullptr);
+    EXPECT_EQ(MissionMachine->variables[0], 1.0f);  // entry 0 again
+    EXPECT_EQ(MissionMachine->variables[1], 1.0f);  // entry 1 again
+    EXPECT_EQ(MissionMachine->entryIndex, 2u);
+    ASSERT_NE(view->followed, nullptr);             // the new player fortress
+    EXPECT_EQ(CountForts(TheFortList), 1);
+    Frames(2);
+    EXPECT_EQ(view->focusX, view->followed->x);
+}
+
+TEST_F(ViewSessionTest, ParkingTwiceThenOneResetStaysAtThePark) {
+    ASSERT_EQ(StartGameSession(0), 1);
+    Fort* fort = CurrentPlayerView->followed;
+    ASSERT_NE(fort, nullptr);
+    ParkPlayerFort();
+    ParkPlayerFort();  // keeps the parked values
+    ResetPlayerFortToStart();
+    EXPECT_EQ(fort->x, 10000.0f);
+    EXPECT_EQ(fort->z, 10000.0f);
+    // Without a followed fortress only the view and interface are restored.
+    CurrentPlayerView->followed = nullptr;
+    ParkedFort.viewAngle = 0.5f;
+    ResetPlayerFortToStart();
+    EXPECT_EQ(CurrentPlayerView->angle, 0.5f);
+}
+
+TEST_F(ViewSessionTest, ARestartInTheBuilderRebuildsItsFortressWhereItStood) {
+    ASSERT_EQ(StartGameSession(0), 1);
+    Fort* fort = CurrentPlayerView->followed;
+    ASSERT_NE(fort, nullptr);
+    fort->x = 123.0f;
+    fort->z = -45.0f;
+    fort->heading = 0.5f;
+    App.builder = 1;
+    RestartMission();
+    int atOldPlace = 0;
+    for (Fort* f = TheFortList.first; f; f = f->next)
+        atOldPlace += f->x == 123.0f && f->z == -45.0f && f->heading == 0.5f;
+    EXPECT_EQ(atOldPlace, 1);
+    EXPECT_NE(CurrentPlayerView->followed, nullptr);
+}
+
+}  // namespace
+}  // namespace velmora
