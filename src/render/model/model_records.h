@@ -16,6 +16,7 @@
 namespace velmora {
 
 class HostD3DDevice;
+class HostExecuteBuffer;
 struct MaterialRecord;
 
 // One key of a part's animation (34 four-byte values, 136 bytes on file).
@@ -88,7 +89,16 @@ struct Model {
     BufferRecord** recordLists = nullptr;  // counted arrays; null = empty slot
     uint32_t translucent = 0;  // any slot's first record is translucent
 
-    uint32_t SlotCount() const { return uint32_t(variantCount) * uint32_t(lodCount); }
+    uint32_t SlotCount() const {
+        return variantCount > 0 && lodCount > 0 ? uint32_t(variantCount) * uint32_t(lodCount) : 0;
+    }
+
+    // Every vertex of variant row 0 gets alpha x 255 in its colour's top
+    // byte, and the model becomes translucent (also without levels).
+    void SetAlpha(float alpha);
+    // The vertices of one buffer: 1, or 0 for a null buffer or when its data
+    // cannot be read or locked.
+    static int32_t SetVertexAlpha(HostExecuteBuffer* buffer, float alpha);
 };
 
 // Releases what one part holds: its matrix handle on its device (when both
