@@ -111,8 +111,12 @@ void FreeTexturePatchList(TexturePatchNode* head);
 void ReleaseBufferRecord(BufferRecord* record);
 // Releases every record of a counted array (last first) and frees it.
 void DeleteBufferRecords(BufferRecord* records);
-// Frees the model's name, records and slot arrays, and the model itself.
-// The model must no longer be in the model list.
+// Frees the model's name and every slot's records (last record first: parts
+// with their matrix handles, patch list, execute buffer with the released
+// marker), then the slot arrays; with bit 0 of flags the model itself. The
+// model must no longer be in the model list.
+void DeleteModel(Model* model, uint8_t flags);
+// DeleteModel with the model itself.
 void DestroyModel(Model* model);
 
 }  // namespace velmora

@@ -20,7 +20,7 @@ struct SceneRect {
 // viewport; fills the rectangle to show. Non-zero on success.
 int RenderScene(void* device, void* viewport, SceneRect* rect);
 
-// The renderer's model table: cleared at start-up.
+// The world model table: emptied at start-up (nothing is loaded yet).
 void ClearRendererModelTable();
 // 1 when the game renders with 16-bit textures.
 extern uint8_t Use16BitTextures;
