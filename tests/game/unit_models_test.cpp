@@ -67,6 +67,10 @@ TEST(UnitModelRowsTest, RowsObeyTheTableRules) {
 
 class UnitModelsTest : public SessionTest {
 protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        CreateTextureDisplay();
+    }
     void TearDown() override {
         FreeModelTable(UnitModelTable, kUnitModelCount);
         FreeModelTable(EffectModelTable, kEffectModelCount);
