@@ -8,6 +8,7 @@
 #include "fort/fort_draw.h"
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
+#include "render/framework/d3d_app.h"
 #include "render/instance/draw_model_instance.h"
 #include "render/instance/model_instance.h"
 #include "render/math/matrix4.h"
@@ -176,6 +177,14 @@ void RenderBuckets::SortByDepth(DepthEntry* entries, uint32_t count, const Matri
         entries[i].depth = (x * m->m[2] + y * m->m[6] + z * m->m[10] + m->m[14]) * (1.0f / w);
     }
     std::qsort(entries, count, sizeof(DepthEntry), &CompareDepthEntries);
+}
+
+void ConfigureSceneBuckets() {
+    const D3DAppInfo* info = D3DAppGetInfo();
+    if (!info) return;
+    const bool ramp = !info->driver.hardware && info->driver.desc.colorModel != D3DCOLOR_RGB;
+    SceneRenderBuckets.sortingOn = ramp ? 0 : 1;
+    SceneRenderBuckets.textureBlendMode = info->TextureBlendMode;
 }
 
 int RenderBuckets::CompareDepthEntries(const void* a, const void* b) {

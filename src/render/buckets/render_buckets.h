@@ -88,4 +88,9 @@ namespace velmora {
 // at its end. Global: the fortress, unit and projectile code add to it
 // without a context; it lives for the whole program.
 extern RenderBuckets SceneRenderBuckets;
+
+// At game start: depth sorting on unless the driver is a software one whose
+// colour model is not RGB, and list B's texture blend mode from the display
+// framework's choice (nothing changes without a display).
+void ConfigureSceneBuckets();
 }  // namespace velmora

@@ -188,6 +188,10 @@ void FreeModelTable(Model** table, int32_t count) {
     LastMaterialColour = MaterialColour{};
 }
 
+void ClearRendererModelTable() {
+    for (Model*& model : WorldModelTable) model = nullptr;
+}
+
 void FreeAllModels() {
     GlobalModelList.ResetCursor();
     while (GlobalModelList.cursor) {

@@ -65,5 +65,7 @@ void OrderGroundMaterials();
 void FreeModelTable(Model** table, int32_t count);
 // At program exit: destroys every model still listed and clears the tables.
 void FreeAllModels();
+// At start-up: empties the world model table (nothing is loaded yet).
+void ClearRendererModelTable();
 
 }  // namespace velmora

@@ -1,7 +1,5 @@
 #include "render/scene/render_scene.h"
 
-#include "render/model/model_slots.h"
-
 namespace velmora {
 
 // Renderer state shared by the frame, the game start and the scene.
@@ -13,10 +11,6 @@ int SceneViewHeight = 480;
 namespace {
 int32_t g_fogMode = 0;
 }  // namespace
-
-void ClearRendererModelTable() {
-    for (Model*& model : WorldModelTable) model = nullptr;
-}
 
 void FogControllerSetMode(int32_t mode, float, float) { g_fogMode = mode; }
 
