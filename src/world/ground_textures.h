@@ -26,5 +26,10 @@ extern GroundTextureSet GroundTextures;
 
 void SetGroundTextures(HostDirect3D* direct3D, HostD3DDevice* device, const uint32_t materials[3],
                        const uint32_t textures[3]);
+// The name the model loader knows the hand-over by.
+inline void SetGroundDrawVectors(HostDirect3D* direct3D, HostD3DDevice* device, const uint32_t materials[3],
+                                 const uint32_t textures[3]) {
+    SetGroundTextures(direct3D, device, materials, textures);
+}
 
 }  // namespace velmora

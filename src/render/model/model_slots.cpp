@@ -68,7 +68,7 @@ void HandOverGroundMaterials() {
         materials[i] = GroundMaterialSlots[i].materialHandle;
         textures[i] = GroundMaterialSlots[i].textureHandle;
     }
-    SetGroundTextures(info ? info->direct3D : nullptr, info ? info->device : nullptr, materials, textures);
+    SetGroundDrawVectors(info ? info->direct3D : nullptr, info ? info->device : nullptr, materials, textures);
 }
 
 }  // namespace

@@ -278,6 +278,21 @@ TEST_P(ModelDrawingGolden, ATranslucentPairOverAnOpaqueModelInBucketOrder) {
     EXPECT_TRUE(gReports.empty()) << gReports[0];
 }
 
+TEST_P(ModelDrawingGolden, GameStartSortsTranslucentModelsOnBothHostDevices) {
+    CreateDisplay(GetParam());
+    SceneRenderBuckets.sortingOn = 0;
+    ConfigureSceneBuckets();
+    EXPECT_EQ(SceneRenderBuckets.sortingOn, 1u);
+    EXPECT_EQ(SceneRenderBuckets.textureBlendMode, info_->TextureBlendMode);
+    // A software driver whose colour model is not RGB does not sort.
+    const D3DAppDriver kept = info_->driver;
+    info_->driver.hardware = 0;
+    info_->driver.desc.colorModel = 1;
+    ConfigureSceneBuckets();
+    EXPECT_EQ(SceneRenderBuckets.sortingOn, 0u);
+    info_->driver = kept;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDevices, ModelDrawingGolden, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Hardware16" : "Software8"; });
 
