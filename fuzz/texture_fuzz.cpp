@@ -64,11 +64,13 @@ struct Scene {
         request.bitsPerPixel = sixteen ? 16 : 8;
         request.fullScreen = 1;
         D3DAppInfo* info = nullptr;
+        // The framework checks the texture depth against the mode.
+        Use16BitTextures = uint8_t(sixteen);
         if (!D3DAppCreateDirectDraw(&request.driverKind) ||
             !D3DAppCreate(request, window, nullptr, nullptr, nullptr, nullptr, &info)) {
+            std::fprintf(stderr, "no display: %s\n", D3DAppLastErrorString());
             std::abort();
         }
-        Use16BitTextures = uint8_t(sixteen);
         current = sixteen;
     }
 };
