@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
 #include "host/d3d/host_viewport.h"
+#include "host/d3d/host_material.h"
 #include "host/display/palette.h"
 #include "host/display/surface.h"
 #include "model_fixture.h"
@@ -20,6 +22,8 @@
 #include "render/instance/draw_model_instance.h"
 #include "render/instance/lod_object.h"
 #include "render/instance/model_instance.h"
+#include "render/material/material_record.h"
+#include "render/texture/texture_record.h"
 #include "render/math/matrix4.h"
 #include "render/math/view_matrices.h"
 #include "render/model/model_slots.h"
@@ -238,6 +242,25 @@ TEST_P(ModelDrawingGolden, ATextureAnimatedModelAtTwoTimes) {
         pictures.push_back(EndFrame());
         ExpectPicture(pictures.back(), Name(c.name));
     }
+    // The set's material and the buffer's texture-handle pair name the frame
+    // of the last draw (0.55 s: frame 2 of 2 wraps round to frame 0).
+    const BufferRecord& record = model->recordLists[0][0];
+    ASSERT_NE(record.patches, nullptr);
+    const MaterialRecord* skin = record.patches->material;
+    ASSERT_TRUE(skin && skin->texture && skin->texture->frameCount == 2);
+    D3dMaterialData data;
+    ASSERT_EQ(skin->material->GetMaterial(&data), kD3dOk);
+    EXPECT_EQ(data.texture, skin->texture->frames[0].handle);
+    const uint8_t* pair = record.handle.buffer->Bytes() + record.patches->offset;
+    uint32_t state = 0, value = 0;
+    std::memcpy(&state, pair, 4);
+    std::memcpy(&value, pair + 4, 4);
+    EXPECT_EQ(state, uint32_t(D3DRENDERSTATE_TEXTUREHANDLE));
+    EXPECT_EQ(value, skin->texture->frames[0].handle);
+    instance.channelTimes[1] = 0.3f;
+    EXPECT_EQ(DrawModelInstance(&instance, 0, 0), 1);  // matrices only: nothing patched
+    std::memcpy(&value, pair + 4, 4);
+    EXPECT_EQ(value, skin->texture->frames[0].handle);
     // The second frame differs from the first; 0.55 wraps round to the first.
     EXPECT_NE(pictures[0].rgb, pictures[1].rgb);
     EXPECT_EQ(pictures[0].rgb, pictures[2].rgb);
