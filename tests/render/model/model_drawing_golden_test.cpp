@@ -20,6 +20,7 @@
 #include "model_fixture.h"
 #include "render/buckets/render_buckets.h"
 #include "render/instance/draw_model_instance.h"
+#include "render/fog/fog_controller.h"
 #include "render/instance/lod_object.h"
 #include "render/instance/model_instance.h"
 #include "render/material/material_record.h"
@@ -27,6 +28,7 @@
 #include "render/math/matrix4.h"
 #include "render/math/view_matrices.h"
 #include "render/model/model_slots.h"
+#include "support/execute_buffer_upload.h"
 
 namespace velmora {
 namespace {
@@ -299,6 +301,64 @@ TEST_P(ModelDrawingGolden, ATranslucentPairOverAnOpaqueModelInBucketOrder) {
     buckets.DrawAll(info_->device, &kIdentityMatrix4);
     ExpectPicture(EndFrame(), Name("translucent"));
     EXPECT_TRUE(gReports.empty()) << gReports[0];
+}
+
+TEST_P(ModelDrawingGolden, PerVertexFogPatchesColoursAndSwitchesTheDeviceStateOnce) {
+    CreateDisplay(GetParam());
+    WriteUnt("wall", Square("wall", 1, 0, 0, 1, 3));
+    Model* wall = LoadUnitModel("wall.unt", 0, table_, 8, 0, kModelKindUF, 0);
+    ASSERT_NE(wall, nullptr);
+    ExecuteBufferWriter state;
+    state.StateRender({{D3DRENDERSTATE_FOGENABLE, 1}});
+    state.Exit();
+    ExecuteBufferWriter restore;
+    restore.StateRender({{D3DRENDERSTATE_FOGENABLE, 0}});
+    restore.Exit();
+    FogController& fog = TheFogController;
+    const FogController kept = fog;
+    fog.vertexFogOn = UploadExecuteBuffer(info_->device, state);
+    fog.vertexFogOff = UploadExecuteBuffer(info_->device, restore);
+    ASSERT_TRUE(fog.vertexFogOn && fog.vertexFogOff);
+    fog.mode = 1;
+    fog.rampScale = 1.0f;
+    for (int i = 0; i < kFogRampSize; ++i) fog.ramp[i] = 0xFF000000u | uint32_t(i);
+    ModelInstance fogged, plain;
+    fogged.model = plain.model = wall;
+    fogged.local.m[14] = plain.local.m[14] = 5.0f;
+    // Positions for two of the square's four vertices (taken through the
+    // instance's camera matrix: depths 5 and 6); only those two change.
+    fogged.cachedPositions = new float[6]{0, 0, 0, 0, 0, 1};
+    fogged.cachedPositionCount = 2;
+    const BufferRecord& record = wall->recordLists[0][0];
+    auto colour = [&record](int v) {
+        uint32_t c;
+        std::memcpy(&c, record.handle.buffer->Bytes() + record.vertexOffset + 32 * v + 16, 4);
+        return c;
+    };
+    const uint32_t before = colour(3);
+    BeginFrame();
+    uint32_t on = 9;
+    EXPECT_EQ(DrawModelInstance(&fogged, 1, 0), 1);
+    info_->device->GetRenderState(D3DRENDERSTATE_FOGENABLE, &on);
+    EXPECT_EQ(on, 1u);
+    EXPECT_EQ(fog.fogOnActive, 1);
+    EXPECT_EQ(colour(0), 0xFF000000u | 25u);  // the ramp entry of depth squared
+    EXPECT_EQ(colour(1), 0xFF000000u | 36u);
+    EXPECT_EQ(colour(3), before);
+    // Suppressed: nothing is patched.
+    fog.suppress[0] = 1;
+    fogged.cachedPositions[2] = 2.0f;
+    EXPECT_EQ(DrawModelInstance(&fogged, 1, 0), 1);
+    EXPECT_EQ(colour(0), 0xFF000000u | 25u);
+    fog.suppress[0] = 0;
+    EXPECT_EQ(DrawModelInstance(&plain, 1, 0), 1);
+    info_->device->GetRenderState(D3DRENDERSTATE_FOGENABLE, &on);
+    EXPECT_EQ(on, 0u);
+    EXPECT_EQ(fog.fogOnActive, 0);
+    info_->device->EndScene();
+    fog.vertexFogOn->Release();
+    fog.vertexFogOff->Release();
+    fog = kept;
 }
 
 TEST_P(ModelDrawingGolden, GameStartSortsTranslucentModelsOnBothHostDevices) {
