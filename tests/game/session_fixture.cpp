@@ -7,10 +7,7 @@
 #include "host/d3d/render_target_access.h"
 #include "host/system/message_box.h"
 #include "platform/file/file_system.h"
-#include "render/framework/d3d_app.h"
-#include "render/scene/render_scene.h"
 #include "support/gamedata_writer.h"
-#include "support/gif_writer.h"
 #include "support/gui_sheet_writer.h"
 
 namespace velmora::test {
@@ -20,17 +17,6 @@ SessionDisplay SessionTest::display;
 namespace {
 std::vector<std::string>* g_reports = nullptr;
 SessionDisplay ReadTestDisplay() { return SessionTest::display; }
-// An 8 x 8 two-colour GIF: the fortress textures.
-std::vector<uint8_t> SmallGif() {
-    testing::GifFixture gif;
-    gif.screenWidth = gif.screenHeight = 8;
-    gif.globalPalette = {40, 40, 40, 200, 200, 200};
-    testing::GifImageFixture image;
-    image.width = image.height = 8;
-    for (int i = 0; i < 64; ++i) image.pixels.push_back(uint8_t(i & 1));
-    gif.images.push_back(image);
-    return testing::BuildGif(gif);
-}
 // The interface's art sees the same display (a back buffer of its size).
 GuiScreenFacts ReadTestScreen() {
     const SessionDisplay& d = SessionTest::display;
@@ -54,8 +40,7 @@ void SessionTest::SetUp() {
     data.WriteTo(dir_.Path());
     for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3", "fltstng4",
                           "fltstnq", "fltstnc", "fltstnqc"})
-        dir_.Write(std::string(t) + ".gif", SmallGif());
-
+        dir_.Write(std::string(t) + ".gif", "GIF89a");
     pixels_.assign(8 * 8, 0);
     RasterTarget target{reinterpret_cast<uint8_t*>(pixels_.data()), 16, 8, 8, 16, 0xF800, 0x07E0, 0x001F, nullptr};
     device_ = HostD3DDevice::Create(D3dDeviceKind::kSoftwareRgb,
@@ -89,22 +74,6 @@ void SessionTest::SetUp() {
     WorldFogMode = 2;
 }
 
-void SessionTest::CreateTextureDisplay() {
-    SetWindowSystem(&windows_);
-    const WindowHandle window = windows_.CreateMainWindow("Velmora", 640, 480, true, nullptr);
-    DisplayModeRequest request;
-    request.driverKind = 0;
-    request.width = 640;
-    request.height = 480;
-    request.bitsPerPixel = 16;
-    request.fullScreen = 1;
-    D3DAppInfo* info = nullptr;
-    ASSERT_EQ(D3DAppCreateDirectDraw(&request.driverKind), 1);
-    ASSERT_EQ(D3DAppCreate(request, window, nullptr, nullptr, nullptr, nullptr, &info), 1);
-    Use16BitTextures = 1;
-    textureDisplay_ = true;
-}
-
 void SessionTest::TearDown() {
     ShutdownGameSession();
     DeleteFortBuilderObjects();
@@ -113,12 +82,6 @@ void SessionTest::TearDown() {
     SetSessionDisplayReader(nullptr);
     SetGuiScreenReader(nullptr);
     if (device_) device_->Release();
-    if (textureDisplay_) {
-        D3DAppCleanup();
-        SetWindowSystem(nullptr);
-        Use16BitTextures = 0;
-        textureDisplay_ = false;
-    }
     FileSystem::Destroy();
     SetClock(nullptr);
 }

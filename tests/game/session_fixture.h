@@ -2,8 +2,7 @@
 // test-built gamedata file and the fortress textures, a file layer rooted
 // there, a software 3D device for the materials, a display record the
 // session reads instead of the framework, captured report boxes and a
-// manual clock. Tests that load textures add the display framework on the
-// software device in 16 bits.
+// manual clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,7 +14,6 @@
 #include "game/call_recorder.h"
 #include "game/session_display.h"
 #include "host/d3d/d3d_device.h"
-#include "host/system/host_window.h"
 #include "platform/base/clock.h"
 #include "support/temp_dir.h"
 
@@ -29,14 +27,10 @@ public:
 protected:
     void SetUp() override;
     void TearDown() override;
-    // The display framework, for loading textures; closed by TearDown.
-    void CreateTextureDisplay();
     std::vector<std::string> reports;
 
     TempDir dir_;
     ManualClock clock_{50000};
-    HeadlessWindowSystem windows_;
-    bool textureDisplay_ = false;
     CallRecorder recorder_;
     std::vector<uint16_t> pixels_;
     HostD3DDevice* device_ = nullptr;

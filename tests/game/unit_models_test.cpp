@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "game/fort_materials.h"
 #include "game/model_teardown.h"
 #include "game/session_fixture.h"
+#include "game/texture_display.h"
 #include "game/unit_model_rows.h"
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/execute_buffer.h"
@@ -69,7 +71,8 @@ class UnitModelsTest : public SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        CreateTextureDisplay();
+        textures_ = std::make_unique<test::TestTextureDisplay>(dir_.Path());
+        ASSERT_TRUE(textures_->Ready());
     }
     void TearDown() override {
         FreeModelTable(UnitModelTable, kUnitModelCount);
@@ -78,7 +81,9 @@ protected:
         FreeMaterialList(&MaterialList);
         FreeTextureList(&TextureList);
         SessionTest::TearDown();
+        textures_.reset();
     }
+    std::unique_ptr<test::TestTextureDisplay> textures_;
 };
 
 TEST_F(UnitModelsTest, AtStartOnlyFlaggedEffectsLoadAndWithAlphaTheTranslucentOnes) {
