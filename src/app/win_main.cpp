@@ -28,6 +28,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/game_random.h"
 #include "platform/file/file_system.h"
+#include "render/model/model_slots.h"
 #include "render/scene/render_scene.h"
 
 namespace velmora {

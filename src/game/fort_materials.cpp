@@ -82,7 +82,13 @@ MaterialRecord* CreateNamedMaterial(const char* name, const char* textureFile, c
     d.texture = 0;
     if (textureFile) {
         texture = FindTextureByName(textureFile, TextureList);
-        if (!texture) texture = LoadTexture(textureFile, textureOption);
+        if (!texture) {
+            texture = LoadTexture(textureFile, textureOption);
+            if (texture) {
+                texture->next = TextureList;
+                TextureList = texture;
+            }
+        }
         if (texture && texture->frames && texture->frameCount > 0) d.texture = texture->frames[0].handle;
     }
     if (MaterialRecord* existing = FindMaterialByName(nameCopy, MaterialList)) {

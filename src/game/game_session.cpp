@@ -16,6 +16,7 @@
 #include "game/game_palette.h"
 #include "game/hex_cells.h"
 #include "game/model_teardown.h"
+#include "render/buckets/render_buckets.h"
 #include "game/player_view.h"
 #include "game/session_display.h"
 #include "game/session_input.h"
@@ -208,6 +209,7 @@ int StartGameSession(int builderMode) {
     SetUpWorldLayers();
     SetUpWorld();
     FogControllerInit(0, display.deviceFlag);
+    ConfigureSceneBuckets();
 
     LoadUnitModels();
     if (!CreateFortMaterials()) return 0;

@@ -3,6 +3,7 @@
 #include "app/report_error.h"
 #include "game/session_display.h"
 #include "game/unit_model_rows.h"
+#include "render/model/model_records.h"
 #include "render/model/model_slots.h"
 
 namespace velmora {
@@ -20,7 +21,7 @@ void RegisterRows(const UnitModelRow* rows, ModelSlot* bank, Model** table, int3
         if (effects && alphaBlending && row->alpha != 1.0f) {
             if (!table[slot])
                 LoadUnitModel(row->fileName, slot, table, size, int32_t(row->modelClass), kModelKindTag, 0);
-            SetModelAlpha(table[slot], row->alpha);
+            if (table[slot]) table[slot]->SetAlpha(row->alpha);
         }
     }
     // A slot the table leaves without a name cannot load on first use.

@@ -9,7 +9,7 @@
 #include "render/exec/exec_mesh.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
-#include "support/fort/cpu_meshes.h"
+#include "support/fort/model_folder.h"
 #include "support/fort/fort_tuning_fixture.h"
 
 namespace velmora {
@@ -42,52 +42,56 @@ TEST(FortFixtures, SmallUnitTableFollowsTheUnitRules) {
     EXPECT_EQ(UnitTypeAt(placed)->buildable, 1);
 }
 
-TEST(FortFixtures, ModelsLoadedByNameTakeTheCpuMeshes) {
-    test::CpuMeshProvider meshes;
-    ASSERT_TRUE(meshes.Add("cube", test::CubeMesh(1.0f)));
-    ASSERT_TRUE(meshes.Add("pyramid", test::PyramidMesh(1.0f, 2.0f)));
-    ASSERT_TRUE(meshes.Add("peaks", test::TwoPeaksMesh(1.0f, 3.0f, 1.5f)));
-    struct Case {
-        const char* name;
-        uint32_t vertices, triangles;
-    } cases[] = {{"cube", 8, 12}, {"pyramid", 5, 6}, {"peaks", 10, 12}};
+TEST(FortFixtures, ModelsLoadedByNameReadTheWritersShapes) {
+    test::TestModelFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    const ModelDesc shapes[] = {CubeModel(), PyramidModel(), TwoPeaksModel()};
+    const char* names[] = {"cube", "pyramid", "peaks"};
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(folder.Add(names[i], shapes[i]));
     Model* table[4] = {};
     for (int i = 0; i < 3; ++i) {
-        const Case& c = cases[i];
-        Model* model = LoadUnitModel(c.name, i, table, 4, 0, kModelKindTag, 0);
-        ASSERT_NE(model, nullptr) << c.name;
-        ASSERT_EQ(model->SlotCount(), 1u) << c.name;
-        ASSERT_EQ(model->recordCounts[0], 1u) << c.name;
+        Model* model = LoadUnitModel((std::string(names[i]) + ".unt").c_str(), i, table, 4, 1, kModelKindTag, 0);
+        ASSERT_NE(model, nullptr) << names[i];
+        ASSERT_EQ(model->SlotCount(), 1u) << names[i];
+        ASSERT_EQ(model->recordCounts[0], 1u) << names[i];
+        const ModelRecordDesc& record = shapes[i].slots[0].object->records[0];
         ExecuteBufferHandle& handle = model->recordLists[0][0].handle;
         ExecMesh vertices;
         vertices.Attach(handle.buffer);
-        EXPECT_EQ(vertices.VertexCount(), c.vertices) << c.name;
+        EXPECT_EQ(vertices.VertexCount(), record.vertices.size()) << names[i];
         ExecMesh triangles;
-        EXPECT_EQ(triangles.BuildTriangleList(handle.buffer), 1) << c.name;
-        EXPECT_EQ(triangles.TriangleCount(), c.triangles) << c.name;
-        float top[3] = {};
-        ASSERT_EQ(vertices.GetVertexPosition(int32_t(c.vertices) - 1, top), 1);
-        if (i == 1) {
-            EXPECT_FLOAT_EQ(top[1], 2.0f);  // the apex
-        }
+        EXPECT_EQ(triangles.BuildTriangleList(handle.buffer), 1) << names[i];
+        EXPECT_EQ(triangles.TriangleCount(), record.Triangles()) << names[i];
+        float last[3] = {};
+        ASSERT_EQ(vertices.GetVertexPosition(int32_t(record.vertices.size()) - 1, last), 1);
+        EXPECT_FLOAT_EQ(last[1], record.vertices.back().y) << names[i];
     }
-    // A name the provider does not know loads an empty model.
-    Model* other = LoadUnitModel("unknown", 3, table, 4, 0, kModelKindTag, 0);
-    ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->recordLists, nullptr);
-    FreeModelTable(table, 4);
-}
-
-TEST(FortFixtures, MovingObjectModelsLoadOnFirstUseByKind) {
-    test::CpuMeshProvider meshes;
-    ASSERT_TRUE(meshes.Add("spark", test::PyramidMesh(0.2f, 0.4f)));
+    // A name without a file loads nothing.
     static std::vector<std::string> reports;
     reports.clear();
     SetHeadlessMessageBoxAnswerer([](const char* text, const char*, uint32_t) {
         reports.push_back(text);
         return 1;
     });
-    SetModelTableEntry(EffectModelBank, "spark", 21, EffectModelTable, kEffectModelCount, 0, kModelKindTag, 0);
+    EXPECT_EQ(LoadUnitModel("unknown.unt", 3, table, 4, 1, kModelKindTag, 0), nullptr);
+    EXPECT_EQ(table[3], nullptr);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Unable to open model", 0), 0u);
+    SetHeadlessMessageBoxAnswerer(nullptr);
+    FreeModelTable(table, 4);
+}
+
+TEST(FortFixtures, MovingObjectModelsLoadOnFirstUseByKind) {
+    test::TestModelFolder folder;
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(folder.Add("spark", PyramidModel()));
+    static std::vector<std::string> reports;
+    reports.clear();
+    SetHeadlessMessageBoxAnswerer([](const char* text, const char*, uint32_t) {
+        reports.push_back(text);
+        return 1;
+    });
+    SetModelTableEntry(EffectModelBank, "spark.unt", 21, EffectModelTable, kEffectModelCount, 1, kModelKindTag, 0);
     Model* first = GetModelRef(21);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->SlotCount(), 1u);

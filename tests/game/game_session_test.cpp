@@ -22,6 +22,7 @@
 #include "render/framework/d3d_app.h"
 #include "render/material/material_record.h"
 #include "render/model/model_list.h"
+#include "render/model/model_records.h"
 #include "render/model/model_slots.h"
 #include "script/script_image.h"
 #include "script/script_vm.h"
@@ -242,7 +243,11 @@ TEST_F(SessionTest, TeardownFreesEverythingOnceAndRemovesTheCustomFortFolder) {
     Fort* f = TakeFreeFort();
     ASSERT_NE(f, nullptr);
     ActivateMovingObject(1);
-    EXPECT_NE(GlobalModelList.count, 0u);  // the effects loaded at the start
+    // No display here, so no model file loads: one listed model placed in
+    // two effect slots shows the teardown frees it once.
+    auto* shared = new Model;
+    ASSERT_TRUE(GlobalModelList.Append(shared));
+    EffectModelTable[5] = EffectModelTable[6] = shared;
     ShutdownGameSession();
     EXPECT_FALSE(std::filesystem::exists(dir_ / "CFD"));
     EXPECT_EQ(FortRegistry, nullptr);
@@ -254,7 +259,8 @@ TEST_F(SessionTest, TeardownFreesEverythingOnceAndRemovesTheCustomFortFolder) {
     EXPECT_EQ(GlobalModelList.count, 0u);
     EXPECT_EQ(GlobalModelList.first, nullptr);
     EXPECT_EQ(GameCursorSet, nullptr);
-    EXPECT_EQ(EffectModelTable[0], nullptr);
+    EXPECT_EQ(EffectModelTable[5], nullptr);
+    EXPECT_EQ(EffectModelTable[6], nullptr);
     EXPECT_EQ(EffectModelBank[0].fileName, nullptr);
     EXPECT_FALSE(GameSessionRunning());
     ShutdownGameSession();

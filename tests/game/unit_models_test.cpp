@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "game/fort_materials.h"
 #include "game/model_teardown.h"
 #include "game/session_fixture.h"
+#include "game/texture_display.h"
 #include "game/unit_model_rows.h"
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/execute_buffer.h"
@@ -67,6 +69,11 @@ TEST(UnitModelRowsTest, RowsObeyTheTableRules) {
 
 class UnitModelsTest : public SessionTest {
 protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        textures_ = std::make_unique<test::TestTextureDisplay>(dir_.Path());
+        ASSERT_TRUE(textures_->Ready());
+    }
     void TearDown() override {
         FreeModelTable(UnitModelTable, kUnitModelCount);
         FreeModelTable(EffectModelTable, kEffectModelCount);
@@ -74,34 +81,34 @@ protected:
         FreeMaterialList(&MaterialList);
         FreeTextureList(&TextureList);
         SessionTest::TearDown();
+        textures_.reset();
     }
+    std::unique_ptr<test::TestTextureDisplay> textures_;
 };
 
 TEST_F(UnitModelsTest, AtStartOnlyFlaggedEffectsLoadAndWithAlphaTheTranslucentOnes) {
+    // No model files exist here: the loads are seen as the loader's calls
+    // (each reported as a model it cannot open) and the slots stay empty.
+    for (int s = 0; s < kEffectModelCount; ++s) recorder_.Name(EffectModelTable + s, "e" + std::to_string(s));
     for (bool alpha : {false, true}) {
         display.alphaBlendGouraud = alpha;
+        recorder_.Clear();
+        reports.clear();
         LoadUnitModels();
         for (Model* m : UnitModelTable) EXPECT_EQ(m, nullptr);
         for (int s = 0; s < 126; ++s) EXPECT_STREQ(UnitModelBank[s].fileName, UnitModelRows[s].fileName);
-        EXPECT_EQ(UnitModelBank[111].modelClass, 3);
-        EXPECT_EQ(UnitModelBank[5].kindTag, 0x4655u);
-        EXPECT_NE(EffectModelTable[0], nullptr);   // start and loadable
-        EXPECT_NE(EffectModelTable[41], nullptr);  // start, 0.5
-        EXPECT_EQ(EffectModelTable[1], nullptr);   // neither
+        EXPECT_EQ(UnitModelBank[111].lodRow, 3);
+        EXPECT_EQ(UnitModelBank[5].kind, 0x4655u);
+        EXPECT_EQ(recorder_.Count("LoadUnitModel#e0"), 1);   // start and loadable
+        EXPECT_EQ(recorder_.Count("LoadUnitModel#e41"), alpha ? 2 : 1);  // start, 0.5: tried again for alpha
+        EXPECT_EQ(recorder_.Count("LoadUnitModel#e1"), 0);   // neither
         // 44 (0.5) and 62 (0.7) load only for their translucency.
-        EXPECT_EQ(EffectModelTable[44] != nullptr, alpha);
-        EXPECT_EQ(EffectModelTable[62] != nullptr, alpha);
-        EXPECT_EQ(ModelAlpha(EffectModelTable[41]), alpha ? 0.5f : 1.0f);
-        if (alpha) {
-            EXPECT_EQ(ModelAlpha(EffectModelTable[62]), 0.7f);
-        }
-        // A loaded entry is not loaded again.
-        Model* kept = EffectModelTable[0];
-        const uint32_t count = GlobalModelList.count;
-        LoadUnitModels();
-        EXPECT_EQ(EffectModelTable[0], kept);
-        EXPECT_EQ(GlobalModelList.count, count);
-        FreeModelTable(EffectModelTable, kEffectModelCount);
+        EXPECT_EQ(recorder_.Count("LoadUnitModel#e44"), alpha ? 1 : 0);
+        EXPECT_EQ(recorder_.Count("LoadUnitModel#e62"), alpha ? 1 : 0);
+        int unopened = 0;
+        for (const std::string& r : reports) unopened += r.rfind("Unable to open model", 0) == 0;
+        EXPECT_GT(unopened, 0);
+        for (Model* m : EffectModelTable) EXPECT_EQ(m, nullptr);
     }
 }
 

@@ -44,7 +44,7 @@ void DeleteBufferRecords(BufferRecord* records) {
     DeleteCountedArray(records);
 }
 
-void DestroyModel(Model* model) {
+void DeleteModel(Model* model, uint8_t flags) {
     if (!model) return;
     FreeString(model->name);
     model->name = nullptr;
@@ -56,7 +56,11 @@ void DestroyModel(Model* model) {
     }
     delete[] model->recordLists;
     delete[] model->recordCounts;
-    delete model;
+    model->recordLists = nullptr;
+    model->recordCounts = nullptr;
+    if (flags & 1) delete model;
 }
+
+void DestroyModel(Model* model) { DeleteModel(model, 1); }
 
 }  // namespace velmora

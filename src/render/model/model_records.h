@@ -16,6 +16,7 @@
 namespace velmora {
 
 class HostD3DDevice;
+class HostExecuteBuffer;
 struct MaterialRecord;
 
 // One key of a part's animation (34 four-byte values, 136 bytes on file).
@@ -88,7 +89,16 @@ struct Model {
     BufferRecord** recordLists = nullptr;  // counted arrays; null = empty slot
     uint32_t translucent = 0;  // any slot's first record is translucent
 
-    uint32_t SlotCount() const { return uint32_t(variantCount) * uint32_t(lodCount); }
+    uint32_t SlotCount() const {
+        return variantCount > 0 && lodCount > 0 ? uint32_t(variantCount) * uint32_t(lodCount) : 0;
+    }
+
+    // Every vertex of variant row 0 gets alpha x 255 in its colour's top
+    // byte, and the model becomes translucent (also without levels).
+    void SetAlpha(float alpha);
+    // The vertices of one buffer: 1, or 0 for a null buffer or when its data
+    // cannot be read or locked.
+    static int32_t SetVertexAlpha(HostExecuteBuffer* buffer, float alpha);
 };
 
 // Releases what one part holds: its matrix handle on its device (when both
@@ -101,8 +111,12 @@ void FreeTexturePatchList(TexturePatchNode* head);
 void ReleaseBufferRecord(BufferRecord* record);
 // Releases every record of a counted array (last first) and frees it.
 void DeleteBufferRecords(BufferRecord* records);
-// Frees the model's name, records and slot arrays, and the model itself.
-// The model must no longer be in the model list.
+// Frees the model's name and every slot's records (last record first: parts
+// with their matrix handles, patch list, execute buffer with the released
+// marker), then the slot arrays; with bit 0 of flags the model itself. The
+// model must no longer be in the model list.
+void DeleteModel(Model* model, uint8_t flags);
+// DeleteModel with the model itself.
 void DestroyModel(Model* model);
 
 }  // namespace velmora

@@ -1,14 +1,23 @@
 #include "render/model/model_slots.h"
 
-#include <map>
+#include <strings.h>
 
 #include "app/report_error.h"
+#include "host/d3d/direct3d.h"
+#include "host/d3d/host_material.h"
+#include "host/display/surface.h"
 #include "platform/debug/call_trace.h"
+#include "host/display/display_result.h"
 #include "render/datafile/data_strings.h"
+#include "render/datafile/find_data_file.h"
+#include "render/framework/d3d_app.h"
+#include "render/material/ground_materials.h"
+#include "render/material/material_record.h"
 #include "render/model/model_list.h"
 #include "render/model/model_records.h"
-#include "render/texture/counted_array.h"
-#include "host/d3d/execute_buffer.h"
+#include "render/model/read_model_file.h"
+#include "render/texture/texture_record.h"
+#include "world/ground_textures.h"
 
 namespace velmora {
 
@@ -19,57 +28,91 @@ Model* UnitModelTable[kUnitModelCount];
 Model* EffectModelTable[kEffectModelCount];
 Model* WorldModelTable[kWorldModelCount];
 int32_t WorldModelSlotCount = 0;
+int32_t ModelTexturesOff = 0;
 
 namespace {
-// The alpha given to each translucent model.
-std::map<const Model*, float> g_alpha;
-// Where loaded models take their geometry from (none: empty models).
-ModelMeshProvider g_meshProvider = nullptr;
-constexpr int32_t kMaxProvidedBuffers = 16;
 
-void GiveProvidedGeometry(Model* model) {
-    if (!g_meshProvider) return;
-    HostExecuteBuffer* buffers[kMaxProvidedBuffers] = {};
-    int32_t n = g_meshProvider(model->name, buffers, kMaxProvidedBuffers);
-    if (n <= 0) return;
-    if (n > kMaxProvidedBuffers) n = kMaxProvidedBuffers;
-    BufferRecord* records = NewCountedArray<BufferRecord>(uint32_t(n));
-    if (!records) {
-        for (int32_t i = 0; i < n; ++i)
-            if (buffers[i]) buffers[i]->Release();
-        return;
+// What the kind and subkind ask of the materials read.
+ModelKindOptions OptionsFor(uint32_t kind, int32_t subkind) {
+    ModelKindOptions options = KindOptions(ModelKind(kind));
+    const bool always = kind == kModelKindGF || kind == kModelKindMF || kind == kModelKindTF;
+    options.texturesWanted = always || ModelTexturesOff == 0;
+    if (kind == kModelKindGF) {
+        options.rampBits = 32;
+    } else if (kind == kModelKindMF) {
+        options.rampBits = subkind == 1 ? 32 : (subkind == 2 || subkind == 3) ? 16 : 0;
+    } else {
+        options.rampBits = 0;
     }
-    for (int32_t i = 0; i < n; ++i) records[i].handle.Set(buffers[i]);
-    model->variantCount = 1;
-    model->lodCount = 1;
-    model->recordCounts = new uint32_t[1]{uint32_t(n)};
-    model->recordLists = new BufferRecord*[1]{records};
+    return options;
 }
+
+bool HasTexture(const GroundMaterialSlot& slot) {
+    return slot.record && slot.record->texture && slot.record->texture->frames &&
+           slot.record->texture->frameCount > 0 && slot.record->texture->frames[0].surface;
+}
+
+int32_t FirstFrameWidth(const GroundMaterialSlot& slot) {
+    if (!HasTexture(slot)) return 0;
+    SurfaceDesc desc;
+    if (Failed(slot.record->texture->frames[0].surface->GetSurfaceDesc(&desc))) return 0;
+    return desc.width;
+}
+
+// Hands the ground's three materials to the ground drawer.
+void HandOverGroundMaterials() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    uint32_t materials[kGroundMaterialSlotCount];
+    uint32_t textures[kGroundMaterialSlotCount];
+    for (int i = 0; i < kGroundMaterialSlotCount; ++i) {
+        materials[i] = GroundMaterialSlots[i].materialHandle;
+        textures[i] = GroundMaterialSlots[i].textureHandle;
+    }
+    SetGroundDrawVectors(info ? info->direct3D : nullptr, info ? info->device : nullptr, materials, textures);
+}
+
 }  // namespace
 
-void SetModelMeshProvider(ModelMeshProvider provider) { g_meshProvider = provider; }
-
 void SetModelTableEntry(ModelSlot* bank, const char* fileName, int32_t slotIndex, Model** table, int32_t tableSize,
-                        int32_t modelClass, uint32_t kindTag, uint32_t last) {
+                        int32_t lodRow, uint32_t kind, uint32_t subkind) {
     ModelSlot& s = bank[slotIndex];
     s.fileName = fileName;
     s.slotIndex = slotIndex;
     s.table = table;
     s.tableSize = tableSize;
-    s.modelClass = modelClass;
-    s.kindTag = kindTag;
-    s.last = last;
+    s.lodRow = lodRow;
+    s.kind = kind;
+    s.subkind = subkind;
 }
 
-Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int32_t tableSize, int32_t, uint32_t,
-                     int32_t) {
-    if (!fileName || slotIndex < 0 || slotIndex >= tableSize) return nullptr;
+Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int32_t tableSize, int32_t lodRow,
+                     uint32_t kind, int32_t subkind) {
+    if (!fileName || !*fileName || !table) return nullptr;
+    if (slotIndex < 0 || slotIndex >= tableSize) {
+        ReportError("Model slot %d is outside its table of %d for %s", int(slotIndex), int(tableSize), fileName);
+        return nullptr;
+    }
+    if (table[slotIndex]) return table[slotIndex];
     TraceCall("LoadUnitModel", table + slotIndex);
-    auto* model = new Model;
-    model->name = DuplicateString(fileName);
-    GiveProvidedGeometry(model);
-    GlobalModelList.Append(model);
+    const SplitPathParts parts = SplitPath(fileName);
+    for (int32_t i = 0; i < tableSize; ++i) {
+        Model* other = table[i];
+        if (other && other->name && strcasecmp(other->name, parts.fileName.c_str()) == 0) {
+            table[slotIndex] = other;
+            return other;
+        }
+    }
+    if (kind == kModelKindGF) ClearGroundMaterialSlots();
+    const ModelKindOptions options = OptionsFor(kind, subkind);
+    EnsureDefaultMaterial();
+    Model* model = ReadModelFile(fileName, ModelKind(kind), options);
+    if (!model) return nullptr;
+    model->lodRow = int16_t(lodRow);
     table[slotIndex] = model;
+    if (kind == kModelKindGF) {
+        OrderGroundMaterials();
+        HandOverGroundMaterials();
+    }
     return model;
 }
 
@@ -81,33 +124,84 @@ Model* GetModelRef(int32_t kind) {
         ReportError("Unable to load unit %d\n", int(kind));
         return nullptr;
     }
-    return LoadUnitModel(slot.fileName, kind, EffectModelTable, kEffectModelCount, slot.modelClass, slot.kindTag,
-                         int32_t(slot.last));
+    return LoadUnitModel(slot.fileName, kind, EffectModelTable, kEffectModelCount, slot.lodRow, slot.kind,
+                         int32_t(slot.subkind));
 }
 
-void SetModelAlpha(Model* model, float alpha) {
-    if (!model) return;
-    g_alpha[model] = alpha;
-    model->translucent = 1;
+void EnsureDefaultMaterial() {
+    if (FindMaterialByName("default", MaterialList)) return;
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (!info || !info->direct3D || !info->device) return;
+    D3dMaterialData data;
+    data.size = kMaterialDataSize;
+    data.diffuse = data.ambient = data.specular = D3dColorValue{1.0f, 1.0f, 1.0f, 1.0f};
+    data.power = 0.0f;
+    data.texture = 0;
+    data.rampSize = 1;
+    HostMaterial* material = nullptr;
+    D3dMaterialHandle handle = 0;
+    if (info->direct3D->CreateMaterial(&material) != kD3dOk || !material || material->SetMaterial(&data) != kD3dOk ||
+        material->GetHandle(info->device, &handle) != kD3dOk) {
+        if (material) material->Release();
+        return;
+    }
+    auto* record = new MaterialRecord;
+    record->name = DuplicateString("default");
+    record->handle = handle;
+    record->material = material;
+    record->next = MaterialList;
+    MaterialList = record;
 }
 
-float ModelAlpha(const Model* model) {
-    auto it = g_alpha.find(model);
-    return it == g_alpha.end() ? 1.0f : it->second;
+void OrderGroundMaterials() {
+    GroundMaterialSlot* slots = GroundMaterialSlots;
+    if (!HasTexture(slots[0])) return;
+    for (int i = 1; i < kGroundMaterialSlotCount; ++i)
+        if (!HasTexture(slots[i])) slots[i] = slots[0];
+    int32_t widths[kGroundMaterialSlotCount];
+    for (int i = 0; i < kGroundMaterialSlotCount; ++i) widths[i] = FirstFrameWidth(slots[i]);
+    auto order = [&](int a, int b) {
+        if (widths[b] <= widths[a]) return;
+        const GroundMaterialSlot keep = slots[a];
+        slots[a] = slots[b];
+        slots[b] = keep;
+        const int32_t w = widths[a];
+        widths[a] = widths[b];
+        widths[b] = w;
+    };
+    order(0, 1);
+    order(0, 2);
+    order(1, 2);
 }
 
 void FreeModelTable(Model** table, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         Model* model = table[i];
         if (!model) continue;
-        table[i] = nullptr;
-        // A model shared by two entries is freed once.
+        // A model shared by later slots is freed once.
         for (int32_t j = i + 1; j < count; ++j)
             if (table[j] == model) table[j] = nullptr;
-        g_alpha.erase(model);
         GlobalModelList.Remove(model);
         DestroyModel(model);
+        table[i] = nullptr;
     }
+    LastMaterialColour = MaterialColour{};
+}
+
+void ClearRendererModelTable() {
+    for (Model*& model : WorldModelTable) model = nullptr;
+}
+
+void FreeAllModels() {
+    GlobalModelList.ResetCursor();
+    while (GlobalModelList.cursor) {
+        Model* model = GlobalModelList.cursor->model;
+        GlobalModelList.RemoveAtCursor();
+        DestroyModel(model);
+    }
+    for (Model*& m : UnitModelTable) m = nullptr;
+    for (Model*& m : EffectModelTable) m = nullptr;
+    for (Model*& m : WorldModelTable) m = nullptr;
 }
 
 }  // namespace velmora

@@ -1,8 +1,7 @@
-// Model slots: the records through which a unit or effect model is loaded
-// on first use, and the model tables they fill.
-//
-// Least version of the renderer's slot routines: a "load" makes an empty
-// model of that name and lists it; no file is read.
+// Model slots and tables: where and how each model is loaded on first use,
+// the world (100), unit (126) and effect (64) tables that hold the loaded
+// models, the "default" material, and the teardown that frees every model
+// once however many slots share it.
 #pragma once
 
 #include <cstdint>
@@ -10,58 +9,63 @@
 namespace velmora {
 
 struct Model;
-class HostExecuteBuffer;
 
-// A source of model geometry by name, asked when a model is loaded: it puts
-// up to `capacity` execute buffers (one reference each, handed over) into
-// `buffers` and returns how many. Until model files are read, a loaded
-// model takes its geometry from here: one variant, one level of detail, a
-// record per buffer.
-using ModelMeshProvider = int32_t (*)(const char* name, HostExecuteBuffer** buffers, int32_t capacity);
-// Installs the provider (null removes it).
-void SetModelMeshProvider(ModelMeshProvider provider);
-
-// The kind tag of the unit data models: the characters "UF".
+// The kind of the unit and effect models: the characters "UF".
 inline constexpr uint32_t kModelKindTag = 0x4655;
 inline constexpr int kUnitModelCount = 126;
 inline constexpr int kEffectModelCount = 64;
 inline constexpr int kWorldModelCount = 100;
 
 struct ModelSlot {
-    uint32_t word0 = 0;
+    uint32_t word0 = 0;  // not used by the loader
     const char* fileName = nullptr;
     int32_t slotIndex = 0;
     Model** table = nullptr;
     int32_t tableSize = 0;
-    int32_t modelClass = 0;
-    uint32_t kindTag = 0;
-    uint32_t last = 0;
+    int32_t lodRow = 0;
+    uint32_t kind = 0;  // ModelKind
+    uint32_t subkind = 0;
 };
 
 extern ModelSlot UnitModelBank[kUnitModelCount];
 extern ModelSlot EffectModelBank[kEffectModelCount];
 extern ModelSlot WorldModelBank[kWorldModelCount];
+// The tables. Global: the world loader, the unit and effect loader, every
+// drawer and the teardown share them; null = not loaded.
 extern Model* UnitModelTable[kUnitModelCount];
 extern Model* EffectModelTable[kEffectModelCount];
 extern Model* WorldModelTable[kWorldModelCount];
 // The number of world model slots the loaded world uses.
 extern int32_t WorldModelSlotCount;
+// Set from the settings: units, effects, structures and clouds load without
+// textures (the ground, mountain-like and terrain models always have them).
+extern int32_t ModelTexturesOff;
 
+// Fills row slotIndex of the slot records.
 void SetModelTableEntry(ModelSlot* bank, const char* fileName, int32_t slotIndex, Model** table, int32_t tableSize,
-                        int32_t modelClass, uint32_t kindTag, uint32_t last);
-// Loads the model into table[slotIndex]; the model, or null.
-Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int32_t tableSize, int32_t modelClass,
-                     uint32_t kindTag, int32_t last);
+                        int32_t lodRow, uint32_t kind, uint32_t subkind);
+// Loads the named model into table[slotIndex] (a model of the same base name
+// already in the table, in any letter case, is shared). Nothing for a null or
+// empty name or a filled slot; a slot outside the table is reported and
+// nothing is stored. The slot's model, or null after an error (reported;
+// none when the file simply ends before its model).
+Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int32_t tableSize, int32_t lodRow,
+                     uint32_t kind, int32_t subkind);
 // The model of a moving object's kind (the effect model table), loaded on
 // first use through its slot. Null when the kind is outside the table, or
 // when its slot has no file name ("Unable to load unit %d\n" is reported).
 Model* GetModelRef(int32_t kind);
-// Makes every vertex colour carry alpha x 255 and marks the model
-// translucent.
-void SetModelAlpha(Model* model, float alpha);
-// The alpha a model was given (1 when never set).
-float ModelAlpha(const Model* model);
-// Frees every model of the table and clears its entries.
+// Creates the "default" material when the material list holds none.
+void EnsureDefaultMaterial();
+// Sorts the three ground material slots by the width of their textures,
+// widest first; slots without a textured material take slot 0's.
+void OrderGroundMaterials();
+// Frees every model of the table once (later slots sharing it are cleared)
+// and clears the table; LastMaterialColour is cleared at the end.
 void FreeModelTable(Model** table, int32_t count);
+// At program exit: destroys every model still listed and clears the tables.
+void FreeAllModels();
+// At start-up: empties the world model table (nothing is loaded yet).
+void ClearRendererModelTable();
 
 }  // namespace velmora

@@ -11,18 +11,6 @@ RendererFlash RendererFlashMode;
 uint32_t FortStateBlock = 0;
 uint32_t GroundQuadStateBlock = 0;
 
-ModelInstance::~ModelInstance() { FreeVertexPositions(this); }
-
-void ModelInstance::CacheVertexPositions(ModelInstance*) {}
-
-void ModelInstance::FreeVertexPositions(ModelInstance* instance) {
-    if (!instance) return;
-    for (float*& v : instance->cachedVertices) {
-        delete[] v;
-        v = nullptr;
-    }
-}
-
 void ModelManager::SetName(const char* directory) { directory_ = directory; }
 
 int32_t ModelManager::AddModel(const char* name, int32_t kind) {
@@ -39,14 +27,6 @@ int32_t ModelManager::FindModel(const char* name, int32_t kind) const {
     for (int32_t i = 0; i < count_; ++i)
         if (kinds_[i] == kind && names_[i] && std::strcmp(names_[i], name) == 0) return i;
     return -1;
-}
-
-void RenderBuckets::AddInstance(RenderBuckets* buckets, const Matrix4*, Model*) {
-    if (buckets) ++buckets->queued;
-}
-
-void RenderBuckets::AddSortedInstance(RenderBuckets* buckets, ModelInstance*, int32_t) {
-    if (buckets) ++buckets->queued;
 }
 
 }  // namespace velmora

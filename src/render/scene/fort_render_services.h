@@ -1,5 +1,5 @@
 // The renderer's services the fortress, unit and world code use: model
-// banks and instances, the unit render buckets, the fortress noise maps,
+// banks, the fortress noise maps,
 // the light and flash modes and the recorded state blocks.
 //
 // Least version until those parts of the renderer are built: records and
@@ -11,27 +11,6 @@
 #include "render/math/matrix4.h"
 
 namespace velmora {
-
-struct Model;
-
-// A placed model: local and world matrices, parent, model and radii.
-struct ModelInstance {
-    Matrix4 local = kIdentityMatrix4;
-    ModelInstance* parent = nullptr;
-    Matrix4 world = kIdentityMatrix4;
-    Model* model = nullptr;
-    void* cellSet = nullptr;        // owned
-    float xzRadius = 0.0f;
-    float xzRadiusSq = 0.0f;
-    float sphereRadius = 0.0f;
-    float* cachedVertices[2] = {};  // owned
-
-    ~ModelInstance();
-    // Prepares the instance for collision and drawing after its model or
-    // matrices change (nothing to cache until models carry geometry).
-    static void CacheVertexPositions(ModelInstance* instance);
-    static void FreeVertexPositions(ModelInstance* instance);
-};
 
 // A bank of models with their collision data, cached in a directory.
 class ModelManager {
@@ -52,13 +31,6 @@ private:
     int32_t kinds_[kCapacity] = {};
     int32_t count_ = 0;
     const char* directory_ = nullptr;
-};
-
-// The unit models queued for this frame's drawing.
-struct RenderBuckets {
-    int32_t queued = 0;
-    static void AddInstance(RenderBuckets* buckets, const Matrix4* matrix, Model* model);
-    static void AddSortedInstance(RenderBuckets* buckets, ModelInstance* instance, int32_t kind);
 };
 
 // Four 32 x 32 byte maps: x and z jitter, top height and lower depth.

@@ -16,8 +16,6 @@ int32_t g_fogMode = 0;
 ViewFootprintInputs g_footprint{};
 }  // namespace
 
-void ClearRendererModelTable() {}
-
 void FogControllerSetMode(int32_t mode, float, float) { g_fogMode = mode; }
 
 int32_t FogControllerMode() { return g_fogMode; }

@@ -20,8 +20,6 @@ struct SceneRect {
 // viewport; fills the rectangle to show. Non-zero on success.
 int RenderScene(void* device, void* viewport, SceneRect* rect);
 
-// The renderer's model table: cleared at start-up.
-void ClearRendererModelTable();
 // 1 when the game renders with 16-bit textures.
 extern uint8_t Use16BitTextures;
 // The game's pixel depth (8 or 16).

@@ -1,0 +1,46 @@
+// A drawable placement of a model, owned by the object that shows it (a
+// fortress part, a unit, an effect, a world object).
+#pragma once
+
+#include <cstdint>
+
+#include "render/math/matrix4.h"
+
+namespace velmora {
+
+struct Model;
+
+constexpr int kInstanceChannelCount = 17;
+
+struct ModelInstance {
+    Matrix4 local = kIdentityMatrix4;   // the placement
+    const Matrix4* parent = nullptr;    // world = local x parent; null = none
+    Matrix4 world = kIdentityMatrix4;   // rewritten by every draw
+    int8_t variant = 0;                 // 3 or more: the damaged row
+    Model* model = nullptr;
+    float channelTimes[kInstanceChannelCount] = {};  // written by the owner
+    // With a ground radius the distance is measured horizontally from the
+    // radius; a square of 0 uses the full camera distance.
+    float groundRadius = 0.0f;
+    float groundRadiusSq = 0.0f;
+    // World positions of the model's vertices for per-vertex fog (x, y, z
+    // per vertex), owned; null = none.
+    float* cachedPositions = nullptr;
+    uint32_t cachedPositionCount = 0;
+    // Own vertex colours (used while InstanceColoursOn is set); not owned.
+    const uint32_t* ownColours = nullptr;
+    uint32_t ownColourCount = 0;
+
+    ModelInstance() = default;
+    ~ModelInstance();
+    ModelInstance(const ModelInstance&) = delete;
+    ModelInstance& operator=(const ModelInstance&) = delete;
+
+    // Caches the vertex positions the depth fog needs. Least version until
+    // depth fog is built: nothing is cached, so no instance gets fog colours.
+    static void CacheVertexPositions(ModelInstance* instance);
+    // Frees the cached positions.
+    static void FreeVertexPositions(ModelInstance* instance);
+};
+
+}  // namespace velmora
