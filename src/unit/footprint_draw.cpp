@@ -8,6 +8,8 @@
 #include "platform/trig/fast_trig.h"
 #include "render/math/matrix_builders.h"
 #include "render/model/model_slots.h"
+#include "render/buckets/render_buckets.h"
+#include "render/instance/model_instance.h"
 #include "render/scene/fort_render_services.h"
 #include "unit/footprint.h"
 #include "unit/fort_unit.h"
@@ -17,6 +19,22 @@ namespace velmora {
 namespace {
 
 constexpr int kMarkerSteps = 128;
+
+// The buckets keep pointers to the instances they are given until their
+// draw, so the preview and the range markers draw from instances that
+// outlive the frame: one for the placement preview, a ring for the range
+// markers (one for every unit a fortress can hold).
+ModelInstance PreviewInstance;
+ModelInstance RangeMarkerInstances[64];
+uint32_t NextRangeMarker = 0;
+
+ModelInstance* PlaceInstance(ModelInstance* instance, const Matrix4& world, Model* model) {
+    instance->local = world;
+    instance->parent = nullptr;
+    instance->world = world;
+    instance->model = model;
+    return instance;
+}
 
 void DrawMarkers(const Fort* fort, const FootprintPreview& preview) {
     for (int i = 0; i < preview.count; ++i) {
@@ -37,8 +55,8 @@ Model* UnitModel(const UnitType* type) {
             ReportError("Unable to load unit %d\n", index);
             return nullptr;
         }
-        LoadUnitModel(slot.fileName, index, UnitModelTable, kUnitModelCount, slot.modelClass, slot.kindTag,
-                      int32_t(slot.last));
+        LoadUnitModel(slot.fileName, index, UnitModelTable, kUnitModelCount, slot.lodRow, slot.kind,
+                      int32_t(slot.subkind));
     }
     return UnitModelTable[index];
 }
@@ -63,8 +81,7 @@ int DrawUnitPlacementPreview(const Fort* fort, RenderBuckets* buckets, HexPos at
     ComposeMatrixXYZ(position, type->modelOffset, angles, scale, &local);
     Matrix4 world;
     MultiplyMatrix4x4(&local, &fort->transform, &world);
-    RenderBuckets::AddInstance(buckets, &world, model);
-    return 1;
+    return buckets->AddInstance(PlaceInstance(&PreviewInstance, world, model), type->unitClass);
 }
 
 int DrawUnitRangeMarker(const FortUnit* unit, RenderBuckets* buckets, uint32_t frame) {
@@ -80,8 +97,8 @@ int DrawUnitRangeMarker(const FortUnit* unit, RenderBuckets* buckets, uint32_t f
     ComposeMatrixXYZ(unit->cellPosition, offset, angles, scale, &local);
     Matrix4 world;
     MultiplyMatrix4x4(&local, &unit->fort->transform, &world);
-    RenderBuckets::AddInstance(buckets, &world, marker);
-    return 1;
+    ModelInstance* instance = &RangeMarkerInstances[NextRangeMarker++ % 64];
+    return buckets->AddSortedInstance(PlaceInstance(instance, world, marker), kRangeMarkerModel);
 }
 
 }  // namespace velmora

@@ -164,8 +164,8 @@ void FindModel(FortUnit* unit) {
             ReportError("Unable to load unit %d\n", index);
             return;
         }
-        LoadUnitModel(slot.fileName, index, UnitModelTable, kUnitModelCount, slot.modelClass, slot.kindTag,
-                      int32_t(slot.last));
+        LoadUnitModel(slot.fileName, index, UnitModelTable, kUnitModelCount, slot.lodRow, slot.kind,
+                      int32_t(slot.subkind));
     }
     unit->model = UnitModelTable[index];
 }

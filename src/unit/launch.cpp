@@ -48,8 +48,8 @@ Model* ModelForKind(int kind) {
     if (!EffectModelTable[kind]) {
         const ModelSlot& slot = EffectModelBank[kind];
         if (slot.fileName)
-            LoadUnitModel(slot.fileName, kind, EffectModelTable, kEffectModelCount, slot.modelClass, slot.kindTag,
-                          int32_t(slot.last));
+            LoadUnitModel(slot.fileName, kind, EffectModelTable, kEffectModelCount, slot.lodRow, slot.kind,
+                          int32_t(slot.subkind));
     }
     return EffectModelTable[kind];
 }

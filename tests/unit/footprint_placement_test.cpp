@@ -15,6 +15,7 @@
 #include "render/scene/fort_render_services.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/fort_tuning_fixture.h"
+#include "render/buckets/render_buckets.h"
 #include "unit/footprint.h"
 #include "unit/fort_unit.h"
 
@@ -200,7 +201,10 @@ TEST_F(PlacementTest, DrawingThePreview) {
     EffectModelTable[kRangeMarkerModel] = &model;
     EXPECT_EQ(DrawUnitRangeMarker(&unit, &buckets, 5), 1);
     EffectModelTable[kRangeMarkerModel] = nullptr;
-    EXPECT_EQ(buckets.queued, 2);
+    ASSERT_NE(buckets.UnitBucket(small_->unitClass), nullptr);
+    EXPECT_EQ(buckets.UnitBucket(small_->unitClass)->count, 1);
+    ASSERT_NE(buckets.EffectBucket(kRangeMarkerModel), nullptr);
+    EXPECT_EQ(buckets.EffectBucket(kRangeMarkerModel)->count, 1);
 }
 
 }  // namespace
