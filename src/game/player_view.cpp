@@ -1,5 +1,6 @@
 #include "game/player_view.h"
 
+#include "fort/fort.h"
 #include "game/unit_data.h"
 #include "platform/debug/call_trace.h"
 
@@ -31,6 +32,14 @@ void PlayerView::Detach(Fort* fort) {
 void PlayerView::Reset() {
     followed = nullptr;
     home = nullptr;
+}
+
+// Least version until the camera is built: the camera position is the
+// followed fortress's position.
+void PlayerView::Snap() {
+    if (!followed) return;
+    x = followed->x;
+    z = followed->z;
 }
 
 void PlayerView::Update(int) { TraceCall("PlayerView::Update", this); }

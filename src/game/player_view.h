@@ -25,6 +25,9 @@ public:
     // One camera update (fromFrame: 1 for a held frame, 0 in a tick).
     void Update(int fromFrame);
     bool FollowsFort() const { return followed != nullptr; }
+    // Puts the camera at the followed fortress at once (after it jumped),
+    // without the usual easing.
+    void Snap();
 
     Fort* followed = nullptr;
     Fort* home = nullptr;

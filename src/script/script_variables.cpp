@@ -10,6 +10,7 @@
 #include "network/script_messages.h"
 #include "platform/base/trunc_to_int.h"
 #include "render/scene/world_setup.h"
+#include "script/property_rows.h"
 #include "script/script_neighbours.h"
 #include "script/script_vm.h"
 
@@ -23,153 +24,7 @@ namespace {
 // The shared default of every read without a target or row.
 constexpr float kDefaultValue = 0.0f;
 
-float FromI8(uint8_t b) { return float(int8_t(b)); }
 uint8_t LowByte(float v) { return uint8_t(TruncToInt(v)); }
-
-// ---------------------------------------------------------------- Fort rows
-struct FortRow {
-    float (*get)(ScriptVM&, Fort&) = nullptr;
-    void (*set)(ScriptVM&, Fort&, float) = nullptr;  // null: read-only
-};
-
-template <float FortAiSteering::*F>
-constexpr FortRow AiF32() {
-    return {[](ScriptVM&, Fort& f) { return f.ai.*F; }, [](ScriptVM&, Fort& f, float v) { f.ai.*F = v; }};
-}
-template <typename T, T FortAiSteering::*F>
-constexpr FortRow AiInt() {
-    return {[](ScriptVM&, Fort& f) { return float(f.ai.*F); },
-            [](ScriptVM&, Fort& f, float v) { f.ai.*F = T(TruncToInt(v)); }};
-}
-// A bit of the requested flags, read back from the effective flags.
-template <uint32_t Bit>
-constexpr FortRow EffectiveFlag() {
-    return {[](ScriptVM&, Fort& f) { return (f.effectiveFlags & Bit) ? 1.0f : kDefaultValue; },
-            [](ScriptVM&, Fort& f, float v) {
-                if (v != 0.0f) f.requestedFlags |= Bit;
-                else f.requestedFlags &= ~Bit;
-                f.UpdateFlags();
-            }};
-}
-template <uint32_t Bit>
-constexpr FortRow RequestedFlag() {
-    return {[](ScriptVM&, Fort& f) { return (f.requestedFlags & Bit) ? 1.0f : kDefaultValue; },
-            EffectiveFlag<Bit>().set};
-}
-template <int N>
-constexpr FortRow AiMachineVariable() {
-    return {[](ScriptVM&, Fort& f) {
-                ScriptVM* ai = f.scriptMachine;
-                return ai && N < ai->variableCount ? ai->variables[N] : kDefaultValue;
-            },
-            [](ScriptVM&, Fort& f, float v) {
-                ScriptVM* ai = f.scriptMachine;
-                if (ai && N < ai->variableCount) ai->variables[N] = v;
-            }};
-}
-template <int N>
-constexpr FortRow AiMachinePanelByte() {
-    return {[](ScriptVM&, Fort& f) {
-                return f.scriptMachine ? FromI8(f.scriptMachine->panelStateBytes[N]) : kDefaultValue;
-            },
-            [](ScriptVM&, Fort& f, float v) {
-                if (f.scriptMachine) f.scriptMachine->panelStateBytes[N] = LowByte(v);
-            }};
-}
-
-using FortTable = std::array<FortRow, kObjectVariableFirst - kFortVariableFirst>;
-
-FortTable BuildFortTable() {
-    FortTable t{};
-    auto row = [&t](uint16_t id) -> FortRow& { return t[id - kFortVariableFirst]; };
-    using A = FortAiSteering;
-    row(0x40) = AiF32<&A::standoffDistance>();
-    row(0x41) = AiF32<&A::nearLimit>();
-    row(0x42) = AiF32<&A::farLimit>();
-    row(0x43) = AiF32<&A::headingOffset>();
-    row(0x44) = AiF32<&A::headingTolerance>();
-    row(0x45) = AiF32<&A::flankAngle>();
-    row(0x46) = AiF32<&A::flankTolerance>();
-    row(0x47) = AiF32<&A::turnGain>();
-    row(0x48) = AiF32<&A::thrustGain>();
-    row(0x49) = AiF32<&A::thrustHeadingTolerance>();
-    row(0x4a) = AiInt<int32_t, &A::period>();
-    row(0x4b) = AiInt<uint32_t, &A::arrivalFlag>();
-    row(0x4c) = {AiInt<int32_t, &A::thrustCommand>().get, [](ScriptVM&, Fort& f, float v) {
-                     f.ai.thrustCommand = TruncToInt(v);
-                     f.ai.thrustEnable = 0;
-                 }};
-    row(0x4d) = AiInt<uint32_t, &A::thrustEnable>();
-    row(0x4e) = {AiF32<&A::desiredSpeed>().get, [](ScriptVM&, Fort& f, float v) {
-                     f.ai.desiredSpeed = v;
-                     f.ai.thrustEnable = 1;
-                 }};
-    row(0x4f) = {AiInt<int32_t, &A::turnCommand>().get, [](ScriptVM&, Fort& f, float v) {
-                     f.ai.turnCommand = TruncToInt(v);
-                     f.ai.turnEnable = 0;
-                 }};
-    row(0x50) = AiInt<uint32_t, &A::turnEnable>();
-    row(0x51) = {AiF32<&A::desiredHeading>().get, [](ScriptVM&, Fort& f, float v) {
-                     f.ai.desiredHeading = v;
-                     f.ai.turnEnable = 1;
-                 }};
-    // The waypoint coordinates also drop the planned route.
-    row(0x54) = {[](ScriptVM&, Fort& f) { return f.ai.waypoint[0]; },
-                 [](ScriptVM&, Fort& f, float v) { f.ai.waypoint[0] = v; f.ai.ResetRoute(); }};
-    row(0x55) = {[](ScriptVM&, Fort& f) { return f.ai.waypoint[1]; },
-                 [](ScriptVM&, Fort& f, float v) { f.ai.waypoint[1] = v; f.ai.ResetRoute(); }};
-    row(0x56) = {[](ScriptVM&, Fort& f) { return f.ai.waypoint[2]; },
-                 [](ScriptVM&, Fort& f, float v) { f.ai.waypoint[2] = v; f.ai.ResetRoute(); }};
-    row(0x57) = AiF32<&A::waypointFacing>();
-    row(0x70) = {[](ScriptVM&, Fort& f) { return float(int32_t(f.team)); },
-                 [](ScriptVM&, Fort& f, float v) { f.team = uint32_t(TruncToInt(v)); }};
-    row(0x74) = AiInt<uint32_t, &A::routeDistanceFlag>();
-    row(0x80) = {[](ScriptVM&, Fort& f) { return f.scriptMachine ? float(f.scriptMachine->entryIndex) : kDefaultValue; },
-                 [](ScriptVM&, Fort& f, float v) {
-                     if (!f.scriptMachine) return;
-                     f.scriptMachine->startPending = 1;
-                     f.scriptMachine->entryIndex = uint32_t(TruncToInt(v));
-                 }};
-    row(0x92) = EffectiveFlag<0x100>();
-    row(0x93) = EffectiveFlag<0x200>();
-    row(0x94) = EffectiveFlag<0x400>();
-    row(0x95) = EffectiveFlag<0x800>();
-    row(0x96) = EffectiveFlag<0x1>();
-    row(0x98) = EffectiveFlag<0x2000>();
-    row(0x99) = EffectiveFlag<0x4000>();
-    row(0x9a) = EffectiveFlag<0x8000>();
-    row(0x9b) = EffectiveFlag<0x10000>();
-    row(0x9c) = EffectiveFlag<0x20000>();
-    row(0x9d) = EffectiveFlag<0x40000>();
-    row(0x9e) = EffectiveFlag<0x80000>();
-    row(0x9f) = EffectiveFlag<0x200000>();
-    row(0xa0) = EffectiveFlag<0x400000>();
-    row(0xa1) = EffectiveFlag<0x800000>();
-    row(0xa2) = EffectiveFlag<0x2000000>();
-    row(0xa3) = EffectiveFlag<0x4000000>();
-    row(0xa4) = EffectiveFlag<0x8000000>();
-    row(0xa5) = EffectiveFlag<0x10000000>();
-    row(0xa6) = EffectiveFlag<0x20000000>();
-    row(0xa7) = RequestedFlag<0x2>();
-    row(0xa8) = RequestedFlag<0x4>();
-    row(0xa9) = EffectiveFlag<0x80000000>();
-    row(0xae) = {[](ScriptVM&, Fort& f) { return float(int32_t(f.authoritative)); }, nullptr};
-    row(0xb0) = AiMachineVariable<0>();
-    row(0xb1) = AiMachineVariable<1>();
-    row(0xb2) = AiMachineVariable<2>();
-    row(0xb3) = AiMachineVariable<3>();
-    row(0xb4) = AiMachinePanelByte<0>();
-    row(0xb5) = AiMachinePanelByte<1>();
-    row(0xb6) = AiMachinePanelByte<2>();
-    row(0xb7) = AiMachinePanelByte<3>();
-    row(0xb8) = AiMachinePanelByte<4>();
-    return t;
-}
-
-const FortTable& FortRows() {
-    static const FortTable table = BuildFortTable();
-    return table;
-}
 
 // -------------------------------------------------------------- Global rows
 struct MachineRow {
@@ -299,12 +154,24 @@ float GetScriptVariable(ScriptVM* vm, uint16_t id) {
     if (id < kFortVariableFirst) return id < vm->variableCount ? vm->variables[id] : kDefaultValue;
     if (id < kObjectVariableFirst) {
         if (!vm->currentFort) return kDefaultValue;
-        const FortRow& row = FortRows()[id - kFortVariableFirst];
+        const FortPropertyRow& row = FortPropertyRowOf(id);
         return row.get ? row.get(*vm, *vm->currentFort) : kDefaultValue;
     }
-    // Object, unit and view properties come with their rows; until then
-    // every id of those ranges reads the default.
-    if (id < kGlobalVariableFirst) return kDefaultValue;
+    if (id < kUnitVariableFirst) {
+        if (!vm->currentObject) return kDefaultValue;
+        const ObjectPropertyRow& row = ObjectPropertyRowOf(id);
+        return row.get ? row.get(*vm, *vm->currentObject) : kDefaultValue;
+    }
+    if (id < kViewVariableFirst) {
+        if (!vm->currentUnit) return kDefaultValue;
+        const UnitPropertyRow& row = UnitPropertyRowOf(id);
+        return row.get ? row.get(*vm, *vm->currentUnit) : kDefaultValue;
+    }
+    if (id < kGlobalVariableFirst) {
+        if (!CurrentPlayerView) return kDefaultValue;
+        const ViewPropertyRow& row = ViewPropertyRowOf(id);
+        return row.get ? row.get(*vm, *CurrentPlayerView) : kDefaultValue;
+    }
     if (id < kStatisticsVariableFirst) {
         const MachineRow& row = GlobalRows()[id - kGlobalVariableFirst];
         return row.get ? row.get(*vm) : kDefaultValue;
@@ -327,11 +194,25 @@ void SetScriptVariable(ScriptVM* vm, uint16_t id, float value) {
         // A remote fortress's properties are never written by a script.
         Fort* fort = vm->currentFort;
         if (!fort || !fort->authoritative) return;
-        const FortRow& row = FortRows()[id - kFortVariableFirst];
+        const FortPropertyRow& row = FortPropertyRowOf(id);
         if (row.set) row.set(*vm, *fort, value);
         return;
     }
-    if (id < kGlobalVariableFirst) return;
+    if (id < kUnitVariableFirst) {
+        const ObjectPropertyRow& row = ObjectPropertyRowOf(id);
+        if (vm->currentObject && row.set) row.set(*vm, *vm->currentObject, value);
+        return;
+    }
+    if (id < kViewVariableFirst) {
+        const UnitPropertyRow& row = UnitPropertyRowOf(id);
+        if (vm->currentUnit && row.set) row.set(*vm, *vm->currentUnit, value);
+        return;
+    }
+    if (id < kGlobalVariableFirst) {
+        const ViewPropertyRow& row = ViewPropertyRowOf(id);
+        if (CurrentPlayerView && row.set) row.set(*vm, *CurrentPlayerView, value);
+        return;
+    }
     if (id < kStatisticsVariableFirst) {
         const MachineRow& row = GlobalRows()[id - kGlobalVariableFirst];
         if (row.set) row.set(*vm, value);

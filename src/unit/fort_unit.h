@@ -72,12 +72,41 @@ struct FortUnit {
     // A command unit's build radius (its fortress's radius source points here).
     float buildRadius = 0.0f;
 
+    // Energy, state and the words scripts and the Fort's distribution set.
+    float energy = 0.0f;
+    float energyCapacity = 0.0f;
+    uint32_t stateWord = 0;          // 0x4 switched off, 0x20 a script state bit
+    int32_t energyDistribution = 0;
+    int32_t controlWords[2] = {};
+    int32_t currentTargetWord = 0;
+    float unitValues[4] = {};
+    // Weapon charge and what one shot takes.
+    float weaponCharge = 0.0f;
+    float chargePerShot = 0.0f;
+    float shotEnergyThreshold = 0.0f;
+    uint8_t damageSource = 255;
+    // The action slot a started shot runs in.
+    int32_t currentSlot = 0;
+    void* slotState = nullptr;
+    uint8_t slotStates[8][64] = {};
+
     // Marked for removal with (loss, crater, rebuild); the refund option is
     // left as it is.
     void RequestRemoval(int loss, int crater, int rebuild);
     // Notes a damage by side `attacker` (the 30000 ms side-id rule).
     void NoteAttacker(uint8_t attacker);
+    // Least versions until unit damage is built: damage lowers the hit
+    // points (0 returned once they reach 0, the unit destroyed); a repair
+    // raises them to at most the type's maximum and its Fort pays the
+    // repaired share of the type's cost.
+    int TakeDamage(float damage, uint8_t source);
+    void Repair(float amount, int flags);
 };
+
+// Starts the type's family-A action (a shot) in the unit's current slot.
+// Least version until unit actions are built: counts the starts.
+void StartFamilyAAction(FortUnit* unit, int action, int variant, const float* params, int resume);
+extern int FamilyAActionStarts;
 
 // The unit's 8-entry most-recent target list.
 namespace TargetList {

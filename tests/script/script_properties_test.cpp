@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "fort/fort.h"
+#include "game/game_clock.h"
+#include "game/player_view.h"
+#include "game/unit_type.h"
+#include "script/script_variables.h"
+#include "script/script_vm.h"
+#include "script_fixture.h"
+#include "unit/fort_unit.h"
+#include "world/world_object.h"
+
+namespace velmora::test {
+namespace {
+
+constexpr float kEps = 1e-4f;
+
+class ScriptPropertiesTest : public ScriptFixture {
+protected:
+    void SetUp() override {
+        ScriptFixture::SetUp();
+        ScriptAssembler a;
+        a.Emit("yield");
+        LoadMission(a);
+        LoadAi(a);
+        mission_ = std::make_unique<ScriptVM>(nullptr);
+        MissionMachine = mission_.get();
+        fort_ = AddFort(100.0f, 200.0f);
+        GiveAiMachine(fort_);
+        vm().currentFort = fort_;
+        savedClock_ = TheGameClock;
+        TheGameClock.freezeCount = 1;
+        TheGameClock.frozenTime = 50000;
+    }
+    void TearDown() override {
+        TheGameClock = savedClock_;
+        CurrentPlayerView = nullptr;
+        MissionMachine = nullptr;
+        ScriptFixture::TearDown();
+    }
+    ScriptVM& vm() { return *mission_; }
+    float Get(uint16_t id) { return GetScriptVariable(mission_.get(), id); }
+    void Set(uint16_t id, float v) { SetScriptVariable(mission_.get(), id, v); }
+
+    std::unique_ptr<ScriptVM> mission_;
+    Fort* fort_ = nullptr;
+    GameClock savedClock_;
+};
+
+TEST_F(ScriptPropertiesTest, FortRowsStoreAndReadBack) {
+    struct Case {
+        uint16_t id;
+        float write, read;
+        float Fort::*field;  // checked when set
+    } cases[] = {
+        {0x52, 0.5f, 0.5f, nullptr},  {0x58, 12.0f, 12.0f, &Fort::crystal}, {0x59, 13.0f, 13.0f, &Fort::ore},
+        {0x5a, 14.0f, 14.0f, &Fort::rock}, {0x61, -1.5f, -1.5f, nullptr}, {0x65, 2.0f, 2.0f, nullptr},
+        {0x6c, 7.0f, 7.0f, nullptr},  {0x6d, 0.75f, 0.75f, &Fort::weaponFactor},
+        {0x72, 33.0f, 33.0f, &Fort::targetDistance}, {0x89, 3.5f, 3.5f, &Fort::techLevel},
+        {0xac, 0.5f, 0.5f, &Fort::appearScale}, {0xad, 0.1f, 0.1f, &Fort::appearRate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Set(c.id, c.write);
+        EXPECT_NEAR(Get(c.id), c.read, kEps);
+        if (c.field) {
+            EXPECT_NEAR(fort_->*c.field, c.read, kEps);
+        }
+    }
+    struct IntCase {
+        uint16_t id;
+        float write, read;
+    } ints[] = {{0x71, 2.9f, 2.0f}, {0x73, 18.0f, 18.0f}, {0x81, -3.7f, -3.0f}, {0x87, 0.0f, 0.0f},
+                {0x88, 255.0f, -1.0f}, {0xaa, 1.0f, 1.0f}, {0xab, 0.0f, 0.0f}, {0xba, 3.0f, 3.0f},
+                {0x97, 5.0f, 1.0f}};
+    for (const IntCase& c : ints) {
+        SCOPED_TRACE(c.id);
+        Set(c.id, c.write);
+        EXPECT_EQ(Get(c.id), c.read);
+    }
+    EXPECT_EQ(fort_->scriptWord, 5);
+    EXPECT_EQ(fort_->lastAttacker, 3);
+    // Read-only rows keep their value.
+    fort_->boundingRadius = 30.12f;
+    for (uint16_t id : {0x5c, 0x5e, 0x69, 0x8a, 0xae, 0xaf, 0xb9}) {
+        SCOPED_TRACE(id);
+        const float before = Get(id);
+        Set(id, 999.0f);
+        EXPECT_EQ(Get(id), before);
+    }
+    EXPECT_NEAR(Get(0x5c), 30.12f, kEps);
+}
+
+TEST_F(ScriptPropertiesTest, SteeringGoalsSetTheirEnables) {
+    Set(0x4e, 50.0f);
+    EXPECT_EQ(Get(0x4d), 1.0f);
+    Set(0x4c, 1.0f);
+    EXPECT_EQ(Get(0x4d), 0.0f);
+    EXPECT_EQ(Get(0x4c), 1.0f);
+    Set(0x51, 1.0f);
+    EXPECT_EQ(Get(0x50), 1.0f);
+    Set(0x4f, 2.0f);
+    EXPECT_EQ(Get(0x50), 0.0f);
+    fort_->ai.routeCountdown = 5;
+    Set(0x54, 10.0f);
+    EXPECT_EQ(fort_->ai.routeCountdown, 0);
+    EXPECT_EQ(Get(0x54), 10.0f);
+}
+
+TEST_F(ScriptPropertiesTest, PositionWritesSnapTheFollowingView) {
+    PlayerView view;
+    view.Attach(fort_, true);
+    CurrentPlayerView = &view;
+    Set(0x5d, 321.0f);
+    Set(0x5f, -45.0f);
+    EXPECT_EQ(fort_->x, 321.0f);
+    EXPECT_EQ(fort_->previousX, 321.0f);
+    EXPECT_EQ(view.x, 321.0f);
+    EXPECT_EQ(view.z, -45.0f);
+    Set(0x5b, 1.0f);
+    EXPECT_EQ(fort_->previousHeading, 1.0f);
+    // Speed is a velocity along the heading; the speed field stays.
+    fort_->speed = 3.0f;
+    Set(0x60, 10.0f);
+    EXPECT_NEAR(fort_->velocityX, 10.0f * std::sin(1.0f), 1e-2f);
+    EXPECT_NEAR(fort_->velocityZ, 10.0f * std::cos(1.0f), 1e-2f);
+    EXPECT_EQ(Get(0x60), 3.0f);
+}
+
+TEST_F(ScriptPropertiesTest, AlarmPlaysOnceAndCountsDown) {
+    Set(0x85, 1.0f);
+    Set(0x85, 1.0f);
+    ASSERT_EQ(RecordedCalls().sounds.size(), 1u);
+    EXPECT_EQ(RecordedCalls().sounds[0].soundClass, 154);
+    EXPECT_EQ(fort_->alarmTimes[0], 50000);
+    EXPECT_EQ(fort_->alarmTimes[1], 50000);
+    EXPECT_EQ(Get(0x85), 1.0f);
+    EXPECT_EQ(Get(0x86), 10000.0f);
+    TheGameClock.frozenTime = 60000;
+    EXPECT_EQ(Get(0x86), 0.0f);
+    Set(0x86, 2500.0f);
+    EXPECT_EQ(Get(0x86), 2500.0f);
+    Set(0x85, 0.0f);
+    EXPECT_EQ(Get(0x85), 0.0f);
+}
+
+TEST_F(ScriptPropertiesTest, UnitRowsOfTheFort) {
+    EXPECT_EQ(Get(0x91), 10.0f);  // no units
+    EXPECT_EQ(Get(0x64), 1.0f);   // empty queue, no resources
+    UnitType gun{}, wall{};
+    gun.maxHitPoints = 100.0f;
+    gun.category = 4;
+    wall.maxHitPoints = 50.0f;
+    wall.category = 1;
+    FortUnit* a = AddUnit(fort_, &gun, 1.0f, 0.0f, 100.0f);
+    FortUnit* b = AddUnit(fort_, &wall, 2.0f, 0.0f, 50.0f);
+    AddUnit(fort_, &wall, 3.0f, 0.0f, 50.0f);
+    EXPECT_EQ(Get(0x8a), 3.0f);
+    EXPECT_EQ(Get(0x8b), 0.0f);
+    EXPECT_EQ(Get(0x8c), 2.0f);  // class 1
+    EXPECT_EQ(Get(0x8d), 1.0f);  // class 4
+    vm().variables[0] = 9.0f;    // no preference row 9
+    EXPECT_EQ(Get(0x91), 10.0f);
+    vm().variables[0] = 0.0f;
+    const float chosen = Get(0x91);
+    EXPECT_TRUE(chosen == 2.0f || chosen == 5.0f);
+    // Fort sums.
+    fort_->unitHitPoints = 50.0f;
+    fort_->unitMaxHitPoints = 200.0f;
+    EXPECT_EQ(Get(0x6e), 0.25f);
+    fort_->unitMaxHitPoints = 0.0f;
+    EXPECT_EQ(Get(0x6e), 0.0f);
+    // Energy write over every unit.
+    a->energyCapacity = 10.0f;
+    b->energyCapacity = 4.0f;
+    Set(0x6f, 0.5f);
+    EXPECT_EQ(a->energy, 5.0f);
+    EXPECT_EQ(b->energy, 2.0f);
+    // The control word reaches every unit and clears its target word.
+    b->currentTargetWord = 7;
+    Set(0x84, 3.0f);
+    EXPECT_EQ(a->controlWords[0], 3);
+    EXPECT_EQ(b->currentTargetWord, 0);
+    // The health write stops after the first unit it destroys.
+    std::vector<FortUnit*> units = Units(fort_);
+    Set(0x6e, 0.0f);
+    EXPECT_EQ(units[0]->hitPoints, 0.0f);
+    EXPECT_EQ(units[0]->removalRequested, 1u);
+    EXPECT_EQ(units[1]->hitPoints, 50.0f);
+    EXPECT_EQ(units[2]->hitPoints, 50.0f);
+}
+
+TEST_F(ScriptPropertiesTest, AffordabilityOverTheQueue) {
+    UnitType dear{};
+    dear.cost[0] = 100.0f;
+    fort_->buildOrders[0].type = &dear;
+    fort_->buildOrderCount = 1;
+    EXPECT_EQ(Get(0x64), 0.0f);
+    fort_->crystal = 100.0f;
+    EXPECT_EQ(Get(0x64), 1.0f);
+    Set(0x64, 4.0f);  // a script value nothing reads
+    EXPECT_EQ(fort_->scriptValues[3], 4.0f);
+}
+
+TEST_F(ScriptPropertiesTest, FlagsReadTheDerivedWord) {
+    fort_->requestedFlags = 0;
+    fort_->UpdateFlags();
+    Set(0x92, 1.0f);
+    EXPECT_NE(fort_->requestedFlags & 0x100u, 0u);
+    EXPECT_EQ(Get(0x92), (fort_->effectiveFlags & 0x100u) ? 1.0f : 0.0f);
+    Set(0xa7, 1.0f);
+    EXPECT_EQ(Get(0xa7), 1.0f);
+}
+
+TEST_F(ScriptPropertiesTest, BearingsAndDistances) {
+    Fort* other = AddFort(100.0f, 300.0f);
+    fort_->heading = 0.0f;
+    other->heading = 0.0f;
+    vm().targetFort = other;
+    EXPECT_NEAR(Get(0x76), 100.0f, 0.5f);
+    EXPECT_NEAR(Get(0x77), 0.0f, 1e-2f);           // straight ahead
+    EXPECT_NEAR(std::fabs(Get(0x78)), 3.14159f, 1e-2f);  // behind
+    WorldObject o;
+    o.x = 200.0f;
+    o.z = 200.0f;
+    vm().secondObject = &o;
+    EXPECT_NEAR(Get(0x79), 100.0f, 0.5f);
+    EXPECT_NEAR(Get(0x7a), -1.5708f, 1e-2f);
+    fort_->ai.waypoint[0] = 100.0f;
+    fort_->ai.waypoint[2] = 250.0f;
+    EXPECT_NEAR(Get(0x7e), 50.0f, 1e-3f);
+    vm().targetFort = nullptr;
+    vm().secondObject = nullptr;
+    EXPECT_EQ(Get(0x76), 0.0f);
+    EXPECT_EQ(Get(0x77), 0.0f);
+    EXPECT_EQ(Get(0x7a), 0.0f);
+    EXPECT_EQ(Get(0x7c), 0.0f);
+}
+
+TEST_F(ScriptPropertiesTest, ARemoteFortIsNotWritten) {
+    fort_->authoritative = 0;
+    Set(0x58, 50.0f);
+    Set(0x85, 1.0f);
+    EXPECT_EQ(fort_->crystal, 0.0f);
+    EXPECT_TRUE(RecordedCalls().sounds.empty());
+    fort_->crystal = 7.0f;
+    EXPECT_EQ(Get(0x58), 7.0f);
+}
+
+TEST_F(ScriptPropertiesTest, ObjectRows) {
+    WorldObject o;
+    o.x = 1.0f;
+    o.y = 2.0f;
+    o.z = 3.0f;
+    o.heading = 0.5f;
+    EXPECT_EQ(Get(0xc1), 0.0f);  // no current object
+    vm().currentObject = &o;
+    Set(0xbb, 9.0f);
+    EXPECT_EQ(Get(0xbb), 1.0f);
+    EXPECT_EQ(Get(0xbc), 2.0f);
+    EXPECT_EQ(Get(0xbe), 0.5f);
+    EXPECT_EQ(Get(0xc1), 0.0f);  // no maximum
+    Set(0xc0, 200.0f);
+    Set(0xc1, 0.25f);
+    EXPECT_EQ(o.health, 50.0f);
+    EXPECT_EQ(Get(0xc1), 0.25f);
+    Set(0xbf, -1.0f);
+    Set(0xc2, 1.0f);
+    EXPECT_EQ(o.structureFlags, 3u);
+    Set(0xbf, 0.0f);
+    EXPECT_EQ(Get(0xbf), 0.0f);
+    Set(0xc3, 2.9f);
+    Set(0xc6, 0.0f);
+    Set(0xc8, 4.5f);
+    EXPECT_EQ(o.team, 2);
+    EXPECT_EQ(Get(0xc8), 4.5f);
+}
+
+TEST_F(ScriptPropertiesTest, UnitRows) {
+    UnitType big{}, small{};
+    big.maxHitPoints = 100.0f;
+    big.scaleRangeFactor = 7.0f;
+    big.cost[0] = 10.0f;
+    big.cost[1] = 20.0f;
+    big.cost[2] = 30.0f;
+    big.category = 0x0d;
+    small.maxHitPoints = 10.0f;
+    small.scaleRangeFactor = 2.0f;
+    FortUnit* u = AddUnit(fort_, &big, 5.0f, 6.0f, 40.0f);
+    EXPECT_EQ(Get(0xcc), 0.0f);  // no current unit
+    vm().currentUnit = u;
+    EXPECT_EQ(Get(0xc9), 5.0f);
+    EXPECT_EQ(Get(0xca), 6.0f);
+    EXPECT_EQ(Get(0xcc), 0.4f);
+    EXPECT_EQ(Get(0xd6), 5.0f);
+    EXPECT_EQ(Get(0xd7), 7.0f);
+    EXPECT_EQ(Get(0xd8), 60.0f);
+    // A repair to full is paid by the Fort.
+    fort_->crystal = fort_->ore = fort_->rock = 1000.0f;
+    Set(0xcc, 1.0f);
+    EXPECT_EQ(u->hitPoints, 100.0f);
+    EXPECT_NEAR(fort_->crystal, 1000.0f - 6.0f, 1e-3f);
+    EXPECT_TRUE(RecordedCalls().sounds.empty());
+    // Damage to nothing destroys it: the big sound, at its own Fort.
+    Set(0xcc, 0.0f);
+    ASSERT_EQ(RecordedCalls().sounds.size(), 1u);
+    EXPECT_EQ(RecordedCalls().sounds[0].soundClass, 0);
+    EXPECT_NEAR(RecordedCalls().sounds[0].x, fort_->x + 5.0f, 1e-2f);
+    EXPECT_EQ(u->removalRequested, 1u);
+    EXPECT_EQ(u->lossFlag, 1u);
+    FortUnit* s = AddUnit(fort_, &small, 0.0f, 0.0f, 10.0f);
+    vm().currentUnit = s;
+    Set(0xcc, 0.0f);
+    EXPECT_EQ(RecordedCalls().sounds.back().soundClass, 2);
+    // State bits read inverted.
+    Set(0xce, 1.0f);
+    EXPECT_EQ(Get(0xce), 0.0f);
+    Set(0xcf, 0.0f);
+    EXPECT_EQ(Get(0xcf), 0.0f);
+    EXPECT_EQ(s->stateWord, 0x24u);
+    Set(0xd0, 1.0f);
+    EXPECT_EQ(s->flags & 4u, 4u);
+    s->currentTargetWord = 9;
+    Set(0xd2, 4.0f);
+    EXPECT_EQ(s->currentTargetWord, 0);
+    Set(0xd4, 2.0f);
+    Set(0xdc, 1.25f);
+    EXPECT_EQ(Get(0xd4), 2.0f);
+    EXPECT_EQ(Get(0xdc), 1.25f);
+    s->energyCapacity = 8.0f;
+    Set(0xcd, 0.5f);
+    EXPECT_EQ(Get(0xcd), 0.5f);
+    EXPECT_EQ(Get(0xd3), 0.0f);
+}
+
+TEST_F(ScriptPropertiesTest, UnitFireNeedsAllThreeConditions) {
+    UnitType gun{};
+    gun.maxHitPoints = 10.0f;
+    gun.weaponFlags = 0xc00000;
+    gun.familyAAction = 3;
+    FortUnit* u = AddUnit(fort_, &gun, 0.0f, 0.0f, 10.0f);
+    vm().currentUnit = u;
+    u->energyCapacity = 10.0f;
+    u->chargePerShot = 1.0f;
+    u->weaponCharge = 2.5f;
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        float energy;
+        bool fires;
+    } cases[] = {{"flag clear", 0, 10.0f, false}, {"energy short", 1, 9.0f, false}, {"all met", 1, 10.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        u->flags = c.flags;
+        u->energy = c.energy;
+        u->weaponCharge = 2.5f;
+        const int before = FamilyAActionStarts;
+        Set(0xd3, 0.0f);
+        EXPECT_EQ(FamilyAActionStarts - before, c.fires ? 1 : 0);
+        EXPECT_NEAR(u->weaponCharge, c.fires ? 0.5f : 2.5f, 1e-5f);
+        if (c.fires) {
+            EXPECT_EQ(u->currentSlot, 7);
+        }
+    }
+    u->weaponCharge = 0.5f;  // below one shot
+    const int before = FamilyAActionStarts;
+    Set(0xd3, 0.0f);
+    EXPECT_EQ(FamilyAActionStarts, before);
+}
+
+TEST_F(ScriptPropertiesTest, ViewRows) {
+    EXPECT_EQ(Get(0xdd), 0.0f);
+    PlayerView view;
+    CurrentPlayerView = &view;
+    Set(0xdd, -5.0f);
+    Set(0xde, 0.5f);
+    Set(0xdf, 1.5f);
+    EXPECT_EQ(view.distance, -5.0f);
+    EXPECT_EQ(view.presetDistance[0], -5.0f);
+    EXPECT_EQ(view.presetPitch[0], 0.5f);
+    EXPECT_EQ(Get(0xde), 0.5f);
+    EXPECT_EQ(Get(0xdf), 1.5f);
+}
+
+}  // namespace
+}  // namespace velmora::test
