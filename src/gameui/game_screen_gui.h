@@ -46,6 +46,15 @@ public:
     int32_t infoPanelRefreshes = 0;
     char text1[64] = {};
     char text2[64] = {};
+    // The interface selection index (-1 none) and the byte table it picks
+    // from; scripts write both.
+    static constexpr int kSelectionByteCount = 16;
+    int32_t selectionIndex = -1;
+    uint8_t selectionBytes[kSelectionByteCount] = {};
+    // The goal notice (code 2) raised before a mission goal is stored;
+    // least version: counted.
+    int32_t goalNotices = 0;
+    void RaiseGoalNotice() { ++goalNotices; }
 
 private:
     std::vector<DirtyRect> panel_;

@@ -30,6 +30,9 @@ int32_t MenuTreeItemsAlive();
 
 struct MenuTree {
     int32_t fortNodes = 0;  // fortress nodes added
+    // Collapses every branch from the root; least version: counted.
+    int32_t collapses = 0;
+    void CollapseAll() { ++collapses; }
 };
 
 // The tree of the running game; null without one.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/base/trunc_to_int.h"
 #include "script/script_variables.h"
 
 namespace velmora {
@@ -28,6 +29,11 @@ struct UnitPropertyRow {
     float (*get)(ScriptVM&, FortUnit&) = nullptr;
     void (*set)(ScriptVM&, FortUnit&, float) = nullptr;
 };
+// Globals and statistics: rows of the machine itself.
+struct MachinePropertyRow {
+    float (*get)(ScriptVM&) = nullptr;
+    void (*set)(ScriptVM&, float) = nullptr;
+};
 struct ViewPropertyRow {
     float (*get)(ScriptVM&, PlayerView&) = nullptr;
     void (*set)(ScriptVM&, PlayerView&, float) = nullptr;
@@ -38,6 +44,8 @@ const FortPropertyRow& FortPropertyRowOf(uint16_t id);
 const ObjectPropertyRow& ObjectPropertyRowOf(uint16_t id);
 const UnitPropertyRow& UnitPropertyRowOf(uint16_t id);
 const ViewPropertyRow& ViewPropertyRowOf(uint16_t id);
+const MachinePropertyRow& GlobalPropertyRowOf(uint16_t id);
+const MachinePropertyRow& StatisticsPropertyRowOf(uint16_t id);
 
 // The unit health write: brings the unit's hit points to the fraction v of
 // its type's maximum, by damage or by a repair its Fort pays for. A unit
@@ -47,5 +55,6 @@ bool WriteUnitHealth(FortUnit& unit, float v);
 
 // The conversions every range shares.
 inline float FromI8(uint8_t b) { return float(int8_t(b)); }
+inline uint8_t LowByteOf(float v) { return uint8_t(TruncToInt(v)); }
 
 }  // namespace velmora

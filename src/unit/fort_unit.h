@@ -84,6 +84,9 @@ struct FortUnit {
     float weaponCharge = 0.0f;
     float chargePerShot = 0.0f;
     float shotEnergyThreshold = 0.0f;
+    // Set while the unit is being built, and the word after it.
+    uint32_t underConstruction = 0;
+    uint32_t constructionWord = 0;
     uint8_t damageSource = 255;
     // The action slot a started shot runs in.
     int32_t currentSlot = 0;

@@ -4,9 +4,18 @@
 #include <memory>
 
 #include "fort/fort.h"
+#include "frontend/front_end_state.h"
+#include "gameui/menu_tree.h"
+#include "gameui/game_screen_gui.h"
+#include "network/net_game.h"
+#include "network/stat_messages.h"
+#include "platform/input/game_keys.h"
+#include "render/scene/render_scene.h"
+#include "render/scene/world_setup.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
+#include "script/script_neighbours.h"
 #include "script/script_variables.h"
 #include "script/script_vm.h"
 #include "script_fixture.h"
@@ -383,6 +392,160 @@ TEST_F(ScriptPropertiesTest, ViewRows) {
     EXPECT_EQ(view.presetPitch[0], 0.5f);
     EXPECT_EQ(Get(0xde), 0.5f);
     EXPECT_EQ(Get(0xdf), 1.5f);
+}
+
+class ScriptGlobalsTest : public ScriptPropertiesTest {
+protected:
+    void SetUp() override {
+        ScriptPropertiesTest::SetUp();
+        Score = &score_;
+        TheGameScreenGui = &gui_;
+        StatSends().clear();
+    }
+    void TearDown() override {
+        if (TheNetGame) CloseNetGame(&TheNetGame);
+        Score = nullptr;
+        TheGameScreenGui = nullptr;
+        DeleteWeatherEffect();
+        FogControllerSetMode(0, -1.0f, -1.0f);
+        ScriptFogStart = ScriptFogEnd = -1.0f;
+        ScriptedInput.enabled = 0;
+        ScriptedInput.keys = {};
+        RenderFrameCounter = 0;
+        ScriptPropertiesTest::TearDown();
+    }
+    ScoreScreen score_;
+    GameScreenGui gui_;
+};
+
+TEST_F(ScriptGlobalsTest, FogAndWeather) {
+    Set(0xf0, 100.0f);
+    Set(0xf1, 400.0f);
+    EXPECT_EQ(FogControllerMode(), 0);  // the distances wait for the mode
+    Set(0xef, 1.0f);
+    EXPECT_EQ(FogControllerMode(), 1);
+    EXPECT_EQ(FogControllerStart(), 100.0f);
+    EXPECT_EQ(FogControllerEnd(), 400.0f);
+    Set(0xf0, -1.0f);
+    Set(0xf1, -2.0f);
+    Set(0xef, 2.0f);
+    EXPECT_EQ(Get(0xef), 2.0f);
+    EXPECT_LT(FogControllerStart(), 0.0f);
+    EXPECT_LT(FogControllerEnd(), 0.0f);
+    Set(0xed, 1.0f);
+    ASSERT_NE(TheWeatherEffect, nullptr);
+    Set(0xee, 0.5f);
+    EXPECT_EQ(Get(0xee), 0.5f);
+    Set(0xed, 0.0f);
+    EXPECT_EQ(TheWeatherEffect, nullptr);
+}
+
+TEST_F(ScriptGlobalsTest, ScriptedInputAndInterface) {
+    Set(0xf6, 1.0f);
+    Set(0xf7, 0x20);
+    Set(0xfa, 300.0f);
+    EXPECT_EQ(ScriptedInput.enabled.load(), 1u);
+    EXPECT_EQ(Get(0xf7), 32.0f);
+    EXPECT_EQ(Get(0xfa), 44.0f);  // low 8 bits, unsigned
+    Set(0xfc, 3.0f);
+    Set(0xfd, 200.0f);
+    EXPECT_EQ(gui_.selectionBytes[3], 200);
+    EXPECT_EQ(Get(0xfd), -56.0f);
+    // An index outside the table is stored but is no target.
+    for (float index : {-1.0f, float(GameScreenGui::kSelectionByteCount), 100000.0f}) {
+        SCOPED_TRACE(index);
+        Set(0xfc, index);
+        EXPECT_EQ(Get(0xfc), index);
+        Set(0xfd, 7.0f);
+        EXPECT_EQ(Get(0xfd), 0.0f);
+    }
+}
+
+TEST_F(ScriptGlobalsTest, ActionsReadZero) {
+    struct MenuTree tree;
+    TheMenuTree = &tree;
+    UnitType t{};
+    FortUnit* u = AddUnit(fort_, &t, 0.0f, 0.0f, 1.0f);
+    u->underConstruction = 1;
+    u->weaponCharge = 3.0f;
+    PlayerView view;
+    view.Attach(fort_, true);
+    CurrentPlayerView = &view;
+    for (uint16_t id : {0xfe, 0xff, 0x100}) EXPECT_EQ(Get(id), 0.0f);
+    EXPECT_EQ(view.followed, fort_);
+    EXPECT_EQ(tree.collapses, 0);
+    Set(0x100, 0.0f);
+    EXPECT_EQ(tree.collapses, 1);
+    Set(0xff, 0.0f);
+    EXPECT_EQ(view.followed, nullptr);
+    EXPECT_EQ(u->underConstruction, 0u);
+    EXPECT_EQ(u->weaponCharge, 5000.0f);
+    TheMenuTree = nullptr;
+}
+
+TEST_F(ScriptGlobalsTest, StatisticsRows) {
+    vm().playerIndex = 1;
+    vm().teamIndex = 2;
+    Set(0x103, 7.9f);
+    EXPECT_EQ(ScoreScreen::PlayerStat(&score_, 1, 0), 7);
+    EXPECT_EQ(Get(0x103), 7.0f);
+    Set(0x10b, 4.0f);
+    EXPECT_EQ(ScoreScreen::PlayerStat(&score_, 1, 18), 4);
+    // Gathered resources: single player sets them.
+    Set(0x10e, 12.0f);
+    EXPECT_EQ(Get(0x10e), 12.0f);
+    EXPECT_TRUE(StatSends().empty());
+    // Goals raise the notice and copy into the team record.
+    Set(0x112, 1.0f);
+    EXPECT_EQ(gui_.goalNotices, 1);
+    EXPECT_EQ(ScoreScreen::PlayerStat(&score_, 1, 14), 1);
+    EXPECT_EQ(ScoreScreen::TeamStat(&score_, 2, 17), 1);
+    Set(0x120, 9.0f);
+    EXPECT_EQ(ScoreScreen::TeamStat(&score_, 2, 0), 9);
+    vm().teamIndex = -1;  // the team setters ignore no team
+    Set(0x121, 9.0f);
+    EXPECT_EQ(ScoreScreen::TeamStat(&score_, 2, 1), 0);
+    vm().teamIndex = 2;
+    Set(0x119, 3.0f);
+    EXPECT_EQ(score_.records[1][kScoreTeamOffset + 1], 3);
+    // A network game: setters send, gathered resources are left alone.
+    TheNetGame = CreateNetGame();
+    ASSERT_NE(TheNetGame, nullptr);
+    Set(0x10e, 50.0f);
+    EXPECT_EQ(Get(0x10e), 12.0f);
+    Set(0x104, 2.0f);
+    ASSERT_EQ(StatSends().size(), 1u);
+    EXPECT_EQ(StatSends()[0].field, 1);
+    Set(0x114, 6.0f);  // stored directly, not sent
+    EXPECT_EQ(StatSends().size(), 1u);
+    EXPECT_EQ(Get(0x114), 6.0f);
+}
+
+TEST_F(ScriptGlobalsTest, TeamRowsAndIndexesOutOfRange) {
+    ScoreTeamByte(&score_, 0) = 0;
+    ScoreTeamByte(&score_, 1) = 2;
+    ScoreTeamByte(&score_, 2) = 0;
+    ScoreTeamByte(&score_, 3) = 2;
+    vm().teamIndex = 2;
+    EXPECT_EQ(Get(0x126), 1.0f);
+    EXPECT_EQ(Get(0x127), 10.0f);
+    EXPECT_EQ(Get(0x128), 4.0f);
+    EXPECT_EQ(Get(0x129), 2.0f);
+    // Indexes outside the four records: stored, but no target.
+    for (float index : {-1.0f, 4.0f, 1000.0f}) {
+        SCOPED_TRACE(index);
+        Set(0x12e, index);
+        Set(0x130, index);
+        EXPECT_EQ(Get(0x12e), index);
+        Set(0x103, 5.0f);
+        Set(0x10b, 5.0f);
+        Set(0x118, 5.0f);
+        Set(0x111, 5.0f);
+        Set(0x120, 5.0f);
+        Set(0x124, 5.0f);
+        for (uint16_t id : {0x103, 0x10b, 0x118, 0x111, 0x120, 0x124}) EXPECT_EQ(Get(id), 0.0f) << id;
+    }
+    EXPECT_EQ(gui_.goalNotices, 0);
 }
 
 }  // namespace

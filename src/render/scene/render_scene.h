@@ -31,6 +31,12 @@ extern int32_t GamePixelDepth;
 // defaults.
 void FogControllerSetMode(int32_t mode, float start, float end);
 int32_t FogControllerMode();
+// The distances of the last mode set, as given.
+float FogControllerStart();
+float FogControllerEnd();
+
+// Frames drawn; the renderer adds 1 per frame, scripts may reset it.
+extern int32_t RenderFrameCounter;
 
 // The 3D view's size in pixels.
 extern int SceneViewWidth;
