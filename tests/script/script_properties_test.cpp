@@ -215,11 +215,17 @@ TEST_F(ScriptPropertiesTest, AffordabilityOverTheQueue) {
 }
 
 TEST_F(ScriptPropertiesTest, FlagsReadTheDerivedWord) {
+    // A Fort out of play keeps no steering flag: the bit is requested but
+    // reads 0.0 until the Fort is present.
     fort_->requestedFlags = 0;
     fort_->UpdateFlags();
+    Set(0x93, 1.0f);
+    EXPECT_NE(fort_->requestedFlags & 0x200u, 0u);
+    EXPECT_EQ(Get(0x93), 0.0f);
+    Set(0x96, 1.0f);  // present
+    EXPECT_EQ(Get(0x93), 1.0f);
     Set(0x92, 1.0f);
-    EXPECT_NE(fort_->requestedFlags & 0x100u, 0u);
-    EXPECT_EQ(Get(0x92), (fort_->effectiveFlags & 0x100u) ? 1.0f : 0.0f);
+    EXPECT_EQ(Get(0x92), 1.0f);
     Set(0xa7, 1.0f);
     EXPECT_EQ(Get(0xa7), 1.0f);
 }
