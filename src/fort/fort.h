@@ -251,6 +251,9 @@ struct Fort {
     uint32_t team = 0;
     uint8_t controlBits[2] = {};
     uint32_t kindFlags = 0;
+    // The alarm's two stamps (game ms): set together when the alarm goes off;
+    // the first one counts down the alarm's ten seconds.
+    int32_t alarmTimes[2] = {};
     char name[kFortNameSize] = {};
     uint32_t designValue = 0;
     float positionHistory[kFortHistorySize][2] = {};
@@ -290,6 +293,10 @@ struct Fort {
     int32_t scriptWord = 0;
     int32_t controlTargets[3] = {};
     int32_t unitControlWord = 0;
+    // Read by the fortress's target selection for its script machine.
+    int32_t targetOptions = 0;
+    float targetDistance = 0.0f;
+    int32_t targetMode = 0;  // 0..18
 
     // ---- bounds and mass ----
     float boundingRadius = 0.0f;

@@ -166,6 +166,15 @@ int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netV
     controlBits[0] = controlBits[1] = 0;
     std::fill(std::begin(controlTargets), std::end(controlTargets), 0);
     unitControlWord = 0;
+    // The values scripts tune the motion and weapons with.
+    turningFactors[0] = turningFactors[1] = 1.0f;
+    motionTuning[0] = 1.0f;
+    motionTuning[1] = motionTuning[2] = motionTuning[3] = 0.25f;
+    std::fill(std::begin(motionStateWords), std::end(motionStateWords), 0);
+    std::fill(std::begin(scriptValues), std::end(scriptValues), 0.0f);
+    scriptValues[4] = 3.0f;
+    weaponFactor = 1.0f;
+    alarmTimes[0] = alarmTimes[1] = 0;
     avoidanceValues[0] = 100.0f;
     avoidanceValues[1] = 30.0f;
     flightValuesDirty = 1;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "fort/fort.h"
+#include "game/unit_type.h"
 #include "frontend/fort_builder.h"
 #include "frontend/front_end_state.h"
 #include "network/fort_replicator.h"
@@ -49,6 +50,13 @@ bool CanAffordCost(const Fort* fort, const float cost[3]) {
     for (int i = 0; i < 3; ++i)
         if (cost[i] > FortResource(fort, i)) return CanAffordWithReserve(fort, cost[0], cost[1], cost[2]);
     return true;
+}
+
+bool CanAffordUnit(const Fort* fort, const UnitType* type) {
+    if (!fort || !type) return false;
+    const int count = fort->units ? fort->units->count : 0;
+    if (count >= kFortUnitCapacity) return CanAffordWithReserve(fort, type->cost[0], type->cost[1], type->cost[2]);
+    return CanAffordCost(fort, type->cost);
 }
 
 namespace {

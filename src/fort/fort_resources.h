@@ -9,6 +9,7 @@
 namespace velmora {
 
 struct Fort;
+struct UnitType;
 
 // Value points of one unit of each resource.
 inline constexpr float kCrystalWeight = 4.0f;
@@ -39,6 +40,9 @@ bool IsAccountMode(const Fort* fort);
 bool CanAffordWithReserve(const Fort* fort, float crystal, float ore, float rock);
 // Whether each cost is covered by its stock, or else by the reserve rule.
 bool CanAffordCost(const Fort* fort, const float cost[3]);
+// Whether the fortress can take one more unit of the type (fewer than 64
+// units) and pay its cost under the rule of CanAffordCost.
+bool CanAffordUnit(const Fort* fort, const UnitType* type);
 // Pays a cost (the account never stays negative).
 void ChargeFortCost(Fort* fort, float crystal, float ore, float rock);
 // Gives a destroyed unit's cost back (to the account in account mode).

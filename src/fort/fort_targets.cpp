@@ -10,4 +10,6 @@ void ForgetFort(Fort* fort, Fort* other) {
     if (fort->scriptMachine) fort->scriptMachine->ForgetFort(other);
 }
 
+int SelectScriptTarget(Fort*, ScriptVM*) { return 0; }
+
 }  // namespace velmora

@@ -67,6 +67,16 @@ struct ScoreScreen {
     static void AddPlayerStat10(ScoreScreen* screen, int player, int32_t amount);
     static void AddPlayerStat11(ScoreScreen* screen, int player, int32_t amount);
     static void AddPlayerStat12(ScoreScreen* screen, int player, int32_t amount);
+    // Field n (0..20) of a player record and of a team record (the i32 at
+    // byte 4n); an index outside the four records reads 0 and is not written.
+    static int32_t PlayerStat(const ScoreScreen* screen, int player, int field);
+    static int32_t TeamStat(const ScoreScreen* screen, int team, int field);
+    static void StorePlayerStat(ScoreScreen* screen, int player, int field, int32_t value);
+    static void StoreTeamStat(ScoreScreen* screen, int team, int field, int32_t value);
+    // The numbered setters SetPlayerStat0..17 and SetTeamStat0..3 in one:
+    // store the field and, in a network game, send the change.
+    static void SetPlayerStat(ScoreScreen* screen, int player, int field, int32_t value);
+    static void SetTeamStat(ScoreScreen* screen, int team, int field, int32_t value);
     static void RecordFortKill(ScoreScreen* screen, int victim, int killer);
     static void RecordUnitLoss(ScoreScreen* screen, int ownerSlot, int attackerSide, float value);
     static void RecordUnitKill(ScoreScreen* screen, int ownerSlot, int attackerSide, float commandLevel);

@@ -1,5 +1,7 @@
 #include "frontend/front_end_state.h"
 #include "network/fort_replicator.h"
+#include "network/net_game.h"
+#include "network/stat_messages.h"
 
 namespace velmora {
 
@@ -27,6 +29,45 @@ void ScoreScreen::AddPlayerStat9(ScoreScreen* s, int p, int32_t n) { AddStat(s, 
 void ScoreScreen::AddPlayerStat10(ScoreScreen* s, int p, int32_t n) { AddStat(s, p, 10, n); }
 void ScoreScreen::AddPlayerStat11(ScoreScreen* s, int p, int32_t n) { AddStat(s, p, 11, n); }
 void ScoreScreen::AddPlayerStat12(ScoreScreen* s, int p, int32_t n) { AddStat(s, p, 12, n); }
+
+namespace {
+constexpr int kPlayerStatCount = 21;
+constexpr int kTeamStatCount = kScoreTeamRecordSize / 4;  // 19
+bool ValidStat(int index, int field, int fieldCount = kPlayerStatCount) {
+    return index >= 0 && index < kScorePlayerCount && field >= 0 && field < fieldCount;
+}
+int32_t ReadField(const uint8_t* record, int field) {
+    const uint8_t* p = record + 4 * field;
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+void WriteField(uint8_t* record, int field, int32_t value) {
+    uint8_t* p = record + 4 * field;
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(value) >> (8 * i));
+}
+}  // namespace
+
+int32_t ScoreScreen::PlayerStat(const ScoreScreen* s, int player, int field) {
+    return s && ValidStat(player, field) ? ReadField(s->records[player], field) : 0;
+}
+int32_t ScoreScreen::TeamStat(const ScoreScreen* s, int team, int field) {
+    return s && ValidStat(team, field, kTeamStatCount) ? ReadField(s->teamRecords[team], field) : 0;
+}
+void ScoreScreen::StorePlayerStat(ScoreScreen* s, int player, int field, int32_t value) {
+    if (s && ValidStat(player, field)) WriteField(s->records[player], field, value);
+}
+void ScoreScreen::StoreTeamStat(ScoreScreen* s, int team, int field, int32_t value) {
+    if (s && ValidStat(team, field, kTeamStatCount)) WriteField(s->teamRecords[team], field, value);
+}
+void ScoreScreen::SetPlayerStat(ScoreScreen* s, int player, int field, int32_t value) {
+    if (!s || !ValidStat(player, field)) return;
+    StorePlayerStat(s, player, field, value);
+    if (TheNetGame) SendStatSet(TheNetGame, player, field, value);
+}
+void ScoreScreen::SetTeamStat(ScoreScreen* s, int team, int field, int32_t value) {
+    if (!s || !ValidStat(team, field, kTeamStatCount)) return;
+    StoreTeamStat(s, team, field, value);
+    if (TheNetGame) SendTeamStatSet(TheNetGame, team, field, value);
+}
 
 void ScoreScreen::RecordFortKill(ScoreScreen* s, int victim, int killer) {
     Book(s, ScoreBooking::kFortKill, victim, killer, 0.0f);

@@ -1,11 +1,7 @@
 // Distances and steering of the fortress-AI script: the movement
-// instructions set a Fort's goals through these routines and the distance
-// instructions measure with them.
-//
-// First version: the distance rules with routes taken as straight lines
-// (no navigation graph is loaded yet), and no steering: every steering call
-// leaves the Fort's goals alone and reports not arrived. Routes over the
-// link graph and the approach, face and flank steering come later.
+// instructions set a Fort's goals (desired heading and speed) through these
+// routines, which plan detours round the world's colliders along the
+// link-point graph; the distance instructions measure with them.
 #pragma once
 
 #include <cstdint>

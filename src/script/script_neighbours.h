@@ -22,6 +22,9 @@ inline float UnitY(const FortUnit* unit) { return unit->cellPosition[1]; }
 inline float UnitZ(const FortUnit* unit) { return unit->cellPosition[2]; }
 inline const char* UnitTypeNameOf(const UnitType* type) { return UnitTypeName(*type, 0); }
 inline int BuildClassOf(const UnitType* type) { return type->category & 7; }
+// The size of a unit type (its model scale) and the energy one shot takes.
+inline float UnitTypeSize(const UnitType* type) { return type->scaleRangeFactor; }
+inline float UnitTypeShotEnergy(const UnitType* type) { return type->energyPerShot[0]; }
 
 // The statistics records: the team byte and the text fields of a player
 // record, and the text field of a team record.

@@ -28,5 +28,8 @@ void SetScriptVariable(ScriptVM* vm, uint16_t id, float value);
 // mask (id 0x12c): globals of the game.
 extern float FortSpawnValue;
 extern uint8_t ScriptMessageMask;
+// The fog distances scripts set (ids 0xf0, 0xf1); negative: the mode's own.
+extern float ScriptFogStart;
+extern float ScriptFogEnd;
 
 }  // namespace velmora

@@ -281,6 +281,26 @@ void FortUnit::RequestRemoval(int loss, int crater, int rebuild) {
     removalRequested = 1;
 }
 
+int FortUnit::TakeDamage(float damage, uint8_t source) {
+    NoteAttacker(source);
+    hitPoints -= damage;
+    if (hitPoints > 0.0f) return 1;
+    hitPoints = 0.0f;
+    return 0;
+}
+
+void FortUnit::Repair(float amount, int) {
+    if (!type || amount <= 0.0f) return;
+    const float room = type->maxHitPoints - hitPoints;
+    const float repaired = amount < room ? amount : room;
+    if (repaired <= 0.0f) return;
+    hitPoints += repaired;
+    if (fort && type->maxHitPoints > 0.0f) {
+        const float share = repaired / type->maxHitPoints;
+        ChargeFortCost(fort, type->cost[0] * share, type->cost[1] * share, type->cost[2] * share);
+    }
+}
+
 void FortUnit::NoteAttacker(uint8_t attacker) {
     const uint32_t now = GameClockNow();
     if (attacker != ownerSlot) {

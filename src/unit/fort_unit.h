@@ -141,6 +141,21 @@ struct FortUnit {
     uint32_t removed = 0;         // taken off by the fortress builder's budget
     int32_t index = 0;            // its slot in the fortress's unit array, numbered by scripts
 
+    // ---- what scripts read and set beyond the fields above ----
+    // (energy level, under construction and the word after it, the action
+    // slot, its state pointer and blocks are the fields above.)
+    float energyCapacity = 0.0f;
+    uint32_t stateWord = 0;          // 0x4 switched off, 0x20 a script state bit
+    int32_t energyDistribution = 0;
+    int32_t controlWords[2] = {};
+    int32_t currentTargetWord = 0;
+    float unitValues[4] = {};
+    // Weapon charge and what one shot takes.
+    float weaponCharge = 0.0f;
+    float chargePerShot = 0.0f;
+    float shotEnergyThreshold = 0.0f;
+    uint8_t damageSource = 255;
+
     // Marked for removal with (loss, crater, rebuild); the refund option is
     // left as it is.
     void RequestRemoval(int loss, int crater, int rebuild);
@@ -148,6 +163,12 @@ struct FortUnit {
     void NoteAttacker(uint8_t attacker);
     // Recomputes the array of the other units that touch this one.
     void RebuildNeighbours();
+    // Least versions until unit damage is built: damage lowers the hit
+    // points (0 returned once they reach 0, the unit destroyed); a repair
+    // raises them to at most the type's maximum and its Fort pays the
+    // repaired share of the type's cost.
+    int TakeDamage(float damage, uint8_t source);
+    void Repair(float amount, int flags);
 };
 
 // The unit's 8-entry most-recent target list.

@@ -31,7 +31,12 @@ void CallRestoreHook(int hook, FortUnit* unit) {
     if (hook == kCommandUnitHook) LinkCommandUnit(unit);
 }
 
-void StartFamilyAAction(int, FortUnit* unit, int, const float*, int) { TraceCall("StartFamilyAAction", unit); }
+int FamilyAActionStarts = 0;
+
+void StartFamilyAAction(int, FortUnit* unit, int, const float*, int) {
+    TraceCall("StartFamilyAAction", unit);
+    ++FamilyAActionStarts;
+}
 
 void CallRemovalHook(int hook, FortUnit* unit) {
     if (hook == kCommandUnitHook) ClearCommandUnit(unit);

@@ -14,6 +14,9 @@ struct FortUnit;
 void CallBuildHook(int hook, FortUnit* unit, int argument);
 void CallRestoreHook(int hook, FortUnit* unit);
 void StartFamilyAAction(int action, FortUnit* unit, int variant, const float* parameters, int resume);
+// Family-A starts since the program started (the least start routine only
+// counts them).
+extern int FamilyAActionStarts;
 void CallRemovalHook(int hook, FortUnit* unit);
 
 // Removal hook 1: the fortress loses its command unit.

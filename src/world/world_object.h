@@ -19,6 +19,15 @@ struct WorldObject {
     int32_t modelTypeIndex = -1;
     WorldObject* parent = nullptr;
     int32_t maskIndex = 0;  // 0..31
+    // Structure state: flag 0x1 destroyed, 0x2 a script flag; the health,
+    // team, a script word and the four structure values the structure code
+    // reads (a second value of 0 takes no damage).
+    uint32_t structureFlags = 0;
+    float maxHealth = 0.0f;
+    float health = 0.0f;
+    int32_t team = 0;
+    int32_t objectWord = 0;
+    float structureValues[4] = {};
 };
 
 // The placed objects, in walk order.

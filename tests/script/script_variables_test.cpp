@@ -80,8 +80,8 @@ TEST_F(ScriptVariablesTest, Conversions) {
         {"a byte of 255 reads -1", 0xf3, 255.0f, -1.0f},
         {"the machine flag is 0 or 1", 0x102, -7.0f, 1.0f},
         {"an AI panel byte", 0xb4, 200.0f, -56.0f},
-        {"no row in the object range", 0xc0, 5.0f, 0.0f},
-        {"no row in the global range", 0xe2, 5.0f, 0.0f},
+        {"an object id without a current object", 0xc0, 5.0f, 0.0f},
+        {"the frame counter stores an integer", 0xe2, 5.9f, 5.0f},
         {"0x131", 0x131, 5.0f, 0.0f},
         {"0xffff", 0xffff, 5.0f, 0.0f},
     };

@@ -133,6 +133,15 @@ struct GameScreenGui {
     // which it hides again.
     uint8_t messagePanelShown = 0;
     uint32_t messageHideTime = 0;
+    // What scripts set beside the texts: the interface selection index
+    // (-1 none; not the shown tree selection above) and the byte table it
+    // picks from, and the goal notice (code 2) raised before a mission goal
+    // is stored, counted until the notice is shown.
+    static constexpr int kSelectionByteCount = 16;
+    int32_t selectionIndex = -1;
+    uint8_t selectionBytes[kSelectionByteCount] = {};
+    int32_t goalNotices = 0;
+    void RaiseGoalNotice() { ++goalNotices; }
     // This frame's lists.
     DirtyRect* panelList = nullptr;
     DirtyRect* restoreList = nullptr;

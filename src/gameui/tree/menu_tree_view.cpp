@@ -11,6 +11,7 @@
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/tree_hud.h"
 #include "gameui/tree/tree_layout.h"
+#include "gameui/tree/tree_state.h"
 #include "platform/base/byte_io.h"
 #include "platform/sound/game_sound.h"
 
@@ -189,6 +190,11 @@ int32_t HitTestMenuTreePanel(MenuTreeItem* root, int32_t px, int32_t py, MenuTre
         if (hit->item) return 1;
     }
     return 2;
+}
+
+void MenuTree::CollapseAll() {
+    MenuTreeItem* root = MenuTreeRoots[this == SecondTreeView ? kBuildingListRoot : kFortsRoot];
+    if (root) root->CollapseAll();
 }
 
 }  // namespace velmora

@@ -13,10 +13,21 @@ int SceneViewHeight = 480;
 
 namespace {
 int32_t g_fogMode = 0;
+float g_fogStart = -1.0f;
+float g_fogEnd = -1.0f;
 ViewFootprintInputs g_footprint{};
 }  // namespace
 
-void FogControllerSetMode(int32_t mode, float, float) { g_fogMode = mode; }
+int32_t RenderFrameCounter = 0;
+
+void FogControllerSetMode(int32_t mode, float start, float end) {
+    g_fogMode = mode;
+    g_fogStart = start;
+    g_fogEnd = end;
+}
+
+float FogControllerStart() { return g_fogStart; }
+float FogControllerEnd() { return g_fogEnd; }
 
 int32_t FogControllerMode() { return g_fogMode; }
 

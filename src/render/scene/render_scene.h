@@ -29,9 +29,15 @@ extern int32_t GamePixelDepth;
 // defaults.
 void FogControllerSetMode(int32_t mode, float start, float end);
 int32_t FogControllerMode();
+// The distances of the last mode set, as given.
+float FogControllerStart();
+float FogControllerEnd();
 // The fog's far distance (the projection's far distance until the fog
 // controller keeps its own).
 float FogControllerFarDistance();
+
+// Frames drawn; the renderer adds 1 per frame, scripts may reset it.
+extern int32_t RenderFrameCounter;
 
 // What the view footprint (the world cells the 3D view can see) is built
 // from; the player view hands it over at each full update.

@@ -1,0 +1,71 @@
+// The world-object rows of the script variables (ids 0xbb-0xc8): position
+// and heading to read, the structure's flags, health, team and values.
+#include <array>
+
+#include "platform/base/trunc_to_int.h"
+#include "script/property_rows.h"
+#include "world/world_object.h"
+
+namespace velmora {
+
+namespace {
+
+using Row = ObjectPropertyRow;
+using Table = std::array<Row, kUnitVariableFirst - kObjectVariableFirst>;
+
+template <float WorldObject::*F>
+constexpr Row ReadOnly() {
+    return {[](ScriptVM&, WorldObject& o) { return o.*F; }, nullptr};
+}
+template <float WorldObject::*F>
+constexpr Row F32() {
+    return {[](ScriptVM&, WorldObject& o) { return o.*F; }, [](ScriptVM&, WorldObject& o, float v) { o.*F = v; }};
+}
+template <int32_t WorldObject::*F>
+constexpr Row Int() {
+    return {[](ScriptVM&, WorldObject& o) { return float(o.*F); },
+            [](ScriptVM&, WorldObject& o, float v) { o.*F = TruncToInt(v); }};
+}
+template <uint32_t Bit>
+constexpr Row StructureFlag() {
+    return {[](ScriptVM&, WorldObject& o) { return (o.structureFlags & Bit) ? 1.0f : 0.0f; },
+            [](ScriptVM&, WorldObject& o, float v) {
+                if (v != 0.0f) o.structureFlags |= Bit;
+                else o.structureFlags &= ~Bit;
+            }};
+}
+template <int N>
+constexpr Row StructureValue() {
+    return {[](ScriptVM&, WorldObject& o) { return o.structureValues[N]; },
+            [](ScriptVM&, WorldObject& o, float v) { o.structureValues[N] = v; }};
+}
+
+Table BuildTable() {
+    Table t{};
+    auto row = [&t](uint16_t id) -> Row& { return t[id - kObjectVariableFirst]; };
+    row(0xbb) = ReadOnly<&WorldObject::x>();
+    row(0xbc) = ReadOnly<&WorldObject::y>();
+    row(0xbd) = ReadOnly<&WorldObject::z>();
+    row(0xbe) = ReadOnly<&WorldObject::heading>();
+    row(0xbf) = StructureFlag<0x1>();
+    row(0xc0) = F32<&WorldObject::maxHealth>();
+    row(0xc1) = {[](ScriptVM&, WorldObject& o) { return o.maxHealth != 0.0f ? o.health / o.maxHealth : 0.0f; },
+                 [](ScriptVM&, WorldObject& o, float v) { o.health = o.maxHealth * v; }};
+    row(0xc2) = StructureFlag<0x2>();
+    row(0xc3) = Int<&WorldObject::team>();
+    row(0xc4) = Int<&WorldObject::objectWord>();
+    row(0xc5) = StructureValue<0>();
+    row(0xc6) = StructureValue<1>();
+    row(0xc7) = StructureValue<2>();
+    row(0xc8) = StructureValue<3>();
+    return t;
+}
+
+}  // namespace
+
+const ObjectPropertyRow& ObjectPropertyRowOf(uint16_t id) {
+    static const Table table = BuildTable();
+    return table[id - kObjectVariableFirst];
+}
+
+}  // namespace velmora

@@ -1,0 +1,161 @@
+// The statistics rows of the script variables (ids 0x103-0x130): fields of
+// the machine's player record (P) and team record (T), the team
+// comparisons, the network game and its script messages, the message mask,
+// the spawn value and the machine's player and team indexes. A player or
+// team index outside the four records is no target: its rows read 0.0 and
+// ignore writes.
+#include <array>
+
+#include "frontend/front_end_state.h"
+#include "gameui/game_screen_gui.h"
+#include "network/net_game.h"
+#include "network/script_messages.h"
+#include "script/property_rows.h"
+#include "script/script_neighbours.h"
+#include "script/script_vm.h"
+
+namespace velmora {
+
+namespace {
+
+using Row = MachinePropertyRow;
+using Table = std::array<Row, kVariableIdEnd - kStatisticsVariableFirst>;
+
+// Team record fields the goal setters copy into, goal 1..3.
+constexpr int kTeamGoalField = 16;
+
+bool ValidIndex(int32_t i) { return i >= 0 && i < kScorePlayerCount; }
+
+// A field of P read and set through the numbered setter (stored and sent).
+template <int Field>
+constexpr Row PlayerSetter() {
+    return {[](ScriptVM& vm) { return float(ScoreScreen::PlayerStat(Score, vm.playerIndex, Field)); },
+            [](ScriptVM& vm, float v) { ScoreScreen::SetPlayerStat(Score, vm.playerIndex, Field, TruncToInt(v)); }};
+}
+// A field of P stored directly, not sent.
+template <int Field>
+constexpr Row PlayerField() {
+    return {PlayerSetter<Field>().get,
+            [](ScriptVM& vm, float v) { ScoreScreen::StorePlayerStat(Score, vm.playerIndex, Field, TruncToInt(v)); }};
+}
+// The gathered resources: a network game keeps its own count.
+template <int Field>
+constexpr Row GatheredField() {
+    return {PlayerSetter<Field>().get, [](ScriptVM& vm, float v) {
+                if (!TheNetGame) ScoreScreen::SetPlayerStat(Score, vm.playerIndex, Field, TruncToInt(v));
+            }};
+}
+// Mission goal N (0..2): the notice first, then the player's field and the
+// team's copy.
+template <int Goal>
+constexpr Row GoalField() {
+    return {PlayerSetter<13 + Goal>().get, [](ScriptVM& vm, float v) {
+                if (!ValidIndex(vm.playerIndex)) return;
+                if (TheGameScreenGui) TheGameScreenGui->RaiseGoalNotice();
+                const int32_t value = TruncToInt(v);
+                ScoreScreen::SetPlayerStat(Score, vm.playerIndex, 13 + Goal, value);
+                if (vm.teamIndex != -1) ScoreScreen::SetTeamStat(Score, vm.teamIndex, kTeamGoalField + Goal, value);
+            }};
+}
+// Byte N after P's team byte (N = 0 is the team byte).
+template <int N>
+constexpr Row PlayerByte() {
+    return {[](ScriptVM& vm) {
+                return ValidIndex(vm.playerIndex) ? FromI8(Score->records[vm.playerIndex][kScoreTeamOffset + N]) : 0.0f;
+            },
+            [](ScriptVM& vm, float v) {
+                if (ValidIndex(vm.playerIndex)) Score->records[vm.playerIndex][kScoreTeamOffset + N] = LowByteOf(v);
+            }};
+}
+template <int Field>
+constexpr Row TeamSetter() {
+    return {[](ScriptVM& vm) { return float(ScoreScreen::TeamStat(Score, vm.teamIndex, Field)); },
+            [](ScriptVM& vm, float v) {
+                if (vm.teamIndex != -1) ScoreScreen::SetTeamStat(Score, vm.teamIndex, Field, TruncToInt(v));
+            }};
+}
+template <int Field>
+constexpr Row TeamField() {
+    return {TeamSetter<Field>().get,
+            [](ScriptVM& vm, float v) { ScoreScreen::StoreTeamStat(Score, vm.teamIndex, Field, TruncToInt(v)); }};
+}
+
+// The team byte comparisons of the team rows.
+template <bool Same, bool Mask>
+float TeamRow(ScriptVM& vm) {
+    int count = 0, mask = 0;
+    for (int p = 0; p < kScorePlayerCount; ++p) {
+        const bool same = ScoreTeamByte(Score, p) == vm.teamIndex;
+        if (same) ++count;
+        if (p > 0 && same == Same) mask |= 1 << p;
+    }
+    return Mask ? float(mask) : float(count);
+}
+
+Table BuildTable() {
+    Table t{};
+    auto row = [&t](uint16_t id) -> Row& { return t[id - kStatisticsVariableFirst]; };
+    row(0x103) = PlayerSetter<0>();
+    row(0x104) = PlayerSetter<1>();
+    row(0x105) = PlayerSetter<2>();
+    row(0x106) = PlayerSetter<3>();
+    row(0x107) = PlayerSetter<4>();
+    row(0x108) = PlayerSetter<5>();
+    row(0x109) = PlayerSetter<6>();
+    row(0x10a) = PlayerSetter<7>();
+    row(0x10b) = PlayerField<18>();
+    row(0x10c) = PlayerSetter<8>();
+    row(0x10d) = PlayerSetter<9>();
+    row(0x10e) = GatheredField<10>();
+    row(0x10f) = GatheredField<11>();
+    row(0x110) = GatheredField<12>();
+    row(0x111) = GoalField<0>();
+    row(0x112) = GoalField<1>();
+    row(0x113) = GoalField<2>();
+    row(0x114) = PlayerField<20>();
+    row(0x115) = PlayerSetter<17>();
+    row(0x116) = PlayerField<19>();
+    row(0x117) = PlayerSetter<16>();
+    row(0x118) = PlayerByte<0>();
+    row(0x119) = PlayerByte<1>();
+    row(0x11a) = PlayerByte<2>();
+    row(0x11b) = PlayerByte<3>();
+    row(0x11c) = PlayerByte<4>();
+    row(0x11d) = PlayerByte<5>();
+    row(0x11e) = PlayerByte<6>();
+    row(0x11f) = PlayerByte<7>();
+    row(0x120) = TeamSetter<0>();
+    row(0x121) = TeamSetter<1>();
+    row(0x122) = TeamSetter<2>();
+    row(0x123) = TeamSetter<3>();
+    row(0x124) = TeamField<14>();
+    row(0x125) = TeamField<15>();
+    row(0x126) = {[](ScriptVM& vm) { return TeamRow<true, false>(vm) > 0.0f ? 1.0f : 0.0f; }, nullptr};
+    row(0x127) = {TeamRow<true, true>, nullptr};
+    row(0x128) = {TeamRow<false, true>, nullptr};
+    row(0x129) = {TeamRow<true, false>, nullptr};
+    row(0x12a) = {[](ScriptVM&) { return TheNetGame ? 1.0f : 0.0f; }, nullptr};
+    row(0x12b) = {[](ScriptVM&) {
+                      ScriptMessageQueue* handler = TheNetGame ? FindScriptMessageHandler(TheNetGame) : nullptr;
+                      return handler ? float(ScriptMessageCount(handler)) : 0.0f;
+                  },
+                  nullptr};
+    row(0x12c) = {[](ScriptVM&) { return FromI8(ScriptMessageMask); },
+                  [](ScriptVM&, float v) { ScriptMessageMask = LowByteOf(v); }};
+    row(0x12d) = {[](ScriptVM&) { return FortSpawnValue; }, [](ScriptVM&, float v) { FortSpawnValue = v; }};
+    row(0x12e) = {[](ScriptVM& vm) { return float(vm.playerIndex); },
+                  [](ScriptVM& vm, float v) { vm.playerIndex = TruncToInt(v); }};
+    row(0x12f) = {[](ScriptVM&) { return FromI8(Score->localPlayer); }, nullptr};
+    row(0x130) = {[](ScriptVM& vm) { return float(vm.teamIndex); },
+                  [](ScriptVM& vm, float v) { vm.teamIndex = TruncToInt(v); }};
+    return t;
+}
+
+}  // namespace
+
+const MachinePropertyRow& StatisticsPropertyRowOf(uint16_t id) {
+    static const Table table = BuildTable();
+    return table[id - kStatisticsVariableFirst];
+}
+
+}  // namespace velmora
