@@ -1,6 +1,7 @@
 #include "world/world_services.h"
 
 #include "platform/debug/call_trace.h"
+#include "world/link_graph.h"
 
 namespace velmora {
 
@@ -11,7 +12,10 @@ void JumpGate::Update() { TraceCall("JumpGate::Update", this); }
 
 void CheckFortressWorldCollisions() { TraceCall("CheckFortressWorldCollisions"); }
 void SetUpWorldLayers() { TraceCall("SetUpWorldLayers"); }
-void FreeWorld() { TraceCall("FreeWorld"); }
+void FreeWorld() {
+    TraceCall("FreeWorld");
+    FreeLinkGraph();
+}
 void ClearSectorMaps() {}
 void DeletePerFrameObjects() {}
 
