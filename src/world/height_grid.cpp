@@ -8,6 +8,7 @@
 #include "platform/file/file_observer.h"
 #include "platform/file/game_file.h"
 #include "world/grid_line_walk.h"
+#include "world/height_grid_display.h"
 
 namespace velmora {
 
@@ -77,7 +78,7 @@ HeightGrid::HeightGrid(float minX, float minZ, float maxX, float maxZ, float cel
     HeightGridSampleBytes += int32_t(c * r * 4);
 }
 
-HeightGrid::~HeightGrid() = default;
+HeightGrid::~HeightGrid() { ReleaseHeightGridDisplay(*this); }
 
 void HeightGrid::ComputeSampleBox() {
     sampleBox.minX = minCorner.x + marginX;

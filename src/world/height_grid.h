@@ -20,6 +20,7 @@
 namespace velmora {
 
 class GameFile;
+class HostExecuteBuffer;
 
 inline constexpr int32_t kHeightGridTag = 1;
 inline constexpr int32_t kPackedHeightGridTag = 2;
@@ -82,6 +83,10 @@ public:
     int32_t columns = 0, rows = 0;
     std::vector<float> samples;  // row-major; empty when there are none
     SegmentClipBox sampleBox;    // centres of the outermost samples
+    // The debug display's own execute buffer and matrix handle, made on the
+    // first draw (DrawHeightGrid) and released with the grid.
+    HostExecuteBuffer* displayBuffer = nullptr;
+    uint32_t displayMatrix = 0;
 
 protected:
     // Whether the height at a walked cell is solid for this kind of grid.
