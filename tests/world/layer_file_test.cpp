@@ -99,6 +99,18 @@ TEST_F(LayerFileTest, AFileThatCannotBeOpenedLeavesTheLayer) {
     EXPECT_EQ(WriteLayerFile("point4", 3), 0);
 }
 
+// The old file is replaced only by a complete new one.
+TEST_F(LayerFileTest, AFailedWriteLeavesTheOldFile) {
+    Put(Path("world.lay"), {1, 2, 3});
+    Place(0, 1, 1);
+    std::filesystem::create_directories(dir / "worlds/test/world.lay~");
+    EXPECT_EQ(WriteLayerFile("world", 0), 0);
+    EXPECT_EQ(Get(Path("world.lay")), (std::vector<uint8_t>{1, 2, 3}));
+    std::filesystem::remove(dir / "worlds/test/world.lay~");
+    EXPECT_EQ(WriteLayerFile("world", 0), 1);
+    EXPECT_EQ(Get(Path("world.lay")).size(), 16u + 116u + 16u + 16u + 16u);
+}
+
 TEST_F(LayerFileTest, SixHundredRecordsPlaceFiveHundredAndTwelve) {
     std::vector<LayerObjectSpec> specs;
     for (int k = 0; k < 600; ++k) specs.push_back(Spec(float(k), 0, k == 10 ? 550 : (k == 11 ? 3 : -1)));
