@@ -239,7 +239,10 @@ int ReadLayerBytes(const char* layerName, int layer, const uint8_t* data, size_t
         } else if (h.type == kLayerChunkNames && current && h.size == kLayerNameRecordSize) {
             haveNames = true;
             names.clear();
-            for (uint32_t k = 0; k < h.count; ++k) names.push_back(r.FixedString(kLayerNameRecordSize));
+            // A name filling all 16 bytes keeps 15 and its terminator, as
+            // the type table stores it.
+            for (uint32_t k = 0; k < h.count; ++k)
+                names.push_back(r.FixedString(kLayerNameRecordSize).substr(0, kLayerNameRecordSize - 1));
         } else if (h.type == kLayerChunkLinkGraph && layer == kLinkPointLayer && current && h.count == 1 &&
                    haveObjects && uint64_t(h.size) == 5 * uint64_t(recordCount) * recordCount) {
             const size_t start = r.Position();

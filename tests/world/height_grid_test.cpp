@@ -172,6 +172,17 @@ TEST(HeightGrid, PackedSamplesStayInTheByteRange) {
     EXPECT_EQ(flat.packedSamples[1 * 4 + 1], 0);
 }
 
+TEST(HeightGrid, TheSampleByteCounterFollowsConstructionAndPacking) {
+    const int32_t before = HeightGridSampleBytes;
+    PackedHeightGrid g(0, 0, 9, 11, 1);
+    EXPECT_EQ(HeightGridSampleBytes - before, 480);
+    g.SetSample(1, 1, 3);
+    g.Pack();
+    EXPECT_EQ(HeightGridSampleBytes - before, 120);
+    EXPECT_TRUE(g.samples.empty());
+    EXPECT_EQ(g.packedSamples.size(), 120u);
+}
+
 TEST(HeightGrid, OffsetMovesOnlyCoveredCells) {
     HeightGrid g(0, 0, 2, 2, 1);
     g.SetSample(1, 1, 4);
