@@ -21,7 +21,8 @@
 #include "world/link_graph.h"
 #include "world/mountain_shape_list.h"
 #include "world/outline_builder.h"
-#include "world/world_model_stand_in.h"
+#include "world/world_loading.h"
+#include "world/world_model.h"
 
 namespace velmora {
 namespace {
@@ -108,6 +109,7 @@ void BM_GetOutlinesMountain(benchmark::State& state) {
 BENCHMARK(BM_GetOutlinesMountain)->Unit(benchmark::kMillisecond);
 
 void BM_BuildLinkGraph(benchmark::State& state) {
+    FreeWorld();
     InitWorld();
     // 50 square mountains of 100 x 100 cells (height 200 in the middle),
     // standing across a 16 x 16 lattice of points 100 apart.
@@ -127,10 +129,10 @@ void BM_BuildLinkGraph(benchmark::State& state) {
     }
     for (int k = 0; k < 256; ++k) {
         PlacementRecord r;
-        r.layer = kLinkPointLayer;
+        r.layer = kLayerLinkPoints;
         r.position[0] = float(k % 16) * 100.0f;
         r.position[2] = float(k / 16) * 100.0f;
-        WorldLayers[kLinkPointLayer].freeList->InitFromRecord(r);
+        WorldLayers[kLayerLinkPoints].freeList->InitFromRecord(r);
     }
     for (auto _ : state) {
         BuildLinkGraph();
@@ -146,7 +148,9 @@ void BM_ReadLayerFile512(benchmark::State& state) {
     FileSystem::Create(dir.Path());
     GameFileSystem()->MakeDirectory("world");
     WorldDirectory = "world";
+    FreeWorld();
     InitWorld();
+    ModelTypeCount = 0;
     for (const char* n : {"terrain", "hill", "city"}) std::strncpy(ModelTypes[ModelTypeCount++].name, n, 15);
     std::vector<test::LayerObjectSpec> specs(512);
     for (size_t k = 0; k < specs.size(); ++k) {

@@ -16,7 +16,8 @@
 #include "platform/file/file_system.h"
 #include "world/layer_file.h"
 #include "world/link_graph.h"
-#include "world/world_model_stand_in.h"
+#include "world/world_loading.h"
+#include "world/world_model.h"
 
 namespace {
 
@@ -42,8 +43,10 @@ struct Scratch {
 };
 
 void FreshWorld() {
+    FreeWorld();
     InitWorld();
-    FreeLinkGraph();
+    for (ModelType& t : ModelTypes) t = ModelType{};
+    ModelTypeCount = 0;
     const char* names[] = {"hill", "tower", "nav"};
     for (const char* n : names) {
         ModelType& t = ModelTypes[ModelTypeCount++];
@@ -61,11 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!out) std::abort();
     }
     FreshWorld();
-    if (ReadLayerFile("worldp", kLinkPointLayer) != 1) __builtin_trap();
+    if (ReadLayerFile("worldp", kLayerLinkPoints) != 1) __builtin_trap();
     size_t placed = 0;
-    for (WorldObject* o = WorldLayers[kLinkPointLayer].objects; o; o = o->next, ++placed) {
+    for (WorldObject* o = WorldLayers[kLayerLinkPoints].objects; o; o = o->next, ++placed) {
         if (o->modelType >= uint32_t(ModelTypeCount)) __builtin_trap();
-        if (o->parent && (o->parent->layer != uint32_t(kLinkPointLayer) || !o->parent->prevLink)) __builtin_trap();
+        if (o->parent && (o->parent->layer != uint32_t(kLayerLinkPoints) || !o->parent->prevLink)) __builtin_trap();
         if (o->label[sizeof o->label - 1] != 0) __builtin_trap();
     }
     if (placed > size_t(kWorldLayerPoolSize)) __builtin_trap();

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "fort/fort_flags.h"
+#include "fort/fort_tick_state.h"
 #include "fort/hex_geometry.h"
 #include "render/math/matrix4.h"
 #include "unit/moving_object.h"
@@ -342,6 +343,9 @@ struct Fort {
     CursorTarget cursorTarget;
     FortUnit* pickedUnit = nullptr;
 
+    // ---- tick: scans, flight values, motion rings ----
+    FortTickState tick;
+
     // ---- grids ----
     uint32_t neighbourMask[kFortCellCount] = {};
     HexCell hexGrid[kFortCellCount] = {};
@@ -378,7 +382,6 @@ Fort* TakeFreeFort();
 // Takes the fortress out of play (Fort::ResetFort); the next fortress of
 // the fortress list to visit.
 Fort* ResetFort(Fort* fort);
-void UpdateFort(Fort* fort);
 void RebuildFort(Fort* fort, int a, int b);
 void CheckFortressCollisions();
 struct GrowArrayHolder;

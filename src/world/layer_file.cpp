@@ -10,8 +10,10 @@
 #include "platform/base/byte_io.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
+#include "render/model/model_slots.h"
 #include "world/link_graph.h"
-#include "world/world_model_stand_in.h"
+#include "world/world_loading.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
@@ -149,7 +151,7 @@ std::vector<uint8_t> LayerBytes(int layer) {
         }
     lastCount = names;
     lastSize = kLayerNameRecordSize;
-    if (layer == kLinkPointLayer) {
+    if (layer == kLayerLinkPoints) {
         BuildLinkGraph();
         const uint32_t n = LinkGraph.pointCount;
         if (n > 0) {
@@ -197,7 +199,7 @@ int ReadLayerBytes(const char* layerName, int layer, const uint8_t* data, size_t
     WorldLayer& l = WorldLayers[layer];
     std::memset(l.name, 0, sizeof l.name);
     std::strncpy(l.name, layerName, sizeof l.name - 1);
-    if (layer == kLinkPointLayer) FreeLinkGraph();
+    if (layer == kLayerLinkPoints) FreeLinkGraph();
     for (WorldObject* o = l.objects; o;) o = o->Release();
 
     ByteReader r(data, size);
@@ -243,7 +245,7 @@ int ReadLayerBytes(const char* layerName, int layer, const uint8_t* data, size_t
             // the type table stores it.
             for (uint32_t k = 0; k < h.count; ++k)
                 names.push_back(r.FixedString(kLayerNameRecordSize).substr(0, kLayerNameRecordSize - 1));
-        } else if (h.type == kLayerChunkLinkGraph && layer == kLinkPointLayer && current && h.count == 1 &&
+        } else if (h.type == kLayerChunkLinkGraph && layer == kLayerLinkPoints && current && h.count == 1 &&
                    haveObjects && uint64_t(h.size) == 5 * uint64_t(recordCount) * recordCount) {
             const size_t start = r.Position();
             if (!ReadLinkGraph(r, inOrder, recordCount)) {
@@ -276,13 +278,19 @@ int ReadLayerBytes(const char* layerName, int layer, const uint8_t* data, size_t
             continue;
         }
         o->modelType = types[o->modelType];
+        // A type added for an unknown name draws with type 0's model.
+        const int32_t slot = int32_t(o->modelType) < WorldModelSlotCount ? int32_t(o->modelType) : 0;
+        if (slot < WorldModelSlotCount) {
+            Model** model = GetModelRef(&WorldModelBank[slot]);
+            o->instance.model = model ? *model : nullptr;
+        }
         o->ApplyModelType();
         o->Activate();
         o = o->next;
     }
     // The file's tables number the points as the records; with a point gone
     // they no longer fit the layer and the graph is built afresh.
-    if (dropped && layer == kLinkPointLayer) FreeLinkGraph();
+    if (dropped && layer == kLayerLinkPoints) FreeLinkGraph();
     return 1;
 }
 
@@ -291,7 +299,7 @@ int ReadLayerFile(const char* layerName, int layer) {
     WorldLayer& l = WorldLayers[layer];
     std::memset(l.name, 0, sizeof l.name);
     std::strncpy(l.name, layerName, sizeof l.name - 1);
-    if (layer == kLinkPointLayer) FreeLinkGraph();
+    if (layer == kLayerLinkPoints) FreeLinkGraph();
     FileSystem* fs = GameFileSystem();
     if (!fs) return 0;
     const std::string path = LayerPath(layerName, ".LAY");

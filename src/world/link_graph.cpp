@@ -6,7 +6,7 @@
 #include "game/fort_tuning.h"
 #include "game/unit_data.h"
 #include "world/mountain_shape_list.h"
-#include "world/world_model_stand_in.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
@@ -47,7 +47,7 @@ void BuildLinkGraph() {
     FreeLinkGraph();
     std::vector<WorldObject*> points;
     bool reported = false;
-    for (WorldObject* o = WorldLayers[kLinkPointLayer].objects; o; o = o->next) {
+    for (WorldObject* o = WorldLayers[kLayerLinkPoints].objects; o; o = o->next) {
         if (points.size() == kMaxLinkPoints) {
             // A next hop is one byte: the points beyond are left out of the
             // graph rather than aliased onto others.

@@ -1,7 +1,6 @@
 #include "world/world_services.h"
 
 #include "platform/debug/call_trace.h"
-#include "world/link_graph.h"
 
 namespace velmora {
 
@@ -11,10 +10,9 @@ void JumpGate::ResetState() { TraceCall("JumpGate::ResetState", this); }
 void JumpGate::Update() { TraceCall("JumpGate::Update", this); }
 
 void CheckFortressWorldCollisions() { TraceCall("CheckFortressWorldCollisions"); }
-void SetUpWorldLayers() { TraceCall("SetUpWorldLayers"); }
-void FreeWorld() {
-    TraceCall("FreeWorld");
-    FreeLinkGraph();
+void SetUpWorldLayers() {
+    TraceCall("SetUpWorldLayers");
+    InitWorld();
 }
 void ClearSectorMaps() {}
 void DeletePerFrameObjects() {}

@@ -53,10 +53,10 @@ FortSpec MakeSpec(const char* design, uint32_t flags) {
 
 TEST(FortLifecycle, InitialisesFromASpecAndItsDesign) {
     FortGameFixture game;
-    FortDesign design;
+    test::FortDesign design;
     design.name = "keep";
     ASSERT_TRUE(test::FortDesignFromAscii(&design, {". o o #", " o o o"}, 15, 16));
-    RegisterFortDesign(&design);
+    ASSERT_TRUE(test::RegisterFortDesign(&design));
     const uint32_t builds = FortMeshBuildCount();
     Fort* fort = TheFortFreeList.first;
     ASSERT_EQ(fort->InitFortFromSpec(MakeSpec("keep", kFortPresent | kFortDrawn | kFortMayBuildHexes), 0, 0), 1);

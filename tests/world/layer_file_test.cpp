@@ -74,7 +74,9 @@ TEST_F(LayerFileTest, WritingGivesTheGoldenBytesAndReadingGivesTheObjectsBack) {
     EXPECT_EQ(objects[0]->scale[0], 2.0f);
     for (size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(objects[k]->fileIndex, k);
-        EXPECT_EQ(objects[k]->activations, 1u);
+        // Activated: a mountain or a building in the world layer has its
+        // collision shape.
+        EXPECT_NE(objects[k]->collider, nullptr);
         EXPECT_EQ(objects[k]->layer, 0u);
     }
     // Written again, the layer gives the same bytes.
@@ -144,7 +146,7 @@ TEST_F(LayerFileTest, NamesResolveWithoutCaseAndUnknownNamesCopyTypeZero) {
 }
 
 TEST_F(LayerFileTest, WithAFullTypeTableUnknownNamesTakeTypeZero) {
-    while (ModelTypeCount < kMaxModelTypes) AddType(("t" + std::to_string(ModelTypeCount)).c_str(), 4);
+    while (ModelTypeCount < kMaxModelTypes) AddType(("t" + std::to_string(ModelTypeCount)).c_str(), kCategoryCloud);
     Put(Path("world.LAY"), LayerFileWriter().Objects({Spec(1, 0), Spec(2, 1)}).Names({"unknown", "t57"}).End().Bytes());
     ASSERT_EQ(ReadLayerFile("world", 0), 1);
     const auto objects = ListOf(0);
@@ -162,14 +164,14 @@ TEST_F(LayerFileTest, ModelIndexesBeyondTheNamesAndMissingNames) {
     EXPECT_EQ(objects[1]->parent, nullptr);
     EXPECT_EQ(objects[1]->position[0], 3.0f);
 
-    // Without a names chunk: type 0, not activated.
+    // Without a names chunk: type 0 (a mountain here), not activated.
     Put(Path("world.LAY"), LayerFileWriter().Objects({Spec(1, 2), Spec(2, 7)}).End().Bytes());
     ASSERT_EQ(ReadLayerFile("world", 0), 1);
     objects = ListOf(0);
     ASSERT_EQ(objects.size(), 2u);
     for (WorldObject* o : objects) {
         EXPECT_EQ(o->modelType, 0u);
-        EXPECT_EQ(o->activations, 0u);
+        EXPECT_EQ(o->collider, nullptr);
     }
 }
 

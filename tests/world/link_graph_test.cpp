@@ -79,7 +79,7 @@ TEST_F(LinkGraphTest, ADetourShorterByOneOrLessDoesNotReplaceTheRoute) {
     // A to D is blocked; via P1 (index 1) the way is found first, via P2
     // (index 2) it is shorter by `gain`.
     for (float gain : {0.5f, 2.0f}) {
-        InitWorld();
+        ResetWorld();
         const float viaP1 = 2 * std::sqrt(100.0f * 100 + 100.0f * 100);
         const float half = (viaP1 - gain) / 2;
         const float y = std::sqrt(half * half - 100.0f * 100);

@@ -11,7 +11,8 @@
 #include "host/system/message_box.h"
 #include "world/link_graph.h"
 #include "world/mountain_shape_list.h"
-#include "world/world_model_stand_in.h"
+#include "world/world_loading.h"
+#include "world/world_model.h"
 #include "world_file_fixture.h"
 
 namespace velmora::test {
@@ -27,12 +28,11 @@ protected:
 
     void SetUp() override {
         WorldFileFixture::SetUp();
-        InitWorld();
-        FreeLinkGraph();
+        ResetWorld();
         MountainShapeList.clear();
-        AddType("hill", 1);
-        AddType("rock", 0);
-        AddType("tower", 6);
+        AddType("hill", kCategoryMountain);
+        AddType("rock", kCategoryTerrain);
+        AddType("tower", kCategoryBuilding);
         WorldDirectory = "worlds\\test";
         ASSERT_TRUE(GameFileSystem()->MakeDirectory("worlds"));
         ASSERT_TRUE(GameFileSystem()->MakeDirectory("worlds\\test"));
@@ -48,12 +48,19 @@ protected:
         SetHeadlessMessageBoxAnswerer(nullptr);
         TheFortTuning().At(0x19c) = savedGateHeight_;
         MountainShapeList.clear();
-        FreeLinkGraph();
-        InitWorld();
+        FreeWorld();
+        ModelTypeCount = 0;
         WorldFileFixture::TearDown();
     }
 
-    static void AddType(const char* name, uint32_t category) {
+    // Empty layers and no model types.
+    static void ResetWorld() {
+        FreeWorld();
+        InitWorld();
+        for (ModelType& t : ModelTypes) t = ModelType{};
+        ModelTypeCount = 0;
+    }
+    static void AddType(const char* name, ModelCategory category) {
         ModelType& t = ModelTypes[ModelTypeCount++];
         t = ModelType{};
         std::strncpy(t.name, name, sizeof t.name - 1);

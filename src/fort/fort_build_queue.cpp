@@ -1,0 +1,7 @@
+#include "fort/fort_build_queue.h"
+
+namespace velmora {
+
+void ProcessBuildQueue(Fort*) {}
+
+}  // namespace velmora
