@@ -1,6 +1,7 @@
 // The world model: layers, placement, activation, filters and iteration.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -87,6 +88,37 @@ TEST_F(WorldModelTest, FilterTable) {
     for (WorldObject* o = FirstWorldObject(2, &cursor); o; o = NextWorldObject(2, &cursor, o)) layers.push_back(o->layer);
     EXPECT_EQ(layers, (std::vector<uint32_t>{0, 2, 3, 5}));
     EXPECT_EQ(cursor, kWorldLayerCount);
+}
+
+// The cursor can come from a script variable: any value before the first
+// layer starts the walk at layer 0, any value past the last ends it.
+TEST_F(WorldModelTest, ACursorOutsideTheLayersNeitherOverflowsNorReadsOutside) {
+    WorldObject* first = Place(0, 0);
+    WorldObject* second = Place(2, 0);
+    const struct {
+        int cursor;
+        WorldObject* expected;
+        int cursorAfter;
+    } rows[] = {{-1, first, 0}, {-5, first, 0}, {INT32_MIN, first, 0}, {1, second, 2}, {2, nullptr, kWorldLayerCount},
+                {kWorldLayerCount, nullptr, kWorldLayerCount}, {INT32_MAX, nullptr, kWorldLayerCount}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.cursor);
+        int cursor = r.cursor;
+        EXPECT_EQ(NextWorldObject(5, &cursor, nullptr), r.expected);
+        EXPECT_EQ(cursor, r.cursorAfter);
+    }
+}
+
+TEST_F(WorldModelTest, ModelTypeNamesAndTheMaskIndexClearedOnPlacement) {
+    EXPECT_STREQ(ModelTypeName(0), "type0");
+    EXPECT_STREQ(ModelTypeName(uint32_t(ModelTypeCount - 1)), "type7");
+    EXPECT_EQ(ModelTypeName(uint32_t(ModelTypeCount)), nullptr);  // beyond the types in use
+    EXPECT_EQ(ModelTypeName(0xFFFFFFFFu), nullptr);
+    WorldObject* o = Place(0, 0);
+    o->maskIndex = 9;
+    o->Release();
+    EXPECT_EQ(Place(0, 0), o);
+    EXPECT_EQ(o->maskIndex, 0);
 }
 
 TEST_F(WorldModelTest, ReleasingAParentClearsItsChildrenInEveryLayer) {
