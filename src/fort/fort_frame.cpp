@@ -12,8 +12,6 @@ Fort* ResetFort(Fort* fort) {
     return fort ? fort->ResetFort() : nullptr;
 }
 
-void UpdateFort(Fort* fort) { TraceCall("UpdateFort", fort); }
-
 void RebuildFort(Fort* fort, int, int) {
     TraceCall("RebuildFort", fort);
     if (!fort) return;

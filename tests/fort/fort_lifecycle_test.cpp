@@ -53,10 +53,10 @@ FortSpec MakeSpec(const char* design, uint32_t flags) {
 
 TEST(FortLifecycle, InitialisesFromASpecAndItsDesign) {
     FortGameFixture game;
-    FortDesign design;
+    test::FortDesign design;
     design.name = "keep";
     ASSERT_TRUE(test::FortDesignFromAscii(&design, {". o o #", " o o o"}, 15, 16));
-    RegisterFortDesign(&design);
+    ASSERT_TRUE(test::RegisterFortDesign(&design));
     const uint32_t builds = FortMeshBuildCount();
     Fort* fort = TheFortFreeList.first;
     ASSERT_EQ(fort->InitFortFromSpec(MakeSpec("keep", kFortPresent | kFortDrawn | kFortMayBuildHexes), 0, 0), 1);
@@ -76,8 +76,12 @@ TEST(FortLifecycle, InitialisesFromASpecAndItsDesign) {
     EXPECT_FLOAT_EQ(fort->boundingDiameterSq, 60.24f * 60.24f);
     EXPECT_FLOAT_EQ(fort->boundingReach, 40.12f);
     EXPECT_FLOAT_EQ(fort->boundingReach8, 320.96f);
-    EXPECT_EQ(fort->buildRadiusSource, &fort->defaultBuildRadius);
-    EXPECT_FLOAT_EQ(*fort->buildRadiusSource, 30.12f);
+    EXPECT_FLOAT_EQ(fort->defaultBuildRadius, 30.12f);
+    // The design's command unit takes the build radius over from the default.
+    ASSERT_NE(fort->commandUnit, nullptr);
+    EXPECT_EQ(fort->buildRadiusSource, &fort->commandUnit->rampedValues[17]);
+    EXPECT_FLOAT_EQ(*fort->buildRadiusSource, fort->commandUnit->type->typeParams[0]);
+    EXPECT_NE(*fort->buildRadiusSource, 30.12f);
     EXPECT_FLOAT_EQ(fort->topHeight, test::kTestFlightHeight);
     EXPECT_FLOAT_EQ(fort->x, 120.0f);
     EXPECT_FLOAT_EQ(fort->previousZ, -40.0f);
