@@ -127,7 +127,11 @@ bool TrimDesignUnits(FortFileImage* image, int commandClass, uint32_t* budget) {
     bool changed = false;
     bool taken[kFortCellCount] = {};
     const FortFileUnit command = CommandRecord(commandClass);
-    PlaceBody(taken, image->grid, UnitTypeAt(command.typeIndex), kCoreHex, 0);
+    // The command unit stands at the core whatever hexes its body finds.
+    HexPos commandCells[kDesignBodyMaxCells];
+    const int commandCellCount = DesignBodyCells(UnitTypeAt(command.typeIndex), kCoreHex, 0, commandCells);
+    for (int c = 0; c < commandCellCount; ++c)
+        if (commandCells[c].InGrid()) taken[commandCells[c].Index()] = true;
     if (image->units.size() > size_t(kFortFileMaxUnits - 1)) changed = true;
     std::vector<FortFileUnit> kept;
     kept.push_back(command);

@@ -4,14 +4,16 @@
 
 namespace velmora {
 
-bool IsUnitFacingAllowed(const UnitType* type, int facing) { return type && facing >= 0 && facing <= 5; }
+bool IsUnitFacingAllowed(const UnitType* type, int facing) { return type && facing >= 0 && facing < kFacingCount; }
 
-int DesignBodyCells(const UnitType* type, HexPos anchor, int, HexPos out[kDesignBodyMaxCells]) {
-    int n = 0;
-    out[n++] = anchor;
-    if (type && type->bodyFootprint != 0)
-        for (int k = 0; k < kHexDirectionCount; ++k) out[n++] = StepHexDirection(anchor, k);
-    return n;
+int DesignBodyCells(const UnitType* type, HexPos anchor, int facing, HexPos out[kDesignBodyMaxCells]) {
+    if (!type) return 0;
+    FootprintCell walked[kFootprintMaxCells];
+    const int n = WalkFootprint(type->bodyFootprint, facing, anchor, walked, kFootprintMaxCells);
+    int body = 0;
+    for (int i = 0; i < n; ++i)
+        if (!(walked[i].flags & kFootprintOutline)) out[body++] = walked[i].pos;
+    return body;
 }
 
 }  // namespace velmora

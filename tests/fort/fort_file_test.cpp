@@ -212,7 +212,9 @@ TEST(FortFile, CheckFortDesignTable) {
         {"style 9 becomes 4", 3.0f, 9, {command, small}, 1, 3.0f, 4, 2},
         {"tech 11 is exempt", 1.0f, 1, {command, exempt}, 0, 1.0f, 1, 2},
     };
+    // The exempt type gets a one-hex body so that it fits the small design.
     UnitTypeAt(test::kTestUnitWeapon)->techLevel = 11.0f;
+    UnitTypeAt(test::kTestUnitWeapon)->bodyFootprint = test::kTestSmallUnitFootprint;
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.what);
         DesignFileDesc d = SmallDesign(DesignVersion::k12);
@@ -312,7 +314,8 @@ TEST(FortFile, SaveWritesGoldenVersion12BytesAndRoundTrips) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r + 5), 5), "SMALL");
     EXPECT_EQ(LoadU16LE(r + 13 + 3), test::kTestUnitCommand8);
 
-    // Loaded onto a fresh fortress: the same hexes and units (no crater).
+    // Loaded onto a fresh fortress: the same hexes and units (no crater); the
+    // command unit's three-hex body covers the core and the hex above it.
     std::filesystem::create_directories(GameFileSystem()->ResolvePath(".") + "/forts/general");
     std::filesystem::copy_file(GameFileSystem()->ResolvePath(".\\golden.for"),
                                GameFileSystem()->ResolvePath(".\\forts\\general\\golden.for"));
@@ -322,7 +325,7 @@ TEST(FortFile, SaveWritesGoldenVersion12BytesAndRoundTrips) {
     spec.flags = kFortPresent;
     ASSERT_EQ(copy->InitFortFromSpec(spec, 0, 0), 1);
     EXPECT_EQ(test::JoinRows(test::FortToAscii(*copy, 15, 15, 4, 3)),
-              test::JoinRows({" . o o o", "u u # .", " . o o ."}));
+              test::JoinRows({" . u o o", "u U # .", " . o o ."}));
     ASSERT_NE(copy->units, nullptr);
     EXPECT_EQ(copy->units->count, 2);
     EXPECT_NE(copy->commandUnit, nullptr);
