@@ -64,11 +64,12 @@ TEST_F(SessionTest, AFortressComesIntoPlayLosesAPieceAndIsResetByTheFrame) {
 
     // Losing (17, 16) to side 2 cuts the tail off: (18, 16) and (19, 16) fall
     // with the unit, and the fortress is pushed away from the blown hex. The
-    // command unit every design carries stays on the core.
+    // command unit every design carries stays on the core (its three-hex
+    // body covers the core and the two hexes above it).
     fort->CraterFortHex({17, 16}, 1, 1, 1, 2, 2, 0);
     EXPECT_EQ(test::JoinRows(test::FortToAscii(*fort, 14, 15, 6, 3)),
-              test::JoinRows({" . o o . . .",
-                              ". o u . . .",
+              test::JoinRows({" . u u . . .",
+                              ". o U . . .",
                               " . o o . . ."}));
     EXPECT_EQ(fort->units->count, 1);
     EXPECT_EQ(fort->UnitAt(kCoreHex), fort->commandUnit);

@@ -69,7 +69,9 @@ TEST_F(SessionTest, AUnitsShotOutlivesItsFortress) {
         ASSERT_EQ(BuildFortUnit(unit, fort, fort, &at, 0, type, 1, nullptr), 1);
         units.push_back(unit);
     }
-    ASSERT_EQ(fort->units->count, 2);
+    // The two placed units and the command unit every design carries.
+    ASSERT_EQ(fort->units->count, 3);
+    ASSERT_NE(fort->commandUnit, nullptr);
     ASSERT_NE(fort->unitGroups, nullptr);
 
     // The first unit fires at a point on its fortress.
