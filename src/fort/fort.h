@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "fort/fort_flags.h"
+#include "fort/fort_mesh_data.h"
 #include "fort/fort_tick_state.h"
 #include "fort/hex_geometry.h"
 #include "render/math/matrix4.h"
@@ -133,6 +134,12 @@ struct Fort {
     void NoteAttacker(uint8_t attacker);
     // Raises the alert level to at least `level`.
     void RaiseAlert(uint32_t level);
+
+    // The world matrix of the fortress upright (unit aiming), and with its
+    // tilt (drawing; also the view matrix).
+    void GetAimTransform();
+    void UpdateRenderTransform();
+    Matrix4 viewMatrix = kIdentityMatrix4;
 
     // Moving objects of this fortress (least behaviour until the moving-object
     // code is built).
@@ -320,6 +327,7 @@ struct Fort {
 
     // ---- mesh ----
     void* meshBuffers[5] = {};
+    FortMeshData mesh;
     FortContactState contact;
     uint32_t rebuildPending = 0;
     GroundQuad* groundQuad = nullptr;

@@ -1,5 +1,5 @@
 // The fortress routines of the game loop that are still least versions:
-// the tick, the mesh rebuild and the fortress collision report their calls.
+// the fortress collision reports its call.
 #include "fort/fort.h"
 #include "fort/fort_mesh.h"
 #include "game/grow_array_holder.h"
@@ -10,13 +10,6 @@ namespace velmora {
 Fort* ResetFort(Fort* fort) {
     TraceCall("ResetFort", fort);
     return fort ? fort->ResetFort() : nullptr;
-}
-
-void RebuildFort(Fort* fort, int, int) {
-    TraceCall("RebuildFort", fort);
-    if (!fort) return;
-    BuildFortress(fort);
-    fort->rebuildPending = 0;
 }
 
 void CheckFortressCollisions() { TraceCall("CheckFortressCollisions"); }
