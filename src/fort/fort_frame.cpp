@@ -19,6 +19,4 @@ void FreeMovingObjectPool(GrowArrayHolder* holder) {
     for (int32_t i = 0; i < holder->Count(); ++i) delete holder->At<MovingObject>(i);
 }
 
-bool PartialHexContains(const Fort&, int, int, const float*) { return false; }
-
 }  // namespace velmora

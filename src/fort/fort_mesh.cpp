@@ -117,6 +117,10 @@ void PlaceVertex(MeshVertex* v, int cell) {
 
 int TraceFortOutline(Fort* fort) {
     RebuildNeighbourMasks(fort);
+    // The shape entries of the cells without a hex, for the partial-hex hit
+    // test of the slopes the mesh draws over them.
+    for (int i = 0; i < kFortCellCount; ++i)
+        fort->hexShape[i] = (fort->hexGrid[i] & kHexPresent) ? 0u : HexNeighbourShape[fort->neighbourMask[i] & 63];
     FortMeshData& m = fort->mesh;
     m.outline.clear();
     m.outlineWork.clear();

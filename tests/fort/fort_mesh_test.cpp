@@ -204,3 +204,44 @@ TEST(FortMesh, TheAimTransformStandsUprightAtTheFlightHeight) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(FortMesh, APartialHexIsHitOnTheSideOfItsSlope) {
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({"o o"}, 16, 16, kFortPresent | kFortDrawn);
+    ASSERT_NE(fort, nullptr);
+    BuildFortress(fort);
+    // The empty cell east of (17, 16) has one neighbour, to its west: the
+    // slopes cover its western wedge, between the rays to its south-west
+    // and north-west neighbours.
+    const HexPos cell{18, 16};
+    ASSERT_NE(fort->hexShape[cell.Index()] & kHexPartial, 0u);
+    const HexCentre c = HexCellCentre(cell);
+    struct Case {
+        float dx, dz;
+        bool hit;
+    } cases[] = {
+        {-0.8f, 0.0f, true},    // towards the hex
+        {-0.3f, 0.1f, true},
+        {0.8f, 0.0f, false},    // away from it
+        {0.2f, 0.6f, false},    // beyond the north-west ray
+        {0.2f, -0.6f, false},
+        {-0.4f, -0.6f, true},   // just inside the south-west ray
+        {-0.3f, -0.6f, false},  // just outside it
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.dx << ", " << k.dz);
+        const float p[3] = {c.x + k.dx, 0.0f, c.z + k.dz};
+        EXPECT_EQ(PartialHexContains(*fort, int(cell.x), int(cell.y), p), k.hit);
+    }
+    // A present cell, a cell with no neighbours and one off the grid are no partial hexes.
+    const float p[3] = {0, 0, 0};
+    EXPECT_FALSE(PartialHexContains(*fort, 16, 16, p));
+    EXPECT_FALSE(PartialHexContains(*fort, 25, 25, p));
+    EXPECT_FALSE(PartialHexContains(*fort, -1, 16, p));
+}
+
+}  // namespace
+}  // namespace velmora
