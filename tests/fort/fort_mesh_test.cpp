@@ -5,10 +5,13 @@
 #include <cstring>
 
 #include "fort/fort.h"
+#include "fort/fort_draw.h"
 #include "fort/fort_mesh.h"
 #include "fort/hex_neighbours.h"
 #include "game/hex_cells.h"
+#include "game/player_view.h"
 #include "platform/base/game_random.h"
+#include "render/scene/fort_render_services.h"
 #include "support/fort/fort_game_fixture.h"
 
 namespace velmora {
@@ -241,6 +244,59 @@ TEST(FortMesh, APartialHexIsHitOnTheSideOfItsSlope) {
     EXPECT_FALSE(PartialHexContains(*fort, 16, 16, p));
     EXPECT_FALSE(PartialHexContains(*fort, 25, 25, p));
     EXPECT_FALSE(PartialHexContains(*fort, -1, 16, p));
+}
+
+}  // namespace
+}  // namespace velmora
+
+
+namespace velmora {
+namespace {
+
+TEST(FortDraw, OnlyAFortressWithin250UnitsIsLit) {
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({" o o", "o x o", " o o"}, 15, 15, kFortPresent | kFortDrawn);
+    BuildFortress(fort);
+    auto blackVertices = [&] {
+        int n = 0;
+        for (int v = 0; v < fort->mesh.vertexCount; ++v) n += fort->mesh.vertices[size_t(v)].colour == 0u;
+        return n;
+    };
+    const float far[3] = {300.0f, 0.0f, 0.0f};
+    EXPECT_EQ(DrawFort(fort, nullptr, far), 0u);
+    EXPECT_EQ(blackVertices(), 1);  // the crater keeps its build colour
+    RendererLightMode = 2;
+    const float near[3] = {200.0f, 0.0f, 0.0f};
+    DrawFort(fort, nullptr, near);
+    EXPECT_EQ(blackVertices(), 1);  // light mode 2: no lighting
+    RendererLightMode = 0;
+    DrawFort(fort, nullptr, near);
+    EXPECT_EQ(blackVertices(), 0);
+}
+
+TEST(FortDraw, TextureSlotTable) {
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({"o"}, 16, 16, kFortPresent | kFortDrawn);
+    fort->textureIndex = 2;
+    struct Case {
+        bool followed;
+        uint32_t kind;
+        int32_t variant;
+        int32_t slot;
+    } cases[] = {
+        {false, 0, 0, 2},  {false, 0, 1, 6},   {false, 0x10, 0, 8}, {true, 0x1, 0, 9},
+        {true, 0x11, 0, 10}, {true, 0x3, 0, 2}, {false, 0x1, 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.followed << " " << c.kind << " " << c.variant);
+        if (c.followed)
+            CurrentPlayerView->Attach(fort, true);
+        else
+            CurrentPlayerView->Detach(fort);
+        fort->kindFlags = c.kind;
+        fort->textureVariant = c.variant;
+        EXPECT_EQ(ChooseFortTextureSlot(fort), c.slot);
+    }
 }
 
 }  // namespace
