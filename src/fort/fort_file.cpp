@@ -20,6 +20,7 @@
 #include "platform/file/game_file.h"
 #include "render/datafile/find_data_file.h"
 #include "unit/fort_unit.h"
+#include "unit/moving_object.h"
 
 namespace velmora {
 
@@ -201,6 +202,7 @@ int LoadFortFileImage(const char* name, FortFileImage* out) {
 
 void ReloadGameTables() {
     LoadUnitDataFile();
+    BuildFootprintTables();
     BuildHexDistanceOrder();
 }
 
