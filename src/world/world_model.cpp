@@ -46,6 +46,10 @@ ModelCategory WorldObjectCategory(const WorldObject& object) {
 }
 
 void InitWorld() {
+    // A world still placed (a start without the end of the last game) is
+    // released first, so that no collider outlives its pool.
+    for (WorldLayer& layer : WorldLayers)
+        for (WorldObject* object = layer.objects; object;) object = object->Release();
     for (int i = 0; i < kWorldLayerCount; ++i) {
         WorldLayer& layer = WorldLayers[i];
         delete[] layer.pool;
