@@ -11,6 +11,7 @@
 #include "fort/fort_ai_steering.h"
 #include "fort/fort_build_order.h"
 #include "fort/fort_flags.h"
+#include "fort/fort_mesh_data.h"
 #include "fort/fort_tick_state.h"
 #include "fort/hex_geometry.h"
 #include "render/math/matrix4.h"
@@ -142,6 +143,12 @@ struct Fort {
     void ComputeTopHeight();
     // A point of the fortress's frame turned into world coordinates, in place.
     void LocalToWorld(float point[3]) const;
+    // The world matrix of the fortress upright (unit aiming), and with its
+    // tilt (drawing; also the view matrix).
+    void GetAimTransform();
+    void UpdateRenderTransform();
+    Matrix4 viewMatrix = kIdentityMatrix4;
+
     // Moving objects of this fortress.
     void RemoveObjectsOnHex(HexPos pos, uint32_t kindMask);
     void ReleaseObjects(uint32_t kindMask);
@@ -331,6 +338,7 @@ struct Fort {
 
     // ---- mesh ----
     void* meshBuffers[5] = {};
+    FortMeshData mesh;
     FortContactState contact;
     uint32_t rebuildPending = 0;
     GroundQuad* groundQuad = nullptr;

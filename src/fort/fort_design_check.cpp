@@ -109,8 +109,10 @@ FortFileUnit CommandRecord(int commandClass) {
     unit.x = uint8_t(kCoreHexX);
     unit.y = uint8_t(kCoreHexY);
     unit.typeIndex = uint16_t(kCommandTypeFirst + commandClass);
-    if (const UnitType* type = UnitTypeAt(unit.typeIndex))
-        std::strncpy(unit.shortName, UnitTypeName(*type, 2), kFortFileShortNameSize);
+    if (const UnitType* type = UnitTypeAt(unit.typeIndex)) {
+        const char* shortName = UnitTypeName(*type, 2);
+        std::memcpy(unit.shortName, shortName, strnlen(shortName, kFortFileShortNameSize));
+    }
     return unit;
 }
 

@@ -19,7 +19,9 @@
 #include "platform/file/file_system.h"
 #include "platform/file/game_file.h"
 #include "render/datafile/find_data_file.h"
+#include "unit/footprint.h"
 #include "unit/fort_unit.h"
+#include "unit/moving_object.h"
 
 namespace velmora {
 
@@ -63,7 +65,7 @@ void ImageFromFort(const Fort* fort, FortFileImage* image) {
     image->style = fort->style;
     image->designValue = fort->designValue;
     std::memset(image->name, 0, sizeof image->name);
-    std::strncpy(image->name, fort->name, kFortFileNameSize);
+    std::memcpy(image->name, fort->name, strnlen(fort->name, kFortFileNameSize));
     std::memcpy(image->grid, fort->hexGrid, sizeof image->grid);
     image->units.clear();
     if (!fort->units) return;
@@ -75,7 +77,8 @@ void ImageFromFort(const Fort* fort, FortFileImage* image) {
         record.x = uint8_t(unit->at.x);
         record.y = uint8_t(unit->at.y);
         record.typeIndex = uint16_t(unit->type - UnitTypeAt(0));
-        std::strncpy(record.shortName, UnitTypeName(*unit->type, 2), kFortFileShortNameSize);
+        const char* shortName = UnitTypeName(*unit->type, 2);
+        std::memcpy(record.shortName, shortName, strnlen(shortName, kFortFileShortNameSize));
         image->units.push_back(record);
     }
 }
@@ -200,6 +203,7 @@ int LoadFortFileImage(const char* name, FortFileImage* out) {
 
 void ReloadGameTables() {
     LoadUnitDataFile();
+    BuildFootprintTables();
     BuildHexDistanceOrder();
 }
 

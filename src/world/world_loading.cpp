@@ -122,7 +122,7 @@ int ReadModelList(GameFile* file, const char* const* searchRecord) {
         ModelType& type = ModelTypes[count];
         type = ModelType{};
         // Names longer than the field are cut.
-        std::strncpy(type.name, words[2], kModelTypeNameSize - 1);
+        std::memcpy(type.name, words[2], strnlen(words[2], kModelTypeNameSize - 1));
         type.tag = keyword->tag;
         type.category = ModelCategory(keyword->category);
         type.worldEntry = entryIndex;

@@ -53,6 +53,10 @@ const char* ModelTypeName(uint32_t index) {
 }
 
 void InitWorld() {
+    // A world still placed (a start without the end of the last game) is
+    // released first, so that no collider outlives its pool.
+    for (WorldLayer& layer : WorldLayers)
+        for (WorldObject* object = layer.objects; object;) object = object->Release();
     for (int i = 0; i < kWorldLayerCount; ++i) {
         WorldLayer& layer = WorldLayers[i];
         delete[] layer.pool;
