@@ -4,7 +4,7 @@
 
 #include "fort/fort.h"
 #include "game/unit_data.h"
-#include "world/world_object.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
@@ -43,17 +43,17 @@ float DistanceFortToFort(uint8_t function, const Fort* a, const Fort* b) {
 
 float DistanceFortToObject(uint8_t function, const Fort* a, const WorldObject* b) {
     if (function != 0 || !a || !b) return 0.0f;
-    return Measured(a, a->x, a->z, b->x, b->z);
+    return Measured(a, a->x, a->z, b->position[0], b->position[2]);
 }
 
 float DistanceObjectToFort(uint8_t function, const WorldObject* a, const Fort* b) {
     if (function != 0 || !a || !b) return 0.0f;
-    return Measured(b, a->x, a->z, b->x, b->z);
+    return Measured(b, a->position[0], a->position[2], b->x, b->z);
 }
 
 float DistanceObjectToObject(uint8_t function, const WorldObject* a, const WorldObject* b, const Fort* flagFort) {
     if (function != 0 || !a || !b) return 0.0f;
-    return Measured(flagFort, a->x, a->z, b->x, b->z);
+    return Measured(flagFort, a->position[0], a->position[2], b->position[0], b->position[2]);
 }
 
 uint32_t SteerTowardFort(Fort*, uint32_t) { return 0; }

@@ -211,9 +211,9 @@ GlobalTable BuildGlobalTable() {
     row(0xe9) = MissionVariable<6>();
     row(0xea) = MissionVariable<7>();
     row(0xeb) = {[](ScriptVM& vm) { return float(int32_t(vm.worldObjectFilter)); },
-                 [](ScriptVM& vm, float v) { vm.worldObjectFilter = uint32_t(TruncToInt(v)); }};
+                 [](ScriptVM& vm, float v) { vm.worldObjectFilter = TruncToInt(v); }};
     row(0xec) = {[](ScriptVM& vm) { return float(int32_t(vm.worldObjectCursor)); },
-                 [](ScriptVM& vm, float v) { vm.worldObjectCursor = uint32_t(TruncToInt(v)); }};
+                 [](ScriptVM& vm, float v) { vm.worldObjectCursor = TruncToInt(v); }};
     row(0xed) = {[](ScriptVM& vm) { return float(vm.weatherKind); },
                  [](ScriptVM& vm, float v) {
                      vm.weatherKind = TruncToInt(v);
