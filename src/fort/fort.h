@@ -11,6 +11,8 @@
 #include "fort/fort_ai_steering.h"
 #include "fort/fort_build_order.h"
 #include "fort/fort_flags.h"
+#include "fort/fort_mesh_data.h"
+#include "fort/fort_tick_state.h"
 #include "fort/hex_geometry.h"
 #include "render/math/matrix4.h"
 #include "unit/moving_object.h"
@@ -141,6 +143,12 @@ struct Fort {
     void ComputeTopHeight();
     // A point of the fortress's frame turned into world coordinates, in place.
     void LocalToWorld(float point[3]) const;
+    // The world matrix of the fortress upright (unit aiming), and with its
+    // tilt (drawing; also the view matrix).
+    void GetAimTransform();
+    void UpdateRenderTransform();
+    Matrix4 viewMatrix = kIdentityMatrix4;
+
     // Moving objects of this fortress.
     void RemoveObjectsOnHex(HexPos pos, uint32_t kindMask);
     void ReleaseObjects(uint32_t kindMask);
@@ -337,6 +345,7 @@ struct Fort {
 
     // ---- mesh ----
     void* meshBuffers[5] = {};
+    FortMeshData mesh;
     FortContactState contact;
     uint32_t rebuildPending = 0;
     GroundQuad* groundQuad = nullptr;
@@ -366,6 +375,8 @@ struct Fort {
 
     // ---- AI steering: goals and commands of the fortress-AI script ----
     FortAiSteering ai;
+    // ---- tick: scans, flight values, motion rings ----
+    FortTickState tick;
 
     // ---- grids ----
     uint32_t neighbourMask[kFortCellCount] = {};
@@ -387,9 +398,6 @@ struct FortSpec {
     const char* fortName = nullptr;  // optional
 };
 
-// Writes the fortress to a fortress design file of that name; 1 on success.
-int SaveFortFile(Fort* fort, const char* name);
-
 // Copies a name into the fortress, keeping at most 32 characters and the
 // terminating zero.
 void SetFortName(Fort* fort, const char* name);
@@ -406,7 +414,6 @@ Fort* TakeFreeFort();
 // Takes the fortress out of play (Fort::ResetFort); the next fortress of
 // the fortress list to visit.
 Fort* ResetFort(Fort* fort);
-void UpdateFort(Fort* fort);
 void RebuildFort(Fort* fort, int a, int b);
 void CheckFortressCollisions();
 struct GrowArrayHolder;

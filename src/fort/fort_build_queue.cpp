@@ -30,4 +30,6 @@ int AppendRebuildOrder(Fort* fort, const FortUnit* unit, unsigned int timeMs) {
     return 1;
 }
 
+void ProcessBuildQueue(Fort*) {}
+
 }  // namespace velmora

@@ -18,5 +18,8 @@ void MarkBuildOrderFits(Fort* fort);
 // and what the rebuilt unit takes over); 1 when recorded, 0 when the order
 // table is full (the loss then records no order).
 int AppendRebuildOrder(Fort* fort, const FortUnit* unit, unsigned int timeMs);
+// Runs the queue once per tick. Least version until the queue is built:
+// nothing is queued.
+void ProcessBuildQueue(Fort* fort);
 
 }  // namespace velmora

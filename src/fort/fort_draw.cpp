@@ -1,11 +1,80 @@
 #include "fort/fort_draw.h"
 
-#include "platform/debug/call_trace.h"
+#include "fort/fort.h"
+#include "fort/fort_mesh.h"
+#include "frontend/fort_builder.h"
+#include "game/game_session_state.h"
+#include "game/player_view.h"
+#include "host/d3d/d3d_constants.h"
+#include "host/d3d/d3d_device.h"
+#include "platform/base/game_random.h"
+#include "render/scene/fort_render_services.h"
+#include "render/scene/ground_quad.h"
 
 namespace velmora {
 
-void FortUpdateRenderTransform(Fort* fort) { TraceCall("Fort::UpdateRenderTransform", fort); }
+namespace {
 
-void DrawFort(Fort* fort) { TraceCall("DrawFort", fort); }
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int32_t kFlashTableMode = 2;
+constexpr int32_t kNoLightingMode = 2;
+
+bool IsViewFort(const Fort* fort) { return CurrentPlayerView && CurrentPlayerView->followed == fort; }
+
+void ApplyFlash(Fort* fort) {
+    const RendererFlash& flash = RendererFlashMode;
+    if (flash.mode == 0) return;
+    FortMeshData& m = fort->mesh;
+    if (flash.mode == kFlashTableMode) {
+        for (int v = 0; v < m.vertexCount; ++v) {
+            const uint32_t entry = flash.colours[GameRand() % 96];
+            m.vertices[size_t(v)].colour = ((entry & 0xFF) > 95 && flash.inProgress) ? kWhite : entry;
+        }
+    } else if (!flash.inProgress) {
+        for (int v = 0; v < m.vertexCount; ++v) {
+            m.vertices[size_t(v)].colour = kWhite;
+            m.vertices[size_t(v)].specular = 0;
+        }
+    }
+}
+
+}  // namespace
+
+int32_t ChooseFortTextureSlot(const Fort* fort) {
+    const uint32_t kind = fort->kindFlags;
+    if (IsViewFort(fort) && (kind & 0x1) && !(kind & 0x2))
+        return (kind & kFortKindContactPaused) ? kFortSlotSelectedMarked : kFortSlotSelected;
+    if (kind & kFortKindContactPaused) return kFortSlotMarked;
+    return fort->textureIndex + (fort->textureVariant ? kFortSlotVariantStep : 0);
+}
+
+uint32_t DrawFort(Fort* fort, HostD3DDevice* device, const float eye[3]) {
+    if (!fort) return 0;
+    // 1.
+    if (IsViewFort(fort) && CurrentPlayerView->viewMode == 0) UpdateSelectionMarkers();
+    // 2. Lighting near the camera, then the flash.
+    const float dx = fort->x - eye[0], dz = fort->z - eye[2];
+    const bool blocked = (TheFortBuilder && TheFortBuilder->state != 0) || TheGameSessionState.fortResetPending;
+    if (dx * dx + dz * dz < kFortLightingRangeSq && RendererLightMode != kNoLightingMode && !blocked)
+        LightFortVertices(fort);
+    ApplyFlash(fort);
+    // 3. The mesh.
+    uint32_t drawn = 0;
+    if ((fort->effectiveFlags & kFortDrawn) && !fort->groundLevel && device && fort->mesh.triangleCount > 0) {
+        fort->UpdateRenderTransform();
+        D3dMatrix world;
+        for (int i = 0; i < 16; ++i) world.m[i] = fort->transform[i];
+        device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
+        fort->mesh.textureSlot = ChooseFortTextureSlot(fort);
+        const uint64_t before = device->TrianglesDrawn();
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DVT_LVERTEX, fort->mesh.vertices.data(),
+                                     uint32_t(fort->mesh.vertexCount), fort->mesh.triangles.data(),
+                                     uint32_t(fort->mesh.triangleCount) * 3, 0);
+        drawn = uint32_t(device->TrianglesDrawn() - before);
+    }
+    // 4.
+    if (fort->groundQuad) GroundQuad::Draw(fort->groundQuad, device, nullptr, &fort->viewMatrix, fort->x, 0.0f, fort->z);
+    return drawn;
+}
 
 }  // namespace velmora

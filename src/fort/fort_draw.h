@@ -1,17 +1,26 @@
-// Drawing a fortress from the render buckets: its drawing matrix is built
-// before any bucket is drawn, the fortress itself after all of them.
-//
-// Least version until the fortress drawing is built: each routine reports
-// its call (the call trace) and draws nothing.
+// Drawing a fortress: vertex lighting near the camera, the flash modes,
+// the texture slot, one indexed triangle list of lit vertices through the
+// 3D device, and the ground quad under it.
 #pragma once
+
+#include <cstdint>
 
 namespace velmora {
 
 struct Fort;
+class HostD3DDevice;
 
-// Builds the fortress's drawing matrix for this frame.
-void FortUpdateRenderTransform(Fort* fort);
-// Draws the fortress's hexes.
-void DrawFort(Fort* fort);
+inline constexpr float kFortLightingRangeSq = 62500.0f;   // 250 units
+// Texture slots of the fortress surfaces.
+inline constexpr int32_t kFortSlotMarked = 8;
+inline constexpr int32_t kFortSlotSelected = 9;
+inline constexpr int32_t kFortSlotSelectedMarked = 10;
+inline constexpr int32_t kFortSlotVariantStep = 4;
+
+// The texture slot of the fortress for this draw.
+int32_t ChooseFortTextureSlot(const Fort* fort);
+// Draws the fortress seen from the camera at eye (x, y, z). The number of
+// triangles handed to the device (0 when nothing was drawn).
+uint32_t DrawFort(Fort* fort, HostD3DDevice* device, const float eye[3]);
 
 }  // namespace velmora

@@ -1,29 +1,107 @@
-// Loading a fortress design onto a fortress. Least version until the design
-// file is read: a design registered under its name is applied instead.
+// Fortress design files: a fortress's hexes, units, tech level, resource
+// shares, style and name. Version 1.2 is written; 1.0, 1.1 and 1.2 are
+// read. A design read is checked against the value budget of its style and
+// corrected before it is applied to a fortress.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "fort/hex_geometry.h"
 
 namespace velmora {
 
 struct Fort;
 struct FortSpec;
+class GameFile;
 
-// A design as a cell image: each word a HexCell kind (0 empty, 2 normal,
-// 3 fortified) by cell index x * 32 + y.
-struct FortDesign {
-    const char* name = nullptr;
-    uint8_t cellKinds[1024] = {};
-    float techLevel = 1.0f;
+// The version words as stored (f32 bits).
+inline constexpr uint32_t kFortFileVersion10 = 0x3F800000u;
+inline constexpr uint32_t kFortFileVersion11 = 0x3F8CCCCDu;
+inline constexpr uint32_t kFortFileVersion12 = 0x3F99999Au;
+// Sizes on disk.
+inline constexpr int kFortFileHeader12Size = 54;     // after the version word
+inline constexpr int kFortFileHeaderOldSize = 152;   // after the version word
+inline constexpr int kFortFileUnitRecord12Size = 13;
+inline constexpr int kFortFileUnitRecordOldSize = 144;
+inline constexpr int kFortFileNameSize = 32;
+inline constexpr int kFortFileShortNameSize = 8;
+// A design holds the command unit and at most 64 others.
+inline constexpr int kFortFileMaxUnits = 65;
+inline constexpr uint16_t kNoUnitType = 65535;
+inline constexpr int kCommandTypeFirst = 8;
+inline constexpr int kCommandTypeLast = 12;
+inline constexpr int kFortStyleCount = 6;
+
+// One unit of a design.
+struct FortFileUnit {
+    uint8_t facing = 0;
+    uint8_t x = 0;
+    uint8_t y = 0;
+    uint16_t typeIndex = kNoUnitType;
+    char shortName[kFortFileShortNameSize + 1] = {};
 };
 
-// Registers a design under its name (the design must outlive its use;
-// null name ends all registrations).
-void RegisterFortDesign(const FortDesign* design);
-void ClearFortDesigns();
+// A design in memory.
+struct FortFileImage {
+    uint32_t version = kFortFileVersion12;
+    float techLevel = 1.0f;
+    float shares[3] = {};   // crystal, ore, rock
+    uint8_t style = 0;
+    char name[kFortFileNameSize + 1] = "no name";
+    uint32_t designValue = 0;
+    HexCell grid[kFortCellCount] = {};   // index x * 32 + y
+    std::vector<FortFileUnit> units;
+    float commandRange = 0.0f;           // of the chosen command unit type
+};
 
-// Loads the spec's design onto the fortress: mass 10, hex-cost sums 0, every
-// hex with its full hit points, mass and cost. 1 when the design was found.
-int LoadFortFile(Fort* fort, const FortSpec& spec);
+// Budgets and value points.
+uint32_t FortStyleBudgetOf(int style);
+uint32_t TechLevelCost(int level);
+uint32_t CommandClassCost(int commandClass);
+// crystal x 4 + ore + rock x 9 (each truncated first).
+uint32_t ValuePoints(float crystal, float ore, float rock);
+
+// The unit type whose third name matches the first 8 characters of name;
+// kNoUnitType when none (an empty name matches nothing).
+uint16_t FindUnitTypeByShortName(const char* name);
+
+// Reads a design from the file's current position. False on an unknown
+// version, a short read, or a unit count the file cannot hold (the image
+// is then not to be used).
+bool ReadFortFile(FortFileImage* image, GameFile* file);
+// Reads one unit record of the version's format into *unit. False on a
+// short read.
+bool ReadUnitRecord(FortFileUnit* unit, GameFile* file, uint32_t version);
+// Writes the image as a version 1.2 file. False on any short write or
+// more units than the count byte holds.
+bool WriteFortFile(const FortFileImage& image, GameFile* file);
+
+// The budget check. correct: replace a changed design by the minimal one
+// unless keep is set; player: the spec is the player's. Returns the changed
+// flag.
+int CheckFortDesign(FortFileImage* image, int correct, int keep, int player);
+// Only the core hex, style 0, tech 1, value 200000, the class 0 command unit.
+void ResetDesignToMinimal(FortFileImage* image);
+
+// Copies the design onto the fortress (grid, mass, costs, units).
+void ApplyFortFileToFort(const FortFileImage& image, Fort* fort);
+void ApplyUnitRecord(const FortFileUnit& unit, Fort* fort);
+
+// Writes the fortress as a version 1.2 file at path (through a temporary
+// file renamed over the old one, so that a failed save leaves it intact).
+bool SaveFortFile(Fort* fort, const char* path);
+// Finds, reads, checks and applies the spec's design. True when read.
+bool LoadFortFile(Fort* fort, const FortSpec& spec);
+// Reads and checks a design without a fortress: 0 when the file is missing
+// or unreadable, else the check's changed flag + 1. The image read is kept
+// in *out when given.
+int LoadFortFileImage(const char* name, FortFileImage* out = nullptr);
+// Reloads the unit data file, the footprint tables and the hex spiral order.
+void ReloadGameTables();
+
+// The folders searched for a design of world index `world` (null-ended):
+// the world's own folder, then the general one.
+const char* const* FortFileFolders(int world);
 
 }  // namespace velmora

@@ -1,5 +1,5 @@
 // The fortress routines of the game loop that are still least versions:
-// the tick, the mesh rebuild and the fortress collision report their calls.
+// the fortress collision reports its call.
 #include "fort/fort.h"
 #include "fort/fort_mesh.h"
 #include "game/grow_array_holder.h"
@@ -12,22 +12,11 @@ Fort* ResetFort(Fort* fort) {
     return fort ? fort->ResetFort() : nullptr;
 }
 
-void UpdateFort(Fort* fort) { TraceCall("UpdateFort", fort); }
-
-void RebuildFort(Fort* fort, int, int) {
-    TraceCall("RebuildFort", fort);
-    if (!fort) return;
-    BuildFortress(fort);
-    fort->rebuildPending = 0;
-}
-
 void CheckFortressCollisions() { TraceCall("CheckFortressCollisions"); }
 
 void FreeMovingObjectPool(GrowArrayHolder* holder) {
     if (!holder || !holder->owner) return;
     for (int32_t i = 0; i < holder->Count(); ++i) delete holder->At<MovingObject>(i);
 }
-
-bool PartialHexContains(const Fort&, int, int, const float*) { return false; }
 
 }  // namespace velmora

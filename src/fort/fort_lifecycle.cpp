@@ -161,6 +161,7 @@ int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netV
     scanPeriodShift = kFortScanPeriodShift;
     nextScanTime = 1024u - uint32_t(GameRand() & 511);
     // 7. Motion, control and script control.
+    tick = FortTickState{};
     velocityX = velocityZ = turnRate = speed = 0.0f;
     pitch = pitchRate = roll = rollRate = 0.0f;
     controlBits[0] = controlBits[1] = 0;

@@ -1,5 +1,6 @@
-// The fortress mesh. Least version until the mesh is built: building only
-// counts, so that callers can be checked, and freeing clears the buffers.
+// The fortress mesh: built from the hex grid whenever it changed, with the
+// outline collisions use and the bounding values; the fortress's world
+// matrices and its vertex lighting.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,22 @@ namespace velmora {
 
 struct Fort;
 
-// Builds the mesh from the hex grid (1 on success).
+// Rebuilds outline, bounds, mesh and the ground quad's size (1 on success).
 int BuildFortress(Fort* fort);
-// Frees the five mesh buffers.
+// The outline walk round the hexes: the number of points stored (at most
+// 101; 0 when no cell can start the walk).
+int TraceFortOutline(Fort* fort);
+void ComputeFortBounds(Fort* fort);
+void BuildFortMeshGeometry(Fort* fort);
+void ComputeFortNormals(Fort* fort);
+// The vertex colours from the two lights of the fortress's transform.
+void LightFortVertices(Fort* fort);
+// With pending: marks the rebuild; sends the update of an authoritative
+// fortress in a network game (pending 0); builds when drawn.
+void RebuildFort(Fort* fort, int pending, int force);
+void RebuildAllFortMeshes();
+void ResetFortMeshRecords();
+// Frees the mesh arrays.
 void FreeFortMesh(Fort* fort);
 // Times BuildFortress ran since the program started.
 uint32_t FortMeshBuildCount();

@@ -8,6 +8,17 @@ namespace velmora {
 void ForgetFort(Fort* fort, Fort* other) {
     if (!fort || !other || fort == other) return;
     if (fort->scriptMachine) fort->scriptMachine->ForgetFort(other);
+    // The scan lists keep no fortress that left play.
+    for (int list = 0; list < 2; ++list) {
+        int32_t& count = fort->tick.scan.counts[list];
+        int kept = 0;
+        for (int i = 0; i < count; ++i)
+            if (fort->tick.scan.forts[list][i] != other) {
+                fort->tick.scan.forts[list][kept] = fort->tick.scan.forts[list][i];
+                fort->tick.scan.distances[list][kept++] = fort->tick.scan.distances[list][i];
+            }
+        count = kept;
+    }
 }
 
 int SelectScriptTarget(Fort*, ScriptVM*) { return 0; }

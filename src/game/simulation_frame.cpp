@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/sound_globals.h"
 #include "fort/fort.h"
+#include "fort/fort_tick.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
 #include "gameui/gui_layout.h"

@@ -222,6 +222,15 @@ const char* UnitTypeName(const UnitType& type, int which) {
 
 const char* WorldEntryName(const WorldEntry& entry) { return ResolveString(entry.nameOffset); }
 
+uint32_t AppendUnitDataStrings(const char* bytes, size_t size) {
+    // The block's added terminator is dropped and put back after the bytes.
+    if (!g_strings.empty()) g_strings.pop_back();
+    const uint32_t at = uint32_t(g_strings.size());
+    g_strings.insert(g_strings.end(), bytes, bytes + size);
+    g_strings.push_back('\0');
+    return at;
+}
+
 size_t UnitDataStringBlockSize() { return g_strings.empty() ? 0 : g_strings.size() - 1; }
 
 void FreeUnitDataWorldEntries() {

@@ -43,6 +43,10 @@ const WorldEntry* FindWorldEntry(const char* name);
 // (or when no block is loaded). which: 0..2.
 const char* UnitTypeName(const UnitType& type, int which);
 const char* WorldEntryName(const WorldEntry& entry);
+// Appends the bytes (texts with their terminators) to the string block and
+// returns the offset of the first (for tables built by hand; a load
+// replaces the block again).
+uint32_t AppendUnitDataStrings(const char* bytes, size_t size);
 // The string block's size in bytes (its added terminator excluded).
 size_t UnitDataStringBlockSize();
 

@@ -9,7 +9,9 @@
 #include "platform/trig/fast_trig.h"
 #include "script/script_vm.h"
 #include "world/link_graph.h"
-#include "world/world_object.h"
+#include "world/mountain_shape_list.h"
+#include "world/steering_obstacles.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
@@ -71,7 +73,7 @@ NearPoints FindNearPoints(float x, float y, float z) {
     for (uint32_t k = 0; k < n; ++k) {
         const WorldObject* p = LinkGraph.points[k];
         if (!p) continue;
-        const float dx = p->x - x, dz = p->z - z;
+        const float dx = p->position[0] - x, dz = p->position[2] - z;
         const float d2 = dx * dx + dz * dz;
         // An equal distance goes after the points already kept.
         int slot = near.count;
@@ -90,7 +92,7 @@ NearPoints FindNearPoints(float x, float y, float z) {
     const float from[3] = {x, y, z};
     for (int s = 0; s < near.count; ++s) {
         const WorldObject* p = LinkGraph.points[near.index[s]];
-        const float to[3] = {p->x, h, p->z};
+        const float to[3] = {p->position[0], h, p->position[2]};
         near.distance[s] = std::sqrt(squared[s]);
         near.clear[s] = !AnyColliderHitsSegment(from, to);
         if (near.clear[s] && near.firstClear < 0) near.firstClear = s;
@@ -248,7 +250,7 @@ bool Flank(Fort& f, const Target& t) {
 
 // Plans and follows a detour round the colliders; true while it steers.
 bool FollowDetour(Fort& f, float gx, float gz) {
-    if (WorldColliders.empty()) return false;
+    if (SteeringBoxes.empty() && MountainShapeList.empty()) return false;
     FortAiSteering& ai = f.ai;
     if (ai.routeCountdown > 0) {
         --ai.routeCountdown;
@@ -280,13 +282,13 @@ bool FollowDetour(Fort& f, float gx, float gz) {
     ai.standoffDistance = ai.nearLimit = ai.headingOffset = 0.0f;
     ai.farLimit = kWaypointReach;
     Target t;
-    t.x = w->x;
-    t.z = w->z;
+    t.x = w->position[0];
+    t.z = w->position[2];
     Approach(f, t);
     ai.standoffDistance = standoff;
     ai.nearLimit = nearLimit;
     ai.headingOffset = offset;
-    if (Ground(f.x, f.z, w->x, w->z) < kWaypointReach) {
+    if (Ground(f.x, f.z, w->position[0], w->position[2]) < kWaypointReach) {
         ai.turnEnable = ai.thrustEnable = 0;
         ai.turnCommand = ai.thrustCommand = 0;
         ai.routeCountdown = 0;
@@ -356,17 +358,17 @@ float DistanceFortToFort(uint8_t function, const Fort* a, const Fort* b) {
 
 float DistanceFortToObject(uint8_t function, const Fort* a, const WorldObject* b) {
     if (function != 0 || !a || !b) return 0.0f;
-    return Measured(a, a->x, a->z, b->x, b->z);
+    return Measured(a, a->x, a->z, b->position[0], b->position[2]);
 }
 
 float DistanceObjectToFort(uint8_t function, const WorldObject* a, const Fort* b) {
     if (function != 0 || !a || !b) return 0.0f;
-    return Measured(b, a->x, a->z, b->x, b->z);
+    return Measured(b, a->position[0], a->position[2], b->x, b->z);
 }
 
 float DistanceObjectToObject(uint8_t function, const WorldObject* a, const WorldObject* b, const Fort* flagFort) {
     if (function != 0 || !a || !b) return 0.0f;
-    return Measured(flagFort, a->x, a->z, b->x, b->z);
+    return Measured(flagFort, a->position[0], a->position[2], b->position[0], b->position[2]);
 }
 
 uint32_t SteerTowardFort(Fort* fort, uint32_t mode) {

@@ -19,7 +19,7 @@
 #include "script/script_references.h"
 #include "script/script_services.h"
 #include "script/script_vm.h"
-#include "world/world_object.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
@@ -324,12 +324,12 @@ Table BuildTable() {
                  nullptr};
     row(0x7a) = {[](ScriptVM& vm, Fort& f) {
                      const WorldObject* o = vm.secondObject;
-                     return o ? Bearing(f.x, f.z, f.heading, o->x, o->z) : kDefault;
+                     return o ? Bearing(f.x, f.z, f.heading, o->position[0], o->position[2]) : kDefault;
                  },
                  nullptr};
     row(0x7b) = {[](ScriptVM& vm, Fort& f) {
                      const WorldObject* o = vm.secondObject;
-                     return o ? Bearing(o->x, o->z, o->heading, f.x, f.z) : kDefault;
+                     return o ? Bearing(o->position[0], o->position[2], o->rotation[1], f.x, f.z) : kDefault;
                  },
                  nullptr};
     row(0x7c) = {[](ScriptVM& vm, Fort& f) {

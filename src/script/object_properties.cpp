@@ -4,7 +4,7 @@
 
 #include "platform/base/trunc_to_int.h"
 #include "script/property_rows.h"
-#include "world/world_object.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
@@ -36,21 +36,21 @@ constexpr Row StructureFlag() {
 }
 template <int N>
 constexpr Row StructureValue() {
-    return {[](ScriptVM&, WorldObject& o) { return o.structureValues[N]; },
-            [](ScriptVM&, WorldObject& o, float v) { o.structureValues[N] = v; }};
+    return {[](ScriptVM&, WorldObject& o) { return o.typeParams[N]; },
+            [](ScriptVM&, WorldObject& o, float v) { o.typeParams[N] = v; }};
 }
 
 Table BuildTable() {
     Table t{};
     auto row = [&t](uint16_t id) -> Row& { return t[id - kObjectVariableFirst]; };
-    row(0xbb) = ReadOnly<&WorldObject::x>();
-    row(0xbc) = ReadOnly<&WorldObject::y>();
-    row(0xbd) = ReadOnly<&WorldObject::z>();
-    row(0xbe) = ReadOnly<&WorldObject::heading>();
+    row(0xbb) = {[](ScriptVM&, WorldObject& o) { return o.position[0]; }, nullptr};
+    row(0xbc) = {[](ScriptVM&, WorldObject& o) { return o.position[1]; }, nullptr};
+    row(0xbd) = {[](ScriptVM&, WorldObject& o) { return o.position[2]; }, nullptr};
+    row(0xbe) = {[](ScriptVM&, WorldObject& o) { return o.rotation[1]; }, nullptr};
     row(0xbf) = StructureFlag<0x1>();
-    row(0xc0) = F32<&WorldObject::maxHealth>();
-    row(0xc1) = {[](ScriptVM&, WorldObject& o) { return o.maxHealth != 0.0f ? o.health / o.maxHealth : 0.0f; },
-                 [](ScriptVM&, WorldObject& o, float v) { o.health = o.maxHealth * v; }};
+    row(0xc0) = F32<&WorldObject::maxHitPoints>();
+    row(0xc1) = {[](ScriptVM&, WorldObject& o) { return o.maxHitPoints != 0.0f ? o.hitPoints / o.maxHitPoints : 0.0f; },
+                 [](ScriptVM&, WorldObject& o, float v) { o.hitPoints = o.maxHitPoints * v; }};
     row(0xc2) = StructureFlag<0x2>();
     row(0xc3) = Int<&WorldObject::team>();
     row(0xc4) = Int<&WorldObject::objectWord>();

@@ -9,7 +9,7 @@
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
 #include "render/scene/world_setup.h"
-#include "world/world_object.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
@@ -19,7 +19,7 @@ std::shared_ptr<const ScriptImage> AiScriptImage;
 namespace {
 
 // The filter kind under which the loaders look names up.
-constexpr uint32_t kScriptNameFilter = 6;
+constexpr int kScriptNameFilter = 6;
 
 // The texts of one loader's reports.
 struct LoaderMessages {
@@ -71,7 +71,7 @@ void ResolveNames(ScriptImage& image, uint32_t headerCount) {
     while (image.nameObjects.size() < headerCount && at < image.names.size()) {
         const char* name = image.names.data() + at;
         WorldObject* found = nullptr;
-        uint32_t cursor = 0;
+        int cursor = 0;
         for (WorldObject* o = FirstWorldObject(kScriptNameFilter, &cursor); o;
              o = NextWorldObject(kScriptNameFilter, &cursor, o)) {
             if (std::strcmp(o->label, name) == 0) {

@@ -12,7 +12,7 @@
 #include "script/script_step.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
-#include "world/world_object.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
@@ -81,9 +81,9 @@ void CreateFort(ScriptStep& s) {
     spec.team = player >= 4 ? kNoPlayer : player;
     spec.ownId = uint8_t((spec.flags & kAttachViewFlag) ? (Score ? Score->localPlayer : 0u) : (spec.team | kOwnerTeamBit));
     if (where) {
-        spec.x = where->x;
-        spec.z = where->z;
-        spec.heading = where->heading;
+        spec.x = where->position[0];
+        spec.z = where->position[2];
+        spec.heading = where->rotation[1];
     }
     spec.fortName = secondText;
     TheScriptServices().initFortFromSpec(fort, spec, FortSpawnValue, 0);
@@ -114,8 +114,7 @@ void Move(ScriptStep& s) {
     case 126:
         if (ai && ai->secondObject) {
             const WorldObject* o = ai->secondObject;
-            const float point[3] = {o->x, o->y, o->z};
-            fort->ai.arrivalFlag = SteerTowardPoint(fort, mode, point, o->heading);
+            fort->ai.arrivalFlag = SteerTowardPoint(fort, mode, o->position, o->rotation[1]);
         }
         return;
     case 127:
@@ -144,7 +143,7 @@ void Sound(ScriptStep& s) {
         return;
     case 132:
         if (WorldObject* o = ScriptRefs::GetWorldObjectRef(&vm, s.U8(2)))
-            services.playSoundAt(soundClass, o->x, o->y, o->z);
+            services.playSoundAt(soundClass, o->position[0], o->position[1], o->position[2]);
         return;
     default: {
         FortUnit* unit = ScriptRefs::GetUnitRef(&vm, s.U8(2));

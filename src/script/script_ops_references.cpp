@@ -3,7 +3,7 @@
 #include "fort/fort.h"
 #include "script/script_references.h"
 #include "script/script_step.h"
-#include "world/world_object.h"
+#include "world/world_model.h"
 
 namespace velmora {
 

@@ -15,7 +15,7 @@
 #include "script/script_vm.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
-#include "world/world_object.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
@@ -272,7 +272,7 @@ const char* GetTextRef(ScriptVM* vm, uint8_t sel) {
     if (sel >= 10 && sel <= 13) return ai ? ListGet(ai->textList, sel - 10) : nullptr;
     if (sel == 14) return vm->currentFort ? vm->currentFort->name : nullptr;
     if (sel >= 15 && sel <= 18) return ai ? ai->buttonLabels[sel - 15] : nullptr;
-    if (sel == 19) return vm->currentObject ? ModelTypeName(vm->currentObject->modelTypeIndex) : nullptr;
+    if (sel == 19) return vm->currentObject ? ModelTypeName(vm->currentObject->modelType) : nullptr;
     if (sel == 20) return vm->currentObject ? vm->currentObject->label : nullptr;
     if (sel == 21) {
         FortUnit* unit = vm->currentUnit;

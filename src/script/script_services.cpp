@@ -2,6 +2,7 @@
 
 #include "app/sound_globals.h"
 #include "fort/fort.h"
+#include "fort/fort_file.h"
 #include "platform/base/trunc_to_int.h"
 
 namespace velmora {

@@ -13,7 +13,7 @@ struct FortSpec;
 
 struct ScriptServices {
     int (*initFortFromSpec)(Fort* fort, const FortSpec& spec, float value, uint32_t flags);
-    int (*saveFortFile)(Fort* fort, const char* name);
+    bool (*saveFortFile)(Fort* fort, const char* name);
     void (*playSoundClass)(int soundClass);
     void (*playSoundAt)(int soundClass, float x, float y, float z);
 };

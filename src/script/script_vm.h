@@ -78,8 +78,8 @@ public:
     uint32_t entryIndex = 0;
     uint32_t wakeTick = 0;      // 0: not waiting
     uint32_t yieldFlag = 0;
-    uint32_t worldObjectCursor = 0;
-    uint32_t worldObjectFilter = 5;
+    int32_t worldObjectCursor = 0;
+    int32_t worldObjectFilter = 5;
     uint32_t pc = 0;            // code offset of the current instruction
     uint8_t stack[kScriptStackSize] = {};
     uint32_t stackTop = 0;      // bytes in use

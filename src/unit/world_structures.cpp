@@ -11,3 +11,9 @@ void StructureHealth::BeginTick() { TraceCall("StructureHealth::BeginTick", this
 void StructureHealth::Update() { TraceCall("StructureHealth::Update", this); }
 
 }  // namespace velmora
+
+namespace velmora {
+
+uint32_t StructureOwnerTeam(const WorldObject&) { return 0; }
+
+}  // namespace velmora

@@ -5,6 +5,7 @@
 // do no structure work yet.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace velmora {
@@ -22,6 +23,10 @@ struct StructureHealth {
     void BeginTick();
     void Update();
 };
+
+struct WorldObject;
+// The team a structure belongs to (team 0 until structures have owners).
+uint32_t StructureOwnerTeam(const WorldObject& object);
 
 // The registry of world structures and the structure health records.
 extern std::vector<WorldStructure*> WorldStructures;

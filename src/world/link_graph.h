@@ -1,14 +1,15 @@
-// The link-point navigation graph and the world's colliders as the
-// fortress AI reads them.
-//
-// Least version until the link graph and the world's collision shapes are
-// built: tests and the world loader fill the tables directly, and each
-// collider is a box whose local frame is the world frame shifted to its
-// centre.
+// The link-point navigation graph: every object of the link-point layer is
+// a point; two points are joined when each is among the other's eight
+// nearest and no mountain or ledge blocks the straight line between them at
+// flight height. From the direct links an all-pairs table of next hops and
+// path lengths is computed once per world; computer-steered fortresses
+// read it to find their way round mountains.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "world/height_grid.h"
 
 namespace velmora {
 
@@ -29,18 +30,14 @@ struct LinkGraphTables {
 // The graph of the loaded world; empty when there is none.
 extern LinkGraphTables LinkGraph;
 
-// A world collider: a box of half sizes around a centre.
-struct WorldCollider {
-    float centre[3] = {0, 0, 0};
-    float halfSize[3] = {0, 0, 0};
-    // Whether the segment a-b (world positions) hits it.
-    bool HitsSegment(const float a[3], const float b[3]) const;
-};
-
-// The colliders of the loaded world; empty when there is none.
-extern std::vector<WorldCollider> WorldColliders;
-
-// Whether any collider blocks the segment a-b.
-bool AnyColliderHitsSegment(const float a[3], const float b[3]);
+// Rebuilds the tables from the link-point layer's objects.
+void BuildLinkGraph();
+// Frees the tables (world release, and before a link-point layer file is
+// read).
+void FreeLinkGraph();
+// Whether a mountain or ledge with collision data blocks the segment a-b:
+// each end is taken into the shape's model frame and tested against its
+// model's height grid; the first shape that reports a hit blocks.
+bool MountainBlocksSegment(const GridPoint& a, const GridPoint& b);
 
 }  // namespace velmora

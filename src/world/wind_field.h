@@ -10,3 +10,11 @@ void BuildWindField();
 int WindFieldGeneration();
 
 }  // namespace velmora
+
+namespace velmora {
+
+// The wind at a point of the world (x, z), added to a fortress's velocity
+// each tick. Nothing blows until the field is built: {0, 0}.
+void GetWind(float x, float z, float out[2]);
+
+}  // namespace velmora

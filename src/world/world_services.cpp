@@ -10,8 +10,10 @@ void JumpGate::ResetState() { TraceCall("JumpGate::ResetState", this); }
 void JumpGate::Update() { TraceCall("JumpGate::Update", this); }
 
 void CheckFortressWorldCollisions() { TraceCall("CheckFortressWorldCollisions"); }
-void SetUpWorldLayers() { TraceCall("SetUpWorldLayers"); }
-void FreeWorld() { TraceCall("FreeWorld"); }
+void SetUpWorldLayers() {
+    TraceCall("SetUpWorldLayers");
+    InitWorld();
+}
 void ClearSectorMaps() {}
 void DeletePerFrameObjects() {}
 

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "world/world_model.h"
+
 namespace velmora {
 
 struct JumpGate {
@@ -18,10 +20,8 @@ extern std::vector<JumpGate*> JumpGates;
 
 // Fortresses against world shapes and gates, once per tick.
 void CheckFortressWorldCollisions();
-// Creates the six layers' object pools and resets the editor's state.
+// Creates the six layers' object pools (InitWorld).
 void SetUpWorldLayers();
-// Frees the loaded world.
-void FreeWorld();
 void ClearSectorMaps();
 // The per-frame world object array: deletes its objects and empties it.
 void DeletePerFrameObjects();

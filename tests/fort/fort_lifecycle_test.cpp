@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <memory>
 
@@ -53,10 +55,10 @@ FortSpec MakeSpec(const char* design, uint32_t flags) {
 
 TEST(FortLifecycle, InitialisesFromASpecAndItsDesign) {
     FortGameFixture game;
-    FortDesign design;
+    test::FortDesign design;
     design.name = "keep";
     ASSERT_TRUE(test::FortDesignFromAscii(&design, {". o o #", " o o o"}, 15, 16));
-    RegisterFortDesign(&design);
+    ASSERT_TRUE(test::RegisterFortDesign(&design));
     const uint32_t builds = FortMeshBuildCount();
     Fort* fort = TheFortFreeList.first;
     ASSERT_EQ(fort->InitFortFromSpec(MakeSpec("keep", kFortPresent | kFortDrawn | kFortMayBuildHexes), 0, 0), 1);
@@ -72,12 +74,19 @@ TEST(FortLifecycle, InitialisesFromASpecAndItsDesign) {
     EXPECT_EQ(fort->scanPeriodShift, 9u);
     EXPECT_GE(fort->nextScanTime, 1024u - 511u);
     EXPECT_LE(fort->nextScanTime, 1024u);
-    EXPECT_FLOAT_EQ(fort->boundingRadius, 30.12f);
-    EXPECT_FLOAT_EQ(fort->boundingDiameterSq, 60.24f * 60.24f);
-    EXPECT_FLOAT_EQ(fort->boundingReach, 40.12f);
-    EXPECT_FLOAT_EQ(fort->boundingReach8, 320.96f);
-    EXPECT_EQ(fort->buildRadiusSource, &fort->defaultBuildRadius);
-    EXPECT_FLOAT_EQ(*fort->buildRadiusSource, 30.12f);
+    // The mesh built from the design set the bounds from its outline.
+    ASSERT_GT(fort->mesh.outlineCount, 0);
+    const float r = fort->boundingRadius;
+    EXPECT_GT(r, 2.0f * HexSize);
+    EXPECT_FLOAT_EQ(fort->boundingDiameterSq, 4.0f * r * r);
+    EXPECT_FLOAT_EQ(fort->boundingReach, std::max(r + 10.0f, 30.0f));
+    EXPECT_FLOAT_EQ(fort->boundingReach8, 8.0f * fort->boundingReach);
+    EXPECT_FLOAT_EQ(fort->defaultBuildRadius, 30.12f);
+    // The design's command unit takes the build radius over from the default.
+    ASSERT_NE(fort->commandUnit, nullptr);
+    EXPECT_EQ(fort->buildRadiusSource, &fort->commandUnit->rampedValues[17]);
+    EXPECT_FLOAT_EQ(*fort->buildRadiusSource, fort->commandUnit->type->typeParams[0]);
+    EXPECT_NE(*fort->buildRadiusSource, 30.12f);
     EXPECT_FLOAT_EQ(fort->topHeight, test::kTestFlightHeight);
     EXPECT_FLOAT_EQ(fort->x, 120.0f);
     EXPECT_FLOAT_EQ(fort->previousZ, -40.0f);
@@ -204,7 +213,9 @@ TEST(FortLifecycle, InitialisesFromASaveRecord) {
     EXPECT_EQ(TheFortList.first, fort);
     EXPECT_EQ(fort->effectiveFlags, kFortPresent | kFortDrawn | kFortDying);
     EXPECT_STREQ(fort->name, "Saved");
-    EXPECT_FLOAT_EQ(fort->boundingDiameterSq, 3628.8576f);
+    // Drawn: the mesh of the two hexes set the bounds.
+    EXPECT_GT(fort->mesh.outlineCount, 0);
+    EXPECT_FLOAT_EQ(fort->boundingDiameterSq, 4.0f * fort->boundingRadius * fort->boundingRadius);
     EXPECT_EQ(fort->neighbourMask[(HexPos{16, 16}).Index()], 1u << kHexE);
     EXPECT_FLOAT_EQ(fort->inverseMass, 1.0f / 12.0f);
     EXPECT_NE(fort->scriptMachine, nullptr);

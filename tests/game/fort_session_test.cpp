@@ -35,14 +35,14 @@ TEST_F(SessionTest, AFortressComesIntoPlayLosesAPieceAndIsResetByTheFrame) {
     test::RecordingSoundSink sounds;
 
     // A core with a tail of three hexes to the east, one of them fortified.
-    FortDesign design;
+    test::FortDesign design;
     design.name = "outpost";
     ASSERT_TRUE(test::FortDesignFromAscii(&design,
                                           {" . o o . . .",
                                            ". o o o # o",
                                            " . o o . . ."},
                                           14, 15));
-    RegisterFortDesign(&design);
+    ASSERT_TRUE(test::RegisterFortDesign(&design));
     FortSpec spec;
     spec.designName = "outpost";
     spec.x = 400.0f;
@@ -63,13 +63,16 @@ TEST_F(SessionTest, AFortressComesIntoPlayLosesAPieceAndIsResetByTheFrame) {
     ASSERT_EQ(BuildFortUnit(unit, fort, fort, &at, 0, UnitTypeAt(test::kTestUnitSmall), 1, nullptr), 1);
 
     // Losing (17, 16) to side 2 cuts the tail off: (18, 16) and (19, 16) fall
-    // with the unit, and the fortress is pushed away from the blown hex.
+    // with the unit, and the fortress is pushed away from the blown hex. The
+    // command unit every design carries stays on the core (its three-hex
+    // body covers the core and the two hexes above it).
     fort->CraterFortHex({17, 16}, 1, 1, 1, 2, 2, 0);
     EXPECT_EQ(test::JoinRows(test::FortToAscii(*fort, 14, 15, 6, 3)),
-              test::JoinRows({" . o o . . .",
-                              ". o o . . .",
+              test::JoinRows({" . u u . . .",
+                              ". o U . . .",
                               " . o o . . ."}));
-    EXPECT_EQ(fort->units->count, 0);
+    EXPECT_EQ(fort->units->count, 1);
+    EXPECT_EQ(fort->UnitAt(kCoreHex), fort->commandUnit);
     EXPECT_FLOAT_EQ(fort->mass, 10.0f + 6.0f);
     EXPECT_EQ(fort->lostHexes, 3);
     EXPECT_EQ(fort->lostFortifiedHexes, 1);
@@ -93,7 +96,7 @@ TEST_F(SessionTest, AFortressComesIntoPlayLosesAPieceAndIsResetByTheFrame) {
     EXPECT_EQ(CurrentPlayerView->followed, nullptr);
     EXPECT_EQ(fort->scriptMachine, nullptr);
     EXPECT_EQ(ActiveObjects(fort), 0);
-    ClearFortDesigns();
+    test::ClearFortDesigns();
 }
 
 }  // namespace

@@ -63,8 +63,11 @@ TEST_F(ScriptSessionTest, MissionAndAiScriptsRunFromTheSessionStartToTheEnd) {
     ASSERT_NE(fort->scriptMachine, nullptr);
     EXPECT_EQ(fort->scriptMachine->ownerFort, fort);
     EXPECT_EQ(fort->scriptMachine->image, AiScriptImage);
+    // The fortress tick runs its AI machine from the tick that created it:
+    // the fourth and the fifth.
+    EXPECT_EQ(fort->scriptMachine->variables[0], 2.0f);
     RunScriptTick(fort->scriptMachine);
-    EXPECT_EQ(fort->scriptMachine->variables[0], 1.0f);
+    EXPECT_EQ(fort->scriptMachine->variables[0], 3.0f);
     EXPECT_EQ(GameOver, 0);
 
     // One tick per 32 ms frame. The wait ends once the tick counter (which

@@ -122,7 +122,9 @@ TEST_F(SimulationFrameTest, TicksRunInTheirOrderThenThePerFrameWork) {
     Trace expected = {"HandleGameHotkeys"};
     expected.insert(expected.end(), tick1.begin(), tick1.end());
     expected.insert(expected.end(), tick2.begin(), tick2.end());
-    for (const char* s : {"JumpGate::Update#gate", "StructureHealth::Update#health", "ResetFort#B", "RebuildFort#C"})
+    // C's pending rebuild is done by its own tick, so the frame's rebuild
+    // after the ticks finds nothing left to do.
+    for (const char* s : {"JumpGate::Update#gate", "StructureHealth::Update#health", "ResetFort#B"})
         expected.push_back(s);
     EXPECT_EQ(recorder_.calls, expected);
     EXPECT_EQ(TickIndex, 2u);

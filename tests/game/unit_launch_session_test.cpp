@@ -13,6 +13,7 @@
 #include "game/unit_data.h"
 #include "platform/base/game_random.h"
 #include "support/fort/ascii_fort.h"
+#include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/footprint.h"
 #include "unit/fort_unit.h"
@@ -37,14 +38,14 @@ TEST_F(SessionTest, AUnitsShotOutlivesItsFortress) {
     test::InstallSmallProjTable();
     ASSERT_EQ(Count(FreeObjects[kProjectilePool]), 200);
 
-    FortDesign design;
+    test::FortDesign design;
     design.name = "battery";
     ASSERT_TRUE(test::FortDesignFromAscii(&design,
                                           {" . o o o . .",
                                            ". o o o o o",
                                            " . o o o . ."},
                                           14, 15));
-    RegisterFortDesign(&design);
+    test::RegisterFortDesign(&design);
     FortSpec spec;
     spec.designName = "battery";
     spec.x = 400.0f;
@@ -68,7 +69,9 @@ TEST_F(SessionTest, AUnitsShotOutlivesItsFortress) {
         ASSERT_EQ(BuildFortUnit(unit, fort, fort, &at, 0, type, 1, nullptr), 1);
         units.push_back(unit);
     }
-    ASSERT_EQ(fort->units->count, 2);
+    // The two placed units and the command unit every design carries.
+    ASSERT_EQ(fort->units->count, 3);
+    ASSERT_NE(fort->commandUnit, nullptr);
     ASSERT_NE(fort->unitGroups, nullptr);
 
     // The first unit fires at a point on its fortress.
@@ -105,7 +108,7 @@ TEST_F(SessionTest, AUnitsShotOutlivesItsFortress) {
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(shot->position[i], muzzle[i]);
     EXPECT_EQ(fort->units->count, 0);
     for (FortUnit* u : fort->occupancy) EXPECT_EQ(u, nullptr);
-    ClearFortDesigns();
+    test::ClearFortDesigns();
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include "script/script_vm.h"
 #include "script_fixture.h"
 #include "world/link_graph.h"
-#include "world/world_object.h"
+#include "world/steering_obstacles.h"
+#include "world/world_model.h"
 
 namespace velmora::test {
 namespace {
@@ -25,26 +26,26 @@ protected:
         LoadAi(a);
         fort_ = AddFort(0.0f, -100.0f);
         GiveAiMachine(fort_);
-        points_[0].x = -80.0f;
-        points_[0].z = -40.0f;
-        points_[1].x = -80.0f;
-        points_[1].z = 40.0f;
-        points_[2].x = 200.0f;
-        points_[2].z = 300.0f;
+        points_[0].position[0] = -80.0f;
+        points_[0].position[2] = -40.0f;
+        points_[1].position[0] = -80.0f;
+        points_[1].position[2] = 40.0f;
+        points_[2].position[0] = 200.0f;
+        points_[2].position[2] = 300.0f;
         LinkGraph.pointCount = 3;
         LinkGraph.points = {&points_[0], &points_[1], &points_[2]};
         // [d * 3 + s]
         LinkGraph.nextHop = {0, 0, 2, 1, 1, 2, 0, 1, 2};
         LinkGraph.distance = {0, 80, 0, 80, 0, 0, 0, 0, 0};
-        WorldCollider box;
+        SteeringBox box;
         box.halfSize[0] = 50.0f;
         box.halfSize[1] = 1000.0f;
         box.halfSize[2] = 10.0f;
-        WorldColliders = {box};
+        SteeringBoxes = {box};
     }
     void TearDown() override {
         LinkGraph = LinkGraphTables{};
-        WorldColliders.clear();
+        SteeringBoxes.clear();
         ScriptFixture::TearDown();
     }
     Fort* fort_ = nullptr;
@@ -57,22 +58,22 @@ TEST_F(AiSteeringTest, RouteDistance) {
     EXPECT_NEAR(RouteDistance(0, 0, -100, 0, 0, 100), around, 1e-2f);
     // A clear line is straight.
     EXPECT_NEAR(RouteDistance(100, 0, -100, 100, 0, 100), 200.0f, 1e-3f);
-    WorldColliders.clear();
+    SteeringBoxes.clear();
     EXPECT_NEAR(RouteDistance(0, 0, -100, 0, 0, 100), 200.0f, 1e-3f);
 }
 
 TEST_F(AiSteeringTest, RouteDistanceUsesTheGraphAndIgnoresDamagedEntries) {
     // Only P0 is near enough to A and only P1 to B: block the single-point
     // legs with a second box so that the route must take the link P0-P1.
-    WorldCollider wall;
+    SteeringBox wall;
     wall.centre[0] = -40.0f;
     wall.halfSize[0] = 5.0f;
     wall.halfSize[1] = 1000.0f;
     wall.halfSize[2] = 200.0f;
-    WorldColliders.push_back(wall);
-    WorldColliders[0].halfSize[0] = 200.0f;
-    points_[0].x = points_[1].x = -45.0f;  // inside the wall
-    points_[2].x = points_[2].z = 0.0f;    // inside the box
+    SteeringBoxes.push_back(wall);
+    SteeringBoxes[0].halfSize[0] = 200.0f;
+    points_[0].position[0] = points_[1].position[0] = -45.0f;  // inside the wall
+    points_[2].position[0] = points_[2].position[2] = 0.0f;    // inside the box
     const float viaLink = RouteDistance(0, 0, -100, 0, 0, 100);
     // Neither side sees a point: the nearest pair, P0 then P1 over the link.
     const float p0 = std::sqrt(45.0f * 45.0f + 60.0f * 60.0f);
@@ -83,7 +84,7 @@ TEST_F(AiSteeringTest, RouteDistanceUsesTheGraphAndIgnoresDamagedEntries) {
 }
 
 TEST_F(AiSteeringTest, ModesTable) {
-    WorldColliders.clear();
+    SteeringBoxes.clear();
     fort_->heading = 0.0f;
     fort_->thrustDeceleration = 1.0f;
     fort_->ai.thrustGain = 1.0f;
@@ -153,7 +154,7 @@ TEST_F(AiSteeringTest, DetourThroughTheLinkPoints) {
 }
 
 TEST_F(AiSteeringTest, FortOnTopOfItsTargetKeepsAFiniteGoal) {
-    WorldColliders.clear();
+    SteeringBoxes.clear();
     Fort* other = AddFort(0.0f, -100.0f);
     fort_->scriptMachine->targetFort = other;
     fort_->thrustDeceleration = 1.0f;

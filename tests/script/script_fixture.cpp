@@ -1,5 +1,7 @@
 #include "script_fixture.h"
 
+#include <cstring>
+
 #include "app/app_state.h"
 #include "frontend/fort_builder.h"
 #include "frontend/front_end_state.h"
@@ -12,7 +14,7 @@
 #include "script/script_image.h"
 #include "script/script_variables.h"
 #include "render/scene/world_setup.h"
-#include "world/world_object.h"
+#include "world/world_model.h"
 
 namespace velmora::test {
 
@@ -29,9 +31,9 @@ int RecordInit(Fort* fort, const FortSpec& spec, float value, uint32_t flags) {
     // The real initialisation takes the fortress into play with its machine.
     return fort->InitFortFromSpec(spec, int32_t(value), int32_t(flags));
 }
-int RecordSave(Fort* fort, const char* name) {
+bool RecordSave(Fort* fort, const char* name) {
     RecordedCalls().saves.emplace_back(fort, name);
-    return 1;
+    return true;
 }
 void RecordSound(int soundClass) { RecordedCalls().sounds.push_back({soundClass, false, 0, 0, 0}); }
 void RecordSoundAt(int soundClass, float x, float y, float z) {
@@ -43,6 +45,11 @@ void ScriptFixture::SetUp() {
     ASSERT_NE(FileSystem::Create(dir_.Path()), nullptr);
     SetWorldScriptFolder(".\\aiscript\\testworld");
     RecordedCalls() = {};
+    // An empty world: six empty layers and no model types.
+    FreeWorld();
+    InitWorld();
+    for (ModelType& t : ModelTypes) t = ModelType{};
+    ModelTypeCount = 0;
     auto& services = TheScriptServices();
     services.initFortFromSpec = RecordInit;
     services.saveFortFile = RecordSave;
@@ -68,8 +75,8 @@ void ScriptFixture::TearDown() {
     MissionMachine = nullptr;
     MissionScriptImage.reset();
     AiScriptImage.reset();
-    PlacedWorldObjects().clear();
-    ModelTypeNames().clear();
+    FreeWorld();
+    ModelTypeCount = 0;
     Score = nullptr;
     TheGameScreenGui = nullptr;
     CurrentPlayerView = nullptr;
@@ -109,6 +116,29 @@ Fort* ScriptFixture::AddFort(float x, float z) {
     f->z = z;
     f->authoritative = 1;
     return f;
+}
+
+WorldObject* ScriptFixture::PlaceWorldObject(const char* label, float x, float y, float z, float heading, int layer,
+                                             uint32_t modelType) {
+    WorldObject* o = TakeFreeWorldObject(layer);
+    EXPECT_NE(o, nullptr);
+    if (!o) return nullptr;
+    PlacementRecord r;
+    r.position[0] = x;
+    r.position[1] = y;
+    r.position[2] = z;
+    r.rotation[1] = heading;
+    r.layer = uint32_t(layer);
+    r.modelType = modelType;
+    std::strncpy(r.label, label, sizeof r.label - 1);
+    o->InitFromRecord(r);
+    return o;
+}
+
+void ScriptFixture::AddModelType(const char* name) {
+    ModelType& t = ModelTypes[ModelTypeCount++];
+    t = ModelType{};
+    std::strncpy(t.name, name, sizeof t.name - 1);
 }
 
 Fort* ScriptFixture::AddFreeFort() {

@@ -15,6 +15,7 @@
 #include "script/script_vm.h"
 #include "support/script_writer.h"
 #include "support/temp_dir.h"
+#include "world/world_model.h"
 
 namespace velmora::test {
 
@@ -65,6 +66,12 @@ public:
     FortUnit* AddUnit(Fort* fort, const UnitType* type, float x, float z, float hitPoints);
     // The fortress's units in array order.
     std::vector<FortUnit*> Units(Fort* fort);
+    // Places a world object through the world's own placement (at the head
+    // of its layer, so the walk meets the latest placed object first).
+    WorldObject* PlaceWorldObject(const char* label = "", float x = 0.0f, float y = 0.0f, float z = 0.0f,
+                                  float heading = 0.0f, int layer = kLayerWorld, uint32_t modelType = 0);
+    // Appends a model type of that name to the world's table.
+    void AddModelType(const char* name);
 
     TempDir dir_;
     std::vector<std::unique_ptr<Fort>> forts_;

@@ -4,7 +4,7 @@
 
 #include "script/script_image.h"
 #include "script_fixture.h"
-#include "world/world_object.h"
+#include "world/world_model.h"
 
 namespace velmora::test {
 namespace {
@@ -12,13 +12,11 @@ namespace {
 class ScriptLoaderTest : public ScriptFixture {
 protected:
     WorldObject* Place(const char* label) {
-        objects_.push_back(std::make_unique<WorldObject>());
-        WorldObject* o = objects_.back().get();
-        std::strncpy(o->label, label, sizeof o->label - 1);
-        PlacedWorldObjects().push_back(o);
+        WorldObject* o = PlaceWorldObject(label);
+        objects_.push_back(o);
         return o;
     }
-    std::vector<std::unique_ptr<WorldObject>> objects_;
+    std::vector<WorldObject*> objects_;
 };
 
 ScriptAssembler TinyScript() {
@@ -28,10 +26,11 @@ ScriptAssembler TinyScript() {
 }
 
 TEST_F(ScriptLoaderTest, BlocksAndNamesAreLoadedAndNamesMatchExactlyTheFirstObject) {
-    WorldObject* first = Place("Gate");
-    Place("Gate");  // the second of the same name loses
-    Place("gate");  // case matters
+    // The walk meets the latest placed object first.
     Place("Tower2");
+    Place("gate");  // case matters
+    Place("Gate");  // the second of the same name in the walk loses
+    WorldObject* first = Place("Gate");
     ScriptAssembler a;
     a.Emit("print_str", {Str("hello")});
     a.NameIndex("Gate");
@@ -68,7 +67,7 @@ TEST_F(ScriptLoaderTest, ANameCountBeyondTheBlockStopsAtItsEnd) {
     ASSERT_EQ(LoadMissionScript("mission1"), 0);
     EXPECT_EQ(MissionScriptImage->nameCount, 2);
     ASSERT_EQ(MissionScriptImage->nameObjects.size(), 2u);
-    EXPECT_EQ(MissionScriptImage->nameObjects[1], objects_[0].get());
+    EXPECT_EQ(MissionScriptImage->nameObjects[1], objects_[0]);
 }
 
 TEST_F(ScriptLoaderTest, BlocksWithoutAFinalNulGetOne) {
@@ -80,7 +79,7 @@ TEST_F(ScriptLoaderTest, BlocksWithoutAFinalNulGetOne) {
     WriteMissionFile(WriteScriptFile(f));
     ASSERT_EQ(LoadMissionScript("mission1"), 0);
     EXPECT_STREQ(MissionScriptImage->strings.data(), "xy");
-    EXPECT_EQ(MissionScriptImage->nameObjects[0], objects_[0].get());
+    EXPECT_EQ(MissionScriptImage->nameObjects[0], objects_[0]);
 }
 
 TEST_F(ScriptLoaderTest, AnEmptyStringBlockLoads) {

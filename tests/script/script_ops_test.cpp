@@ -20,7 +20,7 @@
 #include "script/script_references.h"
 #include "script/script_variables.h"
 #include "script_fixture.h"
-#include "world/world_object.h"
+#include "world/world_model.h"
 
 namespace velmora::test {
 namespace {
@@ -259,10 +259,7 @@ TEST_F(ScriptOpsTest, MathFunctions) {
 TEST_F(ScriptOpsTest, Distances) {
     Fort* a = AddFort(0.0f, 0.0f);
     Fort* b = AddFort(3.0f, 4.0f);
-    WorldObject o;
-    o.x = 6.0f;
-    o.z = 8.0f;
-    PlacedWorldObjects().push_back(&o);
+    PlaceWorldObject("", 6.0f, 0.0f, 8.0f);
     auto vm = RunOnce([](ScriptAssembler& s) {
         s.Emit("copy_fort", {Sel(3), Sel(28)}).Emit("copy_fort", {Sel(1), Sel(28)}).Emit("copy_fort", {Sel(4), Sel(29)});
         s.Emit("copy_object", {Sel(0), Sel(27)});
@@ -364,10 +361,8 @@ TEST_F(ScriptOpsTest, ScriptMessagesWithoutANetworkGameGiveZeros) {
 
 TEST_F(ScriptOpsTest, ReferenceInstructions) {
     Fort* fort = AddFort();
-    WorldObject named;
-    std::strcpy(named.label, "Pad");
+    WorldObject& named = *PlaceWorldObject("Pad");
     named.maskIndex = 4;
-    PlacedWorldObjects().push_back(&named);
     auto vm = RunOnce([](ScriptAssembler& a) {
         a.Emit("copy_fort", {Sel(5), Sel(28)});
         a.Emit("copy_fort", {Sel(6), Sel(5)}).Emit("clear_fort", {Sel(5)});
@@ -407,12 +402,7 @@ TEST_F(ScriptOpsTest, AScriptWithoutANameBlockFindsNoObjectsForItsNames) {
 // (packed in the kind byte or a variable), position (a name or a world-object
 // reference), second text (none, str or text reference).
 TEST_F(ScriptOpsTest, CreationTakesTheNextFreeFortInEveryLayout) {
-    WorldObject spot;
-    std::strcpy(spot.label, "Spot");
-    spot.x = 10.0f;
-    spot.z = -20.0f;
-    spot.heading = 1.5f;
-    PlacedWorldObjects().push_back(&spot);
+    PlaceWorldObject("Spot", 10.0f, 0.0f, -20.0f, 1.5f);
     for (int op = 94; op <= 117; ++op) {
         SCOPED_TRACE(op);
         const int layout = (op - 94) % 8, group = (op - 94) / 8;
@@ -528,11 +518,7 @@ TEST_F(ScriptOpsTest, SoundsPlayAtTheirObjectsAndAUnitAtItsWorldPosition) {
     UnitType type{};
     FortUnit* unit = AddUnit(fort, &type, 2.0f, 3.0f, 10.0f);
     unit->cellPosition[1] = 1.0f;
-    WorldObject o;
-    o.x = 1.0f;
-    o.y = 2.0f;
-    o.z = 3.0f;
-    PlacedWorldObjects().push_back(&o);
+    PlaceWorldObject("", 1.0f, 2.0f, 3.0f);
     RunOnce([](ScriptAssembler& a) {
         a.Emit("copy_fort", {Sel(1), Sel(28)}).Emit("copy_unit", {Sel(0), Sel(25)}).Emit("copy_object", {Sel(0), Sel(27)});
         a.Emit("sound", {U8(11)}).Emit("sound_fort", {U8(12), Sel(1)});

@@ -17,7 +17,8 @@
 #include "script_fixture.h"
 #include "unit/fort_unit.h"
 #include "world/link_graph.h"
-#include "world/world_object.h"
+#include "world/steering_obstacles.h"
+#include "world/world_model.h"
 
 namespace velmora::test {
 namespace {
@@ -29,7 +30,7 @@ protected:
         FogControllerSetMode(0, -1.0f, -1.0f);
         ScriptFogStart = ScriptFogEnd = -1.0f;
         LinkGraph = LinkGraphTables{};
-        WorldColliders.clear();
+        SteeringBoxes.clear();
         Score = nullptr;
         ScriptFixture::TearDown();
     }
@@ -78,19 +79,19 @@ TEST_F(ScriptPropertiesEndToEndTest, AiMeasuresAndSteersRoundACollider) {
     // A box across the way from (0, -100) to the waypoint (0, 100), and
     // link points beside it.
     WorldObject points[2];
-    points[0].x = -80.0f;
-    points[0].z = -40.0f;
-    points[1].x = -80.0f;
-    points[1].z = 40.0f;
+    points[0].position[0] = -80.0f;
+    points[0].position[2] = -40.0f;
+    points[1].position[0] = -80.0f;
+    points[1].position[2] = 40.0f;
     LinkGraph.pointCount = 2;
     LinkGraph.points = {&points[0], &points[1]};
     LinkGraph.nextHop = {0, 0, 1, 1};
     LinkGraph.distance = {0, 80, 80, 0};
-    WorldCollider box;
+    SteeringBox box;
     box.halfSize[0] = 50.0f;
     box.halfSize[1] = 1000.0f;
     box.halfSize[2] = 10.0f;
-    WorldColliders = {box};
+    SteeringBoxes = {box};
 
     ScriptAssembler ai;
     ai.Emit("copy_fort", {Sel(1), Sel(0)});

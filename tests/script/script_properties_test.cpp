@@ -22,7 +22,7 @@
 #include "script_fixture.h"
 #include "unit/fort_unit.h"
 #include "unit/unit_hooks.h"
-#include "world/world_object.h"
+#include "world/world_model.h"
 
 namespace velmora::test {
 namespace {
@@ -241,8 +241,8 @@ TEST_F(ScriptPropertiesTest, BearingsAndDistances) {
     EXPECT_NEAR(Get(0x77), 0.0f, 1e-2f);           // straight ahead
     EXPECT_NEAR(std::fabs(Get(0x78)), 3.14159f, 1e-2f);  // behind
     WorldObject o;
-    o.x = 200.0f;
-    o.z = 200.0f;
+    o.position[0] = 200.0f;
+    o.position[2] = 200.0f;
     vm().secondObject = &o;
     EXPECT_NEAR(Get(0x79), 100.0f, 0.5f);
     EXPECT_NEAR(Get(0x7a), -1.5708f, 1e-2f);
@@ -269,10 +269,10 @@ TEST_F(ScriptPropertiesTest, ARemoteFortIsNotWritten) {
 
 TEST_F(ScriptPropertiesTest, ObjectRows) {
     WorldObject o;
-    o.x = 1.0f;
-    o.y = 2.0f;
-    o.z = 3.0f;
-    o.heading = 0.5f;
+    o.position[0] = 1.0f;
+    o.position[1] = 2.0f;
+    o.position[2] = 3.0f;
+    o.rotation[1] = 0.5f;
     EXPECT_EQ(Get(0xc1), 0.0f);  // no current object
     vm().currentObject = &o;
     Set(0xbb, 9.0f);
@@ -282,7 +282,7 @@ TEST_F(ScriptPropertiesTest, ObjectRows) {
     EXPECT_EQ(Get(0xc1), 0.0f);  // no maximum
     Set(0xc0, 200.0f);
     Set(0xc1, 0.25f);
-    EXPECT_EQ(o.health, 50.0f);
+    EXPECT_EQ(o.hitPoints, 50.0f);
     EXPECT_EQ(Get(0xc1), 0.25f);
     Set(0xbf, -1.0f);
     Set(0xc2, 1.0f);

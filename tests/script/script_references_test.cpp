@@ -13,7 +13,7 @@
 #include "script/script_neighbours.h"
 #include "script_fixture.h"
 #include "unit/moving_object.h"
-#include "world/world_object.h"
+#include "world/world_model.h"
 
 namespace velmora::test {
 namespace {
@@ -101,9 +101,11 @@ TEST_F(ScriptReferencesTest, UnitFortsAndTheFollowedFort) {
 
 TEST_F(ScriptReferencesTest, WorldObjectSelectors) {
     ScriptVM& vm = *mission_;
-    WorldObject a, b, child;
+    // Placed last to first: the walk meets a, b, child in that order.
+    WorldObject& child = *PlaceWorldObject("child");
+    WorldObject& b = *PlaceWorldObject("b");
+    WorldObject& a = *PlaceWorldObject("a");
     child.parent = &a;
-    PlacedWorldObjects() = {&a, &b, &child};
     vm.currentFort = fort_;
     struct Row {
         uint8_t sel;
@@ -259,9 +261,9 @@ TEST_F(ScriptReferencesTest, TextSelectorsStoreOrCopyWithinTheirFields) {
     ScriptVM& vm = *mission_;
     vm.currentFort = fort_;
     std::strcpy(fort_->name, "Fortname");
-    WorldObject obj;
-    ModelTypeNames() = {"rock", "tower"};
-    obj.modelTypeIndex = 1;
+    AddModelType("rock");
+    AddModelType("tower");
+    WorldObject& obj = *PlaceWorldObject("", 0, 0, 0, 0, kLayerWorld, 1);
     vm.currentObject = &obj;
     UnitType type{};
     vm.currentUnit = AddUnit(fort_, &type, 0, 0, 1);
@@ -290,7 +292,7 @@ TEST_F(ScriptReferencesTest, TextSelectorsStoreOrCopyWithinTheirFields) {
         uint8_t sel;
         const char* field;
         size_t kept;  // characters a long copy keeps
-    } rows[] = {{15, ai_->buttonLabels[0], 31}, {18, ai_->buttonLabels[3], 31}, {20, obj.label, 32},
+    } rows[] = {{15, ai_->buttonLabels[0], 31}, {18, ai_->buttonLabels[3], 31}, {20, obj.label, kWorldLabelSize - 1},
                 {22, ScorePlayerText(&score, 1, 0), kScoreTextSize - 1},
                 {23, ScoreTeamText(&score, 2), kScoreTeamTextSize - 1},
                 {24, ScorePlayerText(&score, 1, 1), kScoreTextSize - 1},

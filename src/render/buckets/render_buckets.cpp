@@ -6,6 +6,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_draw.h"
+#include "game/player_view.h"
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
 #include "render/framework/d3d_app.h"
@@ -37,7 +38,20 @@ GrowArray** NewBucketTable(int32_t count) {
 }
 }  // namespace
 
-RenderBuckets::RenderBuckets() : drawInstance(&DrawModelInstance) {
+namespace {
+
+void UpdateFortDrawingMatrix(Fort* fort) { fort->UpdateRenderTransform(); }
+
+// Lighting is reckoned from the current view's eye.
+void DrawFortFromTheView(Fort* fort, HostD3DDevice* device) {
+    static const float kNoEye[3] = {0.0f, 0.0f, 0.0f};
+    DrawFort(fort, device, CurrentPlayerView ? CurrentPlayerView->eye : kNoEye);
+}
+
+}  // namespace
+
+RenderBuckets::RenderBuckets()
+    : drawInstance(&DrawModelInstance), updateFortTransform(&UpdateFortDrawingMatrix), drawFort(&DrawFortFromTheView) {
     unitBuckets_ = NewBucketTable(kUnitBucketCount);
     effectBuckets_ = NewBucketTable(kEffectBucketCount);
     for (GrowArray*& list : forts_) list = GrowArray::Create(kPointerSize, 16, 4, true);
@@ -119,7 +133,7 @@ void RenderBuckets::DrawAll(HostD3DDevice* device, const Matrix4* matrix) {
         for (uint32_t i = 0; list && i < uint32_t(list->count); ++i) {
             Fort* fort;
             std::memcpy(&fort, At(list, int32_t(i)), sizeof fort);
-            FortUpdateRenderTransform(fort);
+            updateFortTransform(fort);
         }
     }
     DrawBuckets(effectBuckets_, kEffectBucketCount);
@@ -129,7 +143,7 @@ void RenderBuckets::DrawAll(HostD3DDevice* device, const Matrix4* matrix) {
         for (uint32_t i = 0; i < uint32_t(list->count); ++i) {
             Fort* fort;
             std::memcpy(&fort, At(list, int32_t(i)), sizeof fort);
-            DrawFort(fort);
+            drawFort(fort, device);
         }
         Empty(list);
     }

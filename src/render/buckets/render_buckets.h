@@ -58,6 +58,11 @@ public:
     uint32_t textureBlendMode = 0;
     // How instances are drawn; DrawModelInstance unless a test records.
     int32_t (*drawInstance)(ModelInstance* instance, int32_t draw, int32_t top);
+    // How fortresses get their drawing matrix and are drawn (seen from the
+    // current view's eye); the fortress code's routines unless a test
+    // records.
+    void (*updateFortTransform)(Fort* fort);
+    void (*drawFort)(Fort* fort, HostD3DDevice* device);
 
     GrowArray* UnitBucket(int32_t slot) const { return unitBuckets_ ? unitBuckets_[slot] : nullptr; }
     GrowArray* EffectBucket(int32_t slot) const { return effectBuckets_ ? effectBuckets_[slot] : nullptr; }

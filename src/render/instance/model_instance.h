@@ -23,6 +23,9 @@ struct ModelInstance {
     // radius; a square of 0 uses the full camera distance.
     float groundRadius = 0.0f;
     float groundRadiusSq = 0.0f;
+    // The radius of the sphere round the model's vertices (the world's
+    // structure scans and collision set-up read it).
+    float sphereRadius = 0.0f;
     // World positions of the model's vertices for per-vertex fog (x, y, z
     // per vertex), owned; null = none.
     float* cachedPositions = nullptr;

@@ -98,6 +98,8 @@ TEST_F(Buckets, DrawAllRunsTheSixStepsInOrder) {
     forts[1].team = 0;
     forts[2].team = 0xFFFFFFFFu;  // no team: list 0
     g_forts = {&forts[0], &forts[1], &forts[2]};
+    buckets_.updateFortTransform = [](Fort* f) { TraceCall("Fort::UpdateRenderTransform", f); };
+    buckets_.drawFort = [](Fort* f, HostD3DDevice*) { TraceCall("DrawFort", f); };
     EXPECT_EQ(buckets_.AddFort(&forts[0]), 1);
     EXPECT_EQ(buckets_.AddFort(&forts[1]), 1);
     EXPECT_EQ(buckets_.AddFort(&forts[2]), 1);

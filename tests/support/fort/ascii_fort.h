@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fort/fort.h"
-#include "fort/fort_file.h"
+#include "support/fort/fort_design_files.h"
 
 namespace velmora::test {
 

@@ -1,6 +1,12 @@
 #include "support/fort/fort_game_fixture.h"
 
+#include <memory>
+
 #include "fort/fort_file.h"
+#include "game/hex_cells.h"
+#include "platform/file/file_system.h"
+#include "support/fort/fort_design_files.h"
+#include "support/temp_dir.h"
 #include "fort/fort_lists.h"
 #include "game/session_pools.h"
 #include "frontend/fort_builder.h"
@@ -23,6 +29,9 @@ namespace {
 // based at 0 on it.
 ManualClock g_clock;
 
+// The game folder of a fixture that had to bring up the file layer itself.
+std::unique_ptr<TempDir> g_gameFolder;
+
 // The four views of the test's game.
 PlayerView* g_views = nullptr;
 
@@ -38,6 +47,10 @@ FortGameFixture::FortGameFixture() {
     SetRoundNumberTuning();
     InstallSmallUnitTable();
     BuildHexDistanceOrder();
+    if (!GameFileSystem()) {
+        g_gameFolder = std::make_unique<TempDir>();
+        FileSystem::Create(g_gameFolder->Path());
+    }
     GameSrand(1);
     SetClock(&g_clock);
     g_clock.Set(0);
@@ -60,6 +73,10 @@ FortGameFixture::~FortGameFixture() {
     CloseNetGame(&TheNetGame);
     TheFortBuilder = nullptr;
     ClearFortDesigns();
+    if (g_gameFolder) {
+        FileSystem::Destroy();
+        g_gameFolder.reset();
+    }
     ResetViews(false);
     SetClock(nullptr);
     TheGameClock.Reset();

@@ -1,6 +1,8 @@
 #include "support/fort/fort_tuning_fixture.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace velmora::test {
 
@@ -30,6 +32,7 @@ void InstallSmallUnitTable() {
         u.maxHitPoints = hp;
         u.mass = kTestUnitMass;
         u.buildable = 1;
+        u.category = 1;
         for (float& c : u.cost) c = 1.0f;
         return u;
     };
@@ -54,6 +57,18 @@ void InstallSmallUnitTable() {
         command.buildHook = 1;    // links the command unit to its fortress
         command.removalHook = 1;  // and unlinks it
     }
+    // A leading terminator keeps offset 0 an empty text when the block was
+    // empty, so the first two names of every row stay "".
+    std::string block(1, '\0');
+    std::vector<size_t> starts;
+    for (const char* name : kTestShortNames) {
+        starts.push_back(block.size());
+        block += name;
+        block += '\0';
+    }
+    const uint32_t blockStart = AppendUnitDataStrings(block.data(), block.size());
+    for (int row = 0; row < kTestShortNameRows; ++row)
+        if (kTestShortNames[row][0]) UnitTypeAt(row)->nameOffset[2] = blockStart + uint32_t(starts[size_t(row)]);
 }
 
 void InstallSmallProjTable() {

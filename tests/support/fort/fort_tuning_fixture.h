@@ -21,6 +21,11 @@ enum TestUnitType : int {
     kTestUnitCommand8 = 8,   // command units 8..12: class = row, build radius in typeParams[0]
     kTestUnitCommand12 = 12,
 };
+// The short names (third names) of the rows, as design files carry them;
+// every row of the small table is of build category 1.
+inline constexpr int kTestShortNameRows = 13;
+inline constexpr const char* kTestShortNames[kTestShortNameRows] = {
+    "", "SMALL", "LARGE", "SHIELD", "WEAPON", "", "", "", "CMD8", "CMD9", "CMD10", "CMD11", "CMD12"};
 inline constexpr float kTestUnitHitPoints = 50.0f;
 inline constexpr float kTestLargeUnitHitPoints = 150.0f;
 inline constexpr float kTestUnitMass = 3.0f;
@@ -34,7 +39,8 @@ inline constexpr int16_t kTestWeaponUnitFootprint = 36;   // "F_2X" of model 0, 
 
 // Fills the tuning record with the round numbers (everything else 0).
 void SetRoundNumberTuning();
-// Fills the unit table with the small table (every other row zero).
+// Fills the unit table with the small table (every other row zero) and
+// appends the short names to the string block.
 void InstallSmallUnitTable();
 
 // Rows of the small projectile table.

@@ -1,0 +1,188 @@
+// Reading and writing the three design-file formats, field by field.
+#include <cstring>
+
+#include "fort/fort_file.h"
+#include "fort/fort_tuning_values.h"
+#include "game/unit_data.h"
+#include "platform/base/byte_io.h"
+#include "platform/file/game_file.h"
+
+namespace velmora {
+
+namespace {
+
+// A present bit or cell on the border rows or columns would let damage
+// spreading step outside the grid: only 1..30 are kept.
+constexpr bool InsideBorder(int v) { return v >= 1 && v <= 30; }
+
+bool ReadExactly(GameFile* file, uint8_t* out, size_t n) { return n == 0 || file->Read(out, 1, n) == n; }
+
+// What is left of the file after the current position; -1 when it cannot tell.
+long BytesLeft(GameFile* file) {
+    const long at = file->Tell();
+    const long size = file->Size();
+    if (at < 0 || size < 0 || size < at) return -1;
+    return size - at;
+}
+
+void CopyName(char* out, size_t outSize, const uint8_t* field, size_t fieldSize) {
+    size_t len = 0;
+    while (len < fieldSize && len + 1 < outSize && field[len] != 0) ++len;
+    std::memcpy(out, field, len);
+    out[len] = 0;
+}
+
+HexCell FullCell(bool fortified) {
+    return fortified ? (FullHexHitPoints(true) | kHexPresent | kHexFortified) : (FullHexHitPoints(false) | kHexPresent);
+}
+
+// Whether a record read from the file may be kept.
+bool UnitRecordSound(const FortFileUnit& u) { return u.facing <= 5 && InsideBorder(u.x) && InsideBorder(u.y); }
+
+}  // namespace
+
+uint16_t FindUnitTypeByShortName(const char* name) {
+    if (!name || !name[0]) return kNoUnitType;
+    for (int i = 0; i < kUnitTypeCount; ++i) {
+        const UnitType* type = UnitTypeAt(i);
+        if (type && std::strncmp(UnitTypeName(*type, 2), name, kFortFileShortNameSize) == 0) return uint16_t(i);
+    }
+    return kNoUnitType;
+}
+
+bool ReadUnitRecord(FortFileUnit* unit, GameFile* file, uint32_t version) {
+    if (!unit || !file) return false;
+    *unit = FortFileUnit{};
+    if (version == kFortFileVersion12) {
+        uint8_t b[kFortFileUnitRecord12Size];
+        if (!ReadExactly(file, b, sizeof b)) return false;
+        unit->facing = b[0];
+        unit->x = b[1];
+        unit->y = b[2];
+        CopyName(unit->shortName, sizeof unit->shortName, b + 5, kFortFileShortNameSize);
+        unit->typeIndex = FindUnitTypeByShortName(unit->shortName);
+        return true;
+    }
+    uint8_t b[kFortFileUnitRecordOldSize];
+    if (!ReadExactly(file, b, sizeof b)) return false;
+    // Facing and position are words; anything beyond a byte is out of range.
+    const uint32_t facing = LoadU32LE(b), x = LoadU32LE(b + 4), y = LoadU32LE(b + 8);
+    unit->facing = uint8_t(facing > 255 ? 255 : facing);
+    unit->x = uint8_t(x > 255 ? 255 : x);
+    unit->y = uint8_t(y > 255 ? 255 : y);
+    CopyName(unit->shortName, sizeof unit->shortName, b + 16, kFortFileShortNameSize);
+    if (version == kFortFileVersion10) {
+        const uint16_t index = LoadU16LE(b + 12);
+        unit->typeIndex = index < kUnitTypeCount ? index : kNoUnitType;
+    } else {
+        unit->typeIndex = FindUnitTypeByShortName(unit->shortName);
+    }
+    return true;
+}
+
+bool ReadFortFile(FortFileImage* image, GameFile* file) {
+    if (!image || !file) return false;
+    uint8_t v[4];
+    if (!ReadExactly(file, v, 4)) return false;
+    const uint32_t version = LoadU32LE(v);
+    if (version != kFortFileVersion10 && version != kFortFileVersion11 && version != kFortFileVersion12)
+        return false;
+    image->version = version;
+    std::memset(image->grid, 0, sizeof image->grid);
+    image->units.clear();
+
+    int32_t count = 0;
+    size_t recordSize = 0;
+    if (version == kFortFileVersion12) {
+        uint8_t h[kFortFileHeader12Size];
+        uint8_t bits[2][128];
+        if (!ReadExactly(file, h, sizeof h) || !ReadExactly(file, bits[0], 128) || !ReadExactly(file, bits[1], 128))
+            return false;
+        image->techLevel = LoadF32LE(h);
+        for (int r = 0; r < 3; ++r) image->shares[r] = LoadF32LE(h + 4 + 4 * r);
+        count = int8_t(h[16]);
+        image->style = h[17];
+        CopyName(image->name, sizeof image->name, h + 18, kFortFileNameSize);
+        image->designValue = LoadU32LE(h + 50);
+        for (int y = 1; y <= 30; ++y) {
+            const uint32_t present = LoadU32LE(bits[0] + 4 * y), fortified = LoadU32LE(bits[1] + 4 * y);
+            for (int x = 1; x <= 30; ++x) {
+                if (!(present >> x & 1u)) continue;
+                image->grid[x * 32 + y] = FullCell((fortified >> x & 1u) != 0);
+            }
+        }
+        recordSize = kFortFileUnitRecord12Size;
+    } else {
+        uint8_t h[kFortFileHeaderOldSize];
+        if (!ReadExactly(file, h, sizeof h)) return false;
+        image->techLevel = LoadF32LE(h);
+        for (int r = 0; r < 3; ++r) image->shares[r] = LoadF32LE(h + 4 + 4 * r);
+        count = LoadI32LE(h + 20);
+        if (version == kFortFileVersion11) {
+            image->style = h[24];
+            CopyName(image->name, sizeof image->name, h + 28, kFortFileNameSize);
+            image->designValue = LoadU32LE(h + 60);
+        } else {
+            image->style = 0;
+            std::strcpy(image->name, "no name");
+            image->designValue = 0;
+        }
+        std::vector<uint8_t> cells(kFortCellCount * 4);
+        if (!ReadExactly(file, cells.data(), cells.size())) return false;
+        for (int i = 0; i < kFortCellCount; ++i) {
+            const uint32_t word = LoadU32LE(cells.data() + 4 * i);
+            if (!(word & kHexPresent) || !InsideBorder(i / 32) || !InsideBorder(i % 32)) continue;
+            image->grid[i] = FullCell((word & kHexFortified) != 0);
+        }
+        recordSize = kFortFileUnitRecordOldSize;
+    }
+    // The count comes from the file: a negative one, or one the rest of
+    // the file cannot hold, fails before anything is allocated.
+    if (count < 0) return false;
+    const long left = BytesLeft(file);
+    if (left >= 0 && size_t(left) / recordSize < size_t(count)) return false;
+    image->units.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+        FortFileUnit unit;
+        if (!ReadUnitRecord(&unit, file, version)) return false;
+        if (UnitRecordSound(unit)) image->units.push_back(unit);
+    }
+    return true;
+}
+
+bool WriteFortFile(const FortFileImage& image, GameFile* file) {
+    if (!file || image.units.size() > 127) return false;
+    std::vector<uint8_t> out(4 + kFortFileHeader12Size + 256 + kFortFileUnitRecord12Size * image.units.size());
+    uint8_t* p = out.data();
+    StoreU32LE(p, kFortFileVersion12);
+    StoreF32LE(p + 4, image.techLevel);
+    for (int r = 0; r < 3; ++r) StoreF32LE(p + 8 + 4 * r, image.shares[r]);
+    p[20] = uint8_t(int8_t(image.units.size()));
+    p[21] = image.style;
+    std::memcpy(p + 22, image.name, std::min<size_t>(std::strlen(image.name), kFortFileNameSize));
+    StoreU32LE(p + 54, image.designValue);
+    for (int y = 0; y < 32; ++y) {
+        uint32_t present = 0, fortified = 0;
+        for (int x = 0; x < 32; ++x) {
+            const HexCell cell = image.grid[x * 32 + y];
+            // A crater is not part of the design.
+            if (!(cell & kHexPresent) || (cell & kHexCrater)) continue;
+            present |= 1u << x;
+            if (cell & kHexFortified) fortified |= 1u << x;
+        }
+        StoreU32LE(p + 58 + 4 * y, present);
+        StoreU32LE(p + 186 + 4 * y, fortified);
+    }
+    uint8_t* r = p + 314;
+    for (const FortFileUnit& u : image.units) {
+        r[0] = u.facing;
+        r[1] = u.x;
+        r[2] = u.y;
+        StoreU16LE(r + 3, u.typeIndex);
+        std::memcpy(r + 5, u.shortName, std::min<size_t>(std::strlen(u.shortName), kFortFileShortNameSize));
+        r += kFortFileUnitRecord12Size;
+    }
+    return file->Write(out.data(), 1, out.size()) == out.size();
+}
+
+}  // namespace velmora

@@ -1,0 +1,22 @@
+#include "world/collider_messages.h"
+
+#include "platform/debug/trace.h"
+
+namespace velmora {
+
+namespace {
+// The installed hook; one per process, set by whoever shows the messages.
+ColliderInformationHook g_hook = nullptr;
+}  // namespace
+
+void SetColliderInformationHook(ColliderInformationHook hook) { g_hook = hook; }
+
+void ShowColliderInformation(const char* text, const char* caption) {
+    if (g_hook) {
+        g_hook(text, caption);
+        return;
+    }
+    Trace("%s: %s", caption, text);
+}
+
+}  // namespace velmora

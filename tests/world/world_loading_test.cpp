@@ -1,0 +1,188 @@
+// Loading a world from its models.txt.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/front_end_state.h"
+#include "game/unit_data.h"
+#include "host/system/message_box.h"
+#include "platform/file/file_system.h"
+#include "render/model/model_records.h"
+#include "render/model/model_slots.h"
+#include "support/fort/cpu_meshes.h"
+#include "support/gamedata_writer.h"
+#include "support/models_txt_writer.h"
+#include "support/temp_dir.h"
+#include "world/world_loading.h"
+#include "world/world_model.h"
+
+namespace velmora {
+namespace {
+
+using test::ModelsTxtLine;
+using test::RawLine;
+
+constexpr const char* kWorld = ".\\worlds\\test";
+
+class WorldLoadingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(FileSystem::Create(dir_.Path()), nullptr);
+        // World entries "Tower" (1) and "Silo" (2) after an unnamed one.
+        test::GameDataWriter data;
+        data.AddWorld(data.AddString("Nothing"));
+        data.AddWorld(data.AddString("Tower"));
+        data.AddWorld(data.AddString("Silo"));
+        data.WriteTo(dir_.Path());
+        ASSERT_EQ(LoadUnitDataFile(), 0);
+        SetHeadlessMessageBoxAnswerer([this](const char* text, const char*, uint32_t) {
+            reports.push_back(text);
+            return 1;
+        });
+        InitWorld();
+        WorldDirectory = kWorld;
+        CurrentMission = 3;
+        SetupGameFlag = 0;
+        NetworkGameFlag = 0;
+    }
+    void TearDown() override {
+        FreeWorld();
+        FreeModelTable(WorldModelTable, kWorldModelCount);
+        for (ModelSlot& s : WorldModelBank) s = ModelSlot{};
+        ModelTypeCount = 0;
+        SetHeadlessMessageBoxAnswerer(nullptr);
+        FreeUnitDataWorldEntries();
+        FreeUnitDataStrings();
+        FileSystem::Destroy();
+    }
+    // Writes models.txt and an empty model file for every name in `models`.
+    void WriteWorld(const std::vector<ModelsTxtLine>& lines, const std::vector<std::string>& models) {
+        dir_.Write("worlds/test/models.txt", test::WriteModelsTxt(lines));
+        for (const std::string& m : models) dir_.Write("worlds/test/" + m + ".UNT", std::string());
+    }
+    void Load() {
+        const char* folders[] = {kWorld, nullptr};
+        LoadWorld(folders);
+    }
+    test::TempDir dir_;
+    // The report box's texts (each ends with the box's line end).
+    std::vector<std::string> reports;
+};
+
+TEST_F(WorldLoadingTest, LineTable) {
+    WriteWorld({RawLine("/ a comment line naming terrain rock Rock"),
+                RawLine("ab"),
+                RawLine("terrain rock"),                       // two words
+                {"tree", "rock", "Tree", ""},                  // no such keyword
+                {"terrain", "rock", "Rock", ""},
+                {"MOUNTAIN", "peak", "Peak", "tower"},         // keywords and entries without case
+                {"terrain", "gone", "Gone", ""},               // its model is nowhere
+                {"ground", "floor", "dirt", ""},               // no type, no slot used
+                {"silo", "tower", "Rock", "nosuch"},           // a second "Rock"
+                {"building", "tower", "AVeryLongTypeNameIndeed", "Silo"}},
+               {"rock", "peak", "floor", "tower"});
+    Load();
+    EXPECT_TRUE(reports.empty());
+    ASSERT_EQ(ModelTypeCount, 4);
+    struct Row {
+        const char* name;
+        ModelCategory category;
+        uint32_t tag;
+        uint32_t entry;
+    } rows[] = {
+        {"Rock", kCategoryTerrain, ModelTag('T', 'F'), 0},
+        {"Peak", kCategoryMountain, ModelTag('M', 'F'), 1},
+        {"Rock", kCategorySilo, ModelTag('B', 'F'), 0},
+        {"AVeryLongTypeNa", kCategoryBuilding, ModelTag('B', 'F'), 2},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(ModelTypes[i].name, rows[i].name);
+        EXPECT_EQ(ModelTypes[i].category, rows[i].category);
+        EXPECT_EQ(ModelTypes[i].tag, rows[i].tag);
+        EXPECT_EQ(ModelTypes[i].worldEntry, rows[i].entry);
+        EXPECT_EQ(ModelTypePointers[i], &ModelTypes[i]);
+        ASSERT_NE(WorldModelTable[i], nullptr);
+    }
+    EXPECT_EQ(ModelTypePointers[4], nullptr);
+    EXPECT_EQ(ModelTag('T', 'F'), 0x4654u);
+    // The ground: its folder and its instance.
+    EXPECT_EQ(GroundDirectory, std::string(kWorld) + "\\dirt");
+    ASSERT_EQ(GroundInstancePointer, &GroundInstance);
+    ASSERT_NE(GroundInstance.model, nullptr);
+    EXPECT_FLOAT_EQ(GroundInstance.groundRadiusSq, 9000000.0f);
+    // The banks: structures hold the silo and the building, mountains the peak.
+    ASSERT_NE(StructureBank, nullptr);
+    EXPECT_EQ(StructureBank->Count(), 1);  // both are the same model file
+    EXPECT_EQ(MountainBank->Count(), 1);
+    EXPECT_EQ(LedgeBank->Count(), 0);
+}
+
+TEST_F(WorldLoadingTest, TheHundredAndFirstModelLineIsReportedAndTheRestIgnored) {
+    std::vector<ModelsTxtLine> lines;
+    for (int i = 0; i < 100; ++i) lines.push_back({"terrain", "rock", "T" + std::to_string(i), ""});
+    lines.push_back({"terrain", "rock", "Extra", ""});
+    lines.push_back({"terrain", "rock", "Later", ""});
+    WriteWorld(lines, {"rock"});
+    Load();
+    EXPECT_EQ(ModelTypeCount, 100);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "All the terrain is loaded--data for terrain rock Extra\r\n can't be loaded.\r\n");
+}
+
+TEST_F(WorldLoadingTest, AGroundLineAfterAFullTableIsReportedToo) {
+    std::vector<ModelsTxtLine> lines;
+    for (int i = 0; i < 100; ++i) lines.push_back({"terrain", "rock", "T" + std::to_string(i), ""});
+    lines.push_back({"ground", "rock", "dirt", ""});
+    WriteWorld(lines, {"rock"});
+    Load();
+    EXPECT_EQ(ModelTypeCount, 100);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(GroundInstancePointer, nullptr);
+}
+
+TEST_F(WorldLoadingTest, AMissingModelListIsReportedAndNothingLoads) {
+    Load();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "Couldn't find world model file .\\worlds\\test\\models.txt\r\n");
+    EXPECT_EQ(StructureBank, nullptr);
+}
+
+TEST_F(WorldLoadingTest, LayerNamesFollowTheGameMode) {
+    EXPECT_EQ(MissionLayerName(3), "mission3");
+    EXPECT_EQ(PointLayerName(3), "point3");
+    SetupGameFlag = 1;
+    EXPECT_EQ(MissionLayerName(7), "single7");
+    EXPECT_EQ(PointLayerName(7), "psingle7");
+    SetupGameFlag = 0;
+    NetworkGameFlag = 1;
+    EXPECT_EQ(MissionLayerName(2), "multi2");
+    EXPECT_EQ(PointLayerName(2), "pmulti2");
+    NetworkGameFlag = 0;
+}
+
+TEST_F(WorldLoadingTest, ASlotWithoutAFileIsReported) {
+    ModelSlot slot;
+    slot.table = WorldModelTable;
+    slot.tableSize = kWorldModelCount;
+    slot.slotIndex = 7;
+    Model** ref = GetModelRef(&slot);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(*ref, nullptr);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "Unable to load unit 7\n\r\n");
+}
+
+TEST_F(WorldLoadingTest, ModelsTakeTheirGeometryFromTheMeshProvider) {
+    test::CpuMeshProvider meshes;
+    ASSERT_TRUE(meshes.Add(std::string(kWorld) + "\\peak.UNT", test::PyramidMesh(10.0f, 20.0f)));
+    WriteWorld({{"mountain", "peak", "Peak", ""}}, {"peak"});
+    Load();
+    ASSERT_EQ(ModelTypeCount, 1);
+    ASSERT_NE(WorldModelTable[0], nullptr);
+    EXPECT_NE(WorldModelTable[0]->recordLists, nullptr);
+}
+
+}  // namespace
+}  // namespace velmora
