@@ -20,7 +20,8 @@
 #include "platform/base/game_random.h"
 #include "platform/input/game_keys.h"
 #include "render/model/model_slots.h"
-#include "support/fort/cpu_meshes.h"
+#include "game/texture_display.h"
+#include "support/model_file_writer.h"
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/models_txt_writer.h"
@@ -75,11 +76,14 @@ protected:
         for (auto [offset, value] : flight) t.At(offset) = value;
 
         // The world: two model types and a few placed objects.
-        test::CpuMeshProvider meshes;
-        EXPECT_TRUE(meshes.Add(".\\worlds\\tiny\\rock.UNT", test::CubeMesh(5.0f)));
         dir_.Write("worlds/tiny/models.txt", test::WriteModelsTxt({{"terrain", "rock", "Rock"},
                                                                     {"building", "rock", "Hut", "Tower"}}));
-        dir_.Write("worlds/tiny/rock.UNT", std::string());
+        std::vector<uint8_t> cube;
+        EXPECT_TRUE(WriteUnt(CubeModel(), &cube));
+        dir_.Write("worlds/tiny/rock.UNT", cube);
+        // A display whose device the world's model loads onto.
+        test::TestTextureDisplay display(dir_.Path());
+        EXPECT_TRUE(display.Ready());
         WorldDirectory = ".\\worlds\\tiny";
         const char* folders[] = {".\\worlds\\tiny", nullptr};
         LoadWorld(folders);

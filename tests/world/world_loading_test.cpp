@@ -10,7 +10,8 @@
 #include "platform/file/file_system.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
-#include "support/fort/cpu_meshes.h"
+#include "support/fort/model_folder.h"
+#include "support/model_file_writer.h"
 #include "support/gamedata_writer.h"
 #include "support/models_txt_writer.h"
 #include "support/temp_dir.h"
@@ -28,7 +29,9 @@ constexpr const char* kWorld = ".\\worlds\\test";
 class WorldLoadingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(FileSystem::Create(dir_.Path()), nullptr);
+        // The folder brings the file layer and a display whose device the
+        // models load onto.
+        ASSERT_TRUE(folder_.Ready());
         // World entries "Tower" (1) and "Silo" (2) after an unnamed one.
         test::GameDataWriter data;
         data.AddWorld(data.AddString("Nothing"));
@@ -54,18 +57,20 @@ protected:
         SetHeadlessMessageBoxAnswerer(nullptr);
         FreeUnitDataWorldEntries();
         FreeUnitDataStrings();
-        FileSystem::Destroy();
     }
-    // Writes models.txt and an empty model file for every name in `models`.
+    // Writes models.txt and a pyramid model file for every name in `models`.
     void WriteWorld(const std::vector<ModelsTxtLine>& lines, const std::vector<std::string>& models) {
         dir_.Write("worlds/test/models.txt", test::WriteModelsTxt(lines));
-        for (const std::string& m : models) dir_.Write("worlds/test/" + m + ".UNT", std::string());
+        std::vector<uint8_t> pyramid;
+        ASSERT_TRUE(WriteUnt(PyramidModel(), &pyramid));
+        for (const std::string& m : models) dir_.Write("worlds/test/" + m + ".UNT", pyramid);
     }
     void Load() {
         const char* folders[] = {kWorld, nullptr};
         LoadWorld(folders);
     }
-    test::TempDir dir_;
+    test::TestModelFolder folder_;
+    const test::TempDir& dir_ = folder_.Dir();
     // The report box's texts (each ends with the box's line end).
     std::vector<std::string> reports;
 };
@@ -174,9 +179,7 @@ TEST_F(WorldLoadingTest, ASlotWithoutAFileIsReported) {
     EXPECT_EQ(reports[0], "Unable to load unit 7\n\r\n");
 }
 
-TEST_F(WorldLoadingTest, ModelsTakeTheirGeometryFromTheMeshProvider) {
-    test::CpuMeshProvider meshes;
-    ASSERT_TRUE(meshes.Add(std::string(kWorld) + "\\peak.UNT", test::PyramidMesh(10.0f, 20.0f)));
+TEST_F(WorldLoadingTest, ModelsTakeTheirGeometryFromTheirModelFiles) {
     WriteWorld({{"mountain", "peak", "Peak", ""}}, {"peak"});
     Load();
     ASSERT_EQ(ModelTypeCount, 1);

@@ -9,9 +9,6 @@ namespace velmora::test {
 
 namespace {
 constexpr uint32_t kGrey = 0xFF808080u;
-// The provider that is installed (one at a time).
-CpuMeshProvider* g_current = nullptr;
-std::map<std::string, std::vector<HostExecuteBuffer*>>* g_meshes = nullptr;
 
 void AddPyramid(ExecuteBufferWriter& w, float cx, float h, float height) {
     const uint16_t a = w.AddLitVertex(cx - h, 0, -h, kGrey);
@@ -58,15 +55,9 @@ CpuMeshProvider::CpuMeshProvider() {
     access_ = std::make_unique<FixedTargetAccess>(t, nullptr, nullptr);
     d3d_ = HostDirect3D::Create();
     if (d3d_ && d3d_->CreateDevice(kSoftwareRgbDeviceGuid, access_.get(), &device_) != kD3dOk) device_ = nullptr;
-    g_current = this;
-    g_meshes = &meshes_;
 }
 
 CpuMeshProvider::~CpuMeshProvider() {
-    if (g_current == this) {
-        g_current = nullptr;
-        g_meshes = nullptr;
-    }
     for (auto& [name, buffers] : meshes_)
         for (HostExecuteBuffer* b : buffers) b->Release();
     if (device_) device_->Release();
@@ -81,17 +72,5 @@ bool CpuMeshProvider::Add(const std::string& name, const ExecuteBufferWriter& sh
     return true;
 }
 
-int32_t CpuMeshProvider::Provide(const char* name, HostExecuteBuffer** buffers, int32_t capacity) {
-    if (!g_meshes || !name) return 0;
-    auto it = g_meshes->find(name);
-    if (it == g_meshes->end()) return 0;
-    int32_t n = 0;
-    for (HostExecuteBuffer* b : it->second) {
-        if (n >= capacity) break;
-        b->AddRef();
-        buffers[n++] = b;
-    }
-    return n;
-}
 
 }  // namespace velmora::test

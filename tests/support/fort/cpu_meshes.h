@@ -1,6 +1,7 @@
 // Model geometry for tests, built on the CPU: execute buffers of simple
-// shapes (a cube, a pyramid, two peaks) on a software 3D device, handed
-// to loaded models by name through the model table's mesh provider.
+// shapes (a cube, a pyramid, two peaks) on a software 3D device, for tests
+// that work on execute buffers directly (colliders, height grids). Tests
+// that need loaded models write model files instead (model_folder.h).
 #pragma once
 
 #include <map>
@@ -29,7 +30,7 @@ ExecuteBufferWriter PyramidMesh(float h, float height);
 // heights `left` and `right`: 10 vertices, 12 triangles.
 ExecuteBufferWriter TwoPeaksMesh(float h, float left, float right);
 
-// While it lives, models loaded by one of its names get its geometry.
+// A software device and the shapes uploaded onto it, kept by name.
 class CpuMeshProvider {
 public:
     CpuMeshProvider();
@@ -42,8 +43,6 @@ public:
     HostD3DDevice* Device() const { return device_; }
 
 private:
-    static int32_t Provide(const char* name, HostExecuteBuffer** buffers, int32_t capacity);
-
     std::vector<uint16_t> pixels_;
     std::unique_ptr<FixedTargetAccess> access_;
     HostDirect3D* d3d_ = nullptr;
