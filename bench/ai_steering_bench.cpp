@@ -12,7 +12,8 @@
 #include "script/script_variables.h"
 #include "script/script_vm.h"
 #include "world/link_graph.h"
-#include "world/world_object.h"
+#include "world/steering_obstacles.h"
+#include "world/world_model.h"
 
 namespace {
 
@@ -25,40 +26,40 @@ float RandomIn(float size) { return float(GameRand() % 10000) / 10000.0f * size 
 // Small boxes scattered over the world and a fully joined graph of link
 // points (every pair a direct link).
 struct World {
-    std::vector<WorldObject> points;
+    std::unique_ptr<WorldObject[]> points;
     World() {
         GameSrand(7);
-        WorldColliders.clear();
+        SteeringBoxes.clear();
         for (int i = 0; i < 500; ++i) {
-            WorldCollider c;
+            SteeringBox c;
             c.centre[0] = RandomIn(kWorldSize);
             c.centre[2] = RandomIn(kWorldSize);
             c.halfSize[0] = c.halfSize[2] = 30.0f;
             c.halfSize[1] = 1000.0f;
-            WorldColliders.push_back(c);
+            SteeringBoxes.push_back(c);
         }
         const uint32_t n = 100;
-        points.resize(n);
-        for (WorldObject& p : points) {
-            p.x = RandomIn(kWorldSize);
-            p.z = RandomIn(kWorldSize);
+        points = std::make_unique<WorldObject[]>(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            points[i].position[0] = RandomIn(kWorldSize);
+            points[i].position[2] = RandomIn(kWorldSize);
         }
         LinkGraph = LinkGraphTables{};
         LinkGraph.pointCount = n;
-        for (WorldObject& p : points) LinkGraph.points.push_back(&p);
+        for (uint32_t i = 0; i < n; ++i) LinkGraph.points.push_back(&points[i]);
         LinkGraph.nextHop.resize(n * n);
         LinkGraph.distance.resize(n * n);
         for (uint32_t d = 0; d < n; ++d) {
             for (uint32_t s = 0; s < n; ++s) {
                 LinkGraph.nextHop[d * n + s] = uint8_t(d);
                 LinkGraph.distance[d * n + s] =
-                    std::hypot(points[d].x - points[s].x, points[d].z - points[s].z);
+                    std::hypot(points[d].position[0] - points[s].position[0], points[d].position[2] - points[s].position[2]);
             }
         }
     }
     ~World() {
         LinkGraph = LinkGraphTables{};
-        WorldColliders.clear();
+        SteeringBoxes.clear();
     }
 };
 
