@@ -106,7 +106,8 @@ void Move(ScriptStep& s) {
     Fort* fort = s.vm.currentFort;
     if (!fort) return;
     ScriptVM* ai = fort->scriptMachine;
-    const uint32_t mode = s.U8(1);
+    // 125-128 carry a mode byte; 129 is the opcode alone.
+    const uint32_t mode = s.op == 129 ? 0u : s.U8(1);
     switch (s.op) {
     case 125:
         if (ai && ai->targetFort) fort->ai.arrivalFlag = SteerTowardFort(fort, mode);
