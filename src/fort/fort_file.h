@@ -78,8 +78,8 @@ bool ReadUnitRecord(FortFileUnit* unit, GameFile* file, uint32_t version);
 bool WriteFortFile(const FortFileImage& image, GameFile* file);
 
 // The budget check. correct: replace a changed design by the minimal one
-// unless keep is set; player: the spec is the player's. Returns the changed
-// flag.
+// unless keep is set; player: the fortress being started is the player's.
+// Returns the changed flag.
 int CheckFortDesign(FortFileImage* image, int correct, int keep, int player);
 // Only the core hex, style 0, tech 1, value 200000, the class 0 command unit.
 void ResetDesignToMinimal(FortFileImage* image);
@@ -91,7 +91,8 @@ void ApplyUnitRecord(const FortFileUnit& unit, Fort* fort);
 // Writes the fortress as a version 1.2 file at path (through a temporary
 // file renamed over the old one, so that a failed save leaves it intact).
 bool SaveFortFile(Fort* fort, const char* path);
-// Finds, reads, checks and applies the spec's design. True when read.
+// Finds, reads, checks and applies the design the FortSpec names. True when
+// read.
 bool LoadFortFile(Fort* fort, const FortSpec& spec);
 // Reads and checks a design without a fortress: 0 when the file is missing
 // or unreadable, else the check's changed flag + 1. The image read is kept

@@ -23,7 +23,7 @@ enum FortFlag : uint32_t {
     kFortUnitsPowerless = 0x200000,     // unit energy zeroed, no distribution or repair
     kFortUnitsRun = 0x400000,           // units updated, energy distributed, repair runs
     kFortLocalPlayer = 0x800000,        // refunds go to the open fortress builder
-    kFortPlayerSpec = 0x1000000,        // (spec only) the view follows it at initialisation
+    kFortPlayerSpec = 0x1000000,        // (FortSpec only) the view follows it at initialisation
     kFortCollidesWithWorld = 0x2000000,     // touches collision shapes and gates
     kFortCollidesWithForts = 0x4000000,     // fortress-against-fortress collision
     kFortPlaneHits = 0x8000000,             // takes part in plane-crossing hits

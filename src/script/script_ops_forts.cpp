@@ -1,4 +1,4 @@
-// Fortresses: creation from a spec (ops 94-117), design files (118, 119),
+// Fortresses: creation from a FortSpec (ops 94-117), design files (118, 119),
 // AI movement (125-129) and sounds (130-133).
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
@@ -73,7 +73,7 @@ void CreateFort(ScriptStep& s) {
     vm.currentFort = fort;
     ScriptRefs::SetFortRef(&vm, fortSel, fort);
     if (!fort) return;
-    // The spec's player is the fortress's team, its owner the side id, and
+    // The FortSpec's player is the fortress's team, its owner the side id, and
     // the second text the fortress's name.
     FortSpec spec;
     spec.designName = design;
