@@ -9,10 +9,12 @@
 #include <cstdint>
 
 #include "fort/fort_ai_steering.h"
+#include "fort/fort_balance.h"
 #include "fort/fort_build_order.h"
 #include "fort/fort_flags.h"
 #include "fort/fort_mesh_data.h"
 #include "fort/fort_tick_state.h"
+#include "fort/footprint_grid.h"
 #include "fort/hex_geometry.h"
 #include "render/math/matrix4.h"
 #include "unit/moving_object.h"
@@ -68,19 +70,6 @@ struct CursorTarget {
     int32_t cell[2] = {0, 0};
     int32_t hitResult = 0;
     struct Fort* hitFort = nullptr;
-};
-
-// The per-cell lists of the units covering each cell (filled by the
-// footprint code); the fortress owns the list array.
-struct FootprintGrid {
-    int32_t ownerFlag = 0;
-    PtrArray* lists = nullptr;           // one list per footprint entry, or none
-    FortUnit* cells[kFortCellCount] = {};
-
-    // A unit's area covers cell (x, y) at the height.
-    void AddUnit(FortUnit* unit, float height, uint32_t x, uint32_t y);
-    // The unit leaves every cell.
-    void RemoveUnit(FortUnit* unit);
 };
 
 // What a fortress-against-fortress contact marked on this fortress.
@@ -276,7 +265,7 @@ struct Fort {
     float unitMaxHitPoints = 0.0f;
     float unitEnergy = 0.0f;
     float unitEnergyCapacity = 0.0f;
-    float balanceValues[3] = {};
+    FortBalance balance;
     float rating = 0.0f;
     float hexCost[3] = {};             // crystal, ore, rock of the hexes standing
     float repairWeights[3] = {};
@@ -288,7 +277,7 @@ struct Fort {
     int32_t buildQueueEnabled = 1;
     int32_t chosenBuildOrder = -1;
     int32_t buildOrderCount = 0;
-    int32_t buildQueueCounters[2] = {};
+    int32_t rebuildRowCursor = 0;      // row 0..31 scanned next for lost hexes
     FortBuildOrder buildOrders[kFortBuildOrderCapacity] = {};
 
     uint32_t lastHexLossTime = 0;
