@@ -19,6 +19,9 @@ namespace velmora {
 
 struct Fort;
 struct MovingObject;
+class HostD3DDevice;
+class HostExecuteBuffer;
+class HostViewport;
 struct ModelInstance;
 struct StructureHealth;
 class WorldStructure;
@@ -42,7 +45,8 @@ struct ShapeContact {
 class CollisionShape : public WorldCollider {
 public:
     CollisionShape() = default;
-    ~CollisionShape() override = default;
+    // Releases the debug buffer.
+    ~CollisionShape() override;
     CollisionShape(const CollisionShape&) = delete;
     CollisionShape& operator=(const CollisionShape&) = delete;
 
@@ -58,6 +62,12 @@ public:
     virtual int TestMovingObjectAll(MovingObject* object);
     // Slot 5: the surface height at (x, z); 0 outside.
     virtual float HeightAt(float x, float z) const;
+    // Slot 6: the outlines of all parts as one buffer of lines, built once
+    // and kept; 0 when the device refuses it.
+    virtual int PrepareDebugDraw(HostD3DDevice* device);
+    // Slot 7: draws the outlines (white, or every other draw in the
+    // highlight colour while the highlight is on), then the height grid.
+    virtual int DrawDebug(HostD3DDevice* device, HostViewport* viewport);
     // Slot 8: the object's move against one part, with the bounce.
     virtual int TestMovingObject(MovingObject* object, int32_t part);
 
@@ -86,6 +96,13 @@ public:
     // fortress flight height (an outline exists at the gate height).
     int32_t listIndex = -1;
     uint32_t tall = 0;
+    // Debug drawing: the outline buffer and its matrix (none until built),
+    // where its material handle sits, the highlight switch and its phase.
+    HostExecuteBuffer* debugBuffer = nullptr;
+    uint32_t debugMatrix = 0;
+    uint32_t debugMaterialOffset = 0;
+    uint32_t highlight = 0;
+    uint32_t highlightPhase = 0;
 
 protected:
     // The frame the grid is in: world for the base, model space for placed
@@ -93,6 +110,8 @@ protected:
     virtual void ToGridFrame(const float in[3], float out[3]) const;
     virtual void FromGridFrame(const float in[3], float out[3]) const;
     virtual void NormalFromGridFrame(const float in[3], float out[3]) const;
+    // The matrix that places the grid in the world.
+    virtual Matrix4 GridPlacement() const { return kIdentityMatrix4; }
     // The grid surface's normal in the grid's frame at a point inside it.
     void GridNormal(const HeightGrid& g, float x, float z, float out[3]) const;
 
@@ -130,6 +149,7 @@ protected:
     void ToGridFrame(const float in[3], float out[3]) const override;
     void FromGridFrame(const float in[3], float out[3]) const override;
     void NormalFromGridFrame(const float in[3], float out[3]) const override;
+    Matrix4 GridPlacement() const override { return matrix; }
 };
 
 // Mirrors the object's direction about the normal, keeping its speed; the

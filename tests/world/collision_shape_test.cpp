@@ -5,10 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fort/fort.h"
+#include "host/d3d/d3d_constants.h"
+#include "host/d3d/execute_buffer.h"
+#include "host/d3d/d3d_device.h"
+#include "host/d3d/host_viewport.h"
+#include "platform/base/byte_io.h"
+#include "support/execute_stream_decoder.h"
+#include "support/fort/cpu_meshes.h"
 #include "game/unit_data.h"
 #include "unit/moving_object.h"
 #include "world/world_contacts.h"
@@ -293,6 +302,68 @@ TEST_F(ShapeFortressTest, GroundAboveTheFortressUndersideSetsTheTerrainTouch) {
         shape.TestFortress(fort_.get());
         EXPECT_EQ(fort_->terrainTouch, r.touch) << r.fortHeight << " " << r.heightCheckOff;
     }
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The outline display: one line per edge of every part, closed; the
+// material alternates between white and the highlight while the highlight
+// is on.
+TEST(ShapeDebugDrawTest, OutlinesBecomeOneBufferOfLines) {
+    test::CpuMeshProvider meshes;
+    ASSERT_NE(meshes.Device(), nullptr);
+    CollisionShape shape;
+    OutlineList list;
+    list.outlines.push_back(Outline{Square()});
+    list.outlines.push_back(Outline{{{20, 0, 0}, {30, 0, 0}, {25, 0, 5}}});
+    shape.SetShapeOutlines(list);
+    ASSERT_EQ(shape.PrepareDebugDraw(meshes.Device()), 1);
+    ASSERT_NE(shape.debugBuffer, nullptr);
+    HostExecuteBuffer* built = shape.debugBuffer;
+    EXPECT_EQ(shape.PrepareDebugDraw(meshes.Device()), 1);  // kept
+    EXPECT_EQ(shape.debugBuffer, built);
+    const ExecuteData& data = built->Data();
+    EXPECT_EQ(data.vertexCount, 7u);
+    const std::vector<std::string> stream =
+        DecodeExecuteStream(built->Bytes(), data.instructionOffset, data.instructionLength);
+    // Transform, material, vertices, the seven edges as lines, exit.
+    ASSERT_EQ(stream.size(), 5u);
+    EXPECT_EQ(stream[0], "STATETRANSFORM 1=" + std::to_string(shape.debugMatrix));
+    EXPECT_EQ(stream[2], "PROCESSVERTICES 1 0 0 7");
+    EXPECT_EQ(stream[3], "OP" + std::to_string(D3DOP_LINE) + " x7");
+    const size_t at = InstructionOffset(built->Bytes(), data.instructionOffset, data.instructionLength, 3);
+    ASSERT_NE(at, SIZE_MAX);
+    const uint16_t expected[7][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 4}};
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_EQ(LoadU16LE(built->Bytes() + at + 4 + 4 * k), expected[k][0]) << k;
+        EXPECT_EQ(LoadU16LE(built->Bytes() + at + 6 + 4 * k), expected[k][1]) << k;
+    }
+    EXPECT_EQ(stream.back(), "EXIT");
+
+    HostViewport* viewport = HostViewport::Create();
+    ASSERT_EQ(meshes.Device()->AddViewport(viewport), kD3dOk);
+    D3dViewport2Data view;
+    view.width = 8;
+    view.height = 8;
+    ASSERT_EQ(viewport->SetViewport2(&view), kD3dOk);
+    auto material = [&] { return LoadU32LE(built->Bytes() + shape.debugMaterialOffset); };
+    ASSERT_EQ(shape.DrawDebug(meshes.Device(), viewport), 1);
+    const uint32_t white = material();
+    shape.highlight = 1;
+    ASSERT_EQ(shape.DrawDebug(meshes.Device(), viewport), 1);
+    const uint32_t lit = material();
+    EXPECT_NE(lit, white);
+    ASSERT_EQ(shape.DrawDebug(meshes.Device(), viewport), 1);
+    EXPECT_EQ(material(), white);
+    meshes.Device()->DeleteViewport(viewport);
+    viewport->Release();
+    // A shape without parts has nothing to build.
+    CollisionShape empty;
+    EXPECT_EQ(empty.PrepareDebugDraw(meshes.Device()), 0);
 }
 
 }  // namespace
