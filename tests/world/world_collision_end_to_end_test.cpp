@@ -226,6 +226,15 @@ TEST_F(WorldCollisionEndToEnd, AMovedMountainOrADamagedCacheIsRebuilt) {
     Load();
     EXPECT_EQ(SectorMapBuildCount, builds + 4);
     EXPECT_EQ(SectorMaps[kStructureMap].EntryCount(), 0);
+    // The alternate view reads no cache: every map and cell set is made
+    // again at each load, and written.
+    AlternateViewSwitch = 1;
+    const int32_t cellsBefore = ObjectCellComputeCount;
+    Load();
+    Load();
+    AlternateViewSwitch = 0;
+    EXPECT_EQ(SectorMapBuildCount, builds + 4 + 12);
+    EXPECT_EQ(ObjectCellComputeCount, cellsBefore + 2);
 }
 
 }  // namespace
