@@ -86,6 +86,16 @@ struct FortContactState {
     int32_t contactTimer = 0;     // cleared whenever contact damage is handed out
 };
 
+// The fortress outline in world coordinates for this tick's collision
+// tests, and the edges the last clip listed (edge i runs from point i to
+// point i + 1, the last one back to point 0).
+struct FortWorldOutline {
+    std::vector<FortOutlinePoint> points;
+    float box[4] = {};  // min x, min z, max x, max z
+    uint32_t built = 0;  // cleared at the start of every tick's collision pass
+    std::vector<int32_t> listed;
+};
+
 struct Fort {
     // Construction onto the free list (the pool is made at game start).
     Fort(FortList* activeList, FortList* freeList);
@@ -336,6 +346,10 @@ struct Fort {
     void* meshBuffers[5] = {};
     FortMeshData mesh;
     FortContactState contact;
+    FortWorldOutline worldOutline;
+    // Set by the world's collision shapes when the ground under the
+    // fortress rises above its underside; read by the avoidance steering.
+    uint32_t terrainTouch = 0;
     uint32_t rebuildPending = 0;
     GroundQuad* groundQuad = nullptr;
 
