@@ -41,8 +41,11 @@ void DrawAndAdd(GameScreenGui& gui, const GuiSprite& sprite, int keyed) {
 }
 
 void DrawBackground(GameScreenGui& gui, int sprite) {
-    if (gui.fullRedraw || !HaveSprites()) return;
-    DrawAndAdd(gui, Sprite(sprite), 0);
+    if (!HaveSprites()) return;
+    // On a full redraw the frame drew the background; the panel's area is
+    // still added, for the content drawn on it.
+    if (gui.fullRedraw) gui.AddSpriteRect(Sprite(sprite), kPanelList, 1);
+    else DrawAndAdd(gui, Sprite(sprite), 0);
 }
 
 void DrawTextAt(int font, uint8_t colour, int32_t x, int32_t y, const char* text, const ClipRect& clip) {

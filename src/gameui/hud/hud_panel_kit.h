@@ -30,7 +30,8 @@ float CameraHeading();
 // ((frame counter + 1) >> 1) changed; the stamp is stored.
 bool HalfFrameDue(int32_t& stamp, bool fullRedraw);
 
-// Without a full redraw: the panel's background sprite, opaque, added.
+// Without a full redraw the panel's background sprite, drawn opaque; its
+// rectangle added either way.
 void DrawBackground(GameScreenGui& gui, int sprite);
 // Draws a sprite at its place (keyed 0 opaque, 1 transparent) and adds it.
 void DrawAndAdd(GameScreenGui& gui, const GuiSprite& sprite, int keyed);

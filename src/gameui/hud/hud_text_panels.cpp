@@ -219,7 +219,7 @@ void DrawAutoTargetLine(GameScreenGui& gui) {
     if (HudBuilderTreeMode() || !hud::HaveSprites()) return;
     const bool selectionChanged = (gui.panelMask & kMaskSelection) != 0;
     if (!selectionChanged && !gui.fullRedraw) return;
-    if (selectionChanged && !gui.fullRedraw) hud::DrawAndAdd(gui, hud::Sprite(kSpriteAutoTarget), 0);
+    hud::DrawBackground(gui, kSpriteAutoTarget);
     const HudPanelLayout& l = hud::Layout();
     // A setting outside the table (255 is none, or from a saved game) shows
     // as no setting.
