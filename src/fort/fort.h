@@ -258,6 +258,9 @@ struct Fort {
     uint32_t team = 0;
     uint8_t controlBits[2] = {};
     uint32_t kindFlags = 0;
+    // The cheat toggles (bits 0x1..0x20000) the fortress, unit and
+    // projectile code read.
+    uint32_t cheatFlags = 0;
     // The alarm's two stamps (game ms): set together when the alarm goes off;
     // the first one counts down the alarm's ten seconds.
     int32_t alarmTimes[2] = {};
