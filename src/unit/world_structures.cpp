@@ -9,6 +9,7 @@ std::vector<StructureHealth*> StructureHealthRecords;
 
 void StructureHealth::BeginTick() { TraceCall("StructureHealth::BeginTick", this); }
 void StructureHealth::Update() { TraceCall("StructureHealth::Update", this); }
+void StructureHealth::TakeHit(float damage) { damageTaken += damage; }
 
 }  // namespace velmora
 

@@ -22,7 +22,7 @@ extern std::vector<JumpGate*> JumpGates;
 void CheckFortressWorldCollisions();
 // Creates the six layers' object pools (InitWorld).
 void SetUpWorldLayers();
-void ClearSectorMaps();
+void ClearSectorMaps();  // (sector_maps.cpp)
 // The per-frame world object array: deletes its objects and empties it.
 void DeletePerFrameObjects();
 
