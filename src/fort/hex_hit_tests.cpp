@@ -159,7 +159,7 @@ int CollideObjectWithFortHexes(Fort* fort, MovingObject* o, HexPos* cellOut, int
                 }
             }
             if ((fort->Cell(pos) & kHexPresent) && fort->heightGrid[pos.Index()] >= h &&
-                fort->UnitAt(pos) != launchUnit) {
+                (!launchUnit || fort->UnitAt(pos) != launchUnit)) {
                 code = kHexHitCell;
                 at = i;
                 if (cellOut) *cellOut = pos;
