@@ -318,16 +318,18 @@ void MovingObject::Simulate() {
                             }
                         }
                         countdown = std::fmin(time, kMaxSeekCountdown);
-                    }
-                    if (countdown < 2.0f) {
-                        if (phase == 1) {
-                            ChooseTargetHex();
-                            phase = 2;
-                        } else {
-                            velocity[0] = velocity[2] = 0.0f;
-                            velocity[1] = -t->rise;
-                            gravity = t->gravity;
-                            phase = 3;
+                        // Less than two ticks from the target: phase 1
+                        // picks the hex to fall on, phase 2 drops.
+                        if (countdown < 2.0f) {
+                            if (phase == 1) {
+                                ChooseTargetHex();
+                                phase = 2;
+                            } else {
+                                velocity[0] = velocity[2] = 0.0f;
+                                velocity[1] = -t->rise;
+                                gravity = t->gravity;
+                                phase = 3;
+                            }
                         }
                     }
                     break;
