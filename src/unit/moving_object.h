@@ -269,6 +269,13 @@ uint32_t CheckTickNow();
 // to the first period boundary after now when it lags by more than one
 // (a period of 0 is due every tick).
 bool ScheduleDue(CheckSchedule* schedule, uint32_t now);
+// Which fortress resolvers a path from height lastY to y runs, by its
+// height bands against the highest top (above the base), the base and the
+// floor: 0 none, 1 hex walk, 2 hex walk then deck plane, 3 deck plane then
+// hex walk, 4 outline.
+enum FortResolverListKind : int { kResolveNone, kResolveHexes, kResolveHexesThenPlane, kResolvePlaneThenHexes,
+                                  kResolveOutline };
+int FortResolverList(float lastY, float y, float highestTop);
 // The model of a ProjType kind (loaded on first use); null outside the table.
 Model* ModelForProjKind(int kind);
 // The ProjType group bits of a resource object.

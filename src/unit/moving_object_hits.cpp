@@ -36,8 +36,6 @@ constexpr uint8_t kCrossingTable[9][9] = {
 };
 
 // The resolver list of each height band index (last b + 4 x current b).
-enum ResolverList : uint8_t { kResolveNone, kResolveHexes, kResolveHexesThenPlane, kResolvePlaneThenHexes,
-                              kResolveOutline };
 constexpr uint8_t kBandResolvers[16] = {0, 1, 3, 3, 1, 1, 3, 3, 2, 2, 4, 0, 2, 2, 0, 0};
 
 float FortBase() { return TheFortTuning().FlightHeight(); }
@@ -107,6 +105,11 @@ bool PartialDeckCellContains(const Fort* f, HexPos cell, float lx, float lz) {
 
 }  // namespace
 
+int FortResolverList(float lastY, float y, float highestTop) {
+    const float top = highestTop + FortBase();
+    return kBandResolvers[HeightBand(lastY, top) + 4 * HeightBand(y, top)];
+}
+
 void MovingObject::CollideWithForts() {
     TraceCall("MovingObject::CollideWithForts", this);
     // 1.
@@ -140,9 +143,7 @@ void MovingObject::CollideWithForts() {
         if (hitMask) result = HitFortShield(hitMask);
         if (hitMask && !result) {
             speedSquared = velocity[0] * velocity[0] + velocity[1] * velocity[1] + velocity[2] * velocity[2];
-            const float level = top + FortBase();
-            const int index = HeightBand(lastCheckedPosition[1], level) + 4 * HeightBand(position[1], level);
-            switch (kBandResolvers[index]) {
+            switch (FortResolverList(lastCheckedPosition[1], position[1], top)) {
                 case kResolveHexes:
                     result = HitFortHexes(hitMask);
                     break;
