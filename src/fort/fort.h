@@ -272,6 +272,11 @@ struct Fort {
     uint32_t parked = 0;
     uint32_t endRequested = 0;
     uint32_t groundLevel = 0;          // 1 while the fortress sits at ground level
+    // The tilt a hit knocks is kept within 8 degrees of these (0 until
+    // fortress motion moves them).
+    float referenceTilt[2] = {};
+    // How strongly resting resource objects drift towards it.
+    float attraction = 1.0f;
 
     // ---- unit sums, balance and rating ----
     float unitHitPoints = 0.0f;
@@ -333,6 +338,8 @@ struct Fort {
     float techLevel = 1.0f;
     uint8_t style = 0;
     uint32_t damageFlags = 0;          // FortDamageFlag bits
+    uint32_t damageInProgress = 0;     // cleared by every hex damage applied here
+    int32_t absorbedHitCountdown = 0;  // ticks since the fortress-wide shield took a hit
 
     // ---- units ----
     FootprintGrid footprints;

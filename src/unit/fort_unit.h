@@ -48,6 +48,17 @@ inline constexpr uint32_t kUnitStateNeedsRepair = 0x4;
 
 using UnitUpdateRoutine = void (*)(struct FortUnit* unit);
 
+// A unit's energy shield as the hit tests see it (the shield action keeps
+// the first four fields; the hit tests the two marks).
+struct UnitShield {
+    uint32_t on = 0;           // the unit shields
+    float factor = 0.0f;       // energy to absorbed damage
+    float bandLow = 0.0f;      // squared speeds of the objects it stops
+    float bandHigh = 0.0f;
+    uint32_t hit = 0;          // in the band of the object being tested
+    uint32_t absorbed = 0;     // took a hit
+};
+
 struct FortUnit {
     FortUnit() = default;
     // Frees what the unit still owns (its lists and ramp record).
@@ -156,6 +167,11 @@ struct FortUnit {
     float chargePerShot = 0.0f;
     float shotEnergyThreshold = 0.0f;
     uint8_t damageSource = 255;
+    UnitShield shield;
+    // Ticks left without energy supply, and with the actions held still
+    // (set by hits of special projectiles, counted down by the unit).
+    int32_t energyOffCountdown = 0;
+    int32_t actionOffCountdown = 0;
 
     // Marked for removal with (loss, crater, rebuild); the refund option is
     // left as it is.
