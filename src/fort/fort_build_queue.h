@@ -18,6 +18,9 @@ void MarkBuildOrderFits(Fort* fort);
 // and what the rebuilt unit takes over); 1 when recorded, 0 when the order
 // table is full (the loss then records no order).
 int AppendRebuildOrder(Fort* fort, const FortUnit* unit, unsigned int timeMs);
+// Deletes every pending order (their tree entries with them), resets the
+// counters, chooses none and clears the rebuild and fit marks of the cells.
+void ClearBuildQueue(Fort* fort);
 // Runs the queue once per tick. Least version until the queue is built:
 // nothing is queued.
 void ProcessBuildQueue(Fort* fort);

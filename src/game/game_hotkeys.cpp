@@ -279,8 +279,4 @@ void RestartMission() {
         if (Fort* f = TheFortFreeList.first) f->InitFortFromSpec(builderSpec, -1, 0);
 }
 
-void CapUnitValuesByType(Fort* fort) { TraceCall("CapUnitValuesByType", fort); }
-
-void UpdateSelectionMarkers() { TraceCall("UpdateSelectionMarkers"); }
-
 }  // namespace velmora
