@@ -10,6 +10,7 @@
 
 #include "app/app_state.h"
 #include "fort/fort.h"
+#include "frontend/front_end_state.h"
 #include "game/fort_parking.h"
 #include "game/game_clock.h"
 #include "game/game_hotkeys.h"
@@ -24,6 +25,8 @@
 #include "render/math/view_matrices.h"
 #include "script/script_vm.h"
 #include "support/script_writer.h"
+#include "unit/unit_drops.h"
+#include "world/world_model.h"
 
 namespace velmora {
 namespace {
@@ -182,6 +185,32 @@ TEST_F(ViewSessionTest, ParkingTwiceThenOneResetStaysAtThePark) {
     ParkedFort.viewAngle = 0.5f;
     ResetPlayerFortToStart();
     EXPECT_EQ(CurrentPlayerView->angle, 0.5f);
+}
+
+TEST_F(ViewSessionTest, ARestartRestoresWorldObjectsAndClearsStatisticsAndDrops) {
+    ASSERT_EQ(StartGameSession(0), 1);
+    WorldObject* object = TakeFreeWorldObject(0);
+    ASSERT_NE(object, nullptr);
+    PlacementRecord record;
+    object->InitFromRecord(record);
+    object->maxHitPoints = 50.0f;
+    object->hitPoints = 5.0f;
+    object->structureFlags = 0x1;  // destroyed
+    ScoreScreen score;
+    score.localPlayer = 2;
+    ScoreScreen::StorePlayerStat(&score, 1, 3, 40);
+    score.stats[0][4] = 9;
+    Score = &score;
+    for (float& a : ResourceDropAccumulators) a = 3.0f;
+    RestartMission();
+    EXPECT_EQ(object->hitPoints, object->maxHitPoints);  // from its type again
+    EXPECT_NE(object->hitPoints, 5.0f);
+    EXPECT_EQ(object->structureFlags, 0u);
+    EXPECT_EQ(ScoreScreen::PlayerStat(&score, 1, 3), 0);
+    EXPECT_EQ(score.stats[0][4], 0);
+    EXPECT_EQ(score.localPlayer, 2);
+    for (float a : ResourceDropAccumulators) EXPECT_EQ(a, 0.0f);
+    Score = nullptr;
 }
 
 TEST_F(ViewSessionTest, ARestartInTheBuilderRebuildsItsFortressWhereItStood) {
