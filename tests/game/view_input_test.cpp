@@ -6,9 +6,12 @@
 
 #include "call_recorder.h"
 #include "fort/fort_flags.h"
+#include "fort/hex_neighbours.h"
 #include "game/cursor_target.h"
 #include "game/hex_cells.h"
 #include "game/projection.h"
+#include "game/unit_data.h"
+#include "game/unit_type.h"
 #include "game/unit_selection.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/view_size_state.h"
@@ -16,6 +19,7 @@
 #include "platform/input/mouse.h"
 #include "player_view_fixture.h"
 #include "render/math/view_matrices.h"
+#include "unit/footprint.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
 
@@ -223,6 +227,84 @@ TEST_F(ViewInputTest, BuildModeCodesAndTheirPresses) {
     Event(kViewRightPress, outside);
     Event(kViewRightPress, outside);
     EXPECT_EQ(view_->facing, 1u);
+}
+
+TEST_F(ViewInputTest, HexModesFollowThePlacementRules) {
+    // A hull of seven hexes round the core, full but one damaged; hexes are
+    // free (the data file prices nothing) and the fortress may build.
+    own_->effectiveFlags |= kFortMayBuildHexes;
+    TheFortTuning().At(0x68) = 100.0f;  // normal hex hit points
+    const HexPos hull[] = {{16, 16}, {15, 16}, {17, 16}, {15, 15}, {16, 15}, {15, 17}, {16, 17}};
+    for (HexPos p : hull) own_->hexGrid[p.Index()] = kHexPresent | 100u;
+    own_->hexGrid[HexPos{17, 16}.Index()] = kHexPresent | 40u;  // damaged
+    RebuildNeighbourMasks(own_);
+    struct Case {
+        const char* name;
+        uint32_t mode;
+        int cx, cy;
+        int32_t code;
+        uint32_t command;  // builder command of a left press
+    } cases[] = {
+        {"build next to the hull", 1, 18, 16, kContextHexBuild, 2},
+        {"heal a damaged hex", 1, 17, 16, kContextHexHeal, 2},
+        {"a full hex needs no healing", 1, 15, 16, kContextHexHealRefused, 0},
+        {"the core", 1, 16, 16, kContextHexRefused, 0},
+        {"remove an edge hex", 2, 17, 16, kContextHexRemove, 4},
+        {"nothing to remove", 2, 19, 16, kContextHexRemoveRefused, 0},
+    };
+    for (const Case& c : cases) {
+        view_->viewMode = c.mode;
+        own_->builderCommand = 0;
+        own_->builderCooldown = 0;
+        int32_t at[2];
+        ScreenOver(*own_, c.cx, c.cy, at);
+        EXPECT_EQ(ClassifyAndPress(at), c.code) << c.name;
+        EXPECT_EQ(own_->builderCommand, c.command) << c.name;
+        if (c.command) {
+            EXPECT_EQ(own_->builderTarget, (HexPos{uint32_t(c.cx), uint32_t(c.cy)})) << c.name;
+        }
+    }
+    // The fortify option asks for a fortified hex.
+    view_->viewMode = 1;
+    view_->fortify = 1;
+    own_->builderCommand = 0;
+    int32_t at[2];
+    ScreenOver(*own_, 18, 16, at);
+    ClassifyAndPress(at);
+    EXPECT_EQ(own_->builderCommand, 3u);
+}
+
+TEST_F(ViewInputTest, UnitPlacementValidAndNot) {
+    BuildFootprintTables();
+    own_->effectiveFlags |= kFortMayBuildHexes | 0x800;  // takes hexes and units
+    UnitTypeAt(5)->bodyFootprint = 3;                    // the anchor hex alone
+    TheFortTuning().At(0x68) = 100.0f;
+    const HexPos hull[] = {{16, 16}, {15, 16}, {17, 16}, {15, 15}, {16, 15}, {15, 17}, {16, 17}};
+    for (HexPos p : hull) own_->hexGrid[p.Index()] = kHexPresent | 100u;
+    RebuildNeighbourMasks(own_);
+    FortUnit* taken = AddUnit(own_, 15, 16);
+    (void)taken;
+    view_->viewMode = 3;
+    view_->currentCategory = 0;
+    view_->selectedTypes[0] = 5;
+    view_->facing = 0;
+    int32_t free[2], occupied[2];
+    ScreenOver(*own_, 17, 16, free);
+    ScreenOver(*own_, 15, 16, occupied);
+    sound_.keys.clear();
+    EXPECT_EQ(ClassifyAndPress(occupied), kContextUnitPlaceInvalid);
+    EXPECT_EQ(own_->placementState, 0);
+    EXPECT_EQ(sound_.keys, std::vector<int>{12});
+    TheViewInput.code = ClassifyCursorTarget(free[0], free[1]);
+    ASSERT_EQ(TheViewInput.code, kContextUnitPlaceValid);
+    SetCursorForContext(TheViewInput.code);
+    EXPECT_EQ(TheViewInput.previewFlag, 1);
+    Event(kViewLeftPress, free);
+    EXPECT_EQ(own_->placementState, 2);  // pending
+    EXPECT_EQ(own_->placementPos, (HexPos{17, 16}));
+    // Any other code in this mode drops the preview.
+    SetCursorForContext(kContextUnitPlaceInvalid);
+    EXPECT_EQ(TheViewInput.previewFlag, 0);
 }
 
 TEST_F(ViewInputTest, EightPixelsStayAClickNineMakeARectangle) {
