@@ -63,5 +63,24 @@ TEST(PanelLayout, EveryWidthsPanelsLieOnItsScreen) {
     }
 }
 
+TEST(PanelLayout, ThePanelsOwnPicturesShareNoSheetPixelsWithOtherRecords) {
+    const GuiSpriteTables t = GuiSpriteTablesForWidth(640);
+    std::vector<int> own = {kSpriteTape, kSpriteTapeFullScreen, kSpriteFortMarker, kSpriteCentreMark,
+                            kSpriteNavMarker, kSpriteNavMarkerVisited, kSpriteBackdrop, kSpriteBuilderInfoRows};
+    for (int i = 0; i < 32; ++i) own.push_back(kSpriteWindArrowFirst + i);
+    const GuiSprite& placeholder = t.main[kMainSpriteCount - 1];  // never placed
+    auto overlap = [](const GuiSprite& a, const GuiSprite& b) {
+        return a.sheetId == b.sheetId && a.sheetX < b.sheetX + b.width && b.sheetX < a.sheetX + a.width &&
+               a.sheetY < b.sheetY + b.height && b.sheetY < a.sheetY + a.height;
+    };
+    for (int n : own)
+        for (int m = 0; m < kMainSpriteCount; ++m) {
+            if (m == n) continue;
+            const GuiSprite& other = t.main[m];
+            if (other.sheetX == placeholder.sheetX && other.sheetY == placeholder.sheetY) continue;
+            EXPECT_FALSE(overlap(t.main[n], other)) << "sprite " << n << " and sprite " << m;
+        }
+}
+
 }  // namespace
 }  // namespace velmora
