@@ -95,7 +95,9 @@ HudPanelLayout Hud640() {
     h.boxTopY[0][0] = 300, h.boxTopY[0][1] = 380;  // chat
     h.boxTopY[1][0] = 30, h.boxTopY[1][1] = 30;    // message box 1
     h.boxTopY[2][0] = 80, h.boxTopY[2][1] = 80;    // message box 2
-    h.boxSpareOffsetY[0] = 200, h.boxSpareOffsetY[1] = 0, h.boxSpareOffsetY[2] = 100;
+    // Spare areas one above the other inside the smallest framed view
+    // (0.65 of the area: 331 x 239), so the surround never paints over them.
+    h.boxSpareOffsetY[0] = 120, h.boxSpareOffsetY[1] = 0, h.boxSpareOffsetY[2] = 60;
     const int32_t clip0[4] = {76, 0, 436, 18}, clip1[4] = {140, 0, 500, 18};
     for (int i = 0; i < 4; ++i) h.tapeClip[0][i] = clip0[i], h.tapeClip[1][i] = clip1[i];
     h.info[0] = InfoPanelPoints{{240, 398}, 200, 204, 398, 9, 8};
