@@ -18,6 +18,9 @@ struct FortBuilder {
     uint8_t viewToggle = 0;  // a view switch was asked for
     uint8_t escape = 0;      // set by Esc
     uint8_t finished = 0;    // set by the script's end instruction
+    // The builder's own part of a frame (least version: counted).
+    void Frame();
+    int32_t frames = 0;
 };
 
 // The open builder; null while it is closed.

@@ -12,7 +12,8 @@
 #include "network/stat_messages.h"
 #include "platform/input/game_keys.h"
 #include "render/scene/render_scene.h"
-#include "render/scene/world_setup.h"
+#include "render/sky/world_setup.h"
+#include "render/weather/weather_effect.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
@@ -419,7 +420,7 @@ protected:
         ScriptFogStart = ScriptFogEnd = -1.0f;
         ScriptedInput.enabled = 0;
         ScriptedInput.keys = {};
-        RenderFrameCounter = 0;
+        SceneFrameCount = 0;
         ScriptPropertiesTest::TearDown();
     }
     ScoreScreen score_;
@@ -427,9 +428,10 @@ protected:
 };
 
 TEST_F(ScriptGlobalsTest, FogAndWeather) {
+    FogControllerSetMode(0, -1.0f, -1.0f);
     Set(0xf0, 100.0f);
     Set(0xf1, 400.0f);
-    EXPECT_EQ(FogControllerMode(), 0);  // the distances wait for the mode
+    EXPECT_EQ(FogControllerMode(), 0) << "the distances wait for the mode";
     Set(0xef, 1.0f);
     EXPECT_EQ(FogControllerMode(), 1);
     EXPECT_EQ(FogControllerStart(), 100.0f);
@@ -438,8 +440,9 @@ TEST_F(ScriptGlobalsTest, FogAndWeather) {
     Set(0xf1, -2.0f);
     Set(0xef, 2.0f);
     EXPECT_EQ(Get(0xef), 2.0f);
-    EXPECT_LT(FogControllerStart(), 0.0f);
-    EXPECT_LT(FogControllerEnd(), 0.0f);
+    // Negative distances ask for the haze defaults.
+    EXPECT_EQ(FogControllerStart(), 680.0f);
+    EXPECT_EQ(FogControllerEnd(), 750.0f);
     Set(0xed, 1.0f);
     ASSERT_NE(TheWeatherEffect, nullptr);
     Set(0xee, 0.5f);
