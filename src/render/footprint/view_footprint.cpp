@@ -152,7 +152,7 @@ int32_t ViewFootprint::CollectCellObjects() {
                 ++at->count;
         }
     }
-    std::qsort(entries.data(), entries.size(), sizeof(CellEntry), &CompareCellEntries);
+    if (!entries.empty()) std::qsort(entries.data(), entries.size(), sizeof(CellEntry), &CompareCellEntries);
     size_t total = 0;
     for (const CellEntry& e : entries) total += size_t(e.count);
     try {
