@@ -14,6 +14,7 @@
 #include "unit/ptr_array.h"
 #include "render/buckets/render_buckets.h"
 #include "render/scene/fort_render_services.h"
+#include "render/scene/render_scene.h"
 #include "render/scene/ground_quad.h"
 
 namespace velmora {
@@ -66,6 +67,7 @@ uint32_t DrawFort(Fort* fort, HostD3DDevice* device, const float eye[3]) {
     // 3. The mesh.
     uint32_t drawn = 0;
     if ((fort->effectiveFlags & kFortDrawn) && !fort->groundLevel && device && fort->mesh.triangleCount > 0) {
+        FortStateBlock.ApplyOncePerFrame(device, SceneFrameCount);
         fort->UpdateRenderTransform();
         // The device's view transform is identity: WORLD carries the camera.
         D3dMatrix world;
@@ -79,6 +81,7 @@ uint32_t DrawFort(Fort* fort, HostD3DDevice* device, const float eye[3]) {
         drawn = uint32_t(device->TrianglesDrawn() - before);
     }
     // 4.
+    if (fort->groundQuad && device) GroundQuadStateBlock.ApplyOncePerFrame(device, SceneFrameCount);
     if (fort->groundQuad) GroundQuad::Draw(fort->groundQuad, device, nullptr, &fort->viewMatrix, fort->x, 0.0f, fort->z);
     return drawn;
 }

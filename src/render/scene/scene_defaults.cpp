@@ -8,6 +8,7 @@
 #include "render/footprint/view_footprint.h"
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
+#include "render/scene/fort_render_services.h"
 #include "render/instance/lod_object.h"
 #include "render/instance/model_instance.h"
 #include "world/world_model.h"
@@ -27,6 +28,8 @@ void InitSceneDefaults() {
     DefaultMaterial.specular = {0.0f, 0.0f, 0.0f, 1.0f};
     DefaultMaterial.rampSize = GouraudShading ? 4 : 1;
     SceneLod.Init(kSceneLodBaseDistances, 0.7f, 1.5f);
+    D3DAppInfo* info = D3DAppGetInfo();
+    RecordFortStateBlocks(info ? info->device : nullptr);
 }
 
 D3dResult ClearViewZBuffer() {

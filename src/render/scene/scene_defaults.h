@@ -19,7 +19,8 @@ extern D3dMaterialData DefaultMaterial;
 extern const float kSceneLodBaseDistances[12];
 
 // At every game start: DefaultMaterial (white diffuse and ambient, ramp 4
-// with Gouraud shading, else 1) and SceneLod from the base distances.
+// with Gouraud shading, else 1), SceneLod from the base distances, and the
+// fortress drawing's state blocks recorded from the device.
 void InitSceneDefaults();
 // Clears the Z-buffer of ViewRect through the main viewport; the Clear's
 // result (an error without a viewport).

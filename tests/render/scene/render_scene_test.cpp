@@ -315,3 +315,48 @@ TEST(SceneDefaultsTest, MaterialAndLevelsOfDetail) {
 
 }  // namespace
 }  // namespace velmora
+
+#include <memory>
+
+#include "host/d3d/d3d_constants.h"
+#include "host/d3d/d3d_device.h"
+#include "host/d3d/render_target_access.h"
+#include "render/scene/fort_render_services.h"
+
+namespace velmora {
+namespace {
+
+TEST(FortStateBlockTest, RecordedOnceAndPutBackOncePerFrame) {
+    std::vector<uint16_t> pixels(8 * 8);
+    RasterTarget t{reinterpret_cast<uint8_t*>(pixels.data()), 16, 8, 8, 16, 0xF800, 0x07E0, 0x001F, nullptr};
+    FixedTargetAccess access(t, nullptr, nullptr);
+    HostD3DDevice* device = HostD3DDevice::Create(D3dDeviceKind::kSoftwareRgb, &access);
+    ASSERT_NE(device, nullptr);
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW);
+    device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 1);
+    RecordFortStateBlocks(device);
+    ASSERT_GT(FortStateBlock.count, 0u);
+    // Other drawing changes the states; the first fortress of a frame gets
+    // them back, later ones in the same frame do not reapply.
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
+    EXPECT_EQ(FortStateBlock.ApplyOncePerFrame(device, 5), 1);
+    uint32_t cull = 0, zwrite = 0;
+    device->GetRenderState(D3DRENDERSTATE_CULLMODE, &cull);
+    device->GetRenderState(D3DRENDERSTATE_ZWRITEENABLE, &zwrite);
+    EXPECT_EQ(cull, D3DCULL_CCW);
+    EXPECT_EQ(zwrite, 1u);
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    EXPECT_EQ(FortStateBlock.ApplyOncePerFrame(device, 5), 0);
+    device->GetRenderState(D3DRENDERSTATE_CULLMODE, &cull);
+    EXPECT_EQ(cull, D3DCULL_NONE);
+    EXPECT_EQ(FortStateBlock.ApplyOncePerFrame(device, 6), 1);
+    EXPECT_GT(GroundQuadStateBlock.count, 0u);
+    FortStateBlock.Clear();
+    GroundQuadStateBlock.Clear();
+    EXPECT_EQ(FortStateBlock.ApplyOncePerFrame(device, 7), 0) << "nothing recorded";
+    device->Release();
+}
+
+}  // namespace
+}  // namespace velmora
