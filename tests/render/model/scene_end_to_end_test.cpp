@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "fort/fort.h"
+#include "fort/fort_mesh.h"
 #include "game/player_view.h"
+#include "support/fort/fort_game_fixture.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
@@ -117,6 +120,20 @@ ModelDesc StandingQuad(const std::string& material, float r, float g, float b, f
 // in green below the horizon.
 const std::vector<std::string>* Golden(bool hardware);
 
+// The same picture on both devices: the haze sky is white without table
+// fog; the mountain stands on the horizon.
+const std::vector<std::string> kScene = {
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWRRRRRRRWWWWWWWWWWWW", "WWWWWWWWWWWWWRRRRRRRWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWRRRRRRRWWWWWWWWWWWW", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+};
+
+
 class SceneEndToEnd : public ModelTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
@@ -135,6 +152,8 @@ protected:
     void TearDown() override {
         TheSceneCalls() = kept_;
         ResetSceneCalls();
+        fortGame_.reset();
+        fort_ = nullptr;
         TheViewFootprint.Reset();
         GroundInstance.model = nullptr;
         GroundInstancePointer = nullptr;
@@ -149,7 +168,7 @@ protected:
         ModelTest::TearDown();
     }
 
-    Picture Run() {
+    Picture Run(bool withFort = false) {
         CreateDisplay(GetParam());
         HostD3DDevice* device = info_->device;
         D3dViewport2Data data;
@@ -176,6 +195,16 @@ protected:
         rock->InitFromRecord(record);
         rock->instance.sphereRadius = 8.0f;
         EXPECT_EQ(TheViewFootprint.CollectCellObjects(), 1);
+        if (withFort) {
+            fortGame_ = std::make_unique<test::FortGameFixture>();
+            fort_ = fortGame_->BringIntoPlay({". o o o o", " o o o o o", ". o o o o"}, 14, 15);
+            EXPECT_NE(fort_, nullptr);
+            if (fort_) {
+                fort_->x = -8.0f;
+                fort_->z = 25.0f;
+                RebuildFort(fort_, 0, 1);
+            }
+        }
 
         // The camera: 10 up, looking along +z and a little down.
         const float eye[3] = {0.0f, 10.0f, 0.0f};
@@ -224,12 +253,14 @@ protected:
             picture = ReadPicture(info_);
         }
         EXPECT_GT(TheViewFootprint.visibleCount, 0);
-        EXPECT_EQ(TheViewFootprint.drawnObjects, 1) << "the mountain";
+        EXPECT_EQ(TheViewFootprint.drawnObjects, withFort ? 2 : 1) << "the mountain (and the fortress)";
         EXPECT_EQ(TheViewFootprint.groundGrid.DrawCount() - groundDraws, 3);
         return picture;
     }
 
     Model* table_[8] = {};
+    std::unique_ptr<test::FortGameFixture> fortGame_;
+    Fort* fort_ = nullptr;
     PlayerView view_;
     SceneCalls kept_{};
     Matrix4 keptView_, keptProjection_;
@@ -251,23 +282,30 @@ TEST_P(SceneEndToEnd, SkyGroundAndMountainUnderHaze) {
     EXPECT_EQ(second.rgb, first.rgb);
 }
 
+// The fortress (five rows of hexes at flying height, seen nearly edge-on,
+// untextured: lit grey on the 16-bit device, the palette's nearest colours
+// on the 8-bit one) stands in front of the mountain.
+std::vector<std::string> WithFort(char fortLetter) {
+    std::vector<std::string> rows = kScene;
+    rows[13] = "GGG" + std::string(14, fortLetter) + "RRRGGGGGGGGGGGG";
+    rows[14] = "GGGG" + std::string(13, fortLetter) + "RRRGGGGGGGGGGGG";
+    return rows;
+}
+
+TEST_P(SceneEndToEnd, AFortressInFrontOfTheMountain) {
+    const Picture picture = Run(true);
+    const std::string name = GetParam() ? "scene_fort_16" : "scene_fort_8";
+    if (picture.lines != WithFort(GetParam() ? 'W' : 'm')) {
+        std::string text;
+        for (const std::string& l : picture.lines) text += "        \"" + l + "\",\n";
+        ADD_FAILURE() << name << " differs (saved as " << SavePng(picture, name) << "):\n" << text;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDevices, SceneEndToEnd, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Hardware16" : "Software8";
                          });
-
-// The same picture on both devices: the haze sky is white without table
-// fog; the mountain stands on the horizon.
-const std::vector<std::string> kScene = {
-    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
-    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
-    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWRRRRRRRWWWWWWWWWWWW", "WWWWWWWWWWWWWRRRRRRRWWWWWWWWWWWW",
-    "WWWWWWWWWWWWWRRRRRRRWWWWWWWWWWWW", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG",
-    "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG",
-    "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
-    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
-    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
-};
 
 const std::vector<std::string>* Golden(bool) { return &kScene; }
 
