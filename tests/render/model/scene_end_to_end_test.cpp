@@ -15,6 +15,8 @@
 #include "fort/fort_mesh.h"
 #include "game/player_view.h"
 #include "support/fort/fort_game_fixture.h"
+#include "support/fort/fort_tuning_fixture.h"
+#include "unit/fort_unit.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
@@ -152,6 +154,7 @@ protected:
     void TearDown() override {
         TheSceneCalls() = kept_;
         ResetSceneCalls();
+        UnitModelTable[test::kTestSmallUnitModel] = nullptr;  // ours, freed with table_
         fortGame_.reset();
         fort_ = nullptr;
         TheViewFootprint.Reset();
@@ -203,6 +206,17 @@ protected:
                 fort_->x = -8.0f;
                 fort_->z = 25.0f;
                 RebuildFort(fort_, 0, 1);
+                // A unit on it, with a blue model of its own.
+                WriteUnt("unit", StandingQuad("paint", 0, 0, 0.9f, 1.5f));
+                DestroyModel(UnitModelTable[test::kTestSmallUnitModel]);  // the fixture's empty one
+                UnitModelTable[test::kTestSmallUnitModel] = nullptr;
+                Model* unitModel = LoadUnitModel("unit.unt", 2, table_, 8, 0, kModelKindUF, 0);
+                UnitModelTable[test::kTestSmallUnitModel] = unitModel;
+                UnitTypeAt(test::kTestUnitSmall)->scaleRangeFactor = 1.0f;  // the small table draws nothing at 0
+                auto* unit = new FortUnit;
+                const HexPos at{16, 16};
+                EXPECT_EQ(BuildFortUnit(unit, fort_, fort_, &at, 0, UnitTypeAt(test::kTestUnitSmall), 1, nullptr), 1);
+                fort_->UpdateRenderTransform();
             }
         }
 
@@ -284,18 +298,20 @@ TEST_P(SceneEndToEnd, SkyGroundAndMountainUnderHaze) {
 
 // The fortress (five rows of hexes at flying height, seen nearly edge-on,
 // untextured: lit grey on the 16-bit device, the palette's nearest colours
-// on the 8-bit one) stands in front of the mountain.
-std::vector<std::string> WithFort(char fortLetter) {
+// on the 8-bit one) stands in front of the mountain, its blue unit on top.
+std::vector<std::string> WithFort(char fortLetter, char unitLetter) {
     std::vector<std::string> rows = kScene;
-    rows[13] = "GGG" + std::string(14, fortLetter) + "RRRGGGGGGGGGGGG";
+    const std::string unit(3, unitLetter);
+    for (int y = 10; y < 13; ++y) rows[size_t(y)] = "GGGGGGG" + unit + "GGGRRRRRRRGGGGGGGGGGGG";
+    rows[13] = "GGG" + std::string(4, fortLetter) + unit + std::string(7, fortLetter) + "RRRGGGGGGGGGGGG";
     rows[14] = "GGGG" + std::string(13, fortLetter) + "RRRGGGGGGGGGGGG";
     return rows;
 }
 
-TEST_P(SceneEndToEnd, AFortressInFrontOfTheMountain) {
+TEST_P(SceneEndToEnd, AFortressWithAUnitInFrontOfTheMountain) {
     const Picture picture = Run(true);
     const std::string name = GetParam() ? "scene_fort_16" : "scene_fort_8";
-    if (picture.lines != WithFort(GetParam() ? 'W' : 'm')) {
+    if (picture.lines != (GetParam() ? WithFort('W', 'B') : WithFort('m', 'm'))) {
         std::string text;
         for (const std::string& l : picture.lines) text += "        \"" + l + "\",\n";
         ADD_FAILURE() << name << " differs (saved as " << SavePng(picture, name) << "):\n" << text;
