@@ -2,9 +2,10 @@
 // ground model and a mountain (files written by the support writers, loaded
 // with LoadUnitModel), indexed by the view footprint, under haze, drawn by
 // RenderScene with its real calls (the simulation step aside: this fixture
-// runs no game). The picture (looked at once; a mismatch saves a PNG) shows
-// the grey haze sky above the horizon, the ground below and the mountain;
-// two runs give the same picture.
+// runs no game), with and without a fortress from the fortress fixture
+// carrying a unit. The pictures (each looked at once; a mismatch saves a
+// PNG) show the haze sky above the horizon, the ground below, the mountain,
+// the fortress and its unit; two runs give the same picture.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
