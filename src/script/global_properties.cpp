@@ -12,7 +12,6 @@
 #include "gameui/game_screen_gui.h"
 #include "platform/input/game_keys.h"
 #include "render/scene/render_scene.h"
-#include "render/sky/world_setup.h"
 #include "render/weather/weather_effect.h"
 #include "script/property_rows.h"
 #include "script/script_neighbours.h"

@@ -9,7 +9,6 @@
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
 #include "render/sky/world_setup.h"
-#include "render/weather/weather_effect.h"
 #include "world/world_model.h"
 
 namespace velmora {

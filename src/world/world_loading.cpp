@@ -15,7 +15,6 @@
 #include "render/datafile/find_data_file.h"
 #include "render/model/model_records.h"
 #include "render/sky/world_setup.h"
-#include "render/weather/weather_effect.h"
 #include "world/collision_data.h"
 #include "world/layer_file.h"
 #include "world/link_graph.h"

@@ -8,7 +8,6 @@
 #include "host/system/message_box.h"
 #include "platform/file/file_system.h"
 #include "render/sky/world_setup.h"
-#include "render/weather/weather_effect.h"
 #include "support/gamedata_writer.h"
 #include "support/gui_sheet_writer.h"
 #include "support/script_writer.h"

@@ -14,7 +14,6 @@
 #include "script/script_image.h"
 #include "script/script_variables.h"
 #include "render/sky/world_setup.h"
-#include "render/weather/weather_effect.h"
 #include "world/world_model.h"
 
 namespace velmora::test {

@@ -12,7 +12,6 @@
 #include "network/stat_messages.h"
 #include "platform/input/game_keys.h"
 #include "render/scene/render_scene.h"
-#include "render/sky/world_setup.h"
 #include "render/weather/weather_effect.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"

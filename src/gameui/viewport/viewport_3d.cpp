@@ -16,7 +16,6 @@
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
 #include "render/scene/render_scene.h"
-#include "render/sky/world_setup.h"
 #include "render/weather/weather_effect.h"
 #include "world/ground_projection.h"
 

@@ -15,6 +15,8 @@
 #include "game/player_view.h"
 #include "platform/debug/position_key.h"
 #include "support/fort/fort_tuning_fixture.h"
+#include "unit/moving_object.h"
+#include "unit/moving_object_draw.h"
 #include "world/world_model.h"
 
 namespace velmora {
@@ -234,6 +236,37 @@ TEST_F(ViewFootprintTest, ANearlyLevelCameraStaysWithinTheFarDistance) {
         EXPECT_GE(f.visMinColumn - column, -reach) << pitch;
         EXPECT_LE(f.visMaxColumn - column, reach) << pitch;
     }
+}
+
+TEST_F(ViewFootprintTest, MovingObjectsInVisibleCellsAreQueuedAndDrawn) {
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    MovingObjectList active, free;
+    MovingObject near(&active, &free), far(&active, &free), carried(&active, &free);
+    near.Activate();
+    far.Activate();
+    carried.Activate();
+    near.position[0] = 30.0f;
+    far.position[0] = 2500.0f;
+    // Carried in a frame 2000 units away: its world position is out of view.
+    Matrix4 frame = kIdentityMatrix4;
+    frame.m[12] = 2000.0f;
+    carried.parentMatrix = &frame;
+    Frame(Camera(0, 300, 0, float(M_PI / 2)));
+    f.CollectMovingObjects(&active);
+    const std::vector<void*> queued = Nodes(kNodeMovingObject);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0], &near);
+    const uint64_t before = MovingObjectDrawCount();
+    f.VisibleObjectPass();
+    EXPECT_EQ(MovingObjectDrawCount(), before + 1);
+    // Gone before a frame that looks at the sky: that frame's lists are
+    // rebuilt, so nothing reaches it.
+    near.Release();
+    Frame(Camera(0, 300, 0, -0.9f));
+    ASSERT_EQ(f.footprintCase, 2);
+    f.CollectMovingObjects(&active);
+    EXPECT_TRUE(Nodes(kNodeMovingObject).empty());
+    carried.parentMatrix = nullptr;
 }
 
 TEST_F(ViewFootprintTest, TheLineWalkYieldsSideCellsOnDiagonalSteps) {
