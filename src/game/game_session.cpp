@@ -17,6 +17,9 @@
 #include "game/hex_cells.h"
 #include "game/model_teardown.h"
 #include "render/buckets/render_buckets.h"
+#include "render/footprint/view_footprint.h"
+#include "render/framework/d3d_app.h"
+#include "render/scene/scene_defaults.h"
 #include "game/player_view.h"
 #include "game/session_display.h"
 #include "game/session_input.h"
@@ -37,7 +40,8 @@
 #include "render/model/model_list.h"
 #include "render/model/model_slots.h"
 #include "render/model/model_texture.h"
-#include "render/scene/world_setup.h"
+#include "render/sky/world_setup.h"
+#include "render/weather/weather_effect.h"
 #include "render/texture/texture_loader.h"
 #include "render/texture/texture_record.h"
 #include "savegame/load_save_file.h"
@@ -208,7 +212,11 @@ int StartGameSession(int builderMode) {
     if (LoadUnitDataFile() != 0) return 0;
     SetUpWorldLayers();
     SetUpWorld();
-    FogControllerInit(0, display.deviceFlag);
+    if (D3DAppInfo* info = D3DAppGetInfo())
+        TheFogController.Init(info->direct3D, info->device, info->driver.desc.colorModel == 0 ? 1 : 0,
+                              info->driver.hardware);
+    else
+        TheFogController.Init(nullptr, nullptr, 1, 0);
     ConfigureSceneBuckets();
 
     LoadUnitModels();
@@ -283,7 +291,7 @@ int StartGameSession(int builderMode) {
 }
 
 void ShutdownGameSession() {
-    FogControllerRelease();
+    TheFogController.Release();
     if (TheNetGame) FlushPendingNetMessages(TheNetGame, 0);
 
     // Nothing is booked as a kill at the end of a game: neither the

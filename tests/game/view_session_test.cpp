@@ -224,11 +224,10 @@ TEST_F(ViewSessionTest, TheMouseSelectsUnitsByRectangleAndPlacesAHex) {
     FortUnit* command = fort->commandUnit ? fort->commandUnit : addUnit(16, 16);
     fort->commandUnit = command;
     TheGameClock.Reset();
-    SceneRect rect;
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) {
             clock_.Advance(32);
-            ASSERT_EQ(RenderScene(nullptr, nullptr, &rect), 1);
+            ASSERT_EQ(RenderScene(), 1);
         }
     };
     auto screenOf = [&](int cx, int cy, int32_t out[2]) {
