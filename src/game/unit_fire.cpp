@@ -3,7 +3,7 @@
 #include "game/unit_type.h"
 #include "platform/base/trunc_to_int.h"
 #include "unit/fort_unit.h"
-#include "unit/unit_hooks.h"
+#include "unit/unit_actions.h"
 
 namespace velmora {
 

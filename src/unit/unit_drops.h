@@ -1,5 +1,5 @@
 // What a lost unit leaves behind: resource objects with its salvage and
-// random debris.
+// random debris; and effects launched at a world point.
 //
 // Least versions until shots, effects, debris and resource drops are
 // built: the calls are traced and launch nothing.
@@ -8,6 +8,8 @@
 #include <cstdint>
 
 namespace velmora {
+
+struct MovingObject;
 
 // The drop spawner's accumulators of crystal, ore and rock; 0 at game
 // start and after a mission restart, and back to that start by a rearm.
@@ -19,5 +21,8 @@ void ResetResourceDropAccumulators();
 void SpawnResourceDrop(uint32_t kind, float amount, const float position[3]);
 // Throws `count` pieces of debris of the class from a world position.
 void SpawnRandomDebris(int count, int debrisClass, const float position[3]);
+// Launches the effect (a ProjType index) at a world point with a
+// horizontal velocity; the object, or null.
+MovingObject* SpawnEffectAt(int effectType, float x, float y, float z, float vx, float vz);
 
 }  // namespace velmora

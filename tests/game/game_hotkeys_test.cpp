@@ -18,7 +18,7 @@
 #include "gameui/tree/tree_state.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
-#include "unit/unit_hooks.h"
+#include "unit/unit_actions.h"
 
 namespace velmora {
 namespace {
@@ -258,9 +258,9 @@ TEST_F(GameHotkeysTest, SpaceFiresTheSelectedReadyUnitsAndRAsksForRepairs) {
         u.weaponCharge = c.charge;
         u.chargePerShot = 1.0f;
         fort_->units->Append(&u);
-        const int starts = FamilyAActionStarts;
         Run(32);
-        EXPECT_EQ(FamilyAActionStarts - starts, c.fires ? 1 : 0) << c.name;
+        // Firing arms the family-A action in slot 7.
+        EXPECT_EQ(u.actionUpdate[7], c.fires ? FamilyAAction(3).update : nullptr) << c.name;
         // A shot keeps only the fraction of what it leaves of the charge.
         EXPECT_FLOAT_EQ(u.weaponCharge, c.fires ? 0.75f : c.charge) << c.name;
         if (c.fires) {
