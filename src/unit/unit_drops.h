@@ -10,7 +10,6 @@
 namespace velmora {
 
 struct MovingObject;
-
 // The drop spawner's accumulators of crystal, ore and rock; 0 at game
 // start and after a mission restart, and back to that start by a rearm.
 extern float ResourceDropAccumulators[3];

@@ -259,7 +259,7 @@ TEST_F(GameHotkeysTest, SpaceFiresTheSelectedReadyUnitsAndRAsksForRepairs) {
         u.chargePerShot = 1.0f;
         fort_->units->Append(&u);
         Run(32);
-        // Firing arms the family-A action in slot 7.
+        // A shot starts the type's family-A action, which arms slot 7.
         EXPECT_EQ(u.actionUpdate[7], c.fires ? FamilyAAction(3).update : nullptr) << c.name;
         // A shot keeps only the fraction of what it leaves of the charge.
         EXPECT_FLOAT_EQ(u.weaponCharge, c.fires ? 0.75f : c.charge) << c.name;
