@@ -26,6 +26,7 @@
 #include "game/session_pools.h"
 #include "game/unit_data.h"
 #include "game/unit_models.h"
+#include "game/view_input.h"
 #include "gameui/art/gui_art.h"
 #include "gameui/cursor/game_cursor.h"
 #include "gameui/game_screen_gui.h"
@@ -48,6 +49,7 @@
 #include "script/script_vm.h"
 #include "unit/footprint.h"
 #include "unit/moving_object.h"
+#include "unit/unit_drops.h"
 #include "unit/world_structures.h"
 #include "world/world_services.h"
 
@@ -247,6 +249,9 @@ int StartGameSession(int builderMode) {
     for (int i = 0; i < kPlayerViewCount; ++i) PlayerViews[i].playerIndex = i;
     CurrentPlayerView = &PlayerViews[0];
     CreateMovingObjectPools();
+    ResetResourceDropAccumulators();
+    // No drag, hover or click of an earlier game carries over.
+    TheViewInput = ViewInputState{};
 
     GuiMouseCapture = 0;
     FiringArcDisplay = 1;

@@ -309,7 +309,12 @@ TEST_F(ViewSessionTest, ParkingTwiceThenOneResetStaysAtThePark) {
 }
 
 TEST_F(ViewSessionTest, ARestartRestoresWorldObjectsAndClearsStatisticsAndDrops) {
+    // A game starts without drops owed or a drag of an earlier game.
+    for (float& a : ResourceDropAccumulators) a = 2.0f;
+    TheViewInput.dragState = kDragRectangle;
     ASSERT_EQ(StartGameSession(0), 1);
+    for (float a : ResourceDropAccumulators) EXPECT_EQ(a, 0.0f);
+    EXPECT_EQ(TheViewInput.dragState, kDragNone);
     WorldObject* object = TakeFreeWorldObject(0);
     ASSERT_NE(object, nullptr);
     PlacementRecord record;
