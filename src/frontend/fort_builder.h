@@ -18,6 +18,7 @@ struct FortBuilder {
     uint8_t viewToggle = 0;  // a view switch was asked for
     uint8_t escape = 0;      // set by Esc
     uint8_t finished = 0;    // set by the script's end instruction
+    uint8_t returnRequest = 0;  // the game asks to go back to the builder
 };
 
 // The open builder; null while it is closed.

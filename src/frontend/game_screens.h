@@ -14,8 +14,13 @@ class MissionMapScreen {
 public:
     // Rebuilds the map's route points (after a mission restart).
     void BuildRoutePoints();
+    // Shows the map over the game.
+    void Open() { open = 1; }
     uint8_t open = 0;  // the mission-map panel is shown
     int32_t routeBuilds = 0;
+    // The map's two tracking fields (the tracked nav point and fortress),
+    // reset when the game's selection tree goes.
+    int32_t tracking[2] = {0, 0};
 };
 class SurfacePair {};
 

@@ -146,7 +146,7 @@ Table BuildTable() {
     row(0xfe) = {nullptr, ResetWorld};
     row(0xff) = {nullptr, Rearm};
     row(0x100) = {nullptr, [](ScriptVM&, float) {
-                      if (TheMenuTree) TheMenuTree->CollapseAll();
+                      CollapseMenuTree();
                   }};
     row(0x102) = {[](ScriptVM& vm) { return float(vm.flagWord & 0xff); },
                   [](ScriptVM& vm, float v) { vm.flagWord = (vm.flagWord & ~0xffu) | (v != 0.0f ? 1u : 0u); }};

@@ -65,6 +65,7 @@ enum WorldLayerIndex : int {
 };
 
 struct WorldObject;
+class MenuTreeItem;
 
 struct WorldLayer {
     WorldObject* pool = nullptr;          // kWorldLayerPoolSize objects
@@ -137,6 +138,9 @@ struct WorldObject {
     WorldCollider* collider = nullptr;
     uint32_t params[8] = {};
     const WorldEntry* entry = nullptr;
+    // The object's row in the selection tree (which clears this when the
+    // row goes); a released object lets go of it.
+    MenuTreeItem* treeEntry = nullptr;
 
     WorldObject() = default;
     WorldObject(const WorldObject&) = delete;

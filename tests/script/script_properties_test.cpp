@@ -470,8 +470,6 @@ TEST_F(ScriptGlobalsTest, ScriptedInputAndInterface) {
 }
 
 TEST_F(ScriptGlobalsTest, ActionsReadZero) {
-    struct MenuTree tree;
-    TheMenuTree = &tree;
     MenuTreeItem forts{MenuTreeRootTag{}};
     auto* branch = new MenuTreeItem(&forts, nullptr);
     branch->flags = kTreeHasChildren | kTreeExpanded;
@@ -501,7 +499,6 @@ TEST_F(ScriptGlobalsTest, ActionsReadZero) {
     EXPECT_EQ(u->underConstruction, 0u);
     EXPECT_EQ(u->complete, 0u);
     EXPECT_EQ(u->weaponCharge, 5000.0f);
-    TheMenuTree = nullptr;
     MenuTreeRoots[kFortsRoot] = nullptr;
 }
 

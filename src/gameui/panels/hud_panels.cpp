@@ -41,4 +41,6 @@ void DrawMessageBox(GameScreenGui& gui, int32_t box) { TraceCall(box == 1 ? "Dra
 void DrawViewSurround(GameScreenGui& gui) { TraceCall("DrawViewSurround", &gui); }
 void CopyMessageBoxes(GameScreenGui& gui) { TraceCall("CopyMessageBoxes", &gui); }
 
+int32_t CountUnitTypeFields(const UnitType*) { return 0; }
+
 }  // namespace velmora

@@ -16,6 +16,12 @@
 namespace velmora {
 
 struct GameScreenGui;
+struct UnitType;
+
+// The number of fields the information panel lists for a unit type (the
+// info buttons page through them). Least version until the field
+// formatter is built: no fields.
+int32_t CountUnitTypeFields(const UnitType* type);
 
 void UpdateHeadingTape(GameScreenGui& gui);
 void UpdateSpeed(GameScreenGui& gui);

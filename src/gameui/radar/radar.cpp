@@ -4,6 +4,26 @@
 
 namespace velmora {
 
+namespace {
+constexpr int32_t kDefaultRadarRange = 800;
+}  // namespace
+
+NavPointState NavPointSlots;
+
 void DrawRadar() { TraceCall("DrawRadar"); }
+
+int32_t RadarRange() { return kDefaultRadarRange; }
+
+bool RadarLineOfSightBlocked(const float*, const float*) { return false; }
+
+int32_t NextNavPoint(int32_t forward) {
+    const int32_t step = forward ? 1 : kNavPointCount - 1;
+    const int32_t start = NavPointSlots.current >= 0 ? NavPointSlots.current : (forward ? kNavPointCount - 1 : 0);
+    for (int32_t k = 1; k <= kNavPointCount; ++k) {
+        const int32_t slot = (start + k * step) % kNavPointCount;
+        if (NavPointSlots.slots[slot]) return slot;
+    }
+    return -1;
+}
 
 }  // namespace velmora

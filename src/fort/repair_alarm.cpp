@@ -1,0 +1,11 @@
+#include "fort/repair_alarm.h"
+
+#include "platform/debug/call_trace.h"
+
+namespace velmora {
+
+void UpdateRepairAlarm(Fort* fort) {
+    if (fort) TraceCall("UpdateRepairAlarm");
+}
+
+}  // namespace velmora
