@@ -14,6 +14,7 @@
 #include "gameui/radar/radar.h"
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/menu_tree_view.h"
+#include "gameui/tree/menu_tree_views.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_layout.h"
 #include "gameui/tree/tree_item_common.h"
@@ -26,6 +27,9 @@
 namespace velmora {
 
 uint8_t TreeBuilderRunning = 0;
+
+// The roots in the order that lets the shown tree decide the selection.
+void UpdateShownRoots();
 
 namespace {
 
@@ -274,6 +278,11 @@ MenuTreeItem* AddGroundEntryToTree(WorldObject* object, int32_t group) {
 }
 
 void UpdateMenuTree() {
+    UpdateShownRoots();
+    RefreshMenuTreeViewState();
+}
+
+void UpdateShownRoots() {
     if (!CurrentPlayerView || !CurrentPlayerView->followed) return;
     if (!TreeBuilderRunning && CommandMode() == 0) {
         UpdateRoot(kBuildingListRoot);

@@ -7,6 +7,7 @@
 #include "game/unit_data.h"
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/menu_tree_view.h"
+#include "gameui/tree/menu_tree_views.h"
 #include "gameui/tree/tree_item_common.h"
 #include "gameui/tree/tree_layout.h"
 #include "gameui/tree/tree_state.h"
@@ -126,6 +127,10 @@ TEST_F(TreeEntriesEndToEnd, DetectSelectSetTargetsFilterAndBuild) {
     EXPECT_EQ(TreeSelection.selectionId, 3);
     EXPECT_EQ(TreeSelection.commandMask, 2u);
     EXPECT_EQ(gun->selection & 1u, 1u);
+    // What the HUD reads of the tree follows the frame.
+    EXPECT_EQ(TheMenuTreeViews.firstSelectedUnit, gun);
+    EXPECT_EQ(TheMenuTreeViews.selectedUnitCount, 1);
+    EXPECT_EQ(TheMenuTreeViews.selectedId, gunRow->id);
     JewelItem* attackJewel = nullptr;
     for (MenuTreeItem* c = MenuTreeRoots[kJewelRoot]->firstChild; c; c = c->next)
         if (static_cast<JewelItem*>(c)->value == 2) attackJewel = static_cast<JewelItem*>(c);
@@ -187,6 +192,7 @@ TEST_F(TreeEntriesEndToEnd, DetectSelectSetTargetsFilterAndBuild) {
     EXPECT_EQ(view_.selectedTypes[1], 1u);
     Frame();
     EXPECT_TRUE(gunType->flags & kTreeHighlighted);
+    EXPECT_EQ(TheMenuTreeViews.buildCategoryTypeIndex, 1);
     EXPECT_EQ(TreeSelection.commandMask, 1u) << "place unit: room on the fortress";
 
     DestroyMenuTree();
