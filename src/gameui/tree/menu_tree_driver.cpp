@@ -43,6 +43,13 @@ constexpr int kInfoButtonCount = 10;
 // mission's).
 constexpr int kWorldObjectLayers = 5;
 
+// A name as a row keeps it: cut to the row's size, terminated.
+void CopyRowName(char (&out)[kTreeNameSize], const char* text) {
+    size_t n = 0;
+    for (; text && text[n] && n + 1 < kTreeNameSize; ++n) out[n] = text[n];
+    out[n] = 0;
+}
+
 MenuTreeItem* NewRoot() { return new MenuTreeItem(MenuTreeRootTag{}); }
 
 void DeleteRoot(int index) {
@@ -162,7 +169,7 @@ MenuTreeItem* AddFortItemToTree(Fort* fort) {
     NewItemClipIndex = 1;
     const int32_t group = FortGroup(fort);
     char name[kTreeNameSize] = {};
-    std::strncpy(name, fort->name, kTreeNameSize - 1);
+    CopyRowName(name, fort->name);
     MenuTreeItem* prev = nullptr;
     for (MenuTreeItem* child = root->firstChild; child; child = child->next) {
         const int32_t type = child->GetType();
@@ -266,7 +273,7 @@ MenuTreeItem* AddGroundEntryToTree(WorldObject* object, int32_t group) {
     if (created) category = new CategoryItem(0, 7, group, root, prev);
     const char* typeName = ModelTypeName(object->modelType);
     char name[kTreeNameSize] = {};
-    std::strncpy(name, object->label[0] ? object->label : (typeName ? typeName : ""), kTreeNameSize - 1);
+    CopyRowName(name, object->label[0] ? object->label : (typeName ? typeName : ""));
     MenuTreeItem* after = nullptr;
     for (MenuTreeItem* entry = category->firstChild; entry; entry = entry->next) {
         if (std::strcmp(entry->name, name) > 0) break;
