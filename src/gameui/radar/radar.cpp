@@ -8,11 +8,24 @@ namespace {
 constexpr int32_t kDefaultRadarRange = 800;
 }  // namespace
 
+RadarDisplay* TheRadar = nullptr;
 NavPointState NavPointSlots;
 
 void DrawRadar() { TraceCall("DrawRadar"); }
 
-int32_t RadarRange() { return kDefaultRadarRange; }
+int RadarDisplay::ZoomOut() {
+    if (zoomRange >= 1600) return 0;
+    zoomRange = int16_t(zoomRange * 2 > 1600 ? 1600 : zoomRange * 2);
+    return 1;
+}
+
+int RadarDisplay::ZoomIn() {
+    if (zoomRange <= 200) return 0;
+    zoomRange = int16_t(zoomRange / 2 < 200 ? 200 : zoomRange / 2);
+    return 1;
+}
+
+int32_t RadarRange() { return TheRadar ? TheRadar->zoomRange : kDefaultRadarRange; }
 
 bool RadarLineOfSightBlocked(const float*, const float*) { return false; }
 

@@ -1,7 +1,11 @@
-// The radar's map inside its frame, its range and line of sight, and the
-// nav-point slots. Least version until the radar is built: the draw is
-// recorded, nothing is drawn; the range is fixed and no line is blocked;
-// the slots are plain data.
+// The radar's map inside its frame, the radar object's zoom and
+// line-of-sight switch, the sight test of the tree's detection, and the
+// nav-point slots.
+//
+// Least version until the radar is built: DrawRadar records its call and
+// draws nothing; the radar object keeps its range (800 at start, doubled
+// or halved within 200..1600) and its line-of-sight switch; no sight line
+// is blocked; the slots are plain data.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +16,19 @@ struct WorldObject;
 
 void DrawRadar();
 
-// The radar's current range in world units.
+struct RadarDisplay {
+    int16_t zoomRange = 800;
+    uint8_t lineOfSightOn = 1;
+
+    // 1 when the range changed, 0 at the limit.
+    int ZoomOut();
+    int ZoomIn();
+};
+
+// The game's radar (null outside a game).
+extern RadarDisplay* TheRadar;
+
+// The radar's current range in world units (800 without a radar).
 int32_t RadarRange();
 // Whether terrain blocks the sight line between the two points.
 bool RadarLineOfSightBlocked(const float from[3], const float to[3]);

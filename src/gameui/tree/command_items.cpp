@@ -17,7 +17,7 @@
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/game_screen_gui.h"
 #include "gameui/gui_layout.h"
-#include "gameui/panels/hud_panels.h"
+#include "gameui/hud/unit_type_fields.h"
 #include "gameui/radar/radar.h"
 #include "gameui/text/text_placement.h"
 #include "gameui/tree/menu_tree_driver.h"
@@ -35,7 +35,7 @@
 #include "game/unit_data.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
-#include "unit/unit_hooks.h"
+#include "unit/unit_actions.h"
 #include "world/world_model.h"
 
 namespace velmora {
@@ -193,7 +193,9 @@ void DestroySelectedUnits(Fort* fort) {
 int32_t TreeSelectedTypeFieldCount() {
     const PlayerView* view = CurrentPlayerView;
     if (!view || view->currentCategory >= 7) return 0;
-    return CountUnitTypeFields(UnitTypeAt(int32_t(view->selectedTypes[view->currentCategory])));
+    const UnitType* type = UnitTypeAt(int32_t(view->selectedTypes[view->currentCategory]));
+    // The more-fields pages list the fields from the fifth on.
+    return type ? CountUnitTypeFields(*type, 4) : 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "gameui/tree/menu_tree_views.h"
 
+#include "fort/fort.h"
 #include "game/player_view.h"
 #include "game/view_input_keys.h"
 #include "gameui/draw2d/clip_rect.h"
@@ -102,8 +103,19 @@ void RefreshMenuTreeViewState() {
     s.buildCategoryTypeIndex = view && CommandMode() == 3 && view->currentCategory < 7
                                    ? int32_t(view->selectedTypes[view->currentCategory])
                                    : -1;
+    s.firstEntryState = 0;
+    s.firstEntryTime = 0;
+    if (auto* entry = dynamic_cast<MaintainedUnitItem*>(sel.selectedEntry); entry && entry->RecordValid()) {
+        const FortBuildOrder& order = entry->fort->buildOrders[entry->record];
+        s.firstEntryState = uint8_t(order.flags);
+        s.firstEntryTime = order.lastAttemptTime;
+    }
     s.currentItem = CurrentTreeHit.item != nullptr ? 1 : 0;
     s.tooltipOpen = TreeTooltipShown;
+    s.navDistanceKm = NavDistanceKm;
+    s.fieldPagesActive = MoreFieldsPage.active;
+    s.fieldPageIndex = MoreFieldsPage.page;
+    s.moreFields = MoreFieldsPage.active && !MoreFieldsPage.lastPage ? 1 : 0;
 }
 
 }  // namespace velmora
