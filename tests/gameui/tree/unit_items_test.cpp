@@ -7,6 +7,8 @@
 #include "game/game_clock.h"
 #include "game/unit_data.h"
 #include "gameui/menu_tree.h"
+#include "gameui/tree/menu_tree_driver.h"
+#include "platform/base/byte_io.h"
 #include "gameui/tree/tree_item_common.h"
 #include "gameui/tree/tree_state.h"
 #include "tree_entry_fixture.h"
@@ -210,6 +212,34 @@ TEST_F(UnitItemsTest, ATypeRowChoosesPlacementAndKeepsCategoriesSixAndSeven) {
         int32_t GetLinkedId() override { return 900; }
     } foreign;
     EXPECT_GT(LinkedTechLevel(&foreign), 1e20f);
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+TEST_F(UnitItemsTest, SavingWritesTheClassTagOfTheRowsType) {
+    SetType(1, 1, 1.0f, "Gun");
+    Fort* player = MakeFort("Home", 1);
+    view_.followed = player;
+    MenuTreeItem* row = AddFortItemToTree(player);
+    MenuTreeItem* unitRow = AddUnitToMenuTree(row, AddUnit(player, 1));
+    int32_t counter = 0;
+    MenuTreeRoots[kFortsRoot]->NumberSubtree(&counter);
+    struct Case {
+        MenuTreeItem* item;
+        uint8_t tag;
+    } cases[] = {{row, kTagFortItem}, {row->firstChild, kTagCategoryItem}, {unitRow, kTagUnitItem},
+                 {MenuTreeRoots[kFortsRoot], kTagMenuTreeItem}};
+    for (const Case& c : cases) {
+        ByteWriter out;
+        c.item->Save(out);
+        ASSERT_EQ(out.Size(), 3u);
+        EXPECT_EQ(out.Data()[0], c.tag);
+        EXPECT_EQ(out.Data()[1] | (out.Data()[2] << 8), c.item->id);
+    }
 }
 
 }  // namespace
