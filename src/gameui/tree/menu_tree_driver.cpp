@@ -19,6 +19,7 @@
 #include "gameui/tree/tree_layout.h"
 #include "gameui/tree/tree_item_common.h"
 #include "gameui/tree/tree_state.h"
+#include "render/math/view_matrices.h"
 #include "script/script_vm.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
@@ -97,6 +98,18 @@ void ResetControlState() {
     HeldCameraMove = 0;
     TreeFilter = 0;
     BuildListFilter = 0;
+}
+
+// The current nav point's place on the screen for its marker.
+void ProjectNavPoint() {
+    NavPointState& nav = NavPointSlots;
+    nav.markerVisible = 0;
+    if (nav.current < 0 || nav.current >= kNavPointCount || !nav.slots[nav.current]) return;
+    int32_t screen[3];
+    ProjectToScreen(CombinedMatrix, nav.slots[nav.current]->position, screen, TreeViewViewport());
+    nav.markerX = screen[0];
+    nav.markerY = screen[1];
+    nav.markerVisible = screen[2] >= 0 ? 1 : 0;
 }
 
 void ProjectForts() {
@@ -317,6 +330,7 @@ void UpdateShownRoots() {
         MeasureInto(FirstTreeView, kFortsRoot);
         ProjectForts();
     }
+    ProjectNavPoint();
     UpdateCommandButtonMask();
     UpdateRoot(kInfoButtonRoot);
     UpdateRoot(kJewelRoot);

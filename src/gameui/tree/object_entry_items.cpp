@@ -11,7 +11,9 @@
 #include "gameui/tree/tree_state.h"
 #include "gameui/radar/radar.h"
 #include "render/math/projection_values.h"
+#include "render/math/view_matrices.h"
 #include "world/world_model.h"
+#include "world/world_screen.h"
 
 namespace velmora {
 
@@ -120,6 +122,19 @@ int32_t ObjectEntryItem::HitTestObject(int32_t px, int32_t py, MenuTreeHit* hit)
     hit->item = this;
     hit->part = 2;
     return 1;
+}
+
+int32_t ObjectEntryItem::ProjectObject(int32_t* rect, int32_t* size) {
+    const Fort* player = PlayerFort();
+    if (!object || !player) return 0;
+    const ScreenViewport viewport = TreeViewViewport();
+    WorldScreenView view;
+    view.matrix = &CombinedMatrix;
+    view.viewport = &viewport;
+    view.cameraX = player->x;
+    view.cameraZ = player->z;
+    view.viewDistance = ProjectionFar;
+    return ProjectWorldObjectToScreen(*object, view, rect, size) ? 1 : 0;
 }
 
 void ObjectEntryItem::DrawObjectMarks(int32_t mode, const ClipRect& clip) { DrawEntryMarks(*this, mode, clip, false); }

@@ -162,6 +162,7 @@ public:
     ~ObjectEntryItem() override;
     int32_t HitTestObject(int32_t px, int32_t py, MenuTreeHit* hit) override;
     void DrawObjectMarks(int32_t mode, const ClipRect& clip) override;
+    int32_t ProjectObject(int32_t* rect, int32_t* size) override;
     void Update() override;
     void Detach() override;
     int32_t LinksObject(const void* object) override { return object && object == this->object ? 1 : 0; }

@@ -10,6 +10,7 @@
 #include "gameui/game_screen_gui.h"
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/tree_hud.h"
+#include "gameui/view_size_state.h"
 #include "render/scene/render_scene.h"
 
 namespace velmora {
@@ -68,6 +69,11 @@ void RaiseSightingAlert(MenuTreeItem& item) {
     item.SetAlert(0, kSightingFlashes, GuiColours[1], GuiColours[0], 1);
     if (TheGameScreenGui && TheGameScreenGui->radarOpenCountdown == 0)
         TheGameScreenGui->radarOpenCountdown = kRadarOpenFrames;
+}
+
+ScreenViewport TreeViewViewport() {
+    const View3DRect& r = TheView3DRect;
+    return {r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1};
 }
 
 int32_t CommandMode() { return CurrentPlayerView ? int32_t(CurrentPlayerView->viewMode) : 0; }

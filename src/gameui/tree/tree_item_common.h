@@ -6,10 +6,13 @@
 
 #include <cstdint>
 
+#include "game/projection.h"
+
 namespace velmora {
 
 class MenuTreeItem;
 struct ClipRect;
+struct ScreenViewport;
 struct Fort;
 
 // The gauge colour of a level 0..12: 2 low, 1 middle, 0 high.
@@ -37,6 +40,9 @@ void RaiseSightingAlert(MenuTreeItem& item);
 // The marks of an entry row's object in the 3D view: corner brackets, the
 // gauge frame above its rectangle and, with repairIcon, the repair icon.
 void DrawEntryMarks(MenuTreeItem& item, int32_t mode, const ClipRect& clip, bool repairIcon);
+
+// The 3D view's rectangle as a projection viewport.
+ScreenViewport TreeViewViewport();
 
 // The current player view's command mode (0 without a view).
 int32_t CommandMode();

@@ -3,7 +3,10 @@
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/radar/radar.h"
+#include "game/world_entry.h"
+#include "gameui/view_size_state.h"
 #include "render/math/projection_values.h"
+#include "render/math/view_matrices.h"
 #include "tree_entry_fixture.h"
 
 namespace velmora::test {
@@ -157,6 +160,69 @@ TEST_F(ObjectEntriesTest, MarkSpritesStayOnTheSheetForSmallObjects) {
         EXPECT_EQ(marks.cornerFirst, c.corner) << c.size;
         EXPECT_EQ(marks.gaugeSprite, c.gauge) << c.size;
     }
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+class ProjectionTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        savedMatrix_ = CombinedMatrix;
+        savedRect_ = TheView3DRect;
+        CombinedMatrix = Matrix4{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+        TheView3DRect.left = 0, TheView3DRect.top = 0, TheView3DRect.right = 639, TheView3DRect.bottom = 479;
+        player_ = MakeFort("Home", 1);
+        view_.followed = player_;
+    }
+    void TearDown() override {
+        CombinedMatrix = savedMatrix_;
+        TheView3DRect = savedRect_;
+        EntryTest::TearDown();
+    }
+    Matrix4 savedMatrix_;
+    View3DRect savedRect_;
+    Fort* player_ = nullptr;
+};
+
+TEST_F(ProjectionTest, AnEntryProjectsItsObjectWithinTheViewDistance) {
+    WorldObject* rock = MakeObject("Rock", 1);
+    WorldEntry entry{};
+    rock->entry = &entry;
+    MenuTreeItem* item = AddGroundEntryToTree(rock, 6);
+    int32_t rect[4] = {}, size = 0;
+    ASSERT_EQ(item->ProjectObject(rect, &size), 1);
+    // The origin lands in the middle of the 640 x 480 view.
+    EXPECT_LE(rect[0], 320);
+    EXPECT_GE(rect[2], 320);
+    EXPECT_LE(rect[1], 240);
+    EXPECT_GE(rect[3], 240);
+    EXPECT_GT(size, 0);
+    rock->position[0] = 5000.0f;  // beyond the view distance
+    EXPECT_EQ(item->ProjectObject(rect, &size), 0);
+    rock->position[0] = 0.0f;
+    rock->entry = nullptr;
+    EXPECT_EQ(item->ProjectObject(rect, &size), 0) << "no marker points without its model type's entry";
+    rock->entry = &entry;
+    view_.followed = nullptr;
+    EXPECT_EQ(item->ProjectObject(rect, &size), 0);
+}
+
+TEST_F(ProjectionTest, TheCurrentNavPointIsProjectedEachFrame) {
+    WorldObject* point = MakeObject("A", 0, 0.0f, 0.0f);
+    NavPointSlots.slots[0] = point;
+    NavPointSlots.current = 0;
+    UpdateMenuTree();
+    EXPECT_EQ(NavPointSlots.markerVisible, 1);
+    EXPECT_EQ(NavPointSlots.markerX, 320);
+    EXPECT_EQ(NavPointSlots.markerY, 240);
+    NavPointSlots.current = -1;
+    UpdateMenuTree();
+    EXPECT_EQ(NavPointSlots.markerVisible, 0);
 }
 
 }  // namespace
