@@ -358,3 +358,54 @@ TEST_F(CommandItemsTest, ATransparentPixelMissesTheButton) {
 
 }  // namespace
 }  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+using ControlDrawTest = EntryTest;
+
+bool Drew(const char* text) {
+    for (const DrawnText& t : TreeDrawLog.texts)
+        if (t.text == text) return true;
+    return false;
+}
+
+TEST_F(ControlDrawTest, ControlsDrawTheirTextsOnlyWhenTheirLookChanges) {
+    Fort* player = MakeFort("Home", 1);
+    view_.followed = player;
+    TreeSelection.commandMask = 0x1 | 0x8;
+    MenuTreeRoots[kInfoButtonRoot]->Update();
+    auto drawAll = [] {
+        for (int root : {kJewelRoot, kCommandButtonRoot, kLowerCommandRoot, kInfoButtonRoot})
+            MenuTreeRoots[root]->DrawChildren(0, 0);
+    };
+    TreeDrawLog.Clear();
+    RequestHudFullRedraw();
+    drawAll();
+    EXPECT_TRUE(Drew("STATS"));
+    EXPECT_TRUE(Drew("SELF DESTRUCT"));
+    EXPECT_FALSE(Drew("DESTROY")) << "a button off the mask is not drawn";
+    EXPECT_TRUE(Drew("ALL")) << "the tree filter's name on its button";
+    EXPECT_TRUE(Drew("GOALS") || Drew("NAV PT") || Drew("MESSAGE")) << "the goals page's name";
+    ClearHudFullRedraw();
+    TreeDrawLog.Clear();
+    drawAll();
+    EXPECT_TRUE(TreeDrawLog.texts.empty()) << "nothing changed";
+    TreeFilter = 3;
+    drawAll();
+    EXPECT_TRUE(Drew("ENEMY UNITS"));
+    // An open confirmation shows its two halves.
+    InfoButtonItem* destruct = nullptr;
+    for (MenuTreeItem* c = MenuTreeRoots[kInfoButtonRoot]->firstChild; c; c = c->next)
+        if (static_cast<InfoButtonItem*>(c)->index == 3) destruct = static_cast<InfoButtonItem*>(c);
+    ASSERT_NE(destruct, nullptr);
+    destruct->open = 1;
+    TreeDrawLog.Clear();
+    drawAll();
+    EXPECT_TRUE(Drew("YES"));
+    EXPECT_TRUE(Drew("NO"));
+    TreeFilter = 0;
+}
+
+}  // namespace
+}  // namespace velmora::test
