@@ -173,7 +173,9 @@ struct Fort {
     // ---- flags and identity ----
     uint32_t requestedFlags = 0;
     uint32_t effectiveFlags = 0;
-    MenuTreeItem* attachments[3] = {};  // selection-tree items, deleted at reset
+    // Selection-tree items: 0 its fort row, 1 and 2 its building lists
+    // (normal and the builder's). The tree owns them; a reset detaches them.
+    MenuTreeItem* attachments[3] = {};
     int32_t index = 0;
     Matrix4 transform = kIdentityMatrix4;
     int32_t textureIndex = 0;
@@ -194,6 +196,15 @@ struct Fort {
     MovingObjectList freeObjects;
     MovingObject* attachedObjects[kFortMaxAttachedObjects] = {};
     int32_t attachedObjectCount = 0;
+
+    // ---- what the player's selection tree found (its fort row writes them
+    // for the radar and the HUD) ----
+    uint8_t detected = 0;                                    // the fortress itself
+    uint8_t objectDetected[kFortMaxAttachedObjects] = {};    // per attached object
+    float nearestX = 0.0f;                                   // nearest detected point
+    float nearestZ = 0.0f;
+    float lastSeenX = 0.0f;                                  // where a hidden fortress was last seen
+    float lastSeenZ = 0.0f;
 
     // ---- sides ----
     uint8_t lastAttacker = 255;

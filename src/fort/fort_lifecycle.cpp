@@ -88,8 +88,9 @@ Fort::Fort(FortList* active, FortList* free) : activeList(active), freeList(free
 Fort::~Fort() {
     Release();
     delete scriptMachine;
+    // The tree owns the items: they let go of the fortress and leave it.
     for (MenuTreeItem*& item : attachments) {
-        delete item;
+        RemoveFromMenuTree(item);
         item = nullptr;
     }
 }
@@ -109,6 +110,8 @@ void Fort::Release() {
         // Units still standing here belong to the fortress.
         for (int i = 0; i < units->count; ++i) {
             FortUnit* unit = static_cast<FortUnit*>(units->data[i]);
+            if (unit->treeNode) RemoveFromMenuTree(unit->treeNode);
+            unit->treeNode = nullptr;
             for (int c = 0; c < kFortCellCount; ++c)
                 if (occupancy[c] == unit) occupancy[c] = nullptr;
             delete unit;
@@ -234,7 +237,7 @@ int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netV
         if (TheGameSessionState.giveStartTechLevel) techLevel = TheGameSessionState.startTechLevel;
         AddFortNodesToMenuTree(this);
     } else if (CurrentPlayerView && CurrentPlayerView->FollowsFort()) {
-        AddFortToMenuTree(TheMenuTree, this);
+        AddFortToMenuTree(this);
     }
     // 15.
     if (!authoritative) ClearReplicationBlocks(this);
@@ -304,8 +307,9 @@ Fort* Fort::ResetFort() {
     // 5.
     delete scriptMachine;
     scriptMachine = nullptr;
+    // The tree owns the items: they let go of the fortress and leave it.
     for (MenuTreeItem*& item : attachments) {
-        delete item;
+        RemoveFromMenuTree(item);
         item = nullptr;
     }
     footprints.Clear();

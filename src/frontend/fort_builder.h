@@ -26,6 +26,7 @@ struct FortBuilder {
     // The builder's own part of a frame (least version: counted).
     void Frame();
     int32_t frames = 0;
+    uint8_t returnRequest = 0;  // the game asks to go back to the builder
 };
 
 // The open builder; null while it is closed.

@@ -24,6 +24,9 @@ public:
     int32_t trackPoints = 0;
     float lastTrack[2] = {};
     int32_t frames = 0;
+    // The map's two tracking fields (the tracked nav point and fortress),
+    // reset when the game's selection tree goes.
+    int32_t tracking[2] = {0, 0};
 };
 class SurfacePair {};
 

@@ -283,7 +283,7 @@ int StartGameSession(int builderMode) {
         CurrentPlayerView = &PlayerViews[0];
         return 1;
     }
-    MenuTree();
+    CreateMenuTreeViews();
     SaveLoadRecord record;
     LoadSaveFile(&record, LoadGamePath.c_str());
     GameTimeOffset = int32_t(record.savedTime);

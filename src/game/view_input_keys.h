@@ -15,6 +15,11 @@ struct ViewInputKeys {
     uint8_t alt = 0;
     int32_t anchorX = 0;  // mouse position at the sample
     int32_t anchorY = 0;
+    // Set by a control that took this frame's click, so the 3D view does
+    // not act on it.
+    uint8_t interfaceTookClick = 0;
+    // Set while a unit placement waits for its answer (no second one).
+    uint8_t placementPending = 0;
 };
 
 // Global: sampled once per frame and read by every tree item and tooltip.

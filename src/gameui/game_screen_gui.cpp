@@ -1,5 +1,7 @@
 #include "gameui/game_screen_gui.h"
 
+#include "gameui/tree/menu_tree_item.h"
+#include "gameui/tree/tree_state.h"
 #include "platform/debug/call_trace.h"
 
 namespace velmora {
@@ -12,10 +14,10 @@ uint32_t KeyPixelWords[2] = {0, 0};
 void ClearLineEffects() { TraceCall("ClearLineEffects"); }
 void InitRadar() { TraceCall("InitRadar"); }
 
-void BuildMenuTree() { TraceCall("BuildMenuTree"); }
-void MenuTree() { TraceCall("MenuTree"); }
-void DestroyMenuTree() { TraceCall("DestroyMenuTree"); }
-void ClearSelectionTreeHighlight() { TraceCall("ClearSelectionTreeHighlight"); }
-void DeleteSelectionTreeRoots() { TraceCall("DeleteSelectionTreeRoots"); }
+void ClearSelectionTreeHighlight() {
+    if (CurrentTreeHit.item) CurrentTreeHit.item->ClearTreeHighlight(1);
+}
+
+void DeleteSelectionTreeRoots() { DeleteMenuTreeRoots(); }
 
 }  // namespace velmora

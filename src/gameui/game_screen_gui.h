@@ -2,13 +2,15 @@
 // screen manager and the 3D viewports (their own headers, included here for
 // the session), the radar and the selection tree.
 //
-// Least version of the radar's and the tree's set-up: their calls are
-// recorded.
+// Least version of the radar's set-up: its call is recorded. The tree's
+// set-up and release are its driver's (BuildMenuTree, CreateMenuTreeViews,
+// DestroyMenuTree).
 #pragma once
 
 #include <cstdint>
 
 #include "gameui/hud/game_screen_gui.h"
+#include "gameui/tree/menu_tree_driver.h"
 #include "gameui/viewport/viewport_3d.h"
 
 namespace velmora {
@@ -17,11 +19,6 @@ namespace velmora {
 void ClearLineEffects();
 void InitRadar();
 
-// The selection tree: the items of a new game, the views alone for a
-// restored game, and the release of both.
-void BuildMenuTree();
-void MenuTree();
-void DestroyMenuTree();
 // The tree's highlight is cleared, or its roots deleted, when a script sends
 // the view back to its home fortress.
 void ClearSelectionTreeHighlight();

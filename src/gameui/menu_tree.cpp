@@ -1,55 +1,43 @@
 #include "gameui/menu_tree.h"
 
 #include "fort/fort.h"
+#include "gameui/tree/menu_tree_driver.h"
+#include "gameui/tree/tree_item_classes.h"
+#include "gameui/tree/tree_state.h"
 
 namespace velmora {
 
 namespace {
 // Preview and marker draws asked for.
 int32_t g_previewDraws = 0;
-
-// The fortress's interface objects are tree items.
-class FortTreeItem final : public MenuTreeItem {
-public:
-    FortTreeItem() : MenuTreeItem(nullptr, nullptr) {}
-};
-
-// A rebuild order's item knows the order's place in the queue.
-class MaintainedUnitItem final : public MenuTreeItem {
-public:
-    explicit MaintainedUnitItem(int32_t index) : MenuTreeItem(nullptr, nullptr), orderIndex(index) {}
-    int32_t orderIndex;
-};
 }  // namespace
 
-MenuTree* TheMenuTree = nullptr;
 FortUnit* CurrentUnit = nullptr;
 
-void AddFortNodesToMenuTree(Fort* fort) {
-    if (!fort) return;
-    for (MenuTreeItem*& item : fort->attachments)
-        if (!item) item = new FortTreeItem;
-    if (TheMenuTree) ++TheMenuTree->fortNodes;
-}
-
-MenuTreeItem* AddUnitToMenuTree(MenuTreeItem* fortEntry, FortUnit*) {
-    return fortEntry ? new FortTreeItem : nullptr;
-}
+void AddFortToMenuTree(Fort* fort) { AddFortItemToTree(fort); }
 
 MenuTreeItem* AddMaintainedUnitEntry(Fort* fort, int32_t orderIndex) {
-    return fort ? new MaintainedUnitItem(orderIndex) : nullptr;
+    return fort ? AddMaintainedUnitEntry(fort->attachments[0], fort, orderIndex) : nullptr;
 }
 
 int32_t MaintainedUnitEntryIndex(const MenuTreeItem* item) {
     const auto* entry = dynamic_cast<const MaintainedUnitItem*>(item);
-    return entry ? entry->orderIndex : -1;
+    return entry ? entry->record : -1;
 }
 
 void SetMaintainedUnitEntryIndex(MenuTreeItem* item, int32_t orderIndex) {
-    if (auto* entry = dynamic_cast<MaintainedUnitItem*>(item)) entry->orderIndex = orderIndex;
+    if (auto* entry = dynamic_cast<MaintainedUnitItem*>(item)) entry->record = orderIndex;
 }
 
-void RemoveFromMenuTree(MenuTreeItem* item) { delete item; }
+void RemoveFromMenuTree(MenuTreeItem* item) {
+    if (!item) return;
+    item->Detach();
+    delete item;
+}
+
+void CollapseMenuTree() {
+    if (MenuTreeRoots[kFortsRoot]) MenuTreeRoots[kFortsRoot]->CollapseAll();
+}
 
 void DrawFootprintCells(int32_t, int32_t) { ++g_previewDraws; }
 void DrawFortHexOverlay(const Fort*) { ++g_previewDraws; }
@@ -59,11 +47,5 @@ void PlaceFortUnitLinks(FortUnit*, int32_t, int32_t) { ++g_previewDraws; }
 void DrawUnitArcOverlay(FortUnit*) { ++g_previewDraws; }
 void PlaceLinkMarker(const float*, const float*, int32_t) { ++g_previewDraws; }
 int32_t PreviewDrawCount() { return g_previewDraws; }
-
-void AddFortToMenuTree(MenuTree* tree, Fort* fort) {
-    if (!fort) return;
-    if (!fort->attachments[0]) fort->attachments[0] = new FortTreeItem;
-    if (tree) ++tree->fortNodes;
-}
 
 }  // namespace velmora

@@ -1,45 +1,44 @@
-// The in-game selection tree as the fortress code sees it: its items (the
-// tree's item base) and the routines that add the fortress's nodes. The
-// fortress, unit and rebuild-order nodes are plain items until their own
-// classes exist; the placement previews are counted, not drawn.
+// The in-game selection tree as the fortress and unit code see it: the
+// routines that add a fortress's nodes, its units' rows and its rebuild
+// orders' entries, and take items out; and the placement previews drawn
+// through the current transform (counted, not drawn, until the overlays
+// are built).
 #pragma once
 
 #include <cstdint>
 
 #include "gameui/tree/menu_tree_item.h"
-#include "gameui/tree/menu_tree_view.h"
 
 namespace velmora {
 
 struct Fort;
 struct FortUnit;
 
-
-// The tree of the running game; null without one.
-extern MenuTree* TheMenuTree;
-
-// Builds the player fortress's nodes at its initialisation; the fortress
-// keeps them as its attachments.
+// Builds the tree's fortress nodes when the player's fortress is set up.
 void AddFortNodesToMenuTree(Fort* fort);
-// Adds a fortress node, kept as the fortress's first attachment.
-void AddFortToMenuTree(MenuTree* tree, Fort* fort);
-// Adds a unit under its fortress's unit category (the fortress's tree
-// entry); the item, or null when the fortress has no entry.
+// Adds another fortress's row (nothing before the tree's roots exist).
+void AddFortToMenuTree(Fort* fort);
+// Adds a unit's row under its category of the fortress row; null for a
+// category-0 unit or without a row.
 MenuTreeItem* AddUnitToMenuTree(MenuTreeItem* fortEntry, FortUnit* unit);
-// Adds the item of a rebuild order.
+// Adds the entry of a rebuild order under the fortress's row (null
+// without one).
 MenuTreeItem* AddMaintainedUnitEntry(Fort* fort, int32_t orderIndex);
-// The order index a rebuild order's item shows (-1 for another item), and
+// The order index a rebuild order's entry shows (-1 for another item), and
 // its update when the order moves in the queue.
 int32_t MaintainedUnitEntryIndex(const MenuTreeItem* item);
 void SetMaintainedUnitEntryIndex(MenuTreeItem* item, int32_t orderIndex);
-// Takes an item out of the tree and deletes it (null is ignored).
+// Takes an item out of the tree: it lets go of its object and is deleted
+// (null is ignored).
 void RemoveFromMenuTree(MenuTreeItem* item);
+// Collapses every branch of the forts tree.
+void CollapseMenuTree();
 
 // The unit the interface shows as current (null when none).
 extern FortUnit* CurrentUnit;
 
 // Placement previews and markers, drawn through the current transform.
-// Nothing is drawn until the interface is built; the calls are counted.
+// Nothing is drawn until the overlays are built; the calls are counted.
 void DrawFootprintCells(int32_t unitType, int32_t facing);
 void DrawFortHexOverlay(const Fort* fort);
 void DrawHexOutline(const float* points, int32_t count);

@@ -166,7 +166,7 @@ Table BuildTable() {
     row(0xfe) = {nullptr, ResetWorld};
     row(0xff) = {nullptr, Rearm};
     row(0x100) = {nullptr, [](ScriptVM&, float) {
-                      if (TheMenuTree) TheMenuTree->CollapseAll();
+                      CollapseMenuTree();
                   }};
     row(0x101) = {[](ScriptVM&) { return float(ParkedFort.pending); },
                   [](ScriptVM&, float v) {

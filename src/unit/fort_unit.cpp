@@ -256,7 +256,7 @@ void FinishConstruction(FortUnit* unit) {
 void AddToTree(FortUnit* unit, Fort* fort) {
     unit->treeNode = nullptr;
     MenuTreeItem* entry = fort->attachments[0];
-    if (entry && TheMenuTree) unit->treeNode = AddUnitToMenuTree(entry, unit);
+    if (entry) unit->treeNode = AddUnitToMenuTree(entry, unit);
 }
 
 }  // namespace

@@ -263,7 +263,7 @@ void FortUnit::Update() {
     for (uint32_t& c : disableCountdowns)
         if (c != 0) --c;
     Smoke(this);
-    if (!treeNode && fort && TheMenuTree) {
+    if (!treeNode && fort) {
         MenuTreeItem* entry = fort->attachments[0];
         if (entry && (entry->flags & kTreeEntryTakesUnits)) treeNode = AddUnitToMenuTree(entry, this);
     }

@@ -1,6 +1,8 @@
 // The six layers of placed world objects and the model type table.
 #include "world/world_model.h"
 
+#include "gameui/tree/menu_tree_item.h"
+
 #include "world/link_graph.h"
 
 #include <algorithm>
@@ -181,6 +183,8 @@ WorldCollider* WorldObject::Activate() {
 }
 
 WorldObject* WorldObject::Release() {
+    if (treeEntry) treeEntry->Detach();
+    treeEntry = nullptr;
     for (WorldLayer& l : WorldLayers)
         for (WorldObject* o = l.objects; o; o = o->next)
             if (o->parent == this) o->parent = nullptr;

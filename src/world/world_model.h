@@ -65,6 +65,7 @@ enum WorldLayerIndex : int {
 };
 
 struct WorldObject;
+class MenuTreeItem;
 
 struct WorldLayer {
     WorldObject* pool = nullptr;          // kWorldLayerPoolSize objects
@@ -140,6 +141,9 @@ struct WorldObject {
     // The view footprint's frame stamp of the last frame the object was
     // queued for drawing (so that it is queued once per frame).
     uint32_t sceneStamp = 0;
+    // The object's row in the selection tree (which clears this when the
+    // row goes); a released object lets go of it.
+    MenuTreeItem* treeEntry = nullptr;
 
     WorldObject() = default;
     WorldObject(const WorldObject&) = delete;

@@ -8,6 +8,7 @@
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "gameui/menu_tree.h"
+#include "gameui/tree/menu_tree_driver.h"
 #include "placement_test_util.h"
 #include "support/fort/ascii_fort.h"
 #include "support/fort/fort_game_fixture.h"
@@ -269,9 +270,20 @@ TEST(UnitPlacement, AFootprintThatDoesNotFitEndsThePlacement) {
     EXPECT_FLOAT_EQ(fort->crystal, 10.0f);
 }
 
-// Three orders, each with a tree entry; the middle one is placed.
+// Rebuild-order entries in a subtree.
+int MaintainedEntriesUnder(MenuTreeItem* item) {
+    int count = 0;
+    for (MenuTreeItem* c = item ? item->firstChild : nullptr; c; c = c->next)
+        count += (c->GetType() == 9 ? 1 : 0) + MaintainedEntriesUnder(c);
+    return count;
+}
+
+// Three orders, each with a tree entry under the fortress's row; the
+// middle one is placed.
 struct OrderQueue {
     explicit OrderQueue(Fort* fort) {
+        BuildMenuTreeRoots(0);
+        AddFortItemToTree(fort);
         for (int i = 0; i < 3; ++i) {
             FortBuildOrder& o = fort->buildOrders[i];
             o.type = SmallUnit();
@@ -283,10 +295,13 @@ struct OrderQueue {
             o.settings[2] = 300 + uint32_t(i);
             for (int t = 0; t < kBuildOrderTargetCount; ++t) o.targets[t] = &o.targets[t];
             for (int e = 0; e < kBuildOrderExtraCount; ++e) o.extras[e] = uint32_t(10 * i + e);
+            fort->buildOrderCount = i + 1;
             o.marker = AddMaintainedUnitEntry(fort, i);
         }
-        fort->buildOrderCount = 3;
     }
+    ~OrderQueue() { DestroyMenuTreeRoots(); }
+    OrderQueue(const OrderQueue&) = delete;
+    OrderQueue& operator=(const OrderQueue&) = delete;
 };
 
 TEST(UnitPlacement, FromAnOrderTakesItsSettingsAndReindexesTheQueue) {
@@ -299,7 +314,6 @@ TEST(UnitPlacement, FromAnOrderTakesItsSettingsAndReindexesTheQueue) {
     MenuTreeItem* lastMarker = fort->buildOrders[2].marker;
     const void* lastTargets0 = fort->buildOrders[2].targets[0];
     const void* placedTargets3 = fort->buildOrders[1].targets[3];
-    const int alive = MenuTreeItemsAlive();
     fort->chosenBuildOrder = 1;
 
     SetUnitPlacementFromOrder(fort, 1);
@@ -318,7 +332,8 @@ TEST(UnitPlacement, FromAnOrderTakesItsSettingsAndReindexesTheQueue) {
     EXPECT_EQ(unit->fromMaintainedOrder, 1u);
 
     EXPECT_EQ(fort->buildOrderCount, 2);
-    EXPECT_EQ(MenuTreeItemsAlive(), alive - 1) << "the placed order's entry is deleted";
+    EXPECT_EQ(MaintainedEntriesUnder(fort->attachments[0]), 2) << "the placed order's entry is deleted";
+    EXPECT_NE(unit->treeNode, nullptr) << "the built unit has its row";
     EXPECT_EQ(fort->buildOrders[1].marker, lastMarker) << "the later order moved down";
     EXPECT_EQ(MaintainedUnitEntryIndex(lastMarker), 1);
     EXPECT_EQ(fort->buildOrders[1].targets[0], lastTargets0);

@@ -13,6 +13,8 @@
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "gameui/menu_tree.h"
+#include "gameui/tree/menu_tree_driver.h"
+#include "gameui/tree/tree_state.h"
 #include "platform/base/game_random.h"
 #include "render/scene/ground_quad.h"
 #include "savegame/fort_record.h"
@@ -120,8 +122,7 @@ TEST(FortLifecycle, InitialisesFromASpecAndItsDesign) {
 
 TEST(FortLifecycle, ThePlayersFortressTakesTheViewAndTheTree) {
     FortGameFixture game;
-    MenuTree tree;
-    TheMenuTree = &tree;
+    BuildMenuTreeRoots(0);
     TheGameSessionState.giveStartTechLevel = 1;
     TheGameSessionState.startTechLevel = 5.0f;
     Fort* player = TheFortFreeList.first;
@@ -130,19 +131,26 @@ TEST(FortLifecycle, ThePlayersFortressTakesTheViewAndTheTree) {
     EXPECT_EQ(CurrentPlayerView->home, player);
     EXPECT_EQ(TheGameSessionState.playerTeam, 2u);
     EXPECT_FLOAT_EQ(player->techLevel, 5.0f);
-    EXPECT_EQ(tree.fortNodes, 1);
-    EXPECT_NE(player->attachments[0], nullptr);
+    // Its row in the forts root and its building list.
+    ASSERT_NE(player->attachments[0], nullptr);
+    EXPECT_EQ(player->attachments[0]->parent, MenuTreeRoots[kFortsRoot]);
+    EXPECT_EQ(player->attachments[0]->GetType(), 1);
+    ASSERT_NE(player->attachments[1], nullptr);
+    EXPECT_EQ(player->attachments[1]->parent, MenuTreeRoots[kBuildingListRoot]);
     // Another fortress joins the tree because the view follows one.
     Fort* other = TheFortFreeList.first;
     other->InitFortFromSpec(MakeSpec(nullptr, kFortPresent), 0, 0);
-    EXPECT_EQ(tree.fortNodes, 2);
+    ASSERT_NE(other->attachments[0], nullptr);
+    EXPECT_EQ(other->attachments[0]->parent, MenuTreeRoots[kFortsRoot]);
     EXPECT_EQ(CurrentPlayerView->followed, player);
-    const int32_t itemsBefore = MenuTreeItemsAlive();
     player->ResetFort();
     EXPECT_EQ(CurrentPlayerView->followed, nullptr);
     EXPECT_EQ(CurrentPlayerView->home, nullptr);
-    EXPECT_EQ(MenuTreeItemsAlive(), itemsBefore - 3);
-    TheMenuTree = nullptr;
+    // The view let go of its home: the fortress roots went with their rows.
+    for (MenuTreeItem* item : player->attachments) EXPECT_EQ(item, nullptr);
+    EXPECT_EQ(MenuTreeRoots[kFortsRoot], nullptr);
+    EXPECT_EQ(other->attachments[0], nullptr) << "the roots' deletion cleared the fortress's link";
+    DestroyMenuTreeRoots();
 }
 
 TEST(FortLifecycle, ResetReturnsTheNextFortressAndBooksTheKill) {

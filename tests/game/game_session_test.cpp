@@ -16,6 +16,8 @@
 #include "gameui/art/gui_art.h"
 #include "gameui/gui_layout.h"
 #include "gameui/game_screen_gui.h"
+#include "gameui/tree/menu_tree_view.h"
+#include "gameui/tree/tree_state.h"
 #include "gui/gui_screens.h"
 #include "network/net_game.h"
 #include "render/framework/current_palette.h"
@@ -92,8 +94,10 @@ TEST_F(SessionTest, ARestoredGameRunsNoEntryAndTakesTheSavedTime) {
     EXPECT_EQ(MissionMachine->variables[1], 0.0f);
     EXPECT_EQ(LoadGamePending, 0);
     EXPECT_EQ(GameTimeOffset, 0);
-    EXPECT_EQ(recorder_.Count("MenuTree"), 1);
-    EXPECT_EQ(recorder_.Count("BuildMenuTree"), 0);
+    // The views alone: the restored items come from the file.
+    EXPECT_NE(FirstTreeView, nullptr);
+    EXPECT_NE(SecondTreeView, nullptr);
+    EXPECT_EQ(MenuTreeRoots[kFortsRoot], nullptr);
 }
 
 TEST_F(SessionTest, TheStartReplacesTheStringBlockTheFrontEndLoaded) {

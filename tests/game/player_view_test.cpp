@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "call_recorder.h"
 #include "fort/fort.h"
 #include "frontend/fort_builder.h"
+#include "gameui/tree/menu_tree_item.h"
+#include "gameui/tree/tree_state.h"
 #include "player_view_fixture.h"
 
 namespace velmora {
@@ -125,7 +129,6 @@ TEST_F(PlayerViewTest, FacingClassesRestrictTheSteps) {
 }
 
 TEST_F(PlayerViewTest, DetachInEveryCase) {
-    test::CallRecorder recorder;
     Fort* a = AddFort();
     Fort* b = AddFort();
     struct Case {
@@ -149,14 +152,25 @@ TEST_F(PlayerViewTest, DetachInEveryCase) {
         PlayerView view;
         view.home = c.home;
         view.followed = c.followed;
-        recorder.Clear();
+        // A forts root with a highlighted row under the pointer.
+        auto* root = new MenuTreeItem(MenuTreeRootTag{});
+        MenuTreeRoots[kFortsRoot] = root;
+        auto* row = new MenuTreeItem(root, nullptr);
+        row->flags = kTreeEnabled | kTreeShown | kTreeHighlighted;
+        CurrentTreeHit.item = row;
         view.Detach(c.gone, c.dropHome);
         EXPECT_EQ(view.followed, c.followedAfter) << c.name;
         EXPECT_EQ(view.home, c.homeAfter) << c.name;
-        if (c.treeCall)
-            EXPECT_EQ(recorder.Count(c.treeCall), 1) << c.name;
-        else
-            EXPECT_TRUE(recorder.calls.empty()) << c.name;
+        const std::string call = c.treeCall ? c.treeCall : "";
+        if (call == "DeleteSelectionTreeRoots") {
+            EXPECT_EQ(MenuTreeRoots[kFortsRoot], nullptr) << c.name;
+        } else {
+            ASSERT_EQ(MenuTreeRoots[kFortsRoot], root) << c.name;
+            EXPECT_EQ((row->flags & kTreeHighlighted) == 0, call == "ClearSelectionTreeHighlight") << c.name;
+        }
+        delete MenuTreeRoots[kFortsRoot];
+        MenuTreeRoots[kFortsRoot] = nullptr;
+        CurrentTreeHit = {};
     }
 }
 

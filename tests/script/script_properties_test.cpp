@@ -483,8 +483,6 @@ TEST_F(ScriptGlobalsTest, ScriptedInputAndInterface) {
 }
 
 TEST_F(ScriptGlobalsTest, ActionsReadZero) {
-    struct MenuTree tree;
-    TheMenuTree = &tree;
     MenuTreeItem forts{MenuTreeRootTag{}};
     auto* branch = new MenuTreeItem(&forts, nullptr);
     branch->flags = kTreeHasChildren | kTreeExpanded;
@@ -514,7 +512,6 @@ TEST_F(ScriptGlobalsTest, ActionsReadZero) {
     EXPECT_EQ(u->underConstruction, 0u);
     EXPECT_EQ(u->complete, 0u);
     EXPECT_EQ(u->weaponCharge, 5000.0f);
-    TheMenuTree = nullptr;
     MenuTreeRoots[kFortsRoot] = nullptr;
 }
 
@@ -532,12 +529,14 @@ TEST_F(ScriptGlobalsTest, WorldResetClearsTheWorldTheTreeAndTheInterfaceRequests
     TheViewSizeState.requestedMode = 2;
     TheViewSizeState.requestedStep = 4;
     SceneFrameCount = 77;
+    ASSERT_EQ(MenuTreeRoots[kFortsRoot], nullptr);
     Set(0xfe, 1.0f);
     EXPECT_EQ(TheFortList.first, nullptr);
     SetCallTraceSink(nullptr);
-    const auto destroyed = std::find(calls.begin(), calls.end(), "DestroyMenuTree");
-    ASSERT_NE(destroyed, calls.end());
-    EXPECT_NE(std::find(destroyed, calls.end(), "BuildMenuTree"), calls.end());  // rebuilt after
+    // The tree is built anew: its roots exist, the forts' root without rows.
+    ASSERT_NE(MenuTreeRoots[kFortsRoot], nullptr);
+    EXPECT_EQ(MenuTreeRoots[kFortsRoot]->firstChild, nullptr);
+    DestroyMenuTree();
     EXPECT_EQ(ActiveObjects[kEffectPool].head, nullptr);
     EXPECT_EQ(shot.active, 0u);
     EXPECT_EQ(vm().messageIndex, 0);

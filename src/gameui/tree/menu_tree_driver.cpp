@@ -4,18 +4,33 @@
 #include <initializer_list>
 
 #include "fort/fort.h"
+#include "frontend/game_screens.h"
+#include "game/unit_data.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
+#include "game/view_input_keys.h"
+#include "gameui/game_screen_gui.h"
 #include "gameui/gui_layout.h"
+#include "gameui/radar/radar.h"
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/menu_tree_view.h"
+#include "gameui/tree/menu_tree_views.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_layout.h"
+#include "gameui/tree/tree_item_common.h"
 #include "gameui/tree/tree_state.h"
+#include "render/math/view_matrices.h"
+#include "script/script_vm.h"
+#include "unit/fort_unit.h"
+#include "unit/ptr_array.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
 uint8_t TreeBuilderRunning = 0;
+
+// The roots in the order that lets the shown tree decide the selection.
+void UpdateShownRoots();
 
 namespace {
 
@@ -25,6 +40,16 @@ namespace {
 constexpr int32_t kCommandButtonOrder[] = {0, 1, 2, 3, 4, 7, 8, 5, 6, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 20};
 constexpr int32_t kLowerCommandButton = 16;
 constexpr int kInfoButtonCount = 10;
+// The world-object filter of the object layers (the world's and the
+// mission's).
+constexpr int kWorldObjectLayers = 5;
+
+// A name as a row keeps it: cut to the row's size, terminated.
+void CopyRowName(char (&out)[kTreeNameSize], const char* text) {
+    size_t n = 0;
+    for (; text && text[n] && n + 1 < kTreeNameSize; ++n) out[n] = text[n];
+    out[n] = 0;
+}
 
 MenuTreeItem* NewRoot() { return new MenuTreeItem(MenuTreeRootTag{}); }
 
@@ -67,6 +92,26 @@ void MeasureInto(MenuTree* view, int root) {
     view->Relayout();
 }
 
+// The command items' pop-up and page state of a new tree.
+void ResetControlState() {
+    MoreFieldsPage = MoreFieldsState{};
+    HeldCameraMove = 0;
+    TreeFilter = 0;
+    BuildListFilter = 0;
+}
+
+// The current nav point's place on the screen for its marker.
+void ProjectNavPoint() {
+    NavPointState& nav = NavPointSlots;
+    nav.markerVisible = 0;
+    if (nav.current < 0 || nav.current >= kNavPointCount || !nav.slots[nav.current]) return;
+    int32_t screen[3];
+    ProjectToScreen(CombinedMatrix, nav.slots[nav.current]->position, screen, TreeViewViewport());
+    nav.markerX = screen[0];
+    nav.markerY = screen[1];
+    nav.markerVisible = screen[2] >= 0 ? 1 : 0;
+}
+
 void ProjectForts() {
     if (MenuTreeRoots[kFortsRoot]) MenuTreeRoots[kFortsRoot]->ProjectSubtree();
 }
@@ -77,27 +122,39 @@ void BuildMenuTreeRoots(int32_t builder) {
     DestroyMenuTreeRoots();
     TreeBuilderRunning = uint8_t(builder ? 1 : 0);
     MakeViews(builder);
+    ResetControlState();
     NewItemClipIndex = 0;
     MenuTreeItem* jewels = MenuTreeRoots[kJewelRoot] = NewRoot();
-    for (int32_t i = 0; i < kJewelCount; ++i) new JewelItem(jewels, i);
+    for (int32_t i = 0; i < kJewelCount; ++i) new JewelItem(i, jewels);
     MenuTreeItem* commands = MenuTreeRoots[kCommandButtonRoot] = NewRoot();
     for (int32_t index : kCommandButtonOrder) {
         if (builder && (index == 14 || index == 15)) continue;
-        new CommandButtonItem(commands, index);
+        new CommandButtonItem(index, commands);
     }
-    new CommandButtonItem(MenuTreeRoots[kLowerCommandRoot] = NewRoot(), kLowerCommandButton);
+    new CommandButtonItem(kLowerCommandButton, MenuTreeRoots[kLowerCommandRoot] = NewRoot());
     MenuTreeItem* info = MenuTreeRoots[kInfoButtonRoot] = NewRoot();
-    for (int32_t i = 0; i < kInfoButtonCount; ++i) new InfoButtonItem(info, i, 0);
+    for (int32_t i = 0; i < kInfoButtonCount; ++i) new InfoButtonItem(i, info);
     TreeStatsFlag = 0;
     if (builder) {
-        new InfoButtonItem(MenuTreeRoots[kBuilderInfoRoot] = NewRoot(), 0, 1);
+        new InfoButtonItem(0, MenuTreeRoots[kBuilderInfoRoot] = NewRoot(), 1);
         MenuTreeRoots[kBuilderBuildingListRoot] = NewRoot();
     }
     MenuTreeRoots[kBuildingListRoot] = NewRoot();
     MenuTreeRoots[kFortsRoot] = NewRoot();
 }
 
-void CreateMenuTreeViews() { MakeViews(TreeBuilderRunning); }
+void CreateMenuTreeViews() {
+    MakeViews(TreeBuilderRunning);
+    ResetControlState();
+}
+
+void BuildMenuTree() { BuildMenuTreeRoots(TheFortBuilder ? 1 : 0); }
+
+void DestroyMenuTree() {
+    DestroyMenuTreeRoots();
+    if (TheGameScreenGui) TheGameScreenGui->shownOre &= ~0xFF;
+    if (TheMissionMapScreen) TheMissionMapScreen->tracking[0] = TheMissionMapScreen->tracking[1] = 0;
+}
 
 void DeleteMenuTreeRoots() {
     DeleteRoot(kBuildingListRoot);
@@ -125,16 +182,66 @@ MenuTreeItem* AddFortItemToTree(Fort* fort) {
     NewItemClipIndex = 1;
     const int32_t group = FortGroup(fort);
     char name[kTreeNameSize] = {};
-    std::strncpy(name, fort->name, kTreeNameSize - 1);
+    CopyRowName(name, fort->name);
     MenuTreeItem* prev = nullptr;
     for (MenuTreeItem* child = root->firstChild; child; child = child->next) {
         const int32_t type = child->GetType();
         if (type > group || (type == group && std::strcmp(child->name, name) > 0)) break;
         prev = child;
     }
-    MenuTreeItem* item = new FortItem(root, prev, fort, group);
+    MenuTreeItem* item = new FortItem(fort, root, prev);
     RegroupSeparators(root);
     return item;
+}
+
+void AddFortNodesToMenuTree(Fort*) {
+    DeleteMenuTreeRoots();
+    if (TreeBuilderRunning) MenuTreeRoots[kBuilderBuildingListRoot] = NewRoot();
+    MenuTreeRoots[kBuildingListRoot] = NewRoot();
+    MenuTreeRoots[kFortsRoot] = NewRoot();
+    Fort* followed = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    if (followed) {
+        NewItemClipIndex = 1;
+        new FortBuildingListItem(followed, 0, MenuTreeRoots[kBuildingListRoot], nullptr);
+        if (TreeBuilderRunning) {
+            NewItemClipIndex = 2;
+            new FortBuildingListItem(followed, 1, MenuTreeRoots[kBuilderBuildingListRoot], nullptr);
+        }
+        AddFortItemToTree(followed);
+    }
+    for (Fort* other = TheFortList.first; other; other = other->next)
+        if (other != followed) AddFortItemToTree(other);
+    NavPointSlots = NavPointState{};
+    int32_t cursor = 0;
+    for (WorldObject* o = FirstWorldObject(kWorldObjectLayers, &cursor); o;
+         o = NextWorldObject(kWorldObjectLayers, &cursor, o))
+        if (o->hitPoints != 0.0f || WorldObjectCategory(*o) == kCategoryNav) AddObjectEntryToMenuTree(o);
+    for (int32_t slot = 0; slot < kNavPointCount; ++slot)
+        if (NavPointSlots.slots[slot]) {
+            NavPointSlots.current = slot;
+            break;
+        }
+}
+
+int32_t GroundGroup(const WorldObject& object) {
+    if (WorldObjectCategory(object) == kCategoryOre) return 6;
+    const Fort* followed = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    return followed && uint32_t(object.team) == followed->team ? 5 : 3;
+}
+
+MenuTreeItem* AddObjectEntryToMenuTree(WorldObject* object) {
+    if (!object) return nullptr;
+    NewItemClipIndex = 1;
+    if (WorldObjectCategory(*object) == kCategoryNav) {
+        const int32_t slot = object->label[0] - 'A';
+        if (slot >= 0 && slot < kNavPointCount) {
+            NavPointSlots.slots[slot] = object;
+            object->position[1] = TheFortTuning().FlightHeight();
+            object->UpdateTransform();
+        }
+        return nullptr;
+    }
+    return AddGroundEntryToTree(object, GroundGroup(*object));
 }
 
 void RegroupSeparators(MenuTreeItem* root) {
@@ -157,12 +264,12 @@ void RebuildFortBuildingList(Fort* fort, int32_t builder) {
     if (!root) return;
     NewItemClipIndex = builder ? 2 : 1;
     while (root->firstChild) delete root->firstChild;
-    new FortBuildingListItem(root, fort, builder);
+    new FortBuildingListItem(fort, builder ? 1 : 0, root, nullptr);
 }
 
-MenuTreeItem* AddGroundEntryToTree(const void* object, int32_t group, const char* text) {
+MenuTreeItem* AddGroundEntryToTree(WorldObject* object, int32_t group) {
     MenuTreeItem* root = MenuTreeRoots[kFortsRoot];
-    if (!root) return nullptr;
+    if (!root || !object) return nullptr;
     NewItemClipIndex = 1;
     MenuTreeItem* category = nullptr;
     MenuTreeItem* prev = nullptr;
@@ -176,22 +283,28 @@ MenuTreeItem* AddGroundEntryToTree(const void* object, int32_t group, const char
         prev = child;
     }
     const bool created = category == nullptr;
-    if (created) category = new CategoryItem(root, prev, group);
+    if (created) category = new CategoryItem(0, 7, group, root, prev);
+    const char* typeName = ModelTypeName(object->modelType);
     char name[kTreeNameSize] = {};
-    std::strncpy(name, text ? text : "", kTreeNameSize - 1);
+    CopyRowName(name, object->label[0] ? object->label : (typeName ? typeName : ""));
     MenuTreeItem* after = nullptr;
     for (MenuTreeItem* entry = category->firstChild; entry; entry = entry->next) {
         if (std::strcmp(entry->name, name) > 0) break;
         after = entry;
     }
-    MenuTreeItem* item = new ObjectEntryItem(category, after, object, text);
+    MenuTreeItem* item = new ObjectEntryItem(object, category, after);
     if (created) RegroupSeparators(root);
     return item;
 }
 
 void UpdateMenuTree() {
+    UpdateShownRoots();
+    RefreshMenuTreeViewState();
+}
+
+void UpdateShownRoots() {
     if (!CurrentPlayerView || !CurrentPlayerView->followed) return;
-    if (!TreeBuilderRunning && TreeCommandMode == 0) {
+    if (!TreeBuilderRunning && CommandMode() == 0) {
         UpdateRoot(kBuildingListRoot);
         ResetTreeSelection();
         UpdateRoot(kFortsRoot);
@@ -217,6 +330,7 @@ void UpdateMenuTree() {
         MeasureInto(FirstTreeView, kFortsRoot);
         ProjectForts();
     }
+    ProjectNavPoint();
     UpdateCommandButtonMask();
     UpdateRoot(kInfoButtonRoot);
     UpdateRoot(kJewelRoot);
@@ -224,22 +338,73 @@ void UpdateMenuTree() {
     UpdateRoot(kLowerCommandRoot);
 }
 
+namespace {
+
+// A fortress's script offers its buttons: one of its four button bytes
+// set and its pressed-button byte (which blocks them until the script
+// takes the press) clear.
+uint32_t ScriptButtonMask(const Fort& fort) {
+    const ScriptVM* vm = fort.scriptMachine;
+    if (!vm) return 0;
+    const uint8_t* bytes = vm->panelStateBytes;
+    if (!(bytes[0] | bytes[1] | bytes[2] | bytes[3]) || bytes[4]) return 0;
+    if (!TreeStatsFlag) return 0x10;
+    uint32_t mask = 0x200;
+    for (int i = 0; i < 4; ++i)
+        if (bytes[i]) mask |= 0x20u << i;
+    return mask;
+}
+
+void TakeInfoFrom(const MenuTreeItem& item, float x, float z) {
+    const int32_t row = item.side >= 0 && item.side < 12 ? item.side : 0;
+    TreeSelection.infoSprite = row + 84;
+    TreeSelection.infoValueA = x;
+    TreeSelection.infoValueB = z;
+}
+
+}  // namespace
+
 void UpdateCommandButtonMask() {
     TreeSelectionState& s = TreeSelection;
+    const PlayerView* view = CurrentPlayerView;
+    const int32_t mode = CommandMode();
     uint32_t mask = 0;
-    if (TreeCommandMode == 0) {
-        if (MenuTreeItem* fortItem = s.selectedFort) {
-            s.infoSprite = (fortItem->side >= 0 ? fortItem->side : 0) + 84;
-            // The player's own fortress; another one offers its script's
-            // options, which its machine does not keep yet: none.
-            if (fortItem->multiSelect) mask = 8;
+    if (mode == 0) {
+        if (MenuTreeItem* fortRow = s.selectedFort) {
+            if (fortRow->multiSelect) {
+                mask = 8;
+            } else if (const auto* row = dynamic_cast<const FortItem*>(fortRow); row && row->fort) {
+                TakeInfoFrom(*fortRow, row->fort->x, row->fort->z);
+                mask = ScriptButtonMask(*row->fort);
+            }
         } else if (s.selectedCount == 1) {
-            if (s.selectedUnit && s.selectedUnit->multiSelect) mask = 2;
+            if (MenuTreeItem* unitRow = s.selectedUnit) {
+                const auto* row = dynamic_cast<const UnitItem*>(unitRow);
+                if (unitRow->multiSelect) {
+                    mask = 2;
+                    const FortUnit* unit = row ? row->unit : nullptr;
+                    if (unit && unit->type && unit->type->familyAAction && (unit->stateFlags & 0xC00000) == 0xC00000)
+                        mask = 6;
+                } else if (row && row->fort) {
+                    TakeInfoFrom(*unitRow, row->fort->x, row->fort->z);
+                }
+            } else if (s.selectedEntry) {
+                mask = 0;
+            } else if (MenuTreeItem* objectRow = s.selectedObject) {
+                const auto* row = dynamic_cast<const ObjectEntryItem*>(objectRow);
+                if (row && row->object) TakeInfoFrom(*objectRow, row->object->position[0], row->object->position[2]);
+            } else {
+                mask = view && view->followed ? 8 : 0;
+            }
         } else if (s.selectedCount > 1) {
             mask = 2;
         } else {
-            mask = CurrentPlayerView && CurrentPlayerView->followed ? 8 : 0;
+            mask = view && view->followed ? 8 : 0;
         }
+    } else if (mode == 3) {
+        const Fort* fort = view ? view->followed : nullptr;
+        const int32_t units = fort && fort->units ? fort->units->count : 0;
+        if (fort && units < kFortUnitCapacity && !SampledViewKeys.placementPending) mask = 1;
     }
     s.commandMask = mask;
 }

@@ -12,9 +12,11 @@
 #include "gameui/gui_layout.h"
 #include "gameui/tree/tree_hud.h"
 #include "gameui/tree/menu_tree_view.h"
+#include "gameui/tree/tree_item_common.h"
 #include "gameui/tree/tree_layout.h"
 #include "gameui/tree/tree_state.h"
 #include "platform/sound/game_sound.h"
+#include "savegame/tree_item_record.h"
 
 namespace velmora {
 
@@ -232,7 +234,7 @@ void MenuTreeItem::CollapseAll() { CollapseSubtree(Root()); }
 
 int32_t MenuTreeItem::FindLineInChildren(int32_t* counter, int32_t mode, TreePoint* point) {
     const TreeLayout& layout = CurrentTreeLayout();
-    const MenuTree* view = TreeCommandMode == 0 ? FirstTreeView : SecondTreeView;
+    const MenuTree* view = CommandMode() == 0 ? FirstTreeView : SecondTreeView;
     int32_t y = layout.treeY - (view ? view->scroll : 0);
     for (MenuTreeItem* child = firstChild; child && *counter <= 1000; child = child->next)
         y = child->FindLine(layout.treeX, y, counter, mode, point);
@@ -254,7 +256,11 @@ void MenuTreeItem::ProjectSubtree() {
 
 // --- virtual operations ---
 
-void MenuTreeItem::Save(ByteWriter&) {}
+void MenuTreeItem::Save(ByteWriter& out) {
+    // The class tag by the item's type (roots and plain items: 0).
+    const int32_t tag = SaveTagForType(type);
+    SaveTreeItemBase(out, *this, uint8_t(tag < 0 ? kTagMenuTreeItem : tag));
+}
 
 void MenuTreeItem::PassValueDown(int32_t value) {
     for (MenuTreeItem* child = firstChild; child; child = child->next) child->PassValueDown(value);

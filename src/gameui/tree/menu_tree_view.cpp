@@ -10,6 +10,7 @@
 #include "gameui/gui_layout.h"
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/tree_hud.h"
+#include "gameui/tree/tree_item_common.h"
 #include "gameui/tree/tree_layout.h"
 #include "gameui/tree/tree_state.h"
 #include "platform/base/byte_io.h"
@@ -20,7 +21,6 @@ namespace velmora {
 MenuTree* FirstTreeView = nullptr;
 MenuTree* SecondTreeView = nullptr;
 uint8_t TreeBuilderPanel = 0;
-int32_t TreeCommandMode = 0;
 
 namespace {
 
@@ -173,7 +173,7 @@ int32_t HitTestMenuTreePanel(MenuTreeItem* root, int32_t px, int32_t py, MenuTre
     const TreeLayout& layout = CurrentTreeLayout();
     int32_t originX = layout.treeX, originY = layout.treeY, top = layout.topLimit;
     ClipRect clip = layout.panelClip;
-    const MenuTree* view = TreeCommandMode == 0 ? FirstTreeView : SecondTreeView;
+    const MenuTree* view = CommandMode() == 0 ? FirstTreeView : SecondTreeView;
     if (TreeBuilderPanel) {
         originX = layout.builderX;
         originY = layout.builderY;

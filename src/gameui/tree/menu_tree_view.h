@@ -37,9 +37,6 @@ struct MenuTree {
     int32_t drawnState = 0;
     int32_t buttonSize = 0;
     int32_t repeatTime = 0;
-    // Fortress nodes added while this view is the game's tree (counted by
-    // the fortress-facing routines until they build the fortress items).
-    int32_t fortNodes = 0;
 
     // A view at (x, y) of the given height, scrolled to the top.
     void Init(int32_t viewX, int32_t viewY, int32_t viewHeight, int32_t button);
@@ -67,8 +64,6 @@ extern MenuTree* FirstTreeView;
 extern MenuTree* SecondTreeView;
 // Set while the fortress builder shows its own tree panel.
 extern uint8_t TreeBuilderPanel;
-// The player view's command mode as the tree reads it (0: forts tree).
-extern int32_t TreeCommandMode;
 
 // 0 outside the panel, 2 inside with no item hit, 1 with an item hit.
 int32_t HitTestMenuTreePanel(MenuTreeItem* root, int32_t px, int32_t py, MenuTreeHit* hit);

@@ -3,8 +3,10 @@
 // tooltip, and the drawing of its roots, scroll bars, tooltips and pointer
 // marks.
 //
-// Least version until the tree is built: the state is plain data a test (or
-// the tree, later) fills, and each drawing routine records its call.
+// The state is refreshed from the tree by every UpdateMenuTree (a test may
+// fill it itself); each drawing routine draws the tree's part and also
+// reports itself to the call trace, so the screen manager's order of
+// layers can be checked.
 #pragma once
 
 #include <cstdint>
@@ -70,5 +72,7 @@ void DrawFrontEndItemPointerMarks(int32_t mode);
 void ShowCurrentItemTooltip();
 // The nav points and world markers of the followed fort.
 void DrawTreeWorldMarkers();
+// Copies what the tree knows into TheMenuTreeViews (once per frame).
+void RefreshMenuTreeViewState();
 
 }  // namespace velmora

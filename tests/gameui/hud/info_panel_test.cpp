@@ -84,7 +84,7 @@ public:
 };
 
 TEST_F(InfoPanel, TheModeFollowsTheCommandModeAndTheSelection) {
-    FortItem fortItem(nullptr, nullptr, fort_, 4);
+    FortItem fortItem(fort_, nullptr, nullptr);
     MenuTreeItem unitItem(nullptr, nullptr), entryItem(nullptr, nullptr), objectItem(nullptr, nullptr);
     struct Case {
         const char* name;
@@ -154,7 +154,11 @@ TEST_F(InfoPanel, TheModeFollowsTheCommandModeAndTheSelection) {
 }
 
 TEST_F(InfoPanel, AChangedCountRedrawsOnlyItsRow) {
-    FortItem item(nullptr, nullptr, fort_, 4);
+    // The row of a fortress the view does not follow.
+    Fort* const followed = CurrentPlayerView->followed;
+    CurrentPlayerView->followed = nullptr;
+    FortItem item(fort_, nullptr, nullptr);
+    CurrentPlayerView->followed = followed;
     TreeSelection.selectedFort = &item;
     units_.count = 3;
     fort_->unitHitPoints = 70000.0f, fort_->unitMaxHitPoints = 90000.0f;

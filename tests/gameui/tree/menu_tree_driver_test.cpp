@@ -12,6 +12,7 @@
 #include "game/player_view.h"
 #include "gameui/tree/menu_tree_view.h"
 #include "gameui/tree/tree_item_classes.h"
+#include "world/world_model.h"
 #include "tree_test_support.h"
 
 namespace velmora::test {
@@ -34,7 +35,7 @@ protected:
         savedView_ = CurrentPlayerView;
         CurrentPlayerView = &view_;
         TheGameSessionState.playerTeam = 1;
-        TreeCommandMode = 0;
+        view_.viewMode = 0;
         TreeBuilderPanel = 0;
     }
     void TearDown() override {
@@ -67,10 +68,13 @@ TEST_F(DriverTest, FortsAndGroundGroupsSortWithOneSeparatorBetweenGroups) {
     AddFortItemToTree(MakeFort("Alpha", 1));
     MenuTreeItem* forts = MenuTreeRoots[kFortsRoot];
     EXPECT_EQ(Listing(forts), "1:Home 0:SEPARATOR 2:Raider 0:SEPARATOR 4:Alpha 4:Beta");
-    const int dummy = 0;
-    AddGroundEntryToTree(&dummy, 6, "Rock B");
-    AddGroundEntryToTree(&dummy, 3, "Tower");
-    AddGroundEntryToTree(&dummy, 6, "Rock A");
+    WorldObject rockB, tower, rockA;
+    std::strcpy(rockB.label, "Rock B");
+    std::strcpy(tower.label, "Tower");
+    std::strcpy(rockA.label, "Rock A");
+    AddGroundEntryToTree(&rockB, 6);
+    AddGroundEntryToTree(&tower, 3);
+    AddGroundEntryToTree(&rockA, 6);
     EXPECT_EQ(Listing(forts),
               "1:Home 0:SEPARATOR 2:Raider 0:SEPARATOR 3:ENEMY GROUND 0:SEPARATOR 4:Alpha 4:Beta 0:SEPARATOR "
               "6:FLOATSTONE");
@@ -88,7 +92,7 @@ TEST_F(DriverTest, RemovingTheOnlyFortOfAGroupLeavesNoDoubleSeparator) {
     MenuTreeItem* enemy = AddFortItemToTree(MakeFort("Raider", 2));
     AddFortItemToTree(MakeFort("Alpha", 1));
     MenuTreeItem* forts = MenuTreeRoots[kFortsRoot];
-    enemy->flags |= kTreeDelete;
+    enemy->Detach();  // its fortress leaves: the row flags itself and goes
     forts->Update();
     RegroupSeparators(forts);
     EXPECT_EQ(Listing(forts), "1:Home 0:SEPARATOR 4:Alpha");
@@ -108,7 +112,7 @@ TEST_F(DriverTest, ControlsAreBuiltWithTwentyOrEighteenButtonsInReverse) {
         for (MenuTreeItem* c = MenuTreeRoots[kJewelRoot]->firstChild; c; c = c->next) {
             ++jewels;
             EXPECT_EQ(c->flags, 0x23u);
-            EXPECT_STREQ(c->label, kJewelLabels[static_cast<JewelItem*>(c)->index]);
+            EXPECT_STREQ(c->label, kJewelLabels[static_cast<JewelItem*>(c)->value]);
         }
         EXPECT_EQ(jewels, 9);
         EXPECT_STREQ(MenuTreeRoots[kJewelRoot]->firstChild->label, "AUTO TARGET GROUND");
@@ -142,7 +146,7 @@ TEST_F(DriverTest, TheSelectionFollowsTheShownTreeInTheFrameTheModeChanges) {
     EXPECT_EQ(fortUpdates, 1);
     EXPECT_EQ(listUpdates, 1);
     EXPECT_EQ(FirstTreeView->contentHeight, FirstTreeView->height);
-    TreeCommandMode = 2;
+    view_.viewMode = 2;
     UpdateMenuTree();
     EXPECT_EQ(TreeSelection.selectedCount, 1) << "other modes: the building list counts after the reset";
     EXPECT_EQ(fortUpdates, 2);
@@ -184,7 +188,7 @@ TEST_F(DriverTest, CommandMaskBySelection) {
     };
     for (const Case& c : cases) {
         ResetTreeSelection();
-        TreeCommandMode = c.mode;
+        view_.viewMode = uint32_t(c.mode);
         TreeSelection.selectedFort = c.fort;
         TreeSelection.selectedUnit = c.unitItem;
         TreeSelection.selectedCount = c.count;

@@ -35,7 +35,6 @@ protected:
         SetClock(&clock_);
         TheGameClock.Reset();
         TheGameClock.base = 0;
-        TreeCommandMode = 0;
         TreeBuilderPanel = 0;
     }
     void TearDown() override {

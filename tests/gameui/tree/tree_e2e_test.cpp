@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "fort/fort_flags.h"
 #include "game/game_clock.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
@@ -29,6 +30,7 @@
 #include "gameui/tree/tree_state.h"
 #include "platform/base/clock.h"
 #include "platform/sound/game_sound.h"
+#include "world/world_model.h"
 
 namespace velmora::test {
 namespace {
@@ -65,7 +67,6 @@ TEST(TreeEndToEnd, BuildScrollClickFoldAndDestroy) {
     SelectTextPrimitives(16);
     for (int row = 0; row < kGuiColourRampCount; ++row)
         for (int k = 0; k < kGuiColourRampLength; ++k) GuiColourRamps[row][k] = uint8_t(16 + row * 24 + k);
-    TreeCommandMode = 0;
     TreeBuilderPanel = 0;
     SampledViewKeys = {};
 
@@ -75,6 +76,7 @@ TEST(TreeEndToEnd, BuildScrollClickFoldAndDestroy) {
         forts.push_back(std::make_unique<Fort>(&active, &freeList));
         std::strncpy(forts.back()->name, name, sizeof forts.back()->name - 1);
         forts.back()->team = team;
+        forts.back()->effectiveFlags = kFortPresent;  // in play, all at the origin
         return forts.back().get();
     };
     PlayerView view;
@@ -90,13 +92,15 @@ TEST(TreeEndToEnd, BuildScrollClickFoldAndDestroy) {
     MenuTreeItem* enemy = AddFortItemToTree(makeFort("Raider", 2));
     AddFortItemToTree(makeFort("Beta", 1));
     AddFortItemToTree(makeFort("Alpha", 1));
-    const int objects[32] = {};
-    AddGroundEntryToTree(&objects[0], 3, "Tower");
+    std::vector<std::unique_ptr<WorldObject>> objects;
+    auto makeObject = [&](const std::string& label) {
+        objects.push_back(std::make_unique<WorldObject>());
+        std::strncpy(objects.back()->label, label.c_str(), sizeof objects.back()->label - 1);
+        return objects.back().get();
+    };
+    AddGroundEntryToTree(makeObject("Tower"), 3);
     MenuTreeItem* floatstone = nullptr;
-    for (int i = 1; i < 31; ++i) {
-        const std::string name = "Rock " + std::to_string(100 + i);
-        floatstone = AddGroundEntryToTree(&objects[i], 6, name.c_str())->parent;
-    }
+    for (int i = 1; i < 31; ++i) floatstone = AddGroundEntryToTree(makeObject("Rock " + std::to_string(100 + i)), 6)->parent;
     floatstone->flags |= kTreeExpanded;
 
     int32_t mouseX = 0, mouseY = 0;
@@ -107,14 +111,22 @@ TEST(TreeEndToEnd, BuildScrollClickFoldAndDestroy) {
         ClearHudFullRedraw();
     };
     RequestHudFullRedraw();
-    frame();
-    // Home, Raider, ENEMY GROUND, Alpha, Beta, FLOATSTONE and its 30 rocks;
-    // the separators take no line.
-    EXPECT_EQ(FirstTreeView->contentHeight, 36 * 12 + 8);
-    EXPECT_EQ(enemy->rowY, layout.treeY + 12);
+    // A category finds its shown rows before they update, and a separator
+    // its neighbours before they update: the groups appear in the second
+    // frame, the separators beside them in the third.
+    for (int i = 0; i < 3; ++i) {
+        RequestHudFullRedraw();
+        frame();
+    }
+    // Home, Raider, ENEMY GROUND, Alpha, Beta and the 30 rocks (the open
+    // FLOATSTONE group shows no row of its own); the four separators
+    // between the groups take 4 pixels each.
+    EXPECT_EQ(FirstTreeView->contentHeight, 35 * 12 + 4 * 4 + 8);
+    EXPECT_EQ(enemy->rowY, layout.treeY + 12 + 4);
 
     // A click on the enemy's row highlights it and repaints the row.
-    const int32_t rowX = layout.treeX + 20, rowY = enemy->rowY + 4;
+    // Right of the expander and the gauge box.
+    const int32_t rowX = layout.treeX + 40, rowY = enemy->rowY + 4;
     const uint32_t before = canvas.At(rowX, rowY);
     MenuTreeHit hit;
     ASSERT_EQ(HitTestMenuTreePanel(MenuTreeRoots[kFortsRoot], rowX, rowY, &hit), 1);

@@ -47,10 +47,13 @@ extern DrawLog TreeDrawLog;
 
 class SoundLog final : public GameSoundSink {
 public:
-    void PlaySoundAt(int, float, float, float, int) override {}
-    void PlaySoundClassDefault(int) override {}
+    void PlaySoundAt(int id, float, float, float, int) override { placed.push_back(id); }
+    void PlaySoundClassDefault(int id) override { defaults.push_back(id); }
     void PlaySoundKey(int key) override { keys.push_back(key); }
+    void Clear() { keys.clear(), defaults.clear(), placed.clear(); }
     std::vector<int> keys;
+    std::vector<int> defaults;
+    std::vector<int> placed;
 };
 
 class TreeTest : public ::testing::Test {

@@ -1,0 +1,22 @@
+// Text placed by a point: centred on it or ending at it, measured in the
+// font and drawn with the primitive table's DrawText.
+#pragma once
+
+#include <cstdint>
+
+#include "gameui/draw2d/clip_rect.h"
+
+namespace velmora {
+
+struct TextPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// At (x - width / 2, y); the halving is an arithmetic shift.
+void DrawCentredText(int font, uint8_t colour, const TextPoint* point, const char* text, const ClipRect& clip);
+void DrawCentredTextAt(int font, uint8_t colour, int32_t x, int32_t y, const char* text, const ClipRect& clip);
+// At (x - width, y).
+void DrawRightAlignedText(int font, uint8_t colour, int32_t x, int32_t y, const char* text, const ClipRect& clip);
+
+}  // namespace velmora

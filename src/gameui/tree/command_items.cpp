@@ -1,0 +1,808 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "fort/fort.h"
+#include "fort/fort_build_queue.h"
+#include "fort/fort_flags.h"
+#include "fort/repair_alarm.h"
+#include "frontend/fort_builder.h"
+#include "frontend/game_screens.h"
+#include "game/game_session_state.h"
+#include "game/player_view.h"
+#include "game/unit_type.h"
+#include "game/view_input_keys.h"
+#include "gameui/art/gui_sheet.h"
+#include "gameui/draw2d/gui_colours.h"
+#include "gameui/game_screen_gui.h"
+#include "gameui/gui_layout.h"
+#include "gameui/hud/unit_type_fields.h"
+#include "gameui/radar/radar.h"
+#include "gameui/text/text_placement.h"
+#include "gameui/tree/menu_tree_driver.h"
+#include "gameui/tree/tree_control_layout.h"
+#include "gameui/tree/tree_hud.h"
+#include "gameui/tree/tree_item_classes.h"
+#include "gameui/tree/tree_item_common.h"
+#include "gameui/tree/tree_state.h"
+#include "gameui/view_size_state.h"
+#include "gui/grid_device.h"
+#include "network/net_game.h"
+#include "platform/input/game_keys.h"
+#include "platform/sound/game_sound.h"
+#include "script/script_vm.h"
+#include "game/unit_data.h"
+#include "unit/fort_unit.h"
+#include "unit/ptr_array.h"
+#include "unit/unit_actions.h"
+#include "world/world_model.h"
+
+namespace velmora {
+
+int32_t TreeFilter = 0;
+int32_t BuildListFilter = 0;
+uint32_t HeldCameraMove = 0;
+MoreFieldsState MoreFieldsPage;
+float NavDistanceKm = 0.0f;
+
+const char* const kTreeFilterNames[5] = {"ALL", "PLAYER UNITS", "FRIENDLY UNITS", "ENEMY UNITS", "FLOATSTONE"};
+const char* const kBuildListFilterNames[3] = {"ALL", "UNITS", "LAND"};
+
+const char* const kJewelLabels[kJewelCount] = {
+    "AUTO TARGET NONE",     "AUTO TARGET COMMAND", "AUTO TARGET ATTACK",     "AUTO TARGET ENERGY",
+    "AUTO TARGET MOVEMENT", "AUTO TARGET DEFENSE", "AUTO TARGET TECNOMAGIC", "AUTO TARGET OTHER",
+    "AUTO TARGET GROUND",
+};
+
+namespace {
+
+constexpr uint8_t kEventPress = 17;
+constexpr int kClickSound = 156;
+constexpr uint32_t kControlFlags = 0x23;
+constexpr uint32_t kCameraLocked = 2;
+constexpr uint32_t kNavSwitchMs = 5000;
+constexpr float kNavArrivalKm = 5.0f;
+constexpr float kKmPerUnit = 0.05f;
+constexpr int32_t kSelfDestructSeconds = 10;
+constexpr int32_t kSelfDestructGreyed = 3;
+constexpr uint32_t kSeesNothing = 0;
+
+struct CommandButtonRow {
+    const char* label;
+    int32_t sprite;
+};
+constexpr CommandButtonRow kCommandButtons[kCommandButtonCount] = {
+    {"ENTER BUILD MODE", 118},    {"MAINTAIN FORT", 124},       {"REPAIR", 128},
+    {"ZOOM IN", 130},             {"ZOOM OUT", 134},            {"ROTATE CAMERA UP", 154},
+    {"ROTATE CAMERA DOWN", 158},  {"ROTATE CAMERA LEFT", 162},  {"ROTATE CAMERA RIGHT", 166},
+    {"LOCK CAMERA", 170},         {"ATTACK CAMERA ON", 138},    {"AUTO BUILD CAMERA ON", 142},
+    {"TARGET FORT LEVEL", 146},   {"TARGET GROUND LEVEL", 150}, {"VIEW OPTIONS", 174},
+    {"VIEW MAP", 176},            {"FULL SCREEN TOGGLE", 78},   {"", 70},
+    {"NAV POINT", 68},            {"FIRING ARC MODE", 74},      {"TREE SELECTION", 64},
+};
+// The camera moves of buttons 3 to 8.
+constexpr uint32_t kCameraMoves[6] = {1, 2, 4, 8, 16, 32};
+
+const GuiSprite* MainSprite(int32_t index) {
+    if (!CurrentGuiSprites.main || index < 0 || index >= kMainSpriteCount) return nullptr;
+    return &CurrentGuiSprites.main[index];
+}
+
+bool IsCurrent(const MenuTreeItem* item) { return CurrentTreeHit.item == item; }
+bool PendingReset() { return TheGameSessionState.fortResetPending != 0; }
+
+void PlayKey(int key) { GameSound().PlaySoundKey(key); }
+void PlayDefault(int id) { GameSound().PlaySoundClassDefault(id); }
+
+// The sprite through the screen manager (nothing without one).
+void DrawControlSprite(const GuiSprite& sprite, const ClipRect& clip) {
+    if (TheGameScreenGui) TheGameScreenGui->DrawSpriteAndAdd(sprite, clip, 0, 1, 1);
+}
+
+// Whether (px, py) lies on a non-zero pixel of the sprite placed at (x, y).
+bool OnSpritePixel(const GuiSprite& sprite, int32_t x, int32_t y, int32_t px, int32_t py) {
+    if (px < x || py < y || px >= x + sprite.width || py >= y + sprite.height) return false;
+    const GuiSheet* sheet = sprite.sheet;
+    if (!sheet) return true;
+    const int32_t sx = sprite.sheetX + (px - x);
+    const int32_t sy = sprite.sheetY + (py - y);
+    if (sx < 0 || sy < 0 || sx >= sheet->width || sy >= sheet->height) return false;
+    const size_t at = size_t(sy) * size_t(sheet->width) + size_t(sx);
+    if (sheet->HasPixels8()) return sheet->pixels[at] != 0;
+    if (sheet->HasPixels16()) return sheet->pixels16[at] != 0;
+    return true;
+}
+
+// The selected fort row's fortress (the script buttons read its machine).
+Fort* SelectedFort() {
+    const auto* row = dynamic_cast<const FortItem*>(TreeSelection.selectedFort);
+    return row ? row->fort : nullptr;
+}
+
+FortUnit* SelectedUnit() {
+    const auto* row = dynamic_cast<const UnitItem*>(TreeSelection.selectedUnit);
+    return row ? row->unit : nullptr;
+}
+
+// A script button's label byte (0 none) of the selected fortress's machine.
+uint8_t ScriptButtonByte(int32_t slot) {
+    const Fort* fort = SelectedFort();
+    if (!fort || !fort->scriptMachine || slot < 0 || slot > 3) return 0;
+    return fort->scriptMachine->panelStateBytes[slot];
+}
+
+// Seconds the armed self destruct has left.
+int32_t SelfDestructLeft(const Fort& fort) {
+    const int32_t elapsed = int32_t((TreeGameTime() - uint32_t(fort.alarmTimes[0])) / 1000);
+    return std::max(0, kSelfDestructSeconds - elapsed);
+}
+
+// Whether the unit's activation can run now: switched on, an activating
+// type with a start routine, and its charge complete.
+bool ActivationReady(const FortUnit* unit) {
+    if (!unit || !unit->type || !(unit->stateFlags & kUnitStateBuilt)) return false;
+    const UnitType& t = *unit->type;
+    if ((t.weaponFlags & 0xC00000) != 0xC00000 || t.familyAAction == 0) return false;
+    // The type's charge factor is its energy per shot; without one the
+    // unit waits for its full energy.
+    const float threshold = t.energyPerShot[0] > 0.0f ? unit->shotEnergyThreshold : unit->energyCapacity;
+    return threshold <= unit->energyLevel && unit->chargePerShot <= unit->weaponCharge;
+}
+
+constexpr int32_t kActivationSlot = 7;
+
+// Starts the unit's family-A routine in its activation slot and spends
+// the charge of one activation.
+void ActivateUnit(FortUnit* unit) {
+    if (!unit || !unit->type) return;
+    const UnitType& t = *unit->type;
+    unit->actionSlot = kActivationSlot;
+    unit->actionState = unit->slotStates[kActivationSlot];
+    StartFamilyAAction(t.familyAAction, unit, t.familyAVariant, t.familyAParams, 0);
+    const float rest = unit->weaponCharge - unit->chargePerShot;
+    unit->weaponCharge = rest - std::trunc(rest);
+}
+
+// DESTROY confirmed: the fortress's own selected units blow up and are
+// taken off as the builder takes units off; a selected unit another
+// fortress owns is only marked.
+void DestroySelectedUnits(Fort* fort) {
+    if (!fort->units) return;
+    for (int32_t i = 0; i < fort->units->count; ++i) {
+        FortUnit* unit = static_cast<FortUnit*>(fort->units->data[i]);
+        if (!unit || !(unit->selection & (kUnitSelected | kUnitHovered))) continue;
+        if (unit->owner && unit->owner != fort) {
+            unit->stateFlags |= kUnitStateNeedsRepair;
+            continue;
+        }
+        unit->hitPoints = 0.0f;
+        float x = 0.0f, z = 0.0f;
+        FortUnitWorldPosition(unit, &x, &z);
+        const float tech = unit->type ? unit->type->techLevel : 0.0f;
+        const int sound = tech > 6.0f ? 0 : tech > 3.0f ? 1 : 2;
+        GameSound().PlaySoundAt(sound, x, fort->topHeight, z, 0);
+        GameSound().PlaySoundAt(0, x, fort->topHeight, z, 0);
+        unit->removalRequested = 0;
+        unit->removed = 1;
+    }
+}
+
+// The number of fields of the unit type the view has selected for its
+// current build category.
+int32_t TreeSelectedTypeFieldCount() {
+    const PlayerView* view = CurrentPlayerView;
+    if (!view || view->currentCategory >= 7) return 0;
+    const UnitType* type = UnitTypeAt(int32_t(view->selectedTypes[view->currentCategory]));
+    // The more-fields pages list the fields from the fifth on.
+    return type ? CountUnitTypeFields(*type, 4) : 0;
+}
+
+}  // namespace
+
+const char* CommandButtonLabel(int32_t index) {
+    if (index < 0 || index >= kCommandButtonCount) return "";
+    if (index == 0 && TreeBuilderRunning) return "RETURN TO BUILDER";
+    return kCommandButtons[index].label;
+}
+
+int32_t CommandButtonSprite(int32_t index) {
+    return index >= 0 && index < kCommandButtonCount ? kCommandButtons[index].sprite : 0;
+}
+
+void RefreshTreeSelection(bool withJewels) {
+    ResetTreeSelection();
+    if (MenuTreeRoots[kFortsRoot]) MenuTreeRoots[kFortsRoot]->Update();
+    UpdateCommandButtonMask();
+    if (MenuTreeRoots[kInfoButtonRoot]) MenuTreeRoots[kInfoButtonRoot]->Update();
+    if (withJewels && MenuTreeRoots[kJewelRoot]) MenuTreeRoots[kJewelRoot]->Update();
+}
+
+// ---- JewelItem ----
+
+JewelItem::JewelItem(int32_t jewelValue, MenuTreeItem* parentItem)
+    : MenuTreeItem(parentItem, nullptr), value(std::clamp(jewelValue, 0, kJewelCount - 1)) {
+    type = 16;
+    flags = kControlFlags;
+    SetName("JEWEL");
+    SetLabel(kJewelLabels[value]);
+    variant = 1;
+    multiSelect = 1;
+}
+
+void JewelItem::Update() {
+    if (TreeSelection.selectedCount == 0 || TreeSelection.selectionId == -1) {
+        flags &= ~uint32_t(kTreeAltLabel);
+    } else {
+        flags |= kTreeAltLabel;
+        if (TreeSelection.mixedSettings == 0 && TreeSelection.selectionId == value)
+            flags |= kTreeHighlighted;
+        else
+            flags &= ~uint32_t(kTreeHighlighted);
+    }
+    MenuTreeItem::Update();
+}
+
+int32_t JewelItem::Draw(int32_t, int32_t) {
+    int32_t s = value + 19;
+    if (flags & kTreeAltLabel) {
+        if (flags & kTreeHighlighted) s += 9;
+        if (IsCurrent(this)) s += 18;
+    }
+    const GuiSprite* sprite = MainSprite(s);
+    if (!sprite) return 0;
+    rowX = sprite->x, rowY = sprite->y, rowWidth = sprite->width, rowHeight = sprite->height;
+    if (!HudFullRedrawPending() && s == derivedId) return 0;
+    DrawControlSprite(*sprite, clip ? *clip : FullScreenClip);
+    derivedId = s;
+    return 0;
+}
+
+int32_t JewelItem::HitTest(int32_t, int32_t, int32_t px, int32_t py, MenuTreeHit* hit) {
+    const GuiSprite* sprite = MainSprite(value + 19);
+    if (!(flags & kTreeAltLabel) || !sprite) return 0;
+    const int32_t h = CurrentTreeControlLayout().jewelHitHeight;
+    if (px >= sprite->x && px < sprite->x + sprite->width && py >= sprite->y && py < sprite->y + h) {
+        hit->item = this;
+        hit->part = 0;
+    }
+    return 0;
+}
+
+void JewelItem::OnInput(int32_t part, const uint8_t* event) {
+    if (part != 0 || !event || event[0] != kEventPress) return;
+    PlayKey(kClickSound);
+    if (MenuTreeItem* forts = MenuTreeRoots[kFortsRoot])
+        for (MenuTreeItem* child = forts->firstChild; child; child = child->next) child->PassValueDown(value);
+    RefreshTreeSelection(true);
+}
+
+// ---- CommandButtonItem ----
+
+CommandButtonItem::CommandButtonItem(int32_t buttonIndex, MenuTreeItem* parentItem)
+    : MenuTreeItem(parentItem, nullptr), index(std::clamp(buttonIndex, 0, kCommandButtonCount - 1)) {
+    type = 17;
+    flags = kControlFlags;
+    SetName("BUILD_SELECT");
+    SetLabel(CommandButtonLabel(index));
+    multiSelect = 1;
+    variant = 1;
+}
+
+void CommandButtonItem::SetOn(bool on, const char* onLabel, const char* offLabel) {
+    if (((flags & kTreeHighlighted) != 0) == on) return;
+    if (on)
+        flags |= kTreeHighlighted;
+    else
+        flags &= ~uint32_t(kTreeHighlighted);
+    if (onLabel) {
+        SetLabel(on ? onLabel : offLabel);
+        labelChanged = 1;
+    }
+}
+
+void CommandButtonItem::Update() {
+    labelChanged = 0;
+    const PlayerView* view = CurrentPlayerView;
+    const Fort* fort = PlayerFort();
+    const uint32_t motions = view ? view->viewMotions : 0;
+    const bool locked = view && view->angleMode == kCameraLocked;
+    switch (index) {
+        case 0: SetOn(CommandMode() != 0, "LEAVE BUILD MODE", "ENTER BUILD MODE"); break;
+        case 1: SetOn(fort && fort->buildQueueEnabled, "MAINTAIN FORT", "MANUAL BUILD"); break;
+        case 3: case 4: case 5: case 6: SetOn((motions & kCameraMoves[index - 3]) != 0, nullptr, nullptr); break;
+        case 7: case 8: SetOn(locked || (motions & kCameraMoves[index - 3]), nullptr, nullptr); break;
+        case 9: SetOn(locked, nullptr, nullptr); break;
+        case 10: SetOn(view && view->attackCameraEnabled, "ATTACK CAMERA ON", "ATTACK CAMERA OFF"); break;
+        case 11: SetOn(view && view->autoBuildCamera, "AUTO BUILD CAMERA ON", "AUTO BUILD CAMERA OFF"); break;
+        case 12: SetOn(view && view->targetLevel == 0, nullptr, nullptr); break;
+        case 13: SetOn(view && view->targetLevel != 0, nullptr, nullptr); break;
+        case 18: UpdateNavigation(); break;
+        case 19: SetOn(FiringArcDisplay != 0, nullptr, nullptr); break;
+        default: break;
+    }
+    MenuTreeItem::Update();
+}
+
+namespace {
+// The half-frame stamp and the tenth of a kilometre last shown.
+int32_t g_navHalfFrame = -1;
+int32_t g_navShownTenths = -1;
+}  // namespace
+
+void CommandButtonItem::UpdateNavigation() {
+    NavPointState& nav = NavPointSlots;
+    const Fort* fort = PlayerFort();
+    if (nav.current < 0 || nav.current >= kNavPointCount || !fort) return;
+    const WorldObject* point = nav.slots[nav.current];
+    if (!point) return;
+    const float dx = point->position[0] - fort->x;
+    const float dz = point->position[2] - fort->z;
+    const float distance = std::sqrt(dx * dx + dz * dz) * kKmPerUnit;
+    NavDistanceKm = distance;
+    const int32_t half = (TreeFrameCounter() + 1) / 2;
+    if (half != g_navHalfFrame) {
+        g_navHalfFrame = half;
+        const int32_t tenths = int32_t(int16_t(int32_t(distance * 10.0f)));
+        if (tenths != g_navShownTenths) {
+            if (TheGameScreenGui) TheGameScreenGui->RefreshIfShowing(kGoalsPageNavigation);
+            g_navShownTenths = tenths;
+        }
+    }
+    if (!nav.visited[nav.current] && distance < kNavArrivalKm) {
+        nav.visited[nav.current] = 1;
+        nav.current = NextNavPoint(1);
+        PlayDefault(199);
+        if (TheGameScreenGui) {
+            TheGameScreenGui->goalsPageRequested = TheGameScreenGui->goalsPageShown;
+            TheGameScreenGui->goalsPageShown = kGoalsPageNavigation;
+            TheGameScreenGui->goalsPageRequestTime = TreeGameTime() + kNavSwitchMs;
+            TheGameScreenGui->RefreshInfoPanel();
+        }
+    }
+}
+
+int32_t CommandButtonItem::Draw(int32_t, int32_t) {
+    const int32_t base = CommandButtonSprite(index);
+    const GuiSprite* baseSprite = MainSprite(base);
+    if (!baseSprite) return 0;
+    rowX = baseSprite->x, rowY = baseSprite->y, rowWidth = baseSprite->width, rowHeight = baseSprite->height;
+    const bool current = IsCurrent(this);
+    const bool builderOrReset = TreeBuilderRunning || PendingReset();
+    const TreeControlLayout& layout = CurrentTreeControlLayout();
+    int32_t s = base;
+    int32_t key = 0;
+    const char* text = nullptr;
+    TextPoint textAt{};
+    switch (index) {
+        case 0:
+            if (builderOrReset) {
+                s = current ? 123 : 122;
+                break;
+            }
+            [[fallthrough]];
+        case 1: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 19:
+            s = base + ((flags & kTreeHighlighted) ? 2 : 0) + (current ? 1 : 0);
+            break;
+        case 15: case 16:
+            s = base + (current && !PendingReset() ? 1 : 0);
+            break;
+        case 17: {
+            s = base + (current ? 1 : 0);
+            const int32_t page = TheGameScreenGui ? TheGameScreenGui->goalsPageShown : 0;
+            key = page * 256 + s;
+            const GuiLayout* gui = CurrentGuiLayout;
+            text = page == 0 ? (gui ? gui->navLabel : "NAV PT") : page == 1 ? (gui ? gui->messageLabel : "MESSAGE")
+                                                                           : (gui ? gui->goalsLabel : "GOALS");
+            textAt = {layout.pageTextX + baseSprite->x, layout.pageTextY + baseSprite->y};
+            break;
+        }
+        case 18: {
+            const NavPointState& nav = NavPointSlots;
+            if (nav.current < 0 || nav.current >= kNavPointCount) return 0;
+            s = base + (current ? 1 : 0);
+            key = (nav.visited[nav.current] + 2 * nav.current) * 256 + s;
+            static const char* const kLetters[kNavPointCount] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+            text = kLetters[nav.current];
+            textAt = {layout.navTextX + baseSprite->x, layout.navTextY + baseSprite->y};
+            break;
+        }
+        case 20:
+            s = base + (current ? 1 : 0);
+            if (CommandMode() == 0) {
+                key = (TreeFilter + 32) * 256 + s;
+                text = kTreeFilterNames[std::clamp(TreeFilter, 0, 4)];
+            } else {
+                key = (BuildListFilter + 16) * 256 + s;
+                text = kBuildListFilterNames[std::clamp(BuildListFilter, 0, 2)];
+            }
+            textAt = {baseSprite->x + baseSprite->width / 2, baseSprite->y + layout.textOffset};
+            break;
+        default:  // 2, 14
+            s = base + (current ? 1 : 0);
+            break;
+    }
+    if (key == 0) key = s;
+    const ClipRect& c = clip ? *clip : FullScreenClip;
+    if (HudFullRedrawPending() || key != derivedId) {
+        if (const GuiSprite* sprite = MainSprite(s)) DrawControlSprite(*sprite, c);
+        if (text) {
+            if (index == 18)
+                DrawCentredTextAt(layout.font, GuiColours[7], textAt.x, textAt.y, text, c);
+            else
+                DrawCentredText(layout.font, GuiColours[7], &textAt, text, c);
+        }
+        derivedId = key;
+    }
+    if (index >= 3 && index <= 8 && CurrentPlayerView) {
+        PlayerView& view = *CurrentPlayerView;
+        const uint32_t move = kCameraMoves[index - 3];
+        if (view.viewButtons == move) {
+            const bool down = IsGameKeyDown(1, 1) != 0;
+            if (!down) {
+                view.viewButtons = 0;
+                HeldCameraMove = 0;
+            } else if (current) {
+                HeldCameraMove = move;
+            } else {
+                HeldCameraMove = 0;
+            }
+        }
+    }
+    return 0;
+}
+
+int32_t CommandButtonItem::HitTest(int32_t, int32_t, int32_t px, int32_t py, MenuTreeHit* hit) {
+    if (index == 18 && NavPointSlots.current < 0) return 0;
+    const GuiSprite* sprite = MainSprite(CommandButtonSprite(index));
+    if (sprite && OnSpritePixel(*sprite, sprite->x, sprite->y, px, py)) {
+        hit->item = this;
+        hit->part = 0;
+    }
+    return 0;
+}
+
+void CommandButtonItem::OnInput(int32_t part, const uint8_t* event) {
+    if (part != 0 || !event || event[0] != kEventPress) return;
+    PlayKey(kClickSound);
+    SampledViewKeys.interfaceTookClick = 1;
+    PlayerView* view = CurrentPlayerView;
+    Fort* fort = view ? view->followed : nullptr;
+    switch (index) {
+        case 0:
+            if (PendingReset()) {
+                if (MissionMachine) MissionMachine->stateByte = 1;
+            } else if (TreeBuilderRunning) {
+                if (fort && TheFortBuilder) TheFortBuilder->returnRequest = 1;
+            } else if (view && view->viewMode == 0) {
+                if (view->storedViewMode <= 4) view->viewMode = view->storedViewMode;
+                view->storedViewSizeMode = 0;
+                view->ApplyAutoBuildCamera();
+                if (fort) fort->buildView = 1;
+                PlayDefault(173);
+            } else if (view) {
+                view->storedViewMode = view->viewMode;
+                TheViewSizeState.requestedMode = int32_t(view->storedViewSizeMode);
+                view->viewMode = 0;
+                view->ApplyAutoBuildCamera();
+                if (fort) fort->buildView = 0;
+                PlayDefault(216);
+            }
+            break;
+        case 1:
+            if (fort) {
+                if (fort->buildQueueEnabled) {
+                    fort->buildQueueEnabled = 0;
+                    fort->chosenBuildOrder = -1;
+                } else {
+                    fort->buildQueueEnabled = 1;
+                    ChooseNextBuildOrder(fort);
+                }
+            }
+            PlayKey(kClickSound);
+            break;
+        case 2: UpdateRepairAlarm(fort); break;
+        case 3: case 4: case 5: case 6: case 7: case 8:
+            if (view) view->viewButtons = kCameraMoves[index - 3];
+            HeldCameraMove = kCameraMoves[index - 3];
+            break;
+        case 9:
+            if (view) {
+                view->angleMode = view->angleMode == kCameraLocked ? 0 : kCameraLocked;
+                if (view->angleMode == kCameraLocked) PlayDefault(175);
+            }
+            break;
+        case 10:
+            if (view) {
+                view->ToggleAttackCamera();
+                PlayDefault(view->attackCameraEnabled ? 168 : 167);
+            }
+            break;
+        case 11:
+            if (view) {
+                view->autoBuildCamera = view->autoBuildCamera ? 0 : 1;
+                PlayDefault(view->autoBuildCamera ? 172 : 171);
+                if (view->viewMode != 0) {
+                    if (view->autoBuildCamera)
+                        view->cameraMode = 2;
+                    else if (view->cameraMode == 2)
+                        view->cameraMode = 1;
+                }
+            }
+            break;
+        case 12:
+            if (view && view->targetLevel != 0) {
+                view->ToggleTargetLevel();
+                PlayDefault(184);
+            }
+            break;
+        case 13:
+            if (view && view->targetLevel == 0) {
+                view->ToggleTargetLevel();
+                PlayDefault(191);
+            }
+            break;
+        case 14:
+            if (TheChatInput) TheChatInput->typing = 0;
+            PlayKey(kClickSound);
+            OpenGridDevicePage(kGridDeviceOptionsPage);
+            break;
+        case 15:
+            if (!PendingReset()) {
+                if (TheChatInput) TheChatInput->typing = 0;
+                PlayKey(77);
+                if (TheMissionMapScreen) TheMissionMapScreen->Open();
+            }
+            break;
+        case 16:
+            if (!PendingReset()) TheViewSizeState.requestedMode = TheViewSizeState.currentMode == 0 ? 1 : 0;
+            break;
+        case 17:
+            if (TheGameScreenGui) {
+                const int32_t before = TheGameScreenGui->goalsPageShown;
+                int32_t page = (before + 1) % 3;
+                if (page == kGoalsPageNavigation && NavPointSlots.current < 0) page = kGoalsPageMessage;
+                TheGameScreenGui->goalsPageShown = page;
+                TheGameScreenGui->goalsPageRequested = page;
+                if (page != before) TheGameScreenGui->RefreshInfoPanel();
+            }
+            break;
+        case 18:
+            if (NavPointSlots.current >= 0) {
+                NavPointSlots.current = NextNavPoint(1);
+                PlayDefault(200 + NavPointSlots.current);
+            }
+            break;
+        case 19:
+            FiringArcDisplay = FiringArcDisplay ? 0 : 1;
+            PlayKey(kClickSound);
+            break;
+        case 20:
+            if (CommandMode() == 0)
+                TreeFilter = (TreeFilter + 1) % 5;
+            else
+                BuildListFilter = (BuildListFilter + 1) % 3;
+            break;
+        default: break;
+    }
+}
+
+// ---- InfoButtonItem ----
+
+namespace {
+struct InfoButtonRow {
+    uint32_t maskBit;
+    int32_t column, row;
+    int32_t sprite;
+};
+constexpr InfoButtonRow kInfoButtons[10] = {
+    {0x1, 1, 4, 60},  {0x2, 1, 4, 60},  {0x4, 1, 3, 60},  {0x8, 0, 4, 64},   {0x10, 0, 4, 64},
+    {0x20, 0, 0, 64}, {0x40, 0, 1, 64}, {0x80, 0, 2, 64}, {0x100, 0, 3, 64}, {0x200, 0, 4, 64},
+};
+}  // namespace
+
+InfoButtonItem::InfoButtonItem(int32_t buttonIndex, MenuTreeItem* parentItem, int32_t fixed)
+    : MenuTreeItem(parentItem, nullptr), index(std::clamp(buttonIndex, 0, 9)), fixedPosition(fixed && buttonIndex == 0) {
+    type = 18;
+    flags = kTreeDerived2;
+    SetName("INFO BUTTON");
+    variant = 1;
+    multiSelect = 1;
+}
+
+void InfoButtonItem::Update() {
+    flags &= ~uint32_t(kTreeEnabled | kTreeAltLabel);
+    const uint32_t mask = TreeSelection.commandMask;
+    const uint32_t bit = kInfoButtons[index].maskBit;
+    if (index == 2) {
+        if (mask & bit) {
+            flags |= kTreeEnabled;
+            if (ActivationReady(SelectedUnit())) flags |= kTreeAltLabel;
+        }
+    } else if (index == 3) {
+        const Fort* fort = PlayerFort();
+        if ((mask & bit) && fort && !(fort->effectiveFlags & kFortDying)) {
+            const bool armed = (fort->kindFlags & kFortKindSelfDestruct) != 0;
+            if (!armed || SelfDestructLeft(*fort) >= kSelfDestructGreyed) flags |= kTreeEnabled | kTreeAltLabel;
+        }
+    } else if (mask & bit) {
+        flags |= kTreeEnabled | kTreeAltLabel;
+    }
+    MenuTreeItem::Update();
+}
+
+const char* InfoButtonItem::CurrentLabel() {
+    switch (index) {
+        case 0:
+            if (!MoreFieldsPage.active) return "STATS";
+            return MoreFieldsPage.lastPage ? "RETURN" : "MORE";
+        case 1: return "DESTROY";
+        case 2: {
+            const FortUnit* unit = SelectedUnit();
+            const bool running = unit && (unit->stateFlags & kUnitStateBuilt) && unit->actionSlot != 0;
+            return running ? "DEACTIVATE" : "ACTIVATE";
+        }
+        case 3: {
+            const Fort* fort = PlayerFort();
+            return fort && (fort->kindFlags & kFortKindSelfDestruct) ? "CANCEL DESTRUCT" : "SELF DESTRUCT";
+        }
+        case 4: return "SEND MESSAGE";
+        case 9: return "CANCEL";
+        default: {
+            const uint8_t number = ScriptButtonByte(index - 5);
+            const Fort* fort = SelectedFort();
+            // The byte names one of the script's four labels; any other
+            // number shows none.
+            if (number == 0 || number > 3 || !fort || !fort->scriptMachine) return "NULL";
+            return fort->scriptMachine->buttonLabels[number];
+        }
+    }
+}
+
+namespace {
+TreePoint InfoButtonPlace(const InfoButtonItem& button) {
+    const TreeControlLayout& layout = CurrentTreeControlLayout();
+    if (button.fixedPosition) return {layout.fixedX, layout.fixedY};
+    const InfoButtonRow& row = kInfoButtons[button.index];
+    return {layout.gridX[row.column], layout.gridY[row.row]};
+}
+}  // namespace
+
+int32_t InfoButtonItem::Draw(int32_t, int32_t y) {
+    const TreePoint at = InfoButtonPlace(*this);
+    rowX = int16_t(at.x), rowY = int16_t(at.y), rowWidth = kInfoButtonWidth, rowHeight = kInfoButtonHeight;
+    if (!(flags & kTreeEnabled)) return y;
+    const int32_t base = kInfoButtons[index].sprite;
+    const bool current = IsCurrent(this);
+    const bool rightHalf = current && CurrentTreeHit.part == 1;
+    int32_t left = base, right = base;
+    if (!open) {
+        left = base + (current ? 1 : 0) + ((flags & kTreeHighlighted) ? 2 : 0);
+    } else {
+        left = base - 4 + (current && !rightHalf ? 1 : 0);
+        right = base - 4 + (rightHalf ? 1 : 0);
+    }
+    const uint8_t colour = (flags & kTreeAltLabel) ? GuiColours[7] : GuiColours[33];
+    const char* text = CurrentLabel();
+    const int32_t state = open ? 1 : (text[0] & 0x7F);
+    const int32_t key = ((state * 256 + right) * 256 + left) * 256 + colour;
+    const bool forced = TheGameScreenGui && (TheGameScreenGui->panelMask & 0x400);
+    if (!HudFullRedrawPending() && !forced && key == derivedId) return 0;
+    derivedId = key;
+    const TreeControlLayout& layout = CurrentTreeControlLayout();
+    const ClipRect& c = clip ? *clip : FullScreenClip;
+    const GuiSprite* leftSprite = MainSprite(left);
+    if (!leftSprite) return 0;
+    if (!open) {
+        if (TheGameScreenGui) TheGameScreenGui->DrawSpriteAtAndAdd(at.x, at.y, *leftSprite, c, 0, 1, 1);
+        DrawCentredTextAt(layout.font, colour, at.x + leftSprite->width / 2, at.y + layout.textOffset, text, c);
+        return 0;
+    }
+    const GuiSprite* rightSprite = MainSprite(right);
+    const int32_t rightX = at.x + leftSprite->width + 1;
+    if (TheGameScreenGui) {
+        TheGameScreenGui->DrawSpriteAtAndAdd(at.x, at.y, *leftSprite, c, 0, 1, 1);
+        if (rightSprite) TheGameScreenGui->DrawSpriteAtAndAdd(rightX, at.y, *rightSprite, c, 0, 1, 1);
+    }
+    DrawCentredTextAt(layout.font, colour, at.x + leftSprite->width / 2, at.y + layout.textOffset, "YES", c);
+    if (rightSprite)
+        DrawCentredTextAt(layout.font, colour, rightX + rightSprite->width / 2, at.y + layout.textOffset, "NO", c);
+    return 0;
+}
+
+int32_t InfoButtonItem::HitTest(int32_t, int32_t, int32_t px, int32_t py, MenuTreeHit* hit) {
+    const TreePoint at = InfoButtonPlace(*this);
+    if (!fixedPosition) rowX = int16_t(at.x), rowY = int16_t(at.y);
+    if (!(flags & kTreeEnabled)) return 0;
+    const GuiSprite* sprite = MainSprite(kInfoButtons[index].sprite);
+    const int32_t w = sprite && sprite->width > 0 ? sprite->width : kInfoButtonWidth;
+    const int32_t h = sprite && sprite->height > 0 ? sprite->height : kInfoButtonHeight;
+    if (px >= at.x && px < at.x + w && py >= at.y && py < at.y + h) {
+        hit->item = this;
+        hit->part = open && px >= at.x + w / 2 ? 1 : 0;
+    }
+    return 0;
+}
+
+void InfoButtonItem::Close() {
+    open = 0;
+    MenuTreeItem::Close();
+    for (MenuTreeItem* child = firstChild; child; child = child->next) child->Close();
+}
+
+void InfoButtonItem::OnInput(int32_t part, const uint8_t* event) {
+    if (!event || event[0] != kEventPress) return;
+    PlayKey(kClickSound);
+    if (part == 1) {
+        if (index == 1 || index == 3) open = 0;
+        if (index == 4) TreeStatsFlag = 1;
+        return;
+    }
+    if (part != 0) return;
+    Fort* fort = PlayerFort();
+    switch (index) {
+        case 0: {
+            const TreeControlLayout& layout = CurrentTreeControlLayout();
+            const int32_t perPage = std::max(1, layout.linesPerPage);
+            const int32_t n = TreeSelectedTypeFieldCount();
+            MoreFieldsState& page = MoreFieldsPage;
+            if (!page.active) {
+                page.active = 1;
+                page.page = 0;
+                page.lastPage = n <= perPage ? 1 : 0;
+            } else if (n <= (page.page + 1) * perPage) {
+                page.active = 0;
+            } else {
+                ++page.page;
+                page.lastPage = n <= (page.page + 1) * perPage ? 1 : 0;
+            }
+            break;
+        }
+        case 1:
+            if (!open) {
+                open = 1;
+                break;
+            }
+            if (fort) DestroySelectedUnits(fort);
+            Close();
+            break;
+        case 2:
+            if (flags & kTreeAltLabel) {
+                flags &= ~uint32_t(kTreeAltLabel);
+                ActivateUnit(SelectedUnit());
+            }
+            break;
+        case 3:
+            if (!fort) break;
+            if (!open) {
+                open = 1;
+            } else if (!(fort->kindFlags & kFortKindSelfDestruct)) {
+                fort->kindFlags |= kFortKindSelfDestruct;
+                GameSound().PlaySoundAt(212, fort->x, TheFortTuning().GroundLevel(), fort->z, 0);
+                fort->alarmTimes[0] = fort->alarmTimes[1] = int32_t(TreeGameTime());
+                Close();
+            } else {
+                fort->kindFlags &= ~uint32_t(kFortKindSelfDestruct);
+                Close();
+            }
+            break;
+        case 4:
+            TreeStatsFlag = 1;
+            RefreshTreeSelection(false);
+            break;
+        case 9:
+            TreeStatsFlag = 0;
+            RefreshTreeSelection(false);
+            break;
+        default: {
+            Fort* selected = SelectedFort();
+            if (selected && selected->scriptMachine)
+                selected->scriptMachine->panelStateBytes[4] = ScriptButtonByte(index - 5);
+            TreeStatsFlag = 0;
+            RefreshTreeSelection(false);
+            break;
+        }
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,33 @@
+// Where the tree's controls put what the main sprite table does not place:
+// the info buttons' grid (three columns, five rows), the builder's fixed
+// info button, the jewels' hit height, the text offsets of the buttons and
+// the goals-page and nav-point letters, the lines of one more-fields page
+// and the font of the button texts. One row per layout width.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora {
+
+struct TreeControlLayout {
+    int32_t width;
+    int32_t gridX[3];
+    int32_t gridY[5];
+    int32_t fixedX, fixedY;   // the builder's info button 0
+    int32_t jewelHitHeight;
+    int32_t textOffset;       // button text below the sprite's top
+    int32_t pageTextX, pageTextY;
+    int32_t navTextX, navTextY;
+    int32_t linesPerPage;
+    int32_t font;
+};
+
+inline constexpr int32_t kInfoButtonWidth = 31;
+inline constexpr int32_t kInfoButtonHeight = 21;
+
+inline constexpr int kTreeControlLayoutCount = 4;
+extern const TreeControlLayout kTreeControlLayouts[kTreeControlLayoutCount];
+// The row of the current GUI layout (640 without one or for another width).
+const TreeControlLayout& CurrentTreeControlLayout();
+
+}  // namespace velmora

@@ -1,0 +1,411 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "fort/fort_flags.h"
+#include "game/game_clock.h"
+#include "game/view_input_keys.h"
+#include "gameui/art/gui_sheet.h"
+#include "gameui/game_screen_gui.h"
+#include "gameui/radar/radar.h"
+#include "gameui/gui_layout.h"
+#include "gameui/tree/menu_tree_driver.h"
+#include "gameui/tree/tree_control_layout.h"
+#include "gameui/tree/tree_state.h"
+#include "gameui/view_size_state.h"
+#include "platform/input/game_keys.h"
+#include "script/script_vm.h"
+#include "tree_entry_fixture.h"
+
+namespace velmora::test {
+namespace {
+
+constexpr uint8_t kPress[5] = {17, 0, 0, 0, 0};
+
+class CommandItemsTest : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        player_ = MakeFort("Home", 1);
+        view_.followed = player_;
+        view_.Reset();
+        FiringArcDisplay = 0;
+    }
+    void TearDown() override {
+        GameKeyState[1] = 0;
+        TheGameClock.Reset();
+        EntryTest::TearDown();
+    }
+    template <typename T>
+    T* Find(int root, int32_t index) {
+        for (MenuTreeItem* c = MenuTreeRoots[root]->firstChild; c; c = c->next)
+            if (auto* item = dynamic_cast<T*>(c); item && Index(*item) == index) return item;
+        return nullptr;
+    }
+    static int32_t Index(const JewelItem& item) { return item.value; }
+    static int32_t Index(const CommandButtonItem& item) { return item.index; }
+    static int32_t Index(const InfoButtonItem& item) { return item.index; }
+    CommandButtonItem* Button(int32_t index) {
+        return index == 16 ? Find<CommandButtonItem>(kLowerCommandRoot, 16) : Find<CommandButtonItem>(kCommandButtonRoot, index);
+    }
+    InfoButtonItem* Info(int32_t index) { return Find<InfoButtonItem>(kInfoButtonRoot, index); }
+    Fort* player_ = nullptr;
+};
+
+TEST_F(CommandItemsTest, EachCommandButtonDoesItsJob) {
+    struct Case {
+        const char* what;
+        int32_t index;
+        std::function<void()> before;
+        std::function<bool()> check;
+        std::vector<int> sounds;
+    };
+    const Case cases[] = {
+        {"enter build mode", 0, [&] { view_.viewMode = 0, view_.storedViewMode = 3; },
+         [&] { return view_.viewMode == 3 && player_->buildView == 1 && view_.storedViewSizeMode == 0; }, {173}},
+        {"leave build mode", 0, [&] { view_.viewMode = 2, view_.storedViewSizeMode = 1; },
+         [&] {
+             return view_.viewMode == 0 && view_.storedViewMode == 2 && player_->buildView == 0 &&
+                    TheViewSizeState.requestedMode == 1;
+         },
+         {216}},
+        {"manual build", 1, [&] { player_->buildQueueEnabled = 1, player_->chosenBuildOrder = 2; },
+         [&] { return player_->buildQueueEnabled == 0 && player_->chosenBuildOrder == -1; }, {}},
+        {"zoom out", 4, [] {}, [&] { return view_.viewButtons == 2 && HeldCameraMove == 2; }, {}},
+        {"rotate right", 8, [] {}, [&] { return view_.viewButtons == 32 && HeldCameraMove == 32; }, {}},
+        {"lock camera", 9, [&] { view_.angleMode = 0; }, [&] { return view_.angleMode == 2; }, {175}},
+        {"unlock camera", 9, [&] { view_.angleMode = 2; }, [&] { return view_.angleMode == 0; }, {}},
+        {"attack camera on", 10, [&] { view_.attackCameraEnabled = 0; }, [&] { return view_.attackCameraEnabled != 0; }, {168}},
+        {"auto build camera off", 11, [&] { view_.autoBuildCamera = 1; }, [&] { return view_.autoBuildCamera == 0; }, {171}},
+        {"target fort level", 12, [&] { view_.targetLevel = 1; }, [&] { return view_.targetLevel == 0; }, {184}},
+        {"fort level already", 12, [&] { view_.targetLevel = 0; }, [&] { return view_.targetLevel == 0; }, {}},
+        {"target ground level", 13, [&] { view_.targetLevel = 0; }, [&] { return view_.targetLevel == 1; }, {191}},
+        {"full screen", 16, [&] { TheViewSizeState.currentMode = 0; }, [&] { return TheViewSizeState.requestedMode == 1; }, {}},
+        {"firing arcs", 19, [] { FiringArcDisplay = 0; }, [] { return FiringArcDisplay == 1; }, {}},
+    };
+    for (const Case& c : cases) {
+        c.before();
+        sound_.Clear();
+        SampledViewKeys.interfaceTookClick = 0;
+        CommandButtonItem* button = Button(c.index);
+        ASSERT_NE(button, nullptr) << c.what;
+        button->OnInput(0, kPress);
+        EXPECT_TRUE(c.check()) << c.what;
+        EXPECT_EQ(sound_.defaults, c.sounds) << c.what;
+        EXPECT_EQ(sound_.keys.front(), 156) << c.what;
+        EXPECT_EQ(SampledViewKeys.interfaceTookClick, 1) << c.what;
+    }
+    const uint8_t release[5] = {18, 0, 0, 0, 0};
+    view_.angleMode = 0;
+    Button(9)->OnInput(0, release);
+    EXPECT_EQ(view_.angleMode, 0u) << "releases do nothing";
+}
+
+TEST_F(CommandItemsTest, LabelsAreRewrittenOnlyWhenTheStateChanges) {
+    CommandButtonItem* attack = Button(10);
+    view_.attackCameraEnabled = 1;
+    attack->Update();
+    EXPECT_STREQ(attack->label, "ATTACK CAMERA ON");
+    EXPECT_EQ(attack->labelChanged, 1);
+    attack->Update();
+    EXPECT_EQ(attack->labelChanged, 0);
+    view_.attackCameraEnabled = 0;
+    attack->Update();
+    EXPECT_STREQ(attack->label, "ATTACK CAMERA OFF");
+    EXPECT_EQ(attack->labelChanged, 1);
+    CommandButtonItem* build = Button(0);
+    view_.viewMode = 1;
+    build->Update();
+    EXPECT_STREQ(build->label, "LEAVE BUILD MODE");
+    EXPECT_TRUE(build->flags & kTreeHighlighted);
+}
+
+TEST_F(CommandItemsTest, TreeSelectionCyclesItsFilters) {
+    CommandButtonItem* filter = Button(20);
+    std::vector<int32_t> tree, list;
+    for (int i = 0; i < 5; ++i) {
+        filter->OnInput(0, kPress);
+        tree.push_back(TreeFilter);
+    }
+    view_.viewMode = 1;
+    for (int i = 0; i < 3; ++i) {
+        filter->OnInput(0, kPress);
+        list.push_back(BuildListFilter);
+    }
+    EXPECT_EQ(tree, (std::vector<int32_t>{1, 2, 3, 4, 0}));
+    EXPECT_EQ(list, (std::vector<int32_t>{1, 2, 0}));
+    EXPECT_STREQ(kTreeFilterNames[3], "ENEMY UNITS");
+    EXPECT_STREQ(kBuildListFilterNames[2], "LAND");
+}
+
+TEST_F(CommandItemsTest, AZoomButtonReleasedOutsideKeepsTheRequestUntilTheMouseIsUp) {
+    CommandButtonItem* zoom = Button(3);
+    zoom->OnInput(0, kPress);
+    GameKeyState[1] = 128;
+    CurrentTreeHit.item = zoom;
+    zoom->Draw(0, 0);
+    EXPECT_EQ(HeldCameraMove, 1u);
+    CurrentTreeHit.item = nullptr;  // the pointer left the button
+    zoom->Draw(0, 0);
+    EXPECT_EQ(HeldCameraMove, 0u);
+    EXPECT_EQ(view_.viewButtons, 1u);
+    GameKeyState[1] = 0;
+    zoom->Draw(0, 0);
+    EXPECT_EQ(view_.viewButtons, 0u);
+}
+
+TEST_F(CommandItemsTest, ReachingANavPointSwitchesTheGoalsPageOnce) {
+    WorldObject* a = MakeObject("A", 0, 60.0f, 0.0f);  // 3 km away
+    WorldObject* c = MakeObject("C", 0, 1000.0f, 0.0f);
+    NavPointSlots.slots[0] = a;
+    NavPointSlots.slots[2] = c;
+    NavPointSlots.current = 0;
+    TheGameClock.Reset();
+    TheGameClock.freezeCount = 1;
+    TheGameClock.frozenTime = 7000;
+    screen_->goalsPageShown = kGoalsPageGoals;
+    CommandButtonItem* nav = Button(18);
+    nav->Update();
+    EXPECT_FLOAT_EQ(NavDistanceKm, 3.0f);
+    EXPECT_EQ(NavPointSlots.visited[0], 1);
+    EXPECT_EQ(NavPointSlots.current, 2);
+    EXPECT_EQ(sound_.defaults, std::vector<int>{199});
+    EXPECT_EQ(screen_->goalsPageShown, kGoalsPageNavigation);
+    EXPECT_EQ(screen_->goalsPageRequested, kGoalsPageGoals);
+    EXPECT_EQ(screen_->goalsPageRequestTime, 12000u);
+    nav->Update();
+    EXPECT_EQ(sound_.defaults, std::vector<int>{199}) << "the far point is not reached";
+    nav->OnInput(0, kPress);
+    EXPECT_EQ(NavPointSlots.current, 0) << "the button steps to the next occupied slot";
+    EXPECT_EQ(sound_.defaults.back(), 200);
+}
+
+TEST_F(CommandItemsTest, JewelsShowTheSharedSettingAndSetIt) {
+    SetType(1, 1, 1.0f, "Gun");
+    MenuTreeItem* row = AddFortItemToTree(player_);
+    FortUnit* a = AddUnit(player_, 1);
+    FortUnit* b = AddUnit(player_, 1);
+    a->targetSearchMode = 3;
+    b->targetSearchMode = 5;
+    MenuTreeItem* itemA = AddUnitToMenuTree(row, a);
+    MenuTreeItem* itemB = AddUnitToMenuTree(row, b);
+    auto jewel = [&](int32_t v) { return Find<JewelItem>(kJewelRoot, v); };
+    // Nothing selected: a click passes the value to nobody.
+    RefreshTreeSelection(true);
+    EXPECT_FALSE(jewel(3)->flags & kTreeAltLabel);
+    jewel(7)->OnInput(0, kPress);
+    EXPECT_EQ(a->targetSearchMode, 3u);
+    EXPECT_FALSE(jewel(7)->flags & kTreeAltLabel);
+    // Two settings selected: available, none highlighted.
+    itemA->flags |= kTreeHighlighted;
+    itemB->flags |= kTreeHighlighted;
+    RefreshTreeSelection(true);
+    EXPECT_EQ(TreeSelection.mixedSettings, 1);
+    for (int32_t v = 0; v < kJewelCount; ++v) {
+        EXPECT_TRUE(jewel(v)->flags & kTreeAltLabel) << v;
+        EXPECT_FALSE(jewel(v)->flags & kTreeHighlighted) << v;
+    }
+    // A click sets both; the jewel lights up.
+    jewel(6)->OnInput(0, kPress);
+    EXPECT_EQ(a->targetSearchMode, 6u);
+    EXPECT_EQ(b->targetSearchMode, 6u);
+    EXPECT_TRUE(jewel(6)->flags & kTreeHighlighted);
+    EXPECT_FALSE(jewel(5)->flags & kTreeHighlighted);
+}
+
+TEST_F(CommandItemsTest, TheCommandMaskFollowsTheSelectionAndTheScriptsButtons) {
+    Fort* enemy = MakeFort("Raider", 2);
+    auto* enemyRow = static_cast<FortItem*>(AddFortItemToTree(enemy));
+    enemy->scriptMachine = new ScriptVM(enemy);
+    struct Case {
+        const char* what;
+        uint8_t bytes[5];
+        uint8_t stats;
+        uint32_t mask;
+    } cases[] = {
+        {"no options", {0, 0, 0, 0, 0}, 0, 0},
+        {"an option", {0, 2, 0, 0, 0}, 0, 0x10},
+        {"options with the stats page", {1, 0, 3, 0, 0}, 1, 0x200 | 0x20 | 0x80},
+        {"blocked by a pressed button", {1, 2, 3, 0, 1}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::memcpy(enemy->scriptMachine->panelStateBytes, c.bytes, 5);
+        TreeStatsFlag = c.stats;
+        ResetTreeSelection();
+        TreeSelection.selectedFort = enemyRow;
+        TreeSelection.selectedCount = 1;
+        UpdateCommandButtonMask();
+        EXPECT_EQ(TreeSelection.commandMask, c.mask) << c.what;
+        EXPECT_EQ(TreeSelection.infoSprite, 84 + 10) << c.what;
+    }
+    // Place-unit mode: a free place on the fortress and no placement
+    // waiting.
+    ResetTreeSelection();
+    view_.viewMode = 3;
+    UpdateCommandButtonMask();
+    EXPECT_EQ(TreeSelection.commandMask, 1u);
+    SampledViewKeys.placementPending = 1;
+    UpdateCommandButtonMask();
+    EXPECT_EQ(TreeSelection.commandMask, 0u);
+    SampledViewKeys.placementPending = 0;
+    view_.viewMode = 0;
+    delete enemy->scriptMachine;
+    enemy->scriptMachine = nullptr;
+    TreeStatsFlag = 0;
+}
+
+TEST_F(CommandItemsTest, ScriptButtonsShowTheirLabelOrNull) {
+    Fort* enemy = MakeFort("Raider", 2);
+    auto* enemyRow = static_cast<FortItem*>(AddFortItemToTree(enemy));
+    enemy->scriptMachine = new ScriptVM(enemy);
+    std::strcpy(enemy->scriptMachine->buttonLabels[2], "SURRENDER");
+    enemy->scriptMachine->panelStateBytes[0] = 2;
+    enemy->scriptMachine->panelStateBytes[1] = 9;  // no such label
+    TreeSelection.selectedFort = enemyRow;
+    EXPECT_STREQ(Info(5)->CurrentLabel(), "SURRENDER");
+    EXPECT_STREQ(Info(6)->CurrentLabel(), "NULL");
+    EXPECT_STREQ(Info(7)->CurrentLabel(), "NULL");
+    Info(5)->OnInput(0, kPress);
+    EXPECT_EQ(enemy->scriptMachine->panelStateBytes[4], 2) << "the pressed button";
+    delete enemy->scriptMachine;
+    enemy->scriptMachine = nullptr;
+}
+
+TEST_F(CommandItemsTest, SelfDestructGreysOutForItsLastThreeSeconds) {
+    TheGameClock.Reset();
+    TheGameClock.freezeCount = 1;
+    TheGameClock.frozenTime = 20000;
+    InfoButtonItem* destruct = Info(3);
+    TreeSelection.commandMask = 8;
+    destruct->OnInput(0, kPress);
+    EXPECT_EQ(destruct->open, 1);
+    destruct->OnInput(0, kPress);  // YES
+    EXPECT_TRUE(player_->kindFlags & kFortKindSelfDestruct);
+    EXPECT_EQ(destruct->open, 0);
+    EXPECT_EQ(sound_.placed, std::vector<int>{212});
+    struct Case {
+        uint32_t elapsed;
+        bool enabled;
+    } cases[] = {{0, true}, {6999, true}, {7000, true}, {7999, true}, {8000, false}, {12000, false}};
+    for (const Case& c : cases) {
+        TheGameClock.frozenTime = 20000 + c.elapsed;
+        TreeSelection.commandMask = 8;
+        destruct->Update();
+        EXPECT_EQ((destruct->flags & kTreeEnabled) != 0, c.enabled) << c.elapsed;
+    }
+    EXPECT_STREQ(destruct->CurrentLabel(), "CANCEL DESTRUCT");
+    destruct->OnInput(0, kPress);
+    destruct->OnInput(0, kPress);
+    EXPECT_FALSE(player_->kindFlags & kFortKindSelfDestruct);
+}
+
+TEST_F(CommandItemsTest, DestroyBlowsUpOwnUnitsAndOnlyFlagsForeignOnes) {
+    SetType(1, 1, 7.0f, "Gun");
+    Fort* other = MakeFort("Guest", 1);
+    FortUnit* own = AddUnit(player_, 1);
+    FortUnit* foreign = AddUnit(player_, 1);
+    foreign->owner = other;
+    FortUnit* unselected = AddUnit(player_, 1);
+    own->selection = 1;
+    foreign->selection = 2;
+    InfoButtonItem* destroy = Info(1);
+    destroy->OnInput(0, kPress);
+    EXPECT_EQ(own->removed, 0u) << "the first press only asks";
+    MenuTreeHit hit;
+    TreeSelection.commandMask = 2;
+    destroy->Update();
+    const GuiSprite& base = CurrentGuiSprites.main[60];
+    const int32_t width = base.width > 0 ? base.width : 31;
+    const TreeControlLayout& layout = CurrentTreeControlLayout();
+    destroy->HitTest(0, 0, layout.gridX[1] + width - 1, layout.gridY[4], &hit);
+    EXPECT_EQ(hit.item, destroy);
+    EXPECT_EQ(hit.part, 1) << "the right half is NO";
+    destroy->OnInput(0, kPress);
+    EXPECT_EQ(own->hitPoints, 0.0f);
+    EXPECT_EQ(own->removed, 1u);
+    EXPECT_EQ(sound_.placed, (std::vector<int>{0, 0})) << "tech above 6: explosion 0, then 0";
+    EXPECT_EQ(foreign->removed, 0u);
+    EXPECT_TRUE(foreign->stateFlags & 0x4);
+    EXPECT_EQ(unselected->removed, 0u);
+    EXPECT_EQ(destroy->open, 0);
+}
+
+TEST_F(CommandItemsTest, ATransparentPixelMissesTheButton) {
+    const GuiSprite saved = CurrentGuiSprites.main[130];
+    GuiSprite& sprite = CurrentGuiSprites.main[130];
+    for (int bits : {8, 16}) {
+        const uint8_t palette[768] = {};
+        GuiSheet sheet(8, 8, palette);
+        sheet.pixels.assign(64, 0);
+        sheet.pixels[size_t(2 * 8 + 3)] = 5;  // one opaque pixel at (3, 2)
+        if (bits == 16) {
+            sheet.pixels16.assign(64, 0);
+            sheet.pixels16[size_t(2 * 8 + 3)] = 0xF800;
+            sheet.pixels.clear();
+        }
+        sprite.sheet = &sheet;
+        sprite.x = 100, sprite.y = 50, sprite.sheetX = 0, sprite.sheetY = 0, sprite.width = 8, sprite.height = 8;
+        MenuTreeHit hit;
+        Button(3)->HitTest(0, 0, 103, 52, &hit);
+        EXPECT_EQ(hit.item, Button(3)) << bits;
+        hit = {};
+        Button(3)->HitTest(0, 0, 104, 52, &hit);
+        EXPECT_EQ(hit.item, nullptr) << bits;
+        sprite = saved;
+    }
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+using ControlDrawTest = EntryTest;
+
+bool Drew(const char* text) {
+    for (const DrawnText& t : TreeDrawLog.texts)
+        if (t.text == text) return true;
+    return false;
+}
+
+TEST_F(ControlDrawTest, ControlsDrawTheirTextsOnlyWhenTheirLookChanges) {
+    Fort* player = MakeFort("Home", 1);
+    view_.followed = player;
+    TreeSelection.commandMask = 0x1 | 0x8;
+    MenuTreeRoots[kInfoButtonRoot]->Update();
+    auto drawAll = [] {
+        for (int root : {kJewelRoot, kCommandButtonRoot, kLowerCommandRoot, kInfoButtonRoot})
+            MenuTreeRoots[root]->DrawChildren(0, 0);
+    };
+    TreeDrawLog.Clear();
+    RequestHudFullRedraw();
+    drawAll();
+    EXPECT_TRUE(Drew("STATS"));
+    EXPECT_TRUE(Drew("SELF DESTRUCT"));
+    EXPECT_FALSE(Drew("DESTROY")) << "a button off the mask is not drawn";
+    EXPECT_TRUE(Drew("ALL")) << "the tree filter's name on its button";
+    EXPECT_TRUE(Drew("GOALS") || Drew("NAV PT") || Drew("MESSAGE")) << "the goals page's name";
+    ClearHudFullRedraw();
+    TreeDrawLog.Clear();
+    drawAll();
+    EXPECT_TRUE(TreeDrawLog.texts.empty()) << "nothing changed";
+    TreeFilter = 3;
+    drawAll();
+    EXPECT_TRUE(Drew("ENEMY UNITS"));
+    // An open confirmation shows its two halves.
+    InfoButtonItem* destruct = nullptr;
+    for (MenuTreeItem* c = MenuTreeRoots[kInfoButtonRoot]->firstChild; c; c = c->next)
+        if (static_cast<InfoButtonItem*>(c)->index == 3) destruct = static_cast<InfoButtonItem*>(c);
+    ASSERT_NE(destruct, nullptr);
+    destruct->open = 1;
+    TreeDrawLog.Clear();
+    drawAll();
+    EXPECT_TRUE(Drew("YES"));
+    EXPECT_TRUE(Drew("NO"));
+    TreeFilter = 0;
+}
+
+}  // namespace
+}  // namespace velmora::test
