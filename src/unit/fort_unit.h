@@ -199,6 +199,12 @@ struct FortUnit {
     float chargeIntake = 0.0f;  // energy given this tick on the charge channel
     float demandIntake = 0.0f;  // and on the demand channel
     uint16_t fireLatch = 0;
+    // Bit 0: the slow mode of the signal effects; bit 1: a resource drain
+    // runs.
+    uint32_t effectFlags = 0;
+    uint32_t absorbReady = 0;    // the shield is up and takes hits
+    uint32_t shieldHit = 0;      // set by the hit absorption, cleared by the shield
+    float absorbParams[3] = {};  // the shield's absorb parameters
 };
 
 // The ramped values by their index in rampedValues (the order of their
