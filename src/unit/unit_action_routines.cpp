@@ -23,12 +23,6 @@ bool SlotInRange(const FortUnit* unit) { return unit && unit->actionSlot >= 0 &&
 
 }  // namespace
 
-void StartFortRepair(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateFortRepair, declareOnly);
-}
-
-void UpdateFortRepair(FortUnit* unit) { TraceCall("UpdateFortRepair", unit); }
-
 void StartWeaponCycle(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
     if (SlotInRange(unit)) InstallFamilyA(unit, UpdateWeaponCycle, declareOnly);
 }
@@ -47,51 +41,17 @@ void StartSweepBeam(FortUnit* unit, int32_t, const float*, int32_t declareOnly) 
 
 void UpdateSweepBeam(FortUnit* unit) { TraceCall("UpdateSweepBeam", unit); }
 
-void StartStopField(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateStopField, declareOnly);
-}
-
-void UpdateStopField(FortUnit* unit) { TraceCall("UpdateStopField", unit); }
-
 void StartSpinGun(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
     if (SlotInRange(unit)) InstallFamilyA(unit, UpdateSpinGun, declareOnly);
 }
 
 void UpdateSpinGun(FortUnit* unit) { TraceCall("UpdateSpinGun", unit); }
 
-void StartTurnEngineA(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateTurnEngine, declareOnly);
-}
-
-void UpdateTurnEngine(FortUnit* unit) { TraceCall("UpdateTurnEngine", unit); }
-
-void StartTurnEngineB(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateTurnEngine, declareOnly);
-}
-
-void StartBrake(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateBrake, declareOnly);
-}
-
-void UpdateBrake(FortUnit* unit) { TraceCall("UpdateBrake", unit); }
-
-void StartFortEffect(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateFortEffect, declareOnly);
-}
-
-void UpdateFortEffect(FortUnit* unit) { TraceCall("UpdateFortEffect", unit); }
-
 void StartUnitSalvo(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
     if (SlotInRange(unit)) InstallFamilyA(unit, UpdateUnitSalvo, declareOnly);
 }
 
 void UpdateUnitSalvo(FortUnit* unit) { TraceCall("UpdateUnitSalvo", unit); }
-
-void StartResourceDrain(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateResourceDrain, declareOnly);
-}
-
-void UpdateResourceDrain(FortUnit* unit) { TraceCall("UpdateResourceDrain", unit); }
 
 void StartSwingShot(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
     if (SlotInRange(unit)) InstallFamilyA(unit, UpdateSwingShot, declareOnly);
@@ -122,12 +82,6 @@ void StartSingleShot(FortUnit* unit, int32_t, const float*, int32_t declareOnly)
 }
 
 void UpdateSingleShot(FortUnit* unit) { TraceCall("UpdateSingleShot", unit); }
-
-void StartShieldEffect(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateShieldEffect, declareOnly);
-}
-
-void UpdateShieldEffect(FortUnit* unit) { TraceCall("UpdateShieldEffect", unit); }
 
 void StartTubeSalvo(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
     if (SlotInRange(unit)) InstallFamilyA(unit, UpdateTubeSalvo, declareOnly);
