@@ -95,30 +95,6 @@ void StartAutoFire(FortUnit* unit, int32_t, const float*, int32_t) {
 
 void UpdateAutoFire(FortUnit* unit) { TraceCall("UpdateAutoFire", unit); }
 
-void StartShield(FortUnit* unit, int32_t, const float*, int32_t) {
-    if (SlotInRange(unit)) InstallFamilyB(unit, UpdateShield);
-}
-
-void UpdateShield(FortUnit* unit) { TraceCall("UpdateShield", unit); }
-
-void StartThruster(FortUnit* unit, int32_t, const float*, int32_t) {
-    if (SlotInRange(unit)) InstallFamilyB(unit, UpdateThruster);
-}
-
-void UpdateThruster(FortUnit* unit) { TraceCall("UpdateThruster", unit); }
-
-void StartDriveEngine(FortUnit* unit, int32_t, const float*, int32_t) {
-    if (SlotInRange(unit)) InstallFamilyB(unit, UpdateDriveEngine);
-}
-
-void UpdateDriveEngine(FortUnit* unit) { TraceCall("UpdateDriveEngine", unit); }
-
-void StartRepairAid(FortUnit* unit, int32_t, const float*, int32_t) {
-    if (SlotInRange(unit)) InstallFamilyB(unit, UpdateRepairAid);
-}
-
-void UpdateRepairAid(FortUnit* unit) { TraceCall("UpdateRepairAid", unit); }
-
 void StartProximityTrigger(FortUnit* unit, int32_t, const float*, int32_t) {
     if (SlotInRange(unit)) InstallFamilyB(unit, UpdateProximityTrigger);
 }
@@ -130,12 +106,6 @@ void StartConditionTrigger(FortUnit* unit, int32_t, const float*, int32_t declar
 }
 
 void UpdateConditionTrigger(FortUnit* unit) { TraceCall("UpdateConditionTrigger", unit); }
-
-void StartBoostEngine(FortUnit* unit, int32_t, const float*, int32_t) {
-    if (SlotInRange(unit)) InstallFamilyB(unit, UpdateBoostEngine);
-}
-
-void UpdateBoostEngine(FortUnit* unit) { TraceCall("UpdateBoostEngine", unit); }
 
 void StartGroundDrill(FortUnit* unit, int32_t, const float*, int32_t) {
     if (SlotInRange(unit)) InstallFamilyB(unit, UpdateGroundDrill);
