@@ -89,34 +89,10 @@ void StartTubeSalvo(FortUnit* unit, int32_t, const float*, int32_t declareOnly) 
 
 void UpdateTubeSalvo(FortUnit* unit) { TraceCall("UpdateTubeSalvo", unit); }
 
-void StartAutoFire(FortUnit* unit, int32_t, const float*, int32_t) {
-    if (SlotInRange(unit)) InstallFamilyB(unit, UpdateAutoFire);
-}
-
-void UpdateAutoFire(FortUnit* unit) { TraceCall("UpdateAutoFire", unit); }
-
-void StartProximityTrigger(FortUnit* unit, int32_t, const float*, int32_t) {
-    if (SlotInRange(unit)) InstallFamilyB(unit, UpdateProximityTrigger);
-}
-
-void UpdateProximityTrigger(FortUnit* unit) { TraceCall("UpdateProximityTrigger", unit); }
-
-void StartConditionTrigger(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit) && declareOnly == 0) InstallFamilyB(unit, UpdateConditionTrigger);
-}
-
-void UpdateConditionTrigger(FortUnit* unit) { TraceCall("UpdateConditionTrigger", unit); }
-
 void StartGroundDrill(FortUnit* unit, int32_t, const float*, int32_t) {
     if (SlotInRange(unit)) InstallFamilyB(unit, UpdateGroundDrill);
 }
 
 void UpdateGroundDrill(FortUnit* unit) { TraceCall("UpdateGroundDrill", unit); }
-
-void StartInterceptTrigger(FortUnit* unit, int32_t, const float*, int32_t) {
-    if (SlotInRange(unit)) InstallFamilyB(unit, UpdateInterceptTrigger);
-}
-
-void UpdateInterceptTrigger(FortUnit* unit) { TraceCall("UpdateInterceptTrigger", unit); }
 
 }  // namespace velmora
