@@ -23,6 +23,7 @@
 #include "unit/unit_actions.h"
 #include "unit/unit_signals.h"
 #include "unit/unit_update.h"
+#include "unit/weapon_turret.h"
 
 namespace velmora {
 
@@ -135,9 +136,11 @@ void UpdateAutoFire(FortUnit* unit) {
     }
     if (!ChargedForAction(unit) || unit->weaponCharge < ReloadNeed(unit) || !ActionIdle(unit) || !unit->fireLatch)
         return;
-    // A unit with a projectile type of its own is aimed by the turret
-    // control, which is not part of this search.
-    if (unit->type->weaponProjType != 0) return;
+    // A unit with a projectile type of its own is aimed by the turret.
+    if (unit->type->weaponProjType != 0) {
+        UpdateWeaponTurret(unit);
+        return;
+    }
     if (fort->effectiveFlags & kNoAutomaticFire) return;
     const float reach = unit->GetStrength() * unit->type->scaleRangeFactor;
     if (fort->tick.scan.nearest[kScanEnemyForts] > reach + kReachMargin) return;
