@@ -187,3 +187,26 @@ TEST(FamilyA, ADeclarationArmsNoDevice) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(RepairPulse, AFortressWithoutUnitsSharesAmongOne) {
+    DeviceUnit d(1);
+    ASSERT_EQ(d.fort.units->count, 0);
+    d.Arm({0.1f, 20.0f, 0.5f});
+    EXPECT_FLOAT_EQ(SlotFloat(&d.unit, 4), 10.0f);  // 20 / 1 x 0.5
+}
+
+TEST(FortEffect, PartNumbersOutsideThePartsAreIgnored) {
+    DeviceUnit d(10);
+    float before[kUnitPartValueCount];
+    for (int i = 0; i < kUnitPartValueCount; ++i) before[i] = d.unit.partValues[i] = 0.25f;
+    d.Arm({1.0f, 40.0f, -3.0f, 0.0f});
+    for (int i = 0; i < 3; ++i) d.unit.Update();
+    for (int i = 0; i < kUnitPartValueCount; ++i) EXPECT_EQ(d.unit.partValues[i], before[i]) << i;
+    EXPECT_TRUE(d.Armed());
+}
+
+}  // namespace
+}  // namespace velmora

@@ -10,6 +10,7 @@
 #include "game/proj_type.h"
 #include "game/unit_data.h"
 #include "game/unit_type.h"
+#include "platform/base/game_random.h"
 #include "platform/trig/fast_trig.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
@@ -175,6 +176,43 @@ TEST(WeaponTurret, TheKindFlagHalvesTheReloadAndAFriendInTheWayHoldsFire) {
     t.type.lineOfFireDistance = 1.0f;
     EXPECT_EQ(UpdateWeaponTurret(&t.unit), 0);
     EXPECT_EQ(t.unit.actionUpdate[7], nullptr);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(AcquireTarget, AHostileFortressWithoutUnitsIsSkipped) {
+    Turret t;
+    t.unit.targetSearchMode = 1;
+    FortList active, free;
+    Fort empty(&active, &free);
+    empty.team = 1;
+    Fort full(&active, &free);
+    full.team = 1;
+    FortUnit victim;
+    victim.owner = victim.fort = &full;
+    full.units->AddUnique(&victim);
+    FortScanResults& s = t.fort.tick.scan;
+    s.forts[kScanEnemyForts][0] = &empty;
+    s.forts[kScanEnemyForts][1] = &full;
+    s.counts[kScanEnemyForts] = 2;
+    GameSrand(5);
+    t.unit.AcquireTarget();
+    EXPECT_EQ(t.unit.currentTargetUnit, &victim);
+    full.units->count = 0;
+}
+
+TEST(TurnTowards, AZeroHalfWidthOnTheNeededSideLeavesThePart) {
+    Turret t;
+    t.unit.rampedValues[11] = 0.0f;  // the other side of the arc
+    const float origin[3] = {0, 0, 0};
+    const float left[3] = {-50.0f, 0.0f, 50.0f};
+    const float e = t.unit.TurnTowards(left, origin, 1.0f);
+    EXPECT_NEAR(e, kPi / 4.0f, 2e-2f);
+    EXPECT_EQ(t.unit.partValues[4], 0.5f);
 }
 
 }  // namespace
