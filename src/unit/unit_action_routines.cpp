@@ -1,3 +1,4 @@
+// The least versions of the action routines not built yet (see the header).
 #include "unit/unit_action_routines.h"
 
 #include "platform/debug/call_trace.h"
