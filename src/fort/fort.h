@@ -86,6 +86,16 @@ struct FortContactState {
     int32_t contactTimer = 0;     // cleared whenever contact damage is handed out
 };
 
+// The fortress outline in world coordinates for this tick's collision
+// tests, and the edges the last clip listed (edge i runs from point i to
+// point i + 1, the last one back to point 0).
+struct FortWorldOutline {
+    std::vector<FortOutlinePoint> points;
+    float box[4] = {};  // min x, min z, max x, max z
+    uint32_t built = 0;  // cleared at the start of every tick's collision pass
+    std::vector<int32_t> listed;
+};
+
 struct Fort {
     // Construction onto the free list (the pool is made at game start).
     Fort(FortList* activeList, FortList* freeList);
@@ -251,6 +261,9 @@ struct Fort {
     uint32_t team = 0;
     uint8_t controlBits[2] = {};
     uint32_t kindFlags = 0;
+    // The cheat toggles (bits 0x1..0x20000) the fortress, unit and
+    // projectile code read.
+    uint32_t cheatFlags = 0;
     // The alarm's two stamps (game ms): set together when the alarm goes off;
     // the first one counts down the alarm's ten seconds.
     int32_t alarmTimes[2] = {};
@@ -262,6 +275,11 @@ struct Fort {
     uint32_t parked = 0;
     uint32_t endRequested = 0;
     uint32_t groundLevel = 0;          // 1 while the fortress sits at ground level
+    // The tilt a hit knocks is kept within 8 degrees of these (0 until
+    // fortress motion moves them).
+    float referenceTilt[2] = {};
+    // How strongly resting resource objects drift towards it.
+    float attraction = 1.0f;
 
     // ---- unit sums, balance and rating ----
     float unitHitPoints = 0.0f;
@@ -323,6 +341,8 @@ struct Fort {
     float techLevel = 1.0f;
     uint8_t style = 0;
     uint32_t damageFlags = 0;          // FortDamageFlag bits
+    uint32_t damageInProgress = 0;     // cleared by every hex damage applied here
+    int32_t absorbedHitCountdown = 0;  // ticks since the fortress-wide shield took a hit
 
     // ---- units ----
     FootprintGrid footprints;
@@ -339,6 +359,10 @@ struct Fort {
     void* meshBuffers[5] = {};
     FortMeshData mesh;
     FortContactState contact;
+    FortWorldOutline worldOutline;
+    // Set by the world's collision shapes when the ground under the
+    // fortress rises above its underside; read by the avoidance steering.
+    uint32_t terrainTouch = 0;
     uint32_t rebuildPending = 0;
     GroundQuad* groundQuad = nullptr;
 
@@ -360,6 +384,11 @@ struct Fort {
     int32_t cursorOnGround = 0;
     CursorTarget cursorTarget;
     FortUnit* pickedUnit = nullptr;
+    // Units with a first status word, and those also with a second one.
+    int32_t cursorUnitCounts[2] = {};
+    // A fortress command waiting for its target (the selection tree sets it).
+    int32_t fortCommandPending = 0;
+    Fort* fortCommandTarget = nullptr;
 
     // ---- player view ----
     uint32_t buildView = 0;            // 1 while the player's view is in build view

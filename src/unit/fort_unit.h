@@ -40,6 +40,9 @@ inline constexpr int kUnitRampedValueCount = 19;
 inline constexpr uint32_t kUnitSelected = 0x1;
 inline constexpr uint32_t kUnitHovered = 0x2;
 inline constexpr uint32_t kUnitInArc = 0x8;
+// Model draw flags of the selection.
+inline constexpr uint32_t kModelSelected = 0x80;
+inline constexpr uint32_t kModelHovered = 0x40;
 
 // State flag bits.
 inline constexpr uint32_t kUnitStateBuilt = 0x1;
@@ -47,6 +50,17 @@ inline constexpr uint32_t kUnitStateTypeFlag = 0x2;   // the type's flag 0x20000
 inline constexpr uint32_t kUnitStateNeedsRepair = 0x4;
 
 using UnitUpdateRoutine = void (*)(struct FortUnit* unit);
+
+// A unit's energy shield as the hit tests see it (the shield action keeps
+// the first four fields; the hit tests the two marks).
+struct UnitShield {
+    uint32_t on = 0;           // the unit shields
+    float factor = 0.0f;       // energy to absorbed damage
+    float bandLow = 0.0f;      // squared speeds of the objects it stops
+    float bandHigh = 0.0f;
+    uint32_t hit = 0;          // in the band of the object being tested
+    uint32_t absorbed = 0;     // took a hit
+};
 
 struct FortUnit {
     FortUnit() = default;
@@ -156,6 +170,21 @@ struct FortUnit {
     float chargePerShot = 0.0f;
     float shotEnergyThreshold = 0.0f;
     uint8_t damageSource = 255;
+    UnitShield shield;
+    // Ticks left without energy supply, and with the actions held still
+    // (set by hits of special projectiles, counted down by the unit).
+    int32_t energyOffCountdown = 0;
+    int32_t actionOffCountdown = 0;
+
+    // ---- 3D-view selection and markers ----
+    uint32_t modelFlags = 0;         // the model instance's draw flags: 0x80 selected, 0x40 hovered
+    int32_t statusWords[2] = {};     // the cursor's unit counts read them
+    int32_t blinkCounter = 0;        // > 0 while its link marker blinks, -1 once done
+    uint32_t markerWord = 0;
+    uint8_t flagsByte = 0;           // bit 1: the range arc is drawn
+    int32_t projectedPoint[2] = {};  // screen point of the last projection
+    int32_t projectedValid = 0;      // non-zero when that point is valid
+    float cappedValue = 0.0f;        // limited by its type while a fortress reset is pending
 
     // Marked for removal with (loss, crater, rebuild); the refund option is
     // left as it is.
