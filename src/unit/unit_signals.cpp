@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "fort/fort.h"
+#include "fort/hex_damage.h"
 #include "frontend/fort_builder.h"
 #include "game/game_clock.h"
 #include "game/unit_type.h"
@@ -22,6 +24,9 @@ namespace {
 constexpr float kNoObjectDistanceSq = 1e8f;
 constexpr float kBearingOffset = 0.3888889f * kPi;
 constexpr int kOreHungryClass = 44;
+constexpr int kQuakeSound = 41;
+constexpr float kQuakeKnock = 10000.0f;
+constexpr int kQuakeProofClass = 107;
 
 float Ratio(float value, float rate) { return rate != 0.0f ? value / rate : 0.0f; }
 
@@ -106,6 +111,29 @@ float StockSignal(const FortUnit* u) {
 
 void SetBlockFloat(FortUnit* u, int slot, int word, float value) {
     std::memcpy(&u->slotStates[slot][word], &value, sizeof value);
+}
+
+// Effect 9: the fortress is knocked as by a hit of 10000 on the unit's
+// hex, and a complete, fully charged unit damages every present hex except
+// those under units of class 107. The hexes are taken from a snapshot
+// first: the damage craters hexes, drops pieces and removes units while it
+// runs. Units (this one included) are only freed after the fortress's unit
+// walk, so the damage is dealt only inside it.
+void Quake(FortUnit* u, Fort* fort) {
+    PlayUnitSound(u, kQuakeSound);
+    KnockFortFromHit(fort, u->at, kQuakeKnock, nullptr);
+    if (u->underConstruction || u->energyLevel < u->energyCapacity || fort->unitWalkDepth <= 0) return;
+    const float damage = SlotFloat(u, 0);
+    std::vector<HexPos> cells;
+    for (uint32_t x = 0; x < 32; ++x)
+        for (uint32_t y = 0; y < 32; ++y)
+            if (fort->IsHexPresent({x, y})) cells.push_back({x, y});
+    for (const HexPos cell : cells) {
+        if (!fort->IsHexPresent(cell)) continue;
+        const FortUnit* on = fort->UnitAt(cell);
+        if (on && on->type && on->type->unitClass == kQuakeProofClass) continue;
+        DamageHexCellAt(fort, cell, damage, nullptr);
+    }
 }
 
 float PartOrZero(FortUnit* u, int part) {
@@ -271,8 +299,7 @@ void ApplyUnitEffect(FortUnit* unit, int kind) {
             break;
         }
         case 9:
-            // The knock and the hex damage wait for the hex-damage routines.
-            if (here) PlayUnitSound(unit, 41);
+            if (here && fort) Quake(unit, fort);
             break;
         case 11:
         case 12:
