@@ -250,8 +250,12 @@ void StartShield(FortUnit* unit, int32_t variant, const float* params, int32_t d
     const ShieldRecord r = known ? kShieldVariantTable[variant] : ShieldRecord{-1, 0, 0, 0};
     SetSlotInt(unit, kShVariant, variant);
     SetSlotFloat(unit, kShStay, Param(params, 0));
-    for (int i = 0; i < 3; ++i) unit->absorbParams[i] = Param(params, i + 1);
-    unit->absorbReady = unit->shieldHit = 0;
+    // The absorb parameters: energy to absorbed damage, and the band of
+    // squared speeds the shield stops.
+    unit->shield.factor = Param(params, 1);
+    unit->shield.bandLow = Param(params, 2);
+    unit->shield.bandHigh = Param(params, 3);
+    unit->shield.on = unit->shield.absorbed = 0;
     SetSlotInt(unit, kShPart, r.part);
     SetSlotFloat(unit, kShOn, ScaledPartValue(unit, r.onValue));
     SetSlotFloat(unit, kShOff, ScaledPartValue(unit, r.offValue));
@@ -263,7 +267,7 @@ void StartShield(FortUnit* unit, int32_t variant, const float* params, int32_t d
 void UpdateShield(FortUnit* unit) {
     bool hit;
     if (unit->local) {
-        hit = unit->shieldHit != 0;
+        hit = unit->shield.absorbed != 0;
     } else {
         float received[2] = {0.0f, float(SlotInt(unit, kShHits))};
         UnitChannel::Get(unit, unit->actionSlot, received);
@@ -274,7 +278,7 @@ void UpdateShield(FortUnit* unit) {
     const float stay = SlotFloat(unit, kShStay);
     const bool active = SlotInt(unit, kShUp) != 0 || stay <= unit->energyLevel;
     const int part = SlotInt(unit, kShPart);
-    unit->absorbReady = 0;
+    unit->shield.on = 0;
     if (active && !hit) {
         if (SlotInt(unit, kShGlowing)) {
             SetSlotInt(unit, kShLeft, SlotInt(unit, kShLeft) - 1);
@@ -283,18 +287,18 @@ void UpdateShield(FortUnit* unit) {
                 SetPart(unit, part, SlotFloat(unit, kShOff));
             }
         }
-        unit->absorbReady = 1;
+        unit->shield.on = 1;
     } else if (active) {
         if (unit->local) SetSlotInt(unit, kShHits, SlotInt(unit, kShHits) + 1);
         SetSlotInt(unit, kShGlowing, 1);
         SetPart(unit, part, SlotFloat(unit, kShOn));
         SetSlotInt(unit, kShLeft, SlotInt(unit, kShHold));
-        unit->absorbReady = 1;
+        unit->shield.on = 1;
     } else {
         SetSlotInt(unit, kShGlowing, 0);
         SetPart(unit, part, SlotFloat(unit, kShOff));
     }
-    unit->shieldHit = 0;
+    unit->shield.absorbed = 0;
     if (unit->local) {
         const float values[2] = {unit->energyCapacity > 0.0f ? unit->energyLevel / unit->energyCapacity : 0.0f,
                                  float(SlotInt(unit, kShHits))};

@@ -237,9 +237,6 @@ struct FortUnit {
     // Bit 0: the slow mode of the signal effects; bit 1: a resource drain
     // runs.
     uint32_t effectFlags = 0;
-    uint32_t absorbReady = 0;    // the shield is up and takes hits
-    uint32_t shieldHit = 0;      // set by the hit absorption, cleared by the shield
-    float absorbParams[3] = {};  // the shield's absorb parameters
     // ---- turret control ----
     FortUnit* currentTargetUnit = nullptr;
     MovingObject* currentTargetObject = nullptr;

@@ -213,7 +213,7 @@ float UnitSignal(FortUnit* u, int selector) {
         case 20:
             return (u->fort && u->fort->ore < 1.0f) ? 0.0f : ReadySignal(u);
         case 21:
-            return u->absorbReady ? 1.0f : 0.0f;
+            return u->shield.on ? 1.0f : 0.0f;
         case 22:
             return PartOrZero(u, 1) >= 0.98f ? 1.0f : 0.0f;
         default:

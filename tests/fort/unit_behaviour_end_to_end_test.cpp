@@ -124,11 +124,11 @@ Outcome Fly(bool withEngines) {
         UpdateFort(fort);
         travelled += std::sqrt((fort->x - x0) * (fort->x - x0) + (fort->z - z0) * (fort->z - z0));
         armed = armed || (weaponUnit && weaponUnit->actionUpdate[7] != nullptr);
-        if (tick == 30 && shieldUnit) shieldUnit->shieldHit = 1;
+        if (tick == 30 && shieldUnit) shieldUnit->shield.absorbed = 1;
         FortGameFixture::SetTime(test::kTestGameStartMs + uint32_t(tick + 1) * 32);
     }
     Outcome o{fort->x, fort->z, fort->heading, travelled, armed, fort->AlertLevel(),
-              shieldUnit && shieldUnit->absorbReady != 0, {}};
+              shieldUnit && shieldUnit->shield.on != 0, {}};
     for (int i = 0; i < fort->units->count; ++i) o.energies.push_back(static_cast<FortUnit*>(fort->units->data[i])->energyLevel);
     ScriptedInput.enabled = 0;
     ScriptedInput.keys = {};

@@ -109,15 +109,15 @@ TEST(Shield, AHitWhileGlowingRestartsItsHold) {
     EngineUnit e;
     e.Start(6, 0, {10.0f, 1.0f, 2.0f, 3.0f});
     const ShieldRecord& r = kShieldVariantTable[0];
-    EXPECT_FLOAT_EQ(e.unit.absorbParams[1], 2.0f);
+    EXPECT_FLOAT_EQ(e.unit.shield.bandLow, 2.0f);
     e.Tick();
-    EXPECT_EQ(e.unit.absorbReady, 1u);
-    e.unit.shieldHit = 1;
+    EXPECT_EQ(e.unit.shield.on, 1u);
+    e.unit.shield.absorbed = 1;
     e.Tick();
     EXPECT_FLOAT_EQ(e.unit.partValues[r.part], 1.0f);  // on
     for (uint32_t i = 0; i + 1 < r.holdTicks; ++i) e.Tick();
     EXPECT_FLOAT_EQ(e.unit.partValues[r.part], 1.0f);  // still glowing
-    e.unit.shieldHit = 1;  // hit again: the hold starts over
+    e.unit.shield.absorbed = 1;  // hit again: the hold starts over
     e.Tick();
     for (uint32_t i = 0; i + 1 < r.holdTicks; ++i) e.Tick();
     EXPECT_FLOAT_EQ(e.unit.partValues[r.part], 1.0f);
@@ -127,7 +127,7 @@ TEST(Shield, AHitWhileGlowingRestartsItsHold) {
     e.unit.energyLevel = 0.0f;
     e.Tick();
     e.Tick();
-    EXPECT_EQ(e.unit.absorbReady, 0u);
+    EXPECT_EQ(e.unit.shield.on, 0u);
 }
 
 TEST(Thruster, AddsTurnPowerAndSwivelsWhileSteering) {
