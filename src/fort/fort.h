@@ -138,6 +138,9 @@ struct Fort {
     // Raises the alert level to at least `level`.
     void RaiseAlert(uint32_t level);
 
+    // Where the fortress will be after `ticks` (out: x, altitude, z), from
+    // its speed and turn; returns its predicted heading.
+    float PredictPosition(float out[3], float ticks) const;
     // Recomputes the top height after units are built or destroyed.
     void ComputeTopHeight();
     // A point of the fortress's frame turned into world coordinates, in place.

@@ -83,6 +83,10 @@ struct FortTickState {
     int32_t contactTicks = 0;
     // The largest weapon reach of its units (kept by the balance).
     float bestWeaponReach = 0.0f;
+    // A factor the units' signal triggers add to during the tick (1 at the
+    // start of each unit pass), and a counter of their events.
+    float unitFactor = 1.0f;
+    int32_t eventCounter = 0;
 };
 
 }  // namespace velmora

@@ -141,6 +141,8 @@ void ShareRepair(Fort* fort, int repairing) {
 void UpdateFortUnits(Fort* fort) {
     if (!fort || !fort->units) return;
     FortTickState& t = fort->tick;
+    // 1.
+    t.unitFactor = 1.0f;
     // 2. Copies follow the owner's units.
     if (!fort->authoritative) {
         BeginFortUnitWalk(fort);

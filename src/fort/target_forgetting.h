@@ -2,7 +2,8 @@
 // its script machine's) to a moving object or a unit that goes.
 //
 // Least version until target lists and script targets are built: the
-// fortress's script machine forgets it.
+// units' turret targets and target lists and the fortress's script machine
+// forget it.
 #pragma once
 
 namespace velmora {

@@ -81,10 +81,10 @@ bool ReadUnitType(ByteReader& r, UnitType* t) {
     t->reachFactor = r.F32();
     F32s(r, t->accuracy, 2);
     t->friendSafety = r.F32();
-    r.Read(t->unread528, sizeof t->unread528);
+    t->lineOfFireDistance = r.F32();
     F32s(r, t->familyAParams, 4);
     t->spareFriends = r.U8();
-    t->unread549 = r.U8();
+    t->huntsObjects = r.U8();
     t->familyAAction = r.U8();
     t->familyAVariant = r.I8();
     t->weaponProjType = r.U8();

@@ -103,11 +103,15 @@ struct UnitType {
     float reachFactorOuter;         // +508
     float reachFactor;              // +512
     float accuracy[2];              // +516
+    // +524, +528: the line-of-fire test's cone and distance factors; +524
+    // is also the friend-safety factor of the triggers.
     float friendSafety;             // +524
-    uint8_t unread528[4];
+    float lineOfFireDistance;       // +528
     float familyAParams[4];         // +532..+547
-    uint8_t spareFriends;           // +548
-    uint8_t unread549;
+    // +548: the spare-friends switch of the triggers and the line-of-fire
+    // mode of the turret: the same byte.
+    uint8_t spareFriends;
+    uint8_t huntsObjects;           // +549: the turret may hunt moving objects
     uint8_t familyAAction;          // +550: 1-based start routine, 0 none
     int8_t familyAVariant;          // +551
     uint8_t weaponProjType;         // +552: ProjType row of its weapon (0 none)

@@ -217,6 +217,12 @@ struct FortUnit {
     void OnShotFired();
     // The strength value (1.2 times under the Fort's kind flag bit 20).
     float GetStrength() const;
+    // Turns the turret part one step toward a point seen from `origin`;
+    // the aim error left, or 100 when the point lies outside the unit's
+    // ring (or the reach factor is not positive).
+    float TurnTowards(const float target[3], const float origin[3], float reachFactor);
+    // Picks a new target unit (or object) every 30 ticks by the search mode.
+    void AcquireTarget();
     // A point of the unit's model in world space (point 9: where smoke
     // rises).
     void GetWorldPoint(int point, float out[3]) const;
@@ -232,6 +238,16 @@ struct FortUnit {
     float chargeIntake = 0.0f;  // energy given this tick on the charge channel
     float demandIntake = 0.0f;  // and on the demand channel
     uint16_t fireLatch = 0;
+    // Bit 0: the slow mode of the signal effects; bit 1: a resource drain
+    // runs.
+    uint32_t effectFlags = 0;
+    // ---- turret control ----
+    FortUnit* currentTargetUnit = nullptr;
+    MovingObject* currentTargetObject = nullptr;
+    uint32_t searchCountdown = 0;
+    float aimError = 0.0f;
+    uint32_t fireReady = 0;
+    int32_t shotKind = 0;  // 1 a unit, 2 an object, 3 the commanded point
 };
 
 // The ramped values by their index in rampedValues (the order of their

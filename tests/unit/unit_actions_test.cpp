@@ -172,7 +172,8 @@ TEST(ActionStarts, FamilyAArmsOnlyWhenAskedToActAndFamilyBAlways) {
     StartFamilyAAction(0, &v, 0, params, 0);
     StartFamilyAAction(30, &v, 0, params, 0);
     for (UnitUpdateRoutine r : v.actionUpdate) EXPECT_EQ(r, nullptr);
-    // Family B: installed even when only declaring, except action 11.
+    // Family B: installed even when only declaring; action 11 only where
+    // the unit is simulated.
     UnitType type{};
     type.familyB[0] = {1, 0};
     type.familyB[2] = {11, 0};
@@ -183,13 +184,17 @@ TEST(ActionStarts, FamilyAArmsOnlyWhenAskedToActAndFamilyBAlways) {
     StartActionFamilyB(&w, 1);
     EXPECT_EQ(w.actionUpdate[0], FamilyBAction(1).update);
     EXPECT_EQ(w.actionUpdate[1], nullptr);
-    EXPECT_EQ(w.actionUpdate[2], nullptr);
+    EXPECT_EQ(w.actionUpdate[2], FamilyBAction(11).update);
     EXPECT_EQ(w.actionUpdate[3], &UpdatePartRamp);
     EXPECT_EQ(w.actionUpdate[4], nullptr);
     EXPECT_EQ(w.actionSlot, 4);  // the last slot started
     EXPECT_EQ(w.actionState, w.slotStates[4]);
-    StartActionFamilyB(&w, 0);
-    EXPECT_EQ(w.actionUpdate[2], FamilyBAction(11).update);
+    FortUnit copy;
+    copy.type = &type;
+    copy.local = 0;
+    StartActionFamilyB(&copy, 1);
+    EXPECT_EQ(copy.actionUpdate[2], nullptr);
+    EXPECT_EQ(copy.actionUpdate[0], FamilyBAction(1).update);
 }
 
 TEST(ActionStarts, UpdateRunsEachArmedSlotWithItsSlotSet) {

@@ -1,0 +1,150 @@
+// The triggers that arm a unit's family-A action from its fortress's scans.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fort/fort.h"
+#include "game/unit_type.h"
+#include "unit/fort_unit.h"
+#include "unit/unit_actions.h"
+#include "unit/unit_signals.h"
+#include "unit/unit_update.h"
+
+namespace velmora {
+namespace {
+
+struct TriggerFixture {
+    FortList active, free;
+    Fort fort{&active, &free};
+    Fort enemy{&active, &free};
+    Fort friendFort{&active, &free};
+    UnitType type{};
+    FortUnit unit;
+    TriggerFixture() {
+        type.maxHitPoints = 10.0f;
+        type.scaleRangeFactor = 2.0f;
+        type.familyAAction = 9;  // the brake: any armed routine will do
+        unit.type = &type;
+        unit.hitPoints = 10.0f;
+        unit.fort = unit.owner = &fort;
+        unit.energyCapacity = 10.0f;
+        unit.energyLevel = 10.0f;
+        unit.rampedValues[kRampStrength] = 50.0f;  // reach 100
+        enemy.x = 150.0f;
+        enemy.boundingRadius = 40.0f;
+        SeeEnemy(110.0f);
+    }
+    void SeeEnemy(float distance) {
+        FortScanResults& s = fort.tick.scan;
+        s.forts[kScanEnemyForts][0] = &enemy;
+        s.distances[kScanEnemyForts][0] = distance;
+        s.counts[kScanEnemyForts] = 1;
+        s.nearest[kScanEnemyForts] = distance;
+    }
+    void Start(int action, std::vector<float> params) {
+        params.resize(4);
+        unit.actionSlot = 0;
+        unit.actionState = unit.slotStates[0];
+        FamilyBAction(action).start(&unit, 0, params.data(), 1);
+    }
+    bool Armed() const { return unit.actionUpdate[7] != nullptr; }
+};
+
+TEST(ProximityTrigger, ArmsAtAVisibleHostileInReachUnlessAFriendIsNear) {
+    struct Case {
+        const char* what;
+        float reach;
+        uint32_t enemyKind;
+        bool spareFriends;
+        bool armed;
+    } cases[] = {
+        {"in reach", 120.0f, 0, false, true},
+        {"out of reach", 100.0f, 0, false, false},
+        {"hidden", 120.0f, 0x1, false, false},
+        {"hidden but shown", 120.0f, 0x3, false, true},
+        {"a friend near", 120.0f, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TriggerFixture t;
+        t.enemy.kindFlags = c.enemyKind;
+        t.type.spareFriends = c.spareFriends ? 1 : 0;
+        t.type.friendSafety = 1.0f;
+        t.friendFort.x = -20.0f;
+        t.fort.tick.scan.forts[kScanFriendlyForts][0] = &t.friendFort;
+        t.fort.tick.scan.counts[kScanFriendlyForts] = 1;
+        t.Start(10, {200.0f, c.reach});
+        t.unit.Update();
+        EXPECT_EQ(t.Armed(), c.armed);
+        if (c.armed) {
+            EXPECT_GE(t.fort.AlertLevel(), 150u);
+        }
+    }
+}
+
+TEST(InterceptTrigger, PeriodZeroTestsEveryTick) {
+    TriggerFixture t;
+    t.Start(16, {200.0f, 0.0f, 0.0f, 0.0f});
+    std::vector<int> armedAt;
+    for (int tick = 1; tick <= 3; ++tick) {
+        t.unit.Update();
+        if (t.Armed()) armedAt.push_back(tick);
+        t.unit.actionUpdate[7] = nullptr;
+        t.unit.actionFlags |= kActionIdle;
+    }
+    EXPECT_EQ(armedAt, (std::vector<int>{1, 2, 3}));
+    // A period of 4 with a countdown of 2 tests on ticks 2 and 6.
+    TriggerFixture p;
+    p.Start(16, {200.0f, 0.0f, 4.0f, 2.0f});
+    armedAt.clear();
+    for (int tick = 1; tick <= 7; ++tick) {
+        p.unit.Update();
+        if (p.Armed()) armedAt.push_back(tick);
+        p.unit.actionUpdate[7] = nullptr;
+        p.unit.actionFlags |= kActionIdle;
+    }
+    EXPECT_EQ(armedAt, (std::vector<int>{2, 6}));
+}
+
+TEST(ConditionTrigger, NeverRunsOnAFortressWithoutAutomaticFire) {
+    TriggerFixture t;
+    t.fort.effectiveFlags |= 0x800000;
+    t.Start(11, {0.9f});
+    EXPECT_EQ(t.unit.actionUpdate[0], nullptr);
+}
+
+TEST(ConditionTrigger, ModeOneFiresOnLowFortressHealth) {
+    TriggerFixture t;
+    t.fort.units->AddUnique(&t.unit);
+    t.unit.actionFlags = kActionIdle;
+    t.unit.weaponCharge = 2.5f;
+    t.Start(11, {0.5f});  // mode = variant 0... set below
+    SetSlotInt(&t.unit, 0, 1);
+    t.unit.Update();
+    EXPECT_FALSE(t.Armed());  // full health
+    t.unit.hitPoints = 5.0f;
+    t.unit.Update();
+    EXPECT_TRUE(t.Armed());
+    EXPECT_FLOAT_EQ(t.unit.weaponCharge, 0.5f);  // 3.5 this tick: only the fraction is kept
+    t.fort.units->count = 0;
+}
+
+TEST(AutoFire, ArmsAtAHostileWithinTheUnitsReach) {
+    TriggerFixture t;
+    t.Start(5, {});
+    t.unit.Update();
+    EXPECT_FALSE(t.Armed());  // reach 100 against a gap of 110
+    t.enemy.x = 130.0f;       // a gap of 90
+    t.unit.Update();
+    EXPECT_TRUE(t.Armed());
+    EXPECT_EQ(t.unit.fireLatch, 1);
+    // No automatic fire on the fortress: nothing.
+    TriggerFixture off;
+    off.fort.effectiveFlags |= 0x800000;
+    off.Start(5, {});
+    off.unit.Update();
+    EXPECT_FALSE(off.Armed());
+}
+
+}  // namespace
+}  // namespace velmora
