@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "fort/fort.h"
 #include "moving_object_fixture.h"
+#include "network/fort_replicator.h"
 #include "platform/base/game_random.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/fort_unit.h"
@@ -246,6 +248,54 @@ TEST_F(WeaponTest, DebrisRingsAndEffects) {
     const int before = CountActive(kEffectPool);
     SpawnRandomDebris(0, 4, 0, 0, 0, 0, nullptr);
     EXPECT_EQ(CountActive(kEffectPool), before);
+}
+
+// Records the effects a fortress owned elsewhere sends.
+class EffectRecorder final : public FortReplicator {
+public:
+    void SendHexEffect(uint32_t netId, int type, float x, float y, float z) override {
+        sent.push_back({netId, type, x, y, z});
+    }
+    struct Sent {
+        uint32_t netId;
+        int type;
+        float x, y, z;
+    };
+    std::vector<Sent> sent;
+};
+
+TEST_F(WeaponTest, EffectHeightsOnAHex) {
+    fort_->heightGrid[HexPos{16, 16}.Index()] = 2.5f;
+    const struct {
+        const char* name;
+        uint32_t groupFlags;
+        float height;
+    } cases[] = {{"just above the deck", 0, 0.15f}, {"at the cell's height", 0x40000000, 2.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Row(21).groupFlags = c.groupFlags;
+        MovingObject* o = fort_->SpawnEffectAtHex(kCoreHex, 21);
+        ASSERT_NE(o, nullptr);
+        EXPECT_FLOAT_EQ(o->position[1], c.height);
+        EXPECT_EQ(o->hex, kCoreHex);
+        EXPECT_EQ(o->homeFort, fort_);
+        o->Release(0);
+    }
+    MovingObject* loose = fort_->SpawnEffectInHex(kCoreHex, 21, 1.0f);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_FLOAT_EQ(loose->position[1], 1.1f);
+    EXPECT_LE(std::fabs(loose->position[0]), HexHalfSize);
+    // A fortress owned elsewhere gets the effect sent instead.
+    EffectRecorder recorder;
+    fort_->replicator = &recorder;
+    fort_->authoritative = 0;
+    EXPECT_EQ(fort_->SpawnEffectInHex(kCoreHex, 21, 1.0f), nullptr);
+    fort_->authoritative = 1;
+    fort_->replicator = nullptr;
+    ASSERT_EQ(recorder.sent.size(), 1u);
+    EXPECT_EQ(recorder.sent[0].netId, 0u);
+    EXPECT_EQ(recorder.sent[0].type, 21);
+    EXPECT_FLOAT_EQ(recorder.sent[0].y, 1.1f);
 }
 
 }  // namespace
