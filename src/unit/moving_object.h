@@ -148,6 +148,12 @@ struct MovingObject {
     static MovingObject* LaunchResourceObject(int typeIndex, float x, float y, float z, float amount, int row,
                                               const Matrix4* matrix);
 
+    // The world matrix the object is drawn with: a placed beam (ProjType
+    // kind 26) points its second row along its flight, anything else (and
+    // a beam's first draw) stands upright at its position and is marked
+    // placed.
+    void UpdateDrawMatrix();
+
     // What a fortress hit sets off, and the special effect of the type.
     void ImpactEffects(int result);
     void ApplyKindEffect();

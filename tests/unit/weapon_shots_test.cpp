@@ -300,3 +300,33 @@ TEST_F(WeaponTest, EffectHeightsOnAHex) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST_F(WeaponTest, BeamsPointAlongTheirFlight) {
+    Row(22).kind = 26;
+    MovingObject* beam = Launch(22, 1, 2, 3);
+    beam->UpdateDrawMatrix();  // the first draw: upright at its position
+    EXPECT_EQ(beam->placed, 1u);
+    EXPECT_FLOAT_EQ(beam->worldMatrix[5], 1.0f);
+    EXPECT_FLOAT_EQ(beam->worldMatrix[12], 1.0f);
+    beam->previousPosition[0] = 1, beam->previousPosition[1] = 2, beam->previousPosition[2] = 3;
+    beam->position[0] = 4;  // along +x
+    beam->UpdateDrawMatrix();
+    EXPECT_NEAR(beam->worldMatrix[4], 1.0f, 1e-6f);
+    EXPECT_NEAR(beam->worldMatrix[5], 0.0f, 1e-6f);
+    for (int r = 0; r < 3; ++r) {  // the rows stay a rotation
+        const float* row = &beam->worldMatrix.m[r * 4];
+        EXPECT_NEAR(row[0] * row[0] + row[1] * row[1] + row[2] * row[2], 1.0f, 1e-5f) << r;
+    }
+    EXPECT_FLOAT_EQ(beam->worldMatrix[12], 4.0f);
+    // Not moving: the rows stay, no NaN.
+    const Matrix4 before = beam->worldMatrix;
+    beam->previousPosition[0] = 4;
+    beam->UpdateDrawMatrix();
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(beam->worldMatrix[i], before[i]) << i;
+}
+
+}  // namespace
+}  // namespace velmora
