@@ -1,17 +1,16 @@
 #include "fort/cell_unit_entries.h"
 
-#include <limits>
-
 #include "fort/fort.h"
 
 namespace velmora {
 
 int CellUnitEntries(const Fort& fort, HexPos pos, CellUnitEntry* out) {
-    if (!pos.InGrid() || !out) return 0;
-    FortUnit* unit = fort.footprints.cells[pos.Index()];
-    if (!unit) return 0;
-    out[0] = CellUnitEntry{unit, std::numeric_limits<float>::max()};
-    return 1;
+    if (!out) return 0;
+    const CellUnitList* list = fort.footprints.ListAt(pos);
+    if (!list) return 0;
+    int n = 0;
+    for (int32_t i = 0; i < list->Count() && n < kMaxCellUnitEntries; ++i) out[n++] = list->At(i);
+    return n;
 }
 
 }  // namespace velmora

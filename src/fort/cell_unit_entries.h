@@ -1,21 +1,15 @@
-// The units whose footprint covers a cell and the level each reaches, the
-// highest first, as the hit tests read them.
-//
-// Least version until the per-cell unit lists keep their levels: the one
-// unit the footprint grid records for the cell, reaching every level.
+// The units whose footprint covers a cell and the height each reaches, the
+// highest first, as the hit tests read them: a bounded copy of the cell's
+// shared list.
 #pragma once
 
+#include "fort/footprint_grid.h"
 #include "fort/hex_geometry.h"
 
 namespace velmora {
 
 struct Fort;
-struct FortUnit;
 
-struct CellUnitEntry {
-    FortUnit* unit;
-    float level;
-};
 inline constexpr int kMaxCellUnitEntries = 16;
 
 // Fills out (room for kMaxCellUnitEntries); the number of entries.

@@ -129,7 +129,7 @@ int CollideObjectWithFortHexes(Fort* fort, MovingObject* o, HexPos* cellOut, int
                 CellUnitEntry entries[kMaxCellUnitEntries];
                 const int count = CellUnitEntries(*fort, pos, entries);
                 FortUnit* shielding = nullptr;
-                for (int e = 0; e < count && entries[e].level >= h; ++e) {
+                for (int e = 0; e < count && entries[e].height >= h; ++e) {
                     FortUnit* unit = entries[e].unit;
                     unit->shield.hit = 0;
                     if (ShieldInBand(unit, o->speedSquared)) {

@@ -38,7 +38,7 @@ float AbsorbHexHit(Fort* fort, HexPos cell, float damage, float level, MovingObj
     FortUnit* shielding[kMaxCellUnitEntries];
     int n = 0;
     float total = 0.0f;
-    for (int i = 0; i < count && entries[i].level >= level; ++i) {
+    for (int i = 0; i < count && entries[i].height >= level; ++i) {
         FortUnit* unit = entries[i].unit;
         if (!unit || !unit->shield.hit) continue;
         shielding[n++] = unit;

@@ -19,7 +19,7 @@
 #include "unit/moving_object.h"
 #include "unit/world_structures.h"
 #include "world/sector_maps.h"
-#include "world/world_collision.h"
+#include "world/collision_shape.h"
 
 namespace velmora {
 
@@ -317,20 +317,24 @@ void MovingObject::CollideWithWorld() {
         if (flags & kObjectDiesAtLifetime) dead = 1;
     };
     if (!IsResource(this)) {
-        constexpr int kMaps[4] = {kMountainSectorMap, kOreSectorMap, kStructureSectorMap, kGateSectorMap};
+        constexpr int kMaps[4] = {kMountainMap, kOreMap, kStructureMap, kGateMap};
         bool hit = false;
         for (int map : kMaps) {
-            const auto* shapes = FindSectorShapes(SectorMaps[map], key);
-            if (!shapes || dead) continue;
-            for (const CollisionShape* shape : *shapes) {
-                float contact[3];
-                if (!shape || !shape->TestPoint(lastWorldCheckPosition, position, contact)) continue;
+            const SectorEntry* entry = SectorMaps[map].Find(int32_t(key));
+            if (!entry || dead) continue;
+            for (uint32_t i = 0; i < entry->count; ++i) {
+                CollisionShape* shape = entry->items[i];
+                ShapeContact contact;
+                if (!shape || !shape->TestPoint(lastWorldCheckPosition, position, &contact)) continue;
                 hit = true;
                 const float shotDamage = damage;
-                hitWorld(contact, map == kStructureSectorMap ? kHitBuilding : kHitWorldShape);
-                if (map == kOreSectorMap && shape->health) shape->health->TakeHit(shotDamage);
-                if (map == kStructureSectorMap) {
-                    if (shape->structure) shape->structure->ReceiveDamage(contact, shotDamage);
+                hitWorld(contact.point, map == kStructureMap ? kHitBuilding : kHitWorldShape);
+                // Ore and building shapes are the placed objects' own shapes,
+                // which carry the health record and the structure.
+                auto* object = dynamic_cast<ObjectCollisionShape*>(shape);
+                if (map == kOreMap && object && object->health) object->health->TakeHit(shotDamage);
+                if (map == kStructureMap) {
+                    if (object && object->structure) object->structure->ReceiveDamage(contact.point, shotDamage);
                     CountHexHit(this);
                 }
                 break;
@@ -348,10 +352,10 @@ void MovingObject::CollideWithWorld() {
             hitWorld(at, kHitGround);
         }
     } else {
-        for (int map : {int(kMountainSectorMap), int(kGateSectorMap)}) {
-            if (const auto* shapes = FindSectorShapes(SectorMaps[map], key))
-                for (const CollisionShape* shape : *shapes)
-                    if (shape && shape->TestMovingObjectAll(this)) break;
+        for (int map : {int(kMountainMap), int(kGateMap)}) {
+            if (const SectorEntry* entry = SectorMaps[map].Find(int32_t(key)))
+                for (uint32_t i = 0; i < entry->count; ++i)
+                    if (entry->items[i] && entry->items[i]->TestMovingObjectAll(this)) break;
         }
     }
     for (int k = 0; k < 3; ++k) lastWorldCheckPosition[k] = position[k];

@@ -21,12 +21,10 @@ constexpr int kFiringAlert = 4;
 constexpr int kFixedPointModel = 35;
 constexpr uint32_t kFixedPointSearchState = 4;
 constexpr uint32_t kFortSteadyAim = 0x80000;
-constexpr uint32_t kFortLongReach = 0x100000;  // kind flag: strength reaches 1.2 times as far
 // The ramped values read here.
 constexpr int kArcCentreValue = 10;    // +0x1c8
 constexpr int kArcLimitValue = 12;     // +0x1d8
 constexpr int kFiringRangeValue = 14;  // +0x1e8
-constexpr int kStrengthValue = 15;     // +0x1f4
 constexpr int kAccuracyValue = 16;     // +0x204
 constexpr float kFullCircle = 3.14f;
 
@@ -90,9 +88,7 @@ void FortUnit::ClampAimPoint(float point[3], const float origin[3], float angle)
     if (!type || !fort) return;
     const float scale = type->scaleRangeFactor;
     float nearLimit = rampedValues[kFiringRangeValue] * scale;
-    float strength = rampedValues[kStrengthValue];
-    if (fort->kindFlags & kFortLongReach) strength *= 1.2f;
-    float farLimit = strength * type->reachFactor * scale;
+    float farLimit = GetStrength() * type->reachFactor * scale;
     if (point[1] == 0.0f) nearLimit *= 2.0f, farLimit *= 2.0f;
     const float dx = point[0] - origin[0], dz = point[2] - origin[2];
     const float d = std::sqrt(dx * dx + dz * dz);

@@ -18,14 +18,12 @@ const DebrisRow DebrisRows[kDebrisRowCount] = {
 };
 const int RandomDebrisTypes[kDebrisClassCount][4] = {{88, 88, 89, 90}, {88, 88, 89, 90}, {88, 88, 89, 90}};
 const int RingDebrisKinds[8] = {30, 31, 34, 35, 38, 39, 30, 38};
+float ResourceDropAccumulators[3] = {};
 
 namespace {
 
 constexpr int kLevelTypeBase[3] = {53, 57, 61};
 constexpr float kTwoPiF = 6.28318531f;
-
-// What small drops of each resource have saved up (crystal, ore, rock).
-float g_dropAccumulators[3] = {0.0f, 0.0f, 0.0f};
 
 // A fresh random fraction 0..255/256.
 float U() { return float(GameRand() & 255) / 256.0f; }
@@ -116,12 +114,12 @@ void SpawnResourceDrop(uint32_t kind, int row, float x, float y, float z, float 
     if (resource < 0) return;
     const FortTuning& tuning = TheFortTuning();
     // 1.
-    const float total = amount + g_dropAccumulators[resource];
+    const float total = amount + ResourceDropAccumulators[resource];
     if (total < tuning.LevelThreshold(resource, 2)) {
-        g_dropAccumulators[resource] = total;
+        ResourceDropAccumulators[resource] = total;
         return;
     }
-    g_dropAccumulators[resource] = 0.0f;
+    ResourceDropAccumulators[resource] = 0.0f;
     // 2.
     const DebrisRow& r = RowAt(row);
     const int spread = r.countMax - r.countMin;
@@ -150,16 +148,13 @@ void SpawnResourceDrop(uint32_t kind, float amount, const float position[3]) {
 }
 
 void ResetResourceDropAccumulators() {
-    for (float& a : g_dropAccumulators) a = 0.0f;
+    for (float& a : ResourceDropAccumulators) a = 0.0f;
 }
 
-float ResourceDropAccumulator(int resource) {
-    return resource >= 0 && resource < 3 ? g_dropAccumulators[resource] : 0.0f;
-}
-
-void SpawnEffectAt(int typeIndex, float x, float y, float z, float vx, float vz) {
+MovingObject* SpawnEffectAt(int typeIndex, float x, float y, float z, float vx, float vz) {
+    TraceCall("SpawnEffectAt");
     const ProjType* type = ProjTypeAt(typeIndex);
-    if (!type || !FreeObjects[kEffectPool].head) return;
+    if (!type || !FreeObjects[kEffectPool].head) return nullptr;
     float at[3] = {x + U() * HexSize - HexHalfSize, y + U() * HexSize - HexHalfSize, z + U() * HexSize - HexHalfSize};
     if (at[1] < 1.0f) at[1] = 1.0f;
     MovingObject* o = MovingObject::Launch(&FreeObjects[kEffectPool], type, at, nullptr, 0);
@@ -169,6 +164,7 @@ void SpawnEffectAt(int typeIndex, float x, float y, float z, float vx, float vz)
         o->velocity[2] = vz;
         o->gravity = 0.0f;
     }
+    return o;
 }
 
 void SpawnDebrisRing(Fort* fort, int count, int typeIndex, float x, float y, float z, float speed) {

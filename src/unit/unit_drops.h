@@ -12,6 +12,7 @@ namespace velmora {
 
 struct Fort;
 struct Matrix4;
+struct MovingObject;
 
 // The per-row parameters of thrown debris and drops.
 struct DebrisRow {
@@ -38,17 +39,19 @@ extern const int RingDebrisKinds[8];
 void SpawnResourceDrop(uint32_t kind, int row, float x, float y, float z, float amount, const Matrix4* matrix);
 // The same with row 0 and no matrix.
 void SpawnResourceDrop(uint32_t kind, float amount, const float position[3]);
-// Empties the drop accumulators (game start).
+// The drop spawner's accumulators of crystal, ore and rock; 0 at game
+// start and after a mission restart, and back to that start by a rearm.
+extern float ResourceDropAccumulators[3];
 void ResetResourceDropAccumulators();
-float ResourceDropAccumulator(int resource);
 
 // `count` debris pieces of the class (random types) from the effect pool.
 void SpawnRandomDebris(int debrisClass, int count, float x, float y, float z, int row, const Matrix4* matrix);
 // The same with row 0 and no matrix.
 void SpawnRandomDebris(int count, int debrisClass, const float position[3]);
 
-// An effect at a world point (jittered within a hex, at least 1.0 high).
-void SpawnEffectAt(int typeIndex, float x, float y, float z, float vx, float vz);
+// An effect at a world point (jittered within a hex, at least 1.0 high);
+// the object, or null when the effect pool is empty.
+MovingObject* SpawnEffectAt(int typeIndex, float x, float y, float z, float vx, float vz);
 // `count` pieces flying out level from a point, evenly round a random start
 // angle, from the projectile pool.
 void SpawnDebrisRing(Fort* fort, int count, int typeIndex, float x, float y, float z, float speed);

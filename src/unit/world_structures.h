@@ -38,4 +38,12 @@ uint32_t StructureOwnerTeam(const WorldObject& object);
 extern std::vector<WorldStructure*> WorldStructures;
 extern std::vector<StructureHealth*> StructureHealthRecords;
 
+// The structure of a building, silo, flak silo or lava vent object (by its
+// model category), entered in the registry; null when out of memory.
+WorldStructure* MakeWorldStructure(WorldObject* object, int32_t category);
+// Takes a structure out of the registry and deletes it.
+void RemoveWorldStructure(WorldStructure* structure);
+// An ore object's health record, entered in the list of them.
+StructureHealth* MakeStructureHealth(WorldObject* object);
+
 }  // namespace velmora

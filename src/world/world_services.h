@@ -6,11 +6,17 @@
 
 #include <vector>
 
+#include "world/collision_shape.h"
+#include "world/sector_maps.h"
 #include "world/world_model.h"
 
 namespace velmora {
 
-struct JumpGate {
+// A jump gate's collision shape. Least version until gates are built: the
+// gate's two posts are its parts (they block like any outline); the state
+// routines keep the call order only.
+class JumpGate : public CollisionShape {
+public:
     void ResetState();
     void Update();
 };
@@ -22,7 +28,6 @@ extern std::vector<JumpGate*> JumpGates;
 void CheckFortressWorldCollisions();
 // Creates the six layers' object pools (InitWorld).
 void SetUpWorldLayers();
-void ClearSectorMaps();  // (sector_maps.cpp)
 // The per-frame world object array: deletes its objects and empties it.
 void DeletePerFrameObjects();
 

@@ -331,7 +331,9 @@ TEST(HexShields, UnitsAbsorbByTheirEnergy) {
         ASSERT_NE(unit, nullptr);
         unit->energyLevel = 100.0f;
         unit->shield = UnitShield{1, c.factor, 0.0f, 1.0f, c.inBand, 0};
-        fort->footprints.cells[kCoreHex.Index()] = unit;  // its shield covers the cell
+        // its shield covers the cell, above every hit
+        fort->footprints.RemoveUnit(unit);
+        fort->footprints.AddUnit(unit, 1000.0f, kCoreHex.x, kCoreHex.y);
         UnitTypeAt(test::kTestUnitSmall)->areaFootprint = uint8_t(c.effectRow);
         int code = -1;
         const float left = AbsorbHexHit(fort, kCoreHex, c.damage, 0.0f, nullptr, &code);

@@ -202,7 +202,7 @@ TEST_F(WalkFixture, AUnitShieldInItsBandEndsTheWalk) {
     FortUnit* unit = new FortUnit;
     unit->shield = UnitShield{1, 1.0f, 0.0f, 10.0f, 0, 0};
     unit->energyLevel = 100.0f;
-    fort_->footprints.cells[HexPos{15, 16}.Index()] = unit;
+    fort_->footprints.AddUnit(unit, 1000.0f, 15, 16);
     const HexCentre c = HexCellCentre(HexPos{15, 16});
     Path(c.x - 0.3f, 0.5f, c.x + 0.3f, 0.5f);
     HexPos cell{};
@@ -221,7 +221,7 @@ TEST_F(WalkFixture, AUnitShieldInItsBandEndsTheWalk) {
     shot_.speedSquared = 40.0f;
     Path(c.x - 0.3f, 0.5f, c.x + 0.3f, 0.5f);
     EXPECT_EQ(CollideObjectWithFortHexes(fort_, &shot_, &cell, 1), kHexHitCell);
-    fort_->footprints.cells[HexPos{15, 16}.Index()] = nullptr;
+    fort_->footprints.RemoveUnit(unit);
     delete unit;
 }
 

@@ -9,7 +9,10 @@
 #include "unit/moving_object.h"
 #include "unit/world_structures.h"
 #include "world/sector_maps.h"
-#include "world/world_collision.h"
+#include "render/instance/model_instance.h"
+#include "world/cell_set.h"
+#include "world/collision_shape.h"
+#include "world/object_cells.h"
 
 namespace velmora {
 namespace {
@@ -190,16 +193,33 @@ TEST_F(HitTest, TheGroundIsHitAtHeightZero) {
     }
 }
 
-// A world shape whose top is at height 5: a move ending below it hits.
-class LedgeShape final : public CollisionShape {
+// A placed object's shape whose top is at height 5: a move ending below it
+// hits.
+class LedgeShape final : public ObjectCollisionShape {
 public:
-    int RayTest(const float*, const float*, float*) const override { return 0; }
-    int TestPoint(const float from[3], const float to[3], float contact[3]) const override {
+    int TestPoint(const float from[3], const float to[3], ShapeContact* contact) override {
         (void)from;
         if (to[1] >= 5.0f) return 0;
-        contact[0] = to[0], contact[1] = 5.0f, contact[2] = to[2];
+        if (contact) contact->point[0] = to[0], contact->point[1] = 5.0f, contact->point[2] = to[2];
         return 1;
     }
+};
+
+// Gives the shape an instance whose cell set names the one sector of (x, z).
+class ShapeInSector {
+public:
+    ShapeInSector(ObjectCollisionShape* shape, float x, float z) {
+        CellSetArray built;
+        CellSetArray::Builder b = built.BeginBuild();
+        built.AddKey(b, SectorKeyAt(x, z));
+        built.EndBuild(b);
+        instance_.cells = MakeCellSet(built).release();
+        shape->AttachToModel(&instance_);
+    }
+    ~ShapeInSector() { FreeObjectCells(&instance_); }
+
+private:
+    ModelInstance instance_;
 };
 
 TEST_F(HitTest, AWorldShapeInTheSectorStopsTheShot) {
@@ -207,7 +227,8 @@ TEST_F(HitTest, AWorldShapeInTheSectorStopsTheShot) {
     StructureHealth health;
     building.health = &health;
     const float from[3] = {100, 8, 100}, to[3] = {102, 4, 100};
-    AddSectorShape(&SectorMaps[kMountainSectorMap], PackPositionKey(to[0], to[2]), &mountain);
+    ShapeInSector mountainCells(&mountain, to[0], to[2]), buildingCells(&building, to[0], to[2]);
+    ASSERT_TRUE(SectorMaps[kMountainMap].BuildFromList({&mountain}));
     Row(10).impactEffect[0] = 30;
     MovingObject* o = Shot(10, from, to);
     o->flags = kObjectCollides | kObjectWorldChecks | 0x400000 | kObjectDiesAtLifetime;
@@ -222,11 +243,12 @@ TEST_F(HitTest, AWorldShapeInTheSectorStopsTheShot) {
     far->CollideWithForts();
     EXPECT_EQ(far->dead, 0u);
     // An ore object's health record takes the damage.
-    AddSectorShape(&SectorMaps[kOreSectorMap], PackPositionKey(to[0], to[2]), &building);
-    SectorMaps[kMountainSectorMap].entries.clear();
+    ASSERT_TRUE(SectorMaps[kOreMap].BuildFromList({&building}));
+    SectorMaps[kMountainMap].Clear();
     MovingObject* ore = Shot(10, from, to);
     ore->CollideWithForts();
     EXPECT_FLOAT_EQ(health.damageTaken, 30.0f);
+    SectorMaps[kOreMap].Clear();
 }
 
 }  // namespace

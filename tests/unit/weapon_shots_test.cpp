@@ -209,12 +209,12 @@ TEST_F(WeaponTest, SmallDropsAreSavedUpAndBigOnesSplit) {
     ResetResourceDropAccumulators();
     SpawnResourceDrop(0x10000, 0, 0, 0, 0, 10.0f, nullptr);
     EXPECT_EQ(CountActive(kResourcePool), 0);
-    EXPECT_FLOAT_EQ(ResourceDropAccumulator(0), 10.0f);
+    EXPECT_FLOAT_EQ(ResourceDropAccumulators[0], 10.0f);
     SpawnResourceDrop(0x10000, 0, 0, 0, 0, 15.0f, nullptr);
     ASSERT_EQ(CountActive(kResourcePool), 1);
     EXPECT_FLOAT_EQ(ActiveObjects[kResourcePool].head->amount, 25.0f);
     EXPECT_EQ(ActiveObjects[kResourcePool].head->type, ProjTypeAt(55));  // reaches t0..t2
-    EXPECT_FLOAT_EQ(ResourceDropAccumulator(0), 0.0f);
+    EXPECT_FLOAT_EQ(ResourceDropAccumulators[0], 0.0f);
     ActiveObjects[kResourcePool].head->Release(0);
     // Three times t3: at most three pieces, each at most 1.8 thirds, all of it.
     SpawnResourceDrop(0x10000, 0, 0, 0, 0, 300.0f, nullptr);

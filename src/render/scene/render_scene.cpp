@@ -19,6 +19,7 @@ ViewFootprintInputs g_footprint{};
 }  // namespace
 
 int32_t RenderFrameCounter = 0;
+uint8_t LevelOfDetailSwitch = 1;
 
 void FogControllerSetMode(int32_t mode, float start, float end) {
     g_fogMode = mode;

@@ -36,6 +36,10 @@ float FogControllerEnd();
 // controller keeps its own).
 float FogControllerFarDistance();
 
+// 1 while models are drawn at the level of detail their distance picks; the
+// world editor turns it off (every model at its finest level).
+extern uint8_t LevelOfDetailSwitch;
+
 // Frames drawn; the renderer adds 1 per frame, scripts may reset it.
 extern int32_t RenderFrameCounter;
 

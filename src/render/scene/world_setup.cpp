@@ -50,7 +50,10 @@ void InitSceneDefaults() { TraceCall("InitSceneDefaults"); }
 void FogControllerInit(int32_t, int32_t) { TraceCall("FogController::Init"); }
 void FogControllerRelease() { TraceCall("FogController::Release"); }
 
-void WeatherEffect::ResetParticles(const float*, const float*) { ++particleResets_; }
+void WeatherEffect::ResetParticles(const float*, const float* position) {
+    ++particleResets_;
+    for (int k = 0; k < 3; ++k) particleCentre_[k] = position ? position[k] : 0.0f;
+}
 
 int32_t WeatherEffect::SetDensity(float density) {
     if (!(density >= 0.0f && density <= 1.0f)) return 0;

@@ -36,6 +36,8 @@ public:
     // matrix (after the camera jumped).
     void ResetParticles(const float* viewMatrix, const float position[3]);
     int32_t ParticleResets() const { return particleResets_; }
+    // The point of the last re-scatter.
+    const float* ParticleCentre() const { return particleCentre_; }
     float Density() const { return density_; }
     // The 3D view's projection to the screen: half the width, minus half
     // the height, and the view's centre.
@@ -53,6 +55,7 @@ private:
     float centreX_ = 0.0f;
     float centreY_ = 0.0f;
     int32_t particleResets_ = 0;
+    float particleCentre_[3] = {};
 };
 
 // The weather effect of the running game (null when none).
