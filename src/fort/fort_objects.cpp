@@ -1,7 +1,10 @@
 // The fortress's own moving objects: released with a hex or by group, and
 // handed to the world's projectile pool when the fortress goes.
 #include "fort/fort.h"
+#include "game/proj_type.h"
 #include "game/unit_data.h"
+#include "network/fort_replicator.h"
+#include "platform/base/game_random.h"
 #include "platform/trig/fast_trig.h"
 #include "unit/moving_object.h"
 
@@ -9,26 +12,22 @@ namespace velmora {
 
 namespace {
 
+constexpr uint32_t kPlacedAtCellHeight = 0x40000000;  // ProjType flag: at the cell's surface height
+constexpr float kEffectLift = 0.15f;
+
 template <typename Match>
 void ReleaseMatching(Fort* fort, Match match) {
     for (MovingObject* object = fort->activeObjects.head; object;)
         object = match(object) ? object->Release(0) : object->next;
 }
 
-MovingObject* Spawn(Fort* fort, HexPos pos, int effect, uint32_t group, float x, float y, float z) {
-    if (!pos.InGrid()) return nullptr;
-    // Placed in the fortress's frame; the effect rules themselves come with
-    // the effect code.
-    MovingObject* object = ActivateFrom(&fort->freeObjects);
-    if (object) {
-        object->position[0] = x;
-        object->position[1] = y;
-        object->position[2] = z;
-        object->type = ProjTypeAt(effect);
-        object->homeFort = fort;
-        object->parentMatrix = &fort->transform;
-        object->local = 1;
-    }
+// A fresh random fraction 0..255/256.
+float U() { return float(GameRand() & 255) / 256.0f; }
+
+MovingObject* Spawn(Fort* fort, HexPos pos, int effect, uint32_t group, const float at[3]) {
+    const ProjType* type = ProjTypeAt(effect);
+    if (!pos.InGrid() || !type || !fort->freeObjects.head) return nullptr;
+    MovingObject* object = MovingObject::Launch(&fort->freeObjects, type, at, fort, 0);
     if (!object) return nullptr;
     // A fortress effect belongs to its hex group whatever its type says.
     object->groupFlags = group;
@@ -65,16 +64,23 @@ void Fort::ReleaseObjects(uint32_t kindMask) {
 }
 
 MovingObject* Fort::SpawnEffectAtHex(HexPos pos, int effect) {
+    if (!pos.InGrid()) return nullptr;
     const HexCentre c = HexCellCentre(pos);
-    return Spawn(this, pos, effect, kObjectGroupEffect, c.x, 0.0f, c.z);
+    const ProjType* type = ProjTypeAt(effect);
+    const float height = type && (type->groupFlags & kPlacedAtCellHeight) ? heightGrid[pos.Index()] : kEffectLift;
+    const float at[3] = {c.x, height, c.z};
+    return Spawn(this, pos, effect, kObjectGroupEffect, at);
 }
 
 MovingObject* Fort::SpawnEffectInHex(HexPos pos, int effect, float y) {
+    if (!pos.InGrid()) return nullptr;
     const HexCentre c = HexCellCentre(pos);
-    // A random point within the hex's inner circle.
-    const float angle = float(RandomInt(360)) * (kPi / 180.0f);
-    const float r = float(RandomInt(100)) * 0.01f * HexHalfSize;
-    return Spawn(this, pos, effect, kObjectGroupLoose, c.x + r * FastCos(angle - kHalfPi), y, c.z + r * FastCos(angle));
+    const float at[3] = {c.x + U() * HexSize - HexHalfSize, y + 0.1f, c.z + U() * HexSize - HexHalfSize};
+    if (!authoritative) {
+        if (replicator) replicator->SendHexEffect(0, effect, at[0], at[1], at[2]);
+        return nullptr;
+    }
+    return Spawn(this, pos, effect, kObjectGroupLoose, at);
 }
 
 }  // namespace velmora

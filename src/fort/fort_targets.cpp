@@ -2,12 +2,17 @@
 
 #include "fort/fort.h"
 #include "script/script_vm.h"
+#include "unit/fort_unit.h"
+#include "unit/ptr_array.h"
 
 namespace velmora {
 
 void ForgetFort(Fort* fort, Fort* other) {
     if (!fort || !other || fort == other) return;
     if (fort->scriptMachine) fort->scriptMachine->ForgetFort(other);
+    // Its units' references to the fortress become world points.
+    for (int i = 0; fort->units && i < fort->units->count; ++i)
+        if (FortUnit* unit = static_cast<FortUnit*>(fort->units->data[i])) unit->OnTargetFortLost(other);
     // The scan lists keep no fortress that left play.
     for (int list = 0; list < 2; ++list) {
         int32_t& count = fort->tick.scan.counts[list];

@@ -1,9 +1,9 @@
 // Dropping a fortress's references (its own target records, its units' and
 // its script machine's) to a moving object or a unit that goes.
 //
-// Least version until target lists and script targets are built: the
-// units' turret targets and target lists and the fortress's script machine
-// forget it.
+// The fortress's script machine forgets it, and its units' target lists
+// and references degrade (a unit's references become points on the unit's
+// fortress, an object's its last position).
 #pragma once
 
 namespace velmora {

@@ -4,6 +4,7 @@
 
 #include "fort/fort.h"
 #include "unit/moving_object.h"
+#include "unit/unit_drops.h"
 
 namespace velmora {
 
@@ -46,6 +47,8 @@ void CreateFortPool() {
 }
 
 void CreateMovingObjectPools() {
+    // Small resource drops saved up in an earlier game do not carry over.
+    ResetResourceDropAccumulators();
     for (int n = 0; n < kMovingObjectListCount; ++n) {
         ActiveObjects[n] = MovingObjectList{};
         FreeObjects[n] = MovingObjectList{};

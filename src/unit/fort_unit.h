@@ -175,10 +175,6 @@ struct FortUnit {
     float shotEnergyThreshold = 0.0f;
     uint8_t damageSource = 255;
     UnitShield shield;
-    // Ticks left without energy supply, and with the actions held still
-    // (set by hits of special projectiles, counted down by the unit).
-    int32_t energyOffCountdown = 0;
-    int32_t actionOffCountdown = 0;
 
     // ---- 3D-view selection and markers ----
     uint32_t modelFlags = 0;         // the model instance's draw flags: 0x80 selected, 0x40 hovered
@@ -193,6 +189,27 @@ struct FortUnit {
     // Marked for removal with (loss, crater, rebuild); the refund option is
     // left as it is.
     void RequestRemoval(int loss, int crater, int rebuild);
+
+    // ---- targets and aiming ----
+    // A unit, fortress or moving object goes: the list drops it, and the
+    // references degrade to what stays valid (a point on the fortress, a
+    // world point).
+    void ForgetTarget(const FortUnit* lost);
+    void OnTargetFortLost(const Fort* lost);
+    void OnTargetObjectLost(const MovingObject* lost);
+    // One shot at the primary target from launch point `point`, moved
+    // sideways by the offset (in hexes); facingIndex turns a fixed-point
+    // weapon. The shot, or null.
+    MovingObject* FireWeapon(int point, float sideOffset, int facingIndex);
+    // One shot at a random ground point between near and far, turned
+    // between the two angles from the unit's facing.
+    MovingObject* FireAtRandomPoint(int point, float nearDistance, float farDistance, float turnFrom, float turnTo);
+    // Keeps an aim point (world) between the near and far limits from the
+    // origin and within the weapon's arc.
+    void ClampAimPoint(float point[3], const float origin[3], float angle) const;
+    // The launch error of its shots: 1 - its accuracy (capped at 0.2 on a
+    // fortress with the steady-aim kind flag).
+    float LaunchError() const;
     // Notes a damage by side `attacker` (the 30000 ms side-id rule).
     void NoteAttacker(uint8_t attacker);
     // Recomputes the array of the other units that touch this one.
@@ -224,7 +241,8 @@ struct FortUnit {
     // Picks a new target unit (or object) every 30 ticks by the search mode.
     void AcquireTarget();
     // A point of the unit's model in world space (point 9: where smoke
-    // rises).
+    // rises; a weapon's launch points): the estimate from the unit's
+    // position and its weapon's launch offset (unit_aiming).
     void GetWorldPoint(int point, float out[3]) const;
 
     // ---- energy and damage bookkeeping (unit_update) ----

@@ -108,17 +108,19 @@ void MovingObject::ApplyKindEffect() {
         case 4: {
             FortUnit* unit = HitUnit();
             if (!unit) break;
-            const int32_t ticks = int32_t(type->effectValue);
+            // The unit's two disables: energy off (the whole group), actions held.
+            const int32_t value = int32_t(type->effectValue);
+            const uint32_t ticks = value > 0 ? uint32_t(value) : 0u;
             if (type->effectKind == 4) {
-                unit->actionOffCountdown = ticks;
+                unit->disableCountdowns[1] = ticks;
                 break;
             }
             if (!unit->energyGroup) {
-                unit->energyOffCountdown = ticks;
+                unit->disableCountdowns[0] = ticks;
                 break;
             }
             for (int i = 0; i < unit->energyGroup->count; ++i)
-                static_cast<FortUnit*>(unit->energyGroup->data[i])->energyOffCountdown = ticks;
+                static_cast<FortUnit*>(unit->energyGroup->data[i])->disableCountdowns[0] = ticks;
             break;
         }
         case 2: {

@@ -140,6 +140,20 @@ struct MovingObject {
     int HitFortOutline(uint32_t mask);
     // The world shapes and the ground, on the world-check schedule.
     void CollideWithWorld();
+    // Debris thrown from a point by the row (from the effect pool), and a
+    // resource object of the amount (from the resource pool); null when the
+    // pool is empty.
+    static MovingObject* SpawnExplosionDebris(int typeIndex, float x, float y, float z, int row,
+                                              const Matrix4* matrix);
+    static MovingObject* LaunchResourceObject(int typeIndex, float x, float y, float z, float amount, int row,
+                                              const Matrix4* matrix);
+
+    // The world matrix the object is drawn with: a placed beam (ProjType
+    // kind 26) points its second row along its flight, anything else (and
+    // a beam's first draw) stands upright at its position and is marked
+    // placed.
+    void UpdateDrawMatrix();
+
     // What a fortress hit sets off, and the special effect of the type.
     void ImpactEffects(int result);
     void ApplyKindEffect();
@@ -276,6 +290,12 @@ bool ScheduleDue(CheckSchedule* schedule, uint32_t now);
 enum FortResolverListKind : int { kResolveNone, kResolveHexes, kResolveHexesThenPlane, kResolvePlaneThenHexes,
                                   kResolveOutline };
 int FortResolverList(float lastY, float y, float highestTop);
+// Where a fortress will be t ticks ahead: a steering fortress on its
+// current course and turn (or its commanded speed without turn), any other
+// where it is.
+void PredictFortPose(const Fort* fort, float t, float* x, float* z, float* heading);
+// A point of a fortress's frame at the pose (x, z, heading), in the world.
+void FortPointToWorld(float fx, float fz, float heading, const float point[3], float* wx, float* wz);
 // The model of a ProjType kind (loaded on first use); null outside the table.
 Model* ModelForProjKind(int kind);
 // The ProjType group bits of a resource object.

@@ -114,7 +114,8 @@ void MovingObject::CollideWithForts() {
     TraceCall("MovingObject::CollideWithForts", this);
     // 1.
     LastHexHit.kind = kHitNothing;
-    if (!type || !(flags & kObjectCollides)) return;
+    // Only the machine that simulates the object decides its hits.
+    if (!type || !local || !(flags & kObjectCollides)) return;
     int result = 0;
     const uint32_t now = TickTimeNow();
     // 2.

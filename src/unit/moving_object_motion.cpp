@@ -423,43 +423,46 @@ void MovingObject::SpawnFragmentRing(int count, int typeIndex, float radius, flo
     }
 }
 
+void PredictFortPose(const Fort* fort, float t, float* x, float* z, float* heading) {
+    *x = fort->x, *z = fort->z, *heading = fort->heading;
+    if (!(fort->effectiveFlags & kFortSteering)) return;
+    const float commanded = fort->ai.desiredSpeed;
+    const float commandedTurn = fort->maxTurnRate;
+    float speed = commanded, turn = 0.0f;
+    if (Sign(fort->speed) == Sign(commanded) && std::fabs(fort->speed - commanded) <= std::fabs(commanded) / 8.0f &&
+        std::fabs(fort->turnRate) <= 4.0f * std::fabs(commandedTurn) && t * std::fabs(fort->turnRate) / 2.0f <= 1.5f) {
+        speed = fort->speed;
+        turn = fort->turnRate;
+    }
+    if (std::fabs(turn) <= 0.001f) {
+        *x += FastCos(fort->travelHeading - kHalfPi) * speed * t;
+        *z += FastCos(fort->travelHeading) * speed * t;
+    } else {
+        const float chord = 2.0f * (speed / turn) * std::sin(turn * t / 2.0f);
+        const float direction = fort->travelHeading + (t + 1.0f) * turn / 2.0f;
+        *x += FastCos(direction - kHalfPi) * chord;
+        *z += FastCos(direction) * chord;
+    }
+    *heading = WrapPi(fort->heading + fort->turnRate * t);
+}
+
+void FortPointToWorld(float fx, float fz, float heading, const float point[3], float* wx, float* wz) {
+    const float c = FastCos(heading), s = FastCos(heading - kHalfPi);
+    *wx = point[0] * c + point[2] * s + fx;
+    *wz = point[2] * c - point[0] * s + fz;
+}
+
 float MovingObject::PredictIntercept(Fort* fort, const float point[3]) {
     if (!fort || !type) return 0.0f;
     const float seek = type->seekSpeed;
-    auto placed = [&](float fx, float fz, float heading, float* wx, float* wz) {
-        const float c = FastCos(heading), s = FastCos(heading - kHalfPi);
-        *wx = point[0] * c + point[2] * s + fx;
-        *wz = point[2] * c - point[0] * s + fz;
-    };
     float wx, wz, dx, dz;
-    placed(fort->x, fort->z, fort->heading, &wx, &wz);
+    FortPointToWorld(fort->x, fort->z, fort->heading, point, &wx, &wz);
     float t = SeekTime(Offset(this, wx, wz, &dx, &dz), seek);
     if (t <= 0.0f) return 0.0f;
     for (int pass = 0; pass < 3; ++pass) {
-        float px = fort->x, pz = fort->z, heading = fort->heading;
-        if (fort->effectiveFlags & kFortSteering) {
-            const float commanded = fort->ai.desiredSpeed;
-            const float commandedTurn = fort->maxTurnRate;
-            float speed = commanded, turn = 0.0f;
-            const bool sameSign = Sign(fort->speed) == Sign(commanded);
-            if (sameSign && std::fabs(fort->speed - commanded) <= std::fabs(commanded) / 8.0f &&
-                std::fabs(fort->turnRate) <= 4.0f * std::fabs(commandedTurn) &&
-                t * std::fabs(fort->turnRate) / 2.0f <= 1.5f) {
-                speed = fort->speed;
-                turn = fort->turnRate;
-            }
-            if (std::fabs(turn) <= 0.001f) {
-                px += FastCos(fort->travelHeading - kHalfPi) * speed * t;
-                pz += FastCos(fort->travelHeading) * speed * t;
-            } else {
-                const float chord = 2.0f * (speed / turn) * std::sin(turn * t / 2.0f);
-                const float direction = fort->travelHeading + (t + 1.0f) * turn / 2.0f;
-                px += FastCos(direction - kHalfPi) * chord;
-                pz += FastCos(direction) * chord;
-            }
-            heading = WrapPi(fort->heading + fort->turnRate * t);
-        }
-        placed(px, pz, heading, &wx, &wz);
+        float px, pz, heading;
+        PredictFortPose(fort, t, &px, &pz, &heading);
+        FortPointToWorld(px, pz, heading, point, &wx, &wz);
         t = SeekTime(Offset(this, wx, wz, &dx, &dz), seek);
         if (t <= 0.0f) return 0.0f;
     }

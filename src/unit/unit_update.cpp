@@ -338,14 +338,6 @@ float FortUnit::GetStrength() const {
     return (fort && (fort->kindFlags & kKindStrengthBit)) ? s * kStrengthBoost : s;
 }
 
-void FortUnit::GetWorldPoint(int, float out[3]) const {
-    // Until model points are read: the unit's cell at its height.
-    out[0] = cellPosition[0];
-    out[1] = cellPosition[1];
-    out[2] = cellPosition[2];
-    if (fort) fort->LocalToWorld(out);
-}
-
 void UpdateUnitDamageState(FortUnit* unit) {
     if (!unit || !unit->local) return;
     const uint8_t before = unit->damageState;

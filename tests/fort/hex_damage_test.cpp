@@ -390,3 +390,32 @@ TEST(HexShields, TheFortWideShieldDrainsItsShieldUnits) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(HexDamageSpread, AHugeHitAtTheCoreOfAFullFortEnds) {
+    FortGameFixture game;
+    test::AsciiRows rows;
+    for (int y = 1; y <= 30; ++y) {
+        std::string row = (y & 1) ? " " : "";
+        for (int x = 1; x <= 30; ++x) row += x > 1 ? " o" : "o";
+        rows.push_back(row);
+    }
+    Fort* fort = game.BringIntoPlay(rows, 1, 1);
+    ASSERT_NE(fort, nullptr);
+    int before = 0;
+    for (HexCell cell : fort->hexGrid) before += (cell & kHexPresent) ? 1 : 0;
+    ASSERT_EQ(before, 900);
+    DamageHexCellAt(fort, kCoreHex, 100000.0f, nullptr);
+    int left = 0, hitPoints = 0;
+    for (HexCell cell : fort->hexGrid)
+        if (cell & kHexPresent) ++left, hitPoints += int(HexHitPoints(cell));
+    // 90000 hit points could not take 100000: the core stays, and what is
+    // left standing is a fraction of the fortress.
+    EXPECT_TRUE(fort->IsHexPresent(kCoreHex));
+    EXPECT_LT(hitPoints, 90000);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -225,7 +225,7 @@ TEST(HexEvents, LostHexesAreMarkedAndCounted) {
     // The fortified hex lost to an attack leaves its debris effect.
     ASSERT_EQ(ActiveObjectCount(fort), 1);
     EXPECT_EQ(fort->activeObjects.head->effectType, 75);
-    EXPECT_FLOAT_EQ(fort->activeObjects.head->position[1], 0.5f);
+    EXPECT_FLOAT_EQ(fort->activeObjects.head->position[1], 0.5f + 0.1f);  // just above the given height
     // Not by attack: no mark, the cost comes back to the stocks.
     fort->CraterFortHex({17, 16}, 0, 0, 1, 0, 3, 0);
     EXPECT_EQ(fort->Cell({17, 16}), 0u);

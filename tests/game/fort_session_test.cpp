@@ -32,6 +32,9 @@ TEST_F(SessionTest, AFortressComesIntoPlayLosesAPieceAndIsResetByTheFrame) {
     ASSERT_EQ(StartGameSession(0), 1);
     test::SetRoundNumberTuning();
     test::InstallSmallUnitTable();
+    // The effects the fortress launches are silent here: the one sound
+    // counted below is the unit's loss.
+    for (int row = 0; row < kProjTypeCount; ++row) ProjTypeAt(row)->launchSound = 65535;
     test::RecordingSoundSink sounds;
 
     // A core with a tail of three hexes to the east, one of them fortified.

@@ -213,15 +213,15 @@ TEST_F(ImpactTest, EnergyGroupEffectsAndPushes) {
     MovingObject* o = Launch(10, 0, 0, 0, 3.0f, 0, 4.0f);
     HitOn(fort, 16, 16, kHitUnit);
     o->ApplyKindEffect();
-    EXPECT_EQ(unit->actionOffCountdown, 12);
+    EXPECT_EQ(unit->disableCountdowns[1], 12u);
     Row(10).effectKind = 1;
     o->ApplyKindEffect();
-    EXPECT_EQ(unit->energyOffCountdown, 12);
+    EXPECT_EQ(unit->disableCountdowns[0], 12u);
     // A hex hit does not reach a unit.
     HitOn(fort, 16, 16, kHitHex);
-    unit->energyOffCountdown = 0;
+    unit->disableCountdowns[0] = 0;
     o->ApplyKindEffect();
-    EXPECT_EQ(unit->energyOffCountdown, 0);
+    EXPECT_EQ(unit->disableCountdowns[0], 0u);
     // Kind 6 pushes: timer = rise speed, push += v x pull / seek speed.
     Row(10).effectKind = 6;
     Row(10).rise = 9.5f;

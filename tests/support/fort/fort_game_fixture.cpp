@@ -17,6 +17,7 @@
 #include "game/game_session_state.h"
 #include "game/hex_cells.h"
 #include "game/player_view.h"
+#include "game/unit_data.h"
 #include "gameui/menu_tree.h"
 #include "network/fort_replicator.h"
 #include "network/net_game.h"
@@ -48,6 +49,8 @@ void ResetViews(bool inGame) {
 FortGameFixture::FortGameFixture() {
     SetRoundNumberTuning();
     InstallSmallUnitTable();
+    // Effects the fortress launches make no sound unless a test gives one.
+    for (int row = 0; row < kProjTypeCount; ++row) ProjTypeAt(row)->launchSound = 65535;
     BuildHexDistanceOrder();
     if (!GameFileSystem()) {
         g_gameFolder = std::make_unique<TempDir>();

@@ -1,0 +1,195 @@
+// A unit's targets and aim: how references degrade when their target goes,
+// where its shots leave the model, how the aim point is kept within range
+// and arc, and the shot itself.
+#include <cmath>
+
+#include "fort/fort.h"
+#include "fort/fort_alerts.h"
+#include "game/proj_type.h"
+#include "game/unit_data.h"
+#include "platform/base/game_random.h"
+#include "platform/trig/fast_trig.h"
+#include "unit/fort_unit.h"
+#include "unit/moving_object.h"
+#include "unit/weapon_shots.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kFiringAlert = 4;
+constexpr int kFixedPointModel = 35;
+constexpr uint32_t kFixedPointSearchState = 4;
+constexpr uint32_t kFortSteadyAim = 0x80000;
+// The ramped values read here.
+constexpr int kArcCentreValue = 10;    // +0x1c8
+constexpr int kArcLimitValue = 12;     // +0x1d8
+constexpr int kFiringRangeValue = 14;  // +0x1e8
+constexpr int kAccuracyValue = 16;     // +0x204
+constexpr float kFullCircle = 3.14f;
+
+float Bearing(float dx, float dz) { return std::atan2(dx, dz); }
+
+float WrapPi(float a) {
+    while (a > 3.14159265f) a -= 6.28318531f;
+    while (a < -3.14159265f) a += 6.28318531f;
+    return a;
+}
+
+void UnitWorldPosition(const FortUnit* u, float out[3]) {
+    FortUnitWorldPosition(u, &out[0], &out[2]);
+    out[1] = u->fort->height + u->cellPosition[1];
+}
+
+}  // namespace
+
+void FortUnit::ForgetTarget(const FortUnit* lost) {
+    if (!lost) return;
+    TargetList::Remove(this, lost);
+    primaryTarget.OnUnitLost(lost);
+    secondaryTarget.OnUnitLost(lost);
+}
+
+void FortUnit::OnTargetFortLost(const Fort* lost) {
+    if (!lost) return;
+    primaryTarget.OnFortLost(lost);
+    secondaryTarget.OnFortLost(lost);
+    if (owner == lost) owner = nullptr;
+}
+
+void FortUnit::OnTargetObjectLost(const MovingObject* lost) {
+    if (!lost) return;
+    TargetList::Remove(this, lost);
+    primaryTarget.OnObjectLost(lost);
+    secondaryTarget.OnObjectLost(lost);
+}
+
+void FortUnit::GetWorldPoint(int, float out[3]) const {
+    out[0] = out[1] = out[2] = 0.0f;
+    if (!fort) return;
+    UnitWorldPosition(this, out);
+    const ProjType* t = type ? ProjTypeAt(type->weaponProjType) : nullptr;
+    if (!t) return;
+    const float a = -(facing + fort->heading + type->modelAngleOffset);
+    const float c = FastCos(a), s = FastCos(a - kHalfPi);
+    out[0] += t->launchOffset[0] * c + t->launchOffset[2] * s;
+    out[1] += t->launchOffset[1];
+    out[2] += t->launchOffset[2] * c - t->launchOffset[0] * s;
+}
+
+float FortUnit::LaunchError() const {
+    float e = rampedValues[kAccuracyValue] * 0.01f;
+    const float cap = fort && (fort->kindFlags & kFortSteadyAim) ? 0.2f : 1.0f;
+    if (e > cap) e = cap;
+    return 1.0f - e;
+}
+
+void FortUnit::ClampAimPoint(float point[3], const float origin[3], float angle) const {
+    if (!type || !fort) return;
+    const float scale = type->scaleRangeFactor;
+    float nearLimit = rampedValues[kFiringRangeValue] * scale;
+    float farLimit = GetStrength() * type->reachFactor * scale;
+    if (point[1] == 0.0f) nearLimit *= 2.0f, farLimit *= 2.0f;
+    const float dx = point[0] - origin[0], dz = point[2] - origin[2];
+    const float d = std::sqrt(dx * dx + dz * dz);
+    float distance = d;
+    float bearing = d > 0.0f ? Bearing(dx, dz) : 0.0f;
+    if (d > nearLimit) {
+        if (d >= farLimit) distance = farLimit;
+    } else if (d == 0.0f) {
+        distance = nearLimit;
+        bearing = angle + facing + type->aimAngleOffset + type->modelAngleOffset;
+    } else {
+        distance = nearLimit;
+    }
+    // The arc round the unit's facing, unless it covers the full circle.
+    const float limit = rampedValues[kArcLimitValue];
+    if (limit < kFullCircle) {
+        const float centre = fort->heading + facing + rampedValues[kArcCentreValue];
+        const float off = WrapPi(bearing - centre);
+        if (off > limit) bearing = centre + limit;
+        else if (off < -limit) bearing = centre - limit;
+    }
+    point[0] = origin[0] + distance * std::sin(bearing);
+    point[2] = origin[2] + distance * std::cos(bearing);
+}
+
+MovingObject* FortUnit::FireWeapon(int point, float sideOffset, int facingIndex) {
+    if (!fort || !type) return nullptr;
+    // 1, 2.
+    RaiseFortAlert(fort, kFiringAlert);
+    float muzzle[3];
+    GetWorldPoint(point, muzzle);
+    // 3. A fixed-point weapon fires ahead of its facing.
+    if (type->unitClass == kFixedPointModel) {
+        const float a = UnitFacingAngle(facingIndex) + facing + fort->heading + type->aimAngleOffset +
+                         type->modelAngleOffset;
+        const float range = type->firingRange[0];
+        primaryTarget = TargetRef{kTargetWorldPoint, nullptr, muzzle[0] + range * std::sin(a), muzzle[1],
+                                  muzzle[2] + range * std::cos(a)};
+        targetSearchMode = kFixedPointSearchState;
+    }
+    // 4.
+    float aim[3];
+    Fort* targetFort = nullptr;
+    switch (primaryTarget.kind) {
+        case kTargetUnit: {
+            const FortUnit* target = static_cast<const FortUnit*>(primaryTarget.reference);
+            if (!target || !target->fort) return nullptr;
+            targetFort = target->fort;
+            for (int k = 0; k < 3; ++k) aim[k] = target->cellPosition[k];
+            break;
+        }
+        case kTargetFortPoint:
+            targetFort = static_cast<Fort*>(primaryTarget.reference);
+            if (!targetFort) return nullptr;
+            [[fallthrough]];
+        case kTargetWorldPoint:
+            aim[0] = primaryTarget.x, aim[1] = primaryTarget.y, aim[2] = primaryTarget.z;
+            break;
+        default:
+            return nullptr;
+    }
+    // 5. Sideways, in the frame the aim point is given in.
+    if (sideOffset != 0.0f) {
+        float from[3] = {muzzle[0], muzzle[1], muzzle[2]};
+        if (targetFort) {
+            float lx, lz;
+            const float c = FastCos(targetFort->heading), s = FastCos(targetFort->heading - kHalfPi);
+            const float dx = from[0] - targetFort->x, dz = from[2] - targetFort->z;
+            lx = c * dx - s * dz;
+            lz = c * dz + s * dx;
+            from[0] = lx, from[2] = lz;
+        }
+        const float b = Bearing(aim[0] - from[0], aim[2] - from[2]);
+        const float side = sideOffset > 0.0f ? 1.0f : -1.0f;
+        const float c = -(kHalfPi * side + b - kHalfPi);
+        const float reach = std::fabs(sideOffset * HexSize);
+        aim[0] += reach * std::cos(c);
+        aim[2] += reach * std::sin(c);
+    }
+    // 6, 7.
+    const float error = LaunchError();
+    MovingObjectList* pool = &FreeObjects[kProjectilePool];
+    if (targetFort) return FireFromUnitAtFort(pool, this, muzzle, targetFort, aim, 0, error);
+    return FireFromUnit(pool, this, muzzle, aim, error);
+}
+
+MovingObject* FortUnit::FireAtRandomPoint(int point, float nearDistance, float farDistance, float turnFrom,
+                                          float turnTo) {
+    if (!fort || !type) return nullptr;
+    float muzzle[3];
+    GetWorldPoint(point, muzzle);
+    // An empty or reversed range contributes nothing.
+    const int distanceRange = int(1000.0f * (farDistance - nearDistance));
+    const int turnRange = int(1000.0f * (turnTo - turnFrom));
+    const float d = nearDistance + (distanceRange > 0 ? float(RandomInt(distanceRange)) / 1000.0f : 0.0f);
+    const float t = turnFrom + (turnRange > 0 ? float(RandomInt(turnRange)) / 1000.0f : 0.0f);
+    const float a = t + facing + fort->heading + type->modelAngleOffset + type->aimAngleOffset;
+    float at[3];
+    UnitWorldPosition(this, at);
+    const float aim[3] = {at[0] + d * std::sin(a), TheFortTuning().GroundLevel(), at[2] + d * std::cos(a)};
+    return FireFromUnit(&FreeObjects[kProjectilePool], this, muzzle, aim, LaunchError());
+}
+
+}  // namespace velmora

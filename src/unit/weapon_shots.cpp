@@ -1,0 +1,183 @@
+#include "unit/weapon_shots.h"
+
+#include <cmath>
+
+#include "fort/fort.h"
+#include "game/proj_type.h"
+#include "game/unit_data.h"
+#include "platform/base/game_random.h"
+#include "unit/fort_unit.h"
+#include "unit/moving_object.h"
+
+namespace velmora {
+
+const uint8_t DecoyRadiusMask[kAimStateCount] = {255, 255, 255, 0, 0, 0, 255, 255, 0, 0, 31, 0};
+const float AimScatterFactor[kAimStateCount] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 2.0f, 2.0f, 0.5f, 0.1f, 0.1f, 0.1f};
+
+namespace {
+
+constexpr uint32_t kFortHeavyWeapons = 0x20000;   // damage flag: weapons 12 and 30 swap rows
+constexpr uint32_t kFortSteadyAim = 0x80000;      // kind flag: less scatter and fewer decoys
+constexpr uint32_t kIgnoresDecoys = 0x400000;
+constexpr int kDecoyKind = 5;
+constexpr int kFixedPointModel = 35;
+constexpr float kMinBallisticTime = 2.0f;
+
+int AimState(const FortUnit* unit) {
+    const uint32_t s = unit ? unit->targetSearchMode : 0;
+    return s < uint32_t(kAimStateCount) ? int(s) : 0;
+}
+
+const ProjType* WeaponType(const FortUnit* unit, int swapFrom, int swapTo) {
+    if (!unit || !unit->type) return nullptr;
+    int weapon = unit->type->weaponProjType;
+    if (weapon == swapFrom && unit->fort && (unit->fort->damageFlags & kFortHeavyWeapons)) weapon = swapTo;
+    return ProjTypeAt(weapon);
+}
+
+// The flight time of an aimed shot over the distance: at least the type's
+// minimum and at least two ticks (the gravity divides by t - 1); without a
+// seek speed the minimum.
+float FlightTime(const ProjType* t, float distance, float speed) {
+    const float minimum = std::fmax(t->minFlightTime, kMinBallisticTime);
+    if (!(speed > 0.0f)) return minimum;
+    return std::fmax(distance / speed, minimum);
+}
+
+// Velocity and gravity that bring the shot from its position down on the
+// aim after `time` ticks (level flight for a type without gravity).
+void AimBallistic(MovingObject* o, const float aim[3], float time) {
+    const float dx = aim[0] - o->position[0], dz = aim[2] - o->position[2];
+    const float dy = aim[1] - o->position[1];
+    const float d = std::sqrt(dx * dx + dz * dz);
+    o->velocity[0] = dx / time;
+    o->velocity[2] = dz / time;
+    if (o->type->gravity == 0.0f) {
+        o->velocity[1] = 0.0f;
+        o->gravity = 0.0f;
+        return;
+    }
+    const float vy = (d / time) * o->type->loft;
+    o->velocity[1] = vy;
+    o->gravity = (2.0f * vy - 2.0f * dy / time) / (time - 1.0f);
+}
+
+// Aim modes 2 and 3 fly straight up (2 without, 3 with horizontal speed).
+bool AimUpwards(MovingObject* o) {
+    if (o->type->aimMode == 2) {
+        o->velocity[0] = o->velocity[2] = 0.0f;
+        o->velocity[1] = o->type->pull;
+        o->gravity = 0.0f;
+        return true;
+    }
+    if (o->type->aimMode == 3) {
+        o->velocity[1] = o->type->pull;
+        o->gravity = 0.0f;
+        return true;
+    }
+    return false;
+}
+
+float Speed(const MovingObject* o, const float aim[3]) {
+    return aim[1] == 0.0f ? o->type->seekSpeed * 2.0f : o->type->seekSpeed;
+}
+
+}  // namespace
+
+void LeadAimForFortMotion(const FortUnit*, float*) {}
+
+void DivertAimToDecoy(const MovingObject* shot, const FortUnit* unit, const float aim[3], float out[3]) {
+    for (int k = 0; k < 3; ++k) out[k] = aim[k];
+    if (!shot || !shot->type || (shot->type->groupFlags & kIgnoresDecoys) || shot->type->kind == kDecoyKind) return;
+    uint32_t mask = unit ? DecoyRadiusMask[AimState(unit)] : 255u;
+    if (unit && unit->fort && (unit->fort->kindFlags & kFortSteadyAim)) mask >>= 2;
+    if (mask == 0) return;
+    const float radius = float((uint32_t(GameRand()) + mask) & mask);
+    const MovingObject* best = nullptr;
+    float bestDistance = radius;
+    for (const MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next) {
+        if (!o->type || o->type->kind != kDecoyKind) continue;
+        const float d = std::hypot(o->position[0] - aim[0], o->position[2] - aim[2]);
+        if (d < bestDistance) bestDistance = d, best = o;
+    }
+    if (best)
+        for (int k = 0; k < 3; ++k) out[k] = best->position[k];
+}
+
+void ApplyAimScatter(MovingObject* shot, const FortUnit* unit, float launchError) {
+    if (!shot) return;
+    float f = launchError;
+    if (unit && unit->owner) f *= 1.0f;  // no fortress-wide accuracy factor
+    f *= AimScatterFactor[AimState(unit)];
+    if (unit && unit->fort && (unit->fort->kindFlags & kFortSteadyAim)) f *= 0.2f;
+    for (float& v : shot->velocity) v += f * v * float((GameRand() & 511) - 256) / 256.0f;
+}
+
+MovingObject* FireFromUnit(MovingObjectList* freeList, FortUnit* unit, const float position[3], const float aim[3],
+                           float launchError) {
+    const ProjType* type = WeaponType(unit, 12, 10);
+    if (!type) return nullptr;
+    MovingObject* o = MovingObject::LaunchFromUnit(freeList, type, unit, position);
+    if (!o) return nullptr;
+    float at[3];
+    DivertAimToDecoy(o, unit, aim, at);
+    const float speed = Speed(o, at);
+    if (AimUpwards(o)) return o;
+    if (type->aimMode == 1) {
+        if (!(unit->type && unit->type->unitClass == kFixedPointModel)) LeadAimForFortMotion(unit, at);
+        const float d = std::hypot(at[0] - position[0], at[2] - position[2]);
+        AimBallistic(o, at, FlightTime(type, d, speed));
+        ApplyAimScatter(o, unit, launchError);
+    }
+    return o;
+}
+
+MovingObject* FireFromUnitAtFort(MovingObjectList* freeList, FortUnit* unit, const float position[3], Fort* target,
+                                 const float point[3], int show, float launchError) {
+    (void)show;  // the aim marker is drawn by the renderer's line effects
+    const ProjType* type = WeaponType(unit, 30, 6);
+    if (!type || !target) return nullptr;
+    MovingObject* o = MovingObject::LaunchFromUnit(freeList, type, unit, position);
+    if (!o) return nullptr;
+    if (type->aimMode == 3) {
+        o->velocity[1] = type->pull;
+        o->gravity = 0.0f;
+        return o;
+    }
+    // Three passes: where the point will be after the flight time.
+    float world[3] = {0.0f, target->height + point[1], 0.0f};
+    FortPointToWorld(target->x, target->z, target->heading, point, &world[0], &world[2]);
+    float t = FlightTime(type, std::hypot(world[0] - position[0], world[2] - position[2]), type->seekSpeed);
+    for (int pass = 0; pass < 3; ++pass) {
+        float px, pz, heading;
+        PredictFortPose(target, t, &px, &pz, &heading);
+        FortPointToWorld(px, pz, heading, point, &world[0], &world[2]);
+        t = FlightTime(type, std::hypot(world[0] - position[0], world[2] - position[2]), type->seekSpeed);
+    }
+    float at[3];
+    DivertAimToDecoy(o, unit, world, at);
+    LeadAimForFortMotion(unit, at);
+    AimBallistic(o, at, t + 1.0f);
+    ApplyAimScatter(o, unit, launchError);
+    return o;
+}
+
+MovingObject* FireFromStructure(MovingObjectList* freeList, int typeIndex, const float position[3],
+                                WorldStructure* structure, uint8_t structureCode, const float aim[3]) {
+    const ProjType* type = ProjTypeAt(typeIndex);
+    if (!type) return nullptr;
+    MovingObject* o = MovingObject::LaunchFromStructure(freeList, type, position, structure, structureCode);
+    if (!o) return nullptr;
+    float at[3];
+    DivertAimToDecoy(o, nullptr, aim, at);
+    if (type->aimMode == 3) {
+        o->velocity[1] = type->pull;
+        o->gravity = 0.0f;
+    } else if (type->aimMode == 1) {
+        const float d = std::hypot(at[0] - position[0], at[2] - position[2]);
+        AimBallistic(o, at, FlightTime(type, d, Speed(o, at)));
+    }
+    return o;
+}
+
+}  // namespace velmora

@@ -1,0 +1,332 @@
+#include "unit/weapon_shots.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "fort/fort.h"
+#include "moving_object_fixture.h"
+#include "network/fort_replicator.h"
+#include "platform/base/game_random.h"
+#include "support/fort/fort_tuning_fixture.h"
+#include "unit/fort_unit.h"
+#include "unit/moving_object.h"
+#include "unit/unit_drops.h"
+
+namespace velmora {
+namespace {
+
+using test::MovingObjectGame;
+
+class WeaponTest : public MovingObjectGame {
+protected:
+    void SetUp() override {
+        MovingObjectGame::SetUp();
+        TheFortTuning().At(0x1a8) = -100.0f;  // the ground far below: shots fall freely
+        fort_ = game_.BringIntoPlay({"u"}, 16, 16);
+        ASSERT_NE(fort_, nullptr);
+        unit_ = fort_->UnitAt(kCoreHex);
+        ASSERT_NE(unit_, nullptr);
+        UnitTypeAt(test::kTestUnitSmall)->weaponProjType = 10;
+        unit_->targetSearchMode = 3;  // no decoys
+    }
+    ProjType& Shell(float seek, float minimum, float gravity) {
+        ProjType& t = Row(10);
+        t.motionKind = 1;
+        t.aimMode = 1;
+        t.seekSpeed = seek;
+        t.minFlightTime = minimum;
+        t.loft = 1.0f;
+        t.gravity = gravity;
+        return t;
+    }
+    Fort* fort_ = nullptr;
+    FortUnit* unit_ = nullptr;
+};
+
+TEST_F(WeaponTest, BallisticShotsComeDownOnTheirAimPoint) {
+    const struct {
+        const char* name;
+        float seek, minimum, gravity;
+        float from[3], aim[3];
+        int ticks;
+    } cases[] = {
+        {"10 units at speed 2 with minimum 8 take 8", 2.0f, 8.0f, 0.1f, {0, 5, 0}, {10, 5, 0}, 8},
+        {"20 units at speed 2, aim 4 lower", 2.0f, 4.0f, 0.1f, {0, 5, 0}, {0, 1, 20}, 10},
+        {"level flight without gravity", 2.0f, 4.0f, 0.0f, {0, 5, 0}, {12, 5, 16}, 10},
+        {"speed doubled at aim height 0", 2.0f, 4.0f, 0.1f, {0, 5, 0}, {40, 0, 0}, 10},
+        {"no seek speed: the minimum", 0.0f, 6.0f, 0.1f, {0, 5, 0}, {30, 5, 0}, 6},
+        {"the minimum never below 2 ticks", 100.0f, 0.0f, 0.1f, {0, 5, 0}, {1, 5, 0}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell(c.seek, c.minimum, c.gravity);
+        MovingObject* o = FireFromUnit(&FreeObjects[kProjectilePool], unit_, c.from, c.aim, 0.0f);
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(std::isfinite(o->gravity));
+        for (int i = 0; i < c.ticks; ++i) o->Update();
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(o->position[k], c.aim[k], 1e-3f) << k;
+        o->Release(0);
+    }
+}
+
+TEST_F(WeaponTest, ShotsFlyAtANearbyDecoyUnlessTheyIgnoreDecoys) {
+    Shell(2.0f, 4.0f, 0.1f);
+    Row(20).kind = 5;  // a decoy
+    const float from[3] = {0, 5, 0}, aim[3] = {20, 5, 0};
+    MovingObject* decoy = Launch(20, 21, 5, 1);
+    ASSERT_NE(decoy, nullptr);
+    unit_->targetSearchMode = 0;  // decoy mask 255
+    const struct {
+        uint32_t groupFlags;
+        bool diverted;
+    } cases[] = {{0, true}, {0x400000, false}};
+    for (const auto& c : cases) {
+        Row(10).groupFlags = c.groupFlags;
+        GameSrand(3);
+        MovingObject* o = MovingObject::LaunchFromUnit(&FreeObjects[kProjectilePool], ProjTypeAt(10), unit_, from);
+        float out[3];
+        DivertAimToDecoy(o, unit_, aim, out);
+        EXPECT_FLOAT_EQ(out[0], c.diverted ? 21.0f : 20.0f);
+        EXPECT_FLOAT_EQ(out[2], c.diverted ? 1.0f : 0.0f);
+        o->Release(0);
+    }
+    // An aim state outside the tables reads entry 0 (mask 255) safely.
+    unit_->targetSearchMode = 99;
+    Row(10).groupFlags = 0;
+    MovingObject* o = MovingObject::LaunchFromUnit(&FreeObjects[kProjectilePool], ProjTypeAt(10), unit_, from);
+    float out[3];
+    DivertAimToDecoy(o, unit_, aim, out);
+    EXPECT_TRUE(std::isfinite(out[0]));
+    ApplyAimScatter(o, unit_, 0.5f);
+    EXPECT_TRUE(std::isfinite(o->velocity[0]));
+}
+
+TEST_F(WeaponTest, TheLaunchErrorUnderSteadyAimIsNeverBelowPointEight) {
+    unit_->rampedValues[16] = 100.0f;
+    EXPECT_FLOAT_EQ(unit_->LaunchError(), 0.0f);
+    fort_->kindFlags |= 0x80000;
+    EXPECT_FLOAT_EQ(unit_->LaunchError(), 0.8f);
+    unit_->rampedValues[16] = 10.0f;
+    EXPECT_FLOAT_EQ(unit_->LaunchError(), 0.9f);
+}
+
+TEST_F(WeaponTest, TheAimIsClampedToRangeAndArc) {
+    UnitType& type = *UnitTypeAt(test::kTestUnitSmall);
+    type.scaleRangeFactor = 1.0f;
+    type.reachFactor = 2.0f;
+    unit_->rampedValues[14] = 10.0f;  // near
+    unit_->rampedValues[15] = 20.0f;  // strength: far 40
+    unit_->rampedValues[12] = 4.0f;   // no arc
+    unit_->facing = 0.0f;
+    fort_->heading = 0.0f;
+    const float origin[3] = {0, 5, 0};
+    const struct {
+        const char* name;
+        float point[3];
+        float arc;
+        float expected[3];
+    } cases[] = {
+        {"on the origin: the near limit ahead", {0, 5, 0}, 4.0f, {0, 5, 10}},
+        {"inside near: pushed out", {3, 5, 4}, 4.0f, {6, 5, 8}},
+        {"between: stays", {12, 5, 16}, 4.0f, {12, 5, 16}},
+        {"beyond far: pulled in", {30, 5, 40}, 4.0f, {24, 5, 32}},
+        {"height 0 doubles the limits", {0, 0, 15}, 4.0f, {0, 0, 20}},
+        {"outside the arc: to its nearer end", {20, 5, 0}, 0.5f, {20 * std::sin(0.5f), 5, 20 * std::cos(0.5f)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unit_->rampedValues[12] = c.arc;
+        float p[3] = {c.point[0], c.point[1], c.point[2]};
+        unit_->ClampAimPoint(p, origin, 0.0f);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], c.expected[k], 1e-4f) << k;
+    }
+}
+
+TEST_F(WeaponTest, RandomPointsWithEmptyRangesUseTheirStart) {
+    Shell(2.0f, 4.0f, 0.1f);
+    MovingObject* o = unit_->FireAtRandomPoint(0, 12.0f, 12.0f, 0.3f, 0.3f);
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(std::isfinite(o->velocity[0]));
+    MovingObject* reversed = unit_->FireAtRandomPoint(0, 12.0f, 4.0f, 0.3f, -1.0f);
+    ASSERT_NE(reversed, nullptr);
+    EXPECT_TRUE(std::isfinite(reversed->velocity[2]));
+}
+
+TEST_F(WeaponTest, TargetsDegradeWhenTheirThingsGo) {
+    Fort* other = game_.BringIntoPlay({"u u"}, 16, 16, kFortPresent | kFortDrawn, 1);
+    ASSERT_NE(other, nullptr);
+    other->x = 50.0f;
+    FortUnit* target = other->UnitAt(kCoreHex);
+    ASSERT_NE(target, nullptr);
+    unit_->primaryTarget = TargetRef{kTargetUnit, target, 0, 0, 0};
+    TargetList::PushFront(unit_, target);
+    TargetList::PushFront(unit_, other->UnitAt(HexPos{17, 16}));
+    TargetList::PushFront(unit_, target);
+    const float where[3] = {target->cellPosition[0], target->cellPosition[1], target->cellPosition[2]};
+    DiscardFortUnit(target);
+    // The unit goes: both list entries, and the reference becomes a point on its fortress.
+    for (void* entry : unit_->targetList) EXPECT_NE(entry, static_cast<void*>(target));
+    EXPECT_NE(unit_->targetList[0], nullptr);
+    EXPECT_EQ(unit_->primaryTarget.kind, kTargetFortPoint);
+    EXPECT_EQ(unit_->primaryTarget.reference, other);
+    EXPECT_FLOAT_EQ(unit_->primaryTarget.x, where[0]);
+    // The fortress goes: a world point where the unit stood.
+    other->ResetFort();
+    EXPECT_EQ(unit_->primaryTarget.kind, kTargetWorldPoint);
+    EXPECT_FLOAT_EQ(unit_->primaryTarget.x, 50.0f + where[0]);
+    // An object goes: its last position.
+    MovingObject* o = Launch(10, 7, 8, 9);
+    unit_->secondaryTarget = TargetRef{kTargetObject, o, 0, 0, 0};
+    o->Release(0);
+    EXPECT_EQ(unit_->secondaryTarget.kind, kTargetWorldPoint);
+    EXPECT_FLOAT_EQ(unit_->secondaryTarget.z, 9.0f);
+}
+
+TEST_F(WeaponTest, AUnitFiresAtItsTargetOnAnotherFort) {
+    Shell(2.0f, 4.0f, 0.1f);
+    Fort* other = game_.BringIntoPlay({"u"}, 16, 16, kFortPresent | kFortDrawn, 1);
+    ASSERT_NE(other, nullptr);
+    other->x = 30.0f;
+    other->height = fort_->height;
+    FortUnit* target = other->UnitAt(kCoreHex);
+    unit_->primaryTarget = TargetRef{kTargetUnit, target, 0, 0, 0};
+    const uint32_t alertBefore = fort_->AlertLevel();
+    MovingObject* o = unit_->FireWeapon(0, 0.0f, 0);
+    ASSERT_NE(o, nullptr);
+    EXPECT_GE(fort_->AlertLevel(), std::max(alertBefore, 150u));
+    EXPECT_GT(o->velocity[0], 0.0f);  // towards +x
+    EXPECT_EQ(o->launcher.reference, unit_);
+    // Nothing to aim at: no shot.
+    unit_->primaryTarget = TargetRef{};
+    EXPECT_EQ(unit_->FireWeapon(0, 0.0f, 0), nullptr);
+}
+
+TEST_F(WeaponTest, SmallDropsAreSavedUpAndBigOnesSplit) {
+    FortTuning& t = TheFortTuning();
+    t.At(56) = 5.0f, t.At(60) = 10.0f, t.At(64) = 20.0f, t.At(68) = 100.0f;  // t0..t3
+    ResetResourceDropAccumulators();
+    SpawnResourceDrop(0x10000, 0, 0, 0, 0, 10.0f, nullptr);
+    EXPECT_EQ(CountActive(kResourcePool), 0);
+    EXPECT_FLOAT_EQ(ResourceDropAccumulators[0], 10.0f);
+    SpawnResourceDrop(0x10000, 0, 0, 0, 0, 15.0f, nullptr);
+    ASSERT_EQ(CountActive(kResourcePool), 1);
+    EXPECT_FLOAT_EQ(ActiveObjects[kResourcePool].head->amount, 25.0f);
+    EXPECT_EQ(ActiveObjects[kResourcePool].head->type, ProjTypeAt(55));  // reaches t0..t2
+    EXPECT_FLOAT_EQ(ResourceDropAccumulators[0], 0.0f);
+    ActiveObjects[kResourcePool].head->Release(0);
+    // Three times t3: at most three pieces, each at most 1.8 thirds, all of it.
+    SpawnResourceDrop(0x10000, 0, 0, 0, 0, 300.0f, nullptr);
+    const int n = CountActive(kResourcePool);
+    EXPECT_GE(n, 2);
+    EXPECT_LE(n, 3);
+    float sum = 0.0f;
+    for (MovingObject* o = ActiveObjects[kResourcePool].head; o; o = o->next) {
+        EXPECT_LE(o->amount, 180.0f + 1e-3f);
+        sum += o->amount;
+    }
+    EXPECT_NEAR(sum, 300.0f, 1e-3f);
+}
+
+TEST_F(WeaponTest, DebrisRingsAndEffects) {
+    Row(20).motionKind = 2;
+    SpawnDebrisRing(fort_, 6, 20, 0, 5, 0, 1.0f);
+    int quadrants = 0, n = 0;
+    for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next) {
+        ++n;
+        EXPECT_EQ(o->gravity, 0.0f);
+        EXPECT_EQ(o->velocity[1], 0.0f);
+        quadrants |= 1 << ((o->velocity[0] >= 0 ? 0 : 1) + (o->velocity[2] >= 0 ? 0 : 2));
+    }
+    EXPECT_EQ(n, 6);
+    EXPECT_GE(__builtin_popcount(unsigned(quadrants)), 3);  // 60 degrees apart reach three quadrants at least
+    SpawnEffectAt(20, 0, 0, 0, 0, 0);
+    ASSERT_EQ(CountActive(kEffectPool), 1);
+    EXPECT_GE(ActiveObjects[kEffectPool].head->position[1], 1.0f);
+    Drain(kEffectPool);
+    const int before = CountActive(kEffectPool);
+    SpawnRandomDebris(0, 4, 0, 0, 0, 0, nullptr);
+    EXPECT_EQ(CountActive(kEffectPool), before);
+}
+
+// Records the effects a fortress owned elsewhere sends.
+class EffectRecorder final : public FortReplicator {
+public:
+    void SendHexEffect(uint32_t netId, int type, float x, float y, float z) override {
+        sent.push_back({netId, type, x, y, z});
+    }
+    struct Sent {
+        uint32_t netId;
+        int type;
+        float x, y, z;
+    };
+    std::vector<Sent> sent;
+};
+
+TEST_F(WeaponTest, EffectHeightsOnAHex) {
+    fort_->heightGrid[HexPos{16, 16}.Index()] = 2.5f;
+    const struct {
+        const char* name;
+        uint32_t groupFlags;
+        float height;
+    } cases[] = {{"just above the deck", 0, 0.15f}, {"at the cell's height", 0x40000000, 2.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Row(21).groupFlags = c.groupFlags;
+        MovingObject* o = fort_->SpawnEffectAtHex(kCoreHex, 21);
+        ASSERT_NE(o, nullptr);
+        EXPECT_FLOAT_EQ(o->position[1], c.height);
+        EXPECT_EQ(o->hex, kCoreHex);
+        EXPECT_EQ(o->homeFort, fort_);
+        o->Release(0);
+    }
+    MovingObject* loose = fort_->SpawnEffectInHex(kCoreHex, 21, 1.0f);
+    ASSERT_NE(loose, nullptr);
+    EXPECT_FLOAT_EQ(loose->position[1], 1.1f);
+    EXPECT_LE(std::fabs(loose->position[0]), HexHalfSize);
+    // A fortress owned elsewhere gets the effect sent instead.
+    EffectRecorder recorder;
+    fort_->replicator = &recorder;
+    fort_->authoritative = 0;
+    EXPECT_EQ(fort_->SpawnEffectInHex(kCoreHex, 21, 1.0f), nullptr);
+    fort_->authoritative = 1;
+    fort_->replicator = nullptr;
+    ASSERT_EQ(recorder.sent.size(), 1u);
+    EXPECT_EQ(recorder.sent[0].netId, 0u);
+    EXPECT_EQ(recorder.sent[0].type, 21);
+    EXPECT_FLOAT_EQ(recorder.sent[0].y, 1.1f);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST_F(WeaponTest, BeamsPointAlongTheirFlight) {
+    Row(22).kind = 26;
+    MovingObject* beam = Launch(22, 1, 2, 3);
+    beam->UpdateDrawMatrix();  // the first draw: upright at its position
+    EXPECT_EQ(beam->placed, 1u);
+    EXPECT_FLOAT_EQ(beam->worldMatrix[5], 1.0f);
+    EXPECT_FLOAT_EQ(beam->worldMatrix[12], 1.0f);
+    beam->previousPosition[0] = 1, beam->previousPosition[1] = 2, beam->previousPosition[2] = 3;
+    beam->position[0] = 4;  // along +x
+    beam->UpdateDrawMatrix();
+    EXPECT_NEAR(beam->worldMatrix[4], 1.0f, 1e-6f);
+    EXPECT_NEAR(beam->worldMatrix[5], 0.0f, 1e-6f);
+    for (int r = 0; r < 3; ++r) {  // the rows stay a rotation
+        const float* row = &beam->worldMatrix.m[r * 4];
+        EXPECT_NEAR(row[0] * row[0] + row[1] * row[1] + row[2] * row[2], 1.0f, 1e-5f) << r;
+    }
+    EXPECT_FLOAT_EQ(beam->worldMatrix[12], 4.0f);
+    // Not moving: the rows stay, no NaN.
+    const Matrix4 before = beam->worldMatrix;
+    beam->previousPosition[0] = 4;
+    beam->UpdateDrawMatrix();
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(beam->worldMatrix[i], before[i]) << i;
+}
+
+}  // namespace
+}  // namespace velmora
