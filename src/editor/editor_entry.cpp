@@ -1,3 +1,4 @@
+#include "render/instance/lod_object.h"
 #include "editor/editor_entry.h"
 
 #include <utility>
@@ -42,7 +43,7 @@ void EnterWorldEditor() {
     e.cameraTargetHeight = TheFortTuning().FlightHeight();
     e.screenWidth = GuiScreenWidth;
     e.screenHeight = GuiScreenHeight;
-    LevelOfDetailSwitch = 0;
+    LodByDistance = 0;
     e.furnitureHidden = 0;
     e.cursorHidden = 0;
     e.dragRectActive = 0;

@@ -23,6 +23,9 @@ struct FortBuilder {
     // modal box. Least version until the builder screen has its controls:
     // only an open modal box covers the screen.
     int32_t HitTest(int32_t, int32_t) const { return modalOpen ? 1 : 0; }
+    // The builder's own part of a frame (least version: counted).
+    void Frame();
+    int32_t frames = 0;
 };
 
 // The open builder; null while it is closed.

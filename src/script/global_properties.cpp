@@ -17,7 +17,7 @@
 #include "gameui/game_screen_gui.h"
 #include "platform/input/game_keys.h"
 #include "render/scene/render_scene.h"
-#include "render/scene/world_setup.h"
+#include "render/weather/weather_effect.h"
 #include "script/property_rows.h"
 #include "script/script_neighbours.h"
 #include "script/script_vm.h"
@@ -86,7 +86,7 @@ void ResetWorld(ScriptVM& vm, float) {
     FiringArcDisplay = 1;
     TheViewSizeState.requestedMode = 0;
     TheViewSizeState.requestedStep = 0;
-    RenderFrameCounter = 0;
+    SceneFrameCount = 0;
 }
 
 void Rearm(ScriptVM& vm, float) {
@@ -111,8 +111,8 @@ Table BuildTable() {
     // The two clock counters are unsigned.
     row(0xe0) = {[](ScriptVM&) { return float(TheGameClock.Now()); }, nullptr};
     row(0xe1) = {[](ScriptVM&) { return float(TheGameClock.tickCounter); }, nullptr};
-    row(0xe2) = {[](ScriptVM&) { return float(RenderFrameCounter); },
-                 [](ScriptVM&, float v) { RenderFrameCounter = TruncToInt(v); }};
+    row(0xe2) = {[](ScriptVM&) { return float(SceneFrameCount); },
+                 [](ScriptVM&, float v) { SceneFrameCount = TruncToInt(v); }};
     row(0xe3) = MissionVariable<0>();
     row(0xe4) = MissionVariable<1>();
     row(0xe5) = MissionVariable<2>();

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "fort/hex_geometry.h"
+#include "render/instance/model_instance.h"
 #include "render/math/matrix4.h"
 #include "unit/moving_object.h"
 #include "unit/target_ref.h"
@@ -152,6 +153,9 @@ struct FortUnit {
     uint32_t flags = 0;
     uint32_t contactCounter = 0;  // contact marking: 0 until counted
     uint32_t destroyed = 0;       // 1 once torn down
+    // What the scene draws of the unit: rewritten from the placement
+    // fields above each time the fortress is drawn.
+    ModelInstance drawInstance;
     uint32_t removed = 0;         // taken off by the fortress builder's budget
     int32_t index = 0;            // its slot in the fortress's unit array, numbered by scripts
 

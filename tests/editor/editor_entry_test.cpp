@@ -1,3 +1,4 @@
+#include "render/instance/lod_object.h"
 #include "editor/editor_entry.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
         FreeWorld();
         TheEditorState = EditorState{};
         WorldEditorActive = 0;
-        LevelOfDetailSwitch = 1;
+        LodByDistance = 1;
         TheViewSizeState = ViewSizeState{};
         TheRenderTarget = RenderTargetState{};
         TheView3DRect = View3DRect{};
@@ -63,7 +64,7 @@ TEST_F(EditorEntryTest, EnteringSetsTheFlagTheCameraAndTheLayoutRequests) {
     EXPECT_EQ(e.cameraTargetHeight, 55.0f);
     EXPECT_EQ(e.screenWidth, int32_t(GuiScreenWidth));
     EXPECT_EQ(e.screenHeight, int32_t(GuiScreenHeight));
-    EXPECT_EQ(LevelOfDetailSwitch, 0);
+    EXPECT_EQ(LodByDistance, 0);
     EXPECT_EQ(e.furnitureHidden, 0);
     EXPECT_EQ(e.cursorHidden, 0);
     EXPECT_EQ(e.dragRectActive + e.dragArmed + e.transformDragActive, 0);

@@ -13,7 +13,7 @@
 #include "platform/debug/position_key.h"
 #include "player_view_fixture.h"
 #include "render/math/view_matrices.h"
-#include "render/scene/world_setup.h"
+#include "render/weather/weather_effect.h"
 #include "world/world_collision.h"
 
 namespace velmora {

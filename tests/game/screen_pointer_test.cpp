@@ -4,9 +4,11 @@
 
 #include "fort/fort.h"
 #include "game/fort_parking.h"
+#include "game/player_view.h"
 #include "game/unit_type.h"
 #include "gameui/gui_layout.h"
 #include "gameui/pointer_element_table.h"
+#include "gameui/tree/tree_state.h"
 #include "gameui/view_size_state.h"
 #include "platform/input/game_keys.h"
 #include "render/math/view_matrices.h"
@@ -101,6 +103,37 @@ TEST_F(ScreenPointerTest, AHexCellOfTheMachinesFortThroughItsMatrixAndTheView) {
     machine.variables[1] = 16.0f;
     PointAtScreenElement(&machine, 41);
     EXPECT_EQ(Pointer(), std::make_pair(638, 335));
+}
+
+TEST_F(ScreenPointerTest, TreeLinesOfTheViewsTree) {
+    MenuTreeItem forts{MenuTreeRootTag{}};
+    auto* second = new MenuTreeItem(&forts, nullptr);
+    auto* first = new MenuTreeItem(&forts, nullptr);  // linked in front
+    for (MenuTreeItem* item : {first, second}) item->flags = kTreeEnabled | kTreeShown;
+    MenuTreeRoots[kFortsRoot] = &forts;
+    PlayerView view;
+    CurrentPlayerView = &view;
+    ScriptVM machine(nullptr);
+    // Line 2 of the in-game tree: below line 1.
+    machine.variables[0] = 1.0f;
+    PointAtScreenElement(&machine, 1);
+    const auto line1 = Pointer();
+    EXPECT_NE(line1, std::make_pair(-5, -5));
+    machine.variables[0] = 2.0f;
+    PointAtScreenElement(&machine, 1);
+    EXPECT_GT(Pointer().second, line1.second);
+    // No such line: the pointer stays.
+    Place(-5, -5);
+    machine.variables[0] = 9.0f;
+    PointAtScreenElement(&machine, 1);
+    EXPECT_EQ(Pointer(), std::make_pair(-5, -5));
+    // In the build view the full-screen tree is searched (none here).
+    view.viewMode = 1;
+    machine.variables[0] = 1.0f;
+    PointAtScreenElement(&machine, 1);
+    EXPECT_EQ(Pointer(), std::make_pair(-5, -5));
+    MenuTreeRoots[kFortsRoot] = nullptr;
+    CurrentPlayerView = nullptr;
 }
 
 TEST(UnitCapTest, EachUnitIsCappedByItsTypesPair) {

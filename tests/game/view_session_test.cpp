@@ -224,11 +224,10 @@ TEST_F(ViewSessionTest, TheMouseSelectsUnitsByRectangleAndPlacesAHex) {
     FortUnit* command = fort->commandUnit ? fort->commandUnit : addUnit(16, 16);
     fort->commandUnit = command;
     TheGameClock.Reset();
-    SceneRect rect;
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) {
             clock_.Advance(32);
-            ASSERT_EQ(RenderScene(nullptr, nullptr, &rect), 1);
+            ASSERT_EQ(RenderScene(), 1);
         }
     };
     auto screenOf = [&](int cx, int cy, int32_t out[2]) {
@@ -310,7 +309,12 @@ TEST_F(ViewSessionTest, ParkingTwiceThenOneResetStaysAtThePark) {
 }
 
 TEST_F(ViewSessionTest, ARestartRestoresWorldObjectsAndClearsStatisticsAndDrops) {
+    // A game starts without drops owed or a drag of an earlier game.
+    for (float& a : ResourceDropAccumulators) a = 2.0f;
+    TheViewInput.dragState = kDragRectangle;
     ASSERT_EQ(StartGameSession(0), 1);
+    for (float a : ResourceDropAccumulators) EXPECT_EQ(a, 0.0f);
+    EXPECT_EQ(TheViewInput.dragState, kDragNone);
     WorldObject* object = TakeFreeWorldObject(0);
     ASSERT_NE(object, nullptr);
     PlacementRecord record;

@@ -15,7 +15,7 @@
 #include "network/stat_messages.h"
 #include "platform/input/game_keys.h"
 #include "render/scene/render_scene.h"
-#include "render/scene/world_setup.h"
+#include "render/weather/weather_effect.h"
 #include "game/game_clock.h"
 #include "game/fort_parking.h"
 #include "game/player_view.h"
@@ -430,7 +430,7 @@ protected:
         ScriptFogStart = ScriptFogEnd = -1.0f;
         ScriptedInput.enabled = 0;
         ScriptedInput.keys = {};
-        RenderFrameCounter = 0;
+        SceneFrameCount = 0;
         ScriptPropertiesTest::TearDown();
     }
     ScoreScreen score_;
@@ -438,9 +438,10 @@ protected:
 };
 
 TEST_F(ScriptGlobalsTest, FogAndWeather) {
+    FogControllerSetMode(0, -1.0f, -1.0f);
     Set(0xf0, 100.0f);
     Set(0xf1, 400.0f);
-    EXPECT_EQ(FogControllerMode(), 0);  // the distances wait for the mode
+    EXPECT_EQ(FogControllerMode(), 0) << "the distances wait for the mode";
     Set(0xef, 1.0f);
     EXPECT_EQ(FogControllerMode(), 1);
     EXPECT_EQ(FogControllerStart(), 100.0f);
@@ -449,8 +450,9 @@ TEST_F(ScriptGlobalsTest, FogAndWeather) {
     Set(0xf1, -2.0f);
     Set(0xef, 2.0f);
     EXPECT_EQ(Get(0xef), 2.0f);
-    EXPECT_LT(FogControllerStart(), 0.0f);
-    EXPECT_LT(FogControllerEnd(), 0.0f);
+    // Negative distances ask for the haze defaults.
+    EXPECT_EQ(FogControllerStart(), 680.0f);
+    EXPECT_EQ(FogControllerEnd(), 750.0f);
     Set(0xed, 1.0f);
     ASSERT_NE(TheWeatherEffect, nullptr);
     Set(0xee, 0.5f);
@@ -529,7 +531,7 @@ TEST_F(ScriptGlobalsTest, WorldResetClearsTheWorldTheTreeAndTheInterfaceRequests
     FiringArcDisplay = 0;
     TheViewSizeState.requestedMode = 2;
     TheViewSizeState.requestedStep = 4;
-    RenderFrameCounter = 77;
+    SceneFrameCount = 77;
     Set(0xfe, 1.0f);
     EXPECT_EQ(TheFortList.first, nullptr);
     SetCallTraceSink(nullptr);
@@ -544,7 +546,7 @@ TEST_F(ScriptGlobalsTest, WorldResetClearsTheWorldTheTreeAndTheInterfaceRequests
     EXPECT_EQ(FiringArcDisplay, 1);
     EXPECT_EQ(TheViewSizeState.requestedMode, 0);
     EXPECT_EQ(TheViewSizeState.requestedStep, 0);
-    EXPECT_EQ(RenderFrameCounter, 0);
+    EXPECT_EQ(SceneFrameCount, 0);
     TheViewSizeState = ViewSizeState{};
     FiringArcDisplay = 0;
 }

@@ -12,16 +12,21 @@ namespace velmora {
 
 void DrawRadar();
 
-struct RadarDisplay {
-    int16_t zoomRange = 800;
-    uint8_t lineOfSightOn = 1;
+inline constexpr int16_t kRadarStartRange = 800;
+inline constexpr int16_t kRadarMinRange = 200;
+inline constexpr int16_t kRadarMaxRange = 1600;
 
+class RadarDisplay {
+public:
     // 1 when the range changed, 0 at the limit.
     int ZoomOut();
     int ZoomIn();
+
+    int16_t zoomRange = kRadarStartRange;
+    uint8_t lineOfSightOn = 1;
 };
 
-// The game's radar (null outside a game).
-extern RadarDisplay* TheRadar;
+// The radar of the tree views (null without one).
+extern RadarDisplay* TheRadarDisplay;
 
 }  // namespace velmora
