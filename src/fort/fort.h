@@ -105,6 +105,10 @@ struct FortWorldOutline {
     float box[4] = {};  // min x, min z, max x, max z
     uint32_t built = 0;  // cleared at the start of every tick's collision pass
     std::vector<int32_t> listed;
+    // The last contact: its segment in the world {x1, z1}, {x2, z2} and the
+    // normal {nx, nz}.
+    float contactSegment[2][2] = {};
+    float contactNormal[2] = {};
 };
 
 struct Fort {
@@ -264,6 +268,10 @@ struct Fort {
     float roll = 0.0f;
     float rollRate = 0.0f;
     float avoidanceValues[2] = {};     // set to 100 and 30 at initialisation
+    // The tilt hits knock into the fortress (two angles) and the reference
+    // it is pulled back towards each tick.
+    float tilt[2] = {};
+    float referenceTilt[2] = {};
     float topHeight = 0.0f;
     float pickupSpeedLimit = kFortPickupSpeedLimit;
     uint32_t team = 0;
@@ -423,8 +431,8 @@ int CountForts(const FortList& list);
 // fill the record themselves); null when none is free.
 Fort* TakeFreeFort();
 
-// The fortress routines the game loop drives (least versions of the tick,
-// the mesh rebuild and the collision until those are built).
+// The fortress routines the game loop drives (CheckFortressCollisions:
+// fort_collision.h).
 // Takes the fortress out of play (Fort::ResetFort); the next fortress of
 // the fortress list to visit.
 Fort* ResetFort(Fort* fort);
