@@ -3,6 +3,5 @@
 namespace velmora {
 
 void RunFortDeath(Fort*) {}
-void UpdateSelfDestruct(Fort*) {}
 
 }  // namespace velmora

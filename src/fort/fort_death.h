@@ -1,13 +1,15 @@
-// The death sequence and the self-destruct countdown of a fortress.
+// The death sequence of a fortress (the self-destruct countdown:
+// fort_alerts.h).
 //
-// Least version until they are built: nothing happens.
+// Least version until the death sequence is built: nothing happens.
 #pragma once
+
+#include "fort/fort_alerts.h"
 
 namespace velmora {
 
 struct Fort;
 
 void RunFortDeath(Fort* fort);
-void UpdateSelfDestruct(Fort* fort);
 
 }  // namespace velmora
