@@ -111,6 +111,15 @@ struct FortWorldOutline {
     float contactNormal[2] = {};
 };
 
+// The death sequence: phase 0 spins the fortress, phase 1 the blast.
+struct FortDeathState {
+    int32_t phase = 0;
+    int32_t countdown = 0;     // ticks
+    uint32_t randomBits = 0;   // bit 0 turn sense, bit 1 thrust sense
+    int32_t classOffset = 0;   // the command unit's class - 8 (0..4)
+    MovingObject* blast = nullptr;
+};
+
 struct Fort {
     // Construction onto the free list (the pool is made at game start).
     Fort(FortList* activeList, FortList* freeList);
@@ -366,6 +375,7 @@ struct Fort {
     FortMeshData mesh;
     FortContactState contact;
     FortWorldOutline worldOutline;
+    FortDeathState death;
     // Set by the world's collision shapes when the ground under the
     // fortress rises above its underside; read by the avoidance steering.
     uint32_t terrainTouch = 0;

@@ -10,5 +10,6 @@ void SpawnResourceDrop(uint32_t kind, float, const float*) {
 }
 
 void SpawnRandomDebris(int, int, const float*) { TraceCall("SpawnRandomDebris"); }
+void SpawnDebrisRing(int, int, const float*) { TraceCall("SpawnDebrisRing"); }
 
 }  // namespace velmora

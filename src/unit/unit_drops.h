@@ -14,5 +14,8 @@ namespace velmora {
 void SpawnResourceDrop(uint32_t kind, float amount, const float position[3]);
 // Throws `count` pieces of debris of the class from a world position.
 void SpawnRandomDebris(int count, int debrisClass, const float position[3]);
+// Throws `count` pieces of debris of the class in a ring round a world
+// position.
+void SpawnDebrisRing(int count, int debrisClass, const float position[3]);
 
 }  // namespace velmora
