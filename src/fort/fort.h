@@ -120,6 +120,15 @@ struct FortDeathState {
     MovingObject* blast = nullptr;
 };
 
+// The avoidance steering's own state: the dodge hold counter with the
+// controls it keeps, and the last step's results.
+struct FortAvoidance {
+    int32_t holdCounter = 0;
+    uint8_t savedThrust = 0;
+    uint8_t savedTurn = 0;
+    uint32_t results[3] = {};  // fortress, terrain, projectile found
+};
+
 struct Fort {
     // Construction onto the free list (the pool is made at game start).
     Fort(FortList* activeList, FortList* freeList);
@@ -376,6 +385,7 @@ struct Fort {
     FortContactState contact;
     FortWorldOutline worldOutline;
     FortDeathState death;
+    FortAvoidance avoidance;
     // Set by the world's collision shapes when the ground under the
     // fortress rises above its underside; read by the avoidance steering.
     uint32_t terrainTouch = 0;
