@@ -9,10 +9,12 @@
 #include <cstdint>
 
 #include "fort/fort_ai_steering.h"
+#include "fort/fort_balance.h"
 #include "fort/fort_build_order.h"
 #include "fort/fort_flags.h"
 #include "fort/fort_mesh_data.h"
 #include "fort/fort_tick_state.h"
+#include "fort/footprint_grid.h"
 #include "fort/hex_geometry.h"
 #include "render/math/matrix4.h"
 #include "unit/moving_object.h"
@@ -68,19 +70,6 @@ struct CursorTarget {
     int32_t cell[2] = {0, 0};
     int32_t hitResult = 0;
     struct Fort* hitFort = nullptr;
-};
-
-// The per-cell lists of the units covering each cell (filled by the
-// footprint code); the fortress owns the list array.
-struct FootprintGrid {
-    int32_t ownerFlag = 0;
-    PtrArray* lists = nullptr;           // one list per footprint entry, or none
-    FortUnit* cells[kFortCellCount] = {};
-
-    // A unit's area covers cell (x, y) at the height.
-    void AddUnit(FortUnit* unit, float height, uint32_t x, uint32_t y);
-    // The unit leaves every cell.
-    void RemoveUnit(FortUnit* unit);
 };
 
 // What a fortress-against-fortress contact marked on this fortress.
@@ -286,15 +275,14 @@ struct Fort {
     float roll = 0.0f;
     float rollRate = 0.0f;
     float avoidanceValues[2] = {};     // set to 100 and 30 at initialisation
-    // The tilt hits knock into the fortress (two angles) and the reference
-    // it is pulled back towards each tick.
-    float tilt[2] = {};
-    float referenceTilt[2] = {};
     float topHeight = 0.0f;
     float pickupSpeedLimit = kFortPickupSpeedLimit;
     uint32_t team = 0;
     uint8_t controlBits[2] = {};
     uint32_t kindFlags = 0;
+    // The cheat toggles (bits 0x1..0x20000) the fortress, unit and
+    // projectile code read.
+    uint32_t cheatFlags = 0;
     // The alarm's two stamps (game ms): set together when the alarm goes off;
     // the first one counts down the alarm's ten seconds.
     int32_t alarmTimes[2] = {};
@@ -306,13 +294,18 @@ struct Fort {
     uint32_t parked = 0;
     uint32_t endRequested = 0;
     uint32_t groundLevel = 0;          // 1 while the fortress sits at ground level
+    // The tilt a hit knocks is kept within 8 degrees of these (0 until
+    // fortress motion moves them).
+    float referenceTilt[2] = {};
+    // How strongly resting resource objects drift towards it.
+    float attraction = 1.0f;
 
     // ---- unit sums, balance and rating ----
     float unitHitPoints = 0.0f;
     float unitMaxHitPoints = 0.0f;
     float unitEnergy = 0.0f;
     float unitEnergyCapacity = 0.0f;
-    float balanceValues[3] = {};
+    FortBalance balance;
     float rating = 0.0f;
     float hexCost[3] = {};             // crystal, ore, rock of the hexes standing
     float repairWeights[3] = {};
@@ -324,7 +317,7 @@ struct Fort {
     int32_t buildQueueEnabled = 1;
     int32_t chosenBuildOrder = -1;
     int32_t buildOrderCount = 0;
-    int32_t buildQueueCounters[2] = {};
+    int32_t rebuildRowCursor = 0;      // row 0..31 scanned next for lost hexes
     FortBuildOrder buildOrders[kFortBuildOrderCapacity] = {};
 
     uint32_t lastHexLossTime = 0;
@@ -367,6 +360,8 @@ struct Fort {
     float techLevel = 1.0f;
     uint8_t style = 0;
     uint32_t damageFlags = 0;          // FortDamageFlag bits
+    uint32_t damageInProgress = 0;     // cleared by every hex damage applied here
+    int32_t absorbedHitCountdown = 0;  // ticks since the fortress-wide shield took a hit
 
     // ---- units ----
     FootprintGrid footprints;
@@ -410,6 +405,11 @@ struct Fort {
     int32_t cursorOnGround = 0;
     CursorTarget cursorTarget;
     FortUnit* pickedUnit = nullptr;
+    // Units with a first status word, and those also with a second one.
+    int32_t cursorUnitCounts[2] = {};
+    // A fortress command waiting for its target (the selection tree sets it).
+    int32_t fortCommandPending = 0;
+    Fort* fortCommandTarget = nullptr;
 
     // ---- player view ----
     uint32_t buildView = 0;            // 1 while the player's view is in build view

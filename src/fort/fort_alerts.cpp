@@ -65,14 +65,15 @@ bool ObjectVisible(const Fort* fort, const WorldObject* object) {
 int32_t OwnerTeam(uint8_t owner) {
     if (owner == 255) return -1;
     if (owner & 0x10) return owner & 0xF;
-    if (owner >= kScorePlayerCount || !Score) return -1;
+    if (!Score) return owner;
+    if (owner >= kScorePlayerCount) return -1;
     return Score->records[owner][kScoreTeamOffset];
 }
 
 bool IsHostile(uint8_t ownerA, uint8_t ownerB) { return OwnerTeam(ownerA) != OwnerTeam(ownerB); }
 
 void RaiseFortAlert(Fort* fort, int kind) {
-    if (kind < 0 || kind > 4) return;
+    if (!fort || kind < 0 || kind >= kAlertKindCount) return;
     fort->RaiseAlert(AlertLevelTable[kind]);
 }
 

@@ -10,15 +10,17 @@ namespace velmora {
 struct Fort;
 class ScriptVM;
 
-// The team of an owner id: -1 for none (255 or more, or a player slot
-// beyond the four statistics records), the low four bits for an id with
-// bit 0x10, else the player's team byte of the statistics.
+// The team of an owner id: -1 for none (255, or a player slot beyond the
+// four statistics records), the low four bits for an id with bit 0x10,
+// else the player's team byte of the statistics (the slot itself while
+// there are no statistics).
 int32_t OwnerTeam(uint8_t owner);
 // The one test of hostility: the two teams differ.
 bool IsHostile(uint8_t ownerA, uint8_t ownerB);
 
 // Alert levels by alert kind (0..4).
-inline constexpr uint32_t AlertLevelTable[5] = {120, 120, 300, 2000, 150};
+inline constexpr int kAlertKindCount = 5;
+inline constexpr uint32_t AlertLevelTable[kAlertKindCount] = {120, 120, 300, 2000, 150};
 // alert = max(alert, table[kind]); a kind outside the table does nothing.
 void RaiseFortAlert(Fort* fort, int kind);
 // Contact kind 1 raises entry 0; kinds 2 and 3 (fortress and world

@@ -8,6 +8,7 @@
 #include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "platform/base/game_random.h"
+#include "platform/debug/call_trace.h"
 #include "platform/sound/game_sound.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
@@ -67,6 +68,8 @@ void BlastStep(Fort* fort) {
 }  // namespace
 
 void BeginFortDeath(Fort* fort, uint8_t attacker) {
+    TraceCall("BeginFortDeath", fort);
+    if (!fort) return;
     fort->NoteAttacker(attacker);
     RaiseFortAlert(fort, 3);
     fort->requestedFlags |= kFortDying;

@@ -7,15 +7,15 @@
 namespace velmora {
 
 void DecayFortTilt(Fort* fort) {
-    float a = fort->tilt[0] - fort->referenceTilt[0];
-    float b = fort->tilt[1] - fort->referenceTilt[1];
+    float a = fort->pitch - fort->referenceTilt[0];
+    float b = fort->roll - fort->referenceTilt[1];
     const float length = std::sqrt(a * a + b * b);
     if (length >= kMaxTiltOffset) {
         a *= kMaxTiltOffset / length;
         b *= kMaxTiltOffset / length;
     }
-    fort->tilt[0] = fort->referenceTilt[0] + 0.9f * a;
-    fort->tilt[1] = fort->referenceTilt[1] + 0.9f * b;
+    fort->pitch = fort->referenceTilt[0] + 0.9f * a;
+    fort->roll = fort->referenceTilt[1] + 0.9f * b;
 }
 
 }  // namespace velmora

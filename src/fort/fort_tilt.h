@@ -1,4 +1,5 @@
-// Pulling a fortress's tilt (knocked by hits) back towards its reference.
+// Pulling a fortress's tilt (pitch and roll, knocked by hits) back towards
+// its reference.
 #pragma once
 
 namespace velmora {

@@ -56,4 +56,10 @@ std::span<const GuiSpriteRow> MainSpriteRows640();
 std::span<const GuiSpriteRow> MainSpriteRows800();
 std::span<const GuiSpriteRow> MainSpriteRows1024();
 
+// The HUD panels' sprite records for a screen size, written over a main
+// table (after its width's own rows), and their text data (320: the 640
+// data at half scale).
+void ApplyPanelSpriteRows(GuiSprite* table, int32_t width, int32_t height);
+HudPanelLayout HudPanelLayoutFor(int32_t width, int32_t height);
+
 }  // namespace velmora

@@ -56,6 +56,7 @@ void DrawFortHexOverlay(const Fort*) { ++g_previewDraws; }
 void DrawHexOutline(const float*, int32_t) { ++g_previewDraws; }
 void DrawWorldMarker(const void*, const float*, int32_t, float) { ++g_previewDraws; }
 void PlaceFortUnitLinks(FortUnit*, int32_t, int32_t) { ++g_previewDraws; }
+void DrawUnitArcOverlay(FortUnit*) { ++g_previewDraws; }
 void PlaceLinkMarker(const float*, const float*, int32_t) { ++g_previewDraws; }
 int32_t PreviewDrawCount() { return g_previewDraws; }
 

@@ -45,6 +45,7 @@ void DrawFortHexOverlay(const Fort* fort);
 void DrawHexOutline(const float* points, int32_t count);
 void DrawWorldMarker(const void* view, const float position[3], int32_t status, float height);
 void PlaceFortUnitLinks(FortUnit* unit, int32_t flag, int32_t variant);
+void DrawUnitArcOverlay(FortUnit* unit);
 void PlaceLinkMarker(const float from[3], const float to[3], int32_t variant);
 // Preview and marker draws since the program started.
 int32_t PreviewDrawCount();

@@ -12,6 +12,7 @@ std::vector<StructureHealth*> StructureHealthRecords;
 
 void StructureHealth::BeginTick() { TraceCall("StructureHealth::BeginTick", this); }
 void StructureHealth::Update() { TraceCall("StructureHealth::Update", this); }
+void StructureHealth::TakeHit(float damage) { damageTaken += damage; }
 
 WorldStructure* MakeWorldStructure(WorldObject* object, int32_t category) {
     TraceCall("MakeWorldStructure", object);

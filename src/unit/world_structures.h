@@ -17,11 +17,17 @@ public:
     virtual void Reset() {}
     // The third: called once per frame after the ticks.
     virtual void FrameUpdate() {}
+    // A building's damage receiver: a projectile of `damage` hit it at the
+    // world point (least version: nothing happens).
+    virtual void ReceiveDamage(const float point[3], float damage) { (void)point, (void)damage; }
 };
 
 struct StructureHealth {
     void BeginTick();
     void Update();
+    // A projectile's damage to the structure (least version: summed).
+    void TakeHit(float damage);
+    float damageTaken = 0.0f;
 };
 
 struct WorldObject;

@@ -14,7 +14,9 @@ int WindFieldGeneration();
 namespace velmora {
 
 // The wind at a point of the world (x, z), added to a fortress's velocity
-// each tick. Nothing blows until the field is built: {0, 0}.
+// each tick. Least version until the field is built: one wind over the
+// whole world, {0, 0} until SetUniformWind sets another.
 void GetWind(float x, float z, float out[2]);
+void SetUniformWind(float x, float z);
 
 }  // namespace velmora

@@ -245,11 +245,11 @@ TEST(FortTiltTest, TheTiltIsPulledBackAndLimitedTo8Degrees) {
         {{0, 0}, {0, 0}, {0, 0}},
     };
     for (const auto& r : rows) {
-        f->tilt[0] = r.tilt[0], f->tilt[1] = r.tilt[1];
+        f->pitch = r.tilt[0], f->roll = r.tilt[1];
         f->referenceTilt[0] = r.reference[0], f->referenceTilt[1] = r.reference[1];
         DecayFortTilt(f);
-        EXPECT_NEAR(f->tilt[0], r.after[0], 1e-5f);
-        EXPECT_NEAR(f->tilt[1], r.after[1], 1e-5f);
+        EXPECT_NEAR(f->pitch, r.after[0], 1e-5f);
+        EXPECT_NEAR(f->roll, r.after[1], 1e-5f);
     }
 }
 

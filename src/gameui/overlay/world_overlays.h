@@ -7,6 +7,8 @@
 // with their own work.
 #pragma once
 
+#include <cstdint>
+
 namespace velmora {
 
 // The device matrix the hex quads are drawn with.
@@ -17,5 +19,12 @@ void BuildHexQuads();
 void SelectDrawPolarLine(int hardware);
 // The hardware renderer's batch of overlay lines, with its materials bound.
 void CreateOverlayLineBatch();
+
+// Per frame: the depth-tested overlays on the render target, and the drag
+// rectangle and markers on the back buffer. Least versions until the
+// overlays are built: counted.
+void DrawWorldOverlays();
+void DrawBackBufferOverlays();
+uint64_t WorldOverlayFrames();
 
 }  // namespace velmora

@@ -1,5 +1,8 @@
 #include "support/fort/fort_tuning_fixture.h"
 
+#include "render/model/model_records.h"
+#include "render/model/model_slots.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,7 +57,7 @@ void InstallSmallUnitTable() {
         UnitType& command = base(row, 1.0f, kTestUnitHitPoints);
         command.unitClass = int16_t(row);
         command.typeParams[0] = TestCommandRadius(row);
-        command.buildHook = 1;    // links the command unit to its fortress
+        command.buildHook = 2;    // links the command unit to its fortress
         command.removalHook = 1;  // and unlinks it
     }
     // A leading terminator keeps offset 0 an empty text when the block was
@@ -69,6 +72,12 @@ void InstallSmallUnitTable() {
     const uint32_t blockStart = AppendUnitDataStrings(block.data(), block.size());
     for (int row = 0; row < kTestShortNameRows; ++row)
         if (kTestShortNames[row][0]) UnitTypeAt(row)->nameOffset[2] = blockStart + uint32_t(starts[size_t(row)]);
+    // Designs place only units whose model is there: every class of the
+    // table gets an empty model (freed with the model table).
+    for (int row = 0; row < kUnitTypeCount; ++row) {
+        const int16_t model = UnitTypeAt(row)->unitClass;
+        if (model >= 0 && model < kUnitModelCount && !UnitModelTable[model]) UnitModelTable[model] = new Model;
+    }
 }
 
 void InstallSmallProjTable() {
