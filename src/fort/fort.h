@@ -94,6 +94,28 @@ struct FortWorldOutline {
     float box[4] = {};  // min x, min z, max x, max z
     uint32_t built = 0;  // cleared at the start of every tick's collision pass
     std::vector<int32_t> listed;
+    // The last contact: its segment in the world {x1, z1}, {x2, z2} and the
+    // normal {nx, nz}.
+    float contactSegment[2][2] = {};
+    float contactNormal[2] = {};
+};
+
+// The death sequence: phase 0 spins the fortress, phase 1 the blast.
+struct FortDeathState {
+    int32_t phase = 0;
+    int32_t countdown = 0;     // ticks
+    uint32_t randomBits = 0;   // bit 0 turn sense, bit 1 thrust sense
+    int32_t classOffset = 0;   // the command unit's class - 8 (0..4)
+    MovingObject* blast = nullptr;
+};
+
+// The avoidance steering's own state: the dodge hold counter with the
+// controls it keeps, and the last step's results.
+struct FortAvoidance {
+    int32_t holdCounter = 0;
+    uint8_t savedThrust = 0;
+    uint8_t savedTurn = 0;
+    uint32_t results[3] = {};  // fortress, terrain, projectile found
 };
 
 struct Fort {
@@ -371,6 +393,8 @@ struct Fort {
     FortMeshData mesh;
     FortContactState contact;
     FortWorldOutline worldOutline;
+    FortDeathState death;
+    FortAvoidance avoidance;
     // Set by the world's collision shapes when the ground under the
     // fortress rises above its underside; read by the avoidance steering.
     uint32_t terrainTouch = 0;
@@ -441,8 +465,8 @@ int CountForts(const FortList& list);
 // fill the record themselves); null when none is free.
 Fort* TakeFreeFort();
 
-// The fortress routines the game loop drives (least versions of the tick,
-// the mesh rebuild and the collision until those are built).
+// The fortress routines the game loop drives (CheckFortressCollisions:
+// fort_collision.h).
 // Takes the fortress out of play (Fort::ResetFort); the next fortress of
 // the fortress list to visit.
 Fort* ResetFort(Fort* fort);

@@ -1,18 +1,29 @@
-// The death sequence and the self-destruct countdown of a fortress.
-//
-// Least version until they are built: the death begins by noting the
-// attacker; nothing else happens.
+// The death sequence of a fortress: when its command unit is destroyed it
+// spins out of control for a while (phase 0), then a blast grows from its
+// core over a time and radius set by the command unit's class, destroying
+// the units it reaches and throwing effects and debris (phase 1), after
+// which the fortress leaves play. (The self-destruct countdown:
+// fort_alerts.h.)
 #pragma once
 
 #include <cstdint>
+
+#include "fort/fort_alerts.h"
 
 namespace velmora {
 
 struct Fort;
 
-void RunFortDeath(Fort* fort);
-void UpdateSelfDestruct(Fort* fort);
-// The command unit is lost: the fortress starts dying.
+// By command-unit class offset 0..4.
+inline constexpr int32_t kBlastDuration[5] = {32, 48, 64, 80, 96};
+inline constexpr float kBlastRadius[5] = {15.0f, 20.0f, 30.0f, 40.0f, 50.0f};
+inline constexpr int kBlastProjType = 74;
+inline constexpr int kBlastEffect = 79;
+
+// Notes the attacker, raises the alert to kind 3, sets the dying flag and
+// starts phase 0.
 void BeginFortDeath(Fort* fort, uint8_t attacker);
+// Each tick while the fortress is dying.
+void RunFortDeath(Fort* fort);
 
 }  // namespace velmora

@@ -39,6 +39,7 @@ inline constexpr uint32_t kFortDyingClearMask = 0x4FEC00u;
 
 // The fortress's damage-flag word (separate from the two flag words).
 enum FortDamageFlag : uint32_t {
+    kFortNoWorldContactDamage = 0x1,  // takes no damage from the world's shapes
     kFortNoDamage = 0x2,             // takes no damage at all
     kFortNoContactDamage = 0x4,      // takes no contact damage
     kFortHundredfoldContact = 0x10,  // deals hundredfold contact damage

@@ -1,5 +1,5 @@
-// The fortress routines of the game loop that are still least versions:
-// the fortress collision reports its call.
+// The fortress routines of the game loop kept beside the tick: the reset
+// with its trace, and the release of a moving-object pool.
 #include "fort/fort.h"
 #include "fort/fort_mesh.h"
 #include "game/grow_array_holder.h"
@@ -11,8 +11,6 @@ Fort* ResetFort(Fort* fort) {
     TraceCall("ResetFort", fort);
     return fort ? fort->ResetFort() : nullptr;
 }
-
-void CheckFortressCollisions() { TraceCall("CheckFortressCollisions"); }
 
 void FreeMovingObjectPool(GrowArrayHolder* holder) {
     if (!holder || !holder->owner) return;

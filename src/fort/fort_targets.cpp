@@ -26,6 +26,5 @@ void ForgetFort(Fort* fort, Fort* other) {
     }
 }
 
-int SelectScriptTarget(Fort*, ScriptVM*) { return 0; }
 
 }  // namespace velmora

@@ -1,5 +1,4 @@
-// References between fortresses. Least version until alerts, attackers and
-// script targets are built.
+// References between fortresses, and the script's target selection.
 #pragma once
 
 namespace velmora {
@@ -11,9 +10,11 @@ class ScriptVM;
 void ForgetFort(Fort* fort, Fort* other);
 
 // The fortress's target selection for a script machine, by its
-// target-selection mode: sets the machine's references to what it found;
-// 1 when it found a target. Least version until target selection is
-// built: it finds nothing and leaves the references alone.
+// target-selection mode (0..18): 1 when the target is visible (modes 6, 7
+// and 14..17 store what they found: the target fortress, or the first
+// moving-object slot for a resource object); an empty slot gives 0.
+// Modes 8..13 take world objects (the current object, the object list's
+// entries, the second object); mode 18 the fortress's waypoint.
 int SelectScriptTarget(Fort* fort, ScriptVM* vm);
 
 }  // namespace velmora

@@ -11,7 +11,17 @@ bool g_wireTypesBuilt = false;
 
 void SendFortMotion(Fort*) {}
 void SmoothRemoteFortMotion(Fort*, uint32_t) {}
-void SendFortCollision(const FortCollisionNotice&) {}
+namespace {
+int32_t g_collisionNotices = 0;
+FortCollisionNotice g_lastCollisionNotice;
+}  // namespace
+
+void SendFortCollision(const FortCollisionNotice& notice) {
+    ++g_collisionNotices;
+    g_lastCollisionNotice = notice;
+}
+int32_t FortCollisionNoticesSent() { return g_collisionNotices; }
+const FortCollisionNotice& LastFortCollisionNotice() { return g_lastCollisionNotice; }
 void SendFortNotice17(Fort*, float, int32_t) {}
 void SendFortNotice18(Fort*, float, float) {}
 void SendFortUnitList(Fort*, int32_t, float, int32_t, int32_t, int32_t) {}

@@ -28,8 +28,11 @@ struct FortCollisionNotice {
 // Motion of a fortress out (owner) and in (copies).
 void SendFortMotion(Fort* fort);
 void SmoothRemoteFortMotion(Fort* fort, uint32_t tickIndex);
-// Notices to a fortress's owner.
+// Notices to a fortress's owner. (Without a network the collision notice
+// is only counted and kept, as the last one sent.)
 void SendFortCollision(const FortCollisionNotice& notice);
+int32_t FortCollisionNoticesSent();
+const FortCollisionNotice& LastFortCollisionNotice();
 void SendFortNotice17(Fort* fort, float damage, int32_t projectile);
 void SendFortNotice18(Fort* fort, float a, float b);
 void SendFortUnitList(Fort* fort, int32_t cell, float damage, int32_t hitLevel, int32_t projectile,

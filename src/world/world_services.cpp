@@ -9,7 +9,6 @@ std::vector<JumpGate*> JumpGates;
 void JumpGate::ResetState() { TraceCall("JumpGate::ResetState", this); }
 void JumpGate::Update() { TraceCall("JumpGate::Update", this); }
 
-void CheckFortressWorldCollisions() { TraceCall("CheckFortressWorldCollisions"); }
 void SetUpWorldLayers() {
     TraceCall("SetUpWorldLayers");
     InitWorld();

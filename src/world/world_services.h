@@ -8,6 +8,7 @@
 
 #include "world/collision_shape.h"
 #include "world/sector_maps.h"
+#include "world/world_collision_response.h"
 #include "world/world_model.h"
 
 namespace velmora {
@@ -24,8 +25,6 @@ public:
 // The jump gates of the loaded world.
 extern std::vector<JumpGate*> JumpGates;
 
-// Fortresses against world shapes and gates, once per tick.
-void CheckFortressWorldCollisions();
 // Creates the six layers' object pools (InitWorld).
 void SetUpWorldLayers();
 // The per-frame world object array: deletes its objects and empties it.

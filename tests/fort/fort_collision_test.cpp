@@ -1,0 +1,257 @@
+// Fortress against fortress: outline clipping and crossing, the response
+// (impulse, damage, sound, push, notice, cooldowns) and the tilt decay.
+#include "fort/fort_collision.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "fort/fort.h"
+#include "fort/fort_mesh.h"
+#include "fort/fort_outline.h"
+#include "fort/fort_tilt.h"
+#include "game/unit_data.h"
+#include "network/fort_net.h"
+#include "support/fort/fort_game_fixture.h"
+#include "support/fort/recording_fakes.h"
+
+namespace velmora {
+namespace {
+
+using test::FortGameFixture;
+
+// A block of 5 x 5 normal hexes round the grid's middle, about 15 wide
+// with its jagged sides: two of them 10 apart overlap by a few units.
+constexpr float kOverlapX = 10.0f;
+const test::AsciiRows kBlock = {"o o o o o", "o o o o o", "o o o o o", "o o o o o", "o o o o o"};
+
+// The collision sounds played (hex and unit losses play their own).
+std::vector<int> ContactSounds(const test::RecordingSoundSink& sink) {
+    std::vector<int> ids;
+    for (const auto& p : sink.played)
+        if (p.id == 16 || p.id == 17 || p.id == 23) ids.push_back(p.id);
+    return ids;
+}
+
+int32_t HexPointsLeft(const Fort& f) {
+    int32_t sum = 0;
+    for (HexCell c : f.hexGrid)
+        if (c & kHexPresent) sum += int32_t(HexHitPoints(c));
+    return sum;
+}
+
+class FortCollisionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FortTuning& t = TheFortTuning();
+        t.At(0xe8) = 0.5f;   // restitution
+        t.At(0xec) = 0.25f;  // friction
+        t.At(0xf0) = 0.01f;  // contact damage scale
+        t.At(0xf8) = 0.0f;   // lever factor
+        for (int i = 0; i < 2; ++i) {
+            forts[i] = game.BringIntoPlay(kBlock, 14, 14, kFortPresent | kFortDrawn | kFortCollidesWithForts, uint8_t(i));
+            ASSERT_NE(forts[i], nullptr);
+        }
+        a = forts[0], b = forts[1];
+        Reset();
+    }
+    // Both blocks whole again, at rest, A at the origin and B beside it, a
+    // little off the line so that their straight top and bottom edges do
+    // not lie on each other.
+    void Reset() {
+        for (Fort* f : forts) {
+            ASSERT_TRUE(test::BuildFortFromAscii(f, kBlock, 14, 14));
+            ASSERT_EQ(BuildFortress(f), 1);
+            f->mass = 100.0f;
+            f->maxTurnRate = 0.01f;
+            f->velocityX = f->velocityZ = f->turnRate = 0.0f;
+            f->builderCooldown = f->placementCooldown = 0;
+            f->damageFlags = f->kindFlags = 0;
+            f->authoritative = 1;
+            f->heading = 0.0f;
+        }
+        a->x = 0, a->z = 0;
+        b->x = kOverlapX, b->z = 1.0f;
+        full = HexPointsLeft(*a);
+        sounds.played.clear();
+    }
+    FortGameFixture game;
+    test::RecordingSoundSink sounds;
+    Fort* forts[2] = {};
+    Fort* a = nullptr;
+    Fort* b = nullptr;
+    int32_t full = 0;
+};
+
+TEST_F(FortCollisionTest, TheKeepTableDropsOnlyEdgesBeyondOneSide) {
+    const float box[4] = {0, 0, 10, 10};
+    const struct {
+        float quad[4][2];
+        std::vector<int32_t> edges;
+    } rows[] = {
+        {{{2, 2}, {8, 2}, {8, 8}, {2, 8}}, {0, 1, 2, 3}},          // inside
+        {{{-5, 2}, {-1, 2}, {-1, 8}, {-5, 8}}, {}},                // all left
+        {{{-5, 2}, {5, 2}, {5, 8}, {-5, 8}}, {0, 1, 2}},           // the left edge beyond
+        {{{-5, -5}, {15, -5}, {15, 15}, {-5, 15}}, {}},            // round the box: every edge beyond one side
+        {{{-5, 5}, {5, -5}, {15, 5}, {5, 15}}, {0, 1, 2, 3}},      // a diamond through the corners' regions
+    };
+    for (const auto& r : rows) {
+        int32_t edges[4];
+        const int32_t n = FindQuadEdgesInBox(r.quad, box, edges);
+        EXPECT_EQ(std::vector<int32_t>(edges, edges + n), r.edges);
+    }
+    // The table is symmetric and keeps the inside pair.
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) EXPECT_EQ(KeepEdge(i, j), KeepEdge(j, i));
+    EXPECT_TRUE(KeepEdge(4, 4));
+    EXPECT_FALSE(KeepEdge(0, 2));  // both below
+    EXPECT_TRUE(KeepEdge(0, 8));
+}
+
+TEST_F(FortCollisionTest, ApproachingFortressesBounceTakeDamageAndCoolDown) {
+    a->velocityX = 1.0f;
+    CheckFortressCollisions();
+    // A slowed and B set moving the same way; both pushed apart.
+    EXPECT_LT(a->velocityX, 1.0f);
+    EXPECT_GT(b->velocityX, 0.0f);
+    EXPECT_LT(a->x, 0.0f);
+    EXPECT_GT(b->x, kOverlapX);
+    // The normal lies along the line between the two.
+    EXPECT_GT(std::fabs(a->worldOutline.contactNormal[0]), 0.9f);
+    EXPECT_EQ(a->worldOutline.contactNormal[0], b->worldOutline.contactNormal[0]);
+    EXPECT_LT(HexPointsLeft(*a), full);
+    EXPECT_LT(HexPointsLeft(*b), full);
+    for (Fort* f : {a, b}) {
+        EXPECT_EQ(f->builderCooldown, kContactCooldownTicks);
+        EXPECT_EQ(f->placementCooldown, kContactCooldownTicks);
+    }
+    ASSERT_EQ(sounds.played.size(), 1u);
+    EXPECT_EQ(sounds.played[0].id, 16);
+    EXPECT_FLOAT_EQ(sounds.played[0].y, TheFortTuning().FlightHeight());
+    EXPECT_EQ(FortCollisionNoticesSent(), 0);
+}
+
+TEST_F(FortCollisionTest, SeparatingOrApartFortressesAreLeftAlone) {
+    a->velocityX = -1.0f;
+    CheckFortressCollisions();
+    EXPECT_EQ(a->velocityX, -1.0f);
+    EXPECT_EQ(HexPointsLeft(*a), full);
+    EXPECT_EQ(a->builderCooldown, 0);
+    EXPECT_TRUE(sounds.played.empty());
+    // Apart, or without the collision flag: no test at all.
+    a->velocityX = 1.0f;
+    b->x = 100.0f;
+    CheckFortressCollisions();
+    b->x = kOverlapX;
+    b->effectiveFlags &= ~kFortCollidesWithForts;
+    CheckFortressCollisions();
+    EXPECT_EQ(a->velocityX, 1.0f);
+    EXPECT_TRUE(sounds.played.empty());
+}
+
+TEST_F(FortCollisionTest, DamageFlagsMultiplyOrCancelContactDamage) {
+    const struct {
+        uint32_t flagsA, flagsB;
+        bool aHurt, bHurt;
+    } rows[] = {{0, 0, true, true},
+                {kFortNoContactDamage, 0, false, true},
+                {0, kFortNoContactDamage, true, false},
+                {kFortHundredfoldContact, 0, true, true}};
+    int32_t plainLossB = 0;
+    for (const auto& r : rows) {
+        Reset();
+        a->damageFlags = r.flagsA;
+        b->damageFlags = r.flagsB;
+        a->velocityX = 1.0f;
+        CheckFortressCollisions();
+        EXPECT_EQ(HexPointsLeft(*a) < full, r.aHurt) << r.flagsA << " " << r.flagsB;
+        EXPECT_EQ(HexPointsLeft(*b) < full, r.bHurt) << r.flagsA << " " << r.flagsB;
+        if (r.flagsA == 0 && r.flagsB == 0) plainLossB = full - HexPointsLeft(*b);
+        if (r.flagsA == kFortHundredfoldContact) {
+            EXPECT_GT(full - HexPointsLeft(*b), plainLossB);
+        }
+    }
+}
+
+TEST_F(FortCollisionTest, ARemotePartnerGetsANoticeAndHalfTheDamage) {
+    TheFortTuning().At(0xf0) = 10.0f;
+    const int32_t before = FortCollisionNoticesSent();
+    b->authoritative = 0;
+    b->networkId = 77;
+    a->networkId = 55;
+    a->velocityX = 5.0f;
+    CheckFortressCollisions();
+    ASSERT_EQ(FortCollisionNoticesSent(), before + 1);
+    const FortCollisionNotice& n = LastFortCollisionNotice();
+    EXPECT_EQ(n.netIdB, 77u);
+    EXPECT_EQ(n.netIdA, 55u);
+    EXPECT_EQ(n.playerA, a->ownId);
+    EXPECT_GT(n.contactDamage, 0);
+    EXPECT_EQ(n.contactPoints[0], b->contact.segment[0][0]);
+    // The remote fortress is moved and damaged by its owner only.
+    EXPECT_EQ(b->velocityX, 0.0f);
+    EXPECT_EQ(HexPointsLeft(*b), full);
+    EXPECT_LT(HexPointsLeft(*a), full);
+    // Both remote: nothing is tested here.
+    a->authoritative = 0;
+    a->velocityX = 1.0f;
+    CheckFortressCollisions();
+    EXPECT_EQ(FortCollisionNoticesSent(), before + 1);
+}
+
+TEST_F(FortCollisionTest, AHardRamPlaysTheHeavySound) {
+    TheFortTuning().At(0xf0) = 10.0f;
+    a->velocityX = 5.0f;
+    CheckFortressCollisions();
+    EXPECT_EQ(ContactSounds(sounds), std::vector<int>{23});
+    Reset();
+    a->velocityX = 5.0f;
+    b->kindFlags = 0x10;
+    CheckFortressCollisions();
+    EXPECT_EQ(ContactSounds(sounds), std::vector<int>{17});
+}
+
+TEST_F(FortCollisionTest, TheTurnAfterAContactIsLimited) {
+    a->velocityX = 1.0f;
+    a->velocityZ = 3.0f;
+    b->z = 2.0f;
+    CheckFortressCollisions();
+    EXPECT_LE(std::fabs(a->turnRate), 4.0f * a->maxTurnRate + 1e-6f);
+    EXPECT_LE(std::fabs(b->turnRate), 4.0f * b->maxTurnRate + 1e-6f);
+}
+
+TEST_F(FortCollisionTest, CoincidentCentresStillGiveAFiniteResponse) {
+    b->x = a->x, b->z = a->z;
+    b->heading = 0.3f;  // the outlines cross
+    a->velocityX = 1.0f;
+    CheckFortressCollisions();
+    for (Fort* f : {a, b}) {
+        EXPECT_TRUE(std::isfinite(f->velocityX) && std::isfinite(f->velocityZ)) << f->index;
+        EXPECT_TRUE(std::isfinite(f->x) && std::isfinite(f->turnRate)) << f->index;
+    }
+}
+
+TEST(FortTiltTest, TheTiltIsPulledBackAndLimitedTo8Degrees) {
+    FortGameFixture game;
+    Fort* f = game.BringIntoPlay({"o"}, 16, 16);
+    ASSERT_NE(f, nullptr);
+    const struct {
+        float tilt[2], reference[2], after[2];
+    } rows[] = {
+        {{0.1f, 0.0f}, {0, 0}, {0.09f, 0.0f}},
+        {{0.3f, 0.4f}, {0, 0}, {0.9f * 0.13962634f * 0.6f, 0.9f * 0.13962634f * 0.8f}},
+        {{1.1f, 1.0f}, {1.0f, 1.0f}, {1.09f, 1.0f}},
+        {{0, 0}, {0, 0}, {0, 0}},
+    };
+    for (const auto& r : rows) {
+        f->pitch = r.tilt[0], f->roll = r.tilt[1];
+        f->referenceTilt[0] = r.reference[0], f->referenceTilt[1] = r.reference[1];
+        DecayFortTilt(f);
+        EXPECT_NEAR(f->pitch, r.after[0], 1e-5f);
+        EXPECT_NEAR(f->roll, r.after[1], 1e-5f);
+    }
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,91 @@
+// The death sequence: the spin, the blast growing from the core, the units
+// it destroys and the fortress leaving play.
+#include "fort/fort_death.h"
+
+#include <gtest/gtest.h>
+
+#include "fort/fort.h"
+#include "support/fort/fort_game_fixture.h"
+#include "support/fort/recording_fakes.h"
+#include "unit/fort_unit.h"
+#include "unit/moving_object.h"
+
+namespace velmora {
+namespace {
+
+using test::FortGameFixture;
+
+class FortDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fort = game.BringIntoPlay({"o o o", "o u o", "o o o"}, 15, 15);
+        ASSERT_NE(fort, nullptr);
+        fort->pendingRemoval = 0;
+        ASSERT_NE(fort->units, nullptr);
+        ASSERT_EQ(fort->units->count, 1);
+        unit = static_cast<FortUnit*>(fort->units->data[0]);
+    }
+    // Ticks until the fortress is marked for removal (0: not within limit).
+    int TicksToRemoval(int limit) {
+        for (int t = 1; t <= limit; ++t) {
+            RunFortDeath(fort);
+            if (fort->pendingRemoval) return t;
+        }
+        return 0;
+    }
+    FortGameFixture game;
+    test::RecordingSoundSink sounds;
+    Fort* fort = nullptr;
+    FortUnit* unit = nullptr;
+};
+
+TEST_F(FortDeathTest, TheBeginningMarksTheFortressDying) {
+    fort->AlertLevel() = 0;
+    BeginFortDeath(fort, 3);
+    EXPECT_TRUE(fort->requestedFlags & kFortDying);
+    EXPECT_TRUE(fort->effectiveFlags & kFortDying);
+    EXPECT_EQ(fort->AlertLevel(), 2000u);
+    EXPECT_EQ(fort->lastAttacker, 3);
+    EXPECT_EQ(fort->death.phase, 0);
+    EXPECT_EQ(fort->death.countdown, 1);  // a drawn fortress spins a tick
+    EXPECT_EQ(fort->death.classOffset, 0);
+}
+
+TEST_F(FortDeathTest, TheBlastLastsByClassAndDestroysTheCoreUnit) {
+    for (int offset : {0, 4}) {
+        SCOPED_TRACE(offset);
+        SetUp();
+        BeginFortDeath(fort, 3);
+        fort->death.classOffset = offset;
+        fort->controlBits[0] = fort->controlBits[1] = 0;
+        RunFortDeath(fort);  // the spin ends: the blast starts
+        EXPECT_NE(fort->controlBits[0], 0);
+        EXPECT_NE(fort->controlBits[1], 0);
+        EXPECT_EQ(fort->death.phase, 1);
+        EXPECT_EQ(fort->death.countdown, kBlastDuration[offset]);
+        EXPECT_EQ(TicksToRemoval(200), kBlastDuration[offset]);
+        // The unit on the core took the blast.
+        EXPECT_EQ(unit->hitPoints, 0.0f);
+        bool played = false;
+        for (const auto& p : sounds.played) played = played || (p.call == test::RecordingSoundSink::kAt && p.id == 0);
+        EXPECT_TRUE(played);
+    }
+}
+
+TEST_F(FortDeathTest, AnUndrawnFortressBlastsAtOnceAndAnEmptyFreeListSkipsTheBlast) {
+    fort->requestedFlags &= ~kFortDrawn;
+    fort->UpdateFlags();
+    BeginFortDeath(fort, 3);
+    EXPECT_EQ(fort->death.countdown, 0);
+    // No free object for the blast effect.
+    MovingObjectList kept = fort->freeObjects;
+    fort->freeObjects.head = nullptr;
+    RunFortDeath(fort);
+    EXPECT_EQ(fort->death.phase, 1);
+    EXPECT_EQ(fort->death.blast, nullptr);
+    EXPECT_EQ(TicksToRemoval(200), kBlastDuration[0]);
+    fort->freeObjects = kept;
+}
+
+}  // namespace
+}  // namespace velmora
