@@ -219,6 +219,11 @@ protected:
         }
         skyRows_ = ViewRect.y + SkyBandRows(ViewRect.height, TheViewFootprint.horizonFraction);
         skyColour_ = uint16_t(SkyFill.fillColor);
+        // Under an X server the presenter has shown the frame: the screen
+        // is captured (by ImageMagick's import) when a file is named.
+        if (const char* capture = std::getenv("VELMORA_SCREEN_CAPTURE")) {
+            EXPECT_EQ(std::system(("import -window root " + std::string(capture)).c_str()), 0);
+        }
         D3DAppInfo* info = D3DAppGetInfo();
         EXPECT_NE(info, nullptr);
         if (info) shot = ReadSurface(info->backBuffer);
