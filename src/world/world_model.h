@@ -65,6 +65,7 @@ enum WorldLayerIndex : int {
 };
 
 struct WorldObject;
+class SceneExtra;
 
 struct WorldLayer {
     WorldObject* pool = nullptr;          // kWorldLayerPoolSize objects
@@ -140,6 +141,9 @@ struct WorldObject {
     // The view footprint's frame stamp of the last frame the object was
     // queued for drawing (so that it is queued once per frame).
     uint32_t sceneStamp = 0;
+    // What the scene draws with the object after the cell lists, through
+    // its own draw operation (none: nothing extra). Not owned.
+    SceneExtra* sceneExtra = nullptr;
 
     WorldObject() = default;
     WorldObject(const WorldObject&) = delete;
