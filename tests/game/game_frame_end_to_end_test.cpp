@@ -16,6 +16,7 @@
 
 #include "app/app_ports.h"
 #include "app/app_state.h"
+#include "app/display_setup.h"
 #include "app/frame_functions.h"
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
@@ -24,19 +25,17 @@
 #include "game/player_view.h"
 #include "game/session_display.h"
 #include "game/session_fixture.h"
-#include "host/system/host_window.h"
-#include "app/display_setup.h"
 #include "gameui/art/gui_art.h"
+#include "gameui/viewport/viewport_3d.h"
 #include "host/display/surface.h"
+#include "host/system/host_window.h"
 #include "platform/base/game_random.h"
-#include "render/framework/d3d_app.h"
 #include "render/fog/fog_controller.h"
 #include "render/footprint/view_footprint.h"
-#include "render/sky/sky.h"
-#include "world/world_model.h"
+#include "render/framework/d3d_app.h"
 #include "render/math/view_matrices.h"
-#include "gameui/viewport/viewport_3d.h"
 #include "render/scene/render_scene.h"
+#include "render/sky/sky.h"
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/gamedata_writer.h"
@@ -44,6 +43,7 @@
 #include "support/layer_file_writer.h"
 #include "support/model_file_writer.h"
 #include "support/models_txt_writer.h"
+#include "world/world_model.h"
 
 namespace velmora {
 namespace {
@@ -254,9 +254,9 @@ TEST_F(GameFrameEndToEnd, AGameEnteredDrawsSkyWorldAndFortressTheSameTwice) {
     EXPECT_GT(skyRows_, ViewRect.y + 40);
     EXPECT_LT(skyRows_, ViewRect.y + ViewRect.height - 40);
     EXPECT_EQ(Count(first, 10, ViewRect.y + 4, 500, skyRows_ - 8, [&](uint16_t c) { return c != skyColour_; }), 0);
-    // Below it, straight ahead: the mountain in the haze's colour; to its
-    // left the building (blue-grey); in the middle the fortress's textures
-    // (grey, as the test's fortress images).
+    // Below it, straight ahead: the mountain (it comes out in the sky's
+    // white on this device); to its left the building (blue-grey); in the
+    // middle the fortress's textures (grey, as the test's fortress images).
     const auto hazed = [&](uint16_t c) { return c == skyColour_; };
     const auto bluish = [](uint16_t c) { return (c & 0x1F) > (c >> 11) && c != 0; };
     const auto grey = [](uint16_t c) { return c != 0 && c != 0xFFFF && (c >> 11) == (c & 0x1F); };
