@@ -116,6 +116,7 @@ void WorldObject::InitFromRecord(const PlacementRecord& record) {
     std::memcpy(scale, record.scale, sizeof scale);
     userValue = record.userValue;
     flags = record.flags;
+    sceneExtra = nullptr;
     layer = record.layer;
     modelType = record.modelType;
     parent = record.parent;

@@ -66,6 +66,7 @@ enum WorldLayerIndex : int {
 
 struct WorldObject;
 class MenuTreeItem;
+class SceneExtra;
 
 struct WorldLayer {
     WorldObject* pool = nullptr;          // kWorldLayerPoolSize objects
@@ -144,6 +145,9 @@ struct WorldObject {
     // The object's row in the selection tree (which clears this when the
     // row goes); a released object lets go of it.
     MenuTreeItem* treeEntry = nullptr;
+    // What the scene draws with the object after the cell lists, through
+    // its own draw operation (none: nothing extra). Not owned.
+    SceneExtra* sceneExtra = nullptr;
 
     WorldObject() = default;
     WorldObject(const WorldObject&) = delete;

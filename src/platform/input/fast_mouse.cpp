@@ -349,6 +349,11 @@ void FastMouse::SetHidden(bool hidden) {
     }
 }
 
+void FastMouse::ResetButtonState() {
+    deviceButtons_[0].store(0);
+    seenDown_[0] = 1;
+}
+
 int FastMouse::GetButtons(uint8_t* states) {
     if (!states) return 1;
     states[1] = deviceButtons_[0].load() ? 128 : 0;

@@ -94,6 +94,9 @@ public:
     CursorImage* CurrentCursor();
     void SetHidden(bool hidden);
     int GetButtons(uint8_t* states);  // entries 1, 2, 4 of a 256-byte table
+    // After the map key opened the map: the left button's device byte := 0
+    // and its seen-down latch := 1 (plain writes, as the scene makes them).
+    void ResetButtonState();
 
     int32_t Flip(uint32_t flags);
     // Copies sources[i] of source to destinations[i] of the display page.

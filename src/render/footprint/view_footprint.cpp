@@ -246,6 +246,8 @@ void ViewFootprint::QueueCellObjects(int32_t column, int32_t row, int32_t listIn
         WorldObject* o = entry->objects[i];
         if ((o->flags & 1u) || o->sceneStamp == frameStamp) continue;
         o->sceneStamp = frameStamp;
+        // Drawables past the 32nd are not drawn this frame.
+        if (!HideSceneExtras && o->sceneExtra && extraCount < kFootprintExtraCount) extras[extraCount++] = o->sceneExtra;
         PushCellNode(listIndex, &o->instance, kNodeWorldObject);
     }
 }

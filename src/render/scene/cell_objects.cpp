@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "render/footprint/view_footprint.h"
+
 namespace velmora {
 
 SceneSectorBounds TheSceneSectorBounds;
@@ -21,9 +23,15 @@ void ResetSceneSectorBounds() { TheSceneSectorBounds = SceneSectorBounds{}; }
 void CollectCellObjects(const char*, const SectorMap* mountainMap, int32_t) {
     ++TheCellObjectCalls.collections;
     TheCellObjectCalls.lastMountainMap = mountainMap;
+    // The world's objects are indexed by cell for the view footprint; the
+    // ground grid is set up over the world square on the way.
+    TheViewFootprint.CollectCellObjects();
 }
 
-void ResetViewFootprint() { ++TheCellObjectCalls.footprintResets; }
+void ResetViewFootprint() {
+    ++TheCellObjectCalls.footprintResets;
+    TheViewFootprint.Reset();
+}
 void ResetGroundGrid() { ++TheCellObjectCalls.groundResets; }
 
 }  // namespace velmora

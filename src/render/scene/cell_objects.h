@@ -2,8 +2,8 @@
 // the placed models, the collection of the objects per cell with the
 // ground grid, and the view footprint's reset.
 //
-// Least version until the view footprint and the ground grid are built: the
-// bounds are kept, the calls are counted and their arguments recorded.
+// The collection and the reset go to the view footprint; the calls are also
+// counted and their arguments recorded for the world's tests.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,8 @@ extern SceneSectorBounds TheSceneSectorBounds;
 void WidenSceneSectorBounds(int32_t key);
 void ResetSceneSectorBounds();
 
-// Builds the ground grid from the ground folder and the mountain map.
+// Indexes the world objects by cell for the view footprint and sets its
+// ground grid up (the ground folder and the mountain map are for the grid).
 void CollectCellObjects(const char* groundDirectory, const SectorMap* mountainMap, int32_t alternateView);
 void ResetViewFootprint();
 void ResetGroundGrid();

@@ -27,6 +27,7 @@
 #include "network/net_game.h"
 #include "network/net_game_start.h"
 #include "platform/input/cursor_set.h"
+#include "platform/input/fast_mouse.h"
 #include "platform/input/game_keys.h"
 #include "platform/input/mouse.h"
 #include "platform/sound/game_sound.h"
@@ -152,6 +153,10 @@ SceneCalls DefaultSceneCalls() {
         GameSound().PlaySoundKey(int(kMapGameKey));
         if (TheMissionMapScreen) TheMissionMapScreen->Open();
     };
+    c.fastMouseExists = [] { return GetFastMouse() != nullptr; };
+    c.resetFastMouseButtons = [] {
+        if (FastMouse* mouse = GetFastMouse()) mouse->ResetButtonState();
+    };
     c.applyPendingUnitCreates = ApplyPendingUnitCreates;
     c.snapshotKeyboard = [] { Ports().snapshotKeyboard(); };
     c.snapshotMouse = [] { Ports().snapshotMouse(); };
@@ -269,7 +274,10 @@ bool GameSceneFrame(SceneCalls& c) {
     c.endInterfaceFrame();
     c.clearUnitHighlights();
     const bool typing = TheChatInput && TheChatInput->typing;
-    if (!builder && FollowsFort() && !typing && !resetPending && c.mapKeyPressed()) c.openMissionMap();
+    if (!builder && FollowsFort() && !typing && !resetPending && c.mapKeyPressed()) {
+        c.openMissionMap();
+        if (c.fastMouseExists()) c.resetFastMouseButtons();
+    }
     ShowModalBox(c);
     return begun;
 }

@@ -82,6 +82,10 @@ struct SceneCalls {
     void (*clearUnitHighlights)();
     int (*mapKeyPressed)();
     void (*openMissionMap)();
+    // The exclusive mouse: whether it exists, and its button-state reset
+    // after the map key opened the map.
+    bool (*fastMouseExists)();
+    void (*resetFastMouseButtons)();
     void (*applyPendingUnitCreates)();
     void (*snapshotKeyboard)();
     void (*snapshotMouse)();

@@ -114,6 +114,22 @@ TEST_F(FastMouseTest, PostedMessagesCarryButtonsAndPosition) {
     EXPECT_EQ(states[2], 0);
 }
 
+TEST_F(FastMouseTest, AButtonStateResetForgetsTheHeldLeftButton) {
+    Button(0, true);
+    mouse_->ResetButtonState();
+    uint8_t states[256] = {};
+    mouse_->GetButtons(states);
+    EXPECT_EQ(states[1], 0);
+    // The release that follows is no change of the stored byte: no message.
+    posted_.clear();
+    Button(0, false);
+    EXPECT_TRUE(PostedMessages().empty());
+    // A new press, past the double-click time, is one again.
+    clock_.Advance(1000);
+    Button(0, true);
+    EXPECT_EQ(PostedMessages(), (std::vector<uint32_t>{0x201}));
+}
+
 TEST_F(FastMouseTest, MotionMovesThePositionClampedAndPublishes) {
     mouse_->SetExchangeTargets(&GameMousePos.x, &GameMousePos.y);
     HostMouseDeviceFeedMotion(10, 3, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -173,6 +174,43 @@ TEST_F(ViewFootprintTest, TheNodeCellAndExtraLimitsHold) {
     Frame(Camera(0, 2000, 0, float(M_PI / 2)));
     EXPECT_EQ(f.visibleCount, kFootprintCellCount);
     EXPECT_EQ(f.extraCount, 0);
+}
+
+TEST_F(ViewFootprintTest, AtMost32ExtraDrawablesAreDrawnAndNoneWhileHidden) {
+    struct Extra : SceneExtra {
+        int draws = 0;
+        void Draw(HostD3DDevice*, HostViewport*, int32_t flag) override { draws += flag; }
+    };
+    std::vector<Extra> extras(40);
+    std::vector<WorldObject*> placed;
+    for (int i = 0; i < 40; ++i) {
+        WorldObject* o = Place(float(i % 20) * 20.0f - 200.0f, float(i / 20) * 20.0f - 100.0f);
+        ASSERT_NE(o, nullptr);
+        o->sceneExtra = &extras[size_t(i)];
+        placed.push_back(o);
+    }
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    const auto drawn = [&] {
+        int total = 0, most = 0;
+        for (Extra& e : extras) total += e.draws, most = std::max(most, e.draws), e.draws = 0;
+        return std::make_pair(total, most);
+    };
+    struct Case {
+        int32_t hide;
+        int32_t collected, drawnTotal;
+    } cases[] = {{0, 32, 32}, {1, 0, 0}};
+    for (const Case& c : cases) {
+        HideSceneExtras = c.hide;
+        Frame(Camera(0, 300, 0, float(M_PI / 2)));
+        ASSERT_EQ(Nodes(kNodeWorldObject).size(), 40u) << "every object is still queued";
+        EXPECT_EQ(f.extraCount, c.collected) << c.hide;
+        f.VisibleObjectPass();
+        const auto [total, most] = drawn();
+        EXPECT_EQ(total, c.drawnTotal) << c.hide;
+        EXPECT_LE(most, 1) << "each drawable once";
+    }
+    HideSceneExtras = 0;
+    for (WorldObject* o : placed) o->sceneExtra = nullptr;
 }
 
 TEST_F(ViewFootprintTest, FortressesByKindAndFollowing) {

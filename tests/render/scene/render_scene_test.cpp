@@ -29,6 +29,7 @@ namespace {
 std::vector<std::string> g_seen;
 int g_beginResult = 1;
 int g_mapKey = 0;
+bool g_fastMouse = false;
 uint8_t g_builderViewSeenByTopLayer = 255;
 
 void Note(const char* name) { g_seen.emplace_back(name); }
@@ -85,6 +86,8 @@ void InstallRecorders() {
     c.clearUnitHighlights = [] { Note("ClearUnitHighlights"); };
     c.mapKeyPressed = [] { return g_mapKey; };
     c.openMissionMap = [] { Note("OpenMissionMap"); };
+    c.fastMouseExists = [] { return g_fastMouse; };
+    c.resetFastMouseButtons = [] { Note("FastMouse::ResetButtonState"); };
     c.applyPendingUnitCreates = [] { Note("ApplyPendingUnitCreates"); };
     c.snapshotKeyboard = [] { Note("SnapshotKeyboard"); };
     c.snapshotMouse = [] { Note("SnapshotMouse"); };
@@ -117,6 +120,7 @@ protected:
         g_seen.clear();
         g_beginResult = 1;
         g_mapKey = 0;
+        g_fastMouse = false;
         view_.followed = &fort_;
         CurrentPlayerView = &view_;
         SceneFrameCount = 0;
@@ -237,16 +241,23 @@ TEST_F(RenderSceneTest, WeatherIsDrawnWithoutUpdateWhenNoFortressIsFollowed) {
 TEST_F(RenderSceneTest, TheMapKeyOpensTheMapOutsideTheBuilderOnly) {
     struct Case {
         int key;
-        bool builder, typing;
+        bool builder, typing, fastMouse;
         int opened;
-    } cases[] = {{0, false, false, 0}, {1, false, false, 1}, {1, true, false, 0}, {1, false, true, 0}};
+    } cases[] = {{0, false, false, true, 0},  {1, false, false, false, 1}, {1, false, false, true, 1},
+                 {1, true, false, true, 0},   {1, false, true, true, 0}};
     for (const Case& c : cases) {
         g_mapKey = c.key;
+        g_fastMouse = c.fastMouse;
         App.builder = c.builder ? 1 : 0;
         if (c.builder) TheFortBuilder = new FortBuilder{}, TheFortBuilder->state = 1, TheFortBuilder->view = 1;
         if (c.typing) TheChatInput = new ChatInput, TheChatInput->typing = 1;
         const Calls frame = Frame();
         EXPECT_EQ(std::count(frame.begin(), frame.end(), "OpenMissionMap"), c.opened) << c.key << c.builder;
+        // With the exclusive mouse, its button state is reset right after.
+        const auto open = std::find(frame.begin(), frame.end(), "OpenMissionMap");
+        const bool reset = open != frame.end() && open + 1 != frame.end() && open[1] == "FastMouse::ResetButtonState";
+        EXPECT_EQ(reset, c.opened == 1 && c.fastMouse) << c.key << c.builder << c.fastMouse;
+        EXPECT_EQ(std::count(frame.begin(), frame.end(), "FastMouse::ResetButtonState"), reset ? 1 : 0);
         TearDown();
         SetUp();
     }
