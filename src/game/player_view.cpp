@@ -150,7 +150,7 @@ void PlayerView::Snap() {
     Update(0);
     if (TheWeatherEffect) {
         const float at[3] = {followed->x, TheFortTuning().FlightHeight(), followed->z};
-        TheWeatherEffect->ResetParticles(ViewMatrix.m, at);
+        TheWeatherEffect->Scatter(ViewMatrix.m, at);
     }
 }
 

@@ -21,7 +21,8 @@ Matrix4 InstanceWorldMatrix(const ModelInstance& instance) {
 
 int ModelManager::SetName(const char* path) {
     directory_.assign(path ? path : "");
-    if (directory_.size() > 139) directory_.resize(139);
+    // A cut path would name some other folder: too long a path gives none.
+    if (directory_.size() > kMaxCacheDirectory) directory_.clear();
     return 1;
 }
 

@@ -42,7 +42,8 @@ public:
     ModelManager(const ModelManager&) = delete;
     ModelManager& operator=(const ModelManager&) = delete;
 
-    // The cache folder (at most 139 characters kept); null or empty: none.
+    static constexpr size_t kMaxCacheDirectory = 139;
+    // The cache folder; null, empty or longer than 139 characters: none.
     int SetName(const char* path);
     const char* Name() const { return directory_.c_str(); }
     // 0 once the shapes are built; otherwise the model enters (or, placed

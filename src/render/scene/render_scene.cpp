@@ -80,7 +80,7 @@ void UpdateWeather() {
     WeatherCameraPos[0] = fort->x;
     WeatherCameraPos[1] = TheFortTuning().FlightHeight();
     WeatherCameraPos[2] = fort->z;
-    TheWeatherEffect->Update(TheGameClock.secondsDelta, ViewMatrix, CombinedMatrix, WeatherCameraPos);
+    TheWeatherEffect->Update(TheGameClock.secondsDelta, CombinedMatrix, WeatherCameraPos);
 }
 
 SceneCalls DefaultSceneCalls() {
@@ -132,7 +132,7 @@ SceneCalls DefaultSceneCalls() {
     c.updateGameScreenGui = UpdateGameScreenGui;
     c.drawWorldOverlays = DrawWorldOverlays;
     c.weatherUpdate = UpdateWeather;
-    c.weatherDraw = [] { TheWeatherEffect->Draw(MainDevice(), ViewMatrix, CombinedMatrix); };
+    c.weatherDraw = [] { TheWeatherEffect->Draw(MainDevice(), CombinedMatrix); };
     c.drawBackBufferOverlays = DrawBackBufferOverlays;
     // Without a display framework (the frame driven headless through the
     // application's ports) there is no interface surface to draw into.
