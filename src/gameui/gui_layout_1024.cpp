@@ -16,6 +16,7 @@ const GuiLayout kGuiLayout1024 = {
     {8, 680, 108, 760},   // close-up frame
     {20, 71, 108, 139}, // builder close-up frame
     HudPanelLayoutFor(1024, 768),
+    ControlLayoutFor(1024, 768),
 };
 
 namespace {

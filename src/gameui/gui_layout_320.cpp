@@ -16,6 +16,7 @@ const GuiLayout kGuiLayout320 = {
     {4, 196, 54, 236},  // close-up frame
     {10, 35, 54, 69},   // builder close-up frame
     HudPanelLayoutFor(320, 240),
+    ControlLayoutFor(320, 240),
 };
 
 }  // namespace velmora

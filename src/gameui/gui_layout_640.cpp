@@ -16,6 +16,7 @@ const GuiLayout kGuiLayout640 = {
     {8, 392, 108, 472},   // close-up frame
     {20, 71, 108, 139}, // builder close-up frame
     HudPanelLayoutFor(640, 480),
+    ControlLayoutFor(640, 480),
 };
 
 namespace {

@@ -16,6 +16,7 @@ const GuiLayout kGuiLayout800 = {
     {8, 512, 108, 592},   // close-up frame
     {20, 71, 108, 139}, // builder close-up frame
     HudPanelLayoutFor(800, 600),
+    ControlLayoutFor(800, 600),
 };
 
 namespace {
