@@ -9,7 +9,7 @@ const GuiLayout kGuiLayout320 = {
     320, 240,
     0, 9, 96, 59,   // margins around the framed 3D view
     280, 0,         // colour swatches in the low main sheet
-    258, 11, 318,   // tree origin and right edge
+    258, 72, 318,   // tree origin and right edge
     2, 72,          // builder tree origin
     "MSG", "NAV", "GOALS", "W- %d",
     314, 198, 46, 36,   // close-up window: right offset, y, size

@@ -52,6 +52,10 @@ TEST(TreeControlLayout, EveryControlLiesInItsPanelAndNoneOverlap) {
             EXPECT_TRUE(Inside(box, panel)) << width << " " << box.what << " outside panel " << place.panelSprite;
             controls.push_back(box);
         }
+        // The screen manager draws the list from the layout's origin: the
+        // tree's own first row.
+        EXPECT_EQ(layout->treeOriginX, TreeLayoutForWidth(width).treeX) << width;
+        EXPECT_EQ(layout->treeOriginY, TreeLayoutForWidth(width).treeY) << width;
         const GuiControlLayout& c = layout->controls;
         const Box treePanel = ScreenBox(t.main[221], "tree panel");
         // The grid places the information buttons use (column, row).
