@@ -1,6 +1,10 @@
 #include "gameui/tree/tree_item_classes.h"
 
 #include "fort/fort.h"
+#include "gameui/game_screen_gui.h"
+#include "gameui/gui_layout.h"
+#include "gameui/tree/tree_hud.h"
+#include "gameui/tree/tree_state.h"
 
 namespace velmora {
 
@@ -68,6 +72,48 @@ JewelItem::JewelItem(MenuTreeItem* parentItem, int32_t jewelIndex) : MenuTreeIte
     if (jewelIndex >= 0 && jewelIndex < kJewelCount) SetLabel(kJewelLabels[jewelIndex]);
     variant = 1;
     multiSelect = 1;
+}
+
+int32_t JewelItem::SpriteIndex() const {
+    int32_t s = index + 19;
+    if (flags & 0x20) {
+        if (CurrentTreeHit.item == this) s += 18;
+        else if (flags & kTreeHighlighted) s += 9;
+    }
+    return s;
+}
+
+void JewelItem::Update() {
+    if (TreeSelection.selectedCount == 0 || TreeSelection.selectionId == -1) {
+        flags &= ~uint32_t(0x20);
+    } else {
+        flags |= 0x20;
+        if (TreeSelection.mixedSettings == 0 && TreeSelection.selectionId == index) flags |= kTreeHighlighted;
+        else flags &= ~uint32_t(kTreeHighlighted);
+    }
+    for (MenuTreeItem* child = firstChild; child; child = child->next) child->Update();
+}
+
+int32_t JewelItem::Draw(int32_t, int32_t) {
+    const int32_t s = SpriteIndex();
+    if (!CurrentGuiSprites.main || s < 0 || s >= kMainSpriteCount) return 0;
+    const GuiSprite& sprite = CurrentGuiSprites.main[s];
+    rowX = sprite.x, rowY = sprite.y, rowWidth = sprite.width, rowHeight = sprite.height;
+    if (!HudFullRedrawPending() && s == derivedId) return 0;
+    if (TheGameScreenGui && clip) TheGameScreenGui->DrawSpriteAndAdd(sprite, *clip, 0, kPanelList, 1);
+    derivedId = s;
+    return 0;
+}
+
+int32_t JewelItem::HitTest(int32_t, int32_t, int32_t px, int32_t py, MenuTreeHit* hit) {
+    if (!(flags & 0x20) || !CurrentGuiSprites.main || !CurrentGuiLayout) return 0;
+    const GuiSprite& sprite = CurrentGuiSprites.main[index + 19];
+    if (px >= sprite.x && px < sprite.x + sprite.width && py >= sprite.y &&
+        py < sprite.y + CurrentGuiLayout->controls.jewelHitHeight) {
+        hit->item = this;
+        hit->part = 0;
+    }
+    return 0;
 }
 
 CommandButtonItem::CommandButtonItem(MenuTreeItem* parentItem, int32_t buttonIndex)

@@ -50,9 +50,20 @@ public:
 };
 
 // The nine auto-target jewels.
+// Jewel v draws main sprite 19 + v; while a selection can take a setting
+// (0x20) the lit picture (+9) when the selection has v (0x80), and the
+// ringed one (+18) while it is the current item.
 class JewelItem : public MenuTreeItem {
 public:
     JewelItem(MenuTreeItem* parentItem, int32_t jewelIndex);
+    int32_t Draw(int32_t x, int32_t y) override;
+    int32_t HitTest(int32_t x, int32_t y, int32_t px, int32_t py, MenuTreeHit* hit) override;
+    void Update() override;
+    int32_t IsShown() override { return 1; }
+    void DrawPointerMarks(int32_t) override {}
+    void DrawObjectMarks(int32_t, const ClipRect&) override {}
+    // The sprite Draw shows for the item's state.
+    int32_t SpriteIndex() const;
     int32_t index;
 };
 

@@ -1,8 +1,8 @@
 // The tree panel as a picture, at 16 and at 8 bits on the software device:
 // a full redraw of the 640 x 480 interface with a game's tree (the player's
 // fortress, an enemy, a friend and a ground group) built by the tree's
-// driver, and every control's picture drawn at its layout place by the
-// interface's own sprite drawing. The hash of the panel's part of the back
+// driver, the jewels drawn by themselves and every other control's picture
+// drawn at its layout place by the interface's own sprite drawing. The hash of the panel's part of the back
 // buffer is fixed per depth; a PNG of the whole buffer is written on a
 // mismatch so the picture can be looked at.
 #include <gtest/gtest.h>
@@ -147,7 +147,8 @@ TEST_P(TreePanelPicture, TheTreeAndItsControls) {
     AttachDrawTarget(desc.surface, desc.pitch, desc.width, desc.height);
     const ClipRect screen{0, 0, 640, 480};
     for (const TreeControlPlace& place : TreeControlPlaces())
-        gui.DrawSpriteAndAdd(CurrentGuiSprites.main[place.firstSprite], screen, 0, kPanelList, 1);
+        if (std::strcmp(place.name, "jewel") != 0)  // the jewels draw themselves
+            gui.DrawSpriteAndAdd(CurrentGuiSprites.main[place.firstSprite], screen, 0, kPanelList, 1);
     const GuiControlLayout& c = CurrentGuiLayout->controls;
     const int usedCells[][2] = {{1, 4}, {0, 0}, {0, 1}, {0, 2}, {0, 3}};
     for (const auto& cell : usedCells)
