@@ -33,6 +33,7 @@ struct WidthTables {
 void BuildWide(WidthTables& t, std::span<const GuiSpriteRow> mainRows, int32_t width, int32_t height) {
     FillSpriteTable(t.main.data(), kMainSpriteCount, kMemoryPlaceholder, mainRows);
     ApplyPanelSpriteRows(t.main.data(), width, height);
+    ApplyControlSpriteRows(t.main.data(), width, height);
     FillSpriteTable(t.second.data(), kSecondSpriteCount, kMemoryPlaceholder, CursorFrameRows());
     FillSpriteTable(t.tree.data(), kTreeSpriteCount, kMemoryPlaceholder, {});
 }

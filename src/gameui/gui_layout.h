@@ -66,6 +66,22 @@ struct HudPanelLayout {
     int32_t infoLinesPerPage = 0;
 };
 
+// The selection tree's controls: the information buttons' grid (three
+// column x values, five row y values, one button's size), the height a
+// jewel answers the pointer over, and the text places of the command
+// buttons that carry words (offsets from the button's sprite).
+struct GuiControlLayout {
+    int32_t infoGridX[3] = {0, 0, 0};
+    int32_t infoGridY[5] = {0, 0, 0, 0, 0};
+    int32_t infoButtonWidth = 0;
+    int32_t infoButtonHeight = 0;
+    int32_t jewelHitHeight = 0;
+    HudTextPoint pageText;    // the goals-page button's page name (centred)
+    HudTextPoint navText;     // the navigation button's point letter
+    int32_t buttonTextY = 0;  // a labelled button's text below its top
+    int32_t smallFont = 0;
+};
+
 struct GuiLayout {
     int32_t width = 0;
     int32_t height = 0;
@@ -99,6 +115,7 @@ struct GuiLayout {
     int32_t closeUpFrame[4] = {0, 0, 0, 0};
     int32_t builderCloseUpFrame[4] = {0, 0, 0, 0};
     HudPanelLayout hud;
+    GuiControlLayout controls;
 };
 
 // The three sprite tables of one width.

@@ -9,13 +9,14 @@ const GuiLayout kGuiLayout1024 = {
     1024, 768,
     2, 18, 128, 94,      // margins around the framed 3D view
     600, 0,              // colour swatches in the main sheet
-    900, 22, 1020,       // tree origin and right edge
+    900, 145, 1020,      // tree origin and right edge
     4, 144,              // builder tree origin
     "MESSAGE", "NAV PT", "GOALS", "WIND %d",
     1012, 684, 92, 72,     // close-up window: right offset, y, size
     {8, 680, 108, 760},   // close-up frame
     {20, 71, 108, 139}, // builder close-up frame
     HudPanelLayoutFor(1024, 768),
+    ControlLayoutFor(1024, 768),
 };
 
 namespace {

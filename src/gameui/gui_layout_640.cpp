@@ -9,13 +9,14 @@ const GuiLayout kGuiLayout640 = {
     640, 480,
     2, 18, 128, 94,      // margins around the framed 3D view
     600, 0,              // colour swatches in the main sheet
-    516, 22, 636,       // tree origin and right edge
+    516, 145, 636,      // tree origin and right edge
     4, 144,              // builder tree origin
     "MESSAGE", "NAV PT", "GOALS", "WIND %d",
     628, 396, 92, 72,     // close-up window: right offset, y, size
     {8, 392, 108, 472},   // close-up frame
     {20, 71, 108, 139}, // builder close-up frame
     HudPanelLayoutFor(640, 480),
+    ControlLayoutFor(640, 480),
 };
 
 namespace {

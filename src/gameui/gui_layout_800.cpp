@@ -9,13 +9,14 @@ const GuiLayout kGuiLayout800 = {
     800, 600,
     2, 18, 128, 94,      // margins around the framed 3D view
     600, 0,              // colour swatches in the main sheet
-    676, 22, 796,       // tree origin and right edge
+    676, 145, 796,      // tree origin and right edge
     4, 144,              // builder tree origin
     "MESSAGE", "NAV PT", "GOALS", "WIND %d",
     788, 516, 92, 72,     // close-up window: right offset, y, size
     {8, 512, 108, 592},   // close-up frame
     {20, 71, 108, 139}, // builder close-up frame
     HudPanelLayoutFor(800, 600),
+    ControlLayoutFor(800, 600),
 };
 
 namespace {

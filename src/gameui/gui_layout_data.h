@@ -62,4 +62,25 @@ std::span<const GuiSpriteRow> MainSpriteRows1024();
 void ApplyPanelSpriteRows(GuiSprite* table, int32_t width, int32_t height);
 HudPanelLayout HudPanelLayoutFor(int32_t width, int32_t height);
 
+// The selection tree's controls (jewels, command buttons, information
+// buttons): one place per control, shared by all its state pictures
+// (sprites first, first + stride, ... spriteCount of them), and the panel
+// sprite the control sits in.
+struct TreeControlPlace {
+    const char* name;
+    int16_t firstSprite;
+    int16_t spriteCount;
+    int16_t stride;
+    int16_t panelSprite;
+};
+std::span<const TreeControlPlace> TreeControlPlaces();
+// The information buttons' pictures (the open halves and the closed
+// buttons of both kinds): drawn at the grid's places, not their own.
+std::span<const int16_t> InfoButtonSprites();
+// Writes the controls' sprite records over a main table (after the panels)
+// and gives the text and grid data for a screen size (320: the 640 data at
+// half scale).
+void ApplyControlSpriteRows(GuiSprite* table, int32_t width, int32_t height);
+GuiControlLayout ControlLayoutFor(int32_t width, int32_t height);
+
 }  // namespace velmora

@@ -67,7 +67,7 @@ TEST_F(ScreenPointerTest, ElementsTable) {
         {13, 0, 0, 33, 472},     // a quarter in, at the bottom
         {30, 0, 0, 638, 148},    // the right edge at half height
         {7, 2, 0, 8, 362},       // the span's end, half a step on, two steps back
-        {8, 0, 0, 4, 7},         // sprite 19: its middle, half a row below its top
+        {8, 0, 0, 617, 27},      // sprite 19 (611, 20, 12 wide): its middle, half a row below its top
         {8, 300, 0, -5, -5},     // past the sprite table: no move
         {8, -25, 0, -5, -5},     // before it: no move
         {10, 0, 0, -5, -5},

@@ -166,6 +166,53 @@ uint8_t WindArrow(int index, float u, float v) {
     return kPanelDark;
 }
 
+// The tree's controls. A jewel (sprites 19-45): a gem in its setting's
+// colour; on (+9) lit, current (+18) ringed in white.
+uint8_t Jewel(int index, float u, float v) {
+    const int value = (index - 19) % 9, state = (index - 19) / 9;
+    const float d = std::fabs(u - 0.5f) + std::fabs(v - 0.5f);
+    if (d > 0.5f) return 0;
+    if (d > 0.4f) return state == 2 ? kWhite : kInk;
+    const uint8_t dark[9] = {kGrey, kDarkYellow, kDarkRed, kDarkBlue, kDarkGreen, kPanelMid, kPurple, kPanelDark,
+                             kDarkGreen};
+    const uint8_t lit[9] = {kWhite, kYellow, kRed, kCyan, kGreen, kBlue, kOrange, kPanelLight, kHighlight};
+    const uint8_t body = state == 0 ? dark[value] : lit[value];
+    return (u < 0.45f && v < 0.45f && d < 0.25f) ? kHighlight : body;
+}
+
+// The state of a command or information button picture: 0 plain, 1
+// current, 2 on, 3 on and current (in that order after each base sprite).
+int ButtonState(int index) {
+    struct Base {
+        int first, count;
+    };
+    constexpr Base kBases[] = {{56, 2}, {60, 3}, {64, 3}, {68, 2}, {70, 2}, {74, 4}, {78, 2}, {118, 4}, {122, 2},
+                               {124, 4}, {128, 2}, {130, 4}, {134, 4}, {138, 4}, {142, 4}, {146, 4}, {150, 4},
+                               {154, 4}, {158, 4}, {162, 4}, {166, 4}, {170, 4}, {174, 2}, {176, 2}};
+    for (const Base& b : kBases)
+        if (index >= b.first && index < b.first + b.count) return index - b.first;
+    return 0;
+}
+
+// A bevelled button, its face lit when on, its rim white when current,
+// and a mark of its own (a bar whose place and length follow the index)
+// so that neighbouring buttons differ.
+uint8_t Button(int index, float u, float v) {
+    const int state = ButtonState(index);
+    const bool current = state & 1, on = state & 2;
+    if (u < 0.08f || v < 0.08f) return current ? kWhite : kHighlight;
+    if (u > 0.92f || v > 0.92f) return kInk;
+    const int mark = index % 7;
+    const float top = 0.3f + 0.05f * float(mark % 3), len = 0.25f + 0.07f * float(mark);
+    if (v > top && v < top + 0.3f && u > 0.5f - len / 2 && u < 0.5f + len / 2) return on ? kYellow : kPanelLight;
+    return on ? kBlue : kPanelMid;
+}
+
+bool IsControlPicture(int index) {
+    return (index >= 19 && index <= 45) || index == 56 || index == 57 || (index >= 60 && index <= 71) ||
+           (index >= 74 && index <= 79) || (index >= 118 && index <= 177);
+}
+
 uint8_t Backdrop(int, float u, float v) { return (int(u * 4) + int(v * 4)) % 2 ? kPanelDark : kPanelMid; }
 
 // Panel sprites whose picture is the part of a frame sprite they cover.
@@ -314,6 +361,7 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                     if (i == 230) picture = RadarFace;
                     if (i == 221 || i == 222) picture = Panel;
                     if (i == 242 || i == 243) picture = Tape;
+                    if (IsControlPicture(i)) picture = i <= 45 ? Jewel : Button;
                 }
                 Paint(sheet, s, i, picture);
             }
