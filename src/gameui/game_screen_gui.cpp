@@ -9,12 +9,18 @@ int32_t FiringArcDisplay = 0;
 uint16_t KeyPixel = 0;
 uint32_t KeyPixelWords[2] = {0, 0};
 
-void ClearLineEffects() { TraceCall("ClearLineEffects"); }
-void InitRadar() { TraceCall("InitRadar"); }
-
-void BuildMenuTree() { TraceCall("BuildMenuTree"); }
-void MenuTree() { TraceCall("MenuTree"); }
-void DestroyMenuTree() { TraceCall("DestroyMenuTree"); }
+void BuildMenuTree() {
+    TraceCall("BuildMenuTree");
+    CreateRadarDisplay();
+}
+void MenuTree() {
+    TraceCall("MenuTree");
+    CreateRadarDisplay();
+}
+void DestroyMenuTree() {
+    TraceCall("DestroyMenuTree");
+    DestroyRadarDisplay();
+}
 void ClearSelectionTreeHighlight() { TraceCall("ClearSelectionTreeHighlight"); }
 void DeleteSelectionTreeRoots() { TraceCall("DeleteSelectionTreeRoots"); }
 

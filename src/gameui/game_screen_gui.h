@@ -2,20 +2,18 @@
 // screen manager and the 3D viewports (their own headers, included here for
 // the session), the radar and the selection tree.
 //
-// Least version of the radar's and the tree's set-up: their calls are
-// recorded.
+// Least version of the tree's set-up: its calls are recorded; the tree's
+// views come with the radar display.
 #pragma once
 
 #include <cstdint>
 
 #include "gameui/hud/game_screen_gui.h"
+#include "gameui/overlay/overlay_lines.h"
+#include "gameui/radar/radar.h"
 #include "gameui/viewport/viewport_3d.h"
 
 namespace velmora {
-
-// Game start: the overlays' line effects and the radar.
-void ClearLineEffects();
-void InitRadar();
 
 // The selection tree: the items of a new game, the views alone for a
 // restored game, and the release of both.

@@ -5,8 +5,6 @@
 namespace velmora {
 
 namespace {
-// Preview and marker draws asked for.
-int32_t g_previewDraws = 0;
 
 // The fortress's interface objects are tree items.
 class FortTreeItem final : public MenuTreeItem {
@@ -51,13 +49,6 @@ void SetMaintainedUnitEntryIndex(MenuTreeItem* item, int32_t orderIndex) {
 
 void RemoveFromMenuTree(MenuTreeItem* item) { delete item; }
 
-void DrawFootprintCells(int32_t, int32_t) { ++g_previewDraws; }
-void DrawFortHexOverlay(const Fort*) { ++g_previewDraws; }
-void DrawHexOutline(const float*, int32_t) { ++g_previewDraws; }
-void DrawWorldMarker(const void*, const float*, int32_t, float) { ++g_previewDraws; }
-void PlaceFortUnitLinks(FortUnit*, int32_t, int32_t) { ++g_previewDraws; }
-void PlaceLinkMarker(const float*, const float*, int32_t) { ++g_previewDraws; }
-int32_t PreviewDrawCount() { return g_previewDraws; }
 
 void AddFortToMenuTree(MenuTree* tree, Fort* fort) {
     if (!fort) return;

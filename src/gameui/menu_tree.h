@@ -1,7 +1,7 @@
 // The in-game selection tree as the fortress code sees it: its items (the
 // tree's item base) and the routines that add the fortress's nodes. The
 // fortress, unit and rebuild-order nodes are plain items until their own
-// classes exist; the placement previews are counted, not drawn.
+// classes exist.
 #pragma once
 
 #include <cstdint>
@@ -37,16 +37,5 @@ void RemoveFromMenuTree(MenuTreeItem* item);
 
 // The unit the interface shows as current (null when none).
 extern FortUnit* CurrentUnit;
-
-// Placement previews and markers, drawn through the current transform.
-// Nothing is drawn until the interface is built; the calls are counted.
-void DrawFootprintCells(int32_t unitType, int32_t facing);
-void DrawFortHexOverlay(const Fort* fort);
-void DrawHexOutline(const float* points, int32_t count);
-void DrawWorldMarker(const void* view, const float position[3], int32_t status, float height);
-void PlaceFortUnitLinks(FortUnit* unit, int32_t flag, int32_t variant);
-void PlaceLinkMarker(const float from[3], const float to[3], int32_t variant);
-// Preview and marker draws since the program started.
-int32_t PreviewDrawCount();
 
 }  // namespace velmora

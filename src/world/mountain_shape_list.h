@@ -1,6 +1,6 @@
 // The mountain list: the collision shapes of the world's mountains and
-// ledges, as far as a sight line needs them (the inverse of the shape's
-// placement and its model's height grid).
+// ledges, as far as a sight line and the radar map need them (the inverse
+// of the placement, the height grid, the ledge mark, the outlines).
 //
 // Least version: the list stays empty until the collision shapes and the
 // sector maps fill it; tests fill it directly. The shapes (and grids) are
@@ -8,6 +8,8 @@
 #pragma once
 
 #include <vector>
+
+#include "world/outline.h"
 
 namespace velmora {
 
@@ -18,6 +20,10 @@ struct MountainShape {
     // (row-major 3 x 3) and t the last three.
     float inverse[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     const HeightGrid* grid = nullptr;  // null: no collision data
+    // A ledge's shape (model category 2) rather than a mountain's.
+    int32_t ledge = 0;
+    // The shape's outline polygons in world x-z (the radar's map).
+    std::vector<Outline> outlines;
 };
 
 extern std::vector<MountainShape> MountainShapeList;

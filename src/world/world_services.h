@@ -13,6 +13,9 @@ namespace velmora {
 struct JumpGate {
     void ResetState();
     void Update();
+
+    WorldObject* object = nullptr;  // the gate's world object
+    uint8_t radarSeen = 0;          // set when the radar first shows it
 };
 
 // The jump gates of the loaded world.

@@ -30,6 +30,5 @@ void DrawCurrentItemTooltip() { TraceCall("DrawTooltip"); }
 void DrawCurrentItemPointerMarks(int32_t) { TraceCall("DrawPointerMarks"); }
 void DrawFrontEndItemPointerMarks(int32_t) { TraceCall("DrawPointerMarks:frontEnd"); }
 void ShowCurrentItemTooltip() { TraceCall("ShowTooltip"); }
-void DrawTreeWorldMarkers() { TraceCall("DrawTreeWorldMarkers"); }
 
 }  // namespace velmora

@@ -57,7 +57,5 @@ void DrawCurrentItemTooltip();
 void DrawCurrentItemPointerMarks(int32_t mode);
 void DrawFrontEndItemPointerMarks(int32_t mode);
 void ShowCurrentItemTooltip();
-// The nav points and world markers of the followed fort.
-void DrawTreeWorldMarkers();
 
 }  // namespace velmora
