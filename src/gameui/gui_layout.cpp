@@ -32,8 +32,9 @@ struct WidthTables {
 
 void BuildWide(WidthTables& t, std::span<const GuiSpriteRow> mainRows) {
     FillSpriteTable(t.main.data(), kMainSpriteCount, kMemoryPlaceholder, mainRows);
+    for (const GuiSpriteRow& row : RadarMarkerSpriteRows()) t.main[size_t(row.index)] = row.sprite;
     FillSpriteTable(t.second.data(), kSecondSpriteCount, kMemoryPlaceholder, CursorFrameRows());
-    FillSpriteTable(t.tree.data(), kTreeSpriteCount, kMemoryPlaceholder, {});
+    FillSpriteTable(t.tree.data(), kTreeSpriteCount, kMemoryPlaceholder, WorldMarkerSpriteRows());
 }
 
 struct AllTables {
