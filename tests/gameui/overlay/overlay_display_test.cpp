@@ -14,9 +14,11 @@
 #include "fort/hex_geometry.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
+#include "game/unit_type.h"
 #include "game/view_input_state.h"
 #include "gameui/art/gui_art.h"
 #include "gameui/draw2d/clip_rect.h"
+#include "gameui/draw2d/draw_locks.h"
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/gui_display.h"
 #include "gameui/hud/hud_state.h"
@@ -258,6 +260,92 @@ TEST_F(OverlayDisplay, HexQuadsAreBuiltAndMarkersDrawThem) {
     const PixelSet drawn = Drawn(info_->renderTarget);
     ASSERT_FALSE(drawn.empty());
     EXPECT_TRUE(drawn.count({320, 240}));
+}
+
+HRESULT FailingLock(Surface*, SurfaceDesc*) { return DDERR_SURFACELOST; }
+
+TEST_F(OverlayDisplay, FailedLocksEndTheProgramForTheViewButOnlySkipTheDrag) {
+    Start(16);
+    PlayerView view;
+    CurrentPlayerView = &view;
+    const float a[3] = {-0.5f, 0.0f, 1.0f}, b[3] = {0.5f, 0.0f, 1.0f};
+    QueueOverlayLine(a, b, 1);
+    SetGuiSurfaceLockRoutine(FailingLock);
+    DrawWorldOverlays();
+    EXPECT_EQ(test::GuiShutdowns(), 1);
+    ASSERT_FALSE(test::GuiReports().empty());
+    EXPECT_EQ(test::GuiReports()[0].rfind("Lock back buffer failed.", 0), 0u);
+    test::GuiReports().clear();
+    TheViewInput.dragging = 1;
+    TheViewInput.mouseX = 50;
+    TheViewInput.mouseY = 50;
+    DrawBackBufferOverlays();
+    EXPECT_EQ(test::GuiShutdowns(), 1);
+    EXPECT_TRUE(test::GuiReports().empty());
+    SetGuiSurfaceLockRoutine(nullptr);
+    QueuedOverlayLines.count = 0;
+}
+
+TEST_F(OverlayDisplay, AViewRenderedApartIsCopiedToItsPlaceOnTheBackBuffer) {
+    SeparateRenderTarget = 1;
+    Start(16);
+    ASSERT_NE(info_->renderTarget, info_->backBuffer);
+    Fill(info_->renderTarget, 0);
+    Fill(info_->backBuffer, 0);
+    ClearDepth();
+    const float a[3] = {-0.5f, 0.0f, 1.0f}, b[3] = {0.5f, 0.0f, 1.0f};
+    QueueOverlayLine(a, b, GuiColours[5]);
+    DrawWorldOverlays();
+    const PixelSet view = Drawn(info_->renderTarget);
+    ASSERT_FALSE(view.empty());
+    const ClipRect dest = ViewDestinationRect();
+    PixelSet expected;
+    for (const auto& [x, y] : view) expected.insert({x + dest.left, y + dest.top});
+    EXPECT_EQ(Drawn(info_->backBuffer), expected);
+}
+
+TEST_F(OverlayDisplay, APlacementPreviewShowsTheArcAndTheArrowInTheUnitBuildView) {
+    Start(16);
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({". #"}, 15, 16);
+    ASSERT_NE(fort, nullptr);
+    fort->effectiveFlags |= kFortViewInput;
+    fort->transform = kIdentityMatrix4;
+    fort->transform.m[5] = 0.0f;
+    fort->transform.m[6] = -1.0f;
+    fort->transform.m[9] = 1.0f;
+    fort->transform.m[10] = 0.0f;
+    fort->transform.m[14] = 200.0f;  // far: the ring stays small
+    UnitType type{};
+    type.reachFactorOuter = 30.0f;
+    type.arc[0][0] = 0.5f;
+    type.reachFactor = 1.0f;
+    type.bodyFootprint = 0;
+    PlayerView view;
+    view.followed = fort;
+    view.viewMode = 3;
+    CurrentPlayerView = &view;
+    TheViewInput.placementType = &type;
+    TheViewInput.placementHex = kCoreHex;
+    TheViewInput.placementArcShown = 1;
+    struct Case {
+        int32_t state;
+        bool preview;
+    } cases[] = {{0, false}, {kViewInputPlacingUnit, true}, {kViewInputPlacingUnitHeld, true}};
+    size_t ringOnly = 0;
+    for (const Case& c : cases) {
+        TheViewInput.state = c.state;
+        Fill(info_->renderTarget, 0);
+        ClearDepth();
+        DrawWorldOverlays();
+        const size_t drawn = Drawn(info_->renderTarget).size();
+        if (!c.preview) {
+            ringOnly = drawn;
+            EXPECT_GT(drawn, 0u);  // the ring of a build view
+        } else {
+            EXPECT_GT(drawn, ringOnly) << c.state;
+        }
+    }
 }
 
 }  // namespace
