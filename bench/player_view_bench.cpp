@@ -49,7 +49,7 @@ public:
                 hi[0] = x + 40.0f, hi[1] = 80.0f, hi[2] = z + 40.0f;
             }
             shapes_.push_back(std::make_unique<BoxShape>(lo, hi));
-            WorldCollider c;
+            RayCollider c;
             c.placement = c.inverse = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
             c.shape = shapes_.back().get();
             WorldCollisionList().push_back(c);

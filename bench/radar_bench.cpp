@@ -102,7 +102,7 @@ void BM_DrawRadar(benchmark::State& state) {
         gateObjects.back()->position[0] = 80.0f * float(i) - 300.0f;
         gateObjects.back()->position[2] = 200.0f;
         gates.push_back(std::make_unique<JumpGate>());
-        gates.back()->object = gateObjects.back().get();
+        gates.back()->owner = gateObjects.back().get();
         gates.back()->radarSeen = 1;
         JumpGates.push_back(gates.back().get());
     }

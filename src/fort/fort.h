@@ -9,10 +9,12 @@
 #include <cstdint>
 
 #include "fort/fort_ai_steering.h"
+#include "fort/fort_balance.h"
 #include "fort/fort_build_order.h"
 #include "fort/fort_flags.h"
 #include "fort/fort_mesh_data.h"
 #include "fort/fort_tick_state.h"
+#include "fort/footprint_grid.h"
 #include "fort/hex_geometry.h"
 #include "render/math/matrix4.h"
 #include "unit/moving_object.h"
@@ -70,19 +72,6 @@ struct CursorTarget {
     struct Fort* hitFort = nullptr;
 };
 
-// The per-cell lists of the units covering each cell (filled by the
-// footprint code); the fortress owns the list array.
-struct FootprintGrid {
-    int32_t ownerFlag = 0;
-    PtrArray* lists = nullptr;           // one list per footprint entry, or none
-    FortUnit* cells[kFortCellCount] = {};
-
-    // A unit's area covers cell (x, y) at the height.
-    void AddUnit(FortUnit* unit, float height, uint32_t x, uint32_t y);
-    // The unit leaves every cell.
-    void RemoveUnit(FortUnit* unit);
-};
-
 // What a fortress-against-fortress contact marked on this fortress.
 struct FortContactState {
     float segment[2][2] = {};     // start and end point {x, z} in the fortress's frame
@@ -95,6 +84,16 @@ struct FortContactState {
     int32_t contactDamage = 0;    // damage to hand out
     float unitMassSum = 1.0f;
     int32_t contactTimer = 0;     // cleared whenever contact damage is handed out
+};
+
+// The fortress outline in world coordinates for this tick's collision
+// tests, and the edges the last clip listed (edge i runs from point i to
+// point i + 1, the last one back to point 0).
+struct FortWorldOutline {
+    std::vector<FortOutlinePoint> points;
+    float box[4] = {};  // min x, min z, max x, max z
+    uint32_t built = 0;  // cleared at the start of every tick's collision pass
+    std::vector<int32_t> listed;
 };
 
 struct Fort {
@@ -259,6 +258,9 @@ struct Fort {
     uint32_t team = 0;
     uint8_t controlBits[2] = {};
     uint32_t kindFlags = 0;
+    // The cheat toggles (bits 0x1..0x20000) the fortress, unit and
+    // projectile code read.
+    uint32_t cheatFlags = 0;
     // The alarm's two stamps (game ms): set together when the alarm goes off;
     // the first one counts down the alarm's ten seconds.
     int32_t alarmTimes[2] = {};
@@ -270,13 +272,18 @@ struct Fort {
     uint32_t parked = 0;
     uint32_t endRequested = 0;
     uint32_t groundLevel = 0;          // 1 while the fortress sits at ground level
+    // The tilt a hit knocks is kept within 8 degrees of these (0 until
+    // fortress motion moves them).
+    float referenceTilt[2] = {};
+    // How strongly resting resource objects drift towards it.
+    float attraction = 1.0f;
 
     // ---- unit sums, balance and rating ----
     float unitHitPoints = 0.0f;
     float unitMaxHitPoints = 0.0f;
     float unitEnergy = 0.0f;
     float unitEnergyCapacity = 0.0f;
-    float balanceValues[3] = {};
+    FortBalance balance;
     float rating = 0.0f;
     float hexCost[3] = {};             // crystal, ore, rock of the hexes standing
     float repairWeights[3] = {};
@@ -288,7 +295,7 @@ struct Fort {
     int32_t buildQueueEnabled = 1;
     int32_t chosenBuildOrder = -1;
     int32_t buildOrderCount = 0;
-    int32_t buildQueueCounters[2] = {};
+    int32_t rebuildRowCursor = 0;      // row 0..31 scanned next for lost hexes
     FortBuildOrder buildOrders[kFortBuildOrderCapacity] = {};
 
     uint32_t lastHexLossTime = 0;
@@ -331,6 +338,8 @@ struct Fort {
     float techLevel = 1.0f;
     uint8_t style = 0;
     uint32_t damageFlags = 0;          // FortDamageFlag bits
+    uint32_t damageInProgress = 0;     // cleared by every hex damage applied here
+    int32_t absorbedHitCountdown = 0;  // ticks since the fortress-wide shield took a hit
 
     // ---- units ----
     FootprintGrid footprints;
@@ -347,6 +356,10 @@ struct Fort {
     void* meshBuffers[5] = {};
     FortMeshData mesh;
     FortContactState contact;
+    FortWorldOutline worldOutline;
+    // Set by the world's collision shapes when the ground under the
+    // fortress rises above its underside; read by the avoidance steering.
+    uint32_t terrainTouch = 0;
     uint32_t rebuildPending = 0;
     GroundQuad* groundQuad = nullptr;
 

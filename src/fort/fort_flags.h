@@ -47,6 +47,7 @@ enum FortDamageFlag : uint32_t {
 
 // The kind-flag word, recomputed each tick.
 enum FortKindFlag : uint32_t {
+    kFortKindWideShield = 0x4,       // a fortress-wide shield stops hits
     kFortKindContactPaused = 0x10,   // contact damage is not handed out
     kFortKindSelfDestruct = 0x800,   // the self-destruct countdown runs
 };

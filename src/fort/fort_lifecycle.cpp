@@ -63,7 +63,7 @@ Fort::Fort(FortList* active, FortList* free) : activeList(active), freeList(free
     LinkFortAtHead(this, freeList);
     scanPeriod = nextScanTime = scanPeriodShift = 0;
     footprints.ownerFlag = 1;
-    footprints.lists = PtrArray::Create(8);
+    footprints.Create();
     units = PtrArray::Create(kFortUnitCapacity);
     netTimer.Stop();
     ClearReplicationBlocks(this);
@@ -117,8 +117,7 @@ void Fort::Release() {
         FreeUnitGroups(this);
         units = nullptr;
     }
-    PtrArray::Destroy(footprints.lists);
-    footprints.lists = nullptr;
+    footprints.Destroy();
 }
 
 void Fort::UpdateFlags() {
@@ -201,7 +200,7 @@ int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netV
     buildQueueEnabled = 1;
     chosenBuildOrder = -1;
     buildOrderCount = 0;
-    buildQueueCounters[0] = buildQueueCounters[1] = 0;
+    rebuildRowCursor = 0;
     builderCommand = 0;
     builderCooldown = 0;
     placementState = 0;
@@ -309,8 +308,7 @@ Fort* Fort::ResetFort() {
         delete item;
         item = nullptr;
     }
-    if (footprints.lists) footprints.lists->count = 0;
-    std::memset(footprints.cells, 0, sizeof footprints.cells);
+    footprints.Clear();
     FreeFortMesh(this);
     // 6. World projectiles forget the fortress first; its own objects of
     // the hand-over groups then continue as world projectiles.

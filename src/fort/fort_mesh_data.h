@@ -43,6 +43,9 @@ struct FortMeshData {
     std::vector<uint16_t> triangles;             // three indices each
     int32_t triangleCount = 0;
     float bounds[4] = {};                        // min x, min z, max x, max z
+    // The outline edges a hit test kept (edge i runs from point i to i+1).
+    int32_t listedEdges[kFortOutlineMaxPoints] = {};
+    int32_t listedEdgeCount = 0;
     int32_t textureSlot = -1;
     void* textureHandles[2] = {};
 };

@@ -1,22 +1,19 @@
-// The per-cell unit lists and the fortress's top height. Least version
-// until the shared cell lists are built: a cell remembers the first unit
-// whose area covers it, and the top height keeps the value it was given at
-// initialisation.
+// The fortress's top height: the highest unit over any cell, or the
+// highest present hex.
+#include <algorithm>
+
 #include "fort/fort.h"
 
 namespace velmora {
 
-void FootprintGrid::AddUnit(FortUnit* unit, float, uint32_t x, uint32_t y) {
-    const HexPos pos{x, y};
-    if (!pos.InGrid() || cells[pos.Index()]) return;
-    cells[pos.Index()] = unit;
+void Fort::ComputeTopHeight() {
+    float top = 0.0f;
+    for (int i = 0; i < kFortCellCount; ++i) {
+        if (const CellUnitList* list = footprints.cells[i]; list && list->Count() > 0)
+            top = std::max(top, list->At(0).height);
+        if (hexGrid[i] & kHexPresent) top = std::max(top, heightGrid[i]);
+    }
+    topHeight = top;
 }
-
-void FootprintGrid::RemoveUnit(FortUnit* unit) {
-    for (FortUnit*& cell : cells)
-        if (cell == unit) cell = nullptr;
-}
-
-void Fort::ComputeTopHeight() {}
 
 }  // namespace velmora

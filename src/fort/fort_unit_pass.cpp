@@ -74,7 +74,7 @@ void UpdateKindFlags(Fort* fort) {
 
 int CountRepairing(const Fort* fort) {
     int n = 0;
-    for (int i = 0; i < fort->units->count; ++i) n += (UnitAtIndex(fort, i)->flags & kUnitRepairing) != 0;
+    for (int i = 0; i < fort->units->count; ++i) n += (UnitAtIndex(fort, i)->stateFlags & kUnitStateNeedsRepair) != 0;
     return n;
 }
 
@@ -99,8 +99,10 @@ void WalkUnits(Fort* fort) {
         if (unit->owner == fort) {
             fort->unitHitPoints += unit->hitPoints;
             fort->unitMaxHitPoints += unit->type ? unit->type->maxHitPoints : 0.0f;
+            fort->unitEnergy += unit->energyLevel;
+            fort->unitEnergyCapacity += unit->energyCapacity;
         }
-        if (running) UpdateFortUnit(unit);
+        if (running) unit->Update();
         if (unit->removalRequested) {
             // Out of the array: the next unit moves into this index.
             DiscardFortUnit(unit);
@@ -119,13 +121,14 @@ void ShareRepair(Fort* fort, int repairing) {
     const float share = (t.repairPool[0] + t.repairPool[1] + t.repairPool[2]) / float(repairing);
     for (int i = 0; i < fort->units->count; ++i) {
         FortUnit* unit = UnitAtIndex(fort, i);
-        if (!(unit->flags & kUnitRepairing)) continue;
+        if (!(unit->stateFlags & kUnitStateNeedsRepair)) continue;
         if (unit->fort == unit->owner) {
-            RepairFortUnit(unit, share);
+            // The share is the repair factor; the fortress pays for it.
+            unit->Repair(share, 1);
             continue;
         }
         // Repairing on another fortress costs the unit what it would gain.
-        DamageFortUnit(unit, share, unit->lastAttacker);
+        unit->TakeDamage(share, unit->lastAttacker);
         if (unit->hitPoints <= 0.0f) {
             PlayLossSound(fort, unit, 2);
             unit->RequestRemoval(1, 1, 1);
@@ -143,7 +146,7 @@ void UpdateFortUnits(Fort* fort) {
         BeginFortUnitWalk(fort);
         for (int i = 0; i < fort->units->count;) {
             FortUnit* unit = UnitAtIndex(fort, i);
-            UpdateRemoteFortUnit(unit);
+            unit->Update();
             if (unit->removalRequested) {
                 DiscardFortUnit(unit);
                 if (i < fort->units->count && UnitAtIndex(fort, i) == unit) ++i;
@@ -160,7 +163,7 @@ void UpdateFortUnits(Fort* fort) {
     // 3.3.
     if (HasEnergyGroups(fort) && (fort->effectiveFlags & kFortUnitsRun) &&
         !(fort->effectiveFlags & kFortUnitsPowerless))
-        DistributeEnergy(fort);
+        DistributeEnergy(fort->unitGroups);
     // 3.4.
     const bool enginesAt50 = (fort->damageFlags & kFortFlagEnginesAt50) != 0;
     t.controlValues[0] = t.controlValues[1] = enginesAt50 ? kEnginePowerAt50 : 0.0f;
@@ -179,7 +182,7 @@ void UpdateFortUnits(Fort* fort) {
     }
     t.repairingUnits = repairing;
     // 3.6.
-    fort->unitHitPoints = fort->unitMaxHitPoints = 0.0f;
+    fort->unitHitPoints = fort->unitMaxHitPoints = fort->unitEnergy = fort->unitEnergyCapacity = 0.0f;
     // 3.7.
     LoseCommandUnit(fort);
     // 3.8, 3.9.

@@ -12,7 +12,8 @@ bool ReadProjType(ByteReader& r, ProjType* p) {
     p->aimMode = r.I8();
     p->groupFlags = r.U32();
     p->lifetime = r.I16();
-    r.Read(p->unread10, sizeof p->unread10);
+    p->motionKind = r.I8();
+    p->unread11 = r.U8();
     p->damage = r.F32();
     p->damageKind = r.I8();
     p->dodge = r.U8();

@@ -22,7 +22,8 @@ struct ProjType {
     int8_t aimMode;                 // +3
     uint32_t groupFlags;            // +4: bits 16..19 resource group...
     int16_t lifetime;               // +8: ticks, 0 unlimited (the lifetime flag)
-    uint8_t unread10[2];
+    int8_t motionKind;              // +10: 1..12, how the object moves (0 straight)
+    uint8_t unread11;
     float damage;                   // +12
     int8_t damageKind;              // +16: 1..4
     uint8_t dodge;                  // +17

@@ -41,7 +41,8 @@ bool ReadUnitType(ByteReader& r, UnitType* t) {
     t->contactFactor = r.F32();
     F32s(r, t->armour, 4);
     t->mass = r.F32();
-    r.Read(t->unread112, sizeof t->unread112);
+    for (int32_t& w : t->statBlock) w = r.I32();
+    r.Read(t->unread168, sizeof t->unread168);
     for (uint32_t& w : t->footprint) w = r.U32();
     r.Read(t->unread192, sizeof t->unread192);
     F32s(r, t->modelOffset, 3);

@@ -45,7 +45,12 @@ struct UnitType {
     float contactFactor;            // +88
     float armour[4];                // +92..+104: damage kinds 1, 2, 3, 4
     float mass;                     // +108
-    uint8_t unread112[64];
+    // +112..+167: the stat block shown by the interface's type fields:
+    // attack damage, shield strength, repair, thrust, rotation, action
+    // energy, energy demand, supply, capacity, threshold, attack delay,
+    // attack range minimum and maximum, attack angle.
+    int32_t statBlock[14];
+    uint8_t unread168[8];
     uint32_t footprint[4];          // +176..+191: footprint bits
     uint8_t unread192[16];
     float modelOffset[3];           // +208, +212, +216

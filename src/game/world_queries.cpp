@@ -12,7 +12,7 @@ namespace velmora {
 int RayHitWorldShapes(const float from[3], const float to[3], float* outDistance) {
     bool hit = false;
     float best = 0.0f;
-    for (const WorldCollider& c : WorldCollisionList()) {
+    for (const RayCollider& c : WorldCollisionList()) {
         if (!c.shape) continue;
         float a[3], b[3], local[3], world[3];
         TransformPoint(c.inverse, from, a);

@@ -30,8 +30,9 @@ struct WidthTables {
     std::array<GuiSprite, kTreeSpriteCount> tree;
 };
 
-void BuildWide(WidthTables& t, std::span<const GuiSpriteRow> mainRows) {
+void BuildWide(WidthTables& t, std::span<const GuiSpriteRow> mainRows, int32_t width, int32_t height) {
     FillSpriteTable(t.main.data(), kMainSpriteCount, kMemoryPlaceholder, mainRows);
+    ApplyPanelSpriteRows(t.main.data(), width, height);
     for (const GuiSpriteRow& row : RadarMarkerSpriteRows()) t.main[size_t(row.index)] = row.sprite;
     FillSpriteTable(t.second.data(), kSecondSpriteCount, kMemoryPlaceholder, CursorFrameRows());
     FillSpriteTable(t.tree.data(), kTreeSpriteCount, kMemoryPlaceholder, WorldMarkerSpriteRows());
@@ -40,9 +41,9 @@ void BuildWide(WidthTables& t, std::span<const GuiSpriteRow> mainRows) {
 struct AllTables {
     WidthTables w320, w640, w800, w1024;
     AllTables() {
-        BuildWide(w640, MainSpriteRows640());
-        BuildWide(w800, MainSpriteRows800());
-        BuildWide(w1024, MainSpriteRows1024());
+        BuildWide(w640, MainSpriteRows640(), 640, 480);
+        BuildWide(w800, MainSpriteRows800(), 800, 600);
+        BuildWide(w1024, MainSpriteRows1024(), 1024, 768);
         HalveSpriteTable(w640.main.data(), w320.main.data(), kMainSpriteCount);
         HalveSpriteTable(w640.second.data(), w320.second.data(), kSecondSpriteCount);
         HalveSpriteTable(w640.tree.data(), w320.tree.data(), kTreeSpriteCount);

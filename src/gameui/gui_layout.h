@@ -14,6 +14,58 @@ inline constexpr int kMainSpriteCount = 252;
 inline constexpr int kSecondSpriteCount = 88;
 inline constexpr int kTreeSpriteCount = 78;
 
+struct HudTextPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// Where the information panel's rows go: the title's centre, the labels'
+// right end, the values' start, the title row's y, the line height and the
+// number of rows (title included).
+struct InfoPanelPoints {
+    HudTextPoint title;
+    int32_t labelX = 0;
+    int32_t valueX = 0;
+    int32_t top = 0;
+    int32_t lineHeight = 0;
+    int32_t rowCount = 0;
+};
+
+// The HUD panels' text data: fonts, anchors, the goals panel's text area,
+// the three text boxes (0 chat, 1 message box 1, 2 message box 2) and the
+// information panel (0 normal, 1 the builder's tree screen).
+struct HudPanelLayout {
+    int32_t counterFont = 0;
+    int32_t speedFont = 0;
+    int32_t windFont = 0;
+    int32_t autoTargetFont = 0;
+    int32_t goalsFont = 0;
+    int32_t infoFont = 0;
+    int32_t chatFont = 0;
+    int32_t messageFont[2] = {0, 0};
+    HudTextPoint speedLabel;
+    HudTextPoint speedValue;
+    HudTextPoint windText;
+    HudTextPoint autoTarget;
+    HudTextPoint goalsOrigin;
+    int32_t goalsLineHeight = 0;
+    int32_t goalsColumnOffset = 0;
+    int32_t goalsMaxLines = 0;
+    int32_t goalsWidth = 0;
+    // By view mode 0 and 1.
+    int32_t boxCentreX[2] = {0, 0};
+    int32_t boxWidth[2] = {0, 0};
+    int32_t boxTopY[3][2] = {};
+    // Each box is drawn on the interface surface below the spare-area
+    // origin (the view's top left, never copied from that surface) by this.
+    int32_t boxSpareOffsetY[3] = {0, 0, 0};
+    // The heading tape's markers' clip ({left, top, right, bottom}) by view
+    // mode 0 and 1.
+    int32_t tapeClip[2][4] = {};
+    InfoPanelPoints info[2];
+    int32_t infoLinesPerPage = 0;
+};
+
 struct GuiLayout {
     int32_t width = 0;
     int32_t height = 0;
@@ -46,6 +98,7 @@ struct GuiLayout {
     int32_t closeUpHeight = 0;
     int32_t closeUpFrame[4] = {0, 0, 0, 0};
     int32_t builderCloseUpFrame[4] = {0, 0, 0, 0};
+    HudPanelLayout hud;
 };
 
 // The three sprite tables of one width.

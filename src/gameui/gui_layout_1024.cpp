@@ -15,6 +15,7 @@ const GuiLayout kGuiLayout1024 = {
     1012, 684, 92, 72,     // close-up window: right offset, y, size
     {8, 680, 108, 760},   // close-up frame
     {20, 71, 108, 139}, // builder close-up frame
+    HudPanelLayoutFor(1024, 768),
 };
 
 namespace {
@@ -54,7 +55,6 @@ constexpr GuiSpriteRow kMainRows[] = {
     {222, MakeSprite(896, 20, 0, 0, 128, 260, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // tree panel, wide screens
     {230, MakeSprite(904, 578, 0, 20, 112, 112, 0, 0, kGuiSheetMain, kGuiSheetMain)},  // radar face
     {242, MakeSprite(258, 0, 128, 0, 380, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // heading tape panel
-    {243, MakeSprite(904, 688, 128, 20, 112, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // speed tape panel
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ const GuiLayout kGuiLayout320 = {
     314, 198, 46, 36,   // close-up window: right offset, y, size
     {4, 196, 54, 236},  // close-up frame
     {10, 35, 54, 69},   // builder close-up frame
+    HudPanelLayoutFor(320, 240),
 };
 
 }  // namespace velmora

@@ -15,6 +15,7 @@ const GuiLayout kGuiLayout640 = {
     628, 396, 92, 72,     // close-up window: right offset, y, size
     {8, 392, 108, 472},   // close-up frame
     {20, 71, 108, 139}, // builder close-up frame
+    HudPanelLayoutFor(640, 480),
 };
 
 namespace {
@@ -51,7 +52,6 @@ constexpr GuiSpriteRow kMainRows[] = {
     // 222 is drawn only on screens wider than 640: the placeholder here.
     {230, MakeSprite(520, 290, 0, 20, 112, 112, 0, 0, kGuiSheetMain, kGuiSheetMain)},  // radar face
     {242, MakeSprite(66, 0, 128, 0, 380, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // heading tape panel
-    {243, MakeSprite(520, 400, 128, 20, 112, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // speed tape panel
 };
 
 }  // namespace

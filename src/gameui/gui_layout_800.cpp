@@ -15,6 +15,7 @@ const GuiLayout kGuiLayout800 = {
     788, 516, 92, 72,     // close-up window: right offset, y, size
     {8, 512, 108, 592},   // close-up frame
     {20, 71, 108, 139}, // builder close-up frame
+    HudPanelLayoutFor(800, 600),
 };
 
 namespace {
@@ -54,7 +55,6 @@ constexpr GuiSpriteRow kMainRows[] = {
     {222, MakeSprite(672, 20, 0, 0, 128, 260, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // tree panel, wide screens
     {230, MakeSprite(680, 410, 0, 20, 112, 112, 0, 0, kGuiSheetMain, kGuiSheetMain)},  // radar face
     {242, MakeSprite(146, 0, 128, 0, 380, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // heading tape panel
-    {243, MakeSprite(680, 520, 128, 20, 112, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // speed tape panel
 };
 
 }  // namespace

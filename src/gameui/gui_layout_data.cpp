@@ -81,7 +81,9 @@ std::span<const GuiSpriteRow> WorldMarkerSpriteRows() { return kWorldMarkers; }
 
 namespace {
 constexpr GuiSprite RadarMarker(int k) {
-    return MakeSprite(0, 0, int16_t(120 + 8 * k), 20, 8, 8, 4, 4, kGuiSheetMain, kGuiSheetMain);
+    // Below the radar face, left of the panels' area: two rows of 14.
+    return MakeSprite(0, 0, int16_t(8 * (k % 14)), int16_t(140 + 8 * (k / 14)), 8, 8, 4, 4, kGuiSheetMain,
+                      kGuiSheetMain);
 }
 constexpr GuiSpriteRow kRadarMarkers[] = {
     {96, RadarMarker(0)},   {97, RadarMarker(1)},   {98, RadarMarker(2)},   {99, RadarMarker(3)},

@@ -39,7 +39,7 @@ std::span<const GuiSpriteRow> WorldMarkerSpriteRows();
 
 // The radar's marker records 96..117 of the main table (fortresses 96-99,
 // gates 100-101, structures 102-103, objects 104-107, seen-all objects
-// 108, nav points 116-117), 8 x 8 pictures in a row of the main sheet,
+// 108, nav points 116-117), 8 x 8 pictures in two rows of the main sheet,
 // their hot spot at the centre; the same in every layout.
 std::span<const GuiSpriteRow> RadarMarkerSpriteRows();
 
@@ -66,5 +66,11 @@ extern const GuiLayout kGuiLayout320;
 std::span<const GuiSpriteRow> MainSpriteRows640();
 std::span<const GuiSpriteRow> MainSpriteRows800();
 std::span<const GuiSpriteRow> MainSpriteRows1024();
+
+// The HUD panels' sprite records for a screen size, written over a main
+// table (after its width's own rows), and their text data (320: the 640
+// data at half scale).
+void ApplyPanelSpriteRows(GuiSprite* table, int32_t width, int32_t height);
+HudPanelLayout HudPanelLayoutFor(int32_t width, int32_t height);
 
 }  // namespace velmora

@@ -36,6 +36,14 @@ public:
         (void)netId, (void)effectType, (void)x, (void)y, (void)z;
     }
     virtual void SendFortUpdate() {}
+    // A hit on a cell that shields took (all: nothing was left of it).
+    virtual void SendFortUnitList(HexPos pos, float damage, float level, int projectile, int all) {
+        (void)pos, (void)damage, (void)level, (void)projectile, (void)all;
+    }
+    // A hit the fortress-wide shield took.
+    virtual void SendFortNotice17(float damage, int projectile) { (void)damage, (void)projectile; }
+    // A push of the fortress: timer and velocity (x, z).
+    virtual void SendFortNotice18(int timer, float vx, float vz) { (void)timer, (void)vx, (void)vz; }
     virtual void SendCollisionHit(uint32_t resourceBits, float amount) { (void)resourceBits, (void)amount; }
     virtual void SendCollisionPush(Fort* firingFort, HexPos pos, int unitType) {
         (void)firingFort, (void)pos, (void)unitType;

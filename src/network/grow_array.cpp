@@ -72,4 +72,15 @@ void* ArrayAt(GrowArray* a, int32_t index) {
     return a->data + size_t(index) * a->elementSize;
 }
 
+int ArrayRemoveAt(GrowArray* a, int32_t index) {
+    if (!a || a->count == 0) return 0;
+    if (index < 0) index = a->count - 1;
+    if (index >= a->count) return 0;
+    uint8_t* at = a->data + size_t(index) * a->elementSize;
+    std::memmove(at, at + a->elementSize, size_t(a->count - index - 1) * a->elementSize);
+    a->count -= 1;
+    if (a->zeroFill) std::memset(a->data + size_t(a->count) * a->elementSize, 0, a->elementSize);
+    return 1;
+}
+
 }  // namespace velmora

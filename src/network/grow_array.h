@@ -29,6 +29,10 @@ struct GrowArray {
 
 // The element at index (negative: the last), or null.
 void* ArrayAt(GrowArray* array, int32_t index);
+// Removes the element at index (negative: the last), moving later elements
+// down and zeroing the freed slot when the array zero-fills. 1, or 0 when
+// the index is out of range.
+int ArrayRemoveAt(GrowArray* array, int32_t index);
 
 // Test seam: makes the next n block allocations of the arrays fail.
 void FailNextGrowArrayAllocations(int n);

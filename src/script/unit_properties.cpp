@@ -9,7 +9,7 @@
 #include "script/script_neighbours.h"
 #include "script/script_services.h"
 #include "unit/fort_unit.h"
-#include "unit/unit_hooks.h"
+#include "unit/unit_actions.h"
 
 namespace velmora {
 

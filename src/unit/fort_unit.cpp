@@ -29,7 +29,7 @@
 #include "unit/ptr_array.h"
 #include "unit/unit_drops.h"
 #include "unit/unit_groups.h"
-#include "unit/unit_hooks.h"
+#include "unit/unit_actions.h"
 #include "unit/unit_part_table.h"
 #include "unit/unit_value_ramp.h"
 
@@ -147,11 +147,6 @@ void FreeBodyCells(FortUnit* unit, Fort* fort, bool markForQueue) {
     }
 }
 
-void ComposeMatrices(FortUnit* unit) {
-    ComposeMatrixXYZ(unit->cellPosition, unit->modelOffset, unit->rotation, unit->scale, &unit->localMatrix);
-    ComposeMatrixXYZ(unit->cellPosition, unit->baseOffset, unit->baseRotation, unit->scale, &unit->baseMatrix);
-}
-
 // Step 14: the unit model, loaded on first use; none for an index outside
 // the table or a slot without a file.
 void FindModel(FortUnit* unit) {
@@ -186,8 +181,9 @@ void RegisterRamp(FortUnit* unit) {
     unit->ramp->scale = Inverse(maxHp * 0.5f);
     for (int i = 0; i < kUnitRampedValueCount; ++i) {
         const RampedWord& w = kRampedWords[i];
-        UnitValueRamp::Add(unit->ramp, TypeWord(unit->type, w.offset), TypeWord(unit->type, w.offset + 4),
-                           &unit->rampedValues[i], w.inverse ? &unit->rampedInverses[i] : nullptr);
+        float* value = i == kRampEnergyCapacity ? &unit->energyCapacity : &unit->rampedValues[i];
+        UnitValueRamp::Add(unit->ramp, TypeWord(unit->type, w.offset), TypeWord(unit->type, w.offset + 4), value,
+                           w.inverse ? &unit->rampedInverses[i] : nullptr);
     }
 }
 
@@ -253,7 +249,7 @@ bool MayBuild(const FortUnit* unit, const Fort* fort, HexPos at, int facing, con
 }
 
 void FinishConstruction(FortUnit* unit) {
-    ComposeMatrices(unit);
+    ComposeUnitMatrices(unit);
     UnitChannel::Create(unit);
 }
 
@@ -264,6 +260,11 @@ void AddToTree(FortUnit* unit, Fort* fort) {
 }
 
 }  // namespace
+
+void ComposeUnitMatrices(FortUnit* unit) {
+    ComposeMatrixXYZ(unit->cellPosition, unit->modelOffset, unit->rotation, unit->scale, &unit->localMatrix);
+    ComposeMatrixXYZ(unit->cellPosition, unit->baseOffset, unit->baseRotation, unit->scale, &unit->baseMatrix);
+}
 
 float UnitFacingAngle(int facing) { return float(((facing % 6) + 6) % 6) * (kPi / 3.0f); }
 
@@ -279,26 +280,6 @@ void FortUnit::RequestRemoval(int loss, int crater, int rebuild) {
     craterFlag = uint32_t(crater);
     rebuildFlag = uint32_t(rebuild);
     removalRequested = 1;
-}
-
-int FortUnit::TakeDamage(float damage, uint8_t source) {
-    NoteAttacker(source);
-    hitPoints -= damage;
-    if (hitPoints > 0.0f) return 1;
-    hitPoints = 0.0f;
-    return 0;
-}
-
-void FortUnit::Repair(float amount, int) {
-    if (!type || amount <= 0.0f) return;
-    const float room = type->maxHitPoints - hitPoints;
-    const float repaired = amount < room ? amount : room;
-    if (repaired <= 0.0f) return;
-    hitPoints += repaired;
-    if (fort && type->maxHitPoints > 0.0f) {
-        const float share = repaired / type->maxHitPoints;
-        ChargeFortCost(fort, type->cost[0] * share, type->cost[1] * share, type->cost[2] * share);
-    }
 }
 
 void FortUnit::NoteAttacker(uint8_t attacker) {
@@ -539,6 +520,9 @@ void DestroyFortUnit(FortUnit* unit) {
     if (fort->commandUnit == unit) fort->commandUnit = nullptr;
     if (fort->buildRadiusSource >= unit->rampedValues && fort->buildRadiusSource < unit->rampedValues + kUnitRampedValueCount)
         fort->buildRadiusSource = &fort->defaultBuildRadius;
+    if (fort->secondCommandValueSource >= unit->rampedValues &&
+        fort->secondCommandValueSource < unit->rampedValues + kUnitRampedValueCount)
+        fort->secondCommandValueSource = &fort->secondCommandValue;
     // 11.
     UnitChannel::Destroy(unit);
 }

@@ -48,6 +48,17 @@ inline constexpr uint32_t kUnitStateNeedsRepair = 0x4;
 
 using UnitUpdateRoutine = void (*)(struct FortUnit* unit);
 
+// A unit's energy shield as the hit tests see it (the shield action keeps
+// the first four fields; the hit tests the two marks).
+struct UnitShield {
+    uint32_t on = 0;           // the unit shields
+    float factor = 0.0f;       // energy to absorbed damage
+    float bandLow = 0.0f;      // squared speeds of the objects it stops
+    float bandHigh = 0.0f;
+    uint32_t hit = 0;          // in the band of the object being tested
+    uint32_t absorbed = 0;     // took a hit
+};
+
 struct FortUnit {
     FortUnit() = default;
     // Frees what the unit still owns (its lists and ramp record).
@@ -144,17 +155,23 @@ struct FortUnit {
     // ---- what scripts read and set beyond the fields above ----
     // (energy level, under construction and the word after it, the action
     // slot, its state pointer and blocks are the fields above.)
-    float energyCapacity = 0.0f;
+    float energyCapacity = 0.0f;     // the ramped capacity
     uint32_t stateWord = 0;          // 0x4 switched off, 0x20 a script state bit
     int32_t energyDistribution = 0;
     int32_t controlWords[2] = {};
     int32_t currentTargetWord = 0;
     float unitValues[4] = {};
-    // Weapon charge and what one shot takes.
+    // Weapon charge (the charge counter: +1 a tick, a shot takes the reload
+    // time) and what one shot takes.
     float weaponCharge = 0.0f;
     float chargePerShot = 0.0f;
     float shotEnergyThreshold = 0.0f;
     uint8_t damageSource = 255;
+    UnitShield shield;
+    // Ticks left without energy supply, and with the actions held still
+    // (set by hits of special projectiles, counted down by the unit).
+    int32_t energyOffCountdown = 0;
+    int32_t actionOffCountdown = 0;
 
     // Marked for removal with (loss, crater, rebuild); the refund option is
     // left as it is.
@@ -163,13 +180,63 @@ struct FortUnit {
     void NoteAttacker(uint8_t attacker);
     // Recomputes the array of the other units that touch this one.
     void RebuildNeighbours();
-    // Least versions until unit damage is built: damage lowers the hit
-    // points (0 returned once they reach 0, the unit destroyed); a repair
-    // raises them to at most the type's maximum and its Fort pays the
-    // repaired share of the type's cost.
-    int TakeDamage(float damage, uint8_t source);
-    void Repair(float amount, int flags);
+    // One tick of the unit: growth, countdowns, smoke, charge, energy
+    // intake, the action slots, the stepped part and upkeep (unit_update).
+    // On a copy of a unit simulated elsewhere (local 0) the same step runs
+    // and its routines read their channels instead of deciding.
+    void Update();
+    // The room for energy on the charge and demand channels this tick; with
+    // nominal set, the charge or demand rate itself.
+    float EnergyIntake(int nominal) const;
+    float EnergyDemand(int nominal) const;
+    // A hit: alerts, attacker notes, damage state and ramps; the hit points
+    // left (0 when the unit is destroyed).
+    float TakeDamage(float damage, uint8_t attacker);
+    // Heals the type's repair rate times `factor`, paid from the Fort's
+    // resources when `pay` is set (refused when it cannot be paid); the hit
+    // points after.
+    float Repair(float factor, int pay);
+    // The reload and energy bookkeeping after a shot.
+    void OnShotFired();
+    // The strength value (1.2 times under the Fort's kind flag bit 20).
+    float GetStrength() const;
+    // A point of the unit's model in world space (point 9: where smoke
+    // rises).
+    void GetWorldPoint(int point, float out[3]) const;
+
+    // ---- energy and damage bookkeeping (unit_update) ----
+    uint32_t smokePuffs = 0;
+    uint32_t smokeCountdown = 0;
+    // Ticks left of the two disables; the first also blocks energy flow.
+    uint32_t disableCountdowns[2] = {};
+    // Bit 0: action idle (generation cut to 1 %); bit 2: the update stops
+    // after the charge counter while slot 7 is idle.
+    uint32_t actionFlags = 0;
+    float chargeIntake = 0.0f;  // energy given this tick on the charge channel
+    float demandIntake = 0.0f;  // and on the demand channel
+    uint16_t fireLatch = 0;
 };
+
+// The ramped values by their index in rampedValues (the order of their
+// type words). The capacity is kept in energyCapacity (scripts read it);
+// rampedValues[kRampEnergyCapacity] is not used.
+enum RampedValueIndex : int {
+    kRampEnergyCapacity = 0,
+    kRampChargeRate = 1,
+    kRampDemandRate = 2,
+    kRampGeneration = 3,
+    kRampOutputLimit = 4,
+    kRampUpkeep = 6,
+    kRampReloadTime = 7,
+    kRampEnergyPerShot = 8,
+    kRampFiringRange = 14,
+    kRampStrength = 15,
+    kRampCommandRange = 17,
+};
+
+// The damage state from the hit points (local units only): 0, or for a
+// finished unit 1 at or below 50 %, 2 at 25 %, 3 at 10 % of the maximum.
+void UpdateUnitDamageState(FortUnit* unit);
 
 // The unit's 8-entry most-recent target list.
 namespace TargetList {
@@ -207,6 +274,9 @@ void EndFortUnitWalk(Fort* fort);
 // A unit's world position: its cell centre turned by the fortress heading
 // and moved to the fortress position.
 void FortUnitWorldPosition(const FortUnit* unit, float* x, float* z);
+
+// The local and base matrices from position, offsets, rotations and scale.
+void ComposeUnitMatrices(FortUnit* unit);
 
 // The angle of facing 0..5 (the turn of one footprint step each).
 float UnitFacingAngle(int facing);

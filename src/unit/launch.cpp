@@ -41,9 +41,11 @@ void Schedule(CheckSchedule* s, uint32_t period, uint32_t now) {
     s->next = now - (uint32_t(GameRand()) & (s->period - 1));
 }
 
+}  // namespace
+
 // The model of the type's kind byte, loaded on first use; none for a kind
 // outside the effect model table.
-Model* ModelForKind(int kind) {
+Model* ModelForProjKind(int kind) {
     if (kind < 0 || kind >= kEffectModelCount) return nullptr;
     if (!EffectModelTable[kind]) {
         const ModelSlot& slot = EffectModelBank[kind];
@@ -53,6 +55,8 @@ Model* ModelForKind(int kind) {
     }
     return EffectModelTable[kind];
 }
+
+namespace {
 
 MovingObject* TakeFree(MovingObjectList* freeList, const ProjType* type, const float position[3]) {
     if (!freeList || !freeList->head || !type || !position) return nullptr;
@@ -111,7 +115,7 @@ void MovingObject::Init(const ProjType* t, const float at[3]) {
     flags = t->objectFlags;
     groupFlags = t->groupFlags;
     effectType = t->index;
-    model = ModelForKind(t->kind);
+    model = ModelForProjKind(t->kind);
     nearbyCheckCounter = 15;
     nearbyFortMask = 0;
     // 4.

@@ -61,15 +61,6 @@ MovingObject::MovingObject(MovingObjectList* active, MovingObjectList* free) : a
 
 MovingObject::~MovingObject() { FreeParts(); }
 
-void MovingObject::Update() {
-    ++ProcessedObjectCount;
-    TraceCall("MovingObject::Update", this);
-}
-
-void MovingObject::UpdateLifetime() { TraceCall("MovingObject::UpdateLifetime", this); }
-
-void MovingObject::CollideWithForts() { TraceCall("MovingObject::CollideWithForts", this); }
-
 void MovingObject::Activate() {
     Unlink(this);
     PushFront(activeList, this);

@@ -3,8 +3,9 @@
 // pools here, and each fortress's own pool of 100); each object sits on
 // exactly one of its pool's two intrusive lists, active or free.
 //
-// The per-tick routines (motion, lifetime, hits) are least versions until
-// those are built: they count and trace the call.
+// Each tick an object moves by its type's motion kind, ends its life by
+// its lifetime, and (projectiles and resource objects) hits fortresses and
+// the world; the routines report their calls to the call trace.
 #pragma once
 
 #include <cstdint>
@@ -36,11 +37,23 @@ inline constexpr int kModelParameterCount = 17;
 // Object flag bits (copied from the ProjType's object flags at launch).
 enum MovingObjectFlag : uint32_t {
     kObjectCollides = 0x1,
+    kObjectDamagesOwnUnits = 0x2,
+    kObjectCratersOwnHexes = 0x4,
+    kObjectOwnShieldsAbsorb = 0x8,
+    kObjectDamagesOtherUnits = 0x10,
+    kObjectCratersOtherHexes = 0x20,
+    kObjectOtherShieldsAbsorb = 0x40,  // and a fortress-wide shield stops it
+    kObjectMayHitOwnFort = 0x200,
+    kObjectOwnShieldCheck = 0x400,
     kObjectFortChecks = 0x1000,
+    kObjectOtherShieldCheck = 0x2000,
     kObjectWorldChecks = 0x4000,
+    kObjectKnocks = 0x8000,            // a hit of 200 or more tilts the fortress
     kObjectExpiryEffect = 0x2000000,
     kObjectDiesAtLifetime = 0x4000000,
 };
+// The flag word of an object at rest on the ground.
+inline constexpr uint32_t kObjectRestingFlags = 0x07FFF377u;
 
 // A list head: the first object, null when empty.
 struct MovingObjectList {
@@ -94,10 +107,42 @@ struct MovingObject {
     MovingObject(const MovingObject&) = delete;
     MovingObject& operator=(const MovingObject&) = delete;
 
-    // One tick of motion, lifetime and fortress hits (least versions).
+    // One tick: motion (local objects simulate, remote ones take their
+    // received state), then the end-of-life rules and the animated
+    // parameter, then the hits on fortresses and the world.
     void Update();
     void UpdateLifetime();
     void CollideWithForts();
+
+    // The motion of a local object by its type's motion kind.
+    void Simulate();
+    // Launches count children of ProjType row `typeIndex` round this object.
+    void SpawnFragmentRing(int count, int typeIndex, float radius, float addedVerticalSpeed, float addedGravity);
+    // Aims at a point of the fortress's frame where the fortress will be;
+    // sets the horizontal velocity and returns the flight time in ticks.
+    float PredictIntercept(Fort* fort, const float point[3]);
+    // Chooses the target hex by the type's target choice.
+    void ChooseTargetHex();
+    // The nearest fortress hostile to the firing fortress within the type's
+    // target reach; null when none.
+    Fort* NearestHostileFort();
+    // One step of the animated parameter by the type's animation mode.
+    void AnimateParameter();
+    // value += rate, then at the bound: 0 clamp, 1 wrap, 2 bounce, 3
+    // reflect; 1 when the bound was passed.
+    int StepParameter(int slot, float low, float high, int wrapMode);
+
+    // Fortress hit resolvers over a mask of candidate fortresses (bit =
+    // fortress index): 0 nothing, 1 a hit, 2 collected, 3/4 absorbed.
+    int HitFortShield(uint32_t mask);
+    int HitFortDeckPlane(uint32_t mask);
+    int HitFortHexes(uint32_t mask);
+    int HitFortOutline(uint32_t mask);
+    // The world shapes and the ground, on the world-check schedule.
+    void CollideWithWorld();
+    // What a fortress hit sets off, and the special effect of the type.
+    void ImpactEffects(int result);
+    void ApplyKindEffect();
 
     // Off the list it is on, to the front of its active list.
     void Activate();
@@ -218,6 +263,23 @@ MovingObject* ActivateFrom(MovingObjectList* freeList);
 
 // "now" within a tick: game-clock ms + 31 x the tick index.
 uint32_t TickTimeNow();
+// The tick number hit tests compare with: tick counter + tick index.
+uint32_t CheckTickNow();
+// Whether a schedule is due now; a due schedule advances by one period, or
+// to the first period boundary after now when it lags by more than one
+// (a period of 0 is due every tick).
+bool ScheduleDue(CheckSchedule* schedule, uint32_t now);
+// Which fortress resolvers a path from height lastY to y runs, by its
+// height bands against the highest top (above the base), the base and the
+// floor: 0 none, 1 hex walk, 2 hex walk then deck plane, 3 deck plane then
+// hex walk, 4 outline.
+enum FortResolverListKind : int { kResolveNone, kResolveHexes, kResolveHexesThenPlane, kResolvePlaneThenHexes,
+                                  kResolveOutline };
+int FortResolverList(float lastY, float y, float highestTop);
+// The model of a ProjType kind (loaded on first use); null outside the table.
+Model* ModelForProjKind(int kind);
+// The ProjType group bits of a resource object.
+inline constexpr uint32_t kResourceGroupBits = 0xF0000;
 // The largest power of two not above the period, at least 1.
 uint32_t CheckPeriodFloor(uint32_t period);
 

@@ -12,3 +12,12 @@ void SpawnResourceDrop(uint32_t kind, float, const float*) {
 void SpawnRandomDebris(int, int, const float*) { TraceCall("SpawnRandomDebris"); }
 
 }  // namespace velmora
+
+namespace velmora {
+
+MovingObject* SpawnEffectAt(int, float, float, float, float, float) {
+    TraceCall("SpawnEffectAt");
+    return nullptr;
+}
+
+}  // namespace velmora

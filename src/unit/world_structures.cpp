@@ -1,5 +1,8 @@
 #include "unit/world_structures.h"
 
+#include <algorithm>
+#include <new>
+
 #include "platform/debug/call_trace.h"
 
 namespace velmora {
@@ -9,6 +12,28 @@ std::vector<StructureHealth*> StructureHealthRecords;
 
 void StructureHealth::BeginTick() { TraceCall("StructureHealth::BeginTick", this); }
 void StructureHealth::Update() { TraceCall("StructureHealth::Update", this); }
+void StructureHealth::TakeHit(float damage) { damageTaken += damage; }
+
+WorldStructure* MakeWorldStructure(WorldObject* object, int32_t category) {
+    TraceCall("MakeWorldStructure", object);
+    (void)category;
+    WorldStructure* s = new (std::nothrow) WorldStructure;
+    if (s) WorldStructures.push_back(s);
+    return s;
+}
+
+void RemoveWorldStructure(WorldStructure* structure) {
+    if (!structure) return;
+    WorldStructures.erase(std::remove(WorldStructures.begin(), WorldStructures.end(), structure), WorldStructures.end());
+    delete structure;
+}
+
+StructureHealth* MakeStructureHealth(WorldObject* object) {
+    TraceCall("MakeStructureHealth", object);
+    StructureHealth* h = new (std::nothrow) StructureHealth;
+    if (h) StructureHealthRecords.push_back(h);
+    return h;
+}
 
 }  // namespace velmora
 

@@ -17,11 +17,17 @@ public:
     virtual void Reset() {}
     // The third: called once per frame after the ticks.
     virtual void FrameUpdate() {}
+    // A building's damage receiver: a projectile of `damage` hit it at the
+    // world point (least version: nothing happens).
+    virtual void ReceiveDamage(const float point[3], float damage) { (void)point, (void)damage; }
 };
 
 struct StructureHealth {
     void BeginTick();
     void Update();
+    // A projectile's damage to the structure (least version: summed).
+    void TakeHit(float damage);
+    float damageTaken = 0.0f;
 };
 
 struct WorldObject;
@@ -31,5 +37,13 @@ uint32_t StructureOwnerTeam(const WorldObject& object);
 // The registry of world structures and the structure health records.
 extern std::vector<WorldStructure*> WorldStructures;
 extern std::vector<StructureHealth*> StructureHealthRecords;
+
+// The structure of a building, silo, flak silo or lava vent object (by its
+// model category), entered in the registry; null when out of memory.
+WorldStructure* MakeWorldStructure(WorldObject* object, int32_t category);
+// Takes a structure out of the registry and deletes it.
+void RemoveWorldStructure(WorldStructure* structure);
+// An ore object's health record, entered in the list of them.
+StructureHealth* MakeStructureHealth(WorldObject* object);
 
 }  // namespace velmora

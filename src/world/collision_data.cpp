@@ -1,17 +1,232 @@
 #include "world/collision_data.h"
 
-#include "platform/debug/call_trace.h"
+#include <algorithm>
+#include <new>
+
+#include "game/unit_data.h"
+#include "platform/file/game_file.h"
+#include "render/exec/exec_mesh.h"
+#include "render/instance/model_instance.h"
 #include "render/model/model_records.h"
-#include "render/scene/fort_render_services.h"
+#include "unit/world_structures.h"
+#include "world/cell_set.h"
+#include "world/collision_shape.h"
+#include "world/gate_collide.h"
+#include "world/model_collider.h"
+#include "world/model_transform.h"
+#include "world/object_cells.h"
+#include "world/outline_builder.h"
+#include "world/world_model.h"
+#include "world/world_services.h"
 
 namespace velmora {
 
-void AddModelToBank(ModelManager* bank, Model* model) {
-    if (bank && model) bank->AddModel(model->name, 0);
+namespace {
+
+struct Extents {
+    float lo[3] = {1e30f, 1e30f, 1e30f};
+    float hi[3] = {-1e30f, -1e30f, -1e30f};
+    bool any = false;
+    float Size(int axis) const { return any ? hi[axis] - lo[axis] : 0.0f; }
+};
+
+// The extents of one buffer's vertices as the part matrices stand.
+Extents BufferExtents(const ExecuteBufferHandle* handle) {
+    Extents e;
+    HostExecuteBuffer* buffer = handle ? handle->Get() : nullptr;
+    if (!buffer) return e;
+    ExecMesh mesh;
+    mesh.Attach(buffer);
+    for (uint32_t i = 0; i < mesh.VertexCount(); ++i) {
+        float p[3];
+        if (!mesh.GetVertexPosition(int32_t(i), p)) break;
+        for (int k = 0; k < 3; ++k) e.lo[k] = std::min(e.lo[k], p[k]), e.hi[k] = std::max(e.hi[k], p[k]);
+        e.any = true;
+    }
+    return e;
 }
 
-void PrepareWorldCollision(ModelManager* structures, ModelManager*, ModelManager*) {
-    TraceCall("PrepareWorldCollision", structures);
+// The first valid buffer of the model's lowest level, and its index.
+const ExecuteBufferHandle* FirstValidBuffer(const Model* model, uint32_t* index) {
+    uint32_t count = 0;
+    BufferRecord* records = LowestDetailRecords(model, &count);
+    for (uint32_t r = 0; r < count; ++r)
+        if (records[r].handle.Get()) {
+            if (index) *index = r;
+            return &records[r].handle;
+        }
+    return nullptr;
+}
+
+std::unique_ptr<HeightGrid> BuildGrid(const ShapeEntry& entry, float cellFactor, float heightFactor,
+                                      int32_t mostCells, int kind) {
+    if (!entry.instance || !entry.buffer) return nullptr;
+    const GridParams p = ComputeGridParams(entry, cellFactor, heightFactor, mostCells);
+    if (!(p.cellSize > 0.0f)) return nullptr;
+    TransformModelLocal(entry.instance.get());
+    std::unique_ptr<ModelCollider> collider;
+    if (kind == 0)
+        collider.reset(new (std::nothrow) ModelCollider(kIdentityMatrix4, *entry.buffer));
+    else if (kind == 1)
+        collider.reset(new (std::nothrow) MtnCollide(kIdentityMatrix4, *entry.buffer));
+    else
+        collider.reset(new (std::nothrow) InvertedMtnCollide(kIdentityMatrix4, *entry.buffer));
+    if (!collider) return nullptr;
+    return collider->BuildHeightGrid(p.cellSize, p.heightScale);
+}
+
+// Steps 1 and 2 of shape creation: the cells, the bank entries of the
+// model's buffers and one shape placed like the instance. Null for a model
+// without geometry.
+ObjectCollisionShape* CreateObjectShape(ModelManager* bank, ModelInstance* instance) {
+    if (!instance || !instance->model) return nullptr;
+    ComputeObjectCells(instance, nullptr);
+    if (!instance->cells) return nullptr;
+    uint32_t count = 0;
+    BufferRecord* records = LowestDetailRecords(instance->model, &count);
+    ObjectCollisionShape* shape = nullptr;
+    for (uint32_t r = 0; r < count; ++r) {
+        if (!records[r].handle.Get()) continue;
+        if (bank) bank->AddModel(instance, r, &records[r].handle);
+        if (shape) continue;
+        shape = new (std::nothrow) ObjectCollisionShape;
+        if (!shape) return nullptr;
+        shape->SetMatrix(InstanceWorldMatrix(*instance));
+        shape->AttachToModel(instance);
+        if (bank) {
+            shape->bankIndex = bank->FindModel(instance->model->name, r);
+            if (const HeightGrid* grid = bank->GetShape(shape->bankIndex)) shape->SetSharedGrid(grid);
+        }
+    }
+    if (!shape) return nullptr;
+    const float r = instance->groundRadius;
+    shape->box[0] = shape->matrix.m[12] - r, shape->box[1] = shape->matrix.m[12] + r;
+    shape->box[2] = shape->matrix.m[14] - r, shape->box[3] = shape->matrix.m[14] + r;
+    return shape;
+}
+
+ModelCategory CategoryOf(const WorldObject* object) { return object ? WorldObjectCategory(*object) : kCategoryTerrain; }
+
+}  // namespace
+
+bool StreamWriteChecked(uint32_t value, GameFile& stream) {
+    const uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    return stream.Write(b, 4, 1) == 1;
+}
+
+GridParams ComputeGridParams(const ShapeEntry& entry, float cellFactor, float heightFactor, int32_t mostCells) {
+    GridParams p;
+    if (!entry.instance || !entry.buffer) return p;
+    TransformModelLocal(entry.instance.get());
+    const Extents model = BufferExtents(entry.buffer);
+    TransformModelToWorld(entry.instance.get());
+    const Extents world = BufferExtents(entry.buffer);
+    const int axis = world.Size(2) > world.Size(0) ? 2 : 0;
+    const float length = world.Size(axis);
+    int64_t cells = cellFactor > 0.0f && length > 0.0f ? int64_t(length / cellFactor) : 0;
+    if (mostCells > 0) cells = std::min<int64_t>(cells, mostCells);
+    // A model shorter than one cell factor still gets a cell.
+    if (cells < 1) cells = 1;
+    p.cells = int32_t(cells);
+    p.cellSize = model.Size(axis) / float(cells);
+    const float worldHeight = world.Size(1);
+    p.heightScale = worldHeight != 0.0f ? heightFactor * model.Size(1) / worldHeight : 0.0f;
+    return p;
+}
+
+std::unique_ptr<HeightGrid> BuildStructureGrid(const ShapeEntry& entry) { return BuildGrid(entry, 4.0f, 0.5f, 64, 0); }
+std::unique_ptr<HeightGrid> BuildMountainGrid(const ShapeEntry& entry) { return BuildGrid(entry, 6.0f, 2.5f, 300, 1); }
+std::unique_ptr<HeightGrid> BuildLedgeGrid(const ShapeEntry& entry) { return BuildGrid(entry, 8.0f, 1.5f, 96, 2); }
+
+void AddModelToBank(ModelManager* bank, Model* model) {
+    if (!bank || !model) return;
+    ModelInstance temporary;
+    temporary.model = model;
+    TransformModelToWorld(&temporary);
+    uint32_t count = 0;
+    BufferRecord* records = LowestDetailRecords(model, &count);
+    for (uint32_t r = 0; r < count; ++r)
+        if (records[r].handle.Get()) bank->AddModel(&temporary, r, &records[r].handle);
+}
+
+void PrepareWorldCollision(ModelManager* structureBank, ModelManager* mountainBank, ModelManager* ledgeBank) {
+    if (structureBank) structureBank->LoadOrBuildShapes(BuildStructureGrid);
+    if (mountainBank) mountainBank->LoadOrBuildShapes(BuildMountainGrid);
+    if (ledgeBank) ledgeBank->LoadOrBuildShapes(BuildLedgeGrid);
+    int cursor = 0;
+    for (WorldObject* o = FirstWorldObject(5, &cursor); o; o = NextWorldObject(5, &cursor, o)) {
+        if (!o->collider) continue;
+        const ModelCategory c = WorldObjectCategory(*o);
+        ModelManager* bank = c >= kCategoryBuilding && c <= kCategoryLavaVent          ? structureBank
+                             : c == kCategoryMountain || c == kCategoryOre ? mountainBank
+                             : c == kCategoryLedge                        ? ledgeBank
+                                                                          : nullptr;
+        if (auto* shape = dynamic_cast<ObjectCollisionShape*>(o->collider); shape && bank)
+            shape->SetSharedGrid(bank->GetShape(shape->bankIndex));
+        o->collider->owner = o;
+    }
+}
+
+void MakeStructureShape(ModelManager* bank, ModelInstance* instance, WorldCollider** out, WorldObject* object) {
+    *out = nullptr;
+    ObjectCollisionShape* shape = CreateObjectShape(bank, instance);
+    if (!shape) return;
+    shape->category = CategoryOf(object);
+    shape->structure = MakeWorldStructure(object, int32_t(shape->category));
+    *out = shape;
+}
+
+void MakeMountainShape(ModelManager* bank, ModelInstance* instance, float height, WorldCollider** out,
+                       WorldObject* oreObject) {
+    *out = nullptr;
+    ObjectCollisionShape* shape = CreateObjectShape(bank, instance);
+    if (!shape) return;
+    shape->category = oreObject ? kCategoryOre : kCategoryMountain;
+    const ExecuteBufferHandle* buffer = FirstValidBuffer(instance->model, nullptr);
+    OutlineList cut;
+    if (bank && buffer && bank->GetMCollider(instance, buffer, height, &cut)) shape->SetShapeOutlines(cut);
+    shape->tall = shape->parts.empty() ? 0 : 1;
+    if (oreObject) shape->health = MakeStructureHealth(oreObject);
+    *out = shape;
+}
+
+void MakeLedgeShape(ModelManager* bank, ModelInstance* instance, float height, WorldCollider** out) {
+    *out = nullptr;
+    ObjectCollisionShape* shape = CreateObjectShape(bank, instance);
+    if (!shape) return;
+    shape->category = kCategoryLedge;
+    const ExecuteBufferHandle* buffer = FirstValidBuffer(instance->model, nullptr);
+    std::vector<GridPoint> outline;
+    if (bank && buffer && bank->GetPCollider(instance, buffer, height, &outline))
+        shape->SetShapeOutline(outline.data(), int32_t(outline.size()));
+    shape->tall = shape->parts.empty() ? 0 : 1;
+    *out = shape;
+}
+
+void MakeJumpGate(ModelInstance* instance, WorldCollider** out, float height, WorldObject* object) {
+    *out = nullptr;
+    if (!instance || !instance->model) return;
+    ComputeObjectCells(instance, nullptr);
+    const ExecuteBufferHandle* buffer = FirstValidBuffer(instance->model, nullptr);
+    if (!buffer) return;
+    TransformModelToWorld(instance);
+    std::unique_ptr<GateCollide> collider(new (std::nothrow) GateCollide(InstanceWorldMatrix(*instance), *buffer));
+    if (!collider) return;
+    JumpGate* gate = new (std::nothrow) JumpGate;
+    if (!gate) return;
+    OutlineList posts;
+    if (collider->GetPostOutlines(height, &posts, false)) gate->SetShapeOutlines(posts);
+    collider.reset();
+    gate->AttachToModel(instance);
+    gate->heightCheckOff = 1;
+    float box[4] = {1e30f, -1e30f, 1e30f, -1e30f};
+    for (const ShapePart& part : gate->parts) {
+        box[0] = std::min(box[0], part.box[0]), box[1] = std::max(box[1], part.box[2]);
+        box[2] = std::min(box[2], part.box[1]), box[3] = std::max(box[3], part.box[3]);
+    }
+    if (!gate->parts.empty()) std::copy(box, box + 4, gate->box);
+    gate->owner = object;
+    *out = gate;
 }
 
 }  // namespace velmora

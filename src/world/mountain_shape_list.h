@@ -1,10 +1,10 @@
-// The mountain list: the collision shapes of the world's mountains and
-// ledges, as far as a sight line and the radar map need them (the inverse
-// of the placement, the height grid, the ledge mark, the outlines).
-//
-// Least version: the list stays empty until the collision shapes and the
-// sector maps fill it; tests fill it directly. The shapes (and grids) are
-// owned elsewhere; the list only points at them.
+// The sight-line list: what a straight line between two link points (or a
+// computer fortress's path) must not pass through, as the link graph and the
+// steering need it of the mountain list's shapes: the inverse of each
+// shape's placement and its model's height grid. BuildSectorMaps fills it
+// from the mountain list; ClearSectorMaps empties it. The grids belong to
+// the model banks. The radar reads it too: whether a shape is a ledge's,
+// and its outlines in the world (the radar's map).
 #pragma once
 
 #include <vector>

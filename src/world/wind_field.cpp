@@ -87,6 +87,13 @@ int32_t WindLabelStrength(const char* label) {
     return value > INT32_MAX ? INT32_MAX : int32_t(value);
 }
 
+void SetUniformWind(float x, float z) {
+    for (auto& cell : TheWindField.cells) {
+        cell[0] = x;
+        cell[1] = z;
+    }
+}
+
 void BuildWindField() {
     TheWindField = WindField{};
     int cursor = 0;

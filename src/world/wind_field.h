@@ -22,6 +22,8 @@ struct WindField {
 };
 extern WindField TheWindField;
 
+// One wind over the whole world (tests of the wind's effect).
+void SetUniformWind(float x, float z);
 // Clears the grid and paints every wind object of every layer into it.
 void BuildWindField();
 // The wind at a point of the world (x, z); points outside the square (or

@@ -4,8 +4,8 @@
 
 namespace velmora {
 
-std::vector<WorldCollider>& WorldCollisionList() {
-    static std::vector<WorldCollider> list;
+std::vector<RayCollider>& WorldCollisionList() {
+    static std::vector<RayCollider> list;
     return list;
 }
 

@@ -13,15 +13,15 @@
 
 namespace velmora {
 
-class CollisionShape {
+class RayShape {
 public:
-    virtual ~CollisionShape() = default;
+    virtual ~RayShape() = default;
     // 1 and the nearest hit point when the segment from -> to meets the
     // shape (local coordinates).
     virtual int RayTest(const float from[3], const float to[3], float hit[3]) const = 0;
 };
 
-class BoxShape : public CollisionShape {
+class BoxShape : public RayShape {
 public:
     BoxShape(const float lo[3], const float hi[3]);
     int RayTest(const float from[3], const float to[3], float hit[3]) const override;
@@ -32,12 +32,12 @@ private:
 
 // An object of the world's collision list: its placement (row vectors,
 // translation in 12..14), the inverse, and its shape (null: none).
-struct WorldCollider {
+struct RayCollider {
     Matrix4 placement;
     Matrix4 inverse;
-    const CollisionShape* shape = nullptr;
+    const RayShape* shape = nullptr;
 };
-std::vector<WorldCollider>& WorldCollisionList();
+std::vector<RayCollider>& WorldCollisionList();
 
 // An object listed in the cell index: the kind of its model-type row and
 // its surface (flat at one height in this version).

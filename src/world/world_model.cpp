@@ -15,7 +15,8 @@
 #include "host/system/message_box.h"
 #include "platform/trig/fast_trig.h"
 #include "render/math/matrix_builders.h"
-#include "world/world_colliders.h"
+#include "world/collision_data.h"
+#include "world/object_cells.h"
 #include "world/world_loading.h"
 
 namespace velmora {
@@ -78,6 +79,7 @@ void InitWorld() {
 void ReleaseModelInstance(ModelInstance* instance) {
     if (!instance) return;
     ModelInstance::FreeVertexPositions(instance);
+    FreeObjectCells(instance);
 }
 
 void FreeWorld() {
@@ -157,9 +159,9 @@ WorldCollider* WorldObject::Activate() {
         scale[0] = scale[1] = scale[2] = 1.0f;
         rotation[0] = rotation[2] = 0.0f;
         UpdateTransform();
-        made = CreateJumpGate(this);
+        MakeJumpGate(&instance, &made, gateHeight, this);
     } else if (c >= kCategoryBuilding && c <= kCategoryLavaVent) {
-        made = CreateStructureShape(this);  // 5.
+        MakeStructureShape(StructureBank, &instance, &made, this);  // 5.
     } else if ((c == kCategoryMountain || c == kCategoryLedge) && layer != kLayerWorld) {
         // 6.
         char text[256];
@@ -168,9 +170,9 @@ WorldCollider* WorldObject::Activate() {
                       GameModeWord(), int(CurrentMission));
         HostMessageBox(text, "ALERT", kMbIconInformation);
     } else if (c == kCategoryMountain || c == kCategoryOre) {
-        made = CreateMountainShape(this, gateHeight, c == kCategoryOre);  // 7.
+        MakeMountainShape(MountainBank, &instance, gateHeight, &made, c == kCategoryOre ? this : nullptr);  // 7.
     } else if (c == kCategoryLedge) {
-        made = CreateLedgeShape(this, gateHeight);  // 8.
+        MakeLedgeShape(LedgeBank, &instance, gateHeight, &made);  // 8.
     }
     // 10.
     if (made) made->owner = this;

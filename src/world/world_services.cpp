@@ -14,7 +14,6 @@ void SetUpWorldLayers() {
     TraceCall("SetUpWorldLayers");
     InitWorld();
 }
-void ClearSectorMaps() {}
 void DeletePerFrameObjects() {}
 
 }  // namespace velmora

@@ -6,16 +6,21 @@
 
 #include <vector>
 
+#include "world/collision_shape.h"
+#include "world/sector_maps.h"
 #include "world/world_model.h"
 
 namespace velmora {
 
-struct JumpGate {
+// A jump gate's collision shape. Least version until gates are built: the
+// gate's two posts are its parts (they block like any outline); the state
+// routines keep the call order only.
+class JumpGate : public CollisionShape {
+public:
     void ResetState();
     void Update();
 
-    WorldObject* object = nullptr;  // the gate's world object
-    uint8_t radarSeen = 0;          // set when the radar first shows it
+    uint8_t radarSeen = 0;  // set when the radar first shows it
 };
 
 // The jump gates of the loaded world.
@@ -25,7 +30,6 @@ extern std::vector<JumpGate*> JumpGates;
 void CheckFortressWorldCollisions();
 // Creates the six layers' object pools (InitWorld).
 void SetUpWorldLayers();
-void ClearSectorMaps();
 // The per-frame world object array: deletes its objects and empties it.
 void DeletePerFrameObjects();
 

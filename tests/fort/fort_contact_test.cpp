@@ -74,8 +74,8 @@ TEST(FortContact, ASegmentOffTheGridMarksNothing) {
 
 TEST(FortContact, DamageIsSharedOverTheMarkedCellsWithTheCarry) {
     FortGameFixture game;
-    // Three marked cells in scan order (16, 15), (17, 15), (16, 16): the
-    // first has 20 hit points, so 13 of its 33 go on to the next.
+    // Three marked cells in scan order (16, 15), (17, 15), (16, 16), 33
+    // each: the first has 20 hit points.
     Fort* fort = game.BringIntoPlay({" . . o o . .", ". . o o . ."}, 14, 15);
     ASSERT_NE(fort, nullptr);
     fort->Cell({16, 15}) = (fort->Cell({16, 15}) & ~kHexHitPointsMask) | 20u;
@@ -85,10 +85,14 @@ TEST(FortContact, DamageIsSharedOverTheMarkedCellsWithTheCarry) {
     fort->contact.contactDamage = 100;
     fort->contact.contactTimer = 9;
     fort->ApplyContactDamage(2, 3);
-    EXPECT_FALSE(fort->Cell({16, 15}) & kHexPresent);               // 33 > 20: lost
-    EXPECT_EQ(HexHitPoints(fort->Cell({17, 15})), 100u - 46u);      // 33 + 13
-    EXPECT_EQ(HexHitPoints(fort->Cell({16, 16})), 100u - 33u);
-    EXPECT_EQ(HexHitPoints(fort->Cell({17, 16})), 100u);            // not marked
+    // 33 > 20: lost. Its left-over 13 spreads in shares of 13 / 6 = 2 with
+    // the carry: the three missing neighbours W, NW, NE pass 6 on, so E
+    // (17, 15) takes 8, SE (17, 16) and SW (16, 16) take 2 each, and the
+    // crater passes nothing to the next marked cell.
+    EXPECT_FALSE(fort->Cell({16, 15}) & kHexPresent);
+    EXPECT_EQ(HexHitPoints(fort->Cell({17, 15})), 100u - 8u - 33u);
+    EXPECT_EQ(HexHitPoints(fort->Cell({16, 16})), 100u - 2u - 33u);
+    EXPECT_EQ(HexHitPoints(fort->Cell({17, 16})), 100u - 2u);       // not marked: the spread only
     EXPECT_EQ(fort->contact.contactTimer, 0);
     EXPECT_EQ(fort->lastAttacker, 3);
     EXPECT_GE(fort->AlertLevel(), 120u);

@@ -87,7 +87,13 @@ TEST(FortLifecycle, InitialisesFromASpecAndItsDesign) {
     EXPECT_EQ(fort->buildRadiusSource, &fort->commandUnit->rampedValues[17]);
     EXPECT_FLOAT_EQ(*fort->buildRadiusSource, fort->commandUnit->type->typeParams[0]);
     EXPECT_NE(*fort->buildRadiusSource, 30.12f);
-    EXPECT_FLOAT_EQ(fort->topHeight, test::kTestFlightHeight);
+    // The top height starts as the tuning value and is recomputed once the
+    // units stand: the highest height of any present cell.
+    float highest = 0.0f;
+    for (int c = 0; c < kFortCellCount; ++c)
+        if (fort->hexGrid[c] & kHexPresent) highest = std::max(highest, fort->heightGrid[c]);
+    EXPECT_GT(highest, 0.0f);
+    EXPECT_FLOAT_EQ(fort->topHeight, highest);
     EXPECT_FLOAT_EQ(fort->x, 120.0f);
     EXPECT_FLOAT_EQ(fort->previousZ, -40.0f);
     EXPECT_FLOAT_EQ(fort->startHeading, 0.5f);

@@ -255,6 +255,7 @@ TEST(HexEvents, CutOffPieceTakesItsUnitsAtOnceAndPushesTheFortress) {
     Fort* fort = game.BringIntoPlay({". . o o o u o"}, kLeft, 16);
     ASSERT_NE(fort, nullptr);
     ASSERT_EQ(fort->units->count, 1);
+    const float topWithUnit = fort->topHeight;
     fort->CraterFortHex({17, 16}, 1, 1, 1, 2, 3, 0);
     EXPECT_EQ(fort->units->count, 0);
     EXPECT_EQ(fort->occupancy[(HexPos{19, 16}).Index()], nullptr);
@@ -264,7 +265,7 @@ TEST(HexEvents, CutOffPieceTakesItsUnitsAtOnceAndPushesTheFortress) {
     // The unit on the fallen piece: tech level 2 plays variant 2.
     ASSERT_EQ(sounds.played.size(), 1u);
     EXPECT_EQ(sounds.played[0].id, 2);
-    EXPECT_FLOAT_EQ(sounds.played[0].y, test::kTestFlightHeight);
+    EXPECT_FLOAT_EQ(sounds.played[0].y, topWithUnit);
     // Three hexes fell (18, 19, 20): push 0.1 + 0.03 away from the blown hex.
     EXPECT_NEAR(fort->velocityX, -0.13f, 1e-4f);
     EXPECT_NEAR(fort->velocityZ, 0.0f, 1e-4f);

@@ -238,7 +238,7 @@ protected:
         const float lo[3] = {-50.0f, 0.0f, -150.0f};
         const float hi[3] = {50.0f, 120.0f, -100.0f};
         box_ = std::make_unique<BoxShape>(lo, hi);
-        WorldCollider c;
+        RayCollider c;
         c.placement = c.inverse = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
         c.shape = box_.get();
         WorldCollisionList().push_back(c);

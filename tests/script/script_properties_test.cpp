@@ -21,7 +21,7 @@
 #include "script/script_vm.h"
 #include "script_fixture.h"
 #include "unit/fort_unit.h"
-#include "unit/unit_hooks.h"
+#include "unit/unit_actions.h"
 #include "world/world_model.h"
 
 namespace velmora::test {
@@ -304,6 +304,7 @@ TEST_F(ScriptPropertiesTest, UnitRows) {
     big.cost[1] = 20.0f;
     big.cost[2] = 30.0f;
     big.category = 0x0d;
+    big.repairRate = 1.0f;  // a repair factor of 1 heals one hit point
     small.maxHitPoints = 10.0f;
     small.scaleRangeFactor = 2.0f;
     FortUnit* u = AddUnit(fort_, &big, 5.0f, 6.0f, 40.0f);
@@ -315,11 +316,12 @@ TEST_F(ScriptPropertiesTest, UnitRows) {
     EXPECT_EQ(Get(0xd6), 5.0f);
     EXPECT_EQ(Get(0xd7), 7.0f);
     EXPECT_EQ(Get(0xd8), 60.0f);
-    // A repair to full is paid by the Fort.
+    // A repair to full: the missing hit points are the repair factor, and
+    // the script's repair is not paid for.
     fort_->crystal = fort_->ore = fort_->rock = 1000.0f;
     Set(0xcc, 1.0f);
     EXPECT_EQ(u->hitPoints, 100.0f);
-    EXPECT_NEAR(fort_->crystal, 1000.0f - 6.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(fort_->crystal, 1000.0f);
     EXPECT_TRUE(RecordedCalls().sounds.empty());
     // Damage to nothing destroys it: the big sound, at its own Fort.
     Set(0xcc, 0.0f);
@@ -374,18 +376,19 @@ TEST_F(ScriptPropertiesTest, UnitFireNeedsAllThreeConditions) {
         u->stateFlags = c.flags;
         u->energyLevel = c.energy;
         u->weaponCharge = 2.5f;
-        const int before = FamilyAActionStarts;
+        u->actionUpdate[7] = nullptr;
         Set(0xd3, 0.0f);
-        EXPECT_EQ(FamilyAActionStarts - before, c.fires ? 1 : 0);
+        // Firing arms the family-A action in slot 7.
+        EXPECT_EQ(u->actionUpdate[7], c.fires ? FamilyAAction(3).update : nullptr);
         EXPECT_NEAR(u->weaponCharge, c.fires ? 0.5f : 2.5f, 1e-5f);
         if (c.fires) {
             EXPECT_EQ(u->actionSlot, 7);
         }
     }
     u->weaponCharge = 0.5f;  // below one shot
-    const int before = FamilyAActionStarts;
+    u->actionUpdate[7] = nullptr;
     Set(0xd3, 0.0f);
-    EXPECT_EQ(FamilyAActionStarts, before);
+    EXPECT_EQ(u->actionUpdate[7], nullptr);
 }
 
 TEST_F(ScriptPropertiesTest, ViewRows) {

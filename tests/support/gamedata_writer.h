@@ -19,7 +19,7 @@ namespace gamedata {
 inline constexpr size_t kUnitName0 = 0, kUnitName1 = 4, kUnitName2 = 8, kUnitTech = 12, kUnitCostCrystal = 16,
                         kUnitCostRock = 24, kUnitMaxHp = 40, kUnitFootprintIndex = 52, kUnitFacing = 60,
                         kUnitCategory = 62, kUnitBuildable = 63, kUnitBuildTime = 68, kUnitClass = 72,
-                        kUnitArmour4 = 104, kUnitFootprint = 176, kUnitScale = 224, kUnitWeaponFlags = 228,
+                        kUnitArmour4 = 104, kUnitStatBlock = 112, kUnitFootprint = 176, kUnitScale = 224, kUnitWeaponFlags = 228,
                         kUnitBuildHook = 235, kUnitEnergyCapacity = 240, kUnitTypeParams = 304,
                         kUnitFamilyB = 320, kUnitFamilyBParams = 332, kUnitEnergyPerShot = 436,
                         kUnitStrength = 500, kUnitAccuracyDamaged = 520, kUnitFamilyAParams = 532,

@@ -168,6 +168,37 @@ uint8_t Tape(int, float u, float v) {
     return (std::fmod(u * 24.0f, 1.0f) < 0.12f && v > 0.5f) ? kYellow : kPanelDark;
 }
 
+// Heading markers: a triangle pointing down, by kind.
+uint8_t Marker(int index, float u, float v) {
+    if (std::fabs(u - 0.5f) > 0.5f * (1.0f - v)) return 0;
+    const uint8_t colours[4] = {kGreen, kWhite, kYellow, kDarkYellow};
+    return colours[(index - 80) & 3];
+}
+
+// A wind arrow of direction step 0-31 (sprites 186-217): a line from the
+// centre toward the step's direction with a head.
+uint8_t WindArrow(int index, float u, float v) {
+    const float a = float(index - 186) * 3.1415927f / 16.0f;
+    const float dx = std::sin(a), dy = -std::cos(a);
+    const float px = u - 0.5f, py = v - 0.5f;
+    const float along = px * dx + py * dy, across = std::fabs(px * dy - py * dx);
+    if (along > -0.42f && along < 0.42f && across < 0.07f) return along > 0.2f ? kOrange : kCyan;
+    if (along > 0.15f && along < 0.45f && across < (0.45f - along) * 0.8f) return kOrange;
+    return kPanelDark;
+}
+
+uint8_t Backdrop(int, float u, float v) { return (int(u * 4) + int(v * 4)) % 2 ? kPanelDark : kPanelMid; }
+
+// Panel sprites whose picture is the part of a frame sprite they cover.
+bool SharesFramePicture(int index) {
+    switch (index) {
+        case 13: case 55: case 183: case 184: case 185: case 243: case 244: case 245: case 246: case 247:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Cursor frames in 32 x 32 pixel space (column 31 always clear, so that
 // the shifted copy keeps the whole picture).
 uint8_t Arrow(float x, float y, uint8_t body) {
@@ -294,7 +325,13 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                 Picture picture = Placeholder;
                 if (cursors && i < 24) picture = CursorFrame;
                 if (!cursors && table == t.main) {
+                    if (SharesFramePicture(i)) continue;
                     if (i < 8) picture = TeamIcon;
+                    if (i == 238 || i == 239) picture = Tape;
+                    if (i >= 80 && i <= 83) picture = Marker;
+                    if (i >= 186 && i <= 217) picture = WindArrow;
+                    if (i == 225) picture = Backdrop;
+                    if (i == 15) picture = Panel;
                     if (i == 230) picture = RadarFace;
                     if (i == 221 || i == 222) picture = Panel;
                     if (i == 242 || i == 243) picture = Tape;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/layer_file_writer.h"
+#include "shape_model_fixture.h"
 #include "world_layers_fixture.h"
 
 namespace velmora {
@@ -45,6 +46,9 @@ TEST_F(LayerFileTest, WritingGivesTheGoldenBytesAndReadingGivesTheObjectsBack) {
     b->parent = a;
     c->parent = outside;
     ASSERT_EQ(WriteLayerFile("world", 0), 1);
+    // Read back, every type shows a small pyramid.
+    test::ShapeModels models;
+    GiveModels(models.Pyramid("peak", 5, 8));
 
     LayerObjectSpec sa = Spec(10, 1, -1, "gate^north");
     sa.rotation[1] = 1.5f;

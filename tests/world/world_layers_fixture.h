@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/fort_tuning.h"
+#include "render/model/model_slots.h"
 #include "game/unit_data.h"
 #include "host/system/message_box.h"
 #include "world/link_graph.h"
@@ -49,6 +50,8 @@ protected:
         TheFortTuning().At(0x19c) = savedGateHeight_;
         MountainShapeList.clear();
         FreeWorld();
+        for (int i = 0; i < kWorldModelCount; ++i) WorldModelTable[i] = nullptr, WorldModelBank[i] = ModelSlot{};
+        WorldModelSlotCount = 0;
         ModelTypeCount = 0;
         WorldFileFixture::TearDown();
     }
@@ -66,6 +69,18 @@ protected:
         std::strncpy(t.name, name, sizeof t.name - 1);
         t.category = category;
         t.tag = 0x464D;  // "MF"
+    }
+    // The model slots of the types in use all show `model` (the caller
+    // keeps it; the slots are emptied at the end).
+    static void GiveModels(Model* model) {
+        for (int i = 0; i < ModelTypeCount; ++i) {
+            WorldModelTable[i] = model;
+            WorldModelBank[i] = ModelSlot{};
+            WorldModelBank[i].table = WorldModelTable;
+            WorldModelBank[i].slotIndex = i;
+            WorldModelBank[i].tableSize = kWorldModelCount;
+        }
+        WorldModelSlotCount = ModelTypeCount;
     }
     // Places an object at the head of the layer's list.
     static WorldObject* Place(int layer, float x, float z, uint32_t type = 0, const char* label = "") {

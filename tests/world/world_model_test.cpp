@@ -9,8 +9,11 @@
 #include "frontend/front_end_state.h"
 #include "game/unit_data.h"
 #include "host/system/message_box.h"
+#include "shape_model_fixture.h"
 #include "support/fort/fort_tuning_fixture.h"
-#include "world/world_colliders.h"
+#include "unit/world_structures.h"
+#include "world/collision_shape.h"
+#include "world/world_services.h"
 #include "world/world_loading.h"
 #include "world/world_model.h"
 
@@ -40,6 +43,8 @@ protected:
     }
     void TearDown() override {
         FreeWorld();
+        for (StructureHealth* h : StructureHealthRecords) delete h;
+        StructureHealthRecords.clear();
         SetHeadlessMessageBoxAnswerer(nullptr);
         ModelTypeCount = 0;
     }
@@ -51,10 +56,14 @@ protected:
         r.modelType = uint32_t(type);
         r.position[0] = x;
         r.position[2] = z;
+        r.model = model;
         o->InitFromRecord(r);
         return o;
     }
     std::vector<std::string> boxes;
+    test::ShapeModels models;
+    // Every placed object shows this model (null: none).
+    Model* model = models.Pyramid("peak", 10, 20);
 };
 
 TEST_F(WorldModelTest, APoolHolds512ObjectsALayer) {
@@ -141,25 +150,27 @@ TEST_F(WorldModelTest, ReleasingAParentClearsItsChildrenInEveryLayer) {
 }
 
 TEST_F(WorldModelTest, ActivationTable) {
+    // made: the category of the shape made (terrain: none); linked: the
+    // shape keeps an ore object's health record.
     struct Case {
         int layer;
         int type;   // index into the table of SetUp
-        bool collider;
-        ColliderKind kind;
+        ModelCategory made;
         bool linked;
         bool alert;
     } cases[] = {
-        {0, 0, false, ColliderKind::kStructure, false, false},  // terrain
-        {0, 1, true, ColliderKind::kMountain, false, false},
-        {0, 2, true, ColliderKind::kLedge, false, false},
-        {2, 3, true, ColliderKind::kMountain, true, false},     // ore in the mission layer
-        {2, 1, false, ColliderKind::kMountain, false, true},    // a mountain there: the alert
-        {2, 2, false, ColliderKind::kLedge, false, true},
-        {0, 4, true, ColliderKind::kStructure, false, false},
-        {2, 7, true, ColliderKind::kStructure, false, false},   // a silo
-        {1, 4, false, ColliderKind::kStructure, false, false},  // layers 1, 3, 5 get none
-        {3, 1, false, ColliderKind::kStructure, false, false},
-        {0, 6, false, ColliderKind::kStructure, false, false},  // fog
+        {0, 0, kCategoryTerrain, false, false},   // terrain
+        {0, 1, kCategoryMountain, false, false},
+        {0, 2, kCategoryLedge, false, false},
+        {2, 3, kCategoryOre, true, false},        // ore in the mission layer
+        {2, 1, kCategoryTerrain, false, true},    // a mountain there: the alert
+        {2, 2, kCategoryTerrain, false, true},
+        {0, 4, kCategoryBuilding, false, false},
+        {2, 7, kCategorySilo, false, false},      // a silo
+        {1, 4, kCategoryTerrain, false, false},   // layers 1, 3, 5 get none
+        {3, 1, kCategoryTerrain, false, false},
+        {0, 6, kCategoryTerrain, false, false},   // fog
+        {0, 5, kCategoryJumpGate, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "layer " << c.layer << " type " << c.type);
@@ -167,13 +178,19 @@ TEST_F(WorldModelTest, ActivationTable) {
         WorldObject* o = Place(c.layer, c.type);
         ASSERT_NE(o, nullptr);
         WorldCollider* made = o->Activate();
-        EXPECT_EQ(made != nullptr, c.collider);
+        EXPECT_EQ(made != nullptr, c.made != kCategoryTerrain);
         EXPECT_EQ(o->collider, made);
         if (made) {
-            auto* shape = static_cast<StandInCollider*>(made);
-            EXPECT_EQ(shape->kind, c.kind);
-            EXPECT_EQ(shape->owner, o);
-            EXPECT_EQ(shape->linkedObject == o, c.linked);
+            EXPECT_EQ(made->owner, o);
+            if (c.made == kCategoryJumpGate) {
+                EXPECT_NE(dynamic_cast<JumpGate*>(made), nullptr);
+            } else {
+                auto* shape = dynamic_cast<ObjectCollisionShape*>(made);
+                ASSERT_NE(shape, nullptr);
+                EXPECT_EQ(shape->category, c.made);
+                EXPECT_EQ(shape->health != nullptr, c.linked);
+                EXPECT_EQ(shape->structure != nullptr, c.made == kCategoryBuilding || c.made == kCategorySilo);
+            }
         }
         ASSERT_EQ(boxes.size(), c.alert ? 1u : 0u);
         if (c.alert) {
@@ -183,6 +200,15 @@ TEST_F(WorldModelTest, ActivationTable) {
     // Fog is hidden; terrain is not.
     EXPECT_EQ(Place(0, 6)->hidden, 1u);
     EXPECT_EQ(Place(0, 0)->hidden, 0u);
+}
+
+// A model without geometry makes no shape.
+TEST_F(WorldModelTest, AnObjectWithoutAModelGetsNoShape) {
+    model = nullptr;
+    for (int type : {1, 2, 3, 4, 5}) {
+        WorldObject* o = Place(0, type);
+        EXPECT_EQ(o->Activate(), nullptr) << type;
+    }
 }
 
 TEST_F(WorldModelTest, ATiltedScaledGateIsStraightenedAndLifted) {

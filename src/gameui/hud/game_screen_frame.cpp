@@ -16,7 +16,7 @@
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"
-#include "gameui/panels/hud_panels.h"
+#include "gameui/hud/hud_panels.h"
 #include "gameui/radar/nav_markers.h"
 #include "gameui/radar/radar.h"
 #include "gameui/tree/menu_tree_views.h"

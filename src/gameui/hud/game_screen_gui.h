@@ -109,6 +109,9 @@ struct GameScreenGui {
     int32_t shownSelectionId = -1;
     int32_t screenStateBits = 0;
     // ---- the rest ----
+    // The second hit-point value shown beside V2 (mode 0 compares the pair:
+    // a sum of hit points passes 16 bits).
+    int32_t infoSecondHitPoints = 0;
     char chatDrawn[kHudTextSize] = {};
     char message1Drawn[kHudTextSize] = {};
     char message2Drawn[kHudTextSize] = {};

@@ -10,7 +10,7 @@
 
 namespace velmora {
 
-RadarDisplay* TheRadarDisplay = nullptr;
+RadarDisplay* TheRadar = nullptr;
 
 namespace {
 const GuiSprite* FaceSprite(int32_t index) {
@@ -91,12 +91,12 @@ bool RadarDisplay::InsideRadar(int32_t x, int32_t y) const {
 
 void CreateRadarDisplay() {
     DestroyRadarDisplay();
-    TheRadarDisplay = new (std::nothrow) RadarDisplay;
+    TheRadar = new (std::nothrow) RadarDisplay;
 }
 
 void DestroyRadarDisplay() {
-    delete TheRadarDisplay;
-    TheRadarDisplay = nullptr;
+    delete TheRadar;
+    TheRadar = nullptr;
 }
 
 }  // namespace velmora

@@ -64,8 +64,8 @@ void DrawMarker(const RadarDisplay& radar, float x, float z, int32_t sprite) {
 void DrawGates(RadarDisplay& radar, const Fort& fort) {
     const float range = float(radar.effectiveRange);
     for (JumpGate* gate : JumpGates) {
-        if (!gate || !gate->object) continue;
-        const float* p = gate->object->position;
+        if (!gate || !gate->owner) continue;
+        const float* p = gate->owner->position;
         const float dx = p[0] - fort.x, dz = p[2] - fort.z;
         if (!(dx * dx + dz * dz < range * range)) continue;
         if (RadarLineOfSightBlocked(&fort, p[0], p[1], p[2])) continue;
@@ -103,7 +103,7 @@ void DrawForts(const RadarDisplay& radar, const Fort& followed) {
 }  // namespace
 
 int RadarLineOfSightBlocked(const Fort* fort, float x, float y, float z) {
-    if (!fort || !TheRadarDisplay || !TheRadarDisplay->lineOfSightOn || (fort->kindFlags & kFortSeesAll)) return 0;
+    if (!fort || !TheRadar || !TheRadar->lineOfSightOn || (fort->kindFlags & kFortSeesAll)) return 0;
     const float flying = TheFortTuning().FlightHeight();
     for (const MountainShape& shape : MountainShapeList) {
         if (shape.ledge || !shape.grid) continue;
@@ -117,7 +117,7 @@ int RadarLineOfSightBlocked(const Fort* fort, float x, float y, float z) {
 
 void DrawRadar() {
     TraceCall("DrawRadar");
-    RadarDisplay* radar = TheRadarDisplay;
+    RadarDisplay* radar = TheRadar;
     const Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
     if (!radar || !fort) return;
     radar->SetZoomState(0);

@@ -35,6 +35,10 @@ struct MenuTreeViewState {
     FortUnit* firstSelectedUnit = nullptr;
     int32_t selectedEntryCount = 0;
     int32_t firstEntryTypeIndex = -1;
+    // The first selected entry's state bits (1 waiting, 2 blocked) and the
+    // game time it became available.
+    uint8_t firstEntryState = 0;
+    uint32_t firstEntryTime = 0;
     // The unit type chosen for the current build category (-1 none).
     int32_t buildCategoryTypeIndex = -1;
     // The current item: exists, its tooltip open, the pointer mode.
@@ -43,6 +47,13 @@ struct MenuTreeViewState {
     int32_t pointerMode = 0;
     // The front-end element shown over the game with an open item.
     int32_t frontEndItemShown = 0;
+    // The navigation button's distance to the current nav point (km).
+    float navDistanceKm = 0.0f;
+    // The info button's unit-type field pages: active, page index and
+    // whether a further page exists.
+    int32_t fieldPagesActive = 0;
+    int32_t fieldPageIndex = 0;
+    int32_t moreFields = 0;
 };
 
 extern MenuTreeViewState TheMenuTreeViews;

@@ -271,6 +271,11 @@ bool FileSystem::RemoveLooseFile(const char* name) {
     return ::unlink(resolver_->Resolve(name).c_str()) == 0;
 }
 
+bool FileSystem::RenameLooseFile(const char* from, const char* to) {
+    if (!from || !to) return false;
+    return std::rename(resolver_->Resolve(from).c_str(), resolver_->Resolve(to).c_str()) == 0;
+}
+
 std::vector<std::string> FileSystem::FindLooseFiles(const char* pattern) const {
     std::string directory, filePattern;
     resolver_->SplitResolved(pattern, directory, filePattern);

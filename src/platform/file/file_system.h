@@ -72,6 +72,9 @@ public:
     bool IsLooseFileReadable(const char* name) const;  // exists and may be read
     bool MakeDirectory(const char* name);              // true when it exists afterwards
     bool RemoveLooseFile(const char* name);
+    // Replaces `to` by `from` in one step (a reader sees the old file or the
+    // new one, never a part); false when it cannot.
+    bool RenameLooseFile(const char* from, const char* to);
     // Names (as stored on disk) of the files of a directory that match a
     // pattern with "*" and "?", compared without regard to case, sorted:
     // FindLooseFiles("DATA\\PATCH*.ZPR") -> {"patch01.zpr", ...}.

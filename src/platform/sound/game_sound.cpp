@@ -17,6 +17,9 @@ public:
     void PlaySoundKey(int key) override {
         if (manager) manager->PlaySoundKey(key);
     }
+    void PlaySoundVolPan(int key, int volume, int pan) override {
+        if (manager) manager->PlaySoundVolPan(key, volume, pan);
+    }
     SoundManager* manager = nullptr;
 };
 

@@ -15,6 +15,11 @@ public:
     virtual void PlaySoundClassDefault(int id) = 0;
     // A bank sound by key, once, unpositioned.
     virtual void PlaySoundKey(int key) = 0;
+    // A bank sound by key at a volume (hundredths of a decibel, 0 full)
+    // and pan. Sinks that do not hear interface loops may ignore it.
+    virtual void PlaySoundVolPan(int key, int volume, int pan) {
+        (void)key, (void)volume, (void)pan;
+    }
 };
 
 // The sink in force: the installed one, else one that forwards to the

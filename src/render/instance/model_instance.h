@@ -9,6 +9,7 @@
 namespace velmora {
 
 struct Model;
+class CellSet;
 
 constexpr int kInstanceChannelCount = 17;
 
@@ -30,6 +31,9 @@ struct ModelInstance {
     // per vertex), owned; null = none.
     float* cachedPositions = nullptr;
     uint32_t cachedPositionCount = 0;
+    // The sectors the placed model touches (world objects only); owned, and
+    // freed by the world code that made it.
+    CellSet* cells = nullptr;
     // Own vertex colours (used while InstanceColoursOn is set); not owned.
     const uint32_t* ownColours = nullptr;
     uint32_t ownColourCount = 0;

@@ -26,22 +26,4 @@ RendererFlash RendererFlashMode;
 uint32_t FortStateBlock = 0;
 uint32_t GroundQuadStateBlock = 0;
 
-void ModelManager::SetName(const char* directory) { directory_ = directory; }
-
-int32_t ModelManager::AddModel(const char* name, int32_t kind) {
-    const int32_t found = FindModel(name, kind);
-    if (found >= 0) return found;
-    if (count_ >= kCapacity) return -1;
-    names_[count_] = name;
-    kinds_[count_] = kind;
-    return count_++;
-}
-
-int32_t ModelManager::FindModel(const char* name, int32_t kind) const {
-    if (!name) return -1;
-    for (int32_t i = 0; i < count_; ++i)
-        if (kinds_[i] == kind && names_[i] && std::strcmp(names_[i], name) == 0) return i;
-    return -1;
-}
-
 }  // namespace velmora

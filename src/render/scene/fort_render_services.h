@@ -1,5 +1,5 @@
-// The renderer's services the fortress, unit and world code use: model
-// banks, the fortress noise maps,
+// The renderer's services the fortress, unit and world code use: the
+// fortress noise maps,
 // the light and flash modes and the recorded state blocks.
 //
 // Least version until those parts of the renderer are built: records and
@@ -11,27 +11,6 @@
 #include "render/math/matrix4.h"
 
 namespace velmora {
-
-// A bank of models with their collision data, cached in a directory.
-class ModelManager {
-public:
-    explicit ModelManager(int32_t id) : id_(id) {}
-    void SetName(const char* directory);
-    // Adds an entry (or finds the one of that name and kind); its index.
-    int32_t AddModel(const char* name, int32_t kind);
-    // The entry's index, or -1.
-    int32_t FindModel(const char* name, int32_t kind) const;
-    int32_t Count() const { return count_; }
-    int32_t Id() const { return id_; }
-
-private:
-    static constexpr int kCapacity = 256;
-    int32_t id_;
-    const char* names_[kCapacity] = {};
-    int32_t kinds_[kCapacity] = {};
-    int32_t count_ = 0;
-    const char* directory_ = nullptr;
-};
 
 // Four 32 x 32 byte maps: x and z jitter, top height and lower depth.
 struct FortNoiseMaps {

@@ -12,8 +12,10 @@
 #include "gameui/art/gui_sprite.h"
 #include "gameui/draw2d/draw_primitives.h"
 #include "gameui/hud/game_screen_gui.h"
+#include "gameui/gui_layout.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "gameui/hud/hud_state.h"
+#include "gameui/tree/tree_state.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/clock.h"
 #include "platform/debug/call_trace.h"
@@ -202,8 +204,11 @@ TEST_F(ScreenManager, TheMaskMarksChangedCountersTheRadarEverySecondFrameTheGoal
 
     TheGameClock.frameCount = 10;
     UpdateGameScreenGui();
-    // A full redraw pending: every counter, the radar and the goals panel.
-    EXPECT_EQ(gui_.panelMask & 0x1FF, uint32_t(kMaskOre | kMaskRock | kMaskCrystal | kMaskRadar | kMaskGoalsPanel));
+    // A full redraw pending: every counter, the radar, the tape, speed and
+    // wind, and the goals panel.
+    EXPECT_EQ(gui_.panelMask & 0x1FF, uint32_t(kMaskOre | kMaskRock | kMaskCrystal | kMaskRadar | kMaskHeadingTape |
+                                               kMaskSpeed | kMaskWindStrength | kMaskWindDirection |
+                                               kMaskGoalsPanel));
     EXPECT_EQ(gui_.shownOre, 10);
     gui_.fullRedraw = 0;
 
@@ -239,12 +244,14 @@ TEST_F(ScreenManager, TheMaskMarksChangedCountersTheRadarEverySecondFrameTheGoal
     TheMenuTreeViews.selectedId = 42;
     UpdateGameScreenGui();
     EXPECT_EQ(gui_.panelMask & kMaskSelection, 0u);
-    gui_.infoPanelMode = 4;
+    TreeSelection.selectedCount = 2;  // several units: information mode 4
     UpdateGameScreenGui();
+    EXPECT_EQ(gui_.infoPanelMode, 4);
     EXPECT_EQ(gui_.panelMask & kMaskSelection, uint32_t(kMaskSelection));
     EXPECT_EQ(gui_.shownSelectionId, 42);
     UpdateGameScreenGui();
     EXPECT_EQ(gui_.panelMask & kMaskSelection, 0u);
+    ResetTreeSelection();
 
     // Outside view mode 0 the counters rest; in view mode 2 the radar too.
     gui_.appliedViewMode = 2;
@@ -330,6 +337,40 @@ TEST_F(ScreenManager, TheRadarFrameOpensThroughItsSevenSprites) {
 std::vector<std::string> g_calls;
 void RecordCall(const char* routine, const void*) { g_calls.emplace_back(routine); }
 
+// Records a drawn sprite by its table number (a piece of a sprite, cut
+// from another place of its sheet, records -1).
+std::vector<int> g_pieces;
+void RecordSpriteOrPiece(int32_t, int32_t, const GuiSprite& sprite, const ClipRect&, int) {
+    // From the top: a panel's background may repeat a frame sprite's record.
+    for (int n = kMainSpriteCount - 1; n >= 0; --n) {
+        const GuiSprite& t = CurrentGuiSprites.main[n];
+        if (t.sheetId == sprite.sheetId && t.sheetX == sprite.sheetX && t.sheetY == sprite.sheetY &&
+            t.width == sprite.width && t.height == sprite.height && t.x == sprite.x && t.y == sprite.y) {
+            g_pieces.push_back(n);
+            return;
+        }
+    }
+    g_pieces.push_back(-1);
+}
+
+TEST_F(ScreenManager, PanelsAreDrawnInTheirOrder) {
+    const DrawPrimitiveSet saved = DrawPrimitiveTable;
+    DrawPrimitiveTable.BlitSprite = RecordSpriteOrPiece;
+    DrawPrimitiveTable.BlitSpriteTiled = nullptr;
+    gui_.fullRedraw = 0;
+    gui_.treeBackgroundRedraw = 0;
+    gui_.panelMask = 0xFFFFu & ~uint32_t(kMaskRadar);
+    g_pieces.clear();
+    DrawGameScreenGui();
+    std::vector<int> drawn;
+    for (int n : g_pieces)
+        if (n >= 0) drawn.push_back(n);
+    // Counters, tape (background, tape, centre mark, fort marker), speed,
+    // wind strength and calm, goals, auto-target line.
+    EXPECT_EQ(drawn, (std::vector<int>{184, 183, 185, 242, 238, 81, 80, 244, 245, 246, 247, 55}));
+    DrawPrimitiveTable = saved;
+}
+
 TEST_F(ScreenManager, PanelsTreeAndTopLayerAreDrawnInTheirOrder) {
     test::FortGameFixture game;
     Fort* fort = game.BringIntoPlay({"o"}, 15, 15);
@@ -344,6 +385,7 @@ TEST_F(ScreenManager, PanelsTreeAndTopLayerAreDrawnInTheirOrder) {
     const DrawPrimitiveSet saved = DrawPrimitiveTable;
     DrawPrimitiveTable.BlitSprite = RecordSprite;
     DrawPrimitiveTable.DrawVSpan = RecordVSpan;
+    DrawPrimitiveTable.BlitSpriteTiled = nullptr;
     SetCallTraceSink(RecordCall);
     struct Case {
         const char* name;
@@ -353,14 +395,8 @@ TEST_F(ScreenManager, PanelsTreeAndTopLayerAreDrawnInTheirOrder) {
         void (*routine)();
         std::vector<std::string> calls;
     };
-    const std::vector<std::string> panels = {"DrawHeadingTape", "DrawSpeedPanel", "DrawWindPanel", "DrawGoalsPanel",
-                                             "DrawInfoPanel", "DrawAutoTargetLine", "DrawChatBox",
-                                             "DrawMessageBox:1", "DrawMessageBox:2", "DrawViewSurround"};
-    auto with = [&](std::vector<std::string> tail) {
-        std::vector<std::string> all = panels;
-        all.insert(all.end(), tail.begin(), tail.end());
-        return all;
-    };
+    // The panels draw for real (their order: PanelsAreDrawnInTheirOrder).
+    auto with = [&](std::vector<std::string> tail) { return tail; };
     const Case cases[] = {
         {"selection mode", 0, 0, 0, DrawGameScreenGui,
          with({"DrawChildren:forts", "DrawChildren:jewels", "DrawChildren:commands", "DrawChildren:info",
@@ -373,10 +409,9 @@ TEST_F(ScreenManager, PanelsTreeAndTopLayerAreDrawnInTheirOrder) {
         {"builder tree", 0, 0, 1, DrawGameScreenGui,
          with({"DrawChildren:builderBuildings", "MenuTree::Draw:1", "DrawChildren:builderInfo", "DrawTooltip"})},
         {"top layer, selection mode", 0, 0, 0, DrawScreenTopLayer,
-         {"DrawPointerMarks", "DrawTreeWorldMarkers", "ShowTooltip", "CopyMessageBoxes"}},
-        {"top layer, bare view", 0, 2, 0, DrawScreenTopLayer, {"DrawTreeWorldMarkers", "CopyMessageBoxes"}},
-        {"top layer, a command mode", 3, 0, 0, DrawScreenTopLayer,
-         {"DrawPointerMarks", "ShowTooltip", "CopyMessageBoxes"}},
+         {"DrawPointerMarks", "DrawTreeWorldMarkers", "ShowTooltip"}},
+        {"top layer, bare view", 0, 2, 0, DrawScreenTopLayer, {"DrawTreeWorldMarkers"}},
+        {"top layer, a command mode", 3, 0, 0, DrawScreenTopLayer, {"DrawPointerMarks", "ShowTooltip"}},
     };
     fort->effectiveFlags |= kFortFlagWorldMarkers;
     for (const Case& c : cases) {

@@ -15,7 +15,7 @@
 #include "gameui/draw2d/draw_target.h"
 #include "gameui/gui_display.h"
 #include "gameui/hud/hud_state.h"
-#include "gameui/panels/hud_panels.h"
+#include "gameui/hud/hud_panels.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "host/display/surface.h"
 #include "platform/input/mouse.h"
@@ -122,6 +122,15 @@ protected:
     }
     // The interface's pixels of an area reached the back buffer.
     bool Shows(const ClipRect& r) { return Pixels(info_->backBuffer, r) == Pixels(info_->guiSurface, r); }
+    // The interface's pixels of an area reached the back buffer over what
+    // was painted there.
+    bool ShowsOver(const ClipRect& r, uint16_t painted) {
+        return Shows(r) && !All(Pixels(info_->backBuffer, r), painted);
+    }
+    static ClipRect OreCounter() {
+        const GuiSprite& s = CurrentGuiSprites.main[kSpriteOreCounter];
+        return ClipRect{s.x, s.y, s.x + s.width, s.y + s.height};
+    }
     // The 3D view's area holds the rendered picture only.
     bool ViewUntouched() { return All(Pixels(info_->backBuffer, ViewClip), kRendered); }
 
@@ -137,7 +146,7 @@ TEST_F(HudCycle, FullScreenChangesReachBothPagesAndTheCursorIsRepairedTwoFlipsLa
     // The bottom panel left of where the cursor is.
     const GuiSprite& bottom = CurrentGuiSprites.main[240];
     const ClipRect bottomPanel{bottom.x, bottom.y, bottom.x + 200, bottom.y + bottom.height};
-    const ClipRect oreBox = CounterBox(0);
+    const ClipRect oreBox = OreCounter();
 
     // The first full redraw reaches both pages.
     Frame({}, [&] {
@@ -154,16 +163,15 @@ TEST_F(HudCycle, FullScreenChangesReachBothPagesAndTheCursorIsRepairedTwoFlipsLa
 
     // The ore changes: copied on this flip and the next, not again.
     fort_->ore = 37.0f;
-    const uint16_t oreColour = GuiPalette16[37];
     Frame([&] { Paint(info_->backBuffer, oreBox, kTampered); },
-          [&] { EXPECT_TRUE(All(Pixels(info_->backBuffer, oreBox), oreColour)); });
+          [&] { EXPECT_TRUE(ShowsOver(oreBox, kTampered)); });
     // The cursor moves away from the bottom panel: its old place is on the
     // page just shown.
     ProcessMouseMessage(kWmMouseMoveMessage, 560, 100);
     const ClipRect oldCursor{300 - 8, 420 - 8, 300 + 16, 420 + 16};
     Frame([&] { Paint(info_->backBuffer, oreBox, kTampered); },
           [&] {
-              EXPECT_TRUE(All(Pixels(info_->backBuffer, oreBox), oreColour));
+              EXPECT_TRUE(ShowsOver(oreBox, kTampered));
               EXPECT_TRUE(ViewUntouched());
           });
     // Two flips later the cursor's page is the back buffer again: still
@@ -200,13 +208,13 @@ TEST_F(HudCycle, ARectanglePastTheScreensEdgeIsCopiedUpToTheEdge) {
 TEST_F(HudCycle, WindowedEachChangeIsCopiedOnce) {
     ASSERT_TRUE(CreateWindowed());
     StartGame(false);
-    const ClipRect oreBox = CounterBox(0);
+    const ClipRect oreBox = OreCounter();
     Frame();
     Frame();
     fort_->ore = 12.0f;
     Frame([&] { Paint(info_->backBuffer, oreBox, kTampered); },
           [&] {
-              EXPECT_TRUE(All(Pixels(info_->backBuffer, oreBox), GuiPalette16[12]));
+              EXPECT_TRUE(ShowsOver(oreBox, kTampered));
               EXPECT_TRUE(ViewUntouched());
           });
     Frame([&] { Paint(info_->backBuffer, oreBox, kTampered); },

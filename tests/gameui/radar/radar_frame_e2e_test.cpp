@@ -196,8 +196,8 @@ protected:
         gateObject2.position[0] = -300.0f;
         gateObject2.position[2] = -200.0f;
         JumpGate gate, gate2;
-        gate.object = &gateObject;
-        gate2.object = &gateObject2;
+        gate.owner = &gateObject;
+        gate2.owner = &gateObject2;
         JumpGates = {&gate, &gate2};
         WorldObject nav;
         nav.label[0] = 'A';

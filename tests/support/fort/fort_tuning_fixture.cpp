@@ -54,7 +54,7 @@ void InstallSmallUnitTable() {
         UnitType& command = base(row, 1.0f, kTestUnitHitPoints);
         command.unitClass = int16_t(row);
         command.typeParams[0] = TestCommandRadius(row);
-        command.buildHook = 1;    // links the command unit to its fortress
+        command.buildHook = 2;    // links the command unit to its fortress
         command.removalHook = 1;  // and unlinks it
     }
     // A leading terminator keeps offset 0 an empty text when the block was

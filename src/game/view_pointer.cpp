@@ -1,0 +1,7 @@
+#include "game/view_pointer.h"
+
+namespace velmora {
+
+ViewPointerState TheViewPointer;
+
+}  // namespace velmora

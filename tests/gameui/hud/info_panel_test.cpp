@@ -1,0 +1,263 @@
+// The information panel: its mode by command mode and selection, the
+// value groups that redraw single rows, and the rows' texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fort/fort.h"
+#include "fort/hex_geometry.h"
+#include "game/camera_requests.h"
+#include "game/player_view.h"
+#include "game/unit_data.h"
+#include "game/view_pointer.h"
+#include "gameui/gui_layout.h"
+#include "gameui/hud/game_screen_gui.h"
+#include "gameui/hud/hud_panels.h"
+#include "gameui/hud/hud_recorders.h"
+#include "gameui/hud/hud_state.h"
+#include "gameui/hud/info_panel.h"
+#include "gameui/tree/menu_tree_views.h"
+#include "gameui/tree/tree_item_classes.h"
+#include "gameui/tree/tree_state.h"
+#include "support/fort/fort_game_fixture.h"
+#include "support/fort/fort_tuning_fixture.h"
+#include "unit/fort_unit.h"
+#include "unit/ptr_array.h"
+
+namespace velmora {
+namespace {
+
+class InfoPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ResetHudWorld();
+        CurrentPlayerView = PlayerViews;  // the game's first view
+        SelectGuiLayout(640);
+        fort_ = game_.BringIntoPlay({"o o", " o "}, 15, 15);
+        ASSERT_NE(fort_, nullptr);
+        CurrentPlayerView->followed = fort_;
+        savedUnits_ = fort_->units;
+        units_.capacity = 64;
+        fort_->units = &units_;
+        gui_.fullRedraw = 0;
+        TheGameScreenGui = &gui_;
+        command_.type = UnitTypeAt(test::kTestUnitCommand8);
+        command_.fort = fort_;
+    }
+    void TearDown() override {
+        fort_->units = savedUnits_;
+        fort_->commandUnit = nullptr;
+        for (FortUnit*& cell : fort_->occupancy)
+            if (cell == &command_ || cell == &other_) cell = nullptr;
+        CurrentPlayerView->followed = nullptr;
+        ResetTreeSelection();
+        TreeStatsFlag = 0;
+        TheViewPointer = ViewPointerState{};
+        test::ResetHudWorld();
+    }
+    // One frame of the panel without a full redraw: the decision, then the
+    // drawing; the texts.
+    std::vector<std::string> Frame() {
+        // Tree items made by a test ask for a full redraw; the panel's own
+        // redraws are the point here.
+        gui_.fullRedraw = 0;
+        UpdateInfoPanelMode(gui_);
+        rec_.Clear();
+        DrawInfoPanel(gui_);
+        return rec_.Texts();
+    }
+    bool Shows(const std::string& text) const { return rec_.Find(text) != nullptr; }
+
+public:
+    test::FortGameFixture game_;
+    Fort* fort_ = nullptr;
+    PtrArray* savedUnits_ = nullptr;
+    PtrArray units_;
+    FortUnit command_;
+    FortUnit other_;
+    GameScreenGui gui_;
+    test::HudRecorders rec_;
+};
+
+TEST_F(InfoPanel, TheModeFollowsTheCommandModeAndTheSelection) {
+    FortItem fortItem(nullptr, nullptr, fort_, 4);
+    MenuTreeItem unitItem(nullptr, nullptr), entryItem(nullptr, nullptr), objectItem(nullptr, nullptr);
+    struct Case {
+        const char* name;
+        int32_t command;
+        void (*set)(InfoPanel&, MenuTreeItem*, MenuTreeItem*, MenuTreeItem*, MenuTreeItem*);
+        int32_t mode;
+    };
+    using Items = MenuTreeItem*;
+    const Case cases[] = {
+        {"nothing, no command unit", 0, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoEmpty},
+        {"own fort", 0, [](InfoPanel& t, Items, Items, Items, Items) { t.fort_->commandUnit = &t.command_; }, kInfoOwnFort},
+        {"a fort item", 0, [](InfoPanel&, Items f, Items, Items, Items) { TreeSelection.selectedFort = f; }, kInfoFort},
+        {"one unit", 0,
+         [](InfoPanel&, Items, Items u, Items, Items) { TreeSelection.selectedUnit = u, TreeSelection.selectedCount = 1; },
+         kInfoUnit},
+        {"two units", 0,
+         [](InfoPanel&, Items, Items u, Items, Items) { TreeSelection.selectedUnit = u, TreeSelection.selectedCount = 2; },
+         kInfoUnits},
+        {"one entry", 0,
+         [](InfoPanel&, Items, Items, Items e, Items) { TreeSelection.selectedEntry = e, TreeSelection.selectedCount = 1; },
+         kInfoMaintained},
+        {"one object", 0,
+         [](InfoPanel&, Items, Items, Items, Items o) { TreeSelection.selectedObject = o, TreeSelection.selectedCount = 1; },
+         kInfoWorldObject},
+        {"build hex", 1, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoBuildHex},
+        {"build fortified hex", 1, [](InfoPanel&, Items, Items, Items, Items) { FortifiedHexToggle = 1; }, kInfoBuildFortified},
+        {"destroy hex", 2, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoDestroyHex},
+        {"build unit, costs", 3, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoBuildCosts},
+        {"build unit, fields", 3, [](InfoPanel&, Items, Items, Items, Items) { TheMenuTreeViews.fieldPagesActive = 1; },
+         kInfoBuildFields},
+        {"build unit, placing", 3, [](InfoPanel&, Items, Items, Items, Items) { TheViewPointer.placementShown = 1; },
+         kInfoBuildPlacing},
+        {"remove, outside", 4, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoRemoveNothing},
+        {"remove, empty cell", 4,
+         [](InfoPanel& t, Items, Items, Items, Items) {
+             TheViewPointer.cellX = 3, TheViewPointer.cellY = 4;
+             t.fort_->hexGrid[4 * kFortGridSize + 3] &= ~kHexFortified;
+         },
+         kInfoRemoveNothing},
+        {"remove, fortified cell", 4,
+         [](InfoPanel& t, Items, Items, Items, Items) {
+             TheViewPointer.cellX = 3, TheViewPointer.cellY = 4;
+             t.fort_->hexGrid[4 * kFortGridSize + 3] |= kHexFortified;
+         },
+         kInfoRemoveFortified},
+        {"remove, a unit", 4,
+         [](InfoPanel& t, Items, Items, Items, Items) {
+             TheViewPointer.cellX = 3, TheViewPointer.cellY = 4;
+             t.fort_->occupancy[4 * kFortGridSize + 3] = &t.other_;
+         },
+         kInfoRemoveUnit},
+    };
+    for (const Case& c : cases) {
+        ResetTreeSelection();
+        TheMenuTreeViews = MenuTreeViewState{};
+        TheViewPointer = ViewPointerState{};
+        FortifiedHexToggle = 0;
+        fort_->commandUnit = nullptr;
+        CameraCommandMode = c.command;
+        c.set(*this, &fortItem, &unitItem, &entryItem, &objectItem);
+        gui_.infoPanelMode = -1;
+        UpdateInfoPanelMode(gui_);
+        EXPECT_EQ(gui_.infoPanelMode, c.mode) << c.name;
+        EXPECT_TRUE(gui_.panelMask & kMaskInfoMode) << c.name;
+    }
+}
+
+TEST_F(InfoPanel, AChangedCountRedrawsOnlyItsRow) {
+    FortItem item(nullptr, nullptr, fort_, 4);
+    TreeSelection.selectedFort = &item;
+    units_.count = 3;
+    fort_->unitHitPoints = 70000.0f, fort_->unitMaxHitPoints = 90000.0f;
+    const std::vector<std::string> first = Frame();
+    EXPECT_TRUE(Shows("UNITS-") && Shows("3") && Shows("HIT POINTS-") && Shows("70000/90000") && Shows("HEADING-"));
+    EXPECT_TRUE(Frame().empty());
+    units_.count = 4;
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"UNITS-", "4"}));
+    EXPECT_EQ(gui_.panelMask & 0x7C00u, uint32_t(kMaskInfoGroup1));
+    // Hit-point sums past 16 bits: a change of either is seen.
+    fort_->unitMaxHitPoints = 90000.0f + 65536.0f;
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"HIT POINTS-", "70000/155536"}));
+    // The row is cleared with its band of the background and added.
+    const GuiSprite& bg = CurrentGuiSprites.main[kSpriteInfoRows];
+    ASSERT_EQ(rec_.sprites.size(), 1u);
+    EXPECT_EQ(rec_.sprites[0].sprite.sheetY, bg.sheetY + (CurrentGuiLayout->hud.info[0].top + 4 * 9 - bg.y));
+}
+
+TEST_F(InfoPanel, AMaintainedUnitWaitsTwelveSeconds) {
+    MenuTreeItem entry(nullptr, nullptr);
+    TreeSelection.selectedEntry = &entry;
+    TreeSelection.selectedCount = 1;
+    TheMenuTreeViews.firstEntryTypeIndex = test::kTestUnitSmall;
+    const uint32_t now = TheGameClock.Now();
+    TheMenuTreeViews.firstEntryTime = now - 11999;
+    Frame();
+    EXPECT_TRUE(Shows("WAITING-"));
+    EXPECT_TRUE(Shows("0"));
+    TheMenuTreeViews.firstEntryTime = now - 12000;
+    EXPECT_EQ(Frame(), std::vector<std::string>{});  // the row is cleared, nothing in it
+    EXPECT_EQ(gui_.panelMask & 0x7C00u, uint32_t(kMaskInfoGroup3));
+    TheMenuTreeViews.firstEntryTime = now - 2000;
+    Frame();
+    EXPECT_TRUE(Shows("10"));
+}
+
+TEST_F(InfoPanel, AFortOfSixtyFourUnitsShowsMaxUnitsWhenBuilding) {
+    CameraCommandMode = 3;
+    units_.count = 64;
+    for (int which = 0; which < 3; ++which) {
+        TheMenuTreeViews.fieldPagesActive = which == 1;
+        TheViewPointer.placementShown = which == 2;
+        gui_.infoPanelMode = -1;
+        const std::vector<std::string> texts = Frame();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts[0], "MAX UNITS REACHED") << which;
+        EXPECT_FALSE(Shows("COST ROCK-")) << which;
+    }
+    units_.count = 63;
+    TheMenuTreeViews.fieldPagesActive = 0;
+    TheViewPointer.placementShown = 0;
+    Frame();
+    EXPECT_EQ(rec_.texts[0].text.rfind("BUILD ", 0), 0u);
+    EXPECT_TRUE(Shows("COST ROCK-") && Shows("COST ORE-") && Shows("COST CRYSTAL-"));
+}
+
+TEST_F(InfoPanel, TheCommandUnitCannotBeRemoved) {
+    CameraCommandMode = 4;
+    fort_->commandUnit = &command_;
+    TheViewPointer.cellX = 5, TheViewPointer.cellY = 6;
+    fort_->occupancy[6 * kFortGridSize + 5] = &command_;
+    const std::vector<std::string> texts = Frame();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "CAN'T REMOVE");
+    EXPECT_EQ(gui_.affordability, 0);
+    other_.type = UnitTypeAt(test::kTestUnitSmall);
+    other_.index = 7;
+    fort_->occupancy[6 * kFortGridSize + 5] = &other_;
+    EXPECT_EQ(Frame()[0].rfind("REMOVE ", 0), 0u);
+    EXPECT_EQ(gui_.affordability, 1);
+}
+
+TEST_F(InfoPanel, ASelfDestructCountsDownToZero) {
+    fort_->commandUnit = &command_;
+    Frame();
+    EXPECT_FALSE(Shows("DESTRUCT-"));
+    fort_->kindFlags |= kFortKindSelfDestruct;
+    fort_->alarmTimes[0] = int32_t(TheGameClock.Now() - 10500);
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"DESTRUCT-", "0"}));
+    fort_->alarmTimes[0] = int32_t(TheGameClock.Now() - 2500);
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"DESTRUCT-", "8"}));
+    fort_->kindFlags &= ~uint32_t(kFortKindSelfDestruct);
+}
+
+TEST_F(InfoPanel, AnUnknownUnitShowsItsClassAndAClassPastTheTableItsName) {
+    MenuTreeItem item(nullptr, nullptr);
+    item.SetName("Lancer");
+    item.variant = 0;
+    UnitType type{};
+    type.techLevel = 9.0f;
+    fort_->techLevel = 3.0f;
+    other_.type = &type;
+    TheMenuTreeViews.firstSelectedUnit = &other_;
+    TreeSelection.selectedUnit = &item;
+    TreeSelection.selectedCount = 1;
+    struct Case {
+        uint8_t category;
+        const char* title;
+    };
+    for (const Case& c : {Case{1, "ATTACK UNIT"}, Case{6, "OTHER UNIT"}, Case{7, "Lancer"}}) {
+        type.category = c.category;
+        gui_.infoPanelMode = -1;
+        EXPECT_EQ(Frame()[0], c.title) << int(c.category);
+    }
+    TheMenuTreeViews.firstSelectedUnit = nullptr;
+}
+
+}  // namespace
+}  // namespace velmora

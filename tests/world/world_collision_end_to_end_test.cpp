@@ -1,0 +1,241 @@
+// End to end: a tiny world written by the fixture writers (models.txt, the
+// world layer, an open pyramid mountain and a cube building) is loaded; its
+// objects get collision shapes and the six sector maps are built and
+// cached; a second load reads every cache; a projectile's segment over the
+// mountain's sector hits it; moving the mountain or damaging a cache makes
+// the next load rebuild what changed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/front_end_state.h"
+#include "game/unit_data.h"
+#include "host/system/message_box.h"
+#include "platform/base/game_random.h"
+#include "render/model/model_records.h"
+#include "render/model/model_slots.h"
+#include "render/scene/cell_objects.h"
+#include "support/fort/model_folder.h"
+#include "support/gamedata_writer.h"
+#include "support/layer_file_writer.h"
+#include "support/model_file_writer.h"
+#include "support/models_txt_writer.h"
+#include "unit/world_structures.h"
+#include "world/cell_set.h"
+#include "world/collision_shape.h"
+#include "world/mountain_shape_list.h"
+#include "world/object_cells.h"
+#include "world/sector_maps.h"
+#include "world/world_loading.h"
+#include "world/world_model.h"
+
+namespace velmora {
+namespace {
+
+constexpr const char* kWorld = ".\\worlds\\tiny";
+constexpr float kGateHeight = 30.0f;
+const char* const kCacheFiles[kSectorMapCount] = {"mtn.sxm",   "ore_c3.sxm",  "terr_c3.sxm",
+                                                  "gate_c3.sxm", "fortmtn.sxm", "fore_c3.sxm"};
+
+// A mountain's open surface: a square pyramid without its base (half size
+// 1, apex at 1.5).
+ModelDesc OpenPyramid() {
+    std::vector<ModelVertexDesc> v(5);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) v[size_t(i)].x = corners[i][0], v[size_t(i)].z = corners[i][1];
+    v[4].y = 1.5f;
+    return SingleRecordModel(PlainMaterial("rock", 0.5f, 0.5f, 0.5f), v,
+                             {{0, 4, 1, 0}, {1, 4, 2, 0}, {2, 4, 3, 0}, {3, 4, 0, 0}});
+}
+
+class WorldCollisionEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.Ready());
+        GameSrand(4321);
+        test::GameDataWriter data;
+        data.AddWorld(data.AddString("Nothing"));
+        data.WriteTo(dir_.Path());
+        ASSERT_EQ(LoadUnitDataFile(), 0);
+        TheFortTuning().At(0x19c) = kGateHeight;
+        TheFortTuning().At(0x1a8) = 0.0f;  // ground level
+        SetHeadlessMessageBoxAnswerer([this](const char* text, const char*, uint32_t) {
+            reports.push_back(text ? text : "");
+            return 1;
+        });
+        InitWorld();
+        WorldDirectory = kWorld;
+        CurrentMission = 3;
+        SetupGameFlag = 0;
+        NetworkGameFlag = 0;
+        AlternateViewSwitch = 0;
+
+        dir_.Write("worlds/tiny/models.txt", test::WriteModelsTxt({{"mountain", "pyr", "Pyr", ""},
+                                                                   {"building", "box", "Box", ""}}));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(WriteUnt(OpenPyramid(), &bytes));
+        dir_.Write("worlds/tiny/pyr.UNT", bytes);
+        ASSERT_TRUE(WriteUnt(CubeModel(), &bytes));
+        dir_.Write("worlds/tiny/box.UNT", bytes);
+        WriteWorldLayer(1000.0f);
+    }
+    void TearDown() override {
+        ClearSectorMaps();
+        FreeWorld();
+        for (StructureHealth* h : StructureHealthRecords) delete h;
+        StructureHealthRecords.clear();
+        FreeModelTable(WorldModelTable, kWorldModelCount);
+        for (ModelSlot& s : WorldModelBank) s = ModelSlot{};
+        ModelTypeCount = 0;
+        WorldDirectory.clear();
+        SetHeadlessMessageBoxAnswerer(nullptr);
+        FreeUnitDataWorldEntries();
+        FreeUnitDataStrings();
+    }
+    // The mountain (a pyramid scaled 40: base 80 wide, top at 60) at x, and
+    // a building (a cube scaled 10) beside it.
+    void WriteWorldLayer(float mountainX) {
+        test::LayerObjectSpec mountain, building;
+        mountain.position[0] = mountainX;
+        mountain.position[2] = 2000.0f;
+        mountain.scale[0] = mountain.scale[1] = mountain.scale[2] = 40.0f;
+        mountain.modelIndex = 0;
+        building.position[0] = 1300.0f;
+        building.position[1] = 10.0f;
+        building.position[2] = 2000.0f;
+        building.scale[0] = building.scale[1] = building.scale[2] = 10.0f;
+        building.modelIndex = 1;
+        dir_.Write("worlds/tiny/world.lay",
+                   test::LayerFileWriter().Objects({mountain, building}).Names({"Pyr", "Box"}).End(2, 16).Bytes());
+    }
+    void Load() {
+        const char* folders[] = {kWorld, nullptr};
+        LoadWorld(folders);
+    }
+    WorldObject* ObjectOfCategory(ModelCategory c) {
+        for (WorldObject* o = WorldLayers[kLayerWorld].objects; o; o = o->next)
+            if (WorldObjectCategory(*o) == c) return o;
+        return nullptr;
+    }
+    std::string CachePath(const char* name) const { return "worlds/tiny/" + std::string(name); }
+    std::vector<uint8_t> Bytes(const char* name) const {
+        const std::string s = dir_.Read(CachePath(name));
+        return std::vector<uint8_t>(s.begin(), s.end());
+    }
+
+    test::TestModelFolder folder_;
+    const test::TempDir& dir_ = folder_.Dir();
+    std::vector<std::string> reports;
+};
+
+TEST_F(WorldCollisionEndToEnd, ShapesMapsCachesAndAHit) {
+    const int32_t builds = SectorMapBuildCount;
+    const int32_t cells = ObjectCellComputeCount;
+    Load();
+    EXPECT_TRUE(reports.empty()) << reports.front();
+
+    // Shapes: the mountain reaches the gate height, the building has its grid.
+    WorldObject* mountain = ObjectOfCategory(kCategoryMountain);
+    WorldObject* building = ObjectOfCategory(kCategoryBuilding);
+    ASSERT_NE(mountain, nullptr);
+    ASSERT_NE(building, nullptr);
+    auto* hill = dynamic_cast<ObjectCollisionShape*>(mountain->collider);
+    auto* house = dynamic_cast<ObjectCollisionShape*>(building->collider);
+    ASSERT_NE(hill, nullptr);
+    ASSERT_NE(house, nullptr);
+    EXPECT_EQ(hill->owner, mountain);
+    EXPECT_EQ(hill->tall, 1u);
+    ASSERT_EQ(hill->parts.size(), 1u);
+    EXPECT_NEAR(hill->parts[0].box[0], 1000 - 20, 1.0f);  // the cut at half height
+    ASSERT_NE(hill->Grid(), nullptr);
+    ASSERT_NE(house->Grid(), nullptr);
+    EXPECT_NEAR(hill->HeightAt(1000, 2000), 60, 3.0f);
+
+    // Six maps, all built and written.
+    EXPECT_EQ(SectorMapBuildCount, builds + 6);
+    EXPECT_EQ(ObjectCellComputeCount, cells + 2);
+    ASSERT_EQ(MountainList.size(), 1u);
+    ASSERT_EQ(TallMountainList.size(), 1u);
+    ASSERT_EQ(StructureList.size(), 1u);
+    EXPECT_TRUE(OreList.empty());
+    EXPECT_EQ(SectorMaps[kOreMap].EntryCount(), 0);
+    EXPECT_GT(SectorMaps[kMountainMap].EntryCount(), 1);
+    EXPECT_GT(SectorMaps[kFortMountainMap].EntryCount(), SectorMaps[kMountainMap].EntryCount() - 1);
+    EXPECT_GT(SectorMaps[kFortMountainMap].Total(), SectorMaps[kMountainMap].Total() - 1);
+    for (const char* name : kCacheFiles) EXPECT_TRUE(dir_.Exists(CachePath(name))) << name;
+    EXPECT_EQ(Bytes("ore_c3.sxm").size(), 12u + 24u);
+    EXPECT_EQ(TheCellObjectCalls.lastMountainMap, &SectorMaps[kMountainMap]);
+    ASSERT_EQ(MountainShapeList.size(), 1u);
+    EXPECT_EQ(MountainShapeList[0].grid, hill->Grid());
+
+    // Loaded again: every cache is read, no cell set recomputed.
+    Load();
+    EXPECT_EQ(SectorMapBuildCount, builds + 6);
+    EXPECT_EQ(ObjectCellComputeCount, cells + 2);
+    hill = dynamic_cast<ObjectCollisionShape*>(ObjectOfCategory(kCategoryMountain)->collider);
+    ASSERT_NE(hill, nullptr);
+
+    // A projectile's world check: the mountain map's shapes under the
+    // segment's end, tested in turn.
+    const float from[3] = {1005, 100, 2003}, to[3] = {1005, 40, 2003};
+    const SectorEntry* entry = SectorMaps[kMountainMap].Find(SectorKeyAt(to[0], to[2]));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->count, 1u);
+    EXPECT_EQ(entry->items[0], hill);
+    ShapeContact contact;
+    ASSERT_EQ(entry->items[0]->TestPoint(from, to, &contact), 1);
+    EXPECT_GT(contact.point[1], 40.0f);
+    EXPECT_LT(contact.point[1], 62.0f);
+    const float high[3] = {1005, 80, 2003};
+    EXPECT_EQ(entry->items[0]->TestPoint(from, high, nullptr), 0);
+    // The building's map lists the building where it stands.
+    const SectorEntry* house_entry = SectorMaps[kStructureMap].Find(SectorKeyAt(1300, 2000));
+    ASSERT_NE(house_entry, nullptr);
+    EXPECT_EQ(house_entry->items[0], building->collider);
+}
+
+TEST_F(WorldCollisionEndToEnd, AMovedMountainOrADamagedCacheIsRebuilt) {
+    Load();
+    const int32_t builds = SectorMapBuildCount;
+    const int32_t cells = ObjectCellComputeCount;
+    // Three sectors along: the mountain's maps change, the others do not.
+    WriteWorldLayer(1000.0f + 3 * 64.0f);
+    Load();
+    EXPECT_EQ(SectorMapBuildCount, builds + 2);  // mountain and fortress-mountain maps
+    EXPECT_EQ(ObjectCellComputeCount, cells + 1);
+    const SectorEntry* entry = SectorMaps[kMountainMap].Find(SectorKeyAt(1000.0f + 3 * 64.0f, 2000));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(SectorMaps[kMountainMap].Find(SectorKeyAt(1000.0f - 30, 2000)), nullptr);
+
+    // A damaged structure cache: rebuilt and rewritten whole.
+    std::vector<uint8_t> bytes = Bytes("terr_c3.sxm");
+    ASSERT_GE(bytes.size(), 4u);
+    const std::vector<uint8_t> sound = bytes;
+    bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0;
+    dir_.Write("worlds/tiny/terr_c3.sxm", bytes);
+    Load();
+    EXPECT_EQ(SectorMapBuildCount, builds + 3);
+    EXPECT_EQ(Bytes("terr_c3.sxm"), sound);
+    // Removing the building empties its map at the next load.
+    test::LayerObjectSpec mountain;
+    mountain.position[0] = 1000.0f + 3 * 64.0f;
+    mountain.position[2] = 2000.0f;
+    mountain.scale[0] = mountain.scale[1] = mountain.scale[2] = 40.0f;
+    dir_.Write("worlds/tiny/world.lay", test::LayerFileWriter().Objects({mountain}).Names({"Pyr"}).End(1, 16).Bytes());
+    Load();
+    EXPECT_EQ(SectorMapBuildCount, builds + 4);
+    EXPECT_EQ(SectorMaps[kStructureMap].EntryCount(), 0);
+    // The alternate view reads no cache: every map and cell set is made
+    // again at each load, and written.
+    AlternateViewSwitch = 1;
+    const int32_t cellsBefore = ObjectCellComputeCount;
+    Load();
+    Load();
+    AlternateViewSwitch = 0;
+    EXPECT_EQ(SectorMapBuildCount, builds + 4 + 12);
+    EXPECT_EQ(ObjectCellComputeCount, cellsBefore + 2);
+}
+
+}  // namespace
+}  // namespace velmora
