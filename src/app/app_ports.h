@@ -22,7 +22,7 @@ struct AppPorts {
     int (*startGameSession)(int builderMode);
     void (*shutdownGameSession)();
     void (*loadGame)(const char* path);
-    int (*renderScene)(void* device, void* viewport, SceneRect* rect);
+    int (*renderScene)();
     void (*restartMission)();
 
     // Display framework.

@@ -14,6 +14,7 @@
 #include "host/system/host_window.h"
 #include "platform/file/file_system.h"
 #include "render/framework/display_flags.h"
+#include "game/init_view.h"
 #include "render/scene/render_scene.h"
 
 namespace velmora {

@@ -208,13 +208,13 @@ void GameFrame() {
         Ports().restartMission();
     }
     if (Ports().readDisplayFacts().renderingPossible) {
-        SceneRect rect;
         bool failed = false;
-        if (!Ports().renderScene(Ports().displayRenderDevice(), Ports().displayRenderViewport(), &rect)) {
+        if (!Ports().renderScene()) {
             ReportError("RenderScene failed.\n");
             failed = true;
         } else {
-            PresentRect shown{rect.left, rect.top, rect.right, rect.bottom};
+            // The clear rectangle: the 3D view.
+            PresentRect shown{0, 0, SceneViewWidth, SceneViewHeight};
             if (!Ports().setClearRect(shown)) {
                 ReportError("%s", Ports().displayLastErrorText());
                 failed = true;

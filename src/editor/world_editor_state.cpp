@@ -3,5 +3,7 @@
 namespace velmora {
 
 uint8_t WorldEditorActive = 0;
+EditorState TheEditorState;
+float EditorCameraStart[3] = {};
 
 }  // namespace velmora

@@ -381,6 +381,11 @@ struct Fort {
     int32_t cursorOnGround = 0;
     CursorTarget cursorTarget;
     FortUnit* pickedUnit = nullptr;
+    // Units with a first status word, and those also with a second one.
+    int32_t cursorUnitCounts[2] = {};
+    // A fortress command waiting for its target (the selection tree sets it).
+    int32_t fortCommandPending = 0;
+    Fort* fortCommandTarget = nullptr;
 
     // ---- radar ----
     // Set by the sighting code: the fortress, and each attached object, is

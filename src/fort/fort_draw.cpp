@@ -8,7 +8,13 @@
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
 #include "platform/base/game_random.h"
+#include "game/unit_type.h"
+#include "unit/fort_unit.h"
+#include "unit/moving_object_draw.h"
+#include "unit/ptr_array.h"
+#include "render/buckets/render_buckets.h"
 #include "render/scene/fort_render_services.h"
+#include "render/scene/render_scene.h"
 #include "render/scene/ground_quad.h"
 
 namespace velmora {
@@ -61,9 +67,11 @@ uint32_t DrawFort(Fort* fort, HostD3DDevice* device, const float eye[3]) {
     // 3. The mesh.
     uint32_t drawn = 0;
     if ((fort->effectiveFlags & kFortDrawn) && !fort->groundLevel && device && fort->mesh.triangleCount > 0) {
+        FortStateBlock.ApplyOncePerFrame(device, SceneFrameCount);
         fort->UpdateRenderTransform();
+        // The device's view transform is identity: WORLD carries the camera.
         D3dMatrix world;
-        for (int i = 0; i < 16; ++i) world.m[i] = fort->transform[i];
+        for (int i = 0; i < 16; ++i) world.m[i] = fort->viewMatrix[i];
         device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
         fort->mesh.textureSlot = ChooseFortTextureSlot(fort);
         const uint64_t before = device->TrianglesDrawn();
@@ -73,8 +81,28 @@ uint32_t DrawFort(Fort* fort, HostD3DDevice* device, const float eye[3]) {
         drawn = uint32_t(device->TrianglesDrawn() - before);
     }
     // 4.
+    if (fort->groundQuad && device) GroundQuadStateBlock.ApplyOncePerFrame(device, SceneFrameCount);
     if (fort->groundQuad) GroundQuad::Draw(fort->groundQuad, device, nullptr, &fort->viewMatrix, fort->x, 0.0f, fort->z);
     return drawn;
+}
+
+void DrawFortUnits(Fort* fort, RenderBuckets* buckets) {
+    if (!fort || !buckets) return;
+    PtrArray* units = fort->units;
+    for (int32_t i = 0; units && i < units->count; ++i) {
+        FortUnit* unit = static_cast<FortUnit*>(units->data[i]);
+        if (!unit || !unit->type) continue;
+        ModelInstance& instance = unit->drawInstance;
+        instance.model = unit->model;
+        instance.local = unit->localMatrix;
+        instance.parent = unit->fortMatrix;
+        instance.variant = int8_t(unit->damageState);
+        for (int c = 0; c < kInstanceChannelCount && c < kUnitPartValueCount; ++c)
+            instance.channelTimes[c] = unit->partValues[c];
+        if (instance.model) buckets->AddInstance(&instance, unit->type->unitClass);
+    }
+    for (MovingObject* object = fort->activeObjects.head; object; object = object->next)
+        DrawMovingObject(object, buckets);
 }
 
 }  // namespace velmora

@@ -9,6 +9,7 @@ namespace velmora {
 
 struct Fort;
 class HostD3DDevice;
+class RenderBuckets;
 
 inline constexpr float kFortLightingRangeSq = 62500.0f;   // 250 units
 // Texture slots of the fortress surfaces.
@@ -22,5 +23,8 @@ int32_t ChooseFortTextureSlot(const Fort* fort);
 // Draws the fortress seen from the camera at eye (x, y, z). The number of
 // triangles handed to the device (0 when nothing was drawn).
 uint32_t DrawFort(Fort* fort, HostD3DDevice* device, const float eye[3]);
+// Hands every unit of the fortress with a model to the buckets (by its
+// type's model slot) and draws the fortress's active moving objects.
+void DrawFortUnits(Fort* fort, RenderBuckets* buckets);
 
 }  // namespace velmora

@@ -12,6 +12,7 @@
 #include "network/net_game.h"
 #include "platform/base/game_random.h"
 #include "platform/debug/call_trace.h"
+#include "render/fog/fog_controller.h"
 #include "render/math/matrix_builders.h"
 #include "render/math/view_matrices.h"
 #include "render/scene/fort_render_services.h"
@@ -298,8 +299,10 @@ void RebuildAllFortMeshes() {
 }
 
 void ResetFortMeshRecords() {
-    // The vertex records live in the mesh arrays themselves; nothing of the
-    // renderer is cached beside them yet.
+    for (Fort* fort = TheFortList.first; fort; fort = fort->next) {
+        std::vector<MeshVertex>& vertices = fort->mesh.vertices;
+        ResetExecRecords(vertices.data(), int32_t(vertices.size()), 0);
+    }
 }
 
 void FreeFortMesh(Fort* fort) {

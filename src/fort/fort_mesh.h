@@ -23,6 +23,8 @@ void LightFortVertices(Fort* fort);
 // fortress in a network game (pending 0); builds when drawn.
 void RebuildFort(Fort* fort, int pending, int force);
 void RebuildAllFortMeshes();
+// Every fortress mesh vertex gets specular 0 (its colour is kept: the
+// lighting rewrites it every draw).
 void ResetFortMeshRecords();
 // Frees the mesh arrays.
 void FreeFortMesh(Fort* fort);

@@ -20,6 +20,9 @@ public:
     std::string extension;
     int32_t mode;
     uint32_t flags;
+    // The dialog's frame inside a game (least version: counted).
+    void Frame() { ++frames; }
+    int32_t frames = 0;
 };
 
 // The open dialog; null while none is open.

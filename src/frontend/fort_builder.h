@@ -18,6 +18,14 @@ struct FortBuilder {
     uint8_t viewToggle = 0;  // a view switch was asked for
     uint8_t escape = 0;      // set by Esc
     uint8_t finished = 0;    // set by the script's end instruction
+    uint8_t modalOpen = 0;   // a modal box of the builder is shown
+    // Non-zero when the screen point lies over a builder control or a
+    // modal box. Least version until the builder screen has its controls:
+    // only an open modal box covers the screen.
+    int32_t HitTest(int32_t, int32_t) const { return modalOpen ? 1 : 0; }
+    // The builder's own part of a frame (least version: counted).
+    void Frame();
+    int32_t frames = 0;
 };
 
 // The open builder; null while it is closed.

@@ -78,6 +78,9 @@ struct ScoreScreen {
     static void SetPlayerStat(ScoreScreen* screen, int player, int field, int32_t value);
     static void SetTeamStat(ScoreScreen* screen, int team, int field, int32_t value);
     static void RecordFortKill(ScoreScreen* screen, int victim, int killer);
+    // Every player and team field, the counters and the bookings back to 0
+    // (a mission restart); the local player stays.
+    static void ClearStats(ScoreScreen* screen);
     static void RecordUnitLoss(ScoreScreen* screen, int ownerSlot, int attackerSide, float value);
     static void RecordUnitKill(ScoreScreen* screen, int ownerSlot, int attackerSide, float commandLevel);
 };

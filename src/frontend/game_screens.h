@@ -16,10 +16,24 @@ public:
     void BuildRoutePoints();
     uint8_t open = 0;  // the mission-map panel is shown
     int32_t routeBuilds = 0;
+    // In a game: the followed fortress's track, the map's own frame, and
+    // opening it (least versions: recorded).
+    void AddTrackPoint(float x, float z);
+    void FrameInGame();
+    void Open();
+    int32_t trackPoints = 0;
+    float lastTrack[2] = {};
+    int32_t frames = 0;
 };
 class SurfacePair {};
 
 extern MissionMapScreen* TheMissionMapScreen;
+
+// The options grid device shown in a game (the shell panel holder's open
+// byte), and its frame (least version: counted).
+extern uint8_t GridDeviceOpen;
+void RunGridDeviceInGame();
+int32_t GridDeviceFrames();
 extern SurfacePair* TheSurfacePair;
 
 }  // namespace velmora

@@ -69,6 +69,13 @@ void ScoreScreen::SetTeamStat(ScoreScreen* s, int team, int field, int32_t value
     if (TheNetGame) SendTeamStatSet(TheNetGame, team, field, value);
 }
 
+void ScoreScreen::ClearStats(ScoreScreen* s) {
+    if (!s) return;
+    const uint8_t local = s->localPlayer;
+    *s = ScoreScreen{};
+    s->localPlayer = local;
+}
+
 void ScoreScreen::RecordFortKill(ScoreScreen* s, int victim, int killer) {
     Book(s, ScoreBooking::kFortKill, victim, killer, 0.0f);
 }

@@ -2,6 +2,9 @@
 
 #include "fort/fort.h"
 #include "game/player_view.h"
+#include "game/unit_type.h"
+#include "unit/fort_unit.h"
+#include "unit/ptr_array.h"
 
 namespace velmora {
 
@@ -79,6 +82,16 @@ void ResetPlayerFortToStart() {
 
 void ResetPlayerFortIfPending() {
     if (ParkedFort.pending && CurrentPlayerView && CurrentPlayerView->viewMode == 0) ResetPlayerFortToStart();
+}
+
+void CapUnitValuesByType(Fort* fort) {
+    if (!fort || !fort->units) return;
+    for (int32_t i = 0; i < fort->units->count; ++i) {
+        auto* u = static_cast<FortUnit*>(fort->units->data[i]);
+        if (!u || !u->type) continue;
+        const float cap = u->type->pair448[0] * u->type->pair448[1];
+        if (u->cappedValue > cap) u->cappedValue = cap;
+    }
 }
 
 }  // namespace velmora

@@ -38,6 +38,10 @@ void ResetPlayerFortToStart();
 // build view.
 void ResetPlayerFortIfPending();
 
+// While a fortress reset is pending: each unit's capped value is limited
+// to the product of its type's value pair at +448.
+void CapUnitValuesByType(Fort* fort);
+
 // The interface values parking keeps (its highlight index and panel flag)
 // and its full-redraw request.
 struct ParkingInterface {

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
+#include "fort/repair_alarm.h"
 #include "frontend/file_dialog.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"
@@ -12,8 +13,10 @@
 #include "game/game_session.h"
 #include "game/player_view.h"
 #include "game/simulation_frame.h"
+#include "game/unit_fire.h"
 #include "game/unit_selection.h"
 #include "gameui/game_screen_gui.h"
+#include "gameui/tree/tree_state.h"
 #include "gameui/view_size_state.h"
 #include "gui/gui_screens.h"
 #include "network/net_game.h"
@@ -30,12 +33,17 @@
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/ptr_array.h"
+#include "unit/unit_drops.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
 int32_t HotkeyStateWord = 0;
 
 namespace {
+
+// The world objects a restart restores from their type records.
+constexpr int kRestoredObjectKind = 2;
 
 bool Pressed(uint32_t key) { return IsGameKeyPressed(key, 1) != 0; }
 bool Down(uint32_t key) { return IsGameKeyDown(key, 1) != 0; }
@@ -143,6 +151,13 @@ void ViewSizeKeys() {
 }
 
 template <typename F>
+void ForUnitsOf(Fort* fort, F f) {
+    if (!fort || !fort->units) return;
+    for (int32_t i = 0; i < fort->units->count; ++i)
+        if (auto* u = static_cast<FortUnit*>(fort->units->data[i])) f(*u);
+}
+
+template <typename F>
 void ForEveryUnit(F f) {
     for (Fort* fort = TheFortList.first; fort; fort = fort->next) {
         if (!fort->units) continue;
@@ -174,19 +189,23 @@ void HandleGameHotkeys() {
     }
     if (Pressed(82)) {
         Click();
-        TraceCall("UpdateRepairAlarm", fort);
+        UpdateRepairAlarm(fort);
     }
-    if (Pressed(32)) TraceCall("FireReadyUnits", fort);
+    if (Pressed(32))
+        ForUnitsOf(fort, [](FortUnit& u) {
+            if (u.selection & (kUnitSelected | kUnitHovered)) FireUnitIfReady(u);
+        });
     if (Pressed(27)) {
         if (view->viewMode == 0) {
-            TraceCall("ResetTreeSelection");
-            ClearSelectionTreeHighlight();
+            ResetTreeSelection();
+            if (MenuTreeItem* root = MenuTreeRoots[kFortsRoot]) root->Update();
+            if (CurrentTreeHit.item) CurrentTreeHit.item->ClearTreeHighlight(1);
         }
         if (inBuilder && BuilderShowsView()) TheFortBuilder->escape = 1;
         if (MenuClosed()) OpenInGameMenu();
     }
     if (Down(17) && Pressed(65)) {
-        ClearSelectionTreeHighlight();
+        if (MenuTreeItem* root = MenuTreeRoots[kFortsRoot]) root->ClearTreeHighlight(1);
         SelectAllUnits();
     }
     if (Pressed(72) || JoystickEdge(0x10)) {
@@ -209,7 +228,11 @@ void HandleGroupKeys() {
         } else {
             ForEveryUnit([bit](FortUnit& u) {
                 u.selection &= 0xfffcu;
-                if (u.selection & bit) u.selection |= kUnitSelected;
+                u.modelFlags &= ~(kModelSelected | kModelHovered);
+                if (u.selection & bit) {
+                    u.selection |= kUnitSelected;
+                    u.modelFlags |= kModelSelected;
+                }
             });
         }
     }
@@ -242,6 +265,15 @@ void RestartMission() {
         f->countsAsKill = 0;
         f = f->ResetFort();
     }
+    // 2.
+    int cursor = 0;
+    for (WorldObject* o = FirstWorldObject(kRestoredObjectKind, &cursor); o;
+         o = NextWorldObject(kRestoredObjectKind, &cursor, o)) {
+        o->ApplyModelType();
+        o->structureFlags = 0;
+    }
+    // 3.
+    if (Score) ScoreScreen::ClearStats(Score);
     // 4.
     TheGameClock.frameCount = 0;
     GameTimeOffset = 1000;
@@ -258,6 +290,7 @@ void RestartMission() {
     BuildMenuTree();
     if (TheMissionMapScreen) TheMissionMapScreen->BuildRoutePoints();
     // 7.
+    ResetResourceDropAccumulators();
     for (MovingObjectList& list : ActiveObjects) ReleaseMovingObjects(list.head);
     // 8.
     delete MissionMachine;
@@ -278,9 +311,5 @@ void RestartMission() {
     if (rebuild)
         if (Fort* f = TheFortFreeList.first) f->InitFortFromSpec(builderSpec, -1, 0);
 }
-
-void CapUnitValuesByType(Fort* fort) { TraceCall("CapUnitValuesByType", fort); }
-
-void UpdateSelectionMarkers() { TraceCall("UpdateSelectionMarkers"); }
 
 }  // namespace velmora

@@ -17,12 +17,16 @@
 #include "game/hex_cells.h"
 #include "game/model_teardown.h"
 #include "render/buckets/render_buckets.h"
+#include "render/footprint/view_footprint.h"
+#include "render/framework/d3d_app.h"
+#include "render/scene/scene_defaults.h"
 #include "game/player_view.h"
 #include "game/session_display.h"
 #include "game/session_input.h"
 #include "game/session_pools.h"
 #include "game/unit_data.h"
 #include "game/unit_models.h"
+#include "game/view_input.h"
 #include "gameui/art/gui_art.h"
 #include "gameui/cursor/game_cursor.h"
 #include "gameui/game_screen_gui.h"
@@ -39,13 +43,15 @@
 #include "render/model/model_list.h"
 #include "render/model/model_slots.h"
 #include "render/model/model_texture.h"
-#include "render/scene/world_setup.h"
+#include "render/sky/world_setup.h"
+#include "render/weather/weather_effect.h"
 #include "render/texture/texture_loader.h"
 #include "render/texture/texture_record.h"
 #include "savegame/load_save_file.h"
 #include "script/script_vm.h"
 #include "unit/footprint.h"
 #include "unit/moving_object.h"
+#include "unit/unit_drops.h"
 #include "unit/world_structures.h"
 #include "world/world_services.h"
 
@@ -210,7 +216,11 @@ int StartGameSession(int builderMode) {
     if (LoadUnitDataFile() != 0) return 0;
     SetUpWorldLayers();
     SetUpWorld();
-    FogControllerInit(0, display.deviceFlag);
+    if (D3DAppInfo* info = D3DAppGetInfo())
+        TheFogController.Init(info->direct3D, info->device, info->driver.desc.colorModel == 0 ? 1 : 0,
+                              info->driver.hardware);
+    else
+        TheFogController.Init(nullptr, nullptr, 1, 0);
     ConfigureSceneBuckets();
 
     LoadUnitModels();
@@ -241,6 +251,9 @@ int StartGameSession(int builderMode) {
     for (int i = 0; i < kPlayerViewCount; ++i) PlayerViews[i].playerIndex = i;
     CurrentPlayerView = &PlayerViews[0];
     CreateMovingObjectPools();
+    ResetResourceDropAccumulators();
+    // No drag, hover or click of an earlier game carries over.
+    TheViewInput = ViewInputState{};
 
     GuiMouseCapture = 0;
     FiringArcDisplay = 1;
@@ -285,7 +298,7 @@ int StartGameSession(int builderMode) {
 }
 
 void ShutdownGameSession() {
-    FogControllerRelease();
+    TheFogController.Release();
     if (TheNetGame) FlushPendingNetMessages(TheNetGame, 0);
 
     // Nothing is booked as a kill at the end of a game: neither the

@@ -151,9 +151,10 @@ float FortDistanceSq(const Fort& a, const Fort& b);
 void HandleGameHotkeys();
 extern int32_t HotkeyStateWord;
 
-// Caps unit values while a fortress reset is pending.
+// Caps unit values while a fortress reset is pending (fort_parking.h).
 void CapUnitValuesByType(Fort* fort);
-// Refreshes the unit markers of the followed fortress before it is drawn.
+// Refreshes the unit markers of the followed fortress before it is drawn
+// (unit_selection.h).
 void UpdateSelectionMarkers();
 
 }  // namespace velmora

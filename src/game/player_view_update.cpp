@@ -27,6 +27,7 @@
 #include "platform/trig/vector_math.h"
 #include "render/math/projection_values.h"
 #include "render/math/view_matrices.h"
+#include "render/footprint/view_footprint.h"
 #include "render/scene/render_scene.h"
 
 namespace velmora {

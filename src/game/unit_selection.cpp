@@ -2,6 +2,16 @@
 
 #include "fort/fort.h"
 #include "game/player_view.h"
+#include "game/projection.h"
+// The tree record first: the screen header also declares a routine of its name.
+#include "gameui/menu_tree.h"
+#include "gameui/overlay/hex_quads.h"
+#include "gameui/overlay/link_markers.h"
+#include "gameui/overlay/overlay_arcs.h"
+#include "gameui/game_screen_gui.h"
+#include "gameui/view_size_state.h"
+#include "render/math/view_matrices.h"
+#include "render/scene/render_scene.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
 
@@ -18,20 +28,98 @@ void ForUnits(Fort* fort, F f) {
         if (auto* u = static_cast<FortUnit*>(fort->units->data[i])) f(*u);
 }
 
+constexpr uint8_t kDrawArcBit = 0x2;
+constexpr int32_t kBlinkStart = 5;
+constexpr int32_t kBlinkSpread = 2;
+
+// The unit's point on the screen, from its place on its fortress and the
+// combined matrix of the last view update.
+void ProjectUnit(FortUnit& u) {
+    u.projectedValid = 0;
+    if (!u.fort) return;
+    float p[3];
+    FortUnitWorldPosition(&u, &p[0], &p[2]);
+    p[1] = u.fort->height + u.cellPosition[1];
+    // In render-target pixels when the view renders to its own surface.
+    const View3DRect& r = TheView3DRect;
+    ScreenViewport viewport{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    if (TheRenderTarget.separate) {
+        const int32_t dx = TheRenderTarget.divisor[0] > 0 ? TheRenderTarget.divisor[0] : 1;
+        const int32_t dy = TheRenderTarget.divisor[1] > 0 ? TheRenderTarget.divisor[1] : 1;
+        viewport = ScreenViewport{0, 0, viewport.width / dx, viewport.height / dy};
+    }
+    int32_t out[3];
+    ProjectToScreen(CombinedMatrix, p, out, viewport);
+    u.projectedPoint[0] = out[0];
+    u.projectedPoint[1] = out[1];
+    u.projectedValid = out[2] >= 0 ? 1 : 0;
+}
+
 }  // namespace
 
 void CountSelectedUnits() {
     for (Fort* f = TheFortList.first; f; f = f->next) f->selectedUnitCount = 0;
     Fort* fort = FollowedFort();
     ForUnits(fort, [fort](FortUnit& u) {
-        if (u.selection & (kUnitSelected | kUnitHovered)) ++fort->selectedUnitCount;
+        const bool marked = (u.selection & (kUnitSelected | kUnitHovered)) != 0;
+        if (marked) ++fort->selectedUnitCount;
+        if ((u.flagsByte & kDrawArcBit) && (marked || FiringArcDisplay)) DrawUnitArcOverlay(&u);
     });
 }
 
 void ClearUnitHighlights() {
-    for (Fort* f = TheFortList.first; f; f = f->next) ForUnits(f, [](FortUnit& u) { u.selection &= 0xfffdu; });
+    for (Fort* f = TheFortList.first; f; f = f->next)
+        ForUnits(f, [](FortUnit& u) {
+            u.selection &= 0xfffdu;
+            u.modelFlags &= ~kModelHovered;
+        });
 }
 
-void SelectAllUnits() { ForUnits(FollowedFort(), [](FortUnit& u) { u.selection |= kUnitSelected; }); }
+void SelectAllUnits() {
+    ForUnits(FollowedFort(), [](FortUnit& u) {
+        u.selection |= kUnitSelected;
+        u.modelFlags |= kModelSelected;
+    });
+}
+
+void UpdateSelectionMarkers() {
+    Fort* fort = FollowedFort();
+    const bool allUnits = CurrentPlayerView && CurrentPlayerView->viewMode == 3;
+    ForUnits(fort, [](FortUnit& u) { u.markerWord = 0; });
+    ForUnits(fort, [allUnits](FortUnit& u) {
+        if (allUnits || (u.selection & (kUnitSelected | kUnitHovered))) PlaceFortUnitLinks(&u, 0, 0);
+        if (u.blinkCounter <= 0) return;
+        PlaceFortUnitLinks(&u, 0, 0);
+        if (u.blinkCounter == kBlinkSpread && u.energyGroup) {
+            for (int32_t i = 0; i < u.energyGroup->count; ++i) {
+                auto* other = static_cast<FortUnit*>(u.energyGroup->data[i]);
+                if (other && other->blinkCounter == 0) other->blinkCounter = kBlinkStart;
+            }
+        }
+        if (--u.blinkCounter == 0) u.blinkCounter = -1;
+    });
+}
+
+void SelectUnitsInRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t bits) {
+    Fort* fort = FollowedFort();
+    if (!fort) return;
+    if (TheRenderTarget.separate) {
+        const View3DRect& r = TheView3DRect;
+        const int32_t dx = TheRenderTarget.divisor[0] > 0 ? TheRenderTarget.divisor[0] : 1;
+        const int32_t dy = TheRenderTarget.divisor[1] > 0 ? TheRenderTarget.divisor[1] : 1;
+        x = (x - r.left) / dx, y = (y - r.top) / dy;
+        w /= dx, h /= dy;
+    }
+    ForUnits(fort, [&](FortUnit& u) {
+        ProjectUnit(u);
+        if (!u.projectedValid) return;
+        const int32_t px = u.projectedPoint[0], py = u.projectedPoint[1];
+        if (px < x || px >= x + w || py < y || py >= y + h) return;
+        if (u.owner && u.owner != fort) return;
+        if (&u == fort->commandUnit) return;
+        u.selection |= bits;
+        u.modelFlags |= bits == kUnitSelected ? kModelSelected : kModelHovered;
+    });
+}
 
 }  // namespace velmora

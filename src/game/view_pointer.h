@@ -1,6 +1,6 @@
 // What the 3D view's pointer is over, as the interface reads it: the cell
-// of the followed fortress under the cursor and, in build-unit mode,
-// whether the chosen type's placement is shown there with the demand and
+// of the followed fortress under the cursor and, while a unit is being
+// placed (the input's state, game/view_input.h), the demand and
 // supply the fortress's pick routine computed for that cell.
 //
 // Least version until the 3D view's input is built: plain data the input
@@ -14,7 +14,6 @@ namespace velmora {
 struct ViewPointerState {
     int32_t cellX = -1;  // 0-31 on the grid, else outside
     int32_t cellY = -1;
-    int32_t placementShown = 0;
     int32_t placementDemand = 0;
     int32_t placementSupply = 0;
 };

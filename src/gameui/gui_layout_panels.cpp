@@ -26,12 +26,13 @@ struct PanelRow {
 constexpr GuiSprite Panels(int16_t x, int16_t y, int16_t sx, int16_t sy, int16_t w, int16_t h) {
     return MakeSprite(x, y, sx, sy, w, h, 0, 0, kGuiSheetPanels, kGuiSheetPanels);
 }
-// Places in the main sheet: x 120..560, y 20..270 are the panels'.
+// Places in the main sheet: x 120..560, y 36..212 are the panels' (the
+// row above is the radar markers').
 constexpr GuiSprite Main(int16_t x, int16_t y, int16_t sx, int16_t sy, int16_t w, int16_t h, int16_t hotX = 0) {
     return MakeSprite(x, y, sx, sy, w, h, hotX, 0, kGuiSheetMain, kGuiSheetMain);
 }
 
-constexpr int16_t kArrowSheetX = 120, kArrowSheetY = 64, kArrowStep = 18, kArrowsPerRow = 24;
+constexpr int16_t kArrowSheetX = 120, kArrowSheetY = 80, kArrowStep = 18, kArrowsPerRow = 24;
 
 // The 640 places.
 const std::vector<PanelRow>& PanelRows640() {
@@ -51,14 +52,14 @@ const std::vector<PanelRow>& PanelRows640() {
             {13, kBottomLeft, Panels(120, 396, 232, 138, 240, 72)},   // information panel rows, in its frame
             {247, kBottomLeft, Panels(364, 396, 476, 138, 138, 72)},  // goals panel, in the same frame
             // Pictures of their own on the main sheet.
-            {238, kTopCentre, Main(76, 4, 120, 20, 360, 10)},     // heading tape
-            {239, kTopCentre, Main(140, 4, 120, 32, 360, 10)},    // heading tape, full-screen view
-            {80, kTopCentre, Main(256, 4, 120, 100, 7, 8, 3)},    // fort heading marker
-            {81, kTopCentre, Main(256, 2, 130, 100, 7, 8, 3)},    // centre mark
-            {82, kTopCentre, Main(256, 8, 140, 100, 7, 8, 3)},    // nav point marker
-            {83, kTopCentre, Main(256, 8, 150, 100, 7, 8, 3)},    // visited nav point marker
-            {225, kTopLeft, Main(0, 0, 300, 100, 16, 16)},        // view surround backdrop
-            {15, kTopLeft, Main(4, 300, 120, 196, 200, 72)},      // information panel, builder tree screen
+            {238, kTopCentre, Main(76, 4, 120, 36, 360, 10)},     // heading tape
+            {239, kTopCentre, Main(140, 4, 120, 48, 360, 10)},    // heading tape, full-screen view
+            {80, kTopCentre, Main(256, 4, 120, 120, 7, 8, 3)},    // fort heading marker
+            {81, kTopCentre, Main(256, 2, 130, 120, 7, 8, 3)},    // centre mark
+            {82, kTopCentre, Main(256, 8, 140, 120, 7, 8, 3)},    // nav point marker
+            {83, kTopCentre, Main(256, 8, 150, 120, 7, 8, 3)},    // visited nav point marker
+            {225, kTopLeft, Main(0, 0, 300, 120, 16, 16)},        // view surround backdrop
+            {15, kTopLeft, Main(4, 300, 120, 140, 200, 72)},      // information panel, builder tree screen
         };
         for (int i = 0; i < 32; ++i)
             r.push_back({int16_t(186 + i), kBottomRight,
@@ -94,7 +95,9 @@ HudPanelLayout Hud640() {
     h.boxTopY[0][0] = 300, h.boxTopY[0][1] = 380;  // chat
     h.boxTopY[1][0] = 30, h.boxTopY[1][1] = 30;    // message box 1
     h.boxTopY[2][0] = 80, h.boxTopY[2][1] = 80;    // message box 2
-    h.boxSpareOffsetY[0] = 200, h.boxSpareOffsetY[1] = 0, h.boxSpareOffsetY[2] = 100;
+    // Spare areas one above the other inside the smallest framed view
+    // (0.65 of the area: 331 x 239), so the surround never paints over them.
+    h.boxSpareOffsetY[0] = 120, h.boxSpareOffsetY[1] = 0, h.boxSpareOffsetY[2] = 60;
     const int32_t clip0[4] = {76, 0, 436, 18}, clip1[4] = {140, 0, 500, 18};
     for (int i = 0; i < 4; ++i) h.tapeClip[0][i] = clip0[i], h.tapeClip[1][i] = clip1[i];
     h.info[0] = InfoPanelPoints{{240, 398}, 200, 204, 398, 9, 8};

@@ -50,6 +50,12 @@ void ShowMessageBox(const char* text, int buttonSet, MessageBoxCloseRoutine onCl
     CurrentModalBox = new ModalBox{text ? text : "", buttonSet, onClose};
 }
 
+int32_t ModalBoxShownWord = 0;
+
+void UpdateModalBox() {
+    if (CurrentModalBox) ++CurrentModalBox->updates;
+}
+
 void DeleteModalBox() {
     delete CurrentModalBox;
     CurrentModalBox = nullptr;

@@ -53,12 +53,17 @@ struct ModalBox {
     std::string text;
     int buttonSet = 0;
     MessageBoxCloseRoutine onClose = nullptr;
+    int32_t updates = 0;
 };
 // The open box; null when none.
 extern ModalBox* CurrentModalBox;
 // Opens the one modal box (an open one is deleted first).
 void ShowMessageBox(const char* text, int buttonSet, MessageBoxCloseRoutine onClose);
 void DeleteModalBox();
+// The open box's frame over the game (least version: counted on the box).
+void UpdateModalBox();
+// Set while a modal box is shown over the game's heads-up display.
+extern int32_t ModalBoxShownWord;
 
 // Deletes every file of the folder and the folder itself.
 void DeleteDirectoryFiles(const char* folder);

@@ -252,6 +252,12 @@ bool Flank(Fort& f, const Target& t) {
 bool FollowDetour(Fort& f, float gx, float gz) {
     if (SteeringBoxes.empty() && MountainShapeList.empty()) return false;
     FortAiSteering& ai = f.ai;
+    // Near the goal's own link point with the goal still hidden, the next
+    // hop is that point itself: stopping within reach of it (as at every
+    // other waypoint) would leave the fortress there for ever. It keeps
+    // approaching the point and plans again at every call, until the goal
+    // comes into view.
+    bool keepApproaching = false;
     if (ai.routeCountdown > 0) {
         --ai.routeCountdown;
     } else {
@@ -268,11 +274,13 @@ bool FollowDetour(Fort& f, float gx, float gz) {
                 const int sb = plan.found ? plan.bSlot : 0;
                 int point = a.index[sa];
                 if (a.distance[sa] < kWaypointReach && a.clear[sa]) {
+                    keepApproaching = point == b.index[sb];
                     const uint32_t n = LinkGraph.pointCount;
                     const size_t at = size_t(b.index[sb]) * n + size_t(point);
                     if (at < LinkGraph.nextHop.size() && LinkGraph.nextHop[at] < n) point = LinkGraph.nextHop[at];
                 }
                 ai.routeWaypoint = LinkGraph.points[point];
+                if (keepApproaching) ai.routeCountdown = 0;
             }
         }
     }
@@ -288,7 +296,7 @@ bool FollowDetour(Fort& f, float gx, float gz) {
     ai.standoffDistance = standoff;
     ai.nearLimit = nearLimit;
     ai.headingOffset = offset;
-    if (Ground(f.x, f.z, w->position[0], w->position[2]) < kWaypointReach) {
+    if (!keepApproaching && Ground(f.x, f.z, w->position[0], w->position[2]) < kWaypointReach) {
         ai.turnEnable = ai.thrustEnable = 0;
         ai.turnCommand = ai.thrustCommand = 0;
         ai.routeCountdown = 0;

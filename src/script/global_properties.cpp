@@ -1,21 +1,28 @@
 // The global rows of the script variables (ids 0xe0-0x102): the clock and
 // frame counter, the mission machine's first variables, this machine's
 // world-object walk, weather and state bytes, fog, scripted input, the
-// interface selection, the world reset, the rearm and the tree collapse.
+// interface selection, the world reset, the rearm, the tree collapse and
+// the parked player fortress.
 #include <array>
 
 #include "fort/fort.h"
+#include "game/fort_parking.h"
 #include "game/game_clock.h"
+#include "game/game_hotkeys.h"
 #include "game/player_view.h"
+#include "game/screen_pointer.h"
+#include "gameui/view_size_state.h"
 // The tree record first: the screen header also declares a routine of its name.
 #include "gameui/menu_tree.h"
 #include "gameui/game_screen_gui.h"
 #include "platform/input/game_keys.h"
 #include "render/scene/render_scene.h"
-#include "render/scene/world_setup.h"
+#include "render/weather/weather_effect.h"
 #include "script/property_rows.h"
 #include "script/script_neighbours.h"
 #include "script/script_vm.h"
+#include "unit/moving_object.h"
+#include "unit/unit_drops.h"
 
 namespace velmora {
 
@@ -61,29 +68,41 @@ uint8_t* SelectedInterfaceByte() {
     return &gui->selectionBytes[gui->selectionIndex];
 }
 
-// Takes every fortress out of play (without booking a kill), clears the
-// machine's messages and the frame counter.
+// Takes every fortress out of play (without booking a kill), rebuilds the
+// selection tree, releases every moving object, clears the machine's
+// messages, asks the interface for a full redraw and the arc overlay, and
+// drops the view-size requests and the frame counter.
 void ResetWorld(ScriptVM& vm, float) {
     for (Fort* f = TheFortList.first; f;) {
         f->countsAsKill = 0;
         f = ResetFort(f);
     }
+    DestroyMenuTree();
+    BuildMenuTree();
+    for (MovingObjectList& list : ActiveObjects) ReleaseMovingObjects(list.head);
     vm.messageIndex = 0;
     for (char* line : vm.messageLines) line[0] = 0;
-    RenderFrameCounter = 0;
+    if (TheGameScreenGui) TheGameScreenGui->fullRedraw = 1;
+    FiringArcDisplay = 1;
+    TheViewSizeState.requestedMode = 0;
+    TheViewSizeState.requestedStep = 0;
+    SceneFrameCount = 0;
 }
 
 void Rearm(ScriptVM& vm, float) {
     if (CurrentPlayerView) CurrentPlayerView->Reset();
     Fort* fort = vm.currentFort;
-    if (!fort) return;
-    for (int i = 0; i < FortUnitCount(fort); ++i) {
-        if (FortUnit* u = FortUnitAt(fort, i)) {
-            u->underConstruction = 0;
-            u->complete = 0;  // the construction word after the flag
-            u->weaponCharge = kRearmCharge;
+    if (fort) {
+        for (int i = 0; i < FortUnitCount(fort); ++i) {
+            if (FortUnit* u = FortUnitAt(fort, i)) {
+                u->underConstruction = 0;
+                u->complete = 0;  // the construction word after the flag
+                u->weaponCharge = kRearmCharge;
+            }
         }
     }
+    // The drop accumulators start again as at game start.
+    ResetResourceDropAccumulators();
 }
 
 Table BuildTable() {
@@ -92,8 +111,8 @@ Table BuildTable() {
     // The two clock counters are unsigned.
     row(0xe0) = {[](ScriptVM&) { return float(TheGameClock.Now()); }, nullptr};
     row(0xe1) = {[](ScriptVM&) { return float(TheGameClock.tickCounter); }, nullptr};
-    row(0xe2) = {[](ScriptVM&) { return float(RenderFrameCounter); },
-                 [](ScriptVM&, float v) { RenderFrameCounter = TruncToInt(v); }};
+    row(0xe2) = {[](ScriptVM&) { return float(SceneFrameCount); },
+                 [](ScriptVM&, float v) { SceneFrameCount = TruncToInt(v); }};
     row(0xe3) = MissionVariable<0>();
     row(0xe4) = MissionVariable<1>();
     row(0xe5) = MissionVariable<2>();
@@ -130,7 +149,8 @@ Table BuildTable() {
     row(0xf8) = ScriptedKey<1>();
     row(0xf9) = ScriptedKey<2>();
     row(0xfa) = ScriptedKey<3>();
-    row(0xfb) = {[](ScriptVM&) { return IsScriptedCursorAtTarget() ? 1.0f : 0.0f; }, nullptr};
+    row(0xfb) = {[](ScriptVM&) { return IsScriptedCursorAtTarget() ? 1.0f : 0.0f; },
+                 [](ScriptVM& vm, float v) { PointAtScreenElement(&vm, uint32_t(TruncToInt(v))); }};
     row(0xfc) = {[](ScriptVM&) { return TheGameScreenGui ? float(TheGameScreenGui->selectionIndex) : 0.0f; },
                  [](ScriptVM&, float v) {
                      if (TheGameScreenGui) TheGameScreenGui->selectionIndex = TruncToInt(v);
@@ -147,6 +167,13 @@ Table BuildTable() {
     row(0xff) = {nullptr, Rearm};
     row(0x100) = {nullptr, [](ScriptVM&, float) {
                       if (TheMenuTree) TheMenuTree->CollapseAll();
+                  }};
+    row(0x101) = {[](ScriptVM&) { return float(ParkedFort.pending); },
+                  [](ScriptVM&, float v) {
+                      if (v != 0.0f)
+                          ParkPlayerFort();
+                      else
+                          ResetPlayerFortToStart();
                   }};
     row(0x102) = {[](ScriptVM& vm) { return float(vm.flagWord & 0xff); },
                   [](ScriptVM& vm, float v) { vm.flagWord = (vm.flagWord & ~0xffu) | (v != 0.0f ? 1u : 0u); }};

@@ -150,6 +150,12 @@ void RunScriptTick(ScriptVM* vm) {
         FortAiSteering& ai = vm->ownerFort->ai;
         ai.turnInput = ai.turnCommand;
         ai.thrustInput = ai.thrustCommand;
+        // The commands are the control bits themselves: turn 1 left, 2
+        // right; thrust 1 forward, 2 back. The fortress tick cleared them
+        // before this run.
+        Fort* fort = vm->ownerFort;
+        fort->controlBits[0] = uint8_t(fort->controlBits[0] | (uint32_t(ai.turnInput) & 3u));
+        fort->controlBits[1] = uint8_t(fort->controlBits[1] | (uint32_t(ai.thrustInput) & 3u));
     }
 }
 

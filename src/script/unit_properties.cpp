@@ -4,6 +4,7 @@
 #include <array>
 
 #include "fort/fort.h"
+#include "game/unit_fire.h"
 #include "platform/base/trunc_to_int.h"
 #include "script/property_rows.h"
 #include "script/script_neighbours.h"
@@ -20,12 +21,8 @@ using Table = std::array<Row, kViewVariableFirst - kUnitVariableFirst>;
 
 constexpr uint32_t kStateSwitchedOff = 0x4;
 constexpr uint32_t kStateScriptBit = 0x20;
-// The flag word is the unit's state flags: bit 0x1 (set once built) lets
-// it fire, 0x4 is the needs-repair mark.
-constexpr uint32_t kFlagCanFire = kUnitStateBuilt;
+// The flag word is the unit's state flags: 0x4 is the needs-repair mark.
 constexpr uint32_t kFlagNeedsRepair = kUnitStateNeedsRepair;
-constexpr uint32_t kFireOnCommand = 0x400000 | 0x800000;
-constexpr int kShotSlot = 7;
 
 float MaxHitPoints(const FortUnit& u) { return u.type ? u.type->maxHitPoints : 0.0f; }
 
@@ -35,23 +32,7 @@ int DestructionSound(const FortUnit& u) {
     return size > 6.0f ? 0 : size > 3.0f ? 1 : 2;
 }
 
-void Fire(ScriptVM&, FortUnit& u, float) {
-    const UnitType* type = u.type;
-    if (!type || !(u.stateFlags & kFlagCanFire) || (type->weaponFlags & kFireOnCommand) != kFireOnCommand) return;
-    if (UnitTypeShotEnergy(type) > 0.0f) {
-        if (u.energyLevel < u.shotEnergyThreshold) return;
-    } else if (u.energyLevel < u.energyCapacity) {
-        return;
-    }
-    if (u.weaponCharge < u.chargePerShot) return;
-    if (type->familyAAction != 0) {
-        u.actionSlot = kShotSlot;
-        u.actionState = u.slotStates[kShotSlot];
-        StartFamilyAAction(type->familyAAction, &u, type->familyAVariant, type->familyAParams, 0);
-    }
-    u.weaponCharge -= u.chargePerShot;
-    u.weaponCharge -= float(TruncToInt(u.weaponCharge));
-}
+void Fire(ScriptVM&, FortUnit& u, float) { FireUnitIfReady(u); }
 
 template <int32_t FortUnit::*F>
 constexpr Row Int() {

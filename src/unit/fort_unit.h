@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "fort/hex_geometry.h"
+#include "render/instance/model_instance.h"
 #include "render/math/matrix4.h"
 #include "unit/moving_object.h"
 #include "unit/target_ref.h"
@@ -40,6 +41,9 @@ inline constexpr int kUnitRampedValueCount = 19;
 inline constexpr uint32_t kUnitSelected = 0x1;
 inline constexpr uint32_t kUnitHovered = 0x2;
 inline constexpr uint32_t kUnitInArc = 0x8;
+// Model draw flags of the selection.
+inline constexpr uint32_t kModelSelected = 0x80;
+inline constexpr uint32_t kModelHovered = 0x40;
 
 // State flag bits.
 inline constexpr uint32_t kUnitStateBuilt = 0x1;
@@ -149,6 +153,9 @@ struct FortUnit {
     uint32_t flags = 0;
     uint32_t contactCounter = 0;  // contact marking: 0 until counted
     uint32_t destroyed = 0;       // 1 once torn down
+    // What the scene draws of the unit: rewritten from the placement
+    // fields above each time the fortress is drawn.
+    ModelInstance drawInstance;
     uint32_t removed = 0;         // taken off by the fortress builder's budget
     int32_t index = 0;            // its slot in the fortress's unit array, numbered by scripts
 
@@ -172,6 +179,16 @@ struct FortUnit {
     // (set by hits of special projectiles, counted down by the unit).
     int32_t energyOffCountdown = 0;
     int32_t actionOffCountdown = 0;
+
+    // ---- 3D-view selection and markers ----
+    uint32_t modelFlags = 0;         // the model instance's draw flags: 0x80 selected, 0x40 hovered
+    int32_t statusWords[2] = {};     // the cursor's unit counts read them
+    int32_t blinkCounter = 0;        // > 0 while its link marker blinks, -1 once done
+    uint32_t markerWord = 0;
+    uint8_t flagsByte = 0;           // bit 1: the range arc is drawn
+    int32_t projectedPoint[2] = {};  // screen point of the last projection
+    int32_t projectedValid = 0;      // non-zero when that point is valid
+    float cappedValue = 0.0f;        // limited by its type while a fortress reset is pending
 
     // Marked for removal with (loss, crater, rebuild); the refund option is
     // left as it is.

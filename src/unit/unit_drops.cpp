@@ -4,6 +4,12 @@
 
 namespace velmora {
 
+float ResourceDropAccumulators[3] = {};
+
+void ResetResourceDropAccumulators() {
+    for (float& a : ResourceDropAccumulators) a = 0.0f;
+}
+
 void SpawnResourceDrop(uint32_t kind, float, const float*) {
     TraceCall(kind == 0x10000 ? "SpawnResourceDrop:crystal" : kind == 0x20000 ? "SpawnResourceDrop:ore"
                                                                               : "SpawnResourceDrop:rock");

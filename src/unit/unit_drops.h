@@ -10,6 +10,10 @@
 namespace velmora {
 
 struct MovingObject;
+// The drop spawner's accumulators of crystal, ore and rock; 0 at game
+// start and after a mission restart, and back to that start by a rearm.
+extern float ResourceDropAccumulators[3];
+void ResetResourceDropAccumulators();
 
 // Drops `amount` of the resource kind (0x10000 crystal, 0x20000 ore,
 // 0x40000 rock) at a world position.

@@ -4,9 +4,11 @@
 
 #include "host/d3d/d3d_device.h"
 #include "platform/base/game_random.h"
+#include "render/instance/draw_model_instance.h"
 #include "world/collision_shape.h"
 #include "world/sector_maps.h"
 #include "world/tilemap.h"
+#include "world/world_loading.h"
 
 namespace velmora {
 
@@ -49,22 +51,36 @@ void GroundCell::ComputeMaskBits() {
         if (tiles[k]) mask = uint8_t(mask | (1u << k));
 }
 
-GroundCellList::GroundCellList() { cells.reserve(384); }
-
-void GroundCellList::Clear() {
-    cells.clear();
-    minColumn = minRow = INT32_MAX;
-    maxColumn = maxRow = INT32_MIN;
+void GroundCellList::Add(int32_t column, int32_t row, int32_t flag) {
+    if (count >= kCapacity) return;
+    cells[count++] = Cell{column, row, flag};
 }
 
-void GroundCellList::Add(int32_t column, int32_t row) {
-    if (cells.size() == cells.capacity()) cells.reserve(cells.size() + 64);
-    cells.push_back({int16_t(column), int16_t(row)});
-    minColumn = std::min(minColumn, column);
-    minRow = std::min(minRow, row);
-    maxColumn = std::max(maxColumn, column);
-    maxRow = std::max(maxRow, row);
+int32_t GroundGrid::SetUp(int32_t minColumn, int32_t minRow, int32_t maxColumn, int32_t maxRow) {
+    FreeRows();
+    if (maxColumn <= minColumn || maxRow <= minRow) return 0;
+    firstColumn = minColumn, firstRow = minRow, endColumn = maxColumn, endRow = maxRow;
+    columns = maxColumn - minColumn;
+    rows = maxRow - minRow;
+    set_ = true;
+    return 1;
 }
+
+bool GroundGrid::Contains(int32_t column, int32_t row) const {
+    return set_ && column >= firstColumn && column < endColumn && row >= firstRow && row < endRow;
+}
+
+void GroundGrid::DrawCells(const GroundCellList& list, const Matrix4&, const Matrix4&, int32_t, float) {
+    preparedCells_ = drawMode == 2 ? 0 : list.count;
+}
+
+void GroundGrid::Draw(HostD3DDevice*, HostViewport*) {
+    if (drawMode == 2 || preparedCells_ == 0 || !GroundInstancePointer) return;
+    ++drawCount_;
+    DrawModelInstance(GroundInstancePointer, 1, 1);
+}
+
+void GroundGrid::ResetPatchCache() { ++patchCacheResets_; }
 
 GroundCell* GroundGrid::Cell(int32_t column, int32_t row) {
     if (column < 0 || row < 0 || row >= int32_t(cellRows.size()) || column >= int32_t(cellRows[size_t(row)].size()))
@@ -79,6 +95,10 @@ void GroundGrid::SetDrawMode(int32_t mode) {
 
 void GroundGrid::FreeRows() {
     cellRows = {};
+    set_ = false;
+    firstColumn = firstRow = endColumn = endRow = columns = rows = 0;
+    cellList.Clear();
+    preparedCells_ = 0;
 }
 
 std::string GroundMaskName(const char* groundName) {
@@ -118,14 +138,8 @@ int LoadGroundGrid(GroundGrid* grid, const char* groundName, const int32_t rect[
     if (!grid || !rect) return 0;
     grid->FreeRows();
     if (rect[2] <= rect[0] || rect[3] <= rect[1]) return 0;
-    grid->firstColumn = rect[0];
-    grid->firstRow = rect[1];
-    grid->endColumn = rect[2];
-    grid->endRow = rect[3];
-    grid->columns = rect[2] - rect[0];
-    grid->rows = rect[3] - rect[1];
-    // The world map is 300000 units across: 4688 cells a side at most.
-    if (grid->columns > kGroundMaxCells || grid->rows > kGroundMaxCells) return 0;
+    if (int64_t(rect[2]) - rect[0] > kGroundMaxCells || int64_t(rect[3]) - rect[1] > kGroundMaxCells) return 0;
+    grid->SetUp(rect[0], rect[1], rect[2], rect[3]);
     grid->cellRows.assign(size_t(grid->rows), std::vector<GroundCell>(size_t(grid->columns)));
     grid->linearFilter = 0;
     if (device) {

@@ -4,7 +4,9 @@
 // atlas tiles and bits 6-7 its rotation). The tiles come from the ground's
 // tile map (random ones without it), the hidden quarters from the mask file
 // or, when there is none, from the mountains (ComputeMask, which writes the
-// mask for the next load).
+// mask for the next load). The view footprint lists the cells to draw
+// each frame; drawing prepares the listed cells and draws the world's ground
+// model (least version until the ground's patches are drawn).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,9 @@
 namespace velmora {
 
 class HostD3DDevice;
+class HostViewport;
 class SectorMap;
+struct Matrix4;
 
 inline constexpr float kGroundCellSize = 64.0f;
 inline constexpr float kGroundQuarterSize = 32.0f;
@@ -32,28 +36,39 @@ struct GroundCell {
     void ComputeMaskBits();
 };
 
-struct GroundCellRef {
-    int16_t column = 0;
-    int16_t row = 0;
-};
+// The cells of the ground to draw this frame.
+struct GroundCellList {
+    static constexpr int32_t kCapacity = 400;
+    struct Cell {
+        int32_t column = 0;
+        int32_t row = 0;
+        int32_t flag = 0;
+    };
+    Cell cells[kCapacity];
+    int32_t count = 0;
 
-// The cells the scene lists each frame, with their bounds.
-class GroundCellList {
-public:
-    GroundCellList();
-    void Clear();
-    void Add(int32_t column, int32_t row);
-
-    std::vector<GroundCellRef> cells;
-    int32_t minColumn = INT32_MAX;
-    int32_t minRow = INT32_MAX;
-    int32_t maxColumn = INT32_MIN;
-    int32_t maxRow = INT32_MIN;
+    void Clear() { count = 0; }
+    // Ignored once full.
+    void Add(int32_t column, int32_t row, int32_t flag);
 };
 
 class GroundGrid {
 public:
     GroundGrid() = default;
+
+    // Sets the grid up over the cell rectangle [minColumn, maxColumn) x
+    // [minRow, maxRow). 1, or 0 for an empty rectangle.
+    int32_t SetUp(int32_t minColumn, int32_t minRow, int32_t maxColumn, int32_t maxRow);
+    bool Contains(int32_t column, int32_t row) const;
+    // Prepares the listed cells for this frame's Draw.
+    void DrawCells(const GroundCellList& list, const Matrix4& view, const Matrix4& viewProj, int32_t horizonVisible,
+                   float horizonFraction);
+    void Draw(HostD3DDevice* device, HostViewport* viewport);
+    // Marks every entry of the ground patch cache free.
+    void ResetPatchCache();
+    int32_t PreparedCells() const { return preparedCells_; }
+    int32_t DrawCount() const { return drawCount_; }
+    int32_t PatchCacheResets() const { return patchCacheResets_; }
 
     // The cell of a grid column and row (null outside).
     GroundCell* Cell(int32_t column, int32_t row);
@@ -77,6 +92,12 @@ public:
     std::string maskName;
     GroundCellList cellList;
     int32_t drawMode = 0;
+
+private:
+    bool set_ = false;
+    int32_t preparedCells_ = 0;
+    int32_t drawCount_ = 0;
+    int32_t patchCacheResets_ = 0;
 };
 
 // The mask file of a ground: its name up to the last "." of its last path

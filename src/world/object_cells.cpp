@@ -16,6 +16,7 @@
 #include "world/cell_set.h"
 #include "world/model_transform.h"
 #include "world/world_loading.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
@@ -230,6 +231,20 @@ void ComputeObjectCells(ModelInstance* instance, SectorBounds* bounds) {
     if (bounds) *bounds = found;
     // 6.
     WriteObjectCells(instance, found);
+}
+
+int32_t ObjectCellKeys(const WorldObject& object, uint32_t* keys, int32_t maxKeys) {
+    const CellSet* cells = object.instance.cells;
+    if (!cells || !keys) return 0;
+    int32_t n = 0;
+    for (int32_t i = 0; i < cells->Count() && n < maxKeys; ++i) {
+        const int32_t key = cells->Key(i);
+        if (key == kNoSectorKey) continue;
+        bool seen = false;
+        for (int32_t j = 0; j < n && !seen; ++j) seen = keys[j] == uint32_t(key);
+        if (!seen) keys[n++] = uint32_t(key);
+    }
+    return n;
 }
 
 }  // namespace velmora

@@ -57,4 +57,9 @@ bool ParseObjectCells(std::span<const uint8_t> bytes, const float matrix[16], ui
 // Times the cells were computed from vertices (not read); tests read it.
 extern int32_t ObjectCellComputeCount;
 
+struct WorldObject;
+// The sector keys of a placed object's cell set (none before its cells are
+// computed), at most maxKeys of them; returns how many.
+int32_t ObjectCellKeys(const WorldObject& object, uint32_t* keys, int32_t maxKeys);
+
 }  // namespace velmora

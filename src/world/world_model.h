@@ -137,6 +137,9 @@ struct WorldObject {
     WorldCollider* collider = nullptr;
     uint32_t params[8] = {};
     const WorldEntry* entry = nullptr;
+    // The view footprint's frame stamp of the last frame the object was
+    // queued for drawing (so that it is queued once per frame).
+    uint32_t sceneStamp = 0;
 
     WorldObject() = default;
     WorldObject(const WorldObject&) = delete;

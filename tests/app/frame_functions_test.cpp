@@ -33,9 +33,8 @@ struct FakeSession {
         return startResult;
     }
     static void Shutdown() { ++shutdowns; }
-    static int Render(void*, void*, SceneRect* rect) {
+    static int Render() {
         ++renders;
-        *rect = SceneRect{0, 0, 640, 480};
         return renderResult;
     }
 };
@@ -225,17 +224,14 @@ TEST_F(FrameFunctionTest, ThirdRenderFailureEndsTheProgramEvenFarApart) {
 
 // Failing to set the shown rectangle or to present counts as a failed frame
 // too; only the rectangle's failure is reported (with the display's text).
-// The rectangle shown is the one the scene filled.
+// The rectangle shown is the 3D view's.
 TEST_F(FrameFunctionTest, ClearRectAndPresentFailuresCountTowardsTheLimit) {
     static PresentRect shown;
     static int clearResult = 1;
     static int presentResult = 1;
     clearResult = 1;
     presentResult = 1;
-    Ports().renderScene = [](void*, void*, SceneRect* rect) {
-        *rect = SceneRect{8, 16, 632, 400};
-        return 1;
-    };
+    Ports().renderScene = [] { return 1; };
     Ports().setClearRect = [](const PresentRect& r) {
         shown = r;
         return clearResult;
@@ -243,9 +239,14 @@ TEST_F(FrameFunctionTest, ClearRectAndPresentFailuresCountTowardsTheLimit) {
     Ports().showBackBuffer = [](int) { return presentResult; };
     App.frameFunction = EnterGame;
     Step();
+    const int keptWidth = SceneViewWidth, keptHeight = SceneViewHeight;
+    SceneViewWidth = 632;
+    SceneViewHeight = 400;
     Step();
-    EXPECT_EQ(shown.left, 8);
-    EXPECT_EQ(shown.top, 16);
+    SceneViewWidth = keptWidth;
+    SceneViewHeight = keptHeight;
+    EXPECT_EQ(shown.left, 0);
+    EXPECT_EQ(shown.top, 0);
     EXPECT_EQ(shown.right, 632);
     EXPECT_EQ(shown.bottom, 400);
     EXPECT_EQ(RenderFailureCount, 0);

@@ -14,8 +14,11 @@
 #include "render/scene/render_scene.h"
 #include "script/script_vm.h"
 #include "game/unit_selection.h"
+#include "game/unit_type.h"
+#include "gameui/tree/tree_state.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
+#include "unit/unit_actions.h"
 
 namespace velmora {
 namespace {
@@ -223,6 +226,68 @@ TEST_F(GameHotkeysTest, CtrlASelectsEveryUnitOfTheFollowedFortress) {
     EXPECT_EQ(foreign.selection, kUnitSelected);
     fort_->units->count = 0;
     other->units->count = 0;
+}
+
+TEST_F(GameHotkeysTest, SpaceFiresTheSelectedReadyUnitsAndRAsksForRepairs) {
+    UnitType gun{};
+    gun.weaponFlags = 0x400000 | 0x800000;
+    gun.familyAAction = 3;
+    UnitType plain{};  // fires only on its own
+    struct Case {
+        const char* name;
+        const UnitType* type;
+        uint32_t selection, state;
+        float energy, capacity, charge;
+        bool fires;
+    } cases[] = {
+        {"selected and ready", &gun, kUnitSelected, kUnitStateBuilt, 10.0f, 10.0f, 2.75f, true},
+        {"hovered counts as selected", &gun, kUnitHovered, kUnitStateBuilt, 10.0f, 10.0f, 2.75f, true},
+        {"not selected", &gun, 0, kUnitStateBuilt, 10.0f, 10.0f, 2.75f, false},
+        {"not built", &gun, kUnitSelected, 0, 10.0f, 10.0f, 2.75f, false},
+        {"not full", &gun, kUnitSelected, kUnitStateBuilt, 9.0f, 10.0f, 2.75f, false},
+        {"charge short of a shot", &gun, kUnitSelected, kUnitStateBuilt, 10.0f, 10.0f, 0.5f, false},
+        {"no fire on command", &plain, kUnitSelected, kUnitStateBuilt, 10.0f, 10.0f, 2.75f, false},
+    };
+    for (const Case& c : cases) {
+        FortUnit u;
+        u.type = c.type;
+        u.selection = c.selection;
+        u.stateFlags = c.state;
+        u.energyLevel = c.energy;
+        u.energyCapacity = c.capacity;
+        u.weaponCharge = c.charge;
+        u.chargePerShot = 1.0f;
+        fort_->units->Append(&u);
+        Run(32);
+        // A shot starts the type's family-A action, which arms slot 7.
+        EXPECT_EQ(u.actionUpdate[7], c.fires ? FamilyAAction(3).update : nullptr) << c.name;
+        // A shot keeps only the fraction of what it leaves of the charge.
+        EXPECT_FLOAT_EQ(u.weaponCharge, c.fires ? 0.75f : c.charge) << c.name;
+        if (c.fires) {
+            EXPECT_EQ(u.actionSlot, 7) << c.name;
+        }
+        fort_->units->count = 0;
+    }
+    EXPECT_TRUE(sound_.keys.empty());  // Space plays nothing
+    test::CallRecorder calls;
+    Run(82);
+    EXPECT_EQ(calls.Count("UpdateRepairAlarm"), 1);
+    EXPECT_EQ(sound_.keys, std::vector<int>{156});
+}
+
+TEST_F(GameHotkeysTest, EscResetsTheTreeSelectionInTheNormalView) {
+    TreeSelection.selectionId = 4;
+    TreeSelection.selectedCount = 2;
+    Run(27);
+    EXPECT_EQ(TreeSelection.selectionId, -1);
+    EXPECT_EQ(TreeSelection.selectedCount, 0);
+    EXPECT_EQ(menu_.open, 1);  // and the menu opens
+    menu_.open = 0;
+    view_->viewMode = 1;  // a build view keeps the tree selection
+    TreeSelection.selectionId = 4;
+    Run(27);
+    EXPECT_EQ(TreeSelection.selectionId, 4);
+    TreeSelection = TreeSelectionState{};
 }
 
 TEST_F(GameHotkeysTest, TheScriptBytesTakeUnmappedPlainPressesOnly) {

@@ -123,6 +123,9 @@ TEST_F(GameRunTest, AGameIsEnteredRunsItsTicksIsLeftAndStartsAgain) {
             for (const auto& c : recorder_.calls)
                 if (c.rfind("PlayerView::Update", 0) == 0) seen.push_back("PlayerView::Update");
                 else seen.push_back(c);
+            // The tick comes first; the interface's frame follows it.
+            ASSERT_GE(seen.size(), tick.size());
+            seen.resize(tick.size());
             EXPECT_EQ(seen, tick);
         }
         EXPECT_EQ(TheGameClock.now, 1186u + 4 * 32);

@@ -13,6 +13,7 @@
 #include "platform/debug/position_key.h"
 #include "player_view_fixture.h"
 #include "render/math/view_matrices.h"
+#include "render/weather/weather_effect.h"
 #include "world/world_collision.h"
 
 namespace velmora {
@@ -310,6 +311,24 @@ TEST_F(PlayerViewUpdateTest, ScreenToPlaneInvertsTheProjectionAndRefusesTheSky) 
     EXPECT_EQ(out[1], 0.0f);
     EXPECT_EQ(out[2], 0.0f);
     EXPECT_EQ(view_->ScreenToPlane(700, 200, out, 50.0f), 0);  // outside the view
+}
+
+TEST_F(PlayerViewUpdateTest, ASnapScattersTheWeatherRoundTheFortressAtFlightHeight) {
+    fort_->x = 120.0f;
+    fort_->z = -30.0f;
+    view_->Snap();  // no weather: nothing to scatter
+    CreateWeatherEffect(1);
+    ASSERT_NE(TheWeatherEffect, nullptr);
+    view_->Snap();
+    EXPECT_EQ(TheWeatherEffect->ParticleResets(), 1);
+    EXPECT_EQ(TheWeatherEffect->ParticleCentre()[0], 120.0f);
+    EXPECT_EQ(TheWeatherEffect->ParticleCentre()[1], TheFortTuning().FlightHeight());
+    EXPECT_EQ(TheWeatherEffect->ParticleCentre()[2], -30.0f);
+    // Without a followed fortress a snap does nothing.
+    view_->followed = nullptr;
+    view_->Snap();
+    EXPECT_EQ(TheWeatherEffect->ParticleResets(), 1);
+    DeleteWeatherEffect();
 }
 
 TEST_F(PlayerViewUpdateTest, TheBuildCameraAndItsReturn) {

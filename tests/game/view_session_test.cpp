@@ -10,20 +10,33 @@
 
 #include "app/app_state.h"
 #include "fort/fort.h"
+#include "frontend/front_end_state.h"
 #include "game/fort_parking.h"
 #include "game/game_clock.h"
 #include "game/game_hotkeys.h"
 #include "game/game_session.h"
 #include "game/player_view.h"
+#include "game/hex_cells.h"
 #include "game/projection.h"
+#include "game/unit_selection.h"
+#include "game/view_input.h"
 #include "game/session_fixture.h"
 #include "game/simulation_frame.h"
 #include "game/unit_data.h"
 #include "platform/input/game_keys.h"
 #include "render/math/projection_values.h"
 #include "render/math/view_matrices.h"
+#include "render/scene/render_scene.h"
 #include "script/script_vm.h"
+#include "support/fort/fort_design_files.h"
+#include "support/fort/fort_tuning_fixture.h"
 #include "support/script_writer.h"
+#include "unit/fort_unit.h"
+#include "unit/ptr_array.h"
+#include "gameui/view_size_state.h"
+#include "fort/fort_flags.h"
+#include "unit/unit_drops.h"
+#include "world/world_model.h"
 
 namespace velmora {
 namespace {
@@ -168,6 +181,117 @@ TEST_F(ViewSessionTest, TheViewFollowsZoomsTurnsParksAndF5RestartsTheMission) {
     EXPECT_EQ(view->focusX, view->followed->x);
 }
 
+// The 3D view through the real scene frame: the scripted cursor glides to
+// a unit, the script's left button drags a rectangle over two units, then
+// the build view takes a click on an empty cell next to the hull.
+TEST_F(ViewSessionTest, TheMouseSelectsUnitsByRectangleAndPlacesAHex) {
+    FortDesign design;
+    design.name = "winss";
+    for (int x = 14; x <= 18; ++x)
+        for (int y = 14; y <= 18; ++y) design.cellKinds[x * 32 + y] = 2;
+    ASSERT_TRUE(RegisterFortDesign(&design));
+    // This mission creates the player's fortress on its first tick, once
+    // the unit table its design names is in place.
+    ScriptAssembler mission;
+    mission.Label("e0").Emit("yield");
+    mission.Label("e1").Emit("yield");
+    mission.Label("e2").Emit("create_str_packed_sel", {Str("winss"), U8(0x00), Sel(0), Sel(3)});
+    mission.Label("idle").Emit("yield").Emit("jump", {Code("idle")});
+    mission.Entry(0, "e0").Entry(1, "e1").Entry(2, "e2");
+    dir_.Write("aiscript/greyvale/mission0.bin", mission.Bytes());
+    ASSERT_EQ(StartGameSession(0), 1);
+    InstallSmallUnitTable();
+    PlayerView* view = CurrentPlayerView;
+    TheGameClock.Reset();
+    clock_.Advance(32);
+    SimulationFrame(0);
+    Fort* fort = view->followed;
+    ASSERT_NE(fort, nullptr);
+    ASSERT_TRUE(fort->effectiveFlags & kFortViewInput);
+    TuneCamera(view);
+    fort->crystal = fort->ore = fort->rock = 1000.0f;
+    // Two units on the hull, a command unit between them.
+    auto addUnit = [&](int cx, int cy) {
+        auto* u = new FortUnit;  // the fortress's unit array owns it
+        u->fort = u->owner = fort;
+        HexCellToWorld(HexCellPos{cx, cy}, u->cellPosition);
+        fort->occupancy[cx * 32 + cy] = u;
+        fort->units->Append(u);
+        return u;
+    };
+    FortUnit* a = addUnit(15, 15);
+    FortUnit* b = addUnit(17, 17);
+    FortUnit* command = fort->commandUnit ? fort->commandUnit : addUnit(16, 16);
+    fort->commandUnit = command;
+    TheGameClock.Reset();
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            clock_.Advance(32);
+            ASSERT_EQ(RenderScene(), 1);
+        }
+    };
+    auto screenOf = [&](int cx, int cy, int32_t out[2]) {
+        float p[3];
+        HexCellToWorld(HexCellPos{cx, cy}, p);
+        fort->LocalToWorld(p);
+        p[1] = TheFortTuning().FlightHeight();
+        int32_t s[3];
+        const View3DRect& r = TheView3DRect;
+        ProjectToScreen(CombinedMatrix, p, s, ScreenViewport{r.left, r.top, r.right - r.left, r.bottom - r.top});
+        out[0] = s[0], out[1] = s[1];
+    };
+    // The cursor glides 6 pixels a tick to where the script points it.
+    auto glideTo = [&](const int32_t at[2]) {
+        ScriptedInput.cursorTargetX = int16_t(at[0]);
+        ScriptedInput.cursorTargetY = int16_t(at[1]);
+        for (int i = 0; i < 200 && !IsScriptedCursorAtTarget(); ++i) frames(1);
+        ASSERT_TRUE(IsScriptedCursorAtTarget());
+    };
+    fort->height = TheFortTuning().FlightHeight();
+    frames(3);
+    int32_t overA[2], overB[2];
+    screenOf(15, 15, overA);
+    screenOf(17, 17, overB);
+    glideTo(overA);
+    frames(1);
+    EXPECT_EQ(TheViewInput.code, kContextOwnUnit);
+    Hold({1});  // the left button: pressed on A, held
+    frames(1);
+    EXPECT_EQ(a->selection & kUnitSelected, kUnitSelected);
+    EXPECT_EQ(TheViewInput.dragState, kDragPending);
+    // Beyond B: a rectangle over both.
+    const int32_t beyond[2] = {overB[0] + (overB[0] > overA[0] ? 10 : -10), overB[1] + (overB[1] > overA[1] ? 10 : -10)};
+    glideTo(beyond);
+    EXPECT_EQ(TheViewInput.dragState, kDragRectangle);
+    Hold({});
+    frames(1);
+    EXPECT_EQ(TheViewInput.dragState, kDragNone);
+    EXPECT_EQ(b->selection & kUnitSelected, kUnitSelected);
+    EXPECT_EQ(command->selection & kUnitSelected, 0u);
+    CountSelectedUnits();
+    EXPECT_EQ(fort->selectedUnitCount, 2);
+
+    // B: the build view (hex building); a click on a free cell next to the
+    // hull queues the hex, and the fortress tick builds it.
+    Hold({66});
+    frames(1);
+    Hold({});
+    frames(1);
+    ASSERT_EQ(view->viewMode, 1u);
+    frames(80);  // the build camera settles
+    int32_t overFree[2];
+    screenOf(19, 16, overFree);
+    glideTo(overFree);
+    frames(1);
+    EXPECT_EQ(TheViewInput.code, kContextHexBuild);
+    Hold({1});
+    frames(1);
+    Hold({});
+    frames(30);
+    EXPECT_TRUE(fort->hexGrid[19 * 32 + 16] & kHexPresent);
+    ClearFortDesigns();
+}
+
 TEST_F(ViewSessionTest, ParkingTwiceThenOneResetStaysAtThePark) {
     ASSERT_EQ(StartGameSession(0), 1);
     Fort* fort = CurrentPlayerView->followed;
@@ -182,6 +306,37 @@ TEST_F(ViewSessionTest, ParkingTwiceThenOneResetStaysAtThePark) {
     ParkedFort.viewAngle = 0.5f;
     ResetPlayerFortToStart();
     EXPECT_EQ(CurrentPlayerView->angle, 0.5f);
+}
+
+TEST_F(ViewSessionTest, ARestartRestoresWorldObjectsAndClearsStatisticsAndDrops) {
+    // A game starts without drops owed or a drag of an earlier game.
+    for (float& a : ResourceDropAccumulators) a = 2.0f;
+    TheViewInput.dragState = kDragRectangle;
+    ASSERT_EQ(StartGameSession(0), 1);
+    for (float a : ResourceDropAccumulators) EXPECT_EQ(a, 0.0f);
+    EXPECT_EQ(TheViewInput.dragState, kDragNone);
+    WorldObject* object = TakeFreeWorldObject(0);
+    ASSERT_NE(object, nullptr);
+    PlacementRecord record;
+    object->InitFromRecord(record);
+    object->maxHitPoints = 50.0f;
+    object->hitPoints = 5.0f;
+    object->structureFlags = 0x1;  // destroyed
+    ScoreScreen score;
+    score.localPlayer = 2;
+    ScoreScreen::StorePlayerStat(&score, 1, 3, 40);
+    score.stats[0][4] = 9;
+    Score = &score;
+    for (float& a : ResourceDropAccumulators) a = 3.0f;
+    RestartMission();
+    EXPECT_EQ(object->hitPoints, object->maxHitPoints);  // from its type again
+    EXPECT_NE(object->hitPoints, 5.0f);
+    EXPECT_EQ(object->structureFlags, 0u);
+    EXPECT_EQ(ScoreScreen::PlayerStat(&score, 1, 3), 0);
+    EXPECT_EQ(score.stats[0][4], 0);
+    EXPECT_EQ(score.localPlayer, 2);
+    for (float a : ResourceDropAccumulators) EXPECT_EQ(a, 0.0f);
+    Score = nullptr;
 }
 
 TEST_F(ViewSessionTest, ARestartInTheBuilderRebuildsItsFortressWhereItStood) {

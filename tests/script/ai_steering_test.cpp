@@ -130,14 +130,17 @@ TEST_F(AiSteeringTest, DetourThroughTheLinkPoints) {
     EXPECT_EQ(fort_->ai.farLimit, 50.0f);
     // Toward P0: left and ahead.
     EXPECT_LT(fort_->ai.desiredHeading, 0.0f);
-    // At P0 the fort stops there and plans again at the next call; from
+    // Near P0, where the goal is still hidden: P0 is the goal's own link
+    // point (from it the goal is clear), so the fort does not stop within
+    // reach but keeps approaching it, planning again at every call; from
     // P0 the way to the goal is clear, so there is no detour any more.
     fort_->x = -72.0f;
     fort_->z = -44.0f;
     fort_->ai.routeCountdown = 0;
     EXPECT_EQ(SteerTowardPoint(fort_, 4, goal, 0.0f), 0u);
     EXPECT_EQ(fort_->ai.routeWaypoint, &points_[0]);
-    EXPECT_EQ(fort_->ai.turnEnable, 0u);
+    EXPECT_EQ(fort_->ai.turnEnable, 1u);
+    EXPECT_LT(fort_->ai.desiredHeading, 0.0f);  // on toward P0
     EXPECT_EQ(fort_->ai.routeCountdown, 0);
     fort_->x = -80.0f;
     fort_->z = -40.0f;
@@ -151,6 +154,49 @@ TEST_F(AiSteeringTest, DetourThroughTheLinkPoints) {
     fort_->ai.routeCountdown = 0;
     SteerTowardPoint(fort_, 4, goal, 0.0f);
     EXPECT_EQ(fort_->ai.routeCountdown, 8);
+}
+
+TEST_F(AiSteeringTest, NearAnInnerLinkPointTheFortStopsNearTheLastOneItFliesOn) {
+    // A wider box: from P0 the goal is hidden too, so the route runs
+    // P0 - P1 - goal.
+    SteeringBoxes[0].halfSize[0] = 100.0f;
+    points_[0].position[0] = -130.0f;
+    points_[1].position[0] = -130.0f;
+    fort_->thrustDeceleration = 0.05f;
+    fort_->ai.thrustGain = 1.0f;
+    const float goal[3] = {0.0f, 0.0f, 100.0f};
+    struct Case {
+        const char* name;
+        float x, z;
+        const WorldObject* waypoint;
+        uint32_t enables;  // turn enable after the call
+    } cases[] = {
+        // Within reach of P0: on to the next hop, P1 (the stop at a
+        // waypoint's reach comes at the next call, at P1's distance).
+        {"near P0", -110.0f, -50.0f, &points_[1], 1u},
+        // Within reach of P1 with the goal hidden: the next hop is P1
+        // itself; the fort keeps flying to it instead of stopping for ever.
+        {"near P1, goal hidden", -108.0f, 1.3f, &points_[1], 1u},
+        // Beyond P1's shadow the goal is in view: no detour.
+        {"goal in view", -120.0f, 20.0f, nullptr, 1u},
+    };
+    for (const Case& c : cases) {
+        fort_->x = c.x;
+        fort_->z = c.z;
+        fort_->ai.routeCountdown = 0;
+        SteerTowardPoint(fort_, 4, goal, 0.0f);
+        EXPECT_EQ(fort_->ai.routeWaypoint, c.waypoint) << c.name;
+        EXPECT_EQ(fort_->ai.turnEnable, c.enables) << c.name;
+        EXPECT_GT(fort_->ai.desiredSpeed, 0.0f) << c.name;
+    }
+    // A fortress within reach of an inner waypoint stops and plans again.
+    fort_->x = -110.0f;
+    fort_->z = -50.0f;
+    fort_->ai.routeCountdown = 3;
+    fort_->ai.routeWaypoint = &points_[0];
+    SteerTowardPoint(fort_, 4, goal, 0.0f);
+    EXPECT_EQ(fort_->ai.turnEnable, 0u);
+    EXPECT_EQ(fort_->ai.routeCountdown, 0);
 }
 
 TEST_F(AiSteeringTest, FortOnTopOfItsTargetKeepsAFiniteGoal) {

@@ -121,6 +121,9 @@ TEST_F(ScriptMachineTest, TheAiCommandsReachTheFortsControlsOnLeaving) {
     RunScriptTick(ai);
     EXPECT_EQ(fort->ai.turnInput, 2);
     EXPECT_EQ(fort->ai.thrustInput, 1);
+    // They are the control bits the fortress flies by: right, forward.
+    EXPECT_EQ(fort->controlBits[0], 2);
+    EXPECT_EQ(fort->controlBits[1], 1);
     EXPECT_EQ(fort->ai.turnEnable, 0u);  // writing a command drops the goal it came from
 }
 

@@ -11,7 +11,7 @@
 #include "game/unit_type.h"
 #include "gameui/game_screen_gui.h"
 #include "render/scene/render_scene.h"
-#include "render/scene/world_setup.h"
+#include "render/weather/weather_effect.h"
 #include "script/script_variables.h"
 #include "script/script_vm.h"
 #include "script_fixture.h"

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 #include <memory>
 
 #include "fort/fort.h"
@@ -12,14 +15,19 @@
 #include "network/stat_messages.h"
 #include "platform/input/game_keys.h"
 #include "render/scene/render_scene.h"
-#include "render/scene/world_setup.h"
+#include "render/weather/weather_effect.h"
 #include "game/game_clock.h"
+#include "game/fort_parking.h"
 #include "game/player_view.h"
+#include "gameui/view_size_state.h"
+#include "unit/moving_object.h"
+#include "unit/unit_drops.h"
 #include "game/unit_type.h"
 #include "script/script_neighbours.h"
 #include "script/script_variables.h"
 #include "script/script_vm.h"
 #include "script_fixture.h"
+#include "platform/debug/call_trace.h"
 #include "unit/fort_unit.h"
 #include "unit/unit_actions.h"
 #include "world/world_model.h"
@@ -422,7 +430,7 @@ protected:
         ScriptFogStart = ScriptFogEnd = -1.0f;
         ScriptedInput.enabled = 0;
         ScriptedInput.keys = {};
-        RenderFrameCounter = 0;
+        SceneFrameCount = 0;
         ScriptPropertiesTest::TearDown();
     }
     ScoreScreen score_;
@@ -430,9 +438,10 @@ protected:
 };
 
 TEST_F(ScriptGlobalsTest, FogAndWeather) {
+    FogControllerSetMode(0, -1.0f, -1.0f);
     Set(0xf0, 100.0f);
     Set(0xf1, 400.0f);
-    EXPECT_EQ(FogControllerMode(), 0);  // the distances wait for the mode
+    EXPECT_EQ(FogControllerMode(), 0) << "the distances wait for the mode";
     Set(0xef, 1.0f);
     EXPECT_EQ(FogControllerMode(), 1);
     EXPECT_EQ(FogControllerStart(), 100.0f);
@@ -441,8 +450,9 @@ TEST_F(ScriptGlobalsTest, FogAndWeather) {
     Set(0xf1, -2.0f);
     Set(0xef, 2.0f);
     EXPECT_EQ(Get(0xef), 2.0f);
-    EXPECT_LT(FogControllerStart(), 0.0f);
-    EXPECT_LT(FogControllerEnd(), 0.0f);
+    // Negative distances ask for the haze defaults.
+    EXPECT_EQ(FogControllerStart(), 680.0f);
+    EXPECT_EQ(FogControllerEnd(), 750.0f);
     Set(0xed, 1.0f);
     ASSERT_NE(TheWeatherEffect, nullptr);
     Set(0xee, 0.5f);
@@ -506,6 +516,77 @@ TEST_F(ScriptGlobalsTest, ActionsReadZero) {
     EXPECT_EQ(u->weaponCharge, 5000.0f);
     TheMenuTree = nullptr;
     MenuTreeRoots[kFortsRoot] = nullptr;
+}
+
+TEST_F(ScriptGlobalsTest, WorldResetClearsTheWorldTheTreeAndTheInterfaceRequests) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    SetCallTraceSink([](const char* routine, const void*) { calls.push_back(routine); });
+    MovingObjectList free;
+    MovingObject shot(&ActiveObjects[kEffectPool], &free);
+    shot.Activate();
+    vm().messageIndex = 3;
+    vm().messageLines[0][0] = 'x';
+    gui_.fullRedraw = 0;
+    FiringArcDisplay = 0;
+    TheViewSizeState.requestedMode = 2;
+    TheViewSizeState.requestedStep = 4;
+    SceneFrameCount = 77;
+    Set(0xfe, 1.0f);
+    EXPECT_EQ(TheFortList.first, nullptr);
+    SetCallTraceSink(nullptr);
+    const auto destroyed = std::find(calls.begin(), calls.end(), "DestroyMenuTree");
+    ASSERT_NE(destroyed, calls.end());
+    EXPECT_NE(std::find(destroyed, calls.end(), "BuildMenuTree"), calls.end());  // rebuilt after
+    EXPECT_EQ(ActiveObjects[kEffectPool].head, nullptr);
+    EXPECT_EQ(shot.active, 0u);
+    EXPECT_EQ(vm().messageIndex, 0);
+    EXPECT_EQ(vm().messageLines[0][0], 0);
+    EXPECT_EQ(gui_.fullRedraw, 1);
+    EXPECT_EQ(FiringArcDisplay, 1);
+    EXPECT_EQ(TheViewSizeState.requestedMode, 0);
+    EXPECT_EQ(TheViewSizeState.requestedStep, 0);
+    EXPECT_EQ(SceneFrameCount, 0);
+    TheViewSizeState = ViewSizeState{};
+    FiringArcDisplay = 0;
+}
+
+TEST_F(ScriptGlobalsTest, RearmRestartsTheDropAccumulators) {
+    for (float& a : ResourceDropAccumulators) a = 12.5f;
+    Set(0xff, 1.0f);
+    for (float a : ResourceDropAccumulators) EXPECT_EQ(a, 0.0f);
+}
+
+TEST_F(ScriptGlobalsTest, TheScreenPointerAndTheParkedFort) {
+    // The pointer: element 40 at the fractions of variables 0 and 1.
+    TheView3DRect = View3DRect{};
+    vm().variables[0] = 0.5f;
+    vm().variables[1] = 0.25f;
+    Set(0xfb, 40.0f);
+    EXPECT_EQ(ScriptedInput.cursorTargetX, 319);
+    EXPECT_EQ(ScriptedInput.cursorTargetY, 119);
+    Set(0xfb, 42.0f);  // no such element: the pointer stays
+    EXPECT_EQ(ScriptedInput.cursorTargetX, 319);
+    GameMousePos.x = 319;
+    GameMousePos.y = 119;
+    EXPECT_EQ(Get(0xfb), 1.0f);
+    GameMousePos.x = 0;
+    GameMousePos.y = 0;
+    EXPECT_EQ(Get(0xfb), 0.0f);
+    // The parked fortress: 1.0 parks the followed Fort, 0.0 puts it back.
+    PlayerView view;
+    view.Attach(fort_, true);
+    CurrentPlayerView = &view;
+    fort_->x = 30.0f;
+    EXPECT_EQ(Get(0x101), 0.0f);
+    Set(0x101, 1.0f);
+    EXPECT_EQ(Get(0x101), 1.0f);
+    EXPECT_EQ(fort_->x, 10000.0f);
+    Set(0x101, 0.0f);
+    EXPECT_EQ(Get(0x101), 0.0f);
+    EXPECT_EQ(fort_->x, 30.0f);
+    CurrentPlayerView = nullptr;
+    ParkedFort = ParkedFortRecord{};
 }
 
 TEST_F(ScriptGlobalsTest, StatisticsRows) {

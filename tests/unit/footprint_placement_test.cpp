@@ -188,12 +188,14 @@ TEST_F(PlacementTest, DrawingThePreview) {
 
     RenderBuckets buckets;
     // Without a model file the model is missing: nothing drawn.
+    Model* const kept = UnitModelTable[small_->unitClass];  // the fixture's empty model
+    UnitModelTable[small_->unitClass] = nullptr;
     UnitModelBank[small_->unitClass].fileName = nullptr;
     EXPECT_EQ(DrawUnitPlacementPreview(fort_, &buckets, {14, 16}, 0, small_), 0);
     Model model;
     UnitModelTable[small_->unitClass] = &model;
     EXPECT_EQ(DrawUnitPlacementPreview(fort_, &buckets, {14, 16}, 2, small_), 1);
-    UnitModelTable[small_->unitClass] = nullptr;
+    UnitModelTable[small_->unitClass] = kept;
 
     FortUnit unit;
     unit.fort = fort_;

@@ -211,24 +211,16 @@ TEST_F(GroundGridTest, AQuarterCoveredByTwoShapesTogetherStaysVisibleAndLedgesHi
     EXPECT_EQ(grid.Cell(0, 0)->mask, 0b1110);
 }
 
-TEST_F(GroundGridTest, DrawModesOutsideTheThreeAreIgnoredAndTheCellListKeepsItsBounds) {
+TEST_F(GroundGridTest, DrawModesOutsideTheThreeAreIgnored) {
     GroundGrid grid;
     grid.SetDrawMode(2);
     grid.SetDrawMode(3);
     grid.SetDrawMode(-1);
     EXPECT_EQ(grid.drawMode, 2);
-    GroundCellList& list = grid.cellList;
-    EXPECT_EQ(list.minColumn, INT32_MAX);
-    EXPECT_EQ(list.maxRow, INT32_MIN);
-    for (int i = 0; i < 400; ++i) list.Add(i % 20, 5 - i % 7);
-    EXPECT_EQ(list.cells.size(), 400u);
-    EXPECT_EQ(list.minColumn, 0);
-    EXPECT_EQ(list.maxColumn, 19);
-    EXPECT_EQ(list.minRow, -1);
-    EXPECT_EQ(list.maxRow, 5);
-    list.Clear();
-    EXPECT_TRUE(list.cells.empty());
-    EXPECT_EQ(list.minRow, INT32_MAX);
+    const int32_t rect[4] = {10, 20, 12, 21};
+    ASSERT_EQ(LoadGroundGrid(&grid, "", rect, 0, nullptr), 1);
+    EXPECT_TRUE(grid.Contains(11, 20));
+    EXPECT_FALSE(grid.Contains(12, 20));
 }
 
 }  // namespace

@@ -225,7 +225,8 @@ void UpdateWind(GameScreenGui& gui) {
 }
 
 void DrawWindPanel(GameScreenGui& gui) {
-    if (!hud::HaveSprites()) return;
+    // In the radar's surround: not over the bare full-screen view.
+    if (gui.appliedViewMode == 2 || !hud::HaveSprites()) return;
     const HudPanelLayout& l = hud::Layout();
     if (gui.panelMask & kMaskWindStrength) {
         hud::DrawBackground(gui, kSpriteWind);

@@ -216,7 +216,9 @@ void DrawGoalsPanel(GameScreenGui& gui) {
 }
 
 void DrawAutoTargetLine(GameScreenGui& gui) {
-    if (HudBuilderTreeMode() || !hud::HaveSprites()) return;
+    // The line lies in the radar's surround, which the bare full-screen
+    // view does not show: nothing may be copied over that view.
+    if (HudBuilderTreeMode() || gui.appliedViewMode == 2 || !hud::HaveSprites()) return;
     const bool selectionChanged = (gui.panelMask & kMaskSelection) != 0;
     if (!selectionChanged && !gui.fullRedraw) return;
     hud::DrawBackground(gui, kSpriteAutoTarget);

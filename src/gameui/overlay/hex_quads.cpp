@@ -48,7 +48,7 @@ HostExecuteBuffer* BuildQuad(HostD3DDevice* device, int32_t colour) {
     const MaterialRecord* record = FindMaterialByName(kQuadMaterials[colour], MaterialList);
     const D3dMaterialHandle material = record ? record->handle : 0;
     const size_t vertexBytes = kCorners * kVertexSize;
-    const size_t instructionBytes = (4 + 16) + (4 + 8) + (4 + 32) + (4 + 16) + (4 + 4 * 8) + 4;
+    const size_t instructionBytes = (4 + 8) + (4 + 8) + (4 + 32) + (4 + 16) + (4 + 4 * 8) + 4;
     ExecuteBufferDesc desc;
     desc.flags = D3DDEB_BUFSIZE;
     desc.bufferSize = uint32_t(vertexBytes + instructionBytes);
@@ -74,8 +74,9 @@ HostExecuteBuffer* BuildQuad(HostD3DDevice* device, int32_t colour) {
         StoreF32LE(v + 28, 0.0f);
     }
     InstructionWriter out(data, desc.bufferSize, vertexBytes);
-    out.States(D3DOP_STATETRANSFORM,
-               {{D3DTRANSFORMSTATE_WORLD, g_matrix}, {D3DTRANSFORMSTATE_VIEW, GetViewBinding().viewHandle}});
+    // VIEW reads identity for the frame: the shared world matrix holds the
+    // camera too.
+    out.States(D3DOP_STATETRANSFORM, {{D3DTRANSFORMSTATE_WORLD, g_matrix}});
     out.States(D3DOP_STATELIGHT, {{D3DLIGHTSTATE_MATERIAL, material}});
     if (blended)
         out.States(D3DOP_STATERENDER, {{D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA},
@@ -165,6 +166,7 @@ void DrawWorldMarker(const Matrix4* frame, const float point[3], int32_t kind, f
     world.m[13] = height;
     world.m[14] = point[2];
     if (frame) MultiplyMatrix4x4(&world, frame, &world);
+    MultiplyMatrix4x4(&world, &ViewMatrix, &world);
     D3dMatrix m;
     for (int i = 0; i < 16; ++i) m.m[i] = world.m[i];
     device->SetMatrix(g_matrix, &m);

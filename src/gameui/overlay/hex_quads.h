@@ -2,8 +2,8 @@
 // triangles over six lit vertices at height 0.3, its corners 0.3 inside a
 // hex's corners) in red, green, blue or yellow with the materials
 // "red_hex", "green_hex", "blue_hex" and "yellow_hex", transformed by one
-// shared world matrix handle and the view handle. DrawWorldMarker places
-// one on the ground.
+// shared world matrix handle that also holds the camera (the device's VIEW
+// reads identity for the frame). DrawWorldMarker places one on the ground.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "fort/hex_geometry.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
-#include "game/view_input_state.h"
+#include "game/view_input.h"
 #include "gameui/draw2d/clip_rect.h"
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/overlay/polar_line.h"
@@ -148,7 +148,7 @@ void DrawUnitArcOverlay(FortUnit* unit) {
 }
 
 void DrawPlacementArc(const Matrix4& frame, const UnitType* type) {
-    if (!type || !TheViewInput.placementArcShown) return;
+    if (!type || !TheViewInput.previewFlag) return;
     const UnitArcValues v = GetUnitTypeArcValues(*type);
     ArcSector arc;
     arc.inner = v.innerRange;

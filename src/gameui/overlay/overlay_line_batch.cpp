@@ -8,6 +8,7 @@
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
 #include "render/material/material_record.h"
+#include "render/math/view_matrices.h"
 
 namespace velmora {
 
@@ -91,8 +92,11 @@ void OverlayLineBatch::Draw(HostD3DDevice* device) const {
     device->SetRenderState(state, 0);
     D3dMatrix savedWorld;
     const bool hadWorld = device->GetTransform(D3DTRANSFORMSTATE_WORLD, &savedWorld) == kD3dOk;
-    const D3dMatrix identity = D3dIdentityMatrix();
-    device->SetTransform(D3DTRANSFORMSTATE_WORLD, &identity);
+    // The device's VIEW reads identity for the frame: the camera goes in
+    // WORLD, and the lines' points are world positions.
+    D3dMatrix camera;
+    for (int i = 0; i < 16; ++i) camera.m[i] = ViewMatrix.m[i];
+    device->SetTransform(D3DTRANSFORMSTATE_WORLD, &camera);
     device->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, 0);
     int32_t lastMaterial = -1;
     for (int32_t i = 0; i < batchCount_; ++i) {

@@ -36,8 +36,9 @@ public:
     // One line into its material's current batch (a new batch when that is
     // full); dropped when no batch is left. 1 when added.
     int AddLine(const float from[3], const float to[3], uint8_t colour);
-    // Draws every batch with lines (world transform identity: the points are
-    // world positions; z writes off during the draw).
+    // Draws every batch with lines (world transform the view matrix: the
+    // points are world positions and VIEW is identity for the frame; z
+    // writes off during the draw).
     void Draw(HostD3DDevice* device) const;
 
     int32_t BatchCount() const { return batchCount_; }

@@ -8,7 +8,9 @@
 #include "game/projection.h"
 #include "game/unit_selection.h"
 #include "game/unit_type.h"
-#include "game/view_input_state.h"
+#include "game/unit_data.h"
+#include "game/view_input.h"
+#include "platform/input/game_keys.h"
 #include "gameui/draw2d/clip_rect.h"
 #include "gameui/draw2d/draw_locks.h"
 #include "gameui/draw2d/draw_primitives.h"
@@ -31,15 +33,6 @@
 namespace velmora {
 
 namespace {
-
-void DrawSelectedArcs(Fort* fort) {
-    CountSelectedUnits();
-    if (!fort->units) return;
-    for (int32_t i = 0; i < fort->units->count; ++i) {
-        auto* unit = static_cast<FortUnit*>(fort->units->data[i]);
-        if (unit && (unit->selection & (kUnitSelected | kUnitHovered))) DrawUnitArcOverlay(unit);
-    }
-}
 
 void DrawQueuedLines() {
     OverlayLineList& list = QueuedOverlayLines;
@@ -76,12 +69,15 @@ void CopySeparateTarget() {
 
 void DrawPlacementPreviewOverlay() {
     Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
-    const UnitType* type = TheViewInput.placementType;
-    if (!fort || !type || !TheViewInput.placementHex.InGrid()) return;
-    const HexCentre c = HexCellCentre(TheViewInput.placementHex);
+    if (!fort || !TheViewInput.cell.InGrid()) return;
+    const uint32_t category = CurrentPlayerView->currentCategory;
+    if (category >= 7) return;
+    const UnitType* type = UnitTypeAt(int(CurrentPlayerView->selectedTypes[category]));
+    if (!type) return;
+    const HexCentre c = HexCellCentre(TheViewInput.cell);
     const float position[3] = {c.x, 0.0f, c.z};
     const float offset[3] = {0.0f, 0.0f, 0.0f};
-    const float angles[3] = {0.0f, UnitFacingAngle(TheViewInput.placementFacing), 0.0f};
+    const float angles[3] = {0.0f, UnitFacingAngle(int(CurrentPlayerView->facing)), 0.0f};
     const float scale[3] = {1.0f, 1.0f, 1.0f};
     Matrix4 local, world;
     ComposeMatrixXYZ(position, offset, angles, scale, &local);
@@ -93,6 +89,12 @@ void DrawPlacementPreviewOverlay() {
 void DrawWorldOverlays() {
     AgeLineEffects(int32_t(TheGameClock.ticks));
     const bool hardware = OverlaysUseHardware();
+    D3DAppInfo* display = D3DAppGetInfo();
+    if (!hardware && (!display || !display->renderTarget || !display->zBuffer)) {
+        // No display to draw on (a game run without one): nothing is drawn.
+        QueuedOverlayLines.count = 0;
+        return;
+    }
     if (hardware) {
         if (TheOverlayLineBatch) TheOverlayLineBatch->Reset();
     } else if (!LockRenderTargets()) {
@@ -100,10 +102,10 @@ void DrawWorldOverlays() {
     }
     Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
     if (fort && (fort->effectiveFlags & kFortViewInput)) {
-        DrawSelectedArcs(fort);
+        CountSelectedUnits();  // draws the arcs of the selected units
         const uint32_t mode = CurrentPlayerView->viewMode;
         if (mode == 3 &&
-            (TheViewInput.state == kViewInputPlacingUnit || TheViewInput.state == kViewInputPlacingUnitHeld))
+            (TheViewInput.code == kContextUnitPlaceValid || TheViewInput.code == kContextUnitPlaceInvalid))
             DrawPlacementPreviewOverlay();
         if (mode != 0) DrawFortRing(fort);
     }
@@ -118,14 +120,14 @@ void DrawWorldOverlays() {
 }
 
 void DrawBackBufferOverlays() {
-    if (!CurrentPlayerView || CurrentPlayerView->viewMode != 0 || !TheViewInput.dragging) return;
+    if (!CurrentPlayerView || CurrentPlayerView->viewMode != 0 || TheViewInput.dragState != kDragRectangle) return;
     D3DAppInfo* info = D3DAppGetInfo();
     Surface* back = info ? info->backBuffer : nullptr;
     SurfaceDesc desc;
     if (!back || Failed(LockGuiSurface(back, &desc))) return;
     AttachDrawTarget(desc.surface, desc.pitch, desc.width, desc.height);
-    const int32_t x0 = TheViewInput.dragStartX, y0 = TheViewInput.dragStartY;
-    const int32_t x1 = TheViewInput.mouseX, y1 = TheViewInput.mouseY;
+    const int32_t x0 = TheViewInput.dragStart[0], y0 = TheViewInput.dragStart[1];
+    const int32_t x1 = GameMousePos.x.load(), y1 = GameMousePos.y.load();
     const int32_t left = x0 < x1 ? x0 : x1, top = y0 < y1 ? y0 : y1;
     const int32_t width = (x0 < x1 ? x1 - x0 : x0 - x1) + 1, height = (y0 < y1 ? y1 - y0 : y0 - y1) + 1;
     DrawFrameRect(left, top, width, height, GuiColours[1], ViewClip);

@@ -52,7 +52,7 @@ public:
 };
 
 // The radar of the tree views (null without one).
-extern RadarDisplay* TheRadar;
+extern RadarDisplay* TheRadarDisplay;
 // Created with the tree's views and deleted with them.
 void CreateRadarDisplay();
 void DestroyRadarDisplay();

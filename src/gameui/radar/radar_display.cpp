@@ -10,7 +10,7 @@
 
 namespace velmora {
 
-RadarDisplay* TheRadar = nullptr;
+RadarDisplay* TheRadarDisplay = nullptr;
 
 namespace {
 const GuiSprite* FaceSprite(int32_t index) {
@@ -91,12 +91,12 @@ bool RadarDisplay::InsideRadar(int32_t x, int32_t y) const {
 
 void CreateRadarDisplay() {
     DestroyRadarDisplay();
-    TheRadar = new (std::nothrow) RadarDisplay;
+    TheRadarDisplay = new (std::nothrow) RadarDisplay;
 }
 
 void DestroyRadarDisplay() {
-    delete TheRadar;
-    TheRadar = nullptr;
+    delete TheRadarDisplay;
+    TheRadarDisplay = nullptr;
 }
 
 }  // namespace velmora

@@ -103,7 +103,7 @@ void DrawForts(const RadarDisplay& radar, const Fort& followed) {
 }  // namespace
 
 int RadarLineOfSightBlocked(const Fort* fort, float x, float y, float z) {
-    if (!fort || !TheRadar || !TheRadar->lineOfSightOn || (fort->kindFlags & kFortSeesAll)) return 0;
+    if (!fort || !TheRadarDisplay || !TheRadarDisplay->lineOfSightOn || (fort->kindFlags & kFortSeesAll)) return 0;
     const float flying = TheFortTuning().FlightHeight();
     for (const MountainShape& shape : MountainShapeList) {
         if (shape.ledge || !shape.grid) continue;
@@ -117,7 +117,7 @@ int RadarLineOfSightBlocked(const Fort* fort, float x, float y, float z) {
 
 void DrawRadar() {
     TraceCall("DrawRadar");
-    RadarDisplay* radar = TheRadar;
+    RadarDisplay* radar = TheRadarDisplay;
     const Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
     if (!radar || !fort) return;
     radar->SetZoomState(0);

@@ -16,7 +16,7 @@
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
 #include "render/scene/render_scene.h"
-#include "render/scene/world_setup.h"
+#include "render/weather/weather_effect.h"
 #include "world/ground_projection.h"
 
 namespace velmora {

@@ -17,8 +17,6 @@
 
 namespace velmora {
 
-RenderBuckets SceneRenderBuckets;
-
 namespace {
 constexpr uint32_t kPointerSize = sizeof(void*);
 
@@ -193,12 +191,12 @@ void RenderBuckets::SortByDepth(DepthEntry* entries, uint32_t count, const Matri
     std::qsort(entries, count, sizeof(DepthEntry), &CompareDepthEntries);
 }
 
-void ConfigureSceneBuckets() {
+void ConfigureBuckets(RenderBuckets& buckets) {
     const D3DAppInfo* info = D3DAppGetInfo();
     if (!info) return;
     const bool ramp = !info->driver.hardware && info->driver.desc.colorModel != D3DCOLOR_RGB;
-    SceneRenderBuckets.sortingOn = ramp ? 0 : 1;
-    SceneRenderBuckets.textureBlendMode = info->TextureBlendMode;
+    buckets.sortingOn = ramp ? 0 : 1;
+    buckets.textureBlendMode = info->TextureBlendMode;
 }
 
 int RenderBuckets::CompareDepthEntries(const void* a, const void* b) {

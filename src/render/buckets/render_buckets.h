@@ -89,13 +89,9 @@ private:
 }  // namespace velmora
 
 namespace velmora {
-// The scene's one set of lists, filled by the visible-object pass and drawn
-// at its end. Global: the fortress, unit and projectile code add to it
-// without a context; it lives for the whole program.
-extern RenderBuckets SceneRenderBuckets;
-
 // At game start: depth sorting on unless the driver is a software one whose
 // colour model is not RGB, and list B's texture blend mode from the display
-// framework's choice (nothing changes without a display).
-void ConfigureSceneBuckets();
+// framework's choice (nothing changes without a display). The scene's
+// buckets are the view footprint's (render/footprint/view_footprint.h).
+void ConfigureBuckets(RenderBuckets& buckets);
 }  // namespace velmora

@@ -6,6 +6,7 @@ namespace velmora {
 // them wherever they need them.
 int32_t SeparateRenderTarget = 0;
 int32_t GouraudShading = 1;
+uint8_t Use16BitTextures = 0;
 int32_t DisplayDeviceFlag = 0;
 
 }  // namespace velmora

@@ -1,6 +1,4 @@
 // Global display flags read by the framework and the renderer.
-//
-// Use16BitTextures lives with the scene (render/scene/render_scene.h).
 #pragma once
 
 #include <cstdint>
@@ -17,5 +15,7 @@ extern int32_t GouraudShading;
 // of the display in system memory. Written by the settings; a display
 // asked for with it set is never kept when a game is entered.
 extern int32_t DisplayDeviceFlag;
+// 1 when the game renders with 16-bit textures.
+extern uint8_t Use16BitTextures;
 
 }  // namespace velmora

@@ -119,12 +119,12 @@ void ToggleVertexFog(const ModelInstance* instance, HostD3DDevice* device, HostV
     FogController& fog = TheFogController;
     if (!device) return;
     if (instance->cachedPositions) {
-        if (!fog.fogOnActive && fog.vertexFogOn) {
-            device->Execute(fog.vertexFogOn, viewport, D3DEXECUTE_UNCLIPPED);
+        if (!fog.fogOnActive && fog.fogOnBuffer) {
+            device->Execute(fog.fogOnBuffer, viewport, D3DEXECUTE_UNCLIPPED);
             fog.fogOnActive = 1;
         }
-    } else if (fog.fogOnActive && fog.vertexFogOff) {
-        device->Execute(fog.vertexFogOff, viewport, D3DEXECUTE_UNCLIPPED);
+    } else if (fog.fogOnActive && fog.fogOffBuffer) {
+        device->Execute(fog.fogOffBuffer, viewport, D3DEXECUTE_UNCLIPPED);
         fog.fogOnActive = 0;
     }
 }
@@ -276,7 +276,7 @@ int32_t DrawModelInstance(ModelInstance* instance, int32_t draw, int32_t top) {
             if (record.vertexCount < vertices) vertices = record.vertexCount;
             uint8_t* first = bytes + (record.vertexOffset <= size ? record.vertexOffset : 0);
             const FogController& fog = TheFogController;
-            if (fog.mode != 0 && fog.suppress[0] == 0 && fog.suppress[1] == 0 && instance->cachedPositions)
+            if (fog.WritesVertexFog() && instance->cachedPositions)
                 PatchFogColours(first, vertices, instance->cachedPositions, instance->cachedPositionCount, g_camera,
                                 fog);
             if (colours) PatchOwnColours(first, vertices, instance->ownColours, instance->ownColourCount);

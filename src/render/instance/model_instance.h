@@ -43,11 +43,16 @@ struct ModelInstance {
     ModelInstance(const ModelInstance&) = delete;
     ModelInstance& operator=(const ModelInstance&) = delete;
 
-    // Caches the vertex positions the depth fog needs. Least version until
-    // depth fog is built: nothing is cached, so no instance gets fog colours.
-    static void CacheVertexPositions(ModelInstance* instance);
+    // Caches the model-space positions of the vertices of the first valid
+    // buffer of the model's highest level, which the depth fog reads every
+    // draw. 1 on success, 0 without model, valid buffer or memory.
+    static int32_t CacheVertexPositions(ModelInstance* instance);
     // Frees the cached positions.
     static void FreeVertexPositions(ModelInstance* instance);
+    // Every vertex of every valid buffer of the model gets specular 0 and,
+    // unless its record is translucent, colour white (after the fog or the
+    // render setting changed). 1.
+    static int32_t ResetVertexFog(ModelInstance* instance);
 };
 
 }  // namespace velmora

@@ -101,7 +101,8 @@ int CreateViewTransformBuffer(HostDirect3D* direct3d, HostD3DDevice* device, D3d
 
 void ApplyViewMatrix() {
     if (gViewBuffer == nullptr &&
-        !CreateViewTransformBuffer(nullptr, gBinding.device, gBinding.viewHandle))
+        !CreateViewTransformBuffer(nullptr, gBinding.device,
+                                   gBinding.boundHandle ? gBinding.boundHandle : gBinding.viewHandle))
         return;
     if (gBinding.device && gBinding.viewport)
         gBinding.device->Execute(gViewBuffer, gBinding.viewport, D3DEXECUTE_CLIPPED);

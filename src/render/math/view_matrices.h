@@ -14,6 +14,15 @@
 namespace velmora {
 
 // The camera's view matrix: identity with element 14 = 500 at start.
+//
+// The device's VIEW transform reads identity for the whole frame: model
+// parts, fortress meshes and overlay batches hand the device WORLD matrices
+// that already hold the camera (x ViewMatrix), and the ground comes
+// pre-transformed. So BuildViewMatrix loads ViewMatrix only into the first
+// handle (for the code that wants the camera matrix on the device), and
+// ApplyViewMatrix binds the identity handle. The fortress shadow, which
+// gives world positions under an identity WORLD, loads its own world handle
+// with the view matrix.
 extern Matrix4 ViewMatrix;
 // Elements 0 = 2, 5 = 2, 10 = 1, 11 = 1, 14 = -0.5 at start, others 0.
 extern Matrix4 ProjectionMatrix;
@@ -28,6 +37,8 @@ struct ViewBinding {
     HostViewport* viewport = nullptr;
     D3dMatrixHandle viewHandle = 0;
     D3dMatrixHandle projectionHandle = 0;
+    // The handle ApplyViewMatrix binds to VIEW (0: viewHandle).
+    D3dMatrixHandle boundHandle = 0;
 };
 void SetViewBinding(const ViewBinding& binding);
 const ViewBinding& GetViewBinding();

@@ -1,56 +1,35 @@
-// The per-frame scene routine and the renderer's state the application
-// frame sets.
+// The per-frame scene: RenderScene composes one frame of a running game (or
+// of the builder or the editor) in its fixed order, and the scene's state
+// that the game start and the frame share.
 //
-// First version: RenderScene runs the simulation frame, draws nothing and
-// succeeds, filling the one rectangle with the whole view.
+// The routines RenderScene calls are reached through one table (SceneCalls),
+// defaulting to each routine's owner, so that the order can be checked
+// against recording stand-ins.
 #pragma once
 
 #include <cstdint>
 
+#include "render/fog/fog_controller.h"
+#include "render/framework/display_flags.h"
+
 namespace velmora {
 
-struct SceneRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
+struct FortBuilder;
 
-// Draws one game frame (running the simulation first) into the device's
-// viewport; fills the rectangle to show. Non-zero on success.
-int RenderScene(void* device, void* viewport, SceneRect* rect);
+// Draws one frame. 1, or 0 when the frame could not be drawn: the editor's
+// frame failed, or the device refused to begin the 3D scene (so that the
+// application frame's failure limit sees a dead device).
+int RenderScene();
 
-// 1 when the game renders with 16-bit textures.
-extern uint8_t Use16BitTextures;
+// Frames drawn since the game started (not counting editor frames).
+extern int32_t SceneFrameCount;
+// This frame's network start step result; the simulation's pause argument.
+extern uint32_t NetPausedFlag;
+// The followed fortress's position at flying height, for the weather.
+extern float WeatherCameraPos[3];
+
 // The game's pixel depth (8 or 16).
 extern int32_t GamePixelDepth;
-
-// The fog controller: mode 0 off, 1, 2; negative distances take the mode's
-// defaults.
-void FogControllerSetMode(int32_t mode, float start, float end);
-int32_t FogControllerMode();
-// The distances of the last mode set, as given.
-float FogControllerStart();
-float FogControllerEnd();
-// The fog's far distance (the projection's far distance until the fog
-// controller keeps its own).
-float FogControllerFarDistance();
-
-// Frames drawn; the renderer adds 1 per frame, scripts may reset it.
-extern int32_t RenderFrameCounter;
-
-// What the view footprint (the world cells the 3D view can see) is built
-// from; the player view hands it over at each full update.
-struct ViewFootprintInputs {
-    float right[3], up[3], forward[3];
-    float origin[3];                  // the eye moved 160 back along forward
-    float focal, nearZ, farZ;
-    float normalised[3];              // D/L, n/L, -D/L with L = sqrt(D^2 + n^2)
-    float reach[2];                   // r / sin a, (2 - cos(a/2)) r / sin a
-    int32_t rings;                    // trunc((r / sin a + 64) / 64)
-};
-void SetViewFootprintInputs(const ViewFootprintInputs& inputs);
-const ViewFootprintInputs& LastViewFootprintInputs();
 
 // The render target and its divisors: a separate surface drawn at a
 // fraction of the back buffer's size; the display applies the requests.
@@ -65,8 +44,51 @@ extern RenderTargetState TheRenderTarget;
 extern int SceneViewWidth;
 extern int SceneViewHeight;
 
-// Sets up the game's 3D view surfaces for the viewport size; false on
-// failure.
-bool InitView(int width, int height);
+// What RenderScene calls, in the order it calls them. Each entry defaults
+// to its owner's routine; ResetSceneCalls puts them back.
+struct SceneCalls {
+    int (*editorFrame)();
+    uint32_t (*netGameStartStep)();
+    void (*applyFog)();
+    int (*beginScene)();
+    void (*endScene)();
+    void (*fortBuilderFrame)();
+    void (*updateModalBox)();
+    void (*simulationFrame)(uint32_t paused);
+    void (*addTrackPoint)(float x, float z);
+    void (*missionMapFrame)();
+    void (*checkViewSize)();
+    void (*updateMenuTree)();
+    void (*cursorDrawImageAt)();
+    void (*runGridDevice)();
+    void (*fileDialogFrame)();
+    void (*cursorDraw)();
+    void (*clearViewZ)();
+    void (*drawSky)();
+    void (*fillViewBlack)();
+    void (*computeViewFootprint)();
+    void (*visibleObjectPass)();
+    void (*handleViewInput)();
+    void (*updateGameScreenGui)();
+    void (*drawWorldOverlays)();
+    void (*weatherUpdate)();
+    void (*weatherDraw)();
+    void (*drawBackBufferOverlays)();
+    void (*drawGameScreenGuiLocked)();
+    void (*flushDirtyRects)();
+    void (*drawUnitCloseUp)();
+    void (*drawScreenTopLayer)();
+    void (*endInterfaceFrame)();
+    void (*clearUnitHighlights)();
+    int (*mapKeyPressed)();
+    void (*openMissionMap)();
+    void (*applyPendingUnitCreates)();
+    void (*snapshotKeyboard)();
+    void (*snapshotMouse)();
+    void (*soundUpdate)();
+    void (*soundApplyVolumes)();
+};
+SceneCalls& TheSceneCalls();
+void ResetSceneCalls();
 
 }  // namespace velmora

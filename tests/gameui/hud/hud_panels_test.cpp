@@ -199,6 +199,18 @@ TEST_F(HudPanels, WithoutAFollowedFortTheGaugesAreDrawnOnlyOnAFullRedraw) {
     }
 }
 
+TEST_F(HudPanels, AFullRedrawOfTheBareFullScreenViewCopiesNothingOverIt) {
+    for (Fort* followed : {fort_, static_cast<Fort*>(nullptr)}) {
+        view_->followed = followed;
+        gui_->appliedViewMode = 2;
+        RequestedViewMode = 2;
+        gui_->InvalidateAll();
+        UpdateGameScreenGui();
+        DrawGameScreenGui();
+        EXPECT_TRUE(Panel().empty()) << (followed ? "a fort" : "no fort") << ": " << Panel().size();
+    }
+}
+
 TEST_F(HudPanels, TheFortMarkerOfAHeadingDifferenceOfPiAndTheTapeOffsets) {
     const int32_t width = CurrentGuiSprites.main[kSpriteTape].width;
     const float k = float(width) / kTwoPi;

@@ -11,6 +11,7 @@
 #include "game/camera_requests.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
+#include "game/view_input.h"
 #include "game/view_pointer.h"
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"
@@ -55,6 +56,7 @@ protected:
         ResetTreeSelection();
         TreeStatsFlag = 0;
         TheViewPointer = ViewPointerState{};
+        TheViewInput = ViewInputState{};
         test::ResetHudWorld();
     }
     // One frame of the panel without a full redraw: the decision, then the
@@ -113,7 +115,7 @@ TEST_F(InfoPanel, TheModeFollowsTheCommandModeAndTheSelection) {
         {"build unit, costs", 3, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoBuildCosts},
         {"build unit, fields", 3, [](InfoPanel&, Items, Items, Items, Items) { TheMenuTreeViews.fieldPagesActive = 1; },
          kInfoBuildFields},
-        {"build unit, placing", 3, [](InfoPanel&, Items, Items, Items, Items) { TheViewPointer.placementShown = 1; },
+        {"build unit, placing", 3, [](InfoPanel&, Items, Items, Items, Items) { TheViewInput.code = kContextUnitPlaceValid; },
          kInfoBuildPlacing},
         {"remove, outside", 4, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoRemoveNothing},
         {"remove, empty cell", 4,
@@ -139,6 +141,7 @@ TEST_F(InfoPanel, TheModeFollowsTheCommandModeAndTheSelection) {
         ResetTreeSelection();
         TheMenuTreeViews = MenuTreeViewState{};
         TheViewPointer = ViewPointerState{};
+        TheViewInput = ViewInputState{};
         FortifiedHexToggle = 0;
         fort_->commandUnit = nullptr;
         CameraCommandMode = c.command;
@@ -193,7 +196,7 @@ TEST_F(InfoPanel, AFortOfSixtyFourUnitsShowsMaxUnitsWhenBuilding) {
     units_.count = 64;
     for (int which = 0; which < 3; ++which) {
         TheMenuTreeViews.fieldPagesActive = which == 1;
-        TheViewPointer.placementShown = which == 2;
+        TheViewInput.code = which == 2 ? kContextUnitPlaceInvalid : 0;
         gui_.infoPanelMode = -1;
         const std::vector<std::string> texts = Frame();
         ASSERT_FALSE(texts.empty());
@@ -202,7 +205,7 @@ TEST_F(InfoPanel, AFortOfSixtyFourUnitsShowsMaxUnitsWhenBuilding) {
     }
     units_.count = 63;
     TheMenuTreeViews.fieldPagesActive = 0;
-    TheViewPointer.placementShown = 0;
+    TheViewInput.code = 0;
     Frame();
     EXPECT_EQ(rec_.texts[0].text.rfind("BUILD ", 0), 0u);
     EXPECT_TRUE(Shows("COST ROCK-") && Shows("COST ORE-") && Shows("COST CRYSTAL-"));

@@ -15,7 +15,8 @@
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "game/unit_type.h"
-#include "game/view_input_state.h"
+#include "game/view_input.h"
+#include "platform/input/game_keys.h"
 #include "gameui/art/gui_art.h"
 #include "gameui/draw2d/clip_rect.h"
 #include "gameui/draw2d/draw_locks.h"
@@ -169,11 +170,11 @@ TEST_F(OverlayDisplay, TheDragRectangleIsItsOutlineByHeight) {
     } cases[] = {{100, 10}, {101, 20}, {102, 22}, {104, 26}};
     for (const Case& c : cases) {
         Fill(info_->backBuffer, 0);
-        TheViewInput.dragging = 1;
-        TheViewInput.dragStartX = 209;
-        TheViewInput.dragStartY = c.y1;  // spanned upwards from the mouse
-        TheViewInput.mouseX = 200;
-        TheViewInput.mouseY = 100;
+        TheViewInput.dragState = kDragRectangle;
+        TheViewInput.dragStart[0] = 209;
+        TheViewInput.dragStart[1] = c.y1;  // spanned upwards from the mouse
+        GameMousePos.x.store(200);
+        GameMousePos.y.store(100);
         DrawBackBufferOverlays();
         const PixelSet drawn = Drawn(info_->backBuffer);
         EXPECT_EQ(drawn.size(), c.pixels) << c.y1;
@@ -185,7 +186,7 @@ TEST_F(OverlayDisplay, TheDragRectangleIsItsOutlineByHeight) {
     view.viewMode = 1;
     DrawBackBufferOverlays();
     view.viewMode = 0;
-    TheViewInput.dragging = 0;
+    TheViewInput.dragState = kDragNone;
     DrawBackBufferOverlays();
     EXPECT_TRUE(Drawn(info_->backBuffer).empty());
 }
@@ -276,9 +277,9 @@ TEST_F(OverlayDisplay, FailedLocksEndTheProgramForTheViewButOnlySkipTheDrag) {
     ASSERT_FALSE(test::GuiReports().empty());
     EXPECT_EQ(test::GuiReports()[0].rfind("Lock back buffer failed.", 0), 0u);
     test::GuiReports().clear();
-    TheViewInput.dragging = 1;
-    TheViewInput.mouseX = 50;
-    TheViewInput.mouseY = 50;
+    TheViewInput.dragState = kDragRectangle;
+    GameMousePos.x.store(50);
+    GameMousePos.y.store(50);
     DrawBackBufferOverlays();
     EXPECT_EQ(test::GuiShutdowns(), 1);
     EXPECT_TRUE(test::GuiReports().empty());
@@ -316,25 +317,28 @@ TEST_F(OverlayDisplay, APlacementPreviewShowsTheArcAndTheArrowInTheUnitBuildView
     fort->transform.m[9] = 1.0f;
     fort->transform.m[10] = 0.0f;
     fort->transform.m[14] = 200.0f;  // far: the ring stays small
-    UnitType type{};
-    type.reachFactorOuter = 30.0f;
-    type.arc[0][0] = 0.5f;
-    type.reachFactor = 1.0f;
-    type.bodyFootprint = 0;
+    UnitType* type = UnitTypeAt(0);
+    ASSERT_NE(type, nullptr);
+    const UnitType saved = *type;
+    type->reachFactorOuter = 30.0f;
+    type->arc[0][0] = 0.5f;
+    type->reachFactor = 1.0f;
+    type->bodyFootprint = 0;
     PlayerView view;
     view.followed = fort;
     view.viewMode = 3;
+    view.currentCategory = 0;
+    view.selectedTypes[0] = 0;
     CurrentPlayerView = &view;
-    TheViewInput.placementType = &type;
-    TheViewInput.placementHex = kCoreHex;
-    TheViewInput.placementArcShown = 1;
+    TheViewInput.cell = kCoreHex;
+    TheViewInput.previewFlag = 1;
     struct Case {
         int32_t state;
         bool preview;
-    } cases[] = {{0, false}, {kViewInputPlacingUnit, true}, {kViewInputPlacingUnitHeld, true}};
+    } cases[] = {{0, false}, {kContextUnitPlaceValid, true}, {kContextUnitPlaceInvalid, true}};
     size_t ringOnly = 0;
     for (const Case& c : cases) {
-        TheViewInput.state = c.state;
+        TheViewInput.code = c.state;
         Fill(info_->renderTarget, 0);
         ClearDepth();
         DrawWorldOverlays();
@@ -346,6 +350,7 @@ TEST_F(OverlayDisplay, APlacementPreviewShowsTheArcAndTheArrowInTheUnitBuildView
             EXPECT_GT(drawn, ringOnly) << c.state;
         }
     }
+    *type = saved;
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include "game/cursor_target.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
-#include "game/view_input_state.h"
+#include "game/view_input.h"
+#include "platform/input/game_keys.h"
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/overlay/link_markers.h"
 #include "gameui/overlay/overlay_arcs.h"
@@ -105,7 +106,7 @@ TEST_F(UnitOverlays, AtGroundLevelOnlyFlaggedTypesShowTheirArcsDoubled) {
 TEST_F(UnitOverlays, ThePlacementArcOnlyWhileItsFlagIsSet) {
     DrawPlacementArc(kIdentityMatrix4, &type_);
     EXPECT_TRUE(Calls().empty());
-    TheViewInput.placementArcShown = 1;
+    TheViewInput.previewFlag = 1;
     DrawPlacementArc(kIdentityMatrix4, &type_);
     EXPECT_FLOAT_EQ(MaxRadius(), 40.0f);  // the type at strength 1
 }

@@ -21,7 +21,8 @@
 #include "game/game_clock.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
-#include "game/view_input_state.h"
+#include "game/view_input.h"
+#include "platform/input/game_keys.h"
 #include "gameui/art/gui_art.h"
 #include "gameui/draw2d/clip_rect.h"
 #include "gameui/draw2d/draw_locks.h"
@@ -253,11 +254,11 @@ protected:
         if (std::getenv("VELMORA_SAVE_PICTURES")) SavePng(info_->renderTarget, "radar_e2e_view_" + std::to_string(bits));
         // The drag rectangle goes over the 3D view on the back buffer.
         view.viewMode = 0;
-        TheViewInput.dragging = 1;
-        TheViewInput.dragStartX = 100;
-        TheViewInput.dragStartY = 120;
-        TheViewInput.mouseX = 220;
-        TheViewInput.mouseY = 200;
+        TheViewInput.dragState = kDragRectangle;
+        TheViewInput.dragStart[0] = 100;
+        TheViewInput.dragStart[1] = 120;
+        GameMousePos.x.store(220);
+        GameMousePos.y.store(200);
         DrawBackBufferOverlays();
 
         p.gui = Hash(info_->guiSurface);

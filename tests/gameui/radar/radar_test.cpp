@@ -93,7 +93,7 @@ protected:
         if (LoadGuiArt() != 1) return false;
         InitGuiSprites();
         CreateRadarDisplay();
-        return TheRadar != nullptr;
+        return TheRadarDisplay != nullptr;
     }
     // A grid 100 high over the mountain's square.
     const HeightGrid* Grid(float minX, float minZ, float maxX, float maxZ) {
@@ -115,7 +115,7 @@ class RadarZoom : public RadarBase {};
 
 TEST_F(RadarZoom, RangesDoubleAndHalveWithinTheirLimits) {
     ASSERT_TRUE(Start(16));
-    RadarDisplay& r = *TheRadar;
+    RadarDisplay& r = *TheRadarDisplay;
     ASSERT_GT(r.halfWidth, 0);
     EXPECT_FLOAT_EQ(r.scale, float(r.halfWidth) * 0.00125f);
     struct Step {
@@ -133,7 +133,7 @@ TEST_F(RadarZoom, RangesDoubleAndHalveWithinTheirLimits) {
 
 TEST_F(RadarZoom, ExtendedRadarWidensTheRangeByHalf) {
     ASSERT_TRUE(Start(16));
-    RadarDisplay& r = *TheRadar;
+    RadarDisplay& r = *TheRadarDisplay;
     fort_->extendedRadar = 1;
     r.SetZoomState(0);
     EXPECT_EQ(r.extended, 1);
@@ -157,7 +157,7 @@ TEST(RadarRounding, HalvesRoundAwayFromZero) {
 
 TEST_F(RadarZoom, WorldPointsTurnWithTheViewHeading) {
     ASSERT_TRUE(Start(16));
-    RadarDisplay& r = *TheRadar;
+    RadarDisplay& r = *TheRadarDisplay;
     fort_->x = 1000.0f;
     fort_->z = -500.0f;
     const int32_t hw = r.halfWidth, hh = r.halfHeight;
@@ -189,7 +189,7 @@ class RadarFace : public RadarBase, public ::testing::WithParamInterface<int> {}
 
 TEST_P(RadarFace, TheRoundFaceIsItsOwnMask) {
     ASSERT_TRUE(Start(GetParam()));
-    const RadarDisplay& r = *TheRadar;
+    const RadarDisplay& r = *TheRadarDisplay;
     EXPECT_FALSE(r.InsideRadar(0, 0));  // the transparent corner
     EXPECT_FALSE(r.InsideRadar(2 * r.halfWidth - 1, 0));
     EXPECT_TRUE(r.InsideRadar(r.halfWidth, r.halfHeight));
@@ -306,9 +306,9 @@ TEST_F(RadarSight, MountainsBlockTheLineUnlessSwitchedOffOrSeeingAll) {
         int blocked;
     } cases[] = {{200, 0, 1}, {0, 200, 0}, {-200, 0, 0}, {50, 0, 0}};
     for (const Case& c : cases) EXPECT_EQ(RadarLineOfSightBlocked(fort_, c.x, kFlying, c.z), c.blocked) << c.x;
-    TheRadar->lineOfSightOn = 0;
+    TheRadarDisplay->lineOfSightOn = 0;
     EXPECT_EQ(RadarLineOfSightBlocked(fort_, 200, kFlying, 0), 0);
-    TheRadar->lineOfSightOn = 1;
+    TheRadarDisplay->lineOfSightOn = 1;
     fort_->kindFlags |= 0x200000;
     EXPECT_EQ(RadarLineOfSightBlocked(fort_, 200, kFlying, 0), 0);
 }
@@ -346,8 +346,8 @@ protected:
     // The screen point of a world point.
     void Screen(float x, float z, int32_t* sx, int32_t* sy) {
         int32_t rx, ry;
-        TheRadar->WorldToRadar(x, z, &rx, &ry);
-        TheRadar->ToScreen(rx, ry, sx, sy);
+        TheRadarDisplay->WorldToRadar(x, z, &rx, &ry);
+        TheRadarDisplay->ToScreen(rx, ry, sx, sy);
     }
 };
 
@@ -439,7 +439,7 @@ TEST_F(RadarDrawing, TheMapTurnsUnderTheFaceAndStaysInsideIt) {
     ASSERT_NE(RadarSheet, nullptr);
     Clear();
     Draw();
-    const RadarDisplay& r = *TheRadar;
+    const RadarDisplay& r = *TheRadarDisplay;
     const GuiSprite& face = CurrentGuiSprites.main[kRadarFaceSprite];
     const int32_t cx = face.x + r.halfWidth, cy = face.y + r.halfHeight;
     int32_t ahead = 0, behind = 0, outside = 0;

@@ -230,7 +230,9 @@ TEST(InstancePatching, PatchesNoMoreThanBothCounts) {
     EXPECT_EQ(v, 2u);
 
     FogController fog;
-    fog.rampScale = 1.0f;
+    fog.start = fog.startSquared = 0.0f;
+    fog.end = 1000.0f;
+    fog.scale = 1.0f;
     for (int i = 0; i < kFogRampSize; ++i) fog.ramp[i] = 0x1000u + uint32_t(i);
     const float positions[2 * 3] = {0, 0, 3, 0, 0, 50};  // depths 3 and 50
     Matrix4 camera = kIdentityMatrix4;

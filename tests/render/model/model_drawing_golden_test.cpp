@@ -19,6 +19,7 @@
 #include "host/display/surface.h"
 #include "model_fixture.h"
 #include "render/buckets/render_buckets.h"
+#include "render/footprint/view_footprint.h"
 #include "render/instance/draw_model_instance.h"
 #include "render/fog/fog_controller.h"
 #include "render/instance/lod_object.h"
@@ -316,11 +317,13 @@ TEST_P(ModelDrawingGolden, PerVertexFogPatchesColoursAndSwitchesTheDeviceStateOn
     restore.Exit();
     FogController& fog = TheFogController;
     const FogController kept = fog;
-    fog.vertexFogOn = UploadExecuteBuffer(info_->device, state);
-    fog.vertexFogOff = UploadExecuteBuffer(info_->device, restore);
-    ASSERT_TRUE(fog.vertexFogOn && fog.vertexFogOff);
+    fog.fogOnBuffer = UploadExecuteBuffer(info_->device, state);
+    fog.fogOffBuffer = UploadExecuteBuffer(info_->device, restore);
+    ASSERT_TRUE(fog.fogOnBuffer && fog.fogOffBuffer);
     fog.mode = 1;
-    fog.rampScale = 1.0f;
+    fog.start = fog.startSquared = 0.0f;
+    fog.end = 1000.0f;
+    fog.scale = 1.0f;
     for (int i = 0; i < kFogRampSize; ++i) fog.ramp[i] = 0xFF000000u | uint32_t(i);
     ModelInstance fogged, plain;
     fogged.model = plain.model = wall;
@@ -345,19 +348,19 @@ TEST_P(ModelDrawingGolden, PerVertexFogPatchesColoursAndSwitchesTheDeviceStateOn
     EXPECT_EQ(colour(0), 0xFF000000u | 25u);  // the ramp entry of depth squared
     EXPECT_EQ(colour(1), 0xFF000000u | 36u);
     EXPECT_EQ(colour(3), before);
-    // Suppressed: nothing is patched.
-    fog.suppress[0] = 1;
+    // Haze the device cannot show: nothing is patched.
+    fog.noFog = 1;
     fogged.cachedPositions[2] = 2.0f;
     EXPECT_EQ(DrawModelInstance(&fogged, 1, 0), 1);
     EXPECT_EQ(colour(0), 0xFF000000u | 25u);
-    fog.suppress[0] = 0;
+    fog.noFog = 0;
     EXPECT_EQ(DrawModelInstance(&plain, 1, 0), 1);
     info_->device->GetRenderState(D3DRENDERSTATE_FOGENABLE, &on);
     EXPECT_EQ(on, 0u);
     EXPECT_EQ(fog.fogOnActive, 0);
     info_->device->EndScene();
-    fog.vertexFogOn->Release();
-    fog.vertexFogOff->Release();
+    fog.fogOnBuffer->Release();
+    fog.fogOffBuffer->Release();
     fog = kept;
 }
 

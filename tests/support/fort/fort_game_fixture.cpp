@@ -1,5 +1,7 @@
 #include "support/fort/fort_game_fixture.h"
 
+#include "render/model/model_slots.h"
+
 #include <memory>
 
 #include "fort/fort_file.h"
@@ -65,6 +67,7 @@ FortGameFixture::FortGameFixture() {
 FortGameFixture::~FortGameFixture() {
     // The fortress part of the session teardown.
     for (Fort* fort = TheFortList.first; fort;) fort = fort->ResetFort();
+    FreeModelTable(UnitModelTable, kUnitModelCount);
     DeleteFortArray(FortRegistry);
     DestroyGrowArrayHolder(&FortRegistry);
     TheFortList = FortList{};

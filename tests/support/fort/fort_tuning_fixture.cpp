@@ -1,5 +1,8 @@
 #include "support/fort/fort_tuning_fixture.h"
 
+#include "render/model/model_records.h"
+#include "render/model/model_slots.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,6 +72,12 @@ void InstallSmallUnitTable() {
     const uint32_t blockStart = AppendUnitDataStrings(block.data(), block.size());
     for (int row = 0; row < kTestShortNameRows; ++row)
         if (kTestShortNames[row][0]) UnitTypeAt(row)->nameOffset[2] = blockStart + uint32_t(starts[size_t(row)]);
+    // Designs place only units whose model is there: every class of the
+    // table gets an empty model (freed with the model table).
+    for (int row = 0; row < kUnitTypeCount; ++row) {
+        const int16_t model = UnitTypeAt(row)->unitClass;
+        if (model >= 0 && model < kUnitModelCount && !UnitModelTable[model]) UnitModelTable[model] = new Model;
+    }
 }
 
 void InstallSmallProjTable() {

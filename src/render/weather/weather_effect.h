@@ -1,29 +1,15 @@
-// The renderer's share of a game start and end: the world's set-up (world,
-// scripts and mission machine), scene defaults, fog and weather.
+// The weather effect of a running game (rain or snow particles).
 //
-// Least version: no world is loaded; the scripts are named and loaded
-// through the script loaders and the mission machine is created.
+// Least version until weather is built: density, the view rectangle and
+// particle resets are recorded; nothing is updated or drawn but counted.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace velmora {
 
-// The folders of the fourteen worlds (".\worlds\greyvale", ...).
-const char* WorldFolder(int32_t world);
-// Clamps CurrentWorld to 0..13, sets the fog mode, the world and script
-// folders, loads the world and both scripts, creates the mission machine
-// and, unless a saved game is being loaded, runs its entry 0 once.
-void SetUpWorld();
-// The world's script folder (".\aiscript\" + folder name) after SetUpWorld.
-const std::string& WorldScriptFolder();
-// Sets the script folder without setting up a world (tools and tests).
-void SetWorldScriptFolder(const std::string& folder);
-
-void InitSceneDefaults();
-void FogControllerInit(int32_t modeFlag, int32_t deviceFlag);
-void FogControllerRelease();
+class HostD3DDevice;
+struct Matrix4;
 
 class WeatherEffect {
 public:
@@ -36,6 +22,8 @@ public:
     // matrix (after the camera jumped).
     void ResetParticles(const float* viewMatrix, const float position[3]);
     int32_t ParticleResets() const { return particleResets_; }
+    // The point of the last re-scatter.
+    const float* ParticleCentre() const { return particleCentre_; }
     float Density() const { return density_; }
     // The 3D view's projection to the screen: half the width, minus half
     // the height, and the view's centre.
@@ -44,6 +32,11 @@ public:
     float NegHalfHeight() const { return negHalfHeight_; }
     float CentreX() const { return centreX_; }
     float CentreY() const { return centreY_; }
+    // One frame's particle motion around the camera position.
+    void Update(float seconds, const Matrix4& view, const Matrix4& viewProj, const float cameraPos[3]);
+    void Draw(HostD3DDevice* device, const Matrix4& view, const Matrix4& viewProj);
+    int32_t Updates() const { return updates_; }
+    int32_t Draws() const { return draws_; }
 
 private:
     int32_t kind_;
@@ -53,6 +46,9 @@ private:
     float centreX_ = 0.0f;
     float centreY_ = 0.0f;
     int32_t particleResets_ = 0;
+    float particleCentre_[3] = {};
+    int32_t updates_ = 0;
+    int32_t draws_ = 0;
 };
 
 // The weather effect of the running game (null when none).

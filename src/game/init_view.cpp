@@ -1,5 +1,8 @@
+#include "game/init_view.h"
+
 #include "game/device_transforms.h"
 #include "render/framework/d3d_app.h"
+#include "render/math/view_matrices.h"
 #include "render/scene/render_scene.h"
 
 namespace velmora {
@@ -10,7 +13,11 @@ bool InitView(int width, int height) {
     SceneViewHeight = height;
     // A new device gets the game's matrices and render states.
     D3DAppInfo* info = D3DAppGetInfo();
-    if (info && info->device && !PrepareDeviceTransforms(info->device, info->viewport)) return false;
+    if (info && info->device) {
+        if (!PrepareDeviceTransforms(info->device, info->viewport)) return false;
+        SetViewBinding({info->device, info->viewport, DeviceViewHandle(), DeviceProjectionHandle(),
+                        DeviceViewTransformHandle()});
+    }
     return true;
 }
 

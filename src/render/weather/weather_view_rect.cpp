@@ -1,4 +1,4 @@
-#include "render/scene/world_setup.h"
+#include "render/weather/weather_effect.h"
 
 namespace velmora {
 

@@ -1,18 +1,19 @@
-#include "render/scene/world_setup.h"
+#include "render/sky/world_setup.h"
 
 #include <cstdio>
+#include <new>
 
 #include "app/app_state.h"
 #include "frontend/front_end_state.h"
 #include "game/game_session.h"
 #include "network/net_game.h"
-#include "platform/debug/call_trace.h"
-#include "render/scene/render_scene.h"
+#include "render/fog/fog_controller.h"
+#include "render/palette/world_table.h"
+#include "render/sky/sky.h"
 #include "script/script_vm.h"
+#include "world/world_loading.h"
 
 namespace velmora {
-
-WeatherEffect* TheWeatherEffect = nullptr;
 
 namespace {
 constexpr const char* kWorldFolders[14] = {
@@ -20,52 +21,38 @@ constexpr const char* kWorldFolders[14] = {
     ".\\worlds\\sawtooth", ".\\worlds\\queens",   ".\\worlds\\glacier",  ".\\worlds\\swallowd",
     ".\\worlds\\lavalake", ".\\worlds\\mirror",   ".\\worlds\\meadow",   ".\\worlds\\crystal",
     ".\\worlds\\fort",     ".\\worlds\\empty"};
+// The current AI-script folder, read by the script loaders.
 std::string g_scriptFolder;
 }  // namespace
 
 const char* WorldFolder(int32_t world) { return world >= 0 && world < 14 ? kWorldFolders[world] : kWorldFolders[0]; }
 
 void SetUpWorld() {
-    if (CurrentWorld < 0 || CurrentWorld > 13) CurrentWorld = 0;
+    // The start-up's chosen world is the world table's current row; the
+    // table has no row past 12 (CurrentWorld itself is left as chosen: the
+    // music and the loading screen read it).
+    WorldIndex = CurrentWorld;
+    if (WorldIndex < 0 || WorldIndex >= kWorldCount) WorldIndex = 0;
     FogControllerSetMode(WorldFogMode, -1.0f, -1.0f);
-    const std::string folder = WorldFolder(CurrentWorld);
-    g_scriptFolder = ".\\aiscript\\" + folder.substr(folder.rfind('\\') + 1);
+    const WorldTableRow& row = WorldTable[WorldIndex];
+    WorldDirectory = row.worldFolder;
+    g_scriptFolder = row.aiScriptFolder;
+    LoadWorld(row.modelFolders);
     char name[64];
     const char* pattern = SetupGameFlag ? "single%d" : (TheNetGame ? "multi%d" : "mission%d");
     std::snprintf(name, sizeof name, pattern, int(MissionScriptNumber));
     LoadMissionScript(name);
     LoadAiScript("fortai");
     delete MissionMachine;
-    MissionMachine = new ScriptVM(nullptr);
-    if (!LoadGamePending) {
+    MissionMachine = new (std::nothrow) ScriptVM(nullptr);
+    if (MissionMachine && !LoadGamePending) {
         MissionMachine->Restart(0);
         RunScriptTick(MissionMachine);
     }
+    SetUpSkyFills();
 }
 
 const std::string& WorldScriptFolder() { return g_scriptFolder; }
 void SetWorldScriptFolder(const std::string& folder) { g_scriptFolder = folder; }
-
-void InitSceneDefaults() { TraceCall("InitSceneDefaults"); }
-void FogControllerInit(int32_t, int32_t) { TraceCall("FogController::Init"); }
-void FogControllerRelease() { TraceCall("FogController::Release"); }
-
-void WeatherEffect::ResetParticles(const float*, const float*) { ++particleResets_; }
-
-int32_t WeatherEffect::SetDensity(float density) {
-    if (!(density >= 0.0f && density <= 1.0f)) return 0;
-    density_ = density;
-    return 1;
-}
-
-void CreateWeatherEffect(int32_t kind) {
-    DeleteWeatherEffect();
-    if (kind == 1 || kind == 2) TheWeatherEffect = new WeatherEffect(kind);
-}
-
-void DeleteWeatherEffect() {
-    delete TheWeatherEffect;
-    TheWeatherEffect = nullptr;
-}
 
 }  // namespace velmora

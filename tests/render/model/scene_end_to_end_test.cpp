@@ -1,0 +1,334 @@
+// End to end through the real scene on both headless devices: a world of a
+// ground model and a mountain (files written by the support writers, loaded
+// with LoadUnitModel), indexed by the view footprint, under haze, drawn by
+// RenderScene with its real calls (the simulation step aside: this fixture
+// runs no game), with and without a fortress from the fortress fixture
+// carrying a unit. The pictures (each looked at once; a mismatch saves a
+// PNG) show the haze sky above the horizon, the ground below, the mountain,
+// the fortress and its unit; two runs give the same picture.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fort/fort.h"
+#include "fort/fort_mesh.h"
+#include "game/player_view.h"
+#include "support/fort/fort_game_fixture.h"
+#include "support/fort/fort_tuning_fixture.h"
+#include "unit/fort_unit.h"
+#include "world/object_cells.h"
+#include "gameui/viewport/viewport_3d.h"
+#include "host/d3d/d3d_constants.h"
+#include "host/d3d/d3d_device.h"
+#include "host/d3d/host_viewport.h"
+#include "host/display/palette.h"
+#include "host/display/surface.h"
+#include "model_fixture.h"
+#include "render/fog/fog_controller.h"
+#include "render/footprint/view_footprint.h"
+#include "render/instance/lod_object.h"
+#include "render/material/ground_materials.h"
+#include "render/math/view_matrices.h"
+#include "render/model/model_slots.h"
+#include "render/scene/render_scene.h"
+#include "render/sky/sky.h"
+#include "world/world_loading.h"
+#include "world/world_model.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kWidth = 32;
+constexpr int kHeight = 24;
+
+// '.' black, 'W' white or grey, R/G/B a dominant channel, 'm' a mixture.
+char Letter(uint32_t r, uint32_t g, uint32_t b) {
+    if ((r | g | b) < 16) return '.';
+    const uint32_t top = std::max(r, std::max(g, b));
+    const uint32_t low = std::min(r, std::min(g, b));
+    if (low > top * 3 / 4) return 'W';
+    if (r == top && g < r / 2 && b < r / 2) return 'R';
+    if (g == top && r < g / 2 && b < g / 2) return 'G';
+    if (b == top && r < b / 2 && g < b / 2) return 'B';
+    return 'm';
+}
+
+struct Picture {
+    std::vector<uint32_t> rgb;
+    std::vector<std::string> lines;
+};
+
+Picture ReadPicture(D3DAppInfo* info) {
+    Picture picture;
+    SurfaceView view;
+    if (Failed(info->renderTarget->LockView(&view))) return picture;
+    PaletteEntry entries[Palette::kEntries] = {};
+    if (view.format.bitCount == 8 && PaletteObject) PaletteObject->GetEntries(0, 0, Palette::kEntries, entries);
+    for (int y = 0; y < kHeight; ++y) {
+        std::string line;
+        for (int x = 0; x < kWidth; ++x) {
+            uint32_t r, g, b;
+            if (view.format.bitCount == 8) {
+                const PaletteEntry& e = entries[view.Row(y)[x]];
+                r = e.red, g = e.green, b = e.blue;
+            } else {
+                const uint16_t p = view.Row16(y)[x];
+                r = (p >> 11) << 3, g = ((p >> 5) & 0x3F) << 2, b = (p & 0x1F) << 3;
+            }
+            picture.rgb.push_back((r << 16) | (g << 8) | b);
+            line += Letter(r, g, b);
+        }
+        picture.lines.push_back(line);
+    }
+    info->renderTarget->Unlock();
+    return picture;
+}
+
+std::string SavePng(const Picture& picture, const std::string& name) {
+    char dir[] = "/tmp/velmora_scene_XXXXXX";
+    if (!mkdtemp(dir)) return "";
+    const std::string ppm = std::string(dir) + "/" + name + ".ppm";
+    const std::string png = std::string(dir) + "/" + name + ".png";
+    FILE* f = std::fopen(ppm.c_str(), "wb");
+    if (!f) return "";
+    std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
+    for (uint32_t c : picture.rgb) {
+        const uint8_t px[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
+        std::fwrite(px, 1, 3, f);
+    }
+    std::fclose(f);
+    const std::string cmd = "pnmtopng '" + ppm + "' > '" + png + "' 2>/dev/null";
+    return std::system(cmd.c_str()) == 0 ? png : ppm;
+}
+
+// A flat quad of half size h at height y, in one colour (the ground lies in
+// the x-z plane).
+ModelDesc FlatQuad(const std::string& material, float r, float g, float b, float h) {
+    const uint32_t colour = 0xFF000000u | (uint32_t(r * 255) << 16) | (uint32_t(g * 255) << 8) | uint32_t(b * 255);
+    std::vector<ModelVertexDesc> v = {{-h, 0, -h, 0, colour}, {h, 0, -h, 0, colour}, {h, 0, h, 0, colour},
+                                      {-h, 0, h, 0, colour}};
+    return SingleRecordModel(PlainMaterial(material, r, g, b, 1), v, {{0, 1, 2, 0}, {0, 2, 3, 0}});
+}
+
+// A standing quad (a "mountain" face) of half width h and height 2h.
+ModelDesc StandingQuad(const std::string& material, float r, float g, float b, float h) {
+    const uint32_t colour = 0xFF000000u | (uint32_t(r * 255) << 16) | (uint32_t(g * 255) << 8) | uint32_t(b * 255);
+    std::vector<ModelVertexDesc> v = {{-h, 0, 0, 0, colour}, {h, 0, 0, 0, colour}, {h, 2 * h, 0, 0, colour},
+                                      {-h, 2 * h, 0, 0, colour}};
+    return SingleRecordModel(PlainMaterial(material, r, g, b, 1), v, {{0, 1, 2, 0}, {0, 2, 3, 0}});
+}
+
+// Goldens, by device: sky (haze grey) above, the mountain in red, the ground
+// in green below the horizon.
+const std::vector<std::string>* Golden(bool hardware);
+
+// The same picture on both devices: the haze sky is white without table
+// fog; the mountain stands on the horizon.
+const std::vector<std::string> kScene = {
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", "WWWWWWWWWWWWWRRRRRRRWWWWWWWWWWWW", "WWWWWWWWWWWWWRRRRRRRWWWWWWWWWWWW",
+    "WWWWWWWWWWWWWRRRRRRRWWWWWWWWWWWW", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGRRRRRRRGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+    "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG", "GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG",
+};
+
+
+class SceneEndToEnd : public ModelTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        const float base[12] = {1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000};
+        SceneLod.Init(base, 0.7f, 1.5f);
+        SceneLod.SelectDetailSet(0);
+        LodByDistance = 1;
+        InitWorld();
+        ModelTypeCount = 1;
+        ModelTypes[0] = ModelType{};
+        ModelTypes[0].category = kCategoryTerrain;
+        keptView_ = ViewMatrix;
+        keptProjection_ = ProjectionMatrix;
+    }
+    void TearDown() override {
+        TheSceneCalls() = kept_;
+        ResetSceneCalls();
+        UnitModelTable[test::kTestSmallUnitModel] = nullptr;  // ours, freed with table_
+        fortGame_.reset();
+        fort_ = nullptr;
+        TheViewFootprint.Reset();
+        GroundInstance.model = nullptr;
+        GroundInstancePointer = nullptr;
+        FreeWorld();
+        ModelTypeCount = 0;
+        CurrentPlayerView = nullptr;
+        TheFogController.Release();
+        TheFogController = FogController{};
+        ViewMatrix = keptView_;
+        ProjectionMatrix = keptProjection_;
+        FreeModelTable(table_, 8);
+        ModelTest::TearDown();
+    }
+
+    Picture Run(bool withFort = false) {
+        CreateDisplay(GetParam());
+        HostD3DDevice* device = info_->device;
+        D3dViewport2Data data;
+        data.width = kWidth;
+        data.height = kHeight;
+        data.clipY = 0.75f;
+        data.clipHeight = 1.5f;
+        info_->viewport->SetViewport2(&data);
+        ViewRect = ViewRectangle{0, 0, kWidth, kHeight};
+
+        WriteUnt("ground", FlatQuad("grass", 0, 0.8f, 0, 400));
+        WriteUnt("mountain", StandingQuad("rock", 0.8f, 0, 0, 6));
+        Model* ground = LoadUnitModel("ground.unt", 0, table_, 8, 0, kModelKindUF, 0);
+        Model* mountain = LoadUnitModel("mountain.unt", 1, table_, 8, 0, kModelKindUF, 0);
+        EXPECT_TRUE(ground && mountain);
+        GroundInstance.model = ground;
+        GroundInstancePointer = &GroundInstance;
+        GroundColour = 0x0000CC00u;
+
+        WorldObject* rock = TakeFreeWorldObject(0);
+        PlacementRecord record;
+        record.position[2] = 40.0f;
+        record.model = mountain;
+        rock->InitFromRecord(record);
+        rock->instance.sphereRadius = 8.0f;
+        // The sectors the mountain's vertices touch, as a world load finds them.
+        ComputeObjectCells(&rock->instance, nullptr);
+        EXPECT_NE(rock->instance.cells, nullptr);
+        EXPECT_EQ(TheViewFootprint.CollectCellObjects(), 1);
+        if (withFort) {
+            fortGame_ = std::make_unique<test::FortGameFixture>();
+            fort_ = fortGame_->BringIntoPlay({". o o o o", " o o o o o", ". o o o o"}, 14, 15);
+            EXPECT_NE(fort_, nullptr);
+            if (fort_) {
+                fort_->x = -8.0f;
+                fort_->z = 25.0f;
+                RebuildFort(fort_, 0, 1);
+                // A unit on it, with a blue model of its own.
+                WriteUnt("unit", StandingQuad("paint", 0, 0, 0.9f, 1.5f));
+                DestroyModel(UnitModelTable[test::kTestSmallUnitModel]);  // the fixture's empty one
+                UnitModelTable[test::kTestSmallUnitModel] = nullptr;
+                Model* unitModel = LoadUnitModel("unit.unt", 2, table_, 8, 0, kModelKindUF, 0);
+                UnitModelTable[test::kTestSmallUnitModel] = unitModel;
+                UnitTypeAt(test::kTestUnitSmall)->scaleRangeFactor = 1.0f;  // the small table draws nothing at 0
+                auto* unit = new FortUnit;
+                const HexPos at{16, 16};
+                EXPECT_EQ(BuildFortUnit(unit, fort_, fort_, &at, 0, UnitTypeAt(test::kTestUnitSmall), 1, nullptr), 1);
+                fort_->UpdateRenderTransform();
+            }
+        }
+
+        // The camera: 10 up, looking along +z and a little down.
+        const float eye[3] = {0.0f, 10.0f, 0.0f};
+        const float angles[2] = {0.12f, 0.0f};
+        BuildViewMatrix(eye, angles);
+        const float n = 0.5f, f = 300.0f;
+        ProjectionMatrix = Matrix4{};
+        ProjectionMatrix.m[0] = 1.5f;
+        ProjectionMatrix.m[5] = 2.0f;
+        ProjectionMatrix.m[10] = f / (f - n);
+        ProjectionMatrix.m[11] = 1.0f;
+        ProjectionMatrix.m[14] = -n * f / (f - n);
+        MultiplyMatrix4x4(&ViewMatrix, &ProjectionMatrix, &CombinedMatrix);
+        D3dMatrix projection;
+        std::memcpy(projection.m, ProjectionMatrix.m, sizeof projection.m);
+        const D3dMatrix identity = D3dIdentityMatrix();
+        device->SetTransform(D3DTRANSFORMSTATE_VIEW, &identity);
+        device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
+        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+        view_.eye[0] = eye[0], view_.eye[1] = eye[1], view_.eye[2] = eye[2];
+        CurrentPlayerView = &view_;
+        ViewFootprintInputs in{};
+        for (int i = 0; i < 3; ++i) {
+            in.right[i] = ViewMatrix.m[i * 4 + 0];
+            in.up[i] = ViewMatrix.m[i * 4 + 1];
+            in.forward[i] = ViewMatrix.m[i * 4 + 2];
+            in.origin[i] = eye[i] - in.forward[i] * 10.0f;
+        }
+        in.normalised[0] = 0.70710678f, in.normalised[1] = 0.70710678f, in.normalised[2] = -0.70710678f;
+        in.reach[0] = 300.0f, in.reach[1] = 400.0f;
+        in.rings = 5;
+        SetViewFootprintInputs(in);
+
+        TheFogController.Init(info_->direct3D, device, 0, info_->driver.hardware);
+        TheFogController.SetMode(2, 60.0f, 200.0f);
+        ModelInstance::CacheVertexPositions(&rock->instance);
+        SetUpSkyFills();
+
+        kept_ = TheSceneCalls();
+        // No game runs in this fixture: no simulation step.
+        TheSceneCalls().simulationFrame = [](uint32_t) {};
+        Picture picture;
+        const int32_t groundDraws = TheViewFootprint.groundGrid.DrawCount();
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_EQ(RenderScene(), 1);
+            picture = ReadPicture(info_);
+        }
+        EXPECT_GT(TheViewFootprint.visibleCount, 0);
+        EXPECT_EQ(TheViewFootprint.drawnObjects, withFort ? 2 : 1) << "the mountain (and the fortress)";
+        EXPECT_EQ(TheViewFootprint.groundGrid.DrawCount() - groundDraws, 3);
+        return picture;
+    }
+
+    Model* table_[8] = {};
+    std::unique_ptr<test::FortGameFixture> fortGame_;
+    Fort* fort_ = nullptr;
+    PlayerView view_;
+    SceneCalls kept_{};
+    Matrix4 keptView_, keptProjection_;
+};
+
+TEST_P(SceneEndToEnd, SkyGroundAndMountainUnderHaze) {
+    const Picture first = Run();
+    const std::string name = GetParam() ? "scene_16" : "scene_8";
+    const std::vector<std::string>* golden = Golden(GetParam());
+    if (!golden || first.lines != *golden) {
+        std::string text;
+        for (const std::string& l : first.lines) text += "        \"" + l + "\",\n";
+        ADD_FAILURE() << name << " differs (saved as " << SavePng(first, name) << "):\n" << text;
+    }
+    // A second run from scratch draws the same picture.
+    TearDown();
+    SetUp();
+    const Picture second = Run();
+    EXPECT_EQ(second.rgb, first.rgb);
+}
+
+// The fortress (five rows of hexes at flying height, seen nearly edge-on,
+// untextured: lit grey on the 16-bit device, the palette's nearest colours
+// on the 8-bit one) stands in front of the mountain, its blue unit on top.
+std::vector<std::string> WithFort(char fortLetter, char unitLetter) {
+    std::vector<std::string> rows = kScene;
+    const std::string unit(3, unitLetter);
+    for (int y = 10; y < 13; ++y) rows[size_t(y)] = "GGGGGGG" + unit + "GGGRRRRRRRGGGGGGGGGGGG";
+    rows[13] = "GGG" + std::string(4, fortLetter) + unit + std::string(7, fortLetter) + "RRRGGGGGGGGGGGG";
+    rows[14] = "GGGG" + std::string(13, fortLetter) + "RRRGGGGGGGGGGGG";
+    return rows;
+}
+
+TEST_P(SceneEndToEnd, AFortressWithAUnitInFrontOfTheMountain) {
+    const Picture picture = Run(true);
+    const std::string name = GetParam() ? "scene_fort_16" : "scene_fort_8";
+    if (picture.lines != (GetParam() ? WithFort('W', 'B') : WithFort('m', 'm'))) {
+        std::string text;
+        for (const std::string& l : picture.lines) text += "        \"" + l + "\",\n";
+        ADD_FAILURE() << name << " differs (saved as " << SavePng(picture, name) << "):\n" << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDevices, SceneEndToEnd, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Hardware16" : "Software8";
+                         });
+
+const std::vector<std::string>* Golden(bool) { return &kScene; }
+
+}  // namespace
+}  // namespace velmora
