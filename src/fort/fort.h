@@ -425,6 +425,13 @@ struct Fort {
     int32_t fortCommandPending = 0;
     Fort* fortCommandTarget = nullptr;
 
+    // ---- radar ----
+    // Set by the sighting code: the fortress, and each attached object, is
+    // shown on the radar; extended radar widens the radar's range by half.
+    uint8_t radarDetected = 0;
+    uint8_t objectRadarDetected[kFortMaxAttachedObjects] = {};
+    uint32_t extendedRadar = 0;
+
     // ---- player view ----
     uint32_t buildView = 0;            // 1 while the player's view is in build view
     uint32_t attackRangeMark = 0;      // 1 while the attack camera counts it in range

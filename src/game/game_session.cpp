@@ -30,6 +30,8 @@
 #include "gameui/art/gui_art.h"
 #include "gameui/cursor/game_cursor.h"
 #include "gameui/game_screen_gui.h"
+#include "gameui/overlay/link_markers.h"
+#include "gameui/overlay/world_overlays.h"
 #include "gameui/text/bitmap_font.h"
 #include "gui/gui_objects.h"
 #include "gui/gui_screens.h"
@@ -334,6 +336,8 @@ void ShutdownGameSession() {
     FreeScriptImages();
 
     DestroyMenuTree();
+    ReleaseLinkMarker();
+    ReleaseWorldOverlays();
     DeleteAndClear(TheGameScreenGui);
     ReleaseViewport3D();
     DeleteAndClear(TheChatInput);

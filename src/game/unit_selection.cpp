@@ -5,6 +5,9 @@
 #include "game/projection.h"
 // The tree record first: the screen header also declares a routine of its name.
 #include "gameui/menu_tree.h"
+#include "gameui/overlay/hex_quads.h"
+#include "gameui/overlay/link_markers.h"
+#include "gameui/overlay/overlay_arcs.h"
 #include "gameui/game_screen_gui.h"
 #include "gameui/view_size_state.h"
 #include "render/math/view_matrices.h"

@@ -21,6 +21,9 @@
 #include "gameui/cursor/game_cursor.h"
 // The tree record first: the screen header also declares a routine of its name.
 #include "gameui/menu_tree.h"
+#include "gameui/overlay/hex_quads.h"
+#include "gameui/overlay/link_markers.h"
+#include "gameui/overlay/overlay_arcs.h"
 #include "gameui/game_screen_gui.h"
 #include "gameui/tree/menu_tree_view.h"
 #include "gameui/tree/tree_state.h"
@@ -251,7 +254,7 @@ void Marker(const Fort& fort, int32_t number) {
     float p[3];
     HexCellToWorld(HexCellPos{int32_t(TheViewInput.cell.x), int32_t(TheViewInput.cell.y)}, p);
     fort.LocalToWorld(p);
-    DrawWorldMarker(&fort, p, number, 0.0f);
+    DrawWorldMarker(nullptr, p, number, 0.0f);  // a world point
 }
 
 }  // namespace

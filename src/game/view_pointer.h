@@ -1,6 +1,6 @@
 // What the 3D view's pointer is over, as the interface reads it: the cell
 // of the followed fortress under the cursor and, while a unit is being
-// placed (the input's state, game/view_input_state.h), the demand and
+// placed (the input's state, game/view_input.h), the demand and
 // supply the fortress's pick routine computed for that cell.
 //
 // Least version until the 3D view's input is built: plain data the input

@@ -11,9 +11,6 @@ int32_t FiringArcDisplay = 0;
 uint16_t KeyPixel = 0;
 uint32_t KeyPixelWords[2] = {0, 0};
 
-void ClearLineEffects() { TraceCall("ClearLineEffects"); }
-void InitRadar() { TraceCall("InitRadar"); }
-
 void ClearSelectionTreeHighlight() {
     if (CurrentTreeHit.item) CurrentTreeHit.item->ClearTreeHighlight(1);
 }

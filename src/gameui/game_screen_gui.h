@@ -2,22 +2,20 @@
 // screen manager and the 3D viewports (their own headers, included here for
 // the session), the radar and the selection tree.
 //
-// Least version of the radar's set-up: its call is recorded. The tree's
-// set-up and release are its driver's (BuildMenuTree, CreateMenuTreeViews,
-// DestroyMenuTree).
+// The tree's set-up and release are its driver's (BuildMenuTree,
+// CreateMenuTreeViews, DestroyMenuTree); the radar display comes with the
+// tree's views.
 #pragma once
 
 #include <cstdint>
 
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/tree/menu_tree_driver.h"
+#include "gameui/overlay/overlay_lines.h"
+#include "gameui/radar/radar.h"
 #include "gameui/viewport/viewport_3d.h"
 
 namespace velmora {
-
-// Game start: the overlays' line effects and the radar.
-void ClearLineEffects();
-void InitRadar();
 
 // The tree's highlight is cleared, or its roots deleted, when a script sends
 // the view back to its home fortress.

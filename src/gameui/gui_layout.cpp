@@ -34,8 +34,9 @@ void BuildWide(WidthTables& t, std::span<const GuiSpriteRow> mainRows, int32_t w
     FillSpriteTable(t.main.data(), kMainSpriteCount, kMemoryPlaceholder, mainRows);
     ApplyPanelSpriteRows(t.main.data(), width, height);
     ApplyControlSpriteRows(t.main.data(), width, height);
+    for (const GuiSpriteRow& row : RadarMarkerSpriteRows()) t.main[size_t(row.index)] = row.sprite;
     FillSpriteTable(t.second.data(), kSecondSpriteCount, kMemoryPlaceholder, CursorFrameRows());
-    FillSpriteTable(t.tree.data(), kTreeSpriteCount, kMemoryPlaceholder, {});
+    FillSpriteTable(t.tree.data(), kTreeSpriteCount, kMemoryPlaceholder, WorldMarkerSpriteRows());
 }
 
 struct AllTables {

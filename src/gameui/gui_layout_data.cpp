@@ -64,4 +64,37 @@ constexpr GuiSpriteRow kCursorFrames[] = {
 
 std::span<const GuiSpriteRow> CursorFrameRows() { return kCursorFrames; }
 
+namespace {
+constexpr GuiSprite WorldMarker(int k) {
+    return MakeSprite(0, 0, int16_t(8 + 8 * k), 96, 8, 8, 4, 4, kGuiSheetBlit, kGuiSheetBlitAlt);
+}
+constexpr GuiSpriteRow kWorldMarkers[] = {
+    {60, WorldMarker(0)},  {61, WorldMarker(1)},  {62, WorldMarker(2)},  {63, WorldMarker(3)},
+    {64, WorldMarker(4)},  {65, WorldMarker(5)},  {66, WorldMarker(6)},  {67, WorldMarker(7)},
+    {68, WorldMarker(8)},  {69, WorldMarker(9)},  {70, WorldMarker(10)}, {71, WorldMarker(11)},
+    {72, WorldMarker(12)}, {73, WorldMarker(13)}, {74, WorldMarker(14)}, {75, WorldMarker(15)},
+    {76, WorldMarker(16)}, {77, WorldMarker(17)},
+};
+}  // namespace
+
+std::span<const GuiSpriteRow> WorldMarkerSpriteRows() { return kWorldMarkers; }
+
+namespace {
+constexpr GuiSprite RadarMarker(int k) {
+    // Below the radar face, left of the panels' area: two rows of 14.
+    return MakeSprite(0, 0, int16_t(8 * (k % 14)), int16_t(140 + 8 * (k / 14)), 8, 8, 4, 4, kGuiSheetMain,
+                      kGuiSheetMain);
+}
+constexpr GuiSpriteRow kRadarMarkers[] = {
+    {96, RadarMarker(0)},   {97, RadarMarker(1)},   {98, RadarMarker(2)},   {99, RadarMarker(3)},
+    {100, RadarMarker(4)},  {101, RadarMarker(5)},  {102, RadarMarker(6)},  {103, RadarMarker(7)},
+    {104, RadarMarker(8)},  {105, RadarMarker(9)},  {106, RadarMarker(10)}, {107, RadarMarker(11)},
+    {108, RadarMarker(12)}, {109, RadarMarker(13)}, {110, RadarMarker(14)}, {111, RadarMarker(15)},
+    {112, RadarMarker(16)}, {113, RadarMarker(17)}, {114, RadarMarker(18)}, {115, RadarMarker(19)},
+    {116, RadarMarker(20)}, {117, RadarMarker(21)},
+};
+}  // namespace
+
+std::span<const GuiSpriteRow> RadarMarkerSpriteRows() { return kRadarMarkers; }
+
 }  // namespace velmora

@@ -32,6 +32,17 @@ constexpr GuiSprite MakeSprite(int16_t x, int16_t y, int16_t sheetX, int16_t she
     return s;
 }
 
+// The world-marker records 60..77 of the tree table: the nav marker (60
+// visited, 61 not) and the slot letters (62.. visited, 70.. not), 8 x 8
+// pictures in a row of the blit sheet, their hot spot at the centre.
+std::span<const GuiSpriteRow> WorldMarkerSpriteRows();
+
+// The radar's marker records 96..117 of the main table (fortresses 96-99,
+// gates 100-101, structures 102-103, objects 104-107, seen-all objects
+// 108, nav points 116-117), 8 x 8 pictures in two rows of the main sheet,
+// their hot spot at the centre; the same in every layout.
+std::span<const GuiSpriteRow> RadarMarkerSpriteRows();
+
 // Fills table[0..count) with the placeholder, then writes the rows.
 void FillSpriteTable(GuiSprite* table, int count, const GuiSprite& placeholder, std::span<const GuiSpriteRow> rows);
 // The 320 tables: every record of the 640 table at half its coordinates

@@ -7,11 +7,6 @@
 
 namespace velmora {
 
-namespace {
-// Preview and marker draws asked for.
-int32_t g_previewDraws = 0;
-}  // namespace
-
 FortUnit* CurrentUnit = nullptr;
 
 void AddFortToMenuTree(Fort* fort) { AddFortItemToTree(fort); }
@@ -39,13 +34,5 @@ void CollapseMenuTree() {
     if (MenuTreeRoots[kFortsRoot]) MenuTreeRoots[kFortsRoot]->CollapseAll();
 }
 
-void DrawFootprintCells(int32_t, int32_t) { ++g_previewDraws; }
-void DrawFortHexOverlay(const Fort*) { ++g_previewDraws; }
-void DrawHexOutline(const float*, int32_t) { ++g_previewDraws; }
-void DrawWorldMarker(const void*, const float*, int32_t, float) { ++g_previewDraws; }
-void PlaceFortUnitLinks(FortUnit*, int32_t, int32_t) { ++g_previewDraws; }
-void DrawUnitArcOverlay(FortUnit*) { ++g_previewDraws; }
-void PlaceLinkMarker(const float*, const float*, int32_t) { ++g_previewDraws; }
-int32_t PreviewDrawCount() { return g_previewDraws; }
 
 }  // namespace velmora

@@ -1,8 +1,6 @@
 // The in-game selection tree as the fortress and unit code see it: the
 // routines that add a fortress's nodes, its units' rows and its rebuild
-// orders' entries, and take items out; and the placement previews drawn
-// through the current transform (counted, not drawn, until the overlays
-// are built).
+// orders' entries, and take items out.
 #pragma once
 
 #include <cstdint>
@@ -36,17 +34,5 @@ void CollapseMenuTree();
 
 // The unit the interface shows as current (null when none).
 extern FortUnit* CurrentUnit;
-
-// Placement previews and markers, drawn through the current transform.
-// Nothing is drawn until the overlays are built; the calls are counted.
-void DrawFootprintCells(int32_t unitType, int32_t facing);
-void DrawFortHexOverlay(const Fort* fort);
-void DrawHexOutline(const float* points, int32_t count);
-void DrawWorldMarker(const void* view, const float position[3], int32_t status, float height);
-void PlaceFortUnitLinks(FortUnit* unit, int32_t flag, int32_t variant);
-void DrawUnitArcOverlay(FortUnit* unit);
-void PlaceLinkMarker(const float from[3], const float to[3], int32_t variant);
-// Preview and marker draws since the program started.
-int32_t PreviewDrawCount();
 
 }  // namespace velmora

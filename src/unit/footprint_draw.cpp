@@ -4,7 +4,7 @@
 #include "fort/fort.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
-#include "gameui/menu_tree.h"
+#include "gameui/overlay/hex_quads.h"
 #include "platform/trig/fast_trig.h"
 #include "render/math/matrix_builders.h"
 #include "render/model/model_slots.h"
@@ -40,9 +40,8 @@ void DrawMarkers(const Fort* fort, const FootprintPreview& preview) {
     for (int i = 0; i < preview.count; ++i) {
         const FootprintPreviewCell& cell = preview.cells[i];
         const HexCentre c = HexCellCentre(cell.pos);
-        float at[3] = {c.x, cell.height, c.z};
-        fort->LocalToWorld(at);
-        DrawWorldMarker(CurrentPlayerView, at, cell.status, cell.height);
+        const float at[3] = {c.x, cell.height, c.z};
+        DrawWorldMarker(&fort->transform, at, cell.status, cell.height);
     }
 }
 

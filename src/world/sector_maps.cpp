@@ -1,6 +1,7 @@
 #include "world/sector_maps.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 #include "frontend/front_end_state.h"
@@ -302,6 +303,13 @@ void BuildSectorMaps() {
                 for (int k = 0; k < 3; ++k) sight.inverse[row * 3 + k] = object->inverse.m[row * 4 + k];
         }
         sight.grid = shape->Grid();
+        const auto* placed = dynamic_cast<const ObjectCollisionShape*>(shape);
+        sight.ledge = placed && placed->category == kCategoryLedge;
+        for (const ShapePart& part : shape->parts) {
+            Outline outline;
+            outline.points.assign(part.points.begin(), part.points.begin() + std::min<ptrdiff_t>(part.count, ptrdiff_t(part.points.size())));
+            sight.outlines.push_back(std::move(outline));
+        }
         MountainShapeList.push_back(sight);
     }
     // 4.

@@ -20,6 +20,8 @@ class JumpGate : public CollisionShape {
 public:
     void ResetState();
     void Update();
+
+    uint8_t radarSeen = 0;  // set when the radar first shows it
 };
 
 // The jump gates of the loaded world.

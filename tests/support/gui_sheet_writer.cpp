@@ -134,6 +134,27 @@ uint8_t RadarFace(int, float u, float v) {
     return grid ? kPanelLight : kPanelMid;
 }
 
+// Radar markers (main records 96..117): a small diamond, its colour by the
+// record so that each marker can be told apart.
+uint8_t RadarMarker(int index, float u, float v) {
+    const float d = std::fabs(u - 0.5f) + std::fabs(v - 0.5f);
+    if (d > 0.5f) return 0;
+    return uint8_t(kRed + (index - 96) % 10);
+}
+
+// World markers (tree records 60..77): the nav marker rings (60 visited,
+// 61 not) and the slot letters A..H (62.. visited, 70.. not) as bars whose
+// count tells the slot.
+uint8_t WorldMarker(int index, float u, float v) {
+    if (index < 62) {
+        const float d = std::hypot(u - 0.5f, v - 0.5f);
+        return d > 0.5f || d < 0.3f ? 0 : (index == 60 ? kGreen : kYellow);
+    }
+    const int slot = (index - 62) % 8;
+    const int bar = int(u * 8.0f);
+    return (bar <= slot && v > 0.3f && v < 0.7f) ? (index < 70 ? kGreen : kYellow) : 0;
+}
+
 uint8_t Placeholder(int, float u, float v) { return (int(u * 4) + int(v * 4)) % 2 ? kPurple : kGrey; }
 
 uint8_t Panel(int, float u, float v) {
@@ -362,7 +383,9 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                     if (i == 221 || i == 222) picture = Panel;
                     if (i == 242 || i == 243) picture = Tape;
                     if (IsControlPicture(i)) picture = i <= 45 ? Jewel : Button;
+                    if (i >= 96 && i <= 117) picture = RadarMarker;
                 }
+                if (!cursors && table == t.tree && i >= 60 && i <= 77) picture = WorldMarker;
                 Paint(sheet, s, i, picture);
             }
         };

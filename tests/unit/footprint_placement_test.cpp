@@ -10,6 +10,7 @@
 #include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "gameui/menu_tree.h"
+#include "gameui/overlay/hex_quads.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
 #include "render/scene/fort_render_services.h"
@@ -181,9 +182,9 @@ TEST_F(PlacementTest, PreviewHeightsFollowTheToggleAndTheSelectedPairBlinks) {
 
 TEST_F(PlacementTest, DrawingThePreview) {
     Test({14, 16});
-    const int32_t before = PreviewDrawCount();
+    const int32_t before = WorldMarkerDrawCount();
     DrawFootprintMarkers(fort_);
-    EXPECT_EQ(PreviewDrawCount(), before + BodyFootprintPreview.count + AreaFootprintPreview.count);
+    EXPECT_EQ(WorldMarkerDrawCount(), before + BodyFootprintPreview.count + AreaFootprintPreview.count);
 
     RenderBuckets buckets;
     // Without a model file the model is missing: nothing drawn.

@@ -168,6 +168,11 @@ TEST_F(WorldCollisionEndToEnd, ShapesMapsCachesAndAHit) {
     EXPECT_EQ(TheCellObjectCalls.lastMountainMap, &SectorMaps[kMountainMap]);
     ASSERT_EQ(MountainShapeList.size(), 1u);
     EXPECT_EQ(MountainShapeList[0].grid, hill->Grid());
+    // The radar's map is drawn from the same outlines, in the world.
+    EXPECT_EQ(MountainShapeList[0].ledge, 0);
+    ASSERT_EQ(MountainShapeList[0].outlines.size(), 1u);
+    ASSERT_EQ(MountainShapeList[0].outlines[0].Count(), hill->parts[0].count);
+    EXPECT_NEAR(MountainShapeList[0].outlines[0].points[0].x, hill->parts[0].points[0].x, 1e-4);
 
     // Loaded again: every cache is read, no cell set recomputed.
     Load();

@@ -10,6 +10,8 @@
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/draw2d/gui_failure.h"
 #include "gameui/gui_layout.h"
+#include "gameui/overlay/overlay_line_batch.h"
+#include "gameui/overlay/polar_line.h"
 #include "gameui/overlay/world_overlays.h"
 #include "host/display/surface.h"
 #include "image/image_file.h"

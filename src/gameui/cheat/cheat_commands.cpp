@@ -121,16 +121,16 @@ const char* ApplyCheat(int n) {
         }
         case 6: return RaiseTechLevel();
         case 7:
-            if (!TheRadar) return CheatResult;
-            TheRadar->lineOfSightOn = !TheRadar->lineOfSightOn;
-            return TheRadar->lineOfSightOn ? "Cheat- Radar line of sight enabled."
+            if (!TheRadarDisplay) return CheatResult;
+            TheRadarDisplay->lineOfSightOn = !TheRadarDisplay->lineOfSightOn;
+            return TheRadarDisplay->lineOfSightOn ? "Cheat- Radar line of sight enabled."
                                            : "Cheat- Radar line of sight disabled.";
         case 8:
-            if (!TheRadar) return CheatResult;
-            return TheRadar->ZoomOut() ? "Cheat- Radar zoomed out." : "Cheat- Maximum Radar zoom reached.";
+            if (!TheRadarDisplay) return CheatResult;
+            return TheRadarDisplay->ZoomOut() ? "Cheat- Radar zoomed out." : "Cheat- Maximum Radar zoom reached.";
         case 9:
-            if (!TheRadar) return CheatResult;
-            return TheRadar->ZoomIn() ? "Cheat- Radar zoomed in." : "Cheat- Minimum Radar zoom reached.";
+            if (!TheRadarDisplay) return CheatResult;
+            return TheRadarDisplay->ZoomIn() ? "Cheat- Radar zoomed in." : "Cheat- Minimum Radar zoom reached.";
         case 10:
         case 11:
             if (Score) SetGoalsAndWon(n == 10 ? 1 : 0);

@@ -17,6 +17,7 @@
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/hud/hud_panels.h"
+#include "gameui/radar/nav_markers.h"
 #include "gameui/radar/radar.h"
 #include "gameui/tree/menu_tree_views.h"
 

@@ -10,7 +10,7 @@
 #include "game/camera_requests.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
-#include "game/view_input_state.h"
+#include "game/view_input.h"
 #include "game/view_pointer.h"
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"
@@ -222,8 +222,8 @@ void BuildUnitMode(GameScreenGui& gui, const Fort* fort) {
     }
     const bool affordable = type && fort && CanAffordUnit(fort, type);
     gui.affordability = affordable ? 1 : 0;
-    const int32_t input = TheViewInput.state;
-    if (input == kViewInputPlacingUnit || input == kViewInputPlacingUnitHeld) {
+    const int32_t input = TheViewInput.code;
+    if (input == kContextUnitPlaceValid || input == kContextUnitPlaceInvalid) {
         SetMode(gui, kInfoBuildPlacing);
         Track(gui, gui.infoValues[1], TheViewPointer.placementDemand, kMaskInfoGroup1);
         Track(gui, gui.infoValues[2], TheViewPointer.placementSupply, kMaskInfoGroup1);

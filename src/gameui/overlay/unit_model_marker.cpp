@@ -1,12 +1,42 @@
 #include "gameui/overlay/unit_model_marker.h"
 
+#include "app/report_error.h"
+#include "game/unit_type.h"
 #include "platform/debug/call_trace.h"
+#include "render/instance/draw_model_instance.h"
+#include "render/instance/model_instance.h"
+#include "render/math/matrix_builders.h"
+#include "render/math/view_matrices.h"
+#include "render/model/model_slots.h"
 
 namespace velmora {
 namespace {
 
 UnitModelMarkerCall g_last;
 int32_t g_count = 0;
+
+Model* TypeModel(const UnitType* type) {
+    const int32_t index = type->unitClass;
+    if (index < 0 || index >= kUnitModelCount) return nullptr;
+    if (!UnitModelTable[index]) {
+        const ModelSlot& slot = UnitModelBank[index];
+        if (!slot.fileName) {
+            ReportError("Unable to load unit %d\n", index);
+            return nullptr;
+        }
+        LoadUnitModel(slot.fileName, index, UnitModelTable, kUnitModelCount, slot.lodRow, slot.kind,
+                      int32_t(slot.subkind));
+    }
+    return UnitModelTable[index];
+}
+
+void LoadViewHandle(const Matrix4& m) {
+    const ViewBinding& binding = GetViewBinding();
+    if (!binding.device || !binding.viewHandle) return;
+    D3dMatrix d;
+    for (int i = 0; i < 16; ++i) d.m[i] = m.m[i];
+    binding.device->SetMatrix(binding.viewHandle, &d);
+}
 
 }  // namespace
 
@@ -16,6 +46,22 @@ void PlaceUnitModelMarker(const float position[3], const float angles[3], float 
     g_last.scale = scale;
     g_last.type = type;
     ++g_count;
+    if (!type) return;
+    Model* model = TypeModel(type);
+    if (!model) return;
+    ModelInstance instance;
+    instance.model = model;
+    const float offset[3] = {0.0f, 0.0f, 0.0f};
+    const float scales[3] = {scale, scale, scale};
+    ComposeMatrixXYZ(position, offset, angles, scales, &instance.local);
+    // The placement is in camera space: the view is the identity while the
+    // model is drawn.
+    const Matrix4 savedView = ViewMatrix;
+    ViewMatrix = kIdentityMatrix4;
+    LoadViewHandle(ViewMatrix);
+    DrawModelInstance(&instance, 1, 1);
+    ViewMatrix = savedView;
+    LoadViewHandle(ViewMatrix);
 }
 
 const UnitModelMarkerCall& LastUnitModelMarker() { return g_last; }

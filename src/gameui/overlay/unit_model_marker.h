@@ -1,8 +1,7 @@
 // A unit type's model drawn as a free-standing instance in camera space
-// (the unit close-up).
-//
-// Least version until the world overlays are built: the call and its
-// arguments are kept so that the close-up can be checked; nothing is drawn.
+// (the unit close-up): placed from a position, angles and scale, drawn
+// with the view matrix set to identity (in the global and on the device's
+// view handle), both restored after.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +12,8 @@ struct UnitType;
 
 void PlaceUnitModelMarker(const float position[3], const float angles[3], float scale, const UnitType* type);
 
-// The arguments of the last call and the number of calls.
+// The arguments of the last call and the number of calls (the close-up's
+// tests read them).
 struct UnitModelMarkerCall {
     float position[3] = {};
     float angles[3] = {};

@@ -1,30 +1,27 @@
-// The world overlays' set-up at a game's start: the hex quads with their
-// matrix, the polar-line routine of the renderer kind and the hardware
-// line batch.
-//
-// First version: the set-up routines are called in their place at the
-// start of a game and prepare nothing yet; the overlays themselves come
-// with their own work.
+// The world overlays drawn over the 3D view every frame: the arcs of the
+// selected units, the placement preview, the ring round the followed
+// fortress and the lines the frame queued (DrawWorldOverlays); the mouse
+// drag rectangle on the back buffer (DrawBackBufferOverlays). And their
+// set-up at a game's start: the hex quads with their matrix, the polar-line
+// routine of the renderer kind and the hardware line batch.
 #pragma once
 
 #include <cstdint>
 
 namespace velmora {
 
+void DrawWorldOverlays();
+void DrawBackBufferOverlays();
+
+// The placement preview of the type being placed at the view input's hex
+// and facing: its arc and its arrow.
+void DrawPlacementPreviewOverlay();
+
 // The device matrix the hex quads are drawn with.
 void CreateHexQuadMatrix();
 // The four hex quads ("red_hex", "green_hex", "blue_hex", "yellow_hex").
 void BuildHexQuads();
-// Chooses the polar-line routine: hardware (non-zero) or software.
-void SelectDrawPolarLine(int hardware);
-// The hardware renderer's batch of overlay lines, with its materials bound.
-void CreateOverlayLineBatch();
-
-// Per frame: the depth-tested overlays on the render target, and the drag
-// rectangle and markers on the back buffer. Least versions until the
-// overlays are built: counted.
-void DrawWorldOverlays();
-void DrawBackBufferOverlays();
-uint64_t WorldOverlayFrames();
+// Releases the quads, their matrix and the line batch (game end).
+void ReleaseWorldOverlays();
 
 }  // namespace velmora

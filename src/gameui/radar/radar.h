@@ -1,57 +1,86 @@
-// The radar's map inside its frame, the radar object's zoom and
-// line-of-sight switch, the sight test of the tree's detection, and the
-// nav-point slots.
-//
-// Least version until the radar is built: DrawRadar records its call and
-// draws nothing; the radar object keeps its range (800 at start, doubled
-// or halved within 200..1600) and its line-of-sight switch; no sight line
-// is blocked; the slots are plain data.
+// The radar: a round panel showing, around the fortress the player view
+// follows, the world's mountains (a map drawn once per world and kept as
+// "radar.lbm" in the world's folder) turned with the view heading, and
+// markers for fortresses, jump gates and the current nav point.
 #pragma once
 
 #include <cstdint>
 
+#include "gameui/art/sprite_spans.h"
+
 namespace velmora {
 
-struct WorldObject;
+struct Fort;
+class GuiSheet;
 
-void DrawRadar();
-
+inline constexpr int32_t kRadarFaceSprite = 230;
 inline constexpr int16_t kRadarStartRange = 800;
 inline constexpr int16_t kRadarMinRange = 200;
 inline constexpr int16_t kRadarMaxRange = 1600;
+// Map pixels per world unit.
+inline constexpr float kRadarMapScale = 0.05375f;
 
 class RadarDisplay {
 public:
+    // Placed on the face sprite of the current layout.
+    RadarDisplay();
+
+    // Re-evaluates the followed fortress's extended radar (force: always).
+    void SetZoomState(int force);
     // 1 when the range changed, 0 at the limit.
     int ZoomOut();
     int ZoomIn();
+    // A world point (x, z) as face pixels, turned with the view heading.
+    void WorldToRadar(float x, float z, int32_t* outX, int32_t* outY) const;
+    // Face pixels to screen pixels.
+    void ToScreen(int32_t dx, int32_t dy, int32_t* outX, int32_t* outY) const;
+    // Whether face pixel (x, y) lies on the round face (the face sprite's
+    // own pixel is not transparent).
+    bool InsideRadar(int32_t x, int32_t y) const;
 
+    int16_t faceX = 0;
+    int16_t faceY = 0;
     int16_t zoomRange = kRadarStartRange;
+    int16_t effectiveRange = kRadarStartRange;
     uint8_t lineOfSightOn = 1;
+    uint8_t extended = 0;
+    int32_t faceSprite = kRadarFaceSprite;
+    int32_t halfWidth = 0;
+    int32_t halfHeight = 0;
+    float viewBox[4] = {};
+    float scale = 0.0f;
 };
 
 // The radar of the tree views (null without one).
-extern RadarDisplay* TheRadar;
-
-// The radar's current range in world units (800 without a radar).
+extern RadarDisplay* TheRadarDisplay;
+// Created with the tree's views and deleted with them.
+void CreateRadarDisplay();
+void DestroyRadarDisplay();
+// The radar's current range in world units (the start range without a
+// radar display): how far the tree's rows detect.
 int32_t RadarRange();
-// Whether terrain blocks the sight line between the two points.
-bool RadarLineOfSightBlocked(const float from[3], const float to[3]);
 
-// The eight nav points A-H, their visited bytes and the current one.
-inline constexpr int kNavPointCount = 8;
-struct NavPointState {
-    WorldObject* slots[kNavPointCount] = {};
-    uint8_t visited[kNavPointCount] = {};
-    int32_t current = -1;
-    // Where the current point lies on the screen, and whether it does.
-    int32_t markerX = 0;
-    int32_t markerY = 0;
-    int32_t markerVisible = 0;
+// f > 0: truncate(f + 0.5); otherwise truncate(f - 0.5).
+int32_t RoundToInt(float f);
+
+// Game start (after the art and the world): the face's spans and the map
+// (loaded from the world's "radar.lbm", else drawn from the mountain
+// outlines and written there).
+void InitRadar();
+// The map (RadarSheet) and its centre in map pixels.
+struct RadarMapCentre {
+    int16_t x = 0;
+    int16_t z = 0;
 };
-extern NavPointState NavPointSlots;
-// The next occupied slot after the current one (forward) or before it,
-// wrapping; -1 when no slot is occupied.
-int32_t NextNavPoint(int32_t forward);
+extern RadarMapCentre TheRadarMapCentre;
+extern SpriteSpans RadarFaceSpans;
+
+// 1 when a mountain (not a ledge) with collision data blocks the line from
+// the fortress (at the flying height) to the point; 0 with line of sight
+// off or a fortress that sees all.
+int RadarLineOfSightBlocked(const Fort* fort, float x, float y, float z);
+
+// Draws the radar on the interface surface (the HUD, every second frame).
+void DrawRadar();
 
 }  // namespace velmora

@@ -18,6 +18,7 @@
 #include "gameui/game_screen_gui.h"
 #include "gameui/gui_layout.h"
 #include "gameui/hud/unit_type_fields.h"
+#include "gameui/radar/nav_points.h"
 #include "gameui/radar/radar.h"
 #include "gameui/text/text_placement.h"
 #include "gameui/tree/menu_tree_driver.h"
@@ -331,9 +332,9 @@ int32_t g_navShownTenths = -1;
 }  // namespace
 
 void CommandButtonItem::UpdateNavigation() {
-    NavPointState& nav = NavPointSlots;
+    NavPointSlots& nav = TheNavPoints;
     const Fort* fort = PlayerFort();
-    if (nav.current < 0 || nav.current >= kNavPointCount || !fort) return;
+    if (nav.current < 0 || nav.current >= kNavPointSlotCount || !fort) return;
     const WorldObject* point = nav.slots[nav.current];
     if (!point) return;
     const float dx = point->position[0] - fort->x;
@@ -351,7 +352,7 @@ void CommandButtonItem::UpdateNavigation() {
     }
     if (!nav.visited[nav.current] && distance < kNavArrivalKm) {
         nav.visited[nav.current] = 1;
-        nav.current = NextNavPoint(1);
+        nav.current = nav.NextNavPoint(1);
         PlayDefault(199);
         if (TheGameScreenGui) {
             TheGameScreenGui->goalsPageRequested = TheGameScreenGui->goalsPageShown;
@@ -398,11 +399,11 @@ int32_t CommandButtonItem::Draw(int32_t, int32_t) {
             break;
         }
         case 18: {
-            const NavPointState& nav = NavPointSlots;
-            if (nav.current < 0 || nav.current >= kNavPointCount) return 0;
+            const NavPointSlots& nav = TheNavPoints;
+            if (nav.current < 0 || nav.current >= kNavPointSlotCount) return 0;
             s = base + (current ? 1 : 0);
             key = (nav.visited[nav.current] + 2 * nav.current) * 256 + s;
-            static const char* const kLetters[kNavPointCount] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+            static const char* const kLetters[kNavPointSlotCount] = {"A", "B", "C", "D", "E", "F", "G", "H"};
             text = kLetters[nav.current];
             textAt = {layout.navTextX + baseSprite->x, layout.navTextY + baseSprite->y};
             break;
@@ -453,7 +454,7 @@ int32_t CommandButtonItem::Draw(int32_t, int32_t) {
 }
 
 int32_t CommandButtonItem::HitTest(int32_t, int32_t, int32_t px, int32_t py, MenuTreeHit* hit) {
-    if (index == 18 && NavPointSlots.current < 0) return 0;
+    if (index == 18 && TheNavPoints.current < 0) return 0;
     const GuiSprite* sprite = MainSprite(CommandButtonSprite(index));
     if (sprite && OnSpritePixel(*sprite, sprite->x, sprite->y, px, py)) {
         hit->item = this;
@@ -561,16 +562,16 @@ void CommandButtonItem::OnInput(int32_t part, const uint8_t* event) {
             if (TheGameScreenGui) {
                 const int32_t before = TheGameScreenGui->goalsPageShown;
                 int32_t page = (before + 1) % 3;
-                if (page == kGoalsPageNavigation && NavPointSlots.current < 0) page = kGoalsPageMessage;
+                if (page == kGoalsPageNavigation && TheNavPoints.current < 0) page = kGoalsPageMessage;
                 TheGameScreenGui->goalsPageShown = page;
                 TheGameScreenGui->goalsPageRequested = page;
                 if (page != before) TheGameScreenGui->RefreshInfoPanel();
             }
             break;
         case 18:
-            if (NavPointSlots.current >= 0) {
-                NavPointSlots.current = NextNavPoint(1);
-                PlayDefault(200 + NavPointSlots.current);
+            if (TheNavPoints.current >= 0) {
+                TheNavPoints.current = TheNavPoints.NextNavPoint(1);
+                PlayDefault(200 + TheNavPoints.current);
             }
             break;
         case 19:

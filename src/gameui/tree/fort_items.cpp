@@ -193,9 +193,7 @@ int32_t FortItem::DetectPoint(float x, float z, int32_t isFort, float* squaredDi
     if (enemy && isFort && !seesAll && FortHidden(*fort)) return 0;
     const int64_t range = int64_t(uint16_t(RadarRange()));
     if (double(range * range) < double(d2)) return 0;
-    const float from[3] = {player->x, player->height, player->z};
-    const float to[3] = {x, TheFortTuning().GroundLevel(), z};
-    if (RadarLineOfSightBlocked(from, to)) return 0;
+    if (RadarLineOfSightBlocked(player, x, TheFortTuning().GroundLevel(), z)) return 0;
     flags |= kDetectedFlags;
     const bool firstFrame = TreeFrameCounter() == 0;
     const float far = ProjectionFar;

@@ -5,13 +5,14 @@
 
 #include "fort/fort.h"
 #include "frontend/game_screens.h"
+#include "gameui/radar/nav_points.h"
+#include "gameui/radar/radar.h"
 #include "game/unit_data.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "game/view_input_keys.h"
 #include "gameui/game_screen_gui.h"
 #include "gameui/gui_layout.h"
-#include "gameui/radar/radar.h"
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/menu_tree_view.h"
 #include "gameui/tree/menu_tree_views.h"
@@ -102,14 +103,14 @@ void ResetControlState() {
 
 // The current nav point's place on the screen for its marker.
 void ProjectNavPoint() {
-    NavPointState& nav = NavPointSlots;
-    nav.markerVisible = 0;
-    if (nav.current < 0 || nav.current >= kNavPointCount || !nav.slots[nav.current]) return;
+    NavPointSlots& nav = TheNavPoints;
+    nav.onScreen = 0;
+    if (nav.current < 0 || nav.current >= kNavPointSlotCount || !nav.slots[nav.current]) return;
     int32_t screen[3];
     ProjectToScreen(CombinedMatrix, nav.slots[nav.current]->position, screen, TreeViewViewport());
-    nav.markerX = screen[0];
-    nav.markerY = screen[1];
-    nav.markerVisible = screen[2] >= 0 ? 1 : 0;
+    nav.screenX = screen[0];
+    nav.screenY = screen[1];
+    nav.onScreen = screen[2] >= 0 ? 1 : 0;
 }
 
 void ProjectForts() {
@@ -145,6 +146,8 @@ void BuildMenuTreeRoots(int32_t builder) {
 
 void CreateMenuTreeViews() {
     MakeViews(TreeBuilderRunning);
+    // The radar display comes and goes with the tree's views.
+    CreateRadarDisplay();
     ResetControlState();
 }
 
@@ -166,6 +169,7 @@ void DestroyMenuTreeRoots() {
     delete FirstTreeView;
     delete SecondTreeView;
     FirstTreeView = SecondTreeView = nullptr;
+    DestroyRadarDisplay();
     for (int index : {int(kBuildingListRoot), int(kBuilderBuildingListRoot), int(kFortsRoot), int(kJewelRoot),
                       int(kCommandButtonRoot), int(kInfoButtonRoot), int(kBuilderInfoRoot), int(kLowerCommandRoot)})
         DeleteRoot(index);
@@ -211,14 +215,14 @@ void AddFortNodesToMenuTree(Fort*) {
     }
     for (Fort* other = TheFortList.first; other; other = other->next)
         if (other != followed) AddFortItemToTree(other);
-    NavPointSlots = NavPointState{};
+    TheNavPoints.Clear();
     int32_t cursor = 0;
     for (WorldObject* o = FirstWorldObject(kWorldObjectLayers, &cursor); o;
          o = NextWorldObject(kWorldObjectLayers, &cursor, o))
         if (o->hitPoints != 0.0f || WorldObjectCategory(*o) == kCategoryNav) AddObjectEntryToMenuTree(o);
-    for (int32_t slot = 0; slot < kNavPointCount; ++slot)
-        if (NavPointSlots.slots[slot]) {
-            NavPointSlots.current = slot;
+    for (int32_t slot = 0; slot < kNavPointSlotCount; ++slot)
+        if (TheNavPoints.slots[slot]) {
+            TheNavPoints.current = slot;
             break;
         }
 }
@@ -234,8 +238,8 @@ MenuTreeItem* AddObjectEntryToMenuTree(WorldObject* object) {
     NewItemClipIndex = 1;
     if (WorldObjectCategory(*object) == kCategoryNav) {
         const int32_t slot = object->label[0] - 'A';
-        if (slot >= 0 && slot < kNavPointCount) {
-            NavPointSlots.slots[slot] = object;
+        if (slot >= 0 && slot < kNavPointSlotCount) {
+            TheNavPoints.slots[slot] = object;
             object->position[1] = TheFortTuning().FlightHeight();
             object->UpdateTransform();
         }

@@ -76,12 +76,6 @@ void ShowCurrentItemTooltip() {
     if (CurrentTreeHit.item) CurrentTreeHit.item->ShowTooltip();
 }
 
-void DrawTreeWorldMarkers() {
-    TraceCall("DrawTreeWorldMarkers");
-    if (MenuTreeRoots[kFortsRoot])
-        for (MenuTreeItem* child = MenuTreeRoots[kFortsRoot]->firstChild; child; child = child->next)
-            child->DrawObjectMarks(1, FullScreenClip);
-}
 
 void RefreshMenuTreeViewState() {
     MenuTreeViewState& s = TheMenuTreeViews;

@@ -70,8 +70,6 @@ void DrawCurrentItemTooltip();
 void DrawCurrentItemPointerMarks(int32_t mode);
 void DrawFrontEndItemPointerMarks(int32_t mode);
 void ShowCurrentItemTooltip();
-// The nav points and world markers of the followed fort.
-void DrawTreeWorldMarkers();
 // Copies what the tree knows into TheMenuTreeViews (once per frame).
 void RefreshMenuTreeViewState();
 

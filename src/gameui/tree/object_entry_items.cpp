@@ -80,10 +80,9 @@ void ObjectEntryItem::Update() {
             const float dz = player->z - o->position[2];
             const float d2 = dx * dx + dz * dz;
             const int64_t range = int64_t(uint16_t(RadarRange()));
-            const float from[3] = {player->x, player->height, player->z};
             const float to[3] = {o->position[0], o->position[1] + (type == 15 ? kFloatstoneSightRaise : 0.0f),
                                  o->position[2]};
-            if (double(range * range) >= double(d2) && !RadarLineOfSightBlocked(from, to)) {
+            if (double(range * range) >= double(d2) && !RadarLineOfSightBlocked(player, to[0], to[1], to[2])) {
                 flags |= kDetectedFlags;
                 const bool alert = !(flags & kTreeEnabled) && TreeFrameCounter() != 0;
                 if (alert) RaiseSightingAlert(*this);

@@ -33,7 +33,7 @@ protected:
         fort_ = game_.BringIntoPlay({"o"}, 15, 15);
         ASSERT_NE(fort_, nullptr);
         CurrentPlayerView->followed = fort_;
-        TheRadar = &radar_;
+        TheRadarDisplay = &radar_;
         ComputerFortsHalted = 0;
         GameOver = 0;
         App.builder = 0;
@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override {
         CurrentPlayerView->followed = nullptr;
-        TheRadar = nullptr;
+        TheRadarDisplay = nullptr;
         ComputerFortsHalted = 0;
         GameOver = 0;
         App.builder = 0;
@@ -158,7 +158,7 @@ TEST_F(Cheats, WhatACheatNeedsAndTheGoalsCheats) {
     EXPECT_STREQ(ApplyCheat(6), "Cheat Unsuccessful");
     App.builder = 0;
     BuilderTestDrive = 0;
-    TheRadar = nullptr;
+    TheRadarDisplay = nullptr;
     EXPECT_STREQ(ApplyCheat(8), "Cheat Unsuccessful");
 
     const int player = Score->localPlayer;

@@ -11,7 +11,7 @@
 #include "game/camera_requests.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
-#include "game/view_input_state.h"
+#include "game/view_input.h"
 #include "game/view_pointer.h"
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"
@@ -115,7 +115,7 @@ TEST_F(InfoPanel, TheModeFollowsTheCommandModeAndTheSelection) {
         {"build unit, costs", 3, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoBuildCosts},
         {"build unit, fields", 3, [](InfoPanel&, Items, Items, Items, Items) { TheMenuTreeViews.fieldPagesActive = 1; },
          kInfoBuildFields},
-        {"build unit, placing", 3, [](InfoPanel&, Items, Items, Items, Items) { TheViewInput.state = kViewInputPlacingUnit; },
+        {"build unit, placing", 3, [](InfoPanel&, Items, Items, Items, Items) { TheViewInput.code = kContextUnitPlaceValid; },
          kInfoBuildPlacing},
         {"remove, outside", 4, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoRemoveNothing},
         {"remove, empty cell", 4,
@@ -200,7 +200,7 @@ TEST_F(InfoPanel, AFortOfSixtyFourUnitsShowsMaxUnitsWhenBuilding) {
     units_.count = 64;
     for (int which = 0; which < 3; ++which) {
         TheMenuTreeViews.fieldPagesActive = which == 1;
-        TheViewInput.state = which == 2 ? kViewInputPlacingUnitHeld : 0;
+        TheViewInput.code = which == 2 ? kContextUnitPlaceInvalid : 0;
         gui_.infoPanelMode = -1;
         const std::vector<std::string> texts = Frame();
         ASSERT_FALSE(texts.empty());
@@ -209,7 +209,7 @@ TEST_F(InfoPanel, AFortOfSixtyFourUnitsShowsMaxUnitsWhenBuilding) {
     }
     units_.count = 63;
     TheMenuTreeViews.fieldPagesActive = 0;
-    TheViewInput.state = 0;
+    TheViewInput.code = 0;
     Frame();
     EXPECT_EQ(rec_.texts[0].text.rfind("BUILD ", 0), 0u);
     EXPECT_TRUE(Shows("COST ROCK-") && Shows("COST ORE-") && Shows("COST CRYSTAL-"));

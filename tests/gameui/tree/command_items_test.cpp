@@ -8,6 +8,7 @@
 #include "game/view_input_keys.h"
 #include "gameui/art/gui_sheet.h"
 #include "gameui/game_screen_gui.h"
+#include "gameui/radar/nav_points.h"
 #include "gameui/radar/radar.h"
 #include "gameui/gui_layout.h"
 #include "gameui/tree/menu_tree_driver.h"
@@ -158,9 +159,9 @@ TEST_F(CommandItemsTest, AZoomButtonReleasedOutsideKeepsTheRequestUntilTheMouseI
 TEST_F(CommandItemsTest, ReachingANavPointSwitchesTheGoalsPageOnce) {
     WorldObject* a = MakeObject("A", 0, 60.0f, 0.0f);  // 3 km away
     WorldObject* c = MakeObject("C", 0, 1000.0f, 0.0f);
-    NavPointSlots.slots[0] = a;
-    NavPointSlots.slots[2] = c;
-    NavPointSlots.current = 0;
+    TheNavPoints.slots[0] = a;
+    TheNavPoints.slots[2] = c;
+    TheNavPoints.current = 0;
     TheGameClock.Reset();
     TheGameClock.freezeCount = 1;
     TheGameClock.frozenTime = 7000;
@@ -168,8 +169,8 @@ TEST_F(CommandItemsTest, ReachingANavPointSwitchesTheGoalsPageOnce) {
     CommandButtonItem* nav = Button(18);
     nav->Update();
     EXPECT_FLOAT_EQ(NavDistanceKm, 3.0f);
-    EXPECT_EQ(NavPointSlots.visited[0], 1);
-    EXPECT_EQ(NavPointSlots.current, 2);
+    EXPECT_EQ(TheNavPoints.visited[0], 1);
+    EXPECT_EQ(TheNavPoints.current, 2);
     EXPECT_EQ(sound_.defaults, std::vector<int>{199});
     EXPECT_EQ(screen_->goalsPageShown, kGoalsPageNavigation);
     EXPECT_EQ(screen_->goalsPageRequested, kGoalsPageGoals);
@@ -177,7 +178,7 @@ TEST_F(CommandItemsTest, ReachingANavPointSwitchesTheGoalsPageOnce) {
     nav->Update();
     EXPECT_EQ(sound_.defaults, std::vector<int>{199}) << "the far point is not reached";
     nav->OnInput(0, kPress);
-    EXPECT_EQ(NavPointSlots.current, 0) << "the button steps to the next occupied slot";
+    EXPECT_EQ(TheNavPoints.current, 0) << "the button steps to the next occupied slot";
     EXPECT_EQ(sound_.defaults.back(), 200);
 }
 

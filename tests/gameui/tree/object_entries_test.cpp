@@ -2,6 +2,7 @@
 
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/tree_state.h"
+#include "gameui/radar/nav_points.h"
 #include "gameui/radar/radar.h"
 #include "game/world_entry.h"
 #include "gameui/view_size_state.h"
@@ -140,12 +141,12 @@ TEST_F(ObjectEntriesTest, ObjectsGoToTheirGroupsAndNavPointsToTheirSlots) {
         int32_t slot;
     } cases[] = {{"A", 0}, {"Hill", 7}, {"I", -1}, {"", -1}, {"a", -1}};
     for (const Case& c : cases) {
-        NavPointSlots = NavPointState{};
+        TheNavPoints.Clear();
         WorldObject* point = MakeObject(c.label, 1, 10.0f, 20.0f);
         point->modelType = kNavModel;
         EXPECT_EQ(AddObjectEntryToMenuTree(point), nullptr) << c.label;
-        for (int32_t slot = 0; slot < kNavPointCount; ++slot)
-            EXPECT_EQ(NavPointSlots.slots[slot], slot == c.slot ? point : nullptr) << c.label << " " << slot;
+        for (int32_t slot = 0; slot < kNavPointSlotCount; ++slot)
+            EXPECT_EQ(TheNavPoints.slots[slot], slot == c.slot ? point : nullptr) << c.label << " " << slot;
     }
     EXPECT_EQ(Listing(MenuTreeRoots[kFortsRoot]), "3:ENEMY GROUND 0:SEPARATOR 5:FRIENDLY GROUND");
     ModelTypes[kNavModel] = savedType;
@@ -214,15 +215,15 @@ TEST_F(ProjectionTest, AnEntryProjectsItsObjectWithinTheViewDistance) {
 
 TEST_F(ProjectionTest, TheCurrentNavPointIsProjectedEachFrame) {
     WorldObject* point = MakeObject("A", 0, 0.0f, 0.0f);
-    NavPointSlots.slots[0] = point;
-    NavPointSlots.current = 0;
+    TheNavPoints.slots[0] = point;
+    TheNavPoints.current = 0;
     UpdateMenuTree();
-    EXPECT_EQ(NavPointSlots.markerVisible, 1);
-    EXPECT_EQ(NavPointSlots.markerX, 320);
-    EXPECT_EQ(NavPointSlots.markerY, 240);
-    NavPointSlots.current = -1;
+    EXPECT_EQ(TheNavPoints.onScreen, 1);
+    EXPECT_EQ(TheNavPoints.screenX, 320);
+    EXPECT_EQ(TheNavPoints.screenY, 240);
+    TheNavPoints.current = -1;
     UpdateMenuTree();
-    EXPECT_EQ(NavPointSlots.markerVisible, 0);
+    EXPECT_EQ(TheNavPoints.onScreen, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "fort/fort_flags.h"
 #include "game/game_session_state.h"
 #include "game/unit_data.h"
+#include "gameui/radar/nav_points.h"
 #include "gameui/radar/radar.h"
 #include "gameui/tree/menu_tree_driver.h"
 #include "render/scene/render_scene.h"
@@ -21,7 +22,7 @@ void EntryTest::SetUp() {
     SceneFrameCount = 1;
     TreeFilter = 0;
     BuildListFilter = 0;
-    NavPointSlots = NavPointState{};
+    TheNavPoints.Clear();
     savedTypes_.clear();
     for (int i = 0; i < kUnitTypeCount; ++i) {
         savedTypes_.push_back(*UnitTypeAt(i));
@@ -40,7 +41,7 @@ void EntryTest::TearDown() {
     for (int i = 0; i < kUnitTypeCount; ++i) *UnitTypeAt(i) = savedTypes_[size_t(i)];
     SceneFrameCount = savedFrame_;
     CurrentPlayerView = savedView_;
-    NavPointSlots = NavPointState{};
+    TheNavPoints.Clear();
     TreeTest::TearDown();
 }
 

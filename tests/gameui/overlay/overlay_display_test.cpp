@@ -1,0 +1,357 @@
+// The overlay passes on a headless 640 x 480 display: queued world lines
+// through the software path (projected, depth-tested into the render
+// target) and through the line batch drawn by the 3D device, the ring of
+// the followed fortress, the drag rectangle on the back buffer and the hex
+// quads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "fort/fort.h"
+#include "fort/fort_flags.h"
+#include "fort/hex_geometry.h"
+#include "game/player_view.h"
+#include "game/unit_data.h"
+#include "game/unit_type.h"
+#include "game/view_input.h"
+#include "platform/input/game_keys.h"
+#include "gameui/art/gui_art.h"
+#include "gameui/draw2d/clip_rect.h"
+#include "gameui/draw2d/draw_locks.h"
+#include "gameui/draw2d/gui_colours.h"
+#include "gameui/gui_display.h"
+#include "gameui/hud/hud_state.h"
+#include "gameui/overlay/hex_quads.h"
+#include "gameui/overlay/overlay_line_batch.h"
+#include "gameui/overlay/overlay_lines.h"
+#include "gameui/overlay/polar_line.h"
+#include "gameui/overlay/world_overlays.h"
+#include "gameui/viewport/viewport_3d.h"
+#include "host/d3d/d3d_constants.h"
+#include "host/d3d/d3d_device.h"
+#include "host/d3d/host_viewport.h"
+#include "host/display/surface.h"
+#include "render/math/matrix4.h"
+#include "render/math/view_matrices.h"
+#include "support/fort/fort_game_fixture.h"
+
+namespace velmora {
+namespace {
+
+using PixelSet = std::set<std::pair<int32_t, int32_t>>;
+
+class OverlayDisplay : public test::GuiDisplayTest {
+protected:
+    void SetUp() override {
+        GuiDisplayTest::SetUp();
+        test::ResetHudWorld();
+        SelectGuiLayout(640);
+        ASSERT_TRUE(WriteSheets());
+        QueuedOverlayLines.count = 0;
+        TheViewInput = ViewInputState{};
+        savedView_ = ViewMatrix;
+        savedProjection_ = ProjectionMatrix;
+        // Camera at the origin looking along +z; w = z, x and y in [-1, 1]
+        // at z = 1 cover the view; depth 0.5 everywhere.
+        ViewMatrix = kIdentityMatrix4;
+        ProjectionMatrix = kIdentityMatrix4;
+        ProjectionMatrix.m[10] = 0.0f;
+        ProjectionMatrix.m[14] = 0.5f;
+        ProjectionMatrix.m[11] = 1.0f;
+        ProjectionMatrix.m[15] = 0.0f;
+    }
+    void TearDown() override {
+        ViewMatrix = savedView_;
+        ProjectionMatrix = savedProjection_;
+        SelectDrawPolarLine(0);
+        ReleaseOverlayLineBatch();
+        QueuedOverlayLines.count = 0;
+        TheViewInput = ViewInputState{};
+        test::ResetHudWorld();
+        GuiDisplayTest::TearDown();
+    }
+    void Start(int bits) {
+        ASSERT_TRUE(CreateDisplay(640, 480, bits));
+        ASSERT_EQ(LoadGuiArt(), 1);
+        InitGuiSprites();
+        ResizeViewport3D(0, 1);
+        // The main viewport's clip volume: x and y in [-1, 1].
+        D3dViewport2Data data = MainViewportData;
+        info_->viewport->SetViewport2(&data);
+        info_->device->SetCurrentViewport(info_->viewport);
+    }
+    void Fill(Surface* s, uint32_t colour) {
+        BltFx fx;
+        fx.fillColor = colour;
+        s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+    }
+    void ClearDepth() {
+        BltFx fx;
+        fx.fillDepth = 0xFFFF;
+        info_->zBuffer->Blt(nullptr, nullptr, nullptr, DDBLT_DEPTHFILL | DDBLT_WAIT, &fx);
+    }
+    PixelSet Drawn(Surface* s) {
+        PixelSet out;
+        SurfaceView v;
+        if (Failed(s->LockView(&v))) return out;
+        for (int32_t y = 0; y < v.height; ++y)
+            for (int32_t x = 0; x < v.width; ++x)
+                if ((v.format.bitCount == 8 ? v.Row(y)[x] : v.Row16(y)[x]) != 0) out.insert({x, y});
+        s->Unlock();
+        return out;
+    }
+    Matrix4 savedView_, savedProjection_;
+};
+
+TEST_F(OverlayDisplay, QueuedLinesAreProjectedAndDrawnThenTheListIsEmptied) {
+    Start(16);
+    Fill(info_->renderTarget, 0);
+    ClearDepth();
+    const float a[3] = {-0.5f, 0.0f, 1.0f}, b[3] = {0.5f, 0.0f, 1.0f};
+    ASSERT_EQ(QueueOverlayLine(a, b, GuiColours[5]), 1);
+    const float behind[3] = {0.0f, 0.0f, -1.0f};  // behind the eye: not drawn
+    ASSERT_EQ(QueueOverlayLine(a, behind, GuiColours[5]), 1);
+    DrawWorldOverlays();
+    EXPECT_EQ(QueuedOverlayLines.count, 0);
+    const PixelSet drawn = Drawn(info_->renderTarget);
+    ASSERT_FALSE(drawn.empty());
+    for (const auto& [x, y] : drawn) {
+        EXPECT_EQ(y, 240);
+        EXPECT_GE(x, 160);
+        EXPECT_LE(x, 480);
+    }
+    EXPECT_EQ(drawn.size(), 321u);
+}
+
+TEST_F(OverlayDisplay, TheLineBatchPutsTheSameLineOnTheSameRow) {
+    Start(16);
+    InGameDrawFlagA = 1;  // the hardware renderer's path
+    SelectDrawPolarLine(1);
+    CreateOverlayLineBatch();
+    ASSERT_NE(TheOverlayLineBatch, nullptr);
+    ASSERT_TRUE(OverlaysUseHardware());
+    info_->device->SetTransform(D3DTRANSFORMSTATE_VIEW, reinterpret_cast<const D3dMatrix*>(&ViewMatrix));
+    info_->device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, reinterpret_cast<const D3dMatrix*>(&ProjectionMatrix));
+    Fill(info_->renderTarget, 0);
+    ClearDepth();
+    const float a[3] = {-0.5f, 0.0f, 1.0f}, b[3] = {0.5f, 0.0f, 1.0f};
+    ASSERT_EQ(QueueOverlayLine(a, b, GuiColours[7]), 1);
+    info_->device->BeginScene();
+    DrawWorldOverlays();
+    info_->device->EndScene();
+    EXPECT_EQ(QueuedOverlayLines.count, 0);
+    EXPECT_EQ(TheOverlayLineBatch->BatchAt(1).lineCount, 1);
+    const PixelSet drawn = Drawn(info_->renderTarget);
+    ASSERT_FALSE(drawn.empty());
+    int32_t minX = 640, maxX = 0;
+    for (const auto& [x, y] : drawn) {
+        EXPECT_NEAR(y, 240, 1);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+    }
+    EXPECT_NEAR(minX, 160, 1);
+    EXPECT_NEAR(maxX, 480, 1);
+    // Z writes and the world transform are given back.
+    uint32_t zwrite = 0;
+    info_->device->GetRenderState(D3DRENDERSTATE_ZWRITEENABLE, &zwrite);
+    EXPECT_EQ(zwrite, 1u);
+}
+
+TEST_F(OverlayDisplay, TheDragRectangleIsItsOutlineByHeight) {
+    Start(16);
+    test::FortGameFixture game;
+    PlayerView view;
+    CurrentPlayerView = &view;
+    struct Case {
+        int32_t y1;
+        size_t pixels;  // a 10-wide rectangle
+    } cases[] = {{100, 10}, {101, 20}, {102, 22}, {104, 26}};
+    for (const Case& c : cases) {
+        Fill(info_->backBuffer, 0);
+        TheViewInput.dragState = kDragRectangle;
+        TheViewInput.dragStart[0] = 209;
+        TheViewInput.dragStart[1] = c.y1;  // spanned upwards from the mouse
+        GameMousePos.x.store(200);
+        GameMousePos.y.store(100);
+        DrawBackBufferOverlays();
+        const PixelSet drawn = Drawn(info_->backBuffer);
+        EXPECT_EQ(drawn.size(), c.pixels) << c.y1;
+        EXPECT_TRUE(drawn.count({200, 100}));
+        EXPECT_TRUE(drawn.count({209, c.y1}));
+    }
+    // Nothing while not dragging or in a build view.
+    Fill(info_->backBuffer, 0);
+    view.viewMode = 1;
+    DrawBackBufferOverlays();
+    view.viewMode = 0;
+    TheViewInput.dragState = kDragNone;
+    DrawBackBufferOverlays();
+    EXPECT_TRUE(Drawn(info_->backBuffer).empty());
+}
+
+TEST_F(OverlayDisplay, TheFollowedFortressGetsItsRingInABuildView) {
+    Start(8);
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({". #"}, 15, 16);
+    ASSERT_NE(fort, nullptr);
+    fort->effectiveFlags |= kFortViewInput;
+    fort->boundingRadius = 10.0f;
+    // The fortress 40 ahead of the camera, seen from above: its frame turned
+    // so that its ground plane faces the camera.
+    fort->transform = kIdentityMatrix4;
+    fort->transform.m[5] = 0.0f;
+    fort->transform.m[6] = -1.0f;
+    fort->transform.m[9] = 1.0f;
+    fort->transform.m[10] = 0.0f;
+    fort->transform.m[14] = 40.0f;
+    PlayerView view;
+    view.followed = fort;
+    CurrentPlayerView = &view;
+    Fill(info_->renderTarget, 0);
+    ClearDepth();
+    DrawWorldOverlays();
+    EXPECT_TRUE(Drawn(info_->renderTarget).empty());  // view mode 0: no ring
+    view.viewMode = 1;
+    DrawWorldOverlays();
+    const PixelSet drawn = Drawn(info_->renderTarget);
+    ASSERT_FALSE(drawn.empty());
+    // Radius 10 + one hex corner at distance 40.1 (the ring lies 0.1 below
+    // the fortress): about 91 pixels round the centre (320, 240); the
+    // arrow's tip at angle pi reaches 1.3 x that on the -x side.
+    int32_t minX = 640, maxX = 0;
+    for (const auto& [x, y] : drawn) {
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+    }
+    const float r = (10.0f + HexSize / kSqrt3) / 40.1f * 320.0f;
+    EXPECT_NEAR(maxX, 320 + r, 3.0f);
+    EXPECT_NEAR(minX, 320 - r * 1.3f, 3.0f);
+}
+
+TEST_F(OverlayDisplay, HexQuadsAreBuiltAndMarkersDrawThem) {
+    Start(16);
+    for (int i = 0; i < kHexQuadCount; ++i) EXPECT_NE(HexQuadBuffer(i), nullptr) << i;
+    EXPECT_NE(HexQuadMatrixHandle(), 0u);
+    float corners[6][2];
+    HexQuadCorners(corners);
+    EXPECT_FLOAT_EQ(corners[0][0], 0.0f);
+    EXPECT_FLOAT_EQ(corners[0][1], HexRadius - 0.3f);
+    EXPECT_FLOAT_EQ(corners[4][0], -(HexHalfSize - 0.3f));
+    EXPECT_FLOAT_EQ(corners[4][1], -(HexHalfRadius - 0.3f));
+
+    info_->device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, reinterpret_cast<const D3dMatrix*>(&ProjectionMatrix));
+    Fill(info_->renderTarget, 0);
+    ClearDepth();
+    const int32_t before = WorldMarkerDrawCount();
+    // A marker 5 ahead, its plane turned to face the camera.
+    Matrix4 frame = kIdentityMatrix4;
+    frame.m[5] = 0.0f;
+    frame.m[6] = -1.0f;
+    frame.m[9] = 1.0f;
+    frame.m[10] = 0.0f;
+    frame.m[14] = 5.0f;
+    const float at[3] = {0.0f, 0.0f, 0.0f};
+    info_->device->BeginScene();
+    DrawWorldMarker(&frame, at, 6, 0.0f);
+    DrawWorldMarker(&frame, at, 9, 0.0f);  // no quad of that kind
+    info_->device->EndScene();
+    EXPECT_EQ(WorldMarkerDrawCount(), before + 2);
+    const PixelSet drawn = Drawn(info_->renderTarget);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_TRUE(drawn.count({320, 240}));
+}
+
+HRESULT FailingLock(Surface*, SurfaceDesc*) { return DDERR_SURFACELOST; }
+
+TEST_F(OverlayDisplay, FailedLocksEndTheProgramForTheViewButOnlySkipTheDrag) {
+    Start(16);
+    PlayerView view;
+    CurrentPlayerView = &view;
+    const float a[3] = {-0.5f, 0.0f, 1.0f}, b[3] = {0.5f, 0.0f, 1.0f};
+    QueueOverlayLine(a, b, 1);
+    SetGuiSurfaceLockRoutine(FailingLock);
+    DrawWorldOverlays();
+    EXPECT_EQ(test::GuiShutdowns(), 1);
+    ASSERT_FALSE(test::GuiReports().empty());
+    EXPECT_EQ(test::GuiReports()[0].rfind("Lock back buffer failed.", 0), 0u);
+    test::GuiReports().clear();
+    TheViewInput.dragState = kDragRectangle;
+    GameMousePos.x.store(50);
+    GameMousePos.y.store(50);
+    DrawBackBufferOverlays();
+    EXPECT_EQ(test::GuiShutdowns(), 1);
+    EXPECT_TRUE(test::GuiReports().empty());
+    SetGuiSurfaceLockRoutine(nullptr);
+    QueuedOverlayLines.count = 0;
+}
+
+TEST_F(OverlayDisplay, AViewRenderedApartIsCopiedToItsPlaceOnTheBackBuffer) {
+    SeparateRenderTarget = 1;
+    Start(16);
+    ASSERT_NE(info_->renderTarget, info_->backBuffer);
+    Fill(info_->renderTarget, 0);
+    Fill(info_->backBuffer, 0);
+    ClearDepth();
+    const float a[3] = {-0.5f, 0.0f, 1.0f}, b[3] = {0.5f, 0.0f, 1.0f};
+    QueueOverlayLine(a, b, GuiColours[5]);
+    DrawWorldOverlays();
+    const PixelSet view = Drawn(info_->renderTarget);
+    ASSERT_FALSE(view.empty());
+    const ClipRect dest = ViewDestinationRect();
+    PixelSet expected;
+    for (const auto& [x, y] : view) expected.insert({x + dest.left, y + dest.top});
+    EXPECT_EQ(Drawn(info_->backBuffer), expected);
+}
+
+TEST_F(OverlayDisplay, APlacementPreviewShowsTheArcAndTheArrowInTheUnitBuildView) {
+    Start(16);
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({". #"}, 15, 16);
+    ASSERT_NE(fort, nullptr);
+    fort->effectiveFlags |= kFortViewInput;
+    fort->transform = kIdentityMatrix4;
+    fort->transform.m[5] = 0.0f;
+    fort->transform.m[6] = -1.0f;
+    fort->transform.m[9] = 1.0f;
+    fort->transform.m[10] = 0.0f;
+    fort->transform.m[14] = 200.0f;  // far: the ring stays small
+    UnitType* type = UnitTypeAt(0);
+    ASSERT_NE(type, nullptr);
+    const UnitType saved = *type;
+    type->reachFactorOuter = 30.0f;
+    type->arc[0][0] = 0.5f;
+    type->reachFactor = 1.0f;
+    type->bodyFootprint = 0;
+    PlayerView view;
+    view.followed = fort;
+    view.viewMode = 3;
+    view.currentCategory = 0;
+    view.selectedTypes[0] = 0;
+    CurrentPlayerView = &view;
+    TheViewInput.cell = kCoreHex;
+    TheViewInput.previewFlag = 1;
+    struct Case {
+        int32_t state;
+        bool preview;
+    } cases[] = {{0, false}, {kContextUnitPlaceValid, true}, {kContextUnitPlaceInvalid, true}};
+    size_t ringOnly = 0;
+    for (const Case& c : cases) {
+        TheViewInput.code = c.state;
+        Fill(info_->renderTarget, 0);
+        ClearDepth();
+        DrawWorldOverlays();
+        const size_t drawn = Drawn(info_->renderTarget).size();
+        if (!c.preview) {
+            ringOnly = drawn;
+            EXPECT_GT(drawn, 0u);  // the ring of a build view
+        } else {
+            EXPECT_GT(drawn, ringOnly) << c.state;
+        }
+    }
+    *type = saved;
+}
+
+}  // namespace
+}  // namespace velmora
