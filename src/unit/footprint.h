@@ -145,7 +145,7 @@ namespace velmora {
 
 struct FortUnit;
 struct Model;
-struct RenderBuckets;
+class RenderBuckets;
 
 // A hex marker for every body and area preview cell, with its status code
 // and height, at the cell's place in the world.
