@@ -353,6 +353,8 @@ void ShutdownGameSession() {
     FreeModelTable(EffectModelTable, kEffectModelCount);
     DeleteListedModels(&GlobalModelList);
 
+    // The fonts point into the first art sheet: they go first.
+    ReleaseGuiFonts();
     ReleaseGuiArt();
     ReleaseHardwareCursors();
     DeleteWeatherEffect();

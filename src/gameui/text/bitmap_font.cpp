@@ -66,6 +66,10 @@ void InitGuiFonts() {
     SelectTextPrimitives(GuiDisplayBits);
 }
 
+void ReleaseGuiFonts() {
+    for (BitmapFont& font : GuiFonts) font = BitmapFont{};
+}
+
 int32_t GetTextWidth(int font, const char* text) {
     const BitmapFont* f = FontOf(font);
     if (!f || !text) return 0;

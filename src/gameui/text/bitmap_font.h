@@ -42,6 +42,9 @@ extern const int32_t kFontMarkerRows[kGuiFontCount][3];
 // routines of the primitive table for the display's depth. Without a first
 // sheet with 8-bit pixels every glyph stays empty.
 void InitGuiFonts();
+// Empties the three fonts (before the art sheets they point into are
+// freed): every glyph is empty and nothing is drawn until InitGuiFonts.
+void ReleaseGuiFonts();
 // Builds one range of 32 codes from its marker row; a glyph whose marker
 // run is missing (row end reached) has width 0.
 void BuildFontRow(BitmapFont& font, const GuiSheet& sheet, int32_t y, int firstCode);

@@ -133,7 +133,13 @@ TEST(InitGuiFonts, ScansWithinTheSheetAndLeavesMissingGlyphsEmpty) {
     EXPECT_EQ(f.glyphs[64].width, 0);  // marker rows with nothing in them
     EXPECT_EQ(GuiFonts[2].height, 0);  // rows below the sheet
     EXPECT_EQ(GuiFonts[2].glyphs[65].width, 0);
+    // Released before the sheets go, the fonts keep no pointer into them.
+    ReleaseGuiFonts();
     ReleaseGuiArt();
+    for (const BitmapFont& font : GuiFonts) {
+        EXPECT_EQ(font.pixelBase, nullptr);
+        EXPECT_EQ(font.glyphs[33].width, 0);
+    }
 }
 
 class Drawing : public ::testing::TestWithParam<int> {};
