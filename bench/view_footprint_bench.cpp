@@ -1,6 +1,6 @@
 // The view footprint over a world of 300 objects: ComputeViewFootprint and
-// the visible-object pass's queueing with drawing stubbed (the objects have
-// no model, so each draw returns at once). Target: under 0.1 ms a frame.
+// the visible-object pass's queueing; the objects have no model, so each
+// draw returns at once and only the queueing is timed. Target: under 0.1 ms a frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
