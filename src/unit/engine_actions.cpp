@@ -14,7 +14,7 @@
 #include "unit/engine_variants.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
-#include "unit/step_toward_target.h"
+#include "unit/family_a_helpers.h"
 #include "unit/unit_action_routines.h"
 #include "unit/unit_signals.h"
 #include "unit/unit_update.h"

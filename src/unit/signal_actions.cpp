@@ -9,7 +9,7 @@
 #include "platform/base/trunc_to_int.h"
 #include "unit/action_variant_b.h"
 #include "unit/fort_unit.h"
-#include "unit/step_toward_target.h"
+#include "unit/family_a_helpers.h"
 #include "unit/unit_action_routines.h"
 #include "unit/unit_signals.h"
 

@@ -18,7 +18,7 @@
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/ptr_array.h"
-#include "unit/step_toward_target.h"
+#include "unit/family_a_helpers.h"
 #include "unit/unit_action_routines.h"
 #include "unit/unit_actions.h"
 #include "unit/unit_signals.h"

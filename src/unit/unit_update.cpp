@@ -18,7 +18,7 @@
 #include "network/fort_replicator.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
-#include "unit/step_toward_target.h"
+#include "unit/family_a_helpers.h"
 #include "unit/unit_drops.h"
 #include "unit/unit_groups.h"
 #include "unit/unit_value_ramp.h"
