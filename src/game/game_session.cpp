@@ -52,6 +52,7 @@
 #include "unit/footprint.h"
 #include "unit/moving_object.h"
 #include "unit/unit_drops.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/world_services.h"
 
@@ -327,6 +328,7 @@ void ShutdownGameSession() {
 
     for (StructureHealth* h : StructureHealthRecords) delete h;
     StructureHealthRecords.clear();
+    DeleteWorldStructures();
     DeletePerFrameObjects();
 
     FreeWorld();
