@@ -73,6 +73,11 @@ void ForgetStructureWeapons() {
     for (int32_t& w : g_weapons) w = -1;
 }
 
+float RandomAnimationPhase(float step) {
+    const int phases = step > 0.0f && step <= 1.0f ? TruncToInt(1.0f / step) : 0;
+    return phases > 0 ? float(GameRand() % phases) * step : 0.0f;
+}
+
 Silo::Silo(WorldObject* o) : Silo(o, kSiloWeaponKind) {}
 
 Silo::Silo(WorldObject* o, int weaponKind) : WorldStructure(o) {
@@ -150,12 +155,7 @@ LavaVent::LavaVent(WorldObject* o) : Silo(o, kLavaVentWeaponKind) {
     shotsLeft = -1;
     rangeSq = kVentRangeSq;
     nextFireTime = TheGameClock.now + uint32_t(GameRand() % int(kVentReload));
-    if (object) {
-        const float step = ModelParameterUnit(object->instance.model);
-        // A step of 0 or above 1 has no whole number of phases: start at 0.
-        const int phases = step > 0.0f && step <= 1.0f ? TruncToInt(1.0f / step) : 0;
-        object->animationPhase = phases > 0 ? float(GameRand() % phases) * step : 0.0f;
-    }
+    if (object) object->animationPhase = RandomAnimationPhase(ModelParameterUnit(object->instance.model));
 }
 
 void LavaVent::Animate() {

@@ -20,6 +20,9 @@ inline constexpr int kLavaVentWeaponKind = 27;
 int32_t StructureWeapon(int kind);
 // Forgets the looked-up weapons (after the projectile table was replaced).
 void ForgetStructureWeapons();
+// A random whole number of animation steps below 1.0; 0 for a step of 0
+// or above 1, which has no whole number of them.
+float RandomAnimationPhase(float step);
 
 class Silo : public WorldStructure {
 public:
