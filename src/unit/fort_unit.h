@@ -108,6 +108,9 @@ struct FortUnit {
 
     Fort* fort = nullptr;    // the fortress it stands on
     Fort* owner = nullptr;   // the fortress that owns it
+    // Fortresses the unit's routines remember (clear at construction); each
+    // goes back to null when its fortress goes.
+    Fort* fortRefs[4] = {};
     uint8_t lastAttacker = 255;
     uint8_t ownerSlot = 255;
     uint32_t lastAttackTime = 0;

@@ -24,29 +24,11 @@ bool SlotInRange(const FortUnit* unit) { return unit && unit->actionSlot >= 0 &&
 
 }  // namespace
 
-void StartWeaponCycle(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateWeaponCycle, declareOnly);
-}
-
-void UpdateWeaponCycle(FortUnit* unit) { TraceCall("UpdateWeaponCycle", unit); }
-
 void StartTether(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
     if (SlotInRange(unit)) InstallFamilyA(unit, UpdateTether, declareOnly);
 }
 
 void UpdateTether(FortUnit* unit) { TraceCall("UpdateTether", unit); }
-
-void StartSweepBeam(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateSweepBeam, declareOnly);
-}
-
-void UpdateSweepBeam(FortUnit* unit) { TraceCall("UpdateSweepBeam", unit); }
-
-void StartSpinGun(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateSpinGun, declareOnly);
-}
-
-void UpdateSpinGun(FortUnit* unit) { TraceCall("UpdateSpinGun", unit); }
 
 void StartUnitSalvo(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
     if (SlotInRange(unit)) InstallFamilyA(unit, UpdateUnitSalvo, declareOnly);
@@ -54,41 +36,11 @@ void StartUnitSalvo(FortUnit* unit, int32_t, const float*, int32_t declareOnly) 
 
 void UpdateUnitSalvo(FortUnit* unit) { TraceCall("UpdateUnitSalvo", unit); }
 
-void StartSwingShot(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateSwingShot, declareOnly);
-}
-
-void UpdateSwingShot(FortUnit* unit) { TraceCall("UpdateSwingShot", unit); }
-
 void StartGrapple(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
     if (SlotInRange(unit)) InstallFamilyA(unit, UpdateGrapple, declareOnly);
 }
 
 void UpdateGrapple(FortUnit* unit) { TraceCall("UpdateGrapple", unit); }
-
-void StartContinuousBeam(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateContinuousBeam, declareOnly);
-}
-
-void UpdateContinuousBeam(FortUnit* unit) { TraceCall("UpdateContinuousBeam", unit); }
-
-void StartRotaryLauncher(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateRotaryLauncher, declareOnly);
-}
-
-void UpdateRotaryLauncher(FortUnit* unit) { TraceCall("UpdateRotaryLauncher", unit); }
-
-void StartSingleShot(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateSingleShot, declareOnly);
-}
-
-void UpdateSingleShot(FortUnit* unit) { TraceCall("UpdateSingleShot", unit); }
-
-void StartTubeSalvo(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateTubeSalvo, declareOnly);
-}
-
-void UpdateTubeSalvo(FortUnit* unit) { TraceCall("UpdateTubeSalvo", unit); }
 
 void StartGroundDrill(FortUnit* unit, int32_t, const float*, int32_t) {
     if (SlotInRange(unit)) InstallFamilyB(unit, UpdateGroundDrill);
