@@ -17,9 +17,6 @@ void InstallFamilyA(FortUnit* unit, UnitUpdateRoutine update, int32_t declareOnl
     unit->actionFlags &= ~kActionIdle;
 }
 
-// A family-B start: its routine runs for the unit's whole life.
-void InstallFamilyB(FortUnit* unit, UnitUpdateRoutine update) { unit->actionUpdate[unit->actionSlot] = update; }
-
 bool SlotInRange(const FortUnit* unit) { return unit && unit->actionSlot >= 0 && unit->actionSlot < kUnitActionSlotCount; }
 
 }  // namespace
@@ -29,12 +26,6 @@ void StartWeaponCycle(FortUnit* unit, int32_t, const float*, int32_t declareOnly
 }
 
 void UpdateWeaponCycle(FortUnit* unit) { TraceCall("UpdateWeaponCycle", unit); }
-
-void StartTether(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateTether, declareOnly);
-}
-
-void UpdateTether(FortUnit* unit) { TraceCall("UpdateTether", unit); }
 
 void StartSweepBeam(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
     if (SlotInRange(unit)) InstallFamilyA(unit, UpdateSweepBeam, declareOnly);
@@ -48,23 +39,11 @@ void StartSpinGun(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
 
 void UpdateSpinGun(FortUnit* unit) { TraceCall("UpdateSpinGun", unit); }
 
-void StartUnitSalvo(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateUnitSalvo, declareOnly);
-}
-
-void UpdateUnitSalvo(FortUnit* unit) { TraceCall("UpdateUnitSalvo", unit); }
-
 void StartSwingShot(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
     if (SlotInRange(unit)) InstallFamilyA(unit, UpdateSwingShot, declareOnly);
 }
 
 void UpdateSwingShot(FortUnit* unit) { TraceCall("UpdateSwingShot", unit); }
-
-void StartGrapple(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (SlotInRange(unit)) InstallFamilyA(unit, UpdateGrapple, declareOnly);
-}
-
-void UpdateGrapple(FortUnit* unit) { TraceCall("UpdateGrapple", unit); }
 
 void StartContinuousBeam(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
     if (SlotInRange(unit)) InstallFamilyA(unit, UpdateContinuousBeam, declareOnly);
@@ -89,11 +68,5 @@ void StartTubeSalvo(FortUnit* unit, int32_t, const float*, int32_t declareOnly) 
 }
 
 void UpdateTubeSalvo(FortUnit* unit) { TraceCall("UpdateTubeSalvo", unit); }
-
-void StartGroundDrill(FortUnit* unit, int32_t, const float*, int32_t) {
-    if (SlotInRange(unit)) InstallFamilyB(unit, UpdateGroundDrill);
-}
-
-void UpdateGroundDrill(FortUnit* unit) { TraceCall("UpdateGroundDrill", unit); }
 
 }  // namespace velmora

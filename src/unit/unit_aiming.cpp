@@ -55,6 +55,7 @@ void FortUnit::OnTargetFortLost(const Fort* lost) {
     primaryTarget.OnFortLost(lost);
     secondaryTarget.OnFortLost(lost);
     if (owner == lost) owner = nullptr;
+    if (hookedFort == lost) hookedFort = nullptr;
 }
 
 void FortUnit::OnTargetObjectLost(const MovingObject* lost) {
