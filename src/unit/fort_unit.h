@@ -25,6 +25,7 @@ struct Model;
 struct PtrArray;
 struct UnitType;
 struct UnitValueRamp;
+struct WorldObject;
 class MenuTreeItem;
 
 inline constexpr int kUnitMaxBodyCells = 40;    // the body list of a unit
@@ -264,11 +265,17 @@ struct FortUnit {
     uint32_t effectFlags = 0;
     // ---- turret control ----
     FortUnit* currentTargetUnit = nullptr;
-    MovingObject* currentTargetObject = nullptr;
+    // A hostile structure of the fortress's scan that an object-hunting
+    // weapon engages.
+    WorldObject* currentTargetObject = nullptr;
     uint32_t searchCountdown = 0;
     float aimError = 0.0f;
     uint32_t fireReady = 0;
-    int32_t shotKind = 0;  // 1 a unit, 2 an object, 3 the commanded point
+    int32_t shotKind = 0;  // 1 a unit, 2 an object, 3 the commanded point, 4/5 player-directed
+    // ---- the grapple ----
+    Fort* hookedFort = nullptr;  // the fortress it holds (dropped when that fortress is reset)
+    float hookPoint[3] = {};     // where the hook struck, world
+    float grappleDone = 0.0f;    // 1.0 once the hooked fortress is drawn in and held
 };
 
 // The ramped values by their index in rampedValues (the order of their

@@ -62,6 +62,7 @@ void FortUnit::OnTargetFortLost(const Fort* lost) {
     if (owner == lost) owner = nullptr;
     for (Fort*& ref : fortRefs)
         if (ref == lost) ref = nullptr;
+    if (hookedFort == lost) hookedFort = nullptr;
 }
 
 void FortUnit::OnTargetObjectLost(const MovingObject* lost) {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/debug/call_trace.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
@@ -13,6 +14,12 @@ std::vector<StructureHealth*> StructureHealthRecords;
 void StructureHealth::BeginTick() { TraceCall("StructureHealth::BeginTick", this); }
 void StructureHealth::Update() { TraceCall("StructureHealth::Update", this); }
 void StructureHealth::TakeHit(float damage) { damageTaken += damage; }
+
+void StructureHealth::ApplyDamage(const float*, float amount) {
+    if (!object || !(amount > 0.0f)) return;
+    object->hitPoints = std::max(0.0f, object->hitPoints - amount);
+    damageTaken += amount;
+}
 
 WorldStructure* MakeWorldStructure(WorldObject* object, int32_t category) {
     TraceCall("MakeWorldStructure", object);
@@ -31,7 +38,9 @@ void RemoveWorldStructure(WorldStructure* structure) {
 StructureHealth* MakeStructureHealth(WorldObject* object) {
     TraceCall("MakeStructureHealth", object);
     StructureHealth* h = new (std::nothrow) StructureHealth;
-    if (h) StructureHealthRecords.push_back(h);
+    if (!h) return nullptr;
+    h->object = object;
+    StructureHealthRecords.push_back(h);
     return h;
 }
 

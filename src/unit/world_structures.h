@@ -22,15 +22,21 @@ public:
     virtual void ReceiveDamage(const float point[3], float damage) { (void)point, (void)damage; }
 };
 
+struct WorldObject;
+
 struct StructureHealth {
     void BeginTick();
     void Update();
     // A projectile's damage to the structure (least version: summed).
     void TakeHit(float damage);
+    // Damage at a world point (a drill's take). Least version: the
+    // object's hit points go down by the amount, never below 0, and the
+    // amount is summed; no salvage is shed yet.
+    void ApplyDamage(const float point[3], float amount);
+    WorldObject* object = nullptr;  // the ore object it controls
     float damageTaken = 0.0f;
 };
 
-struct WorldObject;
 // The team a structure belongs to (team 0 until structures have owners).
 uint32_t StructureOwnerTeam(const WorldObject& object);
 
