@@ -248,6 +248,11 @@ struct FortUnit {
     // rises; a weapon's launch points): the estimate from the unit's
     // position and its weapon's launch offset (unit_aiming).
     void GetWorldPoint(int point, float out[3]) const;
+    // The unit's rectangle on the screen for the tree's marks and picking
+    // (unit_screen_rect): only for a unit on the followed fortress or one
+    // within the view distance of it. 1 with rect and size filled; 0 when
+    // the unit is out of reach or behind the eye.
+    int32_t UpdateScreenRect(int32_t rect[4], int32_t* size);
 
     // ---- energy and damage bookkeeping (unit_update) ----
     uint32_t smokePuffs = 0;
