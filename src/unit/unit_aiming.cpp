@@ -70,8 +70,6 @@ void FortUnit::OnTargetObjectLost(const MovingObject* lost) {
     TargetList::Remove(this, lost);
     primaryTarget.OnObjectLost(lost);
     secondaryTarget.OnObjectLost(lost);
-    // The hunted object is gone too (its pool slot may be reused).
-    if (currentTargetObject == lost) currentTargetObject = nullptr;
 }
 
 void FortUnit::GetWorldPoint(int point, float out[3]) const {
