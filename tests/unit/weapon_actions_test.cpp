@@ -7,6 +7,7 @@
 
 #include "fort/fort.h"
 #include "frontend/fort_builder.h"
+#include "game/game_clock.h"
 #include "game/player_view.h"
 #include "moving_object_fixture.h"
 #include "render/model/model_records.h"
@@ -62,6 +63,7 @@ protected:
     void SetUp() override {
         MovingObjectGame::SetUp();
         ResetActionVariantA();
+        TickIndex = 0;  // the first tick of a frame: sounds play
         TheFortTuning().At(0x1a8) = -100.0f;  // the ground far below
         TheFortTuning().At(412) = 6.0f;
         fort_ = game_.BringIntoPlay({"u"}, 16, 16);
