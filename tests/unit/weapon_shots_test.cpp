@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "fort/fort.h"
 #include "gameui/overlay/overlay_lines.h"
 #include "moving_object_fixture.h"
 #include "network/fort_replicator.h"
+#include "render/buckets/render_buckets.h"
+#include "render/model/model_records.h"
 #include "platform/base/game_random.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
+#include "unit/moving_object_draw.h"
 #include "unit/unit_drops.h"
 
 namespace velmora {
@@ -375,6 +379,38 @@ TEST_F(WeaponTest, AimedShotsMarkWhereTheyComeDown) {
     EXPECT_FLOAT_EQ(marks[0].from[0], 12.0f);
     EXPECT_FLOAT_EQ(marks[0].to[0], 12.0f);
     ClearLineEffects();
+}
+
+TEST_F(WeaponTest, DrawnObjectsJoinTheirKindsListUnlessTheirTypeKeepsThemOut) {
+    Model model;
+    const struct {
+        uint32_t flags;
+        bool listed;
+    } cases[] = {{0, true}, {0x200, false}, {0x200000, false}, {0x200200, false}, {0x100, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Row(23).kind = 7;
+        Row(23).groupFlags = c.flags;
+        MovingObject* o = Launch(23, 4, 5, 6);
+        ASSERT_NE(o, nullptr);
+        o->model = &model;
+        o->modelParameters[2] = 0.5f;
+        RenderBuckets buckets;
+        DrawMovingObject(o, &buckets);
+        EXPECT_FLOAT_EQ(o->worldMatrix[13], 5.0f);  // placed at its position either way
+        const GrowArray* bucket = buckets.EffectBucket(7);
+        ASSERT_EQ(bucket != nullptr && bucket->count == 1, c.listed);
+        if (c.listed) {
+            ModelInstance* queued = nullptr;
+            std::memcpy(&queued, bucket->data, sizeof queued);
+            EXPECT_EQ(queued, &o->drawInstance);
+            EXPECT_EQ(queued->model, &model);
+            EXPECT_FLOAT_EQ(queued->local.m[12], 4.0f);
+            EXPECT_FLOAT_EQ(queued->channelTimes[2], 0.5f);
+        }
+        o->model = nullptr;
+        o->Release(0);
+    }
 }
 
 TEST_F(WeaponTest, BeamsPointAlongTheirFlight) {
