@@ -53,6 +53,7 @@
 #include "unit/footprint.h"
 #include "unit/moving_object.h"
 #include "unit/unit_drops.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/world_services.h"
 
@@ -330,6 +331,7 @@ void ShutdownGameSession() {
 
     for (StructureHealth* h : StructureHealthRecords) delete h;
     StructureHealthRecords.clear();
+    DeleteWorldStructures();
     DeletePerFrameObjects();
 
     FreeWorld();

@@ -25,6 +25,7 @@ struct Model;
 struct PtrArray;
 struct UnitType;
 struct UnitValueRamp;
+struct WorldObject;
 class MenuTreeItem;
 
 inline constexpr int kUnitMaxBodyCells = 40;    // the body list of a unit
@@ -247,6 +248,11 @@ struct FortUnit {
     // rises; a weapon's launch points): the estimate from the unit's
     // position and its weapon's launch offset (unit_aiming).
     void GetWorldPoint(int point, float out[3]) const;
+    // The unit's rectangle on the screen for the tree's marks and picking
+    // (unit_screen_rect): only for a unit on the followed fortress or one
+    // within the view distance of it. 1 with rect and size filled; 0 when
+    // the unit is out of reach or behind the eye.
+    int32_t UpdateScreenRect(int32_t rect[4], int32_t* size);
 
     // ---- energy and damage bookkeeping (unit_update) ----
     uint32_t smokePuffs = 0;
@@ -264,11 +270,17 @@ struct FortUnit {
     uint32_t effectFlags = 0;
     // ---- turret control ----
     FortUnit* currentTargetUnit = nullptr;
-    MovingObject* currentTargetObject = nullptr;
+    // A hostile structure of the fortress's scan that an object-hunting
+    // weapon engages.
+    WorldObject* currentTargetObject = nullptr;
     uint32_t searchCountdown = 0;
     float aimError = 0.0f;
     uint32_t fireReady = 0;
-    int32_t shotKind = 0;  // 1 a unit, 2 an object, 3 the commanded point
+    int32_t shotKind = 0;  // 1 a unit, 2 an object, 3 the commanded point, 4/5 player-directed
+    // ---- the grapple ----
+    Fort* hookedFort = nullptr;  // the fortress it holds (dropped when that fortress is reset)
+    float hookPoint[3] = {};     // where the hook struck, world
+    float grappleDone = 0.0f;    // 1.0 once the hooked fortress is drawn in and held
 };
 
 // The ramped values by their index in rampedValues (the order of their

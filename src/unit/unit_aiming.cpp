@@ -62,6 +62,7 @@ void FortUnit::OnTargetFortLost(const Fort* lost) {
     if (owner == lost) owner = nullptr;
     for (Fort*& ref : fortRefs)
         if (ref == lost) ref = nullptr;
+    if (hookedFort == lost) hookedFort = nullptr;
 }
 
 void FortUnit::OnTargetObjectLost(const MovingObject* lost) {
@@ -69,8 +70,6 @@ void FortUnit::OnTargetObjectLost(const MovingObject* lost) {
     TargetList::Remove(this, lost);
     primaryTarget.OnObjectLost(lost);
     secondaryTarget.OnObjectLost(lost);
-    // The hunted object is gone too (its pool slot may be reused).
-    if (currentTargetObject == lost) currentTargetObject = nullptr;
 }
 
 void FortUnit::GetWorldPoint(int point, float out[3]) const {
