@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "fort/hex_geometry.h"
+#include "render/instance/model_instance.h"
 #include "render/math/matrix4.h"
 #include "unit/target_ref.h"
 
@@ -211,6 +212,9 @@ struct MovingObject {
     uint8_t drawingBytes[2] = {};
     Model* model = nullptr;
     float modelParameters[kModelParameterCount] = {};
+    // What the render lists draw of the object: rewritten from the fields
+    // above each time it is drawn.
+    ModelInstance drawInstance;
     MovingObjectPart* ownedPart = nullptr;
     uint32_t partWords[4] = {0, 0, 0, 0xFFFFFFFFu};
     float (*points)[3] = nullptr;
