@@ -15,7 +15,6 @@ namespace {
 constexpr int kArcLowerValue = 10;
 constexpr int kArcUpperValue = 11;
 constexpr int kArcHalfWidthValue = 12;
-constexpr uint32_t kLinkPlaced = 1;
 
 enum ArcColourNumber : int32_t { kSupplied = 0, kShort = 1, kStarved = 2, kBuilding = 3 };
 
@@ -88,7 +87,7 @@ Matrix4 UnitWorldMatrix(const FortUnit& unit) {
 
 UnitLinkValues GetUnitLinkValues(const FortUnit& unit) {
     UnitLinkValues v;
-    v.skip = (unit.markerWord & kLinkPlaced) ? 1 : 0;
+    v.skip = unit.removed ? 1 : 0;
     const SupplyRecord r = SupplyOf(unit);
     v.hasSupplyRecord = r.present ? 1 : 0;
     v.supply = r.supply;
@@ -96,6 +95,6 @@ UnitLinkValues GetUnitLinkValues(const FortUnit& unit) {
     return v;
 }
 
-void MarkUnitLinkPlaced(FortUnit& unit) { unit.markerWord |= kLinkPlaced; }
+void MarkUnitLinkPlaced(FortUnit& unit) { unit.linkPlaced = 1; }
 
 }  // namespace velmora

@@ -15,9 +15,8 @@
 // demand, 2 while the demand exceeds twice the supply, else 1, and 3 while
 // the unit is under construction.
 //
-// A unit's link beam is placed once per frame: the marker word, which the
-// selection code clears at the start of each frame, marks it placed and
-// makes the unit skipped after that.
+// A unit that the fortress builder's budget took off (its removal mark) is
+// skipped by the link beams; a placed beam is marked on the unit.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +54,7 @@ struct UnitLinkValues {
     float demand = 0.0f;
 };
 UnitLinkValues GetUnitLinkValues(const FortUnit& unit);
-// Marks the unit's beam placed for this frame.
+// Marks the unit's beam placed.
 void MarkUnitLinkPlaced(FortUnit& unit);
 
 // The unit model slot of the link beam.

@@ -107,13 +107,13 @@ TEST(UnitOverlayValues, TheColourFollowsTheSupplyOfTheUnitsGroup) {
     EXPECT_EQ(GetUnitArcValues(o.unit).colourNumber, 0);
 }
 
-TEST(UnitOverlayValues, ABeamIsPlacedOncePerFrame) {
+TEST(UnitOverlayValues, AUnitTakenOffByTheBuilderGetsNoBeam) {
     OverlayUnit o;
     EXPECT_EQ(GetUnitLinkValues(o.unit).skip, 0);
-    MarkUnitLinkPlaced(o.unit);
+    o.unit.removed = 1;
     EXPECT_EQ(GetUnitLinkValues(o.unit).skip, 1);
-    o.unit.markerWord = 0;  // the selection code's start of a frame
-    EXPECT_EQ(GetUnitLinkValues(o.unit).skip, 0);
+    MarkUnitLinkPlaced(o.unit);
+    EXPECT_EQ(o.unit.linkPlaced, 1u);
 }
 
 }  // namespace

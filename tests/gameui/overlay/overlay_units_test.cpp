@@ -140,7 +140,7 @@ TEST(LinkVariants, AUnitWithoutAFortressPlacesNoBeam) {
     FortUnit unit;
     PlaceFortUnitLinks(&unit, 0, 0.0f);
     PlaceFortUnitLinks(nullptr, 0, 0.0f);
-    EXPECT_EQ(unit.markerWord, 0u);
+    EXPECT_EQ(unit.linkPlaced, 0u);
 }
 
 }  // namespace
