@@ -153,6 +153,17 @@ TEST_F(AvoidTerrainTest, NothingIsBlockedWhenTheSweepMissesOrTheScaleIsNotPositi
     }
 }
 
+TEST_F(AvoidTerrainTest, ABrakingConstantOfZeroGivesTheLongestSweepANegativeOneNone) {
+    TheFortTuning().At(0x1fc) = 0.0f;  // never stops: 1000 ticks at speed 2
+    FreeArcTable t;
+    AvoidTerrain(fort, &t);
+    EXPECT_FLOAT_EQ(fort->avoidance.sweep.box[3], 2000.0f + kFortBoundingRadius);
+    TheFortTuning().At(0x1fc) = -1.0f;  // the sweep stays round the fortress
+    FreeArcTable u;
+    EXPECT_EQ(AvoidTerrain(fort, &u), 0);
+    EXPECT_NEAR(fort->avoidance.sweep.box[3], kFortBoundingRadius, 1e-3f);
+}
+
 TEST_F(AvoidTerrainTest, TheStepTurnsAwayFromTheWallWithoutUrgency) {
     fort->controlBits[1] = kControlForward;
     fort->tick.referenceHeading = 0.0f;
