@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "fort/fort_ai_steering.h"
+#include "fort/fort_avoidance.h"
 #include "fort/fort_balance.h"
 #include "fort/fort_build_order.h"
 #include "fort/fort_flags.h"
@@ -107,15 +108,6 @@ struct FortDeathState {
     uint32_t randomBits = 0;   // bit 0 turn sense, bit 1 thrust sense
     int32_t classOffset = 0;   // the command unit's class - 8 (0..4)
     MovingObject* blast = nullptr;
-};
-
-// The avoidance steering's own state: the dodge hold counter with the
-// controls it keeps, and the last step's results.
-struct FortAvoidance {
-    int32_t holdCounter = 0;
-    uint8_t savedThrust = 0;
-    uint8_t savedTurn = 0;
-    uint32_t results[3] = {};  // fortress, terrain, projectile found
 };
 
 struct Fort {

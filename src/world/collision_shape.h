@@ -34,6 +34,9 @@ struct ShapePart {
     float radiusSq = 0.0f;  // diagonal squared: the bounding circle
     float box[4] = {};      // min x, min z, max x, max z
     float centre[2] = {};   // x, z
+    // Where the last fortress avoidance sweep met this outline ({x, z}
+    // twice, in the world).
+    float sweepContact[2][2] = {};
 };
 
 // Where a point test or a move met the shape.
