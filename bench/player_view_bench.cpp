@@ -78,13 +78,14 @@ public:
             shape->SetOwnGrid(std::move(grid));
             o->collider = shape;
         }
-        // Ground of 120 round the fortress, in the cell index.
+        // Ground of 120 along the camera's line, in the cell index (an
+        // object is indexed under at most 64 sectors).
         if (WorldObject* ground = TakeFreeWorldObject(kLayerMission)) {
             ground->InitFromRecord(PlacementRecord{});
             ground->collider = new FlatSurface(120.0f);
             CellSetArray built;
             CellSetArray::Builder b = built.BeginBuild();
-            for (int cx = -8; cx <= 8; ++cx)
+            for (int cx = -1; cx <= 1; ++cx)
                 for (int cz = -8; cz <= 8; ++cz) built.AddKey(b, int32_t(PackPositionKey(cx * 64.0f, cz * 64.0f)));
             built.EndBuild(b);
             ground->instance.cells = MakeCellSet(built).release();
