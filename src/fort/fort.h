@@ -318,6 +318,9 @@ struct Fort {
     int32_t lostHexes = 0;
     int32_t lostFortifiedHexes = 0;
     int32_t selectedUnitCount = 0;
+    // The repair command's count of unmarked units left waiting for repair
+    // the last time marked units were taken out of the queue.
+    int32_t repairFinishedCount = 0;
 
     // ---- build queue ----
     int32_t buildQueueEnabled = 1;

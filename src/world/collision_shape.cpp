@@ -240,6 +240,14 @@ int CollisionShape::TestMovingObjectAll(MovingObject* object) {
 
 float CollisionShape::HeightAt(float, float) const { return 0.0f; }
 
+int CollisionShape::SegmentHit(const float from[3], const float to[3], float hit[3]) const {
+    if (!grid_) return 0;
+    GridPoint at;
+    if (!grid_->IntersectSegment(GridPoint{from[0], from[1], from[2]}, GridPoint{to[0], to[1], to[2]}, &at)) return 0;
+    hit[0] = at.x, hit[1] = at.y, hit[2] = at.z;
+    return 1;
+}
+
 void CollisionShape::ToGridFrame(const float in[3], float out[3]) const {
     for (int i = 0; i < 3; ++i) out[i] = in[i];
 }
