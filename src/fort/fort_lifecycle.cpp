@@ -24,6 +24,7 @@
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/unit_groups.h"
+#include "world/jump_gate.h"
 
 namespace velmora {
 
@@ -305,6 +306,7 @@ Fort* Fort::ResetFort() {
     for (Fort* other = activeList ? activeList->first : nullptr; other; other = other->next)
         if (other != this) ForgetFort(other, this);
     if (MissionMachine) MissionMachine->ForgetFort(this);
+    ForgetFortInJumpGates(this);
     // 5.
     delete scriptMachine;
     scriptMachine = nullptr;
