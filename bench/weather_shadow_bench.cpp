@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "gameui/draw2d/clip_rect.h"
 #include "gameui/draw2d/draw_primitives.h"
 #include "gameui/draw2d/draw_target.h"
 #include "host/d3d/d3d_constants.h"
@@ -99,15 +100,21 @@ void BM_WeatherFlakesSoftware640x480x16(benchmark::State& state) {
     SelectDrawPrimitives(16);
     AttachDrawTarget(pixels.data(), kWidth * 2, kWidth, kHeight);
     AttachDepthTarget(depth.data(), kWidth * 2, kWidth, kHeight);
+    ViewClip = ClipRect{0, 0, kWidth, kHeight};
     WeatherEffect2 flakes(nullptr, nullptr, 0, 0, kCamera, 1.0f);
     flakes.SetViewRect(0, 0, kWidth, kHeight);
     flakes.enabled = 1;
+    // Light palette entries (with no game palette loaded every band would
+    // take index 0, black), scattered again to take them.
+    for (int i = 0; i < WeatherEffect::kBands; ++i) flakes.bandPaletteIndices[i] = uint8_t(200 + 5 * i);
+    flakes.Scatter(nullptr, kCamera);
     const Matrix4 viewProj = ViewProjection();
     for (auto _ : state) {
         flakes.Update(1.0f / 30.0f, viewProj, kCamera);
         benchmark::DoNotOptimize(flakes.Draw(nullptr, viewProj));
     }
     state.counters["particles"] = flakes.Count();
+    state.counters["lit pixels"] = double(pixels.size() - size_t(std::count(pixels.begin(), pixels.end(), 0)));
     DetachDrawTargets();
 }
 BENCHMARK(BM_WeatherFlakesSoftware640x480x16)->Unit(benchmark::kMicrosecond);
@@ -127,6 +134,7 @@ void BM_WeatherStreaksHardware640x480x16(benchmark::State& state) {
         d.device->EndScene();
     }
     state.counters["streaks"] = streaks.Count() / 2;
+    state.counters["lit pixels"] = double(d.pixels.size() - size_t(std::count(d.pixels.begin(), d.pixels.end(), 0)));
 }
 BENCHMARK(BM_WeatherStreaksHardware640x480x16)->Unit(benchmark::kMicrosecond);
 
