@@ -1,4 +1,4 @@
-// The last pieces of 3D drawing, one core:
+// Weather, fortress shadows and cached collision shapes, one core:
 //  - weather: Update + Draw of 1536 flakes on the software device at
 //    640 x 480 x 16 (drawn by the 2D layer inside Update), and of 768
 //    streaks on the hardware-like device; target 0.5 ms each;
