@@ -92,8 +92,11 @@ TEST_F(PlacementPreviewTest, TheOverlayFrameStandsOnTheHexTurnedByTypeAndFacing)
 TEST_F(PlacementPreviewTest, TheOverlayDrawsTheArcAndTheArrowThroughThePlacementFrame) {
     Fort* fort = game_.BringIntoPlay({"o"}, 16, 16);
     ASSERT_NE(fort, nullptr);
+    // A full ring of reach 40 (the arc's outer radius is the strength).
     type_.reachFactorOuter = 40.0f;
+    type_.strength[0] = 40.0f;
     type_.arc[0][0] = 3.14f;
+    type_.arc[2][0] = 3.14f;
     TheViewInput.previewFlag = 1;
     const HexPos pos{16, 16};
     DrawPlacementOverlay(fort, pos, 2, &type_, 0);
@@ -129,10 +132,10 @@ TEST_F(PlacementPreviewTest, TheLinkPreviewFindsEachNeighbourOfTheBodyCellsOnce)
     ASSERT_EQ(fort->UnitAt(HexPos{16, 15}), large);
     EXPECT_EQ(PreviewUnitLinks(fort, HexPos{16, 16}, 0, &type_), 2);
     EXPECT_EQ(TheUnitLinkPreview.unitCount, 2);
-    // No supply records: sums 0 and the middle beam.
+    // Nothing generated and nothing asked: the supply covers the demand.
     EXPECT_EQ(TheUnitLinkPreview.supply, 0);
     EXPECT_EQ(TheUnitLinkPreview.demand, 0);
-    EXPECT_EQ(TheUnitLinkPreview.variant, 3.0f);
+    EXPECT_EQ(TheUnitLinkPreview.variant, 0.0f);
     // Turned half round the outline cell lies two hexes west; the body
     // cell's neighbours are the same two units.
     EXPECT_EQ(PreviewUnitLinks(fort, HexPos{16, 16}, 3, &type_), 2);

@@ -18,6 +18,7 @@
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/fort_unit.h"
 #include "unit/unit_actions.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/world_model.h"
 
@@ -105,8 +106,8 @@ protected:
         WorldObject deposit;
         FortUnitWorldPosition(drillUnit, &deposit.position[0], &deposit.position[2]);
         deposit.hitPoints = deposit.maxHitPoints = 200.0f;
-        StructureHealth health;
-        health.object = &deposit;
+        deposit.typeParams[kDepositSalvageParam] = 10.0f;
+        StructureHealth health(&deposit, Matrix4{});
         StructureHealthRecords.push_back(&health);
 
         // The unit control arms the salvo and the tether (at the hostile).

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "fort/fort.h"
 #include "game/unit_type.h"
 #include "unit/fort_unit.h"
 #include "unit/unit_action_routines.h"
 #include "unit/unit_signals.h"
+#include "moving_object_fixture.h"
+#include "render/math/matrix4.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/world_model.h"
 
@@ -21,7 +25,7 @@ struct Drill {
     UnitType type{};
     FortUnit unit;
     WorldObject deposit;
-    StructureHealth health;
+    std::unique_ptr<StructureHealth> health;
 
     // A deposit `distance` ahead of the unit; reach 30, tool length 5,
     // 10 energy a working tick, a take of 2.
@@ -40,8 +44,10 @@ struct Drill {
         deposit.position[2] = distance;
         deposit.hitPoints = 50.0f;
         deposit.maxHitPoints = 100.0f;
-        health.object = &deposit;
-        StructureHealthRecords.push_back(&health);
+        // Salvage to give: the take is damage to the deposit's health.
+        deposit.typeParams[kDepositSalvageParam] = 10.0f;
+        health = std::make_unique<StructureHealth>(&deposit, Matrix4{});
+        StructureHealthRecords.push_back(health.get());
         unit.actionSlot = 0;
         unit.actionState = unit.slotStates[0];
         const float params[4] = {0.5f, 0.5f, 0.1f, 0.1f};  // arm, tool, bit and head rates
@@ -57,7 +63,10 @@ struct Drill {
     int Shown() const { return SlotInt(&unit, 5); }
 };
 
-TEST(GroundDrill, ReachesDownWorksUntilEmptyAndRetracts) {
+// The deposit's health sheds what is taken into the resource pool.
+class GroundDrill : public test::MovingObjectGame {};
+
+TEST_F(GroundDrill, ReachesDownWorksUntilEmptyAndRetracts) {
     Drill d(2.0f);
     ASSERT_EQ(d.unit.actionUpdate[0], UpdateGroundDrill);
     const struct {
@@ -94,7 +103,7 @@ TEST(GroundDrill, ReachesDownWorksUntilEmptyAndRetracts) {
     EXPECT_EQ(d.Requested(), 0);  // not charged: it stays up
 }
 
-TEST(GroundDrill, TheTakeFallsOffWithDistance) {
+TEST_F(GroundDrill, TheTakeFallsOffWithDistance) {
     // In full within half the tool length, nothing at twice it.
     const struct {
         float distance, taken;
@@ -107,7 +116,7 @@ TEST(GroundDrill, TheTakeFallsOffWithDistance) {
     }
 }
 
-TEST(GroundDrill, StaysUpWithoutADepositInReach) {
+TEST_F(GroundDrill, StaysUpWithoutADepositInReach) {
     const struct {
         const char* name;
         float distance, hitPoints;

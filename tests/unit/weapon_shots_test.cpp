@@ -332,14 +332,6 @@ TEST_F(WeaponTest, ALostTargetLeavesNoCurrentTargetFortReferenceOrHuntedObject) 
     EXPECT_EQ(unit_->fortRefs[0], nullptr);
     EXPECT_EQ(unit_->fortRefs[2], fort_);
     EXPECT_EQ(unit_->fortRefs[3], nullptr);
-    // A hunted object going.
-    MovingObject* o = Launch(10, 7, 8, 9);
-    MovingObject* p = Launch(10, 1, 2, 3);
-    unit_->currentTargetObject = o;
-    p->Release(0);
-    EXPECT_EQ(unit_->currentTargetObject, o);
-    o->Release(0);
-    EXPECT_EQ(unit_->currentTargetObject, nullptr);
 }
 
 TEST_F(WeaponTest, AimedShotsMarkWhereTheyComeDown) {

@@ -35,6 +35,7 @@
 #include "support/models_txt_writer.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/jump_gate.h"
 #include "world/sector_maps.h"

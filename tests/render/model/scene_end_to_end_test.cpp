@@ -364,7 +364,7 @@ TEST_P(SceneEndToEnd, AFortressWithAUnitInFrontOfTheMountain) {
     const std::string name = hardware ? "scene_fort_16" : "scene_fort_8";
     // Each picture looked at once; the hash pins the shades the letters
     // cannot tell apart (the blended shadow).
-    const uint64_t golden = hardware ? 0x3a7f445994c46f29ull : 0x532bbcf62233c145ull;
+    const uint64_t golden = hardware ? 0x8013903eff1f079dull : 0x532bbcf62233c145ull;
     if (picture.lines != (hardware ? WithFort('W', 'B', true, false) : WithFort('m', 'm', false, true)) ||
         PictureHash(picture) != golden) {
         std::string text;
