@@ -109,6 +109,9 @@ struct FortUnit {
 
     Fort* fort = nullptr;    // the fortress it stands on
     Fort* owner = nullptr;   // the fortress that owns it
+    // Fortresses the unit's routines remember (clear at construction); each
+    // goes back to null when its fortress goes.
+    Fort* fortRefs[4] = {};
     uint8_t lastAttacker = 255;
     uint8_t ownerSlot = 255;
     uint32_t lastAttackTime = 0;
@@ -246,6 +249,11 @@ struct FortUnit {
     // rises; a weapon's launch points): the estimate from the unit's
     // position and its weapon's launch offset (unit_aiming).
     void GetWorldPoint(int point, float out[3]) const;
+    // The unit's rectangle on the screen for the tree's marks and picking
+    // (unit_screen_rect): only for a unit on the followed fortress or one
+    // within the view distance of it. 1 with rect and size filled; 0 when
+    // the unit is out of reach or behind the eye.
+    int32_t UpdateScreenRect(int32_t rect[4], int32_t* size);
 
     // ---- energy and damage bookkeeping (unit_update) ----
     uint32_t smokePuffs = 0;

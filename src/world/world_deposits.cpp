@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/world_model.h"
 
