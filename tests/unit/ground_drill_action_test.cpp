@@ -8,6 +8,8 @@
 #include "game/unit_type.h"
 #include "unit/fort_unit.h"
 #include "unit/unit_action_routines.h"
+#include "moving_object_fixture.h"
+#include "unit/structure_health.h"
 #include "unit/unit_signals.h"
 #include "unit/world_structures.h"
 #include "world/world_model.h"
@@ -21,7 +23,7 @@ struct Drill {
     UnitType type{};
     FortUnit unit;
     WorldObject deposit;
-    StructureHealth health;
+    StructureHealth health{&deposit, kIdentityMatrix4};
 
     // A deposit `distance` ahead of the unit; reach 30, tool length 5,
     // 10 energy a working tick, a take of 2.
@@ -40,7 +42,7 @@ struct Drill {
         deposit.position[2] = distance;
         deposit.hitPoints = 50.0f;
         deposit.maxHitPoints = 100.0f;
-        health.object = &deposit;
+        deposit.typeParams[kDepositSalvageParam] = 10.0f;
         StructureHealthRecords.push_back(&health);
         unit.actionSlot = 0;
         unit.actionState = unit.slotStates[0];
@@ -57,7 +59,10 @@ struct Drill {
     int Shown() const { return SlotInt(&unit, 5); }
 };
 
-TEST(GroundDrill, ReachesDownWorksUntilEmptyAndRetracts) {
+// The deposits shed their salvage into the resource pool.
+class GroundDrill : public test::MovingObjectGame {};
+
+TEST_F(GroundDrill, ReachesDownWorksUntilEmptyAndRetracts) {
     Drill d(2.0f);
     ASSERT_EQ(d.unit.actionUpdate[0], UpdateGroundDrill);
     const struct {
@@ -85,6 +90,7 @@ TEST(GroundDrill, ReachesDownWorksUntilEmptyAndRetracts) {
     EXPECT_EQ(working, 10);  // 100 energy at 10 a tick
     EXPECT_EQ(d.unit.energyLevel, 0.0f);
     EXPECT_FLOAT_EQ(d.deposit.hitPoints, 50.0f - 10 * 2.0f);  // the full take, right by the deposit
+    EXPECT_EQ(CountActive(kResourcePool), 10);                 // each take sheds its salvage
     EXPECT_EQ(d.Shown(), 1);
     // Retracting: the tool first, then the arm; then at rest.
     for (int i = 0; i < 4; ++i) d.Tick();
@@ -94,7 +100,7 @@ TEST(GroundDrill, ReachesDownWorksUntilEmptyAndRetracts) {
     EXPECT_EQ(d.Requested(), 0);  // not charged: it stays up
 }
 
-TEST(GroundDrill, TheTakeFallsOffWithDistance) {
+TEST_F(GroundDrill, TheTakeFallsOffWithDistance) {
     // In full within half the tool length, nothing at twice it.
     const struct {
         float distance, taken;
@@ -107,15 +113,18 @@ TEST(GroundDrill, TheTakeFallsOffWithDistance) {
     }
 }
 
-TEST(GroundDrill, StaysUpWithoutADepositInReach) {
+TEST_F(GroundDrill, StaysUpWithoutADepositInReach) {
     const struct {
         const char* name;
-        float distance, hitPoints;
-    } cases[] = {{"too far", 31.0f, 50.0f}, {"an empty deposit", 2.0f, 0.0f}};
+        float distance, hitPoints, salvage;
+    } cases[] = {{"too far", 31.0f, 50.0f, 10.0f},
+                 {"an empty deposit", 2.0f, 0.0f, 10.0f},
+                 {"nothing to shed", 2.0f, 50.0f, 0.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Drill d(c.distance);
         d.deposit.hitPoints = c.hitPoints;
+        d.deposit.typeParams[kDepositSalvageParam] = c.salvage;
         for (int i = 0; i < 20; ++i) d.Tick();
         EXPECT_EQ(d.Requested(), 1);
         EXPECT_EQ(d.Shown(), 0);
