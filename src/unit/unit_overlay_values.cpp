@@ -24,16 +24,16 @@ struct SupplyRecord {
     float demand = 0.0f;
 };
 
+// The supply of the unit's group; present while the unit's slot lies in
+// its fortress's group set.
 SupplyRecord SupplyOf(const FortUnit& unit) {
     SupplyRecord r;
     const UnitGroupSet* groups = unit.fort ? unit.fort->unitGroups : nullptr;
-    if (!groups || unit.energyGroupIndex >= groups->count) return r;
-    const uint32_t g = unit.energyGroupIndex;
-    for (int k : {0, 2, 3})
-        if (!groups->groupValues[k]) return r;
+    if (!groups || unit.energyGroupIndex >= groups->count || unit.energyGroupIndex >= groups->capacity) return r;
+    const UnitSupply values = GetUnitSupply(unit);
     r.present = true;
-    r.supply = groups->groupValues[0][g];
-    r.demand = groups->groupValues[2][g] + groups->groupValues[3][g];
+    r.supply = values.supply;
+    r.demand = values.demand;
     return r;
 }
 

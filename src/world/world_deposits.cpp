@@ -10,8 +10,9 @@ namespace velmora {
 
 namespace {
 
+// A deposit counts while it has hit points and salvage to shed.
 bool Live(const StructureHealth* h) {
-    return h && h->object && h->object->hitPoints != 0.0f && h->object->maxHitPoints != 0.0f;
+    return h && h->object && h->object->hitPoints != 0.0f && h->object->typeParams[kDepositSalvageParam] != 0.0f;
 }
 
 float PlanarDistance(const WorldObject& o, float x, float z) {

@@ -1,5 +1,5 @@
 // The world's deposits: the ore objects that carry a health controller.
-// A deposit counts while its hit points and its maximum are both non-zero;
+// A deposit counts while its hit points and its salvage are both non-zero;
 // taking from it is damage to its controller, which sheds the resources.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "fort/fort_targets.h"
 #include "game/unit_type.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
@@ -331,8 +332,11 @@ TEST(Grapple, HoldsTheHookedFortressStillOnceDrawnIn) {
     }
     EXPECT_EQ(d.unit.grappleDone, 1.0f);
     EXPECT_TRUE(d.Armed());  // it never lets go by itself
-    // The hooked fortress leaves play: it is dropped and no longer held.
-    d.unit.OnTargetFortLost(&other);
+    // The hooked fortress leaves play: every unit forgets it, the grapple
+    // drops it and no longer holds it.
+    d.fort.units->AddUnique(&d.unit);
+    ForgetFort(&d.fort, &other);
+    d.fort.units->count = 0;
     EXPECT_EQ(d.unit.hookedFort, nullptr);
     other.velocityX = 3.0f;
     d.unit.Update();

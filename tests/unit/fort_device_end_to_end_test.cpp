@@ -46,6 +46,7 @@ UnitType& TypeRow(int row, float capacity, float charge, float generation) {
 struct Outcome {
     float depositHitPoints = 0.0f;
     int shots = 0;
+    int drops = 0;
     float hostile[3] = {};
     std::vector<float> energies;
     std::vector<float> parts;
@@ -106,8 +107,8 @@ protected:
         WorldObject deposit;
         FortUnitWorldPosition(drillUnit, &deposit.position[0], &deposit.position[2]);
         deposit.hitPoints = deposit.maxHitPoints = 200.0f;
-        deposit.typeParams[kDepositSalvageParam] = 10.0f;
-        StructureHealth health(&deposit, Matrix4{});
+        deposit.typeParams[kDepositSalvageParam] = 20.0f;
+        StructureHealth health{&deposit, kIdentityMatrix4};
         StructureHealthRecords.push_back(&health);
 
         // The unit control arms the salvo and the tether (at the hostile).
@@ -121,6 +122,7 @@ protected:
         }
         o.depositHitPoints = deposit.hitPoints;
         o.shots = CountActive(kProjectilePool);
+        o.drops = CountActive(kResourcePool);
         o.hostile[0] = hostile->x, o.hostile[1] = hostile->z, o.hostile[2] = hostile->velocityX;
         for (int i = 0; i < fort->units->count; ++i) {
             const auto* u = static_cast<const FortUnit*>(fort->units->data[i]);
@@ -141,10 +143,12 @@ TEST_F(FortDeviceEndToEnd, TheDrillTakesTheSalvoFiresAndTheTetherPushes) {
     EXPECT_LT(first.depositHitPoints, 200.0f);
     EXPECT_EQ(std::fmod(200.0f - first.depositHitPoints, 3.0f), 0.0f);  // whole takes, in full beside it
     EXPECT_EQ(first.shots, 4);
+    EXPECT_GT(first.drops, 0);  // the deposit sheds what the drill takes
     EXPECT_NE(first.hostile[2], 0.0f);
     const Outcome second = Run();
     EXPECT_EQ(second.depositHitPoints, first.depositHitPoints);
     EXPECT_EQ(second.shots, first.shots);
+    EXPECT_EQ(second.drops, first.drops);
     EXPECT_EQ(std::memcmp(second.hostile, first.hostile, sizeof first.hostile), 0);
     EXPECT_EQ(second.energies, first.energies);
     EXPECT_EQ(second.parts, first.parts);

@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 
 #include "fort/fort.h"
 #include "game/unit_type.h"
 #include "unit/fort_unit.h"
 #include "unit/unit_action_routines.h"
-#include "unit/unit_signals.h"
 #include "moving_object_fixture.h"
-#include "render/math/matrix4.h"
 #include "unit/structure_health.h"
+#include "unit/unit_signals.h"
 #include "unit/world_structures.h"
 #include "world/world_model.h"
 
@@ -25,7 +23,7 @@ struct Drill {
     UnitType type{};
     FortUnit unit;
     WorldObject deposit;
-    std::unique_ptr<StructureHealth> health;
+    StructureHealth health{&deposit, kIdentityMatrix4};
 
     // A deposit `distance` ahead of the unit; reach 30, tool length 5,
     // 10 energy a working tick, a take of 2.
@@ -44,10 +42,8 @@ struct Drill {
         deposit.position[2] = distance;
         deposit.hitPoints = 50.0f;
         deposit.maxHitPoints = 100.0f;
-        // Salvage to give: the take is damage to the deposit's health.
         deposit.typeParams[kDepositSalvageParam] = 10.0f;
-        health = std::make_unique<StructureHealth>(&deposit, Matrix4{});
-        StructureHealthRecords.push_back(health.get());
+        StructureHealthRecords.push_back(&health);
         unit.actionSlot = 0;
         unit.actionState = unit.slotStates[0];
         const float params[4] = {0.5f, 0.5f, 0.1f, 0.1f};  // arm, tool, bit and head rates
@@ -63,7 +59,7 @@ struct Drill {
     int Shown() const { return SlotInt(&unit, 5); }
 };
 
-// The deposit's health sheds what is taken into the resource pool.
+// The deposits shed their salvage into the resource pool.
 class GroundDrill : public test::MovingObjectGame {};
 
 TEST_F(GroundDrill, ReachesDownWorksUntilEmptyAndRetracts) {
@@ -94,6 +90,7 @@ TEST_F(GroundDrill, ReachesDownWorksUntilEmptyAndRetracts) {
     EXPECT_EQ(working, 10);  // 100 energy at 10 a tick
     EXPECT_EQ(d.unit.energyLevel, 0.0f);
     EXPECT_FLOAT_EQ(d.deposit.hitPoints, 50.0f - 10 * 2.0f);  // the full take, right by the deposit
+    EXPECT_EQ(CountActive(kResourcePool), 10);                 // each take sheds its salvage
     EXPECT_EQ(d.Shown(), 1);
     // Retracting: the tool first, then the arm; then at rest.
     for (int i = 0; i < 4; ++i) d.Tick();
@@ -119,12 +116,15 @@ TEST_F(GroundDrill, TheTakeFallsOffWithDistance) {
 TEST_F(GroundDrill, StaysUpWithoutADepositInReach) {
     const struct {
         const char* name;
-        float distance, hitPoints;
-    } cases[] = {{"too far", 31.0f, 50.0f}, {"an empty deposit", 2.0f, 0.0f}};
+        float distance, hitPoints, salvage;
+    } cases[] = {{"too far", 31.0f, 50.0f, 10.0f},
+                 {"an empty deposit", 2.0f, 0.0f, 10.0f},
+                 {"nothing to shed", 2.0f, 50.0f, 0.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Drill d(c.distance);
         d.deposit.hitPoints = c.hitPoints;
+        d.deposit.typeParams[kDepositSalvageParam] = c.salvage;
         for (int i = 0; i < 20; ++i) d.Tick();
         EXPECT_EQ(d.Requested(), 1);
         EXPECT_EQ(d.Shown(), 0);
