@@ -348,6 +348,9 @@ struct Fort {
     int32_t targetOptions = 0;
     float targetDistance = 0.0f;
     int32_t targetMode = 0;  // 0..18
+    // Where the weapons of units in search mode 9 aim (world): the point a
+    // command or the fortress's script gave it.
+    float commandedAimPoint[3] = {};
 
     // ---- bounds and mass ----
     float boundingRadius = 0.0f;

@@ -18,7 +18,7 @@
 #include "gameui/menu_tree.h"
 #include "network/fort_replicator.h"
 #include "platform/base/game_random.h"
-#include "render/scene/ground_quad.h"
+#include "render/shadow/ground_quad.h"
 #include "savegame/fort_record.h"
 #include "script/script_vm.h"
 #include "unit/fort_unit.h"
@@ -105,8 +105,7 @@ void Fort::Release() {
     }
     activeObjects.head = nullptr;
     freeObjects.head = nullptr;
-    delete groundQuad;
-    groundQuad = nullptr;
+    DeleteFortGroundQuad(groundQuad);
     if (units) {
         // Units still standing here belong to the fortress.
         for (int i = 0; i < units->count; ++i) {
@@ -217,8 +216,8 @@ int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netV
     historyIndex = 0;
     // 11.
     if (effectiveFlags & kFortDrawn) {
-        delete groundQuad;
-        groundQuad = new (std::nothrow) GroundQuad(nullptr, this, nullptr, nullptr);
+        DeleteFortGroundQuad(groundQuad);
+        groundQuad = CreateFortGroundQuad(this);
     }
     // 12. Design, balance and masks.
     UpdateFortBalance(this);
@@ -266,8 +265,8 @@ int Fort::InitFortFromSave(const FortSaveRecord& record) {
     FreeFortMesh(this);
     timers[0] = 0;
     if (effectiveFlags & kFortDrawn) {
-        delete groundQuad;
-        groundQuad = new (std::nothrow) GroundQuad(nullptr, this, nullptr, nullptr);
+        DeleteFortGroundQuad(groundQuad);
+        groundQuad = CreateFortGroundQuad(this);
     }
     UpdateFortBalance(this);
     RebuildNeighbourMasks(this);
@@ -325,8 +324,7 @@ Fort* Fort::ResetFort() {
         UnregisterFortNet(this);
     }
     // 7.
-    delete groundQuad;
-    groundQuad = nullptr;
+    DeleteFortGroundQuad(groundQuad);
     // 8.
     Fort* following = next;
     UnlinkFort(this);

@@ -1,5 +1,6 @@
 #include "game/projection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,6 +50,40 @@ void TransformPoint(const Matrix4& m, const float in[3], float out[3]) {
     out[0] = x;
     out[1] = y;
     out[2] = z;
+}
+
+bool ProjectPointsToRect(const Matrix4& matrix, const float (*points)[3], int count, const ScreenViewport& viewport,
+                         int32_t minSide, int32_t rect[4], int32_t* size, int32_t (*screen)[3]) {
+    if (count <= 0) return false;
+    int64_t box[4] = {};
+    for (int i = 0; i < count; ++i) {
+        int32_t out[3];
+        ProjectToScreen(matrix, points[i], out, viewport);
+        if (screen) std::copy(out, out + 3, screen[i]);
+        if (out[2] < 0) return false;
+        if (i == 0) {
+            box[0] = box[2] = out[0];
+            box[1] = box[3] = out[1];
+        } else {
+            box[0] = std::min<int64_t>(box[0], out[0]);
+            box[1] = std::min<int64_t>(box[1], out[1]);
+            box[2] = std::max<int64_t>(box[2], out[0]);
+            box[3] = std::max<int64_t>(box[3], out[1]);
+        }
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        const int64_t side = box[axis + 2] - box[axis];
+        if (side < minSide) {
+            const int64_t add = minSide - side;
+            box[axis] -= add / 2;
+            box[axis + 2] += add - add / 2;
+        }
+    }
+    // Points far off the screen saturate; the rectangle stays in range.
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    for (int i = 0; i < 4; ++i) rect[i] = int32_t(std::clamp(box[i], lo, hi));
+    if (size) *size = int32_t(std::min(std::min(box[2] - box[0], box[3] - box[1]), hi));
+    return true;
 }
 
 }  // namespace velmora

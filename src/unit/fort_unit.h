@@ -25,6 +25,7 @@ struct Model;
 struct PtrArray;
 struct UnitType;
 struct UnitValueRamp;
+struct WorldObject;
 class MenuTreeItem;
 
 inline constexpr int kUnitMaxBodyCells = 40;    // the body list of a unit
@@ -108,6 +109,9 @@ struct FortUnit {
 
     Fort* fort = nullptr;    // the fortress it stands on
     Fort* owner = nullptr;   // the fortress that owns it
+    // Fortresses the unit's routines remember (clear at construction); each
+    // goes back to null when its fortress goes.
+    Fort* fortRefs[4] = {};
     uint8_t lastAttacker = 255;
     uint8_t ownerSlot = 255;
     uint32_t lastAttackTime = 0;
@@ -244,6 +248,11 @@ struct FortUnit {
     // rises; a weapon's launch points): the estimate from the unit's
     // position and its weapon's launch offset (unit_aiming).
     void GetWorldPoint(int point, float out[3]) const;
+    // The unit's rectangle on the screen for the tree's marks and picking
+    // (unit_screen_rect): only for a unit on the followed fortress or one
+    // within the view distance of it. 1 with rect and size filled; 0 when
+    // the unit is out of reach or behind the eye.
+    int32_t UpdateScreenRect(int32_t rect[4], int32_t* size);
 
     // ---- energy and damage bookkeeping (unit_update) ----
     uint32_t smokePuffs = 0;
@@ -261,11 +270,17 @@ struct FortUnit {
     uint32_t effectFlags = 0;
     // ---- turret control ----
     FortUnit* currentTargetUnit = nullptr;
-    MovingObject* currentTargetObject = nullptr;
+    // A hostile structure of the fortress's scan that an object-hunting
+    // weapon engages.
+    WorldObject* currentTargetObject = nullptr;
     uint32_t searchCountdown = 0;
     float aimError = 0.0f;
     uint32_t fireReady = 0;
-    int32_t shotKind = 0;  // 1 a unit, 2 an object, 3 the commanded point
+    int32_t shotKind = 0;  // 1 a unit, 2 an object, 3 the commanded point, 4/5 player-directed
+    // ---- the grapple ----
+    Fort* hookedFort = nullptr;  // the fortress it holds (dropped when that fortress is reset)
+    float hookPoint[3] = {};     // where the hook struck, world
+    float grappleDone = 0.0f;    // 1.0 once the hooked fortress is drawn in and held
 };
 
 // The ramped values by their index in rampedValues (the order of their

@@ -74,4 +74,15 @@ void FreeUnitGroups(Fort* fort) {
     fort->unitGroups = nullptr;
 }
 
+UnitSupply GetUnitSupply(const FortUnit& unit) {
+    UnitSupply out;
+    const UnitGroupSet* set = unit.fort ? unit.fort->unitGroups : nullptr;
+    const uint32_t slot = unit.energyGroupIndex;
+    if (!set || slot >= set->count || slot >= set->capacity) return out;
+    auto value = [&](int k) { return set->groupValues[k] ? set->groupValues[k][slot] : 0.0f; };
+    out.supply = value(0);
+    out.demand = value(2) + value(3);
+    return out;
+}
+
 }  // namespace velmora

@@ -29,6 +29,16 @@ struct UnitGroupSet {
     void Flood(PtrArray* group, FortUnit* unit);
 };
 
+// What a unit's energy group (its supply slot) produces and takes in per
+// tick, as the last energy distribution summed them: supply the nominal
+// generation, demand the nominal charge and demand rates. 0 and 0 without
+// a fortress, a group set or a slot inside it.
+struct UnitSupply {
+    float supply = 0.0f;
+    float demand = 0.0f;
+};
+UnitSupply GetUnitSupply(const FortUnit& unit);
+
 // Throws the fortress's set away and builds a fresh one over its units.
 struct Fort;
 void RebuildUnitGroups(Fort* fort);

@@ -8,6 +8,7 @@
 #include "render/exec/exec_mesh.h"
 #include "render/instance/model_instance.h"
 #include "render/model/model_records.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/cell_set.h"
 #include "world/collision_shape.h"

@@ -9,6 +9,7 @@
 #include "game/unit_data.h"
 #include "render/instance/model_instance.h"
 #include "unit/moving_object.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/world_contacts.h"
 
@@ -288,7 +289,10 @@ int CollisionShape::TestMovingObject(MovingObject* object, int32_t partIndex) {
 
 // ---- ObjectCollisionShape ----
 
-ObjectCollisionShape::~ObjectCollisionShape() { RemoveWorldStructure(structure); }
+ObjectCollisionShape::~ObjectCollisionShape() {
+    RemoveWorldStructure(structure);
+    RemoveStructureHealth(health);
+}
 
 void ObjectCollisionShape::SetMatrix(const Matrix4& world) {
     matrix = world;

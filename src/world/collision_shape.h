@@ -127,7 +127,7 @@ protected:
 class ObjectCollisionShape : public CollisionShape {
 public:
     ObjectCollisionShape() = default;
-    // Takes its structure out of the registry.
+    // Takes its structure and its health record out of their lists.
     ~ObjectCollisionShape() override;
 
     int TestPoint(const float from[3], const float to[3], ShapeContact* contact) override;
@@ -139,10 +139,10 @@ public:
     Matrix4 inverse = kIdentityMatrix4;
     ModelCategory category = kCategoryTerrain;
     int32_t bankIndex = -1;
-    // An ore object's health record (kept by the shape; the game's list of
-    // them owns it).
+    // An ore object's health record and a building's, silo's, flak silo's
+    // or lava vent's structure: the game's list and the registry own them;
+    // a shape that goes takes its own out of them.
     StructureHealth* health = nullptr;
-    // A building's, silo's, flak silo's or lava vent's structure (owned).
     WorldStructure* structure = nullptr;
 
 protected:

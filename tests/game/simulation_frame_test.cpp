@@ -17,6 +17,7 @@
 #include "platform/base/clock.h"
 #include "script/script_vm.h"
 #include "unit/moving_object.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/world_services.h"
 
@@ -100,7 +101,10 @@ TEST_F(SimulationFrameTest, TicksRunInTheirOrderThenThePerFrameWork) {
     JumpGate gate;
     recorder_.Name(&gate, "gate");
     JumpGates.push_back(&gate);
-    StructureHealth health;
+    WorldStructure building(nullptr);
+    recorder_.Name(&building, "building");
+    WorldStructures.push_back(&building);
+    StructureHealth health(nullptr, kIdentityMatrix4);
     recorder_.Name(&health, "health");
     StructureHealthRecords.push_back(&health);
 
@@ -124,7 +128,8 @@ TEST_F(SimulationFrameTest, TicksRunInTheirOrderThenThePerFrameWork) {
     expected.insert(expected.end(), tick2.begin(), tick2.end());
     // C's pending rebuild is done by its own tick, so the frame's rebuild
     // after the ticks finds nothing left to do.
-    for (const char* s : {"JumpGate::Update#gate", "StructureHealth::Update#health", "ResetFort#B"})
+    for (const char* s :
+         {"WorldStructure::Update#building", "JumpGate::Update#gate", "StructureHealth::Update#health", "ResetFort#B"})
         expected.push_back(s);
     EXPECT_EQ(recorder_.calls, expected);
     EXPECT_EQ(TickIndex, 2u);

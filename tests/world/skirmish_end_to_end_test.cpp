@@ -1,8 +1,9 @@
 // End to end, a skirmish: a world written by the fixture writers (a
 // mountain, a silo, an ore deposit, a jump gate and a wind) is loaded by the
 // real world load; three fortresses on two teams fly in it through the real
-// simulation frame, their guns fire at each other's units, the wind drifts
-// them, and the permitted one drifts into the gate, is taken and vanishes.
+// simulation frame, their guns fire at each other's units, the silo fires
+// at the nearest, the wind drifts them, and the permitted one drifts into
+// the gate, is taken and vanishes.
 // A digest of the whole state every 100 ticks is the same in two runs.
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@
 #include "support/models_txt_writer.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/jump_gate.h"
 #include "world/sector_maps.h"
@@ -108,6 +110,7 @@ struct SkirmishOutcome {
     int32_t unitsLost = 0;
     int32_t groundLoads = 0;
     float drift[3] = {};  // how far each fortress moved in z
+    int32_t siloShots = 0;
     bool gateTookC = false;
     bool cVanished = false;
     int32_t jumpSounds = 0;
@@ -136,7 +139,7 @@ protected:
         mountain.position[0] = 400.0f;
         mountain.scale[0] = mountain.scale[1] = mountain.scale[2] = 40.0f;
         mountain.modelIndex = 0;
-        silo.position[0] = -400.0f, silo.position[1] = 10.0f, silo.position[2] = 200.0f;
+        silo.position[0] = -250.0f, silo.position[1] = 10.0f, silo.position[2] = 150.0f;
         silo.scale[0] = silo.scale[1] = silo.scale[2] = 10.0f;
         silo.modelIndex = 1;
         ore.position[0] = 400.0f, ore.position[2] = 300.0f;
@@ -239,6 +242,10 @@ protected:
         }
         // The clock starts with the game.
         ClockResyncFlag = 1;
+        // The silo (of no side) shoots at the nearest fortress in its reach.
+        EXPECT_EQ(WorldStructures.size(), 1u);
+        WorldStructure* silo = WorldStructures.empty() ? nullptr : WorldStructures[0];
+        uint32_t siloReady = silo ? silo->nextFireTime : 0;
         uint32_t ms = test::kTestGameStartMs;
         for (int tick = 1; tick <= kTicks; ++tick) {
             if (tick % 20 == 0) {
@@ -258,6 +265,10 @@ protected:
             test::FortGameFixture::SetTime(ms);
             SimulationFrame(0);
             if (c->gateLink) out.gateTookC = true;
+            if (silo && silo->nextFireTime != siloReady) {
+                ++out.siloShots;
+                siloReady = silo->nextFireTime;
+            }
             if (tick % 100 == 0) out.digests.push_back(Digest());
         }
         out.cVanished = !(c->effectiveFlags & kFortPresent);
@@ -320,6 +331,8 @@ TEST_F(SkirmishEndToEnd, TwoSidesFightTheWindDriftsAndTheGateTakesThePermittedFo
     EXPECT_GT(first.shotsFired, 0);
     EXPECT_GT(first.hexesLost, 0);
     EXPECT_GT(first.unitsLost, 0);
+    // The silo fires every five seconds while a fortress is in its reach.
+    EXPECT_GE(first.siloShots, 2);
     // The wind carries every fortress towards +z.
     for (float d : first.drift) EXPECT_GT(d, 5.0f);
     // The permitted fortress reaches the gate, is taken and vanishes.
@@ -331,6 +344,7 @@ TEST_F(SkirmishEndToEnd, TwoSidesFightTheWindDriftsAndTheGateTakesThePermittedFo
     EXPECT_EQ(second.digests, first.digests);
     EXPECT_EQ(second.shotsFired, first.shotsFired);
     EXPECT_EQ(second.hexesLost, first.hexesLost);
+    EXPECT_EQ(second.siloShots, first.siloShots);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "support/layer_file_writer.h"
 #include "support/model_file_writer.h"
 #include "support/models_txt_writer.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/cell_set.h"
 #include "world/collision_shape.h"

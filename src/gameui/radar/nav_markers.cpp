@@ -13,6 +13,7 @@
 #include "gameui/tree/tree_state.h"
 #include "platform/debug/call_trace.h"
 #include "render/math/matrix4.h"
+#include "unit/fort_unit.h"
 #include "world/world_model.h"
 #include "world/world_screen.h"
 
@@ -22,15 +23,6 @@ namespace {
 
 // Objects further than this from the followed fortress are not marked.
 constexpr float kNavViewDistance = 100000.0f;
-
-void ProjectSubtree(MenuTreeItem* item) {
-    for (; item; item = item->next) {
-        int32_t rect[4] = {};
-        int32_t size = 0;
-        item->ProjectObject(rect, &size);
-        ProjectSubtree(item->firstChild);
-    }
-}
 
 void DrawNavMarker() {
     NavPointSlots& nav = TheNavPoints;
@@ -68,7 +60,8 @@ void DrawTreeWorldMarkers() {
     DrawNavMarker();
     if (CurrentPlayerView && CurrentPlayerView->viewMode == 0) {
         if (MenuTreeItem* forts = MenuTreeRoots[kFortsRoot]) {
-            ProjectSubtree(forts->firstChild);
+            // Each row's rectangle is kept: its marks and its hit test read it.
+            forts->ProjectSubtree();
             for (MenuTreeItem* item = forts->firstChild; item; item = item->next) item->DrawObjectMarks(1, ViewClip);
         }
     }
@@ -80,7 +73,12 @@ void DrawTreeWorldMarkers() {
     // command unit) or itself.
     const Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
     const FortUnit* unit = fort ? fort->pickedUnit : nullptr;
-    if (unit && unit == fort->commandUnit && fort->attachments[0]) fort->attachments[0]->DrawObjectMarks(0, ViewClip);
+    if (!unit) return;
+    const Fort* home = unit->fort;
+    if (home && unit == home->commandUnit && home->attachments[0])
+        home->attachments[0]->DrawObjectMarks(0, ViewClip);
+    else if (unit->treeNode)
+        unit->treeNode->DrawObjectMarks(0, ViewClip);
 }
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
 #include "fort/fort_resources.h"
+#include "fort/fort_screen_rect.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "game/unit_type.h"
@@ -343,6 +344,14 @@ void FortItem::OnInput(int32_t part, const uint8_t* event) {
 }
 
 void FortItem::DrawObjectMarks(int32_t mode, const ClipRect& clip) { DrawEntryMarks(*this, mode, clip, true); }
+
+int32_t FortItem::ProjectObject(int32_t* rect, int32_t* size) {
+    if (!fort) return 0;
+    const Fort* player = PlayerFort();
+    const bool pointed = player && player->pickedUnit && player->pickedUnit == fort->commandUnit;
+    const bool marked = (flags & (kTreeSecondaryHighlight | kTreeHighlighted)) || CurrentTreeHit.item == this || pointed;
+    return marked ? PickFortHex(fort, rect, size) : 0;
+}
 
 // ---- FortBuildingListItem ----
 

@@ -133,7 +133,12 @@ int32_t ObjectEntryItem::ProjectObject(int32_t* rect, int32_t* size) {
     view.cameraX = player->x;
     view.cameraZ = player->z;
     view.viewDistance = ProjectionFar;
-    return ProjectWorldObjectToScreen(*object, view, rect, size) ? 1 : 0;
+    // The rectangle is not grown: the size of the last frame is no margin
+    // (fed back, it would double the rectangle every frame).
+    int32_t margin = 0;
+    if (!ProjectWorldObjectToScreen(*object, view, rect, &margin)) return 0;
+    if (size) *size = margin;
+    return 1;
 }
 
 void ObjectEntryItem::DrawObjectMarks(int32_t mode, const ClipRect& clip) { DrawEntryMarks(*this, mode, clip, false); }

@@ -27,6 +27,7 @@ public:
     ~FortItem() override;
     void Select(int32_t toggle) override;
     void DrawObjectMarks(int32_t mode, const ClipRect& clip) override;
+    int32_t ProjectObject(int32_t* rect, int32_t* size) override;
     void ClearHighlight(int32_t all) override;
     void OnInput(int32_t part, const uint8_t* event) override;
     void Update() override;
@@ -83,6 +84,7 @@ public:
     UnitItem(FortUnit* linked, MenuTreeItem* parentItem, MenuTreeItem* prevItem);
     ~UnitItem() override;
     void PassValueDown(int32_t value) override;
+    int32_t ProjectObject(int32_t* rect, int32_t* size) override;
     void SyncHighlight() override;
     void Update() override;
     void Detach() override;

@@ -15,6 +15,7 @@
 #include "gameui/tree/tree_state.h"
 #include "platform/sound/game_sound.h"
 #include "unit/fort_unit.h"
+#include "unit/unit_groups.h"
 
 namespace velmora {
 
@@ -163,14 +164,23 @@ void UnitItem::Detach() {
     unit = nullptr;
 }
 
+int32_t UnitItem::ProjectObject(int32_t* rect, int32_t* size) {
+    if (!unit) return 0;
+    const Fort* player = PlayerFort();
+    const bool pointed = player && player->pickedUnit == unit;
+    const bool marked = (flags & (kTreeSecondaryHighlight | kTreeHighlighted)) || CurrentTreeHit.item == this || pointed;
+    return marked ? unit->UpdateScreenRect(rect, size) : 0;
+}
+
 void UnitItem::UpdateSecondGauge(const UnitType& t) {
     const uint32_t display = t.weaponFlags;
     int32_t level = gaugeLevelB;
     uint8_t colour = gaugeColourB;
     if (display & kShowsEnergy) {
         const float e = unit->energyLevel;
-        // No stored bonus energy is kept by the unit record yet.
-        const float bonus = 0.0f;
+        // The unit's stored bonus: the absorbed damage its next energy
+        // distribution turns into generation.
+        const float bonus = unit->absorbedDamage;
         const float capacity = t.energyCapacity[0];
         const float shown = e + bonus + 1.0f < capacity ? e + bonus : capacity;
         shownEnergy = shown;
@@ -185,8 +195,8 @@ void UnitItem::UpdateSecondGauge(const UnitType& t) {
             const float threshold = unit->shotEnergyThreshold;
             const bool ready = (unit->stateFlags & kUnitStateBuilt) != 0;
             const bool charged = unit->weaponCharge >= unit->chargePerShot;
-            // The unit record keeps no pending-work count yet: none.
-            const uint32_t work = 0;
+            // Its pending work: the fire latch its trigger sets once charged.
+            const uint32_t work = unit->fireLatch;
             const uint8_t waiting = work ? 3 : 2;
             if (chargeFactor != 0.0f) {
                 const bool notReady = e < threshold || !charged || !ready || (work == 0 && !(display & kActivationA));
@@ -206,14 +216,16 @@ void UnitItem::UpdateSecondGauge(const UnitType& t) {
             colour = GaugeColourForLevel(gaugeLevelB);
         }
     } else if (display & kShowsSupply) {
-        // The fortress keeps no supply and demand tables yet: no demand,
-        // a full gauge.
-        const float supply = 0.0f, demand = 0.0f;
+        // The fortress's supply and demand of the unit's energy group, x 10.
+        const UnitSupply values = GetUnitSupply(*unit);
+        const float supply = values.supply * 10.0f, demand = values.demand * 10.0f;
         shownEnergy = supply;
         shownCapacity = demand;
         level = demand == 0.0f ? 12 : CappedGaugeLevel(supply, demand, false);
         colour = demand <= supply ? 0 : (2.0f * supply < demand ? 2 : 1);
-        if (unit->underConstruction) colour = 3;
+        // Busy: still growing (under construction, or a unit placed
+        // complete that counts its build time up).
+        if (unit->underConstruction || unit->complete) colour = 3;
     } else {
         level = 0;
         colour = 3;

@@ -12,6 +12,7 @@
 #include "gameui/tree/tree_item_common.h"
 #include "gameui/tree/tree_state.h"
 #include "tree_entry_fixture.h"
+#include "unit/unit_groups.h"
 
 namespace velmora::test {
 namespace {
@@ -240,6 +241,71 @@ TEST_F(UnitItemsTest, SavingWritesTheClassTagOfTheRowsType) {
         EXPECT_EQ(out.Data()[0], c.tag);
         EXPECT_EQ(out.Data()[1] | (out.Data()[2] << 8), c.item->id);
     }
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+TEST_F(UnitItemsTest, SecondGaugeReadsBonusEnergyPendingWorkSupplyAndBusy) {
+    SetType(2, 2, 1.0f, "Bonus", 1000.0f, 0x2 | 0x40);
+    SetType(3, 2, 1.0f, "Charger", 1000.0f, 0x2 | 0x4);
+    SetType(4, 2, 1.0f, "Depot", 1000.0f, 0x8);
+    UnitTypeAt(2)->energyCapacity[0] = 1000.0f;
+    UnitTypeAt(3)->energyCapacity[0] = 400.0f;
+    UnitTypeAt(3)->energyPerShot[0] = 5.0f;  // a charge factor: waits for its threshold
+    Fort* player = MakeFort("Home", 1);
+    view_.followed = player;
+    // Two energy groups: slot 0 produces 2 and takes 4 a tick, slot 1
+    // produces 3 and takes 3.
+    player->unitGroups = UnitGroupSet::Create();
+    ASSERT_NE(player->unitGroups, nullptr);
+    player->unitGroups->count = 2;
+    const float sums[4][2] = {{2.0f, 3.0f}, {0.0f, 0.0f}, {3.0f, 1.0f}, {1.0f, 2.0f}};
+    for (int k = 0; k < 4; ++k)
+        for (int g = 0; g < 2; ++g) player->unitGroups->groupValues[k][g] = sums[k][g];
+    MenuTreeItem* row = AddFortItemToTree(player);
+    struct Case {
+        const char* what;
+        int type;
+        float energy, bonus;
+        uint16_t work;
+        uint32_t slot, busy;
+        uint8_t levelB, colourB;
+        float shownValue, shownCapacity;
+    } cases[] = {
+        {"bonus energy fills the store", 2, 10.0f, 989.5f, 0, 0, 0, 12, 0, 1000.0f, 1000.0f},
+        {"bonus energy short of full", 2, 10.0f, 40.0f, 0, 0, 0, 1, 3, 50.0f, 1000.0f},
+        {"charged, no pending work: waits", 3, 150.0f, 0, 0, 0, 0, 5, 2, 150.0f, 400.0f},
+        {"charged with pending work", 3, 150.0f, 0, 1, 0, 0, 5, 1, 150.0f, 400.0f},
+        {"supply below demand", 4, 0, 0, 0, 0, 0, 6, 1, 20.0f, 40.0f},
+        {"supply meets demand", 4, 0, 0, 0, 1, 0, 12, 0, 30.0f, 30.0f},
+        {"busy growing", 4, 0, 0, 0, 1, 1, 12, 3, 30.0f, 30.0f},
+        {"a slot outside the set: no demand", 4, 0, 0, 0, 7, 0, 12, 0, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        FortUnit* unit = AddUnit(player, c.type);
+        unit->energyLevel = c.energy;
+        unit->energyCapacity = c.type == 3 ? 400.0f : 1000.0f;
+        unit->absorbedDamage = c.bonus;
+        unit->fireLatch = c.work;
+        unit->energyGroupIndex = c.slot;
+        unit->complete = c.busy;
+        unit->shotEnergyThreshold = 100.0f;
+        unit->stateFlags |= kUnitStateBuilt;
+        auto* item = static_cast<UnitItem*>(AddUnitToMenuTree(row, unit));
+        ASSERT_NE(item, nullptr) << c.what;
+        item->Update();
+        EXPECT_EQ(item->gaugeLevelB, c.levelB) << c.what;
+        EXPECT_EQ(item->gaugeColourB, c.colourB) << c.what;
+        EXPECT_FLOAT_EQ(item->shownEnergy, c.shownValue) << c.what;
+        EXPECT_FLOAT_EQ(item->shownCapacity, c.shownCapacity) << c.what;
+        RemoveFromMenuTree(item);
+    }
+    UnitGroupSet::Destroy(player->unitGroups);
+    player->unitGroups = nullptr;
 }
 
 }  // namespace

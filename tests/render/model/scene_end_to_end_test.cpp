@@ -329,8 +329,11 @@ TEST_P(SceneEndToEnd, SkyGroundAndMountainUnderHaze) {
 
 // The fortress (five rows of hexes at flying height, seen nearly edge-on,
 // untextured: lit grey on the 16-bit device, the palette's nearest colours
-// on the 8-bit one) stands in front of the mountain, its blue unit on top.
-std::vector<std::string> WithFort(char fortLetter, char unitLetter, bool hardware) {
+// on the 8-bit one) stands in front of the mountain, its blue unit on top;
+// its shadow lies on the ground below it: on the 8-bit (software) device a
+// black screen door, on the 16-bit one a blended darker green that keeps
+// its letter.
+std::vector<std::string> WithFort(char fortLetter, char unitLetter, bool hardware, bool stippledShadow) {
     std::vector<std::string> rows = *Golden(hardware);
     const std::string unit(3, unitLetter);
     for (int y = 10; y < 13; ++y) {
@@ -339,16 +342,56 @@ std::vector<std::string> WithFort(char fortLetter, char unitLetter, bool hardwar
     }
     rows[13] = "GGG" + std::string(4, fortLetter) + unit + std::string(7, fortLetter) + "RRRGGGGGGGGGGGG";
     rows[14] = "GGGG" + std::string(13, fortLetter) + "RRRGGGGGGGGGGGG";
+    if (stippledShadow) {
+        rows[17] = "GGGGGGGGG.G.G.GGGGGGGGGGGGGGGGGG";
+        rows[18] = "GGGG.G.G.G.G.G.GGGGGGGGGGGGGGGGG";
+        rows[19] = "GGGGG.G.G.G.G.GGGGGGGGGGGGGGGGGG";
+        rows[20] = "GGGGGGGG.G.G.GGGGGGGGGGGGGGGGGGG";
+    }
     return rows;
+}
+
+uint64_t PictureHash(const Picture& picture) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint32_t c : picture.rgb)
+        for (int i = 0; i < 4; ++i) h = (h ^ ((c >> (8 * i)) & 0xFF)) * 0x100000001B3ull;
+    return h;
 }
 
 TEST_P(SceneEndToEnd, AFortressWithAUnitInFrontOfTheMountain) {
     const Picture picture = Run(true);
-    const std::string name = GetParam() ? "scene_fort_16" : "scene_fort_8";
-    if (picture.lines != (GetParam() ? WithFort('W', 'B', true) : WithFort('m', 'm', false))) {
+    const bool hardware = GetParam();
+    const std::string name = hardware ? "scene_fort_16" : "scene_fort_8";
+    // Each picture looked at once; the hash pins the shades the letters
+    // cannot tell apart (the blended shadow).
+    const uint64_t golden = hardware ? 0x8013903eff1f079dull : 0x532bbcf62233c145ull;
+    if (picture.lines != (hardware ? WithFort('W', 'B', true, false) : WithFort('m', 'm', false, true)) ||
+        PictureHash(picture) != golden) {
         std::string text;
         for (const std::string& l : picture.lines) text += "        \"" + l + "\",\n";
-        ADD_FAILURE() << name << " differs (saved as " << SavePng(picture, name) << "):\n" << text;
+        ADD_FAILURE() << name << " differs (hash " << std::hex << PictureHash(picture) << ", saved as "
+                      << SavePng(picture, name) << "):\n" << text;
+    }
+    // Below the fortress the ground is darker: blended (no black pixel) on
+    // the hardware-like device, black stipple (no other shade, and nothing
+    // white) on the software device.
+    const uint32_t ground = picture.rgb[size_t(23 * kWidth)];
+    int darker = 0, black = 0, white = 0;
+    for (int y = 15; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t c = picture.rgb[size_t(y * kWidth + x)];
+            const uint32_t g = (c >> 8) & 0xFF;
+            if (c == 0) ++black;
+            else if (g + 16 < ((ground >> 8) & 0xFF) && ((c >> 16) & 0xFF) < 64) ++darker;
+            if (Letter((c >> 16) & 0xFF, g, c & 0xFF) == 'W') ++white;
+        }
+    EXPECT_EQ(white, 0);
+    if (hardware) {
+        EXPECT_GT(darker, 10);
+        EXPECT_EQ(black, 0);
+    } else {
+        EXPECT_GT(black, 10);
+        EXPECT_EQ(darker, 0);
     }
 }
 
