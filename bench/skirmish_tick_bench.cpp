@@ -39,8 +39,8 @@ namespace velmora {
 namespace {
 
 constexpr int kShell = 10;
-constexpr uint32_t kFlags = kFortPresent | kFortDrawn | kFortMayFly | kFortCollidesWithWorld | kFortPlaneHits |
-                            kFortHexWalkHits | kFortOutlineHits;
+constexpr uint32_t kFlags = kFortPresent | kFortDrawn | kFortMayFly | kFortUnitsRun | kFortCollidesWithWorld |
+                            kFortCollidesWithForts | kFortPlaneHits | kFortHexWalkHits | kFortOutlineHits;
 
 // 13 and 12 units: eight of each make 200.
 const test::AsciiRows kThirteen = {"u o u o u", " o u o u o", "u o u o u", " o u o u o", "u o u o u"};
