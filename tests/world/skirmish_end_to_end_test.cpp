@@ -4,10 +4,17 @@
 // simulation frame, their guns fire at each other's units, the silo fires
 // at the nearest, the wind drifts them, and the permitted one drifts into
 // the gate, is taken and vanishes.
-// A digest of the whole state every 100 ticks is the same in two runs.
+// A digest of the whole state every 100 ticks is the same in two runs, and
+// in a second process of the program.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -322,7 +329,35 @@ protected:
     std::vector<std::string> reports;
 };
 
+// Set in a second process of this program: its run's digests go to this
+// file, one per line, and nothing is checked there.
+constexpr const char* kDigestFileVariable = "VELMORA_SKIRMISH_DIGESTS";
+
+// The digests of the same skirmish run by a fresh process of this program.
+std::vector<uint64_t> DigestsOfAnotherProcess(const std::string& path) {
+    std::vector<uint64_t> digests;
+    setenv(kDigestFileVariable, path.c_str(), 1);
+    char exe[] = "/proc/self/exe";
+    char filter[] = "--gtest_filter=SkirmishEndToEnd.*";
+    char* argv[] = {exe, filter, nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, exe, nullptr, nullptr, argv, environ);
+    unsetenv(kDigestFileVariable);
+    if (spawned != 0) return digests;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return digests;
+    std::ifstream in(path);
+    for (unsigned long long d; in >> d;) digests.push_back(uint64_t(d));
+    return digests;
+}
+
 TEST_F(SkirmishEndToEnd, TwoSidesFightTheWindDriftsAndTheGateTakesThePermittedFortSameTwice) {
+    if (const char* path = std::getenv(kDigestFileVariable)) {
+        const SkirmishOutcome run = Run();
+        std::ofstream out(path);
+        for (uint64_t d : run.digests) out << (unsigned long long)d << "\n";
+        return;
+    }
     const SkirmishOutcome first = Run();
     EXPECT_TRUE(reports.empty()) << reports.front();
     EXPECT_EQ(first.groundLoads, 1);
@@ -345,6 +380,8 @@ TEST_F(SkirmishEndToEnd, TwoSidesFightTheWindDriftsAndTheGateTakesThePermittedFo
     EXPECT_EQ(second.shotsFired, first.shotsFired);
     EXPECT_EQ(second.hexesLost, first.hexesLost);
     EXPECT_EQ(second.siloShots, first.siloShots);
+    // And a fresh process of the program.
+    EXPECT_EQ(DigestsOfAnotherProcess(dir_.Path() + "/digests.txt"), first.digests);
 }
 
 }  // namespace
