@@ -2,8 +2,9 @@
 // mountain, a silo, an ore deposit, a jump gate and a wind) is loaded by the
 // real world load; three fortresses on two teams fly in it through the real
 // simulation frame, their guns fire at each other's units, the silo fires
-// at the nearest, the wind drifts them, and the permitted one drifts into
-// the gate, is taken and vanishes.
+// at the nearest, a shell on the deposit makes it shed resources, the wind
+// drifts them, and the permitted one drifts into the gate, is taken and
+// vanishes.
 // A digest of the whole state every 100 ticks is the same in two runs, and
 // in a second process of the program.
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@
 #include "support/models_txt_writer.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
+#include "unit/unit_drops.h"
 #include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/jump_gate.h"
@@ -118,6 +120,8 @@ struct SkirmishOutcome {
     int32_t groundLoads = 0;
     float drift[3] = {};  // how far each fortress moved in z
     int32_t siloShots = 0;
+    float depositHitPoints = 0.0f;
+    float resourcesShed = 0.0f;  // saved up, plus the pieces thrown
     bool gateTookC = false;
     bool cVanished = false;
     int32_t jumpSounds = 0;
@@ -231,6 +235,17 @@ protected:
         EXPECT_EQ(OreList.size(), 1u);
         EXPECT_EQ(StructureList.size(), 1u);
 
+        // The deposit: 1000 hit points, salvage 10, crystal debris.
+        WorldObject* deposit = nullptr;
+        for (WorldObject* o = WorldLayers[kLayerWorld].objects; o; o = o->next)
+            if (WorldObjectCategory(*o) == kCategoryOre) deposit = o;
+        EXPECT_NE(deposit, nullptr);
+        if (!deposit) return out;
+        deposit->hitPoints = deposit->maxHitPoints = 1000.0f;
+        deposit->typeParams[kDepositDebrisClassParam] = 4.0f;
+        deposit->typeParams[kDepositSalvageParam] = 10.0f;
+        ResetResourceDropAccumulators();
+
         // Two fortresses of side 1 and one of side 2, which may use gates of
         // group 0.
         Fort* a = Bring(game, -70.0f, 0.0f, 1);
@@ -268,6 +283,12 @@ protected:
                     if (gun->FireWeapon(0, 0.0f, 0)) ++out.shotsFired;
                 }
             }
+            if (tick == 100) {
+                // A shell falls on the deposit.
+                const float above[3] = {400.0f, 60.0f, 300.0f}, down[3] = {0.0f, -2.0f, 0.0f};
+                EXPECT_NE(MovingObject::LaunchWithVelocity(&FreeObjects[kProjectilePool], ProjTypeAt(kShell), above, down),
+                          nullptr);
+            }
             ms += 32;
             test::FortGameFixture::SetTime(ms);
             SimulationFrame(0);
@@ -279,6 +300,9 @@ protected:
             if (tick % 100 == 0) out.digests.push_back(Digest());
         }
         out.cVanished = !(c->effectiveFlags & kFortPresent);
+        out.depositHitPoints = deposit->hitPoints;
+        out.resourcesShed = ResourceDropAccumulators[0] + ResourceDropAccumulators[1] + ResourceDropAccumulators[2];
+        for (MovingObject* r = ActiveObjects[kResourcePool].head; r; r = r->next) out.resourcesShed += 1.0f;
         for (int i = 0; i < 3; ++i) {
             out.drift[i] = forts[i]->z - startZ[i];
             out.hexesLost += HexesStanding(*forts[i]);
@@ -368,6 +392,9 @@ TEST_F(SkirmishEndToEnd, TwoSidesFightTheWindDriftsAndTheGateTakesThePermittedFo
     EXPECT_GT(first.unitsLost, 0);
     // The silo fires every five seconds while a fortress is in its reach.
     EXPECT_GE(first.siloShots, 2);
+    // The deposit, struck, sheds resources.
+    EXPECT_LT(first.depositHitPoints, 1000.0f);
+    EXPECT_GT(first.resourcesShed, 0.0f);
     // The wind carries every fortress towards +z.
     for (float d : first.drift) EXPECT_GT(d, 5.0f);
     // The permitted fortress reaches the gate, is taken and vanishes.
@@ -380,6 +407,7 @@ TEST_F(SkirmishEndToEnd, TwoSidesFightTheWindDriftsAndTheGateTakesThePermittedFo
     EXPECT_EQ(second.shotsFired, first.shotsFired);
     EXPECT_EQ(second.hexesLost, first.hexesLost);
     EXPECT_EQ(second.siloShots, first.siloShots);
+    EXPECT_EQ(second.resourcesShed, first.resourcesShed);
     // And a fresh process of the program.
     EXPECT_EQ(DigestsOfAnotherProcess(dir_.Path() + "/digests.txt"), first.digests);
 }
