@@ -10,7 +10,7 @@
 #include "game/unit_data.h"
 #include "network/fort_net.h"
 #include "network/net_game.h"
-#include "network/net_objects.h"
+#include "network/net_object_map.h"
 #include "platform/base/game_random.h"
 #include "platform/debug/call_trace.h"
 #include "platform/sound/game_sound.h"
@@ -87,17 +87,16 @@ bool JumpGatePart::ClipMove(const float a[3], const float b[3], float point[3], 
 JumpGate::JumpGate(WorldObject* object) {
     owner = object;
     ResetWords();
-    // The host (player row 0) runs the gates; the others follow it.
-    live = !TheNetGame || NetGameIsHost(TheNetGame);
+    live = !TheNetGame || NetOwnRow(TheNetGame) == 0;
     if (TheNetGame && live) {
-        netId = TakeNetObjectId(TheNetGame);
-        EnterNetObject(TheNetGame, netId, this);
+        netId = NewNetId(TheNetGame);
+        NetObjects(TheNetGame)->Insert(netId, this);
         SendStructureNotice(netId);
     }
 }
 
 JumpGate::~JumpGate() {
-    if (netId && TheNetGame && FindNetObject(TheNetGame, netId) == this) EnterNetObject(TheNetGame, netId, nullptr);
+    if (netId && TheNetGame) NetObjects(TheNetGame)->Remove(netId);
 }
 
 void JumpGate::AddPart(const Matrix4& matrix, const GridPoint& p1, const GridPoint& p2) {
@@ -337,7 +336,7 @@ void JumpGate::ApplyNetState(const GateNetState& message) {
 int JumpGate::AssignNetId(int32_t objectNumber, uint32_t id) {
     if (!owner || objectNumber != ObjectNumber()) return 0;
     netId = id;
-    EnterNetObject(TheNetGame, id, this);
+    if (TheNetGame) NetObjects(TheNetGame)->Insert(id, this);
     return 1;
 }
 

@@ -21,7 +21,7 @@
 #include "network/fort_net.h"
 #include "network/net_game.h"
 #include "network/net_game_object.h"
-#include "network/net_objects.h"
+#include "network/net_object_map.h"
 #include "shape_model_fixture.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/recording_fakes.h"
@@ -336,8 +336,10 @@ TEST_F(JumpGateTest, InANetworkGameTheGateIsIdentifiedAndSendsItsChanges) {
     ASSERT_NE(gate, nullptr);
     JumpGates = {gate.get()};
     EXPECT_EQ(gate->live, 1);
-    EXPECT_EQ(gate->netId, 1u);  // the host's first serial
-    EXPECT_EQ(FindNetObject(TheNetGame, gate->netId), gate.get());
+    EXPECT_EQ(gate->netId, 1u);  // row 0's first serial
+    NetObjectMap* map = NetObjects(TheNetGame);
+    EXPECT_EQ(map->Lookup(gate->netId), gate.get());
+    EXPECT_EQ(map->Head(map->Bucket(gate->netId)), gate.get());
 
     const int32_t sent = WorldObjectEventsSent();
     gateObject.typeParams[0] = 1.0f;
@@ -364,13 +366,15 @@ TEST_F(JumpGateTest, InANetworkGameTheGateIsIdentifiedAndSendsItsChanges) {
         EXPECT_EQ(gate->state, r.applied ? r.state : before) << r.sequence;
     }
     EXPECT_EQ(gate->sequence, 5u);
+    map->Remove(gate->netId);
 }
 
 TEST_F(JumpGateTest, OnAnotherMachineTheGateTakesNobodyAndLearnsItsId) {
     gate.reset();
     FreeObjectCells(&gateObject.instance);
     test::FortGameFixture::OpenNetworkGame();
-    TheNetGame->hosting = 0;
+    NetObjectMap* map = NetObjects(TheNetGame);
+    TheNetGame->ownRow = 1;
     gate = MakeGate(&gateObject);
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->live, 0);
@@ -382,7 +386,7 @@ TEST_F(JumpGateTest, OnAnotherMachineTheGateTakesNobodyAndLearnsItsId) {
     EXPECT_EQ(gate->AssignNetId(kObjectNumber + 1, 77), 0);
     EXPECT_EQ(gate->AssignNetId(kObjectNumber, 77), 1);
     EXPECT_EQ(gate->netId, 77u);
-    EXPECT_EQ(FindNetObject(TheNetGame, 77), gate.get());
+    EXPECT_EQ(map->Lookup(77), gate.get());
     // Its state comes from the live machine only.
     gateObject.typeParams[0] = 1.0f;
     UpdateWithoutScan();
