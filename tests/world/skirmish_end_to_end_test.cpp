@@ -1,12 +1,21 @@
 // End to end, a skirmish: a world written by the fixture writers (a
 // mountain, a silo, an ore deposit, a jump gate and a wind) is loaded by the
 // real world load; three fortresses on two teams fly in it through the real
-// simulation frame, their guns fire at each other's units, the wind drifts
-// them, and the permitted one drifts into the gate, is taken and vanishes.
-// A digest of the whole state every 100 ticks is the same in two runs.
+// simulation frame, their guns fire at each other's units, the silo fires
+// at the nearest, a shell on the deposit makes it shed resources, the wind
+// drifts them, and the permitted one drifts into the gate, is taken and
+// vanishes.
+// A digest of the whole state every 100 ticks is the same in two runs, and
+// in a second process of the program.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +45,7 @@
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/structure_health.h"
+#include "unit/unit_drops.h"
 #include "unit/world_structures.h"
 #include "world/jump_gate.h"
 #include "world/sector_maps.h"
@@ -109,6 +119,9 @@ struct SkirmishOutcome {
     int32_t unitsLost = 0;
     int32_t groundLoads = 0;
     float drift[3] = {};  // how far each fortress moved in z
+    int32_t siloShots = 0;
+    float depositHitPoints = 0.0f;
+    float resourcesShed = 0.0f;  // saved up, plus the pieces thrown
     bool gateTookC = false;
     bool cVanished = false;
     int32_t jumpSounds = 0;
@@ -137,7 +150,7 @@ protected:
         mountain.position[0] = 400.0f;
         mountain.scale[0] = mountain.scale[1] = mountain.scale[2] = 40.0f;
         mountain.modelIndex = 0;
-        silo.position[0] = -400.0f, silo.position[1] = 10.0f, silo.position[2] = 200.0f;
+        silo.position[0] = -250.0f, silo.position[1] = 10.0f, silo.position[2] = 150.0f;
         silo.scale[0] = silo.scale[1] = silo.scale[2] = 10.0f;
         silo.modelIndex = 1;
         ore.position[0] = 400.0f, ore.position[2] = 300.0f;
@@ -222,6 +235,17 @@ protected:
         EXPECT_EQ(OreList.size(), 1u);
         EXPECT_EQ(StructureList.size(), 1u);
 
+        // The deposit: 1000 hit points, salvage 10, crystal debris.
+        WorldObject* deposit = nullptr;
+        for (WorldObject* o = WorldLayers[kLayerWorld].objects; o; o = o->next)
+            if (WorldObjectCategory(*o) == kCategoryOre) deposit = o;
+        EXPECT_NE(deposit, nullptr);
+        if (!deposit) return out;
+        deposit->hitPoints = deposit->maxHitPoints = 1000.0f;
+        deposit->typeParams[kDepositDebrisClassParam] = 4.0f;
+        deposit->typeParams[kDepositSalvageParam] = 10.0f;
+        ResetResourceDropAccumulators();
+
         // Two fortresses of side 1 and one of side 2, which may use gates of
         // group 0.
         Fort* a = Bring(game, -70.0f, 0.0f, 1);
@@ -240,6 +264,10 @@ protected:
         }
         // The clock starts with the game.
         ClockResyncFlag = 1;
+        // The silo (of no side) shoots at the nearest fortress in its reach.
+        EXPECT_EQ(WorldStructures.size(), 1u);
+        WorldStructure* silo = WorldStructures.empty() ? nullptr : WorldStructures[0];
+        uint32_t siloReady = silo ? silo->nextFireTime : 0;
         uint32_t ms = test::kTestGameStartMs;
         for (int tick = 1; tick <= kTicks; ++tick) {
             if (tick % 20 == 0) {
@@ -255,13 +283,26 @@ protected:
                     if (gun->FireWeapon(0, 0.0f, 0)) ++out.shotsFired;
                 }
             }
+            if (tick == 100) {
+                // A shell falls on the deposit.
+                const float above[3] = {400.0f, 60.0f, 300.0f}, down[3] = {0.0f, -2.0f, 0.0f};
+                EXPECT_NE(MovingObject::LaunchWithVelocity(&FreeObjects[kProjectilePool], ProjTypeAt(kShell), above, down),
+                          nullptr);
+            }
             ms += 32;
             test::FortGameFixture::SetTime(ms);
             SimulationFrame(0);
             if (c->gateLink) out.gateTookC = true;
+            if (silo && silo->nextFireTime != siloReady) {
+                ++out.siloShots;
+                siloReady = silo->nextFireTime;
+            }
             if (tick % 100 == 0) out.digests.push_back(Digest());
         }
         out.cVanished = !(c->effectiveFlags & kFortPresent);
+        out.depositHitPoints = deposit->hitPoints;
+        out.resourcesShed = ResourceDropAccumulators[0] + ResourceDropAccumulators[1] + ResourceDropAccumulators[2];
+        for (MovingObject* r = ActiveObjects[kResourcePool].head; r; r = r->next) out.resourcesShed += 1.0f;
         for (int i = 0; i < 3; ++i) {
             out.drift[i] = forts[i]->z - startZ[i];
             out.hexesLost += HexesStanding(*forts[i]);
@@ -312,7 +353,35 @@ protected:
     std::vector<std::string> reports;
 };
 
+// Set in a second process of this program: its run's digests go to this
+// file, one per line, and nothing is checked there.
+constexpr const char* kDigestFileVariable = "VELMORA_SKIRMISH_DIGESTS";
+
+// The digests of the same skirmish run by a fresh process of this program.
+std::vector<uint64_t> DigestsOfAnotherProcess(const std::string& path) {
+    std::vector<uint64_t> digests;
+    setenv(kDigestFileVariable, path.c_str(), 1);
+    char exe[] = "/proc/self/exe";
+    char filter[] = "--gtest_filter=SkirmishEndToEnd.*";
+    char* argv[] = {exe, filter, nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, exe, nullptr, nullptr, argv, environ);
+    unsetenv(kDigestFileVariable);
+    if (spawned != 0) return digests;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return digests;
+    std::ifstream in(path);
+    for (unsigned long long d; in >> d;) digests.push_back(uint64_t(d));
+    return digests;
+}
+
 TEST_F(SkirmishEndToEnd, TwoSidesFightTheWindDriftsAndTheGateTakesThePermittedFortSameTwice) {
+    if (const char* path = std::getenv(kDigestFileVariable)) {
+        const SkirmishOutcome run = Run();
+        std::ofstream out(path);
+        for (uint64_t d : run.digests) out << (unsigned long long)d << "\n";
+        return;
+    }
     const SkirmishOutcome first = Run();
     EXPECT_TRUE(reports.empty()) << reports.front();
     EXPECT_EQ(first.groundLoads, 1);
@@ -321,6 +390,11 @@ TEST_F(SkirmishEndToEnd, TwoSidesFightTheWindDriftsAndTheGateTakesThePermittedFo
     EXPECT_GT(first.shotsFired, 0);
     EXPECT_GT(first.hexesLost, 0);
     EXPECT_GT(first.unitsLost, 0);
+    // The silo fires every five seconds while a fortress is in its reach.
+    EXPECT_GE(first.siloShots, 2);
+    // The deposit, struck, sheds resources.
+    EXPECT_LT(first.depositHitPoints, 1000.0f);
+    EXPECT_GT(first.resourcesShed, 0.0f);
     // The wind carries every fortress towards +z.
     for (float d : first.drift) EXPECT_GT(d, 5.0f);
     // The permitted fortress reaches the gate, is taken and vanishes.
@@ -332,6 +406,10 @@ TEST_F(SkirmishEndToEnd, TwoSidesFightTheWindDriftsAndTheGateTakesThePermittedFo
     EXPECT_EQ(second.digests, first.digests);
     EXPECT_EQ(second.shotsFired, first.shotsFired);
     EXPECT_EQ(second.hexesLost, first.hexesLost);
+    EXPECT_EQ(second.siloShots, first.siloShots);
+    EXPECT_EQ(second.resourcesShed, first.resourcesShed);
+    // And a fresh process of the program.
+    EXPECT_EQ(DigestsOfAnotherProcess(dir_.Path() + "/digests.txt"), first.digests);
 }
 
 }  // namespace
