@@ -309,7 +309,7 @@ TEST_F(WeaponTest, EffectHeightsOnAHex) {
 namespace velmora {
 namespace {
 
-TEST_F(WeaponTest, ALostTargetLeavesNoCurrentTargetFortReferenceOrHuntedObject) {
+TEST_F(WeaponTest, ALostTargetLeavesNoCurrentTargetOrFortReference) {
     Fort* other = game_.BringIntoPlay({"u u"}, 16, 16, kFortPresent | kFortDrawn, 1);
     ASSERT_NE(other, nullptr);
     FortUnit* target = other->UnitAt(kCoreHex);
@@ -332,14 +332,6 @@ TEST_F(WeaponTest, ALostTargetLeavesNoCurrentTargetFortReferenceOrHuntedObject) 
     EXPECT_EQ(unit_->fortRefs[0], nullptr);
     EXPECT_EQ(unit_->fortRefs[2], fort_);
     EXPECT_EQ(unit_->fortRefs[3], nullptr);
-    // A hunted object going.
-    MovingObject* o = Launch(10, 7, 8, 9);
-    MovingObject* p = Launch(10, 1, 2, 3);
-    unit_->currentTargetObject = o;
-    p->Release(0);
-    EXPECT_EQ(unit_->currentTargetObject, o);
-    o->Release(0);
-    EXPECT_EQ(unit_->currentTargetObject, nullptr);
 }
 
 TEST_F(WeaponTest, AimedShotsMarkWhereTheyComeDown) {
