@@ -247,6 +247,22 @@ TEST_F(WeaponActionTest, VariantsFireTheirShotsAndVariantSeventeenPaysOre) {
     }
 }
 
+TEST_F(WeaponActionTest, AVariantOutsideTheTableArmsNothing) {
+    for (int variant : {-1, 34, 127}) {
+        SCOPED_TRACE(variant);
+        Start(2, {0.1f, 0.1f, 0.1f, 0.1f}, variant);
+        EXPECT_FALSE(Armed());
+        // A restored state word outside the table ends the cycle.
+        unit_->actionSlot = kFamilyASlot;
+        unit_->actionState = unit_->slotStates[kFamilyASlot];
+        unit_->slotStates[kFamilyASlot][1] = uint32_t(variant);
+        unit_->actionUpdate[kFamilyASlot] = UpdateWeaponCycle;
+        unit_->Update();
+        EXPECT_FALSE(Armed());
+        EXPECT_EQ(CountActive(kProjectilePool), 0);
+    }
+}
+
 TEST_F(WeaponActionTest, VariantEighteenTurnsItsTwoShotsApart) {
     Start(2, {0.2f / kScale, 0.2f / kScale, 0.2f / kScale, 0.2f / kScale}, 18);
     RunToEnd();

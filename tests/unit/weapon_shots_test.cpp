@@ -370,6 +370,15 @@ TEST_F(WeaponTest, AimedShotsMarkWhereTheyComeDown) {
     EXPECT_EQ(marks[0].lifetime, 6);  // 12 at speed 2
     EXPECT_FLOAT_EQ(marks[0].from[0], 12.0f);
     EXPECT_FLOAT_EQ(marks[0].to[0], 12.0f);
+    // The unit's own shot at a point given on its fortress asks for it; at
+    // a unit it does not.
+    ClearLineEffects();
+    unit_->primaryTarget = TargetRef{kTargetUnit, unit_, 0, 0, 0};
+    ASSERT_NE(unit_->FireWeapon(0, 0.0f, 0), nullptr);
+    EXPECT_EQ(used().size(), 0u);
+    unit_->primaryTarget = TargetRef{kTargetFortPoint, fort_, 20.0f, 0.0f, 0.0f};
+    ASSERT_NE(unit_->FireWeapon(0, 0.0f, 0), nullptr);
+    EXPECT_EQ(used().size(), 1u);
     ClearLineEffects();
 }
 
