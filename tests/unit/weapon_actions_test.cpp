@@ -439,7 +439,7 @@ TEST_F(WeaponActionTest, AContinuousBeamAimsAtAPointOnAFortAndStopsAtAHit) {
     Start(15, {1.0f, 1.0f / kScale, 40.0f, 30.0f}, 0, 1);
     Start(15, {1.0f, 1.0f / kScale, 40.0f, 30.0f});
     unit_->Update();
-    // Part 4 shows factor x 0.0133 x the distance to the hit, short of 20.
+    // The beam part shows factor x 0.0133 x the distance to the hit, short of 20.
     const float shown = unit_->partValues[4];
     EXPECT_GT(shown, 0.0f);
     EXPECT_LT(shown, 1.0f * 0.013333334f * 20.0f);
