@@ -24,6 +24,7 @@
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/unit_groups.h"
+#include "world/jump_gate.h"
 
 namespace velmora {
 
@@ -163,6 +164,7 @@ int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netV
     nextScanTime = 1024u - uint32_t(GameRand() & 511);
     // 7. Motion, control and script control.
     tick = FortTickState{};
+    avoidance = FortAvoidance{};  // no dodge carried over from the pool's last use
     velocityX = velocityZ = turnRate = speed = 0.0f;
     pitch = pitchRate = roll = rollRate = 0.0f;
     controlBits[0] = controlBits[1] = 0;
@@ -259,6 +261,7 @@ int Fort::InitFortFromSave(const FortSaveRecord& record) {
     SetBoundingValues(this, kFortBoundingRadius);
     pendingRemoval = 0;
     countsAsKill = 1;
+    avoidance = FortAvoidance{};
     UnpackFortRecord(this, record);
     UpdateFlags();
     FreeFortMesh(this);
@@ -303,6 +306,7 @@ Fort* Fort::ResetFort() {
     for (Fort* other = activeList ? activeList->first : nullptr; other; other = other->next)
         if (other != this) ForgetFort(other, this);
     if (MissionMachine) MissionMachine->ForgetFort(this);
+    ForgetFortInJumpGates(this);
     // 5.
     delete scriptMachine;
     scriptMachine = nullptr;

@@ -65,7 +65,17 @@ void SendHealthState(NetGame*, const HealthStateMessage& message) {
     ++SentStructureMessages.healthStates;
     SentStructureMessages.lastHealth = message;
 }
-void SendWorldObjectEvent(uint32_t, uint32_t, uint8_t, int32_t) {}
+namespace {
+int32_t g_worldObjectEvents = 0;
+WorldObjectEvent g_lastWorldObjectEvent;
+}  // namespace
+
+void SendWorldObjectEvent(uint32_t netId, uint32_t sequence, uint8_t proximity, int32_t state) {
+    ++g_worldObjectEvents;
+    g_lastWorldObjectEvent = WorldObjectEvent{netId, sequence, proximity, state};
+}
+int32_t WorldObjectEventsSent() { return g_worldObjectEvents; }
+const WorldObjectEvent& LastWorldObjectEvent() { return g_lastWorldObjectEvent; }
 
 void EnsureWireTypeTable() { g_wireTypesBuilt = true; }
 bool WireTypeTableBuilt() { return g_wireTypesBuilt; }

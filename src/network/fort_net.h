@@ -98,6 +98,16 @@ void SendStructureNotice(uint32_t netId);
 void SendHealthRespawn(NetGame* game, uint32_t netId, int32_t projectile, const float point[3]);
 void SendHealthState(NetGame* game, const HealthStateMessage& message);
 void SendWorldObjectEvent(uint32_t netId, uint32_t sequence, uint8_t proximity, int32_t state);
+// Message 69, a gate's state: without a session the sends are counted and
+// the last one is kept.
+struct WorldObjectEvent {
+    uint32_t netId = 0;
+    uint32_t sequence = 0;
+    uint8_t proximity = 0;
+    int32_t state = 0;
+};
+int32_t WorldObjectEventsSent();
+const WorldObjectEvent& LastWorldObjectEvent();
 
 // The wire type table, built on first use; whether it exists.
 void EnsureWireTypeTable();

@@ -1,22 +1,22 @@
-// The network game object. Until sessions can be opened it holds only what
-// the world's shared objects need: whether this machine hosts, the id
-// counter of this machine's objects and the table of objects by id.
+// The network game object: the own player row, the per-row NetId counters
+// and the id -> object map (the session itself cannot be opened yet).
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+
+#include "network/net_object_map.h"
 
 namespace velmora {
 
 class NetGame {
 public:
-    // Non-zero on the machine that hosts the session (it owns the world's
-    // structures and announces them).
-    uint32_t hosting = 1;
-    // The serial of this machine's next network object.
-    uint32_t nextObjectSerial = 1;
-    // The session's objects by network id (not owned).
-    std::unordered_map<uint32_t, void*> objects;
+    NetGame() {
+        for (int32_t row = 0; row < kNetRowCount; ++row) idCounters[row] = (uint32_t(row) << kNetIdRowShift) + 1;
+    }
+
+    int32_t ownRow = 0;
+    uint32_t idCounters[kNetRowCount] = {};
+    NetObjectMap objects;
 };
 
 }  // namespace velmora

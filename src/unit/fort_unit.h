@@ -194,6 +194,7 @@ struct FortUnit {
     int32_t statusWords[2] = {};     // the cursor's unit counts read them
     int32_t blinkCounter = 0;        // > 0 while its link marker blinks, -1 once done
     uint32_t markerWord = 0;
+    uint32_t linkPlaced = 0;         // its link beam has been placed
     uint8_t flagsByte = 0;           // bit 1: the range arc is drawn
     int32_t projectedPoint[2] = {};  // screen point of the last projection
     int32_t projectedValid = 0;      // non-zero when that point is valid

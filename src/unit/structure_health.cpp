@@ -10,7 +10,7 @@
 #include "game/session_pools.h"
 #include "network/fort_net.h"
 #include "network/net_game.h"
-#include "network/net_objects.h"
+#include "network/net_object_map.h"
 #include "platform/base/game_random.h"
 #include "platform/base/trunc_to_int.h"
 #include "platform/debug/call_trace.h"
@@ -80,10 +80,10 @@ bool FortNear(float x, float z) {
 StructureHealth::StructureHealth(WorldObject* o, const Matrix4& placement)
     : object(o), matrix(NormalisedAxes(placement)) {
     if (TheNetGame) {
-        local = NetGameIsHost(TheNetGame) ? 1 : 0;
+        local = NetOwnRow(TheNetGame) == 0 ? 1 : 0;
         if (local) {
-            netId = TakeNetObjectId(TheNetGame);
-            EnterNetObject(TheNetGame, netId, this);
+            netId = NewNetId(TheNetGame);
+            if (TheNetGame) NetObjects(TheNetGame)->Insert(netId, this);
             SendStructureNotice(netId);
         }
     }
@@ -185,7 +185,7 @@ bool StructureHealth::OnNetState(uint32_t number, uint32_t id) {
     if (number >= StructureHealthRecords.size()) return false;
     StructureHealth* h = StructureHealthRecords[number];
     h->netId = id;
-    EnterNetObject(TheNetGame, id, h);
+    if (TheNetGame) NetObjects(TheNetGame)->Insert(id, h);
     return true;
 }
 

@@ -135,11 +135,12 @@ void FortUnit::AcquireTarget() {
     }
     searchCountdown = kSearchTicks;
     const FortScanResults& scan = fort->tick.scan;
-    // An object-hunting weapon keeps or picks a hostile structure of the scan.
+    // An object-hunting weapon keeps or picks a hostile structure of the scan
+    // (the structure lists start with the hostile one).
     const int structures = scan.counts[kScanEnemyStructures];
     if (targetSearchMode == kHuntObjects && structures > 0 && type && type->huntsObjects) {
         currentTargetUnit = nullptr;
-        if (!currentTargetObject) currentTargetObject = scan.structures[kScanEnemyStructures][RandomInt(structures)];
+        if (!currentTargetObject) currentTargetObject = scan.structures[0][RandomInt(structures)];
         return;
     }
     currentTargetObject = nullptr;

@@ -6,7 +6,7 @@
 #include "game/game_clock.h"
 #include "network/fort_net.h"
 #include "network/net_game.h"
-#include "network/net_objects.h"
+#include "network/net_object_map.h"
 #include "platform/debug/call_trace.h"
 #include "unit/silo.h"
 #include "unit/unit_drops.h"
@@ -30,10 +30,10 @@ constexpr float kIndestructibleEffectsPerDamage = 0.05f;
 WorldStructure::WorldStructure(WorldObject* o) : object(o) {
     if (o) x = o->position[0], z = o->position[2];
     if (!TheNetGame) return;
-    local = NetGameIsHost(TheNetGame) ? 1 : 0;
+    local = NetOwnRow(TheNetGame) == 0 ? 1 : 0;
     if (!local) return;
-    netId = TakeNetObjectId(TheNetGame);
-    EnterNetObject(TheNetGame, netId, this);
+    netId = NewNetId(TheNetGame);
+    if (TheNetGame) NetObjects(TheNetGame)->Insert(netId, this);
     SendStructureNotice(netId);
 }
 
@@ -108,7 +108,7 @@ bool WorldStructure::OnNetState(uint32_t number, uint32_t id) {
     if (number >= WorldStructures.size()) return false;
     WorldStructure* s = WorldStructures[number];
     s->netId = id;
-    EnterNetObject(TheNetGame, id, s);
+    if (TheNetGame) NetObjects(TheNetGame)->Insert(id, s);
     return true;
 }
 

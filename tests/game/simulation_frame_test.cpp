@@ -164,6 +164,16 @@ TEST_F(SimulationFrameTest, AResyncRebasesOnTheOffsetOnlyWithoutANetworkGame) {
     JumpGate gate;
     recorder_.Name(&gate, "gate");
     JumpGates.push_back(&gate);
+    // A smoking structure and a health record with a fortress near.
+    WorldStructure building(nullptr);
+    WorldStructures.push_back(&building);
+    StructureHealth health(nullptr, kIdentityMatrix4);
+    StructureHealthRecords.push_back(&health);
+    auto midGame = [&] {
+        building.smokeEnd = building.nextPuff = 5000;
+        health.fortNear = 1, health.seedTimer = 0, health.nextEvent = 7000;
+    };
+    midGame();
     GameTimeOffset = 1000;
     ClockResyncFlag = 1;
     SimulationFrame(0);
@@ -172,6 +182,12 @@ TEST_F(SimulationFrameTest, AResyncRebasesOnTheOffsetOnlyWithoutANetworkGame) {
     EXPECT_EQ(TheGameClock.rest, 26u);
     EXPECT_EQ(TheGameClock.now, 1186u);
     EXPECT_EQ(recorder_.calls.front(), "JumpGate::ResetState#gate");
+    EXPECT_EQ(building.smokeEnd, 0u);
+    EXPECT_EQ(building.nextPuff, 0u);
+    EXPECT_EQ(health.fortNear, 0u);
+    EXPECT_EQ(health.seedTimer, 1u);
+    EXPECT_EQ(health.nextEvent, 0u);
+    midGame();
 
     recorder_.Clear();
     TheNetGame = CreateNetGame();
@@ -183,6 +199,8 @@ TEST_F(SimulationFrameTest, AResyncRebasesOnTheOffsetOnlyWithoutANetworkGame) {
     EXPECT_EQ(TheGameClock.now, now + 32);
     EXPECT_EQ(TheGameClock.ticks, 1u);
     EXPECT_EQ(recorder_.Count("JumpGate::ResetState#gate"), 0);
+    EXPECT_EQ(building.smokeEnd, 5000u);
+    EXPECT_EQ(health.fortNear, 1u);
 }
 
 TEST_F(SimulationFrameTest, AResyncEndsAFreezeFirst) {

@@ -257,5 +257,24 @@ TEST_F(HitTest, AWorldShapeInTheSectorStopsTheShot) {
     SectorMaps[kOreMap].Clear();
 }
 
+TEST_F(HitTest, ABuildingTakesTheShotsDamageAtTheHitPoint) {
+    LedgeShape house;
+    WorldObject building;
+    building.hitPoints = building.maxHitPoints = 100.0f;
+    WorldStructure structure(&building);
+    house.structure = &structure;
+    const float from[3] = {100, 8, 100}, to[3] = {102, 4, 100};
+    ShapeInSector cells(&house, to[0], to[2]);
+    ASSERT_TRUE(SectorMaps[kStructureMap].BuildFromList({&house}));
+    MovingObject* o = Shot(10, from, to);
+    o->damage = 80.0f;  // down to a fifth: the building starts to smoke
+    o->CollideWithForts();
+    EXPECT_EQ(LastHexHit.kind, kHitBuilding);
+    EXPECT_FLOAT_EQ(building.hitPoints, 20.0f);
+    EXPECT_GT(structure.smokeEnd, 0u);
+    house.structure = nullptr;
+    SectorMaps[kStructureMap].Clear();
+}
+
 }  // namespace
 }  // namespace velmora

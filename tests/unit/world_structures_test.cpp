@@ -12,7 +12,7 @@
 #include "network/fort_net.h"
 #include "network/net_game.h"
 #include "network/net_game_object.h"
-#include "network/net_objects.h"
+#include "network/net_object_map.h"
 #include "platform/base/game_random.h"
 #include "unit/silo.h"
 #include "unit/world_structures.h"
@@ -425,7 +425,7 @@ TEST_F(StructureTest, InANetworkGameTheHostNumbersAnnouncesAndReportsItsStructur
     EXPECT_NE(a->netId, b->netId);
     EXPECT_EQ(SentStructureMessages.notices, 2);
     EXPECT_EQ(SentStructureMessages.lastNoticeId, b->netId);
-    EXPECT_EQ(FindNetObject(TheNetGame, a->netId), a);
+    EXPECT_EQ(NetObjects(TheNetGame)->Lookup(a->netId), a);
     const float point[3] = {};
     a->TakeHit(point, 200.0f);
     EXPECT_EQ(SentStructureMessages.states, 1);
@@ -433,7 +433,7 @@ TEST_F(StructureTest, InANetworkGameTheHostNumbersAnnouncesAndReportsItsStructur
     EXPECT_EQ(SentStructureMessages.lastState.state, kStructureDestroyedState);
 
     // A copy on a machine that does not host.
-    TheNetGame->hosting = 0;
+    TheNetGame->ownRow = 1;
     auto p = Object();
     WorldStructure copy(p);
     EXPECT_EQ(copy.local, 0u);
@@ -442,7 +442,7 @@ TEST_F(StructureTest, InANetworkGameTheHostNumbersAnnouncesAndReportsItsStructur
     EXPECT_TRUE(WorldStructure::OnNetState(2, 77));
     EXPECT_FALSE(WorldStructure::OnNetState(3, 78));
     EXPECT_EQ(copy.netId, 77u);
-    EXPECT_EQ(FindNetObject(TheNetGame, 77), &copy);
+    EXPECT_EQ(NetObjects(TheNetGame)->Lookup(77), &copy);
     WorldStructures.pop_back();
 
     StructureStateMessage m;

@@ -91,7 +91,6 @@ uint64_t ModelManager::ShapeFingerprint(const ShapeEntry& entry) {
     uint64_t h = Fnv1a64(entry.name, std::strlen(entry.name), 0xCBF29CE484222325ull);
     h = Fnv1a64Value(entry.kind, h);
     h = Fnv1a64(&entry.scaleKey, sizeof entry.scaleKey, h);
-    if (entry.instance) h = Fnv1a64(entry.instance->local.m, sizeof entry.instance->local.m, h);
     return FingerprintBufferVertices(entry.buffer, h);
 }
 

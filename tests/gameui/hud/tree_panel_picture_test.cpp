@@ -35,57 +35,13 @@
 #include "gameui/tree/tree_state.h"
 #include "host/display/surface.h"
 #include "render/framework/current_palette.h"
+#include "support/surface_picture.h"
 
 namespace velmora {
 namespace {
 
-uint32_t Pixel(const SurfaceView& v, int32_t x, int32_t y) {
-    return v.format.bitCount == 8 ? v.Row(y)[x] : v.Row16(y)[x];
-}
-
 // The tree panel's rectangle at 640 x 480 (its frame sprite).
 constexpr int32_t kPanelLeft = 512, kPanelTop = 18, kPanelRight = 640, kPanelBottom = 278;
-
-uint64_t PanelHash(Surface* surface) {
-    SurfaceView view;
-    if (Failed(surface->LockView(&view))) return 0;
-    uint64_t h = 1469598103934665603ull;
-    for (int32_t y = kPanelTop; y < kPanelBottom; ++y)
-        for (int32_t x = kPanelLeft; x < kPanelRight; ++x) {
-            h ^= Pixel(view, x, y);
-            h *= 1099511628211ull;
-        }
-    surface->Unlock();
-    return h;
-}
-
-std::string SavePng(Surface* surface, const std::string& name) {
-    SurfaceView view;
-    if (Failed(surface->LockView(&view))) return "";
-    const std::string ppm = "/tmp/" + name + ".ppm", png = "/tmp/" + name + ".png";
-    FILE* f = std::fopen(ppm.c_str(), "wb");
-    if (!f) {
-        surface->Unlock();
-        return "";
-    }
-    std::fprintf(f, "P6\n%d %d\n255\n", view.width, view.height);
-    for (int32_t y = 0; y < view.height; ++y)
-        for (int32_t x = 0; x < view.width; ++x) {
-            const uint32_t p = Pixel(view, x, y);
-            uint8_t rgb[3];
-            if (view.format.bitCount == 8) {
-                rgb[0] = CurrentPalette[p].red, rgb[1] = CurrentPalette[p].green, rgb[2] = CurrentPalette[p].blue;
-            } else {
-                rgb[0] = uint8_t(((p >> 11) & 31) << 3), rgb[1] = uint8_t(((p >> 5) & 63) << 2),
-                rgb[2] = uint8_t((p & 31) << 3);
-            }
-            std::fwrite(rgb, 1, 3, f);
-        }
-    std::fclose(f);
-    surface->Unlock();
-    const std::string cmd = "pnmtopng '" + ppm + "' > '" + png + "' 2>/dev/null";
-    return std::system(cmd.c_str()) == 0 ? png : ppm;
-}
 
 class TreePanelPicture : public test::GuiDisplayTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -169,9 +125,9 @@ TEST_P(TreePanelPicture, TheTreeAndItsControls) {
     TheFortList = savedList;
 
     const uint64_t expected = bits == 16 ? 0x8f337c0d6780f81bull : 0x368745ad9b97e7full;
-    const uint64_t hash = PanelHash(info_->backBuffer);
+    const uint64_t hash = test::HashSurface(info_->backBuffer, kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
     if (hash != expected) {
-        const std::string path = SavePng(info_->backBuffer, "velmora_tree_panel_" + std::to_string(bits));
+        const std::string path = test::SaveSurfacePicture(info_->backBuffer, "velmora_tree_panel_" + std::to_string(bits));
         ADD_FAILURE() << "hash " << hash << " (" << std::hex << hash << "); picture at " << path;
     }
 }

@@ -45,6 +45,7 @@
 #include "render/framework/current_palette.h"
 #include "render/math/view_matrices.h"
 #include "support/fort/fort_game_fixture.h"
+#include "support/surface_picture.h"
 #include "world/height_grid.h"
 #include "world/mountain_shape_list.h"
 #include "world/world_loading.h"
@@ -56,49 +57,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-uint32_t Pixel(const SurfaceView& v, int32_t x, int32_t y) {
-    return v.format.bitCount == 8 ? v.Row(y)[x] : v.Row16(y)[x];
-}
-
-uint64_t Hash(Surface* surface) {
-    SurfaceView view;
-    if (Failed(surface->LockView(&view))) return 0;
-    uint64_t h = 1469598103934665603ull;
-    for (int32_t y = 0; y < view.height; ++y)
-        for (int32_t x = 0; x < view.width; ++x) {
-            h ^= Pixel(view, x, y);
-            h *= 1099511628211ull;
-        }
-    surface->Unlock();
-    return h;
-}
-
-std::string SavePng(Surface* surface, const std::string& name) {
-    SurfaceView view;
-    if (Failed(surface->LockView(&view))) return "";
-    const std::string ppm = "/tmp/" + name + ".ppm", png = "/tmp/" + name + ".png";
-    FILE* f = std::fopen(ppm.c_str(), "wb");
-    if (!f) {
-        surface->Unlock();
-        return "";
-    }
-    std::fprintf(f, "P6\n%d %d\n255\n", view.width, view.height);
-    for (int32_t y = 0; y < view.height; ++y)
-        for (int32_t x = 0; x < view.width; ++x) {
-            const uint32_t p = Pixel(view, x, y);
-            uint8_t rgb[3];
-            if (view.format.bitCount == 8) {
-                rgb[0] = CurrentPalette[p].red, rgb[1] = CurrentPalette[p].green, rgb[2] = CurrentPalette[p].blue;
-            } else {
-                rgb[0] = uint8_t(((p >> 11) & 31) << 3), rgb[1] = uint8_t(((p >> 5) & 63) << 2), rgb[2] = uint8_t((p & 31) << 3);
-            }
-            std::fwrite(rgb, 1, 3, f);
-        }
-    std::fclose(f);
-    surface->Unlock();
-    const std::string cmd = "pnmtopng '" + ppm + "' > '" + png + "' 2>/dev/null";
-    return std::system(cmd.c_str()) == 0 ? png : ppm;
-}
+using test::HashSurface;
+using test::SaveSurfacePicture;
 
 struct Silent : GameSoundSink {
     void PlaySoundAt(int, float, float, float, int) override {}
@@ -250,8 +210,8 @@ protected:
         info_->guiSurface->Unlock();
         DetachDrawTargets();
 
-        p.view = Hash(info_->renderTarget);
-        if (std::getenv("VELMORA_SAVE_PICTURES")) SavePng(info_->renderTarget, "radar_e2e_view_" + std::to_string(bits));
+        p.view = HashSurface(info_->renderTarget);
+        if (std::getenv("VELMORA_SAVE_PICTURES")) SaveSurfacePicture(info_->renderTarget, "radar_e2e_view_" + std::to_string(bits));
         // The drag rectangle goes over the 3D view on the back buffer.
         view.viewMode = 0;
         TheViewInput.dragState = kDragRectangle;
@@ -261,11 +221,11 @@ protected:
         GameMousePos.y.store(200);
         DrawBackBufferOverlays();
 
-        p.gui = Hash(info_->guiSurface);
-        p.back = Hash(info_->backBuffer);
+        p.gui = HashSurface(info_->guiSurface);
+        p.back = HashSurface(info_->backBuffer);
         if (std::getenv("VELMORA_SAVE_PICTURES")) {
-            SavePng(info_->backBuffer, "radar_e2e_back_" + std::to_string(bits));
-            SavePng(info_->guiSurface, "radar_e2e_gui_" + std::to_string(bits));
+            SaveSurfacePicture(info_->backBuffer, "radar_e2e_back_" + std::to_string(bits));
+            SaveSurfacePicture(info_->guiSurface, "radar_e2e_gui_" + std::to_string(bits));
         }
         last_ = p;
         EXPECT_EQ(gate.radarSeen, 0);  // behind the mountain

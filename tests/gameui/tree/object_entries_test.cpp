@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fort/fort_flags.h"
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/radar/nav_points.h"
@@ -211,6 +212,76 @@ TEST_F(ProjectionTest, AnEntryProjectsItsObjectWithinTheViewDistance) {
     rock->entry = &entry;
     view_.followed = nullptr;
     EXPECT_EQ(item->ProjectObject(rect, &size), 0);
+}
+
+TEST_F(ProjectionTest, AnEntrysRectangleKeepsItsSizeFromFrameToFrame) {
+    WorldObject* rock = MakeObject("Rock", 1);
+    WorldEntry entry{};
+    rock->entry = &entry;
+    MenuTreeItem* item = AddGroundEntryToTree(rock, 6);
+    std::vector<int32_t> sizes;
+    for (int frame = 0; frame < 3; ++frame) {
+        MenuTreeRoots[kFortsRoot]->ProjectSubtree();
+        ASSERT_TRUE(item->projected);
+        sizes.push_back(item->projSize);
+    }
+    // A single marker point: widened to 6 each frame, not grown by the
+    // size of the frame before.
+    EXPECT_EQ(sizes, (std::vector<int32_t>{6, 6, 6}));
+    EXPECT_EQ(item->projRect[2] - item->projRect[0], 6);
+}
+
+// Which fortress and unit rows look for their rectangle: the marked ones,
+// the current one and the one whose unit is under the cursor.
+TEST_F(ProjectionTest, FortAndUnitRowsProjectOnlyWhenMarkedCurrentOrPointedAt) {
+    SetType(1, 1, 1.0f, "Gun");
+    SetType(5, 0, 1.0f, "Tower");
+    player_->effectiveFlags |= kFortDrawn;
+    // In front of the plain projection's eye: no negative depth.
+    player_->boundingBox[0] = -0.1f, player_->boundingBox[1] = 0.0f;
+    player_->boundingBox[2] = player_->boundingBox[3] = 0.1f;
+    FortUnit* gun = AddUnit(player_, 1);
+    player_->commandUnit = AddUnit(player_, 5);
+    MenuTreeItem* fortRow = AddFortItemToTree(player_);
+    ASSERT_NE(fortRow, nullptr);
+    MenuTreeItem* gunRow = gun->treeNode;
+    ASSERT_NE(gunRow, nullptr);
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        bool current;
+        FortUnit* pointed;
+        int32_t fortProjected, unitProjected;
+    } cases[] = {
+        {"plain", 0, false, nullptr, 0, 0},
+        {"highlighted", kTreeHighlighted, false, nullptr, 1, 1},
+        {"second highlight", kTreeSecondaryHighlight, false, nullptr, 1, 1},
+        {"the current row", 0, true, nullptr, 1, 1},
+        {"its command unit under the cursor", 0, false, player_->commandUnit, 1, 0},
+        {"the gun under the cursor", 0, false, gun, 0, 1},
+    };
+    const uint32_t fortFlags = fortRow->flags & ~uint32_t(kTreeHighlighted | kTreeSecondaryHighlight);
+    const uint32_t gunFlags = gunRow->flags & ~uint32_t(kTreeHighlighted | kTreeSecondaryHighlight);
+    for (const Case& c : cases) {
+        player_->pickedUnit = c.pointed;
+        int32_t fortRect[4] = {}, gunRect[4] = {}, size = 0;
+        fortRow->flags = fortFlags | c.flags;
+        CurrentTreeHit.item = c.current ? fortRow : nullptr;
+        EXPECT_EQ(fortRow->ProjectObject(fortRect, &size) != 0, c.fortProjected != 0) << c.what;
+        gunRow->flags = gunFlags | c.flags;
+        CurrentTreeHit.item = c.current ? gunRow : nullptr;
+        EXPECT_EQ(gunRow->ProjectObject(gunRect, &size), c.unitProjected) << c.what;
+    }
+    player_->pickedUnit = nullptr;
+    CurrentTreeHit.item = nullptr;
+    // Without its fortress or unit a row has nothing to project.
+    fortRow->flags |= kTreeHighlighted;
+    gunRow->flags |= kTreeHighlighted;
+    int32_t rect[4] = {}, size = 0;
+    fortRow->Detach();
+    gunRow->Detach();
+    EXPECT_EQ(fortRow->ProjectObject(rect, &size), 0);
+    EXPECT_EQ(gunRow->ProjectObject(rect, &size), 0);
 }
 
 TEST_F(ProjectionTest, TheCurrentNavPointIsProjectedEachFrame) {

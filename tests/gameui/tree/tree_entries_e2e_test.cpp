@@ -3,7 +3,14 @@
 // clicks found by the panel's hit test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "fort/fort_flags.h"
 #include "game/game_clock.h"
+#include "game/projection.h"
+#include "gameui/view_size_state.h"
+#include "platform/trig/vector_math.h"
+#include "render/math/view_matrices.h"
 #include "game/unit_data.h"
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/menu_tree_view.h"
@@ -31,11 +38,23 @@ protected:
         savedFar_ = ProjectionFar;
         ProjectionFar = 300.0f;
         savedList_ = TheFortList;
+        // The camera 100 units behind the player's fortress, looking along +z.
+        savedCombined_ = CombinedMatrix;
+        savedRect_ = TheView3DRect;
+        const float eye[3] = {0.0f, 0.0f, -100.0f};
+        const float angles[2] = {0.0f, 0.0f};
+        BuildViewMatrix(eye, angles);
+        const float centre[2] = {0.0f, 0.0f}, scale[2] = {2.0f, 2.0f};
+        UpdateViewParameters(centre, scale, 1.0f, 1.0f, 1000.0f);
+        MultiplyMatrices(CombinedMatrix, ViewMatrix, ProjectionMatrix);
+        TheView3DRect.left = 0, TheView3DRect.top = 0, TheView3DRect.right = 639, TheView3DRect.bottom = 479;
     }
     void TearDown() override {
         for (auto& fort : forts_) fort->next = nullptr;
         TheFortList = savedList_;
         ProjectionFar = savedFar_;
+        CombinedMatrix = savedCombined_;
+        TheView3DRect = savedRect_;
         SetClock(nullptr);
         EntryTest::TearDown();
     }
@@ -61,6 +80,8 @@ protected:
     ManualClock clock_{1000};
     float savedFar_ = 0.0f;
     FortList savedList_;
+    Matrix4 savedCombined_;
+    View3DRect savedRect_;
 };
 
 TEST_F(TreeEntriesEndToEnd, DetectSelectSetTargetsFilterAndBuild) {
@@ -131,6 +152,21 @@ TEST_F(TreeEntriesEndToEnd, DetectSelectSetTargetsFilterAndBuild) {
     EXPECT_EQ(TheMenuTreeViews.firstSelectedUnit, gun);
     EXPECT_EQ(TheMenuTreeViews.selectedUnitCount, 1);
     EXPECT_EQ(TheMenuTreeViews.selectedId, gunRow->id);
+    // The selected gun is marked in the 3D view: its rectangle, found by
+    // the frame's projection, lies round its place on the screen; the
+    // fortress row, not selected, has none.
+    ASSERT_TRUE(gunRow->projected);
+    int32_t gunPoint[3];
+    {
+        float p[3] = {HexCellCentre(gun->at).x, 0.0f, HexCellCentre(gun->at).z};
+        ProjectToScreen(CombinedMatrix, p, gunPoint, TreeViewViewport());
+    }
+    EXPECT_LE(gunRow->projRect[0], gunPoint[0]);
+    EXPECT_GE(gunRow->projRect[2], gunPoint[0]);
+    EXPECT_LE(gunRow->projRect[1], gunPoint[1]);
+    EXPECT_GE(gunRow->projRect[3], gunPoint[1]);
+    EXPECT_GE(gunRow->projSize, 6);
+    EXPECT_FALSE(home->projected);
     JewelItem* attackJewel = nullptr;
     for (MenuTreeItem* c = MenuTreeRoots[kJewelRoot]->firstChild; c; c = c->next)
         if (static_cast<JewelItem*>(c)->value == 2) attackJewel = static_cast<JewelItem*>(c);
@@ -144,6 +180,25 @@ TEST_F(TreeEntriesEndToEnd, DetectSelectSetTargetsFilterAndBuild) {
     EXPECT_EQ(gun->targetSearchMode, 2u);
     Frame();
     EXPECT_TRUE(attackJewel->flags & kTreeHighlighted);
+
+    // Selecting the enemy's row marks the enemy instead (it is drawn, 200
+    // ahead: a rectangle round the middle of the view).
+    enemy->effectiveFlags |= kFortDrawn;
+    enemy->boundingBox[0] = enemy->boundingBox[1] = -20.0f;
+    enemy->boundingBox[2] = enemy->boundingBox[3] = 20.0f;
+    enemy->transform = kIdentityMatrix4;
+    enemy->transform.m[12] = enemy->x - 200.0f;
+    enemy->transform.m[14] = 200.0f;
+    ASSERT_EQ(ClickRow(raider), raider);
+    Frame();
+    EXPECT_TRUE(raider->projected);
+    EXPECT_FALSE(gunRow->projected) << "the gun is no longer selected";
+    EXPECT_LT(raider->projRect[0], 320);
+    EXPECT_GT(raider->projRect[2], 320);
+    EXPECT_EQ(raider->projSize, std::min(raider->projRect[2] - raider->projRect[0],
+                                         raider->projRect[3] - raider->projRect[1]));
+    ASSERT_EQ(ClickRow(gunRow), gunRow);
+    Frame();
 
     // TREE SELECTION steps through the filters; ENEMY UNITS hides the
     // player's row.
