@@ -17,6 +17,8 @@
 #include "render/math/view_matrices.h"
 #include "render/scene/fort_render_services.h"
 #include "render/shadow/ground_quad.h"
+#include "unit/fort_unit.h"
+#include "unit/ptr_array.h"
 
 namespace velmora {
 
@@ -330,6 +332,9 @@ void Fort::UpdateRenderTransform() {
     else
         BuildMatrixXZY(pos, angles, &transform);
     MultiplyMatrix4x4(&transform, &ViewMatrix, &viewMatrix);
+    // The units' cached transforms were made from the matrix before.
+    for (int32_t i = 0; units && i < units->count; ++i)
+        if (FortUnit* unit = static_cast<FortUnit*>(units->data[i])) unit->InvalidateTransform();
 }
 
 }  // namespace velmora

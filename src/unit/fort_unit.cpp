@@ -264,6 +264,7 @@ void AddToTree(FortUnit* unit, Fort* fort) {
 void ComposeUnitMatrices(FortUnit* unit) {
     ComposeMatrixXYZ(unit->cellPosition, unit->modelOffset, unit->rotation, unit->scale, &unit->localMatrix);
     ComposeMatrixXYZ(unit->cellPosition, unit->baseOffset, unit->baseRotation, unit->scale, &unit->baseMatrix);
+    unit->InvalidateTransform();
 }
 
 float UnitFacingAngle(int facing) { return float(((facing % 6) + 6) % 6) * (kPi / 3.0f); }

@@ -122,6 +122,15 @@ struct FortUnit {
     uint32_t firstHitTime = 0;
     uint32_t transformValid = 0;
     Matrix4 baseMatrix = kIdentityMatrix4;
+    // The cached transform of UpdateWorldTransform: the unit placed in the
+    // world by its fortress, that seen through the camera and projection,
+    // the screen point of its model offset, and whether all of it is
+    // current. Moving the unit or rebuilding its fortress's matrix clears
+    // both flags.
+    Matrix4 placedMatrix = kIdentityMatrix4;
+    Matrix4 viewedMatrix = kIdentityMatrix4;
+    int32_t screenPoint[3] = {};
+    uint32_t fullTransformValid = 0;
     float absorbedDamage = 0.0f;
     uint32_t orderExtras[kUnitOrderExtraCount] = {};
     uint32_t targetSearchMode = 0;
@@ -245,6 +254,11 @@ struct FortUnit {
     float TurnTowards(const float target[3], const float origin[3], float reachFactor);
     // Picks a new target unit (or object) every 30 ticks by the search mode.
     void AcquireTarget();
+    // Brings the cached transform up to date: the placed and viewed
+    // matrices (when transformValid is clear) and the screen point.
+    void UpdateWorldTransform();
+    // The cache is stale (the unit or its fortress moved).
+    void InvalidateTransform() { transformValid = fullTransformValid = 0; }
     // A point of the unit's model in world space (point 9: where smoke
     // rises; a weapon's launch points): the estimate from the unit's
     // position and its weapon's launch offset (unit_aiming).

@@ -9,7 +9,11 @@
 #include "game/unit_data.h"
 #include "platform/base/game_random.h"
 #include "platform/trig/fast_trig.h"
+#include "game/projection.h"
+#include "gameui/view_size_state.h"
 #include "render/instance/draw_model_instance.h"
+#include "render/math/matrix_builders.h"
+#include "render/math/view_matrices.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/weapon_shots.h"
@@ -96,6 +100,23 @@ void FortUnit::GetWorldPoint(int point, float out[3]) const {
     float at[3];
     if (DrawAttachedModel(&posed, point, at))
         for (int k = 0; k < 3; ++k) out[k] = at[k];
+}
+
+void FortUnit::UpdateWorldTransform() {
+    if (fullTransformValid) return;
+    if (!transformValid) {
+        const Matrix4* frame = fortMatrix ? fortMatrix : fort ? &fort->transform : nullptr;
+        if (frame) MultiplyMatrix4x4(&baseMatrix, frame, &placedMatrix);
+        else placedMatrix = baseMatrix;
+        MultiplyMatrix4x4(&placedMatrix, &CombinedMatrix, &viewedMatrix);
+        transformValid = 1;
+    }
+    const float offset[3] = {type ? type->modelOffset[0] : 0.0f, type ? type->modelOffset[1] : 0.0f,
+                             type ? type->modelOffset[2] : 0.0f};
+    const View3DRect& r = TheView3DRect;
+    const ScreenViewport viewport{r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1};
+    ProjectToScreen(viewedMatrix, offset, screenPoint, viewport);
+    fullTransformValid = 1;
 }
 
 float FortUnit::LaunchError() const {

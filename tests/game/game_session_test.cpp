@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "app/app_state.h"
@@ -29,6 +30,7 @@
 #include "script/script_image.h"
 #include "script/script_vm.h"
 #include "support/gamedata_writer.h"
+#include "unit/action_variant_a.h"
 #include "unit/moving_object.h"
 
 namespace velmora {
@@ -83,6 +85,14 @@ TEST_F(SessionTest, ANewGameBuildsThePoolsAndLeavesEntryTwoPending) {
     EXPECT_EQ(MissionScriptImage->path, ".\\aiscript\\greyvale\\mission0.bin");
     ASSERT_NE(AiScriptImage, nullptr);
     EXPECT_TRUE(GameSessionRunning());
+}
+
+TEST_F(SessionTest, TheWeaponCyclesSharedRecordStartsAfreshEachGame) {
+    // An earlier game left the alternating barrels on their second pair.
+    ActionVariantA[15].raiseParts[0] = ActionVariantA[15].returnParts[0] = 4;
+    ActionVariantA[15].raiseParts[1] = ActionVariantA[15].returnParts[1] = 5;
+    ASSERT_EQ(StartGameSession(0), 1);
+    EXPECT_EQ(std::memcmp(&ActionVariantA[15], &kActionVariantADefaults[15], sizeof ActionVariantA[15]), 0);
 }
 
 TEST_F(SessionTest, ARestoredGameRunsNoEntryAndTakesTheSavedTime) {

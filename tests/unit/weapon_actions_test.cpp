@@ -247,6 +247,22 @@ TEST_F(WeaponActionTest, VariantsFireTheirShotsAndVariantSeventeenPaysOre) {
     }
 }
 
+TEST_F(WeaponActionTest, AVariantOutsideTheTableArmsNothing) {
+    for (int variant : {-1, 34, 127}) {
+        SCOPED_TRACE(variant);
+        Start(2, {0.1f, 0.1f, 0.1f, 0.1f}, variant);
+        EXPECT_FALSE(Armed());
+        // A restored state word outside the table ends the cycle.
+        unit_->actionSlot = kFamilyASlot;
+        unit_->actionState = unit_->slotStates[kFamilyASlot];
+        unit_->slotStates[kFamilyASlot][1] = uint32_t(variant);
+        unit_->actionUpdate[kFamilyASlot] = UpdateWeaponCycle;
+        unit_->Update();
+        EXPECT_FALSE(Armed());
+        EXPECT_EQ(CountActive(kProjectilePool), 0);
+    }
+}
+
 TEST_F(WeaponActionTest, VariantEighteenTurnsItsTwoShotsApart) {
     Start(2, {0.2f / kScale, 0.2f / kScale, 0.2f / kScale, 0.2f / kScale}, 18);
     RunToEnd();
@@ -423,7 +439,7 @@ TEST_F(WeaponActionTest, AContinuousBeamAimsAtAPointOnAFortAndStopsAtAHit) {
     Start(15, {1.0f, 1.0f / kScale, 40.0f, 30.0f}, 0, 1);
     Start(15, {1.0f, 1.0f / kScale, 40.0f, 30.0f});
     unit_->Update();
-    // Part 4 shows factor x 0.0133 x the distance to the hit, short of 20.
+    // The beam part shows factor x 0.0133 x the distance to the hit, short of 20.
     const float shown = unit_->partValues[4];
     EXPECT_GT(shown, 0.0f);
     EXPECT_LT(shown, 1.0f * 0.013333334f * 20.0f);

@@ -11,6 +11,7 @@
 #include "moving_object_fixture.h"
 #include "network/fort_replicator.h"
 #include "render/buckets/render_buckets.h"
+#include "render/math/view_matrices.h"
 #include "render/model/model_records.h"
 #include "platform/base/game_random.h"
 #include "support/fort/fort_tuning_fixture.h"
@@ -309,7 +310,7 @@ TEST_F(WeaponTest, EffectHeightsOnAHex) {
 namespace velmora {
 namespace {
 
-TEST_F(WeaponTest, ALostTargetLeavesNoCurrentTargetFortReferenceOrHuntedObject) {
+TEST_F(WeaponTest, ALostTargetLeavesNoCurrentTargetOrFortReference) {
     Fort* other = game_.BringIntoPlay({"u u"}, 16, 16, kFortPresent | kFortDrawn, 1);
     ASSERT_NE(other, nullptr);
     FortUnit* target = other->UnitAt(kCoreHex);
@@ -370,6 +371,15 @@ TEST_F(WeaponTest, AimedShotsMarkWhereTheyComeDown) {
     EXPECT_EQ(marks[0].lifetime, 6);  // 12 at speed 2
     EXPECT_FLOAT_EQ(marks[0].from[0], 12.0f);
     EXPECT_FLOAT_EQ(marks[0].to[0], 12.0f);
+    // The unit's own shot at a point given on its fortress asks for it; at
+    // a unit it does not.
+    ClearLineEffects();
+    unit_->primaryTarget = TargetRef{kTargetUnit, unit_, 0, 0, 0};
+    ASSERT_NE(unit_->FireWeapon(0, 0.0f, 0), nullptr);
+    EXPECT_EQ(used().size(), 0u);
+    unit_->primaryTarget = TargetRef{kTargetFortPoint, fort_, 20.0f, 0.0f, 0.0f};
+    ASSERT_NE(unit_->FireWeapon(0, 0.0f, 0), nullptr);
+    EXPECT_EQ(used().size(), 1u);
     ClearLineEffects();
 }
 
@@ -403,6 +413,40 @@ TEST_F(WeaponTest, DrawnObjectsJoinTheirKindsListUnlessTheirTypeKeepsThemOut) {
         o->model = nullptr;
         o->Release(0);
     }
+}
+
+TEST_F(WeaponTest, TheWorldTransformIsCachedUntilTheUnitOrItsFortressMoves) {
+    const Matrix4 savedCombined = CombinedMatrix;
+    CombinedMatrix = kIdentityMatrix4;  // world x, y straight to the 640 x 480 view
+    UnitTypeAt(test::kTestUnitSmall)->modelOffset[1] = 0.5f;
+    unit_->baseMatrix = kIdentityMatrix4;
+    unit_->baseMatrix.m[12] = 0.25f;
+    fort_->transform = kIdentityMatrix4;
+    fort_->transform.m[12] = 0.25f;
+    unit_->fortMatrix = &fort_->transform;
+    unit_->InvalidateTransform();
+    unit_->UpdateWorldTransform();
+    EXPECT_EQ(unit_->transformValid, 1u);
+    EXPECT_EQ(unit_->fullTransformValid, 1u);
+    EXPECT_FLOAT_EQ(unit_->placedMatrix.m[12], 0.5f);
+    EXPECT_EQ(unit_->screenPoint[0], 480);  // 0.5 x 320 + 320
+    EXPECT_EQ(unit_->screenPoint[1], 120);  // 240 - 0.5 x 240: the model offset rises 0.5
+    // Cached: a changed fortress matrix is not seen until it is rebuilt.
+    fort_->transform.m[12] = -0.25f;
+    unit_->UpdateWorldTransform();
+    EXPECT_FLOAT_EQ(unit_->placedMatrix.m[12], 0.5f);
+    fort_->x = -0.75f;
+    fort_->groundLevel = 1;
+    fort_->UpdateRenderTransform();
+    EXPECT_EQ(unit_->fullTransformValid, 0u);
+    unit_->UpdateWorldTransform();
+    EXPECT_FLOAT_EQ(unit_->placedMatrix.m[12], -0.5f);
+    EXPECT_EQ(unit_->screenPoint[0], 160);
+    // Moving the unit clears the cache as well.
+    ComposeUnitMatrices(unit_);
+    EXPECT_EQ(unit_->transformValid, 0u);
+    EXPECT_EQ(unit_->fullTransformValid, 0u);
+    CombinedMatrix = savedCombined;
 }
 
 TEST_F(WeaponTest, BeamsPointAlongTheirFlight) {
