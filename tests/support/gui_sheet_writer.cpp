@@ -119,11 +119,23 @@ void Paint(GuiArtImage& sheet, const GuiSprite& s, int index, Picture picture) {
         }
 }
 
-uint8_t TeamIcon(int index, float u, float v) {
-    const float d = std::fabs(u - 0.5f) + std::fabs(v - 0.5f);
-    if (d > 0.5f) return 0;
-    if (d > 0.38f) return kInk;
-    return uint8_t(kRed + index % 10);
+// The tree's row pictures (main records 0..7) are drawn through a remap
+// table, so their pixels are the table's entries, not palette colours:
+// the two icons and the two expander boxes read entries 1..3 (rim, body,
+// light), the four connector stubs entries 1..4 (a bar to the row with its
+// shadow, the corner joint lit).
+uint8_t RemapPicture(int index, float u, float v) {
+    if (index < 4) {
+        const float d = std::fabs(u - 0.5f) + std::fabs(v - 0.5f);
+        if (d > 0.5f) return 0;
+        if (d > 0.38f) return 1;
+        if (index >= 2 && std::fabs(v - 0.5f) < 0.08f && std::fabs(u - 0.5f) < 0.3f) return 3;  // the minus
+        if (index == 2 && std::fabs(u - 0.5f) < 0.08f && std::fabs(v - 0.5f) < 0.3f) return 3;  // the plus
+        return (u < 0.45f && v < 0.45f) ? 3 : 2;
+    }
+    if (v > 0.4f && v < 0.6f) return u < 0.3f ? 4 : 2;
+    if (v >= 0.6f && v < 0.75f && u > 0.2f) return 1;
+    return 0;
 }
 
 uint8_t RadarFace(int, float u, float v) {
@@ -373,7 +385,7 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                 if (cursors && i < 24) picture = CursorFrame;
                 if (!cursors && table == t.main) {
                     if (SharesFramePicture(i)) continue;
-                    if (i < 8) picture = TeamIcon;
+                    if (i < 8) picture = RemapPicture;
                     if (i == 238 || i == 239) picture = Tape;
                     if (i >= 80 && i <= 83) picture = Marker;
                     if (i >= 186 && i <= 217) picture = WindArrow;
