@@ -1,4 +1,5 @@
 #include "game/game_session.h"
+#include "render/scene/render_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,14 @@ TEST_F(SessionTest, ANewGameBuildsThePoolsAndLeavesEntryTwoPending) {
     EXPECT_EQ(MissionScriptImage->path, ".\\aiscript\\greyvale\\mission0.bin");
     ASSERT_NE(AiScriptImage, nullptr);
     EXPECT_TRUE(GameSessionRunning());
+}
+
+TEST_F(SessionTest, EachGameStartsAtSceneFrameZero) {
+    // An earlier game of the same run left its frame count behind: the new
+    // game's first frame still lists what is in range without alerts.
+    SceneFrameCount = 57;
+    ASSERT_EQ(StartGameSession(0), 1);
+    EXPECT_EQ(SceneFrameCount, 0);
 }
 
 TEST_F(SessionTest, ARestoredGameRunsNoEntryAndTakesTheSavedTime) {
