@@ -138,6 +138,21 @@ uint8_t RemapPicture(int index, float u, float v) {
     return 0;
 }
 
+// The marks of the tree's objects in the 3D view (tree records 0..54): a
+// repair cross, and corner brackets, white L shapes whose corner is the
+// hot spot's.
+uint8_t RepairMark(int, float u, float v) {
+    const bool bar = (std::fabs(u - 0.5f) < 0.15f || std::fabs(v - 0.5f) < 0.15f) && u > 0.1f && u < 0.9f &&
+                     v > 0.1f && v < 0.9f;
+    return bar ? kOrange : 0;
+}
+uint8_t CornerBracket(int index, float u, float v) {
+    const int corner = (index - 3) % 4;
+    const float x = corner & 1 ? 1.0f - u : u, y = corner & 2 ? 1.0f - v : v;
+    const float thick = index >= 31 ? 0.2f : 0.26f;
+    return (x < thick || y < thick) ? kWhite : 0;
+}
+
 uint8_t RadarFace(int, float u, float v) {
     const float d = std::hypot(u - 0.5f, v - 0.5f);
     if (d > 0.5f) return 0;
@@ -318,6 +333,24 @@ uint8_t CursorFrame(int n, float u, float v) {
 }
 
 // Copies every cursor cell one pixel to the right within its cell.
+// A gauge grid from its first frame: 4 colour columns (green, yellow, red,
+// grey) of 13 levels; each frame an ink box whose inside is lit in
+// proportion to its level, boxes of a column sharing a border row.
+void PaintGaugeGrid(GuiArtImage& sheet, const GuiSprite& s) {
+    const uint8_t lit[4] = {kGreen, kYellow, kRed, kPanelLight};
+    for (int colour = 0; colour < 4; ++colour)
+        for (int level = 0; level <= 12; ++level) {
+            const int32_t left = s.sheetX + colour * s.width, top = s.sheetY + level * (s.height - 1);
+            const int32_t inner = s.width - 2;
+            const int32_t filled = (inner * level + 6) / 12;
+            for (int32_t y = 0; y < s.height; ++y)
+                for (int32_t x = 0; x < s.width; ++x) {
+                    const bool border = x == 0 || y == 0 || x == s.width - 1 || y == s.height - 1;
+                    sheet.At(left + x, top + y) = border ? kInk : (x - 1 < filled ? lit[colour] : kPanelDark);
+                }
+        }
+}
+
 GuiArtImage Shifted(const GuiArtImage& blit, const GuiSprite* second) {
     GuiArtImage out = blit;
     for (int n = 0; n < kSecondSpriteCount; ++n) {
@@ -370,7 +403,7 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
         sheets.panels = GuiArtImage(640, 300);
         sheets.build = GuiArtImage(64, 64);
     }
-    sheets.blit = GuiArtImage(256 / scale, 104 / scale);
+    sheets.blit = GuiArtImage(256 / scale, kBlitSheetHeight / scale);
 
     const int widths[3] = {640, 800, 1024};
     for (int wi = 0; wi < (narrow ? 1 : 3); ++wi) {
@@ -398,6 +431,12 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                     if (i >= 96 && i <= 117) picture = RadarMarker;
                 }
                 if (!cursors && table == t.tree && i >= 60 && i <= 77) picture = WorldMarker;
+                if (!cursors && table == t.tree && i < 3) picture = RepairMark;
+                if (!cursors && table == t.tree && i >= 3 && i <= 54) picture = CornerBracket;
+                if (!cursors && table == t.tree && i >= 55 && i <= 59) {
+                    PaintGaugeGrid(sheet, s);
+                    continue;
+                }
                 Paint(sheet, s, i, picture);
             }
         };

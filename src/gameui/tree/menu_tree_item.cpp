@@ -491,7 +491,8 @@ void MenuTreeItem::DrawObjectMarks(int32_t mode, const ClipRect& clip) {
         const ObjectMarkSprites marks = ObjectMarkSpritesForSize(projSize);
         const int32_t left = projRect[0], top = projRect[1], right = projRect[2], bottom = projRect[3];
         auto blit = [&](const GuiSprite* sprite, int32_t x, int32_t y) {
-            if (sprite) BlitSpriteToBackBuffer(x, y, *sprite, clip, 0, 0);
+            // Keyed: only the bracket or icon itself goes over the 3D view.
+            if (sprite) BlitSpriteToBackBuffer(x, y, *sprite, clip, 1, 0);
         };
         if (mode == 0) {
             blit(TreeSprite(marks.cornerFirst), left, top);
