@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "platform/base/game_random.h"
 #include "platform/file/file_system.h"
 #include "platform/input/game_keys.h"
+#include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
 #include "render/math/view_matrices.h"
 #include "render/sky/world_setup.h"
@@ -41,6 +43,7 @@
 #include "support/model_file_writer.h"
 #include "support/models_txt_writer.h"
 #include "support/script_writer.h"
+#include "support/surface_picture.h"
 #include "support/temp_dir.h"
 #include "unit/moving_object.h"
 
@@ -144,8 +147,8 @@ void WriteData(const TempDir& dir) {
     for (int f = 0; f < kForts; ++f) {
         const uint8_t kind = f == 0 ? 0x10 : (f % 2 ? 0x21 : 0x11);
         mission.Emit("create_str_packed_sel", {Str("big"), U8(kind), Sel(0), Sel(uint8_t(f % 4))});
-        mission.Emit("set_f32", {Var(0x5d), F32(float(f % 4) * 90.0f - 135.0f)});
-        mission.Emit("set_f32", {Var(0x5f), F32(float(f / 4) * 120.0f + (f == 0 ? 0.0f : 150.0f))});
+        mission.Emit("set_f32", {Var(0x5d), F32(f == 0 ? 0.0f : float(f % 4) * 80.0f - 120.0f)});
+        mission.Emit("set_f32", {Var(0x5f), F32(f == 0 ? 0.0f : float(f / 4) * 90.0f + 90.0f)});
     }
     mission.Emit("yield");
     mission.Label("e2").Emit("yield").Emit("jump", {Code("e2")});
@@ -204,6 +207,12 @@ void BM_WholeFrame(benchmark::State& state) {
         state.SkipWithError("the game did not start");
     } else {
         DestroyFastMouse();
+        // The camera looks down on the followed fortress from 250: the
+        // others fill the view ahead of it.
+        if (CurrentPlayerView) {
+            CurrentPlayerView->presetPitch[0] = CurrentPlayerView->presetPitch[1] = 0.5f;
+            CurrentPlayerView->presetDistance[0] = CurrentPlayerView->presetDistance[1] = 250.0f;
+        }
         GameMousePos.x.store(100);
         GameMousePos.y.store(300);
         int forts = 0, units = 0, objects = 0;
@@ -217,6 +226,9 @@ void BM_WholeFrame(benchmark::State& state) {
             clock.Advance(32);
             App.frameFunction();
         }
+        // VELMORA_SAVE_PICTURES keeps the last frame for looking at it.
+        if (std::getenv("VELMORA_SAVE_PICTURES"))
+            if (D3DAppInfo* info = D3DAppGetInfo()) SaveSurfacePicture(info->backBuffer, "velmora_whole_frame_bench");
         state.counters["forts"] = forts;
         state.counters["units"] = units;
         state.counters["objects"] = objects;
