@@ -19,6 +19,7 @@
 #include "render/buckets/render_buckets.h"
 #include "render/footprint/view_footprint.h"
 #include "render/framework/d3d_app.h"
+#include "render/scene/render_scene.h"
 #include "render/scene/scene_defaults.h"
 #include "game/player_view.h"
 #include "game/session_display.h"
@@ -195,6 +196,9 @@ void DeleteAndClear(T*& pointer) {
 int StartGameSession(int builderMode) {
     g_running = true;
     TheGameClock.frameCount = 0;
+    // A new game starts at scene frame 0: its first frame lists what is in
+    // range without alerts, also after an earlier game of this run.
+    SceneFrameCount = 0;
     ClockResyncFlag = 1;
     if (!builderMode) ChooseWorldAndMission();
     SetGamePalette();

@@ -37,6 +37,7 @@ void BuildWide(WidthTables& t, std::span<const GuiSpriteRow> mainRows, int32_t w
     for (const GuiSpriteRow& row : RadarMarkerSpriteRows()) t.main[size_t(row.index)] = row.sprite;
     FillSpriteTable(t.second.data(), kSecondSpriteCount, kMemoryPlaceholder, CursorFrameRows());
     FillSpriteTable(t.tree.data(), kTreeSpriteCount, kMemoryPlaceholder, WorldMarkerSpriteRows());
+    for (const GuiSpriteRow& row : TreeMarkSpriteRows()) t.tree[size_t(row.index)] = row.sprite;
 }
 
 struct AllTables {

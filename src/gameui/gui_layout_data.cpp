@@ -1,5 +1,7 @@
 #include "gameui/gui_layout_data.h"
 
+#include <array>
+
 #include <algorithm>
 
 namespace velmora {
@@ -78,6 +80,39 @@ constexpr GuiSpriteRow kWorldMarkers[] = {
 }  // namespace
 
 std::span<const GuiSpriteRow> WorldMarkerSpriteRows() { return kWorldMarkers; }
+
+namespace {
+// The marks of the tree's objects in the 3D view, drawn on the back buffer
+// from the blit sheet below its first 104 rows.
+constexpr GuiSprite RepairIcon(int k) {
+    return MakeSprite(0, 0, int16_t(152 + 8 * k), 96, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt);
+}
+// Corner k (0 top left, 1 top right, 2 bottom left, 3 bottom right) of size
+// class n: side 4 + n, its hot spot on the corner it marks.
+constexpr GuiSprite CornerMark(int n, int k) {
+    const int16_t side = int16_t(kCornerMarkFirstSide + n);
+    return MakeSprite(0, 0, int16_t((n % 4) * 64 + 16 * k), int16_t(kTreeMarkTop + (n / 4) * 16), side, side,
+                      int16_t(k & 1 ? side - 1 : 0), int16_t(k & 2 ? side - 1 : 0), kGuiSheetBlit, kGuiSheetBlitAlt);
+}
+// Gauge grid m: its first frame; the grid holds 4 colour columns of 13
+// levels, frames one width apart across and one height - 1 down.
+constexpr GuiSprite GaugeGrid(int m) {
+    return MakeSprite(0, 0, int16_t(GaugeGridLeft(m)), int16_t(kGaugeGridTop), int16_t(GaugeFrameWidth(m)),
+                      int16_t(GaugeFrameHeight(m)), 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt);
+}
+constexpr std::array<GuiSpriteRow, 3 + 52 + 5> MakeTreeMarks() {
+    std::array<GuiSpriteRow, 3 + 52 + 5> rows{};
+    size_t i = 0;
+    for (int k = 0; k < 3; ++k) rows[i++] = {int16_t(k), RepairIcon(k)};
+    for (int n = 0; n < 13; ++n)
+        for (int k = 0; k < 4; ++k) rows[i++] = {int16_t(3 + 4 * n + k), CornerMark(n, k)};
+    for (int m = 0; m < 5; ++m) rows[i++] = {int16_t(55 + m), GaugeGrid(m)};
+    return rows;
+}
+constexpr auto kTreeMarks = MakeTreeMarks();
+}  // namespace
+
+std::span<const GuiSpriteRow> TreeMarkSpriteRows() { return kTreeMarks; }
 
 namespace {
 constexpr GuiSprite RadarMarker(int k) {

@@ -37,6 +37,26 @@ constexpr GuiSprite MakeSprite(int16_t x, int16_t y, int16_t sheetX, int16_t she
 // pictures in a row of the blit sheet, their hot spot at the centre.
 std::span<const GuiSpriteRow> WorldMarkerSpriteRows();
 
+// The records 0..59 of the tree table, the marks of the tree's objects in
+// the 3D view, in the blit sheet (drawn on the back buffer): the repair
+// icons 0..2 (8 x 8), the corner brackets 3..54 (class n = 0..12 of side
+// 4 + n, four corners each, hot spot on the corner marked) and the gauge
+// grids 55..59 (grid m: frames of 8 + 2m by 4 + m, 4 colour columns by 13
+// levels, frames one height - 1 apart).
+inline constexpr int kTreeMarkTop = 104;
+inline constexpr int kCornerMarkFirstSide = 4;
+inline constexpr int kGaugeGridTop = 168;
+constexpr int GaugeFrameWidth(int m) { return 8 + 2 * m; }
+constexpr int GaugeFrameHeight(int m) { return 4 + m; }
+constexpr int GaugeGridLeft(int m) {
+    int left = 0;
+    for (int k = 0; k < m; ++k) left += 4 * GaugeFrameWidth(k);
+    return left;
+}
+// The blit sheet's rows (the 640 layout's; the 320 one's are halved).
+inline constexpr int kBlitSheetHeight = kGaugeGridTop + 12 * (GaugeFrameHeight(4) - 1) + GaugeFrameHeight(4);
+std::span<const GuiSpriteRow> TreeMarkSpriteRows();
+
 // The radar's marker records 96..117 of the main table (fortresses 96-99,
 // gates 100-101, structures 102-103, objects 104-107, seen-all objects
 // 108, nav points 116-117), 8 x 8 pictures in two rows of the main sheet,

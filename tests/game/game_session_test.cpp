@@ -1,4 +1,5 @@
 #include "game/game_session.h"
+#include "render/scene/render_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,14 @@ TEST_F(SessionTest, TheWeaponCyclesSharedRecordStartsAfreshEachGame) {
     ActionVariantA[15].raiseParts[1] = ActionVariantA[15].returnParts[1] = 5;
     ASSERT_EQ(StartGameSession(0), 1);
     EXPECT_EQ(std::memcmp(&ActionVariantA[15], &kActionVariantADefaults[15], sizeof ActionVariantA[15]), 0);
+}
+
+TEST_F(SessionTest, EachGameStartsAtSceneFrameZero) {
+    // An earlier game of the same run left its frame count behind: the new
+    // game's first frame still lists what is in range without alerts.
+    SceneFrameCount = 57;
+    ASSERT_EQ(StartGameSession(0), 1);
+    EXPECT_EQ(SceneFrameCount, 0);
 }
 
 TEST_F(SessionTest, ARestoredGameRunsNoEntryAndTakesTheSavedTime) {

@@ -119,11 +119,38 @@ void Paint(GuiArtImage& sheet, const GuiSprite& s, int index, Picture picture) {
         }
 }
 
-uint8_t TeamIcon(int index, float u, float v) {
-    const float d = std::fabs(u - 0.5f) + std::fabs(v - 0.5f);
-    if (d > 0.5f) return 0;
-    if (d > 0.38f) return kInk;
-    return uint8_t(kRed + index % 10);
+// The tree's row pictures (main records 0..7) are drawn through a remap
+// table, so their pixels are the table's entries, not palette colours:
+// the two icons and the two expander boxes read entries 1..3 (rim, body,
+// light), the four connector stubs entries 1..4 (a bar to the row with its
+// shadow, the corner joint lit).
+uint8_t RemapPicture(int index, float u, float v) {
+    if (index < 4) {
+        const float d = std::fabs(u - 0.5f) + std::fabs(v - 0.5f);
+        if (d > 0.5f) return 0;
+        if (d > 0.38f) return 1;
+        if (index >= 2 && std::fabs(v - 0.5f) < 0.08f && std::fabs(u - 0.5f) < 0.3f) return 3;  // the minus
+        if (index == 2 && std::fabs(u - 0.5f) < 0.08f && std::fabs(v - 0.5f) < 0.3f) return 3;  // the plus
+        return (u < 0.45f && v < 0.45f) ? 3 : 2;
+    }
+    if (v > 0.4f && v < 0.6f) return u < 0.3f ? 4 : 2;
+    if (v >= 0.6f && v < 0.75f && u > 0.2f) return 1;
+    return 0;
+}
+
+// The marks of the tree's objects in the 3D view (tree records 0..54): a
+// repair cross, and corner brackets, white L shapes whose corner is the
+// hot spot's.
+uint8_t RepairMark(int, float u, float v) {
+    const bool bar = (std::fabs(u - 0.5f) < 0.15f || std::fabs(v - 0.5f) < 0.15f) && u > 0.1f && u < 0.9f &&
+                     v > 0.1f && v < 0.9f;
+    return bar ? kOrange : 0;
+}
+uint8_t CornerBracket(int index, float u, float v) {
+    const int corner = (index - 3) % 4;
+    const float x = corner & 1 ? 1.0f - u : u, y = corner & 2 ? 1.0f - v : v;
+    const float thick = index >= 31 ? 0.2f : 0.26f;
+    return (x < thick || y < thick) ? kWhite : 0;
 }
 
 uint8_t RadarFace(int, float u, float v) {
@@ -306,6 +333,24 @@ uint8_t CursorFrame(int n, float u, float v) {
 }
 
 // Copies every cursor cell one pixel to the right within its cell.
+// A gauge grid from its first frame: 4 colour columns (green, yellow, red,
+// grey) of 13 levels; each frame an ink box whose inside is lit in
+// proportion to its level, boxes of a column sharing a border row.
+void PaintGaugeGrid(GuiArtImage& sheet, const GuiSprite& s) {
+    const uint8_t lit[4] = {kGreen, kYellow, kRed, kPanelLight};
+    for (int colour = 0; colour < 4; ++colour)
+        for (int level = 0; level <= 12; ++level) {
+            const int32_t left = s.sheetX + colour * s.width, top = s.sheetY + level * (s.height - 1);
+            const int32_t inner = s.width - 2;
+            const int32_t filled = (inner * level + 6) / 12;
+            for (int32_t y = 0; y < s.height; ++y)
+                for (int32_t x = 0; x < s.width; ++x) {
+                    const bool border = x == 0 || y == 0 || x == s.width - 1 || y == s.height - 1;
+                    sheet.At(left + x, top + y) = border ? kInk : (x - 1 < filled ? lit[colour] : kPanelDark);
+                }
+        }
+}
+
 GuiArtImage Shifted(const GuiArtImage& blit, const GuiSprite* second) {
     GuiArtImage out = blit;
     for (int n = 0; n < kSecondSpriteCount; ++n) {
@@ -358,7 +403,7 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
         sheets.panels = GuiArtImage(640, 300);
         sheets.build = GuiArtImage(64, 64);
     }
-    sheets.blit = GuiArtImage(256 / scale, 104 / scale);
+    sheets.blit = GuiArtImage(256 / scale, kBlitSheetHeight / scale);
 
     const int widths[3] = {640, 800, 1024};
     for (int wi = 0; wi < (narrow ? 1 : 3); ++wi) {
@@ -373,7 +418,7 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                 if (cursors && i < 24) picture = CursorFrame;
                 if (!cursors && table == t.main) {
                     if (SharesFramePicture(i)) continue;
-                    if (i < 8) picture = TeamIcon;
+                    if (i < 8) picture = RemapPicture;
                     if (i == 238 || i == 239) picture = Tape;
                     if (i >= 80 && i <= 83) picture = Marker;
                     if (i >= 186 && i <= 217) picture = WindArrow;
@@ -386,6 +431,12 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                     if (i >= 96 && i <= 117) picture = RadarMarker;
                 }
                 if (!cursors && table == t.tree && i >= 60 && i <= 77) picture = WorldMarker;
+                if (!cursors && table == t.tree && i < 3) picture = RepairMark;
+                if (!cursors && table == t.tree && i >= 3 && i <= 54) picture = CornerBracket;
+                if (!cursors && table == t.tree && i >= 55 && i <= 59) {
+                    PaintGaugeGrid(sheet, s);
+                    continue;
+                }
                 Paint(sheet, s, i, picture);
             }
         };

@@ -104,7 +104,8 @@ void DrawEntryMarks(MenuTreeItem& item, int32_t mode, const ClipRect& clip, bool
             return index >= 0 && index < kTreeSpriteCount ? &CurrentGuiSprites.tree[index] : nullptr;
         };
         auto blit = [&](const GuiSprite* s, int32_t x, int32_t y) {
-            if (s) BlitSpriteToBackBuffer(x, y, *s, clip, 0, 0);
+            // Keyed: only the bracket or icon itself goes over the 3D view.
+            if (s) BlitSpriteToBackBuffer(x, y, *s, clip, 1, 0);
         };
         const ObjectMarkSprites marks = EntryMarkSpritesForSize(item.projSize);
         const int32_t left = item.projRect[0], top = item.projRect[1];

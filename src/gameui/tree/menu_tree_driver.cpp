@@ -142,6 +142,8 @@ void BuildMenuTreeRoots(int32_t builder) {
     }
     MenuTreeRoots[kBuildingListRoot] = NewRoot();
     MenuTreeRoots[kFortsRoot] = NewRoot();
+    // The radar lives with the tree: a game's tree shows it from the start.
+    CreateRadarDisplay();
 }
 
 void CreateMenuTreeViews() {

@@ -27,6 +27,10 @@ int32_t g_itemsAlive = 0;
 
 constexpr uint8_t kEventPress = 17;
 constexpr int kClickSound = 156;
+// A remap table holds 255 entries (pixel p reads entry p - 1); a row's
+// colours are 6 of them.
+constexpr int kRemapTableSize = 255;
+constexpr int kRowColourCount = 6;
 
 const TreeRowMetrics& Metrics() { return CurrentTreeLayout().metrics; }
 
@@ -48,8 +52,14 @@ void VSpan(int32_t x, int32_t y, int32_t length, uint8_t colour, const ClipRect&
     if (length > 0 && DrawPrimitiveTable.DrawVSpan) DrawPrimitiveTable.DrawVSpan(x, y, length, colour, clip);
 }
 
-void Remap(int32_t x, int32_t y, const uint8_t* remap, const GuiSprite* sprite, const ClipRect& clip) {
-    if (sprite && DrawPrimitiveTable.BlitSpriteRemap) DrawPrimitiveTable.BlitSpriteRemap(x, y, remap, *sprite, clip);
+// Draws a row picture through its colours: the first count entries of a
+// remap table of 255 (the rest 0), so that no pixel value of the art reads
+// past the colours given.
+void Remap(int32_t x, int32_t y, const uint8_t* colours, int count, const GuiSprite* sprite, const ClipRect& clip) {
+    if (!sprite || !DrawPrimitiveTable.BlitSpriteRemap) return;
+    uint8_t table[kRemapTableSize] = {};
+    for (int i = 0; i < count && i < kRemapTableSize; ++i) table[i] = colours[i];
+    DrawPrimitiveTable.BlitSpriteRemap(x, y, table, *sprite, clip);
 }
 
 // A raised box: outer bottom and right lines in colour 0, inner bottom and
@@ -292,7 +302,7 @@ int32_t MenuTreeItem::Draw(int32_t x, int32_t y) {
         if (flags & kTreeHasChildren) {
             DrawBevelBox(x, y, m.indent, m.indent, colours, c);
             const uint8_t remap[3] = {colours[1], colours[2], colours[5]};
-            Remap(x + 2, y + 2, remap, MainSprite((flags & kTreeExpanded) ? 3 : 2), c);
+            Remap(x + 2, y + 2, remap, 3, MainSprite((flags & kTreeExpanded) ? 3 : 2), c);
         }
         if (!headless) {
             const int32_t left = x + ((flags & kTreeHasChildren) ? m.indent : 0);
@@ -319,11 +329,11 @@ int32_t MenuTreeItem::Draw(int32_t x, int32_t y) {
             }
             const uint8_t iconRemap[3] = {colours[2], GuiColours[1], GuiColours[3]};
             if (flags & kTreeIconA) {
-                Remap(cursor, y + 1, iconRemap, MainSprite(0), c);
+                Remap(cursor, y + 1, iconRemap, 3, MainSprite(0), c);
                 cursor += m.iconWidth;
             }
             if (flags & kTreeIconB) {
-                Remap(cursor, y + 1, iconRemap, MainSprite(1), c);
+                Remap(cursor, y + 1, iconRemap, 3, MainSprite(1), c);
                 cursor += m.iconWidth;
             }
             uint8_t textColour = colours[4];
@@ -358,7 +368,7 @@ void MenuTreeItem::DrawConnector(int32_t x, int32_t yFrom, int32_t yTo, const ui
         if (later->Visible()) last = false;
     const int sprite = first ? (last ? 6 : 4) : (last ? 5 : 7);
     const ClipRect& c = ItemClip(*this);
-    Remap(x, yTo, colours, MainSprite(sprite), c);
+    Remap(x, yTo, colours, kRowColourCount, MainSprite(sprite), c);
     if (yFrom < yTo)
         for (int k = 0; k < 4; ++k) VSpan(x + k, yFrom, yTo - yFrom, colours[3 - k], c);
 }
@@ -491,7 +501,8 @@ void MenuTreeItem::DrawObjectMarks(int32_t mode, const ClipRect& clip) {
         const ObjectMarkSprites marks = ObjectMarkSpritesForSize(projSize);
         const int32_t left = projRect[0], top = projRect[1], right = projRect[2], bottom = projRect[3];
         auto blit = [&](const GuiSprite* sprite, int32_t x, int32_t y) {
-            if (sprite) BlitSpriteToBackBuffer(x, y, *sprite, clip, 0, 0);
+            // Keyed: only the bracket or icon itself goes over the 3D view.
+            if (sprite) BlitSpriteToBackBuffer(x, y, *sprite, clip, 1, 0);
         };
         if (mode == 0) {
             blit(TreeSprite(marks.cornerFirst), left, top);

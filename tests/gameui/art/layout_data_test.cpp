@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "gameui/art/gui_sheet.h"
 #include "gameui/draw2d/draw_target.h"
@@ -131,11 +132,45 @@ TEST_P(LayoutData, SheetsUseOnlyTheInterfaceBlockAndCarryFontsAndSwatches) {
     const int width = GetParam();
     const bool narrow = width == 320;
     const GuiArtSheets sheets = test::DrawGuiArtSheets(narrow);
+    // The tree's row pictures (main records 0..7 of every width) are drawn
+    // through remap tables: their pixels are entries 1..4, not colours.
+    struct Area {
+        const GuiArtImage* sheet;
+        int32_t x0, y0, x1, y1;  // inclusive
+    };
+    std::vector<Area> remapAreas;
+    for (int w : narrow ? std::vector<int>{320} : std::vector<int>{640, 800, 1024}) {
+        const GuiSpriteTables t = GuiSpriteTablesForWidth(w);
+        for (int i = 0; i < 8; ++i) {
+            const GuiSprite& s = t.main[i];
+            const GuiArtImage* sheet = s.sheetId == kGuiSheetPanels ? &sheets.panels
+                                       : s.sheetId == kGuiSheetBlit  ? &sheets.blit
+                                       : s.sheetId == kGuiSheetBuild ? &sheets.build
+                                                                     : &sheets.main;
+            remapAreas.push_back({sheet, s.sheetX, s.sheetY, s.sheetX + s.width - 1, s.sheetY + s.height - 1});
+            // The alternate blit sheet holds the same pictures one pixel right.
+            if (sheet == &sheets.blit)
+                remapAreas.push_back({&sheets.blitAlt, s.sheetX, s.sheetY, s.sheetX + s.width, s.sheetY + s.height - 1});
+        }
+    }
+    auto inRemapArea = [&](const GuiArtImage* sheet, int32_t x, int32_t y) {
+        for (const Area& a : remapAreas)
+            if (a.sheet == sheet && x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1) return true;
+        return false;
+    };
     for (const GuiArtImage* sheet : {&sheets.main, &sheets.panels, &sheets.blit, &sheets.blitAlt, &sheets.build}) {
-        std::set<int> outside;
-        for (uint8_t p : sheet->pixels)
-            if (p != 0 && (p < test::kGuiColourBlockFirst || p > test::kGuiColourBlockLast)) outside.insert(p);
+        std::set<int> outside, remapOutside;
+        for (int32_t y = 0; y < sheet->height; ++y)
+            for (int32_t x = 0; x < sheet->width; ++x) {
+                const uint8_t p = sheet->pixels[size_t(y) * size_t(sheet->width) + size_t(x)];
+                if (inRemapArea(sheet, x, y)) {
+                    if (p > 4) remapOutside.insert(p);
+                } else if (p != 0 && (p < test::kGuiColourBlockFirst || p > test::kGuiColourBlockLast)) {
+                    outside.insert(p);
+                }
+            }
         EXPECT_TRUE(outside.empty()) << "first stray index " << (outside.empty() ? 0 : *outside.begin());
+        EXPECT_TRUE(remapOutside.empty()) << "a remap picture reads entry " << (remapOutside.empty() ? 0 : *remapOutside.begin());
     }
     // 96 glyphs a font, marker runs and heights as drawn.
     const GuiArtImage main = Reread(sheets.main);

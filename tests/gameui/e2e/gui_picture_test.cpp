@@ -226,7 +226,7 @@ TEST_P(GuiPicture, TheInterfaceOverTheThreeDPicture) {
     DrawSoftwareCursor();
 
     const uint64_t hash = Hash(info_->backBuffer);
-    const uint64_t expected = bits == 16 ? 0x23441150517789bdull : 0xbfe641617fb3b76eull;
+    const uint64_t expected = bits == 16 ? 0x1315617b2deecaa5ull : 0x2f9ee1586db2b71ull;
     if (hash != expected) {
         ADD_FAILURE() << "back buffer hash " << std::hex << hash << ", picture at "
                       << SavePng(info_->backBuffer, "velmora_gui_picture_" + std::to_string(bits));

@@ -124,7 +124,7 @@ TEST_P(TreePanelPicture, TheTreeAndItsControls) {
     DestroyMenuTreeRoots();
     TheFortList = savedList;
 
-    const uint64_t expected = bits == 16 ? 0x8f337c0d6780f81bull : 0x368745ad9b97e7full;
+    const uint64_t expected = bits == 16 ? 0xe37f43e1d4982efcull : 0xf6437342410b5625ull;
     const uint64_t hash = test::HashSurface(info_->backBuffer, kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
     if (hash != expected) {
         const std::string path = test::SaveSurfacePicture(info_->backBuffer, "velmora_tree_panel_" + std::to_string(bits));

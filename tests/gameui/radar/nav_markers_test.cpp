@@ -9,6 +9,10 @@
 #include "gameui/hud/hud_state.h"
 #include "gameui/radar/nav_markers.h"
 #include "gameui/radar/nav_points.h"
+#include "gameui/tree/menu_tree_item.h"
+#include "gameui/tree/tree_state.h"
+#include "unit/fort_unit.h"
+#include <memory>
 #include "gameui/viewport/viewport_3d.h"
 #include "host/display/surface.h"
 #include "render/math/matrix4.h"
@@ -103,6 +107,46 @@ TEST_F(NavMarkers, TheCurrentNavPointIsMarkedWithItsLetterAndNoneWithoutOne) {
     DrawTreeWorldMarkers();
     EXPECT_EQ(TheNavPoints.onScreen, 0);
     EXPECT_EQ(Drawn(), 0u);
+}
+
+TEST_F(NavMarkers, AUnitUnderTheCursorMarksItsOwnRowOrItsFortresssRow) {
+    TheNavPoints.Clear();
+    CurrentTreeHit = MenuTreeHit{};
+    // A row whose object was projected round the middle of the view.
+    auto projectedRow = [](int32_t left, int32_t top) {
+        auto* row = new MenuTreeItem(nullptr, nullptr);
+        row->projected = 1;
+        row->projRect[0] = left, row->projRect[1] = top, row->projRect[2] = left + 20, row->projRect[3] = top + 20;
+        row->projSize = 20;
+        return std::unique_ptr<MenuTreeItem>(row);
+    };
+    const auto unitRow = projectedRow(300, 220);
+    const auto fortRow = projectedRow(290, 210);
+    FortUnit unit;
+    unit.fort = fort_;
+    unit.treeNode = unitRow.get();
+    fort_->pickedUnit = &unit;
+    Clear();
+    DrawTreeWorldMarkers();
+    const uint64_t ownRow = Drawn();
+    EXPECT_NE(ownRow, 0u) << "a unit's own row marks it";
+    // The command unit marks its fortress's row instead.
+    FortUnit* savedCommand = fort_->commandUnit;
+    MenuTreeItem* savedRow = fort_->attachments[0];
+    fort_->commandUnit = &unit;
+    fort_->attachments[0] = fortRow.get();
+    Clear();
+    DrawTreeWorldMarkers();
+    const uint64_t fortressRow = Drawn();
+    EXPECT_NE(fortressRow, 0u);
+    EXPECT_NE(fortressRow, ownRow) << "the brackets of the fortress's rectangle";
+    fort_->commandUnit = savedCommand;
+    fort_->attachments[0] = savedRow;
+    fort_->pickedUnit = nullptr;
+    unit.fort = nullptr;
+    Clear();
+    DrawTreeWorldMarkers();
+    EXPECT_EQ(Drawn(), 0u) << "nothing under the cursor, nothing marked";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "fort/fort.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
+#include "gameui/radar/radar.h"
 #include "gameui/tree/menu_tree_view.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "world/world_model.h"
@@ -210,7 +211,9 @@ TEST_F(DriverTest, DestroyAndBuildAgainLeavesNoItems) {
     EXPECT_EQ(MenuTreeItemsAlive(), before);
     for (MenuTreeItem* root : MenuTreeRoots) EXPECT_EQ(root, nullptr);
     EXPECT_EQ(FirstTreeView, nullptr);
+    EXPECT_EQ(TheRadarDisplay, nullptr) << "the radar goes with the tree";
     BuildMenuTreeRoots(0);
+    EXPECT_NE(TheRadarDisplay, nullptr) << "a game's tree shows its radar from the start";
     DeleteMenuTreeRoots();
     EXPECT_EQ(MenuTreeRoots[kFortsRoot], nullptr);
     EXPECT_NE(MenuTreeRoots[kJewelRoot], nullptr);

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "gameui/draw2d/gui_colours.h"
+#include "gameui/art/gui_art.h"
+#include "gameui/art/gui_sheet.h"
 #include "gameui/tree/tree_tooltip.h"
+#include "gameui/draw_canvas.h"
 #include "tree_test_support.h"
 
 namespace velmora::test {
@@ -512,6 +515,50 @@ TEST_F(ItemBaseTest, TypeCodesMapToTheirSaveTags) {
                                                  {10, 6}, {3, 6}, {6, 6}, {11, 7}, {12, 8}, {0, 9}, {16, 10},
                                                  {17, 11}, {18, 12}, {-1, -1}, {19, -1}};
     for (const auto& [type, tag] : cases) EXPECT_EQ(SaveTagForType(type), tag) << type;
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// A row picture whose art holds a pixel value beyond the row's colours
+// reads the remap table's zero entry, never past the colours given.
+TEST_F(TreeTest, ARowPictureReadsOnlyItsRemapTable) {
+    Canvas canvas(8, 64, 32, 77);
+    const std::vector<uint8_t> palette = TestPalette();
+    GuiSheet sheet(8, 8, palette.data());
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) sheet.pixels[size_t(y) * 8 + size_t(x)] = uint8_t(x < 4 ? 1 : 200);
+    GuiSprite pictures[kMainSpriteCount] = {};
+    for (GuiSprite& s : pictures) s.sheet = &sheet, s.width = 8, s.height = 8;
+    const GuiSpriteTables saved = CurrentGuiSprites;
+    CurrentGuiSprites.main = pictures;
+    const DrawPrimitiveSet recording = DrawPrimitiveTable;
+    SelectDrawPrimitives(8);
+    SelectSpritePrimitives(8);
+    MenuTreeItem root{MenuTreeRootTag{}};
+    MenuTreeItem* row = Item(&root, "ROW", kTreeHasChildren);
+    Item(row, "CHILD");
+    const ClipRect whole{0, 0, 64, 32};
+    row->clip = &whole;
+    row->rowDirty = -1;
+    // Distinct row colours (the row's ramp is ramp 0).
+    uint8_t savedRamp[kGuiColourRampLength];
+    std::memcpy(savedRamp, GuiColourRamps[0], sizeof savedRamp);
+    for (int i = 0; i < kGuiColourRampLength; ++i) GuiColourRamps[0][i] = uint8_t(40 + i);
+    row->Draw(0, 0);
+    // The expander box's picture sits 2 in from the row's corner: its left
+    // half takes the first colour, its right half (value 200) entry 199: 0.
+    const uint8_t* colours = row->RowColours();
+    EXPECT_EQ(canvas.At(3, 3), canvas.Colour(colours[1]));
+    EXPECT_EQ(canvas.At(7, 3), canvas.Colour(0));
+    EXPECT_NE(colours[1], 0);
+    std::memcpy(GuiColourRamps[0], savedRamp, sizeof savedRamp);
+    DrawPrimitiveTable = recording;
+    CurrentGuiSprites = saved;
+    delete row;
 }
 
 }  // namespace

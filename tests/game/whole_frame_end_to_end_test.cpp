@@ -1,0 +1,355 @@
+// End to end: the whole in-game frame. A game is entered through the
+// application's frame functions (EnterGame, then GameFrame) on a test-built
+// data folder: game data, the interface's art and fonts, a small world
+// (ground, two mountains, ore, a jump gate, nav point "A"), unit models,
+// fortress textures and a mission script that places the player's fortress
+// with its units and an enemy within radar range. A manual clock and one
+// seed; the presented frame (3D view, overlays, tree, panels, radar) is
+// hashed on the hardware-like device at 16 bits and on the software device
+// at 8 bits. The first run draws and writes the world's "radar.lbm", the
+// second loads it and must give the same picture. On a mismatch with the
+// golden hash the new hash is printed and the picture written as a PNG.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_ports.h"
+#include "app/app_state.h"
+#include "app/display_setup.h"
+#include "app/frame_functions.h"
+#include "fort/fort.h"
+#include "frontend/front_end_state.h"
+#include "frontend/settings.h"
+#include "game/game_session.h"
+#include "game/player_view.h"
+#include "game/session_display.h"
+#include "game/session_fixture.h"
+#include "gameui/art/gui_art.h"
+#include "gameui/tree/menu_tree_item.h"
+#include "gameui/tree/tree_hud.h"
+#include "gameui/draw2d/gui_colours.h"
+#include "gameui/draw2d/draw_target.h"
+#include "render/framework/current_palette.h"
+#include "gameui/tree/tree_state.h"
+#include "host/display/surface.h"
+#include "host/system/host_window.h"
+#include "platform/base/game_random.h"
+#include "platform/input/game_keys.h"
+#include "render/framework/d3d_app.h"
+#include "render/framework/display_flags.h"
+#include "render/math/view_matrices.h"
+#include "support/fort/fort_design_files.h"
+#include "support/fort/fort_tuning_fixture.h"
+#include "support/gamedata_writer.h"
+#include "support/gif_writer.h"
+#include "support/layer_file_writer.h"
+#include "support/model_file_writer.h"
+#include "support/models_txt_writer.h"
+#include "support/script_writer.h"
+#include "support/surface_picture.h"
+#include "world/world_model.h"
+#include "world/mountain_shape_list.h"
+#include "gameui/radar/radar.h"
+#include "unit/ptr_array.h"
+#include "unit/fort_unit.h"
+#include <cstdio>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+struct Device {
+    int bits;
+    bool hardware;
+};
+
+std::string DeviceName(const ::testing::TestParamInfo<Device>& info) {
+    return std::string(info.param.hardware ? "Hardware" : "Software") + std::to_string(info.param.bits);
+}
+
+// A mountain: a square pyramid without its base.
+ModelDesc Pyramid(float r, float g, float b) {
+    std::vector<ModelVertexDesc> v(5);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) v[size_t(i)].x = corners[i][0], v[size_t(i)].z = corners[i][1];
+    v[4].y = 1.5f;
+    return SingleRecordModel(PlainMaterial("rock", r, g, b), v,
+                             {{0, 4, 1, 0}, {1, 4, 2, 0}, {2, 4, 3, 0}, {3, 4, 0, 0}});
+}
+
+// The ground: one flat square.
+ModelDesc Plain() {
+    std::vector<ModelVertexDesc> v(4);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) v[size_t(i)].x = corners[i][0], v[size_t(i)].z = corners[i][1];
+    return SingleRecordModel(PlainMaterial("grass", 0.2f, 0.5f, 0.2f), v, {{0, 1, 2, 0}, {0, 2, 3, 0}});
+}
+
+class WholeFrameEndToEnd : public SessionTest, public ::testing::WithParamInterface<Device> {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        SetSessionDisplayReader(nullptr);
+        SetGuiScreenReader(nullptr);
+        ResetAppState();
+        ResetAppPorts();
+        CurrentSettings = DefaultSettings();
+        FrontEndSettings = DefaultSettings();
+        GameDataWriter data;
+        data.AddWorld(data.AddString("Tower"));
+        const float projection[7] = {1.0f, -1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 4000.0f};
+        for (size_t i = 0; i < 7; ++i) data.SetTuningF32(gamedata::kTuningProjection + 4 * i, projection[i]);
+        data.SetTuningF32(gamedata::kTuningFlightHeight, 60.0f);
+        WriteUnitsAndTuning(data);
+        data.WriteTo(dir_.Path());
+        WriteWorld();
+        WriteMission();
+        WriteModelsAndTextures();
+    }
+    void TearDown() override {
+        ClearFortDesigns();
+        SessionTest::TearDown();
+        ResetAppPorts();
+    }
+
+    // The round-number hexes and the small unit table's rows the designs
+    // use (one-hex units, a seven-hex unit, the first command unit), in the
+    // game data the session loads before the mission places the forts.
+    static void WriteUnitsAndTuning(GameDataWriter& data) {
+        data.SetTuningF32(0, kTestNormalHexMass);
+        data.SetTuningF32(4, kTestFortifiedHexMass);
+        for (size_t r = 0; r < 3; ++r) {
+            data.SetTuningF32(8 + 4 * r, 1.0f);
+            data.SetTuningF32(20 + 4 * r, 2.0f);
+        }
+        data.SetTuningF32(0x68, kTestNormalHexHitPoints);
+        data.SetTuningF32(0x6c, kTestFortifiedHexHitPoints);
+        data.SetTuningF32(0x70, 4.0f);
+        data.SetTuningF32(0x74, 8.0f);
+        data.SetTuningF32(332, 4.0f);  // the camera 4 radii behind the fortress
+        struct Row {
+            int row;
+            const char* name;
+            float tech, hitPoints;
+            int16_t model, footprint;
+        } rows[] = {
+            {kTestUnitSmall, "SMALL", 1.0f, kTestUnitHitPoints, kTestSmallUnitModel, kTestSmallUnitFootprint},
+            {kTestUnitLarge, "LARGE", 1.0f, kTestLargeUnitHitPoints, kTestLargeUnitModel, kTestLargeUnitFootprint},
+            {kTestUnitCommand8, "CMD8", 1.0f, kTestUnitHitPoints, int16_t(kTestUnitCommand8), 3},
+        };
+        for (const Row& r : rows) {
+            const uint32_t name = data.AddString(r.name);
+            for (size_t k = 0; k < 3; ++k) data.SetUnitU32(r.row, 4 * k, name);
+            data.SetUnitF32(r.row, 12, r.tech);
+            for (size_t k = 0; k < 3; ++k) data.SetUnitF32(r.row, 16 + 4 * k, 1.0f);
+            data.SetUnitF32(r.row, 40, r.hitPoints);
+            data.SetUnitI16(r.row, 52, r.footprint);
+            data.SetUnitU8(r.row, 62, 1);
+            data.SetUnitU8(r.row, 63, 1);
+            data.SetUnitF32(r.row, 68, 10.0f);
+            data.SetUnitI16(r.row, 72, r.model);
+            data.SetUnitF32(r.row, 108, kTestUnitMass);
+            data.SetUnitF32(r.row, 224, 1.0f);
+        }
+        data.SetUnitF32(kTestUnitCommand8, 304, TestCommandRadius(kTestUnitCommand8));
+        data.SetUnitU8(kTestUnitCommand8, 235, 2);
+        data.SetUnitU8(kTestUnitCommand8, 558, 1);
+    }
+
+    void WriteWorld() {
+        dir_.Write("worlds/greyvale/models.txt",
+                   WriteModelsTxt({{"ground", "plain", "Plain", ""},
+                                   {"mountain", "pyr", "Pyr", ""},
+                                   {"ore", "box", "Ore", ""},
+                                   {"jumpgate", "box", "Gate", ""},
+                                   {"nav", "box", "Nav", ""}}));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(WriteUnt(Plain(), &bytes));
+        dir_.Write("models/greyvale/plain.UNT", bytes);
+        ASSERT_TRUE(WriteUnt(Pyramid(0.6f, 0.5f, 0.4f), &bytes));
+        dir_.Write("models/greyvale/pyr.UNT", bytes);
+        ASSERT_TRUE(WriteUnt(CubeModel(), &bytes));
+        dir_.Write("models/greyvale/box.UNT", bytes);
+        auto object = [](float x, float y, float z, float scale, uint32_t model, const char* label = "") {
+            LayerObjectSpec o;
+            o.position[0] = x, o.position[1] = y, o.position[2] = z;
+            o.scale[0] = o.scale[1] = o.scale[2] = scale;
+            o.modelIndex = model;
+            o.label = label;
+            return o;
+        };
+        // The models' order in models.txt without the ground line: the
+        // mountain 0, ore 1, gate 2, nav 3.
+        dir_.Write("worlds/greyvale/world.lay",
+                   LayerFileWriter()
+                       .Objects({object(0.0f, 0.0f, 300.0f, 60.0f, 0), object(-260.0f, 0.0f, 180.0f, 40.0f, 0),
+                                 object(70.0f, 5.0f, 110.0f, 5.0f, 1), object(180.0f, 10.0f, 150.0f, 8.0f, 2),
+                                 object(-90.0f, 10.0f, 90.0f, 4.0f, 3, "A")})
+                       .Names({"Pyr", "Pyr2", "Ore", "Gate", "A"})
+                       .End(5, 16)
+                       .Bytes());
+    }
+
+    // The mission: the player's fortress (team 1) at the origin, and an
+    // enemy (team 2) 400 ahead, inside the radar's range.
+    void WriteMission() {
+        ScriptAssembler mission;
+        mission.Label("e0").Emit("yield");
+        mission.Label("e1").Emit("create_str_packed_sel", {Str("keep"), U8(0x10), Sel(0), Sel(0)});
+        mission.Emit("set_f32", {Var(0x5b), F32(0.0f)}).Emit("set_f32", {Var(0x5f), F32(0.0f)});
+        mission.Emit("create_str_packed_sel", {Str("raid"), U8(0x21), Sel(0), Sel(1)});
+        mission.Emit("set_f32", {Var(0x5d), F32(60.0f)}).Emit("set_f32", {Var(0x5f), F32(400.0f)});
+        mission.Emit("yield");
+        mission.Label("e2").Emit("yield").Emit("jump", {Code("e2")});
+        mission.Entry(0, "e0").Entry(1, "e1").Entry(2, "e2");
+        const std::vector<uint8_t> bytes = mission.Bytes();
+        for (const char* kind : {"mission", "single", "multi"})
+            dir_.Write(std::string("aiscript/greyvale/") + kind + "0.bin", bytes);
+    }
+
+    void WriteModelsAndTextures() {
+        velmora::testing::GifFixture gif;
+        gif.screenWidth = gif.screenHeight = 8;
+        gif.globalPalette = {40, 40, 40, 200, 200, 200};
+        velmora::testing::GifImageFixture image;
+        image.width = image.height = 8;
+        for (int i = 0; i < 64; ++i) image.pixels.push_back(uint8_t(i & 1));
+        gif.images.push_back(image);
+        const std::vector<uint8_t> texture = velmora::testing::BuildGif(gif);
+        for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3",
+                              "fltstng4", "fltstnq", "fltstnc", "fltstnqc"})
+            dir_.Write(std::string(t) + ".gif", texture);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(WriteUnt(CubeModel(), &bytes));
+        for (const char* unit : {"ct1.unt", "1d.unt", "3g.unt"}) dir_.Write(std::string("models/units/") + unit, bytes);
+    }
+
+    // The designs: a 5 x 7 keep with two small units and a large one, and a
+    // 5 x 5 raider.
+    void RegisterDesigns() {
+        FortDesign keep;
+        keep.name = "keep";
+        // Within the first command unit's range of 10 from the core.
+        for (int x = 14; x <= 18; ++x)
+            for (int y = 13; y <= 19; ++y) keep.cellKinds[x * 32 + y] = 2;
+        DesignFileDesc desc = DesignFileOf(keep);
+        desc.units.push_back(DesignUnitDesc{0, 14, 14, uint16_t(kTestUnitSmall), kTestShortNames[kTestUnitSmall]});
+        desc.units.push_back(DesignUnitDesc{0, 18, 14, uint16_t(kTestUnitSmall), kTestShortNames[kTestUnitSmall]});
+        desc.units.push_back(DesignUnitDesc{0, 15, 18, uint16_t(kTestUnitLarge), kTestShortNames[kTestUnitLarge]});
+        EXPECT_TRUE(WriteDesignFileBytes(".\\forts\\general", "keep", ".for", WriteDesignFile(desc)));
+        FortDesign raid;
+        raid.name = "raid";
+        for (int x = 14; x <= 18; ++x)
+            for (int y = 14; y <= 18; ++y) raid.cellKinds[x * 32 + y] = 2;
+        EXPECT_TRUE(RegisterFortDesign(&raid));
+    }
+
+    struct Shot {
+        uint64_t hash = 0;
+        int forts = 0;
+        std::string treeRows;  // the types of the forts root's rows
+        std::string picture;  // written when the hash is not `golden`
+    };
+
+    Shot Run(const Device& device, int frames, uint64_t golden, const std::string& pictureName) {
+        Shot shot;
+        HeadlessWindowSystem windows;
+        clock_.Set(50000);
+        GameSrand(1234);
+        SetWindowSystem(&windows);
+        App.mainWindow = windows.CreateMainWindow("Velmora", 640, 480, true, nullptr);
+        App.fullScreen = 0;
+        App.requestedWidth = 640;
+        App.requestedHeight = 480;
+        App.requestedBitsPerPixel = device.bits;
+        CurrentSettings.driverChoice = FrontEndSettings.driverChoice = device.hardware ? 1 : 0;
+        CurrentWorld = 0;
+        WorldFogMode = 2;
+        // The texture depth a game leaves behind steers the next display's
+        // device choice (it is set from the display only after the display
+        // is made): each run starts as a program that played no game yet.
+        Use16BitTextures = 0;
+        RegisterDesigns();
+        App.frameFunction = EnterGame;
+        App.frameFunction();
+        EXPECT_EQ(App.frameFunction, &GameFrame);
+        if (App.frameFunction != &GameFrame) return shot;
+        // The cursor of the mouse thread animates by the wall clock: without
+        // it the frame's own cursor is drawn, on the manual clock.
+        DestroyFastMouse();
+        // The mouse rests over the 3D view, away from the tree's rows.
+        GameMousePos.x.store(100);
+        GameMousePos.y.store(300);
+        // The camera's first preset: looking down on the fortress from 150.
+        EXPECT_NE(CurrentPlayerView, nullptr);
+        if (CurrentPlayerView) {
+            CurrentPlayerView->presetPitch[0] = CurrentPlayerView->presetPitch[1] = 0.4f;
+            CurrentPlayerView->presetDistance[0] = CurrentPlayerView->presetDistance[1] = 150.0f;
+        }
+        for (int i = 0; i < frames; ++i) {
+            clock_.Advance(32);
+            App.frameFunction();
+            EXPECT_EQ(App.frameFunction, &GameFrame) << i;
+        }
+        for (Fort* f = TheFortList.first; f; f = f->next) ++shot.forts;
+        if (MenuTreeRoots[kFortsRoot])
+            for (MenuTreeItem* row = MenuTreeRoots[kFortsRoot]->firstChild; row; row = row->next)
+                shot.treeRows += std::to_string(row->GetType()) + " ";
+        D3DAppInfo* info = D3DAppGetInfo();
+        EXPECT_NE(info, nullptr);
+        if (info) {
+            shot.hash = HashSurface(info->backBuffer);
+            if (shot.hash != golden || std::getenv("VELMORA_SAVE_PICTURES"))
+                shot.picture = SaveSurfacePicture(info->backBuffer, pictureName);
+        }
+        GameOver = 1;
+        App.frameFunction();
+        App.frameFunction();  // LeaveGame
+        EXPECT_FALSE(GameSessionRunning());
+        ClearFortDesigns();
+        DestroyFastMouse();
+        SetViewBinding(ViewBinding{});
+        Ports().cleanupFramework();
+        SetWindowSystem(nullptr);
+        return shot;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, WholeFrameEndToEnd, ::testing::Values(Device{16, true}, Device{8, false}),
+                         DeviceName);
+
+TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap) {
+    const Device device = GetParam();
+    const std::string map = dir_.Path() + "/worlds/greyvale/radar.lbm";
+    ASSERT_FALSE(fs::exists(map));
+    const std::string name = std::string("velmora_whole_frame_") + (device.hardware ? "hw" : "sw") +
+                             std::to_string(device.bits);
+    // Looked at once (the PNG of a mismatch shows what changed).
+    const uint64_t golden = device.hardware ? 11930465266794380328ull : 10577729587536909875ull;
+    const Shot first = Run(device, 8, golden, name);
+    EXPECT_EQ(first.forts, 2);
+    EXPECT_EQ(first.treeRows, "1 0 2 ") << "the player's fortress, a separator, the enemy it detected";
+    ASSERT_TRUE(fs::exists(map)) << "the first game draws and writes the radar map";
+    const auto written = fs::last_write_time(map);
+    const Shot second = Run(device, 8, first.hash, name + "_second");
+    EXPECT_EQ(fs::last_write_time(map), written) << "the second game loads the map";
+    EXPECT_EQ(second.hash, first.hash) << "second picture at " << second.picture;
+    // Only the effect models the test does not write are reported missing.
+    for (const std::string& r : reports) {
+        EXPECT_EQ(r.find("world"), std::string::npos) << r;
+        EXPECT_EQ(r.find("radar"), std::string::npos) << r;
+    }
+    if (first.hash != golden)
+        ADD_FAILURE() << "whole frame hash " << first.hash << " differs from " << golden << "; picture at "
+                      << first.picture;
+}
+
+}  // namespace
+}  // namespace velmora
