@@ -3,9 +3,10 @@
 // through the real tick order (each fortress's tick, the moving objects,
 // fortress-against-fortress and fortress-against-world collision) in three
 // lanes far apart: one meets a shot, one a fortress that stands in its way,
-// one a mountain. With avoidance they turn away and touch nothing; with
-// the modes off the same start ends in hits and contacts. Two runs from the
-// same start give the same state.
+// one a mountain. With avoidance they turn away: the shot passes farther
+// off, the fortress and the mountain are not touched; with the modes off
+// the same start flies straight into all three. Two runs from the same
+// start give the same state.
 #include <gtest/gtest.h>
 
 #include <algorithm>
