@@ -2,7 +2,10 @@
 // spins out of control for a while (phase 0), then a blast grows from its
 // core over a time and radius set by the command unit's class, destroying
 // the units it reaches and throwing effects and debris (phase 1), after
-// which the fortress leaves play. (The self-destruct countdown:
+// which the fortress leaves play. The blast object launched at its start is
+// released on the first step while more than 10 ticks remain; one still
+// held later shrinks with the count (draw scale countdown / 64). Its
+// reference is dropped when the object goes and never used after. (The self-destruct countdown:
 // fort_alerts.h.)
 #pragma once
 
