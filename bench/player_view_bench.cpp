@@ -1,24 +1,39 @@
 // The full camera update of the last tick of a frame (eye placement, the
 // lift over obstacles with its ray tests and ground heights, the matrices)
-// in a world of 2,000 box colliders, 500 of them on the camera's line of
-// sight (target: under 0.3 ms on one core).
+// in a world of 1,000 placed objects with height-grid collision shapes,
+// 250 of them across the camera's line of sight, and ground listed in the
+// scene's cell index (target: under 0.3 ms on one core).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 #include "fort/fort.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "platform/debug/position_key.h"
+#include "render/footprint/view_footprint.h"
 #include "render/math/projection_values.h"
-#include "world/world_collision.h"
+#include "world/cell_set.h"
+#include "world/collision_shape.h"
+#include "world/height_grid.h"
+#include "world/object_cells.h"
+#include "world/world_model.h"
 
 namespace {
 
 using namespace velmora;
+
+// Ground with a surface but no height grid: it lifts the camera and is
+// never met by a ray.
+class FlatSurface : public CollisionShape {
+public:
+    explicit FlatSurface(float height) : height_(height) {}
+    float HeightAt(float, float) const override { return height_; }
+
+private:
+    float height_;
+};
 
 class CameraWorld {
 public:
@@ -30,36 +45,52 @@ public:
         ProjectionScale[0] = ProjectionScale[1] = 1.0f;
         ProjectionFocal = ProjectionNear = 1.0f;
         ProjectionFar = 4000.0f;
+        InitWorld();
+        ModelTypeCount = 1;
+        ModelTypes[0] = ModelType{};
+        ModelTypes[0].category = kCategoryMountain;
         fort_ = std::make_unique<Fort>(&TheFortList, &TheFortFreeList);
         Fort* f = TakeFreeFort();
         f->boundingRadius = 20.0f;
         f->effectiveFlags |= 0x4000;
-        // Boxes scattered over the world; every fourth one low across the
-        // camera's line behind the fortress (the camera looks along +z).
-        for (int i = 0; i < 2000; ++i) {
-            float lo[3], hi[3];
+        // Shapes scattered over the world; every fourth one low across the
+        // camera's line behind the fortress.
+        for (int i = 0; i < 1000; ++i) {
+            float lo[2], hi[2], height;
             if (i % 4 == 0) {
                 const float z = -100.0f - float(i % 97);
-                lo[0] = -50.0f, lo[1] = 0.0f, lo[2] = z - 10.0f;
-                hi[0] = 50.0f, hi[1] = 60.0f + float(i % 7), hi[2] = z;
+                lo[0] = -50.0f, lo[1] = z - 10.0f, hi[0] = 50.0f, hi[1] = z;
+                height = 60.0f + float(i % 7);
             } else {
                 const float x = float((i * 7919) % 20000) - 10000.0f;
                 const float z = float((i * 104729) % 20000) - 10000.0f;
-                lo[0] = x, lo[1] = 0.0f, lo[2] = z;
-                hi[0] = x + 40.0f, hi[1] = 80.0f, hi[2] = z + 40.0f;
+                lo[0] = x, lo[1] = z, hi[0] = x + 40.0f, hi[1] = z + 40.0f;
+                height = 80.0f;
             }
-            shapes_.push_back(std::make_unique<BoxShape>(lo, hi));
-            RayCollider c;
-            c.placement = c.inverse = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-            c.shape = shapes_.back().get();
-            WorldCollisionList().push_back(c);
+            WorldObject* o = TakeFreeWorldObject(i < kWorldLayerPoolSize ? kLayerWorld : kLayerMission);
+            if (!o) break;
+            o->InitFromRecord(PlacementRecord{});
+            auto grid = std::make_unique<HeightGrid>(lo[0], lo[1], hi[0], hi[1], 5.0f);
+            for (int32_t r = 0; r < grid->rows; ++r)
+                for (int32_t c = 0; c < grid->columns; ++c) grid->SetSample(c, r, height);
+            auto* shape = new ObjectCollisionShape;
+            shape->box[0] = lo[0], shape->box[1] = hi[0], shape->box[2] = lo[1], shape->box[3] = hi[1];
+            shape->SetOwnGrid(std::move(grid));
+            o->collider = shape;
         }
-        ground_.surfaceHeight = 120.0f;
-        for (int cx = -8; cx <= 8; ++cx)
-            for (int cz = -8; cz <= 8; ++cz)
-                WorldCellIndex().push_back({PackPositionKey(cx * 64.0f, cz * 64.0f), {&ground_}});
-        std::sort(WorldCellIndex().begin(), WorldCellIndex().end(),
-                  [](const WorldCellEntry& a, const WorldCellEntry& b) { return a.key < b.key; });
+        // Ground of 120 along the camera's line, in the cell index (an
+        // object is indexed under at most 64 sectors).
+        if (WorldObject* ground = TakeFreeWorldObject(kLayerMission)) {
+            ground->InitFromRecord(PlacementRecord{});
+            ground->collider = new FlatSurface(120.0f);
+            CellSetArray built;
+            CellSetArray::Builder b = built.BeginBuild();
+            for (int cx = -1; cx <= 1; ++cx)
+                for (int cz = -8; cz <= 8; ++cz) built.AddKey(b, int32_t(PackPositionKey(cx * 64.0f, cz * 64.0f)));
+            built.EndBuild(b);
+            ground->instance.cells = MakeCellSet(built).release();
+        }
+        TheViewFootprint.CollectCellObjects();
         view_.Attach(f, true);
         view_.presetDistance[0] = 200.0f;
         view_.presetPitch[0] = 0.5f;
@@ -68,8 +99,9 @@ public:
         TickIndex = 0;
     }
     ~CameraWorld() {
-        WorldCollisionList().clear();
-        WorldCellIndex().clear();
+        TheViewFootprint.Reset();
+        FreeWorld();
+        ModelTypeCount = 0;
         CurrentPlayerView = nullptr;
         TheFortList = FortList{};
         TheFortFreeList = FortList{};
@@ -78,8 +110,6 @@ public:
 
 private:
     std::unique_ptr<Fort> fort_;
-    std::vector<std::unique_ptr<BoxShape>> shapes_;
-    WorldSurfaceObject ground_;
     PlayerView view_;
 };
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "fort/fort_ai_steering.h"
+#include "fort/fort_avoidance.h"
 #include "fort/fort_balance.h"
 #include "fort/fort_build_order.h"
 #include "fort/fort_flags.h"
@@ -107,15 +108,6 @@ struct FortDeathState {
     uint32_t randomBits = 0;   // bit 0 turn sense, bit 1 thrust sense
     int32_t classOffset = 0;   // the command unit's class - 8 (0..4)
     MovingObject* blast = nullptr;
-};
-
-// The avoidance steering's own state: the dodge hold counter with the
-// controls it keeps, and the last step's results.
-struct FortAvoidance {
-    int32_t holdCounter = 0;
-    uint8_t savedThrust = 0;
-    uint8_t savedTurn = 0;
-    uint32_t results[3] = {};  // fortress, terrain, projectile found
 };
 
 struct Fort {
@@ -326,6 +318,9 @@ struct Fort {
     int32_t lostHexes = 0;
     int32_t lostFortifiedHexes = 0;
     int32_t selectedUnitCount = 0;
+    // The repair command's count of unmarked units left waiting for repair
+    // the last time marked units were taken out of the queue.
+    int32_t repairFinishedCount = 0;
 
     // ---- build queue ----
     int32_t buildQueueEnabled = 1;
@@ -348,6 +343,9 @@ struct Fort {
     int32_t targetOptions = 0;
     float targetDistance = 0.0f;
     int32_t targetMode = 0;  // 0..18
+    // Where the weapons of units in search mode 9 aim (world): the point a
+    // command or the fortress's script gave it.
+    float commandedAimPoint[3] = {};
 
     // ---- bounds and mass ----
     float boundingRadius = 0.0f;

@@ -13,7 +13,6 @@ namespace velmora {
 
 namespace {
 
-
 float Wrapped(float a) {
     WrapAngle(a);
     return a;
@@ -24,6 +23,13 @@ bool InArc(float x, float a, float w, bool strictly) {
     float d = Wrapped(x - a);
     if (d < 0.0f) d += kTwoPi;
     return strictly ? (d > 0.0f && d < w) : (d <= w);
+}
+
+// The angle from a forwards round the circle to b, in [0, 2 pi).
+float TurnsFrom(float a, float b) {
+    float d = Wrapped(b - a);
+    if (d < 0.0f) d += kTwoPi;
+    return d >= kTwoPi ? 0.0f : d;
 }
 
 void RestoreHeld(Fort* fort) {
@@ -44,26 +50,45 @@ void BlockArc(float s, float w, FreeArcTable* table) {
         FreeArc& arc = table->arcs[i];
         if (!arc.inUse) continue;
         any = true;
-        const float a = arc.start, end = a + arc.width;
-        if (s <= a && a < e) {
-            if (end <= e)
+        // Both arcs measured round the circle from each other's start, so
+        // that a free arc running on past pi is cut like the others (within
+        // -pi..pi this is the plain comparison of the ends).
+        const float len = arc.width;
+        const float startAfterBlock = TurnsFrom(s, arc.start);  // where the free arc starts within the block
+        if (startAfterBlock < w) {
+            if (startAfterBlock + len <= w)
                 arc.inUse = 0;
             else
-                arc = FreeArc{e, end - e, 1};
-        } else if (a < s && s < end) {
-            if (end <= e) {
-                arc.width = s - a;
+                arc = FreeArc{e, startAfterBlock + len - w, 1};
+            continue;
+        }
+        const float blockAfterStart = TurnsFrom(arc.start, s);  // where the block starts within the free arc
+        if (blockAfterStart > 0.0f && blockAfterStart < len) {
+            if (len <= blockAfterStart + w) {
+                arc.width = blockAfterStart;
             } else {
                 int free = -1;
                 for (int k = 0; k < FreeArcTable::kSize && free < 0; ++k)
                     if (!table->arcs[k].inUse) free = k;
                 if (free < 0) return;
-                table->arcs[free] = FreeArc{e, end - e, 1};
-                arc.width = s - a;
+                table->arcs[free] = FreeArc{e, len - blockAfterStart - w, 1};
+                arc.width = blockAfterStart;
             }
         }
     }
     if (!any) table->arcs[0] = FreeArc{e, kTwoPi - w, 1};
+}
+
+void BlockArcWrapped(float s, float w, FreeArcTable* table) {
+    if (!(w > 0.0f)) return;
+    s = Wrapped(s);
+    if (s + w <= kPi) {
+        BlockArc(s, w, table);
+        return;
+    }
+    const float first = kPi - s;
+    if (first > 0.0f) BlockArc(s, first, table);
+    BlockArc(-kPi, w - first, table);
 }
 
 SweepQuad BuildSweepQuad(const Fort& fort, float ticks, float widthFactor) {

@@ -1,7 +1,7 @@
 // The control words of a fortress: from the player's keys, the keys a
 // remote player transmitted, or the fortress's AI script.
 #include "fort/fort.h"
-#include "fort/fort_steering.h"
+#include "fort/fort_avoidance.h"
 #include "fort/fort_tick.h"
 #include "frontend/fort_builder.h"
 #include "game/game_clock.h"

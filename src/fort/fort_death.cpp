@@ -21,6 +21,9 @@ namespace {
 constexpr float kBlastHeight = 0.1f;
 constexpr float kDeathUnitDamage = 10000.0f;
 constexpr HexPos kBlastCoreHex{16, 16};
+// In its last steps a blast still held shrinks with the count: its draw
+// scale is the ticks left over this.
+constexpr float kBlastScaleTicks = 64.0f;
 
 // The hex nearest a point of the fortress's frame, kept in the grid.
 HexPos HexNear(float x, float z) {
@@ -37,9 +40,13 @@ void BlastStep(Fort* fort) {
     // The blast object may have gone meanwhile: its reference is dropped
     // and not used again.
     if (d.blast && (!d.blast->active || d.blast->dead)) d.blast = nullptr;
-    if (d.blast && d.countdown > 10) {
-        d.blast->dead = 1;
-        d.blast = nullptr;
+    if (d.blast) {
+        if (d.countdown > 10) {
+            d.blast->dead = 1;
+            d.blast = nullptr;
+        } else {
+            d.blast->drawScale = float(d.countdown) / kBlastScaleTicks;
+        }
     }
     // The first unit within the radius of the core.
     if (fort->units)

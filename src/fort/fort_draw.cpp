@@ -15,7 +15,9 @@
 #include "render/buckets/render_buckets.h"
 #include "render/scene/fort_render_services.h"
 #include "render/scene/render_scene.h"
-#include "render/scene/ground_quad.h"
+#include "render/framework/d3d_app.h"
+#include "render/math/view_matrices.h"
+#include "render/shadow/ground_quad.h"
 
 namespace velmora {
 
@@ -82,7 +84,10 @@ uint32_t DrawFort(Fort* fort, HostD3DDevice* device, const float eye[3]) {
     }
     // 4.
     if (fort->groundQuad && device) GroundQuadStateBlock.ApplyOncePerFrame(device, SceneFrameCount);
-    if (fort->groundQuad) GroundQuad::Draw(fort->groundQuad, device, nullptr, &fort->viewMatrix, fort->x, 0.0f, fort->z);
+    if (fort->groundQuad) {
+        const D3DAppInfo* info = D3DAppGetInfo();
+        fort->groundQuad->Draw(device, info ? info->viewport : nullptr, ViewMatrix, eye);
+    }
     return drawn;
 }
 

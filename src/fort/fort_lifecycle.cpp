@@ -18,12 +18,13 @@
 #include "gameui/menu_tree.h"
 #include "network/fort_replicator.h"
 #include "platform/base/game_random.h"
-#include "render/scene/ground_quad.h"
+#include "render/shadow/ground_quad.h"
 #include "savegame/fort_record.h"
 #include "script/script_vm.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/unit_groups.h"
+#include "world/jump_gate.h"
 
 namespace velmora {
 
@@ -104,8 +105,7 @@ void Fort::Release() {
     }
     activeObjects.head = nullptr;
     freeObjects.head = nullptr;
-    delete groundQuad;
-    groundQuad = nullptr;
+    DeleteFortGroundQuad(groundQuad);
     if (units) {
         // Units still standing here belong to the fortress.
         for (int i = 0; i < units->count; ++i) {
@@ -164,6 +164,7 @@ int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netV
     nextScanTime = 1024u - uint32_t(GameRand() & 511);
     // 7. Motion, control and script control.
     tick = FortTickState{};
+    avoidance = FortAvoidance{};  // no dodge carried over from the pool's last use
     velocityX = velocityZ = turnRate = speed = 0.0f;
     pitch = pitchRate = roll = rollRate = 0.0f;
     controlBits[0] = controlBits[1] = 0;
@@ -216,8 +217,8 @@ int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netV
     historyIndex = 0;
     // 11.
     if (effectiveFlags & kFortDrawn) {
-        delete groundQuad;
-        groundQuad = new (std::nothrow) GroundQuad(nullptr, this, nullptr, nullptr);
+        DeleteFortGroundQuad(groundQuad);
+        groundQuad = CreateFortGroundQuad(this);
     }
     // 12. Design, balance and masks.
     UpdateFortBalance(this);
@@ -260,13 +261,14 @@ int Fort::InitFortFromSave(const FortSaveRecord& record) {
     SetBoundingValues(this, kFortBoundingRadius);
     pendingRemoval = 0;
     countsAsKill = 1;
+    avoidance = FortAvoidance{};
     UnpackFortRecord(this, record);
     UpdateFlags();
     FreeFortMesh(this);
     timers[0] = 0;
     if (effectiveFlags & kFortDrawn) {
-        delete groundQuad;
-        groundQuad = new (std::nothrow) GroundQuad(nullptr, this, nullptr, nullptr);
+        DeleteFortGroundQuad(groundQuad);
+        groundQuad = CreateFortGroundQuad(this);
     }
     UpdateFortBalance(this);
     RebuildNeighbourMasks(this);
@@ -304,6 +306,7 @@ Fort* Fort::ResetFort() {
     for (Fort* other = activeList ? activeList->first : nullptr; other; other = other->next)
         if (other != this) ForgetFort(other, this);
     if (MissionMachine) MissionMachine->ForgetFort(this);
+    ForgetFortInJumpGates(this);
     // 5.
     delete scriptMachine;
     scriptMachine = nullptr;
@@ -323,8 +326,7 @@ Fort* Fort::ResetFort() {
         UnregisterFortNet(this);
     }
     // 7.
-    delete groundQuad;
-    groundQuad = nullptr;
+    DeleteFortGroundQuad(groundQuad);
     // 8.
     Fort* following = next;
     UnlinkFort(this);

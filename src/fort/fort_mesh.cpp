@@ -16,7 +16,7 @@
 #include "render/math/matrix_builders.h"
 #include "render/math/view_matrices.h"
 #include "render/scene/fort_render_services.h"
-#include "render/scene/ground_quad.h"
+#include "render/shadow/ground_quad.h"
 
 namespace velmora {
 
@@ -260,7 +260,7 @@ int BuildFortress(Fort* fort) {
     TraceFortOutline(fort);
     ComputeFortBounds(fort);
     BuildFortMeshGeometry(fort);
-    if (fort->groundQuad) GroundQuad::SetHeightAndScale(fort->groundQuad, fort->topHeight, fort->boundingRadius);
+    if (fort->groundQuad) RebuildFortGroundQuad(fort->groundQuad);
     return 1;
 }
 

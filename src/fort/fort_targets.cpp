@@ -13,6 +13,8 @@ void ForgetFort(Fort* fort, Fort* other) {
     // Its units' references to the fortress become world points.
     for (int i = 0; fort->units && i < fort->units->count; ++i)
         if (FortUnit* unit = static_cast<FortUnit*>(fort->units->data[i])) unit->OnTargetFortLost(other);
+    // What the cursor last hit falls back to the fortress itself.
+    if (fort->cursorTarget.hitFort == other) fort->cursorTarget.hitFort = fort;
     // The scan lists keep no fortress that left play.
     for (int list = 0; list < 2; ++list) {
         int32_t& count = fort->tick.scan.counts[list];

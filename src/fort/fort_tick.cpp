@@ -169,6 +169,8 @@ void UpdateAppearScale(Fort* fort) {
         if (fort->appearScale >= 1.0f) {
             fort->appearScale = 1.0f;
             fort->tick.scriptControl = 0;
+            // Back in play: whatever gate took it no longer holds it.
+            fort->gateLink = nullptr;
             fort->requestedFlags &= ~kFortAppearing;
             fort->UpdateFlags();
         }

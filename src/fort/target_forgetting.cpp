@@ -1,5 +1,7 @@
 #include "fort/target_forgetting.h"
 
+#include <algorithm>
+
 #include "fort/fort.h"
 #include "script/script_vm.h"
 #include "unit/fort_unit.h"
@@ -22,6 +24,24 @@ void ForgetTargetObject(Fort* fort, MovingObject* object) {
     if (!fort) return;
     if (fort->scriptMachine) fort->scriptMachine->ForgetMovingObject(object);
     ForEachUnit(fort, [&](FortUnit* u) { u->OnTargetObjectLost(object); });
+    if (!object) return;
+    if (fort->death.blast == object) fort->death.blast = nullptr;
+    // Out of the tracked (attached) objects; the ones after it move down
+    // with what the tree noted of them (the radar shows the same bytes).
+    int32_t& count = fort->attachedObjectCount;
+    count = std::clamp(count, 0, kFortMaxAttachedObjects);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (fort->attachedObjects[i] == object) continue;
+        fort->attachedObjects[kept] = fort->attachedObjects[i];
+        fort->objectDetected[kept] = fort->objectDetected[i];
+        ++kept;
+    }
+    for (int32_t i = kept; i < count; ++i) {
+        fort->attachedObjects[i] = nullptr;
+        fort->objectDetected[i] = 0;
+    }
+    count = kept;
 }
 
 void ForgetTargetUnit(Fort* fort, FortUnit* unit) {
@@ -31,6 +51,17 @@ void ForgetTargetUnit(Fort* fort, FortUnit* unit) {
         if (u != unit) u->ForgetTarget(unit);
     });
     for (MovingObject* o = fort->activeObjects.head; o; o = o->next) o->ForgetUnit(unit);
+    // The build orders' target lists lose it: later entries move down, the
+    // last becomes empty.
+    if (!unit) return;
+    const int32_t orders = std::clamp(fort->buildOrderCount, 0, kFortBuildOrderCapacity);
+    for (int32_t k = 0; k < orders; ++k) {
+        void** targets = fort->buildOrders[k].targets;
+        int kept = 0;
+        for (int i = 0; i < kBuildOrderTargetCount; ++i)
+            if (targets[i] != unit) targets[kept++] = targets[i];
+        for (int i = kept; i < kBuildOrderTargetCount; ++i) targets[i] = nullptr;
+    }
 }
 
 }  // namespace velmora

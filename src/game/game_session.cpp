@@ -50,9 +50,11 @@
 #include "render/texture/texture_record.h"
 #include "savegame/load_save_file.h"
 #include "script/script_vm.h"
+#include "unit/action_variant_a.h"
 #include "unit/footprint.h"
 #include "unit/moving_object.h"
 #include "unit/unit_drops.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/world_services.h"
 
@@ -256,6 +258,8 @@ int StartGameSession(int builderMode) {
     CurrentPlayerView = &PlayerViews[0];
     CreateMovingObjectPools();
     ResetResourceDropAccumulators();
+    // A weapon cycle rewrites its shared variant record while it runs.
+    ResetActionVariantA();
     // No drag, hover or click of an earlier game carries over.
     TheViewInput = ViewInputState{};
 
@@ -331,6 +335,7 @@ void ShutdownGameSession() {
 
     for (StructureHealth* h : StructureHealthRecords) delete h;
     StructureHealthRecords.clear();
+    DeleteWorldStructures();
     DeletePerFrameObjects();
 
     FreeWorld();

@@ -11,6 +11,7 @@
 #include "platform/input/game_keys.h"
 #include "script/script_vm.h"
 #include "unit/moving_object.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/world_services.h"
 
@@ -43,7 +44,7 @@ void Resync() {
         TheGameClock.Rebase(uint32_t(GameTimeOffset));
         for (WorldStructure* s : WorldStructures) s->Reset();
         for (JumpGate* g : JumpGates) g->ResetState();
-        for (StructureHealth* h : StructureHealthRecords) h->BeginTick();
+        for (StructureHealth* h : StructureHealthRecords) h->Resync();
     }
     ClockResyncFlag = 0;
 }
@@ -89,7 +90,7 @@ void RunTick() {
 }
 
 void AfterTicks() {
-    for (WorldStructure* s : WorldStructures) s->FrameUpdate();
+    for (WorldStructure* s : WorldStructures) s->Update();
     for (JumpGate* g : JumpGates) g->Update();
     for (StructureHealth* h : StructureHealthRecords) h->Update();
     if (TheNetGame && DepartedPlayerCount > 0) PurgeDepartedPlayers();

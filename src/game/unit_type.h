@@ -111,7 +111,7 @@ struct UnitType {
     // +548: the spare-friends switch of the triggers and the line-of-fire
     // mode of the turret: the same byte.
     uint8_t spareFriends;
-    uint8_t huntsObjects;           // +549: the turret may hunt moving objects
+    uint8_t huntsObjects;           // +549: the turret may hunt hostile structures
     uint8_t familyAAction;          // +550: 1-based start routine, 0 none
     int8_t familyAVariant;          // +551
     uint8_t weaponProjType;         // +552: ProjType row of its weapon (0 none)

@@ -8,6 +8,7 @@
 #include "fort/fort_build_queue.h"
 #include "fort/fort_flags.h"
 #include "fort/hex_placement.h"
+#include "fort/placement_preview.h"
 #include "frontend/fort_builder.h"
 #include "frontend/game_screens.h"
 #include "game/cursor_target.h"
@@ -492,8 +493,11 @@ void SetCursorForContext(int32_t code) {
         case kContextUnitPlaceValid: {
             SetGameCursor(1);
             DrawFootprintMarkers(fort);
-            if (const UnitType* type = SelectedUnitType(*view))
+            if (const UnitType* type = SelectedUnitType(*view)) {
                 DrawUnitPlacementPreview(fort, &SceneRenderBuckets, in.cell, int(view->facing), type);
+                // The beams to the units the new one would stand next to.
+                PreviewUnitLinks(fort, in.cell, int(view->facing), type);
+            }
             in.previewFlag = 1;
             break;
         }

@@ -2,23 +2,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
-#include "game/projection.h"
 #include "platform/debug/position_key.h"
-#include "world/world_collision.h"
+#include "render/footprint/view_footprint.h"
+#include "world/collision_shape.h"
+#include "world/world_model.h"
 
 namespace velmora {
+
+namespace {
+
+// The filter kind of the placed objects the game's world walks visit.
+constexpr int kPlacedObjects = 5;
+
+}  // namespace
 
 int RayHitWorldShapes(const float from[3], const float to[3], float* outDistance) {
     bool hit = false;
     float best = 0.0f;
-    for (const RayCollider& c : WorldCollisionList()) {
-        if (!c.shape) continue;
+    int cursor = 0;
+    for (WorldObject* o = FirstWorldObject(kPlacedObjects, &cursor); o;
+         o = NextWorldObject(kPlacedObjects, &cursor, o)) {
+        const auto* shape = dynamic_cast<const CollisionShape*>(o->collider);
+        if (!shape) continue;
+        // A placed object's shape answers in its model's frame; any other
+        // in the world's.
+        const auto* placed = dynamic_cast<const ObjectCollisionShape*>(shape);
+        const Matrix4& placement = placed ? placed->matrix : kIdentityMatrix4;
+        const Matrix4& inverse = placed ? placed->inverse : kIdentityMatrix4;
         float a[3], b[3], local[3], world[3];
-        TransformPoint(c.inverse, from, a);
-        TransformPoint(c.inverse, to, b);
-        if (!c.shape->RayTest(a, b, local)) continue;
-        TransformPoint(c.placement, local, world);
+        TransformByMatrix(inverse, from, a);
+        TransformByMatrix(inverse, to, b);
+        if (!shape->SegmentHit(a, b, local)) continue;
+        TransformByMatrix(placement, local, world);
         const float dx = world[0] - from[0], dy = world[1] - from[1], dz = world[2] - from[2];
         const float d2 = dx * dx + dy * dy + dz * dz;
         if (!hit || d2 < best) best = d2;
@@ -30,14 +47,15 @@ int RayHitWorldShapes(const float from[3], const float to[3], float* outDistance
 }
 
 float GroundHeightAt(const float point[3]) {
-    const uint32_t key = PackPositionKey(point[0], point[2]);
-    const auto& index = WorldCellIndex();
-    auto it = std::lower_bound(index.begin(), index.end(), key,
-                               [](const WorldCellEntry& e, uint32_t k) { return e.key < k; });
-    if (it == index.end() || it->key != key) return 0.0f;
+    const CellEntry* entry = TheViewFootprint.FindCellEntry(int32_t(PackPositionKey(point[0], point[2])));
+    if (!entry) return 0.0f;
     float top = 0.0f;
-    for (const WorldSurfaceObject* o : it->objects)
-        if (o && o->modelKind != 2) top = std::max(top, o->SurfaceHeightAt(point[0], point[2]));
+    for (int32_t i = 0; i < entry->count; ++i) {
+        const WorldObject* o = entry->objects ? entry->objects[i] : nullptr;
+        if (!o || WorldObjectCategory(*o) == kCategoryLedge) continue;
+        if (const auto* shape = dynamic_cast<const CollisionShape*>(o->collider))
+            top = std::max(top, shape->HeightAt(point[0], point[2]));
+    }
     return top;
 }
 

@@ -39,12 +39,43 @@ void UnitChannel::SetInt(FortUnit*, int32_t, int32_t, int32_t) {}
 void UnitChannel::SetFloats(FortUnit*, int32_t, const float*) {}
 int UnitChannel::Get(FortUnit*, int32_t, float*) { return 0; }
 
-void SendStructureState(uint32_t, uint32_t, uint8_t, float) {}
-void SendStructureEvent(uint32_t, int32_t, const float*) {}
-void SendStructureNotice(uint32_t) {}
-void SendHealthRespawn(NetGame*, uint32_t, int32_t, const float*) {}
-void SendHealthState(NetGame*, uint32_t, uint32_t, int32_t, float, float, int32_t) {}
-void SendWorldObjectEvent(uint32_t, uint32_t, uint8_t, int32_t) {}
+StructureMessageLog SentStructureMessages;
+
+void SendStructureState(const StructureStateMessage& message) {
+    ++SentStructureMessages.states;
+    SentStructureMessages.lastState = message;
+}
+void SendStructureEvent(uint32_t netId, const float point[3], float damage) {
+    ++SentStructureMessages.events;
+    SentStructureMessages.lastHitId = netId;
+    for (int k = 0; k < 3; ++k) SentStructureMessages.lastHitPoint[k] = point ? point[k] : 0.0f;
+    SentStructureMessages.lastHitDamage = damage;
+}
+void SendStructureNotice(uint32_t netId) {
+    ++SentStructureMessages.notices;
+    SentStructureMessages.lastNoticeId = netId;
+}
+void SendHealthRespawn(NetGame*, uint32_t netId, int32_t projectile, const float point[3]) {
+    ++SentStructureMessages.healthHits;
+    SentStructureMessages.lastHitId = netId;
+    for (int k = 0; k < 3; ++k) SentStructureMessages.lastHitPoint[k] = point ? point[k] : 0.0f;
+    SentStructureMessages.lastHitDamage = float(projectile);
+}
+void SendHealthState(NetGame*, const HealthStateMessage& message) {
+    ++SentStructureMessages.healthStates;
+    SentStructureMessages.lastHealth = message;
+}
+namespace {
+int32_t g_worldObjectEvents = 0;
+WorldObjectEvent g_lastWorldObjectEvent;
+}  // namespace
+
+void SendWorldObjectEvent(uint32_t netId, uint32_t sequence, uint8_t proximity, int32_t state) {
+    ++g_worldObjectEvents;
+    g_lastWorldObjectEvent = WorldObjectEvent{netId, sequence, proximity, state};
+}
+int32_t WorldObjectEventsSent() { return g_worldObjectEvents; }
+const WorldObjectEvent& LastWorldObjectEvent() { return g_lastWorldObjectEvent; }
 
 void EnsureWireTypeTable() { g_wireTypesBuilt = true; }
 bool WireTypeTableBuilt() { return g_wireTypesBuilt; }

@@ -58,14 +58,56 @@ struct UnitChannel {
     static int Get(FortUnit* unit, int32_t slot, float* values);
 };
 
-// Structures, health-controlled objects and gates.
-void SendStructureState(uint32_t netId, uint32_t sequence, uint8_t state, float hitPoints);
-void SendStructureEvent(uint32_t netId, int32_t projectile, const float point[3]);
+// Structures, health-controlled objects and gates. (Without a network the
+// structure and health messages are only counted and the last one of each
+// kind kept.)
+struct StructureStateMessage {
+    uint32_t netId = 0;
+    uint32_t sequence = 0;
+    int32_t state = 0;
+    float hitPoints = 0.0f;
+    uint32_t flags = 0;
+};
+struct HealthStateMessage {
+    uint32_t netId = 0;
+    uint32_t sequence = 0;
+    int32_t destroyed = 0;
+    float hitPoints = 0.0f;
+    float smoke = 0.0f;
+    float look = 0.0f;
+};
+struct StructureMessageLog {
+    int32_t states = 0;
+    int32_t events = 0;
+    int32_t notices = 0;
+    int32_t healthHits = 0;
+    int32_t healthStates = 0;
+    StructureStateMessage lastState;
+    HealthStateMessage lastHealth;
+    uint32_t lastNoticeId = 0;
+    // A forwarded hit: the structure's id, the point and the damage (for a
+    // health-controlled object: the shot's ProjType row as damage).
+    uint32_t lastHitId = 0;
+    float lastHitPoint[3] = {};
+    float lastHitDamage = 0.0f;
+};
+extern StructureMessageLog SentStructureMessages;
+void SendStructureState(const StructureStateMessage& message);
+void SendStructureEvent(uint32_t netId, const float point[3], float damage);
 void SendStructureNotice(uint32_t netId);
 void SendHealthRespawn(NetGame* game, uint32_t netId, int32_t projectile, const float point[3]);
-void SendHealthState(NetGame* game, uint32_t netId, uint32_t sequence, int32_t destroyed, float hitPoints,
-                     float smoke, int32_t look);
+void SendHealthState(NetGame* game, const HealthStateMessage& message);
 void SendWorldObjectEvent(uint32_t netId, uint32_t sequence, uint8_t proximity, int32_t state);
+// Message 69, a gate's state: without a session the sends are counted and
+// the last one is kept.
+struct WorldObjectEvent {
+    uint32_t netId = 0;
+    uint32_t sequence = 0;
+    uint8_t proximity = 0;
+    int32_t state = 0;
+};
+int32_t WorldObjectEventsSent();
+const WorldObjectEvent& LastWorldObjectEvent();
 
 // The wire type table, built on first use; whether it exists.
 void EnsureWireTypeTable();

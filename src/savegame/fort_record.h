@@ -42,6 +42,10 @@ struct FortUnitSaveRecord {
     float hitPoints = 0.0f;
     uint32_t flags = 0;
     uint8_t lastAttacker = 255;
+    // The action slots: each slot's update routine as its registry index
+    // (-1 idle) and the eight state blocks.
+    int16_t slotRoutines[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    uint32_t slotStates[8][16] = {};
 };
 void UnpackFortUnitRecord(FortUnit* unit, const FortUnitSaveRecord& record);
 

@@ -12,6 +12,7 @@
 #include "platform/trig/fast_trig.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
+#include "unit/device_action_helpers.h"
 #include "unit/family_a_helpers.h"
 #include "unit/unit_action_routines.h"
 #include "unit/unit_actions.h"
@@ -22,7 +23,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kChannelFlags = 6;
 constexpr int kRepairPart = 1;
 constexpr int kRepairSound = 82;
 constexpr int kStopHold = 8;
@@ -35,48 +35,6 @@ constexpr uint32_t kDrainRuns = 0x2;
 constexpr int kShieldSounds[2] = {76, 90};
 constexpr uint32_t kShieldKindFlags[2] = {0x10, 0x4};
 
-bool SlotOk(const FortUnit* unit) { return unit && unit->actionSlot >= 0 && unit->actionSlot < kUnitActionSlotCount; }
-
-// The common start: armed (update installed, action-idle cleared) when
-// asked to act; declared (its channel) otherwise.
-void ArmOrDeclare(FortUnit* unit, UnitUpdateRoutine update, int32_t declareOnly, int kind) {
-    if (declareOnly == 0) {
-        unit->actionUpdate[unit->actionSlot] = update;
-        unit->actionFlags &= ~kActionIdle;
-    } else {
-        UnitChannel::SetInt(unit, unit->actionSlot, kind, 0);
-    }
-}
-
-float Param(const float* params, int i) { return params ? params[i] : 0.0f; }
-
-// The charged flag: decided here, or read from the channel on a copy.
-bool Charged(FortUnit* unit, bool decided) {
-    float values[2] = {decided ? 1.0f : 0.0f, 0.0f};
-    if (unit->local) {
-        UnitChannel::SetFloats(unit, unit->actionSlot, values);
-        return decided;
-    }
-    UnitChannel::Get(unit, unit->actionSlot, values);
-    return values[0] != 0.0f;
-}
-
-void Step(FortUnit* unit, int part, float lower, float upper, float rate, int mode) {
-    float* p = UnitPart(unit, part);
-    if (!p) return;
-    float value = *p;
-    StepTowardTarget(unit, &value, part, lower, upper, &rate, mode);
-}
-
-void SetPart(FortUnit* unit, int part, float value) {
-    if (float* p = UnitPart(unit, part)) *p = value;
-}
-
-float PartValue(FortUnit* unit, int part) {
-    const float* p = UnitPart(unit, part);
-    return p ? *p : 0.0f;
-}
-
 int UnitCount(const Fort* fort) { return fort && fort->units ? fort->units->count : 0; }
 
 }  // namespace
@@ -84,25 +42,25 @@ int UnitCount(const Fort* fort) { return fort && fort->units ? fort->units->coun
 // ---- 1: repair pulse ----
 
 void StartFortRepair(FortUnit* unit, int32_t, const float* params, int32_t declareOnly) {
-    if (!SlotOk(unit)) return;
-    ArmOrDeclare(unit, UpdateFortRepair, declareOnly, kChannelFlags);
+    if (!DeviceSlotOk(unit)) return;
+    ArmOrDeclareDevice(unit, UpdateFortRepair, declareOnly, kDeviceChannelFlags);
     SetSlotInt(unit, 0, kRepairPart);
-    SetSlotFloat(unit, 1, Param(params, 0));
-    SetSlotFloat(unit, 2, Param(params, 1));
+    SetSlotFloat(unit, 1, DeviceParam(params, 0));
+    SetSlotFloat(unit, 2, DeviceParam(params, 1));
     // A fortress without units shares among one.
-    SetSlotFloat(unit, 4, Param(params, 1) / float(std::max(1, UnitCount(unit->fort))) * Param(params, 2));
+    SetSlotFloat(unit, 4, DeviceParam(params, 1) / float(std::max(1, UnitCount(unit->fort))) * DeviceParam(params, 2));
     SetSlotFloat(unit, 3, 30.0f * ModelScale(unit));
-    SetPart(unit, kRepairPart, 0.0f);
+    SetDevicePart(unit, kRepairPart, 0.0f);
 }
 
 void UpdateFortRepair(FortUnit* unit) {
     const float cost = SlotFloat(unit, 2);
-    if (!Charged(unit, unit->energyLevel >= cost)) {
-        SetPart(unit, kRepairPart, 0.0f);
+    if (!DeviceCharged(unit, unit->energyLevel >= cost)) {
+        SetDevicePart(unit, kRepairPart, 0.0f);
         EndRunningSlot(unit);
         return;
     }
-    Step(unit, kRepairPart, 0.0f, SlotFloat(unit, 3), SlotFloat(unit, 1), kStepWrap);
+    StepDevicePart(unit, kRepairPart, 0.0f, SlotFloat(unit, 3), SlotFloat(unit, 1), kStepWrap);
     if (!unit->local || !unit->fort) return;
     PlayUnitSound(unit, kRepairSound);
     Fort* fort = unit->fort;
@@ -114,23 +72,23 @@ void UpdateFortRepair(FortUnit* unit) {
 // ---- 5: stop field ----
 
 void StartStopField(FortUnit* unit, int32_t, const float* params, int32_t declareOnly) {
-    if (!SlotOk(unit)) return;
-    ArmOrDeclare(unit, UpdateStopField, declareOnly, kChannelFlags);
-    SetSlotFloat(unit, 0, Param(params, 0));
-    SetSlotFloat(unit, 1, Param(params, 1));
+    if (!DeviceSlotOk(unit)) return;
+    ArmOrDeclareDevice(unit, UpdateStopField, declareOnly, kDeviceChannelFlags);
+    SetSlotFloat(unit, 0, DeviceParam(params, 0));
+    SetSlotFloat(unit, 1, DeviceParam(params, 1));
 }
 
 void UpdateStopField(FortUnit* unit) {
     const float cost = SlotFloat(unit, 0);
-    if (!Charged(unit, unit->energyLevel >= cost)) {
-        SetPart(unit, 3, 0.0f);
-        SetPart(unit, 5, 0.0f);
+    if (!DeviceCharged(unit, unit->energyLevel >= cost)) {
+        SetDevicePart(unit, 3, 0.0f);
+        SetDevicePart(unit, 5, 0.0f);
         EndFamilyA(unit);
         return;
     }
     const float scale = ModelScale(unit);
-    Step(unit, 3, 0.0f, 1.0f, scale, kStepWrap);
-    Step(unit, 5, PartValue(unit, 5), 1.0f, scale, kStepClamp);
+    StepDevicePart(unit, 3, 0.0f, 1.0f, scale, kStepWrap);
+    StepDevicePart(unit, 5, DevicePartValue(unit, 5), 1.0f, scale, kStepClamp);
     if (!unit->local || !unit->fort) return;
     unit->energyLevel -= cost;
     float ux = 0.0f, uz = 0.0f;
@@ -149,19 +107,19 @@ void UpdateStopField(FortUnit* unit) {
 namespace {
 
 void StartTurnEngine(FortUnit* unit, const float* params, int32_t declareOnly, int part, float reach) {
-    if (!SlotOk(unit)) return;
-    ArmOrDeclare(unit, UpdateTurnEngine, declareOnly, kChannelFlags);
-    const float gain = Param(params, 3);
-    SetSlotFloat(unit, 7, Param(params, 0));
-    SetSlotFloat(unit, 3, Param(params, 1) * gain);
-    SetSlotFloat(unit, 4, (1.0f - Param(params, 1)) * gain);
-    SetSlotFloat(unit, 5, Param(params, 2) * gain);
-    SetSlotFloat(unit, 6, (1.0f - Param(params, 2)) * gain);
+    if (!DeviceSlotOk(unit)) return;
+    ArmOrDeclareDevice(unit, UpdateTurnEngine, declareOnly, kDeviceChannelFlags);
+    const float gain = DeviceParam(params, 3);
+    SetSlotFloat(unit, 7, DeviceParam(params, 0));
+    SetSlotFloat(unit, 3, DeviceParam(params, 1) * gain);
+    SetSlotFloat(unit, 4, (1.0f - DeviceParam(params, 1)) * gain);
+    SetSlotFloat(unit, 5, DeviceParam(params, 2) * gain);
+    SetSlotFloat(unit, 6, (1.0f - DeviceParam(params, 2)) * gain);
     const float scale = ModelScale(unit);
     SetSlotFloat(unit, 9, scale);
     SetSlotInt(unit, 8, part);
     SetSlotFloat(unit, 10, reach * scale);
-    SetPart(unit, part, 1.0f);
+    SetDevicePart(unit, part, 1.0f);
 }
 
 }  // namespace
@@ -178,14 +136,14 @@ void UpdateTurnEngine(FortUnit* unit) {
     const int part = SlotInt(unit, 8);
     bool running;
     if (unit->local) unit->energyLevel -= SlotFloat(unit, 7);
-    running = Charged(unit, unit->energyLevel >= 0.0f);
+    running = DeviceCharged(unit, unit->energyLevel >= 0.0f);
     if (!running) {
         if (unit->local) unit->energyLevel = 0.0f;
-        SetPart(unit, part, 1.0f);
+        SetDevicePart(unit, part, 1.0f);
         EndFamilyA(unit);
         return;
     }
-    Step(unit, part, 0.0f, SlotFloat(unit, 10), SlotFloat(unit, 9), kStepWrap);
+    StepDevicePart(unit, part, 0.0f, SlotFloat(unit, 10), SlotFloat(unit, 9), kStepWrap);
     if (!unit->local || !unit->fort) return;
     // Word 1 is the heading the engine turns the fortress toward (negated).
     float e = SlotFloat(unit, 1) + unit->fort->heading;
@@ -196,8 +154,8 @@ void UpdateTurnEngine(FortUnit* unit) {
 // ---- 9: brake ----
 
 void StartBrake(FortUnit* unit, int32_t, const float*, int32_t declareOnly) {
-    if (!SlotOk(unit)) return;
-    ArmOrDeclare(unit, UpdateBrake, declareOnly, kChannelFlags);
+    if (!DeviceSlotOk(unit)) return;
+    ArmOrDeclareDevice(unit, UpdateBrake, declareOnly, kDeviceChannelFlags);
     if (declareOnly != 0) return;
     SetSlotInt(unit, 0, 0);
     SetSlotInt(unit, 1, 0);
@@ -247,23 +205,23 @@ void UpdateBrake(FortUnit* unit) {
 // ---- 10: fortress effect (a toggle) ----
 
 void StartFortEffect(FortUnit* unit, int32_t variant, const float* params, int32_t declareOnly) {
-    if (!SlotOk(unit)) return;
+    if (!DeviceSlotOk(unit)) return;
     if (unit->actionUpdate[unit->actionSlot]) {
         unit->actionUpdate[unit->actionSlot] = nullptr;
-        SetPart(unit, SlotInt(unit, 1), 0.0f);
-        SetPart(unit, SlotInt(unit, 2), 0.0f);
+        SetDevicePart(unit, SlotInt(unit, 1), 0.0f);
+        SetDevicePart(unit, SlotInt(unit, 2), 0.0f);
         return;
     }
-    ArmOrDeclare(unit, UpdateFortEffect, declareOnly, kChannelFlags);
+    ArmOrDeclareDevice(unit, UpdateFortEffect, declareOnly, kDeviceChannelFlags);
     if (declareOnly == 0) {
         if (unit->local) PlayFortSound(unit, kEffectSound);
     } else {
         SetSlotInt(unit, 4, 0);
     }
-    SetSlotFloat(unit, 0, Param(params, 0));
-    SetSlotInt(unit, 1, TruncToInt(Param(params, 1)));
-    SetSlotInt(unit, 2, TruncToInt(Param(params, 2)));
-    SetSlotFloat(unit, 5, Param(params, 3));
+    SetSlotFloat(unit, 0, DeviceParam(params, 0));
+    SetSlotInt(unit, 1, TruncToInt(DeviceParam(params, 1)));
+    SetSlotInt(unit, 2, TruncToInt(DeviceParam(params, 2)));
+    SetSlotFloat(unit, 5, DeviceParam(params, 3));
     SetSlotInt(unit, 3, variant);
     unit->actionFlags |= kActionIdle;
 }
@@ -278,16 +236,16 @@ void UpdateFortEffect(FortUnit* unit) {
     const int part = SlotInt(unit, 1);
     const float cost = SlotFloat(unit, 0);
     if (unit->energyLevel >= cost) {
-        Step(unit, part, 0.0f, 1.0f, ModelScale(unit), kStepWrap);
+        StepDevicePart(unit, part, 0.0f, 1.0f, ModelScale(unit), kStepWrap);
         const int variant = SlotInt(unit, 3);
         if (unit->fort && (variant == 0 || variant == 1)) unit->fort->kindFlags |= kEffectKindFlags[variant];
         if (unit->local) unit->energyLevel -= cost;
     } else {
-        SetPart(unit, part, 0.0f);
+        SetDevicePart(unit, part, 0.0f);
         SetSlotInt(unit, 4, 0);
         EndRunningSlot(unit);
     }
-    SetPart(unit, SlotInt(unit, 2), PartValue(unit, part));
+    SetDevicePart(unit, SlotInt(unit, 2), DevicePartValue(unit, part));
 }
 
 // ---- 12: resource drain (a toggle) ----
@@ -299,21 +257,21 @@ int DrainPart(const FortUnit* unit, int word) { return TruncToInt(SlotFloat(unit
 void DrainOff(FortUnit* unit) {
     unit->actionUpdate[unit->actionSlot] = nullptr;
     const float rest = SlotFloat(unit, 1);
-    SetPart(unit, DrainPart(unit, 0), rest);
-    if (SlotInt(unit, 5) == 1) SetPart(unit, DrainPart(unit, 4), rest);
+    SetDevicePart(unit, DrainPart(unit, 0), rest);
+    if (SlotInt(unit, 5) == 1) SetDevicePart(unit, DrainPart(unit, 4), rest);
     else if (unit->local) unit->effectFlags &= ~kDrainRuns;
 }
 
 }  // namespace
 
 void StartResourceDrain(FortUnit* unit, int32_t variant, const float*, int32_t declareOnly) {
-    if (!SlotOk(unit)) return;
+    if (!DeviceSlotOk(unit)) return;
     if (unit->actionUpdate[unit->actionSlot]) {
         DrainOff(unit);
         return;
     }
     if (declareOnly != 0) {
-        UnitChannel::SetInt(unit, unit->actionSlot, kChannelFlags, 0);
+        UnitChannel::SetInt(unit, unit->actionSlot, kDeviceChannelFlags, 0);
         return;
     }
     unit->actionUpdate[unit->actionSlot] = UpdateResourceDrain;
@@ -330,7 +288,7 @@ void StartResourceDrain(FortUnit* unit, int32_t variant, const float*, int32_t d
 
 void UpdateResourceDrain(FortUnit* unit) {
     const int part = DrainPart(unit, 0);
-    Step(unit, part, SlotFloat(unit, 1), SlotFloat(unit, 2), SlotFloat(unit, 3), kStepWrap);
+    StepDevicePart(unit, part, SlotFloat(unit, 1), SlotFloat(unit, 2), SlotFloat(unit, 3), kStepWrap);
     if (SlotInt(unit, 5) != 1) {
         if (!unit->local) return;
         SetSlotFloat(unit, 4, SlotFloat(unit, 4) - 1.0f);
@@ -340,7 +298,7 @@ void UpdateResourceDrain(FortUnit* unit) {
         }
         return;
     }
-    SetPart(unit, DrainPart(unit, 4), PartValue(unit, part));
+    SetDevicePart(unit, DrainPart(unit, 4), DevicePartValue(unit, part));
     unit->energyLevel -= unit->shotEnergyThreshold;
     if (unit->energyLevel <= 0.0f) {
         unit->energyLevel = 0.0f;
@@ -351,14 +309,14 @@ void UpdateResourceDrain(FortUnit* unit) {
 // ---- 18: shield effect ----
 
 void StartShieldEffect(FortUnit* unit, int32_t variant, const float* params, int32_t declareOnly) {
-    if (!SlotOk(unit)) return;
-    ArmOrDeclare(unit, UpdateShieldEffect, declareOnly, kChannelFlags);
+    if (!DeviceSlotOk(unit)) return;
+    ArmOrDeclareDevice(unit, UpdateShieldEffect, declareOnly, kDeviceChannelFlags);
     if (declareOnly == 0 && unit->local && (variant == 0 || variant == 1)) PlayFortSound(unit, kShieldSounds[variant]);
     const float scale = ModelScale(unit);
-    SetSlotFloat(unit, 0, Param(params, 0));
-    SetSlotInt(unit, 1, TruncToInt(Param(params, 1)));
-    SetSlotFloat(unit, 2, Param(params, 2) * scale);
-    SetSlotFloat(unit, 4, Param(params, 3) * scale);
+    SetSlotFloat(unit, 0, DeviceParam(params, 0));
+    SetSlotInt(unit, 1, TruncToInt(DeviceParam(params, 1)));
+    SetSlotFloat(unit, 2, DeviceParam(params, 2) * scale);
+    SetSlotFloat(unit, 4, DeviceParam(params, 3) * scale);
     SetSlotInt(unit, 3, variant);
 }
 
@@ -367,13 +325,13 @@ void UpdateShieldEffect(FortUnit* unit) {
     if (unit->fort) unit->fort->kindFlags |= kShieldKindFlags[variant];
     const int part = SlotInt(unit, 1);
     const float cost = SlotFloat(unit, 0);
-    const bool charged = Charged(unit, unit->energyLevel >= cost);
+    const bool charged = DeviceCharged(unit, unit->energyLevel >= cost);
     if (variant == 0) {
         if (charged) {
             if (unit->local) unit->energyLevel -= cost;
-            Step(unit, part, 0.0f, 1.0f, SlotFloat(unit, 2), kStepWrap);
+            StepDevicePart(unit, part, 0.0f, 1.0f, SlotFloat(unit, 2), kStepWrap);
         } else {
-            SetPart(unit, part, 0.0f);
+            SetDevicePart(unit, part, 0.0f);
             if (unit->local) unit->energyLevel = 0.0f;
             EndFamilyA(unit);
         }
@@ -381,8 +339,8 @@ void UpdateShieldEffect(FortUnit* unit) {
     }
     if (charged) {
         if (unit->local) unit->energyLevel -= cost;
-        SetPart(unit, part, 1.0f);
-        SetPart(unit, 1, 1.0f);
+        SetDevicePart(unit, part, 1.0f);
+        SetDevicePart(unit, 1, 1.0f);
         SetSlotFloat(unit, 5, 1.0f);
         return;
     }
@@ -391,7 +349,7 @@ void UpdateShieldEffect(FortUnit* unit) {
     StepTowardTarget(unit, &glow, -1, 0.0f, 1.0f, &rate, kStepClamp);
     SetSlotFloat(unit, 5, glow);
     if (unit->local) unit->energyLevel = 0.0f;
-    SetPart(unit, part, 0.0f);
+    SetDevicePart(unit, part, 0.0f);
     if (glow == 0.0f) EndFamilyA(unit);
 }
 

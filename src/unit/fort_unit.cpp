@@ -400,6 +400,9 @@ int RestoreFortUnit(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record
     UnpackFortUnitRecord(unit, record);
     // The record keeps the facing as its index.
     unit->facing = UnitFacingAngle(record.facing);
+    // The slots come back as saved: their routines and states, nothing
+    // started again.
+    RestoreActionSlots(unit, record.slotRoutines, record.slotStates);
     return 1;
 }
 

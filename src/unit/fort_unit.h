@@ -25,6 +25,7 @@ struct Model;
 struct PtrArray;
 struct UnitType;
 struct UnitValueRamp;
+struct WorldObject;
 class MenuTreeItem;
 
 inline constexpr int kUnitMaxBodyCells = 40;    // the body list of a unit
@@ -108,6 +109,9 @@ struct FortUnit {
 
     Fort* fort = nullptr;    // the fortress it stands on
     Fort* owner = nullptr;   // the fortress that owns it
+    // Fortresses the unit's routines remember (clear at construction); each
+    // goes back to null when its fortress goes.
+    Fort* fortRefs[4] = {};
     uint8_t lastAttacker = 255;
     uint8_t ownerSlot = 255;
     uint32_t lastAttackTime = 0;
@@ -181,6 +185,7 @@ struct FortUnit {
     int32_t statusWords[2] = {};     // the cursor's unit counts read them
     int32_t blinkCounter = 0;        // > 0 while its link marker blinks, -1 once done
     uint32_t markerWord = 0;
+    uint32_t linkPlaced = 0;         // its link beam has been placed
     uint8_t flagsByte = 0;           // bit 1: the range arc is drawn
     int32_t projectedPoint[2] = {};  // screen point of the last projection
     int32_t projectedValid = 0;      // non-zero when that point is valid
@@ -266,11 +271,17 @@ struct FortUnit {
     uint32_t effectFlags = 0;
     // ---- turret control ----
     FortUnit* currentTargetUnit = nullptr;
-    MovingObject* currentTargetObject = nullptr;
+    // A hostile structure of the fortress's scan that an object-hunting
+    // weapon engages.
+    WorldObject* currentTargetObject = nullptr;
     uint32_t searchCountdown = 0;
     float aimError = 0.0f;
     uint32_t fireReady = 0;
-    int32_t shotKind = 0;  // 1 a unit, 2 an object, 3 the commanded point
+    int32_t shotKind = 0;  // 1 a unit, 2 an object, 3 the commanded point, 4/5 player-directed
+    // ---- the grapple ----
+    Fort* hookedFort = nullptr;  // the fortress it holds (dropped when that fortress is reset)
+    float hookPoint[3] = {};     // where the hook struck, world
+    float grappleDone = 0.0f;    // 1.0 once the hooked fortress is drawn in and held
 };
 
 // The ramped values by their index in rampedValues (the order of their

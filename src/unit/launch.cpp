@@ -122,6 +122,7 @@ void MovingObject::Init(const ProjType* t, const float at[3]) {
     force[0] = force[1] = 0.0f;
     detonationAge = 0.0f;
     placed = 0;
+    drawScale = 1.0f;
     previousVerticalVelocity = 0.0f;
     velocity[0] = velocity[1] = velocity[2] = 0.0f;
     age = GameRand() & 7;

@@ -183,6 +183,7 @@ bool MovingObject::CopyFrom(const MovingObject& o) {
     lifetime = o.lifetime;
     detonationAge = o.detonationAge;
     placed = o.placed;
+    drawScale = o.drawScale;
     CopyArray(force, o.force, 2);
     amount = o.amount;
     speedSquared = o.speedSquared;

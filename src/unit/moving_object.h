@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "fort/hex_geometry.h"
+#include "render/instance/model_instance.h"
 #include "render/math/matrix4.h"
 #include "unit/target_ref.h"
 
@@ -150,8 +151,8 @@ struct MovingObject {
 
     // The world matrix the object is drawn with: a placed beam (ProjType
     // kind 26) points its second row along its flight, anything else (and
-    // a beam's first draw) stands upright at its position and is marked
-    // placed.
+    // a beam's first draw) stands upright at its position, at its draw
+    // scale, and is marked placed.
     void UpdateDrawMatrix();
 
     // What a fortress hit sets off, and the special effect of the type.
@@ -211,6 +212,9 @@ struct MovingObject {
     uint8_t drawingBytes[2] = {};
     Model* model = nullptr;
     float modelParameters[kModelParameterCount] = {};
+    // What the render lists draw of the object: rewritten from the fields
+    // above each time it is drawn.
+    ModelInstance drawInstance;
     MovingObjectPart* ownedPart = nullptr;
     uint32_t partWords[4] = {0, 0, 0, 0xFFFFFFFFu};
     float (*points)[3] = nullptr;
@@ -266,6 +270,9 @@ struct MovingObject {
     uint32_t groupFlags = 0;
     int32_t effectType = 0;
     uint8_t active = 0;
+    // The size the object is drawn at (1 from every launch; a fortress's
+    // death blast shrinks it in its last steps).
+    float drawScale = 1.0f;
 };
 
 // Takes the first free object of global list n to its active list, alive

@@ -1,7 +1,6 @@
-// Drawing a moving object: it hands its model instances to the render
-// buckets.
-//
-// Least version until moving-object drawing is built: the call is counted.
+// Drawing a moving object: its world matrix is brought up to date (a beam
+// along its flight) and its model instance handed to the render lists by
+// its ProjType kind, unless its type keeps it out of them.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +10,11 @@ namespace velmora {
 class RenderBuckets;
 struct MovingObject;
 
+// The ProjType flag bits that keep an object out of the sorted render lists.
+inline constexpr uint32_t kNotInSortedLists = 0x200200;
+
 void DrawMovingObject(MovingObject* object, RenderBuckets* buckets);
-// Calls since start-up.
+// How many objects were drawn since the program started.
 uint64_t MovingObjectDrawCount();
 
 }  // namespace velmora

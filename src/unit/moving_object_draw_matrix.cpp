@@ -47,6 +47,7 @@ void MovingObject::UpdateDrawMatrix() {
         }
     } else {
         m = kIdentityMatrix4;
+        m[0] = m[5] = m[10] = drawScale;
         placed = 1;
     }
     m[12] = position[0];

@@ -17,6 +17,7 @@
 #include "platform/debug/position_key.h"
 #include "platform/trig/fast_trig.h"
 #include "unit/moving_object.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/sector_maps.h"
 #include "world/collision_shape.h"
@@ -332,9 +333,9 @@ void MovingObject::CollideWithWorld() {
                 // Ore and building shapes are the placed objects' own shapes,
                 // which carry the health record and the structure.
                 auto* object = dynamic_cast<ObjectCollisionShape*>(shape);
-                if (map == kOreMap && object && object->health) object->health->TakeHit(shotDamage);
+                if (map == kOreMap && object && object->health) object->health->OnProjectileHit(this, contact.point);
                 if (map == kStructureMap) {
-                    if (object && object->structure) object->structure->ReceiveDamage(contact.point, shotDamage);
+                    if (object && object->structure) object->structure->TakeHit(contact.point, shotDamage);
                     CountHexHit(this);
                 }
                 break;

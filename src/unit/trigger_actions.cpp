@@ -136,8 +136,9 @@ void UpdateAutoFire(FortUnit* unit) {
     }
     if (!ChargedForAction(unit) || unit->weaponCharge < ReloadNeed(unit) || !ActionIdle(unit) || !unit->fireLatch)
         return;
-    // A unit with a projectile type of its own is aimed by the turret.
-    if (unit->type->weaponProjType != 0) {
+    // A unit with a projectile type of its own, or one the player aims by
+    // hand, is aimed by the turret.
+    if (unit->type->weaponProjType != 0 || UnderPlayerDirectedFire(unit)) {
         UpdateWeaponTurret(unit);
         return;
     }

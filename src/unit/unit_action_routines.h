@@ -1,10 +1,8 @@
 // The start and update routines of the unit actions, under their final
-// names: signal_actions, fort_device_actions, engine_actions,
-// trigger_actions. The weapon routines (family A 2, 4, 6, 13, 15, 16, 17,
-// 19), the tether (3), the unit salvo (11), the grapple (14) and the ground
-// drill (family B 14) are least versions until shots and the world's
-// deposits are built (unit_action_routines.cpp): a start arms its slot as
-// the calling contract says and an update does nothing but report itself.
+// names: signal_actions, fort_device_actions, tether_action,
+// unit_salvo_action, grapple_action, engine_actions, trigger_actions,
+// ground_drill_action; the weapons (family A 2, 4, 6, 13, 15, 16, 17, 19) in
+// weapon_cycle_action, beam_actions and launcher_actions.
 #pragma once
 
 #include <cstdint>

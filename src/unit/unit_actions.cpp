@@ -101,6 +101,15 @@ void WriteActionSlots(const FortUnit& unit, ByteWriter& out) {
         for (uint32_t word : block) out.U32(word);
 }
 
+void RestoreActionSlots(FortUnit* unit, const int16_t routines[kUnitActionSlotCount],
+                        const uint32_t states[kUnitActionSlotCount][kUnitSlotStateWords]) {
+    if (!unit) return;
+    for (int slot = 0; slot < kUnitActionSlotCount; ++slot) {
+        unit->actionUpdate[slot] = ActionRegistryRoutine(routines[slot]);
+        for (int w = 0; w < kUnitSlotStateWords; ++w) unit->slotStates[slot][w] = states[slot][w];
+    }
+}
+
 bool ReadActionSlots(FortUnit* unit, ByteReader& in) {
     if (!unit || in.Remaining() < size_t(kActionSlotSaveBytes)) return false;
     for (UnitUpdateRoutine& routine : unit->actionUpdate) routine = ActionRegistryRoutine(in.I16());

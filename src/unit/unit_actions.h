@@ -83,6 +83,12 @@ int16_t ActionRegistryIndex(UnitUpdateRoutine routine);
 // The registry entry, or null (idle) for -1 and any index outside 0..129.
 UnitUpdateRoutine ActionRegistryRoutine(int32_t index);
 
+// Brings the eight slots back from a save: each slot's routine from its
+// registry index (-1 or an index outside the registry: idle) and the state
+// blocks word for word. No start routine runs.
+void RestoreActionSlots(FortUnit* unit, const int16_t routines[kUnitActionSlotCount],
+                        const uint32_t states[kUnitActionSlotCount][kUnitSlotStateWords]);
+
 // The save form of the eight slots: an i16 registry index per slot, then
 // the eight state blocks (512 bytes) word by word, little-endian.
 void WriteActionSlots(const FortUnit& unit, ByteWriter& out);

@@ -9,6 +9,7 @@
 #include "game/unit_data.h"
 #include "platform/base/game_random.h"
 #include "platform/trig/fast_trig.h"
+#include "render/instance/draw_model_instance.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/weapon_shots.h"
@@ -48,6 +49,10 @@ void FortUnit::ForgetTarget(const FortUnit* lost) {
     TargetList::Remove(this, lost);
     primaryTarget.OnUnitLost(lost);
     secondaryTarget.OnUnitLost(lost);
+    if (currentTargetUnit == lost) {
+        currentTargetUnit = nullptr;
+        searchCountdown = 0;
+    }
 }
 
 void FortUnit::OnTargetFortLost(const Fort* lost) {
@@ -55,6 +60,9 @@ void FortUnit::OnTargetFortLost(const Fort* lost) {
     primaryTarget.OnFortLost(lost);
     secondaryTarget.OnFortLost(lost);
     if (owner == lost) owner = nullptr;
+    for (Fort*& ref : fortRefs)
+        if (ref == lost) ref = nullptr;
+    if (hookedFort == lost) hookedFort = nullptr;
 }
 
 void FortUnit::OnTargetObjectLost(const MovingObject* lost) {
@@ -64,17 +72,30 @@ void FortUnit::OnTargetObjectLost(const MovingObject* lost) {
     secondaryTarget.OnObjectLost(lost);
 }
 
-void FortUnit::GetWorldPoint(int, float out[3]) const {
+void FortUnit::GetWorldPoint(int point, float out[3]) const {
     out[0] = out[1] = out[2] = 0.0f;
     if (!fort) return;
     UnitWorldPosition(this, out);
-    const ProjType* t = type ? ProjTypeAt(type->weaponProjType) : nullptr;
-    if (!t) return;
-    const float a = -(facing + fort->heading + type->modelAngleOffset);
-    const float c = FastCos(a), s = FastCos(a - kHalfPi);
-    out[0] += t->launchOffset[0] * c + t->launchOffset[2] * s;
-    out[1] += t->launchOffset[1];
-    out[2] += t->launchOffset[2] * c - t->launchOffset[0] * s;
+    // The estimate: the weapon's launch offset turned with the unit.
+    if (const ProjType* t = type ? ProjTypeAt(type->weaponProjType) : nullptr) {
+        const float a = -(facing + fort->heading + type->modelAngleOffset);
+        const float c = FastCos(a), s = FastCos(a - kHalfPi);
+        out[0] += t->launchOffset[0] * c + t->launchOffset[2] * s;
+        out[1] += t->launchOffset[1];
+        out[2] += t->launchOffset[2] * c - t->launchOffset[0] * s;
+    }
+    // The model's numbered point, posed as the unit stands, replaces it
+    // where the model has one.
+    if (!model || !fortMatrix) return;
+    ModelInstance posed;
+    posed.model = model;
+    posed.local = localMatrix;
+    posed.parent = fortMatrix;
+    posed.variant = int8_t(damageState);
+    for (int c = 0; c < kInstanceChannelCount && c < kUnitPartValueCount; ++c) posed.channelTimes[c] = partValues[c];
+    float at[3];
+    if (DrawAttachedModel(&posed, point, at))
+        for (int k = 0; k < 3; ++k) out[k] = at[k];
 }
 
 float FortUnit::LaunchError() const {
@@ -171,7 +192,9 @@ MovingObject* FortUnit::FireWeapon(int point, float sideOffset, int facingIndex)
     // 6, 7.
     const float error = LaunchError();
     MovingObjectList* pool = &FreeObjects[kProjectilePool];
-    if (targetFort) return FireFromUnitAtFort(pool, this, muzzle, targetFort, aim, 0, error);
+    // A point given in a fortress's frame asks for the aim marker.
+    const int show = primaryTarget.kind == kTargetFortPoint ? 1 : 0;
+    if (targetFort) return FireFromUnitAtFort(pool, this, muzzle, targetFort, aim, show, error);
     return FireFromUnit(pool, this, muzzle, aim, error);
 }
 

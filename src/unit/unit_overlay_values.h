@@ -1,16 +1,22 @@
-// What the overlays read of a unit. Its firing arc is drawn from: its
-// inner range, its strength (the outer radius), the arc's half-width,
-// facing and two limits, the range factor, the overlay colour number and
-// the overlay flag (types drawn while targeting at ground level); and the
-// unit's world matrix, refreshed. Its link beam: whether the unit is skipped, the
-// supply and demand its fortress's player keeps for the unit's supply slot,
-// and the mark that its link is placed.
+// What the overlays read of a unit.
 //
-// Least version until the units' aiming values are built: the values are
-// read from the unit type's range factors, first and second arc pairs and
-// ground-target flag the way the cursor's reach test reads them; the colour
-// number is 0. No unit is skipped, no supply record exists (the middle
-// variant) and the placed mark is a count of the placements.
+// Its firing arc: the inner radius is its firing range, the outer one its
+// strength (FortUnit::GetStrength); the sector is the turret's arc (its
+// half-width, the two limits around the type's facing); the type's range
+// factor above 1 marks a reach beyond the strength; the overlay flag
+// (types that fire at the ground) lets the arc show at ground level. A
+// placed unit reads its ramped values, a type being placed the healthy
+// values of its type.
+//
+// Its colour number and its link beam read the supply record of the unit's
+// supply slot, its energy group: the supply is the group's generation, the
+// demand the sum of its charge and demand rates (the sums the energy
+// distribution keeps). The colour number is 0 while the supply covers the
+// demand, 2 while the demand exceeds twice the supply, else 1, and 3 while
+// the unit is under construction.
+//
+// A unit that the fortress builder's budget took off (its removal mark) is
+// skipped by the link beams; a placed beam is marked on the unit.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +41,7 @@ struct UnitArcValues {
 };
 
 UnitArcValues GetUnitArcValues(const FortUnit& unit);
-// The values of a type being placed (strength 1).
+// The values of a type being placed (its healthy values, colour 0).
 UnitArcValues GetUnitTypeArcValues(const UnitType& type);
 // FortUnit::UpdateWorldTransform: the unit's matrix on its fortress, in
 // the world.
@@ -48,8 +54,8 @@ struct UnitLinkValues {
     float demand = 0.0f;
 };
 UnitLinkValues GetUnitLinkValues(const FortUnit& unit);
+// Marks the unit's beam placed.
 void MarkUnitLinkPlaced(FortUnit& unit);
-int32_t UnitLinksPlacedCount();
 
 // The unit model slot of the link beam.
 inline constexpr int32_t kLinkMarkerUnitModel = 125;

@@ -5,7 +5,9 @@
 #include "fort/fort.h"
 #include "game/proj_type.h"
 #include "game/unit_data.h"
+#include "gameui/overlay/overlay_lines.h"
 #include "platform/base/game_random.h"
+#include "platform/base/trunc_to_int.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 
@@ -126,7 +128,9 @@ MovingObject* FireFromUnit(MovingObjectList* freeList, FortUnit* unit, const flo
     if (type->aimMode == 1) {
         if (!(unit->type && unit->type->unitClass == kFixedPointModel)) LeadAimForFortMotion(unit, at);
         const float d = std::hypot(at[0] - position[0], at[2] - position[2]);
-        AimBallistic(o, at, FlightTime(type, d, speed));
+        const float t = FlightTime(type, d, speed);
+        AddLineEffect(at, at, TruncToInt(t));  // marks where the shot comes down, while it flies
+        AimBallistic(o, at, t);
         ApplyAimScatter(o, unit, launchError);
     }
     return o;
@@ -134,7 +138,6 @@ MovingObject* FireFromUnit(MovingObjectList* freeList, FortUnit* unit, const flo
 
 MovingObject* FireFromUnitAtFort(MovingObjectList* freeList, FortUnit* unit, const float position[3], Fort* target,
                                  const float point[3], int show, float launchError) {
-    (void)show;  // the aim marker is drawn by the renderer's line effects
     const ProjType* type = WeaponType(unit, 30, 6);
     if (!type || !target) return nullptr;
     MovingObject* o = MovingObject::LaunchFromUnit(freeList, type, unit, position);
@@ -157,6 +160,9 @@ MovingObject* FireFromUnitAtFort(MovingObjectList* freeList, FortUnit* unit, con
     float at[3];
     DivertAimToDecoy(o, unit, world, at);
     LeadAimForFortMotion(unit, at);
+    // A shot at a point of its own fortress shows the line from the predicted
+    // point to where it aims.
+    if (show && unit && unit->fort == target) AddLineEffect(world, at, TruncToInt(t));
     AimBallistic(o, at, t + 1.0f);
     ApplyAimScatter(o, unit, launchError);
     return o;

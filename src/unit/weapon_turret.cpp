@@ -6,6 +6,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_alerts.h"
+#include "fort/fort_flags.h"
 #include "fort/fort_tick.h"
 #include "game/player_view.h"
 #include "game/proj_type.h"
@@ -18,6 +19,7 @@
 #include "unit/unit_actions.h"
 #include "unit/unit_signals.h"
 #include "unit/unit_update.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
@@ -30,6 +32,13 @@ constexpr int kLeadPasses = 3;
 constexpr int kFiringAlert = 4;
 constexpr uint32_t kHuntObjects = 8;
 constexpr uint32_t kCommandedPoint = 9;
+constexpr int kAimToleranceValue = 12;  // the ramped aim tolerance (+0x1d8)
+// Shot kinds.
+constexpr int32_t kShotUnit = 1;
+constexpr int32_t kShotObject = 2;
+constexpr int32_t kShotCommandedPoint = 3;
+constexpr int32_t kShotPlayerFort = 4;
+constexpr int32_t kShotPlayerGround = 5;
 
 // A fortress others leave alone (kind bit 0 with bit 1 clear) is engaged
 // only by one whose kind flags hold 0x80000.
@@ -125,10 +134,17 @@ void FortUnit::AcquireTarget() {
         return;
     }
     searchCountdown = kSearchTicks;
-    // The scan keeps no hostile objects: object hunting finds none here.
+    const FortScanResults& scan = fort->tick.scan;
+    // An object-hunting weapon keeps or picks a hostile structure of the scan
+    // (the structure lists start with the hostile one).
+    const int structures = scan.counts[kScanEnemyStructures];
+    if (targetSearchMode == kHuntObjects && structures > 0 && type && type->huntsObjects) {
+        currentTargetUnit = nullptr;
+        if (!currentTargetObject) currentTargetObject = scan.structures[0][RandomInt(structures)];
+        return;
+    }
     currentTargetObject = nullptr;
     if (currentTargetUnit) return;
-    const FortScanResults& scan = fort->tick.scan;
     const int count = scan.counts[kScanEnemyForts];
     if (count <= 0) return;
     const int first = RandomInt(count);
@@ -148,9 +164,72 @@ void FortUnit::AcquireTarget() {
     }
 }
 
+bool UnderPlayerDirectedFire(const FortUnit* unit) {
+    const Fort* followed = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    return followed && unit->fort == followed && unit->owner == followed && followed->hasCursorPoint &&
+           (unit->flags & kUnitInArc) != 0;
+}
+
+namespace {
+
+// The unit's place on its fortress (world), at the fortress's height.
+void UnitOrigin(const FortUnit* unit, float origin[3]) {
+    const Fort* fort = unit->fort;
+    float at[2];
+    PlaceOn(unit, fort->x, fort->z, fort->heading, at);
+    origin[0] = at[0];
+    origin[1] = fort->height;
+    origin[2] = at[1];
+}
+
+// The shot itself: the alert, the primary target, the shot kind and the
+// family-A action started in slot 7.
+int Shoot(FortUnit* unit, const TargetRef& target, int32_t shotKind) {
+    RaiseFortAlert(unit->fort, kFiringAlert);
+    unit->primaryTarget = target;
+    unit->shotKind = shotKind;
+    ArmFamilyA(unit);
+    return 1;
+}
+
+bool MayShoot(const FortUnit* unit, uint32_t gate, bool gateSet) {
+    const bool open = gateSet ? (unit->fort->effectiveFlags & gate) != 0 : (unit->fort->effectiveFlags & gate) == 0;
+    return open && unit->type->familyAAction != 0 && unit->local;
+}
+
+bool LineOfFireClear(const FortUnit* unit, const float origin[3], const float aim[3]) {
+    return IsPathClearOfFriends(unit->fort, origin[0], origin[2], aim[0], aim[2], unit->type->spareFriends,
+                                unit->type->friendSafety, unit->type->lineOfFireDistance) != 0;
+}
+
+// The player aims with the cursor: on the ground the turret turns to the
+// point and fires once on it while the fire control is held; above the
+// ground it fires at once at the point under the cursor on the fortress
+// there.
+int PlayerDirectedFire(FortUnit* unit) {
+    Fort* fort = unit->fort;
+    const float* point = fort->cursorPoint;
+    if (point[1] == 0.0f) {
+        float origin[3];
+        UnitOrigin(unit, origin);
+        unit->aimError = unit->TurnTowards(point, origin, 1.0f);
+        if (unit->aimError > unit->rampedValues[kAimToleranceValue] || !LineOfFireClear(unit, origin, point)) return 0;
+        unit->fireReady = 1;
+        if (!MayShoot(unit, kFortGroundButton, true)) return 0;
+        return Shoot(unit, TargetRef{kTargetWorldPoint, nullptr, point[0], point[1], point[2]}, kShotPlayerGround);
+    }
+    const CursorTarget& under = fort->cursorTarget;
+    if (!under.hitFort || !MayShoot(unit, kFortGroundButton, true)) return 0;
+    return Shoot(unit, TargetRef{kTargetFortPoint, under.hitFort, under.point[0], under.point[1], under.point[2]},
+                 kShotPlayerFort);
+}
+
+}  // namespace
+
 int UpdateWeaponTurret(FortUnit* unit) {
     Fort* fort = unit->fort;
     if (!fort || !unit->type || !Loaded(unit)) return 0;
+    if (UnderPlayerDirectedFire(unit)) return PlayerDirectedFire(unit);
     const uint32_t mode = unit->targetSearchMode;
     float aim[3] = {};
     int priority = 0;
@@ -168,31 +247,30 @@ int UpdateWeaponTurret(FortUnit* unit) {
                MayEngage(fort, unit->currentTargetUnit->fort)) {
         LeadPoint(unit, unit->currentTargetUnit, aim);
         priority = 3;
+    } else if (mode == kCommandedPoint) {
+        for (int i = 0; i < 3; ++i) aim[i] = fort->commandedAimPoint[i];
+        priority = 4;
     }
     if (priority != 0) {
-        float origin[3] = {0.0f, fort->height, 0.0f};
-        float at[2];
-        PlaceOn(unit, fort->x, fort->z, fort->heading, at);
-        origin[0] = at[0];
-        origin[2] = at[1];
+        float origin[3];
+        UnitOrigin(unit, origin);
         const float reach = priority == 2 ? 1.0f : unit->type->reachFactorOuter;
         unit->aimError = unit->TurnTowards(aim, origin, reach);
-        if (unit->aimError <= unit->rampedValues[12] &&
-            IsPathClearOfFriends(fort, origin[0], origin[2], aim[0], aim[2], unit->type->spareFriends,
-                                 unit->type->friendSafety, unit->type->lineOfFireDistance)) {
+        if (unit->aimError <= unit->rampedValues[kAimToleranceValue] && LineOfFireClear(unit, origin, aim)) {
             unit->fireReady = 1;
-            if (!(fort->effectiveFlags & kHoldFire) && unit->type->familyAAction != 0 && unit->local) {
-                RaiseFortAlert(fort, kFiringAlert);
-                FortUnit* target = priority == 1 ? given : unit->currentTargetUnit;
-                if (priority == 2) {
-                    unit->primaryTarget = TargetRef{kTargetWorldPoint, nullptr, aim[0], aim[1], aim[2]};
-                    unit->shotKind = 2;
-                } else {
-                    unit->primaryTarget = TargetRef{kTargetUnit, target, aim[0], aim[1], aim[2]};
-                    unit->shotKind = 1;
+            if (MayShoot(unit, kHoldFire, false)) {
+                const TargetRef point{kTargetWorldPoint, nullptr, aim[0], aim[1], aim[2]};
+                switch (priority) {
+                    case 1:
+                        return Shoot(unit, TargetRef{kTargetUnit, given, aim[0], aim[1], aim[2]}, kShotUnit);
+                    case 2:
+                        return Shoot(unit, point, kShotObject);
+                    case 3:
+                        return Shoot(unit, TargetRef{kTargetUnit, unit->currentTargetUnit, aim[0], aim[1], aim[2]},
+                                     kShotUnit);
+                    default:
+                        return Shoot(unit, point, kShotCommandedPoint);
                 }
-                ArmFamilyA(unit);
-                return 1;
             }
         }
     }

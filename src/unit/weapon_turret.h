@@ -1,5 +1,6 @@
-// The aiming step of a weapon unit: whether it is loaded, which target it
-// engages (the given target, a hunted object, its current target unit),
+// The aiming step of a weapon unit: whether it is loaded, the player's
+// directed fire, which target it engages (the given target, a hunted
+// structure, its current target unit, the fortress's commanded point),
 // the lead on a moving fortress, the turn of the turret part and the shot.
 #pragma once
 
@@ -12,6 +13,11 @@ struct FortUnit;
 inline constexpr float kOutOfRing = 100.0f;
 inline constexpr float kEngageRangeSq = 40000.0f;  // 200 units between the fortresses
 inline constexpr uint32_t kSearchTicks = 30;
+
+// The unit stands on and belongs to the fortress the current view follows,
+// that fortress has a cursor point (the player aims by hand) and the point
+// lies in the unit's arc: the player directs its fire.
+bool UnderPlayerDirectedFire(const FortUnit* unit);
 
 // 1 when it started a shot this tick, else 0.
 int UpdateWeaponTurret(FortUnit* unit);

@@ -8,10 +8,12 @@
 #include "render/exec/exec_mesh.h"
 #include "render/instance/model_instance.h"
 #include "render/model/model_records.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/cell_set.h"
 #include "world/collision_shape.h"
 #include "world/gate_collide.h"
+#include "world/jump_gate.h"
 #include "world/model_collider.h"
 #include "world/model_transform.h"
 #include "world/object_cells.h"
@@ -210,12 +212,22 @@ void MakeJumpGate(ModelInstance* instance, WorldCollider** out, float height, Wo
     const ExecuteBufferHandle* buffer = FirstValidBuffer(instance->model, nullptr);
     if (!buffer) return;
     TransformModelToWorld(instance);
-    std::unique_ptr<GateCollide> collider(new (std::nothrow) GateCollide(InstanceWorldMatrix(*instance), *buffer));
+    const Matrix4 world = InstanceWorldMatrix(*instance);
+    std::unique_ptr<GateCollide> collider(new (std::nothrow) GateCollide(world, *buffer));
     if (!collider) return;
-    JumpGate* gate = new (std::nothrow) JumpGate;
+    JumpGate* gate = new (std::nothrow) JumpGate(object);
     if (!gate) return;
+    // The posts block like outlines; the threshold is the ring a fortress
+    // flies into; the struts are the boxes units and projectiles meet.
     OutlineList posts;
     if (collider->GetPostOutlines(height, &posts, false)) gate->SetShapeOutlines(posts);
+    GridPoint threshold[4];
+    collider->BuildGateThreshold(height, threshold);
+    gate->SetRing(threshold, 4);
+    Matrix4 strutMatrices[4];
+    GridPoint strutMin[4], strutMax[4];
+    const int struts = BuildGateStruts(world, strutMatrices, strutMin, strutMax);
+    for (int k = 0; k < struts; ++k) gate->AddPart(strutMatrices[k], strutMin[k], strutMax[k]);
     collider.reset();
     gate->AttachToModel(instance);
     gate->heightCheckOff = 1;
@@ -224,8 +236,12 @@ void MakeJumpGate(ModelInstance* instance, WorldCollider** out, float height, Wo
         box[0] = std::min(box[0], part.box[0]), box[1] = std::max(box[1], part.box[2]);
         box[2] = std::min(box[2], part.box[1]), box[3] = std::max(box[3], part.box[3]);
     }
-    if (!gate->parts.empty()) std::copy(box, box + 4, gate->box);
-    gate->owner = object;
+    for (int32_t k = 0; k < gate->partCount; ++k) {
+        const JumpGatePart& part = gate->boxParts[k];
+        box[0] = std::min(box[0], part.box[0]), box[1] = std::max(box[1], part.box[3]);
+        box[2] = std::min(box[2], part.box[2]), box[3] = std::max(box[3], part.box[5]);
+    }
+    if (!gate->parts.empty() || gate->partCount > 0) std::copy(box, box + 4, gate->box);
     *out = gate;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "fort/fort.h"
 #include "fort/fort_outline.h"
@@ -9,6 +10,7 @@
 #include "game/unit_data.h"
 #include "render/instance/model_instance.h"
 #include "unit/moving_object.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/world_contacts.h"
 
@@ -29,6 +31,28 @@ float Side(float ax, float az, float bx, float bz, float px, float pz) {
 
 // The ends lie on different sides of the line, or exactly one touches it.
 bool SignsCross(int s1, int s2) { return s1 != s2 && s1 * s2 <= 0; }
+
+// The ends of the fortress edges a shape test looks at, one column per
+// coordinate, and whether each edge's ends lie on both sides of the
+// outline edge in hand. Scratch of CollisionShape::TestFortress, which
+// runs on the main thread only; kept between calls so that no test
+// allocates once it has grown.
+struct FortEdgeColumns {
+    std::vector<float> ax, az, bx, bz;
+    std::vector<uint8_t> across;  // padded to whole words of 8
+
+    void Fill(const FortOutlinePoint* points, int32_t count, const std::vector<int32_t>& listed) {
+        const size_t n = listed.size();
+        for (std::vector<float>* c : {&ax, &az, &bx, &bz}) c->resize(n);
+        across.assign((n + 7) / 8 * 8, 0);
+        for (size_t k = 0; k < n; ++k) {
+            const int32_t f = listed[k], g = f + 1 == count ? 0 : f + 1;
+            ax[k] = points[f].x, az[k] = points[f].z;
+            bx[k] = points[g].x, bz[k] = points[g].z;
+        }
+    }
+};
+FortEdgeColumns TheFortEdgeColumns;
 
 bool InBox(const float box[4], float x, float z) { return x >= box[0] && x <= box[1] && z >= box[2] && z <= box[3]; }
 
@@ -158,20 +182,42 @@ void CollisionShape::TestFortress(Fort* fort) {
         for (int32_t i = 0; i < n; ++i) codes_[size_t(i)] = OutlineRegionCode(part.points[size_t(i)].x, part.points[size_t(i)].z, overlap);
         edges_.clear();
         for (int32_t i = 0; i < n; ++i)
-            if (KeepEdge(codes_[size_t(i)], codes_[size_t((i + 1) % n)])) edges_.push_back(i);
+            if (KeepEdge(codes_[size_t(i)], codes_[size_t(i + 1 == n ? 0 : i + 1)])) edges_.push_back(i);
         if (edges_.empty()) continue;
         if (!ClipOutlineToBox(fort, overlap[0], overlap[1], overlap[2], overlap[3])) continue;
-        const std::vector<FortOutlinePoint>& fp = fort->worldOutline.points;
-        const size_t fn = fp.size();
+        // The listed fortress edges' ends, column by column, so that the
+        // sides of all of them against one outline edge are found in one
+        // straight pass; then the few whose ends lie on both sides are
+        // tested the other way round, in the order listed.
+        const FortOutlinePoint* fp = fort->worldOutline.points.data();
+        const int32_t fn = int32_t(fort->worldOutline.points.size());
+        const std::vector<int32_t>& listed = fort->worldOutline.listed;
+        const size_t count = listed.size();
+        FortEdgeColumns& cols = TheFortEdgeColumns;
+        cols.Fill(fp, fn, listed);
         for (int32_t e : edges_) {
             const GridPoint& p = part.points[size_t(e)];
-            const GridPoint& q = part.points[size_t((e + 1) % n)];
-            for (int32_t f : fort->worldOutline.listed) {
-                const FortOutlinePoint& a = fp[size_t(f)];
-                const FortOutlinePoint& b = fp[(size_t(f) + 1) % fn];
-                const float s1 = Side(p.x, p.z, q.x, q.z, a.x, a.z), s2 = Side(p.x, p.z, q.x, q.z, b.x, b.z);
-                if (!((s1 < 0 && s2 > 0) || (s1 > 0 && s2 < 0))) continue;
-                const float t1 = Side(a.x, a.z, b.x, b.z, p.x, p.z), t2 = Side(a.x, a.z, b.x, b.z, q.x, q.z);
+            const GridPoint& q = part.points[size_t(e + 1 == n ? 0 : e + 1)];
+            const float px = p.x, pz = p.z, ex = q.x - p.x, ez = q.z - p.z;
+            const float *ax = cols.ax.data(), *az = cols.az.data(), *bx = cols.bx.data(), *bz = cols.bz.data();
+            uint8_t* across = cols.across.data();
+            for (size_t k = 0; k < count; ++k) {
+                // Side (p, q, a) and Side (p, q, b).
+                const float s1 = ex * (az[k] - pz) - ez * (ax[k] - px);
+                const float s2 = ex * (bz[k] - pz) - ez * (bx[k] - px);
+                across[k] = uint8_t(((s1 < 0.0f) & (s2 > 0.0f)) | ((s1 > 0.0f) & (s2 < 0.0f)));
+            }
+            for (size_t k = 0; k < count; ++k) {
+                if ((k & 7) == 0) {
+                    uint64_t word = 0;
+                    std::memcpy(&word, across + k, sizeof word);
+                    if (word == 0) {
+                        k += 7;
+                        continue;
+                    }
+                }
+                if (!across[k]) continue;
+                const float t1 = Side(ax[k], az[k], bx[k], bz[k], p.x, p.z), t2 = Side(ax[k], az[k], bx[k], bz[k], q.x, q.z);
                 if (!((t1 < 0 && t2 > 0) || (t1 > 0 && t2 < 0))) continue;
                 const float t = t1 / (t1 - t2);
                 if (!WorldContacts.Add(p.x + (q.x - p.x) * t, p.z + (q.z - p.z) * t, &part, e)) return;
@@ -193,6 +239,14 @@ int CollisionShape::TestMovingObjectAll(MovingObject* object) {
 }
 
 float CollisionShape::HeightAt(float, float) const { return 0.0f; }
+
+int CollisionShape::SegmentHit(const float from[3], const float to[3], float hit[3]) const {
+    if (!grid_) return 0;
+    GridPoint at;
+    if (!grid_->IntersectSegment(GridPoint{from[0], from[1], from[2]}, GridPoint{to[0], to[1], to[2]}, &at)) return 0;
+    hit[0] = at.x, hit[1] = at.y, hit[2] = at.z;
+    return 1;
+}
 
 void CollisionShape::ToGridFrame(const float in[3], float out[3]) const {
     for (int i = 0; i < 3; ++i) out[i] = in[i];
@@ -288,7 +342,10 @@ int CollisionShape::TestMovingObject(MovingObject* object, int32_t partIndex) {
 
 // ---- ObjectCollisionShape ----
 
-ObjectCollisionShape::~ObjectCollisionShape() { RemoveWorldStructure(structure); }
+ObjectCollisionShape::~ObjectCollisionShape() {
+    RemoveWorldStructure(structure);
+    RemoveStructureHealth(health);
+}
 
 void ObjectCollisionShape::SetMatrix(const Matrix4& world) {
     matrix = world;

@@ -34,6 +34,9 @@ struct ShapePart {
     float radiusSq = 0.0f;  // diagonal squared: the bounding circle
     float box[4] = {};      // min x, min z, max x, max z
     float centre[2] = {};   // x, z
+    // Where the last fortress avoidance sweep met this outline ({x, z}
+    // twice, in the world).
+    float sweepContact[2][2] = {};
 };
 
 // Where a point test or a move met the shape.
@@ -70,6 +73,10 @@ public:
     virtual int DrawDebug(HostD3DDevice* device, HostViewport* viewport);
     // Slot 8: the object's move against one part, with the bounce.
     virtual int TestMovingObject(MovingObject* object, int32_t part);
+    // The segment test in the shape's own frame (the model's for a placed
+    // object, the world's otherwise): 1 with the point where the segment
+    // from -> to enters the height grid's solid; 0 without a grid.
+    virtual int SegmentHit(const float from[3], const float to[3], float hit[3]) const;
 
     // Replaces all parts by one (none for fewer than 2 points).
     void SetShapeOutline(const GridPoint* points, int32_t count);
@@ -127,7 +134,7 @@ protected:
 class ObjectCollisionShape : public CollisionShape {
 public:
     ObjectCollisionShape() = default;
-    // Takes its structure out of the registry.
+    // Takes its structure and its health record out of their lists.
     ~ObjectCollisionShape() override;
 
     int TestPoint(const float from[3], const float to[3], ShapeContact* contact) override;
@@ -139,10 +146,10 @@ public:
     Matrix4 inverse = kIdentityMatrix4;
     ModelCategory category = kCategoryTerrain;
     int32_t bankIndex = -1;
-    // An ore object's health record (kept by the shape; the game's list of
-    // them owns it).
+    // An ore object's health record and a building's, silo's, flak silo's
+    // or lava vent's structure: the game's list and the registry own them;
+    // a shape that goes takes its own out of them.
     StructureHealth* health = nullptr;
-    // A building's, silo's, flak silo's or lava vent's structure (owned).
     WorldStructure* structure = nullptr;
 
 protected:

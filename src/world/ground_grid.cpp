@@ -4,7 +4,6 @@
 
 #include "host/d3d/d3d_device.h"
 #include "platform/base/game_random.h"
-#include "render/instance/draw_model_instance.h"
 #include "world/collision_shape.h"
 #include "world/sector_maps.h"
 #include "world/tilemap.h"
@@ -51,9 +50,18 @@ void GroundCell::ComputeMaskBits() {
         if (tiles[k]) mask = uint8_t(mask | (1u << k));
 }
 
+void GroundCellList::Clear() {
+    cells.clear();
+    count = 0;
+    minColumn = minRow = INT32_MAX;
+    maxColumn = maxRow = INT32_MIN;
+}
+
 void GroundCellList::Add(int32_t column, int32_t row, int32_t flag) {
-    if (count >= kCapacity) return;
-    cells[count++] = Cell{column, row, flag};
+    cells.push_back(Cell{column, row, flag});
+    count = int32_t(cells.size());
+    minColumn = std::min(minColumn, column), maxColumn = std::max(maxColumn, column);
+    minRow = std::min(minRow, row), maxRow = std::max(maxRow, row);
 }
 
 int32_t GroundGrid::SetUp(int32_t minColumn, int32_t minRow, int32_t maxColumn, int32_t maxRow) {
@@ -69,18 +77,6 @@ int32_t GroundGrid::SetUp(int32_t minColumn, int32_t minRow, int32_t maxColumn, 
 bool GroundGrid::Contains(int32_t column, int32_t row) const {
     return set_ && column >= firstColumn && column < endColumn && row >= firstRow && row < endRow;
 }
-
-void GroundGrid::DrawCells(const GroundCellList& list, const Matrix4&, const Matrix4&, int32_t, float) {
-    preparedCells_ = drawMode == 2 ? 0 : list.count;
-}
-
-void GroundGrid::Draw(HostD3DDevice*, HostViewport*) {
-    if (drawMode == 2 || preparedCells_ == 0 || !GroundInstancePointer) return;
-    ++drawCount_;
-    DrawModelInstance(GroundInstancePointer, 1, 1);
-}
-
-void GroundGrid::ResetPatchCache() { ++patchCacheResets_; }
 
 GroundCell* GroundGrid::Cell(int32_t column, int32_t row) {
     if (column < 0 || row < 0 || row >= int32_t(cellRows.size()) || column >= int32_t(cellRows[size_t(row)].size()))

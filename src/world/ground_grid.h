@@ -4,11 +4,13 @@
 // atlas tiles and bits 6-7 its rotation). The tiles come from the ground's
 // tile map (random ones without it), the hidden quarters from the mask file
 // or, when there is none, from the mountains (ComputeMask, which writes the
-// mask for the next load). The view footprint lists the cells to draw
-// each frame; drawing prepares the listed cells and draws the world's ground
-// model (least version until the ground's patches are drawn).
+// mask for the next load). The view footprint lists the cells to draw each
+// frame; DrawCells projects their patch points once each (neighbours share
+// the points of their common edges through a cache stamped per frame) and
+// Draw sends every shown quarter as two textured triangles.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,21 +38,43 @@ struct GroundCell {
     void ComputeMaskBits();
 };
 
-// The cells of the ground to draw this frame.
+// The cells of the ground to draw this frame, with the bounds of the
+// listed columns and rows (empty: min INT32_MAX, max INT32_MIN).
 struct GroundCellList {
-    static constexpr int32_t kCapacity = 400;
     struct Cell {
         int32_t column = 0;
         int32_t row = 0;
         int32_t flag = 0;
     };
-    Cell cells[kCapacity];
+    std::vector<Cell> cells;
     int32_t count = 0;
+    int32_t minColumn = INT32_MAX, minRow = INT32_MAX;
+    int32_t maxColumn = INT32_MIN, maxRow = INT32_MIN;
 
-    void Clear() { count = 0; }
-    // Ignored once full.
+    GroundCellList() { cells.reserve(384); }
+    void Clear();
     void Add(int32_t column, int32_t row, int32_t flag);
 };
+
+// One cached patch point: its screen position, colours, texture place and
+// the frame it was projected in.
+struct GroundVertex {
+    float x = 0.0f, y = 0.0f, z = 0.0f, rhw = 1.0f;
+    uint32_t colour = 0xFFFFFFFFu;
+    uint32_t specular = 0;
+    float u = 0.0f, v = 0.0f;
+    uint32_t stamp = 0;
+};
+
+// The fog the ground's points take: mode 1 writes the ramp entry as the
+// colour, mode 2 as the specular; any other mode (or no ramp) none.
+struct GroundFog {
+    int32_t mode = 0;
+    float startSquared = 0.0f;
+    float scale = 0.0f;
+    const uint32_t* ramp = nullptr;  // 96 entries
+};
+inline constexpr int32_t kGroundFogRampSize = 96;
 
 class GroundGrid {
 public:
@@ -60,15 +84,27 @@ public:
     // [minRow, maxRow). 1, or 0 for an empty rectangle.
     int32_t SetUp(int32_t minColumn, int32_t minRow, int32_t maxColumn, int32_t maxRow);
     bool Contains(int32_t column, int32_t row) const;
-    // Prepares the listed cells for this frame's Draw.
-    void DrawCells(const GroundCellList& list, const Matrix4& view, const Matrix4& viewProj, int32_t horizonVisible,
-                   float horizonFraction);
+    // Projects the patch points the listed cells' shown quarters need (at
+    // most once per frame each). With the clamp flag, no point lies above
+    // the line at `offset` of the view's height.
+    void DrawCells(const GroundCellList& list, const Matrix4& view, const Matrix4& viewProj, int32_t clamp,
+                   float offset, const GroundFog& fog = GroundFog{});
+    // Draws the prepared cells' shown quarters on the device.
     void Draw(HostD3DDevice* device, HostViewport* viewport);
-    // Marks every entry of the ground patch cache free.
+    // Every cell of the grid, projected and drawn (the world editor).
+    void DrawAllCells(HostD3DDevice* device, HostViewport* viewport, const Matrix4& view, const Matrix4& viewProj);
+    // Every cached point: colour white, specular 0.
     void ResetPatchCache();
+    // Frees the rows and the point cache.
+    void Release();
     int32_t PreparedCells() const { return preparedCells_; }
     int32_t DrawCount() const { return drawCount_; }
     int32_t PatchCacheResets() const { return patchCacheResets_; }
+    // Points projected and quads sent since the grid was made.
+    int64_t ProjectedPoints() const { return projectedPoints_; }
+    int64_t QuadsDrawn() const { return quadsDrawn_; }
+    // The cached point of a listed cell's patch point k (0..8), or null.
+    const GroundVertex* PatchVertex(int32_t column, int32_t row, int32_t k) const;
 
     // The cell of a grid column and row (null outside).
     GroundCell* Cell(int32_t column, int32_t row);
@@ -93,11 +129,30 @@ public:
     GroundCellList cellList;
     int32_t drawMode = 0;
 
+    // The point cache: its size in cells, row stride in points, the frame
+    // stamp, the points, the offsets of a patch's nine points, and the
+    // listed bounds it was last filled for.
+    int32_t cacheColumns = 0;
+    int32_t cacheRows = 0;
+    int32_t stride = 0;
+    uint32_t frameStamp = 0;
+    std::vector<GroundVertex> vertices;
+    int32_t patchOffsets[9] = {};
+
 private:
+    void GrowCache(int32_t columns, int32_t rows);
+    int32_t CacheIndex(int32_t column, int32_t row) const;
+    void DrawQuad(HostD3DDevice* device, const int32_t corners[4], int32_t base, uint8_t tile);
+
     bool set_ = false;
+    const GroundCellList* drawn_ = nullptr;
+    int32_t drawnMinColumn_ = 0;
+    int32_t drawnMinRow_ = 0;
     int32_t preparedCells_ = 0;
     int32_t drawCount_ = 0;
     int32_t patchCacheResets_ = 0;
+    int64_t projectedPoints_ = 0;
+    int64_t quadsDrawn_ = 0;
 };
 
 // The mask file of a ground: its name up to the last "." of its last path
@@ -112,6 +167,9 @@ struct GroundPatchTables {
     float uv[64][4][2];
 };
 const GroundPatchTables& InitPatchTables();
+// The texture places of a quarter's quad corners for its tile byte (1..255):
+// the atlas tile (byte - 1) & 63, turned by (byte - 1) & 192.
+void GroundQuadUVs(uint8_t tileByte, float out[4][2]);
 
 // Builds the cells of the rectangle {first column, first row, end column,
 // end row} (ends exclusive): tiles from the ground's tile map, the mask

@@ -3,15 +3,24 @@
 namespace velmora {
 namespace {
 
-GroundViewport g_viewport;
+GroundViewport g_viewport{0, 0, 640, 480};
+GroundScreenMap g_screen;
 int32_t g_updates = 0;
 
 }  // namespace
 
 void SetGroundProjection(const GroundViewport& viewport) {
     g_viewport = viewport;
+    const float w = float(viewport.width), h = float(viewport.height);
+    g_screen.centre[0] = float(viewport.x) + w * 0.5f;
+    g_screen.centre[1] = float(viewport.y) + h * 0.5f;
+    g_screen.scale[0] = w * 0.5f;
+    // Square pixels: the 3D view's clip height is its width times the aspect.
+    g_screen.scale[1] = -w * 0.5f;
     ++g_updates;
 }
+
+const GroundScreenMap& GroundScreen() { return g_screen; }
 
 const GroundViewport& GroundProjectionViewport() { return g_viewport; }
 int32_t GroundProjectionUpdates() { return g_updates; }

@@ -1,6 +1,6 @@
-// The terrain view's copy of the 3D view's viewport, kept whenever the
-// view is created or resized. Least version until the terrain view is
-// built: the copy is kept and counted.
+// The ground's copy of the 3D view's viewport, kept whenever the view is
+// created or resized, with the projection centre and scale the ground's
+// points are put on the screen by (a 640 x 480 view until the first call).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,15 @@ struct GroundViewport {
 };
 
 void SetGroundProjection(const GroundViewport& viewport);
+
+// Screen x = clip x / w * scale[0] + centre[0], and likewise y: the 3D
+// view maps clip x -1..1 onto its width and keeps pixels square, so both
+// scales are half the width (y negative: screen y runs down).
+struct GroundScreenMap {
+    float centre[2] = {320.0f, 240.0f};
+    float scale[2] = {320.0f, -320.0f};
+};
+const GroundScreenMap& GroundScreen();
 
 // The last viewport given and the number of calls.
 const GroundViewport& GroundProjectionViewport();

@@ -136,6 +136,13 @@ struct WorldObject {
     uint32_t structureFlags = 0;
     int32_t team = 0;
     int32_t objectWord = 0;
+    // What a health-controlled object's damage sets for its drawing: the
+    // smoke amount, the damage look and a count kept with them; and the
+    // animation phase (0..1) of a lava vent.
+    float smokeValue = 0.0f;
+    float damageLook = 0.0f;
+    uint32_t smokeCount = 0;
+    float animationPhase = 0.0f;
     WorldCollider* collider = nullptr;
     uint32_t params[8] = {};
     const WorldEntry* entry = nullptr;

@@ -4,11 +4,6 @@
 
 namespace velmora {
 
-std::vector<JumpGate*> JumpGates;
-
-void JumpGate::ResetState() { TraceCall("JumpGate::ResetState", this); }
-void JumpGate::Update() { TraceCall("JumpGate::Update", this); }
-
 void SetUpWorldLayers() {
     TraceCall("SetUpWorldLayers");
     InitWorld();

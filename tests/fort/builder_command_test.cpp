@@ -430,7 +430,12 @@ TEST(RebuildOrder, CarriesTheLostUnitsSettingsToItsReplacement) {
     lost.targetSearchMode = 3;
     lost.unitFlags = 0x40;
     lost.orderWord = 9;
-    lost.targetList[5] = &lost;
+    // The order carries the lost unit's targets, less the lost unit itself
+    // (a destroyed unit leaves every build order's list; later entries move
+    // down).
+    FortUnit keeper;
+    lost.targetList[4] = &lost;
+    lost.targetList[5] = &keeper;
     lost.orderExtras[1] = 77;
     ASSERT_EQ(AppendRebuildOrder(fort, &lost, 123456u), 1);
     lost.lossFlag = 0;
@@ -449,7 +454,8 @@ TEST(RebuildOrder, CarriesTheLostUnitsSettingsToItsReplacement) {
     EXPECT_EQ(rebuilt->targetSearchMode, 3u);
     EXPECT_EQ(rebuilt->unitFlags, 0x40u);
     EXPECT_EQ(rebuilt->orderWord, 9u);
-    EXPECT_EQ(rebuilt->targetList[5], &lost);
+    EXPECT_EQ(rebuilt->targetList[4], &keeper);
+    EXPECT_EQ(rebuilt->targetList[5], nullptr);
     EXPECT_EQ(rebuilt->orderExtras[1], 77u);
     EXPECT_EQ(rebuilt->fromMaintainedOrder, 0u) << "the order had no tree entry";
     EXPECT_EQ(fort->buildOrderCount, 0);

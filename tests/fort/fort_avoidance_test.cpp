@@ -46,6 +46,20 @@ TEST(FreeArcTableTest, BlockingCutsTrimsSplitsAndDrops) {
     ExpectArcs(t, {{2.5f, kTau - 2.5f}});
     BlockArc(3.0f, 0.1f, &t);  // from inside to the end's side
     ExpectArcs(t, {{2.5f, 0.5f}, {3.1f, kTau - 3.1f}});
+    // A free arc that runs on past pi is cut where the block falls, also
+    // beyond pi.
+    FreeArcTable across;
+    BlockArc(0.0f, 1.0f, &across);  // free from 1 round to -1
+    BlockArc(-2.0f, 0.5f, &across);
+    ExpectArcs(across, {{-1.5f, 1.5f}, {1.0f, kTau - 2.0f - 1.0f}});
+    BlockArc(-2.5f, 1.0f, &across);  // over the wrapped arc's end: trimmed
+    ExpectArcs(across, {{-1.5f, 1.5f}, {1.0f, kTau - 3.5f}});
+    // A block that runs past pi is cut in two.
+    FreeArcTable wrapped;
+    BlockArcWrapped(3.0f, 0.5f, &wrapped);
+    ExpectArcs(wrapped, {{3.5f - kTau, kTau - 0.5f}});
+    BlockArcWrapped(-1.0f, 0.0f, &wrapped);  // nothing to block
+    ExpectArcs(wrapped, {{3.5f - kTau, kTau - 0.5f}});
     // A full table cannot split any more: the call ends, the arcs stay.
     FreeArcTable full;
     for (int i = 0; i < FreeArcTable::kSize; ++i) full.arcs[i] = FreeArc{-3.0f + 0.18f * float(i), 0.1f, 1};

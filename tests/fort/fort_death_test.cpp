@@ -87,5 +87,36 @@ TEST_F(FortDeathTest, AnUndrawnFortressBlastsAtOnceAndAnEmptyFreeListSkipsTheBla
     fort->freeObjects = kept;
 }
 
+// On a step of the blast a held blast object is released while more than
+// 10 ticks remain; after that it shrinks with the count (countdown / 64),
+// and is drawn at that size.
+TEST_F(FortDeathTest, AHeldBlastIsReleasedEarlyOrShrinksWithTheCount) {
+    struct Case {
+        int32_t countdown;
+        bool released;
+        float scale;
+    } cases[] = {{16, true, 1.0f}, {24, true, 1.0f}, {8, false, 0.125f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.countdown);
+        BeginFortDeath(fort, 3);
+        MovingObject* blast = ActivateFrom(&fort->freeObjects);
+        ASSERT_NE(blast, nullptr);
+        blast->dead = 0;
+        blast->drawScale = 1.0f;
+        fort->death.phase = 1;
+        fort->death.countdown = c.countdown;
+        fort->death.blast = blast;
+        RunFortDeath(fort);
+        EXPECT_EQ(blast->dead != 0, c.released);
+        EXPECT_EQ(fort->death.blast == nullptr, c.released);
+        EXPECT_FLOAT_EQ(blast->drawScale, c.scale);
+        blast->UpdateDrawMatrix();
+        EXPECT_FLOAT_EQ(blast->worldMatrix[0], c.scale);
+        EXPECT_FLOAT_EQ(blast->worldMatrix[10], c.scale);
+        blast->Release();
+        fort->death.blast = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -269,10 +269,18 @@ TEST_F(GameHotkeysTest, SpaceFiresTheSelectedReadyUnitsAndRAsksForRepairs) {
         fort_->units->count = 0;
     }
     EXPECT_TRUE(sound_.keys.empty());  // Space plays nothing
-    test::CallRecorder calls;
+    // R: the followed fortress's damaged unit is queued for repair.
+    UnitType kind{};
+    kind.maxHitPoints = 10.0f;
+    FortUnit damaged;
+    damaged.type = &kind;
+    damaged.fort = damaged.owner = fort_;
+    damaged.hitPoints = 4.0f;
+    fort_->units->Append(&damaged);
     Run(82);
-    EXPECT_EQ(calls.Count("UpdateRepairAlarm"), 1);
+    EXPECT_TRUE(damaged.stateFlags & kUnitStateNeedsRepair);
     EXPECT_EQ(sound_.keys, std::vector<int>{156});
+    fort_->units->count = 0;
 }
 
 TEST_F(GameHotkeysTest, EscResetsTheTreeSelectionInTheNormalView) {

@@ -14,7 +14,12 @@
 #include "player_view_fixture.h"
 #include "render/math/view_matrices.h"
 #include "render/weather/weather_effect.h"
-#include "world/world_collision.h"
+#include "render/footprint/view_footprint.h"
+#include "world/cell_set.h"
+#include "world/collision_shape.h"
+#include "world/height_grid.h"
+#include "world/object_cells.h"
+#include "world/world_model.h"
 
 namespace velmora {
 namespace {
@@ -35,8 +40,6 @@ protected:
     }
     void TearDown() override {
         if (TheNetGame) CloseNetGame(&TheNetGame);
-        WorldCollisionList().clear();
-        WorldCellIndex().clear();
         SetClock(nullptr);
         view_.reset();
         PlayerViewFixture::TearDown();
@@ -232,30 +235,89 @@ TEST_F(PlayerViewUpdateTest, TheAttackCameraHoldsBetweenTheEnterAndTheLeaveRange
     EXPECT_EQ(friendly->attackRangeMark, 0u);
 }
 
-// A wall of one box behind the fortress and ground of height 100 under it.
+// A wall behind the fortress (a placed mountain whose shape is 120 high
+// over x -50..50, z -150..-100, its model frame elsewhere), ground of
+// height 100 under the line behind the fortress (a surface without a
+// height grid: listed in the scene's cell index, never met by a ray) and a
+// ledge of height 300 off the camera's line, listed too (ledges are never
+// asked for the ground).
+class FlatSurface : public CollisionShape {
+public:
+    explicit FlatSurface(float height) : height_(height) {}
+    float HeightAt(float, float) const override { return height_; }
+
+private:
+    float height_;
+};
+
 class ObstacleTest : public PlayerViewUpdateTest {
 protected:
-    void AddWall() {
-        const float lo[3] = {-50.0f, 0.0f, -150.0f};
-        const float hi[3] = {50.0f, 120.0f, -100.0f};
-        box_ = std::make_unique<BoxShape>(lo, hi);
-        RayCollider c;
-        c.placement = c.inverse = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-        c.shape = box_.get();
-        WorldCollisionList().push_back(c);
-        ground_.surfaceHeight = 100.0f;
-        for (float z = -400.0f; z <= 0.0f; z += 32.0f) {
-            const uint32_t key = PackPositionKey(0.0f, z);
-            auto& index = WorldCellIndex();
-            bool have = false;
-            for (auto& e : index) have |= e.key == key;
-            if (!have) index.push_back({key, {&ground_}});
-        }
-        std::sort(WorldCellIndex().begin(), WorldCellIndex().end(),
-                  [](const WorldCellEntry& a, const WorldCellEntry& b) { return a.key < b.key; });
+    void SetUp() override {
+        PlayerViewUpdateTest::SetUp();
+        InitWorld();
+        ModelTypeCount = 2;
+        ModelTypes[0] = ModelType{};
+        ModelTypes[0].category = kCategoryMountain;
+        ModelTypes[1] = ModelType{};
+        ModelTypes[1].category = kCategoryLedge;
     }
-    std::unique_ptr<BoxShape> box_;
-    WorldSurfaceObject ground_;
+    void TearDown() override {
+        TheViewFootprint.Reset();
+        FreeWorld();
+        ModelTypeCount = 0;
+        PlayerViewUpdateTest::TearDown();
+    }
+    // A placed object of model type `type` with a flat shape of `height`
+    // over the rectangle, its model frame moved by `offset`.
+    WorldObject* Place(uint32_t type, float x0, float z0, float x1, float z1, float height,
+                       const float offset[3]) {
+        WorldObject* o = TakeFreeWorldObject(0);
+        if (!o) return nullptr;
+        PlacementRecord r;
+        r.modelType = type;
+        o->InitFromRecord(r);
+        auto grid = std::make_unique<HeightGrid>(x0 - offset[0], z0 - offset[2], x1 - offset[0], z1 - offset[2], 5.0f);
+        for (int32_t row = 0; row < grid->rows; ++row)
+            for (int32_t column = 0; column < grid->columns; ++column)
+                grid->SetSample(column, row, height - offset[1]);
+        auto* shape = new ObjectCollisionShape;
+        Matrix4 m = kIdentityMatrix4;
+        m.m[12] = offset[0], m.m[13] = offset[1], m.m[14] = offset[2];
+        shape->SetMatrix(m);
+        shape->box[0] = x0, shape->box[1] = x1, shape->box[2] = z0, shape->box[3] = z1;
+        shape->SetOwnGrid(std::move(grid));
+        shape->owner = o;
+        o->collider = shape;
+        return o;
+    }
+    // Lists the object in the cell index under the sectors of the rectangle.
+    static void ListInCells(WorldObject* o, float x0, float z0, float x1, float z1) {
+        const uint32_t low = PackPositionKey(x0, z0), high = PackPositionKey(x1, z1);
+        CellSetArray built;
+        CellSetArray::Builder b = built.BeginBuild();
+        for (int32_t row = PositionKeyCellY(low); row <= PositionKeyCellY(high); ++row)
+            for (int32_t column = PositionKeyCellX(low); column <= PositionKeyCellX(high); ++column)
+                built.AddKey(b, SectorKey(column, row));
+        built.EndBuild(b);
+        FreeObjectCells(&o->instance);
+        o->instance.cells = MakeCellSet(built).release();
+    }
+    void AddWall() {
+        // The wall's model frame sits elsewhere: the segment and the hit
+        // go through its placement.
+        const float offset[3] = {10.0f, 20.0f, -30.0f};
+        ASSERT_NE(Place(0, -50.0f, -150.0f, 50.0f, -100.0f, 120.0f, offset), nullptr);
+        WorldObject* ground = TakeFreeWorldObject(0);
+        ASSERT_NE(ground, nullptr);
+        ground->InitFromRecord(PlacementRecord{});
+        ground->collider = new FlatSurface(100.0f);
+        ListInCells(ground, -64.0f, -448.0f, 64.0f, 0.0f);
+        const float none[3] = {0.0f, 0.0f, 0.0f};
+        WorldObject* ledge = Place(1, 30.0f, -320.0f, 60.0f, -280.0f, 300.0f, none);
+        ASSERT_NE(ledge, nullptr);
+        ListInCells(ledge, 30.0f, -320.0f, 60.0f, -280.0f);
+        ASSERT_EQ(TheViewFootprint.CollectCellObjects(), 1);
+    }
 };
 
 TEST_F(ObstacleTest, TheCameraIsLiftedOverABoxBetweenItAndTheFortress) {
@@ -269,7 +331,7 @@ TEST_F(ObstacleTest, TheCameraIsLiftedOverABoxBetweenItAndTheFortress) {
     EXPECT_EQ(GroundHeightAt(at), 100.0f);
     EXPECT_EQ(view_->LiftOverObstacles(0.0f), 1);
     EXPECT_GT(view_->cameraPitch, 0.5f);
-    // The line of sight at the lifted pitch passes over the box.
+    // The line of sight at the lifted pitch passes over the wall.
     view_->PlaceEye(view_->cameraPitch - 3.1415927f * 0.16666667f, 0.0f, 202.0f);
     float t;
     EXPECT_EQ(RayHitWorldShapes(view_->target, view_->eye, &t), 0);
@@ -277,16 +339,27 @@ TEST_F(ObstacleTest, TheCameraIsLiftedOverABoxBetweenItAndTheFortress) {
 
 TEST_F(ObstacleTest, RayHitsGiveTheNearestDistance) {
     AddWall();
-    const float from[3] = {0.0f, 50.0f, 0.0f};
-    const float to[3] = {0.0f, 50.0f, -300.0f};
+    // Just under the wall's top: the grid reports the surface point of the
+    // first solid cell, within a cell of the wall's face 100 away (taken
+    // in the model's frame, 30 nearer, the hit would be some 70 away).
+    const float from[3] = {0.0f, 115.0f, 0.0f};
+    const float to[3] = {0.0f, 115.0f, -300.0f};
     float t = 0.0f;
     ASSERT_EQ(RayHitWorldShapes(from, to, &t), 1);
-    EXPECT_NEAR(t, 100.0f, 1e-3f);
+    EXPECT_GE(t, 100.0f);
+    EXPECT_LE(t, 106.0f);
     const float over[3] = {0.0f, 130.0f, -300.0f};
     const float high[3] = {0.0f, 130.0f, 0.0f};
     EXPECT_EQ(RayHitWorldShapes(high, over, &t), 0);
+    // A ledge meets rays though it is never asked for the ground: its face
+    // 80 away, its top 10 above.
+    const float ledgeFrom[3] = {45.0f, 290.0f, -200.0f}, ledgeTo[3] = {45.0f, 290.0f, -400.0f};
+    ASSERT_EQ(RayHitWorldShapes(ledgeFrom, ledgeTo, &t), 1);
+    EXPECT_NEAR(t, 81.0f, 6.0f);
     const float nowhere[3] = {5000.0f, 0.0f, 5000.0f};
     EXPECT_EQ(GroundHeightAt(nowhere), 0.0f);
+    const float underLedge[3] = {40.0f, 0.0f, -300.0f};
+    EXPECT_EQ(GroundHeightAt(underLedge), 100.0f);
 }
 
 TEST_F(PlayerViewUpdateTest, ScreenToPlaneInvertsTheProjectionAndRefusesTheSky) {

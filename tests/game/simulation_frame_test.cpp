@@ -17,6 +17,7 @@
 #include "platform/base/clock.h"
 #include "script/script_vm.h"
 #include "unit/moving_object.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/world_services.h"
 
@@ -100,7 +101,10 @@ TEST_F(SimulationFrameTest, TicksRunInTheirOrderThenThePerFrameWork) {
     JumpGate gate;
     recorder_.Name(&gate, "gate");
     JumpGates.push_back(&gate);
-    StructureHealth health;
+    WorldStructure building(nullptr);
+    recorder_.Name(&building, "building");
+    WorldStructures.push_back(&building);
+    StructureHealth health(nullptr, kIdentityMatrix4);
     recorder_.Name(&health, "health");
     StructureHealthRecords.push_back(&health);
 
@@ -124,7 +128,8 @@ TEST_F(SimulationFrameTest, TicksRunInTheirOrderThenThePerFrameWork) {
     expected.insert(expected.end(), tick2.begin(), tick2.end());
     // C's pending rebuild is done by its own tick, so the frame's rebuild
     // after the ticks finds nothing left to do.
-    for (const char* s : {"JumpGate::Update#gate", "StructureHealth::Update#health", "ResetFort#B"})
+    for (const char* s :
+         {"WorldStructure::Update#building", "JumpGate::Update#gate", "StructureHealth::Update#health", "ResetFort#B"})
         expected.push_back(s);
     EXPECT_EQ(recorder_.calls, expected);
     EXPECT_EQ(TickIndex, 2u);
@@ -159,6 +164,16 @@ TEST_F(SimulationFrameTest, AResyncRebasesOnTheOffsetOnlyWithoutANetworkGame) {
     JumpGate gate;
     recorder_.Name(&gate, "gate");
     JumpGates.push_back(&gate);
+    // A smoking structure and a health record with a fortress near.
+    WorldStructure building(nullptr);
+    WorldStructures.push_back(&building);
+    StructureHealth health(nullptr, kIdentityMatrix4);
+    StructureHealthRecords.push_back(&health);
+    auto midGame = [&] {
+        building.smokeEnd = building.nextPuff = 5000;
+        health.fortNear = 1, health.seedTimer = 0, health.nextEvent = 7000;
+    };
+    midGame();
     GameTimeOffset = 1000;
     ClockResyncFlag = 1;
     SimulationFrame(0);
@@ -167,6 +182,12 @@ TEST_F(SimulationFrameTest, AResyncRebasesOnTheOffsetOnlyWithoutANetworkGame) {
     EXPECT_EQ(TheGameClock.rest, 26u);
     EXPECT_EQ(TheGameClock.now, 1186u);
     EXPECT_EQ(recorder_.calls.front(), "JumpGate::ResetState#gate");
+    EXPECT_EQ(building.smokeEnd, 0u);
+    EXPECT_EQ(building.nextPuff, 0u);
+    EXPECT_EQ(health.fortNear, 0u);
+    EXPECT_EQ(health.seedTimer, 1u);
+    EXPECT_EQ(health.nextEvent, 0u);
+    midGame();
 
     recorder_.Clear();
     TheNetGame = CreateNetGame();
@@ -178,6 +199,8 @@ TEST_F(SimulationFrameTest, AResyncRebasesOnTheOffsetOnlyWithoutANetworkGame) {
     EXPECT_EQ(TheGameClock.now, now + 32);
     EXPECT_EQ(TheGameClock.ticks, 1u);
     EXPECT_EQ(recorder_.Count("JumpGate::ResetState#gate"), 0);
+    EXPECT_EQ(building.smokeEnd, 5000u);
+    EXPECT_EQ(health.fortNear, 1u);
 }
 
 TEST_F(SimulationFrameTest, AResyncEndsAFreezeFirst) {

@@ -7,6 +7,7 @@
 #include "call_recorder.h"
 #include "fort/fort_flags.h"
 #include "fort/hex_neighbours.h"
+#include "fort/placement_preview.h"
 #include "game/cursor_target.h"
 #include "game/hex_cells.h"
 #include "game/projection.h"
@@ -284,6 +285,7 @@ TEST_F(ViewInputTest, UnitPlacementValidAndNot) {
     RebuildNeighbourMasks(own_);
     FortUnit* taken = AddUnit(own_, 15, 16);
     (void)taken;
+    AddUnit(own_, 16, 16);  // west of the free hex: the link preview finds it
     view_->viewMode = 3;
     view_->currentCategory = 0;
     view_->selectedTypes[0] = 5;
@@ -297,8 +299,10 @@ TEST_F(ViewInputTest, UnitPlacementValidAndNot) {
     EXPECT_EQ(sound_.keys, std::vector<int>{12});
     TheViewInput.code = ClassifyCursorTarget(free[0], free[1]);
     ASSERT_EQ(TheViewInput.code, kContextUnitPlaceValid);
+    TheUnitLinkPreview = UnitLinkPreview{};
     SetCursorForContext(TheViewInput.code);
     EXPECT_EQ(TheViewInput.previewFlag, 1);
+    EXPECT_EQ(TheUnitLinkPreview.unitCount, 1);
     Event(kViewLeftPress, free);
     EXPECT_EQ(own_->placementState, 2);  // pending
     EXPECT_EQ(own_->placementPos, (HexPos{17, 16}));

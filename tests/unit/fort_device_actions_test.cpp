@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "fort/fort_targets.h"
 #include "game/unit_type.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
@@ -206,6 +207,140 @@ TEST(FortEffect, PartNumbersOutsideThePartsAreIgnored) {
     for (int i = 0; i < 3; ++i) d.unit.Update();
     for (int i = 0; i < kUnitPartValueCount; ++i) EXPECT_EQ(d.unit.partValues[i], before[i]) << i;
     EXPECT_TRUE(d.Armed());
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(FamilyA, TheTetherSalvoAndGrappleArmOnlyWhenAskedToAct) {
+    for (int action : {3, 11, 14}) {
+        DeviceUnit d(action);
+        StartFamilyAAction(action, &d.unit, 0, d.type.familyAParams, 1);
+        EXPECT_FALSE(d.Armed()) << action;
+        d.Arm({1.0f, 1.0f, 1.0f, 1.0f});
+        EXPECT_TRUE(d.Armed()) << action;
+        EXPECT_EQ(d.unit.actionFlags & kActionIdle, 0u) << action;
+    }
+}
+
+// A tether from a fortress at the origin to one 100 ahead (+z).
+struct Tether : DeviceUnit {
+    Fort target{&active, &free};
+    Tether() : DeviceUnit(3) {
+        target.z = 100.0f;
+        fort.heading = 0.5f;
+        unit.primaryTarget = TargetRef{kTargetFortPoint, &target, 0.0f, 0.0f, 0.0f};
+        // 20 a tick; turn gain 0.25 x 0.4, push gain 0.75 x 0.4.
+        Arm({20.0f, 0.25f, 0.5f, 0.4f});
+    }
+};
+
+TEST(Tether, TurnsItsFortressAndPushesTheTargetByTheBearingError) {
+    Tether t;
+    EXPECT_FLOAT_EQ(SlotFloat(&t.unit, 0), 100.0f);
+    EXPECT_NEAR(SlotFloat(&t.unit, 1), -0.5f, 1e-3f);  // bearing 0 less the heading
+    EXPECT_FLOAT_EQ(t.unit.partValues[2], 1.0f);
+    // The fortress has turned 0.2 past the bearing it held at the start.
+    t.fort.heading = 0.7f;
+    t.unit.Update();
+    const float e = SlotFloat(&t.unit, 1) + 0.7f;
+    EXPECT_NEAR(e, 0.2f, 1e-3f);
+    EXPECT_NEAR(t.fort.turnRate, -0.1f * e, 1e-5f);
+    EXPECT_NEAR(t.target.velocityX, 0.3f * e * 100.0f, 1e-3f);  // cos(bearing 0) = 1
+    EXPECT_NEAR(t.target.velocityZ, 0.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(t.unit.energyLevel, 80.0f);
+    EXPECT_GT(t.unit.partValues[4], 0.0f);
+}
+
+TEST(Tether, StopsWithoutEnergyOrWithoutItsTarget) {
+    const struct {
+        const char* name;
+        float energy;
+        bool forget;
+    } cases[] = {{"energy runs out", 10.0f, false}, {"the target fortress leaves play", 100.0f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tether t;
+        t.unit.Update();
+        ASSERT_TRUE(t.Armed());
+        t.unit.energyLevel = c.energy;
+        // A reset fortress is dropped by every unit: the target degrades to a
+        // world point and no fortress is left to pull.
+        if (c.forget) t.unit.OnTargetFortLost(&t.target);
+        const float pushed = t.target.velocityX;
+        t.unit.Update();
+        EXPECT_FALSE(t.Armed());
+        EXPECT_EQ(t.unit.actionFlags & kActionIdle, kActionIdle);
+        EXPECT_EQ(t.unit.energyLevel, 0.0f);
+        EXPECT_FLOAT_EQ(t.unit.partValues[2], 1.0f);
+        EXPECT_EQ(t.unit.partValues[3], 0.0f);
+        EXPECT_EQ(t.unit.partValues[4], 0.0f);
+        EXPECT_EQ(t.target.velocityX, pushed);
+    }
+}
+
+TEST(Grapple, ZeroStrokeTicksCountAsOne) {
+    DeviceUnit d(14);
+    d.Arm({0.0f, -3.0f});
+    EXPECT_FLOAT_EQ(SlotFloat(&d.unit, 1), 0.5f);
+    EXPECT_FLOAT_EQ(SlotFloat(&d.unit, 2), 0.5f);
+}
+
+TEST(Grapple, CastsUntilItHooksAndKeepsCasting) {
+    DeviceUnit d(14);
+    d.Arm({2.0f, 4.0f});  // cast over 2 ticks a half stroke, reel over 4
+    d.unit.Update();
+    EXPECT_EQ(d.unit.energyLevel, 0.0f);  // swinging out spends the store
+    for (int i = 0; i < 40; ++i) d.unit.Update();
+    // Nothing to hook: the line stays out and the hook is cast again.
+    EXPECT_EQ(SlotInt(&d.unit, 0), 3);
+    EXPECT_FLOAT_EQ(d.unit.partValues[1], 1.0f);
+    EXPECT_FLOAT_EQ(d.unit.partValues[2], 1.0f);
+    EXPECT_EQ(d.unit.hookedFort, nullptr);
+    EXPECT_TRUE(d.Armed());
+}
+
+TEST(Grapple, HoldsTheHookedFortressStillOnceDrawnIn) {
+    DeviceUnit d(14);
+    Fort other{&d.active, &d.free};
+    d.Arm({2.0f, 4.0f});
+    // The hook has struck the other fortress with the line fully out.
+    SetSlotInt(&d.unit, 0, 4);
+    d.unit.partValues[2] = 1.0f;
+    d.unit.hookedFort = &other;
+    int ticks = 0;
+    while (SlotInt(&d.unit, 0) != 6 && ticks < 20) {
+        other.velocityX = 3.0f;
+        other.velocityZ = -2.0f;
+        other.turnRate = 0.1f;
+        d.unit.Update();
+        ++ticks;
+        EXPECT_EQ(other.velocityX, 0.0f);
+        EXPECT_EQ(other.velocityZ, 0.0f);
+        EXPECT_EQ(other.turnRate, 0.0f);
+    }
+    // Wound in from 1 to 0.4 at 0.125 a tick, then to 0 at 0.25.
+    EXPECT_EQ(ticks, 5 + 2);
+    EXPECT_EQ(d.unit.partValues[2], 0.0f);
+    for (int i = 0; i < 5; ++i) {
+        other.velocityX = 3.0f;
+        d.unit.Update();
+        EXPECT_EQ(other.velocityX, 0.0f);
+    }
+    EXPECT_EQ(d.unit.grappleDone, 1.0f);
+    EXPECT_TRUE(d.Armed());  // it never lets go by itself
+    // The hooked fortress leaves play: every unit forgets it, the grapple
+    // drops it and no longer holds it.
+    d.fort.units->AddUnique(&d.unit);
+    ForgetFort(&d.fort, &other);
+    d.fort.units->count = 0;
+    EXPECT_EQ(d.unit.hookedFort, nullptr);
+    other.velocityX = 3.0f;
+    d.unit.Update();
+    EXPECT_EQ(other.velocityX, 3.0f);
 }
 
 }  // namespace

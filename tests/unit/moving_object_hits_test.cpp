@@ -7,6 +7,8 @@
 #include "moving_object_fixture.h"
 #include "platform/debug/position_key.h"
 #include "unit/moving_object.h"
+#include "unit/structure_health.h"
+#include "unit/unit_drops.h"
 #include "unit/world_structures.h"
 #include "world/sector_maps.h"
 #include "render/instance/model_instance.h"
@@ -224,7 +226,10 @@ private:
 
 TEST_F(HitTest, AWorldShapeInTheSectorStopsTheShot) {
     LedgeShape mountain, building;
-    StructureHealth health;
+    WorldObject deposit;
+    deposit.hitPoints = deposit.maxHitPoints = 100.0f;
+    deposit.typeParams[kDepositSalvageParam] = 1.0f;
+    StructureHealth health(&deposit, kIdentityMatrix4);
     building.health = &health;
     const float from[3] = {100, 8, 100}, to[3] = {102, 4, 100};
     ShapeInSector mountainCells(&mountain, to[0], to[2]), buildingCells(&building, to[0], to[2]);
@@ -247,8 +252,28 @@ TEST_F(HitTest, AWorldShapeInTheSectorStopsTheShot) {
     SectorMaps[kMountainMap].Clear();
     MovingObject* ore = Shot(10, from, to);
     ore->CollideWithForts();
-    EXPECT_FLOAT_EQ(health.damageTaken, 30.0f);
+    EXPECT_FLOAT_EQ(deposit.hitPoints, 70.0f);
+    ResetResourceDropAccumulators();  // the hit's small salvage was saved up
     SectorMaps[kOreMap].Clear();
+}
+
+TEST_F(HitTest, ABuildingTakesTheShotsDamageAtTheHitPoint) {
+    LedgeShape house;
+    WorldObject building;
+    building.hitPoints = building.maxHitPoints = 100.0f;
+    WorldStructure structure(&building);
+    house.structure = &structure;
+    const float from[3] = {100, 8, 100}, to[3] = {102, 4, 100};
+    ShapeInSector cells(&house, to[0], to[2]);
+    ASSERT_TRUE(SectorMaps[kStructureMap].BuildFromList({&house}));
+    MovingObject* o = Shot(10, from, to);
+    o->damage = 80.0f;  // down to a fifth: the building starts to smoke
+    o->CollideWithForts();
+    EXPECT_EQ(LastHexHit.kind, kHitBuilding);
+    EXPECT_FLOAT_EQ(building.hitPoints, 20.0f);
+    EXPECT_GT(structure.smokeEnd, 0u);
+    house.structure = nullptr;
+    SectorMaps[kStructureMap].Clear();
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST_F(MovingObjectTest, OwnerFieldsOfTheSixLaunches) {
 
     MovingObject* launched = MovingObject::Launch(Projectiles(), &type, at, stand, 0);
     MovingObject* fromStructure = MovingObject::LaunchFromStructure(Projectiles(), &type, at, nullptr, 5);
-    WorldStructure structure;
+    WorldStructure structure(nullptr);
     MovingObject* fromStructure2 = MovingObject::LaunchFromStructure(Projectiles(), &type, at, &structure, 5);
     MovingObject* fromFort = MovingObject::LaunchFromFort(Projectiles(), &type, stand, at);
     MovingObject* fromUnit = MovingObject::LaunchFromUnit(Projectiles(), &type, &unit, at);

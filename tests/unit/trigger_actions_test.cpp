@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "fort/fort_flags.h"
+#include "game/player_view.h"
 #include "game/unit_type.h"
 #include "unit/fort_unit.h"
 #include "unit/unit_actions.h"
@@ -144,6 +146,35 @@ TEST(AutoFire, ArmsAtAHostileWithinTheUnitsReach) {
     off.Start(5, {});
     off.unit.Update();
     EXPECT_FALSE(off.Armed());
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(AutoFire, APlayerAimedUnitIsAimedByTheTurretEvenWithoutAProjectileType) {
+    TriggerFixture t;
+    t.enemy.x = 130.0f;  // in reach of the range search: it would arm by itself
+    PlayerView view;
+    PlayerView* saved = CurrentPlayerView;
+    view.followed = &t.fort;
+    CurrentPlayerView = &view;
+    t.fort.hasCursorPoint = 1;
+    t.unit.flags |= kUnitInArc;
+    t.fort.cursorPoint[1] = 6.0f;  // above the ground: the point under the cursor
+    t.fort.cursorTarget.hitFort = &t.enemy;
+    t.Start(5, {});
+    // The player holds fire: the turret decides, and it does not fire.
+    t.unit.Update();
+    EXPECT_FALSE(t.Armed());
+    t.fort.effectiveFlags |= kFortGroundButton;
+    t.unit.Update();
+    EXPECT_TRUE(t.Armed());
+    EXPECT_EQ(t.unit.shotKind, 4);
+    EXPECT_EQ(t.unit.primaryTarget.reference, &t.enemy);
+    CurrentPlayerView = saved;
 }
 
 }  // namespace

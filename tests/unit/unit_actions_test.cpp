@@ -268,6 +268,35 @@ TEST_F(ActionBuildTest, ARestoredCommandUnitIsRelinkedWithoutFamilyBStarts) {
     *type = saved;
 }
 
+TEST_F(ActionBuildTest, ARestoredUnitGetsItsSavedSlotsBack) {
+    Fort* fort = game_.BringIntoPlay({"o o o"}, 15, 16);
+    ASSERT_NE(fort, nullptr);
+    UnitType* type = UnitTypeAt(test::kTestUnitSmall);
+    const UnitType saved = *type;
+    type->buildHook = 1;  // restore hook 1 starts nothing
+    type->familyB[0] = {1, 0};
+    FortUnitSaveRecord record;
+    record.typeIndex = test::kTestUnitSmall;
+    record.cellX = 15;
+    record.cellY = 16;
+    record.slotRoutines[0] = 3;    // the part link
+    record.slotRoutines[2] = 16;   // NoOp
+    record.slotRoutines[5] = 500;  // outside the registry: idle
+    record.slotRoutines[7] = 91;   // the grapple
+    record.slotStates[7][0] = 6;   // holding
+    record.slotStates[0][15] = 0xdeadbeef;
+    auto* unit = new FortUnit;
+    ASSERT_EQ(RestoreFortUnit(unit, fort, record), 1);
+    EXPECT_EQ(unit->actionUpdate[0], FamilyBAction(4).update);
+    EXPECT_EQ(unit->actionUpdate[2], ActionRegistryRoutine(16));
+    EXPECT_EQ(unit->actionUpdate[5], nullptr);
+    EXPECT_EQ(unit->actionUpdate[7], FamilyAAction(14).update);
+    for (int slot : {1, 3, 4, 6}) EXPECT_EQ(unit->actionUpdate[slot], nullptr) << slot;
+    EXPECT_EQ(unit->slotStates[7][0], 6u);
+    EXPECT_EQ(unit->slotStates[0][15], 0xdeadbeefu);
+    *type = saved;
+}
+
 TEST(ActionVariantA, RecordsObeyTheirRules) {
     ResetActionVariantA();
     for (int v = 0; v < kActionVariantACount; ++v) {

@@ -3,6 +3,8 @@
 // on its aim point and damages the target.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "fort/fort.h"
 #include "fort/last_hex_hit.h"
 #include "game/game_clock.h"
@@ -11,7 +13,10 @@
 #include "platform/base/game_random.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/fort_unit.h"
+#include "unit/action_variant_a.h"
 #include "unit/moving_object.h"
+#include "unit/unit_actions.h"
+#include "unit/unit_update.h"
 
 namespace velmora {
 namespace {
@@ -76,6 +81,98 @@ TEST_F(WeaponEndToEnd, AUnitShotLandsOnItsTargetAndDamagesIt) {
     EXPECT_EQ(LastHexHit.x, 16);
     EXPECT_EQ(LastHexHit.y, 16);
     EXPECT_FLOAT_EQ(victim->hitPoints, before - 20.0f);
+}
+
+// The same fight driven by the unit's weapon cycle: an injected record
+// raises part 3, fires from launch point 0, sets part 6 and lowers part 3
+// again, all inside FortUnit::Update as the fortress runs its units.
+TEST_F(WeaponEndToEnd, AnInjectedWeaponCycleRaisesFiresReturnsAndItsShotDamagesTheTarget) {
+    constexpr int kInjected = 5;
+    ActionVariantA[kInjected] = ActionVariantARecord{{-1, -1}, {3, -1}, {0, -1}, {6, -1}, {3, -1},
+                                                     {0.0f, 0.0f},
+                                                     {{0.0f, 0.0f, 1000.0f, 1000.0f}, {0.0f, 0.0f, 0.0f, 0.0f}},
+                                                     {1000.0f, 0.0f},
+                                                     {{1000.0f, 0.0f, 1000.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}}};
+    TheFortTuning().At(0x1a8) = 0.0f;
+    TheFortTuning().At(412) = 6.0f;
+    ProjType& shell = Row(10);
+    shell.motionKind = 1;
+    shell.aimMode = 1;
+    shell.seekSpeed = 1.5f;
+    shell.minFlightTime = 6.0f;
+    shell.loft = 0.5f;
+    shell.gravity = 0.05f;
+    shell.damage = 20.0f;
+    shell.damageKind = 1;
+    shell.lifetime = 300;
+    shell.objectFlags = kObjectCollides | kObjectFortChecks | kObjectDamagesOtherUnits | kObjectDiesAtLifetime;
+    UnitType& type = *UnitTypeAt(test::kTestUnitSmall);
+    type.weaponProjType = 10;
+    type.armour[0] = 1.0f;
+    type.scaleRangeFactor = 0.001f;  // record values of 1000 stand for 1.0
+    type.familyAAction = 2;
+    type.familyAVariant = kInjected;
+    for (float& p : type.familyAParams) p = 250.0f;  // a quarter a tick
+    GameSrand(11);
+    FortGameFixture::SetTime(test::kTestGameStartMs);
+    TheGameClock.Reset();
+    TheGameClock.Rebase(0);
+    TheGameClock.Step();
+    TheGameClock.Step();
+    Fort* firing = game_.BringIntoPlay({"u"}, 16, 16, kHitFlags | kFortUnitsRun, 1);
+    Fort* target = game_.BringIntoPlay({"o o o", " o u o", "o o o"}, 15, 15, kHitFlags, 2);
+    ASSERT_TRUE(firing && target);
+    firing->x = -40.0f;
+    for (Fort* f : {firing, target}) {
+        f->height = 6.0f;
+        f->boundingReach = 40.0f;
+        f->boundingReach8 = 320.0f;
+        f->previousX = f->x, f->previousZ = f->z;
+    }
+    FortUnit* gun = firing->UnitAt(kCoreHex);
+    FortUnit* victim = target->UnitAt(HexPos{16, 16});
+    ASSERT_TRUE(gun && victim);
+    gun->rampedValues[16] = 100.0f;  // accuracy 100: no scatter
+    gun->energyCapacity = gun->energyLevel = 1000.0f;
+    gun->primaryTarget = TargetRef{kTargetUnit, victim, 0, 0, 0};
+    StartFamilyAAction(2, gun, kInjected, type.familyAParams, 0);
+    ASSERT_NE(gun->actionUpdate[kFamilyASlot], nullptr);
+    const float before = victim->hitPoints;
+    auto theShot = [&]() -> MovingObject* {
+        for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next)
+            if (o->launcher.reference == gun) return o;
+        return nullptr;
+    };
+    uint32_t ms = test::kTestGameStartMs;
+    std::vector<float> raised;
+    MovingObject* shot = nullptr;
+    int frame = 0;
+    for (; frame < 20 && !shot; ++frame) {
+        ms += 32;
+        FortGameFixture::SetTime(ms);
+        SimulationFrame(0);
+        raised.push_back(gun->partValues[3]);
+        shot = theShot();
+    }
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(frame, 4);  // the fire follows in the tick the raise ends
+    EXPECT_EQ(raised, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_FLOAT_EQ(gun->partValues[6], 1.0f);
+    EXPECT_EQ(shot->firingFort, firing);
+    for (; frame < 200 && (shot->active || gun->actionUpdate[kFamilyASlot]); ++frame) {
+        ms += 32;
+        FortGameFixture::SetTime(ms);
+        SimulationFrame(0);
+    }
+    EXPECT_EQ(gun->actionUpdate[kFamilyASlot], nullptr);  // returned and ended
+    EXPECT_EQ(gun->partValues[3], 0.0f);
+    EXPECT_NE(gun->actionFlags & kActionIdle, 0u);
+    EXPECT_EQ(shot->active, 0u);
+    EXPECT_EQ(LastHexHit.fort, target);
+    EXPECT_EQ(LastHexHit.x, 16);
+    EXPECT_EQ(LastHexHit.y, 16);
+    EXPECT_FLOAT_EQ(victim->hitPoints, before - 20.0f);
+    ResetActionVariantA();
 }
 
 }  // namespace

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "fort/fort.h"
+#include "gameui/overlay/overlay_lines.h"
 #include "moving_object_fixture.h"
 #include "network/fort_replicator.h"
+#include "render/buckets/render_buckets.h"
+#include "render/model/model_records.h"
 #include "platform/base/game_random.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
+#include "unit/moving_object_draw.h"
 #include "unit/unit_drops.h"
 
 namespace velmora {
@@ -303,6 +308,102 @@ TEST_F(WeaponTest, EffectHeightsOnAHex) {
 
 namespace velmora {
 namespace {
+
+TEST_F(WeaponTest, ALostTargetLeavesNoCurrentTargetFortReferenceOrHuntedObject) {
+    Fort* other = game_.BringIntoPlay({"u u"}, 16, 16, kFortPresent | kFortDrawn, 1);
+    ASSERT_NE(other, nullptr);
+    FortUnit* target = other->UnitAt(kCoreHex);
+    FortUnit* bystander = other->UnitAt(HexPos{17, 16});
+    ASSERT_TRUE(target && bystander);
+    // Another unit going leaves the current target alone.
+    unit_->currentTargetUnit = target;
+    unit_->searchCountdown = 17;
+    unit_->ForgetTarget(bystander);
+    EXPECT_EQ(unit_->currentTargetUnit, target);
+    EXPECT_EQ(unit_->searchCountdown, 17u);
+    DiscardFortUnit(target);
+    EXPECT_EQ(unit_->currentTargetUnit, nullptr);
+    EXPECT_EQ(unit_->searchCountdown, 0u);
+    // A fortress going clears the references that hold it, and only those.
+    unit_->fortRefs[0] = other;
+    unit_->fortRefs[2] = fort_;
+    unit_->fortRefs[3] = other;
+    other->ResetFort();
+    EXPECT_EQ(unit_->fortRefs[0], nullptr);
+    EXPECT_EQ(unit_->fortRefs[2], fort_);
+    EXPECT_EQ(unit_->fortRefs[3], nullptr);
+}
+
+TEST_F(WeaponTest, AimedShotsMarkWhereTheyComeDown) {
+    auto used = [] {
+        std::vector<LineEffect> out;
+        for (const LineEffect& e : LineEffects)
+            if (e.lifetime != 0) out.push_back(e);
+        return out;
+    };
+    ClearLineEffects();
+    Shell(2.0f, 4.0f, 0.1f);
+    const float from[3] = {0, 5, 0}, aim[3] = {20, 5, 0};
+    ASSERT_NE(FireFromUnit(&FreeObjects[kProjectilePool], unit_, from, aim, 0.0f), nullptr);
+    std::vector<LineEffect> marks = used();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].lifetime, 10);  // its flight time
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_FLOAT_EQ(marks[0].from[k], aim[k]);
+        EXPECT_FLOAT_EQ(marks[0].to[k], aim[k]);
+    }
+    // A shot at a point of another fortress shows nothing more, not even
+    // when asked; at a point of its own fortress, from the predicted point
+    // to the aim.
+    ClearLineEffects();
+    Fort* other = game_.BringIntoPlay({"o"}, 16, 16, kFortPresent | kFortDrawn, 1);
+    ASSERT_NE(other, nullptr);
+    other->x = 30.0f;
+    const float point[3] = {0.0f, 0.0f, 0.0f};
+    ASSERT_NE(FireFromUnitAtFort(&FreeObjects[kProjectilePool], unit_, from, other, point, 1, 0.0f), nullptr);
+    ASSERT_NE(FireFromUnitAtFort(&FreeObjects[kProjectilePool], unit_, from, fort_, point, 0, 0.0f), nullptr);
+    EXPECT_EQ(used().size(), 0u);
+    fort_->x = 12.0f;
+    ASSERT_NE(FireFromUnitAtFort(&FreeObjects[kProjectilePool], unit_, from, fort_, point, 1, 0.0f), nullptr);
+    marks = used();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].lifetime, 6);  // 12 at speed 2
+    EXPECT_FLOAT_EQ(marks[0].from[0], 12.0f);
+    EXPECT_FLOAT_EQ(marks[0].to[0], 12.0f);
+    ClearLineEffects();
+}
+
+TEST_F(WeaponTest, DrawnObjectsJoinTheirKindsListUnlessTheirTypeKeepsThemOut) {
+    Model model;
+    const struct {
+        uint32_t flags;
+        bool listed;
+    } cases[] = {{0, true}, {0x200, false}, {0x200000, false}, {0x200200, false}, {0x100, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Row(23).kind = 7;
+        Row(23).groupFlags = c.flags;
+        MovingObject* o = Launch(23, 4, 5, 6);
+        ASSERT_NE(o, nullptr);
+        o->model = &model;
+        o->modelParameters[2] = 0.5f;
+        RenderBuckets buckets;
+        DrawMovingObject(o, &buckets);
+        EXPECT_FLOAT_EQ(o->worldMatrix[13], 5.0f);  // placed at its position either way
+        const GrowArray* bucket = buckets.EffectBucket(7);
+        ASSERT_EQ(bucket != nullptr && bucket->count == 1, c.listed);
+        if (c.listed) {
+            ModelInstance* queued = nullptr;
+            std::memcpy(&queued, bucket->data, sizeof queued);
+            EXPECT_EQ(queued, &o->drawInstance);
+            EXPECT_EQ(queued->model, &model);
+            EXPECT_FLOAT_EQ(queued->local.m[12], 4.0f);
+            EXPECT_FLOAT_EQ(queued->channelTimes[2], 0.5f);
+        }
+        o->model = nullptr;
+        o->Release(0);
+    }
+}
 
 TEST_F(WeaponTest, BeamsPointAlongTheirFlight) {
     Row(22).kind = 26;

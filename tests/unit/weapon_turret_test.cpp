@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "fort/fort.h"
+#include "fort/fort_flags.h"
+#include "game/player_view.h"
 #include "game/proj_type.h"
 #include "game/unit_data.h"
 #include "game/unit_type.h"
@@ -17,6 +19,7 @@
 #include "unit/unit_actions.h"
 #include "unit/unit_signals.h"
 #include "unit/unit_update.h"
+#include "world/world_model.h"
 
 namespace velmora {
 namespace {
@@ -213,6 +216,139 @@ TEST(TurnTowards, AZeroHalfWidthOnTheNeededSideLeavesThePart) {
     const float e = t.unit.TurnTowards(left, origin, 1.0f);
     EXPECT_NEAR(e, kPi / 4.0f, 2e-2f);
     EXPECT_EQ(t.unit.partValues[4], 0.5f);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A loaded turret with a family-A action, aim tolerance 0.5, reach 1.
+struct ArmedTurret : Turret {
+    ArmedTurret() {
+        type.familyAAction = 9;
+        type.reachFactorOuter = 1.0f;
+        unit.rampedValues[kRampReloadTime] = 10.0f;
+        unit.rampedValues[12] = 0.5f;
+        unit.weaponCharge = 10.0f;
+    }
+    bool Fired() const { return unit.actionUpdate[7] != nullptr; }
+};
+
+TEST(WeaponTurret, TheCommandedPointIsTheLastPriority) {
+    ArmedTurret t;
+    t.unit.targetSearchMode = 9;
+    t.fort.commandedAimPoint[2] = 60.0f;
+    EXPECT_EQ(UpdateWeaponTurret(&t.unit), 1);
+    EXPECT_EQ(t.unit.shotKind, 3);
+    EXPECT_EQ(t.unit.primaryTarget.kind, kTargetWorldPoint);
+    EXPECT_FLOAT_EQ(t.unit.primaryTarget.z, 60.0f);
+    // Out of the ring: nothing fired, and no target unit is kept.
+    ArmedTurret far;
+    far.unit.targetSearchMode = 9;
+    far.fort.commandedAimPoint[2] = 500.0f;
+    FortUnit stray;
+    far.unit.currentTargetUnit = &stray;  // on no fortress: not engaged
+    EXPECT_EQ(UpdateWeaponTurret(&far.unit), 0);
+    EXPECT_FALSE(far.Fired());
+    EXPECT_EQ(far.unit.currentTargetUnit, nullptr);
+}
+
+TEST(WeaponTurret, AnObjectHunterPicksAHostileStructureAndFiresAtIt) {
+    ArmedTurret t;
+    t.type.huntsObjects = 1;
+    t.unit.targetSearchMode = 8;
+    WorldObject silo;
+    silo.position[2] = 60.0f;
+    t.fort.tick.scan.structures[0][0] = &silo;  // the hostile list
+    t.fort.tick.scan.counts[kScanEnemyStructures] = 1;
+    FortUnit stray;
+    t.unit.currentTargetUnit = &stray;
+    // Nothing hunted yet: the search picks the structure and drops the unit.
+    EXPECT_EQ(UpdateWeaponTurret(&t.unit), 0);
+    EXPECT_EQ(t.unit.currentTargetObject, &silo);
+    EXPECT_EQ(t.unit.currentTargetUnit, nullptr);
+    EXPECT_EQ(t.unit.searchCountdown, kSearchTicks);
+    EXPECT_EQ(UpdateWeaponTurret(&t.unit), 1);
+    EXPECT_EQ(t.unit.shotKind, 2);
+    EXPECT_EQ(t.unit.primaryTarget.kind, kTargetWorldPoint);
+    EXPECT_FLOAT_EQ(t.unit.primaryTarget.z, 60.0f);
+    // A type that does not hunt drops the structure at its next search.
+    ArmedTurret plain;
+    plain.unit.targetSearchMode = 8;
+    plain.unit.currentTargetObject = &silo;
+    plain.fort.tick.scan = t.fort.tick.scan;
+    EXPECT_EQ(UpdateWeaponTurret(&plain.unit), 0);
+    EXPECT_EQ(plain.unit.currentTargetObject, nullptr);
+}
+
+// The fortress the current view follows, with the player's cursor point.
+struct DirectedTurret : ArmedTurret {
+    PlayerView view;
+    PlayerView* saved = CurrentPlayerView;
+    FortList otherActive, otherFree;
+    Fort enemy{&otherActive, &otherFree};
+    DirectedTurret() {
+        view.followed = &fort;
+        CurrentPlayerView = &view;
+        fort.hasCursorPoint = 1;
+        unit.flags |= kUnitInArc;
+        enemy.team = 1;
+        enemy.z = 60.0f;
+    }
+    ~DirectedTurret() { CurrentPlayerView = saved; }
+};
+
+TEST(PlayerDirectedFire, OnTheGroundItTurnsAndFiresWhileTheFireControlIsHeld) {
+    DirectedTurret t;
+    FortUnit victim;
+    victim.owner = victim.fort = &t.enemy;
+    t.unit.currentTargetUnit = &victim;  // ignored while the player aims
+    t.fort.cursorPoint[0] = 0.0f;
+    t.fort.cursorPoint[1] = 0.0f;
+    t.fort.cursorPoint[2] = 60.0f;
+    EXPECT_EQ(UpdateWeaponTurret(&t.unit), 0);
+    EXPECT_FALSE(t.Fired());
+    EXPECT_EQ(t.unit.fireReady, 1u);
+    t.fort.effectiveFlags |= kFortGroundButton;
+    EXPECT_EQ(UpdateWeaponTurret(&t.unit), 1);
+    EXPECT_EQ(t.unit.shotKind, 5);
+    EXPECT_EQ(t.unit.primaryTarget.kind, kTargetWorldPoint);
+    EXPECT_FLOAT_EQ(t.unit.primaryTarget.z, 60.0f);
+}
+
+TEST(PlayerDirectedFire, AboveTheGroundItFiresAtOnceAtThePointUnderTheCursor) {
+    DirectedTurret t;
+    t.fort.effectiveFlags |= kFortGroundButton;
+    t.fort.cursorPoint[1] = 6.0f;
+    t.fort.cursorPoint[2] = 5000.0f;  // far outside the ring: no turn needed
+    t.fort.cursorTarget.hitFort = &t.enemy;
+    t.fort.cursorTarget.point[0] = 2.5f;
+    EXPECT_EQ(UpdateWeaponTurret(&t.unit), 1);
+    EXPECT_EQ(t.unit.shotKind, 4);
+    EXPECT_EQ(t.unit.primaryTarget.kind, kTargetFortPoint);
+    EXPECT_EQ(t.unit.primaryTarget.reference, &t.enemy);
+    EXPECT_FLOAT_EQ(t.unit.primaryTarget.x, 2.5f);
+}
+
+TEST(PlayerDirectedFire, OnlyForUnitsOfTheFollowedFortressInTheirArc) {
+    const struct {
+        const char* name;
+        bool followed, inArc, cursor;
+    } cases[] = {{"another fortress followed", false, true, true},
+                 {"point outside its arc", true, false, true},
+                 {"no cursor point", true, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DirectedTurret t;
+        if (!c.followed) t.view.followed = &t.enemy;
+        if (!c.inArc) t.unit.flags &= ~kUnitInArc;
+        t.fort.hasCursorPoint = c.cursor ? 1 : 0;
+        EXPECT_FALSE(UnderPlayerDirectedFire(&t.unit));
+    }
+    DirectedTurret t;
+    EXPECT_TRUE(UnderPlayerDirectedFire(&t.unit));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "fort/fort_outline.h"
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/execute_buffer.h"
 #include "host/d3d/d3d_device.h"
@@ -285,6 +286,87 @@ TEST_F(ShapeFortressTest, AtMostTenCrossingsAreEntered) {
     // The first ones are those of the first zigzag edges, in order.
     EXPECT_EQ(WorldContacts.entries[0].edge, 0);
     EXPECT_LT(WorldContacts.entries[0].x, WorldContacts.entries[9].x);
+}
+
+// The crossings of every outline edge with every fortress edge, in that
+// order (outline edge outer, fortress edge inner), at most ten: what the
+// shape must find whatever it skips on the way.
+std::vector<WorldContact> EveryPairCrossing(const ShapePart& part, const std::vector<FortOutlinePoint>& fort) {
+    auto side = [](float ax, float az, float bx, float bz, float px, float pz) {
+        return (bx - ax) * (pz - az) - (bz - az) * (px - ax);
+    };
+    auto opposite = [](float a, float b) { return (a < 0 && b > 0) || (a > 0 && b < 0); };
+    std::vector<WorldContact> out;
+    const size_t n = size_t(part.count), fn = fort.size();
+    for (size_t e = 0; e < n; ++e) {
+        const GridPoint& p = part.points[e];
+        const GridPoint& q = part.points[(e + 1) % n];
+        for (size_t f = 0; f < fn; ++f) {
+            const FortOutlinePoint& a = fort[f];
+            const FortOutlinePoint& b = fort[(f + 1) % fn];
+            if (!opposite(side(p.x, p.z, q.x, q.z, a.x, a.z), side(p.x, p.z, q.x, q.z, b.x, b.z))) continue;
+            const float t1 = side(a.x, a.z, b.x, b.z, p.x, p.z), t2 = side(a.x, a.z, b.x, b.z, q.x, q.z);
+            if (!opposite(t1, t2)) continue;
+            if (out.size() == size_t(kMaxWorldContacts)) return out;
+            const float t = t1 / (t1 - t2);
+            out.push_back(WorldContact{p.x + (q.x - p.x) * t, p.z + (q.z - p.z) * t, &part, int32_t(e)});
+        }
+    }
+    return out;
+}
+
+TEST_F(ShapeFortressTest, TheCrossingsAreThoseOfEveryEdgePairInOrder) {
+    // Ragged rings (a fortress of 40 to 200 points, a part of 12 to 60)
+    // at distances from far inside to apart.
+    uint32_t seed = 12345;
+    auto next = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+    };
+    int withCrossings = 0, capped = 0;
+    for (int round = 0; round < 200; ++round) {
+        const int fn = 40 + int(next(0, 160)), pn = 12 + int(next(0, 48));
+        const float fr = next(10, 40), pr = next(10, 60);
+        Fort& f = *fort_;
+        f.x = next(-80, 80), f.z = next(-80, 80), f.height = 10, f.heading = next(-3, 3);
+        f.mesh.outline.clear();
+        for (int i = 0; i < fn; ++i) {
+            const float a = 6.2831853f * float(i) / float(fn), r = fr * next(0.7f, 1.0f);
+            f.mesh.outline.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+        f.mesh.outlineCount = fn;
+        f.worldOutline.built = 0;
+        std::vector<GridPoint> ring;
+        for (int i = 0; i < pn; ++i) {
+            const float a = -6.2831853f * float(i) / float(pn), r = pr * next(0.6f, 1.0f);
+            ring.push_back({r * std::cos(a), 0, r * std::sin(a)});
+        }
+        CollisionShape shape;
+        shape.SetShapeOutline(ring.data(), pn);
+        shape.heightCheckOff = 1;
+        WorldContacts.Clear();
+        shape.TestFortress(&f);
+        // Outside the bounding circle nothing is tested at all.
+        const ShapePart& part = shape.parts[0];
+        const float dx = f.x - part.centre[0], dz = f.z - part.centre[1];
+        if (dx * dx + dz * dz >= part.radiusSq) {
+            EXPECT_EQ(WorldContacts.count, 0);
+            continue;
+        }
+        BuildFortOutline(&f);
+        const std::vector<WorldContact> expected = EveryPairCrossing(part, f.worldOutline.points);
+        ASSERT_EQ(WorldContacts.count, int32_t(expected.size())) << round;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(WorldContacts.entries[i].x, expected[i].x) << round << " " << i;
+            EXPECT_EQ(WorldContacts.entries[i].z, expected[i].z) << round << " " << i;
+            EXPECT_EQ(WorldContacts.entries[i].edge, expected[i].edge) << round << " " << i;
+        }
+        withCrossings += expected.empty() ? 0 : 1;
+        capped += expected.size() == size_t(kMaxWorldContacts) ? 1 : 0;
+    }
+    // The rounds cover both crossing and missing, and the cap.
+    EXPECT_GT(withCrossings, 20);
+    EXPECT_GT(capped, 0);
 }
 
 TEST_F(ShapeFortressTest, GroundAboveTheFortressUndersideSetsTheTerrainTouch) {

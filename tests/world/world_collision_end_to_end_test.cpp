@@ -6,6 +6,7 @@
 // the next load rebuild what changed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "game/unit_data.h"
 #include "host/system/message_box.h"
 #include "platform/base/game_random.h"
+#include "render/model/model_cache_name.h"
+#include "render/model/model_manager.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
 #include "render/scene/cell_objects.h"
@@ -21,6 +24,7 @@
 #include "support/layer_file_writer.h"
 #include "support/model_file_writer.h"
 #include "support/models_txt_writer.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/cell_set.h"
 #include "world/collision_shape.h"
@@ -240,6 +244,115 @@ TEST_F(WorldCollisionEndToEnd, AMovedMountainOrADamagedCacheIsRebuilt) {
     AlternateViewSwitch = 0;
     EXPECT_EQ(SectorMapBuildCount, builds + 4 + 12);
     EXPECT_EQ(ObjectCellComputeCount, cellsBefore + 2);
+}
+
+// The model banks' cache files: the first load builds every shape grid and
+// every cut and writes them; the second reads them all (nothing is built)
+// and collides as the first; a moved mountain gets its cut again.
+TEST_F(WorldCollisionEndToEnd, ShapeAndCutCachesServeTheSecondLoad) {
+    // A third model placed as a ledge: a slab 10 high.
+    dir_.Write("worlds/tiny/models.txt", test::WriteModelsTxt({{"mountain", "pyr", "Pyr", ""},
+                                                               {"building", "box", "Box", ""},
+                                                               {"ledge", "slab", "Slab", ""}}));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(WriteUnt(CubeModel(), &bytes));
+    dir_.Write("worlds/tiny/slab.UNT", bytes);
+    auto writeLayer = [this](float mountainX) {
+        test::LayerObjectSpec mountain, building, ledge;
+        mountain.position[0] = mountainX;
+        mountain.position[2] = 2000.0f;
+        mountain.scale[0] = mountain.scale[1] = mountain.scale[2] = 40.0f;
+        building.position[0] = 1300.0f;
+        building.position[1] = 10.0f;
+        building.position[2] = 2000.0f;
+        building.scale[0] = building.scale[1] = building.scale[2] = 10.0f;
+        building.modelIndex = 1;
+        ledge.position[0] = 1600.0f;
+        ledge.position[1] = 20.0f;
+        ledge.position[2] = 2000.0f;
+        ledge.scale[0] = ledge.scale[2] = 30.0f;
+        ledge.scale[1] = 5.0f;
+        ledge.modelIndex = 2;
+        dir_.Write("worlds/tiny/world.lay", test::LayerFileWriter()
+                                                .Objects({mountain, building, ledge})
+                                                .Names({"Pyr", "Box", "Slab"})
+                                                .End(3, 16)
+                                                .Bytes());
+    };
+    writeLayer(1000.0f);
+    // The banks' files: "<name>.H<kind>", "<x><z>.m<S>" and "<x><z>.p<S>".
+    auto cacheFiles = [this](const std::string& kind) {
+        auto hex = [](const std::string& t) {
+            return !t.empty() && t.find_first_not_of("0123456789abcdef") == std::string::npos;
+        };
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.Path() + "/worlds/tiny")) {
+            const std::string n = e.path().filename().string();
+            const size_t at = n.rfind(kind);
+            const bool match = kind == ".H" ? at != std::string::npos && at > 0 && hex(n.substr(at + 2))
+                                            : n.size() == 12 && at == 8 && hex(n.substr(0, 8)) && hex(n.substr(10));
+            if (match) names.push_back(n);
+        }
+        return names;
+    };
+    // Where a drop onto the mountain lands, and the ledge's outline.
+    struct Seen {
+        int hit = 0;
+        float y = 0;
+        std::vector<float> ledge;
+        std::vector<float> grid;
+    };
+    auto look = [this]() {
+        Seen seen;
+        auto* hill = dynamic_cast<ObjectCollisionShape*>(ObjectOfCategory(kCategoryMountain)->collider);
+        auto* slab = dynamic_cast<ObjectCollisionShape*>(ObjectOfCategory(kCategoryLedge)->collider);
+        EXPECT_NE(hill, nullptr);
+        EXPECT_NE(slab, nullptr);
+        if (!hill || !slab) return seen;
+        const float from[3] = {1005, 100, 2003}, to[3] = {1005, 40, 2003};
+        ShapeContact contact;
+        seen.hit = hill->TestPoint(from, to, &contact);
+        seen.y = contact.point[1];
+        for (const ShapePart& part : slab->parts)
+            for (const GridPoint& p : part.points) seen.ledge.insert(seen.ledge.end(), {p.x, p.z});
+        if (const HeightGrid* g = hill->Grid())
+            for (int32_t r = 0; r < g->rows; ++r)
+                for (int32_t c = 0; c < g->columns; ++c) seen.grid.push_back(g->GetSample(c, r));
+        return seen;
+    };
+
+    const uint32_t grids = TheModelBankCounters.gridsBuilt, cuts = TheModelBankCounters.slicesCut;
+    Load();
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(TheModelBankCounters.gridsBuilt, grids + 3) << "one grid per model";
+    EXPECT_EQ(TheModelBankCounters.slicesCut, cuts + 2) << "the mountain's cut and the ledge's";
+    EXPECT_EQ(cacheFiles(".H").size(), 3u);
+    EXPECT_EQ(cacheFiles(".m").size(), 1u);
+    EXPECT_EQ(cacheFiles(".p").size(), 1u);
+    const Seen first = look();
+    EXPECT_EQ(first.hit, 1);
+    EXPECT_GT(first.y, 40.0f);
+    EXPECT_FALSE(first.ledge.empty());
+    EXPECT_FALSE(first.grid.empty());
+
+    Load();
+    EXPECT_EQ(TheModelBankCounters.gridsBuilt, grids + 3) << "every grid read from its file";
+    EXPECT_EQ(TheModelBankCounters.slicesCut, cuts + 2) << "every cut read from its file";
+    const Seen second = look();
+    EXPECT_EQ(second.hit, first.hit);
+    EXPECT_EQ(second.y, first.y);
+    EXPECT_EQ(second.ledge, first.ledge);
+    EXPECT_EQ(second.grid, first.grid);
+
+    // The mountain three sectors along: its cut is made again under its new
+    // name; the grids (made in the model's own space) are still current.
+    writeLayer(1000.0f + 3 * 64.0f);
+    Load();
+    EXPECT_EQ(TheModelBankCounters.gridsBuilt, grids + 3);
+    EXPECT_EQ(TheModelBankCounters.slicesCut, cuts + 3);
+    EXPECT_EQ(cacheFiles(".m").size(), 2u);
+    const std::string name = BuildCacheName(ObjectOfCategory(kCategoryMountain)->instance.local.m, ".m");
+    EXPECT_TRUE(dir_.Exists("worlds/tiny/" + name)) << name;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "host/system/message_box.h"
 #include "shape_model_fixture.h"
 #include "support/fort/fort_tuning_fixture.h"
+#include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/collision_shape.h"
 #include "world/world_services.h"

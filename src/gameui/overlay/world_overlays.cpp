@@ -3,6 +3,7 @@
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
 #include "fort/hex_geometry.h"
+#include "fort/placement_preview.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
 #include "game/projection.h"
@@ -74,16 +75,7 @@ void DrawPlacementPreviewOverlay() {
     if (category >= 7) return;
     const UnitType* type = UnitTypeAt(int(CurrentPlayerView->selectedTypes[category]));
     if (!type) return;
-    const HexCentre c = HexCellCentre(TheViewInput.cell);
-    const float position[3] = {c.x, 0.0f, c.z};
-    const float offset[3] = {0.0f, 0.0f, 0.0f};
-    const float angles[3] = {0.0f, UnitFacingAngle(int(CurrentPlayerView->facing)), 0.0f};
-    const float scale[3] = {1.0f, 1.0f, 1.0f};
-    Matrix4 local, world;
-    ComposeMatrixXYZ(position, offset, angles, scale, &local);
-    MultiplyMatrix4x4(&local, &fort->transform, &world);
-    DrawPlacementArc(world, type);
-    DrawPlacementArrow(world, type);
+    DrawPlacementOverlay(fort, TheViewInput.cell, int(CurrentPlayerView->facing), type, 0);
 }
 
 void DrawWorldOverlays() {

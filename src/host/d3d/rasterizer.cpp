@@ -806,11 +806,18 @@ void Rasterizer::DrawLine(const RasterVertex& a, const RasterVertex& b) {
     const int32_t n = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
     const float fa[8] = {a.r, a.g, a.b, a.a, a.sr, a.sg, a.sb, a.fog};
     const float fb[8] = {b.r, b.g, b.b, b.a, b.sr, b.sg, b.sb, b.fog};
+    // d x i / n rounded half away from zero, in integers (the coordinates
+    // are bounded, so the products fit).
+    const auto step = [n](int64_t d, int64_t i) -> int32_t {
+        const int64_t q = d * i;
+        const int64_t r = (2 * (q < 0 ? -q : q) + n) / (2 * int64_t(n));
+        return int32_t(q < 0 ? -r : r);
+    };
     for (int32_t i = 0; i <= n; ++i) {
         const float t = n == 0 ? 0.0f : float(i) / float(n);
         // Integer stepping along the major axis keeps the line exact.
-        const int32_t x = x0 + (n == 0 ? 0 : int32_t(std::lround(double(x1 - x0) * i / n)));
-        const int32_t y = y0 + (n == 0 ? 0 : int32_t(std::lround(double(y1 - y0) * i / n)));
+        const int32_t x = x0 + (n == 0 ? 0 : step(x1 - x0, i));
+        const int32_t y = y0 + (n == 0 ? 0 : step(y1 - y0, i));
         float col[8];
         for (int k = 0; k < 8; ++k) col[k] = fa[k] + (fb[k] - fa[k]) * t;
         ShadePixel(x, y, a.z + (b.z - a.z) * t, col);

@@ -460,7 +460,12 @@ void ViewFootprint::ComputeViewFootprint() {
             RasteriseFootprintQuad();
         else if (cornerCount == 3)
             RasteriseFootprintTriangle();
-        groundGrid.DrawCells(groundGrid.cellList, ViewMatrix, CombinedMatrix, horizonVisible, horizonFraction);
+        // The ground's points take the per-vertex fog the models take.
+        const FogController& fog = TheFogController;
+        GroundFog groundFog;
+        if (fog.WritesVertexFog()) groundFog = GroundFog{fog.mode, fog.startSquared, fog.scale, fog.ramp};
+        groundGrid.DrawCells(groundGrid.cellList, ViewMatrix, CombinedMatrix, horizonVisible, horizonFraction,
+                             groundFog);
     }
 
     Fort* followed = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;

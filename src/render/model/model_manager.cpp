@@ -6,11 +6,29 @@
 #include <cstring>
 #include <new>
 
+#include "render/model/model_cache_files.h"
+#include "render/model/model_cache_name.h"
 #include "render/model/model_records.h"
+#include "world/cache_stamp.h"
 #include "world/model_transform.h"
 #include "world/outline_builder.h"
 
 namespace velmora {
+
+ModelBankCounters TheModelBankCounters;
+
+namespace {
+
+// What a placed model's cut is made from: the kind of file, the slicing
+// value, the placement and the buffer's vertex positions.
+uint64_t SliceFingerprint(char kind, float value, const Matrix4& world, const ExecuteBufferHandle* buffer) {
+    uint64_t h = Fnv1a64Value(uint64_t(uint8_t(kind)), 0xCBF29CE484222325ull);
+    h = Fnv1a64(&value, sizeof value, h);
+    h = Fnv1a64(world.m, sizeof world.m, h);
+    return FingerprintBufferVertices(buffer, h);
+}
+
+}  // namespace
 
 Matrix4 InstanceWorldMatrix(const ModelInstance& instance) {
     if (!instance.parent) return instance.local;
@@ -63,9 +81,30 @@ int32_t ModelManager::FindModel(const char* name, uint32_t kind) const {
     return -1;
 }
 
+std::string ModelManager::CachePath(const std::string& fileName) const {
+    if (directory_.empty()) return "";
+    const char last = directory_.back();
+    return directory_ + (last == '\\' || last == '/' ? "" : "\\") + fileName;
+}
+
+uint64_t ModelManager::ShapeFingerprint(const ShapeEntry& entry) {
+    uint64_t h = Fnv1a64(entry.name, std::strlen(entry.name), 0xCBF29CE484222325ull);
+    h = Fnv1a64Value(entry.kind, h);
+    h = Fnv1a64(&entry.scaleKey, sizeof entry.scaleKey, h);
+    return FingerprintBufferVertices(entry.buffer, h);
+}
+
 void ModelManager::LoadOrBuildShapes(ShapeBuilder builder) {
-    for (ShapeEntry& e : entries_)
-        if (!e.shape && builder) e.shape = builder(e);
+    for (ShapeEntry& e : entries_) {
+        if (e.shape) continue;
+        const std::string path = CachePath(BuildShapeCacheName(e.name, e.kind));
+        const uint64_t fingerprint = path.empty() ? 0 : ShapeFingerprint(e);
+        if (!path.empty()) e.shape = LoadShapeCache(path, fingerprint);
+        if (e.shape || !builder) continue;
+        ++TheModelBankCounters.gridsBuilt;
+        e.shape = builder(e);
+        if (e.shape && !path.empty()) SaveShapeCache(path, *e.shape, fingerprint);
+    }
     built_ = 1;
 }
 
@@ -78,9 +117,16 @@ int ModelManager::GetMCollider(ModelInstance* instance, const ExecuteBufferHandl
     FreeOutlineList(*out);
     if (!instance || !buffer) return 0;
     TransformModelToWorld(instance);
-    std::unique_ptr<MtnCollide> slicer(new (std::nothrow) MtnCollide(InstanceWorldMatrix(*instance), *buffer));
+    const Matrix4 world = InstanceWorldMatrix(*instance);
+    const std::string path = CachePath(BuildCacheName(world.m, ".m"));
+    const uint64_t fingerprint = path.empty() ? 0 : SliceFingerprint('m', value, world, buffer);
+    if (!path.empty() && ReadMCache(path, world.m, fingerprint, out) == ModelCacheRead::kOk) return 1;
+    std::unique_ptr<MtnCollide> slicer(new (std::nothrow) MtnCollide(world, *buffer));
     if (!slicer) return 0;
+    ++TheModelBankCounters.slicesCut;
     if (!slicer->GetOutlines(value, out, true)) FreeOutlineList(*out);
+    slicer.reset();
+    if (!path.empty()) WriteMCache(path, world.m, *out, fingerprint);
     return 1;
 }
 
@@ -89,10 +135,16 @@ int ModelManager::GetPCollider(ModelInstance* instance, const ExecuteBufferHandl
     out->clear();
     if (!instance || !buffer) return 0;
     TransformModelToWorld(instance);
-    std::unique_ptr<InvertedMtnCollide> slicer(
-        new (std::nothrow) InvertedMtnCollide(InstanceWorldMatrix(*instance), *buffer));
+    const Matrix4 world = InstanceWorldMatrix(*instance);
+    const std::string path = CachePath(BuildCacheName(world.m, ".p"));
+    const uint64_t fingerprint = path.empty() ? 0 : SliceFingerprint('p', value, world, buffer);
+    if (!path.empty() && ReadPCache(path, world.m, fingerprint, out) == ModelCacheRead::kOk) return 1;
+    std::unique_ptr<InvertedMtnCollide> slicer(new (std::nothrow) InvertedMtnCollide(world, *buffer));
     if (!slicer) return 0;
+    ++TheModelBankCounters.slicesCut;
     if (!slicer->GetOutline(value, out, true)) out->clear();
+    slicer.reset();
+    if (!path.empty()) WritePCache(path, world.m, *out, fingerprint);
     return 1;
 }
 

@@ -4,8 +4,10 @@
 // and ore, ledges), adds every placed model's lowest-detail buffers, then
 // has every entry's shape built; objects then share their entry's shape.
 //
-// This version keeps everything in memory: no cache files are read or
-// written.
+// With a cache folder (the world's directory) the shapes and the slicers'
+// cuts are kept in cache files there (see model_cache_files.h): a later load
+// of the same world reads them instead of building again. A folder that
+// cannot be written to leaves the shapes in memory, silently.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,15 @@ struct ShapeEntry {
     std::unique_ptr<HeightGrid> shape;  // null until built
 };
 
+// How often the banks had to build: grids by an entry's builder, cuts by a
+// slicer. A statistic (never reset by the banks) that shows whether a load
+// was served from the cache files.
+struct ModelBankCounters {
+    uint32_t gridsBuilt = 0;
+    uint32_t slicesCut = 0;
+};
+extern ModelBankCounters TheModelBankCounters;
+
 class ModelManager {
 public:
     // Builds an entry's shape, or null.
@@ -51,8 +62,14 @@ public:
     int AddModel(const ModelInstance* instance, uint32_t kind, const ExecuteBufferHandle* buffer);
     // The entry index of a name (case ignored) and kind, or -1.
     int32_t FindModel(const char* name, uint32_t kind) const;
-    // Builds every entry's shape with the builder; the bank is built then.
+    // Every entry's shape: from its cache file when that is sound and
+    // current, else from the builder (and then saved). The bank is built then.
     void LoadOrBuildShapes(ShapeBuilder builder);
+    // The path of a cache file of this bank ("" without a cache folder).
+    std::string CachePath(const std::string& fileName) const;
+    // What an entry's shape is made from: name, kind, scale key and the
+    // model buffer's vertex positions.
+    static uint64_t ShapeFingerprint(const ShapeEntry& entry);
     // Entry i's shape; null for i out of range or not built.
     const HeightGrid* GetShape(int32_t i) const;
     int32_t Count() const { return int32_t(entries_.size()); }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "render/footprint/view_footprint.h"
+#include "render/framework/d3d_app.h"
+#include "world/ground_grid.h"
 
 namespace velmora {
 
@@ -20,12 +22,21 @@ void WidenSceneSectorBounds(int32_t key) {
 
 void ResetSceneSectorBounds() { TheSceneSectorBounds = SceneSectorBounds{}; }
 
-void CollectCellObjects(const char*, const SectorMap* mountainMap, int32_t) {
+void CollectCellObjects(const char* groundDirectory, const SectorMap* mountainMap, int32_t alternateView) {
     ++TheCellObjectCalls.collections;
     TheCellObjectCalls.lastMountainMap = mountainMap;
     // The world's objects are indexed by cell for the view footprint; the
-    // ground grid is set up over the world square on the way.
-    TheViewFootprint.CollectCellObjects();
+    // ground grid is set up over the world square on the way and then built:
+    // its tiles, and the quarters the mountains hide (an ignored mask is
+    // computed again and rewritten).
+    if (!TheViewFootprint.CollectCellObjects()) return;
+    GroundGrid& grid = TheViewFootprint.groundGrid;
+    const D3DAppInfo* info = D3DAppGetInfo();
+    if (!LoadGroundGrid(&grid, groundDirectory, TheViewFootprint.worldRect, alternateView,
+                        info ? info->device : nullptr))
+        return;
+    ++TheCellObjectCalls.groundLoads;
+    if (mountainMap) grid.ComputeMask(*mountainMap, alternateView);
 }
 
 void ResetViewFootprint() {

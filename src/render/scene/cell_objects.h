@@ -2,8 +2,9 @@
 // the placed models, the collection of the objects per cell with the
 // ground grid, and the view footprint's reset.
 //
-// The collection and the reset go to the view footprint; the calls are also
-// counted and their arguments recorded for the world's tests.
+// The collection and the reset go to the view footprint, which then builds
+// its ground grid; the calls are also counted and their arguments recorded
+// for the world's tests.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ void ResetGroundGrid();
 
 struct CellObjectCalls {
     int32_t collections = 0;
+    int32_t groundLoads = 0;
     const SectorMap* lastMountainMap = nullptr;
     int32_t footprintResets = 0;
     int32_t groundResets = 0;

@@ -49,12 +49,14 @@ protected:
         for (int i = 0; i < kGuiColourCount; ++i) GuiColours[i] = uint8_t(100 + i);
         CurrentPlayerView = &view_;
         type_ = UnitType{};
-        type_.scaleRangeFactor = 0.5f;  // inner range per strength
-        type_.reachFactorOuter = 40.0f; // outer radius per strength
-        type_.arc[0][0] = 3.14f;        // a full circle
+        type_.firingRange[0] = 0.5f;  // the healthy inner range
+        type_.strength[0] = 40.0f;    // the healthy outer radius
+        type_.arc[2][0] = 3.14f;      // a full circle
         type_.reachFactor = 1.0f;
         unit_.type = &type_;
-        unit_.strength = 2.0f;
+        unit_.rampedValues[kRampFiringRange] = 1.0f;
+        unit_.rampedValues[kRampStrength] = 80.0f;
+        unit_.rampedValues[12] = 3.14f;  // the unit's arc half-width
         TheViewInput = ViewInputState{};
     }
     void TearDown() override {
@@ -135,11 +137,10 @@ TEST(LinkVariants, SupplyAgainstDemandChoosesTheBeam) {
 }
 
 TEST(LinkVariants, AUnitWithoutAFortressPlacesNoBeam) {
-    const int32_t before = UnitLinksPlacedCount();
     FortUnit unit;
     PlaceFortUnitLinks(&unit, 0, 0.0f);
     PlaceFortUnitLinks(nullptr, 0, 0.0f);
-    EXPECT_EQ(UnitLinksPlacedCount(), before);
+    EXPECT_EQ(unit.linkPlaced, 0u);
 }
 
 }  // namespace

@@ -332,6 +332,27 @@ TEST_F(CommandItemsTest, DestroyBlowsUpOwnUnitsAndOnlyFlagsForeignOnes) {
     EXPECT_EQ(destroy->open, 0);
 }
 
+// REPAIR queues the selected damaged unit; pressed again it takes it out,
+// and the unselected unit still waiting sounds the repair alarm.
+TEST_F(CommandItemsTest, RepairQueuesTheSelectedDamagedUnitsAndTheSecondPressSoundsTheAlarm) {
+    SetType(1, 1, 2.0f, "Wall", 40.0f);
+    FortUnit* marked = AddUnit(player_, 1);
+    FortUnit* waiting = AddUnit(player_, 1);
+    marked->hitPoints = 10.0f;
+    marked->selection = 1;
+    waiting->stateFlags |= 0x4;
+    CommandButtonItem* repair = Button(2);
+    ASSERT_NE(repair, nullptr);
+    repair->OnInput(0, kPress);
+    EXPECT_TRUE(marked->stateFlags & 0x4);
+    EXPECT_TRUE(sound_.defaults.empty());
+    repair->OnInput(0, kPress);
+    EXPECT_FALSE(marked->stateFlags & 0x4);
+    EXPECT_TRUE(waiting->stateFlags & 0x4);
+    EXPECT_EQ(player_->repairFinishedCount, 1);
+    EXPECT_EQ(sound_.defaults, std::vector<int>{207});
+}
+
 TEST_F(CommandItemsTest, ATransparentPixelMissesTheButton) {
     const GuiSprite saved = CurrentGuiSprites.main[130];
     GuiSprite& sprite = CurrentGuiSprites.main[130];

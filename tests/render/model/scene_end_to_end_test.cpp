@@ -18,10 +18,14 @@
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/fort_unit.h"
+#include "world/ground_grid.h"
+#include "world/ground_projection.h"
+#include "world/ground_textures.h"
 #include "world/object_cells.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
+#include "host/d3d/host_texture.h"
 #include "host/d3d/host_viewport.h"
 #include "host/display/palette.h"
 #include "host/display/surface.h"
@@ -30,6 +34,7 @@
 #include "render/footprint/view_footprint.h"
 #include "render/instance/lod_object.h"
 #include "render/material/ground_materials.h"
+#include "platform/trig/vector_math.h"
 #include "render/math/view_matrices.h"
 #include "render/model/model_slots.h"
 #include "render/scene/render_scene.h"
@@ -154,6 +159,10 @@ protected:
         keptProjection_ = ProjectionMatrix;
     }
     void TearDown() override {
+        const uint32_t none[3] = {};
+        SetGroundTextures(nullptr, nullptr, none, none);
+        if (groundTexture_) groundTexture_->Release();
+        groundTexture_ = nullptr;
         TheSceneCalls() = kept_;
         ResetSceneCalls();
         UnitModelTable[test::kTestSmallUnitModel] = nullptr;  // ours, freed with table_
@@ -203,6 +212,20 @@ protected:
         ComputeObjectCells(&rock->instance, nullptr);
         EXPECT_NE(rock->instance.cells, nullptr);
         EXPECT_EQ(TheViewFootprint.CollectCellObjects(), 1);
+        // The ground is drawn from its grid's patches, with the ground
+        // model's texture (here one green texel block for every tile).
+        EXPECT_EQ(LoadGroundGrid(&TheViewFootprint.groundGrid, "", TheViewFootprint.worldRect, 1, device), 1);
+        SetGroundProjection(GroundViewport{0, 0, uint32_t(kWidth), uint32_t(kHeight)});
+        groundTexture_ = HostTexture::Create();
+        std::vector<uint16_t> green(8 * 8, uint16_t(0x0660));  // 0, 204, 0 in 5-6-5
+        EXPECT_EQ(groundTexture_->LoadPixels(reinterpret_cast<const uint8_t*>(green.data()), 16, 8, 8,
+                                             D3dTextureFormat{false, 16, 0xF800, 0x07E0, 0x001F, 0}, nullptr, false,
+                                             0, 0),
+                  kD3dOk);
+        D3dTextureHandle handle = 0;
+        EXPECT_EQ(groundTexture_->GetHandle(device, &handle), kD3dOk);
+        const uint32_t materials[3] = {}, textures[3] = {handle, handle, handle};
+        SetGroundTextures(info_->direct3D, device, materials, textures);
         if (withFort) {
             fortGame_ = std::make_unique<test::FortGameFixture>();
             fort_ = fortGame_->BringIntoPlay({". o o o o", " o o o o o", ". o o o o"}, 14, 15);
@@ -236,7 +259,9 @@ protected:
         ProjectionMatrix.m[10] = f / (f - n);
         ProjectionMatrix.m[11] = 1.0f;
         ProjectionMatrix.m[14] = -n * f / (f - n);
-        MultiplyMatrix4x4(&ViewMatrix, &ProjectionMatrix, &CombinedMatrix);
+        // As the player view makes it: the full product (the ground's points
+        // are projected with it).
+        MultiplyMatrices(CombinedMatrix, ViewMatrix, ProjectionMatrix);
         D3dMatrix projection;
         std::memcpy(projection.m, ProjectionMatrix.m, sizeof projection.m);
         const D3dMatrix identity = D3dIdentityMatrix();
@@ -278,6 +303,7 @@ protected:
     }
 
     Model* table_[8] = {};
+    HostTexture* groundTexture_ = nullptr;
     std::unique_ptr<test::FortGameFixture> fortGame_;
     Fort* fort_ = nullptr;
     PlayerView view_;
@@ -303,23 +329,69 @@ TEST_P(SceneEndToEnd, SkyGroundAndMountainUnderHaze) {
 
 // The fortress (five rows of hexes at flying height, seen nearly edge-on,
 // untextured: lit grey on the 16-bit device, the palette's nearest colours
-// on the 8-bit one) stands in front of the mountain, its blue unit on top.
-std::vector<std::string> WithFort(char fortLetter, char unitLetter) {
-    std::vector<std::string> rows = kScene;
+// on the 8-bit one) stands in front of the mountain, its blue unit on top;
+// its shadow lies on the ground below it: on the 8-bit (software) device a
+// black screen door, on the 16-bit one a blended darker green that keeps
+// its letter.
+std::vector<std::string> WithFort(char fortLetter, char unitLetter, bool hardware, bool stippledShadow) {
+    std::vector<std::string> rows = *Golden(hardware);
     const std::string unit(3, unitLetter);
-    for (int y = 10; y < 13; ++y) rows[size_t(y)] = "GGGGGGG" + unit + "GGGRRRRRRRGGGGGGGGGGGG";
+    for (int y = 10; y < 13; ++y) {
+        const char g = rows[size_t(y)][0];
+        rows[size_t(y)] = std::string(7, g) + unit + std::string(3, g) + "RRRRRRR" + std::string(12, g);
+    }
     rows[13] = "GGG" + std::string(4, fortLetter) + unit + std::string(7, fortLetter) + "RRRGGGGGGGGGGGG";
     rows[14] = "GGGG" + std::string(13, fortLetter) + "RRRGGGGGGGGGGGG";
+    if (stippledShadow) {
+        rows[17] = "GGGGGGGGG.G.G.GGGGGGGGGGGGGGGGGG";
+        rows[18] = "GGGG.G.G.G.G.G.GGGGGGGGGGGGGGGGG";
+        rows[19] = "GGGGG.G.G.G.G.GGGGGGGGGGGGGGGGGG";
+        rows[20] = "GGGGGGGG.G.G.GGGGGGGGGGGGGGGGGGG";
+    }
     return rows;
+}
+
+uint64_t PictureHash(const Picture& picture) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint32_t c : picture.rgb)
+        for (int i = 0; i < 4; ++i) h = (h ^ ((c >> (8 * i)) & 0xFF)) * 0x100000001B3ull;
+    return h;
 }
 
 TEST_P(SceneEndToEnd, AFortressWithAUnitInFrontOfTheMountain) {
     const Picture picture = Run(true);
-    const std::string name = GetParam() ? "scene_fort_16" : "scene_fort_8";
-    if (picture.lines != (GetParam() ? WithFort('W', 'B') : WithFort('m', 'm'))) {
+    const bool hardware = GetParam();
+    const std::string name = hardware ? "scene_fort_16" : "scene_fort_8";
+    // Each picture looked at once; the hash pins the shades the letters
+    // cannot tell apart (the blended shadow).
+    const uint64_t golden = hardware ? 0x8013903eff1f079dull : 0x532bbcf62233c145ull;
+    if (picture.lines != (hardware ? WithFort('W', 'B', true, false) : WithFort('m', 'm', false, true)) ||
+        PictureHash(picture) != golden) {
         std::string text;
         for (const std::string& l : picture.lines) text += "        \"" + l + "\",\n";
-        ADD_FAILURE() << name << " differs (saved as " << SavePng(picture, name) << "):\n" << text;
+        ADD_FAILURE() << name << " differs (hash " << std::hex << PictureHash(picture) << ", saved as "
+                      << SavePng(picture, name) << "):\n" << text;
+    }
+    // Below the fortress the ground is darker: blended (no black pixel) on
+    // the hardware-like device, black stipple (no other shade, and nothing
+    // white) on the software device.
+    const uint32_t ground = picture.rgb[size_t(23 * kWidth)];
+    int darker = 0, black = 0, white = 0;
+    for (int y = 15; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t c = picture.rgb[size_t(y * kWidth + x)];
+            const uint32_t g = (c >> 8) & 0xFF;
+            if (c == 0) ++black;
+            else if (g + 16 < ((ground >> 8) & 0xFF) && ((c >> 16) & 0xFF) < 64) ++darker;
+            if (Letter((c >> 16) & 0xFF, g, c & 0xFF) == 'W') ++white;
+        }
+    EXPECT_EQ(white, 0);
+    if (hardware) {
+        EXPECT_GT(darker, 10);
+        EXPECT_EQ(black, 0);
+    } else {
+        EXPECT_GT(black, 10);
+        EXPECT_EQ(darker, 0);
     }
 }
 
@@ -328,7 +400,15 @@ INSTANTIATE_TEST_SUITE_P(BothDevices, SceneEndToEnd, ::testing::Bool(),
                              return info.param ? "Hardware16" : "Software8";
                          });
 
-const std::vector<std::string>* Golden(bool) { return &kScene; }
+// The ground is drawn by patches whose corners take the fog: on the 16-bit
+// device the ground's farthest row, at the horizon, is fogged white.
+const std::vector<std::string> kScene16 = [] {
+    std::vector<std::string> rows = kScene;
+    rows[10] = "WWWWWWWWWWWWWRRRRRRRWWWWWWWWWWWW";
+    return rows;
+}();
+
+const std::vector<std::string>* Golden(bool hardware) { return hardware ? &kScene16 : &kScene; }
 
 }  // namespace
 }  // namespace velmora

@@ -1,0 +1,74 @@
+// The health of a destructible deposit (an ore object): shots and drills
+// wear it down, it smokes and looks more damaged the lower it gets, sheds
+// resources by the damage it takes and breaks below a tenth of its hit
+// points. While a fortress is near it also wears itself down now and then.
+// In a network game a broken deposit comes back whole after five minutes.
+//
+// Owned by the machine that hosts the game; a copy forwards hits.
+#pragma once
+
+#include <cstdint>
+
+#include "render/math/matrix4.h"
+
+namespace velmora {
+
+struct HealthStateMessage;
+struct MovingObject;
+struct WorldObject;
+
+// The resource (0 crystal, 1 ore, 2 rock) a deposit of each debris class
+// sheds, by a random column.
+inline constexpr int kSalvageClassCount = 8;
+extern const uint8_t SalvageKinds[kSalvageClassCount][4];
+
+// Where the deposit's own values sit among its object's type parameters.
+inline constexpr int kDepositDebrisClassParam = 0;
+inline constexpr int kDepositSalvageParam = 1;
+inline constexpr int kDepositSelfDamageIntervalParam = 2;
+inline constexpr int kDepositSelfDamageAmountParam = 3;
+
+struct StructureHealth {
+    // Keeps the object and its placement (axes normalised); takes its
+    // network identity as a structure does; then Resync.
+    StructureHealth(WorldObject* object, const Matrix4& placement);
+    StructureHealth(const StructureHealth&) = delete;
+    StructureHealth& operator=(const StructureHealth&) = delete;
+
+    // At a clock resync: no smoke or damage look, schedules restarted.
+    void Resync();
+    // Once per frame (owner only): respawn, the fortress check each 1024 ms
+    // and the self-damage while a fortress is near.
+    void Update();
+    // Damage at a world point, with its look and its salvage. Nothing
+    // while broken, indestructible, without salvage or without the
+    // resource pool.
+    void ApplyDamage(const float point[3], float amount);
+    // A shot struck it at the point: its damage here, or to the owner.
+    void OnProjectileHit(const MovingObject* shot, const float point[3]);
+    // A notice: the record numbered `number` in the game's list takes the
+    // network id. Whether one matched.
+    static bool OnNetState(uint32_t number, uint32_t netId);
+
+    WorldObject* object = nullptr;
+    Matrix4 matrix = kIdentityMatrix4;
+    float smokeStep = 0.0f;
+    uint32_t seedTimer = 1;
+    uint32_t checkPeriod = 1024;
+    uint32_t checkShift = 10;
+    uint32_t nextCheck = 0;
+    uint32_t fortNear = 0;
+    uint32_t nextEvent = 0;  // next self-damage, or the respawn
+    uint32_t local = 1;
+    uint32_t netId = 0;
+    uint32_t sequence = 0;
+};
+
+// A deposit's health record, entered in the game's list; null when out of
+// memory.
+StructureHealth* MakeStructureHealth(WorldObject* object);
+// Takes a record out of the list and deletes it (nothing when it is not
+// there).
+void RemoveStructureHealth(StructureHealth* health);
+
+}  // namespace velmora

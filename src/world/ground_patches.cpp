@@ -1,0 +1,220 @@
+// The ground's patches: the nine points of every listed cell projected into
+// a cache shared by neighbouring cells, and the shown quarters drawn as
+// indexed pairs of transformed, textured triangles.
+#include <algorithm>
+#include <cmath>
+
+#include "host/d3d/d3d_constants.h"
+#include "host/d3d/d3d_device.h"
+#include "platform/base/byte_io.h"
+#include "render/math/matrix4.h"
+#include "world/ground_grid.h"
+#include "world/ground_projection.h"
+#include "world/ground_textures.h"
+
+namespace velmora {
+
+namespace {
+
+// The patch points each quarter needs, and the order its quad takes them.
+constexpr int32_t kQuarterPoints[4][4] = {{0, 1, 3, 4}, {1, 2, 4, 5}, {3, 4, 6, 7}, {4, 5, 7, 8}};
+constexpr int32_t kQuarterQuads[4][4] = {{0, 3, 4, 1}, {1, 4, 5, 2}, {3, 6, 7, 4}, {4, 7, 8, 5}};
+constexpr float kFarthestDepth = 0.999999f;
+constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
+constexpr uint32_t kTlVertexSize = 32;
+
+// The patch points a cell's mask of shown quarters needs, as a bit set.
+constexpr uint32_t PointsOfMask(uint32_t mask) {
+    uint32_t points = 0;
+    for (int q = 0; q < 4; ++q)
+        if (mask & (1u << q))
+            for (int32_t k : kQuarterPoints[q]) points |= 1u << k;
+    return points;
+}
+
+}  // namespace
+
+void GroundQuadUVs(uint8_t tileByte, float out[4][2]) {
+    const uint8_t tile = uint8_t(tileByte - 1);
+    const float(*corners)[2] = InitPatchTables().uv[tile & 63];
+    // The rotation turns which atlas corner each quad corner takes:
+    // 0 -> c0 c1 c2 c3, 64 -> c3 c0 c1 c2, 128 -> c2 c3 c0 c1, 192 -> c1 c2 c3 c0.
+    const int32_t first = (4 - ((tile & 192) >> 6)) & 3;
+    for (int i = 0; i < 4; ++i) {
+        out[i][0] = corners[(first + i) & 3][0];
+        out[i][1] = corners[(first + i) & 3][1];
+    }
+}
+
+void GroundGrid::GrowCache(int32_t wantColumns, int32_t wantRows) {
+    cacheColumns = std::max(cacheColumns, wantColumns);
+    cacheRows = std::max(cacheRows, wantRows);
+    stride = 2 * cacheColumns + 1;
+    vertices.assign(size_t(stride) * size_t(2 * cacheRows + 1), GroundVertex{});
+    const int32_t s = stride;
+    const int32_t offsets[9] = {0, 1, 2, s, s + 1, s + 2, 2 * s, 2 * s + 1, 2 * s + 2};
+    std::copy(offsets, offsets + 9, patchOffsets);
+}
+
+int32_t GroundGrid::CacheIndex(int32_t column, int32_t row) const {
+    return ((row - drawnMinRow_) * stride - drawnMinColumn_ + column) * 2;
+}
+
+void GroundGrid::DrawCells(const GroundCellList& list, const Matrix4& view, const Matrix4& viewProj, int32_t clamp,
+                           float offset, const GroundFog& fog) {
+    drawn_ = &list;
+    preparedCells_ = 0;
+    if (drawMode == 2 || list.count <= 0) return;
+    // 1. Room for the listed bounds.
+    const int32_t wantColumns = list.maxColumn - list.minColumn + 1, wantRows = list.maxRow - list.minRow + 1;
+    if (wantColumns <= 0 || wantRows <= 0) return;
+    if (wantColumns > cacheColumns || wantRows > cacheRows || vertices.empty()) GrowCache(wantColumns, wantRows);
+    drawnMinColumn_ = list.minColumn;
+    drawnMinRow_ = list.minRow;
+    // 2. A wrapped stamp would find every point done: start the count again.
+    if (++frameStamp == 0) {
+        for (GroundVertex& v : vertices) v.stamp = 0;
+        frameStamp = 1;
+    }
+    // 3.
+    const GroundScreenMap& screen = GroundScreen();
+    const float clampLine = offset * screen.scale[1] + screen.centre[1];
+    const bool fogged = (fog.mode == 1 || fog.mode == 2) && fog.ramp;
+    const GroundPatchTables& patch = InitPatchTables();
+    // 4, 5.
+    for (int32_t n = 0; n < list.count; ++n) {
+        const GroundCellList::Cell& listed = list.cells[size_t(n)];
+        ++preparedCells_;
+        const GroundCell* cell = Cell(listed.column - firstColumn, listed.row - firstRow);
+        if (!cell || !cell->mask) continue;
+        const int32_t base = CacheIndex(listed.column, listed.row);
+        const uint32_t needed = PointsOfMask(cell->mask);
+        for (int32_t k = 0; k < 9; ++k) {
+            if (!(needed & (1u << k))) continue;
+            GroundVertex& v = vertices[size_t(base + patchOffsets[k])];
+            if (v.stamp == frameStamp) continue;
+            v.stamp = frameStamp;
+            ++projectedPoints_;
+            const float x = cell->x + patch.points[k][0], z = cell->z + patch.points[k][1];
+            const float* m = viewProj.m;
+            const float cx = x * m[0] + z * m[8] + m[12];
+            const float cy = x * m[1] + z * m[9] + m[13];
+            const float cz = x * m[2] + z * m[10] + m[14];
+            const float cw = x * m[3] + z * m[11] + m[15];
+            v.rhw = 1.0f / cw;
+            v.x = cx * v.rhw * screen.scale[0] + screen.centre[0];
+            v.y = cy * v.rhw * screen.scale[1] + screen.centre[1];
+            v.z = cz * v.rhw;
+            v.colour = 0xFFFFFFFFu;
+            v.specular = 0;
+            if (fogged) {
+                const float depth = x * view.m[2] + z * view.m[10] + view.m[14];
+                // Clamped as a float: a huge or NaN value must not index past the ramp.
+                float scaled = (depth * depth - fog.startSquared) * fog.scale;
+                if (!(scaled > 0.0f)) scaled = 0.0f;
+                const int32_t index = int32_t(std::min(scaled, float(kGroundFogRampSize - 1)));
+                (fog.mode == 1 ? v.colour : v.specular) = fog.ramp[index];
+            }
+            if (clamp && v.y < clampLine) v.y = clampLine;
+        }
+    }
+}
+
+void GroundGrid::DrawQuad(HostD3DDevice* device, const int32_t corners[4], int32_t base, uint8_t tileByte) {
+    const GroundVertex* v[4];
+    bool allFar = true;
+    for (int i = 0; i < 4; ++i) {
+        v[i] = &vertices[size_t(base + patchOffsets[corners[i]])];
+        if (!(v[i]->z > kFarthestDepth)) allFar = false;
+    }
+    if (allFar) return;
+    float uv[4][2];
+    GroundQuadUVs(tileByte, uv);
+    uint8_t bytes[4 * kTlVertexSize];
+    for (int i = 0; i < 4; ++i) {
+        uint8_t* p = bytes + i * kTlVertexSize;
+        const float* c = uv[i];
+        StoreF32LE(p, v[i]->x);
+        StoreF32LE(p + 4, v[i]->y);
+        StoreF32LE(p + 8, std::min(v[i]->z, kFarthestDepth));
+        StoreF32LE(p + 12, v[i]->rhw);
+        StoreU32LE(p + 16, v[i]->colour);
+        StoreU32LE(p + 20, v[i]->specular);
+        StoreF32LE(p + 24, c[0]);
+        StoreF32LE(p + 28, c[1]);
+    }
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, bytes, 4, kQuadIndices, 6,
+                                 D3DDP_DONOTUPDATEEXTENTS);
+    ++quadsDrawn_;
+}
+
+void GroundGrid::Draw(HostD3DDevice* device, HostViewport*) {
+    if (drawMode == 2 || !device) return;
+    ++drawCount_;
+    if (linearFilter) {
+        device->SetRenderState(D3DRENDERSTATE_TEXTUREMAG, D3DFILTER_NEAREST);
+        device->SetRenderState(D3DRENDERSTATE_TEXTUREMIN, D3DFILTER_NEAREST);
+    }
+    device->SetRenderState(D3DRENDERSTATE_TEXTUREPERSPECTIVE, uint32_t(linearFilter));
+    const bool listed = drawn_ && preparedCells_ > 0 && !vertices.empty();
+    if (listed) {
+        device->SetLightState(D3DLIGHTSTATE_MATERIAL, GroundTextures.materials[drawMode]);
+        device->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, GroundTextures.textures[drawMode]);
+        device->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_NEVER);
+        device->SetRenderState(D3DRENDERSTATE_ZENABLE, 0);
+        device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
+        device->SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, 0);
+        for (int32_t n = 0; n < drawn_->count; ++n) {
+            const GroundCellList::Cell& c = drawn_->cells[size_t(n)];
+            const GroundCell* cell = Cell(c.column - firstColumn, c.row - firstRow);
+            if (!cell || !cell->mask) continue;
+            const int32_t base = CacheIndex(c.column, c.row);
+            for (int q = 0; q < 4; ++q)
+                if (cell->tiles[q]) DrawQuad(device, kQuarterQuads[q], base, cell->tiles[q]);
+        }
+    }
+    device->SetRenderState(D3DRENDERSTATE_ZENABLE, 1);
+    device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 1);
+    device->SetRenderState(D3DRENDERSTATE_COLORKEYENABLE, 1);
+    device->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL);
+    if (linearFilter) {
+        device->SetRenderState(D3DRENDERSTATE_TEXTUREMAG, D3DFILTER_LINEAR);
+        device->SetRenderState(D3DRENDERSTATE_TEXTUREMIN, D3DFILTER_LINEAR);
+        device->SetRenderState(D3DRENDERSTATE_TEXTUREPERSPECTIVE, 0);
+    }
+}
+
+void GroundGrid::DrawAllCells(HostD3DDevice* device, HostViewport* viewport, const Matrix4& view,
+                              const Matrix4& viewProj) {
+    cellList.Clear();
+    for (int32_t r = 0; r < rows; ++r)
+        for (int32_t c = 0; c < columns; ++c) cellList.Add(c + firstColumn, r + firstRow, 1);
+    DrawCells(cellList, view, viewProj, 0, 0.0f);
+    Draw(device, viewport);
+}
+
+void GroundGrid::ResetPatchCache() {
+    ++patchCacheResets_;
+    for (GroundVertex& v : vertices) {
+        v.colour = 0xFFFFFFFFu;
+        v.specular = 0;
+    }
+}
+
+void GroundGrid::Release() {
+    FreeRows();
+    vertices = {};
+    cacheColumns = cacheRows = stride = 0;
+    frameStamp = 0;
+}
+
+const GroundVertex* GroundGrid::PatchVertex(int32_t column, int32_t row, int32_t k) const {
+    if (!drawn_ || k < 0 || k > 8 || vertices.empty()) return nullptr;
+    if (column < drawnMinColumn_ || row < drawnMinRow_ || column - drawnMinColumn_ >= cacheColumns ||
+        row - drawnMinRow_ >= cacheRows)
+        return nullptr;
+    const int32_t at = CacheIndex(column, row) + patchOffsets[k];
+    return at >= 0 && size_t(at) < vertices.size() ? &vertices[size_t(at)] : nullptr;
+}
+
+}  // namespace velmora

@@ -1,0 +1,162 @@
+// An automatic weapon through the whole frame: its fortress's scan finds a
+// hostile fortress, the turret picks one of its units, the automatic fire
+// hands the aim to the turret, which starts the weapon cycle; the shell
+// flies through the pools and damages the hostile's units and hexes. Two
+// runs from the same seed end in the same state.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "fort/fort.h"
+#include "game/game_clock.h"
+#include "game/simulation_frame.h"
+#include "game/unit_data.h"
+#include "game/unit_type.h"
+#include "moving_object_fixture.h"
+#include "platform/base/game_random.h"
+#include "support/fort/fort_tuning_fixture.h"
+#include "unit/fort_unit.h"
+#include "unit/ptr_array.h"
+
+namespace velmora {
+namespace {
+
+using test::FortGameFixture;
+using test::MovingObjectGame;
+
+constexpr uint32_t kHitFlags = kFortPresent | kFortDrawn | kFortPlaneHits | kFortHexWalkHits | kFortOutlineHits;
+constexpr int kShellRow = 10;
+constexpr int kGunRow = 30, kGeneratorRow = 31;
+
+UnitType& TypeRow(int row) {
+    UnitType& t = *UnitTypeAt(row);
+    t = *UnitTypeAt(test::kTestUnitSmall);
+    t.unitClass = 0;
+    t.scaleRangeFactor = 1.0f;
+    t.armour[0] = 1.0f;
+    return t;
+}
+
+struct Outcome {
+    int shots = 0;
+    uint32_t alert = 0;
+    std::vector<float> hostileUnits;
+    std::vector<uint32_t> hostileHexes;
+};
+
+class TurretEndToEnd : public MovingObjectGame {
+protected:
+    Outcome Run() {
+        TheFortTuning().At(0x1a8) = 0.0f;
+        TheFortTuning().At(412) = 6.0f;
+        ProjType& shell = Row(kShellRow);
+        shell.motionKind = 1;
+        shell.aimMode = 1;
+        shell.seekSpeed = 1.5f;
+        shell.minFlightTime = 6.0f;
+        shell.loft = 0.5f;
+        shell.gravity = 0.05f;
+        shell.damage = 20.0f;
+        shell.damageKind = 1;
+        shell.lifetime = 300;
+        shell.objectFlags = kObjectCollides | kObjectFortChecks | kObjectDamagesOtherUnits | kObjectDiesAtLifetime;
+        UnitTypeAt(test::kTestUnitSmall)->armour[0] = 1.0f;  // the hostile's unit takes the shells' damage
+        UnitType& generator = TypeRow(kGeneratorRow);
+        generator.generation[0] = generator.generation[1] = 30.0f;
+        UnitType& gun = TypeRow(kGunRow);
+        gun.energyCapacity[0] = gun.energyCapacity[1] = 20.0f;
+        gun.chargeRate[0] = gun.chargeRate[1] = 10.0f;
+        gun.reloadTime[0] = gun.reloadTime[1] = 20.0f;  // a shot every 20 ticks
+        gun.firingRange[0] = gun.firingRange[1] = 4.0f;
+        gun.strength[0] = gun.strength[1] = 100.0f;
+        gun.reachFactorOuter = 1.0f;
+        gun.arc[2][0] = gun.arc[2][1] = 3.2f;  // a fixed gun that fires whatever its bearing
+        gun.accuracy[0] = gun.accuracy[1] = 100.0f;
+        gun.weaponProjType = kShellRow;
+        gun.buildHook = 1;
+        gun.familyB[0] = {5, 0};  // automatic fire
+        gun.familyAAction = 2;    // the weapon cycle, variant 0: one shot from launch point 0
+        gun.familyAVariant = 0;
+
+        GameSrand(11);
+        FortGameFixture::SetTime(test::kTestGameStartMs);
+        TheGameClock.Reset();
+        TheGameClock.Rebase(0);
+        TheGameClock.Step();
+        TheGameClock.Step();
+        Fort* firing = game_.BringIntoPlay({"o o o"}, 15, 16, kHitFlags | kFortUnitsRun, 1);
+        Fort* hostile = game_.BringIntoPlay({"o o o", " o u o", "o o o"}, 15, 15, kHitFlags, 2);
+        EXPECT_TRUE(firing && hostile);
+        Outcome o;
+        if (!firing || !hostile) return o;
+        firing->team = 0;
+        hostile->team = 1;
+        firing->x = -40.0f;
+        for (Fort* f : {firing, hostile}) {
+            f->height = 6.0f;
+            f->boundingReach = 40.0f;
+            f->boundingReach8 = 320.0f;
+            f->previousX = f->x, f->previousZ = f->z;
+        }
+        auto build = [&](int row, HexPos at) -> FortUnit* {
+            auto* u = new FortUnit;
+            if (!BuildFortUnit(u, firing, firing, &at, 0, UnitTypeAt(row), 0, nullptr)) {
+                delete u;
+                return nullptr;
+            }
+            return u;
+        };
+        build(kGeneratorRow, {16, 16});
+        FortUnit* gunUnit = build(kGunRow, {17, 16});
+        EXPECT_NE(gunUnit, nullptr);
+        if (!gunUnit) return o;
+        gunUnit->targetSearchMode = 1;  // searches hostile units by itself
+
+        uint32_t ms = test::kTestGameStartMs;
+        for (int frame = 0; frame < 200; ++frame) {
+            ms += 32;
+            FortGameFixture::SetTime(ms);
+            const float charge = gunUnit->weaponCharge;
+            SimulationFrame(0);
+            // A shot takes its reload from the charge counter.
+            if (gunUnit->weaponCharge < charge) {
+                ++o.shots;
+                EXPECT_EQ(gunUnit->shotKind, 1);
+                EXPECT_EQ(gunUnit->primaryTarget.kind, kTargetUnit);
+            }
+        }
+        o.alert = firing->AlertLevel();
+        for (int i = 0; i < hostile->units->count; ++i)
+            o.hostileUnits.push_back(static_cast<FortUnit*>(hostile->units->data[i])->hitPoints);
+        o.hostileHexes.assign(std::begin(hostile->hexGrid), std::end(hostile->hexGrid));
+        for (Fort* f = TheFortList.first; f;) f = f->ResetFort();
+        for (int n = 0; n < kMovingObjectListCount; ++n)
+            for (MovingObject* m = ActiveObjects[n].head; m;) m = m->Release();
+        return o;
+    }
+};
+
+TEST_F(TurretEndToEnd, TheTurretEngagesAHostileUnitAndItsShellsDamageTheHostile) {
+    // The hostile fortress untouched, for comparison.
+    std::vector<uint32_t> whole;
+    {
+        Fort* f = game_.BringIntoPlay({"o o o", " o u o", "o o o"}, 15, 15, kHitFlags, 2);
+        ASSERT_NE(f, nullptr);
+        whole.assign(std::begin(f->hexGrid), std::end(f->hexGrid));
+        f->ResetFort();
+    }
+    const Outcome first = Run();
+    EXPECT_GT(first.shots, 1);
+    EXPECT_GE(first.alert, 1u);
+    bool damaged = first.hostileHexes != whole;
+    for (float hp : first.hostileUnits) damaged = damaged || hp < float(test::kTestUnitHitPoints);
+    EXPECT_TRUE(damaged);
+    const Outcome second = Run();
+    EXPECT_EQ(second.shots, first.shots);
+    EXPECT_EQ(second.hostileUnits, first.hostileUnits);
+    EXPECT_EQ(second.hostileHexes, first.hostileHexes);
+}
+
+}  // namespace
+}  // namespace velmora

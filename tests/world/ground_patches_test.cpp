@@ -1,0 +1,226 @@
+// The ground's patches: texture places by tile and rotation, each shared
+// point projected once a frame, the screen place, clamp line and fog of a
+// point, the quarters drawn on a device, and draw mode 2 drawing nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "host/d3d/d3d_constants.h"
+#include "host/d3d/d3d_device.h"
+#include "render/math/matrix4.h"
+#include "support/fort/cpu_meshes.h"
+#include "world/ground_grid.h"
+#include "world/ground_projection.h"
+
+namespace velmora {
+namespace {
+
+constexpr int32_t kOrigin = 2346;  // the cell whose low corner is the world's origin
+
+// A grid of n x n cells at the world's origin, every quarter shown with
+// tile byte `tile`.
+void MakeGrid(GroundGrid* grid, int32_t n, uint8_t tile = 1) {
+    ASSERT_EQ(grid->SetUp(kOrigin, kOrigin, kOrigin + n, kOrigin + n), 1);
+    grid->cellRows.assign(size_t(n), std::vector<GroundCell>(size_t(n)));
+    for (int32_t r = 0; r < n; ++r)
+        for (int32_t c = 0; c < n; ++c) {
+            GroundCell& cell = grid->cellRows[size_t(r)][size_t(c)];
+            cell.x = float(c) * kGroundCellSize;
+            cell.z = float(r) * kGroundCellSize;
+            for (uint8_t& t : cell.tiles) t = tile;
+            cell.ComputeMaskBits();
+        }
+}
+
+void ListAll(GroundGrid* grid, int32_t n) {
+    grid->cellList.Clear();
+    for (int32_t r = 0; r < n; ++r)
+        for (int32_t c = 0; c < n; ++c) grid->cellList.Add(kOrigin + c, kOrigin + r, 1);
+}
+
+TEST(GroundPatchUVs, TheRotationTurnsTheAtlasCorners) {
+    const GroundPatchTables& t = InitPatchTables();
+    const struct {
+        uint8_t byte;
+        int32_t atlas;
+        int32_t firstCorner;  // the atlas corner quad corner 0 takes
+    } cases[] = {{1, 0, 0}, {10, 9, 0}, {64, 63, 0}, {1 + 64, 0, 3}, {1 + 128, 0, 2}, {1 + 192, 0, 1}, {20 + 128, 19, 2}};
+    for (const auto& c : cases) {
+        float uv[4][2];
+        GroundQuadUVs(c.byte, uv);
+        for (int i = 0; i < 4; ++i) {
+            const int32_t corner = (c.firstCorner + i) & 3;
+            EXPECT_FLOAT_EQ(uv[i][0], t.uv[c.atlas][corner][0]) << int(c.byte) << " corner " << i;
+            EXPECT_FLOAT_EQ(uv[i][1], t.uv[c.atlas][corner][1]) << int(c.byte) << " corner " << i;
+        }
+    }
+}
+
+TEST(GroundPatchCells, TheListKeepsItsBounds) {
+    GroundCellList list;
+    EXPECT_EQ(list.minColumn, INT32_MAX);
+    EXPECT_EQ(list.maxRow, INT32_MIN);
+    list.Add(5, 9, 1);
+    list.Add(3, 12, 1);
+    EXPECT_EQ(list.count, 2);
+    EXPECT_EQ(list.minColumn, 3);
+    EXPECT_EQ(list.maxColumn, 5);
+    EXPECT_EQ(list.minRow, 9);
+    EXPECT_EQ(list.maxRow, 12);
+    list.Clear();
+    EXPECT_EQ(list.count, 0);
+    EXPECT_EQ(list.minRow, INT32_MAX);
+}
+
+TEST(GroundPatchCells, SharedPointsAreProjectedOnceAFrameAndOnlyWhereShown) {
+    GroundGrid grid;
+    MakeGrid(&grid, 3);
+    ListAll(&grid, 3);
+    const Matrix4 m = kIdentityMatrix4;
+    const struct {
+        const char* name;
+        uint8_t centreMask;  // the middle cell's shown quarters
+        int64_t points;
+    } cases[] = {
+        {"all shown: 7 x 7 points", 15, 49},
+        // Without the middle cell's quarters its own inner point is not
+        // needed; its edge points still are, by its neighbours.
+        {"middle cell hidden", 0, 48},
+    };
+    for (const auto& c : cases) {
+        GroundCell& middle = grid.cellRows[1][1];
+        for (int q = 0; q < 4; ++q) middle.tiles[q] = (c.centreMask >> q) & 1 ? 1 : 0;
+        middle.ComputeMaskBits();
+        for (int frame = 0; frame < 2; ++frame) {
+            const int64_t before = grid.ProjectedPoints();
+            grid.DrawCells(grid.cellList, m, m, 0, 0.0f);
+            EXPECT_EQ(grid.ProjectedPoints() - before, c.points) << c.name << " frame " << frame;
+            EXPECT_EQ(grid.PreparedCells(), 9) << c.name;
+        }
+    }
+    // One cell with only its first quarter: its four points.
+    GroundGrid single;
+    MakeGrid(&single, 1);
+    GroundCell& cell = single.cellRows[0][0];
+    cell.tiles[1] = cell.tiles[2] = cell.tiles[3] = 0;
+    cell.ComputeMaskBits();
+    ListAll(&single, 1);
+    single.DrawCells(single.cellList, m, m, 0, 0.0f);
+    EXPECT_EQ(single.ProjectedPoints(), 4);
+    EXPECT_EQ(single.PatchVertex(kOrigin, kOrigin, 8)->stamp, 0u);
+    EXPECT_EQ(single.PatchVertex(kOrigin, kOrigin, 4)->stamp, single.frameStamp);
+}
+
+TEST(GroundPatchCells, APointsScreenPlaceClampLineAndFog) {
+    SetGroundProjection(GroundViewport{0, 0, 640, 480});
+    GroundGrid grid;
+    MakeGrid(&grid, 1);
+    ListAll(&grid, 1);
+    // Clip space = world: x and z through, w = 1; y (up) comes from z so that
+    // the clamp line has something to hold.
+    Matrix4 viewProj = kIdentityMatrix4;
+    viewProj.m[9] = 0.01f;  // clip y = 0.01 z
+    const Matrix4 view = kIdentityMatrix4;  // depth = z
+    uint32_t ramp[kGroundFogRampSize];
+    for (int i = 0; i < kGroundFogRampSize; ++i) ramp[i] = 0x01000000u * uint32_t(i);
+    const struct {
+        const char* name;
+        int32_t fogMode;
+        int32_t clamp;
+        float offset;
+        int32_t k;           // patch point
+        float y;             // screen y
+        uint32_t colour, specular;
+    } cases[] = {
+        // Point 4 at (32, 32): depth^2 1024 -> index 10 at scale 0.01.
+        {"haze: the specular", 2, 0, 0, 4, 240 - 0.32f * 320, 0xFFFFFFFFu, 10u << 24},
+        {"darkness: the colour", 1, 0, 0, 4, 240 - 0.32f * 320, 10u << 24, 0},
+        {"no fog", 0, 0, 0, 4, 240 - 0.32f * 320, 0xFFFFFFFFu, 0},
+        // Point 8 at (64, 64): index 40.
+        {"far point", 2, 0, 0, 8, 240 - 0.64f * 320, 0xFFFFFFFFu, 40u << 24},
+        {"clamped below the line", 0, 1, 0.2f, 8, 176, 0xFFFFFFFFu, 0},
+        {"not clamped when below it already", 0, 1, 0.5f, 0, 240, 0xFFFFFFFFu, 0},
+    };
+    for (const auto& c : cases) {
+        GroundFog fog{c.fogMode, 0.0f, 0.01f, ramp};
+        grid.DrawCells(grid.cellList, view, viewProj, c.clamp, c.offset, fog);
+        const GroundVertex* v = grid.PatchVertex(kOrigin, kOrigin, c.k);
+        ASSERT_NE(v, nullptr) << c.name;
+        const float x = float(c.k % 3) * 32.0f;
+        EXPECT_FLOAT_EQ(v->x, x * 320.0f + 320.0f) << c.name;
+        EXPECT_NEAR(v->y, c.y, 1e-3) << c.name;
+        EXPECT_FLOAT_EQ(v->rhw, 1.0f) << c.name;
+        EXPECT_EQ(v->colour, c.colour) << c.name;
+        EXPECT_EQ(v->specular, c.specular) << c.name;
+    }
+    // Far beyond the ramp: its last entry.
+    Matrix4 farView = kIdentityMatrix4;
+    farView.m[14] = 1e20f;
+    grid.DrawCells(grid.cellList, farView, viewProj, 0, 0, GroundFog{2, 0.0f, 0.01f, ramp});
+    EXPECT_EQ(grid.PatchVertex(kOrigin, kOrigin, 0)->specular, 95u << 24);
+}
+
+class GroundPatchDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(meshes.Device(), nullptr);
+        SetGroundProjection(GroundViewport{0, 0, 8, 8});
+    }
+    test::CpuMeshProvider meshes;
+};
+
+TEST_F(GroundPatchDrawing, ShownQuartersBecomeQuadsAndModeTwoDrawsNothing) {
+    GroundGrid grid;
+    MakeGrid(&grid, 2, 5);
+    grid.cellRows[0][0].tiles[3] = 0;
+    grid.cellRows[0][0].ComputeMaskBits();
+    grid.cellRows[1][1].tiles[0] = grid.cellRows[1][1].tiles[1] = grid.cellRows[1][1].tiles[2] =
+        grid.cellRows[1][1].tiles[3] = 0;
+    grid.cellRows[1][1].ComputeMaskBits();
+    ListAll(&grid, 2);
+    // A camera above looking down: every point inside the depth range.
+    Matrix4 viewProj = kIdentityMatrix4;
+    viewProj.m[0] = 0.01f, viewProj.m[9] = 0.01f, viewProj.m[10] = 0.0f, viewProj.m[14] = 0.5f;
+    const struct {
+        const char* name;
+        int32_t mode;
+        float depth;  // clip z of every point
+        int64_t quads;
+    } cases[] = {
+        {"mode 0", 0, 0.5f, 11},
+        {"mode 1", 1, 0.5f, 11},
+        {"beyond the far plane", 0, 1.5f, 0},
+        {"mode 2", 2, 0.5f, 0},
+    };
+    for (const auto& c : cases) {
+        grid.SetDrawMode(c.mode);
+        viewProj.m[14] = c.depth;
+        grid.DrawCells(grid.cellList, kIdentityMatrix4, viewProj, 0, 0.0f);
+        const int64_t before = grid.QuadsDrawn();
+        const int32_t draws = grid.DrawCount();
+        grid.Draw(meshes.Device(), nullptr);
+        EXPECT_EQ(grid.QuadsDrawn() - before, c.quads) << c.name;
+        EXPECT_EQ(grid.DrawCount() - draws, c.mode == 2 ? 0 : 1) << c.name;
+        if (c.mode == 2) {
+            EXPECT_EQ(grid.PreparedCells(), 0) << c.name;
+        }
+    }
+    // The depth test is back on afterwards.
+    uint32_t z = 0;
+    ASSERT_EQ(meshes.Device()->GetRenderState(D3DRENDERSTATE_ZENABLE, &z), kD3dOk);
+    EXPECT_EQ(z, 1u);
+    ASSERT_EQ(meshes.Device()->GetRenderState(D3DRENDERSTATE_ZFUNC, &z), kD3dOk);
+    EXPECT_EQ(z, uint32_t(D3DCMP_LESSEQUAL));
+
+    // The editor's draw lists every cell itself.
+    grid.SetDrawMode(0);
+    viewProj.m[14] = 0.5f;
+    const int64_t before = grid.QuadsDrawn();
+    grid.DrawAllCells(meshes.Device(), nullptr, kIdentityMatrix4, viewProj);
+    EXPECT_EQ(grid.cellList.count, 4);
+    EXPECT_EQ(grid.QuadsDrawn() - before, 11);
+}
+
+}  // namespace
+}  // namespace velmora
