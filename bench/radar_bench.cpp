@@ -88,7 +88,7 @@ void BM_DrawRadar(benchmark::State& state) {
     }
     auto fortObject = std::make_unique<Fort>(&TheFortList, &TheFortFreeList);
     Fort* fort = TakeFreeFort();
-    fort->radarDetected = 1;
+    fort->detected = 1;
     MenuTreeItem fortItem(nullptr, nullptr);
     fortItem.flags = kTreeOnRadar;
     fort->attachments[0] = &fortItem;

@@ -424,10 +424,9 @@ struct Fort {
     Fort* fortCommandTarget = nullptr;
 
     // ---- radar ----
-    // Set by the sighting code: the fortress, and each attached object, is
-    // shown on the radar; extended radar widens the radar's range by half.
-    uint8_t radarDetected = 0;
-    uint8_t objectRadarDetected[kFortMaxAttachedObjects] = {};
+    // (What the radar shows of the fortress and its attached objects are
+    // the detected bytes its tree row writes, above.) Extended radar widens
+    // the radar's range by half.
     uint32_t extendedRadar = 0;
 
     // ---- player view ----

@@ -27,7 +27,7 @@ void ForgetTargetObject(Fort* fort, MovingObject* object) {
     if (!object) return;
     if (fort->death.blast == object) fort->death.blast = nullptr;
     // Out of the tracked (attached) objects; the ones after it move down
-    // with what the radar and the tree noted of them.
+    // with what the tree noted of them (the radar shows the same bytes).
     int32_t& count = fort->attachedObjectCount;
     count = std::clamp(count, 0, kFortMaxAttachedObjects);
     int32_t kept = 0;
@@ -35,12 +35,11 @@ void ForgetTargetObject(Fort* fort, MovingObject* object) {
         if (fort->attachedObjects[i] == object) continue;
         fort->attachedObjects[kept] = fort->attachedObjects[i];
         fort->objectDetected[kept] = fort->objectDetected[i];
-        fort->objectRadarDetected[kept] = fort->objectRadarDetected[i];
         ++kept;
     }
     for (int32_t i = kept; i < count; ++i) {
         fort->attachedObjects[i] = nullptr;
-        fort->objectDetected[i] = fort->objectRadarDetected[i] = 0;
+        fort->objectDetected[i] = 0;
     }
     count = kept;
 }

@@ -53,7 +53,6 @@ TEST_F(TargetForgettingTest, AGoneObjectLeavesTheTrackedListAndTheBlast) {
     for (int i = 0; i < 3; ++i) {
         fort_->attachedObjects[i] = tracked[i];
         fort_->objectDetected[i] = uint8_t(10 + i);
-        fort_->objectRadarDetected[i] = uint8_t(20 + i);
     }
     fort_->death.blast = &o2;
     ForgetTargetObject(fort_, &o2);
@@ -63,7 +62,6 @@ TEST_F(TargetForgettingTest, AGoneObjectLeavesTheTrackedListAndTheBlast) {
     EXPECT_EQ(fort_->attachedObjects[2], nullptr);
     // What the radar and the tree noted moves with its object.
     EXPECT_EQ(fort_->objectDetected[1], 12);
-    EXPECT_EQ(fort_->objectRadarDetected[1], 22);
     EXPECT_EQ(fort_->objectDetected[2], 0);
     EXPECT_EQ(fort_->death.blast, nullptr);
     // Another object leaves both alone.

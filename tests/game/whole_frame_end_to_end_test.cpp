@@ -189,7 +189,7 @@ protected:
         // mountain 0, ore 1, gate 2, nav 3.
         dir_.Write("worlds/greyvale/world.lay",
                    LayerFileWriter()
-                       .Objects({object(0.0f, 0.0f, 300.0f, 60.0f, 0), object(-260.0f, 0.0f, 180.0f, 40.0f, 0),
+                       .Objects({object(0.0f, 0.0f, 300.0f, 60.0f, 0), object(-260.0f, 0.0f, 180.0f, 60.0f, 0),
                                  object(70.0f, 5.0f, 110.0f, 5.0f, 1), object(180.0f, 10.0f, 150.0f, 8.0f, 2),
                                  object(-90.0f, 10.0f, 90.0f, 4.0f, 3, "A")})
                        .Names({"Pyr", "Pyr2", "Ore", "Gate", "A"})
@@ -271,7 +271,7 @@ protected:
         App.requestedBitsPerPixel = device.bits;
         CurrentSettings.driverChoice = FrontEndSettings.driverChoice = device.hardware ? 1 : 0;
         CurrentWorld = 0;
-        WorldFogMode = 2;
+        WorldFogMode = 0;  // no haze: the ground, mountains and shadows stand apart
         // The texture depth a game leaves behind steers the next display's
         // device choice (it is set from the display only after the display
         // is made): each run starts as a program that played no game yet.
@@ -332,7 +332,7 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     const std::string name = std::string("velmora_whole_frame_") + (device.hardware ? "hw" : "sw") +
                              std::to_string(device.bits);
     // Looked at once (the PNG of a mismatch shows what changed).
-    const uint64_t golden = device.hardware ? 11930465266794380328ull : 10577729587536909875ull;
+    const uint64_t golden = device.hardware ? 10710399170857440116ull : 15057371273859811669ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
     EXPECT_EQ(first.treeRows, "1 0 2 ") << "the player's fortress, a separator, the enemy it detected";

@@ -91,11 +91,11 @@ void DrawForts(const RadarDisplay& radar, const Fort& followed) {
         const MenuTreeItem* item = f->attachments[0];
         if (!item || !(item->flags & kTreeOnRadar)) continue;
         const int32_t sprite = (item->variant ? kSpriteFortVariant : kSpriteFort) + (Highlighted(item) ? 1 : 0);
-        if (f->radarDetected) DrawMarker(radar, f->x, f->z, sprite);
+        if (f->detected) DrawMarker(radar, f->x, f->z, sprite);
         const int32_t objectSprite = (followed.kindFlags & kFortSeesAll) ? kSpriteSeenAll : sprite;
         for (int32_t i = 0; i < f->attachedObjectCount && i < kFortMaxAttachedObjects; ++i) {
             const MovingObject* object = f->attachedObjects[i];
-            if (object && f->objectRadarDetected[i]) DrawMarker(radar, object->position[0], object->position[2], objectSprite);
+            if (object && f->objectDetected[i]) DrawMarker(radar, object->position[0], object->position[2], objectSprite);
         }
     }
 }

@@ -127,7 +127,7 @@ protected:
         fort->boundingRadius = 8.0f;
         fort->x = 0.0f;
         fort->z = 0.0f;
-        fort->radarDetected = 1;
+        fort->detected = 1;
         // Its tree item shows it on the radar (the fortress deletes it).
         fort->attachments[0] = new MenuTreeItem(nullptr, nullptr);
         fort->attachments[0]->flags = kTreeOnRadar;
