@@ -77,7 +77,8 @@ int DrawUnitPlacementPreview(const Fort* fort, RenderBuckets* buckets, HexPos at
     const float angles[3] = {0.0f, kPi + type->modelAngleOffset + UnitFacingAngle(facing), 0.0f};
     const float scale[3] = {type->scaleRangeFactor, type->scaleRangeFactor, type->scaleRangeFactor};
     Matrix4 local;
-    ComposeMatrixXYZ(position, type->modelOffset, angles, scale, &local);
+    // The model offset turns with the model; the hex centre does not.
+    ComposeMatrixXYZ(type->modelOffset, position, angles, scale, &local);
     Matrix4 world;
     MultiplyMatrix4x4(&local, &fort->transform, &world);
     return buckets->AddInstance(PlaceInstance(&PreviewInstance, world, model), type->unitClass);
@@ -93,7 +94,8 @@ int DrawUnitRangeMarker(const FortUnit* unit, RenderBuckets* buckets, uint32_t f
     const float scale[3] = {size, size, size};
     const float offset[3] = {0.0f, 0.0f, 0.0f};
     Matrix4 local;
-    ComposeMatrixXYZ(unit->cellPosition, offset, angles, scale, &local);
+    // The marker spins and grows round the unit's cell, which stays put.
+    ComposeMatrixXYZ(offset, unit->cellPosition, angles, scale, &local);
     Matrix4 world;
     MultiplyMatrix4x4(&local, &unit->fort->transform, &world);
     ModelInstance* instance = &RangeMarkerInstances[NextRangeMarker++ % 64];

@@ -262,8 +262,10 @@ void AddToTree(FortUnit* unit, Fort* fort) {
 }  // namespace
 
 void ComposeUnitMatrices(FortUnit* unit) {
-    ComposeMatrixXYZ(unit->cellPosition, unit->modelOffset, unit->rotation, unit->scale, &unit->localMatrix);
-    ComposeMatrixXYZ(unit->cellPosition, unit->baseOffset, unit->baseRotation, unit->scale, &unit->baseMatrix);
+    // The offsets belong to the model and turn and grow with it; the cell
+    // position is where it stands, so it is added unturned and unscaled.
+    ComposeMatrixXYZ(unit->modelOffset, unit->cellPosition, unit->rotation, unit->scale, &unit->localMatrix);
+    ComposeMatrixXYZ(unit->baseOffset, unit->cellPosition, unit->baseRotation, unit->scale, &unit->baseMatrix);
     unit->InvalidateTransform();
 }
 

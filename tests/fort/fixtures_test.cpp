@@ -40,6 +40,10 @@ TEST(FortFixtures, SmallUnitTableFollowsTheUnitRules) {
     EXPECT_EQ(ProjTypeAt(test::kTestProjCrystal)->groupFlags & 0xF0000u, 0x10000u);
     const int placed = ProjTypeAt(test::kTestProjDebris)->effectUnitType;
     EXPECT_EQ(UnitTypeAt(placed)->buildable, 1);
+    // The table's empty models are ours to free (the game fixture does it
+    // for the tests that use it): left in the table, they are lost as soon
+    // as a later test in the same run clears it, as the model folder does.
+    FreeModelTable(UnitModelTable, kUnitModelCount);
 }
 
 TEST(FortFixtures, ModelsLoadedByNameReadTheWritersShapes) {

@@ -26,6 +26,7 @@
 #include "render/texture/counted_array.h"
 #include "render/texture/texture_loader.h"
 #include "render/texture/texture_record.h"
+#include "support/numbered_name.h"
 
 namespace velmora {
 namespace {
@@ -89,7 +90,7 @@ protected:
 TEST_F(UnitModelsTest, AtStartOnlyFlaggedEffectsLoadAndWithAlphaTheTranslucentOnes) {
     // No model files exist here: the loads are seen as the loader's calls
     // (each reported as a model it cannot open) and the slots stay empty.
-    for (int s = 0; s < kEffectModelCount; ++s) recorder_.Name(EffectModelTable + s, "e" + std::to_string(s));
+    for (int s = 0; s < kEffectModelCount; ++s) recorder_.Name(EffectModelTable + s, test::NumberedName("e", s));
     for (bool alpha : {false, true}) {
         display.alphaBlendGouraud = alpha;
         recorder_.Clear();

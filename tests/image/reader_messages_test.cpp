@@ -2,7 +2,9 @@
 // error stream (the rescale its note to the standard output), word for word.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "image/gif_file.h"
@@ -36,8 +38,11 @@ struct MessageCase {
 };
 
 std::vector<uint8_t> LbmHeaderOnly(const char* group) {
-    std::vector<uint8_t> f(group, group + 4);
-    f.insert(f.end(), {0, 0, 0, 4, 'P', 'B', 'M', ' '});
+    // Made at its full size and filled in place.
+    const uint8_t rest[] = {0, 0, 0, 4, 'P', 'B', 'M', ' '};
+    std::vector<uint8_t> f(4 + sizeof rest);
+    std::copy(group, group + 4, f.begin());
+    std::copy(std::begin(rest), std::end(rest), f.begin() + 4);
     return f;
 }
 

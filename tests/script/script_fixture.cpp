@@ -9,6 +9,7 @@
 #include "game/player_view.h"
 #include "gameui/game_screen_gui.h"
 #include "gameui/screen_interface.h"
+#include "gameui/tree/menu_tree_driver.h"
 #include "platform/base/game_random.h"
 #include "platform/file/file_system.h"
 #include "script/script_image.h"
@@ -65,6 +66,10 @@ void ScriptFixture::SetUp() {
 }
 
 void ScriptFixture::TearDown() {
+    // Forts taken into play build their selection tree; it is freed here,
+    // while its forts still stand, as the session end does. Left behind, it
+    // is lost when a later test in the same run puts a root of its own.
+    DestroyMenuTreeRoots();
     for (auto& f : forts_) {
         delete f->scriptMachine;
         f->scriptMachine = nullptr;

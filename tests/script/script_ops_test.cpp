@@ -21,6 +21,7 @@
 #include "script/script_variables.h"
 #include "script_fixture.h"
 #include "world/world_model.h"
+#include "support/numbered_name.h"
 
 namespace velmora::test {
 namespace {
@@ -149,10 +150,10 @@ TEST_F(ScriptOpsTest, SwitchesClampAndRandomBranchesFollowTheSeed) {
         const int expected = (reference.Next() >> 1) & (n - 1);
         auto vm = RunOnce([n](ScriptAssembler& a) {
             std::vector<ScriptOperand> targets;
-            for (int i = 0; i < n; ++i) targets.push_back(Code("r" + std::to_string(i)));
+            for (int i = 0; i < n; ++i) targets.push_back(Code(test::NumberedName("r", i)));
             a.Emit(n == 2 ? "random2" : n == 4 ? "random4" : "random8", targets);
             for (int i = 0; i < n; ++i)
-                a.Label("r" + std::to_string(i)).Emit("set_i8", {Var(0), I8(int8_t(i))}).Emit("jump", {Code("out")});
+                a.Label(test::NumberedName("r", i)).Emit("set_i8", {Var(0), I8(int8_t(i))}).Emit("jump", {Code("out")});
             a.Label("out");
         });
         EXPECT_EQ(vm->variables[0], float(expected));

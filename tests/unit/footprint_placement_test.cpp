@@ -4,6 +4,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
+#include "fort/hex_geometry.h"
 #include "game/game_clock.h"
 #include "game/hex_cells.h"
 #include "game/player_view.h"
@@ -16,7 +17,10 @@
 #include "render/scene/fort_render_services.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/fort_tuning_fixture.h"
+#include "network/grow_array.h"
 #include "render/buckets/render_buckets.h"
+#include "render/instance/model_instance.h"
+#include "render/math/matrix4.h"
 #include "unit/footprint.h"
 #include "unit/fort_unit.h"
 
@@ -208,6 +212,50 @@ TEST_F(PlacementTest, DrawingThePreview) {
     EXPECT_EQ(buckets.UnitBucket(small_->unitClass)->count, 1);
     ASSERT_NE(buckets.EffectBucket(kRangeMarkerModel), nullptr);
     EXPECT_EQ(buckets.EffectBucket(kRangeMarkerModel)->count, 1);
+}
+
+TEST_F(PlacementTest, ThePreviewModelAndTheRangeMarkerStandOnTheirCell) {
+    fort_->transform = kIdentityMatrix4;
+    fort_->transform.m[12] = 100.0f, fort_->transform.m[14] = -50.0f;
+    small_->scaleRangeFactor = 2.0f;
+    small_->modelAngleOffset = 0.25f;
+    small_->modelOffset[1] = 0.5f;
+    small_->firingRange[0] = 3.0f;
+    const HexPos at{14, 15};
+    const HexCentre c = HexCellCentre(at);
+    ASSERT_NE(c.x, 0.0f);
+    ASSERT_NE(c.z, 0.0f);
+    Model model;
+    Model* const kept = UnitModelTable[small_->unitClass];
+    UnitModelTable[small_->unitClass] = &model;
+    EffectModelTable[kRangeMarkerModel] = &model;
+    RenderBuckets buckets;
+    for (int facing : {0, 2, 5}) {
+        ASSERT_EQ(DrawUnitPlacementPreview(fort_, &buckets, at, facing, small_), 1) << facing;
+        GrowArray* bucket = buckets.UnitBucket(small_->unitClass);
+        ASSERT_NE(bucket, nullptr);
+        const ModelInstance* preview = *static_cast<ModelInstance**>(ArrayAt(bucket, bucket->count - 1));
+        EXPECT_NEAR(preview->world.m[12], c.x + 100.0f, 1e-4f) << facing;
+        EXPECT_NEAR(preview->world.m[13], 1.0f, 1e-6f) << facing;  // the offset, scaled with the model
+        EXPECT_NEAR(preview->world.m[14], c.z - 50.0f, 1e-4f) << facing;
+    }
+    FortUnit unit;
+    unit.fort = fort_;
+    unit.type = small_;
+    unit.cellPosition[0] = c.x;
+    unit.cellPosition[2] = c.z;
+    for (uint32_t frame : {0u, 37u}) {
+        ASSERT_EQ(DrawUnitRangeMarker(&unit, &buckets, frame), 1);
+        GrowArray* bucket = buckets.EffectBucket(kRangeMarkerModel);
+        ASSERT_NE(bucket, nullptr);
+        const ModelInstance* marker = *static_cast<ModelInstance**>(ArrayAt(bucket, bucket->count - 1));
+        EXPECT_NEAR(marker->world.m[12], c.x + 100.0f, 1e-4f) << frame;
+        EXPECT_NEAR(marker->world.m[13], 0.0f, 1e-6f) << frame;
+        EXPECT_NEAR(marker->world.m[14], c.z - 50.0f, 1e-4f) << frame;
+        EXPECT_NEAR(marker->world.m[5], 30.0f, 1e-4f) << frame;  // ten times the firing range
+    }
+    EffectModelTable[kRangeMarkerModel] = nullptr;
+    UnitModelTable[small_->unitClass] = kept;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "fort/hex_geometry.h"
 #include "frontend/fort_builder.h"
 #include "frontend/front_end_state.h"
 #include "game/call_recorder.h"
@@ -16,6 +18,7 @@
 #include "game/unit_type.h"
 #include "gameui/menu_tree.h"
 #include "platform/debug/call_trace.h"
+#include "platform/trig/fast_trig.h"
 #include "savegame/fort_record.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/fort_tuning_fixture.h"
@@ -228,6 +231,49 @@ TEST_F(FortUnitTest, CompleteAtOnceOrUnderConstruction) {
         EXPECT_TRUE(u->stateFlags & kUnitStateBuilt);
         Destroy(u, 0, 0, 0, 0);
         fort->ResetFort();
+    }
+}
+
+TEST_F(FortUnitTest, AUnitStandsOnItsCellAtEveryFacing) {
+    Fort* fort = game_.BringIntoPlay(kField, 12, 14);
+    ASSERT_NE(fort, nullptr);
+    UnitType* type = UnitTypeAt(test::kTestUnitSmall);
+    type->buildTime = 10.0f;
+    type->scaleRangeFactor = 2.0f;
+    type->modelAngleOffset = 0.25f;
+    const float offset[3] = {0.75f, 0.5f, -0.25f};
+    for (int k = 0; k < 3; ++k) type->modelOffset[k] = offset[k];
+    const HexPos at{15, 15};
+    const HexCentre c = HexCellCentre(at);
+    ASSERT_NE(c.x, 0.0f);
+    ASSERT_NE(c.z, 0.0f);
+    struct Case {
+        int facing;
+        int grow;  // 1: under construction, drawn at scale 0
+    } cases[] = {{0, 0}, {2, 0}, {5, 0}, {2, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(&k - cases);
+        FortUnit* u = Build(fort, test::kTestUnitSmall, at, k.facing, k.grow);
+        ASSERT_NE(u, nullptr);
+        const Matrix4& m = u->localMatrix;
+        // The model offset is turned and scaled with the model's own axes;
+        // the cell centre is not.
+        float turned[3] = {};
+        for (int axis = 0; axis < 3; ++axis)
+            for (int row = 0; row < 3; ++row) turned[axis] += offset[row] * m.m[4 * row + axis];
+        EXPECT_NEAR(m.m[12], c.x + turned[0], 1e-4f);
+        EXPECT_NEAR(m.m[13], turned[1], 1e-4f);
+        EXPECT_NEAR(m.m[14], c.z + turned[2], 1e-4f);
+        const float size = k.grow ? 0.0f : 2.0f;
+        EXPECT_NEAR(m.m[5], size, 1e-6f);
+        EXPECT_NEAR(turned[1], offset[1] * size, 1e-6f);
+        const float yaw = kPi + 0.25f + float(k.facing) * kPi / 3.0f;
+        EXPECT_NEAR(m.m[0], size * std::cos(yaw), 2e-3f);
+        // The base frame stands on the cell centre itself.
+        EXPECT_NEAR(u->baseMatrix.m[12], c.x, 1e-4f);
+        EXPECT_NEAR(u->baseMatrix.m[13], 0.0f, 1e-6f);
+        EXPECT_NEAR(u->baseMatrix.m[14], c.z, 1e-4f);
+        Destroy(u, 0, 0, 0, 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/layer_file_writer.h"
+#include "support/numbered_name.h"
 #include "shape_model_fixture.h"
 #include "world_layers_fixture.h"
 
@@ -150,7 +151,7 @@ TEST_F(LayerFileTest, NamesResolveWithoutCaseAndUnknownNamesCopyTypeZero) {
 }
 
 TEST_F(LayerFileTest, WithAFullTypeTableUnknownNamesTakeTypeZero) {
-    while (ModelTypeCount < kMaxModelTypes) AddType(("t" + std::to_string(ModelTypeCount)).c_str(), kCategoryCloud);
+    while (ModelTypeCount < kMaxModelTypes) AddType(test::NumberedName("t", ModelTypeCount).c_str(), kCategoryCloud);
     Put(Path("world.LAY"), LayerFileWriter().Objects({Spec(1, 0), Spec(2, 1)}).Names({"unknown", "t57"}).End().Bytes());
     ASSERT_EQ(ReadLayerFile("world", 0), 1);
     const auto objects = ListOf(0);

@@ -2,6 +2,7 @@
 // layer in a temporary folder, for the layer file and link graph tests.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,7 +67,10 @@ protected:
     static void AddType(const char* name, ModelCategory category) {
         ModelType& t = ModelTypes[ModelTypeCount++];
         t = ModelType{};
-        std::strncpy(t.name, name, sizeof t.name - 1);
+        // Cut to the field, always terminated.
+        const size_t n = std::min(std::strlen(name), sizeof t.name - 1);
+        std::memcpy(t.name, name, n);
+        t.name[n] = '\0';
         t.category = category;
         t.tag = 0x464D;  // "MF"
     }

@@ -14,6 +14,7 @@
 #include "support/model_file_writer.h"
 #include "support/gamedata_writer.h"
 #include "support/models_txt_writer.h"
+#include "support/numbered_name.h"
 #include "support/temp_dir.h"
 #include "world/world_loading.h"
 #include "world/world_model.h"
@@ -126,7 +127,7 @@ TEST_F(WorldLoadingTest, LineTable) {
 
 TEST_F(WorldLoadingTest, TheHundredAndFirstModelLineIsReportedAndTheRestIgnored) {
     std::vector<ModelsTxtLine> lines;
-    for (int i = 0; i < 100; ++i) lines.push_back({"terrain", "rock", "T" + std::to_string(i), ""});
+    for (int i = 0; i < 100; ++i) lines.push_back({"terrain", "rock", test::NumberedName("T", i), ""});
     lines.push_back({"terrain", "rock", "Extra", ""});
     lines.push_back({"terrain", "rock", "Later", ""});
     WriteWorld(lines, {"rock"});
@@ -138,7 +139,7 @@ TEST_F(WorldLoadingTest, TheHundredAndFirstModelLineIsReportedAndTheRestIgnored)
 
 TEST_F(WorldLoadingTest, AGroundLineAfterAFullTableIsReportedToo) {
     std::vector<ModelsTxtLine> lines;
-    for (int i = 0; i < 100; ++i) lines.push_back({"terrain", "rock", "T" + std::to_string(i), ""});
+    for (int i = 0; i < 100; ++i) lines.push_back({"terrain", "rock", test::NumberedName("T", i), ""});
     lines.push_back({"ground", "rock", "dirt", ""});
     WriteWorld(lines, {"rock"});
     Load();

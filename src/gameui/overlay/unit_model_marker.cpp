@@ -45,6 +45,8 @@ void PlaceUnitModelMarker(const float position[3], const float angles[3], float 
     for (int i = 0; i < 3; ++i) g_last.position[i] = position[i], g_last.angles[i] = angles[i];
     g_last.scale = scale;
     g_last.type = type;
+    for (float& v : g_last.local) v = 0.0f;
+    g_last.local[0] = g_last.local[5] = g_last.local[10] = g_last.local[15] = 1.0f;
     ++g_count;
     if (!type) return;
     Model* model = TypeModel(type);
@@ -53,7 +55,10 @@ void PlaceUnitModelMarker(const float position[3], const float angles[3], float 
     instance.model = model;
     const float offset[3] = {0.0f, 0.0f, 0.0f};
     const float scales[3] = {scale, scale, scale};
-    ComposeMatrixXYZ(position, offset, angles, scales, &instance.local);
+    // The model turns and grows about its own origin, which stands at the
+    // position.
+    ComposeMatrixXYZ(offset, position, angles, scales, &instance.local);
+    for (int i = 0; i < 16; ++i) g_last.local[i] = instance.local.m[i];
     // The placement is in camera space: the view is the identity while the
     // model is drawn.
     const Matrix4 savedView = ViewMatrix;

@@ -19,6 +19,8 @@ struct UnitModelMarkerCall {
     float angles[3] = {};
     float scale = 0.0f;
     const UnitType* type = nullptr;
+    // The placement the model was drawn with (identity when none was drawn).
+    float local[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 const UnitModelMarkerCall& LastUnitModelMarker();
 int32_t UnitModelMarkerCount();

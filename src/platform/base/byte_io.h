@@ -128,10 +128,11 @@ public:
     void U32(uint32_t v) { uint8_t b[4]; StoreU32LE(b, v); Append(b, 4); }
     void I32(int32_t v) { U32(uint32_t(v)); }
     void F32(float v) { uint8_t b[4]; StoreF32LE(b, v); Append(b, 4); }
-    void Append(const void* data, size_t n) {
-        const uint8_t* p = static_cast<const uint8_t*>(data);
-        buf_.insert(buf_.end(), p, p + n);
-    }
+    // Out of line on purpose: inlined into a caller whose buffer has just
+    // been given its first few bytes, the range insert's growth path draws
+    // stringop false alarms from the optimiser (a copy past the small first
+    // allocation on a path that never runs).
+    void Append(const void* data, size_t n);
     void Zeros(size_t n) { buf_.insert(buf_.end(), n, 0); }
     // A fixed-size text field, NUL-padded (and cut when the text is longer).
     void FixedString(const std::string& s, size_t n) {

@@ -20,6 +20,8 @@ void BuildScaledMatrixXYZ(const float pos[3], const float angles[3], const float
 // out = T(pos) x S(scale) x Rx x Ry x Rz: the position is scaled and rotated too.
 void ApplyScaledMatrixXYZ(const float pos[3], const float angles[3], const float scale[3], Matrix4* out);
 // out = T(pos) x S(scale) x Rx x Ry x Rz, then offset added to the translation.
+// pos is turned and scaled with the frame (a point within the model), offset
+// is not (where the model stands): pass a placement as offset.
 void ComposeMatrixXYZ(const float pos[3], const float offset[3], const float angles[3], const float scale[3],
                       Matrix4* out);
 // out = T(pos) x S(scale) x Ry x Rx x Rz, then offset added to the translation.

@@ -177,7 +177,7 @@ TEST_F(Cheats, TypedLinesMatchWholeAndInAnyCaseOnlyInSinglePlayer) {
     fort_->ore = 0.0f;
     EXPECT_STREQ(MatchCheatWord(upper.c_str()), "Cheat- Ore increased by 50000.");
     EXPECT_EQ(fort_->ore, 50000.0f);
-    for (const std::string& line : {" " + Word(3), Word(3) + " ", Word(3).substr(1), std::string("hello")}) {
+    for (const std::string& line : {std::string(" ").append(Word(3)), Word(3) + " ", Word(3).substr(1), std::string("hello")}) {
         EXPECT_EQ(MatchCheatWord(line.c_str()), line.c_str()) << line;  // the line itself comes back
     }
     EXPECT_EQ(fort_->ore, 50000.0f);

@@ -88,7 +88,8 @@ TEST_F(ZprArchiveTest, PatchArchivesMountFirstAndOverrideOnlyWithLargerVersions)
 TEST_F(ZprArchiveTest, DataArchivesZeroToTenAreMountedWhenPresent) {
     for (int i : {0, 4, 10, 11}) {
         ZprWriter w;
-        w.AddStored("n" + std::to_string(i) + ".txt", Bytes("archive " + std::to_string(i)));
+        const std::string number = std::to_string(i);
+        w.AddStored(std::string("n").append(number).append(".txt"), Bytes(std::string("archive ").append(number)));
         char name[32];
         std::snprintf(name, sizeof name, "DATA/DATA%04d.ZPR", i);
         WriteArchive(name, w);

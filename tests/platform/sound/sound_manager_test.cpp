@@ -11,7 +11,7 @@ protected:
     void Bank(const std::vector<SoundDescriptor>& descriptors, uint32_t frames = 22050) {
         BankSpec spec;
         for (size_t i = 0; i < descriptors.size(); ++i) {
-            std::string name = "s" + std::to_string(i);
+            const std::string name = std::string("s").append(std::to_string(i));
             PutTone("sound/" + name + ".wav", frames);
             spec.samples.push_back({name});
         }

@@ -12,6 +12,7 @@
 #include "render/scene/render_scene.h"
 #include "render/texture/texture_record.h"
 #include "world/ground_textures.h"
+#include "support/numbered_name.h"
 
 namespace velmora {
 namespace {
@@ -126,7 +127,7 @@ ModelDesc GroundModel(const std::vector<uint16_t>& widths) {
     std::vector<ModelVertexDesc> v = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
     ModelDesc model = SingleRecordModel(GroundSkin("g0", widths[0]), v, {{0, 1, 2}});
     for (size_t i = 1; i < widths.size(); ++i)
-        model.materials.push_back(GroundSkin("g" + std::to_string(i), widths[i]));
+        model.materials.push_back(GroundSkin(test::NumberedName("g", i), widths[i]));
     return model;
 }
 
