@@ -99,20 +99,8 @@ protected:
     void BeginFrame() {
         HostD3DDevice* device = info_->device;
         HostViewport* viewport = info_->viewport;
-        D3dViewport2Data data;
-        data.width = kWidth;
-        data.height = kHeight;
-        data.clipY = 0.75f;
-        data.clipHeight = 1.5f;
-        viewport->SetViewport2(&data);
-        BltFx fx;
-        DisplayRect all{0, 0, kWidth, kHeight};
-        info_->renderTarget->Blt(&all, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
-        if (info_->zBuffer) {
-            BltFx depth;
-            depth.fillDepth = 0xFFFF;
-            info_->zBuffer->Blt(&all, nullptr, nullptr, DDBLT_DEPTHFILL | DDBLT_WAIT, &depth);
-        }
+        SetPictureViewport(viewport, kWidth, kHeight);
+        ClearTargetPicture(info_, kWidth, kHeight);
         D3dMatrix projection{};
         const float n = 0.5f, f = 100.0f;
         projection.m[0] = 1.5f;

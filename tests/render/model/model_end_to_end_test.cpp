@@ -57,20 +57,8 @@ public:
         HostViewport* viewport = nullptr;
         EXPECT_EQ(info_->direct3D2->CreateViewport(&viewport), kD3dOk);
         device->AddViewport(viewport);
-        D3dViewport2Data data;
-        data.width = kWidth;
-        data.height = kHeight;
-        data.clipY = 0.75f;
-        data.clipHeight = 1.5f;
-        viewport->SetViewport2(&data);
-        BltFx fx;
-        DisplayRect all{0, 0, kWidth, kHeight};
-        info_->renderTarget->Blt(&all, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
-        if (info_->zBuffer) {
-            BltFx depth;
-            depth.fillDepth = 0xFFFF;
-            info_->zBuffer->Blt(&all, nullptr, nullptr, DDBLT_DEPTHFILL | DDBLT_WAIT, &depth);
-        }
+        SetPictureViewport(viewport, kWidth, kHeight);
+        ClearTargetPicture(info_, kWidth, kHeight);
         const D3dMatrix identity = D3dIdentityMatrix(), projection = Projection(), place = CubePlacement();
         device->SetTransform(D3DTRANSFORMSTATE_VIEW, &identity);
         device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);

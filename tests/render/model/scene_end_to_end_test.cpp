@@ -126,12 +126,7 @@ protected:
     TargetPicture Run(bool withFort = false) {
         CreateDisplay(GetParam());
         HostD3DDevice* device = info_->device;
-        D3dViewport2Data data;
-        data.width = kWidth;
-        data.height = kHeight;
-        data.clipY = 0.75f;
-        data.clipHeight = 1.5f;
-        info_->viewport->SetViewport2(&data);
+        SetPictureViewport(info_->viewport, kWidth, kHeight);
         ViewRect = ViewRectangle{0, 0, kWidth, kHeight};
 
         WriteUnt("ground", FlatQuad("grass", 0, 0.8f, 0, 400));

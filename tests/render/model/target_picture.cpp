@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/d3d/d3d_types.h"
+#include "host/d3d/host_viewport.h"
 #include "host/display/palette.h"
 #include "host/display/surface.h"
+#include "host/display/surface_desc.h"
 
 namespace velmora {
 
@@ -23,6 +26,26 @@ char ChannelLetter(uint32_t r, uint32_t g, uint32_t b) {
 char LuminanceLetter(uint32_t r, uint32_t g, uint32_t b) {
     const uint32_t luminance = (r * 3 + g * 6 + b) / 10;
     return (r | g | b) == 0 ? '.' : "0123456789ABCDEF"[luminance >> 4];
+}
+
+void SetPictureViewport(HostViewport* viewport, int width, int height) {
+    D3dViewport2Data data;
+    data.width = uint32_t(width);
+    data.height = uint32_t(height);
+    data.clipY = float(height) / float(width);
+    data.clipHeight = 2.0f * float(height) / float(width);
+    viewport->SetViewport2(&data);
+}
+
+void ClearTargetPicture(D3DAppInfo* info, int width, int height) {
+    BltFx fx;
+    DisplayRect all{0, 0, width, height};
+    info->renderTarget->Blt(&all, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+    if (info->zBuffer) {
+        BltFx depth;
+        depth.fillDepth = 0xFFFF;
+        info->zBuffer->Blt(&all, nullptr, nullptr, DDBLT_DEPTHFILL | DDBLT_WAIT, &depth);
+    }
 }
 
 TargetPicture ReadTargetPicture(D3DAppInfo* info, int width, int height, PixelLetter letter) {

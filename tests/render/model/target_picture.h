@@ -28,6 +28,14 @@ char ChannelLetter(uint32_t r, uint32_t g, uint32_t b);
 // '.' for black, else the luminance in sixteen steps ('0'..'F').
 char LuminanceLetter(uint32_t r, uint32_t g, uint32_t b);
 
+// Sets the viewport to width x height with a clip rectangle that keeps the
+// picture's aspect (x from -1 to 1, y scaled by height / width).
+void SetPictureViewport(HostViewport* viewport, int width, int height);
+
+// Fills the top-left width x height of the render target with black and,
+// when there is a z buffer, of the z buffer with the farthest depth.
+void ClearTargetPicture(D3DAppInfo* info, int width, int height);
+
 // The top-left width x height pixels of the render target (8-bit through
 // the palette, 16-bit as 5-6-5); empty when the target cannot be locked.
 TargetPicture ReadTargetPicture(D3DAppInfo* info, int width, int height, PixelLetter letter);
