@@ -28,6 +28,7 @@
 #include "render/framework/d3d_app.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/gui_sheet_writer.h"
+#include "support/headless_viewport.h"
 #include "support/temp_dir.h"
 #include "world/wind_field.h"
 #include "world/world_model.h"
@@ -35,28 +36,6 @@
 namespace velmora {
 namespace {
 
-int CreateViewport(int width, int height, HostViewport** slot, void*) {
-    D3DAppInfo* info = D3DAppGetInfo();
-    HostViewport* viewport = nullptr;
-    if (!info || Failed(info->direct3D2->CreateViewport(&viewport))) return 0;
-    info->device->AddViewport(viewport);
-    D3dViewport2Data data;
-    data.width = uint32_t(width);
-    data.height = uint32_t(height);
-    viewport->SetViewport2(&data);
-    *slot = viewport;
-    return 1;
-}
-
-int DestroyViewport(HostViewport** slot, void*) {
-    if (*slot) {
-        D3DAppInfo* info = D3DAppGetInfo();
-        if (info && info->device) info->device->DeleteViewport(*slot);
-        (*slot)->Release();
-        *slot = nullptr;
-    }
-    return 1;
-}
 
 struct PanelDisplay {
     test::FortGameFixture game;
@@ -79,7 +58,8 @@ struct PanelDisplay {
         request.bitsPerPixel = 16;
         request.fullScreen = 0;
         if (!D3DAppCreateDirectDraw(&request.driverKind)) return;
-        if (!D3DAppCreate(request, window, CreateViewport, nullptr, DestroyViewport, nullptr, &info)) return;
+        if (!D3DAppCreate(request, window, test::CreateHeadlessViewport, nullptr,
+                          test::DestroyHeadlessViewport, nullptr, &info)) return;
         SelectGuiLayout(640);
         GuiScreenWidth = 640;
         GuiScreenHeight = 480;

@@ -24,6 +24,7 @@
 #include "platform/file/file_system.h"
 #include "render/framework/d3d_app.h"
 #include "support/gui_sheet_writer.h"
+#include "support/headless_viewport.h"
 #include "support/temp_dir.h"
 #include "world/mountain_shape_list.h"
 #include "world/world_loading.h"
@@ -32,27 +33,6 @@
 
 namespace velmora {
 namespace {
-
-int CreateViewport(int width, int height, HostViewport** slot, void*) {
-    D3DAppInfo* info = D3DAppGetInfo();
-    HostViewport* viewport = nullptr;
-    if (!info || Failed(info->direct3D2->CreateViewport(&viewport))) return 0;
-    info->device->AddViewport(viewport);
-    D3dViewport2Data data;
-    data.width = uint32_t(width);
-    data.height = uint32_t(height);
-    viewport->SetViewport2(&data);
-    *slot = viewport;
-    return 1;
-}
-int DestroyViewport(HostViewport** slot, void*) {
-    if (*slot) {
-        D3DAppGetInfo()->device->DeleteViewport(*slot);
-        (*slot)->Release();
-        *slot = nullptr;
-    }
-    return 1;
-}
 
 void BM_DrawRadar(benchmark::State& state) {
     ManualClock clock;
@@ -72,7 +52,8 @@ void BM_DrawRadar(benchmark::State& state) {
     request.fullScreen = 1;
     D3DAppInfo* info = nullptr;
     D3DAppCreateDirectDraw(&request.driverKind);
-    if (!D3DAppCreate(request, window, CreateViewport, nullptr, DestroyViewport, nullptr, &info) ||
+    if (!D3DAppCreate(request, window, test::CreateHeadlessViewport, nullptr,
+                      test::DestroyHeadlessViewport, nullptr, &info) ||
         (SelectGuiLayout(640), LoadGuiArt() != 1)) {
         state.SkipWithError("no display");
         return;
