@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "gui_bench_display.h"
 #include "gameui/art/gui_art.h"
 #include "gameui/draw2d/draw_locks.h"
 #include "gameui/draw2d/draw_target.h"
@@ -21,13 +22,10 @@
 #include "platform/base/clock.h"
 #include "platform/file/file_system.h"
 #include "render/framework/d3d_app.h"
-#include "support/gui_sheet_writer.h"
-#include "support/headless_viewport.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
-
 
 struct HudDisplay {
     ManualClock clock;
@@ -40,21 +38,9 @@ struct HudDisplay {
     HudDisplay() {
         SetClock(&clock);
         SetWindowSystem(&windows);
-        const WindowHandle window = windows.CreateMainWindow("Velmora", 1024, 768, true, nullptr);
-        if (!FileSystem::Create(data.Path()) || !test::WriteGuiArtSheets(data.Path(), false)) return;
-        DisplayModeRequest request;
-        request.width = 1024;
-        request.height = 768;
-        request.bitsPerPixel = 16;
-        request.fullScreen = 1;
-        if (!D3DAppCreateDirectDraw(&request.driverKind)) return;
-        if (!D3DAppCreate(request, window, test::CreateHeadlessViewport, nullptr,
-                          test::DestroyHeadlessViewport, nullptr, &info)) return;
-        SelectGuiLayout(1024);
+        if (!bench::OpenGuiBenchDisplay(windows, data.Path(), 1024, 768, true, &info)) return;
         GuiScreenWidth = 1024;
         GuiScreenHeight = 768;
-        if (LoadGuiArt() != 1) return;
-        InitGuiSprites();
         gui = new GameScreenGui;
         TheGameScreenGui = gui;
         ResizeViewport3D(0, 0);

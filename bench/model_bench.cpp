@@ -25,7 +25,6 @@
 namespace velmora {
 namespace {
 
-
 // A grid of vertices and its triangles, cut to the counts asked for.
 ModelRecordDesc GridRecord(uint32_t vertices, uint32_t triangles) {
     ModelRecordDesc record;

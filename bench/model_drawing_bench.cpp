@@ -40,7 +40,6 @@
 namespace velmora {
 namespace {
 
-
 // A folder, its file layer and a display: the 16-bit hardware-like device,
 // or the software device in 16 bits.
 struct Scene {

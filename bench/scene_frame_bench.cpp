@@ -44,7 +44,6 @@
 namespace velmora {
 namespace {
 
-
 ModelDesc Quad(const std::string& material, float r, float g, float b, float h, bool flat) {
     const uint32_t colour = 0xFF000000u | (uint32_t(r * 255) << 16) | (uint32_t(g * 255) << 8) | uint32_t(b * 255);
     std::vector<ModelVertexDesc> v;
