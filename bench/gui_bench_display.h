@@ -9,7 +9,9 @@
 #include <string>
 
 #include "gameui/art/gui_art.h"
+#include "gameui/draw2d/draw_locks.h"
 #include "gameui/gui_layout.h"
+#include "gameui/hud/game_screen_gui.h"
 #include "host/system/host_window.h"
 #include "platform/file/file_system.h"
 #include "render/framework/d3d_app.h"
@@ -36,6 +38,16 @@ inline bool OpenGuiBenchDisplay(HeadlessWindowSystem& windows, const std::string
     if (LoadGuiArt() != 1) return false;
     InitGuiSprites();
     return true;
+}
+
+// One whole interface frame of the screen manager: the view size checked,
+// the panels updated and drawn, the changed rectangles flushed.
+inline void DrawGuiBenchFrame(GameScreenGui& gui) {
+    gui.CheckViewSize();
+    UpdateGameScreenGui();
+    DrawGameScreenGuiLocked();
+    gui.FlushDirtyRects();
+    gui.EndFrame();
 }
 
 }  // namespace velmora::bench

@@ -56,13 +56,7 @@ struct HudDisplay {
         SetWindowSystem(nullptr);
         SetClock(nullptr);
     }
-    void Frame() {
-        gui->CheckViewSize();
-        UpdateGameScreenGui();
-        DrawGameScreenGuiLocked();
-        gui->FlushDirtyRects();
-        gui->EndFrame();
-    }
+    void Frame() { bench::DrawGuiBenchFrame(*gui); }
 };
 
 void BM_HudFullRedrawAndFlush(benchmark::State& state) {

@@ -87,11 +87,7 @@ struct PanelDisplay {
         return n;
     }
     void Frame() {
-        gui->CheckViewSize();
-        UpdateGameScreenGui();
-        DrawGameScreenGuiLocked();
-        gui->FlushDirtyRects();
-        gui->EndFrame();
+        bench::DrawGuiBenchFrame(*gui);
         ++TheGameClock.frameCount;
     }
 };
