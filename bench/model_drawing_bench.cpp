@@ -53,15 +53,7 @@ struct Scene {
         SetClock(&clock);
         SetWindowSystem(&windows);
         const WindowHandle window = windows.CreateMainWindow("Velmora", 640, 480, true, nullptr);
-        DisplayModeRequest request;
-        request.driverKind = hardware ? 2 : 0;
-        request.width = 640;
-        request.height = 480;
-        request.bitsPerPixel = 16;
-        request.fullScreen = 1;
-        D3DAppCreateDirectDraw(&request.driverKind);
-        D3DAppCreate(request, window, test::CreateAspectViewport, nullptr,
-                     test::DestroyHeadlessViewport, nullptr, &info);
+        test::OpenHeadlessDisplay(window, hardware ? 2 : 0, 16, test::CreateAspectViewport, &info);
         Use16BitTextures = 1;
         const float base[12] = {400, 800, 1600, 400, 800, 1600, 400, 800, 1600, 400, 800, 1600};
         SceneLod.Init(base, 0.7f, 1.5f);

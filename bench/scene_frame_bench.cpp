@@ -62,15 +62,8 @@ void BM_SceneFrame(benchmark::State& state) {
     SetClock(&clock);
     SetWindowSystem(&windows);
     const WindowHandle window = windows.CreateMainWindow("Velmora", 640, 480, true, nullptr);
-    DisplayModeRequest request;
-    request.driverKind = 0;
-    request.width = 640;
-    request.height = 480;
-    request.bitsPerPixel = 16;
-    request.fullScreen = 1;
     D3DAppInfo* info = nullptr;
-    D3DAppCreateDirectDraw(&request.driverKind);
-    D3DAppCreate(request, window, test::CreateAspectViewport, nullptr, test::DestroyHeadlessViewport, nullptr, &info);
+    test::OpenHeadlessDisplay(window, 0, 16, test::CreateAspectViewport, &info);
     Use16BitTextures = 1;
     {
         test::FortGameFixture game;

@@ -67,15 +67,8 @@ struct Scene {
         SetClock(&clock);
         SetWindowSystem(&windows);
         const WindowHandle window = windows.CreateMainWindow("Velmora", 640, 480, true, nullptr);
-        DisplayModeRequest request;
-        request.driverKind = 2;
-        request.bitsPerPixel = 16;
         D3DAppInfo* info = nullptr;
-        if (!D3DAppCreateDirectDraw(&request.driverKind) ||
-            !D3DAppCreate(request, window, test::CreateHeadlessViewport, nullptr,
-                          test::DestroyHeadlessViewport, nullptr, &info)) {
-            std::abort();
-        }
+        if (!test::OpenHeadlessDisplay(window, 2, 16, test::CreateHeadlessViewport, &info)) std::abort();
         Use16BitTextures = 1;
     }
     ~Scene() {

@@ -1,6 +1,7 @@
 // Viewport callbacks for D3DAppCreate in tests, benchmarks and fuzz targets
 // that bring up a headless display: a viewport of the size asked for,
-// added to the current device, and its release.
+// added to the current device, and its release; and the display opened
+// with them in the framework's default mode.
 //
 // Header only: the programs that include it link the display already.
 #pragma once
@@ -59,6 +60,19 @@ inline int DestroyHeadlessViewport(HostViewport** slot, void*) {
         *slot = nullptr;
     }
     return 1;
+}
+
+// Opens the display on `window` in the framework's default mode (640 x 480,
+// full screen) with `bits` per pixel on the device of `driverKind` (0
+// software, 2 hardware-like), its viewports made by `onCreate` (one of the
+// two above) and released by DestroyHeadlessViewport. 1 on success.
+inline int OpenHeadlessDisplay(WindowHandle window, int32_t driverKind, int32_t bits,
+                               D3DAppDeviceCreateCallback onCreate, D3DAppInfo** info) {
+    DisplayModeRequest request;
+    request.driverKind = driverKind;
+    request.bitsPerPixel = bits;
+    if (D3DAppCreateDirectDraw(&request.driverKind) != 1) return 0;
+    return D3DAppCreate(request, window, onCreate, nullptr, DestroyHeadlessViewport, nullptr, info);
 }
 
 }  // namespace velmora::test

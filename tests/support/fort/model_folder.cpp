@@ -22,15 +22,8 @@ TestModelFolder::TestModelFolder() {
     SetWindowSystem(&windows_);
     const WindowHandle window = windows_.CreateMainWindow("Velmora", 640, 480, true, nullptr);
     if (!FileSystem::Create(dir_.Path())) return;
-    DisplayModeRequest request;
-    request.driverKind = 0;
-    request.width = 640;
-    request.height = 480;
-    request.bitsPerPixel = 16;
-    request.fullScreen = 1;
     D3DAppInfo* info = nullptr;
-    if (D3DAppCreateDirectDraw(&request.driverKind) != 1) return;
-    if (D3DAppCreate(request, window, CreateAspectViewport, nullptr, DestroyHeadlessViewport, nullptr, &info) != 1) return;
+    if (OpenHeadlessDisplay(window, 0, 16, CreateAspectViewport, &info) != 1) return;
     Use16BitTextures = 1;
     ready_ = true;
 }
