@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "gui_bench_display.h"
 #include "gameui/art/gui_art.h"
 #include "gameui/draw2d/draw_locks.h"
 #include "gameui/draw2d/draw_target.h"
@@ -21,34 +22,10 @@
 #include "platform/base/clock.h"
 #include "platform/file/file_system.h"
 #include "render/framework/d3d_app.h"
-#include "support/gui_sheet_writer.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
-
-int CreateViewport(int width, int height, HostViewport** slot, void*) {
-    D3DAppInfo* info = D3DAppGetInfo();
-    HostViewport* viewport = nullptr;
-    if (!info || Failed(info->direct3D2->CreateViewport(&viewport))) return 0;
-    info->device->AddViewport(viewport);
-    D3dViewport2Data data;
-    data.width = uint32_t(width);
-    data.height = uint32_t(height);
-    viewport->SetViewport2(&data);
-    *slot = viewport;
-    return 1;
-}
-
-int DestroyViewport(HostViewport** slot, void*) {
-    if (*slot) {
-        D3DAppInfo* info = D3DAppGetInfo();
-        if (info && info->device) info->device->DeleteViewport(*slot);
-        (*slot)->Release();
-        *slot = nullptr;
-    }
-    return 1;
-}
 
 struct HudDisplay {
     ManualClock clock;
@@ -61,20 +38,9 @@ struct HudDisplay {
     HudDisplay() {
         SetClock(&clock);
         SetWindowSystem(&windows);
-        const WindowHandle window = windows.CreateMainWindow("Velmora", 1024, 768, true, nullptr);
-        if (!FileSystem::Create(data.Path()) || !test::WriteGuiArtSheets(data.Path(), false)) return;
-        DisplayModeRequest request;
-        request.width = 1024;
-        request.height = 768;
-        request.bitsPerPixel = 16;
-        request.fullScreen = 1;
-        if (!D3DAppCreateDirectDraw(&request.driverKind)) return;
-        if (!D3DAppCreate(request, window, CreateViewport, nullptr, DestroyViewport, nullptr, &info)) return;
-        SelectGuiLayout(1024);
+        if (!bench::OpenGuiBenchDisplay(windows, data.Path(), 1024, 768, true, &info)) return;
         GuiScreenWidth = 1024;
         GuiScreenHeight = 768;
-        if (LoadGuiArt() != 1) return;
-        InitGuiSprites();
         gui = new GameScreenGui;
         TheGameScreenGui = gui;
         ResizeViewport3D(0, 0);
@@ -90,13 +56,7 @@ struct HudDisplay {
         SetWindowSystem(nullptr);
         SetClock(nullptr);
     }
-    void Frame() {
-        gui->CheckViewSize();
-        UpdateGameScreenGui();
-        DrawGameScreenGuiLocked();
-        gui->FlushDirtyRects();
-        gui->EndFrame();
-    }
+    void Frame() { bench::DrawGuiBenchFrame(*gui); }
 };
 
 void BM_HudFullRedrawAndFlush(benchmark::State& state) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "gui_bench_display.h"
 #include "fort/fort.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
@@ -27,36 +28,12 @@
 #include "platform/file/file_system.h"
 #include "render/framework/d3d_app.h"
 #include "support/fort/fort_game_fixture.h"
-#include "support/gui_sheet_writer.h"
 #include "support/temp_dir.h"
 #include "world/wind_field.h"
 #include "world/world_model.h"
 
 namespace velmora {
 namespace {
-
-int CreateViewport(int width, int height, HostViewport** slot, void*) {
-    D3DAppInfo* info = D3DAppGetInfo();
-    HostViewport* viewport = nullptr;
-    if (!info || Failed(info->direct3D2->CreateViewport(&viewport))) return 0;
-    info->device->AddViewport(viewport);
-    D3dViewport2Data data;
-    data.width = uint32_t(width);
-    data.height = uint32_t(height);
-    viewport->SetViewport2(&data);
-    *slot = viewport;
-    return 1;
-}
-
-int DestroyViewport(HostViewport** slot, void*) {
-    if (*slot) {
-        D3DAppInfo* info = D3DAppGetInfo();
-        if (info && info->device) info->device->DeleteViewport(*slot);
-        (*slot)->Release();
-        *slot = nullptr;
-    }
-    return 1;
-}
 
 struct PanelDisplay {
     test::FortGameFixture game;
@@ -69,22 +46,9 @@ struct PanelDisplay {
 
     PanelDisplay() {
         SetWindowSystem(&windows);
-        const WindowHandle window = windows.CreateMainWindow("Velmora", 640, 480, false, nullptr);
-        if (!test::WriteGuiArtSheets(data.Path(), false)) return;
-        FileSystem::Destroy();
-        if (!FileSystem::Create(data.Path())) return;
-        DisplayModeRequest request;
-        request.width = 640;
-        request.height = 480;
-        request.bitsPerPixel = 16;
-        request.fullScreen = 0;
-        if (!D3DAppCreateDirectDraw(&request.driverKind)) return;
-        if (!D3DAppCreate(request, window, CreateViewport, nullptr, DestroyViewport, nullptr, &info)) return;
-        SelectGuiLayout(640);
+        if (!bench::OpenGuiBenchDisplay(windows, data.Path(), 640, 480, false, &info)) return;
         GuiScreenWidth = 640;
         GuiScreenHeight = 480;
-        if (LoadGuiArt() != 1) return;
-        InitGuiSprites();
         Fort* fort = game.BringIntoPlay({"o o o"}, 14, 14);
         if (!fort) return;
         fort->ore = 1234.0f, fort->rock = 567.0f, fort->crystal = 89.0f, fort->speed = 0.5f;
@@ -123,11 +87,7 @@ struct PanelDisplay {
         return n;
     }
     void Frame() {
-        gui->CheckViewSize();
-        UpdateGameScreenGui();
-        DrawGameScreenGuiLocked();
-        gui->FlushDirtyRects();
-        gui->EndFrame();
+        bench::DrawGuiBenchFrame(*gui);
         ++TheGameClock.frameCount;
     }
 };

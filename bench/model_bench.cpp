@@ -18,33 +18,12 @@
 #include "render/model/read_model_file.h"
 #include "render/scene/render_scene.h"
 #include "render/texture/texture_record.h"
+#include "support/headless_viewport.h"
 #include "support/model_file_writer.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
-
-int CreateViewport(int width, int height, HostViewport** slot, void*) {
-    D3DAppInfo* info = D3DAppGetInfo();
-    HostViewport* viewport = nullptr;
-    if (!info || Failed(info->direct3D2->CreateViewport(&viewport))) return 0;
-    info->device->AddViewport(viewport);
-    D3dViewport2Data data;
-    data.width = uint32_t(width);
-    data.height = uint32_t(height);
-    viewport->SetViewport2(&data);
-    *slot = viewport;
-    return 1;
-}
-
-int DestroyViewport(HostViewport** slot, void*) {
-    if (*slot) {
-        if (D3DAppInfo* info = D3DAppGetInfo()) info->device->DeleteViewport(*slot);
-        (*slot)->Release();
-        *slot = nullptr;
-    }
-    return 1;
-}
 
 // A grid of vertices and its triangles, cut to the counts asked for.
 ModelRecordDesc GridRecord(uint32_t vertices, uint32_t triangles) {
@@ -100,12 +79,8 @@ struct Scene {
         SetClock(&clock);
         SetWindowSystem(&windows);
         const WindowHandle window = windows.CreateMainWindow("Velmora", 640, 480, true, nullptr);
-        DisplayModeRequest request;
-        request.driverKind = 2;
-        request.bitsPerPixel = 16;
         D3DAppInfo* info = nullptr;
-        D3DAppCreateDirectDraw(&request.driverKind);
-        D3DAppCreate(request, window, CreateViewport, nullptr, DestroyViewport, nullptr, &info);
+        test::OpenHeadlessDisplay(window, 2, 16, test::CreateHeadlessViewport, &info);
         Use16BitTextures = 1;
         WriteUnt(BenchModel(), &unt);
     }

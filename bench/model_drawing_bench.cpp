@@ -33,36 +33,12 @@
 #include "render/model/model_tokens.h"
 #include "render/scene/render_scene.h"
 #include "render/texture/texture_record.h"
+#include "support/headless_viewport.h"
 #include "support/model_file_writer.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
 namespace {
-
-int CreateViewport(int width, int height, HostViewport** slot, void*) {
-    D3DAppInfo* info = D3DAppGetInfo();
-    HostViewport* viewport = nullptr;
-    if (!info || Failed(info->direct3D2->CreateViewport(&viewport))) return 0;
-    info->device->AddViewport(viewport);
-    D3dViewport2Data data;
-    data.width = uint32_t(width);
-    data.height = uint32_t(height);
-    data.clipY = float(height) / float(width);
-    data.clipHeight = 2.0f * float(height) / float(width);
-    viewport->SetViewport2(&data);
-    info->device->SetCurrentViewport(viewport);
-    *slot = viewport;
-    return 1;
-}
-
-int DestroyViewport(HostViewport** slot, void*) {
-    if (*slot) {
-        if (D3DAppInfo* info = D3DAppGetInfo()) info->device->DeleteViewport(*slot);
-        (*slot)->Release();
-        *slot = nullptr;
-    }
-    return 1;
-}
 
 // A folder, its file layer and a display: the 16-bit hardware-like device,
 // or the software device in 16 bits.
@@ -77,14 +53,7 @@ struct Scene {
         SetClock(&clock);
         SetWindowSystem(&windows);
         const WindowHandle window = windows.CreateMainWindow("Velmora", 640, 480, true, nullptr);
-        DisplayModeRequest request;
-        request.driverKind = hardware ? 2 : 0;
-        request.width = 640;
-        request.height = 480;
-        request.bitsPerPixel = 16;
-        request.fullScreen = 1;
-        D3DAppCreateDirectDraw(&request.driverKind);
-        D3DAppCreate(request, window, CreateViewport, nullptr, DestroyViewport, nullptr, &info);
+        test::OpenHeadlessDisplay(window, hardware ? 2 : 0, 16, test::CreateAspectViewport, &info);
         Use16BitTextures = 1;
         const float base[12] = {400, 800, 1600, 400, 800, 1600, 400, 800, 1600, 400, 800, 1600};
         SceneLod.Init(base, 0.7f, 1.5f);

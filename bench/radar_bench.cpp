@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "gui_bench_display.h"
 #include "fort/fort.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
@@ -23,7 +24,6 @@
 #include "platform/base/clock.h"
 #include "platform/file/file_system.h"
 #include "render/framework/d3d_app.h"
-#include "support/gui_sheet_writer.h"
 #include "support/temp_dir.h"
 #include "world/mountain_shape_list.h"
 #include "world/world_loading.h"
@@ -33,51 +33,19 @@
 namespace velmora {
 namespace {
 
-int CreateViewport(int width, int height, HostViewport** slot, void*) {
-    D3DAppInfo* info = D3DAppGetInfo();
-    HostViewport* viewport = nullptr;
-    if (!info || Failed(info->direct3D2->CreateViewport(&viewport))) return 0;
-    info->device->AddViewport(viewport);
-    D3dViewport2Data data;
-    data.width = uint32_t(width);
-    data.height = uint32_t(height);
-    viewport->SetViewport2(&data);
-    *slot = viewport;
-    return 1;
-}
-int DestroyViewport(HostViewport** slot, void*) {
-    if (*slot) {
-        D3DAppGetInfo()->device->DeleteViewport(*slot);
-        (*slot)->Release();
-        *slot = nullptr;
-    }
-    return 1;
-}
-
 void BM_DrawRadar(benchmark::State& state) {
     ManualClock clock;
     SetClock(&clock);
     HeadlessWindowSystem windows;
     SetWindowSystem(&windows);
-    const WindowHandle window = windows.CreateMainWindow("Velmora", 640, 480, true, nullptr);
     test::TempDir data;
-    FileSystem::Create(data.Path());
-    test::WriteGuiArtSheets(data.Path(), false);
-    std::filesystem::create_directories(data.Path() + "/worlds/ring");
-    WorldDirectory = "worlds\\ring";
-    DisplayModeRequest request;
-    request.width = 640;
-    request.height = 480;
-    request.bitsPerPixel = 16;
-    request.fullScreen = 1;
     D3DAppInfo* info = nullptr;
-    D3DAppCreateDirectDraw(&request.driverKind);
-    if (!D3DAppCreate(request, window, CreateViewport, nullptr, DestroyViewport, nullptr, &info) ||
-        (SelectGuiLayout(640), LoadGuiArt() != 1)) {
+    if (!bench::OpenGuiBenchDisplay(windows, data.Path(), 640, 480, true, &info)) {
         state.SkipWithError("no display");
         return;
     }
-    InitGuiSprites();
+    std::filesystem::create_directories(data.Path() + "/worlds/ring");
+    WorldDirectory = "worlds\\ring";
     for (int i = 0; i < 12; ++i) {
         MountainShape m;
         const float cx = 900.0f * float(i % 4) - 1350.0f, cz = 900.0f * float(i / 4) - 900.0f;

@@ -34,6 +34,7 @@
 #include "render/sky/sky.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/fort_tuning_fixture.h"
+#include "support/headless_viewport.h"
 #include "support/model_file_writer.h"
 #include "support/temp_dir.h"
 #include "unit/fort_unit.h"
@@ -42,31 +43,6 @@
 
 namespace velmora {
 namespace {
-
-int CreateViewport(int width, int height, HostViewport** slot, void*) {
-    D3DAppInfo* info = D3DAppGetInfo();
-    HostViewport* viewport = nullptr;
-    if (!info || Failed(info->direct3D2->CreateViewport(&viewport))) return 0;
-    info->device->AddViewport(viewport);
-    D3dViewport2Data data;
-    data.width = uint32_t(width);
-    data.height = uint32_t(height);
-    data.clipY = float(height) / float(width);
-    data.clipHeight = 2.0f * float(height) / float(width);
-    viewport->SetViewport2(&data);
-    info->device->SetCurrentViewport(viewport);
-    *slot = viewport;
-    return 1;
-}
-
-int DestroyViewport(HostViewport** slot, void*) {
-    if (*slot) {
-        if (D3DAppInfo* info = D3DAppGetInfo()) info->device->DeleteViewport(*slot);
-        (*slot)->Release();
-        *slot = nullptr;
-    }
-    return 1;
-}
 
 ModelDesc Quad(const std::string& material, float r, float g, float b, float h, bool flat) {
     const uint32_t colour = 0xFF000000u | (uint32_t(r * 255) << 16) | (uint32_t(g * 255) << 8) | uint32_t(b * 255);
@@ -86,15 +62,8 @@ void BM_SceneFrame(benchmark::State& state) {
     SetClock(&clock);
     SetWindowSystem(&windows);
     const WindowHandle window = windows.CreateMainWindow("Velmora", 640, 480, true, nullptr);
-    DisplayModeRequest request;
-    request.driverKind = 0;
-    request.width = 640;
-    request.height = 480;
-    request.bitsPerPixel = 16;
-    request.fullScreen = 1;
     D3DAppInfo* info = nullptr;
-    D3DAppCreateDirectDraw(&request.driverKind);
-    D3DAppCreate(request, window, CreateViewport, nullptr, DestroyViewport, nullptr, &info);
+    test::OpenHeadlessDisplay(window, 0, 16, test::CreateAspectViewport, &info);
     Use16BitTextures = 1;
     {
         test::FortGameFixture game;

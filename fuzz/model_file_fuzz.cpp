@@ -27,33 +27,13 @@
 #include "render/scene/render_scene.h"
 #include "render/texture/texture_load_flags.h"
 #include "render/texture/texture_record.h"
+#include "support/headless_viewport.h"
 #include "support/model_file_writer.h"
 
 namespace {
 
 using namespace velmora;
 
-int CreateViewport(int width, int height, HostViewport** slot, void*) {
-    D3DAppInfo* info = D3DAppGetInfo();
-    HostViewport* viewport = nullptr;
-    if (!info || Failed(info->direct3D2->CreateViewport(&viewport))) return 0;
-    info->device->AddViewport(viewport);
-    D3dViewport2Data data;
-    data.width = uint32_t(width);
-    data.height = uint32_t(height);
-    viewport->SetViewport2(&data);
-    *slot = viewport;
-    return 1;
-}
-
-int DestroyViewport(HostViewport** slot, void*) {
-    if (*slot) {
-        if (D3DAppInfo* info = D3DAppGetInfo()) info->device->DeleteViewport(*slot);
-        (*slot)->Release();
-        *slot = nullptr;
-    }
-    return 1;
-}
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -87,14 +67,8 @@ struct Scene {
         SetClock(&clock);
         SetWindowSystem(&windows);
         const WindowHandle window = windows.CreateMainWindow("Velmora", 640, 480, true, nullptr);
-        DisplayModeRequest request;
-        request.driverKind = 2;
-        request.bitsPerPixel = 16;
         D3DAppInfo* info = nullptr;
-        if (!D3DAppCreateDirectDraw(&request.driverKind) ||
-            !D3DAppCreate(request, window, CreateViewport, nullptr, DestroyViewport, nullptr, &info)) {
-            std::abort();
-        }
+        if (!test::OpenHeadlessDisplay(window, 2, 16, test::CreateHeadlessViewport, &info)) std::abort();
         Use16BitTextures = 1;
     }
     ~Scene() {

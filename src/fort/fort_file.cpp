@@ -16,7 +16,6 @@
 #include "game/hex_cells.h"
 #include "game/unit_data.h"
 #include "network/net_game.h"
-#include "app/report_error.h"
 #include "platform/file/file_system.h"
 #include "platform/file/game_file.h"
 #include "platform/debug/trace.h"
@@ -92,31 +91,11 @@ const char* const* FortFileFolders(int world) {
     return world >= 0 && world < kWorldFolderCount ? kFortFolders[world] : kGeneralOnly;
 }
 
-namespace {
-
-// The type's model, loaded when missing; null when there is none.
-Model* EnsureUnitTypeModel(const UnitType* type) {
-    const int index = type->unitClass;
-    if (index < 0 || index >= kUnitModelCount) return nullptr;
-    if (!UnitModelTable[index]) {
-        const ModelSlot& slot = UnitModelBank[index];
-        if (!slot.fileName) {
-            ReportError("Unable to load unit %d\n", index);
-        } else {
-            LoadUnitModel(slot.fileName, index, UnitModelTable, kUnitModelCount, slot.lodRow, slot.kind,
-                          int32_t(slot.subkind));
-        }
-    }
-    return UnitModelTable[index];
-}
-
-}  // namespace
-
 void ApplyUnitRecord(const FortFileUnit& record, Fort* fort) {
     if (!fort || record.typeIndex == kNoUnitType) return;
     const UnitType* type = UnitTypeAt(record.typeIndex);
     if (!type) return;
-    if (!EnsureUnitTypeModel(type)) {
+    if (!GetUnitModelRef(type->unitClass)) {
         Trace("Unit %s has no model.\n", UnitTypeName(*type, 0));
         return;
     }

@@ -1,6 +1,5 @@
 // Drawing what the placement test left: the preview markers, the unit
 // model at the chosen hex, and the range marker round a unit.
-#include "app/report_error.h"
 #include "fort/fort.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
@@ -45,21 +44,6 @@ void DrawMarkers(const Fort* fort, const FootprintPreview& preview) {
     }
 }
 
-Model* UnitModel(const UnitType* type) {
-    const int index = type->unitClass;
-    if (index < 0 || index >= kUnitModelCount) return nullptr;
-    if (!UnitModelTable[index]) {
-        const ModelSlot& slot = UnitModelBank[index];
-        if (!slot.fileName) {
-            ReportError("Unable to load unit %d\n", index);
-            return nullptr;
-        }
-        LoadUnitModel(slot.fileName, index, UnitModelTable, kUnitModelCount, slot.lodRow, slot.kind,
-                      int32_t(slot.subkind));
-    }
-    return UnitModelTable[index];
-}
-
 }  // namespace
 
 void DrawFootprintMarkers(const Fort* fort) {
@@ -70,7 +54,7 @@ void DrawFootprintMarkers(const Fort* fort) {
 
 int DrawUnitPlacementPreview(const Fort* fort, RenderBuckets* buckets, HexPos at, int facing, const UnitType* type) {
     if (!fort || !buckets || !type || !at.InGrid()) return 0;
-    Model* model = UnitModel(type);
+    Model* model = GetUnitModelRef(type->unitClass);
     if (!model) return 0;
     const HexCentre c = HexCellCentre(at);
     const float position[3] = {c.x, 0.0f, c.z};

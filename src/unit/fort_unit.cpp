@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/report_error.h"
 #include "fort/fort.h"
 #include "fort/fort_balance.h"
 #include "fort/fort_build_queue.h"
@@ -149,21 +148,7 @@ void FreeBodyCells(FortUnit* unit, Fort* fort, bool markForQueue) {
 
 // Step 14: the unit model, loaded on first use; none for an index outside
 // the table or a slot without a file.
-void FindModel(FortUnit* unit) {
-    unit->model = nullptr;
-    const int index = unit->type->unitClass;
-    if (index < 0 || index >= kUnitModelCount) return;
-    if (!UnitModelTable[index]) {
-        const ModelSlot& slot = UnitModelBank[index];
-        if (!slot.fileName) {
-            ReportError("Unable to load unit %d\n", index);
-            return;
-        }
-        LoadUnitModel(slot.fileName, index, UnitModelTable, kUnitModelCount, slot.lodRow, slot.kind,
-                      int32_t(slot.subkind));
-    }
-    unit->model = UnitModelTable[index];
-}
+void FindModel(FortUnit* unit) { unit->model = GetUnitModelRef(unit->type->unitClass); }
 
 void CopyPartValues(FortUnit* unit) {
     const int row = unit->type->partTableRow;

@@ -25,6 +25,20 @@ std::string LayerPath(const char* layerName, const char* extension) {
     return WorldDirectory + "\\" + layerName + extension;
 }
 
+// The whole of the layer's ".LAY" file through the file layer (its read
+// announced); false when there is no file layer or no file.
+bool ReadLayerFileBytes(const char* layerName, std::vector<uint8_t>* bytes) {
+    FileSystem* fs = GameFileSystem();
+    if (!fs) return false;
+    const std::string path = LayerPath(layerName, ".LAY");
+    GameFile* file = fs->OpenFile(path.c_str(), "rb", __FILE__, __LINE__);
+    if (!file) return false;
+    file->ReadAll(*bytes);
+    NotifyFileRead(file, long(bytes->size()));
+    fs->CloseFile(&file);
+    return true;
+}
+
 struct ChunkHeader {
     float version = 0.0f;
     uint32_t type = 0;
@@ -300,15 +314,8 @@ int ReadLayerFile(const char* layerName, int layer) {
     std::memset(l.name, 0, sizeof l.name);
     std::strncpy(l.name, layerName, sizeof l.name - 1);
     if (layer == kLayerLinkPoints) FreeLinkGraph();
-    FileSystem* fs = GameFileSystem();
-    if (!fs) return 0;
-    const std::string path = LayerPath(layerName, ".LAY");
-    GameFile* file = fs->OpenFile(path.c_str(), "rb", __FILE__, __LINE__);
-    if (!file) return 0;
     std::vector<uint8_t> bytes;
-    file->ReadAll(bytes);
-    NotifyFileRead(file, long(bytes.size()));
-    fs->CloseFile(&file);
+    if (!ReadLayerFileBytes(layerName, &bytes)) return 0;
     return ReadLayerBytes(layerName, layer, bytes.data(), bytes.size());
 }
 
@@ -341,15 +348,8 @@ int ScanLinkLabelBytes(const uint8_t* data, size_t size, NamedPoint* points, int
 }
 
 int ScanLinkLabels(const char* layerName, NamedPoint* points, int maxPoints) {
-    FileSystem* fs = GameFileSystem();
-    if (!fs) return 0;
-    const std::string path = LayerPath(layerName, ".LAY");
-    GameFile* file = fs->OpenFile(path.c_str(), "rb", __FILE__, __LINE__);
-    if (!file) return 0;
     std::vector<uint8_t> bytes;
-    file->ReadAll(bytes);
-    NotifyFileRead(file, long(bytes.size()));
-    fs->CloseFile(&file);
+    if (!ReadLayerFileBytes(layerName, &bytes)) return 0;
     return ScanLinkLabelBytes(bytes.data(), bytes.size(), points, maxPoints);
 }
 

@@ -20,10 +20,7 @@ class AiSteeringTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        ScriptAssembler a;
-        a.Emit("yield");
-        LoadMission(a);
-        LoadAi(a);
+        LoadYieldingScripts();
         fort_ = AddFort(0.0f, -100.0f);
         GiveAiMachine(fort_);
         points_[0].position[0] = -80.0f;

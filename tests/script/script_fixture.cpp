@@ -109,6 +109,13 @@ void ScriptFixture::LoadAi(const ScriptAssembler& a) {
     ASSERT_EQ(LoadAiScript("fortai"), 0);
 }
 
+void ScriptFixture::LoadYieldingScripts() {
+    ScriptAssembler a;
+    a.Emit("yield");
+    LoadMission(a);
+    LoadAi(a);
+}
+
 std::unique_ptr<ScriptVM> ScriptFixture::Mission(const ScriptAssembler& a) {
     LoadMission(a);
     return std::make_unique<ScriptVM>(nullptr);

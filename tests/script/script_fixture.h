@@ -52,6 +52,9 @@ public:
     void LoadAi(const ScriptAssembler& a);
     void WriteMissionFile(const std::vector<uint8_t>& bytes, const std::string& name = "mission1");
     void WriteAiFile(const std::vector<uint8_t>& bytes);
+    // A mission script and an AI script that only yield, both loaded: for
+    // tests of what the machines read and write rather than of their code.
+    void LoadYieldingScripts();
 
     // A mission machine on a freshly loaded script.
     std::unique_ptr<ScriptVM> Mission(const ScriptAssembler& a);

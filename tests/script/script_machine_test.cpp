@@ -17,10 +17,7 @@ namespace {
 class ScriptMachineTest : public ScriptFixture {};
 
 TEST_F(ScriptMachineTest, ConstructionGivesEachKindItsSizesAndDefaults) {
-    ScriptAssembler a;
-    a.Emit("yield");
-    LoadMission(a);
-    LoadAi(a);
+    LoadYieldingScripts();
     ScoreScreen score;
     score.localPlayer = 2;
     ScoreTeamByte(&score, 2) = 3;
@@ -177,10 +174,7 @@ namespace velmora::test {
 namespace {
 
 TEST_F(ScriptMachineTest, TheRingIsDrawnNewestFirstForTheMissionAndOldestFirstForAnAi) {
-    ScriptAssembler a;
-    a.Emit("yield");
-    LoadMission(a);
-    LoadAi(a);
+    LoadYieldingScripts();
     SetMessageLayout({4, 320, 12});
     std::vector<DrawnText> drawn;
     DrawnTextLog = &drawn;

@@ -41,10 +41,7 @@ class ScriptPropertiesTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        ScriptAssembler a;
-        a.Emit("yield");
-        LoadMission(a);
-        LoadAi(a);
+        LoadYieldingScripts();
         mission_ = std::make_unique<ScriptVM>(nullptr);
         MissionMachine = mission_.get();
         fort_ = AddFort(100.0f, 200.0f);

@@ -24,10 +24,7 @@ class ScriptReferencesTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        ScriptAssembler a;
-        a.Emit("yield");
-        LoadMission(a);
-        LoadAi(a);
+        LoadYieldingScripts();
         mission_ = std::make_unique<ScriptVM>(nullptr);
         fort_ = AddFort();
         other_ = AddFort();

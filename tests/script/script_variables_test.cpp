@@ -14,10 +14,7 @@ class ScriptVariablesTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        ScriptAssembler a;
-        a.Emit("yield");
-        LoadMission(a);
-        LoadAi(a);
+        LoadYieldingScripts();
         mission_ = std::make_unique<ScriptVM>(nullptr);
         MissionMachine = mission_.get();
         fort_ = AddFort();

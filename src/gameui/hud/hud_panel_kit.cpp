@@ -7,7 +7,7 @@
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"
-#include "gameui/overlay/text_placement.h"
+#include "gameui/text/text_placement.h"
 
 namespace velmora::hud {
 

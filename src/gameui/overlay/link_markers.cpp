@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/report_error.h"
 #include "fort/fort.h"
 #include "game/player_view.h"
 #include "render/instance/draw_model_instance.h"
@@ -19,20 +18,6 @@ namespace {
 
 ModelInstance* g_instance = nullptr;
 int32_t g_draws = 0;
-
-Model* LinkModel() {
-    Model*& model = UnitModelTable[kLinkMarkerUnitModel];
-    if (!model) {
-        const ModelSlot& slot = UnitModelBank[kLinkMarkerUnitModel];
-        if (!slot.fileName) {
-            ReportError("Unable to load unit %d\n", kLinkMarkerUnitModel);
-            return nullptr;
-        }
-        LoadUnitModel(slot.fileName, kLinkMarkerUnitModel, UnitModelTable, kUnitModelCount, slot.lodRow, slot.kind,
-                      int32_t(slot.subkind));
-    }
-    return model;
-}
 
 }  // namespace
 
@@ -61,7 +46,7 @@ void PlaceLinkMarker(const float from[3], const float to[3], float variant) {
     const float dx = to[0] - from[0], dz = to[2] - from[2];
     const float length = std::sqrt(dx * dx + dz * dz);
     if (!std::isfinite(length)) return;
-    Model* model = LinkModel();
+    Model* model = GetUnitModelRef(kLinkMarkerUnitModel);
     if (!model) return;
     if (!g_instance) g_instance = new ModelInstance;
     const float position[3] = {0.0f, 0.0f, 8.0f};

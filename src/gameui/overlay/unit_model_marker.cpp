@@ -1,6 +1,5 @@
 #include "gameui/overlay/unit_model_marker.h"
 
-#include "app/report_error.h"
 #include "game/unit_type.h"
 #include "platform/debug/call_trace.h"
 #include "render/instance/draw_model_instance.h"
@@ -14,21 +13,6 @@ namespace {
 
 UnitModelMarkerCall g_last;
 int32_t g_count = 0;
-
-Model* TypeModel(const UnitType* type) {
-    const int32_t index = type->unitClass;
-    if (index < 0 || index >= kUnitModelCount) return nullptr;
-    if (!UnitModelTable[index]) {
-        const ModelSlot& slot = UnitModelBank[index];
-        if (!slot.fileName) {
-            ReportError("Unable to load unit %d\n", index);
-            return nullptr;
-        }
-        LoadUnitModel(slot.fileName, index, UnitModelTable, kUnitModelCount, slot.lodRow, slot.kind,
-                      int32_t(slot.subkind));
-    }
-    return UnitModelTable[index];
-}
 
 void LoadViewHandle(const Matrix4& m) {
     const ViewBinding& binding = GetViewBinding();
@@ -49,7 +33,7 @@ void PlaceUnitModelMarker(const float position[3], const float angles[3], float 
     g_last.local[0] = g_last.local[5] = g_last.local[10] = g_last.local[15] = 1.0f;
     ++g_count;
     if (!type) return;
-    Model* model = TypeModel(type);
+    Model* model = GetUnitModelRef(type->unitClass);
     if (!model) return;
     ModelInstance instance;
     instance.model = model;

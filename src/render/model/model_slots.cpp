@@ -128,6 +128,20 @@ Model* GetModelRef(int32_t kind) {
                          int32_t(slot.subkind));
 }
 
+Model* GetUnitModelRef(int32_t index) {
+    if (index < 0 || index >= kUnitModelCount) return nullptr;
+    if (!UnitModelTable[index]) {
+        const ModelSlot& slot = UnitModelBank[index];
+        if (!slot.fileName) {
+            ReportError("Unable to load unit %d\n", int(index));
+            return nullptr;
+        }
+        LoadUnitModel(slot.fileName, index, UnitModelTable, kUnitModelCount, slot.lodRow, slot.kind,
+                      int32_t(slot.subkind));
+    }
+    return UnitModelTable[index];
+}
+
 void EnsureDefaultMaterial() {
     if (FindMaterialByName("default", MaterialList)) return;
     D3DAppInfo* info = D3DAppGetInfo();

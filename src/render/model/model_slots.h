@@ -55,6 +55,11 @@ Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int
 // first use through its slot. Null when the kind is outside the table, or
 // when its slot has no file name ("Unable to load unit %d\n" is reported).
 Model* GetModelRef(int32_t kind);
+// The model of a unit model slot (the unit model table; a unit type's
+// class), loaded on first use through its slot. Null when the index is
+// outside the table, when its slot has no file name ("Unable to load unit
+// %d\n" is reported) or when the load fails.
+Model* GetUnitModelRef(int32_t index);
 // Creates the "default" material when the material list holds none.
 void EnsureDefaultMaterial();
 // Sorts the three ground material slots by the width of their textures,

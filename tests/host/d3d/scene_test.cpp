@@ -75,6 +75,21 @@ protected:
     int Tol() const { return Bpp() == 8 ? 40 : 9; }
     uint32_t Bpp() const { return GetParam().bpp; }
 
+    // An 8 x 8 paletted texture of one colour (every pixel palette entry
+    // `index`), its handle on the scene's device in *handle. The caller
+    // releases it.
+    HostTexture* SolidTexture(uint8_t index, uint32_t rgb, D3dTextureHandle* handle) const {
+        HostTexture* tex = HostTexture::Create();
+        uint32_t pal[256] = {};
+        pal[index] = rgb;
+        uint8_t pixels[64];
+        std::fill(std::begin(pixels), std::end(pixels), index);
+        tex->LoadPixels(pixels, 8, 8, 8, D3dTextureFormat{true, 8, 0, 0, 0, 0}, pal, false, 0, 0);
+        *handle = 0;
+        tex->GetHandle(scene->device, handle);
+        return tex;
+    }
+
     // Adds a triangle in pixel coordinates through the identity transforms.
     static uint16_t V(ExecuteBufferWriter& w, float px, float py, float z, uint32_t argb,
                       uint32_t specular = 0xFF000000u, float u = 0, float v = 0) {
@@ -403,14 +418,8 @@ TEST_P(SceneTest, ModulateAlphaBlendsTranslucentTriangles) {
     for (const Case& c : cases) {
         scene = std::make_unique<OffscreenScene>(Bpp(), Bpp() == 16);
         scene->FillRgb(kBlue);
-        HostTexture* tex = HostTexture::Create();
-        uint32_t pal[256] = {};
-        pal[4] = kWhite;
-        uint8_t white[64];
-        std::fill(std::begin(white), std::end(white), uint8_t(4));
-        tex->LoadPixels(white, 8, 8, 8, D3dTextureFormat{true, 8, 0, 0, 0, 0}, pal, false, 0, 0);
         D3dTextureHandle handle = 0;
-        tex->GetHandle(scene->device, &handle);
+        HostTexture* tex = SolidTexture(4, kWhite, &handle);
         ExecuteBufferWriter w;
         Quad(w, 0, 0, 64, 64, 0.5f, 0x80FF0000u);
         RunQuads(w, {{D3DRENDERSTATE_TEXTUREHANDLE, handle},
@@ -473,14 +482,8 @@ TEST_P(SceneTest, TextureBlendModesGiveTheirExactColours) {
     for (const Case& c : cases) {
         scene = std::make_unique<OffscreenScene>(Bpp(), Bpp() == 16);
         scene->FillRgb(kBlue);
-        HostTexture* tex = HostTexture::Create();
-        uint32_t pal[256] = {};
-        pal[9] = texel;
-        uint8_t pixels[64];
-        std::fill(std::begin(pixels), std::end(pixels), uint8_t(9));
-        tex->LoadPixels(pixels, 8, 8, 8, D3dTextureFormat{true, 8, 0, 0, 0, 0}, pal, false, 0, 0);
         D3dTextureHandle handle = 0;
-        tex->GetHandle(scene->device, &handle);
+        HostTexture* tex = SolidTexture(9, texel, &handle);
         ExecuteBufferWriter w;
         Quad(w, 0, 0, 64, 64, 0.5f, 0x8080FF40u);
         RunQuads(w, {{D3DRENDERSTATE_TEXTUREHANDLE, c.textured ? handle : 0u},

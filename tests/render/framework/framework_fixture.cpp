@@ -5,41 +5,21 @@
 #include "render/framework/d3d_app_call_gate.h"
 #include "render/framework/display_flags.h"
 #include "render/scene/render_scene.h"
+#include "support/headless_viewport.h"
 
 namespace velmora {
 
 int ViewportsCreated = 0;
 int ViewportsDestroyed = 0;
 
-int CreateTestViewport(int width, int height, HostViewport** slot, void*) {
+int CreateTestViewport(int width, int height, HostViewport** slot, void* context) {
     ++ViewportsCreated;
-    D3DAppInfo* info = D3DAppGetInfo();
-    if (!info || !info->direct3D2 || !info->device) return 0;
-    HostViewport* viewport = nullptr;
-    if (Failed(info->direct3D2->CreateViewport(&viewport))) return 0;
-    info->device->AddViewport(viewport);
-    D3dViewport2Data data;
-    data.width = uint32_t(width);
-    data.height = uint32_t(height);
-    data.clipX = -1.0f;
-    data.clipY = float(height) / float(width);
-    data.clipWidth = 2.0f;
-    data.clipHeight = 2.0f * float(height) / float(width);
-    viewport->SetViewport2(&data);
-    info->device->SetCurrentViewport(viewport);
-    *slot = viewport;
-    return 1;
+    return test::CreateAspectViewport(width, height, slot, context);
 }
 
-int DestroyTestViewport(HostViewport** slot, void*) {
+int DestroyTestViewport(HostViewport** slot, void* context) {
     ++ViewportsDestroyed;
-    if (*slot) {
-        D3DAppInfo* info = D3DAppGetInfo();
-        if (info && info->device) info->device->DeleteViewport(*slot);
-        (*slot)->Release();
-        *slot = nullptr;
-    }
-    return 1;
+    return test::DestroyHeadlessViewport(slot, context);
 }
 
 void FrameworkTest::SetUp() {

@@ -18,6 +18,7 @@
 #include "host/display/palette.h"
 #include "host/display/surface.h"
 #include "model_fixture.h"
+#include "target_picture.h"
 #include "render/buckets/render_buckets.h"
 #include "render/footprint/view_footprint.h"
 #include "render/instance/draw_model_instance.h"
@@ -37,75 +38,14 @@ namespace {
 constexpr int kWidth = 32;
 constexpr int kHeight = 24;
 
-struct Picture {
-    std::vector<uint32_t> rgb;
-    std::vector<std::string> lines;
-};
-
-// '.' for black, else R, G, B for a dominant channel, W for white-ish, and
-// 'm' for a mixture.
-char Letter(uint32_t r, uint32_t g, uint32_t b) {
-    if ((r | g | b) < 16) return '.';
-    const uint32_t top = std::max(r, std::max(g, b));
-    const uint32_t low = std::min(r, std::min(g, b));
-    if (low > top * 3 / 4) return 'W';
-    if (r == top && g < r / 2 && b < r / 2) return 'R';
-    if (g == top && r < g / 2 && b < g / 2) return 'G';
-    if (b == top && r < b / 2 && g < b / 2) return 'B';
-    return 'm';
-}
-
-Picture ReadPicture(D3DAppInfo* info) {
-    Picture picture;
-    SurfaceView view;
-    if (Failed(info->renderTarget->LockView(&view))) return picture;
-    PaletteEntry entries[Palette::kEntries] = {};
-    if (view.format.bitCount == 8 && PaletteObject) PaletteObject->GetEntries(0, 0, Palette::kEntries, entries);
-    for (int y = 0; y < kHeight; ++y) {
-        std::string line;
-        for (int x = 0; x < kWidth; ++x) {
-            uint32_t r, g, b;
-            if (view.format.bitCount == 8) {
-                const PaletteEntry& e = entries[view.Row(y)[x]];
-                r = e.red, g = e.green, b = e.blue;
-            } else {
-                const uint16_t p = view.Row16(y)[x];
-                r = (p >> 11) << 3, g = ((p >> 5) & 0x3F) << 2, b = (p & 0x1F) << 3;
-            }
-            picture.rgb.push_back((r << 16) | (g << 8) | b);
-            line += Letter(r, g, b);
-        }
-        picture.lines.push_back(line);
-    }
-    info->renderTarget->Unlock();
-    return picture;
-}
-
-std::string SavePng(const Picture& picture, const std::string& name) {
-    char dir[] = "/tmp/velmora_drawing_XXXXXX";
-    if (!mkdtemp(dir)) return "";
-    const std::string ppm = std::string(dir) + "/" + name + ".ppm";
-    const std::string png = std::string(dir) + "/" + name + ".png";
-    FILE* f = std::fopen(ppm.c_str(), "wb");
-    if (!f) return "";
-    std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
-    for (uint32_t c : picture.rgb) {
-        const uint8_t px[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
-        std::fwrite(px, 1, 3, f);
-    }
-    std::fclose(f);
-    const std::string cmd = "pnmtopng '" + ppm + "' > '" + png + "' 2>/dev/null";
-    return std::system(cmd.c_str()) == 0 ? png : ppm;
-}
-
 #include "model_drawing_goldens.inc"
 
-void ExpectPicture(const Picture& picture, const std::string& name) {
+void ExpectPicture(const TargetPicture& picture, const std::string& name) {
     const auto found = kGoldens.find(name);
     if (found != kGoldens.end() && picture.lines == found->second) return;
     std::string text;
     for (const std::string& l : picture.lines) text += "         \"" + l + "\",\n";
-    ADD_FAILURE() << name << " differs (saved as " << SavePng(picture, name) << "):\n"
+    ADD_FAILURE() << name << " differs (saved as " << SaveTargetPicture(picture, "drawing", name) << "):\n"
                   << "        {\"" << name << "\",\n         {\n" << text << "         }},\n";
 }
 
@@ -159,20 +99,8 @@ protected:
     void BeginFrame() {
         HostD3DDevice* device = info_->device;
         HostViewport* viewport = info_->viewport;
-        D3dViewport2Data data;
-        data.width = kWidth;
-        data.height = kHeight;
-        data.clipY = 0.75f;
-        data.clipHeight = 1.5f;
-        viewport->SetViewport2(&data);
-        BltFx fx;
-        DisplayRect all{0, 0, kWidth, kHeight};
-        info_->renderTarget->Blt(&all, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
-        if (info_->zBuffer) {
-            BltFx depth;
-            depth.fillDepth = 0xFFFF;
-            info_->zBuffer->Blt(&all, nullptr, nullptr, DDBLT_DEPTHFILL | DDBLT_WAIT, &depth);
-        }
+        SetPictureViewport(viewport, kWidth, kHeight);
+        ClearTargetPicture(info_, kWidth, kHeight);
         D3dMatrix projection{};
         const float n = 0.5f, f = 100.0f;
         projection.m[0] = 1.5f;
@@ -186,9 +114,9 @@ protected:
         device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
         device->BeginScene();
     }
-    Picture EndFrame() {
+    TargetPicture EndFrame() {
         info_->device->EndScene();
-        return ReadPicture(info_);
+        return ReadTargetPicture(info_, kWidth, kHeight, ChannelLetter);
     }
     std::string Name(const char* what) const { return std::string(what) + (GetParam() ? "_16" : "_8"); }
 
@@ -207,7 +135,7 @@ TEST_P(ModelDrawingGolden, AnAnimatedModelShowsItsThreeLevelsAtThreeDistances) {
         const char* name;
         float z, time;
     } cases[] = {{"near", 8, 0}, {"near_later", 8, 1.0f}, {"middle", 15, 0}, {"far", 25, 0}};
-    std::vector<Picture> pictures;
+    std::vector<TargetPicture> pictures;
     for (const Case& c : cases) {
         instance.local.m[14] = c.z;
         instance.channelTimes[0] = c.time;
@@ -237,7 +165,7 @@ TEST_P(ModelDrawingGolden, ATextureAnimatedModelAtTwoTimes) {
         const char* name;
         float time;
     } cases[] = {{"texture_first", 0.0f}, {"texture_second", 0.3f}, {"texture_wrapped", 0.55f}};
-    std::vector<Picture> pictures;
+    std::vector<TargetPicture> pictures;
     for (const auto& c : cases) {
         instance.channelTimes[1] = c.time;  // the texture's channel
         BeginFrame();

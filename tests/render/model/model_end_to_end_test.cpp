@@ -9,6 +9,7 @@
 #include "host/d3d/execute_buffer.h"
 #include "host/display/palette.h"
 #include "model_fixture.h"
+#include "target_picture.h"
 #include "platform/base/byte_io.h"
 #include "render/model/model_list.h"
 #include "support/execute_stream_decoder.h"
@@ -18,58 +19,6 @@ namespace {
 
 constexpr int kWidth = 32;
 constexpr int kHeight = 24;
-
-struct Picture {
-    std::vector<uint32_t> rgb;  // 0x00RRGGBB
-    std::vector<std::string> lines;
-};
-
-// The viewport's corner of the render target as colours and as text: '.'
-// for black, else the luminance in sixteen steps.
-Picture ReadPicture(D3DAppInfo* info) {
-    Picture picture;
-    Surface* target = info->renderTarget;
-    SurfaceView view;
-    if (Failed(target->LockView(&view))) return picture;
-    PaletteEntry entries[Palette::kEntries] = {};
-    if (view.format.bitCount == 8 && PaletteObject) PaletteObject->GetEntries(0, 0, Palette::kEntries, entries);
-    for (int y = 0; y < kHeight; ++y) {
-        std::string line;
-        for (int x = 0; x < kWidth; ++x) {
-            uint32_t r, g, b;
-            if (view.format.bitCount == 8) {
-                const PaletteEntry& e = entries[view.Row(y)[x]];
-                r = e.red, g = e.green, b = e.blue;
-            } else {
-                const uint16_t p = view.Row16(y)[x];
-                r = (p >> 11) << 3, g = ((p >> 5) & 0x3F) << 2, b = (p & 0x1F) << 3;
-            }
-            picture.rgb.push_back((r << 16) | (g << 8) | b);
-            const uint32_t luminance = (r * 3 + g * 6 + b) / 10;
-            line += (r | g | b) == 0 ? '.' : "0123456789ABCDEF"[luminance >> 4];
-        }
-        picture.lines.push_back(line);
-    }
-    target->Unlock();
-    return picture;
-}
-
-std::string SavePng(const Picture& picture, const std::string& name) {
-    char dir[] = "/tmp/velmora_model_XXXXXX";
-    if (!mkdtemp(dir)) return "";
-    const std::string ppm = std::string(dir) + "/" + name + ".ppm";
-    const std::string png = std::string(dir) + "/" + name + ".png";
-    FILE* f = std::fopen(ppm.c_str(), "wb");
-    if (!f) return "";
-    std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
-    for (uint32_t c : picture.rgb) {
-        const uint8_t px[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
-        std::fwrite(px, 1, 3, f);
-    }
-    std::fclose(f);
-    const std::string cmd = "pnmtopng '" + ppm + "' > '" + png + "' 2>/dev/null";
-    return std::system(cmd.c_str()) == 0 ? png : ppm;
-}
 
 D3dMatrix Multiply(const D3dMatrix& a, const D3dMatrix& b) {
     D3dMatrix r{};
@@ -103,25 +52,13 @@ D3dMatrix Projection() {
 
 class ModelEndToEndTest : public ModelTest, public ::testing::WithParamInterface<bool> {
 public:
-    Picture Draw(const Model& model) {
+    TargetPicture Draw(const Model& model) {
         HostD3DDevice* device = info_->device;
         HostViewport* viewport = nullptr;
         EXPECT_EQ(info_->direct3D2->CreateViewport(&viewport), kD3dOk);
         device->AddViewport(viewport);
-        D3dViewport2Data data;
-        data.width = kWidth;
-        data.height = kHeight;
-        data.clipY = 0.75f;
-        data.clipHeight = 1.5f;
-        viewport->SetViewport2(&data);
-        BltFx fx;
-        DisplayRect all{0, 0, kWidth, kHeight};
-        info_->renderTarget->Blt(&all, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
-        if (info_->zBuffer) {
-            BltFx depth;
-            depth.fillDepth = 0xFFFF;
-            info_->zBuffer->Blt(&all, nullptr, nullptr, DDBLT_DEPTHFILL | DDBLT_WAIT, &depth);
-        }
+        SetPictureViewport(viewport, kWidth, kHeight);
+        ClearTargetPicture(info_, kWidth, kHeight);
         const D3dMatrix identity = D3dIdentityMatrix(), projection = Projection(), place = CubePlacement();
         device->SetTransform(D3DTRANSFORMSTATE_VIEW, &identity);
         device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
@@ -135,7 +72,7 @@ public:
         device->EndScene();
         device->DeleteViewport(viewport);
         viewport->Release();
-        return ReadPicture(info_);
+        return ReadTargetPicture(info_, kWidth, kHeight, LuminanceLetter);
     }
 };
 
@@ -222,12 +159,13 @@ TEST_P(ModelEndToEndTest, TexturedCubeConvertsReloadsAndDraws) {
     EXPECT_EQ(GlobalModelList.count, 2u);
     EXPECT_TRUE(gReports.empty());
 
-    const Picture picture = Draw(*second);
+    const TargetPicture picture = Draw(*second);
     const std::vector<std::string>& golden = hardware ? kGolden16 : kGolden8;
     if (picture.lines != golden) {
         std::string text;
         for (const std::string& line : picture.lines) text += "        \"" + line + "\",\n";
-        ADD_FAILURE() << "picture differs (" << SavePng(picture, hardware ? "cube16" : "cube8") << "):\n" << text;
+        ADD_FAILURE() << "picture differs (" << SaveTargetPicture(picture, "model", hardware ? "cube16" : "cube8")
+                      << "):\n" << text;
     }
 }
 

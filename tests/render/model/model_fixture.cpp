@@ -12,35 +12,9 @@
 #include "render/texture/texture_load_flags.h"
 #include "render/texture/texture_record.h"
 #include "support/execute_stream_decoder.h"
+#include "support/headless_viewport.h"
 
 namespace velmora {
-
-int CreateModelTestViewport(int width, int height, HostViewport** slot, void*) {
-    D3DAppInfo* info = D3DAppGetInfo();
-    if (!info || !info->direct3D2 || !info->device) return 0;
-    HostViewport* viewport = nullptr;
-    if (Failed(info->direct3D2->CreateViewport(&viewport))) return 0;
-    info->device->AddViewport(viewport);
-    D3dViewport2Data data;
-    data.width = uint32_t(width);
-    data.height = uint32_t(height);
-    data.clipY = float(height) / float(width);
-    data.clipHeight = 2.0f * float(height) / float(width);
-    viewport->SetViewport2(&data);
-    info->device->SetCurrentViewport(viewport);
-    *slot = viewport;
-    return 1;
-}
-
-int DestroyModelTestViewport(HostViewport** slot, void*) {
-    if (*slot) {
-        D3DAppInfo* info = D3DAppGetInfo();
-        if (info && info->device) info->device->DeleteViewport(*slot);
-        (*slot)->Release();
-        *slot = nullptr;
-    }
-    return 1;
-}
 
 void ModelTest::SetUp() {
     CaptureReports();
@@ -86,8 +60,8 @@ void ModelTest::CreateDisplay(bool hardware16, int softwareBits) {
     request.bitsPerPixel = hardware16 ? 16 : softwareBits;
     request.fullScreen = 1;
     ASSERT_EQ(D3DAppCreateDirectDraw(&request.driverKind), 1);
-    ASSERT_EQ(D3DAppCreate(request, window_, CreateModelTestViewport, nullptr, DestroyModelTestViewport, nullptr,
-                           &info_),
+    ASSERT_EQ(D3DAppCreate(request, window_, test::CreateAspectViewport, nullptr, test::DestroyHeadlessViewport,
+                           nullptr, &info_),
               1);
     ASSERT_EQ(info_->driver.hardware, hardware16 ? 1 : 0);
     Use16BitTextures = request.bitsPerPixel == 16 ? 1 : 0;

@@ -53,8 +53,4 @@ public:
     D3DAppInfo* info_ = nullptr;
 };
 
-// Creates and destroys viewports for the display framework.
-int CreateModelTestViewport(int width, int height, HostViewport** slot, void* context);
-int DestroyModelTestViewport(HostViewport** slot, void* context);
-
 }  // namespace velmora

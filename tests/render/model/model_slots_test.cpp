@@ -95,6 +95,25 @@ TEST_F(ModelSlotsTest, ASlotOutsideTheTableIsReportedAndNothingStored) {
     EXPECT_EQ(GlobalModelList.count, 0u);
 }
 
+TEST_F(ModelSlotsTest, AUnitModelLoadsOnFirstUseThroughItsSlot) {
+    CreateDisplay(false, 16);
+    WriteUnt("cube", CubeModel());
+    SetModelTableEntry(UnitModelBank, "cube.unt", 3, UnitModelTable, kUnitModelCount, 2, kModelKindUF, 0);
+    Model* first = GetUnitModelRef(3);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(UnitModelTable[3], first);
+    EXPECT_EQ(first->lodRow, 2);
+    EXPECT_EQ(GetUnitModelRef(3), first);  // loaded once
+    EXPECT_EQ(GlobalModelList.count, 1u);
+    for (int32_t index : {-1, kUnitModelCount}) EXPECT_EQ(GetUnitModelRef(index), nullptr) << index;
+    EXPECT_TRUE(gReports.empty()) << gReports[0];
+    EXPECT_EQ(GetUnitModelRef(4), nullptr);  // a slot without a name
+    ASSERT_EQ(gReports.size(), 1u);
+    EXPECT_EQ(gReports[0].rfind("Unable to load unit 4\n", 0), 0u);
+    FreeModelTable(UnitModelTable, kUnitModelCount);
+    UnitModelBank[3] = ModelSlot{};
+}
+
 TEST_F(ModelSlotsTest, AFileEndingBeforeItsModelLeavesTheSlotEmptySilently) {
     CreateDisplay(false, 16);
     ModelDesc model = CubeModel();

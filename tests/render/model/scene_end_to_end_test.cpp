@@ -30,6 +30,7 @@
 #include "host/display/palette.h"
 #include "host/display/surface.h"
 #include "model_fixture.h"
+#include "target_picture.h"
 #include "render/fog/fog_controller.h"
 #include "render/footprint/view_footprint.h"
 #include "render/instance/lod_object.h"
@@ -47,66 +48,6 @@ namespace {
 
 constexpr int kWidth = 32;
 constexpr int kHeight = 24;
-
-// '.' black, 'W' white or grey, R/G/B a dominant channel, 'm' a mixture.
-char Letter(uint32_t r, uint32_t g, uint32_t b) {
-    if ((r | g | b) < 16) return '.';
-    const uint32_t top = std::max(r, std::max(g, b));
-    const uint32_t low = std::min(r, std::min(g, b));
-    if (low > top * 3 / 4) return 'W';
-    if (r == top && g < r / 2 && b < r / 2) return 'R';
-    if (g == top && r < g / 2 && b < g / 2) return 'G';
-    if (b == top && r < b / 2 && g < b / 2) return 'B';
-    return 'm';
-}
-
-struct Picture {
-    std::vector<uint32_t> rgb;
-    std::vector<std::string> lines;
-};
-
-Picture ReadPicture(D3DAppInfo* info) {
-    Picture picture;
-    SurfaceView view;
-    if (Failed(info->renderTarget->LockView(&view))) return picture;
-    PaletteEntry entries[Palette::kEntries] = {};
-    if (view.format.bitCount == 8 && PaletteObject) PaletteObject->GetEntries(0, 0, Palette::kEntries, entries);
-    for (int y = 0; y < kHeight; ++y) {
-        std::string line;
-        for (int x = 0; x < kWidth; ++x) {
-            uint32_t r, g, b;
-            if (view.format.bitCount == 8) {
-                const PaletteEntry& e = entries[view.Row(y)[x]];
-                r = e.red, g = e.green, b = e.blue;
-            } else {
-                const uint16_t p = view.Row16(y)[x];
-                r = (p >> 11) << 3, g = ((p >> 5) & 0x3F) << 2, b = (p & 0x1F) << 3;
-            }
-            picture.rgb.push_back((r << 16) | (g << 8) | b);
-            line += Letter(r, g, b);
-        }
-        picture.lines.push_back(line);
-    }
-    info->renderTarget->Unlock();
-    return picture;
-}
-
-std::string SavePng(const Picture& picture, const std::string& name) {
-    char dir[] = "/tmp/velmora_scene_XXXXXX";
-    if (!mkdtemp(dir)) return "";
-    const std::string ppm = std::string(dir) + "/" + name + ".ppm";
-    const std::string png = std::string(dir) + "/" + name + ".png";
-    FILE* f = std::fopen(ppm.c_str(), "wb");
-    if (!f) return "";
-    std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
-    for (uint32_t c : picture.rgb) {
-        const uint8_t px[3] = {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)};
-        std::fwrite(px, 1, 3, f);
-    }
-    std::fclose(f);
-    const std::string cmd = "pnmtopng '" + ppm + "' > '" + png + "' 2>/dev/null";
-    return std::system(cmd.c_str()) == 0 ? png : ppm;
-}
 
 // A flat quad of half size h at height y, in one colour (the ground lies in
 // the x-z plane).
@@ -182,15 +123,10 @@ protected:
         ModelTest::TearDown();
     }
 
-    Picture Run(bool withFort = false) {
+    TargetPicture Run(bool withFort = false) {
         CreateDisplay(GetParam());
         HostD3DDevice* device = info_->device;
-        D3dViewport2Data data;
-        data.width = kWidth;
-        data.height = kHeight;
-        data.clipY = 0.75f;
-        data.clipHeight = 1.5f;
-        info_->viewport->SetViewport2(&data);
+        SetPictureViewport(info_->viewport, kWidth, kHeight);
         ViewRect = ViewRectangle{0, 0, kWidth, kHeight};
 
         WriteUnt("ground", FlatQuad("grass", 0, 0.8f, 0, 400));
@@ -290,11 +226,11 @@ protected:
         kept_ = TheSceneCalls();
         // No game runs in this fixture: no simulation step.
         TheSceneCalls().simulationFrame = [](uint32_t) {};
-        Picture picture;
+        TargetPicture picture;
         const int32_t groundDraws = TheViewFootprint.groundGrid.DrawCount();
         for (int frame = 0; frame < 3; ++frame) {
             EXPECT_EQ(RenderScene(), 1);
-            picture = ReadPicture(info_);
+            picture = ReadTargetPicture(info_, kWidth, kHeight, ChannelLetter);
         }
         EXPECT_GT(TheViewFootprint.visibleCount, 0);
         EXPECT_EQ(TheViewFootprint.drawnObjects, withFort ? 2 : 1) << "the mountain (and the fortress)";
@@ -312,18 +248,18 @@ protected:
 };
 
 TEST_P(SceneEndToEnd, SkyGroundAndMountainUnderHaze) {
-    const Picture first = Run();
+    const TargetPicture first = Run();
     const std::string name = GetParam() ? "scene_16" : "scene_8";
     const std::vector<std::string>* golden = Golden(GetParam());
     if (!golden || first.lines != *golden) {
         std::string text;
         for (const std::string& l : first.lines) text += "        \"" + l + "\",\n";
-        ADD_FAILURE() << name << " differs (saved as " << SavePng(first, name) << "):\n" << text;
+        ADD_FAILURE() << name << " differs (saved as " << SaveTargetPicture(first, "scene", name) << "):\n" << text;
     }
     // A second run from scratch draws the same picture.
     TearDown();
     SetUp();
-    const Picture second = Run();
+    const TargetPicture second = Run();
     EXPECT_EQ(second.rgb, first.rgb);
 }
 
@@ -351,7 +287,7 @@ std::vector<std::string> WithFort(char fortLetter, char unitLetter, bool hardwar
     return rows;
 }
 
-uint64_t PictureHash(const Picture& picture) {
+uint64_t PictureHash(const TargetPicture& picture) {
     uint64_t h = 0xCBF29CE484222325ull;
     for (uint32_t c : picture.rgb)
         for (int i = 0; i < 4; ++i) h = (h ^ ((c >> (8 * i)) & 0xFF)) * 0x100000001B3ull;
@@ -359,7 +295,7 @@ uint64_t PictureHash(const Picture& picture) {
 }
 
 TEST_P(SceneEndToEnd, AFortressWithAUnitInFrontOfTheMountain) {
-    const Picture picture = Run(true);
+    const TargetPicture picture = Run(true);
     const bool hardware = GetParam();
     const std::string name = hardware ? "scene_fort_16" : "scene_fort_8";
     // Each picture looked at once; the hash pins the shades the letters
@@ -370,7 +306,7 @@ TEST_P(SceneEndToEnd, AFortressWithAUnitInFrontOfTheMountain) {
         std::string text;
         for (const std::string& l : picture.lines) text += "        \"" + l + "\",\n";
         ADD_FAILURE() << name << " differs (hash " << std::hex << PictureHash(picture) << ", saved as "
-                      << SavePng(picture, name) << "):\n" << text;
+                      << SaveTargetPicture(picture, "scene", name) << "):\n" << text;
     }
     // Below the fortress the ground is darker: blended (no black pixel) on
     // the hardware-like device, black stipple (no other shade, and nothing
@@ -383,7 +319,7 @@ TEST_P(SceneEndToEnd, AFortressWithAUnitInFrontOfTheMountain) {
             const uint32_t g = (c >> 8) & 0xFF;
             if (c == 0) ++black;
             else if (g + 16 < ((ground >> 8) & 0xFF) && ((c >> 16) & 0xFF) < 64) ++darker;
-            if (Letter((c >> 16) & 0xFF, g, c & 0xFF) == 'W') ++white;
+            if (ChannelLetter((c >> 16) & 0xFF, g, c & 0xFF) == 'W') ++white;
         }
     EXPECT_EQ(white, 0);
     if (hardware) {
