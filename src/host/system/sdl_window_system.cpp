@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -20,9 +21,29 @@ namespace {
 // services of the host find the window the application frame created.
 SDL_Window* g_sdlMainWindow = nullptr;
 
+// Set by the interrupt and terminate signals; the message pump turns it
+// into the quit message. SDL's own handlers are not used: they come and go
+// with its event subsystem's reference count, which the host's sound,
+// joystick and display services raise and lower as they open and close, so
+// a signal arriving while that count was briefly zero killed the program
+// instead of ending it through its quit message.
+volatile std::sig_atomic_t g_terminateRequested = 0;
+
+extern "C" void OnTerminateSignal(int) { g_terminateRequested = 1; }
+
 class SdlWindowSystem final : public HostWindowSystem {
 public:
+    SdlWindowSystem() {
+        struct sigaction action = {};
+        action.sa_handler = OnTerminateSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &keptInterrupt_);
+        sigaction(SIGTERM, &action, &keptTerminate_);
+    }
+
     ~SdlWindowSystem() override {
+        sigaction(SIGINT, &keptInterrupt_, nullptr);
+        sigaction(SIGTERM, &keptTerminate_, nullptr);
         if (window_) {
             SDL_DestroyWindow(window_);
             window_ = nullptr;
@@ -113,6 +134,11 @@ public:
             pending_.pop_front();
             return true;
         }
+        if (g_terminateRequested) {
+            g_terminateRequested = 0;
+            *message = HostMessage{handle_, kMsgQuit, 0, 0};
+            return true;
+        }
         SDL_Event event;
         std::vector<HostMessage> translated;
         uint32_t wheel = RegisteredMessage("MSWHEEL_ROLLMSG");
@@ -164,6 +190,10 @@ public:
     }
 
 private:
+    // The handlers before ours, put back when the window system goes.
+    struct sigaction keptInterrupt_ = {};
+    struct sigaction keptTerminate_ = {};
+
     bool Is(WindowHandle window) const { return window != 0 && window == handle_ && window_; }
 
     bool Swallowed(const SDL_KeyboardEvent& key) const {
@@ -240,6 +270,7 @@ std::unique_ptr<HostWindowSystem> CreateSdlWindowSystem() {
     // to close. The interrupt and terminate signals still end it, as the
     // quit message.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     return std::make_unique<SdlWindowSystem>();
 }

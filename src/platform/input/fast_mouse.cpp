@@ -20,7 +20,6 @@ std::atomic<FastMouse*> g_fastMouse{nullptr};
 
 constexpr int kBlitTries = 16;
 constexpr uint32_t kFlipRetryPauseMs = 20;
-constexpr uint32_t kThreadStopWaitMs = 1500;
 constexpr uint32_t kRedrawThrottleMs = 100;
 constexpr uint32_t kFlipWait = 0x00000001;  // DDFLIP_WAIT
 
@@ -132,14 +131,11 @@ void FastMouse::StopThread() {
     if (!threadRunning_) return;
     quit_ = true;
     event_.Set();
-    const uint32_t start = NowMs();
-    while (!threadFinished_ && NowMs() - start < kThreadStopWaitMs) SleepMs(1);
-    if (threadFinished_) {
-        thread_.join();
-    } else {
-        // A thread that did not stop in time is left to end on its own.
-        thread_.detach();
-    }
+    // The thread reads this object until it ends, so it is always waited
+    // for: left to end on its own after a time-out, it read the object
+    // after it was freed when the machine was too busy to run it in time.
+    // It wakes on the event and its waits are bounded, so the join returns.
+    thread_.join();
     threadRunning_ = false;
 }
 

@@ -77,7 +77,7 @@ void SoundManager::Init(void* window) {
 }
 
 SoundManager::~SoundManager() {
-    StopThread();
+    StopThread(true);
     {
         std::lock_guard guard(lock_);
         FreeBank();

@@ -189,7 +189,7 @@ private:
     void PrefillStream(SoundNode* node);
 
     void StartThread();
-    void StopThread();
+    void StopThread(bool waitForEnd = false);
     void ThreadMain();
 
     SoundEnvironment& env_;

@@ -424,7 +424,7 @@ void SoundManager::ThreadMain() {
     eventCv_.notify_all();
 }
 
-void SoundManager::StopThread() {
+void SoundManager::StopThread(bool waitForEnd) {
     if (!thread_.joinable()) return;
     std::unique_lock lock(eventMutex_);
     stopRequest_ = true;
@@ -432,10 +432,13 @@ void SoundManager::StopThread() {
     eventCv_.notify_all();
     bool ended = eventCv_.wait_for(lock, kShutdownWait, [this] { return threadEnded_; });
     lock.unlock();
-    if (ended)
+    // A restart from Init holds the lock a service pass waits for, so a pass
+    // that has not ended is left running there. When the manager goes the
+    // thread is always waited for: it reads the manager until it ends.
+    if (ended || waitForEnd)
         thread_.join();
     else
-        thread_.detach();  // stuck in a service pass: leave it rather than hang shutdown
+        thread_.detach();
 }
 
 }  // namespace velmora
