@@ -81,6 +81,7 @@ void GroundGrid::DrawCells(const GroundCellList& list, const Matrix4& view, cons
     const float clampLine = offset * screen.scale[1] + screen.centre[1];
     const bool fogged = (fog.mode == 1 || fog.mode == 2) && fog.ramp;
     const GroundPatchTables& patch = InitPatchTables();
+    const uint32_t colour = GroundPatchColour(drawMode);
     // 4, 5.
     for (int32_t n = 0; n < list.count; ++n) {
         const GroundCellList::Cell& listed = list.cells[size_t(n)];
@@ -105,7 +106,7 @@ void GroundGrid::DrawCells(const GroundCellList& list, const Matrix4& view, cons
             v.x = cx * v.rhw * screen.scale[0] + screen.centre[0];
             v.y = cy * v.rhw * screen.scale[1] + screen.centre[1];
             v.z = cz * v.rhw;
-            v.colour = 0xFFFFFFFFu;
+            v.colour = colour;
             v.specular = 0;
             if (fogged) {
                 const float depth = x * view.m[2] + z * view.m[10] + view.m[14];

@@ -332,7 +332,7 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     const std::string name = std::string("velmora_whole_frame_") + (device.hardware ? "hw" : "sw") +
                              std::to_string(device.bits);
     // Looked at once (the PNG of a mismatch shows what changed).
-    const uint64_t golden = device.hardware ? 10710399170857440116ull : 15057371273859811669ull;
+    const uint64_t golden = device.hardware ? 14360126279218789590ull : 15096373121655563696ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
     EXPECT_EQ(first.treeRows, "1 0 2 ") << "the player's fortress, a separator, the enemy it detected";

@@ -12,6 +12,7 @@
 #include "support/fort/cpu_meshes.h"
 #include "world/ground_grid.h"
 #include "world/ground_projection.h"
+#include "world/ground_textures.h"
 
 namespace velmora {
 namespace {
@@ -159,6 +160,38 @@ TEST(GroundPatchCells, APointsScreenPlaceClampLineAndFog) {
     farView.m[14] = 1e20f;
     grid.DrawCells(grid.cellList, farView, viewProj, 0, 0, GroundFog{2, 0.0f, 0.01f, ramp});
     EXPECT_EQ(grid.PatchVertex(kOrigin, kOrigin, 0)->specular, 95u << 24);
+}
+
+// A ground whose material has no texture draws in the ground model's colour:
+// white patches would be lost against the untextured models standing on it.
+TEST(GroundPatchCells, AnUntexturedGroundTakesTheModelsColour) {
+    SetGroundProjection(GroundViewport{0, 0, 640, 480});
+    GroundGrid grid;
+    MakeGrid(&grid, 1);
+    ListAll(&grid, 1);
+    const struct {
+        const char* name;
+        uint32_t texture;  // handle of draw mode 0
+        uint32_t colour;   // the ground model's colour
+        uint32_t expected;
+    } cases[] = {
+        {"untextured: the model's colour, opaque", 0, 0x33803Fu, 0xFF33803Fu},
+        {"textured: white under the texture", 7, 0x33803Fu, 0xFFFFFFFFu},
+        {"no colour handed over: white", 0, 0x00FFFFFFu, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        const uint32_t materials[3] = {}, textures[3] = {c.texture, c.texture, c.texture};
+        SetGroundTextures(nullptr, nullptr, materials, textures);
+        SetGroundColour(c.colour);
+        grid.DrawCells(grid.cellList, kIdentityMatrix4, kIdentityMatrix4, 0, 0.0f);
+        for (int32_t k = 0; k < 9; ++k) {
+            const GroundVertex* v = grid.PatchVertex(kOrigin, kOrigin, k);
+            ASSERT_NE(v, nullptr) << c.name;
+            EXPECT_EQ(v->colour, c.expected) << c.name << " point " << k;
+        }
+    }
+    const uint32_t none[3] = {};
+    SetGroundTextures(nullptr, nullptr, none, none);
 }
 
 class GroundPatchDrawing : public ::testing::Test {
