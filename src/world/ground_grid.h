@@ -103,6 +103,8 @@ public:
     // Points projected and quads sent since the grid was made.
     int64_t ProjectedPoints() const { return projectedPoints_; }
     int64_t QuadsDrawn() const { return quadsDrawn_; }
+    // Draw calls the device accepted for the quads since the grid was made.
+    int64_t BatchesDrawn() const { return batchesDrawn_; }
     // The cached point of a listed cell's patch point k (0..8), or null.
     const GroundVertex* PatchVertex(int32_t column, int32_t row, int32_t k) const;
 
@@ -142,7 +144,12 @@ public:
 private:
     void GrowCache(int32_t columns, int32_t rows);
     int32_t CacheIndex(int32_t column, int32_t row) const;
+    // Adds a quad to the batch (sending the batch first when it is full).
     void DrawQuad(HostD3DDevice* device, const int32_t corners[4], int32_t base, uint8_t tile);
+    // Sends the batched quads in one call and empties the batch.
+    void FlushQuads(HostD3DDevice* device);
+    std::vector<uint8_t> batchVertices_;
+    std::vector<uint16_t> batchIndices_;
 
     bool set_ = false;
     const GroundCellList* drawn_ = nullptr;
@@ -153,6 +160,7 @@ private:
     int32_t patchCacheResets_ = 0;
     int64_t projectedPoints_ = 0;
     int64_t quadsDrawn_ = 0;
+    int64_t batchesDrawn_ = 0;
 };
 
 // The mask file of a ground: its name up to the last "." of its last path

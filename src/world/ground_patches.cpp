@@ -22,6 +22,9 @@ constexpr int32_t kQuarterQuads[4][4] = {{0, 3, 4, 1}, {1, 4, 5, 2}, {3, 6, 7, 4
 constexpr float kFarthestDepth = 0.999999f;
 constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
 constexpr uint32_t kTlVertexSize = 32;
+// The most vertices one batch of quads holds (a multiple of 4 within the
+// reach of 16-bit indices).
+constexpr size_t kBatchVertexLimit = 65532;
 
 // The patch points a cell's mask of shown quarters needs, as a bit set.
 constexpr uint32_t PointsOfMask(uint32_t mask) {
@@ -81,6 +84,7 @@ void GroundGrid::DrawCells(const GroundCellList& list, const Matrix4& view, cons
     const float clampLine = offset * screen.scale[1] + screen.centre[1];
     const bool fogged = (fog.mode == 1 || fog.mode == 2) && fog.ramp;
     const GroundPatchTables& patch = InitPatchTables();
+    const uint32_t colour = GroundPatchColour(drawMode);
     // 4, 5.
     for (int32_t n = 0; n < list.count; ++n) {
         const GroundCellList::Cell& listed = list.cells[size_t(n)];
@@ -105,7 +109,7 @@ void GroundGrid::DrawCells(const GroundCellList& list, const Matrix4& view, cons
             v.x = cx * v.rhw * screen.scale[0] + screen.centre[0];
             v.y = cy * v.rhw * screen.scale[1] + screen.centre[1];
             v.z = cz * v.rhw;
-            v.colour = 0xFFFFFFFFu;
+            v.colour = colour;
             v.specular = 0;
             if (fogged) {
                 const float depth = x * view.m[2] + z * view.m[10] + view.m[14];
@@ -128,11 +132,15 @@ void GroundGrid::DrawQuad(HostD3DDevice* device, const int32_t corners[4], int32
         if (!(v[i]->z > kFarthestDepth)) allFar = false;
     }
     if (allFar) return;
+    // Sixteen-bit indices: a full batch goes before it would overflow them.
+    if (batchVertices_.size() + 4 * kTlVertexSize > kBatchVertexLimit * kTlVertexSize) FlushQuads(device);
     float uv[4][2];
     GroundQuadUVs(tileByte, uv);
-    uint8_t bytes[4 * kTlVertexSize];
+    const size_t at = batchVertices_.size();
+    const uint16_t first = uint16_t(at / kTlVertexSize);
+    batchVertices_.resize(at + 4 * kTlVertexSize);
     for (int i = 0; i < 4; ++i) {
-        uint8_t* p = bytes + i * kTlVertexSize;
+        uint8_t* p = batchVertices_.data() + at + size_t(i) * kTlVertexSize;
         const float* c = uv[i];
         StoreF32LE(p, v[i]->x);
         StoreF32LE(p + 4, v[i]->y);
@@ -143,9 +151,21 @@ void GroundGrid::DrawQuad(HostD3DDevice* device, const int32_t corners[4], int32
         StoreF32LE(p + 24, c[0]);
         StoreF32LE(p + 28, c[1]);
     }
-    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, bytes, 4, kQuadIndices, 6,
-                                 D3DDP_DONOTUPDATEEXTENTS);
+    for (uint16_t index : kQuadIndices) batchIndices_.push_back(uint16_t(first + index));
     ++quadsDrawn_;
+}
+
+void GroundGrid::FlushQuads(HostD3DDevice* device) {
+    // One call for the whole batch: every call hands the target back, which
+    // makes the device wait for its drawing threads, and the quads all share
+    // the same states, so drawing them together gives the same picture.
+    if (!batchIndices_.empty() &&
+        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, batchVertices_.data(),
+                                     uint32_t(batchVertices_.size() / kTlVertexSize), batchIndices_.data(),
+                                     uint32_t(batchIndices_.size()), D3DDP_DONOTUPDATEEXTENTS) == kD3dOk)
+        ++batchesDrawn_;
+    batchVertices_.clear();
+    batchIndices_.clear();
 }
 
 void GroundGrid::Draw(HostD3DDevice* device, HostViewport*) {
@@ -172,6 +192,7 @@ void GroundGrid::Draw(HostD3DDevice* device, HostViewport*) {
             for (int q = 0; q < 4; ++q)
                 if (cell->tiles[q]) DrawQuad(device, kQuarterQuads[q], base, cell->tiles[q]);
         }
+        FlushQuads(device);
     }
     device->SetRenderState(D3DRENDERSTATE_ZENABLE, 1);
     device->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 1);

@@ -271,7 +271,7 @@ protected:
         App.requestedBitsPerPixel = device.bits;
         CurrentSettings.driverChoice = FrontEndSettings.driverChoice = device.hardware ? 1 : 0;
         CurrentWorld = 0;
-        WorldFogMode = 0;  // no haze: the ground, mountains and shadows stand apart
+        WorldFogMode = 2;  // haze, as a mission without darkness has it
         // The texture depth a game leaves behind steers the next display's
         // device choice (it is set from the display only after the display
         // is made): each run starts as a program that played no game yet.
@@ -332,7 +332,7 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     const std::string name = std::string("velmora_whole_frame_") + (device.hardware ? "hw" : "sw") +
                              std::to_string(device.bits);
     // Looked at once (the PNG of a mismatch shows what changed).
-    const uint64_t golden = device.hardware ? 13959023146603258932ull : 12887503030564887035ull;
+    const uint64_t golden = device.hardware ? 11606797858723516356ull : 10744077870250923208ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
     EXPECT_EQ(first.treeRows, "1 0 2 ") << "the player's fortress, a separator, the enemy it detected";

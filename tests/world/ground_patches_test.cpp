@@ -8,10 +8,13 @@
 
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
+#include "host/d3d/direct3d.h"
+#include "host/d3d/host_viewport.h"
 #include "render/math/matrix4.h"
 #include "support/fort/cpu_meshes.h"
 #include "world/ground_grid.h"
 #include "world/ground_projection.h"
+#include "world/ground_textures.h"
 
 namespace velmora {
 namespace {
@@ -161,6 +164,38 @@ TEST(GroundPatchCells, APointsScreenPlaceClampLineAndFog) {
     EXPECT_EQ(grid.PatchVertex(kOrigin, kOrigin, 0)->specular, 95u << 24);
 }
 
+// A ground whose material has no texture draws in the ground model's colour:
+// white patches would be lost against the untextured models standing on it.
+TEST(GroundPatchCells, AnUntexturedGroundTakesTheModelsColour) {
+    SetGroundProjection(GroundViewport{0, 0, 640, 480});
+    GroundGrid grid;
+    MakeGrid(&grid, 1);
+    ListAll(&grid, 1);
+    const struct {
+        const char* name;
+        uint32_t texture;  // handle of draw mode 0
+        uint32_t colour;   // the ground model's colour
+        uint32_t expected;
+    } cases[] = {
+        {"untextured: the model's colour, opaque", 0, 0x33803Fu, 0xFF33803Fu},
+        {"textured: white under the texture", 7, 0x33803Fu, 0xFFFFFFFFu},
+        {"no colour handed over: white", 0, 0x00FFFFFFu, 0xFFFFFFFFu},
+    };
+    for (const auto& c : cases) {
+        const uint32_t materials[3] = {}, textures[3] = {c.texture, c.texture, c.texture};
+        SetGroundTextures(nullptr, nullptr, materials, textures);
+        SetGroundColour(c.colour);
+        grid.DrawCells(grid.cellList, kIdentityMatrix4, kIdentityMatrix4, 0, 0.0f);
+        for (int32_t k = 0; k < 9; ++k) {
+            const GroundVertex* v = grid.PatchVertex(kOrigin, kOrigin, k);
+            ASSERT_NE(v, nullptr) << c.name;
+            EXPECT_EQ(v->colour, c.expected) << c.name << " point " << k;
+        }
+    }
+    const uint32_t none[3] = {};
+    SetGroundTextures(nullptr, nullptr, none, none);
+}
+
 class GroundPatchDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -220,6 +255,45 @@ TEST_F(GroundPatchDrawing, ShownQuartersBecomeQuadsAndModeTwoDrawsNothing) {
     grid.DrawAllCells(meshes.Device(), nullptr, kIdentityMatrix4, viewProj);
     EXPECT_EQ(grid.cellList.count, 4);
     EXPECT_EQ(grid.QuadsDrawn() - before, 11);
+}
+
+// Every call hands the device's target back (its drawing threads wait), so
+// the quads go in as few calls as the 16-bit indices allow, every one
+// accepted by the device.
+TEST_F(GroundPatchDrawing, TheQuadsGoToTheDeviceInBatches) {
+    // The device accepts draws only into its current, described viewport.
+    HostDirect3D* d3d = HostDirect3D::Create();
+    ASSERT_NE(d3d, nullptr);
+    HostViewport* viewport = nullptr;
+    ASSERT_EQ(d3d->CreateViewport(&viewport), kD3dOk);
+    ASSERT_EQ(meshes.Device()->AddViewport(viewport), kD3dOk);
+    D3dViewport2Data described;
+    described.width = described.height = 8;
+    ASSERT_EQ(viewport->SetViewport2(&described), kD3dOk);
+    ASSERT_EQ(meshes.Device()->SetCurrentViewport(viewport), kD3dOk);
+    Matrix4 viewProj = kIdentityMatrix4;
+    viewProj.m[0] = 0.0001f, viewProj.m[9] = 0.0001f, viewProj.m[10] = 0.0f, viewProj.m[14] = 0.5f;
+    const struct {
+        int32_t cells;  // n x n, four quads each
+        int64_t batches;
+    } cases[] = {
+        {1, 1},
+        {63, 1},  // 15876 quads
+        {64, 2},  // 16384 quads: one more than a batch of 65532 vertices holds
+        {91, 3},  // 33124 quads
+    };
+    for (const auto& c : cases) {
+        GroundGrid grid;
+        MakeGrid(&grid, c.cells);
+        ListAll(&grid, c.cells);
+        grid.DrawCells(grid.cellList, kIdentityMatrix4, viewProj, 0, 0.0f);
+        grid.Draw(meshes.Device(), nullptr);
+        EXPECT_EQ(grid.QuadsDrawn(), 4 * int64_t(c.cells) * c.cells) << c.cells;
+        EXPECT_EQ(grid.BatchesDrawn(), c.batches) << c.cells;
+    }
+    meshes.Device()->DeleteViewport(viewport);
+    viewport->Release();
+    d3d->Release();
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ void HandOverGroundMaterials() {
         textures[i] = GroundMaterialSlots[i].textureHandle;
     }
     SetGroundDrawVectors(info ? info->direct3D : nullptr, info ? info->device : nullptr, materials, textures);
+    SetGroundColour(GroundColour);
 }
 
 }  // namespace
