@@ -78,7 +78,7 @@ public:
         }
         ProjType& shell = *ProjTypeAt(kShell);
         shell.motionKind = 1;
-        shell.lifetime = 1000000;
+        shell.lifetime = 30000;  // ticks: outlives the benchmark
         shell.objectFlags = kObjectCollides | kObjectFortChecks | kObjectWorldChecks;
         TheFortTuning().At(0x19c) = 30.0f;
         TheFortTuning().At(0x1a8) = 0.0f;
