@@ -43,6 +43,7 @@
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
 #include "render/math/view_matrices.h"
+#include "render/shadow/ground_quad.h"
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/gamedata_writer.h"
@@ -276,6 +277,9 @@ protected:
         // device choice (it is set from the display only after the display
         // is made): each run starts as a program that played no game yet.
         Use16BitTextures = 0;
+        // The shadows' ceiling is fixed by the first shadow a program builds
+        // (from that fortress's flying height): start as a fresh program.
+        TheGroundQuadShared.heightRuleSet = false;
         RegisterDesigns();
         App.frameFunction = EnterGame;
         App.frameFunction();
