@@ -103,6 +103,10 @@ void ComputeFlightValues(Fort* fort) {
     v.forwardDamping = Damping(v.forwardThrust, ft.At(0x98) * v.speedLimit);
     v.lateralDamping = Damping(v.forwardThrust, ft.At(0x9C) * v.speedLimit) * (h * ft.At(0xA0) + 1.0f);
     fort->turnAcceleration = std::isfinite(fort->turnAcceleration) ? fort->turnAcceleration : 0.0f;
+    // The two accelerations the AI's thrust choice and the avoidance sweeps
+    // reason with: what forward thrust and reverse thrust give a tick.
+    fort->thrustAcceleration = v.forwardThrust;
+    fort->thrustDeceleration = v.reverseThrust;
 }
 
 void IntegrateFortMotion(Fort* fort) {

@@ -195,6 +195,10 @@ TEST(FortTick, GoldenFlightValues) {
         EXPECT_FLOAT_EQ(v.boostLimit, c.boostLimit);
         EXPECT_FLOAT_EQ(v.forwardDamping, c.forwardDamping);
         EXPECT_FLOAT_EQ(v.lateralDamping, c.lateralDamping);
+        // The AI's thrust choice and the avoidance sweeps read the same
+        // accelerations (nothing else sets them).
+        EXPECT_FLOAT_EQ(fort->thrustAcceleration, c.forwardThrust);
+        EXPECT_FLOAT_EQ(fort->thrustDeceleration, c.reverseThrust);
     }
 }
 
