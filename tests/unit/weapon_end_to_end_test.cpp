@@ -26,25 +26,33 @@ using test::MovingObjectGame;
 
 constexpr uint32_t kHitFlags = kFortPresent | kFortDrawn | kFortPlaneHits | kFortHexWalkHits | kFortOutlineHits;
 
-class WeaponEndToEnd : public MovingObjectGame {};
+class WeaponEndToEnd : public MovingObjectGame {
+protected:
+    // Ground at 0; row 10 an aimed ballistic shell of 20 damage; the small
+    // test unit fires it and has unit armour.
+    static UnitType& ShellGunType() {
+        TheFortTuning().At(0x1a8) = 0.0f;
+        TheFortTuning().At(412) = 6.0f;
+        ProjType& shell = Row(10);
+        shell.motionKind = 1;
+        shell.aimMode = 1;
+        shell.seekSpeed = 1.5f;
+        shell.minFlightTime = 6.0f;
+        shell.loft = 0.5f;
+        shell.gravity = 0.05f;
+        shell.damage = 20.0f;
+        shell.damageKind = 1;
+        shell.lifetime = 300;
+        shell.objectFlags = kObjectCollides | kObjectFortChecks | kObjectDamagesOtherUnits | kObjectDiesAtLifetime;
+        UnitType& type = *UnitTypeAt(test::kTestUnitSmall);
+        type.weaponProjType = 10;
+        type.armour[0] = 1.0f;
+        return type;
+    }
+};
 
 TEST_F(WeaponEndToEnd, AUnitShotLandsOnItsTargetAndDamagesIt) {
-    TheFortTuning().At(0x1a8) = 0.0f;
-    TheFortTuning().At(412) = 6.0f;
-    ProjType& shell = Row(10);
-    shell.motionKind = 1;
-    shell.aimMode = 1;
-    shell.seekSpeed = 1.5f;
-    shell.minFlightTime = 6.0f;
-    shell.loft = 0.5f;
-    shell.gravity = 0.05f;
-    shell.damage = 20.0f;
-    shell.damageKind = 1;
-    shell.lifetime = 300;
-    shell.objectFlags = kObjectCollides | kObjectFortChecks | kObjectDamagesOtherUnits | kObjectDiesAtLifetime;
-    UnitType& type = *UnitTypeAt(test::kTestUnitSmall);
-    type.weaponProjType = 10;
-    type.armour[0] = 1.0f;
+    ShellGunType();
     GameSrand(11);
     FortGameFixture::SetTime(test::kTestGameStartMs);
     TheGameClock.Reset();
@@ -93,22 +101,7 @@ TEST_F(WeaponEndToEnd, AnInjectedWeaponCycleRaisesFiresReturnsAndItsShotDamagesT
                                                      {{0.0f, 0.0f, 1000.0f, 1000.0f}, {0.0f, 0.0f, 0.0f, 0.0f}},
                                                      {1000.0f, 0.0f},
                                                      {{1000.0f, 0.0f, 1000.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}}};
-    TheFortTuning().At(0x1a8) = 0.0f;
-    TheFortTuning().At(412) = 6.0f;
-    ProjType& shell = Row(10);
-    shell.motionKind = 1;
-    shell.aimMode = 1;
-    shell.seekSpeed = 1.5f;
-    shell.minFlightTime = 6.0f;
-    shell.loft = 0.5f;
-    shell.gravity = 0.05f;
-    shell.damage = 20.0f;
-    shell.damageKind = 1;
-    shell.lifetime = 300;
-    shell.objectFlags = kObjectCollides | kObjectFortChecks | kObjectDamagesOtherUnits | kObjectDiesAtLifetime;
-    UnitType& type = *UnitTypeAt(test::kTestUnitSmall);
-    type.weaponProjType = 10;
-    type.armour[0] = 1.0f;
+    UnitType& type = ShellGunType();
     type.scaleRangeFactor = 0.001f;  // record values of 1000 stand for 1.0
     type.familyAAction = 2;
     type.familyAVariant = kInjected;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gameui/gui_layout.h"
+#include "gameui/gui_layout_data.h"
 #include "gameui/hud/hud_panels.h"
 
 namespace velmora {
@@ -68,7 +69,8 @@ TEST(PanelLayout, ThePanelsOwnPicturesShareNoSheetPixelsWithOtherRecords) {
     std::vector<int> own = {kSpriteTape, kSpriteTapeFullScreen, kSpriteFortMarker, kSpriteCentreMark,
                             kSpriteNavMarker, kSpriteNavMarkerVisited, kSpriteBackdrop, kSpriteBuilderInfoRows};
     for (int i = 0; i < 32; ++i) own.push_back(kSpriteWindArrowFirst + i);
-    const GuiSprite& placeholder = t.main[kMainSpriteCount - 1];  // never placed
+    // The filler picture of the records no layout row places yet.
+    const GuiSprite& placeholder = kMemoryPlaceholder;
     auto overlap = [](const GuiSprite& a, const GuiSprite& b) {
         return a.sheetId == b.sheetId && a.sheetX < b.sheetX + b.width && b.sheetX < a.sheetX + a.width &&
                a.sheetY < b.sheetY + b.height && b.sheetY < a.sheetY + a.height;

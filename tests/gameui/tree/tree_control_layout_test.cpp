@@ -99,7 +99,8 @@ TEST(TreeControlLayout, ControlPicturesTakeSheetPixelsOfTheirOwn) {
     for (const TreeControlPlace& place : TreeControlPlaces())
         for (int k = 0; k < place.spriteCount; ++k) own.push_back(place.firstSprite + k * place.stride);
     for (int16_t n : InfoButtonSprites()) own.push_back(n);
-    const GuiSprite& placeholder = t.main[kMainSpriteCount - 1];
+    // The filler picture of the records no layout row places yet.
+    const GuiSprite& placeholder = kMemoryPlaceholder;
     auto sheetOverlap = [](const GuiSprite& a, const GuiSprite& b) {
         return a.sheetId == b.sheetId && a.sheetX < b.sheetX + b.width && b.sheetX < a.sheetX + a.width &&
                a.sheetY < b.sheetY + b.height && b.sheetY < a.sheetY + a.height;
