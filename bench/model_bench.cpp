@@ -16,7 +16,7 @@
 #include "render/model/model_records.h"
 #include "render/model/model_texture.h"
 #include "render/model/read_model_file.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "render/texture/texture_record.h"
 #include "support/headless_viewport.h"
 #include "support/model_file_writer.h"

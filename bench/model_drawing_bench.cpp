@@ -31,7 +31,7 @@
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
 #include "render/model/model_tokens.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "render/texture/texture_record.h"
 #include "support/headless_viewport.h"
 #include "support/model_file_writer.h"

@@ -12,7 +12,7 @@
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "platform/debug/position_key.h"
-#include "render/footprint/view_footprint.h"
+#include "scene/footprint/view_footprint.h"
 #include "render/math/projection_values.h"
 #include "world/cell_set.h"
 #include "world/collision_shape.h"

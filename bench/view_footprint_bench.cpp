@@ -9,7 +9,7 @@
 #include "app/app_state.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
-#include "render/footprint/view_footprint.h"
+#include "scene/footprint/view_footprint.h"
 #include "world/world_model.h"
 
 namespace velmora {

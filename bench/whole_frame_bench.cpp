@@ -32,7 +32,7 @@
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
 #include "render/math/view_matrices.h"
-#include "render/sky/world_setup.h"
+#include "scene/sky/world_setup.h"
 #include "support/design_file_writer.h"
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"

@@ -9,7 +9,7 @@
 
 #include "fuzz_support.h"
 #include "platform/file/file_system.h"
-#include "render/model/model_cache_files.h"
+#include "world/model_cache_files.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/base/clock.h"
 #include "platform/file/file_system.h"
 #include "render/framework/d3d_app.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "render/texture/texture_loader.h"
 #include "render/texture/texture_record.h"
 

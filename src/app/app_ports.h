@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/display_link.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 

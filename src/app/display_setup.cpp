@@ -15,7 +15,7 @@
 #include "platform/file/file_system.h"
 #include "render/framework/display_flags.h"
 #include "game/init_view.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 

@@ -14,7 +14,7 @@
 #include "gui/gui_objects.h"
 #include "host/system/host_window.h"
 #include "network/net_game.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "render/texture/texture_load_flags.h"
 #include "world/wind_field.h"
 

@@ -29,7 +29,7 @@
 #include "platform/base/game_random.h"
 #include "platform/file/file_system.h"
 #include "render/model/model_slots.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 namespace {

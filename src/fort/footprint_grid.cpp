@@ -1,6 +1,6 @@
 #include "fort/footprint_grid.h"
 
-#include "network/grow_array.h"
+#include "platform/base/grow_array.h"
 
 namespace velmora {
 

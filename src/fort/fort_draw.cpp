@@ -13,11 +13,11 @@
 #include "unit/moving_object_draw.h"
 #include "unit/ptr_array.h"
 #include "render/buckets/render_buckets.h"
-#include "render/scene/fort_render_services.h"
-#include "render/scene/render_scene.h"
+#include "render/services/fort_render_services.h"
+#include "scene/render_scene.h"
 #include "render/framework/d3d_app.h"
 #include "render/math/view_matrices.h"
-#include "render/shadow/ground_quad.h"
+#include "scene/shadow/ground_quad.h"
 
 namespace velmora {
 

@@ -18,7 +18,7 @@
 #include "gameui/menu_tree.h"
 #include "network/fort_replicator.h"
 #include "platform/base/game_random.h"
-#include "render/shadow/ground_quad.h"
+#include "scene/shadow/ground_quad.h"
 #include "savegame/fort_record.h"
 #include "script/script_vm.h"
 #include "unit/fort_unit.h"

@@ -15,8 +15,8 @@
 #include "render/fog/fog_controller.h"
 #include "render/math/matrix_builders.h"
 #include "render/math/view_matrices.h"
-#include "render/scene/fort_render_services.h"
-#include "render/shadow/ground_quad.h"
+#include "render/services/fort_render_services.h"
+#include "scene/shadow/ground_quad.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
 

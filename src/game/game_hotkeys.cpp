@@ -27,7 +27,7 @@
 #include "platform/input/mouse.h"
 #include "platform/sound/game_sound.h"
 #include "platform/trig/fast_trig.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "script/script_image.h"
 #include "script/script_vm.h"
 #include "unit/fort_unit.h"

@@ -6,7 +6,7 @@
 #include "render/framework/current_palette.h"
 #include "render/framework/d3d_app.h"
 #include "render/palette/world_palette.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "network/grow_array.h"
+#include "platform/base/grow_array.h"
 
 namespace velmora {
 

@@ -3,7 +3,7 @@
 #include "game/device_transforms.h"
 #include "render/framework/d3d_app.h"
 #include "render/math/view_matrices.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 

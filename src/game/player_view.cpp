@@ -12,7 +12,7 @@
 #include "platform/sound/game_sound.h"
 #include "platform/trig/fast_trig.h"
 #include "render/math/view_matrices.h"
-#include "render/weather/weather_effect.h"
+#include "scene/weather/weather_effect.h"
 
 namespace velmora {
 

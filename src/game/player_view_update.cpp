@@ -27,8 +27,8 @@
 #include "platform/trig/vector_math.h"
 #include "render/math/projection_values.h"
 #include "render/math/view_matrices.h"
-#include "render/footprint/view_footprint.h"
-#include "render/scene/render_scene.h"
+#include "scene/footprint/view_footprint.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 

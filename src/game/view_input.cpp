@@ -34,7 +34,7 @@
 #include "platform/input/mouse.h"
 #include "platform/sound/game_sound.h"
 #include "render/buckets/render_buckets.h"
-#include "render/footprint/view_footprint.h"
+#include "scene/footprint/view_footprint.h"
 #include "unit/footprint.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"

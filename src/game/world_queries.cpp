@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/debug/position_key.h"
-#include "render/footprint/view_footprint.h"
+#include "scene/footprint/view_footprint.h"
 #include "world/collision_shape.h"
 #include "world/world_model.h"
 

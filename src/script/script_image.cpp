@@ -8,7 +8,7 @@
 #include "platform/base/byte_io.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
-#include "render/sky/world_setup.h"
+#include "scene/sky/world_setup.h"
 #include "world/world_model.h"
 
 namespace velmora {

@@ -9,7 +9,7 @@
 #include "render/model/model_slots.h"
 #include "render/buckets/render_buckets.h"
 #include "render/instance/model_instance.h"
-#include "render/scene/fort_render_services.h"
+#include "render/services/fort_render_services.h"
 #include "unit/footprint.h"
 #include "unit/fort_unit.h"
 

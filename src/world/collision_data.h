@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "render/model/model_manager.h"
+#include "world/model_manager.h"
 
 namespace velmora {
 

@@ -10,7 +10,7 @@
 #include "render/math/matrix4.h"
 #include "world/ground_grid.h"
 #include "world/ground_projection.h"
-#include "world/ground_textures.h"
+#include "render/material/ground_textures.h"
 
 namespace velmora {
 

@@ -8,7 +8,7 @@
 #include "game/game_session.h"
 #include "platform/base/byte_io.h"
 #include "render/instance/model_instance.h"
-#include "render/scene/cell_objects.h"
+#include "scene/cell_objects.h"
 #include "world/cache_stamp.h"
 #include "world/cell_set.h"
 #include "world/collision_shape.h"

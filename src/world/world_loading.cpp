@@ -14,7 +14,7 @@
 #include "platform/file/game_file.h"
 #include "render/datafile/find_data_file.h"
 #include "render/model/model_records.h"
-#include "render/sky/world_setup.h"
+#include "scene/sky/world_setup.h"
 #include "world/collision_data.h"
 #include "world/layer_file.h"
 #include "world/link_graph.h"

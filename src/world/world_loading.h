@@ -8,7 +8,7 @@
 
 #include "render/instance/model_instance.h"
 #include "render/model/model_slots.h"
-#include "render/model/model_manager.h"
+#include "world/model_manager.h"
 
 namespace velmora {
 

@@ -8,7 +8,7 @@
 
 #include "render/instance/model_instance.h"
 #include "render/model/model_records.h"
-#include "render/scene/fort_render_services.h"
+#include "render/services/fort_render_services.h"
 
 namespace velmora {
 

@@ -12,7 +12,7 @@
 #include "app/window_procedure.h"
 #include "app_fixture.h"
 #include "platform/file/file_system.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 namespace {

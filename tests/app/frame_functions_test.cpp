@@ -14,7 +14,7 @@
 #include "frontend/shell.h"
 #include "gui/gui_objects.h"
 #include "render/framework/display_flags.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fort/fort.h"
-#include "network/grow_array.h"
+#include "platform/base/grow_array.h"
 #include "platform/base/game_random.h"
 #include "unit/fort_unit.h"
 

@@ -16,7 +16,7 @@
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/tree_state.h"
 #include "platform/base/game_random.h"
-#include "render/shadow/ground_quad.h"
+#include "scene/shadow/ground_quad.h"
 #include "savegame/fort_record.h"
 #include "script/script_vm.h"
 #include "support/fort/ascii_fort.h"

@@ -11,7 +11,7 @@
 #include "game/hex_cells.h"
 #include "game/player_view.h"
 #include "platform/base/game_random.h"
-#include "render/scene/fort_render_services.h"
+#include "render/services/fort_render_services.h"
 #include "support/fort/fort_game_fixture.h"
 
 namespace velmora {

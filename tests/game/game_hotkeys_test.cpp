@@ -11,7 +11,7 @@
 #include "network/net_game.h"
 #include "platform/input/keyboard.h"
 #include "player_view_fixture.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "script/script_vm.h"
 #include "game/unit_selection.h"
 #include "game/unit_type.h"

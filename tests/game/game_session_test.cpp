@@ -1,5 +1,5 @@
 #include "game/game_session.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 
 #include <gtest/gtest.h>
 

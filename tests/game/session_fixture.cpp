@@ -7,7 +7,7 @@
 #include "host/d3d/render_target_access.h"
 #include "host/system/message_box.h"
 #include "platform/file/file_system.h"
-#include "render/sky/world_setup.h"
+#include "scene/sky/world_setup.h"
 #include "support/gamedata_writer.h"
 #include "support/gui_sheet_writer.h"
 #include "support/script_writer.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "render/framework/d3d_app.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "support/gif_writer.h"
 
 namespace velmora::test {

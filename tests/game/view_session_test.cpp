@@ -26,7 +26,7 @@
 #include "platform/input/game_keys.h"
 #include "render/math/projection_values.h"
 #include "render/math/view_matrices.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "script/script_vm.h"
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"

@@ -43,7 +43,7 @@
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
 #include "render/math/view_matrices.h"
-#include "render/shadow/ground_quad.h"
+#include "scene/shadow/ground_quad.h"
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/gamedata_writer.h"

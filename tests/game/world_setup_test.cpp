@@ -1,4 +1,4 @@
-#include "render/sky/world_setup.h"
+#include "scene/sky/world_setup.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "platform/file/file_system.h"
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "support/gui_sheet_writer.h"
 #include "support/temp_dir.h"
 

@@ -14,7 +14,7 @@
 #include "platform/file/file_system.h"
 #include "script/script_image.h"
 #include "script/script_variables.h"
-#include "render/sky/world_setup.h"
+#include "scene/sky/world_setup.h"
 #include "world/world_model.h"
 
 namespace velmora::test {

@@ -2,7 +2,7 @@
 
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
-#include "render/weather/weather_effect.h"
+#include "scene/weather/weather_effect.h"
 #include "script/script_variables.h"
 #include "script/script_neighbours.h"
 #include "script_fixture.h"

@@ -24,7 +24,7 @@
 #include "game/unit_data.h"
 #include "platform/base/game_random.h"
 #include "platform/trig/fast_trig.h"
-#include "render/model/model_manager.h"
+#include "world/model_manager.h"
 #include "script/script_image.h"
 #include "script/script_vm.h"
 #include "shape_model_fixture.h"

@@ -15,7 +15,7 @@
 #include "fort/fort_tick.h"
 #include "game/unit_data.h"
 #include "platform/base/game_random.h"
-#include "render/model/model_manager.h"
+#include "world/model_manager.h"
 #include "shape_model_fixture.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/recording_fakes.h"

@@ -14,7 +14,7 @@
 #include "support/fort/cpu_meshes.h"
 #include "world/ground_grid.h"
 #include "world/ground_projection.h"
-#include "world/ground_textures.h"
+#include "render/material/ground_textures.h"
 
 namespace velmora {
 namespace {

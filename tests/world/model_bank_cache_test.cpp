@@ -11,8 +11,8 @@
 
 #include "render/instance/model_instance.h"
 #include "render/math/matrix_builders.h"
-#include "render/model/model_cache_name.h"
-#include "render/model/model_manager.h"
+#include "world/model_cache_name.h"
+#include "world/model_manager.h"
 #include "render/model/model_records.h"
 #include "shape_model_fixture.h"
 #include "world/collision_data.h"

@@ -12,7 +12,7 @@
 #include "fort/fort_collision.h"
 #include "fort/fort_mesh.h"
 #include "game/unit_data.h"
-#include "render/model/model_manager.h"
+#include "world/model_manager.h"
 #include "shape_model_fixture.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/recording_fakes.h"

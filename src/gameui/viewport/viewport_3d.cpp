@@ -15,8 +15,8 @@
 #include "render/display/error_text.h"
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
-#include "render/scene/render_scene.h"
-#include "render/weather/weather_effect.h"
+#include "scene/render_scene.h"
+#include "scene/weather/weather_effect.h"
 #include "world/ground_projection.h"
 
 namespace velmora {

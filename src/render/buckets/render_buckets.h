@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "network/grow_array.h"
+#include "platform/base/grow_array.h"
 
 namespace velmora {
 
@@ -92,6 +92,6 @@ namespace velmora {
 // At game start: depth sorting on unless the driver is a software one whose
 // colour model is not RGB, and list B's texture blend mode from the display
 // framework's choice (nothing changes without a display). The scene's
-// buckets are the view footprint's (render/footprint/view_footprint.h).
+// buckets are the view footprint's (scene/footprint/view_footprint.h).
 void ConfigureBuckets(RenderBuckets& buckets);
 }  // namespace velmora

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "render/display/error_text.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 

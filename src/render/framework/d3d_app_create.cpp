@@ -13,7 +13,7 @@
 #include "render/display/surface_utilities.h"
 #include "render/framework/display_flags.h"
 #include "render/palette/world_palette.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 namespace {

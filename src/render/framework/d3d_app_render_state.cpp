@@ -6,7 +6,7 @@
 #include "platform/base/byte_io.h"
 #include "render/framework/d3d_app_internal.h"
 #include "render/framework/display_flags.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 namespace {

@@ -17,7 +17,7 @@
 #include "render/model/model_records.h"
 #include "render/model/read_model_file.h"
 #include "render/texture/texture_record.h"
-#include "world/ground_textures.h"
+#include "render/material/ground_textures.h"
 
 namespace velmora {
 

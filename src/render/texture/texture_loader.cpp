@@ -16,7 +16,7 @@
 #include "render/display/error_text.h"
 #include "render/framework/d3d_app.h"
 #include "render/model/model_texture.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "render/texture/counted_array.h"
 #include "render/texture/texture_record.h"
 

@@ -8,7 +8,7 @@
 #include "gameui/hud/hud_state.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "host/d3d/host_viewport.h"
-#include "render/weather/weather_effect.h"
+#include "scene/weather/weather_effect.h"
 #include "world/ground_projection.h"
 
 namespace velmora {

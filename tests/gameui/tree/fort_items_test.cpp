@@ -6,7 +6,7 @@
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/tree_state.h"
 #include "render/math/projection_values.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "tree_entry_fixture.h"
 #include "unit/moving_object.h"
 

@@ -20,7 +20,7 @@
 #include "gameui/tree/tree_state.h"
 #include "platform/base/clock.h"
 #include "render/math/projection_values.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "tree_entry_fixture.h"
 
 namespace velmora::test {

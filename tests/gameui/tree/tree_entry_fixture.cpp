@@ -8,7 +8,7 @@
 #include "gameui/radar/nav_points.h"
 #include "gameui/radar/radar.h"
 #include "gameui/tree/menu_tree_driver.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "unit/ptr_array.h"
 
 namespace velmora::test {

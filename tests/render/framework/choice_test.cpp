@@ -7,7 +7,7 @@
 
 #include "render/display/error_text.h"
 #include "render/framework/d3d_app_choice.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 namespace {

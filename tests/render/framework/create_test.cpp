@@ -11,7 +11,7 @@
 #include "render/display/surface_utilities.h"
 #include "render/framework/d3d_app_call_gate.h"
 #include "render/framework/display_flags.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 namespace {

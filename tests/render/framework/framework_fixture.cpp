@@ -4,7 +4,7 @@
 #include "render/display/error_text.h"
 #include "render/framework/d3d_app_call_gate.h"
 #include "render/framework/display_flags.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "support/headless_viewport.h"
 
 namespace velmora {

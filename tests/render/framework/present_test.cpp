@@ -10,7 +10,7 @@
 #include "gui/gui_objects.h"
 #include "render/display/error_text.h"
 #include "render/framework/d3d_app_call_gate.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 namespace {

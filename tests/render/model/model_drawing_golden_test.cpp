@@ -20,7 +20,7 @@
 #include "model_fixture.h"
 #include "target_picture.h"
 #include "render/buckets/render_buckets.h"
-#include "render/footprint/view_footprint.h"
+#include "scene/footprint/view_footprint.h"
 #include "render/instance/draw_model_instance.h"
 #include "render/fog/fog_controller.h"
 #include "render/instance/lod_object.h"

@@ -8,7 +8,7 @@
 #include "render/model/model_list.h"
 #include "render/model/model_texture.h"
 #include "render/model/read_model_file.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "render/texture/texture_load_flags.h"
 #include "render/texture/texture_record.h"
 #include "support/execute_stream_decoder.h"

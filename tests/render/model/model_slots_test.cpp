@@ -9,9 +9,9 @@
 #include "render/material/material_record.h"
 #include "render/model/model_list.h"
 #include "render/model/model_slots.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "render/texture/texture_record.h"
-#include "world/ground_textures.h"
+#include "render/material/ground_textures.h"
 #include "support/numbered_name.h"
 
 namespace velmora {

@@ -11,7 +11,7 @@
 #include "render/model/model_list.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
-#include "render/scene/render_scene.h"
+#include "scene/render_scene.h"
 #include "render/texture/texture_record.h"
 #include "support/headless_viewport.h"
 

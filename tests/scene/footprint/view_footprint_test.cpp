@@ -1,0 +1,355 @@
+#include "scene/footprint/view_footprint.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "app/app_state.h"
+#include "fort/fort.h"
+#include "fort/fort_flags.h"
+#include "frontend/fort_builder.h"
+#include "game/game_session_state.h"
+#include "game/player_view.h"
+#include "platform/debug/position_key.h"
+#include "support/fort/fort_tuning_fixture.h"
+#include "unit/moving_object.h"
+#include "unit/moving_object_draw.h"
+#include "world/cell_set.h"
+#include "world/object_cells.h"
+#include "world/world_model.h"
+
+namespace velmora {
+namespace {
+
+constexpr float kSide = 0.70710678f;
+
+// A camera at (x, height, z) whose forward axis is tilted `pitch` below
+// the horizon, looking along +z.
+ViewFootprintInputs Camera(float x, float height, float z, float pitch) {
+    ViewFootprintInputs in{};
+    const float c = std::cos(pitch), s = std::sin(pitch);
+    const float right[3] = {1, 0, 0}, up[3] = {0, c, s}, forward[3] = {0, -s, c};
+    for (int i = 0; i < 3; ++i) in.right[i] = right[i], in.up[i] = up[i], in.forward[i] = forward[i];
+    in.origin[0] = x, in.origin[1] = height, in.origin[2] = z;
+    in.normalised[0] = kSide, in.normalised[1] = kSide, in.normalised[2] = -kSide;
+    in.reach[0] = 1000.0f;
+    in.reach[1] = 1500.0f;
+    in.rings = int32_t((1000.0f + 64.0f) / 64.0f);
+    return in;
+}
+
+class ViewFootprintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::SetRoundNumberTuning();
+        InitWorld();
+        ModelTypeCount = 1;
+        ModelTypes[0] = ModelType{};
+        std::snprintf(ModelTypes[0].name, sizeof ModelTypes[0].name, "rock");
+        ModelTypes[0].category = kCategoryTerrain;
+        App.builder = 0;
+        TheGameSessionState = GameSessionState{};
+        CurrentPlayerView = &view_;
+    }
+    void TearDown() override {
+        f.Reset();
+        FreeWorld();
+        ModelTypeCount = 0;
+        TheFortList.first = nullptr;
+        CurrentPlayerView = nullptr;
+        delete TheFortBuilder;
+        TheFortBuilder = nullptr;
+        App.builder = 0;
+        TheGameSessionState = GameSessionState{};
+    }
+    WorldObject* Place(float x, float z, float radius = 0.0f) {
+        WorldObject* o = TakeFreeWorldObject(0);
+        if (!o) return nullptr;
+        PlacementRecord r;
+        r.position[0] = x;
+        r.position[2] = z;
+        o->InitFromRecord(r);
+        o->instance.sphereRadius = radius;
+        // The sectors of the square the radius spans, as the object's cells.
+        const uint32_t low = PackPositionKey(x - radius, z - radius), high = PackPositionKey(x + radius, z + radius);
+        CellSetArray built;
+        CellSetArray::Builder b = built.BeginBuild();
+        for (int32_t row = PositionKeyCellY(low); row <= PositionKeyCellY(high); ++row)
+            for (int32_t column = PositionKeyCellX(low); column <= PositionKeyCellX(high); ++column)
+                built.AddKey(b, SectorKey(column, row));
+        built.EndBuild(b);
+        FreeObjectCells(&o->instance);
+        o->instance.cells = MakeCellSet(built).release();
+        return o;
+    }
+    void Frame(const ViewFootprintInputs& camera) {
+        f.SetCamera(camera);
+        f.ComputeViewFootprint();
+    }
+    // The nodes of a kind, by object.
+    std::vector<void*> Nodes(int32_t kind) const {
+        std::vector<void*> out;
+        for (int32_t cell = 0; cell < f.visibleCount; ++cell)
+            for (const FootprintNode* n = f.heads[cell]; n; n = n->next)
+                if (n->kind == kind) out.push_back(n->object);
+        return out;
+    }
+    ViewFootprint f;
+    PlayerView view_;
+};
+
+TEST_F(ViewFootprintTest, OneCameraPerCase) {
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    struct Case {
+        const char* name;
+        float pitch;
+        int32_t footprintCase;
+        bool cameraCell;
+    } cases[] = {
+        {"straight down: a quadrilateral", float(M_PI / 2), 1, true},
+        {"half down: a triangle to the far distance", 0.35f, 0, true},
+        {"up: nothing", -0.9f, 2, true},
+    };
+    for (const Case& c : cases) {
+        Frame(Camera(0, 300, 0, c.pitch));
+        EXPECT_EQ(f.footprintCase, c.footprintCase) << c.name;
+        EXPECT_GT(f.visibleCount, 0) << c.name;
+        int32_t column, row;
+        ViewFootprint::CellOf(0, 0, &column, &row);
+        EXPECT_TRUE(column >= f.visMinColumn && column <= f.visMaxColumn) << c.name;
+    }
+    // Straight down from 300 the corners lie 300 units out: some 10 x 10 cells.
+    Frame(Camera(0, 300, 0, float(M_PI / 2)));
+    EXPECT_GE(f.visMaxColumn - f.visMinColumn, 8);
+    EXPECT_LE(f.visMaxColumn - f.visMinColumn, 12);
+    EXPECT_GE(f.groundGrid.PreparedCells(), f.visibleCount);
+}
+
+TEST_F(ViewFootprintTest, ABrandNewFootprintAboveTheHorizonHasNoCells) {
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    Frame(Camera(0, 300, 0, -0.9f));
+    EXPECT_EQ(f.footprintCase, 2);
+    EXPECT_EQ(f.visibleCount, 0);
+}
+
+TEST_F(ViewFootprintTest, BorderCellsAreNeverVisible) {
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    Frame(Camera(2990, 300, 2990, float(M_PI / 2)));
+    ASSERT_GT(f.visibleCount, 0);
+    EXPECT_GT(f.visMinColumn, f.worldRect[0]);
+    EXPECT_LT(f.visMaxColumn, f.worldRect[2]);
+    EXPECT_LT(f.visMaxRow, f.worldRect[3]);
+    Frame(Camera(-2990, 300, -2990, float(M_PI / 2)));
+    EXPECT_GT(f.visMinColumn, f.worldRect[0]);
+    EXPECT_GT(f.visMinRow, f.worldRect[1]);
+}
+
+TEST_F(ViewFootprintTest, AnObjectOverSeveralCellsIsQueuedOnceAndHiddenOnesNot) {
+    WorldObject* wide = Place(0, 0, 150.0f);
+    WorldObject* hidden = Place(64, 64);
+    ASSERT_TRUE(wide && hidden);
+    hidden->flags |= 1u;
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    const CellEntry* entry = f.FindCellEntry(int32_t(PackPositionKey(100, 100)));
+    ASSERT_NE(entry, nullptr) << "the wide object is indexed in its outer cells too";
+    EXPECT_EQ(entry->objects[0], wide);
+    EXPECT_EQ(f.FindCellEntry(int32_t(PackPositionKey(2000, 2000))), nullptr);
+    Frame(Camera(0, 300, 0, float(M_PI / 2)));
+    const std::vector<void*> objects = Nodes(kNodeWorldObject);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0], &wide->instance);
+    f.VisibleObjectPass();
+    EXPECT_EQ(f.drawnObjects, 1);
+}
+
+TEST_F(ViewFootprintTest, TheNodeCellAndExtraLimitsHold) {
+    for (int i = 0; i < 200; ++i) ASSERT_NE(Place(float(i % 20) * 20.0f - 200.0f, float(i / 20) * 20.0f - 100.0f), nullptr);
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    Frame(Camera(0, 300, 0, float(M_PI / 2)));
+    EXPECT_EQ(f.nodeCount, kFootprintNodeCount);
+    Frame(Camera(0, 2000, 0, float(M_PI / 2)));
+    EXPECT_EQ(f.visibleCount, kFootprintCellCount);
+    EXPECT_EQ(f.extraCount, 0);
+}
+
+TEST_F(ViewFootprintTest, AtMost32ExtraDrawablesAreDrawnAndNoneWhileHidden) {
+    struct Extra : SceneExtra {
+        int draws = 0;
+        void Draw(HostD3DDevice*, HostViewport*, int32_t flag) override { draws += flag; }
+    };
+    std::vector<Extra> extras(40);
+    std::vector<WorldObject*> placed;
+    for (int i = 0; i < 40; ++i) {
+        WorldObject* o = Place(float(i % 20) * 20.0f - 200.0f, float(i / 20) * 20.0f - 100.0f);
+        ASSERT_NE(o, nullptr);
+        o->sceneExtra = &extras[size_t(i)];
+        placed.push_back(o);
+    }
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    const auto drawn = [&] {
+        int total = 0, most = 0;
+        for (Extra& e : extras) total += e.draws, most = std::max(most, e.draws), e.draws = 0;
+        return std::make_pair(total, most);
+    };
+    struct Case {
+        int32_t hide;
+        int32_t collected, drawnTotal;
+    } cases[] = {{0, 32, 32}, {1, 0, 0}};
+    for (const Case& c : cases) {
+        HideSceneExtras = c.hide;
+        Frame(Camera(0, 300, 0, float(M_PI / 2)));
+        ASSERT_EQ(Nodes(kNodeWorldObject).size(), 40u) << "every object is still queued";
+        EXPECT_EQ(f.extraCount, c.collected) << c.hide;
+        f.VisibleObjectPass();
+        const auto [total, most] = drawn();
+        EXPECT_EQ(total, c.drawnTotal) << c.hide;
+        EXPECT_LE(most, 1) << "each drawable once";
+    }
+    HideSceneExtras = 0;
+    for (WorldObject* o : placed) o->sceneExtra = nullptr;
+}
+
+TEST_F(ViewFootprintTest, FortressesByKindAndFollowing) {
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    Fort plain(nullptr, nullptr), marked(nullptr, nullptr), followed(nullptr, nullptr), meshless(nullptr, nullptr);
+    Fort* forts[] = {&plain, &marked, &followed, &meshless};
+    for (int i = 0; i < 4; ++i) {
+        forts[i]->effectiveFlags = i == 3 ? 0u : uint32_t(kFortDrawn);
+        forts[i]->x = float(i) * 30.0f;
+        forts[i]->boundingRadius = 20.0f;
+        forts[i]->next = i < 3 ? forts[i + 1] : nullptr;
+    }
+    marked.kindFlags = 1;    // bit 0 without bit 1: transformed, not drawn
+    followed.kindFlags = 1;  // the same, but followed
+    TheFortList.first = &plain;
+    view_.followed = &followed;
+    Frame(Camera(0, 300, 0, float(M_PI / 2)));
+    std::vector<void*> queued = Nodes(kNodeFort);
+    EXPECT_EQ(std::set<void*>(queued.begin(), queued.end()), (std::set<void*>{&plain, &followed}));
+
+    // Builder panels, or a reset pending: only the followed fortress, in list 0.
+    for (int variant = 0; variant < 2; ++variant) {
+        Place(0, 0);
+        ASSERT_EQ(f.CollectCellObjects(), 1);
+        if (variant == 0) {
+            App.builder = 1;
+            TheFortBuilder = new FortBuilder{};
+            TheFortBuilder->view = 0;
+        } else {
+            App.builder = 0;
+            delete TheFortBuilder;
+            TheFortBuilder = nullptr;
+            TheGameSessionState.fortResetPending = 1;
+        }
+        Frame(Camera(0, 300, 0, float(M_PI / 2)));
+        EXPECT_EQ(f.visibleCount, 1) << variant;
+        ASSERT_NE(f.heads[0], nullptr);
+        EXPECT_EQ(f.heads[0]->object, &followed);
+        EXPECT_EQ(f.heads[0]->next, nullptr);
+        EXPECT_TRUE(Nodes(kNodeWorldObject).empty());
+    }
+    TheFortList.first = nullptr;
+}
+
+TEST_F(ViewFootprintTest, LookingAboveTheHorizonRebuildsFromTheLastCorners) {
+    WorldObject* a = Place(0, 0);
+    WorldObject* b = Place(64, 0);
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    Frame(Camera(0, 300, 0, float(M_PI / 2)));
+    const int32_t cells = f.visibleCount;
+    ASSERT_EQ(Nodes(kNodeWorldObject).size(), 2u);
+    // b goes away; the next frame looks at the sky.
+    b->flags |= 1u;
+    Frame(Camera(0, 300, 0, -0.9f));
+    EXPECT_EQ(f.footprintCase, 2);
+    EXPECT_EQ(f.visibleCount, cells);
+    const std::vector<void*> objects = Nodes(kNodeWorldObject);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0], &a->instance);
+    f.VisibleObjectPass();
+    EXPECT_EQ(f.drawnObjects, 1);
+}
+
+TEST_F(ViewFootprintTest, ANearlyLevelCameraStaysWithinTheFarDistance) {
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    for (float pitch : {1e-7f, 0.0f, 0.001f}) {
+        Frame(Camera(0, 300, 0, pitch));
+        ASSERT_NE(f.footprintCase, 2) << pitch;
+        int32_t column, row;
+        ViewFootprint::CellOf(0, 0, &column, &row);
+        const int32_t reach = int32_t(1000.0f / 64.0f) + 2;
+        EXPECT_LE(f.visMaxRow - row, reach) << pitch;
+        EXPECT_GE(f.visMinColumn - column, -reach) << pitch;
+        EXPECT_LE(f.visMaxColumn - column, reach) << pitch;
+    }
+}
+
+TEST_F(ViewFootprintTest, MovingObjectsInVisibleCellsAreQueuedAndDrawn) {
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    MovingObjectList active, free;
+    MovingObject near(&active, &free), far(&active, &free), carried(&active, &free);
+    near.Activate();
+    far.Activate();
+    carried.Activate();
+    near.position[0] = 30.0f;
+    far.position[0] = 2500.0f;
+    // Carried in a frame 2000 units away: its world position is out of view.
+    Matrix4 frame = kIdentityMatrix4;
+    frame.m[12] = 2000.0f;
+    carried.parentMatrix = &frame;
+    Frame(Camera(0, 300, 0, float(M_PI / 2)));
+    f.CollectMovingObjects(&active);
+    const std::vector<void*> queued = Nodes(kNodeMovingObject);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0], &near);
+    const uint64_t before = MovingObjectDrawCount();
+    f.VisibleObjectPass();
+    EXPECT_EQ(MovingObjectDrawCount(), before + 1);
+    // Gone before a frame that looks at the sky: that frame's lists are
+    // rebuilt, so nothing reaches it.
+    near.Release();
+    Frame(Camera(0, 300, 0, -0.9f));
+    ASSERT_EQ(f.footprintCase, 2);
+    f.CollectMovingObjects(&active);
+    EXPECT_TRUE(Nodes(kNodeMovingObject).empty());
+    carried.parentMatrix = nullptr;
+}
+
+TEST_F(ViewFootprintTest, TheLineWalkYieldsSideCellsOnDiagonalSteps) {
+    ViewFootprint::LineWalk walk;
+    walk.Begin(0, 0, 3, 1);
+    std::vector<std::pair<int, int>> cells, sides;
+    int32_t c, r, sc, sr;
+    bool side;
+    while (ViewFootprint::FootprintLineStep(&walk, &c, &r, &side, &sc, &sr)) {
+        if (side) sides.push_back({sc, sr});
+        cells.push_back({c, r});
+    }
+    ASSERT_EQ(cells.front(), (std::pair<int, int>{0, 0}));
+    EXPECT_EQ(cells.back(), (std::pair<int, int>{3, 1}));
+    EXPECT_EQ(cells.size(), 4u) << "one cell per major step";
+    ASSERT_EQ(sides.size(), 1u);
+    walk.Begin(5, 5, 5, 5);
+    EXPECT_TRUE(ViewFootprint::FootprintLineStep(&walk, &c, &r, &side, &sc, &sr));
+    EXPECT_FALSE(ViewFootprint::FootprintLineStep(&walk, &c, &r, &side, &sc, &sr));
+}
+
+TEST_F(ViewFootprintTest, EntriesAreFoundByBinarySearch) {
+    for (float x : {-500.0f, 0.0f, 500.0f, 900.0f}) Place(x, x);
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    ASSERT_EQ(f.entries.size(), 4u);
+    for (size_t i = 1; i < f.entries.size(); ++i) EXPECT_LT(f.entries[i - 1].key, f.entries[i].key);
+    for (float x : {-500.0f, 0.0f, 500.0f, 900.0f}) EXPECT_NE(f.FindCellEntry(int32_t(PackPositionKey(x, x))), nullptr);
+    EXPECT_EQ(f.FindCellEntry(int32_t(PackPositionKey(100, 100))), nullptr);
+    EXPECT_EQ(f.Reset(), 1);
+    EXPECT_TRUE(f.entries.empty());
+    EXPECT_EQ(f.minColumn, 32767);
+    EXPECT_EQ(f.maxRow, -32768);
+}
+
+}  // namespace
+}  // namespace velmora
