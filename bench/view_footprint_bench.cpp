@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "scene/footprint/view_footprint.h"

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "app/app_ports.h"
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app/display_setup.h"
 #include "app/frame_functions.h"
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
 #include "frontend/settings.h"
-#include "game/game_session.h"
+#include "game/game_choices.h"
 #include "game/player_view.h"
 #include "game/session_display.h"
 #include "gameui/art/gui_art.h"

@@ -2,9 +2,13 @@
 
 #include "app/fast_mouse_link.h"
 #include "app/live_ports.h"
+#include "app/report_error.h"
+#include "scene/footprint/view_footprint.h"
+#include "scene/shadow/ground_quad.h"
+#include "scene/weather/weather_effect.h"
 #include "app/video_link.h"
-#include "game/game_hotkeys.h"
-#include "game/game_session.h"
+#include "gameui/game_hotkeys.h"
+#include "app/game_session.h"
 #include "savegame/load_game.h"
 
 namespace velmora {
@@ -46,6 +50,22 @@ AppPorts DefaultPorts() {
 
 // The table of the whole program; tests swap entries.
 AppPorts g_ports = DefaultPorts();
+
+// The lower layers reach what only the layers above can do through tables
+// they own; the application fills them from the moment the program (or a
+// test) links its ports: the error reports use its box and shutdown, the
+// scene takes its input snapshots through the ports (which tests and the
+// main loop may replace), and the fortress shadows, the weather requests
+// and the view footprint's hooks are installed, so that the program links
+// them whether or not anything else names them.
+[[maybe_unused]] const bool g_layersWired = [] {
+    InstallAppErrorReports();
+    TheSceneAppCalls() = {[] { Ports().snapshotKeyboard(); }, [] { Ports().snapshotMouse(); }};
+    InstallFortGroundShadow();
+    InstallWeatherRequests();
+    InstallViewFootprintHooks();
+    return true;
+}();
 
 }  // namespace
 

@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "app/display_link.h"
+#include "platform/sound/sound_globals.h"
 #include "scene/render_scene.h"
 
 namespace velmora {
-
-enum class MusicStream { Shell, GameA, GameB, CurrentGame };
 
 struct AppPorts {
     // Game session, saved games, scene.

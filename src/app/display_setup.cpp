@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/app_ports.h"
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app/report_error.h"
 #include "app/shutdown.h"
 #include "frontend/settings.h"
-#include "game/game_session.h"
+#include "game/game_choices.h"
 #include "gui/gui_objects.h"
 #include "host/system/host_window.h"
 #include "platform/file/file_system.h"

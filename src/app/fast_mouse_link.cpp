@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app/display_link.h"
 #include "host/display/display_device.h"
 #include "host/display/surface.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "app/sound_globals.h"
+#include "platform/sound/sound_globals.h"
 #include "platform/input/fast_mouse.h"
 #include "platform/input/game_keys.h"
 #include "platform/input/joystick.h"

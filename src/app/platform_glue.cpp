@@ -1,6 +1,6 @@
 #include "app/platform_glue.h"
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "host/system/host_window.h"
 #include "host/system/system_services.h"
 

@@ -1,13 +1,16 @@
-// Error reports of the application frame.
-//
-// ReportError formats a message and shows it in a box whose text and caption
-// are that message, then returns. FatalError reports the same way, shuts the
-// program down in order and never returns.
+// The application's side of the error reports (platform/debug/report_error.h):
+// the report box over the display, and the ordered shutdown after a fatal
+// report.
 #pragma once
+
+#include "platform/debug/report_error.h"
 
 namespace velmora {
 
-[[gnu::format(printf, 1, 2)]] void ReportError(const char* format, ...);
-[[noreturn, gnu::format(printf, 1, 2)]] void FatalError(const char* format, ...);
+// Makes ReportError and FatalError show their box with the display paused
+// (a full-screen window let down so that the box shows over it) and makes
+// FatalError shut the program down in order. Installed as soon as the
+// application's ports exist; calling it again changes nothing.
+void InstallAppErrorReports();
 
 }  // namespace velmora

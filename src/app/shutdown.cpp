@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "app/app_ports.h"
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app/display_setup.h"
 #include "app/report_error.h"
 #include "app/platform_glue.h"
 #include "frontend/front_end_state.h"
-#include "frontend/shell.h"
+#include "app/shell.h"
 #include "gui/gui_objects.h"
 #include "gui/menu_file.h"
 #include "app/app_objects.h"

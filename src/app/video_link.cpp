@@ -1,8 +1,8 @@
 #include "app/video_link.h"
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app/display_link.h"
-#include "app/sound_globals.h"
+#include "platform/sound/sound_globals.h"
 #include "app/window_procedure.h"
 #include "host/system/host_window.h"
 #include "host/video/host_video.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app/display_link.h"
 
 namespace velmora {

@@ -9,7 +9,7 @@
 #include "gameui/gui_layout.h"
 #include "gameui/view_size_state.h"
 #include "platform/input/game_keys.h"
-#include "scene/render_scene.h"
+#include "render/framework/scene_values.h"
 #include "world/world_model.h"
 
 namespace velmora {

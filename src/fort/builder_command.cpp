@@ -6,7 +6,7 @@
 #include "fort/hex_links.h"
 #include "fort/hex_placement.h"
 #include "fort/unit_placement.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "gameui/menu_tree.h"

@@ -3,7 +3,7 @@
 #include "fort/fort.h"
 #include "fort/fort_avoidance.h"
 #include "fort/fort_tick.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/game_clock.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"

@@ -1,8 +1,9 @@
 #include "fort/fort_draw.h"
+#include "fort/fort_ground_shadow.h"
 
 #include "fort/fort.h"
 #include "fort/fort_mesh.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "host/d3d/d3d_constants.h"
@@ -14,10 +15,9 @@
 #include "unit/ptr_array.h"
 #include "render/buckets/render_buckets.h"
 #include "render/services/fort_render_services.h"
-#include "scene/render_scene.h"
+#include "render/framework/scene_values.h"
 #include "render/framework/d3d_app.h"
 #include "render/math/view_matrices.h"
-#include "scene/shadow/ground_quad.h"
 
 namespace velmora {
 
@@ -84,10 +84,7 @@ uint32_t DrawFort(Fort* fort, HostD3DDevice* device, const float eye[3]) {
     }
     // 4.
     if (fort->groundQuad && device) GroundQuadStateBlock.ApplyOncePerFrame(device, SceneFrameCount);
-    if (fort->groundQuad) {
-        const D3DAppInfo* info = D3DAppGetInfo();
-        fort->groundQuad->Draw(device, info ? info->viewport : nullptr, ViewMatrix, eye);
-    }
+    if (fort->groundQuad) TheFortShadowCalls().draw(fort->groundQuad, device, eye);
     return drawn;
 }
 

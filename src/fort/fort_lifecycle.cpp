@@ -18,8 +18,8 @@
 #include "gameui/menu_tree.h"
 #include "network/fort_replicator.h"
 #include "platform/base/game_random.h"
-#include "scene/shadow/ground_quad.h"
-#include "savegame/fort_record.h"
+#include "fort/fort_ground_shadow.h"
+#include "fort/fort_record.h"
 #include "script/script_vm.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
@@ -105,7 +105,7 @@ void Fort::Release() {
     }
     activeObjects.head = nullptr;
     freeObjects.head = nullptr;
-    DeleteFortGroundQuad(groundQuad);
+    TheFortShadowCalls().destroy(groundQuad);
     if (units) {
         // Units still standing here belong to the fortress.
         for (int i = 0; i < units->count; ++i) {
@@ -217,8 +217,8 @@ int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netV
     historyIndex = 0;
     // 11.
     if (effectiveFlags & kFortDrawn) {
-        DeleteFortGroundQuad(groundQuad);
-        groundQuad = CreateFortGroundQuad(this);
+        TheFortShadowCalls().destroy(groundQuad);
+        groundQuad = TheFortShadowCalls().create(this);
     }
     // 12. Design, balance and masks.
     UpdateFortBalance(this);
@@ -267,8 +267,8 @@ int Fort::InitFortFromSave(const FortSaveRecord& record) {
     FreeFortMesh(this);
     timers[0] = 0;
     if (effectiveFlags & kFortDrawn) {
-        DeleteFortGroundQuad(groundQuad);
-        groundQuad = CreateFortGroundQuad(this);
+        TheFortShadowCalls().destroy(groundQuad);
+        groundQuad = TheFortShadowCalls().create(this);
     }
     UpdateFortBalance(this);
     RebuildNeighbourMasks(this);
@@ -326,7 +326,7 @@ Fort* Fort::ResetFort() {
         UnregisterFortNet(this);
     }
     // 7.
-    DeleteFortGroundQuad(groundQuad);
+    TheFortShadowCalls().destroy(groundQuad);
     // 8.
     Fort* following = next;
     UnlinkFort(this);

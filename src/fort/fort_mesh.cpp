@@ -16,7 +16,7 @@
 #include "render/math/matrix_builders.h"
 #include "render/math/view_matrices.h"
 #include "render/services/fort_render_services.h"
-#include "scene/shadow/ground_quad.h"
+#include "fort/fort_ground_shadow.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
 
@@ -262,7 +262,7 @@ int BuildFortress(Fort* fort) {
     TraceFortOutline(fort);
     ComputeFortBounds(fort);
     BuildFortMeshGeometry(fort);
-    if (fort->groundQuad) RebuildFortGroundQuad(fort->groundQuad);
+    if (fort->groundQuad) TheFortShadowCalls().rebuild(fort->groundQuad);
     return 1;
 }
 

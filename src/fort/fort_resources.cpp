@@ -4,7 +4,7 @@
 
 #include "fort/fort.h"
 #include "game/unit_type.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "frontend/front_end_state.h"
 #include "network/fort_replicator.h"
 #include "platform/base/trunc_to_int.h"

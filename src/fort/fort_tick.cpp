@@ -8,7 +8,7 @@
 #include "fort/fort_build_queue.h"
 #include "fort/fort_death.h"
 #include "fort/fort_mesh.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/game_clock.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"

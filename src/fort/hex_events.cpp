@@ -9,7 +9,7 @@
 #include "fort/fort_balance.h"
 #include "fort/fort_tuning_values.h"
 #include "fort/hex_neighbours.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/game_clock.h"
 #include "game/unit_type.h"
 #include "network/fort_replicator.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #include "frontend/settings.h"
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #include "game/fort_materials.h"
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "game/session_display.h"
 #include "host/d3d/host_material.h"
 #include "render/datafile/data_strings.h"

@@ -1,12 +1,12 @@
 #include "game/game_palette.h"
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "host/display/display_result.h"
 #include "host/display/surface.h"
 #include "render/framework/current_palette.h"
 #include "render/framework/d3d_app.h"
 #include "render/palette/world_palette.h"
-#include "scene/render_scene.h"
+#include "render/framework/display_flags.h"
 
 namespace velmora {
 

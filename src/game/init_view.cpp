@@ -3,7 +3,7 @@
 #include "game/device_transforms.h"
 #include "render/framework/d3d_app.h"
 #include "render/math/view_matrices.h"
-#include "scene/render_scene.h"
+#include "render/framework/scene_values.h"
 
 namespace velmora {
 

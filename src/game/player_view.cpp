@@ -1,10 +1,11 @@
 #include "game/player_view.h"
+#include "game/weather_requests.h"
 
 #include <cmath>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "fort/fort.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/unit_data.h"
 #include "gameui/game_screen_gui.h"
 #include "gameui/view_size_state.h"
@@ -12,7 +13,6 @@
 #include "platform/sound/game_sound.h"
 #include "platform/trig/fast_trig.h"
 #include "render/math/view_matrices.h"
-#include "scene/weather/weather_effect.h"
 
 namespace velmora {
 
@@ -148,10 +148,8 @@ void PlayerView::Snap() {
     ringIndex = 0;
     fullUpdate = 1;
     Update(0);
-    if (TheWeatherEffect) {
-        const float at[3] = {followed->x, TheFortTuning().FlightHeight(), followed->z};
-        TheWeatherEffect->Scatter(ViewMatrix.m, at);
-    }
+    const float at[3] = {followed->x, TheFortTuning().FlightHeight(), followed->z};
+    TheWeatherRequests().scatter(ViewMatrix.m, at);
 }
 
 void PlayerView::ToggleTargetLevel() {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "fort/fort.h"
 #include "fort/fort_build_queue.h"
 #include "fort/fort_flags.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/fort_parking.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
@@ -27,8 +27,8 @@
 #include "platform/trig/vector_math.h"
 #include "render/math/projection_values.h"
 #include "render/math/view_matrices.h"
-#include "scene/footprint/view_footprint.h"
-#include "scene/render_scene.h"
+#include "game/view_footprint_link.h"
+#include "render/fog/fog_controller.h"
 
 namespace velmora {
 
@@ -285,7 +285,7 @@ void PlayerView::FullUpdate(int paused, float h) {
         in.reach[1] = (2.0f - std::cos(a * 0.5f)) * r / sa;
         in.rings = int32_t((r / sa + 64.0f) / 64.0f);
     }
-    SetViewFootprintInputs(in);
+    TheViewFootprintLink().setInputs(in);
     // 6.8
     MultiplyMatrices(CombinedMatrix, ViewMatrix, ProjectionMatrix);
     // 6.9

@@ -4,7 +4,6 @@
 #include "host/display/surface.h"
 #include "host/display/surface_desc.h"
 #include "render/framework/d3d_app.h"
-#include "scene/render_scene.h"
 
 namespace velmora {
 

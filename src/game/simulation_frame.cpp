@@ -1,7 +1,7 @@
 #include "game/simulation_frame.h"
 
-#include "app/app_state.h"
-#include "app/sound_globals.h"
+#include "game/app_state.h"
+#include "platform/sound/sound_globals.h"
 #include "fort/fort.h"
 #include "fort/fort_tick.h"
 #include "game/game_clock.h"

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "platform/base/byte_io.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
 #include "platform/file/game_file.h"
-#include "render/datafile/find_data_file.h"
+#include "platform/file/find_data_file.h"
 #include "render/math/projection_values.h"
 
 namespace velmora {

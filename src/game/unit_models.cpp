@@ -1,6 +1,6 @@
 #include "game/unit_models.h"
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "game/session_display.h"
 #include "game/unit_model_rows.h"
 #include "render/model/model_records.h"

@@ -11,7 +11,7 @@
 #include "gameui/game_screen_gui.h"
 #include "gameui/view_size_state.h"
 #include "render/math/view_matrices.h"
-#include "scene/render_scene.h"
+#include "render/framework/scene_values.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/debug/position_key.h"
-#include "scene/footprint/view_footprint.h"
+#include "game/view_footprint_link.h"
 #include "world/collision_shape.h"
 #include "world/world_model.h"
 
@@ -47,7 +47,7 @@ int RayHitWorldShapes(const float from[3], const float to[3], float* outDistance
 }
 
 float GroundHeightAt(const float point[3]) {
-    const CellEntry* entry = TheViewFootprint.FindCellEntry(int32_t(PackPositionKey(point[0], point[2])));
+    const CellEntry* entry = TheViewFootprintLink().findCellEntry(int32_t(PackPositionKey(point[0], point[2])));
     if (!entry) return 0.0f;
     float top = 0.0f;
     for (int32_t i = 0; i < entry->count; ++i) {

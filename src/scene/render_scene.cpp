@@ -1,18 +1,17 @@
 #include "scene/render_scene.h"
 
-#include "app/app_ports.h"
-#include "app/app_state.h"
-#include "app/sound_globals.h"
+#include "game/app_state.h"
+#include "platform/sound/sound_globals.h"
 #include "editor/editor_keys.h"
 #include "editor/world_editor_state.h"
 #include "fort/fort.h"
 #include "frontend/file_dialog.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "frontend/game_screens.h"
 #include "game/game_clock.h"
-#include "game/game_session.h"
+#include "game/game_choices.h"
 #include "game/game_session_state.h"
-#include "game/view_input.h"
+#include "gameui/view_input.h"
 #include "game/player_view.h"
 #include "game/simulation_frame.h"
 #include "game/unit_data.h"
@@ -29,6 +28,7 @@
 #include "platform/input/cursor_set.h"
 #include "platform/input/fast_mouse.h"
 #include "platform/input/game_keys.h"
+#include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/sound/game_sound.h"
 #include "platform/sound/sound_manager.h"
@@ -43,13 +43,19 @@ namespace velmora {
 
 // The scene's state shared with the game start, the scripts and the
 // display (globals: the frame function has no context to carry them).
-int32_t SceneFrameCount = 0;
 uint32_t NetPausedFlag = 0;
 float WeatherCameraPos[3] = {};
-int32_t GamePixelDepth = 16;
-RenderTargetState TheRenderTarget;
-int SceneViewWidth = 640;
-int SceneViewHeight = 480;
+
+namespace {
+
+void SnapshotMainLoopKeyboard() { SnapshotKeyboard(MainLoopKeyboardReader()); }
+void SnapshotMainLoopMouse() { SnapshotMouse(MainLoopMouseReader()); }
+
+// Constant-initialised: the application may route it before this file's
+// other globals are built.
+SceneAppCalls g_appCalls = {&SnapshotMainLoopKeyboard, &SnapshotMainLoopMouse};
+
+}  // namespace
 
 namespace {
 
@@ -158,8 +164,8 @@ SceneCalls DefaultSceneCalls() {
         if (FastMouse* mouse = GetFastMouse()) mouse->ResetButtonState();
     };
     c.applyPendingUnitCreates = ApplyPendingUnitCreates;
-    c.snapshotKeyboard = [] { Ports().snapshotKeyboard(); };
-    c.snapshotMouse = [] { Ports().snapshotMouse(); };
+    c.snapshotKeyboard = [] { g_appCalls.snapshotKeyboard(); };
+    c.snapshotMouse = [] { g_appCalls.snapshotMouse(); };
     c.soundUpdate = [] {
         if (TheSoundManager) TheSoundManager->Update();
     };
@@ -285,6 +291,7 @@ bool GameSceneFrame(SceneCalls& c) {
 }  // namespace
 
 SceneCalls& TheSceneCalls() { return g_calls; }
+SceneAppCalls& TheSceneAppCalls() { return g_appCalls; }
 void ResetSceneCalls() { g_calls = DefaultSceneCalls(); }
 
 int RenderScene() {

@@ -11,6 +11,7 @@
 
 #include "render/fog/fog_controller.h"
 #include "render/framework/display_flags.h"
+#include "render/framework/scene_values.h"
 
 namespace velmora {
 
@@ -21,28 +22,11 @@ struct FortBuilder;
 // application frame's failure limit sees a dead device).
 int RenderScene();
 
-// Frames drawn since the game started (not counting editor frames).
-extern int32_t SceneFrameCount;
 // This frame's network start step result; the simulation's pause argument.
 extern uint32_t NetPausedFlag;
+
 // The followed fortress's position at flying height, for the weather.
 extern float WeatherCameraPos[3];
-
-// The game's pixel depth (8 or 16).
-extern int32_t GamePixelDepth;
-
-// The render target and its divisors: a separate surface drawn at a
-// fraction of the back buffer's size; the display applies the requests.
-struct RenderTargetState {
-    uint8_t separate = 0;          // 0: the back buffer itself
-    int32_t divisor[2] = {1, 1};   // horizontal, vertical: 1, 2, 4, 8
-    int32_t requested[2] = {1, 1};
-};
-extern RenderTargetState TheRenderTarget;
-
-// The 3D view's size in pixels.
-extern int SceneViewWidth;
-extern int SceneViewHeight;
 
 // What RenderScene calls, in the order it calls them. Each entry defaults
 // to its owner's routine; ResetSceneCalls puts them back.
@@ -94,5 +78,14 @@ struct SceneCalls {
 };
 SceneCalls& TheSceneCalls();
 void ResetSceneCalls();
+
+// What the frame asks of the application around it: the keyboard and mouse
+// snapshots of the main loop. By default the main loop's own readers; the
+// application routes them through its ports when it is linked in.
+struct SceneAppCalls {
+    void (*snapshotKeyboard)();
+    void (*snapshotMouse)();
+};
+SceneAppCalls& TheSceneAppCalls();
 
 }  // namespace velmora

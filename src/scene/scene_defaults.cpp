@@ -1,6 +1,6 @@
 #include "scene/scene_defaults.h"
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "fort/fort_mesh.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "host/d3d/d3d_constants.h"

@@ -8,7 +8,7 @@
 #include "fort/fort.h"
 #include "game/fort_parking.h"
 #include "game/game_clock.h"
-#include "game/game_hotkeys.h"
+#include "gameui/game_hotkeys.h"
 #include "game/player_view.h"
 #include "game/screen_pointer.h"
 #include "gameui/view_size_state.h"
@@ -16,8 +16,9 @@
 #include "gameui/menu_tree.h"
 #include "gameui/game_screen_gui.h"
 #include "platform/input/game_keys.h"
-#include "scene/render_scene.h"
-#include "scene/weather/weather_effect.h"
+#include "render/framework/scene_values.h"
+#include "render/fog/fog_controller.h"
+#include "game/weather_requests.h"
 #include "script/property_rows.h"
 #include "script/script_neighbours.h"
 #include "script/script_vm.h"
@@ -128,12 +129,12 @@ Table BuildTable() {
     row(0xed) = {[](ScriptVM& vm) { return float(vm.weatherKind); },
                  [](ScriptVM& vm, float v) {
                      vm.weatherKind = TruncToInt(v);
-                     CreateWeatherEffect(vm.weatherKind);
+                     TheWeatherRequests().create(vm.weatherKind);
                  }};
     row(0xee) = {[](ScriptVM& vm) { return vm.weatherDensity; },
                  [](ScriptVM& vm, float v) {
                      vm.weatherDensity = v;
-                     if (TheWeatherEffect) TheWeatherEffect->SetDensity(v);
+                     TheWeatherRequests().setDensity(v);
                  }};
     row(0xef) = {[](ScriptVM&) { return float(FogControllerMode()); },
                  [](ScriptVM&, float v) { FogControllerSetMode(TruncToInt(v), ScriptFogStart, ScriptFogEnd); }};

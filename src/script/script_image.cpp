@@ -3,12 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/report_error.h"
-#include "app/shutdown.h"
+#include "platform/debug/report_error.h"
 #include "platform/base/byte_io.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
-#include "scene/sky/world_setup.h"
+#include "world/world_folders.h"
 #include "world/world_model.h"
 
 namespace velmora {
@@ -89,9 +88,7 @@ void ResolveNames(ScriptImage& image, uint32_t headerCount) {
 // game cannot go on without its scripts.
 template <typename... Args>
 [[noreturn]] void Fail(const char* format, Args... args) {
-    ReportError(format, args...);
-    ShutdownApp();
-    EndProgramAfterShutdown();
+    FatalError(format, args...);
 }
 
 int LoadScript(const std::string& path, const LoaderMessages& messages,

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/app_state.h"
-#include "frontend/fort_builder.h"
+#include "game/app_state.h"
+#include "fort/fort_builder.h"
 #include "platform/base/game_random.h"
 #include "platform/base/trunc_to_int.h"
 #include "script/script_references.h"

@@ -1,6 +1,6 @@
 #include "script/script_services.h"
 
-#include "app/sound_globals.h"
+#include "platform/sound/sound_globals.h"
 #include "fort/fort.h"
 #include "fort/fort_file.h"
 #include "platform/base/trunc_to_int.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "fort/fort.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/unit_type.h"
 #include "network/fort_net.h"
 #include "platform/base/trunc_to_int.h"

@@ -10,7 +10,7 @@
 #include "network/fort_net.h"
 #include "platform/debug/call_trace.h"
 #include "platform/trig/fast_trig.h"
-#include "savegame/fort_record.h"
+#include "fort/fort_record.h"
 #include "script/script_vm.h"
 
 namespace velmora {

@@ -9,7 +9,7 @@
 #include "fort/hex_neighbours.h"
 #include "fort/fort_resources.h"
 #include "fort/last_hex_hit.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/proj_type.h"
 #include "game/unit_data.h"
 #include "network/fort_replicator.h"

@@ -13,7 +13,7 @@
 #include "platform/debug/call_trace.h"
 #include "platform/trig/fast_trig.h"
 #include "render/model/model_parameter_unit.h"
-#include "scene/render_scene.h"
+#include "render/fog/fog_controller.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 

@@ -7,7 +7,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_alerts.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/game_session_state.h"
 #include "game/proj_type.h"
 #include "game/unit_type.h"

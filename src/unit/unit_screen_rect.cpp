@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "fort/fort.h"
 #include "game/player_view.h"
 #include "game/projection.h"

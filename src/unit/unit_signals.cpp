@@ -7,7 +7,7 @@
 
 #include "fort/fort.h"
 #include "fort/hex_damage.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/game_clock.h"
 #include "game/unit_type.h"
 #include "platform/sound/game_sound.h"

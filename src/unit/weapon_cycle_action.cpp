@@ -3,7 +3,7 @@
 // the same start and no channel carries it; only the authoritative side
 // fires. Every record value is scaled by the model and limited to 1.0.
 #include "fort/fort.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/unit_type.h"
 #include "unit/action_variant_a.h"
 #include "unit/family_a_helpers.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "game/fort_tuning.h"
 #include "game/unit_data.h"
 #include "world/mountain_shape_list.h"

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <new>
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "platform/base/byte_io.h"
 #include "render/instance/model_instance.h"
 #include "world/model_manager.h"
 #include "render/model/model_records.h"
-#include "scene/cell_objects.h"
+#include "world/cell_objects.h"
 #include "world/cache_stamp.h"
 #include "world/cell_set.h"
 #include "world/model_transform.h"

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "frontend/front_end_state.h"
-#include "game/game_session.h"
+#include "game/game_choices.h"
 #include "platform/base/byte_io.h"
 #include "render/instance/model_instance.h"
-#include "scene/cell_objects.h"
+#include "world/cell_objects.h"
 #include "world/cache_stamp.h"
 #include "world/cell_set.h"
 #include "world/collision_shape.h"

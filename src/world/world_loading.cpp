@@ -7,14 +7,14 @@
 #include <cstring>
 #include <new>
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "frontend/front_end_state.h"
 #include "game/unit_data.h"
 #include "platform/file/file_system.h"
 #include "platform/file/game_file.h"
-#include "render/datafile/find_data_file.h"
+#include "platform/file/find_data_file.h"
 #include "render/model/model_records.h"
-#include "scene/sky/world_setup.h"
+#include "world/world_folders.h"
 #include "world/collision_data.h"
 #include "world/layer_file.h"
 #include "world/link_graph.h"

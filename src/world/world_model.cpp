@@ -12,7 +12,7 @@
 #include <new>
 
 #include "frontend/front_end_state.h"
-#include "game/game_session.h"
+#include "game/game_choices.h"
 #include "game/unit_data.h"
 #include "host/system/message_box.h"
 #include "platform/trig/fast_trig.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/editor_keys.h"
+#include "world/editor_key_queue.h"
 #include "game/projection.h"
 #include "game/world_entry.h"
 #include "world/world_model.h"

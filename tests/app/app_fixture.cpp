@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "app/app_ports.h"
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app/display_setup.h"
 #include "app/window_procedure.h"
 #include "frontend/front_end_state.h"
 #include "frontend/settings.h"
-#include "frontend/shell.h"
+#include "app/shell.h"
 #include "gui/gui_objects.h"
 #include "host/system/message_box.h"
 #include "host/system/registry_store.h"

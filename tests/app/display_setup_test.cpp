@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/app_ports.h"
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app/window_procedure.h"
 #include "app_fixture.h"
 #include "platform/file/file_system.h"

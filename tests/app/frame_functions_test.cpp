@@ -5,13 +5,13 @@
 #include <string>
 
 #include "app/app_ports.h"
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app/display_setup.h"
 #include "app/report_error.h"
 #include "app/shutdown.h"
 #include "app_fixture.h"
 #include "frontend/settings.h"
-#include "frontend/shell.h"
+#include "app/shell.h"
 #include "gui/gui_objects.h"
 #include "render/framework/display_flags.h"
 #include "scene/render_scene.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app_fixture.h"
 
 namespace velmora {

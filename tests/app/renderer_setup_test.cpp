@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/app_ports.h"
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app/display_link.h"
 #include "app/display_setup.h"
 #include "app/window_procedure.h"

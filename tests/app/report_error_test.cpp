@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/app_ports.h"
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app_fixture.h"
 #include "host/system/message_box.h"
 

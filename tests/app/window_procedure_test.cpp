@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app_fixture.h"
 
 namespace velmora {

@@ -4,7 +4,7 @@
 #include "fort/fort_build_queue.h"
 #include "fort/fort.h"
 #include "fort/hex_placement.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "gameui/menu_tree.h"

@@ -7,7 +7,7 @@
 #include "fort/fort_resources.h"
 #include "fort/hex_links.h"
 #include "fort/hex_placement.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
 #include "placement_test_util.h"

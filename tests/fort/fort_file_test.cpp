@@ -9,7 +9,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_file.h"
-#include "game/game_session.h"
+#include "game/game_choices.h"
 #include "game/game_session_state.h"
 #include "game/unit_data.h"
 #include "platform/base/byte_io.h"

@@ -17,7 +17,7 @@
 #include "gameui/tree/tree_state.h"
 #include "platform/base/game_random.h"
 #include "scene/shadow/ground_quad.h"
-#include "savegame/fort_record.h"
+#include "fort/fort_record.h"
 #include "script/script_vm.h"
 #include "support/fort/ascii_fort.h"
 #include "support/fort/fort_game_fixture.h"

@@ -2,7 +2,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_resources.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "frontend/front_end_state.h"
 #include "placement_test_util.h"
 #include "support/fort/fort_game_fixture.h"

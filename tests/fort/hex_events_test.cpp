@@ -7,7 +7,7 @@
 
 #include "fort/fort.h"
 #include "fort/hex_neighbours.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
 #include "game/unit_data.h"

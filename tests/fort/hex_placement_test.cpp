@@ -8,7 +8,7 @@
 #include "fort/hex_neighbours.h"
 #include "fort/hex_placement.h"
 #include "fort/hex_range.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "placement_test_util.h"
 #include "support/fort/ascii_fort.h"
 #include "support/fort/fort_game_fixture.h"

@@ -10,7 +10,7 @@
 #include "fort/fort.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
-#include "game/view_input.h"
+#include "gameui/view_input.h"
 #include "gameui/overlay/overlay_arcs.h"
 #include "gameui/overlay/polar_line.h"
 #include "platform/trig/fast_trig.h"

@@ -9,7 +9,7 @@
 
 #include "fort/fort.h"
 #include "game/game_clock.h"
-#include "game/game_session.h"
+#include "app/game_session.h"
 #include "game/session_fixture.h"
 #include "game/simulation_frame.h"
 #include "game/unit_data.h"

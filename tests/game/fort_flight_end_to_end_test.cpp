@@ -12,7 +12,7 @@
 #include "fort/fort_mesh.h"
 #include "fort/fort_tick.h"
 #include "game/game_clock.h"
-#include "game/game_session.h"
+#include "app/game_session.h"
 #include "game/player_view.h"
 #include "game/simulation_frame.h"
 #include "game/unit_data.h"

@@ -4,7 +4,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_file.h"
-#include "game/game_session.h"
+#include "app/game_session.h"
 #include "game/player_view.h"
 #include "game/session_fixture.h"
 #include "game/simulation_frame.h"

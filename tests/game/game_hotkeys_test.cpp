@@ -1,10 +1,10 @@
-#include "game/game_hotkeys.h"
+#include "gameui/game_hotkeys.h"
 
 #include <gtest/gtest.h>
 
 #include "call_recorder.h"
 #include "frontend/file_dialog.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/simulation_frame.h"
 #include "gameui/view_size_state.h"
 #include "gui/gui_screens.h"

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "app/app_ports.h"
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app/frame_functions.h"
-#include "app/sound_globals.h"
+#include "platform/sound/sound_globals.h"
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
 #include "frontend/settings.h"
-#include "frontend/shell.h"
-#include "game/game_session.h"
+#include "app/shell.h"
+#include "app/game_session.h"
 #include "game/player_view.h"
 #include "game/session_fixture.h"
 #include "game/session_pools.h"

@@ -1,4 +1,4 @@
-#include "game/game_session.h"
+#include "app/game_session.h"
 #include "scene/render_scene.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"

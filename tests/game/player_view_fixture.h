@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "fort/fort.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"

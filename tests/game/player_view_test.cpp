@@ -6,7 +6,7 @@
 
 #include "call_recorder.h"
 #include "fort/fort.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/tree_state.h"
 #include "player_view_fixture.h"

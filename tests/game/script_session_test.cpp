@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "fort/fort.h"
 #include "game/game_clock.h"
-#include "game/game_session.h"
+#include "app/game_session.h"
 #include "game/session_fixture.h"
 #include "game/simulation_frame.h"
 #include "script/script_image.h"

@@ -1,8 +1,8 @@
 #include "game/session_fixture.h"
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "frontend/front_end_state.h"
-#include "game/game_session.h"
+#include "app/game_session.h"
 #include "gameui/art/gui_art.h"
 #include "host/d3d/render_target_access.h"
 #include "host/system/message_box.h"

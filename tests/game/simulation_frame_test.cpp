@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_state.h"
-#include "app/sound_globals.h"
+#include "game/app_state.h"
+#include "platform/sound/sound_globals.h"
 #include "fort/fort.h"
 #include "fort/fort_lists.h"
 #include "game/call_recorder.h"

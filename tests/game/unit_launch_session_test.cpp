@@ -5,7 +5,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_file.h"
-#include "game/game_session.h"
+#include "app/game_session.h"
 #include "game/hex_cells.h"
 #include "game/proj_type.h"
 #include "game/session_fixture.h"

@@ -1,4 +1,4 @@
-#include "game/view_input.h"
+#include "gameui/view_input.h"
 
 #include <gtest/gtest.h>
 

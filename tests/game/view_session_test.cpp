@@ -8,18 +8,18 @@
 #include <cmath>
 #include <string>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
 #include "game/fort_parking.h"
 #include "game/game_clock.h"
-#include "game/game_hotkeys.h"
-#include "game/game_session.h"
+#include "gameui/game_hotkeys.h"
+#include "app/game_session.h"
 #include "game/player_view.h"
 #include "game/hex_cells.h"
 #include "game/projection.h"
 #include "game/unit_selection.h"
-#include "game/view_input.h"
+#include "gameui/view_input.h"
 #include "game/session_fixture.h"
 #include "game/simulation_frame.h"
 #include "game/unit_data.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game_session.h"
+#include "game/game_choices.h"
 #include "render/fog/fog_controller.h"
 #include "render/palette/world_table.h"
 #include "script/script_vm.h"

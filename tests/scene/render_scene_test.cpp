@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "editor/world_editor_state.h"
 #include "fort/fort.h"
 #include "frontend/file_dialog.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "frontend/game_screens.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
-#include "frontend/fort_builder.h"
+#include "game/app_state.h"
+#include "fort/fort_builder.h"
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "app/app_state.h"
-#include "frontend/fort_builder.h"
+#include "game/app_state.h"
+#include "fort/fort_builder.h"
 #include "frontend/front_end_state.h"
 #include "game/fort_tuning.h"
 #include "game/unit_data.h"

@@ -11,7 +11,7 @@
 
 #include "fort/fort.h"
 #include "fort/hex_geometry.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "frontend/front_end_state.h"
 #include "game/call_recorder.h"
 #include "game/unit_data.h"
@@ -19,7 +19,7 @@
 #include "gameui/menu_tree.h"
 #include "platform/debug/call_trace.h"
 #include "platform/trig/fast_trig.h"
-#include "savegame/fort_record.h"
+#include "fort/fort_record.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/cell_list.h"

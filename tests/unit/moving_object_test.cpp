@@ -11,7 +11,7 @@
 #include "frontend/front_end_state.h"
 #include "game/proj_type.h"
 #include "game/session_pools.h"
-#include "savegame/fort_record.h"
+#include "fort/fort_record.h"
 #include "platform/base/game_random.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/recording_fakes.h"

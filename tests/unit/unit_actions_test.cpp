@@ -11,7 +11,7 @@
 #include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "platform/base/byte_io.h"
-#include "savegame/fort_record.h"
+#include "fort/fort_record.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/action_variant_a.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fort/fort.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
 #include "moving_object_fixture.h"

@@ -13,7 +13,7 @@
 #include "render/math/matrix_builders.h"
 #include "world/model_manager.h"
 #include "render/model/model_records.h"
-#include "scene/cell_objects.h"
+#include "world/cell_objects.h"
 #include "shape_model_fixture.h"
 #include "support/sector_cache_writer.h"
 #include "world/cell_set.h"

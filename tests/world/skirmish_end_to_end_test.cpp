@@ -31,7 +31,7 @@
 #include "host/system/message_box.h"
 #include "platform/base/game_random.h"
 #include "scene/footprint/view_footprint.h"
-#include "scene/cell_objects.h"
+#include "world/cell_objects.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
 #include "support/fort/fort_game_fixture.h"

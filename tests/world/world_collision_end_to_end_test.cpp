@@ -18,7 +18,7 @@
 #include "world/model_manager.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
-#include "scene/cell_objects.h"
+#include "world/cell_objects.h"
 #include "support/fort/model_folder.h"
 #include "support/gamedata_writer.h"
 #include "support/layer_file_writer.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "fort/command_unit.h"
 #include "fort/fort.h"
 #include "frontend/builder_screen_mode.h"

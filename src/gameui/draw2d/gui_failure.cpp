@@ -1,8 +1,7 @@
 #include "gameui/draw2d/gui_failure.h"
 
-#include "app/app_state.h"
-#include "app/report_error.h"
-#include "app/shutdown.h"
+#include "game/app_state.h"
+#include "platform/debug/report_error.h"
 
 namespace velmora {
 namespace {
@@ -10,7 +9,7 @@ namespace {
 void Report(const char* text) { ReportError("%s", text); }
 bool ShutdownRan() { return App.quit != 0; }
 
-GuiFailurePorts Defaults() { return GuiFailurePorts{Report, ShutdownApp, ShutdownRan}; }
+GuiFailurePorts Defaults() { return GuiFailurePorts{Report, ShutdownAfterError, ShutdownRan}; }
 
 GuiFailurePorts g_ports = Defaults();
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "editor/world_editor_state.h"
 #include "fort/fort.h"
 #include "frontend/builder_screen_mode.h"

@@ -10,7 +10,7 @@
 #include "game/camera_requests.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
-#include "game/view_input.h"
+#include "gameui/view_input.h"
 #include "game/view_pointer.h"
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"

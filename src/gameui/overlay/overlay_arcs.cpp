@@ -7,7 +7,7 @@
 #include "fort/hex_geometry.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
-#include "game/view_input.h"
+#include "gameui/view_input.h"
 #include "gameui/draw2d/clip_rect.h"
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/overlay/polar_line.h"

@@ -10,7 +10,7 @@
 #include "game/unit_selection.h"
 #include "game/unit_type.h"
 #include "game/unit_data.h"
-#include "game/view_input.h"
+#include "gameui/view_input.h"
 #include "platform/input/game_keys.h"
 #include "gameui/draw2d/clip_rect.h"
 #include "gameui/draw2d/draw_locks.h"

@@ -7,7 +7,7 @@
 #include "fort/fort_build_queue.h"
 #include "fort/fort_flags.h"
 #include "fort/repair_alarm.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "frontend/game_screens.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"

@@ -11,7 +11,7 @@
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/tree_hud.h"
 #include "gameui/view_size_state.h"
-#include "scene/render_scene.h"
+#include "render/framework/scene_values.h"
 
 namespace velmora {
 

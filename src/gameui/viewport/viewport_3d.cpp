@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "editor/world_editor_state.h"
 #include "frontend/builder_screen_mode.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "frontend/render_divisors.h"
 #include "gameui/draw2d/gui_failure.h"
 #include "gameui/gui_layout.h"
@@ -15,7 +15,7 @@
 #include "render/display/error_text.h"
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
-#include "scene/render_scene.h"
+#include "render/framework/scene_values.h"
 #include "scene/weather/weather_effect.h"
 #include "world/ground_projection.h"
 

@@ -1,9 +1,9 @@
 #include "platform/sound/sound_environment.h"
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "platform/base/clock.h"
 #include "platform/file/file_system.h"
-#include "render/datafile/find_data_file.h"
+#include "platform/file/find_data_file.h"
 
 namespace velmora {
 

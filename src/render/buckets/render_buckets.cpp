@@ -4,9 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "fort/fort.h"
-#include "fort/fort_draw.h"
-#include "game/player_view.h"
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
 #include "render/framework/d3d_app.h"
@@ -36,20 +33,8 @@ GrowArray** NewBucketTable(int32_t count) {
 }
 }  // namespace
 
-namespace {
-
-void UpdateFortDrawingMatrix(Fort* fort) { fort->UpdateRenderTransform(); }
-
-// Lighting is reckoned from the current view's eye.
-void DrawFortFromTheView(Fort* fort, HostD3DDevice* device) {
-    static const float kNoEye[3] = {0.0f, 0.0f, 0.0f};
-    DrawFort(fort, device, CurrentPlayerView ? CurrentPlayerView->eye : kNoEye);
-}
-
-}  // namespace
-
 RenderBuckets::RenderBuckets()
-    : drawInstance(&DrawModelInstance), updateFortTransform(&UpdateFortDrawingMatrix), drawFort(&DrawFortFromTheView) {
+    : drawInstance(&DrawModelInstance) {
     unitBuckets_ = NewBucketTable(kUnitBucketCount);
     effectBuckets_ = NewBucketTable(kEffectBucketCount);
     for (GrowArray*& list : forts_) list = GrowArray::Create(kPointerSize, 16, 4, true);
@@ -99,10 +84,9 @@ int32_t RenderBuckets::AddSortedInstance(ModelInstance* instance, int32_t slot) 
     return AddToBucket(effectBuckets_, slot, instance);
 }
 
-int32_t RenderBuckets::AddFort(Fort* fort) {
+int32_t RenderBuckets::AddFort(Fort* fort, uint32_t team) {
     if (!fort) return 1;
-    const uint32_t team = fort->team < uint32_t(kFortListCount) ? fort->team : 0;
-    GrowArray* list = forts_[team];
+    GrowArray* list = forts_[team < uint32_t(kFortListCount) ? team : 0];
     return list && Append(list, &fort) ? 1 : 0;
 }
 
@@ -131,7 +115,7 @@ void RenderBuckets::DrawAll(HostD3DDevice* device, const Matrix4* matrix) {
         for (uint32_t i = 0; list && i < uint32_t(list->count); ++i) {
             Fort* fort;
             std::memcpy(&fort, At(list, int32_t(i)), sizeof fort);
-            updateFortTransform(fort);
+            if (updateFortTransform) updateFortTransform(fort);
         }
     }
     DrawBuckets(effectBuckets_, kEffectBucketCount);
@@ -141,7 +125,7 @@ void RenderBuckets::DrawAll(HostD3DDevice* device, const Matrix4* matrix) {
         for (uint32_t i = 0; i < uint32_t(list->count); ++i) {
             Fort* fort;
             std::memcpy(&fort, At(list, int32_t(i)), sizeof fort);
-            drawFort(fort, device);
+            if (drawFort) drawFort(fort, device);
         }
         Empty(list);
     }

@@ -41,7 +41,7 @@ public:
     // An effect model instance of effect slot 0..63; likewise.
     int32_t AddSortedInstance(ModelInstance* instance, int32_t slot);
     // A fortress, in the list of its team (a team outside 0..3 goes to list 0).
-    int32_t AddFort(Fort* fort);
+    int32_t AddFort(Fort* fort, uint32_t team);
     // Draws and empties every list (the six steps: fortress matrices, effect
     // buckets, unit buckets, fortresses, then the sorted lists B under the
     // blending states, A and C).
@@ -59,10 +59,11 @@ public:
     // How instances are drawn; DrawModelInstance unless a test records.
     int32_t (*drawInstance)(ModelInstance* instance, int32_t draw, int32_t top);
     // How fortresses get their drawing matrix and are drawn (seen from the
-    // current view's eye); the fortress code's routines unless a test
-    // records.
-    void (*updateFortTransform)(Fort* fort);
-    void (*drawFort)(Fort* fort, HostD3DDevice* device);
+    // current view's eye): the engine does not know fortresses, so the
+    // owner of the buckets installs the fortress code's routines (or a test
+    // its recorders). Null: the step is skipped.
+    void (*updateFortTransform)(Fort* fort) = nullptr;
+    void (*drawFort)(Fort* fort, HostD3DDevice* device) = nullptr;
 
     GrowArray* UnitBucket(int32_t slot) const { return unitBuckets_ ? unitBuckets_[slot] : nullptr; }
     GrowArray* EffectBucket(int32_t slot) const { return effectBuckets_ ? effectBuckets_[slot] : nullptr; }

@@ -1,6 +1,6 @@
 #include "render/exec/exec_mesh.h"
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "host/d3d/d3d_device.h"
 #include "platform/base/byte_io.h"
 

@@ -1,6 +1,6 @@
 #include "render/exec/execute_buffer_handle.h"
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 
 namespace velmora {
 

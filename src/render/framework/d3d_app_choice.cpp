@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "render/display/error_text.h"
-#include "scene/render_scene.h"
+#include "render/framework/display_flags.h"
 
 namespace velmora {
 

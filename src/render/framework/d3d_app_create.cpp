@@ -13,7 +13,6 @@
 #include "render/display/surface_utilities.h"
 #include "render/framework/display_flags.h"
 #include "render/palette/world_palette.h"
-#include "scene/render_scene.h"
 
 namespace velmora {
 namespace {

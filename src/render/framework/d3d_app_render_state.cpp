@@ -6,7 +6,6 @@
 #include "platform/base/byte_io.h"
 #include "render/framework/d3d_app_internal.h"
 #include "render/framework/display_flags.h"
-#include "scene/render_scene.h"
 
 namespace velmora {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
 #include "platform/file/game_file.h"

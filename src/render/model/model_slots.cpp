@@ -2,14 +2,14 @@
 
 #include <strings.h>
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "host/d3d/direct3d.h"
 #include "host/d3d/host_material.h"
 #include "host/display/surface.h"
 #include "platform/debug/call_trace.h"
 #include "host/display/display_result.h"
 #include "render/datafile/data_strings.h"
-#include "render/datafile/find_data_file.h"
+#include "platform/file/find_data_file.h"
 #include "render/framework/d3d_app.h"
 #include "render/material/ground_materials.h"
 #include "render/material/material_record.h"

@@ -12,7 +12,6 @@
 #include "render/model/model_file_stream.h"
 #include "render/model/model_texture.h"
 #include "render/model/model_tokens.h"
-#include "scene/render_scene.h"
 #include "render/texture/texture_load_flags.h"
 #include "render/texture/texture_record.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "host/d3d/d3d_device.h"
 #include "host/d3d/execute_buffer.h"
 #include "host/d3d/host_material.h"

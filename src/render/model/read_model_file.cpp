@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "platform/file/file_system.h"
 #include "platform/file/game_file.h"
 #include "render/datafile/data_strings.h"
-#include "render/datafile/find_data_file.h"
+#include "platform/file/find_data_file.h"
 #include "render/material/ground_materials.h"
 #include "render/model/model_converter.h"
 #include "render/model/model_file_stream.h"

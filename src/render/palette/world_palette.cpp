@@ -5,7 +5,7 @@
 
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
-#include "render/datafile/find_data_file.h"
+#include "platform/file/find_data_file.h"
 #include "render/framework/current_palette.h"
 #include "render/palette/world_table.h"
 

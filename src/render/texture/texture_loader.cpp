@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "app/report_error.h"
+#include "platform/debug/report_error.h"
 #include "host/d3d/host_texture.h"
 #include "host/display/display_device.h"
 #include "host/display/display_result.h"
@@ -12,11 +12,11 @@
 #include "host/display/surface.h"
 #include "image/image_file.h"
 #include "render/datafile/data_strings.h"
-#include "render/datafile/find_data_file.h"
+#include "platform/file/find_data_file.h"
 #include "render/display/error_text.h"
 #include "render/framework/d3d_app.h"
 #include "render/model/model_texture.h"
-#include "scene/render_scene.h"
+#include "render/framework/display_flags.h"
 #include "render/texture/counted_array.h"
 #include "render/texture/texture_record.h"
 

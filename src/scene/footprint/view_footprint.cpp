@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "fort/fort.h"
 #include "fort/fort_draw.h"
 #include "fort/fort_flags.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "platform/debug/position_key.h"
@@ -19,6 +19,8 @@
 #include "render/math/view_matrices.h"
 #include "unit/moving_object.h"
 #include "unit/moving_object_draw.h"
+#include "world/cell_objects.h"
+#include "world/ground_grid.h"
 #include "world/object_cells.h"
 #include "world/world_model.h"
 
@@ -27,6 +29,53 @@ namespace velmora {
 ViewFootprint TheViewFootprint;
 RenderBuckets& SceneRenderBuckets = TheViewFootprint.buckets;
 int32_t HideSceneExtras = 0;
+
+namespace {
+
+// The world's sector loading collects its objects by cell into this view
+// and builds the view's ground grid over the world square: its tiles, and
+// the quarters the mountains hide (an ignored mask is computed again and
+// rewritten). 1 when the ground grid was loaded.
+int32_t CollectViewCells(const char* groundDirectory, const SectorMap* mountainMap, int32_t alternateView) {
+    if (!TheViewFootprint.CollectCellObjects()) return 0;
+    GroundGrid& grid = TheViewFootprint.groundGrid;
+    const D3DAppInfo* info = D3DAppGetInfo();
+    if (!LoadGroundGrid(&grid, groundDirectory, TheViewFootprint.worldRect, alternateView,
+                        info ? info->device : nullptr))
+        return 0;
+    if (mountainMap) grid.ComputeMask(*mountainMap, alternateView);
+    return 1;
+}
+
+void ResetTheViewFootprint() { TheViewFootprint.Reset(); }
+const CellEntry* FindViewCellEntry(int32_t key) { return TheViewFootprint.FindCellEntry(key); }
+
+void UpdateFortDrawingMatrix(Fort* fort) { fort->UpdateRenderTransform(); }
+
+// Lighting is reckoned from the current view's eye.
+void DrawFortFromTheView(Fort* fort, HostD3DDevice* device) {
+    static const float kNoEye[3] = {0.0f, 0.0f, 0.0f};
+    DrawFort(fort, device, CurrentPlayerView ? CurrentPlayerView->eye : kNoEye);
+}
+
+}  // namespace
+
+void InstallViewFootprintHooks() {
+    TheCellObjectHooks() = {&CollectViewCells, &ResetTheViewFootprint};
+    TheViewFootprintLink() = {&SetViewFootprintInputs, &FindViewCellEntry};
+}
+
+namespace {
+// The frame's buckets draw fortresses through the fortress code (set once
+// the view is built, just above), and the world's sector loading and the
+// simulation's view reach this view, from the moment it is linked in.
+[[maybe_unused]] const bool g_viewInstalled = [] {
+    TheViewFootprint.buckets.updateFortTransform = &UpdateFortDrawingMatrix;
+    TheViewFootprint.buckets.drawFort = &DrawFortFromTheView;
+    InstallViewFootprintHooks();
+    return true;
+}();
+}  // namespace
 
 namespace {
 
@@ -517,7 +566,7 @@ void ViewFootprint::VisibleObjectPass() {
                 break;
             case kNodeFort: {
                 Fort* fort = static_cast<Fort*>(node->object);
-                buckets.AddFort(fort);
+                buckets.AddFort(fort, fort->team);
                 DrawFortUnits(fort, &buckets);
                 break;
             }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/buckets/render_buckets.h"
+#include "game/view_footprint_link.h"
 #include "world/ground_grid.h"
 
 namespace velmora {
@@ -26,13 +27,6 @@ inline constexpr int32_t kFootprintExtraCount = 32;
 // Node kinds of the per-cell lists.
 enum FootprintNodeKind : int32_t { kNodeFort = 1, kNodeMovingObject = 2, kNodeWorldObject = 3 };
 
-// A cell with world objects: its key and its slice of the shared array.
-struct CellEntry {
-    int32_t key = 0;
-    int32_t count = 0;
-    WorldObject** objects = nullptr;
-};
-
 struct FootprintNode {
     void* object = nullptr;
     int32_t kind = 0;
@@ -46,15 +40,6 @@ public:
     virtual void Draw(HostD3DDevice* device, HostViewport* viewport, int32_t flag) = 0;
 };
 
-// What the camera update hands over at every full update.
-struct ViewFootprintInputs {
-    float right[3], up[3], forward[3];
-    float origin[3];      // the eye moved 160 back along forward
-    float focal, nearZ, farZ;
-    float normalised[3];  // D/L, n/L, -D/L with L = sqrt(D^2 + n^2)
-    float reach[2];       // far distance and the second distance
-    int32_t rings;        // trunc((far distance + 64) / 64)
-};
 
 class ViewFootprint {
 public:
@@ -170,6 +155,11 @@ extern int32_t HideSceneExtras;
 
 // The camera update's hand-over (fills the footprint's camera fields).
 void SetViewFootprintInputs(const ViewFootprintInputs& inputs);
+// Makes the world's sector loading (world/cell_objects.h) and the
+// simulation's view (game/view_footprint_link.h) reach TheViewFootprint.
+// Done when the footprint is linked in; the application calls it again at
+// start-up.
+void InstallViewFootprintHooks();
 
 // Free-function names the sector maps use.
 inline int32_t CollectCellObjects() { return TheViewFootprint.CollectCellObjects(); }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "fort/fort.h"
+#include "fort/fort_ground_shadow.h"
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
 #include "host/d3d/direct3d.h"
@@ -16,6 +17,7 @@
 #include "render/fog/fog_controller.h"
 #include "scene/footprint/view_footprint.h"
 #include "render/framework/d3d_app.h"
+#include "render/math/view_matrices.h"
 #include "render/model/instruction_writer.h"
 #include "world/collision_shape.h"
 #include "world/world_model.h"
@@ -346,5 +348,20 @@ void DeleteFortGroundQuad(GroundQuad*& quad) {
     delete quad;
     quad = nullptr;
 }
+
+int32_t DrawFortGroundQuad(GroundQuad* quad, HostD3DDevice* device, const float eye[3]) {
+    const D3DAppInfo* info = D3DAppGetInfo();
+    return quad->Draw(device, info ? info->viewport : nullptr, ViewMatrix, eye);
+}
+
+void InstallFortGroundShadow() {
+    TheFortShadowCalls() = {&CreateFortGroundQuad, &RebuildFortGroundQuad, &DrawFortGroundQuad, &DeleteFortGroundQuad};
+}
+
+namespace {
+// The fortresses make, rebuild, draw and delete their shadows through
+// these from the moment the shadow is linked in.
+[[maybe_unused]] const bool g_fortShadowInstalled = (InstallFortGroundShadow(), true);
+}  // namespace
 
 }  // namespace velmora

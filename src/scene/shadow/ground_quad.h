@@ -102,5 +102,11 @@ private:
 GroundQuad* CreateFortGroundQuad(Fort* fort);
 int32_t RebuildFortGroundQuad(GroundQuad* quad);
 void DeleteFortGroundQuad(GroundQuad*& quad);
+// Draws it on the device with the running game's viewport and view matrix.
+int32_t DrawFortGroundQuad(GroundQuad* quad, HostD3DDevice* device, const float eye[3]);
+// Makes the fortresses use these four (fort/fort_ground_shadow.h). Done
+// when the shadow is linked in; the application calls it again at start-up
+// so that a program always links it.
+void InstallFortGroundShadow();
 
 }  // namespace velmora

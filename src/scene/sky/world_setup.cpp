@@ -3,29 +3,18 @@
 #include <cstdio>
 #include <new>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "frontend/front_end_state.h"
-#include "game/game_session.h"
+#include "game/game_choices.h"
 #include "network/net_game.h"
 #include "render/fog/fog_controller.h"
 #include "render/palette/world_table.h"
 #include "scene/sky/sky.h"
 #include "script/script_vm.h"
+#include "world/world_folders.h"
 #include "world/world_loading.h"
 
 namespace velmora {
-
-namespace {
-constexpr const char* kWorldFolders[14] = {
-    ".\\worlds\\greyvale", ".\\worlds\\charcoal", ".\\worlds\\twilight", ".\\worlds\\lizard",
-    ".\\worlds\\sawtooth", ".\\worlds\\queens",   ".\\worlds\\glacier",  ".\\worlds\\swallowd",
-    ".\\worlds\\lavalake", ".\\worlds\\mirror",   ".\\worlds\\meadow",   ".\\worlds\\crystal",
-    ".\\worlds\\fort",     ".\\worlds\\empty"};
-// The current AI-script folder, read by the script loaders.
-std::string g_scriptFolder;
-}  // namespace
-
-const char* WorldFolder(int32_t world) { return world >= 0 && world < 14 ? kWorldFolders[world] : kWorldFolders[0]; }
 
 void SetUpWorld() {
     // The start-up's chosen world is the world table's current row; the
@@ -36,7 +25,7 @@ void SetUpWorld() {
     FogControllerSetMode(WorldFogMode, -1.0f, -1.0f);
     const WorldTableRow& row = WorldTable[WorldIndex];
     WorldDirectory = row.worldFolder;
-    g_scriptFolder = row.aiScriptFolder;
+    SetWorldScriptFolder(row.aiScriptFolder);
     LoadWorld(row.modelFolders);
     char name[64];
     const char* pattern = SetupGameFlag ? "single%d" : (TheNetGame ? "multi%d" : "mission%d");
@@ -51,8 +40,5 @@ void SetUpWorld() {
     }
     SetUpSkyFills();
 }
-
-const std::string& WorldScriptFolder() { return g_scriptFolder; }
-void SetWorldScriptFolder(const std::string& folder) { g_scriptFolder = folder; }
 
 }  // namespace velmora

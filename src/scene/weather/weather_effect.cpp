@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/projection.h"
+#include "game/weather_requests.h"
 #include "gameui/draw2d/draw_locks.h"
 #include "gameui/art/gui_art.h"
 #include "host/d3d/d3d_constants.h"
@@ -15,6 +16,23 @@
 namespace velmora {
 
 WeatherEffect* TheWeatherEffect = nullptr;
+
+namespace {
+void SetCurrentDensity(float density) {
+    if (TheWeatherEffect) TheWeatherEffect->SetDensity(density);
+}
+void ScatterCurrent(const float* viewMatrix, const float position[3]) {
+    if (TheWeatherEffect) TheWeatherEffect->Scatter(viewMatrix, position);
+}
+}  // namespace
+
+void InstallWeatherRequests() { TheWeatherRequests() = {&CreateWeatherEffect, &SetCurrentDensity, &ScatterCurrent}; }
+
+namespace {
+// The simulation's requests reach the weather from the moment it is linked
+// in.
+[[maybe_unused]] const bool g_requestsInstalled = (InstallWeatherRequests(), true);
+}  // namespace
 
 WeatherEffect::WeatherEffect(int32_t kind, int32_t hardwareDriver, int32_t palettisedDisplay, uint32_t nearColour,
                              uint32_t farColour)

@@ -171,5 +171,9 @@ extern WeatherEffect* TheWeatherEffect;
 // effect, made around the followed fortress with density 1.
 void CreateWeatherEffect(int32_t kind);
 void DeleteWeatherEffect();
+// Makes the simulation's weather requests (game/weather_requests.h) reach
+// the current weather. Done when the weather is linked in; the application
+// calls it again at start-up.
+void InstallWeatherRequests();
 
 }  // namespace velmora

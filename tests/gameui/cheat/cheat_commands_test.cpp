@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "fort/fort.h"
 #include "frontend/builder_screen_mode.h"
 #include "frontend/front_end_state.h"

@@ -3,10 +3,10 @@
 // view mode 0 at step 0, a 640 layout, no display.
 #pragma once
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "editor/world_editor_state.h"
 #include "frontend/builder_screen_mode.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "frontend/front_end_cursor_state.h"
 #include "frontend/mission_map_state.h"
 #include "frontend/render_divisors.h"

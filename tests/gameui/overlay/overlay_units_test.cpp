@@ -7,7 +7,7 @@
 #include "game/cursor_target.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
-#include "game/view_input.h"
+#include "gameui/view_input.h"
 #include "platform/input/game_keys.h"
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/overlay/link_markers.h"

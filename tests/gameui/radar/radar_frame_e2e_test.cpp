@@ -21,7 +21,7 @@
 #include "game/game_clock.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
-#include "game/view_input.h"
+#include "gameui/view_input.h"
 #include "platform/input/game_keys.h"
 #include "gameui/art/gui_art.h"
 #include "gameui/draw2d/clip_rect.h"

@@ -13,7 +13,7 @@
 #include "platform/file/file_system.h"
 #include "platform/sound/sound_environment.h"
 #include "platform/sound/sound_manager.h"
-#include "render/datafile/find_data_file.h"
+#include "platform/file/find_data_file.h"
 #include "support/sound_bank_writer.h"
 #include "support/wav_writer.h"
 

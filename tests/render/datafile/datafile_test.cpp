@@ -8,7 +8,7 @@
 #include "platform/file/file_system.h"
 #include "platform/file/file_test_util.h"
 #include "render/datafile/data_strings.h"
-#include "render/datafile/find_data_file.h"
+#include "platform/file/find_data_file.h"
 #include "support/zpr_writer.h"
 
 namespace velmora {

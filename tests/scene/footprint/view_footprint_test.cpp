@@ -8,10 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "platform/debug/position_key.h"

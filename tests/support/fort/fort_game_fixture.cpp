@@ -11,7 +11,7 @@
 #include "support/temp_dir.h"
 #include "fort/fort_lists.h"
 #include "game/session_pools.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
 #include "game/game_session_state.h"

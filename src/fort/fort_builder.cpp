@@ -1,4 +1,4 @@
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 
 namespace velmora {
 

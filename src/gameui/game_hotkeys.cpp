@@ -1,8 +1,8 @@
-#include "game/game_hotkeys.h"
+#include "gameui/game_hotkeys.h"
 
 #include <cstdio>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
 #include "fort/repair_alarm.h"
@@ -10,7 +10,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"
 #include "game/game_clock.h"
-#include "game/game_session.h"
+#include "game/game_choices.h"
 #include "game/player_view.h"
 #include "game/simulation_frame.h"
 #include "game/unit_fire.h"
@@ -27,7 +27,7 @@
 #include "platform/input/mouse.h"
 #include "platform/sound/game_sound.h"
 #include "platform/trig/fast_trig.h"
-#include "scene/render_scene.h"
+#include "render/framework/scene_values.h"
 #include "script/script_image.h"
 #include "script/script_vm.h"
 #include "unit/fort_unit.h"

@@ -1,10 +1,10 @@
-// What the scene keeps of the world's sectors: the overall sector bounds of
+// What the view keeps of the world's sectors: the overall sector bounds of
 // the placed models, the collection of the objects per cell with the
 // ground grid, and the view footprint's reset.
 //
-// The collection and the reset go to the view footprint, which then builds
-// its ground grid; the calls are also counted and their arguments recorded
-// for the world's tests.
+// The collection and the reset go to the view footprint (which then builds
+// its ground grid) through the hooks it installs; the calls are also
+// counted and their arguments recorded for the world's tests.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +36,14 @@ struct CellObjectCalls {
     int32_t groundResets = 0;
 };
 extern CellObjectCalls TheCellObjectCalls;
+
+// The view footprint's side, installed by the footprint: the collection (1
+// when the ground grid was loaded) and the reset. Until then neither does
+// anything.
+struct CellObjectHooks {
+    int32_t (*collect)(const char* groundDirectory, const SectorMap* mountainMap, int32_t alternateView);
+    void (*resetFootprint)();
+};
+CellObjectHooks& TheCellObjectHooks();
 
 }  // namespace velmora

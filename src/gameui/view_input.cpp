@@ -1,15 +1,15 @@
-#include "game/view_input.h"
+#include "gameui/view_input.h"
 
 #include <cstdlib>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "fort/builder_command.h"
 #include "fort/fort.h"
 #include "fort/fort_build_queue.h"
 #include "fort/fort_flags.h"
 #include "fort/hex_placement.h"
 #include "fort/placement_preview.h"
-#include "frontend/fort_builder.h"
+#include "fort/fort_builder.h"
 #include "frontend/game_screens.h"
 #include "game/cursor_target.h"
 #include "game/fort_tuning.h"

@@ -1,6 +1,6 @@
-#include "frontend/shell.h"
+#include "app/shell.h"
 
-#include "app/app_state.h"
+#include "game/app_state.h"
 #include "app/display_setup.h"
 #include "app/fast_mouse_link.h"
 #include "app/frame_functions.h"

@@ -1,12 +1,13 @@
-#include "game/game_session.h"
+#include "app/game_session.h"
 
 #include <cstdio>
 #include <string>
 
-#include "app/app_state.h"
+#include "game/app_state.h"
+#include "app/app_ports.h"
 #include "app/display_setup.h"
 #include "app/report_error.h"
-#include "app/sound_globals.h"
+#include "platform/sound/sound_globals.h"
 #include "editor/editor_camera.h"
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
@@ -19,15 +20,16 @@
 #include "render/buckets/render_buckets.h"
 #include "scene/footprint/view_footprint.h"
 #include "render/framework/d3d_app.h"
-#include "scene/render_scene.h"
+#include "render/framework/scene_values.h"
+#include "render/fog/fog_controller.h"
 #include "scene/scene_defaults.h"
 #include "game/player_view.h"
 #include "game/session_display.h"
-#include "game/session_input.h"
+#include "app/session_input.h"
 #include "game/session_pools.h"
 #include "game/unit_data.h"
 #include "game/unit_models.h"
-#include "game/view_input.h"
+#include "gameui/view_input.h"
 #include "gameui/art/gui_art.h"
 #include "gameui/cursor/game_cursor.h"
 #include "gameui/game_screen_gui.h"
@@ -39,7 +41,7 @@
 #include "network/net_game.h"
 #include "platform/input/cursor_set.h"
 #include "platform/input/game_keys.h"
-#include "render/datafile/find_data_file.h"
+#include "platform/file/find_data_file.h"
 #include "render/material/material_record.h"
 #include "render/model/model_list.h"
 #include "render/model/model_slots.h"
@@ -59,12 +61,6 @@
 #include "world/world_services.h"
 
 namespace velmora {
-
-uint8_t RedBits = 5;
-uint8_t GreenBits = 5;
-uint8_t BlueBits = 5;
-CursorSet* GameCursorSet = nullptr;
-int32_t CursorClipRect[4] = {0, 0, 0, 0};
 
 namespace {
 

@@ -1,4 +1,6 @@
-// Starting and ending a game session, and the choices it is started with.
+// The choices a game session is started with and what the start leaves for
+// the whole game: the world, the mission script, the fog mode, the display's
+// colour masks, the cursor set and the art blocks.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +12,6 @@
 namespace velmora {
 
 class CursorSet;
-
-// Builds everything a running game needs (builderMode 1: the fortress
-// builder's variant). 1 when the game is ready; 0 when a loader or a
-// fortress material failed (after its report): the caller then tears the
-// partial session down.
-int StartGameSession(int builderMode);
-// Frees everything the session created; every freed pointer is cleared, so
-// a second call frees nothing.
-void ShutdownGameSession();
-// Whether a session has been started and not yet shut down.
-bool GameSessionRunning();
 
 extern int32_t CurrentWorld;          // 0..13
 extern int32_t MissionScriptNumber;
@@ -50,8 +41,5 @@ enum GameArtBlock : int {
     kArtBuilder1 = 14,
     kArtBuilder2 = 15,
 };
-
-// The current player view's build-view mode.
-void SetPlayerViewBuildMode(int mode);
 
 }  // namespace velmora

@@ -1,4 +1,4 @@
-#include "savegame/fort_record.h"
+#include "fort/fort_record.h"
 
 #include <cstring>
 

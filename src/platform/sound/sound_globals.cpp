@@ -1,4 +1,4 @@
-#include "app/sound_globals.h"
+#include "platform/sound/sound_globals.h"
 
 #include <new>
 

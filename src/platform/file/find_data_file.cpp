@@ -1,4 +1,4 @@
-#include "render/datafile/find_data_file.h"
+#include "platform/file/find_data_file.h"
 
 #include <unistd.h>
 

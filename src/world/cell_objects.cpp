@@ -1,12 +1,18 @@
-#include "scene/cell_objects.h"
+#include "world/cell_objects.h"
 
 #include <algorithm>
 
-#include "scene/footprint/view_footprint.h"
-#include "render/framework/d3d_app.h"
-#include "world/ground_grid.h"
-
 namespace velmora {
+
+namespace {
+int32_t CollectNothing(const char*, const SectorMap*, int32_t) { return 0; }
+void ResetNothing() {}
+// Constant-initialised: the footprint installs its side while the
+// program's globals are built.
+CellObjectHooks g_hooks = {&CollectNothing, &ResetNothing};
+}  // namespace
+
+CellObjectHooks& TheCellObjectHooks() { return g_hooks; }
 
 SceneSectorBounds TheSceneSectorBounds;
 CellObjectCalls TheCellObjectCalls;
@@ -25,23 +31,12 @@ void ResetSceneSectorBounds() { TheSceneSectorBounds = SceneSectorBounds{}; }
 void CollectCellObjects(const char* groundDirectory, const SectorMap* mountainMap, int32_t alternateView) {
     ++TheCellObjectCalls.collections;
     TheCellObjectCalls.lastMountainMap = mountainMap;
-    // The world's objects are indexed by cell for the view footprint; the
-    // ground grid is set up over the world square on the way and then built:
-    // its tiles, and the quarters the mountains hide (an ignored mask is
-    // computed again and rewritten).
-    if (!TheViewFootprint.CollectCellObjects()) return;
-    GroundGrid& grid = TheViewFootprint.groundGrid;
-    const D3DAppInfo* info = D3DAppGetInfo();
-    if (!LoadGroundGrid(&grid, groundDirectory, TheViewFootprint.worldRect, alternateView,
-                        info ? info->device : nullptr))
-        return;
-    ++TheCellObjectCalls.groundLoads;
-    if (mountainMap) grid.ComputeMask(*mountainMap, alternateView);
+    if (g_hooks.collect(groundDirectory, mountainMap, alternateView)) ++TheCellObjectCalls.groundLoads;
 }
 
 void ResetViewFootprint() {
     ++TheCellObjectCalls.footprintResets;
-    TheViewFootprint.Reset();
+    g_hooks.resetFootprint();
 }
 void ResetGroundGrid() { ++TheCellObjectCalls.groundResets; }
 

@@ -1,4 +1,4 @@
-#include "game/session_input.h"
+#include "app/session_input.h"
 
 #include <cstdint>
 

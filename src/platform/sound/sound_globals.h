@@ -1,10 +1,13 @@
 // The program's sound manager and its music streams.
 #pragma once
 
-#include "app/app_ports.h"
+#include "host/system/window_messages.h"
 #include "platform/sound/sound_manager.h"
 
 namespace velmora {
+
+// The music streams the application frame names.
+enum class MusicStream { Shell, GameA, GameB, CurrentGame };
 
 // Created at start-up on the main window; null when it could not be made.
 extern SoundManager* TheSoundManager;

@@ -1,0 +1,76 @@
+#include "platform/debug/report_error.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/system/message_box.h"
+#include "platform/debug/trace.h"
+
+namespace velmora {
+namespace {
+
+// A report holds at most 255 characters, CR LF included.
+constexpr size_t kReportBufferSize = 256;
+
+void FormatReport(char* buffer, const char* format, va_list args) {
+    int written = std::vsnprintf(buffer, kReportBufferSize - 2, format, args);
+    size_t length = written < 0 ? 0 : std::strlen(buffer);
+    buffer[length] = '\r';
+    buffer[length + 1] = '\n';
+    buffer[length + 2] = '\0';
+}
+
+void ShowInMessageBox(const char* text) {
+    Trace("Temporal Anomaly: %s\n", text);
+    HostMessageBox(text, text, kMbOk);
+}
+
+void ShutdownNothing() {}
+
+void EndProcess() {
+    std::fflush(nullptr);
+    std::exit(0);
+}
+
+// Constant-initialised, so that a report made while other globals are
+// still being built already finds its hooks.
+ErrorReportHooks Hooks = {&ShowInMessageBox, &ShutdownNothing, &EndProcess};
+
+}  // namespace
+
+ErrorReportHooks DefaultErrorReportHooks() { return {&ShowInMessageBox, &ShutdownNothing, &EndProcess}; }
+
+void SetErrorReportHooks(const ErrorReportHooks& hooks) {
+    Hooks.show = hooks.show ? hooks.show : &ShowInMessageBox;
+    Hooks.shutdown = hooks.shutdown ? hooks.shutdown : &ShutdownNothing;
+    Hooks.end = hooks.end ? hooks.end : &EndProcess;
+}
+
+void ShutdownAfterError() { Hooks.shutdown(); }
+
+void ReportError(const char* format, ...) {
+    char buffer[kReportBufferSize];
+    va_list args;
+    va_start(args, format);
+    FormatReport(buffer, format, args);
+    va_end(args);
+    Hooks.show(buffer);
+}
+
+void FatalError(const char* format, ...) {
+    char buffer[kReportBufferSize];
+    va_list args;
+    va_start(args, format);
+    FormatReport(buffer, format, args);
+    va_end(args);
+    Hooks.show(buffer);
+    Hooks.shutdown();
+    Hooks.end();
+    // An end that came back must not let the caller run on.
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+}  // namespace velmora

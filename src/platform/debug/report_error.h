@@ -1,0 +1,38 @@
+// Error reports, callable from every layer.
+//
+// ReportError formats a message (at most 255 characters, the CR LF it ends
+// in included), shows it and returns. FatalError shows it the same way,
+// then ends the program and never returns.
+//
+// How a report is shown and how the program ends belong to the
+// application, which installs them (SetErrorReportHooks): its box pauses
+// the display, its shutdown releases the program's parts in order. Until it
+// does, a report goes to the host's message box (text and caption the
+// message), nothing is shut down, and a fatal error ends the process as the
+// main loop ends it (status 0).
+#pragma once
+
+namespace velmora {
+
+[[gnu::format(printf, 1, 2)]] void ReportError(const char* format, ...);
+[[noreturn, gnu::format(printf, 1, 2)]] void FatalError(const char* format, ...);
+
+struct ErrorReportHooks {
+    // Shows one formatted report (CR LF ended) and returns.
+    void (*show)(const char* text);
+    // Shuts the program down in order; the program may still run on.
+    void (*shutdown)();
+    // Ends the program after the shutdown of a fatal report; must not return.
+    void (*end)();
+};
+
+// The installed shutdown: what a part calls when it cannot go on but
+// leaves the ending to its caller (the interface's drawing failures).
+void ShutdownAfterError();
+
+// What reports use from now on; a null entry keeps the default one.
+void SetErrorReportHooks(const ErrorReportHooks& hooks);
+// The host's message box and the plain process end.
+ErrorReportHooks DefaultErrorReportHooks();
+
+}  // namespace velmora
