@@ -60,9 +60,6 @@
 
 namespace velmora {
 
-uint8_t RedBits = 5;
-uint8_t GreenBits = 5;
-uint8_t BlueBits = 5;
 CursorSet* GameCursorSet = nullptr;
 int32_t CursorClipRect[4] = {0, 0, 0, 0};
 
@@ -379,7 +376,7 @@ void ShutdownGameSession() {
     DeleteAndClear(TheSurfacePair);
     DeleteModalBox();
 
-    for (ArtBlockSlot& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
+    for (ArtBlock& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
     DeleteDirectoryFiles(kCustomFortFolder);
     g_running = false;
 }
