@@ -75,9 +75,11 @@ TEST_F(GuiImageTest, AdvanceByWholeFramesWrapsAndWarnsBeforeTheWrap) {
     EXPECT_EQ(results, (std::vector<int32_t>{0, 0, 1, 0, 0}));
     EXPECT_EQ(image.CurrentFrame(), image.Frame(1));
     // Backwards, and by more than the whole animation.
-    EXPECT_EQ(image.Advance(-512), 1);
+    EXPECT_EQ(image.Advance(-256), 1) << "the next step back wraps";
+    EXPECT_EQ(image.FrameIndex(), 0);
+    EXPECT_EQ(image.Advance(-256), 0);
     EXPECT_EQ(image.FrameIndex(), 3);
-    image.Advance(256 * 4 * 3 + 256);
+    image.Advance(256 * 4 * 3 + 256);  // reduced to one frame
     EXPECT_EQ(image.FrameIndex(), 0);
 }
 
