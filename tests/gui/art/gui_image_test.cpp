@@ -4,9 +4,11 @@
 
 #include "gui/art/art_block.h"
 #include "gui/art/art_file_cache.h"
+#include "gui/art/cursor_art.h"
 #include "gui/art/mart_image.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/pixel_convert.h"
+#include "platform/input/cursor_pixels.h"
 #include "support/art_block_writer.h"
 #include "support/gui_test_display.h"
 #include "support/temp_dir.h"
@@ -182,6 +184,20 @@ TEST_F(GuiImageTest, AMissingImageIsFatal) {
     ASSERT_EQ(GuiFatalTexts().size(), 1u);
     EXPECT_EQ(GuiFatalTexts()[0], "Can't create direct draw surface from image label #99.");
     EXPECT_EQ(holder.surface, nullptr);
+}
+
+TEST_F(GuiImageTest, CursorArtStacksItsFramesInTheDisplaysPixels) {
+    CursorBitmap bitmap;
+    uint32_t key = 0;
+    ASSERT_TRUE(LoadCursorArt(0, &block_, 2, &bitmap, &key));
+    EXPECT_EQ(bitmap.width, 4);
+    EXPECT_EQ(bitmap.height, 6);
+    EXPECT_EQ(bitmap.bytesPerPixel, 2);
+    EXPECT_EQ(key, KeyPixel);
+    EXPECT_EQ(bitmap.PixelAt(0, 0), KeyPixel) << "the art's green is the cursor's key";
+    EXPECT_EQ(bitmap.PixelAt(1, 3), MapRgbToPixel(Frame(1)[1])) << "the second frame below the first";
+    EXPECT_FALSE(LoadCursorArt(7, &block_, 2, &bitmap, &key)) << "a frame past the last entry";
+    EXPECT_FALSE(LoadCursorArt(0, nullptr, 1, &bitmap, &key));
 }
 
 class MartImageTest : public ::testing::Test {
