@@ -16,7 +16,7 @@ constexpr int kDirtyTableCapacity = 20;
 }  // namespace
 
 void ClearArtBlockSlots() {
-    for (ArtBlockSlot& slot : ArtBlockSlots) slot = ArtBlockSlot{};
+    for (ArtBlock& slot : ArtBlockSlots) ConstructArtBlockSlot(&slot);
 }
 
 void ConstructArtBlockSlots() {
@@ -24,7 +24,7 @@ void ConstructArtBlockSlots() {
 }
 
 void ReleaseArtBlockSlots() {
-    for (ArtBlockSlot& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
+    for (ArtBlock& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
 }
 
 void CreateAppObjects() {

@@ -259,7 +259,7 @@ void LeaveFortressBuilder() {
     Ports().shutdownGameSession();
     DeleteFortBuilderObjects();
     DeleteModalBox();
-    for (ArtBlockSlot& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
+    for (ArtBlock& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
     FogControllerSetMode(g_builderKeptFogMode, -1.0f, -1.0f);
     App.builder = 0;
     ShellScreenId = 0;

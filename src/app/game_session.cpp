@@ -375,7 +375,7 @@ void ShutdownGameSession() {
     DeleteAndClear(TheSurfacePair);
     DeleteModalBox();
 
-    for (ArtBlockSlot& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
+    for (ArtBlock& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
     DeleteDirectoryFiles(kCustomFortFolder);
     g_running = false;
 }

@@ -20,7 +20,9 @@
 #include "app/shell.h"
 #include "game/game_choices.h"
 #include "gameui/gui_layout.h"
+#include "gui/art/cursor_art.h"
 #include "gui/gui_objects.h"
+#include "gui/surface/gui_fatal.h"
 #include "gui/menu_file.h"
 #include "host/system/host_window.h"
 #include "host/system/message_box.h"
@@ -63,7 +65,7 @@ void CreateDataFolders() {
     FileSystem* files = GameFileSystem();
     for (const char* folder : kFolders) {
         if (files) {
-            files->MakeDirectory(folder);
+            EnsureDirectory(folder);
         } else {
             std::string path = folder;
             for (char& c : path) {
@@ -98,6 +100,10 @@ int AppInit(uintptr_t instance) {
     App.instance = 0;
     App.quit = 0;
     ClearArtBlockSlots();
+    // The 2D layer's fatal failures end the program like every other, and
+    // the cursor set takes its images from the art blocks.
+    SetGuiFatalHandler([](const char* text) { FatalError("%s", text); });
+    RegisterCursorSetArt();
     App.keyHandler = nullptr;
     App.mouseHandler = nullptr;
     App.instance = instance;

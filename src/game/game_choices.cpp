@@ -11,9 +11,6 @@ int32_t WorldFogMode = 2;
 int32_t GameParameterWord = 0;
 
 // What the session's start leaves for the whole game.
-uint8_t RedBits = 5;
-uint8_t GreenBits = 5;
-uint8_t BlueBits = 5;
 CursorSet* GameCursorSet = nullptr;
 int32_t CursorClipRect[4] = {0, 0, 0, 0};
 

@@ -8,6 +8,9 @@
 #include "game/game_clock.h"
 #include "game/mission_table.h"
 #include "game/simulation_frame.h"
+// The bit counts of the display's red, green and blue masks (RedBits,
+// GreenBits, BlueBits) are the 2D layer's display description.
+#include "gui/surface/gui_display.h"
 
 namespace velmora {
 
@@ -19,10 +22,6 @@ extern int32_t WorldFogMode;          // 1 or 2
 // A game parameter kept with CurrentMission in saved games.
 extern int32_t GameParameterWord;
 
-// The bit counts of the display's red, green and blue masks.
-extern uint8_t RedBits;
-extern uint8_t GreenBits;
-extern uint8_t BlueBits;
 // The game's cursor set (null outside a game).
 extern CursorSet* GameCursorSet;
 // The cursor's clip rectangle {left, top, right, bottom}.

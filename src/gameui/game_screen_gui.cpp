@@ -8,8 +8,6 @@ namespace velmora {
 
 int32_t GuiMouseCapture = 0;
 int32_t FiringArcDisplay = 0;
-uint16_t KeyPixel = 0;
-uint32_t KeyPixelWords[2] = {0, 0};
 
 void ClearSelectionTreeHighlight() {
     if (CurrentTreeHit.item) CurrentTreeHit.item->ClearTreeHighlight(1);

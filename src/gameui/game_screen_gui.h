@@ -11,6 +11,7 @@
 
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/tree/menu_tree_driver.h"
+#include "gui/surface/gui_display.h"
 #include "gameui/overlay/overlay_lines.h"
 #include "gameui/radar/radar.h"
 #include "gameui/viewport/viewport_3d.h"
@@ -25,9 +26,7 @@ void DeleteSelectionTreeRoots();
 // Interface state the session clears or sets at a start.
 extern int32_t GuiMouseCapture;
 extern int32_t FiringArcDisplay;
-// The 2D interface's transparent key colour, as a 16-bit word and zero-
-// extended in two 32-bit words.
-extern uint16_t KeyPixel;
-extern uint32_t KeyPixelWords[2];
+// The 2D interface's transparent key colour (KeyPixel, KeyPixelWords) is
+// the 2D layer's display description.
 
 }  // namespace velmora

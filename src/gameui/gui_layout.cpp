@@ -10,8 +10,6 @@ namespace velmora {
 // from them.
 uint8_t InGameDrawFlagA = 0;
 uint8_t InGameDrawFlagB = 1;
-uint16_t GuiScreenWidth = 640;
-uint16_t GuiScreenHeight = 480;
 uint8_t GuiFullScreen = 1;
 
 const GuiLayout* CurrentGuiLayout = nullptr;

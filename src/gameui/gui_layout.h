@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "gameui/art/gui_sprite.h"
+#include "gui/surface/gui_display.h"
 
 namespace velmora {
 
@@ -142,9 +143,8 @@ GuiSpriteTables GuiSpriteTablesForWidth(int32_t width);
 // first 1, second 0; otherwise the reverse).
 extern uint8_t InGameDrawFlagA;
 extern uint8_t InGameDrawFlagB;
-// The 2D interface's screen size and full-screen byte.
-extern uint16_t GuiScreenWidth;
-extern uint16_t GuiScreenHeight;
+// The 2D interface's full-screen byte (its screen size, GuiScreenWidth and
+// GuiScreenHeight, is the 2D layer's display description).
 extern uint8_t GuiFullScreen;
 
 // The selection tree's music-mood state byte (non-zero: mood 2).

@@ -1,26 +1,29 @@
 // Objects of the 2D toolkit that the application frame creates, uses and
 // deletes: art-block slots, string lists, the dirty-rectangle table, the
 // modal message box.
-//
-// First version: the records exist with the fields the frame touches.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "gui/art/art_block.h"
+#include "gui/art/art_file_cache.h"
+#include "gui/surface/data_folders.h"
+#include "gui/surface/dirty_page.h"
+#include "gui/surface/dirty_table.h"
+#include "gui/surface/gui_display.h"
+
 namespace velmora {
 
 // --- Art blocks ---
+// The blocks the front end and the game keep open, by slot.
 inline constexpr int kArtBlockSlotCount = 17;
-struct ArtBlockSlot {
-    bool constructed = false;
-    bool loaded = false;
-};
-extern ArtBlockSlot ArtBlockSlots[kArtBlockSlotCount];
-void ConstructArtBlockSlot(ArtBlockSlot* slot);
-void ReleaseArtBlockSlot(ArtBlockSlot* slot);
-void CloseArtBlockFile();
+extern ArtBlock ArtBlockSlots[kArtBlockSlotCount];
+// An empty slot (nothing loaded, no directory).
+void ConstructArtBlockSlot(ArtBlock* slot);
+// Frees the slot's entries and directory.
+void ReleaseArtBlockSlot(ArtBlock* slot);
 
 // --- String lists of "rdata\scrub.bin" ---
 struct StringList {
@@ -31,21 +34,10 @@ StringList* LoadScrubStringLists(int listNumber);
 void FreeStringList(StringList* list);
 
 // --- Dirty rectangles per flip page ---
-class DirtyTable {
-public:
-    explicit DirtyTable(int capacity) : capacity_(capacity) {}
-    int capacity() const { return capacity_; }
-
-private:
-    int capacity_;
-};
+// The shell's table (capacity 20).
 extern DirtyTable* GuiDirtyTable;
-extern int32_t FlipPageIndex;
-extern int32_t FlipPageCount;
 // A word of the menu engine cleared with the flip page at start-up.
 extern int32_t MenuEnginePageWord;
-// Steps FlipPageIndex through the flip pages.
-void AdvanceDirtyPage();
 
 // --- The modal message box ---
 using MessageBoxCloseRoutine = void (*)();
@@ -64,12 +56,5 @@ void DeleteModalBox();
 void UpdateModalBox();
 // Set while a modal box is shown over the game's heads-up display.
 extern int32_t ModalBoxShownWord;
-
-// Deletes every file of the folder and the folder itself.
-void DeleteDirectoryFiles(const char* folder);
-
-// --- 2D display state ---
-extern uint8_t GuiSoftwareBlit;
-extern uint8_t GuiColourDepth;  // 1: 8-bit, 2: 16-bit
 
 }  // namespace velmora

@@ -1,14 +1,14 @@
 // The in-game menu device and the font manager the game session creates,
 // the art-block opening and the display's key colour.
 //
-// Least version: the objects exist; opening an art block marks its slot
-// loaded and remembers the path.
+// Least version of the devices: the objects exist.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "gui/gui_objects.h"
+#include "gui/surface/pixel_convert.h"
 
 namespace velmora {
 
@@ -37,11 +37,9 @@ extern GridDevice* TheGridDevice;
 extern FontManager* TheFontManager;
 
 // Opens a ".blk" art block into the slot. 1 on success.
-int ArtBlockOpen(ArtBlockSlot* slot, const char* path);
-// The path the slot was opened from ("" when none).
+int ArtBlockOpen(ArtBlock* slot, const char* path);
+// The path the slot was last opened from, also when the file was missing
+// ("" once released).
 const std::string& ArtBlockPath(int slotIndex);
-
-// A 5-5-5 colour as the display's pixel value.
-uint32_t MapRgbToPixel(uint32_t colour);
 
 }  // namespace velmora

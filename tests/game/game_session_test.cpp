@@ -79,8 +79,9 @@ TEST_F(SessionTest, ANewGameBuildsThePoolsAndLeavesEntryTwoPending) {
     EXPECT_EQ(MaterialList != nullptr, true);
     EXPECT_NE(TheGridDevice, nullptr);
     EXPECT_EQ(TheFortBuilder, nullptr);
-    EXPECT_EQ(KeyPixel, 0x03E0);
-    EXPECT_EQ(KeyPixelWords[1], 0x03E0u);
+    // Pure green of 5-5-5 in the fixture's 5-6-5 display.
+    EXPECT_EQ(KeyPixel, 0x07C0);
+    EXPECT_EQ(KeyPixelWords[1], 0x07C0u);
     EXPECT_EQ(FiringArcDisplay, 1);
     ASSERT_NE(MissionScriptImage, nullptr);
     EXPECT_EQ(MissionScriptImage->path, ".\\aiscript\\greyvale\\mission0.bin");
@@ -177,9 +178,10 @@ TEST_F(SessionTest, BitCountsFollowThePixelFormat) {
     struct Case {
         uint32_t bits, r, g, b;
         uint8_t red, green, blue;
+        uint16_t key;
     };
-    for (Case c : {Case{16, 0xF800, 0x07E0, 0x001F, 5, 6, 5}, Case{16, 0x7C00, 0x03E0, 0x001F, 5, 5, 5},
-                   Case{8, 0, 0, 0, 5, 5, 5}}) {
+    for (Case c : {Case{16, 0xF800, 0x07E0, 0x001F, 5, 6, 5, 0x07C0}, Case{16, 0x7C00, 0x03E0, 0x001F, 5, 5, 5, 0x03E0},
+                   Case{8, 0, 0, 0, 5, 5, 5, 0}}) {
         display.bitCount = c.bits;
         display.redMask = c.r;
         display.greenMask = c.g;
@@ -189,7 +191,7 @@ TEST_F(SessionTest, BitCountsFollowThePixelFormat) {
         EXPECT_EQ(RedBits, c.red);
         EXPECT_EQ(GreenBits, c.green);
         EXPECT_EQ(BlueBits, c.blue);
-        EXPECT_EQ(KeyPixel, c.bits == 16 ? 0x03E0 : 0);
+        EXPECT_EQ(KeyPixel, c.key);
         ShutdownGameSession();
     }
 }

@@ -9,6 +9,14 @@ namespace {
 // Allocations still to refuse (tests of the failure paths).
 int g_failAllocations = 0;
 
+// The block of an array is addressed by 32-bit sizes: larger ones are
+// refused rather than wrapped.
+constexpr uint64_t kMaxBlockBytes = 0xFFFFFFFFu;
+
+bool BlockFits(uint64_t capacity, uint32_t elementSize) {
+    return capacity <= 0xFFFFFFFFu && capacity * elementSize <= kMaxBlockBytes;
+}
+
 void* AllocateBlock(void* old, size_t bytes) {
     if (g_failAllocations > 0) {
         --g_failAllocations;
@@ -22,6 +30,7 @@ void* AllocateBlock(void* old, size_t bytes) {
 void FailNextGrowArrayAllocations(int n) { g_failAllocations = n; }
 
 GrowArray* GrowArray::Create(uint32_t elementSize, uint32_t capacity, uint32_t growBy, uint32_t zeroFill) {
+    if (!BlockFits(capacity, elementSize)) return nullptr;
     auto* a = static_cast<GrowArray*>(std::malloc(sizeof(GrowArray)));
     if (!a) return nullptr;
     const size_t bytes = size_t(capacity) * elementSize;
@@ -44,8 +53,9 @@ int GrowArray::Insert(GrowArray* a, const void* element, int32_t index) {
     if (index < 0 || index > a->count) index = a->count;
     if (uint32_t(a->count) == a->capacity) {
         if (a->growBy == 0) return 0;
-        const size_t newCapacity = size_t(a->capacity) + a->growBy;
-        auto* grown = static_cast<uint8_t*>(AllocateBlock(a->data, newCapacity * a->elementSize));
+        const uint64_t newCapacity = uint64_t(a->capacity) + a->growBy;
+        if (!BlockFits(newCapacity, a->elementSize)) return 0;
+        auto* grown = static_cast<uint8_t*>(AllocateBlock(a->data, size_t(newCapacity) * a->elementSize));
         if (!grown) return 0;
         a->data = grown;
         if (a->zeroFill)

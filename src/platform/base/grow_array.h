@@ -18,11 +18,13 @@ struct GrowArray {
     uint32_t growBy;
     uint32_t zeroFill;
 
-    // The array, or null when its block cannot be allocated.
+    // The array, or null when its block cannot be allocated or would pass
+    // 4 GiB.
     static GrowArray* Create(uint32_t elementSize, uint32_t capacity, uint32_t growBy, uint32_t zeroFill);
     // Copies elementSize bytes from element to index (below 0 or above
     // count: append), moving the tail up. 1, or 0 (array unchanged) when
-    // the array is null or cannot grow.
+    // the array is null or cannot grow (no grow-by, no memory, or a block
+    // that would pass 4 GiB).
     static int Insert(GrowArray* array, const void* element, int32_t index);
     static void Destroy(GrowArray* array);
 };

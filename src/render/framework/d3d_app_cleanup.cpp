@@ -1,5 +1,6 @@
 // Taking the framework down: at the end of the program, before a change of
 // mode or driver, and after a failed creation.
+#include "gui/surface/gui_display.h"
 #include "platform/base/clock.h"
 #include "platform/input/mouse_surfaces.h"
 #include "render/framework/d3d_app_internal.h"
@@ -20,6 +21,7 @@ void D3DAppReleaseBuffers() {
     // The mouse stops drawing before its surfaces go.
     SetMouseSurface(nullptr);
     SetMouseBackSurface(nullptr);
+    ClearGuiDisplaySurfaces();
     D3DAppReleaseSlot(PaletteObject);
     PaletteAttached = 0;
     D3DAppReleaseSlot(fw.clipper);

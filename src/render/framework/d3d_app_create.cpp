@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "gui/surface/gui_display.h"
 #include "host/system/host_window.h"
 #include "platform/base/clock.h"
 #include "platform/input/mouse_surfaces.h"
@@ -552,6 +553,9 @@ int D3DAppCreate(const DisplayModeRequest& request, WindowHandle window, D3DAppD
     D3DAppResetClearRects();
     fw.active = true;
     fw.info.renderingOK = 1;
+    // The 2D layer draws into the same surfaces.
+    if (Surface* back = fw.info.backBuffer)
+        SetGuiDisplay(fw.info.directDraw, fw.info.frontBuffer, back, back->Width(), back->Height(), back->Format());
     return 1;
 }
 

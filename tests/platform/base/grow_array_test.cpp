@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -79,6 +80,32 @@ TEST(GrowArrayTest, ArrayAtTakesNegativeAsTheLastAndRefusesBeyond) {
     EXPECT_EQ(ArrayAt(empty, -1), nullptr);
     GrowArray::Destroy(a);
     GrowArray::Destroy(empty);
+}
+
+TEST(GrowArrayTest, SizesPast32BitsAreRefusedNotWrapped) {
+    // Element size x capacity is worked out in 64 bits: a product that
+    // would wrap to a small block is refused instead of handing out a block
+    // too small for its capacity.
+    struct Case {
+        uint32_t elementSize, capacity, growBy;
+        bool created;
+    };
+    const Case cases[] = {
+        {0x10000, 0x10000, 1, false},     // 2^32 bytes wraps to 0
+        {12, 0x20000000, 1, false},       // wraps to 2^31 * 3 mod 2^32
+        {4, 0, 0x40000000, true},         // creatable; growing to 2^32 bytes is refused
+        {1, 16, 0xFFFFFFFF, true},        // capacity + grow-by passes 32 bits
+    };
+    for (const Case& c : cases) {
+        GrowArray* a = GrowArray::Create(c.elementSize, c.capacity, c.growBy, 0);
+        EXPECT_EQ(a != nullptr, c.created) << c.elementSize << " x " << c.capacity;
+        if (!a) continue;
+        a->count = int32_t(c.capacity);  // full: the next insert must grow
+        std::vector<uint8_t> element(c.elementSize, 1);
+        EXPECT_EQ(GrowArray::Insert(a, element.data(), -1), 0) << "growth past 4 GiB";
+        EXPECT_EQ(a->capacity, c.capacity);
+        GrowArray::Destroy(a);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "gui/art/art_file_cache.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/file/file_system.h"
+
+namespace velmora {
+namespace {
+
+// The source name the file layer records for the art-block opens.
+constexpr const char* kSourceName = "pellam";
+
+struct ArtFile {
+    std::string name;
+    GameFile* file = nullptr;  // through the file layer
+    std::FILE* plain = nullptr;
+    uint64_t size = 0;
+    int32_t opens = 0;
+};
+
+ArtFile g_file;
+
+bool Seek(uint64_t position) {
+    if (g_file.file) return g_file.file->Seek(long(position), kSeekSet) == 0;
+    if (g_file.plain) return std::fseek(g_file.plain, long(position), SEEK_SET) == 0;
+    return false;
+}
+
+}  // namespace
+
+void CloseArtBlockFile() {
+    if (g_file.file) {
+        if (FileSystem* files = GameFileSystem())
+            files->CloseFile(&g_file.file);
+        else
+            delete g_file.file;
+    }
+    if (g_file.plain) std::fclose(g_file.plain);
+    g_file.file = nullptr;
+    g_file.plain = nullptr;
+    g_file.name.clear();
+    g_file.size = 0;
+}
+
+bool ArtFileOpen(const char* name) {
+    if (!name || !*name) return false;
+    if ((g_file.file || g_file.plain) && g_file.name == name) return Seek(0);
+    CloseArtBlockFile();
+    if (FileSystem* files = GameFileSystem()) {
+        g_file.file = files->OpenFile(name, "rb", kSourceName, __LINE__);
+        if (g_file.file && !g_file.file->IsOpen()) files->CloseFile(&g_file.file);
+        if (g_file.file) {
+            const long size = g_file.file->Size();
+            g_file.size = size > 0 ? uint64_t(size) : 0;
+        }
+    } else {
+        g_file.plain = std::fopen(name, "rb");
+        if (g_file.plain && std::fseek(g_file.plain, 0, SEEK_END) == 0) {
+            const long size = std::ftell(g_file.plain);
+            g_file.size = size > 0 ? uint64_t(size) : 0;
+        }
+    }
+    if (!g_file.file && !g_file.plain) return false;
+    ++g_file.opens;
+    g_file.name = name;
+    return Seek(0);
+}
+
+bool ArtFileRead(uint64_t position, void* out, size_t n) {
+    if (position > g_file.size || n > g_file.size - position) return false;
+    if (n == 0) return true;
+    if (!Seek(position)) return false;
+    if (g_file.file) return g_file.file->Read(out, 1, n) == n;
+    if (g_file.plain) return std::fread(out, 1, n, g_file.plain) == n;
+    return false;
+}
+
+uint64_t ArtFileSize() { return g_file.size; }
+
+int32_t ArtFileOpenCount() { return g_file.opens; }
+
+}  // namespace velmora
