@@ -117,6 +117,7 @@ HRESULT DirectPlayObject::Open(const DPSESSIONDESC2* desc, uint32_t flags) {
     if (!found) return DPERR_NOSESSIONS;
     const std::string address = found->address;
     const uint16_t port = found->info.port;
+    session_ = found->info;
     role_ = Role::kClient;
     join_ = Join::kConnecting;
     hostLink_ = transport_->Connect(address, port);
