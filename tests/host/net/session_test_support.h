@@ -115,3 +115,53 @@ inline std::vector<Member> Members(IDirectPlay2* dp, const Guid* instance, uint3
 }
 
 }  // namespace velmora::testing
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace velmora::testing {
+
+// The first of `count` consecutive UDP ports on 127.0.0.1 that are free now.
+inline uint16_t FreeUdpPorts(uint16_t count) {
+    std::mt19937 random(uint32_t(::getpid()) * 7919u + uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const uint16_t base = uint16_t(20000 + random() % 30000);
+        bool free = true;
+        for (uint16_t i = 0; i < count && free; ++i) {
+            const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(uint16_t(base + i));
+            free = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            ::close(s);
+        }
+        if (free) return base;
+    }
+    return 0;
+}
+
+// Drains a service on the real network until `enough` holds for what came,
+// at most timeoutMs of real time.
+template <class Enough>
+std::vector<Received> ReceiveUntil(IDirectPlay2* dp, Enough enough, uint32_t timeoutMs = 5000) {
+    std::vector<Received> all;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!enough(all) && std::chrono::steady_clock::now() < end) {
+        auto got = Drain(dp);
+        if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (auto& m : got) all.push_back(std::move(m));
+    }
+    return all;
+}
+
+inline auto AtLeast(size_t n) {
+    return [n](const std::vector<Received>& all) { return all.size() >= n; };
+}
+
+}  // namespace velmora::testing
