@@ -411,6 +411,12 @@ void DirectPlayObject::HandleClientFrame(const ServiceFrame& frame) {
         createPending_ = false;
         createResult_ = frame.result;
         createdId_ = frame.id;
+        // The player exists from here on: what the host sends it next may
+        // arrive before the creating call has woken up.
+        if (frame.result == DP_OK && frame.id) {
+            local_ = frame.id;
+            members_[local_] = Member{false, pendingShortName_, pendingLongName_, 0};
+        }
         return;
     case FrameKind::kRosterAdd:
         if (frame.member.id) members_[frame.member.id] = Member{frame.member.group, frame.member.shortName,
@@ -532,15 +538,15 @@ HRESULT DirectPlayObject::CreatePlayer(DPID* id, const DPNAME* name, Event* even
     }
     event_ = event;
     createPending_ = true;
+    pendingShortName_ = shortName;
+    pendingLongName_ = longName;
     SendFrame(hostLink_, WriteCreateFrame(shortName, longName), true);
     WaitLocked(lock, [this] { return !createPending_ || lost_ || !hostLink_; }, config_.joinTimeoutMs);
-    if (createPending_ || createResult_ != DP_OK || !createdId_) {
+    if (createPending_ || createResult_ != DP_OK || !local_) {
         createPending_ = false;
         event_ = nullptr;
         return DPERR_CANTCREATEPLAYER;
     }
-    local_ = createdId_;
-    members_[local_] = Member{false, shortName, longName, 0};
     *id = local_;
     return DP_OK;
 }

@@ -134,6 +134,8 @@ private:
     bool createPending_ = false;
     HRESULT createResult_ = DP_OK;
     DPID createdId_ = 0;
+    std::string pendingShortName_;
+    std::string pendingLongName_;
     std::deque<Inbound> inbox_;
     std::deque<Held> held_;
     std::vector<Found> found_;
