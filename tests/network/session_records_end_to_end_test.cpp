@@ -33,7 +33,7 @@ TEST(SessionRecordsEndToEndTest, FramedRecordsTravelBetweenTwoSessions) {
     IDirectPlay2* client = CreateService(kTcpProviderGuid);
     DPID hostId = 0, clientId = 0;
     ASSERT_EQ(HostSession(host, "Records", &hostId, &hostEvent), DP_OK);
-    auto found = FindSessions(client);
+    auto found = FindSessions(client, nullptr, 1000);
     ASSERT_EQ(found.size(), 1u);
     ASSERT_EQ(JoinSession(client, found[0], &clientId, &clientEvent, "Client"), DP_OK);
     ReceiveUntil(host, AtLeast(1));

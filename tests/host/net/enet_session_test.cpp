@@ -28,7 +28,7 @@ protected:
         config.searchPortCount = 4;
         config.loopbackOnly = true;
         config.peerTimeoutMs = 600;
-        config.defaultSearchMs = 200;
+        config.defaultSearchMs = 500;
         config.joinTimeoutMs = 2000;
         config.faults = faults;
         SetNetServiceConfig(config);

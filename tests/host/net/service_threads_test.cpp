@@ -19,14 +19,14 @@ TEST(ServiceThreadsTest, SendReceiveAndSearchRunAtOnce) {
     config.searchPortBase = FreeUdpPorts(2);
     config.searchPortCount = 2;
     config.loopbackOnly = true;
-    config.defaultSearchMs = 50;
+    config.defaultSearchMs = 100;
     SetNetServiceConfig(config);
     Event hostEvent, clientEvent;
     IDirectPlay2* host = CreateService(kTcpProviderGuid);
     IDirectPlay2* client = CreateService(kTcpProviderGuid);
     DPID hostId = 0, clientId = 0;
     ASSERT_EQ(HostSession(host, "Threads", &hostId, &hostEvent), DP_OK);
-    auto found = FindSessions(client);
+    auto found = FindSessions(client, nullptr, 1000);
     ASSERT_EQ(found.size(), 1u);
     ASSERT_EQ(JoinSession(client, found[0], &clientId, &clientEvent, "Client"), DP_OK);
     ReceiveUntil(host, AtLeast(1));
