@@ -39,10 +39,11 @@ TEST(ServiceFramesTest, RoundTripsAndRefusesMalformedDatagrams) {
     badMagic[1] ^= 0xFF;
     std::vector<uint8_t> badVersion = WriteProbeFrame(Sample().application);
     badVersion[5] = 2;
-    std::vector<uint8_t> manyMembers = answer;
-    // The member count sits just before the members: claim 60 with two present.
-    const size_t countAt = answer.size() - (4 + 1 + 1 + 4 + 1 + 4) - (4 + 1 + 1 + 6 + 1 + 6) - 2;
-    manyMembers[countAt] = 60;
+    // The member count ends an answer without members: claim 60 of them.
+    SessionInfo noMembers = Sample();
+    noMembers.members.clear();
+    std::vector<uint8_t> manyMembers = WriteAnswerFrame(noMembers);
+    if (manyMembers.size() >= 2) manyMembers[manyMembers.size() - 2] = 60;
     std::vector<uint8_t> cut = answer;
     cut.pop_back();
     std::vector<uint8_t> longName = WriteCreateFrame("x", "y");
