@@ -10,12 +10,8 @@ namespace velmora {
 
 class NetGame {
 public:
-    NetGame() {
-        for (int32_t row = 0; row < kNetRowCount; ++row) idCounters[row] = (uint32_t(row) << kNetIdRowShift) + 1;
-    }
-
     int32_t ownRow = 0;
-    uint32_t idCounters[kNetRowCount] = {};
+    NetIdCounters idCounters;
     NetObjectMap objects;
 };
 

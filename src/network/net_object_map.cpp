@@ -47,7 +47,7 @@ int32_t NetOwnRow(const NetGame* game) { return game ? game->ownRow : 0; }
 
 uint32_t NewNetId(NetGame* game) {
     if (!game || game->ownRow < 0 || game->ownRow >= kNetRowCount) return 0;
-    return game->idCounters[game->ownRow]++;
+    return game->idCounters.Next(game->ownRow);
 }
 
 NetObjectMap* NetObjects(NetGame* game) { return game ? &game->objects : nullptr; }

@@ -10,12 +10,11 @@
 #include <cstdint>
 #include <deque>
 
+#include "network/net_id_counters.h"
+
 namespace velmora {
 
 class NetGame;
-
-inline constexpr int32_t kNetRowCount = 4;
-inline constexpr uint32_t kNetIdRowShift = 28;
 
 class NetObjectMap {
 public:

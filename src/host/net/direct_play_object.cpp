@@ -1,0 +1,772 @@
+#include "host/net/direct_play_object.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "host/net/system_messages.h"
+#include "platform/base/clock.h"
+#include "platform/base/event.h"
+#include "platform/debug/trace.h"
+
+namespace velmora {
+namespace {
+
+// Instance identifiers: unique within the process by a counter, across
+// machines by the process id and the start time.
+Guid NewInstanceGuid() {
+    static std::atomic<uint32_t> counter{1};
+    Guid g;
+    g.data1 = counter.fetch_add(1);
+    const uint32_t pid = uint32_t(::getpid());
+    g.data2 = uint16_t(pid);
+    g.data3 = uint16_t(pid >> 16);
+    const uint64_t t = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int i = 0; i < 8; ++i) g.data4[i] = uint8_t(t >> (8 * i));
+    return g;
+}
+
+std::string NameOf(const char* s) {
+    if (!s) return {};
+    std::string n(s);
+    return n.size() > kMaxNameLength ? n.substr(0, kMaxNameLength) : n;
+}
+
+}  // namespace
+
+DirectPlayObject::DirectPlayObject(std::unique_ptr<LinkTransport> transport, const NetServiceConfig& config)
+    : transport_(std::move(transport)), config_(config), faults_(config.faults) {
+    transport_->SetSink(this);
+}
+
+DirectPlayObject::~DirectPlayObject() {
+    Close();
+    StopService();
+    transport_->SetSink(nullptr);
+    transport_.reset();
+}
+
+uint32_t DirectPlayObject::AddRef() { return refs_.fetch_add(1) + 1; }
+
+uint32_t DirectPlayObject::Release() {
+    const uint32_t left = refs_.fetch_sub(1) - 1;
+    if (left == 0) delete this;
+    return left;
+}
+
+HRESULT DirectPlayObject::QueryInterface(const Guid& iid, void** out) {
+    if (!out) return DPERR_INVALIDPARAMS;
+    *out = nullptr;
+    if (!(iid == IID_IDirectPlay2) && !(iid == IID_IDirectPlay)) return DPERR_NOINTERFACE;
+    AddRef();
+    *out = static_cast<IDirectPlay2*>(this);
+    return DP_OK;
+}
+
+template <class Done>
+bool DirectPlayObject::WaitLocked(std::unique_lock<std::mutex>& lock, Done done, uint32_t timeoutMs) {
+    const uint32_t start = NowMs();
+    while (!done()) {
+        if (NowMs() - start >= timeoutMs) return false;
+        if (transport_->NeedsServiceThread()) {
+            changed_.wait_for(lock, std::chrono::milliseconds(5));
+        } else {
+            lock.unlock();
+            transport_->Settle();
+            lock.lock();
+            if (done()) break;
+            lock.unlock();
+            SleepMs(1);
+            lock.lock();
+        }
+    }
+    return true;
+}
+
+// --- Opening and closing -------------------------------------------------
+
+HRESULT DirectPlayObject::Open(const DPSESSIONDESC2* desc, uint32_t flags) {
+    if (!desc || (flags != DPOPEN_CREATE && flags != DPOPEN_JOIN)) return DPERR_INVALIDPARAMS;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (role_ != Role::kNone) return DPERR_ALREADYINITIALIZED;
+    lost_ = false;
+    if (flags == DPOPEN_CREATE) {
+        session_ = SessionInfo{};
+        session_.instance = NewInstanceGuid();
+        session_.application = desc->guidApplication;
+        session_.maxPlayers = desc->dwMaxPlayers == 0 || desc->dwMaxPlayers > kServiceMaxPlayers
+                                  ? kServiceMaxPlayers
+                                  : desc->dwMaxPlayers;
+        session_.flags = desc->dwFlags;
+        session_.name = NameOf(desc->sessionName.c_str());
+        uint16_t port = 0;
+        if (!transport_->Listen(&port)) return DPERR_CANTCREATESESSION;
+        session_.port = port;
+        role_ = Role::kHost;
+        lock.unlock();
+        StartService();
+        return DP_OK;
+    }
+
+    const Found* found = nullptr;
+    for (const Found& f : found_)
+        if (f.info.instance == desc->guidInstance) found = &f;
+    if (!found) return DPERR_NOSESSIONS;
+    const std::string address = found->address;
+    const uint16_t port = found->info.port;
+    session_ = found->info;
+    role_ = Role::kClient;
+    join_ = Join::kConnecting;
+    hostLink_ = transport_->Connect(address, port);
+    if (!hostLink_) {
+        role_ = Role::kNone;
+        join_ = Join::kIdle;
+        return DPERR_NOSESSIONS;
+    }
+    transport_->SetTimeout(hostLink_, config_.peerTimeoutMs);
+    lock.unlock();
+    StartService();
+    lock.lock();
+    WaitLocked(lock, [this] { return join_ != Join::kConnecting; }, config_.joinTimeoutMs);
+    if (join_ == Join::kWelcomed) return DP_OK;
+    const HRESULT result = join_ == Join::kRefused ? joinResult_ : DPERR_NOSESSIONS;
+    if (hostLink_) transport_->Disconnect(hostLink_);
+    hostLink_ = 0;
+    role_ = Role::kNone;
+    join_ = Join::kIdle;
+    members_.clear();
+    lock.unlock();
+    StopService();
+    return result;
+}
+
+HRESULT DirectPlayObject::Close() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (role_ == Role::kHost) {
+            for (auto& [link, state] : links_) transport_->DisconnectNow(link);
+            links_.clear();
+        } else if (role_ == Role::kClient && hostLink_) {
+            transport_->DisconnectNow(hostLink_);
+            hostLink_ = 0;
+        }
+        role_ = Role::kNone;
+        join_ = Join::kIdle;
+        lost_ = false;
+        members_.clear();
+        local_ = 0;
+        event_ = nullptr;
+        inbox_.clear();
+        held_.clear();
+    }
+    StopService();
+    transport_->Settle();
+    return DP_OK;
+}
+
+// --- Service thread --------------------------------------------------------
+
+void DirectPlayObject::StartService() {
+    if (!transport_->NeedsServiceThread() || service_.joinable()) return;
+    stopService_ = false;
+    service_ = std::thread(&DirectPlayObject::ServiceThread, this);
+}
+
+void DirectPlayObject::StopService() {
+    if (!service_.joinable()) return;
+    stopService_ = true;
+    service_.join();
+}
+
+void DirectPlayObject::ServiceThread() {
+    std::vector<int> handles;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        handles = transport_->WaitHandles();
+    }
+    std::vector<pollfd> fds;
+    for (int h : handles) fds.push_back(pollfd{h, POLLIN, 0});
+    while (!stopService_) {
+        // Waiting happens outside the lock: only the descriptors are read.
+        ::poll(fds.data(), fds.size(), 2);
+        if (silent_) continue;
+        std::lock_guard<std::mutex> lock(mutex_);
+        PumpLocked();
+    }
+}
+
+void DirectPlayObject::ServiceLinks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!silent_) PumpLocked();
+}
+
+void DirectPlayObject::GoSilent() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    silent_ = true;
+    transport_->GoSilent();
+}
+
+void DirectPlayObject::PumpLocked() {
+    ProcessCutsLocked();
+    ReleaseHeld(0, false);
+    ProcessCutsLocked();
+    LinkEvent event;
+    while (transport_->Poll(&event)) HandleEvent(event);
+    changed_.notify_all();
+}
+
+// --- Links and frames -----------------------------------------------------
+
+void DirectPlayObject::SendFrame(uint32_t link, const std::vector<uint8_t>& bytes, bool reliable) {
+    if (!link) return;
+    if (reliable || !config_.faults.Any()) {
+        transport_->Send(link, bytes.data(), bytes.size(), reliable);
+        return;
+    }
+    switch (faults_.Next(link)) {
+    case FaultInjector::Fate::kDrop:
+        return;
+    case FaultInjector::Fate::kCut:
+        CutLink(link);
+        return;
+    case FaultInjector::Fate::kHold:
+        held_.push_back(Held{NowMs() + faults_.DelayMs(), link, faults_.DelayMs() == 0, bytes});
+        return;
+    case FaultInjector::Fate::kDuplicate:
+        transport_->Send(link, bytes.data(), bytes.size(), false);
+        [[fallthrough]];
+    case FaultInjector::Fate::kSend:
+        transport_->Send(link, bytes.data(), bytes.size(), false);
+        ReleaseHeld(link, true);
+        return;
+    }
+}
+
+void DirectPlayObject::ReleaseHeld(uint32_t link, bool nextOnly) {
+    const uint32_t now = NowMs();
+    for (auto it = held_.begin(); it != held_.end();) {
+        const bool due = nextOnly ? (it->link == link && it->untilNext) : (!it->untilNext && int32_t(now - it->due) >= 0);
+        if (!due) {
+            ++it;
+            continue;
+        }
+        transport_->Send(it->link, it->bytes.data(), it->bytes.size(), false);
+        it = held_.erase(it);
+    }
+}
+
+void DirectPlayObject::CutLink(uint32_t link) {
+    // Taken up after the send that cut it: the caller may be walking the
+    // links.
+    transport_->Disconnect(link);
+    cuts_.push_back(link);
+}
+
+void DirectPlayObject::ProcessCutsLocked() {
+    while (!cuts_.empty()) {
+        LinkEvent gone;
+        gone.kind = LinkEvent::kDisconnected;
+        gone.link = cuts_.back();
+        cuts_.pop_back();
+        HandleEvent(gone);
+    }
+}
+
+void DirectPlayObject::BroadcastFrame(const std::vector<uint8_t>& bytes, uint32_t exceptLink) {
+    for (auto& [link, state] : links_)
+        if (state.welcomed && link != exceptLink) SendFrame(link, bytes, true);
+}
+
+void DirectPlayObject::Deliver(DPID from, DPID to, std::vector<uint8_t> data) {
+    if (inbox_.size() >= kInboxLimit) {
+        Trace("Receive queue full: message from %u dropped.\n", from);
+        return;
+    }
+    inbox_.push_back(Inbound{from, to, std::move(data)});
+    if (event_) event_->Set();
+}
+
+void DirectPlayObject::HandleEvent(LinkEvent& event) {
+    switch (event.kind) {
+    case LinkEvent::kProbe: {
+        ServiceFrame frame;
+        if (role_ != Role::kHost || lost_ ||
+            !ReadServiceFrame(event.data.data(), event.data.size(), 0, &frame) || frame.kind != FrameKind::kProbe ||
+            !(frame.application == session_.application))
+            return;
+        const std::vector<uint8_t> answer = WriteAnswerFrame(SnapshotLocked());
+        transport_->Answer(event.from, answer.data(), answer.size());
+        return;
+    }
+    case LinkEvent::kConnected:
+        if (role_ == Role::kHost) {
+            links_[event.link] = HostLink{};
+            transport_->SetTimeout(event.link, config_.peerTimeoutMs);
+        } else if (role_ == Role::kClient && event.link == hostLink_) {
+            SendFrame(hostLink_, WriteHelloFrame(session_.application), true);
+        }
+        return;
+    case LinkEvent::kDisconnected:
+        if (role_ == Role::kHost) {
+            auto it = links_.find(event.link);
+            if (it == links_.end()) return;
+            const DPID player = it->second.player;
+            links_.erase(it);
+            if (player) RemoveMemberLocked(player);
+        } else if (role_ == Role::kClient && event.link == hostLink_) {
+            hostLink_ = 0;
+            if (join_ == Join::kConnecting) join_ = Join::kFailed;
+            else if (!lost_) LoseSessionLocked();
+        }
+        return;
+    case LinkEvent::kReceived: {
+        ServiceFrame frame;
+        if (!ReadServiceFrame(event.data.data(), event.data.size(), kServiceMaxBufferSize, &frame)) return;
+        if (role_ == Role::kHost && links_.count(event.link)) HandleHostFrame(event.link, frame, event.reliable);
+        else if (role_ == Role::kClient && event.link == hostLink_) HandleClientFrame(frame);
+        return;
+    }
+    }
+}
+
+void DirectPlayObject::HandleHostFrame(uint32_t link, const ServiceFrame& frame, bool reliable) {
+    HostLink& state = links_[link];
+    switch (frame.kind) {
+    case FrameKind::kHello: {
+        uint32_t taken = PlayerCountLocked();
+        for (auto& [l, s] : links_)
+            if (s.welcomed && !s.player) ++taken;
+        HRESULT refusal = DP_OK;
+        if (!(frame.application == session_.application)) refusal = DPERR_NOSESSIONS;
+        else if (state.welcomed) refusal = DPERR_ALREADYINITIALIZED;
+        else if (lost_ || taken >= session_.maxPlayers) refusal = DPERR_ACCESSDENIED;
+        if (refusal != DP_OK) {
+            SendFrame(link, WriteRefuseFrame(refusal), true);
+            if (!state.welcomed) {
+                transport_->Disconnect(link);
+                links_.erase(link);
+            }
+            return;
+        }
+        state.welcomed = true;
+        SendFrame(link, WriteWelcomeFrame(SnapshotLocked()), true);
+        return;
+    }
+    case FrameKind::kCreate: {
+        if (!state.welcomed || state.player || PlayerCountLocked() >= session_.maxPlayers) {
+            SendFrame(link, WriteCreatedFrame(DPERR_CANTCREATEPLAYER, 0), true);
+            return;
+        }
+        const DPID id = nextId_++;
+        members_[id] = Member{false, frame.member.shortName, frame.member.longName, link};
+        state.player = id;
+        SendFrame(link, WriteCreatedFrame(DP_OK, id), true);
+        BroadcastFrame(WriteRosterAddFrame(RosterEntry{id, false, frame.member.shortName, frame.member.longName}),
+                       link);
+        Deliver(DPID_SYSMSG, local_,
+                WriteCreateMessage(DPPLAYERTYPE_PLAYER, id, PlayerCountLocked(), frame.member.shortName,
+                                   frame.member.longName));
+        return;
+    }
+    case FrameKind::kDestroyOwn:
+        if (state.player && frame.id == state.player) {
+            state.player = 0;
+            RemoveMemberLocked(frame.id);
+        }
+        return;
+    case FrameKind::kData:
+        if (!state.player) {
+            Trace("Message from a link without a player dropped.\n");
+            return;
+        }
+        // The sender is the link's player, whatever the datagram says.
+        Route(state.player, frame.to, frame.payload, frame.payloadLength, reliable, link);
+        return;
+    default:
+        Trace("Service frame 0x%02X not expected by the host.\n", unsigned(frame.kind));
+        return;
+    }
+}
+
+void DirectPlayObject::HandleClientFrame(const ServiceFrame& frame) {
+    switch (frame.kind) {
+    case FrameKind::kWelcome:
+        if (join_ != Join::kConnecting) return;
+        session_ = frame.session;
+        members_.clear();
+        for (const RosterEntry& m : frame.session.members)
+            members_[m.id] = Member{m.group, m.shortName, m.longName, 0};
+        join_ = Join::kWelcomed;
+        return;
+    case FrameKind::kRefuse:
+        if (join_ != Join::kConnecting) return;
+        joinResult_ = frame.result;
+        join_ = Join::kRefused;
+        return;
+    case FrameKind::kCreated:
+        if (!createPending_) return;
+        createPending_ = false;
+        createResult_ = frame.result;
+        createdId_ = frame.id;
+        // The player exists from here on: what the host sends it next may
+        // arrive before the creating call has woken up.
+        if (frame.result == DP_OK && frame.id) {
+            local_ = frame.id;
+            members_[local_] = Member{false, pendingShortName_, pendingLongName_, 0};
+        }
+        return;
+    case FrameKind::kRosterAdd:
+        if (frame.member.id) members_[frame.member.id] = Member{frame.member.group, frame.member.shortName,
+                                                                frame.member.longName, 0};
+        return;
+    case FrameKind::kRosterRemove:
+        members_.erase(frame.id);
+        return;
+    case FrameKind::kDeliver:
+        if (!local_) return;
+        Deliver(frame.from, frame.to ? frame.to : local_,
+                std::vector<uint8_t>(frame.payload, frame.payload + frame.payloadLength));
+        return;
+    case FrameKind::kRemoved:
+        if (lost_) return;
+        Deliver(DPID_SYSMSG, local_, WriteDestroyMessage(DPPLAYERTYPE_PLAYER, local_));
+        Deliver(DPID_SYSMSG, local_, WriteSessionLostMessage());
+        lost_ = true;
+        return;
+    default:
+        Trace("Service frame 0x%02X not expected by a client.\n", unsigned(frame.kind));
+        return;
+    }
+}
+
+void DirectPlayObject::LoseSessionLocked() {
+    lost_ = true;
+    if (session_.hostPlayer && members_.count(session_.hostPlayer))
+        Deliver(DPID_SYSMSG, local_, WriteDestroyMessage(DPPLAYERTYPE_PLAYER, session_.hostPlayer));
+    Deliver(DPID_SYSMSG, local_, WriteSessionLostMessage());
+}
+
+void DirectPlayObject::RemoveMemberLocked(DPID id) {
+    auto it = members_.find(id);
+    if (it == members_.end()) return;
+    const bool group = it->second.group;
+    members_.erase(it);
+    if (role_ != Role::kHost) return;
+    BroadcastFrame(WriteRosterRemoveFrame(id), 0);
+    if (!group) Deliver(DPID_SYSMSG, local_, WriteDestroyMessage(DPPLAYERTYPE_PLAYER, id));
+}
+
+void DirectPlayObject::Route(DPID from, DPID to, const uint8_t* data, size_t size, bool reliable,
+                             uint32_t fromLink) {
+    if (to == DPID_ALLPLAYERS) {
+        if (local_ && from != local_) Deliver(from, local_, std::vector<uint8_t>(data, data + size));
+        const std::vector<uint8_t> frame = WriteDeliverFrame(from, DPID_ALLPLAYERS, data, size);
+        for (auto& [link, state] : links_)
+            if (state.player && link != fromLink && state.player != from) SendFrame(link, frame, reliable);
+        return;
+    }
+    if (to == local_) {
+        Deliver(from, to, std::vector<uint8_t>(data, data + size));
+        return;
+    }
+    auto it = members_.find(to);
+    if (it == members_.end() || it->second.group || !it->second.link) {
+        Trace("Message from %u to unknown player %u dropped.\n", from, to);
+        return;
+    }
+    SendFrame(it->second.link, WriteDeliverFrame(from, to, data, size), reliable);
+}
+
+uint32_t DirectPlayObject::PlayerCountLocked() const {
+    uint32_t n = 0;
+    for (const auto& [id, m] : members_)
+        if (!m.group) ++n;
+    return n;
+}
+
+SessionInfo DirectPlayObject::SnapshotLocked() const {
+    SessionInfo s = session_;
+    s.currentPlayers = PlayerCountLocked();
+    s.hostPlayer = role_ == Role::kHost ? local_ : session_.hostPlayer;
+    s.members.clear();
+    for (const auto& [id, m] : members_) s.members.push_back(RosterEntry{id, m.group, m.shortName, m.longName});
+    return s;
+}
+
+uint32_t DirectPlayObject::BacklogLocked(DPID to) {
+    auto linkBacklog = [this](uint32_t link) {
+        uint32_t n = transport_->Backlog(link);
+        for (const Held& h : held_)
+            if (h.link == link) ++n;
+        return n;
+    };
+    if (role_ == Role::kClient) return hostLink_ ? linkBacklog(hostLink_) : 0;
+    uint32_t most = 0;
+    for (auto& [link, state] : links_) {
+        if (!state.player) continue;
+        if (to == DPID_ALLPLAYERS || to == state.player) most = std::max(most, linkBacklog(link));
+    }
+    return most;
+}
+
+// --- Players and groups ---------------------------------------------------
+
+HRESULT DirectPlayObject::CreatePlayer(DPID* id, const DPNAME* name, Event* event, const void* data,
+                                       uint32_t dataSize, uint32_t flags) {
+    (void)data, (void)dataSize, (void)flags;
+    if (!id) return DPERR_INVALIDPARAMS;
+    const std::string shortName = NameOf(name ? name->lpszShortNameA : nullptr);
+    const std::string longName = NameOf(name ? name->lpszLongNameA : nullptr);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (role_ == Role::kNone || lost_) return DPERR_NOCONNECTION;
+    if (local_) return DPERR_CANTCREATEPLAYER;
+    if (role_ == Role::kHost) {
+        if (PlayerCountLocked() >= session_.maxPlayers) return DPERR_CANTCREATEPLAYER;
+        const DPID newId = nextId_++;
+        members_[newId] = Member{false, shortName, longName, 0};
+        local_ = newId;
+        session_.hostPlayer = newId;
+        event_ = event;
+        BroadcastFrame(WriteRosterAddFrame(RosterEntry{newId, false, shortName, longName}), 0);
+        *id = newId;
+        lock.unlock();
+        transport_->Settle();
+        return DP_OK;
+    }
+    event_ = event;
+    createPending_ = true;
+    pendingShortName_ = shortName;
+    pendingLongName_ = longName;
+    SendFrame(hostLink_, WriteCreateFrame(shortName, longName), true);
+    WaitLocked(lock, [this] { return !createPending_ || lost_ || !hostLink_; }, config_.joinTimeoutMs);
+    if (createPending_ || createResult_ != DP_OK || !local_) {
+        createPending_ = false;
+        event_ = nullptr;
+        return DPERR_CANTCREATEPLAYER;
+    }
+    *id = local_;
+    return DP_OK;
+}
+
+HRESULT DirectPlayObject::DestroyPlayer(DPID id) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (role_ == Role::kNone) return DPERR_NOCONNECTION;
+        auto it = members_.find(id);
+        if (it == members_.end() || it->second.group) return DPERR_INVALIDPLAYER;
+        if (id == local_) {
+            if (role_ == Role::kClient && hostLink_ && !lost_) SendFrame(hostLink_, WriteDestroyOwnFrame(id), true);
+            if (role_ == Role::kHost) BroadcastFrame(WriteRosterRemoveFrame(id), 0);
+            members_.erase(it);
+            local_ = 0;
+            event_ = nullptr;
+        } else if (role_ == Role::kHost) {
+            const uint32_t link = it->second.link;
+            RemoveMemberLocked(id);
+            auto l = links_.find(link);
+            if (l != links_.end()) {
+                SendFrame(link, WriteRemovedFrame(), true);
+                transport_->Disconnect(link);
+                links_.erase(l);
+            }
+        } else {
+            return DPERR_ACCESSDENIED;
+        }
+    }
+    transport_->Settle();
+    return DP_OK;
+}
+
+HRESULT DirectPlayObject::CreateGroup(DPID* id, const DPNAME* name, const void* data, uint32_t dataSize,
+                                      uint32_t flags) {
+    (void)data, (void)dataSize, (void)flags;
+    if (!id) return DPERR_INVALIDPARAMS;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (role_ != Role::kHost) return role_ == Role::kNone ? DPERR_NOCONNECTION : DPERR_ACCESSDENIED;
+        const DPID newId = nextId_++;
+        Member m{true, NameOf(name ? name->lpszShortNameA : nullptr), NameOf(name ? name->lpszLongNameA : nullptr), 0};
+        members_[newId] = m;
+        BroadcastFrame(WriteRosterAddFrame(RosterEntry{newId, true, m.shortName, m.longName}), 0);
+        *id = newId;
+    }
+    transport_->Settle();
+    return DP_OK;
+}
+
+HRESULT DirectPlayObject::DestroyGroup(DPID id) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (role_ != Role::kHost) return role_ == Role::kNone ? DPERR_NOCONNECTION : DPERR_ACCESSDENIED;
+        auto it = members_.find(id);
+        if (it == members_.end() || !it->second.group) return DPERR_INVALIDPLAYER;
+        RemoveMemberLocked(id);
+    }
+    transport_->Settle();
+    return DP_OK;
+}
+
+// --- Capabilities ----------------------------------------------------------
+
+void DirectPlayObject::FillCaps(DPCAPS* caps) const {
+    caps->dwFlags = DPCAPS_GUARANTEEDSUPPORTED | (role_ == Role::kHost ? DPCAPS_ISHOST : 0);
+    caps->dwMaxBufferSize = kServiceMaxBufferSize;
+    caps->dwMaxQueueSize = kServiceMaxQueueSize;
+    caps->dwMaxPlayers = kServiceMaxPlayers;
+    caps->dwHundredBaud = kServiceHundredBaud;
+    caps->dwLatency = 0;
+    caps->dwMaxLocalPlayers = 1;
+    caps->dwHeaderLength = 9;
+    caps->dwTimeout = config_.peerTimeoutMs;
+}
+
+HRESULT DirectPlayObject::GetCaps(DPCAPS* caps, uint32_t flags) {
+    if (!caps || caps->dwSize != sizeof(DPCAPS)) return DPERR_INVALIDPARAMS;
+    if (flags != 0 && flags != DPGETCAPS_GUARANTEED) return DPERR_INVALIDFLAGS;
+    std::lock_guard<std::mutex> lock(mutex_);
+    FillCaps(caps);
+    return DP_OK;
+}
+
+HRESULT DirectPlayObject::GetPlayerCaps(DPID id, DPCAPS* caps, uint32_t flags) {
+    if (!caps || caps->dwSize != sizeof(DPCAPS)) return DPERR_INVALIDPARAMS;
+    if (flags != 0 && flags != DPGETCAPS_GUARANTEED) return DPERR_INVALIDFLAGS;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (role_ == Role::kNone || lost_) return DPERR_INVALIDPLAYER;
+    auto it = members_.find(id);
+    if (it == members_.end() || it->second.group) return DPERR_INVALIDPLAYER;
+    FillCaps(caps);
+    caps->dwFlags = DPCAPS_GUARANTEEDSUPPORTED | (id == session_.hostPlayer ? DPCAPS_ISHOST : 0);
+    return DP_OK;
+}
+
+// --- Messages --------------------------------------------------------------
+
+HRESULT DirectPlayObject::Send(DPID from, DPID to, uint32_t flags, const void* data, uint32_t size) {
+    if (!data || size == 0) return E_INVALIDARG;
+    if (size > kServiceMaxBufferSize) return DPERR_SENDTOOBIG;
+    HRESULT result;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (role_ == Role::kNone || lost_) return DPERR_NOCONNECTION;
+        if (!local_ || from != local_) return DPERR_INVALIDPLAYER;
+        if (to != DPID_ALLPLAYERS) {
+            auto it = members_.find(to);
+            if (it == members_.end() || it->second.group) return DPERR_INVALIDPLAYER;
+        }
+        if (BacklogLocked(to) >= kServiceMaxQueueSize) return DPERR_BUSY;
+        const bool reliable = (flags & DPSEND_GUARANTEED) != 0;
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        if (role_ == Role::kHost) {
+            Route(local_, to, bytes, size, reliable, 0);
+        } else if (to == local_) {
+            Deliver(local_, local_, std::vector<uint8_t>(bytes, bytes + size));
+        } else {
+            SendFrame(hostLink_, WriteDataFrame(to, bytes, size), reliable);
+        }
+        result = HRESULT(BacklogLocked(to));
+        ProcessCutsLocked();
+    }
+    transport_->Settle();
+    return result;
+}
+
+HRESULT DirectPlayObject::Receive(DPID* from, DPID* to, uint32_t flags, void* data, uint32_t* size) {
+    if (!from || !to || !size) return DPERR_INVALIDPARAMS;
+    if (!(flags & DPRECEIVE_ALL)) return DPERR_INVALIDFLAGS;
+    transport_->Settle();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (inbox_.empty()) return DPERR_NOMESSAGES;
+    Inbound& m = inbox_.front();
+    const uint32_t length = uint32_t(m.data.size());
+    if (!data || *size < length) {
+        *size = length;
+        return DPERR_BUFFERTOOSMALL;
+    }
+    std::memcpy(data, m.data.data(), length);
+    *size = length;
+    *from = m.from;
+    *to = m.to;
+    inbox_.pop_front();
+    return DP_OK;
+}
+
+// --- Searching -------------------------------------------------------------
+
+HRESULT DirectPlayObject::EnumSessions(const DPSESSIONDESC2* desc, uint32_t timeOut, EnumSessionsCallback callback,
+                                       void* context, uint32_t flags) {
+    (void)flags;
+    if (!desc || !callback) return DPERR_INVALIDPARAMS;
+    std::lock_guard<std::mutex> search(searchMutex_);
+    const uint32_t waitMs = timeOut ? timeOut : config_.defaultSearchMs;
+    const std::vector<uint8_t> probe = WriteProbeFrame(desc->guidApplication);
+    std::vector<Found> results;
+    if (transport_->Probe(probe.data(), probe.size())) {
+        const uint32_t start = NowMs();
+        for (;;) {
+            const uint32_t spent = NowMs() - start;
+            if (spent >= waitMs) break;
+            std::string from;
+            std::vector<uint8_t> answer;
+            if (!transport_->PollAnswer(&from, &answer, waitMs - spent)) continue;
+            ServiceFrame frame;
+            if (!ReadServiceFrame(answer.data(), answer.size(), 0, &frame) || frame.kind != FrameKind::kAnswer ||
+                !(frame.session.application == desc->guidApplication))
+                continue;
+            const bool seen = std::any_of(results.begin(), results.end(), [&](const Found& f) {
+                return f.info.instance == frame.session.instance;
+            });
+            if (!seen) results.push_back(Found{frame.session, from});
+        }
+        transport_->EndProbing();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        found_ = results;
+    }
+    uint32_t timeLeft = waitMs;
+    for (const Found& f : results) {
+        DPSESSIONDESC2 d;
+        d.guidInstance = f.info.instance;
+        d.guidApplication = f.info.application;
+        d.dwMaxPlayers = f.info.maxPlayers;
+        d.dwCurrentPlayers = f.info.currentPlayers;
+        d.dwFlags = f.info.flags;
+        d.sessionName = f.info.name;
+        if (!callback(&d, &timeLeft, 0, context)) return DP_OK;
+    }
+    callback(nullptr, &timeLeft, DPESC_TIMEDOUT, context);
+    return results.empty() ? DPERR_NOSESSIONS : DP_OK;
+}
+
+HRESULT DirectPlayObject::EnumPlayers(const Guid* instance, EnumPlayersCallback callback, void* context,
+                                      uint32_t flags) {
+    if (!callback) return DPERR_INVALIDPARAMS;
+    std::vector<RosterEntry> list;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (flags & DPENUMPLAYERS_SESSION) {
+            if (!instance) return DPERR_INVALIDPARAMS;
+            auto it = std::find_if(found_.begin(), found_.end(),
+                                   [&](const Found& f) { return f.info.instance == *instance; });
+            if (it == found_.end()) return DPERR_NOSESSIONS;
+            list = it->info.members;
+        } else {
+            if (role_ == Role::kNone) return DPERR_NOCONNECTION;
+            list = SnapshotLocked().members;
+        }
+    }
+    for (const RosterEntry& m : list) {
+        if (m.group && !(flags & DPENUMPLAYERS_GROUP)) continue;
+        DPNAME name;
+        name.lpszShortNameA = m.shortName.c_str();
+        name.lpszLongNameA = m.longName.c_str();
+        if (!callback(m.id, m.group ? DPPLAYERTYPE_GROUP : DPPLAYERTYPE_PLAYER, &name, 0, context)) break;
+    }
+    return DP_OK;
+}
+
+}  // namespace velmora

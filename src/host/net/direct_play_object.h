@@ -1,0 +1,150 @@
+// The session service object behind IDirectPlay2: one machine's view of a
+// session, host or client, over any provider's links.
+//
+// Everything below is guarded by one lock; the provider's links are touched
+// only under it (the search runs on its own socket or queue). Providers of
+// a real network get a service thread that waits for input and takes the
+// links' events; the in-process provider services on its own schedule.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/net/direct_play.h"
+#include "host/net/fault_injector.h"
+#include "host/net/link_transport.h"
+#include "host/net/net_service_config.h"
+#include "host/net/service_frames.h"
+
+namespace velmora {
+
+class DirectPlayObject final : public IDirectPlay2, private LinkServiceSink {
+public:
+    static constexpr size_t kInboxLimit = 4096;
+
+    DirectPlayObject(std::unique_ptr<LinkTransport> transport, const NetServiceConfig& config);
+
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+    HRESULT QueryInterface(const Guid& iid, void** out) override;
+
+    HRESULT Open(const DPSESSIONDESC2* desc, uint32_t flags) override;
+    HRESULT Close() override;
+    HRESULT GetCaps(DPCAPS* caps, uint32_t flags) override;
+    HRESULT CreatePlayer(DPID* id, const DPNAME* name, Event* event, const void* data, uint32_t dataSize,
+                         uint32_t flags) override;
+    HRESULT DestroyPlayer(DPID id) override;
+    HRESULT CreateGroup(DPID* id, const DPNAME* name, const void* data, uint32_t dataSize,
+                        uint32_t flags) override;
+    HRESULT DestroyGroup(DPID id) override;
+    HRESULT EnumSessions(const DPSESSIONDESC2* desc, uint32_t timeOut, EnumSessionsCallback callback,
+                         void* context, uint32_t flags) override;
+    HRESULT EnumPlayers(const Guid* instance, EnumPlayersCallback callback, void* context,
+                        uint32_t flags) override;
+    HRESULT GetPlayerCaps(DPID id, DPCAPS* caps, uint32_t flags) override;
+    HRESULT Send(DPID from, DPID to, uint32_t flags, const void* data, uint32_t size) override;
+    HRESULT Receive(DPID* from, DPID* to, uint32_t flags, void* data, uint32_t* size) override;
+
+    // The machine stops answering without a word (a crash or a pulled
+    // cable): its peers find out only through their time-out.
+    void GoSilent();
+
+private:
+    ~DirectPlayObject() override;
+
+    struct Member {
+        bool group = false;
+        std::string shortName;
+        std::string longName;
+        uint32_t link = 0;  // the host's link to the member's machine; 0 local
+    };
+    struct HostLink {
+        bool welcomed = false;
+        DPID player = 0;
+    };
+    struct Inbound {
+        DPID from = 0;
+        DPID to = 0;
+        std::vector<uint8_t> data;
+    };
+    struct Held {
+        uint32_t due = 0;
+        uint32_t link = 0;
+        bool untilNext = false;
+        std::vector<uint8_t> bytes;
+    };
+    struct Found {
+        SessionInfo info;
+        std::string address;
+    };
+    enum class Role { kNone, kHost, kClient };
+    enum class Join { kIdle, kConnecting, kWelcomed, kRefused, kFailed };
+
+    void ServiceLinks() override;
+    void PumpLocked();
+    void HandleEvent(LinkEvent& event);
+    void HandleHostFrame(uint32_t link, const ServiceFrame& frame, bool reliable);
+    void HandleClientFrame(const ServiceFrame& frame);
+    void Route(DPID from, DPID to, const uint8_t* data, size_t size, bool reliable, uint32_t fromLink);
+    void SendFrame(uint32_t link, const std::vector<uint8_t>& bytes, bool reliable);
+    void ReleaseHeld(uint32_t link, bool nextOnly);
+    void CutLink(uint32_t link);
+    void ProcessCutsLocked();
+    void BroadcastFrame(const std::vector<uint8_t>& bytes, uint32_t exceptLink);
+    void Deliver(DPID from, DPID to, std::vector<uint8_t> data);
+    void RemoveMemberLocked(DPID id);
+    void LoseSessionLocked();
+    uint32_t BacklogLocked(DPID to);
+    uint32_t PlayerCountLocked() const;
+    SessionInfo SnapshotLocked() const;
+    void FillCaps(DPCAPS* caps) const;
+    void StartService();
+    void StopService();
+    void ServiceThread();
+    // Waits (the lock released meanwhile) until done() or the time-out.
+    template <class Done>
+    bool WaitLocked(std::unique_lock<std::mutex>& lock, Done done, uint32_t timeoutMs);
+
+    std::atomic<uint32_t> refs_{1};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::unique_ptr<LinkTransport> transport_;
+    NetServiceConfig config_;
+    FaultInjector faults_;
+
+    Role role_ = Role::kNone;
+    bool lost_ = false;
+    SessionInfo session_;
+    std::map<DPID, Member> members_;
+    DPID local_ = 0;
+    Event* event_ = nullptr;
+    DPID nextId_ = 0x101;
+    std::map<uint32_t, HostLink> links_;
+    uint32_t hostLink_ = 0;
+    Join join_ = Join::kIdle;
+    HRESULT joinResult_ = DP_OK;
+    bool createPending_ = false;
+    HRESULT createResult_ = DP_OK;
+    DPID createdId_ = 0;
+    std::string pendingShortName_;
+    std::string pendingLongName_;
+    std::deque<Inbound> inbox_;
+    std::deque<Held> held_;
+    std::vector<Found> found_;
+    std::vector<uint32_t> cuts_;
+
+    std::mutex searchMutex_;
+    std::thread service_;
+    std::atomic<bool> stopService_{false};
+    std::atomic<bool> silent_{false};
+};
+
+}  // namespace velmora

@@ -1,0 +1,336 @@
+#include "host/net/enet_transport.h"
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "host/net/fault_injector.h"
+#include "platform/debug/trace.h"
+
+namespace velmora {
+namespace {
+
+constexpr size_t kPeerLimit = 8;
+constexpr size_t kChannels = 2;
+constexpr uint8_t kReliableChannel = 0;
+constexpr uint8_t kUnreliableChannel = 1;
+
+bool InitialiseEnet() {
+    static const bool ok = enet_initialize() == 0;
+    return ok;
+}
+
+int OpenUdpSocket() {
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (s < 0) return -1;
+    ::fcntl(s, F_SETFL, ::fcntl(s, F_GETFL, 0) | O_NONBLOCK);
+    return s;
+}
+
+std::string Text(const sockaddr_in& a, bool withPort) {
+    char ip[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &a.sin_addr, ip, sizeof ip);
+    return withPort ? std::string(ip) + ":" + std::to_string(ntohs(a.sin_port)) : std::string(ip);
+}
+
+bool Parse(const std::string& text, uint16_t defaultPort, sockaddr_in* out) {
+    std::string host = text;
+    uint16_t port = defaultPort;
+    const size_t colon = text.rfind(':');
+    if (colon != std::string::npos) {
+        host = text.substr(0, colon);
+        const long p = std::strtol(text.c_str() + colon + 1, nullptr, 10);
+        if (p <= 0 || p > 65535) return false;
+        port = uint16_t(p);
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
+    *out = *reinterpret_cast<sockaddr_in*>(found->ai_addr);
+    out->sin_port = htons(port);
+    ::freeaddrinfo(found);
+    return true;
+}
+
+class EnetTransport;
+
+// The raw-loss fault needs its transport from inside ENet's receive path,
+// which hands out only the host.
+std::mutex interceptLock;
+std::map<ENetHost*, EnetTransport*> interceptors;
+
+class EnetTransport final : public LinkTransport {
+public:
+    explicit EnetTransport(const NetServiceConfig& config) : config_(config), rawFaults_(config.faults) {}
+
+    ~EnetTransport() override {
+        if (host_) {
+            {
+                std::lock_guard<std::mutex> lock(interceptLock);
+                interceptors.erase(host_);
+            }
+            enet_host_flush(host_);
+            enet_host_destroy(host_);
+        }
+        if (searchSocket_ >= 0) ::close(searchSocket_);
+        EndProbing();
+    }
+
+    bool Listen(uint16_t* port) override {
+        if (!InitialiseEnet() || host_) return false;
+        ENetAddress address{};
+        address.host = config_.loopbackOnly ? htonl(INADDR_LOOPBACK) : ENET_HOST_ANY;
+        address.port = config_.gamePort;
+        if (!MakeHost(&address)) return false;
+        ENetAddress bound{};
+        if (enet_socket_get_address(host_->socket, &bound) != 0) return false;
+        *port = bound.port;
+        // The search port: the first free one of the range.
+        searchSocket_ = OpenUdpSocket();
+        if (searchSocket_ < 0) return false;
+        for (uint32_t i = 0; i < config_.searchPortCount; ++i) {
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(config_.loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
+            a.sin_port = htons(uint16_t(config_.searchPortBase + i));
+            if (::bind(searchSocket_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return true;
+        }
+        Trace("No free search port from %u.\n", unsigned(config_.searchPortBase));
+        return false;
+    }
+
+    uint32_t Connect(const std::string& address, uint16_t port) override {
+        if (!InitialiseEnet()) return 0;
+        if (!host_ && !MakeHost(nullptr)) return 0;
+        ENetAddress a{};
+        if (enet_address_set_host_ip(&a, address.c_str()) != 0) return 0;
+        a.port = port;
+        ENetPeer* peer = enet_host_connect(host_, &a, kChannels, 0);
+        if (!peer) return 0;
+        const uint32_t link = nextLink_++;
+        peer->data = reinterpret_cast<void*>(uintptr_t(link));
+        peers_[link] = peer;
+        enet_host_flush(host_);
+        return link;
+    }
+
+    bool Send(uint32_t link, const uint8_t* data, size_t length, bool reliable) override {
+        ENetPeer* peer = Find(link);
+        if (!peer) return false;
+        ENetPacket* packet =
+            enet_packet_create(data, length, reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+        if (!packet) return false;
+        if (enet_peer_send(peer, reliable ? kReliableChannel : kUnreliableChannel, packet) != 0) {
+            enet_packet_destroy(packet);
+            return false;
+        }
+        enet_host_flush(host_);
+        return true;
+    }
+
+    void Disconnect(uint32_t link) override {
+        ENetPeer* peer = Find(link);
+        if (!peer) return;
+        // What was queued goes first; then the far end hears the goodbye.
+        enet_peer_disconnect_later(peer, 0);
+        enet_host_flush(host_);
+        peer->data = nullptr;
+        peers_.erase(link);
+    }
+
+    void DisconnectNow(uint32_t link) override {
+        ENetPeer* peer = Find(link);
+        if (!peer) return;
+        enet_peer_disconnect(peer, 0);
+        enet_host_flush(host_);
+        peer->data = nullptr;
+        peers_.erase(link);
+    }
+
+    bool Poll(LinkEvent* event) override {
+        if (PollSearch(event)) return true;
+        if (!host_) return false;
+        ENetEvent e;
+        while (enet_host_service(host_, &e, 0) > 0) {
+            switch (e.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                uint32_t link = uint32_t(uintptr_t(e.peer->data));
+                if (!link) {
+                    link = nextLink_++;
+                    e.peer->data = reinterpret_cast<void*>(uintptr_t(link));
+                    peers_[link] = e.peer;
+                }
+                *event = LinkEvent{LinkEvent::kConnected, link, false, {}, {}};
+                return true;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                const uint32_t link = uint32_t(uintptr_t(e.peer->data));
+                e.peer->data = nullptr;
+                if (!link) continue;  // a link this side already gave up
+                peers_.erase(link);
+                *event = LinkEvent{LinkEvent::kDisconnected, link, false, {}, {}};
+                return true;
+            }
+            case ENET_EVENT_TYPE_RECEIVE: {
+                const uint32_t link = uint32_t(uintptr_t(e.peer->data));
+                LinkEvent out{LinkEvent::kReceived, link, e.channelID == kReliableChannel, {}, {}};
+                out.data.assign(e.packet->data, e.packet->data + e.packet->dataLength);
+                enet_packet_destroy(e.packet);
+                if (!link) continue;
+                *event = std::move(out);
+                return true;
+            }
+            case ENET_EVENT_TYPE_NONE:
+                break;
+            }
+        }
+        return false;
+    }
+
+    uint32_t Backlog(uint32_t link) override {
+        ENetPeer* peer = Find(link);
+        if (!peer) return 0;
+        return uint32_t(enet_list_size(&peer->outgoingCommands) + enet_list_size(&peer->sentReliableCommands));
+    }
+
+    void SetTimeout(uint32_t link, uint32_t ms) override {
+        ENetPeer* peer = Find(link);
+        if (!peer) return;
+        enet_peer_timeout(peer, 0, ms, ms);
+        enet_peer_ping_interval(peer, ms / 4 < 50 ? 50 : ms / 4);
+    }
+
+    bool Probe(const uint8_t* data, size_t length) override {
+        EndProbing();
+        probeSocket_ = OpenUdpSocket();
+        if (probeSocket_ < 0) return false;
+        const int yes = 1;
+        ::setsockopt(probeSocket_, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);
+        auto sendTo = [&](in_addr_t host, uint16_t port) {
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = host;
+            a.sin_port = htons(port);
+            ::sendto(probeSocket_, data, length, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        };
+        const uint16_t base = config_.searchPortBase;
+        for (uint32_t i = 0; i < config_.searchPortCount; ++i) sendTo(htonl(INADDR_LOOPBACK), uint16_t(base + i));
+        if (!config_.loopbackOnly) {
+            ifaddrs* list = nullptr;
+            if (::getifaddrs(&list) == 0) {
+                for (ifaddrs* i = list; i; i = i->ifa_next) {
+                    if (!i->ifa_broadaddr || !i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+                    if (!(i->ifa_flags & IFF_BROADCAST) || (i->ifa_flags & IFF_LOOPBACK)) continue;
+                    const in_addr_t b = reinterpret_cast<sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr;
+                    for (uint32_t p = 0; p < config_.searchPortCount; ++p) sendTo(b, uint16_t(base + p));
+                }
+                ::freeifaddrs(list);
+            }
+            for (const std::string& h : config_.hostAddresses) {
+                sockaddr_in a{};
+                if (!Parse(h, base, &a)) continue;
+                ::sendto(probeSocket_, data, length, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            }
+        }
+        return true;
+    }
+
+    void Answer(const std::string& to, const uint8_t* data, size_t length) override {
+        sockaddr_in a{};
+        if (searchSocket_ < 0 || !Parse(to, 0, &a)) return;
+        ::sendto(searchSocket_, data, length, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+
+    bool PollAnswer(std::string* from, std::vector<uint8_t>* data, uint32_t waitMs) override {
+        if (probeSocket_ < 0) return false;
+        pollfd p{probeSocket_, POLLIN, 0};
+        if (::poll(&p, 1, int(waitMs)) <= 0) return false;
+        uint8_t buffer[2048];
+        sockaddr_in a{};
+        socklen_t size = sizeof a;
+        const ssize_t n = ::recvfrom(probeSocket_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&a), &size);
+        if (n <= 0) return false;
+        *from = Text(a, false);
+        data->assign(buffer, buffer + n);
+        return true;
+    }
+
+    void EndProbing() override {
+        if (probeSocket_ >= 0) ::close(probeSocket_);
+        probeSocket_ = -1;
+    }
+
+    bool NeedsServiceThread() const override { return true; }
+
+    std::vector<int> WaitHandles() const override {
+        std::vector<int> handles;
+        if (host_) handles.push_back(int(host_->socket));
+        if (searchSocket_ >= 0) handles.push_back(searchSocket_);
+        return handles;
+    }
+
+    bool DropRaw() { return rawFaults_.Chance(config_.faults.rawLossPercent); }
+
+private:
+    static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
+        std::lock_guard<std::mutex> lock(interceptLock);
+        auto it = interceptors.find(host);
+        return it != interceptors.end() && it->second->DropRaw() ? 1 : 0;
+    }
+
+    bool MakeHost(const ENetAddress* address) {
+        host_ = enet_host_create(address, kPeerLimit, kChannels, 0, 0);
+        if (!host_) return false;
+        if (config_.faults.rawLossPercent) {
+            std::lock_guard<std::mutex> lock(interceptLock);
+            interceptors[host_] = this;
+            host_->intercept = &EnetTransport::Intercept;
+        }
+        return true;
+    }
+
+    ENetPeer* Find(uint32_t link) {
+        auto it = peers_.find(link);
+        return it == peers_.end() ? nullptr : it->second;
+    }
+
+    bool PollSearch(LinkEvent* event) {
+        if (searchSocket_ < 0) return false;
+        uint8_t buffer[2048];
+        sockaddr_in a{};
+        socklen_t size = sizeof a;
+        const ssize_t n = ::recvfrom(searchSocket_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&a), &size);
+        if (n <= 0) return false;
+        *event = LinkEvent{LinkEvent::kProbe, 0, false, Text(a, true), std::vector<uint8_t>(buffer, buffer + n)};
+        return true;
+    }
+
+    NetServiceConfig config_;
+    FaultInjector rawFaults_;
+    ENetHost* host_ = nullptr;
+    int searchSocket_ = -1;
+    int probeSocket_ = -1;
+    std::map<uint32_t, ENetPeer*> peers_;
+    uint32_t nextLink_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<LinkTransport> MakeEnetTransport(const NetServiceConfig& config) {
+    return std::make_unique<EnetTransport>(config);
+}
+
+}  // namespace velmora

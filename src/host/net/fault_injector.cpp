@@ -1,0 +1,26 @@
+#include "host/net/fault_injector.h"
+
+namespace velmora {
+
+FaultInjector::FaultInjector(const FaultSettings& settings)
+    : settings_(settings), state_(settings.seed * 0x9E3779B97F4A7C15ull + 1) {}
+
+uint32_t FaultInjector::Draw() {
+    // xorshift64*: small, fast and the same everywhere.
+    state_ ^= state_ >> 12;
+    state_ ^= state_ << 25;
+    state_ ^= state_ >> 27;
+    return uint32_t((state_ * 0x2545F4914F6CDD1Dull) >> 32);
+}
+
+bool FaultInjector::Chance(uint32_t percent) { return percent && Draw() % 100 < percent; }
+
+FaultInjector::Fate FaultInjector::Next(uint32_t link) {
+    if (settings_.disconnectAfter && ++sentPerLink_[link] > settings_.disconnectAfter) return Fate::kCut;
+    if (Chance(settings_.lossPercent)) return Fate::kDrop;
+    if (Chance(settings_.duplicatePercent)) return Fate::kDuplicate;
+    if (settings_.delayMs || Chance(settings_.reorderPercent)) return Fate::kHold;
+    return Fate::kSend;
+}
+
+}  // namespace velmora

@@ -1,0 +1,36 @@
+// Seeded faults on the unguaranteed traffic a session service object sends:
+// loss, duplication, reordering, delay and a cut link. The same seed and
+// the same sends give the same faults.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "host/net/net_service_config.h"
+
+namespace velmora {
+
+class FaultInjector {
+public:
+    enum class Fate { kSend, kDrop, kDuplicate, kHold, kCut };
+
+    explicit FaultInjector(const FaultSettings& settings = {});
+
+    const FaultSettings& Settings() const { return settings_; }
+    // What happens to the next unguaranteed datagram on a link. kHold: keep
+    // it back (for DelayMs, or until the link's next datagram went out when
+    // it is a reordering with no delay).
+    Fate Next(uint32_t link);
+    uint32_t DelayMs() const { return settings_.delayMs; }
+    // Percent draws for other faults (the raw loss of a real network).
+    bool Chance(uint32_t percent);
+
+private:
+    uint32_t Draw();
+
+    FaultSettings settings_;
+    uint64_t state_;
+    std::map<uint32_t, uint32_t> sentPerLink_;
+};
+
+}  // namespace velmora

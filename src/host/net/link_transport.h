@@ -1,0 +1,80 @@
+// What a provider gives the session service: connections between machines
+// that carry guaranteed (ordered, reliable) and unguaranteed datagrams, and
+// the datagrams of the session search.
+//
+// One object per session service object; it is only touched under that
+// object's lock. Links are numbered by the transport, never 0.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+struct LinkEvent {
+    enum Kind { kConnected, kDisconnected, kReceived, kProbe };
+    Kind kind = kReceived;
+    uint32_t link = 0;
+    bool reliable = false;
+    std::string from;  // the searcher of a probe
+    std::vector<uint8_t> data;
+};
+
+// Called by a transport that delivers on its own schedule (the in-process
+// one) when the owner should take its events.
+class LinkServiceSink {
+public:
+    virtual void ServiceLinks() = 0;
+
+protected:
+    ~LinkServiceSink() = default;
+};
+
+class LinkTransport {
+public:
+    virtual ~LinkTransport() = default;
+
+    virtual void SetSink(LinkServiceSink* sink) { (void)sink; }
+    // Host side: accept connections and answer the session search. The
+    // address the game connection can be reached at goes to `port` (0 when
+    // the transport has no ports).
+    virtual bool Listen(uint16_t* port) = 0;
+    // Client side: starts connecting to a host found by the search (its
+    // address as the search reported it, and the game port it announced).
+    // The link, or 0; kConnected or kDisconnected follows.
+    virtual uint32_t Connect(const std::string& address, uint16_t port) = 0;
+    virtual bool Send(uint32_t link, const uint8_t* data, size_t length, bool reliable) = 0;
+    // Ends a link after what was sent on it; the far end sees kDisconnected.
+    virtual void Disconnect(uint32_t link) = 0;
+    // Ends a link at once, dropping what is still queued (closing a session).
+    virtual void DisconnectNow(uint32_t link) { Disconnect(link); }
+    // The next event, without waiting; false when none.
+    virtual bool Poll(LinkEvent* event) = 0;
+    // Datagrams still queued towards the far end of a link.
+    virtual uint32_t Backlog(uint32_t link) = 0;
+    // How long a silent far end is waited for before the link drops.
+    virtual void SetTimeout(uint32_t link, uint32_t ms) = 0;
+
+    // The search: a searcher sends probes, hosts see kProbe and answer.
+    virtual bool Probe(const uint8_t* data, size_t length) = 0;
+    virtual void Answer(const std::string& to, const uint8_t* data, size_t length) = 0;
+    // The next answer, waiting at most waitMs; false when none came.
+    virtual bool PollAnswer(std::string* from, std::vector<uint8_t>* data, uint32_t waitMs) = 0;
+    virtual void EndProbing() = 0;
+
+    // Whether the owner must run a thread that waits on WaitHandles() and
+    // services the links (a real network); the in-process transport
+    // services through its sink instead.
+    virtual bool NeedsServiceThread() const = 0;
+    // Descriptors to wait on for input (may be empty).
+    virtual std::vector<int> WaitHandles() const { return {}; }
+    // After an operation of the owner (outside its lock): lets an in-process
+    // transport deliver what was sent.
+    virtual void Settle() {}
+    // The machine stops answering without a word (tests of dead peers).
+    virtual void GoSilent() {}
+};
+
+}  // namespace velmora

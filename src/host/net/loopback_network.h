@@ -1,0 +1,63 @@
+// An in-process network for tests: no sockets, every delivery made at once
+// (or on the program clock for time-outs), so a run repeats exactly.
+//
+// While the object lives, its provider is listed by DirectPlayEnumerateA and
+// DirectPlayCreate makes service objects on it. A silenced machine's peers
+// see its links drop once their time-out has passed on the program clock.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/display/guid.h"
+#include "host/net/link_transport.h"
+
+namespace velmora {
+
+class LoopbackNetwork {
+public:
+    static const Guid kProviderGuid;
+    static constexpr const char* kProviderName = "In-process loopback";
+
+    LoopbackNetwork();
+    ~LoopbackNetwork();
+    LoopbackNetwork(const LoopbackNetwork&) = delete;
+    LoopbackNetwork& operator=(const LoopbackNetwork&) = delete;
+
+    std::unique_ptr<LinkTransport> NewTransport();
+    // Lets every machine take what arrived for it until nothing moves.
+    void Settle();
+
+private:
+    friend class LoopbackTransport;
+    struct Endpoint {
+        LinkServiceSink* sink = nullptr;
+        bool listening = false;
+        bool silent = false;
+        uint32_t silentSince = 0;
+        std::deque<LinkEvent> inbox;
+        std::deque<std::pair<std::string, std::vector<uint8_t>>> answers;
+    };
+    struct End {
+        uint32_t endpoint = 0;
+        uint32_t peer = 0;  // the other end
+        bool open = false;
+        uint32_t timeoutMs = 5000;
+    };
+
+    std::mutex mutex_;
+    std::map<uint32_t, Endpoint> endpoints_;
+    std::map<uint32_t, End> ends_;
+    uint32_t nextEndpoint_ = 1;
+    uint32_t nextEnd_ = 1;
+    std::recursive_mutex settleMutex_;
+    bool settling_ = false;
+};
+
+}  // namespace velmora

@@ -1,0 +1,63 @@
+// Settings of the session service: ports, where to search, time-outs and the
+// fault injector. Defaults suit a LAN; tests set free ports, the loopback-
+// only switch and short time-outs.
+//
+// Environment (read by NetServiceConfigFromEnvironment):
+//   VELMORA_NET_HOSTS          comma-separated host[:port] to search besides
+//                              the local network (internet play)
+//   VELMORA_NET_PORT           first search port (default 28760)
+//   VELMORA_NET_LOOPBACK_ONLY  1: search and serve on 127.0.0.1 only
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+// Faults on unguaranteed traffic, seeded so that a run repeats exactly.
+struct FaultSettings {
+    uint32_t seed = 1;
+    uint32_t lossPercent = 0;
+    uint32_t duplicatePercent = 0;
+    uint32_t reorderPercent = 0;
+    uint32_t delayMs = 0;
+    // After this many unguaranteed sends on one link the link is cut
+    // (0: never).
+    uint32_t disconnectAfter = 0;
+    // Real network only: percent of all arriving datagrams dropped before the
+    // transport sees them (its own resends then carry guaranteed traffic).
+    uint32_t rawLossPercent = 0;
+
+    bool Any() const {
+        return lossPercent || duplicatePercent || reorderPercent || delayMs || disconnectAfter || rawLossPercent;
+    }
+};
+
+struct NetServiceConfig {
+    static constexpr uint16_t kDefaultSearchPort = 28760;
+    static constexpr uint16_t kDefaultSearchPortCount = 8;
+
+    // Hosts answer the search on the first free port of this range;
+    // searchers ask every port of it.
+    uint16_t searchPortBase = kDefaultSearchPort;
+    uint16_t searchPortCount = kDefaultSearchPortCount;
+    // The game connection's port (0: any free one, announced by the search).
+    uint16_t gamePort = 0;
+    bool loopbackOnly = false;
+    // Further hosts to ask, host[:port] (port: first search port).
+    std::vector<std::string> hostAddresses;
+    uint32_t peerTimeoutMs = 5000;
+    // The search time-out when the caller gives 0.
+    uint32_t defaultSearchMs = 500;
+    uint32_t joinTimeoutMs = 3000;
+    FaultSettings faults;
+};
+
+// The settings new service objects take (set before DirectPlayCreate).
+void SetNetServiceConfig(const NetServiceConfig& config);
+NetServiceConfig GetNetServiceConfig();
+// Defaults overridden by the environment.
+NetServiceConfig NetServiceConfigFromEnvironment();
+
+}  // namespace velmora

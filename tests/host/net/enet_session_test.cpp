@@ -1,0 +1,169 @@
+// The session service on the real network, 127.0.0.1 only: free ports, short
+// time-outs, every wait bounded.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "host/net/net_service_config.h"
+#include "host/net/session_providers.h"
+#include "session_test_support.h"
+
+namespace velmora {
+namespace {
+
+using namespace velmora::testing;
+
+class EnetSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override { Configure(FaultSettings{}); }
+    void TearDown() override {
+        for (IDirectPlay2* dp : services_) dp->Release();
+        services_.clear();
+        SetNetServiceConfig(NetServiceConfig{});
+    }
+    void Configure(const FaultSettings& faults) {
+        NetServiceConfig config;
+        config.searchPortBase = FreeUdpPorts(4);
+        ASSERT_NE(config.searchPortBase, 0);
+        config.searchPortCount = 4;
+        config.loopbackOnly = true;
+        config.peerTimeoutMs = 600;
+        config.defaultSearchMs = 500;
+        config.joinTimeoutMs = 2000;
+        config.faults = faults;
+        SetNetServiceConfig(config);
+    }
+    IDirectPlay2* Service() {
+        IDirectPlay2* dp = CreateService(kTcpProviderGuid);
+        EXPECT_NE(dp, nullptr);
+        services_.push_back(dp);
+        return dp;
+    }
+    IDirectPlay2* Join(const DPSESSIONDESC2& session, const char* name, DPID* id) {
+        IDirectPlay2* dp = Service();
+        FindSessions(dp);
+        EXPECT_EQ(JoinSession(dp, session, id, &clientEvent_, name), DP_OK);
+        return dp;
+    }
+
+    std::vector<IDirectPlay2*> services_;
+    Event hostEvent_;
+    Event clientEvent_;
+};
+
+TEST_F(EnetSessionTest, TwoHostsAreFoundAndClientsExchangeThroughTheHost) {
+    DPID hostId = 0, otherId = 0, aId = 0, bId = 0;
+    IDirectPlay2* host = Service();
+    ASSERT_EQ(HostSession(host, "First", &hostId, &hostEvent_), DP_OK);
+    IDirectPlay2* other = Service();
+    ASSERT_EQ(HostSession(other, "Second", &otherId, nullptr, "Other"), DP_OK);
+
+    IDirectPlay2* a = Service();
+    auto found = FindSessions(a);
+    ASSERT_EQ(found.size(), 2u);
+    const DPSESSIONDESC2 first = found[0].sessionName == "First" ? found[0] : found[1];
+    EXPECT_EQ(first.sessionName, "First");
+    ASSERT_EQ(JoinSession(a, first, &aId, &clientEvent_, "Alice"), DP_OK);
+    IDirectPlay2* b = Join(first, "Bob", &bId);
+    ASSERT_TRUE(hostEvent_.Wait(2000));
+    auto creates = ReceiveUntil(host, AtLeast(2));
+    ASSERT_EQ(creates.size(), 2u);
+    EXPECT_EQ(creates[0].System().id, aId);
+    EXPECT_EQ(creates[1].System().id, bId);
+    EXPECT_EQ(creates[1].System().currentPlayers, 3u);
+
+    for (uint32_t flags : {uint32_t(DPSEND_GUARANTEED), uint32_t(DPSEND_TRYONCE)}) {
+        const char text[] = "relayed";
+        ASSERT_GE(a->Send(aId, bId, flags, text, sizeof text), 0);
+        auto got = ReceiveUntil(b, AtLeast(1));
+        ASSERT_EQ(got.size(), 1u) << flags;
+        EXPECT_EQ(got[0].from, aId);
+        EXPECT_EQ(got[0].to, bId);
+        EXPECT_EQ(std::memcmp(got[0].data.data(), text, sizeof text), 0);
+    }
+    const char all[] = "everyone";
+    ASSERT_GE(host->Send(hostId, DPID_ALLPLAYERS, DPSEND_GUARANTEED, all, sizeof all), 0);
+    EXPECT_EQ(ReceiveUntil(a, AtLeast(1)).at(0).from, hostId);
+    EXPECT_EQ(ReceiveUntil(b, AtLeast(1)).at(0).from, hostId);
+    EXPECT_TRUE(Drain(host).empty());
+
+    // The host leaves: both clients lose the session.
+    ASSERT_EQ(host->Close(), DP_OK);
+    for (IDirectPlay2* client : {a, b}) {
+        auto got = ReceiveUntil(client, AtLeast(2));
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[0].System().type, DPSYS_DESTROYPLAYERORGROUP);
+        EXPECT_EQ(got[0].System().id, hostId);
+        EXPECT_EQ(got[1].System().type, DPSYS_SESSIONLOST);
+    }
+    found = FindSessions(Service());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].sessionName, "Second");
+}
+
+TEST_F(EnetSessionTest, ASilentHostIsGivenUpAfterTheTimeOut) {
+    DPID hostId = 0, aId = 0;
+    IDirectPlay2* host = Service();
+    ASSERT_EQ(HostSession(host, "Quiet", &hostId, &hostEvent_), DP_OK);
+    auto found = FindSessions(Service());
+    ASSERT_EQ(found.size(), 1u);
+    IDirectPlay2* a = Join(found[0], "Alice", &aId);
+    SessionServiceGoSilent(host);
+    const auto start = std::chrono::steady_clock::now();
+    auto got = ReceiveUntil(a, AtLeast(2), 5000);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].System().id, hostId);
+    EXPECT_EQ(got[1].System().type, DPSYS_SESSIONLOST);
+    EXPECT_GE(waited, std::chrono::milliseconds(400));
+}
+
+// A fifth of all datagrams lost on arrival, both ways: every guaranteed
+// message still arrives, once and in order.
+TEST_F(EnetSessionTest, GuaranteedMessagesAllArriveUnderDatagramLoss) {
+    FaultSettings faults;
+    faults.seed = 5;
+    faults.rawLossPercent = 20;
+    faults.lossPercent = 30;
+    Configure(faults);
+    DPID hostId = 0, aId = 0;
+    IDirectPlay2* host = Service();
+    ASSERT_EQ(HostSession(host, "Lossy", &hostId, &hostEvent_), DP_OK);
+    auto found = FindSessions(Service(), nullptr, 1000);
+    ASSERT_EQ(found.size(), 1u);
+    IDirectPlay2* a = Join(found[0], "Alice", &aId);
+    ReceiveUntil(host, AtLeast(1));
+    constexpr uint32_t kCount = 300;
+    for (uint32_t i = 0; i < kCount; ++i) {
+        uint8_t sure[4] = {'G', uint8_t(i), uint8_t(i >> 8), 0};
+        uint8_t once[4] = {'U', uint8_t(i), uint8_t(i >> 8), 0};
+        HRESULT r;
+        while ((r = a->Send(aId, hostId, DPSEND_GUARANTEED, sure, 4)) == DPERR_BUSY)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_GE(r, 0);
+        a->Send(aId, hostId, DPSEND_TRYONCE, once, 4);
+    }
+    uint32_t guaranteed = 0;
+    auto got = ReceiveUntil(
+        host,
+        [&](const std::vector<Received>& all) {
+            guaranteed = 0;
+            for (const Received& m : all) guaranteed += m.data[0] == 'G';
+            return guaranteed >= kCount;
+        },
+        15000);
+    uint32_t next = 0, unguaranteed = 0;
+    for (const Received& m : got) {
+        if (m.data[0] != 'G') {
+            ++unguaranteed;
+            continue;
+        }
+        EXPECT_EQ(m.data[1] | (m.data[2] << 8), int(next)) << next;
+        ++next;
+    }
+    EXPECT_EQ(next, kCount);
+    EXPECT_LT(unguaranteed, kCount);
+}
+
+}  // namespace
+}  // namespace velmora

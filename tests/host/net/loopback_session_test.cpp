@@ -1,0 +1,409 @@
+// The session service on the in-process provider: program clock, no
+// sockets, every run the same.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "host/net/loopback_network.h"
+#include "host/net/net_service_config.h"
+#include "host/net/session_providers.h"
+#include "platform/base/clock.h"
+#include "session_test_support.h"
+
+namespace velmora {
+namespace {
+
+using namespace velmora::testing;
+
+std::vector<uint8_t> Text(const char* s) { return std::vector<uint8_t>(s, s + std::strlen(s)); }
+
+class LoopbackSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetClock(&clock_);
+        NetServiceConfig config;
+        config.peerTimeoutMs = 1000;
+        config.defaultSearchMs = 100;
+        config.joinTimeoutMs = 500;
+        config.faults = faults_;
+        SetNetServiceConfig(config);
+        network_.reset();
+        network_ = std::make_unique<LoopbackNetwork>();
+    }
+    void TearDown() override {
+        for (IDirectPlay2* dp : services_) dp->Release();
+        services_.clear();
+        network_.reset();
+        SetNetServiceConfig(NetServiceConfig{});
+        SetClock(nullptr);
+    }
+    IDirectPlay2* Service() {
+        IDirectPlay2* dp = CreateService(LoopbackNetwork::kProviderGuid);
+        EXPECT_NE(dp, nullptr);
+        services_.push_back(dp);
+        return dp;
+    }
+    // A host with its player and a session named "Battle".
+    IDirectPlay2* Host(DPID* id) {
+        IDirectPlay2* dp = Service();
+        EXPECT_EQ(HostSession(dp, "Battle", id, &hostEvent_), DP_OK);
+        return dp;
+    }
+    IDirectPlay2* Join(const char* name, DPID* id, HRESULT expected = DP_OK) {
+        IDirectPlay2* dp = Service();
+        const auto found = FindSessions(dp);
+        EXPECT_EQ(found.size(), 1u);
+        if (found.empty()) return dp;
+        EXPECT_EQ(JoinSession(dp, found[0], id, nullptr, name), expected);
+        return dp;
+    }
+
+    ManualClock clock_{100000};
+    FaultSettings faults_;
+    std::unique_ptr<LoopbackNetwork> network_;
+    std::vector<IDirectPlay2*> services_;
+    // The events outlive the services that set them.
+    Event hostEvent_;
+    Event clientEvent_;
+};
+
+TEST_F(LoopbackSessionTest, ProvidersAreListedWithTheNetworkOneFirst) {
+    std::vector<std::pair<Guid, std::string>> list;
+    ASSERT_EQ(DirectPlayEnumerateA(
+                  [](const Guid* g, const char* name, uint32_t, uint32_t, void* context) {
+                      static_cast<decltype(list)*>(context)->emplace_back(*g, name);
+                      return true;
+                  },
+                  &list),
+              DP_OK);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].first, kTcpProviderGuid);
+    EXPECT_NE(list[0].second.find("TCP"), std::string::npos);
+    EXPECT_EQ(list[1].first, LoopbackNetwork::kProviderGuid);
+    IDirectPlay* none = nullptr;
+    const Guid unknown = {1, 2, 3, {4}};
+    EXPECT_EQ(DirectPlayCreate(&unknown, &none, nullptr), DPERR_UNAVAILABLE);
+    EXPECT_EQ(DirectPlayCreate(&kTcpProviderGuid, &none, &list), DPERR_NOAGGREGATION);
+    IDirectPlay2* dp = Service();
+    void* other = nullptr;
+    EXPECT_EQ(dp->QueryInterface(unknown, &other), DPERR_NOINTERFACE);
+    DPCAPS caps;
+    ASSERT_EQ(dp->GetCaps(&caps, 0), DP_OK);
+    EXPECT_EQ(caps.dwMaxBufferSize, 1200u);
+    EXPECT_EQ(caps.dwMaxQueueSize, 128u);
+    EXPECT_EQ(caps.dwHundredBaud, 100000u);
+    EXPECT_EQ(caps.dwLatency, 0u);
+    EXPECT_EQ(caps.dwMaxPlayers, 4u);
+    EXPECT_EQ(caps.dwFlags & DPCAPS_NAMESERVICE, 0u);
+    EXPECT_EQ(dp->GetCaps(&caps, DPGETCAPS_GUARANTEED), DP_OK);
+    EXPECT_EQ(dp->GetCaps(&caps, 4), DPERR_INVALIDFLAGS);
+    caps.dwSize = 36;
+    EXPECT_EQ(dp->GetCaps(&caps, 0), DPERR_INVALIDPARAMS);
+}
+
+TEST_F(LoopbackSessionTest, EnumerateJoinExchangeAndRelayWithTheSenderKept) {
+    DPID hostId = 0, lockId = 0, aId = 0, bId = 0;
+    IDirectPlay2* host = Host(&hostId);
+    DPNAME locked;
+    locked.lpszShortNameA = "locked";
+    locked.lpszLongNameA = "locked";
+    ASSERT_EQ(host->CreateGroup(&lockId, &locked, nullptr, 0, 0), DP_OK);
+    EXPECT_TRUE(Drain(host).empty());  // nothing about its own player or group
+    EXPECT_FALSE(hostEvent_.IsSet());
+
+    IDirectPlay2* a = Service();
+    auto found = FindSessions(a);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].sessionName, "Battle");
+    EXPECT_EQ(found[0].dwMaxPlayers, 4u);
+    EXPECT_EQ(found[0].dwCurrentPlayers, 1u);
+    // The members of a session not joined: players, and groups when asked.
+    auto members = Members(a, &found[0].guidInstance, DPENUMPLAYERS_SESSION | DPENUMPLAYERS_GROUP);
+    ASSERT_EQ(members.size(), 2u);
+    EXPECT_EQ(members[0].id, hostId);
+    EXPECT_EQ(members[0].type, DPPLAYERTYPE_PLAYER);
+    EXPECT_EQ(members[0].name, "Host");
+    EXPECT_EQ(members[1].id, lockId);
+    EXPECT_EQ(members[1].type, DPPLAYERTYPE_GROUP);
+    EXPECT_EQ(members[1].name, "locked");
+    EXPECT_EQ(Members(a, &found[0].guidInstance, DPENUMPLAYERS_SESSION).size(), 1u);
+
+    ASSERT_EQ(JoinSession(a, found[0], &aId, &clientEvent_, "Alice"), DP_OK);
+    EXPECT_NE(aId, 0u);
+    EXPECT_NE(aId, hostId);
+    EXPECT_TRUE(hostEvent_.Wait(0));
+    auto hostGot = Drain(host);
+    ASSERT_EQ(hostGot.size(), 1u);
+    SystemMessage create = hostGot[0].System();
+    EXPECT_EQ(create.type, DPSYS_CREATEPLAYERORGROUP);
+    EXPECT_EQ(create.playerType, DPPLAYERTYPE_PLAYER);
+    EXPECT_EQ(create.id, aId);
+    EXPECT_EQ(create.currentPlayers, 2u);
+    EXPECT_EQ(create.shortName, "Alice");
+    EXPECT_TRUE(Drain(a).empty());  // no create about itself
+
+    IDirectPlay2* b = Join("Bob", &bId);
+    ASSERT_NE(bId, 0u);
+    EXPECT_EQ(Drain(host).size(), 1u);
+
+    // Both kinds, host <-> client and client -> client through the host.
+    struct Case {
+        IDirectPlay2* from;
+        DPID fromId;
+        DPID to;
+        uint32_t flags;
+        const char* text;
+    };
+    const Case cases[] = {
+        {a, aId, hostId, DPSEND_GUARANTEED, "a->host sure"},
+        {a, aId, hostId, DPSEND_TRYONCE, "a->host once"},
+        {host, hostId, aId, DPSEND_GUARANTEED, "host->a sure"},
+        {host, hostId, bId, DPSEND_HIGHPRIORITY, "host->b high"},
+        {a, aId, bId, DPSEND_GUARANTEED, "a->b sure"},
+        {b, bId, aId, DPSEND_TRYONCE, "b->a once"},
+    };
+    for (const Case& c : cases) {
+        const auto bytes = Text(c.text);
+        ASSERT_EQ(c.from->Send(c.fromId, c.to, c.flags, bytes.data(), uint32_t(bytes.size())), DP_OK) << c.text;
+        IDirectPlay2* target = c.to == hostId ? host : (c.to == aId ? a : b);
+        auto got = Drain(target);
+        ASSERT_EQ(got.size(), 1u) << c.text;
+        EXPECT_EQ(got[0].from, c.fromId) << c.text;
+        EXPECT_EQ(got[0].to, c.to) << c.text;
+        EXPECT_EQ(got[0].data, bytes) << c.text;
+    }
+
+    // To all players: everyone but the sender, the sender id kept.
+    const auto all = Text("to all");
+    ASSERT_EQ(b->Send(bId, DPID_ALLPLAYERS, DPSEND_GUARANTEED, all.data(), uint32_t(all.size())), DP_OK);
+    for (IDirectPlay2* dp : {host, a}) {
+        auto got = Drain(dp);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].from, bId);
+        EXPECT_EQ(got[0].data, all);
+    }
+    EXPECT_TRUE(Drain(b).empty());
+    auto joined = Members(a, nullptr, DPENUMPLAYERS_ALL);
+    EXPECT_EQ(joined.size(), 3u);
+    DPCAPS caps;
+    EXPECT_EQ(a->GetPlayerCaps(bId, &caps, 0), DP_OK);
+    EXPECT_EQ(a->GetPlayerCaps(hostId, &caps, 0), DP_OK);
+    EXPECT_NE(caps.dwFlags & DPCAPS_ISHOST, 0u);
+    EXPECT_EQ(a->GetPlayerCaps(lockId, &caps, 0), DPERR_INVALIDPLAYER);
+}
+
+TEST_F(LoopbackSessionTest, AFifthJoinIsRefusedAndALeaverFreesItsPlace) {
+    DPID hostId = 0, ids[4] = {};
+    IDirectPlay2* host = Host(&hostId);
+    IDirectPlay2* first = Join("One", &ids[0]);
+    Join("Two", &ids[1]);
+    Join("Three", &ids[2]);
+    IDirectPlay2* fifth = Service();
+    auto found = FindSessions(fifth);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].dwCurrentPlayers, 4u);
+    EXPECT_EQ(fifth->Open(&found[0], DPOPEN_JOIN), DPERR_ACCESSDENIED);
+    Drain(host);
+
+    // One leaves: the host hears of it and the place is free again.
+    ASSERT_EQ(first->Close(), DP_OK);
+    auto got = Drain(host);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].System().type, DPSYS_DESTROYPLAYERORGROUP);
+    EXPECT_EQ(got[0].System().id, ids[0]);
+    found = FindSessions(fifth);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(JoinSession(fifth, found[0], &ids[3], nullptr, "Five"), DP_OK);
+    EXPECT_GT(ids[3], ids[2]);  // ids are never reused
+}
+
+TEST_F(LoopbackSessionTest, TheHostRemovesAPlayer) {
+    DPID hostId = 0, aId = 0, bId = 0;
+    IDirectPlay2* host = Host(&hostId);
+    IDirectPlay2* a = Join("Alice", &aId);
+    IDirectPlay2* b = Join("Bob", &bId);
+    Drain(host);
+    ASSERT_EQ(host->DestroyPlayer(aId), DP_OK);
+    auto got = Drain(a);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].System().type, DPSYS_DESTROYPLAYERORGROUP);
+    EXPECT_EQ(got[0].System().id, aId);
+    EXPECT_EQ(got[1].System().type, DPSYS_SESSIONLOST);
+    const auto hostGot = Drain(host);
+    ASSERT_EQ(hostGot.size(), 1u);
+    EXPECT_EQ(hostGot[0].System().id, aId);
+    EXPECT_TRUE(Drain(b).empty());
+    const uint8_t byte = 1;
+    EXPECT_EQ(a->Send(aId, hostId, 0, &byte, 1), DPERR_NOCONNECTION);
+    EXPECT_EQ(b->Send(bId, aId, 0, &byte, 1), DPERR_INVALIDPLAYER);
+    EXPECT_EQ(Members(b, nullptr, DPENUMPLAYERS_ALL).size(), 2u);
+    EXPECT_EQ(a->DestroyPlayer(bId), DPERR_ACCESSDENIED);  // only the host removes others
+}
+
+TEST_F(LoopbackSessionTest, AClientLosesTheSessionWhenTheHostLeavesOrFallsSilent) {
+    for (const bool silent : {false, true}) {
+        DPID hostId = 0, aId = 0;
+        IDirectPlay2* host = Host(&hostId);
+        IDirectPlay2* a = Join("Alice", &aId);
+        if (silent) {
+            SessionServiceGoSilent(host);
+            EXPECT_TRUE(Drain(a).empty());
+            clock_.Advance(999);
+            EXPECT_TRUE(Drain(a).empty()) << "before the time-out";
+            clock_.Advance(1);
+        } else {
+            ASSERT_EQ(host->Close(), DP_OK);
+        }
+        auto got = Drain(a);
+        ASSERT_EQ(got.size(), 2u) << silent;
+        EXPECT_EQ(got[0].System().type, DPSYS_DESTROYPLAYERORGROUP);
+        EXPECT_EQ(got[0].System().id, hostId);
+        EXPECT_EQ(got[1].System().type, DPSYS_SESSIONLOST);
+        HRESULT r = DP_OK;
+        const auto stale = FindSessions(Service(), &r);
+        EXPECT_TRUE(stale.empty());
+        EXPECT_EQ(r, DPERR_NOSESSIONS);
+        const uint8_t byte = 1;
+        EXPECT_EQ(a->Send(aId, hostId, DPSEND_GUARANTEED, &byte, 1), DPERR_NOCONNECTION);
+        host->Close();
+        a->Close();
+    }
+}
+
+TEST_F(LoopbackSessionTest, TheHostHearsOfASilentClientAfterItsTimeOut) {
+    DPID hostId = 0, aId = 0;
+    IDirectPlay2* host = Host(&hostId);
+    IDirectPlay2* a = Join("Alice", &aId);
+    Drain(host);
+    SessionServiceGoSilent(a);
+    clock_.Advance(500);
+    EXPECT_TRUE(Drain(host).empty());
+    clock_.Advance(500);
+    auto got = Drain(host);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].System().type, DPSYS_DESTROYPLAYERORGROUP);
+    EXPECT_EQ(got[0].System().id, aId);
+}
+
+TEST_F(LoopbackSessionTest, SendAndReceiveResults) {
+    DPID hostId = 0, aId = 0, groupId = 0;
+    IDirectPlay2* host = Host(&hostId);
+    IDirectPlay2* a = Join("Alice", &aId);
+    DPNAME g;
+    g.lpszShortNameA = "locked";
+    ASSERT_EQ(host->CreateGroup(&groupId, &g, nullptr, 0, 0), DP_OK);
+    EXPECT_EQ(a->CreateGroup(&groupId, &g, nullptr, 0, 0), DPERR_ACCESSDENIED);
+    Drain(host);
+    std::vector<uint8_t> big(1201, 7);
+    struct Case {
+        const char* name;
+        DPID from, to;
+        const void* data;
+        uint32_t size;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"fits", aId, hostId, big.data(), 1200, DP_OK},
+        {"one byte", aId, DPID_ALLPLAYERS, big.data(), 1, DP_OK},
+        {"too big", aId, hostId, big.data(), 1201, DPERR_SENDTOOBIG},
+        {"no data", aId, hostId, nullptr, 4, E_INVALIDARG},
+        {"no size", aId, hostId, big.data(), 0, E_INVALIDARG},
+        {"unknown target", aId, 0x7777, big.data(), 4, DPERR_INVALIDPLAYER},
+        {"group target", aId, groupId, big.data(), 4, DPERR_INVALIDPLAYER},
+        {"not the local player", hostId, hostId, big.data(), 4, DPERR_INVALIDPLAYER},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(a->Send(c.from, c.to, DPSEND_GUARANTEED, c.data, c.size), c.expected) << c.name;
+
+    // A short buffer: the size needed, and the message stays.
+    DPID from = 0, to = 0;
+    uint8_t small[10];
+    uint32_t size = sizeof small;
+    EXPECT_EQ(host->Receive(&from, &to, DPRECEIVE_ALL, small, &size), DPERR_BUFFERTOOSMALL);
+    EXPECT_EQ(size, 1200u);
+    EXPECT_EQ(host->Receive(&from, &to, DPRECEIVE_ALL, nullptr, &size), DPERR_BUFFERTOOSMALL);
+    auto got = Drain(host);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].data.size(), 1200u);
+    EXPECT_EQ(got[1].data.size(), 1u);
+    size = sizeof small;
+    EXPECT_EQ(host->Receive(&from, &to, DPRECEIVE_ALL, small, &size), DPERR_NOMESSAGES);
+}
+
+TEST_F(LoopbackSessionTest, ABacklogIsReportedAndTheQueueLimitGivesBusy) {
+    faults_.delayMs = 50;
+    SetUp();  // with held traffic: what is sent waits 50 ms on the program clock
+    DPID hostId = 0, aId = 0;
+    IDirectPlay2* host = Host(&hostId);
+    IDirectPlay2* a = Join("Alice", &aId);
+    const uint8_t byte = 9;
+    for (int i = 0; i < 128; ++i) ASSERT_EQ(a->Send(aId, hostId, DPSEND_TRYONCE, &byte, 1), i + 1) << i;
+    EXPECT_EQ(a->Send(aId, hostId, DPSEND_TRYONCE, &byte, 1), DPERR_BUSY);
+    // Guaranteed traffic is not held back but still waits behind the queue.
+    EXPECT_EQ(a->Send(aId, hostId, DPSEND_GUARANTEED, &byte, 1), DPERR_BUSY);
+    EXPECT_TRUE(Drain(host).size() <= 1u);
+    clock_.Advance(50);
+    EXPECT_EQ(Drain(a).size(), 0u);  // lets the held traffic go
+    EXPECT_EQ(Drain(host).size(), 128u);
+    EXPECT_EQ(a->Send(aId, hostId, DPSEND_GUARANTEED, &byte, 1), 0);
+}
+
+// Unguaranteed traffic under loss, duplication and reordering; the
+// guaranteed messages between them all arrive, in order, and the same seed
+// gives the same arrivals.
+TEST_F(LoopbackSessionTest, GuaranteedMessagesAllArriveUnderInjectedFaults) {
+    std::vector<std::vector<uint8_t>> runs[2];
+    for (int run = 0; run < 2; ++run) {
+        faults_ = FaultSettings{};
+        faults_.seed = 99;
+        faults_.lossPercent = 20;
+        faults_.duplicatePercent = 20;
+        faults_.reorderPercent = 20;
+        TearDown();
+        SetUp();
+        DPID hostId = 0, aId = 0, bId = 0;
+        IDirectPlay2* host = Host(&hostId);
+        IDirectPlay2* a = Join("Alice", &aId);
+        IDirectPlay2* b = Join("Bob", &bId);
+        Drain(host);
+        for (uint8_t i = 0; i < 200; ++i) {
+            const uint8_t sure[2] = {'G', i};
+            const uint8_t once[2] = {'U', i};
+            ASSERT_GE(a->Send(aId, bId, DPSEND_GUARANTEED, sure, 2), 0);
+            ASSERT_GE(a->Send(aId, bId, DPSEND_TRYONCE, once, 2), 0);
+        }
+        uint32_t next = 0, unguaranteed = 0;
+        for (const Received& m : Drain(b)) {
+            EXPECT_EQ(m.from, aId);
+            runs[run].push_back(m.data);
+            if (m.data[0] == 'G') EXPECT_EQ(m.data[1], next++);
+            else ++unguaranteed;
+        }
+        EXPECT_EQ(next, 200u);
+        EXPECT_LT(unguaranteed, 400u);
+        EXPECT_NE(unguaranteed, 200u);  // the faults did something
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
+TEST_F(LoopbackSessionTest, ACutLinkIsALostSession) {
+    faults_.disconnectAfter = 5;
+    SetUp();
+    DPID hostId = 0, aId = 0;
+    IDirectPlay2* host = Host(&hostId);
+    IDirectPlay2* a = Join("Alice", &aId);
+    Drain(host);
+    const uint8_t byte = 1;
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(a->Send(aId, hostId, 0, &byte, 1), 0);
+    EXPECT_EQ(Drain(host).size(), 5u);
+    a->Send(aId, hostId, 0, &byte, 1);
+    auto got = Drain(a);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].System().type, DPSYS_SESSIONLOST);
+    auto hostGot = Drain(host);
+    ASSERT_EQ(hostGot.size(), 1u);
+    EXPECT_EQ(hostGot[0].System().id, aId);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include "host/net/service_frames.h"
+#include "host/net/system_messages.h"
+
+namespace velmora {
+namespace {
+
+SessionInfo Sample() {
+    SessionInfo s;
+    s.instance = {9, 8, 7, {6}};
+    s.application = {1, 2, 3, {4}};
+    s.maxPlayers = 4;
+    s.currentPlayers = 2;
+    s.port = 4321;
+    s.name = "Battle";
+    s.members = {{0x101, false, "Host", "Host"}, {0x102, true, "locked", "locked"}};
+    return s;
+}
+
+TEST(ServiceFramesTest, RoundTripsAndRefusesMalformedDatagrams) {
+    const std::vector<uint8_t> answer = WriteAnswerFrame(Sample());
+    ServiceFrame f;
+    ASSERT_TRUE(ReadServiceFrame(answer.data(), answer.size(), 0, &f));
+    EXPECT_EQ(f.kind, FrameKind::kAnswer);
+    EXPECT_EQ(f.session.name, "Battle");
+    EXPECT_EQ(f.session.port, 4321);
+    ASSERT_EQ(f.session.members.size(), 2u);
+    EXPECT_TRUE(f.session.members[1].group);
+    EXPECT_EQ(f.session.members[1].shortName, "locked");
+
+    const uint8_t payload[3] = {1, 2, 3};
+    const std::vector<uint8_t> deliver = WriteDeliverFrame(0x101, 0x102, payload, 3);
+    ASSERT_TRUE(ReadServiceFrame(deliver.data(), deliver.size(), 1200, &f));
+    EXPECT_EQ(f.from, 0x101u);
+    EXPECT_EQ(f.payloadLength, 3u);
+
+    std::vector<uint8_t> badMagic = WriteProbeFrame(Sample().application);
+    badMagic[1] ^= 0xFF;
+    std::vector<uint8_t> badVersion = WriteProbeFrame(Sample().application);
+    badVersion[5] = 2;
+    // The member count ends an answer without members: claim 60 of them.
+    SessionInfo noMembers = Sample();
+    noMembers.members.clear();
+    std::vector<uint8_t> manyMembers = WriteAnswerFrame(noMembers);
+    if (manyMembers.size() >= 2) manyMembers[manyMembers.size() - 2] = 60;
+    std::vector<uint8_t> cut = answer;
+    cut.pop_back();
+    std::vector<uint8_t> longName = WriteCreateFrame("x", "y");
+    longName[1] = 200;  // a name longer than the datagram
+    const std::vector<uint8_t> big(1300, 0);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        size_t maxPayload;
+    };
+    const Case cases[] = {
+        {"wrong magic", badMagic, 0},
+        {"wrong version", badVersion, 0},
+        {"member count beyond the bytes", manyMembers, 0},
+        {"cut answer", cut, 0},
+        {"name past the end", longName, 0},
+        {"payload over the largest message", WriteDataFrame(5, big.data(), 1201), 1200},
+        {"empty payload", WriteDataFrame(5, big.data(), 0), 1200},
+        {"unknown kind", {0x55, 1, 2, 3}, 1200},
+        {"nothing", {}, 1200},
+        {"deliver without ids", {uint8_t(FrameKind::kDeliver), 1, 2}, 1200},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(ReadServiceFrame(c.bytes.data(), c.bytes.size(), c.maxPayload, &f)) << c.name;
+    EXPECT_TRUE(ReadServiceFrame(WriteDataFrame(5, big.data(), 1200).data(), 1205, 1200, &f));
+}
+
+TEST(ServiceFramesTest, SystemMessageLayouts) {
+    const std::vector<uint8_t> create = WriteCreateMessage(1, 0x105, 3, "Alice", "Alice L");
+    EXPECT_EQ(create.size(), 16u + 6 + 8);
+    SystemMessage m;
+    ASSERT_TRUE(ReadSystemMessage(create.data(), create.size(), &m));
+    EXPECT_EQ(m.type, 3u);
+    EXPECT_EQ(m.id, 0x105u);
+    EXPECT_EQ(m.currentPlayers, 3u);
+    EXPECT_EQ(m.longName, "Alice L");
+    std::vector<uint8_t> unterminated = create;
+    unterminated.pop_back();
+    EXPECT_FALSE(ReadSystemMessage(unterminated.data(), unterminated.size(), &m));
+    EXPECT_EQ(WriteDestroyMessage(1, 7).size(), 12u);
+    EXPECT_EQ(WriteSessionLostMessage().size(), 4u);
+    const uint8_t unknown[4] = {0x21, 0, 0, 0};
+    EXPECT_FALSE(ReadSystemMessage(unknown, 4, &m));
+}
+
+}  // namespace
+}  // namespace velmora
