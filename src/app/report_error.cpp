@@ -61,8 +61,9 @@ void FatalError(const char* format, ...) {
     ShowReport(buffer);
     ShutdownApp();
     // Nothing may run on after the shutdown released the file layer, sound
-    // and display: the program ends here, as the main loop would end it.
-    EndProgramAfterShutdown();
+    // and display: the program ends here, as the main loop would end it,
+    // but as a failure.
+    EndProgramAfterShutdown(kFatalErrorExitCode);
 }
 
 }  // namespace velmora

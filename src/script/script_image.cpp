@@ -91,7 +91,7 @@ template <typename... Args>
 [[noreturn]] void Fail(const char* format, Args... args) {
     ReportError(format, args...);
     ShutdownApp();
-    EndProgramAfterShutdown();
+    EndProgramAfterShutdown(kFatalErrorExitCode);
 }
 
 int LoadScript(const std::string& path, const LoaderMessages& messages,
