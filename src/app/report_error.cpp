@@ -26,8 +26,9 @@ void ShowReport(const char* text) {
 }
 
 // Nothing may run on after the shutdown released the file layer, sound and
-// display: the program ends here, as the main loop would end it.
-void EndAfterFatalReport() { EndProgramAfterShutdown(); }
+// display: the program ends here, as the main loop would end it, but as a
+// failure, so that whoever started it sees one.
+void EndAfterFatalReport() { EndProgramAfterShutdown(kFatalErrorExitCode); }
 
 }  // namespace
 

@@ -93,10 +93,10 @@ void FinishAfterMainLoop() {
     ReleaseSingleInstance();
 }
 
-void EndProgramAfterShutdown() {
+void EndProgramAfterShutdown(int exitCode) {
     FinishAfterMainLoop();
     std::fflush(nullptr);
-    std::exit(0);
+    std::exit(exitCode);
 }
 
 }  // namespace velmora

@@ -17,9 +17,9 @@ void TeardownApp();
 // manager, releases the single-instance guard.
 void FinishAfterMainLoop();
 
-// Ends the process after ShutdownApp, as leaving the main loop would: the
-// exit code is the quit message's (0).
-[[noreturn]] void EndProgramAfterShutdown();
+// Ends the process after ShutdownApp, as leaving the main loop would, with
+// the given exit code.
+[[noreturn]] void EndProgramAfterShutdown(int exitCode);
 
 // Fills the back buffer black, presents it, fills again (each at most 8
 // tries).

@@ -1,5 +1,6 @@
 #include "app/win_main.h"
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -55,6 +56,7 @@ bool StartUpRefused() {
         return true;
     }
     if (system.AvailablePageFileBytes() <= kLowPageFileLimit) {
+        // A box closed by Ctrl+C or `kill` answers No.
         if (HostMessageBox(kLowDiskText, "Warning", kMbYesNo | kMbIconStop) == kIdNo) return true;
     }
     return false;
@@ -78,6 +80,18 @@ void CreateDataFolders() {
     SaveGameDir = current + "\\SaveGame\\";
     CustomFortsDir = current + "\\forts\\Custom\\";
     WorkDir = current + "\\";
+}
+
+// Before the box: a user who started the program from a terminal learns
+// there which folder was searched (the box's text names the file only, as
+// a Windows path relative to the game folder).
+void ReportMissingData() {
+    const std::string folder = CurrentSystemServices().CurrentDirectory();
+    std::fprintf(stderr,
+                 "Velmora: no game data in %s (looked for rdata/menu.bin there and in its DATA/*.ZPR "
+                 "archives); see \"Data\" in README.md\n",
+                 folder.empty() ? "the current folder" : folder.c_str());
+    std::fflush(stderr);
 }
 
 void ReadTutorialMenuFlag() {
@@ -165,7 +179,10 @@ int AppInit(uintptr_t instance) {
     ShellActiveFlag = 1;
 
     std::unique_ptr<MenuFileImage> menu = LoadMenuFile();
-    if (!menu) FatalError("Cannot find ..\\rdata\\menu.bin");
+    if (!menu) {
+        ReportMissingData();
+        FatalError("Cannot find ..\\rdata\\menu.bin");
+    }
     ParseMenuFile(*menu);
     menu.reset();
 

@@ -400,7 +400,7 @@ void EnterGameOn24BitDisplay() {
 
 TEST_F(FrameFunctionTest, DisplayOfAnotherDepthThan8Or16EndsTheProgramBeforeTheSession) {
     StopCapturingStderr();
-    EXPECT_EXIT(EnterGameOn24BitDisplay(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(EnterGameOn24BitDisplay(), ::testing::ExitedWithCode(kFatalErrorExitCode),
                 "Pixel Bit Depth must be either 8 or 16.*\\[session shut down\\]");
 }
 
@@ -417,7 +417,7 @@ TEST_F(FrameFunctionTest, FailedDisplayRecreationEndsTheProgramWithoutStartingTh
 
 TEST_F(FrameFunctionTest, FatalErrorShutsDownAndNeverReturns) {
     StopCapturingStderr();
-    EXPECT_EXIT(FatalThenCarryOn(), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(FatalThenCarryOn(), ::testing::ExitedWithCode(kFatalErrorExitCode),
                 "Pixel Bit Depth must be either 8 or 16.*\\[session shut down\\]");
 }
 

@@ -18,11 +18,13 @@
 #include "app/display_link.h"
 #include "game/app_state.h"
 #include "app/platform_glue.h"
+#include "app/report_error.h"
 #include "app/win_main.h"
 #include "app/window_procedure.h"
 #include "app_fixture.h"
 #include "app/shell.h"
 #include "host/input/host_keyboard.h"
+#include "host/system/message_box.h"
 #include "host/system/sdl_main_window.h"
 #include "host/system/sdl_window_system.h"
 
@@ -155,6 +157,25 @@ TEST_F(HostPumpTest, TheTerminateSignalEndsTheGameThroughTheOrderlyShutdown) {
     ASSERT_EQ(sigaction(SIGTERM, nullptr, &current), 0);
     ASSERT_NE(current.sa_handler, SIG_DFL) << "the signal would end the test program";
     g_atFrame1 = RaiseTerminate;
+    EXPECT_EQ(RunMainLoop(), 0);
+    EXPECT_EQ(g_frames, 1) << "the next pump took the quit message";
+    EXPECT_EQ(App.quit, 1);
+    EXPECT_EQ(g_sessionShutdowns, 1) << "ShutdownApp ran";
+}
+
+// A report during a frame; the player is still reading its box when the
+// terminate signal comes.
+void ReportWhileTerminated() {
+    SetHeadlessMessageBoxAnswerer([](const char*, const char*, uint32_t) {
+        raise(SIGTERM);
+        return kIdOk;
+    });
+    ReportError("Out of cheese");
+    EXPECT_EQ(App.quit, 0) << "the box returned and the frame went on";
+}
+
+TEST_F(HostPumpTest, TheTerminateSignalWhileABoxIsUpEndsTheGameThroughTheOrderlyShutdown) {
+    g_atFrame1 = ReportWhileTerminated;
     EXPECT_EQ(RunMainLoop(), 0);
     EXPECT_EQ(g_frames, 1) << "the next pump took the quit message";
     EXPECT_EQ(App.quit, 1);

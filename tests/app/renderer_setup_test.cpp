@@ -10,6 +10,7 @@
 #include "app/app_ports.h"
 #include "game/app_state.h"
 #include "app/display_link.h"
+#include "app/report_error.h"
 #include "app/display_setup.h"
 #include "app/window_procedure.h"
 #include "app_fixture.h"
@@ -87,7 +88,7 @@ struct ClipperCase {
 };
 
 // Refuses the step, then sets the renderer up; FatalError must end the
-// program (exit code 0, after the orderly shutdown) before InitRenderer
+// program (exit code 1, after the orderly shutdown) before InitRenderer
 // could return.
 void SetUpWithRefusedStep(DisplayRequest request, D3DAppCall refused) {
     g_refused = refused;
@@ -102,7 +103,7 @@ class BackClipperFailureTest : public RendererSetupTest, public ::testing::WithP
 TEST_P(BackClipperFailureTest, EachFailedStepEndsTheProgramWithItsText) {
     StopCapturingStderr();
     const DisplayRequest request = PrepareDisplay(1);
-    EXPECT_EXIT(SetUpWithRefusedStep(request, GetParam().refused), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(SetUpWithRefusedStep(request, GetParam().refused), ::testing::ExitedWithCode(kFatalErrorExitCode),
                 GetParam().pattern);
 }
 

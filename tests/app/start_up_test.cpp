@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include "app/app_ports.h"
 #include "game/app_state.h"
 #include "app/registry_key.h"
+#include "app/report_error.h"
 #include "app/shutdown.h"
 #include "app/win_main.h"
 #include "app_fixture.h"
@@ -15,6 +17,7 @@
 #include "platform/file/file_system.h"
 #include "host/system/message_box.h"
 #include "host/system/single_instance_lock.h"
+#include "host/system/terminate_signal.h"
 
 namespace velmora {
 namespace {
@@ -127,8 +130,27 @@ TEST_F(StartUpTest, SecondCopyEndsSilentlyWithZeroAndNoWindow) {
     for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
-// Without data files the program reports the missing menu file and ends
-// with exit code 0 after an orderly shutdown, which releases the session.
+// Ctrl+C while the player reads the low-disk question: the box closes as if
+// cancelled (No) whatever the player was about to press, and the program
+// ends before any window, as No ends it.
+TEST_F(StartUpTest, InterruptWhileTheLowDiskQuestionIsUpEndsTheProgramBeforeAnyWindow) {
+    TerminateSignalCatcher signals;
+    system_.pageFile = 1000;
+    SetHeadlessMessageBoxAnswerer([this](const char* text, const char* caption, uint32_t flags) {
+        boxes_.push_back(BoxSeen{text, caption, flags});
+        raise(SIGINT);
+        return kIdYes;
+    });
+    EXPECT_EQ(WinMain(0, "window nointro"), 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "Warning");
+    EXPECT_EQ(windows_.windowsCreated(), 0);
+    EXPECT_TRUE(TakeHostTerminateRequest()) << "the request was left pending";
+}
+
+// Without data files the program says on standard error which folder it
+// searched, reports the missing menu file in its box and ends as a failure
+// after an orderly shutdown, which releases the session.
 void RunWithoutData() {
     Ports().shutdownGameSession = [] { fprintf(stderr, "[session shut down]\n"); };
     int code = WinMain(0, "window nointro");
@@ -136,10 +158,14 @@ void RunWithoutData() {
     std::exit(99);
 }
 
-TEST_F(StartUpTest, WithoutMenuFileTheProgramReportsAndEndsWithZero) {
+TEST_F(StartUpTest, WithoutMenuFileTheProgramNamesTheFolderSearchedAndEndsAsAFailure) {
     StopCapturingStderr();
-    EXPECT_EXIT(RunWithoutData(), ::testing::ExitedWithCode(0),
-                "Cannot find \\.\\.\\\\rdata\\\\menu\\.bin.*\\[session shut down\\]");
+    system_.currentDirectory = "/home/player/velmora";
+    // One line naming the folder, then the box (its text on standard error
+    // without a display), then the shutdown.
+    EXPECT_EXIT(RunWithoutData(), ::testing::ExitedWithCode(kFatalErrorExitCode),
+                "(^|\n)Velmora: no game data in /home/player/velmora \\(looked for rdata/menu\\.bin[^\n]*README\\.md\n"
+                "Cannot find \\.\\.\\\\rdata\\\\menu\\.bin\n.*\\[session shut down\\]");
 }
 
 // Runs AppInit in the test folder with a menu file present; the registry

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "game/app_state.h"
+#include "platform/debug/report_error.h"
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"
@@ -204,9 +205,9 @@ void StartAndCarryOn() {
 
 TEST_F(SessionTest, APixelDepthOtherThan8Or16EndsTheProgram) {
     display.bitCount = 24;
-    EXPECT_EXIT(StartAndCarryOn(), ::testing::ExitedWithCode(0), "Pixel Bit Depth must be either 8 or 16");
+    EXPECT_EXIT(StartAndCarryOn(), ::testing::ExitedWithCode(kFatalErrorExitCode), "Pixel Bit Depth must be either 8 or 16");
     display.pixelFormatKnown = false;
-    EXPECT_EXIT(StartAndCarryOn(), ::testing::ExitedWithCode(0), "GUI cannot determine pixel format of video mode");
+    EXPECT_EXIT(StartAndCarryOn(), ::testing::ExitedWithCode(kFatalErrorExitCode), "GUI cannot determine pixel format of video mode");
 }
 
 TEST_F(SessionTest, ArtBlocksFollowTheEntryAndTheDisplay) {

@@ -6,6 +6,7 @@
 #include <vector>
 #include <string>
 
+#include "platform/debug/report_error.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
 #include "render/math/projection_values.h"
@@ -248,7 +249,7 @@ TEST_P(UnitDataFatalTest, EndsTheProgramWithItsMessage) {
     size_t keep = SIZE_MAX;
     GetParam().prepare(w, &keep);
     w.WriteTo(dir_.Path(), keep);
-    EXPECT_EXIT(LoadAndCarryOn(), ::testing::ExitedWithCode(0), GetParam().message);
+    EXPECT_EXIT(LoadAndCarryOn(), ::testing::ExitedWithCode(kFatalErrorExitCode), GetParam().message);
 }
 
 constexpr size_t kTablesEnd = 36 + 126 * 616 + 544 + 114 * 156;
@@ -315,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UnitDataTest, AMissingFileEndsTheProgram) {
-    EXPECT_EXIT(LoadAndCarryOn(), ::testing::ExitedWithCode(0), "Couldn't load unit data file - .*gamedata\\.bin\\.");
+    EXPECT_EXIT(LoadAndCarryOn(), ::testing::ExitedWithCode(kFatalErrorExitCode), "Couldn't load unit data file - .*gamedata\\.bin\\.");
 }
 
 }  // namespace

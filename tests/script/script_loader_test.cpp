@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/debug/report_error.h"
 #include "script/script_image.h"
 #include "script_fixture.h"
 #include "world/world_model.h"
@@ -160,7 +161,7 @@ TEST_F(ScriptLoaderTest, EveryFailureIsReportedAndEndsTheProgram) {
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
         c.prepare(*this);
-        EXPECT_EXIT(LoadAndCarryOn(c.ai), ::testing::ExitedWithCode(0), c.message);
+        EXPECT_EXIT(LoadAndCarryOn(c.ai), ::testing::ExitedWithCode(kFatalErrorExitCode), c.message);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "host/system/terminate_signal.h"
+
 namespace velmora {
 
 void HostWindowSystem::PostMessage(const HostMessage& message) {
@@ -102,6 +104,13 @@ void HeadlessWindowSystem::DestroyWindow(WindowHandle window) {
 
 void HeadlessWindowSystem::SetTopmost(WindowHandle window, bool topmost) {
     if (window != 0 && window == window_) topmost_ = topmost;
+}
+
+bool HeadlessWindowSystem::PeekMessage(HostMessage* message) {
+    if (TakePosted(message)) return true;
+    if (!TakeHostTerminateRequest()) return false;
+    *message = HostMessage{window_, kMsgQuit, 0, 0};
+    return true;
 }
 
 bool HeadlessWindowSystem::WindowExists(WindowHandle window) const { return window != 0 && window == window_; }

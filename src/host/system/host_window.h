@@ -111,7 +111,9 @@ public:
     bool WindowExists(WindowHandle window) const override;
     void ClientOrigin(WindowHandle window, int* x, int* y) const override;
     void ClientSize(WindowHandle window, int* width, int* height) const override;
-    bool PeekMessage(HostMessage* message) override { return TakePosted(message); }
+    // The posted messages, then the quit message for a pending terminate
+    // request (terminate_signal.h).
+    bool PeekMessage(HostMessage* message) override;
     void SetSystemCursorVisible(bool visible) override { cursorVisible_ = visible; }
     void SetKeyboardGrab(WindowHandle, bool grab) override { keyboardGrab_ = grab; }
     void SetMouseGrab(WindowHandle, bool grab) override { mouseGrab_ = grab; }

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "host/system/host_window.h"
+#include "host/system/message_box_process.h"
 #include "host/system/sdl_main_window.h"
+#include "host/system/sdl_message_box.h"
+#include "host/system/terminate_signal.h"
 
 namespace velmora {
 namespace {
@@ -58,7 +61,22 @@ int AskHeadless(const char* text, const char* caption, uint32_t flags) {
     return AnswerFitsButtons(flags, answer) ? answer : FirstButtonAnswer(flags);
 }
 
-int AskSdl(const char* text, const char* caption, uint32_t flags, bool* shown) {
+// Shows the box where it can be shown: in the box process when the program
+// has one, else through SDL in this process, else as text.
+int Ask(const char* text, const char* caption, uint32_t flags) {
+    if (CurrentWindowSystem().HasDisplay()) {
+        int answer = 0;
+        if (HostHasMessageBoxProcess() && AskInMessageBoxProcess(text, caption, flags, &answer)) return answer;
+        bool shown = false;
+        answer = AskSdlMessageBox(text, caption, flags, HostSdlMainWindow(), &shown);
+        if (shown) return answer;
+    }
+    return AskHeadless(text, caption, flags);
+}
+
+}  // namespace
+
+int AskSdlMessageBox(const char* text, const char* caption, uint32_t flags, SDL_Window* parent, bool* shown) {
     std::vector<int> ids = ButtonsOf(flags);
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -66,7 +84,7 @@ int AskSdl(const char* text, const char* caption, uint32_t flags, bool* shown) {
         b.buttonid = ids[i];
         b.text = ButtonText(ids[i]);
         if (ids[i] == DefaultButtonAnswer(flags)) b.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (ids[i] == kIdCancel || ids[i] == kIdNo || (ids.size() == 1)) b.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        if (ids[i] == EscapeButtonAnswer(flags)) b.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
         buttons.push_back(b);
     }
     SDL_MessageBoxData data{};
@@ -75,7 +93,7 @@ int AskSdl(const char* text, const char* caption, uint32_t flags, bool* shown) {
                   : icon == kMbIconWarning || icon == kMbIconQuestion ? SDL_MESSAGEBOX_WARNING
                                                                        : SDL_MESSAGEBOX_INFORMATION) |
                  SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    data.window = HostSdlMainWindow();
+    data.window = parent;
     std::string title = WithoutLineEnd(caption);
     std::string body = WithoutLineEnd(text);
     data.title = title.c_str();
@@ -85,14 +103,30 @@ int AskSdl(const char* text, const char* caption, uint32_t flags, bool* shown) {
     int pressed = -1;
     *shown = SDL_ShowMessageBox(&data, &pressed) == 0;
     // Closing the box without a button counts as its escape button.
-    if (*shown && !AnswerFitsButtons(flags, pressed)) {
-        pressed = ids.size() > 1 ? ids.back() : ids.front();
-        if ((flags & 0x0F) == kMbAbortRetryIgnore) pressed = kIdAbort;
-    }
+    if (*shown && !AnswerFitsButtons(flags, pressed)) pressed = EscapeButtonAnswer(flags);
     return pressed;
 }
 
-}  // namespace
+DesktopInputLoan::DesktopInputLoan(SDL_Window* window) : window_(window) {
+    relative_ = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    if (relative_) SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (window_) {
+        keyboardGrab_ = SDL_GetWindowKeyboardGrab(window_) == SDL_TRUE;
+        mouseGrab_ = SDL_GetWindowMouseGrab(window_) == SDL_TRUE;
+        SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
+        SDL_SetWindowMouseGrab(window_, SDL_FALSE);
+    }
+    cursorShown_ = SDL_ShowCursor(SDL_ENABLE);
+}
+
+DesktopInputLoan::~DesktopInputLoan() {
+    SDL_ShowCursor(cursorShown_ == SDL_ENABLE ? SDL_ENABLE : SDL_DISABLE);
+    if (window_) {
+        SDL_SetWindowKeyboardGrab(window_, keyboardGrab_ ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowMouseGrab(window_, mouseGrab_ ? SDL_TRUE : SDL_FALSE);
+    }
+    if (relative_) SDL_SetRelativeMouseMode(SDL_TRUE);
+}
 
 int FirstButtonAnswer(uint32_t flags) { return ButtonsOf(flags).front(); }
 
@@ -100,6 +134,15 @@ int DefaultButtonAnswer(uint32_t flags) {
     std::vector<int> ids = ButtonsOf(flags);
     size_t index = (flags >> 8) & 0x3;
     return index < ids.size() ? ids[index] : ids.front();
+}
+
+int EscapeButtonAnswer(uint32_t flags) {
+    switch (flags & 0x0F) {
+        case kMbOkCancel: return kIdCancel;
+        case kMbAbortRetryIgnore: return kIdAbort;
+        case kMbYesNo: return kIdNo;
+        default: return kIdOk;
+    }
 }
 
 bool AnswerFitsButtons(uint32_t flags, int answer) {
@@ -114,12 +157,12 @@ void SetHeadlessMessageBoxAnswerer(MessageBoxAnswerer answerer) { g_answerer = s
 int HostMessageBox(const char* text, const char* caption, uint32_t flags) {
     if (!caption) caption = "Error";
     if (!text) text = "";
-    if (CurrentWindowSystem().HasDisplay()) {
-        bool shown = false;
-        int answer = AskSdl(text, caption, flags, &shown);
-        if (shown) return answer;
-    }
-    return AskHeadless(text, caption, flags);
+    // A terminate request (Ctrl+C, `kill`) closes the box, or keeps it from
+    // showing, as if cancelled: the request stays pending, so the caller
+    // carries on and the next look at the message queue ends the program.
+    if (HostTerminateRequested()) return EscapeButtonAnswer(flags);
+    const int answer = Ask(text, caption, flags);
+    return HostTerminateRequested() ? EscapeButtonAnswer(flags) : answer;
 }
 
 }  // namespace velmora

@@ -1,9 +1,12 @@
 // Message boxes: a text, a caption and a set of buttons; the answer is the
 // button pressed.
 //
-// With a display the box is shown by SDL. Without one the text goes to
-// standard error and an answerer decides; tests install their own answerer
-// to script the answers. The default answerer presses the first button.
+// With a display the box is shown by SDL, in a process of its own when the
+// program registered one (message_box_process.h). Without one the text goes
+// to standard error and an answerer decides; tests install their own
+// answerer to script the answers. The default answerer presses the first
+// button. A terminate request (terminate_signal.h) that comes before or
+// while the box is up makes it answer as if cancelled.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +47,9 @@ int FirstButtonAnswer(uint32_t flags);
 // The answer of the button Enter presses: the one the default-button flags
 // name when the set has it, else the first.
 int DefaultButtonAnswer(uint32_t flags);
+// The answer of a box closed without a button (Escape, the window's close,
+// a terminate request): Cancel, No, Abort; OK for an OK box.
+int EscapeButtonAnswer(uint32_t flags);
 // Whether the answer is one of the set's buttons.
 bool AnswerFitsButtons(uint32_t flags, int answer);
 

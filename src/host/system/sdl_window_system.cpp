@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "host/input/sdl_input_feed.h"
 #include "host/system/sdl_event_translation.h"
 #include "host/system/sdl_main_window.h"
+#include "host/system/terminate_signal.h"
 
 namespace velmora {
 namespace {
@@ -21,29 +21,11 @@ namespace {
 // services of the host find the window the application frame created.
 SDL_Window* g_sdlMainWindow = nullptr;
 
-// Set by the interrupt and terminate signals; the message pump turns it
-// into the quit message. SDL's own handlers are not used: they come and go
-// with its event subsystem's reference count, which the host's sound,
-// joystick and display services raise and lower as they open and close, so
-// a signal arriving while that count was briefly zero killed the program
-// instead of ending it through its quit message.
-volatile std::sig_atomic_t g_terminateRequested = 0;
-
-extern "C" void OnTerminateSignal(int) { g_terminateRequested = 1; }
-
 class SdlWindowSystem final : public HostWindowSystem {
 public:
-    SdlWindowSystem() {
-        struct sigaction action = {};
-        action.sa_handler = OnTerminateSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &keptInterrupt_);
-        sigaction(SIGTERM, &action, &keptTerminate_);
-    }
+    SdlWindowSystem() = default;
 
     ~SdlWindowSystem() override {
-        sigaction(SIGINT, &keptInterrupt_, nullptr);
-        sigaction(SIGTERM, &keptTerminate_, nullptr);
         if (window_) {
             SDL_DestroyWindow(window_);
             window_ = nullptr;
@@ -134,8 +116,7 @@ public:
             pending_.pop_front();
             return true;
         }
-        if (g_terminateRequested) {
-            g_terminateRequested = 0;
+        if (TakeHostTerminateRequest()) {
             *message = HostMessage{handle_, kMsgQuit, 0, 0};
             return true;
         }
@@ -190,9 +171,13 @@ public:
     }
 
 private:
-    // The handlers before ours, put back when the window system goes.
-    struct sigaction keptInterrupt_ = {};
-    struct sigaction keptTerminate_ = {};
+    // The interrupt and terminate signals become the quit message. SDL's
+    // own handlers are not used: they come and go with its event
+    // subsystem's reference count, which the host's sound, joystick and
+    // display services raise and lower as they open and close, so a signal
+    // arriving while that count was briefly zero killed the program instead
+    // of ending it through its quit message.
+    TerminateSignalCatcher signals_;
 
     bool Is(WindowHandle window) const { return window != 0 && window == handle_ && window_; }
 
@@ -275,11 +260,22 @@ std::unique_ptr<HostWindowSystem> CreateSdlWindowSystem() {
     return std::make_unique<SdlWindowSystem>();
 }
 
+namespace {
+
+// The program's window system when nothing may be shown: the interrupt and
+// terminate signals end it through the quit message as with a display.
+class SignalledHeadlessWindowSystem final : public HeadlessWindowSystem {
+private:
+    TerminateSignalCatcher signals_;
+};
+
+}  // namespace
+
 std::unique_ptr<HostWindowSystem> CreateDefaultWindowSystem() {
     if (!HostIsHeadless()) {
         if (auto sdl = CreateSdlWindowSystem()) return sdl;
     }
-    return std::make_unique<HeadlessWindowSystem>();
+    return std::make_unique<SignalledHeadlessWindowSystem>();
 }
 
 }  // namespace velmora

@@ -31,7 +31,7 @@ void ShutdownNothing() {}
 
 void EndProcess() {
     std::fflush(nullptr);
-    std::exit(0);
+    std::exit(kFatalErrorExitCode);
 }
 
 // Constant-initialised, so that a report made while other globals are

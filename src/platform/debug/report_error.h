@@ -8,11 +8,14 @@
 // application, which installs them (SetErrorReportHooks): its box pauses
 // the display, its shutdown releases the program's parts in order. Until it
 // does, a report goes to the host's message box (text and caption the
-// message), nothing is shut down, and a fatal error ends the process as the
-// main loop ends it (status 0).
+// message), nothing is shut down, and a fatal error ends the process with
+// kFatalErrorExitCode.
 #pragma once
 
 namespace velmora {
+
+// The exit status of a program ended by a fatal error.
+inline constexpr int kFatalErrorExitCode = 1;
 
 [[gnu::format(printf, 1, 2)]] void ReportError(const char* format, ...);
 [[noreturn, gnu::format(printf, 1, 2)]] void FatalError(const char* format, ...);
