@@ -229,6 +229,38 @@ TEST(HostVideoTest, TruncatedVideoEndsEarlyWithoutHarm) {
     EXPECT_LT(video->FrameCount(), kFrames);
 }
 
+// The third frame stamped ten hours late (the fourth, kept in order by the
+// muxer, with it): each is shown one frame interval after the frame before
+// it, so the video plays through at its rate instead of waiting hours.
+TEST(HostVideoTest, AFrameStampedHoursLateIsDueOneIntervalAfterThePrevious) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg tool not installed";
+    ClockScope clock;
+    TempDir dir;
+    ASSERT_FALSE(MakeVideo(dir, false).empty());
+    const std::string late = dir.File("late.nut");
+    const std::string cmd = "ffmpeg -v error -nostdin -f rawvideo -pix_fmt pal8 -s 32x24 -r 10 -i '" +
+                            dir.File("frames.raw") +
+                            "' -vf \"setpts='PTS+if(eq(N,2),36000/TB,0)'\" -fps_mode passthrough "
+                            "-c:v rawvideo -pix_fmt pal8 -y '" + late + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::unique_ptr<HostVideo> video = OpenHostVideo(late.c_str());
+    ASSERT_NE(video, nullptr);
+    std::vector<uint8_t> target(size_t(kW) * kH);
+    video->ToBuffer(target.data(), kW, kH);
+    for (int f = 0; f < kFrames; ++f) {
+        ASSERT_EQ(video->CurrentFrame(), f);
+        if (f > 0) {
+            clock.clock.Advance(99);
+            EXPECT_NE(video->Wait(), 0) << f;
+            clock.clock.Advance(1);
+        }
+        ASSERT_EQ(video->Wait(), 0) << "frame " << f << " not due at " << f * 100 << " ms";
+        video->DoFrame();
+        EXPECT_EQ(target, FramePixels(f)) << f;
+        if (f + 1 < kFrames) video->NextFrame();
+    }
+}
+
 TEST(HostVideoTest, PlayerShowsARealVideoHeadless) {
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg tool not installed";
     ClockScope clock;
