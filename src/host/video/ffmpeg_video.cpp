@@ -35,6 +35,12 @@ host::SoundDevice* g_videoSoundDevice = nullptr;
 // video plays through rather than freezing on a frame.
 constexpr int64_t kMaxFrameGapMs = 5000;
 
+// The sound rates a track may have; a damaged header can claim any, and
+// the resampler's set-up for a rate of hundreds of millions takes minutes.
+// A video whose track is outside them plays without sound.
+constexpr int kLowestSoundRate = 1000;
+constexpr int kHighestSoundRate = 192000;
+
 // When the frame stamped stampMs is due, given the due time of the frame
 // before it (none for the first frame) and one frame interval in ms.
 uint32_t BoundedDueMs(int64_t stampMs, const int64_t* previousMs, int64_t intervalMs) {
@@ -66,6 +72,7 @@ public:
     int32_t CurrentFrame() const override { return current_; }
     bool NewPalette() const override { return newPalette_; }
     const uint8_t* Palette() const override { return pendingPalette_; }
+    bool HasSound() const override { return sound_ != nullptr; }
 
     int Wait() override;
     void ToBuffer(uint8_t* buffer, int32_t pitch, int32_t height) override {
@@ -157,7 +164,7 @@ void FfmpegVideo::OpenSound() {
     audioStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0);
     if (audioStream_ < 0) return;
     if (!OpenDecoder(audioStream_, audio_) || audio_->ch_layout.nb_channels <= 0 ||
-        audio_->sample_rate <= 0) {
+        audio_->sample_rate < kLowestSoundRate || audio_->sample_rate > kHighestSoundRate) {
         avcodec_free_context(&audio_);
         audioStream_ = -1;
         return;
