@@ -1,6 +1,7 @@
 #include "world/collision_data.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "game/unit_data.h"
@@ -125,8 +126,12 @@ GridParams ComputeGridParams(const ShapeEntry& entry, float cellFactor, float he
     const Extents world = BufferExtents(entry.buffer);
     const int axis = world.Size(2) > world.Size(0) ? 2 : 0;
     const float length = world.Size(axis);
-    int64_t cells = cellFactor > 0.0f && length > 0.0f ? int64_t(length / cellFactor) : 0;
-    if (mostCells > 0) cells = std::min<int64_t>(cells, mostCells);
+    // The ratio is bounded before it becomes a count: an object scaled
+    // past any integer (or to infinity) gets the most cells, and a NaN
+    // length none.
+    const double ratio = cellFactor > 0.0f && length > 0.0f ? double(length) / double(cellFactor) : 0.0;
+    const double most = mostCells > 0 ? double(mostCells) : double(INT32_MAX);
+    int64_t cells = ratio >= most ? int64_t(most) : int64_t(ratio);
     // A model shorter than one cell factor still gets a cell.
     if (cells < 1) cells = 1;
     p.cells = int32_t(cells);

@@ -230,13 +230,20 @@ int ReadLayerBytes(const char* layerName, int layer, const uint8_t* data, size_t
             recordCount = h.count;
             std::vector<ObjectRecord> records(h.count);
             for (ObjectRecord& rec : records) rec = ReadObjectRecord(r);
-            // The free objects go to the first records. They are placed last
-            // record first, as each placement goes to the head of the list,
-            // so that the list comes out in file order.
+            // A record whose transform the world cannot hold (not finite, or
+            // beyond the world's grids) is damaged: it is dropped like a
+            // record beyond the pool, and the rest of the file still loads.
+            std::vector<size_t> sound;
+            for (size_t k = 0; k < records.size(); ++k)
+                if (PlacementFitsWorld(records[k].placement)) sound.push_back(k);
+            // The free objects go to the first sound records. They are placed
+            // last record first, as each placement goes to the head of the
+            // list, so that the list comes out in file order.
             size_t take = 0;
-            for (WorldObject* f = l.freeList; f && take < records.size(); f = f->next) ++take;
+            for (WorldObject* f = l.freeList; f && take < sound.size(); f = f->next) ++take;
             placed.assign(records.size(), nullptr);
-            for (size_t k = take; k-- > 0;) {
+            for (size_t i = take; i-- > 0;) {
+                const size_t k = sound[i];
                 WorldObject* o = l.freeList;
                 PlacementRecord p = records[k].placement;
                 p.layer = uint32_t(layer);
@@ -246,12 +253,13 @@ int ReadLayerBytes(const char* layerName, int layer, const uint8_t* data, size_t
                 o->InitFromRecord(p);
                 placed[k] = o;
             }
-            for (size_t k = 0; k < take; ++k) {
+            for (size_t i = 0; i < take; ++i) {
+                const size_t k = sound[i];
                 const int32_t parent = records[k].parent;
                 if (parent == -1) continue;
                 placed[k]->parent = parent >= 0 && size_t(parent) < placed.size() ? placed[size_t(parent)] : nullptr;
             }
-            inOrder.assign(placed.begin(), placed.begin() + ptrdiff_t(take));
+            for (size_t i = 0; i < take; ++i) inOrder.push_back(placed[sound[i]]);
         } else if (h.type == kLayerChunkNames && current && h.size == kLayerNameRecordSize) {
             haveNames = true;
             names.clear();
@@ -330,6 +338,8 @@ int ScanLinkLabelBytes(const uint8_t* data, size_t size, NamedPoint* points, int
         }
         for (uint32_t k = 0; k < h.count && r.ok(); ++k) {
             const ObjectRecord rec = ReadObjectRecord(r);
+            // A damaged record names no point: its position is not a place.
+            if (!PlacementFitsWorld(rec.placement)) continue;
             const char* label = rec.placement.label;
             const char* caret = std::strchr(label, '^');
             if (!caret) continue;

@@ -51,6 +51,16 @@ ModelCategory WorldObjectCategory(const WorldObject& object) {
     return object.modelType < uint32_t(kMaxModelTypes) ? ModelTypes[object.modelType].category : kCategoryTerrain;
 }
 
+bool PlacementFitsWorld(const PlacementRecord& record) {
+    for (int axis = 0; axis < 3; ++axis) {
+        // Written so that a NaN fails every test.
+        if (!(std::fabs(record.position[axis]) <= kWorldHalfExtent)) return false;
+        if (!std::isfinite(record.rotation[axis])) return false;
+        if (!(std::fabs(record.scale[axis]) <= kMaxPlacementScale)) return false;
+    }
+    return true;
+}
+
 const char* ModelTypeName(uint32_t index) {
     return index < uint32_t(ModelTypeCount) && index < uint32_t(kMaxModelTypes) ? ModelTypes[index].name : nullptr;
 }

@@ -86,6 +86,14 @@ struct WorldCollider {
     struct WorldObject* owner = nullptr;
 };
 
+// How far from the world's centre a placed object may stand on any axis:
+// the ground and sector grids span 300000 units across x and z, and no
+// height beyond that width is meaningful either.
+inline constexpr float kWorldHalfExtent = 150000.0f;
+// The largest scale an object may have on any axis: an object of even one
+// unit scaled beyond the world's width could not be held by its grids.
+inline constexpr float kMaxPlacementScale = 2.0f * kWorldHalfExtent;
+
 // The fields a placement reads (a layer-file record).
 struct PlacementRecord {
     float position[3] = {};
@@ -172,6 +180,11 @@ struct WorldObject {
     // Back onto the free list; the object that followed it.
     WorldObject* Release();
 };
+
+// Whether a placement's transform can stand in the world: every position,
+// rotation and scale value finite, the position within kWorldHalfExtent and
+// the scale within kMaxPlacementScale. A record failing this is damaged.
+bool PlacementFitsWorld(const PlacementRecord& record);
 
 // The name of a model type, or null for an index outside the table in use.
 const char* ModelTypeName(uint32_t index);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,63 @@ TEST_F(WorldCollisionEndToEnd, AMovedMountainOrADamagedCacheIsRebuilt) {
     AlternateViewSwitch = 0;
     EXPECT_EQ(SectorMapBuildCount, builds + 4 + 12);
     EXPECT_EQ(ObjectCellComputeCount, cellsBefore + 2);
+}
+
+// A layer whose mountain is scaled 1e30 (no grid can hold it; its cell
+// count is beyond any integer): the record is refused as damaged, without
+// a message, and the building of the same file loads with its shape and
+// map. Transforms that are not finite or lie beyond the world's grids are
+// refused alike.
+TEST_F(WorldCollisionEndToEnd, AnObjectTheWorldCannotHoldIsDroppedAndTheRestLoads) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        int field;  // 0 position, 1 rotation, 2 scale
+        int axis;
+        float value;
+    };
+    const Case cases[] = {
+        {"scale 1e30", 2, 0, 1e30f},        {"scale -1e30", 2, 1, -1e30f},   {"infinite scale", 2, 2, inf},
+        {"scale past the world", 2, 0, 3.1e5f}, {"NaN position", 0, 0, nan},  {"infinite height", 0, 1, -inf},
+        {"position past the grids", 0, 2, 1.6e5f}, {"NaN rotation", 1, 1, nan}, {"infinite rotation", 1, 2, inf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        test::LayerObjectSpec mountain, building;
+        mountain.position[0] = 1000.0f;
+        mountain.position[2] = 2000.0f;
+        mountain.scale[0] = mountain.scale[1] = mountain.scale[2] = 40.0f;
+        float* fields[3] = {mountain.position, mountain.rotation, mountain.scale};
+        fields[c.field][c.axis] = c.value;
+        building.position[0] = 1300.0f;
+        building.position[1] = 10.0f;
+        building.position[2] = 2000.0f;
+        building.scale[0] = building.scale[1] = building.scale[2] = 10.0f;
+        building.modelIndex = 1;
+        building.parent = 0;  // its parent record is the refused one
+        dir_.Write("worlds/tiny/world.lay",
+                   test::LayerFileWriter().Objects({mountain, building}).Names({"Pyr", "Box"}).End(2, 16).Bytes());
+        Load();
+        EXPECT_TRUE(reports.empty()) << reports.front();
+        EXPECT_EQ(ObjectOfCategory(kCategoryMountain), nullptr);
+        WorldObject* house = ObjectOfCategory(kCategoryBuilding);
+        ASSERT_NE(house, nullptr);
+        EXPECT_EQ(house->next, nullptr);
+        EXPECT_EQ(house->parent, nullptr);
+        EXPECT_EQ(house->fileIndex, 1u);
+        ASSERT_NE(dynamic_cast<ObjectCollisionShape*>(house->collider), nullptr);
+        EXPECT_TRUE(MountainList.empty());
+        ASSERT_EQ(StructureList.size(), 1u);
+        const SectorEntry* entry = SectorMaps[kStructureMap].Find(SectorKeyAt(1300, 2000));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->items[0], house->collider);
+    }
+    // The same mountain within the limits loads.
+    WriteWorldLayer(1000.0f);
+    Load();
+    EXPECT_NE(ObjectOfCategory(kCategoryMountain), nullptr);
 }
 
 // The model banks' cache files: the first load builds every shape grid and

@@ -1,6 +1,7 @@
 // HostVideo over libavformat/libavcodec: the container is probed, the best
 // video stream must decode to 8-bit palettised frames, and the best audio
 // stream (when there is one) is resampled to the sound device's format.
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <unordered_map>
@@ -28,6 +29,27 @@ namespace {
 // Set once by the player before it opens videos (see UseVideoSoundDevice).
 host::SoundDevice* g_videoSoundDevice = nullptr;
 
+// The longest a frame may come after the one before it. A frame stamped
+// later than this (a damaged file may stamp one hours late), or before the
+// one before it, is due one frame interval after that one instead, so the
+// video plays through rather than freezing on a frame.
+constexpr int64_t kMaxFrameGapMs = 5000;
+
+// The sound rates a track may have; a damaged header can claim any, and
+// the resampler's set-up for a rate of hundreds of millions takes minutes.
+// A video whose track is outside them plays without sound.
+constexpr int kLowestSoundRate = 1000;
+constexpr int kHighestSoundRate = 192000;
+
+// When the frame stamped stampMs is due, given the due time of the frame
+// before it (none for the first frame) and one frame interval in ms.
+uint32_t BoundedDueMs(int64_t stampMs, const int64_t* previousMs, int64_t intervalMs) {
+    if (!previousMs) return uint32_t(std::clamp<int64_t>(stampMs, 0, kMaxFrameGapMs));
+    const int64_t previous = *previousMs;
+    if (stampMs >= previous && stampMs - previous <= kMaxFrameGapMs) return uint32_t(stampMs);
+    return uint32_t(previous + std::clamp<int64_t>(intervalMs, 0, kMaxFrameGapMs));
+}
+
 class FfmpegVideo final : public HostVideo {
 public:
     ~FfmpegVideo() override {
@@ -50,6 +72,7 @@ public:
     int32_t CurrentFrame() const override { return current_; }
     bool NewPalette() const override { return newPalette_; }
     const uint8_t* Palette() const override { return pendingPalette_; }
+    bool HasSound() const override { return sound_ != nullptr; }
 
     int Wait() override;
     void ToBuffer(uint8_t* buffer, int32_t pitch, int32_t height) override {
@@ -141,7 +164,7 @@ void FfmpegVideo::OpenSound() {
     audioStream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0);
     if (audioStream_ < 0) return;
     if (!OpenDecoder(audioStream_, audio_) || audio_->ch_layout.nb_channels <= 0 ||
-        audio_->sample_rate <= 0) {
+        audio_->sample_rate < kLowestSoundRate || audio_->sample_rate > kHighestSoundRate) {
         avcodec_free_context(&audio_);
         audioStream_ = -1;
         return;
@@ -171,7 +194,13 @@ void FfmpegVideo::OpenSound() {
 }
 
 bool FfmpegVideo::Open(const char* path, std::string& error) {
-    if (avformat_open_input(&format_, path, nullptr, nullptr) < 0) {
+    // A video is a file on disk: a container that names other resources
+    // (a playlist, say) may reach only files, never the network.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    const int opened = avformat_open_input(&format_, path, nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
         error = "cannot open the file";
         return false;
     }
@@ -326,15 +355,20 @@ bool FfmpegVideo::TakeFrame() {
         }
     }
     const AVRational tb = format_->streams[videoStream_]->time_base;
-    int64_t pts = frame_->best_effort_timestamp;
+    const int64_t pts = frame_->best_effort_timestamp;
+    const int64_t intervalMs = av_rescale_q(1, frameDuration_, AVRational{1, 1000});
     int64_t ms;
+    int64_t sinceFirst = 0;
     if (pts == AV_NOPTS_VALUE) {
         ms = av_rescale_q(decodedFrames_, frameDuration_, AVRational{1, 1000});
     } else {
         if (firstPts_ == AV_NOPTS_VALUE) firstPts_ = pts;
-        ms = av_rescale_q(pts - firstPts_, tb, AVRational{1, 1000});
+        // Stamps that far apart are damaged: the bound below places the frame.
+        ms = __builtin_sub_overflow(pts, firstPts_, &sinceFirst) ? INT64_MAX
+                                                                 : av_rescale_q(sinceFirst, tb, AVRational{1, 1000});
     }
-    pendingDueMs_ = ms > 0 ? uint32_t(ms) : 0;
+    const int64_t previous = pendingDueMs_;
+    pendingDueMs_ = BoundedDueMs(ms, decodedFrames_ > 0 ? &previous : nullptr, intervalMs);
     ++decodedFrames_;
     newPalette_ = !shownAny_ || std::memcmp(pendingPalette_, shownPalette_, 768) != 0;
     pendingFresh_ = true;

@@ -40,6 +40,9 @@ public:
     virtual bool NewPalette() const = 0;
     // 256 x {red, green, blue} of the current frame.
     virtual const uint8_t* Palette() const = 0;
+    // True when the video plays a sound track (a file without one, or with
+    // one that cannot be played, shows its frames in silence).
+    virtual bool HasSound() const { return false; }
 
     // 0 when the current frame is due, non-zero while it is early. Also
     // keeps the sound track fed.

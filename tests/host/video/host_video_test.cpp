@@ -159,6 +159,7 @@ TEST(HostVideoTest, SoundTrackPlaysThroughTheGivenDevice) {
     {
         std::unique_ptr<HostVideo> video = OpenHostVideo(path.c_str());
         ASSERT_NE(video, nullptr);
+        EXPECT_TRUE(video->HasSound());
         std::vector<uint8_t> target(size_t(kW) * kH);
         video->ToBuffer(target.data(), kW, kH);
         ASSERT_EQ(video->Wait(), 0);
@@ -173,6 +174,60 @@ TEST(HostVideoTest, SoundTrackPlaysThroughTheGivenDevice) {
     std::vector<int16_t> after(2 * 2205);
     device->Mix(after.data(), 2205);
     for (int16_t s : after) ASSERT_EQ(s, 0);
+    UseVideoSoundDevice(nullptr);
+    device->Release();
+}
+
+// Sound track headers claiming rates no sound has (a damaged field; the
+// fuzzer's file claimed 524288048 a second, for which the resampler's
+// set-up took the better part of a minute): the track is not played, and
+// the video shows its frames in silence.
+TEST(HostVideoTest, ASoundTrackAtAnAbsurdRatePlaysTheVideoSilently) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg tool not installed";
+    ClockScope clock;
+    TempDir dir;
+    const std::string path = MakeVideo(dir, true);
+    ASSERT_FALSE(path.empty());
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> sound;
+    for (int c; (c = std::fgetc(f)) != EOF;) sound.push_back(uint8_t(c));
+    std::fclose(f);
+    // The second stream format is the sound's: its rate follows the format
+    // tag and the channel count.
+    const std::string text(sound.begin(), sound.end());
+    const size_t first = text.find("strf");
+    const size_t format = text.find("strf", first + 4);
+    ASSERT_NE(format, std::string::npos);
+
+    host::SoundDevice* device = nullptr;
+    ASSERT_EQ(host::SoundDevice::Create(&device, host::SoundDriveMode::kManual), host::kDsOk);
+    UseVideoSoundDevice(device);
+    for (const uint32_t rate : {524288048u, 1000000u, 500u}) {
+        SCOPED_TRACE(rate);
+        std::vector<uint8_t> bytes = sound;
+        for (int i = 0; i < 4; ++i) bytes[format + 12 + size_t(i)] = uint8_t(rate >> (8 * i));
+        const std::string damaged = dir.File("damaged.avi");
+        f = std::fopen(damaged.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        std::unique_ptr<HostVideo> video = OpenHostVideo(damaged.c_str());
+        ASSERT_NE(video, nullptr);
+        EXPECT_FALSE(video->HasSound());
+        std::vector<uint8_t> target(size_t(kW) * kH);
+        video->ToBuffer(target.data(), kW, kH);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (frame > 0) clock.clock.Advance(100);
+            ASSERT_EQ(video->Wait(), 0) << frame;
+            video->DoFrame();
+            EXPECT_EQ(target, FramePixels(frame)) << frame;
+            if (frame + 1 < kFrames) video->NextFrame();
+        }
+        std::vector<int16_t> mix(2 * 2205);
+        device->Mix(mix.data(), 2205);
+        for (int16_t s : mix) ASSERT_EQ(s, 0);
+    }
     UseVideoSoundDevice(nullptr);
     device->Release();
 }
@@ -227,6 +282,38 @@ TEST(HostVideoTest, TruncatedVideoEndsEarlyWithoutHarm) {
     }
     EXPECT_GE(shown, 1);
     EXPECT_LT(video->FrameCount(), kFrames);
+}
+
+// The third frame stamped ten hours late (the fourth, kept in order by the
+// muxer, with it): each is shown one frame interval after the frame before
+// it, so the video plays through at its rate instead of waiting hours.
+TEST(HostVideoTest, AFrameStampedHoursLateIsDueOneIntervalAfterThePrevious) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg tool not installed";
+    ClockScope clock;
+    TempDir dir;
+    ASSERT_FALSE(MakeVideo(dir, false).empty());
+    const std::string late = dir.File("late.nut");
+    const std::string cmd = "ffmpeg -v error -nostdin -f rawvideo -pix_fmt pal8 -s 32x24 -r 10 -i '" +
+                            dir.File("frames.raw") +
+                            "' -vf \"setpts='PTS+if(eq(N,2),36000/TB,0)'\" -fps_mode passthrough "
+                            "-c:v rawvideo -pix_fmt pal8 -y '" + late + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::unique_ptr<HostVideo> video = OpenHostVideo(late.c_str());
+    ASSERT_NE(video, nullptr);
+    std::vector<uint8_t> target(size_t(kW) * kH);
+    video->ToBuffer(target.data(), kW, kH);
+    for (int f = 0; f < kFrames; ++f) {
+        ASSERT_EQ(video->CurrentFrame(), f);
+        if (f > 0) {
+            clock.clock.Advance(99);
+            EXPECT_NE(video->Wait(), 0) << f;
+            clock.clock.Advance(1);
+        }
+        ASSERT_EQ(video->Wait(), 0) << "frame " << f << " not due at " << f * 100 << " ms";
+        video->DoFrame();
+        EXPECT_EQ(target, FramePixels(f)) << f;
+        if (f + 1 < kFrames) video->NextFrame();
+    }
 }
 
 TEST(HostVideoTest, PlayerShowsARealVideoHeadless) {
