@@ -112,13 +112,14 @@ TEST_F(ParkedFortSessionTest, TheMissionParksThePlayersFortressAndPutsItBack) {
     // ticks on with its unit values capped, and its keys move nothing.
     const float rivalTicks = rival->scriptMachine->variables[0];
     const int32_t rivalHistory = rival->historyIndex;
-    FortUnit* unit = player->units && player->units->count > 0 ? static_cast<FortUnit*>(player->units->data[0])
-                                                                : nullptr;
-    float cap = 0.0f;
-    if (unit && unit->type) {
-        cap = unit->type->pair448[0] * unit->type->pair448[1];
-        unit->cappedValue = cap + 100.0f;
-    }
+    // A unit on the parked fortress's core, of a type whose cap is 2 x 3.
+    test::InstallSmallUnitTable();
+    UnitType& small = *UnitTypeAt(test::kTestUnitSmall);
+    small.pair448[0] = 2.0f, small.pair448[1] = 3.0f;
+    auto* unit = new FortUnit;
+    ASSERT_EQ(BuildFortUnit(unit, player, player, &kCoreHex, 0, &small, 1, nullptr), 1);
+    const float cap = 6.0f;
+    unit->cappedValue = cap + 100.0f;
     const int32_t playerHistory = player->historyIndex;
     ScriptedInput.keys = {38, 37, 0, 0};  // forward and left
     Frame();
@@ -127,9 +128,7 @@ TEST_F(ParkedFortSessionTest, TheMissionParksThePlayersFortressAndPutsItBack) {
     EXPECT_NE(player->historyIndex, playerHistory);
     EXPECT_EQ(player->controlBits[0], 0);
     EXPECT_EQ(player->controlBits[1], 0);
-    if (unit) {
-        EXPECT_LE(unit->cappedValue, cap);
-    }
+    EXPECT_LE(unit->cappedValue, cap);
     ScriptedInput.keys = {};
 
     // The script puts it back: everything as it was, and the rival ticks.
@@ -266,11 +265,9 @@ TEST_F(ParkedFortSessionTest, EndToEndParkRestoreThenARivalFiresAndDies) {
     EXPECT_EQ(player->z, kZ);
     bool flying = false;
     for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next) flying |= o == shot;
-    if (flying) {
-        EXPECT_EQ(shot->firingFort, nullptr);
-        EXPECT_NEAR(std::remainder(std::atan2(shot->velocity[0], shot->velocity[2]) - bearing, 6.2831853f), 0.0f,
-                    1e-3f);
-    }
+    ASSERT_TRUE(flying);
+    EXPECT_EQ(shot->firingFort, nullptr);
+    EXPECT_NEAR(std::remainder(std::atan2(shot->velocity[0], shot->velocity[2]) - bearing, 6.2831853f), 0.0f, 1e-3f);
     test::ClearFortDesigns();
 }
 

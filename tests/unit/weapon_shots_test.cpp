@@ -204,6 +204,19 @@ TEST_F(WeaponTest, FiringAtAWorldPointClampsItToRangeAndArc) {
     ASSERT_NE(o, nullptr);
     EXPECT_NEAR(std::hypot(o->velocity[0], o->velocity[2]) * 10.0f, 10.0f, 1e-3f);
     o->Release(0);
+    // One within range lies at its distance from the unit, at its turn from
+    // the unit's facing on the turned fortress, on the ground.
+    float ux = 0.0f, uz = 0.0f;
+    FortUnitWorldPosition(unit_, &ux, &uz);
+    Shell(0.0f, 10.0f, 0.1f);  // falling: it comes down on its aim point after 10 ticks
+    o = unit_->FireAtRandomPoint(0, 20.0f, 20.0f, 0.3f, 0.3f);
+    ASSERT_NE(o, nullptr);
+    for (int tick = 0; tick < 10; ++tick) o->Update();
+    const float a = 0.3f + unit_->facing + kHeading + type.modelAngleOffset + type.aimAngleOffset;
+    EXPECT_NEAR(o->position[0], ux + 20.0f * std::sin(a), 1e-2f);
+    EXPECT_NEAR(o->position[2], uz + 20.0f * std::cos(a), 1e-2f);
+    EXPECT_NEAR(o->position[1], TheFortTuning().GroundLevel(), 1e-2f);
+    o->Release(0);
 }
 
 // A shot oriented like its turret takes the turret's aim from the part the
