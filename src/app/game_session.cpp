@@ -24,6 +24,7 @@
 #include "render/fog/fog_controller.h"
 #include "scene/scene_defaults.h"
 #include "game/player_view.h"
+#include "game/fort_parking.h"
 #include "game/session_display.h"
 #include "app/session_input.h"
 #include "game/session_pools.h"
@@ -287,6 +288,8 @@ int StartGameSession(int builderMode) {
         }
         GameTimeOffset = 1000;
         CurrentPlayerView = &PlayerViews[0];
+        // A fortress parked by the last game is not this game's.
+        ParkedFort.pending = 0;
         return 1;
     }
     CreateMenuTreeViews();

@@ -273,7 +273,9 @@ struct Fort {
     float maxTurnRate = 0.0f;
     float thrustAcceleration = 0.0f;
     float thrustDeceleration = 0.0f;
-    float turningFactors[2] = {};
+    // The script's multipliers of the maximum turn rate and of the speed
+    // limits (1 after initialisation), read by ComputeFlightValues.
+    float turningFactors[2] = {1.0f, 1.0f};
     float motionTuning[4] = {};
     int32_t motionStateWords[3] = {};
     float pitch = 0.0f;

@@ -153,7 +153,9 @@ void UpdateSelfDestruct(Fort* fort) {
         return;
     }
     if (t <= kSelfDestructEndMs) {
-        if (Past(now, lastBeep, 250)) {
+        // Positional sounds only on the first tick of a frame (the beep then
+        // waits for the next frame's first tick).
+        if (Past(now, lastBeep, 250) && TickIndex == 0) {
             GameSound().PlaySoundAt(kSelfDestructSound, fort->x, TheFortTuning().GateHeight(), fort->z, 0);
             fort->alarmTimes[1] = int32_t(now);
         }
@@ -163,7 +165,7 @@ void UpdateSelfDestruct(Fort* fort) {
     if (unit) {
         float at[3] = {unit->cellPosition[0], unit->cellPosition[1], unit->cellPosition[2]};
         fort->LocalToWorld(at);
-        GameSound().PlaySoundAt(0, at[0], at[1], at[2], 0);
+        if (TickIndex == 0) GameSound().PlaySoundAt(0, at[0], at[1], at[2], 0);
         unit->RequestRemoval(1, 1, 1);
         if (Past(now, fort->lastAttackTime, kSameAttackerMs)) unit->lastAttacker = fort->ownId;
     }

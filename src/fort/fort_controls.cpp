@@ -22,7 +22,7 @@ bool KeyOrSent(uint32_t key, uint8_t sent, uint8_t bit) { return IsGameKeyDown(k
 bool KeysReadable(const Fort* fort) {
     return CurrentPlayerView && CurrentPlayerView->followed == fort &&
            !(TheGridDevice && TheGridDevice->IsOpenInGame()) &&
-           !(TheFortBuilder && TheFortBuilder->state != 0) && !TheGameSessionState.fortResetPending;
+           !(TheFortBuilder && TheFortBuilder->state != 0) && !PlayerFortParked();
 }
 
 void ReadPlayerKeys(Fort* fort) {

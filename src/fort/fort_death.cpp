@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fort/fort.h"
+#include "game/game_clock.h"
 #include "fort/hex_geometry.h"
 #include "game/unit_data.h"
 #include "game/unit_type.h"
@@ -55,7 +56,8 @@ void BlastStep(Fort* fort) {
             if (!unit) continue;
             const float dx = unit->cellPosition[0], dz = unit->cellPosition[2];
             if (dx * dx + dz * dz > radius * radius) continue;
-            if (!unit->TakeDamage(kDeathUnitDamage, fort->lastAttacker)) {
+            // Positional sounds only on the first tick of a frame.
+            if (!unit->TakeDamage(kDeathUnitDamage, fort->lastAttacker) && TickIndex == 0) {
                 float at[3] = {unit->cellPosition[0], unit->cellPosition[1], unit->cellPosition[2]};
                 fort->LocalToWorld(at);
                 GameSound().PlaySoundAt(0, at[0], at[1], at[2], 0);
@@ -103,9 +105,10 @@ void RunFortDeath(Fort* fort) {
         if (--d.countdown > 0) return;
         d.phase = 1;
         d.countdown = kBlastDuration[d.classOffset];
+        // Launched with the fortress it moves in the fortress's frame: the
+        // point stays the core hex's own.
         const HexCentre core = HexCellCentre(kBlastCoreHex);
-        float at[3] = {core.x, kBlastHeight, core.z};
-        fort->LocalToWorld(at);
+        const float at[3] = {core.x, kBlastHeight, core.z};
         // Without a free object the blast is not shown; the sequence goes on.
         d.blast = fort->freeObjects.head ? MovingObject::Launch(&fort->freeObjects, ProjTypeAt(kBlastProjType), at,
                                                                 fort, 0)

@@ -186,7 +186,8 @@ void ResetDesignToMinimal(FortFileImage* image) {
 
 int CheckFortDesign(FortFileImage* image, int correct, int keep, int player) {
     if (!image) return 0;
-    bool changed = false;
+    // What the reader had to leave out already corrected the design.
+    bool changed = image->droppedOnRead != 0;
     // 1. Style.
     if (image->style >= kFortStyleCount) {
         image->style = 4;

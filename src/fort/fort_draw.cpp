@@ -62,7 +62,7 @@ uint32_t DrawFort(Fort* fort, HostD3DDevice* device, const float eye[3]) {
     if (IsViewFort(fort) && CurrentPlayerView->viewMode == 0) UpdateSelectionMarkers();
     // 2. Lighting near the camera, then the flash.
     const float dx = fort->x - eye[0], dz = fort->z - eye[2];
-    const bool blocked = (TheFortBuilder && TheFortBuilder->state != 0) || TheGameSessionState.fortResetPending;
+    const bool blocked = (TheFortBuilder && TheFortBuilder->state != 0) || PlayerFortParked();
     if (dx * dx + dz * dz < kFortLightingRangeSq && RendererLightMode != kNoLightingMode && !blocked)
         LightFortVertices(fort);
     ApplyFlash(fort);

@@ -53,6 +53,9 @@ struct FortFileImage {
     HexCell grid[kFortCellCount] = {};   // index x * 32 + y
     std::vector<FortFileUnit> units;
     float commandRange = 0.0f;           // of the chosen command unit type
+    // Hexes and unit records the reader left out (on the border, facing
+    // above 5): each is a correction of the design.
+    uint32_t droppedOnRead = 0;
 };
 
 // Budgets and value points.

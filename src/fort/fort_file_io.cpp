@@ -90,6 +90,7 @@ bool ReadFortFile(FortFileImage* image, GameFile* file) {
     image->version = version;
     std::memset(image->grid, 0, sizeof image->grid);
     image->units.clear();
+    image->droppedOnRead = 0;
 
     int32_t count = 0;
     size_t recordSize = 0;
@@ -104,10 +105,14 @@ bool ReadFortFile(FortFileImage* image, GameFile* file) {
         image->style = h[17];
         CopyName(image->name, sizeof image->name, h + 18, kFortFileNameSize);
         image->designValue = LoadU32LE(h + 50);
-        for (int y = 1; y <= 30; ++y) {
+        for (int y = 0; y < 32; ++y) {
             const uint32_t present = LoadU32LE(bits[0] + 4 * y), fortified = LoadU32LE(bits[1] + 4 * y);
-            for (int x = 1; x <= 30; ++x) {
+            for (int x = 0; x < 32; ++x) {
                 if (!(present >> x & 1u)) continue;
+                if (!InsideBorder(x) || !InsideBorder(y)) {
+                    ++image->droppedOnRead;
+                    continue;
+                }
                 image->grid[x * 32 + y] = FullCell((fortified >> x & 1u) != 0);
             }
         }
@@ -131,7 +136,11 @@ bool ReadFortFile(FortFileImage* image, GameFile* file) {
         if (!ReadExactly(file, cells.data(), cells.size())) return false;
         for (int i = 0; i < kFortCellCount; ++i) {
             const uint32_t word = LoadU32LE(cells.data() + 4 * i);
-            if (!(word & kHexPresent) || !InsideBorder(i / 32) || !InsideBorder(i % 32)) continue;
+            if (!(word & kHexPresent)) continue;
+            if (!InsideBorder(i / 32) || !InsideBorder(i % 32)) {
+                ++image->droppedOnRead;
+                continue;
+            }
             image->grid[i] = FullCell((word & kHexFortified) != 0);
         }
         recordSize = kFortFileUnitRecordOldSize;
@@ -146,6 +155,7 @@ bool ReadFortFile(FortFileImage* image, GameFile* file) {
         FortFileUnit unit;
         if (!ReadUnitRecord(&unit, file, version)) return false;
         if (UnitRecordSound(unit)) image->units.push_back(unit);
+        else ++image->droppedOnRead;
     }
     return true;
 }

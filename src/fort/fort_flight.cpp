@@ -69,7 +69,7 @@ void ComputeFlightValues(Fort* fort) {
     fort->baseTurnTorque = p.turnBias != 0.0f ? Sign(p.turnBias) * (Saturate(p.turnBias / d) * a2 + a3) : 0.0f;
     const float r = ft.At(0xBC);
     const float r1 = r * ft.At(0xA8) * m;
-    fort->maxTurnRate = ((r * ft.At(0xB0) + r1) * h + (r - r1)) * t.turnMultiplier;
+    fort->maxTurnRate = ((r * ft.At(0xB0) + r1) * h + (r - r1)) * fort->turningFactors[0];
     fort->turnDamping = Damping(fort->turnAcceleration, ft.At(0xC0) * fort->maxTurnRate);
     // 5..6: thrust.
     const float g = ft.At(0x78);
@@ -88,8 +88,8 @@ void ComputeFlightValues(Fort* fort) {
     const float w1 = w * ft.At(0x80) * m;
     const float w2 = w * ft.At(0x88) + w1;
     const float w3 = w - w1;
-    v.speedLimit = (f * w2 + w3) * t.speedMultiplier;
-    v.boostLimit = (b * w2 + w3) * 1.5f * t.speedMultiplier;
+    v.speedLimit = (f * w2 + w3) * fort->turningFactors[1];
+    v.boostLimit = (b * w2 + w3) * 1.5f * fort->turningFactors[1];
     if (v.boostLimit < 1.1f * v.speedLimit) v.boostLimit = 1.1f * v.speedLimit;
     // 8: no forward power.
     if (F == 0.0f) {

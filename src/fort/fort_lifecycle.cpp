@@ -323,6 +323,9 @@ Fort* Fort::ResetFort() {
     if (authoritative) {
         ReleaseObjects(0xFF00);
         RemoveObjectsByKind(0xFFFFFFF);
+        // An object whose type has no group bits matches neither mask: it
+        // would stay on a fortress out of play.
+        for (MovingObject* o = activeObjects.head; o;) o = o->Release(0);
         UnregisterFortNet(this);
     }
     // 7.

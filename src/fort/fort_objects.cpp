@@ -24,13 +24,13 @@ void ReleaseMatching(Fort* fort, Match match) {
 // A fresh random fraction 0..255/256.
 float U() { return float(GameRand() & 255) / 256.0f; }
 
-MovingObject* Spawn(Fort* fort, HexPos pos, int effect, uint32_t group, const float at[3]) {
+MovingObject* Spawn(Fort* fort, HexPos pos, int effect, const float at[3]) {
     const ProjType* type = ProjTypeAt(effect);
     if (!pos.InGrid() || !type || !fort->freeObjects.head) return nullptr;
     MovingObject* object = MovingObject::Launch(&fort->freeObjects, type, at, fort, 0);
     if (!object) return nullptr;
-    // A fortress effect belongs to its hex group whatever its type says.
-    object->groupFlags = group;
+    // Its release group is its type's (the launch copied the type's group
+    // flags): a crater or a reset releases it by what it is.
     object->effectType = effect;
     object->hex = pos;
     return object;
@@ -52,6 +52,9 @@ void Fort::ReleaseObjects(uint32_t kindMask) {
     if (!authoritative) return;
     ReleaseMatching(this, [&](MovingObject* o) {
         if ((o->GroupFlags() & kindMask) == 0) return false;
+        // The death sequence's effects stay with the fortress (and go with
+        // its other objects).
+        if (o == death.blast || o == tick.aura) return false;
         // With a free world object the fortress's object continues as a
         // world projectile; without one it is simply released.
         if (MovingObject* copy = ActivateFrom(&FreeObjects[kProjectilePool])) {
@@ -69,7 +72,7 @@ MovingObject* Fort::SpawnEffectAtHex(HexPos pos, int effect) {
     const ProjType* type = ProjTypeAt(effect);
     const float height = type && (type->groupFlags & kPlacedAtCellHeight) ? heightGrid[pos.Index()] : kEffectLift;
     const float at[3] = {c.x, height, c.z};
-    return Spawn(this, pos, effect, kObjectGroupEffect, at);
+    return Spawn(this, pos, effect, at);
 }
 
 MovingObject* Fort::SpawnEffectInHex(HexPos pos, int effect, float y) {
@@ -80,7 +83,7 @@ MovingObject* Fort::SpawnEffectInHex(HexPos pos, int effect, float y) {
         if (replicator) replicator->SendHexEffect(0, effect, at[0], at[1], at[2]);
         return nullptr;
     }
-    return Spawn(this, pos, effect, kObjectGroupLoose, at);
+    return Spawn(this, pos, effect, at);
 }
 
 }  // namespace velmora

@@ -15,16 +15,14 @@ void ForgetFort(Fort* fort, Fort* other) {
         if (FortUnit* unit = static_cast<FortUnit*>(fort->units->data[i])) unit->OnTargetFortLost(other);
     // What the cursor last hit falls back to the fortress itself.
     if (fort->cursorTarget.hitFort == other) fort->cursorTarget.hitFort = fort;
-    // The scan lists keep no fortress that left play.
+    // The scan lists' entries of a fortress that left play become none;
+    // the counts stay until the next scan (readers skip empty entries).
+    FortScanResults& scan = fort->tick.scan;
     for (int list = 0; list < 2; ++list) {
-        int32_t& count = fort->tick.scan.counts[list];
-        int kept = 0;
+        const int32_t count = scan.counts[list] < 0 ? 0 : scan.counts[list] > kScanListCapacity ? kScanListCapacity
+                                                                                          : scan.counts[list];
         for (int i = 0; i < count; ++i)
-            if (fort->tick.scan.forts[list][i] != other) {
-                fort->tick.scan.forts[list][kept] = fort->tick.scan.forts[list][i];
-                fort->tick.scan.distances[list][kept++] = fort->tick.scan.distances[list][i];
-            }
-        count = kept;
+            if (scan.forts[list][i] == other) scan.forts[list][i] = nullptr;
     }
 }
 

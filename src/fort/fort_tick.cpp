@@ -36,11 +36,13 @@ bool FollowedByView(const Fort* fort) { return CurrentPlayerView && CurrentPlaye
 // Whether only the followed fortress runs this tick (the builder without
 // its game view, or a pending reset).
 bool OnlyFollowedRuns() {
-    return (TheFortBuilder && TheFortBuilder->state != 0) || TheGameSessionState.fortResetPending;
+    return (TheFortBuilder && TheFortBuilder->state != 0) || PlayerFortParked();
 }
 
 void RunScans(Fort* fort) {
-    const uint32_t t = GameClockNow() + kTickSpacingMs * TickIndex;
+    // The frame's clock time, so every tick of a frame is stamped from the
+    // same time whatever the live clock reads meanwhile.
+    const uint32_t t = TheGameClock.now + kTickSpacingMs * TickIndex;
     if (t < fort->nextScanTime) return;
     const uint32_t period = fort->scanPeriod ? fort->scanPeriod : kFortScanPeriodMs;
     if (t - fort->nextScanTime >= period)
@@ -141,6 +143,7 @@ int IsPathClearOfFriends(const Fort* fort, float fromX, float fromZ, float toX, 
     WrapAngle(alpha);
     for (int i = 0; i < scan.counts[kScanFriendlyForts]; ++i) {
         const Fort* friendFort = scan.forts[kScanFriendlyForts][i];
+        if (!friendFort) continue;  // forgotten since the scan
         const float fx = friendFort->x - fromX, fz = friendFort->z - fromZ;
         const float d = std::sqrt(fx * fx + fz * fz);
         float beta = FastAtan2(fx, fz);
@@ -169,7 +172,8 @@ void UpdateAppearScale(Fort* fort) {
         if (fort->appearScale >= 1.0f) {
             fort->appearScale = 1.0f;
             fort->tick.scriptControl = 0;
-            // Back in play: whatever gate took it no longer holds it.
+            // Back in play: whatever gate took it no longer holds it (the
+            // jump gates count on it: a linked fortress is not taken again).
             fort->gateLink = nullptr;
             fort->requestedFlags &= ~kFortAppearing;
             fort->UpdateFlags();
@@ -183,7 +187,7 @@ void UpdateFort(Fort* fort) {
     // 1.
     if (OnlyFollowedRuns()) {
         if (!FollowedByView(fort)) return;
-        if (TheGameSessionState.fortResetPending) CapUnitValuesByType(fort);
+        if (PlayerFortParked()) CapUnitValuesByType(fort);
     }
     // 2, 3.
     RunScans(fort);

@@ -59,10 +59,8 @@ struct FortTickState {
     FortScanResults scan;
     FortPowerSums power;
     FortFlightValues flight;
-    // The script control block's multipliers of the maximum turn rate and
-    // the speed limit (1 after initialisation) and its control field.
-    float turnMultiplier = 1.0f;
-    float speedMultiplier = 1.0f;
+    // The script control field. (The script's multipliers of the maximum
+    // turn rate and the speed limit are the fortress's turning factors.)
     int32_t scriptControl = 0;
     int32_t controlHold = 0;         // while non-zero the control words are kept
     uint8_t transmittedKeys = 0;     // key bits of a remote player: 1 fwd, 2 back, 4 left, 8 right, 32 boost

@@ -20,6 +20,9 @@ namespace {
 constexpr int kRepairStartSound = 165;
 constexpr int kRepairEndSound = 166;
 constexpr float kAuraHeight = 0.1f;
+// The aura model is one unit across its radius: drawn at the fortress's
+// bounding radius it encloses every hex.
+constexpr float kAuraSizePerRadius = 1.0f;
 constexpr float kFreeRepairPool = 10000.0f;
 constexpr float kEnginePowerAt50 = 50.0f;
 
@@ -42,13 +45,18 @@ void KeepAura(Fort* fort) {
         if (t.aura) return;
         // The free list may be empty (or the type missing): then there is
         // no aura this tick.
+        // It sits on the core hex in the fortress's own frame and moves with
+        // it; its size covers the whole fortress.
         const HexCentre c = HexCellCentre(kCoreHex);
         const float at[3] = {c.x, kAuraHeight, c.z};
         const ProjType* type = ProjTypeAt(kAuraProjType);
-        MovingObject* aura = type ? MovingObject::LaunchFromFort(&fort->freeObjects, type, fort, at) : nullptr;
+        MovingObject* aura = type && fort->freeObjects.head
+                                 ? MovingObject::Launch(&fort->freeObjects, type, at, fort, 0)
+                                 : nullptr;
         if (!aura) return;
         aura->effectType = kAuraProjType;
         aura->hex = kCoreHex;
+        aura->drawScale = fort->boundingRadius * kAuraSizePerRadius;
         t.aura = aura;
     } else if (t.aura) {
         t.aura->dead = 1;

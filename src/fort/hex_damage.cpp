@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fort/fort.h"
+#include "game/game_clock.h"
 #include "fort/fort_alerts.h"
 #include "fort/last_hex_hit.h"
 #include "frontend/front_end_state.h"
@@ -58,7 +59,8 @@ void MarkUnitDestroyed(Fort* fort, FortUnit* unit, HexPos cell, float excess) {
     at[0] = c.x;
     at[2] = c.z;
     fort->LocalToWorld(at);
-    GameSound().PlaySoundAt(sound, at[0], at[1], at[2], 0);
+    // Positional sounds only on the first tick of a frame.
+    if (TickIndex == 0) GameSound().PlaySoundAt(sound, at[0], at[1], at[2], 0);
     unit->RequestRemoval(1, 1, 1);
     unit->blastDamage = excess;
     if (LastHexHit.unit == unit) LastHexHit.unit = nullptr;

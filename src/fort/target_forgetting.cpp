@@ -26,6 +26,7 @@ void ForgetTargetObject(Fort* fort, MovingObject* object) {
     ForEachUnit(fort, [&](FortUnit* u) { u->OnTargetObjectLost(object); });
     if (!object) return;
     if (fort->death.blast == object) fort->death.blast = nullptr;
+    if (fort->tick.aura == object) fort->tick.aura = nullptr;
     // Out of the tracked (attached) objects; the ones after it move down
     // with what the tree noted of them (the radar shows the same bytes).
     int32_t& count = fort->attachedObjectCount;

@@ -11,6 +11,8 @@ namespace velmora {
 ParkedFortRecord ParkedFort;
 ParkingInterface TheParkingInterface;
 
+bool PlayerFortParked() { return ParkedFort.pending != 0; }
+
 namespace {
 
 constexpr float kParkPosition = 10000.0f;

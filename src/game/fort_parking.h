@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "game/game_session_state.h"
+
 namespace velmora {
 
 struct Fort;
@@ -27,7 +29,6 @@ struct ParkedFortRecord {
 };
 extern ParkedFortRecord ParkedFort;
 
-inline bool PlayerFortParked() { return ParkedFort.pending != 0; }
 
 // Moves the current view's fortress out of the world (x = z = 10000) and
 // keeps what puts it back.

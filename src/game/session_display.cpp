@@ -4,6 +4,7 @@
 #include "host/display/surface.h"
 #include "host/display/surface_desc.h"
 #include "render/framework/d3d_app.h"
+#include "render/framework/display_flags.h"
 
 namespace velmora {
 
@@ -11,6 +12,8 @@ namespace {
 
 SessionDisplay ReadFramework() {
     SessionDisplay d;
+    // The settings' device flag, whether or not a display exists yet.
+    d.deviceFlag = DisplayDeviceFlag;
     D3DAppInfo* info = D3DAppGetInfo();
     if (!info) return d;
     SurfaceDesc desc;

@@ -233,7 +233,7 @@ bool PanelFrame(SceneCalls& c) {
 // The 3D frame; false when the device refused to begin the scene.
 bool GameSceneFrame(SceneCalls& c) {
     const bool builder = App.builder != 0;
-    const bool resetPending = TheGameSessionState.fortResetPending != 0;
+    const bool resetPending = PlayerFortParked();
     c.simulationFrame(NetPausedFlag);
     if (!builder) TrackFollowedFort(c);
     c.checkViewSize();

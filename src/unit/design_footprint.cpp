@@ -1,10 +1,18 @@
 #include "unit/design_footprint.h"
 
+#include <iterator>
+
+#include "game/player_view.h"
 #include "game/unit_type.h"
 
 namespace velmora {
 
-bool IsUnitFacingAllowed(const UnitType* type, int facing) { return type && facing >= 0 && facing < kFacingCount; }
+bool IsUnitFacingAllowed(const UnitType* type, int facing) {
+    if (!type || facing < 0 || facing >= kFacingCount) return false;
+    // A facing class outside the table allows every facing (class 0).
+    const size_t facingClass = size_t(type->facingClass) < std::size(FacingMasks) ? size_t(type->facingClass) : 0;
+    return (FacingMasks[facingClass] >> facing & 1u) != 0;
+}
 
 int DesignBodyCells(const UnitType* type, HexPos anchor, int facing, HexPos out[kDesignBodyMaxCells]) {
     if (!type) return 0;

@@ -290,6 +290,9 @@ struct FortUnit {
     WorldObject* currentTargetObject = nullptr;
     uint32_t searchCountdown = 0;
     float aimError = 0.0f;
+    // The turret's aim away from the unit's facing (radians), from its
+    // part value as TurnTowards last set it.
+    float turretTurn = 0.0f;
     uint32_t fireReady = 0;
     int32_t shotKind = 0;  // 1 a unit, 2 an object, 3 the commanded point, 4/5 player-directed
     // ---- the grapple ----

@@ -21,6 +21,16 @@ int32_t ProcessedObjectCount = 0;
 
 namespace {
 
+// A direction of the fortress's frame turned into the world (the turn of
+// Fort::LocalToWorld without the move).
+void TurnToWorld(const Fort* fort, float v[3]) {
+    const float c = FastCos(fort->heading);
+    const float s = FastCos(fort->heading - kHalfPi);
+    const float lx = v[0], lz = v[2];
+    v[0] = lx * c + lz * s;
+    v[2] = lz * c - lx * s;
+}
+
 // Off whatever list the object is on.
 void Unlink(MovingObject* o) {
     if (o->backLink) *o->backLink = o->next;
@@ -113,6 +123,9 @@ void MovingObject::DetachFromFort(Fort* fort) {
         fort->LocalToWorld(previousPosition);
         fort->LocalToWorld(lastWorldCheckPosition);
         fort->LocalToWorld(lastCheckedPosition);
+        // The velocity turns with the position, or a shot would change its
+        // course when its turned fortress hands it over.
+        TurnToWorld(fort, velocity);
         parentMatrix = nullptr;
     }
     if (homeFort == fort) homeFort = nullptr;

@@ -23,11 +23,6 @@ struct MovingObject;
 struct ProjType;
 class WorldStructure;
 
-// Group flags of the objects the fortress code spawns itself: an effect
-// bound to a hex (released with the hex), and a loose one (debris, handed
-// to the world when the fortress goes).
-inline constexpr uint32_t kObjectGroupEffect = 0x1;
-inline constexpr uint32_t kObjectGroupLoose = 0x100;
 // The group bits handed to the world at a fortress reset, and all of them.
 inline constexpr uint32_t kObjectGroupsHandedOver = 0xFF00;
 inline constexpr uint32_t kObjectGroupsAll = 0x0FFFFFFF;

@@ -40,9 +40,13 @@ float FortBase() { return TheFortTuning().FlightHeight(); }
 
 int Sign(float v) { return v > 0.0f ? 1 : v < 0.0f ? -1 : 0; }
 
+// Into [-pi, pi) in one step: a prediction time from data may be huge or
+// infinite, and an angle that is not finite has no direction (0).
 float WrapPi(float a) {
-    while (a >= kPi) a -= kTwoPiF;
-    while (a < -kPi) a += kTwoPiF;
+    if (!std::isfinite(a)) return 0.0f;
+    a = std::remainder(a, kTwoPiF);
+    if (a >= kPi) a -= kTwoPiF;
+    if (a < -kPi) a += kTwoPiF;
     return a;
 }
 
@@ -105,7 +109,10 @@ void PullTowardsForts(MovingObject* o) {
 
 // Kinds 5 and 12: towards hostile fortresses and decoys; true when
 // something pulled.
-bool PullTowardsHostiles(MovingObject* o, float reach, float decoyFactor, bool decoysMustBeHostile) {
+// Kind 5 weighs a fortress by (offset / m) / m, kind 12 (`unitPull`) by
+// its direction / m.
+bool PullTowardsHostiles(MovingObject* o, float reach, float decoyFactor, bool decoysMustBeHostile,
+                         bool unitPull) {
     o->force[0] = o->force[1] = 0.0f;
     bool found = false;
     const float strength = o->type->pull;
@@ -115,8 +122,15 @@ bool PullTowardsHostiles(MovingObject* o, float reach, float decoyFactor, bool d
         const float d = Offset(o, f->x, f->z, &dx, &dz);
         if (d >= reach) continue;
         const float m = std::fmax(d, kMinPullDistance);
-        o->force[0] += dx / m * strength / m;
-        o->force[1] += dz / m * strength / m;
+        if (unitPull) {
+            if (d > 0.0f) {
+                o->force[0] += dx / d * strength / m;
+                o->force[1] += dz / d * strength / m;
+            }
+        } else {
+            o->force[0] += dx / m * strength / m;
+            o->force[1] += dz / m * strength / m;
+        }
         found = true;
     }
     for (MovingObject* p = ActiveObjects[kProjectilePool].head; p; p = p->next) {
@@ -174,8 +188,9 @@ void OrientLikeTurret(MovingObject* o) {
     if (o->launcher.kind != kTargetUnit || !o->launcher.reference) return;
     const FortUnit* unit = static_cast<const FortUnit*>(o->launcher.reference);
     if (!unit->fort || !unit->type) return;
+    // The turret's own aim: its facing turned by what its part holds.
     const float w = WrapPi(unit->fort->heading + unit->type->modelAngleOffset + unit->type->aimAngleOffset +
-                           unit->rotation[1]);
+                           unit->facing + unit->turretTurn);
     o->modelParameters[1] = (w + kPi) / kTwoPiF;
     o->modelParameters[2] = ModelParameterUnit(o->model) * 3.5f;
 }
@@ -271,7 +286,7 @@ void MovingObject::Simulate() {
                 RiseFallLand(this, Ground(), 0.3f);
             } else {
                 SetResting(this);
-                if (ScheduleDue(&pull, TickTimeNow())) PullTowardsHostiles(this, INFINITY, 0.5f, false);
+                if (ScheduleDue(&pull, TickTimeNow())) PullTowardsHostiles(this, INFINITY, 0.5f, false, false);
                 ApplyPull(this);
             }
             break;
@@ -284,7 +299,10 @@ void MovingObject::Simulate() {
                 position[1] = Ground();
                 velocity[0] *= 0.97f;
                 velocity[2] *= 0.97f;
-                if (t->lifetime != 0 && age >= lifetime && local) SpawnFragmentRing(kRollBurstCount, kRollBurstType, 1.0f, 0, 0);
+                // It bursts at its type's lifetime (not the launch's, which a
+                // fortress may lengthen); a lifetime of 0 never bursts.
+                if (t->lifetime != 0 && age >= int32_t(t->lifetime) && local)
+                    SpawnFragmentRing(kRollBurstCount, kRollBurstType, 1.0f, 0, 0);
             } else {
                 BounceLow(this);
             }
@@ -392,7 +410,7 @@ void MovingObject::Simulate() {
                 RiseFallLand(this, Ground(), 0.3f);
             } else {
                 SetResting(this);
-                if (ScheduleDue(&pull, TickTimeNow())) phase = PullTowardsHostiles(this, t->climb, 0.4f, true) ? 1 : 0;
+                if (ScheduleDue(&pull, TickTimeNow())) phase = PullTowardsHostiles(this, t->climb, 0.4f, true, true) ? 1 : 0;
                 ApplyPull(this);
                 float& p = modelParameters[1];
                 p = phase ? std::fmin(p + t->rise, 1.0f) : std::fmax(p - t->rise, 0.0f);

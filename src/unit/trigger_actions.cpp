@@ -49,7 +49,7 @@ float Param(const float* params, int i) { return params ? params[i] : 0.0f; }
 
 // No fortress builder (or its live test on) and no reset pending.
 bool AutomaticActionsAllowed() {
-    return (!TheFortBuilder || TheFortBuilder->liveTest[0] != 0) && !TheGameSessionState.fortResetPending;
+    return (!TheFortBuilder || TheFortBuilder->liveTest[0] != 0) && !PlayerFortParked();
 }
 
 bool Visible(const Fort* own, const Fort* other, uint32_t seesAll) {

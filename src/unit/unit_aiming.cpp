@@ -27,18 +27,21 @@ constexpr int kFixedPointModel = 35;
 constexpr uint32_t kFixedPointSearchState = 4;
 constexpr uint32_t kFortSteadyAim = 0x80000;
 // The ramped values read here.
-constexpr int kArcCentreValue = 10;    // +0x1c8
-constexpr int kArcLimitValue = 12;     // +0x1d8
+constexpr int kArcSideValue = 10;      // +0x1c8: half-width on its sign's side
+constexpr int kArcOtherSideValue = 11; // +0x1d0: half-width on the other side
+constexpr int kArcWideningValue = 12;  // +0x1d8: added to both
+constexpr int kArcWordRow = 2;         // the type's unramped +0x1d8
 constexpr int kFiringRangeValue = 14;  // +0x1e8
 constexpr int kAccuracyValue = 16;     // +0x204
 constexpr float kFullCircle = 3.14f;
 
 float Bearing(float dx, float dz) { return std::atan2(dx, dz); }
 
+// Into [-pi, pi] in one step; an angle that is not finite has no
+// direction (0).
 float WrapPi(float a) {
-    while (a > 3.14159265f) a -= 6.28318531f;
-    while (a < -3.14159265f) a += 6.28318531f;
-    return a;
+    if (!std::isfinite(a)) return 0.0f;
+    return std::remainder(a, 6.28318531f);
 }
 
 void UnitWorldPosition(const FortUnit* u, float out[3]) {
@@ -144,13 +147,21 @@ void FortUnit::ClampAimPoint(float point[3], const float origin[3], float angle)
     } else {
         distance = nearLimit;
     }
-    // The arc round the unit's facing, unless it covers the full circle.
-    const float limit = rampedValues[kArcLimitValue];
-    if (limit < kFullCircle) {
-        const float centre = fort->heading + facing + rampedValues[kArcCentreValue];
+    // The arc round the unit's facing, unless it covers the full circle: the
+    // turret's half-widths on either side (as TurnTowards turns it), each
+    // widened by the aim tolerance.
+    if (type->arc[kArcWordRow][0] < kFullCircle) {
+        const float centre = fort->heading + facing + type->aimAngleOffset + type->modelAngleOffset;
+        const float side = rampedValues[kArcSideValue];
+        const float widening = rampedValues[kArcWideningValue];
+        const float positive = std::fabs(side >= 0.0f ? side : rampedValues[kArcOtherSideValue]) + widening;
+        const float negative = std::fabs(side >= 0.0f ? rampedValues[kArcOtherSideValue] : side) + widening;
         const float off = WrapPi(bearing - centre);
-        if (off > limit) bearing = centre + limit;
-        else if (off < -limit) bearing = centre - limit;
+        if (off > positive || off < -negative) {
+            // To the nearer end of the arc, measured round the circle.
+            const float pastPositive = WrapPi(off - positive), pastNegative = WrapPi(-negative - off);
+            bearing = std::fabs(pastPositive) <= std::fabs(pastNegative) ? centre + positive : centre - negative;
+        }
     }
     point[0] = origin[0] + distance * std::sin(bearing);
     point[2] = origin[2] + distance * std::cos(bearing);
@@ -216,6 +227,8 @@ MovingObject* FortUnit::FireWeapon(int point, float sideOffset, int facingIndex)
     // A point given in a fortress's frame asks for the aim marker.
     const int show = primaryTarget.kind == kTargetFortPoint ? 1 : 0;
     if (targetFort) return FireFromUnitAtFort(pool, this, muzzle, targetFort, aim, show, error);
+    // A world point is kept within the unit's range and arc.
+    ClampAimPoint(aim, muzzle, fort->heading);
     return FireFromUnit(pool, this, muzzle, aim, error);
 }
 
@@ -232,7 +245,8 @@ MovingObject* FortUnit::FireAtRandomPoint(int point, float nearDistance, float f
     const float a = t + facing + fort->heading + type->modelAngleOffset + type->aimAngleOffset;
     float at[3];
     UnitWorldPosition(this, at);
-    const float aim[3] = {at[0] + d * std::sin(a), TheFortTuning().GroundLevel(), at[2] + d * std::cos(a)};
+    float aim[3] = {at[0] + d * std::sin(a), TheFortTuning().GroundLevel(), at[2] + d * std::cos(a)};
+    ClampAimPoint(aim, muzzle, t + fort->heading);
     return FireFromUnit(&FreeObjects[kProjectilePool], this, muzzle, aim, LaunchError());
 }
 

@@ -124,6 +124,10 @@ float FortUnit::TurnTowards(const float target[3], const float origin[3], float 
     const float rate = std::fabs(rampedValues[9]);
     const float moved = previous + std::clamp(wanted - previous, -rate, rate);
     *part = invert ? 1.0f - moved : moved;
+    // The turn the part now holds away from the facing (what a shot
+    // oriented like the turret reads).
+    const float held = moved - 0.5f;
+    turretTurn = held * 2.0f * (((held >= 0.0f) == (arc > 0.0f)) ? std::fabs(arc) : std::fabs(rampedValues[11]));
     return std::fabs(wanted - previous);
 }
 

@@ -11,7 +11,9 @@
 #include "fort/fort.h"
 #include "fort/fort_targets.h"
 #include "frontend/front_end_state.h"
+#include "game/session_pools.h"
 #include "game/unit_data.h"
+#include "unit/moving_object.h"
 #include "script/script_vm.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/recording_fakes.h"
@@ -154,6 +156,52 @@ TEST_F(FortSightTest, ScriptTargetModes) {
     EXPECT_FALSE(IsFortTargetVisible(fort, enemyNear, nullptr));
     fort->kindFlags = 0x200000;
     EXPECT_TRUE(IsFortTargetVisible(fort, enemyNear, nullptr));
+}
+
+// Modes 14-17 pick the nearest visible resource object of their kind (any,
+// crystal, ore, rock) into the machine's resource slot; with none of the
+// kind the slot keeps what it held.
+TEST_F(FortSightTest, ResourceTargetModesPickTheNearestOfTheirKind) {
+    CreateMovingObjectPools();
+    fort->x = 1000.0f, fort->z = 2000.0f, fort->heading = 1.0f;
+    const int rows[3] = {30, 31, 32};
+    const uint32_t groups[3] = {0x10000, 0x20000, 0x40000};
+    for (int i = 0; i < 3; ++i) {
+        *ProjTypeAt(rows[i]) = ProjType{};
+        ProjTypeAt(rows[i])->index = uint8_t(rows[i]);
+        ProjTypeAt(rows[i])->groupFlags = groups[i];
+        ProjTypeAt(rows[i])->launchSound = 65535;
+    }
+    // Crystal at 30 and 150 (out of view), ore at 60, no rock; a crystal
+    // in the projectile pool is not a resource object.
+    auto place = [&](int row, float distance, int pool) {
+        const float at[3] = {fort->x + distance, 0.0f, fort->z};
+        return MovingObject::Launch(&FreeObjects[pool], ProjTypeAt(row), at, nullptr, 0);
+    };
+    MovingObject* crystal = place(30, 30.0f, kResourcePool);
+    place(30, 150.0f, kResourcePool);
+    MovingObject* ore = place(31, 60.0f, kResourcePool);
+    place(30, 10.0f, kProjectilePool);
+    ASSERT_TRUE(crystal && ore);
+    ScriptVM vm;
+    const struct {
+        int32_t mode;
+        int result;
+        MovingObject* picked;
+    } cases[] = {{14, 1, crystal}, {15, 1, crystal}, {16, 1, ore}, {17, 0, ore}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        fort->targetMode = c.mode;
+        EXPECT_EQ(SelectScriptTarget(fort, &vm), c.result);
+        EXPECT_EQ(vm.firstMovingObject, c.picked);  // mode 17 keeps the ore
+    }
+    vm.firstMovingObject = nullptr;
+    for (int n = 0; n < kMovingObjectListCount; ++n) {
+        FreeMovingObjectPool(MovingObjectRegistries[n]);
+        DestroyGrowArrayHolder(&MovingObjectRegistries[n]);
+        ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
+    }
+    for (int row : rows) *ProjTypeAt(row) = ProjType{};
 }
 
 TEST(FortSelfDestructTest, BeepsForEightSecondsFasterForTwoThenRemovesTheCommandUnit) {

@@ -246,6 +246,69 @@ TEST(FortFile, CheckFortDesignTable) {
     }
 }
 
+// The facing must be one its type's facing class allows (a six-bit mask by
+// class); class 2 allows facing 3 alone.
+TEST(FortFile, TheCheckKeepsOnlyFacingsTheTypesClassAllows) {
+    FortGameFixture game;
+    UnitType& type = *UnitTypeAt(test::kTestUnitSmall);
+    const uint8_t classBefore = type.facingClass;
+    type.facingClass = 2;
+    const struct {
+        uint32_t facing;
+        int changed;
+        size_t units;
+    } cases[] = {{3, 0, 2}, {2, 1, 1}, {0, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.facing);
+        DesignFileDesc d = SmallDesign(DesignVersion::k12);
+        d.units = {Unit(test::kTestUnitCommand8, 16, 16), Unit(test::kTestUnitSmall, 17, 16, c.facing)};
+        FortFileImage image;
+        ASSERT_TRUE(ReadBytes(test::WriteDesignFile(d), &image));
+        EXPECT_EQ(CheckFortDesign(&image, 0, 0, 0), c.changed);
+        EXPECT_EQ(image.units.size(), c.units);
+    }
+    type.facingClass = classBefore;
+}
+
+// What the reader leaves out (a hex on the border, a facing above 5, a
+// record on the border) is a correction: outside the builder the design
+// becomes the minimal one; the builder's own keeps the rest.
+TEST(FortFile, RecordsAndHexesDroppedWhileReadingCountAsCorrections) {
+    FortGameFixture game;
+    const struct {
+        const char* what;
+        test::DesignCellDesc cell;
+        DesignUnitDesc unit;
+    } cases[] = {
+        {"a hex on the border", {0, 16, false, false}, Unit(test::kTestUnitSmall, 17, 16)},
+        {"a facing of 6", {17, 16, false, false}, Unit(test::kTestUnitSmall, 17, 16, 6)},
+        {"a record on the border", {17, 16, false, false}, Unit(test::kTestUnitSmall, 31, 16)},
+    };
+    for (DesignVersion v : {DesignVersion::k10, DesignVersion::k12}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            DesignFileDesc d = SmallDesign(v);
+            d.cells.push_back(c.cell);
+            d.units = {Unit(test::kTestUnitCommand8, 16, 16), c.unit};
+            FortFileImage image;
+            ASSERT_TRUE(ReadBytes(test::WriteDesignFile(d), &image));
+            EXPECT_GT(image.droppedOnRead, 0u);
+            FortFileImage kept = image;
+            EXPECT_EQ(CheckFortDesign(&image, 1, 0, 0), 1);
+            EXPECT_EQ(CountCells(image.grid, kHexPresent), 1);
+            EXPECT_EQ(image.units.size(), 1u);
+            EXPECT_EQ(image.designValue, 200000u);
+            EXPECT_EQ(CheckFortDesign(&kept, 1, 1, 0), 1);
+            EXPECT_EQ(CountCells(kept.grid, kHexPresent), 3);
+        }
+        // The same design without the dropped parts passes unchanged.
+        FortFileImage sound;
+        ASSERT_TRUE(ReadBytes(test::WriteDesignFile(SmallDesign(v)), &sound));
+        EXPECT_EQ(sound.droppedOnRead, 0u);
+        EXPECT_EQ(CheckFortDesign(&sound, 1, 0, 0), 0);
+    }
+}
+
 TEST(FortFile, TheCheckChargesTechCommandFortifiedHexesAndUnits) {
     FortGameFixture game;
     DesignFileDesc d = SmallDesign(DesignVersion::k12);

@@ -2,12 +2,14 @@
 // and the unit pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "fort/fort.h"
 #include "fort/fort_mesh.h"
 #include "fort/fort_tick.h"
 #include "game/game_clock.h"
+#include "game/fort_parking.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
@@ -45,6 +47,8 @@ struct TickGame : FortGameFixture {
     TickGame() {
         SetFlightTuning();
         TickIndex = 0;
+        // The frame's clock time the ticks stamp their scans from.
+        TheGameClock.now = test::kTestGameStartMs;
     }
     ~TickGame() {
         ScriptedInput.enabled = 0;
@@ -92,6 +96,172 @@ TEST(FortTick, TheScanTimeOfALaterTickInTheFrameIsLater) {
     TickIndex = 2;  // 62 ms later than the first tick
     UpdateFort(fort);
     EXPECT_EQ(fort->nextScanTime, test::kTestGameStartMs + 40 + 512);
+}
+
+// Every tick of a frame stamps its scan time from the frame's clock time,
+// not from the live clock, which runs on while the frame's ticks run.
+TEST(FortTick, TheScanTimeIsTheFramesClockTimeNotTheLiveClock) {
+    TickGame game;
+    Fort* fort = game.Add(1000.0f, 2000.0f, 0);
+    ASSERT_NE(fort, nullptr);
+    const uint32_t frame = test::kTestGameStartMs;
+    fort->nextScanTime = frame + 600;
+    game.SetTime(frame + 2000);  // the live clock is well past the scan time
+    TheGameClock.now = frame;    // the frame's time, stepped before that
+    UpdateFort(fort);
+    EXPECT_EQ(fort->nextScanTime, frame + 600);
+    TheGameClock.now = frame + 600;
+    UpdateFort(fort);
+    EXPECT_EQ(fort->nextScanTime, frame + 600 + 512);
+}
+
+// IntegrateFortMotion against hand values, on a fortress away from the
+// origin and turned (heading 1.0): forward is (sin 1, cos 1) in the world.
+struct MotionSetup {
+    float velocity[2];       // world x, z before the tick
+    uint8_t thrustBits;
+    uint32_t timer0;
+    float push[2];
+    bool vanishing;
+    float baseThrust, forwardThrust, reverseThrust;
+    float forwardDamping, lateralDamping, brakeFactor, speedLimit;
+};
+
+Fort* MotionFort(TickGame& game, const MotionSetup& m) {
+    Fort* fort = game.Add(1000.0f, 2000.0f, 0, kFlying | (m.vanishing ? kFortVanishing : 0u));
+    if (!fort) return nullptr;
+    fort->heading = 1.0f;
+    fort->turnRate = 0.0f;
+    fort->baseTurnTorque = 0.0f;
+    fort->velocityX = m.velocity[0];
+    fort->velocityZ = m.velocity[1];
+    fort->controlBits[0] = 0;
+    fort->controlBits[1] = m.thrustBits;
+    fort->timers[0] = m.timer0;
+    fort->tick.push[0] = m.push[0];
+    fort->tick.push[1] = m.push[1];
+    FortFlightValues& v = fort->tick.flight;
+    v.baseThrust = m.baseThrust;
+    v.forwardThrust = m.forwardThrust;
+    v.reverseThrust = m.reverseThrust;
+    v.forwardDamping = m.forwardDamping;
+    v.lateralDamping = m.lateralDamping;
+    v.brakeFactor = m.brakeFactor;
+    v.speedLimit = m.speedLimit;
+    v.boostLimit = 1.1f * m.speedLimit;
+    return fort;
+}
+
+// The parts of a world velocity along and across the heading 1.0.
+float Along(float vx, float vz) { return vx * std::sin(1.0f) + vz * std::cos(1.0f); }
+float Across(float vx, float vz) { return vx * std::cos(1.0f) - vz * std::sin(1.0f); }
+
+TEST(FortMotion, DriftPushCapAndFadeThenThrustLimitsAndBrake) {
+    const float fx = std::sin(1.0f), fz = std::cos(1.0f);
+    const struct {
+        const char* name;
+        MotionSetup m;
+        float along, across;  // expected after the tick
+        uint32_t timer0;
+    } cases[] = {
+        {"the push is added while timer 0 runs", {{0, 0}, 0, 3, {1, 2}, false, 0, 0, 0, 0, 0, 1, 2},
+         Along(1, 2), Across(1, 2), 2},
+        {"above 5 the push waits and the velocity is cut to 5", {{6 * fx, 6 * fz}, 0, 3, {1, 2}, false, 0, 0, 0, 0,
+         0, 1, 2}, 5.0f, 0.0f, 2},
+        {"a vanishing fortress fades by 0.9", {{2 * fx, 2 * fz}, 0, 0, {0, 0}, true, 0, 0, 0, 0, 0, 1, 2}, 1.8f,
+         0.0f, 0},
+        {"reverse thrust below the reverse limit is cancelled", {{-1.5f * fx, -1.5f * fz}, kControlBack, 0, {0, 0},
+         false, 0, 0, 0.3f, 0, 0, 1, 2}, -1.5f, 0.0f, 0},
+        {"reverse thrust above it applies", {{-0.5f * fx, -0.5f * fz}, kControlBack, 0, {0, 0}, false, 0, 0, 0.3f,
+         0, 0, 1, 2}, -0.8f, 0.0f, 0},
+        {"forward thrust beyond the speed limit is cancelled", {{2.5f * fx, 2.5f * fz}, kControlForward, 0, {0, 0},
+         false, 0, 0.4f, 0, 0, 0, 1, 2}, 2.5f, 0.0f, 0},
+        {"the brake multiplies both dampings", {{2 * fx + 1 * fz, 2 * fz - 1 * fx}, kControlBrake, 0, {0, 0}, false,
+         0, 0, 0, 0.1f, 0.2f, 3, 2}, 2.0f - 0.6f, Across(2 * fx + 1 * fz, 2 * fz - 1 * fx) * (1.0f - 0.6f), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TickGame game;
+        TheFortTuning().At(0x90) = 0.0f;  // no dead band
+        Fort* fort = MotionFort(game, c.m);
+        ASSERT_NE(fort, nullptr);
+        const float x0 = fort->x, z0 = fort->z;
+        // The drifted velocity: pushed, or cut to 5, then faded.
+        float dx = c.m.velocity[0], dz = c.m.velocity[1];
+        if (c.m.timer0) {
+            const float len = std::hypot(dx, dz);
+            if (len <= 5.0f) dx += c.m.push[0], dz += c.m.push[1];
+            else dx *= 5.0f / len, dz *= 5.0f / len;
+        }
+        if (c.m.vanishing) dx *= 0.9f, dz *= 0.9f;
+        IntegrateFortMotion(fort);
+        EXPECT_NEAR(Along(fort->velocityX, fort->velocityZ), c.along, 2e-3f);
+        EXPECT_NEAR(Across(fort->velocityX, fort->velocityZ), c.across, 2e-3f);
+        EXPECT_EQ(fort->timers[0], c.timer0);
+        // The position moves by the mean of the drifted and the new velocity.
+        EXPECT_NEAR(fort->x - x0, (dx + fort->velocityX) * 0.5f, 1e-3f);
+        EXPECT_NEAR(fort->z - z0, (dz + fort->velocityZ) * 0.5f, 1e-3f);
+        EXPECT_EQ(fort->heading, 1.0f);
+    }
+}
+
+TEST(FortMotion, TheRunningMeansCoverTheLast32Ticks) {
+    TickGame game;
+    TheFortTuning().At(0x90) = 0.0f;
+    const float fx = std::sin(1.0f), fz = std::cos(1.0f);
+    Fort* fort = MotionFort(game, {{3 * fx, 3 * fz}, 0, 0, {0, 0}, false, 0, 0, 0, 0, 0, 1, 2});
+    ASSERT_NE(fort, nullptr);
+    // A constant speed of 3: the mean grows by 3/32 a tick up to 3.
+    for (int tick = 1; tick <= 40; ++tick) {
+        fort->velocityX = 3 * fx, fort->velocityZ = 3 * fz;
+        IntegrateFortMotion(fort);
+        EXPECT_NEAR(fort->tick.meanSpeed, 3.0f * float(std::min(tick, 32)) / 32.0f, 5e-3f) << tick;
+    }
+    // Stopped: the mean falls back by 3/32 a tick as the old speeds leave.
+    fort->velocityX = fort->velocityZ = 0.0f;
+    for (int tick = 1; tick <= 8; ++tick) {
+        IntegrateFortMotion(fort);
+        EXPECT_NEAR(fort->tick.meanSpeed, 3.0f * float(32 - tick) / 32.0f, 5e-3f) << tick;
+    }
+    // Turning 0.01 a tick: the mean turn after 16 ticks is 16 x 0.01 / 32.
+    fort->turnRate = 0.01f;
+    fort->turnDamping = 0.0f;
+    for (int tick = 0; tick < 16; ++tick) IntegrateFortMotion(fort);
+    EXPECT_NEAR(fort->tick.meanTurn, 16 * 0.01f / 32.0f, 1e-4f);
+}
+
+TEST(FortMotion, TiltFollowsTheChangeOfSpeedWithGainsDampingSpringsAndLimits) {
+    TickGame game;
+    FortTuning& t = TheFortTuning();
+    t.At(0x90) = 0.0f;
+    t.At(0xC8) = 0.5f;   // pitch gain
+    t.At(0xCC) = 0.1f;   // pitch rate damping
+    t.At(0xD0) = 0.01f;  // pitch spring
+    t.At(0xD4) = 0.05f;  // pitch limit
+    t.At(0xD8) = 0.5f;   // roll gain
+    t.At(0xDC) = 0.1f;
+    t.At(0xE0) = 0.01f;
+    t.At(0xE4) = 0.05f;
+    const float fx = std::sin(1.0f), fz = std::cos(1.0f);
+    // Braking from 2 to 1.6 (forward damping 0.2): pitch rate += 0.4 x 0.5,
+    // damped by 0.1: 0.18; the pitch 0.18 is beyond 2 x spring: the rate
+    // loses the spring (0.17) and the pitch is clamped to the limit.
+    Fort* fort = MotionFort(game, {{2 * fx, 2 * fz}, 0, 0, {0, 0}, false, 0, 0, 0, 0.2f, 0, 1, 2});
+    ASSERT_NE(fort, nullptr);
+    IntegrateFortMotion(fort);
+    EXPECT_NEAR(fort->pitchRate, 0.17f, 1e-4f);
+    EXPECT_NEAR(fort->pitch, 0.05f, 1e-6f);
+    // A small change leaves a pitch within twice the spring, which becomes 0.
+    fort->pitch = fort->pitchRate = 0.0f;
+    fort->velocityX = 0.02f * fx, fort->velocityZ = 0.02f * fz;
+    IntegrateFortMotion(fort);  // 0.02 -> 0.016: rate 0.0018, pitch 0.0018 < 0.02
+    EXPECT_EQ(fort->pitch, 0.0f);
+    // Sideways drift damped (lateral 0.2 of 1): roll rate -= (0.8 - 1) x 0.5.
+    Fort* side = MotionFort(game, {{std::cos(1.0f), -std::sin(1.0f)}, 0, 0, {0, 0}, false, 0, 0, 0, 0, 0.2f, 1, 2});
+    ASSERT_NE(side, nullptr);
+    IntegrateFortMotion(side);
+    EXPECT_NEAR(side->rollRate, 0.09f - 0.01f, 1e-4f);
+    EXPECT_NEAR(side->roll, 0.05f, 1e-6f);
 }
 
 TEST(FortTick, SevenEnemiesAreListedButTheNearestIsOverAll) {
@@ -178,8 +348,8 @@ TEST(FortTick, GoldenFlightValues) {
     for (const FlightCase& c : cases) {
         SCOPED_TRACE(c.what);
         fort->tick.power = c.power;
-        fort->tick.turnMultiplier = c.turnMultiplier;
-        fort->tick.speedMultiplier = c.speedMultiplier;
+        fort->turningFactors[0] = c.turnMultiplier;
+        fort->turningFactors[1] = c.speedMultiplier;
         ComputeFlightValues(fort);
         const FortFlightValues& v = fort->tick.flight;
         EXPECT_FLOAT_EQ(fort->turnAcceleration, c.turnAcceleration);
@@ -238,10 +408,10 @@ TEST(FortTick, KeysAndTransmittedBitsMakeTheControlWords) {
     }
     // The local fortress reads no keys while a reset is pending.
     ScriptedInput.keys = {38, 0, 0, 0};
-    TheGameSessionState.fortResetPending = 1;
+    ParkedFort.pending = 1;
     UpdateFortControls(local);
     EXPECT_EQ(local->controlBits[1], 0);
-    TheGameSessionState.fortResetPending = 0;
+    ParkedFort.pending = 0;
 }
 
 TEST(FortTick, AppearingAndVanishingTakeThirtyTicks) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "game/game_clock.h"
 #include "fort/fort_flags.h"
 #include "fort/last_hex_hit.h"
 #include "fort/shield_effect_table.h"
@@ -108,6 +109,22 @@ TEST(HexDamageSpread, ALivingUnitNeighbourTakesAllOfIt) {
     EXPECT_EQ(sounds.played.back().id, 2);  // a unit of tech level 2
     // A dying unit absorbs nothing more: the damage comes back.
     EXPECT_EQ(ApplyHexDamageSpread(fort, 21, 16, 25, 1, 3), 25);
+}
+
+// A unit killed by spreading damage on a later tick of a frame is marked
+// the same, but its positional loss sound waits for a first tick.
+TEST(HexDamageSpread, AUnitLostOnALaterTickOfAFramePlaysNoSound) {
+    FortGameFixture game;
+    test::RecordingSoundSink sounds;
+    Fort* fort = game.BringIntoPlay({"o o o", " o o o", "o o u", " o o o", "o o o"}, 19, 14);
+    ASSERT_NE(fort, nullptr);
+    FortUnit* unit = fort->UnitAt(HexPos{21, 16});
+    ASSERT_NE(unit, nullptr);
+    TickIndex = 2;
+    EXPECT_EQ(ApplyHexDamageSpread(fort, 20, 16, 180, 1, 3), 0);
+    TickIndex = 0;
+    EXPECT_EQ(unit->removalRequested, 1u);
+    for (const auto& p : sounds.played) EXPECT_NE(p.call, test::RecordingSoundSink::kAt) << p.id;
 }
 
 TEST(HexDamageSpread, ContactKindsScaleWhatReachesAUnit) {

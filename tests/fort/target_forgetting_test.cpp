@@ -6,6 +6,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_targets.h"
+#include "fort/fort_tick.h"
 #include "support/fort/fort_game_fixture.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
@@ -73,7 +74,7 @@ TEST_F(TargetForgettingTest, AGoneObjectLeavesTheTrackedListAndTheBlast) {
     fort_->attachedObjectCount = 0;
 }
 
-TEST_F(TargetForgettingTest, AGoneFortressLeavesTheScanListsAndTheCursorFallsBackToTheFortressItself) {
+TEST_F(TargetForgettingTest, AGoneFortressIsNoneInTheScanListsAndTheCursorFallsBackToTheFortressItself) {
     Fort* third = game_.BringIntoPlay({"o"}, 16, 16, kFortPresent, 2);
     ASSERT_NE(third, nullptr);
     FortScanResults& scan = fort_->tick.scan;
@@ -87,10 +88,17 @@ TEST_F(TargetForgettingTest, AGoneFortressLeavesTheScanListsAndTheCursorFallsBac
     scan.forts[kScanFriendlyForts][0] = third;
     fort_->cursorTarget.hitFort = other_;
     ForgetFort(fort_, other_);
-    EXPECT_EQ(scan.counts[kScanEnemyForts], 1);
-    EXPECT_EQ(scan.forts[kScanEnemyForts][0], third);
-    EXPECT_EQ(scan.distances[kScanEnemyForts][0], 101.0f);
+    // Its entries become none in place; the counts wait for the next scan.
+    EXPECT_EQ(scan.counts[kScanEnemyForts], 3);
+    EXPECT_EQ(scan.forts[kScanEnemyForts][0], nullptr);
+    EXPECT_EQ(scan.forts[kScanEnemyForts][1], third);
+    EXPECT_EQ(scan.distances[kScanEnemyForts][1], 101.0f);
+    EXPECT_EQ(scan.forts[kScanEnemyForts][2], nullptr);
     EXPECT_EQ(scan.counts[kScanFriendlyForts], 1);
+    EXPECT_EQ(scan.forts[kScanFriendlyForts][0], third);
+    // The friendly path test skips the empty entries.
+    scan.forts[kScanFriendlyForts][0] = nullptr;
+    EXPECT_EQ(IsPathClearOfFriends(fort_, 0.0f, 0.0f, 100.0f, 0.0f, 1, 1.0f, 1.0f), 1);
     EXPECT_EQ(fort_->cursorTarget.hitFort, fort_);
     // A cursor on a third fortress stays.
     fort_->cursorTarget.hitFort = third;

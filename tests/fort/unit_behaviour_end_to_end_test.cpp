@@ -71,6 +71,7 @@ struct Outcome {
 // One flight of 60 ticks, forward and turning left; with engines or without.
 Outcome Fly(bool withEngines) {
     FortGameFixture game;
+    TheGameClock.now = test::kTestGameStartMs;  // the frame's time the ticks read
     SetFlightTuning();
     TickIndex = 0;
     GameSrand(27);
@@ -126,6 +127,7 @@ Outcome Fly(bool withEngines) {
         armed = armed || (weaponUnit && weaponUnit->actionUpdate[7] != nullptr);
         if (tick == 30 && shieldUnit) shieldUnit->shield.absorbed = 1;
         FortGameFixture::SetTime(test::kTestGameStartMs + uint32_t(tick + 1) * 32);
+        TheGameClock.now = test::kTestGameStartMs + uint32_t(tick + 1) * 32;  // as a frame steps it
     }
     Outcome o{fort->x, fort->z, fort->heading, travelled, armed, fort->AlertLevel(),
               shieldUnit && shieldUnit->shield.on != 0, {}};

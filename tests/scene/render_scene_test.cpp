@@ -12,6 +12,7 @@
 #include "frontend/file_dialog.h"
 #include "fort/fort_builder.h"
 #include "frontend/game_screens.h"
+#include "game/fort_parking.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "gameui/game_screen_gui.h"
@@ -142,6 +143,7 @@ protected:
         ModalBoxShownWord = 0;
         GuiMouseCapture = 0;
         TheGameSessionState = GameSessionState{};
+        ParkedFort = ParkedFortRecord{};
         DeleteWeatherEffect();
         if (TheNetGame) CloseNetGame(&TheNetGame);
         delete TheChatInput;
@@ -213,7 +215,7 @@ TEST_F(RenderSceneTest, PanelFramesByBranch) {
 }
 
 TEST_F(RenderSceneTest, AResetPendingSkipsSkyWeatherAndTheMapKey) {
-    TheGameSessionState.fortResetPending = 1;
+    ParkedFort.pending = 1;
     CreateWeatherEffect(1);
     g_mapKey = 1;
     TheViewFootprint.horizonVisible = 1;

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <memory>
 
+#include "fort/fort_tick.h"
 #include "frontend/front_end_state.h"
+#include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "gameui/game_screen_gui.h"
 #include "scene/render_scene.h"
@@ -73,6 +75,39 @@ TEST_F(ScriptPropertiesEndToEndTest, MissionResuppliesDamagesSetsFogWeatherAndSc
     ASSERT_NE(TheWeatherEffect, nullptr);
     EXPECT_EQ(vm->weatherDensity, 0.75f);
     EXPECT_EQ(ScoreScreen::PlayerStat(&score, 0, 0), 42);
+}
+
+// The script's turn and speed multipliers are the ones the flight values
+// use: a mission halves the fortress's turn rate and doubles its speed
+// limits.
+TEST_F(ScriptPropertiesEndToEndTest, FlightMultipliersFromTheScriptScaleTheFlightValues) {
+    FortTuning& ft = TheFortTuning();
+    const FortTuning kept = ft;
+    for (size_t at = 0x78; at <= 0xC0; at += 4) ft.At(at) = 1.0f;
+    Fort* fort = AddFort(1000.0f, 2000.0f);
+    fort->heading = 1.0f;
+    fort->massFactor = 1.0f;
+    fort->tick.power.forward = 10.0f;
+    fort->tick.power.turn = 10.0f;
+    ComputeFlightValues(fort);
+    const float turn = fort->maxTurnRate;
+    const float speed = fort->tick.flight.speedLimit;
+    const float boost = fort->tick.flight.boostLimit;
+    ASSERT_GT(turn, 0.0f);
+    ASSERT_GT(speed, 0.0f);
+
+    ScriptAssembler a;
+    a.Emit("copy_fort", {Sel(1), Sel(28)});
+    a.Emit("set_f32", {Var(0x52), F32(0.5f)}).Emit("set_f32", {Var(0x53), F32(2.0f)});
+    a.Emit("yield");
+    auto vm = Mission(a);
+    RunScriptTick(vm.get());
+    ASSERT_EQ(vm->fault, ScriptFault::None);
+    ComputeFlightValues(fort);
+    EXPECT_FLOAT_EQ(fort->maxTurnRate, turn * 0.5f);
+    EXPECT_FLOAT_EQ(fort->tick.flight.speedLimit, speed * 2.0f);
+    EXPECT_FLOAT_EQ(fort->tick.flight.boostLimit, boost * 2.0f);
+    ft = kept;
 }
 
 TEST_F(ScriptPropertiesEndToEndTest, AiMeasuresAndSteersRoundACollider) {

@@ -165,6 +165,74 @@ TEST_F(MotionTest, KindTwelveTurnsToItsCourseAndRaisesItsParameter) {
     EXPECT_FLOAT_EQ(o->modelParameters[1], 0.25f);
 }
 
+// Kind 12 weighs a hostile fortress by its direction over the distance
+// (at least 5): close in it is pulled as hard as at 5, where kind 5 pulls
+// less.
+TEST_F(MotionTest, KindTwelvePullsByDirectionOverDistance) {
+    Fort* fort = game_.BringIntoPlay({"o"}, 16, 16, kFortPresent | kFortDrawn, 0);
+    ASSERT_NE(fort, nullptr);
+    fort->x = 1000.0f, fort->z = 2000.0f, fort->heading = 1.0f;
+    const struct {
+        int8_t kind;
+        float distance;
+        float expected;  // velocity towards the fortress after one tick
+    } cases[] = {{12, 2.0f, 2.0f / 5.0f}, {12, 10.0f, 2.0f / 10.0f}, {5, 2.0f, (2.0f / 5.0f) * 2.0f / 5.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.kind) << " at " << c.distance);
+        Row(10).motionKind = c.kind;
+        Row(10).pull = 2.0f;
+        Row(10).climb = 50.0f;  // kind 12's reach
+        MovingObject* o = Launch(10, fort->x, 0, fort->z - c.distance);
+        o->shooterId = 0x11;
+        o->Update();
+        EXPECT_NEAR(o->velocity[2], c.expected, 1e-6f);
+        EXPECT_NEAR(o->velocity[0], 0.0f, 1e-6f);
+        o->Release(0);
+    }
+}
+
+// Kind 6 bursts once its age reaches its type's lifetime, even when the
+// launch lengthened its own; a lifetime of 0 never bursts.
+TEST_F(MotionTest, ARollingObjectBurstsAtItsTypesLifetime) {
+    const struct {
+        int16_t typeLifetime;
+        int32_t ownLifetime;
+        int32_t age;
+        bool bursts;
+    } cases[] = {{20, 24, 20, true}, {20, 24, 19, false}, {0, 0, 5000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typeLifetime << " age " << c.age);
+        Row(10).motionKind = 6;
+        Row(10).lifetime = c.typeLifetime;
+        MovingObject* o = Launch(10, 0, 0, 0, 1, 0, 0);  // resting on the ground, rolling
+        o->lifetime = c.ownLifetime;                    // as a long-shots fortress gives it
+        o->age = c.age;
+        const int before = CountActive(kProjectilePool);
+        o->Update();
+        EXPECT_EQ(CountActive(kProjectilePool) > before, c.bursts);
+        for (MovingObject* p = ActiveObjects[kProjectilePool].head; p;) p = p->Release(0);
+    }
+}
+
+// A prediction time from data far beyond any angle's precision (a seek
+// speed of 1e-30) still returns: the heading wrap is bounded.
+TEST_F(MotionTest, AHugePredictionTimeStillReturns) {
+    Fort* fort = game_.BringIntoPlay({"o"}, 16, 16);
+    ASSERT_NE(fort, nullptr);
+    fort->x = 1000.0f, fort->z = 2000.0f, fort->heading = 1.0f;
+    fort->effectiveFlags |= kFortMayFly;
+    fort->speed = fort->ai.desiredSpeed = 1.0f;
+    fort->turnRate = 0.01f;
+    fort->maxTurnRate = 0.02f;
+    Row(10).seekSpeed = 1e-30f;
+    MovingObject* o = Launch(10, 900.0f, 0, 2000.0f);
+    const float origin[3] = {0, 0, 0};
+    const float t = o->PredictIntercept(fort, origin);
+    EXPECT_GT(t, 1e20f);
+    EXPECT_TRUE(std::isfinite(o->velocity[0]));
+    EXPECT_TRUE(std::isfinite(o->velocity[2]));
+}
+
 TEST_F(MotionTest, ASeekerClimbsThenReaimsEveryTwentyTicksAtMost) {
     Row(10).motionKind = 7;
     Row(10).climb = 4.0f;

@@ -84,6 +84,12 @@ protected:
         shell.loft = 1.0f;
         shell.gravity = 0.1f;
         unit_->rampedValues[16] = 100.0f;  // accuracy 100: no scatter
+        // The aim point 30 ahead lies within the weapon's reach (1..100)
+        // and its arc (the full circle): the aim clamp keeps it.
+        type_->reachFactor = 1.0f;
+        type_->arc[2][0] = 4.0f;
+        unit_->rampedValues[14] = 1.0f / kScale;
+        unit_->rampedValues[15] = 100.0f / kScale;
         unit_->rampedValues[kRampEnergyPerShot] = 2.0f;
         unit_->energyCapacity = 1000.0f;
         unit_->energyLevel = 1000.0f;

@@ -19,6 +19,7 @@
 #include "unit/moving_object.h"
 #include "unit/moving_object_draw.h"
 #include "unit/unit_drops.h"
+#include "unit/unit_signals.h"
 
 namespace velmora {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(WeaponTest, TheAimIsClampedToRangeAndArc) {
     type.reachFactor = 2.0f;
     unit_->rampedValues[14] = 10.0f;  // near
     unit_->rampedValues[15] = 20.0f;  // strength: far 40
-    unit_->rampedValues[12] = 4.0f;   // no arc
+    unit_->rampedValues[10] = unit_->rampedValues[11] = 0.0f;
     unit_->facing = 0.0f;
     fort_->heading = 0.0f;
     const float origin[3] = {0, 5, 0};
@@ -143,11 +144,146 @@ TEST_F(WeaponTest, TheAimIsClampedToRangeAndArc) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        unit_->rampedValues[12] = c.arc;
+        type.arc[2][0] = c.arc;          // 3.14 or more: no arc
+        unit_->rampedValues[12] = c.arc;  // the arc's widening on both sides
         float p[3] = {c.point[0], c.point[1], c.point[2]};
         unit_->ClampAimPoint(p, origin, 0.0f);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], c.expected[k], 1e-4f) << k;
     }
+}
+
+// The weapon's own firing keeps a world aim point within range and arc:
+// measured through the shot it launches (no speed: it flies for the
+// minimum time, so the aim point is the muzzle plus ten velocities). The
+// fortress stands away from the origin and turned; the arc is narrower on
+// the side of +0x1c8's sign than on the other.
+TEST_F(WeaponTest, FiringAtAWorldPointClampsItToRangeAndArc) {
+    constexpr float kHeading = 1.0f;
+    fort_->x = 1000.0f, fort_->z = 2000.0f, fort_->heading = kHeading;
+    fort_->UpdateRenderTransform();
+    unit_->InvalidateTransform();
+    Shell(0.0f, 10.0f, 0.0f);
+    UnitType& type = *UnitTypeAt(test::kTestUnitSmall);
+    type.scaleRangeFactor = 1.0f;
+    type.reachFactor = 2.0f;
+    type.arc[2][0] = 0.5f;            // below 3.14: the arc applies
+    unit_->rampedValues[10] = 0.3f;   // half-width on the positive side
+    unit_->rampedValues[11] = 0.6f;   // on the other
+    unit_->rampedValues[12] = 0.1f;   // both widened by this
+    unit_->rampedValues[14] = 10.0f;  // near 10
+    unit_->rampedValues[15] = 20.0f;  // far 40
+    unit_->rampedValues[16] = 100.0f; // no scatter
+    float muzzle[3];
+    unit_->GetWorldPoint(0, muzzle);
+    const struct {
+        const char* name;
+        float bearing, distance;           // asked, from the muzzle
+        float expectedBearing, expectedDistance;
+    } cases[] = {
+        {"inside near: pushed out", kHeading + 0.1f, 4.0f, kHeading + 0.1f, 10.0f},
+        {"beyond far: pulled in", kHeading - 0.2f, 60.0f, kHeading - 0.2f, 40.0f},
+        {"within both: kept", kHeading + 0.35f, 25.0f, kHeading + 0.35f, 25.0f},
+        {"past the positive end", kHeading + 1.0f, 20.0f, kHeading + 0.4f, 20.0f},
+        {"past the negative end", kHeading - 1.2f, 20.0f, kHeading - 0.7f, 20.0f},
+        {"behind, nearer the negative end", kHeading + 3.0f, 20.0f, kHeading - 0.7f, 20.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unit_->primaryTarget = TargetRef{kTargetWorldPoint, nullptr, muzzle[0] + c.distance * std::sin(c.bearing),
+                                         5.0f, muzzle[2] + c.distance * std::cos(c.bearing)};
+        MovingObject* o = unit_->FireWeapon(0, 0.0f, 0);
+        ASSERT_NE(o, nullptr);
+        const float dx = o->velocity[0] * 10.0f, dz = o->velocity[2] * 10.0f;
+        EXPECT_NEAR(std::hypot(dx, dz), c.expectedDistance, 1e-3f);
+        EXPECT_NEAR(std::remainder(std::atan2(dx, dz) - c.expectedBearing, 6.2831853f), 0.0f, 1e-4f);
+        o->Release(0);
+    }
+    // A random point closer than the near limit is pushed out to it.
+    type.arc[2][0] = 4.0f;
+    MovingObject* o = unit_->FireAtRandomPoint(0, 4.0f, 4.0f, 0.3f, 0.3f);
+    ASSERT_NE(o, nullptr);
+    EXPECT_NEAR(std::hypot(o->velocity[0], o->velocity[2]) * 10.0f, 10.0f, 1e-3f);
+    o->Release(0);
+    // One within range lies at its distance from the unit, at its turn from
+    // the unit's facing on the turned fortress, on the ground.
+    float ux = 0.0f, uz = 0.0f;
+    FortUnitWorldPosition(unit_, &ux, &uz);
+    Shell(0.0f, 10.0f, 0.1f);  // falling: it comes down on its aim point after 10 ticks
+    o = unit_->FireAtRandomPoint(0, 20.0f, 20.0f, 0.3f, 0.3f);
+    ASSERT_NE(o, nullptr);
+    for (int tick = 0; tick < 10; ++tick) o->Update();
+    const float a = 0.3f + unit_->facing + kHeading + type.modelAngleOffset + type.aimAngleOffset;
+    EXPECT_NEAR(o->position[0], ux + 20.0f * std::sin(a), 1e-2f);
+    EXPECT_NEAR(o->position[2], uz + 20.0f * std::cos(a), 1e-2f);
+    EXPECT_NEAR(o->position[1], TheFortTuning().GroundLevel(), 1e-2f);
+    o->Release(0);
+}
+
+// A shot oriented like its turret takes the turret's aim from the part the
+// turret control turned, on a fortress away from the origin and turned.
+TEST_F(WeaponTest, AShotOrientedLikeItsTurretFollowsTheTurretsAim) {
+    constexpr float kHeading = 1.0f;
+    fort_->x = 1000.0f, fort_->z = 2000.0f, fort_->heading = kHeading;
+    fort_->UpdateRenderTransform();
+    unit_->InvalidateTransform();
+    UnitType& type = *UnitTypeAt(test::kTestUnitSmall);
+    type.scaleRangeFactor = 1.0f;
+    unit_->rampedValues[9] = 1.0f;   // turns at once
+    unit_->rampedValues[10] = 1.0f;  // half-widths of the turret's sweep
+    unit_->rampedValues[11] = 1.0f;
+    unit_->rampedValues[14] = 10.0f;
+    unit_->rampedValues[15] = 40.0f;
+    unit_->actionState = unit_->slotStates[0];
+    SetSlotInt(unit_, 0, 0);  // the turret's part
+    SetSlotInt(unit_, 1, 0);
+    float origin[3];
+    unit_->GetWorldPoint(0, origin);
+    const float aimed = kHeading + unit_->facing + type.aimAngleOffset + type.modelAngleOffset + 0.4f;
+    const float target[3] = {origin[0] + 20.0f * std::sin(aimed), origin[1], origin[2] + 20.0f * std::cos(aimed)};
+    unit_->TurnTowards(target, origin, 1.0f);
+    EXPECT_NEAR(unit_->partValues[0], 0.7f, 2e-3f);
+
+    ProjType& t = Row(10);
+    t.motionKind = 1;  // ballistic
+    t.kind = 43;
+    MovingObject* o = MovingObject::LaunchFromUnit(&FreeObjects[kProjectilePool], &t, unit_, origin);
+    ASSERT_NE(o, nullptr);
+    o->modelParameters[1] = 0.5f;  // the animation has started
+    o->Update();
+    EXPECT_NEAR(o->modelParameters[1], (std::remainder(aimed, 6.2831853f) + 3.1415927f) / 6.2831853f, 1e-3f);
+    o->Release(0);
+}
+
+// A hit on a unit standing on its owner's fortress alerts and notes the
+// attacker on both; a unit standing on another fortress only notes its
+// first hit. The first-hit time stays that of the first hit.
+TEST_F(WeaponTest, TakingDamageAlertsOnlyOnTheOwnersFortressAndKeepsTheFirstHitTime) {
+    fort_->x = 1000.0f, fort_->z = 2000.0f, fort_->heading = 1.0f;
+    const struct {
+        const char* name;
+        bool onOwnFort;
+    } cases[] = {{"on its owner's fortress", true}, {"on another fortress", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fort* stranger = game_.BringIntoPlay({"o"}, 16, 16, kFortPresent | kFortDrawn, 2);
+        ASSERT_NE(stranger, nullptr);
+        unit_->owner = c.onOwnFort ? fort_ : stranger;
+        unit_->hitPoints = 50.0f;
+        unit_->firstHitTime = 0;
+        unit_->lastAttacker = fort_->lastAttacker = 255;
+        fort_->AlertLevel() = 0;
+        test::FortGameFixture::SetTime(test::kTestGameStartMs + 100);
+        EXPECT_FLOAT_EQ(unit_->TakeDamage(10.0f, 3), 40.0f);
+        EXPECT_EQ(unit_->firstHitTime, test::kTestGameStartMs + 100);
+        EXPECT_EQ(unit_->lastAttacker, c.onOwnFort ? 3 : 255);
+        EXPECT_EQ(fort_->lastAttacker, c.onOwnFort ? 3 : 255);
+        EXPECT_EQ(fort_->AlertLevel(), c.onOwnFort ? 120u : 0u);
+        test::FortGameFixture::SetTime(test::kTestGameStartMs + 900);
+        EXPECT_FLOAT_EQ(unit_->TakeDamage(50.0f, 4), 0.0f);  // never below 0
+        EXPECT_EQ(unit_->firstHitTime, test::kTestGameStartMs + 100);
+        stranger->ResetFort();
+    }
+    unit_->owner = fort_;
 }
 
 TEST_F(WeaponTest, RandomPointsWithEmptyRangesUseTheirStart) {

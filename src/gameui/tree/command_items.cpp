@@ -91,7 +91,7 @@ const GuiSprite* MainSprite(int32_t index) {
 }
 
 bool IsCurrent(const MenuTreeItem* item) { return CurrentTreeHit.item == item; }
-bool PendingReset() { return TheGameSessionState.fortResetPending != 0; }
+bool PendingReset() { return PlayerFortParked(); }
 
 void PlayKey(int key) { GameSound().PlaySoundKey(key); }
 void PlayDefault(int id) { GameSound().PlaySoundClassDefault(id); }

@@ -275,7 +275,7 @@ void ViewFootprint::ResetLists() {
 
 bool ViewFootprint::CoversOnlyFollowedFort() const {
     const bool builderPanels = App.builder && TheFortBuilder && TheFortBuilder->view == 0;
-    return builderPanels || TheGameSessionState.fortResetPending != 0;
+    return builderPanels || PlayerFortParked();
 }
 
 void ViewFootprint::PushCellNode(int32_t cell, void* object, int32_t kind) {

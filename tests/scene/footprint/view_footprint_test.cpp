@@ -12,6 +12,7 @@
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
 #include "fort/fort_builder.h"
+#include "game/fort_parking.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "platform/debug/position_key.h"
@@ -53,6 +54,7 @@ protected:
         ModelTypes[0].category = kCategoryTerrain;
         App.builder = 0;
         TheGameSessionState = GameSessionState{};
+        ParkedFort = ParkedFortRecord{};
         CurrentPlayerView = &view_;
     }
     void TearDown() override {
@@ -65,6 +67,7 @@ protected:
         TheFortBuilder = nullptr;
         App.builder = 0;
         TheGameSessionState = GameSessionState{};
+        ParkedFort = ParkedFortRecord{};
     }
     WorldObject* Place(float x, float z, float radius = 0.0f) {
         WorldObject* o = TakeFreeWorldObject(0);
@@ -243,7 +246,7 @@ TEST_F(ViewFootprintTest, FortressesByKindAndFollowing) {
             App.builder = 0;
             delete TheFortBuilder;
             TheFortBuilder = nullptr;
-            TheGameSessionState.fortResetPending = 1;
+            ParkedFort.pending = 1;
         }
         Frame(Camera(0, 300, 0, float(M_PI / 2)));
         EXPECT_EQ(f.visibleCount, 1) << variant;
