@@ -24,7 +24,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/game_random.h"
 #include "platform/file/file_system.h"
-#include "render/footprint/view_footprint.h"
+#include "scene/footprint/view_footprint.h"
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
 #include "render/material/material_record.h"

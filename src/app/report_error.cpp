@@ -6,7 +6,7 @@
 #include "game/app_state.h"
 #include "host/system/host_window.h"
 #include "host/system/message_box.h"
-#include "platform/debug/trace.h"
+#include "platform/base/trace.h"
 
 namespace velmora {
 namespace {

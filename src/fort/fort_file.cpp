@@ -18,7 +18,7 @@
 #include "network/net_game.h"
 #include "platform/file/file_system.h"
 #include "platform/file/game_file.h"
-#include "platform/debug/trace.h"
+#include "platform/base/trace.h"
 #include "platform/file/find_data_file.h"
 #include "render/model/model_slots.h"
 #include "unit/footprint.h"

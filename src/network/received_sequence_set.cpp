@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "platform/base/clock.h"
-#include "platform/debug/trace.h"
+#include "platform/base/trace.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 #include "network/message_index.h"
 #include "network/wire_type_table.h"
 #include "platform/base/byte_io.h"
-#include "platform/debug/trace.h"
+#include "platform/base/trace.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #include "world/collider_messages.h"
 
-#include "platform/debug/trace.h"
+#include "platform/base/trace.h"
 
 namespace velmora {
 

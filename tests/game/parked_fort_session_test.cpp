@@ -13,7 +13,7 @@
 #include "fort/hex_geometry.h"
 #include "game/fort_parking.h"
 #include "game/game_clock.h"
-#include "game/game_session.h"
+#include "app/game_session.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "game/session_display.h"

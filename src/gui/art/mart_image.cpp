@@ -7,7 +7,7 @@
 #include "gui/surface/gui_display.h"
 #include "gui/surface/gui_fatal.h"
 #include "gui/surface/pixel_convert.h"
-#include "platform/debug/trace.h"
+#include "platform/base/trace.h"
 
 namespace velmora {
 namespace {

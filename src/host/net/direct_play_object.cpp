@@ -10,7 +10,7 @@
 #include "host/net/system_messages.h"
 #include "platform/base/clock.h"
 #include "platform/base/event.h"
-#include "platform/debug/trace.h"
+#include "platform/base/trace.h"
 
 namespace velmora {
 namespace {

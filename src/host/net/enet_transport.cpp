@@ -16,7 +16,7 @@
 #include <mutex>
 
 #include "host/net/fault_injector.h"
-#include "platform/debug/trace.h"
+#include "platform/base/trace.h"
 
 namespace velmora {
 namespace {

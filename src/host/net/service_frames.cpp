@@ -1,7 +1,7 @@
 #include "host/net/service_frames.h"
 
 #include "platform/base/byte_io.h"
-#include "platform/debug/trace.h"
+#include "platform/base/trace.h"
 
 namespace velmora {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "host/system/message_box.h"
-#include "platform/debug/trace.h"
+#include "platform/base/trace.h"
 
 namespace velmora {
 namespace {

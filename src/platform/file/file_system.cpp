@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/debug/trace.h"
+#include "platform/base/trace.h"
 #include "platform/file/loose_path.h"
 #include "platform/file/mapped_file.h"
 #include "platform/file/win32_file.h"

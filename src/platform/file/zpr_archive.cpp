@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "platform/base/byte_io.h"
-#include "platform/debug/trace.h"
+#include "platform/base/trace.h"
 
 namespace velmora {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/debug/trace.h"
+#include "platform/base/trace.h"
 #include "platform/file/game_file.h"
 #include "platform/sound/sound_bank.h"
 #include "platform/sound/sound_stream.h"

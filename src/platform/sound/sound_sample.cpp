@@ -6,7 +6,7 @@
 #include <new>
 
 #include "platform/base/byte_io.h"
-#include "platform/debug/trace.h"
+#include "platform/base/trace.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/game_file.h"
 #include "platform/sound/sample_decoder.h"

@@ -16,7 +16,7 @@
 #include "gui/surface/gui_display.h"
 #include "gui/surface/quick_surface.h"
 #include "platform/file/file_system.h"
-#include "render/datafile/find_data_file.h"
+#include "platform/file/find_data_file.h"
 #include "support/art_block_writer.h"
 #include "support/gui_test_display.h"
 #include "support/surface_picture.h"
