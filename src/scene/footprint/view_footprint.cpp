@@ -17,6 +17,7 @@
 #include "render/framework/d3d_app.h"
 #include "render/instance/draw_model_instance.h"
 #include "render/math/view_matrices.h"
+#include "scene/shadow/ground_quad.h"
 #include "unit/moving_object.h"
 #include "unit/moving_object_draw.h"
 #include "world/cell_objects.h"
@@ -67,11 +68,13 @@ void InstallViewFootprintHooks() {
 
 namespace {
 // The frame's buckets draw fortresses through the fortress code (set once
-// the view is built, just above), and the world's sector loading and the
-// simulation's view reach this view, from the moment it is linked in.
+// the view is built, just above), each with its ground shadow, and the
+// world's sector loading and the simulation's view reach this view, from
+// the moment it is linked in.
 [[maybe_unused]] const bool g_viewInstalled = [] {
     TheViewFootprint.buckets.updateFortTransform = &UpdateFortDrawingMatrix;
     TheViewFootprint.buckets.drawFort = &DrawFortFromTheView;
+    InstallFortGroundShadow();
     InstallViewFootprintHooks();
     return true;
 }();

@@ -100,9 +100,9 @@ TEST_F(Buckets, DrawAllRunsTheSixStepsInOrder) {
     g_forts = {&forts[0], &forts[1], &forts[2]};
     buckets_.updateFortTransform = [](Fort* f) { TraceCall("Fort::UpdateRenderTransform", f); };
     buckets_.drawFort = [](Fort* f, HostD3DDevice*) { TraceCall("DrawFort", f); };
-    EXPECT_EQ(buckets_.AddFort(&forts[0]), 1);
-    EXPECT_EQ(buckets_.AddFort(&forts[1]), 1);
-    EXPECT_EQ(buckets_.AddFort(&forts[2]), 1);
+    EXPECT_EQ(buckets_.AddFort(&forts[0], forts[0].team), 1);
+    EXPECT_EQ(buckets_.AddFort(&forts[1], forts[1].team), 1);
+    EXPECT_EQ(buckets_.AddFort(&forts[2], forts[2].team), 1);
     EXPECT_EQ(buckets_.AddInstance(Make(1, false), 5), 1);
     EXPECT_EQ(buckets_.AddInstance(Make(2, false), 3), 1);
     EXPECT_EQ(buckets_.AddInstance(Make(3, true, 2), 3), 1);   // list A
