@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const uint8_t* entry = block.LoadIndex(i);
             if (!entry) continue;
             const ArtEntryDesc desc = block.Descriptor();
-            // Output is bounded by the descriptor's 16-bit sizes.
+            if (!ArtSizePlausible(desc, block.DataBytes(block.Current()))) continue;
             out.assign(ArtDecodedBytes(desc), 0);
             DecodeArtImage(desc, out.data(), out.size(), entry, block.DataBytes(block.Current()));
             uint8_t palette[768];

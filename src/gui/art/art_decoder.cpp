@@ -91,6 +91,10 @@ size_t DecodeLzss(uint8_t* out, size_t outSize, const uint8_t* in, size_t inSize
 
 }  // namespace
 
+bool ArtSizePlausible(const ArtEntryDesc& desc, size_t dataBytes) {
+    return ArtDecodedBytes(desc) <= 128 * (uint64_t(dataBytes) + 1);
+}
+
 size_t ArtDecodedBytes(const ArtEntryDesc& desc) { return size_t(desc.pixelCount) * size_t(desc.bitsPerPixel / 8); }
 
 size_t DecodeArtImage(const ArtEntryDesc& desc, uint8_t* out, size_t outSize, const uint8_t* in, size_t inSize) {

@@ -28,6 +28,11 @@ namespace velmora {
 // per pixel / 8).
 size_t ArtDecodedBytes(const ArtEntryDesc& desc);
 
+// Whether the descriptor's size can come from dataBytes of input: no
+// method yields more than 128 output bytes per input byte, so a header
+// claiming more is damaged and nothing is allocated for it.
+bool ArtSizePlausible(const ArtEntryDesc& desc, size_t dataBytes);
+
 // Decodes into out (outSize bytes; at most ArtDecodedBytes are written).
 // Returns the number of input bytes consumed.
 size_t DecodeArtImage(const ArtEntryDesc& desc, uint8_t* out, size_t outSize, const uint8_t* in, size_t inSize);

@@ -1,7 +1,10 @@
 #include "gui/art/art_file_cache.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/file/file_system.h"
 
@@ -11,8 +14,14 @@ namespace {
 // The source name the file layer records for the art-block opens.
 constexpr const char* kSourceName = "pellam";
 
+// Loads read a few bytes at a time from records that lie one after the
+// other: reads are served from a window of the file kept in memory.
+constexpr size_t kWindowBytes = 64 * 1024;
+
 struct ArtFile {
     std::string name;
+    std::vector<uint8_t> window;
+    uint64_t windowStart = 0;
     GameFile* file = nullptr;  // through the file layer
     std::FILE* plain = nullptr;
     uint64_t size = 0;
@@ -41,6 +50,7 @@ void CloseArtBlockFile() {
     g_file.plain = nullptr;
     g_file.name.clear();
     g_file.size = 0;
+    g_file.window.clear();
 }
 
 bool ArtFileOpen(const char* name) {
@@ -67,9 +77,36 @@ bool ArtFileOpen(const char* name) {
     return Seek(0);
 }
 
+namespace {
+
+bool ReadAt(uint64_t position, void* out, size_t n) {
+    if (!Seek(position)) return false;
+    if (g_file.file) return g_file.file->Read(out, 1, n) == n;
+    if (g_file.plain) return std::fread(out, 1, n, g_file.plain) == n;
+    return false;
+}
+
+}  // namespace
+
 bool ArtFileRead(uint64_t position, void* out, size_t n) {
     if (position > g_file.size || n > g_file.size - position) return false;
     if (n == 0) return true;
+    std::vector<uint8_t>& w = g_file.window;
+    if (position >= g_file.windowStart && position + n <= g_file.windowStart + w.size()) {
+        std::memcpy(out, w.data() + (position - g_file.windowStart), n);
+        return true;
+    }
+    if (n <= kWindowBytes) {
+        const size_t fill = size_t(std::min<uint64_t>(kWindowBytes, g_file.size - position));
+        w.resize(fill);
+        if (!ReadAt(position, w.data(), fill)) {
+            w.clear();
+            return false;
+        }
+        g_file.windowStart = position;
+        std::memcpy(out, w.data(), n);
+        return true;
+    }
     if (!Seek(position)) return false;
     if (g_file.file) return g_file.file->Read(out, 1, n) == n;
     if (g_file.plain) return std::fread(out, 1, n, g_file.plain) == n;

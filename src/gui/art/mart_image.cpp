@@ -28,6 +28,12 @@ bool LoadImageEntry(int32_t index, ArtBlock* block, Loaded* out) {
     out->desc = block->Descriptor();
     out->entry = block->Current();
     out->dataBytes = block->DataBytes(out->entry);
+    if (!ArtSizePlausible(out->desc, out->dataBytes) ||
+        uint64_t(out->desc.pixelCount) > 128 * (uint64_t(out->dataBytes) + 1)) {
+        Trace("Image #%d claims more pixels than its data holds", index);
+        block->ReleaseEntry(out->entry);
+        return false;
+    }
     return true;
 }
 

@@ -239,6 +239,7 @@ TEST_F(MartImageTest, ImagesDeeperThanTheDisplayTakesAreRefused) {
     w.AddImage("true colour", 2, 2, 24, 0, std::vector<uint8_t>(12, 0x77));
     w.AddImage("high colour", 2, 2, 16, 4, test::PixelBytes16({0x7FFF, 0x7FFF, 0, 0}));
     w.AddImage("bytes", 2, 2, 8, 3, {0, 0x81, 0x82, 7});
+    w.AddRecord("huge claim", {0x41, 0, 0xFF, 0xFF, 0xFF, 0xFF, 4, 0, 16, 0, 0xFF, 0xFF, 0x00, 0x00}, 2);
     const std::string path = Write(w);
     {
         GuiTestDisplay display(640, 480, 16, PixelFormatRgb555());
@@ -253,6 +254,8 @@ TEST_F(MartImageTest, ImagesDeeperThanTheDisplayTakesAreRefused) {
         std::unique_ptr<MartImage> mask = LoadMartMask(2, &block);
         ASSERT_NE(mask, nullptr);
         EXPECT_EQ(mask->pixels, (std::vector<uint8_t>{0, 0x81, 0x82, 7}));
+        // 65535 x 65535 pixels from two bytes of data: nothing is allocated.
+        EXPECT_EQ(LoadMartImage(3, &block), nullptr);
     }
     {
         GuiTestDisplay display(640, 480, 8);
