@@ -155,6 +155,13 @@ struct Fort {
     // Where the fortress will be after `ticks` (out: x, altitude, z), from
     // its speed and turn; returns its predicted heading.
     float PredictPosition(float out[3], float ticks) const;
+    // Where `ticks` of flight at `speed` (a magnitude) and `turn` a tick take
+    // it along its direction of travel: straight, or along its circle's chord.
+    void PredictAlongTravel(float speed, float turn, float ticks, float* px, float* pz) const;
+    // The speed the AI commands, and the turn rate the held turn control
+    // drives toward (0 with none held).
+    float CommandedSpeed() const;
+    float CommandedTurnRate() const;
     // Recomputes the top height after units are built or destroyed.
     void ComputeTopHeight();
     // A point of the fortress's frame turned into world coordinates, in place.
@@ -256,7 +263,7 @@ struct Fort {
     float previousZ = 0.0f;
     float heading = 0.0f;
     float previousHeading = 0.0f;
-    float travelHeading = 0.0f;
+    float travelHeading = 0.0f;        // direction of motion (the heading when still)
     uint32_t flightValuesDirty = 1;
     float appearScale = 0.0f;
     float appearRate = kFortAppearRate;

@@ -130,7 +130,7 @@ void ChooseAvoidHeading(Fort* fort, const FreeArcTable& table, bool urgent) {
     for (const FreeArc& arc : table.arcs) {
         if (!arc.inUse) continue;
         any = true;
-        if (InArc(fort->tick.referenceHeading, arc.start, arc.width, true)) referenceFree = true;
+        if (InArc(fort->travelHeading, arc.start, arc.width, true)) referenceFree = true;
         if (InArc(travel, arc.start, arc.width, false)) {
             travelFree = true;
             continue;

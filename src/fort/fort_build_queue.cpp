@@ -154,7 +154,10 @@ int AppendRebuildOrder(Fort* fort, const FortUnit* unit, unsigned int timeMs) {
     order.settings[2] = unit->orderWord;
     for (int i = 0; i < kBuildOrderTargetCount && i < kUnitTargetListSize; ++i) order.targets[i] = unit->targetList[i];
     for (int i = 0; i < kBuildOrderExtraCount && i < kUnitOrderExtraCount; ++i) order.extras[i] = unit->orderExtras[i];
-    ++fort->buildOrderCount;
+    const int index = fort->buildOrderCount++;
+    // The player sees the fortress's lost units waiting in its tree row.
+    if (CurrentPlayerView && CurrentPlayerView->followed == fort && fort->attachments[0])
+        order.marker = AddMaintainedUnitEntry(fort, index);
     return 1;
 }
 

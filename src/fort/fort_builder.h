@@ -11,9 +11,12 @@ struct FortBuilder {
     int32_t budget = 0;       // value points
     uint8_t state = 0;        // read by the fortress tick
     uint8_t mode = 0;
+    // Set while the builder puts its fortress back as it was (a restart):
+    // units it places are complete at once whatever the mode.
+    uint8_t reset = 0;
     uint8_t liveTest[2] = {};
     // Back to a fresh builder (budget kept).
-    void Reset() { state = 0, mode = 0, liveTest[0] = liveTest[1] = 0; }
+    void Reset() { state = 0, mode = 0, reset = 0, liveTest[0] = liveTest[1] = 0; }
     uint8_t view = 0;        // set while the builder shows its 3D view
     uint8_t viewToggle = 0;  // a view switch was asked for
     uint8_t escape = 0;      // set by Esc

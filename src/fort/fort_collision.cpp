@@ -18,8 +18,6 @@ namespace velmora {
 namespace {
 
 constexpr float kTiny = 0.0001f;
-// Contact damage is counted in units of this.
-constexpr float kContactDamageUnit = 0.08366667f;
 
 struct Vec2 {
     float x = 0.0f, z = 0.0f;
@@ -80,12 +78,13 @@ void ApplyImpulse(Fort* f, const Lever& l, Vec2 dv, float turnLimit) {
     const float k = std::max(l.reach > 0.0f ? 1.0f - l.length / l.reach : 0.0f, -Dot(d, l.u));
     f->velocityX += k * dv.x;
     f->velocityZ += k * dv.z;
-    f->x -= 0.2f * l.u.x;
-    f->z -= 0.2f * l.u.z;
+    f->x -= kContactPush * l.u.x;
+    f->z -= kContactPush * l.u.z;
     const Vec2 turned = l.r + (1.0f - k) * dv;
-    float turn = FastAtan2(turned.x, turned.z) - l.angle;
-    if (turnLimit > 0.0f) turn = std::clamp(turn, -turnLimit, turnLimit);
-    f->turnRate = turn;
+    const float turn = FastAtan2(turned.x, turned.z) - l.angle;
+    // A fortress that may not turn (maximum 0) is not spun by a contact.
+    const float limit = std::fabs(turnLimit);
+    f->turnRate = std::clamp(turn, -limit, limit);
 }
 
 int32_t ListEdges(const FortOutlinePoint* points, size_t n, const float box[4], std::vector<int32_t>* listed) {
@@ -253,12 +252,10 @@ void RespondToFortCollision(Fort* a, Fort* b) {
     const float vt = speed * (dir.x * n.z - dir.z * n.x);
     // 8. Impulse.
     const float w = vn * speed, e = tuning.FortRestitution(), mu = tuning.FortFriction();
-    const float ma = a->mass, mb = b->mass, sum = ma + mb;
+    const float ma = a->mass, mb = b->mass;
     const Vec2 t{n.z, -n.x};
-    const float aN = sum != 0.0f ? (ma - e * mb) / sum * w : 0.0f;
-    const float bN = sum != 0.0f ? (1.0f + e) * ma / sum * w : 0.0f;
-    const float limit = mu * w;
-    const float vtB = vt == 0.0f ? 0.0f : std::clamp(vt, -std::fabs(limit), std::fabs(limit));
+    const FortContactSpeeds speeds = ContactSpeeds(ma, mb, w, vt, e, mu);
+    const float aN = speeds.normalA, bN = speeds.normalB, vtB = speeds.tangentB;
     const Vec2 newA = vb + aN * n + vt * t, newB = vb + bN * n + vtB * t;
     Vec2 dva = newA - Vec2{a->velocityX, a->velocityZ};
     Vec2 dvb = newB - Vec2{b->velocityX, b->velocityZ};
@@ -276,11 +273,11 @@ void RespondToFortCollision(Fort* a, Fort* b) {
     q = std::min(q, 1.0f);
     dva = q * dva;
     dvb = q * dvb;
-    da = TruncToInt(float(da) * q / kContactDamageUnit) + 1;
-    db = TruncToInt(float(db) * q / kContactDamageUnit) + 1;
+    da = SharedContactDamage(da, q);
+    db = SharedContactDamage(db, q);
     // 11.
-    if (a->damageFlags & kFortHundredfoldContact) db *= 100;
-    if (b->damageFlags & kFortHundredfoldContact) da *= 100;
+    if (a->damageFlags & kFortHundredfoldContact) db *= kHeavyRamFactor;
+    if (b->damageFlags & kFortHundredfoldContact) da *= kHeavyRamFactor;
     if (a->damageFlags & kFortNoContactDamage) da = 0;
     if (b->damageFlags & kFortNoContactDamage) db = 0;
     if (remote) {
@@ -297,15 +294,37 @@ void RespondToFortCollision(Fort* a, Fort* b) {
     }
     // 13.
     const bool heavy = (a->kindFlags & 0x10) || (b->kindFlags & 0x10);
-    const int sound = da <= 400 ? 16 : (heavy ? 17 : 23);
+    const int sound = ContactSound(da, heavy);
     GameSound().PlaySoundAt(sound, m.x, tuning.FlightHeight(), m.z, 0);
     // 14.
-    ApplyImpulse(a, la, dva, 4.0f * a->maxTurnRate);
-    if (!remote) ApplyImpulse(b, lb, dvb, 4.0f * b->maxTurnRate);
+    ApplyImpulse(a, la, dva, kContactTurnLimit * a->maxTurnRate);
+    if (!remote) ApplyImpulse(b, lb, dvb, kContactTurnLimit * b->maxTurnRate);
     // 15.
     if (remote) SendFortCollision(notice);
     // 16.
     for (Fort* f : {a, b}) f->builderCooldown = f->placementCooldown = kContactCooldownTicks;
+}
+
+FortContactSpeeds ContactSpeeds(float massA, float massB, float approach, float tangent, float restitution,
+                                float friction) {
+    FortContactSpeeds s;
+    const float sum = massA + massB;
+    if (sum != 0.0f) {
+        s.normalA = (massA - restitution * massB) / sum * approach;
+        s.normalB = (1.0f + restitution) * massA / sum * approach;
+    }
+    const float limit = std::fabs(friction * approach);
+    s.tangentB = tangent == 0.0f ? 0.0f : std::clamp(tangent, -limit, limit);
+    return s;
+}
+
+int32_t SharedContactDamage(int32_t damage, float share) {
+    return TruncToInt(float(damage) * share / kContactDamageUnit) + 1;
+}
+
+int ContactSound(int32_t damageA, bool heavy) {
+    if (damageA <= kLightContactDamage) return 16;
+    return heavy ? 17 : 23;
 }
 
 void CheckFortressCollisions() {

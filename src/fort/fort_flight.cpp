@@ -120,7 +120,7 @@ void IntegrateFortMotion(Fort* fort) {
         fort->speed = 0.0f;
         fort->turnRate = 0.0f;
         fort->pitch = fort->pitchRate = fort->roll = fort->rollRate = 0.0f;
-        t.referenceHeading = fort->heading;
+        fort->travelHeading = fort->heading;
         return;
     }
     // 3. Turning.
@@ -195,9 +195,9 @@ void IntegrateFortMotion(Fort* fort) {
         float off = motion - fort->heading;
         WrapAngle(off);
         if (std::fabs(off) > kHalfPi) speed = -speed;
-        t.referenceHeading = motion;
+        fort->travelHeading = motion;
     } else {
-        t.referenceHeading = fort->heading;
+        fort->travelHeading = fort->heading;
     }
     fort->speed = speed;
     // 8. Running means.

@@ -205,6 +205,9 @@ int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netV
     chosenBuildOrder = -1;
     buildOrderCount = 0;
     rebuildRowCursor = 0;
+    // A pool slot's last fortress may have lost hexes: its counts are not
+    // this one's.
+    lostHexes = lostFortifiedHexes = 0;
     builderCommand = 0;
     builderCooldown = 0;
     placementState = 0;

@@ -65,7 +65,6 @@ struct FortTickState {
     int32_t controlHold = 0;         // while non-zero the control words are kept
     uint8_t transmittedKeys = 0;     // key bits of a remote player: 1 fwd, 2 back, 4 left, 8 right, 32 boost
     int32_t flightHold = 0;          // ticks the fortress may not fly
-    float referenceHeading = 0.0f;
     float push[2] = {};              // added to the velocity while timer 0 runs
     float speedRing[kMotionRingSize] = {};
     float turnRing[kMotionRingSize] = {};

@@ -55,10 +55,7 @@ PlayerView::PlayerView() {
     presetDistance[1] = t.Preset1Distance();
     presetPitch[1] = t.Preset1Pitch();
     focusTimer.Stop();
-    focusTimer.stopped = 0;
-    focusTimer.periodRow = 0;
-    focusTimer.next = NowMs();
-    focusTimer.countdown = 5;
+    focusTimer.Start(0, kFocusPeriodMs, NowMs());
 }
 
 void PlayerView::Reset() {

@@ -18,6 +18,8 @@ struct Fort;
 
 inline constexpr int kPlayerViewCount = 4;
 inline constexpr int kBuildCategoryCount = 6;
+// The camera focus is sent on period row 0: every 200 ms.
+inline constexpr uint32_t kFocusPeriodMs = 200;
 
 // View-motion and view-button bits.
 enum ViewMotion : uint32_t {

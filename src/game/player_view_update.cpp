@@ -52,7 +52,6 @@ float Sin(float a) { return FastCos(a - kHalfPi); }
 constexpr float kFocusNear = 9000000.0f;
 constexpr float kFocusMid = 25000000.0f;
 constexpr float kFocusFar = 1e12f;
-constexpr uint32_t kFocusPeriodMs = 200;
 constexpr uint32_t kFocusFullEvery = 5;
 
 }  // namespace

@@ -28,7 +28,7 @@ bool ReadUnitType(ByteReader& r, UnitType* t) {
     t->repairRate = r.F32();
     t->repairCostFactor = r.F32();
     t->bodyFootprint = r.I16();
-    r.Read(t->unread54, sizeof t->unread54);
+    t->selectSound = r.I16();
     t->constructionValue = r.F32();
     t->facingClass = r.U8();
     t->sideBits = r.U8();

@@ -29,7 +29,10 @@ struct UnitType {
     float repairRate;               // +44
     float repairCostFactor;         // +48
     int16_t bodyFootprint;          // +52: body footprint index 0..153
-    uint8_t unread54[2];
+    // +54: the sound key a click on the unit plays. The record names no
+    // place for it; the i16 after the footprint index is the reading chosen
+    // (the only halfword the record leaves unread).
+    int16_t selectSound;
     float constructionValue;        // +56: copied into the unit at construction
     uint8_t facingClass;            // +60: index of its allowed-facing mask
     uint8_t sideBits;               // +61: sides it is not offered to

@@ -49,7 +49,6 @@ constexpr uint8_t kViewEventMask = 0x77;
 constexpr int kRefusalSoundKey = 12;
 // Units have no sound of their own in the data file: a selected unit
 // answers with the interface click.
-constexpr int kUnitSelectSoundKey = 156;
 // Builder commands of the 3D view.
 constexpr uint32_t kBuildNormal = 2;
 constexpr uint32_t kBuildFortified = 3;
@@ -77,11 +76,13 @@ void SelectUnit(FortUnit& unit) {
     unit.modelFlags |= kModelSelected;
 }
 
+// The clicked unit's type's own sound, where the unit stands.
 void PlayUnitSound(const FortUnit& unit) {
+    if (!unit.type) return;
     float x = 0.0f, z = 0.0f;
     FortUnitWorldPosition(&unit, &x, &z);
     const float y = unit.fort ? unit.fort->height + unit.cellPosition[1] : unit.cellPosition[1];
-    GameSound().PlaySoundAt(kUnitSelectSoundKey, x, y, z, 0);
+    GameSound().PlaySoundAt(unit.type->selectSound, x, y, z, 0);
 }
 
 template <typename F>

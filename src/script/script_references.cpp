@@ -124,6 +124,8 @@ void SetFortRef(ScriptVM* vm, uint8_t sel, Fort* value) {
             view->Attach(value, true);
             return;
         }
+        // Null: back to the home fortress (none: following nothing).
+        view->followed = view->home;
         view->Reset();
         if (view->followed) ClearSelectionTreeHighlight();
         else DeleteSelectionTreeRoots();
@@ -169,8 +171,10 @@ void SetWorldObjectRef(ScriptVM* vm, uint8_t sel, WorldObject* value) {
     } else if (sel == 25) {
         if (vm->currentObject) vm->currentObject->parent = value;
     } else if (sel == 26) {
-        // The value becomes a child of the current object.
-        if (vm->currentObject && value && value != vm->currentObject) value->parent = vm->currentObject;
+        // The current object's first child takes the value as its parent
+        // (never itself: a chain of parents must end).
+        WorldObject* child = FindChildWorldObject(vm->currentObject);
+        if (child && child != value) child->parent = value;
     }
 }
 

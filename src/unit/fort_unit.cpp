@@ -42,6 +42,8 @@ constexpr float kNoRebuildTechLevel = 11.0f;    // types of this tech level or m
 constexpr int kUnitLossEffect = 79;
 constexpr int kUnitLossDebris = 8;
 constexpr float kSalvageLift = 0.5f;
+// A fortress row that lists its units (the row's flag 2).
+constexpr uint32_t kTreeEntryTakesUnits = kTreeDerived2;
 
 // The 19 ramped values, by type word offset, and which keep an inverse.
 struct RampedWord {
@@ -157,7 +159,7 @@ void CopyPartValues(FortUnit* unit) {
 }
 
 bool BuilderCompletesAtOnce() {
-    return TheFortBuilder && TheFortBuilder->mode == 0;
+    return TheFortBuilder && (TheFortBuilder->mode == 0 || TheFortBuilder->reset != 0);
 }
 
 void RegisterRamp(FortUnit* unit) {
@@ -238,10 +240,11 @@ void FinishConstruction(FortUnit* unit) {
     UnitChannel::Create(unit);
 }
 
+// Only a fortress row that lists units (its flag 2) takes the unit's row.
 void AddToTree(FortUnit* unit, Fort* fort) {
     unit->treeNode = nullptr;
     MenuTreeItem* entry = fort->attachments[0];
-    if (entry) unit->treeNode = AddUnitToMenuTree(entry, unit);
+    if (entry && (entry->flags & kTreeEntryTakesUnits)) unit->treeNode = AddUnitToMenuTree(entry, unit);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "fort/hex_geometry.h"
+#include "platform/base/game_random.h"
 #include "render/instance/model_instance.h"
 #include "render/math/matrix4.h"
 #include "unit/target_ref.h"
@@ -75,6 +76,15 @@ struct NetUpdateTimer {
     uint32_t countdown = 0;
     int32_t periodRow = -1;
     void Restart(uint32_t time) { next = time; countdown = 0; }
+    // Runs the timer on a period row: the first update falls due at a
+    // random point of the period already begun, so that timers started
+    // together do not send together; the first update is a full one.
+    void Start(int32_t row, uint32_t period, uint32_t now) {
+        periodRow = row;
+        stopped = 0;
+        next = now - (period ? uint32_t(GameRand()) % period : 0u);
+        countdown = 0;
+    }
     // Disables the timer until it is restarted.
     void Stop() { next = 0, countdown = 0, periodRow = -1, stopped = 1; }
     uint8_t stopped = 0;

@@ -444,23 +444,17 @@ void MovingObject::SpawnFragmentRing(int count, int typeIndex, float radius, flo
 void PredictFortPose(const Fort* fort, float t, float* x, float* z, float* heading) {
     *x = fort->x, *z = fort->z, *heading = fort->heading;
     if (!(fort->effectiveFlags & kFortSteering)) return;
-    const float commanded = fort->ai.desiredSpeed;
-    const float commandedTurn = fort->maxTurnRate;
+    // A seeking shot trusts the present motion while it follows the
+    // commands; otherwise it leads the commanded speed, straight.
+    const float commanded = fort->CommandedSpeed();
+    const float commandedTurn = fort->CommandedTurnRate();
     float speed = commanded, turn = 0.0f;
     if (Sign(fort->speed) == Sign(commanded) && std::fabs(fort->speed - commanded) <= std::fabs(commanded) / 8.0f &&
         std::fabs(fort->turnRate) <= 4.0f * std::fabs(commandedTurn) && t * std::fabs(fort->turnRate) / 2.0f <= 1.5f) {
         speed = fort->speed;
         turn = fort->turnRate;
     }
-    if (std::fabs(turn) <= 0.001f) {
-        *x += FastCos(fort->travelHeading - kHalfPi) * speed * t;
-        *z += FastCos(fort->travelHeading) * speed * t;
-    } else {
-        const float chord = 2.0f * (speed / turn) * std::sin(turn * t / 2.0f);
-        const float direction = fort->travelHeading + (t + 1.0f) * turn / 2.0f;
-        *x += FastCos(direction - kHalfPi) * chord;
-        *z += FastCos(direction) * chord;
-    }
+    fort->PredictAlongTravel(std::fabs(speed), turn, t, x, z);
     *heading = WrapPi(fort->heading + fort->turnRate * t);
 }
 

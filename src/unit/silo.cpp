@@ -154,8 +154,17 @@ LavaVent::LavaVent(WorldObject* o) : Silo(o, kLavaVentWeaponKind) {
     reload = kVentReload;
     shotsLeft = -1;
     rangeSq = kVentRangeSq;
-    nextFireTime = TheGameClock.now + uint32_t(GameRand() % int(kVentReload));
+    firstShotDelay = uint32_t(GameRand() % int(kVentReload));
+    nextFireTime = TheGameClock.now + firstShotDelay;
     if (object) object->animationPhase = RandomAnimationPhase(ModelParameterUnit(object->instance.model));
+}
+
+void LavaVent::Reset() {
+    WorldStructure::Reset();
+    reload = kVentReload;
+    shotsLeft = -1;
+    rangeSq = kVentRangeSq;
+    nextFireTime = TheGameClock.now + firstShotDelay;
 }
 
 void LavaVent::Animate() {

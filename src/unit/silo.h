@@ -52,6 +52,10 @@ class LavaVent : public Silo {
 public:
     // Fires every 3000 ms from a random start, animation at a random phase.
     explicit LavaVent(WorldObject* object);
+    // At a clock resync a vent keeps its own reload, range and unlimited
+    // shots and its place in the firing round (its first shot's delay from
+    // now), so that vents never fall into step; only its smoke is cleared.
+    void Reset() override;
     // The vent's per-frame step is its animation.
     void UpdateSmoke() override { Animate(); }
     // The animation phase advances while the view is within range.
@@ -60,6 +64,8 @@ public:
     int ChooseAimPoint(float out[3]) override;
     // A blob of lava thrown at the point at speed 2.
     void Fire(const float aim[3]) override;
+    // The delay of its first shot (0..2999 ms), drawn at construction.
+    uint32_t firstShotDelay = 0;
 };
 
 }  // namespace velmora

@@ -39,13 +39,16 @@ constexpr uint32_t kResourceBits[3] = {0x10000, 0x20000, 0x40000};
 // The drop's thrown row is the resource's model number.
 constexpr int kResourceRows[3] = {6, 7, 8};
 
-// The placement with each of its three axis columns of unit length.
+// The placement with each of its three axes of unit length. The matrices
+// take row vectors: axis k is elements 4k..4k+2 (a column of the matrix as
+// a column-vector transform would write it).
 Matrix4 NormalisedAxes(const Matrix4& m) {
     Matrix4 out = m;
-    for (int c = 0; c < 3; ++c) {
-        const float length = std::sqrt(m[c] * m[c] + m[4 + c] * m[4 + c] + m[8 + c] * m[8 + c]);
+    for (int axis = 0; axis < 3; ++axis) {
+        const float* a = &m.m[axis * 4];
+        const float length = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
         if (length <= 0.0f) continue;
-        for (int r = 0; r < 3; ++r) out[r * 4 + c] = m[r * 4 + c] / length;
+        for (int k = 0; k < 3; ++k) out[axis * 4 + k] = a[k] / length;
     }
     return out;
 }
@@ -165,8 +168,11 @@ void StructureHealth::ApplyDamage(const float point[3], float amount) {
     }
     // 4.
     const float drop = salvage * amount / o.maxHitPoints;
-    const float at[3] = {point[0] + kSalvageOffset * matrix[8], point[1] + kSalvageOffset * matrix[9],
-                         point[2] + kSalvageOffset * matrix[10]};
+    // 15 units along the object's third axis, whatever its scale along it.
+    const float axis[3] = {matrix[8], matrix[9], matrix[10]};
+    const float length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+    const float step = length > 0.0f ? kSalvageOffset / length : 0.0f;
+    const float at[3] = {point[0] + step * axis[0], point[1] + step * axis[1], point[2] + step * axis[2]};
     const int32_t c = std::clamp<int32_t>(TruncToInt(o.typeParams[kDepositDebrisClassParam]), 0, 7);
     const int kind = SalvageKinds[c][GameRand() & 3];
     SpawnResourceDrop(kResourceBits[kind], kResourceRows[kind], at[0], at[1], at[2], drop, &matrix);

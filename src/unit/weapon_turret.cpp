@@ -92,7 +92,8 @@ void LeadPoint(const FortUnit* shooter, const FortUnit* target, float aim[3]) {
     }
 }
 
-bool UnitIsHostile(const Fort* own, const FortUnit* u) { return u->owner && u->owner->team != own->team; }
+// Whether the unit's owner is an enemy of the fortress, by owner id.
+bool UnitIsHostile(const Fort* own, const FortUnit* u) { return u && u->owner && IsHostile(own->ownId, u->owner->ownId); }
 
 }  // namespace
 
@@ -152,14 +153,17 @@ void FortUnit::AcquireTarget() {
     const int count = scan.counts[kScanEnemyForts];
     if (count <= 0) return;
     const int first = RandomInt(count);
+    // From a random unit of a random hostile fortress on, round that
+    // fortress's units and then the following ones, never a fortress this
+    // one may not engage: a unit picked there would never be fired at.
     for (int k = 0; k < count; ++k) {
         const Fort* other = scan.forts[kScanEnemyForts][(first + k) % count];
         if (!other || !other->units || other->units->count == 0) continue;  // nothing to pick there
-        if (k > 0 && !MayEngage(fort, other)) continue;
+        if (!MayEngage(fort, other)) continue;
         const int units = other->units->count;
         const int start = k == 0 ? RandomInt(units) : 0;
-        for (int i = start; i < units; ++i) {
-            FortUnit* u = static_cast<FortUnit*>(other->units->data[i]);
+        for (int i = 0; i < units; ++i) {
+            FortUnit* u = static_cast<FortUnit*>(other->units->data[(start + i) % units]);
             if (UnitIsHostile(fort, u)) {
                 currentTargetUnit = u;
                 return;

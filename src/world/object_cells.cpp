@@ -233,18 +233,18 @@ void ComputeObjectCells(ModelInstance* instance, SectorBounds* bounds) {
     WriteObjectCells(instance, found);
 }
 
-int32_t ObjectCellKeys(const WorldObject& object, uint32_t* keys, int32_t maxKeys) {
+int32_t ObjectCellKeys(const WorldObject& object, std::vector<uint32_t>* keys) {
+    if (!keys) return 0;
+    keys->clear();
     const CellSet* cells = object.instance.cells;
-    if (!cells || !keys) return 0;
-    int32_t n = 0;
-    for (int32_t i = 0; i < cells->Count() && n < maxKeys; ++i) {
+    if (!cells) return 0;
+    for (int32_t i = 0; i < cells->Count(); ++i) {
         const int32_t key = cells->Key(i);
-        if (key == kNoSectorKey) continue;
-        bool seen = false;
-        for (int32_t j = 0; j < n && !seen; ++j) seen = keys[j] == uint32_t(key);
-        if (!seen) keys[n++] = uint32_t(key);
+        if (key != kNoSectorKey) keys->push_back(uint32_t(key));
     }
-    return n;
+    std::sort(keys->begin(), keys->end());
+    keys->erase(std::unique(keys->begin(), keys->end()), keys->end());
+    return int32_t(keys->size());
 }
 
 }  // namespace velmora

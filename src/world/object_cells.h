@@ -59,7 +59,8 @@ extern int32_t ObjectCellComputeCount;
 
 struct WorldObject;
 // The sector keys of a placed object's cell set (none before its cells are
-// computed), at most maxKeys of them; returns how many.
-int32_t ObjectCellKeys(const WorldObject& object, uint32_t* keys, int32_t maxKeys);
+// computed), each once, ascending: every cell the object covers, however
+// large it is. Returns how many.
+int32_t ObjectCellKeys(const WorldObject& object, std::vector<uint32_t>* keys);
 
 }  // namespace velmora

@@ -316,6 +316,8 @@ TEST(UnitPlacement, FromAnOrderTakesItsSettingsAndReindexesTheQueue) {
     const void* placedTargets3 = fort->buildOrders[1].targets[3];
     fort->chosenBuildOrder = 1;
 
+    // The row lists its units (flag 2, as the player's fortress row has it).
+    fort->attachments[0]->flags |= kTreeDerived2;
     SetUnitPlacementFromOrder(fort, 1);
     EXPECT_EQ(fort->placementPos, (HexPos{18, 16}));
     EXPECT_EQ(fort->placementFacing, 1);

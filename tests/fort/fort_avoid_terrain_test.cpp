@@ -166,7 +166,7 @@ TEST_F(AvoidTerrainTest, ABrakingConstantOfZeroGivesTheLongestSweepANegativeOneN
 
 TEST_F(AvoidTerrainTest, TheStepTurnsAwayFromTheWallWithoutUrgency) {
     fort->controlBits[1] = kControlForward;
-    fort->tick.referenceHeading = 0.0f;
+    fort->travelHeading = 0.0f;
     TheFortTuning().At(0x1f8) = 0.1f;  // not urgent: the normal tolerance
     TheFortTuning().At(0x1f0) = 10.0f;
     SteerAroundObstacles(fort, 1.0f, 0.0f, 0.0f);

@@ -42,7 +42,7 @@ protected:
         fort = game.BringIntoPlay({"o"}, 16, 16, kFortPresent | kFortDrawn, 0);
         ASSERT_NE(fort, nullptr);
         Place(fort, 0, 0, 0.0f, 1.0f);
-        fort->tick.referenceHeading = 0.0f;
+        fort->travelHeading = 0.0f;
         fort->controlBits[1] = kControlForward;
         FortTuning& t = TheFortTuning();
         const std::pair<size_t, float> values[] = {

@@ -89,7 +89,7 @@ protected:
         ASSERT_NE(fort, nullptr);
         fort->heading = 0;
         fort->speed = 1;
-        fort->tick.referenceHeading = 0;
+        fort->travelHeading = 0;
         fort->controlBits[0] = 0;
         fort->controlBits[1] = kControlForward;
         TheFortTuning().At(0x1f0) = 0.2f;
@@ -138,7 +138,7 @@ TEST_F(ChooseAvoidHeadingTest, ABlockedTravelTurnsTowardsTheNearerFreeEdgeAndHol
 TEST_F(ChooseAvoidHeadingTest, AFreeTravelKeepsGoing) {
     FreeArcTable t;
     t.arcs[0] = FreeArc{-1.0f, 2.0f, 1};
-    fort->tick.referenceHeading = 2.5f;  // outside: the hold starts
+    fort->travelHeading = 2.5f;  // outside: the hold starts
     ChooseAvoidHeading(fort, t, true);
     EXPECT_EQ(fort->controlBits[0], 0);
     EXPECT_EQ(fort->controlBits[1], kControlForward);

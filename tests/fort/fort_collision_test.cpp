@@ -232,6 +232,119 @@ TEST_F(FortCollisionTest, CoincidentCentresStillGiveAFiniteResponse) {
     }
 }
 
+// Both blocks away from the origin and turned by 0.4, B beside A in their
+// common frame, A flying along +x into it.
+void PlaceTurnedPair(Fort* a, Fort* b) {
+    const float h = 0.4f, c = std::cos(h), s = std::sin(h);
+    a->heading = b->heading = h;
+    a->x = 500.0f, a->z = -300.0f;
+    b->x = a->x + kOverlapX * c + 1.0f * s;
+    b->z = a->z + 1.0f * c - kOverlapX * s;
+    a->velocityX = 1.0f;
+}
+
+// With the damage scale 0 every raw damage is 0, taken as 1: after the full
+// share it is trunc(1 / 0.08366667) + 1 = 12 contact points; a heavy rammer
+// deals 100 times that, and a remote partner halves both. The sound goes by
+// the damage of the pair's first fortress in the list walk (B, brought into
+// play last, stands at the list's head).
+TEST_F(FortCollisionTest, ContactDamageCountsInItsUnitAndTheFlagsScaleIt) {
+    TheFortTuning().At(0xf0) = 0.0f;
+    ASSERT_EQ(TheFortList.first, b);
+    struct Case {
+        const char* name;
+        uint32_t flagsA, flagsB;
+        bool remote;
+        int32_t damageA, damageB;
+        int sound;
+    };
+    const Case cases[] = {
+        {"plain", 0, 0, false, 12, 12, 16},
+        {"B rams heavily: A takes 1200, B's 12 sounds light", 0, kFortHundredfoldContact, false, 1200, 12, 16},
+        {"A rams heavily: B takes 1200 and sounds it", kFortHundredfoldContact, 0, false, 12, 1200, 23},
+        {"B remote: halves", 0, 0, true, 6, 6, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        PlaceTurnedPair(a, b);
+        a->damageFlags = c.flagsA;
+        b->damageFlags = c.flagsB;
+        b->authoritative = c.remote ? 0 : 1;
+        const int32_t notices = FortCollisionNoticesSent();
+        CheckFortressCollisions();
+        EXPECT_EQ(a->contact.contactDamage, c.damageA);
+        if (c.remote) {
+            ASSERT_EQ(FortCollisionNoticesSent(), notices + 1);
+            EXPECT_EQ(LastFortCollisionNotice().contactDamage, c.damageB);
+        } else {
+            EXPECT_EQ(b->contact.contactDamage, c.damageB);
+        }
+        EXPECT_EQ(ContactSounds(sounds), std::vector<int>{c.sound});
+    }
+}
+
+// Each fortress simulated here is pushed 0.2 back from the contact; one
+// whose maximum turn rate is 0 is not turned by it.
+TEST_F(FortCollisionTest, APushOfAFifthAndNoTurnWithoutATurnRate) {
+    PlaceTurnedPair(a, b);
+    a->maxTurnRate = b->maxTurnRate = 0.0f;
+    a->velocityZ = 0.5f;  // off the line between them: a lever turns it
+    const float ax = a->x, az = a->z, bx = b->x, bz = b->z;
+    const float avx = a->velocityX, avz = a->velocityZ;
+    CheckFortressCollisions();
+    ASSERT_EQ(a->builderCooldown, kContactCooldownTicks);
+    // The velocity grows along the impulse; the position moves only by the
+    // push.
+    EXPECT_TRUE(a->velocityX != avx || a->velocityZ != avz);
+    EXPECT_NEAR(std::hypot(a->x - ax, a->z - az), kContactPush, 1e-4f);
+    EXPECT_NEAR(std::hypot(b->x - bx, b->z - bz), kContactPush, 1e-4f);
+    EXPECT_FLOAT_EQ(kContactPush, 0.2f);
+    EXPECT_EQ(a->turnRate, 0.0f);
+    EXPECT_EQ(b->turnRate, 0.0f);
+    // With a maximum, the turn is held within four times it.
+    Reset();
+    PlaceTurnedPair(a, b);
+    a->velocityZ = 0.5f;
+    a->maxTurnRate = b->maxTurnRate = 0.001f;
+    CheckFortressCollisions();
+    EXPECT_LE(std::fabs(a->turnRate), 0.004f + 1e-7f);
+    EXPECT_GT(std::fabs(a->turnRate) + std::fabs(b->turnRate), 0.0f);
+}
+
+TEST(FortContactNumbers, RestitutionFrictionDamageUnitAndSound) {
+    struct SpeedCase {
+        float ma, mb, w, vt, e, mu;
+        float normalA, normalB, tangentB;
+    };
+    const SpeedCase speeds[] = {
+        {100, 100, 2, 1, 0.5f, 0.25f, 0.5f, 1.5f, 0.5f},        // friction holds the tangent to 0.25 x 2
+        {300, 100, 1, -0.2f, 0, 1, 0.75f, 0.75f, -0.2f},        // within friction: kept, sign and all
+        {100, 300, 2, -3, 1, 0.25f, -1.0f, 1.0f, -0.5f},        // e = 1: the lighter one bounces back
+        {100, 100, 2, 0, 0.5f, 0.25f, 0.5f, 1.5f, 0.0f},        // no tangent stays none
+    };
+    for (const SpeedCase& c : speeds) {
+        const FortContactSpeeds s = ContactSpeeds(c.ma, c.mb, c.w, c.vt, c.e, c.mu);
+        EXPECT_FLOAT_EQ(s.normalA, c.normalA);
+        EXPECT_FLOAT_EQ(s.normalB, c.normalB);
+        EXPECT_FLOAT_EQ(s.tangentB, c.tangentB);
+    }
+    const struct {
+        int32_t damage;
+        float share;
+        int32_t result;
+    } damages[] = {{1, 1.0f, 12}, {0, 1.0f, 1}, {10, 0.5f, 60}, {100, 1.0f, 1196}};
+    for (const auto& d : damages) EXPECT_EQ(SharedContactDamage(d.damage, d.share), d.result) << d.damage;
+    const struct {
+        int32_t damage;
+        bool heavy;
+        int sound;
+    } sounds[] = {{0, false, 16}, {400, false, 16}, {400, true, 16}, {401, false, 23}, {401, true, 17}};
+    for (const auto& c : sounds) EXPECT_EQ(ContactSound(c.damage, c.heavy), c.sound) << c.damage << c.heavy;
+    EXPECT_EQ(kHeavyRamFactor, 100);
+    EXPECT_FLOAT_EQ(kContactDamageUnit, 0.08366667f);
+}
+
 TEST(FortTiltTest, TheTiltIsPulledBackAndLimitedTo8Degrees) {
     FortGameFixture game;
     Fort* f = game.BringIntoPlay({"o"}, 16, 16);

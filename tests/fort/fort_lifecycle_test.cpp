@@ -186,6 +186,27 @@ TEST(FortLifecycle, ResetReturnsTheNextFortressAndBooksTheKill) {
     EXPECT_EQ(again->pendingRemoval, 0u);
 }
 
+// Hexes lost to attacks are counted for the rebuild; the next fortress in
+// the same pool slot starts counting from 0 (a count carried over would keep
+// it searching for lost hexes it does not have, and never upgrade).
+TEST(FortLifecycle, AReusedSlotStartsItsBuildQueueCountersAtZero) {
+    FortGameFixture game;
+    Fort* a = game.BringIntoPlay({". . o # #"}, 14, 16, kFortPresent, 1);
+    ASSERT_NE(a, nullptr);
+    // Shot away by an attacker (side 2), marked lost for the rebuild.
+    for (uint32_t x : {16u, 17u, 18u}) a->CraterFortHex({x, 16}, 1, 0, 1, 0, 2, 0);
+    ASSERT_GT(a->lostHexes, 0);
+    ASSERT_GT(a->lostFortifiedHexes, 0);
+    EXPECT_EQ(a->ResetFort(), nullptr);
+    Fort* again = game.BringIntoPlay({". . o"}, 14, 16);
+    ASSERT_EQ(again, a);
+    EXPECT_EQ(again->lostHexes, 0);
+    EXPECT_EQ(again->lostFortifiedHexes, 0);
+    EXPECT_EQ(again->buildOrderCount, 0);
+    EXPECT_EQ(again->chosenBuildOrder, -1);
+    EXPECT_EQ(again->rebuildRowCursor, 0);
+}
+
 TEST(FortLifecycle, ResetDestroysEveryUnitOnceEvenWhenOneTakesOthersWithIt) {
     FortGameFixture game;
     // Destroying the unit at (17, 16) craters its hex, which cuts off the

@@ -11,6 +11,7 @@
 #include "fort/fort.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
+#include "gameui/view_size_state.h"
 #include "game/unit_data.h"
 #include "platform/file/file_system.h"
 #include "platform/input/game_keys.h"
@@ -22,9 +23,10 @@ namespace velmora::test {
 
 class RecordingSound : public GameSoundSink {
 public:
-    void PlaySoundAt(int, float, float, float, int) override {}
+    void PlaySoundAt(int id, float, float, float, int) override { placed.push_back(id); }
     void PlaySoundClassDefault(int id) override { classDefault.push_back(id); }
     void PlaySoundKey(int key) override { keys.push_back(key); }
+    std::vector<int> placed;
     std::vector<int> classDefault;
     std::vector<int> keys;
 };
@@ -85,6 +87,9 @@ protected:
         WheelCount = 0;
         ScriptedInput.enabled = 1;
         ClearKeys();
+        // The view over the whole 640 x 480 screen, as before any layout
+        // framed it (an earlier game of the run may have).
+        TheView3DRect = View3DRect{};
     }
     void TearDown() override {
         ScriptedInput.enabled = 0;

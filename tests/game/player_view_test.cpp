@@ -9,6 +9,8 @@
 #include "fort/fort_builder.h"
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/tree_state.h"
+#include "platform/base/clock.h"
+#include "platform/base/game_random.h"
 #include "player_view_fixture.h"
 
 namespace velmora {
@@ -32,6 +34,16 @@ TEST_F(PlayerViewTest, ConstructionTakesThePresetsOfTheGameOrOfTheBuilder) {
     EXPECT_EQ(view.presetDistance[1], cam::kPreset1Distance);
     EXPECT_EQ(view.presetPitch[1], cam::kPreset1Pitch);
     EXPECT_EQ(view.focusTimer.periodRow, 0);
+    // The focus timer runs from a random point of its first period.
+    const uint32_t now = NowMs();
+    GameSrand(321);
+    GameRandom draw(321);
+    const uint32_t back = uint32_t(draw.Next()) % kFocusPeriodMs;
+    PlayerView timed;
+    EXPECT_EQ(timed.focusTimer.periodRow, 0);
+    EXPECT_EQ(timed.focusTimer.countdown, 0u);
+    EXPECT_EQ(timed.focusTimer.next, now - back);
+    EXPECT_NE(back, 0u);  // seed 321 draws a point inside the period
     App.builder = 1;
     PlayerView builder;
     EXPECT_EQ(builder.presetDistance[0], cam::kBuilderDistance);

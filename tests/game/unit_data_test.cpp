@@ -41,6 +41,7 @@ TEST_F(UnitDataTest, NamedFieldsReadBackFromTheirOffsets) {
     w.SetUnitF32(3, gd::kUnitCostRock, 12.0f);
     w.SetUnitF32(3, gd::kUnitMaxHp, 300.0f);
     w.SetUnitI16(3, gd::kUnitFootprintIndex, 153);
+    w.SetUnitI16(3, gd::kUnitSelectSound, 141);
     w.SetUnitU8(3, gd::kUnitFacing, 2);
     w.SetUnitU8(3, gd::kUnitCategory, 0x1b);
     w.SetUnitU8(3, gd::kUnitBuildable, 1);
@@ -90,6 +91,7 @@ TEST_F(UnitDataTest, NamedFieldsReadBackFromTheirOffsets) {
     EXPECT_EQ(t.cost[2], 12.0f);
     EXPECT_EQ(t.maxHitPoints, 300.0f);
     EXPECT_EQ(t.bodyFootprint, 153);
+    EXPECT_EQ(t.selectSound, 141);
     EXPECT_EQ(t.facingClass, 2);
     EXPECT_EQ(t.category, 0x1b);
     EXPECT_EQ(t.buildable, 1);

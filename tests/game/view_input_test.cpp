@@ -353,6 +353,31 @@ TEST_F(ViewInputTest, EightPixelsStayAClickNineMakeARectangle) {
     GameMousePos.x = 0, GameMousePos.y = 0;
 }
 
+// A click on a unit plays its own type's sound (the command unit's too).
+TEST_F(ViewInputTest, AClickedUnitPlaysItsTypesSound) {
+    UnitType gun{}, command{};
+    gun.selectSound = 41;
+    command.selectSound = 57;
+    FortUnit* a = AddUnit(own_, 16, 16);
+    a->type = &gun;
+    FortUnit* c = AddUnit(own_, 14, 16);
+    c->type = &command;
+    own_->commandUnit = c;
+    AddUnit(own_, 18, 16);  // a unit without a type plays nothing
+    const struct {
+        int cx;
+        std::vector<int> sounds;
+    } cases[] = {{16, {41}}, {14, {57}}, {18, {}}};
+    for (const auto& k : cases) {
+        sound_.placed.clear();
+        TheViewInput.dragState = kDragNone;
+        int32_t at[2];
+        ScreenOver(*own_, k.cx, 16, at);
+        EXPECT_EQ(ClassifyAndPress(at), kContextOwnUnit) << k.cx;
+        EXPECT_EQ(sound_.placed, k.sounds) << k.cx;
+    }
+}
+
 TEST_F(ViewInputTest, ShiftClickDeselectsAndAPlainClickKeepsTheSelection) {
     FortUnit* unit = AddUnit(own_, 16, 16);
     int32_t at[2];

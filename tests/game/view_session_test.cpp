@@ -33,7 +33,9 @@
 #include "support/script_writer.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
+#include "gameui/gui_layout.h"
 #include "gameui/view_size_state.h"
+#include "gameui/viewport/viewport_3d.h"
 #include "fort/fort_flags.h"
 #include "unit/unit_drops.h"
 #include "world/world_model.h"
@@ -290,6 +292,79 @@ TEST_F(ViewSessionTest, TheMouseSelectsUnitsByRectangleAndPlacesAHex) {
     frames(30);
     EXPECT_TRUE(fort->hexGrid[19 * 32 + 16] & kHexPresent);
     ClearFortDesigns();
+}
+
+// The 640 layout frames the view inside its margins: a click where the
+// picture shows a ground point finds that point, and a click over the panel
+// right of the picture is not on the ground.
+TEST_F(ViewSessionTest, AClickFindsTheGroundPointDrawnUnderItInTheFramedView) {
+    const GuiLayout* savedLayout = CurrentGuiLayout;
+    SelectGuiLayout(640);
+    ASSERT_EQ(StartGameSession(0), 1);
+    PlayerView* view = CurrentPlayerView;
+    TheGameClock.Reset();
+    Frames(2);
+    Fort* fort = view->followed;
+    ASSERT_NE(fort, nullptr);
+    TuneCamera(view);
+    // Away from the origin and turned; the camera follows it there.
+    fort->x = fort->previousX = 1500.0f;
+    fort->z = fort->previousZ = -900.0f;
+    fort->heading = fort->previousHeading = 0.8f;
+    // The picture lands inside the margins; the pointer's rectangle is it.
+    EXPECT_EQ(ViewDestRect.left, 2);
+    EXPECT_EQ(ViewDestRect.top, 18);
+    EXPECT_EQ(TheView3DRect.left, ViewDestRect.left);
+    EXPECT_EQ(TheView3DRect.top, ViewDestRect.top);
+    EXPECT_EQ(TheView3DRect.right, ViewDestRect.right - 1);
+    EXPECT_EQ(TheView3DRect.bottom, ViewDestRect.bottom - 1);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            clock_.Advance(32);
+            ASSERT_EQ(RenderScene(), 1);
+        }
+    };
+    auto glideTo = [&](int32_t x, int32_t y) {
+        ScriptedInput.cursorTargetX = int16_t(x);
+        ScriptedInput.cursorTargetY = int16_t(y);
+        for (int i = 0; i < 300 && !IsScriptedCursorAtTarget(); ++i) frames(1);
+        ASSERT_TRUE(IsScriptedCursorAtTarget());
+        frames(1);
+    };
+    frames(150);  // the camera settles behind the moved fortress
+    // A ground point ahead of the fortress, on the plane the cursor uses,
+    // and where the frame's matrix and viewport draw it.
+    const float plane = TheFortTuning().At(412);
+    const float ground[3] = {fort->x + 30.0f * std::sin(fort->heading), plane,
+                             fort->z + 30.0f * std::cos(fort->heading)};
+    const ScreenViewport drawn{ViewDestRect.left, ViewDestRect.top, ViewDestRect.right - ViewDestRect.left,
+                               ViewDestRect.bottom - ViewDestRect.top};
+    int32_t at[3];
+    ProjectToScreen(CombinedMatrix, ground, at, drawn);
+    ASSERT_GT(at[0], ViewDestRect.left);
+    ASSERT_LT(at[0], ViewDestRect.right);
+    ASSERT_GT(at[1], ViewDestRect.top);
+    ASSERT_LT(at[1], ViewDestRect.bottom);
+    glideTo(at[0], at[1]);
+    int32_t still[3];
+    ProjectToScreen(CombinedMatrix, ground, still, drawn);
+    ASSERT_TRUE(std::abs(still[0] - at[0]) <= 1 && std::abs(still[1] - at[1]) <= 1) << "the camera stood still";
+    ASSERT_TRUE(fort->cursorOnGround);
+    // The ground point found is drawn under the cursor (within the pixel
+    // rounding of the two mappings).
+    int32_t found[3];
+    ProjectToScreen(CombinedMatrix, fort->cursorPoint, found, drawn);
+    EXPECT_LE(std::abs(found[0] - at[0]), 2) << found[0] << " " << at[0];
+    EXPECT_LE(std::abs(found[1] - at[1]), 2) << found[1] << " " << at[1];
+    EXPECT_FLOAT_EQ(fort->cursorPoint[1], plane);
+    // Over the right-hand panel, beside the picture: the interface.
+    glideTo(ViewDestRect.right + 40, (ViewDestRect.top + ViewDestRect.bottom) / 2);
+    EXPECT_FALSE(fort->cursorOnGround);
+    EXPECT_GE(TheViewInput.code, kContextTreeItem);
+    EXPECT_LE(TheViewInput.code, kContextInterface);
+    ShutdownGameSession();
+    CurrentGuiLayout = savedLayout;
+    TheView3DRect = View3DRect{};
 }
 
 TEST_F(ViewSessionTest, ParkingTwiceThenOneResetStaysAtThePark) {

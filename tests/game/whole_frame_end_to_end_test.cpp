@@ -336,7 +336,7 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     const std::string name = std::string("velmora_whole_frame_") + (device.hardware ? "hw" : "sw") +
                              std::to_string(device.bits);
     // Looked at once (the PNG of a mismatch shows what changed).
-    const uint64_t golden = device.hardware ? 11606797858723516356ull : 10744077870250923208ull;
+    const uint64_t golden = device.hardware ? 13046402730132915839ull : 13518315795206119259ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
     EXPECT_EQ(first.treeRows, "1 0 2 ") << "the player's fortress, a separator, the enemy it detected";

@@ -92,8 +92,43 @@ TEST_F(ScriptReferencesTest, UnitFortsAndTheFollowedFort) {
     SetFortRef(&vm, 27, other_);
     EXPECT_EQ(GetFortRef(&vm, 27), other_);
     EXPECT_EQ(view.home, other_);
-    SetFortRef(&vm, 27, nullptr);  // the view is reset
-    EXPECT_EQ(GetFortRef(&vm, 27), view.followed);
+    SetFortRef(&vm, 27, nullptr);  // back home (the same fortress here)
+    EXPECT_EQ(view.followed, other_);
+    CurrentPlayerView = nullptr;
+}
+
+// A script clears the followed fortress: the view goes back to its home
+// fortress and is reset. A script sets selector 26: the current object's
+// first child takes the value as its parent.
+TEST_F(ScriptReferencesTest, AScriptSendsTheViewHomeAndGivesTheChildANewParent) {
+    PlayerView view;
+    CurrentPlayerView = &view;
+    view.Attach(fort_, true);
+    view.Attach(other_, false);
+    view.viewMode = 2;
+    view.targetLevel = 1;
+    // Placed last to first: the walk meets a, b, child in that order.
+    WorldObject& child = *PlaceWorldObject("child");
+    WorldObject& b = *PlaceWorldObject("b");
+    WorldObject& a = *PlaceWorldObject("a");
+    child.parent = &a;
+    ScriptAssembler s;
+    s.Emit("copy_fort", {Sel(27), Sel(30)});     // selector 30 reads null
+    s.Emit("copy_object", {Sel(0), Sel(27)});    // current := a
+    s.Emit("copy_object", {Sel(2), Sel(28)});    // list 0 := b
+    s.Emit("copy_object", {Sel(26), Sel(2)});    // a's child takes b as parent
+    s.Emit("yield");
+    auto vm = Mission(s);
+    RunScriptTick(vm.get());
+    EXPECT_EQ(vm->fault, ScriptFault::None);
+    EXPECT_EQ(view.followed, fort_);
+    EXPECT_EQ(view.home, fort_);
+    EXPECT_EQ(view.viewMode, 0u);
+    EXPECT_EQ(view.targetLevel, 0u);
+    EXPECT_EQ(child.parent, &b);
+    EXPECT_EQ(b.parent, nullptr);
+    EXPECT_EQ(a.parent, nullptr);
+    CurrentPlayerView = nullptr;
 }
 
 TEST_F(ScriptReferencesTest, WorldObjectSelectors) {

@@ -17,7 +17,7 @@ namespace velmora::test {
 namespace gamedata {
 // Unit records (616 bytes each).
 inline constexpr size_t kUnitName0 = 0, kUnitName1 = 4, kUnitName2 = 8, kUnitTech = 12, kUnitCostCrystal = 16,
-                        kUnitCostRock = 24, kUnitMaxHp = 40, kUnitFootprintIndex = 52, kUnitFacing = 60,
+                        kUnitCostRock = 24, kUnitMaxHp = 40, kUnitFootprintIndex = 52, kUnitSelectSound = 54, kUnitFacing = 60,
                         kUnitCategory = 62, kUnitBuildable = 63, kUnitBuildTime = 68, kUnitClass = 72,
                         kUnitArmour4 = 104, kUnitStatBlock = 112, kUnitFootprint = 176, kUnitScale = 224, kUnitWeaponFlags = 228,
                         kUnitBuildHook = 235, kUnitEnergyCapacity = 240, kUnitTypeParams = 304,

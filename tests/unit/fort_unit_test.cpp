@@ -17,6 +17,9 @@
 #include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "gameui/menu_tree.h"
+#include "gameui/tree/menu_tree_driver.h"
+#include "game/player_view.h"
+#include "fort/fort_build_queue.h"
 #include "platform/debug/call_trace.h"
 #include "platform/trig/fast_trig.h"
 #include "fort/fort_record.h"
@@ -206,8 +209,10 @@ TEST_F(FortUnitTest, CompleteAtOnceOrUnderConstruction) {
         int grow;
         float buildTime;
         bool builderOpen;
+        uint8_t builderMode, builderReset;
         bool complete;
-    } cases[] = {{1, 10.0f, false, false}, {0, 10.0f, false, true}, {1, 0.0f, false, true}, {1, 10.0f, true, true}};
+    } cases[] = {{1, 10.0f, false, 0, 0, false}, {0, 10.0f, false, 0, 0, true}, {1, 0.0f, false, 0, 0, true},
+                 {1, 10.0f, true, 0, 0, true},   {1, 10.0f, true, 1, 0, false},  {1, 10.0f, true, 1, 1, true}};
     for (const Case& c : cases) {
         Fort* fort = game_.BringIntoPlay({"o"}, 16, 16);
         ASSERT_NE(fort, nullptr);
@@ -217,6 +222,8 @@ TEST_F(FortUnitTest, CompleteAtOnceOrUnderConstruction) {
         type->energyFillImmediate = 0.5f;
         type->scaleRangeFactor = 2.0f;
         FortBuilder builder;
+        builder.mode = c.builderMode;
+        builder.reset = c.builderReset;
         if (c.builderOpen) TheFortBuilder = &builder;
         FortUnit* u = Build(fort, test::kTestUnitSmall, {16, 16}, 0, c.grow);
         TheFortBuilder = nullptr;
@@ -360,6 +367,50 @@ TEST_F(FortUnitTest, LossesBookStatisticsOrdersAndSalvage) {
     EXPECT_FALSE(fort->Cell({20, 16}) & kHexBuildQueueMark);
     EXPECT_EQ(Score->bookingCount, 3);  // the three losses above, none for this one
     EXPECT_EQ(CheckUnitInvariants(fort), "");
+}
+
+// The player's fortress row takes unit rows only while its flag 2 is set;
+// a lost unit's rebuild order shows as a maintained-unit row under it.
+TEST_F(FortUnitTest, TheTreeTakesUnitRowsByItsFlagAndShowsRebuildOrders) {
+    Fort* fort = game_.BringIntoPlay(kField, 12, 14);
+    ASSERT_NE(fort, nullptr);
+    fort->x = 800.0f;
+    fort->heading = 1.1f;
+    PlayerView view;
+    view.followed = view.home = fort;
+    CurrentPlayerView = &view;
+    BuildMenuTreeRoots(0);
+    AddFortNodesToMenuTree(fort);
+    MenuTreeItem* row = fort->attachments[0];
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->flags & kTreeDerived2);
+    FortUnit* listed = Build(fort, test::kTestUnitSmall, {16, 16});
+    ASSERT_NE(listed, nullptr);
+    EXPECT_NE(listed->treeNode, nullptr);
+    row->flags &= ~uint32_t(kTreeDerived2);
+    FortUnit* unlisted = Build(fort, test::kTestUnitSmall, {18, 16});
+    ASSERT_NE(unlisted, nullptr);
+    EXPECT_EQ(unlisted->treeNode, nullptr);
+    row->flags |= kTreeDerived2;
+    // Lost with a rebuild order: the order carries its row in the tree.
+    Destroy(listed, 1, 0, 1, 1);
+    ASSERT_EQ(fort->buildOrderCount, 1);
+    MenuTreeItem* marker = fort->buildOrders[0].marker;
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(MaintainedUnitEntryIndex(marker), 0);
+    for (MenuTreeItem* p = marker->parent; p && p != row; p = p->parent) ASSERT_NE(p->parent, nullptr);
+    // Another fortress's lost unit leaves an order without a row.
+    Fort* other = game_.BringIntoPlay(kField, 12, 14);
+    ASSERT_NE(other, nullptr);
+    FortUnit* theirs = Build(other, test::kTestUnitSmall, {16, 16});
+    ASSERT_NE(theirs, nullptr);
+    Destroy(theirs, 1, 0, 1, 1);
+    ASSERT_EQ(other->buildOrderCount, 1);
+    EXPECT_EQ(other->buildOrders[0].marker, nullptr);
+    Destroy(unlisted, 0, 0, 0, 0);
+    ClearBuildQueue(fort);
+    DestroyMenuTreeRoots();
+    CurrentPlayerView = nullptr;
 }
 
 TEST_F(FortUnitTest, ALostCommandUnitBooksItsLevelAndLeavesNoOrder) {

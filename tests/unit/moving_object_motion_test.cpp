@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "fort/fort.h"
+#include "fort/fort_tick.h"
 #include "fort/last_hex_hit.h"
 #include "game/game_clock.h"
 #include "moving_object_fixture.h"
+#include "platform/trig/fast_trig.h"
 #include "render/math/projection_values.h"
 #include "unit/moving_object.h"
 
@@ -307,6 +309,7 @@ TEST_F(MotionTest, InterceptOfAStraightAndATurningFort) {
     const float straightVx = o->velocity[0];
     fort->maxTurnRate = 0.02f;
     fort->turnRate = 0.01f;
+    fort->controlBits[0] = kControlTurnRight;  // turning toward +0.02 a tick
     const float t2 = o->PredictIntercept(fort, origin);
     ASSERT_GT(t2, 0.0f);
     const float px = o->position[0] + o->velocity[0] * t2, pz = o->position[2] + o->velocity[2] * t2;
@@ -315,6 +318,52 @@ TEST_F(MotionTest, InterceptOfAStraightAndATurningFort) {
     const float d2 = std::hypot(px - (fort->x - radius), pz - fort->z);
     EXPECT_NEAR(std::fmin(d1, d2), radius, 0.25f);
     EXPECT_GT(std::fabs(o->velocity[0] - straightVx), 0.005f);
+}
+
+// A fortress away from the origin, turned to face +x and flown there by its
+// own flight step at 2 a tick: a seeking shot and a turret lead it along +x,
+// to the same point.
+TEST_F(MotionTest, ASeekerAndATurretLeadAFortressAlongItsTravel) {
+    Fort* fort = game_.BringIntoPlay({"o"}, 16, 16);
+    ASSERT_NE(fort, nullptr);
+    fort->x = 300.0f;
+    fort->z = -120.0f;
+    fort->heading = kHalfPi;
+    fort->velocityX = 2.0f;
+    fort->velocityZ = 0.0f;
+    fort->effectiveFlags |= kFortMayFly;
+    fort->tick.flightHold = 0;
+    for (int i = 0; i < 3; ++i) IntegrateFortMotion(fort);
+    ASSERT_NEAR(fort->x, 306.0f, 1e-3f);
+    ASSERT_NEAR(fort->speed, 2.0f, 1e-4f);
+    fort->ai.desiredSpeed = 2.0f;  // the AI holds its speed
+    const float x0 = fort->x, z0 = fort->z;
+
+    float seekX, seekZ, seekHeading;
+    PredictFortPose(fort, 10.0f, &seekX, &seekZ, &seekHeading);
+    EXPECT_NEAR(seekX, x0 + 20.0f, 1e-3f);
+    EXPECT_NEAR(seekZ, z0, 1e-3f);
+    float turret[3];
+    const float turretHeading = fort->PredictPosition(turret, 10.0f);
+    EXPECT_NEAR(turret[0], seekX, 1e-3f);
+    EXPECT_NEAR(turret[2], seekZ, 1e-3f);
+    EXPECT_NEAR(turretHeading, seekHeading, 1e-5f);
+
+    // The seeker's intercept: its course meets the fortress where it will
+    // be, ahead along +x, not off along +z.
+    Row(10).seekSpeed = 4.0f;
+    MovingObject* o = Launch(10, x0 - 40.0f, 20.0f, z0 + 60.0f);
+    ASSERT_NE(o, nullptr);
+    const float origin[3] = {0.0f, 0.0f, 0.0f};
+    const float t = o->PredictIntercept(fort, origin);
+    ASSERT_GT(t, 10.0f);
+    // Three passes from the first guess (the flight to where it is now,
+    // 18 ticks) toward the meeting time t: the aim lies on its line of travel,
+    // past where 18 ticks take it and short of where t ticks do.
+    EXPECT_NEAR(o->position[2] + o->velocity[2] * t, z0, 1e-2f);
+    const float aimX = o->position[0] + o->velocity[0] * t;
+    EXPECT_GT(aimX, x0 + 2.0f * 18.0f);
+    EXPECT_LE(aimX, x0 + 2.0f * t + 1e-2f);
 }
 
 TEST_F(MotionTest, DueSchedulesCatchUp) {

@@ -3,6 +3,8 @@
 // respawn in network games only, and hits forwarded by copies.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -174,6 +176,27 @@ TEST_F(HealthTest, ALargeDropIsThrownFrom15AlongTheThirdAxis) {
     }
     EXPECT_GE(pieces, 1);
     EXPECT_FLOAT_EQ(total, 120.0f);
+}
+
+// A deposit turned by 0.6 and stretched threefold along its third axis:
+// the drop still leaves 15 units along that axis.
+TEST_F(HealthTest, ATurnedStretchedDepositThrowsItsDrop15AlongItsThirdAxis) {
+    WorldObject* o = Deposit(400.0f, -300.0f);
+    o->typeParams[kDepositSalvageParam] = 600.0f;
+    const float a = 0.6f, c = std::cos(a), s = std::sin(a);
+    Matrix4 placement = kIdentityMatrix4;
+    placement[0] = c, placement[2] = -s;              // first axis
+    placement[8] = 3.0f * s, placement[10] = 3.0f * c;  // third axis, scaled by 3
+    placement[12] = 400.0f, placement[14] = -300.0f;
+    StructureHealth h(o, placement);
+    const float point[3] = {410.0f, 5.0f, -290.0f};
+    h.ApplyDamage(point, 20.0f);
+    int pieces = 0;
+    for (MovingObject* r = ActiveObjects[kResourcePool].head; r; r = r->next, ++pieces) {
+        EXPECT_NEAR(r->position[0], 410.0f + 15.0f * s, 1e-3f);
+        EXPECT_NEAR(r->position[2], -290.0f + 15.0f * c, 1e-3f);
+    }
+    EXPECT_GE(pieces, 1);
 }
 
 TEST_F(HealthTest, RespawnOnlyInANetworkGame) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frontend/front_end_state.h"
 #include "fort/fort.h"
 #include "game/game_clock.h"
 #include "game/simulation_frame.h"
@@ -92,6 +93,10 @@ protected:
         if (!firing || !hostile) return o;
         firing->team = 0;
         hostile->team = 1;
+        // The owners' teams, by which units are told hostile: the
+        // statistics records of player slots 1 and 2.
+        Score->records[1][kScoreTeamOffset] = 0;
+        Score->records[2][kScoreTeamOffset] = 1;
         firing->x = -40.0f;
         for (Fort* f : {firing, hostile}) {
             f->height = 6.0f;

@@ -8,6 +8,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
+#include "fort/fort_tick.h"
 #include "game/player_view.h"
 #include "game/proj_type.h"
 #include "game/unit_data.h"
@@ -24,37 +25,54 @@
 namespace velmora {
 namespace {
 
-TEST(PredictPosition, StandingStraightAndAlongTheChord) {
-    FortList active, free;
-    Fort f(&active, &free);
-    f.x = 10.0f;
-    f.z = 20.0f;
-    f.height = 6.0f;
-    f.heading = 0.25f;
-    f.speed = 2.0f;
-    f.tick.referenceHeading = 0.0f;  // travelling along +z
-    float out[3];
-    // Not steering: where it is.
-    EXPECT_FLOAT_EQ(f.PredictPosition(out, 10.0f), 0.25f);
-    EXPECT_FLOAT_EQ(out[0], 10.0f);
-    EXPECT_FLOAT_EQ(out[2], 20.0f);
-    EXPECT_FLOAT_EQ(out[1], 6.0f);
-    f.effectiveFlags |= kFortMayFly;
-    // Straight: 2 a tick for 10 ticks.
-    f.PredictPosition(out, 10.0f);
-    EXPECT_NEAR(out[0], 10.0f, 1e-4f);
-    EXPECT_NEAR(out[2], 40.0f, 1e-4f);
-    // Turning 0.01 a tick: along the chord of its circle.
-    f.turnRate = 0.01f;
-    const float heading = f.PredictPosition(out, 10.0f);
-    EXPECT_NEAR(heading, 0.35f, 1e-5f);
-    const float chord = 2.0f * (2.0f / 0.01f) * std::sin(0.05f);
-    EXPECT_NEAR(out[0], 10.0f + std::sin(11.0f * 0.005f) * chord, 1e-3f);
-    EXPECT_NEAR(out[2], 20.0f + std::cos(11.0f * 0.005f) * chord, 1e-3f);
-    // An arc too long for a chord (t |w| / 2 > 1.5) is taken straight.
-    f.turnRate = 0.5f;
-    f.PredictPosition(out, 10.0f);
-    EXPECT_NEAR(out[2], 40.0f, 1e-4f);
+// A fortress away from the origin, turned to face +x and travelling along
+// +x at 2 a tick: the commands are trusted only while it already follows
+// them (same sign, within an eighth of its speed, a commanded turn at most
+// four times its own and an arc short enough for a chord).
+TEST(PredictPosition, CommandsAreTrustedOnlyWhileTheFortressFollowsThem) {
+    struct Case {
+        const char* name;
+        bool steering;
+        float commandedSpeed;
+        uint8_t turnControl;
+        float maxTurn, turn;
+        float expectedX, expectedZ;  // after 10 ticks, from (300, -120)
+    };
+    const float chord = 2.0f * (2.2f / 0.01f) * std::sin(0.05f);
+    const float chordDirection = kHalfPi + 11.0f * 0.005f;
+    const Case cases[] = {
+        {"not steering: where it is", false, 2.0f, 0, 0.0f, 0.0f, 300.0f, -120.0f},
+        {"straight at the commanded speed", true, 2.2f, 0, 0.0f, 0.0f, 322.0f, -120.0f},
+        {"commanded too far from its speed: its own", true, 2.4f, 0, 0.0f, 0.0f, 320.0f, -120.0f},
+        {"commanded the other way: its own", true, -2.1f, 0, 0.0f, 0.0f, 320.0f, -120.0f},
+        {"turning right: along the chord", true, 2.2f, kControlTurnRight, 0.01f, 0.01f,
+         300.0f + std::sin(chordDirection) * chord, -120.0f + std::cos(chordDirection) * chord},
+        {"commanded turn above four times its own: straight", true, 2.2f, kControlTurnRight, 0.05f, 0.01f, 320.0f,
+         -120.0f},
+        {"an arc too long for a chord: straight", true, 2.2f, kControlTurnRight, 0.5f, 0.5f, 320.0f, -120.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FortList active, free;
+        Fort f(&active, &free);
+        f.x = 300.0f;
+        f.z = -120.0f;
+        f.height = 6.0f;
+        f.heading = kHalfPi;
+        f.travelHeading = kHalfPi;
+        f.speed = 2.0f;
+        f.turnRate = c.turn;
+        f.maxTurnRate = c.maxTurn;
+        f.controlBits[0] = c.turnControl;
+        f.ai.desiredSpeed = c.commandedSpeed;
+        if (c.steering) f.effectiveFlags |= kFortMayFly;
+        float out[3];
+        const float heading = f.PredictPosition(out, 10.0f);
+        EXPECT_NEAR(out[0], c.expectedX, 1e-3f);
+        EXPECT_NEAR(out[2], c.expectedZ, 1e-3f);
+        EXPECT_FLOAT_EQ(out[1], 6.0f);
+        EXPECT_NEAR(heading, c.steering ? std::remainder(kHalfPi + 10.0f * c.turn, 2.0f * kPi) : kHalfPi, 1e-4f);
+    }
 }
 
 struct Turret {
@@ -67,6 +85,7 @@ struct Turret {
         type.scaleRangeFactor = 1.0f;
         unit.type = &type;
         unit.fort = unit.owner = &fort;
+        fort.ownId = 0x10;  // team 0 by owner id
         unit.rampedValues[kRampFiringRange] = 40.0f;  // near = 40 / 4 = 10 (x2 low)
         unit.rampedValues[kRampStrength] = 100.0f;    // far = 100 (x2 low)
         unit.rampedValues[9] = 0.1f;                  // turn rate
@@ -128,6 +147,7 @@ TEST(AcquireTarget, WithoutHostilesItSearchesAgainEveryThirtyTicks) {
     FortList active, free;
     Fort enemy(&active, &free);
     enemy.team = 1;
+    enemy.ownId = 0x11;  // team 1 by owner id
     FortUnit victim;
     victim.owner = victim.fort = &enemy;
     enemy.units->AddUnique(&victim);
@@ -156,6 +176,7 @@ TEST(WeaponTurret, TheKindFlagHalvesTheReloadAndAFriendInTheWayHoldsFire) {
     FortList active, free;
     Fort enemy(&active, &free);
     enemy.team = 1;
+    enemy.ownId = 0x11;  // team 1 by owner id
     enemy.z = 60.0f;
     FortUnit victim;
     victim.owner = victim.fort = &enemy;
@@ -193,8 +214,10 @@ TEST(AcquireTarget, AHostileFortressWithoutUnitsIsSkipped) {
     FortList active, free;
     Fort empty(&active, &free);
     empty.team = 1;
+    empty.ownId = 0x11;  // team 1 by owner id
     Fort full(&active, &free);
     full.team = 1;
+    full.ownId = 0x11;  // team 1 by owner id
     FortUnit victim;
     victim.owner = victim.fort = &full;
     full.units->AddUnique(&victim);
@@ -283,6 +306,121 @@ TEST(WeaponTurret, AnObjectHunterPicksAHostileStructureAndFiresAtIt) {
     EXPECT_EQ(plain.unit.currentTargetObject, nullptr);
 }
 
+// A turret on a fortress away from the origin and turned; the other
+// fortress stands 60 ahead of it, in its ring.
+struct TurnedTurret : ArmedTurret {
+    FortList otherActive, otherFree;
+    Fort enemy{&otherActive, &otherFree};
+    FortUnit victim;
+    TurnedTurret() {
+        fort.x = 500.0f;
+        fort.z = 300.0f;
+        fort.heading = 0.6f;
+        enemy.ownId = 0x11;
+        enemy.x = fort.x + 60.0f * std::sin(0.6f);
+        enemy.z = fort.z + 60.0f * std::cos(0.6f);
+        victim.owner = victim.fort = &enemy;
+        enemy.units->AddUnique(&victim);
+    }
+    ~TurnedTurret() { enemy.units->count = 0; }
+    // Ticks of turret control until a shot, up to `ticks` (-1: none).
+    int TicksToShot(int ticks) {
+        for (int tick = 0; tick < ticks; ++tick)
+            if (UpdateWeaponTurret(&unit) == 1) return tick;
+        return -1;
+    }
+};
+
+// Priorities 1 (the given target) and 3 (the current target unit) engage a
+// fortress others leave alone (kind bit 0 without bit 1) only when the own
+// fortress engages every fortress.
+TEST(WeaponTurret, TheGivenAndTheCurrentTargetFollowTheEngagementRule) {
+    struct Case {
+        const char* name;
+        int priority;
+        uint32_t ownKind, targetKind;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"1: an ordinary fortress", 1, 0, 0, true},
+        {"1: one left alone", 1, 0, 0x1, false},
+        {"1: bits 0 and 1: ordinary", 1, 0, 0x3, true},
+        {"1: left alone, engaged by one that engages all", 1, 0x80000, 0x1, true},
+        {"3: an ordinary fortress", 3, 0, 0, true},
+        {"3: one left alone", 3, 0, 0x1, false},
+        {"3: bits 0 and 1: ordinary", 3, 0, 0x3, true},
+        {"3: left alone, engaged by one that engages all", 3, 0x80000, 0x1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnedTurret t;
+        t.unit.targetSearchMode = 1;
+        t.fort.kindFlags = c.ownKind;
+        t.enemy.kindFlags = c.targetKind;
+        if (c.priority == 1) t.unit.targetList[0] = &t.victim;
+        else t.unit.currentTargetUnit = &t.victim;
+        EXPECT_EQ(t.TicksToShot(20) >= 0, c.fires);
+        if (c.fires) {
+            EXPECT_EQ(t.unit.shotKind, 1);
+            EXPECT_EQ(t.unit.primaryTarget.reference, &t.victim);
+        }
+    }
+}
+
+// The search never settles on a fortress this one may not engage: with one
+// left alone and an ordinary enemy in the scan, the turret fires at the
+// enemy, whichever the random walk starts at.
+TEST(AcquireTarget, AFortressLeftAloneIsNeverPickedAndTheEnemyIsShot) {
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        TurnedTurret t;
+        t.unit.targetSearchMode = 1;
+        FortList active, free;
+        Fort alone(&active, &free);
+        alone.ownId = 0x12;
+        alone.kindFlags = 0x1;
+        alone.x = t.enemy.x;
+        alone.z = t.enemy.z;
+        FortUnit bystander;
+        bystander.owner = bystander.fort = &alone;
+        alone.units->AddUnique(&bystander);
+        FortScanResults& s = t.fort.tick.scan;
+        s.forts[kScanEnemyForts][0] = &alone;
+        s.forts[kScanEnemyForts][1] = &t.enemy;
+        s.counts[kScanEnemyForts] = 2;
+        GameSrand(seed);
+        EXPECT_GE(t.TicksToShot(300), 0);
+        EXPECT_EQ(t.unit.primaryTarget.reference, &t.victim);
+        alone.units->count = 0;
+    }
+}
+
+// Hostility is the owners' (by owner id), not the fortress's team byte;
+// and the walk over the first fortress goes round to the units before its
+// random start.
+TEST(AcquireTarget, TheWalkGoesRoundTheFirstFortressAndAsksTheOwners) {
+    for (uint32_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        TurnedTurret t;
+        t.unit.targetSearchMode = 1;
+        t.enemy.team = t.fort.team;  // the team byte says friend; the owners say enemy
+        FortList active, free;
+        Fort mate(&active, &free);
+        mate.ownId = 0x10;  // the own team
+        FortUnit lent[3];
+        for (FortUnit& u : lent) {
+            u.owner = &mate;
+            u.fort = &t.enemy;
+            t.enemy.units->AddUnique(&u);
+        }
+        t.fort.tick.scan.forts[kScanEnemyForts][0] = &t.enemy;
+        t.fort.tick.scan.counts[kScanEnemyForts] = 1;
+        GameSrand(seed);
+        t.unit.AcquireTarget();
+        EXPECT_EQ(t.unit.currentTargetUnit, &t.victim);
+    }
+}
+
 // The fortress the current view follows, with the player's cursor point.
 struct DirectedTurret : ArmedTurret {
     PlayerView view;
@@ -295,6 +433,7 @@ struct DirectedTurret : ArmedTurret {
         fort.hasCursorPoint = 1;
         unit.flags |= kUnitInArc;
         enemy.team = 1;
+        enemy.ownId = 0x11;  // team 1 by owner id
         enemy.z = 60.0f;
     }
     ~DirectedTurret() { CurrentPlayerView = saved; }

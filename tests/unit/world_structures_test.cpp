@@ -382,6 +382,37 @@ TEST_F(StructureTest, AVentThrowsLavaRoundItselfEvery3000Ms) {
     EXPECT_EQ(Count(kProjectilePool, kVentRow), 2);
 }
 
+// The game clock's resync resets every structure: vents keep their own
+// reload, range and staggered first shots (they never fire in step), while
+// a silo takes its reset values.
+TEST_F(StructureTest, AResyncKeepsEachVentsOwnValuesAndStagger) {
+    GameSrand(11);
+    std::vector<uint32_t> delays;  // each vent's first shot after its making
+    std::vector<WorldStructure*> vents;
+    for (int i = 0; i < 3; ++i) {
+        vents.push_back(MakeWorldStructure(Object(300.0f + 50.0f * float(i), -200.0f), kCategoryLavaVent));
+        ASSERT_NE(vents.back(), nullptr);
+        delays.push_back(vents.back()->nextFireTime - kStart);
+        ASSERT_LT(delays.back(), 3000u);
+    }
+    auto silo = Object(900.0f, 900.0f);
+    silo->typeParams[0] = 4000.0f;
+    WorldStructure* gun = MakeWorldStructure(silo, kCategorySilo);
+    ASSERT_NE(gun, nullptr);
+    Now(1000);  // the clock is rebased at the resync
+    for (WorldStructure* s : WorldStructures) s->Reset();
+    for (size_t i = 0; i < vents.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(vents[i]->reload, 3000u);
+        EXPECT_EQ(vents[i]->shotsLeft, -1);
+        EXPECT_FLOAT_EQ(vents[i]->rangeSq, 100000.0f);
+        EXPECT_EQ(vents[i]->nextFireTime, 1000u + delays[i]);
+    }
+    EXPECT_FALSE(delays[0] == delays[1] && delays[1] == delays[2]);
+    EXPECT_EQ(gun->reload, 4000u);
+    EXPECT_EQ(gun->nextFireTime, 0u);
+}
+
 TEST_F(StructureTest, TheVentAnimatesOnlyWhileTheViewIsNear) {
     auto o = Object(0.0f, 0.0f);
     LavaVent vent(o);

@@ -30,6 +30,7 @@
 #include "gameui/view_size_state.h"
 #include "gui/grid_device.h"
 #include "network/net_game.h"
+#include "platform/input/fast_mouse_reset.h"
 #include "platform/input/game_keys.h"
 #include "platform/sound/game_sound.h"
 #include "script/script_vm.h"
@@ -211,14 +212,6 @@ int32_t CommandButtonSprite(int32_t index) {
     return index >= 0 && index < kCommandButtonCount ? kCommandButtons[index].sprite : 0;
 }
 
-void RefreshTreeSelection(bool withJewels) {
-    ResetTreeSelection();
-    if (MenuTreeRoots[kFortsRoot]) MenuTreeRoots[kFortsRoot]->Update();
-    UpdateCommandButtonMask();
-    if (MenuTreeRoots[kInfoButtonRoot]) MenuTreeRoots[kInfoButtonRoot]->Update();
-    if (withJewels && MenuTreeRoots[kJewelRoot]) MenuTreeRoots[kJewelRoot]->Update();
-}
-
 // ---- JewelItem ----
 
 JewelItem::JewelItem(int32_t jewelValue, MenuTreeItem* parentItem)
@@ -245,10 +238,12 @@ void JewelItem::Update() {
 }
 
 int32_t JewelItem::Draw(int32_t, int32_t) {
+    // Nine pictures per state: dim, lit (+9) and under the cursor (+18,
+    // instead of lit: past the 27th the table holds only fillers).
     int32_t s = value + 19;
     if (flags & kTreeAltLabel) {
-        if (flags & kTreeHighlighted) s += 9;
         if (IsCurrent(this)) s += 18;
+        else if (flags & kTreeHighlighted) s += 9;
     }
     const GuiSprite* sprite = MainSprite(s);
     if (!sprite) return 0;
@@ -553,6 +548,9 @@ void CommandButtonItem::OnInput(int32_t part, const uint8_t* event) {
                 if (TheChatInput) TheChatInput->typing = 0;
                 PlayKey(77);
                 if (TheMissionMapScreen) TheMissionMapScreen->Open();
+                // As with the M key: the click that opened the map is not
+                // also a click on the map.
+                ResetFastMouseButtonState();
             }
             break;
         case 16:
@@ -665,13 +663,16 @@ TreePoint InfoButtonPlace(const InfoButtonItem& button) {
     const TreeControlLayout& layout = CurrentTreeControlLayout();
     if (button.fixedPosition) return {layout.fixedX, layout.fixedY};
     const InfoButtonRow& row = kInfoButtons[button.index];
-    return {layout.gridX[row.column], layout.gridY[row.row]};
+    const GuiControlLayout& grid = CurrentInfoButtonGrid();
+    return {grid.infoGridX[row.column], grid.infoGridY[row.row]};
 }
 }  // namespace
 
 int32_t InfoButtonItem::Draw(int32_t, int32_t y) {
     const TreePoint at = InfoButtonPlace(*this);
-    rowX = int16_t(at.x), rowY = int16_t(at.y), rowWidth = kInfoButtonWidth, rowHeight = kInfoButtonHeight;
+    const GuiControlLayout& grid = CurrentInfoButtonGrid();
+    rowX = int16_t(at.x), rowY = int16_t(at.y);
+    rowWidth = int16_t(grid.infoButtonWidth), rowHeight = int16_t(grid.infoButtonHeight);
     if (!(flags & kTreeEnabled)) return y;
     const int32_t base = kInfoButtons[index].sprite;
     const bool current = IsCurrent(this);
@@ -688,8 +689,11 @@ int32_t InfoButtonItem::Draw(int32_t, int32_t y) {
     const int32_t state = open ? 1 : (text[0] & 0x7F);
     const int32_t key = ((state * 256 + right) * 256 + left) * 256 + colour;
     const bool forced = TheGameScreenGui && (TheGameScreenGui->panelMask & 0x400);
-    if (!HudFullRedrawPending() && !forced && key == derivedId) return 0;
+    const bool sameLabel = std::strncmp(drawnLabel, text, sizeof drawnLabel) == 0;
+    if (!HudFullRedrawPending() && !forced && key == derivedId && sameLabel) return 0;
     derivedId = key;
+    std::strncpy(drawnLabel, text, sizeof drawnLabel - 1);
+    drawnLabel[sizeof drawnLabel - 1] = '\0';
     const TreeControlLayout& layout = CurrentTreeControlLayout();
     const ClipRect& c = clip ? *clip : FullScreenClip;
     const GuiSprite* leftSprite = MainSprite(left);
@@ -716,8 +720,9 @@ int32_t InfoButtonItem::HitTest(int32_t, int32_t, int32_t px, int32_t py, MenuTr
     if (!fixedPosition) rowX = int16_t(at.x), rowY = int16_t(at.y);
     if (!(flags & kTreeEnabled)) return 0;
     const GuiSprite* sprite = MainSprite(kInfoButtons[index].sprite);
-    const int32_t w = sprite && sprite->width > 0 ? sprite->width : kInfoButtonWidth;
-    const int32_t h = sprite && sprite->height > 0 ? sprite->height : kInfoButtonHeight;
+    const GuiControlLayout& grid = CurrentInfoButtonGrid();
+    const int32_t w = sprite && sprite->width > 0 ? sprite->width : grid.infoButtonWidth;
+    const int32_t h = sprite && sprite->height > 0 ? sprite->height : grid.infoButtonHeight;
     if (px >= at.x && px < at.x + w && py >= at.y && py < at.y + h) {
         hit->item = this;
         hit->part = open && px >= at.x + w / 2 ? 1 : 0;

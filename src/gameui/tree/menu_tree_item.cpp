@@ -567,7 +567,7 @@ void MenuTreeItem::OnInput(int32_t part, const uint8_t* event) {
         const int32_t value = side >= 8 ? 1 : side + 1;
         if (MenuTreeItem* forts = MenuTreeRoots[kFortsRoot])
             for (MenuTreeItem* child = forts->firstChild; child; child = child->next) child->PassValueDown(value);
-        RefreshTreeAfterValuePass();
+        RefreshTreeSelection(true);
         return;
     }
     if (part == 0 && !hasChildren) {

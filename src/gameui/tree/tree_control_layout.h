@@ -1,6 +1,5 @@
 // Where the tree's controls put what the main sprite table does not place:
-// the info buttons' grid (three columns, five rows), the builder's fixed
-// info button, the jewels' hit height, the text offsets of the buttons and
+// the builder's fixed info button, the jewels' hit height, the text offsets of the buttons and
 // the goals-page and nav-point letters, the lines of one more-fields page
 // and the font of the button texts. One row per layout width.
 #pragma once
@@ -11,8 +10,6 @@ namespace velmora {
 
 struct TreeControlLayout {
     int32_t width;
-    int32_t gridX[3];
-    int32_t gridY[5];
     int32_t fixedX, fixedY;   // the builder's info button 0
     int32_t jewelHitHeight;
     int32_t textOffset;       // button text below the sprite's top
@@ -22,12 +19,15 @@ struct TreeControlLayout {
     int32_t font;
 };
 
-inline constexpr int32_t kInfoButtonWidth = 31;
-inline constexpr int32_t kInfoButtonHeight = 21;
 
 inline constexpr int kTreeControlLayoutCount = 4;
 extern const TreeControlLayout kTreeControlLayouts[kTreeControlLayoutCount];
 // The row of the current GUI layout (640 without one or for another width).
 const TreeControlLayout& CurrentTreeControlLayout();
+
+struct GuiControlLayout;
+// The information buttons' grid and button size: the GUI layout's own (the
+// 640 one without a layout), the one grid every button is drawn and hit on.
+const GuiControlLayout& CurrentInfoButtonGrid();
 
 }  // namespace velmora

@@ -212,9 +212,6 @@ extern MoreFieldsState MoreFieldsPage;
 // shown.
 extern float NavDistanceKm;
 
-// The selection is recomputed after a click: reset, the forts root
-// updated, the command mask, the info buttons (and the jewels on request).
-void RefreshTreeSelection(bool withJewels);
 
 class JewelItem : public MenuTreeItem {
 public:
@@ -264,6 +261,9 @@ public:
     int32_t index;
     int32_t open = 0;
     int32_t fixedPosition = 0;
+    // The label last drawn: the redraw key holds only its first letter, and
+    // two labels may share it (script buttons).
+    char drawnLabel[40] = {};
 };
 
 inline constexpr int kJewelCount = 9;

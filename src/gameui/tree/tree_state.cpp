@@ -1,8 +1,7 @@
 #include "gameui/tree/tree_state.h"
 
-#include <initializer_list>
-
 #include "gameui/art/gui_art.h"
+#include "gameui/tree/menu_tree_driver.h"
 
 namespace velmora {
 
@@ -21,10 +20,12 @@ void CloseInfoPopups() {
     for (MenuTreeItem* child = root->firstChild; child; child = child->next) child->Close();
 }
 
-void RefreshTreeAfterValuePass() {
+void RefreshTreeSelection(bool withJewels) {
     ResetTreeSelection();
-    for (int index : {int(kFortsRoot), int(kInfoButtonRoot), int(kJewelRoot)})
-        if (MenuTreeRoots[index]) MenuTreeRoots[index]->Update();
+    if (MenuTreeRoots[kFortsRoot]) MenuTreeRoots[kFortsRoot]->Update();
+    UpdateCommandButtonMask();
+    if (MenuTreeRoots[kInfoButtonRoot]) MenuTreeRoots[kInfoButtonRoot]->Update();
+    if (withJewels && MenuTreeRoots[kJewelRoot]) MenuTreeRoots[kJewelRoot]->Update();
 }
 
 }  // namespace velmora

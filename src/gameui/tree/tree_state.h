@@ -60,8 +60,9 @@ extern uint8_t TreeStatsFlag;
 void ResetTreeSelection();
 // Calls Close on every child of the info-button root.
 void CloseInfoPopups();
-// After a value was passed down the forts: the selection is reset and the
-// forts, info-button and jewel roots updated as the frame update does.
-void RefreshTreeAfterValuePass();
+// The selection recomputed after a click (the one routine for every
+// click that changes it): reset, the forts root updated, the command mask,
+// the info buttons, and the jewels on request.
+void RefreshTreeSelection(bool withJewels);
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 #include "frontend/render_divisors.h"
 #include "gameui/draw2d/gui_failure.h"
 #include "gameui/gui_layout.h"
+#include "gameui/view_size_state.h"
 #include "host/d3d/d3d_device.h"
 #include "host/d3d/direct3d.h"
 #include "host/d3d/host_viewport.h"
@@ -113,6 +114,13 @@ void ResizeViewport3D(int32_t sizeStep, int32_t whole) {
         FullViewportData.width = uint32_t(fullWidth), FullViewportData.height = uint32_t(fullHeight);
     }
     ViewAvailableArea = ClipRect{m.left, m.top, screenWidth - m.right, screenHeight - m.bottom};
+    // The pointer's view of the same rectangle (inclusive edges, screen
+    // pixels): where the picture lands, so that clicks, ground points and
+    // drag boxes match what is drawn and the panels beside it stay outside.
+    TheView3DRect.left = ViewDestRect.left;
+    TheView3DRect.top = ViewDestRect.top;
+    TheView3DRect.right = ViewDestRect.right - 1;
+    TheView3DRect.bottom = ViewDestRect.bottom - 1;
     SceneViewWidth = ViewRect.width;
     SceneViewHeight = ViewRect.height;
 

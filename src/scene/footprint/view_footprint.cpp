@@ -83,7 +83,6 @@ namespace {
 namespace {
 
 constexpr float kWorldSquare = 3000.0f;
-constexpr int32_t kObjectCellKeys = 64;
 
 struct Vec3 {
     float x, y, z;
@@ -189,13 +188,14 @@ int32_t ViewFootprint::CollectCellObjects() {
     int cursor = 0;
     for (WorldObject* o = FirstWorldObject(5, &cursor); o; o = NextWorldObject(5, &cursor, o)) gathered.push_back(o);
 
-    uint32_t keys[kObjectCellKeys];
+    std::vector<uint32_t> keys;
     // First pass: one entry per covered cell with its count, kept sorted.
+    // A mountain may cover hundreds of cells: it is listed in every one.
     for (WorldObject* o : gathered) {
-        const int32_t n = ObjectCellKeys(*o, keys, kObjectCellKeys);
+        const int32_t n = ObjectCellKeys(*o, &keys);
         for (int32_t k = 0; k < n; ++k) {
-            if (keys[k] == kEmptyCellKey) continue;
-            const int32_t key = int32_t(keys[k]);
+            if (keys[size_t(k)] == kEmptyCellKey) continue;
+            const int32_t key = int32_t(keys[size_t(k)]);
             auto at = std::lower_bound(entries.begin(), entries.end(), key,
                                        [](const CellEntry& e, int32_t v) { return e.key < v; });
             if (at == entries.end() || at->key != key)
@@ -221,10 +221,10 @@ int32_t ViewFootprint::CollectCellObjects() {
     }
     // Second pass: every object into the slice of every cell it covers.
     for (WorldObject* o : gathered) {
-        const int32_t n = ObjectCellKeys(*o, keys, kObjectCellKeys);
+        const int32_t n = ObjectCellKeys(*o, &keys);
         for (int32_t k = 0; k < n; ++k) {
-            if (keys[k] == kEmptyCellKey) continue;
-            CellEntry* e = const_cast<CellEntry*>(FindCellEntry(int32_t(keys[k])));
+            if (keys[size_t(k)] == kEmptyCellKey) continue;
+            CellEntry* e = const_cast<CellEntry*>(FindCellEntry(int32_t(keys[size_t(k)])));
             if (e) e->objects[e->count++] = o;
         }
     }
@@ -258,11 +258,15 @@ ViewFootprint::StampCell* ViewFootprint::Stamp(int32_t column, int32_t row) {
 }
 
 void ViewFootprint::NextFrameStamp() {
-    // The stamps are 16 bits wide: on wrapping, every old stamp is wiped so
-    // that none can match a new frame by accident, and 0 is never a frame.
+    // The stamps are 16 bits wide: on wrapping, every old stamp, the cells'
+    // and the world objects', is wiped so that none can match a new frame by
+    // accident (an object stamped 65535 frames ago would be skipped as
+    // already queued), and 0 is never a frame.
     frameStamp = (frameStamp + 1) & 0xFFFFu;
     if (frameStamp == 0) {
         for (StampCell& cell : stampGrid) cell.stamp = 0;
+        for (WorldObject* o : objects)
+            if (o) o->sceneStamp = 0;
         frameStamp = 1;
     }
 }

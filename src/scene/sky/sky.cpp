@@ -111,7 +111,12 @@ void DrawSky() {
     if (CurrentPlayerView) {
         float y = 0.0f;
         const float* eye = CurrentPlayerView->eye;
-        if (!HorizonViewY(ViewMatrix, ProjectionMatrix, eye, footprint.farDistance, &y) || y < -1.0f || y > 1.0f) {
+        // The camera's depth constant D, the distance along the viewing
+        // direction at which the horizon point is sought, is read as the
+        // view's far reach (the footprint's far distance): the player view
+        // keeps no other depth, and the horizon lies where the view ends.
+        const float depth = footprint.farDistance;
+        if (!HorizonViewY(ViewMatrix, ProjectionMatrix, eye, depth, &y) || y < -1.0f || y > 1.0f) {
             footprint.horizonVisible = 0;
             return;
         }

@@ -124,7 +124,7 @@ TEST_P(TreePanelPicture, TheTreeAndItsControls) {
     DestroyMenuTreeRoots();
     TheFortList = savedList;
 
-    const uint64_t expected = bits == 16 ? 0xe37f43e1d4982efcull : 0xf6437342410b5625ull;
+    const uint64_t expected = bits == 16 ? 0x442f29d6769b32aull : 0xe0f966c03514c6b2ull;
     const uint64_t hash = test::HashSurface(info_->backBuffer, kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
     if (hash != expected) {
         const std::string path = test::SaveSurfacePicture(info_->backBuffer, "velmora_tree_panel_" + std::to_string(bits));

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
 #include "fort/fort_flags.h"
+#include "frontend/game_screens.h"
+#include "game/call_recorder.h"
 #include "game/game_clock.h"
+#include "game/game_session_state.h"
 #include "game/view_input_keys.h"
 #include "gameui/art/gui_sheet.h"
 #include "gameui/game_screen_gui.h"
@@ -15,9 +19,14 @@
 #include "gameui/tree/tree_control_layout.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/view_size_state.h"
+#include "host/input/host_mouse.h"
+#include "network/net_game.h"
 #include "platform/input/game_keys.h"
 #include "script/script_vm.h"
 #include "tree_entry_fixture.h"
+// Last: the cursor code declares a routine named like the clip rectangle.
+#include "platform/input/fast_mouse.h"
+#include "platform/input/memory_screen.h"
 
 namespace velmora::test {
 namespace {
@@ -101,6 +110,83 @@ TEST_F(CommandItemsTest, EachCommandButtonDoesItsJob) {
     view_.angleMode = 0;
     Button(9)->OnInput(0, release);
     EXPECT_EQ(view_.angleMode, 0u) << "releases do nothing";
+}
+
+// The camera toggle, the options and map buttons and the goals page button,
+// pressed as the player presses them: the map button, like the M key, also
+// forgets the held mouse button so that the click does not land on the map.
+TEST_F(CommandItemsTest, CameraToggleOptionsMapAndPageButtons) {
+    testing::MemoryScreen screen(32, 24, /*backPage=*/true);
+    FastMouse mouse;
+    ASSERT_EQ(mouse.Init(&screen, /*startThread=*/false), 1);
+    SetFastMouse(&mouse);
+    MissionMapScreen map;
+    MissionMapScreen* savedMap = TheMissionMapScreen;
+    TheMissionMapScreen = &map;
+    ChatInput chat;
+    ChatInput* savedChat = TheChatInput;
+    TheChatInput = &chat;
+    CallRecorder recorder;
+    auto leftButtonHeld = [&] {
+        uint8_t states[256] = {};
+        mouse.GetButtons(states);
+        return states[1] != 0;
+    };
+    struct Case {
+        const char* what;
+        int32_t index;
+        std::function<void()> before;
+        std::function<bool()> check;
+        std::vector<int> keys;  // bank sounds after the click's own
+    };
+    const Case cases[] = {
+        {"auto build camera on in build mode", 11,
+         [&] { view_.viewMode = 1, view_.autoBuildCamera = 0, view_.cameraMode = 1; },
+         [&] { return view_.autoBuildCamera == 1 && view_.cameraMode == 2; }, {}},
+        {"auto build camera off in build mode", 11,
+         [&] { view_.viewMode = 1, view_.autoBuildCamera = 1, view_.cameraMode = 2; },
+         [&] { return view_.autoBuildCamera == 0 && view_.cameraMode == 1; }, {}},
+        {"view options", 14, [&] { view_.viewMode = 0, chat.typing = 1; },
+         [&] { return chat.typing == 0 && recorder.Count("OpenGridDevicePage:options") == 1; }, {156}},
+        {"view map", 15,
+         [&] {
+             chat.typing = 1, map.open = 0;
+             HostMouseDeviceFeedButton(0, true);
+             mouse.ServiceOnce(0);
+         },
+         [&] { return map.open == 1 && chat.typing == 0 && !leftButtonHeld(); }, {77}},
+        {"view map while a reset is pending", 15,
+         [&] {
+             map.open = 0, TheGameSessionState.fortResetPending = 1;
+             HostMouseDeviceFeedButton(0, true);
+             mouse.ServiceOnce(0);
+         },
+         [&] { return map.open == 0 && leftButtonHeld(); }, {}},
+        {"goals page: goals to navigation", 17,
+         [&] { TheGameSessionState.fortResetPending = 0, TheNavPoints.current = 0, screen_->goalsPageShown = 2; },
+         [&] { return screen_->goalsPageShown == 0 && screen_->goalsPageRequested == 0; }, {}},
+        {"goals page: no navigation point, skipped", 17,
+         [&] { TheNavPoints.current = -1, screen_->goalsPageShown = 2; },
+         [&] { return screen_->goalsPageShown == 1 && screen_->goalsPageRequested == 1; }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        sound_.Clear();
+        recorder.Clear();
+        Button(c.index)->OnInput(0, kPress);
+        EXPECT_TRUE(c.check());
+        ASSERT_FALSE(sound_.keys.empty());
+        EXPECT_EQ(std::vector<int>(sound_.keys.begin() + 1, sound_.keys.end()), c.keys);
+        HostMouseDeviceFeedButton(0, false);
+        mouse.ServiceOnce(0);
+    }
+    TheGameSessionState.fortResetPending = 0;
+    TheNavPoints.current = -1;
+    TheChatInput = savedChat;
+    TheMissionMapScreen = savedMap;
+    SetFastMouse(nullptr);
+    mouse.Release();
 }
 
 TEST_F(CommandItemsTest, LabelsAreRewrittenOnlyWhenTheStateChanges) {
@@ -215,6 +301,52 @@ TEST_F(CommandItemsTest, JewelsShowTheSharedSettingAndSetIt) {
     EXPECT_FALSE(jewel(5)->flags & kTreeHighlighted);
 }
 
+// A jewel's picture by its state: dim (value + 19) without a selection or
+// when another setting is chosen, lit (+9) for the selection's setting, and
+// the cursor's picture (+18, never +27) under the pointer, lit or not.
+TEST_F(CommandItemsTest, AJewelShowsOnePictureForEachState) {
+    SetType(1, 1, 1.0f, "Gun");
+    MenuTreeItem* row = AddFortItemToTree(player_);
+    FortUnit* gun = AddUnit(player_, 1);
+    gun->targetSearchMode = 4;
+    MenuTreeItem* item = AddUnitToMenuTree(row, gun);
+    auto jewel = [&](int32_t v) { return Find<JewelItem>(kJewelRoot, v); };
+    struct Case {
+        const char* what;
+        bool selected;
+        int32_t value;
+        bool underCursor;
+        int32_t sprite;
+    };
+    const Case cases[] = {
+        {"no selection", false, 4, false, 23},
+        {"no selection, under the cursor", false, 4, true, 23},
+        {"the selection's setting: lit", true, 4, false, 32},
+        {"lit and under the cursor", true, 4, true, 41},
+        {"another setting", true, 2, false, 21},
+        {"another setting under the cursor", true, 2, true, 39},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.selected) item->flags |= kTreeHighlighted;
+        else item->flags &= ~uint32_t(kTreeHighlighted);
+        RefreshTreeSelection(true);
+        JewelItem* j = jewel(c.value);
+        CurrentTreeHit = MenuTreeHit{};
+        if (c.underCursor) {
+            const GuiSprite& at = CurrentGuiSprites.main[c.value + 19];
+            MenuTreeHit hit;
+            j->HitTest(0, 0, at.x + 1, at.y + 1, &hit);
+            ASSERT_EQ(hit.item, c.selected ? j : nullptr) << "only an available jewel answers the pointer";
+            CurrentTreeHit = hit;
+        }
+        RequestHudFullRedraw();
+        j->Draw(0, 0);
+        EXPECT_EQ(j->derivedId, c.sprite);
+    }
+    CurrentTreeHit = MenuTreeHit{};
+}
+
 TEST_F(CommandItemsTest, TheCommandMaskFollowsTheSelectionAndTheScriptsButtons) {
     Fort* enemy = MakeFort("Raider", 2);
     auto* enemyRow = static_cast<FortItem*>(AddFortItemToTree(enemy));
@@ -273,6 +405,36 @@ TEST_F(CommandItemsTest, ScriptButtonsShowTheirLabelOrNull) {
     enemy->scriptMachine = nullptr;
 }
 
+// A script renames its button to a label with the same first letter: the
+// button is drawn again with the new label.
+TEST_F(CommandItemsTest, AScriptButtonIsRedrawnWhenOnlyTheRestOfItsLabelChanges) {
+    Fort* enemy = MakeFort("Raider", 2);
+    auto* enemyRow = static_cast<FortItem*>(AddFortItemToTree(enemy));
+    enemy->scriptMachine = new ScriptVM(enemy);
+    std::strcpy(enemy->scriptMachine->buttonLabels[1], "SURRENDER");
+    std::strcpy(enemy->scriptMachine->buttonLabels[2], "SIGNAL");
+    enemy->scriptMachine->panelStateBytes[0] = 1;
+    TreeSelection.selectedFort = enemyRow;
+    TreeSelection.commandMask = 0x20;
+    InfoButtonItem* button = Info(5);
+    button->Update();
+    RequestHudFullRedraw();
+    TreeDrawLog.Clear();
+    button->Draw(0, 0);
+    ClearHudFullRedraw();
+    ASSERT_TRUE(std::any_of(TreeDrawLog.texts.begin(), TreeDrawLog.texts.end(),
+                            [](const DrawnText& t) { return t.text == "SURRENDER"; }));
+    TreeDrawLog.Clear();
+    button->Draw(0, 0);
+    EXPECT_TRUE(TreeDrawLog.texts.empty()) << "unchanged: not drawn again";
+    enemy->scriptMachine->panelStateBytes[0] = 2;
+    button->Draw(0, 0);
+    EXPECT_TRUE(std::any_of(TreeDrawLog.texts.begin(), TreeDrawLog.texts.end(),
+                            [](const DrawnText& t) { return t.text == "SIGNAL"; }));
+    delete enemy->scriptMachine;
+    enemy->scriptMachine = nullptr;
+}
+
 TEST_F(CommandItemsTest, SelfDestructGreysOutForItsLastThreeSeconds) {
     TheGameClock.Reset();
     TheGameClock.freezeCount = 1;
@@ -318,8 +480,8 @@ TEST_F(CommandItemsTest, DestroyBlowsUpOwnUnitsAndOnlyFlagsForeignOnes) {
     destroy->Update();
     const GuiSprite& base = CurrentGuiSprites.main[60];
     const int32_t width = base.width > 0 ? base.width : 31;
-    const TreeControlLayout& layout = CurrentTreeControlLayout();
-    destroy->HitTest(0, 0, layout.gridX[1] + width - 1, layout.gridY[4], &hit);
+    const GuiControlLayout& grid = CurrentInfoButtonGrid();
+    destroy->HitTest(0, 0, grid.infoGridX[1] + width - 1, grid.infoGridY[4], &hit);
     EXPECT_EQ(hit.item, destroy);
     EXPECT_EQ(hit.part, 1) << "the right half is NO";
     destroy->OnInput(0, kPress);

@@ -169,6 +169,50 @@ TEST_F(ViewFootprintTest, AnObjectOverSeveralCellsIsQueuedOnceAndHiddenOnesNot) 
     EXPECT_EQ(f.drawnObjects, 1);
 }
 
+// A mountain away from the origin spanning 880 units, 15 x 15 = 225 cells
+// (far more than 64), is listed in every one: a camera over its far corner
+// queues it, and the height lookups there find it.
+TEST_F(ViewFootprintTest, AMountainIsIndexedInEveryCellItCovers) {
+    WorldObject* mountain = Place(1500.0f, -800.0f, 440.0f);
+    ASSERT_NE(mountain, nullptr);
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    const uint32_t low = PackPositionKey(1500.0f - 440.0f, -800.0f - 440.0f);
+    const uint32_t high = PackPositionKey(1500.0f + 440.0f, -800.0f + 440.0f);
+    int covered = 0;
+    for (int32_t row = PositionKeyCellY(low); row <= PositionKeyCellY(high); ++row)
+        for (int32_t column = PositionKeyCellX(low); column <= PositionKeyCellX(high); ++column) {
+            ++covered;
+            const CellEntry* entry = f.FindCellEntry(int32_t(SectorKey(column, row)));
+            ASSERT_NE(entry, nullptr) << column << ", " << row;
+            ASSERT_EQ(entry->count, 1);
+            EXPECT_EQ(entry->objects[0], mountain);
+        }
+    EXPECT_EQ(covered, 225);
+    // Straight down over its far corner, only its last cells in sight.
+    Frame(Camera(1500.0f + 400.0f, 100.0f, -800.0f + 400.0f, float(M_PI / 2)));
+    const std::vector<void*> objects = Nodes(kNodeWorldObject);
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0], &mountain->instance);
+}
+
+// The frame stamp is 16 bits: when it comes round to a stamp an object still
+// carries from 65535 frames ago, the object is queued all the same.
+TEST_F(ViewFootprintTest, AnObjectIsQueuedAgainWhenTheFrameStampComesRound) {
+    WorldObject* rock = Place(600.0f, 600.0f, 20.0f);
+    ASSERT_NE(rock, nullptr);
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    const ViewFootprintInputs over = Camera(600.0f, 300.0f, 600.0f, float(M_PI / 2));
+    const ViewFootprintInputs away = Camera(-1500.0f, 300.0f, -1500.0f, float(M_PI / 2));
+    Frame(over);
+    const uint32_t first = f.frameStamp;
+    ASSERT_EQ(Nodes(kNodeWorldObject).size(), 1u);
+    for (int i = 0; i < 65534; ++i) Frame(away);
+    Frame(over);
+    EXPECT_EQ(f.frameStamp, first);  // round again, through the wrap
+    ASSERT_EQ(Nodes(kNodeWorldObject).size(), 1u);
+    EXPECT_EQ(Nodes(kNodeWorldObject)[0], &rock->instance);
+}
+
 TEST_F(ViewFootprintTest, TheNodeCellAndExtraLimitsHold) {
     for (int i = 0; i < 200; ++i) ASSERT_NE(Place(float(i % 20) * 20.0f - 200.0f, float(i / 20) * 20.0f - 100.0f), nullptr);
     ASSERT_EQ(f.CollectCellObjects(), 1);
