@@ -4,6 +4,7 @@
 #include "fort/fort.h"
 #include "fort/fort_mesh.h"
 #include "fort/fort_builder.h"
+#include "game/fort_materials.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "host/d3d/d3d_constants.h"
@@ -75,7 +76,15 @@ uint32_t DrawFort(Fort* fort, HostD3DDevice* device, const float eye[3]) {
         D3dMatrix world;
         for (int i = 0; i < 16; ++i) world.m[i] = fort->viewMatrix[i];
         device->SetTransform(D3DTRANSFORMSTATE_WORLD, &world);
-        fort->mesh.textureSlot = ChooseFortTextureSlot(fort);
+        // The slot's texture is looked up when the slot changes, and set on
+        // the device for every fortress: the models drawn before leave
+        // theirs behind.
+        const int32_t slot = ChooseFortTextureSlot(fort);
+        if (slot != fort->mesh.textureSlot) {
+            fort->mesh.textureSlot = slot;
+            fort->mesh.textureHandle = FortSlotTextureHandle(slot);
+        }
+        device->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, fort->mesh.textureHandle);
         const uint64_t before = device->TrianglesDrawn();
         device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DVT_LVERTEX, fort->mesh.vertices.data(),
                                      uint32_t(fort->mesh.vertexCount), fort->mesh.triangles.data(),

@@ -47,7 +47,8 @@ struct FortMeshData {
     int32_t listedEdges[kFortOutlineMaxPoints] = {};
     int32_t listedEdgeCount = 0;
     int32_t textureSlot = -1;
-    void* textureHandles[2] = {};
+    // The device handle of the slot's texture (0: untextured).
+    uint32_t textureHandle = 0;
 };
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "frontend/settings.h"
 
 #include "game/app_state.h"
+#include "frontend/render_detail.h"
 
 namespace velmora {
 
@@ -32,6 +33,9 @@ void ApplySettings(const SettingsRecord& settings) {
     ResolutionOfChoice(settings.resolutionChoice, &App.requestedWidth, &App.requestedHeight);
     App.requestedBitsPerPixel = settings.colourDepthChoice == 0 ? 8 : 16;
     LowResolutionFlag = settings.resolutionChoice == 0 || settings.resolutionChoice == 1;
+    if (CurrentSettings.renderDetail < 0 || CurrentSettings.renderDetail >= kRenderDetailLevels)
+        CurrentSettings.renderDetail = 1;
+    TheRenderDetailService().ApplyRenderDetail(CurrentSettings.renderDetail);
 }
 
 }  // namespace velmora

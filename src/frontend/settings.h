@@ -21,6 +21,9 @@ struct SettingsRecord {
     int32_t voiceLimit = 16;
     uint8_t keyRemap[256] = {};
     int32_t joystickOption = 0;
+    // 0..2: the scene's level-of-detail distances, and at 2 the fog and the
+    // weather (frontend/render_detail.h).
+    int32_t renderDetail = 2;
 };
 
 // The built-in defaults (identity key remap).
@@ -32,7 +35,8 @@ void LoadSettings(SettingsRecord* settings);
 // Fills the record from "Default.str" alone (else the built-in defaults).
 void LoadDefaultSettingsFile(SettingsRecord* settings);
 // Applies the record: display size and depth of the request, driver choice,
-// low-resolution flag.
+// low-resolution flag, and the render detail (a value outside 0..2 is kept
+// as 1) through the scene's render-detail service.
 void ApplySettings(const SettingsRecord& settings);
 
 // The settings of the running program, and the front end's copy of them.

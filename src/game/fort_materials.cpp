@@ -16,7 +16,7 @@ struct TexturedRow {
     const char* name;
     const char* texture;
 };
-constexpr TexturedRow kTopMaterials[] = {
+constexpr TexturedRow kTopMaterials[kFortTextureSlotCount] = {
     {"fortress1", "fltstn1.gif"},   {"fortress2", "fltstn2.gif"},   {"fortress3", "fltstn3.gif"},
     {"fortress4", "fltstn4.gif"},   {"fortressg1", "fltstng1.gif"}, {"fortressg2", "fltstng2.gif"},
     {"fortressg3", "fltstng3.gif"}, {"fortressg4", "fltstng4.gif"}, {"fortressq", "fltstnq.gif"},
@@ -70,6 +70,15 @@ int32_t CreateFortMaterials() {
         }
     }
     return 1;
+}
+
+D3dTextureHandle FortSlotTextureHandle(int32_t slot) {
+    if (slot < 0 || slot >= kFortTextureSlotCount) return 0;
+    const TexturedRow& row = kTopMaterials[slot];
+    if (!FindMaterialByName(row.name, MaterialList)) return 0;
+    const TextureRecord* texture = FindTextureByName(row.texture, TextureList);
+    if (!texture || !texture->frames || texture->frameCount <= 0) return 0;
+    return texture->frames[0].handle;
 }
 
 MaterialRecord* CreateNamedMaterial(const char* name, const char* textureFile, const D3dMaterialData& description,

@@ -20,4 +20,13 @@ int32_t CreateFortMaterials();
 MaterialRecord* CreateNamedMaterial(const char* name, const char* textureFile, const D3dMaterialData& description,
                                     int32_t textureOption);
 
+// The eleven fortress texture slots: 0-3 the four team surfaces, 4-7 their
+// variants, 8-10 the marked and selected looks (the textured materials in
+// the order CreateFortMaterials makes them).
+inline constexpr int32_t kFortTextureSlotCount = 11;
+// The device handle of a slot's texture (its first frame), found by the
+// slot's material and texture names; 0 for a slot outside 0..10 or one
+// whose material or texture was not made.
+D3dTextureHandle FortSlotTextureHandle(int32_t slot);
+
 }  // namespace velmora

@@ -1,6 +1,14 @@
 #include "scene/scene_defaults.h"
 
 #include "game/app_state.h"
+#include "fort/fort.h"
+#include "frontend/render_detail.h"
+#include "frontend/settings.h"
+#include "game/player_view.h"
+#include "game/unit_data.h"
+#include "render/fog/fog_controller.h"
+#include "render/math/view_matrices.h"
+#include "scene/weather/weather_effect.h"
 #include "fort/fort_mesh.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "host/d3d/d3d_constants.h"
@@ -20,6 +28,40 @@ D3dMaterialData DefaultMaterial;
 
 const float kSceneLodBaseDistances[12] = {250, 250, 250, 100, 300, 300, 425, 750, 750, 450, 600, 800};
 
+namespace {
+
+// The level-of-detail distance set of a render detail: 0 the nearest
+// distances, 2 the farthest.
+int32_t DetailSetOf(int32_t detail) { return detail == 0 ? 2 : detail == kRenderDetailFull ? 1 : 0; }
+
+// The render-detail option as the scene carries it out.
+class SceneRenderDetail final : public RenderDetailService {
+public:
+    void ApplyRenderDetail(int32_t detail) override {
+        SceneLod.SelectDetailSet(DetailSetOf(detail));
+        LodByDistance = 1;
+        if (detail == kRenderDetailFull) {
+            FogControllerSetMode(TheFogSettings.lastMode, TheFogSettings.start, TheFogSettings.end);
+            if (TheWeatherEffect) {
+                TheWeatherEffect->enabled = 1;
+                const Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+                if (fort) {
+                    const float at[3] = {fort->x, TheFortTuning().FlightHeight(), fort->z};
+                    TheWeatherEffect->Scatter(ViewMatrix.m, at);
+                }
+            }
+            return;
+        }
+        FogControllerSetMode(0, -1.0f, -1.0f);
+        ResetSceneVertexFog();
+        if (TheWeatherEffect) TheWeatherEffect->enabled = 0;
+    }
+};
+
+SceneRenderDetail g_sceneRenderDetail;
+
+}  // namespace
+
 void InitSceneDefaults() {
     DefaultMaterial = D3dMaterialData{};
     DefaultMaterial.size = kMaterialDataSize;
@@ -28,6 +70,10 @@ void InitSceneDefaults() {
     DefaultMaterial.specular = {0.0f, 0.0f, 0.0f, 1.0f};
     DefaultMaterial.rampSize = GouraudShading ? 4 : 1;
     SceneLod.Init(kSceneLodBaseDistances, 0.7f, 1.5f);
+    // The settings applied before the scene was set up reach it now; later
+    // changes through its service.
+    SceneLod.SelectDetailSet(DetailSetOf(CurrentSettings.renderDetail));
+    SetRenderDetailService(&g_sceneRenderDetail);
     D3DAppInfo* info = D3DAppGetInfo();
     RecordFortStateBlocks(info ? info->device : nullptr);
 }

@@ -1,7 +1,7 @@
 // End to end: the whole in-game frame. A game is entered through the
 // application's frame functions (EnterGame, then GameFrame) on a test-built
 // data folder: game data, the interface's art and fonts, a small world
-// (ground, two mountains, ore, a jump gate, nav point "A"), unit models,
+// (ground, two mountains, ore, a jump gate, nav point "A", a depot), unit models,
 // fortress textures and a mission script that places the player's fortress
 // with its units and an enemy within radar range. A manual clock and one
 // seed; the presented frame (3D view, overlays, tree, panels, radar) is
@@ -11,6 +11,7 @@
 // golden hash the new hash is printed and the picture written as a PNG.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "frontend/settings.h"
 #include "app/game_session.h"
 #include "game/player_view.h"
+#include "gameui/viewport/viewport_3d.h"
 #include "game/session_display.h"
 #include "game/session_fixture.h"
 #include "gameui/art/gui_art.h"
@@ -75,12 +77,19 @@ std::string DeviceName(const ::testing::TestParamInfo<Device>& info) {
     return std::string(info.param.hardware ? "Hardware" : "Software") + std::to_string(info.param.bits);
 }
 
-// A mountain: a square pyramid without its base.
+// A colour of 0..1 channels as a pre-lit vertex carries it (opaque).
+uint32_t PackedColour(float r, float g, float b) {
+    return 0xFF000000u | (uint32_t(r * 255.0f) << 16) | (uint32_t(g * 255.0f) << 8) | uint32_t(b * 255.0f);
+}
+
+// A mountain: a square pyramid without its base, its vertices pre-lit in
+// its material's colour.
 ModelDesc Pyramid(float r, float g, float b) {
     std::vector<ModelVertexDesc> v(5);
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int i = 0; i < 4; ++i) v[size_t(i)].x = corners[i][0], v[size_t(i)].z = corners[i][1];
     v[4].y = 1.5f;
+    for (ModelVertexDesc& d : v) d.colour = PackedColour(r, g, b);
     return SingleRecordModel(PlainMaterial("rock", r, g, b), v,
                              {{0, 4, 1, 0}, {1, 4, 2, 0}, {2, 4, 3, 0}, {3, 4, 0, 0}});
 }
@@ -104,7 +113,10 @@ protected:
         CurrentSettings = DefaultSettings();
         FrontEndSettings = DefaultSettings();
         GameDataWriter data;
-        data.AddWorld(data.AddString("Tower"));
+        // The world record of the ore and the depot: with hit points they
+        // are listed in the tree (and, within range, marked on the radar).
+        const int tower = data.AddWorld(data.AddString("Tower"));
+        data.SetWorldF32(tower, gamedata::kWorldHitPoints, 500.0f);
         const float projection[7] = {1.0f, -1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 4000.0f};
         for (size_t i = 0; i < 7; ++i) data.SetTuningF32(gamedata::kTuningProjection + 4 * i, projection[i]);
         data.SetTuningF32(gamedata::kTuningFlightHeight, 60.0f);
@@ -168,9 +180,10 @@ protected:
         dir_.Write("worlds/greyvale/models.txt",
                    WriteModelsTxt({{"ground", "plain", "Plain", ""},
                                    {"mountain", "pyr", "Pyr", ""},
-                                   {"ore", "box", "Ore", ""},
+                                   {"ore", "box", "Ore", "Tower"},
                                    {"jumpgate", "box", "Gate", ""},
-                                   {"nav", "box", "Nav", ""}}));
+                                   {"nav", "box", "Nav", ""},
+                                   {"building", "box", "Depot", "Tower"}}));
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(WriteUnt(Plain(), &bytes));
         dir_.Write("models/greyvale/plain.UNT", bytes);
@@ -187,14 +200,15 @@ protected:
             return o;
         };
         // The models' order in models.txt without the ground line: the
-        // mountain 0, ore 1, gate 2, nav 3.
+        // mountain 0, ore 1, gate 2, nav 3, depot 4.
         dir_.Write("worlds/greyvale/world.lay",
                    LayerFileWriter()
                        .Objects({object(0.0f, 0.0f, 300.0f, 60.0f, 0), object(-260.0f, 0.0f, 180.0f, 60.0f, 0),
                                  object(70.0f, 5.0f, 110.0f, 5.0f, 1), object(180.0f, 10.0f, 150.0f, 8.0f, 2),
-                                 object(-90.0f, 10.0f, 90.0f, 4.0f, 3, "A")})
-                       .Names({"Pyr", "Pyr2", "Ore", "Gate", "A"})
-                       .End(5, 16)
+                                 object(-90.0f, 10.0f, 90.0f, 4.0f, 3, "A"),
+                                 object(-150.0f, 5.0f, 220.0f, 6.0f, 4, "DEPOT")})
+                       .Names({"Pyr", "Pyr2", "Ore", "Gate", "A", "DEPOT"})
+                       .End(6, 16)
                        .Bytes());
     }
 
@@ -256,8 +270,35 @@ protected:
         uint64_t hash = 0;
         int forts = 0;
         std::string treeRows;  // the types of the forts root's rows
+        // The player's fortress on screen (its tree row's projected
+        // rectangle): its grey pixels, and the darkest and lightest grey.
+        int fortGreys = 0;
+        int darkestGrey = 255;
+        int lightestGrey = 0;
         std::string picture;  // written when the hash is not `golden`
     };
+
+    // The grey pixels of a screen rectangle (left, top, right, bottom): the
+    // fortress texture's two greys under the mesh's grey lighting.
+    static void CountGreys(Surface* surface, const int32_t rect[4], Shot* shot) {
+        SurfaceView view;
+        if (!surface || Failed(surface->LockView(&view))) return;
+        for (int32_t y = std::max(rect[1], 0); y <= std::min(rect[3], view.height - 1); ++y)
+            for (int32_t x = std::max(rect[0], 0); x <= std::min(rect[2], view.width - 1); ++x) {
+                const uint32_t p = SurfacePixel(view, x, y);
+                int r, g, b;
+                if (view.format.bitCount == 8) {
+                    r = CurrentPalette[p].red, g = CurrentPalette[p].green, b = CurrentPalette[p].blue;
+                } else {
+                    r = int((p >> 11) & 31) << 3, g = int((p >> 5) & 63) << 2, b = int(p & 31) << 3;
+                }
+                if (std::abs(r - g) > 8 || std::abs(g - b) > 8) continue;
+                ++shot->fortGreys;
+                shot->darkestGrey = std::min(shot->darkestGrey, g);
+                shot->lightestGrey = std::max(shot->lightestGrey, g);
+            }
+        surface->Unlock();
+    }
 
     Shot Run(const Device& device, int frames, uint64_t golden, const std::string& pictureName) {
         Shot shot;
@@ -308,6 +349,13 @@ protected:
                 shot.treeRows += std::to_string(row->GetType()) + " ";
         D3DAppInfo* info = D3DAppGetInfo();
         EXPECT_NE(info, nullptr);
+        // The player's fortress, which the camera looks at: a box round the
+        // 3D view's centre.
+        if (info) {
+            const int32_t cx = ViewRect.x + ViewRect.width / 2, cy = ViewRect.y + ViewRect.height / 2;
+            const int32_t box[4] = {cx - 12, cy - 4, cx + 12, cy + 4};
+            CountGreys(info->backBuffer, box, &shot);
+        }
         if (info) {
             shot.hash = HashSurface(info->backBuffer);
             if (shot.hash != golden || std::getenv("VELMORA_SAVE_PICTURES"))
@@ -335,11 +383,21 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     ASSERT_FALSE(fs::exists(map));
     const std::string name = std::string("velmora_whole_frame_") + (device.hardware ? "hw" : "sw") +
                              std::to_string(device.bits);
-    // Looked at once (the PNG of a mismatch shows what changed).
-    const uint64_t golden = device.hardware ? 13046402730132915839ull : 13518315795206119259ull;
+    // Looked at once (the PNG of a mismatch, or of any run with
+    // VELMORA_SAVE_PICTURES set, shows it): the hazed sky, the green ground,
+    // the brown mountains, ore and depot in their own colours, the keep in
+    // its grey texture with its units, the gate; the radar with the
+    // fortresses and the ground markers; the goals panel on the message.
+    const uint64_t golden = device.hardware ? 1045064567432396982ull : 8545777358038470408ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
-    EXPECT_EQ(first.treeRows, "1 0 2 ") << "the player's fortress, a separator, the enemy it detected";
+    EXPECT_EQ(first.treeRows, "1 0 2 0 3 0 6 ")
+        << "the player's fortress, the enemy it detected, the enemy ground (the depot), the floatstone";
+    // The fortress shows its texture (two greys, 40 and 200) under its grey
+    // lighting, not another model's texture.
+    EXPECT_GT(first.fortGreys, 40);
+    EXPECT_LE(first.darkestGrey, 48);
+    EXPECT_GE(first.lightestGrey, 120);
     ASSERT_TRUE(fs::exists(map)) << "the first game draws and writes the radar map";
     const auto written = fs::last_write_time(map);
     const Shot second = Run(device, 8, first.hash, name + "_second");

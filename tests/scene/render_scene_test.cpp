@@ -13,6 +13,9 @@
 #include "fort/fort_builder.h"
 #include "frontend/game_screens.h"
 #include "game/fort_parking.h"
+#include "frontend/render_detail.h"
+#include "frontend/settings.h"
+#include "render/fog/fog_controller.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "gameui/game_screen_gui.h"
@@ -324,6 +327,42 @@ TEST(SceneDefaultsTest, MaterialAndLevelsOfDetail) {
     const float rows[12] = {250, 250, 250, 100, 300, 300, 425, 750, 750, 450, 600, 800};
     for (int i = 0; i < 12; ++i) EXPECT_EQ(kSceneLodBaseDistances[i], rows[i]);
     EXPECT_EQ(SceneLod.largestBase, 800.0f);
+}
+
+// The settings' render detail reaches the scene once the scene is set up:
+// 2 keeps the haze and the falling weather, 0 and 1 switch both off; each
+// picks its level-of-detail distances, and an unknown detail is kept as 1.
+TEST(SceneDefaultsTest, TheSettingsRenderDetailReachesFogWeatherAndLevelsOfDetail) {
+    const SettingsRecord kept = CurrentSettings;
+    const int32_t keptMode = App.appMode;
+    App.appMode = kAppModeInGame;
+    TheFogController.SetMode(2, 680.0f, 750.0f);
+    InitSceneDefaults();
+    CurrentSettings.renderDetail = 1;
+    CreateWeatherEffect(1);
+    ASSERT_NE(TheWeatherEffect, nullptr);
+    EXPECT_EQ(TheWeatherEffect->enabled, 0) << "made at a lower detail: no weather";
+    struct Case {
+        int32_t detail, kept, fogMode, weather, lodSet;
+    };
+    const Case cases[] = {{2, 2, 2, 1, 1}, {0, 0, 0, 0, 2}, {2, 2, 2, 1, 1}, {1, 1, 0, 0, 0}, {7, 1, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SettingsRecord settings = DefaultSettings();
+        settings.renderDetail = c.detail;
+        ApplySettings(settings);
+        EXPECT_EQ(CurrentSettings.renderDetail, c.kept) << c.detail;
+        EXPECT_EQ(TheFogController.mode, c.fogMode) << c.detail;
+        EXPECT_EQ(TheWeatherEffect->enabled, c.weather) << c.detail;
+        EXPECT_EQ(SceneLod.set, c.lodSet) << c.detail;
+        EXPECT_EQ(LodByDistance, 1) << c.detail;
+    }
+    EXPECT_EQ(TheFogSettings.lastMode, 2) << "the haze comes back at the highest detail";
+    DeleteWeatherEffect();
+    SetRenderDetailService(nullptr);
+    TheFogController.SetMode(2, 680.0f, 750.0f);
+    SceneLod.SelectDetailSet(0);
+    CurrentSettings = kept;
+    App.appMode = keptMode;
 }
 
 }  // namespace

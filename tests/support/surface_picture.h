@@ -16,6 +16,32 @@
 
 namespace velmora::test {
 
+// Set VELMORA_SAVE_PICTURES to have the golden-picture tests write their
+// pictures when they match too, so that a person can look at them.
+inline bool SavePicturesAsked() { return std::getenv("VELMORA_SAVE_PICTURES") != nullptr; }
+
+// While it lives, 8-bit pictures are written through the given 768-byte
+// palette (index 0 black, as the display shows it) instead of the current
+// one: pictures of the interface art show in the art's own colours.
+class PicturePalette {
+public:
+    explicit PicturePalette(const uint8_t* rgb) {
+        for (int i = 0; i < Palette::kEntries; ++i) {
+            kept_[i] = CurrentPalette[i];
+            CurrentPalette[i] = PaletteEntry{rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2], 0};
+        }
+        CurrentPalette[0] = PaletteEntry{0, 0, 0, 0};
+    }
+    ~PicturePalette() {
+        for (int i = 0; i < Palette::kEntries; ++i) CurrentPalette[i] = kept_[i];
+    }
+    PicturePalette(const PicturePalette&) = delete;
+    PicturePalette& operator=(const PicturePalette&) = delete;
+
+private:
+    PaletteEntry kept_[Palette::kEntries];
+};
+
 inline uint32_t SurfacePixel(const SurfaceView& v, int32_t x, int32_t y) {
     return v.format.bitCount == 8 ? v.Row(y)[x] : v.Row16(y)[x];
 }

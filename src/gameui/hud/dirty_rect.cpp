@@ -34,7 +34,81 @@ void Grow(DirtyRect& box, bool& any, const DirtyRect& r) {
     any = true;
 }
 
+// Calls put(x, y, w, h) for the parts of r above, below, left and right of
+// s when r touches or overlaps s, else for r whole.
+template <typename Put>
+void CutOut(const DirtyRect& r, const DirtyRect& s, Put put) {
+    const int32_t sRight = s.x + s.width, sBottom = s.y + s.height;
+    const int32_t right = r.x + r.width, bottom = r.y + r.height;
+    if (!(right >= s.x && r.x <= sRight && r.y <= sBottom && bottom >= s.y)) {
+        put(r.x, r.y, r.width, r.height);
+        return;
+    }
+    if (r.y < s.y) put(r.x, r.y, r.width, std::min(s.y, bottom) - r.y);
+    if (bottom > sBottom) {
+        const int32_t top = std::max(sBottom, r.y);
+        put(r.x, top, r.width, bottom - top);
+    }
+    const int32_t top = std::max(r.y, s.y), bot = std::min(bottom, sBottom);
+    if (bot > top) {
+        if (r.x < s.x) put(r.x, top, std::min(s.x, right) - r.x, bot - top);
+        if (right > sRight) {
+            const int32_t left = std::max(sRight, r.x);
+            put(left, top, right - left, bot - top);
+        }
+    }
+}
+
+// The part of r inside s (width or height 0 when they do not overlap).
+DirtyRect Intersection(const DirtyRect& r, const DirtyRect& s) {
+    const int32_t left = std::max(r.x, s.x), top = std::max(r.y, s.y);
+    const int32_t right = std::min(r.x + std::abs(r.width), s.x + s.width);
+    const int32_t bottom = std::min(r.y + r.height, s.y + s.height);
+    if (right <= left || bottom <= top) return DirtyRect{};
+    return DirtyRect{left, top, right - left, bottom - top};
+}
+
+// The bounding box of a and b with the hole cut out (at most four
+// rectangles), and, when keepInside, the bounding box of their parts in the
+// hole; one bounding box when that does not fit capacity.
+int32_t CollapseAroundHole(const DirtyRect* a, int32_t n, const DirtyRect* b, int32_t m, const DirtyRect& hole,
+                           bool keepInside, DirtyRect* out, int32_t capacity) {
+    const DirtyRect box = BoundingDirtyRect(a, n, b, m);
+    if (box.width < 1 || box.height < 1 || capacity < 1) {
+        if (capacity >= 1) out[0] = box;
+        return box.width > 0 && capacity >= 1 ? 1 : 0;
+    }
+    DirtyRect pieces[5];
+    int32_t count = 0;
+    CutOut(box, hole, [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+        if (w >= 1 && h >= 1) pieces[count++] = DirtyRect{x, y, w, h};
+    });
+    if (keepInside) {
+        DirtyRect inside;
+        bool any = false;
+        for (int32_t i = 0; i < n; ++i) Grow(inside, any, Intersection(a[i], hole));
+        for (int32_t i = 0; i < m; ++i) Grow(inside, any, Intersection(b[i], hole));
+        if (any) pieces[count++] = inside;
+    }
+    if (count > capacity) {
+        out[0] = box;
+        return 1;
+    }
+    std::copy(pieces, pieces + count, out);
+    return count;
+}
+
 }  // namespace
+
+int32_t CollapseDirtyRects(const DirtyRect* a, int32_t n, const DirtyRect* b, int32_t m, const DirtyRect* hole,
+                           DirtyRect* out, int32_t capacity) {
+    if (!hole || hole->width < 1 || hole->height < 1) {
+        if (capacity < 1) return 0;
+        out[0] = BoundingDirtyRect(a, n, b, m);
+        return 1;
+    }
+    return CollapseAroundHole(a, n, b, m, *hole, true, out, capacity);
+}
 
 DirtyRect BoundingDirtyRect(const DirtyRect* a, int32_t n, const DirtyRect* b, int32_t m) {
     DirtyRect box;
@@ -45,7 +119,7 @@ DirtyRect BoundingDirtyRect(const DirtyRect* a, int32_t n, const DirtyRect* b, i
 }
 
 int32_t MergeDirtyRects(const DirtyRect* a, int32_t n, const DirtyRect* b, int32_t m, DirtyRect* out,
-                        int32_t capacity, const DirtyRect** result) {
+                        int32_t capacity, const DirtyRect** result, const DirtyRect* hole) {
     if (n <= 0) {
         *result = b;
         return std::max(m, 0);
@@ -55,11 +129,7 @@ int32_t MergeDirtyRects(const DirtyRect* a, int32_t n, const DirtyRect* b, int32
         return n;
     }
     *result = out;
-    if (n + m > kMergeInputLimit || capacity < 1) {
-        if (capacity < 1) return 0;
-        out[0] = BoundingDirtyRect(a, n, b, m);
-        return 1;
-    }
+    if (n + m > kMergeInputLimit || capacity < 1) return CollapseDirtyRects(a, n, b, m, hole, out, capacity);
     int32_t count = 0;
     bool overflow = false;
     auto emit = [&](const DirtyRect& r) {
@@ -117,17 +187,13 @@ int32_t MergeDirtyRects(const DirtyRect* a, int32_t n, const DirtyRect* b, int32
     }
     emit(current);
 
-    if (overflow) {
-        out[0] = BoundingDirtyRect(a, n, b, m);
-        count = 1;
-    }
+    if (overflow) count = CollapseDirtyRects(a, n, b, m, hole, out, capacity);
     return count;
 }
 
 int32_t SubtractDirtyRect(DirtyRect* list, int32_t count, int32_t capacity, const DirtyRect& s, DirtyRect* scratch,
                           int32_t scratchCapacity) {
     const int32_t limit = std::min(capacity, scratchCapacity);
-    const int32_t sRight = s.x + s.width, sBottom = s.y + s.height;
     int32_t pieces = 0;
     bool overflow = false;
     auto put = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -135,33 +201,14 @@ int32_t SubtractDirtyRect(DirtyRect* list, int32_t count, int32_t capacity, cons
         if (pieces < limit) scratch[pieces++] = DirtyRect{x, y, w, h};
         else overflow = true;
     };
-    for (int32_t i = 0; i < count; ++i) {
-        const DirtyRect& r = list[i];
-        const int32_t right = r.x + r.width, bottom = r.y + r.height;
-        if (!(right >= s.x && r.x <= sRight && r.y <= sBottom && bottom >= s.y)) {
-            put(r.x, r.y, r.width, r.height);
-            continue;
-        }
-        if (r.y < s.y) put(r.x, r.y, r.width, std::min(s.y, bottom) - r.y);
-        if (bottom > sBottom) {
-            const int32_t top = std::max(sBottom, r.y);
-            put(r.x, top, r.width, bottom - top);
-        }
-        const int32_t top = std::max(r.y, s.y), bot = std::min(bottom, sBottom);
-        if (bot > top) {
-            if (r.x < s.x) put(r.x, top, std::min(s.x, right) - r.x, bot - top);
-            if (right > sRight) {
-                const int32_t left = std::max(sRight, r.x);
-                put(left, top, right - left, bot - top);
-            }
-        }
-    }
+    for (int32_t i = 0; i < count; ++i) CutOut(list[i], s, put);
     if (overflow) {
-        // Every piece lies in the list's rectangles: their bounding box
-        // keeps all of it.
-        const DirtyRect box = BoundingDirtyRect(list, count);
-        list[0] = box;
-        return box.width > 0 ? 1 : 0;
+        // Every piece lies in the list's bounding box outside s: that box
+        // with s cut out keeps all of it and nothing of s.
+        DirtyRect out[4];
+        const int32_t n = CollapseAroundHole(list, count, nullptr, 0, s, false, out, std::min(capacity, 4));
+        std::copy(out, out + n, list);
+        return n;
     }
     std::copy(scratch, scratch + pieces, list);
     return pieces;

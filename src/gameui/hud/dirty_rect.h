@@ -26,16 +26,26 @@ DirtyRect BoundingDirtyRect(const DirtyRect* a, int32_t n, const DirtyRect* b = 
 // result is b itself (m), with m 0 it is a itself (n); otherwise it is built
 // in out (at most capacity rectangles). A result that would pass capacity
 // (or inputs of more than 256 rectangles) becomes the one bounding box of
-// both lists, so no area is lost. The inputs are not changed. Sets
-// *result and returns the result count.
+// both lists, so no area is lost; with a hole (the 3D view, drawn anew every
+// frame) it becomes that box with the hole cut out and the bounding box of
+// what lay in the hole (CollapseDirtyRects). The inputs are not changed.
+// Sets *result and returns the result count.
 int32_t MergeDirtyRects(const DirtyRect* a, int32_t n, const DirtyRect* b, int32_t m, DirtyRect* out,
-                        int32_t capacity, const DirtyRect** result);
+                        int32_t capacity, const DirtyRect** result, const DirtyRect* hole = nullptr);
+
+// Lists a (n) and b (m) as at most five rectangles covering them: their
+// bounding box with the hole cut out (up to four pieces) and the bounding
+// box of their parts inside the hole, so a collapsed list copies no more of
+// the hole than the list itself did. Without a hole, or when the pieces do
+// not fit capacity, the one bounding box. Returns the count written to out.
+int32_t CollapseDirtyRects(const DirtyRect* a, int32_t n, const DirtyRect* b, int32_t m, const DirtyRect* hole,
+                           DirtyRect* out, int32_t capacity);
 
 // Cuts s out of every rectangle of list (count, in place, at most capacity
 // rectangles) that touches or overlaps it, replacing it by the parts above,
 // below, left and right of s; scratch (scratchCapacity) holds the pieces.
-// When the pieces would pass either capacity the list becomes their bounding
-// box. Returns the new count.
+// When the pieces would pass either capacity the list becomes its bounding
+// box with s cut out. Returns the new count.
 int32_t SubtractDirtyRect(DirtyRect* list, int32_t count, int32_t capacity, const DirtyRect& s, DirtyRect* scratch,
                           int32_t scratchCapacity);
 

@@ -20,6 +20,7 @@
 #include "gameui/radar/nav_markers.h"
 #include "gameui/radar/radar.h"
 #include "gameui/tree/menu_tree_views.h"
+#include "gameui/tree/tree_state.h"
 
 namespace velmora {
 namespace {
@@ -91,8 +92,11 @@ void UpdateGameScreenGui() {
 
     gui->panelMask &= ~uint32_t(kMaskSelection);
     if (!builderTree) {
+        // The line shows the auto-target setting the selected units share
+        // (the tree's update gathers it this frame), so a jewel that
+        // changes their setting changes the line.
         const int32_t id =
-            (gui->infoPanelMode == 1 || gui->infoPanelMode == 4) ? TheMenuTreeViews.selectedId : -1;
+            (gui->infoPanelMode == 1 || gui->infoPanelMode == 4) ? TreeSelection.selectionId : -1;
         if (id != gui->shownSelectionId) {
             gui->shownSelectionId = id;
             gui->panelMask |= kMaskSelection;

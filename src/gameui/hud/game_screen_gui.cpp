@@ -163,8 +163,20 @@ void GameScreenGui::UpdateOreRockCrystal() {
     }
 }
 
+namespace {
+
+// The 3D view's rectangle: drawn anew every frame, so a list that collapses
+// to its bounding box leaves it out as the frame's own cut does.
+DirtyRect ViewHole() {
+    const ClipRect view = ViewDestinationRect();
+    return DirtyRect{view.left, view.top, view.right - view.left, view.bottom - view.top};
+}
+
+}  // namespace
+
 int32_t GameScreenGui::MergeDirtyRects(DirtyRect* a, int32_t n, DirtyRect* b, int32_t m, const DirtyRect** result) {
-    return velmora::MergeDirtyRects(a, n, b, m, scratch, kScratchListCapacity, result);
+    const DirtyRect hole = ViewHole();
+    return velmora::MergeDirtyRects(a, n, b, m, scratch, kScratchListCapacity, result, &hole);
 }
 
 void GameScreenGui::AddDirtyRect(const DirtyRect& rect, int list, int merge) {
@@ -178,21 +190,23 @@ void GameScreenGui::AddDirtyRect(const DirtyRect& rect, int list, int merge) {
     DirtyRect* target = list == kPanelList ? panelList : restoreList;
     int32_t& count = list == kPanelList ? panelCount : restoreCount;
     const int32_t capacity = list == kPanelList ? kPanelListCapacity : kRestoreListCapacity;
+    const DirtyRect hole = ViewHole();
     if (!merge) {
         if (count < capacity) {
             target[count++] = r;
         } else {
-            // Full: the list becomes one rectangle covering it all.
-            target[0] = BoundingDirtyRect(target, count, &r, 1);
-            count = 1;
+            // Full: the list becomes its bounding box around the view.
+            const int32_t n = CollapseDirtyRects(target, count, &r, 1, &hole, scratch, capacity);
+            std::copy(scratch, scratch + n, target);
+            count = n;
         }
         return;
     }
     const DirtyRect* result = nullptr;
-    int32_t n = velmora::MergeDirtyRects(target, count, &r, 1, scratch, capacity, &result);
+    int32_t n = velmora::MergeDirtyRects(target, count, &r, 1, scratch, capacity, &result, &hole);
     if (n > capacity) {
-        target[0] = BoundingDirtyRect(target, count, &r, 1);
-        n = 1;
+        n = CollapseDirtyRects(target, count, &r, 1, &hole, scratch, capacity);
+        std::copy(scratch, scratch + n, target);
     } else if (result != target) {
         std::copy(result, result + n, target);
     }

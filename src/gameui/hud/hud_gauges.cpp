@@ -204,10 +204,11 @@ void UpdateWind(GameScreenGui& gui) {
     } else if (gui.windSoundPlaying && s < 3) {
         gui.windSoundPlaying = 0;
     }
-    if (gui.appliedViewMode != 0) return;
-
-    int32_t step = -1;
-    if (s != 0) {
+    // The direction is worked out only where the arrow shows (view mode
+    // 0); the strength is shown wherever the panel is.
+    int32_t step = gui.shownWindDirection;
+    if (gui.appliedViewMode == 0) step = -1;
+    if (gui.appliedViewMode == 0 && s != 0) {
         float a = std::atan2(wind[0], wind[1]) - hud::CameraHeading();
         WrapAngle(a);
         step = int32_t((a - 0.01f) * 16.0f / kPi);

@@ -159,7 +159,10 @@ void DrawTextBox(GameScreenGui& gui, int box, int font, const char* text, const 
     const int32_t fontHeight = FontHeight(font);
     const int32_t textLines = CountWrappedLines(font, width - 2 * kBoxInset, text);
     const int32_t lines = textLines + (label ? 1 : 0);
-    const int32_t height = lines * fontHeight + 4;
+    // One font height a line and a row above and below for the outline.
+    // The copied rectangle is the drawn box: rows beyond it would show
+    // whatever the spare area held before.
+    const int32_t height = lines * fontHeight + 2;
     int32_t sx = 0, sy = 0;
     SparePlace(box, sx, sy);
     FillRectRows(sx, sy, width, height, hud::Colour(kBoxFill), FullScreenClip);

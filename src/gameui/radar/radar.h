@@ -1,7 +1,8 @@
 // The radar: a round panel showing, around the fortress the player view
 // follows, the world's mountains (a map drawn once per world and kept as
 // "radar.lbm" in the world's folder) turned with the view heading, and
-// markers for fortresses, jump gates and the current nav point.
+// markers for fortresses, the world's structures and deposits, jump gates
+// and the current nav point.
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,8 @@
 #include "platform/debug/call_trace.h"
 #include "platform/sound/game_sound.h"
 #include "unit/moving_object.h"
+#include "unit/structure_health.h"
+#include "unit/world_structures.h"
 #include "world/height_grid.h"
 #include "world/mountain_shape_list.h"
 #include "world/world_model.h"
@@ -59,6 +61,35 @@ void DrawMarker(const RadarDisplay& radar, float x, float z, int32_t sprite) {
     int32_t sx, sy;
     radar.ToScreen(rx, ry, &sx, &sy);
     DrawPrimitiveTable.BlitSpriteMasked(sx, sy, table[sprite], table[radar.faceSprite], FullScreenClip, 1);
+}
+
+// A ground object's tree row when it carries the radar flag (the row's
+// update sets it while the object is within radar range and sight).
+const MenuTreeItem* RadarRow(const WorldObject* object) {
+    const MenuTreeItem* item = object ? object->treeEntry : nullptr;
+    return item && (item->flags & kTreeOnRadar) ? item : nullptr;
+}
+
+// The world's buildings, silos and vents: friendly ones (the row's
+// variant) and the others in their own markers.
+void DrawWorldStructures(const RadarDisplay& radar) {
+    for (const WorldStructure* structure : WorldStructures) {
+        const WorldObject* object = structure ? structure->object : nullptr;
+        const MenuTreeItem* item = RadarRow(object);
+        if (!item) continue;
+        const int32_t sprite = (item->variant ? kSpriteObjectVariant : kSpriteObject) + (Highlighted(item) ? 1 : 0);
+        DrawMarker(radar, object->position[0], object->position[2], sprite);
+    }
+}
+
+// The destructible deposits.
+void DrawDeposits(const RadarDisplay& radar) {
+    for (const StructureHealth* health : StructureHealthRecords) {
+        const WorldObject* object = health ? health->object : nullptr;
+        const MenuTreeItem* item = RadarRow(object);
+        if (!item) continue;
+        DrawMarker(radar, object->position[0], object->position[2], kSpriteStructure + (Highlighted(item) ? 1 : 0));
+    }
 }
 
 void DrawGates(RadarDisplay& radar, const Fort& fort) {
@@ -139,7 +170,9 @@ void DrawRadar() {
         const float angle = CurrentPlayerView->cameraAngles[1] + kPi * 0.5f;
         DrawPrimitiveTable.BlitRotatedScaled(face, RadarFaceSpans, angle, mapScale, cx, cy);
     }
+    DrawWorldStructures(*radar);
     DrawGates(*radar, *fort);
+    DrawDeposits(*radar);
     DrawNavPoint(*radar);
     DrawForts(*radar, *fort);
 }

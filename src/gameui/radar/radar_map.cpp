@@ -87,7 +87,9 @@ const uint8_t* GuiPalette() {
     return first && first->palette.size() == 768 ? first->palette.data() : nullptr;
 }
 
-// Reads the map file into a new sheet; null when it cannot be read.
+// Reads the map file into a new sheet; null when it cannot be read. The
+// map's pixels are indices of the game's palette, whatever palette the file
+// carries (a map saved by a paint program keeps the game's colours).
 GuiSheet* LoadMap(const std::string& path) {
     uint8_t* pixels = nullptr;
     uint8_t* palette = nullptr;
@@ -96,7 +98,8 @@ GuiSheet* LoadMap(const std::string& path) {
     GuiSheet* sheet = nullptr;
     if (result == 0 && pixels && palette && width >= 1 && height >= 1 && width <= int32_t(kLargestMapSide) &&
         height <= int32_t(kLargestMapSide)) {
-        sheet = new (std::nothrow) GuiSheet(int16_t(width), int16_t(height), palette);
+        const uint8_t* game = GuiPalette();
+        sheet = new (std::nothrow) GuiSheet(int16_t(width), int16_t(height), game ? game : palette);
         if (sheet) {
             sheet->pixels.assign(pixels, pixels + size_t(width) * size_t(height));
             sheet->BuildRows();

@@ -94,6 +94,13 @@ void MeasureInto(MenuTree* view, int root) {
 }
 
 // The command items' pop-up and page state of a new tree.
+// The goals panel's shown and requested page.
+void ShowGoalsPage(int32_t page) {
+    if (!TheGameScreenGui) return;
+    TheGameScreenGui->goalsPageShown = page;
+    TheGameScreenGui->goalsPageRequested = page;
+}
+
 void ResetControlState() {
     MoreFieldsPage = MoreFieldsState{};
     HeldCameraMove = 0;
@@ -123,6 +130,8 @@ void BuildMenuTreeRoots(int32_t builder) {
     DestroyMenuTreeRoots();
     TreeBuilderRunning = uint8_t(builder ? 1 : 0);
     MakeViews(builder);
+    // A new game opens the goals panel on the mission's message.
+    ShowGoalsPage(kGoalsPageMessage);
     ResetControlState();
     NewItemClipIndex = 0;
     MenuTreeItem* jewels = MenuTreeRoots[kJewelRoot] = NewRoot();
@@ -148,6 +157,8 @@ void BuildMenuTreeRoots(int32_t builder) {
 
 void CreateMenuTreeViews() {
     MakeViews(TreeBuilderRunning);
+    // A loaded game opens on its current nav point, else on the message.
+    ShowGoalsPage(TheNavPoints.current >= 0 ? kGoalsPageNavigation : kGoalsPageMessage);
     // The radar display comes and goes with the tree's views.
     CreateRadarDisplay();
     ResetControlState();
@@ -321,7 +332,7 @@ void UpdateShownRoots() {
         ResetTreeSelection();
         UpdateRoot(kBuildingListRoot);
         MeasureInto(SecondTreeView, kBuildingListRoot);
-    } else if (TreeBuilderPanel) {
+    } else if (TreeBuilderPanelShown()) {
         UpdateRoot(kFortsRoot);
         ResetTreeSelection();
         UpdateRoot(kBuilderBuildingListRoot);

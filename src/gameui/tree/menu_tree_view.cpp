@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/builder_screen_mode.h"
 #include "game/game_clock.h"
 #include "gameui/art/sprite_blitters.h"
 #include "gameui/draw2d/draw_primitives.h"
@@ -20,7 +21,8 @@ namespace velmora {
 
 MenuTree* FirstTreeView = nullptr;
 MenuTree* SecondTreeView = nullptr;
-uint8_t TreeBuilderPanel = 0;
+
+bool TreeBuilderPanelShown() { return BuilderTreeMode(); }
 
 namespace {
 
@@ -174,7 +176,7 @@ int32_t HitTestMenuTreePanel(MenuTreeItem* root, int32_t px, int32_t py, MenuTre
     int32_t originX = layout.treeX, originY = layout.treeY, top = layout.topLimit;
     ClipRect clip = layout.panelClip;
     const MenuTree* view = CommandMode() == 0 ? FirstTreeView : SecondTreeView;
-    if (TreeBuilderPanel) {
+    if (TreeBuilderPanelShown()) {
         originX = layout.builderX;
         originY = layout.builderY;
         top = layout.builderTopLimit;

@@ -62,8 +62,9 @@ private:
 // The two views (null outside a game).
 extern MenuTree* FirstTreeView;
 extern MenuTree* SecondTreeView;
-// Set while the fortress builder shows its own tree panel.
-extern uint8_t TreeBuilderPanel;
+// Whether the fortress builder shows its own tree panel: the builder's
+// tree-only screen, the one state the HUD draws its builder screen for.
+bool TreeBuilderPanelShown();
 
 // 0 outside the panel, 2 inside with no item hit, 1 with an item hit.
 int32_t HitTestMenuTreePanel(MenuTreeItem* root, int32_t px, int32_t py, MenuTreeHit* hit);

@@ -133,11 +133,13 @@ Model* ReadModelFile(const char* name, ModelKind kind, const ModelKindOptions& o
             const long start = stream.Tell();
             Model* result = ReadModelBlock(stream, parts.fileName.c_str(), kind);
             if (!result) return nullptr;
-            if (converter.Active() && (!converter.CopyToGeo(stream.File(), start, stream.Tell()) || !converter.Finish())) {
-                GlobalModelList.Remove(result);
-                DestroyModel(result);
-                return nullptr;
-            }
+            // The model is read and kept whatever becomes of its converted
+            // copy: a copy that cannot be written is reported and left out,
+            // and the next load converts again.
+            if (converter.Active() && !converter.CopyToGeo(stream.File(), start, stream.Tell()))
+                converter.Abandon();
+            else
+                converter.Finish();
             return result;
         }
         ReportError("Error loading unit received token %d", token);

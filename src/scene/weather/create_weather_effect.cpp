@@ -1,6 +1,8 @@
 #include <new>
 
 #include "fort/fort.h"
+#include "frontend/render_detail.h"
+#include "frontend/settings.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "gameui/viewport/viewport_3d.h"
@@ -28,7 +30,8 @@ void CreateWeatherEffect(int32_t kind) {
         TheWeatherEffect = new (std::nothrow) WeatherEffect2(direct3D, device, hardware, palettised, start, 1.0f);
     if (!TheWeatherEffect) return;
     if (info && info->viewport) TheWeatherEffect->SetViewRect(ViewRect.x, ViewRect.y, ViewRect.width, ViewRect.height);
-    TheWeatherEffect->enabled = 1;
+    // Falling weather belongs to the highest render detail only.
+    TheWeatherEffect->enabled = CurrentSettings.renderDetail == kRenderDetailFull ? 1 : 0;
 }
 
 void DeleteWeatherEffect() {

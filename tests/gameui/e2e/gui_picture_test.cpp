@@ -29,6 +29,7 @@
 #include "render/framework/current_palette.h"
 #include "support/execute_buffer_upload.h"
 #include "support/execute_buffer_writer.h"
+#include "support/surface_picture.h"
 
 namespace velmora {
 namespace {
@@ -227,9 +228,9 @@ TEST_P(GuiPicture, TheInterfaceOverTheThreeDPicture) {
 
     const uint64_t hash = Hash(info_->backBuffer);
     const uint64_t expected = bits == 16 ? 0x1315617b2deecaa5ull : 0x2f9ee1586db2b71ull;
-    if (hash != expected) {
-        ADD_FAILURE() << "back buffer hash " << std::hex << hash << ", picture at "
-                      << SavePng(info_->backBuffer, "velmora_gui_picture_" + std::to_string(bits));
+    if (hash != expected || test::SavePicturesAsked()) {
+        const std::string path = SavePng(info_->backBuffer, "velmora_gui_picture_" + std::to_string(bits));
+        if (hash != expected) ADD_FAILURE() << "back buffer hash " << std::hex << hash << ", picture at " << path;
     }
 }
 

@@ -89,6 +89,27 @@ TEST(MergeDirtyRects, AResultPastTheCapacityBecomesTheBoundingBox) {
     EXPECT_EQ(small[0], (DirtyRect{0, 0, 204, 104}));
 }
 
+// With a hole (the 3D view) an overflowing merge keeps the bounding box
+// round the hole and, of the hole, only the box of what the lists had in it.
+TEST(MergeDirtyRects, AnOverflowRoundAHoleLeavesTheHoleOutBeyondWhatTheListsHadInIt) {
+    const DirtyRect view{100, 100, 200, 100};
+    // Seven rectangles too far apart to join, into a list of five.
+    const Rects a = {{0, 0, 4, 4}, {200, 0, 4, 4}, {400, 0, 4, 4}, {0, 300, 4, 4}, {200, 300, 4, 4}, {400, 300, 4, 4}};
+    const Rects b = {{150, 150, 10, 10}};
+    Rects out(5);
+    const DirtyRect* result = nullptr;
+    const int32_t n = MergeDirtyRects(a.data(), 6, b.data(), 1, out.data(), 5, &result, &view);
+    EXPECT_EQ(Rects(result, result + n), (Rects{{0, 0, 404, 100},
+                                               {0, 200, 404, 104},
+                                               {0, 100, 100, 100},
+                                               {300, 100, 104, 100},
+                                               {150, 150, 10, 10}}));
+    // Capacity 2 is below the five pieces' need: the plain bounding box.
+    Rects small(2);
+    EXPECT_EQ(CollapseDirtyRects(a.data(), 6, b.data(), 1, &view, small.data(), 2), 1);
+    EXPECT_EQ(small[0], (DirtyRect{0, 0, 404, 304}));
+}
+
 TEST(MergeDirtyRects, RectanglesWithoutWidthTakeNoPart) {
     const Rects result = Merge({{0, 0, 10, 10}}, {{0, 0, 0, 5}, {10, 0, 10, 10}});
     EXPECT_EQ(result, (Rects{{0, 0, 20, 10}}));
@@ -122,15 +143,17 @@ TEST(SubtractDirtyRect, CutsTheRectangleOutOfTouchingOrOverlappingOnes) {
     }
 }
 
-TEST(SubtractDirtyRect, SixteenRectanglesCutIntoTooManyPiecesBecomeTheirBoundingBox) {
+TEST(SubtractDirtyRect, SixteenRectanglesCutIntoTooManyPiecesBecomeTheirBoundingBoxWithTheCutLeftOut) {
     // One cut through the middle of 16 tall rectangles leaves two pieces
-    // of each: 32 do not fit a restore list.
+    // of each: 32 do not fit a restore list. Their bounding box is cut as
+    // they were: nothing of the cut comes back.
     Rects list;
     for (int i = 0; i < 16; ++i) list.push_back({i * 20, 0, 10, 100});
     std::vector<DirtyRect> scratch(64);
     const int32_t n = SubtractDirtyRect(list.data(), 16, 16, DirtyRect{0, 40, 400, 20}, scratch.data(), 64);
-    ASSERT_EQ(n, 1);
-    EXPECT_EQ(list[0], (DirtyRect{0, 0, 310, 100}));
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(list[0], (DirtyRect{0, 0, 310, 40}));
+    EXPECT_EQ(list[1], (DirtyRect{0, 60, 310, 40}));
     // Within capacity the pieces are kept.
     Rects wide(64);
     for (int i = 0; i < 16; ++i) wide[size_t(i)] = {i * 20, 0, 10, 100};

@@ -3,6 +3,7 @@
 // sprites and the save block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -89,6 +90,39 @@ TEST_F(ScreenManager, AddingMergesWhenAskedAndAFullListCollapsesToItsBoundingBox
     for (int i = 0; i < kPanelListCapacity + 8; ++i) gui_.AddRect((i % 16) * 40, (i / 16) * 40, 4, 4, kPanelList, 1);
     EXPECT_LE(gui_.panelCount, kPanelListCapacity);
     EXPECT_GE(gui_.panelCount, 1);
+}
+
+// A list that overflows collapses round the 3D view: it copies nothing of
+// the interface surface over the view beyond what its own rectangles held
+// there (a text box over the view), and it still covers every rectangle.
+TEST_F(ScreenManager, AnOverflowingListCopiesNothingOverTheViewButWhatItHeldThere) {
+    const ClipRect kept = ViewDestRect;
+    ViewDestRect = ClipRect{2, 40, 522, 330};
+    const DirtyRect view{2, 40, 520, 290};
+    const DirtyRect chat{100, 300, 300, 14};
+    std::vector<DirtyRect> added{chat};
+    for (int i = 0; i < kRestoreListCapacity; ++i) added.push_back({i * 30, i % 2 ? 0 : 400, 4, 4});
+    for (int merge : {0, 1}) {
+        SCOPED_TRACE(merge);
+        gui_.restoreCount = 0;
+        for (const DirtyRect& r : added) gui_.AddRect(r.x, r.y, r.width, r.height, kRestoreList, merge);
+        const std::vector<DirtyRect> list = Restore();
+        ASSERT_LE(list.size(), size_t(kRestoreListCapacity));
+        for (const DirtyRect& r : list) {
+            const int32_t left = std::max(r.x, view.x), right = std::min(r.x + r.width, view.x + view.width);
+            const int32_t top = std::max(r.y, view.y), bottom = std::min(r.y + r.height, view.y + view.height);
+            if (right <= left || bottom <= top) continue;
+            EXPECT_EQ((DirtyRect{left, top, right - left, bottom - top}), chat) << "only the box over the view";
+        }
+        // Every added rectangle's pixels are still in the list.
+        for (const DirtyRect& a : added)
+            for (int32_t y = a.y; y < a.y + a.height; y += 3)
+                for (int32_t x = a.x; x < a.x + a.width; x += 3)
+                    EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](const DirtyRect& r) {
+                        return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+                    })) << x << "," << y;
+    }
+    ViewDestRect = kept;
 }
 
 TEST_F(ScreenManager, ScreenStateBitsFollowTheOpenPanelsTheCameraAndTheFort) {
@@ -240,8 +274,9 @@ TEST_F(ScreenManager, TheMaskMarksChangedCountersTheRadarEverySecondFrameTheGoal
     EXPECT_EQ(gui_.panelMask & kMaskGoalsPanel, uint32_t(kMaskGoalsPanel));
     TheGameClock.freezeCount = 0;
 
-    // The selection id counts in information modes 1 and 4 only.
-    TheMenuTreeViews.selectedId = 42;
+    // The selection id (the selected units' auto-target setting) counts in
+    // information modes 1 and 4 only.
+    TreeSelection.selectionId = 42;
     UpdateGameScreenGui();
     EXPECT_EQ(gui_.panelMask & kMaskSelection, 0u);
     TreeSelection.selectedCount = 2;  // several units: information mode 4

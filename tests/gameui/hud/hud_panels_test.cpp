@@ -146,6 +146,24 @@ TEST_F(HudPanels, WindDirectionStepsAndTheirSprites) {
     EXPECT_EQ(rec_.Texts(), std::vector<std::string>{"WIND 0"});
 }
 
+// Outside view mode 0 the arrow's direction is not worked out, but the
+// strength is still taken and drawn where the panel shows.
+TEST_F(HudPanels, OutsideViewModeZeroTheWindStrengthIsStillShownAndTheArrowRests) {
+    gui_->fullRedraw = 0;
+    gui_->appliedViewMode = 1;
+    view_->cameraAngles[1] = 0.0f;
+    const int32_t direction = gui_->shownWindDirection;
+    SetUniformWind(0.0f, 7.25f / 3000.0f);
+    NextHalfFrame();
+    UpdateWind(*gui_);
+    EXPECT_EQ(gui_->shownWindStrength, 7);
+    EXPECT_EQ(gui_->shownWindDirection, direction);
+    EXPECT_EQ(gui_->panelMask & (kMaskWindStrength | kMaskWindDirection), uint32_t(kMaskWindStrength));
+    rec_.Clear();
+    DrawWindPanel(*gui_);
+    EXPECT_EQ(rec_.Texts(), std::vector<std::string>{"WIND 7"});
+}
+
 TEST_F(HudPanels, SpeedIsTruncatedTicksPerSecondAndNegativeInTheOtherColour) {
     struct Case {
         float speed;
@@ -284,7 +302,7 @@ TEST_F(HudPanels, TheChatBoxGrowsALineAtATimeAndShowsItsTargetInANetworkGame) {
         const std::string line(c.length, 'a');
         std::snprintf(TheChatLine.text, sizeof TheChatLine.text, "%s", line.c_str());
         DrawChatBox(*gui_);
-        EXPECT_EQ(gui_->chatRect[3], c.lines * 6 + 4) << c.length;
+        EXPECT_EQ(gui_->chatRect[3], c.lines * 6 + 2) << c.length;
     }
     EXPECT_EQ(gui_->chatRect[2], 300);
     EXPECT_EQ(gui_->chatRect[0], 257 - 150);
@@ -301,7 +319,7 @@ TEST_F(HudPanels, TheChatBoxGrowsALineAtATimeAndShowsItsTargetInANetworkGame) {
     TheChatLine.target = 1;
     DrawChatBox(*gui_);
     EXPECT_EQ(rec_.Texts(), (std::vector<std::string>{"hi_", "Send to enemy players"}));
-    EXPECT_EQ(gui_->chatRect[3], 2 * 6 + 4);
+    EXPECT_EQ(gui_->chatRect[3], 2 * 6 + 2);
     // Closed: nothing, and the target is forgotten so the next open redraws.
     TheChatLine.open = 0;
     DrawChatBox(*gui_);

@@ -30,6 +30,8 @@
 #include "unit/fort_unit.h"
 #include "world/wind_field.h"
 #include "world/world_model.h"
+#include "support/surface_picture.h"
+#include "support/gui_sheet_writer.h"
 
 namespace velmora {
 namespace {
@@ -130,7 +132,7 @@ TEST_P(HudPicture, TheFullRedrawOfTheHud) {
     TheMenuTreeViews.firstSelectedUnit = &unit;
     TreeSelection.selectedUnit = &item;
     TreeSelection.selectedCount = 1;
-    TheMenuTreeViews.selectedId = 2;
+    TreeSelection.selectionId = 2;  // the unit's auto-target setting
 
     GameScreenGui gui;
     TheGameScreenGui = &gui;
@@ -144,11 +146,16 @@ TEST_P(HudPicture, TheFullRedrawOfTheHud) {
     DrawScreenTopLayer();
     TheGameScreenGui = nullptr;
 
-    const uint64_t expected = bits == 16 ? 0xf93e3c961343e990ull : 0xe52b61042adeb562ull;
+    // Looked at: the message box one line high (its text, its outline), the
+    // auto-target line "AUTO TARGET ATTACK" of the selected unit.
+    const uint64_t expected = bits == 16 ? 0x8b3d79e77df5c1f4ull : 0xa7b4975b4a36bc32ull;
     const uint64_t hash = Hash(info_->backBuffer);
-    if (hash != expected) {
+    if (hash != expected || test::SavePicturesAsked()) {
+        // The 8-bit picture through the art's palette, as the game shows it.
+        const std::vector<uint8_t> art = test::GuiArtPalette();
+        const test::PicturePalette palette(art.data());
         const std::string path = SavePng(info_->backBuffer, "velmora_hud_" + std::to_string(bits));
-        ADD_FAILURE() << "hash " << hash << " (" << std::hex << hash << "); picture at " << path;
+        if (hash != expected) ADD_FAILURE() << "hash " << hash << " (" << std::hex << hash << "); picture at " << path;
     }
 }
 

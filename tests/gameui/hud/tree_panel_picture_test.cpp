@@ -36,6 +36,7 @@
 #include "host/display/surface.h"
 #include "render/framework/current_palette.h"
 #include "support/surface_picture.h"
+#include "support/gui_sheet_writer.h"
 
 namespace velmora {
 namespace {
@@ -126,9 +127,12 @@ TEST_P(TreePanelPicture, TheTreeAndItsControls) {
 
     const uint64_t expected = bits == 16 ? 0x442f29d6769b32aull : 0xe0f966c03514c6b2ull;
     const uint64_t hash = test::HashSurface(info_->backBuffer, kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
-    if (hash != expected) {
+    if (hash != expected || test::SavePicturesAsked()) {
+        // The 8-bit picture through the art's palette, as the game shows it.
+        const std::vector<uint8_t> art = test::GuiArtPalette();
+        const test::PicturePalette palette(art.data());
         const std::string path = test::SaveSurfacePicture(info_->backBuffer, "velmora_tree_panel_" + std::to_string(bits));
-        ADD_FAILURE() << "hash " << hash << " (" << std::hex << hash << "); picture at " << path;
+        if (hash != expected) ADD_FAILURE() << "hash " << hash << " (" << std::hex << hash << "); picture at " << path;
     }
 }
 

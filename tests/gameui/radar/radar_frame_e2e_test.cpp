@@ -51,6 +51,7 @@
 #include "world/world_loading.h"
 #include "world/world_model.h"
 #include "world/world_services.h"
+#include "support/gui_sheet_writer.h"
 
 namespace velmora {
 namespace {
@@ -224,6 +225,10 @@ protected:
         p.gui = HashSurface(info_->guiSurface);
         p.back = HashSurface(info_->backBuffer);
         if (std::getenv("VELMORA_SAVE_PICTURES")) {
+            // The interface's pictures through the art's palette, as the
+            // game shows them at 8 bits.
+            const std::vector<uint8_t> art = test::GuiArtPalette();
+            const test::PicturePalette palette(art.data());
             SaveSurfacePicture(info_->backBuffer, "radar_e2e_back_" + std::to_string(bits));
             SaveSurfacePicture(info_->guiSurface, "radar_e2e_gui_" + std::to_string(bits));
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "game/unit_data.h"
 #include "gameui/art/gui_art.h"
 #include "gameui/draw2d/draw_locks.h"
+#include "gameui/draw2d/draw_primitives.h"
 #include "gameui/draw2d/draw_target.h"
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/gui_layout.h"
@@ -32,6 +34,12 @@
 #include "world/world_loading.h"
 #include "world/world_model.h"
 #include "world/world_services.h"
+#include "game/game_session_state.h"
+#include "gameui/tree/menu_tree_driver.h"
+#include "gameui/tree/menu_tree_item.h"
+#include "unit/structure_health.h"
+#include "unit/world_structures.h"
+#include <cstdio>
 
 namespace velmora {
 namespace {
@@ -235,6 +243,28 @@ TEST_F(RadarMap, TheMapIsDrawnFromTheOutlinesWrittenAndLoadedNextTime) {
     EXPECT_EQ(RadarSheet->pixels[size_t(4) * 115 + 4], 0);
 }
 
+// A map file with a palette of its own is shown in the game's colours: its
+// pixels index the game's palette, on the 16-bit display too.
+TEST_F(RadarMap, ALoadedMapKeepsTheGamesPalette) {
+    ASSERT_TRUE(Start(16));
+    std::vector<uint8_t> own = test::GuiArtPalette();
+    for (uint8_t& c : own) c = uint8_t(255 - c);
+    test::GuiArtImage made(16, 8);
+    made.At(3, 2) = 250;
+    ASSERT_TRUE(test::WriteGuiArtImage(MapFile(), made, own));
+    InitRadar();
+    ASSERT_NE(RadarSheet, nullptr);
+    // The game's palette: the interface art's, as loaded.
+    ASSERT_NE(GuiSheets[0], nullptr);
+    const std::vector<uint8_t>& game = GuiSheets[0]->palette;
+    ASSERT_EQ(game.size(), 768u);
+    EXPECT_EQ(RadarSheet->palette, game);
+    EXPECT_NE(RadarSheet->palette, own);
+    ASSERT_TRUE(RadarSheet->HasPixels16());
+    const uint8_t* rgb = &game[250 * 3];
+    EXPECT_EQ(RadarSheet->pixels16[size_t(2) * 16 + 3], ConvertColour16(rgb[0], rgb[1], rgb[2], GuiDisplay565));
+}
+
 TEST_F(RadarMap, UnusableExtentsGiveASmallMapRoundTheOrigin) {
     ASSERT_TRUE(Start(16));
     const float inf = std::numeric_limits<float>::infinity();
@@ -389,6 +419,63 @@ TEST_F(RadarDrawing, AGateBehindAMountainIsSightedOnceTheLineClears) {
     EXPECT_EQ(sounds_.ids.size(), 1u);  // once
     EXPECT_EQ(gui.radarOpenCountdown, 0);
     TheGameScreenGui = nullptr;
+}
+
+// The markers the radar blits, as (sprite, screen x, screen y).
+struct BlitRecord {
+    int sprite;
+    int32_t x, y;
+    bool operator==(const BlitRecord&) const = default;
+};
+std::vector<BlitRecord> g_blits;
+void RecordMaskedBlit(int32_t x, int32_t y, const GuiSprite& sprite, const GuiSprite&, const ClipRect&, int) {
+    g_blits.push_back({int(&sprite - CurrentGuiSprites.main), x, y});
+}
+
+// The world's structures and deposits are marked once their tree rows flag
+// themselves for the radar (the tree's frame update does, for what lies in
+// range): friendly structures 104, others 106, deposits 102; a highlighted
+// row one more. Out of range, no marker.
+TEST_F(RadarDrawing, GroundObjectsInRangeAreMarkedByTheirTreeRows) {
+    ASSERT_TRUE(Start(16));
+    TheGameSessionState.playerTeam = fort_->team;
+    BuildMenuTreeRoots(0);
+    InitRadar();
+    auto place = [this](WorldObject& o, float x, float z, uint32_t team, const char* label) {
+        o.position[0] = fort_->x + x;
+        o.position[2] = fort_->z + z;
+        o.team = int32_t(team);
+        std::snprintf(o.label, sizeof o.label, "%s", label);
+    };
+    WorldObject friendly, enemy, deposit, far;
+    place(friendly, 100.0f, 0.0f, fort_->team, "DEPOT");
+    place(enemy, -100.0f, 50.0f, fort_->team + 1, "SILO");
+    place(deposit, 0.0f, -120.0f, 0, "ROCK");
+    place(far, 5000.0f, 0.0f, fort_->team + 1, "FAR");
+    WorldStructures.push_back(new WorldStructure(&friendly));
+    WorldStructures.push_back(new WorldStructure(&enemy));
+    WorldStructures.push_back(new WorldStructure(&far));
+    ASSERT_NE(MakeStructureHealth(&deposit), nullptr);
+    for (WorldObject* o : {&friendly, &enemy, &deposit, &far}) ASSERT_NE(AddObjectEntryToMenuTree(o), nullptr);
+    enemy.treeEntry->flags |= kTreeHighlighted;
+    UpdateMenuTree();
+
+    const DrawPrimitiveSet saved = DrawPrimitiveTable;
+    DrawPrimitiveTable.BlitSpriteMasked = RecordMaskedBlit;
+    g_blits.clear();
+    Draw();
+    DrawPrimitiveTable = saved;
+    auto at = [&](int sprite, const WorldObject& o) {
+        int32_t sx, sy;
+        Screen(o.position[0], o.position[2], &sx, &sy);
+        return BlitRecord{sprite, sx, sy};
+    };
+    EXPECT_EQ(g_blits, (std::vector<BlitRecord>{at(104, friendly), at(107, enemy), at(102, deposit)}));
+
+    DestroyMenuTreeRoots();
+    for (WorldStructure* w : WorldStructures) delete w;
+    WorldStructures.clear();
+    RemoveStructureHealth(StructureHealthRecords.back());
 }
 
 TEST_F(RadarDrawing, OnTheGamesFirstFrameASightingMakesNoSound) {

@@ -15,6 +15,7 @@
 #include "gameui/radar/nav_points.h"
 #include "gameui/radar/radar.h"
 #include "gameui/gui_layout.h"
+#include "gameui/hud/game_screen_gui.h"
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/tree_control_layout.h"
 #include "gameui/tree/tree_state.h"
@@ -345,6 +346,44 @@ TEST_F(CommandItemsTest, AJewelShowsOnePictureForEachState) {
         EXPECT_EQ(j->derivedId, c.sprite);
     }
     CurrentTreeHit = MenuTreeHit{};
+}
+
+// The auto-target line shows the setting the selected units share, as the
+// frame's tree update gathers it: a jewel that changes the setting changes
+// the line (and marks it for drawing) on the next frame.
+TEST_F(CommandItemsTest, TheAutoTargetLineFollowsTheSettingAJewelGivesTheSelectedUnits) {
+    SetType(1, 1, 1.0f, "Gun");
+    MenuTreeItem* row = AddFortItemToTree(player_);
+    FortUnit* a = AddUnit(player_, 1);
+    FortUnit* b = AddUnit(player_, 1);
+    a->targetSearchMode = b->targetSearchMode = 3;
+    MenuTreeItem* itemA = AddUnitToMenuTree(row, a);
+    MenuTreeItem* itemB = AddUnitToMenuTree(row, b);
+    GameScreenGui& gui = *screen_;
+    auto frame = [&] {
+        UpdateMenuTree();
+        UpdateGameScreenGui();
+    };
+    frame();
+    EXPECT_EQ(gui.shownSelectionId, -1) << "nothing selected: no setting";
+    itemA->flags |= kTreeHighlighted;
+    itemB->flags |= kTreeHighlighted;
+    frame();
+    EXPECT_EQ(gui.infoPanelMode, 4);
+    EXPECT_EQ(gui.shownSelectionId, 3);
+    EXPECT_EQ(gui.panelMask & kMaskSelection, uint32_t(kMaskSelection));
+    frame();
+    EXPECT_EQ(gui.panelMask & kMaskSelection, 0u) << "unchanged: not redrawn";
+    Find<JewelItem>(kJewelRoot, 8)->OnInput(0, kPress);
+    frame();
+    EXPECT_EQ(gui.shownSelectionId, 8);
+    EXPECT_EQ(gui.panelMask & kMaskSelection, uint32_t(kMaskSelection));
+    // One unit selected (information mode 1) shows its own setting.
+    itemB->flags &= ~uint32_t(kTreeHighlighted);
+    a->targetSearchMode = 2;
+    frame();
+    EXPECT_EQ(gui.infoPanelMode, 1);
+    EXPECT_EQ(gui.shownSelectionId, 2);
 }
 
 TEST_F(CommandItemsTest, TheCommandMaskFollowsTheSelectionAndTheScriptsButtons) {

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "game/app_state.h"
 #include "fort/fort.h"
+#include "frontend/builder_screen_mode.h"
+#include "gameui/hud/game_screen_gui.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
+#include "gameui/radar/nav_points.h"
 #include "gameui/radar/radar.h"
 #include "gameui/tree/menu_tree_view.h"
 #include "gameui/tree/tree_item_classes.h"
@@ -37,9 +41,12 @@ protected:
         CurrentPlayerView = &view_;
         TheGameSessionState.playerTeam = 1;
         view_.viewMode = 0;
-        TreeBuilderPanel = 0;
+        App.builder = 0;
+        BuilderTestDrive = 0;
     }
     void TearDown() override {
+        App.builder = 0;
+        BuilderTestDrive = 0;
         DestroyMenuTreeRoots();
         TreeBuilderRunning = 0;
         CurrentPlayerView = savedView_;
@@ -219,6 +226,77 @@ TEST_F(DriverTest, DestroyAndBuildAgainLeavesNoItems) {
     EXPECT_NE(MenuTreeRoots[kJewelRoot], nullptr);
     DestroyMenuTreeRoots();
     EXPECT_EQ(MenuTreeItemsAlive(), before);
+}
+
+// In the builder, the tree update follows the screen the HUD draws: on the
+// builder's tree-only screen the builder's own roots count for the
+// selection and the game's controls rest; in its test drive the forts tree
+// counts as in a game.
+TEST_F(DriverTest, TheBuilderTreeUpdateFollowsTheBuilderScreen) {
+    BuildMenuTreeRoots(1);
+    Fort* player = MakeFort("Home", 1);
+    view_.followed = player;
+    MenuTreeItem* fortItem = AddFortItemToTree(player);
+    RebuildFortBuildingList(player, 1);
+    // Each recorder counts its updates and marks the selection with its own
+    // weight, so the selection tells which root was updated after the reset.
+    struct Recorder final : MenuTreeItem {
+        Recorder(MenuTreeItem* p, int32_t* slot, int32_t weight)
+            : MenuTreeItem(p, nullptr), slot_(slot), weight_(weight) {}
+        void Update() override { ++*slot_, TreeSelection.selectedCount += weight_; }
+        int32_t* slot_;
+        int32_t weight_;
+    };
+    int32_t fortUpdates = 0, listUpdates = 0, jewelUpdates = 0;
+    new Recorder(fortItem, &fortUpdates, 1);
+    new Recorder(MenuTreeRoots[kBuilderBuildingListRoot]->firstChild, &listUpdates, 10);
+    new Recorder(MenuTreeRoots[kJewelRoot], &jewelUpdates, 0);
+    struct Case {
+        const char* what;
+        uint8_t builder, testDrive;
+        int32_t selected, jewelUpdates;
+    };
+    const Case cases[] = {
+        {"the builder's tree screen", 1, 0, 10, 0},
+        {"the builder's test drive", 1, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        App.builder = c.builder;
+        BuilderTestDrive = c.testDrive;
+        EXPECT_EQ(HudBuilderTreeMode(), c.testDrive == 0) << c.what << ": the HUD's builder screen";
+        fortUpdates = listUpdates = jewelUpdates = 0;
+        UpdateMenuTree();
+        EXPECT_EQ(TreeSelection.selectedCount, c.selected) << c.what << ": the root updated after the reset";
+        EXPECT_EQ(fortUpdates, 1) << c.what;
+        EXPECT_EQ(listUpdates, 1) << c.what;
+        EXPECT_EQ(jewelUpdates, c.jewelUpdates) << c.what << ": the game's controls";
+    }
+}
+
+// A new game's tree opens the goals panel on the message page; a loaded
+// game's views open on the navigation page when a nav point is current.
+TEST_F(DriverTest, TheGoalsPanelOpensOnThePageTheTreeSetUpChooses) {
+    GameScreenGui& gui = *screen_;
+    gui.goalsPageShown = gui.goalsPageRequested = kGoalsPageGoals;
+    BuildMenuTree();
+    EXPECT_EQ(gui.goalsPageShown, kGoalsPageMessage);
+    EXPECT_EQ(gui.goalsPageRequested, kGoalsPageMessage);
+    DestroyMenuTree();
+    WorldObject nav;
+    struct Case {
+        WorldObject* current;
+        int32_t page;
+    };
+    for (const Case& c : {Case{nullptr, kGoalsPageMessage}, Case{&nav, kGoalsPageNavigation}}) {
+        TheNavPoints = NavPointSlots{};
+        if (c.current) TheNavPoints.slots[0] = c.current, TheNavPoints.current = 0;
+        gui.goalsPageShown = gui.goalsPageRequested = kGoalsPageGoals;
+        CreateMenuTreeViews();
+        EXPECT_EQ(gui.goalsPageShown, c.page);
+        EXPECT_EQ(gui.goalsPageRequested, c.page);
+        DestroyMenuTree();
+    }
+    TheNavPoints = NavPointSlots{};
 }
 
 }  // namespace

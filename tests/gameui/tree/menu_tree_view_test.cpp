@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/app_state.h"
+#include "frontend/builder_screen_mode.h"
 #include "game/game_clock.h"
 #include "platform/base/clock.h"
 #include "tree_test_support.h"
@@ -35,9 +37,11 @@ protected:
         SetClock(&clock_);
         TheGameClock.Reset();
         TheGameClock.base = 0;
-        TreeBuilderPanel = 0;
+        App.builder = 0;
+        BuilderTestDrive = 0;
     }
     void TearDown() override {
+        App.builder = 0;
         FirstTreeView = SecondTreeView = nullptr;
         SetClock(nullptr);
         TreeTest::TearDown();
@@ -204,13 +208,13 @@ TEST_F(ViewTest, PanelHitTestOnTheEdgesInAndOutOfTheBuilder) {
         {1, 20, 139, 0},  {1, 20, 140, 2},  {1, 20, 477, 2},  {1, 20, 478, 0},
     };
     for (const Case& c : cases) {
-        TreeBuilderPanel = c.builder;
+        App.builder = c.builder;  // the builder's tree-only screen
         MenuTreeHit hit;
         EXPECT_EQ(HitTestMenuTreePanel(&root, c.px, c.py, &hit), c.expected)
             << int(c.builder) << " " << c.px << "," << c.py;
     }
     // The view's scroll moves the rows up.
-    TreeBuilderPanel = 0;
+    App.builder = 0;
     first.scroll = 4;
     MenuTreeHit hit;
     EXPECT_EQ(HitTestMenuTreePanel(&root, 520, 141, &hit), 1);

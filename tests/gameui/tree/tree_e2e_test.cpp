@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app_state.h"
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
 #include "game/game_clock.h"
@@ -67,7 +68,7 @@ TEST(TreeEndToEnd, BuildScrollClickFoldAndDestroy) {
     SelectTextPrimitives(16);
     for (int row = 0; row < kGuiColourRampCount; ++row)
         for (int k = 0; k < kGuiColourRampLength; ++k) GuiColourRamps[row][k] = uint8_t(16 + row * 24 + k);
-    TreeBuilderPanel = 0;
+    App.builder = 0;
     SampledViewKeys = {};
 
     FortList active, freeList;

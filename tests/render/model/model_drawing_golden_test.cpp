@@ -4,12 +4,15 @@
 // once; a mismatch saves a PNG): an animated model at three distances showing
 // its three levels, a texture-animated model at two times, and a translucent
 // pair over an opaque model in bucket order.
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <utility>
 
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
@@ -31,6 +34,7 @@
 #include "render/math/view_matrices.h"
 #include "render/model/model_slots.h"
 #include "support/execute_buffer_upload.h"
+#include "support/surface_picture.h"
 
 namespace velmora {
 namespace {
@@ -42,7 +46,10 @@ constexpr int kHeight = 24;
 
 void ExpectPicture(const TargetPicture& picture, const std::string& name) {
     const auto found = kGoldens.find(name);
-    if (found != kGoldens.end() && picture.lines == found->second) return;
+    if (found != kGoldens.end() && picture.lines == found->second) {
+        if (test::SavePicturesAsked()) SaveTargetPicture(picture, "drawing", name);
+        return;
+    }
     std::string text;
     for (const std::string& l : picture.lines) text += "         \"" + l + "\",\n";
     ADD_FAILURE() << name << " differs (saved as " << SaveTargetPicture(picture, "drawing", name) << "):\n"
@@ -149,7 +156,13 @@ TEST_P(ModelDrawingGolden, AnAnimatedModelShowsItsThreeLevelsAtThreeDistances) {
 
 TEST_P(ModelDrawingGolden, ATextureAnimatedModelAtTwoTimes) {
     CreateDisplay(GetParam());
-    WriteUnt("cube", CubeModel());
+    // The second frame's own palette (the 16-bit image's) turns its
+    // greens red, so the two frames differ in the 16-bit picture too.
+    ModelDesc cube = CubeModel();
+    ASSERT_TRUE(cube.materials[0].texture && cube.materials[0].texture->frames.size() == 2);
+    std::array<uint8_t, 768>& palette = cube.materials[0].texture->frames[1].palette;
+    for (size_t i = 1; i < 256; ++i) std::swap(palette[3 * i], palette[3 * i + 1]);
+    WriteUnt("cube", cube);
     Model* model = LoadUnitModel("cube.unt", 0, table_, 8, 0, kModelKindUF, 0);
     ASSERT_NE(model, nullptr);
     ModelInstance instance;
@@ -290,6 +303,92 @@ TEST_P(ModelDrawingGolden, PerVertexFogPatchesColoursAndSwitchesTheDeviceStateOn
     fog.fogOnBuffer->Release();
     fog.fogOffBuffer->Release();
     fog = kept;
+}
+
+// Haze grows with distance: the same brown mountain face, drawn as the
+// world draws its mountains (cached positions, the world's model kind) under
+// the default haze (680 to 750), scaled with its distance so each shows the
+// same size, at 400, 690, 705, 720, 735 and 800, left to right. Its colour
+// moves from its own towards the haze's white: through the device's vertex
+// fog on the hardware-like device, through the added specular on the
+// software one.
+TEST_P(ModelDrawingGolden, HazeGrowsWithTheDistanceOfAMountain) {
+    const bool hardware = GetParam();
+    CreateDisplay(hardware);
+    constexpr uint32_t kBrown = 0xFF997766u;
+    std::vector<ModelVertexDesc> v = {{-1, -1, 0, 0, kBrown}, {1, -1, 0, 0, kBrown}, {0, 1, 0, 0, kBrown}};
+    WriteUnt("peak", SingleRecordModel(PlainMaterial("rock", 0.6f, 0.5f, 0.4f), v, {{0, 1, 2, 0}}));
+    Model* peak = LoadUnitModel("peak.unt", 0, table_, 8, 0, kModelKindMF, 0);
+    ASSERT_NE(peak, nullptr);
+    FogController& fog = TheFogController;
+    const FogController kept = fog;
+    // The game's order: the device's fog at game start, the world's haze,
+    // and the fog states sent where the scene sends them (hardware only).
+    fog.Init(nullptr, info_->device, 0, hardware ? 1 : 0);
+    fog.SetMode(2, 680.0f, 750.0f);
+    if (fog.applyPending) fog.Apply(nullptr, info_->device, info_->viewport);
+    fog.applyPending = 0;
+    struct Restore {
+        FogController& fog;
+        const FogController& kept;
+        ~Restore() {
+            fog.Release();
+            fog = kept;
+            LodByDistance = 1;
+        }
+    } restore{fog, kept};
+    EXPECT_EQ(fog.fogOnBuffer != nullptr, hardware) << "the device's fog switch: vertex fog on hardware only";
+    LodByDistance = 0;
+
+    constexpr int kW = 96, kH = 24;
+    const float distances[] = {400.0f, 690.0f, 705.0f, 720.0f, 735.0f, 800.0f};
+    constexpr int kCount = int(std::size(distances));
+    SetPictureViewport(info_->viewport, kW, kH);
+    ClearTargetPicture(info_, kW, kH);
+    D3dMatrix projection{};
+    const float n = 1.0f, f = 2000.0f;
+    projection.m[0] = 1.5f;
+    projection.m[5] = 2.0f;
+    projection.m[10] = f / (f - n);
+    projection.m[11] = 1.0f;
+    projection.m[14] = -n * f / (f - n);
+    const D3dMatrix identity = D3dIdentityMatrix();
+    info_->device->SetTransform(D3DTRANSFORMSTATE_VIEW, &identity);
+    info_->device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
+    info_->device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    info_->device->BeginScene();
+    ModelInstance peaks[kCount];
+    for (int i = 0; i < kCount; ++i) {
+        const float z = distances[i];
+        ModelInstance& p = peaks[i];
+        p.model = peak;
+        p.local.m[0] = 0.08f * z;  // 0.12 of the picture's half width
+        p.local.m[5] = 0.1f * z;
+        p.local.m[12] = (-1.0f + (2.0f * float(i) + 1.0f) / float(kCount)) * z / 1.5f;
+        p.local.m[14] = z;
+        ASSERT_EQ(ModelInstance::CacheVertexPositions(&p), 1);
+        EXPECT_EQ(DrawModelInstance(&p, 1, 0), 1);
+    }
+    info_->device->EndScene();
+    const TargetPicture picture = ReadTargetPicture(info_, kW, kH, ChannelLetter);
+    ASSERT_EQ(picture.rgb.size(), size_t(kW * kH));
+    if (test::SavePicturesAsked()) SaveTargetPicture(picture, "drawing", Name("haze_distances"));
+    // How far each face's middle lies from the haze's white.
+    int away[kCount];
+    for (int i = 0; i < kCount; ++i) {
+        const uint32_t c = picture.rgb[size_t(kH / 2) * kW + size_t(kW * (2 * i + 1) / (2 * kCount))];
+        away[i] = 765 - int((c >> 16) & 0xFF) - int((c >> 8) & 0xFF) - int(c & 0xFF);
+    }
+    const std::string row = std::to_string(away[0]) + " " + std::to_string(away[1]) + " " + std::to_string(away[2]) +
+                            " " + std::to_string(away[3]) + " " + std::to_string(away[4]) + " " +
+                            std::to_string(away[5]);
+    // Before the haze: the face's own brown (0x99 + 0x77 + 0x66 = 374 from
+    // white, within the display's rounding); past its end: white.
+    EXPECT_NEAR(away[0], 765 - 0x99 - 0x77 - 0x66, 40) << row;
+    EXPECT_LE(away[kCount - 1], 24) << row;
+    for (int i = 1; i < kCount; ++i) EXPECT_LE(away[i], away[i - 1]) << row;
+    EXPECT_LT(away[2], away[0] - 60) << "a fifth into the haze: paler " << row;
+    EXPECT_GT(away[2], away[kCount - 1] + 60) << "but not yet white " << row;
 }
 
 TEST_P(ModelDrawingGolden, GameStartSortsTranslucentModelsOnBothHostDevices) {

@@ -13,6 +13,7 @@
 #include "platform/base/byte_io.h"
 #include "render/model/model_list.h"
 #include "support/execute_stream_decoder.h"
+#include "support/surface_picture.h"
 
 namespace velmora {
 namespace {
@@ -161,6 +162,8 @@ TEST_P(ModelEndToEndTest, TexturedCubeConvertsReloadsAndDraws) {
 
     const TargetPicture picture = Draw(*second);
     const std::vector<std::string>& golden = hardware ? kGolden16 : kGolden8;
+    if (picture.lines == golden && test::SavePicturesAsked())
+        SaveTargetPicture(picture, "model", hardware ? "cube16" : "cube8");
     if (picture.lines != golden) {
         std::string text;
         for (const std::string& line : picture.lines) text += "        \"" + line + "\",\n";

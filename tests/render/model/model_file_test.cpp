@@ -1,4 +1,7 @@
 // Reading model files in both forms and converting the source form.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <functional>
 
 #include "model_fixture.h"
@@ -130,6 +133,51 @@ TEST_F(ModelFileTest, FailureMessages) {
     }
     // A failed conversion leaves no converted file behind.
     EXPECT_FALSE(Exists("models/units/ghost.geo"));
+}
+
+// A model read whole stays loaded when its converted copy cannot be
+// written (here the process may write no file past 256 bytes, so the copy
+// of the model block fails while the tokens before it are written): the
+// failure is reported and no ".geo", whole or partial, is left.
+TEST_F(ModelFileTest, AModelWhoseConvertedCopyCannotBeWrittenStaysLoaded) {
+    CreateDisplay(true);
+    // More vertex bytes than the file's buffer holds, so the copy reaches
+    // the device while it is written.
+    std::vector<ModelVertexDesc> vertices(600);
+    std::vector<ModelTriangleDesc> triangles;
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i].x = float(i % 3);
+        vertices[i].z = float(i / 3);
+        if (i % 3 == 2) triangles.push_back({uint16_t(i - 2), uint16_t(i - 1), uint16_t(i), 0});
+    }
+    WriteUnt("big", SingleRecordModel(PlainMaterial("rock", 0.5f, 0.5f, 0.5f), vertices, triangles));
+    struct FileSizeLimit {
+        rlimit kept{};
+        void (*keptHandler)(int) = nullptr;
+        FileSizeLimit() {
+            getrlimit(RLIMIT_FSIZE, &kept);
+            keptHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = kept;
+            small.rlim_cur = 256;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~FileSizeLimit() {
+            setrlimit(RLIMIT_FSIZE, &kept);
+            std::signal(SIGXFSZ, keptHandler);
+        }
+    };
+    Model* loaded = nullptr;
+    {
+        const FileSizeLimit limit;
+        loaded = Load("big");
+    }
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(GlobalModelList.count, 1u);
+    EXPECT_NE(loaded->recordLists, nullptr);
+    ASSERT_EQ(gReports.size(), 1u);
+    EXPECT_NE(gReports[0].find("Error writing model"), std::string::npos) << gReports[0];
+    EXPECT_FALSE(Exists("models/units/big.geo"));
+    EXPECT_FALSE(Exists("models/units/big.geo.tmp"));
 }
 
 TEST_F(ModelFileTest, AGroupListEndingWithAnotherTokenIsReportedAndReadingGoesOn) {

@@ -42,6 +42,7 @@
 #include "scene/sky/sky.h"
 #include "world/world_loading.h"
 #include "world/world_model.h"
+#include "support/surface_picture.h"
 
 namespace velmora {
 namespace {
@@ -251,6 +252,7 @@ TEST_P(SceneEndToEnd, SkyGroundAndMountainUnderHaze) {
     const TargetPicture first = Run();
     const std::string name = GetParam() ? "scene_16" : "scene_8";
     const std::vector<std::string>* golden = Golden(GetParam());
+    if (golden && first.lines == *golden && test::SavePicturesAsked()) SaveTargetPicture(first, "scene", name);
     if (!golden || first.lines != *golden) {
         std::string text;
         for (const std::string& l : first.lines) text += "        \"" + l + "\",\n";
@@ -301,8 +303,10 @@ TEST_P(SceneEndToEnd, AFortressWithAUnitInFrontOfTheMountain) {
     // Each picture looked at once; the hash pins the shades the letters
     // cannot tell apart (the blended shadow).
     const uint64_t golden = hardware ? 0x8013903eff1f079dull : 0x532bbcf62233c145ull;
-    if (picture.lines != (hardware ? WithFort('W', 'B', true, false) : WithFort('m', 'm', false, true)) ||
-        PictureHash(picture) != golden) {
+    const bool same = picture.lines == (hardware ? WithFort('W', 'B', true, false) : WithFort('m', 'm', false, true)) &&
+                      PictureHash(picture) == golden;
+    if (same && test::SavePicturesAsked()) SaveTargetPicture(picture, "scene", name);
+    if (!same) {
         std::string text;
         for (const std::string& l : picture.lines) text += "        \"" + l + "\",\n";
         ADD_FAILURE() << name << " differs (hash " << std::hex << PictureHash(picture) << ", saved as "
