@@ -387,8 +387,9 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // VELMORA_SAVE_PICTURES set, shows it): the hazed sky, the green ground,
     // the brown mountains, ore and depot in their own colours, the keep in
     // its grey texture with its units, the gate; the radar with the
-    // fortresses and the ground markers; the goals panel on the message.
-    const uint64_t golden = device.hardware ? 1045064567432396982ull : 8545777358038470408ull;
+    // fortresses and the ground markers; the goals panel on the message;
+    // SELF DESTRUCT on the tree panel's one information-button grid.
+    const uint64_t golden = device.hardware ? 3123548069817991169ull : 5210527908047191043ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
     EXPECT_EQ(first.treeRows, "1 0 2 0 3 0 6 ")

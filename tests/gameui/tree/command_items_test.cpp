@@ -8,6 +8,7 @@
 #include "frontend/game_screens.h"
 #include "game/call_recorder.h"
 #include "game/game_clock.h"
+#include "game/fort_parking.h"
 #include "game/game_session_state.h"
 #include "game/view_input_keys.h"
 #include "gameui/art/gui_sheet.h"
@@ -158,13 +159,13 @@ TEST_F(CommandItemsTest, CameraToggleOptionsMapAndPageButtons) {
          [&] { return map.open == 1 && chat.typing == 0 && !leftButtonHeld(); }, {77}},
         {"view map while a reset is pending", 15,
          [&] {
-             map.open = 0, TheGameSessionState.fortResetPending = 1;
+             map.open = 0, ParkedFort.pending = 1;
              HostMouseDeviceFeedButton(0, true);
              mouse.ServiceOnce(0);
          },
          [&] { return map.open == 0 && leftButtonHeld(); }, {}},
         {"goals page: goals to navigation", 17,
-         [&] { TheGameSessionState.fortResetPending = 0, TheNavPoints.current = 0, screen_->goalsPageShown = 2; },
+         [&] { ParkedFort.pending = 0, TheNavPoints.current = 0, screen_->goalsPageShown = 2; },
          [&] { return screen_->goalsPageShown == 0 && screen_->goalsPageRequested == 0; }, {}},
         {"goals page: no navigation point, skipped", 17,
          [&] { TheNavPoints.current = -1, screen_->goalsPageShown = 2; },
@@ -182,7 +183,7 @@ TEST_F(CommandItemsTest, CameraToggleOptionsMapAndPageButtons) {
         HostMouseDeviceFeedButton(0, false);
         mouse.ServiceOnce(0);
     }
-    TheGameSessionState.fortResetPending = 0;
+    ParkedFort.pending = 0;
     TheNavPoints.current = -1;
     TheChatInput = savedChat;
     TheMissionMapScreen = savedMap;
