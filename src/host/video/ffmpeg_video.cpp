@@ -2,6 +2,7 @@
 // video stream must decode to 8-bit palettised frames, and the best audio
 // stream (when there is one) is resampled to the sound device's format.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <unordered_map>
@@ -342,8 +343,10 @@ bool FfmpegVideo::TakeFrame() {
         if (!frame_->data[1]) return false;
         const int32_t rows = frame_->height < height_ ? frame_->height : height_;
         const int32_t cols = frame_->width < width_ ? frame_->width : width_;
+        // A decoder may store its rows bottom up, with a negative pitch: the
+        // row offset is signed.
         for (int32_t y = 0; y < rows; ++y)
-            std::memcpy(&pending_[size_t(y) * width_], frame_->data[0] + size_t(y) * frame_->linesize[0],
+            std::memcpy(&pending_[size_t(y) * width_], frame_->data[0] + ptrdiff_t(y) * frame_->linesize[0],
                         size_t(cols));
         // The palette plane holds 256 native-endian words 0xAARRGGBB.
         for (int i = 0; i < 256; ++i) {
