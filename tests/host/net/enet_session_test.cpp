@@ -71,6 +71,9 @@ TEST_F(EnetSessionTest, TwoHostsAreFoundAndClientsExchangeThroughTheHost) {
     EXPECT_EQ(creates[0].System().id, aId);
     EXPECT_EQ(creates[1].System().id, bId);
     EXPECT_EQ(creates[1].System().currentPlayers, 3u);
+    // Alice hears of Bob through the host's roster, a moment after Bob hears
+    // he is in: until then a send to him is refused as an unknown player.
+    ASSERT_TRUE(KnowsPlayer(a, bId));
 
     for (uint32_t flags : {uint32_t(DPSEND_GUARANTEED), uint32_t(DPSEND_TRYONCE)}) {
         const char text[] = "relayed";

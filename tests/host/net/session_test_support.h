@@ -160,6 +160,17 @@ std::vector<Received> ReceiveUntil(IDirectPlay2* dp, Enough enough, uint32_t tim
     return all;
 }
 
+// Whether `dp` lists player `id` within timeoutMs of real time.
+inline bool KnowsPlayer(IDirectPlay2* dp, DPID id, uint32_t timeoutMs = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        for (const Member& m : Members(dp, nullptr, 0))
+            if (m.id == id) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 inline auto AtLeast(size_t n) {
     return [n](const std::vector<Received>& all) { return all.size() >= n; };
 }
