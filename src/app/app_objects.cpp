@@ -7,9 +7,6 @@
 
 namespace velmora {
 
-// The four string lists: globals, every screen reads its texts from them.
-StringList* ScrubStringLists[4] = {};
-
 namespace {
 constexpr int kConstructedArtBlockSlots = 15;
 constexpr int kDirtyTableCapacity = 20;
@@ -28,7 +25,7 @@ void ReleaseArtBlockSlots() {
 }
 
 void CreateAppObjects() {
-    for (int i = 0; i < 4; ++i) ScrubStringLists[i] = LoadScrubStringLists(i);
+    for (int i = 0; i < kScrubStartPages; ++i) ScrubStringLists[i] = LoadScrubStringLists(i);
     GuiDirtyTable = new (std::nothrow) DirtyTable(kDirtyTableCapacity);
     Ports().createChatTextLine();
     LastSetupRecord = new (std::nothrow) LastSetup();
@@ -36,9 +33,9 @@ void CreateAppObjects() {
 }
 
 void ReleaseAppObjects() {
-    for (StringList*& list : ScrubStringLists) {
-        FreeStringList(list);
-        list = nullptr;
+    for (ScrubStringPage& page : ScrubStringLists) {
+        FreeScrubStringLists(page);
+        page = nullptr;
     }
     ReleaseArtBlockSlots();
     DeleteShellObjects();

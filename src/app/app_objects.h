@@ -6,8 +6,8 @@
 
 namespace velmora {
 
-// The four string lists of "rdata\scrub.bin" (null when unreadable).
-extern StringList* ScrubStringLists[4];
+// The four string-list pages (ScrubStringLists) live with their loader
+// (gui/menu/scrub_string_lists.h).
 
 // Zeroes the 17 art-block slots.
 void ClearArtBlockSlots();
@@ -16,7 +16,7 @@ void ClearArtBlockSlots();
 void ConstructArtBlockSlots();
 // Releases the contents of all 17 slots.
 void ReleaseArtBlockSlots();
-// Loads the string lists and creates the dirty table, the chat text line,
+// Loads string-list pages 0-3 (a missing file is fatal) and creates the dirty table, the chat text line,
 // the last set-up record and the unit library state. A failed allocation
 // leaves its global null.
 void CreateAppObjects();

@@ -285,6 +285,6 @@ int OnConnectionLost() {
     return 1;
 }
 
-void OnConnectionLostClosed() { App.frameFunction = LeaveGame; }
+void OnConnectionLostClosed(uint8_t /*result*/) { App.frameFunction = LeaveGame; }
 
 }  // namespace velmora

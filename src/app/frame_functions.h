@@ -30,7 +30,8 @@ void EmptyFrame();
 int QueueDepartedPlayer(uint32_t playerId);
 // The first loss shows "Connection lost."; a second one leaves the game.
 int OnConnectionLost();
-void OnConnectionLostClosed();
+// The box's callback (any answer leaves the game).
+void OnConnectionLostClosed(uint8_t result);
 
 // The text shown when a game cannot be started.
 inline constexpr const char* kGameStartFailedText = "The game could not be started.";

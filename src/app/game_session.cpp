@@ -271,7 +271,7 @@ int StartGameSession(int builderMode) {
     CreateCursors(builderMode);
 
     TheGridDevice = new GridDevice;
-    TheFontManager = new FontManager;
+    TheFontManager = new FontManager(&ArtBlockSlots[kArtFontA], &ArtBlockSlots[kArtFontB]);
     if (builderMode) TheFortBuilder = new FortBuilder;
     TheMissionMapScreen = new MissionMapScreen;
     TheSurfacePair = new SurfacePair;

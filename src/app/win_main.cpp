@@ -23,7 +23,10 @@
 #include "gameui/gui_layout.h"
 #include "gui/art/cursor_art.h"
 #include "gui/gui_objects.h"
+#include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_fatal.h"
+#include "gui/menu/menu_list_entry.h"
+#include "fort/fort_file.h"
 #include "gui/menu_file.h"
 #include "host/system/host_window.h"
 #include "host/system/message_box.h"
@@ -118,6 +121,10 @@ int AppInit(uintptr_t instance) {
     // the cursor set takes its images from the art blocks.
     SetGuiFatalHandler([](const char* text) { FatalError("%s", text); });
     RegisterCursorSetArt();
+    // The 2D layer reads the phase and the game's cursor set, and the
+    // fortress lists read a design's class through the fortress code.
+    LinkGuiToApp(&App.appMode, &GameCursorSet);
+    SetFortClassReader(ReadFortFileClass);
     App.keyHandler = nullptr;
     App.mouseHandler = nullptr;
     App.instance = instance;

@@ -207,6 +207,19 @@ int LoadFortFileImage(const char* name, FortFileImage* out) {
     return result;
 }
 
+int32_t ReadFortFileClass(const char* path) {
+    FileSystem* files = GameFileSystem();
+    if (!files || !path || !path[0]) return -1;
+    GameFile* file = files->OpenFile(path, "rb", __FILE__, __LINE__);
+    if (!file) return -1;
+    FortFileImage* image = new (std::nothrow) FortFileImage;
+    const bool ok = image && file->IsOpen() && ReadFortFile(image, file);
+    files->CloseFile(&file);
+    const int32_t style = ok ? int32_t(image->style) : -1;
+    delete image;
+    return style;
+}
+
 void ReloadGameTables() {
     LoadUnitDataFile();
     BuildFootprintTables();

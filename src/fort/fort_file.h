@@ -101,6 +101,10 @@ bool LoadFortFile(Fort* fort, const FortSpec& spec);
 // or unreadable, else the check's changed flag + 1. The image read is kept
 // in *out when given.
 int LoadFortFileImage(const char* name, FortFileImage* out = nullptr);
+// The style byte of the design file at path (opened as named, no search):
+// the class the fortress lists sort by; -1 when the file cannot be opened
+// or read as a design.
+int32_t ReadFortFileClass(const char* path);
 // Reloads the unit data file, the footprint tables and the hex spiral order.
 void ReloadGameTables();
 

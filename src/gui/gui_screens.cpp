@@ -3,7 +3,6 @@
 namespace velmora {
 
 GridDevice* TheGridDevice = nullptr;
-FontManager* TheFontManager = nullptr;
 
 namespace {
 const std::string g_none;

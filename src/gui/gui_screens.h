@@ -1,5 +1,5 @@
-// The in-game menu device and the font manager the game session creates,
-// the art-block opening and the display's key colour.
+// The in-game menu device the game session creates, the art-block opening
+// and the display's key colour (the font manager: gui/text/font_manager.h).
 //
 // Least version of the devices: the objects exist.
 #pragma once
@@ -9,6 +9,7 @@
 
 #include "gui/gui_objects.h"
 #include "gui/surface/pixel_convert.h"
+#include "gui/text/font_manager.h"
 
 namespace velmora {
 
@@ -31,10 +32,8 @@ struct InGameMenuPanel {
 };
 // Null while the game has no menu panel.
 extern InGameMenuPanel* TheInGameMenu;
-class FontManager {};
 
 extern GridDevice* TheGridDevice;
-extern FontManager* TheFontManager;
 
 // Opens a ".blk" art block into the slot. 1 on success.
 int ArtBlockOpen(ArtBlock* slot, const char* path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/app_ports.h"
 #include "game/app_state.h"
@@ -13,6 +14,7 @@
 #include "frontend/settings.h"
 #include "app/shell.h"
 #include "gui/gui_objects.h"
+#include "gui/surface/gui_fatal.h"
 #include "render/framework/display_flags.h"
 #include "scene/render_scene.h"
 
@@ -368,17 +370,30 @@ TEST_F(FrameFunctionTest, DepartedPlayersAreBoundedAndNotRepeated) {
     EXPECT_EQ(DepartedPlayers[3], 13u);
 }
 
+std::vector<std::string>& GuiReports() {
+    static std::vector<std::string> reports;
+    return reports;
+}
+
 TEST_F(FrameFunctionTest, FirstConnectionLossShowsTheBoxTheSecondLeaves) {
     App.frameFunction = EnterGame;
     Step();
+    // No file art exists here: the box reports its missing art and is
+    // still made.
+    GuiReports().clear();
+    SetGuiFatalHandler([](const char* text) { GuiReports().emplace_back(text); });
     EXPECT_EQ(OnConnectionLost(), 1);
+    SetGuiFatalHandler(nullptr);
+    ASSERT_FALSE(GuiReports().empty());
+    EXPECT_EQ(GuiReports()[0], "Can't create direct draw surface from image label #27.");
     ASSERT_NE(CurrentModalBox, nullptr);
     EXPECT_EQ(CurrentModalBox->text, "Connection lost.");
     EXPECT_EQ(App.frameFunction, &GameFrame);
     EXPECT_EQ(OnConnectionLost(), 1);
     EXPECT_EQ(App.frameFunction, &LeaveGame);
     App.frameFunction = GameFrame;
-    CurrentModalBox->onClose();
+    ASSERT_NE(CurrentModalBox->callback, nullptr);
+    CurrentModalBox->callback(kModalAnswerOk);
     EXPECT_EQ(App.frameFunction, &LeaveGame);
 }
 

@@ -20,6 +20,7 @@
 #include "game/player_view.h"
 #include "gameui/game_screen_gui.h"
 #include "gui/gui_objects.h"
+#include "gui/surface/gui_fatal.h"
 #include "network/net_game.h"
 #include "scene/footprint/view_footprint.h"
 #include "render/instance/lod_object.h"
@@ -293,7 +294,12 @@ TEST_F(RenderSceneTest, BuilderFramesAndTheirViewByte) {
 }
 
 TEST_F(RenderSceneTest, ModalBoxAndMouseCapture) {
+    // No file art exists here: the box reports its missing art and is
+    // still made.
+    SetGuiFatalHandler([](const char*) {});
     ShowMessageBox("Sure?", 1, nullptr);
+    SetGuiFatalHandler(nullptr);
+    ASSERT_NE(CurrentModalBox, nullptr);
     const Calls frame = Frame();
     EXPECT_EQ(GuiMouseCapture, 1);
     EXPECT_EQ(ModalBoxShownWord, 1);

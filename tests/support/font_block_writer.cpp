@@ -1,0 +1,108 @@
+#include "support/font_block_writer.h"
+
+#include <algorithm>
+#include <map>
+
+namespace velmora::test {
+namespace {
+
+PixelGlyph G(unsigned char code, std::vector<std::string> rows) {
+    PixelGlyph g;
+    g.code = code;
+    g.rows = std::move(rows);
+    return g;
+}
+
+void PadTo(ArtBlockWriter& w, int index) {
+    while (w.Count() < index) w.AddHeaderOnly("pad");
+}
+
+}  // namespace
+
+std::vector<PixelGlyph> FixturePixelFont() {
+    return {
+        G('A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}),
+        G('B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}),
+        G('C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}),
+        G('D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}),
+        G('E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}),
+        G('F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}),
+        G('G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."}),
+        G('H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}),
+        G('I', {"###", ".#.", ".#.", ".#.", ".#.", ".#.", "###"}),
+        G('J', {"..###", "...#.", "...#.", "...#.", "#..#.", "#..#.", ".##.."}),
+        G('K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}),
+        G('L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}),
+        G('M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}),
+        G('N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}),
+        G('O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}),
+        G('P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}),
+        G('Q', {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}),
+        G('R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}),
+        G('S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}),
+        G('T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}),
+        G('U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}),
+        G('V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}),
+        G('W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"}),
+        G('X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}),
+        G('Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}),
+        G('Z', {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}),
+        G('0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}),
+        G('1', {".#.", "##.", ".#.", ".#.", ".#.", ".#.", "###"}),
+        G('2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}),
+        G('3', {"####.", "....#", "....#", ".###.", "....#", "....#", "####."}),
+        G('?', {".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."}),
+        G('.', {".", ".", ".", ".", ".", ".", "#"}),
+        G('!', {"#", "#", "#", "#", "#", ".", "#"}),
+        G(',', {"..", "..", "..", "..", "..", ".#", "#."}),
+    };
+}
+
+std::vector<uint8_t> FontBlockBuilder::Palette() {
+    std::vector<uint8_t> rgb(768, 0);
+    rgb[0] = 0, rgb[1] = 255, rgb[2] = 0;  // the key
+    rgb[kFontInk * 3] = kFontInkRgb[0], rgb[kFontInk * 3 + 1] = kFontInkRgb[1], rgb[kFontInk * 3 + 2] = kFontInkRgb[2];
+    for (int i = 3; i < 255; ++i) {
+        rgb[size_t(i) * 3] = uint8_t(i);
+        rgb[size_t(i) * 3 + 1] = uint8_t((i * 3) & 255);
+        rgb[size_t(i) * 3 + 2] = uint8_t(255 - i);
+    }
+    return rgb;
+}
+
+ArtBlockWriter FontBlockBuilder::Writer() const {
+    ArtBlockWriter w;
+    const std::vector<uint8_t> palette = Palette();
+    w.AddPalette("palette", std::vector<uint8_t>(palette.begin(), palette.begin() + 765));
+    std::vector<FontBlockFont> fonts = fonts_;
+    std::sort(fonts.begin(), fonts.end(), [](const auto& a, const auto& b) { return a.entry < b.entry; });
+    for (const FontBlockFont& font : fonts) {
+        // The glyphs go in a row on the sheet, one column apart.
+        int sheetW = 1, sheetH = 1;
+        for (const PixelGlyph& g : font.glyphs) {
+            sheetW += int(g.rows.empty() ? 0 : g.rows[0].size()) + 1;
+            sheetH = std::max(sheetH, int(g.rows.size()));
+        }
+        const int firstGlyph = font.entry - 1 - int(font.glyphs.size());
+        PadTo(w, firstGlyph);
+        std::vector<uint8_t> sheet(size_t(sheetW) * size_t(sheetH), 0);
+        std::vector<uint16_t> table(256, 65535);
+        int x = 1;
+        for (const PixelGlyph& g : font.glyphs) {
+            const int gw = int(g.rows.empty() ? 0 : g.rows[0].size()), gh = int(g.rows.size());
+            for (int r = 0; r < gh; ++r)
+                for (int c = 0; c < gw; ++c)
+                    if (g.rows[size_t(r)][size_t(c)] == '#') sheet[size_t(r) * size_t(sheetW) + size_t(x + c)] = kFontInk;
+            const int sx = g.sheetXOverride >= 0 ? g.sheetXOverride : x;
+            table[g.code] = uint16_t(w.AddGlyph("glyph", uint16_t(g.xOffset), uint16_t(g.yOffset), uint16_t(gw),
+                                                uint16_t(gh), uint16_t(sx), 0));
+            x += gw + 1;
+        }
+        const uint16_t metrics[5] = {font.baseLineHeight, uint16_t(sheetH), 0, 0, 0};
+        w.AddFontSheet("sheet", sheetW, sheetH, 4, metrics, sheet, 0);
+        w.AddFont("font", "fixture", table, font.withPalette ? 0 : 65535);
+    }
+    return w;
+}
+
+}  // namespace velmora::test
