@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "host/system/host_window.h"
 #include "host/system/system_services.h"
 #include "platform/base/clock.h"
+#include "support/scrub_writer.h"
 
 namespace velmora {
 
@@ -73,6 +75,24 @@ struct BoxSeen {
     std::string caption;
     uint32_t flags;
 };
+
+// The data start-up needs in rdata (which must exist): a menu file and the
+// string-list file with pages 0 to 3 (a missing one is fatal). False when
+// a file cannot be written.
+inline bool WriteStartUpData(const std::string& rdata) {
+    FILE* f = std::fopen((rdata + "/menu.bin").c_str(), "wb");
+    if (!f) return false;
+    std::fputs("menu", f);
+    std::fclose(f);
+    test::ScrubWriter scrub;
+    for (int page = 0; page < 4; ++page) scrub.AddPage(test::StringListPage({{"text"}}));
+    const std::vector<uint8_t> bytes = scrub.Bytes();
+    f = std::fopen((rdata + "/scrub.bin").c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    std::fclose(f);
+    return written;
+}
 
 class AppTest : public ::testing::Test {
 protected:

@@ -259,10 +259,7 @@ protected:
         HostResetAsyncKeys();
         const std::string rdata = dir_ + "/rdata";
         ASSERT_EQ(mkdir(rdata.c_str(), 0755), 0);
-        FILE* f = std::fopen((rdata + "/menu.bin").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fputs("menu", f);
-        std::fclose(f);
+        ASSERT_TRUE(WriteStartUpData(rdata));
         ASSERT_NE(getcwd(here_, sizeof here_), nullptr);
         ASSERT_EQ(chdir(dir_.c_str()), 0);
         system_.currentDirectory = dir_;

@@ -173,10 +173,7 @@ TEST_F(StartUpTest, WithoutMenuFileTheProgramNamesTheFolderSearchedAndEndsAsAFai
 int StartWithRegistry(const std::string& dir, FakeSystem& system, void (*prepare)(RegistryKey&)) {
     std::string rdata = dir + "/rdata";
     mkdir(rdata.c_str(), 0755);
-    FILE* f = fopen((rdata + "/menu.bin").c_str(), "wb");
-    if (!f) return -1;
-    fputs("menu", f);
-    fclose(f);
+    if (!WriteStartUpData(rdata)) return -1;
     {
         RegistryKey key;
         if (!key.Open(kGameRegistryKey)) return -1;
@@ -234,10 +231,7 @@ TEST_F(StartUpTest, WindowSwitchOpensThe640x480WindowTitledVelmora) {
     // A menu file lets start-up get through to the front end.
     std::string rdata = dir_ + "/rdata";
     ASSERT_EQ(mkdir(rdata.c_str(), 0755), 0);
-    FILE* f = fopen((rdata + "/menu.bin").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fputs("menu", f);
-    fclose(f);
+    ASSERT_TRUE(WriteStartUpData(rdata));
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     ASSERT_EQ(chdir(dir_.c_str()), 0);

@@ -40,7 +40,9 @@ std::vector<FindRecord> FindFiles(const char* pattern) {
     const std::string whole = pattern;
     const size_t slash = whole.find_last_of("\\/");
     const std::string folder = slash == std::string::npos ? "." : whole.substr(0, slash);
-    const std::string mask = slash == std::string::npos ? whole : whole.substr(slash + 1);
+    std::string mask = slash == std::string::npos ? whole : whole.substr(slash + 1);
+    // As the runtime's search has it, "*.*" also matches names without a dot.
+    if (mask == "*.*") mask = "*";
     std::string resolved = folder;
     if (FileSystem* files = GameFileSystem()) resolved = files->ResolvePath(folder.c_str());
     else

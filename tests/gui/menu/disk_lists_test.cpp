@@ -79,8 +79,8 @@ std::vector<Listed> Names(const MenuListEntry* head) {
 
 TEST_F(DiskListsTest, FortressesSortByClassThenNewerFirstBehindTheSixFixedEntries) {
     Design("forts/old2.for", 2, DesignVersion::k12, 3000);
-    Design("forts/new2.for", 2, DesignVersion::k10, 100);  // class at offset 28 in 1.0
-    Design("forts/zero.FOR", 0, DesignVersion::k11, 5000);
+    Design("forts/new2.for", 2, DesignVersion::k11, 100);  // the class at offset 28 in 1.1
+    Design("forts/zero.FOR", 0, DesignVersion::k10, 5000);
     Design("forts/one.for", 1, DesignVersion::k12, 10);
     Design("forts/tieA.for", 4, DesignVersion::k12, 500);
     Design("forts/tieB.for", 4, DesignVersion::k12, 500);
