@@ -150,6 +150,10 @@ public:
     uint32_t LockedGroup() const { return lockedGroup_; }
     bool ThreadRunning() const { return thread_.joinable(); }
     bool Stopping() const { return stop_.load(); }
+    // Reliable messages sent again after their first send, and sequenced
+    // messages dropped as repeats.
+    uint32_t ResendsSent() const { return resendsSent_; }
+    uint32_t DuplicatesDropped() const { return duplicatesDropped_; }
     // Messages the receive thread dropped because the service refused them.
     uint32_t DroppedReceives() const { return droppedReceives_.load(); }
 
@@ -246,6 +250,8 @@ private:
     std::atomic<uint32_t> droppedReceives_{0};
     std::vector<BundleEntry> hookEntries_;
     int32_t pumpDepth_ = 0;
+    uint32_t resendsSent_ = 0;
+    uint32_t duplicatesDropped_ = 0;
     bool flushing_ = false;
     // Players a failed send found unreachable, removed once no queue is
     // being walked.

@@ -198,6 +198,7 @@ int NetSession::DispatchBundle(DPID from, DPID to, const uint8_t* data, size_t l
 // is acked then.
 int NetSession::CheckDuplicate(DPID fromId, uint32_t sequence) {
     const int result = received_.Record(sequence);
+    if (!result) ++duplicatesDropped_;
     const int32_t row = players_.FindById(fromId);
     if (row >= 0) {
         if (pendingAcks_.Contains(row, sequence)) return result;

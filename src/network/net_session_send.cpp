@@ -245,7 +245,7 @@ void NetSession::SendResends() {
         } else if (SendEntry(e.direct, e.destination, e.record.Message(), e.record.Length(), DPSEND_GUARANTEED)) {
             ResendEntry& sent = resendPool_[n];
             sent.due = now + link_.resendIntervalMs;
-            ++sent.retries;
+            if (sent.retries++ > 0) ++resendsSent_;
             resends_.Unlink(resendPool_, n);
             resends_.PushBack(resendPool_, n);
         }
