@@ -248,7 +248,8 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<uint32_t> droppedReceives_{0};
-    std::vector<BundleEntry> hookEntries_;
+    std::vector<BundleEntry> hookEntries_;         // send hooks (main thread)
+    std::vector<BundleEntry> receiveHookEntries_;  // receive hooks (the draining thread)
     int32_t pumpDepth_ = 0;
     uint32_t resendsSent_ = 0;
     uint32_t duplicatesDropped_ = 0;

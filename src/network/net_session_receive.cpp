@@ -84,8 +84,8 @@ void NetSession::ReceiveHooks(DPID from, DPID to, uint8_t* data, size_t length) 
         hook(data, length);
         return;
     }
-    if (!ReadBundle(data, length, &hookEntries_)) return;
-    for (const BundleEntry& e : hookEntries_) hook(data + (e.message - data), e.length);
+    if (!ReadBundle(data, length, &receiveHookEntries_)) return;
+    for (const BundleEntry& e : receiveHookEntries_) hook(data + (e.message - data), e.length);
 }
 
 void NetSession::RebuildHandlerTable() {
@@ -118,8 +118,11 @@ int NetSession::Pump() {
     if (wasFull) receiveEvent_.Set();
 
     RebuildHandlerTable();
-    for (const NetHandlerEntry& e : handlers_->Entries())
-        if (e.object && (e.object->hookFlags & NetMessageHandler::kHasTick)) e.object->Tick(this);
+    // By index: a handler's tick may add handlers.
+    for (size_t i = 0; i < handlers_->Entries().size(); ++i) {
+        NetMessageHandler* h = handlers_->Entries()[i].object;
+        if (h && (h->hookFlags & NetMessageHandler::kHasTick)) h->Tick(this);
+    }
 
     flushing_ = true;
     DiscardExpired();
