@@ -93,7 +93,7 @@ public:
         *from = m.from;
         *to = m.to;
         *size = uint32_t(m.data.size());
-        std::memcpy(data, m.data.data(), m.data.size());
+        if (!m.data.empty()) std::memcpy(data, m.data.data(), m.data.size());
         inbox.pop_front();
         return DP_OK;
     }
