@@ -73,6 +73,35 @@ TEST(NetSessionLoopbackTest, EveryClientSeesTheHostLeave) {
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(net.sessions[size_t(i)]->Players().IdOfRow(0), 0u);
 }
 
+TEST(NetSessionLoopbackTest, KeepAlivePingsTellWhichMachinesAreStillThere) {
+    LoopbackSessions net;
+    NetSession* host = net.Host("Host");
+    ASSERT_NE(host, nullptr);
+    for (const char* name : {"Alice", "Bob"}) ASSERT_NE(net.Join(name), nullptr);
+    ASSERT_TRUE(net.PumpUntil([&] { return net.TablesComplete(3) && net.TablesEqual(); }, 500));
+    // A minute and more of pumping: everyone pings once a second.
+    for (int i = 0; i < 700; ++i) net.PumpAll(100);
+    EXPECT_TRUE(host->KeepAliveRecord().RowAlive(1));
+    EXPECT_TRUE(host->KeepAliveRecord().RowAlive(2));
+    EXPECT_TRUE(net.sessions[1]->KeepAliveRecord().ServerAlive());
+    // Bob stops pumping (and so pinging); after 60 s the host counts him gone.
+    for (int i = 0; i < 580; ++i) {  // 58 s: his last ping is at most a second older
+        NetPump(host);
+        NetPump(net.sessions[1].get());
+        net.clock.Advance(100);
+    }
+    EXPECT_TRUE(host->KeepAliveRecord().RowAlive(2));
+    for (int i = 0; i < 30; ++i) {
+        NetPump(host);
+        NetPump(net.sessions[1].get());
+        net.clock.Advance(100);
+    }
+    EXPECT_FALSE(host->KeepAliveRecord().RowAlive(2));
+    EXPECT_TRUE(host->KeepAliveRecord().RowAlive(1));
+    EXPECT_TRUE(net.sessions[1]->KeepAliveRecord().ServerAlive());
+    EXPECT_FALSE(net.sessions[2]->KeepAliveRecord().ServerAlive());  // Bob heard nothing either
+}
+
 TEST(NetSessionLoopbackTest, FourSessionsWithReceiveThreadsCarryAFloodWhileTheMainThreadPumps) {
     LoopbackSessions net({}, NetSession::ReceiveMode::kThread);
     ASSERT_NE(net.Host("Host"), nullptr);
