@@ -3,18 +3,12 @@
 #include "fuzz_support.h"
 #include "host/net/service_frames.h"
 #include "host/net/system_messages.h"
+#include "support/net_message_writer.h"
 
 int main(int argc, char** argv) {
     using namespace velmora;
     fuzz::SeedFolder seeds(argc, argv);
-    SessionInfo s;
-    s.instance = {9, 8, 7, {6}};
-    s.application = {1, 2, 3, {4}};
-    s.maxPlayers = 4;
-    s.currentPlayers = 2;
-    s.port = 4321;
-    s.name = "Battle";
-    s.members = {{0x101, false, "Host", "Host"}, {0x102, true, "locked", "locked"}};
+    const SessionInfo s = velmora::testing::SampleSessionInfo();
     const uint8_t payload[5] = {0x86, 1, 0, 3, 0};
     seeds.Add("hello", WriteHelloFrame(s.application));
     seeds.Add("welcome", WriteWelcomeFrame(s));

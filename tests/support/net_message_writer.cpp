@@ -50,4 +50,54 @@ Bytes NetMultiAck(const std::vector<uint32_t>& sequences, int32_t count) {
     return b;
 }
 
+Bytes NetPlayerRowBytes(const NetPlayerRow& row) {
+    Bytes b;
+    Put32(b, row.id);
+    for (size_t i = 0; i < 20; ++i) b.push_back(i < row.name.size() ? uint8_t(row.name[i]) : 0);
+    Put32(b, row.data0);
+    Put32(b, row.data1);
+    return b;
+}
+
+Bytes NetPlayerData(uint32_t version, uint8_t row, uint32_t data0, uint32_t data1) {
+    Bytes b;
+    Put32(b, version);
+    b.push_back(row);
+    Put32(b, data0);
+    Put32(b, data1);
+    return b;
+}
+
+Bytes NetPlayerName(uint32_t version, uint8_t row, const std::string& name) {
+    Bytes b;
+    Put32(b, version);
+    b.push_back(row);
+    for (size_t i = 0; i < 20; ++i) b.push_back(i < name.size() ? uint8_t(name[i]) : 0);
+    return b;
+}
+
+Bytes NetPlayerTable(uint32_t version, uint16_t rowCount, uint16_t used, const std::vector<NetPlayerRow>& rows) {
+    Bytes b;
+    Put32(b, version);
+    Put16(b, rowCount);
+    Put16(b, used);
+    for (const NetPlayerRow& r : rows) {
+        const Bytes row = NetPlayerRowBytes(r);
+        b.insert(b.end(), row.begin(), row.end());
+    }
+    return b;
+}
+
+SessionInfo SampleSessionInfo() {
+    SessionInfo s;
+    s.instance = {9, 8, 7, {6}};
+    s.application = {1, 2, 3, {4}};
+    s.maxPlayers = 4;
+    s.currentPlayers = 2;
+    s.port = 4321;
+    s.name = "Battle";
+    s.members = {{0x101, false, "Host", "Host"}, {0x102, true, "locked", "locked"}};
+    return s;
+}
+
 }  // namespace velmora::testing

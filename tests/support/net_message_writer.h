@@ -6,7 +6,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "host/net/service_frames.h"
 
 namespace velmora::testing {
 
@@ -35,5 +38,30 @@ Bytes NetBundle(const std::vector<NetBundleItem>& items, int32_t count = kTrueCo
 Bytes NetAck(uint32_t sequence);
 // count: the count word (kTrueCount: the number of sequences).
 Bytes NetMultiAck(const std::vector<uint32_t>& sequences, int32_t count = kTrueCount);
+
+// The player table's messages: a row's data words, a row's name, the whole
+// table. Lengths and counts are written as given, so malformed ones can be
+// made.
+inline constexpr uint8_t kNetPlayerDataType = 0x0A;
+inline constexpr uint8_t kNetPlayerNameType = 0x0B;
+inline constexpr uint8_t kNetPlayerTableType = 0x0C;
+
+struct NetPlayerRow {
+    uint32_t id = 0;
+    std::string name;  // written into 20 bytes, cut or padded with NUL
+    uint32_t data0 = 0xFFFFFFFFu;
+    uint32_t data1 = 0xFFFFFFFFu;
+};
+Bytes NetPlayerRowBytes(const NetPlayerRow& row);
+// Payloads (after the type byte).
+Bytes NetPlayerData(uint32_t version, uint8_t row, uint32_t data0, uint32_t data1);
+// name: the 20 name bytes as given (no NUL is added when 20 long).
+Bytes NetPlayerName(uint32_t version, uint8_t row, const std::string& name);
+// rowCount and used as written; the rows' bytes follow.
+Bytes NetPlayerTable(uint32_t version, uint16_t rowCount, uint16_t used, const std::vector<NetPlayerRow>& rows);
+
+// A session as the service's search answer describes it: a host and its
+// "locked" group.
+SessionInfo SampleSessionInfo();
 
 }  // namespace velmora::testing

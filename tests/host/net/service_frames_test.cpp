@@ -2,21 +2,12 @@
 
 #include "host/net/service_frames.h"
 #include "host/net/system_messages.h"
+#include "support/net_message_writer.h"
 
 namespace velmora {
 namespace {
 
-SessionInfo Sample() {
-    SessionInfo s;
-    s.instance = {9, 8, 7, {6}};
-    s.application = {1, 2, 3, {4}};
-    s.maxPlayers = 4;
-    s.currentPlayers = 2;
-    s.port = 4321;
-    s.name = "Battle";
-    s.members = {{0x101, false, "Host", "Host"}, {0x102, true, "locked", "locked"}};
-    return s;
-}
+SessionInfo Sample() { return testing::SampleSessionInfo(); }
 
 TEST(ServiceFramesTest, RoundTripsAndRefusesMalformedDatagrams) {
     const std::vector<uint8_t> answer = WriteAnswerFrame(Sample());

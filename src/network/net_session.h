@@ -1,0 +1,289 @@
+// One open network session seen from this machine: the service object, the
+// local player, the player table, the handlers of the message types, the
+// link parameters, the send queues with their resends and bundles, and the
+// receive ring with its thread.
+//
+// Every game message leaves through NetSend (or SendToPlayer). Reliable
+// messages carry a sequence number and are repeated until the receiver
+// acknowledges them; small messages travel in bundles; the sends are paced
+// against a byte budget and the service's queue depth. NetPump, once per
+// tick, dispatches what arrived, acknowledges it, drops duplicates, ticks
+// the handlers and drives the send side.
+//
+// Threads: the receive thread only drains the service into the ring (under
+// the ring's lock) and calls receive hooks; everything else runs on the main
+// thread. Locks are taken in one order: the ring's, then the player table's.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "host/net/direct_play.h"
+#include "network/handler_list.h"
+#include "network/keep_alive.h"
+#include "network/net_id_counters.h"
+#include "network/net_message_record.h"
+#include "network/node_pool.h"
+#include "network/pending_acks.h"
+#include "network/player_table.h"
+#include "network/rate_statistics.h"
+#include "network/receive_ring.h"
+#include "network/received_sequence_set.h"
+#include "network/record_arena.h"
+#include "network/wire_framing.h"
+#include "network/wire_type_table.h"
+#include "platform/base/event.h"
+
+namespace velmora {
+
+class Clock;
+
+// What the link allows, from the service's capabilities.
+struct LinkParameters {
+    uint32_t maxMessageSize = 1024;
+    uint32_t unreliableLifetimeMs = 200;
+    uint32_t resendIntervalMs = 250;
+    bool groupSend = false;
+    uint32_t bundleSize = 0;
+    uint32_t bundleThreshold = 0;
+    int32_t acksPerMessage = kMaxAcksPerMessage;
+    int32_t queueHighWater = 102;
+    uint32_t byteBudget = 1000000;
+    bool bundling = false;
+};
+
+class NetSession {
+public:
+    static constexpr uint32_t kMaxMessageCeiling = 1200;
+    static constexpr uint32_t kDefaultMaxMessage = 1024;
+    static constexpr uint32_t kBundleHoldMs = 33;
+    static constexpr uint32_t kBundleRetries = 16;
+    static constexpr uint32_t kBusyPauseMs = 20;
+    static constexpr uint32_t kRateWindowMs = 20;
+    static constexpr int32_t kRowCount = PlayerTable::kRowCount;
+    static constexpr int32_t kBundleCount = 1 + kRowCount;
+
+    // Where received messages are drained from the service: by a thread of
+    // the session's own, or (for deterministic tests) by NetPump itself on
+    // the calling thread.
+    enum class ReceiveMode { kThread, kInline };
+
+    // Takes a reference on the service; takes the handler list (null: a new
+    // one) and adds the session's own handlers to it. clock: the game clock
+    // (null: the program's).
+    NetSession(IDirectPlay2* service, HandlerList* handlers, Clock* clock, ReceiveMode mode = ReceiveMode::kThread);
+    virtual ~NetSession();
+    NetSession(const NetSession&) = delete;
+    NetSession& operator=(const NetSession&) = delete;
+
+    // The local player leaves and the service closes.
+    virtual void Close();
+
+    // Opens (hosting: creates) the session, reads the link's capabilities and
+    // makes the local player. 1, or 0 on failure.
+    int Open(const DPSESSIONDESC2& description, bool host, const char* shortName, const char* longName);
+    int CreateLocalPlayer(const char* shortName, const char* longName);
+    // Link parameters from the first capability record (also resets the
+    // bundles and the pending acknowledgements' limit).
+    void ConfigureLink();
+    // The host's "locked" group: no one may join while it exists.
+    int Lock();
+    int Unlock();
+
+    // --- sending (main thread) ---
+    int Send(PlayerMask mask, WireType wireType, const uint8_t* payload, size_t length, bool reliable,
+             uint32_t* outSequence);
+    int SendToPlayerId(DPID playerId, WireType wireType, const uint8_t* payload, size_t length, bool reliable,
+                       uint32_t* outSequence);
+    void Flush();
+    void SendLevel(int32_t level);
+    void SendAcks();
+    void SendResends();
+    void FlushBundles(bool force);
+    // Send hooks, then one service Send from the local player; whether the
+    // message is done with (sent, or dropped for good).
+    bool SendRaw(DPID to, const uint8_t* data, size_t length, uint32_t flags);
+    int RemoveAcked(DPID fromId, uint32_t sequence);
+    int32_t CountResends(uint32_t sequence) const;
+    void DropQueued(int32_t row);
+
+    // --- receiving ---
+    // One drain of the service into the ring (the receive thread's step).
+    void DrainReceived();
+    int Pump();
+    int DispatchMessage(DPID from, DPID to, const uint8_t* data, size_t length);
+    int DispatchBundle(DPID from, DPID to, const uint8_t* data, size_t length);
+    // 1 new, 0 duplicate.
+    int CheckDuplicate(DPID fromId, uint32_t sequence);
+    void RebuildHandlerTable();
+
+    // --- state ---
+    PlayerTable& Players() { return players_; }
+    const PlayerTable& Players() const { return players_; }
+    KeepAlive& KeepAliveRecord() { return keepAlive_; }
+    HandlerList& Handlers() { return *handlers_; }
+    bool IsHost() const { return host_; }
+    DPID LocalId() const { return localId_; }
+    IDirectPlay2* Service() const { return service_; }
+    const LinkParameters& Link() const { return link_; }
+    LinkParameters& MutableLink() { return link_; }
+    const DPCAPS& Caps(int32_t which) const { return caps_[which & 1]; }
+    DPCAPS& MutableCaps(int32_t which) { return caps_[which & 1]; }
+    const RecordArena& Arena() const { return arena_; }
+    const RateStatistics& Rate() const { return rate_; }
+    uint32_t NextSendTime() const { return nextSendTime_; }
+    HRESULT LastSendResult() const { return lastSendResult_; }
+    uint32_t QueuedUnreliable(int32_t level) const;
+    uint32_t QueuedResends() const { return resends_.count; }
+    uint32_t UnreliablePoolInUse() const { return unreliablePool_.InUse(); }
+    uint32_t ResendPoolInUse() const { return resendPool_.InUse(); }
+    int32_t BundleCount(int32_t bundle) const { return bundles_[bundle].writer.Count(); }
+    uint32_t BundleRetries(int32_t bundle) const { return bundles_[bundle].retries; }
+    int32_t PendingAckCount(int32_t row) const { return pendingAcks_.Count(row); }
+    uint32_t RingCount();
+    Event& ReceiveEvent() { return receiveEvent_; }
+    uint32_t ReceivedSetEntries() const { return received_.EntryCount(); }
+    uint32_t LockedGroup() const { return lockedGroup_; }
+    bool ThreadRunning() const { return thread_.joinable(); }
+    bool Stopping() const { return stop_.load(); }
+    // Reliable messages sent again after their first send, and sequenced
+    // messages dropped as repeats.
+    uint32_t ResendsSent() const { return resendsSent_; }
+    uint32_t DuplicatesDropped() const { return duplicatesDropped_; }
+    // Messages the receive thread dropped because the service refused them.
+    uint32_t DroppedReceives() const { return droppedReceives_.load(); }
+
+protected:
+    uint32_t Now() const;
+
+private:
+    struct UnreliableEntry {
+        uint32_t next = kNoNode;
+        uint32_t previous = kNoNode;
+        bool direct = false;
+        int32_t destination = 0;  // row (-1: all) or, direct, a player id
+        uint32_t expiry = 0;
+        NetMessageRecord record;
+    };
+    struct ResendEntry {
+        uint32_t next = kNoNode;
+        uint32_t previous = kNoNode;
+        bool direct = false;
+        int32_t destination = 0;
+        uint32_t due = 0;
+        NetMessageRecord record;
+        uint32_t sequence = 0;
+        uint32_t retries = 0;
+    };
+    struct Bundle {
+        std::vector<uint8_t> buffer;
+        BundleWriter writer;
+        uint32_t retries = 0;
+        uint32_t deadline = 0;
+    };
+
+    bool QueueUnreliable(int32_t level, bool direct, int32_t destination, NetMessageRecord record);
+    bool QueueResend(bool direct, int32_t destination, NetMessageRecord record, uint32_t sequence);
+    void ReleaseUnreliable(int32_t level, uint32_t node);
+    void ReleaseResend(uint32_t node);
+    void DiscardExpired();
+    void ResetBundle(Bundle& bundle);
+    // Appends a wire message to a row's bundle (-1: all players); false when
+    // it does not fit now. A message too large for any bundle goes alone.
+    bool AppendToBundle(int32_t row, const uint8_t* message, size_t length);
+    // Sends one row-addressed message without bundling (a free row counts
+    // as done).
+    bool SendToRow(int32_t row, const uint8_t* message, size_t length, uint32_t flags);
+    bool SendEntry(bool direct, int32_t destination, const uint8_t* message, size_t length, uint32_t directFlags);
+    bool HandleSendResult(HRESULT result, DPID to, size_t length);
+    void ProbeUnreachable(DPID to);
+    void RunSendHooks(DPID to, const uint8_t* data, size_t length);
+    void SendAcksOfRow(int32_t row);
+    bool SendingAllowed();
+    void ReceiveHooks(DPID from, DPID to, uint8_t* data, size_t length);
+    int DispatchWire(DPID from, DPID to, const WireMessageView& message);
+    void ProcessUnreachable();
+    static void ReceiveThreadBody(NetSession* session);
+
+    IDirectPlay2* service_;
+    Clock* clock_;
+    ReceiveMode mode_;
+    std::unique_ptr<HandlerList> handlers_;
+    PlayerTable players_;
+    KeepAlive keepAlive_;
+    NetIdCounters counters_;
+    DPSESSIONDESC2 description_;
+    DPCAPS caps_[2];
+    bool host_ = false;
+    DPID localId_ = 0;
+    LinkParameters link_;
+    uint32_t nextSendTime_ = 0;
+    HRESULT lastSendResult_ = DP_OK;
+    RateStatistics rate_;
+
+    // Send side.
+    RecordArena arena_;
+    NodePool<UnreliableEntry> unreliablePool_{16};
+    NodePool<ResendEntry> resendPool_{16};
+    NodeList levels_[3];
+    NodeList resends_;
+    uint32_t lastResend_ = kNoNode;  // the entry QueueResend made last
+    Bundle bundles_[kBundleCount];
+    PendingAcks pendingAcks_;
+    ReceivedSequenceSet received_;
+
+    // Receive side.
+    // Recursive: the main thread holds it while dispatching, and the send
+    // hooks a handler's sends run may need it again.
+    std::recursive_mutex ringLock_;
+    ReceiveRing ring_;
+    bool ringWasFull_ = false;
+    std::vector<uint8_t> oversize_;
+    std::vector<BundleEntry> bundleEntries_;
+    Event receiveEvent_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<uint32_t> droppedReceives_{0};
+    std::vector<BundleEntry> hookEntries_;         // send hooks (main thread)
+    std::vector<BundleEntry> receiveHookEntries_;  // receive hooks (the draining thread)
+    int32_t pumpDepth_ = 0;
+    uint32_t resendsSent_ = 0;
+    uint32_t duplicatesDropped_ = 0;
+    bool flushing_ = false;
+    // Players a failed send found unreachable, removed once no queue is
+    // being walked.
+    DPID unreachable_[8] = {};
+    int32_t unreachableCount_ = 0;
+
+    DPID lockedGroup_ = 0;
+};
+
+// The two kinds a session is made as; they differ only in how they came to
+// be (hosting or joining).
+class HostingNetSession final : public NetSession {
+public:
+    using NetSession::NetSession;
+    ~HostingNetSession() override = default;
+};
+
+class JoiningNetSession final : public NetSession {
+public:
+    using NetSession::NetSession;
+    ~JoiningNetSession() override = default;
+};
+
+// The session's sends: 1 when queued (or nothing to send), 0 on failure.
+int NetSend(NetSession* session, PlayerMask mask, WireType wireType, const uint8_t* payload, size_t length,
+            bool reliable, uint32_t* outSequence);
+int SendToPlayer(NetSession* session, DPID playerId, WireType wireType, const uint8_t* payload, size_t length,
+                 bool reliable, uint32_t* outSequence);
+// The messages dispatched; 0 when called from inside a handler.
+int NetPump(NetSession* session);
+// The receive thread's body: waits for the service's event and drains.
+void NetReceiveThread(NetSession* session);
+
+}  // namespace velmora

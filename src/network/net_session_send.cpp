@@ -1,0 +1,379 @@
+// The send side: queues per destination and level, resends until acked,
+// bundles, and pacing against the budget and the service's queue depth.
+#include <cstring>
+
+#include "network/net_session.h"
+#include "platform/base/byte_io.h"
+#include "platform/base/trace.h"
+
+namespace velmora {
+
+namespace {
+
+bool Later(uint32_t a, uint32_t b) { return int32_t(a - b) > 0; }
+
+}  // namespace
+
+bool NetSession::QueueUnreliable(int32_t level, bool direct, int32_t destination, NetMessageRecord record) {
+    const uint32_t node = unreliablePool_.Take();
+    if (node == kNoNode) return false;
+    UnreliableEntry& e = unreliablePool_[node];
+    e.direct = direct;
+    e.destination = destination;
+    e.expiry = Now() + link_.unreliableLifetimeMs;
+    e.record = record;
+    e.record.AddRef();
+    levels_[level - 1].PushBack(unreliablePool_, node);
+    return true;
+}
+
+// The list is kept in due order: entries sent move to the tail with the
+// next due time, and a new entry (due now) goes after the others already
+// due, so a walk can stop at the first entry not yet due.
+bool NetSession::QueueResend(bool direct, int32_t destination, NetMessageRecord record, uint32_t sequence) {
+    const uint32_t node = resendPool_.Take();
+    if (node == kNoNode) return false;
+    const uint32_t now = Now();
+    ResendEntry& e = resendPool_[node];
+    e.direct = direct;
+    e.destination = destination;
+    e.due = now;
+    e.record = record;
+    e.record.AddRef();
+    e.sequence = sequence;
+    uint32_t at = resends_.head;
+    while (at != kNoNode && !Later(resendPool_[at].due, now)) at = resendPool_[at].next;
+    resends_.InsertBefore(resendPool_, at, node);
+    lastResend_ = node;
+    return true;
+}
+
+void NetSession::ReleaseUnreliable(int32_t level, uint32_t node) {
+    levels_[level - 1].Unlink(unreliablePool_, node);
+    unreliablePool_[node].record.Release(arena_);
+    unreliablePool_.Return(node);
+}
+
+void NetSession::ReleaseResend(uint32_t node) {
+    resends_.Unlink(resendPool_, node);
+    resendPool_[node].record.Release(arena_);
+    resendPool_.Return(node);
+}
+
+int NetSession::Send(PlayerMask mask, WireType wireType, const uint8_t* payload, size_t length, bool reliable,
+                     uint32_t* outSequence) {
+    if (mask == 0) return 1;
+    const int32_t local = players_.GetLocalPlayerIndex();
+    uint32_t sequence = 0;
+    if (reliable) {
+        // A reliable number is drawn from the local row's counter: without a
+        // row there is none to draw from.
+        if (local < 0) {
+            Trace("Reliable send of type %u before the local row is known refused.\n", wireType);
+            return 0;
+        }
+        sequence = counters_.Next(local);
+    }
+    NetMessageRecord record = NetMessageRecord::Build(arena_, wireType, reliable, sequence, payload, length);
+    if (!record) return 0;
+    if (outSequence) *outSequence = sequence;
+
+    if (link_.groupSend) {
+        for (int32_t g = 1; g < kPlayerMaskGroups; ++g) {
+            if (mask != players_.GroupMask(g)) continue;
+            const bool queued = reliable ? QueueResend(false, -1, record, sequence) : QueueUnreliable(g, false, -1, record);
+            if (!queued) {
+                record.Free(arena_);
+                return 0;
+            }
+            Flush();
+            return 1;
+        }
+    }
+
+    // The entries made so far: (level, node); level 0 for a resend entry.
+    uint32_t madeNode[kRowCount];
+    int32_t madeLevel[kRowCount];
+    int32_t madeCount = 0;
+    for (int32_t row = 0; row < kRowCount; ++row) {
+        const uint32_t level = RowLevel(mask, row);
+        // A row without a player has no one to take the message (a reliable
+        // copy for it would be repeated for ever).
+        if (level == 0 || row == local || players_.IdOfRow(row) == 0) continue;
+        const bool queued = reliable ? QueueResend(false, row, record, sequence)
+                                     : QueueUnreliable(int32_t(level), false, row, record);
+        if (queued) {
+            madeLevel[madeCount] = reliable ? 0 : int32_t(level);
+            madeNode[madeCount++] = reliable ? lastResend_ : levels_[level - 1].tail;
+            continue;
+        }
+        if (madeCount == 0) record.Free(arena_);
+        for (int32_t i = 0; i < madeCount; ++i) {
+            if (madeLevel[i] == 0) ReleaseResend(madeNode[i]);
+            else ReleaseUnreliable(madeLevel[i], madeNode[i]);
+        }
+        return 0;
+    }
+    if (record.RefCount() == 0) record.Free(arena_);
+    Flush();
+    return 1;
+}
+
+int NetSession::SendToPlayerId(DPID playerId, WireType wireType, const uint8_t* payload, size_t length,
+                               bool reliable, uint32_t* outSequence) {
+    const int32_t row = players_.FindById(playerId);
+    if (row >= 0) return Send(RowLevelMask(row, 3), wireType, payload, length, reliable, outSequence);
+    if (playerId == 0) return 0;
+    uint32_t sequence = 0;
+    if (reliable) {
+        const int32_t local = players_.GetLocalPlayerIndex();
+        if (local < 0) {
+            Trace("Reliable send of type %u before the local row is known refused.\n", wireType);
+            return 0;
+        }
+        sequence = counters_.Next(local);
+    }
+    NetMessageRecord record = NetMessageRecord::Build(arena_, wireType, reliable, sequence, payload, length);
+    if (!record) return 0;
+    if (outSequence) *outSequence = sequence;
+    const bool queued = reliable ? QueueResend(true, int32_t(playerId), record, sequence)
+                                 : QueueUnreliable(2, true, int32_t(playerId), record);
+    if (!queued) {
+        record.Free(arena_);
+        return 0;
+    }
+    Flush();
+    return 1;
+}
+
+void NetSession::DiscardExpired() {
+    const uint32_t now = Now();
+    for (int32_t level = 3; level >= 1; --level) {
+        NodeList& q = levels_[level - 1];
+        while (q.head != kNoNode && !Later(unreliablePool_[q.head].expiry, now)) ReleaseUnreliable(level, q.head);
+    }
+}
+
+bool NetSession::SendingAllowed() {
+    const uint32_t now = Now();
+    if (rate_.bytesPerSecond > link_.byteBudget) return false;
+    if (nextSendTime_ != 0 && Later(nextSendTime_, now)) return false;
+    nextSendTime_ = 0;
+    return true;
+}
+
+void NetSession::Flush() {
+    if (flushing_) return;
+    flushing_ = true;
+    DiscardExpired();
+    received_.SweepIfDue();
+    rate_.Advance(Now(), kRateWindowMs);
+    if (SendingAllowed()) {
+        SendAcks();
+        SendResends();
+        SendLevel(3);
+        SendLevel(2);
+        SendLevel(1);
+        FlushBundles(false);
+    }
+    flushing_ = false;
+    ProcessUnreachable();
+}
+
+bool NetSession::SendToRow(int32_t row, const uint8_t* message, size_t length, uint32_t flags) {
+    DPID to = DPID_ALLPLAYERS;
+    if (row >= 0) {
+        to = players_.IdOfRow(row);
+        if (to == 0) return true;
+    }
+    return SendRaw(to, message, length, flags);
+}
+
+bool NetSession::AppendToBundle(int32_t row, const uint8_t* message, size_t length) {
+    if (row >= 0 && players_.IdOfRow(row) == 0) return true;
+    Bundle& b = bundles_[row + 1];
+    // A message no bundle could ever hold goes out on its own.
+    if (length + kBundleEntryHeader + kBundleHeader > b.buffer.size())
+        return SendToRow(row, message, length, DPSEND_TRYONCE);
+    return b.writer.Append(message, length);
+}
+
+bool NetSession::SendEntry(bool direct, int32_t destination, const uint8_t* message, size_t length,
+                           uint32_t directFlags) {
+    if (direct) return SendRaw(DPID(destination), message, length, directFlags);
+    if (link_.bundling) return AppendToBundle(destination, message, length);
+    return SendToRow(destination, message, length, DPSEND_TRYONCE);
+}
+
+void NetSession::SendLevel(int32_t level) {
+    if (level < 1 || level > 3) return;
+    NodeList& q = levels_[level - 1];
+    for (uint32_t n = q.head; n != kNoNode;) {
+        const uint32_t next = unreliablePool_[n].next;
+        const UnreliableEntry& e = unreliablePool_[n];
+        const bool done = !e.record || SendEntry(e.direct, e.destination, e.record.Message(), e.record.Length(),
+                                                 DPSEND_TRYONCE);
+        if (done) ReleaseUnreliable(level, n);
+        n = next;
+    }
+}
+
+void NetSession::SendAcksOfRow(int32_t row) {
+    uint8_t ack[kAckSize];
+    size_t length = 0;
+    const uint8_t* message = pendingAcks_.Message(row, ack, &length);
+    if (!message || !length) return;
+    const bool done = link_.bundling ? AppendToBundle(row, message, length)
+                                     : SendToRow(row, message, length, DPSEND_TRYONCE);
+    if (done) pendingAcks_.Clear(row);
+}
+
+void NetSession::SendAcks() {
+    for (int32_t row = 0; row < kRowCount; ++row)
+        if (pendingAcks_.Count(row) > 0) SendAcksOfRow(row);
+}
+
+void NetSession::SendResends() {
+    const uint32_t now = Now();
+    const uint32_t last = resends_.tail;
+    for (uint32_t n = resends_.head; n != kNoNode;) {
+        ResendEntry& e = resendPool_[n];
+        const uint32_t next = e.next;
+        if (Later(e.due, now)) break;
+        if (!e.record) {
+            ReleaseResend(n);
+        } else if (SendEntry(e.direct, e.destination, e.record.Message(), e.record.Length(), DPSEND_GUARANTEED)) {
+            ResendEntry& sent = resendPool_[n];
+            sent.due = now + link_.resendIntervalMs;
+            if (sent.retries++ > 0) ++resendsSent_;
+            resends_.Unlink(resendPool_, n);
+            resends_.PushBack(resendPool_, n);
+        }
+        if (n == last) break;
+        n = next;
+    }
+}
+
+void NetSession::FlushBundles(bool force) {
+    if (!link_.bundling) return;
+    const uint32_t now = Now();
+    for (int32_t i = 0; i < kBundleCount; ++i) {
+        Bundle& b = bundles_[i];
+        const int32_t row = i - 1;
+        DPID to = DPID_ALLPLAYERS;
+        if (row >= 0) {
+            to = players_.IdOfRow(row);
+            if (to == 0) {
+                if (b.writer.Count() > 0) ResetBundle(b);
+                continue;
+            }
+        }
+        if (b.writer.Count() < 1) continue;
+        if (!force && b.writer.Used() < link_.bundleThreshold && Later(b.deadline, now)) continue;
+        if (SendRaw(to, b.buffer.data(), b.writer.Used(), DPSEND_TRYONCE)) {
+            ResetBundle(b);
+        } else if (++b.retries > kBundleRetries) {
+            Trace("Bundle to row %d dropped after %u tries.\n", row, b.retries);
+            ResetBundle(b);
+        }
+    }
+}
+
+void NetSession::RunSendHooks(DPID to, const uint8_t* data, size_t length) {
+    if (!handlers_->AnySendHook() || handlers_->Dirty() || length < 1) return;
+    const uint32_t key = data[0] & 0x7F;
+    if (key == GetWireType(kBundleIndex)) {
+        if (!ReadBundle(data, length, &hookEntries_)) return;
+        for (const BundleEntry& e : hookEntries_) {
+            const uint32_t entryKey = e.message[0] & 0x7F;
+            const NetHandlerEntry* h = handlers_->Find(entryKey);
+            if (h && h->object) h->object->OnSend(this, to, entryKey, e.message, e.length);
+        }
+        return;
+    }
+    const NetHandlerEntry* h = handlers_->Find(key);
+    if (h && h->object) h->object->OnSend(this, to, key, data, length);
+}
+
+bool NetSession::SendRaw(DPID to, const uint8_t* data, size_t length, uint32_t flags) {
+    RunSendHooks(to, data, length);
+    const HRESULT r = service_ ? service_->Send(localId_, to, flags, data, uint32_t(length)) : DPERR_INVALIDOBJECT;
+    return HandleSendResult(r, to, length);
+}
+
+bool NetSession::HandleSendResult(HRESULT result, DPID to, size_t length) {
+    if (result < 0) ProbeUnreachable(to);
+    if (result == DPERR_BUSY || (result >= 0 && result >= link_.queueHighWater)) {
+        nextSendTime_ = Now() + kBusyPauseMs;
+        if (nextSendTime_ == 0) nextSendTime_ = 1;
+    }
+    if (result >= 0) {
+        rate_.Count(uint32_t(length));
+        lastSendResult_ = result;
+        return true;
+    }
+    return result == E_INVALIDARG || result == DPERR_INVALIDPLAYER;
+}
+
+void NetSession::ProbeUnreachable(DPID to) {
+    if (to == DPID_ALLPLAYERS || !service_) return;
+    DPCAPS caps;
+    if (service_->GetPlayerCaps(to, &caps, 0) == DP_OK) return;
+    for (int32_t i = 0; i < unreachableCount_; ++i)
+        if (unreachable_[i] == to) return;
+    if (unreachableCount_ < int32_t(sizeof unreachable_ / sizeof unreachable_[0])) unreachable_[unreachableCount_++] = to;
+}
+
+void NetSession::ProcessUnreachable() {
+    if (flushing_) return;
+    while (unreachableCount_ > 0) {
+        const DPID id = unreachable_[--unreachableCount_];
+        const int32_t row = players_.FindById(id);
+        if (row < 0) continue;
+        // A client only gives up on the host; the host on anyone.
+        if (!host_ && row != 0) continue;
+        Trace("Player %u unreachable, removed.\n", id);
+        players_.RemovePlayer(id);
+        if (host_) players_.BroadcastTable();
+    }
+}
+
+int NetSession::RemoveAcked(DPID fromId, uint32_t sequence) {
+    const int32_t row = players_.FindById(fromId);
+    for (uint32_t n = resends_.head; n != kNoNode; n = resendPool_[n].next) {
+        const ResendEntry& e = resendPool_[n];
+        if (e.sequence != sequence) continue;
+        const bool match = row >= 0 ? (!e.direct && e.destination == row)
+                                    : (e.direct && DPID(e.destination) == fromId);
+        if (!match) continue;
+        ReleaseResend(n);
+        return 1;
+    }
+    return 0;
+}
+
+int32_t NetSession::CountResends(uint32_t sequence) const {
+    int32_t count = 0;
+    for (uint32_t n = resends_.head; n != kNoNode; n = resendPool_[n].next)
+        if (sequence == 0 || resendPool_[n].sequence == sequence) ++count;
+    return count;
+}
+
+void NetSession::DropQueued(int32_t row) {
+    if (row < 0 || row >= kRowCount) return;
+    for (int32_t level = 1; level <= 3; ++level)
+        for (uint32_t n = levels_[level - 1].head; n != kNoNode;) {
+            const uint32_t next = unreliablePool_[n].next;
+            if (!unreliablePool_[n].direct && unreliablePool_[n].destination == row) ReleaseUnreliable(level, n);
+            n = next;
+        }
+    for (uint32_t n = resends_.head; n != kNoNode;) {
+        const uint32_t next = resendPool_[n].next;
+        if (!resendPool_[n].direct && resendPool_[n].destination == row) ReleaseResend(n);
+        n = next;
+    }
+    pendingAcks_.Clear(row);
+    ResetBundle(bundles_[row + 1]);
+}
+
+}  // namespace velmora

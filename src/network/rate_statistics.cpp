@@ -1,0 +1,25 @@
+#include "network/rate_statistics.h"
+
+namespace velmora {
+
+void RateStatistics::Start(uint32_t now) {
+    *this = RateStatistics();
+    windowStart = windowEnd = now;
+}
+
+void RateStatistics::Advance(uint32_t now, uint32_t windowMs) {
+    if (int32_t(now - windowEnd) < 0) return;
+    accumulatedBytes += windowBytes;
+    accumulatedMs += now - windowStart;
+    if (accumulatedMs > 0) bytesPerSecond = uint32_t(accumulatedBytes * 1000u / accumulatedMs);
+    if (accumulatedMs >= 1000) {
+        accumulatedBytes = 0;
+        accumulatedMs = 0;
+    }
+    windowMessages = 0;
+    windowBytes = 0;
+    windowStart = now;
+    windowEnd = now + windowMs;
+}
+
+}  // namespace velmora

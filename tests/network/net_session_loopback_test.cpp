@@ -1,0 +1,142 @@
+// Sessions of a host and three clients on the in-process network: the
+// tables they build, names and slots passed through the host, the host
+// leaving, and a flood with the real receive threads.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "net_session_test_support.h"
+
+namespace velmora {
+namespace {
+
+using namespace velmora::testing;
+
+TEST(NetSessionLoopbackTest, AHostAndThreeClientsHoldEqualTablesAfterNamesAndSlotsChange) {
+    LoopbackSessions net;
+    NetSession* host = net.Host("Host");
+    ASSERT_NE(host, nullptr);
+    NetSession* clients[3] = {net.Join("Alice"), net.Join("Bob"), net.Join("Carol")};
+    for (NetSession* c : clients) ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(net.PumpUntil([&] { return net.TablesComplete(4) && net.TablesEqual(); }, 500));
+    EXPECT_STREQ(clients[2]->Players().Row(3).name, "Carol");
+    EXPECT_EQ(clients[1]->Players().GetLocalPlayerIndex(), 2);
+    EXPECT_EQ(clients[1]->Players().GroupMask(2), 0x8Au);  // rows 0, 1 and 3
+
+    // Each client changes its own row; the host takes it and tells everyone.
+    for (int32_t i = 0; i < 3; ++i) {
+        const int32_t row = clients[i]->Players().GetLocalPlayerIndex();
+        ASSERT_EQ(clients[i]->Players().SetPlayerData2(row, uint32_t(3 - i), uint32_t(100 + i)), 1);
+    }
+    ASSERT_EQ(clients[0]->Players().SetPlayerName(1, "Alicia"), 1);
+    ASSERT_EQ(host->Players().SetPlayerData(0, 0, 0), 1);
+    ASSERT_TRUE(net.PumpUntil([&] { return net.TablesEqual() && host->Players().Row(3).data1 == 102; }, 500));
+    for (auto& s : net.sessions) {
+        EXPECT_STREQ(s->Players().Row(1).name, "Alicia");
+        EXPECT_EQ(s->Players().Row(0).data0, 0u);
+        EXPECT_EQ(s->Players().Row(2).data0, 2u);
+        EXPECT_EQ(s->Players().Row(3).data1, 102u);
+    }
+    // A client claiming another's row changes nothing anywhere.
+    ASSERT_EQ(clients[0]->Players().SetPlayerData2(2, 9, 9), 1);
+    for (int i = 0; i < 50; ++i) net.PumpAll();
+    EXPECT_EQ(host->Players().Row(2).data0, 2u);
+    EXPECT_EQ(clients[1]->Players().Row(2).data0, 2u);
+}
+
+TEST(NetSessionLoopbackTest, EveryClientSeesTheHostLeave) {
+    LoopbackSessions net;
+    NetSession* host = net.Host("Host");
+    ASSERT_NE(host, nullptr);
+    for (const char* name : {"Alice", "Bob", "Carol"}) ASSERT_NE(net.Join(name), nullptr);
+    ASSERT_TRUE(net.PumpUntil([&] { return net.TablesComplete(4) && net.TablesEqual(); }, 500));
+    struct Seen {
+        int hostLeft = 0;
+        int lost = 0;
+    } seen[3];
+    for (int i = 0; i < 3; ++i)
+        net.sessions[size_t(i + 1)]->Players().SetCallbacks(
+            &seen[i], nullptr,
+            [](void* c, int32_t row, const PlayerRecord&, const char*) {
+                if (row == 0) ++static_cast<Seen*>(c)->hostLeft;
+            },
+            [](void* c) { ++static_cast<Seen*>(c)->lost; });
+    host->Close();
+    ASSERT_TRUE(net.PumpUntil(
+        [&] {
+            for (const Seen& s : seen)
+                if (!s.hostLeft || !s.lost) return false;
+            return true;
+        },
+        500));
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(net.sessions[size_t(i)]->Players().IdOfRow(0), 0u);
+}
+
+TEST(NetSessionLoopbackTest, KeepAlivePingsTellWhichMachinesAreStillThere) {
+    LoopbackSessions net;
+    NetSession* host = net.Host("Host");
+    ASSERT_NE(host, nullptr);
+    for (const char* name : {"Alice", "Bob"}) ASSERT_NE(net.Join(name), nullptr);
+    ASSERT_TRUE(net.PumpUntil([&] { return net.TablesComplete(3) && net.TablesEqual(); }, 500));
+    // A minute and more of pumping: everyone pings once a second.
+    for (int i = 0; i < 700; ++i) net.PumpAll(100);
+    EXPECT_TRUE(host->KeepAliveRecord().RowAlive(1));
+    EXPECT_TRUE(host->KeepAliveRecord().RowAlive(2));
+    EXPECT_TRUE(net.sessions[1]->KeepAliveRecord().ServerAlive());
+    // Bob stops pumping (and so pinging); after 60 s the host counts him gone.
+    for (int i = 0; i < 580; ++i) {  // 58 s: his last ping is at most a second older
+        NetPump(host);
+        NetPump(net.sessions[1].get());
+        net.clock.Advance(100);
+    }
+    EXPECT_TRUE(host->KeepAliveRecord().RowAlive(2));
+    for (int i = 0; i < 30; ++i) {
+        NetPump(host);
+        NetPump(net.sessions[1].get());
+        net.clock.Advance(100);
+    }
+    EXPECT_FALSE(host->KeepAliveRecord().RowAlive(2));
+    EXPECT_TRUE(host->KeepAliveRecord().RowAlive(1));
+    EXPECT_TRUE(net.sessions[1]->KeepAliveRecord().ServerAlive());
+    EXPECT_FALSE(net.sessions[2]->KeepAliveRecord().ServerAlive());  // Bob heard nothing either
+}
+
+TEST(NetSessionLoopbackTest, FourSessionsWithReceiveThreadsCarryAFloodWhileTheMainThreadPumps) {
+    LoopbackSessions net({}, NetSession::ReceiveMode::kThread);
+    ASSERT_NE(net.Host("Host"), nullptr);
+    for (const char* name : {"Alice", "Bob", "Carol"}) ASSERT_NE(net.Join(name), nullptr);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto pumpUntil = [&](auto done) {
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            net.PumpAll(5);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return net.TablesComplete(4) && net.TablesEqual(); }));
+    constexpr uint32_t kPerPair = 300;
+    for (uint32_t i = 0; i < kPerPair; ++i) {
+        for (auto& s : net.sessions) {
+            const auto payload = Words({uint32_t(s->Players().GetLocalPlayerIndex()), i});
+            ASSERT_EQ(NetSend(s.get(), s->Players().GroupMask(2), TestWireType(), payload.data(), payload.size(), true, nullptr), 1);
+        }
+        if (i % 10 == 9) net.PumpAll(5);
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        for (auto& s : net.sessions)
+            if (DeliveryLog::Shared().CountOf(s.get()) < 3 * kPerPair || s->QueuedResends()) return false;
+        return true;
+    }));
+    for (auto& s : net.sessions) {
+        std::map<std::pair<uint32_t, uint32_t>, int> seen;
+        for (const Delivery& d : DeliveryLog::Shared().Of(s.get()))
+            ++seen[{LoadU32LE(d.payload.data()), LoadU32LE(d.payload.data() + 4)}];
+        EXPECT_EQ(seen.size(), 3 * kPerPair);
+        for (const auto& [key, count] : seen) EXPECT_EQ(count, 1) << key.first << " " << key.second;
+        EXPECT_EQ(s->DroppedReceives(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace velmora

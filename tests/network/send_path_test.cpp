@@ -1,0 +1,217 @@
+// The send side on a counting service: shared records, the service's
+// results, bundles, expiry, pacing and the rows that empty.
+#include <gtest/gtest.h>
+
+#include "fake_session.h"
+
+namespace velmora {
+namespace {
+
+using namespace velmora::testing;
+
+const Bytes kPayload = Words({0xAABBCCDD});
+
+TEST(SendPathTest, AReliableSendToTheOthersSharesOneRecordUntilEveryRowAcks) {
+    FakeSession host(true);
+    host.JoinOthers();
+    // The three table broadcasts (numbers 1..3) are still waiting for acks.
+    const uint32_t usedBefore = host->Arena().UsedBlockCount();
+    const uint32_t queuedBefore = host->QueuedResends();
+    uint32_t sequence = 0;
+    ASSERT_EQ(NetSend(host.get(), host->Players().GroupMask(2), TestWireType(), kPayload.data(), kPayload.size(), true,
+                      &sequence),
+              1);
+    EXPECT_EQ(sequence, 4u);
+    EXPECT_EQ(host->CountResends(sequence), 3);
+    EXPECT_EQ(host->Arena().UsedBlockCount(), usedBefore + 1);  // one record for three entries
+    // Acks come from the rows; an ack from a stranger or with another number
+    // retires nothing.
+    EXPECT_EQ(host->RemoveAcked(0x999, sequence), 0);
+    EXPECT_EQ(host->RemoveAcked(kAliceId, sequence + 100), 0);
+    EXPECT_EQ(host->RemoveAcked(kAliceId, sequence), 1);
+    EXPECT_EQ(host->RemoveAcked(kAliceId, sequence), 0);
+    EXPECT_EQ(host->RemoveAcked(kBobId, sequence), 1);
+    EXPECT_EQ(host->Arena().UsedBlockCount(), usedBefore + 1);
+    EXPECT_EQ(host->RemoveAcked(kCarolId, sequence), 1);
+    EXPECT_EQ(host->CountResends(sequence), 0);
+    EXPECT_EQ(host->Arena().UsedBlockCount(), usedBefore);
+
+    // A mask with only the local row, or nothing, queues nothing and succeeds.
+    EXPECT_EQ(NetSend(host.get(), RowLevelMask(0, 3), TestWireType(), kPayload.data(), kPayload.size(), true, nullptr), 1);
+    EXPECT_EQ(NetSend(host.get(), 0, TestWireType(), kPayload.data(), kPayload.size(), true, nullptr), 1);
+    EXPECT_EQ(host->QueuedResends(), queuedBefore);
+    EXPECT_EQ(host->Arena().UsedBlockCount(), usedBefore);
+}
+
+TEST(SendPathTest, TheServicesResultsDecideWhetherAnEntryIsDoneAndWhenSendingPauses) {
+    struct Case {
+        const char* what;
+        HRESULT result;
+        bool stays;
+        bool pauses;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"sent", DP_OK, false, false, true},
+        {"below the high-water", 101, false, false, true},
+        {"at the high-water", 102, false, true, true},
+        {"busy", DPERR_BUSY, true, true, false},
+        {"invalid argument", E_INVALIDARG, false, false, false},
+        {"invalid player", DPERR_INVALIDPLAYER, false, false, false},
+        {"other failure", DPERR_GENERIC, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeSession host(true);
+        host.JoinOthers();
+        host->MutableLink().bundling = false;
+        NetPump(host.get());
+        host.dp.sent.clear();
+        host.dp.results = {c.result};
+        const uint32_t windowBefore = host->Rate().windowMessages;
+        ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 3), TestWireType(), kPayload.data(), kPayload.size(), false, nullptr), 1);
+        ASSERT_EQ(host.dp.sent.size(), 1u);
+        EXPECT_EQ(host.dp.sent[0].to, kAliceId);
+        EXPECT_EQ(host.dp.sent[0].flags, DPSEND_TRYONCE);
+        EXPECT_EQ(host->QueuedUnreliable(3), c.stays ? 1u : 0u);
+        EXPECT_EQ(host->NextSendTime(), c.pauses ? host.clock.NowMs() + 20 : 0u);
+        EXPECT_EQ(host->Rate().windowMessages, windowBefore + (c.counted ? 1 : 0));
+        if (!c.pauses) continue;
+        // Nothing goes out during the pause; it ends 20 ms later.
+        host.dp.sent.clear();
+        ASSERT_EQ(NetSend(host.get(), RowLevelMask(2, 3), TestWireType(), kPayload.data(), kPayload.size(), false, nullptr), 1);
+        host.clock.Advance(19);
+        NetPump(host.get());
+        EXPECT_TRUE(host.dp.sent.empty());
+        host.clock.Advance(1);
+        NetPump(host.get());
+        EXPECT_FALSE(host.dp.sent.empty());
+        EXPECT_EQ(host->QueuedUnreliable(3), 0u);
+    }
+}
+
+TEST(SendPathTest, ABundleIsDroppedAfterSeventeenFailedSends) {
+    FakeSession host(true);
+    host.JoinOthers();
+    host->FlushBundles(true);  // the tables and pings go
+    EXPECT_EQ(host->BundleCount(2), 0);
+    host.dp.sent.clear();
+    host.dp.results.assign(17, DPERR_GENERIC);
+    ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 2), TestWireType(), kPayload.data(), kPayload.size(), false, nullptr), 1);
+    EXPECT_EQ(host->QueuedUnreliable(2), 0u);  // in the bundle
+    EXPECT_EQ(host->BundleCount(2), 1);        // row 1's bundle (0 is all players)
+    for (int i = 0; i < 16; ++i) host->FlushBundles(true);
+    EXPECT_EQ(host->BundleCount(2), 1);
+    EXPECT_EQ(host->BundleRetries(2), 16u);
+    host->FlushBundles(true);
+    EXPECT_EQ(host->BundleCount(2), 0);
+    EXPECT_EQ(host->BundleRetries(2), 0u);
+    EXPECT_EQ(host.dp.sent.size(), 17u);
+    host->FlushBundles(true);
+    EXPECT_EQ(host.dp.sent.size(), 17u);  // nothing left to send
+}
+
+TEST(SendPathTest, AnUnreliableEntryStillQueuedAtThreeLatenciesIsDiscardedUnsent) {
+    DPCAPS caps;
+    caps.dwLatency = 100;
+    FakeSession host(true, caps);
+    host.JoinOthers();
+    host->MutableLink().bundling = false;
+    NetPump(host.get());
+    host.dp.results.assign(1000, DPERR_GENERIC);
+    const uint32_t recordsBefore = host->Arena().UsedBlockCount();  // the unacked table broadcasts
+    ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 2), TestWireType(), kPayload.data(), kPayload.size(), false, nullptr), 1);
+    EXPECT_EQ(host->QueuedUnreliable(2), 1u);
+    host.clock.Advance(299);
+    NetPump(host.get());
+    EXPECT_EQ(host->QueuedUnreliable(2), 1u);
+    host.clock.Advance(1);
+    NetPump(host.get());
+    EXPECT_EQ(host->QueuedUnreliable(2), 0u);
+    EXPECT_EQ(host->UnreliablePoolInUse(), 0u);
+    EXPECT_EQ(host->Arena().UsedBlockCount(), recordsBefore);
+}
+
+TEST(SendPathTest, SendsStopWhileTheMeasuredRateIsAboveTheBudget) {
+    DPCAPS caps;
+    caps.dwHundredBaud = 288;  // 2,880 bytes a second
+    FakeSession host(true, caps);
+    host.JoinOthers();
+    host->MutableLink().bundling = false;
+    const Bytes big(400, 1);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 2), TestWireType(), big.data(), big.size(), false, nullptr), 1);
+    host.clock.Advance(20);
+    NetPump(host.get());  // the window closes: 1,200 bytes in 20 ms
+    EXPECT_GT(host->Rate().bytesPerSecond, 2880u);
+    host.dp.sent.clear();
+    ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 2), TestWireType(), big.data(), big.size(), false, nullptr), 1);
+    EXPECT_TRUE(host.dp.sent.empty());
+    EXPECT_EQ(host->QueuedUnreliable(2), 1u);
+    // Once the accumulated second has passed at a low rate, sending resumes.
+    for (int i = 0; i < 60 && host.dp.sent.empty(); ++i) {
+        host.clock.Advance(20);
+        NetPump(host.get());
+    }
+    EXPECT_FALSE(host.dp.sent.empty());
+}
+
+TEST(SendPathTest, AReliableSendBeforeTheLocalRowIsKnownIsRefused) {
+    FakeSession client(false);
+    EXPECT_EQ(client->Players().GetLocalPlayerIndex(), -1);
+    EXPECT_EQ(NetSend(client.get(), RowLevelMask(0, 3), TestWireType(), kPayload.data(), kPayload.size(), true, nullptr), 0);
+    EXPECT_EQ(SendToPlayer(client.get(), kHostId, TestWireType(), kPayload.data(), kPayload.size(), true, nullptr), 0);
+    EXPECT_EQ(client->QueuedResends(), 0u);
+    EXPECT_EQ(client->Arena().UsedBlockCount(), 0u);
+    // Once the table names its row, the numbers are that row's.
+    client.ReceiveTable(1, FakeSession::FourRows(), 1);
+    uint32_t sequence = 0;
+    EXPECT_EQ(NetSend(client.get(), RowLevelMask(0, 3), TestWireType(), kPayload.data(), kPayload.size(), true, &sequence), 1);
+    EXPECT_EQ(sequence >> 28, 1u);
+}
+
+TEST(SendPathTest, AClientDropsTheQueuedEntriesOfARowWhosePlayerLeft) {
+    FakeSession client(false);
+    client.ReceiveTable(1, FakeSession::FourRows(), 1);
+    client->MutableLink().bundling = false;
+    client.dp.results.assign(1000, DPERR_GENERIC);  // nothing leaves
+    for (int32_t row : {0, 2, 3}) {
+        ASSERT_EQ(NetSend(client.get(), RowLevelMask(row, 2), TestWireType(), kPayload.data(), kPayload.size(), true, nullptr), 1);
+        ASSERT_EQ(NetSend(client.get(), RowLevelMask(row, 2), TestWireType(), kPayload.data(), kPayload.size(), false, nullptr), 1);
+    }
+    EXPECT_EQ(client->QueuedResends(), 3u);
+    EXPECT_EQ(client->QueuedUnreliable(2), 3u);
+    client.dp.results.clear();
+    // The host's table: Bob's row now holds Dave.
+    auto rows = FakeSession::FourRows();
+    rows[2] = {0x105, "Dave"};
+    client.ReceiveTable(2, rows, 2);
+    EXPECT_EQ(client->Players().IdOfRow(2), 0x105u);
+    EXPECT_EQ(client.dp.SentTo(0x105).size(), 0u);  // nothing meant for Bob reaches Dave
+    // The host itself leaving.
+    client.dp.results.assign(1000, DPERR_GENERIC);
+    ASSERT_EQ(NetSend(client.get(), RowLevelMask(0, 2), TestWireType(), kPayload.data(), kPayload.size(), true, nullptr), 1);
+    client.dp.Leave(kHostId);
+    NetPump(client.get());
+    EXPECT_EQ(client->Players().IdOfRow(0), 0u);
+    EXPECT_EQ(client->QueuedResends(), 1u);  // Carol's alone
+    EXPECT_EQ(client->CountResends(0), 1);
+}
+
+TEST(SendPathTest, AMessageTooLargeForABundleGoesOutAlone) {
+    FakeSession host(true);
+    host.JoinOthers();
+    NetPump(host.get());
+    host.dp.sent.clear();
+    const Bytes big(1000, 7);  // over the 819-byte bundle
+    uint32_t sequence = 0;
+    ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 2), TestWireType(), big.data(), big.size(), true, &sequence), 1);
+    ASSERT_EQ(host.dp.sent.size(), 1u);
+    EXPECT_EQ(host.dp.sent[0].to, kAliceId);
+    EXPECT_EQ(host.dp.sent[0].data.size(), 1005u);
+    EXPECT_EQ(host.dp.sent[0].data[0], TestWireType() | 0x80);
+    EXPECT_EQ(host->CountResends(sequence), 1);
+}
+
+}  // namespace
+}  // namespace velmora
