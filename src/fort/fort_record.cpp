@@ -65,7 +65,10 @@ void MapFort(Fort& f, FortSaveRecord& r) {
         r.builderCooldown = float(f.builderCooldown);
     } else {
         f.builderTarget = UnpackHex(r.builderTarget);
-        f.builderCooldown = int32_t(r.builderCooldown);
+        // A count of ticks: anything outside an int's range (or not a
+        // number) cannot have been saved and counts as none.
+        const float c = r.builderCooldown;
+        f.builderCooldown = (c > -2147483520.0f && c < 2147483520.0f) ? int32_t(c) : 0;
     }
     Sync<ToRecord>(f.placementState, r.placementState);
     // The placement block means something only while a placement runs.

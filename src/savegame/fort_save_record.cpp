@@ -263,6 +263,8 @@ bool CheckFortRecord(const uint8_t* body, size_t size, const SaveRecordLimits& l
         !Finite(body, kPositionHistory, 16) || !Finite(body, kHeadingHistory, 8) || !Finite(body, kMass, 3) ||
         !Finite(body, kResources, 4))
         return false;
+    const float cooldown = LoadF32LE(body + kBuilderCooldown);
+    if (cooldown < 0.0f || cooldown > 2147483520.0f) return false;
     for (int x = 0; x < kFortGridSize; ++x)
         for (int y = 0; y < kFortGridSize; ++y) {
             const uint32_t cell = LoadU32LE(body + kHexGrid + 4 * size_t(x * kFortGridSize + y));

@@ -236,6 +236,8 @@ TEST(FortSaveRecord, TheChecksRefuseEveryDamagedField) {
         {"history not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kHeadingHistory + 28, nan); }},
         {"mass not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kMass, nan); }},
         {"cooldown infinite", [inf](SaveRecordBody& b) { b.F32(fort_body::kBuilderCooldown, inf); }},
+        {"cooldown beyond a tick count", [](SaveRecordBody& b) { b.F32(fort_body::kBuilderCooldown, 1.1e27f); }},
+        {"cooldown negative", [](SaveRecordBody& b) { b.F32(fort_body::kBuilderCooldown, -3.0f); }},
         {"ore not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kOre, nan); }},
         {"AI stack offset odd", [](SaveRecordBody& b) { b.U8(fort_body::kAiMachine + machine_body::kSp, 3); }},
         {"AI fortress list id beyond the count",
