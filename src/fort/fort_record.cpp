@@ -288,7 +288,7 @@ void MapUnit(FortUnit& u, FortUnitSaveRecord& r) {
     Sync<ToRecord>(u.removed, d[5]);
     Sync<ToRecord>(u.flags, d[6]);
     Sync<ToRecord>(u.selection, d[7]);
-    Sync<ToRecord>(u.local, d[8]);
+    Sync<ToRecord>(u.linkPlaced, d[8]);
     SyncArray<ToRecord>(u.slotStates, r.slotStates);
     Sync<ToRecord>(u.hitPoints, r.hitPoints);
     Sync<ToRecord>(u.energyLevel, r.energyLevel);

@@ -186,7 +186,7 @@ struct FortUnitSaveRecord {
     uint8_t complete = 0;
     float constructionProgress = 0.0f;
     uint32_t unitFlags = 0;
-    uint8_t destroyOptions[9] = {};      // loss, crater, rebuild, refund, removal request, selection, flags, strength byte, local
+    uint8_t destroyOptions[9] = {};      // loss, crater, rebuild, refund, removal request, removed, flags, selection, link placed
     int16_t slotRoutines[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
     uint32_t slotStates[8][16] = {};
     uint8_t removalMarks[4] = {};
