@@ -253,7 +253,8 @@ int Fort::InitFortFromSpec(const FortSpec& spec, int32_t netValue1, int32_t netV
 int Fort::InitFortFromSave(const FortSaveRecord& record) {
     RegisterFortNet(this, record.ownId, 0);
     UnlinkFort(this);
-    LinkFortAtHead(this, activeList);
+    // At the tail: the fortress list keeps the saved order.
+    LinkFortAtTail(this, activeList);
     std::memset(neighbourMask, 0, sizeof neighbourMask);
     std::memset(heightGrid, 0, sizeof heightGrid);
     std::memset(occupancy, 0, sizeof occupancy);

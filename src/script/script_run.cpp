@@ -23,6 +23,12 @@ void Report(ScriptVM& vm, uint32_t pc, ScriptFault fault) {
                  image ? image->path.c_str() : "(no script)", unsigned(pc), ScriptFaultText(fault));
 }
 
+}  // namespace
+
+void StopScriptOnFault(ScriptVM& vm, uint32_t pc, ScriptFault fault) { Report(vm, pc, fault); }
+
+namespace {
+
 void Dispatch(ScriptStep& step) {
     const uint8_t op = step.op;
     if (op <= 5 || (op >= 19 && op <= 28) || op >= 134) return RunControlOp(step);

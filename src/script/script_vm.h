@@ -129,6 +129,9 @@ public:
 
 // One run of the machine (see the file comment).
 void RunScriptTick(ScriptVM* vm);
+// Stops the machine on a fault until its next Restart, reporting it once
+// per script and code offset.
+void StopScriptOnFault(ScriptVM& vm, uint32_t pc, ScriptFault fault);
 // Adds a line to the machine's message ring (colour kind 0..3: a player's
 // colour; others: interface colours).
 void ShowGameMessage(ScriptVM* vm, const char* text, uint32_t colourKind);

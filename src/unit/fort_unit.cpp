@@ -365,16 +365,17 @@ int BuildFortUnit(FortUnit* unit, Fort* fort, Fort* owner, const HexPos* at, int
 
 int RestoreFortUnit(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record) {
     const UnitType* type = UnitTypeByIndex(record.typeIndex);
-    const HexPos at{record.cellX, record.cellY};
-    if (!MayBuild(unit, fort, at, record.facing, type)) return 0;
+    const HexPos at{record.cell & 0xFFFFu, record.cell >> 16};
+    const int facing = record.facingIndex < 6 ? int(record.facingIndex) : -1;
+    if (!MayBuild(unit, fort, at, facing, type)) return 0;
     unit->netTimer.Stop();
     unit->fort = fort;
     unit->owner = fort;
     unit->type = type;
     unit->at = at;
-    LinkIntoFort(unit, fort, record.facing);
-    unit->facing = UnitFacingAngle(record.facing);
-    unit->facingIndex = uint32_t(record.facing);
+    LinkIntoFort(unit, fort, facing);
+    unit->facing = UnitFacingAngle(facing);
+    unit->facingIndex = uint32_t(facing);
     unit->typeIndex = record.typeIndex;
     RegisterRamp(unit);
     unit->complete = 1;
@@ -390,7 +391,7 @@ int RestoreFortUnit(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record
     unit->local = 1;
     UnpackFortUnitRecord(unit, record);
     // The record keeps the facing as its index.
-    unit->facing = UnitFacingAngle(record.facing);
+    unit->facing = UnitFacingAngle(facing);
     // The slots come back as saved: their routines and states, nothing
     // started again.
     RestoreActionSlots(unit, record.slotRoutines, record.slotStates);

@@ -47,6 +47,15 @@ void PushFront(MovingObjectList* list, MovingObject* o) {
     if (o->next) o->next->backLink = &o->next;
 }
 
+// At the end of a list.
+void PushBack(MovingObjectList* list, MovingObject* o) {
+    MovingObject** link = &list->head;
+    while (*link) link = &(*link)->next;
+    *link = o;
+    o->backLink = link;
+    o->next = nullptr;
+}
+
 void ReleaseReferencesTo(MovingObject* o) {
     for (Fort* f = TheFortList.first; f; f = f->next) ForgetTargetObject(f, o);
     if (MissionMachine) MissionMachine->ForgetMovingObject(o);
@@ -78,7 +87,11 @@ void MovingObject::Activate() {
 }
 
 void MovingObject::RestoreFromSave(const ObjectSaveRecord& record) {
-    Activate();
+    // At the tail: a restored list keeps the order of its records, so that
+    // saving again writes them in the same order.
+    Unlink(this);
+    PushBack(activeList, this);
+    active = 1;
     UnpackObjectRecord(this, record);
     local = 1;
 }

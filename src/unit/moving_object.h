@@ -166,7 +166,7 @@ struct MovingObject {
 
     // Off the list it is on, to the front of its active list.
     void Activate();
-    // Activate, then the saved state; local.
+    // Onto the tail of its active list, then the saved state; local.
     void RestoreFromSave(const ObjectSaveRecord& record);
     // Drops every reference to the object and returns it to its free list;
     // the object that followed it on its active list (for list walks).

@@ -237,10 +237,10 @@ TEST(FortLifecycle, InitialisesFromASaveRecord) {
     FortGameFixture game;
     auto record = std::make_unique<FortSaveRecord>();
     record->requestedFlags = kFortPresent | kFortDrawn | kFortDying | kFortMayBuildHexes;
-    record->x = 5.0f;
+    record->position[0] = 5.0f;
     record->ownId = 2;
     std::strcpy(record->name, "Saved");
-    record->mass = 12.0f;
+    record->mass[0] = 12.0f;
     record->hexGrid[(HexPos{16, 16}).Index()] = kHexPresent | 100u;
     record->hexGrid[(HexPos{17, 16}).Index()] = kHexPresent | 100u;
     Fort* fort = TheFortFreeList.first;

@@ -584,9 +584,8 @@ TEST(FortUnitRestore, ARestoredUnitClaimsItsCellsAndKeepsTheSavedFields) {
     ASSERT_NE(fort, nullptr);
     FortUnitSaveRecord record;
     record.typeIndex = test::kTestUnitLarge;
-    record.cellX = 16;
-    record.cellY = 16;
-    record.facing = 2;
+    record.cell = 16u | (16u << 16);
+    record.facingIndex = 2;
     record.hitPoints = 33.0f;
     record.lastAttacker = 5;
     auto* unit = new FortUnit;
@@ -604,7 +603,7 @@ TEST(FortUnitRestore, ARestoredUnitClaimsItsCellsAndKeepsTheSavedFields) {
     record.typeIndex = kUnitTypeCount;
     EXPECT_EQ(RestoreFortUnit(&refused, fort, record), 0);
     record.typeIndex = test::kTestUnitSmall;
-    record.facing = 7;
+    record.facingIndex = 7;
     EXPECT_EQ(RestoreFortUnit(&refused, fort, record), 0);
     EXPECT_EQ(fort->units->count, 1);
     // The interface forgets a destroyed current unit.

@@ -435,15 +435,16 @@ TEST_F(MovingObjectTest, ASecondLaunchStartsAfresh) {
 TEST_F(MovingObjectTest, ARestoredObjectIsActiveAndLocal) {
     ObjectSaveRecord record;
     record.position[0] = 4.0f;
-    record.groupFlags = 0x100;
-    record.networkId = 77;
+    record.flags = 0x100;
     MovingObject* o = FreeObjects[kResourcePool].head;
     o->RestoreFromSave(record);
     EXPECT_EQ(ActiveObjects[kResourcePool].head, o);
     EXPECT_TRUE(BackLinksHold(ActiveObjects[kResourcePool]));
     EXPECT_EQ(o->local, 1u);
     EXPECT_FLOAT_EQ(o->position[0], 4.0f);
-    EXPECT_EQ(o->GroupFlags(), 0x100u);
+    EXPECT_EQ(o->flags, 0x100u);
+    // No type index: no type, no model.
+    EXPECT_EQ(o->type, nullptr);
     // Freeing the parts leaves no buffers.
     o->words = new uint32_t[3]{1, 2, 3};
     o->wordCount = 3;

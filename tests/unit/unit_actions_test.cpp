@@ -258,8 +258,7 @@ TEST_F(ActionBuildTest, ARestoredCommandUnitIsRelinkedWithoutFamilyBStarts) {
     type->familyB[0] = {1, 0};
     FortUnitSaveRecord record;
     record.typeIndex = test::kTestUnitCommand8;
-    record.cellX = 16;
-    record.cellY = 16;
+    record.cell = 16u | (16u << 16);
     auto* unit = new FortUnit;
     ASSERT_EQ(RestoreFortUnit(unit, fort, record), 1);
     EXPECT_EQ(fort->commandUnit, unit);
@@ -277,8 +276,7 @@ TEST_F(ActionBuildTest, ARestoredUnitGetsItsSavedSlotsBack) {
     type->familyB[0] = {1, 0};
     FortUnitSaveRecord record;
     record.typeIndex = test::kTestUnitSmall;
-    record.cellX = 15;
-    record.cellY = 16;
+    record.cell = 15u | (16u << 16);
     record.slotRoutines[0] = 3;    // the part link
     record.slotRoutines[2] = 16;   // NoOp
     record.slotRoutines[5] = 500;  // outside the registry: idle

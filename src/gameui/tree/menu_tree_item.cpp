@@ -16,7 +16,7 @@
 #include "gameui/tree/tree_layout.h"
 #include "gameui/tree/tree_state.h"
 #include "platform/sound/game_sound.h"
-#include "savegame/tree_item_record.h"
+#include "savegame/tree_save_record.h"
 
 namespace velmora {
 
@@ -266,10 +266,10 @@ void MenuTreeItem::ProjectSubtree() {
 
 // --- virtual operations ---
 
-void MenuTreeItem::Save(ByteWriter& out) {
+void MenuTreeItem::Save(ByteWriter& out, SaveRefResolver& refs) {
     // The class tag by the item's type (roots and plain items: 0).
     const int32_t tag = SaveTagForType(type);
-    SaveTreeItemBase(out, *this, uint8_t(tag < 0 ? kTagMenuTreeItem : tag));
+    SaveTreeItemBase(out, *this, uint8_t(tag < 0 ? kTagMenuTreeItem : tag), refs);
 }
 
 void MenuTreeItem::PassValueDown(int32_t value) {

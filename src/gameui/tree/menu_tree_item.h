@@ -15,6 +15,7 @@ namespace velmora {
 
 class ByteWriter;
 class MenuTreeItem;
+class SaveRefResolver;
 
 // Item state bits.
 enum MenuTreeFlag : uint32_t {
@@ -99,7 +100,8 @@ public:
     MenuTreeItem& operator=(const MenuTreeItem&) = delete;
 
     // The operations in the order of the class's operation table.
-    virtual void Save(ByteWriter& out);
+    // Appends the item's saved record (its class part by its tag).
+    virtual void Save(ByteWriter& out, SaveRefResolver& refs);
     virtual void PassValueDown(int32_t value);
     virtual int32_t Measure(int32_t y);
     virtual int32_t Draw(int32_t x, int32_t y);

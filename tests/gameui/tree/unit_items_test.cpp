@@ -12,6 +12,7 @@
 #include "gameui/tree/tree_item_common.h"
 #include "gameui/tree/tree_state.h"
 #include "tree_entry_fixture.h"
+#include "support/fake_save_refs.h"
 #include "unit/unit_groups.h"
 
 namespace velmora::test {
@@ -234,10 +235,12 @@ TEST_F(UnitItemsTest, SavingWritesTheClassTagOfTheRowsType) {
         uint8_t tag;
     } cases[] = {{row, kTagFortItem}, {row->firstChild, kTagCategoryItem}, {unitRow, kTagUnitItem},
                  {MenuTreeRoots[kFortsRoot], kTagMenuTreeItem}};
+    FakeSaveRefs refs;
+    for (const Case& c : cases) refs.Assign(SaveRefKind::TreeItem, c.item, uint16_t(c.item->id));
     for (const Case& c : cases) {
         ByteWriter out;
-        c.item->Save(out);
-        ASSERT_EQ(out.Size(), 3u);
+        c.item->Save(out, refs);
+        ASSERT_EQ(out.Size(), 237u);
         EXPECT_EQ(out.Data()[0], c.tag);
         EXPECT_EQ(out.Data()[1] | (out.Data()[2] << 8), c.item->id);
     }

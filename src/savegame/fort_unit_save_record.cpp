@@ -1,0 +1,165 @@
+#include "savegame/fort_unit_save_record.h"
+
+#include <cmath>
+
+#include "fort/fort.h"
+#include "game/unit_type.h"
+#include "platform/base/byte_io.h"
+#include "savegame/save_ref_resolver.h"
+#include "savegame/save_target_ref.h"
+#include "unit/fort_unit.h"
+#include "unit/ptr_array.h"
+#include "unit/unit_actions.h"
+
+namespace velmora {
+
+namespace {
+
+using K = SaveFieldKind;
+using R = FortUnitSaveRecord;
+#define F(off, kind, m) VELMORA_SAVE_FIELD(R, off, kind, m)
+const SaveField kFields[] = {
+    F(0, K::U16, ownId),
+    F(2, K::U16, targetListIds),
+    F(18, K::U16, unitRefId),
+    F(20, K::U16, worldObjectRefId),
+    F(22, K::U16, treeItemId),
+    F(24, K::I8, fortRefId),
+    F(25, K::U8, lastAttacker),
+    F(26, K::U8, ownerSlot),
+    F(27, K::U32, lastAttackTime),
+    F(31, K::I8, fortListIds),
+    F(35, K::U8, targetKinds),
+    F(37, K::U16, targetIds),
+    F(41, K::F32, targetA),
+    F(53, K::F32, targetB),
+    F(65, K::F32, placement),
+    F(137, K::U16, typeIndex),
+    F(139, K::U8, damageStates),
+    F(141, K::U32, facingIndex),
+    F(145, K::U32, cell),
+    F(149, K::F32, partValues),
+    F(217, K::U8, underConstruction),
+    F(218, K::U8, complete),
+    F(219, K::F32, constructionProgress),
+    F(223, K::U32, unitFlags),
+    F(227, K::U8, destroyOptions),
+    F(236, K::I16, slotRoutines),
+    F(252, K::U32, slotStates),
+    F(764, K::U8, removalMarks),
+    F(768, K::F32, hitPoints),
+    F(772, K::F32, energyLevel),
+    F(776, K::U16, energyPriority),
+    F(778, K::U16, actionSlot),
+    F(780, K::U8, damageSource),
+    F(781, K::U32, stateFlags),
+    F(785, K::U32, firstHitTime),
+    F(789, K::U8, flagsByte),
+    F(790, K::F32, absorbedDamage),
+    F(794, K::U32, orderExtras),
+    F(810, K::F32, rampedValues),
+    F(886, K::F32, rampedInverses),
+    F(962, K::U32, raw962),
+    F(1018, K::U32, block1018),
+    F(1082, K::U32, block1082),
+};
+#undef F
+
+bool IdFits(uint16_t id, uint32_t count) { return id == kNoSaveId || id < count; }
+bool FortIdFits(int8_t id, uint32_t count) { return id == -1 || (id >= 0 && uint32_t(id) < count); }
+
+}  // namespace
+
+std::span<const SaveField> FortUnitRecordFields() { return kFields; }
+
+void WriteFortUnitRecord(const FortUnitSaveRecord& record, ByteWriter& out) {
+    PackSaveFields(&record, kFields, 0, kFortUnitRecordSize, out);
+}
+
+bool ReadFortUnitRecord(const uint8_t* body, size_t size, FortUnitSaveRecord* record) {
+    if (!body || !record || size != kFortUnitRecordSize) return false;
+    return ReadSaveFields(body, size, kFields, record);
+}
+
+void PackFortUnitRecord(const FortUnit& unit, SaveRefResolver& refs, FortUnitSaveRecord* r) {
+    *r = FortUnitSaveRecord{};
+    FillFortUnitRecord(unit, r);
+    r->ownId = refs.IdOf(SaveRefKind::Unit, &unit);
+    for (int i = 0; i < kUnitTargetListSize; ++i) r->targetListIds[i] = refs.IdOf(SaveRefKind::Unit, unit.targetList[i]);
+    r->unitRefId = refs.IdOf(SaveRefKind::Unit, unit.currentTargetUnit);
+    r->worldObjectRefId = refs.IdOf(SaveRefKind::WorldObject, unit.currentTargetObject);
+    r->treeItemId = refs.IdOf(SaveRefKind::TreeItem, unit.treeNode);
+    const uint16_t hooked = refs.IdOf(SaveRefKind::Fort, unit.hookedFort);
+    r->fortRefId = hooked == kNoSaveId ? int8_t(-1) : int8_t(hooked);
+    for (int i = 0; i < 4; ++i) {
+        const uint16_t id = refs.IdOf(SaveRefKind::Fort, unit.fortRefs[i]);
+        r->fortListIds[i] = id == kNoSaveId ? int8_t(-1) : int8_t(id);
+    }
+    PackSaveTarget(unit.primaryTarget, refs, &r->targetKinds[0], &r->targetIds[0]);
+    PackSaveTarget(unit.secondaryTarget, refs, &r->targetKinds[1], &r->targetIds[1]);
+    for (int s = 0; s < kUnitActionSlotCount; ++s) r->slotRoutines[s] = ActionRegistryIndex(unit.actionUpdate[s]);
+}
+
+void WriteFortUnits(const Fort& fort, SaveRefResolver& refs, ByteWriter& out) {
+    if (!fort.units) return;
+    for (int i = 0; i < fort.units->count; ++i) {
+        const auto* unit = static_cast<const FortUnit*>(fort.units->data[i]);
+        if (!unit) continue;
+        FortUnitSaveRecord record;
+        PackFortUnitRecord(*unit, refs, &record);
+        WriteFortUnitRecord(record, out);
+    }
+}
+
+bool CheckFortUnitCount(uint32_t count) { return count <= kMaxUnitRecords; }
+
+bool CheckFortUnitRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits) {
+    using namespace unit_record;
+    if (!body || size != kFortUnitRecordSize) return false;
+    if (LoadU16LE(body + kOwnId) >= limits.units) return false;
+    if (LoadU16LE(body + kTypeIndex) >= kUnitTypeCount) return false;
+    if (LoadU32LE(body + kFacingIndex) > 5) return false;
+    const uint32_t cell = LoadU32LE(body + kFacingIndex + 4);
+    if ((cell & 0xFFFFu) >= 32 || (cell >> 16) >= 32) return false;
+    for (int s = 0; s < kUnitActionSlotCount; ++s) {
+        const int16_t index = LoadI16LE(body + kRoutineSlots + 2 * size_t(s));
+        if (index < -1 || index >= kActionRegistrySize) return false;
+    }
+    for (int i = 0; i < 8; ++i)
+        if (!IdFits(LoadU16LE(body + 2 + 2 * size_t(i)), limits.units)) return false;
+    if (!IdFits(LoadU16LE(body + 18), limits.units) || !IdFits(LoadU16LE(body + 20), limits.worldObjects) ||
+        !IdFits(LoadU16LE(body + 22), limits.treeItems))
+        return false;
+    if (!FortIdFits(int8_t(body[24]), limits.forts)) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!FortIdFits(int8_t(body[31 + i]), limits.forts)) return false;
+    for (int t = 0; t < 2; ++t)
+        if (!SaveTargetFits(body[kTargetKinds + size_t(t)], LoadU16LE(body + kTargetIds + 2 * size_t(t)), limits))
+            return false;
+    for (size_t off = 41; off < 137; off += 4)
+        if (!std::isfinite(LoadF32LE(body + off))) return false;
+    return std::isfinite(LoadF32LE(body + kHitPoints));
+}
+
+bool RestoreFortUnitFromRecord(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& r, SaveRefResolver& refs) {
+    if (!RestoreFortUnit(unit, fort, r)) return false;
+    if (!refs.Register(SaveRefKind::Unit, r.ownId, unit)) {
+        // Its id is another unit's: taken down again, booked as no loss.
+        unit->lossFlag = 0;
+        DestroyFortUnit(unit);
+        return false;
+    }
+    for (int i = 0; i < kUnitTargetListSize; ++i) LinkSaveRef(refs, SaveRefKind::Unit, r.targetListIds[i], &unit->targetList[i]);
+    LinkSaveRef(refs, SaveRefKind::Unit, r.unitRefId, &unit->currentTargetUnit);
+    LinkSaveRef(refs, SaveRefKind::WorldObject, r.worldObjectRefId, &unit->currentTargetObject);
+    LinkSaveRef(refs, SaveRefKind::TreeItem, r.treeItemId, &unit->treeNode);
+    LinkSaveRef(refs, SaveRefKind::Fort, r.fortRefId < 0 ? kNoSaveId : uint16_t(r.fortRefId), &unit->hookedFort);
+    for (int i = 0; i < 4; ++i)
+        LinkSaveRef(refs, SaveRefKind::Fort, r.fortListIds[i] < 0 ? kNoSaveId : uint16_t(r.fortListIds[i]),
+                    &unit->fortRefs[i]);
+    LinkSaveTarget(unit->primaryTarget, r.targetKinds[0], r.targetIds[0], refs);
+    LinkSaveTarget(unit->secondaryTarget, r.targetKinds[1], r.targetIds[1], refs);
+    return true;
+}
+
+}  // namespace velmora

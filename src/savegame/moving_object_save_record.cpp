@@ -1,0 +1,129 @@
+#include "savegame/moving_object_save_record.h"
+
+#include <cmath>
+
+#include "fort/fort.h"
+#include "game/proj_type.h"
+#include "platform/base/byte_io.h"
+#include "savegame/save_ref_resolver.h"
+#include "savegame/save_target_ref.h"
+#include "unit/moving_object.h"
+
+namespace velmora {
+
+namespace {
+
+using K = SaveFieldKind;
+using R = ObjectSaveRecord;
+#define F(off, kind, m) VELMORA_SAVE_FIELD(R, off, kind, m)
+const SaveField kFields[] = {
+    F(0, K::I16, ownId),
+    F(2, K::F32, transform),
+    F(70, K::U8, shooterId),
+    F(71, K::U16, fortIds),
+    F(77, K::U8, targetKinds),
+    F(79, K::U16, targetIds),
+    F(83, K::F32, targetPoint),
+    F(91, K::F32, targetZ),
+    F(95, K::F32, launcherPoint),
+    F(107, K::U16, projTypeIndex),
+    F(109, K::U32, flags),
+    F(113, K::U32, hex),
+    F(121, K::F32, velocity),
+    F(133, K::F32, previousPosition),
+    F(145, K::F32, position),
+    F(157, K::F32, verticalAndGravity),
+    F(165, K::U32, timing),
+    F(213, K::F32, speedSquared),
+    F(217, K::F32, damage),
+    F(221, K::U8, dead),
+    F(222, K::I32, poolIndex),
+    F(226, K::U32, phaseAndCountdown),
+    F(234, K::F32, lastWorldCheckPosition),
+    F(246, K::U32, worldCheck),
+    F(254, K::U32, worldCheckShift),
+    F(258, K::F32, lastCheckedPosition),
+    F(270, K::U32, fortCheck),
+    F(278, K::U32, checkWords),
+    F(294, K::U32, pullShift),
+};
+#undef F
+
+bool IdFits(uint16_t id, uint32_t count) { return id == kNoSaveId || id < count; }
+
+}  // namespace
+
+std::span<const SaveField> ObjectRecordFields() { return kFields; }
+
+void WriteObjectRecord(const ObjectSaveRecord& record, ByteWriter& out) {
+    PackSaveFields(&record, kFields, 0, kMovingObjectRecordSize, out);
+}
+
+bool ReadObjectRecord(const uint8_t* body, size_t size, ObjectSaveRecord* record) {
+    if (!body || !record || size != kMovingObjectRecordSize) return false;
+    return ReadSaveFields(body, size, kFields, record);
+}
+
+void PackObjectRecord(const MovingObject& o, SaveRefResolver& refs, ObjectSaveRecord* r) {
+    *r = ObjectSaveRecord{};
+    FillObjectRecord(o, r);
+    r->ownId = int16_t(refs.IdOf(SaveRefKind::MovingObject, &o));
+    r->fortIds[0] = refs.IdOf(SaveRefKind::Fort, o.firingFort);
+    r->fortIds[1] = refs.IdOf(SaveRefKind::Fort, o.launchingFort);
+    r->fortIds[2] = refs.IdOf(SaveRefKind::Fort, o.homeFort);
+    PackSaveTarget(o.target, refs, &r->targetKinds[0], &r->targetIds[0]);
+    PackSaveTarget(o.launcher, refs, &r->targetKinds[1], &r->targetIds[1]);
+}
+
+void WriteObjectList(const MovingObjectList& list, SaveRefResolver& refs, ByteWriter& out) {
+    for (const MovingObject* o = list.head; o; o = o->next) {
+        ObjectSaveRecord record;
+        PackObjectRecord(*o, refs, &record);
+        WriteObjectRecord(record, out);
+    }
+}
+
+bool CheckObjectRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits) {
+    using namespace object_record;
+    if (!body || size != kMovingObjectRecordSize) return false;
+    const uint16_t own = LoadU16LE(body + kOwnId);
+    if (own >= limits.movingObjects) return false;
+    const uint16_t type = LoadU16LE(body + kProjType);
+    if (type != kNoSaveId && type >= kProjTypeCount) return false;
+    for (int i = 0; i < 3; ++i)
+        if (!IdFits(LoadU16LE(body + kFortIds + 2 * size_t(i)), limits.forts)) return false;
+    for (int t = 0; t < 2; ++t)
+        if (!SaveTargetFits(body[kTargetKinds + size_t(t)], LoadU16LE(body + kTargetIds + 2 * size_t(t)), limits))
+            return false;
+    for (int i = 0; i < 17; ++i)
+        if (!std::isfinite(LoadF32LE(body + kTransform + 4 * size_t(i)))) return false;
+    for (size_t off = 83; off < 107; off += 4)
+        if (!std::isfinite(LoadF32LE(body + off))) return false;
+    for (size_t off = kVelocity; off < kPosition + 12; off += 4)
+        if (!std::isfinite(LoadF32LE(body + off))) return false;
+    return true;
+}
+
+MovingObject* RestoreObjectFromRecord(MovingObjectList* freeList, const ObjectSaveRecord& r, SaveRefResolver& refs) {
+    if (!freeList || !freeList->head) return nullptr;
+    MovingObject* o = freeList->head;
+    o->RestoreFromSave(r);
+    if (!refs.Register(SaveRefKind::MovingObject, uint16_t(r.ownId), o)) {
+        o->Release(0);
+        return nullptr;
+    }
+    LinkSaveRef(refs, SaveRefKind::Fort, r.fortIds[0], &o->firingFort);
+    LinkSaveRef(refs, SaveRefKind::Fort, r.fortIds[1], &o->launchingFort);
+    o->parentMatrix = nullptr;
+    // The attached fortress: its matrix at once when it is back already,
+    // otherwise when the fix-ups link it after the last record.
+    refs.Link(SaveRefKind::Fort, r.fortIds[2], [o](void* fort) {
+        o->homeFort = static_cast<Fort*>(fort);
+        o->parentMatrix = o->homeFort ? &o->homeFort->transform : nullptr;
+    });
+    LinkSaveTarget(o->target, r.targetKinds[0], r.targetIds[0], refs);
+    LinkSaveTarget(o->launcher, r.targetKinds[1], r.targetIds[1], refs);
+    return o;
+}
+
+}  // namespace velmora

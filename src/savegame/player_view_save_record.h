@@ -1,0 +1,37 @@
+// The player-view record of a saved game: 154 bytes for each of the four
+// views, in order.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "savegame/save_record_limits.h"
+
+namespace velmora {
+
+class ByteWriter;
+class PlayerView;
+class SaveRefResolver;
+
+inline constexpr size_t kPlayerViewRecordSize = 154;
+
+namespace player_view_record {
+inline constexpr size_t kPlayerIndex = 0;
+inline constexpr size_t kFollowed = 1;
+inline constexpr size_t kHome = 2;
+inline constexpr size_t kAngle = 3;
+inline constexpr size_t kCamera = 53;
+inline constexpr size_t kViewValue = 113;
+inline constexpr size_t kViewValueCopy = 117;
+inline constexpr size_t kSelectedTypes = 127;
+inline constexpr size_t kCategory = 141;
+}  // namespace player_view_record
+
+void PackPlayerViewRecord(const PlayerView& view, SaveRefResolver& refs, ByteWriter& out);
+// Whether a body may be unpacked: size, player 0..3, fortress ids inside
+// the header's count or none, current category inside the categories,
+// selected types inside the table or none, finite camera values.
+bool CheckPlayerViewRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits);
+bool UnpackPlayerViewRecord(PlayerView* view, const uint8_t* body, size_t size, SaveRefResolver& refs);
+
+}  // namespace velmora

@@ -1,0 +1,55 @@
+// A record layout as a table: each row places one member of a plain record
+// struct at its byte offset in the saved record, with its width and count.
+// One table drives both directions, so a layout is written down once.
+//
+// Rows are sorted by offset and do not overlap; bytes no row covers are
+// written as zeros and ignored on reading.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace velmora {
+
+class ByteReader;
+class ByteWriter;
+
+enum class SaveFieldKind : uint8_t { U8, I8, U16, I16, U32, I32, F32, Bytes };
+
+constexpr size_t SaveFieldWidth(SaveFieldKind kind) {
+    switch (kind) {
+    case SaveFieldKind::U8:
+    case SaveFieldKind::I8:
+    case SaveFieldKind::Bytes: return 1;
+    case SaveFieldKind::U16:
+    case SaveFieldKind::I16: return 2;
+    default: return 4;
+    }
+}
+
+struct SaveField {
+    uint16_t offset;      // in the saved record
+    SaveFieldKind kind;
+    uint16_t count;       // values of that kind in a row
+    size_t member;        // offsetof the member in the record struct
+    size_t memberSize;    // sizeof the member (checked against count x width)
+};
+
+// A row for member m of struct R: the count follows from the member's size.
+#define VELMORA_SAVE_FIELD(R, off, kind, m) \
+    ::velmora::SaveField { uint16_t(off), kind, uint16_t(sizeof(R::m) / ::velmora::SaveFieldWidth(kind)), offsetof(R, m), sizeof(R::m) }
+
+// Whether every row fits its member and the record, rows ascend and none
+// overlaps (the codecs' tests check each table once).
+bool SaveFieldTableValid(std::span<const SaveField> table, size_t recordSize);
+
+// Appends the record's bytes from offset `from` up to `to` (the writer
+// stands at `from`): each row in that range at its offset, zeros between.
+void PackSaveFields(const void* record, std::span<const SaveField> table, size_t from, size_t to, ByteWriter& out);
+// Reads every row from the body (offsets from its start) into the record
+// struct; false (nothing promised about the struct) when a row lies past
+// the body's end.
+bool ReadSaveFields(const uint8_t* body, size_t size, std::span<const SaveField> table, void* record);
+
+}  // namespace velmora

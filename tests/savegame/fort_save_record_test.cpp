@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+
+#include "fort/fort.h"
+#include "fort/fort_record.h"
+#include "game/unit_data.h"
+#include "platform/base/byte_io.h"
+#include "record_diff.h"
+#include "savegame/fort_save_record.h"
+#include "savegame/fort_unit_save_record.h"
+#include "support/fake_save_refs.h"
+#include "support/fort/fort_game_fixture.h"
+#include "support/fort/fort_tuning_fixture.h"
+#include "support/save_record_writer.h"
+#include "unit/fort_unit.h"
+#include "unit/ptr_array.h"
+
+namespace velmora::test {
+namespace {
+
+SaveRecordLimits Limits() {
+    SaveRecordLimits l;
+    l.forts = 4;
+    l.units = 64;
+    l.movingObjects = 100;
+    l.worldObjects = 50;
+    l.treeItems = 300;
+    l.views = 3;
+    return l;
+}
+
+std::vector<uint8_t> Bytes(const FortSaveRecord& r) {
+    ByteWriter out;
+    WriteFortRecord(r, out);
+    return out.Take();
+}
+
+// A fortress away from the origin and turned, with two units and an order.
+Fort* PlayingFort(FortGameFixture& game, uint8_t id) {
+    Fort* fort = game.BringIntoPlay({". o o o", " o u o o", ". o o u"}, 14, 15, kFortPresent | kFortDrawn, id);
+    if (!fort) return nullptr;
+    fort->x = fort->previousX = 420.5f;
+    fort->z = fort->previousZ = -310.25f;
+    fort->heading = fort->previousHeading = 2.25f;
+    fort->crystal = 12.5f;
+    fort->ore = 3.0f;
+    fort->builderCooldown = 17;
+    fort->buildOrderCount = 1;
+    fort->buildOrders[0].type = UnitTypeAt(kTestUnitSmall);
+    fort->buildOrders[0].x = 16;
+    fort->buildOrders[0].y = 17;
+    fort->buildOrders[0].facing = 3;
+    fort->positionHistory[5][1] = -300.0f;
+    fort->historyIndex = 5;
+    SetFortName(fort, "Ridge Keep");
+    return fort;
+}
+
+void AssignFort(FakeSaveRefs& refs, Fort* fort, uint16_t id, uint16_t firstUnit) {
+    refs.Assign(SaveRefKind::Fort, fort, id);
+    for (int i = 0; i < fort->units->count; ++i)
+        refs.Assign(SaveRefKind::Unit, fort->units->data[i], uint16_t(firstUnit + i));
+}
+
+TEST(FortSaveRecord, ALiveFortressComesBackIntoAFreshOneAndPacksToTheSameBytes) {
+    FortGameFixture game;
+    Fort* fort = PlayingFort(game, 2);
+    ASSERT_NE(fort, nullptr);
+    ASSERT_EQ(fort->units->count, 2);
+    FakeSaveRefs refs;
+    AssignFort(refs, fort, 2, 0);
+    FortSaveRecord record;
+    PackFortRecord(*fort, refs, &record);
+    const std::vector<uint8_t> first = Bytes(record);
+    ASSERT_EQ(first.size(), kFortRecordSize);
+    // Read by the writer's own offsets.
+    SaveRecordBody seen(first.size());
+    seen.Bytes() = first;
+    EXPECT_EQ(first[fort_body::kId], 2);
+    float x;
+    std::memcpy(&x, first.data() + fort_body::kX, 4);
+    EXPECT_EQ(x, 420.5f);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data() + fort_body::kName)), "Ridge Keep");
+    EXPECT_EQ(first[fort_body::kOrderCount], 1);
+    EXPECT_EQ(seen.GetU16(fort_body::kOrders + fort_body::kOrderType), kTestUnitSmall);
+    float cooldown;
+    std::memcpy(&cooldown, first.data() + fort_body::kBuilderCooldown, 4);
+    EXPECT_EQ(cooldown, 17.0f);
+    EXPECT_EQ(first[fort_body::kHistoryIndex], 5);
+    EXPECT_TRUE(CheckFortRecord(first.data(), first.size(), Limits()));
+
+    // The units' records, then a fresh fortress from the pool.
+    std::vector<std::vector<uint8_t>> units;
+    for (int i = 0; i < fort->units->count; ++i) {
+        FortUnitSaveRecord u;
+        PackFortUnitRecord(*static_cast<FortUnit*>(fort->units->data[i]), refs, &u);
+        ByteWriter out;
+        WriteFortUnitRecord(u, out);
+        units.push_back(out.Take());
+    }
+    FortSaveRecord read;
+    ASSERT_TRUE(ReadFortRecord(first.data(), first.size(), &read));
+    Fort* fresh = TheFortFreeList.first;
+    ASSERT_NE(fresh, nullptr);
+    FakeSaveRefs restored;
+    ASSERT_EQ(fresh->InitFortFromSave(read), 1);
+    ASSERT_TRUE(LinkFortRecord(fresh, read, restored));
+    for (const auto& body : units) {
+        FortUnitSaveRecord u;
+        ASSERT_TRUE(ReadFortUnitRecord(body.data(), body.size(), &u));
+        auto* unit = new FortUnit;
+        ASSERT_TRUE(RestoreFortUnitFromRecord(unit, fresh, u, restored));
+    }
+    restored.ResolveAll();
+    EXPECT_EQ(fresh->x, 420.5f);
+    EXPECT_EQ(fresh->heading, 2.25f);
+    EXPECT_STREQ(fresh->name, "Ridge Keep");
+    EXPECT_EQ(fresh->buildOrders[0].type, UnitTypeAt(kTestUnitSmall));
+    EXPECT_EQ(fresh->builderCooldown, 17);
+    EXPECT_EQ(fresh->units->count, 2);
+    // The restored fortress stands after the first one: the saved order.
+    EXPECT_EQ(TheFortList.first, fort);
+    EXPECT_EQ(fort->next, fresh);
+
+    FakeSaveRefs again;
+    AssignFort(again, fresh, 2, 0);
+    FortSaveRecord second;
+    PackFortRecord(*fresh, again, &second);
+    const std::vector<uint8_t> bytes = Bytes(second);
+    EXPECT_TRUE(bytes == first) << RecordDiff(first, bytes);
+}
+
+TEST(FortSaveRecord, AWrittenRecordReadsBackFieldForFieldAndWritesTheSameBytes) {
+    SaveRecordBody body = FortRecordBody(1);
+    body.U8(fort_body::kOrderCount, 2)
+        .U16(fort_body::kOrders + fort_body::kOrderType, 4)
+        .U16(fort_body::kOrders + fort_body::kOrderSize + fort_body::kOrderType, 65535)
+        .U16(fort_body::kOrders + fort_body::kOrderTargets + 2, 9)
+        .U16(fort_body::kOrders + fort_body::kOrderTreeNode, 33)
+        .U8(fort_body::kPlacementState, 2)
+        .U8(fort_body::kPlacementCooldown, 7)
+        .U16(fort_body::kPlacementType, 2)
+        .U16(fort_body::kMarkCounter, 4242)
+        .U16(fort_body::kMarkCounterAgain, 4242)
+        .U8(fort_body::kScanCounts, 1)
+        .I8(fort_body::kScanA, 3)
+        .U32(fort_body::kHexGrid + 4 * (16 * 32 + 15), 0x10000u | 100u)
+        .F32(fort_body::kCrystal, 99.0f);
+    FortSaveRecord r;
+    ASSERT_TRUE(ReadFortRecord(body.data(), body.size(), &r));
+    EXPECT_EQ(r.ownId, 1);
+    EXPECT_EQ(r.buildOrderCount, 2);
+    EXPECT_EQ(r.orders[0].typeIndex, 4);
+    EXPECT_EQ(r.orders[1].typeIndex, 65535);
+    EXPECT_EQ(r.orders[0].targetIds[1], 9);
+    EXPECT_EQ(r.orders[0].markerId, 33);
+    EXPECT_EQ(r.placementTypeIndex, 2);
+    EXPECT_EQ(r.markCounter, 4242);
+    EXPECT_EQ(r.scanFortIds[0][0], 3);
+    EXPECT_EQ(r.hexGrid[16 * 32 + 15], 0x10000u | 100u);
+    EXPECT_EQ(r.resources[0], 99.0f);
+    EXPECT_EQ(r.position[0], 100.0f);
+    EXPECT_TRUE(Bytes(r) == body.Bytes()) << RecordDiff(body.Bytes(), Bytes(r));
+    EXPECT_TRUE(CheckFortRecord(body.data(), body.size(), Limits()));
+}
+
+TEST(FortSaveRecord, EdgesOfTheRecord) {
+    FortGameFixture game;
+    Fort* fort = PlayingFort(game, 0);
+    ASSERT_NE(fort, nullptr);
+    FakeSaveRefs refs;
+    AssignFort(refs, fort, 0, 0);
+    // A fortress with orders and a placement under way, then one with
+    // neither packed into the same scratch record: nothing of the first
+    // stays in the second.
+    fort->placementState = 2;
+    fort->placementType = UnitTypeAt(kTestUnitLarge);
+    fort->placementCooldown = 9;
+    FortSaveRecord scratch;
+    PackFortRecord(*fort, refs, &scratch);
+    EXPECT_EQ(scratch.placementTypeIndex, kTestUnitLarge);
+    fort->placementState = 0;
+    fort->buildOrderCount = 0;
+    PackFortRecord(*fort, refs, &scratch);
+    const std::vector<uint8_t> bytes = Bytes(scratch);
+    for (size_t i = fort_body::kPlacementCooldown; i < fort_body::kTimers; ++i) EXPECT_EQ(bytes[i], 0) << i;
+    for (size_t i = fort_body::kOrders; i < fort_body::kOrders + 64 * fort_body::kOrderSize; ++i)
+        ASSERT_EQ(bytes[i], 0) << i;
+    // A placement state of 0 restores without a placement, whatever the
+    // block holds; an order count of 0 reads no order.
+    SaveRecordBody body = FortRecordBody(0);
+    body.U8(fort_body::kPlacementCooldown, 5).U16(fort_body::kPlacementType, 2);
+    body.U16(fort_body::kOrders + fort_body::kOrderType, 3);
+    FortSaveRecord r;
+    ASSERT_TRUE(ReadFortRecord(body.data(), body.size(), &r));
+    Fort* fresh = TheFortFreeList.first;
+    ASSERT_EQ(fresh->InitFortFromSave(r), 1);
+    EXPECT_EQ(fresh->placementType, nullptr);
+    EXPECT_EQ(fresh->placementCooldown, 0);
+    EXPECT_EQ(fresh->buildOrderCount, 0);
+    EXPECT_EQ(fresh->buildOrders[0].type, nullptr);
+    // The name comes back terminated when the file fills all 33 bytes.
+    body.Fill(fort_body::kName, fort_body::kNameSize, 'A');
+    ASSERT_TRUE(ReadFortRecord(body.data(), body.size(), &r));
+    UnpackFortRecord(fresh, r);
+    EXPECT_EQ(std::strlen(fresh->name), 32u);
+}
+
+TEST(FortSaveRecord, TheChecksRefuseEveryDamagedField) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* fault;
+        std::function<void(SaveRecordBody&)> damage;
+    } cases[] = {
+        {"id beyond the header's count", [](SaveRecordBody& b) { b.U8(fort_body::kId, 4); }},
+        {"65 build orders", [](SaveRecordBody& b) { b.U8(fort_body::kOrderCount, 65); }},
+        {"order type beyond the table",
+         [](SaveRecordBody& b) { b.U8(fort_body::kOrderCount, 1).U16(fort_body::kOrders, 126); }},
+        {"placement type beyond the table",
+         [](SaveRecordBody& b) { b.U8(fort_body::kPlacementState, 1).U16(fort_body::kPlacementType, 200); }},
+        {"object list of 9", [](SaveRecordBody& b) { b.U8(fort_body::kObjectCount, 9); }},
+        {"scan list of 9", [](SaveRecordBody& b) { b.U8(fort_body::kScanCounts + 2, 9); }},
+        {"scan fortress beyond the count",
+         [](SaveRecordBody& b) { b.U8(fort_body::kScanCounts, 1).I8(fort_body::kScanA, 7); }},
+        {"history index 8", [](SaveRecordBody& b) { b.U8(fort_body::kHistoryIndex, 8); }},
+        {"present hex on the rim", [](SaveRecordBody& b) { b.U32(fort_body::kHexGrid + 4 * 31, 0x10000u); }},
+        {"present hex in column 0", [](SaveRecordBody& b) { b.U32(fort_body::kHexGrid + 4 * 5, 0x10000u); }},
+        {"x not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kX, nan); }},
+        {"heading infinite", [inf](SaveRecordBody& b) { b.F32(fort_body::kPreviousHeading, inf); }},
+        {"history not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kHeadingHistory + 28, nan); }},
+        {"mass not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kMass, nan); }},
+        {"cooldown infinite", [inf](SaveRecordBody& b) { b.F32(fort_body::kBuilderCooldown, inf); }},
+        {"cooldown beyond a tick count", [](SaveRecordBody& b) { b.F32(fort_body::kBuilderCooldown, 1.1e27f); }},
+        {"cooldown negative", [](SaveRecordBody& b) { b.F32(fort_body::kBuilderCooldown, -3.0f); }},
+        {"ore not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kOre, nan); }},
+        {"AI stack offset odd", [](SaveRecordBody& b) { b.U8(fort_body::kAiMachine + machine_body::kSp, 3); }},
+        {"AI fortress list id beyond the count",
+         [](SaveRecordBody& b) { b.U16(fort_body::kAiMachine + machine_body::kAiForts, 9); }},
+    };
+    const SaveRecordBody good = FortRecordBody(3);
+    ASSERT_TRUE(CheckFortRecord(good.data(), good.size(), Limits()));
+    EXPECT_FALSE(CheckFortRecord(good.data(), good.size() - 1, Limits()));
+    for (const Case& c : cases) {
+        SaveRecordBody bad = good;
+        c.damage(bad);
+        EXPECT_FALSE(CheckFortRecord(bad.data(), bad.size(), Limits())) << c.fault;
+    }
+}
+
+}  // namespace
+}  // namespace velmora::test
