@@ -1,5 +1,6 @@
 #include "render/instance/lod_object.h"
 #include "editor/editor_entry.h"
+#include "editor/editor_selection.h"
 
 #include <gtest/gtest.h>
 
