@@ -7,6 +7,7 @@
 #include "game/app_state.h"
 #include "game/unit_data.h"
 #include "platform/trig/fast_trig.h"
+#include "platform/trig/vector_math.h"
 #include "render/math/projection_values.h"
 #include "render/math/view_matrices.h"
 
@@ -95,6 +96,7 @@ void UpdateEditorCamera() {
     DeriveEditorEye(&c, e.cameraTargetHeight);
     BuildViewMatrix(c.eye, c.angles);
     UpdateViewParameters(ProjectionCentre, ProjectionScale, ProjectionFocal, ProjectionNear, ProjectionFar);
+    MultiplyMatrices(CombinedMatrix, ViewMatrix, ProjectionMatrix);
 }
 
 }  // namespace velmora

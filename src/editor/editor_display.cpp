@@ -29,12 +29,6 @@ uint8_t g_dim = 0;
 
 uint8_t Colour(int index) { return TheEditorState.colours[index & 7]; }
 
-Matrix4 Combined() {
-    Matrix4 m;
-    MultiplyMatrix4x4(&ViewMatrix, &ProjectionMatrix, &m);
-    return m;
-}
-
 ScreenViewport Viewport() {
     const View3DRect& v = TheView3DRect;
     if (TheRenderTarget.separate) return {0, 0, SceneViewWidth, SceneViewHeight};
@@ -43,7 +37,7 @@ ScreenViewport Viewport() {
 
 // Screen x, y and depth; false behind the eye.
 bool Project(const float p[3], int32_t out[3]) {
-    ProjectToScreen(Combined(), p, out, Viewport());
+    ProjectToScreen(CombinedMatrix, p, out, Viewport());
     return out[2] >= 1;
 }
 

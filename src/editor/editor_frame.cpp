@@ -154,13 +154,11 @@ void DrawWorldObjectsAndPick() {
     EditorState& e = TheEditorState;
     e.hover = nullptr;
     int32_t last = g_calls.readDepth();
-    Matrix4 combined;
-    MultiplyMatrix4x4(&ViewMatrix, &ProjectionMatrix, &combined);
     const ScreenViewport viewport = EditorViewport();
     int cursor = 0;
     for (WorldObject* o = FirstWorldObject(kShownLayers, &cursor); o; o = NextWorldObject(kShownLayers, &cursor, o)) {
         int32_t screen[3];
-        ProjectToScreen(combined, o->position, screen, viewport);
+        ProjectToScreen(CombinedMatrix, o->position, screen, viewport);
         o->screenX = screen[0], o->screenY = screen[1];
         o->onScreen = screen[2] >= 1 ? 1 : 0;
         switch (e.objectDisplay) {
