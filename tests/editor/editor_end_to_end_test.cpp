@@ -100,6 +100,7 @@ protected:
         FreeModelTable(WorldModelTable, kWorldModelCount);
         for (ModelSlot& s : WorldModelBank) s = ModelSlot{};
         ModelTypeCount = 0;
+        for (ModelType& t : ModelTypes) t = ModelType{};
         FreeUnitDataWorldEntries();
         FreeUnitDataStrings();
         WorldDirectory.clear();
@@ -290,6 +291,9 @@ TEST_F(EditorEndToEnd, EditsMadeInTheEditorActInTheGameAndSurviveTheLayerFile) {
     const float peakX = peak->position[0], peakZ = peak->position[2];
     const float gustX = gust->position[0], gustZ = gust->position[2];
 
+    // The maps the game start cached.
+    EXPECT_FALSE(GameFileSystem()->FindLooseFiles("worlds\\test\\*.sxm").empty());
+
     // Ctrl+S, the new name, Enter.
     Press({'S'}, {kVkCtrl});
     ASSERT_EQ(TheEditorState.prompt.command, 1);
@@ -301,11 +305,14 @@ TEST_F(EditorEndToEnd, EditsMadeInTheEditorActInTheGameAndSurviveTheLayerFile) {
     EXPECT_EQ(TheEditorState.status[0], 0) << TheEditorState.status;
     EXPECT_STREQ(WorldLayers[0].name, "edited");
     EXPECT_TRUE(GameFileSystem()->IsLooseFileReadable("worlds\\test\\edited.lay"));
+    // The caches describe the old layer: gone, so the next load builds.
+    EXPECT_TRUE(GameFileSystem()->FindLooseFiles("worlds\\test\\*.sxm").empty());
 
     // P hands the world back.
     Press({'P'});
     EXPECT_EQ(WorldEditorActive, 0);
     EXPECT_EQ(LodByDistance, 1);
+    EXPECT_TRUE(GameFileSystem()->FindLooseFiles("worlds\\test\\*.sxm").empty()) << "leaving reads and writes none";
     EXPECT_TRUE(MountainAt(peakX, peakZ)) << "the mountain stands at its new place";
     EXPECT_FALSE(MountainAt(1500, -900)) << "and no longer at its old one";
     GetWind(gustX, gustZ, wind);
