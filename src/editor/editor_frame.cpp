@@ -14,6 +14,7 @@
 #include "game/game_clock.h"
 #include "game/player_view.h"
 #include "game/projection.h"
+#include "gameui/draw2d/draw_locks.h"
 #include "gameui/draw2d/gui_failure.h"
 #include "gameui/view_size_state.h"
 #include "host/d3d/d3d_device.h"
@@ -72,6 +73,16 @@ void FirstFrame() {
     g_calls.drawGroundCells();
     TakeEditorColours();
     e.firstFrame = 0;
+}
+
+// The overlay into the locked 3D picture with the interface's primitives
+// (a failed lock is reported and ends the program; nothing is drawn).
+void DrawOverlayOnDevice() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (!info || !info->renderTarget) return;
+    if (!LockRenderTargets()) return;
+    DrawEditorOverlay(GuiEditorOverlaySink());
+    UnlockRenderTargets();
 }
 
 }  // namespace
@@ -192,13 +203,18 @@ int32_t EditorFrame() {
     // The leave key may have handed the world back during the commands.
     if (!WorldEditorActive) return 1;
     g_calls.clearView();
-    if (TheFogController.applyPending) TheFogController.applyPending = 0;
+    if (TheFogController.applyPending) {
+        D3DAppInfo* info = D3DAppGetInfo();
+        TheFogController.Apply(info ? info->direct3D : nullptr, Device(), info ? info->viewport : nullptr);
+        TheFogController.applyPending = 0;
+    }
     if (!g_calls.beginScene()) return 0;
     if (e.groundDisplay == 1) g_calls.drawGroundCells();
     else if (e.groundDisplay == 2) g_calls.drawGroundModel();
     DeleteMarkedObjects();
     DrawWorldObjectsAndPick();
     if (EditorOverlaySink* sink = g_calls.overlaySink()) DrawEditorOverlay(*sink);
+    else DrawOverlayOnDevice();
     g_calls.endScene();
     return 1;
 }

@@ -31,7 +31,8 @@ struct EditorFrameCalls {
     std::function<void()> drawGhost;
     // The depth under the cursor (ReadDepthUnderCursor by default).
     std::function<int32_t()> readDepth;
-    // Where the overlay draws (null: it is not drawn).
+    // Where the overlay draws (null: into the locked 3D picture with the
+    // interface's primitives, when there is one).
     std::function<EditorOverlaySink*()> overlaySink;
 };
 EditorFrameCalls& TheEditorFrameCalls();

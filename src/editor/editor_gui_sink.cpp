@@ -25,11 +25,13 @@ public:
     void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour) override {
         if (DrawPrimitiveTable.DrawLine) DrawPrimitiveTable.DrawLine(x0, y0, x1, y1, colour, Clip());
     }
+    // Boxes are drawn with the span primitives (absent until a pixel
+    // depth is chosen).
     void Frame(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colour) override {
-        DrawFrameRect(x, y, width, height, colour, Clip());
+        if (DrawPrimitiveTable.DrawHSpan && DrawPrimitiveTable.DrawVSpan) DrawFrameRect(x, y, width, height, colour, Clip());
     }
     void Fill(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colour) override {
-        FillRectRows(x, y, width, height, colour, Clip());
+        if (DrawPrimitiveTable.DrawHSpan && DrawPrimitiveTable.DrawVSpan) FillRectRows(x, y, width, height, colour, Clip());
     }
     void Sprite(int32_t x, int32_t y, int32_t sprite) override {
         const GuiSprite* table = CurrentGuiSprites.second;
