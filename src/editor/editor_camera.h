@@ -1,4 +1,6 @@
-// The world editor's camera record.
+// The world editor's own camera: it turns about and looks down on a target
+// point at the editor's target height, moved by the camera keys and the
+// wheel at one of three speeds.
 #pragma once
 
 #include <cstdint>
@@ -6,15 +8,34 @@
 namespace velmora {
 
 struct EditorCamera {
-    float distance[2] = {0, 0};
-    float angle[2] = {0, 0};
-    int32_t words[4] = {0, 0, 0, 0};
+    float yaw = 0.0f;
+    float distance = 0.0f;
+    float pitch = 0.0f;  // 0..pi/2, pi/2 looking straight down
+    float target[2] = {};  // x, z
+    float goalDistance = 0.0f;
+    float goalPitch = 0.0f;
+    float eye[3] = {};
+    float angles[2] = {};  // pitch, yaw as handed to the view matrix
 };
 
 // The editor view's camera.
 extern EditorCamera TheEditorCamera;
 
-// Two copies of 6350.0 and of pi/2; every other word 0.
+inline constexpr float kEditorCameraFarthest = 6500.0f;
+
+// Distance and goal distance 6350, yaw 0, target 0, pitch and goal pitch
+// pi/2 (straight down); the rest 0. Every game start.
 void ResetEditorCamera(EditorCamera* camera);
+
+// The speed factor of a camera speed step: 1, 10, 0.1.
+float EditorSpeedFactor(int32_t step);
+
+// Reads the camera keys and the wheel, moves the camera within its limits,
+// derives the eye and builds the view matrix.
+void UpdateEditorCamera();
+
+// The eye of a camera from its target, target height, yaw, distance and
+// pitch.
+void DeriveEditorEye(EditorCamera* camera, float targetHeight);
 
 }  // namespace velmora

@@ -1,38 +1,30 @@
-#include "render/instance/lod_object.h"
 #include "editor/editor_entry.h"
 
-#include <utility>
+#include <cstring>
 
 #include "editor/world_editor_state.h"
-#include "game/fort_tuning.h"
 #include "game/unit_data.h"
 #include "gameui/gui_layout.h"
 #include "gameui/view_size_state.h"
-#include "platform/input/game_keys.h"
-#include "render/framework/scene_values.h"
-#include "world/world_model.h"
+#include "platform/input/game_key_filter.h"
+#include "render/fog/fog_controller.h"
+#include "render/instance/lod_object.h"
+#include "world/editor_key_queue.h"
+#include "world/sector_maps.h"
+#include "world/wind_field.h"
 
 namespace velmora {
 
 namespace {
 
-// The layers the editor selects in: shown and editable.
-constexpr int kEditableLayers = 1;
-constexpr uint32_t kObjectSelected = 0x1;
-constexpr uint32_t kObjectMarked = 0x2;
+// The camera start values the game had when the editor was entered.
+float g_gameCameraStart[3] = {};
 
-void MakeCurrent(const WorldObject& o) {
-    EditorState& e = TheEditorState;
-    e.currentModel = int32_t(o.modelType);
-    e.currentColour = int32_t(o.userValue);
-    e.currentLayer = int32_t(o.layer);
-    for (int k = 0; k < 3; ++k) {
-        e.currentPosition[k] = o.position[k];
-        e.currentRotation[k] = o.rotation[k];
-        e.currentScale[k] = o.scale[k];
-    }
-    e.currentLabel = o.label;
-    e.haveCurrent = 1;
+void RequestFullView() {
+    TheViewSizeState.requestedMode = 1;
+    TheViewSizeState.currentMode = 0;
+    TheViewSizeState.requestedStep = 0;
+    TheViewSizeState.sizeStep = 1;
 }
 
 }  // namespace
@@ -49,42 +41,28 @@ void EnterWorldEditor() {
     e.dragRectActive = 0;
     e.dragArmed = 0;
     e.transformDragActive = 0;
+    std::memcpy(g_gameCameraStart, EditorCameraStart, sizeof g_gameCameraStart);
     EditorCameraStart[0] = 20000.0f;
     EditorCameraStart[1] = 30.0f;
     EditorCameraStart[2] = 30.0f;
-    TheViewSizeState.requestedMode = 1;
-    TheViewSizeState.currentMode = 0;
-    TheViewSizeState.requestedStep = 0;
-    TheViewSizeState.sizeStep = 1;
+    RequestFullView();
     e.firstFrame = 1;
+    GameKeyFilterHooks& hooks = CurrentGameKeyFilterHooks();
+    hooks.editorQueueEnabled = [] { return TheEditorKeyQueue.enabled != 0; };
+    hooks.pushEditorKey = [](uint32_t key, int64_t) { PushEditorKey(int32_t(key)); };
 }
 
-int32_t SelectWorldObjectsInRect(int32_t select) {
-    const EditorState& e = TheEditorState;
-    int32_t x0 = e.dragStart[0], y0 = e.dragStart[1];
-    int32_t x1 = GameMousePos.x.load(), y1 = GameMousePos.y.load();
-    if (TheRenderTarget.separate) {
-        const View3DRect& v = TheView3DRect;
-        const int32_t dx = TheRenderTarget.divisor[0] > 0 ? TheRenderTarget.divisor[0] : 1;
-        const int32_t dy = TheRenderTarget.divisor[1] > 0 ? TheRenderTarget.divisor[1] : 1;
-        x0 = (x0 - v.left) / dx, x1 = (x1 - v.left) / dx;
-        y0 = (y0 - v.top) / dy, y1 = (y1 - v.top) / dy;
-    }
-    if (x0 > x1) std::swap(x0, x1);
-    if (y0 > y1) std::swap(y0, y1);
-    int32_t inside = 0;
-    WorldObject* single = nullptr;
-    int cursor = 0;
-    for (WorldObject* o = FirstWorldObject(kEditableLayers, &cursor); o;
-         o = NextWorldObject(kEditableLayers, &cursor, o)) {
-        o->flags &= ~kObjectMarked;
-        if (!o->onScreen || o->screenX < x0 || o->screenX > x1 || o->screenY < y0 || o->screenY > y1) continue;
-        o->flags |= select ? kObjectSelected : kObjectMarked;
-        ++inside;
-        single = o;
-    }
-    if (select && inside == 1) MakeCurrent(*single);
-    return inside;
+void LeaveWorldEditor() {
+    WorldEditorActive = 0;
+    LodByDistance = 1;
+    std::memcpy(EditorCameraStart, g_gameCameraStart, sizeof g_gameCameraStart);
+    // Moved, added or removed objects must collide where they now stand:
+    // the maps are built from the objects, whatever the caches hold.
+    BuildSectorMaps(kIgnoreSectorCaches);
+    FogControllerSetMode(TheEditorState.savedFogMode, -1.0f, -1.0f);
+    RequestFullView();
+    BuildWindField();
+    TheEditorKeyQueue.Reset(0);
 }
 
 }  // namespace velmora

@@ -1,8 +1,6 @@
-// Entering the world editor from a running single-player game, and its
-// rectangle selection of placed world objects.
+// Entering the world editor from a running single-player game, and leaving
+// it with the world handed back to the game.
 #pragma once
-
-#include <cstdint>
 
 namespace velmora {
 
@@ -10,15 +8,14 @@ namespace velmora {
 // fortress flight height), the screen size, the renderer's level-of-detail
 // switch off, furniture and cursor shown, drag latches cleared, the camera
 // start values 20000, 30, 30, the full-view layout requested and the
-// first-frame flag set.
+// first-frame flag set. The window's key filter is told about the key
+// queue, which the editor's dialogs enable.
 void EnterWorldEditor();
 
-// The objects of the shown, editable layers inside the rectangle from the
-// drag start to the mouse (bounds included, in render-target pixels when
-// the view renders to its own surface) gain bit 0 (select 1) or bit 1
-// (select 0); every other such object loses bit 1. With select 1 and
-// exactly one object inside, that object becomes the current object.
-// Returns the number of objects inside.
-int32_t SelectWorldObjectsInRect(int32_t select);
+// Hands the world back: the flag off, level of detail on, the camera start
+// values of before, the collision sector maps built afresh from the placed
+// objects, the fog mode of before, the layout requests, the wind field
+// rebuilt.
+void LeaveWorldEditor();
 
 }  // namespace velmora

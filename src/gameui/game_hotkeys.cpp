@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "editor/editor_entry.h"
 #include "game/app_state.h"
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
@@ -99,7 +100,8 @@ void PlainKeys(PlayerView* view, bool follows) {
     }
     if (!TheNetGame && !inBuilder) {
         if (Pressed(117) && follows) OpenFileDialog("for", 1);
-        if (Pressed(118)) OpenFileDialog("sav", 0);
+        // F7 turns the running single-player world into its editor.
+        if (Pressed(118)) EnterWorldEditor();
         if (Pressed(119) && follows) OpenFileDialog("sav", 1);
     }
     if (MissionMachine) {

@@ -2,7 +2,7 @@
 
 #include "game/app_state.h"
 #include "platform/sound/sound_globals.h"
-#include "editor/editor_keys.h"
+#include "editor/editor_frame.h"
 #include "editor/world_editor_state.h"
 #include "fort/fort.h"
 #include "frontend/file_dialog.h"
@@ -91,10 +91,7 @@ void UpdateWeather() {
 
 SceneCalls DefaultSceneCalls() {
     SceneCalls c{};
-    c.editorFrame = [] {
-        EditorFrame();
-        return 1;
-    };
+    c.editorFrame = [] { return int(EditorFrame()); };
     c.netGameStartStep = [] { return TheNetGame ? NetGameStartStep(TheNetGame) : 0u; };
     c.applyFog = [] {
         D3DAppInfo* info = D3DAppGetInfo();

@@ -11,3 +11,9 @@ int EditorKeyQueue::Push(int32_t code) {
 }
 
 }  // namespace velmora
+
+namespace velmora {
+
+int PushEditorKey(int32_t code) { return TheEditorKeyQueue.Push(code); }
+
+}  // namespace velmora

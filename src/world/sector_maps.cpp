@@ -7,6 +7,7 @@
 #include "frontend/front_end_state.h"
 #include "game/game_choices.h"
 #include "platform/base/byte_io.h"
+#include "platform/file/file_system.h"
 #include "render/instance/model_instance.h"
 #include "world/cell_objects.h"
 #include "world/cache_stamp.h"
@@ -261,7 +262,7 @@ void ClearSectorMaps() {
     ResetGroundGrid();
 }
 
-void BuildSectorMaps() {
+void BuildSectorMaps(SectorCacheUse use) {
     // 1, 2.
     ClearSectorMaps();
     int cursor = 0;
@@ -326,7 +327,8 @@ void BuildSectorMaps() {
     };
     for (const Plan& p : plans) {
         SectorMap& map = SectorMaps[p.kind];
-        const bool cacheable = p.index->size() <= kMaxCachedShapes && p.source->size() <= kMaxCachedShapes;
+        const bool cacheable = use == kUseSectorCaches && p.index->size() <= kMaxCachedShapes &&
+                               p.source->size() <= kMaxCachedShapes;
         const std::string path = WorldDirectory + "\\" + SectorMapFileName(p.kind);
         const uint64_t print = SectorMapFingerprint(p.kind, p.widen, *p.source, p.index->size());
         if (cacheable && !AlternateViewSwitch && map.Read(path, *p.index, print)) continue;
@@ -338,6 +340,15 @@ void BuildSectorMaps() {
     }
     // 5.
     CollectCellObjects(GroundDirectory.c_str(), &SectorMaps[kMountainMap], AlternateViewSwitch);
+}
+
+int32_t RemoveSectorMapCaches(const std::string& worldDirectory) {
+    FileSystem* files = GameFileSystem();
+    if (!files) return 0;
+    int32_t removed = 0;
+    for (const std::string& name : files->FindLooseFiles((worldDirectory + "\\*.sxm").c_str()))
+        if (files->RemoveLooseFile((worldDirectory + "\\" + name).c_str())) ++removed;
+    return removed;
 }
 
 }  // namespace velmora

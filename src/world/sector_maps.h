@@ -89,9 +89,19 @@ std::string SectorMapFileName(SectorMapKind kind);
 uint64_t SectorMapFingerprint(SectorMapKind kind, int32_t widen, const std::vector<CollisionShape*>& source,
                               size_t indexListSize);
 
+enum SectorCacheUse : int32_t {
+    kUseSectorCaches = 0,
+    // Build every map from the placed objects, neither reading nor writing
+    // a cache (the editor hands back a world its caches may not describe).
+    kIgnoreSectorCaches = 1,
+};
+
 // Clears the maps, fills the lists from the placed objects, reads or builds
 // the six maps and hands the mountain map to the scene's cell collection.
-void BuildSectorMaps();
+void BuildSectorMaps(SectorCacheUse use = kUseSectorCaches);
+// Removes every ".sxm" cache of a world's folder, so that the next load
+// builds its maps again; the number removed.
+int32_t RemoveSectorMapCaches(const std::string& worldDirectory);
 // Empties the lists (the shapes stay), frees the maps, resets the view
 // footprint and the ground grid.
 void ClearSectorMaps();

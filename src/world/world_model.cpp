@@ -65,6 +65,8 @@ const char* ModelTypeName(uint32_t index) {
     return index < uint32_t(ModelTypeCount) && index < uint32_t(kMaxModelTypes) ? ModelTypes[index].name : nullptr;
 }
 
+void (*WorldEditorDefaults)() = nullptr;
+
 void InitWorld() {
     // A world still placed (a start without the end of the last game) is
     // released first, so that no collider outlives its pool.
@@ -86,6 +88,7 @@ void InitWorld() {
         layer.shown = 1;
         layer.editable = 1;
     }
+    if (WorldEditorDefaults) WorldEditorDefaults();
 }
 
 void ReleaseModelInstance(ModelInstance* instance) {
@@ -130,6 +133,8 @@ void WorldObject::InitFromRecord(const PlacementRecord& record) {
     layer = record.layer;
     modelType = record.modelType;
     parent = record.parent;
+    copyLink = nullptr;
+    deleteMark = 0;
     fileIndex = record.fileIndex;
     std::memcpy(label, record.label, sizeof label);
     label[kWorldLabelSize - 1] = 0;
@@ -197,8 +202,10 @@ WorldObject* WorldObject::Release() {
     if (treeEntry) treeEntry->Detach();
     treeEntry = nullptr;
     for (WorldLayer& l : WorldLayers)
-        for (WorldObject* o = l.objects; o; o = o->next)
+        for (WorldObject* o = l.objects; o; o = o->next) {
             if (o->parent == this) o->parent = nullptr;
+            if (o->copyLink == this) o->copyLink = nullptr;
+        }
     ReleaseModelInstance(&instance);
     delete collider;
     collider = nullptr;

@@ -128,6 +128,11 @@ struct WorldObject {
     uint32_t layer = 0;
     uint32_t modelType = 0;
     WorldObject* parent = nullptr;
+    // The editor's bookkeeping: the object made from this one by the last
+    // copy, and the mark that has the editor release it at its next frame.
+    // Both cleared on placement.
+    WorldObject* copyLink = nullptr;
+    uint32_t deleteMark = 0;
     // Cleared on placement; the scripts set and clear a fortress's object
     // mask bit by it (0..31; other values name no bit).
     int32_t maskIndex = 0;
@@ -195,6 +200,10 @@ ModelCategory WorldObjectCategory(const WorldObject& object);
 
 void InitWorld();
 void FreeWorld();
+
+// The editor's routine that sets its defaults when a world starts (the
+// editor sits above the world, so it registers itself here); null: none.
+extern void (*WorldEditorDefaults)();
 void ReleaseModelInstance(ModelInstance* instance);
 
 bool LayerPassesFilter(int layer, int kind);

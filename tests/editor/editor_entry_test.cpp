@@ -1,5 +1,8 @@
 #include "render/instance/lod_object.h"
 #include "editor/editor_entry.h"
+#include "editor/editor_selection.h"
+#include "render/fog/fog_controller.h"
+#include "world/wind_field.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,52 @@ TEST_F(EditorEntryTest, ASeparateRenderTargetTakesTheRectangleInItsPixels) {
     EXPECT_EQ(SelectWorldObjectsInRect(1), 1);
     EXPECT_EQ(o->flags & 0x1u, 0x1u);
     EXPECT_EQ(far->flags, 0u);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST_F(EditorEntryTest, LeavingRestoresTheGameValues) {
+    EditorCameraStart[0] = 7.0f, EditorCameraStart[1] = 8.0f, EditorCameraStart[2] = 9.0f;
+    FogControllerSetMode(2, -1.0f, -1.0f);
+    TheEditorState.firstFrame = 0;
+    EnterWorldEditor();
+    TheEditorState.savedFogMode = FogControllerMode();
+    FogControllerSetMode(3, -1.0f, -1.0f);
+    TheViewSizeState.currentMode = 2;
+    SetUniformWind(5.0f, 5.0f);
+    LeaveWorldEditor();
+    EXPECT_EQ(WorldEditorActive, 0);
+    EXPECT_EQ(LodByDistance, 1);
+    EXPECT_EQ(EditorCameraStart[0], 7.0f);
+    EXPECT_EQ(EditorCameraStart[1], 8.0f);
+    EXPECT_EQ(EditorCameraStart[2], 9.0f);
+    EXPECT_EQ(FogControllerMode(), 2);
+    EXPECT_EQ(TheViewSizeState.requestedMode, 1);
+    EXPECT_EQ(TheViewSizeState.currentMode, 0);
+    EXPECT_EQ(TheViewSizeState.requestedStep, 0);
+    EXPECT_EQ(TheViewSizeState.sizeStep, 1);
+    float wind[2];
+    GetWind(0.0f, 0.0f, wind);
+    EXPECT_EQ(wind[0], 0.0f) << "rebuilt from the (no) wind objects";
+}
+
+TEST_F(EditorEntryTest, TheWorldStartSetsTheEditorDefaults) {
+    EditorState& e = TheEditorState;
+    e.angleSnap = 1.0f, e.gridSnap[0] = 3.0f, e.offset[1] = 2.0f, e.speedStep = 0, e.mode = 4, e.groundDisplay = 0;
+    e.gridSnapOn = e.furnitureHidden = e.pivotInPlace = 1;
+    InitWorld();
+    EXPECT_EQ(e.angleSnap, 0.3926991f);
+    EXPECT_EQ(e.gridSnap[0], 16.0f);
+    EXPECT_EQ(e.offset[1], 40.0f);
+    EXPECT_EQ(e.axisLength, 100.0f);
+    EXPECT_EQ(e.speedStep, 1);
+    EXPECT_EQ(e.mode, 0);
+    EXPECT_EQ(e.groundDisplay, 1);
+    EXPECT_EQ(e.gridSnapOn + e.furnitureHidden + e.pivotInPlace, 0);
 }
 
 }  // namespace

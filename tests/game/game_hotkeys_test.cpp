@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "call_recorder.h"
+#include "editor/world_editor_state.h"
 #include "frontend/file_dialog.h"
 #include "fort/fort_builder.h"
 #include "game/simulation_frame.h"
@@ -78,6 +79,7 @@ TEST_F(GameHotkeysTest, TheTable) {
         const char* dialog;    // extension of the dialog opened, or null
         float angle;
         uint32_t targetLevel;
+        int editor = 0;  // WorldEditorActive after
     } cases[] = {
         {"F5 restarts", 116, {}, false, false, false, false, true, 1, nullptr, 0.0f, 0},
         {"Ctrl+F5 does not", 116, {17}, false, false, false, false, true, 0, nullptr, 0.0f, 0},
@@ -88,7 +90,9 @@ TEST_F(GameHotkeysTest, TheTable) {
         {"F2 turns the camera round", 113, {}, false, false, false, false, true, 0, nullptr, -3.1415927f, 0},
         {"F6 with a fortress", 117, {}, false, false, false, false, true, 0, "for", 0.0f, 0},
         {"F6 without one", 117, {}, false, false, false, false, false, 0, nullptr, 0.0f, 0},
-        {"F7 without one", 118, {}, false, false, false, false, false, 0, "sav", 0.0f, 0},
+        {"F7 enters the editor without a fortress", 118, {}, false, false, false, false, false, 0, nullptr, 0.0f, 0, 1},
+        {"F7 in a network game", 118, {}, true, false, false, false, true, 0, nullptr, 0.0f, 0, 0},
+        {"F7 in the builder", 118, {}, false, false, false, true, true, 0, nullptr, 0.0f, 0, 0},
         {"F8 in a network game", 119, {}, true, false, false, false, true, 0, nullptr, 0.0f, 0},
         {"H in a network game", 72, {}, true, false, false, false, true, 0, nullptr, 0.0f, 1},
         {"H in the builder with the menu open", 72, {}, false, false, true, true, true, 0, nullptr, 0.0f, 1},
@@ -112,6 +116,8 @@ TEST_F(GameHotkeysTest, TheTable) {
         }
         EXPECT_EQ(view_->angle, c.angle) << c.name;
         EXPECT_EQ(view_->targetLevel, c.targetLevel) << c.name;
+        EXPECT_EQ(WorldEditorActive, c.editor) << c.name;
+        WorldEditorActive = 0;
         delete TheFileDialog;
         TheFileDialog = nullptr;
         if (net) CloseNetGame(&TheNetGame), net = nullptr;
@@ -120,12 +126,12 @@ TEST_F(GameHotkeysTest, TheTable) {
 }
 
 TEST_F(GameHotkeysTest, AnOpenFileDialogIsNotReplaced) {
-    Run(118);
+    Run(117);
     FileDialog* first = TheFileDialog;
     ASSERT_NE(first, nullptr);
     Run(119);
     EXPECT_EQ(TheFileDialog, first);
-    EXPECT_EQ(first->mode, 0);
+    EXPECT_EQ(first->extension, "for");
 }
 
 TEST_F(GameHotkeysTest, EscWhileChattingOnlyEndsTheTyping) {

@@ -1,7 +1,7 @@
 // World objects on the screen and the editor's key queue.
 #include <gtest/gtest.h>
 
-#include "editor/editor_keys.h"
+#include "world/editor_key_queue.h"
 #include "game/projection.h"
 #include "game/world_entry.h"
 #include "render/math/matrix4.h"

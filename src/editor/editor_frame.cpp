@@ -1,0 +1,222 @@
+#include "editor/editor_frame.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "editor/editor_camera.h"
+#include "editor/editor_commands.h"
+#include "editor/editor_dialogs.h"
+#include "editor/editor_display.h"
+#include "editor/editor_input.h"
+#include "editor/editor_selection.h"
+#include "editor/world_editor_state.h"
+#include "game/unit_data.h"
+#include "game/game_clock.h"
+#include "game/player_view.h"
+#include "game/projection.h"
+#include "gameui/draw2d/draw_locks.h"
+#include "gameui/draw2d/gui_failure.h"
+#include "gameui/view_size_state.h"
+#include "host/d3d/d3d_device.h"
+#include "render/display/error_text.h"
+#include "render/fog/fog_controller.h"
+#include "render/framework/d3d_app.h"
+#include "render/framework/scene_values.h"
+#include "render/instance/draw_model_instance.h"
+#include "render/math/matrix_builders.h"
+#include "render/math/view_matrices.h"
+#include "world/world_model.h"
+
+namespace velmora {
+
+namespace {
+
+HostD3DDevice* Device() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    return info ? info->device : nullptr;
+}
+
+EditorFrameCalls DefaultCalls() {
+    EditorFrameCalls c;
+    c.beginScene = [] {
+        HostD3DDevice* device = Device();
+        return !device || device->BeginScene() == kD3dOk ? 1 : 0;
+    };
+    c.endScene = [] {
+        if (HostD3DDevice* device = Device()) device->EndScene();
+    };
+    c.clearView = [] {};
+    c.drawGroundCells = [] {};
+    c.drawGroundModel = [] {};
+    c.drawModel = [](WorldObject* o) {
+        if (o->instance.model) DrawModelInstance(&o->instance, 1, 0);
+    };
+    c.drawShape = [](WorldObject*, int) { return 0; };
+    c.drawGhost = [] {};
+    c.readDepth = [] { return ReadDepthUnderCursor(); };
+    c.overlaySink = []() -> EditorOverlaySink* { return nullptr; };
+    return c;
+}
+
+EditorFrameCalls g_calls = DefaultCalls();
+
+ScreenViewport EditorViewport() {
+    const View3DRect& v = TheView3DRect;
+    if (TheRenderTarget.separate) return {0, 0, SceneViewWidth, SceneViewHeight};
+    return {v.left, v.top, v.right - v.left + 1, v.bottom - v.top + 1};
+}
+
+void FirstFrame() {
+    EditorState& e = TheEditorState;
+    e.savedFogMode = FogControllerMode();
+    FogControllerSetMode(3, -1.0f, -1.0f);
+    g_calls.drawGroundCells();
+    TakeEditorColours();
+    e.firstFrame = 0;
+}
+
+// The overlay into the locked 3D picture with the interface's primitives
+// (a failed lock is reported and ends the program; nothing is drawn).
+void DrawOverlayOnDevice() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (!info || !info->renderTarget) return;
+    if (!LockRenderTargets()) return;
+    DrawEditorOverlay(GuiEditorOverlaySink());
+    UnlockRenderTargets();
+}
+
+}  // namespace
+
+EditorFrameCalls& TheEditorFrameCalls() { return g_calls; }
+void ResetEditorFrameCalls() { g_calls = DefaultCalls(); }
+
+int32_t ReadDepthUnderCursor() {
+    const View3DRect& v = TheView3DRect;
+    int32_t x = GameMousePos.x.load(), y = GameMousePos.y.load();
+    if (x < v.left || x > v.right || y < v.top || y > v.bottom) return 0;
+    if (TheRenderTarget.separate) {
+        x = (x - v.left) / (TheRenderTarget.divisor[0] > 0 ? TheRenderTarget.divisor[0] : 1);
+        y = (y - v.top) / (TheRenderTarget.divisor[1] > 0 ? TheRenderTarget.divisor[1] : 1);
+    }
+    D3DAppInfo* info = D3DAppGetInfo();
+    Surface* depth = info ? info->zBuffer : nullptr;
+    if (!depth) return 0;
+    SurfaceView view;
+    const HRESULT hr = depth->LockView(&view);
+    if (hr != DD_OK) {
+        char text[128];
+        std::snprintf(text, sizeof text, "Lock z buffer failed.\n%s", D3DAppErrorToString(hr));
+        GuiFailure().reportError(text);
+        GuiFailure().shutdownApp();
+        return 0;
+    }
+    int32_t value = 0;
+    if (x >= 0 && y >= 0 && x < view.width && y < view.height) {
+        uint16_t word = 0;
+        std::memcpy(&word, view.pixels + size_t(y) * size_t(view.pitch) + size_t(x) * 2, sizeof word);
+        value = word;
+    }
+    depth->Unlock();
+    return value;
+}
+
+int32_t CastCursorToGround(float out[3]) {
+    static PlayerView cast;
+    const EditorCamera& c = TheEditorCamera;
+    std::memcpy(cast.eye, c.eye, sizeof c.eye);
+    cast.cameraAngles[0] = c.angles[0];
+    cast.cameraAngles[1] = c.angles[1];
+    return cast.ScreenToPlane(GameMousePos.x.load(), GameMousePos.y.load(), out, PlacementHeightValue());
+}
+
+void BuildPlacementGhost() {
+    EditorState& e = TheEditorState;
+    PlacementRecord& r = e.ghost.record;
+    std::memcpy(r.position, e.cursorPoint, sizeof r.position);
+    std::memcpy(r.rotation, e.currentRotation, sizeof r.rotation);
+    std::memcpy(r.scale, e.currentScale, sizeof r.scale);
+    r.userValue = uint32_t(e.currentColour);
+    r.layer = uint32_t(e.currentLayer);
+    r.modelType = uint32_t(e.currentModel);
+    r.model = EditorModelOf(e.currentModel);
+    BuildScaledMatrixXYZ(r.position, r.rotation, r.scale, &e.ghost.matrix);
+}
+
+void EditorInputFrame() {
+    EditorState& e = TheEditorState;
+    TheGameClock.Step();
+    UpdateGameKeyStates();
+    if (e.list.open) {
+        RunListMenu();
+        return;
+    }
+    if (e.prompt.active) {
+        EditTextPrompt();
+        return;
+    }
+    if (!CtrlDown()) UpdateEditorCamera();
+    e.cursorValid = CastCursorToGround(e.cursorPoint);
+    for (int k = 0; k < 3; ++k) e.cursorPoint[k] += e.placementOffset[k];
+    if (e.cursorValid) BuildPlacementGhost();
+    EditorCommand();
+}
+
+void DrawWorldObjectsAndPick() {
+    EditorState& e = TheEditorState;
+    e.hover = nullptr;
+    int32_t last = g_calls.readDepth();
+    const ScreenViewport viewport = EditorViewport();
+    int cursor = 0;
+    for (WorldObject* o = FirstWorldObject(kShownLayers, &cursor); o; o = NextWorldObject(kShownLayers, &cursor, o)) {
+        int32_t screen[3];
+        ProjectToScreen(CombinedMatrix, o->position, screen, viewport);
+        o->screenX = screen[0], o->screenY = screen[1];
+        o->onScreen = screen[2] >= 1 ? 1 : 0;
+        switch (e.objectDisplay) {
+            case 1:
+                if (!g_calls.drawShape(o, 1)) g_calls.drawModel(o);
+                break;
+            case 2:
+                if (!g_calls.drawShape(o, 0)) g_calls.drawModel(o);
+                break;
+            case 3:
+                g_calls.drawModel(o);
+                g_calls.drawShape(o, 1);
+                break;
+            default: g_calls.drawModel(o); break;
+        }
+        const int32_t depth = g_calls.readDepth();
+        if (depth != last) {
+            last = depth;
+            e.hover = o;
+        }
+    }
+    if (e.mode == kModeDrawing && e.cursorValid && !e.menuConsumedInput && !e.list.open && !e.prompt.active)
+        g_calls.drawGhost();
+}
+
+int32_t EditorFrame() {
+    EditorState& e = TheEditorState;
+    if (e.firstFrame) FirstFrame();
+    ++e.frameCount;
+    EditorInputFrame();
+    // The leave key may have handed the world back during the commands.
+    if (!WorldEditorActive) return 1;
+    g_calls.clearView();
+    if (TheFogController.applyPending) {
+        D3DAppInfo* info = D3DAppGetInfo();
+        TheFogController.Apply(info ? info->direct3D : nullptr, Device(), info ? info->viewport : nullptr);
+        TheFogController.applyPending = 0;
+    }
+    if (!g_calls.beginScene()) return 0;
+    if (e.groundDisplay == 1) g_calls.drawGroundCells();
+    else if (e.groundDisplay == 2) g_calls.drawGroundModel();
+    DeleteMarkedObjects();
+    DrawWorldObjectsAndPick();
+    if (EditorOverlaySink* sink = g_calls.overlaySink()) DrawEditorOverlay(*sink);
+    else DrawOverlayOnDevice();
+    g_calls.endScene();
+    return 1;
+}
+
+}  // namespace velmora

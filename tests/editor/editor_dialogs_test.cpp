@@ -1,0 +1,195 @@
+#include "editor/editor_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "editor/editor_commands.h"
+#include "editor/editor_entry.h"
+#include "editor/editor_input.h"
+#include "editor/editor_names.h"
+#include "editor_fixture.h"
+#include "platform/input/game_key_filter.h"
+#include "world/world_loading.h"
+
+namespace velmora {
+namespace {
+
+using test::EditorFixture;
+
+class EditorDialogsTest : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        EnterWorldEditor();
+        TheEditorState.firstFrame = 0;
+        TheEditorState.screenWidth = 640;
+        TheEditorState.screenHeight = 480;
+    }
+    void TearDown() override {
+        CurrentGameKeyFilterHooks() = GameKeyFilterHooks{};
+        EditorFixture::TearDown();
+    }
+    // Keys and characters through the window's key filter.
+    static void Type(const std::string& text) {
+        for (char c : text) GameKeyFilter(kWmChar, uint64_t(uint8_t(c)), 0);
+    }
+    static void Key(uint32_t vk) { GameKeyFilter(kWmKeyDown, vk, 0); }
+};
+
+TEST_F(EditorDialogsTest, PromptEditing) {
+    struct Case {
+        const char* name;
+        const char* start;
+        std::vector<int32_t> codes;  // < 0: a virtual key through the filter
+        const char* text;
+        int32_t caret;
+    } cases[] = {
+        {"typing appends", "ab", {'c', 'd'}, "abcd", 4},
+        {"Home then typing inserts at the front", "ab", {-36, 'x'}, "xab", 1},
+        {"Backspace at 0 changes nothing", "ab", {-36, -8}, "ab", 0},
+        {"Delete at the end changes nothing", "ab", {-46}, "ab", 2},
+        {"Left, Delete", "abc", {-37, -37, -46}, "ac", 1},
+        {"Right stops at the end", "ab", {-36, -39, -39, -39}, "ab", 2},
+        {"Backspace in the middle", "abc", {-37, -8}, "ac", 1},
+        {"End after Home", "abc", {-36, -35}, "abc", 3},
+    };
+    for (const Case& c : cases) {
+        OpenTextPrompt(c.start, "Test", 10, 10, 20, kPromptLayerName);
+        for (int32_t code : c.codes) {
+            if (code < 0) Key(uint32_t(-code));
+            else Type(std::string(1, char(code)));
+        }
+        Frame();
+        EXPECT_STREQ(TheEditorState.prompt.text, c.text) << c.name;
+        EXPECT_EQ(TheEditorState.prompt.caret, c.caret) << c.name;
+        EXPECT_EQ(TheEditorKeyQueue.count, 0) << c.name;
+        CloseTextPrompt();
+    }
+}
+
+TEST_F(EditorDialogsTest, ALabelStopsAt31CharactersAndA79thQueuedCodeIsTheLast) {
+    WorldObject* o = Place(0, 0, 0, 0);
+    o->flags = kObjectSelected;
+    Tap({'Q'});
+    ASSERT_EQ(TheEditorState.prompt.command, kPromptLabel);
+    EXPECT_STREQ(TheEditorState.prompt.text, "") << "no current object: an empty label";
+    Type(std::string(80, 'L'));
+    EXPECT_EQ(TheEditorKeyQueue.count, 79);
+    Frame();
+    EXPECT_EQ(std::string(TheEditorState.prompt.text), std::string(31, 'L'));
+    Tap({kVkEnter});
+    EXPECT_EQ(std::string(o->label), std::string(31, 'L'));
+    EXPECT_EQ(TheEditorState.prompt.active, 0);
+    EXPECT_EQ(TheEditorKeyQueue.enabled, 0);
+    // With the queue disabled, typing goes nowhere.
+    Type("abc");
+    EXPECT_EQ(TheEditorKeyQueue.count, 0);
+}
+
+TEST_F(EditorDialogsTest, NumbersThatAreNotFiniteAreRefused) {
+    struct Case {
+        uint32_t key;
+        const char* typed;
+        float* field;
+        float expected;
+    } cases[] = {
+        {'I', "12.5", &TheEditorState.offset[0], 12.5f},
+        {'I', "nan", &TheEditorState.offset[0], 40.0f},
+        {'O', "inf", &TheEditorState.offset[1], 40.0f},
+        {'X', "-1e39", &TheEditorState.gridSnap[0], 16.0f},
+        {'Z', "word", &TheEditorState.gridSnap[1], 16.0f},
+        {'Z', "8", &TheEditorState.gridSnap[1], 8.0f},
+    };
+    for (const Case& c : cases) {
+        SetEditorDefaults();
+        Tap({c.key});
+        ASSERT_EQ(TheEditorState.prompt.active, 1) << c.typed;
+        for (int k = 0; k < 8; ++k) Key(8);  // Backspace clears the shown value
+        Type(c.typed);
+        Frame();
+        Tap({kVkEnter});
+        EXPECT_EQ(*c.field, c.expected) << c.typed;
+    }
+}
+
+TEST_F(EditorDialogsTest, TheAngleSnapIsEditedInDegrees) {
+    Tap({'A'}, {kVkCtrl});
+    EXPECT_STREQ(TheEditorState.prompt.text, "22.5000");
+    for (int k = 0; k < 7; ++k) Key(8);
+    Type("45");
+    Frame();
+    Tap({kVkEnter});
+    EXPECT_NEAR(TheEditorState.angleSnap, kQuarterPi, 1e-6);
+}
+
+TEST_F(EditorDialogsTest, ALongWorldDirectoryIsCutToThePrompt) {
+    WorldDirectory = std::string(200, 'd');
+    Tap({'W'}, {kVkCtrl});
+    EXPECT_EQ(std::string(TheEditorState.prompt.text), std::string(79, 'd'));
+    Tap({kVkEscape});
+    EXPECT_EQ(WorldDirectory.size(), 200u);
+    WorldDirectory.clear();
+}
+
+TEST_F(EditorDialogsTest, EscInSaveLayerNeitherRenamesNorWrites) {
+    std::snprintf(WorldLayers[0].name, sizeof WorldLayers[0].name, "world");
+    Tap({'S'}, {kVkCtrl});
+    Type("other");
+    Frame();
+    Tap({kVkEscape});
+    EXPECT_STREQ(WorldLayers[0].name, "world");
+    EXPECT_EQ(TheEditorState.prompt.active, 0);
+    EXPECT_EQ(TheEditorState.status[0], 0);
+}
+
+TEST_F(EditorDialogsTest, ALayerThatCannotBeWrittenOrReadSaysSoUntilTheNextCommand) {
+    // No file layer at all: nothing can be written or read.
+    Tap({'S'}, {kVkCtrl});
+    Tap({kVkEnter});
+    const std::string expected = std::string(WorldLayers[0].name) + " cannot be written.";
+    EXPECT_EQ(std::string(TheEditorState.status), expected);
+    Tap({'L'}, {kVkCtrl});
+    for (int k = 0; k < 40; ++k) Key(8);
+    Type("gone");
+    Frame();
+    Tap({kVkEnter});
+    EXPECT_STREQ(TheEditorState.status, "Error loading gone.");
+    Tap({'K'});
+    EXPECT_EQ(TheEditorState.status[0], 0);
+}
+
+TEST_F(EditorDialogsTest, PickListsPageAndStartAtTheCurrentEntry) {
+    OpenListMenu(EditorColourNames, 0, "Select Color", 30, 360, 12, 8, 1);
+    EXPECT_EQ(TheEditorState.list.count, 8);
+    Key(34);  // Page Down
+    Frame();
+    EXPECT_STREQ(EditorColourNames[TheEditorState.list.selected], "GREY");
+    EXPECT_EQ(TheEditorState.list.top, 0) << "a list no longer than its rows never scrolls";
+    Key(38);  // Up
+    Frame();
+    EXPECT_EQ(TheEditorState.list.selected, 6);
+    WorldObject* o = Place(0, 0, 0, 0);
+    o->flags = kObjectSelected;
+    Tap({kVkEnter});
+    EXPECT_EQ(TheEditorState.currentColour, 6);
+    EXPECT_EQ(o->userValue, 6u);
+    EXPECT_EQ(TheEditorState.list.open, 0);
+
+    static const char* const kMany[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j",
+                                        "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", nullptr};
+    OpenListMenu(kMany, 19, "Select Model", 30, 264, 15, 16, 0);
+    EXPECT_EQ(TheEditorState.list.selected, 19);
+    EXPECT_EQ(TheEditorState.list.top, 4) << "the last rows of the list";
+    Key(36);  // Home
+    Frame();
+    EXPECT_EQ(TheEditorState.list.top, 0);
+    Tap({kVkEscape});
+    EXPECT_EQ(TheEditorState.list.open, 0);
+    EXPECT_EQ(TheEditorState.currentModel, 0);
+}
+
+}  // namespace
+}  // namespace velmora
