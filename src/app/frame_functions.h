@@ -31,6 +31,12 @@ int QueueDepartedPlayer(uint32_t playerId);
 // The first loss shows "Connection lost."; a second one leaves the game.
 int OnConnectionLost();
 void OnConnectionLostClosed();
+// A saved game of another world or mission: the session is started again
+// and restores the file (SavedGameFlag is set).
+void RestartSessionForSavedGame();
+// A load that failed after the running game was torn down: the game ends
+// to the front end with the message.
+void EndGameAfterFailedLoad(const char* message);
 
 // The text shown when a game cannot be started.
 inline constexpr const char* kGameStartFailedText = "The game could not be started.";

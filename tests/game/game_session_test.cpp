@@ -34,6 +34,7 @@
 #include "support/gamedata_writer.h"
 #include "unit/action_variant_a.h"
 #include "unit/moving_object.h"
+#include "savegame/saved_game_flag.h"
 
 namespace velmora {
 namespace {
@@ -107,13 +108,13 @@ TEST_F(SessionTest, EachGameStartsAtSceneFrameZero) {
 }
 
 TEST_F(SessionTest, ARestoredGameRunsNoEntryAndTakesTheSavedTime) {
-    LoadGamePending = 1;
-    LoadGamePath = "SaveGame\\one.sav";
+    SavedGameFlag = 1;
+    SavePath = "SaveGame\\one.sav";
     ASSERT_EQ(StartGameSession(0), 1);
     EXPECT_EQ(ScriptCalls(recorder_.calls), (Trace{"LoadSaveFile"}));
     EXPECT_EQ(MissionMachine->variables[0], 0.0f);  // no entry ran
     EXPECT_EQ(MissionMachine->variables[1], 0.0f);
-    EXPECT_EQ(LoadGamePending, 0);
+    EXPECT_EQ(SavedGameFlag, 0);
     EXPECT_EQ(GameTimeOffset, 0);
     // The views alone: the restored items come from the file.
     EXPECT_NE(FirstTreeView, nullptr);
