@@ -13,14 +13,15 @@ namespace velmora {
 namespace {
 constexpr int kGameKindCareer = 1;
 constexpr int kGameKindSetup = 2;
-// The local player's fortress file name in its statistics record.
-constexpr int kFortFileField = 0;
+// The fortress file path of a statistics record: bytes 113..144, read no
+// further than the field even when its NUL is missing.
+constexpr size_t kFortPathOffset = 113;
+constexpr size_t kFortPathSize = 32;
 
 std::string LocalFortFileName() {
     if (!Score || Score->localPlayer >= kScorePlayerCount) return {};
-    const uint8_t* rec = Score->records[Score->localPlayer];
-    const char* text = reinterpret_cast<const char*>(rec + kScorePlayerTextOffset[kFortFileField]);
-    return std::string(text, strnlen(text, kScoreTextSize));
+    const char* text = reinterpret_cast<const char*>(Score->records[Score->localPlayer] + kFortPathOffset);
+    return std::string(text, strnlen(text, kFortPathSize));
 }
 }  // namespace
 

@@ -67,6 +67,8 @@ private:
 };
 
 int g_failAt = -1;
+// Where a statistics record keeps the player's fortress file path.
+constexpr size_t kFortPathOffset = 113;
 
 class SaveGameTest : public SaveFileTest {
 protected:
@@ -111,7 +113,7 @@ TEST_F(SaveGameTest, EmbeddedFilesFollowTheGameKind) {
     dir_.Write("savegame/crv0002.a", std::string("two"));
     Score = new ScoreScreen;
     Score->localPlayer = 1;
-    std::strcpy(reinterpret_cast<char*>(Score->records[1] + kScorePlayerTextOffset[0]), "savegame\\crv0002.a");
+    std::strcpy(reinterpret_cast<char*>(Score->records[1] + kFortPathOffset), "savegame\\crv0002.a");
     struct Case {
         int kind;
         std::vector<uint32_t> embeddedSizes;  // record sizes of the chunks 13
@@ -132,7 +134,7 @@ TEST_F(SaveGameTest, EmbeddedFilesFollowTheGameKind) {
     }
     // A career name differing in case is not the player's file.
     GameKind = 1;
-    std::strcpy(reinterpret_cast<char*>(Score->records[1] + kScorePlayerTextOffset[0]), "SAVEGAME\\crv0002.a");
+    std::strcpy(reinterpret_cast<char*>(Score->records[1] + kFortPathOffset), "SAVEGAME\\crv0002.a");
     ASSERT_TRUE(SaveGame("SaveGame\\k.sav"));
     for (const auto& chunk : Chunks(dir_.Read("SaveGame/k.sav"))) EXPECT_NE(chunk.type, 13u);
 }
