@@ -20,16 +20,20 @@ void* SaveLinkTable::At(SaveKind kind, uint16_t id) const {
     return id < tables_[kind].size() ? tables_[kind][id] : nullptr;
 }
 
-void SaveLinkTable::Resolve(SaveKind kind, uint16_t id, void** field) {
+namespace {
+void Fill(void* field, void* object) { std::memcpy(field, &object, sizeof object); }
+}  // namespace
+
+void SaveLinkTable::Resolve(SaveKind kind, uint16_t id, void* field) {
     if (id >= kNoSaveId || id >= tables_[kind].size()) {
-        *field = nullptr;
+        Fill(field, nullptr);
         return;
     }
     if (void* known = tables_[kind][id]) {
-        *field = known;
+        Fill(field, known);
         return;
     }
-    *field = nullptr;
+    Fill(field, nullptr);
     pending_[kind].push_back(SaveFixup{id, field});
 }
 
@@ -37,7 +41,7 @@ void SaveLinkTable::ResolveFixups() {
     static constexpr SaveKind kOrder[kSaveKindCount] = {kSaveKindFort, kSaveKindObject, kSaveKindUnit,
                                                         kSaveKindWorldObject, kSaveKindTreeItem};
     for (SaveKind kind : kOrder) {
-        for (const SaveFixup& f : pending_[kind]) *f.field = At(kind, f.id);
+        for (const SaveFixup& f : pending_[kind]) Fill(f.field, At(kind, f.id));
         pending_[kind].clear();
     }
 }
@@ -45,9 +49,7 @@ void SaveLinkTable::ResolveFixups() {
 namespace {
 template <typename T>
 void ResolveTyped(SaveLinkTable& links, SaveKind kind, uint16_t id, T** field) {
-    // The table holds untyped addresses; the field is filled through a
-    // void* slot of its own address, which is how a fix-up refers to it.
-    links.Resolve(kind, id, reinterpret_cast<void**>(field));
+    links.Resolve(kind, id, field);
 }
 }  // namespace
 

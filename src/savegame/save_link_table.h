@@ -6,15 +6,18 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "savegame/save_context.h"
 
 namespace velmora {
 
+// A pointer field waiting for the object of its id. The field is any
+// object-pointer field, written by copying the pointer's bytes into it.
 struct SaveFixup {
     uint16_t id = 0;
-    void** field = nullptr;
+    void* field = nullptr;
 };
 
 class SaveLinkTable {
@@ -29,9 +32,9 @@ public:
     size_t Size(SaveKind kind) const { return tables_[kind].size(); }
     size_t PendingCount(SaveKind kind) const { return pending_[kind].size(); }
 
-    // Fills *field from id: null for none, the object when known, else a
-    // fix-up for the end.
-    void Resolve(SaveKind kind, uint16_t id, void** field);
+    // Fills the pointer field at `field` from id: null for none, the object
+    // when known, else a fix-up for the end.
+    void Resolve(SaveKind kind, uint16_t id, void* field);
     // Fills every queued field from the tables (null for ids that never
     // appeared), kinds in the order fortresses, moving objects, units,
     // world objects, tree items; the lists are emptied.

@@ -43,6 +43,13 @@ int32_t ScoreOf(const uint8_t* r, int goalCount) {
     return int32_t(score);
 }
 
+void ComputeScoreFields(ScoreScreen& score, int goalCount) {
+    for (auto& record : score.records) {
+        SetRecordField(record, kFieldAccuracy, ScoreAccuracy(record));
+        SetRecordField(record, kFieldScore, ScoreOf(record, goalCount));
+    }
+}
+
 void CountUpSteps(const uint8_t* record, int32_t steps[kScoreFieldCount]) {
     for (int i = 0; i < kScoreFieldCount; ++i) steps[i] = 0;
     for (int field : kCountedFields) {

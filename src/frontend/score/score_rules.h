@@ -40,6 +40,9 @@ int32_t ScoreAccuracy(const uint8_t* record);
 // the mission's goals take part.
 int32_t ScoreOf(const uint8_t* record, int goalCount);
 
+// At opening: every record's accuracy (field 18), then its score (20).
+void ComputeScoreFields(ScoreScreen& score, int goalCount);
+
 // Per-field steps of the count-up: fields 0..7, 10..12, 17, 18 by value /
 // 140, at least 1; the score by the quotient alone; others 0.
 void CountUpSteps(const uint8_t* record, int32_t steps[kScoreFieldCount]);

@@ -57,6 +57,18 @@ TEST(ScoreRulesTest, AccuracyIsHitsPerShotAndZeroWithoutShots) {
     EXPECT_EQ(ScoreAccuracy(record), 99);
 }
 
+TEST(ScoreRulesTest, OpeningSetsAccuracyBeforeTheScoreThatUsesIt) {
+    ScoreScreen score;
+    // 60 % accuracy: bonus 600; no shots in record 1: no bonus.
+    Fill(score.records[0], {{8, 10}, {9, 6}, {13, 4}});
+    Fill(score.records[1], {{9, 6}, {13, 4}});
+    ComputeScoreFields(score, 1);
+    EXPECT_EQ(RecordField(score.records[0], kFieldAccuracy), 60);
+    EXPECT_EQ(RecordField(score.records[0], kFieldScore), 604);
+    EXPECT_EQ(RecordField(score.records[1], kFieldAccuracy), 0);
+    EXPECT_EQ(RecordField(score.records[1], kFieldScore), 4);
+}
+
 TEST(ScoreRulesTest, ASmallValueCountsUpByOneAndArrivesAtStep140) {
     ScoreScreen score;
     Fill(score.records[0], {{0, 17}, {10, 14000}, {20, -280}, {4, 0}});
