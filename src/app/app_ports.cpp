@@ -18,7 +18,7 @@ AppPorts DefaultPorts() {
     AppPorts p;
     p.startGameSession = StartGameSession;
     p.shutdownGameSession = ShutdownGameSession;
-    p.loadGame = LoadGame;
+    p.loadGame = LoadGamePort;
     p.renderScene = RenderScene;
     p.restartMission = RestartMission;
     p.createDirectDraw = DisplayCreateDirectDraw;

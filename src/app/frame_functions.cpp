@@ -17,6 +17,9 @@
 #include "scene/render_scene.h"
 #include "render/texture/texture_load_flags.h"
 #include "world/wind_field.h"
+#include "savegame/saved_game_flag.h"
+#include "scene/weather/weather_effect.h"
+#include "script/script_vm.h"
 
 namespace velmora {
 namespace {
@@ -196,11 +199,11 @@ void EnterFortressBuilder() {
 void GameFrame() {
     DisplayFacts display = Ports().readDisplayFacts();
     if (!display.exists || !display.renderingPossible || display.paused || display.minimised || App.quit) return;
-    if (LoadGamePending) {
+    if (SavedGameFlag) {
         // Cleared first: a saved game that cannot be restored is not tried
         // again every frame.
-        LoadGamePending = 0;
-        Ports().loadGame(LoadGamePath.c_str());
+        SavedGameFlag = 0;
+        Ports().loadGame(SavePath.c_str());
         return;
     }
     if (RestartPending) {
@@ -286,5 +289,36 @@ int OnConnectionLost() {
 }
 
 void OnConnectionLostClosed(uint8_t /*result*/) { App.frameFunction = LeaveGame; }
+
+void RestartSessionForSavedGame() {
+    Ports().fadeOutMusic(MusicStream::GameA);
+    Ports().fadeOutMusic(MusicStream::GameB);
+    Ports().shutdownGameSession();
+    // SavedGameFlag is set: the start restores SavePath.
+    if (!Ports().startGameSession(0)) {
+        ReturnToFrontEndAfterFailedStart();
+        return;
+    }
+    Ports().flushMouseInput();
+    Ports().startMusicRepeating(MusicStream::CurrentGame);
+    if (CurrentSettings.musicLevel == 0) Ports().stopMusic(MusicStream::Shell);
+    BuildWindField();
+    if (MissionMachine) {
+        CreateWeatherEffect(MissionMachine->weatherKind);
+        if (TheWeatherEffect) TheWeatherEffect->SetDensity(MissionMachine->weatherDensity);
+    }
+    DeleteLoadingScreen();
+}
+
+void EndGameAfterFailedLoad(const char* message) {
+    Ports().shutdownGameSession();
+    DeleteLoadingScreen();
+    ReportError("%s", message);
+    App.builder = 0;
+    App.frontEndEnabled = 1;
+    ShellScreenId = 0;
+    App.appMode = kAppModeFrontEnd;
+    App.frameFunction = ShellInit;
+}
 
 }  // namespace velmora

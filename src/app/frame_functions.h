@@ -32,6 +32,12 @@ int QueueDepartedPlayer(uint32_t playerId);
 int OnConnectionLost();
 // The box's callback (any answer leaves the game).
 void OnConnectionLostClosed(uint8_t result);
+// A saved game of another world or mission: the session is started again
+// and restores the file (SavedGameFlag is set).
+void RestartSessionForSavedGame();
+// A load that failed after the running game was torn down: the game ends
+// to the front end with the message.
+void EndGameAfterFailedLoad(const char* message);
 
 // The text shown when a game cannot be started.
 inline constexpr const char* kGameStartFailedText = "The game could not be started.";

@@ -52,6 +52,7 @@
 #include "render/texture/texture_loader.h"
 #include "render/texture/texture_record.h"
 #include "savegame/load_save_file.h"
+#include "savegame/save_context.h"
 #include "script/script_vm.h"
 #include "unit/action_variant_a.h"
 #include "unit/footprint.h"
@@ -60,6 +61,7 @@
 #include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/world_services.h"
+#include "savegame/saved_game_flag.h"
 
 namespace velmora {
 
@@ -279,7 +281,7 @@ int StartGameSession(int builderMode) {
     WheelCount = 0;
     if (TheNetGame) FlushPendingNetMessages(TheNetGame, 1);
 
-    if (!LoadGamePending) {
+    if (!SavedGameFlag) {
         BuildMenuTree();
         if (MissionMachine) {
             MissionMachine->Restart(1);
@@ -293,14 +295,20 @@ int StartGameSession(int builderMode) {
         return 1;
     }
     CreateMenuTreeViews();
-    SaveLoadRecord record;
-    LoadSaveFile(&record, LoadGamePath.c_str());
-    GameTimeOffset = int32_t(record.savedTime);
+    SaveContext context;
+    CurrentSaveContext = &context;
+    const bool restored = LoadSaveFile(context, SavePath.c_str());
+    CurrentSaveContext = nullptr;
+    SavedGameFlag = 0;
+    // A file that cannot be restored gives no game: the start fails rather
+    // than run a half-built one.
+    if (!restored) return 0;
+    GameTimeOffset = int32_t(context.header.gameTime);
     if (MissionMachine) {
         CreateWeatherEffect(MissionMachine->weatherKind);
         if (TheWeatherEffect) TheWeatherEffect->SetDensity(MissionMachine->weatherDensity);
     }
-    LoadGamePending = 0;
+    SavedGameFlag = 0;
     return 1;
 }
 

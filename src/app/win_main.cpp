@@ -36,6 +36,8 @@
 #include "platform/file/file_system.h"
 #include "render/model/model_slots.h"
 #include "scene/render_scene.h"
+#include "savegame/saved_game_flag.h"
+#include "app/save_game_link.h"
 
 namespace velmora {
 namespace {
@@ -240,6 +242,7 @@ int WinMain(uintptr_t instance, const char* commandLine) {
     if (!AcquireSingleInstance()) return 0;
     // From here on an allocation failure asks the player through a box.
     InstallHeapErrorBox();
+    InstallSaveGameServices();
     if (StartUpRefused()) return 0;
 
     App.instance = instance;
@@ -253,7 +256,7 @@ int WinMain(uintptr_t instance, const char* commandLine) {
     App.requestedWidth = 640;
     App.requestedHeight = 480;
     App.requestedBitsPerPixel = 16;
-    LoadGamePending = 0;
+    SavedGameFlag = 0;
     SetupGameFlag = 0;
     NetworkGameFlag = 0;
     App.builder = 0;

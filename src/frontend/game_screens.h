@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "fort/fort_builder.h"
+#include "gui/point_chain.h"
 
 namespace velmora {
 
@@ -27,6 +29,9 @@ public:
     // The map's two tracking fields (the tracked nav point and fortress),
     // reset when the game's selection tree goes.
     int32_t tracking[2] = {0, 0};
+    // The map rows still covered by the route travelled so far (null until
+    // the route is built); saved games keep it.
+    std::unique_ptr<PointChain> points;
 };
 class SurfacePair {};
 

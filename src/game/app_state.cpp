@@ -4,8 +4,6 @@ namespace velmora {
 
 AppState App;
 int32_t RenderFailureCount = 0;
-int32_t LoadGamePending = 0;
-std::string LoadGamePath;
 int32_t RestartPending = 0;
 int32_t GameOver = 0;
 int32_t ConnectionLost = 0;
@@ -20,8 +18,6 @@ std::string WorkDir;
 void ResetAppState() {
     App = AppState{};
     RenderFailureCount = 0;
-    LoadGamePending = 0;
-    LoadGamePath.clear();
     RestartPending = 0;
     GameOver = 0;
     ConnectionLost = 0;

@@ -61,8 +61,6 @@ extern AppState App;
 
 // --- State of the running game frame ---
 extern int32_t RenderFailureCount;  // never reset: the third failure ends the program
-extern int32_t LoadGamePending;
-extern std::string LoadGamePath;
 extern int32_t RestartPending;
 extern int32_t GameOver;
 extern int32_t ConnectionLost;

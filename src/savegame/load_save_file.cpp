@@ -1,13 +1,189 @@
 #include "savegame/load_save_file.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "fort/fort.h"
+#include "frontend/game_screens.h"
+#include "game/player_view.h"
+#include "gameui/radar/nav_points.h"
+#include "gameui/tree/tree_state.h"
 #include "platform/debug/call_trace.h"
+#include "savegame/prepare_save.h"
+#include "savegame/save_blocks.h"
+#include "savegame/save_chunk.h"
+#include "savegame/save_embedded_file.h"
+#include "savegame/save_link_table.h"
+#include "savegame/save_record_routines.h"
+#include "savegame/save_route.h"
+#include "savegame/scan_save_file.h"
+#include "script/script_vm.h"
+#include "unit/moving_object.h"
+#include "world/world_model.h"
 
 namespace velmora {
 
-int LoadSaveFile(SaveLoadRecord* record, const char*) {
+namespace {
+
+constexpr int kSavedWorldObjectKind = 6;
+
+struct LoadState {
+    explicit LoadState(SaveContext& c) : context(c) {}
+    SaveContext& context;
+    std::unique_ptr<SaveLinkTable> links;
+    Fort* fort = nullptr;  // the fortress the next units and own objects belong to
+    std::vector<uint8_t> scratch;
+    int worldCursor = 0;
+    WorldObject* nextWorldObject = nullptr;
+    bool worldWalkStarted = false;
+
+    // Each record from zeros, as a record shorter than its table size
+    // cannot occur here (the shape was checked).
+    const uint8_t* Record(std::span<const uint8_t> body, uint32_t i, uint32_t size) {
+        scratch.assign(size, 0);
+        std::copy_n(body.data() + size_t(i) * size, size, scratch.data());
+        return scratch.data();
+    }
+};
+
+// Header chunk: the link table, the current view, the tree roots and the
+// interface's slots (through the tables, most by fix-up) and the marked item.
+void RestoreHeader(LoadState& s, std::span<const uint8_t> body) {
+    ByteReader in(body);
+    SaveHeaderRecord& h = s.context.header;
+    h = SaveHeaderRecord::Read(in);
+    s.links = std::make_unique<SaveLinkTable>(h);
+    if (PlayerViews && h.view < kPlayerViewCount) CurrentPlayerView = &PlayerViews[h.view];
+    for (int r = 0; r < kSaveTreeRootCount; ++r) ResolveTreeItemRef(*s.links, h.treeRoots[r], SavedTreeRootSlot(r));
+    for (int i = 0; i < kSaveObjectSlotCount; ++i) {
+        ResolveWorldObjectRef(*s.links, h.objectSlots[i], &TheNavPoints.slots[i]);
+        TheNavPoints.visited[i] = uint8_t(h.slotStates[i]);
+    }
+    TreeMarkedItem = h.markedItem;
+}
+
+MovingObjectList* ObjectPool(LoadState& s, uint32_t type) {
+    switch (type) {
+    case kChunkObjectsFirst: return &FreeObjects[0];
+    case kChunkObjectsSecond: return &FreeObjects[1];
+    case kChunkObjectsThird: return &FreeObjects[2];
+    default: return s.fort ? &s.fort->freeObjects : nullptr;
+    }
+}
+
+void RestoreChunk(LoadState& s, const SaveChunkHeader& h, std::span<const uint8_t> body) {
+    const SaveRecordRoutines& r = TheSaveRecordRoutines;
+    SaveLinkTable* links = s.links.get();
+    switch (h.type) {
+    case kChunkFort: {
+        Fort* fort = TheFortFreeList.first;
+        if (!fort || !links) return;
+        if (r.restoreFort(fort, s.Record(body, 0, h.size), h.size, links)) s.fort = fort;
+        return;
+    }
+    case kChunkUnits:
+        for (uint32_t i = 0; i < h.count; ++i) r.restoreUnit(s.fort, s.Record(body, i, h.size), h.size, links);
+        return;
+    case kChunkObjectsFirst:
+    case kChunkObjectsSecond:
+    case kChunkObjectsThird:
+    case kChunkFortObjects:
+        for (uint32_t i = 0; i < h.count; ++i) {
+            const uint8_t* record = s.Record(body, i, h.size);
+            MovingObjectList* pool = ObjectPool(s, h.type);
+            // An exhausted pool drops the record.
+            if (pool && pool->head) r.restoreObject(pool->head, record, h.size, links);
+        }
+        return;
+    case kChunkWorldObjects:
+        for (uint32_t i = 0; i < h.count; ++i) {
+            if (!s.worldWalkStarted) {
+                s.nextWorldObject = FirstWorldObject(kSavedWorldObjectKind, &s.worldCursor);
+                s.worldWalkStarted = true;
+            }
+            const uint8_t* record = s.Record(body, i, h.size);
+            WorldObject* object = s.nextWorldObject;
+            if (!object) continue;
+            s.nextWorldObject = NextWorldObject(kSavedWorldObjectKind, &s.worldCursor, object);
+            r.restoreWorldObject(object, record, h.size, links);
+        }
+        return;
+    case kChunkTreeItems:
+        for (uint32_t i = 0; i < h.count; ++i) r.restoreTreeItem(s.Record(body, i, h.size), h.size, links);
+        return;
+    case kChunkPlayerViews:
+        for (uint32_t i = 0; i < h.count; ++i)
+            if (PlayerViews) r.restoreView(&PlayerViews[i], s.Record(body, i, h.size), h.size, links);
+        return;
+    case kChunkScriptMachine:
+        if (MissionMachine) r.restoreScript(MissionMachine, s.Record(body, 0, h.size), h.size, links);
+        return;
+    case kChunkRoute:
+        RestoreRoute(body, TheMissionMapScreen ? TheMissionMapScreen->points.get() : nullptr);
+        return;
+    case kChunkEmbeddedFile: {
+        EmbeddedFile file;
+        if (ParseEmbeddedFile(body, &file)) RestoreEmbeddedFile(file);
+        return;
+    }
+    case kChunkStatistics: {
+        ByteReader in(body);
+        RestoreStatisticsBlock(in);
+        return;
+    }
+    case kChunkInterface: {
+        ByteReader in(body);
+        RestoreInterfaceBlock(in);
+        return;
+    }
+    case kChunkStartBlock: {
+        ByteReader in(body);
+        RestoreStartBlock(in);
+        return;
+    }
+    default: return;
+    }
+}
+
+// Whether the dispatch takes a chunk at all.
+bool Taken(const LoadState& s, const SaveChunkHeader& h) {
+    if (!h.VersionOk() || h.type >= kSaveChunkTypeCount || !ChunkShapeMatches(h)) return false;
+    if ((h.type == kChunkUnits || h.type == kChunkFortObjects) && !s.fort) return false;
+    if (h.type == kChunkHeader) return h.count == 1;
+    // Records of every kind but the header need the link table.
+    if (h.type != kChunkRoute && h.type != kChunkEmbeddedFile && !s.links) return false;
+    if ((h.type == kChunkRoute || h.type == kChunkEmbeddedFile) && h.count != 1) return false;
+    return true;
+}
+
+}  // namespace
+
+bool LoadSaveBytes(std::span<const uint8_t> bytes, SaveContext& context) {
+    LoadState s(context);
+    ByteReader in(bytes);
+    for (;;) {
+        SaveChunkHeader h = ReadChunkHeader(in);
+        if (!in.ok()) return false;
+        if (h.type == kChunkEnd && h.VersionOk()) break;
+        if (h.BodySize() > in.Remaining()) return false;
+        std::span<const uint8_t> body = in.Bytes(size_t(h.BodySize()));
+        if (!Taken(s, h)) continue;
+        if (h.type == kChunkHeader) {
+            RestoreHeader(s, body);
+            continue;
+        }
+        RestoreChunk(s, h, body);
+    }
+    if (s.links) ResolveSaveFixups(*s.links);
+    return true;
+}
+
+bool LoadSaveFile(SaveContext& context, const char* name) {
     TraceCall("LoadSaveFile");
-    record->savedTime = 0;
-    return 1;
+    std::vector<uint8_t> bytes;
+    if (!ReadSaveFileBytes(name, bytes)) return false;
+    return LoadSaveBytes(bytes, context);
 }
 
 }  // namespace velmora

@@ -1,19 +1,20 @@
-// Reading a saved game into a started session.
-//
-// Least version: nothing is restored; the record's saved time is 0.
+// Rebuilding a game from a save file's chunks. The dispatch skips chunks
+// of the wrong shape or version and unknown types, takes units and a
+// fortress's own objects only after a fortress was restored, and re-links
+// every saved id at the end chunk.
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "savegame/save_context.h"
 
 namespace velmora {
 
-// The 116-byte record a load fills; the saved game time among it.
-struct SaveLoadRecord {
-    uint32_t savedTime = 0;
-    uint8_t rest[112] = {};
-};
-
-// Reads the saved game at path into the game. 1 on success.
-int LoadSaveFile(SaveLoadRecord* record, const char* path);
+// Restores from the bytes of a file; false when a chunk header or body
+// cannot be read whole before the end chunk.
+bool LoadSaveBytes(std::span<const uint8_t> bytes, SaveContext& context);
+// The same for a file read through the file layer.
+bool LoadSaveFile(SaveContext& context, const char* name);
 
 }  // namespace velmora

@@ -17,6 +17,7 @@
 #include "gui/surface/gui_fatal.h"
 #include "render/framework/display_flags.h"
 #include "scene/render_scene.h"
+#include "savegame/saved_game_flag.h"
 
 namespace velmora {
 namespace {
@@ -351,8 +352,8 @@ TEST_F(FrameFunctionTest, PendingLoadRunsInsteadOfTheFrameOnce) {
     };
     App.frameFunction = EnterGame;
     Step();
-    LoadGamePending = 1;
-    LoadGamePath = "SaveGame\\one.sav";
+    SavedGameFlag = 1;
+    SavePath = "SaveGame\\one.sav";
     Step();
     Step();
     EXPECT_EQ(loads, 1);

@@ -32,8 +32,10 @@
 #include "script/script_image.h"
 #include "script/script_vm.h"
 #include "support/gamedata_writer.h"
+#include "support/save_file_writer.h"
 #include "unit/action_variant_a.h"
 #include "unit/moving_object.h"
+#include "savegame/saved_game_flag.h"
 
 namespace velmora {
 namespace {
@@ -107,18 +109,30 @@ TEST_F(SessionTest, EachGameStartsAtSceneFrameZero) {
 }
 
 TEST_F(SessionTest, ARestoredGameRunsNoEntryAndTakesTheSavedTime) {
-    LoadGamePending = 1;
-    LoadGamePath = "SaveGame\\one.sav";
+    test::SaveHeaderFields header;
+    header.time = 86000;
+    dir_.Write("SaveGame/one.sav", test::MinimalSaveFile(header));
+    SavedGameFlag = 1;
+    SavePath = "SaveGame\\one.sav";
     ASSERT_EQ(StartGameSession(0), 1);
     EXPECT_EQ(ScriptCalls(recorder_.calls), (Trace{"LoadSaveFile"}));
     EXPECT_EQ(MissionMachine->variables[0], 0.0f);  // no entry ran
     EXPECT_EQ(MissionMachine->variables[1], 0.0f);
-    EXPECT_EQ(LoadGamePending, 0);
-    EXPECT_EQ(GameTimeOffset, 0);
+    EXPECT_EQ(SavedGameFlag, 0);
+    EXPECT_EQ(GameTimeOffset, 86000);
     // The views alone: the restored items come from the file.
     EXPECT_NE(FirstTreeView, nullptr);
     EXPECT_NE(SecondTreeView, nullptr);
     EXPECT_EQ(MenuTreeRoots[kFortsRoot], nullptr);
+}
+
+TEST_F(SessionTest, ASavedGameThatCannotBeReadGivesNoGame) {
+    // Cut inside its header chunk.
+    dir_.Write("SaveGame/cut.sav", test::SaveFileWriter().Header({}).Truncate(10).Bytes());
+    SavedGameFlag = 1;
+    SavePath = "SaveGame\\cut.sav";
+    EXPECT_EQ(StartGameSession(0), 0);
+    EXPECT_EQ(SavedGameFlag, 0);
 }
 
 TEST_F(SessionTest, TheStartReplacesTheStringBlockTheFrontEndLoaded) {

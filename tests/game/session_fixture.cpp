@@ -11,6 +11,7 @@
 #include "support/gamedata_writer.h"
 #include "support/gui_sheet_writer.h"
 #include "support/script_writer.h"
+#include "savegame/saved_game_flag.h"
 
 namespace velmora::test {
 
@@ -70,7 +71,7 @@ void SessionTest::SetUp() {
     CurrentMission = 0xFFFF;
     TrainingFlag = 0;
     SetupGameFlag = 0;
-    LoadGamePending = 0;
+    SavedGameFlag = 0;
     App.builder = 0;
     CurrentWorld = 0;
     MissionScriptNumber = 0;

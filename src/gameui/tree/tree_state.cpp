@@ -5,6 +5,8 @@
 
 namespace velmora {
 
+int32_t TreeMarkedItem = 0;
+
 MenuTreeItem* MenuTreeRoots[kMenuTreeRootCount] = {};
 const ClipRect* const MenuTreeClipTable[kTreeClipCount] = {&FullScreenClip, &TreePanelClip, &SecondTreeClip};
 int32_t NewItemClipIndex = 0;

@@ -53,6 +53,9 @@ struct TreeSelectionState {
     uint8_t moodByte = 0;
 };
 extern TreeSelectionState TreeSelection;
+// The tree's marked item, an interface value that saved games keep (its
+// low 16 bits).
+extern int32_t TreeMarkedItem;
 // Set by the info pop-up, cleared by Select and ClearHighlight.
 extern uint8_t TreeStatsFlag;
 

@@ -13,6 +13,7 @@
 #include "script/script_vm.h"
 #include "world/world_folders.h"
 #include "world/world_loading.h"
+#include "savegame/saved_game_flag.h"
 
 namespace velmora {
 
@@ -34,7 +35,7 @@ void SetUpWorld() {
     LoadAiScript("fortai");
     delete MissionMachine;
     MissionMachine = new (std::nothrow) ScriptVM(nullptr);
-    if (MissionMachine && !LoadGamePending) {
+    if (MissionMachine && !SavedGameFlag) {
         MissionMachine->Restart(0);
         RunScriptTick(MissionMachine);
     }

@@ -1,0 +1,97 @@
+#include "savegame/save_embedded_file.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "frontend/front_end_state.h"
+#include "platform/file/file_observer.h"
+#include "platform/file/file_system.h"
+#include "savegame/save_chunk.h"
+
+namespace velmora {
+
+namespace {
+constexpr int kGameKindCareer = 1;
+constexpr int kGameKindSetup = 2;
+// The fortress file path of a statistics record: bytes 113..144, read no
+// further than the field even when its NUL is missing.
+constexpr size_t kFortPathOffset = 113;
+constexpr size_t kFortPathSize = 32;
+
+std::string LocalFortFileName() {
+    if (!Score || Score->localPlayer >= kScorePlayerCount) return {};
+    const char* text = reinterpret_cast<const char*>(Score->records[Score->localPlayer] + kFortPathOffset);
+    return std::string(text, strnlen(text, kFortPathSize));
+}
+}  // namespace
+
+bool IsEmbeddableName(const std::string& name) {
+    for (const char* n : kSetupFortFiles)
+        if (strcasecmp(n, name.c_str()) == 0) return true;
+    for (const char* n : kCareerFortFiles)
+        if (strcasecmp(n, name.c_str()) == 0) return true;
+    return false;
+}
+
+std::vector<std::string> EmbeddedFileNames() {
+    std::vector<std::string> names;
+    if (GameKind == kGameKindSetup) {
+        for (const char* n : kSetupFortFiles) names.emplace_back(n);
+    } else if (GameKind == kGameKindCareer) {
+        std::string local = LocalFortFileName();
+        for (const char* n : kCareerFortFiles)
+            if (local == n) names.emplace_back(n);
+    }
+    return names;
+}
+
+bool PackEmbeddedFile(const char* name, ByteWriter& out) {
+    FileSystem* fs = GameFileSystem();
+    if (!fs) return false;
+    GameFile* file = fs->OpenFile(name, "rb", __FILE__, __LINE__);
+    if (!file) return false;
+    std::vector<uint8_t> data;
+    bool ok = file->ReadAll(data);
+    if (ok) NotifyFileRead(file, long(data.size()));
+    fs->CloseFile(&file);
+    const size_t nameLength = std::strlen(name) + 1;
+    if (!ok || nameLength > 0xFFFF || data.size() > 0xFFFFFFFFu - kEmbeddedHeadSize - nameLength) return false;
+    SaveChunkHeader h;
+    h.type = kChunkEmbeddedFile;
+    h.count = 1;
+    h.size = uint32_t(kEmbeddedHeadSize + nameLength + data.size());
+    WriteChunkHeader(out, h);
+    out.U16(uint16_t(nameLength));
+    out.U32(uint32_t(data.size()));
+    out.Append(name, nameLength);
+    out.Append(data.data(), data.size());
+    return true;
+}
+
+bool ParseEmbeddedFile(std::span<const uint8_t> record, EmbeddedFile* out) {
+    ByteReader in(record);
+    uint16_t nameLength = in.U16();
+    uint32_t dataSize = in.U32();
+    if (!in.ok() || nameLength < 1) return false;
+    if (uint64_t(kEmbeddedHeadSize) + nameLength + dataSize != record.size()) return false;
+    auto name = in.Bytes(nameLength);
+    if (name.back() != 0) return false;
+    out->name.assign(reinterpret_cast<const char*>(name.data()), nameLength - 1);
+    if (out->name.size() != std::strlen(out->name.c_str())) return false;
+    if (!IsEmbeddableName(out->name)) return false;
+    out->data = in.Bytes(dataSize);
+    return in.ok();
+}
+
+bool RestoreEmbeddedFile(const EmbeddedFile& file) {
+    FileSystem* fs = GameFileSystem();
+    if (!fs) return false;
+    GameFile* out = fs->OpenFile(file.name.c_str(), "wb", __FILE__, __LINE__);
+    if (!out) return false;
+    size_t written = file.data.empty() ? 1 : out->Write(file.data.data(), file.data.size(), 1);
+    if (!file.data.empty()) NotifyFileWrite(out, long(file.data.size()));
+    fs->CloseFile(&out);
+    return written == 1;
+}
+
+}  // namespace velmora

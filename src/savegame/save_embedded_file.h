@@ -1,0 +1,43 @@
+// The fortress files a save carries: a game from the set-up screen embeds
+// "CFD\CFF0".."CFD\CFF3", a career game the career fortress file of the
+// local player. A record is {u16 name length with its NUL, u32 data size,
+// name, data}; on load it is written back to disk only under one of those
+// six names.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/base/byte_io.h"
+
+namespace velmora {
+
+// The names a save may embed, in the order a set-up game writes them.
+inline constexpr const char* kSetupFortFiles[4] = {"CFD\\CFF0", "CFD\\CFF1", "CFD\\CFF2", "CFD\\CFF3"};
+inline constexpr const char* kCareerFortFiles[2] = {"savegame\\crv0001.a", "savegame\\crv0002.a"};
+
+// True for one of the six names above, without regard to case.
+bool IsEmbeddableName(const std::string& name);
+
+// The files the running game embeds, by GameKind; career fortress files
+// only when they equal the local player's fortress file name (with case).
+std::vector<std::string> EmbeddedFileNames();
+
+// One whole chunk 13 (header included) for the file; false when the file
+// cannot be opened or read.
+bool PackEmbeddedFile(const char* name, ByteWriter& out);
+
+struct EmbeddedFile {
+    std::string name;
+    std::span<const uint8_t> data;
+};
+// Parses one record of the given size; false when the name is not one of
+// the six, is empty or not closed by its NUL, or 6 + name + data differs
+// from the record size.
+bool ParseEmbeddedFile(std::span<const uint8_t> record, EmbeddedFile* out);
+// Writes the file back; false when it cannot be created or written.
+bool RestoreEmbeddedFile(const EmbeddedFile& file);
+
+}  // namespace velmora

@@ -1,0 +1,168 @@
+#include "savegame/save_game.h"
+
+#include <string>
+
+#include "fort/fort.h"
+#include "frontend/game_screens.h"
+#include "game/player_view.h"
+#include "gameui/tree/menu_tree_item.h"
+#include "gui/point_chain.h"
+#include "platform/file/file_observer.h"
+#include "platform/file/file_system.h"
+#include "savegame/prepare_save.h"
+#include "savegame/save_blocks.h"
+#include "savegame/save_chunk.h"
+#include "savegame/save_embedded_file.h"
+#include "savegame/save_game_services.h"
+#include "savegame/save_record_routines.h"
+#include "savegame/save_route.h"
+#include "script/script_vm.h"
+#include "unit/moving_object.h"
+#include "unit/ptr_array.h"
+#include "world/world_model.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kSavedWorldObjectKind = 6;
+
+SaveChunkHeader Header(uint32_t type, uint32_t count, uint32_t size) {
+    SaveChunkHeader h;
+    h.type = type;
+    h.count = count;
+    h.size = size;
+    return h;
+}
+
+// Packs `objects` records through `pack` into one chunk; every record
+// starts from zeros.
+template <typename T, typename Pack>
+std::vector<uint8_t> RecordChunk(uint32_t type, uint32_t size, const std::vector<T>& objects, Pack pack,
+                                 const SaveContext& c) {
+    ByteWriter out;
+    WriteChunkHeader(out, Header(type, uint32_t(objects.size()), size));
+    std::vector<uint8_t> scratch(size);
+    for (const T& object : objects) {
+        std::fill(scratch.begin(), scratch.end(), 0);
+        pack(object, scratch.data(), scratch.size(), &c);
+        out.Append(scratch.data(), scratch.size());
+    }
+    return out.Take();
+}
+
+std::vector<MovingObject*> ListObjects(const MovingObjectList& list) {
+    std::vector<MovingObject*> v;
+    for (MovingObject* o = list.head; o; o = o->next) v.push_back(o);
+    return v;
+}
+
+void TreePreOrder(MenuTreeItem* item, std::vector<MenuTreeItem*>& out) {
+    out.push_back(item);
+    for (MenuTreeItem* child = item->firstChild; child; child = child->next) TreePreOrder(child, out);
+}
+
+template <typename F>
+std::vector<uint8_t> BlockChunk(uint32_t type, uint32_t size, F fill) {
+    ByteWriter out;
+    WriteChunkHeader(out, Header(type, 1, size));
+    fill(out);
+    return out.Take();
+}
+
+}  // namespace
+
+bool BuildSaveChunks(SaveContext& c, std::vector<std::vector<uint8_t>>& chunks) {
+    const SaveRecordRoutines& r = TheSaveRecordRoutines;
+    chunks.push_back(BlockChunk(kChunkHeader, kSaveHeaderRecordSize, [&](ByteWriter& o) { c.header.Write(o); }));
+    chunks.push_back(RecordChunk(kChunkScriptMachine, kScriptMachineRecordSize,
+                                 std::vector<const ScriptVM*>{MissionMachine}, r.packScript, c));
+    for (Fort* f = TheFortList.first; f; f = f->next) {
+        chunks.push_back(RecordChunk(kChunkFort, kFortRecordSize, std::vector<const Fort*>{f}, r.packFort, c));
+        std::vector<const FortUnit*> units;
+        if (f->units)
+            for (int i = 0; i < f->units->count; ++i)
+                if (f->units->data[i]) units.push_back(static_cast<const FortUnit*>(f->units->data[i]));
+        if (!units.empty()) chunks.push_back(RecordChunk(kChunkUnits, kUnitRecordSize, units, r.packUnit, c));
+        auto own = ListObjects(f->activeObjects);
+        if (!own.empty()) chunks.push_back(RecordChunk(kChunkFortObjects, kObjectRecordSize, own, r.packObject, c));
+    }
+    // The second global list is written first, then the first, then the third.
+    constexpr struct { uint32_t type; int list; } kGlobal[] = {
+        {kChunkObjectsSecond, 1}, {kChunkObjectsFirst, 0}, {kChunkObjectsThird, 2}};
+    for (const auto& g : kGlobal) {
+        auto objects = ListObjects(ActiveObjects[g.list]);
+        if (!objects.empty()) chunks.push_back(RecordChunk(g.type, kObjectRecordSize, objects, r.packObject, c));
+    }
+    std::vector<const WorldObject*> worldObjects;
+    int cursor = 0;
+    for (WorldObject* o = FirstWorldObject(kSavedWorldObjectKind, &cursor); o;
+         o = NextWorldObject(kSavedWorldObjectKind, &cursor, o))
+        worldObjects.push_back(o);
+    if (!worldObjects.empty())
+        chunks.push_back(RecordChunk(kChunkWorldObjects, kWorldObjectRecordSize, worldObjects, r.packWorldObject, c));
+    std::vector<MenuTreeItem*> items;
+    for (int i = 0; i < kSaveTreeRootCount; ++i)
+        if (MenuTreeItem* root = *SavedTreeRootSlot(i)) TreePreOrder(root, items);
+    if (!items.empty()) chunks.push_back(RecordChunk(kChunkTreeItems, kTreeItemRecordSize, items, r.packTreeItem, c));
+    std::vector<const PlayerView*> views;
+    for (int i = 0; i < kPlayerViewCount; ++i) views.push_back(PlayerViews ? &PlayerViews[i] : nullptr);
+    chunks.push_back(RecordChunk(kChunkPlayerViews, kPlayerViewRecordSize, views, r.packView, c));
+    chunks.push_back(BlockChunk(kChunkStatistics, kStatisticsRecordSize, PackStatisticsBlock));
+    chunks.push_back(BlockChunk(kChunkInterface, kInterfaceRecordSize, PackInterfaceBlock));
+    chunks.push_back(BlockChunk(kChunkStartBlock, kStartBlockRecordSize, PackStartBlock));
+    for (const std::string& name : EmbeddedFileNames()) {
+        ByteWriter out;
+        if (!PackEmbeddedFile(name.c_str(), out)) return false;
+        chunks.push_back(out.Take());
+    }
+    ByteWriter route;
+    PackRouteChunk(TheMissionMapScreen ? TheMissionMapScreen->points.get() : nullptr, route);
+    chunks.push_back(route.Take());
+    ByteWriter end;
+    WriteChunkHeader(end, Header(kChunkEnd, 0, 0));
+    chunks.push_back(end.Take());
+    return true;
+}
+
+bool WriteSaveFile(SaveContext& c, GameFile& file) {
+    CurrentSaveContext = &c;
+    PrepareSave(c);
+    WriteSaveHeader(c);
+    std::vector<std::vector<uint8_t>> chunks;
+    // A save missing one of its embedded files fails whole.
+    bool ok = BuildSaveChunks(c, chunks);
+    for (const auto& chunk : chunks) {
+        if (!ok) break;
+        if (file.Write(chunk.data(), chunk.size(), 1) != 1) {
+            ok = false;
+            break;
+        }
+        NotifyFileWrite(&file, long(chunk.size()));
+    }
+    CurrentSaveContext = nullptr;
+    return ok;
+}
+
+std::string SaveTempName(const char* name) { return std::string(name) + ".tmp"; }
+
+bool SaveGame(const char* name) {
+    if (!name || !*name) return false;
+    const std::string temp = SaveTempName(name);
+    GameFile* file = TheSaveGameServices.openOutput(temp.c_str());
+    if (!file) return false;
+    SaveContext context;
+    bool ok = WriteSaveFile(context, *file);
+    FileSystem* fs = GameFileSystem();
+    if (fs) {
+        fs->CloseFile(&file);
+    } else {
+        delete file;
+    }
+    if (!fs) return false;
+    if (ok) ok = fs->RenameLooseFile(temp.c_str(), name);
+    if (!ok) fs->RemoveLooseFile(temp.c_str());
+    return ok;
+}
+
+}  // namespace velmora

@@ -1,0 +1,30 @@
+// Writing a running game to a save file.
+//
+// The file is written under a temporary name in the same folder and
+// renamed over the old save only after its end chunk is written, so a
+// failed save never leaves a broken file where a good one was.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "savegame/save_context.h"
+
+namespace velmora {
+
+class GameFile;
+
+// Every chunk of the running game, in writing order, each as its own byte
+// block (header and body); the end chunk last. False (and the chunks so
+// far) when an embedded file cannot be read.
+bool BuildSaveChunks(SaveContext& context, std::vector<std::vector<uint8_t>>& chunks);
+// Numbers, builds and writes the chunks to an open file; stops at the
+// first short write. True only when the end chunk was written.
+bool WriteSaveFile(SaveContext& context, GameFile& file);
+// Writes the game to name. True when the new save is in place; on false
+// the old file (if any) is as it was.
+bool SaveGame(const char* name);
+// The temporary name a save is written under before it replaces name.
+std::string SaveTempName(const char* name);
+
+}  // namespace velmora

@@ -1,0 +1,56 @@
+// Re-linking after a load. Restoring an object stores its new address at
+// its saved id in the table of its kind; a pointer field is filled from a
+// saved id at once when that object already exists, else through a fix-up
+// queued until the end chunk. Ids at or beyond a table's size (the
+// header's count), and 65535, mean none.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "savegame/save_context.h"
+
+namespace velmora {
+
+// A pointer field waiting for the object of its id. The field is any
+// object-pointer field, written by copying the pointer's bytes into it.
+struct SaveFixup {
+    uint16_t id = 0;
+    void* field = nullptr;
+};
+
+class SaveLinkTable {
+public:
+    // Tables sized by the header's counts, all null.
+    explicit SaveLinkTable(const SaveHeaderRecord& header);
+
+    // Stores a restored object at its id; false (nothing stored) for an id
+    // outside the table.
+    bool Store(SaveKind kind, uint16_t id, void* object);
+    void* At(SaveKind kind, uint16_t id) const;
+    size_t Size(SaveKind kind) const { return tables_[kind].size(); }
+    size_t PendingCount(SaveKind kind) const { return pending_[kind].size(); }
+
+    // Fills the pointer field at `field` from id: null for none, the object
+    // when known, else a fix-up for the end.
+    void Resolve(SaveKind kind, uint16_t id, void* field);
+    // Fills every queued field from the tables (null for ids that never
+    // appeared), kinds in the order fortresses, moving objects, units,
+    // world objects, tree items; the lists are emptied.
+    void ResolveFixups();
+
+private:
+    std::vector<void*> tables_[kSaveKindCount];
+    std::vector<SaveFixup> pending_[kSaveKindCount];
+};
+
+// The typed resolvers the record routines use.
+void ResolveFortRef(SaveLinkTable& links, uint16_t id, Fort** field);
+void ResolveObjectRef(SaveLinkTable& links, uint16_t id, MovingObject** field);
+void ResolveUnitRef(SaveLinkTable& links, uint16_t id, FortUnit** field);
+void ResolveWorldObjectRef(SaveLinkTable& links, uint16_t id, WorldObject** field);
+void ResolveTreeItemRef(SaveLinkTable& links, uint16_t id, MenuTreeItem** field);
+void ResolveSaveFixups(SaveLinkTable& links);
+
+}  // namespace velmora

@@ -1,0 +1,125 @@
+#include "savegame/scan_save_file.h"
+
+#include "frontend/front_end_state.h"
+#include "game/game_choices.h"
+#include "platform/file/file_observer.h"
+#include "platform/file/file_system.h"
+#include "savegame/save_blocks.h"
+#include "savegame/save_chunk.h"
+#include "savegame/save_record_routines.h"
+#include "savegame/saved_game_flag.h"
+
+namespace velmora {
+
+namespace {
+
+SaveCheckRoutine CheckFor(uint32_t type) {
+    const SaveRecordRoutines& r = TheSaveRecordRoutines;
+    switch (type) {
+    case kChunkFort: return r.checkFort;
+    case kChunkUnits: return r.checkUnit;
+    case kChunkObjectsFirst:
+    case kChunkObjectsSecond:
+    case kChunkObjectsThird:
+    case kChunkFortObjects: return r.checkObject;
+    case kChunkWorldObjects: return r.checkWorldObject;
+    case kChunkTreeItems: return r.checkTreeItem;
+    case kChunkPlayerViews: return r.checkView;
+    case kChunkScriptMachine: return r.checkScript;
+    default: return nullptr;
+    }
+}
+
+// Every record of a well-shaped chunk through its check.
+bool RecordsPass(const SaveChunkHeader& h, std::span<const uint8_t> body, const SaveContext& c) {
+    if (h.type == kChunkStatistics) return CheckStatisticsBlock(ByteReader(body));
+    SaveCheckRoutine check = CheckFor(h.type);
+    if (!check || h.size == 0) return true;
+    for (uint32_t i = 0; i < h.count; ++i)
+        if (!check(body.data() + size_t(i) * h.size, h.size, &c)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool ReadSaveFileBytes(const char* name, std::vector<uint8_t>& out) {
+    FileSystem* fs = GameFileSystem();
+    if (!fs || !name) return false;
+    GameFile* file = fs->OpenFile(name, "rb", __FILE__, __LINE__);
+    if (!file) return false;
+    long size = file->Size();
+    bool ok = size >= 0 && size <= kMaxSaveFileSize && file->ReadAll(out);
+    if (ok) NotifyFileRead(file, long(out.size()));
+    fs->CloseFile(&file);
+    return ok;
+}
+
+bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c) {
+    ByteReader in(bytes);
+    bool headerFound = false;
+    bool bad = false;
+    for (;;) {
+        SaveChunkHeader h = ReadChunkHeader(in);
+        if (!in.ok() || !h.VersionOk()) return false;
+        if (h.type == kChunkEnd) break;
+        // A body that reaches past the end of the file cannot be skipped.
+        if (h.BodySize() > in.Remaining()) return false;
+        std::span<const uint8_t> body = in.Bytes(size_t(h.BodySize()));
+        if (!ChunkShapeMatches(h)) {
+            bad = true;
+            continue;
+        }
+        if (h.type == kChunkHeader) {
+            if (h.count != 1) {
+                bad = true;
+                continue;
+            }
+            ByteReader record(body);
+            c.header = SaveHeaderRecord::Read(record);
+            headerFound = true;
+            if (!c.header.Plausible()) bad = true;
+            continue;
+        }
+        if (!RecordsPass(h, body, c)) bad = true;
+    }
+    return headerFound && !bad;
+}
+
+bool ScanSaveFile(SaveHeaderRecord* header, const char* name) {
+    std::vector<uint8_t> bytes;
+    if (!ReadSaveFileBytes(name, bytes)) return false;
+    SaveContext context;
+    bool ok = ScanSaveBytes(bytes, context);
+    if (header) *header = context.header;
+    return ok;
+}
+
+bool ReadSaveHeader(SaveContext& c, const char* name) {
+    std::vector<uint8_t> bytes;
+    if (!ReadSaveFileBytes(name, bytes) || !ScanSaveBytes(bytes, c)) {
+        SavedGameFlag = 0;
+        return false;
+    }
+    const SaveHeaderRecord& h = c.header;
+    CurrentWorld = h.world;
+    MissionScriptNumber = h.missionScript;
+    CurrentMission = uint16_t(int16_t(int8_t(h.mission)));
+    GameParameterWord = h.gameSetting;
+    GameKind = h.gameKind;
+    NetworkGameFlag = h.networkGame;
+    SetupGameFlag = h.setupGame;
+    WorldFogMode = h.fogMode;
+    SavedGameFlag = 1;
+    return true;
+}
+
+bool PeekSaveFile(const char* name) {
+    SetSavePath(name);
+    SaveContext context;
+    std::vector<uint8_t> bytes;
+    bool ok = ReadSaveFileBytes(SavePath.c_str(), bytes) && ScanSaveBytes(bytes, context);
+    SavedGameFlag = ok ? 1 : 0;
+    return ok;
+}
+
+}  // namespace velmora

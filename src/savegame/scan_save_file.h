@@ -1,0 +1,34 @@
+// Checking a save file without building anything, and reading its header
+// for the menus.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "savegame/save_context.h"
+
+namespace velmora {
+
+// The largest save file read (a whole game stays far below it).
+inline constexpr long kMaxSaveFileSize = 64L << 20;
+
+// Reads the whole file through the file layer; false when it cannot be
+// opened or read, or is larger than kMaxSaveFileSize.
+bool ReadSaveFileBytes(const char* name, std::vector<uint8_t>& out);
+
+// The scan over a file's bytes. Walks the chunks to the end chunk: a short
+// chunk header, a version other than 1.04, a body reaching past the end of
+// the file, a known chunk of the wrong shape, an implausible header or
+// statistics block, or a record its check refuses make the file bad. True
+// when a header was found and nothing was bad; the header goes to
+// context.header.
+bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& context);
+bool ScanSaveFile(SaveHeaderRecord* header, const char* name);
+// Scans and, on success, copies the header's identity and fog mode into
+// the game's globals and sets SavedGameFlag; clears the flag on failure.
+bool ReadSaveHeader(SaveContext& context, const char* name);
+// SavePath = name; SavedGameFlag = the scan's result, which is returned.
+bool PeekSaveFile(const char* name);
+
+}  // namespace velmora

@@ -1,0 +1,35 @@
+// A file layer rooted in a fresh folder, and the save code's globals put
+// back after every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/file/file_system.h"
+#include "savegame/save_game_services.h"
+#include "savegame/save_record_routines.h"
+#include "savegame/saved_game_flag.h"
+#include "support/temp_dir.h"
+
+namespace velmora::test {
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(FileSystem::Create(dir_.Path()), nullptr); }
+    void TearDown() override {
+        FileSystem::Destroy();
+        TheSaveRecordRoutines = StandInSaveRecordRoutines();
+        TheSaveGameServices = DefaultSaveGameServices();
+        SavedGameFlag = 0;
+        SavePath.clear();
+    }
+    std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) {
+        dir_.Write(name, bytes);
+        return name;
+    }
+    TempDir dir_;
+};
+
+}  // namespace velmora::test

@@ -1,0 +1,126 @@
+// The scanner: which files are good, and what a scan leaves in the
+// restore request and the game's identity globals.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "frontend/front_end_state.h"
+#include "game/game_choices.h"
+#include "savegame/save_context.h"
+#include "savegame/save_record_routines.h"
+#include "savegame/saved_game_flag.h"
+#include "savegame/scan_save_file.h"
+#include "save_file_fixture.h"
+#include "support/save_file_writer.h"
+
+namespace velmora {
+namespace {
+
+using namespace test;
+using Sizes = SaveRecordSizes;
+
+bool Scan(const std::vector<uint8_t>& bytes) {
+    SaveContext c;
+    return ScanSaveBytes(bytes, c);
+}
+
+TEST(ScanSaveBytesTest, TheScanTable) {
+    SaveHeaderFields header;
+    header.forts = 1;
+    struct Case {
+        const char* what;
+        std::function<void(SaveFileWriter&)> build;
+        bool good;
+    };
+    const Case cases[] = {
+        {"good", [&](SaveFileWriter& w) { w.Header(header).Script().Records(2, 1).Records(3, 2).Blocks().Route(0, 0, {}).End(); }, true},
+        {"first chunk version 1.0", [&](SaveFileWriter& w) { w.Chunk(1, 1, 68, SaveHeaderBytes(header), 1.0f).Blocks().End(); }, false},
+        {"chunk 10 with 3 records", [&](SaveFileWriter& w) { w.Header(header).Chunk(10, 3, Sizes::kView, std::vector<uint8_t>(3 * Sizes::kView)).End(); }, false},
+        {"type 17 skipped", [&](SaveFileWriter& w) { w.Header(header).Chunk(17, 2, 5, std::vector<uint8_t>(10, 0xEE)).Blocks().End(); }, true},
+        {"no end chunk", [&](SaveFileWriter& w) { w.Header(header).Blocks(); }, false},
+        {"end chunk cut short", [&](SaveFileWriter& w) { w.Header(header).Blocks().End().Truncate(3); }, false},
+        {"wrong fortress size", [&](SaveFileWriter& w) { w.Header(header).Chunk(2, 1, 14542, std::vector<uint8_t>(14542)).End(); }, false},
+        {"no header", [&](SaveFileWriter& w) { w.Blocks().End(); }, false},
+        {"body past the end", [&](SaveFileWriter& w) { w.Header(header).Chunk(17, 1, 1000, std::vector<uint8_t>(10)); }, false},
+        {"count x size past 32 bits", [&](SaveFileWriter& w) { w.Header(header).Chunk(17, 0x10000, 0x10000, {}).End(); }, false},
+        {"statistics slot 4", [&](SaveFileWriter& w) { w.Header(header).Blocks(4).End(); }, false},
+        {"statistics slot 3", [&](SaveFileWriter& w) { w.Header(header).Blocks(3).End(); }, true},
+        {"world 14", [&](SaveFileWriter& w) { auto h = header; h.identity[0] = 14; w.Header(h).End(); }, false},
+        {"game kind 4", [&](SaveFileWriter& w) { auto h = header; h.identity[4] = 4; w.Header(h).End(); }, false},
+        {"view 4", [&](SaveFileWriter& w) { auto h = header; h.view = 4; w.Header(h).End(); }, false},
+        {"fog mode 9", [&](SaveFileWriter& w) { auto h = header; h.fog = 9; w.Header(h).End(); }, false},
+        {"header of 67 bytes", [&](SaveFileWriter& w) { w.Chunk(1, 1, 67, std::vector<uint8_t>(67)).End(); }, false},
+    };
+    for (const Case& c : cases) {
+        SaveFileWriter w;
+        c.build(w);
+        EXPECT_EQ(Scan(w.Bytes()), c.good) << c.what;
+    }
+}
+
+TEST(ScanSaveBytesTest, EveryRecordGoesThroughItsCheck) {
+    static int checked = 0;
+    checked = 0;
+    TheSaveRecordRoutines.checkUnit = [](const uint8_t* record, size_t size, const SaveContext* c) {
+        ++checked;
+        // The header's counts are known when the units are checked.
+        return int(size == Sizes::kUnit && c->header.unitCount == 2 && record[2] != 2);
+    };
+    SaveHeaderFields header;
+    header.units = 2;
+    SaveFileWriter w;
+    w.Header(header).Records(2, 1).Records(3, 2).End();  // the second unit's bytes are 2: refused
+    EXPECT_FALSE(Scan(w.Bytes()));
+    EXPECT_EQ(checked, 2);
+    TheSaveRecordRoutines = StandInSaveRecordRoutines();
+    EXPECT_TRUE(Scan(w.Bytes()));
+}
+
+class ScanSaveFileTest : public SaveFileTest {};
+
+TEST_F(ScanSaveFileTest, ReadSaveHeaderCopiesTheIdentityAndSetsTheFlag) {
+    SaveHeaderFields f;
+    f.identity[0] = 9;
+    f.identity[1] = 21;
+    f.identity[2] = 4;
+    f.identity[4] = 1;
+    f.identity[6] = 0;
+    f.fog = 2;
+    Put("SaveGame/a.sav", MinimalSaveFile(f));
+    SaveContext c;
+    ASSERT_TRUE(ReadSaveHeader(c, "SaveGame\\a.sav"));
+    EXPECT_EQ(SavedGameFlag, 1);
+    EXPECT_EQ(CurrentWorld, 9);
+    EXPECT_EQ(MissionScriptNumber, 21);
+    EXPECT_EQ(CurrentMission, 4);
+    EXPECT_EQ(GameKind, 1);
+    EXPECT_EQ(SetupGameFlag, 0);
+    EXPECT_EQ(WorldFogMode, 2);
+    // A bad file clears the flag and leaves the globals.
+    Put("SaveGame/b.sav", SaveFileWriter().Header(f).Bytes());
+    CurrentWorld = 3;
+    EXPECT_FALSE(ReadSaveHeader(c, "SaveGame\\b.sav"));
+    EXPECT_EQ(SavedGameFlag, 0);
+    EXPECT_EQ(CurrentWorld, 3);
+}
+
+TEST_F(ScanSaveFileTest, PeekSetsTheFlagToTheScanAndKeepsThePath) {
+    Put("SaveGame/good.sav", MinimalSaveFile());
+    Put("SaveGame/bad.sav", SaveFileWriter().Header({}).Truncate(1).Bytes());
+    EXPECT_TRUE(PeekSaveFile("SaveGame\\good.sav"));
+    EXPECT_EQ(SavedGameFlag, 1);
+    EXPECT_EQ(SavePath, "SaveGame\\good.sav");
+    EXPECT_FALSE(PeekSaveFile("SaveGame\\bad.sav"));
+    EXPECT_EQ(SavedGameFlag, 0);
+    EXPECT_FALSE(PeekSaveFile("SaveGame\\missing.sav"));
+    // Peeking at SavePath itself keeps the name whole.
+    SetSavePath("SaveGame\\good.sav");
+    EXPECT_TRUE(PeekSaveFile(SavePath.c_str()));
+    EXPECT_EQ(SavePath, "SaveGame\\good.sav");
+    SaveHeaderRecord h;
+    EXPECT_TRUE(ScanSaveFile(&h, "SaveGame\\good.sav"));
+    EXPECT_EQ(h.setupGame, 1);
+}
+
+}  // namespace
+}  // namespace velmora
