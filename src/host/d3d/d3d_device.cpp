@@ -487,6 +487,22 @@ void HostD3DDevice::DrawTriangle(const Processed& a, const Processed& b, const P
     }
     if (a.clip & b.clip & c.clip) return;  // wholly outside one plane
     const ViewportTransform& t = drawViewport_->Transform();
+    const uint8_t planes = a.clip | b.clip | c.clip;
+    if (!planes) {
+        // Wholly inside: three corners, none of the clipper's buffers.
+        RasterVertex r[3];
+        for (int i = 0; i < 3; ++i) {
+            ClipVertex cv;
+            cv.x = v[i]->x, cv.y = v[i]->y, cv.z = v[i]->z, cv.w = v[i]->w;
+            SetColours(cv.attr, colorOf(i), specularOf(i));
+            cv.attr[8] = v[i]->tu, cv.attr[9] = v[i]->tv;
+            r[i] = ToRaster(cv, t);
+        }
+        if (culled(SignedArea(r, 3))) return;
+        raster_.DrawTriangle(r[0], r[1], r[2]);
+        ++trianglesDrawn_;
+        return;
+    }
     ClipVertex poly[16];
     for (int i = 0; i < 3; ++i) {
         ClipVertex& cv = poly[i];
@@ -494,9 +510,7 @@ void HostD3DDevice::DrawTriangle(const Processed& a, const Processed& b, const P
         SetColours(cv.attr, colorOf(i), specularOf(i));
         cv.attr[8] = v[i]->tu, cv.attr[9] = v[i]->tv;
     }
-    int n = 3;
-    const uint8_t planes = a.clip | b.clip | c.clip;
-    if (planes) n = ClipPolygon(poly, 3, planes, t);
+    const int n = ClipPolygon(poly, 3, planes, t);
     if (n < 3) return;
     RasterVertex r[16];
     for (int i = 0; i < n; ++i) r[i] = ToRaster(poly[i], t);
