@@ -75,6 +75,10 @@ void RenderWorkers::Run(int jobs, const std::function<void(int, int)>& job) {
     // Every helper leaves the batch before the job (a local of the caller)
     // goes out of scope.
     std::unique_lock lock(mutex_);
+    // Every job has been taken: helpers not yet on their feet (on a busy
+    // machine they may wait long for a processor) are not waited for.
+    busy_ -= tickets_;
+    tickets_ = 0;
     finished_.wait(lock, [this] { return busy_ == 0; });
     job_ = nullptr;
 }

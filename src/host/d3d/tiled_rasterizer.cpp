@@ -87,17 +87,17 @@ void TiledRasterizer::SetPipeline(const PixelPipeline& pipeline) {
     stateDirty_ = true;
 }
 
-void TiledRasterizer::Record(Kind kind, const RasterVertex* v, int count) {
+void TiledRasterizer::Record(Kind kind, const RasterVertex* const* v, int count) {
     // Rows the primitive may touch, limited to the scissor (which the
     // direct rasteriser has already clipped to the target); binning may
     // take too many rows, never too few, as each band draws only its own.
-    float lo = v[0].y, hi = v[0].y, left = v[0].x, right = v[0].x;
+    float lo = v[0]->y, hi = v[0]->y, left = v[0]->x, right = v[0]->x;
     for (int i = 0; i < count; ++i) {
-        if (!Drawable(v[i])) return;
-        lo = std::min(lo, v[i].y);
-        hi = std::max(hi, v[i].y);
-        left = std::min(left, v[i].x);
-        right = std::max(right, v[i].x);
+        if (!Drawable(*v[i])) return;
+        lo = std::min(lo, v[i]->y);
+        hi = std::max(hi, v[i]->y);
+        left = std::min(left, v[i]->x);
+        right = std::max(right, v[i]->x);
     }
     const int32_t top = std::max(int32_t(std::floor(lo)) - 1, direct_.ScissorTop());
     const int32_t bottom = std::min(int32_t(std::ceil(hi)) + 2, direct_.ScissorBottom());
@@ -108,7 +108,7 @@ void TiledRasterizer::Record(Kind kind, const RasterVertex* v, int count) {
     }
     const uint32_t index = uint32_t(commands_.size());
     commands_.push_back(Command{kind, uint32_t(states_.size() - 1), uint32_t(vertices_.size())});
-    vertices_.insert(vertices_.end(), v, v + count);
+    for (int i = 0; i < count; ++i) vertices_.push_back(*v[i]);
     const float width = std::min(right - left, float(color_.width)) + 1.0f;
     workEstimate_ += uint64_t(float(bottom - top) * width) / (kind == Kind::kTriangle ? 2 : 1) + kSetUpCost;
     const int32_t firstBand = top / bandRows_, lastBand = (bottom - 1) / bandRows_;
@@ -118,19 +118,20 @@ void TiledRasterizer::Record(Kind kind, const RasterVertex* v, int count) {
 
 void TiledRasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
     if (!Deferred()) return direct_.DrawTriangle(a, b, c);
-    const RasterVertex v[3] = {a, b, c};
+    const RasterVertex* const v[3] = {&a, &b, &c};
     Record(Kind::kTriangle, v, 3);
 }
 
 void TiledRasterizer::DrawLine(const RasterVertex& a, const RasterVertex& b) {
     if (!Deferred()) return direct_.DrawLine(a, b);
-    const RasterVertex v[2] = {a, b};
+    const RasterVertex* const v[2] = {&a, &b};
     Record(Kind::kLine, v, 2);
 }
 
 void TiledRasterizer::DrawPoint(const RasterVertex& p) {
     if (!Deferred()) return direct_.DrawPoint(p);
-    Record(Kind::kPoint, &p, 1);
+    const RasterVertex* const v[1] = {&p};
+    Record(Kind::kPoint, v, 1);
 }
 
 Rasterizer& TiledRasterizer::Worker(int worker) {

@@ -56,7 +56,7 @@ private:
     };
 
     bool Deferred() const { return threads_ > 1; }
-    void Record(Kind kind, const RasterVertex* v, int count);
+    void Record(Kind kind, const RasterVertex* const* v, int count);
     // Readies a drawing thread's rasteriser for this flush (target, state).
     Rasterizer& Worker(int worker);
     void ApplyState(int worker, uint32_t state);
