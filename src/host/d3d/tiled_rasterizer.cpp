@@ -15,6 +15,8 @@ bool Drawable(const RasterVertex& v) { return std::fabs(v.x) < kMaxCoord && std:
 // them costs more than drawing on the calling thread.
 constexpr uint64_t kSmallBatch = 24000;
 constexpr uint64_t kSetUpCost = 48;
+// Primitives set up per job of the set-up pass.
+constexpr uint32_t kSetUpChunk = 256;
 
 bool SameTarget(const RasterTarget& a, const RasterTarget& b) {
     return a.pixels == b.pixels && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
@@ -161,35 +163,26 @@ void TiledRasterizer::ApplyState(int worker, uint32_t state) {
     appliedState = state;
 }
 
-const Rasterizer::TriangleSetup& TiledRasterizer::SharedSetUp(Rasterizer& r, uint32_t index,
-                                                             Rasterizer::TriangleSetup& local) {
-    // The first band to reach a triangle sets it up for all; a band that
-    // finds it being set up just then does it for itself (the same figures)
-    // rather than wait.
-    std::atomic<uint8_t>& state = setupStates_[index];
-    uint8_t seen = state.load(std::memory_order_acquire);
-    if (seen == kSetUpDone) return setups_[index];
-    const RasterVertex* v = &vertices_[commands_[index].vertex];
-    if (seen == kSetUpNone && state.compare_exchange_strong(seen, kSetUpBusy, std::memory_order_acq_rel)) {
+void TiledRasterizer::SetUpCommands(int worker, uint32_t first, uint32_t last) {
+    Rasterizer& r = Worker(worker);
+    for (uint32_t index = first; index < last; ++index) {
+        const Command& cmd = commands_[index];
+        if (cmd.kind != Kind::kTriangle) continue;
+        ApplyState(worker, cmd.state);
+        const RasterVertex* v = &vertices_[cmd.vertex];
         r.SetUpTriangle(v[0], v[1], v[2], setups_[index]);
-        state.store(kSetUpDone, std::memory_order_release);
-        return setups_[index];
     }
-    if (seen == kSetUpDone) return setups_[index];
-    r.SetUpTriangle(v[0], v[1], v[2], local);
-    return local;
 }
 
 void TiledRasterizer::DrawBand(int worker, int band) {
     Rasterizer& r = Worker(worker);
     r.SetBand(band * bandRows_, (band + 1) * bandRows_);
-    Rasterizer::TriangleSetup local;
     for (uint32_t index : bins_[size_t(band)]) {
         const Command& cmd = commands_[index];
         ApplyState(worker, cmd.state);
         const RasterVertex* v = &vertices_[cmd.vertex];
         switch (cmd.kind) {
-            case Kind::kTriangle: r.DrawSetUpTriangle(SharedSetUp(r, index, local)); break;
+            case Kind::kTriangle: r.DrawSetUpTriangle(setups_[index]); break;
             case Kind::kLine: r.DrawLine(v[0], v[1]); break;
             case Kind::kPoint: r.DrawPoint(v[0]); break;
         }
@@ -219,12 +212,16 @@ void TiledRasterizer::Flush() {
             DrawInOrder();
         } else {
             if (!workers_) workers_ = std::make_unique<RenderWorkers>(threads_);
-            // Each triangle is set up once, by the first band that meets it.
-            if (setups_.size() < commands_.size()) {
-                setups_.resize(std::max(commands_.size(), 2 * setups_.size()));
-                setupStates_ = std::make_unique<std::atomic<uint8_t>[]>(setups_.size());
-            }
-            for (size_t i = 0; i < commands_.size(); ++i) setupStates_[i].store(kSetUpNone, std::memory_order_relaxed);
+            // Each triangle is set up once, whichever bands it crosses: a
+            // pass over runs of consecutive primitives (each thread writing
+            // its own stretch of set-ups), then the bands.
+            if (setups_.size() < commands_.size()) setups_.resize(std::max(commands_.size(), 2 * setups_.size()));
+            const uint32_t count = uint32_t(commands_.size());
+            const int chunks = int((count + kSetUpChunk - 1) / kSetUpChunk);
+            workers_->Run(chunks, [this, count](int worker, int chunk) {
+                const uint32_t first = uint32_t(chunk) * kSetUpChunk;
+                SetUpCommands(worker, first, std::min(count, first + kSetUpChunk));
+            });
             workers_->Run(int(bins_.size()), [this](int worker, int band) { DrawBand(worker, band); });
         }
         commands_.clear();

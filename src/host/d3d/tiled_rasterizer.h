@@ -12,7 +12,6 @@
 // again keeps what is recorded.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -60,8 +59,8 @@ private:
     // Readies a drawing thread's rasteriser for this flush (target, state).
     Rasterizer& Worker(int worker);
     void ApplyState(int worker, uint32_t state);
-    // The set-up of triangle command `index`, made once per flush.
-    const Rasterizer::TriangleSetup& SharedSetUp(Rasterizer& r, uint32_t index, Rasterizer::TriangleSetup& local);
+    // Sets up the triangles among commands [first, last).
+    void SetUpCommands(int worker, uint32_t first, uint32_t last);
     void DrawBand(int worker, int band);
     void DrawInOrder();
 
@@ -79,8 +78,6 @@ private:
     std::vector<RasterVertex> vertices_;
     std::vector<Command> commands_;
     std::vector<Rasterizer::TriangleSetup> setups_;  // by command (triangles)
-    enum : uint8_t { kSetUpNone, kSetUpBusy, kSetUpDone };
-    std::unique_ptr<std::atomic<uint8_t>[]> setupStates_;  // as many as setups_
     uint64_t workEstimate_ = 0;  // covered pixels (by bounds) and set-ups
     int32_t bandRows_ = 16;
     std::vector<std::vector<uint32_t>> bins_;  // command indices per band
