@@ -1,7 +1,8 @@
 // One full scene frame (RenderScene with the simulation step left out: the
-// ticks are not part of the drawing) at 640 x 480 x 16 on the software
-// device: a ground model and a mountain, 8 fortresses of about 200 hexes
-// with 100 units between them, under haze, one core. Target: 16 ms.
+// ticks are not part of the drawing) at 640 x 480 and 1024 x 768 x 16 on the
+// software device: a ground model and a mountain, 8 fortresses of about 200
+// hexes with 100 units between them, under haze; with 1, 2, 4 and 8 drawing
+// threads and the device's own choice (threads 0). Target: 16 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -37,6 +38,7 @@
 #include "support/headless_viewport.h"
 #include "support/model_file_writer.h"
 #include "support/temp_dir.h"
+#include "scoped_render_threads.h"
 #include "unit/fort_unit.h"
 #include "world/world_loading.h"
 #include "world/world_model.h"
@@ -55,13 +57,15 @@ ModelDesc Quad(const std::string& material, float r, float g, float b, float h, 
 }
 
 void BM_SceneFrame(benchmark::State& state) {
+    const int width = int(state.range(0)), height = width * 3 / 4;
+    ScopedRenderThreads threads(int(state.range(1)));
     test::TempDir dir;
     HeadlessWindowSystem windows;
     ManualClock clock;
     FileSystem::Create(dir.Path());
     SetClock(&clock);
     SetWindowSystem(&windows);
-    const WindowHandle window = windows.CreateMainWindow("Velmora", 640, 480, true, nullptr);
+    const WindowHandle window = windows.CreateMainWindow("Velmora", width, height, true, nullptr);
     D3DAppInfo* info = nullptr;
     test::OpenHeadlessDisplay(window, 0, 16, test::CreateAspectViewport, &info);
     Use16BitTextures = 1;
@@ -85,7 +89,8 @@ void BM_SceneFrame(benchmark::State& state) {
             state.SkipWithError("no display or models");
         } else {
             HostD3DDevice* device = info->device;
-            ViewRect = ViewRectangle{0, 0, 640, 480};
+            ViewRect = ViewRectangle{0, 0, width, height};
+            state.counters["threads"] = device->RenderThreads();
             InitWorld();
             ModelTypeCount = 1;
             ModelTypes[0] = ModelType{};
@@ -182,7 +187,11 @@ void BM_SceneFrame(benchmark::State& state) {
     SetWindowSystem(nullptr);
     SetClock(nullptr);
 }
-BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrame)
+    ->ArgNames({"width", "threads"})
+    ->ArgsProduct({{640, 1024}, {1, 2, 4, 8, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace velmora

@@ -1,6 +1,8 @@
 // One whole in-game frame (GameFrame after EnterGame: simulation ticks due,
 // the 3D view, overlays, tree, panels and radar with their markers, the
-// presentation) at 640 x 480 x 16 on the software device, one core: a small
+// presentation) at 640 x 480 and 1024 x 768 x 16 on the software device,
+// with 1, 2, 4 and 8 drawing threads and the device's own choice (threads
+// 0): a small
 // world (ground, two mountains) and a mission placing 8 fortresses of 210
 // hexes with 13 units each (104 units), and 50 objects launched from the
 // fortresses. Target: 16 ms a frame. The radar's drawing alone is measured
@@ -45,6 +47,8 @@
 #include "support/script_writer.h"
 #include "support/surface_picture.h"
 #include "support/temp_dir.h"
+#include "host/d3d/d3d_device.h"
+#include "scoped_render_threads.h"
 #include "unit/moving_object.h"
 
 namespace velmora {
@@ -173,6 +177,8 @@ void RegisterDesign() {
 }
 
 void BM_WholeFrame(benchmark::State& state) {
+    const int width = int(state.range(0)), height = width * 3 / 4;
+    ScopedRenderThreads threads(int(state.range(1)));
     TempDir dir;
     ManualClock clock(50000);
     SetClock(&clock);
@@ -195,10 +201,10 @@ void BM_WholeFrame(benchmark::State& state) {
     WorldFogMode = 2;
     Use16BitTextures = 0;
     GameSrand(1234);
-    App.mainWindow = windows.CreateMainWindow("Velmora", 640, 480, true, nullptr);
+    App.mainWindow = windows.CreateMainWindow("Velmora", width, height, true, nullptr);
     App.fullScreen = 0;
-    App.requestedWidth = 640;
-    App.requestedHeight = 480;
+    App.requestedWidth = width;
+    App.requestedHeight = height;
     App.requestedBitsPerPixel = 16;
     App.builder = 0;
     App.frameFunction = EnterGame;
@@ -229,6 +235,8 @@ void BM_WholeFrame(benchmark::State& state) {
         // VELMORA_SAVE_PICTURES keeps the last frame for looking at it.
         if (std::getenv("VELMORA_SAVE_PICTURES"))
             if (D3DAppInfo* info = D3DAppGetInfo()) SaveSurfacePicture(info->backBuffer, "velmora_whole_frame_bench");
+        if (D3DAppInfo* info = D3DAppGetInfo(); info && info->device)
+            state.counters["threads"] = info->device->RenderThreads();
         state.counters["forts"] = forts;
         state.counters["units"] = units;
         state.counters["objects"] = objects;
@@ -245,7 +253,11 @@ void BM_WholeFrame(benchmark::State& state) {
     FileSystem::Destroy();
     SetClock(nullptr);
 }
-BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeFrame)
+    ->ArgNames({"width", "threads"})
+    ->ArgsProduct({{640, 1024}, {1, 2, 4, 8, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace velmora

@@ -153,4 +153,19 @@ function(velmora_test name)
     PROPERTIES ENVIRONMENT "VELMORA_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
+# Registers the tests of test_<name> matching `filter` (a gtest filter) once
+# more for each of 1, 3 and 8 drawing threads: pictures the 3D device draws
+# must come out the same, bit for bit, whatever the count.
+function(velmora_test_thread_counts name filter)
+  foreach(threads 1 3 8)
+    gtest_discover_tests(test_${name}
+      TEST_PREFIX "threads${threads}."
+      TEST_FILTER "${filter}"
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT
+        "VELMORA_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VELMORA_RENDER_THREADS=${threads}")
+  endforeach()
+endfunction()
+
 include(GoogleTest)

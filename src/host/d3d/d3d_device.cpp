@@ -8,6 +8,7 @@
 #include "host/d3d/host_material.h"
 #include "host/d3d/host_texture.h"
 #include "host/d3d/host_viewport.h"
+#include "host/d3d/kept_devices.h"
 #include "platform/base/byte_io.h"
 
 namespace velmora {
@@ -196,7 +197,7 @@ HostD3DDevice::HostD3DDevice(D3dDeviceKind kind, RenderTargetAccess* target)
 }
 
 HostD3DDevice::~HostD3DDevice() {
-    EndDrawing();
+    FinishWriting();
     for (HostViewport* v : viewports_) {
         v->AttachDevice(nullptr);
         v->Release();
@@ -296,6 +297,7 @@ D3dResult HostD3DDevice::BeginScene() {
 D3dResult HostD3DDevice::EndScene() {
     if (!inScene_) return D3DERR_SCENE_NOT_IN_SCENE;
     inScene_ = false;
+    FinishWriting();
     return kD3dOk;
 }
 
@@ -407,7 +409,24 @@ bool HostD3DDevice::BeginDrawing(const HostViewport* viewport) {
     return true;
 }
 
-void HostD3DDevice::EndDrawing() {
+void HostD3DDevice::EndCall() {
+    // The next call sees the viewport and the render states afresh, as if
+    // the target had been given back.
+    drawViewport_ = nullptr;
+    pipelineDirty_ = true;
+    if (!drawing_) return;
+    // Palettised targets are not kept: their palette is read at every call.
+    if (inScene_ && raster_.Threads() > 1 && raster_.HasPending() && target_->BitsPerPixel() == 16) {
+        if (kept_ || target_->KeepForWriter(this)) {
+            if (!kept_) KeptDevices().Add(this);
+            kept_ = true;
+            return;
+        }
+    }
+    FinishWriting();
+}
+
+void HostD3DDevice::FinishWriting() {
     if (drawing_) {
         // Whatever the drawing threads still have goes into the target
         // before it is given back to be read, locked or flipped.
@@ -415,8 +434,14 @@ void HostD3DDevice::EndDrawing() {
         target_->Return();
         drawing_ = false;
     }
+    if (kept_) {
+        KeptDevices().Remove(this);
+        kept_ = false;
+    }
     drawViewport_ = nullptr;
 }
+
+void HostD3DDevice::FinishAllPending() { KeptDevices().FinishOnThisThread(); }
 
 void HostD3DDevice::ProcessLit(const uint8_t* src, uint32_t count, Processed* dst, const D3dMatrix& m,
                                const ViewportTransform& t) const {
@@ -462,6 +487,22 @@ void HostD3DDevice::DrawTriangle(const Processed& a, const Processed& b, const P
     }
     if (a.clip & b.clip & c.clip) return;  // wholly outside one plane
     const ViewportTransform& t = drawViewport_->Transform();
+    const uint8_t planes = a.clip | b.clip | c.clip;
+    if (!planes) {
+        // Wholly inside: three corners, none of the clipper's buffers.
+        RasterVertex r[3];
+        for (int i = 0; i < 3; ++i) {
+            ClipVertex cv;
+            cv.x = v[i]->x, cv.y = v[i]->y, cv.z = v[i]->z, cv.w = v[i]->w;
+            SetColours(cv.attr, colorOf(i), specularOf(i));
+            cv.attr[8] = v[i]->tu, cv.attr[9] = v[i]->tv;
+            r[i] = ToRaster(cv, t);
+        }
+        if (culled(SignedArea(r, 3))) return;
+        raster_.DrawTriangle(r[0], r[1], r[2]);
+        ++trianglesDrawn_;
+        return;
+    }
     ClipVertex poly[16];
     for (int i = 0; i < 3; ++i) {
         ClipVertex& cv = poly[i];
@@ -469,9 +510,7 @@ void HostD3DDevice::DrawTriangle(const Processed& a, const Processed& b, const P
         SetColours(cv.attr, colorOf(i), specularOf(i));
         cv.attr[8] = v[i]->tu, cv.attr[9] = v[i]->tv;
     }
-    int n = 3;
-    const uint8_t planes = a.clip | b.clip | c.clip;
-    if (planes) n = ClipPolygon(poly, 3, planes, t);
+    const int n = ClipPolygon(poly, 3, planes, t);
     if (n < 3) return;
     RasterVertex r[16];
     for (int i = 0; i < n; ++i) r[i] = ToRaster(poly[i], t);
@@ -536,7 +575,7 @@ D3dResult HostD3DDevice::Execute(HostExecuteBuffer* buffer, HostViewport* viewpo
     if (buffer->IsLocked()) return D3DERR_EXECUTE_LOCKED;
     if (!viewport->IsSet()) return D3DERR_VIEWPORTDATANOTSET;
     const D3dResult result = RunInstructions(buffer, viewport);
-    EndDrawing();
+    EndCall();
     return result;
 }
 
@@ -706,13 +745,15 @@ D3dResult HostD3DDevice::DrawVertices(uint32_t primitive, uint32_t vertexType, c
             for (uint32_t i = 0; i + 2 < n; i += 3) DrawTriangle(at(i), at(i + 1), at(i + 2));
             break;
     }
-    EndDrawing();
+    EndCall();
     return kD3dOk;
 }
 
 D3dResult HostD3DDevice::ClearRects(HostViewport* viewport, uint32_t count, const D3dRect* rects, uint32_t flags) {
     if (!viewport->IsSet()) return D3DERR_VIEWPORTDATANOTSET;
     if (count == 0) return kD3dOk;
+    // What was drawn before the clear lands before it.
+    FinishWriting();
     TargetLock lock;
     if (!target_->Acquire(lock)) return kD3dGeneric;
     const ViewportTransform& t = viewport->Transform();

@@ -32,7 +32,13 @@ enum class D3dDeviceKind { kHardwareRgb, kSoftwareRgb };
 
 using TextureFormatCallback = int (*)(const D3dTextureFormat& format, void* context);  // 0 stops
 
-class HostD3DDevice final : public HostRefCounted {
+// Within a scene, drawing calls into a target that can watch for readers
+// (a display surface) are recorded and drawn together, once, when something
+// needs the pixels: EndScene, a viewport clear, a lock, blit or flip of the
+// target or its depth buffer, a change of texture, a new target. Outside a
+// scene, and into memory nothing watches, each call's drawing is done when
+// the call returns.
+class HostD3DDevice final : public HostRefCounted, private PendingWriter {
 public:
     // The device draws through `target` (not owned; must outlive the device).
     static HostD3DDevice* Create(D3dDeviceKind kind, RenderTargetAccess* target);
@@ -81,7 +87,11 @@ public:
     // Used by HostViewport::Clear.
     D3dResult ClearRects(HostViewport* viewport, uint32_t count, const D3dRect* rects, uint32_t flags);
 
-    // Statistics for tests and benchmarks.
+    // Has every device that keeps drawing recorded on the calling thread
+    // draw it (textures call this before their texels change or go).
+    static void FinishAllPending();
+
+    // Statistics for tests and benchmarks (of the drawing done so far).
     uint64_t TrianglesDrawn() const { return trianglesDrawn_; }
     uint64_t PixelsRasterised() const { return raster_.PixelsWritten(); }
 
@@ -114,7 +124,11 @@ private:
     D3dMatrix ResolveTransform(const TransformSlot& slot) const;
     D3dMatrix CombinedTransform() const;
     bool BeginDrawing(const HostViewport* viewport);
-    void EndDrawing();
+    // The end of a drawing call: its drawing is kept recorded (in a scene,
+    // where the target allows) or done now.
+    void EndCall();
+    // Draws whatever is recorded and gives the target back.
+    void FinishWriting() override;
     void UpdatePipeline();
     void ProcessLit(const uint8_t* src, uint32_t count, Processed* dst, const D3dMatrix& m,
                     const ViewportTransform& t) const;
@@ -139,6 +153,7 @@ private:
 
     // Drawing state, valid between BeginDrawing and EndDrawing.
     bool drawing_ = false;
+    bool kept_ = false;  // the target stays acquired across calls
     bool pipelineDirty_ = true;
     const HostViewport* drawViewport_ = nullptr;
     InversePalette inversePalette_;

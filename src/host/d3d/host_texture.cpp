@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "host/d3d/d3d_device.h"
+
 namespace velmora {
 
 namespace {
@@ -24,6 +26,8 @@ TextureRegistry& Registry() {
 HostTexture::HostTexture() : image_(std::make_shared<TextureImage>()) {}
 
 HostTexture::~HostTexture() {
+    // Drawing recorded with these texels is done before they go.
+    HostD3DDevice::FinishAllPending();
     if (handle_ != 0) Registry().images.erase(handle_);
 }
 
@@ -42,6 +46,7 @@ HostTexture* HostTexture::CreateForSurface(Surface* surface) {
 
 void HostTexture::RefreshColorKey() {
     if (!surface_) return;
+    HostD3DDevice::FinishAllPending();
     ColorKey key;
     const bool hasKey = Succeeded(surface_->GetColorKey(DDCKEY_SRCBLT, &key));
     image_->ApplyColorKey(hasKey, key.low, key.high);
@@ -50,6 +55,7 @@ void HostTexture::RefreshColorKey() {
 D3dResult HostTexture::LoadPixels(const uint8_t* pixels, int32_t pitch, int32_t width, int32_t height,
                                   const D3dTextureFormat& format, const uint32_t* palette, bool hasKey,
                                   uint32_t keyLow, uint32_t keyHigh) {
+    HostD3DDevice::FinishAllPending();  // drawing recorded with the old texels first
     if (!image_->Load(pixels, pitch, width, height, format, palette, hasKey, keyLow, keyHigh))
         return D3DERR_TEXTURE_LOAD_FAILED;
     return kD3dOk;
@@ -80,6 +86,7 @@ D3dResult HostTexture::LoadFromSurface(Surface* surface) {
 
 D3dResult HostTexture::Load(const HostTexture* source) {
     if (source == nullptr) return kD3dInvalidParams;
+    HostD3DDevice::FinishAllPending();
     if (source != this) *image_ = *source->image_;
     RefreshColorKey();
     return kD3dOk;

@@ -547,8 +547,13 @@ void Rasterizer::SetTarget(const RasterTarget& color, const DepthTarget* depth) 
     }
     // Packing and unpacking tables of the 16-bit format: a channel value
     // keeps its top bits when packed and replicates them when unpacked.
-    const uint32_t masks[3] = {color_.redMask, color_.greenMask, color_.blueMask};
-    for (int ch = 0; ch < 3; ++ch) {
+    // They depend on the channel masks alone, so a target of the format
+    // the tables were built for keeps them.
+    const uint32_t masks[3] = {color_.redMask & 0xFFFF, color_.greenMask & 0xFFFF, color_.blueMask & 0xFFFF};
+    const bool sameFormat = tablesBuilt_ && masks[0] == formatTables_.mask[0] && masks[1] == formatTables_.mask[1] &&
+                            masks[2] == formatTables_.mask[2];
+    tablesBuilt_ = true;
+    for (int ch = 0; ch < 3 && !sameFormat; ++ch) {
         const uint32_t mask = masks[ch] & 0xFFFF;
         const int shift = mask ? std::countr_zero(mask) : 0;
         const int bits = std::min(8, std::popcount(mask));
@@ -607,6 +612,14 @@ void Rasterizer::ChooseSpanFunction() {
 }
 
 void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+    TriangleSetup t;
+    SetUpTriangle(a, b, c, t);
+    DrawSetUpTriangle(t);
+}
+
+void Rasterizer::SetUpTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                               TriangleSetup& t) const {
+    t.drawable = false;
     if (scL_ >= scR_ || scT_ >= scB_) return;
     const RasterVertex* v[3] = {&a, &b, &c};
     for (const RasterVertex* p : v) {
@@ -623,18 +636,77 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
     const float cross = ex1 * ey2 - ex2 * ey1;
     if (!(cross != 0.0f) || !std::isfinite(cross)) return;
 
-    const int32_t yTop = std::max(CeilRow(p0.y), scT_);
-    const int32_t yMid = CeilRow(p1.y);
-    const int32_t yBottom = std::min({CeilRow(p2.y), scB_, bandB_});
-    // The first row drawn: rows above the band are stepped over, not drawn.
-    const int32_t yFirst = std::max(yTop, bandT_);
-    if (yFirst >= yBottom) return;
+    t.yTop = std::max(CeilRow(p0.y), scT_);
+    t.yMid = CeilRow(p1.y);
+    t.yBottom = std::min(CeilRow(p2.y), scB_);
+    if (t.yTop >= t.yBottom) return;
 
     const float inv = 1.0f / cross;
     auto grad = [&](float a0, float a1, float a2, float& dx, float& dy) {
         dx = ((a1 - a0) * ey2 - (a2 - a0) * ey1) * inv;
         dy = ((a2 - a0) * ex1 - (a1 - a0) * ex2) * inv;
     };
+    t.x0 = p0.x, t.y0 = p0.y;
+    t.r0 = p0.r, t.g0 = p0.g, t.b0 = p0.b, t.a0 = p0.a;
+    t.sr0 = p0.sr, t.sg0 = p0.sg, t.sb0 = p0.sb, t.f0 = p0.fog;
+
+    // Colour gradients, where the span reads them.
+    t.drx = t.dry = t.dgx = t.dgy = t.dbx = t.dby = t.dax = t.day = 0;
+    if (needColour_) {
+        grad(p0.r, p1.r, p2.r, t.drx, t.dry);
+        grad(p0.g, p1.g, p2.g, t.dgx, t.dgy);
+        grad(p0.b, p1.b, p2.b, t.dbx, t.dby);
+    }
+    if (needAlpha_) grad(p0.a, p1.a, p2.a, t.dax, t.day);
+    // Specular and fog only feed the rarer stages.
+    t.dsrx = t.dsry = t.dsgx = t.dsgy = t.dsbx = t.dsby = t.dfx = t.dfy = 0;
+    if (HasExtras()) {
+        grad(p0.sr, p1.sr, p2.sr, t.dsrx, t.dsry);
+        grad(p0.sg, p1.sg, p2.sg, t.dsgx, t.dsgy);
+        grad(p0.sb, p1.sb, p2.sb, t.dsbx, t.dsby);
+        grad(p0.fog, p1.fog, p2.fog, t.dfx, t.dfy);
+    }
+
+    // Depth in double precision: 16 bits of depth, 32 bits of fraction.
+    const double dcross = double(ex1) * double(ey2) - double(ex2) * double(ey1);
+    t.z0 = double(p0.z);
+    t.dzx = ((double(p1.z) - p0.z) * ey2 - (double(p2.z) - p0.z) * ey1) / dcross;
+    t.dzy = ((double(p2.z) - p0.z) * ex1 - (double(p1.z) - p0.z) * ex2) / dcross;
+
+    // Texture: u/w, v/w and 1/w are linear in screen space.
+    t.duwx = t.duwy = t.dvwx = t.dvwy = t.dowx = t.dowy = 0;
+    t.uw0 = t.vw0 = t.ow0 = 0;
+    if (pipe_.texture) {
+        t.uw0 = p0.u * p0.rhw, t.vw0 = p0.v * p0.rhw, t.ow0 = p0.rhw;
+        grad(t.uw0, p1.u * p1.rhw, p2.u * p2.rhw, t.duwx, t.duwy);
+        grad(t.vw0, p1.v * p1.rhw, p2.v * p2.rhw, t.dvwx, t.dvwy);
+        grad(p0.rhw, p1.rhw, p2.rhw, t.dowx, t.dowy);
+    }
+
+    // Edges: the long edge p0-p2 and the short edges p0-p1, p1-p2. The middle
+    // vertex lies left of the long edge when the cross product is negative.
+    t.midLeft = cross < 0.0f;
+    Edge e;
+    e.Init(p0.x, p0.y, p2.x, p2.y, t.yTop);
+    t.longX = e.x, t.longStep = e.step;
+    if (t.yTop < t.yMid) {
+        e.Init(p0.x, p0.y, p1.x, p1.y, t.yTop);
+        t.upperX = e.x, t.upperStep = e.step;
+    }
+    // The lower short edge starts on row yMid, or on the first row when
+    // the triangle's top is cut off below it.
+    t.lowerRow = std::max(t.yTop, t.yMid);
+    e.Init(p1.x, p1.y, p2.x, p2.y, t.lowerRow);
+    t.lowerX = e.x, t.lowerStep = e.step;
+    t.drawable = true;
+}
+
+void Rasterizer::DrawSetUpTriangle(const TriangleSetup& t) {
+    if (!t.drawable) return;
+    const int32_t yBottom = std::min(t.yBottom, bandB_);
+    // The first row drawn: rows above the band are stepped over, not drawn.
+    const int32_t yFirst = std::max(t.yTop, bandT_);
+    if (yFirst >= yBottom) return;
 
     Context ctx;
     ctx.format = &formatTables_;
@@ -643,41 +715,13 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
         ctx.paletteRgb = color_.palette->RgbTable();
     }
     ctx.pipe = &pipe_;
-
-    // Colour gradients (per pixel, 16.16 fixed point), where the span reads them.
-    float drx = 0, dry = 0, dgx = 0, dgy = 0, dbx = 0, dby = 0, dax = 0, day = 0;
-    if (needColour_) {
-        grad(p0.r, p1.r, p2.r, drx, dry);
-        grad(p0.g, p1.g, p2.g, dgx, dgy);
-        grad(p0.b, p1.b, p2.b, dbx, dby);
-    }
-    if (needAlpha_) grad(p0.a, p1.a, p2.a, dax, day);
-    ctx.dr = ToFixed16(drx), ctx.dg = ToFixed16(dgx), ctx.db = ToFixed16(dbx), ctx.da = ToFixed16(dax);
-    // Specular and fog only feed the rarer stages.
-    const bool hasExtras = pipe_.blend || pipe_.stipple || pipe_.alphaTest || pipe_.fog || pipe_.specular;
-    float dsrx = 0, dsry = 0, dsgx = 0, dsgy = 0, dsbx = 0, dsby = 0, dfx = 0, dfy = 0;
-    if (hasExtras) {
-        grad(p0.sr, p1.sr, p2.sr, dsrx, dsry);
-        grad(p0.sg, p1.sg, p2.sg, dsgx, dsgy);
-        grad(p0.sb, p1.sb, p2.sb, dsbx, dsby);
-        grad(p0.fog, p1.fog, p2.fog, dfx, dfy);
-    }
-    ctx.dsr = ToFixed16(dsrx), ctx.dsg = ToFixed16(dsgx), ctx.dsb = ToFixed16(dsbx), ctx.df = ToFixed16(dfx);
-
-    // Depth in double precision: 16 bits of depth, 32 bits of fraction.
-    const double dcross = double(ex1) * double(ey2) - double(ex2) * double(ey1);
-    const double dzx = ((double(p1.z) - p0.z) * ey2 - (double(p2.z) - p0.z) * ey1) / dcross;
-    const double dzy = ((double(p2.z) - p0.z) * ex1 - (double(p1.z) - p0.z) * ex2) / dcross;
-    ctx.dz = ToFixedDepth(dzx);
-
-    // Texture: u/w, v/w and 1/w are linear in screen space.
-    float duwx = 0, duwy = 0, dvwx = 0, dvwy = 0, dowx = 0, dowy = 0;
+    ctx.dr = ToFixed16(t.drx), ctx.dg = ToFixed16(t.dgx), ctx.db = ToFixed16(t.dbx), ctx.da = ToFixed16(t.dax);
+    const bool hasExtras = HasExtras();
+    ctx.dsr = ToFixed16(t.dsrx), ctx.dsg = ToFixed16(t.dsgx), ctx.dsb = ToFixed16(t.dsbx), ctx.df = ToFixed16(t.dfx);
+    ctx.dz = ToFixedDepth(t.dzx);
     const TextureImage* tex = pipe_.texture;
     if (tex) {
-        grad(p0.u * p0.rhw, p1.u * p1.rhw, p2.u * p2.rhw, duwx, duwy);
-        grad(p0.v * p0.rhw, p1.v * p1.rhw, p2.v * p2.rhw, dvwx, dvwy);
-        grad(p0.rhw, p1.rhw, p2.rhw, dowx, dowy);
-        ctx.duw = duwx, ctx.dvw = dvwx, ctx.dow = dowx;
+        ctx.duw = t.duwx, ctx.dvw = t.dvwx, ctx.dow = t.dowx;
         ctx.texels = tex->texels.data();
         ctx.texW = tex->width, ctx.texH = tex->height;
         ctx.texWf = float(tex->width), ctx.texHf = float(tex->height);
@@ -687,63 +731,57 @@ void Rasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, cons
         ctx.texMode = TextureMode(pipe_.textureBlend);
     }
 
-    // Edges: the long edge p0-p2 and the short edges p0-p1, p1-p2. The middle
-    // vertex lies left of the long edge when the cross product is negative.
-    const bool midLeft = cross < 0.0f;
+    // The edges where the row loop would have them on row yFirst: fixed-point
+    // steps wrap alike whether added one at a time or multiplied.
     Edge longEdge, shortEdge;
-    longEdge.Init(p0.x, p0.y, p2.x, p2.y, yTop);
-    bool upper = yTop < yMid;
-    if (upper) shortEdge.Init(p0.x, p0.y, p1.x, p1.y, yTop);
-    else shortEdge.Init(p1.x, p1.y, p2.x, p2.y, yTop);
-    if (yFirst > yTop) {
-        // Exactly where the row loop would have the edges on row yFirst:
-        // the lower short edge starts on row yMid, and fixed-point steps
-        // wrap alike whether added one at a time or multiplied.
-        longEdge.x += longEdge.step * uint32_t(yFirst - yTop);
-        if (upper && yFirst >= yMid) {
-            upper = false;
-            shortEdge.Init(p1.x, p1.y, p2.x, p2.y, yMid);
-            shortEdge.x += shortEdge.step * uint32_t(yFirst - yMid);
-        } else {
-            shortEdge.x += shortEdge.step * uint32_t(yFirst - yTop);
-        }
+    longEdge.x = t.longX + t.longStep * uint32_t(yFirst - t.yTop);
+    longEdge.step = t.longStep;
+    bool upper = yFirst < t.yMid;
+    if (upper) {
+        shortEdge.x = t.upperX + t.upperStep * uint32_t(yFirst - t.yTop);
+        shortEdge.step = t.upperStep;
+    } else {
+        shortEdge.x = t.lowerX + t.lowerStep * uint32_t(yFirst - t.lowerRow);
+        shortEdge.step = t.lowerStep;
     }
 
+    const bool needColour = needColour_, needAlpha = needAlpha_;
     for (int32_t y = yFirst; y < yBottom; ++y) {
-        if (upper && y >= yMid) {
+        if (upper && y >= t.yMid) {
             upper = false;
-            shortEdge.Init(p1.x, p1.y, p2.x, p2.y, y);
+            shortEdge.x = t.lowerX;
+            shortEdge.step = t.lowerStep;
         }
-        const Edge& le = midLeft ? shortEdge : longEdge;
-        const Edge& re = midLeft ? longEdge : shortEdge;
+        const Edge& le = t.midLeft ? shortEdge : longEdge;
+        const Edge& re = t.midLeft ? longEdge : shortEdge;
         int32_t xl = le.Ceil(), xr = re.Ceil();
         if (xl < scL_) xl = scL_;
         if (xr > scR_) xr = scR_;
         if (xl < xr) {
-            const float fx = float(xl) - p0.x, fy = float(y) - p0.y;
+            const float fx = float(xl) - t.x0, fy = float(y) - t.y0;
             SpanStart s;
             s.r = s.g = s.b = s.a = 0;
-            if (needColour_) {
-                s.r = ToFixed16(p0.r + drx * fx + dry * fy);
-                s.g = ToFixed16(p0.g + dgx * fx + dgy * fy);
-                s.b = ToFixed16(p0.b + dbx * fx + dby * fy);
+            if (needColour) {
+                s.r = ToFixed16(t.r0 + t.drx * fx + t.dry * fy);
+                s.g = ToFixed16(t.g0 + t.dgx * fx + t.dgy * fy);
+                s.b = ToFixed16(t.b0 + t.dbx * fx + t.dby * fy);
             }
-            if (needAlpha_) s.a = ToFixed16(p0.a + dax * fx + day * fy);
+            if (needAlpha) s.a = ToFixed16(t.a0 + t.dax * fx + t.day * fy);
             if (hasExtras) {
-                s.sr = ToFixed16(p0.sr + dsrx * fx + dsry * fy);
-                s.sg = ToFixed16(p0.sg + dsgx * fx + dsgy * fy);
-                s.sb = ToFixed16(p0.sb + dsbx * fx + dsby * fy);
-                s.f = ToFixed16(p0.fog + dfx * fx + dfy * fy);
+                s.sr = ToFixed16(t.sr0 + t.dsrx * fx + t.dsry * fy);
+                s.sg = ToFixed16(t.sg0 + t.dsgx * fx + t.dsgy * fy);
+                s.sb = ToFixed16(t.sb0 + t.dsbx * fx + t.dsby * fy);
+                s.f = ToFixed16(t.f0 + t.dfx * fx + t.dfy * fy);
             } else {
                 s.sr = s.sg = s.sb = 0;
                 s.f = 255u << 16;
             }
-            const double zs = double(p0.z) + dzx * fx + dzy * fy;
+            const double zs = t.z0 + t.dzx * fx + t.dzy * fy;
             s.z = ToFixedDepth(std::clamp(zs, -1.0, 2.0));
             if (tex) {
-                s.uw = p0.u * p0.rhw + duwx * fx + duwy * fy;
-                s.vw = p0.v * p0.rhw + dvwx * fx + dvwy * fy;
-                s.ow = p0.rhw + dowx * fx + dowy * fy;
+                s.uw = t.uw0 + t.duwx * fx + t.duwy * fy;
+                s.vw = t.vw0 + t.dvwx * fx + t.dvwy * fy;
+                s.ow = t.ow0 + t.dowx * fx + t.dowy * fy;
             } else {
                 s.uw = s.vw = s.ow = 0;
             }

@@ -68,6 +68,34 @@ public:
 
     // Draws a triangle of either winding (culling is the caller's job).
     void DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+
+    // Everything about a triangle that does not depend on the rows drawn:
+    // its vertex order, edges, gradients and the rows it covers within the
+    // scissor. Made once under one pipeline and scissor, it can be drawn
+    // band by band (by rasterisers with that same pipeline and scissor, on
+    // any thread), each band giving exactly the pixels DrawTriangle gives
+    // for those rows.
+    struct TriangleSetup {
+        bool drawable = false;
+        bool midLeft = false;
+        int32_t yTop = 0, yMid = 0, yBottom = 0;
+        uint32_t longX = 0, longStep = 0;    // 16.16 at row yTop
+        uint32_t upperX = 0, upperStep = 0;  // at row yTop (used while y < yMid)
+        uint32_t lowerX = 0, lowerStep = 0;  // at row lowerRow
+        int32_t lowerRow = 0;
+        float x0 = 0, y0 = 0;  // the top vertex, from which attributes are reckoned
+        float r0 = 0, g0 = 0, b0 = 0, a0 = 0, sr0 = 0, sg0 = 0, sb0 = 0, f0 = 0;
+        float uw0 = 0, vw0 = 0, ow0 = 0;
+        float drx = 0, dry = 0, dgx = 0, dgy = 0, dbx = 0, dby = 0, dax = 0, day = 0;
+        float dsrx = 0, dsry = 0, dsgx = 0, dsgy = 0, dsbx = 0, dsby = 0, dfx = 0, dfy = 0;
+        float duwx = 0, duwy = 0, dvwx = 0, dvwy = 0, dowx = 0, dowy = 0;
+        double z0 = 0, dzx = 0, dzy = 0;
+    };
+    // Set-up under the current pipeline and scissor (not the band).
+    void SetUpTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                       TriangleSetup& out) const;
+    // Draws the rows of the set-up triangle within the band.
+    void DrawSetUpTriangle(const TriangleSetup& t);
     // Lines include both end pixels; neither lines nor points are textured.
     void DrawLine(const RasterVertex& a, const RasterVertex& b);
     void DrawPoint(const RasterVertex& p);
@@ -88,6 +116,8 @@ public:
 
 private:
     void ChooseSpanFunction();
+    // Whether the rarer stages read specular and fog.
+    bool HasExtras() const { return pipe_.blend || pipe_.stipple || pipe_.alphaTest || pipe_.fog || pipe_.specular; }
     void ShadePixel(int32_t x, int32_t y, float z, const float* colour);
 
     RasterTarget color_{};
@@ -100,6 +130,7 @@ private:
     SpanFunction span_ = nullptr;
     bool needColour_ = true, needAlpha_ = true;  // what span_ reads of the vertex colours
     FormatTables formatTables_{};
+    bool tablesBuilt_ = false;
     uint64_t pixelsWritten_ = 0;
 };
 

@@ -2,13 +2,15 @@
 //
 // The device asks for the memory once per execute buffer or primitive call
 // that draws (never per pixel) and gives it back at the end, so a surface can
-// stay unlocked between draws. FixedTargetAccess serves memory the caller
+// stay unlocked between draws; or, within a scene and where the target can
+// watch for readers, keeps it until something needs its pixels. FixedTargetAccess serves memory the caller
 // owns (offscreen tests, benchmarks).
 #pragma once
 
 #include <cstdint>
 
 #include "host/d3d/raster_target.h"
+#include "host/display/pending_writer.h"
 
 namespace velmora {
 
@@ -25,6 +27,14 @@ public:
     // Returns false when the memory cannot be reached now (nothing is drawn).
     virtual bool Acquire(TargetLock& lock) = 0;
     virtual void Return() = 0;
+    // Whether the memory acquired may stay so after a drawing call, with
+    // that call's drawing still recorded: `writer` is then told to finish
+    // before the memory is reached any other way. Return() ends it. Memory
+    // that nothing can watch (the caller's own) is never kept.
+    virtual bool KeepForWriter(PendingWriter* writer) {
+        (void)writer;
+        return false;
+    }
     // Size of the target, without locking it.
     virtual int32_t Width() const = 0;
     virtual int32_t Height() const = 0;

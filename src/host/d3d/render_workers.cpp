@@ -1,5 +1,9 @@
 #include "host/d3d/render_workers.h"
 
+#include <sched.h>
+
+#include <algorithm>
+
 #include <cstdlib>
 
 namespace velmora {
@@ -10,8 +14,20 @@ int RenderThreadCount() {
         const long n = std::strtol(env, &end, 10);
         if (end != env && *end == '\0' && n >= 1 && n <= 64) return int(n);
     }
+    // More threads than this only add hand-offs for the frames drawn here.
+    constexpr int kMostThreads = 8;
+    return std::min(UsableProcessorCount(), kMostThreads);
+}
+
+int UsableProcessorCount() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0) return count;
+    }
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : int(cores > 64 ? 64 : cores);
+    return cores == 0 ? 1 : int(cores);
 }
 
 RenderWorkers::RenderWorkers(int count) : count_(count < 1 ? 1 : count) {
@@ -40,19 +56,29 @@ void RenderWorkers::Run(int jobs, const std::function<void(int, int)>& job) {
         for (int i = 0; i < jobs; ++i) job(0, i);
         return;
     }
+    // The caller takes one job; a helper for each of the others, if there
+    // are that many.
+    const int helpers = std::min(int(threads_.size()), jobs - 1);
     {
         std::lock_guard lock(mutex_);
         job_ = &job;
         jobs_ = jobs;
         next_.store(0, std::memory_order_relaxed);
-        busy_ = int(threads_.size());
+        busy_ = helpers;
+        tickets_ = helpers;
         ++batch_;
     }
-    wake_.notify_all();
+    if (helpers == int(threads_.size())) wake_.notify_all();
+    else
+        for (int i = 0; i < helpers; ++i) wake_.notify_one();
     Drain(0);
     // Every helper leaves the batch before the job (a local of the caller)
     // goes out of scope.
     std::unique_lock lock(mutex_);
+    // Every job has been taken: helpers not yet on their feet (on a busy
+    // machine they may wait long for a processor) are not waited for.
+    busy_ -= tickets_;
+    tickets_ = 0;
     finished_.wait(lock, [this] { return busy_ == 0; });
     job_ = nullptr;
 }
@@ -62,9 +88,12 @@ void RenderWorkers::Work(int worker) {
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return stopping_ || batch_ != seen; });
+            // A batch is joined by as many helpers as it has tickets; the
+            // others sleep on.
+            wake_.wait(lock, [&] { return stopping_ || (batch_ != seen && tickets_ > 0); });
             if (stopping_) return;
             seen = batch_;
+            --tickets_;
         }
         Drain(worker);
         {

@@ -46,7 +46,20 @@ bool SurfaceTargetAccess::Acquire(TargetLock& lock) {
     return true;
 }
 
+bool SurfaceTargetAccess::KeepForWriter(PendingWriter* writer) {
+    if (!colorLocked_) return false;
+    target_->SetPendingWriter(writer);
+    if (depth_) depth_->SetPendingWriter(writer);
+    kept_ = true;
+    return true;
+}
+
 void SurfaceTargetAccess::Return() {
+    if (kept_) {
+        target_->SetPendingWriter(nullptr);
+        if (depth_) depth_->SetPendingWriter(nullptr);
+        kept_ = false;
+    }
     if (depth_) {
         depth_->Unlock();
         depth_.Reset();

@@ -1,6 +1,8 @@
 // The device's way into a display render-target surface and the depth
 // surface attached to it: both are locked for the length of one drawing call
-// and unlocked again, so the 2D layer can lock them between draws.
+// and unlocked again, so the 2D layer can lock them between draws. Within a
+// scene they may stay locked across calls, naming the device as their
+// pending writer: whatever reaches them next has it finish first.
 #pragma once
 
 #include "host/d3d/render_target_access.h"
@@ -16,6 +18,7 @@ public:
 
     bool Acquire(TargetLock& lock) override;
     void Return() override;
+    bool KeepForWriter(PendingWriter* writer) override;
     int32_t Width() const override;
     int32_t Height() const override;
     uint32_t BitsPerPixel() const override;
@@ -27,6 +30,7 @@ private:
     RefPtr<Surface> target_;
     RefPtr<Surface> depth_;  // held while locked
     bool colorLocked_ = false;
+    bool kept_ = false;
     uint32_t palette_[256] = {};
 };
 

@@ -3,11 +3,13 @@
 // With one thread it is the plain Rasterizer, drawing as it is called. With
 // more, the primitives of a drawing session are recorded with the state
 // they were drawn with and binned by the horizontal bands of the target
-// they touch; Flush then rasterises the bands in parallel, each band's
-// primitives in submission order, so blending, depth, stipple and 8-bit
-// targets come out as they would from one thread, bit for bit. The caller
-// flushes before anything reads or changes the target (the device does it
-// when it gives its locked target back, and before a new target is set).
+// they touch; Flush then sets the triangles up (once each, in parallel) and
+// rasterises the bands in parallel, each band's primitives in submission
+// order, so blending, depth, stipple and 8-bit targets come out as they
+// would from one thread, bit for bit. A batch too small to repay waking the
+// other threads is drawn on the calling thread. The caller flushes before
+// anything reads or changes the target's pixels; setting the same target
+// again keeps what is recorded.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +38,7 @@ public:
     void DrawPoint(const RasterVertex& p);
     // Draws everything recorded and waits for it.
     void Flush();
+    bool HasPending() const { return !commands_.empty(); }
 
     uint64_t PixelsWritten() const;
 
@@ -52,8 +55,14 @@ private:
     };
 
     bool Deferred() const { return threads_ > 1; }
-    void Record(Kind kind, const RasterVertex* v, int count);
+    void Record(Kind kind, const RasterVertex* const* v, int count);
+    // Readies a drawing thread's rasteriser for this flush (target, state).
+    Rasterizer& Worker(int worker);
+    void ApplyState(int worker, uint32_t state);
+    // Sets up the triangles among commands [first, last).
+    void SetUpCommands(int worker, uint32_t first, uint32_t last);
     void DrawBand(int worker, int band);
+    void DrawInOrder();
 
     int threads_ = 1;
     Rasterizer direct_;
@@ -61,18 +70,23 @@ private:
     RasterTarget color_{};
     DepthTarget depth_{};
     bool hasDepth_ = false;
+    bool targetSet_ = false;
     std::vector<PixelPipeline> pipelines_;
     std::vector<State> states_;
     bool stateDirty_ = true;
     int32_t scissor_[4] = {0, 0, 0, 0};
     std::vector<RasterVertex> vertices_;
     std::vector<Command> commands_;
+    std::vector<Rasterizer::TriangleSetup> setups_;  // by command (triangles)
+    uint64_t workEstimate_ = 0;  // covered pixels (by bounds) and set-ups
     int32_t bandRows_ = 16;
     std::vector<std::vector<uint32_t>> bins_;  // command indices per band
     // Per drawing thread.
     std::unique_ptr<RenderWorkers> workers_;
     std::vector<std::unique_ptr<Rasterizer>> rasters_;
     std::vector<uint32_t> appliedPipeline_, appliedState_;
+    uint64_t targetVersion_ = 1;              // changes with every new target
+    std::vector<uint64_t> appliedTarget_;     // the version each thread has
     uint64_t retiredPixels_ = 0;  // counted by drawing threads since let go
 };
 

@@ -60,6 +60,7 @@ HRESULT Surface::Lock(const DisplayRect* rect, SurfaceDesc* desc, uint32_t flags
         r = *rect;
     }
     if (!guard_.Acquire((flags & DDLOCK_WAIT) != 0)) return DDERR_SURFACEBUSY;
+    FinishPending();
     ++locks_;
     GetSurfaceDesc(desc);
     desc->flags |= DDSD_LPSURFACE;
@@ -92,6 +93,8 @@ HRESULT Surface::Blt(const DisplayRect* dstRect, Surface* src, const DisplayRect
     {
         GuardPair guards(&guard_, fill ? nullptr : &src->guard_, (flags & DDBLT_WAIT) != 0);
         if (!guards.Held()) return DDERR_WASSTILLDRAWING;
+        FinishPending();
+        if (!fill) src->FinishPending();
         hr = BltLocked(dstRect, fill ? nullptr : src, srcRect, flags, fx);
     }
     if (Succeeded(hr)) Changed();
@@ -107,6 +110,8 @@ HRESULT Surface::BltFast(int32_t x, int32_t y, Surface* src, const DisplayRect* 
     {
         GuardPair guards(&guard_, &src->guard_, (flags & DDBLTFAST_WAIT) != 0);
         if (!guards.Held()) return DDERR_WASSTILLDRAWING;
+        FinishPending();
+        src->FinishPending();
         hr = BltLocked(&d, src, &s, bltFlags, nullptr);
     }
     if (Succeeded(hr)) Changed();
@@ -185,6 +190,8 @@ HRESULT Surface::Flip(Surface* target, uint32_t flags) {
     {
         GuardPair guards(&guard_, &back->guard_, (flags & DDFLIP_WAIT) != 0);
         if (!guards.Held()) return DDERR_WASSTILLDRAWING;
+        FinishPending();
+        back->FinishPending();
         // A pointer handed out by a lock still open would change pages.
         if (locks_ > 0 || back->locks_ > 0) return DDERR_SURFACEBUSY;
         storage_.swap(back->storage_);
@@ -249,6 +256,7 @@ HRESULT Surface::GetColorKey(uint32_t flags, ColorKey* key) const {
 
 HRESULT Surface::SetPalette(Palette* palette) {
     if (!IsPalettized8(format_)) return DDERR_NOTPALETTIZED;
+    FinishPendingGuarded();
     {
         std::lock_guard lock(stateMutex_);
         palette_ = RefPtr<Palette>::Share(palette);
@@ -298,6 +306,7 @@ HRESULT Surface::AddAttachedSurface(Surface* zbuffer) {
     if (!zbuffer || zbuffer == this) return DDERR_INVALIDPARAMS;
     if (!(zbuffer->caps_ & DDSCAPS_ZBUFFER)) return DDERR_CANNOTATTACHSURFACE;
     if (zbuffer->width_ != width_ || zbuffer->height_ != height_) return DDERR_CANNOTATTACHSURFACE;
+    FinishPendingGuarded();
     std::lock_guard lock(stateMutex_);
     if (zbuffer_) return DDERR_SURFACEALREADYATTACHED;
     zbuffer_ = RefPtr<Surface>::Share(zbuffer);
@@ -305,10 +314,21 @@ HRESULT Surface::AddAttachedSurface(Surface* zbuffer) {
 }
 
 HRESULT Surface::DeleteAttachedSurface(uint32_t /*flags*/, Surface* attached) {
+    FinishPendingGuarded();
     std::lock_guard lock(stateMutex_);
     if (!zbuffer_ || (attached && attached != zbuffer_.Get())) return DDERR_SURFACENOTATTACHED;
     zbuffer_.Reset();
     return DD_OK;
+}
+
+void Surface::FinishPending() {
+    if (PendingWriter* writer = pendingWriter_) writer->FinishWriting();
+}
+
+void Surface::FinishPendingGuarded() {
+    if (!guard_.Acquire(true)) return;
+    FinishPending();
+    guard_.Release();
 }
 
 void Surface::Changed() {

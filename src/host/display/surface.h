@@ -14,6 +14,7 @@
 #include "host/display/clipper.h"
 #include "host/display/display_result.h"
 #include "host/display/palette.h"
+#include "host/display/pending_writer.h"
 #include "host/display/ref_counted.h"
 #include "host/display/surface_desc.h"
 #include "host/display/surface_guard.h"
@@ -67,6 +68,11 @@ public:
     HRESULT IsLost() const { return DD_OK; }
     HRESULT Restore() { return DD_OK; }
 
+    // Names the writer told to finish before this surface's pixels are
+    // reached (null: none). Only the thread holding the surface's lock sets
+    // it, and clears it before letting go.
+    void SetPendingWriter(PendingWriter* writer) { pendingWriter_ = writer; }
+
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
     int32_t Pitch() const { return pitch_; }
@@ -85,6 +91,10 @@ private:
     HRESULT BltLocked(const DisplayRect* dstRect, Surface* src, const DisplayRect* srcRect,
                       uint32_t flags, const BltFx* fx);
     void Changed();  // tells the presenter when this is the primary
+    // Has a pending writer finish; the caller holds the guard.
+    void FinishPending();
+    // The same for calls that do not otherwise take the guard.
+    void FinishPendingGuarded();
 
     std::shared_ptr<DisplayCore> core_;
     uint32_t caps_;
@@ -97,6 +107,7 @@ private:
 
     SurfaceGuard guard_;
     int locks_ = 0;  // Lock calls not yet matched, all by the guard's holder
+    PendingWriter* pendingWriter_ = nullptr;  // guarded by guard_
 
     mutable std::mutex stateMutex_;  // colour key, palette, clipper, attachments
     bool hasColorKey_ = false;

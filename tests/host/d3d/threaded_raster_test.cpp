@@ -3,6 +3,11 @@
 // whatever state they are drawn with.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "host/d3d/host_texture.h"
@@ -148,15 +153,45 @@ TEST(ThreadedRasterTest, ThreadCountComesFromTheEnvironment) {
     const std::string keep = saved ? saved : "";
     const struct {
         const char* value;
-        int expected;  // 0: the processor count
+        int expected;  // 0: the usable processors, at most 8
     } cases[] = {{"1", 1}, {"3", 3}, {"64", 64}, {"0", 0}, {"65", 0}, {"two", 0}, {"4x", 0}};
-    const int cores = int(std::max(1u, std::min(64u, std::thread::hardware_concurrency())));
+    const int cores = std::min(8, UsableProcessorCount());
     for (const auto& c : cases) {
         setenv("VELMORA_RENDER_THREADS", c.value, 1);
         EXPECT_EQ(RenderThreadCount(), c.expected ? c.expected : cores) << c.value;
     }
     if (saved) setenv("VELMORA_RENDER_THREADS", keep.c_str(), 1);
     else unsetenv("VELMORA_RENDER_THREADS");
+}
+
+// Pinned to fewer processors than the machine has (as a launcher or a
+// container may pin it), the device starts no more threads than it may run.
+TEST(ThreadedRasterTest, ThreadCountFollowsTheProcessorsThisProcessMayUse) {
+    const char* saved = std::getenv("VELMORA_RENDER_THREADS");
+    const std::string keep = saved ? saved : "";
+    unsetenv("VELMORA_RENDER_THREADS");
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
+    EXPECT_EQ(UsableProcessorCount(), int(allowed.size()));
+    EXPECT_EQ(RenderThreadCount(), std::min(8, int(allowed.size())));
+    for (size_t n : {size_t(1), size_t(3), allowed.size()}) {
+        if (n > allowed.size()) continue;
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (size_t i = 0; i < n; ++i) CPU_SET(allowed[i], &some);
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(UsableProcessorCount(), int(n));
+        EXPECT_EQ(RenderThreadCount(), std::min(8, int(n))) << n << " processors";
+        // The environment still decides over the affinity.
+        setenv("VELMORA_RENDER_THREADS", "5", 1);
+        EXPECT_EQ(RenderThreadCount(), 5);
+        unsetenv("VELMORA_RENDER_THREADS");
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    if (saved) setenv("VELMORA_RENDER_THREADS", keep.c_str(), 1);
 }
 
 }  // namespace
