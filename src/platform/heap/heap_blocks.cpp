@@ -155,31 +155,65 @@ void* PoolRealloc(void* block, size_t size) {
         return nullptr;
     }
     if (size > kMaxHeapRequest) return nullptr;
-    HeapLockGuard guard(pool->lock, Serialised(pool));
     auto* b = static_cast<uint8_t*>(block);
     size_t rounded = Round4(size);
-    size_t oldUsable = UsableOf(page, b, pool);
     int kind = KindOf(page);
-    bool inPlace = false;
-    switch (kind) {
-        case kKindSmall:
-            inPlace = rounded <= pool->smallBlockLimit && SmallClassOf(rounded) == RawLoad8(b - 1);
-            break;
-        case kKindVariable:
-        case kKindVariableSeparate: inPlace = VariableResizeInPlace(pool, page, b, rounded); break;
-        case kKindLarge: inPlace = LargeResizeInPlace(pool, page, rounded); break;
-        default: inPlace = rounded <= pool->fixedBlockSize; break;
-    }
-    if (inPlace) {
-        PrepareBlock(b, size, UsableOf(page, b, pool), false);
+    // A small block keeps its place within its class: nothing shared changes.
+    if (kind == kKindSmall && rounded <= pool->smallBlockLimit && SmallClassOf(rounded) == RawLoad8(b - 1)) {
+        PrepareBlock(b, size, SmallUsable(b), false);
         return b;
     }
-    AllocContext ctx;
-    uint8_t* moved = AllocateLocked(pool, size, kind == kKindVariableSeparate ? kMemSeparatePages : 0, ctx);
+    size_t oldUsable = UsableOf(page, b, pool);
+    {
+        HeapLockGuard guard(pool->lock, Serialised(pool));
+        bool inPlace = false;
+        switch (kind) {
+            case kKindSmall: break;
+            case kKindVariable:
+            case kKindVariableSeparate: inPlace = VariableResizeInPlace(pool, page, b, rounded); break;
+            case kKindLarge:
+                inPlace = LargeResizeInPlace(pool, page, rounded);
+                if (!inPlace && oldUsable >= kLargeRemapMinimum && rounded > oldUsable) {
+                    if (uint8_t* remapped = LargeGrowByRemap(pool, page, rounded)) {
+                        PrepareBlock(remapped, size, LargeUsable(PageOf(remapped)), false);
+                        return remapped;
+                    }
+                }
+                break;
+            default: inPlace = rounded <= pool->fixedBlockSize; break;
+        }
+        if (inPlace) {
+            PrepareBlock(b, size, UsableOf(page, b, pool), false);
+            return b;
+        }
+        if (!pool->threadFront || kind == kKindVariableSeparate) {
+            AllocContext ctx;
+            // A block growing into a page of its own reserves room to go on
+            // growing there.
+            if (rounded > oldUsable) ctx.reserveAtLeast = 4 * (rounded + kPageHeaderSize);
+            uint8_t* moved = AllocateLocked(pool, size, kind == kKindVariableSeparate ? kMemSeparatePages : 0, ctx);
+            if (!moved) return nullptr;  // the old block stays as it was
+            UnpoisonBytes(b, oldUsable);
+            std::memcpy(moved, b, std::min(oldUsable, size));
+            page->freeRoutine(pool, page, b);
+            return moved;
+        }
+    }
+    // The default pool moves a block through its threads' front end, which
+    // mostly needs no lock at all.
+    uint8_t* moved;
+    if (rounded > pool->largeBlockLimit && rounded > oldUsable) {
+        HeapLockGuard guard(pool->lock, Serialised(pool));
+        AllocContext ctx;
+        ctx.reserveAtLeast = 4 * (rounded + kPageHeaderSize);
+        moved = AllocateLocked(pool, size, 0, ctx);
+    } else {
+        moved = static_cast<uint8_t*>(AllocFromPool(pool, size, 0));
+    }
     if (!moved) return nullptr;  // the old block stays as it was
     UnpoisonBytes(b, oldUsable);
     std::memcpy(moved, b, std::min(oldUsable, size));
-    page->freeRoutine(pool, page, b);
+    PoolFree(b);
     return moved;
 }
 

@@ -162,6 +162,9 @@ PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
     size_t commitUnit = Units64K(pool) ? kVmRegionAlignment : kVmCommitUnit;
     size_t commit = RoundUp(bytes, commitUnit);
     size_t reserve = RoundUp(bytes, kVmRegionAlignment);
+    if (kind == kKindLarge && !pool->region && ctx.reserveAtLeast > reserve) {
+        reserve = RoundUp(ctx.reserveAtLeast, kVmRegionAlignment);
+    }
     if (WouldExceedCeiling(pool, commit)) {
         if (!ctx.ceilingHit) ReportHeapError(kMemExceededCeiling, pool);
         ctx.ceilingHit = true;
@@ -207,13 +210,18 @@ PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
 void ReleasePage(HeapPool* pool, PageHeader* page) {
     int kind = KindOf(page);
     if (kind == kKindSmall) --pool->smallPages;
-    if (kind == kKindLarge && page->blocksInUse == 0) --pool->emptyLargePages;
     PageDescriptor* d = page->descriptor;
+    if (kind == kKindLarge && page->blocksInUse == 0) {
+        --pool->emptyLargePages;
+        UnlinkEmptyLarge(pool, d);
+    }
+    if (kind == kKindVariable || kind == kKindVariableSeparate) UnbinPage(pool, d);
     Unlink(pool, kind, d);
     d->page = nullptr;
     d->next = pool->freeDescriptors;
     pool->freeDescriptors = d;
     pool->committed -= page->committed;
+    const size_t committed = page->committed;
     size_t reserved = page->reserved;
     page->signature = 0;
     UnpoisonBytes(page, reserved);
@@ -224,7 +232,7 @@ void ReleasePage(HeapPool* pool, PageHeader* page) {
         VmDecommit(base, reserved);
         MarkUnits(pool, size_t(base - pool->region) / kVmRegionAlignment, reserved / kVmRegionAlignment, false);
     } else {
-        VmReturnPage(page, reserved);
+        VmReturnPage(page, reserved, committed);
     }
 }
 

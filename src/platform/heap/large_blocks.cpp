@@ -57,18 +57,15 @@ bool SetCommitted(HeapPool* pool, PageHeader* page, size_t want) {
 // slack is the same a new page leaves unused in its 64 KB region, and it
 // stays counted against the ceiling).
 PageHeader* TakeKeptPage(HeapPool* pool, size_t want) {
-    if (pool->emptyLargePages == 0) return nullptr;
-    PageDescriptor* start = pool->rings[kKindLarge];
-    PageDescriptor* d = start;
-    do {
+    for (PageDescriptor* d = pool->emptyLarge; d; d = d->binNext) {
         PageHeader* page = d->page;
         size_t keep = std::clamp(page->committed, want, RoundUp(want, kVmRegionAlignment));
-        if (page->blocksInUse == 0 && page->reserved >= want && SetCommitted(pool, page, keep)) {
+        if (page->reserved >= want && SetCommitted(pool, page, keep)) {
+            UnlinkEmptyLarge(pool, d);
             --pool->emptyLargePages;
             return page;
         }
-        d = d->next;
-    } while (d != start);
+    }
     return nullptr;
 }
 
@@ -110,6 +107,7 @@ bool LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
     }
     page->blocksInUse = 0;
     ++pool->emptyLargePages;
+    LinkEmptyLarge(pool, page->descriptor);
     PoisonBytes(block, LargeUsable(page));
     MaybeReleaseEmptyPage(pool, page);
     return true;
@@ -134,6 +132,33 @@ bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size) {
     if (!SetCommitted(pool, page, want)) return false;
     PoisonBytes(base + oldCommitted, want - oldCommitted);
     return true;
+}
+
+}  // namespace velmora::heap_detail
+
+namespace velmora::heap_detail {
+
+uint8_t* LargeGrowByRemap(HeapPool* pool, PageHeader* page, size_t size) {
+    if (pool->region || size <= pool->largeBlockLimit) return nullptr;
+    const size_t want = RoundUp(size + kPageHeaderSize, kVmCommitUnit);
+    if (want <= page->reserved || WouldExceedCeiling(pool, want - page->committed)) return nullptr;
+    // Room to grow again in place, as a growing buffer usually does.
+    const size_t newReserve = RoundUp(2 * want, kVmRegionAlignment);
+    auto* oldBase = reinterpret_cast<uint8_t*>(page);
+    const size_t oldReserve = page->reserved;
+    auto* base = static_cast<uint8_t*>(VmMoveRegion(oldBase, oldReserve, newReserve));
+    if (!base) return nullptr;
+    // The old addresses are gone: nothing of them stays poisoned or rooted.
+    UnpoisonBytes(oldBase, oldReserve);
+    UnregisterLeakRoot(oldBase, oldReserve);
+    UnpoisonBytes(base, newReserve);
+    RegisterLeakRoot(base, newReserve);
+    auto* moved = reinterpret_cast<PageHeader*>(base);
+    moved->descriptor->page = moved;
+    moved->reserved = newReserve;
+    moved->end = base + moved->committed;
+    SetCommitted(pool, moved, want);  // within the ceiling: checked above
+    return base + kPageHeaderSize;
 }
 
 }  // namespace velmora::heap_detail

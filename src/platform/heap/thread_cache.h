@@ -28,8 +28,13 @@ constexpr uint32_t ThreadBatchOf(size_t c) {
 // b holds blocks of at least 64b bytes), up to this many per band.
 inline constexpr size_t kMediumBandBytes = 64;
 inline constexpr size_t kMediumBands = 4160 / kMediumBandBytes + 1;
-inline constexpr uint32_t kMediumBandDepth = 32;
-inline constexpr size_t kMediumHeldBytes = 1 << 20;  // per thread, all bands together
+inline constexpr uint32_t kMediumBandDepth = 64;
+inline constexpr size_t kMediumHeldBytes = 2 << 20;  // per thread, all bands together
+// A request may take a held block up to this many bands above its own.
+inline constexpr size_t kMediumBandReach = 3;
+// Blocks of the same band fetched besides the one asked for when a band is
+// empty (sizes vary, so a few are enough).
+inline constexpr uint32_t kMediumRefillExtra = 3;
 // Large blocks: whole pages, a few per thread and bounded in bytes.
 inline constexpr size_t kLargeSlots = 8;
 inline constexpr size_t kLargeHeldBytes = 2 << 20;
