@@ -164,7 +164,23 @@ void* PoolRealloc(void* block, size_t size) {
         return b;
     }
     size_t oldUsable = UsableOf(page, b, pool);
-    {
+    const bool front = pool->threadFront && kind != kKindVariableSeparate;
+    // The owner of a large block of the default pool resizes it within its
+    // page's reservation without the lock: no other thread touches the page.
+    if (front && kind == kKindLarge && LargeResizeInPlace(pool, page, rounded)) {
+        PrepareBlock(b, size, LargeUsable(page), false);
+        return b;
+    }
+    if (front && kind != kKindLarge) {
+        // A variable-size block grows into its neighbour when the lock is
+        // free at once; otherwise it moves through the front end below
+        // instead of waiting.
+        HeapTryLockGuard guard(pool->lock, Serialised(pool));
+        if (guard.Held() && kind == kKindVariable && VariableResizeInPlace(pool, page, b, rounded)) {
+            PrepareBlock(b, size, VariableUsable(b), false);
+            return b;
+        }
+    } else {
         HeapLockGuard guard(pool->lock, Serialised(pool));
         bool inPlace = false;
         switch (kind) {
@@ -172,7 +188,7 @@ void* PoolRealloc(void* block, size_t size) {
             case kKindVariable:
             case kKindVariableSeparate: inPlace = VariableResizeInPlace(pool, page, b, rounded); break;
             case kKindLarge:
-                inPlace = LargeResizeInPlace(pool, page, rounded);
+                inPlace = !front && LargeResizeInPlace(pool, page, rounded);
                 if (!inPlace && oldUsable >= kLargeRemapMinimum && rounded > oldUsable) {
                     if (uint8_t* remapped = LargeGrowByRemap(pool, page, rounded)) {
                         PrepareBlock(remapped, size, LargeUsable(PageOf(remapped)), false);
@@ -186,7 +202,7 @@ void* PoolRealloc(void* block, size_t size) {
             PrepareBlock(b, size, UsableOf(page, b, pool), false);
             return b;
         }
-        if (!pool->threadFront || kind == kKindVariableSeparate) {
+        if (!front) {
             AllocContext ctx;
             // A block growing into a page of its own reserves room to go on
             // growing there.

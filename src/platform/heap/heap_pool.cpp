@@ -65,7 +65,7 @@ PageDescriptor* TakeDescriptor(HeapPool* pool) {
         if (!page) return nullptr;
         std::memcpy(page, &pool->descriptorPages, sizeof pool->descriptorPages);
         pool->descriptorPages = page;
-        pool->committed += kDescriptorPageSize;
+        AddCommitted(pool, kDescriptorPageSize);
         PushDescriptors(pool, page + 32, page + kDescriptorPageSize);
     }
     PageDescriptor* d = pool->freeDescriptors;
@@ -155,7 +155,7 @@ PageHeader* CheckedPageOf(const void* block) {
 }
 
 bool WouldExceedCeiling(const HeapPool* pool, size_t bytes) {
-    return bytes > pool->ceiling || pool->committed > uint64_t(pool->ceiling) - bytes;
+    return bytes > Ceiling(pool) || Committed(pool) > uint64_t(Ceiling(pool)) - bytes;
 }
 
 PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
@@ -202,7 +202,7 @@ PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
     d->page = page;
     d->kindWord = uint16_t(kind << 12);
     LinkAsHead(pool, kind, d);
-    pool->committed += commit;
+    AddCommitted(pool, commit);
     if (kind == kKindSmall) ++pool->smallPages;
     return page;
 }
@@ -220,7 +220,7 @@ void ReleasePage(HeapPool* pool, PageHeader* page) {
     d->page = nullptr;
     d->next = pool->freeDescriptors;
     pool->freeDescriptors = d;
-    pool->committed -= page->committed;
+    SubCommitted(pool, page->committed);
     const size_t committed = page->committed;
     size_t reserved = page->reserved;
     page->signature = 0;
@@ -359,7 +359,7 @@ int PoolCompact(HeapPool* pool) {
 int PoolSetCeiling(HeapPool* pool, uint32_t ceiling) {
     if (!CheckPool(pool)) return -1;
     HeapLockGuard guard(pool->lock, Serialised(pool));
-    pool->ceiling = ceiling;
+    __atomic_store_n(&pool->ceiling, ceiling, __ATOMIC_RELAXED);
     return 0;
 }
 
@@ -373,10 +373,10 @@ int PoolSetRetainedMinimum(HeapPool* pool, uint32_t bytes) {
 size_t PoolCommittedBytes(const HeapPool* pool) {
     // Exact: small pages waiting for their release sweep are released first.
     auto* p = const_cast<HeapPool*>(pool);
-    if (p->signature != kPoolSignature) return size_t(p->committed);
+    if (p->signature != kPoolSignature) return size_t(Committed(p));
     HeapLockGuard guard(p->lock, Serialised(p));
     SweepSmallPages(p, false);
-    return size_t(p->committed);
+    return size_t(Committed(p));
 }
 
 int PoolPageCount(HeapPool* pool, int kind) {

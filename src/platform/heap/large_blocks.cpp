@@ -38,12 +38,14 @@ bool SetCommitted(HeapPool* pool, PageHeader* page, size_t want) {
         } else {
             VmDiscard(base + want, page->committed - want);
         }
-        pool->committed -= page->committed - want;
+        SubCommitted(pool, page->committed - want);
     } else if (want > page->committed) {
         size_t grow = want - page->committed;
-        if (WouldExceedCeiling(pool, grow)) return false;
-        if (pool->region && !VmCommit(base + page->committed, grow)) return false;
-        pool->committed += grow;
+        if (!ChargeCommitted(pool, grow)) return false;
+        if (pool->region && !VmCommit(base + page->committed, grow)) {
+            SubCommitted(pool, grow);
+            return false;
+        }
     }
     page->committed = want;
     page->end = base + want;

@@ -148,6 +148,23 @@ namespace velmora::heap_detail {
 
 static_assert(sizeof(HeapPool) + 16 * sizeof(PageDescriptor) <= kPoolFirstPageSize, "pool header leaves room for descriptors");
 
+// The pool's committed bytes change under its lock, except when the owner
+// of a large block resizes it within its page's reservation (no other
+// thread touches such a page): all changes are atomic, and a charge checks
+// the ceiling and counts in one step.
+inline uint64_t Committed(const HeapPool* pool) { return __atomic_load_n(&pool->committed, __ATOMIC_RELAXED); }
+inline void AddCommitted(HeapPool* pool, uint64_t bytes) { __atomic_fetch_add(&pool->committed, bytes, __ATOMIC_RELAXED); }
+inline void SubCommitted(HeapPool* pool, uint64_t bytes) { __atomic_fetch_sub(&pool->committed, bytes, __ATOMIC_RELAXED); }
+inline uint32_t Ceiling(const HeapPool* pool) { return __atomic_load_n(&pool->ceiling, __ATOMIC_RELAXED); }
+// Counts bytes unless that would pass the ceiling (false: nothing counted).
+inline bool ChargeCommitted(HeapPool* pool, uint64_t bytes) {
+    uint64_t cur = Committed(pool);
+    do {
+        if (bytes > Ceiling(pool) || cur > Ceiling(pool) - bytes) return false;
+    } while (!__atomic_compare_exchange_n(&pool->committed, &cur, cur + bytes, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED));
+    return true;
+}
+
 inline bool Units64K(const HeapPool* pool) { return (pool->flags & (kPoolShared | kPoolUnits64K)) != 0; }
 inline bool Serialised(const HeapPool* pool) { return (pool->flags & (kPoolShared | kPoolSerialize)) != 0; }
 
@@ -184,7 +201,7 @@ void SmallReturn(HeapPool* pool, PageHeader* page, size_t c, uint8_t* block);
 // pass over the class lists that takes their blocks off.
 void SweepSmallPages(HeapPool* pool, bool all);
 // Committed bytes once the queued small pages are released.
-inline uint64_t SettledCommitted(const HeapPool* pool) { return pool->committed - pool->pendingSmallBytes; }
+inline uint64_t SettledCommitted(const HeapPool* pool) { return Committed(pool) - pool->pendingSmallBytes; }
 size_t SmallUsable(const uint8_t* block);
 // True for a small block waiting on a free list (freed, not in use).
 bool SmallBlockIsFree(const uint8_t* block);
