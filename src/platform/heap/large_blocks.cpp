@@ -58,11 +58,11 @@ bool SetCommitted(HeapPool* pool, PageHeader* page, size_t want) {
 // already given is not handed back and asked for again on every reuse (the
 // slack is the same a new page leaves unused in its 64 KB region, and it
 // stays counted against the ceiling).
-PageHeader* TakeKeptPage(HeapPool* pool, size_t want) {
+PageHeader* TakeKeptPage(HeapPool* pool, size_t want, size_t reserveAtLeast) {
     for (PageDescriptor* d = pool->emptyLarge; d; d = d->binNext) {
         PageHeader* page = d->page;
         size_t keep = std::clamp(page->committed, want, RoundUp(want, kVmRegionAlignment));
-        if (page->reserved >= want && SetCommitted(pool, page, keep)) {
+        if (page->reserved >= std::max(want, reserveAtLeast) && SetCommitted(pool, page, keep)) {
             UnlinkEmptyLarge(pool, d);
             --pool->emptyLargePages;
             return page;
@@ -77,7 +77,7 @@ uint8_t* LargeAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
     const size_t want = RoundUp(size + kPageHeaderSize, CommitUnitOf(pool));
     bool compacted = false;
     for (;;) {
-        PageHeader* page = TakeKeptPage(pool, want);
+        PageHeader* page = TakeKeptPage(pool, want, pool->region ? 0 : ctx.reserveAtLeast);
         if (!page && !compacted && WouldExceedCeiling(pool, want)) {
             // Empty pages kept for reuse must not make this request fail
             // against the ceiling: they go back first.

@@ -18,7 +18,7 @@ inline constexpr uint8_t kSmallFreeMark = 0x80;
 // class and gives back half of them when full, so that blocks mostly stay
 // with the thread that uses them (blocks of several threads side by side
 // in one cache line slow every one of them down).
-inline constexpr uint32_t kThreadHoldBatches = 4;
+inline constexpr uint32_t kThreadHoldBatches = 16;
 constexpr uint32_t ThreadBatchOf(size_t c) {
     const uint32_t n = uint32_t(2048 / (8 * c + 8));
     return n < 8 ? 8 : (n > 64 ? 64 : n);
