@@ -219,10 +219,16 @@ void* PoolRealloc(void* block, size_t size) {
     // mostly needs no lock at all.
     uint8_t* moved;
     if (rounded > pool->largeBlockLimit && rounded > oldUsable) {
-        HeapLockGuard guard(pool->lock, Serialised(pool));
-        AllocContext ctx;
-        ctx.reserveAtLeast = 4 * (rounded + kPageHeaderSize);
-        moved = AllocateLocked(pool, size, 0, ctx);
+        const size_t room = 4 * (rounded + kPageHeaderSize);
+        moved = ThreadCacheAllocGrowing(pool, rounded, room);
+        if (moved) {
+            PrepareBlock(moved, size, LargeUsable(PageOf(moved)), false);
+        } else {
+            HeapLockGuard guard(pool->lock, Serialised(pool));
+            AllocContext ctx;
+            ctx.reserveAtLeast = room;
+            moved = AllocateLocked(pool, size, 0, ctx);
+        }
     } else {
         moved = static_cast<uint8_t*>(AllocFromPool(pool, size, 0));
     }

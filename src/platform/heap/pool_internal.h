@@ -249,6 +249,9 @@ bool ThreadCacheFree(HeapPool* pool, PageHeader* page, uint8_t* block);
 // the front end keeps a few of each size band.
 uint8_t* ThreadCacheAllocMedium(HeapPool* pool, size_t size);
 uint8_t* ThreadCacheAllocLarge(HeapPool* pool, size_t size);
+// A held large page for a block that realloc is growing: one with at least
+// size bytes already and reserveAtLeast bytes of reservation, or null.
+uint8_t* ThreadCacheAllocGrowing(HeapPool* pool, size_t size, size_t reserveAtLeast);
 // True when the block was taken (false: the caller frees it the usual way).
 bool ThreadCacheFreeMedium(HeapPool* pool, PageHeader* page, uint8_t* block);
 bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block);

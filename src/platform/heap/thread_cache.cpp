@@ -234,6 +234,24 @@ uint8_t* ThreadCacheAllocLarge(HeapPool* pool, size_t size) {
     return nullptr;
 }
 
+uint8_t* ThreadCacheAllocGrowing(HeapPool* pool, size_t size, size_t reserveAtLeast) {
+    ThreadCache& tc = t_threadCache;
+    if (tc.pool != pool || Units64K(pool)) return nullptr;
+    const size_t want = size + kPageHeaderSize;
+    // Any held page that already has the bytes and room to grow: a block
+    // being grown would take the rest soon anyway.
+    for (size_t s = 0; s < kLargeSlots; ++s) {
+        PageHeader* page = tc.large[s];
+        if (page && page->committed >= want && page->reserved >= reserveAtLeast) {
+            tc.large[s] = nullptr;
+            tc.largeBytes -= page->committed;
+            page->freeHead = 0;
+            return reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
+        }
+    }
+    return nullptr;
+}
+
 bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block) {
     ThreadCache& tc = t_threadCache;
     if (page->blocksInUse != 1 || page->freeHead == kLargeHeldMark || block != reinterpret_cast<uint8_t*>(page) + kPageHeaderSize ||
