@@ -6,6 +6,7 @@
 #include "platform/heap/heap_error.h"
 #include "platform/heap/heap_poison.h"
 #include "platform/heap/pool_internal.h"
+#include "platform/heap/thread_cache.h"
 
 namespace velmora {
 namespace heap_detail {
@@ -167,7 +168,8 @@ void* PoolRealloc(void* block, size_t size) {
     const bool front = pool->threadFront && kind != kKindVariableSeparate;
     // The owner of a large block of the default pool resizes it within its
     // page's reservation without the lock: no other thread touches the page.
-    if (front && kind == kKindLarge && LargeResizeInPlace(pool, page, rounded)) {
+    // A block that still fits keeps some room (it is often grown again).
+    if (front && kind == kKindLarge && LargeResizeInPlace(pool, page, rounded, kLargeKeptLimit)) {
         PrepareBlock(b, size, LargeUsable(page), false);
         return b;
     }

@@ -115,10 +115,14 @@ bool LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
     return true;
 }
 
-bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size) {
+bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size, size_t keepSlack) {
     if (size <= pool->largeBlockLimit) return false;
     size_t want = RoundUp(size + kPageHeaderSize, CommitUnitOf(pool));
     auto* base = reinterpret_cast<uint8_t*>(page);
+    // Giving memory back and asking for it again costs far more than
+    // keeping a little: a block that still fits keeps up to keepSlack
+    // bytes beyond its need.
+    if (want <= page->committed && page->committed - want <= keepSlack) return true;
     if (want <= page->committed) return SetCommitted(pool, page, want);
     size_t oldCommitted = page->committed;
     if (WouldExceedCeiling(pool, want - oldCommitted)) return false;

@@ -229,7 +229,7 @@ inline constexpr uint16_t kLargeHeldMark = 1;
 
 uint8_t* LargeAlloc(HeapPool* pool, size_t size, AllocContext& ctx);
 bool LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block);
-bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size);
+bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size, size_t keepSlack = 0);
 // Grows a large block of an ordinary pool by moving its page's memory to a
 // bigger region without copying it (worth it from kLargeRemapMinimum up);
 // the block's new address, or null when nothing changed.

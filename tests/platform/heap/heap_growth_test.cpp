@@ -70,7 +70,7 @@ TEST_F(HeapTest, DefaultPoolBlockGrowsInPlaceThroughEveryStep) {
     // 20000 took a page with room for four times itself.
     EXPECT_EQ(moves, 0);
     EXPECT_EQ(b, large);
-    // Shrinking stays in place too, and closes what was given up.
+    // Shrinking stays in place too, and closes the bytes given up.
     auto* smaller = static_cast<uint8_t*>(MemRealloc(b, 30000));
     EXPECT_EQ(smaller, b);
     EXPECT_TRUE(Holds(smaller, 30000, 2));
