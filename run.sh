@@ -5,7 +5,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/tools/packages.sh"
-ensure_packages "${VELMORA_BUILD_PACKAGES[@]}"
+ensure_packages "${VELMORA_BUILD_PACKAGES[@]}" "${VELMORA_BENCH_PACKAGES[@]}"
 
 build="$here/build-release"
 log="$build/build.log"

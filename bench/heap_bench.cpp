@@ -1,9 +1,11 @@
-// The heap's MemAlloc/MemFree against the C library's malloc/free (and
-// jemalloc and mimalloc when their shared libraries are installed, loaded at
-// run time so that the build needs neither) on the patterns the game makes:
-// churn of a ring of live blocks in several size ranges with few or many
-// live blocks, a game-like mix, realloc growth and the teardown of many
-// small blocks; churn also with 4 threads at once.
+// The heap's MemAlloc/MemFree against the C library's allocator (and
+// mimalloc as a peer for the game mix, when the build found it) on the
+// patterns the game makes, each at 1, 4 and 8 threads: churn of a ring of
+// live blocks in a size range (sizes and live counts in the names), the game
+// mix, a buffer grown by realloc, and the teardown of a game's blocks.
+//
+// mimalloc, once linked, is the process's malloc (under every name the C
+// library's allocator has); "glibc" is looked up in the C library itself.
 //
 // After the runs a table of ratios to each peer is printed: the median of
 // each benchmark's repetitions, divided by the peer's median. Run with
@@ -11,7 +13,6 @@
 // that the peers are measured side by side under the same machine load.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,8 +22,13 @@
 #include <string>
 #include <vector>
 
+#if VELMORA_BENCH_MIMALLOC
+#include <mimalloc.h>
+#endif
+
 #include "platform/base/game_random.h"
 #include "platform/heap/heap.h"
+
 
 namespace {
 
@@ -34,51 +40,41 @@ struct Allocator {
     void (*free)(void*);
     void* (*realloc)(void*, size_t);
     void (*start)();  // before a benchmark (thread 0), may be null
+    bool everyPattern;  // false: the game mix only
 };
 
 void HeapStart() { velmora::PoolCompact(velmora::DefaultPool()); }
 
-std::vector<Allocator>& Allocators() {
-    static std::vector<Allocator> list = [] {
+const std::vector<Allocator>& Allocators() {
+    static const std::vector<Allocator> list = [] {
         std::vector<Allocator> v;
-        v.push_back({"heap", &velmora::MemAlloc, &velmora::MemFree, &velmora::MemRealloc, &HeapStart});
-        v.push_back({"glibc", &std::malloc, &std::free, &std::realloc, nullptr});
-        // Peers from their shared libraries, looked up in the library itself
-        // so that the process's own malloc stays the C library's.
-        struct Peer {
-            const char* name;
-            const char* library;
-            const char* malloc;
-            const char* free;
-            const char* realloc;
-        };
-        const Peer peers[] = {{"jemalloc", "libjemalloc.so.2", "malloc", "free", "realloc"},
-                              {"mimalloc", "libmimalloc.so.2", "mi_malloc", "mi_free", "mi_realloc"}};
-        for (const Peer& p : peers) {
-            void* lib = dlopen(p.library, RTLD_NOW | RTLD_LOCAL);
-            if (!lib) continue;
-            auto* a = reinterpret_cast<void* (*)(size_t)>(dlsym(lib, p.malloc));
-            auto* f = reinterpret_cast<void (*)(void*)>(dlsym(lib, p.free));
-            auto* r = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(lib, p.realloc));
-            if (a && f && r) v.push_back({p.name, a, f, r, nullptr});
+        v.push_back({"heap", &velmora::MemAlloc, &velmora::MemFree, &velmora::MemRealloc, &HeapStart, true});
+        if (void* libc = dlopen("libc.so.6", RTLD_NOW | RTLD_NOLOAD)) {
+            auto* a = reinterpret_cast<void* (*)(size_t)>(dlsym(libc, "malloc"));
+            auto* f = reinterpret_cast<void (*)(void*)>(dlsym(libc, "free"));
+            auto* r = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(libc, "realloc"));
+            if (a && f && r) v.push_back({"glibc", a, f, r, nullptr, true});
         }
+#if VELMORA_BENCH_MIMALLOC
+        v.push_back({"mimalloc", &mi_malloc, &mi_free, &mi_realloc, nullptr, false});
+#endif
         return v;
     }();
     return list;
 }
 
-enum Range { kSmall, kMedium, kLarge4To64K, kHuge, kMixed };
+enum Range { kSmall, kMedium, kLarge4To64K, kBig, kMixed };
 
 size_t DrawSize(GameRandom& rng, Range range) {
     switch (range) {
-        case kSmall: return 8 + size_t(rng.Next()) % 249;                        // 8..256
-        case kMedium: return 257 + size_t(rng.Next()) % 3840;                    // 257..4096
-        case kLarge4To64K: return 4097 + size_t(rng.Next()) * 2 % 61440;         // 4 KB..64 KB
-        case kHuge: return 65537 + (size_t(rng.Next()) * 64) % (1 << 20);       // 64 KB..1 MB
+        case kSmall: return 8 + size_t(rng.Next()) % 249;                       // 8..256
+        case kMedium: return 257 + size_t(rng.Next()) % 3840;                   // 257..4096
+        case kLarge4To64K: return 4097 + size_t(rng.Next()) * 2 % 61440;        // 4 KB..64 KB
+        case kBig: return 65537 + (size_t(rng.Next()) * 64) % (1 << 20);       // 64 KB..1 MB
         case kMixed: {
             // Mostly small objects, some buffers, a few big ones.
             int r = rng.Next() % 1000;
-            return DrawSize(rng, r < 850 ? kSmall : r < 980 ? kMedium : r < 998 ? kLarge4To64K : kHuge);
+            return DrawSize(rng, r < 850 ? kSmall : r < 980 ? kMedium : r < 998 ? kLarge4To64K : kBig);
         }
     }
     return 8;
@@ -87,12 +83,14 @@ size_t DrawSize(GameRandom& rng, Range range) {
 struct Pattern {
     const char* name;
     Range range;
-    size_t live;  // blocks live at a time
+    size_t live;  // blocks live at a time, per thread
 };
 const Pattern kPatterns[] = {
-    {"small_few", kSmall, 64},        {"small_many", kSmall, 16384}, {"medium_few", kMedium, 64},
-    {"medium_many", kMedium, 4096},   {"4k_64k_few", kLarge4To64K, 4}, {"4k_64k_many", kLarge4To64K, 256},
-    {"over_64k_few", kHuge, 4},       {"game_mix", kMixed, 2048},
+    {"churn_small_8-256B_live16384", kSmall, 16384},
+    {"churn_medium_257-4096B_live4096", kMedium, 4096},
+    {"churn_large_4-64KB_live256", kLarge4To64K, 256},
+    {"churn_big_64KB-1MB_live4", kBig, 4},
+    {"churn_game_mix_85small_13medium_1.8large_0.2big_live2048", kMixed, 2048},
 };
 
 // Each step frees the oldest block of the ring and allocates a new one.
@@ -115,25 +113,29 @@ void Churn(benchmark::State& state, const Allocator* a, const Pattern* p) {
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-// A buffer grown by half again from 16 bytes to 256 KB, then freed.
+// A buffer grown by half again from 16 bytes to 256 KB, then freed (the
+// calls counted are the reallocs).
 void ReallocGrowth(benchmark::State& state, const Allocator* a) {
-    if (a->start) a->start();
+    if (state.thread_index() == 0 && a->start) a->start();
+    int64_t calls = 0;
     for (auto _ : state) {
         void* b = nullptr;
         for (size_t n = 16; n < (256u << 10); n += n / 2) {
             b = a->realloc(b, n);
             static_cast<char*>(b)[n - 1] = 1;
+            ++calls;
         }
         a->free(b);
     }
+    state.SetItemsProcessed(calls);
 }
 
-// 100,000 small blocks allocated, then all freed in a shuffled order, as a
-// world's objects go at the end of a game (timed: the frees).
+// 100,000 small blocks per thread allocated, then all freed in a shuffled
+// order, as a world's objects go at the end of a game (timed: the frees).
 void Teardown(benchmark::State& state, const Allocator* a) {
-    if (a->start) a->start();
+    if (state.thread_index() == 0 && a->start) a->start();
     constexpr size_t kBlocks = 100000;
-    GameRandom rng(5);
+    GameRandom rng(uint32_t(5 + state.thread_index()));
     std::vector<size_t> sizes(kBlocks), order(kBlocks);
     for (size_t& s : sizes) s = DrawSize(rng, kSmall);
     for (size_t i = 0; i < kBlocks; ++i) order[i] = i;
@@ -195,26 +197,25 @@ private:
 void RegisterAll() {
     for (const Allocator& a : Allocators()) {
         for (const Pattern& p : kPatterns) {
-            std::string name = std::string("churn_") + p.name + "/" + a.name;
-            benchmark::RegisterBenchmark(name.c_str(), &Churn, &a, &p)->Threads(1)->Threads(4)->UseRealTime();
+            if (!a.everyPattern && p.range != kMixed) continue;
+            std::string name = std::string(p.name) + "/" + a.name;
+            benchmark::RegisterBenchmark(name.c_str(), &Churn, &a, &p)->Threads(1)->Threads(4)->Threads(8)->UseRealTime();
         }
-        benchmark::RegisterBenchmark((std::string("realloc_growth/") + a.name).c_str(), &ReallocGrowth, &a);
-        benchmark::RegisterBenchmark((std::string("teardown_100k_small/") + a.name).c_str(), &Teardown, &a)
-            ->Iterations(5);
+        if (!a.everyPattern) continue;
+        benchmark::RegisterBenchmark((std::string("realloc_grow_16B-256KB_x1.5/") + a.name).c_str(), &ReallocGrowth, &a)
+            ->Threads(1)->Threads(4)->Threads(8)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("teardown_free_100k_small_8-256B_shuffled/") + a.name).c_str(),
+                                     &Teardown, &a)
+            ->Threads(1)->Threads(4)->Threads(8)
+            ->Iterations(5)
+            ->UseRealTime();
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // jemalloc's shared library uses static thread-local storage, which a
-    // library opened at run time only gets with the loader's reserve raised:
-    // the program starts itself again once with the reserve set.
-    if (!std::getenv("VELMORA_HEAP_BENCH_TLS")) {
-        setenv("VELMORA_HEAP_BENCH_TLS", "1", 1);
-        setenv("GLIBC_TUNABLES", "glibc.rtld.optional_static_tls=16384", 1);
-        execv("/proc/self/exe", argv);  // on failure, carry on without jemalloc
-    }
     RegisterAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -32,6 +32,12 @@ VELMORA_TEST_PACKAGES=(
     jlha-utils sox netpbm ffmpeg
 )
 
+# The benchmarks' peers (run.sh builds the benchmarks): mimalloc, measured
+# beside the heap.
+VELMORA_BENCH_PACKAGES=(
+    libmimalloc-dev
+)
+
 # The fuzz targets (tools/fuzz.sh): clang with its sanitizer and libFuzzer
 # runtimes.
 VELMORA_FUZZ_PACKAGES=(

@@ -6,6 +6,7 @@
 #include "platform/heap/heap_error.h"
 #include "platform/heap/heap_poison.h"
 #include "platform/heap/pool_internal.h"
+#include "platform/heap/thread_cache.h"
 
 namespace velmora {
 namespace heap_detail {
@@ -155,31 +156,88 @@ void* PoolRealloc(void* block, size_t size) {
         return nullptr;
     }
     if (size > kMaxHeapRequest) return nullptr;
-    HeapLockGuard guard(pool->lock, Serialised(pool));
     auto* b = static_cast<uint8_t*>(block);
     size_t rounded = Round4(size);
-    size_t oldUsable = UsableOf(page, b, pool);
     int kind = KindOf(page);
-    bool inPlace = false;
-    switch (kind) {
-        case kKindSmall:
-            inPlace = rounded <= pool->smallBlockLimit && SmallClassOf(rounded) == RawLoad8(b - 1);
-            break;
-        case kKindVariable:
-        case kKindVariableSeparate: inPlace = VariableResizeInPlace(pool, page, b, rounded); break;
-        case kKindLarge: inPlace = LargeResizeInPlace(pool, page, rounded); break;
-        default: inPlace = rounded <= pool->fixedBlockSize; break;
-    }
-    if (inPlace) {
-        PrepareBlock(b, size, UsableOf(page, b, pool), false);
+    // A small block keeps its place within its class: nothing shared changes.
+    if (kind == kKindSmall && rounded <= pool->smallBlockLimit && SmallClassOf(rounded) == RawLoad8(b - 1)) {
+        PrepareBlock(b, size, SmallUsable(b), false);
         return b;
     }
-    AllocContext ctx;
-    uint8_t* moved = AllocateLocked(pool, size, kind == kKindVariableSeparate ? kMemSeparatePages : 0, ctx);
+    size_t oldUsable = UsableOf(page, b, pool);
+    const bool front = pool->threadFront && kind != kKindVariableSeparate;
+    // The owner of a large block of the default pool resizes it within its
+    // page's reservation without the lock: no other thread touches the page.
+    // A block that still fits keeps some room (it is often grown again).
+    if (front && kind == kKindLarge && LargeResizeInPlace(pool, page, rounded, kLargeKeptLimit)) {
+        PrepareBlock(b, size, LargeUsable(page), false);
+        return b;
+    }
+    if (front && kind != kKindLarge) {
+        // A variable-size block grows into its neighbour when the lock is
+        // free at once; otherwise it moves through the front end below
+        // instead of waiting.
+        HeapTryLockGuard guard(pool->lock, Serialised(pool));
+        if (guard.Held() && kind == kKindVariable && VariableResizeInPlace(pool, page, b, rounded)) {
+            PrepareBlock(b, size, VariableUsable(b), false);
+            return b;
+        }
+    } else {
+        HeapLockGuard guard(pool->lock, Serialised(pool));
+        bool inPlace = false;
+        switch (kind) {
+            case kKindSmall: break;
+            case kKindVariable:
+            case kKindVariableSeparate: inPlace = VariableResizeInPlace(pool, page, b, rounded); break;
+            case kKindLarge:
+                inPlace = !front && LargeResizeInPlace(pool, page, rounded);
+                if (!inPlace && oldUsable >= kLargeRemapMinimum && rounded > oldUsable) {
+                    if (uint8_t* remapped = LargeGrowByRemap(pool, page, rounded)) {
+                        PrepareBlock(remapped, size, LargeUsable(PageOf(remapped)), false);
+                        return remapped;
+                    }
+                }
+                break;
+            default: inPlace = rounded <= pool->fixedBlockSize; break;
+        }
+        if (inPlace) {
+            PrepareBlock(b, size, UsableOf(page, b, pool), false);
+            return b;
+        }
+        if (!front) {
+            AllocContext ctx;
+            // A block growing into a page of its own reserves room to go on
+            // growing there.
+            if (rounded > oldUsable) ctx.reserveAtLeast = 4 * (rounded + kPageHeaderSize);
+            uint8_t* moved = AllocateLocked(pool, size, kind == kKindVariableSeparate ? kMemSeparatePages : 0, ctx);
+            if (!moved) return nullptr;  // the old block stays as it was
+            UnpoisonBytes(b, oldUsable);
+            std::memcpy(moved, b, std::min(oldUsable, size));
+            page->freeRoutine(pool, page, b);
+            return moved;
+        }
+    }
+    // The default pool moves a block through its threads' front end, which
+    // mostly needs no lock at all.
+    uint8_t* moved;
+    if (rounded > pool->largeBlockLimit && rounded > oldUsable) {
+        const size_t room = 4 * (rounded + kPageHeaderSize);
+        moved = ThreadCacheAllocGrowing(pool, rounded, room);
+        if (moved) {
+            PrepareBlock(moved, size, LargeUsable(PageOf(moved)), false);
+        } else {
+            HeapLockGuard guard(pool->lock, Serialised(pool));
+            AllocContext ctx;
+            ctx.reserveAtLeast = room;
+            moved = AllocateLocked(pool, size, 0, ctx);
+        }
+    } else {
+        moved = static_cast<uint8_t*>(AllocFromPool(pool, size, 0));
+    }
     if (!moved) return nullptr;  // the old block stays as it was
     UnpoisonBytes(b, oldUsable);
     std::memcpy(moved, b, std::min(oldUsable, size));
-    page->freeRoutine(pool, page, b);
+    PoolFree(b);
     return moved;
 }
 

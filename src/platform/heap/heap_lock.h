@@ -35,6 +35,18 @@ public:
         owner_.store(self, std::memory_order_relaxed);
         nesting_ = 1;
     }
+    // Takes the lock only when no other thread holds it.
+    bool TryLock() {
+        uintptr_t self = HeapThreadToken();
+        if (owner_.load(std::memory_order_relaxed) == self) {
+            ++nesting_;
+            return true;
+        }
+        if (!mutex_.try_lock()) return false;
+        owner_.store(self, std::memory_order_relaxed);
+        nesting_ = 1;
+        return true;
+    }
     void Unlock() {
         if (--nesting_ == 0) {
             owner_.store(0, std::memory_order_relaxed);
@@ -96,6 +108,26 @@ public:
 
 private:
     HeapLock* lock_;
+};
+
+// Scoped holder of a lock taken only if free at once (or not needed at all:
+// an unserialised pool); Held() says whether the caller may go on.
+class HeapTryLockGuard {
+public:
+    HeapTryLockGuard(HeapLock& lock, bool enabled) : lock_(enabled ? &lock : nullptr) {
+        held_ = !lock_ || lock_->TryLock();
+        if (!held_) lock_ = nullptr;
+    }
+    ~HeapTryLockGuard() {
+        if (lock_) lock_->Unlock();
+    }
+    bool Held() const { return held_; }
+    HeapTryLockGuard(const HeapTryLockGuard&) = delete;
+    HeapTryLockGuard& operator=(const HeapTryLockGuard&) = delete;
+
+private:
+    HeapLock* lock_;
+    bool held_;
 };
 
 // The process-wide heap lock: pool creation and destruction, the pool list

@@ -65,7 +65,7 @@ PageDescriptor* TakeDescriptor(HeapPool* pool) {
         if (!page) return nullptr;
         std::memcpy(page, &pool->descriptorPages, sizeof pool->descriptorPages);
         pool->descriptorPages = page;
-        pool->committed += kDescriptorPageSize;
+        AddCommitted(pool, kDescriptorPageSize);
         PushDescriptors(pool, page + 32, page + kDescriptorPageSize);
     }
     PageDescriptor* d = pool->freeDescriptors;
@@ -155,13 +155,16 @@ PageHeader* CheckedPageOf(const void* block) {
 }
 
 bool WouldExceedCeiling(const HeapPool* pool, size_t bytes) {
-    return bytes > pool->ceiling || pool->committed > uint64_t(pool->ceiling) - bytes;
+    return bytes > Ceiling(pool) || Committed(pool) > uint64_t(Ceiling(pool)) - bytes;
 }
 
 PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
     size_t commitUnit = Units64K(pool) ? kVmRegionAlignment : kVmCommitUnit;
     size_t commit = RoundUp(bytes, commitUnit);
     size_t reserve = RoundUp(bytes, kVmRegionAlignment);
+    if (kind == kKindLarge && !pool->region && ctx.reserveAtLeast > reserve) {
+        reserve = RoundUp(ctx.reserveAtLeast, kVmRegionAlignment);
+    }
     if (WouldExceedCeiling(pool, commit)) {
         if (!ctx.ceilingHit) ReportHeapError(kMemExceededCeiling, pool);
         ctx.ceilingHit = true;
@@ -199,7 +202,7 @@ PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
     d->page = page;
     d->kindWord = uint16_t(kind << 12);
     LinkAsHead(pool, kind, d);
-    pool->committed += commit;
+    AddCommitted(pool, commit);
     if (kind == kKindSmall) ++pool->smallPages;
     return page;
 }
@@ -207,13 +210,18 @@ PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
 void ReleasePage(HeapPool* pool, PageHeader* page) {
     int kind = KindOf(page);
     if (kind == kKindSmall) --pool->smallPages;
-    if (kind == kKindLarge && page->blocksInUse == 0) --pool->emptyLargePages;
     PageDescriptor* d = page->descriptor;
+    if (kind == kKindLarge && page->blocksInUse == 0) {
+        --pool->emptyLargePages;
+        UnlinkEmptyLarge(pool, d);
+    }
+    if (kind == kKindVariable || kind == kKindVariableSeparate) UnbinPage(pool, d);
     Unlink(pool, kind, d);
     d->page = nullptr;
     d->next = pool->freeDescriptors;
     pool->freeDescriptors = d;
-    pool->committed -= page->committed;
+    SubCommitted(pool, page->committed);
+    const size_t committed = page->committed;
     size_t reserved = page->reserved;
     page->signature = 0;
     UnpoisonBytes(page, reserved);
@@ -224,7 +232,7 @@ void ReleasePage(HeapPool* pool, PageHeader* page) {
         VmDecommit(base, reserved);
         MarkUnits(pool, size_t(base - pool->region) / kVmRegionAlignment, reserved / kVmRegionAlignment, false);
     } else {
-        VmReturnPage(page, reserved);
+        VmReturnPage(page, reserved, committed);
     }
 }
 
@@ -351,7 +359,7 @@ int PoolCompact(HeapPool* pool) {
 int PoolSetCeiling(HeapPool* pool, uint32_t ceiling) {
     if (!CheckPool(pool)) return -1;
     HeapLockGuard guard(pool->lock, Serialised(pool));
-    pool->ceiling = ceiling;
+    __atomic_store_n(&pool->ceiling, ceiling, __ATOMIC_RELAXED);
     return 0;
 }
 
@@ -365,10 +373,10 @@ int PoolSetRetainedMinimum(HeapPool* pool, uint32_t bytes) {
 size_t PoolCommittedBytes(const HeapPool* pool) {
     // Exact: small pages waiting for their release sweep are released first.
     auto* p = const_cast<HeapPool*>(pool);
-    if (p->signature != kPoolSignature) return size_t(p->committed);
+    if (p->signature != kPoolSignature) return size_t(Committed(p));
     HeapLockGuard guard(p->lock, Serialised(p));
     SweepSmallPages(p, false);
-    return size_t(p->committed);
+    return size_t(Committed(p));
 }
 
 int PoolPageCount(HeapPool* pool, int kind) {

@@ -38,12 +38,14 @@ bool SetCommitted(HeapPool* pool, PageHeader* page, size_t want) {
         } else {
             VmDiscard(base + want, page->committed - want);
         }
-        pool->committed -= page->committed - want;
+        SubCommitted(pool, page->committed - want);
     } else if (want > page->committed) {
         size_t grow = want - page->committed;
-        if (WouldExceedCeiling(pool, grow)) return false;
-        if (pool->region && !VmCommit(base + page->committed, grow)) return false;
-        pool->committed += grow;
+        if (!ChargeCommitted(pool, grow)) return false;
+        if (pool->region && !VmCommit(base + page->committed, grow)) {
+            SubCommitted(pool, grow);
+            return false;
+        }
     }
     page->committed = want;
     page->end = base + want;
@@ -56,19 +58,16 @@ bool SetCommitted(HeapPool* pool, PageHeader* page, size_t want) {
 // already given is not handed back and asked for again on every reuse (the
 // slack is the same a new page leaves unused in its 64 KB region, and it
 // stays counted against the ceiling).
-PageHeader* TakeKeptPage(HeapPool* pool, size_t want) {
-    if (pool->emptyLargePages == 0) return nullptr;
-    PageDescriptor* start = pool->rings[kKindLarge];
-    PageDescriptor* d = start;
-    do {
+PageHeader* TakeKeptPage(HeapPool* pool, size_t want, size_t reserveAtLeast) {
+    for (PageDescriptor* d = pool->emptyLarge; d; d = d->binNext) {
         PageHeader* page = d->page;
         size_t keep = std::clamp(page->committed, want, RoundUp(want, kVmRegionAlignment));
-        if (page->blocksInUse == 0 && page->reserved >= want && SetCommitted(pool, page, keep)) {
+        if (page->reserved >= std::max(want, reserveAtLeast) && SetCommitted(pool, page, keep)) {
+            UnlinkEmptyLarge(pool, d);
             --pool->emptyLargePages;
             return page;
         }
-        d = d->next;
-    } while (d != start);
+    }
     return nullptr;
 }
 
@@ -78,7 +77,7 @@ uint8_t* LargeAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
     const size_t want = RoundUp(size + kPageHeaderSize, CommitUnitOf(pool));
     bool compacted = false;
     for (;;) {
-        PageHeader* page = TakeKeptPage(pool, want);
+        PageHeader* page = TakeKeptPage(pool, want, pool->region ? 0 : ctx.reserveAtLeast);
         if (!page && !compacted && WouldExceedCeiling(pool, want)) {
             // Empty pages kept for reuse must not make this request fail
             // against the ceiling: they go back first.
@@ -110,15 +109,20 @@ bool LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
     }
     page->blocksInUse = 0;
     ++pool->emptyLargePages;
+    LinkEmptyLarge(pool, page->descriptor);
     PoisonBytes(block, LargeUsable(page));
     MaybeReleaseEmptyPage(pool, page);
     return true;
 }
 
-bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size) {
+bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size, size_t keepSlack) {
     if (size <= pool->largeBlockLimit) return false;
     size_t want = RoundUp(size + kPageHeaderSize, CommitUnitOf(pool));
     auto* base = reinterpret_cast<uint8_t*>(page);
+    // Giving memory back and asking for it again costs far more than
+    // keeping a little: a block that still fits keeps up to keepSlack
+    // bytes beyond its need.
+    if (want <= page->committed && page->committed - want <= keepSlack) return true;
     if (want <= page->committed) return SetCommitted(pool, page, want);
     size_t oldCommitted = page->committed;
     if (WouldExceedCeiling(pool, want - oldCommitted)) return false;
@@ -134,6 +138,33 @@ bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size) {
     if (!SetCommitted(pool, page, want)) return false;
     PoisonBytes(base + oldCommitted, want - oldCommitted);
     return true;
+}
+
+}  // namespace velmora::heap_detail
+
+namespace velmora::heap_detail {
+
+uint8_t* LargeGrowByRemap(HeapPool* pool, PageHeader* page, size_t size) {
+    if (pool->region || size <= pool->largeBlockLimit) return nullptr;
+    const size_t want = RoundUp(size + kPageHeaderSize, kVmCommitUnit);
+    if (want <= page->reserved || WouldExceedCeiling(pool, want - page->committed)) return nullptr;
+    // Room to grow again in place, as a growing buffer usually does.
+    const size_t newReserve = RoundUp(2 * want, kVmRegionAlignment);
+    auto* oldBase = reinterpret_cast<uint8_t*>(page);
+    const size_t oldReserve = page->reserved;
+    auto* base = static_cast<uint8_t*>(VmMoveRegion(oldBase, oldReserve, newReserve));
+    if (!base) return nullptr;
+    // The old addresses are gone: nothing of them stays poisoned or rooted.
+    UnpoisonBytes(oldBase, oldReserve);
+    UnregisterLeakRoot(oldBase, oldReserve);
+    UnpoisonBytes(base, newReserve);
+    RegisterLeakRoot(base, newReserve);
+    auto* moved = reinterpret_cast<PageHeader*>(base);
+    moved->descriptor->page = moved;
+    moved->reserved = newReserve;
+    moved->end = base + moved->committed;
+    SetCommitted(pool, moved, want);  // within the ceiling: checked above
+    return base + kPageHeaderSize;
 }
 
 }  // namespace velmora::heap_detail

@@ -21,7 +21,10 @@ HeapPool* DefaultPool() {
     pool = g_defaultPool.load(std::memory_order_relaxed);
     if (!pool) {
         pool = PoolCreate(kPoolSerialize, 0, 0);
-        if (pool) pool->threadFront = true;
+        if (pool) {
+            pool->threadFront = true;
+            pool->variablePageBytes = 0x10000;
+        }
         g_defaultPool.store(pool, std::memory_order_release);
     }
     return pool;

@@ -40,15 +40,32 @@ inline constexpr size_t kRegionUnits = 4096;
 struct PageHeader;
 struct HeapPoolImpl;
 
+inline constexpr uint8_t kNoBin = 0xFF;
+
 // One per page, handed out from the pool's free descriptor list; linked into
 // a ring per page kind.
 struct PageDescriptor {
     uint16_t largestFree;  // hint: largest free block (variable-size pages)
     uint16_t kindWord;     // page kind in bits 12-14
+    uint8_t bin = kNoBin;  // variable-size pages: free-space bin, kNoBin when none
     PageHeader* page;
     PageDescriptor* next;
     PageDescriptor* prev;
+    // Variable-size pages: the list of their free-space bin; empty large
+    // pages: the pool's list of kept pages.
+    PageDescriptor* binNext;
+    PageDescriptor* binPrev;
 };
+
+// Variable-size pages are filed by their largest free block, so that a
+// request finds a page with room without walking past full ones: bins of
+// 64 bytes up to 4 KB, then of 1 KB, the last one open-ended.
+inline constexpr size_t kSpaceBinCount = 80;
+constexpr size_t SpaceBinOf(size_t bytes) {
+    if (bytes < 4096) return bytes / 64;
+    const size_t b = 64 + (bytes - 4096) / 1024;
+    return b < kSpaceBinCount - 1 ? b : kSpaceBinCount - 1;
+}
 
 // False when the block was refused (reported) and nothing was freed.
 using FreeRoutine = bool (*)(HeapPool* pool, PageHeader* page, uint8_t* block);
@@ -113,6 +130,15 @@ struct HeapPool {
     uint64_t pendingSmallBytes;
     // The default pool: small blocks go through a per-thread front end.
     bool threadFront;
+    // Variable-size pages by free space (index 0: ordinary, 1: separate
+    // pages), with a bit per non-empty bin; empty large pages kept for reuse.
+    heap_detail::PageDescriptor* spaceBins[2][heap_detail::kSpaceBinCount];
+    uint64_t spaceBinMap[2][2];
+    heap_detail::PageDescriptor* emptyLarge;
+    // Bytes of a variable-size page when not the page size: the default
+    // pool takes whole 64 KB units, so that its many threads' blocks need a
+    // quarter of the pages (and of the regions cycling through the cache).
+    uint32_t variablePageBytes;
     uint64_t regionMap[heap_detail::kRegionUnits / 64];  // units in use
 };
 
@@ -120,7 +146,24 @@ struct HeapPool {
 
 namespace velmora::heap_detail {
 
-static_assert(sizeof(HeapPool) + 32 * 32 <= kPoolFirstPageSize, "pool header leaves room for descriptors");
+static_assert(sizeof(HeapPool) + 16 * sizeof(PageDescriptor) <= kPoolFirstPageSize, "pool header leaves room for descriptors");
+
+// The pool's committed bytes change under its lock, except when the owner
+// of a large block resizes it within its page's reservation (no other
+// thread touches such a page): all changes are atomic, and a charge checks
+// the ceiling and counts in one step.
+inline uint64_t Committed(const HeapPool* pool) { return __atomic_load_n(&pool->committed, __ATOMIC_RELAXED); }
+inline void AddCommitted(HeapPool* pool, uint64_t bytes) { __atomic_fetch_add(&pool->committed, bytes, __ATOMIC_RELAXED); }
+inline void SubCommitted(HeapPool* pool, uint64_t bytes) { __atomic_fetch_sub(&pool->committed, bytes, __ATOMIC_RELAXED); }
+inline uint32_t Ceiling(const HeapPool* pool) { return __atomic_load_n(&pool->ceiling, __ATOMIC_RELAXED); }
+// Counts bytes unless that would pass the ceiling (false: nothing counted).
+inline bool ChargeCommitted(HeapPool* pool, uint64_t bytes) {
+    uint64_t cur = Committed(pool);
+    do {
+        if (bytes > Ceiling(pool) || cur > Ceiling(pool) - bytes) return false;
+    } while (!__atomic_compare_exchange_n(&pool->committed, &cur, cur + bytes, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED));
+    return true;
+}
 
 inline bool Units64K(const HeapPool* pool) { return (pool->flags & (kPoolShared | kPoolUnits64K)) != 0; }
 inline bool Serialised(const HeapPool* pool) { return (pool->flags & (kPoolShared | kPoolSerialize)) != 0; }
@@ -135,6 +178,9 @@ PageHeader* CheckedPageOf(const void* block);
 // the request falls back from one page kind to another.
 struct AllocContext {
     bool ceilingHit = false;
+    // A new large page reserves at least this many bytes of address space
+    // (a block being grown by realloc leaves itself room to grow in place).
+    size_t reserveAtLeast = 0;
 };
 
 // Pages (pool lock held).
@@ -155,11 +201,21 @@ void SmallReturn(HeapPool* pool, PageHeader* page, size_t c, uint8_t* block);
 // pass over the class lists that takes their blocks off.
 void SweepSmallPages(HeapPool* pool, bool all);
 // Committed bytes once the queued small pages are released.
-inline uint64_t SettledCommitted(const HeapPool* pool) { return pool->committed - pool->pendingSmallBytes; }
+inline uint64_t SettledCommitted(const HeapPool* pool) { return Committed(pool) - pool->pendingSmallBytes; }
 size_t SmallUsable(const uint8_t* block);
 // True for a small block waiting on a free list (freed, not in use).
 bool SmallBlockIsFree(const uint8_t* block);
 size_t SmallClassOf(size_t size);
+
+// Free-space bins of variable-size pages (free_space_bins.cpp): the hint
+// of a page is changed only through SetLargestFree, which refiles it.
+void SetLargestFree(HeapPool* pool, PageDescriptor* d, size_t bytes);
+void UnbinPage(HeapPool* pool, PageDescriptor* d);
+// A page of the kind whose hint promises need bytes, or null.
+PageDescriptor* FindPageWithSpace(HeapPool* pool, int kind, size_t need);
+// The pool's list of empty large pages.
+void LinkEmptyLarge(HeapPool* pool, PageDescriptor* d);
+void UnlinkEmptyLarge(HeapPool* pool, PageDescriptor* d);
 
 uint8_t* VariableAlloc(HeapPool* pool, size_t size, int kind, AllocContext& ctx);
 bool VariableFree(HeapPool* pool, PageHeader* page, uint8_t* block);
@@ -173,7 +229,12 @@ inline constexpr uint16_t kLargeHeldMark = 1;
 
 uint8_t* LargeAlloc(HeapPool* pool, size_t size, AllocContext& ctx);
 bool LargeFree(HeapPool* pool, PageHeader* page, uint8_t* block);
-bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size);
+bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size, size_t keepSlack = 0);
+// Grows a large block of an ordinary pool by moving its page's memory to a
+// bigger region without copying it (worth it from kLargeRemapMinimum up);
+// the block's new address, or null when nothing changed.
+inline constexpr size_t kLargeRemapMinimum = size_t(256) << 10;
+uint8_t* LargeGrowByRemap(HeapPool* pool, PageHeader* page, size_t size);
 size_t LargeUsable(const PageHeader* page);
 
 uint8_t* FixedAlloc(HeapPool* pool, AllocContext& ctx);
@@ -188,6 +249,9 @@ bool ThreadCacheFree(HeapPool* pool, PageHeader* page, uint8_t* block);
 // the front end keeps a few of each size band.
 uint8_t* ThreadCacheAllocMedium(HeapPool* pool, size_t size);
 uint8_t* ThreadCacheAllocLarge(HeapPool* pool, size_t size);
+// A held large page for a block that realloc is growing: one with at least
+// size bytes already and reserveAtLeast bytes of reservation, or null.
+uint8_t* ThreadCacheAllocGrowing(HeapPool* pool, size_t size, size_t reserveAtLeast);
 // True when the block was taken (false: the caller frees it the usual way).
 bool ThreadCacheFreeMedium(HeapPool* pool, PageHeader* page, uint8_t* block);
 bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block);

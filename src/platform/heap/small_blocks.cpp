@@ -36,6 +36,7 @@ constexpr uint8_t kFreeMark = kSmallFreeMark;
 // queued for release.
 constexpr uint16_t kQueuedForRelease = 1;
 constexpr uint32_t kMinSweepBatch = 8;
+constexpr uint64_t kKeptSmallBytes = uint64_t(64) << 20;
 
 size_t ClassBytes(size_t c) { return 8 * c + 8; }
 
@@ -99,6 +100,9 @@ uint8_t* SmallAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
     PageHeader* page = current ? current->page : nullptr;
     if (!page || size_t(page->end - page->cursor) < need) {
         if (page) RetireRemainder(pool, page);
+        // Emptied pages waiting for release must not make a new page pass
+        // the ceiling: they go first.
+        if (pool->pendingSmallPages && WouldExceedCeiling(pool, kSmallPageSize)) SweepSmallPages(pool, false);
         page = NewPage(pool, kKindSmall, kSmallPageSize, ctx);
         if (!page) return nullptr;  // the caller tries a variable-size page
         page->cursor = reinterpret_cast<uint8_t*>(page) + kFirstHeaderOffset;
@@ -118,7 +122,13 @@ void SmallReturn(HeapPool* pool, PageHeader* page, size_t c, uint8_t* block) {
     // minimum, otherwise queued for the next sweep.
     if (SettledCommitted(pool) - page->committed < pool->retainedMinimum) return;
     Queue(pool, page);
-    if (pool->pendingSmallPages >= std::max(kMinSweepBatch, pool->smallPages / 8)) SweepSmallPages(pool, false);
+    if (pool->pendingSmallPages < std::max(kMinSweepBatch, pool->smallPages / 8)) return;
+    // The default pool keeps emptied pages up to a bound: a game that frees
+    // all its objects at its end builds the next one on the same pages, and
+    // the sweep (a walk of every free block) is not repeated all through
+    // the teardown. Every query of the pool still settles the queue.
+    if (pool->threadFront && pool->pendingSmallBytes < kKeptSmallBytes) return;
+    SweepSmallPages(pool, false);
 }
 
 bool SmallFree(HeapPool* pool, PageHeader* page, uint8_t* block) {

@@ -154,8 +154,8 @@ uint8_t* ThreadCacheAllocMedium(HeapPool* pool, size_t size) {
     if (band >= kMediumBands) return nullptr;
     ThreadCache& tc = t_threadCache;
     if (tc.pool != pool && !Open(tc, pool)) return nullptr;
-    // This band, or failing that the next one (at most 64 bytes more).
-    for (size_t b = band; b < std::min(band + 2, kMediumBands); ++b) {
+    // This band, or failing that one a little above (at most 192 bytes more).
+    for (size_t b = band; b < std::min(band + 1 + kMediumBandReach, kMediumBands); ++b) {
         if (uint8_t* block = tc.medium[b]) {
             tc.medium[b] = MediumLink(block);
             --tc.mediumCount[b];
@@ -170,7 +170,7 @@ uint8_t* ThreadCacheAllocMedium(HeapPool* pool, size_t size) {
     const size_t request = band * kMediumBandBytes - 2;
     uint8_t* first = VariableAlloc(pool, request, kKindVariable, ctx);
     if (!first || KindOf(PageOf(first)) != kKindVariable) return first;
-    for (uint32_t n = kMediumBandDepth / 4 - 1; n > 0; --n) {
+    for (uint32_t n = kMediumRefillExtra; n > 0; --n) {
         uint8_t* block = pool->rings[kKindVariable] ? VariableAlloc(pool, request, kKindVariable, ctx) : nullptr;
         if (!block) break;
         if (KindOf(PageOf(block)) != kKindVariable) {  // the pool could only serve a large block
@@ -195,10 +195,18 @@ bool ThreadCacheFreeMedium(HeapPool* pool, PageHeader*, uint8_t* block) {
     const size_t b = size / kMediumBandBytes;
     if (!(h & 1) || size < kMediumBandBytes || b >= kMediumBands || MediumHeld(block)) return false;
     if (tc.pool != pool && !Open(tc, pool)) return false;
-    if (tc.mediumCount[b] >= kMediumBandDepth || tc.mediumBytes + size > kMediumHeldBytes) {
-        if (tc.mediumCount[b] == 0) return false;  // the bytes are held in other bands
+    if (tc.mediumCount[b] >= kMediumBandDepth) {
         HeapLockGuard guard(pool->lock, Serialised(pool));
-        ReturnMedium(pool, tc, b, std::max<uint32_t>(1, tc.mediumCount[b] / 2));
+        ReturnMedium(pool, tc, b, tc.mediumCount[b] / 2);
+    } else if (tc.mediumBytes + size > kMediumHeldBytes) {
+        // Over the bytes bound: a quarter of what the thread holds goes back
+        // under one lock, taken from every band alike, so that the lock is
+        // not taken again at the next free.
+        HeapLockGuard guard(pool->lock, Serialised(pool));
+        for (size_t i = 0; i < kMediumBands && tc.mediumBytes + size > kMediumHeldBytes * 3 / 4; ++i) {
+            const size_t r = (b + 1 + i) % kMediumBands;
+            ReturnMedium(pool, tc, r, (tc.mediumCount[r] + 1) / 2);
+        }
     }
     SetMediumHeld(block, true);
     PoisonGranules(block, size - 2);
@@ -217,6 +225,24 @@ uint8_t* ThreadCacheAllocLarge(HeapPool* pool, size_t size) {
     for (size_t s = 0; s < kLargeSlots; ++s) {
         PageHeader* page = tc.large[s];
         if (page && page->committed >= want && page->committed - want <= page->committed / 2) {
+            tc.large[s] = nullptr;
+            tc.largeBytes -= page->committed;
+            page->freeHead = 0;
+            return reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
+        }
+    }
+    return nullptr;
+}
+
+uint8_t* ThreadCacheAllocGrowing(HeapPool* pool, size_t size, size_t reserveAtLeast) {
+    ThreadCache& tc = t_threadCache;
+    if (tc.pool != pool || Units64K(pool)) return nullptr;
+    const size_t want = size + kPageHeaderSize;
+    // Any held page that already has the bytes and room to grow: a block
+    // being grown would take the rest soon anyway.
+    for (size_t s = 0; s < kLargeSlots; ++s) {
+        PageHeader* page = tc.large[s];
+        if (page && page->committed >= want && page->reserved >= reserveAtLeast) {
             tc.large[s] = nullptr;
             tc.largeBytes -= page->committed;
             page->freeHead = 0;

@@ -18,7 +18,7 @@ inline constexpr uint8_t kSmallFreeMark = 0x80;
 // class and gives back half of them when full, so that blocks mostly stay
 // with the thread that uses them (blocks of several threads side by side
 // in one cache line slow every one of them down).
-inline constexpr uint32_t kThreadHoldBatches = 4;
+inline constexpr uint32_t kThreadHoldBatches = 16;
 constexpr uint32_t ThreadBatchOf(size_t c) {
     const uint32_t n = uint32_t(2048 / (8 * c + 8));
     return n < 8 ? 8 : (n > 64 ? 64 : n);
@@ -28,8 +28,13 @@ constexpr uint32_t ThreadBatchOf(size_t c) {
 // b holds blocks of at least 64b bytes), up to this many per band.
 inline constexpr size_t kMediumBandBytes = 64;
 inline constexpr size_t kMediumBands = 4160 / kMediumBandBytes + 1;
-inline constexpr uint32_t kMediumBandDepth = 32;
-inline constexpr size_t kMediumHeldBytes = 1 << 20;  // per thread, all bands together
+inline constexpr uint32_t kMediumBandDepth = 64;
+inline constexpr size_t kMediumHeldBytes = 2 << 20;  // per thread, all bands together
+// A request may take a held block up to this many bands above its own.
+inline constexpr size_t kMediumBandReach = 3;
+// Blocks of the same band fetched besides the one asked for when a band is
+// empty (sizes vary, so a few are enough).
+inline constexpr uint32_t kMediumRefillExtra = 3;
 // Large blocks: whole pages, a few per thread and bounded in bytes.
 inline constexpr size_t kLargeSlots = 8;
 inline constexpr size_t kLargeHeldBytes = 2 << 20;

@@ -82,9 +82,9 @@ size_t AddFreeBlock(PageHeader* page, size_t off, size_t size) {
     return size;
 }
 
-void RaiseHint(PageHeader* page, size_t size) {
+void RaiseHint(HeapPool* pool, PageHeader* page, size_t size) {
     PageDescriptor* d = page->descriptor;
-    if (size > d->largestFree) d->largestFree = uint16_t(size);
+    if (size > d->largestFree) SetLargestFree(pool, d, size);
 }
 
 // Takes need bytes out of the free block at off (size s).
@@ -122,7 +122,7 @@ size_t LargestFree(PageHeader* page) {
     return largest;
 }
 
-uint8_t* FirstFit(PageHeader* page, size_t need) {
+uint8_t* FirstFit(HeapPool* pool, PageHeader* page, size_t need) {
     size_t head = page->freeHead;
     size_t largest = 0;
     if (head) {
@@ -135,19 +135,19 @@ uint8_t* FirstFit(PageHeader* page, size_t need) {
                 // leaves the hint too high, and a too-high hint sends later
                 // searches through this page's list in vain: it is made
                 // exact again (free lists of a page are short).
-                if (s >= page->descriptor->largestFree) page->descriptor->largestFree = uint16_t(LargestFree(page));
+                if (s >= page->descriptor->largestFree) SetLargestFree(pool, page->descriptor, LargestFree(page));
                 return block;
             }
             largest = std::max(largest, s);
             off = NextFree(page, off);
         } while (off != head);
     }
-    page->descriptor->largestFree = uint16_t(largest);
+    SetLargestFree(pool, page->descriptor, largest);
     return nullptr;
 }
 
 PageHeader* NewVariablePage(HeapPool* pool, int kind, AllocContext& ctx) {
-    PageHeader* page = NewPage(pool, kind, pool->pageSize, ctx);
+    PageHeader* page = NewPage(pool, kind, pool->variablePageBytes ? pool->variablePageBytes : pool->pageSize, ctx);
     if (!page) return nullptr;
     size_t space = std::min<size_t>(size_t(page->end - Base(page)), 0x10000);
     size_t sentinel = kFirstBlockOffset + (space - kFirstBlockOffset - 2) / 8 * 8;
@@ -159,7 +159,7 @@ PageHeader* NewVariablePage(HeapPool* pool, int kind, AllocContext& ctx) {
     SetHeader(page, kFirstBlockOffset, uint16_t(size | kPrevInUse));
     SetTag(page, kFirstBlockOffset, size);
     InsertFree(page, kFirstBlockOffset);
-    page->descriptor->largestFree = uint16_t(size);
+    SetLargestFree(pool, page->descriptor, size);
     PoisonBytes(Base(page) + kFirstBlockOffset + 2, size_t(page->end - Base(page)) - kFirstBlockOffset - 2);
     return page;
 }
@@ -172,19 +172,12 @@ size_t VariableUsable(const uint8_t* block) { return (RawLoadShared16(block - 2)
 
 uint8_t* VariableAlloc(HeapPool* pool, size_t size, int kind, AllocContext& ctx) {
     size_t need = Needed(size);
-    if (PageDescriptor* start = pool->rings[kind]) {
-        PageDescriptor* d = start;
-        do {
-            if (d->largestFree >= need) {
-                if (uint8_t* block = FirstFit(d->page, need)) {
-                    pool->rings[kind] = d;  // the rover moves to the page that served
-                    return block;
-                }
-            }
-            d = d->next;
-        } while (d != start);
+    // A page whose hint was too high fails here and is refiled lower (its
+    // hint becomes exact), so the search ends.
+    while (PageDescriptor* d = FindPageWithSpace(pool, kind, need)) {
+        if (uint8_t* block = FirstFit(pool, d->page, need)) return block;
     }
-    if (PageHeader* page = NewVariablePage(pool, kind, ctx)) return FirstFit(page, need);
+    if (PageHeader* page = NewVariablePage(pool, kind, ctx)) return FirstFit(pool, page, need);
     // No page can be added: unless the block alone would pass the ceiling,
     // try it as a large block (the large path asks the user to free memory).
     if (WouldExceedCeiling(pool, (size + kVmCommitUnit - 1) & ~(kVmCommitUnit - 1))) return nullptr;
@@ -221,7 +214,7 @@ bool VariableFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
     MarkPrevInUse(page, start + merged, false);
     if (!joinedPrevious) InsertFree(page, start);
     PoisonGranules(Base(page) + start + 2, merged - 2);
-    RaiseHint(page, merged);
+    RaiseHint(pool, page, merged);
     --page->blocksInUse;
     MaybeReleaseEmptyPage(pool, page);
     return true;
@@ -237,7 +230,7 @@ bool VariableResizeInPlace(HeapPool* pool, PageHeader* page, uint8_t* block, siz
         if (cur - need >= page->minSplit) {
             SetHeader(page, off, uint16_t(need | (h & (kInUse | kPrevInUse))));
             MarkPrevInUse(page, off + need, true);
-            RaiseHint(page, AddFreeBlock(page, off + need, cur - need));
+            RaiseHint(pool, page, AddFreeBlock(page, off + need, cur - need));
         }
         return true;
     }

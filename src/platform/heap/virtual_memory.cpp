@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/heap/span_cache.h"
 
@@ -68,24 +69,78 @@ void* VmReserve(size_t size) {
     return MapAligned(size, PROT_NONE);
 }
 
+namespace {
+
+// Fresh address space for pages: mapped a few megabytes at a time and
+// carved in order, so that a new page costs no system call of its own (and
+// no trimming of an unaligned mapping). What is never carved is never
+// touched, and costs nothing but addresses.
+constexpr size_t kFreshChunk = size_t(4) << 20;
+struct FreshSpace {
+    std::mutex lock;
+    uint8_t* next = nullptr;
+    uint8_t* end = nullptr;
+};
+constinit FreshSpace g_fresh;
+
+void* CarveFresh(size_t size) {
+    if (size > kFreshChunk / 4) return MapAligned(size, PROT_READ | PROT_WRITE);
+    std::lock_guard guard(g_fresh.lock);
+    if (size_t(g_fresh.end - g_fresh.next) < size) {
+        auto* chunk = static_cast<uint8_t*>(MapAligned(kFreshChunk, PROT_READ | PROT_WRITE));
+        if (!chunk) return nullptr;
+        // The rest of the old chunk (never written) goes back.
+        if (g_fresh.next != g_fresh.end) munmap(g_fresh.next, size_t(g_fresh.end - g_fresh.next));
+        g_fresh.next = chunk;
+        g_fresh.end = chunk + kFreshChunk;
+    }
+    void* p = g_fresh.next;
+    g_fresh.next += size;
+    return p;
+}
+
+}  // namespace
+
 void* VmObtainPage(size_t size, size_t* reserved) {
     if (TakeInjectedFailure()) return nullptr;
     if (void* cached = heap_detail::SpanCacheTake(size, reserved)) return cached;
-    void* p = MapAligned(size, PROT_READ | PROT_WRITE);
+    void* p = CarveFresh(size);
     if (p) *reserved = size;
     return p;
 }
 
-void VmReturnPage(void* p, size_t size) {
+void VmReturnPage(void* p, size_t size, size_t touched) {
     if (!p || !size) return;
-    if (!heap_detail::SpanCachePut(p, size)) munmap(p, size);
+    if (!heap_detail::SpanCachePut(p, size, touched)) munmap(p, size);
 }
 
 void VmDiscard(void* p, size_t size) {
     if (size) madvise(p, size, MADV_DONTNEED);
 }
 
-bool VmExtendAt(void* p, size_t size) { return MapAt(p, size, PROT_READ | PROT_WRITE); }
+bool VmExtendAt(void* p, size_t size) {
+    {
+        // A region carved last grows into the fresh space right after it.
+        std::lock_guard guard(g_fresh.lock);
+        if (static_cast<uint8_t*>(p) == g_fresh.next && size <= size_t(g_fresh.end - g_fresh.next)) {
+            g_fresh.next += size;
+            return true;
+        }
+    }
+    return MapAt(p, size, PROT_READ | PROT_WRITE);
+}
+
+void* VmMoveRegion(void* p, size_t size, size_t newSize) {
+    if (TakeInjectedFailure()) return nullptr;
+    void* target = MapAligned(newSize, PROT_READ | PROT_WRITE);
+    if (!target) return nullptr;
+    void* moved = mremap(p, size, newSize, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+    if (moved == MAP_FAILED) {
+        munmap(target, newSize);
+        return nullptr;
+    }
+    return moved;
+}
 
 bool VmCommit(void* p, size_t size) {
     if (size == 0) return true;

@@ -28,15 +28,19 @@ bool VmReserveAt(void* p, size_t size);
 // re-allocates pages makes no system call. *reserved receives the region's
 // real size, which may exceed the request. null on failure.
 void* VmObtainPage(size_t size, size_t* reserved);
-// Gives a region of VmObtainPage back: into the cache when it has room, to
-// the system otherwise.
-void VmReturnPage(void* p, size_t size);
+// Gives a region of VmObtainPage back, of which at most touched bytes were
+// used: into the cache when it has room, to the system otherwise.
+void VmReturnPage(void* p, size_t size, size_t touched);
 // Gives the memory of [p, p + size) back to the system; the range stays
 // readable and writable (and reads as zeros).
 void VmDiscard(void* p, size_t size);
 // Like VmReserveAt, but the new range is readable and writable at once (for
 // regions of VmObtainPage).
 bool VmExtendAt(void* p, size_t size);
+// Moves a region of VmObtainPage (size bytes) to a new place of newSize
+// bytes on a 64 KB boundary without copying its memory (the system moves
+// the pages); the old addresses are gone. null (nothing changed) on failure.
+void* VmMoveRegion(void* p, size_t size, size_t newSize);
 // A small read-write region (descriptor pages, pool headers); null on failure.
 void* VmAllocateSmall(size_t size);
 

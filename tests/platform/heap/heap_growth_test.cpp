@@ -1,0 +1,147 @@
+// Growing blocks by realloc: a large block grows inside its page's
+// reservation without moving, a block that becomes large leaves itself room
+// to go on growing there, and a big block whose neighbouring addresses are
+// taken moves without its contents being lost.
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "heap_test_support.h"
+#include "platform/heap/heap_poison.h"
+#include "platform/heap/span_cache.h"
+
+namespace velmora::testing_heap {
+namespace {
+
+using heap_detail::kKindLarge;
+
+void Fill(void* p, size_t n, uint8_t seed) {
+    auto* b = static_cast<uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) b[i] = uint8_t(seed + i * 13);
+}
+bool Holds(const void* p, size_t n, uint8_t seed) {
+    auto* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) {
+        if (b[i] != uint8_t(seed + i * 13)) return false;
+    }
+    return true;
+}
+
+// The bytes a caller asked for are open to the sanitizer, the next one is
+// not (checked only where the sanitizer runs).
+void ExpectOpenExactly(const void* p, size_t n) {
+#if VELMORA_HEAP_POISONING
+    auto* b = static_cast<const uint8_t*>(p);
+    EXPECT_FALSE(__asan_address_is_poisoned(b + n - 1)) << n;
+    EXPECT_TRUE(__asan_address_is_poisoned(b + n)) << n;
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
+TEST_F(HeapTest, DefaultPoolBlockGrowsInPlaceThroughEveryStep) {
+    // From a medium block into a page of its own, then by half again each
+    // step: once large, the block never moves while its reservation lasts.
+    auto* p = static_cast<uint8_t*>(MemAlloc(3000));
+    ASSERT_NE(p, nullptr);
+    Fill(p, 3000, 1);
+    auto* large = static_cast<uint8_t*>(MemRealloc(p, 20000));
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(HeapBlockPageKind(large), kKindLarge);
+    EXPECT_TRUE(Holds(large, 3000, 1));
+    size_t size = 20000;
+    Fill(large, size, 2);
+    int moves = 0;
+    uint8_t* b = large;
+    while (size < 70000) {
+        size_t next = size + size / 2;
+        auto* q = static_cast<uint8_t*>(MemRealloc(b, next));
+        ASSERT_NE(q, nullptr) << next;
+        if (q != b) ++moves;
+        ASSERT_TRUE(Holds(q, size, 2)) << next;
+        Fill(q, next, 2);
+        ExpectOpenExactly(q, next);
+        EXPECT_GE(HeapBlockUsableSize(q), next);
+        b = q;
+        size = next;
+    }
+    // 20000 took a page with room for four times itself.
+    EXPECT_EQ(moves, 0);
+    EXPECT_EQ(b, large);
+    // Shrinking stays in place too, and closes the bytes given up.
+    auto* smaller = static_cast<uint8_t*>(MemRealloc(b, 30000));
+    EXPECT_EQ(smaller, b);
+    EXPECT_TRUE(Holds(smaller, 30000, 2));
+    ExpectOpenExactly(smaller, 30000);
+    MemFree(smaller);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(HeapTest, LargeBlockGrowsInPlaceAndCountsItsBytes) {
+    auto* p = static_cast<uint8_t*>(PoolAlloc(pool_, 100000, 0));
+    ASSERT_NE(p, nullptr);
+    Fill(p, 100000, 3);
+    const size_t before = PoolCommittedBytes(pool_);
+    // Within its 128 KB region: the same block, a few more pages counted.
+    EXPECT_EQ(PoolRealloc(p, 120000), p);
+    EXPECT_EQ(PoolCommittedBytes(pool_), before + 20480);
+    EXPECT_TRUE(Holds(p, 100000, 3));
+    ExpectOpenExactly(p, 120000);
+    PoolFree(p);
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(HeapTest, BigBlockHemmedInMovesWithItsContents) {
+    // A 300 KB block whose next addresses belong to someone else cannot
+    // grow where it is: its memory moves to a bigger region whole.
+    heap_detail::SpanCacheDrain();
+    ASSERT_EQ(PoolSetRetainedMinimum(pool_, 0), 0);
+    auto* p = static_cast<uint8_t*>(PoolAlloc(pool_, 300000, 0));
+    ASSERT_NE(p, nullptr);
+    Fill(p, 300000, 4);
+    auto* page = heap_detail::PageOf(p);
+    auto* after = reinterpret_cast<uint8_t*>(page) + page->reserved;
+    // The next block usually lands right after it; otherwise a mapping of
+    // our own takes those addresses.
+    auto* neighbour = static_cast<uint8_t*>(PoolAlloc(pool_, 300000, 0));
+    ASSERT_NE(neighbour, nullptr);
+    Fill(neighbour, 300000, 6);
+    void* fence = nullptr;
+    if (reinterpret_cast<uint8_t*>(heap_detail::PageOf(neighbour)) != after) {
+        fence = mmap(after, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        if (fence != after) GTEST_SKIP() << "the addresses after the block could not be taken";
+    }
+    const size_t before = PoolCommittedBytes(pool_);
+    const size_t oldCommitted = page->committed;
+
+    auto* q = static_cast<uint8_t*>(PoolRealloc(p, 3000000));
+    ASSERT_NE(q, nullptr);
+    EXPECT_NE(q, p);
+    EXPECT_EQ(HeapBlockPageKind(q), kKindLarge);
+    EXPECT_EQ(HeapBlockPool(q), pool_);
+    EXPECT_TRUE(Holds(q, 300000, 4));
+    // Moved, not copied: the old addresses are no longer mapped at all (a
+    // copied block's page would wait in the region cache).
+    unsigned char resident = 0;
+    EXPECT_NE(mincore(page, 4096, &resident), 0);
+    ExpectOpenExactly(q, 3000000);
+    Fill(q, 3000000, 5);
+    EXPECT_EQ(PoolPageCount(pool_, kKindLarge), 2);
+    EXPECT_EQ(PoolCommittedBytes(pool_), before + heap_detail::PageOf(q)->committed - oldCommitted);
+    // The neighbour was left alone.
+    EXPECT_TRUE(Holds(neighbour, 300000, 6));
+    if (fence) munmap(fence, 4096);
+    // The moved block goes on growing and is freed like any other.
+    auto* r = static_cast<uint8_t*>(PoolRealloc(q, 4000000));
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(Holds(r, 3000000, 5));
+    EXPECT_EQ(PoolFree(r), 0);
+    EXPECT_EQ(PoolFree(neighbour), 0);
+    EXPECT_EQ(PoolPageCount(pool_, kKindLarge), 0);
+    EXPECT_TRUE(Calls().empty());
+}
+
+}  // namespace
+}  // namespace velmora::testing_heap
