@@ -244,7 +244,7 @@ void DrawNearLinkRoutes(EditorOverlaySink& sink) {
     MouseInTarget(&mx, &my);
     bool anyVisible = false;
     for (bool v : visible) anyVisible = anyVisible || v;
-    auto distance = [&e](uint32_t c) {
+    auto distance = [&](uint32_t c) {
         const WorldObject* p = LinkGraph.points[c];
         const float dx = p->position[0] - e.cursorPoint[0], dz = p->position[2] - e.cursorPoint[2];
         return std::sqrt(dx * dx + dz * dz);

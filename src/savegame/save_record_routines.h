@@ -35,7 +35,7 @@ struct Fort;
 struct FortUnit;
 struct MovingObject;
 struct WorldObject;
-struct PlayerView;
+class PlayerView;
 class MenuTreeItem;
 class ScriptVM;
 struct SaveContext;
