@@ -34,6 +34,7 @@
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
 #include "render/math/view_matrices.h"
+#include "savegame/saved_game_flag.h"
 #include "scene/sky/world_setup.h"
 #include "support/design_file_writer.h"
 #include "support/fort/fort_design_files.h"
@@ -195,7 +196,7 @@ void BM_WholeFrame(benchmark::State& state) {
     CurrentMission = 0xFFFF;
     TrainingFlag = 0;
     SetupGameFlag = 0;
-    LoadGamePending = 0;
+    SavedGameFlag = 0;
     CurrentWorld = 0;
     MissionScriptNumber = 0;
     WorldFogMode = 2;
