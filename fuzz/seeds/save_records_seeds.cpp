@@ -1,31 +1,26 @@
 // Seeds of the saved-records fuzz target: a valid body of each record kind
 // behind its kind byte, and a few with references and counts set.
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "support/save_record_writer.h"
 
 namespace {
 
-bool Write(const std::string& path, uint8_t kind, const velmora::test::SaveRecordBody& body) {
+// A seed is the record kind's byte, then the record's body.
+void Add(velmora::fuzz::SeedFolder& seeds, const std::string& name, uint8_t kind,
+         const velmora::test::SaveRecordBody& body) {
     std::vector<uint8_t> bytes{kind};
     bytes.insert(bytes.end(), body.Bytes().begin(), body.Bytes().end());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    const bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f) std::fclose(f);
-    return ok;
+    seeds.Add(name, bytes);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s folder\n", argv[0]);
-        return 1;
-    }
+    velmora::fuzz::SeedFolder seeds(argc, argv);
     using namespace velmora::test;
-    const std::string d = argv[1];
     SaveRecordBody fort = FortRecordBody(1);
     fort.U8(fort_body::kOrderCount, 2).U16(fort_body::kOrders, 3).U8(fort_body::kScanCounts, 1).I8(fort_body::kScanA, 2);
     fort.U32(fort_body::kHexGrid + 4 * (16 * 32 + 16), 0x10000u | 100u);
@@ -39,14 +34,14 @@ int main(int argc, char** argv) {
     view.I8(view_body::kFollowed, 0);
     SaveRecordBody tree = TreeRecordBody(3, 4);
     tree.U16(tree_body::kParent, 1).U16(tree_body::kFirstChild, 5).U16(tree_body::kLinked, 2);
-    bool ok = Write(d + "/fort.bin", 0, FortRecordBody(0));
-    ok = Write(d + "/fort_orders.bin", 0, fort) && ok;
-    ok = Write(d + "/unit.bin", 1, unit) && ok;
-    ok = Write(d + "/object.bin", 2, object) && ok;
-    ok = Write(d + "/machine.bin", 3, machine) && ok;
-    ok = Write(d + "/view.bin", 4, view) && ok;
-    ok = Write(d + "/world_object.bin", 5, WorldObjectRecordBody(3)) && ok;
-    ok = Write(d + "/tree.bin", 6, tree) && ok;
-    for (uint8_t tag = 0; tag < 13; ++tag) ok = Write(d + "/tree_" + std::to_string(tag) + ".bin", 6, TreeRecordBody(tag, 0)) && ok;
-    return ok ? 0 : 1;
+    Add(seeds, "fort.bin", 0, FortRecordBody(0));
+    Add(seeds, "fort_orders.bin", 0, fort);
+    Add(seeds, "unit.bin", 1, unit);
+    Add(seeds, "object.bin", 2, object);
+    Add(seeds, "machine.bin", 3, machine);
+    Add(seeds, "view.bin", 4, view);
+    Add(seeds, "world_object.bin", 5, WorldObjectRecordBody(3));
+    Add(seeds, "tree.bin", 6, tree);
+    for (uint8_t tag = 0; tag < 13; ++tag) Add(seeds, "tree_" + std::to_string(tag) + ".bin", 6, TreeRecordBody(tag, 0));
+    return seeds.Finish();
 }
