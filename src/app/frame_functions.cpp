@@ -66,16 +66,7 @@ void TakeDisplayMode() {
 
 // A session that could not start leaves nothing behind: what was created
 // is torn down, the player is told, and the front end takes over again.
-void ReturnToFrontEndAfterFailedStart() {
-    Ports().shutdownGameSession();
-    DeleteLoadingScreen();
-    ReportError("%s", kGameStartFailedText);
-    App.builder = 0;
-    App.frontEndEnabled = 1;
-    ShellScreenId = 0;
-    App.appMode = kAppModeFrontEnd;
-    App.frameFunction = ShellInit;
-}
+void ReturnToFrontEndAfterFailedStart() { EndGameAfterFailedLoad(kGameStartFailedText); }
 
 // Steps 1 to 5 of leaving a game (shared by LeaveGame and QuitFromGame).
 void EndGameSession() {
@@ -310,6 +301,8 @@ void RestartSessionForSavedGame() {
     DeleteLoadingScreen();
 }
 
+// Also the end of a session that could not start: the same teardown with
+// its own message.
 void EndGameAfterFailedLoad(const char* message) {
     Ports().shutdownGameSession();
     DeleteLoadingScreen();
