@@ -6,6 +6,7 @@
 #include "editor/world_editor_state.h"
 #include "game/app_state.h"
 #include "game/unit_data.h"
+#include "game/view_footprint_handover.h"
 #include "platform/trig/fast_trig.h"
 #include "platform/trig/vector_math.h"
 #include "render/math/projection_values.h"
@@ -95,7 +96,9 @@ void UpdateEditorCamera() {
     c.goalPitch = c.pitch;
     DeriveEditorEye(&c, e.cameraTargetHeight);
     BuildViewMatrix(c.eye, c.angles);
-    UpdateViewParameters(ProjectionCentre, ProjectionScale, ProjectionFocal, ProjectionNear, ProjectionFar);
+    // The footprint walks the ground this camera sees (the ground cells
+    // the frame draws).
+    HandViewToFootprint(c.eye);
     MultiplyMatrices(CombinedMatrix, ViewMatrix, ProjectionMatrix);
 }
 

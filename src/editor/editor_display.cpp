@@ -420,6 +420,7 @@ void DrawEditorOverlay(EditorOverlaySink& sink) {
         MouseInTarget(&x1, &y1);
         sink.Frame(std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1, Colour(kWhite));
     }
+    if (TheRenderTarget.separate) sink.ShowSeparateView();
     if (!e.furnitureHidden) DrawEditorHud(sink);
     if (e.list.open) DrawListMenu(sink);
     if (e.prompt.active) DrawTextPrompt(sink);

@@ -21,11 +21,19 @@ public:
     virtual void Fill(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colour) = 0;
     // A sprite of the interface's small-picture table (46..87 the editor's).
     virtual void Sprite(int32_t x, int32_t y, int32_t sprite) = 0;
+    // With a separate 3D render target: the 3D picture is shown on the back
+    // buffer, where the rest of the overlay draws.
+    virtual void ShowSeparateView() {}
 };
 
 // The sink over the interface's 2D primitives, its editor font and its
 // small-picture table, drawing into the current draw target.
 EditorOverlaySink& GuiEditorOverlaySink();
+// Around DrawEditorOverlay on that sink: locks the 3D picture and its
+// depth buffer (1 on success; a failure is reported and ends the program),
+// and lets go of whichever surface the overlay drew into last.
+int BeginGuiEditorOverlay();
+void EndGuiEditorOverlay();
 
 // Sprite numbers.
 inline constexpr int32_t kMarkerSprite = 46;       // + colour index

@@ -18,6 +18,9 @@
 #include "gameui/draw2d/gui_failure.h"
 #include "gameui/view_size_state.h"
 #include "host/d3d/d3d_device.h"
+#include "host/system/host_window.h"
+#include "gameui/cursor/game_cursor.h"
+#include "gameui/game_screen_gui.h"
 #include "render/display/error_text.h"
 #include "render/fog/fog_controller.h"
 #include "render/framework/d3d_app.h"
@@ -25,6 +28,11 @@
 #include "render/instance/draw_model_instance.h"
 #include "render/math/matrix_builders.h"
 #include "render/math/view_matrices.h"
+#include "scene/footprint/view_footprint.h"
+#include "scene/scene_defaults.h"
+#include "host/display/surface.h"
+#include "world/collision_shape.h"
+#include "world/world_loading.h"
 #include "world/world_model.h"
 
 namespace velmora {
@@ -36,6 +44,56 @@ HostD3DDevice* Device() {
     return info ? info->device : nullptr;
 }
 
+// Fills the 3D picture black before the scene: the whole back buffer when
+// the scene draws into it, else the separate target's view.
+void FillEditorViewBlack() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (!info || !info->renderTarget) return;
+    BltFx fx;
+    fx.fillColor = 0;
+    if (!TheRenderTarget.separate) {
+        info->renderTarget->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+        return;
+    }
+    const DisplayRect clip{0, 0, SceneViewWidth, SceneViewHeight};
+    info->renderTarget->Blt(&clip, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+}
+
+// The ground cells the editor camera sees (the footprint walked from the
+// camera the last camera update handed over), then the ground itself.
+void DrawVisibleGroundCells() {
+    TheViewFootprint.ComputeViewFootprint();
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (info && info->device) TheViewFootprint.groundGrid.Draw(info->device, info->viewport);
+}
+
+// The object's collision shape (its outlines and height grid); 0 when the
+// object has none or nothing was drawn, so the caller draws the model.
+// The flag asks for the shape's highlight.
+int DrawObjectShape(WorldObject* o, int flag) {
+    auto* shape = dynamic_cast<CollisionShape*>(o->collider);
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (!shape || !info || !info->device) return 0;
+    const uint32_t highlight = shape->highlight;
+    shape->highlight = flag ? 1u : 0u;
+    const int drawn = shape->DrawDebug(info->device, info->viewport);
+    shape->highlight = highlight;
+    return drawn;
+}
+
+// The ghost is the current model type's model at the cursor, drawn through
+// an instance of the editor's own (world objects keep theirs).
+ModelInstance GhostInstance;
+
+void DrawPlacementGhost() {
+    const PlacementGhost& ghost = TheEditorState.ghost;
+    if (!ghost.record.model) return;
+    GhostInstance.model = ghost.record.model;
+    GhostInstance.local = ghost.matrix;
+    GhostInstance.parent = nullptr;
+    DrawModelInstance(&GhostInstance, 1, 0);
+}
+
 EditorFrameCalls DefaultCalls() {
     EditorFrameCalls c;
     c.beginScene = [] {
@@ -45,14 +103,19 @@ EditorFrameCalls DefaultCalls() {
     c.endScene = [] {
         if (HostD3DDevice* device = Device()) device->EndScene();
     };
-    c.clearView = [] {};
-    c.drawGroundCells = [] {};
-    c.drawGroundModel = [] {};
+    c.clearView = [] {
+        ClearViewZBuffer();
+        FillEditorViewBlack();
+    };
+    c.drawGroundCells = DrawVisibleGroundCells;
+    c.drawGroundModel = [] {
+        if (GroundInstancePointer && GroundInstancePointer->model) DrawModelInstance(GroundInstancePointer, 1, 0);
+    };
     c.drawModel = [](WorldObject* o) {
         if (o->instance.model) DrawModelInstance(&o->instance, 1, 0);
     };
-    c.drawShape = [](WorldObject*, int) { return 0; };
-    c.drawGhost = [] {};
+    c.drawShape = DrawObjectShape;
+    c.drawGhost = DrawPlacementGhost;
     c.readDepth = [] { return ReadDepthUnderCursor(); };
     c.overlaySink = []() -> EditorOverlaySink* { return nullptr; };
     return c;
@@ -80,9 +143,11 @@ void FirstFrame() {
 void DrawOverlayOnDevice() {
     D3DAppInfo* info = D3DAppGetInfo();
     if (!info || !info->renderTarget) return;
-    if (!LockRenderTargets()) return;
+    if (!BeginGuiEditorOverlay()) return;
     DrawEditorOverlay(GuiEditorOverlaySink());
-    UnlockRenderTargets();
+    EndGuiEditorOverlay();
+    // The pointer last, over everything the frame drew.
+    if (!TheEditorState.cursorHidden) DrawSoftwareCursor();
 }
 
 }  // namespace
@@ -199,6 +264,13 @@ int32_t EditorFrame() {
     EditorState& e = TheEditorState;
     if (e.firstFrame) FirstFrame();
     ++e.frameCount;
+    // The editor draws its own pointer; the interface is drawn whole again
+    // for a view whose size may have changed.
+    CurrentWindowSystem().SetSystemCursorVisible(false);
+    if (TheGameScreenGui) {
+        TheGameScreenGui->InvalidateAll();
+        TheGameScreenGui->CheckViewSize();
+    }
     EditorInputFrame();
     // The leave key may have handed the world back during the commands.
     if (!WorldEditorActive) return 1;

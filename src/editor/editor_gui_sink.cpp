@@ -1,11 +1,14 @@
 #include "editor/editor_display.h"
 
 #include "gameui/draw2d/clip_rect.h"
+#include "gameui/draw2d/draw_locks.h"
 #include "gameui/draw2d/draw_primitives.h"
 #include "gameui/draw2d/draw_shapes.h"
 #include "gameui/draw2d/draw_target.h"
 #include "gameui/gui_layout.h"
 #include "gameui/text/bitmap_font.h"
+#include "gameui/view_size_state.h"
+#include "render/framework/scene_values.h"
 
 namespace velmora {
 
@@ -39,15 +42,45 @@ public:
         DrawPrimitiveTable.BlitSprite(x, y, table[sprite], Clip(), 1);
     }
 
+    void ShowSeparateView() override {
+        const View3DRect& v = TheView3DRect;
+        const int32_t area[4] = {v.left, v.top, v.right + 1, v.bottom + 1};
+        onBackBuffer = MoveDrawingToBackBuffer(SceneViewWidth, SceneViewHeight, area) != 0;
+        locked = onBackBuffer;
+    }
+
+    // Which surface the overlay holds: the 3D picture (and its depth
+    // buffer) until ShowSeparateView moves it to the back buffer.
+    bool locked = false;
+    bool onBackBuffer = false;
+
 private:
     static ClipRect Clip() { return ClipToTarget(FullScreenClip); }
 };
 
-}  // namespace
-
-EditorOverlaySink& GuiEditorOverlaySink() {
+GuiSink& TheGuiSink() {
     static GuiSink sink;
     return sink;
+}
+
+}  // namespace
+
+EditorOverlaySink& GuiEditorOverlaySink() { return TheGuiSink(); }
+
+int BeginGuiEditorOverlay() {
+    GuiSink& sink = TheGuiSink();
+    sink.onBackBuffer = false;
+    sink.locked = LockRenderTargets() != 0;
+    return sink.locked ? 1 : 0;
+}
+
+void EndGuiEditorOverlay() {
+    GuiSink& sink = TheGuiSink();
+    if (sink.locked) {
+        if (sink.onBackBuffer) UnlockBackBuffer();
+        else UnlockRenderTargets();
+    }
+    sink.locked = sink.onBackBuffer = false;
 }
 
 }  // namespace velmora

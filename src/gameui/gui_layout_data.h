@@ -53,6 +53,21 @@ constexpr int GaugeGridLeft(int m) {
     for (int k = 0; k < m; ++k) left += 4 * GaugeFrameWidth(k);
     return left;
 }
+// The world editor's pictures, records 46..87 of the second table, in a
+// free part of the main sheet (the overlay draws them into the locked 3D
+// picture with the memory sheets' blitter): the eight object markers
+// 46..53 (8 x 8, hot spot at the centre) in a row, then the 34 icons
+// 54..87 (16 x 16: the mode bar's two pictures a mode, the layer panel's
+// letters and switches), sixteen to a row.
+inline constexpr int kEditorSpriteLeft = 336;
+inline constexpr int kEditorSpriteTop = 104;
+inline constexpr int kEditorMarkerFirst = 46;
+inline constexpr int kEditorIconFirst = 54;
+inline constexpr int kEditorSpriteLast = 87;
+inline constexpr int kEditorIconSide = 16;
+inline constexpr int kEditorIconsPerRow = 16;
+inline constexpr int kEditorIconTop = kEditorSpriteTop + 8;
+std::span<const GuiSpriteRow> EditorSpriteRows();
 // The blit sheet's rows (the 640 layout's; the 320 one's are halved).
 inline constexpr int kBlitSheetHeight = kGaugeGridTop + 12 * (GaugeFrameHeight(4) - 1) + GaugeFrameHeight(4);
 std::span<const GuiSpriteRow> TreeMarkSpriteRows();

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "editor/editor_input.h"
+#include "render/framework/scene_values.h"
 #include "editor_fixture.h"
 #include "recording_sink.h"
 
@@ -101,6 +103,30 @@ TEST_F(EditorDisplayTest, TheFurnitureSwitchLeavesOnlyTheSelectionMarkers) {
     for (const auto& s : sink_.strokes) markers += s.kind == 'S' && s.value == kMarkerSprite + 2;
     EXPECT_EQ(markers, 1);
     EXPECT_EQ(sink_.Count('L'), 6);
+}
+
+// A 3D picture of its own is shown on the back buffer after the strokes
+// that belong in it (markers, links, the drag rectangle) and before the
+// texts and panels, which are drawn at screen size.
+TEST_F(EditorDisplayTest, ASeparateViewIsShownBetweenThePictureStrokesAndTheHud) {
+    WorldObject* o = Place(0, 0, 0, 0);
+    o->flags = kObjectSelected;
+    Frame();
+    EXPECT_EQ(sink_.Count('V'), 0) << "drawn into the back buffer itself";
+    sink_.strokes.clear();
+    TheRenderTarget.separate = 1;
+    Frame();
+    TheRenderTarget.separate = 0;
+    ASSERT_EQ(sink_.Count('V'), 1);
+    size_t view = 0, firstLine = sink_.strokes.size(), firstText = sink_.strokes.size();
+    for (size_t i = 0; i < sink_.strokes.size(); ++i) {
+        const char kind = sink_.strokes[i].kind;
+        if (kind == 'V') view = i;
+        if (kind == 'L') firstLine = std::min(firstLine, i);
+        if (kind == 'T') firstText = std::min(firstText, i);
+    }
+    EXPECT_LT(firstLine, view) << "the object's axes belong to the 3D picture";
+    EXPECT_LT(view, firstText) << "the HUD is drawn over the shown picture";
 }
 
 TEST_F(EditorDisplayTest, TheModeBarAndLayerPanelUseTheirSprites) {

@@ -15,7 +15,9 @@ namespace velmora::test {
 class RecordingSink final : public EditorOverlaySink {
 public:
     struct Stroke {
-        char kind;  // 'T' text, 'L' line, 'F' frame, 'B' filled box, 'S' sprite
+        // 'T' text, 'L' line, 'F' frame, 'B' filled box, 'S' sprite, 'V' the
+        // separate 3D picture shown on the back buffer
+        char kind;
         int32_t x0, y0, x1, y1;
         int32_t value;  // colour, or the sprite number
         std::string text;
@@ -34,6 +36,7 @@ public:
         strokes.push_back({'B', x, y, w, h, colour, {}});
     }
     void Sprite(int32_t x, int32_t y, int32_t sprite) override { strokes.push_back({'S', x, y, 0, 0, sprite, {}}); }
+    void ShowSeparateView() override { strokes.push_back({'V', 0, 0, 0, 0, 0, {}}); }
 
     // The first text stroke with this text (null when none).
     const Stroke* FindText(const std::string& text) const {

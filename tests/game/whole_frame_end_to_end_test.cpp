@@ -23,6 +23,9 @@
 #include "game/app_state.h"
 #include "app/display_setup.h"
 #include "app/frame_functions.h"
+#include "editor/editor_camera.h"
+#include "editor/editor_input.h"
+#include "editor/world_editor_state.h"
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
 #include "frontend/settings.h"
@@ -42,8 +45,11 @@
 #include "host/system/host_window.h"
 #include "platform/base/game_random.h"
 #include "platform/input/game_keys.h"
+#include "platform/input/keyboard.h"
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
+#include "render/fog/fog_controller.h"
+#include "render/math/projection_values.h"
 #include "render/math/view_matrices.h"
 #include "scene/shadow/ground_quad.h"
 #include "support/fort/fort_design_files.h"
@@ -120,6 +126,8 @@ protected:
         const float projection[7] = {1.0f, -1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 4000.0f};
         for (size_t i = 0; i < 7; ++i) data.SetTuningF32(gamedata::kTuningProjection + 4 * i, projection[i]);
         data.SetTuningF32(gamedata::kTuningFlightHeight, 60.0f);
+        // The cameras' zoom step (the world editor's Home and End keys).
+        data.SetTuningF32(gamedata::kTuningZoomStep, 1.0f);
         WriteUnitsAndTuning(data);
         data.WriteTo(dir_.Path());
         WriteWorld();
@@ -300,7 +308,9 @@ protected:
         surface->Unlock();
     }
 
-    Shot Run(const Device& device, int frames, uint64_t golden, const std::string& pictureName) {
+    // `inGame` runs after the game's frames, before the picture is taken.
+    Shot Run(const Device& device, int frames, uint64_t golden, const std::string& pictureName,
+             const std::function<void()>& inGame = {}) {
         Shot shot;
         HeadlessWindowSystem windows;
         clock_.Set(50000);
@@ -343,6 +353,7 @@ protected:
             App.frameFunction();
             EXPECT_EQ(App.frameFunction, &GameFrame) << i;
         }
+        if (inGame) inGame();
         for (Fort* f = TheFortList.first; f; f = f->next) ++shot.forts;
         if (MenuTreeRoots[kFortsRoot])
             for (MenuTreeItem* row = MenuTreeRoots[kFortsRoot]->firstChild; row; row = row->next)
@@ -358,7 +369,7 @@ protected:
         }
         if (info) {
             shot.hash = HashSurface(info->backBuffer);
-            if (shot.hash != golden || std::getenv("VELMORA_SAVE_PICTURES"))
+            if ((golden && shot.hash != golden) || std::getenv("VELMORA_SAVE_PICTURES"))
                 shot.picture = SaveSurfacePicture(info->backBuffer, pictureName);
         }
         GameOver = 1;
@@ -412,6 +423,91 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     if (first.hash != golden)
         ADD_FAILURE() << "whole frame hash " << first.hash << " differs from " << golden << "; picture at "
                       << first.picture;
+}
+
+// The pixels of the 3D view whose colour passes a test (16-bit device).
+int CountViewPixels(const std::function<bool(int, int, int)>& test) {
+    D3DAppInfo* info = D3DAppGetInfo();
+    SurfaceView view;
+    if (!info || !info->backBuffer || Failed(info->backBuffer->LockView(&view))) return -1;
+    int count = 0;
+    for (int32_t y = ViewRect.y; y < ViewRect.y + ViewRect.height && y < view.height; ++y)
+        for (int32_t x = ViewRect.x; x < ViewRect.x + ViewRect.width && x < view.width; ++x) {
+            const uint32_t p = SurfacePixel(view, x, y);
+            if (test(int((p >> 11) & 31) << 3, int((p >> 5) & 63) << 2, int(p & 31) << 3)) ++count;
+        }
+    info->backBuffer->Unlock();
+    return count;
+}
+
+bool Green(int r, int g, int b) { return g > r + 24 && g > b + 24; }
+bool White(int r, int g, int b) { return r >= 224 && g >= 224 && b >= 224; }
+
+// F7 in a running game opens the world editor on the same world, which the
+// scene frame then draws in the editor's own way: the view cleared black,
+// the ground cells its camera sees, the world's objects by the object
+// display key (J) with their collision outlines, the ground display key (K)
+// turning the ground off, and P hands the world back to the game.
+TEST_F(WholeFrameEndToEnd, F7DrawsTheWorldInTheEditorWithItsDisplayKeys) {
+    const Device device{16, true};
+    struct Counts {
+        int green = -1, white = -1;
+    };
+    Counts game, cells, outlined, bare;
+    int editorAfterF7 = 0, editorAfterP = 1;
+    std::string pictures;
+    // One turn of the main loop: its input snapshots (the editor's frame,
+    // unlike the game's, takes none of its own), the window messages (here
+    // key events of the keyboard hook), then the frame.
+    const auto loop = [this](uint32_t key = 0, uint32_t info = 0) {
+        Ports().snapshotKeyboard();
+        Ports().enterMouseButtonKeys();
+        Ports().snapshotMouse();
+        if (key) KeyboardHookProc(0, key, info);
+        clock_.Advance(32);
+        App.frameFunction();
+    };
+    const auto press = [&loop](uint32_t key) {
+        loop(key, 0);
+        loop(key, 0x80000000u);
+    };
+    const auto take = [&pictures](const char* name) {
+        Counts c{CountViewPixels(Green), CountViewPixels(White)};
+        if (std::getenv("VELMORA_SAVE_PICTURES"))
+            pictures += SaveSurfacePicture(D3DAppGetInfo()->backBuffer, name) + " ";
+        return c;
+    };
+    // No golden hash for the game's picture after the editor (0).
+    const Shot shot = Run(device, 8, 0, "velmora_editor_after", [&] {
+        game = take("velmora_editor_game");
+        press(118);  // F7
+        editorAfterF7 = WorldEditorActive;
+        // The editor's camera starts high above the world, beyond the far
+        // distance the fog gives the view: Home held brings it down.
+        loop(kVkHome, 0);
+        for (int i = 0; i < 400 && TheEditorCamera.distance > 0.5f * TheFogController.end; ++i) loop();
+        loop(kVkHome, 0x80000000u);
+        cells = take("velmora_editor_cells");
+        for (int i = 0; i < 3; ++i) press('J');  // the model and its collision outline
+        outlined = take("velmora_editor_outlines");
+        press('K');
+        press('K');  // ground display 0: no ground
+        bare = take("velmora_editor_bare");
+        press('P');
+        editorAfterP = WorldEditorActive;
+    });
+    EXPECT_EQ(shot.forts, 2);
+    EXPECT_EQ(editorAfterF7, 1);
+    EXPECT_EQ(editorAfterP, 0);
+    // The game's frame and the editor's both show the green ground.
+    EXPECT_GT(game.green, 2000);
+    EXPECT_GT(cells.green, 2000) << "the editor draws the ground cells its camera sees";
+    // The outlines of the mountains' collision shapes are white lines.
+    EXPECT_GT(outlined.white, cells.white + 50) << "object display 3 draws each shape's outline";
+    // Without ground the view is cleared black each frame, so none of the
+    // green of the frames before stays.
+    EXPECT_LT(bare.green, cells.green / 20) << "ground display 0 leaves the cleared view";
+    if (!pictures.empty()) std::printf("pictures: %s\n", pictures.c_str());
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ inline constexpr size_t kUnitName0 = 0, kUnitName1 = 4, kUnitName2 = 8, kUnitTec
                         kUnitAreaFootprint = 553, kUnitRemovalHook = 558, kUnitLastByte = 615;
 // Tuning record (544 bytes).
 inline constexpr size_t kTuningFlightHeight = 412, kTuningAttackNear = 324, kTuningAttackFar = 328,
-                        kTuningProjection = 384, kTuningLast = 540;
+                        kTuningZoomStep = 340, kTuningPitchStep = 352, kTuningProjection = 384, kTuningLast = 540;
 // Projectile records (156 bytes each).
 inline constexpr size_t kProjIndex = 0, kProjKind = 1, kProjFlags = 4, kProjLifetime = 8, kProjTrail = 96,
                         kProjLaunchSound = 112, kProjArea = 116, kProjPullPeriod = 136;

@@ -273,6 +273,62 @@ bool SharesFramePicture(int index) {
     }
 }
 
+// The world editor's pictures (second table 46..87). Markers 46..53: a
+// diamond in the editor colour of its index. Icons from 54: the mode bar's
+// buttons (two a mode: lit for the current mode, dark otherwise) marked
+// with the mode's number as a row of four bits; the layer panel's letters
+// N (78, 79), P (80, 81) and R (82, 83), the current layer's light on blue;
+// shown (84, an open ring) and hidden (85, a struck ring); editable (86, a
+// yellow stroke) and locked (87, a grey bar).
+uint8_t EditorLetter(char letter, int px, int py) {
+    // 5 x 7 glyphs, a row a string.
+    static const char* const kN[7] = {"X...X", "XX..X", "X.X.X", "X.X.X", "X..XX", "X...X", "X...X"};
+    static const char* const kP[7] = {"XXXX.", "X...X", "X...X", "XXXX.", "X....", "X....", "X...."};
+    static const char* const kR[7] = {"XXXX.", "X...X", "X...X", "XXXX.", "X.X..", "X..X.", "X...X"};
+    const char* const* glyph = letter == 'N' ? kN : letter == 'P' ? kP : kR;
+    const int gx = px - 5, gy = py - 4;
+    if (gx < 0 || gx >= 5 || gy < 0 || gy >= 7) return 0;
+    return glyph[gy][gx] == 'X';
+}
+
+uint8_t EditorPicture(int index, float u, float v) {
+    if (index < 54) {
+        constexpr uint8_t kMarkerColours[8] = {kWhite, kRed, kGreen, kYellow, kBlue, kCyan, kOrange, kPurple};
+        const float d = std::fabs(u - 0.5f) + std::fabs(v - 0.5f);
+        if (d > 0.5f) return 0;
+        return d > 0.36f ? kInk : kMarkerColours[index - 46];
+    }
+    const int px = int(u * 16.0f), py = int(v * 16.0f);
+    const bool rim = px == 0 || py == 0 || px == 15 || py == 15;
+    if (index < 78) {
+        const int mode = (index - 54) / 2;
+        const bool current = (index - 54) % 2 == 0;
+        if (rim) return current ? kWhite : kInk;
+        // The mode's number, bit 3 on the left, as four squares.
+        const int bit = (px - 2) / 3;
+        if (py >= 6 && py <= 9 && px >= 2 && px < 14 && (px - 2) % 3 < 2 && bit < 4 && (mode >> (3 - bit)) & 1)
+            return current ? kInk : kYellow;
+        return current ? kYellow : kPanelMid;
+    }
+    if (index < 84) {
+        const char letters[3] = {'N', 'P', 'R'};
+        const bool current = (index - 78) % 2 == 0;
+        if (rim) return kInk;
+        if (EditorLetter(letters[(index - 78) / 2], px, py)) return current ? kWhite : kGrey;
+        return current ? kBlue : kPanelDark;
+    }
+    if (rim) return kInk;
+    const float dx = u - 0.5f, dy = v - 0.5f, r = std::sqrt(dx * dx + dy * dy);
+    switch (index) {
+        case 84: return r > 0.22f && r < 0.36f ? kGreen : kPanelDark;
+        case 85:
+            if (std::fabs(dx - dy) < 0.07f && r < 0.4f) return kRed;
+            return r > 0.22f && r < 0.36f ? kGrey : kPanelDark;
+        case 86: return std::fabs(dx + dy) < 0.09f && r < 0.38f ? kYellow : kPanelDark;
+        default: return std::fabs(dy) < 0.12f && std::fabs(dx) < 0.3f ? kGrey : kPanelDark;
+    }
+}
+
 // Cursor frames in 32 x 32 pixel space (column 31 always clear, so that
 // the shifted copy keeps the whole picture).
 uint8_t Arrow(float x, float y, uint8_t body) {
@@ -416,6 +472,7 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                 GuiArtImage& sheet = SheetFor(sheets, s.sheetId);
                 Picture picture = Placeholder;
                 if (cursors && i < 24) picture = CursorFrame;
+                if (cursors && i >= kEditorMarkerFirst && i <= kEditorSpriteLast) picture = EditorPicture;
                 if (!cursors && table == t.main) {
                     if (SharesFramePicture(i)) continue;
                     if (i < 8) picture = RemapPicture;

@@ -63,6 +63,37 @@ void UnlockRenderTargets() {
     DetachDrawTargets();
 }
 
+int MoveDrawingToBackBuffer(int32_t viewWidth, int32_t viewHeight, const int32_t viewArea[4]) {
+    UnlockRenderTargets();
+    D3DAppInfo* info = D3DAppGetInfo();
+    return ShowViewOnBackBuffer(info ? info->renderTarget : nullptr, info ? info->backBuffer : nullptr, viewWidth,
+                                viewHeight, viewArea);
+}
+
+int ShowViewOnBackBuffer(Surface* view, Surface* back, int32_t viewWidth, int32_t viewHeight,
+                         const int32_t viewArea[4]) {
+    if (back && view && view != back) {
+        const DisplayRect from{0, 0, viewWidth, viewHeight};
+        const DisplayRect to{viewArea[0], viewArea[1], viewArea[2], viewArea[3]};
+        back->Blt(&to, view, &from, DDBLT_WAIT, nullptr);
+    }
+    SurfaceDesc desc;
+    const HRESULT hr = LockGuiSurface(back, &desc);
+    if (Failed(hr)) {
+        ReportLockFailure("Lock back buffer failed.\n%s", hr);
+        GuiFailure().shutdownApp();
+        return 0;
+    }
+    AttachDrawTarget(desc.surface, desc.pitch, desc.width, desc.height);
+    return 1;
+}
+
+void UnlockBackBuffer() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (info && info->backBuffer) info->backBuffer->Unlock();
+    DetachDrawTargets();
+}
+
 void DrawGameScreenGuiLocked() {
     D3DAppInfo* info = D3DAppGetInfo();
     Surface* gui = info ? info->guiSurface : nullptr;

@@ -106,6 +106,58 @@ TEST_P(LayoutData, SpritesLieInsideTheirSheetsAndTheScreenAndFollowTheSheetRules
     EXPECT_EQ(t.main[230].sheetId, kGuiSheetMain);
 }
 
+// The world editor's markers, mode bar and layer panel pictures have
+// places of their own on the main sheet (no other record of the width
+// covers them), the sizes the editor draws them at, and a picture.
+TEST_P(LayoutData, TheEditorsPicturesHaveTheirOwnPlacesAndPictures) {
+    const int width = GetParam();
+    const int scale = width == 320 ? 2 : 1;
+    const GuiSpriteTables t = GuiSpriteTablesForWidth(width);
+    const GuiArtSheets sheets = test::DrawGuiArtSheets(width == 320);
+    struct Rect {
+        int x0, y0, x1, y1;
+    };
+    const auto rectOf = [](const GuiSprite& s) { return Rect{s.sheetX, s.sheetY, s.sheetX + s.width, s.sheetY + s.height}; };
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    std::vector<std::pair<std::string, Rect>> others;
+    for (int i = 0; i < kMainSpriteCount; ++i)
+        if (t.main[i].sheetId == kGuiSheetMain) others.push_back({"main " + std::to_string(i), rectOf(t.main[i])});
+    for (int i = 0; i < kTreeSpriteCount; ++i)
+        if (t.tree[i].sheetId == kGuiSheetMain) others.push_back({"tree " + std::to_string(i), rectOf(t.tree[i])});
+    for (int i = 0; i < kSecondSpriteCount; ++i)
+        if ((i < kEditorMarkerFirst || i > kEditorSpriteLast) && t.second[i].sheetId == kGuiSheetMain)
+            others.push_back({"second " + std::to_string(i), rectOf(t.second[i])});
+    for (int i = kEditorMarkerFirst; i <= kEditorSpriteLast; ++i) {
+        const GuiSprite& s = t.second[i];
+        const std::string where = "editor sprite " + std::to_string(i) + " at " + std::to_string(width);
+        // The overlay draws them with the memory sheets' blitter.
+        ASSERT_EQ(s.sheetId, kGuiSheetMain) << where;
+        const int side = (i < kEditorIconFirst ? 8 : kEditorIconSide) / scale;
+        EXPECT_EQ(s.width, side) << where;
+        EXPECT_EQ(s.height, side) << where;
+        const Rect r = rectOf(s);
+        for (const auto& [name, other] : others) EXPECT_FALSE(overlap(r, other)) << where << " covers " << name;
+        for (int j = kEditorMarkerFirst; j < i; ++j)
+            EXPECT_FALSE(overlap(r, rectOf(t.second[j]))) << where << " covers editor sprite " << j;
+        int painted = 0;
+        for (int y = r.y0; y < r.y1 && y < sheets.main.height; ++y)
+            for (int x = r.x0; x < r.x1 && x < sheets.main.width; ++x) painted += sheets.main.At(x, y) != 0;
+        EXPECT_GT(painted, side * side / 4) << where;
+    }
+    // The current and the other picture of a mode or layer letter differ.
+    for (int i = kEditorIconFirst; i + 1 <= 83; i += 2) {
+        const GuiSprite& a = t.second[i];
+        const GuiSprite& b = t.second[i + 1];
+        int differing = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                differing += sheets.main.At(a.sheetX + x, a.sheetY + y) != sheets.main.At(b.sheetX + x, b.sheetY + y);
+        EXPECT_GT(differing, 0) << "sprites " << i << " and " << i + 1 << " at " << width;
+    }
+}
+
 TEST_P(LayoutData, RecordsCarryTheMarginsAndLabelsOfTheirWidth) {
     const GuiLayout* layout = GuiLayoutForWidth(GetParam());
     ASSERT_NE(layout, nullptr);

@@ -6,7 +6,9 @@
 #include "gameui/draw2d/draw_locks.h"
 #include "gameui/draw2d/draw_target.h"
 #include "gameui/draw2d/gui_failure.h"
+#include "host/display/surface.h"
 #include "host/display/surface_desc.h"
+#include "support/gui_test_display.h"
 
 namespace velmora {
 namespace {
@@ -90,6 +92,51 @@ TEST_F(LockFailures, InterfaceLockFailureShutsDownOnlyOnce) {
     DrawGameScreenGuiLocked();
     EXPECT_EQ(g_reports.size(), 2u);
     EXPECT_EQ(g_shutdowns, 1);
+}
+
+// A 3D picture drawn at a quarter of the screen on its own surface is
+// stretched onto the back buffer's view area, which then becomes the
+// drawing target; a back buffer that cannot be locked is reported.
+TEST(ShowViewOnBackBuffer, StretchesTheViewOntoTheViewAreaAndLocksTheBackBuffer) {
+    test::GuiTestDisplay display(640, 480, 16);
+    ASSERT_TRUE(display.Ok());
+    Surface* view = display.Make(160, 120);
+    ASSERT_NE(view, nullptr);
+    BltFx fx;
+    fx.fillColor = 0xF800;  // red
+    ASSERT_TRUE(Succeeded(view->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx)));
+    fx.fillColor = 0x001F;  // blue
+    ASSERT_TRUE(Succeeded(display.Back()->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx)));
+    // The primitives of a 16-bit display address the target in pixels.
+    const int32_t bytesPerPixel = DrawTarget.bytesPerPixel;
+    DrawTarget.bytesPerPixel = 2;
+    // The view area: 320 x 240 at (40, 20).
+    const int32_t area[4] = {40, 20, 360, 260};
+    ASSERT_EQ(ShowViewOnBackBuffer(view, display.Back(), 160, 120, area), 1);
+    EXPECT_EQ(DrawTarget.width, 640);
+    EXPECT_EQ(DrawTarget.height, 480);
+    const auto pixel = [](int x, int y) {
+        return static_cast<const uint16_t*>(DrawTarget.pixelBase)[DrawTarget.rowOffsets[size_t(y)] + x];
+    };
+    EXPECT_EQ(pixel(40, 20), 0xF800);
+    EXPECT_EQ(pixel(359, 259), 0xF800);
+    EXPECT_EQ(pixel(39, 20), 0x001F) << "left of the view area";
+    EXPECT_EQ(pixel(360, 259), 0x001F) << "right of the view area";
+    EXPECT_EQ(pixel(100, 260), 0x001F) << "below the view area";
+    UnlockBackBuffer();
+    DrawTarget.bytesPerPixel = bytesPerPixel;
+    EXPECT_EQ(DrawTarget.pixelBase, nullptr);
+}
+
+TEST_F(LockFailures, ABackBufferThatCannotBeLockedIsReported) {
+    g_failAtCall = 1;
+    g_failure = DDERR_SURFACELOST;
+    const int32_t area[4] = {0, 0, 8, 8};
+    EXPECT_EQ(ShowViewOnBackBuffer(nullptr, nullptr, 8, 8, area), 0);
+    ASSERT_EQ(g_reports.size(), 1u);
+    EXPECT_EQ(g_reports[0].rfind("Lock back buffer failed.\n", 0), 0u);
+    EXPECT_EQ(g_shutdowns, 1);
+    EXPECT_EQ(DrawTarget.pixelBase, nullptr);
 }
 
 }  // namespace
