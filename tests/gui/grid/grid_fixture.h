@@ -98,6 +98,25 @@ public:
         for (uint32_t k : keys) KeyboardHookProc(0, k, 0x80000000u);
         if (hold) ProcessMouseMessage(kWmLeftButtonUp, x, y);
     }
+    // The left button goes down this frame and stays down; Still runs a
+    // frame without new input; Lift lets it go.
+    void Press(int32_t x, int32_t y) {
+        ProcessMouseMessage(kWmMouseMove, x, y);
+        ProcessMouseMessage(kWmLeftButtonDown, x, y);
+        Snapshot();
+    }
+    void Still(int32_t x, int32_t y) {
+        ProcessMouseMessage(kWmMouseMove, x, y);
+        Snapshot();
+    }
+    void Lift(int32_t x, int32_t y) {
+        ProcessMouseMessage(kWmLeftButtonUp, x, y);
+        Snapshot();
+    }
+    void Snapshot() {
+        SnapshotKeyboard(keys_);
+        SnapshotMouse(mouse_);
+    }
     // A frame with no new input (the last snapshot's events are gone).
     void Quiet(int32_t x, int32_t y) { Input(x, y); }
 
