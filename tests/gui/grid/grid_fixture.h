@@ -12,6 +12,7 @@
 
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
+#include "gui/grid/element_text.h"
 #include "gui/grid/grid_device.h"
 #include "gui/grid/grid_item.h"
 #include "gui/grid/menu_element_types.h"
@@ -89,13 +90,14 @@ public:
     // Input of one frame: the pointer at (x, y), optionally a left click
     // (down and up), a held left button, keys pressed this frame.
     void Input(int32_t x, int32_t y, bool click = false, bool hold = false, std::initializer_list<uint32_t> keys = {}) {
+        // Keys: the tables roll first, then this frame's keys arrive.
+        SnapshotKeyboard(keys_);
+        for (uint32_t k : keys) KeyboardHookProc(0, k, 0);
+        for (uint32_t k : keys) KeyboardHookProc(0, k, 0x80000000u);
         ProcessMouseMessage(kWmMouseMove, x, y);
         if (click || hold) ProcessMouseMessage(kWmLeftButtonDown, x, y);
         if (click) ProcessMouseMessage(kWmLeftButtonUp, x, y);
-        for (uint32_t k : keys) KeyboardHookProc(0, k, 0);
-        SnapshotKeyboard(keys_);
         SnapshotMouse(mouse_);
-        for (uint32_t k : keys) KeyboardHookProc(0, k, 0x80000000u);
         if (hold) ProcessMouseMessage(kWmLeftButtonUp, x, y);
     }
     // The left button goes down this frame and stays down; Still runs a
