@@ -246,6 +246,8 @@ void GridDevice::DrawPanel() {
 void GridDevice::RedrawPage() {
     DrawScreen(contentSurface);
     Copy(contentSurface, inner, panelSurface, OnPanel(innerOwn), true);
+    // The frame parts reach into the inner rectangle.
+    DrawFrame(panelSurface);
     pageCopies = 0;
 }
 
