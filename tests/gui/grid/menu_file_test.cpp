@@ -312,6 +312,37 @@ TEST_F(MenuFileDeathTest, ParsingADamagedFileIsFatalNamingTheFile) {
     }
 }
 
+// Every cut and every byte set to 0x00, 0x7F or 0xFF of a file with
+// every type is refused with a fault or built whole (the sanitizers watch
+// the reads and the frees).
+TEST_F(MenuFileTest, CutAndChangedFilesAreRefusedOrBuiltWhole) {
+    const std::vector<uint8_t> good = EveryType().Bytes();
+    int refused = 0, built = 0;
+    auto check = [&](const std::vector<uint8_t>& bytes) {
+        std::string fault;
+        if (BuildMenuScreens(bytes.data(), bytes.size(), &fault)) {
+            ++built;
+            for (MenuScreen* s = FirstMenuScreen; s; s = s->next)
+                for (MenuElement* e = s->firstElement; e; e = e->next) ASSERT_EQ(e->owner, s);
+            FirstMenuScreen->ReleaseAll();
+            FreeMenuScreens();
+        } else {
+            ++refused;
+            EXPECT_FALSE(fault.empty());
+            EXPECT_FALSE(MenuScreensLoaded());
+        }
+    };
+    for (size_t n = 0; n < good.size(); ++n) check(std::vector<uint8_t>(good.begin(), good.begin() + long(n)));
+    for (size_t i = 0; i < good.size(); ++i)
+        for (uint8_t v : {0x00, 0x7F, 0xFF}) {
+            std::vector<uint8_t> bytes = good;
+            bytes[i] = v;
+            check(bytes);
+        }
+    EXPECT_GT(refused, int(good.size()));  // every cut at least
+    EXPECT_GT(built, 0);
+}
+
 TEST_F(MenuFileTest, ASoundFileIsParsedAndHandedToTheOptionsPages) {
     const MenuFileImage image = Small().Bytes();
     EXPECT_EQ(ParseMenuFile(image), 1);
