@@ -37,6 +37,7 @@
 #include "gameui/overlay/link_markers.h"
 #include "gameui/overlay/world_overlays.h"
 #include "gameui/text/bitmap_font.h"
+#include "gui/grid/grid_device.h"
 #include "gui/gui_objects.h"
 #include "gui/gui_screens.h"
 #include "network/net_game.h"

@@ -21,7 +21,7 @@ bool KeyOrSent(uint32_t key, uint8_t sent, uint8_t bit) { return IsGameKeyDown(k
 // Whether the local player's keys may steer the fortress now.
 bool KeysReadable(const Fort* fort) {
     return CurrentPlayerView && CurrentPlayerView->followed == fort &&
-           !(TheGridDevice && TheGridDevice->IsOpenInGame()) &&
+           !GridDeviceIsOpenInGame() &&
            !(TheFortBuilder && TheFortBuilder->state != 0) && !PlayerFortParked();
 }
 

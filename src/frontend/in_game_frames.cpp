@@ -1,5 +1,6 @@
 #include "fort/fort_builder.h"
 #include "frontend/game_screens.h"
+#include "gui/grid/grid_device.h"
 
 namespace velmora {
 
@@ -24,7 +25,10 @@ void MissionMapScreen::FrameInGame() { ++frames; }
 
 void MissionMapScreen::Open() { open = 1; }
 
-void RunGridDeviceInGame() { ++g_gridFrames; }
+void RunGridDeviceInGame() {
+    ++g_gridFrames;
+    if (TheGridDevice) TheGridDevice->Frame();
+}
 int32_t GridDeviceFrames() { return g_gridFrames; }
 
 }  // namespace velmora

@@ -93,7 +93,7 @@ void PlayerView::RecentreAngle(float s) {
 
 void PlayerView::ReadInput() {
     Fort& f = *followed;
-    if (TheGridDevice && TheGridDevice->IsOpenInGame()) return;
+    if (GridDeviceIsOpenInGame()) return;
     // 2.1
     if (!(f.effectiveFlags & kFortViewKeys)) {
         cameraMode = 0;

@@ -19,6 +19,7 @@
 #include "gameui/game_screen_gui.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/view_size_state.h"
+#include "gui/grid/grid_device.h"
 #include "gui/gui_screens.h"
 #include "network/net_game.h"
 #include "platform/debug/call_trace.h"
@@ -60,9 +61,8 @@ bool JoystickEdge(uint32_t bit) {
 void OpenInGameMenu() {
     Click();
     if (TheGridDevice) {
-        TheGridDevice->state = 1;
-        TheGridDevice->page = 10;
-        TheGridDevice->start = 1;
+        TheGridDevice->state = kGridBuild;
+        TheGridDevice->screenIndex = 10;
     }
     TheInGameMenu->selection = 0;
     FlushMouseInput();

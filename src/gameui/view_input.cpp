@@ -338,7 +338,7 @@ int32_t ClassifyCursorTarget(int32_t x, int32_t y) {
 
     if (App.appMode == kAppModeInGame) {
         GuiMouseCapture = 0;
-        if (TheGridDevice && TheGridDevice->open) return kContextGridDevice;
+        if (GridDeviceIsOpenInGame()) return kContextGridDevice;
         if (TheMissionMapScreen && TheMissionMapScreen->open) return kContextMissionMap;
     } else if (App.builder && TheFortBuilder && TheFortBuilder->HitTest(x, y)) {
         return kContextBuilderControl;

@@ -3,6 +3,7 @@
 namespace velmora {
 
 GridDevice* TheGridDevice = nullptr;
+uint8_t GridDeviceShownInGame = 0;
 
 namespace {
 const std::string g_none;

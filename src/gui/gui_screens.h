@@ -1,7 +1,6 @@
 // The in-game menu device the game session creates, the art-block opening
 // and the display's key colour (the font manager: gui/text/font_manager.h).
 //
-// Least version of the devices: the objects exist.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +12,13 @@
 
 namespace velmora {
 
-class GridDevice {
-public:
-    // Whether the panel is open in the game (the player's fortress reads
-    // no keys meanwhile).
-    bool IsOpenInGame() const { return open != 0; }
-    uint8_t open = 0;
-    uint8_t state = 0;  // 1 once started for a panel
-    uint8_t page = 0;
-    uint8_t start = 0;
-};
+// The grid device (gui/grid/grid_device.h).
+class GridDevice;
+
+// Set by the grid device while it is open in a game (the player's fortress
+// reads no keys meanwhile).
+extern uint8_t GridDeviceShownInGame;
+inline bool GridDeviceIsOpenInGame() { return GridDeviceShownInGame != 0; }
 
 // The in-game menu panel (Esc): open while shown.
 struct InGameMenuPanel {

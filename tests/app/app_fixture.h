@@ -14,6 +14,7 @@
 #include "host/system/host_window.h"
 #include "host/system/system_services.h"
 #include "platform/base/clock.h"
+#include "support/menu_file_writer.h"
 #include "support/scrub_writer.h"
 
 namespace velmora {
@@ -80,10 +81,15 @@ struct BoxSeen {
 // string-list file with pages 0 to 3 (a missing one is fatal). False when
 // a file cannot be written.
 inline bool WriteStartUpData(const std::string& rdata) {
+    test::MenuFileWriter menu;
+    const int screen = menu.AddScreen(0, 0, 400, 300);
+    menu.AddElement(screen, test::LabelRecord(test::MenuPrefix{0, 120, 100, 0}, "OPTIONS"));
+    const std::vector<uint8_t> menuBytes = menu.Bytes();
     FILE* f = std::fopen((rdata + "/menu.bin").c_str(), "wb");
     if (!f) return false;
-    std::fputs("menu", f);
+    const bool menuWritten = std::fwrite(menuBytes.data(), 1, menuBytes.size(), f) == menuBytes.size();
     std::fclose(f);
+    if (!menuWritten) return false;
     test::ScrubWriter scrub;
     for (int page = 0; page < 4; ++page) scrub.AddPage(test::StringListPage({{"text"}}));
     const std::vector<uint8_t> bytes = scrub.Bytes();

@@ -111,7 +111,7 @@ void GameScreenGui::CheckScreenState() {
         bits = kScreenTestDrive;
     } else {
         if (MissionMapPanelOpen) bits |= kScreenMissionMap;
-        if (TheGridDevice && TheGridDevice->IsOpenInGame()) bits |= kScreenGridDevice;
+        if (GridDeviceIsOpenInGame()) bits |= kScreenGridDevice;
         if (PlayerFortParked()) bits |= kScreenPendingReset;
     }
     if (CameraCommandMode == 0) bits |= kScreenSelectionMode;

@@ -130,7 +130,7 @@ TEST_F(ScreenManager, ScreenStateBitsFollowTheOpenPanelsTheCameraAndTheFort) {
     Fort* fort = game.BringIntoPlay({"o o"}, 15, 15);
     ASSERT_NE(fort, nullptr);
     PlayerView view;
-    GridDevice grid;
+    GridDevice* grid = nullptr;
     struct Case {
         const char* name;
         void (*set)(Fort*, PlayerView*, GridDevice*);
@@ -141,7 +141,7 @@ TEST_F(ScreenManager, ScreenStateBitsFollowTheOpenPanelsTheCameraAndTheFort) {
         {"build mode", [](Fort*, PlayerView*, GridDevice*) { CameraCommandMode = 1; }, 0},
         {"mission map", [](Fort*, PlayerView*, GridDevice*) { MissionMapPanelOpen = 1; },
          kScreenMissionMap | kScreenSelectionMode},
-        {"grid device", [](Fort*, PlayerView*, GridDevice* g) { g->open = 1, TheGridDevice = g; },
+        {"grid device", [](Fort*, PlayerView*, GridDevice*) { GridDeviceShownInGame = 1; },
          kScreenGridDevice | kScreenSelectionMode},
         {"pending reset", [](Fort*, PlayerView*, GridDevice*) { ParkedFort.pending = 1; },
          kScreenPendingReset | kScreenSelectionMode},
@@ -158,8 +158,8 @@ TEST_F(ScreenManager, ScreenStateBitsFollowTheOpenPanelsTheCameraAndTheFort) {
         test::ResetHudWorld();
         TheGameScreenGui = &gui_;
         fort->effectiveFlags &= ~kFortFlagWorldMarkers;
-        grid.open = 0;
-        c.set(fort, &view, &grid);
+        GridDeviceShownInGame = 0;
+        c.set(fort, &view, grid);
         gui_.screenStateBits = -1;
         gui_.fullRedraw = 0;
         gui_.CheckScreenState();

@@ -32,6 +32,7 @@ inline void ResetHudWorld() {
     MissionMapPanelOpen = 0;
     FrontEndCursorSetActive = 0;
     TheGridDevice = nullptr;
+    GridDeviceShownInGame = 0;
     RenderDivisorHorizontal = 1;
     RenderDivisorVertical = 1;
     RequestedViewMode = 0;

@@ -1,0 +1,73 @@
+// The fortress choice: the designs of "forts\" behind the fixed random
+// and mystery choices.
+#include <algorithm>
+#include <cstring>
+
+#include "gui/grid/grid_device.h"
+#include "gui/grid/grid_item.h"
+#include "gui/grid/menu_element_types.h"
+#include "gui/grid/menu_record_reader.h"
+#include "gui/menu/disk_lists.h"
+#include "platform/input/mouse.h"
+
+namespace velmora {
+
+namespace {
+void CopyBounded(char* to, size_t size, const char* from) {
+    const size_t n = from ? strnlen(from, size - 1) : 0;
+    std::memcpy(to, from ? from : "", n);
+    to[n] = 0;
+}
+}  // namespace
+
+MenuFortList::~MenuFortList() { FreeMenuList(list); }
+
+void MenuFortList::Load(MenuRecordReader& r, const MenuLoadContext& context) {
+    MenuElement::Load(r, context);
+    LoadPrefix(r);
+    char ext[4] = {};
+    for (char& c : ext) c = char(r.U8("the extension"));
+    descriptionSlot = r.U8("the description slot");
+    // The record's last byte is left unread.
+    if (r.Failed()) return;
+    CopyBounded(extension, 4, ext);
+    SetOwnText("", kTextSize);
+    selection = 0;
+    drawnX = layoutX;
+    drawnY = layoutY;
+}
+
+void MenuFortList::Draw(Surface* surface) {
+    CallHandler(kMenuReasonDraw);
+    count = BuildFortList(&list, extension);
+    const MenuListEntry* e = MenuListAt(list, selection);
+    if (e) {
+        CopyBounded(text, kTextSize, e->name);
+        CopyBounded(description, kDescriptionSize, e->description);
+    } else {
+        count = 1;
+        CopyBounded(text, kTextSize, "NO SHIPS AVAILABLE");
+        CopyBounded(description, kDescriptionSize, "You must first create one");
+    }
+    DrawPlainText(surface);
+}
+
+int MenuFortList::Click(int8_t*) {
+    CallHandler(kMenuReasonClick);
+    if (!enabled || !GetLeftClick(nullptr, nullptr, nullptr) || !TheGridDevice) return kMenuClickNone;
+    std::vector<std::string> names, descriptions;
+    for (MenuListEntry* e = list; e; e = e->next) {
+        names.emplace_back(e->name);
+        descriptions.emplace_back(e->description);
+    }
+    GridPopupList* item = TheGridDevice->CreateGridPopupList(this);
+    item->normalFont = 5;
+    item->hoverFont = 6;
+    item->Init(names, &descriptions, selection);
+    item->Layout();
+    TheGridDevice->PlaceGridItem(this, item);
+    // The list stays open over the page: handled inside the panel.
+    return kMenuClickHandled;
+}
+
+}  // namespace velmora
