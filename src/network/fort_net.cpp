@@ -1,6 +1,10 @@
 #include "network/fort_net.h"
 
+#include "fort/fort.h"
 #include "network/fort_replicator.h"
+#include "network/net_game.h"
+#include "network/net_object_map.h"
+#include "unit/fort_unit.h"
 
 namespace velmora {
 
@@ -27,7 +31,22 @@ void SendFortNotice18(Fort*, float, float) {}
 void SendFortUnitList(Fort*, int32_t, float, int32_t, int32_t, int32_t) {}
 void SendFortUnitState(FortUnit*) {}
 
-void RegisterFortUnitNet(FortUnit*) {}
+void RegisterFortUnitNet(FortUnit* unit) {
+    if (!unit || !unit->fort || !TheNetGame) return;
+    Fort* fort = unit->fort;
+    NetObjectMap* map = NetObjects(TheNetGame);
+    if (fort->authoritative) {
+        unit->local = 1;
+        unit->netId = NewNetId(TheNetGame);
+    } else {
+        // A copy's unit: the next id of the range the owner's record gave
+        // (0 once it is used up; a unit the owner builds later comes with
+        // its id in the unit event).
+        unit->local = 0;
+        unit->netId = NextNetSerial(fort);
+    }
+    if (unit->netId && map) map->Insert(unit->netId, unit);
+}
 void BindUnitNet(MovingObject*, int32_t, uint32_t) {}
 void UnbindUnitNet(MovingObject*) {}
 void ApplyUnitNetState(MovingObject*, uint32_t) {}

@@ -107,10 +107,13 @@ public:
         SetClock(nullptr);
     }
 
+    // The handler list each new session gets.
+    HandlerList* (*makeHandlers)() = RecordingHandlers;
+
     NetSession* Host(const char* name = "Host") {
         IDirectPlay2* dp = CreateService(LoopbackNetwork::kProviderGuid);
         if (!dp) return nullptr;
-        auto s = std::make_unique<HostingNetSession>(dp, RecordingHandlers(), &clock, mode_);
+        auto s = std::make_unique<HostingNetSession>(dp, makeHandlers(), &clock, mode_);
         dp->Release();
         DPSESSIONDESC2 desc;
         desc.guidApplication = kTestApplication;
@@ -124,7 +127,7 @@ public:
         IDirectPlay2* dp = CreateService(LoopbackNetwork::kProviderGuid);
         if (!dp) return nullptr;
         const auto found = FindSessions(dp);
-        auto s = std::make_unique<JoiningNetSession>(dp, RecordingHandlers(), &clock, mode_);
+        auto s = std::make_unique<JoiningNetSession>(dp, makeHandlers(), &clock, mode_);
         dp->Release();
         if (found.empty() || !s->Open(found[0], false, name, name)) return nullptr;
         sessions.push_back(std::move(s));
