@@ -5,6 +5,7 @@
 #include "network/net_game.h"
 #include "network/net_object_map.h"
 #include "unit/fort_unit.h"
+#include "unit/moving_object.h"
 
 namespace velmora {
 
@@ -47,8 +48,20 @@ void RegisterFortUnitNet(FortUnit* unit) {
     }
     if (unit->netId && map) map->Insert(unit->netId, unit);
 }
-void BindUnitNet(MovingObject*, int32_t, uint32_t) {}
-void UnbindUnitNet(MovingObject*) {}
+void BindUnitNet(MovingObject* object, int32_t local, uint32_t netId) {
+    if (!object || !TheNetGame) return;
+    // A local object takes the next id of this machine's row (the ids a
+    // fortress's initialisation hands out on the owner are the range its
+    // copies hand out in the same order); a remote one the given id.
+    object->local = local ? 1 : 0;
+    object->networkId = local ? NewNetId(TheNetGame) : netId;
+    if (object->networkId)
+        if (NetObjectMap* map = NetObjects(TheNetGame)) map->Insert(object->networkId, object);
+}
+void UnbindUnitNet(MovingObject* object) {
+    if (!object || !TheNetGame || !object->networkId) return;
+    if (NetObjectMap* map = NetObjects(TheNetGame)) map->Remove(object->networkId);
+}
 void ApplyUnitNetState(MovingObject*, uint32_t) {}
 void SendUnitMotion(MovingObject*) {}
 

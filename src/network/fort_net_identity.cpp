@@ -9,7 +9,6 @@
 #include "network/net_game_links.h"
 #include "network/net_object_map.h"
 #include "network/net_object_registry.h"
-#include "network/net_session.h"
 #include "platform/base/byte_io.h"
 
 namespace velmora {
@@ -74,9 +73,7 @@ void AnnounceFort(Fort* fort, const FortSpec* spec, uint32_t reference) {
     StoreU32LE(record + kAnnounceIdOffset, reference ? reference : fort->networkId);
     StoreU32LE(record + kAnnounceFirstUnitOffset, first);
     StoreU32LE(record + kAnnounceUnitEndOffset, end);
-    if (NetSession* session = NetGameSession(TheNetGame))
-        NetSend(session, session->Players().GroupMask(2), GetWireType(kFortAnnounceIndex), record, sizeof record, true,
-                nullptr);
+    r->SendAnnounce(record, sizeof record);
     r->active = 1;
 }
 

@@ -74,6 +74,11 @@ int FortReplicator::FlushAndSend(MessageIndex index, uint8_t* payload, size_t le
     return SendNumbered(index, payload, length);
 }
 
+int FortReplicator::SendAnnounce(const uint8_t* record, size_t length) {
+    if (!game_ || !record || length != kFortAnnounceSize) return 0;
+    return Transmit(kFortAnnounceIndex, record, length, false);
+}
+
 void FortReplicator::SendHexSet(HexPos pos, int kind) {
     uint8_t p[20];
     StoreU32LE(p + 8, pos.x);
@@ -210,6 +215,40 @@ void FortReplicator::SendUnitPlant(Fort* firingFort, HexPos pos, int unitType) {
     StoreU32LE(p + 16, pos.y);
     StoreU32LE(p + 20, uint32_t(unitType));
     SendUnordered(kUnitPlantIndex, p, sizeof p);
+}
+
+void FortReplicator::SendFortUnitList(HexPos pos, float damage, float level, int projectile, int all) {
+    // The absorbing units are not listed by the fortress code: n = 0. The
+    // kind byte carries whether the hit was taken whole.
+    uint8_t p[26] = {};
+    StoreU32LE(p + 4, pos.x);
+    StoreU32LE(p + 8, pos.y);
+    StoreF32LE(p + 12, damage);
+    StoreF32LE(p + 16, level);
+    StoreU32LE(p + 20, uint32_t(projectile));
+    p[24] = uint8_t(all != 0);
+    p[25] = 0;
+    SendNotice(16, p, sizeof p);
+}
+
+void FortReplicator::SendFortNotice17(float damage, int projectile) {
+    uint8_t p[12];
+    StoreF32LE(p + 4, damage);
+    StoreU32LE(p + 8, uint32_t(projectile));
+    SendNotice(17, p, sizeof p);
+}
+
+void FortReplicator::SendFortNotice18(int, float vx, float vz) {
+    uint8_t p[12];
+    StoreF32LE(p + 4, vx);
+    StoreF32LE(p + 8, vz);
+    SendNotice(18, p, sizeof p);
+}
+
+int FortReplicator::SendNotice(MessageIndex index, uint8_t* payload, size_t length) {
+    if (!game_) return 1;
+    StoreU32LE(payload, netId);
+    return Transmit(index, payload, length, true);
 }
 
 // ---- the ordered apply ----

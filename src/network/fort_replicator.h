@@ -53,6 +53,9 @@ public:
     virtual void SendObjectReleased(uint32_t netId);
     virtual void SendFortRemoved();
 
+    // The full-fortress record, to every other player (unnumbered).
+    int SendAnnounce(const uint8_t* record, size_t length);
+
     // ---- what other machines send to the owner (serial 0) ----
     virtual void SendHexDamage(int messageIndex, HexPos pos, float damage, int projectile);
     virtual void SendHexEffect(uint32_t netId, int effectType, float x, float y, float z);
@@ -113,6 +116,8 @@ protected:
 private:
     int SendBatch(bool forced);
     int SendUnordered(MessageIndex index, uint8_t* payload, size_t length);
+    // Messages 16..18 to the owner: the fortress id, then the rest.
+    int SendNotice(MessageIndex index, uint8_t* payload, size_t length);
     int FlushAndSend(MessageIndex index, uint8_t* payload, size_t length);
     void Header(uint8_t* payload) const;
 

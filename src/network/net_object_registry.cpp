@@ -68,7 +68,8 @@ void NetObjectRegistry::DropPending() {
 }
 
 FortReplicator* NetObjectRegistry::Register(Fort* fort, uint32_t netId) {
-    records_.push_back(std::make_unique<FortReplicator>(game_, fort, netId));
+    records_.push_back(replicatorFactory ? replicatorFactory(game_, fort, netId)
+                                         : std::make_unique<FortReplicator>(game_, fort, netId));
     FortReplicator* r = records_.back().get();
     FortReplicator*& head = buckets_[netId & (kBucketCount - 1)];
     r->nextInBucket = head;

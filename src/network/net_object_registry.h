@@ -51,6 +51,11 @@ public:
     size_t PendingCount() const { return pending_.size(); }
     size_t HeldCount() const { return held_.size(); }
 
+    // Makes the sender of a registering fortress (null: the network's own;
+    // tests give one that records what it sends).
+    using ReplicatorFactory = std::unique_ptr<FortReplicator> (*)(NetGame* game, Fort* fort, uint32_t netId);
+    ReplicatorFactory replicatorFactory = nullptr;
+
     // The reference of the copy being created from a full-fortress record
     // {id, first unit id, end of the unit id range}; null otherwise.
     const uint32_t* creatingReference = nullptr;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -107,6 +108,9 @@ public:
         SetClock(nullptr);
     }
 
+    // Called before session i pumps (a test switches that machine's
+    // globals in).
+    std::function<void(size_t)> beforePump;
     // The handler list each new session gets.
     HandlerList* (*makeHandlers)() = RecordingHandlers;
 
@@ -137,7 +141,10 @@ public:
     // One round: every session pumps, then the clock moves on.
     void PumpAll(uint32_t stepMs = 10) {
         network_->Settle();
-        for (auto& s : sessions) NetPump(s.get());
+        for (size_t i = 0; i < sessions.size(); ++i) {
+            if (beforePump) beforePump(i);
+            NetPump(sessions[i].get());
+        }
         network_->Settle();
         clock.Advance(stepMs);
     }

@@ -1,0 +1,184 @@
+// The game messages between machines on the in-process provider: each
+// payload's effect on the receiver, malformed payloads refused without a
+// change, the ready messages and the statistics sent by their setters.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "network/game_message_handlers.h"
+#include "network/script_messages.h"
+#include "network/stat_messages.h"
+#include "net_machines.h"
+#include "platform/base/byte_io.h"
+#include "support/game_message_writer.h"
+
+namespace velmora {
+namespace {
+
+using namespace velmora::test;
+using namespace velmora::testing;
+
+int32_t PlayerField(const ScoreScreen* s, int row, int offset) { return int32_t(LoadU32LE(s->records[row] + offset)); }
+int32_t TeamField(const ScoreScreen* s, int row, int offset) { return int32_t(LoadU32LE(s->teamRecords[row] + offset)); }
+
+TEST(GameMessages, EachPayloadHasItsEffectOnTheReceivingMachine) {
+    NetMachines m(2);
+    ASSERT_TRUE(m.ready);
+    NetSession* host = m.Session(0);
+    const PlayerMask toClient = RowLevelMask(1, 2);
+    const uint32_t script[5] = {1, 2, 3, 0xFFFFFFFF, 5};
+    struct Case {
+        const char* what;
+        MessageIndex index;
+        Payload payload;
+        std::function<bool()> effect;
+    };
+    ScoreScreen* s1 = m.scores[1];
+    NetGame* g1 = m.games[1];
+    const Case cases[] = {
+        {"player statistic set", 60, StatPayload(2, 8, 77), [&] { return PlayerField(s1, 2, 8) == 77; }},
+        {"player statistic add", 61, StatPayload(2, 8, 5), [&] { return PlayerField(s1, 2, 8) == 82; }},
+        {"player statistic at the last offset", 60, StatPayload(3, 176, 4), [&] { return PlayerField(s1, 3, 176) == 4; }},
+        {"team statistic set", 62, StatPayload(1, 72, 9), [&] { return TeamField(s1, 1, 72) == 9; }},
+        {"team statistic add", 63, StatPayload(1, 72, 3), [&] { return TeamField(s1, 1, 72) == 12; }},
+        {"ready from a row", 59, RowValuePayload(0, 1),
+         [&] { return static_cast<ReadyHandler*>(FindGameHandler(m.Session(1), 59))->rowReady[0] == 1; }},
+        {"ready check of every row", 12, RowValuePayload(0xFF, 1),
+         [&] { return NetGameRowReadyFlag(g1, 0) == 1 && NetGameRowReadyFlag(g1, 3) == 1; }},
+        {"ready check of one row", 12, RowValuePayload(2, 0), [&] { return NetGameRowReadyFlag(g1, 2) == 0; }},
+        {"world selection", 10, WorldSelectionPayload(1, 7, 1, 2),
+         [&] {
+             return std::string(NetGameConsoleText(g1)).find("\r\n2 player game.\r\nServer has selected world 7 at night\r\n") !=
+                    std::string::npos;
+         }},
+        {"a later world selection is ignored", 10, WorldSelectionPayload(1, 9, 0, 4),
+         [&] { return NetGameWorld(g1)->world == 7; }},
+        {"game state 1", 11, WordPayload(1),
+         [&] { return std::string(NetGameConsoleText(g1)).find("\r\nStarting game.\r\n") != std::string::npos; }},
+        {"game state 7 only stored", 11, WordPayload(7), [&] { return NetGameState(g1) == 7; }},
+        {"script message", 54, ScriptPayload(script),
+         [&] {
+             uint32_t out[5];
+             return PopScriptMessage(FindScriptMessageHandler(g1), out) == 1 && out[3] == 0xFFFFFFFF;
+         }},
+    };
+    for (const Case& c : cases) {
+        m.Use(0);
+        ASSERT_EQ(NetSend(host, toClient, GetWireType(c.index), c.payload.data(), c.payload.size(), true, nullptr), 1)
+            << c.what;
+        ASSERT_TRUE(m.Settle()) << c.what;
+        m.Use(1);
+        EXPECT_TRUE(c.effect()) << c.what;
+    }
+}
+
+TEST(GameMessages, MalformedPayloadsAreRefusedWithoutAChange) {
+    NetMachines m(2);
+    ASSERT_TRUE(m.ready);
+    m.Use(1);
+    NetSession* client = m.Session(1);
+    struct Case {
+        const char* what;
+        MessageIndex index;
+        Payload payload;
+    } cases[] = {
+        {"statistic short", 60, Cut(StatPayload(0, 0, 1), 1)},
+        {"statistic long", 61, Padded(StatPayload(0, 0, 1), 1)},
+        {"statistic row 4", 60, StatPayload(4, 0, 1)},
+        {"statistic row 255", 62, StatPayload(255, 0, 1)},
+        {"statistic offset not a multiple of 4", 60, StatPayload(0, 6, 1)},
+        {"player offset past 176", 61, StatPayload(0, 180, 1)},
+        {"team offset past 72", 63, StatPayload(0, 76, 1)},
+        {"ready row 4", 59, RowValuePayload(4, 1)},
+        {"ready short", 59, Cut(RowValuePayload(1, 1), 1)},
+        {"ready check row 4", 12, RowValuePayload(4, 1)},
+        {"ready check long", 12, Padded(RowValuePayload(1, 1), 2)},
+        {"world selection short", 10, Cut(WorldSelectionPayload(1, 2, 0, 2), 1)},
+        {"game state long", 11, Padded(WordPayload(1), 1)},
+        {"script short", 54, Cut(ScriptPayload(std::array<uint32_t, 5>{1, 2, 3, 4, 5}.data()), 4)},
+    };
+    const ScoreScreen before = *m.scores[1];
+    for (const Case& c : cases) {
+        NetMessageHandler* h = FindGameHandler(client, c.index);
+        ASSERT_NE(h, nullptr) << c.what;
+        const uint32_t from = client->Players().IdOfRow(0), to = client->LocalId();
+        EXPECT_EQ(h->Handle(client, &from, &to, GetWireType(c.index), c.payload.data(), c.payload.size()), 0) << c.what;
+        EXPECT_EQ(std::memcmp(&before, m.scores[1], sizeof before), 0) << c.what;
+        EXPECT_EQ(NetGameRowReadyFlag(m.games[1], 1), 0) << c.what;
+        EXPECT_STREQ(NetGameConsoleText(m.games[1]), "") << c.what;
+        EXPECT_EQ(ScriptMessageCount(FindScriptMessageHandler(m.games[1])), 0) << c.what;
+        const auto* ready = static_cast<ReadyHandler*>(FindGameHandler(client, 59));
+        EXPECT_EQ(ready->rowReady[1] + ready->notReady + ready->hostSaid, 0) << c.what;
+    }
+    // Without a score screen a statistic fails.
+    Score = nullptr;
+    const Payload ok = StatPayload(0, 0, 1);
+    const uint32_t from = client->Players().IdOfRow(0), to = client->LocalId();
+    EXPECT_EQ(FindGameHandler(client, 60)->Handle(client, &from, &to, GetWireType(60), ok.data(), ok.size()), 0);
+}
+
+TEST(GameMessages, EveryPlayerReadyOnlyWhenEachRowSaidSoAndNoOneTookItBack) {
+    NetMachines m(3);
+    ASSERT_TRUE(m.ready);
+    struct Step {
+        int machine;
+        uint8_t value;
+        bool toAll;  // SendReadyToAll, else SendReady from the host
+        bool allReadyOnHost;
+    } steps[] = {
+        {1, 1, true, false},
+        {2, 1, true, false},
+        {0, 1, true, true},
+        {2, 0, false, false},  // a not-ready word clears the whole state's verdict
+        {2, 1, true, true},
+    };
+    for (const Step& s : steps) {
+        m.Use(s.machine);
+        ASSERT_EQ(s.toAll ? SendReadyToAll(m.games[size_t(s.machine)], s.value) : SendReady(m.games[size_t(s.machine)], s.value), 1);
+        ASSERT_TRUE(m.Settle());
+        m.Use(0);
+        EXPECT_EQ(AllPlayersReady(m.games[0]), s.allReadyOnHost) << "after machine " << s.machine;
+    }
+    ClearReadyStates(m.games[0]);
+    EXPECT_FALSE(AllPlayersReady(m.games[0]));
+}
+
+TEST(GameMessages, StatisticSettersOfOneMachineReachTheOthers) {
+    NetMachines m(3);
+    ASSERT_TRUE(m.ready);
+    m.Use(1);
+    StatSends().clear();
+    ScoreScreen::SetPlayerStat(Score, 1, 3, 55);
+    ScoreScreen::SetTeamStat(Score, 2, 18, -4);
+    ASSERT_EQ(SendStatAdd(m.games[1], 1, 3, 5), 1);
+    ASSERT_EQ(SendTeamStatAdd(m.games[1], 2, 18, 1), 1);
+    EXPECT_EQ(SendStatSet(m.games[1], 1, 45, 1), 0);  // byte 180: past the record
+    EXPECT_EQ(SendTeamStatSet(m.games[1], 4, 0, 1), 0);
+    ASSERT_EQ(StatSends().size(), 4u);
+    ASSERT_TRUE(m.Settle());
+    for (int other : {0, 2}) {
+        EXPECT_EQ(ScoreScreen::PlayerStat(m.scores[size_t(other)], 1, 3), 60) << "machine " << other;
+        EXPECT_EQ(ScoreScreen::TeamStat(m.scores[size_t(other)], 2, 18), -3) << "machine " << other;
+    }
+}
+
+TEST(GameMessages, TheFortressSideScriptSendEchoesIntoItsOwnQueue) {
+    NetMachines m(2);
+    ASSERT_TRUE(m.ready);
+    const uint32_t words[5] = {10, 20, 30, 40, 50};
+    m.Use(0);
+    ASSERT_EQ(SendScriptMessageToOthers(m.games[0], words, true), 1);
+    SendScriptMessage(m.Session(0), 0x2, words);  // to player slot 1 only
+    ASSERT_TRUE(m.Settle());
+    EXPECT_EQ(ScriptMessageCount(FindScriptMessageHandler(m.games[0])), 1);
+    EXPECT_EQ(ScriptMessageCount(FindScriptMessageHandler(m.games[1])), 2);
+    uint32_t out[5] = {};
+    ASSERT_EQ(PeekScriptMessage(FindScriptMessageHandler(m.games[1]), out), 1);
+    EXPECT_EQ(out[4], 50u);
+    EXPECT_EQ(ScriptMessageCount(FindScriptMessageHandler(m.games[1])), 2);
+}
+
+}  // namespace
+}  // namespace velmora
