@@ -2,6 +2,8 @@
 
 #include "network/fort_event_layout.h"
 #include "network/game_message_handlers.h"
+#include "network/camera_focus.h"
+#include "network/setup_messages.h"
 #include "network/wire_type_table.h"
 
 namespace velmora {
@@ -17,8 +19,13 @@ NetHandlerFactory* Factories() {
         for (MessageIndex i = kFortAnnounceIndex; i < kMessageIndexCount; ++i)
             if (IsFortEventIndex(i)) table[i] = MakeFortEventHandler;
         for (MessageIndex i = 60; i <= 63; ++i) table[i] = MakeStatHandler;
+        table[55] = table[56] = MakeSetupHandler;
+        table[57] = MakeSetupTextHandler;
+        table[58] = MakeSetupFlagHandler;
         table[59] = MakeReadyHandler;
         table[54] = MakeScriptMessageHandler;
+        table[14] = MakeCameraFocusHandler;
+        table[15] = MakeSoundHandler;
         table[10] = MakeWorldSelectionHandler;
         table[11] = MakeGameStateHandler;
         table[12] = MakeReadyCheckHandler;

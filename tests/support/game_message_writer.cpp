@@ -166,6 +166,46 @@ Payload ScriptPayload(const uint32_t words[5]) {
     return b;
 }
 
+Payload SetupChoicePayload(uint32_t serial, const std::vector<uint8_t>& choice) {
+    Payload b;
+    Put32(b, serial);
+    b.insert(b.end(), choice.begin(), choice.end());
+    return b;
+}
+
+Payload SetupBlockPayload(uint32_t serial, uint8_t row, uint8_t fill) {
+    Payload b;
+    Put32(b, serial);
+    Put8(b, row);
+    b.insert(b.end(), 125, fill);
+    return b;
+}
+
+Payload SetupTextPayload(uint32_t serial, uint8_t row, const std::string& text, bool withNul) {
+    Payload b;
+    Put32(b, serial);
+    Put8(b, row);
+    b.insert(b.end(), text.begin(), text.end());
+    if (withNul) b.push_back(0);
+    return b;
+}
+
+Payload CameraFocusPayload(uint8_t row, float x, float z) {
+    Payload b{row};
+    PutF(b, x);
+    PutF(b, z);
+    return b;
+}
+
+Payload SoundPayload(uint16_t soundId, float x, float y, float z) {
+    Payload b;
+    Put16(b, soundId);
+    PutF(b, x);
+    PutF(b, y);
+    PutF(b, z);
+    return b;
+}
+
 Payload Padded(Payload p, size_t extra) {
     p.insert(p.end(), extra, uint8_t(0x5A));
     return p;

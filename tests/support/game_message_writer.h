@@ -56,6 +56,16 @@ Payload WorldSelectionPayload(uint32_t marker, uint32_t world, uint32_t night, u
 Payload WordPayload(uint32_t value);
 Payload ScriptPayload(const uint32_t words[5]);
 
+// Set-up messages: choice (55: serial, 8 bytes), block (56: serial, row,
+// 125 bytes), text (57: serial, row, text and, when asked, its NUL), flag
+// (58: a word, see WordPayload).
+Payload SetupChoicePayload(uint32_t serial, const std::vector<uint8_t>& choice);
+Payload SetupBlockPayload(uint32_t serial, uint8_t row, uint8_t fill);
+Payload SetupTextPayload(uint32_t serial, uint8_t row, const std::string& text, bool withNul = true);
+// Camera focus (14) and sound (15).
+Payload CameraFocusPayload(uint8_t row, float x, float z);
+Payload SoundPayload(uint16_t soundId, float x, float y, float z);
+
 // Appends bytes (to make payloads too long).
 Payload Padded(Payload p, size_t extra);
 // Cuts the last bytes (to make payloads too short).

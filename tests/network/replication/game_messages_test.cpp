@@ -7,11 +7,14 @@
 #include <functional>
 #include <string>
 
+#include "network/camera_focus.h"
 #include "network/game_message_handlers.h"
+#include "network/setup_messages.h"
 #include "network/script_messages.h"
 #include "network/stat_messages.h"
 #include "net_machines.h"
 #include "platform/base/byte_io.h"
+#include "support/fort/recording_fakes.h"
 #include "support/game_message_writer.h"
 
 namespace velmora {
@@ -98,8 +101,18 @@ TEST(GameMessages, MalformedPayloadsAreRefusedWithoutAChange) {
         {"world selection short", 10, Cut(WorldSelectionPayload(1, 2, 0, 2), 1)},
         {"game state long", 11, Padded(WordPayload(1), 1)},
         {"script short", 54, Cut(ScriptPayload(std::array<uint32_t, 5>{1, 2, 3, 4, 5}.data()), 4)},
+        {"camera focus row 4", 14, CameraFocusPayload(4, 1.0f, 2.0f)},
+        {"camera focus short", 14, Cut(CameraFocusPayload(1, 1.0f, 2.0f), 1)},
+        {"sound long", 15, Padded(SoundPayload(3, 1, 2, 3), 1)},
+        {"set-up choice short", 55, SetupChoicePayload(1, {1, 2, 3, 4, 5, 6, 7})},
+        {"set-up block row 4", 56, SetupBlockPayload(1, 4, 7)},
+        {"set-up text row 4", 57, SetupTextPayload(1, 4, "Name")},
+        {"set-up text without its NUL", 57, SetupTextPayload(1, 1, "Name", false)},
+        {"set-up text of no bytes", 57, Cut(SetupTextPayload(1, 1, ""), 1)},
+        {"set-up flag long", 58, Padded(WordPayload(1), 1)},
     };
     const ScoreScreen before = *m.scores[1];
+    test::RecordingSoundSink sounds;
     for (const Case& c : cases) {
         NetMessageHandler* h = FindGameHandler(client, c.index);
         ASSERT_NE(h, nullptr) << c.what;
@@ -111,6 +124,16 @@ TEST(GameMessages, MalformedPayloadsAreRefusedWithoutAChange) {
         EXPECT_EQ(ScriptMessageCount(FindScriptMessageHandler(m.games[1])), 0) << c.what;
         const auto* ready = static_cast<ReadyHandler*>(FindGameHandler(client, 59));
         EXPECT_EQ(ready->rowReady[1] + ready->notReady + ready->hostSaid, 0) << c.what;
+        uint8_t block[kSetupBlockSize];
+        char text[8];
+        uint8_t choice[kSetupChoiceSize];
+        EXPECT_EQ(TakeSetupChoice(m.games[1], choice) + TakeSetupBlock(m.games[1], 1, block) +
+                      GetSetupText(m.games[1], 1, text, sizeof text),
+                  0)
+            << c.what;
+        EXPECT_EQ(SetupFlag(m.games[1]), 0u) << c.what;
+        EXPECT_EQ(FindCameraFocus(m.games[1])->rows[1].x, 0.0f) << c.what;
+        EXPECT_TRUE(sounds.played.empty()) << c.what;
     }
     // Without a score screen a statistic fails.
     Score = nullptr;
@@ -178,6 +201,107 @@ TEST(GameMessages, TheFortressSideScriptSendEchoesIntoItsOwnQueue) {
     ASSERT_EQ(PeekScriptMessage(FindScriptMessageHandler(m.games[1]), out), 1);
     EXPECT_EQ(out[4], 50u);
     EXPECT_EQ(ScriptMessageCount(FindScriptMessageHandler(m.games[1])), 2);
+}
+
+TEST(GameMessages, SetUpPayloadsAreKeptPerRowWhenNewerAndASenderChangeStartsTheRowAfresh) {
+    NetMachines m(2);
+    ASSERT_TRUE(m.ready);
+    m.Use(1);
+    NetSession* client = m.Session(1);
+    NetMessageHandler* blocks = FindGameHandler(client, 56);
+    NetMessageHandler* texts = FindGameHandler(client, 57);
+    ASSERT_NE(blocks, nullptr);
+    ASSERT_EQ(blocks, FindGameHandler(client, 55));  // one object for the family
+    uint8_t out[kSetupBlockSize] = {};
+    EXPECT_EQ(TakeSetupBlock(m.games[1], 2, out), 0);
+    struct Step {
+        uint32_t sender, serial;
+        uint8_t fill;
+        uint8_t kept;  // the block's fill afterwards
+    } steps[] = {
+        {7, 5, 0x11, 0x11},
+        {7, 4, 0x22, 0x11},  // older: ignored
+        {7, 5, 0x33, 0x11},  // not newer: ignored
+        {9, 1, 0x44, 0x44},  // another sender: the row starts afresh
+        {9, 2, 0x55, 0x55},
+    };
+    for (const Step& s : steps) {
+        const Payload p = SetupBlockPayload(s.serial, 2, s.fill);
+        const uint32_t to = client->LocalId();
+        ASSERT_EQ(blocks->Handle(client, &s.sender, &to, GetWireType(56), p.data(), p.size()), 1);
+        ASSERT_EQ(TakeSetupBlock(m.games[1], 2, out), 1);
+        EXPECT_EQ(out[0], s.kept) << "sender " << s.sender << " serial " << s.serial;
+        EXPECT_EQ(out[124], s.kept);
+    }
+    EXPECT_EQ(TakeSetupBlock(m.games[1], 1, out), 0);  // other rows untouched
+    // A text ends at its NUL, inside the payload.
+    const Payload t = SetupTextPayload(1, 3, "Red Baron");
+    const uint32_t from = 7, to = client->LocalId();
+    ASSERT_EQ(texts->Handle(client, &from, &to, GetWireType(57), t.data(), t.size()), 1);
+    char text[16];
+    ASSERT_EQ(GetSetupText(m.games[1], 3, text, sizeof text), 1);
+    EXPECT_STREQ(text, "Red Baron");
+
+    // Over the wire: the host's numbered choice, block, text and flag.
+    m.Use(0);
+    const uint8_t choice[kSetupChoiceSize] = {1, 2, 3, 4, 5, 6, 7, 1};
+    uint8_t block[kSetupBlockSize];
+    std::memset(block, 0x66, sizeof block);
+    ASSERT_EQ(SendSetupChoice(m.games[0], choice), 1);
+    ASSERT_EQ(SendSetupBlock(m.games[0], 0, block), 1);
+    ASSERT_EQ(SendSetupText(m.games[0], 0, "Host"), 1);
+    ASSERT_EQ(SendSetupFlag(m.games[0], 1, 42), 1);
+    ASSERT_TRUE(m.Settle());
+    m.Use(1);
+    uint8_t got[kSetupChoiceSize] = {};
+    ASSERT_EQ(TakeSetupChoice(m.games[1], got), 1);
+    EXPECT_EQ(std::memcmp(got, choice, sizeof got), 0);
+    ASSERT_EQ(TakeSetupBlock(m.games[1], 0, out), 1);
+    EXPECT_EQ(out[60], 0x66);
+    ASSERT_EQ(GetSetupText(m.games[1], 0, text, sizeof text), 1);
+    EXPECT_STREQ(text, "Host");
+    EXPECT_EQ(SetupFlag(m.games[1]), 42u);
+}
+
+TEST(GameMessages, ASoundGoesToTheRowsWhoseFocusLiesWithinItsRangeTheEdgeIncluded) {
+    NetMachines m(3);
+    ASSERT_TRUE(m.ready);
+    // Alice and Bob say where they look; the host knows both rows' focus.
+    m.Use(0);
+    SetPlayerCameraActive(m.games[0], 1, true);
+    SetPlayerCameraActive(m.games[0], 2, true);
+    m.Use(1);
+    ASSERT_EQ(SendCameraFocusPoint(m.games[1], RowLevelMask(0, 2), 100.0f, 200.0f), 1);
+    m.Use(2);
+    ASSERT_EQ(SendCameraFocusPoint(m.games[2], RowLevelMask(0, 2), -500.0f, 40.0f), 1);
+    ASSERT_TRUE(m.Settle());
+    ASSERT_FLOAT_EQ(FindCameraFocus(m.games[0])->rows[1].z, 200.0f);
+    test::RecordingSoundSink sounds;
+    struct Case {
+        float x, z, range;
+        size_t heard;  // sounds played (on Alice's machine only: Bob is far)
+    } cases[] = {
+        {130.0f, 200.0f, 30.0f, 1},     // exactly at the range
+        {100.0f, 240.0f, 39.99f, 0},    // just outside
+        {118.0f, 224.0f, 30.0f, 1},     // 3-4-5 at 30
+    };
+    for (const Case& c : cases) {
+        sounds.played.clear();
+        m.Use(0);
+        ASSERT_EQ(SendSound(m.games[0], 12, c.x, 7.0f, c.z, c.range, true), 1);
+        ASSERT_TRUE(m.Settle());
+        EXPECT_EQ(sounds.played.size(), c.heard) << c.x << ", " << c.z;
+        if (!sounds.played.empty()) {
+            EXPECT_EQ(sounds.played[0].id, 12);
+            EXPECT_FLOAT_EQ(sounds.played[0].y, 7.0f);
+        }
+    }
+    // A row switched off hears nothing, however close.
+    SetPlayerCameraActive(m.games[0], 1, false);
+    sounds.played.clear();
+    ASSERT_EQ(SendSound(m.games[0], 12, 100.0f, 0.0f, 200.0f, 50.0f, true), 1);
+    ASSERT_TRUE(m.Settle());
+    EXPECT_TRUE(sounds.played.empty());
 }
 
 }  // namespace
