@@ -4,6 +4,7 @@
 #include "network/fort_replicator.h"
 #include "network/net_game.h"
 #include "network/net_object_map.h"
+#include "network/world_object_messages.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 
@@ -93,9 +94,10 @@ void SendHealthRespawn(NetGame*, uint32_t netId, int32_t projectile, const float
     for (int k = 0; k < 3; ++k) SentStructureMessages.lastHitPoint[k] = point ? point[k] : 0.0f;
     SentStructureMessages.lastHitDamage = float(projectile);
 }
-void SendHealthState(NetGame*, const HealthStateMessage& message) {
+void SendHealthState(NetGame* game, const HealthStateMessage& message) {
     ++SentStructureMessages.healthStates;
     SentStructureMessages.lastHealth = message;
+    SendHealthStateMessage(game, message);
 }
 namespace {
 int32_t g_worldObjectEvents = 0;
@@ -105,6 +107,7 @@ WorldObjectEvent g_lastWorldObjectEvent;
 void SendWorldObjectEvent(uint32_t netId, uint32_t sequence, uint8_t proximity, int32_t state) {
     ++g_worldObjectEvents;
     g_lastWorldObjectEvent = WorldObjectEvent{netId, sequence, proximity, state};
+    SendGateStateMessage(TheNetGame, netId, sequence, proximity, state);
 }
 int32_t WorldObjectEventsSent() { return g_worldObjectEvents; }
 const WorldObjectEvent& LastWorldObjectEvent() { return g_lastWorldObjectEvent; }

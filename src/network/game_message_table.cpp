@@ -4,6 +4,8 @@
 #include "network/game_message_handlers.h"
 #include "network/camera_focus.h"
 #include "network/setup_messages.h"
+#include "network/structure_notices.h"
+#include "network/world_object_messages.h"
 #include "network/wire_type_table.h"
 
 namespace velmora {
@@ -23,7 +25,10 @@ NetHandlerFactory* Factories() {
         table[57] = MakeSetupTextHandler;
         table[58] = MakeSetupFlagHandler;
         table[59] = MakeReadyHandler;
+        table[64] = MakeHealthStateHandler;
+        table[69] = MakeGateStateHandler;
         table[54] = MakeScriptMessageHandler;
+        table[13] = MakeStructureNoticeHandler;
         table[14] = MakeCameraFocusHandler;
         table[15] = MakeSoundHandler;
         table[10] = MakeWorldSelectionHandler;

@@ -20,9 +20,13 @@ uint32_t EventFortId(const uint8_t* data, size_t length) { return length >= 4 ? 
 NetObjectRegistry::NetObjectRegistry(NetGame* game) : game_(game) {}
 
 NetObjectRegistry::~NetObjectRegistry() {
-    // Fortresses still bound lose their sender with the registry.
-    for (auto& r : records_)
-        if (r->fort && r->fort->replicator == r.get()) r->fort->replicator = nullptr;
+    // Fortresses still in the pool lose their sender with the registry (the
+    // records' own fortress pointers may outlive a freed pool: only the
+    // pool's lists are walked).
+    for (FortList* list : {&TheFortList, &TheFortFreeList})
+        for (Fort* f = list->first; f; f = f->next)
+            for (auto& r : records_)
+                if (f->replicator == r.get()) f->replicator = nullptr;
 }
 
 int NetObjectRegistry::ApplyOrHold(MessageIndex index, const uint8_t* data, size_t length) {

@@ -190,6 +190,14 @@ Payload SetupTextPayload(uint32_t serial, uint8_t row, const std::string& text, 
     return b;
 }
 
+Payload StructureNoticePayload(uint32_t kind, uint32_t number, uint32_t netId) {
+    Payload b;
+    Put32(b, kind);
+    Put32(b, number);
+    Put32(b, netId);
+    return b;
+}
+
 Payload CameraFocusPayload(uint8_t row, float x, float z) {
     Payload b{row};
     PutF(b, x);
@@ -203,6 +211,26 @@ Payload SoundPayload(uint16_t soundId, float x, float y, float z) {
     PutF(b, x);
     PutF(b, y);
     PutF(b, z);
+    return b;
+}
+
+Payload HealthStatePayload(uint32_t netId, uint32_t serial, uint8_t destroyed, float hitPoints, float smoke, float look) {
+    Payload b;
+    Put32(b, netId);
+    Put32(b, serial);
+    Put8(b, destroyed);
+    PutF(b, hitPoints);
+    PutF(b, smoke);
+    PutF(b, look);
+    return b;
+}
+
+Payload GateStatePayload(uint32_t netId, uint32_t sequence, uint8_t proximity, int32_t state) {
+    Payload b;
+    Put32(b, netId);
+    Put32(b, sequence);
+    Put8(b, proximity);
+    Put32(b, uint32_t(state));
     return b;
 }
 

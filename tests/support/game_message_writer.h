@@ -62,9 +62,15 @@ Payload ScriptPayload(const uint32_t words[5]);
 Payload SetupChoicePayload(uint32_t serial, const std::vector<uint8_t>& choice);
 Payload SetupBlockPayload(uint32_t serial, uint8_t row, uint8_t fill);
 Payload SetupTextPayload(uint32_t serial, uint8_t row, const std::string& text, bool withNul = true);
+// Structure notice (13): kind, object number, NetId.
+Payload StructureNoticePayload(uint32_t kind, uint32_t number, uint32_t netId);
 // Camera focus (14) and sound (15).
 Payload CameraFocusPayload(uint8_t row, float x, float z);
 Payload SoundPayload(uint16_t soundId, float x, float y, float z);
+
+// A health controller's state (64) and a gate's state (69).
+Payload HealthStatePayload(uint32_t netId, uint32_t serial, uint8_t destroyed, float hitPoints, float smoke, float look);
+Payload GateStatePayload(uint32_t netId, uint32_t sequence, uint8_t proximity, int32_t state);
 
 // Appends bytes (to make payloads too long).
 Payload Padded(Payload p, size_t extra);

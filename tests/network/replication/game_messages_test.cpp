@@ -10,6 +10,10 @@
 #include "network/camera_focus.h"
 #include "network/game_message_handlers.h"
 #include "network/setup_messages.h"
+#include "network/structure_notices.h"
+#include "network/net_object_map.h"
+#include "unit/structure_health.h"
+#include "world/world_model.h"
 #include "network/script_messages.h"
 #include "network/stat_messages.h"
 #include "net_machines.h"
@@ -302,6 +306,80 @@ TEST(GameMessages, ASoundGoesToTheRowsWhoseFocusLiesWithinItsRangeTheEdgeInclude
     ASSERT_EQ(SendSound(m.games[0], 12, 100.0f, 0.0f, 200.0f, 50.0f, true), 1);
     ASSERT_TRUE(m.Settle());
     EXPECT_TRUE(sounds.played.empty());
+}
+
+TEST(GameMessages, AStructureNoticeOfAnUnknownKindIsRefusedAndOneForAMissingControllerIsRetriedEvery100Ms) {
+    NetMachines m(2);
+    ASSERT_TRUE(m.ready);
+    auto* notices = static_cast<StructureNoticeList*>(FindGameHandler(m.Session(1), 13));
+    ASSERT_NE(notices, nullptr);
+    const uint32_t from = m.Session(1)->Players().IdOfRow(0), to = m.Session(1)->LocalId();
+    for (const Payload& bad : {StructureNoticePayload(6, 0, 0x20000001u), StructureNoticePayload(2, 0, 0x20000001u),
+                               Cut(StructureNoticePayload(3, 0, 0x20000001u), 1)})
+        EXPECT_EQ(notices->Handle(m.Session(1), &from, &to, GetWireType(13), bad.data(), bad.size()), 0);
+    EXPECT_TRUE(notices->waiting.empty());
+
+    // The host names controller 0's id before this machine made it.
+    const uint32_t id = 0x00000042u;
+    const Payload notice = StructureNoticePayload(kNoticeHealthController, 0, id);
+    m.Use(0);
+    ASSERT_EQ(NetSend(m.Session(0), RowLevelMask(1, 2), GetWireType(13), notice.data(), notice.size(), true, nullptr), 1);
+    ASSERT_TRUE(m.Settle());
+    ASSERT_EQ(notices->waiting.size(), 1u);
+    const uint32_t passes = notices->passes;
+    for (int i = 0; i < 25; ++i) m.net.PumpAll(10);  // 250 ms
+    EXPECT_GE(notices->passes - passes, 2u);
+    EXPECT_LE(notices->passes - passes, 3u);
+    EXPECT_EQ(notices->waiting.size(), 1u);
+
+    // Once the controller exists the next pass hands it the id.
+    WorldObject object;
+    StructureHealth* health = MakeStructureHealth(&object);
+    ASSERT_NE(health, nullptr);
+    for (int i = 0; i < 11; ++i) m.net.PumpAll(10);
+    EXPECT_TRUE(notices->waiting.empty());
+    EXPECT_EQ(health->netId, id);
+    EXPECT_EQ(NetObjects(m.games[1])->Lookup(id), health);
+    RemoveStructureHealth(health);
+}
+
+TEST(GameMessages, AHealthStateIsTakenOnlyWhenNewerAndOnlyForAKnownController) {
+    NetMachines m(2);
+    ASSERT_TRUE(m.ready);
+    WorldObject object;
+    StructureHealth* health = MakeStructureHealth(&object);
+    ASSERT_NE(health, nullptr);
+    health->netId = 0x00000077u;
+    health->sequence = 3;
+    m.Use(1);
+    NetSession* client = m.Session(1);
+    NetMessageHandler* handler = FindGameHandler(client, 64);
+    ASSERT_NE(handler, nullptr);
+    const uint32_t from = client->Players().IdOfRow(0), to = client->LocalId();
+    struct Case {
+        const char* what;
+        Payload payload;
+        int result;
+        float hitPoints;  // afterwards
+    } cases[] = {
+        {"newer", HealthStatePayload(0x77, 4, 1, 25.0f, 0.5f, 2.0f), 1, 25.0f},
+        {"not newer", HealthStatePayload(0x77, 4, 0, 99.0f, 0.0f, 0.0f), 1, 25.0f},
+        {"unknown id", HealthStatePayload(0x78, 9, 0, 99.0f, 0.0f, 0.0f), 0, 25.0f},
+        {"short", Cut(HealthStatePayload(0x77, 9, 0, 99.0f, 0.0f, 0.0f), 1), 0, 25.0f},
+        {"gate state of no gate", GateStatePayload(0x77, 9, 1, 2), 0, 25.0f},
+    };
+    for (const Case& c : cases) {
+        const MessageIndex index = std::string(c.what).rfind("gate", 0) == 0 ? 69 : 64;
+        NetMessageHandler* h = FindGameHandler(client, index);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(h->Handle(client, &from, &to, GetWireType(index), c.payload.data(), c.payload.size()), c.result)
+            << c.what;
+        EXPECT_FLOAT_EQ(object.hitPoints, c.hitPoints) << c.what;
+    }
+    EXPECT_EQ(object.structureFlags & 1u, 1u);
+    EXPECT_FLOAT_EQ(object.damageLook, 2.0f);
+    EXPECT_EQ(health->sequence, 4u);
+    RemoveStructureHealth(health);
 }
 
 }  // namespace
