@@ -1,6 +1,7 @@
-// Game message handlers of the start of a game, the statistics, the ready
-// messages and the script queue: the first byte picks the message, the rest
-// is its payload, handed to the handler object the game's table makes.
+// Game message handlers (start of a game, structure notices, camera focus,
+// sound, script queue, set-up, ready, statistics, health and gate states):
+// the first byte picks the message, the rest is its payload, handed to the
+// handler object the game's table makes.
 // Whatever the bytes, a statistic may only write inside the score records
 // and a refused message must leave the score records as they were.
 #include <cstddef>
@@ -14,7 +15,7 @@
 #include "network/wire_type_table.h"
 
 namespace {
-constexpr velmora::MessageIndex kIndices[] = {10, 11, 12, 54, 59, 60, 61, 62, 63};
+constexpr velmora::MessageIndex kIndices[] = {10, 11, 12, 54, 59, 60, 61, 62, 63, 13, 14, 15, 55, 56, 57, 58, 64, 69};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

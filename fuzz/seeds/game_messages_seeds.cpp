@@ -23,5 +23,14 @@ int main(int argc, char** argv) {
     seeds.Add("stat_add_last", With(6, StatPayload(3, 176, 1)));
     seeds.Add("team_set_last", With(7, StatPayload(2, 72, 5)));
     seeds.Add("team_add_bad_offset", With(8, StatPayload(2, 74, 5)));
+    seeds.Add("structure_notice", With(9, StructureNoticePayload(4, 2, 0x10000003u)));
+    seeds.Add("camera_focus", With(10, CameraFocusPayload(1, 100.0f, -20.0f)));
+    seeds.Add("sound", With(11, SoundPayload(12, 1.0f, 2.0f, 3.0f)));
+    seeds.Add("setup_choice", With(12, SetupChoicePayload(3, {1, 2, 3, 4, 5, 6, 7, 1})));
+    seeds.Add("setup_block", With(13, SetupBlockPayload(4, 2, 0x33)));
+    seeds.Add("setup_text", With(14, SetupTextPayload(5, 1, "Name")));
+    seeds.Add("setup_flag", With(15, WordPayload(9)));
+    seeds.Add("health_state", With(16, HealthStatePayload(0x77, 2, 1, 20.0f, 0.5f, 1.0f)));
+    seeds.Add("gate_state", With(17, GateStatePayload(0x78, 3, 1, 2)));
     return seeds.Finish();
 }
