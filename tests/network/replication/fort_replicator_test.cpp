@@ -143,6 +143,10 @@ TEST(FortReplication, EventsWithSerials5_7_6AreAppliedAs5ThenBoth6And7) {
     EXPECT_EQ(RegistryApplyOrHold(net.Registry(1), kHexSetIndex, again.data(), again.size()), 1);
     EXPECT_EQ(oc.copy->Cell(HexPos{9, 25}) & kHexPresent, 0u);
     EXPECT_TRUE(r->outOfOrder.empty());
+    // A serial no owner can have in flight is refused, not kept for ever.
+    const Payload far = HexSetEvent(id, r->serial + 70000, 9, 25, 2);
+    EXPECT_EQ(RegistryApplyOrHold(net.Registry(1), kHexSetIndex, far.data(), far.size()), 0);
+    EXPECT_TRUE(r->outOfOrder.empty());
 }
 
 TEST(FortReplication, HexDamageFromAMachineWithoutTheFortressIsAppliedAtOnceOnTheOwner) {
