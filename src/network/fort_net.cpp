@@ -1,6 +1,12 @@
 #include "network/fort_net.h"
 
+#include "fort/fort.h"
 #include "network/fort_replicator.h"
+#include "network/net_game.h"
+#include "network/net_object_map.h"
+#include "network/world_object_messages.h"
+#include "unit/fort_unit.h"
+#include "unit/moving_object.h"
 
 namespace velmora {
 
@@ -27,9 +33,36 @@ void SendFortNotice18(Fort*, float, float) {}
 void SendFortUnitList(Fort*, int32_t, float, int32_t, int32_t, int32_t) {}
 void SendFortUnitState(FortUnit*) {}
 
-void RegisterFortUnitNet(FortUnit*) {}
-void BindUnitNet(MovingObject*, int32_t, uint32_t) {}
-void UnbindUnitNet(MovingObject*) {}
+void RegisterFortUnitNet(FortUnit* unit) {
+    if (!unit || !unit->fort || !TheNetGame) return;
+    Fort* fort = unit->fort;
+    NetObjectMap* map = NetObjects(TheNetGame);
+    if (fort->authoritative) {
+        unit->local = 1;
+        unit->netId = NewNetId(TheNetGame);
+    } else {
+        // A copy's unit: the next id of the range the owner's record gave
+        // (0 once it is used up; a unit the owner builds later comes with
+        // its id in the unit event).
+        unit->local = 0;
+        unit->netId = NextNetSerial(fort);
+    }
+    if (unit->netId && map) map->Insert(unit->netId, unit);
+}
+void BindUnitNet(MovingObject* object, int32_t local, uint32_t netId) {
+    if (!object || !TheNetGame) return;
+    // A local object takes the next id of this machine's row (the ids a
+    // fortress's initialisation hands out on the owner are the range its
+    // copies hand out in the same order); a remote one the given id.
+    object->local = local ? 1 : 0;
+    object->networkId = local ? NewNetId(TheNetGame) : netId;
+    if (object->networkId)
+        if (NetObjectMap* map = NetObjects(TheNetGame)) map->Insert(object->networkId, object);
+}
+void UnbindUnitNet(MovingObject* object) {
+    if (!object || !TheNetGame || !object->networkId) return;
+    if (NetObjectMap* map = NetObjects(TheNetGame)) map->Remove(object->networkId);
+}
 void ApplyUnitNetState(MovingObject*, uint32_t) {}
 void SendUnitMotion(MovingObject*) {}
 
@@ -61,9 +94,10 @@ void SendHealthRespawn(NetGame*, uint32_t netId, int32_t projectile, const float
     for (int k = 0; k < 3; ++k) SentStructureMessages.lastHitPoint[k] = point ? point[k] : 0.0f;
     SentStructureMessages.lastHitDamage = float(projectile);
 }
-void SendHealthState(NetGame*, const HealthStateMessage& message) {
+void SendHealthState(NetGame* game, const HealthStateMessage& message) {
     ++SentStructureMessages.healthStates;
     SentStructureMessages.lastHealth = message;
+    SendHealthStateMessage(game, message);
 }
 namespace {
 int32_t g_worldObjectEvents = 0;
@@ -73,6 +107,7 @@ WorldObjectEvent g_lastWorldObjectEvent;
 void SendWorldObjectEvent(uint32_t netId, uint32_t sequence, uint8_t proximity, int32_t state) {
     ++g_worldObjectEvents;
     g_lastWorldObjectEvent = WorldObjectEvent{netId, sequence, proximity, state};
+    SendGateStateMessage(TheNetGame, netId, sequence, proximity, state);
 }
 int32_t WorldObjectEventsSent() { return g_worldObjectEvents; }
 const WorldObjectEvent& LastWorldObjectEvent() { return g_lastWorldObjectEvent; }

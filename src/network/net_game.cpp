@@ -25,7 +25,7 @@ void RestartFortTimers(Fort*, uint32_t) {}
 int32_t NetHoldFlag = 0;
 uint32_t NetOwnerShift = 24;
 
-void FlushPendingNetMessages(NetGame*, int) {}
+
 
 CameraFocusSlot CameraFocusSlots[4];
 SentCameraFocus LastCameraFocus;

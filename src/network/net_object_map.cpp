@@ -1,6 +1,7 @@
 #include "network/net_object_map.h"
 
 #include "network/net_game_object.h"
+#include "network/net_session.h"
 
 namespace velmora {
 
@@ -43,11 +44,33 @@ void* NetObjectMap::Head(uint32_t bucket) const {
     return n ? n->object : nullptr;
 }
 
-int32_t NetOwnRow(const NetGame* game) { return game ? game->ownRow : 0; }
+int32_t NetOwnRow(const NetGame* game) {
+    if (!game) return 0;
+    if (NetSession* session = NetGameSession(const_cast<NetGame*>(game)))
+        return session->Players().GetLocalPlayerIndex();
+    return game->ownRow;
+}
+
+namespace {
+// The counters ids are drawn from: the session's once one runs.
+NetIdCounters* IdCounters(NetGame* game) {
+    if (NetSession* session = NetGameSession(game)) return &session->IdCounters();
+    return &game->idCounters;
+}
+}  // namespace
 
 uint32_t NewNetId(NetGame* game) {
-    if (!game || game->ownRow < 0 || game->ownRow >= kNetRowCount) return 0;
-    return game->idCounters.Next(game->ownRow);
+    if (!game) return 0;
+    const int32_t row = NetOwnRow(game);
+    if (row < 0 || row >= kNetRowCount) return 0;
+    return IdCounters(game)->Next(row);
+}
+
+uint32_t NetNextId(NetGame* game) {
+    if (!game) return 0;
+    const int32_t row = NetOwnRow(game);
+    if (row < 0 || row >= kNetRowCount) return 0;
+    return IdCounters(game)->Peek(row);
 }
 
 NetObjectMap* NetObjects(NetGame* game) { return game ? &game->objects : nullptr; }

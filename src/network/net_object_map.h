@@ -50,8 +50,11 @@ private:
 
 // This machine's player row in the network game (0 without one).
 int32_t NetOwnRow(const NetGame* game);
-// A new NetId of this machine's row (0 without a game).
+// A new NetId of this machine's row (0 without a game), from the session's
+// counters once a session runs.
 uint32_t NewNetId(NetGame* game);
+// The id NewNetId would give next (0 without a game).
+uint32_t NetNextId(NetGame* game);
 // The game's object map (null without a game).
 NetObjectMap* NetObjects(NetGame* game);
 

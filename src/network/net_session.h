@@ -125,6 +125,8 @@ public:
     PlayerTable& Players() { return players_; }
     const PlayerTable& Players() const { return players_; }
     KeepAlive& KeepAliveRecord() { return keepAlive_; }
+    // The per-row counters of reliable numbers and replicated objects' ids.
+    NetIdCounters& IdCounters() { return counters_; }
     HandlerList& Handlers() { return *handlers_; }
     bool IsHost() const { return host_; }
     DPID LocalId() const { return localId_; }

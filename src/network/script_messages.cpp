@@ -1,12 +1,57 @@
 #include "network/script_messages.h"
 
+#include "network/game_message_handlers.h"
+#include "network/net_session.h"
+#include "platform/base/byte_io.h"
+
 namespace velmora {
 
-ScriptMessageQueue* FindScriptMessageHandler(NetGame*) { return nullptr; }
-NetSession* NetGameSession(NetGame*) { return nullptr; }
-int PeekScriptMessage(ScriptMessageQueue*, uint32_t[5]) { return 0; }
-int PopScriptMessage(ScriptMessageQueue*, uint32_t[5]) { return 0; }
-int ScriptMessageCount(ScriptMessageQueue*) { return 0; }
-void SendScriptMessage(NetSession*, uint32_t, const uint32_t[5]) {}
+namespace {
+constexpr MessageIndex kScriptMessageIndex = 54;
+
+void Pack(const uint32_t words[5], uint8_t out[20]) {
+    for (int i = 0; i < 5; ++i) StoreU32LE(out + 4 * i, words[i]);
+}
+}  // namespace
+
+ScriptMessageQueue* FindScriptMessageHandler(NetGame* game) {
+    return static_cast<ScriptMessageQueue*>(FindGameHandler(NetGameSession(game), kScriptMessageIndex));
+}
+
+int PeekScriptMessage(ScriptMessageQueue* handler, uint32_t out[5]) {
+    if (!handler || handler->queue.empty()) return 0;
+    for (int i = 0; i < 5; ++i) out[i] = handler->queue.front()[size_t(i)];
+    return 1;
+}
+
+int PopScriptMessage(ScriptMessageQueue* handler, uint32_t out[5]) {
+    if (!PeekScriptMessage(handler, out)) return 0;
+    handler->queue.pop_front();
+    return 1;
+}
+
+int ScriptMessageCount(ScriptMessageQueue* handler) { return handler ? int(handler->queue.size()) : 0; }
+
+void SendScriptMessage(NetSession* session, uint32_t playerMask, const uint32_t words[5]) {
+    if (!session || !words) return;
+    PlayerMask mask = 0;
+    for (int32_t row = 0; row < 4; ++row)
+        if (playerMask & (1u << row)) mask |= RowLevelMask(row, 2);
+    uint8_t p[20];
+    Pack(words, p);
+    NetSend(session, mask, GetWireType(kScriptMessageIndex), p, sizeof p, true, nullptr);
+}
+
+int SendScriptMessageToOthers(NetGame* game, const uint32_t words[5], bool echo) {
+    NetSession* session = NetGameSession(game);
+    if (!session || !words) return 0;
+    uint8_t p[20];
+    Pack(words, p);
+    const int sent =
+        NetSend(session, session->Players().GroupMask(2), GetWireType(kScriptMessageIndex), p, sizeof p, true, nullptr);
+    if (echo)
+        if (ScriptMessageQueue* own = FindScriptMessageHandler(game)) own->Append(words);
+    return sent;
+}
 
 }  // namespace velmora

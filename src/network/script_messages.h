@@ -1,12 +1,11 @@
 // Script messages between the machines of a network game: five 32-bit
 // words a script sends to the players of a mask and the others' scripts
 // read from their queue.
-//
-// First version: no session can be opened yet, so there is no handler and
-// nothing is ever waiting or sent.
 #pragma once
 
 #include <cstdint>
+
+#include "network/net_game_links.h"
 
 namespace velmora {
 
@@ -15,10 +14,8 @@ class NetSession;
 class ScriptMessageQueue;
 
 // The network game's handler of script messages, looked up through its
-// handler table; null without a network game.
+// session's handler table; null without a network game.
 ScriptMessageQueue* FindScriptMessageHandler(NetGame* game);
-// The open session of the network game, or null.
-NetSession* NetGameSession(NetGame* game);
 
 // 1 and the oldest message copied (left queued) when one is waiting, else 0
 // with nothing written.
@@ -29,5 +26,8 @@ int PopScriptMessage(ScriptMessageQueue* handler, uint32_t out[5]);
 int ScriptMessageCount(ScriptMessageQueue* handler);
 // Sends the five words to the players of the mask (bit n: player slot n).
 void SendScriptMessage(NetSession* session, uint32_t playerMask, const uint32_t words[5]);
+// The fortress side's variant: to every other player, and with echo also
+// into this machine's own queue.
+int SendScriptMessageToOthers(NetGame* game, const uint32_t words[5], bool echo);
 
 }  // namespace velmora

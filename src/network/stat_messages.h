@@ -1,8 +1,6 @@
 // The statistics messages of a network game: a score change made on one
-// machine is sent to the others.
-//
-// Least version until the statistics messages are built: each send is
-// recorded (player or team, field, value) and nothing goes out.
+// machine is sent to the others, which set or add it in their score
+// records.
 #pragma once
 
 #include <cstdint>
@@ -12,16 +10,26 @@ namespace velmora {
 
 class NetGame;
 
+// The last byte offsets a message may write: a player record's last field
+// (byte 176 of 180) and a team record's (byte 72 of 76).
+inline constexpr uint32_t kPlayerStatLastOffset = 176;
+inline constexpr uint32_t kTeamStatLastOffset = 72;
+
 struct StatSend {
     bool team = false;
     int32_t index = 0;
     int32_t field = 0;
     int32_t value = 0;
+    bool add = false;
 };
 
-void SendStatSet(NetGame* game, int player, int field, int32_t value);
-void SendTeamStatSet(NetGame* game, int team, int field, int32_t value);
-// The sends made so far (cleared by tests).
+// Field n is the 32-bit value at byte 4n. 1 when sent (or nothing to send),
+// 0 when refused (index or field out of range) or the send failed.
+int SendStatSet(NetGame* game, int player, int field, int32_t value);
+int SendStatAdd(NetGame* game, int player, int field, int32_t value);
+int SendTeamStatSet(NetGame* game, int team, int field, int32_t value);
+int SendTeamStatAdd(NetGame* game, int team, int field, int32_t value);
+// The sends made so far in a network game, sent or not (cleared by tests).
 std::vector<StatSend>& StatSends();
 
 }  // namespace velmora

@@ -152,7 +152,7 @@ void MovingObject::ApplyKindEffect() {
             if (unitTypeIndex == kTakeoverUnitType) {
                 if (!fort->IsHexPresent(cell)) break;
                 if (!fort->authoritative) {
-                    if (fort->replicator) fort->replicator->SendCollisionPush(firingFort, cell, unitTypeIndex);
+                    if (fort->replicator) fort->replicator->SendUnitPlant(firingFort, cell, unitTypeIndex);
                     break;
                 }
                 if (FortUnit* standing = fort->UnitAt(cell)) {
@@ -177,7 +177,7 @@ void MovingObject::ApplyKindEffect() {
                     PlaceUnit(fort, firingFort, at, 0, unitType, &launcher);
                     ChooseNextBuildOrder(fort);
                 } else if (fort->replicator) {
-                    fort->replicator->SendCollisionPush(firingFort, at, unitTypeIndex);
+                    fort->replicator->SendUnitPlant(firingFort, at, unitTypeIndex);
                 }
                 break;
             }

@@ -78,7 +78,7 @@ int Collect(MovingObject* o, Fort* f) {
     if (TheFortBuilder && TheFortBuilder->state == 0) return 2;
     const uint32_t bits = o->groupFlags & kResourceGroupBits;
     if (f->authoritative) AddFortResource(f, bits, o->amount);
-    else if (f->replicator) f->replicator->SendCollisionHit(bits, o->amount);
+    else if (f->replicator) f->replicator->SendFortIncome(bits, o->amount);
     return 2;
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -107,10 +108,16 @@ public:
         SetClock(nullptr);
     }
 
+    // Called before session i pumps (a test switches that machine's
+    // globals in).
+    std::function<void(size_t)> beforePump;
+    // The handler list each new session gets.
+    HandlerList* (*makeHandlers)() = RecordingHandlers;
+
     NetSession* Host(const char* name = "Host") {
         IDirectPlay2* dp = CreateService(LoopbackNetwork::kProviderGuid);
         if (!dp) return nullptr;
-        auto s = std::make_unique<HostingNetSession>(dp, RecordingHandlers(), &clock, mode_);
+        auto s = std::make_unique<HostingNetSession>(dp, makeHandlers(), &clock, mode_);
         dp->Release();
         DPSESSIONDESC2 desc;
         desc.guidApplication = kTestApplication;
@@ -124,7 +131,7 @@ public:
         IDirectPlay2* dp = CreateService(LoopbackNetwork::kProviderGuid);
         if (!dp) return nullptr;
         const auto found = FindSessions(dp);
-        auto s = std::make_unique<JoiningNetSession>(dp, RecordingHandlers(), &clock, mode_);
+        auto s = std::make_unique<JoiningNetSession>(dp, makeHandlers(), &clock, mode_);
         dp->Release();
         if (found.empty() || !s->Open(found[0], false, name, name)) return nullptr;
         sessions.push_back(std::move(s));
@@ -134,7 +141,10 @@ public:
     // One round: every session pumps, then the clock moves on.
     void PumpAll(uint32_t stepMs = 10) {
         network_->Settle();
-        for (auto& s : sessions) NetPump(s.get());
+        for (size_t i = 0; i < sessions.size(); ++i) {
+            if (beforePump) beforePump(i);
+            NetPump(sessions[i].get());
+        }
         network_->Settle();
         clock.Advance(stepMs);
     }

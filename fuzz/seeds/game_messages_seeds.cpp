@@ -1,0 +1,36 @@
+// Seeds of fuzz_game_messages: a selector byte (the message's position in
+// the target's list) and a payload from the tests' game message writer.
+#include "fuzz_support.h"
+#include "support/game_message_writer.h"
+
+namespace {
+std::vector<uint8_t> With(uint8_t selector, std::vector<uint8_t> payload) {
+    payload.insert(payload.begin(), selector);
+    return payload;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace velmora::testing;
+    velmora::fuzz::SeedFolder seeds(argc, argv);
+    const uint32_t words[5] = {1, 2, 3, 4, 5};
+    seeds.Add("world_selection", With(0, WorldSelectionPayload(1, 3, 1, 4)));
+    seeds.Add("game_state", With(1, WordPayload(2)));
+    seeds.Add("ready_check_all", With(2, RowValuePayload(0xFF, 1)));
+    seeds.Add("script", With(3, ScriptPayload(words)));
+    seeds.Add("ready_host", With(4, RowValuePayload(0xFF, 0)));
+    seeds.Add("stat_set", With(5, StatPayload(1, 12, 99)));
+    seeds.Add("stat_add_last", With(6, StatPayload(3, 176, 1)));
+    seeds.Add("team_set_last", With(7, StatPayload(2, 72, 5)));
+    seeds.Add("team_add_bad_offset", With(8, StatPayload(2, 74, 5)));
+    seeds.Add("structure_notice", With(9, StructureNoticePayload(4, 2, 0x10000003u)));
+    seeds.Add("camera_focus", With(10, CameraFocusPayload(1, 100.0f, -20.0f)));
+    seeds.Add("sound", With(11, SoundPayload(12, 1.0f, 2.0f, 3.0f)));
+    seeds.Add("setup_choice", With(12, SetupChoicePayload(3, {1, 2, 3, 4, 5, 6, 7, 1})));
+    seeds.Add("setup_block", With(13, SetupBlockPayload(4, 2, 0x33)));
+    seeds.Add("setup_text", With(14, SetupTextPayload(5, 1, "Name")));
+    seeds.Add("setup_flag", With(15, WordPayload(9)));
+    seeds.Add("health_state", With(16, HealthStatePayload(0x77, 2, 1, 20.0f, 0.5f, 1.0f)));
+    seeds.Add("gate_state", With(17, GateStatePayload(0x78, 3, 1, 2)));
+    return seeds.Finish();
+}

@@ -1,0 +1,43 @@
+// Where each player's eye is: per row, whether the focus is known and its
+// point on the ground plane. The player view sends it (message 14); the
+// tiered senders and the sound sender read it. And the sound message (15):
+// a sound goes only to the rows whose focus lies within its audible range.
+#pragma once
+
+#include <cstdint>
+
+#include "network/net_message_handler.h"
+#include "network/player_mask.h"
+
+namespace velmora {
+
+class NetGame;
+
+struct CameraFocusEntry {
+    uint8_t active = 0;
+    float x = 0.0f;
+    float z = 0.0f;
+};
+
+class CameraFocusTable final : public NetMessageHandler {
+public:
+    int Handle(NetSession* session, const uint32_t* from, const uint32_t* to, uint32_t wireType, const uint8_t* data,
+               size_t length) override;
+    CameraFocusEntry rows[4];
+};
+
+NetMessageHandler* MakeCameraFocusHandler();
+NetMessageHandler* MakeSoundHandler();
+
+// The game's table (null without a session).
+CameraFocusTable* FindCameraFocus(NetGame* game);
+// Switches a row's focus on or off; either way its point is cleared.
+void SetPlayerCameraActive(NetGame* game, int32_t row, bool active);
+// Tells the rows of the mask where this machine's eye is (unreliable).
+int SendCameraFocusPoint(NetGame* game, PlayerMask mask, float x, float z);
+// Sends a sound to every other row whose focus is known and lies within
+// the range on the ground plane (x, z; a distance equal to the range
+// counts). 1 also when no row qualifies (nothing sent).
+int SendSound(NetGame* game, uint16_t soundId, float x, float y, float z, float range, bool reliable);
+
+}  // namespace velmora

@@ -1,0 +1,196 @@
+// The copy's side of the fortress events: the size of each payload and
+// what each event does to the copy of the fortress.
+#include <cmath>
+
+#include "fort/fort.h"
+#include "fort/fort_mesh.h"
+#include "fort/fort_resources.h"
+#include "fort/hex_damage.h"
+#include "fort/hex_neighbours.h"
+#include "game/unit_data.h"
+#include "network/fort_replicator.h"
+#include "network/net_game.h"
+#include "network/net_game_links.h"
+#include "network/net_object_map.h"
+#include "network/net_object_registry.h"
+#include "platform/base/byte_io.h"
+#include "platform/base/trace.h"
+#include "unit/fort_unit.h"
+#include "unit/ptr_array.h"
+
+namespace velmora {
+
+size_t FortEventSize(MessageIndex index) {
+    switch (index) {
+        case kFortAnnounceIndex: return kFortAnnounceSize;
+        case kHexSetIndex: return 20;
+        case kHexBatchIndex: return kHexBatchHeaderSize;
+        case kHexHealthIndex: return 20;
+        case kFortUpdateIndex: return 8;
+        case kUnitBuiltIndex: return 30;
+        case kUnitDestroyedIndex: return 12;
+        case kUnitDamageStateIndex: return 13;
+        case kHexDamageIndex:
+        case kHexDamageIndex + 1:
+        case kHexDamageIndex + 2: return 30;
+        case kIgnoredFortEventIndex: return 8;
+        case kHexEffectIndex: return 25;
+        case kFortIncomeIndex: return 16;
+        case kUnitPlantIndex: return 24;
+        case kFortRemovedIndex: return 8;
+        case kLaunchIndex: return 25;
+        case kObjectReleasedIndex: return 12;
+        default: return 0;
+    }
+}
+
+bool FortEventLengthValid(MessageIndex index, const uint8_t* data, size_t length) {
+    const size_t size = FortEventSize(index);
+    if (size == 0 || !data) return false;
+    if (index != kHexBatchIndex) return length == size;
+    if (length < kHexBatchHeaderSize) return false;
+    const size_t count = data[8] & ~kHexBatchForcedBit;
+    return count <= size_t(kHexBatchCapacity) && length == kHexBatchHeaderSize + 2 * count;
+}
+
+namespace {
+
+// A hex position from two wire words; false outside the 32 x 32 grid.
+bool WirePos(const uint8_t* data, HexPos* pos) {
+    const uint32_t x = LoadU32LE(data), y = LoadU32LE(data + 4);
+    if (x >= 32 || y >= 32) return false;
+    *pos = HexPos{x, y};
+    return true;
+}
+
+FortUnit* UnitById(Fort* fort, uint32_t id) {
+    if (!fort->units || id == 0) return nullptr;
+    for (int i = 0; i < fort->units->count; ++i) {
+        auto* unit = static_cast<FortUnit*>(fort->units->data[i]);
+        if (unit && unit->netId == id && !unit->destroyed) return unit;
+    }
+    return nullptr;
+}
+
+int Refuse(MessageIndex index, uint32_t id) {
+    Trace("Fortress event %d for fortress %u refused.\n", index, id);
+    return 0;
+}
+
+}  // namespace
+
+int FortReplicator::ApplyEvent(MessageIndex index, const uint8_t* data, size_t length) {
+    if (!FortEventLengthValid(index, data, length)) return Refuse(index, netId);
+    if (LoadU32LE(data + 4) != 0) ++serial;
+    Fort* f = fort;
+    if (!f) return 0;
+    const uint8_t* rest = data + kFortEventHeaderSize;
+    HexPos pos;
+    switch (index) {
+        case kHexSetIndex: {
+            if (!WirePos(rest, &pos)) return Refuse(index, netId);
+            f->SetFortHex(pos, int(LoadU32LE(rest + 8)), 1);
+            return 1;
+        }
+        case kHexBatchIndex: {
+            const int count = data[8] & ~kHexBatchForcedBit;
+            const uint8_t* pairs = data + kHexBatchHeaderSize;
+            for (int i = 0; i < count; ++i)
+                if (pairs[2 * i] >= 32 || pairs[2 * i + 1] >= 32) return Refuse(index, netId);
+            for (int i = 0; i < count; ++i) {
+                const HexPos at{pairs[2 * i], pairs[2 * i + 1]};
+                f->EmptyFortHex(at);
+                UpdateHexNeighbours(f, at);
+            }
+            f->rebuildPending = 1;
+            return 1;
+        }
+        case kHexHealthIndex: {
+            if (!WirePos(rest, &pos) || rest[8] != 1) return Refuse(index, netId);
+            if (rest[9] == 0)
+                f->Cell(pos) &= ~kHexCrater;
+            else
+                f->Cell(pos) |= kHexCrater;
+            f->rebuildPending = 1;
+            return 1;
+        }
+        case kFortUpdateIndex:
+            RebuildFort(f, 1, 1);
+            return 1;
+        case kUnitBuiltIndex: {
+            const uint32_t ownerId = LoadU32LE(rest), unitId = LoadU32LE(rest + 4);
+            const uint16_t facing = LoadU16LE(rest + 16), type = LoadU16LE(rest + 18), flag = LoadU16LE(rest + 20);
+            Fort* owner = ownerId == netId ? f : NetGameRegistry(TheNetGame) ? NetGameRegistry(TheNetGame)->FindFort(ownerId) : nullptr;
+            if (!WirePos(rest + 8, &pos) || facing >= kWireFacingCount || type >= kWireUnitTypeCount || !owner ||
+                unitId == 0 || UnitById(f, unitId))
+                return Refuse(index, netId);
+            const UnitType* unitType = UnitTypeAt(type);
+            if (!unitType) return Refuse(index, netId);
+            auto* unit = new FortUnit;
+            if (!BuildFortUnit(unit, f, owner, &pos, facing, unitType, flag ? 1 : 0, nullptr)) {
+                delete unit;
+                return Refuse(index, netId);
+            }
+            unit->netId = unitId;
+            if (NetObjectMap* map = NetObjects(TheNetGame)) map->Insert(unitId, unit);
+            return 1;
+        }
+        case kUnitDestroyedIndex: {
+            FortUnit* unit = UnitById(f, LoadU32LE(rest));
+            if (!unit) return Refuse(index, netId);
+            DiscardFortUnit(unit);
+            return 1;
+        }
+        case kUnitDamageStateIndex: {
+            FortUnit* unit = UnitById(f, LoadU32LE(rest));
+            if (!unit) return Refuse(index, netId);
+            unit->previousDamageState = unit->damageState;
+            unit->damageState = rest[4];
+            return 1;
+        }
+        case kHexDamageIndex:
+        case kHexDamageIndex + 1:
+        case kHexDamageIndex + 2: {
+            const float damage = LoadF32LE(rest + 8);
+            if (!WirePos(rest, &pos) || rest[16] >= kWireProjKindCount || !std::isfinite(damage))
+                return Refuse(index, netId);
+            if (index == kHexDamageIndex)
+                ApplyHexDamage(f, pos, damage, nullptr);
+            else if (index == kHexDamageIndex + 1)
+                DamageHexCellAt(f, pos, damage, nullptr);
+            else
+                DamageHexCell(f, pos, damage, nullptr);
+            return 1;
+        }
+        case kIgnoredFortEventIndex:
+            return 1;
+        case kFortIncomeIndex: {
+            const uint32_t kind = LoadU32LE(rest);
+            const float amount = LoadF32LE(rest + 4);
+            if ((kind != kResourceCrystal && kind != kResourceOre && kind != kResourceRock) || !std::isfinite(amount))
+                return Refuse(index, netId);
+            AddFortResource(f, kind, amount);
+            return 1;
+        }
+        case kFortRemovedIndex:
+            f->pendingRemoval = 1;
+            return 1;
+        case kHexEffectIndex:
+        case kLaunchIndex:
+            if (rest[16] >= kWireProjKindCount) return Refuse(index, netId);
+            Trace("Fortress event %d: remote objects are not made here yet.\n", index);
+            return 0;
+        case kUnitPlantIndex:
+            if (!WirePos(rest + 4, &pos) || LoadU32LE(rest + 12) >= uint32_t(kWireUnitTypeCount))
+                return Refuse(index, netId);
+            Trace("Fortress event %d: planting is not made here yet.\n", index);
+            return 0;
+        case kObjectReleasedIndex:
+            Trace("Fortress event %d: remote objects are not made here yet.\n", index);
+            return 0;
+        default:
+            return Refuse(index, netId);
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,67 @@
+#include "network/game_message_table.h"
+
+#include "network/fort_event_layout.h"
+#include "network/game_message_handlers.h"
+#include "network/camera_focus.h"
+#include "network/setup_messages.h"
+#include "network/structure_notices.h"
+#include "network/world_object_messages.h"
+#include "network/wire_type_table.h"
+
+namespace velmora {
+
+namespace {
+
+// The factories by index; the session's own (0..7) never appear here.
+NetHandlerFactory* Factories() {
+    static NetHandlerFactory table[kMessageIndexCount] = {};
+    static bool filled = false;
+    if (!filled) {
+        filled = true;
+        for (MessageIndex i = kFortAnnounceIndex; i < kMessageIndexCount; ++i)
+            if (IsFortEventIndex(i)) table[i] = MakeFortEventHandler;
+        for (MessageIndex i = 60; i <= 63; ++i) table[i] = MakeStatHandler;
+        table[55] = table[56] = MakeSetupHandler;
+        table[57] = MakeSetupTextHandler;
+        table[58] = MakeSetupFlagHandler;
+        table[59] = MakeReadyHandler;
+        table[64] = MakeHealthStateHandler;
+        table[69] = MakeGateStateHandler;
+        table[54] = MakeScriptMessageHandler;
+        table[13] = MakeStructureNoticeHandler;
+        table[14] = MakeCameraFocusHandler;
+        table[15] = MakeSoundHandler;
+        table[10] = MakeWorldSelectionHandler;
+        table[11] = MakeGameStateHandler;
+        table[12] = MakeReadyCheckHandler;
+        // 8 (object state), 9 (chat) and 50..53 (file transfer) are plugged
+        // in by their own subsystems.
+    }
+    return table;
+}
+
+}  // namespace
+
+NetHandlerFactory GameHandlerFactory(MessageIndex index) {
+    return index >= kFirstGameIndex && index < kMessageIndexCount ? Factories()[index] : nullptr;
+}
+
+void SetGameHandlerFactory(MessageIndex index, NetHandlerFactory factory) {
+    if (index >= kFirstGameIndex && index < kMessageIndexCount) Factories()[index] = factory;
+}
+
+void AddGameMessageHandlers(HandlerList* list) {
+    if (!list) return;
+    for (MessageIndex i = kFirstGameIndex; i < kMessageIndexCount; ++i)
+        if (NetHandlerFactory f = GameHandlerFactory(i)) list->Add(GetWireType(i), f);
+}
+
+HandlerList* MakeGameHandlerList() {
+    auto* list = new HandlerList;
+    AddGameMessageHandlers(list);
+    return list;
+}
+
+MessageIndex WireIndex(uint32_t wireType) { return WireTypeTable::Shared().IndexOf(uint8_t(wireType & 0x7F)); }
+
+}  // namespace velmora

@@ -1,0 +1,258 @@
+// The owner of a fortress numbers its events and the copy applies them in
+// that order: batches of emptied hexes, held early events, unnumbered hits,
+// unit id ranges, failed sends and refused payloads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "network/fort_event_layout.h"
+#include "platform/base/byte_io.h"
+#include "replication_support.h"
+#include "support/fort/fort_game_fixture.h"
+#include "support/game_message_writer.h"
+
+namespace velmora {
+namespace {
+
+using namespace velmora::test;
+using namespace velmora::testing;
+
+// A keep of 5 x 5 hexes round the core, a bridge of three hexes down from
+// it and, hanging from the bridge, a piece of 128 hexes (13 x 10 less two
+// corners): cratering the bridge's middle hex empties exactly 130 hexes.
+// (y 31 is the grid's last row.)
+bool BridgeCell(int x, int y) {
+    if (y >= 14 && y <= 18) return x >= 14 && x <= 18;
+    if (y >= 19 && y <= 21) return x == 16;
+    if (y >= 22 && y <= 31) return x >= 4 && x <= 16 && !(y == 31 && (x == 4 || x == 5));
+    return false;
+}
+
+
+// An owner fortress of the design on machine 0 and its copy on machine 1,
+// made from the owner's own full-fortress record.
+struct OwnerAndCopy {
+    Fort* owner = nullptr;
+    Fort* copy = nullptr;
+    WireReplicator* wire = nullptr;
+};
+
+OwnerAndCopy MakeOwnerAndCopy(SessionlessGames& net, const char* design) {
+    OwnerAndCopy oc;
+    net.Use(0);
+    FlushPendingNetMessages(net.games[0], 1);
+    oc.owner = InitFortOnCurrentMachine(design, 420.0f, -260.0f, 2.2f, 0);
+    oc.wire = WireOf(oc.owner);
+    if (!oc.wire || oc.wire->sent.empty() || oc.wire->sent[0].index != kFortAnnounceIndex) return oc;
+    net.Use(1);
+    FlushPendingNetMessages(net.games[1], 1);
+    const auto& record = oc.wire->sent[0].payload;
+    if (RegistryApplyOrHold(net.Registry(1), kFortAnnounceIndex, record.data(), record.size()) != 1) return oc;
+    oc.copy = net.Registry(1)->FindFort(oc.owner->networkId);
+    oc.wire->sent.clear();
+    net.Use(0);
+    return oc;
+}
+
+// Delivers what the owner sent to the copy's machine, in the given order.
+void Deliver(SessionlessGames& net, const std::vector<WireSend>& sends, const std::vector<size_t>& order) {
+    net.Use(1);
+    for (size_t i : order)
+        EXPECT_EQ(RegistryApplyOrHold(net.Registry(1), sends[i].index, sends[i].payload.data(), sends[i].payload.size()), 1)
+            << "send " << i << " (message " << sends[i].index << ")";
+    net.Use(0);
+}
+
+uint32_t SerialOf(const WireSend& s) { return LoadU32LE(s.payload.data() + 4); }
+
+TEST(FortReplication, ACraterOf130HexesGoesOutAs126Then4WithConsecutiveSerialsAndTheCopyCatchesUpOutOfOrder) {
+    FortGameFixture game;
+    SessionlessGames net(2);
+    ASSERT_TRUE(RegisterDesign("bridge"));
+    OwnerAndCopy oc = MakeOwnerAndCopy(net, "bridge");
+    ASSERT_NE(oc.copy, nullptr);
+    ASSERT_NE(oc.copy, oc.owner);
+    EXPECT_EQ(oc.copy->authoritative, 0u);
+    EXPECT_FLOAT_EQ(oc.copy->x, 420.0f);
+    EXPECT_FLOAT_EQ(oc.copy->heading, 2.2f);
+    ASSERT_TRUE(SameFort(*oc.owner, *oc.copy));
+    // The owner builds the bridge and its piece; the copy gets the events
+    // in a shuffled order.
+    const int built = BuildHexes(oc.owner, BridgeCell);
+    ASSERT_EQ(PresentHexes(*oc.owner), 25 + 3 + 128);
+    ASSERT_EQ(oc.wire->sent.size(), size_t(built));
+    std::vector<size_t> order(oc.wire->sent.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::mt19937 shuffle(59);
+    std::shuffle(order.begin(), order.end(), shuffle);
+    Deliver(net, oc.wire->sent, order);
+    ASSERT_TRUE(SameFort(*oc.owner, *oc.copy));
+    oc.wire->sent.clear();
+
+    const uint32_t before = oc.wire->serial;
+    oc.owner->CraterFortHex(HexPos{16, 20}, 1);
+    EXPECT_EQ(PresentHexes(*oc.owner), 25 + 1);
+    ASSERT_EQ(oc.wire->sent.size(), 2u);
+    const WireSend& full = oc.wire->sent[0];
+    const WireSend& rest = oc.wire->sent[1];
+    EXPECT_EQ(full.index, kHexBatchIndex);
+    EXPECT_EQ(full.payload[8], 126);
+    EXPECT_EQ(full.payload.size(), 9u + 2 * 126);
+    EXPECT_EQ(SerialOf(full), before + 1);
+    EXPECT_EQ(rest.index, kHexBatchIndex);
+    EXPECT_EQ(rest.payload[8], 4 | 0x80);  // the flush at the end of the crater is forced
+    EXPECT_EQ(SerialOf(rest), before + 2);
+    EXPECT_FALSE(full.toOwner);
+
+    // The second batch arrives first: it waits for the first.
+    Deliver(net, oc.wire->sent, {1});
+    EXPECT_EQ(PresentHexes(*oc.copy), 25 + 3 + 128);
+    Deliver(net, oc.wire->sent, {0});
+    EXPECT_TRUE(SameFort(*oc.owner, *oc.copy));
+    EXPECT_EQ(oc.copy->replicator->serial, oc.wire->serial);
+}
+
+TEST(FortReplication, EventsWithSerials5_7_6AreAppliedAs5ThenBoth6And7) {
+    FortGameFixture game;
+    SessionlessGames net(2);
+    ASSERT_TRUE(RegisterDesign("keep"));
+    OwnerAndCopy oc = MakeOwnerAndCopy(net, "keep");
+    ASSERT_NE(oc.copy, nullptr);
+    FortReplicator* r = oc.copy->replicator;
+    r->serial = 4;
+    const uint32_t id = oc.copy->networkId;
+    auto present = [&](uint32_t x) { return (oc.copy->Cell(HexPos{x, 25}) & kHexPresent) != 0; };
+    net.Use(1);
+    struct Step {
+        uint32_t serial, x;
+        bool p5, p6, p7;
+        uint32_t applied;
+    } steps[] = {{5, 5, true, false, false, 5}, {7, 7, true, false, false, 5}, {6, 6, true, true, true, 7}};
+    for (const Step& s : steps) {
+        const Payload p = HexSetEvent(id, s.serial, s.x, 25, 2);
+        ASSERT_EQ(RegistryApplyOrHold(net.Registry(1), kHexSetIndex, p.data(), p.size()), 1);
+        EXPECT_EQ(present(5), s.p5) << "after serial " << s.serial;
+        EXPECT_EQ(present(6), s.p6) << "after serial " << s.serial;
+        EXPECT_EQ(present(7), s.p7) << "after serial " << s.serial;
+        EXPECT_EQ(r->serial, s.applied);
+    }
+    // A repeat of an applied serial changes nothing.
+    const Payload again = HexSetEvent(id, 6, 9, 25, 2);
+    EXPECT_EQ(RegistryApplyOrHold(net.Registry(1), kHexSetIndex, again.data(), again.size()), 1);
+    EXPECT_EQ(oc.copy->Cell(HexPos{9, 25}) & kHexPresent, 0u);
+    EXPECT_TRUE(r->outOfOrder.empty());
+    // A serial no owner can have in flight is refused, not kept for ever.
+    const Payload far = HexSetEvent(id, r->serial + 70000, 9, 25, 2);
+    EXPECT_EQ(RegistryApplyOrHold(net.Registry(1), kHexSetIndex, far.data(), far.size()), 0);
+    EXPECT_TRUE(r->outOfOrder.empty());
+}
+
+TEST(FortReplication, HexDamageFromAMachineWithoutTheFortressIsAppliedAtOnceOnTheOwner) {
+    FortGameFixture game;
+    SessionlessGames net(2);
+    ASSERT_TRUE(RegisterDesign("keep"));
+    OwnerAndCopy oc = MakeOwnerAndCopy(net, "keep");
+    ASSERT_NE(oc.copy, nullptr);
+    // The copy's machine reports a hit through the copy's sender.
+    net.Use(1);
+    oc.copy->replicator->active = 1;
+    oc.copy->replicator->SendHexDamage(kHexDamageIndex, HexPos{17, 16}, 40.0f, 0);
+    auto* copyWire = WireOf(oc.copy);
+    ASSERT_NE(copyWire, nullptr);
+    ASSERT_EQ(copyWire->sent.size(), 1u);
+    EXPECT_TRUE(copyWire->sent[0].toOwner);
+    EXPECT_EQ(SerialOf(copyWire->sent[0]), 0u);
+    // On the owner the unnumbered hit is applied at once.
+    net.Use(0);
+    const HexCell before = oc.owner->Cell(HexPos{17, 16});
+    const auto& hit = copyWire->sent[0].payload;
+    ASSERT_EQ(RegistryApplyOrHold(net.Registry(0), kHexDamageIndex, hit.data(), hit.size()), 1);
+    EXPECT_LT(HexHitPoints(oc.owner->Cell(HexPos{17, 16})), HexHitPoints(before));
+    EXPECT_EQ(oc.owner->replicator->serial, 0u);
+}
+
+TEST(FortReplication, ACopyGetsExactlyTheOwnersThreeUnitIdsAndAFourthUnitOfItsOwnGetsNone) {
+    FortGameFixture game;
+    SessionlessGames net(2);
+    ASSERT_TRUE(RegisterDesign("crew", {{17, 16}, {16, 17}}));
+    OwnerAndCopy oc = MakeOwnerAndCopy(net, "crew");
+    ASSERT_NE(oc.copy, nullptr);
+    ASSERT_EQ(UnitKeys(*oc.owner).size(), 3u);
+    EXPECT_TRUE(SameFort(*oc.owner, *oc.copy));
+    for (const UnitKey& k : UnitKeys(*oc.copy)) {
+        EXPECT_NE(k.id, 0u);
+        EXPECT_EQ(k.id >> 28, 0u);  // made by the owner's row 0
+    }
+    EXPECT_EQ(oc.copy->netSerial, oc.copy->netMark);  // the range is used up
+    net.Use(1);
+    auto* extra = new FortUnit;
+    const HexPos at{15, 17};
+    ASSERT_EQ(BuildFortUnit(extra, oc.copy, oc.copy, &at, 0, UnitTypeAt(kTestUnitSmall), 1, nullptr), 1);
+    EXPECT_EQ(extra->netId, 0u);
+    EXPECT_EQ(NetObjects(net.games[1])->Lookup(0), nullptr);
+}
+
+TEST(FortReplication, AFailedSendGivesItsSerialBackSoTheCopyDoesNotFreeze) {
+    FortGameFixture game;
+    SessionlessGames net(2);
+    ASSERT_TRUE(RegisterDesign("keep"));
+    OwnerAndCopy oc = MakeOwnerAndCopy(net, "keep");
+    ASSERT_NE(oc.copy, nullptr);
+    oc.wire->failSends = 1;
+    oc.owner->SetFortHex(HexPos{10, 10}, 2, 0);
+    EXPECT_TRUE(oc.wire->sent.empty());
+    EXPECT_EQ(oc.wire->serial, 0u);
+    oc.owner->SetFortHex(HexPos{10, 11}, 2, 0);
+    ASSERT_EQ(oc.wire->sent.size(), 1u);
+    EXPECT_EQ(SerialOf(oc.wire->sent[0]), 1u);
+    Deliver(net, oc.wire->sent, {0});
+    EXPECT_NE(oc.copy->Cell(HexPos{10, 11}) & kHexPresent, 0u);
+    EXPECT_TRUE(oc.copy->replicator->outOfOrder.empty());
+}
+
+TEST(FortReplication, MalformedEventsAreRefusedAndLeaveTheCopyAsItWas) {
+    FortGameFixture game;
+    SessionlessGames net(2);
+    ASSERT_TRUE(RegisterDesign("crew", {{17, 16}}));
+    OwnerAndCopy oc = MakeOwnerAndCopy(net, "crew");
+    ASSERT_NE(oc.copy, nullptr);
+    const uint32_t id = oc.copy->networkId;
+    const uint32_t unit = UnitKeys(*oc.copy)[0].id;
+    const uint32_t ownerUnknown = (1u << 28) + 999;
+    struct Case {
+        const char* what;
+        MessageIndex index;
+        Payload payload;
+    } cases[] = {
+        {"short", kHexSetIndex, Cut(HexSetEvent(id, 0, 5, 5, 2), 1)},
+        {"long", kHexSetIndex, Padded(HexSetEvent(id, 0, 5, 5, 2), 1)},
+        {"x outside", kHexSetIndex, HexSetEvent(id, 0, 32, 5, 2)},
+        {"y outside", kHexHealthIndex, HexHealthEvent(id, 0, 5, 40, 1, 1)},
+        {"health byte not 1", kHexHealthIndex, HexHealthEvent(id, 0, 17, 16, 2, 1)},
+        {"batch count over 126", kHexBatchIndex, HexBatchEvent(id, 0, 127, std::vector<std::pair<uint8_t, uint8_t>>(127, {16, 17}))},
+        {"batch shorter than its count", kHexBatchIndex, HexBatchEvent(id, 0, 3, {{16, 17}, {17, 17}})},
+        {"batch pair outside", kHexBatchIndex, HexBatchEvent(id, 0, 2, {{16, 17}, {17, 77}})},
+        {"unit type 126", kUnitBuiltIndex, UnitBuiltEvent(id, 0, id, 0x123, 20, 20, 0, 126, 1)},
+        {"facing 6", kUnitBuiltIndex, UnitBuiltEvent(id, 0, id, 0x123, 20, 20, 6, 1, 1)},
+        {"unknown owner", kUnitBuiltIndex, UnitBuiltEvent(id, 0, ownerUnknown, 0x123, 20, 20, 0, 1, 1)},
+        {"unit id taken", kUnitBuiltIndex, UnitBuiltEvent(id, 0, id, unit, 20, 20, 0, 1, 1)},
+        {"unknown unit", kUnitDestroyedIndex, UnitDestroyedEvent(id, 0, unit + 77)},
+        {"unknown unit state", kUnitDamageStateIndex, UnitDamageStateEvent(id, 0, unit + 77, 2)},
+        {"projectile kind 114", kHexDamageIndex, HexDamageEvent(id, 17, 16, 10.0f, 0, 114, 0, 0)},
+        {"launch kind 114", kLaunchIndex, LaunchEvent(id, 0, 5, 0, 0, 0, 114)},
+    };
+    const std::vector<UnitKey> unitsBefore = UnitKeys(*oc.copy);
+    HexCell gridBefore[1024];
+    std::memcpy(gridBefore, oc.copy->hexGrid, sizeof gridBefore);
+    net.Use(1);
+    for (const Case& c : cases) {
+        EXPECT_EQ(RegistryApplyOrHold(net.Registry(1), c.index, c.payload.data(), c.payload.size()), 0) << c.what;
+        EXPECT_EQ(std::memcmp(gridBefore, oc.copy->hexGrid, sizeof gridBefore), 0) << c.what;
+        EXPECT_EQ(UnitKeys(*oc.copy), unitsBefore) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace velmora
