@@ -45,7 +45,7 @@ inline constexpr size_t kAnnounceStyleOffset = 101;
 inline constexpr size_t kAnnounceIdOffset = 105;
 inline constexpr size_t kAnnounceFirstUnitOffset = 109;
 inline constexpr size_t kAnnounceUnitEndOffset = 113;
-// The flag of the specification that only the owner's view may act on.
+// The FortSpec flag that only the owner's view may act on (the player view follows it).
 inline constexpr uint32_t kAnnounceClearedFlag = 1u << 24;
 
 // A hex batch: header {id, serial, count} then up to 126 pairs.
