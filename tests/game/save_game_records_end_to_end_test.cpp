@@ -61,7 +61,9 @@ constexpr Placement kForts[4] = {
 std::vector<uint8_t> FourFortMission() {
     ScriptAssembler m;
     m.Label("e0").Emit("yield");
-    m.Label("e1");
+    m.Label("e1").Emit("yield");
+    // The fortresses come once the test has put in its unit table.
+    m.Label("e2").Emit("wait_i8", {I8(2)});
     for (int i = 0; i < 4; ++i) {
         const Placement& p = kForts[i];
         m.Emit("create_str_packed_sel", {Str(p.design), U8(p.kind), Sel(0), Sel(uint8_t(3 + i))});
@@ -69,8 +71,6 @@ std::vector<uint8_t> FourFortMission() {
         m.Emit("set_f32", {Var(0x5d), F32(p.x)}).Emit("set_f32", {Var(0x5f), F32(p.z)});
         m.Emit("set_f32", {Var(0x5b), F32(p.heading)});
     }
-    m.Emit("yield");
-    m.Label("e2");
     m.Label("idle").Emit("wait_i8", {I8(100)}).Emit("jump", {Code("idle")});
     m.Entry(0, "e0").Entry(1, "e1").Entry(2, "e2");
     return m.Bytes();
@@ -162,18 +162,26 @@ protected:
         SimulationFrame(0);
     }
 
-    // Four fortresses in play, two extra units, and shells from the rival's
-    // command unit in flight.
-    void StartBattle() {
+    // Four fortresses in play; with the test's unit table also their
+    // command units, two extra units and shells from the rival's command
+    // unit in flight. (A session restarted for a saved game loads the game's
+    // own tables, so the restart test plays without the test's.)
+    void StartBattle(bool testUnits = true) {
         GameSrand(77);
         ASSERT_EQ(StartGameSession(0), 1);
+        if (testUnits) {
+            InstallSmallUnitTable();
+            InstallSmallProjTable();
+        }
         TheGameClock.Reset();
-        for (int i = 0; i < 6; ++i) Frame();
-        InstallSmallUnitTable();
-        InstallSmallProjTable();
         std::vector<Fort*> forts;
-        for (Fort* f = TheFortList.first; f; f = f->next) forts.push_back(f);
+        for (int frame = 0; frame < 60 && forts.size() < 4; ++frame) {
+            Frame();
+            forts.clear();
+            for (Fort* f = TheFortList.first; f; f = f->next) forts.push_back(f);
+        }
         ASSERT_EQ(forts.size(), 4u);
+        if (!testUnits) return;
         for (int i = 0; i < 2; ++i) {
             auto* unit = new FortUnit;
             const HexPos at{uint32_t(kCoreHexX + 1), uint32_t(kCoreHexY)};
@@ -282,12 +290,14 @@ TEST_F(SaveGameRecordsEndToEndTest, FourFortressesSaveLoadInPlaceAndSaveAgainToT
 }
 
 TEST_F(SaveGameRecordsEndToEndTest, ASaveOfAnotherMissionComesBackThroughTheRestartAndSavesTheSameRecords) {
-    StartBattle();
+    StartBattle(false);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(SaveGame("SaveGame\\battle.sav"));
     std::string bytes = Read("battle.sav");
-    bytes[16 + 1] = 4;  // saved in mission script 4
+    EXPECT_EQ(Count(Chunks(bytes), 2), 4u);
+    bytes[16 + 1] = 4;  // saved in mission script 4, the same script under another number
     dir_.Write("SaveGame/other.sav", bytes);
+    dir_.Write("aiscript/greyvale/mission4.bin", FourFortMission());
     const std::string atSave = Digest();
     for (int i = 0; i < 10; ++i) Frame();
 
