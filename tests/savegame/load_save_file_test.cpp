@@ -10,7 +10,7 @@
 #include "savegame/load_save_file.h"
 #include "savegame/save_link_table.h"
 #include "savegame/save_record_routines.h"
-#include "id_only_record_routines.h"
+#include "support/id_only_record_routines.h"
 #include "support/save_file_writer.h"
 #include "unit/moving_object.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/file/file_system.h"
 #include "savegame/save_game_services.h"
-#include "id_only_record_routines.h"
+#include "support/id_only_record_routines.h"
 #include "savegame/save_record_routines.h"
 #include "savegame/saved_game_flag.h"
 #include "support/temp_dir.h"

@@ -11,7 +11,7 @@
 #include "fort/fort_lists.h"
 #include "savegame/load_save_file.h"
 #include "savegame/scan_save_file.h"
-#include "id_only_record_routines.h"
+#include "support/id_only_record_routines.h"
 #include "savegame/save_record_routines.h"
 #include "support/save_file_writer.h"
 

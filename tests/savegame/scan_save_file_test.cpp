@@ -10,7 +10,7 @@
 #include "savegame/save_record_routines.h"
 #include "savegame/saved_game_flag.h"
 #include "savegame/scan_save_file.h"
-#include "id_only_record_routines.h"
+#include "support/id_only_record_routines.h"
 #include "save_file_fixture.h"
 #include "support/save_file_writer.h"
 
