@@ -39,6 +39,7 @@
 #include "scene/render_scene.h"
 #include "savegame/saved_game_flag.h"
 #include "app/save_game_link.h"
+#include "app/score_screen_link.h"
 
 namespace velmora {
 namespace {
@@ -244,6 +245,7 @@ int WinMain(uintptr_t instance, const char* commandLine) {
     // From here on an allocation failure asks the player through a box.
     InstallHeapErrorBox();
     InstallSaveGameServices();
+    InstallScoreScreenServices();
     if (StartUpRefused()) return 0;
 
     App.instance = instance;

@@ -54,7 +54,9 @@ int UnitTypeIndexOf(const void* type) {
 // games' to fill and link.
 template <bool ToRecord>
 void MapFort(Fort& f, FortSaveRecord& r) {
-    Sync<ToRecord>(f.ownId, r.ownId);
+    // Byte 0 is the id the save numbered the fortress with (the save
+    // code's); the player id travels beside the last attacker.
+    Sync<ToRecord>(f.ownId, r.playerId);
     Sync<ToRecord>(f.requestedFlags, r.requestedFlags);
     Sync<ToRecord>(f.lastAttacker, r.lastAttacker);
     Sync<ToRecord>(f.sideByte, r.sideByte);

@@ -38,11 +38,11 @@ struct BuildOrderSaveRecord {
 };
 
 struct FortSaveRecord {
-    uint8_t ownId = 255;
+    uint8_t ownId = 255;                 // the fortress's id in the save
     uint32_t requestedFlags = 0;
     uint16_t treeNodeIds[2] = {65535, 65535};
     uint8_t lastAttacker = 255;
-    uint8_t sideByte = 0;
+    uint8_t playerId = 255;              // the fortress's own player id (hostility, statistics slot)
     uint32_t lastAttackTime = 0;
     uint8_t builderCommand = 0;
     uint32_t builderTarget = 0;          // x in the low half, y in the high half
@@ -77,7 +77,7 @@ struct FortSaveRecord {
     uint32_t flightValuesDirty = 0;
     uint32_t raw156 = 0;
     float motion[27] = {};               // velocity x .. pickup speed limit, in the fortress's order
-    uint8_t raw268 = 0;
+    uint8_t sideByte = 0;
     uint8_t team = 0;
     uint8_t raw270 = 0;
     uint8_t controlBit0 = 0;

@@ -83,6 +83,9 @@ struct ScoreScreen {
     static void ClearStats(ScoreScreen* screen);
     static void RecordUnitLoss(ScoreScreen* screen, int ownerSlot, int attackerSide, float value);
     static void RecordUnitKill(ScoreScreen* screen, int ownerSlot, int attackerSide, float commandLevel);
+    // The score screen's frame (shell screen 7): counts the results up and,
+    // when it ends, routes the player on and deletes the object.
+    void Frame();
 };
 extern ScoreScreen* Score;
 void DeleteScoreScreen();

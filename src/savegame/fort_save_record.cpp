@@ -24,7 +24,7 @@ const SaveField kHead[] = {
     F(1, K::U32, requestedFlags),
     F(5, K::U16, treeNodeIds),
     F(9, K::U8, lastAttacker),
-    F(10, K::U8, sideByte),
+    F(10, K::U8, playerId),
     F(11, K::U32, lastAttackTime),
     F(15, K::U8, builderCommand),
     F(16, K::U32, builderTarget),
@@ -59,7 +59,7 @@ const SaveField kHead[] = {
     F(152, K::U32, flightValuesDirty),
     F(156, K::U32, raw156),
     F(160, K::F32, motion),
-    F(268, K::U8, raw268),
+    F(268, K::U8, sideByte),
     F(269, K::U8, team),
     F(270, K::U8, raw270),
     F(271, K::U8, controlBit0),
@@ -207,6 +207,8 @@ void PackFortRecord(const Fort& fort, SaveRefResolver& refs, FortSaveRecord* rec
     record->gateLinkId = kNoSaveId;
     FillFortRecord(fort, record);
     using K2 = SaveRefKind;
+    const uint16_t saveId = refs.IdOf(K2::Fort, &fort);
+    record->ownId = saveId < 255 ? uint8_t(saveId) : uint8_t(255);
     for (int i = 0; i < 2; ++i) record->treeNodeIds[i] = refs.IdOf(K2::TreeItem, fort.attachments[i]);
     record->objectRefIds[0] = refs.IdOf(K2::MovingObject, fort.death.blast);
     record->objectRefIds[1] = kNoSaveId;

@@ -8,6 +8,7 @@
 
 #include "fort/fort_record.h"
 #include "savegame/save_field_table.h"
+#include "savegame/save_chunk.h"
 #include "savegame/save_record_limits.h"
 
 namespace velmora {
@@ -16,7 +17,6 @@ class ByteWriter;
 class SaveRefResolver;
 struct Fort;
 
-inline constexpr size_t kFortRecordSize = 14543;
 inline constexpr size_t kBuildOrderRecordSize = 72;
 
 // Where the record's parts start.

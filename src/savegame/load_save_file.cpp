@@ -93,7 +93,7 @@ void RestoreChunk(LoadState& s, const SaveChunkHeader& h, std::span<const uint8_
             const uint8_t* record = s.Record(body, i, h.size);
             MovingObjectList* pool = ObjectPool(s, h.type);
             // An exhausted pool drops the record.
-            if (pool && pool->head) r.restoreObject(pool->head, record, h.size, links);
+            if (pool && pool->head) r.restoreObject(pool, record, h.size, links);
         }
         return;
     case kChunkWorldObjects:

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "savegame/save_chunk.h"
 #include "savegame/save_record_limits.h"
 
 namespace velmora {
@@ -13,7 +14,6 @@ class ByteWriter;
 class PlayerView;
 class SaveRefResolver;
 
-inline constexpr size_t kPlayerViewRecordSize = 154;
 
 namespace player_view_record {
 inline constexpr size_t kPlayerIndex = 0;

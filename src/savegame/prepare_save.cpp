@@ -5,6 +5,7 @@
 #include "game/game_choices.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
+#include "game/simulation_frame.h"
 #include "gameui/radar/nav_points.h"
 #include "gameui/tree/tree_state.h"
 #include "unit/moving_object.h"
@@ -84,7 +85,9 @@ void WriteSaveHeader(SaveContext& c) {
         h.slotStates[s] = int16_t(int8_t(TheNavPoints.visited[s]));
     }
     h.markedItem = int16_t(TreeMarkedItem);
-    h.gameTime = TheGameClock.Now();
+    // A game loaded but not yet stepped stands at the time it will resume
+    // at, not at the clock's.
+    h.gameTime = ClockResyncFlag ? uint32_t(GameTimeOffset) : TheGameClock.Now();
     h.view = (PlayerViews && CurrentPlayerView) ? uint8_t(CurrentPlayerView - PlayerViews) : 0;
 }
 

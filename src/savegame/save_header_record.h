@@ -8,10 +8,10 @@
 #include <cstdint>
 
 #include "platform/base/byte_io.h"
+#include "savegame/save_ref_resolver.h"
 
 namespace velmora {
 
-inline constexpr uint16_t kNoSaveId = 65535;
 inline constexpr int kSaveTreeRootCount = 6;
 inline constexpr int kSaveObjectSlotCount = 8;
 inline constexpr int kSaveIdentitySize = 7;

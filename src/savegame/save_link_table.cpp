@@ -16,6 +16,12 @@ bool SaveLinkTable::Store(SaveKind kind, uint16_t id, void* object) {
     return true;
 }
 
+bool SaveLinkTable::Register(SaveKind kind, uint16_t id, void* object) {
+    if (id >= tables_[kind].size() || tables_[kind][id]) return false;
+    tables_[kind][id] = object;
+    return true;
+}
+
 void* SaveLinkTable::At(SaveKind kind, uint16_t id) const {
     return id < tables_[kind].size() ? tables_[kind][id] : nullptr;
 }
@@ -37,12 +43,27 @@ void SaveLinkTable::Resolve(SaveKind kind, uint16_t id, void* field) {
     pending_[kind].push_back(SaveFixup{id, field});
 }
 
+void SaveLinkTable::Resolve(SaveKind kind, uint16_t id, std::function<void(void*)> set) {
+    if (id >= kNoSaveId || id >= tables_[kind].size()) {
+        set(nullptr);
+        return;
+    }
+    if (void* known = tables_[kind][id]) {
+        set(known);
+        return;
+    }
+    set(nullptr);
+    pendingSetters_[kind].push_back(PendingSetter{id, std::move(set)});
+}
+
 void SaveLinkTable::ResolveFixups() {
     static constexpr SaveKind kOrder[kSaveKindCount] = {kSaveKindFort, kSaveKindObject, kSaveKindUnit,
                                                         kSaveKindWorldObject, kSaveKindTreeItem};
     for (SaveKind kind : kOrder) {
         for (const SaveFixup& f : pending_[kind]) Fill(f.field, At(kind, f.id));
         pending_[kind].clear();
+        for (const PendingSetter& p : pendingSetters_[kind]) p.set(At(kind, p.id));
+        pendingSetters_[kind].clear();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "savegame/save_context.h"
@@ -30,11 +31,19 @@ public:
     bool Store(SaveKind kind, uint16_t id, void* object);
     void* At(SaveKind kind, uint16_t id) const;
     size_t Size(SaveKind kind) const { return tables_[kind].size(); }
-    size_t PendingCount(SaveKind kind) const { return pending_[kind].size(); }
+    size_t PendingCount(SaveKind kind) const { return pending_[kind].size() + pendingSetters_[kind].size(); }
+
+    // Stores a restored object at its id only when the id lies inside the
+    // table and nothing was stored there yet: a record claiming an id that
+    // another record holds is refused.
+    bool Register(SaveKind kind, uint16_t id, void* object);
 
     // Fills the pointer field at `field` from id: null for none, the object
     // when known, else a fix-up for the end.
     void Resolve(SaveKind kind, uint16_t id, void* field);
+    // The same for a setter: called with the object (or null for none) at
+    // once when it is known, else when the fix-ups run.
+    void Resolve(SaveKind kind, uint16_t id, std::function<void(void*)> set);
     // Fills every queued field from the tables (null for ids that never
     // appeared), kinds in the order fortresses, moving objects, units,
     // world objects, tree items; the lists are emptied.
@@ -43,6 +52,11 @@ public:
 private:
     std::vector<void*> tables_[kSaveKindCount];
     std::vector<SaveFixup> pending_[kSaveKindCount];
+    struct PendingSetter {
+        uint16_t id;
+        std::function<void(void*)> set;
+    };
+    std::vector<PendingSetter> pendingSetters_[kSaveKindCount];
 };
 
 // The typed resolvers the record routines use.

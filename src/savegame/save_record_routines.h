@@ -8,22 +8,20 @@
 // `record` is a scratch buffer of exactly the kind's record size, zeroed
 // before every record; `context` is the SaveContext of the save (pack: the
 // ids of every saved object) or of the scan (check: the header's counts);
-// `links` is the load's SaveLinkTable, where restore stores the rebuilt
+// `links` is the load's SaveLinkTable, where restore registers the rebuilt
 // object at its saved id and resolves the ids it holds. The targets:
 //
 //   fort         a free fortress taken from the pool     (14543 bytes)
 //   unit         the fortress the unit stands on         (1146 bytes)
-//   object       a free object taken from its pool       (298 bytes)
+//   object       the pool (free list) the object comes from (298 bytes)
 //   worldObject  the next world object of kind 6         (114 bytes)
 //   treeItem     none: restore makes the item            (237 bytes)
 //   view         the player view of the record's index   (154 bytes)
 //   script       the mission's script machine            (4833 bytes)
 //
-// TheSaveRecordRoutines starts as StandInSaveRecordRoutines(): records of
-// the right size, checks that accept, and restores that only bring the
-// objects back into their lists at the ids their records carry (first two
-// bytes). The real codecs replace entries by assigning the pointers; tests
-// replace them likewise.
+// TheSaveRecordRoutines starts as RecordCodecRoutines(): each kind's
+// record codec, reached through SaveLinkRefs. Tests may replace entries
+// by assigning the pointers.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +32,7 @@ namespace velmora {
 struct Fort;
 struct FortUnit;
 struct MovingObject;
+struct MovingObjectList;
 struct WorldObject;
 class PlayerView;
 class MenuTreeItem;
@@ -54,7 +53,7 @@ struct SaveRecordRoutines {
 
     int (*packObject)(const MovingObject* object, uint8_t* record, size_t size, const SaveContext* context);
     SaveCheckRoutine checkObject;
-    int (*restoreObject)(MovingObject* object, const uint8_t* record, size_t size, SaveLinkTable* links);
+    int (*restoreObject)(MovingObjectList* pool, const uint8_t* record, size_t size, SaveLinkTable* links);
 
     int (*packWorldObject)(const WorldObject* object, uint8_t* record, size_t size, const SaveContext* context);
     SaveCheckRoutine checkWorldObject;
@@ -73,7 +72,8 @@ struct SaveRecordRoutines {
     int (*restoreScript)(ScriptVM* machine, const uint8_t* record, size_t size, SaveLinkTable* links);
 };
 
-SaveRecordRoutines StandInSaveRecordRoutines();
+// The codecs of every record kind.
+SaveRecordRoutines RecordCodecRoutines();
 
 // The routines every save and load uses.
 extern SaveRecordRoutines TheSaveRecordRoutines;

@@ -1,11 +1,14 @@
 #include "savegame/scan_save_file.h"
 
+#include <vector>
+
 #include "frontend/front_end_state.h"
 #include "game/game_choices.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
 #include "savegame/save_blocks.h"
 #include "savegame/save_chunk.h"
+#include "savegame/save_context.h"
 #include "savegame/save_record_routines.h"
 #include "savegame/saved_game_flag.h"
 
@@ -40,6 +43,72 @@ bool RecordsPass(const SaveChunkHeader& h, std::span<const uint8_t> body, const 
     return true;
 }
 
+// Which kind of saved object a chunk's records are, and where each record
+// keeps its own id; -1 for chunks of no numbered kind.
+int NumberedKind(uint32_t type) {
+    switch (type) {
+    case kChunkFort: return kSaveKindFort;
+    case kChunkUnits: return kSaveKindUnit;
+    case kChunkObjectsFirst:
+    case kChunkObjectsSecond:
+    case kChunkObjectsThird:
+    case kChunkFortObjects: return kSaveKindObject;
+    case kChunkWorldObjects: return kSaveKindWorldObject;
+    case kChunkTreeItems: return kSaveKindTreeItem;
+    default: return -1;
+    }
+}
+
+uint16_t OwnId(int kind, const uint8_t* record) {
+    switch (kind) {
+    case kSaveKindFort: return record[0];
+    case kSaveKindTreeItem: return LoadU16LE(record + 1);
+    default: return LoadU16LE(record);
+    }
+}
+
+uint32_t HeaderCount(const SaveHeaderRecord& h, int kind) {
+    switch (kind) {
+    case kSaveKindFort: return h.fortCount;
+    case kSaveKindUnit: return h.unitCount;
+    case kSaveKindObject: return h.objectCount;
+    case kSaveKindWorldObject: return h.worldObjectCount;
+    default: return h.treeItemCount;
+    }
+}
+
+// The records of each numbered kind: as many as the header counts, each id
+// below that count and used once. A load registers objects at these ids,
+// so a second record on an id, or records the header does not count,
+// would leave objects the links cannot reach.
+struct RecordTally {
+    std::vector<bool> seen[kSaveKindCount];
+    uint32_t present[kSaveKindCount] = {};
+    bool bad = false;
+
+    void Start(const SaveHeaderRecord& h) {
+        for (int k = 0; k < kSaveKindCount; ++k) seen[k].assign(HeaderCount(h, k), false);
+    }
+    void Add(const SaveChunkHeader& h, std::span<const uint8_t> body) {
+        const int kind = NumberedKind(h.type);
+        if (kind < 0 || h.size < 3) return;
+        for (uint32_t i = 0; i < h.count; ++i) {
+            ++present[kind];
+            const uint16_t id = OwnId(kind, body.data() + size_t(i) * h.size);
+            if (id >= seen[kind].size() || seen[kind][id]) {
+                bad = true;
+                continue;
+            }
+            seen[kind][id] = true;
+        }
+    }
+    bool MatchesHeader() const {
+        for (int k = 0; k < kSaveKindCount; ++k)
+            if (present[k] != seen[k].size()) return false;
+        return true;
+    }
+};
+
 }  // namespace
 
 bool ReadSaveFileBytes(const char* name, std::vector<uint8_t>& out) {
@@ -58,6 +127,7 @@ bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c) {
     ByteReader in(bytes);
     bool headerFound = false;
     bool bad = false;
+    RecordTally tally;
     for (;;) {
         SaveChunkHeader h = ReadChunkHeader(in);
         if (!in.ok() || !h.VersionOk()) return false;
@@ -78,11 +148,15 @@ bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c) {
             c.header = SaveHeaderRecord::Read(record);
             headerFound = true;
             if (!c.header.Plausible()) bad = true;
+            tally.Start(c.header);
             continue;
         }
         if (!RecordsPass(h, body, c)) bad = true;
+        // Records before the header have nothing to be counted against.
+        if (!headerFound && NumberedKind(h.type) >= 0) bad = true;
+        tally.Add(h, body);
     }
-    return headerFound && !bad;
+    return headerFound && !bad && !tally.bad && tally.MatchesHeader();
 }
 
 bool ScanSaveFile(SaveHeaderRecord* header, const char* name) {

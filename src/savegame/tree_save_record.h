@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "savegame/save_chunk.h"
 #include "savegame/save_record_limits.h"
 
 namespace velmora {
@@ -17,7 +18,6 @@ class MenuTreeItem;
 class SaveRefResolver;
 struct ClipRect;
 
-inline constexpr size_t kTreeItemRecordSize = 237;
 inline constexpr uint8_t kTreeTagCount = 13;
 
 namespace tree_record {

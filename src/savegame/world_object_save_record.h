@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "savegame/save_chunk.h"
 #include "savegame/save_record_limits.h"
 
 namespace velmora {
@@ -15,7 +16,6 @@ class ByteWriter;
 class SaveRefResolver;
 struct WorldObject;
 
-inline constexpr size_t kWorldObjectRecordSize = 114;
 // The walk whose objects are saved.
 inline constexpr int kSavedWorldObjectKind = 6;
 

@@ -108,7 +108,7 @@ protected:
     void TearDown() override {
         ShutdownGameSession();
         TheSaveGameServices = DefaultSaveGameServices();
-        TheSaveRecordRoutines = StandInSaveRecordRoutines();
+        TheSaveRecordRoutines = RecordCodecRoutines();
         ParkedFort = ParkedFortRecord{};
         delete Score;
         Score = nullptr;
@@ -210,8 +210,8 @@ TEST_F(SaveGameEndToEndTest, SaveScanLoadInPlaceAndSaveAgain) {
     // itself come out byte for byte the same.
     ASSERT_TRUE(SaveGame("SaveGame\\slot2.sav"));
     const auto secondChunks = Chunks(Read("slot2.sav"));
-    for (uint32_t type : {2u, 10u, 11u, 12u, 14u, 15u, 16u, 0u}) {
-        ASSERT_FALSE(ChunksOf(firstChunks, {type}).empty()) << type;
+    for (uint32_t type = 0; type < 17; ++type) {
+        EXPECT_EQ(ChunksOf(secondChunks, {type}).size(), ChunksOf(firstChunks, {type}).size()) << type;
         EXPECT_TRUE(ChunksOf(secondChunks, {type}) == ChunksOf(firstChunks, {type})) << type;
     }
     // The header's identity, fortress count, view and fog mode.
@@ -256,7 +256,7 @@ TEST_F(SaveGameEndToEndTest, ADamagedFileIsRefusedAndTheGameRunsOnUntouched) {
     TheSaveRecordRoutines.checkFort = [](const uint8_t*, size_t, const SaveContext*) { return 0; };
     EXPECT_FALSE(LoadGame("SaveGame\\slot1.sav"));
     EXPECT_EQ(Digest(), before);
-    TheSaveRecordRoutines = StandInSaveRecordRoutines();
+    TheSaveRecordRoutines = RecordCodecRoutines();
     Frame();  // and the game still runs
 }
 

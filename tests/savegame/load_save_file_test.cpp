@@ -10,6 +10,7 @@
 #include "savegame/load_save_file.h"
 #include "savegame/save_link_table.h"
 #include "savegame/save_record_routines.h"
+#include "support/id_only_record_routines.h"
 #include "support/save_file_writer.h"
 #include "unit/moving_object.h"
 
@@ -30,6 +31,7 @@ protected:
         forts_[0] = new Fort(&TheFortList, &TheFortFreeList);
         forts_[1] = new Fort(&TheFortList, &TheFortFreeList);
         SaveRecordRoutines& r = TheSaveRecordRoutines;
+        r = IdOnlyRecordRoutines();
         r.restoreFort = [](Fort* fort, const uint8_t* rec, size_t size, SaveLinkTable* links) {
             g_log.push_back("fort " + std::to_string(rec[0]) + " size " + std::to_string(size));
             links->Store(kSaveKindFort, LoadU16LE(rec), fort);
@@ -44,7 +46,7 @@ protected:
             ResolveFortRef(*links, 1, &g_unitTarget);
             return 1;
         };
-        r.restoreObject = [](MovingObject*, const uint8_t* rec, size_t, SaveLinkTable*) {
+        r.restoreObject = [](MovingObjectList*, const uint8_t* rec, size_t, SaveLinkTable*) {
             g_log.push_back("object " + std::to_string(rec[0]));
             return 1;
         };
@@ -60,7 +62,7 @@ protected:
         }
         TheFortList = FortList{};
         TheFortFreeList = FortList{};
-        TheSaveRecordRoutines = StandInSaveRecordRoutines();
+        TheSaveRecordRoutines = RecordCodecRoutines();
     }
     bool Load(const SaveFileWriter& w) {
         SaveContext c;

@@ -1,5 +1,5 @@
-// A file layer rooted in a fresh folder, and the save code's globals put
-// back after every test.
+// A file layer rooted in a fresh folder, the id-only record routines, and
+// the save code's globals put back after every test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include "platform/file/file_system.h"
 #include "savegame/save_game_services.h"
+#include "support/id_only_record_routines.h"
 #include "savegame/save_record_routines.h"
 #include "savegame/saved_game_flag.h"
 #include "support/temp_dir.h"
@@ -17,10 +18,13 @@ namespace velmora::test {
 
 class SaveFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_NE(FileSystem::Create(dir_.Path()), nullptr); }
+    void SetUp() override {
+        ASSERT_NE(FileSystem::Create(dir_.Path()), nullptr);
+        TheSaveRecordRoutines = IdOnlyRecordRoutines();
+    }
     void TearDown() override {
         FileSystem::Destroy();
-        TheSaveRecordRoutines = StandInSaveRecordRoutines();
+        TheSaveRecordRoutines = RecordCodecRoutines();
         TheSaveGameServices = DefaultSaveGameServices();
         SavedGameFlag = 0;
         SavePath.clear();

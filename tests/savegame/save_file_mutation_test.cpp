@@ -1,6 +1,6 @@
 // Damaged files in bulk: seeded mutations of a full save (bytes changed,
 // chunks cut, counts and sizes rewritten) go through the scanner and the
-// loader with the stand-in record routines and two free fortresses. Every
+// loader with records that carry only their ids and two free fortresses. Every
 // file the scanner calls good must load; none may crash or read past its
 // end (the sanitizers watch).
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include "fort/fort_lists.h"
 #include "savegame/load_save_file.h"
 #include "savegame/scan_save_file.h"
+#include "support/id_only_record_routines.h"
+#include "savegame/save_record_routines.h"
 #include "support/save_file_writer.h"
 
 namespace velmora {
@@ -31,6 +33,7 @@ std::vector<uint8_t> FullSave() {
 }
 
 TEST(SaveFileMutationTest, GoodScansLoadAndNothingCrashes) {
+    TheSaveRecordRoutines = IdOnlyRecordRoutines();
     Fort* forts[2] = {new Fort(&TheFortList, &TheFortFreeList), new Fort(&TheFortList, &TheFortFreeList)};
     const std::vector<uint8_t> base = FullSave();
     {
@@ -75,6 +78,7 @@ TEST(SaveFileMutationTest, GoodScansLoadAndNothingCrashes) {
     }
     TheFortList = FortList{};
     TheFortFreeList = FortList{};
+    TheSaveRecordRoutines = RecordCodecRoutines();
 }
 
 }  // namespace

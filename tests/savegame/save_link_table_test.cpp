@@ -3,6 +3,7 @@
 // null; fix-ups to ids that never appeared end as null.
 #include <gtest/gtest.h>
 
+#include "savegame/save_link_refs.h"
 #include "savegame/save_link_table.h"
 
 namespace velmora {
@@ -73,6 +74,48 @@ TEST(SaveLinkTableTest, KindsAreSeparateTables) {
     EXPECT_EQ(item, nullptr);
     EXPECT_EQ(links.PendingCount(kSaveKindTreeItem), 1u);
     EXPECT_EQ(links.Size(kSaveKindTreeItem), 3u);
+}
+
+}  // namespace
+}  // namespace velmora
+
+// The records' side of the table (SaveLinkRefs): an object registers only
+// inside the table and on a free id; a link to an object restored later
+// waits for the fix-ups; while a save is written, ids come from its
+// numbering.
+namespace velmora {
+namespace {
+
+TEST(SaveLinkRefsTest, RegisterOnceInsideTheTableAndLinksWaitForLaterObjects) {
+    SaveLinkTable links(Counts(2, 3, 1));
+    SaveLinkRefs refs(nullptr, &links);
+    int a = 0, b = 0, c = 0;
+    EXPECT_TRUE(refs.Register(SaveRefKind::Unit, 1, &a));
+    EXPECT_FALSE(refs.Register(SaveRefKind::Unit, 1, &b));  // taken
+    EXPECT_FALSE(refs.Register(SaveRefKind::Unit, 3, &b));  // beyond the header's count
+    EXPECT_FALSE(refs.Register(SaveRefKind::Unit, kNoSaveId, &b));
+    EXPECT_EQ(links.At(kSaveKindUnit, 1), &a);
+    void* now = &c;
+    void* later = &c;
+    void* never = &c;
+    refs.Link(SaveRefKind::Unit, 1, [&](void* o) { now = o; });
+    refs.Link(SaveRefKind::Fort, 1, [&](void* o) { later = o; });
+    refs.Link(SaveRefKind::Fort, 0, [&](void* o) { never = o; });
+    EXPECT_EQ(now, &a);
+    EXPECT_EQ(later, nullptr);
+    EXPECT_EQ(links.PendingCount(kSaveKindFort), 2u);
+    EXPECT_TRUE(refs.Register(SaveRefKind::Fort, 1, &b));
+    ResolveSaveFixups(links);
+    EXPECT_EQ(later, &b);
+    EXPECT_EQ(never, nullptr);
+
+    SaveContext save;
+    save.ids[kSaveKindTreeItem][&c] = 2;
+    SaveLinkRefs numbering(&save, nullptr);
+    EXPECT_EQ(numbering.IdOf(SaveRefKind::TreeItem, &c), 2);
+    EXPECT_EQ(numbering.IdOf(SaveRefKind::TreeItem, &a), kNoSaveId);
+    EXPECT_EQ(numbering.IdOf(SaveRefKind::Fort, nullptr), kNoSaveId);
+    EXPECT_FALSE(numbering.Register(SaveRefKind::Fort, 0, &a));
 }
 
 }  // namespace

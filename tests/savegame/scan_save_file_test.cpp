@@ -10,6 +10,7 @@
 #include "savegame/save_record_routines.h"
 #include "savegame/saved_game_flag.h"
 #include "savegame/scan_save_file.h"
+#include "support/id_only_record_routines.h"
 #include "save_file_fixture.h"
 #include "support/save_file_writer.h"
 
@@ -24,9 +25,18 @@ bool Scan(const std::vector<uint8_t>& bytes) {
     return ScanSaveBytes(bytes, c);
 }
 
-TEST(ScanSaveBytesTest, TheScanTable) {
+// The scan's own rules, over records that carry only their ids.
+class ScanSaveBytesTest : public ::testing::Test {
+protected:
+    void SetUp() override { TheSaveRecordRoutines = IdOnlyRecordRoutines(); }
+    void TearDown() override { TheSaveRecordRoutines = RecordCodecRoutines(); }
+};
+
+TEST_F(ScanSaveBytesTest, TheScanTable) {
     SaveHeaderFields header;
     header.forts = 1;
+    header.units = 2;
+    const SaveHeaderFields none;  // a game without objects
     struct Case {
         const char* what;
         std::function<void(SaveFileWriter&)> build;
@@ -36,7 +46,7 @@ TEST(ScanSaveBytesTest, TheScanTable) {
         {"good", [&](SaveFileWriter& w) { w.Header(header).Script().Records(2, 1).Records(3, 2).Blocks().Route(0, 0, {}).End(); }, true},
         {"first chunk version 1.0", [&](SaveFileWriter& w) { w.Chunk(1, 1, 68, SaveHeaderBytes(header), 1.0f).Blocks().End(); }, false},
         {"chunk 10 with 3 records", [&](SaveFileWriter& w) { w.Header(header).Chunk(10, 3, Sizes::kView, std::vector<uint8_t>(3 * Sizes::kView)).End(); }, false},
-        {"type 17 skipped", [&](SaveFileWriter& w) { w.Header(header).Chunk(17, 2, 5, std::vector<uint8_t>(10, 0xEE)).Blocks().End(); }, true},
+        {"type 17 skipped", [&](SaveFileWriter& w) { w.Header(none).Chunk(17, 2, 5, std::vector<uint8_t>(10, 0xEE)).Blocks().End(); }, true},
         {"no end chunk", [&](SaveFileWriter& w) { w.Header(header).Blocks(); }, false},
         {"end chunk cut short", [&](SaveFileWriter& w) { w.Header(header).Blocks().End().Truncate(3); }, false},
         {"wrong fortress size", [&](SaveFileWriter& w) { w.Header(header).Chunk(2, 1, 14542, std::vector<uint8_t>(14542)).End(); }, false},
@@ -44,11 +54,16 @@ TEST(ScanSaveBytesTest, TheScanTable) {
         {"body past the end", [&](SaveFileWriter& w) { w.Header(header).Chunk(17, 1, 1000, std::vector<uint8_t>(10)); }, false},
         {"count x size past 32 bits", [&](SaveFileWriter& w) { w.Header(header).Chunk(17, 0x10000, 0x10000, {}).End(); }, false},
         {"statistics slot 4", [&](SaveFileWriter& w) { w.Header(header).Blocks(4).End(); }, false},
-        {"statistics slot 3", [&](SaveFileWriter& w) { w.Header(header).Blocks(3).End(); }, true},
+        {"statistics slot 3", [&](SaveFileWriter& w) { w.Header(none).Blocks(3).End(); }, true},
         {"world 14", [&](SaveFileWriter& w) { auto h = header; h.identity[0] = 14; w.Header(h).End(); }, false},
         {"game kind 4", [&](SaveFileWriter& w) { auto h = header; h.identity[4] = 4; w.Header(h).End(); }, false},
         {"view 4", [&](SaveFileWriter& w) { auto h = header; h.view = 4; w.Header(h).End(); }, false},
         {"fog mode 9", [&](SaveFileWriter& w) { auto h = header; h.fog = 9; w.Header(h).End(); }, false},
+        {"more units than the header counts", [&](SaveFileWriter& w) { auto h = header; h.units = 1; w.Header(h).Records(2, 1).Records(3, 2).End(); }, false},
+        {"fewer units than the header counts", [&](SaveFileWriter& w) { auto h = header; h.units = 3; w.Header(h).Records(2, 1).Records(3, 2).End(); }, false},
+        {"two fortresses on one id", [&](SaveFileWriter& w) { auto h = header; h.forts = 2; h.units = 0; w.Header(h).Records(2, 1, 0).Records(2, 1, 0).End(); }, false},
+        {"a unit id beyond the count", [&](SaveFileWriter& w) { w.Header(header).Records(2, 1).Records(3, 2, 1).End(); }, false},
+        {"records before the header", [&](SaveFileWriter& w) { w.Records(2, 1).Header(header).Records(3, 2).End(); }, false},
         {"header of 67 bytes", [&](SaveFileWriter& w) { w.Chunk(1, 1, 67, std::vector<uint8_t>(67)).End(); }, false},
     };
     for (const Case& c : cases) {
@@ -58,7 +73,7 @@ TEST(ScanSaveBytesTest, TheScanTable) {
     }
 }
 
-TEST(ScanSaveBytesTest, EveryRecordGoesThroughItsCheck) {
+TEST_F(ScanSaveBytesTest, EveryRecordGoesThroughItsCheck) {
     static int checked = 0;
     checked = 0;
     TheSaveRecordRoutines.checkUnit = [](const uint8_t* record, size_t size, const SaveContext* c) {
@@ -67,12 +82,13 @@ TEST(ScanSaveBytesTest, EveryRecordGoesThroughItsCheck) {
         return int(size == Sizes::kUnit && c->header.unitCount == 2 && record[2] != 2);
     };
     SaveHeaderFields header;
+    header.forts = 1;
     header.units = 2;
     SaveFileWriter w;
     w.Header(header).Records(2, 1).Records(3, 2).End();  // the second unit's bytes are 2: refused
     EXPECT_FALSE(Scan(w.Bytes()));
     EXPECT_EQ(checked, 2);
-    TheSaveRecordRoutines = StandInSaveRecordRoutines();
+    TheSaveRecordRoutines = IdOnlyRecordRoutines();
     EXPECT_TRUE(Scan(w.Bytes()));
 }
 

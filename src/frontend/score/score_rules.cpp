@@ -90,7 +90,11 @@ ScoreLayout LayOutScore(int32_t w, int32_t labelWidth, int columns, int32_t outc
     if (columns > kScorePlayerCount) columns = kScorePlayerCount;
     l.columnWidth = (w - labelWidth - 10) / 4;
     l.x[0] = (w - (l.columnWidth * columns + labelWidth)) / 2;
-    for (int k = 1; k <= columns; ++k) l.x[k] = l.x[k - 1] + l.columnWidth;
+    // The label column is as wide as its widest label: the player columns
+    // start after it (stepping the first by a column width would put it
+    // over the labels when they are wider, and the last off the screen
+    // when they are narrower).
+    for (int k = 1; k <= columns; ++k) l.x[k] = l.x[k - 1] + (k == 1 ? labelWidth : l.columnWidth);
     l.outcomeX = w / 2 - outcomeWidth / 2;
     l.topMargin = 3 * lineHeight;
     return l;

@@ -112,10 +112,18 @@ TEST(ScoreRulesTest, LayoutFormulas) {
     ScoreLayout l = LayOutScore(640, 200, 2, 90, 12);
     EXPECT_EQ(l.columnWidth, 107);
     EXPECT_EQ(l.x[0], 113);
-    EXPECT_EQ(l.x[1], 220);
-    EXPECT_EQ(l.x[2], 327);
+    EXPECT_EQ(l.x[1], 313);  // after the labels
+    EXPECT_EQ(l.x[2], 420);
     EXPECT_EQ(l.outcomeX, 275);
     EXPECT_EQ(l.topMargin, 36);
+    // Whatever the labels' width, four columns stay on the screen, right of
+    // the labels.
+    for (int32_t labels : {20, 107, 150, 300}) {
+        const ScoreLayout four = LayOutScore(640, labels, 4, 90, 12);
+        EXPECT_GE(four.x[1], four.x[0] + labels) << labels;
+        EXPECT_LE(four.x[4] + four.columnWidth, 640) << labels;
+        EXPECT_GE(four.x[0], 0) << labels;
+    }
 }
 
 TEST(ScoreRulesTest, ACareerShowsOneColumn) {

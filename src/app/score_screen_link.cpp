@@ -1,0 +1,12 @@
+#include "app/score_screen_link.h"
+
+#include "app/shell.h"
+#include "frontend/score/score_screen_services.h"
+
+namespace velmora {
+
+void InstallScoreScreenServices() {
+    TheScoreScreenServices.showScreen = [](int32_t id) { ShellScreenId = id; };
+}
+
+}  // namespace velmora

@@ -1,0 +1,155 @@
+// The score screen's frame: opening (state 0), the display (1, 2), the
+// player's click (3) and the ending (4).
+#include <algorithm>
+
+#include "frontend/front_end_state.h"
+#include "frontend/score/score_display.h"
+#include "frontend/score/score_screen_services.h"
+#include "gui/surface/edge_fades.h"
+#include "gui/surface/gui_display.h"
+#include "gui/text/font_manager.h"
+#include "platform/base/game_random.h"
+
+namespace velmora {
+
+std::unique_ptr<ScoreDisplay> TheScoreDisplay;
+
+namespace {
+
+constexpr const char* kScoreArtPaths[] = {"rdata\\ScoreArt.blk", "data\\ScoreArt.blk"};
+constexpr float kDarkenCap = 0.6f;
+constexpr int32_t kDarkenMargin = 25;
+constexpr int kFirstLabelEntry = 2;
+constexpr int kLastLabelEntry = 15;
+constexpr int kWonEntry = 0;
+constexpr int kLostEntry = 1;
+
+enum ScoreState : uint8_t { kOpening = 0, kShowing = 1, kCounting = 2, kClicked = 3, kEnding = 4 };
+
+void OpenBackground(ScoreDisplay& d) {
+    for (const char* path : kScoreArtPaths)
+        if (d.art.Open(path)) break;
+    if (d.art.IsOpen()) d.background.CreateFromImage(d.backgroundFrame, &d.art, 0);
+}
+
+void LayOut(ScoreDisplay& d, FontManager& fonts, const ScoreScreenServices& s, bool won) {
+    fonts.SelectFont(kScoreLabelFont);
+    int32_t labelWidth = 0;
+    for (int e = kFirstLabelEntry; e <= kLastLabelEntry; ++e)
+        if (const char* t = s.text(e)) labelWidth = std::max(labelWidth, fonts.TextWidth(t));
+    const int32_t lineHeight = fonts.LineHeight();
+    fonts.SelectFont(kScoreWonFont);
+    const char* outcome = s.text(won ? kWonEntry : kLostEntry);
+    const int32_t outcomeWidth = outcome ? fonts.TextWidth(outcome) : 0;
+    d.outcomeLineHeight = fonts.LineHeight();
+    d.lineHeight = lineHeight;
+    d.layout = LayOutScore(GuiScreenWidth, labelWidth, d.columnCount, outcomeWidth, lineHeight);
+}
+
+// The table's area of the background darkened, fading in from its edges.
+void DarkenTable(ScoreDisplay& d) {
+    SurfaceHolder& bg = d.background;
+    if (!bg.surface || GuiPixelDepth != 16) return;
+    const int32_t left = std::max<int32_t>(d.layout.x[0] - kDarkenMargin, 0);
+    const int32_t right =
+        std::min<int32_t>(d.layout.x[d.columnCount] + d.layout.columnWidth + kDarkenMargin, GuiScreenWidth);
+    DisplayRect rect{left - bg.dst.left, 0, right - bg.dst.left, bg.height};
+    rect.left = std::max<int32_t>(rect.left, 0), rect.right = std::min(rect.right, bg.width);
+    if (rect.right > rect.left) DarkenRect16(bg.surface, rect, kDarkenCap);
+}
+
+void Open(ScoreScreen& score, const ScoreScreenServices& s) {
+    // A network game whose host has left has no score to show.
+    if (NetworkGameFlag && s.hostGone()) {
+        s.resetMainMenu();
+        s.showScreen(0);
+        return;
+    }
+    auto d = std::make_unique<ScoreDisplay>();
+    d->columnCount = SelectScoreColumns(score, GameKind, d->columns);
+    const bool won = LocalPlayerWon(score);
+    d->backgroundFrame = (won ? 0 : 2) + (GameRand() & 1);
+    ComputeScoreFields(score, std::clamp(s.goalCount(), 0, 3));
+    StartCountUp(score, d->countUp);
+    OpenBackground(*d);
+    if (TheFontManager) LayOut(*d, *TheFontManager, s, won);
+    DarkenTable(*d);
+    d->frameCounter = d->drawCounter = 0;
+    s.selectCursor(0);
+    s.flushMouse();
+    d->state = (InGameMenuEndFlag || GameKind == 0) ? kEnding : kShowing;
+    d->owner = &score;
+    TheScoreDisplay = std::move(d);
+}
+
+void Show(ScoreScreen& score, ScoreDisplay& d, const ScoreScreenServices& s) {
+    if (NetworkGameFlag) s.pumpNetwork();
+    Surface* target = GuiBackSurface;
+    const int32_t pages = std::max<int32_t>(FlipPageCount, 1);
+    if (TheFontManager && target) {
+        FontManager& fonts = *TheFontManager;
+        if (d.frameCounter < pages) DrawScoreStatic(score, d, fonts, s, target);
+        if (d.drawCounter < pages)
+            DrawScoreNumbers(score, d, fonts, target);
+        else if (d.drawCounter < 2 * pages)
+            DrawScoreGoals(score, d, fonts, s, target);
+    }
+    ++d.drawCounter;
+    // While the numbers count up they are drawn again on every page.
+    const int sound = CountUpFrame(score, d.countUp);
+    if (sound >= 0) {
+        s.playSound(sound);
+        d.drawCounter = 0;
+    }
+    ++d.frameCounter;
+    if (s.clicked()) d.state = kClicked;
+}
+
+void End(const ScoreScreenServices& s) {
+    s.selectCursor(3);
+    const ScoreRoute route = RouteAfterScore(GameKind, Score && LocalPlayerWon(*Score), CurrentMission);
+    if (GameKind == 1) {
+        if (route.screenId != 0) TrainingFlag = 0;
+    } else {
+        SetupGameFlag = route.setupFlag;
+        NetworkGameFlag = route.networkFlag;
+        TrainingFlag = route.trainingFlag;
+    }
+    int32_t screen = route.screenId;
+    bool resetMenu = route.resetMainMenu;
+    if (route.newSetupScreen && !s.createSetupScreen(GameKind == 3)) {
+        // Screen 11 without its object would run nothing: the player goes
+        // to the main menu, out of any network game.
+        if (NetworkGameFlag) s.closeNetworkGame();
+        SetupGameFlag = NetworkGameFlag = TrainingFlag = 0;
+        screen = 0;
+        resetMenu = true;
+    }
+    if (resetMenu) s.resetMainMenu();
+    s.showScreen(screen);
+    TheScoreDisplay.reset();
+    DeleteScoreScreen();
+}
+
+}  // namespace
+
+void ScoreScreen::Frame() {
+    const ScoreScreenServices& s = TheScoreScreenServices;
+    // A display left by a score screen deleted elsewhere is not this one's.
+    if (TheScoreDisplay && TheScoreDisplay->owner != this) TheScoreDisplay.reset();
+    if (!TheScoreDisplay) {
+        // Opening takes the whole frame.
+        Open(*this, s);
+        return;
+    }
+    ScoreDisplay& d = *TheScoreDisplay;
+    switch (d.state) {
+    case kShowing: d.state = kCounting; return;
+    case kCounting: Show(*this, d, s); return;
+    case kClicked: d.state = kEnding; return;
+    case kEnding: End(s); return;  // `this` is deleted
+    default: return;
+    }
+}
+
+}  // namespace velmora

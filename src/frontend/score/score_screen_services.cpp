@@ -1,0 +1,48 @@
+#include "frontend/score/score_screen_services.h"
+
+#include "frontend/setup_screen.h"
+#include "gui/menu/scrub_string_lists.h"
+#include "gui/surface/gui_app_link.h"
+#include "network/net_game.h"
+#include "platform/input/mouse.h"
+#include "platform/sound/game_sound.h"
+
+namespace velmora {
+
+namespace {
+constexpr int kScoreTextList = 1;
+
+const char* ListText(int entry) { return ScrubString(ScrubStringLists[0], kScoreTextList, entry); }
+int NoGoals() { return 0; }
+void Sound(int key) { GameSound().PlaySoundKey(key); }
+bool NoClick() { return false; }
+// Without the session's player table to read, a session that is gone
+// counts as a host that left.
+bool SessionGone() { return TheNetGame == nullptr; }
+void Nothing() {}
+void CloseSession() { CloseNetGame(&TheNetGame); }
+bool MakeSetupScreen(bool network) { return CreateSetupScreen(network ? 0 : kSetupAgainstComputer); }
+void Cursor(int id) { GuiSelectCursor(id); }
+void NoScreen(int32_t) {}
+}  // namespace
+
+ScoreScreenServices DefaultScoreScreenServices() {
+    ScoreScreenServices s;
+    s.text = ListText;
+    s.goalCount = NoGoals;
+    s.playSound = Sound;
+    s.clicked = NoClick;
+    s.hostGone = SessionGone;
+    s.pumpNetwork = Nothing;
+    s.closeNetworkGame = CloseSession;
+    s.createSetupScreen = MakeSetupScreen;
+    s.resetMainMenu = Nothing;
+    s.selectCursor = Cursor;
+    s.flushMouse = FlushMouseInput;
+    s.showScreen = NoScreen;
+    return s;
+}
+
+ScoreScreenServices TheScoreScreenServices = DefaultScoreScreenServices();
+
+}  // namespace velmora

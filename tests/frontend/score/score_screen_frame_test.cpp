@@ -1,0 +1,336 @@
+// The score screen run frame by frame on a 640 x 480 16-bit display with
+// the fixture fonts, the score art ("rdata\ScoreArt.blk", four background
+// frames) and string list 1 read from a string-list file: the count-up with
+// its sounds, the static parts drawn once per page, the ending by game kind
+// (a new set-up screen, the next career mission, the main menu), a set-up
+// screen that cannot be made, a training game, and a network game whose
+// host has left. Two pictures are written: four columns with a cheater and
+// goals, and one career column.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frontend/front_end_state.h"
+#include "frontend/score/score_display.h"
+#include "frontend/score/score_rules.h"
+#include "frontend/score/score_screen_services.h"
+#include "frontend/setup_screen.h"
+#include "gui/menu/scrub_string_lists.h"
+#include "gui/surface/gui_display.h"
+#include "gui/surface/surface_fill.h"
+#include "platform/base/game_random.h"
+#include "platform/sound/game_sound.h"
+#include "support/art_block_writer.h"
+#include "support/font_test_blocks.h"
+#include "support/gui_test_display.h"
+#include "support/scrub_writer.h"
+#include "support/surface_picture.h"
+#include "support/temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using namespace test;
+
+class RecordingSounds : public GameSoundSink {
+public:
+    void PlaySoundAt(int, float, float, float, int) override {}
+    void PlaySoundClassDefault(int) override {}
+    void PlaySoundKey(int key) override { keys.push_back(key); }
+    std::vector<int> keys;
+};
+
+struct Calls {
+    std::vector<int32_t> screens;
+    int menuResets = 0;
+    int networkCloses = 0;
+    int setupScreens = 0;
+    bool setupFails = false;
+    bool click = false;
+    bool hostGone = false;
+    int goals = 2;
+};
+Calls g_calls;
+
+// Four 640 x 480 backgrounds: won (0, 1) in blues, lost (2, 3) in reds,
+// each a diagonal ramp so that the darkened table shows.
+std::vector<uint8_t> ScoreArt() {
+    ArtBlockWriter w;
+    for (int frame = 0; frame < 4; ++frame) {
+        std::vector<uint16_t> pixels(640 * 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const uint16_t level = uint16_t(((x + y) / 36 + frame * 3) % 24 + 6);
+                pixels[size_t(y * 640 + x)] = frame < 2 ? uint16_t(level | (level / 2) << 6) : uint16_t(level << 11);
+            }
+        w.AddImage("score" + std::to_string(frame), 640, 480, 16, 0, PixelBytes16(pixels));
+    }
+    return w.Bytes();
+}
+
+std::vector<uint8_t> Strings() {
+    std::vector<std::string> list1 = {"VICTORY", "DEFEAT"};
+    // Entries 2..15 set the label column's width: the labels themselves.
+    for (const char* label : {"MissionTime", "Team", "Resources Gathered", "Rock", "Ore", "Crystal", "Units Lost",
+                              "Forts Lost", "Enemy Units Killed", "Enemy Forts Killed", "-", "-"})
+        list1.push_back(label);
+    list1.push_back("Take the Tower");     // 14
+    list1.push_back("Keep your Keep");     // 15
+    list1.push_back("Third goal");         // 16
+    list1.push_back("-");                  // 17
+    list1.push_back("YES");                // 18
+    list1.push_back("NO");                 // 19
+    ScrubWriter w;
+    w.AddPage(StringListPage({{"list 0"}, list1}));
+    return w.Bytes();
+}
+
+void Name(uint8_t* record, const char* name) { std::strncpy(reinterpret_cast<char*>(record + kRecordName), name, 20); }
+
+class ScoreScreenFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_calls = Calls{};
+        display_ = std::make_unique<GuiTestDisplay>(640, 480, 16);
+        ASSERT_TRUE(display_->Ok());
+        dir_.Write("rdata/ScoreArt.blk", ScoreArt());
+        fonts_ = std::make_unique<FixtureFonts>(dir_);
+        const std::vector<uint8_t> strings = Strings();
+        ScrubStringLists[0] = ParseScrubStringPage(strings.data(), strings.size(), 0);
+        ASSERT_NE(ScrubStringLists[0], nullptr);
+        SetGameSoundSink(&sounds_);
+        ScoreScreenServices& s = TheScoreScreenServices;
+        s = DefaultScoreScreenServices();
+        s.goalCount = [] { return g_calls.goals; };
+        s.clicked = [] { return g_calls.click; };
+        s.hostGone = [] { return g_calls.hostGone; };
+        s.closeNetworkGame = [] { ++g_calls.networkCloses; };
+        s.resetMainMenu = [] { ++g_calls.menuResets; };
+        s.showScreen = [](int32_t id) { g_calls.screens.push_back(id); };
+        s.selectCursor = [](int) {};
+        s.createSetupScreen = [](bool network) {
+            ++g_calls.setupScreens;
+            if (g_calls.setupFails) return false;
+            return CreateSetupScreen(network ? 0 : kSetupAgainstComputer);
+        };
+        GameSrand(5);
+        GameKind = 2;
+        CurrentMission = 3;
+        NetworkGameFlag = SetupGameFlag = TrainingFlag = InGameMenuEndFlag = 0;
+        SurfaceFill(GuiBackSurface, nullptr, 0);
+        Score = new ScoreScreen;
+    }
+    void TearDown() override {
+        DeleteScoreScreen();
+        TheScoreDisplay.reset();
+        DeleteSetupScreen();
+        TheScoreScreenServices = DefaultScoreScreenServices();
+        SetGameSoundSink(nullptr);
+        FreeScrubStringLists(ScrubStringLists[0]);
+        ScrubStringLists[0] = nullptr;
+        fonts_.reset();
+        display_.reset();
+        NetworkGameFlag = SetupGameFlag = TrainingFlag = 0;
+        GameKind = 0;
+    }
+
+    // Four players: the local one (0) won, player 2 cheated.
+    void FourPlayers() {
+        const char* names[4] = {"Aldric", "Brannoch", "Corvina", "Dagmar"};
+        for (int p = 0; p < 4; ++p) {
+            uint8_t* r = Score->records[p];
+            r[kRecordInUse] = 1;
+            Name(r, names[p]);
+            r[kScoreTeamOffset] = uint8_t(p % 2);
+            SetRecordField(r, kFieldRock, 1200 + 300 * p);
+            SetRecordField(r, kFieldOre, 90 * p);
+            SetRecordField(r, kFieldCrystal, 12 + p);
+            SetRecordField(r, kFieldUnitsLost, 3 * p);
+            SetRecordField(r, kFieldFortsLost, p / 2);
+            SetRecordField(r, kFieldUnitsKilled, 40 - 7 * p);
+            SetRecordField(r, kFieldFortsKilled, 3 - p / 2);
+            SetRecordField(r, kFieldShots, 100);
+            SetRecordField(r, kFieldHits, 60 - 10 * p);
+            SetRecordField(r, kFieldWon, p % 2 == 0);
+            SetRecordField(r, kFieldGoal1, p % 2 == 0);
+            SetRecordField(r, kFieldGoal1 + 1, p == 0);
+        }
+        Score->records[2][kRecordCheated] = 1;
+        std::strcpy(reinterpret_cast<char*>(Score->teamRecords[0] + kScoreTeamTextOffset), "Falcons");
+        std::strcpy(reinterpret_cast<char*>(Score->teamRecords[1] + kScoreTeamTextOffset), "Wolves");
+    }
+
+    // Frames until the count-up ends (or a limit).
+    int RunUntilCounted(int limit = 400) {
+        int frames = 0;
+        while (Score && TheScoreDisplay && TheScoreDisplay->countUp.counter < kCountUpSteps && frames < limit) {
+            Score->Frame();
+            ++frames;
+        }
+        return frames;
+    }
+    // A click, then the frames up to the end.
+    void ClickAndEnd() {
+        g_calls.click = true;
+        for (int i = 0; i < 4 && Score; ++i) Score->Frame();
+    }
+
+    TempDir dir_;
+    std::unique_ptr<GuiTestDisplay> display_;
+    std::unique_ptr<FixtureFonts> fonts_;
+    RecordingSounds sounds_;
+};
+
+TEST_F(ScoreScreenFrameTest, FourColumnsCountUpAndASetupGameGoesToANewSetupScreen) {
+    FourPlayers();
+    Score->Frame();  // opening
+    ASSERT_NE(TheScoreDisplay, nullptr);
+    EXPECT_EQ(TheScoreDisplay->columnCount, 4);
+    EXPECT_LT(TheScoreDisplay->backgroundFrame, 2);  // the local player won
+    EXPECT_EQ(RecordField(Score->records[0], kFieldAccuracy), 60);
+    RunUntilCounted();
+    ASSERT_NE(Score, nullptr);
+    // One step sound per frame, the last frame's sound the final one.
+    ASSERT_EQ(sounds_.keys.size(), size_t(kCountUpSteps));
+    EXPECT_EQ(sounds_.keys.back(), kScoreSoundDone);
+    for (size_t i = 0; i + 1 < sounds_.keys.size(); ++i) ASSERT_EQ(sounds_.keys[i], kScoreSoundStep);
+    for (int p = 0; p < 4; ++p)
+        for (int f : {int(kFieldRock), int(kFieldUnitsKilled), int(kFieldScore)})
+            EXPECT_EQ(TheScoreDisplay->countUp.display[p][f], RecordField(Score->records[p], f)) << p << " " << f;
+    // The numbers, then the goals and the outcome, are drawn after the count.
+    Score->Frame();
+    Score->Frame();
+    const std::string picture = SaveSurfacePicture(GuiBackSurface, "score_four_columns");
+    EXPECT_FALSE(picture.empty());
+    EXPECT_TRUE(g_calls.screens.empty());
+
+    ClickAndEnd();
+    EXPECT_EQ(Score, nullptr);
+    EXPECT_EQ(TheScoreDisplay, nullptr);
+    EXPECT_EQ(g_calls.screens, std::vector<int32_t>{11});
+    ASSERT_NE(TheSetupScreen, nullptr);
+    EXPECT_EQ(TheSetupScreen->LocalRow(), kSetupAgainstComputer);
+    EXPECT_EQ(SetupGameFlag, 1);
+    EXPECT_EQ(NetworkGameFlag, 0);
+}
+
+TEST_F(ScoreScreenFrameTest, OneCareerColumnAndAWonMissionGoesToTheNext) {
+    FourPlayers();
+    GameKind = 1;
+    TrainingFlag = 1;
+    g_calls.goals = 3;
+    Score->Frame();
+    ASSERT_NE(TheScoreDisplay, nullptr);
+    EXPECT_EQ(TheScoreDisplay->columnCount, 1);
+    for (int p = 1; p < 4; ++p) EXPECT_EQ(Score->records[p][kRecordInUse], 0);
+    SetRecordField(Score->records[0], kFieldMissionTime, 754000);  // 12 : 34
+    RunUntilCounted();
+    Score->Frame();
+    Score->Frame();
+    EXPECT_FALSE(SaveSurfacePicture(GuiBackSurface, "score_career_column").empty());
+    ClickAndEnd();
+    EXPECT_EQ(g_calls.screens, std::vector<int32_t>{9});
+    EXPECT_EQ(TrainingFlag, 0);
+    EXPECT_EQ(g_calls.menuResets, 0);
+}
+
+TEST_F(ScoreScreenFrameTest, ALocalScoreOfZeroShowsTheFinalNumbersAtOnce) {
+    FourPlayers();
+    uint8_t* local = Score->records[0];
+    for (int f = 0; f < kScoreFieldCount; ++f) SetRecordField(local, f, 0);
+    local[kRecordInUse] = 1;
+    Score->Frame();
+    Score->Frame();  // state 1 -> 2
+    Score->Frame();
+    ASSERT_NE(TheScoreDisplay, nullptr);
+    EXPECT_EQ(TheScoreDisplay->countUp.counter, kCountUpSteps);
+    EXPECT_EQ(sounds_.keys, (std::vector<int>{kScoreSoundDone}));
+    EXPECT_EQ(TheScoreDisplay->countUp.display[1][kFieldRock], RecordField(Score->records[1], kFieldRock));
+}
+
+// The background and labels go onto each flip page once; afterwards only
+// the number cells change.
+TEST_F(ScoreScreenFrameTest, TheStaticPartsAreDrawnOncePerPage) {
+    FourPlayers();
+    FlipPageCount = 2;
+    Score->Frame();
+    Score->Frame();
+    Score->Frame();
+    Score->Frame();  // two pages drawn
+    // A mark in the corner, far from every number cell.
+    SurfaceView v;
+    ASSERT_FALSE(Failed(GuiBackSurface->LockView(&v)));
+    v.Row16(0)[0] = 0xABCD;
+    GuiBackSurface->Unlock();
+    for (int i = 0; i < 10; ++i) Score->Frame();
+    ASSERT_FALSE(Failed(GuiBackSurface->LockView(&v)));
+    EXPECT_EQ(v.Row16(0)[0], 0xABCD);
+    GuiBackSurface->Unlock();
+}
+
+TEST_F(ScoreScreenFrameTest, ASetupScreenThatCannotBeMadeLeavesForTheMainMenu) {
+    struct Case {
+        int kind;
+        uint8_t network;
+    };
+    for (const Case c : {Case{2, 0}, Case{3, 1}}) {
+        SCOPED_TRACE(c.kind);
+        g_calls = Calls{};
+        g_calls.setupFails = true;
+        GameKind = c.kind;
+        NetworkGameFlag = c.network;
+        if (!Score) Score = new ScoreScreen;
+        FourPlayers();
+        Score->Frame();
+        RunUntilCounted();
+        ClickAndEnd();
+        EXPECT_EQ(Score, nullptr);
+        EXPECT_EQ(g_calls.setupScreens, 1);
+        EXPECT_EQ(g_calls.screens, std::vector<int32_t>{0});
+        EXPECT_EQ(g_calls.menuResets, 1);
+        EXPECT_EQ(g_calls.networkCloses, c.network);
+        EXPECT_EQ(NetworkGameFlag, 0);
+        EXPECT_EQ(SetupGameFlag, 0);
+        EXPECT_EQ(TheSetupScreen, nullptr);
+    }
+}
+
+TEST_F(ScoreScreenFrameTest, TrainingAndTheEndCommandSkipTheDisplay) {
+    struct Case {
+        int kind;
+        uint8_t ended;
+        int32_t screen;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{2, 1, 11}}) {
+        SCOPED_TRACE(c.kind);
+        g_calls = Calls{};
+        sounds_.keys.clear();
+        GameKind = c.kind;
+        InGameMenuEndFlag = c.ended;
+        if (!Score) Score = new ScoreScreen;
+        FourPlayers();
+        Score->Frame();  // opening
+        Score->Frame();  // the end
+        EXPECT_EQ(Score, nullptr);
+        EXPECT_TRUE(sounds_.keys.empty());
+        EXPECT_EQ(g_calls.screens, std::vector<int32_t>{c.screen});
+    }
+    InGameMenuEndFlag = 0;
+}
+
+TEST_F(ScoreScreenFrameTest, ANetworkGameWhoseHostLeftGoesToTheMainMenu) {
+    FourPlayers();
+    GameKind = 3;
+    NetworkGameFlag = 1;
+    g_calls.hostGone = true;
+    Score->Frame();
+    EXPECT_EQ(TheScoreDisplay, nullptr);
+    EXPECT_NE(Score, nullptr);
+    EXPECT_EQ(g_calls.screens, std::vector<int32_t>{0});
+    EXPECT_EQ(g_calls.menuResets, 1);
+}
+
+}  // namespace
+}  // namespace velmora

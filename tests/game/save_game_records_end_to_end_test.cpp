@@ -1,0 +1,314 @@
+// A running game saved and loaded through the real record codecs,
+// headless: four fortresses from design files, placed by the mission script
+// away from the origin and turned, with their command units, two more
+// units, the fortress AI and a gun's shells in flight. Saved, run on,
+// loaded in place and saved again with no time passed: every chunk comes
+// out byte for byte the same and the game stands where it was saved. A
+// save of another mission comes back through the session's restart and
+// saves again to the same records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/game_session.h"
+#include "fort/fort.h"
+#include "fort/hex_geometry.h"
+#include "frontend/front_end_state.h"
+#include "game/fort_parking.h"
+#include "game/game_choices.h"
+#include "game/game_clock.h"
+#include "game/session_fixture.h"
+#include "game/simulation_frame.h"
+#include "game/unit_data.h"
+#include "game/unit_type.h"
+#include "platform/base/byte_io.h"
+#include "platform/base/game_random.h"
+#include "platform/file/file_system.h"
+#include "savegame/load_game.h"
+#include "savegame/save_game.h"
+#include "savegame/save_game_services.h"
+#include "savegame/save_record_routines.h"
+#include "savegame/saved_game_flag.h"
+#include "savegame/scan_save_file.h"
+#include "script/script_vm.h"
+#include "support/fort/ascii_fort.h"
+#include "support/fort/fort_design_files.h"
+#include "support/fort/fort_tuning_fixture.h"
+#include "support/script_writer.h"
+#include "unit/fort_unit.h"
+#include "unit/moving_object.h"
+#include "unit/ptr_array.h"
+
+namespace velmora {
+namespace {
+
+using namespace test;
+
+struct Placement {
+    const char* design;
+    uint8_t kind;
+    float x, z, heading;
+};
+constexpr Placement kForts[4] = {
+    {"keep", 0x00, -2400.0f, 3100.0f, 2.2f},
+    {"rival", 0x11, -2250.0f, 3050.0f, -2.2f},
+    {"battery", 0x11, -2300.0f, 3300.0f, 0.9f},
+    {"spire", 0x11, -2600.0f, 3350.0f, -1.3f},
+};
+
+std::vector<uint8_t> FourFortMission() {
+    ScriptAssembler m;
+    m.Label("e0").Emit("yield");
+    m.Label("e1").Emit("yield");
+    // The fortresses come once the test has put in its unit table.
+    m.Label("e2").Emit("wait_i8", {I8(2)});
+    for (int i = 0; i < 4; ++i) {
+        const Placement& p = kForts[i];
+        m.Emit("create_str_packed_sel", {Str(p.design), U8(p.kind), Sel(0), Sel(uint8_t(3 + i))});
+        m.Emit("copy_fort", {Sel(1), Sel(uint8_t(3 + i))});
+        m.Emit("set_f32", {Var(0x5d), F32(p.x)}).Emit("set_f32", {Var(0x5f), F32(p.z)});
+        m.Emit("set_f32", {Var(0x5b), F32(p.heading)});
+    }
+    m.Label("idle").Emit("wait_i8", {I8(100)}).Emit("jump", {Code("idle")});
+    m.Entry(0, "e0").Entry(1, "e1").Entry(2, "e2");
+    return m.Bytes();
+}
+
+struct Chunk {
+    uint32_t type;
+    std::string bytes;  // header and body
+};
+
+std::vector<Chunk> Chunks(const std::string& file) {
+    std::vector<Chunk> out;
+    size_t at = 0;
+    while (at + 16 <= file.size()) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(file.data() + at);
+        const uint64_t body = uint64_t(LoadU32LE(p + 8)) * LoadU32LE(p + 12);
+        out.push_back({LoadU32LE(p + 4), file.substr(at, size_t(16 + body))});
+        at += size_t(16 + body);
+    }
+    return out;
+}
+
+size_t Count(const std::vector<Chunk>& chunks, uint32_t type) {
+    size_t n = 0;
+    for (const Chunk& c : chunks) n += c.type == type;
+    return n;
+}
+
+// The first chunk whose bytes differ, for failure messages.
+std::string FirstDifference(const std::vector<Chunk>& a, const std::vector<Chunk>& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i].type != b[i].type) return "chunk " + std::to_string(i) + " types differ";
+        if (a[i].bytes == b[i].bytes) continue;
+        const std::string& x = a[i].bytes;
+        const std::string& y = b[i].bytes;
+        for (size_t k = 0; k < x.size() && k < y.size(); ++k)
+            if (x[k] != y[k])
+                return "chunk " + std::to_string(i) + " (type " + std::to_string(a[i].type) + ") byte " +
+                       std::to_string(k - 16) + " of its body: " + std::to_string(uint8_t(x[k])) + " vs " +
+                       std::to_string(uint8_t(y[k]));
+        return "chunk " + std::to_string(i) + " sizes differ";
+    }
+    return a.size() == b.size() ? "none" : "chunk counts differ";
+}
+
+std::vector<std::string> g_messages;
+
+class SaveGameRecordsEndToEndTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        ScriptAssembler ai;
+        ai.Label("top").Emit("inc", {Var(0)}).Emit("yield").Emit("jump", {Code("top")});
+        dir_.Write("aiscript/ai_fort/fortai.bin", ai.Bytes());
+        dir_.Write("aiscript/greyvale/mission0.bin", FourFortMission());
+        const AsciiRows shapes[4] = {{" o o o", "o o o o", " o o o"},
+                                     {"o o o", " o o o", "o o o"},
+                                     {" o o o", "o o o o", " o o o", "o o o o"},
+                                     {"o o", " o o o", "o o"}};
+        for (int i = 0; i < 4; ++i) {
+            designs_[i].name = kForts[i].design;
+            ASSERT_TRUE(FortDesignFromAscii(&designs_[i], shapes[i], 15, 15));
+            ASSERT_TRUE(RegisterFortDesign(&designs_[i]));
+        }
+        ASSERT_TRUE(GameFileSystem()->MakeDirectory("SaveGame"));
+        g_messages.clear();
+        TheSaveGameServices = DefaultSaveGameServices();
+        TheSaveGameServices.showMessage = [](const char* m) { g_messages.push_back(m); };
+        TheSaveGameServices.endGameToFrontEnd = [](const char* m) { g_messages.push_back(std::string("ended: ") + m); };
+        // What the application's restart does to the session.
+        TheSaveGameServices.restartSession = [] {
+            ShutdownGameSession();
+            if (!StartGameSession(0)) g_messages.push_back("restart failed");
+        };
+        Score = new ScoreScreen;
+    }
+    void TearDown() override {
+        ShutdownGameSession();
+        TheSaveGameServices = DefaultSaveGameServices();
+        TheSaveRecordRoutines = RecordCodecRoutines();
+        ParkedFort = ParkedFortRecord{};
+        delete Score;
+        Score = nullptr;
+        ClearFortDesigns();
+        SessionTest::TearDown();
+    }
+    void Frame() {
+        clock_.Advance(32);
+        SimulationFrame(0);
+    }
+
+    // Four fortresses in play; with the test's unit table also their
+    // command units, two extra units and shells from the rival's command
+    // unit in flight. (A session restarted for a saved game loads the game's
+    // own tables, so the restart test plays without the test's.)
+    void StartBattle(bool testUnits = true) {
+        GameSrand(77);
+        ASSERT_EQ(StartGameSession(0), 1);
+        if (testUnits) {
+            InstallSmallUnitTable();
+            InstallSmallProjTable();
+        }
+        TheGameClock.Reset();
+        std::vector<Fort*> forts;
+        for (int frame = 0; frame < 60 && forts.size() < 4; ++frame) {
+            Frame();
+            forts.clear();
+            for (Fort* f = TheFortList.first; f; f = f->next) forts.push_back(f);
+        }
+        ASSERT_EQ(forts.size(), 4u);
+        if (!testUnits) return;
+        for (int i = 0; i < 2; ++i) {
+            auto* unit = new FortUnit;
+            const HexPos at{uint32_t(kCoreHexX + 1), uint32_t(kCoreHexY)};
+            ASSERT_EQ(BuildFortUnit(unit, forts[size_t(i)], forts[size_t(i)], &at, 0, UnitTypeAt(kTestUnitSmall), 1,
+                                    nullptr),
+                      1);
+        }
+        Frame();
+        Fort* rival = forts[1];
+        FortUnit* gun = rival->commandUnit;
+        ASSERT_NE(gun, nullptr);
+        UnitType& command = *const_cast<UnitType*>(gun->type);
+        command.weaponProjType = kTestProjShell;
+        command.firingRange[0] = command.firingRange[1] = 10.0f;
+        command.strength[0] = command.strength[1] = 20.0f;
+        command.reachFactor = 2.0f;
+        command.scaleRangeFactor = 1.0f;
+        command.arc[2][0] = command.arc[2][1] = 4.0f;
+        command.accuracy[0] = command.accuracy[1] = 100.0f;
+        for (int shot = 0; shot < 3; ++shot) {
+            float muzzle[3];
+            gun->GetWorldPoint(0, muzzle);
+            const float bearing = rival->heading + gun->facing + 0.3f * float(shot);
+            gun->primaryTarget = TargetRef{kTargetWorldPoint, nullptr, muzzle[0] + 60.0f * std::sin(bearing), 5.0f,
+                                           muzzle[2] + 60.0f * std::cos(bearing)};
+            ASSERT_NE(gun->FireWeapon(0, 0.0f, 0), nullptr);
+            Frame();
+        }
+    }
+
+    std::string Read(const char* name) { return dir_.Read(std::string("SaveGame/") + name); }
+
+    // What a load must bring back: every fortress's place, player id and
+    // units, every moving object's motion, the machines' places.
+    static std::string Digest() {
+        ByteWriter w;
+        for (Fort* f = TheFortList.first; f; f = f->next) {
+            w.U8(f->ownId);
+            w.U8(f->team);
+            w.F32(f->x), w.F32(f->z), w.F32(f->heading);
+            w.I32(f->units ? f->units->count : -1);
+            if (f->units)
+                for (int i = 0; i < f->units->count; ++i) {
+                    const auto* u = static_cast<const FortUnit*>(f->units->data[i]);
+                    w.I32(u ? u->typeIndex : -2);
+                    w.U32(u ? u->at.x : 0), w.U32(u ? u->at.y : 0);
+                    w.F32(u ? u->hitPoints : 0.0f);
+                }
+            w.U16(uint16_t(f->scriptMachine ? f->scriptMachine->pc : 0xFFFF));
+            w.F32(f->scriptMachine ? f->scriptMachine->variables[0] : -1.0f);
+            for (MovingObject* o = f->activeObjects.head; o; o = o->next)
+                for (int k = 0; k < 3; ++k) w.F32(o->position[k]), w.F32(o->velocity[k]);
+        }
+        for (const MovingObjectList& list : ActiveObjects)
+            for (MovingObject* o = list.head; o; o = o->next)
+                for (int k = 0; k < 3; ++k) w.F32(o->position[k]), w.F32(o->velocity[k]);
+        w.U16(uint16_t(MissionMachine ? MissionMachine->pc : 0xFFFF));
+        const auto& d = w.Data();
+        return std::string(d.begin(), d.end());
+    }
+    static int ObjectsInFlight() {
+        int n = 0;
+        for (const MovingObjectList& list : ActiveObjects)
+            for (MovingObject* o = list.head; o; o = o->next) ++n;
+        for (Fort* f = TheFortList.first; f; f = f->next)
+            for (MovingObject* o = f->activeObjects.head; o; o = o->next) ++n;
+        return n;
+    }
+
+    FortDesign designs_[4];
+};
+
+TEST_F(SaveGameRecordsEndToEndTest, FourFortressesSaveLoadInPlaceAndSaveAgainToTheSameBytes) {
+    StartBattle();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(ObjectsInFlight(), 0);
+    const std::string atSave = Digest();
+    ASSERT_TRUE(SaveGame("SaveGame\\battle.sav"));
+    const std::string first = Read("battle.sav");
+    const auto firstChunks = Chunks(first);
+    SaveHeaderRecord header;
+    ASSERT_TRUE(ScanSaveFile(&header, "SaveGame\\battle.sav"));
+    EXPECT_EQ(header.fortCount, 4);
+    EXPECT_EQ(header.unitCount, 6);
+    EXPECT_EQ(Count(firstChunks, 2), 4u);
+    EXPECT_EQ(Count(firstChunks, 3), 4u);  // every fortress has units
+    EXPECT_GE(Count(firstChunks, 4) + Count(firstChunks, 5) + Count(firstChunks, 6) + Count(firstChunks, 7), 1u);
+    EXPECT_EQ(Count(firstChunks, 11), 1u);
+
+    // The game runs on and changes.
+    for (int i = 0; i < 40; ++i) Frame();
+    ASSERT_NE(Digest(), atSave);
+
+    ASSERT_TRUE(LoadGame("SaveGame\\battle.sav"));
+    EXPECT_TRUE(g_messages.empty()) << g_messages[0];
+    EXPECT_EQ(Digest(), atSave);
+    ASSERT_TRUE(SaveGame("SaveGame\\again.sav"));
+    const auto againChunks = Chunks(Read("again.sav"));
+    EXPECT_EQ(FirstDifference(firstChunks, againChunks), "none");
+
+    // And it plays on.
+    for (int i = 0; i < 20; ++i) Frame();
+    int forts = 0;
+    for (Fort* f = TheFortList.first; f; f = f->next) ++forts;
+    EXPECT_EQ(forts, 4);
+}
+
+TEST_F(SaveGameRecordsEndToEndTest, ASaveOfAnotherMissionComesBackThroughTheRestartAndSavesTheSameRecords) {
+    StartBattle(false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(SaveGame("SaveGame\\battle.sav"));
+    std::string bytes = Read("battle.sav");
+    EXPECT_EQ(Count(Chunks(bytes), 2), 4u);
+    bytes[16 + 1] = 4;  // saved in mission script 4, the same script under another number
+    dir_.Write("SaveGame/other.sav", bytes);
+    dir_.Write("aiscript/greyvale/mission4.bin", FourFortMission());
+    const std::string atSave = Digest();
+    for (int i = 0; i < 10; ++i) Frame();
+
+    ASSERT_TRUE(LoadGame("SaveGame\\other.sav"));
+    EXPECT_TRUE(g_messages.empty()) << g_messages[0];
+    EXPECT_EQ(MissionScriptNumber, 4);
+    EXPECT_EQ(SavedGameFlag, 0);  // the start restored the file
+    EXPECT_EQ(Digest(), atSave);
+    ASSERT_TRUE(SaveGame("SaveGame\\again.sav"));
+    EXPECT_EQ(FirstDifference(Chunks(bytes), Chunks(Read("again.sav"))), "none");
+}
+
+}  // namespace
+}  // namespace velmora
