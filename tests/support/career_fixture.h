@@ -204,16 +204,19 @@ inline std::vector<uint8_t> CareerMissionRecord(int mission) {
 }
 
 // The mission texts of string-list page 2: list 0 the goals heading, list
-// k the mission of running number k (title, briefing, two spare entries,
-// three goals).
+// k the mission of running number k (title, briefing, two entries the map
+// does not show, three goals; an empty string would end the list).
 inline std::vector<uint8_t> CareerTextPage() {
     std::vector<std::vector<std::string>> lists;
     lists.push_back({"MISSION GOALS"});
     for (int k = 1; k <= 4; ++k)
         lists.push_back({"VALLEY RAID " + std::to_string(k),
                          "THE ENEMY HAS TAKEN THE NORTH PASS. DRIVE THEM OUT BEFORE THEIR REINFORCEMENTS ARRIVE. "
-                         "KEEP YOUR FORTRESS CLEAR OF THE RIDGE GUNS AND WATCH THE RIVER CROSSING.",
-                         "", "", "TAKE THE PASS", "DESTROY THE DEPOT", "KEEP THE FORTRESS"});
+                         "KEEP YOUR FORTRESS CLEAR OF THE RIDGE GUNS AND WATCH THE RIVER CROSSING. THE DEPOT BEYOND THE FORD "
+                         "FEEDS THEIR FORTRESSES: DESTROY IT AND THE PASS IS YOURS. SCOUTS SAY TWO FORTRESSES GUARD THE "
+                         "RIDGE AND A THIRD WAITS SOUTH OF THE RIVER. DO NOT LOSE YOUR OWN.",
+                         "RADIO CALL SIGN RED", "RADIO CALL SIGN BLUE", "TAKE THE PASS", "DESTROY THE DEPOT",
+                         "KEEP THE FORTRESS"});
     return StringListPage(lists);
 }
 
@@ -237,9 +240,8 @@ inline std::vector<uint8_t> ValleyLabelLayer() {
         return s;
     };
     return LayerFileWriter()
-        .Header(1, 1, 116, 2.0f)
-        .Object(point(-4000, 5000, "@NORTH PASS^"))
-        .Objects({point(3500, 2000, "$DEPOT^"), point(-5000, -3000, "#FORD^"), point(2500, -5500, "RIDGE^")})
+        .Objects({point(-4000, 5000, "@NORTH PASS^"), point(3500, 2000, "$DEPOT^"), point(-5000, -3000, "#FORD^"),
+                  point(2500, -5500, "*RIDGE^")})
         .End()
         .Bytes();
 }

@@ -12,6 +12,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/mission_map/mission_map_screen.h"
 #include "frontend/shell_screen.h"
+#include "gui/surface/gui_app_link.h"
 #include "platform/base/clock.h"
 #include "platform/sound/game_sound.h"
 #include "support/career_fixture.h"
@@ -35,6 +36,7 @@ protected:
         SetClock(&clock_);
         SetGameSoundSink(&sounds_);
         WriteCareerData(dir_);
+        LinkGuiToApp(&phase_, nullptr);
         display_ = std::make_unique<GuiTestDisplay>(640, 480, 16);
         fonts_ = std::make_unique<FixtureFonts>(dir_);
         input_ = std::make_unique<ShellInput>();
@@ -50,6 +52,7 @@ protected:
         input_.reset();
         fonts_.reset();
         display_.reset();
+        LinkGuiToApp(nullptr, nullptr);
         SetGameSoundSink(nullptr);
         SetClock(nullptr);
         CurrentMission = 0xFFFF;
@@ -71,6 +74,7 @@ protected:
         Step();
     }
 
+    uint8_t phase_ = kGuiPhaseFrontEndRunning;
     TempDir dir_;
     ManualClock clock_{10000};
     SoundKeys sounds_;

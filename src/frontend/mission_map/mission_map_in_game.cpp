@@ -84,7 +84,9 @@ void MissionMapScreen::FrameInGame() {
     Surface* target = GuiBackSurface;
     if (!target) return;
     if (factorX == 0.0f) SelectValley();
-    if (!mapArt.IsOpen() || !picture.surface) {
+    if (!inGameArtTried) {
+        // Once per game: a missing picture leaves the valley out.
+        inGameArtTried = 1;
         LoadPicture();
         for (int i : {0, 2}) {
             static constexpr int32_t kLabels[6] = {1, 5, 3, 7, 11, 9};

@@ -93,6 +93,7 @@ public:
     int32_t openedFrom = 1;        // 1 career pages, 11 set-up screen
     uint8_t startFlag = 0;         // the next frame starts the opening
     int32_t openFrames = 0;
+    uint8_t inGameArtTried = 0;
     int32_t pageCounter = 0;
 
     int32_t valley = 0;

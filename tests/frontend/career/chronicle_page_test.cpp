@@ -11,7 +11,7 @@ using test::CareerTest;
 using test::GuiFatalTexts;
 using test::PageProgram;
 
-constexpr uint16_t kInk = 0xFFFF;  // the fixture font's white in 5-6-5
+constexpr uint16_t kInk = 0xFFDF;  // the fixture font's white (5-5-5) in 5-6-5
 
 int InkIn(Surface* s, int left, int top, int right, int bottom) {
     SurfaceView v;

@@ -229,6 +229,8 @@ TEST_F(MissionMapTest, PictureOfTheMapWithLabelsAndGoals) {
     int labels = 0;
     for (const NamedPoint& p : m.labels) labels += p.name[0] != 0;
     EXPECT_EQ(labels, 4);
+    EXPECT_TRUE(test::GuiFatalTexts().empty());
+    EXPECT_GT(m.textHeight, m.textRect.bottom - m.textRect.top);  // the briefing scrolls
     input_->Move(test::kMapButton1.CentreX(), test::kMapButton1.CentreY());
     for (int i = 0; i < 3; ++i) MapStep();
     EXPECT_NE(test::HashSurface(display_->Back(), 15, 70, 388, 335), 0u);
