@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int r = 0; r < chain.RowCount(); ++r) {
         int last = -2;
         for (const PointChain::Span& s : chain.Row(r)) {
-            if (s.start > s.end || s.end > 372 || int(s.start) <= last) __builtin_trap();
+            if (s.start > s.end || s.end > 372 || int(s.start) <= last + 1) __builtin_trap();
             last = s.end;
         }
     }
