@@ -100,7 +100,6 @@ void MissionMapScreen::SelectValley() {
     stepY = factorY > 0.0f ? int32_t(256.0f / factorY) : 0;
     originX = v.originX;
     originY = v.originY;
-    if (!ScrubStringLists[2] && !ownTexts_) ownTexts_ = LoadScrubStringLists(2);
 }
 
 void MissionMapScreen::WorldToMap(float x, float z, int32_t* mapX, int32_t* mapY) const {
@@ -124,6 +123,8 @@ void MissionMapScreen::CollectLabels() {
 
 void MissionMapScreen::SelectValleyArt() {
     SelectValley();
+    // The front end may not have loaded the mission texts' page.
+    if (!ScrubStringLists[2] && !ownTexts_) ownTexts_ = LoadScrubStringLists(2);
     LoadPicture();
     scroll[0] = scroll[1] = 0.0f;
     scrollPixels[0] = scrollPixels[1] = 0;
