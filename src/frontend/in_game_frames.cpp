@@ -15,16 +15,6 @@ int32_t g_gridFrames = 0;
 
 void FortBuilder::Frame() { ++frames; }
 
-void MissionMapScreen::AddTrackPoint(float x, float z) {
-    ++trackPoints;
-    lastTrack[0] = x;
-    lastTrack[1] = z;
-}
-
-void MissionMapScreen::FrameInGame() { ++frames; }
-
-void MissionMapScreen::Open() { open = 1; }
-
 void RunGridDeviceInGame() {
     ++g_gridFrames;
     if (TheGridDevice) TheGridDevice->Frame();
