@@ -9,8 +9,6 @@ namespace {
 bool g_wireTypesBuilt = false;
 }  // namespace
 
-void SendFortMotion(Fort*) {}
-void SmoothRemoteFortMotion(Fort*, uint32_t) {}
 namespace {
 int32_t g_collisionNotices = 0;
 FortCollisionNotice g_lastCollisionNotice;
@@ -25,19 +23,6 @@ const FortCollisionNotice& LastFortCollisionNotice() { return g_lastCollisionNot
 void SendFortNotice17(Fort*, float, int32_t) {}
 void SendFortNotice18(Fort*, float, float) {}
 void SendFortUnitList(Fort*, int32_t, float, int32_t, int32_t, int32_t) {}
-void SendFortUnitState(FortUnit*) {}
-
-void RegisterFortUnitNet(FortUnit*) {}
-void BindUnitNet(MovingObject*, int32_t, uint32_t) {}
-void UnbindUnitNet(MovingObject*) {}
-void ApplyUnitNetState(MovingObject*, uint32_t) {}
-void SendUnitMotion(MovingObject*) {}
-
-void UnitChannel::Create(FortUnit*) {}
-void UnitChannel::Destroy(FortUnit*) {}
-void UnitChannel::SetInt(FortUnit*, int32_t, int32_t, int32_t) {}
-void UnitChannel::SetFloats(FortUnit*, int32_t, const float*) {}
-int UnitChannel::Get(FortUnit*, int32_t, float*) { return 0; }
 
 StructureMessageLog SentStructureMessages;
 

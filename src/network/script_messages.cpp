@@ -3,7 +3,6 @@
 namespace velmora {
 
 ScriptMessageQueue* FindScriptMessageHandler(NetGame*) { return nullptr; }
-NetSession* NetGameSession(NetGame*) { return nullptr; }
 int PeekScriptMessage(ScriptMessageQueue*, uint32_t[5]) { return 0; }
 int PopScriptMessage(ScriptMessageQueue*, uint32_t[5]) { return 0; }
 int ScriptMessageCount(ScriptMessageQueue*) { return 0; }
