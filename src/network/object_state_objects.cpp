@@ -83,6 +83,7 @@ void ApplyMovingObjectState(MovingObject* o, uint16_t typeWord, const uint8_t* d
             o->type = type;
             o->groupFlags = type->groupFlags;
             o->effectType = type->index;
+            o->model = ModelForProjKind(type->kind);
         }
     }
     if (length < kObjectStateShort) return;

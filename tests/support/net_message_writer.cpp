@@ -57,6 +57,31 @@ Bytes NetMovingObjectStateData(const float position[3], const uint32_t motion[3]
     return b;
 }
 
+Bytes NetFileStart(uint32_t id, const std::string& name, uint32_t size, uint16_t chunkSize, uint16_t checksum) {
+    Bytes b;
+    Put32(b, id);
+    for (size_t i = 0; i < 64; ++i) b.push_back(i < name.size() ? uint8_t(name[i]) : 0);
+    Put32(b, size);
+    Put16(b, chunkSize);
+    Put16(b, checksum);
+    return b;
+}
+
+Bytes NetFileReply(uint32_t id, uint8_t ok) {
+    Bytes b;
+    Put32(b, id);
+    b.push_back(ok);
+    return b;
+}
+
+Bytes NetFileChunk(uint32_t id, uint16_t index, const Bytes& bytes) {
+    Bytes b;
+    Put32(b, id);
+    Put16(b, index);
+    b.insert(b.end(), bytes.begin(), bytes.end());
+    return b;
+}
+
 Bytes NetMessage(uint8_t wireType, const Bytes& payload) {
     Bytes b{uint8_t(wireType & 0x7F)};
     b.insert(b.end(), payload.begin(), payload.end());

@@ -81,6 +81,13 @@ Bytes NetFortStateData(float x, float z, float heading, const float motion[8], u
 Bytes NetMovingObjectStateData(const float position[3], const uint32_t motion[3], uint32_t stateWord,
                                uint32_t targetFort, uint8_t owner, const Bytes& extra = {});
 
+// File transfer payloads: 50 start (the name written into 64 bytes, cut or
+// padded with NUL), 51 and 53 replies, 52 chunks.
+inline constexpr uint8_t kNetFileStartType = 0x3A;
+Bytes NetFileStart(uint32_t id, const std::string& name, uint32_t size, uint16_t chunkSize, uint16_t checksum);
+Bytes NetFileReply(uint32_t id, uint8_t ok);
+Bytes NetFileChunk(uint32_t id, uint16_t index, const Bytes& bytes);
+
 // A session as the service's search answer describes it: a host and its
 // "locked" group.
 SessionInfo SampleSessionInfo();
