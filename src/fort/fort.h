@@ -17,6 +17,7 @@
 #include "fort/fort_tick_state.h"
 #include "fort/footprint_grid.h"
 #include "fort/hex_geometry.h"
+#include "network/fort_motion_smoothing.h"
 #include "render/math/matrix4.h"
 #include "unit/moving_object.h"
 #include "unit/ptr_array.h"
@@ -419,6 +420,11 @@ struct Fort {
     uint32_t netMark = 0;
     uint8_t replicationBlocks[2][16] = {};
     NetUpdateTimer netTimer;           // stopped at construction
+    // A copy's smoothing of the owner's updates, the time of the last state
+    // applied; on the owner, a request for full updates.
+    FortMotionSmoothing netSmoothing;
+    uint32_t lastAppliedStateTime = 0;
+    uint32_t fullUpdateFlag = 0;
 
     // ---- cursor pick (the fortress the player view follows) ----
     float cursorPoint[3] = {0, 0, 0};

@@ -55,7 +55,7 @@ PlayerView::PlayerView() {
     presetDistance[1] = t.Preset1Distance();
     presetPitch[1] = t.Preset1Pitch();
     focusTimer.Stop();
-    focusTimer.Start(0, kFocusPeriodMs, NowMs());
+    focusTimer.Start(kPlayerViewTimer, NowMs());
 }
 
 void PlayerView::Reset() {

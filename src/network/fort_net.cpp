@@ -15,8 +15,6 @@ namespace {
 bool g_wireTypesBuilt = false;
 }  // namespace
 
-void SendFortMotion(Fort*) {}
-void SmoothRemoteFortMotion(Fort*, uint32_t) {}
 namespace {
 int32_t g_collisionNotices = 0;
 FortCollisionNotice g_lastCollisionNotice;
@@ -31,46 +29,6 @@ const FortCollisionNotice& LastFortCollisionNotice() { return g_lastCollisionNot
 void SendFortNotice17(Fort*, float, int32_t) {}
 void SendFortNotice18(Fort*, float, float) {}
 void SendFortUnitList(Fort*, int32_t, float, int32_t, int32_t, int32_t) {}
-void SendFortUnitState(FortUnit*) {}
-
-void RegisterFortUnitNet(FortUnit* unit) {
-    if (!unit || !unit->fort || !TheNetGame) return;
-    Fort* fort = unit->fort;
-    NetObjectMap* map = NetObjects(TheNetGame);
-    if (fort->authoritative) {
-        unit->local = 1;
-        unit->netId = NewNetId(TheNetGame);
-    } else {
-        // A copy's unit: the next id of the range the owner's record gave
-        // (0 once it is used up; a unit the owner builds later comes with
-        // its id in the unit event).
-        unit->local = 0;
-        unit->netId = NextNetSerial(fort);
-    }
-    if (unit->netId && map) map->Insert(unit->netId, unit);
-}
-void BindUnitNet(MovingObject* object, int32_t local, uint32_t netId) {
-    if (!object || !TheNetGame) return;
-    // A local object takes the next id of this machine's row (the ids a
-    // fortress's initialisation hands out on the owner are the range its
-    // copies hand out in the same order); a remote one the given id.
-    object->local = local ? 1 : 0;
-    object->networkId = local ? NewNetId(TheNetGame) : netId;
-    if (object->networkId)
-        if (NetObjectMap* map = NetObjects(TheNetGame)) map->Insert(object->networkId, object);
-}
-void UnbindUnitNet(MovingObject* object) {
-    if (!object || !TheNetGame || !object->networkId) return;
-    if (NetObjectMap* map = NetObjects(TheNetGame)) map->Remove(object->networkId);
-}
-void ApplyUnitNetState(MovingObject*, uint32_t) {}
-void SendUnitMotion(MovingObject*) {}
-
-void UnitChannel::Create(FortUnit*) {}
-void UnitChannel::Destroy(FortUnit*) {}
-void UnitChannel::SetInt(FortUnit*, int32_t, int32_t, int32_t) {}
-void UnitChannel::SetFloats(FortUnit*, int32_t, const float*) {}
-int UnitChannel::Get(FortUnit*, int32_t, float*) { return 0; }
 
 StructureMessageLog SentStructureMessages;
 

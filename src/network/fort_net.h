@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "network/unit_channel.h"
+
 namespace velmora {
 
 struct Fort;
@@ -42,21 +44,8 @@ void SendFortUnitState(FortUnit* unit);
 // Network identity of units and moving objects.
 void RegisterFortUnitNet(FortUnit* unit);
 void BindUnitNet(MovingObject* object, int32_t local, uint32_t netId);
-void UnbindUnitNet(MovingObject* object);
 void ApplyUnitNetState(MovingObject* object, uint32_t tickIndex);
 void SendUnitMotion(MovingObject* object);
-
-// The replication channel block of a unit (eight slots, one per action
-// slot); exists only in a network game.
-struct UnitChannel {
-    static void Create(FortUnit* unit);
-    static void Destroy(FortUnit* unit);
-    // Declares a slot's channel; nothing without a block.
-    static void SetInt(FortUnit* unit, int32_t slot, int32_t kind, int32_t value);
-    static void SetFloats(FortUnit* unit, int32_t slot, const float* values);
-    // Reads the values last received; 0 when there is no block (nothing received).
-    static int Get(FortUnit* unit, int32_t slot, float* values);
-};
 
 // Structures, health-controlled objects and gates. (Without a network the
 // structure and health messages are only counted and the last one of each

@@ -3,6 +3,8 @@
 #include "network/fort_event_layout.h"
 #include "network/game_message_handlers.h"
 #include "network/camera_focus.h"
+#include "network/file_transfer.h"
+#include "network/object_state_handler.h"
 #include "network/setup_messages.h"
 #include "network/structure_notices.h"
 #include "network/world_object_messages.h"
@@ -34,8 +36,9 @@ NetHandlerFactory* Factories() {
         table[10] = MakeWorldSelectionHandler;
         table[11] = MakeGameStateHandler;
         table[12] = MakeReadyCheckHandler;
-        // 8 (object state), 9 (chat) and 50..53 (file transfer) are plugged
-        // in by their own subsystems.
+        table[8] = MakeObjectStateHandler;
+        for (MessageIndex i = 50; i <= 53; ++i) table[i] = MakeFileTransferHandler;
+        // 9 (chat) is not built yet.
     }
     return table;
 }

@@ -12,6 +12,7 @@ namespace velmora {
 class NetGame;
 class NetSession;
 class NetObjectRegistry;
+struct CameraFocusSlot;
 
 // The open session of the network game, or null.
 NetSession* NetGameSession(NetGame* game);
@@ -37,6 +38,9 @@ uint32_t NetGameState(const NetGame* game);
 void NetGameRowReady(NetGame* game, int32_t row, uint8_t flag);
 void NetGameAllReady(NetGame* game, uint8_t flag);
 uint8_t NetGameRowReadyFlag(const NetGame* game, int32_t row);
+// Where the four rows look, as the focus messages told it (never null):
+// the tiered senders' distances are measured from these points.
+CameraFocusSlot* NetGameFocus(NetGame* game);
 // Appends a text to the game's console.
 void NetGameConsole(NetGame* game, const char* text);
 const char* NetGameConsoleText(const NetGame* game);

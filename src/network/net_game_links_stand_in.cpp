@@ -2,6 +2,8 @@
 // network game object is built: the answers are kept in the object itself.
 #include <memory>
 
+#include "network/camera_focus.h"
+#include "network/net_game.h"
 #include "network/net_game_links.h"
 #include "network/net_game_object.h"
 
@@ -48,6 +50,14 @@ uint8_t NetGameRowReadyFlag(const NetGame* game, int32_t row) {
 
 void NetGameConsole(NetGame* game, const char* text) {
     if (game && text) game->console += text;
+}
+
+CameraFocusSlot* NetGameFocus(NetGame* game) {
+    // The focus messages fill the game's table; the slots the player view
+    // and the tiered senders read follow it.
+    if (CameraFocusTable* t = FindCameraFocus(game))
+        for (int r = 0; r < 4; ++r) CameraFocusSlots[r] = CameraFocusSlot{t->rows[r].active, t->rows[r].x, t->rows[r].z};
+    return CameraFocusSlots;
 }
 
 const char* NetGameConsoleText(const NetGame* game) { return game ? game->console.c_str() : ""; }

@@ -264,6 +264,7 @@ FortUnit::~FortUnit() {
     CellList::Destroy(area);
     PtrArray::Destroy(neighbours);
     delete ramp;
+    UnitChannel::Destroy(this);
 }
 
 void FortUnit::RequestRemoval(int loss, int crater, int rebuild) {

@@ -23,6 +23,7 @@ struct Fort;
 struct FortUnitSaveRecord;
 struct Model;
 struct PtrArray;
+struct UnitChannelBlock;
 struct UnitType;
 struct UnitValueRamp;
 struct WorldObject;
@@ -159,6 +160,13 @@ struct FortUnit {
     uint32_t local = 1;
     uint32_t netId = 0;
     NetUpdateTimer netTimer;
+    // The replication channels (network games only) and the last state
+    // sent with its length and the count of sends, so that an unchanged
+    // state is repeated only on every other send.
+    UnitChannelBlock* channels = nullptr;
+    uint8_t lastSentState[96] = {};
+    uint32_t lastSentLength = 0;
+    uint32_t sendCounter = 0;
 
     // ---- interface and fortress bookkeeping ----
     float strength = 1.0f;

@@ -8,6 +8,7 @@
 #include "game/game_clock.h"
 #include "game/proj_type.h"
 #include "network/fort_net.h"
+#include "network/object_state_updates.h"
 #include "platform/debug/call_trace.h"
 #include "platform/trig/fast_trig.h"
 #include "fort/fort_record.h"
@@ -63,7 +64,7 @@ void ReleaseReferencesTo(MovingObject* o) {
         p->target.OnObjectLost(o);
         p->launcher.OnObjectLost(o);
     }
-    UnbindUnitNet(o);
+    ReleaseUnitNet(o);
 }
 
 template <typename T>

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "fort/hex_geometry.h"
+#include "network/net_update_timer.h"
 #include "platform/base/game_random.h"
 #include "render/instance/model_instance.h"
 #include "render/math/matrix4.h"
@@ -69,26 +70,6 @@ extern MovingObjectList ActiveObjects[kMovingObjectListCount];
 extern MovingObjectList FreeObjects[kMovingObjectListCount];
 // Objects processed in the current tick's moving-object step.
 extern int32_t ProcessedObjectCount;
-
-// The network update timer of a replicated object.
-struct NetUpdateTimer {
-    uint32_t next = 0;
-    uint32_t countdown = 0;
-    int32_t periodRow = -1;
-    void Restart(uint32_t time) { next = time; countdown = 0; }
-    // Runs the timer on a period row: the first update falls due at a
-    // random point of the period already begun, so that timers started
-    // together do not send together; the first update is a full one.
-    void Start(int32_t row, uint32_t period, uint32_t now) {
-        periodRow = row;
-        stopped = 0;
-        next = now - (period ? uint32_t(GameRand()) % period : 0u);
-        countdown = 0;
-    }
-    // Disables the timer until it is restarted.
-    void Stop() { next = 0, countdown = 0, periodRow = -1, stopped = 1; }
-    uint8_t stopped = 0;
-};
 
 // A periodic check: period in ms (a power of two), next due time, log2.
 struct CheckSchedule {

@@ -15,6 +15,7 @@
 #include "gameui/menu_tree.h"
 #include "gameui/tree/menu_tree_item.h"
 #include "network/fort_net.h"
+#include "network/object_state_updates.h"
 #include "network/fort_replicator.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
@@ -259,6 +260,8 @@ float FortUnit::EnergyDemand(int nominal) const {
 
 void FortUnit::Update() {
     if (!type) return;
+    // A copy first takes the owner's states received since its last tick.
+    if (!local && IsNetworkGame()) TakeFortUnitNetState(this);
     Grow(this);
     for (uint32_t& c : disableCountdowns)
         if (c != 0) --c;

@@ -1,5 +1,7 @@
 #include "support/net_message_writer.h"
 
+#include <cstring>
+
 namespace velmora::testing {
 namespace {
 
@@ -12,7 +14,73 @@ void Put32(Bytes& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
 
+void PutF(Bytes& b, float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    Put32(b, u);
+}
+
 }  // namespace
+
+Bytes NetObjectState(const NetObjectStateFields& f, const Bytes& data, int32_t lengthByte) {
+    Bytes b;
+    Put32(b, f.time);
+    Put32(b, f.receiveTime);
+    Put32(b, f.netId);
+    b.push_back(f.kind);
+    b.push_back(f.subKind);
+    Put16(b, f.typeWord);
+    b.push_back(uint8_t(lengthByte < 0 ? int32_t(data.size()) : lengthByte));
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+Bytes NetFortStateData(float x, float z, float heading, const float motion[8], uint8_t packed) {
+    Bytes b;
+    PutF(b, x);
+    PutF(b, z);
+    PutF(b, heading);
+    for (int i = 0; i < 8; ++i) PutF(b, motion[i]);
+    b.push_back(packed);
+    return b;
+}
+
+Bytes NetMovingObjectStateData(const float position[3], const uint32_t motion[3], uint32_t stateWord,
+                               uint32_t targetFort, uint8_t owner, const Bytes& extra) {
+    Bytes b;
+    for (int k = 0; k < 3; ++k) PutF(b, position[k]);
+    for (int k = 0; k < 3; ++k) Put32(b, motion[k]);
+    Put32(b, stateWord);
+    Put32(b, targetFort);
+    b.push_back(owner);
+    b.insert(b.end(), extra.begin(), extra.end());
+    return b;
+}
+
+Bytes NetFileStart(uint32_t id, const std::string& name, uint32_t size, uint16_t chunkSize, uint16_t checksum) {
+    Bytes b;
+    Put32(b, id);
+    for (size_t i = 0; i < 64; ++i) b.push_back(i < name.size() ? uint8_t(name[i]) : 0);
+    Put32(b, size);
+    Put16(b, chunkSize);
+    Put16(b, checksum);
+    return b;
+}
+
+Bytes NetFileReply(uint32_t id, uint8_t ok) {
+    Bytes b;
+    Put32(b, id);
+    b.push_back(ok);
+    return b;
+}
+
+Bytes NetFileChunk(uint32_t id, uint16_t index, const Bytes& bytes) {
+    Bytes b;
+    Put32(b, id);
+    Put16(b, index);
+    b.insert(b.end(), bytes.begin(), bytes.end());
+    return b;
+}
 
 Bytes NetMessage(uint8_t wireType, const Bytes& payload) {
     Bytes b{uint8_t(wireType & 0x7F)};

@@ -60,6 +60,34 @@ Bytes NetPlayerName(uint32_t version, uint8_t row, const std::string& name);
 // rowCount and used as written; the rows' bytes follow.
 Bytes NetPlayerTable(uint32_t version, uint16_t rowCount, uint16_t used, const std::vector<NetPlayerRow>& rows);
 
+// Message 8, an object state update (payload): the 17-byte header, then
+// the data. lengthByte: the length field as written (-1: the data's size).
+inline constexpr uint8_t kNetObjectStateType = 0x0D;
+struct NetObjectStateFields {
+    uint32_t time = 0;
+    uint32_t receiveTime = 0;
+    uint32_t netId = 0;
+    uint8_t kind = 0;     // 0 fortress, 1 fortress unit, 2 moving object
+    uint8_t subKind = 0;  // 0 state, 1 removal notice
+    uint16_t typeWord = 0;
+};
+Bytes NetObjectState(const NetObjectStateFields& fields, const Bytes& data, int32_t lengthByte = -1);
+// The 45 data bytes of a fortress: x, z, heading, eight motion fields, the
+// packed flags and mode byte.
+Bytes NetFortStateData(float x, float z, float heading, const float motion[8], uint8_t packed);
+// The data of a moving object: x, y, z, three motion words, the state word,
+// the target fortress id and the owner byte (33 bytes), then `extra` (the
+// state byte of the 34-byte form, or the 20 bytes of the 53-byte form).
+Bytes NetMovingObjectStateData(const float position[3], const uint32_t motion[3], uint32_t stateWord,
+                               uint32_t targetFort, uint8_t owner, const Bytes& extra = {});
+
+// File transfer payloads: 50 start (the name written into 64 bytes, cut or
+// padded with NUL), 51 and 53 replies, 52 chunks.
+inline constexpr uint8_t kNetFileStartType = 0x3A;
+Bytes NetFileStart(uint32_t id, const std::string& name, uint32_t size, uint16_t chunkSize, uint16_t checksum);
+Bytes NetFileReply(uint32_t id, uint8_t ok);
+Bytes NetFileChunk(uint32_t id, uint16_t index, const Bytes& bytes);
+
 // A session as the service's search answer describes it: a host and its
 // "locked" group.
 SessionInfo SampleSessionInfo();

@@ -1,0 +1,67 @@
+#include "network/object_state_message.h"
+
+#include <cstring>
+
+#include "game/proj_type.h"
+#include "game/unit_data.h"
+#include "platform/base/byte_io.h"
+
+namespace velmora {
+
+namespace {
+constexpr int8_t kLongFormKind = 8;
+constexpr uint8_t kByteFormCategory = 7;
+}  // namespace
+
+size_t MovingObjectStateSize(uint32_t projType) {
+    if (projType >= uint32_t(kProjTypeCount)) return 0;
+    const ProjType* type = ProjTypeAt(int(projType));
+    if (!type) return 0;
+    if (type->kind == kLongFormKind) return kObjectStateLong;
+    if (type->category == kByteFormCategory) return kObjectStateWithByte;
+    return kObjectStateShort;
+}
+
+size_t WriteObjectState(uint8_t* out, const ObjectStateHeader& h, const uint8_t* data) {
+    StoreU32LE(out, h.time);
+    StoreU32LE(out + 4, h.receiveTime);
+    StoreU32LE(out + 8, h.netId);
+    out[12] = h.kind;
+    out[13] = h.subKind;
+    StoreU16LE(out + 14, h.typeWord);
+    out[16] = h.length;
+    const size_t n = h.length <= kObjectStateMaxData ? h.length : kObjectStateMaxData;
+    if (n && data) std::memcpy(out + kObjectStateHeaderSize, data, n);
+    return kObjectStateHeaderSize + n;
+}
+
+bool ReadObjectState(const uint8_t* payload, size_t length, ObjectStateHeader* header, const uint8_t** data) {
+    if (!payload || length < kObjectStateHeaderSize) return false;
+    ByteReader r(payload, kObjectStateHeaderSize);
+    ObjectStateHeader h;
+    h.time = r.U32();
+    h.receiveTime = r.U32();
+    h.netId = r.U32();
+    h.kind = r.U8();
+    h.subKind = r.U8();
+    h.typeWord = r.U16();
+    h.length = r.U8();
+    if (h.length > length - kObjectStateHeaderSize || h.subKind > kStateRemoval) return false;
+    if (h.subKind == kStateRemoval) {
+        if (h.length != 0) return false;
+    } else if (h.kind == kStateOfFort) {
+        if (h.length != kFortStateSize) return false;
+    } else if (h.kind == kStateOfFortUnit) {
+        if (h.length > kObjectStateMaxData) return false;
+    } else if (h.kind == kStateOfMovingObject) {
+        if (h.typeWord >= kProjTypeCount || h.length != MovingObjectStateSize(h.typeWord)) return false;
+    } else {
+        return false;
+    }
+    if (h.kind > kStateOfMovingObject) return false;
+    if (header) *header = h;
+    if (data) *data = payload + kObjectStateHeaderSize;
+    return true;
+}
+
+}  // namespace velmora

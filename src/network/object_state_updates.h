@@ -1,0 +1,50 @@
+// The unreliable state updates of fortresses, moving objects and fortress
+// units, beyond the calls the fortress and unit code already make through
+// fort_net.h (SendFortMotion, SmoothRemoteFortMotion, BindUnitNet,
+// SendUnitMotion, ApplyUnitNetState, RegisterFortUnitNet,
+// SendFortUnitState).
+//
+// Owners send when their object's timer is due and somebody is addressed;
+// nothing is sent without a network game, without a session or while the
+// game holds state updates (NetHoldFlag). Copies take their updates from
+// the game's ObjectStateStore once per tick.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velmora {
+
+struct Fort;
+struct FortUnit;
+struct MovingObject;
+
+// A moving object leaves the network: its id leaves the object map; a
+// remote object drops its store record; a local one tells the others with
+// a removal notice at the destination of a full update.
+void ReleaseUnitNet(MovingObject* object);
+
+// The unit's received states, unpacked in time order and taken from the
+// store; the number unpacked.
+int32_t TakeFortUnitNetState(FortUnit* unit);
+// The copy's full step: the received states, then the two event timers
+// count down, the charge counter grows by 1 and the eight channel routines
+// run, each with its slot as the current channel.
+void ApplyFortUnitNetState(FortUnit* unit);
+
+// Makes a remote moving object for every store record not yet taken up
+// (last-use tick 0) whose state entry names an object that does not exist;
+// the number made.
+int32_t CreateRemoteObjectsFromStore();
+// Releases the remote moving objects whose id has no store record any
+// more; the number released.
+int32_t ReleaseRemoteObjectsWithoutRecord();
+
+// The 45 bytes of a fortress's state and their application to a copy.
+void WriteFortState(const Fort* fort, uint8_t out[45]);
+void ApplyFortState(Fort* fort, const uint8_t data[45]);
+// The 33, 34 or 53 bytes of a moving object's state; the length.
+size_t WriteMovingObjectState(const MovingObject* object, uint8_t* out);
+void ApplyMovingObjectState(MovingObject* object, uint16_t typeWord, const uint8_t* data, size_t length);
+
+}  // namespace velmora

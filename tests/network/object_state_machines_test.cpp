@@ -1,0 +1,135 @@
+// Object state updates between two machines on the in-process provider:
+// repeats of an unchanged unit state, and remote moving objects that
+// appear from their first update and go with the owner's removal notice.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "fort/fort.h"
+#include "game/game_clock.h"
+#include "game/proj_type.h"
+#include "game/unit_data.h"
+#include "game/unit_type.h"
+#include "network/fort_net.h"
+#include "network/net_object_map.h"
+#include "network/object_state_handler.h"
+#include "network/object_state_updates.h"
+#include "network/unit_channel.h"
+#include "platform/base/game_random.h"
+#include "replication_machines.h"
+#include "unit/fort_unit.h"
+#include "unit/moving_object.h"
+
+namespace velmora {
+namespace {
+
+class ObjectStateMachinesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameSrand(3);
+        TheGameClock.tickLength = 32;
+        TheGameClock.tickCounter = 100;
+        net = std::make_unique<testing::ReplicationMachines>(2);
+        ASSERT_TRUE(net->Complete(2));
+        (*net)[0].focus[(*net)[1].Row()] = CameraFocusSlot{1, 1000.0f, 1000.0f};
+    }
+    void TearDown() override {
+        net.reset();
+        for (int n = 0; n < kMovingObjectListCount; ++n) ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
+    }
+    testing::ReplicationMachine& Owner() { return (*net)[0]; }
+    testing::ReplicationMachine& Copy() { return (*net)[1]; }
+    // Entries the copy's store holds for an id (none taken yet).
+    // Long enough for held bundles and paced sends to go out and arrive.
+    void Deliver() {
+        for (int i = 0; i < 4; ++i) net->Pump(20);
+    }
+    uint32_t Received(uint32_t id) { return Copy().store->Find(id) ? Copy().store->EntriesInUse() : 0; }
+    std::unique_ptr<testing::ReplicationMachines> net;
+};
+
+TEST_F(ObjectStateMachinesTest, AnUnchangedUnitStateIsRepeatedOnlyOnOddCounts) {
+    UnitType type{};
+    type.maxHitPoints = 50.0f;
+    FortList active, free;
+    Fort fort(&active, &free);
+    fort.authoritative = 1;
+    fort.x = fort.z = 1000.0f;
+    FortUnit unit;
+    unit.type = &type;
+    unit.fort = &fort;
+    unit.hitPoints = 50.0f;
+    Owner().Use();
+    UnitChannel::Create(&unit);
+    RegisterFortUnitNet(&unit);
+    // Sends 1..6: 1, 3, 5 go for the same state; a change goes at once.
+    std::vector<uint32_t> counts;
+    for (int send = 1; send <= 7; ++send) {
+        if (send == 6) unit.hitPoints = 25.0f;
+        Owner().Use();
+        unit.netTimer.next = NowMs();  // due now
+        SendFortUnitState(&unit);
+        Deliver();
+        counts.push_back(Received(unit.netId));
+    }
+    EXPECT_EQ(counts, (std::vector<uint32_t>{1, 1, 2, 2, 3, 4, 5}));
+    EXPECT_EQ(unit.sendCounter, 7u);
+}
+
+TEST_F(ObjectStateMachinesTest, RemoteObjectsAppearFromTheirUpdatesAndGoWithTheOwners) {
+    ProjType* shell = ProjTypeAt(20);
+    ASSERT_NE(shell, nullptr);
+    const ProjType saved = *shell;
+    shell->index = 20;
+    shell->kind = -1;  // no model to load
+    shell->launchSound = 65535;
+    std::vector<std::unique_ptr<MovingObject>> pool;
+    for (int i = 0; i < 6; ++i)
+        pool.push_back(std::make_unique<MovingObject>(&ActiveObjects[kProjectilePool], &FreeObjects[kProjectilePool]));
+
+    Owner().Use();
+    const float at[3] = {1010.0f, 50.0f, 990.0f};
+    MovingObject* shot = MovingObject::Launch(&FreeObjects[kProjectilePool], shell, at, nullptr, 0);
+    ASSERT_NE(shot, nullptr);
+    ASSERT_EQ(shot->local, 1u);
+    ASSERT_NE(shot->networkId, 0u);
+    shot->velocity[0] = 2.0f;
+    shot->shooterId = 2;
+    shot->timer.next = StateGameTime();
+    SendUnitMotion(shot);
+    Deliver();
+
+    Copy().Use();
+    EXPECT_EQ(CreateRemoteObjectsFromStore(), 1);
+    auto* copy = static_cast<MovingObject*>(NetObjects(Copy().game)->Lookup(shot->networkId));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->local, 0u);
+    EXPECT_EQ(copy->shooterId, 2);
+    EXPECT_FLOAT_EQ(copy->position[0], 1010.0f);
+    EXPECT_EQ(CreateRemoteObjectsFromStore(), 0);  // made once
+    ApplyUnitNetState(copy, 0);  // takes the update, then moves on its own
+    EXPECT_FLOAT_EQ(copy->position[0], 1012.0f);
+    EXPECT_EQ(copy->dead, 0u);
+
+    // The owner's object goes: its removal notice marks the copy.
+    Owner().Use();
+    shot->Release();
+    EXPECT_EQ(NetObjects(Owner().game)->Lookup(shot->networkId), nullptr);
+    Deliver();
+    Copy().Use();
+    ApplyUnitNetState(copy, 0);
+    EXPECT_EQ(copy->dead, 1u);
+
+    // A remote object whose record is gone is released.
+    copy->dead = 0;
+    TheGameClock.tickCounter += 40;
+    EXPECT_EQ(Copy().store->Purge(32), 1);
+    EXPECT_EQ(ReleaseRemoteObjectsWithoutRecord(), 1);
+    EXPECT_EQ(copy->active, 0u);
+    EXPECT_EQ(NetObjects(Copy().game)->Lookup(shot->networkId), nullptr);
+    *shell = saved;
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,127 @@
+// Two to four machines of a network game in one process on the in-process
+// provider: each has its session (draining inline), its network game
+// object, its object state store and the focus table it sees. Before any
+// call made on behalf of a machine, Use() points the program's globals at
+// that machine's objects, as the game on that machine would find them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "game/game_clock.h"
+#include "host/net/loopback_network.h"
+#include "host/net/net_service_config.h"
+#include "host/net/session_test_support.h"
+#include "network/net_game.h"
+#include "network/net_game_links.h"
+#include "network/net_game_object.h"
+#include "network/net_session.h"
+#include "network/object_state_store.h"
+#include "network/replication_handlers.h"
+#include "platform/base/clock.h"
+
+namespace velmora::testing {
+
+struct ReplicationMachine {
+    std::unique_ptr<NetSession> session;
+    NetGame* game = nullptr;
+    std::unique_ptr<ObjectStateStore> store;
+    CameraFocusSlot focus[4];
+
+    void Use() {
+        TheNetGame = game;
+        TheObjectStateStore = store.get();
+        std::copy(std::begin(focus), std::end(focus), CameraFocusSlots);
+    }
+    int32_t Row() { return session->Players().GetLocalPlayerIndex(); }
+};
+
+class ReplicationMachines {
+public:
+    explicit ReplicationMachines(int count, const FaultSettings& faults = {}) {
+        SetClock(&clock);
+        NetServiceConfig config;
+        config.peerTimeoutMs = 600000;
+        config.defaultSearchMs = 100;
+        config.joinTimeoutMs = 500;
+        config.faults = faults;
+        SetNetServiceConfig(config);
+        network_ = std::make_unique<LoopbackNetwork>();
+        for (int i = 0; i < count; ++i) Add(i == 0);
+        for (int i = 0; i < 200 && !Complete(count); ++i) Pump();
+        for (auto& m : machines) {
+            m->game->ownRow = m->Row();
+            for (int r = 0; r < 4; ++r) m->focus[r] = CameraFocusSlot{};
+        }
+    }
+    ~ReplicationMachines() {
+        TheNetGame = nullptr;
+        TheObjectStateStore = nullptr;
+        for (auto& m : machines) {
+            SetNetGameSession(m->game, nullptr);
+            m->session->Close();
+            m->session.reset();
+            CloseNetGame(&m->game);
+        }
+        network_.reset();
+        SetNetServiceConfig(NetServiceConfig{});
+        SetClock(nullptr);
+        for (CameraFocusSlot& s : CameraFocusSlots) s = CameraFocusSlot{};
+    }
+
+    bool Complete(int count) {
+        for (auto& m : machines)
+            if (m->session->Players().UsedCount() != count || m->Row() < 0) return false;
+        return int(machines.size()) == count;
+    }
+    // Every machine pumps its session (with its globals), then the clock
+    // moves on by stepMs.
+    void Pump(uint32_t stepMs = 10) {
+        network_->Settle();
+        for (auto& m : machines) {
+            m->Use();
+            NetPump(m->session.get());
+        }
+        network_->Settle();
+        clock.Advance(stepMs);
+    }
+    ReplicationMachine& operator[](size_t i) { return *machines[i]; }
+
+    ManualClock clock{100000};
+    std::vector<std::unique_ptr<ReplicationMachine>> machines;
+
+private:
+    void Add(bool host) {
+        auto m = std::make_unique<ReplicationMachine>();
+        IDirectPlay2* dp = CreateService(LoopbackNetwork::kProviderGuid);
+        ASSERT_NE(dp, nullptr);
+        auto* handlers = new HandlerList;
+        AddReplicationHandlers(handlers);
+        if (host) {
+            m->session = std::make_unique<HostingNetSession>(dp, handlers, &clock, NetSession::ReceiveMode::kInline);
+            DPSESSIONDESC2 desc;
+            desc.guidApplication = kTestApplication;
+            desc.dwMaxPlayers = 4;
+            desc.sessionName = "Battle";
+            dp->Release();
+            ASSERT_TRUE(m->session->Open(desc, true, "Host", "Host"));
+        } else {
+            const auto found = FindSessions(dp);
+            m->session = std::make_unique<JoiningNetSession>(dp, handlers, &clock, NetSession::ReceiveMode::kInline);
+            dp->Release();
+            ASSERT_FALSE(found.empty());
+            ASSERT_TRUE(m->session->Open(found[0], false, "Peer", "Peer"));
+        }
+        m->game = CreateNetGame();
+        m->store = std::make_unique<ObjectStateStore>(&TheGameClock);
+        SetNetGameSession(m->game, m->session.get());
+        machines.push_back(std::move(m));
+    }
+
+    std::unique_ptr<LoopbackNetwork> network_;
+};
+
+}  // namespace velmora::testing
