@@ -111,8 +111,6 @@ protected:
 
 private:
     TextLine* line_ = nullptr;
-    TextListener* keptCharListener_ = nullptr;
-    TextListener* keptKeyListener_ = nullptr;
 };
 
 // Codes of the confirmation.
