@@ -1,4 +1,3 @@
-#include "fort/fort_builder.h"
 #include "frontend/game_screens.h"
 
 namespace velmora {
@@ -11,8 +10,6 @@ uint8_t GridDeviceOpen = 0;
 namespace {
 int32_t g_gridFrames = 0;
 }  // namespace
-
-void FortBuilder::Frame() { ++frames; }
 
 void MissionMapScreen::AddTrackPoint(float x, float z) {
     ++trackPoints;
