@@ -120,7 +120,7 @@ bool LoadBuilderDesign(FortBuilder& b, Fort* fort, const char* name) {
 
 bool SaveBuilderDesign(FortBuilder& b, Fort* fort, const char* name, const char* file) {
     if (!fort || !file) return false;
-    if (name) SetFortName(fort, name);
+    if (name && name != fort->name) SetFortName(fort, name);
     fort->designValue = uint32_t(std::max(b.budget, 0));
     // With no points left the amounts are kept below one point each (worth
     // nothing) so that the file still carries the shares.
