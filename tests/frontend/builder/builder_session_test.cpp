@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "builder_fixture.h"
+#include "support/frontend/builder_session.h"
 #include "fort/fort_budget.h"
 #include "frontend/builder/builder_actions.h"
 #include "frontend/builder/builder_design.h"

@@ -1,4 +1,4 @@
-#include "builder_fixture.h"
+#include "support/frontend/builder_session.h"
 
 #include "frontend/builder/builder_design.h"
 #include "game/player_view.h"
