@@ -35,6 +35,7 @@ FileDialog* TheFileDialog = nullptr;
 
 namespace {
 
+constexpr uint8_t kKeyBackspace = 8;
 constexpr uint8_t kKeyEnter = 13;
 constexpr uint8_t kKeyEscape = 27;
 constexpr uint8_t kKeyPageUp = 33;
@@ -394,13 +395,30 @@ const char* FileDialog::HoverLabel() const {
     }
 }
 
+void FileDialog::TakeTypedKeys() {
+    uint8_t key = 0, flags = 0;
+    while (PopKeyEvent(&key, &flags)) {
+        if (!(flags & kKeyFlagDown)) continue;
+        if (key == kKeyBackspace) {
+            if (!typed.empty()) typed.pop_back();
+            continue;
+        }
+        char c = 0;
+        if (key >= 'A' && key <= 'Z') c = (flags & kKeyFlagShift) ? char(key) : char(key - 'A' + 'a');
+        else if ((key >= '0' && key <= '9') || key == ' ') c = char(key);
+        if (c && typed.size() < size_t(kFileNameCapacity)) typed.push_back(c);
+    }
+}
+
 void FileDialog::RunPanel() {
     const int32_t x = GetMouseX(), y = GetMouseY();
     previousControl = control;
     control = ControlAt(x, y);
     const uint32_t now = NowMs();
     if (now - caretTime >= kCaretBlinkMs) caretOn ^= 1, caretTime = now;
+    if (typing) TakeTypedKeys();
     if (IsKeyPressed(kKeyEnter)) {
+        typing = false;
         SelectTypedEntry();
         Accept();
         return;
@@ -445,7 +463,14 @@ void FileDialog::RunPanel() {
     switch (control) {
         case kFileControlDrive: OpenDriveList(); break;
         case kFileControlUp: GoUp(); break;
-        case kFileControlName: typing = true; break;
+        case kFileControlName: {
+            // Keys pressed before the entry was chosen are not typed.
+            uint8_t key = 0, flags = 0;
+            while (PopKeyEvent(&key, &flags)) {
+            }
+            typing = true;
+            break;
+        }
         case kFileControlAccept: Accept(); break;
         case kFileControlCancel: Cancel(); break;
         default: break;

@@ -136,6 +136,9 @@ public:
 
 private:
     void RunPanel();
+    // Letters, digits and spaces typed into the name (Backspace takes one
+    // back), at most the entry's capacity.
+    void TakeTypedKeys();
     void RunQuestion();
     void Finish();
     void Load(const MenuListEntry& entry);
