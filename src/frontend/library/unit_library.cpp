@@ -85,7 +85,7 @@ uint8_t UnitLibrary::ControlAt(int32_t x, int32_t y) const {
     const int32_t mx = x - int32_t(mask->hotX), my = y - int32_t(mask->hotY);
     if (mx < 0 || my < 0 || mx >= int32_t(mask->width) || my >= int32_t(mask->height)) return kLibraryControlNone;
     const uint8_t v = mask->pixels[size_t(my) * mask->width + size_t(mx)];
-    return v <= kLibraryControlReturn ? v : kLibraryControlNone;
+    return v <= kLibraryControlReturn ? v : uint8_t(kLibraryControlNone);
 }
 
 bool UnitLibrary::UpEnabled() const { return current >= 0 && first[current] > 0; }

@@ -105,7 +105,7 @@ TEST(BuilderEndToEnd, DesignSaveResetLoadDriveAndLeave) {
     s.Frame(10, 10);
     EXPECT_EQ(TheFileDialog, nullptr);
     EXPECT_EQ(s.builder.state, kBuilderRunning);
-    ASSERT_TRUE(std::filesystem::exists(forts + "tower.for")) << "typed lower case, as the keys gave it";
+    ASSERT_TRUE(std::filesystem::exists(forts + "Tower.for")) << "the name as typed, Shift included";
     EXPECT_EQ(s.builder.modified, 0);
 
     // Reset: the default design, no question (saved).
@@ -118,7 +118,7 @@ TEST(BuilderEndToEnd, DesignSaveResetLoadDriveAndLeave) {
     // Load it back: the dialog reopens on the same name; Enter loads.
     ClickControl(s, kControlLoad);
     ASSERT_NE(TheFileDialog, nullptr);
-    EXPECT_EQ(TheFileDialog->typed, "tower");
+    EXPECT_EQ(TheFileDialog->typed, "Tower");
     for (int i = 0; i < 2; ++i) s.Frame(10, 10);
     s.Frame(10, 10, false, 13);
     s.Frame(10, 10);
@@ -129,7 +129,7 @@ TEST(BuilderEndToEnd, DesignSaveResetLoadDriveAndLeave) {
     EXPECT_NEAR(s.builder.rockShare, shares[0], 1e-4f);
     EXPECT_NEAR(s.builder.crystalShare, shares[1], 1e-4f);
     EXPECT_NEAR(s.builder.oreShare, shares[2], 1e-4f);
-    EXPECT_STREQ(s.fort->name, "tower");
+    EXPECT_STREQ(s.fort->name, "Tower");
 
     // Test drive and back by the tree's command button.
     for (int i = 0; i < 7; ++i) s.Frame(300, 200);
@@ -171,7 +171,7 @@ TEST(BuilderArtData, EveryControlIsReachableAndNoMaskPixelIsUnknown) {
         EXPECT_TRUE(seen.count(id)) << "control " << id << " in no mask";
         int32_t x = -1, y = -1;
         Centre(id, &x, &y);
-        if (id != 21) EXPECT_EQ(s.builder.HitTest(x, y), 3) << id;
+        EXPECT_EQ(s.builder.HitTest(x, y), 3) << id;
         EXPECT_EQ(s.builder.control, id) << "found under its own centre";
     }
     EXPECT_EQ(art.bottomPanelTop, test::kBuilderBottomPanelTop);

@@ -10,6 +10,7 @@
 
 #include "frontend/front_end_state.h"
 #include "game/unit_data.h"
+#include "gui/art/art_file_cache.h"
 #include "host/input/host_keyboard.h"
 #include "platform/base/clock.h"
 #include "platform/file/file_system.h"
@@ -48,6 +49,7 @@ protected:
         mouse_.reset();
         keys_.reset();
         SetClock(nullptr);
+        CloseArtBlockFile();
         FileSystem::Destroy();
     }
     void Frame(int32_t x, int32_t y, bool down = false, bool up = false, uint8_t key = 0) {
