@@ -1,4 +1,3 @@
-#include "fort/fort_builder.h"
 #include "frontend/game_screens.h"
 #include "gui/grid/grid_device.h"
 
@@ -12,8 +11,6 @@ uint8_t GridDeviceOpen = 0;
 namespace {
 int32_t g_gridFrames = 0;
 }  // namespace
-
-void FortBuilder::Frame() { ++frames; }
 
 void RunGridDeviceInGame() {
     ++g_gridFrames;
