@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "frontend/file_dialog.h"
+#include "frontend/file_dialog/file_dialog.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu_reset.h"
 #include "frontend/options_handlers.h"
