@@ -130,7 +130,17 @@ bool AppendMember(DPID id, uint32_t playerType, const DPNAME* name, uint32_t, vo
 
 GrowArray* EnumerateSessions(NetConnection* connection, const Guid& applicationGuid, bool withMembers,
                              const char* password, uint32_t timeoutMs) {
-    NetLastError = DP_OK;
+    HRESULT error = DP_OK;
+    GrowArray* list = EnumerateSessionsWithResult(connection, applicationGuid, withMembers, password, timeoutMs, &error);
+    NetLastError = error;
+    return list;
+}
+
+GrowArray* EnumerateSessionsWithResult(NetConnection* connection, const Guid& applicationGuid, bool withMembers,
+                                       const char* password, uint32_t timeoutMs, HRESULT* error) {
+    HRESULT unused = DP_OK;
+    HRESULT& last = error ? *error : unused;
+    last = DP_OK;
     if (!connection || !connection->directPlay) return nullptr;
     GrowArray* list = GrowArray::Create(sizeof(SessionEntry*), 8, 8, 1);
     if (!list) return nullptr;
@@ -139,7 +149,7 @@ GrowArray* EnumerateSessions(NetConnection* connection, const Guid& applicationG
     if (password) desc.password = password;
     const HRESULT r = connection->directPlay->EnumSessions(&desc, timeoutMs, AppendSession, list, 0);
     if (r != DP_OK) {
-        if (r != DPERR_NOSESSIONS) NetLastError = r;
+        if (r != DPERR_NOSESSIONS) last = r;
         FreeSessionList(list);
         return nullptr;
     }
@@ -151,7 +161,7 @@ GrowArray* EnumerateSessions(NetConnection* connection, const Guid& applicationG
             const HRESULT m = connection->directPlay->EnumPlayers(&e->desc.guidInstance, AppendMember, members,
                                                                   DPENUMPLAYERS_SESSION | DPENUMPLAYERS_GROUP);
             if (m != DP_OK) {
-                NetLastError = m;
+                last = m;
                 GrowArray::Destroy(members);
                 continue;
             }

@@ -80,6 +80,10 @@ int CreateDirectPlayByName(NetConnection* connection, GrowArray* providerList, c
 void ReleaseDirectPlay(NetConnection* connection);
 GrowArray* EnumerateSessions(NetConnection* connection, const Guid& applicationGuid, bool withMembers,
                              const char* password, uint32_t timeoutMs);
+// The same with the failure handed back instead of kept in NetLastError
+// (for a thread of its own).
+GrowArray* EnumerateSessionsWithResult(NetConnection* connection, const Guid& applicationGuid, bool withMembers,
+                                       const char* password, uint32_t timeoutMs, HRESULT* error);
 void SortSessions(GrowArray* list, bool withMembers);
 int SessionListsEqual(GrowArray* a, GrowArray* b);
 NetSession* HostSession(NetConnection* connection, const Guid& applicationGuid, const char* gameName,

@@ -414,8 +414,11 @@ void ConnectionWizard::FillTree() {
 void ConnectionWizard::SessionEnumThread(ConnectionWizard* wizard, IDirectPlay2* service) {
     NetConnection c;
     c.directPlay = service;
-    GrowArray* list = EnumerateSessions(&c, wizard->applicationGuid, true, nullptr, 0);
-    const bool cancelled = NetLastError == DPERR_USERCANCEL;
+    // The thread keeps its result to itself: the shared last-error word
+    // belongs to the main thread.
+    HRESULT error = DP_OK;
+    GrowArray* list = EnumerateSessionsWithResult(&c, wizard->applicationGuid, true, nullptr, 0, &error);
+    const bool cancelled = error == DPERR_USERCANCEL;
     SortSessions(list, true);
     service->Release();
     std::lock_guard<std::mutex> hold(wizard->lock_);
