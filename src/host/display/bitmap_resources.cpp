@@ -160,27 +160,28 @@ DecodedBitmap LoadingBackground() {
 }
 
 
-// The wizard's pictures (90 x 289, the left strip of its pages): a night sky
+// The wizard's pictures (90 x 221, the left strip of its pages above the
+// buttons' row): a night sky
 // over hexagon rows, with one, two or three fortresses rising as the steps go.
 DecodedBitmap WizardPicture(int32_t step) {
-    Canvas c(90, 289, 0);
-    for (int32_t y = 0; y < 289; ++y) {
-        const uint8_t k = uint8_t(20 + y * 90 / 289);
+    Canvas c(90, 221, 0);
+    for (int32_t y = 0; y < 221; ++y) {
+        const uint8_t k = uint8_t(20 + y * 90 / 221);
         for (int32_t x = 0; x < 90; ++x) c.Set(x, y, MakeRgb(uint8_t(k / 4), uint8_t(k / 3), k));
     }
-    for (int32_t y = 200; y < 289; ++y)
+    for (int32_t y = 150; y < 221; ++y)
         for (int32_t x = 0; x < 90; ++x) {
-            const int32_t row = (y - 200) / 12;
+            const int32_t row = (y - 150) / 12;
             const int32_t u = (x + ((row & 1) ? 7 : 0)) % 14;
-            if (u == 0 || (y - 200) % 12 == 0) c.Set(x, y, MakeRgb(70, 100, 130));
+            if (u == 0 || (y - 150) % 12 == 0) c.Set(x, y, MakeRgb(70, 100, 130));
         }
     for (int32_t i = 0; i < step; ++i) {
-        const int32_t cx = 20 + i * 25, base = 190 - i * 30;
+        const int32_t cx = 20 + i * 25, base = 140 - i * 30;
         for (int32_t y = 0; y < 16; ++y)
             for (int32_t x = -10 + y / 3; x <= 10 - y / 3; ++x) c.Set(cx + x, base - y, y == 0 ? kGold : kGrey);
         c.Fill(cx - 2, base + 1, cx + 3, base + 8, MakeRgb(230, 140, 40));
     }
-    c.Fill(88, 0, 90, 289, kGold);
+    c.Fill(88, 0, 90, 221, kGold);
     return c.bmp;
 }
 
