@@ -62,6 +62,8 @@ NetGame::~NetGame() {
     GrowArray::Destroy(refused);
     delete console;
     BindNetGameSession(this, nullptr);
+    // No network game: nothing is held.
+    NetHoldFlag = 0;
 }
 
 uint32_t NetGame::Now() const { return gameClock ? gameClock->NowMs() : NowMs(); }
@@ -119,9 +121,11 @@ void NetGame::ResetGameState() {
     readySent = 0;
     for (int32_t& r : rowReady) r = 0;
     allReadyDeadline = 0;
-    NetHoldFlag = 1;
     scriptHandler = nullptr;
     if (session) {
+        // Held until the battle begins; without a session nothing is sent
+        // anyway, and single-player code must not see a hold.
+        NetHoldFlag = 1;
         session->RebuildHandlerTable();
         const NetHandlerEntry* e = session->Handlers().Find(GetWireType(kScriptMessageIndex));
         scriptHandler = e ? e->object : nullptr;
