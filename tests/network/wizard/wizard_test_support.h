@@ -126,6 +126,9 @@ public:
         connection.gameClock = &clock;
         char name[64] = "Zoe";
         NetSession* s = w.Run(&connection, joinOnly, name, sizeof name);
+        // The connection's own reference goes with it, as the game's start
+        // deletes its connection after the wizard.
+        ReleaseDirectPlay(&connection);
         stepsDone = at;
         playerName = name;
         return s;
