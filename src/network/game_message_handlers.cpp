@@ -25,7 +25,9 @@ int Refused(const char* what, size_t length) {
 // The game this session belongs to: the current machine's game, when its
 // session is this one (a message of another machine's session is refused).
 NetGame* GameOf(NetSession* session) {
-    NetGame* game = TheNetGame;
+    NetGame* game = NetGameOfSession(session);
+    if (game) return game;
+    game = TheNetGame;
     return game && NetGameSession(game) == session ? game : nullptr;
 }
 
@@ -64,9 +66,9 @@ public:
         NetGame* game = GameOf(session);
         if (!game || length != 16) return Refused("World selection", length);
         const WorldSelection s{LoadU32LE(data), LoadU32LE(data + 4), LoadU32LE(data + 8), LoadU32LE(data + 12)};
-        if (s.marker == 0 || !NetGameSelectWorld(game, s)) return 1;
+        if (s.selected == 0 || !NetGameSelectWorld(game, s)) return 1;
         char text[128];
-        std::snprintf(text, sizeof text, "\r\n%d player game.\r\n", int(s.players));
+        std::snprintf(text, sizeof text, "\r\n%d player game.\r\n", int(s.playerCount));
         NetGameConsole(game, text);
         std::snprintf(text, sizeof text, "Server has selected world %d %s\r\n", int(s.world),
                       s.night ? "at night" : "in the daytime");

@@ -1,5 +1,21 @@
 #include "network/net_game.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "network/net_connection.h"
+#include "network/net_console.h"
+#include "network/net_game_messages.h"
 #include "network/net_game_object.h"
+#include "network/net_game_players.h"
+#include "network/net_game_start.h"
+#include "network/net_session.h"
+#include "network/wire_type_table.h"
+#include "network/wizard/connection_wizard.h"
+#include "platform/base/clock.h"
 
 namespace velmora {
 
@@ -7,25 +23,220 @@ namespace velmora {
 NetGame* TheNetGame = nullptr;
 ChatInput* TheChatInput = nullptr;
 
-void NetGameSetGameParams(NetGame*, PlayerLeftRoutine, ConnectionLostRoutine) {}
+int32_t NetHoldFlag = 0;
+uint32_t NetOwnerShift = 24;
+
+namespace {
+
+std::mutex& SessionMapLock() {
+    static std::mutex m;
+    return m;
+}
+std::map<const NetSession*, NetGame*>& SessionMap() {
+    static std::map<const NetSession*, NetGame*> map;
+    return map;
+}
+
+}  // namespace
+
+NetGame* NetGameOfSession(const NetSession* session) {
+    std::lock_guard<std::mutex> hold(SessionMapLock());
+    auto it = SessionMap().find(session);
+    return it == SessionMap().end() ? nullptr : it->second;
+}
+
+void BindNetGameSession(NetGame* game, NetSession* session) {
+    std::lock_guard<std::mutex> hold(SessionMapLock());
+    auto& map = SessionMap();
+    for (auto it = map.begin(); it != map.end();) it = it->second == game ? map.erase(it) : std::next(it);
+    if (session) map[session] = game;
+}
+
+NetGame::NetGame() {
+    refused = GrowArray::Create(4, 8, 2, 1);
+    ResetGameState();
+}
+
+NetGame::~NetGame() {
+    CloseSession(false);
+    GrowArray::Destroy(refused);
+    delete console;
+    BindNetGameSession(this, nullptr);
+    // No network game: nothing is held.
+    NetHoldFlag = 0;
+}
+
+uint32_t NetGame::Now() const { return gameClock ? gameClock->NowMs() : NowMs(); }
+
+bool NetGame::IsRefused(uint32_t id) const {
+    for (int32_t i = 0; i < ListCount(refused); ++i)
+        if (*static_cast<uint32_t*>(ArrayAt(refused, i)) == id) return true;
+    return false;
+}
+
+void NetGame::CallLeaveOnce() {
+    if (leaveCalled) return;
+    leaveCalled = 1;
+    if (leaveRoutine) leaveRoutine(argument);
+    if (connectionLost) connectionLost();
+}
+
+void NetGame::ChatLog(const char* text) {
+    if (chatLog) chatLog(text);
+}
+
+void NetGame::SetGameParams(void* arg, AcceptRoutine accept, LeftRoutine left, LeaveRoutine leave) {
+    argument = arg;
+    acceptRoutine = accept;
+    leftRoutine = left;
+    leaveRoutine = leave;
+}
+
+int32_t NetGame::RefreshLocalRow() {
+    ownRow = session ? session->Players().GetLocalPlayerIndex() : -1;
+    return ownRow;
+}
+
+int32_t NetGame::FindRowBySlot(int32_t slot) const {
+    if (!session) return -1;
+    for (int32_t row = 0; row < 4; ++row) {
+        const PlayerRecord r = session->Players().Row(row);
+        if (r.Occupied() && int32_t(r.data0) == slot) return row;
+    }
+    return -1;
+}
+
+int32_t NetGame::GetSlotOfRow(int32_t row) const {
+    if (!session || row < 0 || row >= 4) return -1;
+    const PlayerRecord r = session->Players().Row(row);
+    return r.Occupied() ? int32_t(r.data0) : -1;
+}
+
+int NetGame::SetPlayerSlot(int32_t row, int32_t slot) {
+    return session ? session->Players().SetPlayerData(row, 0, uint32_t(slot)) : 0;
+}
+
+void NetGame::ResetGameState() {
+    phaseActive = 1;
+    readySent = 0;
+    for (int32_t& r : rowReady) r = 0;
+    allReadyDeadline = 0;
+    scriptHandler = nullptr;
+    if (session) {
+        // Held until the battle begins; without a session nothing is sent
+        // anyway, and single-player code must not see a hold.
+        NetHoldFlag = 1;
+        session->RebuildHandlerTable();
+        const NetHandlerEntry* e = session->Handlers().Find(GetWireType(kScriptMessageIndex));
+        scriptHandler = e ? e->object : nullptr;
+    }
+}
+
+void NetGame::CloseSession(bool waitForResends) {
+    if (waitForResends && session) {
+        NetHoldFlag = 1;
+        session->DiscardUnreliable();
+        const uint32_t start = Now();
+        while (session->QueuedResends() > 0 && Now() - start < kCloseWaitMs) {
+            NetPump(session);
+            SleepMs(100);
+        }
+    }
+    StopLoadPump(this);
+    if (session) {
+        session->Close();
+        BindNetGameSession(this, nullptr);
+        delete session;
+        session = nullptr;
+    }
+    scriptHandler = nullptr;
+    stateStore = nullptr;
+}
+
+int NetGame::Start(uint32_t mainWindow, void* instance, bool hostingAllowed, Clock* clock, int32_t players,
+                   bool showConsole, ErrorRoutine errorRoutine) {
+    (void)mainWindow, (void)instance;
+    CloseSession(false);
+    maxPlayers = players;
+    gameClock = clock;
+    world = WorldSelection{};
+    consoleHidden = showConsole ? 0 : 1;
+    waitState = 0;
+    gameOver = 0;
+    leaveCalled = 0;
+    joinedCount = 0;
+    gameStarted = 0;
+    GrowArray::Destroy(refused);
+    refused = GrowArray::Create(4, 8, 2, 1);
+    ResetGameState();
+
+    NetConnection connection;
+    connection.gameClock = clock;
+    connection.handlerEntries = NetGameHandlerEntries(&connection.handlerCount);
+    if (!refused) return 0;
+
+    char stored[64];
+    LoadPlayerName(stored, sizeof stored);
+    CopyBounded(playerName, sizeof playerName, stored);
+
+    ConnectionWizard wizard;
+    wizard.errorRoutine = errorRoutine;
+    ConnectionRunner* run = runner ? runner : &wizard;
+    if (runner) connection.receiveMode = NetSession::ReceiveMode::kInline;
+    session = run->Run(&connection, !hostingAllowed, playerName, sizeof playerName);
+    ReleaseDirectPlay(&connection);
+    if (!session) return 0;
+    BindNetGameSession(this, session);
+    ResetGameState();
+
+    if (std::strcmp(stored, playerName) != 0) SavePlayerName(playerName);
+
+    if (!console) console = new NetConsole;
+    console->Show(showConsole);
+    ConsolePrint(this, "Velmora startup.\r\n");
+    if (session->IsHost()) ConsolePrint(this, "Server started for %d players.\r\n", int(maxPlayers));
+
+    InstallPlayerCallbacks(this);
+    return 1;
+}
+
+// --- the older interface of the frame ---
 
 NetGame* CreateNetGame() { return new NetGame; }
 
-void CloseNetGame(NetGame** game) {
+void NetGameSetGameParams(NetGame* game, PlayerLeftRoutine onPlayerLeft, ConnectionLostRoutine onConnectionLost) {
+    if (!game) return;
+    game->playerLeftById = onPlayerLeft;
+    game->connectionLost = onConnectionLost;
+    if (onConnectionLost) game->leaveCalled = 0;
+}
+
+void CloseNetGame(NetGame** game, int waitForResends) {
+    if (!game || !*game) return;
+    (*game)->CloseSession(waitForResends != 0);
     delete *game;
     *game = nullptr;
 }
 
-bool NetGameHasSession(const NetGame*) { return false; }
+bool NetGameHasSession(const NetGame* game) { return game && game->session; }
 
-void NetPump(NetGame*) {}
+void NetPump(NetGame* game) {
+    if (game && game->session) NetPump(game->session);
+}
+
+void PumpNetwork() { NetPump(TheNetGame); }
 
 void RestartFortTimers(Fort*, uint32_t) {}
 
-int32_t NetHoldFlag = 0;
-uint32_t NetOwnerShift = 24;
-
-
+void ConsolePrint(NetGame* game, const char* format, ...) {
+    if (!game || !game->console || !format) return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    game->console->Append(text);
+}
 
 CameraFocusSlot CameraFocusSlots[4];
 SentCameraFocus LastCameraFocus;

@@ -1,9 +1,8 @@
 // The network game object of a multiplayer game; null in single player.
-//
-// First version: no session can be opened yet, so the object never exists;
-// the calls the frame makes are harmless on a null game.
+// The calls the frame makes are harmless on a null game.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace velmora {
@@ -22,12 +21,32 @@ public:
 };
 extern ChatInput* TheChatInput;
 
-// Creates a network game object without a session (least version).
+// Creates an empty network game object (no session until Start).
 NetGame* CreateNetGame();
-// Installs the two callbacks of a starting game, or removes them (nulls).
+// Installs the two callbacks of a starting game, or removes them (nulls):
+// the id of a player who left, and the session being over.
 void NetGameSetGameParams(NetGame* game, PlayerLeftRoutine onPlayerLeft, ConnectionLostRoutine onConnectionLost);
-// Closes the session and deletes the object; clears the pointer.
-void CloseNetGame(NetGame** game);
+// Closes the session (waiting up to 8 s for unanswered reliable messages
+// when asked) and deletes the object; clears the pointer.
+void CloseNetGame(NetGame** game, int waitForResends = 1);
+// Pumps the network game's session (TheNetGame), once per tick.
+void PumpNetwork();
+
+// The player's name: "My name" from the registry, else the login name,
+// else "Player"; at most size - 1 characters.
+void LoadPlayerName(char* buffer, size_t size);
+void SavePlayerName(const char* name);
+
+// Appends a formatted line to the console (when it exists), bounded.
+void ConsolePrint(NetGame* game, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The console flow of a network game started directly (no set-up screen):
+// the host picks world and day, everyone waits for the start. 1 with world
+// and day handed back, 0 when cancelled (the host then tells everyone).
+int LobbyWaitForPlayers(NetGame* game, int32_t* world, int32_t* day);
+
+// Brings the network services up for a game started without the front end.
+int StartNetworkServices(NetGame** game, uint32_t mainWindow, bool hostingAllowed);
 struct Fort;
 // Restarts a fortress's network update timers at the given game time.
 void RestartFortTimers(Fort* fort, uint32_t time);
@@ -40,7 +59,8 @@ void NetPump(NetGame* game);
 extern int32_t NetHoldFlag;
 // A network id shifted right by this gives the owning player.
 extern uint32_t NetOwnerShift;
-// At game start (1) replays, at teardown (0) drops the pending messages.
+// At game start (1) replays, at teardown (0) drops the pending messages
+// the fortress registry holds.
 void FlushPendingNetMessages(NetGame* game, int replay);
 
 // Where the other players look: one entry per player slot, active while

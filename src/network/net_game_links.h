@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "network/net_game_object.h"
+
 namespace velmora {
 
 class NetGame;
@@ -23,12 +25,6 @@ NetObjectRegistry* NetGameRegistry(NetGame* game);
 
 // The world the host selected (message 10): stored once; later ones are
 // ignored. Whether this one was stored.
-struct WorldSelection {
-    uint32_t marker = 0;
-    uint32_t world = 0;
-    uint32_t night = 0;
-    uint32_t players = 0;
-};
 bool NetGameSelectWorld(NetGame* game, const WorldSelection& selection);
 const WorldSelection* NetGameWorld(const NetGame* game);
 // The game state the host sent (message 11).

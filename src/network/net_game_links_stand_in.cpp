@@ -1,18 +1,23 @@
-// Least version of the network game's side of the game messages, until the
-// network game object is built: the answers are kept in the object itself.
+// The network game's side of the game messages, on the network game object:
+// its session, its fortress registry, the host's world choice, the game
+// state, the ready rows and the console.
+#include <cstdio>
 #include <memory>
 
 #include "network/camera_focus.h"
 #include "network/net_game.h"
+#include "network/net_console.h"
 #include "network/net_game_links.h"
 #include "network/net_game_object.h"
+#include "network/net_game_start.h"
+#include "network/net_object_registry.h"
 
 namespace velmora {
 
 NetSession* NetGameSession(NetGame* game) { return game ? game->session : nullptr; }
 
 void SetNetGameSession(NetGame* game, NetSession* session) {
-    if (game) game->session = session;
+    if (game) BindNetGameSession(game, session);
 }
 
 NetObjectRegistry* NetGameRegistry(NetGame* game) {
@@ -22,34 +27,41 @@ NetObjectRegistry* NetGameRegistry(NetGame* game) {
 }
 
 bool NetGameSelectWorld(NetGame* game, const WorldSelection& selection) {
-    if (!game || game->world.marker != 0) return false;
+    if (!game || game->world.selected != 0) return false;
     game->world = selection;
+    if (!game->world.selected) game->world.selected = 1;
     return true;
 }
 
 const WorldSelection* NetGameWorld(const NetGame* game) { return game ? &game->world : nullptr; }
 
 void NetGameSetState(NetGame* game, uint32_t state) {
-    if (game) game->state = state;
+    if (game) game->waitState = int32_t(state);
 }
 
-uint32_t NetGameState(const NetGame* game) { return game ? game->state : 0; }
+uint32_t NetGameState(const NetGame* game) { return game ? uint32_t(game->waitState) : 0; }
 
 void NetGameRowReady(NetGame* game, int32_t row, uint8_t flag) {
-    if (game && row >= 0 && row < 4) game->readyRows[row] = flag;
+    if (game && row >= 0 && row < 4) RowReady(game, row, flag);
 }
 
 void NetGameAllReady(NetGame* game, uint8_t flag) {
-    if (!game) return;
-    for (uint8_t& r : game->readyRows) r = flag;
+    if (game) AllReady(game, flag);
 }
 
 uint8_t NetGameRowReadyFlag(const NetGame* game, int32_t row) {
-    return game && row >= 0 && row < 4 ? game->readyRows[row] : 0;
+    return game && row >= 0 && row < 4 ? uint8_t(game->rowReady[row]) : 0;
 }
 
 void NetGameConsole(NetGame* game, const char* text) {
-    if (game && text) game->console += text;
+    if (!game || !text) return;
+    // The log is kept from the first text on, shown or not.
+    if (!game->console) game->console = new NetConsole;
+    ConsolePrint(game, "%s", text);
+}
+
+const char* NetGameConsoleText(const NetGame* game) {
+    return game && game->console ? game->console->Text().c_str() : "";
 }
 
 CameraFocusSlot* NetGameFocus(NetGame* game) {
@@ -59,7 +71,5 @@ CameraFocusSlot* NetGameFocus(NetGame* game) {
         for (int r = 0; r < 4; ++r) CameraFocusSlots[r] = CameraFocusSlot{t->rows[r].active, t->rows[r].x, t->rows[r].z};
     return CameraFocusSlots;
 }
-
-const char* NetGameConsoleText(const NetGame* game) { return game ? game->console.c_str() : ""; }
 
 }  // namespace velmora

@@ -1,15 +1,145 @@
 #include "network/net_game_start.h"
 
+#include <cstdio>
+
+#include "network/net_console.h"
+#include "network/net_game.h"
+#include "network/net_game_messages.h"
+#include "network/net_game_object.h"
+#include "network/net_session.h"
+#include "network/net_wait_pump.h"
+#include "network/wire_type_table.h"
+#include "platform/base/clock.h"
+#include "platform/file/file_observer.h"
+
 namespace velmora {
 
 namespace {
-// Counted so that tests can see the scene call them.
+
 uint64_t g_startSteps = 0;
 uint64_t g_createRuns = 0;
+NetIdsAssignedRoutine g_netIdsAssigned = nullptr;
+
+constexpr uint32_t kLoadPumpIntervalMs = 50;
+
+void EnterBattle(NetGame* game) {
+    StopLoadPump(game);
+    game->phaseActive = 0;
+    const int32_t local = game->ownRow;
+    if (game->session)
+        for (int32_t row = 0; row < 4; ++row)
+            if (row != local && game->session->Players().Row(row).Occupied()) CameraFocusSlots[row].active = 1;
+    NetHoldFlag = 0;
+    game->ChatLog("Prepare for battle!.");
+}
+
 }  // namespace
 
+// The observer of file reads that keeps the session serviced during loads.
+class NetLoadPump final : public FileObserver {
+public:
+    explicit NetLoadPump(NetGame* game) : game_(game), last_(game->Now()) {}
+    void OnFileData(int direction, const char*, long) override {
+        if (direction != 1 || !game_->session) return;
+        const uint32_t now = game_->Now();
+        if (now - last_ < kLoadPumpIntervalMs) return;
+        last_ = now;
+        NetPump(game_->session);
+    }
+
+private:
+    NetGame* game_;
+    uint32_t last_;
+};
+
+void SetNetIdsAssignedRoutine(NetIdsAssignedRoutine routine) { g_netIdsAssigned = routine; }
+
+void StartLoadPump(NetGame* game) {
+    if (!game || game->loadPump) return;
+    game->loadPump = new NetLoadPump(game);
+    AddFileObserver(game->loadPump);
+}
+
+void StopLoadPump(NetGame* game) {
+    if (!game || !game->loadPump) return;
+    RemoveFileObserver(game->loadPump);
+    delete game->loadPump;
+    game->loadPump = nullptr;
+}
+
+int ReadyCheck(NetGame* game) {
+    if (!game || !game->phaseActive || !game->session) return 0;
+    NetSession* session = game->session;
+    const int32_t local = game->RefreshLocalRow();
+    if (game->gameOver) {
+        game->CallLeaveOnce();
+        return 1;
+    }
+    if (local < 0) return 0;
+    if (!game->readySent && (!g_netIdsAssigned || g_netIdsAssigned(game))) {
+        if (SendReadyCheck(session, uint8_t(local), 0)) {
+            game->readySent = 1;
+            RowReady(game, local, 0);
+        }
+    }
+    KeepAlive& alive = session->KeepAliveRecord();
+    if (!session->IsHost()) {
+        if (!alive.ServerAlive()) {
+            SendReadyCheck(session, uint8_t(local), 1);
+            game->CallLeaveOnce();
+            return 1;
+        }
+        return 0;
+    }
+    for (int32_t row = 0; row < 4; ++row) {
+        if (row == local || !session->Players().Row(row).Occupied()) continue;
+        if (!alive.RowAlive(row)) {
+            SendReadyCheck(session, kAllRowsReady, 1);
+            game->CallLeaveOnce();
+            return 1;
+        }
+    }
+    if (game->allReadyDeadline && int32_t(game->Now() - game->allReadyDeadline) >= 0) {
+        if (SendReadyCheck(session, kAllRowsReady, 0)) EnterBattle(game);
+    }
+    return 0;
+}
+
+void RowReady(NetGame* game, int32_t row, int32_t flag) {
+    if (!game || flag == 1 || row < 0 || row >= 4) return;
+    game->rowReady[row] = 1;
+    NetSession* session = game->session;
+    if (row != game->ownRow && session) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s stands ready.", session->Players().Row(row).name);
+        game->ChatLog(line);
+        if (game->readySent && game->playSound) game->playSound(NetGame::kReadySound);
+    }
+    if (session && session->IsHost()) {
+        for (int32_t r = 0; r < 4; ++r)
+            if (session->Players().Row(r).Occupied() && !game->rowReady[r]) return;
+        game->allReadyDeadline = game->Now() + NetGame::kAllReadyDelayMs;
+        if (!game->allReadyDeadline) game->allReadyDeadline = 1;
+    }
+}
+
+void AllReady(NetGame* game, int32_t flag) {
+    if (!game) return;
+    if (flag != 0) {
+        // The host gave up the start: the battle is left.
+        StopLoadPump(game);
+        game->phaseActive = 0;
+        game->gameOver = 1;
+        return;
+    }
+    EnterBattle(game);
+}
+
 uint32_t NetGameStartStep(NetGame* game) {
-    if (game) ++g_startSteps;
+    if (!game) return 0;
+    ++g_startSteps;
+    if (!game->phaseActive) return 0;
+    if (ReadyCheck(game)) return 1;
     return 0;
 }
 
@@ -17,5 +147,81 @@ void ApplyPendingUnitCreates() { ++g_createRuns; }
 
 uint64_t NetGameStartSteps() { return g_startSteps; }
 uint64_t PendingUnitCreateRuns() { return g_createRuns; }
+
+void FlushPendingNetMessages(NetGame*, int) {}
+
+namespace {
+
+struct FileWaitState {
+    int done = 0;
+    int succeeded = 0;
+};
+
+}  // namespace
+
+int SendFilesAndWait(NetGame* game, const char* const* files, int32_t count, uint32_t deadlineMs, FileWaitEnd* why) {
+    FileWaitEnd end = FileWaitEnd::kNoSender;
+    int result = 0;
+    NetSession* session = game ? game->session : nullptr;
+    FileTransferSender* sender = nullptr;
+    if (session) {
+        session->RebuildHandlerTable();
+        const NetHandlerEntry* e = session->Handlers().Find(GetWireType(kFileTransferIndex));
+        sender = e ? dynamic_cast<FileTransferSender*>(e->object) : nullptr;
+    }
+    FileWaitState state;
+    if (sender) {
+        end = FileWaitEnd::kFailed;
+        const int started = sender->StartSend(
+            files, count,
+            [](void* context, int ok) {
+                auto* s = static_cast<FileWaitState*>(context);
+                s->done = 1;
+                s->succeeded = ok;
+            },
+            &state);
+        const uint32_t start = game->Now();
+        auto othersGone = [&] {
+            const int32_t local = session->Players().GetLocalPlayerIndex();
+            int32_t others = 0;
+            for (int32_t row = 0; row < 4; ++row) {
+                if (row == local || !session->Players().Row(row).Occupied()) continue;
+                if (session->IsHost() ? !session->KeepAliveRecord().RowAlive(row)
+                                      : !session->KeepAliveRecord().ServerAlive())
+                    return true;
+                ++others;
+            }
+            return others == 0;
+        };
+        while (started && !state.done) {
+            NetPump(session);
+            if (state.done) break;
+            if (game->gameOver) {
+                end = FileWaitEnd::kSessionLost;
+                break;
+            }
+            if (othersGone()) {
+                end = FileWaitEnd::kReceiverGone;
+                break;
+            }
+            if (!CurrentNetWaitServices().DispatchPending(game->console) ||
+                (game->console && game->console->Closed())) {
+                end = FileWaitEnd::kCancelled;
+                break;
+            }
+            if (game->Now() - start >= deadlineMs) {
+                end = FileWaitEnd::kDeadline;
+                break;
+            }
+            SleepMs(50);
+        }
+        if (state.done) {
+            result = state.succeeded ? 1 : 0;
+            end = result ? FileWaitEnd::kDone : FileWaitEnd::kFailed;
+        }
+    }
+    if (why) *why = end;
+    return result;
+}
 
 }  // namespace velmora

@@ -110,6 +110,8 @@ public:
     int RemoveAcked(DPID fromId, uint32_t sequence);
     int32_t CountResends(uint32_t sequence) const;
     void DropQueued(int32_t row);
+    // Every queued unreliable entry, of every row and level, is dropped.
+    void DiscardUnreliable();
 
     // --- receiving ---
     // One drain of the service into the ring (the receive thread's step).

@@ -376,4 +376,9 @@ void NetSession::DropQueued(int32_t row) {
     ResetBundle(bundles_[row + 1]);
 }
 
+void NetSession::DiscardUnreliable() {
+    for (int32_t level = 1; level <= 3; ++level)
+        while (levels_[level - 1].head != kNoNode) ReleaseUnreliable(level, levels_[level - 1].head);
+}
+
 }  // namespace velmora

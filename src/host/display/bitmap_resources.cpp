@@ -159,6 +159,71 @@ DecodedBitmap LoadingBackground() {
     return c.bmp;
 }
 
+
+// The wizard's pictures (90 x 221, the left strip of its pages above the
+// buttons' row): a night sky
+// over hexagon rows, with one, two or three fortresses rising as the steps go.
+DecodedBitmap WizardPicture(int32_t step) {
+    Canvas c(90, 221, 0);
+    for (int32_t y = 0; y < 221; ++y) {
+        const uint8_t k = uint8_t(20 + y * 90 / 221);
+        for (int32_t x = 0; x < 90; ++x) c.Set(x, y, MakeRgb(uint8_t(k / 4), uint8_t(k / 3), k));
+    }
+    for (int32_t y = 150; y < 221; ++y)
+        for (int32_t x = 0; x < 90; ++x) {
+            const int32_t row = (y - 150) / 12;
+            const int32_t u = (x + ((row & 1) ? 7 : 0)) % 14;
+            if (u == 0 || (y - 150) % 12 == 0) c.Set(x, y, MakeRgb(70, 100, 130));
+        }
+    for (int32_t i = 0; i < step; ++i) {
+        const int32_t cx = 20 + i * 25, base = 140 - i * 30;
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = -10 + y / 3; x <= 10 - y / 3; ++x) c.Set(cx + x, base - y, y == 0 ? kGold : kGrey);
+        c.Fill(cx - 2, base + 1, cx + 3, base + 8, MakeRgb(230, 140, 40));
+    }
+    c.Fill(88, 0, 90, 221, kGold);
+    return c.bmp;
+}
+
+// The game list's icons, 25 x 25: an open gate (green), a barred gate
+// (red), a player's helmet. Their masks are white where the icon is
+// transparent and black where it is drawn.
+enum class ListIcon { kOpen, kClosed, kPlayer };
+
+DecodedBitmap GameListIcon(ListIcon which, bool mask) {
+    Canvas c(25, 25, mask ? kWhite : kBlack);
+    auto put = [&](int32_t x, int32_t y, uint32_t colour) { c.Set(x, y, mask ? kBlack : colour); };
+    if (which == ListIcon::kPlayer) {
+        for (int32_t y = 3; y < 22; ++y)
+            for (int32_t x = 3; x < 22; ++x) {
+                const float d = std::hypot(float(x) - 12.0f, float(y) - 12.0f);
+                if (d < 9.5f && y < 16) put(x, y, d > 8.0f ? kBlack : MakeRgb(180, 180, 200));
+            }
+        for (int32_t x = 5; x < 20; ++x) put(x, 16, kGold);
+        for (int32_t y = 17; y < 22; ++y)
+            for (int32_t x = 8; x < 17; ++x) put(x, y, MakeRgb(120, 120, 150));
+        return c.bmp;
+    }
+    const uint32_t body = which == ListIcon::kOpen ? MakeRgb(40, 180, 60) : MakeRgb(200, 40, 40);
+    for (int32_t y = 2; y < 23; ++y)
+        for (int32_t x = 2; x < 23; ++x) {
+            const bool edge = x == 2 || x == 22 || y == 2 || y == 22;
+            put(x, y, edge ? kBlack : body);
+        }
+    if (which == ListIcon::kOpen) {
+        // The gate's doorway.
+        for (int32_t y = 9; y < 22; ++y)
+            for (int32_t x = 9; x < 16; ++x) put(x, y, kBlack);
+    } else {
+        for (int32_t i = 6; i < 19; ++i)
+            for (int32_t w = -1; w <= 1; ++w) {
+                put(i + w, i, kWhite);
+                put(24 - i + w, i, kWhite);
+            }
+    }
+    return c.bmp;
+}
+
 struct Resource {
     const char* name;
     DecodedBitmap (*make)();
@@ -177,6 +242,15 @@ const Resource kResources[] = {
     {"CANCEL", Cancel},
     {"WAIT", Wait},
     {"LOADINGBACKGROUND0", LoadingBackground},
+    {"WIZARD1", [] { return WizardPicture(1); }},
+    {"WIZARD2", [] { return WizardPicture(2); }},
+    {"WIZARD3", [] { return WizardPicture(3); }},
+    {"OPENGAME", [] { return GameListIcon(ListIcon::kOpen, false); }},
+    {"OPENGAMEMASK", [] { return GameListIcon(ListIcon::kOpen, true); }},
+    {"CLOSEDGAME", [] { return GameListIcon(ListIcon::kClosed, false); }},
+    {"CLOSEDGAMEMASK", [] { return GameListIcon(ListIcon::kClosed, true); }},
+    {"PLAYER", [] { return GameListIcon(ListIcon::kPlayer, false); }},
+    {"PLAYERMASK", [] { return GameListIcon(ListIcon::kPlayer, true); }},
 };
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {

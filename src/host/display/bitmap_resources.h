@@ -1,4 +1,5 @@
-// The program's own named bitmaps (cursors, the loading background), drawn
+// The program's own named bitmaps (cursors, the loading background, the
+// connection wizard's pictures and game-list icons), drawn
 // by the program itself at start and looked up by name, case-insensitively.
 #pragma once
 

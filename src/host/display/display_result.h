@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "host/base/common_results.h"
+
 namespace velmora {
 
 using HRESULT = int32_t;
@@ -20,7 +22,6 @@ constexpr HRESULT DD_OK = 0;
 constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001u);
 constexpr HRESULT E_FAIL = HRESULT(0x80004005u);
 constexpr HRESULT E_OUTOFMEMORY = HRESULT(0x8007000Eu);
-constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
 
 constexpr HRESULT DDERR_UNSUPPORTED = E_NOTIMPL;
 constexpr HRESULT DDERR_GENERIC = E_FAIL;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "host/base/common_results.h"
+
 namespace velmora {
 
 using HRESULT = int32_t;
@@ -17,7 +19,6 @@ inline constexpr HRESULT DPERR_GENERIC = MakeDpError(0x80004005);
 inline constexpr HRESULT DPERR_NOAGGREGATION = MakeDpError(0x80040110);
 inline constexpr HRESULT DPERR_OUTOFMEMORY = MakeDpError(0x8007000E);
 inline constexpr HRESULT DPERR_INVALIDPARAMS = MakeDpError(0x80070057);
-inline constexpr HRESULT E_INVALIDARG = DPERR_INVALIDPARAMS;
 inline constexpr HRESULT DPERR_ALREADYINITIALIZED = MakeDpError(0x88770005);
 inline constexpr HRESULT DPERR_ACCESSDENIED = MakeDpError(0x8877000A);
 inline constexpr HRESULT DPERR_ACTIVEPLAYERS = MakeDpError(0x88770014);

@@ -1,0 +1,159 @@
+// Pictures of the wizard's pages, the address prompt and the console, drawn
+// with the game's own controls on a headless 640 x 480 display; written to
+// /tmp for a person to look at, and checked at the places that matter.
+#include <gtest/gtest.h>
+
+#include "gui/surface/pixel_convert.h"
+#include "gui/widgets/widget_painter.h"
+#include "network/net_console.h"
+#include "network/wizard/connection_wizard_draw.h"
+#include "support/font_test_blocks.h"
+#include "support/gui_test_display.h"
+#include "support/surface_picture.h"
+#include "support/temp_dir.h"
+#include "wizard_test_support.h"
+
+namespace velmora::testing {
+namespace {
+
+// The display's pixel of a colour 0xRRGGBB, as the 2D layer maps it.
+uint32_t Pixel565(uint32_t rgb) {
+    return MapRgbToPixel((((rgb >> 19) & 31) << 10) | (((rgb >> 11) & 31) << 5) | ((rgb >> 3) & 31));
+}
+
+uint32_t PixelAt(Surface* s, int32_t x, int32_t y) {
+    SurfaceView v;
+    if (Failed(s->LockView(&v))) return 0xFFFFFFFF;
+    const uint32_t p = test::SurfacePixel(v, x, y);
+    s->Unlock();
+    return p;
+}
+
+class WizardPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = std::make_unique<test::GuiTestDisplay>(640, 480, 16);
+        ASSERT_TRUE(display->Ok());
+        fonts = std::make_unique<test::FixtureFonts>(dir);
+    }
+    void TearDown() override {
+        fonts.reset();
+        display.reset();
+    }
+    // Clears the screen to the desktop's teal, draws and writes the picture.
+    void Shoot(const ConnectionWizard& w, const std::string& name) {
+        Surface* back = display->Back();
+        {
+            WidgetPainter p(back);
+            p.Fill({0, 0, 640, 480}, 0x008080);
+        }
+        DrawConnectionWizard(w, back);
+        paths.push_back(test::SaveSurfacePicture(back, name));
+        hashes.push_back(test::HashSurface(back));
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<test::GuiTestDisplay> display;
+    std::unique_ptr<test::FixtureFonts> fonts;
+    std::vector<std::string> paths;
+    std::vector<uint64_t> hashes;
+};
+
+TEST_F(WizardPictures, PagesPromptAndConsole) {
+    WizardWorld world;
+    RegisterSessionProvider(SessionProvider{{0xB2, 1, 1, {1}}, "Test TCP loopback",
+                                            [&](const NetServiceConfig&) { return world.network->NewTransport(); }});
+    ASSERT_NE(world.HostGame("Locked", "Lee", 4, true), nullptr);
+    ASSERT_NE(world.HostGame("Open", "Oli"), nullptr);
+    ConnectionWizard w;
+    uint32_t closedPixel = 0, openPixel = 0, playerPixel = 0, captionPixel = 0;
+    std::vector<std::string> openRows;
+    world.Run(w, {
+                     {OnPage(110), [&](ConnectionWizard& wiz) { world.ClickRow(wiz.providers.rect, ListBox::kRowHeight, 1); }},
+                     {[](ConnectionWizard& wiz) { return wiz.providers.Selected() == 1; },
+                      [&](ConnectionWizard& wiz) {
+                          Shoot(wiz, "wizard_110");
+                          captionPixel = PixelAt(display->Back(), wiz.frame.rect.x + 200, wiz.frame.rect.y + 5);
+                          world.Key(13);
+                      }},
+                     {OnPage(111),
+                      [&](ConnectionWizard& wiz) {
+                          Shoot(wiz, "wizard_111");
+                          world.Click(wiz, 1008);
+                          world.Key(13);
+                      }},
+                     {OnPage(112), [&](ConnectionWizard&) { world.Type("Castle"); }},
+                     {[](ConnectionWizard& wiz) { return wiz.gameName.Text() == "Castle"; },
+                      [&](ConnectionWizard& wiz) {
+                          Shoot(wiz, "wizard_112");
+                          world.Key(27);
+                      }},
+                 });
+    // Page 113 on the loopback provider (no prompt), then on the TCP one.
+    ConnectionWizard join;
+    world.Run(join, {
+                        {OnPage(110), [&](ConnectionWizard& wiz) { world.ClickRow(wiz.providers.rect, ListBox::kRowHeight, 1); }},
+                        {[](ConnectionWizard& wiz) { return wiz.providers.Selected() == 1; }, [&](ConnectionWizard&) { world.Key(13); }},
+                        {OnPage(111), [&](ConnectionWizard& wiz) { world.Click(wiz, 1009), world.Key(13); }},
+                        {[](ConnectionWizard& wiz) { return wiz.Page() == 113 && wiz.games.Count() == 4; },
+                         [&](ConnectionWizard& wiz) {
+                             Shoot(wiz, "wizard_113");
+                             // Each game row's icon at its centre.
+                             const auto shown = wiz.games.Visible();
+                             for (size_t i = 0; i < shown.size(); ++i) {
+                                 const int32_t y = wiz.games.rect.y + 2 + int32_t(i) * TreeView::kRowHeight + 1 + 12;
+                                 const int32_t x = wiz.games.rect.x + 4 + shown[i].second * TreeView::kIndent + 5;
+                                 const uint32_t px = PixelAt(display->Back(), x, y);
+                                 if (shown[i].second == 1) playerPixel = PixelAt(display->Back(), x + 7, y - 5);
+                                 else if (wiz.games.Text(shown[i].first) == "Locked") closedPixel = px;
+                                 else openPixel = px;
+                             }
+                             world.Key(27);
+                         }},
+                    });
+    ConnectionWizard prompt;
+    world.Run(prompt, {
+                          {OnPage(110), [&](ConnectionWizard& wiz) { world.ClickRow(wiz.providers.rect, ListBox::kRowHeight, 2); }},
+                          {[](ConnectionWizard& wiz) { return wiz.providers.Selected() == 2; }, [&](ConnectionWizard&) { world.Key(13); }},
+                          {OnPage(111), [&](ConnectionWizard& wiz) { world.Click(wiz, 1009), world.Key(13); }},
+                          {[](ConnectionWizard& wiz) { return wiz.prompt.open; }, [&](ConnectionWizard&) { world.Type("10.0.0.7:28760"); }},
+                          {[](ConnectionWizard& wiz) { return wiz.prompt.address.Text().size() == 14; },
+                           [&](ConnectionWizard& wiz) {
+                               Shoot(wiz, "wizard_address_prompt");
+                               world.Key(27);
+                           }},
+                          {OnPage(111), [&](ConnectionWizard&) { world.Key(27); }},
+                      });
+    UnregisterSessionProvider({0xB2, 1, 1, {1}});
+
+    NetConsole console;
+    console.Show(true);
+    console.Append("Velmora startup.\r\nServer started for 4 players.\r\n\r\nAnn is the server.\r\n");
+    for (int i = 1; i <= 20; ++i) console.Append(("\r\nPlayer " + std::to_string(i) + " joined the game.\r\n").c_str());
+    {
+        WidgetPainter p(display->Back());
+        p.Fill({0, 0, 640, 480}, 0x008080);
+    }
+    DrawNetConsole(console, display->Back());
+    paths.push_back(test::SaveSurfacePicture(display->Back(), "net_console"));
+    hashes.push_back(test::HashSurface(display->Back()));
+    const uint32_t consoleCaption = PixelAt(display->Back(), 320, (480 - 281) / 2 + 10);
+    // Hidden: nothing drawn.
+    console.Show(false);
+    const uint64_t before = test::HashSurface(display->Back());
+    DrawNetConsole(console, display->Back());
+    EXPECT_EQ(test::HashSurface(display->Back()), before);
+
+    ASSERT_EQ(paths.size(), 6u);
+    for (const auto& p : paths) EXPECT_FALSE(p.empty());
+    for (size_t i = 0; i < hashes.size(); ++i)
+        for (size_t j = i + 1; j < hashes.size(); ++j) EXPECT_NE(hashes[i], hashes[j]) << paths[i] << " " << paths[j];
+    EXPECT_EQ(captionPixel, Pixel565(widget_colours::kCaption));
+    EXPECT_EQ(consoleCaption, Pixel565(widget_colours::kCaption));
+    EXPECT_EQ(closedPixel, Pixel565(0xC82828));  // the barred gate's red
+    EXPECT_EQ(openPixel, Pixel565(0x28B43C));    // the open gate's green
+    EXPECT_EQ(playerPixel, Pixel565(0xB4B4C8));  // the helmet
+}
+
+}  // namespace
+}  // namespace velmora::testing
