@@ -7,7 +7,7 @@
 #include "app/platform_glue.h"
 #include "app/report_error.h"
 #include "app/shutdown.h"
-#include "fort/fort_file.h"
+#include "frontend/builder_flag.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"
 #include "frontend/main_menu.h"
@@ -245,9 +245,8 @@ void ShellInit() {
     // 14.
     Ports().startMusicRepeating(MusicStream::Shell);
     if (CurrentSettings.musicLevel == 0) Ports().stopMusic(MusicStream::Shell);
-    // 15.
+    // 15. The wind field; the game tables are reloaded by the game start.
     BuildWindField();
-    ReloadGameTables();
     // 16.
     if (TheNetGame) StopLoadPump(TheNetGame);
     // 17.

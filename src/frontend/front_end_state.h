@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "game/app_state.h"
-
 namespace velmora {
 
 // The hand-off fields of a game start, written by the screens and read by
@@ -23,9 +21,7 @@ extern int32_t SetupGameFlag;
 extern int32_t NetworkGameFlag;
 // A saved game is to be loaded by the next game start.
 extern int32_t LoadPendingFlag;
-// The fortress builder is to be entered instead of a game (the frame's own
-// byte, under the front end's name).
-inline uint8_t& BuilderFlag = App.builder;
+// BuilderFlag: game/app_state.h.
 // Set by the in-game menu's end command; cleared when a game starts.
 extern uint8_t InGameMenuEndFlag;
 

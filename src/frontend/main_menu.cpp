@@ -1,7 +1,10 @@
 #include "frontend/main_menu.h"
 
+#include "gui/art/art_block.h"
+
 #include <cstdlib>
 
+#include "frontend/builder_flag.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu_reset.h"
 #include "frontend/settings.h"
@@ -148,7 +151,7 @@ void LayoutMainMenu(ArtBlock* servart) {
         b->tipY = l.tipY;
         b->firstSoundKey = l.soundKey;
         b->pan = l.pan;
-        if (servart) {
+        if (servart && servart->IsOpen()) {
             b->image.Load(l.imageLabel, servart, l.frames, 1, 0, 0);
             b->rest.CreateFromImage(l.restLabel, servart, 0);
         }

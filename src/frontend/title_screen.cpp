@@ -1,5 +1,7 @@
 #include "frontend/title_screen.h"
 
+#include "gui/art/art_block.h"
+
 #include "frontend/main_menu_reset.h"
 #include "frontend/shell_state.h"
 #include "frontend/start_menu.h"
@@ -23,7 +25,8 @@ constexpr float kBannerStep = 0.25f;
 }  // namespace
 
 TitleScreen::TitleScreen(ArtBlock* mart) {
-    if (!mart) return;
+    // Without its block (no data) the title has nothing to draw.
+    if (!mart || !mart->IsOpen()) return;
     backdrop.CreateFromImage(kBackdropLabel, mart, 0);
     strip.CreateFromImage(kStripLabel, mart, 0);
     bannerWidth = strip.width;

@@ -141,11 +141,17 @@ std::vector<uint8_t> FontBlock(int block) {
     }
     std::sort(entries.begin(), entries.end());
     FontBlockBuilder b;
+    int previous = 0;
     for (int entry : entries) {
         FontBlockFont f;
         f.entry = entry;
         f.glyphs = FixturePixelFont();
+        // A font's glyphs and sheet lie in the entries before its record:
+        // where two records are close, the first letters only.
+        const size_t room = size_t(std::max(1, entry - previous - 2));
+        if (f.glyphs.size() > room) f.glyphs.resize(room);
         b.AddFont(f);
+        previous = entry;
     }
     return b.Bytes();
 }
