@@ -193,8 +193,8 @@ void BM_WholeFrame(benchmark::State& state) {
     ResetAppPorts();
     CurrentSettings = DefaultSettings();
     FrontEndSettings = DefaultSettings();
-    CurrentMission = 0xFFFF;
-    TrainingFlag = 0;
+    CurrentMission = kNoMission;
+    TrainingGameFlag = 0;
     SetupGameFlag = 0;
     SavedGameFlag = 0;
     CurrentWorld = 0;

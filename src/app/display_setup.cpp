@@ -32,6 +32,7 @@ int ConsiderDevice(const DisplayDeviceEntry& device, void* context) {
     if (context) *static_cast<int32_t*>(context) = has3D ? 1 : 0;
     if (has3D) {
         ThreeDDeviceFound = 1;
+        DriverFlag = 1;
         return 0;
     }
     return 1;
@@ -54,6 +55,8 @@ int OnDeviceCreated(int width, int height) {
     return 1;
 }
 
+}  // namespace
+
 // The loose file of a video on disk ("." relative, backslashes as folders).
 std::string MoviePath(const char* name) {
     std::string path = std::string(kMovieDir) + name;
@@ -73,7 +76,6 @@ bool MovieExists(const char* name) {
     return std::filesystem::exists(MoviePath(name), error);
 }
 
-}  // namespace
 
 int EnumDirectDrawCallback(const DisplayDeviceEntry& device, void* context) {
     if (!device.primary) return 1;
@@ -90,7 +92,7 @@ void FillModeRequest(DisplayRequest* request, int defaults) {
     request->fullScreen = App.fullScreen;
     request->deviceFlag = DisplayDeviceFlag;
     if (defaults) return;
-    int32_t choice = CurrentSettings.driverChoice;
+    int32_t choice = CurrentSettings.options[kOptionDevice];
     request->driverKind = choice == 1 ? 2 : choice == 2 ? 3 : 0;
     request->width = App.requestedWidth;
     request->height = App.requestedHeight;
@@ -98,9 +100,9 @@ void FillModeRequest(DisplayRequest* request, int defaults) {
 }
 
 int InitRenderer(const DisplayRequest& request) {
-    if (App.appMode != kAppModeInBuilder && CurrentMission != 0xFFFF) {
+    if (App.appMode != kAppModeInBuilder && CurrentMission != kNoMission) {
         MissionTableRow row;
-        if (CurrentMission == 1 && TrainingFlag) {
+        if (CurrentMission == 1 && TrainingGameFlag) {
             CurrentWorld = 5;
             MissionScriptNumber = 9;
             WorldFogMode = 2;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "frontend/front_end_state.h"
 #include "app/display_link.h"
@@ -46,6 +47,9 @@ void RestoreSystemCursor();
 // The program's own mouse cursor: keep 0 refuses it on a hardware-textured
 // display; shell and fullSet choose the cursor images.
 void CreateFastMouse(int keep, int shell, int fullSet);
+// The loose file of a video of the movie folder, and whether it is there.
+std::string MoviePath(const char* name);
+bool MovieExists(const char* name);
 void DestroyFastMouse();
 
 // The id under which the loading meter's work is calibrated.

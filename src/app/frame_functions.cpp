@@ -39,7 +39,7 @@ void ShowWaitCursor() {
 bool PrepareDisplay(const DisplayRequest& request) {
     DisplayFacts display = Ports().readDisplayFacts();
     bool exactlyOne = display.exists && (display.palettizedDisplay != (Use16BitTextures != 0));
-    bool keep = (!ThreeDDeviceFound || CurrentSettings.driverChoice == 0) && Ports().displayModeMatches(request) &&
+    bool keep = (!ThreeDDeviceFound || CurrentSettings.options[kOptionDevice] == 0) && Ports().displayModeMatches(request) &&
                 exactlyOne && !LowResolutionFlag && request.deviceFlag == 0;
     if (keep) return true;
     DestroyFastMouse();
@@ -53,7 +53,7 @@ bool PrepareDisplay(const DisplayRequest& request) {
         return false;
     }
     BlackWindowToBack(App.mainWindow);
-    GuiSoftwareBlit = (CurrentSettings.driverChoice == 1 || CurrentSettings.driverChoice == 2) ? 1 : 0;
+    GuiSoftwareBlit = (CurrentSettings.options[kOptionDevice] == 1 || CurrentSettings.options[kOptionDevice] == 2) ? 1 : 0;
     return true;
 }
 
@@ -134,20 +134,20 @@ void EnterGame() {
 void EnterFortressBuilder() {
     TextureLoadFailedThisGame = 0;
     // The builder runs at 640 x 480 x 16 on the default device.
-    int32_t keptDepth = FrontEndSettings.colourDepthChoice;
-    int32_t keptResolution = FrontEndSettings.resolutionChoice;
-    bool forced = FrontEndSettings.driverChoice == 0;
+    int32_t keptDepth = FrontEndSettings.options[kOptionColourDepth];
+    int32_t keptResolution = FrontEndSettings.options[kOptionResolution];
+    bool forced = FrontEndSettings.options[kOptionDevice] == 0;
     if (forced) {
-        FrontEndSettings.colourDepthChoice = 1;
-        FrontEndSettings.resolutionChoice = 2;
+        FrontEndSettings.options[kOptionColourDepth] = 1;
+        FrontEndSettings.options[kOptionResolution] = 2;
     }
     ApplySettings(FrontEndSettings);
     DisplayRequest request;
     FillModeRequest(&request, 0);
     if (!PrepareDisplay(request)) {
         if (forced) {
-            FrontEndSettings.colourDepthChoice = keptDepth;
-            FrontEndSettings.resolutionChoice = keptResolution;
+            FrontEndSettings.options[kOptionColourDepth] = keptDepth;
+            FrontEndSettings.options[kOptionResolution] = keptResolution;
         }
         return;
     }
@@ -173,8 +173,8 @@ void EnterFortressBuilder() {
     GameOver = 0;
     int started = Ports().startGameSession(1);
     if (forced) {
-        FrontEndSettings.colourDepthChoice = keptDepth;
-        FrontEndSettings.resolutionChoice = keptResolution;
+        FrontEndSettings.options[kOptionColourDepth] = keptDepth;
+        FrontEndSettings.options[kOptionResolution] = keptResolution;
     }
     if (!started) {
         FogControllerSetMode(g_builderKeptFogMode, -1.0f, -1.0f);
@@ -313,7 +313,7 @@ void EndGameAfterFailedLoad(const char* message) {
     DeleteLoadingScreen();
     ReportError("%s", message);
     App.builder = 0;
-    App.frontEndEnabled = 1;
+    FrontEndEnabled = 1;
     ShellScreenId = 0;
     App.appMode = kAppModeFrontEnd;
     App.frameFunction = ShellInit;

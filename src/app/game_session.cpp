@@ -81,8 +81,8 @@ constexpr const char* kWorldMusic[12] = {
 constexpr const char* kBuilderMusic = ".\\music\\shell\\muslp_l1.wav";
 
 void ChooseWorldAndMission() {
-    if (CurrentMission == 0xFFFF) return;
-    if (CurrentMission == 1 && TrainingFlag) {
+    if (CurrentMission == kNoMission) return;
+    if (CurrentMission == 1 && TrainingGameFlag) {
         CurrentWorld = 5;
         MissionScriptNumber = 9;
         WorldFogMode = 2;

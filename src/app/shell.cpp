@@ -1,50 +1,328 @@
 #include "app/shell.h"
 
-#include "game/app_state.h"
+#include "app/app_ports.h"
 #include "app/display_setup.h"
 #include "app/fast_mouse_link.h"
 #include "app/frame_functions.h"
-#include "platform/base/clock.h"
+#include "app/platform_glue.h"
+#include "app/report_error.h"
+#include "app/shutdown.h"
+#include "frontend/builder_flag.h"
+#include "frontend/front_end_state.h"
+#include "frontend/game_screens.h"
+#include "frontend/main_menu.h"
+#include "frontend/main_menu_reset.h"
+#include "frontend/settings.h"
+#include "frontend/shell_art.h"
+#include "frontend/shell_screen_stand_ins.h"
+#include "frontend/start_menu.h"
+#include "frontend/title_screen.h"
+#include "game/app_state.h"
+#include "gui/gui_objects.h"
+#include "gui/gui_screens.h"
+#include "gui/surface/gui_display.h"
+#include "gui/text/font_manager.h"
+#include "host/system/host_window.h"
+#include "network/load_pump.h"
+#include "network/net_game.h"
+#include "platform/file/find_data_file.h"
+#include "platform/input/cursor_set.h"
 #include "platform/input/fast_mouse.h"
+#include "platform/input/text_line.h"
+#include "platform/sound/sound_globals.h"
+#include "render/framework/display_flags.h"
+#include "world/wind_field.h"
 
 namespace velmora {
 
-// The front end's active flag: a global of the state machine (the screen
-// number lives with the screens, frontend/shell_screen.h).
-uint8_t ShellActiveFlag = 0;
-
 namespace {
-// A shell frame takes about one display refresh.
-constexpr uint32_t kShellFrameMs = 16;
+
+int64_t PassOn(uint32_t, uint64_t, int64_t) { return 0; }
+
+constexpr uint64_t kVkF12 = 0x7B;
+constexpr int32_t kShellWidth = 640;
+constexpr int32_t kShellHeight = 480;
+
+struct ShellBlock {
+    int slot;
+    const char* name;
+};
+// The order ShellInit opens them in.
+constexpr ShellBlock kShellBlocks[11] = {
+    {kShellArtFontA, "rdata\\Font16A.blk"}, {kShellArtFontB, "rdata\\Font16B.blk"},
+    {kShellArtGrid, "rdata\\GridHi16.blk"}, {kShellArtMart, "rdata\\mart.blk"},
+    {kShellArtCart, "rdata\\cart.blk"},     {kShellArtServ, "rdata\\servart.blk"},
+    {kShellArtBuilder1, "rdata\\BArt1.blk"}, {kShellArtBuilder2, "rdata\\BArt2.blk"},
+    {kShellArtMap, "rdata\\MapHi16.blk"},   {kShellArtPaint, "rdata\\PaintArt.blk"},
+    {kShellArtMult, "rdata\\MultArt.blk"},
+};
+
+// The local player's "mission won" statistic.
+constexpr int kMissionWonStat = 16;
+
+template <typename T>
+void DeleteAndNull(T*& object) {
+    delete object;
+    object = nullptr;
+}
+
+void DeleteMainMenuButtons() {
+    if (!MainMenuButtons) return;
+    for (int n = 0; n < kMainMenuButtonCount; ++n) delete MainMenuButtons[n];
+    delete[] MainMenuButtons;
+    MainMenuButtons = nullptr;
+}
+
+// Step 2 of ShellInit: re-creates the display in the front end's mode (and
+// plays a due movie). False when the renderer failed: the program is shut
+// down and the shell goes no further.
+bool PrepareShellDisplay(const DisplayRequest& request) {
+    const char* movie = CareerMovieDue();
+    if (!DriverFlag && Ports().displayModeMatches(request) && !movie) return true;
+    DestroyFastMouse();
+    BlackWindowToFront(App.mainWindow, App.fullScreen);
+    Ports().displayClearBackBuffer();
+    Ports().cleanupFramework();
+    CurrentWindowSystem().SetClientSize(App.mainWindow, request.width, request.height);
+    bool ok = Ports().createDirectDraw(request) != 0;
+    if (ok && movie) PlayCareerMovie();
+    ok = ok && InitRenderer(request);
+    if (!ok) {
+        BlackWindowToBack(App.mainWindow);
+        ReportError("D3D Init failed.\n");
+        ShutdownApp();
+        return false;
+    }
+    BlackWindowToBack(App.mainWindow);
+    return true;
+}
+
+void OpenShellArt() {
+    for (const ShellBlock& b : kShellBlocks) {
+        const std::string path = FindDataFile(b.name, kShellArtFolders, nullptr);
+        ArtBlockOpen(&ArtBlockSlots[b.slot], path.c_str());
+    }
+}
+
+void CreateShellCursors() {
+    ShellCursors = new CursorSet(5);
+    ArtBlock* mart = &ArtBlockSlots[kShellArtMart];
+    ShellCursors->LoadCursor(1, mart, 0, 1, 7, 7);
+    ShellCursors->LoadCursor(3, mart, 1, 1, 0, 0);
+    ShellCursors->LoadCursor(5, mart, 2, 1, 7, 7);
+    if (!GetFastMouse()) ShellCursors->Select(0);
+}
+
+void LoadShellSound() {
+    SoundManager* sound = TheSoundManager;
+    if (!sound) return;
+    sound->LoadSoundBank(".\\sound\\shell.bin");
+    if (sound->CreateStreamSound(".\\music\\shell\\shell_mx.wav", &ShellMusicStream) == 0)
+        sound->SetSoundVolume(ShellMusicStream, SoundLevelVolume(int(CurrentSettings.musicLevel)));
+}
+
+void RunScreen() {
+    switch (ShellScreenId) {
+        case kShellMainMenu: MainMenuFrame(); break;
+        case kShellGridDevice:
+            // The grid device runs its own frame once it has one; until then
+            // the shell only draws the cursor and flips.
+            break;
+        case kShellNextMission:
+            ++CurrentMission;
+            ShellScreenId = kShellChronicle;
+            StartChronicleDevice();
+            break;
+        case kShellStartMenu:
+            if (TheStartMenu) TheStartMenu->Frame();
+            break;
+        case kShellChronicle:
+        case kShellMissionMap:
+        case kShellScore:
+        case kShellUnitLibrary:
+        case kShellConnection:
+        case kShellSetup:
+        case kShellFileDialog: RunStandInScreen(ShellScreenId); break;
+        default: break;
+    }
+}
+
 }  // namespace
 
+int64_t (*ShellDefaultProcedure)(uint32_t, uint64_t, int64_t) = PassOn;
+
+const char* CareerMovieDue() {
+    if (GameKind != 1 || !App.fullScreen || !App.introVideos || !Score) return nullptr;
+    if (ScoreScreen::PlayerStat(Score, Score->localPlayer, kMissionWonStat) == 0) return nullptr;
+    for (const CareerMovie& m : kCareerMovies) {
+        if (m.mission == CurrentMission) return MovieExists(m.file) ? m.file : nullptr;
+    }
+    return nullptr;
+}
+
+void PlayCareerMovie() {
+    const char* movie = CareerMovieDue();
+    if (!movie) return;
+    Ports().stopAndDeleteMusic(MusicStream::Shell);
+    Ports().stopAndDeleteMusic(MusicStream::GameA);
+    Ports().stopAndDeleteMusic(MusicStream::GameB);
+    const std::string path = MoviePath(movie);
+    Ports().playVideos({path.c_str()});
+}
+
 void ShellInit() {
-    // The front end's mouse: the program's own, with the standard cursor.
+    // 1. The front end's display: 640 x 480 x 16 with its switches.
+    GuiSoftwareBlit = 0;
+    LowResolutionFlag = 0;
+    Use16BitTextures = 0;
+    DisplaySwitch4 = 1;
+    DisplaySwitch6 = 1;
+    App.requestedWidth = kShellWidth;
+    App.requestedHeight = kShellHeight;
+    App.requestedBitsPerPixel = 16;
+    DisplayRequest request;
+    FillModeRequest(&request, 0);
+    // 2.
+    if (!PrepareShellDisplay(request)) return;
+    // 3. The front end's mouse: the program's own, with the standard cursor.
     CreateFastMouse(1, 1, 1);
     if (FastMouse* mouse = GetFastMouse()) mouse->SetCursor(ProgramFastMouseCursors().shell);
+    // 4.
+    GuiScreenWidth = uint16_t(kShellWidth);
+    GuiScreenHeight = uint16_t(kShellHeight);
+    int bits = 0;
+    if (!Ports().displayBackBufferBits(&bits)) {
+        FatalError("GUI cannot determine pixel format of video mode");
+        return;
+    }
+    // 5. No front end on an 8-bit display: the game is entered at once.
+    if (bits == 8) {
+        RedBits = GreenBits = BlueBits = 5;
+        CurrentSettings.options[kOptionColourDepth] = 0;
+        FrontEndSettings.options[kOptionColourDepth] = 0;
+        App.frameFunction = EnterGame;
+        return;
+    }
+    if (bits != 16) {
+        FatalError("Pixel Bit Depth must be either 8 or 16");
+        return;
+    }
+    GuiPixelDepth = 16;
+    if (GuiBackSurface) {
+        const PixelFormat format = GuiBackSurface->Format();
+        RedBits = ChannelBits(format.redMask);
+        GreenBits = ChannelBits(format.greenMask);
+        BlueBits = ChannelBits(format.blueMask);
+    }
+    // 6.
+    ShellActive = 1;
+    ShellScreenRect = DisplayRect{0, 0, kShellWidth, kShellHeight};
+    SetInterfaceColourKey();
+    // 7. The network keeps being served while the files load.
+    if (TheNetGame) StartLoadPump(TheNetGame);
+    // 8.
+    LoadShellSound();
+    // 9. - 10.
+    OpenShellArt();
+    CreateShellCursors();
+    // 11. The screen objects.
+    TheStartMenu = nullptr;
+    TheFontManager = new FontManager(&ArtBlockSlots[kShellArtFontA], &ArtBlockSlots[kShellArtFontB]);
+    TheGridDevice = new GridDevice;
+    TheTitleScreen = new TitleScreen(&ArtBlockSlots[kShellArtMart]);
+    TheMissionMapScreen = new MissionMapScreen;
+    TheSurfacePair = new SurfacePair;
+    MainMenuButtons = new MainMenuButton*[kMainMenuButtonCount];
+    for (int n = 0; n < kMainMenuButtonCount; ++n) MainMenuButtons[n] = new MainMenuButton;
+    // 12.
+    TheFontManager->SelectFont(0);
+    ShellTextLineFlag = ShowStartMenu;
+    LayoutMainMenu(&ArtBlockSlots[kShellArtServ]);
+    TrainingGameFlag = 0;
+    // 13.
+    App.keyHandler = ShellWndProc;
+    App.mouseHandler = ShellWndProc;
+    // 14.
+    Ports().startMusicRepeating(MusicStream::Shell);
+    if (CurrentSettings.musicLevel == 0) Ports().stopMusic(MusicStream::Shell);
+    // 15. The wind field; the game tables are reloaded by the game start.
+    BuildWindField();
+    // 16.
+    if (TheNetGame) StopLoadPump(TheNetGame);
+    // 17.
     App.appMode = kAppModeFrontEndRunning;
-    ShellActiveFlag = 1;
     App.frameFunction = ShellFrame;
 }
 
 void ShellFrame() {
-    if (ShellScreenId == 5) {
-        App.appMode = kAppModeShellTeardown;
+    if (!ShellActive) return;
+    RunScreen();
+    if (!ShellActive) return;
+    if (ShellScreenId == kShellLeave) {
         App.frameFunction = ShellTeardown;
+        App.appMode = kAppModeShellTeardown;
         return;
     }
-    ShellFlip();
-    SleepMs(kShellFrameMs);
+    UpdateModalBox();
+    if (ShellScreenId != kShellConnection) {
+        if (!GetFastMouse() && ShellCursors && GuiBackSurface) ShellCursors->Draw(GuiBackSurface, ShellMouseX, ShellMouseY);
+        if (ShellActive) ShellFlip();
+        if (ShellActive) Ports().snapshotKeyboard();
+        if (ShellActive) Ports().snapshotMouse();
+    }
+    if (SoundManager* sound = TheSoundManager) {
+        sound->Update();
+        sound->ApplyVolumes();
+    }
 }
 
 void ShellTeardown() {
-    App.frontEndEnabled = 0;
-    if (App.builder) {
+    App.appMode = kAppModeShellTeardown;
+    if (FastMouse* mouse = GetFastMouse()) mouse->SetCursor(ProgramFastMouseCursors().shell);
+    Ports().displayClearBackBuffer();
+    ShellFlip();
+    Ports().displayClearBackBuffer();
+    Ports().fadeOutMusic(MusicStream::Shell);
+    ShellTextLineFlag = 0;
+    DeleteAndNull(TheFontManager);
+    DeleteAndNull(ShellCursors);
+    DeleteAndNull(TheMissionMapScreen);
+    DeleteAndNull(TheSurfacePair);
+    DeleteAndNull(TheStartMenu);
+    DeleteStandInScreens();
+    DeleteModalBox();
+    DeleteMainMenuButtons();
+    DeleteAndNull(TheGridDevice);
+    DeleteAndNull(TheTitleScreen);
+    for (ArtBlock& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
+    FrontEndEnabled = 0;
+    ShellActive = 0;
+    App.keyHandler = nullptr;
+    App.mouseHandler = nullptr;
+    if (BuilderFlag) {
         App.appMode = kAppModeEnteringBuilder;
         App.frameFunction = EnterFortressBuilder;
     } else {
         App.appMode = kAppModeEnteringGame;
         App.frameFunction = EnterGame;
+    }
+}
+
+int64_t ShellWndProc(uint32_t message, uint64_t wParam, int64_t lParam) {
+    switch (message) {
+        case kMsgKeyDown:
+            if (TextLine* line = FocusTextLine()) line->OnKey(int(wParam));
+            if (wParam == kVkF12) return 1;
+            return ShellDefaultProcedure(message, wParam, lParam);
+        case kMsgChar:
+            if (TextLine* line = FocusTextLine()) line->OnChar(int(wParam));
+            return 1;
+        case kMsgMouseMove:
+            ShellMouseX = int32_t(uint64_t(lParam) & 0xFFFF);
+            ShellMouseY = int32_t((uint64_t(lParam) >> 16) & 0xFFFF);
+            return 1;
+        default:
+            return ShellDefaultProcedure(message, wParam, lParam);
     }
 }
 

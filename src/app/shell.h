@@ -1,26 +1,42 @@
-// The front end's frame functions and its screen number.
-//
-// First version: there are no menu screens yet. ShellInit starts the front
-// end and ShellFrame idles until a screen asks to leave (ShellScreenId 5),
-// then ShellTeardown hands over to the game or the fortress builder.
+// The front end's frame functions: ShellInit brings the display to
+// 640 x 480 x 16 and loads the shell's art, sound and music, ShellFrame
+// runs the screen ShellScreenId selects (frontend/shell_state.h), and
+// ShellTeardown frees the front end and hands over to the game or the
+// fortress builder.
 #pragma once
 
 #include <cstdint>
 
-namespace velmora {
+#include "frontend/shell_state.h"
 
-// The current front-end screen: 0 main menu, 1 chronicle device, 2 grid
-// device, 5 leave the shell, 6 mission map, 7 score, 8 unit library,
-// 9 next career mission, 10 network connection, 11 set-up, 12 file dialog,
-// 13 start menu.
-extern int32_t ShellScreenId;
-// 1 while the front end's objects exist.
-extern uint8_t ShellActiveFlag;
+namespace velmora {
 
 void ShellInit();
 void ShellFrame();
 void ShellTeardown();
-// Presents one front-end frame.
+// The key and mouse message handler while the shell runs: keys and
+// characters go to the text line (F12 stops there), mouse moves are kept.
+int64_t ShellWndProc(uint32_t message, uint64_t wParam, int64_t lParam);
+// Presents the shell's back buffer.
 void ShellFlip();
+// Plays the movie due after a won career mission (the row of
+// CurrentMission).
+void PlayCareerMovie();
+
+// The movies after won career missions: {mission, file}.
+struct CareerMovie {
+    int16_t mission;
+    const char* file;
+};
+inline constexpr CareerMovie kCareerMovies[6] = {{3, "betray.fmv"},  {7, "promo1.fmv"},  {15, "promo2.fmv"},
+                                                 {19, "promo3.fmv"}, {23, "promo4.fmv"}, {24, "end.fmv"}};
+// The file of the movie due now, or null: a career mission, full screen,
+// intro videos on, a score object whose local player won, a row for the
+// mission and its file on disk.
+const char* CareerMovieDue();
+
+// The default handling of a window message the shell passes on (tests
+// count it).
+extern int64_t (*ShellDefaultProcedure)(uint32_t message, uint64_t wParam, int64_t lParam);
 
 }  // namespace velmora

@@ -83,7 +83,7 @@ void TeardownApp() {
     ReleaseAppObjects();
     CloseArtBlockFile();
     if (App.mainWindow) CurrentWindowSystem().DestroyWindow(App.mainWindow);
-    ShellActiveFlag = 0;
+    ShellActive = 0;
 }
 
 void FinishAfterMainLoop() {

@@ -106,9 +106,9 @@ void ReadTutorialMenuFlag() {
     uint32_t value = 0;
     if (key.Open(kGameRegistryKey, kRegistryLocalMachine) &&
         key.GetValue("Show Tutorial Menu", kRegDword, &value, sizeof value)) {
-        TutorialMenuFlag = value != 0 ? 1 : 0;
+        ShowStartMenu = value != 0 ? 1 : 0;
     } else {
-        TutorialMenuFlag = 1;
+        ShowStartMenu = 1;
     }
     key.Close();
 }
@@ -187,7 +187,7 @@ int AppInit(uintptr_t instance) {
     ConstructArtBlockSlots();
     DeleteScoreScreen();
     DeleteModalBox();
-    ShellActiveFlag = 1;
+    ShellActive = 1;
 
     std::unique_ptr<MenuFileImage> menu = LoadMenuFile();
     if (!menu) {
@@ -200,7 +200,7 @@ int AppInit(uintptr_t instance) {
     CreateAppObjects();
     CreateDataFolders();
     GameSrand(uint32_t(std::time(nullptr)));
-    if (CurrentMission != 0xFFFF) {
+    if (CurrentMission != kNoMission) {
         MissionTableRow row;
         if (GetMissionTableRow(CurrentMission, &row)) {
             CurrentWorld = row.world;
@@ -210,7 +210,7 @@ int AppInit(uintptr_t instance) {
     GameParameterWord = 3;
     ReadTutorialMenuFlag();
 
-    App.frameFunction = App.frontEndEnabled ? ShellInit : EnterGame;
+    App.frameFunction = FrontEndEnabled ? ShellInit : EnterGame;
     ShellScreenId = 0;
     return 1;
 }
@@ -240,7 +240,7 @@ int RunMainLoop() {
     return exitCode;
 }
 
-int WinMain(uintptr_t instance, const char* commandLine) {
+int StartUp(uintptr_t instance, const char* commandLine) {
     if (!AcquireSingleInstance()) return 0;
     // From here on an allocation failure asks the player through a box.
     InstallHeapErrorBox();
@@ -255,7 +255,7 @@ int WinMain(uintptr_t instance, const char* commandLine) {
 
     App.fullScreen = 1;
     App.introVideos = 1;
-    App.frontEndEnabled = 1;
+    FrontEndEnabled = 1;
     App.requestedWidth = 640;
     App.requestedHeight = 480;
     App.requestedBitsPerPixel = 16;
@@ -287,7 +287,7 @@ int WinMain(uintptr_t instance, const char* commandLine) {
     }
     ApplySettings(CurrentSettings);
 
-    if (App.frontEndEnabled) {
+    if (FrontEndEnabled) {
         // The front end is laid out for 640 x 480 x 16 whatever the settings.
         FrontEndSettings = CurrentSettings;
         App.requestedWidth = 640;
@@ -308,6 +308,11 @@ int WinMain(uintptr_t instance, const char* commandLine) {
         ReleaseSingleInstance();
         return 0;
     }
+    return 1;
+}
+
+int WinMain(uintptr_t instance, const char* commandLine) {
+    if (!StartUp(instance, commandLine)) return 0;
     return RunMainLoop();
 }
 

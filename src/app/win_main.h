@@ -8,6 +8,9 @@ namespace velmora {
 // Start-up, the main loop and the exit: 0 when start-up is refused or fails
 // (also when another copy runs), else the exit code of the quit message.
 int WinMain(uintptr_t instance, const char* commandLine);
+// Everything of WinMain before the main loop: the checks, the switches, the
+// settings and AppInit. 1 when the main loop is to run.
+int StartUp(uintptr_t instance, const char* commandLine);
 
 // The start-up of the window, display, sound and front end. 1 when the
 // program may enter the main loop (which does not run when start-up shut

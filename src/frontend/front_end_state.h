@@ -10,12 +10,20 @@
 
 namespace velmora {
 
-// The career mission being played; 0xFFFF: none.
-extern uint16_t CurrentMission;
+// The hand-off fields of a game start, written by the screens and read by
+// the game start.
+// The career mission to play; -1: none.
+extern int16_t CurrentMission;
+inline constexpr int16_t kNoMission = -1;
+// 0 training game, 1 career mission, 2 game from the set-up screen, 3
+// network game.
 extern int32_t GameKind;
-extern uint8_t TrainingFlag;
-extern uint8_t SetupGameFlag;
-extern uint8_t NetworkGameFlag;
+extern int32_t TrainingGameFlag;
+extern int32_t SetupGameFlag;
+extern int32_t NetworkGameFlag;
+// A saved game is to be loaded by the next game start.
+extern int32_t LoadPendingFlag;
+// BuilderFlag: game/app_state.h.
 // Set by the in-game menu's end command; cleared when a game starts.
 extern uint8_t InGameMenuEndFlag;
 

@@ -2,15 +2,19 @@
 
 namespace velmora {
 
+// Globals: the settings and the scene meet here, one scene per program.
+int32_t AppliedLodLevel = 0;
+GroundAndFogDetail AppliedGroundAndFog;
+
 namespace {
 
 class NoRenderDetail final : public RenderDetailService {
 public:
-    void ApplyRenderDetail(int32_t) override {}
+    void ApplyModelDetail(int32_t, bool) override {}
+    void ApplyGroundAndFog(const GroundAndFogDetail&) override {}
 };
 
 NoRenderDetail g_none;
-// Global: the settings and the scene meet here, one scene per program.
 RenderDetailService* g_service = &g_none;
 
 }  // namespace

@@ -44,7 +44,6 @@ struct AppState {
     // screen, screen-saver block, high priority, cursor confinement.
     int32_t systemKeyBlock = 1;
     int32_t loadDefaultSettings = 0;
-    uint8_t frontEndEnabled = 1;
     uint8_t builder = 0;  // 1 while the fortress builder is chosen
     uint8_t appMode = kAppModeEnteringGame;
     uint16_t wheelMessage = 0;
@@ -68,7 +67,12 @@ extern int32_t WheelCount;
 inline constexpr int kMaxDepartedPlayers = 4;
 extern uint32_t DepartedPlayers[kMaxDepartedPlayers];
 extern int32_t DepartedPlayerCount;
-extern int32_t TutorialMenuFlag;
+// The start menu is shown over the title (the registry's "Show Tutorial
+// Menu"); cleared for this run by the start menu's main-menu choices.
+extern uint8_t ShowStartMenu;
+// Set at start-up when the front end is to run; cleared by the shell's
+// teardown.
+extern uint8_t FrontEndEnabled;
 
 // The folders of saved games and custom fortresses and the working folder,
 // each ending in a separator.

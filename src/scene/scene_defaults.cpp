@@ -25,24 +25,30 @@ namespace velmora {
 
 // Global: the model loaders read it wherever a model names no material.
 D3dMaterialData DefaultMaterial;
+// Globals: the drawing reads them each frame; the detail options set them.
+int32_t SceneRenderPasses = 2;
+uint8_t SkyDetail = 1;
 
 const float kSceneLodBaseDistances[12] = {250, 250, 250, 100, 300, 300, 425, 750, 750, 450, 600, 800};
 
 namespace {
 
-// The level-of-detail distance set of a render detail: 0 the nearest
-// distances, 2 the farthest.
-int32_t DetailSetOf(int32_t detail) { return detail == 0 ? 2 : detail == kRenderDetailFull ? 1 : 0; }
-
-// The render-detail option as the scene carries it out.
+// The detail options as the scene carries them out.
 class SceneRenderDetail final : public RenderDetailService {
 public:
-    void ApplyRenderDetail(int32_t detail) override {
-        SceneLod.SelectDetailSet(DetailSetOf(detail));
+    void ApplyModelDetail(int32_t lodLevel, bool rebuildMeshes) override {
+        SceneLod.SetModel(lodLevel);
         LodByDistance = 1;
-        if (detail == kRenderDetailFull) {
+        if (rebuildMeshes) RebuildAllFortMeshes();
+    }
+    void ApplyGroundAndFog(const GroundAndFogDetail& detail) override {
+        TheViewFootprint.groundGrid.SetDrawMode(detail.groundMode);
+        SceneRenderPasses = detail.renderPasses;
+        SkyDetail = detail.full;
+        if (detail.full) {
             FogControllerSetMode(TheFogSettings.lastMode, TheFogSettings.start, TheFogSettings.end);
-            if (TheWeatherEffect) {
+            if (TheWeatherEffect && !TheWeatherEffect->enabled) {
+                // Turned on: the flakes are scattered around the view again.
                 TheWeatherEffect->enabled = 1;
                 const Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
                 if (fort) {
@@ -53,7 +59,7 @@ public:
             return;
         }
         FogControllerSetMode(0, -1.0f, -1.0f);
-        ResetSceneVertexFog();
+        DrawObjectListKind5();
         if (TheWeatherEffect) TheWeatherEffect->enabled = 0;
     }
 };
@@ -72,7 +78,7 @@ void InitSceneDefaults() {
     SceneLod.Init(kSceneLodBaseDistances, 0.7f, 1.5f);
     // The settings applied before the scene was set up reach it now; later
     // changes through its service.
-    SceneLod.SelectDetailSet(DetailSetOf(CurrentSettings.renderDetail));
+    SceneLod.SelectDetailSet(AppliedLodLevel);
     SetRenderDetailService(&g_sceneRenderDetail);
     D3DAppInfo* info = D3DAppGetInfo();
     RecordFortStateBlocks(info ? info->device : nullptr);

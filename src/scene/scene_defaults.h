@@ -28,6 +28,10 @@ D3dResult ClearViewZBuffer();
 // In the builder or a game only: fortress mesh records, the vertex colours
 // of the world objects (filter kind 5) and the ground patch cache are reset.
 void ResetSceneVertexFog();
+// The render-pass count and the sky's detail switch of the ground and fog
+// quality option.
+extern int32_t SceneRenderPasses;
+extern uint8_t SkyDetail;
 inline void DrawObjectListKind5() { ResetSceneVertexFog(); }
 
 }  // namespace velmora

@@ -135,12 +135,12 @@ void AppTest::SetUp() {
     ResetAppPorts();
     InstallFakeDisplay();
     ShellScreenId = 0;
-    ShellActiveFlag = 0;
+    ShellActive = 0;
     CurrentSettings = DefaultSettings();
     FrontEndSettings = DefaultSettings();
     LowResolutionFlag = 0;
     DisplayDeviceFlag = 0;
-    CurrentMission = 0xFFFF;
+    CurrentMission = kNoMission;
     DeleteModalBox();
     SetWindowSystem(&windows_);
     SetSystemServices(&system_);

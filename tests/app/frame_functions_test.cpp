@@ -290,9 +290,9 @@ class DisplayKeepTest : public FrameFunctionTest, public ::testing::WithParamInt
 
 TEST_P(DisplayKeepTest, EnterGameRecreatesTheDisplayOnlyWhenItCannotServe) {
     const KeepCase& c = GetParam();
-    FrontEndSettings.driverChoice = c.driverChoice;
-    FrontEndSettings.colourDepthChoice = c.colourDepthChoice;
-    FrontEndSettings.resolutionChoice = c.resolutionChoice;
+    FrontEndSettings.options[kOptionDevice] = c.driverChoice;
+    FrontEndSettings.options[kOptionColourDepth] = c.colourDepthChoice;
+    FrontEndSettings.options[kOptionResolution] = c.resolutionChoice;
     ThreeDDeviceFound = c.threeDDeviceFound;
     FakeDisplay.facts.palettizedDisplay = c.palettizedDisplay;
     Use16BitTextures = c.use16BitTextures;

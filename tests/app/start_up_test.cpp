@@ -204,9 +204,9 @@ struct TutorialCase {
 class TutorialFlagTest : public AppTest, public ::testing::WithParamInterface<TutorialCase> {};
 
 TEST_P(TutorialFlagTest, StartUpReadsShowTutorialMenu) {
-    TutorialMenuFlag = 7;
+    ShowStartMenu = 7;
     ASSERT_EQ(StartWithRegistry(dir_, system_, GetParam().prepare), 1);
-    EXPECT_EQ(TutorialMenuFlag, GetParam().flag) << GetParam().what;
+    EXPECT_EQ(ShowStartMenu, GetParam().flag) << GetParam().what;
     EXPECT_EQ(App.frameFunction, &ShellInit);
     EXPECT_EQ(ShellScreenId, 0);
     EXPECT_EQ(App.quit, 0);
@@ -264,7 +264,7 @@ TEST_F(StartUpTest, WindowSwitchOpensThe640x480WindowTitledVelmora) {
     EXPECT_FALSE(windows_.keyboardGrab());  // grabbed only in full screen
     EXPECT_EQ(App.quit, 0);
     EXPECT_NE(App.frameFunction, nullptr);
-    EXPECT_EQ(TutorialMenuFlag, 1);  // no registry value: 1
+    EXPECT_EQ(ShowStartMenu, 1);  // no registry value: 1
     EXPECT_TRUE(boxes_.empty());
     ShutdownApp();
     EXPECT_EQ(GameFileSystem(), nullptr);

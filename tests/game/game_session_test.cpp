@@ -175,7 +175,7 @@ TEST_F(SessionTest, TheMissionChoosesWorldScriptAndFog) {
         MissionScriptNumber = 4;
         WorldFogMode = 1;
         CurrentMission = c.mission;
-        TrainingFlag = c.training;
+        TrainingGameFlag = c.training;
         ASSERT_EQ(StartGameSession(0), 1) << c.mission;
         EXPECT_EQ(CurrentWorld, c.world) << c.mission;
         EXPECT_EQ(MissionScriptNumber, c.number) << c.mission;

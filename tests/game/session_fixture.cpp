@@ -68,8 +68,8 @@ void SessionTest::SetUp() {
         if (g_reports) g_reports->push_back(text);
         return 1;
     });
-    CurrentMission = 0xFFFF;
-    TrainingFlag = 0;
+    CurrentMission = kNoMission;
+    TrainingGameFlag = 0;
     SetupGameFlag = 0;
     SavedGameFlag = 0;
     App.builder = 0;

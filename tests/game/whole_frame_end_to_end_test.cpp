@@ -321,7 +321,7 @@ protected:
         App.requestedWidth = 640;
         App.requestedHeight = 480;
         App.requestedBitsPerPixel = device.bits;
-        CurrentSettings.driverChoice = FrontEndSettings.driverChoice = device.hardware ? 1 : 0;
+        CurrentSettings.options[kOptionDevice] = FrontEndSettings.options[kOptionDevice] = device.hardware ? 1 : 0;
         CurrentWorld = 0;
         WorldFogMode = 2;  // haze, as a mission without darkness has it
         // The texture depth a game leaves behind steers the next display's

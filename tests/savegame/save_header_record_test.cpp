@@ -109,7 +109,7 @@ TEST(SaveHeaderRecordTest, WrittenHeaderTakesTheFrozenTimeAndTheGlobals) {
     TheGameClock.frozenTime = 123456;
     CurrentWorld = 6;
     MissionScriptNumber = 11;
-    CurrentMission = 0xFFFF;
+    CurrentMission = kNoMission;
     GameKind = 1;
     NetworkGameFlag = 0;
     SetupGameFlag = 0;

@@ -335,32 +335,43 @@ TEST(SceneDefaultsTest, MaterialAndLevelsOfDetail) {
     EXPECT_EQ(SceneLod.largestBase, 800.0f);
 }
 
-// The settings' render detail reaches the scene once the scene is set up:
-// 2 keeps the haze and the falling weather, 0 and 1 switch both off; each
-// picks its level-of-detail distances, and an unknown detail is kept as 1.
-TEST(SceneDefaultsTest, TheSettingsRenderDetailReachesFogWeatherAndLevelsOfDetail) {
+// The settings' detail options reach the scene once the scene is set up:
+// ground quality 2 keeps the haze and the falling weather, 0 and 1 switch
+// both off; the model detail picks the level-of-detail distances, and an
+// unknown model detail is written back as 1.
+TEST(SceneDefaultsTest, TheSettingsDetailOptionsReachFogWeatherAndLevelsOfDetail) {
     const SettingsRecord kept = CurrentSettings;
     const int32_t keptMode = App.appMode;
     App.appMode = kAppModeInGame;
     TheFogController.SetMode(2, 680.0f, 750.0f);
     InitSceneDefaults();
-    CurrentSettings.renderDetail = 1;
+    {
+        SettingsRecord low = DefaultSettings();
+        low.options[kOptionGroundQuality] = 1;
+        ApplySettings(low);
+    }
     CreateWeatherEffect(1);
     ASSERT_NE(TheWeatherEffect, nullptr);
     EXPECT_EQ(TheWeatherEffect->enabled, 0) << "made at a lower detail: no weather";
     struct Case {
-        int32_t detail, kept, fogMode, weather, lodSet;
+        int32_t model, ground, keptModel, fogMode, weather, lodSet, groundMode, passes;
     };
-    const Case cases[] = {{2, 2, 2, 1, 1}, {0, 0, 0, 0, 2}, {2, 2, 2, 1, 1}, {1, 1, 0, 0, 0}, {7, 1, 0, 0, 0}};
+    const Case cases[] = {{1, 2, 1, 2, 1, 0, 0, 2}, {0, 0, 0, 0, 0, 2, 2, 1}, {2, 2, 2, 2, 1, 1, 0, 2},
+                          {1, 1, 1, 0, 0, 0, 1, 1}, {7, 9, 1, 2, 1, 0, 0, 2}};
     for (const Case& c : cases) {
         SettingsRecord settings = DefaultSettings();
-        settings.renderDetail = c.detail;
+        settings.options[kOptionModelDetail] = c.model;
+        settings.options[kOptionGroundQuality] = c.ground;
         ApplySettings(settings);
-        EXPECT_EQ(CurrentSettings.renderDetail, c.kept) << c.detail;
-        EXPECT_EQ(TheFogController.mode, c.fogMode) << c.detail;
-        EXPECT_EQ(TheWeatherEffect->enabled, c.weather) << c.detail;
-        EXPECT_EQ(SceneLod.set, c.lodSet) << c.detail;
-        EXPECT_EQ(LodByDistance, 1) << c.detail;
+        EXPECT_EQ(settings.options[kOptionModelDetail], c.keptModel) << c.model;
+        EXPECT_EQ(CurrentSettings.options[kOptionModelDetail], c.keptModel) << c.model;
+        EXPECT_EQ(TheFogController.mode, c.fogMode) << c.ground;
+        EXPECT_EQ(TheWeatherEffect->enabled, c.weather) << c.ground;
+        EXPECT_EQ(SceneLod.set, c.lodSet) << c.model;
+        EXPECT_EQ(LodByDistance, 1) << c.model;
+        EXPECT_EQ(TheViewFootprint.groundGrid.drawMode, c.groundMode) << c.ground;
+        EXPECT_EQ(SceneRenderPasses, c.passes) << c.ground;
+        EXPECT_EQ(SkyDetail, c.weather) << c.ground;
     }
     EXPECT_EQ(TheFogSettings.lastMode, 2) << "the haze comes back at the highest detail";
     DeleteWeatherEffect();

@@ -1,5 +1,8 @@
 #include "platform/sound/sound_environment.h"
 
+#include <algorithm>
+#include <mutex>
+
 #include "platform/debug/report_error.h"
 #include "platform/base/clock.h"
 #include "platform/file/file_system.h"
@@ -7,6 +10,22 @@
 
 namespace velmora {
 
+namespace {
+// Global: the settings push the levels, the streaming thread reads them.
+std::mutex g_levelsLock;
+AppliedSoundLevels g_levels;
+}  // namespace
+
+void SetAppliedSoundLevels(const AppliedSoundLevels& levels) {
+    std::lock_guard<std::mutex> hold(g_levelsLock);
+    g_levels = levels;
+    g_levels.voices = std::clamp(g_levels.voices, 1, 16);
+}
+
+AppliedSoundLevels GetAppliedSoundLevels() {
+    std::lock_guard<std::mutex> hold(g_levelsLock);
+    return g_levels;
+}
 
 GameFile* GameSoundEnvironment::OpenFile(const char* path) {
     FileSystem* fs = GameFileSystem();

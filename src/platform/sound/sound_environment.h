@@ -65,9 +65,24 @@ public:
     virtual void Fatal(const std::string& message) = 0;
 };
 
-// The environment of the running game.
+// The levels of the applied settings (0..10, 0 off) and the voice limit
+// (1..16), pushed by the settings each time they are applied.
+struct AppliedSoundLevels {
+    int effects = 7;
+    int interface = 7;
+    int music = 5;
+    int voices = 8;
+};
+void SetAppliedSoundLevels(const AppliedSoundLevels& levels);
+AppliedSoundLevels GetAppliedSoundLevels();
+
+// The environment of the running game: the levels of the applied settings.
 class GameSoundEnvironment : public SoundEnvironment {
 public:
+    int EffectsLevel() override { return GetAppliedSoundLevels().effects; }
+    int ClassLevel() override { return GetAppliedSoundLevels().interface; }
+    int MusicLevel() override { return GetAppliedSoundLevels().music; }
+    int VoiceLimit() override { return GetAppliedSoundLevels().voices; }
     GameFile* OpenFile(const char* path) override;
     void CloseFile(GameFile*& file) override;
     std::string FindDataFile(const char* name, const char* const* folders,

@@ -12,8 +12,8 @@
 namespace velmora {
 
 int32_t SoundLevelVolume(int level) {
-    static constexpr int32_t kVolumes[4] = {-8000, -3000, -2500, -2000};
-    return kVolumes[std::clamp(level, 0, 3)];
+    static constexpr int32_t kVolumes[11] = {-8000, -3000, -2500, -2000, -1500, -1000, -800, -500, -300, -100, 0};
+    return kVolumes[std::clamp(level, 0, 10)];
 }
 
 namespace {

@@ -40,7 +40,8 @@ constexpr int kMaxPositionalSums = 8;
 constexpr uint8_t kSoundDone = 1;
 constexpr uint8_t kSoundRefused = 255;
 
-// Volume of a settings level 0..3 (0 is also "off" where a caller says so).
+// Volume of a settings level 0..10 in hundredths of a decibel (levels
+// outside are clamped; 0 is also "off" where a caller says so).
 int32_t SoundLevelVolume(int level);
 
 // Descriptor play modes.

@@ -8,5 +8,9 @@ int32_t SeparateRenderTarget = 0;
 int32_t GouraudShading = 1;
 uint8_t Use16BitTextures = 0;
 int32_t DisplayDeviceFlag = 0;
+int32_t DisplaySwitch1 = 0;
+int32_t DisplaySwitch4 = 0;
+int32_t DisplaySwitch6 = 0;
+int32_t DriverFlag = 0;
 
 }  // namespace velmora

@@ -17,5 +17,14 @@ extern int32_t GouraudShading;
 extern int32_t DisplayDeviceFlag;
 // 1 when the game renders with 16-bit textures.
 extern uint8_t Use16BitTextures;
+// Switches of the display request written by the settings and read when
+// the display is next created (1: the first switch option, 4 and 6: the
+// device options).
+extern int32_t DisplaySwitch1;
+extern int32_t DisplaySwitch4;
+extern int32_t DisplaySwitch6;
+// Set while a second (3D-only) display driver was found; the settings and
+// the front end choose their ground mode, passes and display by it.
+extern int32_t DriverFlag;
 
 }  // namespace velmora

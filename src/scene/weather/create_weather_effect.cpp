@@ -31,7 +31,7 @@ void CreateWeatherEffect(int32_t kind) {
     if (!TheWeatherEffect) return;
     if (info && info->viewport) TheWeatherEffect->SetViewRect(ViewRect.x, ViewRect.y, ViewRect.width, ViewRect.height);
     // Falling weather belongs to the highest render detail only.
-    TheWeatherEffect->enabled = CurrentSettings.renderDetail == kRenderDetailFull ? 1 : 0;
+    TheWeatherEffect->enabled = AppliedGroundAndFog.full;
 }
 
 void DeleteWeatherEffect() {

@@ -1,0 +1,357 @@
+// End to end: the real start-up and shell frames on the front end's data
+// set in a temporary folder, headless, with the manual clock and input
+// given as window messages. A settings file saved by the program before
+// start-up is loaded and applied; the title runs into the main menu (whose
+// back buffer is compared with the expected picture); the start button
+// opens the start menu, a click outside closes it; the builder button
+// leaves the shell for the fortress builder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_ports.h"
+#include "app/frame_functions.h"
+#include "app/registry_key.h"
+#include "app/shell.h"
+#include "app/shutdown.h"
+#include "app/win_main.h"
+#include "game/app_state.h"
+#include "app_fixture.h"
+#include "frontend/builder_flag.h"
+#include "frontend/front_end_state.h"
+#include "frontend/main_menu.h"
+#include "frontend/render_detail.h"
+#include "frontend/render_divisors.h"
+#include "frontend/settings.h"
+#include "frontend/shell_sounds.h"
+#include "gui/gui_screens.h"
+#include "frontend/start_menu.h"
+#include "frontend/title_screen.h"
+#include "gui/gui_objects.h"
+#include "gui/menu/scrub_string_lists.h"
+#include "host/system/registry_store.h"
+#include "platform/file/file_system.h"
+#include "platform/input/game_keys.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "support/front_end_data_set.h"
+#include "support/gui_test_display.h"
+#include "support/surface_picture.h"
+
+namespace velmora {
+namespace {
+
+using namespace test;
+
+// The main menu once the title has run: backdrop, title's last frame gone,
+// banner strip, four resting buttons and the version line.
+constexpr uint64_t kMainMenuPicture = 11752849631657712529ull;
+
+// Interface sounds that play for as long as the test says.
+class FakeShellSounds final : public ShellSounds {
+public:
+    struct Played {
+        int key;
+        int32_t volume, pan;
+    };
+    uint32_t Play(int key, int32_t volume, int32_t pan) override {
+        plays.push_back({key, volume, pan});
+        return uint32_t(plays.size());
+    }
+    bool IsPlaying(uint32_t voice) override { return voice != 0 && playing; }
+    std::vector<Played> plays;
+    bool playing = true;
+};
+
+class ShellEndToEnd : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        // A fatal report of the shell ends the program: its text is shown.
+        StopCapturingStderr();
+        ASSERT_TRUE(WriteFrontEndDataSet(dir_, places_));
+        // The menu definitions come from the menu engine's own writer; the
+        // start-up only needs the file to be there.
+        FILE* f = std::fopen((dir_ + "/rdata/menu.bin").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("menu", f);
+        std::fclose(f);
+        ASSERT_TRUE(getcwd(here_, sizeof here_));
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        system_.currentDirectory = dir_;
+    }
+    void TearDown() override {
+        if (App.frameFunction == &ShellFrame) {
+            ShellScreenId = kShellLeave;
+            Frame();
+            Frame();
+        }
+        display_.reset();
+        CloseArtBlockFile();
+        // The program's end: its objects, the shutdown, the sound manager
+        // and the string lists go.
+        TeardownApp();
+        ShutdownApp();
+        FinishAfterMainLoop();
+        for (ScrubStringPage& page : ScrubStringLists) {
+            FreeScrubStringLists(page);
+            page = nullptr;
+        }
+        BuilderFlag = 0;
+        DeleteScoreScreen();
+        SetShellSounds(nullptr);
+        if (chdir(here_) != 0) ADD_FAILURE() << "could not go back to " << here_;
+        AppTest::TearDown();
+    }
+    // Start-up (no start menu over the title unless asked) and ShellInit.
+    void StartShell(bool showStartMenu = false) {
+        RegistryKey key;
+        ASSERT_TRUE(key.Open(kGameRegistryKey));
+        const uint32_t value = showStartMenu ? 1 : 0;
+        ASSERT_TRUE(key.SetValue("Show Tutorial Menu", kRegDword, &value, sizeof value));
+        key.Close();
+        FakeDisplay.backBufferBits = 16;
+        ASSERT_EQ(StartUp(0, "window nointro"), 1);
+        ASSERT_EQ(App.frameFunction, &ShellInit);
+        display_ = std::make_unique<GuiTestDisplay>(640, 480, 16);
+        ASSERT_TRUE(display_->Ok());
+        Frame();
+        ASSERT_EQ(App.frameFunction, &ShellFrame);
+    }
+    // Runs the title to its end (state 5).
+    void RunTitle() {
+        Frame();
+        Frames(1, 4001);
+        Frames(15, 41);
+        ASSERT_EQ(TheTitleScreen->state, 5);
+    }
+    // One pass of the main loop: the input snapshots, then the frame.
+    void Frame() {
+        ASSERT_NE(App.frameFunction, nullptr);
+        Ports().snapshotKeyboard();
+        Ports().enterMouseButtonKeys();
+        Ports().snapshotMouse();
+        // Keys come in with the window's messages, after the snapshots.
+        for (uint8_t key : keys_) KeyboardHookProc(0, key, 0);
+        keys_.clear();
+        App.frameFunction();
+    }
+    // A key that goes down during the next pass.
+    void PressKey(uint8_t key) { keys_.push_back(key); }
+    void Frames(int n, uint32_t msEach) {
+        for (int i = 0; i < n; ++i) {
+            clock_.Advance(msEach);
+            Frame();
+        }
+    }
+    void MoveMouse(int x, int y) { ProcessMouseMessage(kWmMouseMove, x, y); }
+    void Click(int x, int y) {
+        MoveMouse(x, y);
+        ProcessMouseMessage(kWmLeftButtonDown, x, y);
+        ProcessMouseMessage(kWmLeftButtonUp, x, y);
+    }
+    FrontEndPlaces places_;
+    char here_[4096] = {};
+    std::unique_ptr<GuiTestDisplay> display_;
+    std::vector<uint8_t> keys_;
+};
+
+TEST_F(ShellEndToEnd, TitleMainMenuStartMenuAndBuilderOnTheDataSet) {
+    // The settings the player saved last time, written by the program.
+    {
+        FileSystem::Create(dir_);
+        SettingsRecord saved = DefaultSettings();
+        SetCurrentName(&saved);
+        saved.keyRemap[0x41] = 0x5A;
+        saved.interfaceLevel = 9;
+        saved.options[kOptionModelDetail] = 0;
+        saved.options[kOptionGroundQuality] = 1;
+        saved.options[kOptionResolution] = 1;
+        ASSERT_EQ(SaveSettings(saved, "Current.str"), 1);
+        FileSystem::Destroy();
+    }
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+
+    // The saved settings were loaded and applied.
+    EXPECT_STREQ(CurrentSettings.name, "Current Settings");
+    EXPECT_EQ(FrontEndSettings.keyRemap[0x41], 0x5A);
+    EXPECT_EQ(GameKeyMap[0x41], 0x5A);
+    EXPECT_EQ(CurrentSettings.interfaceLevel, 9u);
+    EXPECT_EQ(AppliedLodLevel, 2) << "model detail 0: the finest distances";
+    EXPECT_EQ(AppliedGroundAndFog.full, 0) << "ground quality 1: no fog, no weather";
+    EXPECT_EQ(RenderDivisorHorizontal, 2u) << "resolution 1: the 3D view at half width";
+    EXPECT_EQ(RenderDivisorVertical, 1u);
+    EXPECT_EQ(ShowStartMenu, 0);
+    EXPECT_EQ(App.appMode, kAppModeFrontEndRunning);
+    ASSERT_NE(TheTitleScreen, nullptr);
+    ASSERT_NE(MainMenuButtons, nullptr);
+    EXPECT_EQ(ShellActive, 1);
+
+    // The title: the hold, the ten frames, the end.
+    Frame();
+    EXPECT_EQ(TheTitleScreen->state, 1);
+    Frames(1, 4001);
+    EXPECT_EQ(TheTitleScreen->state, 2);
+    Frames(12, 41);
+    Frames(3, 41);
+    EXPECT_EQ(TheTitleScreen->state, 5);
+    EXPECT_EQ(ShellScreenId, kShellMainMenu);
+    MoveMouse(5, 5);
+    Frames(2, 16);
+
+    const uint64_t picture = HashSurface(GuiBackSurface);
+    if (picture != kMainMenuPicture || SavePicturesAsked()) {
+        const std::string file = SaveSurfacePicture(GuiBackSurface, "velmora_main_menu");
+        EXPECT_EQ(picture, kMainMenuPicture) << "main menu picture " << std::hex << picture << " written to " << file;
+    }
+
+    // The start button: the press animation, the click, then the start menu.
+    const DisplayRect& start = places_.buttons[0];
+    Click(start.right - 20, start.top + 30);
+    Frame();
+    EXPECT_EQ(MainMenuAction, 255);
+    for (int i = 0; i < 40 && ShellScreenId == kShellMainMenu; ++i) Frames(1, 20);
+    ASSERT_EQ(ShellScreenId, kShellStartMenu) << int(MainMenuAction);
+    ASSERT_NE(TheStartMenu, nullptr);
+    EXPECT_EQ(TheStartMenu->listIndex, kStartMenuStartList);
+    EXPECT_EQ(TheStartMenu->rows[1], "CAREER");
+    Frames(12, 16);
+    EXPECT_EQ(TheStartMenu->state, 3);
+
+    // A click outside the panel closes it: back to the main menu.
+    Click(20, 20);
+    Frames(4, 16);
+    EXPECT_EQ(TheStartMenu, nullptr);
+    EXPECT_EQ(ShellScreenId, kShellMainMenu);
+    EXPECT_EQ(MainMenuAction, 0);
+
+    // The builder button leaves the shell for the fortress builder.
+    const DisplayRect& builder = places_.buttons[1];
+    Click((builder.left + builder.right) / 2, builder.top + 20);
+    for (int i = 0; i < 60 && App.frameFunction == &ShellFrame; ++i) Frames(1, 20);
+    EXPECT_EQ(ShellScreenId, kShellLeave);
+    EXPECT_EQ(BuilderFlag, 1);
+    ASSERT_EQ(App.frameFunction, &ShellTeardown);
+    EXPECT_EQ(App.appMode, kAppModeShellTeardown);
+    Frame();  // ShellTeardown
+    EXPECT_EQ(App.frameFunction, &EnterFortressBuilder);
+    EXPECT_EQ(App.appMode, kAppModeEnteringBuilder);
+    EXPECT_EQ(TheTitleScreen, nullptr);
+    EXPECT_EQ(MainMenuButtons, nullptr);
+    EXPECT_EQ(FrontEndEnabled, 0);
+    EXPECT_FALSE(ArtBlockSlots[4].IsOpen());
+}
+
+// Button 3 (unit library): the action waits for the click to end, and a
+// second click meanwhile is ignored.
+TEST_F(ShellEndToEnd, AnActionWaitsForItsClickSound) {
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    ASSERT_NO_FATAL_FAILURE(RunTitle());
+    FakeShellSounds sounds;
+    SetShellSounds(&sounds);
+    const DisplayRect& library = places_.buttons[2];
+    Click(library.left + 60, library.top + 30);
+    Frame();
+    ASSERT_EQ(sounds.plays.size(), 1u);
+    EXPECT_EQ(sounds.plays[0].key, 5);
+    EXPECT_EQ(sounds.plays[0].pan, 100);
+    EXPECT_EQ(sounds.plays[0].volume, ShellLevelVolume(CurrentSettings.interfaceLevel));
+    Frames(20, 16);
+    EXPECT_EQ(MainMenuAction, 3) << "the press animation has ended";
+    Click(library.left + 60, library.top + 30);
+    Frames(3, 16);
+    EXPECT_EQ(ShellScreenId, kShellMainMenu) << "the click still plays";
+    EXPECT_EQ(sounds.plays.size(), 1u);
+    sounds.playing = false;
+    Frame();
+    EXPECT_EQ(ShellScreenId, kShellUnitLibrary);
+    Frame();
+    EXPECT_EQ(ShellScreenId, kShellMainMenu) << "the stand-in library goes back";
+    EXPECT_EQ(MainMenuAction, 0);
+}
+
+// At interface level 0 nothing plays and the action follows the press
+// animation at once; button 4 opens the options pages.
+TEST_F(ShellEndToEnd, LevelZeroPlaysNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    ASSERT_NO_FATAL_FAILURE(RunTitle());
+    FakeShellSounds sounds;
+    SetShellSounds(&sounds);
+    CurrentSettings.interfaceLevel = 0;
+    const DisplayRect& options = places_.buttons[3];
+    Click(options.left + 40, options.top + 40);
+    for (int i = 0; i < 30 && ShellScreenId == kShellMainMenu; ++i) Frames(1, 16);
+    EXPECT_TRUE(sounds.plays.empty());
+    EXPECT_EQ(ShellScreenId, kShellGridDevice);
+    ASSERT_NE(TheGridDevice, nullptr);
+    EXPECT_EQ(TheGridDevice->state, 1);
+    EXPECT_EQ(TheGridDevice->page, 1);
+}
+
+// A click on a button during the 4 s hold starts the hold again.
+TEST_F(ShellEndToEnd, AClickInTheHoldRestartsIt) {
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    FakeShellSounds sounds;
+    sounds.playing = false;
+    SetShellSounds(&sounds);
+    Frame();
+    Frames(1, 3000);
+    ASSERT_EQ(TheTitleScreen->state, 1);
+    const DisplayRect& start = places_.buttons[0];
+    Click(start.right - 20, start.top + 30);
+    Frame();
+    EXPECT_EQ(TheTitleScreen->state, 0);
+    Frames(1, 16);
+    Frames(1, 3000);
+    EXPECT_EQ(TheTitleScreen->state, 1) << "4 s from the click, not from the start";
+    Frames(1, 1001);
+    EXPECT_EQ(TheTitleScreen->state, 2);
+}
+
+// Esc opens the options pages while the start menu is not to be shown.
+TEST_F(ShellEndToEnd, EscapeOpensTheOptions) {
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    ASSERT_NO_FATAL_FAILURE(RunTitle());
+    PressKey(0x1B);
+    Frame();
+    KeyboardHookProc(0, 0x1B, 0x80000000u);
+    EXPECT_EQ(ShellScreenId, kShellGridDevice);
+    EXPECT_EQ(TheGridDevice->page, 1);
+}
+
+// The start menu over the title for a new player: its separator does
+// nothing, "never show again" is kept in the registry and the main menu
+// follows.
+TEST_F(ShellEndToEnd, TheTutorialMenuCanBeTurnedOffForGood) {
+    ASSERT_NO_FATAL_FAILURE(StartShell(true));
+    EXPECT_EQ(ShowStartMenu, 1);
+    ASSERT_NO_FATAL_FAILURE(RunTitle());
+    Frame();
+    ASSERT_EQ(ShellScreenId, kShellStartMenu);
+    ASSERT_NE(TheStartMenu, nullptr);
+    EXPECT_EQ(TheStartMenu->listIndex, kStartMenuTutorialList);
+    Frames(12, 16);
+    ASSERT_EQ(TheStartMenu->state, 3);
+    auto rowY = [](int row) { return TheStartMenu->firstRowY + row * TheStartMenu->rowHeight + 1; };
+    Click(316, rowY(2));
+    Frames(2, 16);
+    ASSERT_NE(TheStartMenu, nullptr) << "a separator does nothing";
+    EXPECT_EQ(TheStartMenu->hoveredRow, -1);
+    Click(316, rowY(3));
+    Frames(4, 16);
+    EXPECT_EQ(TheStartMenu, nullptr);
+    EXPECT_EQ(ShellScreenId, kShellMainMenu);
+    EXPECT_EQ(ShowStartMenu, 0);
+    HostRegistryKey key;
+    ASSERT_TRUE(key.Open("Software\\Tarnwell\\Velmora\\1.00.000"));
+    uint32_t value = 7;
+    EXPECT_EQ(key.GetValue("Show Tutorial Menu", RegistryType::Dword, &value, sizeof value), RegistryRead::Ok);
+    EXPECT_EQ(value, 0u);
+}
+
+}  // namespace
+}  // namespace velmora

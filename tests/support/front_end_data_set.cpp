@@ -1,0 +1,224 @@
+#include "support/front_end_data_set.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "gui/text/font_table.h"
+#include "support/art_block_writer.h"
+#include "support/font_block_writer.h"
+#include "support/gamedata_writer.h"
+#include "support/scrub_writer.h"
+#include "support/sound_bank_writer.h"
+#include "support/wav_writer.h"
+
+namespace velmora::test {
+
+// In capitals: the data set's pixel font has no small letters.
+const char* const kDataTooltips[4] = {"START A GAME", "BUILD A FORTRESS", "UNIT LIBRARY", "OPTIONS"};
+const char* const kDataStartRows[7] = {"SET UP A GAME", "CAREER", "LOAD A SAVED GAME", "NETWORK GAME",
+                                       "TRAINING", "-", "MAIN MENU"};
+const char* const kDataTutorialRows[4] = {"TRAINING", "MAIN MENU", "-", "NEVER SHOW THIS AGAIN"};
+
+namespace {
+
+constexpr uint16_t kKey = 0x03E0;
+
+int W(const DisplayRect& r) { return r.right - r.left; }
+int H(const DisplayRect& r) { return r.bottom - r.top; }
+
+std::vector<uint16_t> Plain(int w, int h, uint16_t colour) {
+    return std::vector<uint16_t>(size_t(w) * size_t(h), colour);
+}
+
+// A rectangle with a lighter 2-pixel edge.
+std::vector<uint16_t> Framed(int w, int h, uint16_t fill, uint16_t edge) {
+    std::vector<uint16_t> p = Plain(w, h, fill);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) p[size_t(y * w + x)] = edge;
+    return p;
+}
+
+uint16_t Lighter(uint16_t c) {
+    const int r = std::min(31, ((c >> 10) & 31) + 8), g = std::min(31, ((c >> 5) & 31) + 8),
+              b = std::min(31, (c & 31) + 8);
+    return uint16_t((r << 10) | (g << 5) | b);
+}
+
+// One image placed at a position: a shared entry pointing at its pixels.
+struct Placed {
+    DisplayRect place;
+    std::vector<uint16_t> pixels;
+};
+
+// A block of labels 0..count-1; labels without art are header-only.
+std::vector<uint8_t> PlacedBlock(int count, const std::vector<std::pair<int, Placed>>& art) {
+    ArtBlockWriter w;
+    std::vector<int> owner(size_t(count), -1);
+    for (size_t i = 0; i < art.size(); ++i) owner[size_t(art[i].first)] = int(i);
+    for (int label = 0; label < count; ++label) {
+        const int o = owner[size_t(label)];
+        if (o < 0) {
+            w.AddHeaderOnly("none");
+            continue;
+        }
+        const Placed& p = art[size_t(o)].second;
+        w.AddSharedImage("placed", uint32_t(count + o), W(p.place), H(p.place), 16, 4, uint16_t(p.place.left),
+                         uint16_t(p.place.top));
+    }
+    for (const auto& a : art)
+        w.AddImage("art", W(a.second.place), H(a.second.place), 16, 4, PixelBytes16(a.second.pixels));
+    return w.Bytes();
+}
+
+// An arrow cursor of 12 x 12, keyed outside the arrow.
+std::vector<uint16_t> Arrow(uint16_t colour) {
+    std::vector<uint16_t> p = Plain(12, 12, kKey);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x <= y && x < 12; ++x) p[size_t(y * 12 + x)] = colour;
+    return p;
+}
+
+std::vector<uint8_t> MartBlock(const FrontEndPlaces& places) {
+    std::vector<std::pair<int, Placed>> art;
+    art.push_back({1, {{0, 0, 12, 12}, Arrow(0x7FFF)}});
+    art.push_back({3, {{0, 0, 12, 12}, Arrow(kDataTitle)}});
+    art.push_back({5, {{0, 0, 12, 12}, Arrow(kDataStrip)}});
+    // The backdrop: sky over ground.
+    std::vector<uint16_t> backdrop = Plain(640, 480, kDataSky);
+    for (int y = 300; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) backdrop[size_t(y * 640 + x)] = kDataGround;
+    art.push_back({6, {{0, 0, 640, 480}, backdrop}});
+    // The strip: stripes so that its scrolling shows.
+    std::vector<uint16_t> strip = Plain(W(places.strip), H(places.strip), kDataStrip);
+    for (int y = 0; y < H(places.strip); ++y)
+        for (int x = 0; x < W(places.strip); ++x)
+            if ((x / 20) % 2) strip[size_t(y * W(places.strip) + x)] = Lighter(kDataStrip);
+    art.push_back({7, {places.strip, strip}});
+    // The title: ten frames, a bar growing from the left.
+    for (int f = 0; f < 10; ++f) {
+        std::vector<uint16_t> frame = Framed(W(places.title), H(places.title), kDataTitle, Lighter(kDataTitle));
+        const int filled = W(places.title) * (f + 1) / 10;
+        for (int y = 20; y < 40; ++y)
+            for (int x = 4; x < filled - 4; ++x) frame[size_t(y * W(places.title) + x)] = kDataStrip;
+        art.push_back({8 + f, {places.title, frame}});
+    }
+    return PlacedBlock(18, art);
+}
+
+std::vector<uint8_t> ServartBlock(const FrontEndPlaces& places) {
+    struct Button {
+        int first, frames, rest;
+    } const buttons[4] = {{29, 5, 35}, {17, 12, 37}, {0, 7, 39}, {7, 10, 41}};
+    std::vector<std::pair<int, Placed>> art;
+    for (int b = 0; b < 4; ++b) {
+        const DisplayRect& r = places.buttons[b];
+        for (int f = 0; f < buttons[b].frames; ++f) {
+            // Each frame lighter at its top as it is pressed further.
+            std::vector<uint16_t> frame = Framed(W(r), H(r), kDataButtons[b], Lighter(kDataButtons[b]));
+            for (int y = 0; y < f * 2 && y < H(r); ++y)
+                for (int x = 0; x < W(r); ++x) frame[size_t(y * W(r) + x)] = Lighter(kDataButtons[b]);
+            art.push_back({buttons[b].first + f, {r, frame}});
+        }
+        const DisplayRect base{r.left, r.bottom - 6, r.right, r.bottom};
+        art.push_back({buttons[b].rest, {base, Plain(W(base), H(base), Lighter(kDataButtons[b]))}});
+    }
+    return PlacedBlock(42, art);
+}
+
+std::vector<uint8_t> FileBlock(const FrontEndPlaces& places) {
+    return PlacedBlock(2, {{1, {places.panel, Framed(W(places.panel), H(places.panel), kDataPanel, 0x7FFF)}}});
+}
+
+std::vector<uint8_t> FontBlock(int block) {
+    std::vector<int> entries;
+    for (int id = 0; id < MAX_FONT_COUNT; ++id) {
+        const FontDefinition& d = FontDefinitionOf(id);
+        if (d.defined && d.block == block) entries.push_back(d.entry);
+    }
+    std::sort(entries.begin(), entries.end());
+    FontBlockBuilder b;
+    int previous = 0;
+    for (int entry : entries) {
+        FontBlockFont f;
+        f.entry = entry;
+        f.glyphs = FixturePixelFont();
+        // A font's glyphs and sheet lie in the entries before its record:
+        // where two records are close, the first letters only.
+        const size_t room = size_t(std::max(1, entry - previous - 2));
+        if (f.glyphs.size() > room) f.glyphs.resize(room);
+        b.AddFont(f);
+        previous = entry;
+    }
+    return b.Bytes();
+}
+
+std::vector<uint8_t> ScrubFile() {
+    std::vector<std::vector<std::string>> lists(21);
+    lists[0].assign(std::begin(kDataTooltips), std::end(kDataTooltips));
+    lists[18].assign(std::begin(kDataStartRows), std::end(kDataStartRows));
+    lists[20].assign(std::begin(kDataTutorialRows), std::end(kDataTutorialRows));
+    for (size_t i = 0; i < lists.size(); ++i)
+        if (lists[i].empty()) lists[i] = {"-"};
+    ScrubWriter scrub;
+    scrub.AddPage(StringListPage(lists));
+    for (int page = 1; page < 4; ++page) scrub.AddPage(StringListPage({{"-"}}));
+    return scrub.Bytes();
+}
+
+// A short tone of 16-bit mono samples.
+std::vector<uint8_t> Tone(double hertz, int milliseconds, double level) {
+    WavSpec spec;
+    spec.channels = 1;
+    const int n = 22050 * milliseconds / 1000;
+    std::vector<int16_t> samples(size_t(n), 0);
+    for (int i = 0; i < n; ++i)
+        samples[size_t(i)] = int16_t(level * 32767.0 * std::sin(2.0 * 3.14159265358979 * hertz * i / 22050.0));
+    return MakeWav(spec, Pcm16(samples));
+}
+
+std::vector<uint8_t> ShellBank() {
+    BankSpec spec;
+    spec.samples = {{"click"}, {"refuse"}, {"press"}};
+    for (int key = 0; key < 10; ++key) {
+        const int16_t sample = key == 1 ? 1 : key >= 4 ? 2 : 0;
+        spec.descriptors.push_back(MakeDescriptor(sample, 0, 1));
+    }
+    return MakeSoundBank(spec);
+}
+
+bool Write(const std::string& folder, const std::string& relative, const std::vector<uint8_t>& bytes) {
+    const std::filesystem::path path = std::filesystem::path(folder) / relative;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+}  // namespace
+
+bool WriteFrontEndDataSet(const std::string& folder, const FrontEndPlaces& places) {
+    const std::vector<uint8_t> empty = PlacedBlock(1, {});
+    bool ok = Write(folder, "rdata/Font16A.blk", FontBlock(0));
+    ok = Write(folder, "rdata/Font16B.blk", FontBlock(1)) && ok;
+    ok = Write(folder, "rdata/mart.blk", MartBlock(places)) && ok;
+    ok = Write(folder, "rdata/servart.blk", ServartBlock(places)) && ok;
+    ok = Write(folder, "rdata/FileHi16.blk", FileBlock(places)) && ok;
+    for (const char* name : {"GridHi16", "cart", "BArt1", "BArt2", "MapHi16", "PaintArt", "MultArt"})
+        ok = Write(folder, std::string("rdata/") + name + ".blk", empty) && ok;
+    ok = Write(folder, "rdata/scrub.bin", ScrubFile()) && ok;
+    ok = Write(folder, "sound/shell.bin", ShellBank()) && ok;
+    ok = Write(folder, "sound/click.wav", Tone(880.0, 60, 0.3)) && ok;
+    ok = Write(folder, "sound/refuse.wav", Tone(220.0, 120, 0.3)) && ok;
+    ok = Write(folder, "sound/press.wav", Tone(660.0, 90, 0.3)) && ok;
+    ok = Write(folder, "music/shell/shell_mx.wav", Tone(330.0, 2000, 0.1)) && ok;
+    // The game tables the shell reloads: empty tables of the right shape.
+    ok = !GameDataWriter().WriteTo(folder).empty() && ok;
+    return ok;
+}
+
+}  // namespace velmora::test

@@ -1,0 +1,44 @@
+// The front end's data set, plain and our own: the eleven shell art blocks
+// (fonts with the fixture pixel font at every defined font, the main
+// menu's backdrop, banner strip, title animation, cursors and buttons in
+// flat colours), the start menu's panel ("FileHi16.blk"), the string lists
+// ("scrub.bin" pages 0 to 3 with the tooltips and the start menu rows), the
+// shell's sound bank with its click sounds, a short music loop and the
+// game tables (empty) the shell reloads. Written
+// by the tests and by tools/demo_data into a data folder.
+#pragma once
+
+#include <string>
+
+#include "host/display/surface.h"
+
+namespace velmora::test {
+
+// Where the main menu's art lies on the 640 x 480 layout.
+struct FrontEndPlaces {
+    DisplayRect title{200, 90, 440, 150};
+    DisplayRect strip{0, 0, 400, 16};  // its size; drawn at 228, 42
+    DisplayRect buttons[4] = {{30, 380, 190, 470}, {200, 370, 320, 460}, {330, 370, 480, 460},
+                              {480, 360, 630, 470}};
+    DisplayRect panel{150, 130, 490, 390};
+};
+
+// 5-5-5 colours of the art.
+inline constexpr uint16_t kDataSky = (3 << 10) | (6 << 5) | 14;
+inline constexpr uint16_t kDataGround = (4 << 10) | (10 << 5) | 4;
+inline constexpr uint16_t kDataTitle = (28 << 10) | (24 << 5) | 6;
+inline constexpr uint16_t kDataStrip = (20 << 10) | (4 << 5) | 4;
+inline constexpr uint16_t kDataButtons[4] = {(6 << 10) | (20 << 5) | 8, (22 << 10) | (14 << 5) | 4,
+                                             (8 << 10) | (12 << 5) | 24, (20 << 10) | (20 << 5) | 20};
+inline constexpr uint16_t kDataPanel = (6 << 10) | (6 << 5) | 10;
+
+// The rows of the start menu's two lists and the buttons' tooltips.
+extern const char* const kDataTooltips[4];
+extern const char* const kDataStartRows[7];
+extern const char* const kDataTutorialRows[4];
+
+// Writes the set under folder (rdata\..., sound\..., music\...): every file
+// but the menu definitions. False when a file cannot be written.
+bool WriteFrontEndDataSet(const std::string& folder, const FrontEndPlaces& places = FrontEndPlaces());
+
+}  // namespace velmora::test
