@@ -1,5 +1,7 @@
 #include "app/shell.h"
 
+#include "gui/grid/grid_device.h"
+
 #include "app/app_ports.h"
 #include "app/display_setup.h"
 #include "app/fast_mouse_link.h"
@@ -125,8 +127,7 @@ void RunScreen() {
     switch (ShellScreenId) {
         case kShellMainMenu: MainMenuFrame(); break;
         case kShellGridDevice:
-            // The grid device runs its own frame once it has one; until then
-            // the shell only draws the cursor and flips.
+            if (TheGridDevice) TheGridDevice->Frame();
             break;
         case kShellNextMission:
             ++CurrentMission;
@@ -136,9 +137,12 @@ void RunScreen() {
         case kShellStartMenu:
             if (TheStartMenu) TheStartMenu->Frame();
             break;
+        case kShellScore:
+            if (Score) Score->Frame();
+            else RunStandInScreen(ShellScreenId);
+            break;
         case kShellChronicle:
         case kShellMissionMap:
-        case kShellScore:
         case kShellUnitLibrary:
         case kShellConnection:
         case kShellSetup:
