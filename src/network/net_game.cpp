@@ -10,6 +10,7 @@
 #include "network/net_console.h"
 #include "network/net_game_messages.h"
 #include "network/net_game_object.h"
+#include "network/net_object_registry.h"
 #include "network/net_game_players.h"
 #include "network/net_game_start.h"
 #include "network/net_session.h"

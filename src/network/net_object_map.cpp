@@ -1,5 +1,6 @@
 #include "network/net_object_map.h"
 
+#include "network/net_game_links.h"
 #include "network/net_game_object.h"
 #include "network/net_session.h"
 
