@@ -25,7 +25,7 @@
 #include "gui/surface/gui_display.h"
 #include "gui/text/font_manager.h"
 #include "host/system/host_window.h"
-#include "network/load_pump.h"
+#include "network/net_game_start.h"
 #include "network/net_game.h"
 #include "platform/file/find_data_file.h"
 #include "platform/input/cursor_set.h"

@@ -1,5 +1,7 @@
 #include "frontend/main_menu.h"
 
+#include "gui/grid/grid_device.h"
+
 #include "gui/art/art_block.h"
 
 #include <cstdlib>
@@ -175,8 +177,8 @@ void ResetMainMenu() {
 void OpenOptionsPages() {
     ShellScreenId = kShellGridDevice;
     if (TheGridDevice) {
-        TheGridDevice->state = 1;
-        TheGridDevice->page = 1;
+        TheGridDevice->state = kGridBuild;
+        TheGridDevice->screenIndex = 1;
     }
     OpenGridDevicePage(kGridDeviceOptionsPage);
 }

@@ -1,6 +1,6 @@
 #include "frontend/shell_screen_stand_ins.h"
 
-#include "frontend/file_dialog.h"
+#include "frontend/file_dialog/file_dialog.h"
 #include "frontend/shell_state.h"
 #include "frontend/title_screen.h"
 
@@ -29,7 +29,7 @@ void OpenUnitLibrary(int32_t) {
 
 void OpenShellFileDialog(void* owner, const char* extension) {
     delete TheFileDialog;
-    TheFileDialog = new FileDialog(owner, extension, 0, 0);
+    TheFileDialog = new FileDialog(static_cast<MenuListEntry*>(owner), extension, 0, 0);
     ShellScreenId = kShellFileDialog;
 }
 

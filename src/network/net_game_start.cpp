@@ -148,8 +148,6 @@ void ApplyPendingUnitCreates() { ++g_createRuns; }
 uint64_t NetGameStartSteps() { return g_startSteps; }
 uint64_t PendingUnitCreateRuns() { return g_createRuns; }
 
-void FlushPendingNetMessages(NetGame*, int) {}
-
 namespace {
 
 struct FileWaitState {

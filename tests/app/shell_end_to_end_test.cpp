@@ -28,6 +28,7 @@
 #include "frontend/render_divisors.h"
 #include "frontend/settings.h"
 #include "frontend/shell_sounds.h"
+#include "gui/grid/grid_device.h"
 #include "gui/gui_screens.h"
 #include "frontend/start_menu.h"
 #include "frontend/title_screen.h"
@@ -288,8 +289,8 @@ TEST_F(ShellEndToEnd, LevelZeroPlaysNothing) {
     EXPECT_TRUE(sounds.plays.empty());
     EXPECT_EQ(ShellScreenId, kShellGridDevice);
     ASSERT_NE(TheGridDevice, nullptr);
-    EXPECT_EQ(TheGridDevice->state, 1);
-    EXPECT_EQ(TheGridDevice->page, 1);
+    EXPECT_EQ(TheGridDevice->state, kGridBuild);
+    EXPECT_EQ(TheGridDevice->screenIndex, 1);
 }
 
 // A click on a button during the 4 s hold starts the hold again.
@@ -320,7 +321,7 @@ TEST_F(ShellEndToEnd, EscapeOpensTheOptions) {
     Frame();
     KeyboardHookProc(0, 0x1B, 0x80000000u);
     EXPECT_EQ(ShellScreenId, kShellGridDevice);
-    EXPECT_EQ(TheGridDevice->page, 1);
+    EXPECT_EQ(TheGridDevice->screenIndex, 1);
 }
 
 // The start menu over the title for a new player: its separator does

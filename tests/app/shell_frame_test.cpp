@@ -14,7 +14,7 @@
 #include "app/frame_functions.h"
 #include "app/shell.h"
 #include "app_fixture.h"
-#include "frontend/file_dialog.h"
+#include "frontend/file_dialog/file_dialog.h"
 #include "frontend/front_end_state.h"
 #include "frontend/settings.h"
 #include "frontend/shell_screen_stand_ins.h"

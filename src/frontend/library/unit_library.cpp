@@ -163,7 +163,7 @@ void UnitLibrary::Leave() {
         if (s.selectShellScreen) s.selectShellScreen(0);
     } else {
         GameKind = 1;
-        SetupGameFlag = NetworkGameFlag = TrainingFlag = 0;
+        SetupGameFlag = NetworkGameFlag = TrainingGameFlag = 0;
         if (s.backToChronicle) s.backToChronicle();
         if (s.selectShellScreen) s.selectShellScreen(1);
     }

@@ -109,11 +109,11 @@ void End(const ScoreScreenServices& s) {
     s.selectCursor(3);
     const ScoreRoute route = RouteAfterScore(GameKind, Score && LocalPlayerWon(*Score), CurrentMission);
     if (GameKind == 1) {
-        if (route.screenId != 0) TrainingFlag = 0;
+        if (route.screenId != 0) TrainingGameFlag = 0;
     } else {
         SetupGameFlag = route.setupFlag;
         NetworkGameFlag = route.networkFlag;
-        TrainingFlag = route.trainingFlag;
+        TrainingGameFlag = route.trainingFlag;
     }
     int32_t screen = route.screenId;
     bool resetMenu = route.resetMainMenu;
@@ -121,7 +121,7 @@ void End(const ScoreScreenServices& s) {
         // Screen 11 without its object would run nothing: the player goes
         // to the main menu, out of any network game.
         if (NetworkGameFlag) s.closeNetworkGame();
-        SetupGameFlag = NetworkGameFlag = TrainingFlag = 0;
+        SetupGameFlag = NetworkGameFlag = TrainingGameFlag = 0;
         screen = 0;
         resetMenu = true;
     }

@@ -118,7 +118,7 @@ protected:
         GameSrand(5);
         GameKind = 2;
         CurrentMission = 3;
-        NetworkGameFlag = SetupGameFlag = TrainingFlag = InGameMenuEndFlag = 0;
+        NetworkGameFlag = SetupGameFlag = TrainingGameFlag = InGameMenuEndFlag = 0;
         SurfaceFill(GuiBackSurface, nullptr, 0);
         Score = new ScoreScreen;
     }
@@ -132,7 +132,7 @@ protected:
         ScrubStringLists[0] = nullptr;
         fonts_.reset();
         display_.reset();
-        NetworkGameFlag = SetupGameFlag = TrainingFlag = 0;
+        NetworkGameFlag = SetupGameFlag = TrainingGameFlag = 0;
         GameKind = 0;
     }
 
@@ -219,7 +219,7 @@ TEST_F(ScoreScreenFrameTest, FourColumnsCountUpAndASetupGameGoesToANewSetupScree
 TEST_F(ScoreScreenFrameTest, OneCareerColumnAndAWonMissionGoesToTheNext) {
     FourPlayers();
     GameKind = 1;
-    TrainingFlag = 1;
+    TrainingGameFlag = 1;
     g_calls.goals = 3;
     Score->Frame();
     ASSERT_NE(TheScoreDisplay, nullptr);
@@ -232,7 +232,7 @@ TEST_F(ScoreScreenFrameTest, OneCareerColumnAndAWonMissionGoesToTheNext) {
     EXPECT_FALSE(SaveSurfacePicture(GuiBackSurface, "score_career_column").empty());
     ClickAndEnd();
     EXPECT_EQ(g_calls.screens, std::vector<int32_t>{9});
-    EXPECT_EQ(TrainingFlag, 0);
+    EXPECT_EQ(TrainingGameFlag, 0);
     EXPECT_EQ(g_calls.menuResets, 0);
 }
 
