@@ -147,9 +147,11 @@ function(velmora_test name)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # Tests find generated fixtures and tools relative to their own work folder.
+  # Listing a large sanitized test program can take a minute on a busy
+  # machine: the discovery is given five.
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT 300
     PROPERTIES ENVIRONMENT "VELMORA_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
@@ -162,7 +164,7 @@ function(velmora_test_thread_counts name filter)
       TEST_PREFIX "threads${threads}."
       TEST_FILTER "${filter}"
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      DISCOVERY_TIMEOUT 60
+      DISCOVERY_TIMEOUT 300
       PROPERTIES ENVIRONMENT
         "VELMORA_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VELMORA_RENDER_THREADS=${threads}")
   endforeach()
