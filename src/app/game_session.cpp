@@ -276,6 +276,9 @@ int StartGameSession(int builderMode) {
     TheFontManager = new FontManager(&ArtBlockSlots[kArtFontA], &ArtBlockSlots[kArtFontB]);
     if (builderMode) TheFortBuilder = new FortBuilder;
     TheMissionMapScreen = new MissionMapScreen;
+    // The mission starts with the whole valley unexplored (a saved game
+    // then merges its own route into it).
+    TheMissionMapScreen->BuildRoutePoints();
     TheSurfacePair = new SurfacePair;
 
     WheelCount = 0;

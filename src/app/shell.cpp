@@ -9,9 +9,8 @@
 
 namespace velmora {
 
-// The front end's screen number and active flag: globals of the state
-// machine, read by the game when it ends and by the shell screens.
-int32_t ShellScreenId = 0;
+// The front end's active flag: a global of the state machine (the screen
+// number lives with the screens, frontend/shell_screen.h).
 uint8_t ShellActiveFlag = 0;
 
 namespace {

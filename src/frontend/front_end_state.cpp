@@ -15,16 +15,11 @@ uint8_t InGameMenuEndFlag = 0;
 LastSetup* LastSetupRecord = nullptr;
 UnitLibraryState* UnitLibrary = nullptr;
 ScoreScreen* Score = nullptr;
-LoadingMeter* CurrentLoadingMeter = nullptr;
 
 void DeleteScoreScreen() {
     delete Score;
     Score = nullptr;
 }
-
-LoadingMeter::LoadingMeter(int32_t id, const LoadingMeterRect& rect, uint32_t, const char*, int32_t, uint32_t,
-                           int32_t)
-    : id_(id), rect_(rect) {}
 
 void DeleteShellObjects() {}
 

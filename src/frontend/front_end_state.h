@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "frontend/loading_meter.h"
+
 namespace velmora {
 
 // The career mission being played; 0xFFFF: none.
@@ -91,30 +93,6 @@ void DeleteScoreScreen();
 // statistics are booked only when it is non-zero.
 int32_t NetworkStatsArg(int32_t value, int32_t shooterSide);
 
-// {left, top, right, bottom}.
-struct LoadingMeterRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
-
-class LoadingMeter {
-public:
-    LoadingMeter(int32_t id, const LoadingMeterRect& rect, uint32_t barColour, const char* backgroundImage,
-                 int32_t flag, uint32_t frameColour, int32_t last);
-    int32_t id() const { return id_; }
-    const LoadingMeterRect& rect() const { return rect_; }
-    void MarkFinished() { finished_ = true; }
-    bool finished() const { return finished_; }
-
-private:
-    int32_t id_;
-    LoadingMeterRect rect_;
-    bool finished_ = false;
-};
-// The loading meter on screen; null when none.
-extern LoadingMeter* CurrentLoadingMeter;
 
 // Deletes the front end's shell objects (main-menu buttons, surface pair,
 // grid device, title object, cursor set, mission map screen, font manager)

@@ -2,7 +2,6 @@
 
 namespace velmora {
 
-MissionMapScreen* TheMissionMapScreen = nullptr;
 SurfacePair* TheSurfacePair = nullptr;
 
 }  // namespace velmora

@@ -14,16 +14,6 @@ int32_t g_gridFrames = 0;
 
 void FortBuilder::Frame() { ++frames; }
 
-void MissionMapScreen::AddTrackPoint(float x, float z) {
-    ++trackPoints;
-    lastTrack[0] = x;
-    lastTrack[1] = z;
-}
-
-void MissionMapScreen::FrameInGame() { ++frames; }
-
-void MissionMapScreen::Open() { open = 1; }
-
 void RunGridDeviceInGame() { ++g_gridFrames; }
 int32_t GridDeviceFrames() { return g_gridFrames; }
 

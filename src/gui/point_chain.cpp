@@ -77,7 +77,18 @@ bool PointChain::Merge(const PointChainExport& form) {
         float x = form.pairs[i], y = form.pairs[i + 1];
         if (!std::isfinite(x) || !std::isfinite(y)) return false;
         if (y == kRowEnd) {
-            stored.push_back(std::move(row));
+            // A stored row may be out of order or overlap itself: it is put
+            // in ascending order and its touching spans joined, as the
+            // chain keeps its rows.
+            std::sort(row.begin(), row.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+            std::vector<Span> joined;
+            for (const Span& span : row) {
+                if (!joined.empty() && int(span.start) <= int(joined.back().end) + 1)
+                    joined.back().end = std::max(joined.back().end, span.end);
+                else
+                    joined.push_back(span);
+            }
+            stored.push_back(std::move(joined));
             row.clear();
             continue;
         }

@@ -156,7 +156,7 @@ TEST_F(CommandItemsTest, CameraToggleOptionsMapAndPageButtons) {
              HostMouseDeviceFeedButton(0, true);
              mouse.ServiceOnce(0);
          },
-         [&] { return map.open == 1 && chat.typing == 0 && !leftButtonHeld(); }, {77}},
+         [&] { return map.open == 1 && chat.typing == 0 && !leftButtonHeld(); }, {77, 156}},  // the map plays its own opening sound
         {"view map while a reset is pending", 15,
          [&] {
              map.open = 0, ParkedFort.pending = 1;

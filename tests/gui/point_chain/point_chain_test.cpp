@@ -139,6 +139,20 @@ TEST(PointChainTest, MergedValuesAreClampedAndReversedSpansDropped) {
     EXPECT_EQ(chain.NodeCount(), 3u);
 }
 
+TEST(PointChainTest, AStoredRowOutOfOrderOrOverlappingMergesOrderedAndJoined) {
+    // A damaged save: the same span twice, spans backwards, one inside
+    // another, two touching. The merged row keeps the chain's order so
+    // later removals see disjoint spans.
+    PointChain chain(1, 0, 100);
+    PointChainExport form{100, 1, 7, {0.6f, 0.7f, 0.0f, 0.1f, 0.0f, 0.1f, 0.05f, 0.08f, 0.11f, 0.2f, 0.65f, 0.8f,
+                                      -1.0f, -1.0f}};
+    ASSERT_TRUE(chain.Merge(form));
+    EXPECT_EQ(RowSpans(chain, 0), (Spans{{0, 20}, {60, 80}}));
+    EXPECT_EQ(chain.NodeCount(), 3u);
+    chain.RemoveSpan(0, 5, 70);
+    EXPECT_EQ(RowSpans(chain, 0), (Spans{{0, 4}, {71, 80}}));
+}
+
 TEST(PointChainTest, WidthIsAtLeastOne) {
     PointChain chain(1, 0, 0);
     EXPECT_EQ(chain.Width(), 1);

@@ -1,7 +1,0 @@
-#include "frontend/game_screens.h"
-
-namespace velmora {
-
-void MissionMapScreen::BuildRoutePoints() { ++routeBuilds; }
-
-}  // namespace velmora

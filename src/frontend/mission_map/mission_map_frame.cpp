@@ -1,0 +1,224 @@
+// Shell screen 6: the opening zoom, the map with its labels, goals and
+// briefing text, and the buttons.
+#include <algorithm>
+
+#include "frontend/career/chronicle_start.h"
+#include "frontend/front_end_cursor_shape.h"
+#include "frontend/front_end_state.h"
+#include "frontend/mission_map/mission_map_screen.h"
+#include "frontend/mission_map_state.h"
+#include "frontend/shell_screen.h"
+#include "gui/dialog/modal_box.h"
+#include "gui/surface/gui_display.h"
+#include "gui/surface/surface_copy.h"
+#include "gui/surface/surface_fill.h"
+#include "platform/input/fast_mouse.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/sound/game_sound.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr uint8_t kVkEscape = 27;
+constexpr int kFrontEndClick = 0;
+constexpr int kGameClick = 156;
+// The byte of a player record that marks a slot played by a person.
+constexpr int kScoreInUseOffset = 90;
+
+bool Inside(const DisplayRect& r, int32_t x, int32_t y) {
+    return r.right > r.left && x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+void Blit(Surface* target, const SurfaceHolder& holder) {
+    if (holder.surface && target) holder.Draw(target);
+}
+
+// A fresh score for a career mission: only the first record is a player.
+void MakeCareerScore() {
+    DeleteScoreScreen();
+    Score = new ScoreScreen;
+    for (int p = 0; p < kScorePlayerCount; ++p) {
+        Score->records[p][kScoreTeamOffset] = p == 0 ? 0 : 0xFF;
+        Score->records[p][kScoreInUseOffset] = p == 0 ? 1 : 0;
+    }
+}
+
+}  // namespace
+
+void MissionMapScreen::Open() {
+    open = 1;
+    MissionMapPanelOpen = 1;
+    openFrames = 0;
+    pageCounter = 0;
+    GameSound().PlaySoundKey(kGameClick);
+}
+
+void MissionMapScreen::RunButtons(bool inGame) {
+    const int32_t mx = GetMouseX(), my = GetMouseY();
+    lastHover = hover;
+    hover = 0;
+    const DisplayRect button1 = backdrop[2].dst, button2 = backdrop[3].dst;
+    if (Inside(button1, mx, my)) hover |= kMapHoverButton1;
+    if (!inGame && openedFrom == 1 && Inside(button2, mx, my)) hover |= kMapHoverButton2;
+    if (!inGame && scrollPixels[0] > 0 && Inside(scrollUpRect, mx, my)) hover |= kMapHoverScrollUp;
+    const int32_t panel = textRect.bottom - textRect.top;
+    if (!inGame && scrollPixels[0] + panel < textHeight && Inside(scrollDownRect, mx, my))
+        hover |= kMapHoverScrollDown;
+    hoveredGoal = -1;
+    for (int g = 0; g < goalCount && g < 3; ++g)
+        if (Inside(goalRows[g], mx, my)) hoveredGoal = g;
+    SelectFrontEndCursor(hover || hoveredGoal >= 0 ? 1 : 0);
+
+    uint16_t cx = 0, cy = 0;
+    const bool clicked = GetLeftClick(nullptr, &cx, &cy) != 0;
+    if (inGame) {
+        if (clicked && Inside(button1, cx, cy)) {
+            // Back to the game: the mouse starts afresh there.
+            GameSound().PlaySoundKey(kGameClick);
+            SelectFrontEndCursor(1);
+            if (FastMouse* mouse = GetFastMouse()) mouse->ResetButtonState();
+            FlushMouseInput();
+            open = 0;
+            MissionMapPanelOpen = 0;
+            tooltip.Free();
+            tooltipFor = -1;
+        }
+        return;
+    }
+    if (clicked) {
+        if (Inside(button1, cx, cy)) {
+            GameSound().PlaySoundKey(kFrontEndClick);
+            if (openedFrom == 11) {
+                ShellScreenId = 11;
+            } else {
+                MakeCareerScore();
+                SetupGameFlag = 0;
+                NetworkGameFlag = 0;
+                ShellScreenId = 5;
+            }
+        } else if (openedFrom == 1 && Inside(button2, cx, cy)) {
+            GameSound().PlaySoundKey(kFrontEndClick);
+            RestartChronicleDevice();
+            ShellScreenId = 1;
+        } else if (scrollPixels[0] > 0 && Inside(scrollUpRect, cx, cy)) {
+            scroll[0] = std::max(0.0f, scroll[0] - float(textLineStep));
+            scrollPixels[0] = int32_t(scroll[0]);
+        } else if (scrollPixels[0] + panel < textHeight && Inside(scrollDownRect, cx, cy)) {
+            scroll[0] = std::min(float(std::max(textHeight - panel, 0)), scroll[0] + float(textLineStep));
+            scrollPixels[0] = int32_t(scroll[0]);
+            scrollFinished = 1;
+        }
+    }
+    if (IsKeyPressed(kVkEscape)) {
+        ClearKey(kVkEscape);
+        GameSound().PlaySoundKey(kFrontEndClick);
+        if (openedFrom == 11) ShellScreenId = 11;
+    }
+}
+
+void MissionMapScreen::DrawTooltip(Surface* target, bool inGame) {
+    int which = -1;
+    const char* text = nullptr;
+    if (hover & kMapHoverButton1) {
+        which = 1;
+        text = inGame ? "Return to Game" : openedFrom == 11 ? "Return to Game Setup" : "Play Game";
+    } else if (hover & kMapHoverButton2) {
+        which = 2;
+        text = "Go Back to Previous Screen";
+    }
+    if (which != tooltipFor) {
+        tooltip.Free();
+        tooltipFor = which;
+        if (text) {
+            const DisplayRect& r = backdrop[which == 1 ? 2 : 3].dst;
+            tooltip.Build((r.left + r.right) / 2, r.top, text, 1, 200);
+        }
+    }
+    if (tooltipFor >= 0) tooltip.Draw(target);
+}
+
+void MissionMapScreen::DrawOpened(Surface* target) {
+    if (!target) return;
+    const int32_t panel = textRect.bottom - textRect.top;
+    if (!scrollFinished) {
+        scroll[0] += kTextScrollStep;
+        scroll[1] = scroll[0];
+        scrollPixels[0] = scrollPixels[1] = int32_t(scroll[0]);
+        if (scrollPixels[0] + panel >= textHeight) scrollFinished = 1;
+    }
+    Blit(target, backdrop[0]);
+    // Missions 16 and 24 have no use for the goals plate.
+    if (CurrentMission != 16 && CurrentMission != 24) Blit(target, backdrop[1]);
+    if (picture.surface) {
+        const DisplayRect src{0, 0, std::min(picture.width, MapWidth()), std::min(picture.height, MapHeight())};
+        target->BltFast(pictureX, pictureY, picture.surface, &src, DDBLTFAST_WAIT);
+    }
+    DrawLabels(target);
+    DrawGoals(target, false);
+    if (textStrip) {
+        const int32_t top = std::clamp(scrollPixels[0], 0, std::max(textStrip->Height() - panel, 0));
+        const DisplayRect src{0, top, textStrip->Width(), top + panel};
+        target->BltFast(textRect.left, textRect.top, textStrip, &src, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+    }
+    if (hover & kMapHoverButton1) Blit(target, backdrop[2]);
+    if (hover & kMapHoverButton2) Blit(target, backdrop[3]);
+    if (scrollPixels[0] > 0 && backdrop[4].surface)
+        target->BltFast(scrollUpRect.left, scrollUpRect.top, backdrop[4].surface, &backdrop[4].src,
+                        DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+    if (scrollPixels[0] + panel < textHeight && backdrop[5].surface)
+        target->BltFast(scrollDownRect.left, scrollDownRect.top, backdrop[5].surface, &backdrop[5].src,
+                        DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+    DrawTooltip(target, false);
+}
+
+void MissionMapScreen::DrawOpening(Surface* target) {
+    if (!target) return;
+    if (openFrames == 0) {
+        DrawTextStrip();
+        if (work[0]) {
+            SurfaceFill(work[0], nullptr, 0);
+            const uint8_t keepFinished = scrollFinished;
+            scrollFinished = 1;  // the first look, without moving the text
+            DrawOpened(work[0]);
+            scrollFinished = keepFinished;
+        }
+    }
+    ++openFrames;
+    // A rectangle grows from the mouse to the whole screen in equal steps.
+    const int32_t step = std::min(openFrames, kZoomSteps);
+    const int32_t mx = GetMouseX(), my = GetMouseY(), w = GuiScreenWidth, h = GuiScreenHeight;
+    const DisplayRect r{mx - mx * step / kZoomSteps, my - my * step / kZoomSteps,
+                        mx + (w - mx) * step / kZoomSteps, my + (h - my) * step / kZoomSteps};
+    if (work[0] && r.right > r.left && r.bottom > r.top) target->Blt(&r, work[0], nullptr, DDBLT_WAIT, nullptr);
+    const int32_t needed = FlipPageCount <= 1 ? kZoomSteps : FlipPageCount + kZoomSteps - 1;
+    if (openFrames >= needed) {
+        openedCompletely = 1;
+        pageCounter = 0;
+    }
+}
+
+void MissionMapScreen::Frame() {
+    if (startFlag) {
+        startFlag = 0;
+        open = 1;
+        openedCompletely = 0;
+        openFrames = 0;
+        pageCounter = 0;
+        if (!work[0]) LoadFrontEndArt();
+    }
+    if (!CurrentModalBox) RunButtons(false);
+    if (ShellScreenId != 6) {
+        tooltip.Free();
+        tooltipFor = -1;
+        return;
+    }
+    if (!openedCompletely) {
+        DrawOpening(GuiBackSurface);
+        return;
+    }
+    DrawOpened(GuiBackSurface);
+}
+
+}  // namespace velmora

@@ -1,0 +1,288 @@
+#include "frontend/mission_map/mission_map_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "fort/fort.h"
+#include "frontend/career/chronicle_device.h"
+#include "frontend/front_end_cursor_shape.h"
+#include "frontend/mission_map_state.h"
+#include "gameui/radar/radar.h"
+#include "support/career_test_fixture.h"
+#include "support/surface_picture.h"
+#include "world/valley_map_scale.h"
+
+namespace velmora {
+namespace {
+
+using test::CareerTest;
+
+class MissionMapTest : public CareerTest {
+protected:
+    MissionMapScreen& Map() {
+        if (!TheMissionMapScreen) TheMissionMapScreen = new MissionMapScreen;
+        return *TheMissionMapScreen;
+    }
+    // The map opened from the career pages (or the set-up screen) and run
+    // until its zoom is over.
+    MissionMapScreen& OpenMap(int from = 1) {
+        MissionMapScreen& m = Map();
+        m.openedFrom = from;
+        m.SelectValleyArt();
+        m.startFlag = 1;
+        ShellScreenId = 6;
+        for (int i = 0; i < 30 && !m.openedCompletely; ++i) MapStep();
+        return m;
+    }
+    void MapStep() {
+        input_->Snapshot();
+        TheMissionMapScreen->Frame();
+        clock_.Advance(16);
+    }
+};
+
+TEST_F(MissionMapTest, WorldPointsTurnIntoMapPixelsByTheValleysScale) {
+    CurrentMission = 0;  // valley 0
+    MissionMapScreen& m = Map();
+    m.SelectValley();
+    EXPECT_EQ(m.MapWidth(), 373);
+    EXPECT_EQ(m.MapHeight(), 265);
+    EXPECT_FLOAT_EQ(m.scaleX, 0.3f);
+    EXPECT_FLOAT_EQ(m.factorX, 0.3f * 0.05375f);
+    EXPECT_EQ(m.stepX, int32_t(256.0f / (0.3f * 0.05375f)));
+    const struct {
+        float x, z;
+        int32_t mx, my;
+    } cases[] = {
+        {0, 0, 186, 132},        // the centre
+        {1000, 2000, 202, 100},  // 16.125 right, 32.25 up
+        {-1000, -2000, 170, 164},
+        {8000, -8000, 315, 261},
+    };
+    for (const auto& c : cases) {
+        int32_t mx = 0, my = 0;
+        m.WorldToMap(c.x, c.z, &mx, &my);
+        EXPECT_EQ(mx, c.mx) << c.x;
+        EXPECT_EQ(my, c.my) << c.z;
+    }
+}
+
+TEST_F(MissionMapTest, EveryValleysPlayingAreaLiesOnTheMap) {
+    for (int valley = 0; valley < kValleyCount; ++valley) {
+        const ValleyMapScale& v = ValleyMapScales[valley];
+        EXPECT_FLOAT_EQ(v.originX, v.centreX * 0.05375f) << valley;
+        EXPECT_FLOAT_EQ(v.originY, v.centreZ * 0.05375f) << valley;
+    }
+    for (uint16_t mission = 0; mission < 25; ++mission) {
+        CurrentMission = mission;
+        MissionMapScreen m;
+        m.SelectValley();
+        const ValleyMapScale& v = ValleyMapScaleOf(m.valley);
+        for (float sx : {-0.5f, 0.5f})
+            for (float sz : {-0.5f, 0.5f}) {
+                int32_t mx = 0, my = 0;
+                m.WorldToMap(v.centreX + sx * v.side, v.centreZ + sz * v.side, &mx, &my);
+                EXPECT_GE(mx, 0) << mission;
+                EXPECT_LT(mx, m.MapWidth()) << mission;
+                EXPECT_GE(my, 0) << mission;
+                EXPECT_LT(my, m.MapHeight()) << mission;
+            }
+    }
+}
+
+TEST_F(MissionMapTest, AValleyOutsideTheTableUsesValleyTensRowAndPicture) {
+    EXPECT_EQ(&ValleyMapScaleOf(13), &ValleyMapScales[10]);
+    EXPECT_EQ(&ValleyMapScaleOf(-1), &ValleyMapScales[10]);
+    EXPECT_EQ(ValleyPictureLabel(13), 19);
+    EXPECT_EQ(ValleyPictureLabel(10), 19);
+    EXPECT_EQ(ValleyPictureLabel(0), 13);
+    EXPECT_EQ(ValleyPictureLabel(12), 21);
+    CurrentMission = 0xFFFF;  // no mission: the fallback valley
+    MissionMapScreen m;
+    m.SelectValley();
+    EXPECT_EQ(m.valley, kFallbackValley);
+}
+
+TEST_F(MissionMapTest, AStampUncoversTheDiscsSpansOnly) {
+    CurrentMission = 0;
+    MissionMapScreen& m = Map();
+    m.SelectValley();
+    m.BuildRoutePoints();
+    ASSERT_EQ(m.points->RowCount(), 265);
+    EXPECT_TRUE(m.points->Covered(132, 186));
+    m.AddTrackPoint(0, 0);  // map (186, 132), radar range 800: radius 12
+    EXPECT_EQ(m.discRadius, 12);
+    EXPECT_FALSE(m.points->Covered(132, 186));
+    EXPECT_FALSE(m.points->Covered(132, 174));
+    EXPECT_FALSE(m.points->Covered(132, 198));
+    EXPECT_TRUE(m.points->Covered(132, 173));
+    EXPECT_TRUE(m.points->Covered(132, 199));
+    EXPECT_FALSE(m.points->Covered(120, 186));
+    EXPECT_TRUE(m.points->Covered(119, 186));
+    EXPECT_TRUE(m.points->Covered(120, 176));  // the disc narrows at its top
+    // The same place again stamps nothing new.
+    const uint32_t nodes = m.points->NodeCount();
+    m.AddTrackPoint(0, 0);
+    EXPECT_EQ(m.points->NodeCount(), nodes);
+}
+
+TEST_F(MissionMapTest, ARadarRangeChangeRebuildsTheDiscWithinTheMap) {
+    CurrentMission = 0;
+    MissionMapScreen& m = Map();
+    m.SelectValley();
+    m.BuildRoutePoints();
+    m.AddTrackPoint(0, 0);
+    EXPECT_EQ(m.discRadius, 12);
+    CreateRadarDisplay();
+    ASSERT_NE(TheRadarDisplay, nullptr);
+    TheRadarDisplay->zoomRange = 1600;
+    m.AddTrackPoint(0, 0);  // same place, new range: a bigger stamp
+    EXPECT_EQ(m.discRadius, 25);
+    EXPECT_FALSE(m.points->Covered(132, 186 + 25));
+    // A range far past the map: the radius stops at the map's size and the
+    // stamp is cut to its columns.
+    TheRadarDisplay->zoomRange = 30000;
+    m.AddTrackPoint(-8000, 0);
+    EXPECT_EQ(m.discRadius, 373);
+    for (int row = 0; row < m.points->RowCount(); ++row)
+        for (const PointChain::Span& s : m.points->Row(row)) EXPECT_LE(s.end, 372);
+    EXPECT_FALSE(m.points->Covered(0, 0));
+    EXPECT_FALSE(m.points->Covered(264, 372));
+    DestroyRadarDisplay();
+}
+
+TEST_F(MissionMapTest, TheButtonsLeadWhereTheScreenCameFrom) {
+    // From the career pages: "Play Game" starts the mission with a fresh
+    // score holding only the player's record.
+    {
+        MissionMapScreen& m = OpenMap(1);
+        ASSERT_TRUE(m.openedCompletely);
+        SetupGameFlag = NetworkGameFlag = 1;
+        input_->Move(test::kMapButton1.CentreX(), test::kMapButton1.CentreY());
+        MapStep();
+        EXPECT_EQ(m.hover, kMapHoverButton1);
+        EXPECT_EQ(FrontEndCursorShape(), 1);
+        input_->Click(test::kMapButton1.CentreX(), test::kMapButton1.CentreY());
+        MapStep();
+        EXPECT_EQ(ShellScreenId, 5);
+        ASSERT_NE(Score, nullptr);
+        EXPECT_EQ(Score->records[0][90], 1);
+        EXPECT_EQ(Score->records[1][90], 0);
+        EXPECT_EQ(Score->records[1][kScoreTeamOffset], 0xFF);
+        EXPECT_EQ(SetupGameFlag, 0);
+        EXPECT_EQ(NetworkGameFlag, 0);
+        EXPECT_EQ(sounds_.keys.back(), 0);
+    }
+    // Back to the pages; Esc from the career does nothing more.
+    {
+        MissionMapScreen& m = OpenMap(1);
+        input_->Snapshot();
+        input_->Key(27);
+        m.Frame();
+        EXPECT_EQ(ShellScreenId, 6);
+        input_->Click(test::kMapButton2.CentreX(), test::kMapButton2.CentreY());
+        MapStep();
+        EXPECT_EQ(ShellScreenId, 1);
+        ASSERT_NE(TheChronicleDevice, nullptr);
+        EXPECT_EQ(TheChronicleDevice->startFlag, 1);
+    }
+    // From the set-up screen: button 1 and Esc return there; button 2 is
+    // not there.
+    for (bool esc : {false, true}) {
+        MissionMapScreen& m = OpenMap(11);
+        if (esc) {
+            input_->Snapshot();
+            input_->Key(27);
+            m.Frame();
+        } else {
+            input_->Click(test::kMapButton2.CentreX(), test::kMapButton2.CentreY());
+            MapStep();
+            EXPECT_EQ(ShellScreenId, 6);
+            input_->Click(test::kMapButton1.CentreX(), test::kMapButton1.CentreY());
+            MapStep();
+        }
+        EXPECT_EQ(ShellScreenId, 11) << esc;
+    }
+}
+
+TEST_F(MissionMapTest, TheMapOpensAfterTenFramesOrThePagesAndNine) {
+    for (int pages : {1, 3}) {
+        FlipPageCount = pages;
+        MissionMapScreen& m = Map();
+        m.openedFrom = 1;
+        m.SelectValleyArt();
+        m.startFlag = 1;
+        ShellScreenId = 6;
+        int frames = 0;
+        while (!m.openedCompletely && frames < 30) MapStep(), ++frames;
+        EXPECT_EQ(frames, pages == 1 ? 10 : 12) << pages;
+        delete TheMissionMapScreen;
+        TheMissionMapScreen = nullptr;
+    }
+    FlipPageCount = 1;
+}
+
+TEST_F(MissionMapTest, PictureOfTheMapWithLabelsAndGoals) {
+    CurrentMission = 1;  // valley 5, its labels, three goals
+    MissionMapScreen& m = OpenMap(1);
+    EXPECT_EQ(m.valley, 5);
+    EXPECT_EQ(m.goalCount, 3);
+    int labels = 0;
+    for (const NamedPoint& p : m.labels) labels += p.name[0] != 0;
+    EXPECT_EQ(labels, 4);
+    EXPECT_TRUE(test::GuiFatalTexts().empty());
+    EXPECT_GT(m.textHeight, m.textRect.bottom - m.textRect.top);  // the briefing scrolls
+    input_->Move(test::kMapButton1.CentreX(), test::kMapButton1.CentreY());
+    for (int i = 0; i < 3; ++i) MapStep();
+    EXPECT_NE(test::HashSurface(display_->Back(), 15, 70, 388, 335), 0u);
+    EXPECT_FALSE(test::SaveSurfacePicture(display_->Back(), "mission_map_front_end").empty());
+}
+
+TEST_F(MissionMapTest, InTheGameTheUnexploredAreaIsShadedAndReturnToGameCloses) {
+    CurrentMission = 1;
+    MissionMapScreen& m = Map();
+    m.BuildRoutePoints();
+    m.Open();
+    EXPECT_EQ(MissionMapPanelOpen, 1);
+    EXPECT_EQ(sounds_.keys.back(), 156);
+    // A fortress flies a path across the valley, turned and away from the
+    // origin.
+    Fort* forts[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        forts[i] = new Fort(&TheFortList, &TheFortFreeList);
+        forts[i]->x = i == 0 ? 2600.0f : -3100.0f;
+        forts[i]->z = i == 0 ? -1700.0f : 2400.0f;
+        forts[i]->sideByte = uint8_t(i + 1);
+        forts[i]->next = TheFortList.first;
+        TheFortList.first = forts[i];
+    }
+    for (int step = 0; step <= 40; ++step) m.AddTrackPoint(-5000.0f + step * 200.0f, -3000.0f + step * 120.0f);
+    input_->Move(320, 240);
+    input_->Snapshot();
+    m.FrameInGame();
+    // Explored: the path's pixels are untouched; elsewhere every other
+    // pixel of the map is black.
+    SurfaceView v;
+    ASSERT_TRUE(Succeeded(display_->Back()->LockView(&v)));
+    int32_t mx = 0, my = 0;
+    m.WorldToMap(-1000.0f, -600.0f, &mx, &my);  // on the path
+    int blackOnPath = 0, blackAway = 0;
+    for (int dx = 0; dx < 4; ++dx) {
+        blackOnPath += v.Row16(m.mapRect.top + my)[m.mapRect.left + mx + dx] == 0;
+        blackAway += v.Row16(m.mapRect.top + 20)[m.mapRect.left + 330 + dx] == 0;
+    }
+    display_->Back()->Unlock();
+    EXPECT_EQ(blackOnPath, 0);
+    EXPECT_EQ(blackAway, 2);
+    EXPECT_FALSE(test::SaveSurfacePicture(display_->Back(), "mission_map_in_game").empty());
+    // "Return to Game" closes the panel.
+    input_->Click(test::kMapButton1.CentreX(), test::kMapButton1.CentreY());
+    input_->Snapshot();
+    m.FrameInGame();
+    EXPECT_EQ(m.open, 0);
+    EXPECT_EQ(MissionMapPanelOpen, 0);
+    TheFortList.first = nullptr;
+    for (Fort* f : forts) delete f;
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,86 @@
+// The career pages' test fixture: the career data and fixture fonts in a
+// temporary data folder, a 640 x 480 16-bit display, a manual clock,
+// scripted input and a sound sink that lists the keys played.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "frontend/career/chronicle_device.h"
+#include "frontend/front_end_state.h"
+#include "frontend/mission_map/mission_map_screen.h"
+#include "frontend/shell_screen.h"
+#include "gui/surface/gui_app_link.h"
+#include "platform/base/clock.h"
+#include "platform/sound/game_sound.h"
+#include "support/career_fixture.h"
+#include "support/font_test_blocks.h"
+#include "support/gui_test_display.h"
+#include "support/temp_dir.h"
+
+namespace velmora::test {
+
+class SoundKeys : public GameSoundSink {
+public:
+    void PlaySoundAt(int, float, float, float, int) override {}
+    void PlaySoundClassDefault(int) override {}
+    void PlaySoundKey(int key) override { keys.push_back(key); }
+    std::vector<int> keys;
+};
+
+class CareerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetClock(&clock_);
+        SetGameSoundSink(&sounds_);
+        WriteCareerData(dir_);
+        LinkGuiToApp(&phase_, nullptr);
+        display_ = std::make_unique<GuiTestDisplay>(640, 480, 16);
+        fonts_ = std::make_unique<FixtureFonts>(dir_);
+        input_ = std::make_unique<ShellInput>();
+        CurrentMission = 1;
+        ShellScreenId = 1;
+    }
+    void TearDown() override {
+        delete TheChronicleDevice;
+        TheChronicleDevice = nullptr;
+        delete TheMissionMapScreen;
+        TheMissionMapScreen = nullptr;
+        DeleteScoreScreen();
+        input_.reset();
+        fonts_.reset();
+        display_.reset();
+        LinkGuiToApp(nullptr, nullptr);
+        SetGameSoundSink(nullptr);
+        SetClock(nullptr);
+        CurrentMission = 0xFFFF;
+        ShellScreenId = 0;
+    }
+    // Opens the device and runs frames until its pages are shown.
+    ChronicleDevice& OpenDevice() {
+        TheChronicleDevice = new ChronicleDevice;
+        for (int i = 0; i < 40 && TheChronicleDevice->state != 3; ++i) Step();
+        return *TheChronicleDevice;
+    }
+    void Step() {
+        input_->Snapshot();
+        TheChronicleDevice->Frame();
+        clock_.Advance(16);
+    }
+    void ClickZone(int zone) {
+        input_->Click(kCareerZones[zone].CentreX(), kCareerZones[zone].CentreY());
+        Step();
+    }
+
+    uint8_t phase_ = kGuiPhaseFrontEndRunning;
+    TempDir dir_;
+    ManualClock clock_{10000};
+    SoundKeys sounds_;
+    std::unique_ptr<GuiTestDisplay> display_;
+    std::unique_ptr<FixtureFonts> fonts_;
+    std::unique_ptr<ShellInput> input_;
+};
+
+}  // namespace velmora::test
