@@ -29,7 +29,7 @@ void CreateAppObjects() {
     GuiDirtyTable = new (std::nothrow) DirtyTable(kDirtyTableCapacity);
     Ports().createChatTextLine();
     LastSetupRecord = new (std::nothrow) LastSetup();
-    UnitLibrary = new (std::nothrow) UnitLibraryState();
+    KeptUnitLibraryState = new (std::nothrow) UnitLibraryState();
 }
 
 void ReleaseAppObjects() {
@@ -41,8 +41,8 @@ void ReleaseAppObjects() {
     DeleteShellObjects();
     delete LastSetupRecord;
     LastSetupRecord = nullptr;
-    delete UnitLibrary;
-    UnitLibrary = nullptr;
+    delete KeptUnitLibraryState;
+    KeptUnitLibraryState = nullptr;
     Ports().deleteChatTextLine();
     delete GuiDirtyTable;
     GuiDirtyTable = nullptr;

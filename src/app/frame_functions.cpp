@@ -6,6 +6,7 @@
 #include "app/platform_glue.h"
 #include "app/report_error.h"
 #include "app/shutdown.h"
+#include "frontend/builder/builder_hooks.h"
 #include "frontend/front_end_state.h"
 #include "frontend/settings.h"
 #include "app/shell.h"
@@ -165,6 +166,10 @@ void EnterFortressBuilder() {
     MissionScriptNumber = 0;
     g_builderKeptFogMode = FogControllerMode();
     FogControllerSetMode(0, -1.0f, -1.0f);
+    // The builder leaves through this file's frame function and switches
+    // fog between the game's (test drive) and its own.
+    TheBuilderHooks().leaveFrame = LeaveFortressBuilder;
+    TheBuilderHooks().useGameView = [](bool game) { FogControllerSetMode(game ? g_builderKeptFogMode : 3, -1.0f, -1.0f); };
     GameOver = 0;
     int started = Ports().startGameSession(1);
     if (forced) {

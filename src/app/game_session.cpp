@@ -274,7 +274,10 @@ int StartGameSession(int builderMode) {
 
     TheGridDevice = new GridDevice;
     TheFontManager = new FontManager(&ArtBlockSlots[kArtFontA], &ArtBlockSlots[kArtFontB]);
-    if (builderMode) TheFortBuilder = new FortBuilder;
+    if (builderMode) {
+        TheFortBuilder = new FortBuilder;
+        TheFortBuilder->Open();
+    }
     TheMissionMapScreen = new MissionMapScreen;
     // The mission starts with the whole valley unexplored (a saved game
     // then merges its own route into it).

@@ -13,7 +13,7 @@ uint8_t SetupGameFlag = 0;
 uint8_t NetworkGameFlag = 0;
 uint8_t InGameMenuEndFlag = 0;
 LastSetup* LastSetupRecord = nullptr;
-UnitLibraryState* UnitLibrary = nullptr;
+UnitLibraryState* KeptUnitLibraryState = nullptr;
 ScoreScreen* Score = nullptr;
 
 void DeleteScoreScreen() {

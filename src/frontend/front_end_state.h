@@ -25,10 +25,16 @@ struct LastSetup {
 };
 extern LastSetup* LastSetupRecord;
 
+// The unit library's choice kept between visits: per category (seven) the
+// selected and the first visible entry, the current category, and whether
+// a visit has left it.
 struct UnitLibraryState {
-    uint8_t bytes[64] = {};
+    int32_t selected[7] = {};
+    int32_t first[7] = {};
+    int32_t current = -1;
+    uint8_t valid = 0;
 };
-extern UnitLibraryState* UnitLibrary;
+extern UnitLibraryState* KeptUnitLibraryState;
 
 // The statistics of a game; null outside a game. Each player has a 180-byte
 // record whose byte at +85 is the player's team. Until the score screen is

@@ -1,4 +1,3 @@
-#include "fort/fort_builder.h"
 #include "frontend/game_screens.h"
 
 namespace velmora {
@@ -12,7 +11,6 @@ namespace {
 int32_t g_gridFrames = 0;
 }  // namespace
 
-void FortBuilder::Frame() { ++frames; }
 
 void RunGridDeviceInGame() { ++g_gridFrames; }
 int32_t GridDeviceFrames() { return g_gridFrames; }

@@ -7,7 +7,7 @@
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
 #include "fort/repair_alarm.h"
-#include "frontend/file_dialog.h"
+#include "frontend/file_dialog/file_dialog.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"
 #include "game/game_clock.h"

@@ -5,7 +5,7 @@
 #include "editor/editor_frame.h"
 #include "editor/world_editor_state.h"
 #include "fort/fort.h"
-#include "frontend/file_dialog.h"
+#include "frontend/file_dialog/file_dialog.h"
 #include "fort/fort_builder.h"
 #include "frontend/game_screens.h"
 #include "game/game_clock.h"

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "call_recorder.h"
 #include "editor/world_editor_state.h"
-#include "frontend/file_dialog.h"
+#include "frontend/file_dialog/file_dialog.h"
 #include "fort/fort_builder.h"
 #include "game/simulation_frame.h"
 #include "gameui/view_size_state.h"
@@ -110,7 +112,7 @@ TEST_F(GameHotkeysTest, TheTable) {
         EXPECT_EQ(RestartPending, c.restart) << c.name;
         if (c.dialog) {
             ASSERT_NE(TheFileDialog, nullptr) << c.name;
-            EXPECT_EQ(TheFileDialog->extension, c.dialog) << c.name;
+            EXPECT_EQ(TheFileDialog->extension, std::string(".") + c.dialog) << c.name;
         } else {
             EXPECT_EQ(TheFileDialog, nullptr) << c.name;
         }
@@ -131,7 +133,7 @@ TEST_F(GameHotkeysTest, AnOpenFileDialogIsNotReplaced) {
     ASSERT_NE(first, nullptr);
     Run(119);
     EXPECT_EQ(TheFileDialog, first);
-    EXPECT_EQ(first->extension, "for");
+    EXPECT_EQ(first->extension, ".for");
 }
 
 TEST_F(GameHotkeysTest, EscWhileChattingOnlyEndsTheTyping) {

@@ -9,7 +9,7 @@
 #include "game/app_state.h"
 #include "editor/world_editor_state.h"
 #include "fort/fort.h"
-#include "frontend/file_dialog.h"
+#include "frontend/file_dialog/file_dialog.h"
 #include "fort/fort_builder.h"
 #include "frontend/game_screens.h"
 #include "game/fort_parking.h"

@@ -2,6 +2,8 @@
 
 #include "support/art_block_writer.h"
 
+#include <iterator>
+
 namespace velmora::test {
 namespace {
 
@@ -39,12 +41,17 @@ std::vector<uint8_t> FileArtBlock(const FileArtPlaces& places) {
         {places.no, Plain(W(places.no), H(places.no), kFileArtNo)},
         {places.no, Plain(W(places.no), H(places.no), Dimmer(kFileArtNo))},
     };
+    const FileDialogPlaces dialog;
     constexpr int kFirstOwner = 38;
+    constexpr int kOwners = int(std::size(owners));
+    constexpr int kDialogPanel = kOwners, kDialogMap = kOwners + 1;
     // label -> owner
     int ownerOf[kFirstOwner];
     for (int& o : ownerOf) o = -1;
     ownerOf[0] = 0, ownerOf[27] = 0, ownerOf[29] = 1, ownerOf[37] = 2, ownerOf[35] = 3, ownerOf[33] = 4,
     ownerOf[31] = 5;
+    ownerOf[4] = ownerOf[5] = ownerOf[7] = ownerOf[8] = kDialogPanel;
+    ownerOf[9] = kDialogMap;
     ArtBlockWriter w;
     for (int label = 0; label < kFirstOwner; ++label) {
         const int o = ownerOf[label];
@@ -52,12 +59,25 @@ std::vector<uint8_t> FileArtBlock(const FileArtPlaces& places) {
             w.AddHeaderOnly("pad");
             continue;
         }
-        const Owner& owner = owners[o];
-        w.AddSharedImage("placed", uint32_t(kFirstOwner + o), W(owner.place), H(owner.place), 16, 4,
-                         uint16_t(owner.place.left), uint16_t(owner.place.top));
+        const DisplayRect& place = o < kOwners ? owners[o].place : dialog.panel;
+        w.AddSharedImage("placed", uint32_t(kFirstOwner + o), W(place), H(place), o == kDialogMap ? 8 : 16, 4,
+                         uint16_t(place.left), uint16_t(place.top));
     }
     for (const Owner& owner : owners)
         w.AddImage("art", W(owner.place), H(owner.place), 16, 4, PixelBytes16(owner.pixels));
+    // The dialog's panel: its controls as button-coloured rectangles.
+    const DisplayRect controls[6] = {dialog.drive, dialog.up, dialog.list, dialog.name, dialog.accept, dialog.cancel};
+    std::vector<uint16_t> panel = Plain(W(dialog.panel), H(dialog.panel), kFileArtPanel);
+    std::vector<uint8_t> map(size_t(W(dialog.panel)) * size_t(H(dialog.panel)), 0);
+    for (int c = 0; c < 6; ++c)
+        for (int32_t y = controls[c].top; y < controls[c].bottom; ++y)
+            for (int32_t x = controls[c].left; x < controls[c].right; ++x) {
+                const size_t at = size_t((y - dialog.panel.top) * W(dialog.panel) + (x - dialog.panel.left));
+                panel[at] = kFileArtButton;
+                map[at] = uint8_t(3 + c);
+            }
+    w.AddImage("art", W(dialog.panel), H(dialog.panel), 16, 4, PixelBytes16(panel));
+    w.AddImage("art", W(dialog.panel), H(dialog.panel), 8, 4, map);
     return w.Bytes();
 }
 

@@ -1,0 +1,217 @@
+#include "frontend/builder/builder_design.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "fort/fort.h"
+#include "fort/fort_budget.h"
+#include "fort/fort_builder.h"
+#include "fort/fort_file.h"
+#include "frontend/builder/builder_hooks.h"
+#include "frontend/builder/builder_shares.h"
+#include "frontend/builder/builder_tables.h"
+#include "frontend/builder_screen_mode.h"
+#include "game/player_view.h"
+#include "game/unit_type.h"
+#include "gui/dialog/modal_box.h"
+#include "platform/base/trunc_to_int.h"
+#include "platform/file/file_system.h"
+#include "platform/file/find_data_file.h"
+#include "platform/input/mouse.h"
+#include "platform/sound/game_sound.h"
+#include "unit/fort_unit.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kProtoName = "Proto Fort";
+constexpr const char* kDefaultDesign = "human";
+constexpr float kDesignDistance = 10000.0f;
+constexpr int kSoundAccepted = 156;
+constexpr int kSoundRefused = 157;
+constexpr int kMessageFont = 0;
+
+const char* const kDefaultFolders[3] = {".\\forts\\Fort", ".\\forts\\general", nullptr};
+const char* const kDesignExtensions[3] = {".for", ".frt", nullptr};
+
+int CommandIndexOf(const Fort* fort) {
+    if (!fort->commandUnit || !fort->commandUnit->type) return 0;
+    return std::clamp(fort->commandUnit->type->unitClass - 8, 0, 4);
+}
+
+void SetDefaultShares(FortBuilder& b) {
+    b.rockShare = 0.34f;
+    b.crystalShare = 0.33f;
+    b.oreShare = 0.33f;
+}
+
+void ClearAmounts(Fort* fort) { fort->crystal = fort->ore = fort->rock = 0.0f; }
+
+}  // namespace
+
+Fort* BuilderFort() { return CurrentPlayerView ? CurrentPlayerView->followed : nullptr; }
+
+void InitialiseBuilderFort(FortBuilder& b, Fort* fort) {
+    if (!fort) return;
+    b.keptDistances[0] = fort->nearestFortDistance;
+    b.keptDistances[1] = fort->nearestStructureDistance;
+    fort->nearestFortDistance = fort->nearestStructureDistance = kDesignDistance;
+    ClearAmounts(fort);
+    fort->techLevel = 1.0f;
+    b.techIndex = 0;
+    b.commandIndex = int8_t(CommandIndexOf(fort));
+    SetFortName(fort, kProtoName);
+    fort->rebuildPending = 1;
+    if (CurrentPlayerView) CurrentPlayerView->Snap();
+}
+
+bool LoadBuilderDesign(FortBuilder& b, Fort* fort, const char* name) {
+    if (!fort || !name || !name[0]) return false;
+    FortFileImage* image = new FortFileImage;
+    const bool readable = LoadFortFileImage(name, image) != 0;
+    if (!readable) {
+        delete image;
+        return false;
+    }
+    // The shares as written: a design spent to its last point carries no
+    // amounts to weigh, but its file still holds the split.
+    const float sum = image->shares[0] + image->shares[1] + image->shares[2];
+    float shares[3] = {1.0f / 3.0f, 1.0f / 3.0f, 1.0f / 3.0f};
+    if (sum > 0.0f)
+        for (int i = 0; i < 3; ++i) shares[i] = image->shares[i] / sum;
+    delete image;
+
+    FortSpec spec;
+    spec.designName = name;
+    spec.x = fort->x;
+    spec.z = fort->z;
+    spec.heading = fort->heading;
+    spec.team = fort->team;
+    spec.flags = fort->requestedFlags;
+    spec.ownId = fort->ownId;
+    const float distances[2] = {fort->nearestFortDistance, fort->nearestStructureDistance};
+    fort->countsAsKill = 0;  // taking the design apart is no loss
+    b.reset = 1;
+    fort->ResetFort();
+    fort->InitFortFromSpec(spec, fort->ownId, 0);
+    b.reset = 0;
+    fort->nearestFortDistance = distances[0];
+    fort->nearestStructureDistance = distances[1];
+
+    b.classIndex = int8_t(std::min<int>(fort->style, kBuilderClassCount - 1));
+    b.style = fort->style;
+    b.techIndex = int8_t(std::clamp(TruncToInt(fort->techLevel) - 1, 0, kBuilderTechSteps));
+    b.commandIndex = int8_t(CommandIndexOf(fort));
+    b.crystalShare = shares[0];
+    b.oreShare = shares[1];
+    b.rockShare = shares[2];
+    ClearAmounts(fort);
+    b.budget = std::max<int32_t>(0, ClassBudget(b.classIndex) - int32_t(ComputeFortValue(fort)));
+    b.budget = std::min(b.budget, kBuilderMaxPoints);
+    b.previousBudget = b.budget;
+    b.pending = 0;
+    b.modified = 0;
+    RecomputeStartingAmounts(b);
+    fort->rebuildPending = 1;
+    return true;
+}
+
+bool SaveBuilderDesign(FortBuilder& b, Fort* fort, const char* name, const char* file) {
+    if (!fort || !file) return false;
+    if (name && name != fort->name) SetFortName(fort, name);
+    fort->designValue = uint32_t(std::max(b.budget, 0));
+    // With no points left the amounts are kept below one point each (worth
+    // nothing) so that the file still carries the shares.
+    const float points = float(std::max(b.budget, 1));
+    fort->rock = b.rockShare * points / kRockPrice;
+    fort->ore = b.oreShare * points / kOrePrice;
+    fort->crystal = b.crystalShare * points / kCrystalPrice;
+    const bool written = SaveFortFile(fort, file);
+    ClearAmounts(fort);
+    if (written && std::string(file) != kTestDriveFile) b.modified = 0;
+    return written;
+}
+
+void ResetToDefaultDesign(FortBuilder& b, Fort* fort) {
+    if (fort) {
+        const std::string path = FindDataFile(kDefaultDesign, kDefaultFolders, kDesignExtensions);
+        LoadBuilderDesign(b, fort, path.c_str());
+        SetFortName(fort, kProtoName);
+        ClearAmounts(fort);
+        fort->techLevel = 1.0f;
+        fort->style = 0;
+        b.commandIndex = int8_t(CommandIndexOf(fort));
+    }
+    b.classIndex = 0;
+    b.techIndex = 0;
+    b.budget = b.previousBudget = ClassBudget(0);
+    b.pending = 0;
+    b.modified = 0;
+    SetDefaultShares(b);
+    RecomputeStartingAmounts(b);
+}
+
+bool StartTestDrive(FortBuilder& b, Fort* fort) {
+    if (!fort) return false;
+    RecomputeStartingAmounts(b);
+    const float amounts[3] = {b.crystal, b.ore, b.rock};
+    const uint8_t modified = b.modified;
+    if (!SaveBuilderDesign(b, fort, fort->name, kTestDriveFile)) {
+        // Without the file the return would have nothing to reload.
+        GameSound().PlaySoundKey(kSoundRefused);
+        char text[96];
+        std::snprintf(text, sizeof text, "%s cannot be written.", kTestDriveFile);
+        ShowMessageBox(text, kMessageFont, nullptr);
+        return false;
+    }
+    b.modified = modified;
+    b.keptFollowed = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    GameSound().PlaySoundKey(kSoundAccepted);
+    b.liveTest[0] = 1;
+    b.mode = 1;
+    b.view = 1;
+    b.returnRequest = 0;
+    BuilderTestDrive = 1;
+    BuilderFramedView = 1;
+    fort->nearestFortDistance = b.keptDistances[0];
+    fort->nearestStructureDistance = b.keptDistances[1];
+    if (TheBuilderHooks().setDistanceTest) TheBuilderHooks().setDistanceTest(true);
+    if (TheBuilderHooks().useGameView) TheBuilderHooks().useGameView(true);
+    fort->crystal = amounts[0];
+    fort->ore = amounts[1];
+    fort->rock = amounts[2];
+    return true;
+}
+
+void ReturnFromTestDrive(FortBuilder& b, Fort* fort) {
+    GameSound().PlaySoundKey(kSoundAccepted);
+    b.liveTest[0] = 0;
+    b.mode = 0;
+    b.view = 0;
+    b.returnRequest = 0;
+    BuilderTestDrive = 0;
+    BuilderFramedView = 0;
+    if (fort) {
+        b.keptDistances[0] = fort->nearestFortDistance;
+        b.keptDistances[1] = fort->nearestStructureDistance;
+        fort->nearestFortDistance = fort->nearestStructureDistance = kDesignDistance;
+    }
+    if (CurrentPlayerView && b.keptFollowed && CurrentPlayerView->followed != b.keptFollowed)
+        CurrentPlayerView->Attach(b.keptFollowed, true);
+    if (CurrentPlayerView) CurrentPlayerView->Snap();
+    if (TheBuilderHooks().setDistanceTest) TheBuilderHooks().setDistanceTest(false);
+    if (TheBuilderHooks().useGameView) TheBuilderHooks().useGameView(false);
+    Fort* driven = b.keptFollowed ? b.keptFollowed : fort;
+    const uint8_t modified = b.modified;
+    if (driven) LoadBuilderDesign(b, driven, kTestDriveFile);
+    b.modified = modified;
+    if (FileSystem* files = GameFileSystem()) files->RemoveLooseFile(kTestDriveFile);
+    else std::remove(kTestDriveFile);
+    if (driven) driven->rebuildPending = 1;
+    FlushMouseInput();
+    b.frames = 3;
+}
+
+}  // namespace velmora

@@ -1,0 +1,33 @@
+// The file dialog's art: the panel frames (4 and 5 loading designs and
+// other files, 7 and 8 saving them) and the control map (label 9), an
+// 8-bit image whose pixel under the mouse is the control's code, from
+// "rdata\FileLow.blk", "rdata\FileHi8.blk" or "rdata\FileHi16.blk" by the
+// display. Placed by their hot spots on the 640 x 480 layout.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "gui/art/gui_image.h"
+#include "gui/art/mart_image.h"
+
+namespace velmora {
+
+class FileDialog;
+class Surface;
+
+inline constexpr int kFileControlMapLabel = 9;
+
+struct FileDialogArt {
+    GuiImage panels[9];  // by frame label; only 4, 5, 7 and 8 are loaded
+    std::unique_ptr<MartImage> controlMap;
+};
+
+// Null when the art block cannot be found.
+std::unique_ptr<FileDialogArt> LoadFileDialogArt();
+// The control code at a point of the 640 x 480 layout (0 outside the map
+// or on a value that names no control).
+uint32_t FileControlAt(const FileDialogArt& art, int32_t x, int32_t y);
+void DrawFileDialog(FileDialogArt& art, const FileDialog& dialog, Surface* target);
+
+}  // namespace velmora

@@ -1,0 +1,183 @@
+// The builder end to end with its art, headless, fixed seed and hand-set
+// clock, every step by scripted mouse and keys: raise the class and the
+// tech, move a share, save through the file dialog into a temporary
+// "forts" folder, reset, load back equal, test-drive and come back, and
+// leave through the question. Also: the art's masks reach every control.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "frontend/builder/builder_art.h"
+#include "frontend/builder/builder_hooks.h"
+#include "frontend/builder/builder_tables.h"
+#include "frontend/file_dialog/file_dialog.h"
+#include "frontend/file_dialog/file_drives.h"
+#include "game/app_state.h"
+#include "game/player_view.h"
+#include "gui/dialog/modal_box.h"
+#include "host/input/host_keyboard.h"
+#include "support/builder_art_writer.h"
+#include "support/file_art_fixture.h"
+#include "support/frontend/builder_session.h"
+#include "support/surface_picture.h"
+
+namespace velmora {
+namespace {
+
+using test::BuilderControlPlaces;
+using test::BuilderSession;
+
+void Centre(uint32_t id, int32_t* x, int32_t* y) {
+    for (const auto& c : BuilderControlPlaces())
+        if (c.id == id) *x = (c.rect.left + c.rect.right) / 2, *y = (c.rect.top + c.rect.bottom) / 2;
+}
+
+void ClickControl(BuilderSession& s, uint32_t id) {
+    int32_t x = 0, y = 0;
+    Centre(id, &x, &y);
+    s.Frame(x, y, true);
+    s.Frame(x, y);  // the button goes up over it
+}
+
+void ClickRect(BuilderSession& s, const DisplayRect& r, uint8_t key = 0) {
+    s.Frame((r.left + r.right) / 2, (r.top + r.bottom) / 2, true, key);
+}
+
+void Type(const char* text) {
+    for (const char* c = text; *c; ++c) {
+        const bool upper = *c >= 'A' && *c <= 'Z';
+        const uint8_t vk = uint8_t(upper ? *c : (*c >= 'a' && *c <= 'z') ? *c - 'a' + 'A' : *c);
+        HostKeyEvent e;
+        if (upper) e.virtualKey = 16, e.keyUp = false, HostDeliverKeyEvent(e);
+        e.virtualKey = vk, e.keyUp = false, HostDeliverKeyEvent(e);
+        e.keyUp = true, HostDeliverKeyEvent(e);
+        if (upper) e.virtualKey = 16, e.keyUp = true, HostDeliverKeyEvent(e);
+    }
+}
+
+int g_leaves = 0;
+void LeaveFrame() { ++g_leaves; }
+
+TEST(BuilderEndToEnd, DesignSaveResetLoadDriveAndLeave) {
+    BuilderSession s(true);
+    ASSERT_NE(s.builder.art, nullptr);
+    ASSERT_TRUE(s.builder.art->loaded);
+    TheBuilderHooks().leaveFrame = LeaveFrame;
+    g_leaves = 0;
+    const std::string forts = GameFolderPath() + "forts/";
+    FileDialogMemoryOf(".for") = FileDialogMemory{};
+    FileDialogMemoryOf(".for").directory = forts;
+    for (int i = 0; i < 7; ++i) s.Frame(300, 200);
+
+    // Class up: 50000 more points, five frames to arrive.
+    ClickControl(s, kControlClassUp);
+    for (int i = 0; i < 5; ++i) s.Frame(300, 200);
+    ASSERT_EQ(s.builder.classIndex, 1);
+    ASSERT_EQ(s.builder.budget, 250000);
+    ClickControl(s, kControlTechUp);
+    ASSERT_EQ(s.builder.techIndex, 1);
+    ASSERT_EQ(s.builder.budget, 244000);
+    // Crystal up held for ten frames: 0.01 a frame.
+    int32_t x = 0, y = 0;
+    Centre(kControlCrystalUp, &x, &y);
+    s.Frame(x, y, false, 0, true);
+    for (int i = 0; i < 9; ++i) s.Frame(x, y);
+    ProcessMouseMessage(kWmLeftButtonUp, x, y);
+    s.Frame(300, 200);
+    EXPECT_NEAR(s.builder.crystalShare, 0.43f, 1e-4f);
+    EXPECT_EQ(s.builder.modified, 1);
+    const std::string picture = test::SaveSurfacePicture(s.display->Back(), "velmora_builder_panel");
+    EXPECT_FALSE(picture.empty());
+    const int32_t budget = s.builder.budget;
+    const float shares[3] = {s.builder.rockShare, s.builder.crystalShare, s.builder.oreShare};
+
+    // Save through the dialog: type the name, accept.
+    ClickControl(s, kControlSave);
+    ASSERT_EQ(s.builder.state, kBuilderFileDialog);
+    ASSERT_NE(TheFileDialog, nullptr);
+    const test::FileDialogPlaces places;
+    for (int i = 0; i < 2; ++i) s.Frame(10, 10);
+    ClickRect(s, places.name);
+    Type("Tower");
+    s.Frame(10, 10);
+    ClickRect(s, places.accept);
+    s.Frame(10, 10);
+    EXPECT_EQ(TheFileDialog, nullptr);
+    EXPECT_EQ(s.builder.state, kBuilderRunning);
+    ASSERT_TRUE(std::filesystem::exists(forts + "Tower.for")) << "the name as typed, Shift included";
+    EXPECT_EQ(s.builder.modified, 0);
+
+    // Reset: the default design, no question (saved).
+    for (int i = 0; i < 7; ++i) s.Frame(300, 200);
+    ClickControl(s, kControlDelete);
+    EXPECT_EQ(CurrentModalBox, nullptr);
+    EXPECT_EQ(s.builder.budget, 200000);
+    EXPECT_EQ(s.builder.classIndex, 0);
+
+    // Load it back: the dialog reopens on the same name; Enter loads.
+    ClickControl(s, kControlLoad);
+    ASSERT_NE(TheFileDialog, nullptr);
+    EXPECT_EQ(TheFileDialog->typed, "Tower");
+    for (int i = 0; i < 2; ++i) s.Frame(10, 10);
+    s.Frame(10, 10, false, 13);
+    s.Frame(10, 10);
+    EXPECT_EQ(TheFileDialog, nullptr);
+    EXPECT_EQ(s.builder.budget, budget);
+    EXPECT_EQ(s.builder.classIndex, 1);
+    EXPECT_EQ(s.builder.techIndex, 1);
+    EXPECT_NEAR(s.builder.rockShare, shares[0], 1e-4f);
+    EXPECT_NEAR(s.builder.crystalShare, shares[1], 1e-4f);
+    EXPECT_NEAR(s.builder.oreShare, shares[2], 1e-4f);
+    EXPECT_STREQ(s.fort->name, "Tower");
+
+    // Test drive and back by the tree's command button.
+    for (int i = 0; i < 7; ++i) s.Frame(300, 200);
+    ClickControl(s, kControlTestDrive);
+    ASSERT_EQ(s.builder.liveTest[0], 1);
+    EXPECT_EQ(s.builder.HitTest(x, y), 0) << "the drive's clicks go to the game";
+    s.builder.returnRequest = 1;
+    s.Frame(300, 200);
+    EXPECT_EQ(s.builder.liveTest[0], 0);
+    EXPECT_EQ(s.builder.budget, budget);
+    EXPECT_EQ(s.builder.HitTest(x, y), 3);
+
+    // Leave: the question, Yes by the box's own button, then states 3, 0.
+    for (int i = 0; i < 4; ++i) s.Frame(300, 200);
+    ClickControl(s, kControlReturn);
+    EXPECT_EQ(BuilderSession::BoxText(), "Are you sure you wish to exit the Fortress Builder?");
+    const test::FileArtPlaces box;
+    for (int i = 0; i < 4 && CurrentModalBox; ++i) ClickRect(s, box.yes);
+    EXPECT_EQ(CurrentModalBox, nullptr);
+    for (int i = 0; i < 3; ++i) s.Frame(300, 200);
+    EXPECT_EQ(s.builder.state, kBuilderLeaving);
+    EXPECT_EQ(App.frameFunction, &LeaveFrame);
+    TheBuilderHooks() = BuilderHooks{};
+    App.frameFunction = nullptr;
+}
+
+TEST(BuilderArtData, EveryControlIsReachableAndNoMaskPixelIsUnknown) {
+    BuilderSession s(true);
+    const BuilderArt& art = *s.builder.art;
+    ASSERT_NE(art.leftMask, nullptr);
+    ASSERT_NE(art.rightMask, nullptr);
+    std::set<uint32_t> seen;
+    for (const MartImage* mask : {art.leftMask.get(), art.rightMask.get()})
+        for (uint8_t v : mask->pixels) {
+            EXPECT_TRUE(v == 0 || IsBuilderControl(v)) << "unknown id " << int(v);
+            seen.insert(v);
+        }
+    for (uint32_t id : {6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 21u, 32u, 33u}) {
+        EXPECT_TRUE(seen.count(id)) << "control " << id << " in no mask";
+        int32_t x = -1, y = -1;
+        Centre(id, &x, &y);
+        EXPECT_EQ(s.builder.HitTest(x, y), 3) << id;
+        EXPECT_EQ(s.builder.control, id) << "found under its own centre";
+    }
+    EXPECT_EQ(art.bottomPanelTop, test::kBuilderBottomPanelTop);
+    EXPECT_EQ(s.builder.HitTest(300, 200), 0) << "the 3D view";
+    EXPECT_EQ(s.builder.HitTest(400, 450), 3) << "the bottom panel beside the buttons";
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,274 @@
+// The builder on a real fortress: the edges of its panel actions, design
+// files saved, reset and loaded back equal, the test drive and its return,
+// and saves that fail.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/frontend/builder_session.h"
+#include "fort/fort_budget.h"
+#include "frontend/builder/builder_actions.h"
+#include "frontend/builder/builder_design.h"
+#include "frontend/builder/builder_shares.h"
+#include "frontend/builder/builder_tables.h"
+#include "frontend/builder_screen_mode.h"
+#include "game/player_view.h"
+#include "game/unit_type.h"
+#include "gui/dialog/modal_box.h"
+#include "unit/fort_unit.h"
+
+namespace velmora {
+namespace {
+
+using test::BuilderSession;
+
+constexpr uint8_t kYes = 2;
+constexpr uint8_t kNo = 1;
+constexpr const char* kUnsaved = "This fortress has not been saved. Do you still wish to continue?";
+
+// Runs the builder to its first update frame (the seventh).
+void RunIn(BuilderSession& s) {
+    for (int i = 0; i < 7; ++i) s.Frame(300, 200);
+}
+
+TEST(BuilderSession, TheFirstFrameMakesTheProtoFort) {
+    BuilderSession s;
+    ASSERT_NE(s.fort, nullptr);
+    s.fort->techLevel = 3.0f;
+    s.fort->rock = 55.0f;
+    s.Frame(300, 200);
+    EXPECT_STREQ(s.fort->name, "Proto Fort");
+    EXPECT_FLOAT_EQ(s.fort->techLevel, 1.0f);
+    EXPECT_FLOAT_EQ(s.fort->rock, 0.0f);
+    EXPECT_FLOAT_EQ(s.fort->nearestFortDistance, 10000.0f);
+    EXPECT_EQ(s.builder.state, kBuilderRunning);
+    EXPECT_EQ(s.builder.budget, 200000);
+    ASSERT_NE(s.fort->commandUnit, nullptr) << "the design's command unit";
+    EXPECT_EQ(s.builder.commandIndex, 0);
+}
+
+TEST(BuilderSession, TechStepsCostTheirTableAndRefundWhatTheLevelCost) {
+    BuilderSession s;
+    RunIn(s);
+    s.builder.budget = 5999;
+    s.ClearSounds();
+    EXPECT_FALSE(RaiseTech(s.builder, s.fort));
+    EXPECT_EQ(s.Count(157), 1);
+    EXPECT_EQ(s.builder.techIndex, 0);
+    EXPECT_EQ(s.builder.budget, 5999);
+
+    s.builder.budget = 6000 + 9000 + 500;
+    EXPECT_TRUE(RaiseTech(s.builder, s.fort));
+    EXPECT_TRUE(RaiseTech(s.builder, s.fort));
+    EXPECT_EQ(s.builder.techIndex, 2);
+    EXPECT_FLOAT_EQ(s.fort->techLevel, 3.0f);
+    EXPECT_EQ(s.builder.budget, 500);
+    EXPECT_TRUE(LowerTech(s.builder, s.fort));
+    EXPECT_EQ(s.builder.budget, 500 + 9000) << "the refund is what level 3 cost";
+    EXPECT_FLOAT_EQ(s.fort->techLevel, 2.0f);
+    EXPECT_TRUE(LowerTech(s.builder, s.fort));
+    EXPECT_FALSE(LowerTech(s.builder, s.fort)) << "level 1 is the minimum";
+    EXPECT_EQ(s.builder.budget, 15500);
+}
+
+TEST(BuilderSession, AClassUpgradeArrivesTenThousandAFrame) {
+    BuilderSession s;
+    RunIn(s);
+    const int32_t before = s.builder.budget;
+    s.ClearSounds();
+    EXPECT_TRUE(RaiseClass(s.builder, s.fort));
+    EXPECT_EQ(s.builder.pending, 50000);
+    EXPECT_EQ(s.fort->style, 1);
+    for (int frame = 1; frame <= 5; ++frame) {
+        s.Frame(300, 200);
+        EXPECT_EQ(s.builder.budget, before + 10000 * frame) << "frame " << frame;
+    }
+    EXPECT_EQ(s.builder.pending, 0);
+    EXPECT_EQ(s.Count(158), 1) << "the first step up sounds once";
+    EXPECT_EQ(s.builder.modified, 1);
+    // Four steps up at most: Hurricane is the button's top.
+    for (int i = 0; i < 3; ++i) {
+        s.builder.pending = 0;
+        EXPECT_TRUE(RaiseClass(s.builder, s.fort));
+    }
+    s.builder.pending = 0;
+    EXPECT_FALSE(RaiseClass(s.builder, s.fort));
+    EXPECT_EQ(s.builder.classIndex, 4);
+}
+
+TEST(BuilderSession, LoweringTheClassBeyondThePointsAsksAndNoChangesNothing) {
+    BuilderSession s;
+    RunIn(s);
+    s.builder.classIndex = 1;
+    s.fort->style = 1;
+    s.builder.budget = 10000;  // less than the 50000 the class is worth
+    EXPECT_FALSE(LowerClass(s.builder, s.fort));
+    ASSERT_NE(CurrentModalBox, nullptr);
+    EXPECT_EQ(BuilderSession::BoxText(), "Current allocation of Build Points will change. Do you wish to continue?");
+    BuilderSession::Answer(kNo);
+    EXPECT_EQ(s.builder.classIndex, 1);
+    EXPECT_EQ(s.builder.budget, 10000);
+    EXPECT_EQ(s.builder.pending, 0);
+    EXPECT_EQ(s.fort->style, 1);
+
+    // Yes: the class drops and the account is what the smaller budget leaves.
+    EXPECT_FALSE(LowerClass(s.builder, s.fort));
+    s.ClearSounds();
+    BuilderSession::Answer(kYes);
+    EXPECT_EQ(s.builder.classIndex, 0);
+    EXPECT_EQ(s.Count(30), 1);
+    for (int i = 0; i < 40 && s.builder.pending != 0; ++i) s.Frame(300, 200);
+    EXPECT_EQ(s.builder.budget, std::max<int32_t>(0, 200000 - int32_t(ComputeFortValue(s.fort))));
+}
+
+TEST(BuilderSession, CommandStepsUpAndDown) {
+    BuilderSession s;
+    RunIn(s);
+    s.builder.budget = 29999;
+    EXPECT_FALSE(RaiseCommand(s.builder, s.fort)) << "30000 needed";
+    s.builder.budget = 100000;
+    ASSERT_TRUE(RaiseCommand(s.builder, s.fort));
+    EXPECT_EQ(s.builder.commandIndex, 1);
+    EXPECT_EQ(s.builder.budget, 70000);
+    ASSERT_NE(s.fort->commandUnit, nullptr);
+    EXPECT_EQ(s.fort->commandUnit->type->unitClass, 9);
+    // Nothing stands beyond the smaller radius: down at once, refunded.
+    EXPECT_TRUE(LowerCommand(s.builder, s.fort));
+    EXPECT_EQ(s.builder.commandIndex, 0);
+    EXPECT_EQ(s.builder.budget, 100000);
+    EXPECT_EQ(CurrentModalBox, nullptr);
+    EXPECT_FALSE(LowerCommand(s.builder, s.fort)) << "Alpha is the smallest";
+}
+
+TEST(BuilderSession, ADesignSpentToItsBudgetReloadsWithItsValues) {
+    BuilderSession s;
+    RunIn(s);
+    RaiseClass(s.builder, s.fort);
+    for (int i = 0; i < 5; ++i) s.Frame(300, 200);
+    ASSERT_TRUE(RaiseTech(s.builder, s.fort));
+    MoveShare(s.builder, Share::Crystal, 0.2f);
+    MoveShare(s.builder, Share::Rock, -0.1f);
+    struct Kept {
+        int32_t budget;
+        int8_t cls, tech, command;
+        float rock, crystal, ore;
+    };
+    auto keep = [&] {
+        return Kept{s.builder.budget, s.builder.classIndex, s.builder.techIndex, s.builder.commandIndex,
+                    s.builder.rockShare, s.builder.crystalShare, s.builder.oreShare};
+    };
+    auto expectEqual = [&](const Kept& k, const char* what) {
+        EXPECT_EQ(s.builder.budget, k.budget) << what;
+        EXPECT_EQ(s.builder.classIndex, k.cls) << what;
+        EXPECT_EQ(s.builder.techIndex, k.tech) << what;
+        EXPECT_EQ(s.builder.commandIndex, k.command) << what;
+        EXPECT_NEAR(s.builder.rockShare, k.rock, 1e-4f) << what;
+        EXPECT_NEAR(s.builder.crystalShare, k.crystal, 1e-4f) << what;
+        EXPECT_NEAR(s.builder.oreShare, k.ore, 1e-4f) << what;
+    };
+    const std::string path = s.Folder() + "/mine.for";
+    const Kept withPoints = keep();
+    ASSERT_TRUE(SaveBuilderDesign(s.builder, s.fort, "Mine", path.c_str()));
+    EXPECT_EQ(s.builder.modified, 0);
+    EXPECT_FLOAT_EQ(s.fort->rock, 0.0f) << "the amounts go again after the write";
+    ResetToDefaultDesign(s.builder, s.fort);
+    EXPECT_EQ(s.builder.classIndex, 0);
+    ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, path.c_str()));
+    expectEqual(withPoints, "points left");
+    EXPECT_STREQ(s.fort->name, "Mine");
+
+    // Spent to the last point: 0 available, the same shares.
+    s.builder.budget = 0;
+    const Kept spent = keep();
+    const int32_t valueBefore = int32_t(ComputeFortValue(s.fort));
+    ASSERT_TRUE(SaveBuilderDesign(s.builder, s.fort, "Mine", path.c_str()));
+    s.builder.budget = ClassBudget(s.builder.classIndex) - valueBefore;  // what loading computes
+    ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, path.c_str()));
+    Kept expected = spent;
+    expected.budget = ClassBudget(spent.cls) - valueBefore;
+    expectEqual(expected, "spent");
+}
+
+TEST(BuilderSession, AFailedSaveStillAsksOnLeaving) {
+    BuilderSession s;
+    RunIn(s);
+    MoveShare(s.builder, Share::Ore, 0.1f);
+    ASSERT_EQ(s.builder.modified, 1);
+    const std::string path = s.Folder() + "/no such folder/x.for";
+    EXPECT_FALSE(SaveBuilderDesign(s.builder, s.fort, "X", path.c_str()));
+    EXPECT_EQ(s.builder.modified, 1);
+    ClickBuilderControl(s.builder, s.fort, kControlReturn);
+    EXPECT_EQ(BuilderSession::BoxText(), kUnsaved);
+    BuilderSession::Answer(kYes);
+    EXPECT_EQ(s.builder.state, kBuilderLeaveRequested);
+    s.Frame(300, 200);
+    EXPECT_EQ(s.builder.state, kBuilderLeaving);
+}
+
+TEST(BuilderSession, NamesAreCutToTheFortressField) {
+    BuilderSession s;
+    RunIn(s);
+    const std::string longName(200, 'n');
+    const std::string path = s.Folder() + "/long.for";
+    ASSERT_TRUE(SaveBuilderDesign(s.builder, s.fort, longName.c_str(), path.c_str()));
+    EXPECT_EQ(std::string(s.fort->name), std::string(32, 'n'));
+}
+
+TEST(BuilderSession, ATestDriveFliesAndComesBackToTheSameDesign) {
+    BuilderSession s;
+    RunIn(s);
+    ASSERT_TRUE(RaiseTech(s.builder, s.fort));
+    s.builder.modified = 1;
+    RecomputeStartingAmounts(s.builder);
+    const float rock = s.builder.rock;
+    ClickBuilderControl(s.builder, s.fort, kControlTestDrive);
+    ASSERT_EQ(s.builder.liveTest[0], 1);
+    EXPECT_EQ(s.builder.mode, 1);
+    EXPECT_EQ(BuilderTestDrive, 1);
+    EXPECT_FLOAT_EQ(s.fort->rock, rock) << "the starting amounts go to the fortress";
+    EXPECT_TRUE(std::filesystem::exists(s.Folder() + "/winss"));
+    for (int i = 0; i < 3; ++i) s.Frame(300, 200);
+    EXPECT_EQ(s.builder.liveTest[0], 1);
+    s.fort->rock = 1.0f;  // spent in flight
+    s.builder.returnRequest = 1;  // the tree's command button
+    s.Frame(300, 200);
+    EXPECT_EQ(s.builder.liveTest[0], 0);
+    EXPECT_EQ(BuilderTestDrive, 0);
+    EXPECT_EQ(s.builder.frames, 3);
+    EXPECT_EQ(s.builder.budget, 200000 - 6000);
+    EXPECT_EQ(s.builder.techIndex, 1);
+    EXPECT_EQ(s.builder.modified, 1) << "a drive does not save the design";
+    EXPECT_FALSE(std::filesystem::exists(s.Folder() + "/winss"));
+    EXPECT_FLOAT_EQ(s.fort->rock, 0.0f);
+    EXPECT_EQ(CurrentPlayerView->followed, s.fort);
+}
+
+TEST(BuilderSession, ADriveIsRefusedWhenItsFileCannotBeWritten) {
+    BuilderSession s;
+    RunIn(s);
+    std::filesystem::create_directory(s.Folder() + "/winss");  // nothing can be renamed over it
+    s.ClearSounds();
+    EXPECT_FALSE(StartTestDrive(s.builder, s.fort));
+    EXPECT_EQ(s.builder.liveTest[0], 0);
+    EXPECT_EQ(s.Count(157), 1);
+    EXPECT_EQ(BuilderSession::BoxText(), "winss cannot be written.");
+}
+
+TEST(BuilderSession, DeleteAsksWhenModifiedAndResetsToHuman) {
+    BuilderSession s;
+    RunIn(s);
+    s.builder.budget = 1234;
+    s.builder.modified = 1;
+    ClickBuilderControl(s.builder, s.fort, kControlDelete);
+    EXPECT_EQ(BuilderSession::BoxText(), kUnsaved);
+    BuilderSession::Answer(kYes);
+    EXPECT_EQ(s.builder.budget, 200000);
+    EXPECT_EQ(s.builder.modified, 0);
+    EXPECT_STREQ(s.fort->name, "Proto Fort");
+    EXPECT_FLOAT_EQ(s.builder.rockShare, 0.34f);
+    EXPECT_TRUE(s.fort->IsHexPresent(HexPos{15, 15})) << "the design \"human\"";
+}
+
+}  // namespace
+}  // namespace velmora

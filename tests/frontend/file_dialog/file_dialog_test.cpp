@@ -1,0 +1,337 @@
+// The file dialog on a temporary folder tree with scripted input: the
+// list, scrolling, drives and the way up, saving new and existing names,
+// an overwrite whose write fails, each owner's load, save and finish with
+// its messages, and the remembered directory and name.
+#include "frontend/file_dialog/file_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frontend/builder/builder_design.h"
+#include "frontend/file_dialog/file_dialog_services.h"
+#include "frontend/file_dialog/file_drives.h"
+#include "frontend/settings.h"
+#include "gui/dialog/modal_box.h"
+#include "host/input/host_keyboard.h"
+#include "savegame/saved_game_flag.h"
+#include "support/file_art_fixture.h"
+#include "support/frontend/builder_session.h"
+
+namespace velmora {
+namespace {
+
+using test::BuilderSession;
+
+constexpr uint8_t kEnter = 13;
+constexpr uint8_t kEscape = 27;
+constexpr uint8_t kPageDown = 34;
+constexpr uint8_t kPageUp = 33;
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class FileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        services_ = TheFileDialogServices();
+        TheFileDialogServices() = FileDialogServices{};
+        screens().clear();
+        FileDialogMemoryOf(".for") = FileDialogMemory{};
+        FileDialogMemoryOf(".sav") = FileDialogMemory{};
+    }
+    void TearDown() override {
+        delete TheFileDialog;
+        TheFileDialog = nullptr;
+        TheFileDialogServices() = services_;
+    }
+    static std::vector<int32_t>& screens() {
+        static std::vector<int32_t> s;
+        return s;
+    }
+    // Opens a dialog in folder (under the game folder).
+    FileDialog* Open(const char* extension, int32_t mode, uint32_t owner, const std::string& folder) {
+        FileDialogMemoryOf(std::string(".") + extension).directory = folder;
+        TheFileDialog = new FileDialog(nullptr, extension, mode, owner);
+        return TheFileDialog;
+    }
+    // One frame of the dialog with the mouse at (x, y).
+    void Frame(int32_t x, int32_t y, bool click = false, uint8_t key = 0) {
+        ProcessMouseMessage(kWmMouseMove, x, y);
+        if (click) ProcessMouseMessage(kWmLeftButtonDown, x, y), ProcessMouseMessage(kWmLeftButtonUp, x, y);
+        SnapshotKeyboard(*s.keys);
+        SnapshotMouse(*s.mouse);
+        if (key) Deliver(key, false);
+        if (TheFileDialog) TheFileDialog->Frame();
+        if (key) Deliver(key, true);
+    }
+    static void Deliver(uint8_t vk, bool up) {
+        HostKeyEvent e;
+        e.virtualKey = vk;
+        e.keyUp = up;
+        HostDeliverKeyEvent(e);
+    }
+    void RunOpen() {
+        for (int i = 0; i < 2; ++i) Frame(10, 10);
+        ASSERT_EQ(TheFileDialog->state, kFileDialogRunning);
+    }
+    static void Centre(const DisplayRect& r, int32_t* x, int32_t* y) {
+        *x = (r.left + r.right) / 2, *y = (r.top + r.bottom) / 2;
+    }
+    void ClickAt(const DisplayRect& r, uint8_t key = 0) {
+        int32_t x, y;
+        Centre(r, &x, &y);
+        Frame(x, y, true, key);
+    }
+    std::string Game() const { return GameFolderPath(); }
+
+    BuilderSession s;
+    test::FileDialogPlaces places;
+    FileDialogServices services_;
+};
+
+TEST_F(FileDialogTest, TheListHoldsFoldersAndMatchingFilesButNeverTheWayUp) {
+    WriteText(Game() + "forts/b.for", "x");
+    WriteText(Game() + "forts/A.FOR", "x");
+    WriteText(Game() + "forts/c.sav", "x");
+    std::filesystem::create_directories(Game() + "forts/sub");
+    FileDialog* d = Open("FOR", 0, kFileDialogBuilder, Game() + "forts/");
+    EXPECT_EQ(d->extension, ".for") << "lower-cased";
+    std::vector<std::string> names;
+    for (int i = 0; i < d->count; ++i) names.push_back(d->EntryAt(i)->name);
+    // "general" holds the session's own design "human".
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "b", "general\\", "sub\\"}));
+    EXPECT_EQ(d->panelFrame, 4);
+}
+
+TEST_F(FileDialogTest, UpStopsAtTheDriveRootAndFoldersLeadIn) {
+    std::filesystem::create_directories(Game() + "forts/deep");
+    FileDialog* d = Open("for", 0, kFileDialogBuilder, Game());
+    RunOpen();
+    s.ClearSounds();
+    ClickAt(places.up);
+    EXPECT_EQ(d->Directory(), Game()) << "the game folder is a drive's root";
+    EXPECT_EQ(s.Count(157), 1) << "only the refusal";
+    // Into forts/ by its row, then deep/, then up twice.
+    for (const char* folder : {"forts\\", "deep\\"}) {
+        int row = -1;
+        for (int i = 0; i < d->count; ++i)
+            if (std::string(d->EntryAt(i)->name) == folder) row = i;
+        ASSERT_GE(row, 0) << folder;
+        Frame(places.list.left + 20, places.list.top + 14 * (row - d->first) + 5, true);
+    }
+    EXPECT_EQ(d->Directory(), Game() + "forts/deep/");
+    ClickAt(places.up);
+    EXPECT_EQ(d->Directory(), Game() + "forts/");
+    ClickAt(places.up);
+    EXPECT_EQ(d->Directory(), Game());
+}
+
+TEST_F(FileDialogTest, PagingStaysInsideTheList) {
+    for (int i = 0; i < 4; ++i) WriteText(Game() + "few/f" + std::to_string(i) + ".sav", "x");
+    for (int i = 0; i < 20; ++i) WriteText(Game() + "many/m" + std::to_string(100 + i) + ".sav", "x");
+    FileDialog* d = Open("sav", 0, kFileDialogInGame, Game() + "few/");
+    RunOpen();
+    ASSERT_EQ(d->rows, 9);
+    Frame(10, 10, false, kPageDown);
+    EXPECT_EQ(d->first, 0) << "fewer entries than rows: never below 0";
+    delete TheFileDialog;
+    d = Open("sav", 0, kFileDialogInGame, Game() + "many/");
+    RunOpen();
+    struct Step {
+        uint8_t key;
+        int32_t first;
+    } steps[] = {{kPageDown, 8}, {kPageDown, 11}, {kPageDown, 11}, {kPageUp, 3}, {kPageUp, 0}};
+    for (const Step& step : steps) {
+        Frame(10, 10, false, step.key);
+        EXPECT_EQ(d->first, step.first);
+    }
+    // The list's lower arrow moves one row.
+    Frame(places.list.right - 4, places.list.bottom - 4, true);
+    EXPECT_EQ(d->first, 1);
+}
+
+TEST_F(FileDialogTest, AClickBesideEveryDriveOnlyClosesTheDropDown) {
+    FileDialog* d = Open("sav", 0, kFileDialogInGame, Game());
+    RunOpen();
+    ASSERT_FALSE(d->drives.empty());
+    EXPECT_EQ(d->drives[0].root, Game());
+    EXPECT_EQ(d->drives.back().root, "/");
+    EXPECT_EQ(d->drives.back().typeName, "Local Drive");
+    ClickAt(places.drive);
+    ASSERT_TRUE(d->driveListOpen);
+    Frame(places.list.left + 10, places.list.top + 16 * int32_t(d->drives.size()) + 40, true);
+    EXPECT_FALSE(d->driveListOpen);
+    EXPECT_EQ(d->Directory(), Game());
+    ClickAt(places.drive);
+    Frame(places.list.left + 10, places.list.top + 16 * int32_t(d->drives.size() - 1) + 4, true);
+    EXPECT_EQ(d->Directory(), "/") << "the root drive's current directory";
+}
+
+TEST_F(FileDialogTest, ANewNameIsSavedAndTheSameNameAsksFirst) {
+    s.Frame(300, 200);
+    std::filesystem::create_directories(Game() + "forts");
+    FileDialog* d = Open("for", 1, kFileDialogBuilder, Game() + "forts/");
+    EXPECT_EQ(d->panelFrame, 7);
+    RunOpen();
+    d->SetTypedName("Castle");
+    ClickAt(places.accept);
+    ASSERT_TRUE(std::filesystem::exists(Game() + "forts/Castle.for"));
+    Frame(10, 10);
+    EXPECT_EQ(TheFileDialog, nullptr) << "closed and deleted";
+    EXPECT_EQ(s.builder.state, kBuilderRunning);
+
+    // Reopened: the same folder and name; saving again asks.
+    d = new FileDialog(nullptr, "for", 1, kFileDialogBuilder);
+    TheFileDialog = d;
+    EXPECT_EQ(d->Directory(), Game() + "forts/");
+    EXPECT_EQ(d->typed, "Castle");
+    EXPECT_EQ(d->selected, 0);
+    RunOpen();
+    Frame(10, 10, false, kEnter);
+    EXPECT_EQ(d->state, kFileDialogAskOverwrite);
+    Frame(10, 10);
+    Frame(10, 10);
+    ASSERT_EQ(d->state, kFileDialogQuestion);
+    EXPECT_EQ(d->question[1], "Castle will be replaced. Save anyway?");
+    EXPECT_STREQ(d->HoverLabel(), nullptr);
+    ClickAt(places.accept);
+    EXPECT_EQ(d->state, kFileDialogClosing);
+}
+
+TEST_F(FileDialogTest, AnOverwriteWhoseWriteFailsKeepsTheOldFile) {
+    s.Frame(300, 200);
+    WriteText(Game() + "forts/keep.for", "old bytes");
+    // Nothing can be written beside it.
+    std::filesystem::create_directories(Game() + "forts/keep.for.tmp");
+    FileDialog* d = Open("for", 1, kFileDialogBuilder, Game() + "forts/");
+    RunOpen();
+    d->SetTypedName("keep");
+    Frame(10, 10, false, kEnter);
+    for (int i = 0; i < 2; ++i) Frame(10, 10);
+    ClickAt(places.accept);
+    EXPECT_EQ(BuilderSession::BoxText(), "keep cannot be written.");
+    EXPECT_EQ(ReadAll(Game() + "forts/keep.for"), (std::vector<uint8_t>{'o', 'l', 'd', ' ', 'b', 'y', 't', 'e', 's'}));
+    BuilderSession::Answer(3);
+    Frame(10, 10);
+    EXPECT_EQ(d->state, kFileDialogRunning) << "back to the list";
+}
+
+TEST_F(FileDialogTest, APathTooLongForTheEntryIsRefusedAndNothingWritten) {
+    s.Frame(300, 200);
+    const std::string folder = Game() + std::string(230, 'd') + "/";
+    std::filesystem::create_directories(folder);
+    FileDialog* d = Open("for", 1, kFileDialogBuilder, folder);
+    RunOpen();
+    d->SetTypedName("abcdefghijklmnopqrstuvwxyz0123456789");
+    EXPECT_EQ(d->typed.size(), 30u) << "the entry holds 30 characters";
+    s.ClearSounds();
+    ClickAt(places.accept);
+    EXPECT_EQ(s.Count(157), 1);
+    EXPECT_EQ(d->state, kFileDialogRunning);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+bool LoadSettingsOk(const char*, SettingsRecord* out) {
+    out->musicLevel = 1;
+    return true;
+}
+bool SaveSettingsOk(const SettingsRecord&, const char* path) {
+    std::ofstream(path) << "settings";
+    return true;
+}
+
+TEST_F(FileDialogTest, EachOwnerLoadsSavesAndFinishesWithItsMessages) {
+    s.Frame(300, 200);
+    WriteText(Game() + "files/bad.sav", "not a save");
+    WriteText(Game() + "files/bad.for", "not a design");
+    WriteText(Game() + "files/set.str", "x");
+    static std::vector<std::string> calls;
+    calls.clear();
+    TheFileDialogServices().selectShellScreen = [](int32_t id) { calls.push_back("screen " + std::to_string(id)); };
+    TheFileDialogServices().afterOptionsDialog = [](bool saved) { calls.push_back(saved ? "options saved" : "options"); };
+    TheFileDialogServices().afterSetupDialog = [] { calls.push_back("setup"); };
+    TheFileDialogServices().redrawGameInterface = [] { calls.push_back("redraw"); };
+    struct Case {
+        const char* name;
+        const char* extension;
+        int32_t mode;
+        uint32_t owner;
+        const char* typed;
+        bool withSettings;
+        const char* message;   // "" none
+        const char* finished;  // the last call after closing, "" none
+    } cases[] = {
+        {"start menu, a bad save", "sav", 0, kFileDialogStartMenu, "bad", false, "bad is wrong version or has bad data.", ""},
+        {"options, a bad save", "sav", 0, kFileDialogOptions, "bad", false, "bad is wrong version or has bad data.", ""},
+        {"options, settings unreadable", "str", 0, kFileDialogOptions, "set", false, "set is wrong version or has bad data.", ""},
+        {"options, settings read", "str", 0, kFileDialogOptions, "set", true, "", "options"},
+        {"options, settings written", "str", 1, kFileDialogOptions, "mine", true, "", "options saved"},
+        {"options, settings not written", "str", 1, kFileDialogOptions, "mine2", false, "mine2 cannot be written.", ""},
+        {"builder, not a design", "for", 0, kFileDialogBuilder, "bad", false, "Error loading bad.", ""},
+        {"set-up, not a design", "for", 0, kFileDialogSetup, "bad", false, "Error loading bad.", ""},
+        {"in game, a bad save", "sav", 0, kFileDialogInGame, "bad", false, "bad is wrong version or has bad data.", ""},
+        {"in game, a design written", "for", 1, kFileDialogInGame, "Flying Castle", false, "", "redraw"},
+        {"in game, cancel", "for", 0, kFileDialogInGame, "", false, "", "redraw"},
+        {"set-up, cancel", "for", 0, kFileDialogSetup, "", false, "", "setup"},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        TheFileDialogServices().loadSettingsFile = c.withSettings ? LoadSettingsOk : nullptr;
+        TheFileDialogServices().saveSettings = c.withSettings ? SaveSettingsOk : nullptr;
+        FileDialog* d = Open(c.extension, c.mode, c.owner, Game() + "files/");
+        RunOpen();
+        if (c.typed[0]) {
+            d->SetTypedName(c.typed);
+            Frame(10, 10, false, kEnter);
+        } else {
+            ClickAt(places.cancel);
+        }
+        EXPECT_EQ(BuilderSession::BoxText(), c.message) << c.name;
+        if (c.message[0]) {
+            BuilderSession::Answer(3);
+            Frame(10, 10);
+            EXPECT_EQ(d->state, kFileDialogRunning) << c.name << ": back to its list";
+            delete TheFileDialog;
+            continue;
+        }
+        Frame(10, 10);
+        ASSERT_EQ(TheFileDialog, nullptr) << c.name;
+        ASSERT_FALSE(calls.empty()) << c.name;
+        EXPECT_EQ(calls.back(), c.finished) << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(Game() + "files/mine.str"));
+    EXPECT_TRUE(std::filesystem::exists(Game() + "files/Flying Castle.for"));
+    EXPECT_STREQ(s.fort->name, "Flying Castle");
+    EXPECT_EQ(CurrentSettings.musicLevel, 1) << "the settings read replace the current ones";
+}
+
+TEST_F(FileDialogTest, LoadingWithoutASelectionIsRefused) {
+    FileDialog* d = Open("sav", 0, kFileDialogInGame, Game());
+    RunOpen();
+    d->SetTypedName("nothing here");
+    s.ClearSounds();
+    Frame(10, 10, false, kEnter);
+    EXPECT_EQ(s.Count(157), 1);
+    EXPECT_EQ(d->state, kFileDialogRunning);
+    // An empty name does nothing at all.
+    d->SetTypedName("");
+    s.ClearSounds();
+    ClickAt(places.accept);
+    EXPECT_EQ(s.Count(157), 0);
+    EXPECT_EQ(d->state, kFileDialogRunning);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,34 @@
+// The fortress builder's art blocks for tests and the front-end data set:
+// "BArt1.blk" (control highlights 1, 3, ..., 29 for controls 6..20, class
+// buttons 31/33/35 up and 37/39/41 down, the top panel 43, the control
+// masks 46 and 47) and "BArt2.blk" (six bars of ten frames at 0..59, the
+// point counter 60..69, the right, left and bottom panels 70, 71, 72).
+// Plain shapes placed by their hot spots on the 640 x 480 layout; the
+// rectangles below are where each control lies in the masks.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/display/surface.h"
+
+namespace velmora::test {
+
+struct BuilderControlPlace {
+    uint32_t id;
+    DisplayRect rect;
+};
+
+// Every control of the masks with its rectangle (the right mask's ground
+// is control 21, the blank part of the right panel).
+const std::vector<BuilderControlPlace>& BuilderControlPlaces();
+// Where the masks lie: the left one over the top strip and the bottom
+// panel, the right one over the right panel.
+inline constexpr DisplayRect kBuilderLeftMask{0, 0, 520, 480};
+inline constexpr DisplayRect kBuilderRightMask{520, 0, 640, 480};
+inline constexpr int32_t kBuilderBottomPanelTop = 420;
+
+std::vector<uint8_t> BuilderArtBlock1();
+std::vector<uint8_t> BuilderArtBlock2();
+
+}  // namespace velmora::test
