@@ -11,7 +11,6 @@ namespace {
 int32_t g_gridFrames = 0;
 }  // namespace
 
-
 void RunGridDeviceInGame() { ++g_gridFrames; }
 int32_t GridDeviceFrames() { return g_gridFrames; }
 
