@@ -1,10 +1,10 @@
 #include "frontend/career/chronicle_device.h"
 
+#include "platform/file/read_whole_file.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "frontend/career/chronicle_start.h"
 #include "frontend/front_end_cursor_shape.h"
@@ -27,20 +27,6 @@ ChronicleDevice* TheChronicleDevice = nullptr;
 namespace {
 
 constexpr const char* kCartName = "rdata\\cart.blk";
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-    if (FileSystem* files = GameFileSystem()) {
-        GameFile* file = files->OpenFile(path.c_str(), "rb", "Chronicle", __LINE__);
-        if (!file) return false;
-        const bool ok = file->IsOpen() && file->ReadAll(*out);
-        files->CloseFile(&file);
-        return ok;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 }  // namespace
 
@@ -99,7 +85,7 @@ int ChronicleDevice::LoadMissionPages() {
     page = 0;
     const char* const folders[] = {".\\rdata", ".\\data", nullptr};
     const std::string path = FindDataFile("rdata\\scrub.bin", folders, nullptr);
-    if (!ReadWholeFile(path, &scrub_)) return Fatal("Cannot find data\\SCRUB.BIN");
+    if (!ReadWholeFile(path, &scrub_, "Chronicle")) return Fatal("Cannot find data\\SCRUB.BIN");
     std::string error;
     if (!ReadCareerRecord(scrub_.data(), scrub_.size(), mission, &record_, &error))
         return Fatal("Bad career record of mission %d: %s", mission, error.c_str());

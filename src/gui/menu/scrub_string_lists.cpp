@@ -1,7 +1,7 @@
 #include "gui/menu/scrub_string_lists.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/file/read_whole_file.h"
+
 #include <string>
 #include <vector>
 
@@ -15,29 +15,11 @@ namespace velmora {
 // Global: every screen reads its fixed texts from them.
 ScrubStringPage ScrubStringLists[kScrubStartPages] = {};
 
-namespace {
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-    if (FileSystem* files = GameFileSystem()) {
-        GameFile* file = files->OpenFile(path.c_str(), "rb", "Mengine", __LINE__);
-        if (!file) return false;
-        const bool ok = file->IsOpen() && file->ReadAll(*out);
-        files->CloseFile(&file);
-        return ok;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-}  // namespace
-
 ScrubStringPage LoadScrubStringLists(int page) {
     const char* const folders[] = {".\\rdata", ".\\data", nullptr};
     const std::string path = FindDataFile("rdata\\scrub.bin", folders, nullptr);
     std::vector<uint8_t> image;
-    if (!ReadWholeFile(path, &image)) {
+    if (!ReadWholeFile(path, &image, "Mengine")) {
         GuiFatalError("Cannot open scrub.bin");
         return nullptr;
     }
