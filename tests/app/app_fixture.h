@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -16,6 +19,7 @@
 #include "platform/base/clock.h"
 #include "support/menu_file_writer.h"
 #include "support/scrub_writer.h"
+#include "support/sound_bank_writer.h"
 
 namespace velmora {
 
@@ -78,8 +82,9 @@ struct BoxSeen {
 };
 
 // The data start-up needs in rdata (which must exist): a menu file and the
-// string-list file with pages 0 to 3 (a missing one is fatal). False when
-// a file cannot be written.
+// string-list file with pages 0 to 3 (a missing one is fatal), and beside
+// rdata the shell's sound bank, without samples (a missing bank is fatal).
+// False when a file cannot be written.
 inline bool WriteStartUpData(const std::string& rdata) {
     test::MenuFileWriter menu;
     const int screen = menu.AddScreen(0, 0, 400, 300);
@@ -97,7 +102,15 @@ inline bool WriteStartUpData(const std::string& rdata) {
     if (!f) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     std::fclose(f);
-    return written;
+    if (!written) return false;
+    const std::string sound = rdata + "/../sound";
+    if (mkdir(sound.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    const std::vector<uint8_t> bank = test::MakeSoundBank(test::BankSpec{});
+    f = std::fopen((sound + "/shell.bin").c_str(), "wb");
+    if (!f) return false;
+    const bool bankWritten = std::fwrite(bank.data(), 1, bank.size(), f) == bank.size();
+    std::fclose(f);
+    return bankWritten;
 }
 
 class AppTest : public ::testing::Test {

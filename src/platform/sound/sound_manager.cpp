@@ -120,24 +120,36 @@ void SoundManager::FreeBank() {
     sumCount_ = 0;
 }
 
+// The bank is read under the lock, but a failure is reported after it is
+// released: the report shuts the program down, which deletes this manager and
+// waits for its service thread, and that thread needs the lock to finish.
 int SoundManager::LoadSoundBank(const char* path) {
-    std::lock_guard guard(lock_);
+    std::string failure;
+    {
+        std::lock_guard guard(lock_);
+        failure = ReadBankLocked(path);
+    }
+    if (!failure.empty()) {
+        env_.Fatal(failure);
+        return kSoundRefused;
+    }
+    return 0;
+}
+
+std::string SoundManager::ReadBankLocked(const char* path) {
     FreeBank();
     GameFile* file = env_.OpenFile(path);
     if (!file) {
-        env_.Fatal(Message("Cannot find %s", path));
-        return kSoundRefused;
+        return Message("Cannot find %s", path);
     }
     SoundBankData bank;
     SoundBankError error = ReadSoundBank(*file, bank);
     env_.CloseFile(file);
     if (error == SoundBankError::kCantRead) {
-        env_.Fatal(Message("Can't Read File %s", path));
-        return kSoundRefused;
+        return Message("Can't Read File %s", path);
     }
     if (error == SoundBankError::kBadVersion) {
-        env_.Fatal(Message("%s is incorrect version", path));
-        return kSoundRefused;
+        return Message("%s is incorrect version", path);
     }
     descriptors_ = std::move(bank.descriptors);
     samples_.clear();
@@ -154,7 +166,7 @@ int SoundManager::LoadSoundBank(const char* path) {
         if (entry.flags & kSamplePreload) LoadSampleData(env_, *device_, *sample);
         samples_[index] = std::move(sample);
     }
-    return 0;
+    return {};
 }
 
 SoundSample* SoundManager::SampleOfKey(int key, const SoundDescriptor** descriptor) {

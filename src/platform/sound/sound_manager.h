@@ -176,6 +176,8 @@ private:
     void DeleteStreamOf(SoundNode* node);
     void ResetQueues();
     void FreeBank();
+    // Reads the bank with the lock held; the failure text, empty on success.
+    std::string ReadBankLocked(const char* path);
     void AddPositionalSound(int key, double left, double right);
     void ServiceBuffered(SoundNode* node);
     // Returns false when the voice was deleted.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "sound_test_env.h"
 
 namespace velmora::test {
@@ -441,6 +445,42 @@ TEST_F(SoundManagerTest, HandleOperationsAreSafeAgainstTheStreamingThread) {
         threaded.Service();
     }
     EXPECT_EQ(threaded.ActiveVoiceCount(), 0);
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// The program's fatal report shuts everything down, which deletes the manager
+// and waits for its service thread. A bank that cannot be found must not be
+// reported while the manager's lock is held: the service thread, woken in the
+// meantime, would wait for that lock and the shutdown would wait for it.
+class ShutdownOnFatal : public TestSoundEnvironment {
+public:
+    using TestSoundEnvironment::TestSoundEnvironment;
+    void Fatal(const std::string& message) override {
+        TestSoundEnvironment::Fatal(message);
+        // Long enough for the service thread to come round and ask for the lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        manager.reset();
+    }
+    std::unique_ptr<SoundManager> manager;
+};
+
+TEST_F(SoundManagerTest, AFatalBankFailureCanShutTheManagerDownFromItsReport) {
+    ShutdownOnFatal env(*fs_);
+    SoundManager::Options options;
+    options.driveMode = host::SoundDriveMode::kManual;
+    options.startThread = true;
+    env.manager = std::make_unique<SoundManager>(nullptr, env, options);
+    ASSERT_TRUE(env.manager->ThreadRunning());
+    SoundManager* manager = env.manager.get();
+    EXPECT_EQ(manager->LoadSoundBank(".\\sound\\none.bin"), 255);
+    EXPECT_EQ(env.manager, nullptr) << "the report deleted the manager";
+    ASSERT_EQ(env.fatals.size(), 1u);
+    EXPECT_EQ(env.fatals[0], "Cannot find .\\sound\\none.bin");
 }
 
 }  // namespace
