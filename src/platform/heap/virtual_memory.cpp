@@ -118,6 +118,14 @@ void VmDiscard(void* p, size_t size) {
     if (size) madvise(p, size, MADV_DONTNEED);
 }
 
+void VmPrefault(void* p, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    if (size) madvise(p, size, MADV_POPULATE_WRITE);
+#else
+    (void)p, (void)size;
+#endif
+}
+
 bool VmExtendAt(void* p, size_t size) {
     {
         // A region carved last grows into the fresh space right after it.

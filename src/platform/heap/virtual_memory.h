@@ -34,6 +34,9 @@ void VmReturnPage(void* p, size_t size, size_t touched);
 // Gives the memory of [p, p + size) back to the system; the range stays
 // readable and writable (and reads as zeros).
 void VmDiscard(void* p, size_t size);
+// Makes the pages of [p, p + size) resident and writable in one system call,
+// where the system offers it (a hint: nothing changes for the caller if not).
+void VmPrefault(void* p, size_t size);
 // Like VmReserveAt, but the new range is readable and writable at once (for
 // regions of VmObtainPage).
 bool VmExtendAt(void* p, size_t size);
