@@ -101,11 +101,13 @@ void* CarveFresh(size_t size) {
 
 }  // namespace
 
-void* VmObtainPage(size_t size, size_t* reserved) {
+void* VmObtainPage(size_t size, size_t* reserved, bool* fresh) {
+    if (fresh) *fresh = false;
     if (TakeInjectedFailure()) return nullptr;
     if (void* cached = heap_detail::SpanCacheTake(size, reserved)) return cached;
     void* p = CarveFresh(size);
     if (p) *reserved = size;
+    if (fresh) *fresh = p != nullptr;
     return p;
 }
 
