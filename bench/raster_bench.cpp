@@ -173,7 +173,7 @@ void BM_Frame20000NearestDecal(benchmark::State& state) {
 }
 
 // 1024x768, 20,000 triangles; arguments: filter (0 nearest, 1 bilinear) and
-// drawing threads (0: all, as the device would choose).
+// drawing threads (0: as the device would choose).
 void BM_Frame1024x768(benchmark::State& state) {
     const uint32_t filter = state.range(0) ? D3DFILTER_LINEAR : D3DFILTER_NEAREST;
     const int threads = state.range(1) ? int(state.range(1)) : RenderThreadCount();
@@ -220,7 +220,7 @@ BENCHMARK(BM_FullScreenTexturedNearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullScreenTexturedLinear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame1024x768)
     ->ArgNames({"bilinear", "threads"})
-    ->ArgsProduct({{0, 1}, {1, 2, 4, 0}})
+    ->ArgsProduct({{0, 1}, {1, 2, 4, 8, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

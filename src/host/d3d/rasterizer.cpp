@@ -553,6 +553,7 @@ void Rasterizer::SetTarget(const RasterTarget& color, const DepthTarget* depth) 
     const bool sameFormat = tablesBuilt_ && masks[0] == formatTables_.mask[0] && masks[1] == formatTables_.mask[1] &&
                             masks[2] == formatTables_.mask[2];
     tablesBuilt_ = true;
+    if (!sameFormat) ++formatTableBuilds_;
     for (int ch = 0; ch < 3 && !sameFormat; ++ch) {
         const uint32_t mask = masks[ch] & 0xFFFF;
         const int shift = mask ? std::countr_zero(mask) : 0;

@@ -103,6 +103,9 @@ public:
     // Pixels scan-converted so far (including those failing the depth test).
     uint64_t PixelsWritten() const { return pixelsWritten_; }
     const RasterTarget& Target() const { return color_; }
+    // Times the pixel-format tables were built: once per format met, not
+    // per target set.
+    uint64_t FormatTableBuilds() const { return formatTableBuilds_; }
 
     // Conversions between 8-bit channels and the 16-bit target format.
     struct FormatTables {
@@ -131,6 +134,7 @@ private:
     bool needColour_ = true, needAlpha_ = true;  // what span_ reads of the vertex colours
     FormatTables formatTables_{};
     bool tablesBuilt_ = false;
+    uint64_t formatTableBuilds_ = 0;
     uint64_t pixelsWritten_ = 0;
 };
 

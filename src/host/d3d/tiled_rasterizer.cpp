@@ -36,7 +36,10 @@ TiledRasterizer::~TiledRasterizer() = default;
 
 void TiledRasterizer::SetThreads(int threads) {
     Flush();
-    for (const auto& r : rasters_) retiredPixels_ += r->PixelsWritten();
+    for (const auto& r : rasters_) {
+        retiredPixels_ += r->PixelsWritten();
+        retiredTableBuilds_ += r->FormatTableBuilds();
+    }
     rasters_.clear();
     workers_.reset();
     threads_ = std::clamp(threads, 1, 64);
@@ -142,6 +145,7 @@ Rasterizer& TiledRasterizer::Worker(int worker) {
         // Once per target, not per flush: the format tables are rebuilt
         // only when the format changes.
         r.SetTarget(color_, hasDepth_ ? &depth_ : nullptr);
+        targetHandOffs_.fetch_add(1, std::memory_order_relaxed);
         appliedTarget_[size_t(worker)] = targetVersion_;
         appliedPipeline_[size_t(worker)] = UINT32_MAX;
         appliedState_[size_t(worker)] = UINT32_MAX;
@@ -238,6 +242,12 @@ void TiledRasterizer::Flush() {
 uint64_t TiledRasterizer::PixelsWritten() const {
     uint64_t total = direct_.PixelsWritten() + retiredPixels_;
     for (const auto& r : rasters_) total += r->PixelsWritten();
+    return total;
+}
+
+uint64_t TiledRasterizer::FormatTableBuilds() const {
+    uint64_t total = direct_.FormatTableBuilds() + retiredTableBuilds_;
+    for (const auto& r : rasters_) total += r->FormatTableBuilds();
     return total;
 }
 

@@ -12,6 +12,7 @@
 // again keeps what is recorded.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -41,6 +42,11 @@ public:
     bool HasPending() const { return !commands_.empty(); }
 
     uint64_t PixelsWritten() const;
+    // Pixel-format tables built by this rasteriser's threads so far, and
+    // how often a drawing thread was handed a new target: both change with
+    // the target, not with each flush.
+    uint64_t FormatTableBuilds() const;
+    uint64_t TargetHandOffs() const { return targetHandOffs_; }
 
 private:
     enum class Kind : uint8_t { kTriangle, kLine, kPoint };
@@ -88,6 +94,8 @@ private:
     uint64_t targetVersion_ = 1;              // changes with every new target
     std::vector<uint64_t> appliedTarget_;     // the version each thread has
     uint64_t retiredPixels_ = 0;  // counted by drawing threads since let go
+    uint64_t retiredTableBuilds_ = 0;
+    std::atomic<uint64_t> targetHandOffs_{0};
 };
 
 }  // namespace velmora

@@ -183,7 +183,14 @@ PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
     } else {
         // Readable and writable throughout, often straight from the cache of
         // released regions; only the committed part counts.
-        base = VmObtainPage(reserve, &reserve);
+        bool fresh = false;
+        base = VmObtainPage(reserve, &reserve, &fresh);
+        // A fresh page of small or variable blocks is filled block by block,
+        // and each first touch of one of its memory pages would be a fault
+        // of its own taken while the pool is locked (other threads wait
+        // behind it): its committed bytes are made resident in one call
+        // instead. (A page from the cache of released regions mostly is.)
+        if (fresh && kind != kKindLarge) VmPrefault(base, commit);
     }
     if (!base) {
         d->next = pool->freeDescriptors;

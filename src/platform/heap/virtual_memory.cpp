@@ -101,11 +101,13 @@ void* CarveFresh(size_t size) {
 
 }  // namespace
 
-void* VmObtainPage(size_t size, size_t* reserved) {
+void* VmObtainPage(size_t size, size_t* reserved, bool* fresh) {
+    if (fresh) *fresh = false;
     if (TakeInjectedFailure()) return nullptr;
     if (void* cached = heap_detail::SpanCacheTake(size, reserved)) return cached;
     void* p = CarveFresh(size);
     if (p) *reserved = size;
+    if (fresh) *fresh = p != nullptr;
     return p;
 }
 
@@ -116,6 +118,14 @@ void VmReturnPage(void* p, size_t size, size_t touched) {
 
 void VmDiscard(void* p, size_t size) {
     if (size) madvise(p, size, MADV_DONTNEED);
+}
+
+void VmPrefault(void* p, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    if (size) madvise(p, size, MADV_POPULATE_WRITE);
+#else
+    (void)p, (void)size;
+#endif
 }
 
 bool VmExtendAt(void* p, size_t size) {

@@ -26,14 +26,18 @@ bool VmReserveAt(void* p, size_t size);
 // Regions given back are kept in a bounded cache (span_cache.h) and handed
 // out again before the system is asked, so a program that frees and
 // re-allocates pages makes no system call. *reserved receives the region's
-// real size, which may exceed the request. null on failure.
-void* VmObtainPage(size_t size, size_t* reserved);
+// real size, which may exceed the request; *fresh (if given) whether the
+// region is new address space, none of it resident yet. null on failure.
+void* VmObtainPage(size_t size, size_t* reserved, bool* fresh = nullptr);
 // Gives a region of VmObtainPage back, of which at most touched bytes were
 // used: into the cache when it has room, to the system otherwise.
 void VmReturnPage(void* p, size_t size, size_t touched);
 // Gives the memory of [p, p + size) back to the system; the range stays
 // readable and writable (and reads as zeros).
 void VmDiscard(void* p, size_t size);
+// Makes the pages of [p, p + size) resident and writable in one system call,
+// where the system offers it (a hint: nothing changes for the caller if not).
+void VmPrefault(void* p, size_t size);
 // Like VmReserveAt, but the new range is readable and writable at once (for
 // regions of VmObtainPage).
 bool VmExtendAt(void* p, size_t size);

@@ -194,5 +194,79 @@ TEST(ThreadedRasterTest, ThreadCountFollowsTheProcessorsThisProcessMayUse) {
     if (saved) setenv("VELMORA_RENDER_THREADS", keep.c_str(), 1);
 }
 
+// Drawing threads are handed a target when it changes, not at every flush,
+// and build a format's pixel tables once: a frame flushed many times costs
+// no table rebuilds, and the pixels are those one thread draws.
+struct DrawnTarget {
+    std::vector<uint16_t> color, depth;
+    RasterTarget view;
+    DepthTarget depthView;
+    DrawnTarget(int size, uint32_t red, uint32_t green, uint32_t blue)
+        : color(size_t(size) * size_t(size), 0), depth(size_t(size) * size_t(size), 0xFFFF) {
+        view = RasterTarget{reinterpret_cast<uint8_t*>(color.data()), size * 2, size, size, 16, red, green, blue, nullptr};
+        depthView = DepthTarget{depth.data(), size * 2, size, size};
+    }
+};
+
+void DrawFlushes(TiledRasterizer& raster, DrawnTarget& target, int flushes) {
+    PixelPipeline pipe;
+    pipe.zTest = pipe.zWrite = true;
+    for (int f = 0; f < flushes; ++f) {
+        raster.SetTarget(target.view, &target.depthView);
+        raster.SetPipeline(pipe);
+        // Enough covered pixels that the batch goes to the drawing threads.
+        for (int t = 0; t < 4; ++t) {
+            const float s = float(target.view.width), z = 0.9f - 0.1f * float(f) - 0.01f * float(t);
+            RasterVertex a{0, 0, z}, b{s, float(t) * 9, z}, c{float(t) * 13, s, z};
+            a.r = float(40 * f % 256), a.g = 200, b.b = float(60 * t), c.g = 90, c.r = 255;
+            raster.DrawTriangle(a, b, c);
+        }
+        raster.Flush();
+    }
+}
+
+TEST(ThreadedRasterTest, FormatTablesAndTargetsAreSetOncePerTargetNotPerFlush) {
+    constexpr int kThreads = 4, kSize = 256;
+    TiledRasterizer raster(kThreads);
+    DrawnTarget first(kSize, 0xF800, 0x07E0, 0x001F), second(kSize, 0xF800, 0x07E0, 0x001F),
+        other(kSize, 0x7C00, 0x03E0, 0x001F);
+    DrawFlushes(raster, first, 1);
+    DrawFlushes(raster, first, 12);
+    // However many flushes, each drawing thread is handed the target once at
+    // most (a thread that first joins a later flush gets it then), and the
+    // format's tables are built once per rasteriser: the calling thread's
+    // own and each drawing thread's.
+    const uint64_t handOffs = raster.TargetHandOffs(), builds = raster.FormatTableBuilds();
+    EXPECT_GE(handOffs, 1u);
+    EXPECT_LE(handOffs, uint64_t(kThreads));
+    EXPECT_GE(builds, 2u);
+    EXPECT_LE(builds, uint64_t(kThreads) + 1);
+
+    // Another target of the same format is handed over; no tables are built.
+    DrawFlushes(raster, second, 8);
+    EXPECT_GT(raster.TargetHandOffs(), handOffs);
+    EXPECT_LE(raster.TargetHandOffs(), handOffs + kThreads);
+    EXPECT_LE(raster.FormatTableBuilds(), uint64_t(kThreads) + 1);
+
+    // A target of another format builds its tables, once per rasteriser.
+    const uint64_t beforeOther = raster.FormatTableBuilds();
+    DrawFlushes(raster, other, 8);
+    EXPECT_GT(raster.FormatTableBuilds(), beforeOther);
+    EXPECT_LE(raster.FormatTableBuilds(), 2 * (uint64_t(kThreads) + 1));
+
+    // And the pictures are those one thread draws.
+    TiledRasterizer single(1);
+    DrawnTarget alone(kSize, 0xF800, 0x07E0, 0x001F), aloneOther(kSize, 0x7C00, 0x03E0, 0x001F);
+    DrawFlushes(single, alone, 1);
+    DrawFlushes(single, alone, 12);
+    DrawFlushes(single, aloneOther, 8);
+    EXPECT_EQ(single.FormatTableBuilds(), 2u);
+    EXPECT_EQ(single.TargetHandOffs(), 0u);
+    EXPECT_EQ(first.color, alone.color);
+    EXPECT_EQ(first.depth, alone.depth);
+    EXPECT_EQ(other.color, aloneOther.color);
+    EXPECT_NE(std::count(first.color.begin(), first.color.end(), uint16_t(0)), ptrdiff_t(first.color.size()));
+}
+
 }  // namespace
 }  // namespace velmora
