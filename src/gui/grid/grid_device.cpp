@@ -299,7 +299,10 @@ void GridDevice::Frame() {
     case kGridDoorsOpening: DoorsOpening(); break;
     case kGridRunning: Running(); break;
     case kGridFileDialog:
+        // The dialog deletes itself when it ends; the page is built again
+        // unless its ending chose another state.
         if (TheFileDialog) TheFileDialog->Frame();
+        else state = kGridBuild;
         break;
     case kGridDoorsClosing: DoorsClosing(); break;
     case kGridClosed: Closed(); break;
@@ -432,7 +435,9 @@ void GridDevice::Interact() {
     const int32_t mx = GetMouseX(), my = GetMouseY();
     const bool clicked = GetLeftClick(nullptr, nullptr, nullptr) != 0;
     bool itemWasOpen = false;
-    if (items) {
+    if (IsKeyPromptActive()) {
+        // The key prompt takes the input: no element reacts meanwhile.
+    } else if (items) {
         itemWasOpen = true;
         if (items->Update() != kGridItemOpen) {
             PopGridItem();
