@@ -128,17 +128,14 @@ void OptionValueHandler(MenuElement* e, int reason) {
     if (reason == kMenuReasonBound) {
         RememberOwnFont(e);
         LoadValue(e, option);
-        if (option == kOptionInput && !JoystickPresent()) ForceOption(kOptionInput, 0);
         return;
     }
     if (reason == kMenuReasonRelease) LoadValue(e, option);
     if (option == kOptionInput) {
         if (!JoystickPresent()) {
+            // Forced, not chosen: the copy keeps its name.
             e->selection = 0;
-            if (FrontEndSettings.options[kOptionInput] != 0) {
-                FrontEndSettings.options[kOptionInput] = 0;
-                SetCurrentName(&FrontEndSettings);
-            }
+            FrontEndSettings.options[kOptionInput] = 0;
             SetAvailable(e, false);
         } else {
             SetAvailable(e, true);

@@ -2,6 +2,7 @@
 #include "frontend/options_page_state.h"
 #include "frontend/settings.h"
 #include "platform/sound/sound_globals.h"
+#include "platform/sound/sound_stream.h"
 
 namespace velmora {
 namespace {
@@ -14,7 +15,9 @@ void SetMusic(SoundManager& sound, const SoundHandle& stream, uint32_t level) {
         return;
     }
     sound.SetSoundVolume(stream, SoundLevelVolume(int(level)));
-    if (!sound.IsSoundPlaying(stream)) sound.StartStream(stream, kLoopForEver);
+    // A stopped stream keeps its voice: its state tells it apart.
+    const SoundStream* s = sound.StreamOf(stream);
+    if (!sound.IsSoundPlaying(stream) || (s && s->state != kStreamPlaying)) sound.StartStream(stream, kLoopForEver);
 }
 
 }  // namespace
