@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <set>
 
+#include "frontend/file_dialog/file_dialog.h"
+#include "frontend/game_screens.h"
+#include "gui/text/tooltip_box.h"
 #include "options_fixture.h"
 #include "platform/sound/sound_globals.h"
 #include "platform/sound/sound_stream.h"
@@ -150,7 +153,71 @@ TEST_F(OptionsPagesTest, InAGameTheDisplayOptionsAndTheFrontEndCommandsAreGreyed
     EXPECT_EQ(RestartPending, 1);
     EXPECT_EQ(menu.open, 0);
     RestartPending = 0;
+    // The game's render step runs the device with the mouse capture off.
+    int32_t capture = 1;
+    TheOptionsServices().mouseCapture = &capture;
+    ASSERT_EQ(pages_.device.state, kGridDoorsClosing);
+    const int16_t before = pages_.device.doorStep;
+    RunGridDeviceInGame();
+    EXPECT_EQ(capture, 0);
+    EXPECT_EQ(pages_.device.doorStep, before - 1) << "one device frame ran";
     TheInGameMenu = nullptr;
+}
+
+// The settings buttons open the file dialog inside the device, which goes
+// back to its page once the dialog has ended.
+TEST_F(OptionsPagesTest, TheSettingsButtonsOpenTheFileDialogInTheDevice) {
+    ASSERT_TRUE(pages_.Open(kOptionsPage));
+    EXPECT_EQ(ElementWithId(kOptionsPage, 84)->enabled, 1) << "settings load is a front-end button";
+    EXPECT_EQ(ElementWithId(kOptionsPage, 80)->enabled, 0) << "no fortress to save";
+    pages_.Click(ElementWithId(kOptionsPage, 83));
+    ASSERT_NE(TheFileDialog, nullptr);
+    EXPECT_EQ(TheFileDialog->extension, ".str");
+    EXPECT_EQ(TheFileDialog->mode, 1);
+    EXPECT_EQ(TheFileDialog->owner, kFileDialogOptions);
+    EXPECT_EQ(pages_.device.state, kGridFileDialog);
+    delete TheFileDialog;
+    ASSERT_EQ(TheFileDialog, nullptr);
+    world_.Quiet(630, 470);
+    pages_.device.Frame();
+    EXPECT_EQ(pages_.device.state, kGridBuild);
+    EXPECT_TRUE(pages_.RunUntilRunning());
+}
+
+// The hover tooltip appears from the tick after the pointer came to rest,
+// beside the pointer away from the area's centre, inside the area.
+TEST_F(OptionsPagesTest, TheHoverTooltipWaitsATickAndStaysInsideItsArea) {
+    ManualClock clock(5000);
+    SetClock(&clock);
+    static char text[] = "A CAPTION";
+    const DisplayRect area{0, 0, 640, 480};
+    struct Case {
+        int32_t x, y;
+        bool right, below;
+    } cases[] = {{100, 100, true, true}, {600, 400, false, false}, {630, 20, false, true}};
+    for (const Case& c : cases) {
+        world_.Quiet(c.x, c.y);
+        ShowOptionTooltip(text, &area);
+        EXPECT_EQ(OptionTooltip(), nullptr) << "not on the first frame";
+        ShowOptionTooltip(text, &area);
+        EXPECT_EQ(OptionTooltip(), nullptr) << "not within the same tick";
+        clock.Advance(1);
+        ShowOptionTooltip(text, &area);
+        const TooltipBox* box = OptionTooltip();
+        ASSERT_NE(box, nullptr);
+        if (c.right) EXPECT_EQ(box->rect.left, c.x + 8);
+        else EXPECT_EQ(box->rect.right, c.x - 8);
+        if (c.below) EXPECT_EQ(box->rect.top, c.y + 8);
+        else EXPECT_EQ(box->rect.bottom, c.y - 8);
+        EXPECT_GE(box->rect.left, 0);
+        EXPECT_LE(box->rect.right, 640);
+        // Another element hovered: the box goes.
+        static char other[] = "OTHER";
+        ShowOptionTooltip(other, &area);
+        EXPECT_EQ(OptionTooltip(), nullptr);
+        CloseOptionTooltip();
+    }
+    SetClock(nullptr);
 }
 
 // The prompt as the player meets it: Shift alone waits, the keypad Enter
