@@ -23,6 +23,7 @@
 #include "gui/surface/quick_surface.h"
 #include "gui/surface/surface_copy.h"
 #include "gui/surface/surface_fill.h"
+#include "platform/input/fast_mouse.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/sound/game_sound.h"
@@ -377,6 +378,8 @@ void GridDevice::Build() {
             pauseHeld = 1;
         }
     }
+    // The cursor goes over the new picture.
+    if (FastMouse* mouse = GetFastMouse()) mouse->Redraw(true, false);
     state = kGridOpening;
 }
 

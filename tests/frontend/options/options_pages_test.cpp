@@ -9,6 +9,7 @@
 
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/game_screens.h"
+#include "frontend/shell_state.h"
 #include "gui/text/tooltip_box.h"
 #include "options_fixture.h"
 #include "platform/sound/sound_globals.h"
@@ -162,6 +163,48 @@ TEST_F(OptionsPagesTest, InAGameTheDisplayOptionsAndTheFrontEndCommandsAreGreyed
     EXPECT_EQ(capture, 0);
     EXPECT_EQ(pages_.device.doorStep, before - 1) << "one device frame ran";
     TheInGameMenu = nullptr;
+}
+
+void TestQuitFrame() {}
+void TestLeaveFrame() {}
+
+// Quit installs the quit frame and ends the shell; a link leads to the
+// page for the screen's width; in a game the end command marks the game
+// ended by the player, closes the panel and installs the leave frame.
+TEST_F(OptionsPagesTest, QuitLinksAndEndGameReachTheirFramesAndPages) {
+    TheOptionsServices().quitFrame = TestQuitFrame;
+    TheOptionsServices().leaveFrame = TestLeaveFrame;
+    const FrameFunction savedFrame = App.frameFunction;
+    ASSERT_TRUE(pages_.Open(kOptionsPage));
+    ShellActive = 1;
+    pages_.Click(ElementWithId(kOptionsPage, 15));
+    EXPECT_EQ(App.frameFunction, &TestQuitFrame);
+    EXPECT_EQ(ShellActive, 0);
+
+    MenuElement* link = ElementWithId(kOptionsPage, 65);
+    world_.Input(link->drawnX + 1, link->drawnY + 1, true);
+    pages_.device.Frame();
+    ASSERT_TRUE(pages_.RunUntilRunning());
+    EXPECT_EQ(pages_.device.screen, MenuScreenAt(5)) << "640 wide: the wide page";
+
+    world_.SetPhase(kGuiPhaseInGame);
+    InGameMenuPanel menu;
+    menu.open = 1;
+    TheInGameMenu = &menu;
+    const uint8_t savedFrontEnd = FrontEndEnabled;
+    FrontEndEnabled = 1;
+    InGameMenuEndFlag = 0;
+    pages_.device.screenIndex = kOptionsPage;
+    pages_.device.state = kGridBuild;
+    ASSERT_TRUE(pages_.RunUntilRunning());
+    pages_.Click(ElementWithId(kOptionsPage, 67));
+    EXPECT_EQ(InGameMenuEndFlag, 1);
+    EXPECT_EQ(menu.open, 0);
+    EXPECT_EQ(App.frameFunction, &TestLeaveFrame);
+    InGameMenuEndFlag = 0;
+    FrontEndEnabled = savedFrontEnd;
+    TheInGameMenu = nullptr;
+    App.frameFunction = savedFrame;
 }
 
 // The settings buttons open the file dialog inside the device, which goes

@@ -6,6 +6,7 @@
 
 #include "fort/fort_flags.h"
 #include "frontend/game_screens.h"
+#include "gui/grid/element_text.h"
 #include "gui/grid/grid_device.h"
 #include "gui/gui_screens.h"
 #include "gui/surface/gui_app_link.h"

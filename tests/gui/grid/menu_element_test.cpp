@@ -277,3 +277,34 @@ TEST(MenuElementTest, SavingCopiesAtMost31CharactersIntoTheFortressName) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The folder string is bounded: a folder whose path would pass the bound
+// is not entered, and going up still works from the longest path kept.
+TEST(MenuElementTest, AFolderThatWouldNotFitTheFolderStringIsNotEntered) {
+    std::string folder(kMenuPathLimit - 6, 'D');
+    folder += "\\";
+    MenuFileList list;
+    list.folder = &folder;
+    MenuListEntry longer;
+    longer.kind = kMenuListFolder;
+    std::strcpy(longer.name, "SIXSIX\\");
+    const std::string before = folder;
+    EXPECT_FALSE(list.EnterFolder(longer));
+    EXPECT_EQ(folder, before);
+    MenuListEntry shorter;
+    shorter.kind = kMenuListFolder;
+    std::strcpy(shorter.name, "SIX\\");
+    ASSERT_TRUE(list.EnterFolder(shorter));
+    EXPECT_EQ(folder.size(), kMenuPathLimit - 1);
+    MenuListEntry up;
+    up.kind = kMenuListFolder;
+    std::strcpy(up.name, "..\\");
+    ASSERT_TRUE(list.EnterFolder(up));
+    EXPECT_EQ(folder, before);
+}
+
+}  // namespace
+}  // namespace velmora
