@@ -86,7 +86,7 @@ void Bind(uint8_t code, uint8_t key) {
 
 bool IsKeyPromptActive() { return KeyPromptButton != nullptr; }
 
-void ResetKeyPrompt() {
+void CloseKeyPrompt() {
     KeyPromptButton = nullptr;
     DeletePromptBox();
 }

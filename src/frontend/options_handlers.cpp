@@ -186,7 +186,7 @@ void RefreshOptionsPages() {
 int InstallOptionsHandlers(MenuScreen* first) {
     g_firstScreen = first;
     ForgetOwnFonts();
-    ResetKeyPrompt();
+    CloseKeyPrompt();
     FrontEndSettings = CurrentSettings;
     if (!first) return 1;
     struct ById {

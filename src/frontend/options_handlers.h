@@ -51,6 +51,8 @@ inline constexpr const char* kKeyPromptText = "Press desired key";
 bool IsKeyPromptActive();
 // One frame of the prompt; true when it ended (the pages are redrawn).
 bool ShowKeyPrompt();
+// Ends a waiting prompt without a binding (the pages are going away).
+void CloseKeyPrompt();
 
 // ---- hover tooltip ----
 // The device's hover tooltip for the hovered element's text, inside clip

@@ -40,8 +40,6 @@ void AcceptKeysHandler(MenuElement* element, int reason);
 // The edited copy becomes the applied record, applied, saved to
 // "Current.str", its volumes applied and the pages refreshed.
 void AcceptEditedSettings();
-// Forgets a waiting key button (the pages are being rebound).
-void ResetKeyPrompt();
 
 }  // namespace velmora
 

@@ -316,6 +316,13 @@ TEST_F(OptionsPagesTest, TheKeyPromptBindsSkipsRefusesAndUnbinds) {
     EXPECT_EQ(FrontEndSettings.keyRemap[0x24], 'K');
     EXPECT_EQ(FrontEndSettings.keyRemap[0x26], 0);
     EXPECT_STREQ(up->text, "None");
+
+    // A prompt still waiting when the pages are freed ends with them.
+    pages_.Click(ElementWithId(kKeyPage, 95));
+    ASSERT_TRUE(IsKeyPromptActive());
+    FreeMenuScreens();
+    EXPECT_FALSE(IsKeyPromptActive());
+    EXPECT_FALSE(ShowKeyPrompt());
 }
 
 // "Restore Default Keys" edits only the copy: Cancel brings the applied
