@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/options_handlers.h"
 #include "gui/grid/menu_element.h"
 #include "gui/grid/menu_file.h"
 #include "gui/grid/menu_screen.h"
@@ -37,7 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (MenuScreen* s = FirstMenuScreen; s; s = s->next)
         for (MenuElement* e = s->firstElement; e; e = e->next)
             if (e->type != kMenuFortList && e->type != kMenuFileList) e->Draw(nullptr);
+    // The options pages bind to whatever carries their ids and names; the
+    // pages are drawn and released again with those handlers.
+    InstallOptionsHandlers(FirstMenuScreen);
+    for (MenuScreen* s = FirstMenuScreen; s; s = s->next)
+        for (MenuElement* e = s->firstElement; e; e = e->next)
+            if (e->type != kMenuFortList && e->type != kMenuFileList) e->Draw(nullptr);
     FirstMenuScreen->ReleaseAll();
+    for (MenuScreen* s = FirstMenuScreen; s; s = s->next)
+        for (MenuElement* e = s->firstElement; e; e = e->next)
+            if (e->text) characters += std::strlen(e->text);
     FreeMenuScreens();
     (void)characters;
     return 0;

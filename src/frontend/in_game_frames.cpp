@@ -1,10 +1,8 @@
 #include "frontend/game_screens.h"
+#include "frontend/options_handlers.h"
 #include "gui/grid/grid_device.h"
 
 namespace velmora {
-
-// The front end's panels inside a game frame. Least versions: each call is
-// recorded on its object.
 
 uint8_t GridDeviceOpen = 0;
 
@@ -14,6 +12,7 @@ int32_t g_gridFrames = 0;
 
 void RunGridDeviceInGame() {
     ++g_gridFrames;
+    if (int32_t* capture = TheOptionsServices().mouseCapture) *capture = 0;
     if (TheGridDevice) TheGridDevice->Frame();
 }
 int32_t GridDeviceFrames() { return g_gridFrames; }

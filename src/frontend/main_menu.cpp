@@ -17,7 +17,6 @@
 #include "frontend/title_screen.h"
 #include "game/app_state.h"
 #include "gui/dialog/modal_box.h"
-#include "gui/grid_device.h"
 #include "gui/gui_screens.h"
 #include "gui/menu/scrub_string_lists.h"
 #include "gui/surface/gui_display.h"

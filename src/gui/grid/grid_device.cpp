@@ -23,6 +23,7 @@
 #include "gui/surface/quick_surface.h"
 #include "gui/surface/surface_copy.h"
 #include "gui/surface/surface_fill.h"
+#include "platform/input/fast_mouse.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/sound/game_sound.h"
@@ -299,7 +300,10 @@ void GridDevice::Frame() {
     case kGridDoorsOpening: DoorsOpening(); break;
     case kGridRunning: Running(); break;
     case kGridFileDialog:
+        // The dialog deletes itself when it ends; the page is built again
+        // unless its ending chose another state.
         if (TheFileDialog) TheFileDialog->Frame();
+        else state = kGridBuild;
         break;
     case kGridDoorsClosing: DoorsClosing(); break;
     case kGridClosed: Closed(); break;
@@ -374,6 +378,8 @@ void GridDevice::Build() {
             pauseHeld = 1;
         }
     }
+    // The cursor goes over the new picture.
+    if (FastMouse* mouse = GetFastMouse()) mouse->Redraw(true, false);
     state = kGridOpening;
 }
 
@@ -432,7 +438,9 @@ void GridDevice::Interact() {
     const int32_t mx = GetMouseX(), my = GetMouseY();
     const bool clicked = GetLeftClick(nullptr, nullptr, nullptr) != 0;
     bool itemWasOpen = false;
-    if (items) {
+    if (IsKeyPromptActive()) {
+        // The key prompt takes the input: no element reacts meanwhile.
+    } else if (items) {
         itemWasOpen = true;
         if (items->Update() != kGridItemOpen) {
             PopGridItem();

@@ -163,6 +163,17 @@ extern GridDevice* TheGridDevice;
 // leaves a network game. Page clicks only act while it is set.
 extern uint8_t MenuInputFlag;
 
+// The page a menu button or command opens: the options of where the
+// program is (screen 1 in the front end, the in-game menu's screen 10 in a
+// game), or the screen of that index.
+inline constexpr int32_t kGridDeviceOptionsPage = -1;
+inline constexpr int8_t kFrontEndOptionsScreen = 1;
+inline constexpr int8_t kInGameMenuScreen = 10;
+// Opens the device in force on the page: it builds itself on its next
+// frame; in the front end the shell runs it, in a game the in-game menu
+// panel is marked open. Nothing happens without a device.
+void OpenGridDevicePage(int32_t page);
+
 // In the front end plays the shell bank's key kind; in a game kind 0, 1
 // and 2 play 156, 157 and 160; other kinds nothing.
 void PlayGridSound(int kind);

@@ -16,11 +16,29 @@ MenuElement::~MenuElement() {
     if (!sharedText) delete[] text;
 }
 
+namespace {
+
+// Labels and the shared-text table may hold an element's own text: they
+// follow it to its new buffer before the old one goes.
+void RepointText(const MenuElement* owner, const char* old, char* fresh) {
+    for (MenuScreen* s = FirstMenuScreen; s; s = s->next)
+        for (MenuElement* e = s->firstElement; e; e = e->next)
+            if (e != owner && e->text == old) e->text = fresh;
+    for (uint32_t i = 0; i < MenuSharedTextCount; ++i)
+        if (MenuSharedTexts && MenuSharedTexts[i] == old) MenuSharedTexts[i] = fresh;
+}
+
+}  // namespace
+
 void MenuElement::SetOwnText(const std::string& s, size_t capacity) {
-    if (text && !sharedText) delete[] text;
     const size_t size = std::max(capacity, s.size() + 1);
-    text = new char[size]();
-    std::memcpy(text, s.data(), std::min(s.size(), size - 1));
+    char* fresh = new char[size]();
+    std::memcpy(fresh, s.data(), std::min(s.size(), size - 1));
+    if (text && !sharedText) {
+        RepointText(this, text, fresh);
+        delete[] text;
+    }
+    text = fresh;
     sharedText = 0;
 }
 

@@ -42,11 +42,13 @@ void MenuFortList::Draw(Surface* surface) {
     count = BuildFortList(&list, extension);
     const MenuListEntry* e = MenuListAt(list, selection);
     if (e) {
-        CopyBounded(text, kTextSize, e->name);
+        // Through SetOwnText: a handler may have given the element a
+        // buffer of another size.
+        SetOwnText(std::string(e->name, strnlen(e->name, sizeof e->name)), kTextSize);
         CopyBounded(description, kDescriptionSize, e->description);
     } else {
         count = 1;
-        CopyBounded(text, kTextSize, "NO SHIPS AVAILABLE");
+        SetOwnText("NO SHIPS AVAILABLE", kTextSize);
         CopyBounded(description, kDescriptionSize, "You must first create one");
     }
     DrawPlainText(surface);

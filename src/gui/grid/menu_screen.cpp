@@ -1,5 +1,7 @@
 #include "gui/grid/menu_screen.h"
 
+#include "frontend/options_handlers.h"
+
 #include "gui/grid/menu_element.h"
 
 namespace velmora {
@@ -41,6 +43,8 @@ int32_t MenuScreenCount() {
 }
 
 void FreeMenuScreens() {
+    // A key button waiting for its key goes with its page.
+    CloseKeyPrompt();
     MenuScreen* s = FirstMenuScreen;
     while (s) {
         MenuElement* e = s->firstElement;

@@ -6,7 +6,10 @@
 
 #include "fort/fort_flags.h"
 #include "frontend/game_screens.h"
-#include "game/call_recorder.h"
+#include "gui/grid/element_text.h"
+#include "gui/grid/grid_device.h"
+#include "gui/gui_screens.h"
+#include "gui/surface/gui_app_link.h"
 #include "game/game_clock.h"
 #include "game/fort_parking.h"
 #include "game/game_session_state.h"
@@ -128,7 +131,15 @@ TEST_F(CommandItemsTest, CameraToggleOptionsMapAndPageButtons) {
     ChatInput chat;
     ChatInput* savedChat = TheChatInput;
     TheChatInput = &chat;
-    CallRecorder recorder;
+    // The options button opens the in-game menu on the game's grid device.
+    uint8_t phase = kGuiPhaseInGame;
+    LinkGuiToApp(&phase, nullptr);
+    GridDevice device;
+    GridDevice* savedDevice = TheGridDevice;
+    TheGridDevice = &device;
+    InGameMenuPanel menu;
+    InGameMenuPanel* savedMenu = TheInGameMenu;
+    TheInGameMenu = &menu;
     auto leftButtonHeld = [&] {
         uint8_t states[256] = {};
         mouse.GetButtons(states);
@@ -149,7 +160,10 @@ TEST_F(CommandItemsTest, CameraToggleOptionsMapAndPageButtons) {
          [&] { view_.viewMode = 1, view_.autoBuildCamera = 1, view_.cameraMode = 2; },
          [&] { return view_.autoBuildCamera == 0 && view_.cameraMode == 1; }, {}},
         {"view options", 14, [&] { view_.viewMode = 0, chat.typing = 1; },
-         [&] { return chat.typing == 0 && recorder.Count("OpenGridDevicePage:options") == 1; }, {156}},
+         [&] {
+             return chat.typing == 0 && menu.open == 1 && device.state == kGridBuild &&
+                    device.screenIndex == kInGameMenuScreen;
+         }, {156}},
         {"view map", 15,
          [&] {
              chat.typing = 1, map.open = 0;
@@ -175,7 +189,6 @@ TEST_F(CommandItemsTest, CameraToggleOptionsMapAndPageButtons) {
         SCOPED_TRACE(c.what);
         c.before();
         sound_.Clear();
-        recorder.Clear();
         Button(c.index)->OnInput(0, kPress);
         EXPECT_TRUE(c.check());
         ASSERT_FALSE(sound_.keys.empty());
@@ -185,6 +198,9 @@ TEST_F(CommandItemsTest, CameraToggleOptionsMapAndPageButtons) {
     }
     ParkedFort.pending = 0;
     TheNavPoints.current = -1;
+    TheGridDevice = savedDevice;
+    TheInGameMenu = savedMenu;
+    LinkGuiToApp(nullptr, nullptr);
     TheChatInput = savedChat;
     TheMissionMapScreen = savedMap;
     SetFastMouse(nullptr);

@@ -277,3 +277,55 @@ TEST(MenuElementTest, SavingCopiesAtMost31CharactersIntoTheFortressName) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// A label sharing a value list's text follows the list when the list
+// takes a new buffer for a longer entry (it never reads the freed one).
+TEST(MenuElementTest, ALabelSharingAListsTextFollowsItsNewBuffer) {
+    test::GridWorld world;
+    test::MenuFileWriter w;
+    const int s = w.AddScreen(0, 0, 300, 200);
+    w.AddElement(s, test::ValueListRecord(test::MenuPrefix{0, 100, 100, 0}, 0, 5, {"AB", "A MUCH LONGER ENTRY"}));
+    w.AddElement(s, test::SharedLabelRecord(test::MenuPrefix{0, 100, 140, 0}, 0));
+    w.AddSharedSlot(0, 0);
+    ASSERT_TRUE(world.Parse(w));
+    MenuElement* list = MenuScreenAt(0)->firstElement;
+    MenuElement* label = list->next;
+    ASSERT_EQ(label->text, list->text);
+    list->selection = 1;
+    list->Draw(world.Back());
+    EXPECT_EQ(label->text, list->text);
+    EXPECT_STREQ(label->text, "A MUCH LONGER ENTRY");
+    EXPECT_EQ(MenuSharedTexts[0], list->text);
+    label->Draw(world.Back());
+}
+
+// The folder string is bounded: a folder whose path would pass the bound
+// is not entered, and going up still works from the longest path kept.
+TEST(MenuElementTest, AFolderThatWouldNotFitTheFolderStringIsNotEntered) {
+    std::string folder(kMenuPathLimit - 6, 'D');
+    folder += "\\";
+    MenuFileList list;
+    list.folder = &folder;
+    MenuListEntry longer;
+    longer.kind = kMenuListFolder;
+    std::strcpy(longer.name, "SIXSIX\\");
+    const std::string before = folder;
+    EXPECT_FALSE(list.EnterFolder(longer));
+    EXPECT_EQ(folder, before);
+    MenuListEntry shorter;
+    shorter.kind = kMenuListFolder;
+    std::strcpy(shorter.name, "SIX\\");
+    ASSERT_TRUE(list.EnterFolder(shorter));
+    EXPECT_EQ(folder.size(), kMenuPathLimit - 1);
+    MenuListEntry up;
+    up.kind = kMenuListFolder;
+    std::strcpy(up.name, "..\\");
+    ASSERT_TRUE(list.EnterFolder(up));
+    EXPECT_EQ(folder, before);
+}
+
+}  // namespace
+}  // namespace velmora
