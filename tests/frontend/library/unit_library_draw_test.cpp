@@ -10,6 +10,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/library/library_art.h"
 #include "frontend/library/unit_library.h"
+#include "frontend/shell_screen.h"
 #include "game/unit_data.h"
 #include "gui/art/art_file_cache.h"
 #include "host/input/host_keyboard.h"
@@ -207,6 +208,57 @@ TEST_F(UnitLibraryDrawTest, AnEmptyCategoryTellsSoWithoutArrows) {
     EXPECT_FALSE(lib->DownEnabled());
     EXPECT_EQ(Pixel(lib->downArrow.left + 8, lib->downArrow.bottom - 4), Pixel(5, 5));
     if (test::SavePicturesAsked()) test::SaveSurfacePicture(Back(), "velmora_unit_library_empty");
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+int g_chronicleReturns = 0;
+void BackToChronicle() { ++g_chronicleReturns; }
+
+// The library from the career's pages: every tab, a selection, a scroll by
+// the arrow, the return to the pages, and the reopening on the kept choice.
+TEST_F(UnitLibraryDrawTest, EndToEndEveryTabSelectScrollReturnAndReopen) {
+    TheUnitLibraryServices().backToChronicle = BackToChronicle;
+    g_chronicleReturns = 0;
+    for (int i = 0; i < 10; ++i) UnitTypeAt(20 + i)->techLevel = 1.0f;  // all allowed by mission 5
+    ShellScreenId = 1;
+    OpenUnitLibrary(1);
+    EXPECT_EQ(ShellScreenId, 8);
+    UnitLibrary* lib = TheUnitLibrary;
+    ASSERT_NE(lib, nullptr);
+    for (int i = 0; i < 13; ++i) Frame(320, 240);
+    ASSERT_EQ(lib->state, kLibraryRunning);
+    const int categoryOfTab[7] = {kLibraryNew, kLibraryAll, kLibraryAttack, kLibraryDefense,
+                                  kLibraryEnergy, kLibraryMovement, kLibraryVuvezi};
+    for (int tab = 0; tab < 7; ++tab) {
+        ClickAt(LibraryTabRect(tab));
+        EXPECT_EQ(lib->current, categoryOfTab[tab]) << "tab " << tab;
+        const uint64_t heading = test::HashSurface(Back(), 435, 293, 629, 302);
+        Frame(320, 240);
+        EXPECT_EQ(test::HashSurface(Back(), 435, 293, 629, 302), heading) << "steady between frames";
+    }
+    ClickAt(LibraryTabRect(2));
+    Frame(lib->downArrow.left + 8, lib->downArrow.top + 8, true);
+    EXPECT_EQ(lib->first[kLibraryAttack], 1);
+    Frame(lib->listBox.left + 10, lib->listBox.top + 3, true);
+    EXPECT_EQ(lib->selected[kLibraryAttack], 1);
+    EXPECT_EQ(lib->pictureKind, 41);
+    ClickAt(test::kLibraryReturnRect);
+    Frame(320, 240);
+    Frame(320, 240);
+    EXPECT_EQ(TheUnitLibrary, nullptr);
+    EXPECT_EQ(ShellScreenId, 1) << "back to the pages";
+    EXPECT_EQ(g_chronicleReturns, 1);
+    lib = Open(1);
+    EXPECT_EQ(lib->current, kLibraryAttack);
+    EXPECT_EQ(lib->first[kLibraryAttack], 1);
+    EXPECT_EQ(lib->selected[kLibraryAttack], 1);
+    EXPECT_EQ(lib->pictureKind, 41) << "the kept selection's picture";
+    TheUnitLibraryServices() = UnitLibraryServices{};
 }
 
 }  // namespace
