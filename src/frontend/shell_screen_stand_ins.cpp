@@ -1,6 +1,7 @@
 #include "frontend/shell_screen_stand_ins.h"
 
 #include "frontend/file_dialog/file_dialog.h"
+#include "frontend/library/unit_library.h"
 #include "frontend/shell_state.h"
 #include "frontend/title_screen.h"
 
@@ -22,11 +23,6 @@ void ReplaceSetupScreen(int32_t player, int32_t slot) {
 
 void ReplaceConnectionScreen() { StandInScreens.connection = 1; }
 
-void OpenUnitLibrary(int32_t) {
-    StandInScreens.unitLibrary = 1;
-    ShellScreenId = kShellUnitLibrary;
-}
-
 void OpenShellFileDialog(void* owner, const char* extension) {
     delete TheFileDialog;
     TheFileDialog = new FileDialog(static_cast<MenuListEntry*>(owner), extension, 0, 0);
@@ -39,6 +35,7 @@ void DeleteStandInScreens() {
     for (int i = 0; i < 13; ++i) StandInScreens.opened[i] = kept.opened[i];
     delete TheFileDialog;
     TheFileDialog = nullptr;
+    delete TheUnitLibrary;
 }
 
 void RunStandInScreen(int32_t id) {

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "frontend/library/unit_library.h"
+
 namespace velmora {
 
 // The screens' objects as the shell sees them (each 1 while it exists).
@@ -28,8 +30,7 @@ void StartChronicleDevice();
 // Replaces the set-up screen by one for the network player (-1, 0: none).
 void ReplaceSetupScreen(int32_t player, int32_t slot);
 void ReplaceConnectionScreen();
-// Opens the unit library; it selects screen 8.
-void OpenUnitLibrary(int32_t argument);
+// The unit library's opener (it selects screen 8) is the library's own.
 // Opens the file dialog over the shell (owner null: the start menu); it
 // selects screen 12.
 void OpenShellFileDialog(void* owner, const char* extension);

@@ -44,9 +44,11 @@ inline std::vector<uint8_t> FixtureFontBlockB() {
 // manager.
 class FixtureFonts {
 public:
-    explicit FixtureFonts(const TempDir& dir) {
-        dir.Write("rdata/Font16A.blk", FixtureFontBlockA());
-        dir.Write("rdata/Font16B.blk", FixtureFontBlockB());
+    explicit FixtureFonts(const TempDir& dir) : FixtureFonts(dir, FixtureFontBlockA(), FixtureFontBlockB()) {}
+    // The same with blocks of the test's own.
+    FixtureFonts(const TempDir& dir, const std::vector<uint8_t>& blockA, const std::vector<uint8_t>& blockB) {
+        dir.Write("rdata/Font16A.blk", blockA);
+        dir.Write("rdata/Font16B.blk", blockB);
         CloseArtBlockFile();
         FileSystem::Create(dir.Path());
         a_.Open("rdata\\Font16A.blk");

@@ -1,14 +1,64 @@
 #include "support/library_art_writer.h"
 
+#include <algorithm>
+
 #include "support/art_block_writer.h"
 
 namespace velmora::test {
 
 namespace {
+
 constexpr int kMaskLabel = 45;
+constexpr int kLabelCount = 50;
+constexpr int kSelectedTabLabels[7] = {4, 6, 8, 10, 14, 16, 18};
+constexpr int kPointedTabLabels[7] = {20, 30, 32, 34, 36, 38, 40};
+constexpr int kFirstBlockPictures = 57;
+
+int W(const DisplayRect& r) { return r.right - r.left; }
+int H(const DisplayRect& r) { return r.bottom - r.top; }
+
+std::vector<uint8_t> Plain16(const DisplayRect& r, uint16_t colour) {
+    return PixelBytes16(std::vector<uint16_t>(size_t(W(r)) * size_t(H(r)), colour));
+}
+
+// An arrow: a triangle pointing up in a 16 x 16 square, the rest the key
+// (pure green).
+std::vector<uint8_t> Arrow(uint16_t colour) {
+    std::vector<uint16_t> p(16 * 16, 0x03E0);
+    for (int y = 2; y < 14; ++y)
+        for (int x = 8 - y / 2; x < 8 + y / 2; ++x) p[size_t(y * 16 + x)] = colour;
+    return PixelBytes16(p);
+}
+
+struct Placed {
+    int label;
+    DisplayRect place;
+    int bits;
+    std::vector<uint8_t> pixels;
+};
+
+std::vector<uint8_t> Block(const std::vector<Placed>& placed, int labelCount) {
+    ArtBlockWriter w;
+    std::vector<int> ownerOf(size_t(labelCount), -1);
+    for (size_t i = 0; i < placed.size(); ++i) ownerOf[size_t(placed[i].label)] = int(i);
+    for (int label = 0; label < labelCount; ++label) {
+        const int o = ownerOf[size_t(label)];
+        if (o < 0) {
+            w.AddHeaderOnly("pad");
+            continue;
+        }
+        const Placed& p = placed[size_t(o)];
+        w.AddSharedImage("placed", uint32_t(labelCount + o), W(p.place), H(p.place), p.bits, 4,
+                         uint16_t(p.place.left), uint16_t(p.place.top));
+    }
+    for (const Placed& p : placed) w.AddImage("art", W(p.place), H(p.place), p.bits, 4, p.pixels);
+    return w.Bytes();
+}
+
 }  // namespace
 
 std::vector<uint8_t> LibraryArtBlock() {
+    const DisplayRect screen{0, 0, 640, 480};
     std::vector<uint8_t> mask(640 * 480, 0);
     auto fill = [&](const DisplayRect& r, uint8_t id) {
         for (int32_t y = r.top; y < r.bottom; ++y)
@@ -17,11 +67,35 @@ std::vector<uint8_t> LibraryArtBlock() {
     for (int i = 0; i < 7; ++i) fill(LibraryTabRect(i), uint8_t(2 + i));
     fill(kLibraryListRect, 1);
     fill(kLibraryReturnRect, 9);
-    ArtBlockWriter w;
-    for (int label = 0; label < kMaskLabel; ++label) w.AddHeaderOnly("pad");
-    w.AddSharedImage("mask", kMaskLabel + 1, 640, 480, 8, 4, 0, 0);
-    w.AddImage("art", 640, 480, 8, 4, mask);
-    return w.Bytes();
+
+    std::vector<Placed> placed;
+    placed.push_back({0, screen, 16, Plain16(screen, kLibraryBackdrop)});
+    const DisplayRect frames[3] = {{20, 60, 410, 66}, {420, 60, 630, 66}, {20, 420, 630, 426}};
+    const int decorations[3] = {2, 28, 42};
+    for (int i = 0; i < 3; ++i) placed.push_back({decorations[i], frames[i], 16, Plain16(frames[i], 0x4210)});
+    for (int i = 0; i < 7; ++i) {
+        placed.push_back({kSelectedTabLabels[i], LibraryTabRect(i), 16, Plain16(LibraryTabRect(i), kLibraryTabSelected)});
+        placed.push_back({kPointedTabLabels[i], LibraryTabRect(i), 16, Plain16(LibraryTabRect(i), kLibraryTabPointed)});
+    }
+    placed.push_back({44, kLibraryReturnRect, 16, Plain16(kLibraryReturnRect, kLibraryTabPointed)});
+    placed.push_back({12, kLibraryReturnRect, 16, Plain16(kLibraryReturnRect, kLibraryTabPointed)});
+    placed.push_back({kMaskLabel, screen, 8, mask});
+    const DisplayRect arrow{0, 0, 16, 16};
+    placed.push_back({47, arrow, 16, Arrow(kLibraryArrow)});
+    placed.push_back({49, arrow, 16, Arrow(kLibraryArrowPointed)});
+    return Block(placed, kLabelCount);
+}
+
+std::vector<uint8_t> LibraryUnitArtBlock(int block, const std::vector<int>& pictures) {
+    std::vector<Placed> placed;
+    int labels = block == 1 ? kFirstBlockPictures : kFirstBlockPictures + 1;
+    for (int n : pictures) {
+        const bool mine = block == 1 ? n < kFirstBlockPictures : n >= kFirstBlockPictures;
+        if (!mine) continue;
+        placed.push_back({n, kLibraryPictureRect, 16, Plain16(kLibraryPictureRect, LibraryPictureColour(n))});
+        labels = std::max(labels, n + 1);
+    }
+    return Block(placed, labels);
 }
 
 }  // namespace velmora::test

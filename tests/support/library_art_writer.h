@@ -1,6 +1,12 @@
-// The unit library's art block "Library.blk" for tests and the front-end
-// data set: the control mask at label 45 (the list and its arrows 1, the
-// tabs 2..8, the return button 9), placed on the 640 x 480 layout.
+// The unit library's art blocks for tests and the front-end data set:
+// "Library.blk" with the backdrop (label 0), the decorations 2, 28 and 42,
+// the tabs (selected 4, 6, 8, 10, 14, 16, 18 and pointed at 20, 30, 32, 34,
+// 36, 38, 40, in control order), the return button's pointed-at images
+// (44 for the main menu, 12 for the career), the control mask 45 (the list
+// and its arrows 1, the tabs 2..8, the return button 9), the arrow 47 and
+// its pointed-at image 49; and "UnitArt1.blk"/"UnitArt2.blk" with a picture
+// at the label of each picture number asked for. Plain 16-bit shapes placed
+// on the 640 x 480 layout.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +21,21 @@ namespace velmora::test {
 inline DisplayRect LibraryTabRect(int i) { return DisplayRect{30 + 55 * i, 250, 80 + 55 * i, 285}; }
 inline constexpr DisplayRect kLibraryListRect{435, 293, 629, 406};
 inline constexpr DisplayRect kLibraryReturnRect{20, 440, 130, 472};
+// Where the unit pictures stand.
+inline constexpr DisplayRect kLibraryPictureRect{110, 95, 320, 240};
+
+// 5-5-5 colours of the art.
+inline constexpr uint16_t kLibraryBackdrop = (3 << 10) | (5 << 5) | 3;
+inline constexpr uint16_t kLibraryTabSelected = (24 << 10) | (20 << 5) | 4;
+inline constexpr uint16_t kLibraryTabPointed = (28 << 10) | (28 << 5) | 12;
+inline constexpr uint16_t kLibraryArrow = (8 << 10) | (20 << 5) | 28;
+inline constexpr uint16_t kLibraryArrowPointed = (28 << 10) | (8 << 5) | 28;
 
 std::vector<uint8_t> LibraryArtBlock();
+// block 1: labels 0..56, block 2: 57 and above; a picture for each number
+// of that block's range in pictures, its colour made from the number.
+std::vector<uint8_t> LibraryUnitArtBlock(int block, const std::vector<int>& pictures);
+// The colour of picture n in those blocks.
+inline uint16_t LibraryPictureColour(int n) { return uint16_t(((n % 31) + 1) << 10 | ((n * 7) % 32) << 5 | 16); }
 
 }  // namespace velmora::test

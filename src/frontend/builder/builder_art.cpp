@@ -7,6 +7,7 @@
 #include "frontend/builder/builder_tables.h"
 #include "gui/art/art_block.h"
 #include "gui/surface/gui_display.h"
+#include "gui/surface/surface_copy.h"
 #include "platform/file/find_data_file.h"
 
 namespace velmora {
@@ -30,7 +31,39 @@ bool OpenBlock(ArtBlock& block, const char* name) {
     return block.Open(path.c_str());
 }
 
+// The bottom part of the image's current frame, value (0..1) of its rows.
+void DrawBottomPart(GuiImage& image, float value, Surface* target) {
+    const SurfaceHolder* frame = image.CurrentFrame();
+    if (!frame || !frame->surface) return;
+    const int32_t height = frame->src.bottom - frame->src.top;
+    const int32_t rows = std::clamp(int32_t(float(height) * value), 0, height);
+    if (rows == 0) return;
+    DisplayRect src = frame->src;
+    src.top = src.bottom - rows;
+    DisplayRect dst = frame->dst;
+    dst.top = dst.bottom - rows;
+    if (GuiSoftwareBlit) {
+        SurfaceCopy(frame->surface, src, target, dst, kCopyColourKey);
+    } else {
+        target->BltFast(dst.left, dst.top, frame->surface, &src, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+    }
+}
+
 }  // namespace
+
+float BuilderBarValue(const FortBuilder& b, int bar) {
+    float v = 0.0f;
+    switch (bar) {
+        case 0: v = float(std::min(b.budget, kBuilderMaxPoints)) / 420000.0f; break;
+        case 1: v = float(b.techIndex + 1) / 8.0f; break;
+        case 2: v = float(b.commandIndex + 1) / 5.0f; break;
+        case 3: v = float(int(b.crystalShare * 100.0f)) / 100.0f; break;
+        case 4: v = float(int(b.rockShare * 100.0f)) / 100.0f; break;
+        case 5: v = float(int(b.oreShare * 100.0f)) / 100.0f; break;
+        default: break;
+    }
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 std::shared_ptr<BuilderArt> LoadBuilderArt() {
     auto art = std::make_shared<BuilderArt>();
@@ -75,24 +108,17 @@ void DrawBuilderPanel(BuilderArt& art, const FortBuilder& b, Surface* target) {
     if (!target || !art.loaded) return;
     for (GuiImage& piece : art.panels) piece.DrawAt(target);
     if (b.frames > 2) {
-        // Each bar shows its value (at most 1) by the frame it has reached.
-        const float values[kBuilderBars] = {
-            float(std::min(b.budget, kBuilderMaxPoints)) / 420000.0f, float(b.techIndex + 1) / 8.0f,
-            float(b.commandIndex + 1) / 5.0f, float(int(b.crystalShare * 100.0f)) / 100.0f,
-            float(int(b.rockShare * 100.0f)) / 100.0f, float(int(b.oreShare * 100.0f)) / 100.0f};
-        for (int i = 0; i < kBuilderBars; ++i) {
-            GuiImage& bar = art.bars[i];
-            if (bar.FrameCount() == 0) continue;
-            const float v = std::clamp(values[i], 0.0f, 1.0f);
-            bar.SetFrame(std::min(bar.FrameCount() - 1, int32_t(v * float(bar.FrameCount() - 1) + 0.5f)));
-            bar.DrawAt(target);
-        }
+        // Each bar runs through its frames and shows the bottom part of the
+        // frame it has reached, as much of it as its value.
+        for (int i = 0; i < kBuilderBars; ++i) DrawBottomPart(art.bars[i], BuilderBarValue(b, i), target);
         art.counter.DrawAt(target);
     }
     for (int side = 0; side < 2; ++side) {
         const uint32_t s = std::min<uint32_t>(b.classButton[side], 2);
         art.classButtons[side][s].DrawAt(target);
     }
+    if (b.frames > 2)
+        for (GuiImage& bar : art.bars) bar.Advance(256);
     if (b.control >= kControlReturn && b.control <= kControlOreDown)
         art.highlights[b.control - kControlReturn].DrawAt(target);
 }

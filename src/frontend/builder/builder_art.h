@@ -37,8 +37,12 @@ struct BuilderArt {
 std::shared_ptr<BuilderArt> LoadBuilderArt();
 // The mask layout of the art on the current display.
 BuilderMaskLayout MaskLayoutOf(const BuilderArt* art);
+// The value bar i shows (0 points, 1 tech, 2 command, 3 crystal, 4 rock,
+// 5 ore share), in [0, 1].
+float BuilderBarValue(const FortBuilder& builder, int bar);
 // Draws the panel (pieces, bars by the builder's values, class buttons and
-// the pointed-at highlight) onto the target.
+// the pointed-at highlight) onto the target; from the third frame on every
+// bar steps to its next frame.
 void DrawBuilderPanel(BuilderArt& art, const FortBuilder& builder, Surface* target);
 
 }  // namespace velmora

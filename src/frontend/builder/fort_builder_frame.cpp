@@ -10,9 +10,13 @@
 #include "frontend/builder/builder_controls.h"
 #include "frontend/builder/builder_design.h"
 #include "frontend/builder/builder_hooks.h"
+#include "frontend/builder/builder_panel_text.h"
 #include "frontend/builder/builder_shares.h"
 #include "frontend/builder/builder_tables.h"
 #include "frontend/file_dialog/file_dialog.h"
+#include "frontend/main_menu_reset.h"
+#include "frontend/shell_screen.h"
+#include "gui/surface/surface_fill.h"
 #include "game/app_state.h"
 #include "gameui/game_screen_gui.h"
 #include "gui/dialog/modal_box.h"
@@ -118,8 +122,16 @@ void RunningFrame(FortBuilder& b) {
     // for them.
     b.viewToggle = b.escape = b.finished = 0;
     if (!b.liveTest[0]) {
-        if (b.frames > 2 && b.pending != 0) TransferStep(b);
-        if (b.art) DrawBuilderPanel(*b.art, b, GuiBackSurface);
+        if (b.frames > 2 && b.pending != 0) {
+            // The point counter turns one frame with every step up.
+            if (b.pending > 0 && b.art) b.art->counter.Advance(256);
+            TransferStep(b);
+        }
+        if (b.art && b.art->loaded) {
+            DrawBuilderPanel(*b.art, b, GuiBackSurface);
+            const SurfaceHolder* counter = b.art->counter.CurrentFrame();
+            DrawBuilderTexts(b, fort, GuiBackSurface, counter ? counter->width : 0);
+        }
         RecomputeStartingAmounts(b);
         b.control = ControlUnderPointer(MaskLayoutOf(b.art.get()), GetMouseX(), GetMouseY());
     }
@@ -130,10 +142,13 @@ void RunningFrame(FortBuilder& b) {
 
 void LeavingFrame(FortBuilder& b) {
     b.tooltip = nullptr;
+    if (GuiBackSurface) SurfaceFill(GuiBackSurface, nullptr, 0);
     if (FileSystem* files = GameFileSystem()) files->RemoveLooseFile(kTestDriveFile);
     else std::remove(kTestDriveFile);
     if (TheBuilderHooks().setDistanceTest) TheBuilderHooks().setDistanceTest(true);
     if (TheBuilderHooks().leaveFrame) App.frameFunction = TheBuilderHooks().leaveFrame;
+    ShellScreenId = 0;
+    ResetMainMenu();
 }
 
 }  // namespace

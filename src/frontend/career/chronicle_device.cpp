@@ -9,7 +9,12 @@
 #include "frontend/career/chronicle_start.h"
 #include "frontend/front_end_cursor_shape.h"
 #include "frontend/front_end_state.h"
+#include "frontend/library/unit_library.h"
+#include "frontend/main_menu.h"
+#include "frontend/main_menu_reset.h"
 #include "frontend/mission_map/mission_map_screen.h"
+#include "frontend/shell_state.h"
+#include "frontend/title_screen.h"
 #include "frontend/shell_screen.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/gui_fatal.h"
@@ -113,10 +118,13 @@ void ChronicleDevice::Finish() {
             ShellScreenId = 6;
             break;
         case 8:
-            // The unit library (screen 8) opens on the career's entry.
-            ShellScreenId = 8;
+            // The library of the career's mission; it selects screen 8.
+            OpenUnitLibrary(1);
             break;
         default:
+            if (TheTitleScreen) TheTitleScreen->Finish();
+            ResetMainMenu();
+            DrawMainMenu(GuiBackSurface);
             ShellScreenId = 0;
             break;
     }

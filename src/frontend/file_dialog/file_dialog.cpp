@@ -44,9 +44,9 @@ constexpr uint8_t kKeyUp = 38;
 constexpr uint8_t kKeyDown = 40;
 constexpr uint32_t kCaretBlinkMs = 500;
 constexpr uint32_t kRepeatAfterMs = 500;
-constexpr int32_t kRowHeight = 14;
-constexpr int32_t kArrowWidth = 16;
-constexpr int32_t kDriveRowHeight = 16;
+constexpr int32_t kRowHeight = kFileListRowHeight;
+constexpr int32_t kArrowWidth = kFileListArrowWidth;
+constexpr int32_t kDriveRowHeight = kFileDriveRowHeight;
 constexpr int kMessageFont = 0;
 constexpr const char* kWrongVersion = "%s is wrong version or has bad data.";
 constexpr const char* kCannotWrite = "%s cannot be written.";
@@ -436,11 +436,10 @@ void FileDialog::RunPanel() {
     const bool clicked = GetLeftClick(nullptr, nullptr, nullptr) != 0;
     if (clicked) pressTime = now;
     if (driveListOpen) {
-        if (clicked) {
-            const int32_t top = listTop;
-            const int32_t index = x >= listLeft && x < listRight && y >= top ? (y - top) / kDriveRowHeight : -1;
-            ClickDrive(index);
-        }
+        const int32_t top = listTop;
+        const int32_t index = x >= listLeft && x < listRight && y >= top ? (y - top) / kDriveRowHeight : -1;
+        hoveredDrive = index < int32_t(drives.size()) ? index : -1;
+        if (clicked) ClickDrive(index);
         return;
     }
     if (clicked && typing) {

@@ -6,6 +6,7 @@
 #include "frontend/file_dialog/file_dialog.h"
 #include "gui/art/art_block.h"
 #include "gui/surface/gui_display.h"
+#include "gui/text/font_manager.h"
 #include "host/display/surface.h"
 #include "platform/file/find_data_file.h"
 
@@ -21,14 +22,79 @@ const char* ArtName() {
     return "rdata\\FileHi16.blk";
 }
 
-// Fills a rectangle of a 16-bit target (the list's marks).
-void Fill(Surface* target, int32_t left, int32_t top, int32_t right, int32_t bottom, uint16_t colour) {
+// Marks drawn without art: the selected row, the arrows, the caret. 16-bit
+// colours; an 8-bit target takes the palette index given beside.
+struct Mark {
+    uint16_t colour16;
+    uint8_t index8;
+};
+constexpr Mark kRowMark{0x2108, 8};
+constexpr Mark kSelectedMark{0x7FE0, 251};
+constexpr Mark kArrowMark{0x7BEF, 7};
+constexpr Mark kCaretMark{0xFFFF, 255};
+constexpr Mark kDropDownMark{0x1084, 0};
+
+void Fill(Surface* target, int32_t left, int32_t top, int32_t right, int32_t bottom, Mark mark) {
     SurfaceView view;
     if (target->LockView(&view) != 0) return;
-    if (view.format.bitCount == 16)
-        for (int32_t y = std::max(top, 0); y < std::min(bottom, view.height); ++y)
-            for (int32_t x = std::max(left, 0); x < std::min(right, view.width); ++x) view.Row16(y)[x] = colour;
+    for (int32_t y = std::max(top, 0); y < std::min(bottom, view.height); ++y)
+        for (int32_t x = std::max(left, 0); x < std::min(right, view.width); ++x) {
+            if (view.format.bitCount == 16) view.Row16(y)[x] = mark.colour16;
+            else if (view.format.bitCount == 8) view.Row(y)[x] = mark.index8;
+        }
     target->Unlock();
+}
+
+DisplayRect Shifted(const DisplayRect& r, const FileDialog& d) {
+    return DisplayRect{r.left + d.offsetX, r.top + d.offsetY, r.right + d.offsetX, r.bottom + d.offsetY};
+}
+
+bool Empty(const DisplayRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// Draws text left-aligned in width from x, or, when it is wider, its end
+// right-aligned at x + width (the start is cut).
+void DrawFitted(FontManager& fonts, const char* text, Surface* target, int32_t x, int32_t y, int32_t width) {
+    if (fonts.TextWidth(text) <= width) fonts.DrawText(text, target, x, y);
+    else fonts.DrawText(text, target, x + width, y, kTextRight | kTextFitWidth, width);
+}
+
+int32_t CentredTop(const DisplayRect& r, int32_t lineHeight) { return r.top + (r.bottom - r.top - lineHeight) / 2; }
+
+void DrawList(FontManager* fonts, const FileDialog& d, Surface* target) {
+    const int32_t textRight = d.listRight - kFileListArrowWidth;
+    for (int32_t r = 0; r < d.rows && d.first + r < d.count; ++r) {
+        const int32_t top = d.listTop + r * kFileListRowHeight;
+        const bool chosen = d.first + r == d.selected;
+        Fill(target, d.listLeft + 2, top + 1, textRight - 2, top + kFileListRowHeight - 1,
+             chosen ? kSelectedMark : kRowMark);
+        const MenuListEntry* e = d.EntryAt(d.first + r);
+        if (fonts && e) fonts->DrawText(e->name, target, d.listLeft + 4, top + 3, kTextFitWidth, textRight - d.listLeft - 8);
+    }
+    // The arrows, each only while rows lie beyond it.
+    const int32_t arrowLeft = d.listRight - kFileListArrowWidth + 2;
+    if (d.first > 0) Fill(target, arrowLeft, d.listTop + 2, d.listRight - 2, d.listTop + 14, kArrowMark);
+    if (d.first + d.rows < d.count) Fill(target, arrowLeft, d.listBottom - 14, d.listRight - 2, d.listBottom - 2, kArrowMark);
+}
+
+void DrawDropDown(FontManager* fonts, const FileDialog& d, Surface* target, int entryFont) {
+    const int32_t height = int32_t(d.drives.size()) * kFileDriveRowHeight;
+    Fill(target, d.listLeft, d.listTop, d.listRight, d.listTop + height, kDropDownMark);
+    if (!fonts) return;
+    for (size_t i = 0; i < d.drives.size(); ++i) {
+        const bool hovered = int32_t(i) == d.hoveredDrive;
+        if (fonts->SelectFont(hovered ? kFileHighlightFont : entryFont) != 0) continue;
+        const std::string text = d.drives[i].root + "  " + d.drives[i].typeName;
+        DrawFitted(*fonts, text.c_str(), target, d.listLeft + 4, d.listTop + int32_t(i) * kFileDriveRowHeight + 3,
+                   d.listRight - d.listLeft - 8);
+    }
+}
+
+void DrawQuestion(FontManager* fonts, const FileDialog& d, Surface* target) {
+    if (!fonts) return;
+    const bool low = GuiScreenWidth && GuiScreenWidth < 640;
+    const int32_t x = low ? 160 : d.offsetX + 320;
+    const int32_t y[2] = {low ? 110 : d.offsetY + 220, low ? 124 : d.offsetY + 250};
+    for (int i = 0; i < 2; ++i) fonts->DrawText(d.question[i].c_str(), target, x, y[i], kTextCentre);
 }
 
 }  // namespace
@@ -42,6 +108,18 @@ std::unique_ptr<FileDialogArt> LoadFileDialogArt() {
         if (frame < block.EntryCount()) art->panels[frame].Load(frame, &block, 1, 1, 0, 0);
     if (kFileControlMapLabel < block.EntryCount()) art->controlMap = LoadMartMask(kFileControlMapLabel, &block);
     block.Release();
+    if (const MartImage* map = art->controlMap.get(); map && map->bytesPerPixel == 1) {
+        for (int32_t y = 0; y < int32_t(map->height); ++y)
+            for (int32_t x = 0; x < int32_t(map->width); ++x) {
+                const uint32_t v = map->pixels[size_t(y) * map->width + size_t(x)];
+                if (v < kFileControlDrive || v > kFileControlCancel) continue;
+                DisplayRect& r = art->controlRects[v];
+                const int32_t px = x + int32_t(map->hotX), py = y + int32_t(map->hotY);
+                if (Empty(r)) r = DisplayRect{px, py, px + 1, py + 1};
+                r.left = std::min(r.left, px), r.top = std::min(r.top, py);
+                r.right = std::max(r.right, px + 1), r.bottom = std::max(r.bottom, py + 1);
+            }
+    }
     return art;
 }
 
@@ -58,14 +136,35 @@ void DrawFileDialog(FileDialogArt& art, const FileDialog& d, Surface* target) {
     if (!target) return;
     const int32_t frame = d.panelFrame >= 0 && d.panelFrame < 9 ? d.panelFrame : 4;
     art.panels[frame].DrawAt(target);
-    if (d.state != kFileDialogRunning) return;
-    // The rows that hold entries, the selected one brighter.
-    constexpr int32_t kRow = 14;
-    for (int32_t r = 0; r < d.rows && d.first + r < d.count; ++r) {
-        const int32_t top = d.listTop + r * kRow;
-        const uint16_t colour = d.first + r == d.selected ? 0x7FE0 : 0x2108;
-        Fill(target, d.listLeft + 2, top + 2, d.listRight - 18, top + kRow - 2, colour);
+    FontManager* fonts = TheFontManager;
+    const int entryFont = GuiScreenWidth && GuiScreenWidth < 640 ? kFileEntryFontLow : kFileEntryFont;
+    if (fonts && fonts->SelectFont(entryFont) != 0) fonts = nullptr;
+    if (d.state >= kFileDialogAskOverwrite && d.state <= kFileDialogQuestion) {
+        DrawQuestion(fonts, d, target);
+        return;
     }
+    if (d.state != kFileDialogRunning) return;
+    DrawList(fonts, d, target);
+    if (fonts) {
+        const int32_t line = fonts->LineHeight();
+        // The directory path over the list, its end kept when it is too long.
+        DrawFitted(*fonts, d.Directory().c_str(), target, d.listLeft, d.listTop - line - 4, d.listRight - d.listLeft);
+        const DisplayRect drive = Shifted(art.controlRects[kFileControlDrive], d);
+        if (!Empty(drive) && d.selectedDrive >= 0 && size_t(d.selectedDrive) < d.drives.size()) {
+            const std::string text = d.drives[size_t(d.selectedDrive)].root + "  " + d.drives[size_t(d.selectedDrive)].typeName;
+            DrawFitted(*fonts, text.c_str(), target, drive.left + 4, CentredTop(drive, line), drive.right - drive.left - 8);
+        }
+        const DisplayRect name = Shifted(art.controlRects[kFileControlName], d);
+        if (!Empty(name)) {
+            const int32_t top = CentredTop(name, line);
+            DrawFitted(*fonts, d.typed.c_str(), target, name.left + 4, top, name.right - name.left - 10);
+            if (d.typing && d.caretOn) {
+                const int32_t x = name.left + 4 + std::min(fonts->TextWidth(d.typed.c_str()), name.right - name.left - 10);
+                Fill(target, x + 1, top, x + 2, top + line, kCaretMark);
+            }
+        }
+    }
+    if (d.driveListOpen) DrawDropDown(fonts ? TheFontManager : nullptr, d, target, entryFont);
 }
 
 }  // namespace velmora

@@ -4,9 +4,14 @@
 #include <string>
 
 #include "frontend/front_end_state.h"
+#include "frontend/library/library_art.h"
+#include "frontend/shell_screen.h"
 #include "game/unit_data.h"
 #include "gui/art/art_block.h"
 #include "gui/dialog/modal_box.h"
+#include "gui/surface/dirty_table.h"
+#include "gui/surface/quick_surface.h"
+#include "platform/file/file_system.h"
 #include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_display.h"
 #include "platform/base/clock.h"
@@ -22,12 +27,13 @@ UnitLibrary* TheUnitLibrary = nullptr;
 namespace {
 
 constexpr int kLibraryScreen = 8;
-constexpr int kMaskLabel = 45;
+constexpr int kDescriptionPage = 4;
+constexpr int kDirtyCapacity = 10;
 constexpr int kGrowSteps = 10;
 constexpr float kGrowDivisor = 5.0f;
 constexpr uint8_t kKeyPageUp = 33, kKeyPageDown = 34, kKeyEnd = 35, kKeyHome = 36, kKeyUp = 38, kKeyDown = 40;
 constexpr int32_t kArrowSize = 16;
-const char* const kArtFolders[3] = {".\\rdata", ".\\data", nullptr};
+const char* const kTextFolders[3] = {".\\rdata", ".\\data", nullptr};
 
 // The category of each tab control 2..8.
 constexpr int kTabCategory[7] = {kLibraryNew, kLibraryAll, kLibraryAttack, kLibraryDefense,
@@ -38,6 +44,26 @@ int32_t ScreenHeight() { return GuiScreenHeight ? GuiScreenHeight : 480; }
 
 void Click() { GameSound().PlaySoundKey(0); }
 
+bool Readable(const std::string& path) {
+    FileSystem* files = GameFileSystem();
+    GameFile* file = files ? files->OpenFile(path.c_str(), "rb", __FILE__, __LINE__) : nullptr;
+    if (!file) return false;
+    files->CloseFile(&file);
+    return true;
+}
+
+// The unit table from the unit data file when the file is there; a table
+// already loaded (or set up by a test) stays otherwise.
+void ReadUnitDataIfPresent() {
+    const std::string path = FindDataFile(kUnitDataFileName, nullptr, nullptr);
+    FileSystem* files = GameFileSystem();
+    GameFile* file = files ? files->OpenFile(path.c_str(), "rb", __FILE__, __LINE__) : nullptr;
+    if (!file) return;
+    char message[256];
+    ReadUnitDataFile(*file, path.c_str(), message, sizeof message);
+    files->CloseFile(&file);
+}
+
 }  // namespace
 
 UnitLibraryServices& TheUnitLibraryServices() {
@@ -46,10 +72,13 @@ UnitLibraryServices& TheUnitLibraryServices() {
 }
 
 UnitLibrary::UnitLibrary(int32_t openMode) : mode(openMode) {
-    ArtBlock block;
-    if (block.Open(FindDataFile("rdata\\Library.blk", kArtFolders, nullptr).c_str()) && kMaskLabel < block.EntryCount())
-        mask = LoadMartMask(kMaskLabel, &block);
-    block.Release();
+    GuiSelectCursor(2);
+    art_ = LoadLibraryArt(mode);
+    mask = std::move(art_->mask);
+    if (GuiBackSurface) work_ = QuickSurfCreate(ScreenWidth(), ScreenHeight());
+    dirty_ = std::make_unique<DirtyTable>(kDirtyCapacity);
+    ReadUnitDataIfPresent();
+    if (Readable(FindDataFile("rdata\\scrub.bin", kTextFolders, nullptr))) descriptions_ = LoadScrubStringLists(kDescriptionPage);
     BuildLibraryLists(UnitTypeAt(0), kUnitTypeCount, mode, CurrentMission, &lists);
     // The list box: whole lines between the heading and y 406.
     listBox.left = 435;
@@ -71,11 +100,33 @@ UnitLibrary::UnitLibrary(int32_t openMode) : mode(openMode) {
     std::copy(std::begin(fit.selected), std::end(fit.selected), selected);
     std::copy(std::begin(fit.first), std::end(fit.first), first);
     current = fit.current;
+    LoadPicture();
     state = kLibraryOpening;
 }
 
 UnitLibrary::~UnitLibrary() {
     if (TheUnitLibrary == this) TheUnitLibrary = nullptr;
+    FreeScrubStringLists(descriptions_);
+    if (work_) work_->Release();
+}
+
+const UnitType* UnitLibrary::SelectedType() const {
+    if (current < 0 || current >= kLibraryCategories) return nullptr;
+    const int32_t s = selected[current];
+    return s >= 0 && s < lists.count[current] ? lists.entries[current][s] : nullptr;
+}
+
+const char* UnitLibrary::Description(int kind) const {
+    const LibraryPicture p = LibraryPictureOf(kind, LibraryPictureNumbers(), kLibraryPictureCount);
+    return p.block ? ScrubString(descriptions_, 0, p.label) : nullptr;
+}
+
+void UnitLibrary::LoadPicture() {
+    const UnitType* type = SelectedType();
+    const int32_t kind = type ? type->unitClass : -1;
+    if (kind == pictureKind && (picture || kind < 0)) return;
+    pictureKind = kind;
+    picture = kind >= 0 ? LoadLibraryPicture(kind) : nullptr;
 }
 
 uint8_t UnitLibrary::ControlAt(int32_t x, int32_t y) const {
@@ -102,12 +153,15 @@ void UnitLibrary::Select(int32_t category) {
     if (category < 0 || category >= kLibraryCategories) return;
     if (category == kLibraryNew && mode == 0) return;
     current = category;
+    LoadPicture();
     redraws = 0;
 }
 
 void UnitLibrary::Update() {
     if (current >= 0) pointed[current] = -1;
     tooltip = nullptr;
+    pointedImage_ = nullptr;
+    pointedMirror_ = false;
     if (current >= 0) {
         if (UpEnabled() && IsKeyPressed(kKeyUp)) Scroll(-1);
         if (UpEnabled() && IsKeyPressed(kKeyPageUp)) Scroll(-lines);
@@ -128,6 +182,10 @@ void UnitLibrary::Update() {
         const bool onDown = downArrow.Contains(x, y) && DownEnabled();
         if (onUp || onDown) {
             GuiSelectCursor(1);
+            pointedImage_ = &art_->arrowPointed;
+            pointedX_ = onUp ? upArrow.left : downArrow.left;
+            pointedY_ = onUp ? upArrow.top : downArrow.top;
+            pointedMirror_ = onDown;
             if (clicked) Click();
             if (clicked || repeating) Scroll(onUp ? -1 : 1);
         } else if (current >= 0 && listBox.Contains(x, y) && x < upArrow.left) {
@@ -137,6 +195,7 @@ void UnitLibrary::Update() {
                 if (clicked) {
                     Click();
                     selected[current] = entry;
+                    LoadPicture();
                     redraws = 0;
                 }
             }
@@ -146,11 +205,15 @@ void UnitLibrary::Update() {
         if (category != kLibraryNew || mode == 1) {
             tooltip = LibraryTabTooltip(category);
             GuiSelectCursor(1);
+            pointedImage_ = &art_->tabs[1][control - kLibraryControlNewTab];
+            pointedX_ = pointedY_ = -1;
             if (clicked) Click(), Select(category);
         }
     } else if (control == kLibraryControlReturn) {
         tooltip = mode == 0 ? "Return to Main Menu" : "Return to Chronicle Device";
         GuiSelectCursor(1);
+        pointedImage_ = &art_->returnPointed;
+        pointedX_ = pointedY_ = -1;
         if (clicked) Click(), state = kLibraryLeaveRequested;
     }
 }
@@ -160,11 +223,13 @@ void UnitLibrary::Leave() {
     UnitLibraryServices& s = TheUnitLibraryServices();
     if (mode == 0) {
         if (s.backToMainMenu) s.backToMainMenu();
+        ShellScreenId = 0;
         if (s.selectShellScreen) s.selectShellScreen(0);
     } else {
         GameKind = 1;
         SetupGameFlag = NetworkGameFlag = TrainingGameFlag = 0;
         if (s.backToChronicle) s.backToChronicle();
+        ShellScreenId = 1;
         if (s.selectShellScreen) s.selectShellScreen(1);
     }
     if (KeptUnitLibraryState) {
@@ -186,6 +251,7 @@ void UnitLibrary::Frame() {
             grow[0] = mx / kGrowDivisor, grow[1] = (float(ScreenWidth()) - mx) / kGrowDivisor;
             grow[2] = my / kGrowDivisor, grow[3] = (float(ScreenHeight()) - my) / kGrowDivisor;
             growStep = 0;
+            DrawBackdrop();
             state = kLibraryGrowing;
             break;
         }
@@ -194,12 +260,27 @@ void UnitLibrary::Frame() {
             rect[1] = std::min(float(ScreenWidth()), rect[1] + grow[1]);
             rect[2] = std::max(0.0f, rect[2] - grow[2]);
             rect[3] = std::min(float(ScreenHeight()), rect[3] + grow[3]);
-            if (++growStep >= kGrowSteps) state = kLibraryRunning;
+            if (++growStep >= kGrowSteps) {
+                rect[0] = rect[2] = 0.0f;
+                rect[1] = float(ScreenWidth()), rect[3] = float(ScreenHeight());
+                state = kLibraryRunning;
+                redraws = 0;
+            }
+            DrawOpening();
             break;
         case kLibraryRunning:
+            if (work_ && GuiBackSurface) dirty_->Flush(work_, int8_t(FlipPageIndex));
             control = ControlAt(GetMouseX(), GetMouseY());
+            if (redraws < std::max(FlipPageCount, 1)) DrawFull(GuiBackSurface);
             ++redraws;
             if (!CurrentModalBox) Update();
+            if (redraws == 0) {
+                // A new tab or a new selection: everything again, at once.
+                DrawFull(GuiBackSurface);
+                ++redraws;
+            }
+            DrawPointed(GuiBackSurface);
+            DrawList(GuiBackSurface);
             break;
         case kLibraryLeaveRequested: state = kLibraryLeaving; break;
         default:
@@ -210,6 +291,7 @@ void UnitLibrary::Frame() {
 }
 
 void OpenUnitLibrary(int32_t mode) {
+    ShellScreenId = kLibraryScreen;
     if (TheUnitLibraryServices().selectShellScreen) TheUnitLibraryServices().selectShellScreen(kLibraryScreen);
     if (!TheUnitLibrary) TheUnitLibrary = new UnitLibrary(mode);
 }

@@ -9,8 +9,15 @@
 
 #include "frontend/library/unit_library_lists.h"
 #include "gui/art/mart_image.h"
+#include "host/display/surface.h"
+#include "gui/menu/scrub_string_lists.h"
 
 namespace velmora {
+
+struct LibraryArt;
+class DirtyTable;
+class GuiImage;
+class Surface;
 
 // States.
 enum : uint8_t {
@@ -37,8 +44,10 @@ struct LibraryBox {
     bool Contains(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
 };
 
-// What the library asks of screens it cannot reach: the shell's screen
-// (0 the main menu, 1 the chronicle device) and the main menu's redraw.
+// What the library asks of screens it cannot reach: the main menu's redraw
+// and the chronicle device's return. The library sets the shell's screen
+// itself (8 when opened, 0 the main menu, 1 the chronicle device) and tells
+// selectShellScreen too when it is set.
 struct UnitLibraryServices {
     void (*selectShellScreen)(int32_t screen) = nullptr;
     void (*backToMainMenu)() = nullptr;
@@ -60,6 +69,11 @@ public:
     // The control at a point: the return button's rectangle, else the mask.
     uint8_t ControlAt(int32_t x, int32_t y) const;
     int32_t LinesPerPage() const { return lines; }
+    // The selected type of the current category (null: none).
+    const UnitType* SelectedType() const;
+    // The description of a kind: the string of its picture number in the
+    // list page's first list (null: none).
+    const char* Description(int kind) const;
     bool UpEnabled() const;
     bool DownEnabled() const;
 
@@ -85,12 +99,36 @@ public:
     LibraryBox downArrow;
     LibraryBox returnButton{20, 440, 130, 472};
     std::unique_ptr<MartImage> mask;
+    // The picture of the selected type (null: none) and its kind.
+    std::unique_ptr<GuiImage> picture;
+    int32_t pictureKind = -1;
 
 private:
     void Update();
     void Scroll(int32_t by);
     void Leave();
     void Select(int32_t category);
+    void LoadPicture();
+    // Drawing (library_draw.cpp): the backdrop into the work surface, the
+    // opening, the selected tabs and the details on full redraws, the
+    // pointed-at image and the list every running frame.
+    void DrawBackdrop();
+    void DrawOpening();
+    void DrawFull(Surface* target);
+    void DrawDetails(Surface* target);
+    void DrawPointed(Surface* target);
+    void DrawList(Surface* target);
+    void MarkDirty(const DisplayRect& r);
+
+    std::unique_ptr<LibraryArt> art_;
+    ScrubStringPage descriptions_ = nullptr;
+    Surface* work_ = nullptr;
+    std::unique_ptr<DirtyTable> dirty_;
+    // The image the update chose to show under the pointer (null: none),
+    // drawn at its place, or at (x, y) for an arrow.
+    const GuiImage* pointedImage_ = nullptr;
+    int32_t pointedX_ = -1, pointedY_ = -1;
+    bool pointedMirror_ = false;
 };
 
 // The open library (null when none); Open creates it when missing and

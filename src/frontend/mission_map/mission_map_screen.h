@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "gui/art/art_block.h"
@@ -119,6 +120,9 @@ public:
     int32_t discRadius = -1;
     int32_t discSide = 0;
     std::vector<uint8_t> disc;  // discSide x discSide, 1 inside
+    // Each disc row's first and last column inside (-1, -1: none), so a
+    // stamp does not scan the disc's pixels.
+    std::vector<std::pair<int32_t, int32_t>> discRows;
 
     int16_t cursorX[3] = {}, cursorY[3] = {};
     // The two tracking fields (the tracked nav point and fortress), reset

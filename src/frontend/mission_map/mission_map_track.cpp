@@ -37,6 +37,7 @@ void MissionMapScreen::RebuildDisc(int32_t range) {
             err += 2 * (y - x) + 1;
         }
     }
+    discRows.assign(size_t(discSide), {-1, -1});
     for (int32_t row = 0; row < discSide; ++row) {
         uint8_t* line = &disc[size_t(row) * size_t(discSide)];
         int32_t first = -1, last = -1;
@@ -46,22 +47,18 @@ void MissionMapScreen::RebuildDisc(int32_t range) {
                 last = c;
             }
         for (int32_t c = first; first >= 0 && c <= last; ++c) line[c] = 1;
+        discRows[size_t(row)] = {first, last};
     }
 }
 
 void MissionMapScreen::StampDisc(int32_t mapX, int32_t mapY) {
     if (!points) return;
     const int32_t r = discRadius, width = MapWidth(), height = MapHeight();
-    for (int32_t row = 0; row < discSide; ++row) {
+    const int32_t rows = std::min(discSide, int32_t(discRows.size()));
+    for (int32_t row = 0; row < rows; ++row) {
         const int32_t y = mapY - r + row;
         if (y < 0 || y >= height) continue;
-        const uint8_t* line = &disc[size_t(row) * size_t(discSide)];
-        int32_t first = -1, last = -1;
-        for (int32_t c = 0; c < discSide; ++c)
-            if (line[c]) {
-                if (first < 0) first = c;
-                last = c;
-            }
+        const auto [first, last] = discRows[size_t(row)];
         if (first < 0) continue;
         // Spans are cut to the map's columns.
         const int32_t a = std::max(mapX - r + first, 0), b = std::min(mapX - r + last, width - 1);

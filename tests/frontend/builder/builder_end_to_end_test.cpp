@@ -15,6 +15,8 @@
 #include "frontend/file_dialog/file_drives.h"
 #include "game/app_state.h"
 #include "game/player_view.h"
+#include "gameui/tree/menu_tree_driver.h"
+#include "gameui/tree/tree_item_classes.h"
 #include "gui/dialog/modal_box.h"
 #include "host/input/host_keyboard.h"
 #include "support/builder_art_writer.h"
@@ -55,6 +57,9 @@ void Type(const char* text) {
         if (upper) e.virtualKey = 16, e.keyUp = true, HostDeliverKeyEvent(e);
     }
 }
+
+// The tree's press event.
+constexpr uint8_t kTreePress = 17;
 
 int g_leaves = 0;
 void LeaveFrame() { ++g_leaves; }
@@ -136,7 +141,16 @@ TEST(BuilderEndToEnd, DesignSaveResetLoadDriveAndLeave) {
     ClickControl(s, kControlTestDrive);
     ASSERT_EQ(s.builder.liveTest[0], 1);
     EXPECT_EQ(s.builder.HitTest(x, y), 0) << "the drive's clicks go to the game";
-    s.builder.returnRequest = 1;
+    {
+        // The selection tree's command button, pressed while the builder
+        // runs the game.
+        TreeBuilderRunning = 1;
+        CommandButtonItem command(0, nullptr);
+        const uint8_t press[8] = {kTreePress};
+        command.OnInput(0, press);
+        TreeBuilderRunning = 0;
+    }
+    EXPECT_EQ(s.builder.returnRequest, 1);
     s.Frame(300, 200);
     EXPECT_EQ(s.builder.liveTest[0], 0);
     EXPECT_EQ(s.builder.budget, budget);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "frontend/library/unit_library.h"
+
 #include "support/career_test_fixture.h"
 #include "frontend/career/mission_select_switch.h"
 #include "frontend/front_end_cursor_shape.h"
@@ -91,6 +93,13 @@ TEST_F(CareerTest, TheZonesLeadToTheMainMenuTheMapAndTheUnitLibrary) {
             EXPECT_EQ(TheMissionMapScreen->openedFrom, 1);
             delete TheMissionMapScreen;
             TheMissionMapScreen = nullptr;
+        }
+        if (c.result == 8) {
+            ASSERT_NE(TheUnitLibrary, nullptr) << "the library opened on the career's entry";
+            EXPECT_EQ(TheUnitLibrary->mode, 1);
+            delete TheUnitLibrary;
+        } else {
+            EXPECT_EQ(TheUnitLibrary, nullptr);
         }
         delete TheChronicleDevice;
         TheChronicleDevice = nullptr;

@@ -21,6 +21,8 @@
 #include "savegame/saved_game_flag.h"
 #include "support/file_art_fixture.h"
 #include "support/frontend/builder_session.h"
+#include "support/surface_picture.h"
+#include "platform/base/clock.h"
 
 namespace velmora {
 namespace {
@@ -331,6 +333,102 @@ TEST_F(FileDialogTest, LoadingWithoutASelectionIsRefused) {
     ClickAt(places.accept);
     EXPECT_EQ(s.Count(157), 0);
     EXPECT_EQ(d->state, kFileDialogRunning);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// White fixture-font ink inside a rectangle of the back surface.
+int InkIn(Surface* surface, const DisplayRect& r) {
+    SurfaceView view;
+    if (!surface || Failed(surface->LockView(&view))) return -1;
+    int n = 0;
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x) n += view.Row16(y)[x] == 0xFFDF;
+    surface->Unlock();
+    return n;
+}
+
+TEST_F(FileDialogTest, TheListPathDriveNameCaretAndQuestionAreWritten) {
+    s.Frame(300, 200);
+    // Capitals: the fixture font has no small letters.
+    for (const char* name : {"ALPHA", "BETA", "GAMMA"}) WriteText(Game() + "forts/" + name + ".for", "x");
+    FileDialog* d = Open("for", 1, kFileDialogBuilder, Game() + "forts/");
+    RunOpen();
+    Surface* back = s.display->Back();
+    const int32_t line = 14;
+    // Rows: four entries ("general\" among them, drawn without ink in
+    // the fixture font), none past them.
+    ASSERT_EQ(d->count, 4);
+    int written = 0;
+    for (int32_t r = 0; r < 6; ++r) {
+        const DisplayRect row{places.list.left + 2, places.list.top + r * line, places.list.right - 16,
+                              places.list.top + (r + 1) * line};
+        const int ink = InkIn(back, row);
+        if (r >= 4) {
+            EXPECT_EQ(ink, 0) << "row " << r;
+        }
+        written += ink > 0;
+    }
+    EXPECT_EQ(written, 3) << "ALPHA, BETA and GAMMA";
+    EXPECT_GT(InkIn(back, DisplayRect{places.list.left, places.list.top - 14, places.list.right, places.list.top}), 0)
+        << "the directory path over the list";
+    EXPECT_GT(InkIn(back, places.drive), 0) << "the drive";
+    EXPECT_EQ(InkIn(back, places.name), 0) << "nothing typed yet";
+
+    // Typing: the name and, while the caret is on, the caret.
+    ClickAt(places.name);
+    HostKeyEvent e;
+    e.virtualKey = 16, e.keyUp = false, HostDeliverKeyEvent(e);  // Shift: capitals
+    for (uint8_t vk : {uint8_t('K'), uint8_t('E'), uint8_t('E'), uint8_t('P')}) {
+        e.virtualKey = vk, e.keyUp = false, HostDeliverKeyEvent(e);
+        e.keyUp = true, HostDeliverKeyEvent(e);
+    }
+    e.virtualKey = 16, e.keyUp = true, HostDeliverKeyEvent(e);
+    Frame(10, 10);
+    ASSERT_EQ(d->typed, "KEEP");
+    const int typedInk = InkIn(back, places.name);
+    EXPECT_GT(typedInk, 0);
+    const auto nameArea = [&] {
+        return test::HashSurface(back, places.name.left, places.name.top, places.name.right, places.name.bottom);
+    };
+    d->caretOn = 1;
+    d->caretTime = NowMs();
+    Frame(10, 10);
+    const uint64_t withCaret = nameArea();
+    d->caretOn = 0;
+    d->caretTime = NowMs();
+    Frame(10, 10);
+    EXPECT_NE(withCaret, nameArea()) << "the caret blinks";
+    EXPECT_EQ(InkIn(back, places.name), typedInk) << "the name stays";
+    if (test::SavePicturesAsked()) test::SaveSurfacePicture(back, "velmora_file_dialog_list");
+
+    // The drive drop-down lists every drive over the list.
+    ClickAt(places.drive);
+    ASSERT_TRUE(d->driveListOpen);
+    Frame(10, 10);
+    for (size_t i = 0; i < d->drives.size(); ++i) {
+        const DisplayRect row{places.list.left, places.list.top + int32_t(i) * 16, places.list.right,
+                              places.list.top + int32_t(i + 1) * 16};
+        EXPECT_GT(InkIn(back, row), 0) << d->drives[i].root;
+    }
+    Frame(places.list.left + 10, places.list.bottom - 2, true);
+    ASSERT_FALSE(d->driveListOpen);
+
+    // The question's two lines, centred in the panel.
+    WriteText(Game() + "forts/KEEP.for", "old");
+    d->Scan();
+    Frame(10, 10, false, kEnter);
+    for (int i = 0; i < 3; ++i) Frame(10, 10);
+    ASSERT_EQ(d->state, kFileDialogQuestion);
+    EXPECT_GT(InkIn(back, DisplayRect{120, 220, 520, 230}), 0) << d->question[0];
+    EXPECT_GT(InkIn(back, DisplayRect{120, 250, 520, 260}), 0) << d->question[1];
+    EXPECT_EQ(InkIn(back, places.name), 0) << "no entry under the question";
+    const std::string picture = test::SaveSurfacePicture(back, "velmora_file_dialog_question");
+    EXPECT_FALSE(picture.empty());
 }
 
 }  // namespace

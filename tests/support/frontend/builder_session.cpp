@@ -26,6 +26,21 @@ void Key(uint8_t vk, bool up) {
     HostDeliverKeyEvent(e);
 }
 
+// Block A with the file dialog's entry fonts 7 and 13 too.
+std::vector<uint8_t> DialogFontBlockA() {
+    FontBlockBuilder a;
+    for (int entry : {95, 383, 479, 575, 673, 967, 1163}) a.AddFont(FixtureFont(entry));
+    return a.Bytes();
+}
+
+// Block B with the panel's fonts 19 and 20 both drawing (font 18, whose
+// glyphs would run into 19's entries, left out).
+std::vector<uint8_t> PanelFontBlockB() {
+    FontBlockBuilder b;
+    for (int entry : {195, 317, 415, 607, 703}) b.AddFont(FixtureFont(entry));
+    return b.Bytes();
+}
+
 }  // namespace
 
 const FortDesign kHumanDesign = MakeHuman();
@@ -38,7 +53,7 @@ BuilderSession::BuilderSession(bool withArt) {
         dir.Write("rdata/BArt2.blk", BuilderArtBlock2());
     }
     display = std::make_unique<GuiTestDisplay>(640, 480, 16);
-    fonts = std::make_unique<FixtureFonts>(dir);
+    fonts = std::make_unique<FixtureFonts>(dir, DialogFontBlockA(), PanelFontBlockB());
     game = std::make_unique<FortGameFixture>();
     keys = std::make_unique<KeyboardReader>();
     mouse = std::make_unique<MouseReader>();

@@ -1,5 +1,6 @@
 // A builder session for tests: a headless 640 x 480 display with the
-// modal boxes' art and fonts, a fortress game (fixed seed, hand-set clock)
+// modal boxes' art and fonts (the panel's 19 and 20, the file dialog's 7
+// and 13 among them), a fortress game (fixed seed, hand-set clock)
 // whose one fortress stands away from the origin, turned, followed by the
 // view, and an open FortBuilder over it; scripted mouse and keys.
 #pragma once
