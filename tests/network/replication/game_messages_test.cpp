@@ -52,9 +52,13 @@ TEST(GameMessages, EachPayloadHasItsEffectOnTheReceivingMachine) {
         {"team statistic add", 63, StatPayload(1, 72, 3), [&] { return TeamField(s1, 1, 72) == 12; }},
         {"ready from a row", 59, RowValuePayload(0, 1),
          [&] { return static_cast<ReadyHandler*>(FindGameHandler(m.Session(1), 59))->rowReady[0] == 1; }},
-        {"ready check of every row", 12, RowValuePayload(0xFF, 1),
-         [&] { return NetGameRowReadyFlag(g1, 0) == 1 && NetGameRowReadyFlag(g1, 3) == 1; }},
-        {"ready check of one row", 12, RowValuePayload(2, 0), [&] { return NetGameRowReadyFlag(g1, 2) == 0; }},
+        // Ready check: flag 0 says ready, flag 1 is a row leaving the check
+        // (nothing is marked); the host's all-rows word 0 starts the battle.
+        {"ready check of one row", 12, RowValuePayload(2, 0), [&] { return NetGameRowReadyFlag(g1, 2) == 1; }},
+        {"a row leaving the ready check marks nothing", 12, RowValuePayload(3, 1),
+         [&] { return NetGameRowReadyFlag(g1, 3) == 0 && g1->phaseActive == 1; }},
+        {"every row ready", 12, RowValuePayload(0xFF, 0),
+         [&] { return g1->phaseActive == 0 && g1->gameOver == 0 && NetGameRowReadyFlag(g1, 3) == 0; }},
         {"world selection", 10, WorldSelectionPayload(1, 7, 1, 2),
          [&] {
              return std::string(NetGameConsoleText(g1)).find("\r\n2 player game.\r\nServer has selected world 7 at night\r\n") !=
@@ -100,8 +104,8 @@ TEST(GameMessages, MalformedPayloadsAreRefusedWithoutAChange) {
         {"team offset past 72", 63, StatPayload(0, 76, 1)},
         {"ready row 4", 59, RowValuePayload(4, 1)},
         {"ready short", 59, Cut(RowValuePayload(1, 1), 1)},
-        {"ready check row 4", 12, RowValuePayload(4, 1)},
-        {"ready check long", 12, Padded(RowValuePayload(1, 1), 2)},
+        {"ready check row 4", 12, RowValuePayload(4, 0)},
+        {"ready check long", 12, Padded(RowValuePayload(1, 0), 2)},
         {"world selection short", 10, Cut(WorldSelectionPayload(1, 2, 0, 2), 1)},
         {"game state long", 11, Padded(WordPayload(1), 1)},
         {"script short", 54, Cut(ScriptPayload(std::array<uint32_t, 5>{1, 2, 3, 4, 5}.data()), 4)},
