@@ -69,6 +69,8 @@ public:
     int SetPlayerSlot(int32_t row, int32_t slot);
     void ResetGameState();
     void CloseSession(bool waitForResends);
+    // Deletes the game's object-state store (and unpublishes it).
+    void FreeStateStore();
     // The local row (-1 while unknown), refreshed from the table.
     int32_t RefreshLocalRow();
     uint32_t Now() const;
