@@ -48,7 +48,10 @@ public:
     int Handle(NetSession* session, const uint32_t*, const uint32_t*, uint32_t wireType, const uint8_t* data,
                size_t length) override {
         const MessageIndex index = WireIndex(wireType);
+        // The game of the session, or the current one when it owns the
+        // session (several games share a process in tests).
         NetGame* game = NetGameOfSession(session);
+        if (!game && TheNetGame && NetGameSession(TheNetGame) == session) game = TheNetGame;
         if (!game || !data || length < 4) return Refuse(index, length);
         // Only the owner changes its fortress; a notice for a copy (or for
         // no fortress) fails.
@@ -149,6 +152,10 @@ MovingObject* FindNetMovingObject(uint32_t netId) {
     if (netId == 0) return nullptr;
     for (const MovingObjectList& list : ActiveObjects)
         for (MovingObject* o = list.head; o; o = o->next)
+            if (o->networkId == netId) return o;
+    // The fortresses' own objects.
+    for (Fort* f = TheFortList.first; f; f = f->next)
+        for (MovingObject* o = f->activeObjects.head; o; o = o->next)
             if (o->networkId == netId) return o;
     return nullptr;
 }

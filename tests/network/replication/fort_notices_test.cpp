@@ -16,6 +16,7 @@
 #include "network/fort_net.h"
 #include "network/fort_notices.h"
 #include "network/game_message_handlers.h"
+#include "network/net_game_start.h"
 #include "network/net_object_registry.h"
 #include "replication_support.h"
 #include "support/fort/fort_game_fixture.h"
@@ -196,6 +197,29 @@ TEST(FortNotices, MalformedNoticesAndNoticesAboutACopyAreRefusedWithoutAChange) 
         EXPECT_TRUE(OwnerState(*t.owner) == owner) << c.what;
         EXPECT_TRUE(OwnerState(*t.copy) == copy) << c.what;
     }
+}
+
+// The ready message of the start of a battle waits while some unit has no
+// id yet: here a unit the copy made past the range its owner gave out.
+TEST(ReadyCheckIds, AMachineSaysReadyOnlyOnceEveryUnitOfEveryFortressHasItsId) {
+    OwnerWithCopy t;
+    ASSERT_NE(t.copy, nullptr);
+    NetGame* client = t.m.games[1];
+    t.m.Use(1);
+    auto* extra = new FortUnit;
+    const HexPos at{15, 17};
+    ASSERT_EQ(BuildFortUnit(extra, t.copy, t.copy, &at, 0, UnitTypeAt(kTestUnitSmall), 1, nullptr), 1);
+    ASSERT_EQ(extra->netId, 0u);
+    EXPECT_EQ(ReadyCheck(client), 0);
+    EXPECT_EQ(client->readySent, 0);
+    EXPECT_EQ(NetGameRowReadyFlag(client, 1), 0);
+    DiscardFortUnit(extra);
+    EXPECT_EQ(ReadyCheck(client), 0);
+    EXPECT_EQ(client->readySent, 1);
+    EXPECT_EQ(NetGameRowReadyFlag(client, 1), 1);
+    // The host learns it.
+    ASSERT_TRUE(t.m.Settle());
+    EXPECT_EQ(NetGameRowReadyFlag(t.m.games[0], 1), 1);
 }
 
 }  // namespace
