@@ -116,6 +116,12 @@ int32_t NetGame::GetSlotOfRow(int32_t row) const {
     return r.Occupied() ? int32_t(r.data0) : -1;
 }
 
+int32_t NetGameLocalSlot(NetGame* game) {
+    // Without a session there is no table (and the row stays as it is).
+    if (!game || !game->session) return -1;
+    return game->GetSlotOfRow(game->RefreshLocalRow());
+}
+
 int NetGame::SetPlayerSlot(int32_t row, int32_t slot) {
     return session ? session->Players().SetPlayerData(row, 0, uint32_t(slot)) : 0;
 }

@@ -16,6 +16,7 @@
 #include "world/world_model.h"
 #include "network/script_messages.h"
 #include "network/stat_messages.h"
+#include "script/script_vm.h"
 #include "net_machines.h"
 #include "platform/base/byte_io.h"
 #include "support/fort/recording_fakes.h"
@@ -384,6 +385,29 @@ TEST(GameMessages, AHealthStateIsTakenOnlyWhenNewerAndOnlyForAKnownController) {
     EXPECT_FLOAT_EQ(object.damageLook, 2.0f);
     EXPECT_EQ(health->sequence, 4u);
     RemoveStructureHealth(health);
+}
+
+// A script machine made in a network game takes the local player's slot
+// from the network player table, where the host may have changed it since
+// the statistics were set up.
+TEST(GameMessages, ANewScriptMachineTakesItsPlayerFromTheNetworkPlayerTable) {
+    NetMachines m(2);
+    ASSERT_TRUE(m.ready);
+    m.Use(0);
+    ASSERT_EQ(m.games[0]->SetPlayerSlot(1, 2), 1);
+    ASSERT_TRUE(m.Settle());
+    m.Use(1);
+    m.scores[1]->localPlayer = 0;
+    {
+        ScriptVM vm(nullptr);
+        EXPECT_EQ(m.scores[1]->localPlayer, 2);
+        EXPECT_EQ(vm.playerIndex, 2);
+    }
+    // Without a network game the statistics keep their own.
+    TheNetGame = nullptr;
+    m.scores[1]->localPlayer = 3;
+    ScriptVM single(nullptr);
+    EXPECT_EQ(single.playerIndex, 3);
 }
 
 }  // namespace
