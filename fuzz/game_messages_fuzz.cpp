@@ -1,5 +1,6 @@
 // Game message handlers (start of a game, structure notices, camera focus,
-// sound, script queue, set-up, ready, statistics, health and gate states):
+// sound, fortress notices, script queue, set-up, ready, statistics, health,
+// structure and gate states and hits, game end):
 // the first byte picks the message, the rest is its payload, handed to the
 // handler object the game's table makes.
 // Whatever the bytes, a statistic may only write inside the score records
@@ -15,7 +16,8 @@
 #include "network/wire_type_table.h"
 
 namespace {
-constexpr velmora::MessageIndex kIndices[] = {10, 11, 12, 54, 59, 60, 61, 62, 63, 13, 14, 15, 55, 56, 57, 58, 64, 69};
+constexpr velmora::MessageIndex kIndices[] = {10, 11, 12, 54, 59, 60, 61, 62, 63, 13, 14, 15, 55, 56, 57, 58, 64, 69,
+                                              16, 17, 18, 19, 65, 66, 67, 68, 70};
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -32,5 +32,15 @@ int main(int argc, char** argv) {
     seeds.Add("setup_flag", With(15, WordPayload(9)));
     seeds.Add("health_state", With(16, HealthStatePayload(0x77, 2, 1, 20.0f, 0.5f, 1.0f)));
     seeds.Add("gate_state", With(17, GateStatePayload(0x78, 3, 1, 2)));
+    const float points[4] = {-20.0f, 8.0f, 6.0f, 30.0f};
+    seeds.Add("fort_unit_list", With(18, FortUnitListPayload(0x1, 17, 16, 12.0f, 0.0f, 0x10000004u, 3, {2, 3})));
+    seeds.Add("fort_shield_hit", With(19, FortShieldHitPayload(0x1, 30.0f, 0x10000004u)));
+    seeds.Add("fort_push", With(20, FortPushPayload(0x1, 1.5f, -2.0f)));
+    seeds.Add("fort_collision", With(21, FortCollisionPayload(0x1, 0x10000001u, 1, points, 40)));
+    seeds.Add("health_damage", With(22, HealthDamagePayload(0x51, 1.0f, 2.0f, 3.0f, 20.0f)));
+    seeds.Add("health_damage_second", With(23, HealthDamagePayload(0x51, 1.0f, 2.0f, 3.0f, 20.0f)));
+    seeds.Add("structure_state", With(24, StructureStatePayload(0x52, 5, 3, 0.0f)));
+    seeds.Add("structure_event", With(25, StructureEventPayload(0x52, 1, 2, 3, 4)));
+    seeds.Add("game_end", With(26, WordPayload(1)));
     return seeds.Finish();
 }

@@ -8,6 +8,7 @@
 #include "fort/hex_damage.h"
 #include "fort/hex_neighbours.h"
 #include "game/unit_data.h"
+#include "network/fort_notices.h"
 #include "network/fort_replicator.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
@@ -16,6 +17,7 @@
 #include "platform/base/byte_io.h"
 #include "platform/base/trace.h"
 #include "unit/fort_unit.h"
+#include "unit/moving_object.h"
 #include "unit/ptr_array.h"
 
 namespace velmora {
@@ -185,9 +187,16 @@ int FortReplicator::ApplyEvent(MessageIndex index, const uint8_t* data, size_t l
                 return Refuse(index, netId);
             Trace("Fortress event %d: planting is not made here yet.\n", index);
             return 0;
-        case kObjectReleasedIndex:
-            Trace("Fortress event %d: remote objects are not made here yet.\n", index);
-            return 0;
+        case kObjectReleasedIndex: {
+            MovingObject* o = FindNetMovingObject(LoadU32LE(rest));
+            if (!o) return Refuse(index, netId);
+            // On a list: released now; otherwise the next step takes it out.
+            if (o->active)
+                o->Release();
+            else
+                o->dead = 1;
+            return 1;
+        }
         default:
             return Refuse(index, netId);
     }

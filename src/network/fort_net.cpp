@@ -1,6 +1,9 @@
 #include "network/fort_net.h"
 
 #include "fort/fort.h"
+#include "game/proj_type.h"
+#include "game/unit_data.h"
+#include "network/fort_notices.h"
 #include "network/fort_replicator.h"
 #include "network/net_game.h"
 #include "network/net_object_map.h"
@@ -23,6 +26,7 @@ FortCollisionNotice g_lastCollisionNotice;
 void SendFortCollision(const FortCollisionNotice& notice) {
     ++g_collisionNotices;
     g_lastCollisionNotice = notice;
+    SendFortCollisionMessage(TheNetGame, notice);
 }
 int32_t FortCollisionNoticesSent() { return g_collisionNotices; }
 const FortCollisionNotice& LastFortCollisionNotice() { return g_lastCollisionNotice; }
@@ -35,22 +39,27 @@ StructureMessageLog SentStructureMessages;
 void SendStructureState(const StructureStateMessage& message) {
     ++SentStructureMessages.states;
     SentStructureMessages.lastState = message;
+    SendStructureStateMessage(TheNetGame, message);
 }
 void SendStructureEvent(uint32_t netId, const float point[3], float damage) {
     ++SentStructureMessages.events;
     SentStructureMessages.lastHitId = netId;
     for (int k = 0; k < 3; ++k) SentStructureMessages.lastHitPoint[k] = point ? point[k] : 0.0f;
     SentStructureMessages.lastHitDamage = damage;
+    SendStructureEventMessage(TheNetGame, netId, point, damage);
 }
 void SendStructureNotice(uint32_t netId) {
     ++SentStructureMessages.notices;
     SentStructureMessages.lastNoticeId = netId;
 }
-void SendHealthRespawn(NetGame*, uint32_t netId, int32_t projectile, const float point[3]) {
+void SendHealthRespawn(NetGame* game, uint32_t netId, int32_t projectile, const float point[3]) {
     ++SentStructureMessages.healthHits;
     SentStructureMessages.lastHitId = netId;
     for (int k = 0; k < 3; ++k) SentStructureMessages.lastHitPoint[k] = point ? point[k] : 0.0f;
     SentStructureMessages.lastHitDamage = float(projectile);
+    // The owner applies the shot's damage: the damage of its kind.
+    const ProjType* type = projectile >= 0 ? ProjTypeAt(projectile) : nullptr;
+    SendHealthDamageMessage(game, netId, point, type ? type->damage : 0.0f);
 }
 void SendHealthState(NetGame* game, const HealthStateMessage& message) {
     ++SentStructureMessages.healthStates;

@@ -10,6 +10,7 @@
 #include "network/net_object_map.h"
 #include "network/net_object_registry.h"
 #include "platform/base/byte_io.h"
+#include "unit/moving_object.h"
 
 namespace velmora {
 
@@ -86,6 +87,15 @@ void UnregisterFortNet(Fort* fort) {
         r->active = 0;
     }
     fort->replicator = nullptr;
+}
+
+void RestartFortTimers(Fort* fort, uint32_t now) {
+    // Only the owner sends the fortress's state; a copy's timers stay off.
+    if (!fort || !fort->authoritative) return;
+    fort->lastAppliedStateTime = 0;
+    fort->netTimer.Restart(now);
+    for (MovingObject* o = fort->activeObjects.head; o; o = o->next)
+        if (o->local && o->hasNetworkRecord) o->timer.Restart(now);
 }
 
 uint32_t NextNetSerial(Fort* fort) {

@@ -1,14 +1,19 @@
 #include "network/fort_replicator.h"
 
 #include <cstring>
+#include <vector>
 
 #include "fort/fort.h"
+#include "game/proj_type.h"
+#include "network/fort_notices.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
 #include "network/net_session.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/trace.h"
 #include "unit/fort_unit.h"
+#include "unit/moving_object.h"
+#include "unit/ptr_array.h"
 
 namespace velmora {
 
@@ -217,32 +222,40 @@ void FortReplicator::SendUnitPlant(Fort* firingFort, HexPos pos, int unitType) {
     SendUnordered(kUnitPlantIndex, p, sizeof p);
 }
 
-void FortReplicator::SendFortUnitList(HexPos pos, float damage, float level, int projectile, int all) {
-    // The absorbing units are not listed by the fortress code: n = 0. The
-    // kind byte carries whether the hit was taken whole.
-    uint8_t p[26] = {};
-    StoreU32LE(p + 4, pos.x);
-    StoreU32LE(p + 8, pos.y);
-    StoreF32LE(p + 12, damage);
-    StoreF32LE(p + 16, level);
-    StoreU32LE(p + 20, uint32_t(projectile));
-    p[24] = uint8_t(all != 0);
-    p[25] = 0;
-    SendNotice(16, p, sizeof p);
+void FortReplicator::SendFortUnitList(HexPos pos, float damage, float level, int projectile, int) {
+    // The owner lets the same units take the hit: the ones in the shot's
+    // band here (their shield-hit flag set). Whether all was absorbed the
+    // owner works out itself.
+    std::vector<uint32_t> ids;
+    for (int i = 0; fort && fort->units && i < fort->units->count; ++i) {
+        const auto* unit = static_cast<const FortUnit*>(fort->units->data[i]);
+        if (unit && unit->shield.hit && unit->netId != 0 && ids.size() < 255) ids.push_back(unit->netId);
+    }
+    const MovingObject* shot = FindNetMovingObject(uint32_t(projectile));
+    std::vector<uint8_t> p(kFortUnitListFixedSize + 4 * ids.size());
+    StoreU32LE(p.data() + 4, pos.x);
+    StoreU32LE(p.data() + 8, pos.y);
+    StoreF32LE(p.data() + 12, damage);
+    StoreF32LE(p.data() + 16, level);
+    StoreU32LE(p.data() + 20, uint32_t(projectile));
+    p[24] = shot && shot->type ? shot->type->index : 0;
+    p[25] = uint8_t(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) StoreU32LE(p.data() + kFortUnitListFixedSize + 4 * i, ids[i]);
+    SendNotice(kFortUnitListIndex, p.data(), p.size());
 }
 
 void FortReplicator::SendFortNotice17(float damage, int projectile) {
     uint8_t p[12];
     StoreF32LE(p + 4, damage);
     StoreU32LE(p + 8, uint32_t(projectile));
-    SendNotice(17, p, sizeof p);
+    SendNotice(kFortShieldHitIndex, p, sizeof p);
 }
 
 void FortReplicator::SendFortNotice18(int, float vx, float vz) {
     uint8_t p[12];
     StoreF32LE(p + 4, vx);
     StoreF32LE(p + 8, vz);
-    SendNotice(18, p, sizeof p);
+    SendNotice(kFortPushIndex, p, sizeof p);
 }
 
 int FortReplicator::SendNotice(MessageIndex index, uint8_t* payload, size_t length) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "frontend/front_end_state.h"
+#include "game/app_state.h"
+#include "gameui/hud/game_screen_gui.h"
 #include "network/game_message_table.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
@@ -52,6 +54,8 @@ public:
         const uint8_t row = data[0], offset = data[1];
         const uint32_t limit = team ? kTeamStatLastOffset : kPlayerStatLastOffset;
         if (!Score || row >= 4 || offset % 4 != 0 || offset > limit) return Refused("Statistic", length);
+        // The goals page of the information panel shows these figures.
+        if (TheGameScreenGui) TheGameScreenGui->RefreshIfShowing(kGoalsPageGoals);
         uint8_t* field = (team ? Score->teamRecords[row] : Score->records[row]) + offset;
         const uint32_t value = LoadU32LE(data + 2);
         StoreU32LE(field, add ? LoadU32LE(field) + value : value);
@@ -109,6 +113,21 @@ public:
     }
 };
 
+class GameEndHandler final : public NetMessageHandler {
+public:
+    int Handle(NetSession*, const uint32_t*, const uint32_t*, uint32_t, const uint8_t* data, size_t length) override {
+        if (length != 4 || !data) return Refused("Game end", length);
+        // The game frame runs in these two modes; elsewhere (the front end,
+        // a load) there is no game to leave or restart.
+        if (App.appMode != kAppModeInGame && App.appMode != kAppModeInBuilder) return Refused("Game end", length);
+        switch (LoadU32LE(data)) {
+            case kGameEndLeave: GameOver = 1; return 1;       // the game frame passes to LeaveGame
+            case kGameEndRestart: RestartPending = 1; return 1;  // checked by the next game frame
+            default: return Refused("Game end", length);
+        }
+    }
+};
+
 ReadyHandler* ReadyOf(NetGame* game) {
     return static_cast<ReadyHandler*>(FindGameHandler(NetGameSession(game), 59));
 }
@@ -122,6 +141,7 @@ NetMessageHandler* MakeScriptMessageHandler() { return new ScriptMessageQueue; }
 NetMessageHandler* MakeWorldSelectionHandler() { return new WorldSelectionHandler; }
 NetMessageHandler* MakeGameStateHandler() { return new GameStateHandler; }
 NetMessageHandler* MakeReadyCheckHandler() { return new ReadyCheckHandler; }
+NetMessageHandler* MakeGameEndHandler() { return new GameEndHandler; }
 
 NetMessageHandler* FindGameHandler(NetSession* session, MessageIndex index) {
     if (!session || GameHandlerFactory(index) == nullptr) return nullptr;

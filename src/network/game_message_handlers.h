@@ -23,6 +23,11 @@ NetMessageHandler* MakeScriptMessageHandler();
 NetMessageHandler* MakeWorldSelectionHandler();
 NetMessageHandler* MakeGameStateHandler();
 NetMessageHandler* MakeReadyCheckHandler();
+// Message 70, the end or restart of the game: only while the game frame
+// runs; code 0 leaves the game, 1 restarts the mission.
+NetMessageHandler* MakeGameEndHandler();
+inline constexpr uint32_t kGameEndLeave = 0;
+inline constexpr uint32_t kGameEndRestart = 1;
 
 // The handler object of an index in the session's table (null when none).
 NetMessageHandler* FindGameHandler(NetSession* session, MessageIndex index);

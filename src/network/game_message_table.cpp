@@ -4,6 +4,7 @@
 #include "network/game_message_handlers.h"
 #include "network/camera_focus.h"
 #include "network/file_transfer.h"
+#include "network/fort_notices.h"
 #include "network/object_state_handler.h"
 #include "network/setup_messages.h"
 #include "network/structure_notices.h"
@@ -29,8 +30,13 @@ NetHandlerFactory* Factories() {
         table[59] = MakeReadyHandler;
         table[64] = MakeHealthStateHandler;
         table[69] = MakeGateStateHandler;
+        table[65] = table[66] = MakeHealthDamageHandler;
+        table[67] = MakeStructureStateHandler;
+        table[68] = MakeStructureEventHandler;
+        table[70] = MakeGameEndHandler;
         table[54] = MakeScriptMessageHandler;
         table[13] = MakeStructureNoticeHandler;
+        for (MessageIndex i = 16; i <= 19; ++i) table[i] = MakeFortNoticeHandler;
         table[14] = MakeCameraFocusHandler;
         table[15] = MakeSoundHandler;
         table[10] = MakeWorldSelectionHandler;

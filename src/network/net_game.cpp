@@ -14,6 +14,9 @@
 #include "network/net_game_players.h"
 #include "network/net_game_start.h"
 #include "network/net_session.h"
+#include "network/object_state_store.h"
+#include "game/game_clock.h"
+#include "network/script_messages.h"
 #include "network/wire_type_table.h"
 #include "network/wizard/connection_wizard.h"
 #include "platform/base/clock.h"
@@ -113,6 +116,12 @@ int32_t NetGame::GetSlotOfRow(int32_t row) const {
     return r.Occupied() ? int32_t(r.data0) : -1;
 }
 
+int32_t NetGameLocalSlot(NetGame* game) {
+    // Without a session there is no table (and the row stays as it is).
+    if (!game || !game->session) return -1;
+    return game->GetSlotOfRow(game->RefreshLocalRow());
+}
+
 int NetGame::SetPlayerSlot(int32_t row, int32_t slot) {
     return session ? session->Players().SetPlayerData(row, 0, uint32_t(slot)) : 0;
 }
@@ -130,7 +139,11 @@ void NetGame::ResetGameState() {
         session->RebuildHandlerTable();
         const NetHandlerEntry* e = session->Handlers().Find(GetWireType(kScriptMessageIndex));
         scriptHandler = e ? e->object : nullptr;
+        ClearScriptMessages(FindScriptMessageHandler(this));
     }
+    // The fortresses of the last game are gone with their senders; the
+    // next game's register afresh (the registry is made again on first use).
+    registry.reset();
 }
 
 void NetGame::CloseSession(bool waitForResends) {
@@ -151,6 +164,12 @@ void NetGame::CloseSession(bool waitForResends) {
         session = nullptr;
     }
     scriptHandler = nullptr;
+    FreeStateStore();
+}
+
+void NetGame::FreeStateStore() {
+    if (TheObjectStateStore == stateStore) TheObjectStateStore = nullptr;
+    delete stateStore;
     stateStore = nullptr;
 }
 
@@ -171,6 +190,12 @@ int NetGame::Start(uint32_t mainWindow, void* instance, bool hostingAllowed, Clo
     refused = GrowArray::Create(4, 8, 2, 1);
     ResetGameState();
 
+    if (!refused) return 0;
+    // The object states of the game's objects, published for the senders
+    // and appliers of the state updates.
+    stateStore = new ObjectStateStore(&TheGameClock);
+    TheObjectStateStore = stateStore;
+
     NetConnection connection;
     connection.gameClock = clock;
     connection.handlerEntries = NetGameHandlerEntries(&connection.handlerCount);
@@ -186,7 +211,10 @@ int NetGame::Start(uint32_t mainWindow, void* instance, bool hostingAllowed, Clo
     if (runner) connection.receiveMode = NetSession::ReceiveMode::kInline;
     session = run->Run(&connection, !hostingAllowed, playerName, sizeof playerName);
     ReleaseDirectPlay(&connection);
-    if (!session) return 0;
+    if (!session) {
+        FreeStateStore();
+        return 0;
+    }
     BindNetGameSession(this, session);
     ResetGameState();
 
@@ -226,8 +254,6 @@ void NetPump(NetGame* game) {
 }
 
 void PumpNetwork() { NetPump(TheNetGame); }
-
-void RestartFortTimers(Fort*, uint32_t) {}
 
 void ConsolePrint(NetGame* game, const char* format, ...) {
     if (!game || !game->console || !format) return;

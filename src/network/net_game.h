@@ -50,6 +50,9 @@ int StartNetworkServices(NetGame** game, uint32_t mainWindow, bool hostingAllowe
 struct Fort;
 // Restarts a fortress's network update timers at the given game time.
 void RestartFortTimers(Fort* fort, uint32_t time);
+// This machine's game slot as the network player table has it (-1 while
+// the local row or its slot is not known).
+int32_t NetGameLocalSlot(NetGame* game);
 // Whether the game has an open session (its first field).
 bool NetGameHasSession(const NetGame* game);
 // Receives and dispatches the session's pending messages; once per tick.

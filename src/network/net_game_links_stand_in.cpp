@@ -17,7 +17,13 @@ namespace velmora {
 NetSession* NetGameSession(NetGame* game) { return game ? game->session : nullptr; }
 
 void SetNetGameSession(NetGame* game, NetSession* session) {
-    if (game) BindNetGameSession(game, session);
+    // The game reaches its session through its field and the handlers reach
+    // the game through the session: both links are made (or cut) together.
+    // A session bound here stays its giver's; unbind it before the game is
+    // closed.
+    if (!game) return;
+    game->session = session;
+    BindNetGameSession(game, session);
 }
 
 NetObjectRegistry* NetGameRegistry(NetGame* game) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "network/net_id_counters.h"
 #include "network/net_object_map.h"
@@ -40,6 +41,15 @@ public:
     virtual NetSession* Run(NetConnection* connection, bool joinOnly, char* nameOut, uint32_t nameOutSize) = 0;
 };
 
+// What one SendFilesAndWait waits for: the transfers still to report, and
+// the result. The game keeps it until it is deleted, since a transfer the
+// wait gave up on may still report.
+struct FileSendTicket {
+    int32_t outstanding = 0;
+    int done = 0;
+    int succeeded = 1;
+};
+
 class NetGame {
 public:
     // (argument, row, name): above 0 accepts the player.
@@ -69,6 +79,8 @@ public:
     int SetPlayerSlot(int32_t row, int32_t slot);
     void ResetGameState();
     void CloseSession(bool waitForResends);
+    // Deletes the game's object-state store (and unpublishes it).
+    void FreeStateStore();
     // The local row (-1 while unknown), refreshed from the table.
     int32_t RefreshLocalRow();
     uint32_t Now() const;
@@ -115,6 +127,8 @@ public:
     int (*connectionLost)() = nullptr;
     // Meeting the others (null: the connection wizard).
     ConnectionRunner* runner = nullptr;
+    // The file sends of SendFilesAndWait (see FileSendTicket).
+    std::vector<std::unique_ptr<FileSendTicket>> fileTickets;
     // Names longer than this are cut.
     char playerName[64] = {};
 

@@ -1,7 +1,10 @@
 #include "network/net_game_start.h"
 
+#include "network/file_transfer.h"
+
 #include <cstdio>
 
+#include "network/file_transfer.h"
 #include "network/net_console.h"
 #include "network/net_game.h"
 #include "network/net_game_messages.h"
@@ -150,10 +153,14 @@ uint64_t PendingUnitCreateRuns() { return g_createRuns; }
 
 namespace {
 
-struct FileWaitState {
-    int done = 0;
-    int succeeded = 0;
-};
+// The transfer handler's report of one file; the overall one (row -1)
+// counts.
+void OnFileReport(void* user, const char*, int32_t row, int32_t ok) {
+    if (row != -1) return;
+    auto* t = static_cast<FileSendTicket*>(user);
+    if (!ok) t->succeeded = 0;
+    if (--t->outstanding <= 0) t->done = 1;
+}
 
 }  // namespace
 
@@ -162,22 +169,42 @@ int SendFilesAndWait(NetGame* game, const char* const* files, int32_t count, uin
     int result = 0;
     NetSession* session = game ? game->session : nullptr;
     FileTransferSender* sender = nullptr;
-    if (session) {
-        session->RebuildHandlerTable();
+    FileTransferHandler* handler = FindFileTransferHandler(session);
+    if (session && !handler) {
         const NetHandlerEntry* e = session->Handlers().Find(GetWireType(kFileTransferIndex));
         sender = e ? dynamic_cast<FileTransferSender*>(e->object) : nullptr;
     }
-    FileWaitState state;
-    if (sender) {
+    if (handler || sender) {
+        game->fileTickets.push_back(std::make_unique<FileSendTicket>());
+        FileSendTicket& state = *game->fileTickets.back();
         end = FileWaitEnd::kFailed;
-        const int started = sender->StartSend(
-            files, count,
-            [](void* context, int ok) {
-                auto* s = static_cast<FileWaitState*>(context);
-                s->done = 1;
-                s->succeeded = ok;
-            },
-            &state);
+        int started = 0;
+        if (handler) {
+            // Each file to every other player under its own name; a file
+            // that cannot be started fails the whole.
+            state.outstanding = count;
+            for (int32_t i = 0; i < count; ++i) {
+                if (files && files[i] &&
+                    handler->SendFile(session, session->Players().GroupMask(2), files[i], files[i], OnFileReport,
+                                      &state)) {
+                    started = 1;
+                } else {
+                    state.succeeded = 0;
+                    --state.outstanding;
+                }
+            }
+            if (state.outstanding <= 0) state.done = 1;
+            started = started || state.done;
+        } else {
+            started = sender->StartSend(
+                files, count,
+                [](void* context, int ok) {
+                    auto* s = static_cast<FileSendTicket*>(context);
+                    s->done = 1;
+                    s->succeeded = ok;
+                },
+                &state);
+        }
         const uint32_t start = game->Now();
         auto othersGone = [&] {
             const int32_t local = session->Players().GetLocalPlayerIndex();

@@ -7,6 +7,10 @@
 #include "network/fort_replicator.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
+#include "network/net_game_start.h"
+#include "unit/fort_unit.h"
+#include "unit/moving_object.h"
+#include "unit/ptr_array.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/trace.h"
 
@@ -17,7 +21,24 @@ namespace {
 uint32_t EventFortId(const uint8_t* data, size_t length) { return length >= 4 ? LoadU32LE(data) : 0; }
 }  // namespace
 
-NetObjectRegistry::NetObjectRegistry(NetGame* game) : game_(game) {}
+bool EveryFortObjectHasItsNetId(NetGame*) {
+    for (Fort* f = TheFortList.first; f; f = f->next) {
+        if (f->networkId == 0) return false;
+        for (int i = 0; f->units && i < f->units->count; ++i) {
+            const auto* unit = static_cast<const FortUnit*>(f->units->data[i]);
+            if (unit && !unit->destroyed && unit->netId == 0) return false;
+        }
+        for (const MovingObject* o = f->activeObjects.head; o; o = o->next)
+            if (o->active && o->networkId == 0) return false;
+    }
+    return true;
+}
+
+NetObjectRegistry::NetObjectRegistry(NetGame* game) : game_(game) {
+    // The start-of-battle ready message waits until the fortresses this
+    // registry names have given every object its id.
+    SetNetIdsAssignedRoutine(EveryFortObjectHasItsNetId);
+}
 
 NetObjectRegistry::~NetObjectRegistry() {
     // Fortresses still in the pool lose their sender with the registry (the

@@ -21,6 +21,11 @@ class FortReplicator;
 class NetGame;
 struct Fort;
 
+// Whether every fortress in play, every unit on it and every moving object
+// of it has its NetId (the ready message of the start of a battle waits for
+// it); installed by the registry.
+bool EveryFortObjectHasItsNetId(NetGame* game);
+
 class NetObjectRegistry {
 public:
     static constexpr uint32_t kBucketCount = 32;

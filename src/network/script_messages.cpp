@@ -18,6 +18,10 @@ ScriptMessageQueue* FindScriptMessageHandler(NetGame* game) {
     return static_cast<ScriptMessageQueue*>(FindGameHandler(NetGameSession(game), kScriptMessageIndex));
 }
 
+void ClearScriptMessages(ScriptMessageQueue* handler) {
+    if (handler) handler->queue.clear();
+}
+
 int PeekScriptMessage(ScriptMessageQueue* handler, uint32_t out[5]) {
     if (!handler || handler->queue.empty()) return 0;
     for (int i = 0; i < 5; ++i) out[i] = handler->queue.front()[size_t(i)];

@@ -22,6 +22,8 @@ ScriptMessageQueue* FindScriptMessageHandler(NetGame* game);
 int PeekScriptMessage(ScriptMessageQueue* handler, uint32_t out[5]);
 // 1 and the oldest message removed into out, else 0.
 int PopScriptMessage(ScriptMessageQueue* handler, uint32_t out[5]);
+// Drops every queued message (a new game starts with none).
+void ClearScriptMessages(ScriptMessageQueue* handler);
 // The number of queued messages.
 int ScriptMessageCount(ScriptMessageQueue* handler);
 // Sends the five words to the players of the mask (bit n: player slot n).

@@ -4,6 +4,8 @@
 
 #include "network/fort_net.h"
 #include "network/net_game_links.h"
+#include "network/net_id_counters.h"
+#include "network/player_mask.h"
 #include "network/net_session.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/trace.h"
@@ -16,7 +18,8 @@ namespace velmora {
 
 namespace {
 
-constexpr MessageIndex kHealthStateIndex = 64, kGateStateIndex = 69;
+constexpr MessageIndex kHealthStateIndex = 64, kHealthDamageIndex = 65, kStructureStateIndex = 67,
+                       kStructureEventIndex = 68, kGateStateIndex = 69;
 
 StructureHealth* HealthById(uint32_t id) {
     if (id == 0) return nullptr;
@@ -24,6 +27,18 @@ StructureHealth* HealthById(uint32_t id) {
         if (h && h->netId == id) return h;
     return nullptr;
 }
+
+WorldStructure* StructureById(uint32_t id) {
+    if (id == 0) return nullptr;
+    for (WorldStructure* w : WorldStructures)
+        if (w && w->netId == id) return w;
+    return nullptr;
+}
+
+bool FinitePoint(const float p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
+// The owner's row of a NetId at level 3.
+PlayerMask OwnerMask(uint32_t netId) { return RowLevelMask(int32_t(netId >> kNetIdRowShift), 3); }
 
 JumpGate* GateById(uint32_t id) {
     if (id == 0) return nullptr;
@@ -73,7 +88,101 @@ public:
     }
 };
 
+// 65 and 66: a hit a copy saw, applied by the owner of the controller.
+class HealthDamageHandler final : public NetMessageHandler {
+public:
+    int Handle(NetSession*, const uint32_t*, const uint32_t*, uint32_t, const uint8_t* data, size_t length) override {
+        if (length != 20 || !data) {
+            Trace("Health damage of %zu bytes refused.\n", length);
+            return 0;
+        }
+        StructureHealth* h = HealthById(LoadU32LE(data));
+        const float point[3] = {LoadF32LE(data + 4), LoadF32LE(data + 8), LoadF32LE(data + 12)};
+        const float amount = LoadF32LE(data + 16);
+        if (!h || !h->object || !h->local || !FinitePoint(point) || !std::isfinite(amount)) return 0;
+        h->ApplyDamage(point, amount);
+        return 1;
+    }
+};
+
+class StructureStateHandler final : public NetMessageHandler {
+public:
+    int Handle(NetSession*, const uint32_t*, const uint32_t*, uint32_t, const uint8_t* data, size_t length) override {
+        if (length != 16 || !data) {
+            Trace("Structure state of %zu bytes refused.\n", length);
+            return 0;
+        }
+        WorldStructure* w = StructureById(LoadU32LE(data));
+        const float hp = LoadF32LE(data + 12);
+        if (!w || !w->object || w->local || !std::isfinite(hp)) return 0;
+        StructureStateMessage m;
+        m.netId = w->netId;
+        m.sequence = LoadU32LE(data + 4);
+        m.state = LoadI32LE(data + 8);
+        m.hitPoints = hp;
+        // The destroyed flag follows the state; the structure's other flags
+        // are this machine's own.
+        m.flags = m.state == kStructureDestroyedState ? (w->object->structureFlags | kStructureDestroyedFlag)
+                                                       : (w->object->structureFlags & ~kStructureDestroyedFlag);
+        w->OnNetUpdate(m);
+        return 1;
+    }
+};
+
+// 68: a hit on a structure a copy saw, the owner's to apply.
+class StructureEventHandler final : public NetMessageHandler {
+public:
+    int Handle(NetSession*, const uint32_t*, const uint32_t*, uint32_t, const uint8_t* data, size_t length) override {
+        if (length != 20 || !data) {
+            Trace("Structure event of %zu bytes refused.\n", length);
+            return 0;
+        }
+        WorldStructure* w = StructureById(LoadU32LE(data));
+        const float point[3] = {LoadF32LE(data + 4), LoadF32LE(data + 8), LoadF32LE(data + 12)};
+        const float damage = LoadF32LE(data + 16);
+        if (!w || !w->object || !w->local || !FinitePoint(point) || !std::isfinite(damage)) return 0;
+        w->TakeHit(point, damage);
+        return 1;
+    }
+};
+
 }  // namespace
+
+NetMessageHandler* MakeHealthDamageHandler() { return new HealthDamageHandler; }
+NetMessageHandler* MakeStructureStateHandler() { return new StructureStateHandler; }
+NetMessageHandler* MakeStructureEventHandler() { return new StructureEventHandler; }
+
+int SendHealthDamageMessage(NetGame* game, uint32_t netId, const float point[3], float amount) {
+    NetSession* session = NetGameSession(game);
+    if (!session || netId == 0 || !point) return 0;
+    uint8_t p[20];
+    StoreU32LE(p, netId);
+    for (int k = 0; k < 3; ++k) StoreF32LE(p + 4 + 4 * k, point[k]);
+    StoreF32LE(p + 16, amount);
+    return NetSend(session, OwnerMask(netId), GetWireType(kHealthDamageIndex), p, sizeof p, true, nullptr);
+}
+
+int SendStructureStateMessage(NetGame* game, const StructureStateMessage& m) {
+    NetSession* session = NetGameSession(game);
+    if (!session) return 0;
+    uint8_t p[16];
+    StoreU32LE(p, m.netId);
+    StoreU32LE(p + 4, m.sequence);
+    StoreI32LE(p + 8, m.state);
+    StoreF32LE(p + 12, m.hitPoints);
+    return NetSend(session, session->Players().GroupMask(2), GetWireType(kStructureStateIndex), p, sizeof p, true,
+                   nullptr);
+}
+
+int SendStructureEventMessage(NetGame* game, uint32_t netId, const float point[3], float damage) {
+    NetSession* session = NetGameSession(game);
+    if (!session || netId == 0 || !point) return 0;
+    uint8_t p[20];
+    StoreU32LE(p, netId);
+    for (int k = 0; k < 3; ++k) StoreF32LE(p + 4 + 4 * k, point[k]);
+    StoreF32LE(p + 16, damage);
+    return NetSend(session, OwnerMask(netId), GetWireType(kStructureEventIndex), p, sizeof p, true, nullptr);
+}
 
 NetMessageHandler* MakeHealthStateHandler() { return new HealthStateHandler; }
 NetMessageHandler* MakeGateStateHandler() { return new GateStateHandler; }

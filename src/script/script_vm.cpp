@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frontend/front_end_state.h"
+#include "network/net_game.h"
 #include "script/script_neighbours.h"
 
 namespace velmora {
@@ -57,6 +58,10 @@ ScriptVM::ScriptVM(Fort* owner) : ownerFort(owner) {
 
     LiveMachines().push_back(this);
     if (Score) {
+        // In a network game the slot may have been given since the
+        // statistics were set up: the player table has the last word.
+        const int32_t slot = NetGameLocalSlot(TheNetGame);
+        if (slot >= 0 && slot < kScorePlayerCount) Score->localPlayer = uint8_t(slot);
         playerIndex = Score->localPlayer;
         teamIndex = playerIndex < kScorePlayerCount ? ScoreTeamByte(Score, playerIndex) : 0;
     }

@@ -10,6 +10,7 @@
 #include "host/system/host_window.h"
 #include "network/net_game_messages.h"
 #include "network/net_game_players.h"
+#include "network/file_transfer.h"
 #include "network/net_game_start.h"
 #include "network/net_wait_pump.h"
 #include "network/net_game_test_support.h"
@@ -301,6 +302,11 @@ TEST(NetGameTest, SilentMachinesEndTheReadyCheck) {
     }
 }
 
+class NoSender final : public NetMessageHandler {
+public:
+    int Handle(NetSession*, const uint32_t*, const uint32_t*, uint32_t, const uint8_t*, size_t) override { return 1; }
+};
+
 // A file transfer handler at message 50 that completes when told to.
 class FakeSender final : public NetMessageHandler, public FileTransferSender {
 public:
@@ -348,6 +354,10 @@ TEST(NetGameTest, SendFilesAndWaitStopsOnEveryWayOut) {
                 FakeSender::last = s;
                 return static_cast<NetMessageHandler*>(s);
             });
+        } else {
+            // A handler at message 50 that cannot send files.
+            host->session->Handlers().Add(GetWireType(kFileTransferIndex),
+                                          [] { return static_cast<NetMessageHandler*>(new NoSender); });
         }
         FakeSender::mode = k.mode == 1 ? 1 : 0;
         HeadlessWindowSystem windows;
@@ -372,6 +382,27 @@ TEST(NetGameTest, SendFilesAndWaitStopsOnEveryWayOut) {
         }
         SetWindowSystem(nullptr);
     }
+}
+
+// With the game's own transfer handler, a file that cannot be read fails
+// the wait at once: nothing was started that could ever report.
+TEST(NetGameTest, SendFilesAndWaitThroughTheTransferHandlerFailsAtOnceForAFileItCannotRead) {
+    NetGames net;
+    NetGame* host = net.Add(true, "Ann");
+    NetGame* b = net.Add(false, "Bob");
+    ASSERT_TRUE(host && b);
+    ASSERT_TRUE(net.PumpUntil([&] { return RowsKnown(host, 2) && RowsKnown(b, 2); }));
+    ASSERT_NE(FindFileTransferHandler(host->session), nullptr);
+    HeadlessWindowSystem windows;
+    SetWindowSystem(&windows);
+    const char* files[] = {"CFD\\CFF9 is not here"};
+    FileWaitEnd why = FileWaitEnd::kDone;
+    const uint32_t t0 = net.clock.NowMs();
+    EXPECT_EQ(SendFilesAndWait(host, files, 1, 600000, &why), 0);
+    EXPECT_EQ(why, FileWaitEnd::kFailed);
+    EXPECT_LT(net.clock.NowMs() - t0, 100u);
+    EXPECT_EQ(FindFileTransferHandler(host->session)->TransferCount(), 0u);
+    SetWindowSystem(nullptr);
 }
 
 TEST(NetGameTest, PlayerNameComesFromTheRegistryElseTheLogin) {

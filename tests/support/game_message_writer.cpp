@@ -225,6 +225,76 @@ Payload HealthStatePayload(uint32_t netId, uint32_t serial, uint8_t destroyed, f
     return b;
 }
 
+Payload FortUnitListPayload(uint32_t fortId, uint32_t x, uint32_t y, float damage, float level, uint32_t shotId,
+                            uint8_t kind, const std::vector<uint32_t>& unitIds) {
+    Payload b;
+    Put32(b, fortId);
+    Put32(b, x);
+    Put32(b, y);
+    PutF(b, damage);
+    PutF(b, level);
+    Put32(b, shotId);
+    Put8(b, kind);
+    Put8(b, uint8_t(unitIds.size()));
+    for (uint32_t id : unitIds) Put32(b, id);
+    return b;
+}
+
+Payload FortShieldHitPayload(uint32_t fortId, float amount, uint32_t objectId) {
+    Payload b;
+    Put32(b, fortId);
+    PutF(b, amount);
+    Put32(b, objectId);
+    return b;
+}
+
+Payload FortPushPayload(uint32_t fortId, float dx, float dz) {
+    Payload b;
+    Put32(b, fortId);
+    PutF(b, dx);
+    PutF(b, dz);
+    return b;
+}
+
+Payload FortCollisionPayload(uint32_t fortId, uint32_t otherId, uint8_t side, const float points[4], int32_t hits) {
+    Payload b;
+    Put32(b, fortId);
+    Put32(b, otherId);
+    Put8(b, side);
+    for (int k = 0; k < 4; ++k) PutF(b, points[k]);
+    Put32(b, uint32_t(hits));
+    return b;
+}
+
+Payload HealthDamagePayload(uint32_t netId, float x, float y, float z, float amount) {
+    Payload b;
+    Put32(b, netId);
+    PutF(b, x);
+    PutF(b, y);
+    PutF(b, z);
+    PutF(b, amount);
+    return b;
+}
+
+Payload StructureStatePayload(uint32_t netId, uint32_t sequence, int32_t state, float hitPoints) {
+    Payload b;
+    Put32(b, netId);
+    Put32(b, sequence);
+    Put32(b, uint32_t(state));
+    PutF(b, hitPoints);
+    return b;
+}
+
+Payload StructureEventPayload(uint32_t netId, uint32_t a, uint32_t c, uint32_t d, uint32_t value) {
+    Payload b;
+    Put32(b, netId);
+    Put32(b, a);
+    Put32(b, c);
+    Put32(b, d);
+    Put32(b, value);
+    return b;
+}
+
 Payload GateStatePayload(uint32_t netId, uint32_t sequence, uint8_t proximity, int32_t state) {
     Payload b;
     Put32(b, netId);

@@ -72,6 +72,21 @@ Payload SoundPayload(uint16_t soundId, float x, float y, float z);
 Payload HealthStatePayload(uint32_t netId, uint32_t serial, uint8_t destroyed, float hitPoints, float smoke, float look);
 Payload GateStatePayload(uint32_t netId, uint32_t sequence, uint8_t proximity, int32_t state);
 
+// The fortress notices to a fortress's owner: a hit its units' shields
+// took (16: cell, damage, level, shot id and kind, unit ids), a hit on its
+// fortress-wide shield (17), a push (18), a collision (19).
+Payload FortUnitListPayload(uint32_t fortId, uint32_t x, uint32_t y, float damage, float level, uint32_t shotId,
+                            uint8_t kind, const std::vector<uint32_t>& unitIds);
+Payload FortShieldHitPayload(uint32_t fortId, float amount, uint32_t objectId);
+Payload FortPushPayload(uint32_t fortId, float dx, float dz);
+Payload FortCollisionPayload(uint32_t fortId, uint32_t otherId, uint8_t side, const float points[4], int32_t hits);
+// The health and structure hits to an owner (65, 66: id, point, amount),
+// a structure's state (67: id, sequence, state, hit points) and event
+// (68: id, three words, value), the game end (70: a word, see WordPayload).
+Payload HealthDamagePayload(uint32_t netId, float x, float y, float z, float amount);
+Payload StructureStatePayload(uint32_t netId, uint32_t sequence, int32_t state, float hitPoints);
+Payload StructureEventPayload(uint32_t netId, uint32_t a, uint32_t b, uint32_t c, uint32_t value);
+
 // Appends bytes (to make payloads too long).
 Payload Padded(Payload p, size_t extra);
 // Cuts the last bytes (to make payloads too short).

@@ -7,7 +7,10 @@
 #include <cstring>
 #include <random>
 
+#include "game/session_pools.h"
+#include "game/unit_data.h"
 #include "network/fort_event_layout.h"
+#include "unit/moving_object.h"
 #include "platform/base/byte_io.h"
 #include "replication_support.h"
 #include "support/fort/fort_game_fixture.h"
@@ -251,6 +254,37 @@ TEST(FortReplication, MalformedEventsAreRefusedAndLeaveTheCopyAsItWas) {
         EXPECT_EQ(RegistryApplyOrHold(net.Registry(1), c.index, c.payload.data(), c.payload.size()), 0) << c.what;
         EXPECT_EQ(std::memcmp(gridBefore, oc.copy->hexGrid, sizeof gridBefore), 0) << c.what;
         EXPECT_EQ(UnitKeys(*oc.copy), unitsBefore) << c.what;
+    }
+}
+
+// An object the owner releases leaves the copy's machine too; an event
+// naming no object there is refused (its serial still counts).
+TEST(FortReplication, AReleasedObjectIsReleasedOnTheCopysMachine) {
+    FortGameFixture game;
+    CreateMovingObjectPools();
+    SessionlessGames net(2);
+    ASSERT_TRUE(RegisterDesign("keep"));
+    OwnerAndCopy oc = MakeOwnerAndCopy(net, "keep");
+    ASSERT_NE(oc.copy, nullptr);
+    const float at[3] = {420.0f, 30.0f, -260.0f}, still[3] = {0.0f, 0.0f, 0.0f};
+    MovingObject* shot = MovingObject::LaunchWithVelocity(&FreeObjects[kProjectilePool], ProjTypeAt(3), at, still);
+    ASSERT_NE(shot, nullptr);
+    shot->networkId = 0x00000033u;
+    oc.owner->replicator->SendObjectReleased(0x00000033u);
+    oc.owner->replicator->SendObjectReleased(0x00000034u);
+    ASSERT_EQ(oc.wire->sent.size(), 2u);
+    net.Use(1);
+    const auto& known = oc.wire->sent[0].payload;
+    const auto& unknown = oc.wire->sent[1].payload;
+    EXPECT_EQ(oc.copy->replicator->ApplyEvent(kObjectReleasedIndex, known.data(), known.size()), 1);
+    EXPECT_EQ(shot->active, 0u);
+    EXPECT_EQ(ActiveObjects[kProjectilePool].head, nullptr);
+    EXPECT_EQ(oc.copy->replicator->ApplyEvent(kObjectReleasedIndex, unknown.data(), unknown.size()), 0);
+    EXPECT_EQ(oc.copy->replicator->serial, 2u);
+    for (int n = 0; n < kMovingObjectListCount; ++n) {
+        FreeMovingObjectPool(MovingObjectRegistries[n]);
+        DestroyGrowArrayHolder(&MovingObjectRegistries[n]);
+        ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
     }
 }
 

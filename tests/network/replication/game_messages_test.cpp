@@ -16,6 +16,7 @@
 #include "world/world_model.h"
 #include "network/script_messages.h"
 #include "network/stat_messages.h"
+#include "script/script_vm.h"
 #include "net_machines.h"
 #include "platform/base/byte_io.h"
 #include "support/fort/recording_fakes.h"
@@ -52,9 +53,13 @@ TEST(GameMessages, EachPayloadHasItsEffectOnTheReceivingMachine) {
         {"team statistic add", 63, StatPayload(1, 72, 3), [&] { return TeamField(s1, 1, 72) == 12; }},
         {"ready from a row", 59, RowValuePayload(0, 1),
          [&] { return static_cast<ReadyHandler*>(FindGameHandler(m.Session(1), 59))->rowReady[0] == 1; }},
-        {"ready check of every row", 12, RowValuePayload(0xFF, 1),
-         [&] { return NetGameRowReadyFlag(g1, 0) == 1 && NetGameRowReadyFlag(g1, 3) == 1; }},
-        {"ready check of one row", 12, RowValuePayload(2, 0), [&] { return NetGameRowReadyFlag(g1, 2) == 0; }},
+        // Ready check: flag 0 says ready, flag 1 is a row leaving the check
+        // (nothing is marked); the host's all-rows word 0 starts the battle.
+        {"ready check of one row", 12, RowValuePayload(2, 0), [&] { return NetGameRowReadyFlag(g1, 2) == 1; }},
+        {"a row leaving the ready check marks nothing", 12, RowValuePayload(3, 1),
+         [&] { return NetGameRowReadyFlag(g1, 3) == 0 && g1->phaseActive == 1; }},
+        {"every row ready", 12, RowValuePayload(0xFF, 0),
+         [&] { return g1->phaseActive == 0 && g1->gameOver == 0 && NetGameRowReadyFlag(g1, 3) == 0; }},
         {"world selection", 10, WorldSelectionPayload(1, 7, 1, 2),
          [&] {
              return std::string(NetGameConsoleText(g1)).find("\r\n2 player game.\r\nServer has selected world 7 at night\r\n") !=
@@ -100,8 +105,8 @@ TEST(GameMessages, MalformedPayloadsAreRefusedWithoutAChange) {
         {"team offset past 72", 63, StatPayload(0, 76, 1)},
         {"ready row 4", 59, RowValuePayload(4, 1)},
         {"ready short", 59, Cut(RowValuePayload(1, 1), 1)},
-        {"ready check row 4", 12, RowValuePayload(4, 1)},
-        {"ready check long", 12, Padded(RowValuePayload(1, 1), 2)},
+        {"ready check row 4", 12, RowValuePayload(4, 0)},
+        {"ready check long", 12, Padded(RowValuePayload(1, 0), 2)},
         {"world selection short", 10, Cut(WorldSelectionPayload(1, 2, 0, 2), 1)},
         {"game state long", 11, Padded(WordPayload(1), 1)},
         {"script short", 54, Cut(ScriptPayload(std::array<uint32_t, 5>{1, 2, 3, 4, 5}.data()), 4)},
@@ -380,6 +385,29 @@ TEST(GameMessages, AHealthStateIsTakenOnlyWhenNewerAndOnlyForAKnownController) {
     EXPECT_FLOAT_EQ(object.damageLook, 2.0f);
     EXPECT_EQ(health->sequence, 4u);
     RemoveStructureHealth(health);
+}
+
+// A script machine made in a network game takes the local player's slot
+// from the network player table, where the host may have changed it since
+// the statistics were set up.
+TEST(GameMessages, ANewScriptMachineTakesItsPlayerFromTheNetworkPlayerTable) {
+    NetMachines m(2);
+    ASSERT_TRUE(m.ready);
+    m.Use(0);
+    ASSERT_EQ(m.games[0]->SetPlayerSlot(1, 2), 1);
+    ASSERT_TRUE(m.Settle());
+    m.Use(1);
+    m.scores[1]->localPlayer = 0;
+    {
+        ScriptVM vm(nullptr);
+        EXPECT_EQ(m.scores[1]->localPlayer, 2);
+        EXPECT_EQ(vm.playerIndex, 2);
+    }
+    // Without a network game the statistics keep their own.
+    TheNetGame = nullptr;
+    m.scores[1]->localPlayer = 3;
+    ScriptVM single(nullptr);
+    EXPECT_EQ(single.playerIndex, 3);
 }
 
 }  // namespace
