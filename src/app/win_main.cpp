@@ -40,6 +40,7 @@
 #include "savegame/saved_game_flag.h"
 #include "app/save_game_link.h"
 #include "app/score_screen_link.h"
+#include "app/front_end_links.h"
 
 namespace velmora {
 namespace {
@@ -246,6 +247,7 @@ int StartUp(uintptr_t instance, const char* commandLine) {
     InstallHeapErrorBox();
     InstallSaveGameServices();
     InstallScoreScreenServices();
+    InstallFrontEndServices();
     if (StartUpRefused()) return 0;
 
     App.instance = instance;

@@ -9,6 +9,10 @@
 #include "frontend/career/chronicle_start.h"
 #include "frontend/front_end_cursor_shape.h"
 #include "frontend/front_end_state.h"
+#include "frontend/library/unit_library.h"
+#include "frontend/main_menu.h"
+#include "frontend/shell_state.h"
+#include "frontend/title_screen.h"
 #include "frontend/mission_map/mission_map_screen.h"
 #include "frontend/shell_screen.h"
 #include "gui/surface/gui_display.h"
@@ -113,10 +117,12 @@ void ChronicleDevice::Finish() {
             ShellScreenId = 6;
             break;
         case 8:
-            // The unit library (screen 8) opens on the career's entry.
-            ShellScreenId = 8;
+            // The library shows the career's units and selects screen 8.
+            OpenUnitLibrary(1);
             break;
         default:
+            if (TheTitleScreen) TheTitleScreen->Finish();
+            DrawMainMenuPicture(GuiBackSurface);
             ShellScreenId = 0;
             break;
     }

@@ -2,6 +2,7 @@
 
 #include "support/career_test_fixture.h"
 #include "frontend/career/mission_select_switch.h"
+#include "frontend/library/unit_library.h"
 #include "frontend/front_end_cursor_shape.h"
 #include "frontend/mission_map/mission_map_screen.h"
 #include "platform/input/text_line.h"
@@ -70,6 +71,10 @@ TEST_F(CareerTest, TheZonesLeadToTheMainMenuTheMapAndTheUnitLibrary) {
         int result;
         int screen;
     } cases[] = {{1, false, 0, 0}, {4, false, 6, 6}, {5, false, 8, 8}, {0, true, 8, 8}};
+    // The library selects its screen through the shell, as the program
+    // wires it.
+    const UnitLibraryServices kept = TheUnitLibraryServices();
+    TheUnitLibraryServices().selectShellScreen = [](int32_t id) { ShellScreenId = id; };
     for (const auto& c : cases) {
         ShellScreenId = 1;
         ChronicleDevice& d = OpenDevice();
@@ -92,9 +97,15 @@ TEST_F(CareerTest, TheZonesLeadToTheMainMenuTheMapAndTheUnitLibrary) {
             delete TheMissionMapScreen;
             TheMissionMapScreen = nullptr;
         }
+        if (c.result == 8) {
+            ASSERT_NE(TheUnitLibrary, nullptr) << "the library opens on the career's units";
+            EXPECT_EQ(TheUnitLibrary->mode, 1);
+            delete TheUnitLibrary;
+        }
         delete TheChronicleDevice;
         TheChronicleDevice = nullptr;
     }
+    TheUnitLibraryServices() = kept;
 }
 
 TEST_F(CareerTest, TheMissionEntryTakesOneToTwentyFour) {
