@@ -262,7 +262,7 @@ void LeaveFortressBuilder() {
     DeleteModalBox();
     for (ArtBlock& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
     FogControllerSetMode(g_builderKeptFogMode, -1.0f, -1.0f);
-    App.builder = 0;
+    BuilderFlag = 0;
     // The builder's exit returns to the main menu as it first looks.
     ShellScreenId = 0;
     ResetMainMenu();
@@ -316,7 +316,7 @@ void EndGameAfterFailedLoad(const char* message) {
     Ports().shutdownGameSession();
     DeleteLoadingScreen();
     ReportError("%s", message);
-    App.builder = 0;
+    BuilderFlag = 0;
     FrontEndEnabled = 1;
     ShellScreenId = 0;
     App.appMode = kAppModeFrontEnd;

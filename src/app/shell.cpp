@@ -10,7 +10,6 @@
 #include "app/report_error.h"
 #include "app/shell_screens.h"
 #include "app/shutdown.h"
-#include "frontend/builder_flag.h"
 #include "frontend/career/chronicle_device.h"
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/library/unit_library.h"

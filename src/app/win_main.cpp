@@ -264,7 +264,7 @@ int StartUp(uintptr_t instance, const char* commandLine) {
     SavedGameFlag = 0;
     SetupGameFlag = 0;
     NetworkGameFlag = 0;
-    App.builder = 0;
+    BuilderFlag = 0;
     App.appMode = kAppModeEnteringGame;
 
     SwitchSettings switches;

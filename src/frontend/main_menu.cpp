@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 
-#include "frontend/builder_flag.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu_reset.h"
 #include "frontend/settings.h"

@@ -22,7 +22,6 @@
 #include "app/win_main.h"
 #include "game/app_state.h"
 #include "app_fixture.h"
-#include "frontend/builder_flag.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu.h"
 #include "frontend/render_detail.h"
