@@ -207,7 +207,7 @@ void BM_WholeFrame(benchmark::State& state) {
     App.requestedWidth = width;
     App.requestedHeight = height;
     App.requestedBitsPerPixel = 16;
-    App.builder = 0;
+    BuilderFlag = 0;
     App.frameFunction = EnterGame;
     App.frameFunction();
     if (App.frameFunction != &GameFrame) {

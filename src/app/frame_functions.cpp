@@ -1,5 +1,7 @@
 #include "app/frame_functions.h"
 
+#include "frontend/main_menu_reset.h"
+
 #include "app/app_ports.h"
 #include "game/app_state.h"
 #include "app/display_setup.h"
@@ -260,8 +262,10 @@ void LeaveFortressBuilder() {
     DeleteModalBox();
     for (ArtBlock& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
     FogControllerSetMode(g_builderKeptFogMode, -1.0f, -1.0f);
-    App.builder = 0;
+    BuilderFlag = 0;
+    // The builder's exit returns to the main menu as it first looks.
     ShellScreenId = 0;
+    ResetMainMenu();
     App.appMode = kAppModeFrontEnd;
     App.frameFunction = ShellInit;
 }
@@ -312,7 +316,7 @@ void EndGameAfterFailedLoad(const char* message) {
     Ports().shutdownGameSession();
     DeleteLoadingScreen();
     ReportError("%s", message);
-    App.builder = 0;
+    BuilderFlag = 0;
     FrontEndEnabled = 1;
     ShellScreenId = 0;
     App.appMode = kAppModeFrontEnd;

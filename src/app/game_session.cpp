@@ -124,7 +124,7 @@ void SetUpMusic(int builderMode) {
     if (TheSoundManager) TheSoundManager->LoadSoundBank(".\\sound\\game.bin");
     StopAndDelete(GameMusicB);
     StopAndDelete(GameMusicA);
-    if (App.builder || builderMode) {
+    if (BuilderFlag || builderMode) {
         CreateStream(kBuilderMusic, &GameMusicA);
     } else if (CurrentWorld >= 0 && CurrentWorld < 12) {
         char name[260];

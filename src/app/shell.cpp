@@ -8,8 +8,11 @@
 #include "app/frame_functions.h"
 #include "app/platform_glue.h"
 #include "app/report_error.h"
+#include "app/shell_screens.h"
 #include "app/shutdown.h"
-#include "frontend/builder_flag.h"
+#include "frontend/career/chronicle_device.h"
+#include "frontend/file_dialog/file_dialog.h"
+#include "frontend/library/unit_library.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"
 #include "frontend/main_menu.h"
@@ -19,7 +22,9 @@
 #include "frontend/shell_screen_stand_ins.h"
 #include "frontend/start_menu.h"
 #include "frontend/title_screen.h"
+#include "fort/fort_file.h"
 #include "game/app_state.h"
+#include "game/unit_data.h"
 #include "gui/gui_objects.h"
 #include "gui/gui_screens.h"
 #include "gui/surface/gui_display.h"
@@ -27,7 +32,9 @@
 #include "host/system/host_window.h"
 #include "network/net_game_start.h"
 #include "network/net_game.h"
+#include "platform/file/file_system.h"
 #include "platform/file/find_data_file.h"
+#include "platform/file/game_file.h"
 #include "platform/input/cursor_set.h"
 #include "platform/input/fast_mouse.h"
 #include "platform/input/text_line.h"
@@ -99,6 +106,28 @@ bool PrepareShellDisplay(const DisplayRequest& request) {
     return true;
 }
 
+// The screens that live for one visit of the shell at most: the career
+// pages, the start menu, the unit library, the file dialog and the screens
+// not built yet.
+void DeleteVisitScreens() {
+    DeleteAndNull(TheChronicleDevice);
+    DeleteAndNull(TheStartMenu);
+    DeleteAndNull(TheUnitLibrary);
+    DeleteAndNull(TheFileDialog);
+    DeleteAndNull(TheMissionMapScreen);
+    DeleteStandInScreens();
+}
+
+bool UnitDataInstalled() {
+    FileSystem* files = GameFileSystem();
+    if (!files) return false;
+    const std::string path = FindDataFile(kUnitDataFileName, nullptr, nullptr);
+    GameFile* file = files->OpenFile(path.c_str(), "rb", __FILE__, __LINE__);
+    if (!file) return false;
+    files->CloseFile(&file);
+    return true;
+}
+
 void OpenShellArt() {
     for (const ShellBlock& b : kShellBlocks) {
         const std::string path = FindDataFile(b.name, kShellArtFolders, nullptr);
@@ -121,34 +150,6 @@ void LoadShellSound() {
     sound->LoadSoundBank(".\\sound\\shell.bin");
     if (sound->CreateStreamSound(".\\music\\shell\\shell_mx.wav", &ShellMusicStream) == 0)
         sound->SetSoundVolume(ShellMusicStream, SoundLevelVolume(int(CurrentSettings.musicLevel)));
-}
-
-void RunScreen() {
-    switch (ShellScreenId) {
-        case kShellMainMenu: MainMenuFrame(); break;
-        case kShellGridDevice:
-            if (TheGridDevice) TheGridDevice->Frame();
-            break;
-        case kShellNextMission:
-            ++CurrentMission;
-            ShellScreenId = kShellChronicle;
-            StartChronicleDevice();
-            break;
-        case kShellStartMenu:
-            if (TheStartMenu) TheStartMenu->Frame();
-            break;
-        case kShellScore:
-            if (Score) Score->Frame();
-            else RunStandInScreen(ShellScreenId);
-            break;
-        case kShellChronicle:
-        case kShellMissionMap:
-        case kShellUnitLibrary:
-        case kShellConnection:
-        case kShellSetup:
-        case kShellFileDialog: RunStandInScreen(ShellScreenId); break;
-        default: break;
-    }
 }
 
 }  // namespace
@@ -229,10 +230,13 @@ void ShellInit() {
     // 9. - 10.
     OpenShellArt();
     CreateShellCursors();
-    // 11. The screen objects.
-    TheStartMenu = nullptr;
+    // 11. The screen objects. Screens a game or an earlier visit left
+    // behind are freed, not forgotten.
+    DeleteVisitScreens();
     TheFontManager = new FontManager(&ArtBlockSlots[kShellArtFontA], &ArtBlockSlots[kShellArtFontB]);
     TheGridDevice = new GridDevice;
+    // The device returns to the main menu through the shell's screen id.
+    TheGridDevice->shellScreen = &ShellScreenId;
     TheTitleScreen = new TitleScreen(&ArtBlockSlots[kShellArtMart]);
     TheMissionMapScreen = new MissionMapScreen;
     TheSurfacePair = new SurfacePair;
@@ -249,8 +253,10 @@ void ShellInit() {
     // 14.
     Ports().startMusicRepeating(MusicStream::Shell);
     if (CurrentSettings.musicLevel == 0) Ports().stopMusic(MusicStream::Shell);
-    // 15. The wind field; the game tables are reloaded by the game start.
+    // 15. The wind field and the game tables (when the unit data is
+    // installed: the front end runs without it, a game start does not).
     BuildWindField();
+    if (UnitDataInstalled()) ReloadGameTables();
     // 16.
     if (TheNetGame) StopLoadPump(TheNetGame);
     // 17.
@@ -260,7 +266,7 @@ void ShellInit() {
 
 void ShellFrame() {
     if (!ShellActive) return;
-    RunScreen();
+    RunShellScreen(ShellScreenId);
     if (!ShellActive) return;
     if (ShellScreenId == kShellLeave) {
         App.frameFunction = ShellTeardown;
@@ -290,10 +296,8 @@ void ShellTeardown() {
     ShellTextLineFlag = 0;
     DeleteAndNull(TheFontManager);
     DeleteAndNull(ShellCursors);
-    DeleteAndNull(TheMissionMapScreen);
+    DeleteVisitScreens();
     DeleteAndNull(TheSurfacePair);
-    DeleteAndNull(TheStartMenu);
-    DeleteStandInScreens();
     DeleteModalBox();
     DeleteMainMenuButtons();
     DeleteAndNull(TheGridDevice);

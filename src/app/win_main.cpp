@@ -41,6 +41,7 @@
 #include "app/save_game_link.h"
 #include "app/score_screen_link.h"
 #include "app/options_link.h"
+#include "app/front_end_links.h"
 
 namespace velmora {
 namespace {
@@ -248,6 +249,7 @@ int StartUp(uintptr_t instance, const char* commandLine) {
     InstallSaveGameServices();
     InstallScoreScreenServices();
     InstallOptionsServices();
+    InstallFrontEndServices();
     if (StartUpRefused()) return 0;
 
     App.instance = instance;
@@ -264,7 +266,7 @@ int StartUp(uintptr_t instance, const char* commandLine) {
     SavedGameFlag = 0;
     SetupGameFlag = 0;
     NetworkGameFlag = 0;
-    App.builder = 0;
+    BuilderFlag = 0;
     App.appMode = kAppModeEnteringGame;
 
     SwitchSettings switches;

@@ -7,6 +7,6 @@ namespace velmora {
 uint8_t BuilderTestDrive = 0;
 uint8_t BuilderFramedView = 0;
 
-bool BuilderTreeMode() { return App.builder != 0 && BuilderTestDrive == 0; }
+bool BuilderTreeMode() { return BuilderFlag != 0 && BuilderTestDrive == 0; }
 
 }  // namespace velmora

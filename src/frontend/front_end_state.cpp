@@ -22,8 +22,6 @@ void DeleteScoreScreen() {
     Score = nullptr;
 }
 
-void DeleteShellObjects() {}
-
 void DeleteFortBuilderObjects() {
     delete TheFortBuilder;
     TheFortBuilder = nullptr;

@@ -6,11 +6,10 @@
 
 #include <cstdlib>
 
-#include "frontend/builder_flag.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu_reset.h"
 #include "frontend/settings.h"
-#include "frontend/shell_screen_stand_ins.h"
+#include "frontend/library/unit_library.h"
 #include "frontend/shell_sounds.h"
 #include "frontend/shell_state.h"
 #include "frontend/start_menu.h"
@@ -182,15 +181,18 @@ void OpenOptionsPages() {
     OpenGridDevicePage(kGridDeviceOptionsPage);
 }
 
-void DrawMainMenu(Surface* target) {
+namespace {
+
+// Steps 1 and 2: the backdrop, the banner strip and the buttons.
+void DrawBackdropAndButtons(Surface* target) {
     TitleScreen* title = TheTitleScreen;
-    // 1. The backdrop and the banner strip. The whole screen is drawn every
-    // frame: the moving parts never leave a trail.
+    // The whole screen is drawn every frame: the moving parts never leave
+    // a trail.
     if (title) {
         title->DrawBackdrop(target);
         title->DrawBanner(target);
     }
-    // 2. The buttons, resting art under their image.
+    // The buttons, resting art under their image.
     if (MainMenuButtons && target) {
         for (int n = 0; n < kMainMenuButtonCount; ++n) {
             MainMenuButton* b = MainMenuButtons[n];
@@ -201,6 +203,26 @@ void DrawMainMenu(Surface* target) {
             else if (b->pagesDrawn < FlipPageCount) ++b->pagesDrawn;
         }
     }
+}
+
+void DrawVersionLine(Surface* target) {
+    if (TheFontManager && target) {
+        TheFontManager->SelectFont(10);
+        TheFontManager->DrawText(kVersionLine, target, 320, 469, kTextCentre);
+    }
+}
+
+}  // namespace
+
+void DrawMainMenuPicture(Surface* target) {
+    DrawBackdropAndButtons(target);
+    DrawVersionLine(target);
+}
+
+void DrawMainMenu(Surface* target) {
+    TitleScreen* title = TheTitleScreen;
+    // 1. - 2.
+    DrawBackdropAndButtons(target);
     // 3. The title's timed states.
     if (title) title->Update(target);
     // 4. The buttons' input, while the title is done.
@@ -209,10 +231,7 @@ void DrawMainMenu(Surface* target) {
             if (MainMenuButtons[n]) UpdateButton(MainMenuButtons[n], n);
     }
     // 5. The version line.
-    if (TheFontManager && target) {
-        TheFontManager->SelectFont(10);
-        TheFontManager->DrawText(kVersionLine, target, 320, 469, kTextCentre);
-    }
+    DrawVersionLine(target);
     // 6. Esc opens the options pages unless the start menu is to be shown.
     if (!ShowStartMenu && EscapePressed()) {
         if (title) title->Skip();

@@ -44,6 +44,9 @@ void LayoutMainMenu(ArtBlock* servart);
 // One frame of the screen: backdrop, banner, buttons, title states, button
 // input, version line, Esc.
 void DrawMainMenu(Surface* target);
+// The screen as it stands, drawn without running the title or reading
+// input: what a screen returning to the main menu leaves on the buffer.
+void DrawMainMenuPicture(Surface* target);
 // Shell screen 0's frame: draws, then performs an action whose click has
 // ended.
 void MainMenuFrame();

@@ -1,9 +1,8 @@
-// The shell's screens that are not built yet: the chronicle device (1), the
-// mission map (6), the score screen (7), the unit library (8), the
-// connection screen (10), the set-up screen (11) and the file dialog (12).
+// The shell's screens that are not built yet: the network connection
+// screen (10) and the set-up screen (11).
 //
-// Least versions: opening one records it and selects its screen; its frame
-// goes back to the main menu at once.
+// Least versions: opening one records it; its frame goes back to the main
+// menu at once.
 #pragma once
 
 #include <cstdint>
@@ -14,30 +13,22 @@ namespace velmora {
 
 // The screens' objects as the shell sees them (each 1 while it exists).
 struct ShellStandInScreens {
-    uint8_t chronicle = 0;
-    uint8_t chronicleStart = 0;
     uint8_t setup = 0;
     int32_t setupPlayer = 0;
     int32_t setupSlot = 0;
     uint8_t connection = 0;
-    uint8_t unitLibrary = 0;
     int32_t opened[13] = {};  // frames run per screen id
 };
 extern ShellStandInScreens StandInScreens;
 
-// Creates the chronicle device when missing and sets its start flag.
-void StartChronicleDevice();
 // Replaces the set-up screen by one for the network player (-1, 0: none).
 void ReplaceSetupScreen(int32_t player, int32_t slot);
 void ReplaceConnectionScreen();
-// The unit library's opener (it selects screen 8) is the library's own.
-// Opens the file dialog over the shell (owner null: the start menu); it
-// selects screen 12.
-void OpenShellFileDialog(void* owner, const char* extension);
 // Deletes every stand-in screen object (the shell's teardown).
 void DeleteStandInScreens();
 
-// The frames of screens 1, 6, 7, 8, 10, 11 and 12.
-void RunStandInScreen(int32_t id);
+// The frames of screens 10 and 11.
+void RunConnectionScreenStandIn();
+void RunSetupScreenStandIn();
 
 }  // namespace velmora

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "frontend/career/chronicle_start.h"
+#include "frontend/file_dialog/file_dialog.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu.h"
 #include "frontend/main_menu_reset.h"
@@ -216,7 +218,7 @@ void StartMenu::PerformAction() {
             ShellScreenId = kShellMainMenu;
             if (TheTitleScreen) TheTitleScreen->pagesDrawn = 0;
             ResetMainMenu();
-            DrawMainMenu(GuiBackSurface);
+            DrawMainMenuPicture(GuiBackSurface);
             break;
         case kStartTraining:
             CurrentMission = 1;
@@ -235,7 +237,7 @@ void StartMenu::PerformAction() {
             TrainingGameFlag = 0;
             CurrentMission = 1;
             GameKind = 1;
-            StartChronicleDevice();
+            RestartChronicleDevice();
             ShellScreenId = kShellChronicle;
             break;
         case kStartSetupGame:
@@ -257,7 +259,10 @@ void StartMenu::PerformAction() {
             ShellScreenId = kShellConnection;
             break;
         case kStartLoadGame:
-            OpenShellFileDialog(nullptr, "sav");
+            // The dialog selects its own screen (12) and, once a game is
+            // loaded, leaves the shell.
+            delete TheFileDialog;
+            TheFileDialog = new FileDialog(nullptr, "sav", 0, kFileDialogStartMenu);
             break;
         default:
             break;

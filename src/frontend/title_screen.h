@@ -38,11 +38,16 @@ public:
     int32_t pagesDrawn = 0;
     float bannerPosition = 0.0f;
     int32_t bannerWidth = 0;
+    // How far down the grid device's opening panel has revealed the strip
+    // (its top edge; kTitleStripHidden while no panel opens). The main
+    // menu is not drawn while the device runs, so nothing draws by it.
+    int32_t stripRevealTop = -1;
     SurfaceHolder backdrop;
     SurfaceHolder strip;
     GuiImage animation;
 };
 
+inline constexpr int32_t kTitleStripHidden = -1;
 inline constexpr int32_t kTitleHoldMs = 4000;
 inline constexpr int32_t kTitleFrameMs = 40;
 

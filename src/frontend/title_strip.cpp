@@ -1,8 +1,4 @@
-// The title's part in the grid device's opening and closing. The banner
-// strip is drawn by the main menu's frame only, which does not run while
-// the device is shown, so there is no strip to reveal behind the growing
-// panel nor to put back when it closes; the device's finish ends the
-// title itself.
+// The title's side of the grid device in the front end.
 #include "frontend/title_strip.h"
 
 #include "frontend/shell_state.h"
@@ -10,8 +6,14 @@
 
 namespace velmora {
 
-void SetTitleStripReveal(int32_t) {}
-void ResetTitleStrip() {}
+void SetTitleStripReveal(int32_t top) {
+    if (TheTitleScreen) TheTitleScreen->stripRevealTop = top;
+}
+
+void ResetTitleStrip() {
+    if (TheTitleScreen) TheTitleScreen->stripRevealTop = kTitleStripHidden;
+}
+
 void FinishTitleStrip() {
     if (TheTitleScreen) TheTitleScreen->Finish();
 }

@@ -12,6 +12,7 @@ uint32_t DepartedPlayers[kMaxDepartedPlayers] = {};
 int32_t DepartedPlayerCount = 0;
 uint8_t ShowStartMenu = 1;
 uint8_t FrontEndEnabled = 1;
+uint8_t BuilderFlag = 0;
 std::string SaveGameDir;
 std::string CustomFortsDir;
 std::string WorkDir;
@@ -27,6 +28,7 @@ void ResetAppState() {
     DepartedPlayerCount = 0;
     ShowStartMenu = 1;
     FrontEndEnabled = 1;
+    BuilderFlag = 0;
     SaveGameDir.clear();
     CustomFortsDir.clear();
     WorkDir.clear();

@@ -44,7 +44,6 @@ struct AppState {
     // screen, screen-saver block, high priority, cursor confinement.
     int32_t systemKeyBlock = 1;
     int32_t loadDefaultSettings = 0;
-    uint8_t builder = 0;  // 1 while the fortress builder is chosen
     uint8_t appMode = kAppModeEnteringGame;
     uint16_t wheelMessage = 0;
     uint16_t autoPlayMessage = 0;
@@ -57,6 +56,9 @@ struct AppState {
 // The application's global block: one per process, read by every frame
 // function and by the window procedure, which have no context to share.
 extern AppState App;
+// The hand-off field of a game start: 1 while the fortress builder is to be
+// entered instead of a game.
+extern uint8_t BuilderFlag;
 
 // --- State of the running game frame ---
 extern int32_t RenderFailureCount;  // never reset: the third failure ends the program

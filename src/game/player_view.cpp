@@ -27,7 +27,7 @@ namespace {
 
 constexpr uint32_t kLastTypeIndex = kUnitTypeCount - 1;  // 125
 
-bool BuilderOpen() { return App.builder != 0; }
+bool BuilderOpen() { return BuilderFlag != 0; }
 
 // A facing class from the data file outside the table is taken as class 0
 // (all facings), so that no read goes past the table and the facing search

@@ -40,7 +40,7 @@ float Tune(size_t offset) { return TheFortTuning().At(offset); }
 // The fortress builder open without its 3D view makes the screen the
 // builder's own; a parked player fortress is not normal play either.
 bool NormalPlay() {
-    const bool builderPicture = App.builder && !(TheFortBuilder && TheFortBuilder->view);
+    const bool builderPicture = BuilderFlag && !(TheFortBuilder && TheFortBuilder->view);
     return !builderPicture && !PlayerFortParked();
 }
 

@@ -50,7 +50,7 @@ void Resync() {
 }
 
 void ChangeMusicMood() {
-    if (App.builder || !ViewFollowsFort()) return;
+    if (BuilderFlag || !ViewFollowsFort()) return;
     const uint32_t now = TheGameClock.now;
     if (now - MusicMoodTime <= kMoodChangeInterval) return;
     const int32_t mood = MenuTreeMoodState ? 2 : 1;

@@ -93,7 +93,7 @@ void PlainKeys(PlayerView* view, bool follows) {
         Click();
         if (view) view->angle = p.angle, view->angleMode = p.mode;
     }
-    const bool inBuilder = App.builder != 0;
+    const bool inBuilder = BuilderFlag != 0;
     if (Pressed(116) && !TheNetGame && (!inBuilder || BuilderShowsView())) {
         Click();
         RestartPending = 1;
@@ -179,7 +179,7 @@ void HandleGameHotkeys() {
         if (Pressed(27)) TheChatInput->typing = 0;
         return;
     }
-    const bool inBuilder = App.builder != 0;
+    const bool inBuilder = BuilderFlag != 0;
     if (!inBuilder && ((TheMissionMapScreen && TheMissionMapScreen->open) || (TheInGameMenu && TheInGameMenu->open)))
         return;
     PlayerView* view = CurrentPlayerView;
@@ -251,7 +251,7 @@ void RestartMission() {
     // taken before the teardown lets the view go.
     FortSpec builderSpec;
     bool rebuild = false;
-    if (App.builder && CurrentPlayerView && CurrentPlayerView->followed) {
+    if (BuilderFlag && CurrentPlayerView && CurrentPlayerView->followed) {
         const Fort& f = *CurrentPlayerView->followed;
         builderSpec.designName = "winss";
         builderSpec.x = f.x;

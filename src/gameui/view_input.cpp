@@ -340,7 +340,7 @@ int32_t ClassifyCursorTarget(int32_t x, int32_t y) {
         GuiMouseCapture = 0;
         if (GridDeviceIsOpenInGame()) return kContextGridDevice;
         if (TheMissionMapScreen && TheMissionMapScreen->open) return kContextMissionMap;
-    } else if (App.builder && TheFortBuilder && TheFortBuilder->HitTest(x, y)) {
+    } else if (BuilderFlag && TheFortBuilder && TheFortBuilder->HitTest(x, y)) {
         return kContextBuilderControl;
     }
     if (const int32_t c = InterfaceCode(*view, *fort, x, y)) return c;

@@ -189,7 +189,7 @@ void ShowModalBox(SceneCalls& c) {
 
 // The four full-screen panels; false when none is shown (the 3D frame runs).
 bool PanelFrame(SceneCalls& c) {
-    const bool builder = App.builder != 0;
+    const bool builder = BuilderFlag != 0;
     if (builder && TheFileDialog) {
         c.beginScene();
         c.fortBuilderFrame();
@@ -229,7 +229,7 @@ bool PanelFrame(SceneCalls& c) {
 
 // The 3D frame; false when the device refused to begin the scene.
 bool GameSceneFrame(SceneCalls& c) {
-    const bool builder = App.builder != 0;
+    const bool builder = BuilderFlag != 0;
     const bool resetPending = PlayerFortParked();
     c.simulationFrame(NetPausedFlag);
     if (!builder) TrackFollowedFort(c);

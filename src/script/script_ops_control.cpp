@@ -40,7 +40,7 @@ const void* PopRef(ScriptStep& s, ScriptRefKind kind, bool* ok) {
 
 void End(ScriptStep& s) {
     s.vm.yieldFlag = 1;
-    if (App.builder) {
+    if (BuilderFlag) {
         if (TheFortBuilder) TheFortBuilder->finished = 1;
         return;  // moves past
     }

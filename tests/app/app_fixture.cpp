@@ -163,6 +163,9 @@ void AppTest::TearDown() {
     SetSystemServices(nullptr);
     SetRegistryPath("");
     DeleteModalBox();
+    // A test that ends inside the shell leaves its objects to the program's
+    // end, which frees them.
+    DeleteShellObjects();
     ResetAppPorts();
     ResetAppState();
     DisplayDeviceFlag = 0;

@@ -104,7 +104,7 @@ TEST_F(FrameFunctionTest, GameGoesFromEnterThroughFramesToLeaveAndBackToTheShell
 }
 
 TEST_F(FrameFunctionTest, BuilderEntersWithItsVariantAndLeavesToTheMainMenu) {
-    App.builder = 1;
+    BuilderFlag = 1;
     App.frameFunction = EnterFortressBuilder;
     Step();
     EXPECT_EQ(FakeSession::lastBuilderMode, 1);
@@ -115,7 +115,7 @@ TEST_F(FrameFunctionTest, BuilderEntersWithItsVariantAndLeavesToTheMainMenu) {
     EXPECT_EQ(FakeSession::shutdowns, 1);
     EXPECT_EQ(App.appMode, kAppModeFrontEnd);
     EXPECT_EQ(ShellScreenId, 0);
-    EXPECT_EQ(App.builder, 0);
+    EXPECT_EQ(BuilderFlag, 0);
     EXPECT_EQ(App.frameFunction, &ShellInit);
 }
 
@@ -146,11 +146,11 @@ TEST_F(FrameFunctionTest, FailedSessionStartIsTornDownReportedAndReturnsToTheFro
     EXPECT_EQ(ShellScreenId, 0);
     EXPECT_EQ(App.quit, 0);
 
-    App.builder = 1;
+    BuilderFlag = 1;
     App.frameFunction = EnterFortressBuilder;
     Step();
     EXPECT_EQ(App.frameFunction, &ShellInit);
-    EXPECT_EQ(App.builder, 0);
+    EXPECT_EQ(BuilderFlag, 0);
     EXPECT_EQ(FakeSession::shutdowns, 2);
 }
 

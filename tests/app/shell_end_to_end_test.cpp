@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,7 +22,6 @@
 #include "app/win_main.h"
 #include "game/app_state.h"
 #include "app_fixture.h"
-#include "frontend/builder_flag.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu.h"
 #include "frontend/render_detail.h"
@@ -29,9 +29,12 @@
 #include "frontend/settings.h"
 #include "frontend/shell_sounds.h"
 #include "gui/grid/grid_device.h"
+#include "gui/grid/menu_screen.h"
+#include "frontend/library/unit_library.h"
 #include "gui/gui_screens.h"
 #include "frontend/start_menu.h"
 #include "frontend/title_screen.h"
+#include "gui/dialog/modal_box.h"
 #include "gui/gui_objects.h"
 #include "gui/menu/scrub_string_lists.h"
 #include "host/system/registry_store.h"
@@ -40,6 +43,8 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "support/front_end_data_set.h"
+#include "support/grid_art_fixture.h"
+#include "support/menu_file_writer.h"
 #include "support/gui_test_display.h"
 #include "support/surface_picture.h"
 
@@ -51,6 +56,8 @@ using namespace test;
 // The main menu once the title has run: backdrop, title's last frame gone,
 // banner strip, four resting buttons and the version line.
 constexpr uint64_t kMainMenuPicture = 11752849631657712529ull;
+// The options page in the grid device over the main menu.
+constexpr uint64_t kOptionsPicture = 9649429849216775431ull;
 
 // Interface sounds that play for as long as the test says.
 class FakeShellSounds final : public ShellSounds {
@@ -68,19 +75,44 @@ public:
     bool playing = true;
 };
 
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
+// Screen 0 stands for the in-game menu; screen 1 is the options page the
+// main menu opens.
+std::vector<uint8_t> ShellMenuFile() {
+    MenuFileWriter menu;
+    const int inGame = menu.AddScreen(0, 0, 300, 200);
+    menu.AddElement(inGame, LabelRecord(MenuPrefix{0, 100, 40, 0}, "GAME MENU"));
+    const int options = menu.AddScreen(0, 0, 400, 300);
+    // Positions on the 640 x 480 layout, inside the centred panel.
+    menu.AddElement(options, LabelRecord(MenuPrefix{0, 270, 130, 0}, "OPTIONS"));
+    menu.AddElement(options, LabelRecord(MenuPrefix{0, 170, 200, 0}, "SOUND"));
+    menu.AddElement(options, LabelRecord(MenuPrefix{0, 170, 250, 0}, "KEYS"));
+    return menu.Bytes();
+}
+
 class ShellEndToEnd : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
+        // Every key up, as for a program just started: a key an earlier
+        // test left down would not count as newly pressed.
+        for (KeyTable* table : {&KeyHeld, &KeyThisFrame, &KeyReleased, &KeyPrevFrame, &KeyPrevReleased})
+            std::memset(table, 0, sizeof *table);
+        for (uint8_t key = 0, flags = 0; PopKeyEvent(&key, &flags);) {
+        }
         // A fatal report of the shell ends the program: its text is shown.
         StopCapturingStderr();
         ASSERT_TRUE(WriteFrontEndDataSet(dir_, places_));
-        // The menu definitions come from the menu engine's own writer; the
-        // start-up only needs the file to be there.
-        FILE* f = std::fopen((dir_ + "/rdata/menu.bin").c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fputs("menu", f);
-        std::fclose(f);
+        // The menu definitions (the in-game menu and one options page) and
+        // the grid device's art, by their own writers.
+        ASSERT_TRUE(WriteFile(dir_ + "/rdata/menu.bin", ShellMenuFile()));
+        ASSERT_TRUE(WriteFile(dir_ + "/rdata/GridHi16.blk", GridArtBlock()));
         ASSERT_TRUE(getcwd(here_, sizeof here_));
         ASSERT_EQ(chdir(dir_.c_str()), 0);
         system_.currentDirectory = dir_;
@@ -230,6 +262,36 @@ TEST_F(ShellEndToEnd, TitleMainMenuStartMenuAndBuilderOnTheDataSet) {
     EXPECT_EQ(ShellScreenId, kShellMainMenu);
     EXPECT_EQ(MainMenuAction, 0);
 
+    // Esc opens the options pages in the grid device: the panel grows in
+    // ten frames and its doors open in ten more.
+    PressKey(0x1B);
+    Frame();
+    KeyboardHookProc(0, 0x1B, 0x80000000u);
+    ASSERT_EQ(ShellScreenId, kShellGridDevice) << "Esc this frame " << int(KeyThisFrame[0x1B]) << ", before "
+                                               << int(KeyPrevFrame[0x1B]) << ", held " << int(KeyHeld[0x1B])
+                                               << ", title " << TheTitleScreen->state << ", modal "
+                                               << (CurrentModalBox != nullptr);
+    ASSERT_NE(TheGridDevice, nullptr);
+    for (int i = 0; i < 40 && TheGridDevice->state != kGridRunning; ++i) Frames(1, 16);
+    ASSERT_EQ(TheGridDevice->state, kGridRunning);
+    EXPECT_EQ(TheGridDevice->screen, MenuScreenAt(1)) << "the options page";
+    Frames(2, 16);
+    const uint64_t options = HashSurface(GuiBackSurface);
+    if (options != kOptionsPicture || SavePicturesAsked()) {
+        const std::string file = SaveSurfacePicture(GuiBackSurface, "velmora_options_page");
+        EXPECT_EQ(options, kOptionsPicture) << "options picture " << std::hex << options << " written to " << file;
+    }
+
+    // Esc closes them at once: the main menu again, its buttons live.
+    PressKey(0x1B);
+    Frame();
+    KeyboardHookProc(0, 0x1B, 0x80000000u);
+    Frames(3, 16);
+    EXPECT_EQ(ShellScreenId, kShellMainMenu);
+    EXPECT_EQ(TheGridDevice->state, kGridBuild);
+    EXPECT_EQ(TheTitleScreen->done, 1);
+    EXPECT_EQ(MainMenuAction, 0);
+
     // The builder button leaves the shell for the fortress builder.
     const DisplayRect& builder = places_.buttons[1];
     Click((builder.left + builder.right) / 2, builder.top + 20);
@@ -270,9 +332,21 @@ TEST_F(ShellEndToEnd, AnActionWaitsForItsClickSound) {
     sounds.playing = false;
     Frame();
     EXPECT_EQ(ShellScreenId, kShellUnitLibrary);
+    ASSERT_NE(TheUnitLibrary, nullptr);
+    EXPECT_EQ(TheUnitLibrary->mode, 0) << "opened from the main menu";
+    for (int i = 0; i < 20 && TheUnitLibrary->state != kLibraryRunning; ++i) Frames(1, 16);
+    ASSERT_EQ(TheUnitLibrary->state, kLibraryRunning);
+    // Its return button leads back to the main menu.
+    const LibraryBox back = TheUnitLibrary->returnButton;
+    MoveMouse((back.left + back.right) / 2, (back.top + back.bottom) / 2);
     Frame();
-    EXPECT_EQ(ShellScreenId, kShellMainMenu) << "the stand-in library goes back";
+    Click((back.left + back.right) / 2, (back.top + back.bottom) / 2);
+    for (int i = 0; i < 5 && TheUnitLibrary; ++i) Frames(1, 16);
+    EXPECT_EQ(TheUnitLibrary, nullptr);
+    EXPECT_EQ(ShellScreenId, kShellMainMenu);
     EXPECT_EQ(MainMenuAction, 0);
+    ASSERT_NE(KeptUnitLibraryState, nullptr);
+    EXPECT_EQ(KeptUnitLibraryState->valid, 1) << "the choice is kept for the next visit";
 }
 
 // At interface level 0 nothing plays and the action follows the press

@@ -7,35 +7,74 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_ports.h"
 #include "app/display_setup.h"
 #include "app/frame_functions.h"
+#include "app/front_end_links.h"
 #include "app/shell.h"
 #include "app_fixture.h"
+#include "frontend/career/chronicle_device.h"
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/front_end_state.h"
 #include "frontend/settings.h"
 #include "frontend/shell_screen_stand_ins.h"
 #include "frontend/start_menu.h"
 #include "game/app_state.h"
+#include "gui/art/art_file_cache.h"
 #include "gui/menu/scrub_string_lists.h"
+#include "platform/file/file_system.h"
+#include "support/career_fixture.h"
+#include "support/gui_test_display.h"
 
 namespace velmora {
 namespace {
 
 class ShellFrameTest : public AppTest {
 protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        InstallFrontEndServices();
+    }
     void TearDown() override {
         ShellDefaultProcedure = kept_;
         ShellActive = 0;
         ShellScreenId = 0;
         DeleteStandInScreens();
         DeleteScoreScreen();
+        delete TheChronicleDevice;
+        delete TheFileDialog;
+        display_.reset();
+        // The art file kept open belongs to this test's file layer.
+        CloseArtBlockFile();
+        if (files_) FileSystem::Destroy();
+        if (!here_.empty() && chdir(here_.c_str()) != 0) ADD_FAILURE() << "could not go back to " << here_;
         AppTest::TearDown();
     }
+    // The career pages' art in the test's folder, made the current one.
+    void WriteCareerArt() {
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        here_ = here;
+        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        std::filesystem::create_directories("rdata");
+        const std::vector<uint8_t> cart = test::CartBlock();
+        std::ofstream("rdata/cart.blk", std::ios::binary).write(reinterpret_cast<const char*>(cart.data()),
+                                                                std::streamsize(cart.size()));
+        // The art is found through the file layer, as the program finds it,
+        // and drawn on a 2D display.
+        FileSystem::Create(dir_);
+        files_ = true;
+        display_ = std::make_unique<test::GuiTestDisplay>(640, 480, 16);
+        ASSERT_TRUE(display_->Ok());
+    }
     int64_t (*kept_)(uint32_t, uint64_t, int64_t) = ShellDefaultProcedure;
+    std::string here_;
+    bool files_ = false;
+    std::unique_ptr<test::GuiTestDisplay> display_;
 };
 
 int g_passedOn = 0;
@@ -87,6 +126,7 @@ TEST_F(ShellFrameTest, AFailedRendererReturnsAtOnce) {
 // Id 9 moves on by exactly one mission and opens the chronicle device;
 // ids 3, 4 and 14 run no screen, only the common tail (a flip).
 TEST_F(ShellFrameTest, TheOddIdsOfTheScreenTable) {
+    ASSERT_NO_FATAL_FAILURE(WriteCareerArt());
     CreateWindowAndDisplay();
     ShellActive = 1;
     CurrentMission = 4;
@@ -94,8 +134,14 @@ TEST_F(ShellFrameTest, TheOddIdsOfTheScreenTable) {
     ShellFrame();
     EXPECT_EQ(CurrentMission, 5);
     EXPECT_EQ(ShellScreenId, kShellChronicle);
-    EXPECT_EQ(StandInScreens.chronicle, 1);
-    EXPECT_EQ(StandInScreens.chronicleStart, 1);
+    ASSERT_NE(TheChronicleDevice, nullptr) << "made when missing";
+    const ChronicleDevice* device = TheChronicleDevice;
+    EXPECT_EQ(device->startFlag, 1);
+    ShellScreenId = kShellNextMission;
+    ShellFrame();
+    EXPECT_EQ(CurrentMission, 6) << "one more per visit";
+    EXPECT_EQ(TheChronicleDevice, device) << "the device is kept";
+    EXPECT_EQ(device->startFlag, 1);
     for (int32_t id : {3, 4, 14}) {
         ShellScreenId = id;
         const int shows = FakeDisplay.shows;
@@ -106,7 +152,7 @@ TEST_F(ShellFrameTest, TheOddIdsOfTheScreenTable) {
     ShellActive = 0;
     ShellScreenId = 9;
     ShellFrame();
-    EXPECT_EQ(CurrentMission, 5) << "nothing runs while the shell is not active";
+    EXPECT_EQ(CurrentMission, 6) << "nothing runs while the shell is not active";
 }
 
 // The movie after a won career mission: every condition must hold.
@@ -156,6 +202,7 @@ TEST_F(ShellFrameTest, TheCareerMovieCondition) {
 
 // Each start menu action: the hand-off fields and the next screen.
 TEST_F(ShellFrameTest, StartMenuActionsSetTheFieldsAndTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(WriteCareerArt());
     struct Case {
         uint8_t action;
         int32_t screen, kind, setup, network, training, showStartMenu;
@@ -187,7 +234,11 @@ TEST_F(ShellFrameTest, StartMenuActionsSetTheFieldsAndTheScreen) {
         EXPECT_EQ(CurrentMission, c.mission) << int(c.action);
     }
     ASSERT_NE(TheFileDialog, nullptr);
-    EXPECT_EQ(TheFileDialog->extension, "sav");
+    EXPECT_EQ(TheFileDialog->extension, ".sav");
+    EXPECT_EQ(TheFileDialog->owner, kFileDialogStartMenu);
+    EXPECT_EQ(TheFileDialog->mode, 0) << "a load";
+    ASSERT_NE(TheChronicleDevice, nullptr);
+    EXPECT_EQ(TheChronicleDevice->startFlag, 1);
     EXPECT_EQ(StandInScreens.setupPlayer, -1);
     EXPECT_NE(Score, nullptr) << "a fresh line-up for the training game";
     CurrentMission = kNoMission;

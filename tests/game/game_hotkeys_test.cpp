@@ -106,7 +106,7 @@ TEST_F(GameHotkeysTest, TheTable) {
         chat.typing = c.chatting;
         TheChatInput = &chat;
         menu_.open = c.menuOpen;
-        App.builder = c.builder;
+        BuilderFlag = c.builder;
         RestartPending = 0;
         Run(c.key, c.held);
         EXPECT_EQ(RestartPending, c.restart) << c.name;
@@ -123,7 +123,7 @@ TEST_F(GameHotkeysTest, TheTable) {
         delete TheFileDialog;
         TheFileDialog = nullptr;
         if (net) CloseNetGame(&TheNetGame), net = nullptr;
-        App.builder = 0;
+        BuilderFlag = 0;
     }
 }
 

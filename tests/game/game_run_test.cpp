@@ -175,7 +175,7 @@ TEST_F(GameMusicTest, WorldMusicStreamsWithTheFirstOneCurrent) {
     };
     for (const Case& c : cases) {
         CurrentWorld = c.world;
-        App.builder = uint8_t(c.builder);
+        BuilderFlag = uint8_t(c.builder);
         ASSERT_EQ(StartGameSession(c.builder), 1);
         EXPECT_EQ(GameMusicA.node != nullptr, c.a) << c.world;
         EXPECT_EQ(GameMusicB.node != nullptr, c.b) << c.world;
@@ -185,7 +185,7 @@ TEST_F(GameMusicTest, WorldMusicStreamsWithTheFirstOneCurrent) {
         ShutdownGameSession();
         DeleteFortBuilderObjects();
     }
-    App.builder = 0;
+    BuilderFlag = 0;
 }
 
 }  // namespace

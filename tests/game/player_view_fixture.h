@@ -81,7 +81,7 @@ protected:
         w.WriteTo(dir_.Path());
         ASSERT_EQ(LoadUnitDataFile(), 0);
         SetGameSoundSink(&sound_);
-        App.builder = 0;
+        BuilderFlag = 0;
         TickIndex = 0;
         TheGameClock.ticks = 1;
         WheelCount = 0;

@@ -44,7 +44,7 @@ TEST_F(PlayerViewTest, ConstructionTakesThePresetsOfTheGameOrOfTheBuilder) {
     EXPECT_EQ(timed.focusTimer.countdown, 0u);
     EXPECT_EQ(timed.focusTimer.next, now - back);
     EXPECT_NE(back, 0u);  // seed 321 draws a point inside the period
-    App.builder = 1;
+    BuilderFlag = 1;
     PlayerView builder;
     EXPECT_EQ(builder.presetDistance[0], cam::kBuilderDistance);
     EXPECT_EQ(builder.presetPitch[0], cam::kBuilderPitch);
@@ -223,7 +223,7 @@ TEST_F(PlayerViewTest, BuildViewTogglesWithSoundsAndTheBuilderOnlyAsks) {
     EXPECT_EQ(view.cameraMode, 1u);
     EXPECT_EQ(f->buildView, 0u);
     EXPECT_EQ(sound_.classDefault, (std::vector<int>{173, 216}));
-    App.builder = 1;
+    BuilderFlag = 1;
     FortBuilder builder;
     TheFortBuilder = &builder;
     view.ToggleBuildView();

@@ -72,7 +72,7 @@ void SessionTest::SetUp() {
     TrainingGameFlag = 0;
     SetupGameFlag = 0;
     SavedGameFlag = 0;
-    App.builder = 0;
+    BuilderFlag = 0;
     CurrentWorld = 0;
     MissionScriptNumber = 0;
     WorldFogMode = 2;

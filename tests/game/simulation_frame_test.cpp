@@ -64,7 +64,7 @@ protected:
         CurrentGameMusic = nullptr;
         GameMusicA = GameMusicB = SoundHandle{};
         MenuTreeMoodState = 0;
-        App.builder = 0;
+        BuilderFlag = 0;
     }
     Fort* InPlay(const char* name) {
         Fort* f = TakeFreeFort();
@@ -251,7 +251,7 @@ TEST_F(SimulationFrameTest, TheMoodStaysWithoutAFollowedFortressOrInTheBuilder) 
     SimulationFrame(0);
     EXPECT_EQ(MusicMood, 1);
     view_.Attach(InPlay("A"), true);
-    App.builder = 1;
+    BuilderFlag = 1;
     manual_.Advance(20000);
     SimulationFrame(0);
     EXPECT_EQ(MusicMood, 1);

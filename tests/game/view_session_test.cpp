@@ -67,7 +67,7 @@ protected:
         ScriptedInput.keysThisFrame = {};
         ScriptedInput.keysPrevFrame = {};
         ParkedFort = ParkedFortRecord{};
-        App.builder = 0;
+        BuilderFlag = 0;
         SessionTest::TearDown();
     }
     void Frames(int n) {
@@ -421,7 +421,7 @@ TEST_F(ViewSessionTest, ARestartInTheBuilderRebuildsItsFortressWhereItStood) {
     fort->x = 123.0f;
     fort->z = -45.0f;
     fort->heading = 0.5f;
-    App.builder = 1;
+    BuilderFlag = 1;
     RestartMission();
     int atOldPlace = 0;
     for (Fort* f = TheFortList.first; f; f = f->next)

@@ -135,7 +135,7 @@ protected:
         ResetSceneCalls();
         CurrentPlayerView = nullptr;
         WorldEditorActive = 0;
-        App.builder = 0;
+        BuilderFlag = 0;
         delete TheFileDialog;
         TheFileDialog = nullptr;
         delete TheMissionMapScreen;
@@ -206,7 +206,7 @@ TEST_F(RenderSceneTest, PanelFramesByBranch) {
          Join({{"NetGameStartStep", "BeginScene", "CursorSet::DrawImageAt", "FileDialog::Frame"}, panelEnd, kTail})},
     };
     for (const Case& c : cases) {
-        App.builder = c.builder ? 1 : 0;
+        BuilderFlag = c.builder ? 1 : 0;
         if (c.builder) TheFortBuilder = new FortBuilder{}, TheFortBuilder->state = 1;
         if (c.fileDialog) TheFileDialog = new FileDialog(nullptr, "sav", 0, 0);
         if (c.missionMap) TheMissionMapScreen = new MissionMapScreen, TheMissionMapScreen->open = 1;
@@ -254,7 +254,7 @@ TEST_F(RenderSceneTest, TheMapKeyOpensTheMapOutsideTheBuilderOnly) {
     for (const Case& c : cases) {
         g_mapKey = c.key;
         g_fastMouse = c.fastMouse;
-        App.builder = c.builder ? 1 : 0;
+        BuilderFlag = c.builder ? 1 : 0;
         if (c.builder) TheFortBuilder = new FortBuilder{}, TheFortBuilder->state = 1, TheFortBuilder->view = 1;
         if (c.typing) TheChatInput = new ChatInput, TheChatInput->typing = 1;
         const Calls frame = Frame();
@@ -270,7 +270,7 @@ TEST_F(RenderSceneTest, TheMapKeyOpensTheMapOutsideTheBuilderOnly) {
 }
 
 TEST_F(RenderSceneTest, BuilderFramesAndTheirViewByte) {
-    App.builder = 1;
+    BuilderFlag = 1;
     TheFortBuilder = new FortBuilder{};
     struct Case {
         uint8_t state, view;

@@ -62,7 +62,7 @@ void ScriptFixture::SetUp() {
     FortSpawnValue = 0.0f;
     ScriptMessageMask = 0;
     GameOver = 0;
-    App.builder = 0;
+    BuilderFlag = 0;
 }
 
 void ScriptFixture::TearDown() {
@@ -89,7 +89,7 @@ void ScriptFixture::TearDown() {
     SetMessageLayout(MessageLayout{});
     ResetScriptServices();
     GameOver = 0;
-    App.builder = 0;
+    BuilderFlag = 0;
     FileSystem::Destroy();
 }
 

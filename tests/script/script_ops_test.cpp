@@ -118,7 +118,7 @@ TEST_F(ScriptOpsTest, EndSetsGameOverAndStaysOrFinishesTheBuilderAndMovesOn) {
     EXPECT_EQ(vm->variables[1], 0.0f);
 
     GameOver = 0;
-    App.builder = 1;
+    BuilderFlag = 1;
     FortBuilder builder;
     TheFortBuilder = &builder;
     ScriptVM inBuilder(nullptr);

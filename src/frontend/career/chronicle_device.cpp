@@ -124,7 +124,7 @@ void ChronicleDevice::Finish() {
         default:
             if (TheTitleScreen) TheTitleScreen->Finish();
             ResetMainMenu();
-            DrawMainMenu(GuiBackSurface);
+            DrawMainMenuPicture(GuiBackSurface);
             ShellScreenId = 0;
             break;
     }

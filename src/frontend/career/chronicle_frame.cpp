@@ -7,6 +7,10 @@
 #include "frontend/career/mission_select_switch.h"
 #include "frontend/front_end_cursor_shape.h"
 #include "frontend/front_end_state.h"
+#include "frontend/main_menu.h"
+#include "frontend/main_menu_reset.h"
+#include "frontend/shell_state.h"
+#include "frontend/title_screen.h"
 #include "frontend/shell_screen.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/pixel_convert.h"
@@ -228,7 +232,12 @@ void ChronicleDevice::Frame() {
             break;
         }
         case 4:
-            // Leaving: the main menu is drawn by its own screen.
+            // Leaving for the main menu: it shows as it first looks.
+            if (result == 0) {
+                if (TheTitleScreen) TheTitleScreen->pagesDrawn = 0;
+                ResetMainMenu();
+                DrawMainMenuPicture(target);
+            }
             state = 0;
             break;
         default:

@@ -84,7 +84,7 @@ const char* AddResources(int n) {
 
 const char* RaiseTechLevel() {
     Fort* fort = CheatFort();
-    if (!fort || App.builder) return CheatResult;
+    if (!fort || BuilderFlag) return CheatResult;
     if (fort->techLevel >= kMaxCheatTechLevel) return "Cheat- Tech Level cannot be raised above 8.0.";
     fort->techLevel += 1.0f;
     if (fort->techLevel > kMaxCheatTechLevel) fort->techLevel = kMaxCheatTechLevel;
@@ -115,7 +115,7 @@ const char* ApplyCheat(int n) {
         case 4: return AddResources(n);
         case 5: {
             Fort* fort = CheatFort();
-            if (!fort || App.builder) return CheatResult;
+            if (!fort || BuilderFlag) return CheatResult;
             return UpgradeCommandUnit(fort) ? "Cheat- Command Center size raised."
                                             : "Cheat- Command Center size may not be raised.";
         }

@@ -107,7 +107,7 @@ void GameScreenGui::CheckScreenState() {
         // The builder's tree screen is redrawn whole every frame; it adds
         // no panel bits of its own.
         InvalidateAll();
-    } else if (App.builder && BuilderTestDrive) {
+    } else if (BuilderFlag && BuilderTestDrive) {
         bits = kScreenTestDrive;
     } else {
         if (MissionMapPanelOpen) bits |= kScreenMissionMap;

@@ -55,7 +55,7 @@ struct Margins {
 Margins ViewMargins(int32_t whole) {
     const GuiLayout* layout = CurrentGuiLayout;
     if (whole || !layout) return {};
-    const bool builder = TheFortBuilder != nullptr && App.builder != 0;
+    const bool builder = TheFortBuilder != nullptr && BuilderFlag != 0;
     const bool framed = builder ? BuilderFramedView != 0 : WorldEditorActive == 0;
     if (!framed) return {};
     return {layout->marginLeft, layout->marginTop, layout->marginRight, layout->marginBottom};

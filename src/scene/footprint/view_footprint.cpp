@@ -281,7 +281,7 @@ void ViewFootprint::ResetLists() {
 }
 
 bool ViewFootprint::CoversOnlyFollowedFort() const {
-    const bool builderPanels = App.builder && TheFortBuilder && TheFortBuilder->view == 0;
+    const bool builderPanels = BuilderFlag && TheFortBuilder && TheFortBuilder->view == 0;
     return builderPanels || PlayerFortParked();
 }
 

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "frontend/library/unit_library.h"
-
 #include "support/career_test_fixture.h"
 #include "frontend/career/mission_select_switch.h"
+#include "frontend/library/unit_library.h"
 #include "frontend/front_end_cursor_shape.h"
 #include "frontend/mission_map/mission_map_screen.h"
 #include "platform/input/text_line.h"
@@ -72,6 +71,10 @@ TEST_F(CareerTest, TheZonesLeadToTheMainMenuTheMapAndTheUnitLibrary) {
         int result;
         int screen;
     } cases[] = {{1, false, 0, 0}, {4, false, 6, 6}, {5, false, 8, 8}, {0, true, 8, 8}};
+    // The library selects its screen through the shell, as the program
+    // wires it.
+    const UnitLibraryServices kept = TheUnitLibraryServices();
+    TheUnitLibraryServices().selectShellScreen = [](int32_t id) { ShellScreenId = id; };
     for (const auto& c : cases) {
         ShellScreenId = 1;
         ChronicleDevice& d = OpenDevice();
@@ -104,6 +107,7 @@ TEST_F(CareerTest, TheZonesLeadToTheMainMenuTheMapAndTheUnitLibrary) {
         delete TheChronicleDevice;
         TheChronicleDevice = nullptr;
     }
+    TheUnitLibraryServices() = kept;
 }
 
 TEST_F(CareerTest, TheMissionEntryTakesOneToTwentyFour) {

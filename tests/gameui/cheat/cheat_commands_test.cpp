@@ -36,7 +36,7 @@ protected:
         TheRadarDisplay = &radar_;
         ComputerFortsHalted = 0;
         GameOver = 0;
-        App.builder = 0;
+        BuilderFlag = 0;
         BuilderTestDrive = 0;
     }
     void TearDown() override {
@@ -44,7 +44,7 @@ protected:
         TheRadarDisplay = nullptr;
         ComputerFortsHalted = 0;
         GameOver = 0;
-        App.builder = 0;
+        BuilderFlag = 0;
     }
     bool Cheated() const { return Score->records[Score->localPlayer][kCheatedByte] == 1; }
 
@@ -149,14 +149,14 @@ TEST_F(Cheats, WhatACheatNeedsAndTheGoalsCheats) {
     CurrentPlayerView->followed = fort_;
     // The builder's tree screen refuses the floatstone; the builder refuses
     // the tech level, even in its test drive.
-    App.builder = 1;
+    BuilderFlag = 1;
     fort_->ore = 0.0f;
     EXPECT_STREQ(ApplyCheat(3), "Cheat Unsuccessful");
     EXPECT_EQ(fort_->ore, 0.0f);
     BuilderTestDrive = 1;
     EXPECT_STREQ(ApplyCheat(3), "Cheat- Ore increased by 50000.");
     EXPECT_STREQ(ApplyCheat(6), "Cheat Unsuccessful");
-    App.builder = 0;
+    BuilderFlag = 0;
     BuilderTestDrive = 0;
     TheRadarDisplay = nullptr;
     EXPECT_STREQ(ApplyCheat(8), "Cheat Unsuccessful");

@@ -103,7 +103,7 @@ TEST_F(CloseUpChoice, TheTypeFollowsTheCommandModeAndTheSelection) {
              CameraCommandMode = 2, t.gui_.appliedViewMode = 1;
          }, -1, steep},
         {"view mode 1 in the builder's tree screen", [](CloseUpChoice& t, Fort*, FortUnit*) {
-             CameraCommandMode = 2, t.gui_.appliedViewMode = 1, App.builder = 1;
+             CameraCommandMode = 2, t.gui_.appliedViewMode = 1, BuilderFlag = 1;
          }, 114, flat},
     };
     for (const Case& c : cases) {
@@ -120,7 +120,7 @@ TEST_F(CloseUpChoice, TheTypeFollowsTheCommandModeAndTheSelection) {
         gui_.UpdateCloseUpUnit();
         const UnitType* expected = c.type == -2 ? unit_->type : (c.type == -1 ? nullptr : UnitTypeAt(c.type));
         EXPECT_EQ(gui_.closeUpType, expected) << c.name;
-        const bool hidden = gui_.appliedViewMode != 0 && !App.builder;
+        const bool hidden = gui_.appliedViewMode != 0 && !BuilderFlag;
         if (!hidden) {
             EXPECT_EQ(gui_.panelMask & kMaskCloseUp, uint32_t(kMaskCloseUp)) << c.name;
             EXPECT_FLOAT_EQ(gui_.closeUpTilt, c.tilt) << c.name;

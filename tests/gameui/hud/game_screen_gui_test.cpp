@@ -146,7 +146,7 @@ TEST_F(ScreenManager, ScreenStateBitsFollowTheOpenPanelsTheCameraAndTheFort) {
         {"pending reset", [](Fort*, PlayerView*, GridDevice*) { ParkedFort.pending = 1; },
          kScreenPendingReset | kScreenSelectionMode},
         {"test drive hides the panels", [](Fort*, PlayerView*, GridDevice*) {
-             App.builder = 1, BuilderTestDrive = 1, MissionMapPanelOpen = 1;
+             BuilderFlag = 1, BuilderTestDrive = 1, MissionMapPanelOpen = 1;
          }, kScreenTestDrive | kScreenSelectionMode},
         {"following a fort", [](Fort* f, PlayerView* v, GridDevice*) { v->followed = f, CurrentPlayerView = v; },
          kScreenSelectionMode | kScreenFollowsFort},
@@ -173,7 +173,7 @@ TEST_F(ScreenManager, ScreenStateBitsFollowTheOpenPanelsTheCameraAndTheFort) {
     CurrentPlayerView = nullptr;
     // The builder's tree screen redraws every frame; of the word only the
     // camera's bits remain.
-    App.builder = 1;
+    BuilderFlag = 1;
     MissionMapPanelOpen = 1;
     gui_.screenStateBits = kScreenSelectionMode;
     for (int frame = 0; frame < 2; ++frame) {
@@ -330,7 +330,7 @@ TEST_F(ScreenManager, TheFrameDrawsItsSpritesByViewMode) {
     };
     for (const Case& c : cases) {
         SelectGuiLayout(c.width);
-        App.builder = c.builder;
+        BuilderFlag = c.builder;
         g_drawn.clear();
         g_spans = 0;
         gui_.panelCount = 0;
@@ -347,7 +347,7 @@ TEST_F(ScreenManager, TheFrameDrawsItsSpritesByViewMode) {
             EXPECT_EQ(gui_.panelList[0].x, radar.x) << c.name;
         }
     }
-    App.builder = 0;
+    BuilderFlag = 0;
     DrawPrimitiveTable = saved;
 }
 
@@ -452,7 +452,7 @@ TEST_F(ScreenManager, PanelsTreeAndTopLayerAreDrawnInTheirOrder) {
     for (const Case& c : cases) {
         CameraCommandMode = c.command;
         gui_.appliedViewMode = c.mode;
-        App.builder = c.builder;
+        BuilderFlag = c.builder;
         gui_.panelMask = 0;
         g_calls.clear();
         c.routine();
@@ -461,7 +461,7 @@ TEST_F(ScreenManager, PanelsTreeAndTopLayerAreDrawnInTheirOrder) {
             if (call != "DrawRadar") drawn.push_back(call);
         EXPECT_EQ(drawn, c.calls) << c.name;
     }
-    App.builder = 0;
+    BuilderFlag = 0;
     SetCallTraceSink(nullptr);
     DrawPrimitiveTable = saved;
 }

@@ -24,7 +24,7 @@
 namespace velmora::test {
 
 inline void ResetHudWorld() {
-    App.builder = 0;
+    BuilderFlag = 0;
     BuilderTestDrive = 0;
     BuilderFramedView = 0;
     TheFortBuilder = nullptr;

@@ -103,7 +103,7 @@ TEST_F(ViewportPlacement, TheEditorAndTheBuilderDecideTheMargins) {
     WorldEditorActive = 0;
     FortBuilder builder;
     TheFortBuilder = &builder;
-    App.builder = 1;
+    BuilderFlag = 1;
     ResizeViewport3D(0, 0);
     EXPECT_EQ(ViewAvailableArea, (ClipRect{0, 0, 640, 480}));
     BuilderFramedView = 1;

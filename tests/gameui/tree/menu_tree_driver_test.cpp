@@ -41,11 +41,11 @@ protected:
         CurrentPlayerView = &view_;
         TheGameSessionState.playerTeam = 1;
         view_.viewMode = 0;
-        App.builder = 0;
+        BuilderFlag = 0;
         BuilderTestDrive = 0;
     }
     void TearDown() override {
-        App.builder = 0;
+        BuilderFlag = 0;
         BuilderTestDrive = 0;
         DestroyMenuTreeRoots();
         TreeBuilderRunning = 0;
@@ -261,7 +261,7 @@ TEST_F(DriverTest, TheBuilderTreeUpdateFollowsTheBuilderScreen) {
         {"the builder's test drive", 1, 1, 1, 1},
     };
     for (const Case& c : cases) {
-        App.builder = c.builder;
+        BuilderFlag = c.builder;
         BuilderTestDrive = c.testDrive;
         EXPECT_EQ(HudBuilderTreeMode(), c.testDrive == 0) << c.what << ": the HUD's builder screen";
         fortUpdates = listUpdates = jewelUpdates = 0;

@@ -37,11 +37,11 @@ protected:
         SetClock(&clock_);
         TheGameClock.Reset();
         TheGameClock.base = 0;
-        App.builder = 0;
+        BuilderFlag = 0;
         BuilderTestDrive = 0;
     }
     void TearDown() override {
-        App.builder = 0;
+        BuilderFlag = 0;
         FirstTreeView = SecondTreeView = nullptr;
         SetClock(nullptr);
         TreeTest::TearDown();
@@ -208,13 +208,13 @@ TEST_F(ViewTest, PanelHitTestOnTheEdgesInAndOutOfTheBuilder) {
         {1, 20, 139, 0},  {1, 20, 140, 2},  {1, 20, 477, 2},  {1, 20, 478, 0},
     };
     for (const Case& c : cases) {
-        App.builder = c.builder;  // the builder's tree-only screen
+        BuilderFlag = c.builder;  // the builder's tree-only screen
         MenuTreeHit hit;
         EXPECT_EQ(HitTestMenuTreePanel(&root, c.px, c.py, &hit), c.expected)
             << int(c.builder) << " " << c.px << "," << c.py;
     }
     // The view's scroll moves the rows up.
-    App.builder = 0;
+    BuilderFlag = 0;
     first.scroll = 4;
     MenuTreeHit hit;
     EXPECT_EQ(HitTestMenuTreePanel(&root, 520, 141, &hit), 1);

@@ -68,7 +68,7 @@ TEST(TreeEndToEnd, BuildScrollClickFoldAndDestroy) {
     SelectTextPrimitives(16);
     for (int row = 0; row < kGuiColourRampCount; ++row)
         for (int k = 0; k < kGuiColourRampLength; ++k) GuiColourRamps[row][k] = uint8_t(16 + row * 24 + k);
-    App.builder = 0;
+    BuilderFlag = 0;
     SampledViewKeys = {};
 
     FortList active, freeList;

@@ -52,7 +52,7 @@ protected:
         ModelTypes[0] = ModelType{};
         std::snprintf(ModelTypes[0].name, sizeof ModelTypes[0].name, "rock");
         ModelTypes[0].category = kCategoryTerrain;
-        App.builder = 0;
+        BuilderFlag = 0;
         TheGameSessionState = GameSessionState{};
         ParkedFort = ParkedFortRecord{};
         CurrentPlayerView = &view_;
@@ -65,7 +65,7 @@ protected:
         CurrentPlayerView = nullptr;
         delete TheFortBuilder;
         TheFortBuilder = nullptr;
-        App.builder = 0;
+        BuilderFlag = 0;
         TheGameSessionState = GameSessionState{};
         ParkedFort = ParkedFortRecord{};
     }
@@ -283,11 +283,11 @@ TEST_F(ViewFootprintTest, FortressesByKindAndFollowing) {
         Place(0, 0);
         ASSERT_EQ(f.CollectCellObjects(), 1);
         if (variant == 0) {
-            App.builder = 1;
+            BuilderFlag = 1;
             TheFortBuilder = new FortBuilder{};
             TheFortBuilder->view = 0;
         } else {
-            App.builder = 0;
+            BuilderFlag = 0;
             delete TheFortBuilder;
             TheFortBuilder = nullptr;
             ParkedFort.pending = 1;
