@@ -1,0 +1,249 @@
+#include "demo_data_set.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "support/career_fixture.h"
+#include "render/palette/world_table.h"
+#include "support/front_end_data_set.h"
+#include "support/grid_art_fixture.h"
+#include "support/settings_file_writer.h"
+#include "support/menu_file_writer.h"
+#include "support/scrub_writer.h"
+#include "support/zpr_writer.h"
+
+namespace velmora::demo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Folders the game scans for files of its own choosing: what lies there
+// stays loose (the archive cannot be listed by folder). Files at the top
+// (the settings) are the player's to change: loose too.
+constexpr const char* kLooseFolders[] = {"forts/"};
+
+// A world palette: 256 colours, a ramp from dark to light tinted by the
+// world's number.
+std::vector<uint8_t> WorldPalette(int world) {
+    std::vector<uint8_t> rgb(768);
+    for (int i = 0; i < 256; ++i) {
+        rgb[size_t(i) * 3] = uint8_t(std::min(255, i * (8 + world % 3) / 10 + world * 3));
+        rgb[size_t(i) * 3 + 1] = uint8_t(std::min(255, i * (8 + (world + 1) % 3) / 10 + world * 2));
+        rgb[size_t(i) * 3 + 2] = uint8_t(std::min(255, i * (8 + (world + 2) % 3) / 10 + world));
+    }
+    return rgb;
+}
+
+// A folder of the game's own tables ".\models\greyvale" as a path of the
+// set ("models/greyvale").
+std::string SetPath(std::string folder) {
+    if (folder.rfind(".\\", 0) == 0) folder.erase(0, 2);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    return folder;
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The files a writer put under a folder, by their relative paths.
+void Collect(const fs::path& root, std::map<std::string, std::vector<uint8_t>>& files) {
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        files[fs::relative(e.path(), root).generic_string()] = ReadBytes(e.path());
+    }
+}
+
+// The string lists: page 0 holds the front end's lists (tooltips, the
+// start menu's rows), page 2 the career missions' texts; the career
+// records come first in the table.
+std::vector<uint8_t> DemoScrub() {
+    std::vector<std::vector<std::string>> lists(21);
+    lists[0].assign(std::begin(test::kDataTooltips), std::end(test::kDataTooltips));
+    lists[18].assign(std::begin(test::kDataStartRows), std::end(test::kDataStartRows));
+    lists[20].assign(std::begin(test::kDataTutorialRows), std::end(test::kDataTutorialRows));
+    for (std::vector<std::string>& list : lists)
+        if (list.empty()) list = {"-"};
+    test::ScrubWriter scrub;
+    for (int m = 0; m < 4; ++m) scrub.AddFrontRecord(test::CareerMissionRecord(m));
+    scrub.AddPage(test::StringListPage(lists));
+    scrub.AddPage(test::StringListPage({{"-"}}));
+    scrub.AddPage(test::CareerTextPage());
+    scrub.AddPage(test::StringListPage({{"-"}}));
+    return scrub.Bytes();
+}
+
+// The menu definitions: one screen with its caption.
+std::vector<uint8_t> DemoMenu() {
+    test::MenuFileWriter menu;
+    const int screen = menu.AddScreen(0, 0, 640, 480);
+    test::MenuPrefix caption;
+    caption.x = 260;
+    caption.y = 40;
+    caption.font = 5;
+    menu.AddElement(screen, test::LabelRecord(caption, "OPTIONS"));
+    return menu.Bytes();
+}
+
+// The member name of a packed file: the spelling of the game's opens,
+// ".\folder\file".
+std::string MemberName(const std::string& path) {
+    std::string name = ".\\" + path;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
+}
+
+bool IsLoose(const std::string& path) {
+    if (path.find('/') == std::string::npos) return true;
+    for (const char* folder : kLooseFolders)
+        if (path.rfind(folder, 0) == 0) return true;
+    return false;
+}
+
+bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+// 64-bit FNV-1a over names and bytes.
+constexpr uint64_t kHashStart = 1469598103934665603ull;
+uint64_t Hash(uint64_t h, const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+uint64_t HashFile(uint64_t h, const DemoFile& f) {
+    return Hash(Hash(h, f.path.data(), f.path.size() + 1), f.bytes.data(), f.bytes.size());
+}
+std::string Hex(uint64_t h) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+}  // namespace
+
+std::vector<DemoFile> ComposeDemoFiles() {
+    std::map<std::string, std::vector<uint8_t>> files;
+    // The front end's writer puts its files into a folder: a scratch one.
+    char scratch[] = "/tmp/velmora_demo_XXXXXX";
+    if (mkdtemp(scratch)) {
+        if (test::WriteFrontEndDataSet(scratch)) Collect(scratch, files);
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+    }
+    // The career: its pages' art, the mission map's art, the first
+    // mission's narration.
+    files["rdata/cart.blk"] = test::CartBlock();
+    files["rdata/MapHi16.blk"] = test::MapBlock();
+    files["sound/career/brief1.wav"] = test::MakeWav(test::WavSpec{}, test::RampPcm16(4410));
+    files["rdata/scrub.bin"] = DemoScrub();
+    files["rdata/menu.bin"] = DemoMenu();
+    // The grid device's frame and list pieces.
+    files["rdata/GridHi16.blk"] = test::GridArtBlock();
+    // The defaults the settings start from.
+    files["Default.str"] = test::SettingsFileWriter().Bytes();
+    // Every world's palette, in the first model folder the world table
+    // searches; worlds that share a palette name share its colours.
+    for (int w = 0; w < kWorldCount; ++w) {
+        const WorldTableRow& row = WorldTable[w];
+        int first = w;
+        for (int v = 0; v < w; ++v)
+            if (std::string(WorldTable[v].paletteFile) == row.paletteFile) {
+                first = v;
+                break;
+            }
+        files.emplace(SetPath(row.modelFolders[0]) + "/" + row.paletteFile, WorldPalette(first));
+    }
+
+    std::vector<DemoFile> out;
+    for (auto& [path, bytes] : files)
+        out.push_back({path, IsLoose(path) ? std::string() : MemberName(path), std::move(bytes)});
+    return out;
+}
+
+bool WriteDemoDataSet(const std::string& folder, std::string* reason) {
+    std::string ignored;
+    if (!reason) reason = &ignored;
+    const fs::path root(folder);
+    std::error_code ec;
+    if (fs::exists(root, ec)) {
+        const bool empty = fs::is_directory(root, ec) && fs::is_empty(root, ec);
+        if (!empty && !fs::exists(root / kDemoStamp, ec)) {
+            *reason = folder + " is not empty and holds no demo set: not cleared";
+            return false;
+        }
+        fs::remove_all(root, ec);
+        if (ec) {
+            *reason = "cannot clear " + folder + ": " + ec.message();
+            return false;
+        }
+    }
+    const std::vector<DemoFile> files = ComposeDemoFiles();
+    if (files.empty()) {
+        *reason = "no files composed";
+        return false;
+    }
+    test::ZprWriter archive;
+    uint64_t hash = kHashStart;
+    std::map<std::string, uint64_t> worlds;
+    std::string listed;
+    for (const DemoFile& f : files) {
+        hash = HashFile(hash, f);
+        if (f.path.rfind("worlds/", 0) == 0) {
+            const std::string world = f.path.substr(7, f.path.find('/', 7) - 7);
+            auto it = worlds.emplace(world, kHashStart).first;
+            it->second = HashFile(it->second, f);
+        }
+        if (!f.member.empty()) {
+            // Compressed only when that makes the member smaller.
+            if (archive.AddLh5(f.member, f.bytes).compressedSize >= f.bytes.size()) {
+                archive.Entries().pop_back();
+                archive.AddStored(f.member, f.bytes);
+            }
+        } else {
+            if (!WriteFile(root / f.path, f.bytes)) {
+                *reason = "cannot write " + (root / f.path).string();
+                return false;
+            }
+            listed += "file\t" + f.path + "\n";
+        }
+    }
+    if (!WriteFile(root / kDemoArchive, archive.Build())) {
+        *reason = "cannot write " + (root / kDemoArchive).string();
+        return false;
+    }
+    listed += std::string("file\t") + kDemoArchive + "\n";
+    // The stamp: the set's hash, one per world (its caches depend on it),
+    // and the files the set puts into a folder.
+    std::string stamp = "set\t" + Hex(hash) + "\n";
+    for (const auto& [world, h] : worlds) stamp += "world\t" + world + "\t" + Hex(h) + "\n";
+    stamp += listed;
+    if (!WriteFile(root / kDemoStamp, std::vector<uint8_t>(stamp.begin(), stamp.end()))) {
+        *reason = "cannot write the stamp";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> DemoFileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder, ec))
+        if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace velmora::demo
