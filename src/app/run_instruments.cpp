@@ -90,8 +90,25 @@ uint32_t RunSeed(uint32_t otherwise) {
     return seed;
 }
 
+namespace {
+
+// Logs a change of frame function or shell screen since the last look.
+void TraceChanges(RunInstruments& r) {
+    if (App.frameFunction != r.lastFunction) {
+        r.lastFunction = App.frameFunction;
+        RunLog("frame\t%u\t%s", r.frame, FrameFunctionName(App.frameFunction));
+    }
+    if (int(ShellScreenId) != r.lastScreen) {
+        r.lastScreen = int(ShellScreenId);
+        RunLog("screen\t%u\t%d", r.frame, r.lastScreen);
+    }
+}
+
+}  // namespace
+
 void RunInstrumentsBeforeFrame() {
     RunInstruments& r = Instruments();
+    TraceChanges(r);
     if (r.clock) r.clock->Advance(r.stepMs);
     if (r.script) {
         HostWindowSystem& windows = CurrentWindowSystem();
@@ -102,14 +119,7 @@ void RunInstrumentsBeforeFrame() {
 
 void RunInstrumentsAfterFrame() {
     RunInstruments& r = Instruments();
-    if (App.frameFunction != r.lastFunction) {
-        r.lastFunction = App.frameFunction;
-        RunLog("frame\t%u\t%s", r.frame, FrameFunctionName(App.frameFunction));
-    }
-    if (int(ShellScreenId) != r.lastScreen) {
-        r.lastScreen = int(ShellScreenId);
-        RunLog("screen\t%u\t%d", r.frame, r.lastScreen);
-    }
+    TraceChanges(r);
     for (const std::string& shot : r.shots) {
         const bool written = WriteBackBufferPicture(shot);
         RunLog("shot\t%u\t%s\t%s", r.frame, shot.c_str(), written ? "written" : "failed");

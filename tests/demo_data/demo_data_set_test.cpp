@@ -30,7 +30,13 @@
 #include "platform/sound/sound_sample.h"
 #include "render/palette/world_palette.h"
 #include "render/palette/world_table.h"
+#include "support/fort/model_folder.h"
 #include "support/temp_dir.h"
+#include "image/image_file.h"
+#include "render/model/model_tokens.h"
+#include "render/model/read_model_file.h"
+#include "script/script_image.h"
+#include "world/layer_file.h"
 
 namespace velmora {
 namespace {
@@ -162,6 +168,24 @@ TEST_F(DemoDataSetTest, EveryFileLoadsThroughTheGamesLoaderFromTheArchive) {
             }
             EXPECT_GT(worlds, 0);
             WorldIndex = 0;
+        } else if (EndsWith(name, ".bin") && name.find("aiscript") != std::string::npos) {
+            GameFile* file = GameFileSystem()->OpenFile(name.c_str(), "rb", __FILE__, __LINE__);
+            ASSERT_NE(file, nullptr);
+            ScriptImage image;
+            float version = 0;
+            EXPECT_EQ(ReadScriptImage(file, image, &version), ScriptReadError::None);
+            GameFileSystem()->CloseFile(&file);
+        } else if (EndsWith(name, ".lay") || EndsWith(name, ".LAY")) {
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(ReadWholeFile(name, &bytes, "test"));
+            NamedPoint points[20];
+            EXPECT_GE(ScanLinkLabelBytes(bytes.data(), bytes.size(), points, 20), 0);
+        } else if (EndsWith(name, ".gif") || EndsWith(name, ".lbm")) {
+            ImageFile* image = LoadImageFile(nullptr, name.c_str());
+            ASSERT_NE(image, nullptr);
+            DestroyImageFile(image);
+        } else if (EndsWith(name, ".unt") || EndsWith(name, ".UNT") || EndsWith(name, "models.txt")) {
+            continue;  // read by the model loader in the test below
         } else {
             ADD_FAILURE() << "no loader checks " << name;
             continue;
@@ -176,6 +200,28 @@ TEST_F(DemoDataSetTest, EveryFileLoadsThroughTheGamesLoaderFromTheArchive) {
     EXPECT_NE(lines.find("\tarchive"), std::string::npos);
     EXPECT_EQ(lines.find("\tloose"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("\tfailed"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("miss\t"), std::string::npos) << lines;
+}
+
+// The models, on a headless display (their materials and textures go to
+// the device), and the worlds' model lists through the world load.
+TEST_F(DemoDataSetTest, EveryModelLoads) {
+    test::TestModelFolder display;
+    ASSERT_TRUE(display.Ready());
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    const fs::path log = fs::path(dir_->Path()) / "models.log";
+    SetRunLogPath(log.string());
+    int models = 0;
+    for (const demo::DemoFile& f : demo::ComposeDemoFiles()) {
+        if (!EndsWith(f.member, ".unt") && !EndsWith(f.member, ".UNT")) continue;
+        SCOPED_TRACE(f.path);
+        const ModelKind kind = f.path.find("models/units/") == 0 ? kModelKindUF : kModelKindMF;
+        EXPECT_NE(ReadModelFile(f.member.c_str(), kind, KindOptions(kind)), nullptr);
+        ++models;
+    }
+    SetRunLogPath("");
+    EXPECT_GT(models, 20);
+    const std::string lines = ReadText(log);
     EXPECT_EQ(lines.find("miss\t"), std::string::npos) << lines;
 }
 

@@ -16,13 +16,22 @@ run_file="$3"
 pictures="$4"
 name="$(basename "$run_file" .run)"
 
-# Opens that miss by design on a fresh folder, each with its reason.
+# Opens that miss by design on a fresh folder, each with its reason
+# (extended patterns of the file name as opened).
 allowed_misses=(
-    "Current.str"   # the player's settings: written by the first accept of the options
+    'Current.str'                 # the player's settings: written by the first accept of the options
+    '*.geo' '*.geo.tmp'           # converted models: a cache, made from the .unt at the first load
+    '*.H0' '*.H0.tmp'             # collision shapes of world models: a cache, built at the first load
+    '*.sxm' '*.sxm.tmp'           # world shape caches: built at the first load
+    '*.sec' '*.sec.tmp'           # sector maps: a cache, built at the first load
+    '*.m[0-9][0-9]' '*.m[0-9][0-9].tmp'  # world structure caches: built at the first load
+    'mask.msk'                    # the ground mask: computed when absent and saved
+    '*\\radar.lbm' '*\\radar.lbm.tmp'  # the world's radar picture: drawn from the world when absent and saved
+    '*\\mission-1.LAY' '*\\point-1.LAY'  # the builder plays no mission (number -1): its layers are looked for, not needed
 )
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap '[[ -n "${VELMORA_KEEP_RUN:-}" ]] || rm -rf "$work"' EXIT
 cp -R "$set_dir" "$work/data"
 mkdir -p "$work/home" "$pictures"
 grep -E '^[0-9]+ ' "$run_file" | sed "s|@PICTURES@|$work|g" >"$work/input"
@@ -58,7 +67,10 @@ done < <(grep -E '^expect ' "$run_file")
 while IFS=$'\t' read -r _ mode file how; do
     [[ "$how" == failed ]] || continue
     allowed=0
-    for a in "${allowed_misses[@]}"; do [[ "$file" == "$a" ]] && allowed=1; done
+    for a in "${allowed_misses[@]}"; do
+        # shellcheck disable=SC2053
+        [[ "$file" == $a ]] && allowed=1
+    done
     [[ $allowed -eq 1 ]] || fail "open failed: $file ($mode)"
 done < <(grep -E '^open' "$log" || true)
 if grep -qE '^miss' "$log"; then fail "look-ups missed: $(grep -E '^miss' "$log" | sort -u | tr '\t\n' ' ;')"; fi

@@ -3,16 +3,27 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 
+#include "support/builder_art_writer.h"
 #include "support/career_fixture.h"
+#include "game/unit_model_rows.h"
 #include "render/palette/world_table.h"
 #include "support/front_end_data_set.h"
+#include "support/gif_writer.h"
 #include "support/grid_art_fixture.h"
+#include "support/gui_sheet_writer.h"
+#include "support/layer_file_writer.h"
+#include "support/library_art_writer.h"
+#include "support/model_file_writer.h"
+#include "support/models_txt_writer.h"
+#include "support/script_writer.h"
+#include "support/sound_bank_writer.h"
 #include "support/settings_file_writer.h"
 #include "support/menu_file_writer.h"
 #include "support/scrub_writer.h"
@@ -28,6 +39,11 @@ namespace {
 // stays loose (the archive cannot be listed by folder). Files at the top
 // (the settings) are the player's to change: loose too.
 constexpr const char* kLooseFolders[] = {"forts/"};
+
+// The keys of the game's sound bank.
+constexpr int kGameSoundKeys = 512;
+
+std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 // A world palette: 256 colours, a ramp from dark to light tinted by the
 // world's number.
@@ -132,6 +148,76 @@ std::string Hex(uint64_t h) {
     return text;
 }
 
+// The demo world, written into every world folder of the world table:
+// its model list, a mountain of four faces in its model folder, the world
+// layer placing three of them, and the mission script (waits, no goals).
+void AddDemoWorld(const WorldTableRow& row, std::map<std::string, std::vector<uint8_t>>& files) {
+    const std::string world = SetPath(row.worldFolder);
+    files[world + "/models.txt"] = Text(test::WriteModelsTxt({{"mountain", "peak", "Peak", ""}}));
+    std::vector<ModelVertexDesc> v(5);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) v[size_t(i)].x = corners[i][0], v[size_t(i)].z = corners[i][1];
+    v[4].y = 1.5f;
+    std::vector<uint8_t> peak;
+    if (WriteUnt(SingleRecordModel(PlainMaterial("rock", 0.55f, 0.5f, 0.45f), v,
+                                               {{0, 4, 1, 0}, {1, 4, 2, 0}, {2, 4, 3, 0}, {3, 4, 0, 0}}),
+                       &peak))
+        files[SetPath(row.modelFolders[0]) + "/peak.UNT"] = peak;
+    std::vector<test::LayerObjectSpec> peaks(3);
+    const float places[3][3] = {{0, 0, 900}, {-700, 0, 300}, {800, 0, -500}};
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        for (int k = 0; k < 3; ++k) peaks[i].position[k] = places[i][k];
+        peaks[i].scale[0] = peaks[i].scale[1] = peaks[i].scale[2] = 120.0f + 40.0f * float(i);
+        peaks[i].rotation[1] = 0.7f * float(i);
+    }
+    files[world + "/world.lay"] = test::LayerFileWriter().Objects(peaks).Names({"Peak"}).End(2, 16).Bytes();
+    // No link points: an empty layer.
+    files[world + "/worldp.LAY"] = test::LayerFileWriter().End().Bytes();
+    test::ScriptAssembler mission;
+    mission.Label("setup").Emit("yield");
+    mission.Label("start").Emit("yield");
+    mission.Label("tick").Emit("wait_i8", {test::I8(100)}).Emit("jump", {test::Code("tick")});
+    mission.Entry(0, "setup").Entry(1, "start").Entry(2, "tick");
+    files[SetPath(row.aiScriptFolder) + "/mission0.bin"] = mission.Bytes();
+}
+
+void AddModel(const std::string& path, const ModelDesc& model, std::map<std::string, std::vector<uint8_t>>& files) {
+    if (files.count(path)) return;
+    std::vector<uint8_t> bytes;
+    if (WriteUnt(model, &bytes)) files[path] = bytes;
+}
+
+// Two notes one after the other, 16-bit mono.
+std::vector<uint8_t> Tone(double first, double second, int milliseconds) {
+    const int n = 22050 * milliseconds / 1000;
+    std::vector<int16_t> samples(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const double hertz = i < n / 2 ? first : second;
+        samples[size_t(i)] = int16_t(3000.0 * std::sin(2.0 * 3.14159265358979 * hertz * i / 22050.0));
+    }
+    return test::MakeWav(test::WavSpec{}, test::Pcm16(samples));
+}
+
+// The fortress tops' textures: stripes, a colour per texture.
+std::vector<uint8_t> StripedGif(int seed) {
+    testing::GifFixture gif;
+    gif.screenWidth = gif.screenHeight = 16;
+    gif.globalPalette = {uint8_t(60 + seed * 9), 70, uint8_t(120 - seed * 5), 190, uint8_t(150 + seed * 7), 120};
+    testing::GifImageFixture image;
+    image.width = image.height = 16;
+    for (int i = 0; i < 256; ++i) image.pixels.push_back(uint8_t(((i % 16) / 4 + (i / 16) / 4) & 1));
+    gif.images.push_back(image);
+    return testing::BuildGif(gif);
+}
+
+// The game's sounds: one tone answers every key.
+std::vector<uint8_t> GameBank() {
+    test::BankSpec spec;
+    spec.samples = {{"gametone"}};
+    for (int key = 0; key < kGameSoundKeys; ++key) spec.descriptors.push_back(test::MakeDescriptor(0, 0, 1));
+    return test::MakeSoundBank(spec);
+}
+
 }  // namespace
 
 std::vector<DemoFile> ComposeDemoFiles() {
@@ -139,7 +225,12 @@ std::vector<DemoFile> ComposeDemoFiles() {
     // The front end's writer puts its files into a folder: a scratch one.
     char scratch[] = "/tmp/velmora_demo_XXXXXX";
     if (mkdtemp(scratch)) {
-        if (test::WriteFrontEndDataSet(scratch)) Collect(scratch, files);
+        test::FrontEndPlaces places;
+        places.skyBands = true;
+        // The interface sheets of both layouts.
+        if (test::WriteFrontEndDataSet(scratch, places) && test::WriteGuiArtSheets(scratch, false) &&
+            test::WriteGuiArtSheets(scratch, true))
+            Collect(scratch, files);
         std::error_code ec;
         fs::remove_all(scratch, ec);
     }
@@ -150,8 +241,12 @@ std::vector<DemoFile> ComposeDemoFiles() {
     files["sound/career/brief1.wav"] = test::MakeWav(test::WavSpec{}, test::RampPcm16(4410));
     files["rdata/scrub.bin"] = DemoScrub();
     files["rdata/menu.bin"] = DemoMenu();
-    // The grid device's frame and list pieces.
+    // The grid device's frame and list pieces, the builder's controls and
+    // panels, the unit library's controls.
     files["rdata/GridHi16.blk"] = test::GridArtBlock();
+    files["rdata/BArt1.blk"] = test::BuilderArtBlock1();
+    files["rdata/BArt2.blk"] = test::BuilderArtBlock2();
+    files["rdata/Library.blk"] = test::LibraryArtBlock();
     // The defaults the settings start from.
     files["Default.str"] = test::SettingsFileWriter().Bytes();
     // Every world's palette, in the first model folder the world table
@@ -166,6 +261,27 @@ std::vector<DemoFile> ComposeDemoFiles() {
             }
         files.emplace(SetPath(row.modelFolders[0]) + "/" + row.paletteFile, WorldPalette(first));
     }
+    // The worlds, the fortress AI, the fortresses' textures, the game's
+    // sounds.
+    for (int w = 0; w < kWorldCount; ++w) AddDemoWorld(WorldTable[w], files);
+    test::ScriptAssembler ai;
+    ai.Label("top").Emit("yield").Emit("jump", {test::Code("top")});
+    files["aiscript/ai_fort/fortai.bin"] = ai.Bytes();
+    int seed = 0;
+    for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3",
+                          "fltstng4", "fltstnq", "fltstnc", "fltstnqc"})
+        files[std::string("textures/") + t + ".gif"] = StripedGif(seed++);
+    // Every model the unit and effect model tables name: boxes for units,
+    // pyramids for effects.
+    for (const UnitModelRow& row : UnitModelRows)
+        if (row.fileName && *row.fileName) AddModel("models/units/" + std::string(row.fileName), CubeModel(), files);
+    for (const UnitModelRow& row : EffectModelRows)
+        if (row.fileName && *row.fileName)
+            AddModel("models/units/" + std::string(row.fileName), PyramidModel(), files);
+    // The builder's music: a slow two-note loop.
+    files["music/shell/muslp_l1.wav"] = Tone(220.0, 392.0, 3000);
+    files["sound/game.bin"] = GameBank();
+    files["sound/gametone.wav"] = test::MakeWav(test::WavSpec{}, test::RampPcm16(2205));
 
     std::vector<DemoFile> out;
     for (auto& [path, bytes] : files)
