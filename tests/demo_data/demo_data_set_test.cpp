@@ -225,6 +225,35 @@ TEST_F(DemoDataSetTest, EveryModelLoads) {
     EXPECT_EQ(lines.find("miss\t"), std::string::npos) << lines;
 }
 
+// What the completeness checks read: a failed open, a missing label and a
+// missing string each leave their line.
+TEST_F(DemoDataSetTest, TheRunLogNamesFailedOpensAndMissedLookUps) {
+    const fs::path log = fs::path(dir_->Path()) / "misses.log";
+    SetRunLogPath(log.string());
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    EXPECT_EQ(GameFileSystem()->OpenFile(".\\rdata\\absent.blk", "rb", __FILE__, __LINE__), nullptr);
+    ArtBlock block;
+    ASSERT_TRUE(block.Open(".\\rdata\\mart.blk"));
+    EXPECT_FALSE(block.FindLabel("no such label"));
+    EXPECT_EQ(block.LoadIndex(9999), nullptr);
+    ScrubStringPage lists = LoadScrubStringLists(0);
+    ASSERT_NE(lists, nullptr);
+    ScrubStringLists[0] = lists;
+    EXPECT_NE(ScrubString(lists, 18, 0), nullptr);
+    EXPECT_EQ(ScrubString(lists, 18, 99), nullptr);
+    ScrubStringLists[0] = nullptr;
+    FreeScrubStringLists(lists);
+    FileSystem::Destroy();
+    SetRunLogPath("");
+    const std::string lines = ReadText(log);
+    EXPECT_NE(lines.find("open\trb\t.\\rdata\\absent.blk\tfailed\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("open\trb\t.\\rdata\\mart.blk\tarchive\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("miss\tlabel\t.\\rdata\\mart.blk\tno such label\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("miss\tlabel\t.\\rdata\\mart.blk\t#9999\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("miss\tstring\tpage 0\tlist 18 entry 99\n"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("list 18 entry 0"), std::string::npos) << lines;
+}
+
 TEST_F(DemoDataSetTest, IsTheSameBytesEachTimeAndSmall) {
     const std::string again = dir_->Path() + "/again";
     std::string reason;
