@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "demo_data_set.h"
+#include "fort/fort_file.h"
 #include "frontend/career/career_records.h"
+#include "frontend/settings.h"
 #include "game/unit_data.h"
 #include "gui/art/art_block.h"
+#include "gui/art/art_file_cache.h"
 #include "gui/grid/menu_file.h"
 #include "gui/grid/menu_screen.h"
 #include "gui/menu/scrub_string_lists.h"
@@ -92,7 +95,25 @@ TEST_F(DemoDataSetTest, EveryFileLoadsThroughTheGamesLoaderFromTheArchive) {
     for (const demo::DemoFile& f : demo::ComposeDemoFiles()) {
         SCOPED_TRACE(f.path);
         const std::string& name = f.member;
-        if (name.empty()) continue;  // loose files are checked where the game scans for them
+        if (name.empty()) {
+            // Loose: the settings defaults and the fortress designs.
+            if (f.path == "Default.str") {
+                SettingsRecord record;
+                EXPECT_EQ(LoadSettingsFile(&record, "Default.str"), 1);
+            } else if (EndsWith(f.path, ".for")) {
+                GameFile* file = GameFileSystem()->OpenFile(f.path.c_str(), "rb", __FILE__, __LINE__);
+                ASSERT_NE(file, nullptr);
+                FortFileImage image;
+                EXPECT_TRUE(ReadFortFile(&image, file));
+                EXPECT_EQ(image.droppedOnRead, 0u);
+                EXPECT_EQ(image.units.size(), 1u);
+                GameFileSystem()->CloseFile(&file);
+            } else {
+                ADD_FAILURE() << "no loader checks the loose " << f.path;
+            }
+            ++loaded;
+            continue;
+        }
         EXPECT_TRUE(GameFileSystem()->IsArchived(name.c_str()));
         if (EndsWith(name, ".blk")) {
             ArtBlock block;
@@ -193,12 +214,19 @@ TEST_F(DemoDataSetTest, EveryFileLoadsThroughTheGamesLoaderFromTheArchive) {
         ++loaded;
     }
     EXPECT_GT(loaded, 10);
+    CloseArtBlockFile();  // the art blocks keep their last file open
     FileSystem::Destroy();
     SetRunLogPath("");
     // The loaders' own opens: every one served from the archive.
     const std::string lines = ReadText(log);
     EXPECT_NE(lines.find("\tarchive"), std::string::npos);
-    EXPECT_EQ(lines.find("\tloose"), std::string::npos) << lines;
+    // Only the loose files are served loose.
+    for (const char* loose : {"Default.str", "human.for", "round.for", "wide.for"})
+        EXPECT_NE(lines.find(std::string(loose) + "\tloose"), std::string::npos) << loose;
+    size_t looseOpens = 0;
+    for (size_t at = lines.find("\tloose\n"); at != std::string::npos; at = lines.find("\tloose\n", at + 1))
+        ++looseOpens;
+    EXPECT_EQ(looseOpens, 4u) << lines;
     EXPECT_EQ(lines.find("\tfailed"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("miss\t"), std::string::npos) << lines;
 }
@@ -243,6 +271,7 @@ TEST_F(DemoDataSetTest, TheRunLogNamesFailedOpensAndMissedLookUps) {
     EXPECT_EQ(ScrubString(lists, 18, 99), nullptr);
     ScrubStringLists[0] = nullptr;
     FreeScrubStringLists(lists);
+    CloseArtBlockFile();  // the art blocks keep their last file open
     FileSystem::Destroy();
     SetRunLogPath("");
     const std::string lines = ReadText(log);

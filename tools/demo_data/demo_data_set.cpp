@@ -14,7 +14,9 @@
 #include "support/career_fixture.h"
 #include "game/unit_model_rows.h"
 #include "render/palette/world_table.h"
+#include "support/design_file_writer.h"
 #include "support/front_end_data_set.h"
+#include "support/gamedata_writer.h"
 #include "support/gif_writer.h"
 #include "support/grid_art_fixture.h"
 #include "support/gui_sheet_writer.h"
@@ -198,6 +200,56 @@ std::vector<uint8_t> Tone(double first, double second, int milliseconds) {
     return test::MakeWav(test::WavSpec{}, test::Pcm16(samples));
 }
 
+// The unit records: every row named ("UNIT 17", short "UNIT17"), drawn
+// with the row's model; the first rows offered for building with round
+// costs, the rest held back (a tech level no fortress reaches).
+constexpr int kOfferedUnits = 30;
+constexpr float kHiddenTechLevel = 11.0f;
+
+std::vector<uint8_t> DemoGameData() {
+    namespace g = test::gamedata;
+    test::GameDataWriter data;
+    for (int row = 0; row < data.unitCount; ++row) {
+        const std::string number = std::to_string(row);
+        data.SetUnitU32(row, g::kUnitName0, data.AddString("UNIT " + number));
+        data.SetUnitU32(row, g::kUnitName1, data.AddString("A PLAIN UNIT OF THE DEMO"));
+        data.SetUnitU32(row, g::kUnitName2, data.AddString("UNIT" + number));
+        const bool offered = row < kOfferedUnits;
+        data.SetUnitF32(row, g::kUnitTech, offered ? 0.0f : kHiddenTechLevel);
+        data.SetUnitU8(row, g::kUnitBuildable, offered ? 1 : 0);
+        data.SetUnitF32(row, g::kUnitCostCrystal, float(100 + 50 * (row % 4)));
+        data.SetUnitF32(row, g::kUnitCostRock, float(50 * (row % 3)));
+        data.SetUnitF32(row, g::kUnitMaxHp, 100.0f);
+        data.SetUnitF32(row, g::kUnitBuildTime, 10.0f);
+        data.SetUnitF32(row, g::kUnitScale, 1.0f);
+        data.SetUnitU8(row, g::kUnitCategory, uint8_t(row % 6));
+        data.SetUnitI16(row, g::kUnitClass, int16_t(row));
+    }
+    // One world entry per world of the world table, named by its folder.
+    for (int w = 0; w < kWorldCount; ++w) {
+        std::string name = WorldTable[w].worldFolder;
+        name = name.substr(name.find_last_of('\\') + 1);
+        data.AddWorld(data.AddString(name));
+    }
+    return data.Build();
+}
+
+// A fortress design: the cells within `radius` of the middle, the outer
+// ring fortified, a command unit (row 8) in the middle.
+std::vector<uint8_t> DemoDesign(const std::string& name, int radius, float techLevel) {
+    test::DesignFileDesc d;
+    d.name = name;
+    d.techLevel = techLevel;
+    for (int x = 16 - radius; x <= 16 + radius; ++x)
+        for (int y = 16 - radius; y <= 16 + radius; ++y) {
+            const int dx = x - 16, dy = y - 16;
+            if (dx * dx + dy * dy > radius * radius) continue;
+            d.cells.push_back({x, y, dx * dx + dy * dy > (radius - 1) * (radius - 1), false});
+        }
+    d.units.push_back({0, 16, 16, 8, "UNIT8"});
+    return test::WriteDesignFile(d);
+}
+
 // The fortress tops' textures: stripes, a colour per texture.
 std::vector<uint8_t> StripedGif(int seed) {
     testing::GifFixture gif;
@@ -281,6 +333,12 @@ std::vector<DemoFile> ComposeDemoFiles() {
     // The builder's music: a slow two-note loop.
     files["music/shell/muslp_l1.wav"] = Tone(220.0, 392.0, 3000);
     files["sound/game.bin"] = GameBank();
+    files["gamedata/gamedata.bin"] = DemoGameData();
+    // The builder's starting design and two designs the game may pick at
+    // random.
+    files["forts/Fort/human.for"] = DemoDesign("HUMAN", 4, 1.0f);
+    files["forts/Random/round.for"] = DemoDesign("ROUND", 3, 1.0f);
+    files["forts/Random/wide.for"] = DemoDesign("WIDE", 5, 1.0f);
     files["sound/gametone.wav"] = test::MakeWav(test::WavSpec{}, test::RampPcm16(2205));
 
     std::vector<DemoFile> out;
