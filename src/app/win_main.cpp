@@ -13,6 +13,7 @@
 #include "app/platform_glue.h"
 #include "app/registry_key.h"
 #include "app/report_error.h"
+#include "app/run_instruments.h"
 #include "app/shutdown.h"
 #include "app/switches.h"
 #include "app/window_procedure.h"
@@ -201,7 +202,7 @@ int AppInit(uintptr_t instance) {
 
     CreateAppObjects();
     CreateDataFolders();
-    GameSrand(uint32_t(std::time(nullptr)));
+    GameSrand(RunSeed(uint32_t(std::time(nullptr))));
     if (CurrentMission != kNoMission) {
         MissionTableRow row;
         if (GetMissionTableRow(CurrentMission, &row)) {
@@ -221,6 +222,7 @@ int RunMainLoop() {
     HostWindowSystem& windows = CurrentWindowSystem();
     int exitCode = 0;
     while (!App.quit) {
+        RunInstrumentsBeforeFrame();
         Ports().snapshotKeyboard();
         Ports().enterMouseButtonKeys();
         Ports().snapshotMouse();
@@ -237,6 +239,7 @@ int RunMainLoop() {
         }
         if (quitTaken) break;
         if (App.frameFunction) App.frameFunction();
+        RunInstrumentsAfterFrame();
     }
     FinishAfterMainLoop();
     return exitCode;
@@ -316,8 +319,11 @@ int StartUp(uintptr_t instance, const char* commandLine) {
 }
 
 int WinMain(uintptr_t instance, const char* commandLine) {
-    if (!StartUp(instance, commandLine)) return 0;
-    return RunMainLoop();
+    if (!StartRunInstruments()) return 1;
+    int exitCode = 0;
+    if (StartUp(instance, commandLine)) exitCode = RunMainLoop();
+    StopRunInstruments();
+    return exitCode;
 }
 
 }  // namespace velmora

@@ -89,6 +89,9 @@ std::vector<uint8_t> MartBlock(const FrontEndPlaces& places) {
     art.push_back({5, {{0, 0, 12, 12}, Arrow(kDataStrip)}});
     // The backdrop: sky over ground.
     std::vector<uint16_t> backdrop = Plain(640, 480, kDataSky);
+    if (places.skyBands)
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 640; ++x) backdrop[size_t(y * 640 + x)] = uint16_t(kDataSky + (y / 20) * 0x0021);
     for (int y = 300; y < 480; ++y)
         for (int x = 0; x < 640; ++x) backdrop[size_t(y * 640 + x)] = kDataGround;
     art.push_back({6, {{0, 0, 640, 480}, backdrop}});

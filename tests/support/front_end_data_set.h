@@ -21,6 +21,9 @@ struct FrontEndPlaces {
     DisplayRect buttons[4] = {{30, 380, 190, 470}, {200, 370, 320, 460}, {330, 370, 480, 460},
                               {480, 360, 630, 470}};
     DisplayRect panel{150, 130, 490, 390};
+    // The sky of the backdrop in bands growing lighter towards the horizon
+    // instead of one colour (the demo set's backdrop).
+    bool skyBands = false;
 };
 
 // 5-5-5 colours of the art.

@@ -6,6 +6,7 @@
 #include "gui/art/art_file_cache.h"
 #include "gui/art/art_label_hash.h"
 #include "platform/base/byte_io.h"
+#include "platform/base/run_log.h"
 
 namespace velmora {
 namespace {
@@ -69,12 +70,14 @@ bool ArtBlock::FindLabel(const char* label) {
             return true;
         }
     }
+    RunLog("miss\tlabel\t%s\t%s", fileName_.c_str(), label);
     return false;
 }
 
 bool ArtBlock::Find(const char* label, int32_t index) {
     if (index < 0) return FindLabel(label);
     current_ = index < EntryCount() ? index : -1;
+    if (current_ < 0) RunLog("miss\tlabel\t%s\t#%d", fileName_.c_str(), int(index));
     return current_ >= 0;
 }
 
@@ -82,6 +85,7 @@ uint8_t* ArtBlock::LoadEntry() { return Load(current_, true, true); }
 
 uint8_t* ArtBlock::LoadIndex(int32_t index) {
     current_ = index >= 0 && index < EntryCount() ? index : -1;
+    if (current_ < 0) RunLog("miss\tlabel\t%s\t#%d", fileName_.c_str(), int(index));
     return Load(current_, true, true);
 }
 

@@ -1,11 +1,13 @@
 #include "gui/menu/scrub_string_lists.h"
 
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 #include "gui/surface/gui_fatal.h"
 #include "platform/base/byte_io.h"
+#include "platform/base/run_log.h"
 
 namespace velmora {
 
@@ -113,9 +115,16 @@ int ScrubStringCount(const StringList list) {
 }
 
 const char* ScrubString(const ScrubStringPage lists, int list, int index) {
-    if (list < 0 || index < 0 || list >= ScrubListCount(lists)) return nullptr;
-    const StringList l = lists[list];
-    return index < ScrubStringCount(l) ? l[index] : nullptr;
+    const char* found = nullptr;
+    if (list >= 0 && index >= 0 && list < ScrubListCount(lists) && index < ScrubStringCount(lists[list]))
+        found = lists[list][index];
+    if (!found && RunLogEnabled()) {
+        int page = -1;
+        for (int p = 0; p < int(std::size(ScrubStringLists)); ++p)
+            if (lists && ScrubStringLists[p] == lists) page = p;
+        RunLog("miss\tstring\tpage %d\tlist %d entry %d", page, list, index);
+    }
+    return found;
 }
 
 }  // namespace velmora

@@ -13,6 +13,7 @@
 #include "gui/surface/quick_surface.h"
 #include "gui/surface/safe_lock.h"
 #include "gui/surface/surface_copy.h"
+#include "platform/base/run_log.h"
 #include "platform/base/trace.h"
 
 namespace velmora {
@@ -51,15 +52,20 @@ int FontManager::SelectFont(int id) {
     if (!GuiInFrontEnd() && GuiScreenWidth < 640) id = NarrowScreenFont(id);
     if (id < 0 || id >= MAX_FONT_COUNT) {
         Trace("Requested FontId #%d exceeds MAX_FONT_COUNT", id);
+        RunLog("miss\tfont\tslot\t%d", id);
         return kFontSelectFailed;
     }
     const FontDefinition& def = FontDefinitionOf(id);
     if (!def.defined) {
         Trace("Undefined font id %d", id);
+        RunLog("miss\tfont\tslot\t%d", id);
         return kFontSelectFailed;
     }
     FontSlot* slot = &slots_[id];
-    if (!slot->loaded && !Load(id, slot)) return kFontSelectFailed;
+    if (!slot->loaded && !Load(id, slot)) {
+        RunLog("miss\tfont\tslot\t%d", id);
+        return kFontSelectFailed;
+    }
     currentBlock_ = blocks_[def.block];
     current_ = slot;
     currentId_ = id;

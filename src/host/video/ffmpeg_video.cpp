@@ -22,6 +22,7 @@ extern "C" {
 #include "host/video/host_video.h"
 #include "host/video/video_sound_stream.h"
 #include "platform/base/clock.h"
+#include "platform/base/run_log.h"
 
 namespace velmora {
 
@@ -491,9 +492,11 @@ std::unique_ptr<HostVideo> OpenHostVideo(const char* path, std::string* error) {
     std::string why;
     auto video = std::make_unique<FfmpegVideo>();
     if (!path || !video->Open(path, why)) {
+        RunLog("open\tvideo\t%s\tfailed", path ? path : "");
         if (error) *error = path ? why : "no path";
         return nullptr;
     }
+    RunLog("open\tvideo\t%s\tloose", path);
     return video;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/base/run_log.h"
 #include "platform/base/trace.h"
 #include "platform/file/loose_path.h"
 #include "platform/file/mapped_file.h"
@@ -175,11 +176,18 @@ GameFile* FileSystem::OpenWithShare(const char* name, const char* mode, int shar
         if (record) {
             auto* member = new (std::nothrow) ZprMember(record, lock_, name, mode, share,
                                                         sourceFile, line);
-            if (member && member->IsOpen()) return member;
+            if (member && member->IsOpen()) {
+                RunLog("open\t%s\t%s\tarchive", mode, name);
+                return member;
+            }
             delete member;
         }
     }
-    if (GameFile* file = OpenLoose(name, mode, share, sourceFile, line)) return file;
+    if (GameFile* file = OpenLoose(name, mode, share, sourceFile, line)) {
+        RunLog("open\t%s\t%s\tloose", mode, name);
+        return file;
+    }
+    RunLog("open\t%s\t%s\tfailed", mode, name);
     if (!std::strstr(name, ".H0") && !std::strstr(name, ".m1")) {
         Trace("Error: Unable to open %s...\n", name);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/base/run_log.h"
 #include "platform/base/trace.h"
 #include "platform/file/game_file.h"
 #include "platform/sound/sound_bank.h"
@@ -170,11 +171,15 @@ std::string SoundManager::ReadBankLocked(const char* path) {
 }
 
 SoundSample* SoundManager::SampleOfKey(int key, const SoundDescriptor** descriptor) {
-    if (key < 0 || key >= int(descriptors_.size())) return nullptr;
-    const SoundDescriptor& d = descriptors_[size_t(key)];
-    if (d.sampleIndex < 0 || d.sampleIndex >= int(samples_.size())) return nullptr;
-    *descriptor = &d;
-    return samples_[size_t(d.sampleIndex)].get();
+    const SoundDescriptor* d = key >= 0 && key < int(descriptors_.size()) ? &descriptors_[size_t(key)] : nullptr;
+    SoundSample* sample =
+        d && d->sampleIndex >= 0 && d->sampleIndex < int(samples_.size()) ? samples_[size_t(d->sampleIndex)].get() : nullptr;
+    if (!sample) {
+        RunLog("miss\tsound\tkey\t%d", key);
+        return nullptr;
+    }
+    *descriptor = d;
+    return sample;
 }
 
 // ---------------------------------------------------------------- voices

@@ -1,0 +1,179 @@
+#include "app/run_instruments.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "app/frame_functions.h"
+#include "app/shell.h"
+#include "frontend/shell_screen.h"
+#include "game/app_state.h"
+#include "gui/surface/gui_display.h"
+#include "host/display/surface.h"
+#include "host/system/host_input_script.h"
+#include "host/system/host_window.h"
+#include "platform/base/clock.h"
+#include "platform/base/run_log.h"
+
+namespace velmora {
+namespace {
+
+// What the settings switched on, for the whole run.
+struct RunInstruments {
+    std::unique_ptr<ManualClock> clock;
+    uint32_t stepMs = 0;
+    bool seedSet = false;
+    uint32_t seed = 0;
+    std::unique_ptr<HostInputScript> script;
+    uint32_t frame = 0;
+    std::vector<std::string> shots;
+    void (*lastFunction)() = nullptr;
+    int lastScreen = -1;
+};
+
+RunInstruments& Instruments() {
+    static RunInstruments instruments;
+    return instruments;
+}
+
+bool ReadNumber(const char* name, uint32_t* value) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(text, &end, 10);
+    if (*end != '\0') return false;
+    *value = uint32_t(n);
+    return true;
+}
+
+// Channel value 0..255 of a pixel by its mask.
+uint8_t Channel(uint32_t pixel, uint32_t mask) {
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const uint32_t top = mask >> shift;
+    return uint8_t(((pixel >> shift) & top) * 255 / top);
+}
+
+}  // namespace
+
+bool StartRunInstruments() {
+    RunInstruments& r = Instruments();
+    if (ReadNumber("VELMORA_FRAME_MS", &r.stepMs) && r.stepMs > 0) {
+        r.clock = std::make_unique<ManualClock>(0);
+        SetClock(r.clock.get());
+    }
+    r.seedSet = ReadNumber("VELMORA_SEED", &r.seed);
+    if (const char* path = std::getenv("VELMORA_INPUT_SCRIPT"); path && *path) {
+        r.script = std::make_unique<HostInputScript>();
+        std::string error;
+        if (!r.script->Load(path, &error)) {
+            std::fprintf(stderr, "Velmora: the input script cannot be used: %s\n", error.c_str());
+            r.script.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+void StopRunInstruments() {
+    RunInstruments& r = Instruments();
+    if (r.clock) SetClock(nullptr);
+    r = RunInstruments();
+}
+
+uint32_t RunSeed(uint32_t otherwise) {
+    const RunInstruments& r = Instruments();
+    const uint32_t seed = r.seedSet ? r.seed : otherwise;
+    RunLog("seed\t%u", seed);
+    return seed;
+}
+
+namespace {
+
+// Logs a change of frame function or shell screen since the last look.
+void TraceChanges(RunInstruments& r) {
+    if (App.frameFunction != r.lastFunction) {
+        r.lastFunction = App.frameFunction;
+        RunLog("frame\t%u\t%s", r.frame, FrameFunctionName(App.frameFunction));
+    }
+    if (int(ShellScreenId) != r.lastScreen) {
+        r.lastScreen = int(ShellScreenId);
+        RunLog("screen\t%u\t%d", r.frame, r.lastScreen);
+    }
+}
+
+}  // namespace
+
+void RunInstrumentsBeforeFrame() {
+    RunInstruments& r = Instruments();
+    TraceChanges(r);
+    if (r.clock) r.clock->Advance(r.stepMs);
+    if (r.script) {
+        HostWindowSystem& windows = CurrentWindowSystem();
+        if (r.script->Deliver(r.frame, windows, App.mainWindow, &r.shots))
+            windows.PostMessage(HostMessage{App.mainWindow, kMsgQuit, 0, 0});
+    }
+}
+
+void RunInstrumentsAfterFrame() {
+    RunInstruments& r = Instruments();
+    TraceChanges(r);
+    for (const std::string& shot : r.shots) {
+        const bool written = WriteBackBufferPicture(shot);
+        RunLog("shot\t%u\t%s\t%s", r.frame, shot.c_str(), written ? "written" : "failed");
+    }
+    r.shots.clear();
+    ++r.frame;
+}
+
+const char* FrameFunctionName(void (*function)()) {
+    struct Named {
+        void (*function)();
+        const char* name;
+    };
+    static const Named kNames[] = {
+        {&ShellInit, "ShellInit"},           {&ShellFrame, "ShellFrame"},   {&EnterGame, "EnterGame"},
+        {&EnterFortressBuilder, "EnterFortressBuilder"}, {&GameFrame, "GameFrame"}, {&LeaveGame, "LeaveGame"},
+        {&LeaveFortressBuilder, "LeaveFortressBuilder"}, {&QuitFromGame, "QuitFromGame"},
+        {&EmptyFrame, "EmptyFrame"},
+    };
+    if (!function) return "none";
+    for (const Named& n : kNames)
+        if (n.function == function) return n.name;
+    return "other";
+}
+
+bool WriteBackBufferPicture(const std::string& path) {
+    Surface* surface = GuiBackSurface;
+    if (!surface) return false;
+    SurfaceView view;
+    if (surface->LockView(&view) != 0) return false;
+    std::vector<uint8_t> rgb;
+    rgb.reserve(size_t(view.width) * size_t(view.height) * 3);
+    const bool indexed = IsPalettized8(view.format);
+    for (int32_t y = 0; y < view.height; ++y) {
+        for (int32_t x = 0; x < view.width; ++x) {
+            uint32_t pixel = 0;
+            if (indexed) pixel = view.Row(y)[x];
+            else if (view.format.bitCount <= 16) pixel = view.Row16(y)[x];
+            else pixel = reinterpret_cast<const uint32_t*>(view.Row(y))[x];
+            if (indexed) {
+                // The palette is not at hand here: grey levels by index.
+                rgb.insert(rgb.end(), {uint8_t(pixel), uint8_t(pixel), uint8_t(pixel)});
+            } else {
+                rgb.insert(rgb.end(), {Channel(pixel, view.format.redMask), Channel(pixel, view.format.greenMask),
+                                       Channel(pixel, view.format.blueMask)});
+            }
+        }
+    }
+    surface->Unlock();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n%d %d\n255\n", int(view.width), int(view.height));
+    const bool ok = std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace velmora

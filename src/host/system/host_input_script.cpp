@@ -1,0 +1,160 @@
+#include "host/system/host_input_script.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "host/input/host_keyboard.h"
+#include "host/input/host_mouse.h"
+#include "host/system/host_window.h"
+
+namespace velmora {
+namespace {
+
+bool ButtonOf(const std::string& name, int* button) {
+    if (name == "left") *button = 0;
+    else if (name == "right") *button = 1;
+    else if (name == "middle") *button = 2;
+    else return false;
+    return true;
+}
+
+// held: the buttons down, as a mouse message's wParam carries them.
+void DeliverMove(HostWindowSystem& windows, WindowHandle window, uint64_t held, int x, int y) {
+    HostDeliverMouseMessage(kHostMouseMove, x, y);
+    windows.PostMessage(HostMessage{window, kMsgMouseMove, held, PackPoint(x, y)});
+}
+
+void DeliverButton(HostWindowSystem& windows, WindowHandle window, uint64_t& held, int button, bool down, int x,
+                   int y) {
+    static constexpr uint32_t kDown[] = {kHostLeftDown, kHostRightDown, kHostMiddleDown};
+    static constexpr uint32_t kUp[] = {kHostLeftUp, kHostRightUp, kHostMiddleUp};
+    static constexpr uint64_t kBit[] = {kMouseKeyLeft, kMouseKeyRight, kMouseKeyMiddle};
+    static constexpr uint32_t kMessage[] = {kMsgLButtonDown, kMsgRButtonDown, kMsgMButtonDown};
+    HostDeliverMouseMessage(down ? kDown[button] : kUp[button], x, y);
+    if (down) held |= kBit[button];
+    else held &= ~kBit[button];
+    windows.PostMessage(HostMessage{window, kMessage[button] + (down ? 0u : 1u), held, PackPoint(x, y)});
+}
+
+void DeliverKey(HostWindowSystem& windows, WindowHandle window, uint32_t vk, bool up) {
+    HostKeyEvent e;
+    e.virtualKey = vk;
+    e.keyUp = up;
+    HostDeliverKeyEvent(e);
+    windows.PostMessage(HostMessage{window, up ? kMsgKeyUp : kMsgKeyDown, vk, PackKeyData(0, false, false, up, up)});
+    // The control characters a key types (Backspace, Tab, Enter, Esc).
+    if (!up && (vk == 8 || vk == 9 || vk == 13 || vk == 27))
+        windows.PostMessage(HostMessage{window, kMsgChar, vk, PackKeyData(0, false, false, false, false)});
+}
+
+}  // namespace
+
+bool HostInputScript::Parse(const std::string& script, std::string* error) {
+    std::string ignored;
+    if (!error) error = &ignored;
+    events_.clear();
+    held_.clear();
+    next_ = 0;
+    std::istringstream lines(script);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream in(line);
+        HostScriptEvent e;
+        std::string word;
+        if (!(in >> e.frame)) {
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            *error = "line " + std::to_string(number) + ": no frame number";
+            return false;
+        }
+        in >> word;
+        bool ok = true;
+        if (word == "move") {
+            e.kind = HostScriptEvent::Kind::Move;
+            ok = bool(in >> e.x >> e.y);
+        } else if (word == "down" || word == "up") {
+            e.kind = word == "down" ? HostScriptEvent::Kind::Down : HostScriptEvent::Kind::Up;
+            std::string button;
+            ok = bool(in >> button >> e.x >> e.y) && ButtonOf(button, &e.button);
+        } else if (word == "click") {
+            e.kind = HostScriptEvent::Kind::Click;
+            ok = bool(in >> e.x >> e.y);
+        } else if (word == "key") {
+            e.kind = HostScriptEvent::Kind::Key;
+            ok = bool(in >> e.virtualKey) && e.virtualKey > 0 && e.virtualKey < 256;
+        } else if (word == "text" || word == "shot") {
+            e.kind = word == "text" ? HostScriptEvent::Kind::Text : HostScriptEvent::Kind::Shot;
+            std::getline(in >> std::ws, e.text);
+            while (!e.text.empty() && (e.text.back() == '\r' || e.text.back() == ' ')) e.text.pop_back();
+            ok = !e.text.empty();
+        } else if (word == "quit") {
+            e.kind = HostScriptEvent::Kind::Quit;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            *error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+            return false;
+        }
+        events_.push_back(e);
+    }
+    // In frame order; events of one frame keep the order written.
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const HostScriptEvent& a, const HostScriptEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool HostInputScript::Load(const std::string& path, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        if (error) *error = "cannot open " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), error);
+}
+
+uint32_t HostInputScript::LastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
+
+bool HostInputScript::Deliver(uint32_t frame, HostWindowSystem& windows, WindowHandle window,
+                              std::vector<std::string>* shots) {
+    for (uint32_t vk : held_) DeliverKey(windows, window, vk, true);
+    held_.clear();
+    bool quit = false;
+    while (next_ < events_.size() && events_[next_].frame <= frame) {
+        const HostScriptEvent& e = events_[next_++];
+        switch (e.kind) {
+            case HostScriptEvent::Kind::Move: DeliverMove(windows, window, buttons_, e.x, e.y); break;
+            case HostScriptEvent::Kind::Down:
+            case HostScriptEvent::Kind::Up:
+                DeliverMove(windows, window, buttons_, e.x, e.y);
+                DeliverButton(windows, window, buttons_, e.button, e.kind == HostScriptEvent::Kind::Down, e.x, e.y);
+                break;
+            case HostScriptEvent::Kind::Click:
+                DeliverMove(windows, window, buttons_, e.x, e.y);
+                DeliverButton(windows, window, buttons_, 0, true, e.x, e.y);
+                DeliverButton(windows, window, buttons_, 0, false, e.x, e.y);
+                break;
+            case HostScriptEvent::Kind::Key:
+                DeliverKey(windows, window, e.virtualKey, false);
+                held_.push_back(e.virtualKey);
+                break;
+            case HostScriptEvent::Kind::Text:
+                for (unsigned char c : e.text)
+                    if (c >= 32 && c <= 126) windows.PostMessage(HostMessage{window, kMsgChar, c, 1});
+                break;
+            case HostScriptEvent::Kind::Shot:
+                if (shots) shots->push_back(e.text);
+                break;
+            case HostScriptEvent::Kind::Quit: quit = true; break;
+        }
+    }
+    return quit;
+}
+
+}  // namespace velmora

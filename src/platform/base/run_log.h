@@ -1,0 +1,28 @@
+// The run log: with the environment setting VELMORA_RUN_LOG naming a file,
+// the program appends one line per event that a scripted run is checked
+// by: every file open (name, mode, where it was served from, or that it
+// failed), every look-up that found nothing (an art-block label, a
+// string-list entry, a sound key, a font slot), every change of frame
+// function and of shell screen. Without the setting nothing is written and
+// each call costs one test of a flag.
+//
+// Lines, one event each, fields separated by tabs:
+//   open <mode> <name> <archive|loose|failed>
+//   miss <label|string|sound|font> <where> <what>
+//   frame <function>        screen <id>        seed <n>
+#pragma once
+
+#include <string>
+
+namespace velmora {
+
+// True when lines are written (the setting or SetRunLogPath named a file).
+bool RunLogEnabled();
+// Appends one line (a newline is added) and flushes it, so that the log
+// holds everything up to a crash.
+[[gnu::format(printf, 1, 2)]] void RunLog(const char* format, ...);
+// Names the file instead of the setting (tests); an empty path stops the
+// log. The file is opened for appending.
+void SetRunLogPath(const std::string& path);
+
+}  // namespace velmora

@@ -1,0 +1,351 @@
+// The demo data set: every file goes through the loader the game reads it
+// with, served from the archive under the name the game opens, without an
+// open failing or a look-up missing; the set is the same bytes each time,
+// small, and a per-user copy keeps what the player made when it is
+// brought up to date.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "demo_data_set.h"
+#include "fort/fort_file.h"
+#include "frontend/career/career_records.h"
+#include "frontend/settings.h"
+#include "game/unit_data.h"
+#include "gui/art/art_block.h"
+#include "gui/art/art_file_cache.h"
+#include "gui/grid/menu_file.h"
+#include "gui/grid/menu_screen.h"
+#include "gui/menu/scrub_string_lists.h"
+#include "platform/base/run_log.h"
+#include "platform/file/file_system.h"
+#include "platform/file/find_data_file.h"
+#include "platform/file/read_whole_file.h"
+#include "platform/sound/sound_bank.h"
+#include "platform/sound/sound_environment.h"
+#include "platform/sound/sound_sample.h"
+#include "render/palette/world_palette.h"
+#include "render/palette/world_table.h"
+#include "support/fort/model_folder.h"
+#include "support/temp_dir.h"
+#include "image/image_file.h"
+#include "render/model/model_tokens.h"
+#include "render/model/read_model_file.h"
+#include "script/script_image.h"
+#include "world/layer_file.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The set written once for the suite (lh5 packing takes a while under the
+// sanitizers); its writing time is printed.
+class DemoDataSetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new test::TempDir();
+        folder_ = dir_->Path() + "/demo";
+        const auto start = std::chrono::steady_clock::now();
+        ok_ = demo::WriteDemoDataSet(folder_, &reason_);
+        seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("demo data set written in %.1f s\n", seconds_);
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(ok_) << reason_; }
+
+    static test::TempDir* dir_;
+    static std::string folder_;
+    static bool ok_;
+    static std::string reason_;
+    static double seconds_;
+};
+test::TempDir* DemoDataSetTest::dir_ = nullptr;
+std::string DemoDataSetTest::folder_;
+bool DemoDataSetTest::ok_ = false;
+std::string DemoDataSetTest::reason_;
+double DemoDataSetTest::seconds_ = 0;
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(DemoDataSetTest, EveryFileLoadsThroughTheGamesLoaderFromTheArchive) {
+    const fs::path log = fs::path(dir_->Path()) / "run.log";
+    SetRunLogPath(log.string());
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    EXPECT_EQ(FileSystem::Create(folder_)->ArchiveCount(), 1u);
+    GameSoundEnvironment sound;
+    int loaded = 0;
+    for (const demo::DemoFile& f : demo::ComposeDemoFiles()) {
+        SCOPED_TRACE(f.path);
+        const std::string& name = f.member;
+        if (name.empty()) {
+            // Loose: the settings defaults and the fortress designs.
+            if (f.path == "Default.str") {
+                SettingsRecord record;
+                EXPECT_EQ(LoadSettingsFile(&record, "Default.str"), 1);
+            } else if (EndsWith(f.path, ".for")) {
+                GameFile* file = GameFileSystem()->OpenFile(f.path.c_str(), "rb", __FILE__, __LINE__);
+                ASSERT_NE(file, nullptr);
+                FortFileImage image;
+                EXPECT_TRUE(ReadFortFile(&image, file));
+                EXPECT_EQ(image.droppedOnRead, 0u);
+                EXPECT_EQ(image.units.size(), 1u);
+                GameFileSystem()->CloseFile(&file);
+            } else {
+                ADD_FAILURE() << "no loader checks the loose " << f.path;
+            }
+            ++loaded;
+            continue;
+        }
+        EXPECT_TRUE(GameFileSystem()->IsArchived(name.c_str()));
+        if (EndsWith(name, ".blk")) {
+            ArtBlock block;
+            ASSERT_TRUE(block.Open(name.c_str()));
+            ASSERT_GT(block.EntryCount(), 0);
+            for (int32_t i = 0; i < block.EntryCount(); ++i) {
+                if (block.Entry(i).size > 0) {
+                    EXPECT_NE(block.LoadIndex(i), nullptr) << "entry " << i;
+                }
+            }
+        } else if (EndsWith(name, "scrub.bin")) {
+            for (int page = 0; page < 4; ++page) {
+                ScrubStringPage lists = LoadScrubStringLists(page);
+                ASSERT_NE(lists, nullptr) << "page " << page;
+                EXPECT_GT(ScrubListCount(lists), 0);
+                FreeScrubStringLists(lists);
+            }
+            std::vector<uint8_t> image;
+            ASSERT_TRUE(ReadWholeFile(name, &image, "test"));
+            for (int32_t m = 0; m < 4; ++m) {
+                CareerRecord record;
+                std::string error;
+                EXPECT_TRUE(ReadCareerRecord(image.data(), image.size(), m, &record, &error)) << error;
+                EXPECT_GT(record.pageCount, 0u);
+            }
+        } else if (EndsWith(name, "menu.bin")) {
+            std::unique_ptr<MenuFileImage> menu = LoadMenuFile();
+            ASSERT_NE(menu, nullptr);
+            std::string fault;
+            EXPECT_TRUE(BuildMenuScreens(menu->data(), menu->size(), &fault)) << fault;
+            FreeMenuScreens();
+        } else if (EndsWith(name, "gamedata.bin")) {
+            GameFile* file = GameFileSystem()->OpenFile(name.c_str(), "rb", __FILE__, __LINE__);
+            ASSERT_NE(file, nullptr);
+            char message[256] = {};
+            EXPECT_EQ(ReadUnitDataFile(*file, name.c_str(), message, sizeof message), 0) << message;
+            GameFileSystem()->CloseFile(&file);
+        } else if (EndsWith(name, ".bin") && name.find("sound") != std::string::npos) {
+            GameFile* file = GameFileSystem()->OpenFile(name.c_str(), "rb", __FILE__, __LINE__);
+            ASSERT_NE(file, nullptr);
+            SoundBankData bank;
+            EXPECT_EQ(ReadSoundBank(*file, bank), SoundBankError::kNone);
+            GameFileSystem()->CloseFile(&file);
+            ASSERT_FALSE(bank.entries.empty());
+            // Every sample the bank names is found and opens as a sample.
+            for (const SampleEntry& e : bank.entries) {
+                const std::string path = FindDataFile(e.name.c_str(), kSampleFolders, kSampleExtensions);
+                OpenedSoundFile opened;
+                EXPECT_TRUE(OpenSoundFile(sound, path, opened)) << e.name << " as " << path;
+                if (opened.file) sound.CloseFile(opened.file);
+            }
+        } else if (EndsWith(name, ".wav")) {
+            SoundFormat format;
+            EXPECT_TRUE(ReadSoundFormat(sound, name, format));
+            EXPECT_GT(GetWaveDataSize(sound, name), 0u);
+        } else if (EndsWith(name, ".col")) {
+            // Loaded for every world whose row names it: the file's colours
+            // replace the default ramp.
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(ReadWholeFile(name, &bytes, "test"));
+            ASSERT_EQ(bytes.size(), kWorldPaletteFileSize);
+            int worlds = 0;
+            for (int32_t w = 0; w < kWorldCount; ++w) {
+                if (!EndsWith(name, std::string(WorldTable[w].modelFolders[0]).substr(1) + "\\" +
+                                        WorldTable[w].paletteFile))
+                    continue;
+                WorldIndex = w;
+                PaletteEntry table[Palette::kEntries];
+                LoadWorldPalette(*GameFileSystem(), table);
+                EXPECT_EQ(table[200].red, bytes[600]) << "world " << w;
+                EXPECT_EQ(table[200].blue, bytes[602]) << "world " << w;
+                ++worlds;
+            }
+            EXPECT_GT(worlds, 0);
+            WorldIndex = 0;
+        } else if (EndsWith(name, ".bin") && name.find("aiscript") != std::string::npos) {
+            GameFile* file = GameFileSystem()->OpenFile(name.c_str(), "rb", __FILE__, __LINE__);
+            ASSERT_NE(file, nullptr);
+            ScriptImage image;
+            float version = 0;
+            EXPECT_EQ(ReadScriptImage(file, image, &version), ScriptReadError::None);
+            GameFileSystem()->CloseFile(&file);
+        } else if (EndsWith(name, ".lay") || EndsWith(name, ".LAY")) {
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(ReadWholeFile(name, &bytes, "test"));
+            NamedPoint points[20];
+            EXPECT_GE(ScanLinkLabelBytes(bytes.data(), bytes.size(), points, 20), 0);
+        } else if (EndsWith(name, ".gif") || EndsWith(name, ".lbm")) {
+            ImageFile* image = LoadImageFile(nullptr, name.c_str());
+            ASSERT_NE(image, nullptr);
+            DestroyImageFile(image);
+        } else if (EndsWith(name, ".unt") || EndsWith(name, ".UNT") || EndsWith(name, "models.txt")) {
+            continue;  // read by the model loader in the test below
+        } else {
+            ADD_FAILURE() << "no loader checks " << name;
+            continue;
+        }
+        ++loaded;
+    }
+    EXPECT_GT(loaded, 10);
+    CloseArtBlockFile();  // the art blocks keep their last file open
+    FileSystem::Destroy();
+    SetRunLogPath("");
+    // The loaders' own opens: every one served from the archive.
+    const std::string lines = ReadText(log);
+    EXPECT_NE(lines.find("\tarchive"), std::string::npos);
+    // Only the loose files are served loose.
+    for (const char* loose : {"Default.str", "human.for", "round.for", "wide.for"})
+        EXPECT_NE(lines.find(std::string(loose) + "\tloose"), std::string::npos) << loose;
+    size_t looseOpens = 0;
+    for (size_t at = lines.find("\tloose\n"); at != std::string::npos; at = lines.find("\tloose\n", at + 1))
+        ++looseOpens;
+    EXPECT_EQ(looseOpens, 4u) << lines;
+    EXPECT_EQ(lines.find("\tfailed"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("miss\t"), std::string::npos) << lines;
+}
+
+// The models, on a headless display (their materials and textures go to
+// the device), and the worlds' model lists through the world load.
+TEST_F(DemoDataSetTest, EveryModelLoads) {
+    test::TestModelFolder display;
+    ASSERT_TRUE(display.Ready());
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    const fs::path log = fs::path(dir_->Path()) / "models.log";
+    SetRunLogPath(log.string());
+    int models = 0;
+    for (const demo::DemoFile& f : demo::ComposeDemoFiles()) {
+        if (!EndsWith(f.member, ".unt") && !EndsWith(f.member, ".UNT")) continue;
+        SCOPED_TRACE(f.path);
+        const ModelKind kind = f.path.find("models/units/") == 0 ? kModelKindUF : kModelKindMF;
+        EXPECT_NE(ReadModelFile(f.member.c_str(), kind, KindOptions(kind)), nullptr);
+        ++models;
+    }
+    SetRunLogPath("");
+    EXPECT_GT(models, 20);
+    const std::string lines = ReadText(log);
+    EXPECT_EQ(lines.find("miss\t"), std::string::npos) << lines;
+}
+
+// What the completeness checks read: a failed open, a missing label and a
+// missing string each leave their line.
+TEST_F(DemoDataSetTest, TheRunLogNamesFailedOpensAndMissedLookUps) {
+    const fs::path log = fs::path(dir_->Path()) / "misses.log";
+    SetRunLogPath(log.string());
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    EXPECT_EQ(GameFileSystem()->OpenFile(".\\rdata\\absent.blk", "rb", __FILE__, __LINE__), nullptr);
+    ArtBlock block;
+    ASSERT_TRUE(block.Open(".\\rdata\\mart.blk"));
+    EXPECT_FALSE(block.FindLabel("no such label"));
+    EXPECT_EQ(block.LoadIndex(9999), nullptr);
+    ScrubStringPage lists = LoadScrubStringLists(0);
+    ASSERT_NE(lists, nullptr);
+    ScrubStringLists[0] = lists;
+    EXPECT_NE(ScrubString(lists, 18, 0), nullptr);
+    EXPECT_EQ(ScrubString(lists, 18, 99), nullptr);
+    ScrubStringLists[0] = nullptr;
+    FreeScrubStringLists(lists);
+    CloseArtBlockFile();  // the art blocks keep their last file open
+    FileSystem::Destroy();
+    SetRunLogPath("");
+    const std::string lines = ReadText(log);
+    EXPECT_NE(lines.find("open\trb\t.\\rdata\\absent.blk\tfailed\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("open\trb\t.\\rdata\\mart.blk\tarchive\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("miss\tlabel\t.\\rdata\\mart.blk\tno such label\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("miss\tlabel\t.\\rdata\\mart.blk\t#9999\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("miss\tstring\tpage 0\tlist 18 entry 99\n"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("list 18 entry 0"), std::string::npos) << lines;
+}
+
+TEST_F(DemoDataSetTest, IsTheSameBytesEachTimeAndSmall) {
+    const std::string again = dir_->Path() + "/again";
+    std::string reason;
+    ASSERT_TRUE(demo::WriteDemoDataSet(again, &reason)) << reason;
+    const std::vector<std::string> names = demo::DemoFileNames(folder_);
+    ASSERT_EQ(names, demo::DemoFileNames(again));
+    uintmax_t bytes = 0;
+    for (const std::string& name : names) {
+        EXPECT_EQ(ReadText(fs::path(folder_) / name), ReadText(fs::path(again) / name)) << name;
+        bytes += fs::file_size(fs::path(folder_) / name);
+    }
+    std::printf("demo data set: %zu files, %ju bytes\n", names.size(), bytes);
+    EXPECT_LT(bytes, 20u * 1024 * 1024);
+    EXPECT_GT(bytes, 0u);
+}
+
+TEST_F(DemoDataSetTest, AFolderThatHoldsSomethingElseIsNotCleared) {
+    const std::string other = dir_->Path() + "/other";
+    fs::create_directories(other);
+    std::ofstream(other + "/notes.txt") << "mine";
+    std::string reason;
+    EXPECT_FALSE(demo::WriteDemoDataSet(other, &reason));
+    EXPECT_NE(reason.find("not cleared"), std::string::npos) << reason;
+    EXPECT_EQ(ReadText(other + "/notes.txt"), "mine");
+}
+
+// The per-user copy (tools/demo_data/refresh_demo.sh, as ./run.sh uses it).
+TEST_F(DemoDataSetTest, TheCopyKeepsThePlayersFilesAndDropsCachesOfChangedWorlds) {
+    const fs::path copy = fs::path(dir_->Path()) / "home/velmora/demo";
+    const fs::path built = fs::path(dir_->Path()) / "built";
+    fs::copy(folder_, built, fs::copy_options::recursive);
+    const std::string script = std::string(VELMORA_SOURCE_DIR) + "/tools/demo_data/refresh_demo.sh";
+    auto refresh = [&] { return std::system(("'" + script + "' '" + built.string() + "' '" + copy.string() + "'").c_str()); };
+    ASSERT_EQ(refresh(), 0);
+    EXPECT_EQ(ReadText(copy / demo::kDemoArchive), ReadText(built / demo::kDemoArchive));
+    // The player plays: settings, a save, a custom fortress, caches of two worlds.
+    const std::map<std::string, std::string> mine = {{"Current.str", "settings"},
+                                                     {"SaveGame/one.sav", "save"},
+                                                     {"forts/Custom/mine.for", "fort"},
+                                                     {"worlds/kept/cache.bin", "cache of an unchanged world"}};
+    for (const auto& [name, text] : mine) {
+        fs::create_directories((copy / name).parent_path());
+        std::ofstream(copy / name) << text;
+    }
+    fs::create_directories(copy / "worlds/changed");
+    std::ofstream(copy / "worlds/changed/cache.bin") << "stale";
+    // Nothing changed: nothing is touched.
+    std::ofstream(copy / demo::kDemoArchive, std::ios::app) << "x";
+    ASSERT_EQ(refresh(), 0);
+    EXPECT_NE(ReadText(copy / demo::kDemoArchive), ReadText(built / demo::kDemoArchive));
+    // A new set: one world's content changed, the other's did not, a file
+    // of the old set went away.
+    const std::string oldStamp = ReadText(built / demo::kDemoStamp);
+    std::ofstream(copy / demo::kDemoStamp) << oldStamp << "world\tkept\t1\nworld\tchanged\t2\nfile\tgone.txt\n";
+    std::ofstream(copy / "gone.txt") << "old set";
+    std::ofstream(built / demo::kDemoStamp) << oldStamp << "world\tkept\t1\nworld\tchanged\t3\n";
+    ASSERT_EQ(refresh(), 0);
+    EXPECT_EQ(ReadText(copy / demo::kDemoArchive), ReadText(built / demo::kDemoArchive));
+    EXPECT_EQ(ReadText(copy / demo::kDemoStamp), ReadText(built / demo::kDemoStamp));
+    for (const auto& [name, text] : mine) EXPECT_EQ(ReadText(copy / name), text) << name;
+    EXPECT_FALSE(fs::exists(copy / "worlds/changed"));
+    EXPECT_FALSE(fs::exists(copy / "gone.txt"));
+}
+
+}  // namespace
+}  // namespace velmora

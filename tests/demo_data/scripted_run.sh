@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# One scripted run of the program on a copy of the demo data set, headless,
+# with the run instruments on:
+#   scripted_run.sh <program> <demo set> <run file> <pictures folder>
+# The run file (runs/*.run) holds the input script (lines "<frame> ...")
+# and the sequence the run must go through (lines "expect frame NAME" and
+# "expect screen N", in order). The run passes when the program exits 0,
+# went through the sequence, every open was served (but the allow-list
+# below), no look-up missed, and every picture asked for was written, is
+# not blank (16 colours or more) and differs from the others; the pictures
+# are kept as PNG in the pictures folder.
+set -euo pipefail
+program="$1"
+set_dir="$2"
+run_file="$3"
+pictures="$4"
+name="$(basename "$run_file" .run)"
+
+# Opens that miss by design on a fresh folder, each with its reason
+# (extended patterns of the file name as opened).
+allowed_misses=(
+    'Current.str'                 # the player's settings: written by the first accept of the options
+    '*.geo' '*.geo.tmp'           # converted models: a cache, made from the .unt at the first load
+    '*.H0' '*.H0.tmp'             # collision shapes of world models: a cache, built at the first load
+    '*.sxm' '*.sxm.tmp'           # world shape caches: built at the first load
+    '*.sec' '*.sec.tmp'           # sector maps: a cache, built at the first load
+    '*.m[0-9][0-9]' '*.m[0-9][0-9].tmp'  # world structure caches: built at the first load
+    'mask.msk'                    # the ground mask: computed when absent and saved
+    '*\\radar.lbm' '*\\radar.lbm.tmp'  # the world's radar picture: drawn from the world when absent and saved
+    '*\\mission-1.LAY' '*\\point-1.LAY'  # the builder plays no mission (number -1): its layers are looked for, not needed
+)
+
+work="$(mktemp -d)"
+trap '[[ -n "${VELMORA_KEEP_RUN:-}" ]] || rm -rf "$work"' EXIT
+cp -R "$set_dir" "$work/data"
+mkdir -p "$work/home" "$pictures"
+grep -E '^[0-9]+ ' "$run_file" | sed "s|@PICTURES@|$work|g" >"$work/input"
+
+status=0
+(
+    cd "$work/data"
+    HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_CONFIG_HOME="$work/home" XDG_RUNTIME_DIR="$work/home" \
+        VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_RUN_LOG="$work/run.log" VELMORA_INPUT_SCRIPT="$work/input" \
+        timeout 300 "$program" window nointro
+) || status=$?
+log="$work/run.log"
+touch "$log"
+fail() {
+    echo "run $name: $*" >&2
+    echo "--- run log (last 40 lines)" >&2
+    tail -40 "$log" >&2
+    exit 1
+}
+[[ $status -eq 0 ]] || fail "the program ended with status $status"
+
+# The sequence of frame functions and screens.
+awk -F'\t' '$1 == "frame" { print "frame " $3 } $1 == "screen" { print "screen " $3 }' "$log" >"$work/seen"
+line=1
+while read -r _ kind value; do
+    found=$(tail -n +"$line" "$work/seen" | grep -nxF "$kind $value" | head -1 | cut -d: -f1 || true)
+    [[ -n "$found" ]] || fail "never reached \"$kind $value\" (in order); went through: $(tr '\n' ',' <"$work/seen")"
+    line=$((line + found))
+done < <(grep -E '^expect ' "$run_file")
+
+# Every open served, every look-up found.
+while IFS=$'\t' read -r _ mode file how; do
+    [[ "$how" == failed ]] || continue
+    allowed=0
+    for a in "${allowed_misses[@]}"; do
+        # shellcheck disable=SC2053
+        [[ "$file" == $a ]] && allowed=1
+    done
+    [[ $allowed -eq 1 ]] || fail "open failed: $file ($mode)"
+done < <(grep -E '^open' "$log" || true)
+if grep -qE '^miss' "$log"; then fail "look-ups missed: $(grep -E '^miss' "$log" | sort -u | tr '\t\n' ' ;')"; fi
+
+# The pictures.
+declare -A sums=()
+while IFS=$'\t' read -r _ frame file how; do
+    [[ "$how" == written ]] || fail "picture $file of frame $frame not written"
+    colours=$(tail -c +16 "$file" | od -An -v -tx1 -w3 | sort -u | wc -l)
+    [[ $colours -ge 16 ]] || fail "picture of frame $frame has $colours colours"
+    sum=$(md5sum <"$file" | cut -d' ' -f1)
+    [[ -z "${sums[$sum]:-}" ]] || fail "picture of frame $frame is the same as that of frame ${sums[$sum]}"
+    sums[$sum]=$frame
+    out="$pictures/$name-$(basename "$file" .ppm).png"
+    if command -v pnmtopng >/dev/null; then pnmtopng <"$file" >"$out"; else cp "$file" "${out%.png}.ppm"; fi
+done < <(grep -E '^shot' "$log" || true)
+echo "run $name: passed ($(grep -c '^open' "$log") opens, ${#sums[@]} pictures)"

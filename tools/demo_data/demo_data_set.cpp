@@ -1,0 +1,423 @@
+#include "demo_data_set.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "support/builder_art_writer.h"
+#include "support/career_fixture.h"
+#include "game/unit_model_rows.h"
+#include "render/palette/world_table.h"
+#include "support/design_file_writer.h"
+#include "support/front_end_data_set.h"
+#include "support/gamedata_writer.h"
+#include "support/gif_writer.h"
+#include "support/grid_art_fixture.h"
+#include "support/gui_sheet_writer.h"
+#include "support/layer_file_writer.h"
+#include "support/library_art_writer.h"
+#include "support/model_file_writer.h"
+#include "support/models_txt_writer.h"
+#include "support/script_writer.h"
+#include "support/sound_bank_writer.h"
+#include "support/settings_file_writer.h"
+#include "support/menu_file_writer.h"
+#include "support/scrub_writer.h"
+#include "support/zpr_writer.h"
+
+namespace velmora::demo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Folders the game scans for files of its own choosing: what lies there
+// stays loose (the archive cannot be listed by folder). Files at the top
+// (the settings) are the player's to change: loose too.
+constexpr const char* kLooseFolders[] = {"forts/"};
+
+// The keys of the game's sound bank.
+constexpr int kGameSoundKeys = 512;
+
+std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// A world palette: 256 colours, a ramp from dark to light tinted by the
+// world's number.
+std::vector<uint8_t> WorldPalette(int world) {
+    std::vector<uint8_t> rgb(768);
+    for (int i = 0; i < 256; ++i) {
+        rgb[size_t(i) * 3] = uint8_t(std::min(255, i * (8 + world % 3) / 10 + world * 3));
+        rgb[size_t(i) * 3 + 1] = uint8_t(std::min(255, i * (8 + (world + 1) % 3) / 10 + world * 2));
+        rgb[size_t(i) * 3 + 2] = uint8_t(std::min(255, i * (8 + (world + 2) % 3) / 10 + world));
+    }
+    return rgb;
+}
+
+// A folder of the game's own tables ".\models\greyvale" as a path of the
+// set ("models/greyvale").
+std::string SetPath(std::string folder) {
+    if (folder.rfind(".\\", 0) == 0) folder.erase(0, 2);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    return folder;
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The files a writer put under a folder, by their relative paths.
+void Collect(const fs::path& root, std::map<std::string, std::vector<uint8_t>>& files) {
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        files[fs::relative(e.path(), root).generic_string()] = ReadBytes(e.path());
+    }
+}
+
+// The string lists: page 0 holds the front end's lists (tooltips, the
+// start menu's rows), page 2 the career missions' texts; the career
+// records come first in the table.
+std::vector<uint8_t> DemoScrub() {
+    std::vector<std::vector<std::string>> lists(21);
+    lists[0].assign(std::begin(test::kDataTooltips), std::end(test::kDataTooltips));
+    lists[18].assign(std::begin(test::kDataStartRows), std::end(test::kDataStartRows));
+    lists[20].assign(std::begin(test::kDataTutorialRows), std::end(test::kDataTutorialRows));
+    for (std::vector<std::string>& list : lists)
+        if (list.empty()) list = {"-"};
+    test::ScrubWriter scrub;
+    for (int m = 0; m < 4; ++m) scrub.AddFrontRecord(test::CareerMissionRecord(m));
+    scrub.AddPage(test::StringListPage(lists));
+    scrub.AddPage(test::StringListPage({{"-"}}));
+    scrub.AddPage(test::CareerTextPage());
+    scrub.AddPage(test::StringListPage({{"-"}}));
+    return scrub.Bytes();
+}
+
+// The menu definitions: one screen with its caption.
+std::vector<uint8_t> DemoMenu() {
+    test::MenuFileWriter menu;
+    const int screen = menu.AddScreen(0, 0, 640, 480);
+    test::MenuPrefix caption;
+    caption.x = 260;
+    caption.y = 40;
+    caption.font = 5;
+    menu.AddElement(screen, test::LabelRecord(caption, "OPTIONS"));
+    return menu.Bytes();
+}
+
+// The member name of a packed file: the spelling of the game's opens,
+// ".\folder\file".
+std::string MemberName(const std::string& path) {
+    std::string name = ".\\" + path;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
+}
+
+bool IsLoose(const std::string& path) {
+    if (path.find('/') == std::string::npos) return true;
+    for (const char* folder : kLooseFolders)
+        if (path.rfind(folder, 0) == 0) return true;
+    return false;
+}
+
+bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(out);
+}
+
+// 64-bit FNV-1a over names and bytes.
+constexpr uint64_t kHashStart = 1469598103934665603ull;
+uint64_t Hash(uint64_t h, const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+uint64_t HashFile(uint64_t h, const DemoFile& f) {
+    return Hash(Hash(h, f.path.data(), f.path.size() + 1), f.bytes.data(), f.bytes.size());
+}
+std::string Hex(uint64_t h) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// The demo world, written into every world folder of the world table:
+// its model list, a mountain of four faces in its model folder, the world
+// layer placing three of them, and the mission script (waits, no goals).
+void AddDemoWorld(const WorldTableRow& row, std::map<std::string, std::vector<uint8_t>>& files) {
+    const std::string world = SetPath(row.worldFolder);
+    files[world + "/models.txt"] = Text(test::WriteModelsTxt({{"mountain", "peak", "Peak", ""}}));
+    std::vector<ModelVertexDesc> v(5);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i) v[size_t(i)].x = corners[i][0], v[size_t(i)].z = corners[i][1];
+    v[4].y = 1.5f;
+    std::vector<uint8_t> peak;
+    if (WriteUnt(SingleRecordModel(PlainMaterial("rock", 0.55f, 0.5f, 0.45f), v,
+                                               {{0, 4, 1, 0}, {1, 4, 2, 0}, {2, 4, 3, 0}, {3, 4, 0, 0}}),
+                       &peak))
+        files[SetPath(row.modelFolders[0]) + "/peak.UNT"] = peak;
+    std::vector<test::LayerObjectSpec> peaks(3);
+    const float places[3][3] = {{0, 0, 900}, {-700, 0, 300}, {800, 0, -500}};
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        for (int k = 0; k < 3; ++k) peaks[i].position[k] = places[i][k];
+        peaks[i].scale[0] = peaks[i].scale[1] = peaks[i].scale[2] = 120.0f + 40.0f * float(i);
+        peaks[i].rotation[1] = 0.7f * float(i);
+    }
+    files[world + "/world.lay"] = test::LayerFileWriter().Objects(peaks).Names({"Peak"}).End(2, 16).Bytes();
+    // No link points: an empty layer.
+    files[world + "/worldp.LAY"] = test::LayerFileWriter().End().Bytes();
+    test::ScriptAssembler mission;
+    mission.Label("setup").Emit("yield");
+    mission.Label("start").Emit("yield");
+    mission.Label("tick").Emit("wait_i8", {test::I8(100)}).Emit("jump", {test::Code("tick")});
+    mission.Entry(0, "setup").Entry(1, "start").Entry(2, "tick");
+    files[SetPath(row.aiScriptFolder) + "/mission0.bin"] = mission.Bytes();
+}
+
+void AddModel(const std::string& path, const ModelDesc& model, std::map<std::string, std::vector<uint8_t>>& files) {
+    if (files.count(path)) return;
+    std::vector<uint8_t> bytes;
+    if (WriteUnt(model, &bytes)) files[path] = bytes;
+}
+
+// Two notes one after the other, 16-bit mono.
+std::vector<uint8_t> Tone(double first, double second, int milliseconds) {
+    const int n = 22050 * milliseconds / 1000;
+    std::vector<int16_t> samples(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        const double hertz = i < n / 2 ? first : second;
+        samples[size_t(i)] = int16_t(3000.0 * std::sin(2.0 * 3.14159265358979 * hertz * i / 22050.0));
+    }
+    return test::MakeWav(test::WavSpec{}, test::Pcm16(samples));
+}
+
+// The unit records: every row named ("UNIT 17", short "UNIT17"), drawn
+// with the row's model; the first rows offered for building with round
+// costs, the rest held back (a tech level no fortress reaches).
+constexpr int kOfferedUnits = 30;
+constexpr float kHiddenTechLevel = 11.0f;
+
+std::vector<uint8_t> DemoGameData() {
+    namespace g = test::gamedata;
+    test::GameDataWriter data;
+    for (int row = 0; row < data.unitCount; ++row) {
+        const std::string number = std::to_string(row);
+        data.SetUnitU32(row, g::kUnitName0, data.AddString("UNIT " + number));
+        data.SetUnitU32(row, g::kUnitName1, data.AddString("A PLAIN UNIT OF THE DEMO"));
+        data.SetUnitU32(row, g::kUnitName2, data.AddString("UNIT" + number));
+        const bool offered = row < kOfferedUnits;
+        data.SetUnitF32(row, g::kUnitTech, offered ? 0.0f : kHiddenTechLevel);
+        data.SetUnitU8(row, g::kUnitBuildable, offered ? 1 : 0);
+        data.SetUnitF32(row, g::kUnitCostCrystal, float(100 + 50 * (row % 4)));
+        data.SetUnitF32(row, g::kUnitCostRock, float(50 * (row % 3)));
+        data.SetUnitF32(row, g::kUnitMaxHp, 100.0f);
+        data.SetUnitF32(row, g::kUnitBuildTime, 10.0f);
+        data.SetUnitF32(row, g::kUnitScale, 1.0f);
+        data.SetUnitU8(row, g::kUnitCategory, uint8_t(row % 6));
+        data.SetUnitI16(row, g::kUnitClass, int16_t(row));
+    }
+    // One world entry per world of the world table, named by its folder.
+    for (int w = 0; w < kWorldCount; ++w) {
+        std::string name = WorldTable[w].worldFolder;
+        name = name.substr(name.find_last_of('\\') + 1);
+        data.AddWorld(data.AddString(name));
+    }
+    return data.Build();
+}
+
+// A fortress design: the cells within `radius` of the middle, the outer
+// ring fortified, a command unit (row 8) in the middle.
+std::vector<uint8_t> DemoDesign(const std::string& name, int radius, float techLevel) {
+    test::DesignFileDesc d;
+    d.name = name;
+    d.techLevel = techLevel;
+    for (int x = 16 - radius; x <= 16 + radius; ++x)
+        for (int y = 16 - radius; y <= 16 + radius; ++y) {
+            const int dx = x - 16, dy = y - 16;
+            if (dx * dx + dy * dy > radius * radius) continue;
+            d.cells.push_back({x, y, dx * dx + dy * dy > (radius - 1) * (radius - 1), false});
+        }
+    d.units.push_back({0, 16, 16, 8, "UNIT8"});
+    return test::WriteDesignFile(d);
+}
+
+// The fortress tops' textures: stripes, a colour per texture.
+std::vector<uint8_t> StripedGif(int seed) {
+    testing::GifFixture gif;
+    gif.screenWidth = gif.screenHeight = 16;
+    gif.globalPalette = {uint8_t(60 + seed * 9), 70, uint8_t(120 - seed * 5), 190, uint8_t(150 + seed * 7), 120};
+    testing::GifImageFixture image;
+    image.width = image.height = 16;
+    for (int i = 0; i < 256; ++i) image.pixels.push_back(uint8_t(((i % 16) / 4 + (i / 16) / 4) & 1));
+    gif.images.push_back(image);
+    return testing::BuildGif(gif);
+}
+
+// The game's sounds: one tone answers every key.
+std::vector<uint8_t> GameBank() {
+    test::BankSpec spec;
+    spec.samples = {{"gametone"}};
+    for (int key = 0; key < kGameSoundKeys; ++key) spec.descriptors.push_back(test::MakeDescriptor(0, 0, 1));
+    return test::MakeSoundBank(spec);
+}
+
+}  // namespace
+
+std::vector<DemoFile> ComposeDemoFiles() {
+    std::map<std::string, std::vector<uint8_t>> files;
+    // The front end's writer puts its files into a folder: a scratch one.
+    char scratch[] = "/tmp/velmora_demo_XXXXXX";
+    if (mkdtemp(scratch)) {
+        test::FrontEndPlaces places;
+        places.skyBands = true;
+        // The interface sheets of both layouts.
+        if (test::WriteFrontEndDataSet(scratch, places) && test::WriteGuiArtSheets(scratch, false) &&
+            test::WriteGuiArtSheets(scratch, true))
+            Collect(scratch, files);
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+    }
+    // The career: its pages' art, the mission map's art, the first
+    // mission's narration.
+    files["rdata/cart.blk"] = test::CartBlock();
+    files["rdata/MapHi16.blk"] = test::MapBlock();
+    files["sound/career/brief1.wav"] = test::MakeWav(test::WavSpec{}, test::RampPcm16(4410));
+    files["rdata/scrub.bin"] = DemoScrub();
+    files["rdata/menu.bin"] = DemoMenu();
+    // The grid device's frame and list pieces, the builder's controls and
+    // panels, the unit library's controls.
+    files["rdata/GridHi16.blk"] = test::GridArtBlock();
+    files["rdata/BArt1.blk"] = test::BuilderArtBlock1();
+    files["rdata/BArt2.blk"] = test::BuilderArtBlock2();
+    files["rdata/Library.blk"] = test::LibraryArtBlock();
+    // The defaults the settings start from.
+    files["Default.str"] = test::SettingsFileWriter().Bytes();
+    // Every world's palette, in the first model folder the world table
+    // searches; worlds that share a palette name share its colours.
+    for (int w = 0; w < kWorldCount; ++w) {
+        const WorldTableRow& row = WorldTable[w];
+        int first = w;
+        for (int v = 0; v < w; ++v)
+            if (std::string(WorldTable[v].paletteFile) == row.paletteFile) {
+                first = v;
+                break;
+            }
+        files.emplace(SetPath(row.modelFolders[0]) + "/" + row.paletteFile, WorldPalette(first));
+    }
+    // The worlds, the fortress AI, the fortresses' textures, the game's
+    // sounds.
+    for (int w = 0; w < kWorldCount; ++w) AddDemoWorld(WorldTable[w], files);
+    test::ScriptAssembler ai;
+    ai.Label("top").Emit("yield").Emit("jump", {test::Code("top")});
+    files["aiscript/ai_fort/fortai.bin"] = ai.Bytes();
+    int seed = 0;
+    for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3",
+                          "fltstng4", "fltstnq", "fltstnc", "fltstnqc"})
+        files[std::string("textures/") + t + ".gif"] = StripedGif(seed++);
+    // Every model the unit and effect model tables name: boxes for units,
+    // pyramids for effects.
+    for (const UnitModelRow& row : UnitModelRows)
+        if (row.fileName && *row.fileName) AddModel("models/units/" + std::string(row.fileName), CubeModel(), files);
+    for (const UnitModelRow& row : EffectModelRows)
+        if (row.fileName && *row.fileName)
+            AddModel("models/units/" + std::string(row.fileName), PyramidModel(), files);
+    // The builder's music: a slow two-note loop.
+    files["music/shell/muslp_l1.wav"] = Tone(220.0, 392.0, 3000);
+    files["sound/game.bin"] = GameBank();
+    files["gamedata/gamedata.bin"] = DemoGameData();
+    // The builder's starting design and two designs the game may pick at
+    // random.
+    files["forts/Fort/human.for"] = DemoDesign("HUMAN", 4, 1.0f);
+    files["forts/Random/round.for"] = DemoDesign("ROUND", 3, 1.0f);
+    files["forts/Random/wide.for"] = DemoDesign("WIDE", 5, 1.0f);
+    files["sound/gametone.wav"] = test::MakeWav(test::WavSpec{}, test::RampPcm16(2205));
+
+    std::vector<DemoFile> out;
+    for (auto& [path, bytes] : files)
+        out.push_back({path, IsLoose(path) ? std::string() : MemberName(path), std::move(bytes)});
+    return out;
+}
+
+bool WriteDemoDataSet(const std::string& folder, std::string* reason) {
+    std::string ignored;
+    if (!reason) reason = &ignored;
+    const fs::path root(folder);
+    std::error_code ec;
+    if (fs::exists(root, ec)) {
+        const bool empty = fs::is_directory(root, ec) && fs::is_empty(root, ec);
+        if (!empty && !fs::exists(root / kDemoStamp, ec)) {
+            *reason = folder + " is not empty and holds no demo set: not cleared";
+            return false;
+        }
+        fs::remove_all(root, ec);
+        if (ec) {
+            *reason = "cannot clear " + folder + ": " + ec.message();
+            return false;
+        }
+    }
+    const std::vector<DemoFile> files = ComposeDemoFiles();
+    if (files.empty()) {
+        *reason = "no files composed";
+        return false;
+    }
+    test::ZprWriter archive;
+    uint64_t hash = kHashStart;
+    std::map<std::string, uint64_t> worlds;
+    std::string listed;
+    for (const DemoFile& f : files) {
+        hash = HashFile(hash, f);
+        if (f.path.rfind("worlds/", 0) == 0) {
+            const std::string world = f.path.substr(7, f.path.find('/', 7) - 7);
+            auto it = worlds.emplace(world, kHashStart).first;
+            it->second = HashFile(it->second, f);
+        }
+        if (!f.member.empty()) {
+            // Compressed only when that makes the member smaller.
+            if (archive.AddLh5(f.member, f.bytes).compressedSize >= f.bytes.size()) {
+                archive.Entries().pop_back();
+                archive.AddStored(f.member, f.bytes);
+            }
+        } else {
+            if (!WriteFile(root / f.path, f.bytes)) {
+                *reason = "cannot write " + (root / f.path).string();
+                return false;
+            }
+            listed += "file\t" + f.path + "\n";
+        }
+    }
+    if (!WriteFile(root / kDemoArchive, archive.Build())) {
+        *reason = "cannot write " + (root / kDemoArchive).string();
+        return false;
+    }
+    listed += std::string("file\t") + kDemoArchive + "\n";
+    // The stamp: the set's hash, one per world (its caches depend on it),
+    // and the files the set puts into a folder.
+    std::string stamp = "set\t" + Hex(hash) + "\n";
+    for (const auto& [world, h] : worlds) stamp += "world\t" + world + "\t" + Hex(h) + "\n";
+    stamp += listed;
+    if (!WriteFile(root / kDemoStamp, std::vector<uint8_t>(stamp.begin(), stamp.end()))) {
+        *reason = "cannot write the stamp";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> DemoFileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(folder, ec))
+        if (e.is_regular_file()) names.push_back(fs::relative(e.path(), folder).generic_string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace velmora::demo
