@@ -147,11 +147,12 @@ void ApplyMissionDefaults(SetupScreen* s, int32_t missionIndex) {
             const char* className = FortClassName(fortClass);
             CopySetupText(record->description, sizeof record->description, className ? className : "");
             if (s->singlePlayer) {
+                // Against computer players every slot stays ready.
                 if (k > 0) {
                     st.type = kSetupComputer;
                     CopySetupText(st.name, sizeof st.name, "Computer");
-                    st.ready = 1;
                 }
+                st.ready = 1;
             } else if (st.type != kSetupClosed) {
                 BecomePerson(s, k);
                 st.ready = k == 0 ? 1 : 0;
