@@ -5,6 +5,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/start_game_from_setup.h"
+#include "network/file_transfer.h"
 #include "network/game_message_handlers.h"
 #include "network/net_game.h"
 #include "network/net_game_object.h"
@@ -45,6 +46,34 @@ bool PumpUntil(NetGame* game, uint32_t limitMs, Done done) {
         if (WaitBroken(game, start, limitMs)) return false;
         SleepMs(10);
     }
+}
+
+// Sends one fortress file to the other players and waits for the overall
+// result, with the same ends as every wait here. The session's transfer
+// handler is used directly when it is the game's file transfer; otherwise
+// the network game's own file wait.
+int SendFortFileAndWait(NetGame* game, const char* path) {
+    FileTransferHandler* transfer = FindFileTransferHandler(game->session);
+    if (!transfer) {
+        const char* files[1] = {path};
+        return SendFilesAndWait(game, files, 1);
+    }
+    struct Result {
+        int done = 0;
+        int ok = 0;
+    } result;
+    const int sent = transfer->SendFile(
+        game->session, game->session->Players().GroupMask(2), path, path,
+        [](void* user, const char*, int32_t row, int32_t ok) {
+            if (row >= 0) return;
+            auto* r = static_cast<Result*>(user);
+            r->done = 1;
+            r->ok = ok;
+        },
+        &result);
+    if (!sent) return 0;
+    PumpUntil(game, kReadyWaitMs, [&result] { return result.done != 0; });
+    return result.done && result.ok ? 1 : 0;
 }
 
 bool Cancelled(NetGame* game) {
@@ -97,8 +126,7 @@ int DistributeFortFiles(SetupScreen* s) {
         if (k != s->localSlot && !(host && s->slots[k].type == kSetupComputer)) continue;
         char path[kPathSize + 1] = {};
         CopySetupText(path, sizeof path, reinterpret_cast<const char*>(Score->records[k] + kPathOffset));
-        const char* files[1] = {path};
-        if (!SendFilesAndWait(game, files, 1)) {
+        if (!SendFortFileAndWait(game, path)) {
             SendReadyToAll(game, 0);
             return 0;
         }

@@ -6,6 +6,7 @@
 
 #include "frontend/front_end_state.h"
 #include "frontend/setup/last_setup.h"
+#include "frontend/setup/setup_checks.h"
 #include "frontend/setup/setup_network.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/shell_state.h"
@@ -52,6 +53,7 @@ bool LineUpComplete(SetupScreen* s) {
         ShowSetupMessage("No mission has been selected");
         return false;
     }
+    CountOpenSlots(s);
     bool sameTeam = s->openSlots != 1;
     const bool host = NetworkHost(s);
     for (int k = 0; k < kSetupSlotCount; ++k) {
