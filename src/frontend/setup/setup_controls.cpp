@@ -309,9 +309,9 @@ void SetupClick(SetupScreen* s, int32_t x, int32_t y) {
 void HandleSetupMouse(SetupScreen* s) {
     uint8_t modifiers = 0;
     uint16_t x = 0, y = 0;
-    while (GetLeftClick(&modifiers, &x, &y)) {
+    if (GetLeftClick(&modifiers, &x, &y)) {
         SetupClick(s, x, y);
-        if (TheSetupScreen != s || s->state != kSetupRunning || CurrentModalBox || ShellScreenId != kShellSetup) break;
+        if (TheSetupScreen != s) return;
     }
     if (s->pick.open) {
         const int32_t my = GetMouseY();

@@ -79,7 +79,8 @@ protected:
     void SetUp() override {
         display_ = std::make_unique<GuiTestDisplay>(640, 480, 16);
         ASSERT_TRUE(display_->Ok());
-        fonts_ = std::make_unique<FixtureFonts>(dir_);  // also roots the file layer in dir_
+        // Fonts 7 and 21 (the set-up texts) beside the usual ones.
+        fonts_ = std::make_unique<FixtureFonts>(dir_, std::vector<int>{575}, std::vector<int>{511});  // also roots the file layer in dir_
         const std::vector<uint8_t> strings = SetupStringPage();
         ScrubStringLists[0] = ParseScrubStringPage(strings.data(), strings.size(), 0);
         ASSERT_NE(ScrubStringLists[0], nullptr);
