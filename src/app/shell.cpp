@@ -14,7 +14,9 @@
 #include "frontend/game_screens.h"
 #include "frontend/main_menu.h"
 #include "frontend/main_menu_reset.h"
+#include "frontend/connection_screen.h"
 #include "frontend/settings.h"
+#include "frontend/setup/setup_screen.h"
 #include "frontend/shell_art.h"
 #include "frontend/shell_screen_stand_ins.h"
 #include "frontend/start_menu.h"
@@ -141,11 +143,14 @@ void RunScreen() {
             if (Score) Score->Frame();
             else RunStandInScreen(ShellScreenId);
             break;
+        case kShellConnection: ConnectionScreenFrame(); break;
+        case kShellSetup:
+            if (TheSetupScreen) TheSetupScreen->Frame();
+            else ShellScreenId = kShellMainMenu;
+            break;
         case kShellChronicle:
         case kShellMissionMap:
         case kShellUnitLibrary:
-        case kShellConnection:
-        case kShellSetup:
         case kShellFileDialog: RunStandInScreen(ShellScreenId); break;
         default: break;
     }
@@ -294,6 +299,8 @@ void ShellTeardown() {
     DeleteAndNull(TheSurfacePair);
     DeleteAndNull(TheStartMenu);
     DeleteStandInScreens();
+    DeleteSetupScreen();
+    DeleteConnectionScreen();
     DeleteModalBox();
     DeleteMainMenuButtons();
     DeleteAndNull(TheGridDevice);

@@ -14,14 +14,6 @@ void StartChronicleDevice() {
     StandInScreens.chronicleStart = 1;
 }
 
-void ReplaceSetupScreen(int32_t player, int32_t slot) {
-    StandInScreens.setup = 1;
-    StandInScreens.setupPlayer = player;
-    StandInScreens.setupSlot = slot;
-}
-
-void ReplaceConnectionScreen() { StandInScreens.connection = 1; }
-
 void OpenUnitLibrary(int32_t) {
     StandInScreens.unitLibrary = 1;
     ShellScreenId = kShellUnitLibrary;

@@ -25,9 +25,6 @@ extern ShellStandInScreens StandInScreens;
 
 // Creates the chronicle device when missing and sets its start flag.
 void StartChronicleDevice();
-// Replaces the set-up screen by one for the network player (-1, 0: none).
-void ReplaceSetupScreen(int32_t player, int32_t slot);
-void ReplaceConnectionScreen();
 // Opens the unit library; it selects screen 8.
 void OpenUnitLibrary(int32_t argument);
 // Opens the file dialog over the shell (owner null: the start menu); it
@@ -36,7 +33,7 @@ void OpenShellFileDialog(void* owner, const char* extension);
 // Deletes every stand-in screen object (the shell's teardown).
 void DeleteStandInScreens();
 
-// The frames of screens 1, 6, 7, 8, 10, 11 and 12.
+// The frames of screens 1, 6, 7, 8 and 12.
 void RunStandInScreen(int32_t id);
 
 }  // namespace velmora
