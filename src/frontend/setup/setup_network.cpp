@@ -162,7 +162,15 @@ void ResetSlotToWaiting(SetupScreen* s, int32_t slot) {
 
 int SetupAcceptPlayer(void* argument, int32_t row, const char*) {
     SetupScreen* s = ScreenOf(argument);
-    if (!s || !TheNetGame) return 0;
+    if (!s || !TheNetGame || !TheNetGame->session) return 0;
+    // A newcomer has none of what was sent before it came: everything
+    // goes out again at the next step.
+    s->choiceSent = false;
+    s->blockSent = false;
+    s->lastText[0] = '\x02';
+    s->lastText[1] = 0;
+    // Only the host hands out slots; a client takes every player in.
+    if (!TheNetGame->session->IsHost()) return 1;
     for (int32_t k = 0; k < kSetupSlotCount; ++k) {
         if (s->slots[k].type != kSetupPerson || k == s->localSlot) continue;
         const int32_t holder = TheNetGame->FindRowBySlot(k);
