@@ -3,6 +3,8 @@
 // condition; the start menu's actions and what each sets.
 #include <gtest/gtest.h>
 
+#include "frontend/setup/setup_screen.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -188,7 +190,9 @@ TEST_F(ShellFrameTest, StartMenuActionsSetTheFieldsAndTheScreen) {
     }
     ASSERT_NE(TheFileDialog, nullptr);
     EXPECT_EQ(TheFileDialog->extension, "sav");
-    EXPECT_EQ(StandInScreens.setupPlayer, -1);
+    ASSERT_NE(TheSetupScreen, nullptr);
+    EXPECT_EQ(TheSetupScreen->LocalRow(), -1);
+    DeleteSetupScreen();
     EXPECT_NE(Score, nullptr) << "a fresh line-up for the training game";
     CurrentMission = kNoMission;
 }
