@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "frontend/front_end_state.h"
@@ -19,6 +20,7 @@ namespace velmora {
 namespace {
 
 constexpr int kClickSound = 1;
+constexpr int32_t kSetupPageHeight = 480;
 constexpr int kStartedSound = 0;
 constexpr int kRefusedSound = 2;
 constexpr const char* kPlayerTypeTexts[3] = {"Player", "Closed", "Computer"};
@@ -48,6 +50,9 @@ void OpenPick(SetupScreen* s, SetupControl what, int32_t slot, int32_t x, int32_
     for (int32_t i = 0; i < p.count; ++i) p.texts[i] = texts[i] ? texts[i] : "";
     p.texts[p.count] = "Cancel";
     p.highlighted = current < 0 ? 0 : (current > p.count ? p.count : current);
+    // A list that would run past the page's bottom opens upwards.
+    const int32_t height = (p.count + 1) * kPickRowHeight;
+    if (p.y + height > kSetupPageHeight) p.y = std::max(0, kSetupPageHeight - height);
     p.slot = slot;
     p.what = what;
     s->redrawCounter = 0;
