@@ -4,6 +4,7 @@
 
 #include "app/app_ports.h"
 #include "frontend/front_end_state.h"
+#include "frontend/setup/last_setup.h"
 
 namespace velmora {
 

@@ -17,9 +17,10 @@
 #include "frontend/game_screens.h"
 #include "frontend/main_menu.h"
 #include "frontend/main_menu_reset.h"
+#include "frontend/connection_screen.h"
 #include "frontend/settings.h"
+#include "frontend/setup/setup_screen.h"
 #include "frontend/shell_art.h"
-#include "frontend/shell_screen_stand_ins.h"
 #include "frontend/start_menu.h"
 #include "frontend/title_screen.h"
 #include "fort/fort_file.h"
@@ -107,15 +108,13 @@ bool PrepareShellDisplay(const DisplayRequest& request) {
 }
 
 // The screens that live for one visit of the shell at most: the career
-// pages, the start menu, the unit library, the file dialog and the screens
-// not built yet.
+// pages, the start menu, the unit library and the file dialog.
 void DeleteVisitScreens() {
     DeleteAndNull(TheChronicleDevice);
     DeleteAndNull(TheStartMenu);
     DeleteAndNull(TheUnitLibrary);
     DeleteAndNull(TheFileDialog);
     DeleteAndNull(TheMissionMapScreen);
-    DeleteStandInScreens();
 }
 
 bool UnitDataInstalled() {
@@ -298,6 +297,8 @@ void ShellTeardown() {
     DeleteAndNull(ShellCursors);
     DeleteVisitScreens();
     DeleteAndNull(TheSurfacePair);
+    DeleteSetupScreen();
+    DeleteConnectionScreen();
     DeleteModalBox();
     DeleteMainMenuButtons();
     DeleteAndNull(TheGridDevice);

@@ -7,7 +7,8 @@
 #include "frontend/game_screens.h"
 #include "frontend/library/unit_library.h"
 #include "frontend/main_menu.h"
-#include "frontend/shell_screen_stand_ins.h"
+#include "frontend/connection_screen.h"
+#include "frontend/setup/setup_screen.h"
 #include "frontend/shell_state.h"
 #include "frontend/start_menu.h"
 #include "gui/grid/grid_device.h"
@@ -38,8 +39,11 @@ void RunShellScreen(int32_t id) {
             ShellScreenId = kShellChronicle;
             RestartChronicleDevice();
             break;
-        case kShellConnection: RunConnectionScreenStandIn(); break;
-        case kShellSetup: RunSetupScreenStandIn(); break;
+        case kShellConnection: ConnectionScreenFrame(); break;
+        case kShellSetup:
+            if (TheSetupScreen) TheSetupScreen->Frame();
+            else ShellScreenId = kShellMainMenu;
+            break;
         case kShellFileDialog:
             if (TheFileDialog) TheFileDialog->Frame();
             break;

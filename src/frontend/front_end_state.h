@@ -27,10 +27,8 @@ extern int32_t LoadPendingFlag;
 // Set by the in-game menu's end command; cleared when a game starts.
 extern uint8_t InGameMenuEndFlag;
 
-// The last multiplayer/skirmish set-up.
-struct LastSetup {
-    uint8_t bytes[6776] = {};
-};
+// The last set-up of the set-up screen: frontend/setup/last_setup.h.
+struct LastSetup;
 extern LastSetup* LastSetupRecord;
 
 // The unit library's choice kept between visits: per category (seven) the

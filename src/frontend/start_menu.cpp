@@ -7,9 +7,10 @@
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu.h"
 #include "frontend/main_menu_reset.h"
+#include "frontend/connection_screen.h"
 #include "frontend/settings.h"
+#include "frontend/setup/setup_screen.h"
 #include "frontend/shell_art.h"
-#include "frontend/shell_screen_stand_ins.h"
 #include "frontend/shell_sounds.h"
 #include "frontend/shell_state.h"
 #include "frontend/title_screen.h"
@@ -246,7 +247,7 @@ void StartMenu::PerformAction() {
             NetworkGameFlag = 0;
             TrainingGameFlag = 0;
             GameKind = 2;
-            ReplaceSetupScreen(-1, 0);
+            CreateSetupScreen(kSetupAgainstComputer);
             ShellScreenId = kShellSetup;
             break;
         case kStartNetworkGame:

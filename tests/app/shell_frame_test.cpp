@@ -3,6 +3,9 @@
 // condition; the start menu's actions and what each sets.
 #include <gtest/gtest.h>
 
+#include "frontend/connection_screen.h"
+#include "frontend/setup/setup_screen.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,7 +24,6 @@
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/front_end_state.h"
 #include "frontend/settings.h"
-#include "frontend/shell_screen_stand_ins.h"
 #include "frontend/start_menu.h"
 #include "game/app_state.h"
 #include "gui/art/art_file_cache.h"
@@ -43,7 +45,8 @@ protected:
         ShellDefaultProcedure = kept_;
         ShellActive = 0;
         ShellScreenId = 0;
-        DeleteStandInScreens();
+        DeleteSetupScreen();
+        DeleteConnectionScreen();
         DeleteScoreScreen();
         delete TheChronicleDevice;
         delete TheFileDialog;
@@ -239,7 +242,9 @@ TEST_F(ShellFrameTest, StartMenuActionsSetTheFieldsAndTheScreen) {
     EXPECT_EQ(TheFileDialog->mode, 0) << "a load";
     ASSERT_NE(TheChronicleDevice, nullptr);
     EXPECT_EQ(TheChronicleDevice->startFlag, 1);
-    EXPECT_EQ(StandInScreens.setupPlayer, -1);
+    ASSERT_NE(TheSetupScreen, nullptr);
+    EXPECT_EQ(TheSetupScreen->LocalRow(), -1);
+    DeleteSetupScreen();
     EXPECT_NE(Score, nullptr) << "a fresh line-up for the training game";
     CurrentMission = kNoMission;
 }

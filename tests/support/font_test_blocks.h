@@ -26,16 +26,20 @@ inline FontBlockFont FixtureFont(int entry, uint16_t baseLine = 7) {
     return f;
 }
 
-inline std::vector<uint8_t> FixtureFontBlockA() {
+// extra: further font entries of the block (fonts a test needs besides
+// the usual ones).
+inline std::vector<uint8_t> FixtureFontBlockA(const std::vector<int>& extra = {}) {
     FontBlockBuilder a;
     for (int entry : {95, 383, 479, 967, 1163}) a.AddFont(FixtureFont(entry));
+    for (int entry : extra) a.AddFont(FixtureFont(entry));
     return a.Bytes();
 }
 
-inline std::vector<uint8_t> FixtureFontBlockB() {
+inline std::vector<uint8_t> FixtureFontBlockB(const std::vector<int>& extra = {}) {
     FontBlockBuilder b;
     for (int entry : {195, 293, 607, 703}) b.AddFont(FixtureFont(entry));
     b.AddFont(FixtureFont(415, 0));
+    for (int entry : extra) b.AddFont(FixtureFont(entry));
     return b.Bytes();
 }
 
@@ -44,7 +48,8 @@ inline std::vector<uint8_t> FixtureFontBlockB() {
 // manager.
 class FixtureFonts {
 public:
-    explicit FixtureFonts(const TempDir& dir) : FixtureFonts(dir, FixtureFontBlockA(), FixtureFontBlockB()) {}
+    explicit FixtureFonts(const TempDir& dir, const std::vector<int>& extraA = {}, const std::vector<int>& extraB = {})
+        : FixtureFonts(dir, FixtureFontBlockA(extraA), FixtureFontBlockB(extraB)) {}
     // The same with blocks of the test's own.
     FixtureFonts(const TempDir& dir, const std::vector<uint8_t>& blockA, const std::vector<uint8_t>& blockB) {
         dir.Write("rdata/Font16A.blk", blockA);

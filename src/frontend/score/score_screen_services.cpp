@@ -1,6 +1,7 @@
 #include "frontend/score/score_screen_services.h"
 
-#include "frontend/setup_screen.h"
+#include "frontend/setup/setup_screen.h"
+#include "network/net_game_object.h"
 #include "gui/menu/scrub_string_lists.h"
 #include "gui/surface/gui_app_link.h"
 #include "network/net_game.h"
@@ -21,7 +22,11 @@ bool NoClick() { return false; }
 bool SessionGone() { return TheNetGame == nullptr; }
 void Nothing() {}
 void CloseSession() { CloseNetGame(&TheNetGame); }
-bool MakeSetupScreen(bool network) { return CreateSetupScreen(network ? 0 : kSetupAgainstComputer); }
+// A network set-up reopens for this machine's own row.
+bool MakeSetupScreen(bool network) {
+    const int32_t row = network && TheNetGame ? TheNetGame->RefreshLocalRow() : 0;
+    return CreateSetupScreen(network ? (row < 0 ? 0 : row) : kSetupAgainstComputer);
+}
 void Cursor(int id) { GuiSelectCursor(id); }
 void NoScreen(int32_t) {}
 }  // namespace

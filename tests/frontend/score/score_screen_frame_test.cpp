@@ -16,7 +16,7 @@
 #include "frontend/score/score_display.h"
 #include "frontend/score/score_rules.h"
 #include "frontend/score/score_screen_services.h"
-#include "frontend/setup_screen.h"
+#include "frontend/setup/setup_screen.h"
 #include "gui/menu/scrub_string_lists.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/surface_fill.h"

@@ -1,0 +1,196 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "frontend/setup/setup_art.h"
+#include "frontend/setup/setup_checks.h"
+#include "frontend/setup/setup_screen.h"
+#include "gui/surface/gui_display.h"
+#include "gui/surface/pixel_convert.h"
+#include "gui/surface/surface_fill.h"
+#include "gui/text/font_manager.h"
+#include "platform/input/mouse.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr int kTextFont = 7;
+constexpr int kHoverFont = 21;
+// 5-5-5 colours of the team marks and the pick list.
+constexpr uint32_t kTeamColours[4] = {0x7C00, 0x03E0, 0x001F, 0x7FE0};
+constexpr uint32_t kNoTeamColour = 0x4210;
+constexpr uint32_t kPickBack = 0x0C63, kPickHighlight = 0x2D6B, kPickFrame = 0x6318;
+constexpr uint32_t kBoxBack = 0x0421;
+
+const char* const kArtPaths[2] = {".\\rdata\\MultArt.blk", ".\\data\\MultArt.blk"};
+
+void Fill(Surface* target, DisplayRect r, uint32_t colour) { SurfaceFill(target, &r, MapRgbToPixel(colour)); }
+
+bool Inside(const DisplayRect& r, int32_t x, int32_t y) {
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// Font 7, or 21 under the mouse.
+void Label(FontManager& fonts, Surface* target, const char* text, int32_t x, int32_t y, const DisplayRect& hover) {
+    fonts.SelectFont(Inside(hover, GetMouseX(), GetMouseY()) ? kHoverFont : kTextFont);
+    fonts.DrawText(text ? text : "", target, x, y);
+}
+
+const char* TypeText(const SetupSlotState& st) {
+    return st.type == kSetupClosed ? "Closed" : st.type == kSetupComputer ? "Computer" : "Player";
+}
+
+void DrawSlot(const SetupScreen& s, int k, SetupArt& art, FontManager& fonts, Surface* target) {
+    const SetupSlotState& st = s.slots[k];
+    const DisplayRect name = SetupControlRect(kControlName, k);
+    if (art.slotPanel.surface) {
+        art.slotPanel.dst = DisplayRect{name.left - 24, name.top - 4, name.left - 24 + art.slotPanel.width,
+                                        name.top - 4 + art.slotPanel.height};
+        art.slotPanel.Draw(target);
+    }
+    const DisplayRect colour = SetupControlRect(kControlTeamColour, k);
+    Fill(target, colour, st.team >= 0 && st.team < 4 ? kTeamColours[st.team] : kNoTeamColour);
+    Label(fonts, target, st.name, name.left + 2, name.top + 2, name);
+    const DisplayRect team = SetupControlRect(kControlTeam, k);
+    std::string teamText = st.teamText;
+    if (s.singlePlayer && k > 0 && st.team == s.slots[0].team && st.type == kSetupComputer) teamText = "Wingman";
+    Label(fonts, target, teamText.c_str(), team.left + 2, team.top + 2, team);
+    const DisplayRect ready = SetupControlRect(kControlReady, k);
+    SurfaceHolder& box = st.ready ? art.readyOn : art.readyOff;
+    if (box.surface) {
+        box.dst = DisplayRect{ready.left, ready.top, ready.left + box.width, ready.top + box.height};
+        box.Draw(target);
+    } else {
+        Fill(target, ready, st.ready ? 0x03E0 : 0x2108);
+    }
+    const DisplayRect fortClass = SetupControlRect(kControlFortClass, k);
+    Label(fonts, target, s.chosen[k].description, fortClass.left + 2, fortClass.top + 2, fortClass);
+    char fort[300];
+    if (st.choice == kFortChoiceRandom) std::snprintf(fort, sizeof fort, "Fort: Random Fort");
+    else std::snprintf(fort, sizeof fort, "Fort: %s", s.chosen[k].name);
+    Label(fonts, target, fort, 144, 103 + kSlotPitch * k, SetupControlRect(kControlFort, k));
+    const DisplayRect type = SetupControlRect(kControlPlayerType, k);
+    Label(fonts, target, TypeText(st), type.left + 2, type.top + 2, type);
+    if (!s.singlePlayer) {
+        const DisplayRect chat = SetupControlRect(kControlChat, k);
+        Fill(target, chat, kBoxBack);
+        fonts.SelectFont(kTextFont);
+        int32_t y = chat.top + 2;
+        const int32_t step = fonts.LineHeight() > 0 ? fonts.LineHeight() : 12;
+        std::string line;
+        for (const char* p = st.chat;; ++p) {
+            if (*p == '\x01' || *p == 0) {
+                if (!line.empty() && y + step <= chat.bottom) fonts.DrawText(line.c_str(), target, chat.left + 3, y);
+                line.clear();
+                y += step;
+                if (*p == 0) break;
+            } else {
+                line += *p;
+            }
+        }
+    }
+}
+
+void DrawMissionPanel(const SetupScreen& s, FontManager& fonts, Surface* target) {
+    char text[300];
+    std::snprintf(text, sizeof text, "Valley: %s", SetupString(5, int(s.valley)));
+    Label(fonts, target, text, 61, 395, SetupControlRect(kControlValley, -1));
+    if (s.NoMissions()) {
+        Label(fonts, target, "No Missions Available", 61, 418, SetupControlRect(kControlMission, -1));
+    } else {
+        const MissionEntry& m = s.missions[s.selectedMission[s.valley]];
+        std::snprintf(text, sizeof text, "Mission: %s", m.name ? m.name : "");
+        Label(fonts, target, text, 61, 418, SetupControlRect(kControlMission, -1));
+        Label(fonts, target, "Goto Briefing", 61, 441, SetupControlRect(kControlBriefing, -1));
+    }
+    if (!s.singlePlayer) {
+        std::snprintf(text, sizeof text, "Goal: %s",
+                      SetupString(s.objectiveKind == 0 ? 6 : 7, int(s.objectiveLevel)));
+        Label(fonts, target, text, 230, 395, SetupControlRect(kControlObjective, -1));
+    }
+    if (s.objectiveKind == 0 || s.objectiveKind == 1)
+        Label(fonts, target, SetupString(9, int(s.resources)), 425, 395, SetupControlRect(kControlResources, -1));
+    if (s.singlePlayer) {
+        Label(fonts, target, SetupString(10, int(s.skillLevel)), 425, 418, SetupControlRect(kControlSkill, -1));
+        Label(fonts, target, SetupString(11, int(s.regeneration)), 425, 441,
+              SetupControlRect(kControlRegeneration, -1));
+    }
+    Label(fonts, target, "Return to Throne Room", 44, 461, SetupControlRect(kControlReturn, -1));
+    if (s.localSlot == 0) Label(fonts, target, "Play Game", 444, 461, SetupControlRect(kControlPlay, -1));
+}
+
+void DrawMissionList(const SetupScreen& s, FontManager& fonts, Surface* target) {
+    const DisplayRect box = SetupControlRect(kControlMissionList, -1);
+    Fill(target, box, kBoxBack);
+    Fill(target, SetupControlRect(kControlMissionUp, -1), kPickFrame);
+    Fill(target, SetupControlRect(kControlMissionDown, -1), kPickFrame);
+    for (int32_t r = 0; r < kMissionListRows; ++r) {
+        const uint32_t index = s.firstRow[s.valley] + uint32_t(r);
+        if (index >= s.missionCount[s.valley]) break;
+        const int32_t y = box.top + r * kMissionRowHeight;
+        if (index == s.selectedMission[s.valley])
+            Fill(target, DisplayRect{box.left, y, box.right, y + kMissionRowHeight}, kPickHighlight);
+        fonts.SelectFont(kTextFont);
+        fonts.DrawText(s.missions[index].name, target, box.left + 3, y + 1);
+    }
+    const DisplayRect briefing{364, 260, 600, 340};
+    Fill(target, briefing, kBoxBack);
+    Fill(target, SetupControlRect(kControlBriefingUp, -1), kPickFrame);
+    Fill(target, SetupControlRect(kControlBriefingDown, -1), kPickFrame);
+}
+
+void DrawPick(const SetupScreen& s, FontManager& fonts, Surface* target) {
+    const SetupPickList& p = s.pick;
+    const DisplayRect all{p.x, p.y, p.x + kPickWidth, p.y + (p.count + 1) * kPickRowHeight};
+    Fill(target, DisplayRect{all.left - 1, all.top - 1, all.right + 1, all.bottom + 1}, kPickFrame);
+    Fill(target, all, kPickBack);
+    for (int32_t i = 0; i <= p.count; ++i) {
+        const int32_t y = p.y + i * kPickRowHeight;
+        if (i == p.highlighted) Fill(target, DisplayRect{all.left, y, all.right, y + kPickRowHeight}, kPickHighlight);
+        fonts.SelectFont(i == p.highlighted ? kHoverFont : kTextFont);
+        fonts.DrawText(p.texts[i], target, p.x + 3, y + 1);
+    }
+}
+
+}  // namespace
+
+SetupArt::SetupArt() {
+    for (const char* path : kArtPaths)
+        if (block.Open(path)) break;
+    if (!block.IsOpen()) return;
+    backdrop.CreateFromImage(kMultArtBackdrop, &block, 0);
+    slotPanel.CreateFromImage(kMultArtSlotPanel, &block, 0);
+    readyOff.CreateFromImage(kMultArtReadyOff, &block, 0);
+    readyOn.CreateFromImage(kMultArtReadyOn, &block, 0);
+}
+
+void DrawSetupScreen(SetupScreen* s) {
+    Surface* target = GuiBackSurface;
+    if (!s || !target || !TheFontManager) return;
+    if (!s->art) s->art = std::make_unique<SetupArt>();
+    SetupArt& art = *s->art;
+    FontManager& fonts = *TheFontManager;
+    if (art.backdrop.surface) {
+        if (s->state == kSetupUncovering) {
+            // The backdrop is uncovered through a rectangle that widens.
+            Fill(target, DisplayRect{0, 0, int32_t(GuiScreenWidth), int32_t(GuiScreenHeight)}, 0);
+            art.backdrop.Draw(target);
+            const int32_t half = 320 * (s->openingStep + 1) / 10;
+            Fill(target, DisplayRect{0, 0, 320 - half, 480}, 0);
+            Fill(target, DisplayRect{320 + half, 0, 640, 480}, 0);
+            return;
+        }
+        art.backdrop.Draw(target);
+    } else {
+        Fill(target, DisplayRect{0, 0, int32_t(GuiScreenWidth), int32_t(GuiScreenHeight)}, 0x0842);
+        if (s->state == kSetupUncovering) return;
+    }
+    for (int k = 0; k < kSetupSlotCount; ++k) DrawSlot(*s, k, art, fonts, target);
+    DrawMissionPanel(*s, fonts, target);
+    if (s->singlePlayer) DrawMissionList(*s, fonts, target);
+    if (s->pick.open) DrawPick(*s, fonts, target);
+    s->redrawCounter = uint32_t(FlipPageCount > 0 ? FlipPageCount : 1);
+}
+
+}  // namespace velmora

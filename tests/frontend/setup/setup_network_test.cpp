@@ -1,0 +1,134 @@
+// Two set-up screens on the in-process network (one ManualClock, sessions
+// drained inline): the host's accept routine gives the joining player a
+// slot, the client follows the host's choices, each sees the other's slot
+// block and text, and the host's leaving sends the client back.
+#include <cstring>
+
+#include "frontend/setup/setup_checks.h"
+#include "frontend/setup/setup_fixture.h"
+#include "frontend/setup/setup_network.h"
+#include "frontend/shell_state.h"
+#include "network/net_game_test_support.h"
+#include "network/net_session.h"
+
+namespace velmora {
+namespace {
+
+using namespace test;
+using velmora::testing::NetGames;
+
+class SetupNetworkTest : public SetupTest {
+protected:
+    void SetUp() override {
+        SetupTest::SetUp();
+        ThreeMissions("multi");
+        ShellScreenId = kShellSetup;
+    }
+    void TearDown() override {
+        for (auto* s : {&host_, &client_}) {
+            TheSetupScreen = nullptr;
+            TheNetGame = s->game;
+            delete s->screen;
+            s->screen = nullptr;
+        }
+        TheNetGame = nullptr;
+        games_.reset();
+        SetupTest::TearDown();
+    }
+    struct Machine {
+        NetGame* game = nullptr;
+        SetupScreen* screen = nullptr;
+    };
+    // One frame of a machine's screen with its globals.
+    void Frame(Machine& m) {
+        TheNetGame = m.game;
+        TheSetupScreen = m.screen;
+        m.screen->Frame();
+        TheSetupScreen = nullptr;
+    }
+    void Round() {
+        for (Machine* m : {&host_, &client_})
+            if (m->screen) Frame(*m);
+        games_->PumpAll();
+    }
+    template <class Done>
+    bool RoundsUntil(Done done, int rounds = 100) {
+        for (int i = 0; i < rounds; ++i) {
+            if (done()) return true;
+            Round();
+        }
+        return done();
+    }
+
+    std::unique_ptr<NetGames> games_ = std::make_unique<NetGames>();
+    Machine host_, client_;
+};
+
+TEST_F(SetupNetworkTest, TheClientFollowsTheHostAndEachSeesTheOthersSlotAndText) {
+    host_.game = games_->Add(true, "Host");
+    ASSERT_NE(host_.game, nullptr);
+    host_.game->SetPlayerSlot(0, 0);
+    host_.screen = new SetupScreen(0, true);
+    for (int i = 0; i < 12; ++i) Frame(host_);
+    ASSERT_EQ(host_.screen->state, kSetupRunning);
+    EXPECT_STREQ(host_.screen->slots[0].name, "Host");  // the registry's name
+
+    client_.game = games_->Add(false, "Client");
+    ASSERT_NE(client_.game, nullptr);
+    int32_t clientRow = -1;
+    ASSERT_TRUE(RoundsUntil([&] {
+        clientRow = client_.game->RefreshLocalRow();
+        return clientRow > 0 && client_.game->GetSlotOfRow(clientRow) == 1;
+    }));
+    TheNetGame = client_.game;
+    client_.screen = new SetupScreen(clientRow, true);
+    ASSERT_EQ(client_.screen->localSlot, 1);
+    for (int i = 0; i < 12; ++i) Frame(client_);
+    EXPECT_STREQ(client_.screen->slots[1].name, "Client");
+    std::strcpy(client_.screen->slots[1].chat, "hello\x01" "from slot one\x01");
+
+    // The host picks the third mission and level 4 through its pick lists.
+    TheNetGame = host_.game;
+    TheSetupScreen = host_.screen;
+    SetupClick(host_.screen, 60, 416);  // Mission
+    ASSERT_TRUE(host_.screen->pick.open);
+    ChoosePickEntry(host_.screen, 2);
+    host_.screen->objectiveLevel = 4;
+    TheSetupScreen = nullptr;
+
+    ASSERT_TRUE(RoundsUntil([&] {
+        return client_.screen->selectedMission[0] == 2 && std::strcmp(host_.screen->slots[1].name, "Client") == 0 &&
+               std::strcmp(client_.screen->slots[0].name, "Host") == 0 && host_.screen->slots[1].chat[0] != 0;
+    }));
+    EXPECT_EQ(client_.screen->objectiveLevel, 4u);
+    EXPECT_EQ(client_.screen->slots[2].team, -1);  // the third mission fixes slot 2 on both
+    EXPECT_EQ(host_.screen->slots[2].team, -1);
+    EXPECT_STREQ(host_.screen->slots[1].chat, "hello\x01" "from slot one\x01");
+    EXPECT_EQ(host_.screen->slots[1].present, 1);
+    // The host leaves: the client goes back too.
+    host_.screen->state = kSetupLeaving;
+    ASSERT_TRUE(RoundsUntil([&] { return client_.screen->state != kSetupRunning; }, 20));
+    EXPECT_EQ(ShellScreenId, kShellMainMenu);
+}
+
+TEST_F(SetupNetworkTest, AJoinWithoutAFreePersonSlotIsRefusedAndALeaveWithoutASlotIsIgnored) {
+    host_.game = games_->Add(true, "Host");
+    ASSERT_NE(host_.game, nullptr);
+    host_.screen = new SetupScreen(0, true);
+    for (int i = 0; i < 12; ++i) Frame(host_);
+    for (int k = 1; k < 4; ++k) host_.screen->slots[k].type = kSetupClosed;
+    Frame(host_);
+    EXPECT_EQ(SetupAcceptPlayer(host_.screen, 2, "Late"), 0);
+    host_.screen->slots[3].type = kSetupPerson;
+    Frame(host_);
+    TheNetGame = host_.game;
+    EXPECT_EQ(SetupAcceptPlayer(host_.screen, 2, "Late"), 1);
+    // A leave while no slot has lost its player changes no slot.
+    const SetupSlotState before = host_.screen->slots[1];
+    SetupPlayerLeft(host_.screen, "Nobody");
+    EXPECT_EQ(host_.screen->slots[1].type, before.type);
+    EXPECT_STREQ(BoxText().c_str(), "Nobody has left the game.");
+}
+
+}  // namespace
+}  // namespace velmora
