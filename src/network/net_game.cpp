@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "game/game_clock.h"
 #include "network/net_connection.h"
 #include "network/net_console.h"
 #include "network/net_game_messages.h"
@@ -14,6 +15,7 @@
 #include "network/net_game_players.h"
 #include "network/net_game_start.h"
 #include "network/net_session.h"
+#include "network/object_state_store.h"
 #include "network/wire_type_table.h"
 #include "network/wizard/connection_wizard.h"
 #include "platform/base/clock.h"
@@ -22,7 +24,6 @@ namespace velmora {
 
 // The one network game of the program (null in single player).
 NetGame* TheNetGame = nullptr;
-ChatInput* TheChatInput = nullptr;
 
 int32_t NetHoldFlag = 0;
 uint32_t NetOwnerShift = 24;
@@ -151,7 +152,11 @@ void NetGame::CloseSession(bool waitForResends) {
         session = nullptr;
     }
     scriptHandler = nullptr;
-    stateStore = nullptr;
+    if (stateStore) {
+        if (TheObjectStateStore == stateStore) TheObjectStateStore = nullptr;
+        delete stateStore;
+        stateStore = nullptr;
+    }
 }
 
 int NetGame::Start(uint32_t mainWindow, void* instance, bool hostingAllowed, Clock* clock, int32_t players,
@@ -188,6 +193,9 @@ int NetGame::Start(uint32_t mainWindow, void* instance, bool hostingAllowed, Clo
     ReleaseDirectPlay(&connection);
     if (!session) return 0;
     BindNetGameSession(this, session);
+    // The object state updates of the others are filed here from now on.
+    stateStore = new ObjectStateStore(&TheGameClock);
+    TheObjectStateStore = stateStore;
     ResetGameState();
 
     if (std::strcmp(stored, playerName) != 0) SavePlayerName(playerName);

@@ -61,7 +61,9 @@ public:
         TheNetGame = nullptr;
         TheObjectStateStore = nullptr;
         for (auto& m : machines) {
-            SetNetGameSession(m->game, nullptr);
+            // The session is the test's: unlink it before the game closes.
+            BindNetGameSession(m->game, nullptr);
+            m->game->session = nullptr;
             m->session->Close();
             m->session.reset();
             CloseNetGame(&m->game);
@@ -117,7 +119,9 @@ private:
         }
         m->game = CreateNetGame();
         m->store = std::make_unique<ObjectStateStore>(&TheGameClock);
-        SetNetGameSession(m->game, m->session.get());
+        // The game uses the test's session as NetGame::Start would link its own.
+        m->game->session = m->session.get();
+        BindNetGameSession(m->game, m->session.get());
         machines.push_back(std::move(m));
     }
 
