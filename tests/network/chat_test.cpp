@@ -76,7 +76,7 @@ TEST(ChatTargetTest, ValidTargetsFollowTheTeams) {
         {{0, 1}, "0010100"},
         {{0, 0}, "1010100"},
         {{0, 1, 1}, "0110110"},
-        {{0, 0, 1}, "0110110"},
+        {{0, 0, 1}, "1010110"},
         {{0, 0, 1, 1}, "1110111"},
         {{0, 1, 2, 3}, "0110111"},
     };
@@ -166,13 +166,17 @@ TEST(ChatEndToEndTest, ALineReachesItsTargetsUnderLossAndAnUnknownSenderIsASyste
     chat.Use(1);
     ChatInput input;
     TheChatInput = &input;
-    // Tab opens the line on the first valid target after "friendly" (which
-    // would be slot 2, the one team mate).
+    // Tab opens the line on the first valid target after "friendly": the
+    // one enemy is addressed by name, so "enemy players" is skipped.
     ASSERT_EQ(input.OnKey(kChatKeyTab), 1);
-    EXPECT_EQ(input.target, kChatToEnemies);
+    EXPECT_EQ(input.target, kChatToAll);
     char label[64];
     input.GetChatTargetLabel(label, sizeof label);
-    EXPECT_STREQ(label, "Send to enemy players");
+    EXPECT_STREQ(label, "Send to all players");
+    input.OnKey(kChatKeyTab);
+    EXPECT_EQ(input.target, kChatToSlot0) << "the host, slot 0";
+    input.GetChatTargetLabel(label, sizeof label);
+    EXPECT_STREQ(label, "Send to Host");
     // To the one team mate by name: target 5 is slot 2.
     while (input.target != kChatToSlot0 + 2) input.OnKey(kChatKeyTab);
     input.GetChatTargetLabel(label, sizeof label);
