@@ -9,6 +9,7 @@
 
 #include "frontend/front_end_state.h"
 #include "network/chat_input.h"
+#include "network/chat_log.h"
 #include "network/chat_message.h"
 #include "network/game_message_table.h"
 #include "network/net_session.h"
@@ -157,6 +158,21 @@ TEST(ChatMessageTest, TheTextMustEndWithTheNulAtThePayloadsEnd) {
     ASSERT_EQ(WriteChatMessage(2, longText.c_str(), out, sizeof out), kChatTextSize + 1);
     EXPECT_TRUE(ReadChatMessage(out, kChatTextSize + 1, &m));
     EXPECT_EQ(m.text.size(), kChatTextSize - 1);
+}
+
+// A game slot in the player table comes from the network: one outside the
+// four statistics records gives the line no team colour instead of reading
+// past the records.
+TEST(ChatLogTest, ASenderWhoseSlotIsOutsideTheRecordsShowsWithoutATeamColour) {
+    ChatMachines chat({0, 1});
+    chat.net[0].Use();
+    ASSERT_EQ(chat.net[0].session->Players().SetPlayerData(1, 0, 200), 1);
+    chat.Pump();
+    chat.Use(0);
+    ASSERT_EQ(chat.net[0].game->GetSlotOfRow(1), 200);
+    ChatLog::Push(1, kChatToAll, "Over here");
+    ChatLog::Push(1, 4, "Only you");
+    EXPECT_EQ(chat.Lines(0), (std::vector<std::string>{"Peer: Over here", "<Peer>: Only you"}));
 }
 
 TEST(ChatEndToEndTest, ALineReachesItsTargetsUnderLossAndAnUnknownSenderIsASystemLine) {
