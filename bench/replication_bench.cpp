@@ -15,6 +15,7 @@
 #include "fort/fort.h"
 #include "game/game_clock.h"
 #include "game/proj_type.h"
+#include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "host/net/direct_play.h"
 #include "host/net/loopback_network.h"
@@ -117,7 +118,8 @@ public:
         // unit-built event would bring.
         for (int owner = 0; owner < kMachines; ++owner)
             for (int u = 0; u < kUnitsPerFort; ++u)
-                for (int m = 0; m < kMachines; ++m) {
+                for (int k = 0; k < kMachines; ++k) {
+                    const int m = (owner + k) % kMachines;  // the owner first
                     Machine& mc = *machines_[m];
                     mc.Use();
                     auto unit = std::make_unique<FortUnit>();
@@ -205,7 +207,10 @@ public:
         Pump();
     }
     // Applies every remote state on machine m.
+    // The remote projectiles machine m applied on its last call.
+    int applied = 0;
     void Apply(int m) {
+        applied = 0;
         Machine& mc = *machines_[m];
         mc.Use();
         for (int f = 0; f < kMachines; ++f) {
@@ -215,7 +220,10 @@ public:
         }
         CreateRemoteObjectsFromStore();
         for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next)
-            if (!o->local && NetObjects(mc.game)->Lookup(o->networkId) == o) ApplyUnitNetState(o, 0);
+            if (!o->local && NetObjects(mc.game)->Lookup(o->networkId) == o) {
+                ApplyUnitNetState(o, 0);
+                ++applied;
+            }
     }
     void Pump() {
         network_->Settle();
@@ -334,6 +342,7 @@ void BM_ApplyRemoteStatePerTick(benchmark::State& state) {
         state.ResumeTiming();
         game.Apply(1);
     }
+    state.counters["remote_projectiles"] = game.applied;
 }
 BENCHMARK(BM_ApplyRemoteStatePerTick)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
