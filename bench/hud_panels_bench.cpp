@@ -24,7 +24,7 @@
 #include "host/d3d/host_viewport.h"
 #include "host/display/surface.h"
 #include "host/system/host_window.h"
-#include "network/chat_line.h"
+#include "network/chat_input.h"
 #include "platform/file/file_system.h"
 #include "render/framework/d3d_app.h"
 #include "support/fort/fort_game_fixture.h"

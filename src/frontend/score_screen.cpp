@@ -1,93 +1,208 @@
+#include "frontend/score_screen.h"
+
+#include <cstring>
+
 #include "frontend/front_end_state.h"
+#include "game/app_state.h"
 #include "network/fort_replicator.h"
 #include "network/net_game.h"
 #include "network/stat_messages.h"
+#include "platform/base/byte_io.h"
 
 namespace velmora {
 
+void (*RedrawObjectivesPanelHook)() = nullptr;
+
 namespace {
-void AddStat(ScoreScreen* screen, int player, int stat, int32_t amount) {
-    if (!screen || player < 0 || player >= kScorePlayerCount) return;
-    screen->stats[player][stat] += amount;
+constexpr const char* kCareerFortFiles[2] = {"savegame\\crv0001.a", "savegame\\crv0002.a"};
+}  // namespace
+
+void RedrawObjectivesPanel() {
+    if (RedrawObjectivesPanelHook) RedrawObjectivesPanelHook();
 }
 
-void Book(ScoreScreen* screen, int32_t kind, int victim, int attacker, float value) {
-    if (!screen) return;
-    constexpr int32_t kCapacity = int32_t(sizeof screen->bookings / sizeof screen->bookings[0]);
-    if (screen->bookingCount >= kCapacity) return;
-    screen->bookings[screen->bookingCount++] = ScoreBooking{kind, victim, attacker, value};
+namespace {
+
+constexpr int kTeamUnitKills = 0, kTeamFortKills = 1, kTeamFriendlyUnitKills = 2, kTeamFriendlyFortKills = 3;
+constexpr int kFieldUnitKills = 0, kFieldUnitKillAmount = 1, kFieldFortKills = 2, kFieldCommandKillAmount = 3;
+constexpr int kFieldUnitLosses = 4, kFieldUnitLossAmount = 5, kFieldFortLosses = 6, kFieldCommandLossAmount = 7;
+constexpr int kFirstGoalField = 13, kLastGoalField = 15;
+
+bool ValidIndex(int index) { return index >= 0 && index < kScorePlayerCount; }
+
+uint8_t* Field(uint8_t* record, int field) { return record + 4 * field; }
+
+void AddPlayerField(ScoreScreen* s, int player, int field, int32_t amount) {
+    if (!s || !ValidIndex(player) || field < 0 || field >= kScorePlayerFieldCount) return;
+    uint8_t* p = Field(s->records[player], field);
+    StoreU32LE(p, LoadU32LE(p) + uint32_t(amount));
+    if (TheNetGame) SendStatAdd(TheNetGame, player, field, amount);
 }
+
+void AddTeamField(ScoreScreen* s, int team, int field, int32_t amount) {
+    if (!s || !ValidIndex(team) || field < 0 || field >= kScoreTeamFieldCount) return;
+    uint8_t* p = Field(s->teamRecords[team], field);
+    StoreU32LE(p, LoadU32LE(p) + uint32_t(amount));
+    if (TheNetGame) SendTeamStatAdd(TheNetGame, team, field, amount);
+}
+
+// A side code resolved: the player slot and the team, each -1 for none. A
+// player whose team byte is not 0..3 has no team; a code that is neither a
+// slot nor a team code 0x10..0x13 is nobody.
+struct Side {
+    int player = -1;
+    int team = -1;
+};
+
+Side Resolve(const ScoreScreen* s, int32_t code) {
+    Side side;
+    if (code >= 0 && code < kScorePlayerCount) {
+        side.player = code;
+        const uint8_t team = s->PlayerTeam(code);
+        side.team = team < kScoreTeamCount ? team : -1;
+    } else if (code >= kSideTeamBit && code < kSideTeamBit + kScoreTeamCount) {
+        side.team = code & 15;
+    }
+    return side;
+}
+
+// The shape both unit bookers share; they differ in the amount fields.
+void RecordLoss(ScoreScreen* s, int32_t victimCode, int32_t killerCode, int32_t amount, int victimAmountField,
+                int killerAmountField) {
+    if (!s) return;
+    const Side victim = Resolve(s, victimCode), killer = Resolve(s, killerCode);
+    if (victim.player >= 0) {
+        AddPlayerField(s, victim.player, kFieldUnitLosses, 1);
+        AddPlayerField(s, victim.player, victimAmountField, amount);
+    }
+    if (killer.team != victim.team) {
+        if (killer.team >= 0) AddTeamField(s, killer.team, kTeamUnitKills, 1);
+        if (killer.player >= 0) {
+            AddPlayerField(s, killer.player, kFieldUnitKills, 1);
+            AddPlayerField(s, killer.player, killerAmountField, amount);
+        }
+    } else if (killer.team >= 0) {
+        AddTeamField(s, killer.team, kTeamFriendlyUnitKills, 1);
+    }
+}
+
+void SetText(uint8_t* at, int size, const char* text) {
+    std::memset(at, 0, size_t(size));
+    std::strncpy(reinterpret_cast<char*>(at), text, size_t(size - 1));
+}
+
 }  // namespace
+
+ScoreScreen::ScoreScreen() {
+    if (!FrontEndEnabled || GameKind != 1) return;
+    // The career carries its fortress from mission to mission through two
+    // files, used in turn.
+    const char* path = "";
+    const char* next = kCareerFortFiles[0];
+    if (CurrentMission > 1) {
+        const bool even = CurrentMission % 2 == 0;
+        path = kCareerFortFiles[even ? 0 : 1];
+        next = kCareerFortFiles[even ? 1 : 0];
+    }
+    SetText(records[0] + kScorePlayerTextOffset[1], kScorePlayerTextSize[1], path);
+    SetText(records[0] + kScorePlayerTextOffset[2], kScorePlayerTextSize[2], next);
+}
 
 uint8_t ScoreScreen::PlayerTeam(int player) const {
-    if (player < 0 || player >= kScorePlayerCount) return 0;
-    return records[player][kScoreTeamOffset];
+    return ValidIndex(player) ? records[player][kScoreTeamOffset] : uint8_t(0xFF);
 }
-
-void ScoreScreen::AddPlayerStat8(ScoreScreen* s, int p, int32_t n) { AddStat(s, p, 8, n); }
-void ScoreScreen::AddPlayerStat9(ScoreScreen* s, int p, int32_t n) { AddStat(s, p, 9, n); }
-void ScoreScreen::AddPlayerStat10(ScoreScreen* s, int p, int32_t n) { AddStat(s, p, 10, n); }
-void ScoreScreen::AddPlayerStat11(ScoreScreen* s, int p, int32_t n) { AddStat(s, p, 11, n); }
-void ScoreScreen::AddPlayerStat12(ScoreScreen* s, int p, int32_t n) { AddStat(s, p, 12, n); }
-
-namespace {
-constexpr int kPlayerStatCount = 21;
-constexpr int kTeamStatCount = kScoreTeamRecordSize / 4;  // 19
-bool ValidStat(int index, int field, int fieldCount = kPlayerStatCount) {
-    return index >= 0 && index < kScorePlayerCount && field >= 0 && field < fieldCount;
-}
-int32_t ReadField(const uint8_t* record, int field) {
-    const uint8_t* p = record + 4 * field;
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-void WriteField(uint8_t* record, int field, int32_t value) {
-    uint8_t* p = record + 4 * field;
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(uint32_t(value) >> (8 * i));
-}
-}  // namespace
 
 int32_t ScoreScreen::PlayerStat(const ScoreScreen* s, int player, int field) {
-    return s && ValidStat(player, field) ? ReadField(s->records[player], field) : 0;
+    return s && ValidIndex(player) && field >= 0 && field < kScorePlayerFieldCount
+               ? LoadI32LE(s->records[player] + 4 * field)
+               : 0;
 }
+
 int32_t ScoreScreen::TeamStat(const ScoreScreen* s, int team, int field) {
-    return s && ValidStat(team, field, kTeamStatCount) ? ReadField(s->teamRecords[team], field) : 0;
+    return s && ValidIndex(team) && field >= 0 && field < kScoreTeamFieldCount ? LoadI32LE(s->teamRecords[team] + 4 * field)
+                                                                                : 0;
 }
+
 void ScoreScreen::StorePlayerStat(ScoreScreen* s, int player, int field, int32_t value) {
-    if (s && ValidStat(player, field)) WriteField(s->records[player], field, value);
+    if (s && ValidIndex(player) && field >= 0 && field < kScorePlayerFieldCount)
+        StoreU32LE(s->records[player] + 4 * field, uint32_t(value));
 }
+
 void ScoreScreen::StoreTeamStat(ScoreScreen* s, int team, int field, int32_t value) {
-    if (s && ValidStat(team, field, kTeamStatCount)) WriteField(s->teamRecords[team], field, value);
+    if (s && ValidIndex(team) && field >= 0 && field < kScoreTeamFieldCount)
+        StoreU32LE(s->teamRecords[team] + 4 * field, uint32_t(value));
 }
+
 void ScoreScreen::SetPlayerStat(ScoreScreen* s, int player, int field, int32_t value) {
-    if (!s || !ValidStat(player, field)) return;
+    // Fields 18..20 are the score screen's own results.
+    if (!s || !ValidIndex(player) || field < 0 || field > 17) return;
+    const bool goal = field >= kFirstGoalField && field <= kLastGoalField;
+    if (goal) RedrawObjectivesPanel();
     StorePlayerStat(s, player, field, value);
     if (TheNetGame) SendStatSet(TheNetGame, player, field, value);
+    if (!goal) return;
+    const uint8_t team = s->PlayerTeam(player);
+    if (team >= kScoreTeamCount) return;
+    const int teamField = kScoreTeamGoalField + field - kFirstGoalField;
+    StoreTeamStat(s, team, teamField, value);
+    if (TheNetGame) SendTeamStatSet(TheNetGame, team, teamField, value);
 }
+
 void ScoreScreen::SetTeamStat(ScoreScreen* s, int team, int field, int32_t value) {
-    if (!s || !ValidStat(team, field, kTeamStatCount)) return;
+    if (!s || !ValidIndex(team) || field < 0 || field >= kScoreTeamFieldCount) return;
     StoreTeamStat(s, team, field, value);
     if (TheNetGame) SendTeamStatSet(TheNetGame, team, field, value);
 }
 
+void ScoreScreen::AddPlayerStat8(ScoreScreen* s, int p, int32_t n) { AddPlayerField(s, p, 8, n); }
+void ScoreScreen::AddPlayerStat9(ScoreScreen* s, int p, int32_t n) { AddPlayerField(s, p, 9, n); }
+void ScoreScreen::AddPlayerStat10(ScoreScreen* s, int p, int32_t n) { AddPlayerField(s, p, 10, n); }
+void ScoreScreen::AddPlayerStat11(ScoreScreen* s, int p, int32_t n) { AddPlayerField(s, p, 11, n); }
+void ScoreScreen::AddPlayerStat12(ScoreScreen* s, int p, int32_t n) { AddPlayerField(s, p, 12, n); }
+
+void ScoreScreen::RecordFortKill(ScoreScreen* s, int32_t victimCode, int32_t killerCode) {
+    if (!s) return;
+    const Side victim = Resolve(s, victimCode), killer = Resolve(s, killerCode);
+    if (victim.player >= 0) AddPlayerField(s, victim.player, kFieldFortLosses, 1);
+    if (killer.team != victim.team) {
+        if (killer.team >= 0) AddTeamField(s, killer.team, kTeamFortKills, 1);
+        if (killer.player >= 0) AddPlayerField(s, killer.player, kFieldFortKills, 1);
+    } else if (killer.team >= 0) {
+        AddTeamField(s, killer.team, kTeamFriendlyFortKills, 1);
+    }
+    RedrawObjectivesPanel();
+}
+
+void ScoreScreen::RecordUnitLoss(ScoreScreen* s, int32_t victim, int32_t killer, int32_t amount) {
+    RecordLoss(s, victim, killer, amount, kFieldUnitLossAmount, kFieldUnitKillAmount);
+}
+
+void ScoreScreen::RecordCommandUnitLoss(ScoreScreen* s, int32_t victim, int32_t killer, int32_t amount) {
+    RecordLoss(s, victim, killer, amount, kFieldCommandLossAmount, kFieldCommandKillAmount);
+}
+
 void ScoreScreen::ClearStats(ScoreScreen* s) {
     if (!s) return;
-    const uint8_t local = s->localPlayer;
-    *s = ScoreScreen{};
-    s->localPlayer = local;
+    for (auto& record : s->records) {
+        std::memset(record, 0, 4 * kScorePlayerFieldCount);
+        record[kScoreCheatedOffset] = 0;
+    }
+    for (auto& team : s->teamRecords) {
+        for (int field : {0, 1, 2, 16, 17, 18}) StoreU32LE(team + 4 * field, 0);
+    }
 }
 
-void ScoreScreen::RecordFortKill(ScoreScreen* s, int victim, int killer) {
-    Book(s, ScoreBooking::kFortKill, victim, killer, 0.0f);
+const char* ScoreScreen::TeamName(const ScoreScreen* s, int32_t team) {
+    static const char* const kDefault[kScoreTeamCount] = {"TEAM A", "TEAM B", "TEAM C", "TEAM D"};
+    if (!s || team < 0 || team >= kScoreTeamCount) return "";
+    if (s->rowCount == 1) return reinterpret_cast<const char*>(s->records[0] + kScorePlayerTextOffset[0]);
+    int members = 0;
+    for (int p = 0; p < kScorePlayerCount; ++p) members += s->PlayerTeam(p) == team;
+    if (members == 0) return kDefault[team];
+    const char* name = reinterpret_cast<const char*>(s->teamRecords[team] + kScoreTeamTextOffset);
+    return name[0] ? name : kDefault[team];
 }
 
-void ScoreScreen::RecordUnitLoss(ScoreScreen* s, int ownerSlot, int attackerSide, float value) {
-    Book(s, ScoreBooking::kUnitLoss, ownerSlot, attackerSide, value);
-}
-
-void ScoreScreen::RecordUnitKill(ScoreScreen* s, int ownerSlot, int attackerSide, float commandLevel) {
-    Book(s, ScoreBooking::kUnitKill, ownerSlot, attackerSide, commandLevel);
-}
-
-int32_t NetworkStatsArg(int32_t value, int32_t) { return IsNetworkGame() ? value : 1; }
+int32_t NetworkStatsArg(int32_t local, int32_t) { return IsNetworkGame() ? local : 1; }
 
 }  // namespace velmora

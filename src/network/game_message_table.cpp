@@ -3,6 +3,7 @@
 #include "network/fort_event_layout.h"
 #include "network/game_message_handlers.h"
 #include "network/camera_focus.h"
+#include "network/chat_message.h"
 #include "network/file_transfer.h"
 #include "network/fort_notices.h"
 #include "network/object_state_handler.h"
@@ -44,7 +45,7 @@ NetHandlerFactory* Factories() {
         table[12] = MakeReadyCheckHandler;
         table[8] = MakeObjectStateHandler;
         for (MessageIndex i = 50; i <= 53; ++i) table[i] = MakeFileTransferHandler;
-        // 9 (chat) is not built yet.
+        table[9] = MakeChatHandler;
     }
     return table;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "game/game_clock.h"
 #include "network/net_connection.h"
 #include "network/net_console.h"
 #include "network/net_game_messages.h"
@@ -25,7 +26,6 @@ namespace velmora {
 
 // The one network game of the program (null in single player).
 NetGame* TheNetGame = nullptr;
-ChatInput* TheChatInput = nullptr;
 
 int32_t NetHoldFlag = 0;
 uint32_t NetOwnerShift = 24;

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "network/chat_input.h"
+
 namespace velmora {
 
 class NetGame;
@@ -14,12 +16,6 @@ using ConnectionLostRoutine = int (*)();
 // The network game; null in single player.
 extern NetGame* TheNetGame;
 
-// The in-game chat line (null when absent).
-class ChatInput {
-public:
-    uint8_t typing = 0;
-};
-extern ChatInput* TheChatInput;
 
 // Creates an empty network game object (no session until Start).
 NetGame* CreateNetGame();

@@ -11,6 +11,8 @@
 #include "network/net_game_object.h"
 #include "network/net_session.h"
 #include "network/net_wait_pump.h"
+#include "network/object_state_store.h"
+#include "network/object_state_updates.h"
 #include "network/wire_type_table.h"
 #include "platform/base/clock.h"
 #include "platform/file/file_observer.h"
@@ -24,6 +26,8 @@ uint64_t g_createRuns = 0;
 NetIdsAssignedRoutine g_netIdsAssigned = nullptr;
 
 constexpr uint32_t kLoadPumpIntervalMs = 50;
+// Ticks after which an object state record that nobody used is purged.
+constexpr int32_t kStateRecordAgeTicks = 32;
 
 void EnterBattle(NetGame* game) {
     StopLoadPump(game);
@@ -146,7 +150,16 @@ uint32_t NetGameStartStep(NetGame* game) {
     return 0;
 }
 
-void ApplyPendingUnitCreates() { ++g_createRuns; }
+void ApplyPendingUnitCreates() {
+    ++g_createRuns;
+    NetGame* game = TheNetGame;
+    if (!game || !TheObjectStateStore) return;
+    // Remote projectiles appear from their first update.
+    CreateRemoteObjectsFromStore();
+    if (game->phaseActive) return;
+    // Records unused for a second are gone; so are their objects.
+    if (TheObjectStateStore->Purge(kStateRecordAgeTicks) > 0) ReleaseRemoteObjectsWithoutRecord();
+}
 
 uint64_t NetGameStartSteps() { return g_startSteps; }
 uint64_t PendingUnitCreateRuns() { return g_createRuns; }

@@ -132,6 +132,9 @@ void ReleaseUnitNet(MovingObject* o) {
     o->timer.Stop();
     NetGame* game = TheNetGame;
     if (!game) return;
+    // The owning fortress tells the others reliably; the removal state
+    // below only speeds it up for the machines that look at the object.
+    if (o->local && o->homeFort && o->homeFort->replicator) o->homeFort->replicator->SendObjectReleased(o->networkId);
     if (NetObjectMap* map = NetObjects(game)) map->Remove(o->networkId);
     if (!o->local) {
         if (TheObjectStateStore) TheObjectStateStore->Remove(o->networkId);

@@ -308,7 +308,7 @@ void SetTextRef(ScriptVM* vm, uint8_t sel, const char* value) {
         if (sel == 23) {
             if (char* text = LocalTeamText(vm)) CopyText(text, kScoreTeamTextSize, value);
         } else if (char* text = LocalPlayerText(vm, sel == 22 ? 0 : sel - 23)) {
-            CopyText(text, kScoreTextSize, value);
+            CopyText(text, kScorePlayerTextSize[sel == 22 ? 0 : sel - 23], value);
         }
     } else if (sel == 26) {
         if (!TheGameScreenGui) return;

@@ -434,11 +434,11 @@ void DestroyFortUnit(FortUnit* unit) {
         if (Score && (!IsNetworkRunning() || simulatedHere)) {
             fort->lastAttacker = unit->lastAttacker;
             if (isCommandUnit)
-                ScoreScreen::RecordUnitKill(Score, unit->ownerSlot, unit->lastAttacker,
-                                            float(type ? type->unitClass - 7 : 0));
+                ScoreScreen::RecordCommandUnitLoss(Score, unit->ownerSlot, unit->lastAttacker,
+                                                   int16_t(type ? type->unitClass - 7 : 0));
             else
                 ScoreScreen::RecordUnitLoss(Score, unit->ownerSlot, unit->lastAttacker,
-                                            float(int32_t(type ? type->maxHitPoints : 0.0f)));
+                                            int32_t(type ? type->maxHitPoints : 0.0f));
         }
         // Rebuild order (a full table records none).
         bool ordered = false;

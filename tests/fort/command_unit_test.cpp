@@ -62,7 +62,7 @@ TEST(UpgradeCommandUnit, ReplacesTheUnitWithTheNextClassAtTheCoreFacingZero) {
     Fort* fort = game.BringIntoPlay({". . o o ."}, 14, 16, kBuildingFortFlags);
     ASSERT_NE(fort, nullptr);
     ASSERT_NE(PlaceCommandUnit(fort, 9, 4), nullptr);
-    const int bookings = Score->bookingCount;
+    const int32_t losses = ScoreScreen::PlayerStat(Score, 0, 4);
     ASSERT_TRUE(UpgradeCommandUnit(fort));
     ASSERT_NE(fort->commandUnit, nullptr);
     EXPECT_EQ(fort->commandUnit->type, UnitTypeAt(10));
@@ -70,7 +70,7 @@ TEST(UpgradeCommandUnit, ReplacesTheUnitWithTheNextClassAtTheCoreFacingZero) {
     EXPECT_EQ(fort->commandUnit->facingIndex, 0u);
     EXPECT_EQ(fort->UnitAt(kCoreHex), fort->commandUnit);
     EXPECT_EQ(fort->units->count, 1) << "the old unit is gone";
-    EXPECT_EQ(Score->bookingCount, bookings) << "a replacement is no loss";
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, 4), losses) << "a replacement is no loss";
     EXPECT_FLOAT_EQ(FortBuildRadius(fort), test::TestCommandRadius(10));
 }
 

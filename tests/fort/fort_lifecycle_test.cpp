@@ -36,12 +36,6 @@ int CountList(const FortList& list) {
     return n;
 }
 
-int BookingsOf(int32_t kind) {
-    int n = 0;
-    for (int i = 0; i < Score->bookingCount; ++i) n += Score->bookings[i].kind == kind;
-    return n;
-}
-
 FortSpec MakeSpec(const char* design, uint32_t flags) {
     FortSpec spec;
     spec.designName = design;
@@ -158,6 +152,8 @@ TEST(FortLifecycle, ResetReturnsTheNextFortressAndBooksTheKill) {
     Fort* a = game.BringIntoPlay({". . o o o"}, 14, 16, kFortPresent | kFortDrawn, 1);
     Fort* b = game.BringIntoPlay({". . o"}, 14, 16, kFortPresent, 2);
     ASSERT_TRUE(a && b);
+    Score->records[1][kScoreTeamOffset] = 1;
+    Score->records[2][kScoreTeamOffset] = 2;
     EXPECT_EQ(TheFortList.first, b);  // linked at the head
     ScriptVM mission;
     mission.currentFort = a;
@@ -173,9 +169,12 @@ TEST(FortLifecycle, ResetReturnsTheNextFortressAndBooksTheKill) {
     EXPECT_EQ(CountList(TheFortFreeList), kFortPoolSize);
     EXPECT_EQ(TheFortFreeList.first, a);
     EXPECT_EQ(mission.currentFort, nullptr);
-    ASSERT_EQ(BookingsOf(ScoreBooking::kFortKill), 2);
-    EXPECT_EQ(Score->bookings[1].victim, 1);
-    EXPECT_EQ(Score->bookings[1].attacker, 2);
+    // Both lost their fortress; a's attacker (slot 2, of another team)
+    // booked the kill for itself and its team.
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 1, 6), 1);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, 6), 1);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, 2), 1);
+    EXPECT_EQ(ScoreScreen::TeamStat(Score, 2, 1), 1);
     EXPECT_EQ(a->scriptMachine, nullptr);
     EXPECT_EQ(a->groundQuad, nullptr);
     EXPECT_EQ(a->activeObjects.head, nullptr);
@@ -218,8 +217,8 @@ TEST(FortLifecycle, ResetDestroysEveryUnitOnceEvenWhenOneTakesOthersWithIt) {
     fort->lastAttacker = 3;
     fort->ResetFort();
     EXPECT_EQ(fort->units->count, 0);
-    EXPECT_EQ(BookingsOf(ScoreBooking::kUnitLoss), 3);
-    EXPECT_EQ(BookingsOf(ScoreBooking::kFortKill), 1);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, 4), 3) << "units lost";
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, 6), 1) << "fortresses lost";
     for (FortUnit* unit : fort->occupancy) EXPECT_EQ(unit, nullptr);
 }
 
@@ -230,7 +229,8 @@ TEST(FortLifecycle, ResetWithoutKillBookingRemovesUnitsWithoutLoss) {
     fort->countsAsKill = 0;
     fort->ResetFort();
     EXPECT_EQ(fort->units->count, 0);
-    EXPECT_EQ(Score->bookingCount, 0);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, 4), 0);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, 6), 0);
 }
 
 TEST(FortLifecycle, InitialisesFromASaveRecord) {

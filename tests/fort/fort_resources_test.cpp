@@ -130,10 +130,10 @@ TEST(AddFortResource, AddsByKindAndBooksPlayerSlotsInANetworkGame) {
         EXPECT_FLOAT_EQ(fort->crystal, c.crystal);
         EXPECT_FLOAT_EQ(fort->ore, c.ore);
         EXPECT_FLOAT_EQ(fort->rock, c.rock);
-        EXPECT_EQ(Score->stats[2][c.stat], 0) << "no network game, no booking";
+        EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, c.stat), 0) << "no network game, no booking";
         game.OpenNetworkGame();
         AddFortResource(fort, c.kind, 2.7f);
-        EXPECT_EQ(Score->stats[2][c.stat], 2) << "the truncated amount";
+        EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, c.stat), 2) << "the truncated amount";
     }
 }
 
@@ -146,7 +146,7 @@ TEST(AddFortResource, BooksNothingForTeamIdsOrIdsBeyondTheFourPlayers) {
         SetResources(fort, 0, 0, 0);
         AddFortResource(fort, kResourceOre, 5.0f);
         EXPECT_FLOAT_EQ(fort->ore, 5.0f);
-        for (int p = 0; p < kScorePlayerCount; ++p) EXPECT_EQ(Score->stats[p][10], 0) << int(id);
+        for (int p = 0; p < kScorePlayerCount; ++p) EXPECT_EQ(ScoreScreen::PlayerStat(Score, p, 10), 0) << int(id);
         fort->ResetFort();
     }
     Fort* fort = game.BringIntoPlay({". . o ."}, 14, 16, kBuildingFortFlags, 0);

@@ -313,7 +313,7 @@ TEST(HexDamage, AHitIsCountedForAPlayerShooterOnly) {
     shot.shooterId = 0x12;  // a structure's
     DamageHexCellAt(fort, kCoreHex, 1.0f, &shot);
     DamageHexCellAt(fort, kCoreHex, 1.0f, nullptr);
-    EXPECT_EQ(Score->stats[2][9], 1);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, 9), 1);
 }
 
 // A shielding unit on the core cell with energy 100: S = 100 x factor.

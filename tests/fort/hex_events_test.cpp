@@ -37,12 +37,6 @@ int ActiveObjectCount(const Fort* fort) {
     return n;
 }
 
-int BookingsOf(int32_t kind) {
-    int n = 0;
-    for (int i = 0; i < Score->bookingCount; ++i) n += Score->bookings[i].kind == kind;
-    return n;
-}
-
 // One hex event on a pictured fortress (rows 14..18 from x = 14; the core
 // hex (16, 16) is the third cell of the middle row).
 struct HexEventCase {
@@ -259,7 +253,7 @@ TEST(HexEvents, CutOffPieceTakesItsUnitsAtOnceAndPushesTheFortress) {
     fort->CraterFortHex({17, 16}, 1, 1, 1, 2, 3, 0);
     EXPECT_EQ(fort->units->count, 0);
     EXPECT_EQ(fort->occupancy[(HexPos{19, 16}).Index()], nullptr);
-    EXPECT_EQ(BookingsOf(ScoreBooking::kUnitLoss), 1);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, 4), 1) << "the unit is booked lost";
     // The fallen hexes are lost hexes: three of them with the cratered one.
     EXPECT_EQ(fort->lostHexes, 4);
     // The unit on the fallen piece: tech level 2 plays variant 2.

@@ -400,7 +400,8 @@ TEST_F(ViewSessionTest, ARestartRestoresWorldObjectsAndClearsStatisticsAndDrops)
     ScoreScreen score;
     score.localPlayer = 2;
     ScoreScreen::StorePlayerStat(&score, 1, 3, 40);
-    score.stats[0][4] = 9;
+    ScoreScreen::StorePlayerStat(&score, 0, 4, 9);
+    score.records[0][kScoreTeamOffset] = 3;
     Score = &score;
     for (float& a : ResourceDropAccumulators) a = 3.0f;
     RestartMission();
@@ -408,7 +409,8 @@ TEST_F(ViewSessionTest, ARestartRestoresWorldObjectsAndClearsStatisticsAndDrops)
     EXPECT_NE(object->hitPoints, 5.0f);
     EXPECT_EQ(object->structureFlags, 0u);
     EXPECT_EQ(ScoreScreen::PlayerStat(&score, 1, 3), 0);
-    EXPECT_EQ(score.stats[0][4], 0);
+    EXPECT_EQ(ScoreScreen::PlayerStat(&score, 0, 4), 0);
+    EXPECT_EQ(score.records[0][kScoreTeamOffset], 3) << "the line-up stays";
     EXPECT_EQ(score.localPlayer, 2);
     for (float a : ResourceDropAccumulators) EXPECT_EQ(a, 0.0f);
     Score = nullptr;

@@ -48,7 +48,8 @@ TEST(ObjectStateEndToEndTest, ACopyFollowsTheOwnersFortressAndUnitUnderLossAndRe
     Fort ownerFort(&activeA, &freeA), copyFort(&activeB, &freeB);
     ownerFort.authoritative = 1;
     copyFort.authoritative = 0;
-    ownerFort.networkId = copyFort.networkId = 0x00000002;
+    // Far from the ids the unit counters hand out.
+    ownerFort.networkId = copyFort.networkId = 0x00FFFF02;
     // The copy's player looks at the middle of the curve.
     owner.focus[copy.Row()] = CameraFocusSlot{1, kCentreX, kCentreZ};
 

@@ -12,6 +12,9 @@
 #include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "network/fort_net.h"
+#include "network/fort_replicator.h"
+#include "network/net_game_object.h"
+#include "network/net_game_start.h"
 #include "network/net_object_map.h"
 #include "network/object_state_handler.h"
 #include "network/object_state_updates.h"
@@ -23,6 +26,13 @@
 
 namespace velmora {
 namespace {
+
+// The owning fortress's sender of the reliable "object released" event.
+class ReleaseRecorder final : public FortReplicator {
+public:
+    void SendObjectReleased(uint32_t netId) override { released.push_back(netId); }
+    std::vector<uint32_t> released;
+};
 
 class ObjectStateMachinesTest : public ::testing::Test {
 protected:
@@ -112,9 +122,18 @@ TEST_F(ObjectStateMachinesTest, RemoteObjectsAppearFromTheirUpdatesAndGoWithTheO
     EXPECT_FLOAT_EQ(copy->position[0], 1012.0f);
     EXPECT_EQ(copy->dead, 0u);
 
-    // The owner's object goes: its removal notice marks the copy.
+    // The owner's object goes: its fortress tells the others reliably, and
+    // its removal notice marks the copy.
+    FortList forts, freeForts;
+    Fort home(&forts, &freeForts);
+    ReleaseRecorder recorder;
+    home.replicator = &recorder;
+    shot->homeFort = &home;
+    const uint32_t shotId = shot->networkId;
     Owner().Use();
     shot->Release();
+    EXPECT_EQ(recorder.released, std::vector<uint32_t>{shotId});
+    home.replicator = nullptr;
     EXPECT_EQ(NetObjects(Owner().game)->Lookup(shot->networkId), nullptr);
     Deliver();
     Copy().Use();
@@ -128,6 +147,44 @@ TEST_F(ObjectStateMachinesTest, RemoteObjectsAppearFromTheirUpdatesAndGoWithTheO
     EXPECT_EQ(ReleaseRemoteObjectsWithoutRecord(), 1);
     EXPECT_EQ(copy->active, 0u);
     EXPECT_EQ(NetObjects(Copy().game)->Lookup(shot->networkId), nullptr);
+    *shell = saved;
+}
+
+// The network game's per-frame step makes remote objects from their first
+// update and, once the battle runs, purges records unused for 32 ticks and
+// releases their objects.
+TEST_F(ObjectStateMachinesTest, ThePendingCreatesStepMakesAndPurgesRemoteObjects) {
+    ProjType* shell = ProjTypeAt(20);
+    ASSERT_NE(shell, nullptr);
+    const ProjType saved = *shell;
+    shell->index = 20;
+    shell->kind = -1;
+    shell->launchSound = 65535;
+    std::vector<std::unique_ptr<MovingObject>> pool;
+    for (int i = 0; i < 4; ++i)
+        pool.push_back(std::make_unique<MovingObject>(&ActiveObjects[kProjectilePool], &FreeObjects[kProjectilePool]));
+    Owner().Use();
+    const float at[3] = {990.0f, 40.0f, 1010.0f};
+    MovingObject* shot = MovingObject::Launch(&FreeObjects[kProjectilePool], shell, at, nullptr, 0);
+    ASSERT_NE(shot, nullptr);
+    shot->timer.next = StateGameTime();
+    SendUnitMotion(shot);
+    Deliver();
+
+    Copy().Use();
+    Copy().game->phaseActive = 1;  // start of battle: made, never purged
+    ApplyPendingUnitCreates();
+    auto* copy = static_cast<MovingObject*>(NetObjects(Copy().game)->Lookup(shot->networkId));
+    ASSERT_NE(copy, nullptr);
+    TheGameClock.tickCounter += 40;
+    ApplyPendingUnitCreates();
+    EXPECT_EQ(copy->active, 1u);
+    Copy().game->phaseActive = 0;
+    ApplyPendingUnitCreates();
+    EXPECT_EQ(copy->active, 0u) << "its record aged out: released";
+    EXPECT_EQ(Copy().store->Find(shot->networkId), nullptr);
+    Owner().Use();
+    shot->Release();
     *shell = saved;
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,18 +31,26 @@ struct ReplicationMachine {
     NetGame* game = nullptr;
     std::unique_ptr<ObjectStateStore> store;
     CameraFocusSlot focus[4];
+    // Points further globals at this machine's objects (a test's own).
+    std::function<void()> onUse;
 
     void Use() {
         TheNetGame = game;
         TheObjectStateStore = store.get();
         std::copy(std::begin(focus), std::end(focus), CameraFocusSlots);
+        if (onUse) onUse();
     }
     int32_t Row() { return session->Players().GetLocalPlayerIndex(); }
 };
 
 class ReplicationMachines {
 public:
-    explicit ReplicationMachines(int count, const FaultSettings& faults = {}) {
+    using AddHandlers = void (*)(HandlerList*);
+    // addHandlers fills each session's table (the replication messages by
+    // default).
+    explicit ReplicationMachines(int count, const FaultSettings& faults = {},
+                                 AddHandlers addHandlers = AddReplicationHandlers)
+        : addHandlers_(addHandlers) {
         SetClock(&clock);
         NetServiceConfig config;
         config.peerTimeoutMs = 600000;
@@ -61,7 +70,9 @@ public:
         TheNetGame = nullptr;
         TheObjectStateStore = nullptr;
         for (auto& m : machines) {
-            SetNetGameSession(m->game, nullptr);
+            // The session is the test's: unlink it before the game closes.
+            BindNetGameSession(m->game, nullptr);
+            m->game->session = nullptr;
             m->session->Close();
             m->session.reset();
             CloseNetGame(&m->game);
@@ -99,7 +110,7 @@ private:
         IDirectPlay2* dp = CreateService(LoopbackNetwork::kProviderGuid);
         ASSERT_NE(dp, nullptr);
         auto* handlers = new HandlerList;
-        AddReplicationHandlers(handlers);
+        addHandlers_(handlers);
         if (host) {
             m->session = std::make_unique<HostingNetSession>(dp, handlers, &clock, NetSession::ReceiveMode::kInline);
             DPSESSIONDESC2 desc;
@@ -117,10 +128,13 @@ private:
         }
         m->game = CreateNetGame();
         m->store = std::make_unique<ObjectStateStore>(&TheGameClock);
-        SetNetGameSession(m->game, m->session.get());
+        // The game uses the test's session as NetGame::Start would link its own.
+        m->game->session = m->session.get();
+        BindNetGameSession(m->game, m->session.get());
         machines.push_back(std::move(m));
     }
 
+    AddHandlers addHandlers_;
     std::unique_ptr<LoopbackNetwork> network_;
 };
 

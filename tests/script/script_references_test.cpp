@@ -325,10 +325,10 @@ TEST_F(ScriptReferencesTest, TextSelectorsStoreOrCopyWithinTheirFields) {
         const char* field;
         size_t kept;  // characters a long copy keeps
     } rows[] = {{15, ai_->buttonLabels[0], 31}, {18, ai_->buttonLabels[3], 31}, {20, obj.label, kWorldLabelSize - 1},
-                {22, ScorePlayerText(&score, 1, 0), kScoreTextSize - 1},
+                {22, ScorePlayerText(&score, 1, 0), kScorePlayerTextSize[0] - 1},
                 {23, ScoreTeamText(&score, 2), kScoreTeamTextSize - 1},
-                {24, ScorePlayerText(&score, 1, 1), kScoreTextSize - 1},
-                {25, ScorePlayerText(&score, 1, 2), kScoreTextSize - 1},
+                {24, ScorePlayerText(&score, 1, 1), kScorePlayerTextSize[1] - 1},
+                {25, ScorePlayerText(&score, 1, 2), kScorePlayerTextSize[2] - 1},
                 {26, screen.message1Text, sizeof screen.message1Text - 1}, {27, screen.message2Text, sizeof screen.message2Text - 1},
                 {28, vm.objectiveTexts[0], 63}, {30, vm.objectiveTexts[2], 63}};
     for (const Row& r : rows) {

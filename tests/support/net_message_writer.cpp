@@ -67,6 +67,14 @@ Bytes NetFileStart(uint32_t id, const std::string& name, uint32_t size, uint16_t
     return b;
 }
 
+Bytes NetChat(uint8_t kind, const std::string& text) {
+    Bytes b;
+    b.push_back(kind);
+    b.insert(b.end(), text.begin(), text.end());
+    b.push_back(0);
+    return b;
+}
+
 Bytes NetFileReply(uint32_t id, uint8_t ok) {
     Bytes b;
     Put32(b, id);

@@ -88,6 +88,9 @@ Bytes NetFileStart(uint32_t id, const std::string& name, uint32_t size, uint16_t
 Bytes NetFileReply(uint32_t id, uint8_t ok);
 Bytes NetFileChunk(uint32_t id, uint16_t index, const Bytes& bytes);
 
+// Message 9, a chat line: the kind byte, the text and its NUL.
+Bytes NetChat(uint8_t kind, const std::string& text);
+
 // A session as the service's search answer describes it: a host and its
 // "locked" group.
 SessionInfo SampleSessionInfo();

@@ -336,9 +336,10 @@ TEST_F(FortUnitTest, LossesBookStatisticsOrdersAndSalvage) {
     EXPECT_EQ(fort->buildOrderCount, 1);
     EXPECT_TRUE(fort->Cell({16, 16}) & kHexBuildQueueMark);
     EXPECT_EQ(fort->lastAttacker, 4);
-    ASSERT_EQ(Score->bookingCount, 1);
-    EXPECT_EQ(Score->bookings[0].kind, ScoreBooking::kUnitLoss);
-    EXPECT_FLOAT_EQ(Score->bookings[0].value, test::kTestUnitHitPoints);
+    // Slot 0 lost one unit of its hit points; attacker 4 is nobody.
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, 4), 1);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, 5), int32_t(test::kTestUnitHitPoints));
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, 0), 0);
     EXPECT_EQ(recorder.Count("SpawnResourceDrop:crystal"), 1);
     EXPECT_EQ(recorder.Count("SpawnResourceDrop:ore"), 0);
     EXPECT_EQ(recorder.Count("SpawnResourceDrop:rock"), 1);
@@ -365,7 +366,7 @@ TEST_F(FortUnitTest, LossesBookStatisticsOrdersAndSalvage) {
     Destroy(u, 0, 0, 1, 1);
     EXPECT_FLOAT_EQ(fort->crystal, crystal + 1.0f);
     EXPECT_FALSE(fort->Cell({20, 16}) & kHexBuildQueueMark);
-    EXPECT_EQ(Score->bookingCount, 3);  // the three losses above, none for this one
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, 4), 3);  // the three losses above, none for this one
     EXPECT_EQ(CheckUnitInvariants(fort), "");
 }
 
@@ -422,9 +423,9 @@ TEST_F(FortUnitTest, ALostCommandUnitBooksItsLevelAndLeavesNoOrder) {
     Destroy(command, 1, 0, 1, 1);
     EXPECT_EQ(fort->commandUnit, nullptr);
     EXPECT_EQ(fort->buildOrderCount, 0);
-    ASSERT_EQ(Score->bookingCount, 1);
-    EXPECT_EQ(Score->bookings[0].kind, ScoreBooking::kUnitKill);
-    EXPECT_FLOAT_EQ(Score->bookings[0].value, 10.0f - 7.0f);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, 4), 1);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, 7), 10 - 7) << "the command level";
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, 5), 0);
 }
 
 // The blast share goes to the present neighbours in their order; each one

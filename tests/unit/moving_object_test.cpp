@@ -285,8 +285,8 @@ TEST_F(MovingObjectTest, OwnerFieldsOfTheSixLaunches) {
     EXPECT_FLOAT_EQ(withVelocity->gravity, type.gravity);
     // Statistic 8: one launch each for the fortress, the unit and the child
     // (players 2 and 3); none for the others.
-    EXPECT_EQ(Score->stats[2][8], 1);
-    EXPECT_EQ(Score->stats[3][8], 2);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, 8), 1);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 3, 8), 2);
 }
 
 TEST_F(MovingObjectTest, FiringFortRulesLifetimeDamageAndAttachedList) {

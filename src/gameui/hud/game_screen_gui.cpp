@@ -9,6 +9,7 @@
 #include "frontend/builder_screen_mode.h"
 #include "frontend/mission_map_state.h"
 #include "frontend/render_divisors.h"
+#include "frontend/score_screen.h"
 #include "game/camera_requests.h"
 #include "game/fort_parking.h"
 #include "gameui/view_size_state.h"
@@ -78,6 +79,10 @@ GameScreenGui::GameScreenGui() {
     panelList = panelBufferB;
     restoreList = restoreBufferA;
     previousRestoreList = restoreBufferB;
+    // Goals reached and fortresses destroyed show on the objectives panel.
+    RedrawObjectivesPanelHook = [] {
+        if (TheGameScreenGui) TheGameScreenGui->goalsRedrawRequest = 1;
+    };
 }
 
 GameScreenGui::~GameScreenGui() = default;

@@ -16,7 +16,7 @@
 #include "gameui/text/bitmap_font.h"
 #include "gameui/tree/menu_tree_views.h"
 #include "gameui/viewport/viewport_3d.h"
-#include "network/chat_line.h"
+#include "network/chat_input.h"
 #include "network/net_game.h"
 #include "render/framework/d3d_app.h"
 #include "script/script_vm.h"
@@ -234,19 +234,21 @@ void DrawAutoTargetLine(GameScreenGui& gui) {
 }
 
 void DrawChatBox(GameScreenGui& gui) {
-    const ChatLine& chat = TheChatLine;
-    if (!chat.open || !chat.text[0]) {
+    const ChatInput* chat = TheChatInput;
+    if (!chat || !chat->typing || !chat->text[0]) {
         gui.chatTargetDrawn = 255;
         HideBox(gui, kChatBox);
         return;
     }
-    if (!gui.fullRedraw && chat.target == gui.chatTargetDrawn && std::strcmp(chat.text, gui.chatDrawn) == 0) return;
-    CopyBounded(gui.chatDrawn, sizeof gui.chatDrawn, chat.text);
-    gui.chatTargetDrawn = chat.target;
+    if (!gui.fullRedraw && chat->target == gui.chatTargetDrawn && std::strcmp(chat->text, gui.chatDrawn) == 0) return;
+    CopyBounded(gui.chatDrawn, sizeof gui.chatDrawn, chat->text);
+    gui.chatTargetDrawn = chat->target;
     char shown[kHudTextSize];
     // The line with the cursor after it, cut so the cursor always shows.
     std::snprintf(shown, sizeof shown, "%.*s_", int(sizeof shown - 2), gui.chatDrawn);
-    DrawTextBox(gui, kChatBox, hud::Layout().chatFont, shown, TheNetGame ? GetChatTargetLabel(chat.target) : nullptr,
+    char label[64];
+    chat->GetChatTargetLabel(label, sizeof label);
+    DrawTextBox(gui, kChatBox, hud::Layout().chatFont, shown, TheNetGame ? label : nullptr,
                 hud::Colour(kNormalColour));
 }
 

@@ -29,7 +29,7 @@
 #include "gameui/text/bitmap_font.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "host/display/surface.h"
-#include "network/chat_line.h"
+#include "network/chat_input.h"
 #include "script/script_variables.h"
 #include "script/script_vm.h"
 #include "support/fort/fort_game_fixture.h"
@@ -75,7 +75,8 @@ protected:
     }
     void TearDown() override {
         MissionMachine = nullptr;
-        TheChatLine = ChatLine{};
+        delete TheChatInput;
+        TheChatInput = nullptr;
         TheNavPoints.Clear();
         SetUniformWind(0.0f, 0.0f);
         for (ScoreSideGoals& s : ScoreSides) s = ScoreSideGoals{};
@@ -177,12 +178,14 @@ TEST_F(HudPanelsGame, CountersGoalsAndACheatThroughTheRealFrame) {
     // Enter adds the rock and the message goes to the message display.
     char word[kCheatWordBufferSize];
     ASSERT_TRUE(UnscrambleCheatWord(2, word));
-    TheChatLine.open = 1;
-    std::snprintf(TheChatLine.text, sizeof TheChatLine.text, "%s", word);
+    TheChatInput = new ChatInput;
+    ASSERT_EQ(TheChatInput->OnKey(kChatKeyEnter), 1);
+    for (const char* c = word; *c; ++c) TheChatInput->OnChar(uint8_t(*c));
     Frame();
     EXPECT_GT(gui_->chatRect[2], 0);
     const float rock = fort_->rock;
-    SendChatLine();
+    ASSERT_EQ(TheChatInput->OnKey(kChatKeyEnter), 1);
+    EXPECT_EQ(TheChatInput->typing, 0);
     EXPECT_EQ(fort_->rock, rock + 50000.0f);
     bool shown = false;
     for (const auto& line : vm_.messageLines) shown |= std::string(line) == "Cheat- Rock increased by 50000.";

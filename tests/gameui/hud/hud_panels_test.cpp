@@ -19,7 +19,7 @@
 #include "gameui/hud/hud_state.h"
 #include "gameui/radar/nav_points.h"
 #include "gameui/tree/tree_state.h"
-#include "network/chat_line.h"
+#include "network/chat_input.h"
 #include "network/net_game.h"
 #include "platform/trig/fast_trig.h"
 #include "script/script_vm.h"
@@ -43,12 +43,13 @@ protected:
         gui_ = std::make_unique<GameScreenGui>();
         TheGameScreenGui = gui_.get();
         TheGameClock.frameCount = 10;
+        TheChatInput = &chat_;
     }
     void TearDown() override {
         SetUniformWind(0.0f, 0.0f);
         TheNavPoints.Clear();
         ResetTreeSelection();
-        TheChatLine = ChatLine{};
+        TheChatInput = nullptr;
         MissionMachine = nullptr;
         for (ScoreSideGoals& s : ScoreSides) s = ScoreSideGoals{};
         if (view_) view_->followed = nullptr;
@@ -66,6 +67,7 @@ protected:
     Fort* fort_ = nullptr;
     PlayerView* view_ = nullptr;
     std::unique_ptr<GameScreenGui> gui_;
+    ChatInput chat_;
     test::HudRecorders rec_;
 };
 
@@ -291,7 +293,7 @@ TEST_F(HudPanels, TheAutoTargetTextOfASettingAndOutsideTheTable) {
 
 TEST_F(HudPanels, TheChatBoxGrowsALineAtATimeAndShowsItsTargetInANetworkGame) {
     gui_->fullRedraw = 0;
-    TheChatLine.open = 1;
+    chat_.typing = 1;
     // 300 wide less the insets: 72 characters of the test fonts' 4 pixels
     // fit a line, the cursor counted; a line without blanks breaks there.
     struct Case {
@@ -300,7 +302,7 @@ TEST_F(HudPanels, TheChatBoxGrowsALineAtATimeAndShowsItsTargetInANetworkGame) {
     };
     for (const Case& c : {Case{71, 1}, Case{72, 2}, Case{143, 2}, Case{144, 3}}) {
         const std::string line(c.length, 'a');
-        std::snprintf(TheChatLine.text, sizeof TheChatLine.text, "%s", line.c_str());
+        std::snprintf(chat_.text, sizeof chat_.text, "%s", line.c_str());
         DrawChatBox(*gui_);
         EXPECT_EQ(gui_->chatRect[3], c.lines * 6 + 2) << c.length;
     }
@@ -308,7 +310,7 @@ TEST_F(HudPanels, TheChatBoxGrowsALineAtATimeAndShowsItsTargetInANetworkGame) {
     EXPECT_EQ(gui_->chatRect[0], 257 - 150);
     // The cursor follows the text; redrawn only when the text changes.
     rec_.Clear();
-    std::snprintf(TheChatLine.text, sizeof TheChatLine.text, "hi");
+    std::snprintf(chat_.text, sizeof chat_.text, "hi");
     DrawChatBox(*gui_);
     EXPECT_EQ(rec_.Texts(), std::vector<std::string>{"hi_"});
     rec_.Clear();
@@ -316,12 +318,12 @@ TEST_F(HudPanels, TheChatBoxGrowsALineAtATimeAndShowsItsTargetInANetworkGame) {
     EXPECT_TRUE(rec_.texts.empty());
     // A network game adds the target's line.
     test::FortGameFixture::OpenNetworkGame();
-    TheChatLine.target = 1;
+    chat_.target = 1;
     DrawChatBox(*gui_);
     EXPECT_EQ(rec_.Texts(), (std::vector<std::string>{"hi_", "Send to enemy players"}));
     EXPECT_EQ(gui_->chatRect[3], 2 * 6 + 2);
     // Closed: nothing, and the target is forgotten so the next open redraws.
-    TheChatLine.open = 0;
+    chat_.typing = 0;
     DrawChatBox(*gui_);
     EXPECT_EQ(gui_->chatTargetDrawn, 255);
     EXPECT_EQ(gui_->chatRect[2], 0);
@@ -329,11 +331,11 @@ TEST_F(HudPanels, TheChatBoxGrowsALineAtATimeAndShowsItsTargetInANetworkGame) {
 
 TEST_F(HudPanels, ALongTextStaysInItsBufferAndTheBoxesAreCopiedEveryFrame) {
     gui_->fullRedraw = 0;
-    TheChatLine.open = 1;
-    std::memset(TheChatLine.text, 'a', sizeof TheChatLine.text - 1);
-    TheChatLine.text[sizeof TheChatLine.text - 1] = '\0';
+    chat_.typing = 1;
+    std::memset(chat_.text, 'a', sizeof chat_.text - 1);
+    chat_.text[sizeof chat_.text - 1] = '\0';
     DrawChatBox(*gui_);
-    EXPECT_EQ(std::strlen(gui_->chatDrawn), sizeof gui_->chatDrawn - 1);
+    EXPECT_EQ(std::strlen(gui_->chatDrawn), kChatTextSize - 1);
     std::snprintf(gui_->message1Text, sizeof gui_->message1Text, "Reach the pass.");
     DrawMessageBox(*gui_, 1);
     DrawMessageBox(*gui_, 2);  // empty: not shown
