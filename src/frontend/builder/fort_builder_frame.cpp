@@ -12,6 +12,7 @@
 #include "frontend/builder/builder_hooks.h"
 #include "frontend/builder/builder_panel_text.h"
 #include "frontend/builder/builder_shares.h"
+#include "frontend/options_handlers.h"
 #include "frontend/builder/builder_tables.h"
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/main_menu_reset.h"
@@ -136,12 +137,16 @@ void RunningFrame(FortBuilder& b) {
         b.control = ControlUnderPointer(MaskLayoutOf(b.art.get()), GetMouseX(), GetMouseY());
     }
     if (!CurrentModalBox && b.frames >= kFirstUpdateFrame) Update(b, fort);
+    // The panels are drawn again every frame, so the tooltip over them
+    // leaves nothing behind.
+    if (!b.liveTest[0]) ShowOptionTooltip(CurrentModalBox ? nullptr : b.tooltip);
     if (b.budget != b.previousBudget) b.modified = 1;
     b.previousBudget = b.budget;
 }
 
 void LeavingFrame(FortBuilder& b) {
     b.tooltip = nullptr;
+    CloseOptionTooltip();
     if (GuiBackSurface) SurfaceFill(GuiBackSurface, nullptr, 0);
     if (FileSystem* files = GameFileSystem()) files->RemoveLooseFile(kTestDriveFile);
     else std::remove(kTestDriveFile);

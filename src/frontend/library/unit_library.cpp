@@ -5,12 +5,14 @@
 
 #include "frontend/front_end_state.h"
 #include "frontend/library/library_art.h"
+#include "frontend/options_handlers.h"
 #include "frontend/shell_screen.h"
 #include "game/unit_data.h"
 #include "gui/art/art_block.h"
 #include "gui/dialog/modal_box.h"
 #include "gui/surface/dirty_table.h"
 #include "gui/surface/quick_surface.h"
+#include "gui/text/tooltip_box.h"
 #include "platform/file/file_system.h"
 #include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_display.h"
@@ -220,6 +222,7 @@ void UnitLibrary::Update() {
 
 void UnitLibrary::Leave() {
     tooltip = nullptr;
+    CloseOptionTooltip();
     UnitLibraryServices& s = TheUnitLibraryServices();
     if (mode == 0) {
         if (s.backToMainMenu) s.backToMainMenu();
@@ -281,6 +284,10 @@ void UnitLibrary::Frame() {
             }
             DrawPointed(GuiBackSurface);
             DrawList(GuiBackSurface);
+            // The control's tooltip is drawn last; the work surface puts its
+            // area back next frame.
+            ShowOptionTooltip(CurrentModalBox ? nullptr : tooltip);
+            if (const TooltipBox* box = OptionTooltip()) MarkDirty(box->rect);
             break;
         case kLibraryLeaveRequested: state = kLibraryLeaving; break;
         default:

@@ -5,6 +5,9 @@
 // category.
 #include <gtest/gtest.h>
 
+#include "frontend/options_handlers.h"
+#include "gui/text/tooltip_box.h"
+
 #include <memory>
 
 #include "frontend/front_end_state.h"
@@ -194,6 +197,39 @@ TEST_F(UnitLibraryDrawTest, AllUnitsSelectsTheFiveKindTabsAndThePointerLightsIts
     Frame(320, 240);
     EXPECT_EQ(TabPixel(2), selectedTab);
     EXPECT_NE(TabPixel(3), selectedTab);
+}
+
+// Resting on a tab shows its tooltip from the next tick; the box is drawn
+// over the library, and when the pointer leaves, the box goes and the
+// library's own pixels come back under it.
+TEST_F(UnitLibraryDrawTest, ATabsTooltipShowsOnceThePointerRestsAndLeavesNothingBehind) {
+    UnitLibrary* lib = Open(0);
+    ASSERT_TRUE(display_->Ok());
+    const int32_t x = LibraryTabRect(2).left + 5, y = LibraryTabRect(2).top + 5;
+    Frame(x, y);
+    ASSERT_NE(lib->tooltip, nullptr);
+    EXPECT_EQ(OptionTooltip(), nullptr) << "not on the first frame of resting";
+    Frame(x, y);
+    const TooltipBox* box = OptionTooltip();
+    ASSERT_NE(box, nullptr);
+    const DisplayRect r = box->rect;
+    const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    Frame(x, y);
+    const uint32_t underBox = Pixel(cx, cy);
+    Frame(320, 240);
+    Frame(320, 240);
+    EXPECT_EQ(OptionTooltip(), nullptr) << "the pointer left the tab";
+    EXPECT_NE(Pixel(cx, cy), underBox) << "the library's pixels came back where the box was";
+    // Leaving by the return control closes the tooltip it shows.
+    const DisplayRect& back = test::kLibraryReturnRect;
+    Frame((back.left + back.right) / 2, (back.top + back.bottom) / 2);
+    Frame((back.left + back.right) / 2, (back.top + back.bottom) / 2);
+    ASSERT_NE(OptionTooltip(), nullptr);
+    ClickAt(back);
+    Frame(320, 240);
+    Frame(320, 240);
+    EXPECT_EQ(TheUnitLibrary, nullptr);
+    EXPECT_EQ(OptionTooltip(), nullptr);
 }
 
 TEST_F(UnitLibraryDrawTest, AnEmptyCategoryTellsSoWithoutArrows) {
