@@ -3,8 +3,10 @@
 // given as window messages. A settings file saved by the program before
 // start-up is loaded and applied; the title runs into the main menu (whose
 // back buffer is compared with the expected picture); the start button
-// opens the start menu, a click outside closes it; the builder button
-// leaves the shell for the fortress builder.
+// opens the start menu, a click outside closes it; Esc opens the options
+// pages, a key is rebound on the key page and "Accept Keys" writes
+// "Current.str"; the builder button leaves the shell for the fortress
+// builder.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,11 +26,13 @@
 #include "app_fixture.h"
 #include "frontend/front_end_state.h"
 #include "frontend/main_menu.h"
+#include "frontend/options_handlers.h"
 #include "frontend/render_detail.h"
 #include "frontend/render_divisors.h"
 #include "frontend/settings.h"
 #include "frontend/shell_sounds.h"
 #include "gui/grid/grid_device.h"
+#include "gui/grid/menu_element.h"
 #include "gui/grid/menu_screen.h"
 #include "frontend/library/unit_library.h"
 #include "gui/gui_screens.h"
@@ -44,7 +48,7 @@
 #include "platform/input/mouse.h"
 #include "support/front_end_data_set.h"
 #include "support/grid_art_fixture.h"
-#include "support/menu_file_writer.h"
+#include "support/options_pages_menu.h"
 #include "support/gui_test_display.h"
 #include "support/surface_picture.h"
 
@@ -56,8 +60,11 @@ using namespace test;
 // The main menu once the title has run: backdrop, title's last frame gone,
 // banner strip, four resting buttons and the version line.
 constexpr uint64_t kMainMenuPicture = 11752849631657712529ull;
-// The options page in the grid device over the main menu.
-constexpr uint64_t kOptionsPicture = 9649429849216775431ull;
+// The options page in the grid device over the main menu: the settings
+// saved before start-up shown in its value elements.
+constexpr uint64_t kOptionsPicture = 10545127024977086539ull;
+// The key page with game key W rebound to Q.
+constexpr uint64_t kKeyPagePicture = 4996164395341975975ull;
 
 // Interface sounds that play for as long as the test says.
 class FakeShellSounds final : public ShellSounds {
@@ -75,25 +82,23 @@ public:
     bool playing = true;
 };
 
+// The element of a menu screen whose text is `text`, null when none.
+MenuElement* ElementNamed(int screen, const char* text) {
+    for (MenuElement* e = MenuScreenAt(screen)->firstElement; e; e = e->next)
+        if (e->text && std::strcmp(e->text, text) == 0) return e;
+    return nullptr;
+}
+MenuElement* ElementWithId(int screen, int id) {
+    for (MenuElement* e = MenuScreenAt(screen)->firstElement; e; e = e->next)
+        if (e->CustomId() == id) return e;
+    return nullptr;
+}
+
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && written;
-}
-
-// Screen 0 stands for the in-game menu; screen 1 is the options page the
-// main menu opens.
-std::vector<uint8_t> ShellMenuFile() {
-    MenuFileWriter menu;
-    const int inGame = menu.AddScreen(0, 0, 300, 200);
-    menu.AddElement(inGame, LabelRecord(MenuPrefix{0, 100, 40, 0}, "GAME MENU"));
-    const int options = menu.AddScreen(0, 0, 400, 300);
-    // Positions on the 640 x 480 layout, inside the centred panel.
-    menu.AddElement(options, LabelRecord(MenuPrefix{0, 270, 130, 0}, "OPTIONS"));
-    menu.AddElement(options, LabelRecord(MenuPrefix{0, 170, 200, 0}, "SOUND"));
-    menu.AddElement(options, LabelRecord(MenuPrefix{0, 170, 250, 0}, "KEYS"));
-    return menu.Bytes();
 }
 
 class ShellEndToEnd : public AppTest {
@@ -109,9 +114,10 @@ protected:
         // A fatal report of the shell ends the program: its text is shown.
         StopCapturingStderr();
         ASSERT_TRUE(WriteFrontEndDataSet(dir_, places_));
-        // The menu definitions (the in-game menu and one options page) and
-        // the grid device's art, by their own writers.
-        ASSERT_TRUE(WriteFile(dir_ + "/rdata/menu.bin", ShellMenuFile()));
+        // The menu definitions (the options page 1 and the key page 2 with
+        // every id and name their handlers bind) and the grid device's art,
+        // by their own writers.
+        ASSERT_TRUE(WriteFile(dir_ + "/rdata/menu.bin", OptionsPagesMenu().Bytes()));
         ASSERT_TRUE(WriteFile(dir_ + "/rdata/GridHi16.blk", GridArtBlock()));
         ASSERT_TRUE(getcwd(here_, sizeof here_));
         ASSERT_EQ(chdir(dir_.c_str()), 0);
@@ -280,6 +286,67 @@ TEST_F(ShellEndToEnd, TitleMainMenuStartMenuAndBuilderOnTheDataSet) {
     if (options != kOptionsPicture || SavePicturesAsked()) {
         const std::string file = SaveSurfacePicture(GuiBackSurface, "velmora_options_page");
         EXPECT_EQ(options, kOptionsPicture) << "options picture " << std::hex << options << " written to " << file;
+    }
+
+    EXPECT_STREQ(MenuScreenAt(kOptionsPage)->firstElement->text, "Configuration:  Current Settings")
+        << "the page names the settings in force";
+
+    // The key page, through its page button.
+    MenuElement* keysButton = ElementNamed(kOptionsPage, "KEYS");
+    ASSERT_NE(keysButton, nullptr);
+    Click(keysButton->drawnX + 1, keysButton->drawnY + 1);
+    Frame();
+    for (int i = 0; i < 40 && !(TheGridDevice->state == kGridRunning && TheGridDevice->screen == MenuScreenAt(kKeyPage));
+         ++i)
+        Frames(1, 16);
+    ASSERT_EQ(TheGridDevice->state, kGridRunning);
+    ASSERT_EQ(TheGridDevice->screen, MenuScreenAt(kKeyPage));
+
+    // Game key W's button, clicked, waits for a key; Q typed takes it.
+    MenuElement* w = ElementWithId(kKeyPage, 96);
+    ASSERT_NE(w, nullptr);
+    ASSERT_STREQ(w->text, "W");
+    Click(w->drawnX + 1, w->drawnY + 1);
+    Frames(2, 16);
+    ASSERT_TRUE(IsKeyPromptActive());
+    PressKey('Q');
+    Frame();
+    KeyboardHookProc(0, 'Q', 0x80000000u);
+    EXPECT_FALSE(IsKeyPromptActive());
+    EXPECT_STREQ(w->text, "Q");
+    EXPECT_EQ(ShellScreenId, kShellGridDevice);
+    Frames(2, 16);
+    const uint64_t keyPage = HashSurface(GuiBackSurface);
+    if (keyPage != kKeyPagePicture || SavePicturesAsked()) {
+        const std::string file = SaveSurfacePicture(GuiBackSurface, "velmora_key_page");
+        EXPECT_EQ(keyPage, kKeyPagePicture) << "key page picture " << std::hex << keyPage << " written to " << file;
+    }
+
+    // Accept: the key applied, "Current.str" written, the options page again.
+    {
+        SettingsRecord before;
+        ASSERT_EQ(LoadSettingsFile(&before, "Current.str"), 1);
+        ASSERT_EQ(before.keyRemap['W'], 'W') << "nothing is written before Accept";
+    }
+    MenuElement* accept = ElementNamed(kKeyPage, "Accept Keys");
+    ASSERT_NE(accept, nullptr);
+    Click(accept->drawnX + 1, accept->drawnY + 1);
+    Frame();
+    for (int i = 0; i < 40 && !(TheGridDevice->state == kGridRunning &&
+                                TheGridDevice->screen == MenuScreenAt(kOptionsPage));
+         ++i)
+        Frames(1, 16);
+    ASSERT_EQ(TheGridDevice->screen, MenuScreenAt(kOptionsPage));
+    EXPECT_EQ(CurrentSettings.keyRemap['W'], 'Q');
+    EXPECT_EQ(GameKeyMap['W'], 'Q');
+    {
+        SettingsRecord written;
+        ASSERT_EQ(LoadSettingsFile(&written, "Current.str"), 1);
+        EXPECT_EQ(written.keyRemap['W'], 'Q');
+        EXPECT_EQ(written.keyRemap[0x41], 0x5A) << "the key saved last time is kept";
+        EXPECT_EQ(written.keyRemap['E'], 'E');
+        EXPECT_EQ(written.interfaceLevel, 9u);
+        EXPECT_STREQ(written.name, "Current Settings");
     }
 
     // Esc closes them at once: the main menu again, its buttons live.
