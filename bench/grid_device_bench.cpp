@@ -8,6 +8,7 @@
 
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
+#include "gui/grid/element_text.h"
 #include "gui/grid/grid_device.h"
 #include "gui/grid/menu_file.h"
 #include "gui/grid/menu_screen.h"
