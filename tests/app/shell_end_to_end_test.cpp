@@ -24,7 +24,9 @@
 #include "app/win_main.h"
 #include "game/app_state.h"
 #include "app_fixture.h"
+#include "frontend/career/chronicle_device.h"
 #include "frontend/front_end_state.h"
+#include "frontend/mission_map/mission_map_screen.h"
 #include "frontend/main_menu.h"
 #include "frontend/options_handlers.h"
 #include "frontend/render_detail.h"
@@ -46,6 +48,7 @@
 #include "platform/input/game_keys.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
+#include "support/career_fixture.h"
 #include "support/front_end_data_set.h"
 #include "support/grid_art_fixture.h"
 #include "support/options_pages_menu.h"
@@ -374,6 +377,85 @@ TEST_F(ShellEndToEnd, TitleMainMenuStartMenuAndBuilderOnTheDataSet) {
     EXPECT_EQ(MainMenuButtons, nullptr);
     EXPECT_EQ(FrontEndEnabled, 0);
     EXPECT_FALSE(ArtBlockSlots[4].IsOpen());
+}
+
+// A career mission from the start menu: its CAREER row opens the first
+// mission's pages, two are turned, "Play Game" there opens the valley
+// map, whose "Play Game" makes the career's statistics and hands the
+// program over to the game start.
+TEST_F(ShellEndToEnd, CareerFromTheStartMenuThroughThePagesAndTheMapToTheGameStart) {
+    // The career's pages, map art, records and texts beside the shell's
+    // own lists in one scrub.bin.
+    WriteCareerData(dir_, FrontEndStringLists());
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    ASSERT_NO_FATAL_FAILURE(RunTitle());
+    const DisplayRect& start = places_.buttons[0];
+    Click(start.right - 20, start.top + 30);
+    for (int i = 0; i < 40 && ShellScreenId != kShellStartMenu; ++i) Frames(1, 20);
+    ASSERT_EQ(ShellScreenId, kShellStartMenu);
+    Frames(12, 16);
+    ASSERT_EQ(TheStartMenu->state, 3);
+    ASSERT_EQ(TheStartMenu->rows[1], "CAREER");
+    Click(316, TheStartMenu->firstRowY + TheStartMenu->rowHeight + 1);
+    for (int i = 0; i < 10 && ShellScreenId == kShellStartMenu; ++i) Frames(1, 16);
+
+    // The career's first mission, its pages.
+    ASSERT_EQ(ShellScreenId, kShellChronicle);
+    EXPECT_EQ(TheStartMenu, nullptr);
+    EXPECT_EQ(GameKind, 1);
+    EXPECT_EQ(CurrentMission, 1);
+    ASSERT_NE(TheChronicleDevice, nullptr);
+    for (int i = 0; i < 60 && TheChronicleDevice->state != 3; ++i) Frames(1, 16);
+    ASSERT_EQ(TheChronicleDevice->state, 3);
+    EXPECT_EQ(TheChronicleDevice->mission, 1);
+    ASSERT_EQ(TheChronicleDevice->pageCount, 3);
+    const CareerZoneRect& forward = kCareerZones[3];
+    for (int page = 1; page <= 2; ++page) {
+        Click(forward.CentreX(), forward.CentreY());
+        Frames(1, 16);
+        EXPECT_EQ(TheChronicleDevice->turning, 1) << "page " << page;
+        for (int i = 0; i < 40 && TheChronicleDevice->turning; ++i) Frames(1, 16);
+        EXPECT_EQ(TheChronicleDevice->page, page);
+    }
+    const CareerZoneRect& play = kCareerZones[4];
+    MoveMouse(play.CentreX(), play.CentreY());
+    Frames(2, 16);
+    EXPECT_EQ(TheChronicleDevice->zone, 4);
+    const std::string pages = SaveSurfacePicture(GuiBackSurface, "velmora_career_pages_from_start_menu");
+    EXPECT_FALSE(pages.empty());
+
+    // "Play Game" on the pages: the valley map of mission 1.
+    Click(play.CentreX(), play.CentreY());
+    for (int i = 0; i < 60 && ShellScreenId == kShellChronicle; ++i) Frames(1, 16);
+    ASSERT_EQ(ShellScreenId, kShellMissionMap);
+    ASSERT_NE(TheMissionMapScreen, nullptr);
+    for (int i = 0; i < 60 && !TheMissionMapScreen->openedCompletely; ++i) Frames(1, 16);
+    ASSERT_NE(TheMissionMapScreen->openedCompletely, 0);
+    EXPECT_EQ(TheMissionMapScreen->valley, 5);
+    MoveMouse(kMapButton1.CentreX(), kMapButton1.CentreY());
+    Frames(2, 16);
+    const std::string map = SaveSurfacePicture(GuiBackSurface, "velmora_career_map_from_start_menu");
+    EXPECT_FALSE(map.empty());
+
+    // "Play Game" on the map: the career's statistics, the shell's
+    // teardown, the game start.
+    Click(kMapButton1.CentreX(), kMapButton1.CentreY());
+    Frames(1, 16);
+    EXPECT_EQ(ShellScreenId, kShellLeave);
+    ASSERT_EQ(App.frameFunction, &ShellTeardown);
+    ASSERT_NE(Score, nullptr);
+    EXPECT_EQ(Score->records[0][90], 1) << "only the player's record in use";
+    Frame();  // ShellTeardown
+    EXPECT_EQ(App.frameFunction, &EnterGame);
+    EXPECT_EQ(App.appMode, kAppModeEnteringGame);
+    EXPECT_EQ(GameKind, 1);
+    EXPECT_EQ(CurrentMission, 1);
+    EXPECT_EQ(BuilderFlag, 0);
+    EXPECT_EQ(SetupGameFlag, 0);
+    EXPECT_EQ(NetworkGameFlag, 0);
+    EXPECT_EQ(FrontEndEnabled, 0);
+    EXPECT_EQ(TheChronicleDevice, nullptr);
+    EXPECT_EQ(TheMissionMapScreen, nullptr);
 }
 
 // Button 3 (unit library): the action waits for the click to end, and a

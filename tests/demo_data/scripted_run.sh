@@ -28,6 +28,8 @@ allowed_misses=(
     'mask.msk'                    # the ground mask: computed when absent and saved
     '*\\radar.lbm' '*\\radar.lbm.tmp'  # the world's radar picture: drawn from the world when absent and saved
     '*\\mission-1.LAY' '*\\point-1.LAY'  # the builder plays no mission (number -1): its layers are looked for, not needed
+    'brief[0-9]*.wav'             # a career page's narration: its bare name is tried before its folders
+    '*\\queens\\mission0.LAY' '*\\queens\\point0.LAY'  # the first career mission has no layers of its own in the set yet: the map's labels come from the valley's world layer
 )
 
 work="$(mktemp -d)"

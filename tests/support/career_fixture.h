@@ -2,7 +2,8 @@
 // (the career pages' backdrop, highlights, zone mask and page pictures),
 // MapHi16.blk (the mission map's backdrop parts, buttons and valley
 // pictures), scrub.bin with career records for missions 0..3 and the
-// string-list pages 0..2, and the world label layers of valleys 0 and 5.
+// string-list pages 0..3 (the career's texts on page 2), and the world
+// label layers of valleys 0 and 5.
 // Also scripted shell input: mouse moves and clicks, keys, frames.
 //
 // Header only: the test programs that include it link the 2D layer.
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,12 +223,16 @@ inline std::vector<uint8_t> CareerTextPage() {
     return StringListPage(lists);
 }
 
-inline std::vector<uint8_t> CareerScrub() {
+// page0: the lists of string-list page 0 (the front end's tooltips and
+// start menu rows when the career runs in the whole shell).
+inline std::vector<uint8_t> CareerScrub(const std::vector<std::vector<std::string>>& page0 = {{"ZERO"}}) {
     ScrubWriter w;
     for (int m = 0; m < 4; ++m) w.AddFrontRecord(CareerMissionRecord(m));
-    w.AddPage(StringListPage({{"ZERO"}}));
+    w.AddPage(StringListPage(page0));
     w.AddPage(StringListPage({{"ONE"}}));
     w.AddPage(CareerTextPage());
+    // Start-up reads pages 0..3.
+    w.AddPage(StringListPage({{"-"}}));
     return w.Bytes();
 }
 
@@ -246,16 +253,25 @@ inline std::vector<uint8_t> ValleyLabelLayer() {
         .Bytes();
 }
 
-// Writes the data under dir ("rdata/..." and the worlds' label layers).
-inline void WriteCareerData(const TempDir& dir) {
-    dir.Write("rdata/cart.blk", CartBlock());
-    dir.Write("rdata/MapHi16.blk", MapBlock());
-    dir.Write("rdata/scrub.bin", CareerScrub());
-    dir.Write("worlds/greyvale/world.LAY", ValleyLabelLayer());
-    dir.Write("worlds/queens/world.LAY", ValleyLabelLayer());
+// Writes the data under folder ("rdata/..." and the worlds' label
+// layers); scrub.bin's page 0 holds page0.
+inline void WriteCareerData(const std::string& folder,
+                            const std::vector<std::vector<std::string>>& page0 = {{"ZERO"}}) {
+    auto write = [&folder](const std::string& relative, const std::vector<uint8_t>& bytes) {
+        const std::filesystem::path p = std::filesystem::path(folder) / relative;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write("rdata/cart.blk", CartBlock());
+    write("rdata/MapHi16.blk", MapBlock());
+    write("rdata/scrub.bin", CareerScrub(page0));
+    write("worlds/greyvale/world.LAY", ValleyLabelLayer());
+    write("worlds/queens/world.LAY", ValleyLabelLayer());
     // Mission 1's first page names its narration.
-    dir.Write("sound/career/brief1.wav", MakeWav(WavSpec{}, RampPcm16(4410)));
+    write("sound/career/brief1.wav", MakeWav(WavSpec{}, RampPcm16(4410)));
 }
+inline void WriteCareerData(const TempDir& dir) { WriteCareerData(dir.Path()); }
 
 // Scripted input as the shell's frame takes it.
 class ShellInput {

@@ -160,14 +160,8 @@ std::vector<uint8_t> FontBlock(int block) {
 }
 
 std::vector<uint8_t> ScrubFile() {
-    std::vector<std::vector<std::string>> lists(21);
-    lists[0].assign(std::begin(kDataTooltips), std::end(kDataTooltips));
-    lists[18].assign(std::begin(kDataStartRows), std::end(kDataStartRows));
-    lists[20].assign(std::begin(kDataTutorialRows), std::end(kDataTutorialRows));
-    for (size_t i = 0; i < lists.size(); ++i)
-        if (lists[i].empty()) lists[i] = {"-"};
     ScrubWriter scrub;
-    scrub.AddPage(StringListPage(lists));
+    scrub.AddPage(StringListPage(FrontEndStringLists()));
     for (int page = 1; page < 4; ++page) scrub.AddPage(StringListPage({{"-"}}));
     return scrub.Bytes();
 }
@@ -203,6 +197,16 @@ bool Write(const std::string& folder, const std::string& relative, const std::ve
 }
 
 }  // namespace
+
+std::vector<std::vector<std::string>> FrontEndStringLists() {
+    std::vector<std::vector<std::string>> lists(21);
+    lists[0].assign(std::begin(kDataTooltips), std::end(kDataTooltips));
+    lists[18].assign(std::begin(kDataStartRows), std::end(kDataStartRows));
+    lists[20].assign(std::begin(kDataTutorialRows), std::end(kDataTutorialRows));
+    for (std::vector<std::string>& list : lists)
+        if (list.empty()) list = {"-"};
+    return lists;
+}
 
 bool WriteFrontEndDataSet(const std::string& folder, const FrontEndPlaces& places) {
     const std::vector<uint8_t> empty = PlacedBlock(1, {});

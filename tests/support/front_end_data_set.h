@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/display/surface.h"
 
@@ -39,6 +40,10 @@ inline constexpr uint16_t kDataPanel = (6 << 10) | (6 << 5) | 10;
 extern const char* const kDataTooltips[4];
 extern const char* const kDataStartRows[7];
 extern const char* const kDataTutorialRows[4];
+
+// The lists of scrub.bin's page 0: the tooltips (list 0), the start
+// menu's rows (18) and the tutorial rows (20); "-" fills the others.
+std::vector<std::vector<std::string>> FrontEndStringLists();
 
 // Writes the set under folder (rdata\..., sound\..., music\...): every file
 // but the menu definitions. False when a file cannot be written.

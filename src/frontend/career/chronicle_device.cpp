@@ -32,6 +32,8 @@ ChronicleDevice* TheChronicleDevice = nullptr;
 namespace {
 
 constexpr const char* kCartName = "rdata\\cart.blk";
+// Loose or packed in the archive: the file layer finds either.
+const char* const kDataFolders[] = {".\\rdata", ".\\data", nullptr};
 
 }  // namespace
 
@@ -50,7 +52,7 @@ void RestartChronicleDevice() {
 
 ChronicleDevice::ChronicleDevice() {
     SelectFrontEndCursor(3);
-    if (!art_.Open(kCartName)) {
+    if (!art_.Open(FindDataFile(kCartName, kDataFolders, nullptr).c_str())) {
         GuiFatalError("Cannot open %s", kCartName);
     } else {
         for (int i = 0; i < 11; ++i) holders_[i].CreateFromImage(kCartLabels[i], &art_, 0);
@@ -88,8 +90,7 @@ int ChronicleDevice::LoadMissionPages() {
     record_ = CareerRecord{};
     pageCount = 0;
     page = 0;
-    const char* const folders[] = {".\\rdata", ".\\data", nullptr};
-    const std::string path = FindDataFile("rdata\\scrub.bin", folders, nullptr);
+    const std::string path = FindDataFile("rdata\\scrub.bin", kDataFolders, nullptr);
     if (!ReadWholeFile(path, &scrub_, "Chronicle")) return Fatal("Cannot find data\\SCRUB.BIN");
     std::string error;
     if (!ReadCareerRecord(scrub_.data(), scrub_.size(), mission, &record_, &error))

@@ -11,6 +11,7 @@
 #include "gui/surface/quick_surface.h"
 #include "gui/surface/surface_fill.h"
 #include "gui/text/font_manager.h"
+#include "platform/file/find_data_file.h"
 #include "world/valley_map_scale.h"
 #include "world/world_loading.h"
 
@@ -21,6 +22,14 @@ MissionMapScreen* TheMissionMapScreen = nullptr;
 namespace {
 
 constexpr const char* kMapArtName = "rdata\\MapHi16.blk";
+
+// Loose or packed in the archive: the file layer finds either.
+bool OpenMapArt(ArtBlock& art) {
+    if (art.IsOpen()) return true;
+    const char* const folders[] = {".\\rdata", ".\\data", nullptr};
+    return art.Open(FindDataFile(kMapArtName, folders, nullptr).c_str());
+}
+
 constexpr int32_t kBackdropLabels[6] = {1, 5, 3, 7, 11, 9};
 // The text strip is this many text-panel heights long.
 constexpr int kStripPanels = 6;
@@ -109,7 +118,7 @@ void MissionMapScreen::WorldToMap(float x, float z, int32_t* mapX, int32_t* mapY
 
 void MissionMapScreen::LoadPicture() {
     picture.Reset();
-    if (!mapArt.IsOpen() && !mapArt.Open(kMapArtName)) return;
+    if (!OpenMapArt(mapArt)) return;
     if (!picture.CreateFromImage(ValleyPictureLabel(valley), &mapArt, 0)) return;
     // Centred in the map rectangle; a larger picture starts at its corner.
     pictureX = mapRect.left + std::max(0, (MapWidth() - picture.width) / 2);
@@ -139,7 +148,7 @@ void MissionMapScreen::SelectValleyArt() {
 }
 
 int MissionMapScreen::LoadFrontEndArt() {
-    if (!mapArt.IsOpen() && !mapArt.Open(kMapArtName)) {
+    if (!OpenMapArt(mapArt)) {
         GuiFatalError("Cannot open %s", kMapArtName);
         return 0;
     }

@@ -136,8 +136,8 @@ TEST_F(ChroniclePageTest, DamagedRecordsAndProgramsAreFatalNamingMissionAndPage)
 }
 
 TEST_F(ChroniclePageTest, AMissionOutsideTheTableIsFatal) {
-    CurrentMission = 7;  // four records and three string pages: seven entries
-    EXPECT_EQ(Draw(), std::vector<std::string>{"Bad career record of mission 7: no record for the mission"});
+    CurrentMission = 8;  // four records and four string pages: eight entries
+    EXPECT_EQ(Draw(), std::vector<std::string>{"Bad career record of mission 8: no record for the mission"});
     test::ScrubWriter w;
     w.AddFrontRecord(test::CareerMissionRecord(0));
     w.SetCount(1000);
