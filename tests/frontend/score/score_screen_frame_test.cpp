@@ -21,6 +21,8 @@
 #include "gui/surface/gui_display.h"
 #include "gui/surface/surface_fill.h"
 #include "platform/base/game_random.h"
+#include "platform/input/mouse.h"
+#include "platform/input/text_line.h"
 #include "platform/sound/game_sound.h"
 #include "support/art_block_writer.h"
 #include "support/font_test_blocks.h"
@@ -298,6 +300,48 @@ TEST_F(ScoreScreenFrameTest, ANetworkGameWhoseHostLeftGoesToTheMainMenu) {
     EXPECT_NE(Score, nullptr);
     EXPECT_EQ(g_calls.screens, std::vector<int32_t>{0});
     EXPECT_EQ(g_calls.menuResets, 1);
+}
+
+// The program's own reader of the player's answer: a right click ends the
+// screen as a left one does, and so does a key typed into the focus line,
+// which the opening empties (a line left full by the game does not end
+// the screen at once) and opens to typing.
+TEST_F(ScoreScreenFrameTest, TheProgramsReaderEndsTheScreenOnARightClickOrATypedKey) {
+    TheScoreScreenServices.clicked = DefaultScoreScreenServices().clicked;
+    TextLine line(40, 32, 126);
+    SetFocusTextLine(&line);
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "key" : "right click");
+        g_calls = Calls{};
+        if (!Score) Score = new ScoreScreen;
+        FourPlayers();
+        // No click left in the mouse's last snapshot by what ran before.
+        FlushMouseInput();
+        SnapshotMouse(MainLoopMouseReader());
+        SnapshotMouse(MainLoopMouseReader());
+        line.active = 0;
+        line.SetText(0, "gg");
+        Score->Frame();
+        EXPECT_TRUE(line.Empty());
+        EXPECT_EQ(line.active, 1);
+        RunUntilCounted();
+        for (int i = 0; i < 3 && Score; ++i) Score->Frame();
+        ASSERT_NE(Score, nullptr);
+        EXPECT_TRUE(g_calls.screens.empty());
+        if (byKey) {
+            line.OnChar('q');
+        } else {
+            SnapshotMouse(MainLoopMouseReader());  // in step with the snapshots
+            ProcessMouseMessage(kWmRightButtonDown, 100, 100);
+            ProcessMouseMessage(kWmRightButtonUp, 100, 100);
+            SnapshotMouse(MainLoopMouseReader());
+        }
+        for (int i = 0; i < 4 && Score; ++i) Score->Frame();
+        EXPECT_EQ(Score, nullptr);
+        EXPECT_EQ(g_calls.screens, std::vector<int32_t>{11});
+        DeleteSetupScreen();
+    }
+    SetFocusTextLine(nullptr);
 }
 
 }  // namespace
