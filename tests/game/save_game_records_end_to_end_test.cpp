@@ -5,14 +5,37 @@
 // loaded in place and saved again with no time passed: every chunk comes
 // out byte for byte the same and the game stands where it was saved. A
 // save of another mission comes back through the session's restart and
-// saves again to the same records.
+// saves again to the same records. A game that ends by its mission script
+// after the reload hands over to the shell's score screen, which counts up
+// and routes a click to a new set-up screen.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/game_session.h"
+#include "app/app_ports.h"
+#include "app/frame_functions.h"
+#include "app/score_screen_link.h"
+#include "app/shell.h"
+#include "app/shell_screens.h"
+#include "frontend/score/score_display.h"
+#include "frontend/score/score_rules.h"
+#include "frontend/score/score_screen_services.h"
+#include "frontend/setup/setup_screen.h"
+#include "frontend/shell_state.h"
+#include "game/app_state.h"
+#include "gui/menu/scrub_string_lists.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "platform/sound/game_sound.h"
+#include "support/design_file_writer.h"
+#include "support/font_test_blocks.h"
+#include "support/gui_test_display.h"
+#include "support/score_screen_fixture.h"
+#include "support/surface_picture.h"
 #include "fort/fort.h"
 #include "fort/hex_geometry.h"
 #include "frontend/front_end_state.h"
@@ -58,7 +81,9 @@ constexpr Placement kForts[4] = {
     {"spire", 0x11, -2600.0f, 3350.0f, -1.3f},
 };
 
-std::vector<uint8_t> FourFortMission() {
+// With `endsAfter`, the script waits that many ticks once the fortresses
+// are placed, books the player's outcome and resources and ends the game.
+std::vector<uint8_t> FourFortMission(int endsAfter = 0) {
     ScriptAssembler m;
     m.Label("e0").Emit("yield");
     m.Label("e1").Emit("yield");
@@ -70,6 +95,13 @@ std::vector<uint8_t> FourFortMission() {
         m.Emit("copy_fort", {Sel(1), Sel(uint8_t(3 + i))});
         m.Emit("set_f32", {Var(0x5d), F32(p.x)}).Emit("set_f32", {Var(0x5f), F32(p.z)});
         m.Emit("set_f32", {Var(0x5b), F32(p.heading)});
+    }
+    if (endsAfter > 0) {
+        for (int left = endsAfter; left > 0; left -= 100) m.Emit("wait_i8", {I8(int8_t(left > 100 ? 100 : left))});
+        m.Emit("set_f32", {Var(0x117), F32(1.0f)});     // mission won
+        m.Emit("set_f32", {Var(0x10e), F32(1400.0f)});  // rock gathered
+        m.Emit("set_f32", {Var(0x10f), F32(700.0f)});   // ore gathered
+        m.Emit("end");
     }
     m.Label("idle").Emit("wait_i8", {I8(100)}).Emit("jump", {Code("idle")});
     m.Entry(0, "e0").Entry(1, "e1").Entry(2, "e2");
@@ -308,6 +340,155 @@ TEST_F(SaveGameRecordsEndToEndTest, ASaveOfAnotherMissionComesBackThroughTheRest
     EXPECT_EQ(Digest(), atSave);
     ASSERT_TRUE(SaveGame("SaveGame\\again.sav"));
     EXPECT_EQ(FirstDifference(Chunks(bytes), Chunks(Read("again.sav"))), "none");
+}
+
+
+class RecordingSounds : public GameSoundSink {
+public:
+    void PlaySoundAt(int, float, float, float, int) override {}
+    void PlaySoundClassDefault(int) override {}
+    void PlaySoundKey(int key) override { keys.push_back(key); }
+    std::vector<int> keys;
+};
+
+// The display as the game frame sees it: present, with both surfaces. The
+// scene itself is not drawn here (no 3D device behind the frame).
+DisplayFacts ShownDisplay() {
+    DisplayFacts facts;
+    facts.exists = facts.renderingPossible = true;
+    facts.hasFrontSurface = facts.hasBackBuffer = true;
+    return facts;
+}
+
+TEST_F(SaveGameRecordsEndToEndTest, AReloadedGameEndsByItsScriptIntoTheScoreScreenAndAClickOpensTheSetUp) {
+    // A set-up game against computer players whose mission ends on its own.
+    // (A set-up game reads its script under the set-up game's own name.)
+    for (const char* kind : {"mission", "single"})
+        dir_.Write(std::string("aiscript/greyvale/") + kind + "5.bin", FourFortMission(1200));
+    // The fortress copies the set-up's start leaves for its four slots
+    // travel with the save.
+    ASSERT_TRUE(GameFileSystem()->MakeDirectory("CFD"));
+    for (int i = 0; i < 4; ++i)
+        dir_.Write("CFD/CFF" + std::to_string(i), WriteDesignFile(DesignFileOf(designs_[i])));
+    // The statistics' line-up as the set-up's start writes it: the local
+    // player in slot 0, computer players in the others (not shown).
+    Score->localPlayer = 0;
+    std::strcpy(reinterpret_cast<char*>(Score->records[0] + kRecordName), "VESNA");
+    Score->records[0][kRecordInUse] = 1;
+    MissionScriptNumber = 5;
+    GameKind = 2;
+    SetupGameFlag = 1;
+    StartBattle();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(SaveGame("SaveGame\battle.sav"));
+    const auto firstChunks = Chunks(Read("battle.sav"));
+    for (int i = 0; i < 40; ++i) Frame();
+    ASSERT_EQ(GameOver, 0) << "the script ended the game before the reload";
+    ASSERT_TRUE(LoadGame("SaveGame\battle.sav"));
+    ASSERT_TRUE(SaveGame("SaveGame\again.sav"));
+    EXPECT_EQ(FirstDifference(firstChunks, Chunks(Read("again.sav"))), "none");
+
+    // The game plays on until its script ends it.
+    int frames = 0;
+    while (!GameOver && frames < 2000) Frame(), ++frames;
+    ASSERT_EQ(GameOver, 1);
+    EXPECT_GT(frames, 0);
+    const int local = Score->localPlayer;
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, local, 16), 1);
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, local, 10), 1400);
+
+    // The application frame passes from the game to the shell's score screen.
+    static int renders = 0;
+    renders = 0;
+    Ports().readDisplayFacts = ShownDisplay;
+    Ports().renderScene = [] { return ++renders; };
+    Ports().setClearRect = [](const PresentRect&) { return 1; };
+    Ports().showBackBuffer = [](int) { return 1; };
+    App.frameFunction = GameFrame;
+    App.frameFunction();
+    EXPECT_EQ(renders, 1);
+    ASSERT_EQ(App.frameFunction, &LeaveGame);
+    App.frameFunction();
+    EXPECT_EQ(TheFortList.first, nullptr);  // the session is gone
+    EXPECT_EQ(ShellScreenId, kShellScore);
+    EXPECT_EQ(App.frameFunction, &ShellInit);
+    ResetAppPorts();
+
+    // The shell's screen table on the front end's display, fonts, score art
+    // and texts, with the program's own score screen services.
+    dir_.Write("rdata/ScoreArt.blk", ScoreArtBlock());
+    dir_.Write("rdata/scrub.bin", ScoreStringsFile());
+    GuiTestDisplay display(640, 480, 16);
+    ASSERT_TRUE(display.Ok());
+    FixtureFonts fonts(dir_);
+    ScrubStringLists[0] = LoadScrubStringLists(0);
+    ASSERT_NE(ScrubStringLists[0], nullptr);
+    RecordingSounds sounds;
+    SetGameSoundSink(&sounds);
+    TheScoreScreenServices = DefaultScoreScreenServices();
+    InstallScoreScreenServices();
+    auto shellFrame = [&] {
+        clock_.Advance(33);
+        Ports().snapshotKeyboard();
+        Ports().enterMouseButtonKeys();
+        Ports().snapshotMouse();
+        RunShellScreen(ShellScreenId);
+    };
+    shellFrame();  // opening
+    ASSERT_NE(TheScoreDisplay, nullptr);
+    ASSERT_GE(TheScoreDisplay->columnCount, 1);
+    const int shown = TheScoreDisplay->columns[0];
+    const int32_t finalScore = RecordField(Score->records[shown], kFieldScore);
+    EXPECT_GT(finalScore, 0);  // a count-up that runs its 140 frames
+    int countSounds = 0, doneSounds = 0, countFrames = 0;
+    bool rose = false;
+    int32_t last = 0;
+    while (doneSounds == 0 && countFrames < 300) {
+        sounds.keys.clear();
+        shellFrame();
+        ++countFrames;
+        for (int k : sounds.keys) (k == 6 ? countSounds : doneSounds) += 1;
+        ASSERT_NE(TheScoreDisplay, nullptr);
+        // The rock gathered climbs by a 140th of itself a frame.
+        const int32_t now = TheScoreDisplay->countUp.display[shown][10];
+        EXPECT_GE(now, last);
+        EXPECT_LE(now, 1400);
+        rose = rose || (now > 0 && now < 1400);
+        last = now;
+    }
+    EXPECT_EQ(TheScoreDisplay->countUp.display[shown][kFieldScore], finalScore);
+    EXPECT_EQ(countSounds, 139);  // every step but the last, which sounds the end
+    EXPECT_EQ(doneSounds, 1);
+    EXPECT_TRUE(rose);
+    EXPECT_EQ(last, 1400);
+    EXPECT_EQ(ShellScreenId, kShellScore);
+
+    // No input: the screen stays. A click ends it and routes to the set-up.
+    for (int i = 0; i < 5; ++i) shellFrame();
+    EXPECT_EQ(ShellScreenId, kShellScore);
+    // The final numbers, the goals and the outcome are drawn by now.
+    EXPECT_FALSE(SaveSurfacePicture(display.Back(), "e2e_score_after_game").empty());
+    ASSERT_EQ(TheSetupScreen, nullptr);
+    ProcessMouseMessage(kWmLeftButtonDown, 320, 240);
+    ProcessMouseMessage(kWmLeftButtonUp, 320, 240);
+    for (int i = 0; i < 3 && Score; ++i) shellFrame();
+    EXPECT_EQ(Score, nullptr);
+    EXPECT_EQ(TheScoreDisplay, nullptr);
+    EXPECT_EQ(ShellScreenId, kShellSetup);
+    ASSERT_NE(TheSetupScreen, nullptr);
+    EXPECT_EQ(SetupGameFlag, 1);
+    EXPECT_EQ(NetworkGameFlag, 0);
+    shellFrame();  // the set-up screen runs as screen 11
+    EXPECT_NE(TheSetupScreen, nullptr);
+
+    DeleteSetupScreen();
+    SetGameSoundSink(nullptr);
+    TheScoreScreenServices = DefaultScoreScreenServices();
+    FreeScrubStringLists(ScrubStringLists[0]);
+    ScrubStringLists[0] = nullptr;
+    App.frameFunction = nullptr;
+    GameKind = 0;
+    SetupGameFlag = 0;
 }
 
 }  // namespace

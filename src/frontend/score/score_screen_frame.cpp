@@ -9,6 +9,7 @@
 #include "gui/surface/gui_display.h"
 #include "gui/text/font_manager.h"
 #include "platform/base/game_random.h"
+#include "platform/input/text_line.h"
 
 namespace velmora {
 
@@ -77,6 +78,12 @@ void Open(ScoreScreen& score, const ScoreScreenServices& s) {
     d->frameCounter = d->drawCounter = 0;
     s.selectCursor(0);
     s.flushMouse();
+    // A key typed while the screen shows ends it: the line starts empty and
+    // takes keys.
+    if (TextLine* line = FocusTextLine()) {
+        line->Clear();
+        line->active = 1;
+    }
     d->state = (InGameMenuEndFlag || GameKind == 0) ? kEnding : kShowing;
     d->owner = &score;
     TheScoreDisplay = std::move(d);

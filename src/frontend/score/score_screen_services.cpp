@@ -6,6 +6,7 @@
 #include "gui/surface/gui_app_link.h"
 #include "network/net_game.h"
 #include "platform/input/mouse.h"
+#include "platform/input/text_line.h"
 #include "platform/sound/game_sound.h"
 
 namespace velmora {
@@ -16,7 +17,13 @@ constexpr int kScoreTextList = 1;
 const char* ListText(int entry) { return ScrubString(ScrubStringLists[0], kScoreTextList, entry); }
 int NoGoals() { return 0; }
 void Sound(int key) { GameSound().PlaySoundKey(key); }
-bool NoClick() { return false; }
+// A left or right click in the last mouse snapshot, or a key entered into
+// the focus text line (which the screen cleared when it opened).
+bool ClickOrKey() {
+    if (GetLeftClick(nullptr, nullptr, nullptr) || GetRightClick(nullptr, nullptr, nullptr)) return true;
+    const TextLine* line = FocusTextLine();
+    return line && !line->Empty();
+}
 // Without the session's player table to read, a session that is gone
 // counts as a host that left.
 bool SessionGone() { return TheNetGame == nullptr; }
@@ -36,7 +43,7 @@ ScoreScreenServices DefaultScoreScreenServices() {
     s.text = ListText;
     s.goalCount = NoGoals;
     s.playSound = Sound;
-    s.clicked = NoClick;
+    s.clicked = ClickOrKey;
     s.hostGone = SessionGone;
     s.pumpNetwork = Nothing;
     s.closeNetworkGame = CloseSession;

@@ -21,10 +21,13 @@
 #include "gui/surface/gui_display.h"
 #include "gui/surface/surface_fill.h"
 #include "platform/base/game_random.h"
+#include "platform/input/mouse.h"
+#include "platform/input/text_line.h"
 #include "platform/sound/game_sound.h"
 #include "support/art_block_writer.h"
 #include "support/font_test_blocks.h"
 #include "support/gui_test_display.h"
+#include "support/score_screen_fixture.h"
 #include "support/scrub_writer.h"
 #include "support/surface_picture.h"
 #include "support/temp_dir.h"
@@ -54,39 +57,6 @@ struct Calls {
 };
 Calls g_calls;
 
-// Four 640 x 480 backgrounds: won (0, 1) in blues, lost (2, 3) in reds,
-// each a diagonal ramp so that the darkened table shows.
-std::vector<uint8_t> ScoreArt() {
-    ArtBlockWriter w;
-    for (int frame = 0; frame < 4; ++frame) {
-        std::vector<uint16_t> pixels(640 * 480);
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) {
-                const uint16_t level = uint16_t(((x + y) / 36 + frame * 3) % 24 + 6);
-                pixels[size_t(y * 640 + x)] = frame < 2 ? uint16_t(level | (level / 2) << 6) : uint16_t(level << 11);
-            }
-        w.AddImage("score" + std::to_string(frame), 640, 480, 16, 0, PixelBytes16(pixels));
-    }
-    return w.Bytes();
-}
-
-std::vector<uint8_t> Strings() {
-    std::vector<std::string> list1 = {"VICTORY", "DEFEAT"};
-    // Entries 2..15 set the label column's width: the labels themselves.
-    for (const char* label : {"MissionTime", "Team", "Resources Gathered", "Rock", "Ore", "Crystal", "Units Lost",
-                              "Forts Lost", "Enemy Units Killed", "Enemy Forts Killed", "-", "-"})
-        list1.push_back(label);
-    list1.push_back("Take the Tower");     // 14
-    list1.push_back("Keep your Keep");     // 15
-    list1.push_back("Third goal");         // 16
-    list1.push_back("-");                  // 17
-    list1.push_back("YES");                // 18
-    list1.push_back("NO");                 // 19
-    ScrubWriter w;
-    w.AddPage(StringListPage({{"list 0"}, list1}));
-    return w.Bytes();
-}
-
 void Name(uint8_t* record, const char* name) { std::strncpy(reinterpret_cast<char*>(record + kRecordName), name, 20); }
 
 class ScoreScreenFrameTest : public ::testing::Test {
@@ -95,9 +65,9 @@ protected:
         g_calls = Calls{};
         display_ = std::make_unique<GuiTestDisplay>(640, 480, 16);
         ASSERT_TRUE(display_->Ok());
-        dir_.Write("rdata/ScoreArt.blk", ScoreArt());
+        dir_.Write("rdata/ScoreArt.blk", ScoreArtBlock());
         fonts_ = std::make_unique<FixtureFonts>(dir_);
-        const std::vector<uint8_t> strings = Strings();
+        const std::vector<uint8_t> strings = ScoreStringsFile();
         ScrubStringLists[0] = ParseScrubStringPage(strings.data(), strings.size(), 0);
         ASSERT_NE(ScrubStringLists[0], nullptr);
         SetGameSoundSink(&sounds_);
@@ -330,6 +300,48 @@ TEST_F(ScoreScreenFrameTest, ANetworkGameWhoseHostLeftGoesToTheMainMenu) {
     EXPECT_NE(Score, nullptr);
     EXPECT_EQ(g_calls.screens, std::vector<int32_t>{0});
     EXPECT_EQ(g_calls.menuResets, 1);
+}
+
+// The program's own reader of the player's answer: a right click ends the
+// screen as a left one does, and so does a key typed into the focus line,
+// which the opening empties (a line left full by the game does not end
+// the screen at once) and opens to typing.
+TEST_F(ScoreScreenFrameTest, TheProgramsReaderEndsTheScreenOnARightClickOrATypedKey) {
+    TheScoreScreenServices.clicked = DefaultScoreScreenServices().clicked;
+    TextLine line(40, 32, 126);
+    SetFocusTextLine(&line);
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "key" : "right click");
+        g_calls = Calls{};
+        if (!Score) Score = new ScoreScreen;
+        FourPlayers();
+        // No click left in the mouse's last snapshot by what ran before.
+        FlushMouseInput();
+        SnapshotMouse(MainLoopMouseReader());
+        SnapshotMouse(MainLoopMouseReader());
+        line.active = 0;
+        line.SetText(0, "gg");
+        Score->Frame();
+        EXPECT_TRUE(line.Empty());
+        EXPECT_EQ(line.active, 1);
+        RunUntilCounted();
+        for (int i = 0; i < 3 && Score; ++i) Score->Frame();
+        ASSERT_NE(Score, nullptr);
+        EXPECT_TRUE(g_calls.screens.empty());
+        if (byKey) {
+            line.OnChar('q');
+        } else {
+            SnapshotMouse(MainLoopMouseReader());  // in step with the snapshots
+            ProcessMouseMessage(kWmRightButtonDown, 100, 100);
+            ProcessMouseMessage(kWmRightButtonUp, 100, 100);
+            SnapshotMouse(MainLoopMouseReader());
+        }
+        for (int i = 0; i < 4 && Score; ++i) Score->Frame();
+        EXPECT_EQ(Score, nullptr);
+        EXPECT_EQ(g_calls.screens, std::vector<int32_t>{11});
+        DeleteSetupScreen();
+    }
+    SetFocusTextLine(nullptr);
 }
 
 }  // namespace
