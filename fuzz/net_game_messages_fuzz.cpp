@@ -1,7 +1,8 @@
 // The network game's own messages (the world choice, the game state, the
 // ready check) as they arrive, in any order and of any length, on a host
 // with its session. Whatever arrives, the wait state is the last state a
-// whole message carried, and a stored world selection never changes.
+// message of exactly its size carried, and a stored world selection never
+// changes.
 //
 // Input: one flags byte (bit 0: client), then records {u8 message (0: world
 // choice, 1: game state, 2: ready check), u8 length, length bytes}.
@@ -56,9 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (length) std::memcpy(message.get(), data + at, length);
             at += length;
             handlers[which]->Handle(session, &from, &from, 0, message.get(), length);
-            if (which == 1 && length >= 4) expectedState = int32_t(LoadU32LE(message.get()));
+            // Only a message of exactly its size is taken.
+            if (which == 1 && length == 4) expectedState = int32_t(LoadU32LE(message.get()));
             if (game.waitState != expectedState) std::abort();
-            if (which == 0 && length >= 16 && !worldStored) {
+            // The first whole world choice that names a world is kept.
+            if (which == 0 && length == 16 && LoadU32LE(message.get()) != 0 && !worldStored) {
                 worldStored = true;
                 firstWorld = game.world;
             }

@@ -28,6 +28,7 @@
 #include "support/sound_bank_writer.h"
 #include "support/settings_file_writer.h"
 #include "support/menu_file_writer.h"
+#include "support/options_pages_menu.h"
 #include "support/scrub_writer.h"
 #include "support/zpr_writer.h"
 
@@ -99,17 +100,9 @@ std::vector<uint8_t> DemoScrub() {
     return scrub.Bytes();
 }
 
-// The menu definitions: one screen with its caption.
-std::vector<uint8_t> DemoMenu() {
-    test::MenuFileWriter menu;
-    const int screen = menu.AddScreen(0, 0, 640, 480);
-    test::MenuPrefix caption;
-    caption.x = 260;
-    caption.y = 40;
-    caption.font = 5;
-    menu.AddElement(screen, test::LabelRecord(caption, "OPTIONS"));
-    return menu.Bytes();
-}
+// The menu definitions: the options page with every value, radio row and
+// command its handlers bind, and the key page.
+std::vector<uint8_t> DemoMenu() { return test::OptionsPagesMenu().Bytes(); }
 
 // The member name of a packed file: the spelling of the game's opens,
 // ".\folder\file".
