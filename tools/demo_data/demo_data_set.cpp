@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <string>
 
 #include "support/builder_art_writer.h"
 #include "support/career_fixture.h"
@@ -21,6 +22,8 @@
 #include "support/grid_art_fixture.h"
 #include "support/gui_sheet_writer.h"
 #include "support/layer_file_writer.h"
+#include "frontend/library/library_art.h"
+#include "frontend/library/unit_library_lists.h"
 #include "support/library_art_writer.h"
 #include "support/model_file_writer.h"
 #include "support/models_txt_writer.h"
@@ -82,8 +85,9 @@ void Collect(const fs::path& root, std::map<std::string, std::vector<uint8_t>>& 
 }
 
 // The string lists: page 0 holds the front end's lists (tooltips, the
-// start menu's rows), page 2 the career missions' texts; the career
-// records come first in the table.
+// start menu's rows), page 2 the career missions' texts, page 4 the unit
+// library's description of each unit kind; the career records come first
+// in the table.
 std::vector<uint8_t> DemoScrub() {
     std::vector<std::vector<std::string>> lists(21);
     lists[0].assign(std::begin(test::kDataTooltips), std::end(test::kDataTooltips));
@@ -97,6 +101,9 @@ std::vector<uint8_t> DemoScrub() {
     scrub.AddPage(test::StringListPage({{"-"}}));
     scrub.AddPage(test::CareerTextPage());
     scrub.AddPage(test::StringListPage({{"-"}}));
+    std::vector<std::string> descriptions;
+    for (int kind = 0; kind < 126; ++kind) descriptions.push_back("A unit of kind " + std::to_string(kind) + ".");
+    scrub.AddPage(test::StringListPage({descriptions}));
     return scrub.Bytes();
 }
 
@@ -292,6 +299,15 @@ std::vector<DemoFile> ComposeDemoFiles() {
     files["rdata/BArt1.blk"] = test::BuilderArtBlock1();
     files["rdata/BArt2.blk"] = test::BuilderArtBlock2();
     files["rdata/Library.blk"] = test::LibraryArtBlock();
+    // A flat picture for every unit kind the library shows, split over its
+    // two blocks as the library numbers them.
+    std::vector<int> pictures;
+    for (int kind = 0; kind < 126; ++kind) {
+        const LibraryPicture p = LibraryPictureOf(kind, LibraryPictureNumbers(), kLibraryPictureCount);
+        if (p.block != 0) pictures.push_back(p.label);
+    }
+    files["rdata/UnitArt1.blk"] = test::LibraryUnitArtBlock(1, pictures);
+    files["rdata/UnitArt2.blk"] = test::LibraryUnitArtBlock(2, pictures);
     // The defaults the settings start from.
     files["Default.str"] = test::SettingsFileWriter().Bytes();
     // Every world's palette, in the first model folder the world table
