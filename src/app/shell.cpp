@@ -147,7 +147,8 @@ void LoadShellSound() {
     SoundManager* sound = TheSoundManager;
     if (!sound) return;
     sound->LoadSoundBank(".\\sound\\shell.bin");
-    if (sound->CreateStreamSound(".\\music\\shell\\shell_mx.wav", &ShellMusicStream) == 0)
+    // The stream reports success as done (1); the music starts at the applied level.
+    if (sound->CreateStreamSound(".\\music\\shell\\shell_mx.wav", &ShellMusicStream) == kSoundDone)
         sound->SetSoundVolume(ShellMusicStream, SoundLevelVolume(int(CurrentSettings.musicLevel)));
 }
 
