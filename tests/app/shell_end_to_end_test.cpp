@@ -579,3 +579,32 @@ TEST_F(ShellEndToEnd, TheTutorialMenuCanBeTurnedOffForGood) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The shell starts its music stream at the applied music level: a created
+// stream reports success as done, and its volume is then set from the
+// settings read at start-up.
+TEST_F(ShellEndToEnd, TheShellMusicStartsAtTheAppliedMusicLevel) {
+    // The player's music level, saved last time: a quiet one.
+    {
+        FileSystem::Create(dir_);
+        SettingsRecord saved = DefaultSettings();
+        SetCurrentName(&saved);
+        saved.musicLevel = 3;
+        ASSERT_EQ(SaveSettings(saved, "Current.str"), 1);
+        FileSystem::Destroy();
+    }
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    ASSERT_EQ(CurrentSettings.musicLevel, 3u);
+    ASSERT_NE(TheSoundManager, nullptr) << "start-up made the sound manager";
+    ASSERT_NE(ShellMusicStream.node, nullptr) << "the data set's music/shell/shell_mx.wav became a stream";
+    ASSERT_NE(SoundLevelVolume(3), SoundLevelVolume(10)) << "level 3 is quieter than full";
+    int32_t volume = 1;
+    ShellMusicStream.node->buffer->GetVolume(&volume);
+    EXPECT_EQ(volume, SoundLevelVolume(3));
+}
+
+}  // namespace
+}  // namespace velmora
