@@ -321,4 +321,24 @@ bool ArtBlockWriter::Write(const std::string& path) const {
     return bool(file);
 }
 
+std::vector<uint8_t> PlacedArtBlock(const std::vector<PlacedArt>& placed, int labelCount) {
+    auto width = [](const DisplayRect& r) { return int(r.right - r.left); };
+    auto height = [](const DisplayRect& r) { return int(r.bottom - r.top); };
+    ArtBlockWriter w;
+    std::vector<int> ownerOf(size_t(labelCount), -1);
+    for (size_t i = 0; i < placed.size(); ++i) ownerOf[size_t(placed[i].label)] = int(i);
+    for (int label = 0; label < labelCount; ++label) {
+        const int o = ownerOf[size_t(label)];
+        if (o < 0) {
+            w.AddHeaderOnly("pad");
+            continue;
+        }
+        const PlacedArt& p = placed[size_t(o)];
+        w.AddSharedImage("placed", uint32_t(labelCount + o), width(p.place), height(p.place), p.bits, 4,
+                         uint16_t(p.place.left), uint16_t(p.place.top));
+    }
+    for (const PlacedArt& p : placed) w.AddImage("art", width(p.place), height(p.place), p.bits, 4, p.pixels);
+    return w.Bytes();
+}
+
 }  // namespace velmora::test

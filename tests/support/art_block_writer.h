@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "host/display/surface_desc.h"
+
 namespace velmora::test {
 
 // The hash an entry carries for its label.
@@ -92,5 +94,17 @@ private:
     bool countSet_ = false;
     bool reverse_ = false;
 };
+
+// An image placed on the screen by its hot spot under one label of a block.
+struct PlacedArt {
+    int label;
+    DisplayRect place;
+    int bits;
+    std::vector<uint8_t> pixels;
+};
+// A block of labelCount labels: each placed image's label is an entry that
+// shares its image, the images stored after the labels; the other labels
+// are header-only padding.
+std::vector<uint8_t> PlacedArtBlock(const std::vector<PlacedArt>& placed, int labelCount);
 
 }  // namespace velmora::test

@@ -43,33 +43,6 @@ std::vector<uint8_t> Mask(const DisplayRect& area, uint8_t ground) {
     return m;
 }
 
-// Images are stored after the labelled entries; each label is an image
-// placed by its hot spot that uses one of them.
-struct Placed {
-    int label;
-    DisplayRect place;
-    int bits;
-    std::vector<uint8_t> pixels;
-};
-
-std::vector<uint8_t> Block(const std::vector<Placed>& placed, int labelCount) {
-    ArtBlockWriter w;
-    std::vector<int> ownerOf(size_t(labelCount), -1);
-    for (size_t i = 0; i < placed.size(); ++i) ownerOf[size_t(placed[i].label)] = int(i);
-    for (int label = 0; label < labelCount; ++label) {
-        const int o = ownerOf[size_t(label)];
-        if (o < 0) {
-            w.AddHeaderOnly("pad");
-            continue;
-        }
-        const Placed& p = placed[size_t(o)];
-        w.AddSharedImage("placed", uint32_t(labelCount + o), W(p.place), H(p.place), p.bits, 4,
-                         uint16_t(p.place.left), uint16_t(p.place.top));
-    }
-    for (const Placed& p : placed) w.AddImage("art", W(p.place), H(p.place), p.bits, 4, p.pixels);
-    return w.Bytes();
-}
-
 }  // namespace
 
 const std::vector<BuilderControlPlace>& BuilderControlPlaces() {
@@ -85,7 +58,7 @@ const std::vector<BuilderControlPlace>& BuilderControlPlaces() {
 }
 
 std::vector<uint8_t> BuilderArtBlock1() {
-    std::vector<Placed> placed;
+    std::vector<PlacedArt> placed;
     for (const BuilderControlPlace& c : BuilderControlPlaces()) {
         if (c.id >= 6 && c.id <= 20) placed.push_back({1 + 2 * int(c.id - 6), c.rect, 16, Plain16(c.rect, kHighlight)});
         for (int s = 0; s < 3; ++s) {
@@ -97,11 +70,11 @@ std::vector<uint8_t> BuilderArtBlock1() {
     placed.push_back({43, top, 16, Panel(top)});
     placed.push_back({46, kBuilderLeftMask, 8, Mask(kBuilderLeftMask, 0)});
     placed.push_back({47, kBuilderRightMask, 8, Mask(kBuilderRightMask, 21)});
-    return Block(placed, 48);
+    return PlacedArtBlock(placed, 48);
 }
 
 std::vector<uint8_t> BuilderArtBlock2() {
-    std::vector<Placed> placed;
+    std::vector<PlacedArt> placed;
     for (int bar = 0; bar < 6; ++bar)
         for (int frame = 0; frame < 10; ++frame) {
             const DisplayRect r{10, 80 + bar * 55, 118, 120 + bar * 55};
@@ -116,7 +89,7 @@ std::vector<uint8_t> BuilderArtBlock2() {
     placed.push_back({70, right, 16, Panel(right)});
     placed.push_back({71, left, 16, Panel(left)});
     placed.push_back({72, bottom, 16, Panel(bottom)});
-    return Block(placed, 73);
+    return PlacedArtBlock(placed, 73);
 }
 
 }  // namespace velmora::test

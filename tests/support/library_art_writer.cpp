@@ -30,31 +30,6 @@ std::vector<uint8_t> Arrow(uint16_t colour) {
     return PixelBytes16(p);
 }
 
-struct Placed {
-    int label;
-    DisplayRect place;
-    int bits;
-    std::vector<uint8_t> pixels;
-};
-
-std::vector<uint8_t> Block(const std::vector<Placed>& placed, int labelCount) {
-    ArtBlockWriter w;
-    std::vector<int> ownerOf(size_t(labelCount), -1);
-    for (size_t i = 0; i < placed.size(); ++i) ownerOf[size_t(placed[i].label)] = int(i);
-    for (int label = 0; label < labelCount; ++label) {
-        const int o = ownerOf[size_t(label)];
-        if (o < 0) {
-            w.AddHeaderOnly("pad");
-            continue;
-        }
-        const Placed& p = placed[size_t(o)];
-        w.AddSharedImage("placed", uint32_t(labelCount + o), W(p.place), H(p.place), p.bits, 4,
-                         uint16_t(p.place.left), uint16_t(p.place.top));
-    }
-    for (const Placed& p : placed) w.AddImage("art", W(p.place), H(p.place), p.bits, 4, p.pixels);
-    return w.Bytes();
-}
-
 }  // namespace
 
 std::vector<uint8_t> LibraryArtBlock() {
@@ -68,7 +43,7 @@ std::vector<uint8_t> LibraryArtBlock() {
     fill(kLibraryListRect, 1);
     fill(kLibraryReturnRect, 9);
 
-    std::vector<Placed> placed;
+    std::vector<PlacedArt> placed;
     placed.push_back({0, screen, 16, Plain16(screen, kLibraryBackdrop)});
     const DisplayRect frames[3] = {{20, 60, 410, 66}, {420, 60, 630, 66}, {20, 420, 630, 426}};
     const int decorations[3] = {2, 28, 42};
@@ -83,11 +58,11 @@ std::vector<uint8_t> LibraryArtBlock() {
     const DisplayRect arrow{0, 0, 16, 16};
     placed.push_back({47, arrow, 16, Arrow(kLibraryArrow)});
     placed.push_back({49, arrow, 16, Arrow(kLibraryArrowPointed)});
-    return Block(placed, kLabelCount);
+    return PlacedArtBlock(placed, kLabelCount);
 }
 
 std::vector<uint8_t> LibraryUnitArtBlock(int block, const std::vector<int>& pictures) {
-    std::vector<Placed> placed;
+    std::vector<PlacedArt> placed;
     int labels = block == 1 ? kFirstBlockPictures : kFirstBlockPictures + 1;
     for (int n : pictures) {
         const bool mine = block == 1 ? n < kFirstBlockPictures : n >= kFirstBlockPictures;
@@ -95,7 +70,7 @@ std::vector<uint8_t> LibraryUnitArtBlock(int block, const std::vector<int>& pict
         placed.push_back({n, kLibraryPictureRect, 16, Plain16(kLibraryPictureRect, LibraryPictureColour(n))});
         labels = std::max(labels, n + 1);
     }
-    return Block(placed, labels);
+    return PlacedArtBlock(placed, labels);
 }
 
 }  // namespace velmora::test
