@@ -269,6 +269,12 @@ void PlayerTable::SetLocalId(uint32_t id) {
     if (localRow_ >= 0) RemoveRowFromGroups(localRow_);
 }
 
+void PlayerTable::RemoveLocalPlayerFromGroups() {
+    std::lock_guard<std::mutex> hold(lock_);
+    const int32_t row = LocalRowLocked();
+    if (row >= 0) RemoveRowFromGroups(row);
+}
+
 uint32_t PlayerTable::LocalId() const {
     std::lock_guard<std::mutex> hold(lock_);
     return localId_;

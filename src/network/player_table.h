@@ -61,6 +61,9 @@ public:
     PlayerMask GroupMask(int32_t group) const {
         return group > 0 && group < kPlayerMaskGroups ? groupMasks_[group] : 0;
     }
+    // Takes the local row out of every group mask (a game about to start
+    // must never address its own machine).
+    void RemoveLocalPlayerFromGroups();
 
     // Version rules of the table's messages: each sender counts its own, a
     // receiver ignores one smaller than the last it took (per row for the

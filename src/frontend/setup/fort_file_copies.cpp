@@ -5,7 +5,6 @@
 #include "frontend/front_end_state.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/start_game_from_setup.h"
-#include "network/file_transfer.h"
 #include "network/game_message_handlers.h"
 #include "network/net_game.h"
 #include "network/net_game_object.h"
@@ -48,32 +47,12 @@ bool PumpUntil(NetGame* game, uint32_t limitMs, Done done) {
     }
 }
 
-// Sends one fortress file to the other players and waits for the overall
-// result, with the same ends as every wait here. The session's transfer
-// handler is used directly when it is the game's file transfer; otherwise
-// the network game's own file wait.
+// Sends one fortress file to the other players through the network game's
+// file wait, which ends on the transfer's report, the receivers going, the
+// session lost, a cancel or its deadline.
 int SendFortFileAndWait(NetGame* game, const char* path) {
-    FileTransferHandler* transfer = FindFileTransferHandler(game->session);
-    if (!transfer) {
-        const char* files[1] = {path};
-        return SendFilesAndWait(game, files, 1);
-    }
-    struct Result {
-        int done = 0;
-        int ok = 0;
-    } result;
-    const int sent = transfer->SendFile(
-        game->session, game->session->Players().GroupMask(2), path, path,
-        [](void* user, const char*, int32_t row, int32_t ok) {
-            if (row >= 0) return;
-            auto* r = static_cast<Result*>(user);
-            r->done = 1;
-            r->ok = ok;
-        },
-        &result);
-    if (!sent) return 0;
-    PumpUntil(game, kReadyWaitMs, [&result] { return result.done != 0; });
-    return result.done && result.ok ? 1 : 0;
+    const char* files[1] = {path};
+    return SendFilesAndWait(game, files, 1, kReadyWaitMs);
 }
 
 bool Cancelled(NetGame* game) {

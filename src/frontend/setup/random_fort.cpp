@@ -57,6 +57,7 @@ void ChangeFortChoice(SetupScreen* s, int32_t slot, uint32_t choice) {
 
 void ReloadMission(SetupScreen* s) {
     if (!s) return;
+    s->briefingFirstLine = 0;
     LoadMissionList(s, MissionListName(s), s->valley);
     ApplyMissionDefaults(s, int32_t(s->selectedMission[s->valley]));
 }

@@ -3,8 +3,10 @@
 
 #include "frontend/front_end_state.h"
 #include "frontend/mission_map/mission_map_screen.h"
+#include "frontend/setup/setup_briefing.h"
 #include "frontend/setup/setup_checks.h"
 #include "frontend/setup/setup_screen.h"
+#include "frontend/setup/setup_text_fields.h"
 #include "frontend/setup/start_game_from_setup.h"
 #include "frontend/shell_state.h"
 #include "gui/dialog/modal_box.h"
@@ -66,6 +68,11 @@ void OpenStringPick(SetupScreen* s, SetupControl what, int32_t x, int32_t y, int
 }
 
 void ClickSlot(SetupScreen* s, SetupControl control, int32_t k) {
+    // Talking is allowed whatever the slot's state.
+    if (control == kControlChat) {
+        if (k == s->localSlot) FocusSetupField(s, kControlChat);
+        return;
+    }
     if (!MayChangeSlot(s, control, k)) return;
     const DisplayRect r = SetupControlRect(control, k);
     SetupSlotState& st = s->slots[k];
@@ -87,6 +94,9 @@ void ClickSlot(SetupScreen* s, SetupControl control, int32_t k) {
             OpenPick(s, control, k, r.left, r.bottom, 2, kComputerTypeTexts, st.type == kSetupClosed ? 1 : 0);
         else
             OpenPick(s, control, k, r.left, r.bottom, 3, kPlayerTypeTexts, int32_t(st.type));
+        break;
+    case kControlName:
+        if (k == s->localSlot) FocusSetupField(s, kControlName);
         break;
     case kControlReady:
         if (!st.ready && s->chosen[k].kind == kSetupClassNone) {
@@ -159,14 +169,8 @@ void ClickGame(SetupScreen* s, SetupControl control, int32_t row) {
         if (s->firstRow[s->valley] + uint32_t(kMissionListRows) < s->missionCount[s->valley]) ++s->firstRow[s->valley];
         s->redrawCounter = 0;
         break;
-    case kControlBriefingUp:
-        if (s->briefingFirstLine > 0) --s->briefingFirstLine;
-        s->redrawCounter = 0;
-        break;
-    case kControlBriefingDown:
-        ++s->briefingFirstLine;
-        s->redrawCounter = 0;
-        break;
+    case kControlBriefingUp: ScrollSetupBriefing(s, -1); break;
+    case kControlBriefingDown: ScrollSetupBriefing(s, 1); break;
     case kControlMissionList: {
         const uint32_t index = s->firstRow[s->valley] + uint32_t(row);
         if (row >= 0 && index < s->missionCount[s->valley] && index != s->selectedMission[s->valley]) {
@@ -306,6 +310,8 @@ void SetupClick(SetupScreen* s, int32_t x, int32_t y) {
         ChoosePickEntry(s, inside ? index : p.count);
         return;
     }
+    // A click anywhere ends the typing (the clicked field may take it anew).
+    ReleaseSetupField(s);
     const SetupHit hit = SetupControlAt(*s, x, y);
     if (hit.slot >= 0) ClickSlot(s, hit.control, hit.slot);
     else ClickGame(s, hit.control, hit.row);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "frontend/setup/setup_art.h"
+#include "frontend/setup/setup_briefing.h"
 #include "frontend/setup/setup_checks.h"
 #include "frontend/setup/setup_screen.h"
 #include "gui/surface/gui_display.h"
@@ -134,8 +135,7 @@ void DrawMissionList(const SetupScreen& s, FontManager& fonts, Surface* target) 
         fonts.SelectFont(kTextFont);
         fonts.DrawText(s.missions[index].name, target, box.left + 3, y + 1);
     }
-    const DisplayRect briefing{364, 260, 600, 340};
-    Fill(target, briefing, kBoxBack);
+    DrawSetupBriefing(s, target);
     Fill(target, SetupControlRect(kControlBriefingUp, -1), kPickFrame);
     Fill(target, SetupControlRect(kControlBriefingDown, -1), kPickFrame);
 }

@@ -7,6 +7,7 @@
 #include "frontend/setup/setup_art.h"
 #include "frontend/setup/setup_checks.h"
 #include "frontend/setup/setup_network.h"
+#include "frontend/setup/setup_text_fields.h"
 #include "frontend/setup/start_game_from_setup.h"
 #include "frontend/shell_state.h"
 #include "gui/dialog/modal_box.h"
@@ -129,6 +130,7 @@ void SetupScreen::Frame() {
         if (++openingStep >= 10) state = kSetupRunning;
         break;
     case kSetupRunning:
+        TakeSetupFieldTexts(this);
         if (!singlePlayer) {
             SetupNetworkStep(this);
             if (TheSetupScreen != this || state != kSetupRunning || ShellScreenId != kShellSetup) break;
@@ -140,6 +142,7 @@ void SetupScreen::Frame() {
         break;
     case kSetupLeaving:
         pick.open = false;
+        ReleaseSetupField(this);
         ResetMainMenu();
         state = kSetupLeaving2;
         break;

@@ -15,6 +15,7 @@ namespace velmora {
 class ScriptVM;
 class NetGame;
 struct SetupArt;
+struct SetupTextFields;
 
 inline constexpr int kSetupSlotCount = 4;
 inline constexpr int kValleyCount = 13;
@@ -126,6 +127,8 @@ public:
     bool blockTaken[kSetupSlotCount] = {};
     int32_t briefingFirstLine = 0;
     std::unique_ptr<SetupArt> art;
+    // The local slot's name field and text box (made on the first click).
+    std::unique_ptr<SetupTextFields> fields;
 };
 
 // The set-up screen shown; null when none.

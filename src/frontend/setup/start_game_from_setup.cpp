@@ -173,6 +173,7 @@ bool StartNetworkGame(SetupScreen* s) {
         std::memcpy(s->lastChoice, choice, sizeof choice);
         s->choiceSent = true;
     }
+    game->session->Players().RemoveLocalPlayerFromGroups();
     const int32_t row = game->session->Players().GetLocalPlayerIndex();
     if (row >= 0 && s->localSlot >= 0 && s->localSlot < kSetupSlotCount)
         game->session->Players().SetPlayerName(row, s->slots[s->localSlot].name);

@@ -4,12 +4,17 @@
 // through to the game start with its fortress copies.
 #include <cstring>
 
+#include "frontend/setup/setup_briefing.h"
 #include "frontend/setup/setup_checks.h"
 #include "frontend/setup/setup_fixture.h"
 #include "frontend/setup/setup_layout.h"
 #include "frontend/setup/setup_network.h"
 #include "frontend/shell_state.h"
 #include "gui/surface/gui_display.h"
+#include "gui/surface/pixel_convert.h"
+#include "gui/surface/surface_fill.h"
+#include "host/system/host_window.h"
+#include "platform/input/text_line.h"
 #include "platform/input/mouse.h"
 #include "support/surface_picture.h"
 
@@ -183,6 +188,167 @@ TEST_F(SetupScreenTest, BlocksChoicesAndTextsAreCheckedBeforeTheyApply) {
     ApplySetupText(&s, 1, text.c_str());
     const std::string shown = s.slots[1].chat;
     EXPECT_EQ(shown, "first\x01" + std::string(kSetupChatLineLength, 'x') + "\x01third\x01" "fourth\x01");
+}
+
+// Keys and characters as the window delivers them: posted to the window
+// system and handed, as the shell's window procedure hands them, to the
+// keyboard's focus line, whose listener is the field that took it.
+class TypedMessages {
+public:
+    TypedMessages() : line_(255, 32, 126) {
+        SetWindowSystem(&windows_);
+        SetFocusTextLine(&line_);
+    }
+    ~TypedMessages() {
+        SetFocusTextLine(nullptr);
+        SetWindowSystem(nullptr);
+    }
+    void Key(uint32_t vk) { Post(kMsgKeyDown, vk); }
+    void Type(const char* text) {
+        for (const char* p = text; *p; ++p) Post(kMsgChar, uint8_t(*p));
+    }
+    void Deliver() {
+        HostMessage m;
+        while (windows_.PeekMessage(&m)) {
+            if (m.message == kMsgKeyDown) FocusTextLine()->OnKey(int(m.wParam));
+            if (m.message == kMsgChar) FocusTextLine()->OnChar(int(m.wParam));
+        }
+    }
+
+private:
+    void Post(uint32_t message, uint64_t w) {
+        HostMessage m;
+        m.message = message;
+        m.wParam = w;
+        windows_.PostMessage(m);
+    }
+    HeadlessWindowSystem windows_;
+    TextLine line_;
+};
+
+TEST_F(SetupScreenTest, TheNameAndTheTextBoxAreTypedThroughKeyAndCharacterMessages) {
+    TypedMessages keys;
+    SetupScreen& s = Open(kSetupAgainstComputer);
+    ClickControl(kControlName, 0);
+    keys.Key(36);  // Home empties the field
+    keys.Type("Zed Q");
+    keys.Key(8);  // Backspace
+    keys.Key(8);
+    keys.Deliver();
+    Frame();
+    EXPECT_STREQ(s.slots[0].name, "Zed");
+    // Enter ends the typing: later characters go nowhere.
+    keys.Key(13);
+    keys.Type("xx");
+    keys.Deliver();
+    Frame();
+    EXPECT_STREQ(s.slots[0].name, "Zed");
+    // The field holds at most 19 characters.
+    ClickControl(kControlName, 0);
+    keys.Type("abcdefghijklmnopqrstuvwxyz");
+    keys.Deliver();
+    Frame();
+    EXPECT_LE(std::strlen(s.slots[0].name), 19u);
+    EXPECT_EQ(std::string(s.slots[0].name).substr(0, 3), "Zed");
+    // A computer's name is not typed.
+    const std::string computer = s.slots[1].name;
+    ClickControl(kControlName, 1);
+    keys.Type("Bob");
+    keys.Deliver();
+    Frame();
+    EXPECT_EQ(s.slots[1].name, computer);
+    DeleteSetupScreen();
+
+    // A network host: its name is refused while its ready box is checked,
+    // its text box takes lines ended by Enter.
+    SetupScreen& n = Open(0);
+    ClickControl(kControlName, 0);
+    EXPECT_EQ(BoxText(), "Changes cannot be made while ready box is checked");
+    DeleteModalBox();
+    ClickControl(kControlChat, 0);
+    keys.Type("hi");
+    keys.Key(13);
+    keys.Type("all");
+    keys.Deliver();
+    Frame();
+    EXPECT_STREQ(n.slots[0].chat, "hi\x01" "all\x01");
+    // Another slot's box is not ours.
+    ClickControl(kControlChat, 1);
+    keys.Type("zz");
+    keys.Deliver();
+    Frame();
+    EXPECT_STREQ(n.slots[1].chat, "");
+    EXPECT_STREQ(n.slots[0].chat, "hi\x01" "all\x01");
+}
+
+// The briefing comes from the mission texts' page through the mission
+// table: mission 21's row names text list 22 and one goal (entry 5),
+// mission 22's list 23 and three goals (entry 7), mission 23's list 24,
+// which holds no entry 5.
+TEST_F(SetupScreenTest, TheBriefingOfTheSelectedMissionIsWrappedIntoItsBoxAndScrolls) {
+    std::vector<std::vector<std::string>> lists(25, std::vector<std::string>{"-"});
+    std::string longText;
+    for (int i = 0; i < 30; ++i) longText += "HOLD THE RIDGE " + std::to_string(i) + " ";
+    lists[22] = {"-", "-", "-", "-", "-", longText};
+    lists[23] = {"-", "-", "-", "-", "-", "-", "-", "TAKE THE FORD"};
+    ScrubWriter w;
+    w.AddPage(StringListPage({{"-"}}));
+    w.AddPage(StringListPage({{"-"}}));
+    w.AddPage(StringListPage(lists));
+    const std::vector<uint8_t> page = w.Bytes();
+    struct MissionTexts {
+        explicit MissionTexts(const std::vector<uint8_t>& p) {
+            ScrubStringLists[2] = ParseScrubStringPage(p.data(), p.size(), 2);
+        }
+        ~MissionTexts() {
+            FreeScrubStringLists(ScrubStringLists[2]);
+            ScrubStringLists[2] = nullptr;
+        }
+    } texts(page);
+    ASSERT_NE(ScrubStringLists[2], nullptr);
+    const DisplayRect& b = kSetupBriefingBox;
+    // Whether the box holds nothing but its own colour.
+    auto boxEmpty = [&b] {
+        const uint64_t drawn = HashSurface(GuiBackSurface, b.left, b.top, b.right, b.bottom);
+        DisplayRect r = b;
+        SurfaceFill(GuiBackSurface, &r, MapRgbToPixel(0x0421));
+        const bool empty = HashSurface(GuiBackSurface, b.left, b.top, b.right, b.bottom) == drawn;
+        TheSetupScreen->redrawCounter = 0;
+        return empty;
+    };
+    SetupScreen& s = Open(kSetupAgainstComputer);
+    Frame();
+    ASSERT_EQ(s.missions[0].number, 21);
+    const std::vector<std::string> lines = SetupBriefingLines(s);
+    ASSERT_GT(int32_t(lines.size()), SetupBriefingVisibleLines());
+    EXPECT_EQ(lines[0].rfind("HOLD THE RIDGE 0", 0), 0u);
+    const uint64_t firstPage = HashSurface(GuiBackSurface, b.left, b.top, b.right, b.bottom);
+    EXPECT_FALSE(SaveSurfacePicture(GuiBackSurface, "setup_briefing").empty());
+    EXPECT_FALSE(boxEmpty());
+    Frame();
+    // Scrolling stops at the text's last page and at its top.
+    const int32_t last = int32_t(lines.size()) - SetupBriefingVisibleLines();
+    for (int i = 0; i < last + 3; ++i) ClickControl(kControlBriefingDown, -1);
+    EXPECT_EQ(s.briefingFirstLine, last);
+    EXPECT_NE(HashSurface(GuiBackSurface, b.left, b.top, b.right, b.bottom), firstPage);
+    ClickControl(kControlBriefingUp, -1);
+    EXPECT_EQ(s.briefingFirstLine, last - 1);
+    for (int i = 0; i < last + 3; ++i) ClickControl(kControlBriefingUp, -1);
+    EXPECT_EQ(s.briefingFirstLine, 0);
+    EXPECT_EQ(HashSurface(GuiBackSurface, b.left, b.top, b.right, b.bottom), firstPage);
+    // Another mission: its own text, from the top.
+    ClickControl(kControlBriefingDown, -1);
+    const DisplayRect list = SetupControlRect(kControlMissionList, -1);
+    Click(list.left + 10, list.top + kMissionRowHeight + 3);
+    ASSERT_EQ(s.selectedMission[0], 1u);
+    EXPECT_EQ(s.briefingFirstLine, 0);
+    ASSERT_EQ(SetupBriefingLines(s).size(), 1u);
+    EXPECT_EQ(SetupBriefingLines(s)[0], "TAKE THE FORD");
+    // Mission 23 has no text: the box is empty.
+    Click(list.left + 10, list.top + 2 * kMissionRowHeight + 3);
+    ASSERT_EQ(s.selectedMission[0], 2u);
+    EXPECT_EQ(SetupBriefingText(s), nullptr);
+    EXPECT_TRUE(boxEmpty());
 }
 
 TEST_F(SetupScreenTest, LeavingSavesTheSetupAndReturnsToTheMainMenu) {

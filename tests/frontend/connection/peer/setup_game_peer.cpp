@@ -1,0 +1,419 @@
+// One machine of the two-process set-up test, driven as a player drives it:
+// the connection screen runs the real connection wizard over the real
+// network service (clicks and keys posted to a headless window), then the
+// set-up screen runs frame by frame on posted clicks, keys and characters,
+// and the host's "Play Game" starts both machines.
+//   setup_game_peer host   <search port> <name> <config folder>
+//   setup_game_peer client <search port> <name> <config folder>
+// The host creates "Arena", waits for the client in slot 1, picks the second
+// mission and makes slots 2 and 3 computers; the client joins "Arena",
+// follows the host's mission, types its name and a message, checks its
+// ready box; the host presses "Play Game". Each machine then checks its four
+// fortress copies against their sources. Every wait is bounded; the program
+// says what it saw on standard output and exits 0 when its part went as
+// expected.
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fort/fort_file.h"
+#include "frontend/connection_screen.h"
+#include "frontend/front_end_state.h"
+#include "frontend/score_screen.h"
+#include "frontend/setup/last_setup.h"
+#include "frontend/setup/setup_layout.h"
+#include "frontend/setup/setup_screen.h"
+#include "frontend/shell_state.h"
+#include "gui/dialog/modal_box.h"
+#include "gui/menu/menu_list_entry.h"
+#include "gui/menu/scrub_string_lists.h"
+#include "host/net/net_service_config.h"
+#include "host/system/host_window.h"
+#include "host/system/message_box.h"
+#include "host/system/registry_store.h"
+#include "network/net_game.h"
+#include "network/net_game_object.h"
+#include "network/net_session.h"
+#include "network/wizard/connection_wizard.h"
+#include "platform/base/game_random.h"
+#include "platform/input/mouse.h"
+#include "platform/input/text_line.h"
+#include "support/design_file_writer.h"
+#include "support/font_test_blocks.h"
+#include "support/gui_test_display.h"
+#include "support/mission_list_writer.h"
+#include "support/mult_art_writer.h"
+#include "support/scrub_writer.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace velmora;
+using namespace velmora::test;
+using Steady = std::chrono::steady_clock;
+
+void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Say(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+HeadlessWindowSystem windows;
+
+void Post(uint32_t message, uint64_t w, int64_t l) {
+    HostMessage m;
+    m.message = message;
+    m.wParam = w;
+    m.lParam = l;
+    windows.PostMessage(m);
+}
+int64_t Point(int32_t x, int32_t y) { return int64_t((uint32_t(y) << 16) | uint32_t(x)); }
+void ClickAt(int32_t x, int32_t y) {
+    Post(kMsgMouseMove, 0, Point(x, y));
+    Post(kMsgLButtonDown, 1, Point(x, y));
+    Post(kMsgLButtonUp, 0, Point(x, y));
+}
+void Key(uint32_t vk) { Post(kMsgKeyDown, vk, 0); }
+void Type(const char* text) {
+    for (const char* p = text; *p; ++p) Post(kMsgChar, uint8_t(*p), 0);
+}
+
+// --- the connection wizard's script (as in the network game's own test) ---
+
+int32_t ArenaRow(const ConnectionWizard& w) {
+    const auto shown = w.games.Visible();
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (w.games.Data(shown[i].first) >= 0 && w.games.Text(shown[i].first) == "Arena") return int32_t(i);
+    return -1;
+}
+void ClickRow(const WidgetRect& r, int32_t rowHeight, int32_t row) {
+    const int32_t x = r.x + 20, y = r.y + 2 + row * rowHeight + rowHeight / 2;
+    Post(kMsgLButtonDown, 1, Point(x, y));
+}
+
+struct WizardScript {
+    bool host = false;
+    int step = 0;
+    Steady::time_point end = Steady::now() + std::chrono::seconds(60);
+
+    void operator()(ConnectionWizard& w) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (Steady::now() > end) {
+            Say("wizard timed out at step %d on page %d", step, w.Page());
+            w.PressCancel();
+            return;
+        }
+        switch (step) {
+            case 0:
+                if (w.Page() == 110) ClickRow(w.providers.rect, ListBox::kRowHeight, 0), ++step;
+                break;
+            case 1:
+                if (w.providers.Selected() == 0) Key(13), ++step;
+                break;
+            case 2:
+                if (w.Page() == 111) {
+                    const WidgetRect r = w.ControlRect(host ? 1008 : 1009);
+                    Post(kMsgLButtonDown, 1, Point(r.x + r.w / 2, r.y + r.h / 2));
+                    Key(13);
+                    ++step;
+                }
+                break;
+            case 3:
+                if (host && w.Page() == 112) Type("Arena"), ++step;
+                if (!host && w.Page() == 113 && w.prompt.open) Key(13), ++step;
+                break;
+            case 4:
+                if (host && !w.frame.finish.disabled) Key(13), ++step;
+                if (!host && ArenaRow(w) >= 0) ClickRow(w.games.rect, TreeView::kRowHeight, ArenaRow(w)), ++step;
+                break;
+            case 5:
+                if (w.games.Selected() && !w.frame.finish.disabled) Key(13), ++step;
+                break;
+            default: break;
+        }
+    }
+};
+
+ConnectionWizard* TheWizard = nullptr;
+
+NetGame* MakeScriptedGame() {
+    auto* game = new NetGame;
+    game->runner = TheWizard;
+    return game;
+}
+
+// --- the data the two machines share ---
+
+std::vector<uint8_t> StringPage() {
+    std::vector<std::vector<std::string>> lists(16);
+    lists[3] = {"Red Team", "Green Team", "Blue Team", "Gold Team"};
+    lists[5] = {"Greyvale", "Charcoal", "Twilight", "Lizard", "Sawtooth", "Queens",
+                "Glacier",  "Swallow",  "Lava Lake", "Mirror", "Meadow",  "Crystal"};
+    lists[6] = {"Keep", "Tower", "Citadel", "Bastion", "Battery", "Kill 50"};
+    lists[7] = {"5 Min", "10 Min", "15 Min", "20 Min", "30 Min", "45 Min"};
+    lists[9] = {"Low Resources", "Medium Resources", "High Resources"};
+    lists[10] = {"Easy", "Normal", "Hard"};
+    lists[11] = {"No Regeneration", "Regeneration"};
+    lists[15] = {"-", "No Fort", "-", "-", "-", "Your Team", "Ally", "Enemy"};
+    for (auto& l : lists)
+        if (l.empty()) l = {"-"};
+    ScrubWriter w;
+    w.AddPage(StringListPage(lists));
+    return w.Bytes();
+}
+
+void WriteGameData(const TempDir& dir) {
+    dir.Write("rdata/MultArt.blk", MultArtBlock());
+    MissionListEntryDesc a;
+    a.name = "Border Clash";
+    a.number = 21.0f;
+    for (int k = 0; k < 4; ++k) a.forts[k] = "keep" + std::to_string(k) + ".for";
+    MissionListEntryDesc b = a;
+    b.name = "Siege";
+    b.number = 22.0f;
+    dir.Write("aiscript/greyvale/multi.bin", MissionListScript({a, b}));
+    for (int k = 0; k < 4; ++k) {
+        DesignFileDesc d;
+        d.version = DesignVersion::k12;
+        d.style = uint8_t(k);
+        d.name = "Keep " + std::to_string(k);
+        // Each design its own style, name and cells, so that a copy of the
+        // wrong one shows.
+        for (int c = 0; c <= k + 1; ++c) d.cells.push_back(DesignCellDesc{uint8_t(16 + c), 16});
+        dir.Write("aiscript/greyvale/keep" + std::to_string(k) + ".for", WriteDesignFile(d));
+    }
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// --- the set-up screen's frames ---
+
+// Hands the posted messages on as the game's window procedure does: the
+// mouse to the mouse layer, keys and characters to the keyboard's focus
+// line (whose listener is the field that took the keyboard).
+void DeliverMessages() {
+    HostMessage m;
+    while (windows.PeekMessage(&m)) {
+        const int32_t x = int32_t(uint64_t(m.lParam) & 0xFFFF), y = int32_t((uint64_t(m.lParam) >> 16) & 0xFFFF);
+        switch (m.message) {
+            case kMsgMouseMove:
+            case kMsgLButtonDown:
+            case kMsgLButtonUp: ProcessMouseMessage(m.message, x, y); break;
+            case kMsgKeyDown:
+                if (TextLine* line = FocusTextLine()) line->OnKey(int(m.wParam));
+                break;
+            case kMsgChar:
+                if (TextLine* line = FocusTextLine()) line->OnChar(int(m.wParam));
+                break;
+            default: break;
+        }
+    }
+}
+
+std::string lastBox;
+
+void SetupFrame() {
+    DeliverMessages();
+    SnapshotMouse(FrameMouseReader());
+    if (TheSetupScreen) TheSetupScreen->Frame();
+    if (CurrentModalBox && CurrentModalBox->text != lastBox) {
+        lastBox = CurrentModalBox->text;
+        Say("set-up box: %s", lastBox.c_str());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// Runs frames until done() holds or the screen is left; false on time-out.
+bool FramesUntil(const char* what, const std::function<bool()>& done, int seconds = 60) {
+    const auto end = Steady::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (Steady::now() >= end || !TheSetupScreen || ShellScreenId != kShellSetup) {
+            Say("gave up waiting for %s", what);
+            return false;
+        }
+        SetupFrame();
+    }
+    return true;
+}
+
+void ClickControl(SetupControl c, int32_t slot) {
+    const DisplayRect r = SetupControlRect(c, slot);
+    ClickAt(r.left + 3, r.top + 3);
+}
+// Entry i of the open pick list.
+bool ClickPick(int32_t i) {
+    if (!FramesUntil("a pick list", [] { return TheSetupScreen->pick.open; }, 10)) return false;
+    const SetupPickList& p = TheSetupScreen->pick;
+    ClickAt(p.x + 5, p.y + i * kPickRowHeight + 3);
+    return FramesUntil("the pick list to close", [] { return !TheSetupScreen->pick.open; }, 10);
+}
+
+bool HostSetup() {
+    SetupScreen* s = TheSetupScreen;
+    if (!FramesUntil("the client in slot 1", [s] { return s->slots[1].present == 1; })) return false;
+    Say("host sees slot 1 present, name %s", s->slots[1].name);
+    ClickControl(kControlMission, -1);
+    if (!ClickPick(1)) return false;
+    for (int k : {2, 3}) {
+        ClickControl(kControlPlayerType, k);
+        if (!ClickPick(2)) return false;
+    }
+    Say("host chose mission %u, slots 2 and 3 types %u %u", s->selectedMission[0], s->slots[2].type,
+        s->slots[3].type);
+    const bool readied = FramesUntil("the client's name, text and ready box", [s] {
+        return s->slots[1].ready == 1 && std::strcmp(s->slots[1].name, "Cleo") == 0 && s->slots[1].chat[0] != 0;
+    });
+    Say("host sees slot 1: name %s, ready %d, text %s", s->slots[1].name, s->slots[1].ready, s->slots[1].chat);
+    if (!readied) return false;
+    ClickControl(kControlPlay, -1);
+    DeliverMessages();
+    SnapshotMouse(FrameMouseReader());
+    s->Frame();  // "Play Game": the start runs inside this frame
+    return ShellScreenId == kShellLeave;
+}
+
+bool ClientSetup() {
+    SetupScreen* s = TheSetupScreen;
+    const bool follows = FramesUntil("the host's choice", [s] {
+        return s->selectedMission[0] == 1 && std::strcmp(s->slots[0].name, "Ann") == 0;
+    });
+    Say("client follows: mission %u (%s), slot 0 name %s, local slot %d", s->selectedMission[0],
+        s->missions[s->selectedMission[0]].name ? s->missions[s->selectedMission[0]].name : "", s->slots[0].name,
+        int(s->localSlot));
+    if (!follows || s->localSlot != 1) return false;
+    // The name typed into its field, a message into the text box.
+    ClickControl(kControlName, 1);
+    SetupFrame();
+    Key(36);
+    Type("Cleo");
+    Key(13);
+    SetupFrame();
+    ClickControl(kControlChat, 1);
+    SetupFrame();
+    Type("good luck");
+    Key(13);
+    Type("see you");
+    SetupFrame();
+    ClickControl(kControlReady, 1);
+    SetupFrame();
+    Say("client typed: name %s, text %s, ready %d", s->slots[1].name, s->slots[1].chat, s->slots[1].ready);
+    // The host's start starts this machine too.
+    const auto end = Steady::now() + std::chrono::seconds(90);
+    while (ShellScreenId == kShellSetup && TheSetupScreen && Steady::now() < end) SetupFrame();
+    return ShellScreenId == kShellLeave;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: setup_game_peer host|client <search port> <name> <config folder>\n");
+        return 2;
+    }
+    const bool host = std::string(argv[1]) == "host";
+    SetRegistryPath(std::string(argv[4]) + "/registry.ini");
+    SetWindowSystem(&windows);
+    SetHeadlessMessageBoxAnswerer([](const char* text, const char* caption, uint32_t) {
+        Say("box %s: %s", caption, text);
+        return kIdOk;
+    });
+    NetServiceConfig config;
+    config.searchPortBase = uint16_t(std::atoi(argv[2]));
+    config.searchPortCount = 2;
+    config.loopbackOnly = true;
+    config.peerTimeoutMs = 10000;
+    config.defaultSearchMs = 300;
+    SetNetServiceConfig(config);
+    SavePlayerName(argv[3]);
+
+    // The machine's game folder, display, fonts and strings.
+    TempDir data;
+    GuiTestDisplay display(640, 480, 16);
+    FixtureFonts fonts(data, std::vector<int>{575}, std::vector<int>{511});
+    WriteGameData(data);
+    const std::vector<uint8_t> strings = StringPage();
+    ScrubStringLists[0] = ParseScrubStringPage(strings.data(), strings.size(), 0);
+    SetFortClassReader(ReadFortFileClass);
+    GameSrand(63);
+    LastSetupRecord = new LastSetup();
+    TextLine focusLine(255, 32, 126);
+    SetFocusTextLine(&focusLine);
+    if (!display.Ok() || !ScrubStringLists[0]) {
+        Say("no display or strings");
+        return 1;
+    }
+
+    // The connection screen from the start menu's choice.
+    ConnectionWizard wizard;
+    WizardScript script;
+    script.host = host;
+    wizard.onIdle = [&script](ConnectionWizard& w) { script(w); };
+    TheWizard = &wizard;
+    TheConnectionScreenServices.makeGame = MakeScriptedGame;
+    ShellScreenId = kShellConnection;
+    ReplaceConnectionScreen();
+    const auto end = Steady::now() + std::chrono::seconds(90);
+    while (ShellScreenId == kShellConnection && Steady::now() < end) {
+        ConnectionScreenFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    DeleteConnectionScreen();
+    if (ShellScreenId != kShellSetup || !TheSetupScreen || !TheNetGame) {
+        Say("connection screen ended on screen %d", int(ShellScreenId));
+        return 1;
+    }
+    Say("set-up screen: row %d, %s", int(TheSetupScreen->LocalRow()), host ? "hosting" : "joined");
+    FramesUntil("the screen to run", [] { return TheSetupScreen->state == kSetupRunning; }, 10);
+
+    const bool started = host ? HostSetup() : ClientSetup();
+    Say("started %d, screen %d, game kind %d, network flag %u", started, int(ShellScreenId), int(GameKind),
+        unsigned(NetworkGameFlag));
+    int equal = 0;
+    if (started) {
+        for (int k = 0; k < 4; ++k) {
+            const std::vector<uint8_t> copy = ReadBytes(data / ("CFD/CFF" + std::to_string(k)));
+            const std::vector<uint8_t> source = ReadBytes(data / ("aiscript/greyvale/keep" + std::to_string(k) + ".for"));
+            const bool same = !copy.empty() && copy == source;
+            equal += same;
+            Say("copy %d: %zu bytes, equal to its source %d", k, copy.size(), int(same));
+        }
+        const int32_t row = TheNetGame->session->Players().GetLocalPlayerIndex();
+        const PlayerMask others = TheNetGame->session->Players().GroupMask(2);
+        Say("local row %d addressed by the group mask: %u", int(row), unsigned(RowLevel(others, row)));
+        Say("line-up: %s / %s, mission %d", reinterpret_cast<const char*>(Score->records[0] + 93),
+            reinterpret_cast<const char*>(Score->records[1] + 93), int(CurrentMission));
+    }
+    // Let the last acknowledgements go before leaving.
+    const auto settle = Steady::now() + std::chrono::milliseconds(1500);
+    while (TheNetGame && Steady::now() < settle) {
+        NetPump(TheNetGame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    DeleteSetupScreen();
+    CloseNetGame(&TheNetGame, 1);
+    Say("closed %d", TheNetGame == nullptr);
+    SetFocusTextLine(nullptr);
+    delete LastSetupRecord;
+    LastSetupRecord = nullptr;
+    DeleteModalBox();
+    DeleteScoreScreen();
+    FreeScrubStringLists(ScrubStringLists[0]);
+    ScrubStringLists[0] = nullptr;
+    SetFortClassReader(nullptr);
+    return started && equal == 4 && GameKind == 3 ? 0 : 1;
+}
