@@ -38,8 +38,9 @@ void FocusSetupField(SetupScreen* s, SetupControl control) {
     ReleaseSetupField(s);
     SetupSlotState& st = s->slots[s->localSlot];
     if (control == kControlName) {
+        // The field keeps two places fewer than its capacity: 19 characters.
         f.name = std::make_unique<SetupTextField>(kSetupTextFont, SetupControlRect(kControlName, s->localSlot),
-                                                  kSetupNameSize, nullptr);
+                                                  kSetupNameSize + 1, nullptr);
         f.name->SetText(st.name);
         f.name->TakeFocus();
         f.focused = kControlName;

@@ -108,6 +108,7 @@ TEST(SetupProcessesTest, TwoMachinesMeetThroughTheConnectionScreenFollowTheHostA
     if (!hosting) Wait(host, 1000);
     ASSERT_TRUE(hosting) << Read(host.output);
     Peer client = Start(dir.File("client.txt"), {"client", p, "Bea", folder("bea")});
+    if (client.pid <= 0) Wait(host, 1000);
     ASSERT_GT(client.pid, 0);
     Wait(client, 240000);
     Wait(host, 240000);
@@ -119,7 +120,9 @@ TEST(SetupProcessesTest, TwoMachinesMeetThroughTheConnectionScreenFollowTheHostA
     EXPECT_NE(clientOut.find("set-up screen: row 1, joined"), std::string::npos);
     EXPECT_NE(clientOut.find("client follows: mission 1 (Siege), slot 0 name Ann, local slot 1"), std::string::npos);
     EXPECT_NE(hostOut.find("host chose mission 1, slots 2 and 3 types 2 2"), std::string::npos);
-    EXPECT_NE(hostOut.find("host sees slot 1: name Cleo, ready 1, text good luck\x01see you\x01"), std::string::npos);
+    EXPECT_NE(hostOut.find("host sees slot 1: name Cleo, ready 1, text GOOD LUCK\x01SEE YOU\x01"), std::string::npos);
+    EXPECT_NE(hostOut.find("picture /tmp/setup_two_machines_host.png"), std::string::npos);
+    EXPECT_NE(clientOut.find("picture /tmp/setup_two_machines_client.png"), std::string::npos);
     // Both started as a network game, with every copy equal to its source.
     for (const std::string* out : {&hostOut, &clientOut}) {
         EXPECT_NE(out->find("started 1, screen 5, game kind 3, network flag 1"), std::string::npos);

@@ -33,6 +33,7 @@
 #include "frontend/setup/setup_screen.h"
 #include "frontend/shell_state.h"
 #include "gui/dialog/modal_box.h"
+#include "gui/surface/gui_display.h"
 #include "gui/menu/menu_list_entry.h"
 #include "gui/menu/scrub_string_lists.h"
 #include "host/net/net_service_config.h"
@@ -52,6 +53,7 @@
 #include "support/mission_list_writer.h"
 #include "support/mult_art_writer.h"
 #include "support/scrub_writer.h"
+#include "support/surface_picture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -280,6 +282,8 @@ bool HostSetup() {
     });
     Say("host sees slot 1: name %s, ready %d, text %s", s->slots[1].name, s->slots[1].ready, s->slots[1].chat);
     if (!readied) return false;
+    SetupFrame();
+    Say("picture %s", SaveSurfacePicture(GuiBackSurface, "setup_two_machines_host").c_str());
     ClickControl(kControlPlay, -1);
     DeliverMessages();
     SnapshotMouse(FrameMouseReader());
@@ -305,13 +309,15 @@ bool ClientSetup() {
     SetupFrame();
     ClickControl(kControlChat, 1);
     SetupFrame();
-    Type("good luck");
+    Type("GOOD LUCK");
     Key(13);
-    Type("see you");
+    Type("SEE YOU");
     SetupFrame();
     ClickControl(kControlReady, 1);
     SetupFrame();
     Say("client typed: name %s, text %s, ready %d", s->slots[1].name, s->slots[1].chat, s->slots[1].ready);
+    SetupFrame();
+    Say("picture %s", SaveSurfacePicture(GuiBackSurface, "setup_two_machines_client").c_str());
     // The host's start starts this machine too.
     const auto end = Steady::now() + std::chrono::seconds(90);
     while (ShellScreenId == kShellSetup && TheSetupScreen && Steady::now() < end) SetupFrame();
@@ -397,6 +403,9 @@ int main(int argc, char** argv) {
         Say("local row %d addressed by the group mask: %u", int(row), unsigned(RowLevel(others, row)));
         Say("line-up: %s / %s, mission %d", reinterpret_cast<const char*>(Score->records[0] + 93),
             reinterpret_cast<const char*>(Score->records[1] + 93), int(CurrentMission));
+        for (int k = 2; k < 4; ++k)
+            Say("line-up slot %d: %s, in use %d", k, reinterpret_cast<const char*>(Score->records[k] + 93),
+                int(Score->records[k][90]));
     }
     // Let the last acknowledgements go before leaving.
     const auto settle = Steady::now() + std::chrono::milliseconds(1500);
