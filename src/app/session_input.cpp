@@ -2,16 +2,30 @@
 
 #include <cstdint>
 
+#include "app/window_procedure.h"
+#include "game/app_state.h"
+#include "gameui/interface_modal_state.h"
+#include "gui/dialog/modal_box.h"
+#include "network/chat_input.h"
 #include "platform/input/game_key_filter.h"
 
 namespace velmora {
 
-// The window procedure's installers. Declared here rather than through its
-// header, whose application-state names clash with the key filter's own.
-int SetKeyMessageHandler(int64_t (*handler)(uint32_t, uint64_t, int64_t));
-int SetMouseMessageHandler(int64_t (*handler)(uint32_t, uint64_t, int64_t));
-
 void InstallGameKeyHandlers() {
+    // The filter reaches the chat line, the program's phase and the modal
+    // box through its hooks. The chat line is looked up at each message:
+    // it is made and deleted with every game, the hooks stay. The world
+    // editor's hooks are the editor's own and are left as they are.
+    GameKeyFilterHooks& hooks = CurrentGameKeyFilterHooks();
+    hooks.chatOnKey = [](uint64_t wParam, int64_t) {
+        return TheChatInput && wParam <= UINT32_MAX ? TheChatInput->OnKey(uint32_t(wParam)) : 0;
+    };
+    hooks.chatOnChar = [](uint64_t wParam, int64_t) {
+        return TheChatInput && wParam <= UINT32_MAX ? TheChatInput->OnChar(uint32_t(wParam)) : 0;
+    };
+    hooks.appMode = [] { return int(App.appMode); };
+    hooks.modalBoxOpen = [] { return CurrentModalBox != nullptr; };
+    ChatInput::modalStateActive = GameInterfaceModalStateActive;
     SetMouseMessageHandler(GameKeyFilter);
     SetKeyMessageHandler(GameKeyFilter);
 }

@@ -8,6 +8,7 @@
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "gui/gui_screens.h"
+#include "network/chat_input.h"
 #include "network/net_game.h"
 #include "platform/input/game_keys.h"
 #include "script/script_vm.h"
@@ -18,10 +19,12 @@ namespace {
 
 bool KeyOrSent(uint32_t key, uint8_t sent, uint8_t bit) { return IsGameKeyDown(key, 1) || (sent & bit); }
 
-// Whether the local player's keys may steer the fortress now.
+// Whether the local player's keys may steer the fortress now. Not while
+// the player types a chat line: its keys (the Left arrow erases, Shift
+// writes capitals) are the line's, not the helm's.
 bool KeysReadable(const Fort* fort) {
     return CurrentPlayerView && CurrentPlayerView->followed == fort &&
-           !GridDeviceIsOpenInGame() &&
+           !GridDeviceIsOpenInGame() && !(TheChatInput && TheChatInput->typing) &&
            !(TheFortBuilder && TheFortBuilder->state != 0) && !PlayerFortParked();
 }
 

@@ -15,7 +15,7 @@ constexpr uint64_t kF12 = 123;
 bool ChatActive() {
     if (!g_hooks.appMode) return false;
     const int mode = g_hooks.appMode();
-    return mode == kAppModeInGame || mode == kAppModeBuilder;
+    return mode == kKeyFilterModeInGame || mode == kKeyFilterModeBuilder;
 }
 
 bool EditorQueueEnabled() { return g_hooks.editorQueueEnabled && g_hooks.editorQueueEnabled(); }

@@ -19,8 +19,10 @@ inline constexpr uint32_t kWmChar = 0x0102;
 inline constexpr uint32_t kWmSysKeyDown = 0x0104;
 inline constexpr uint32_t kWmMouseMoveMessage = 0x0200;
 
-inline constexpr int kAppModeBuilder = 2;
-inline constexpr int kAppModeInGame = 8;
+// The application modes in which the chat line takes keys (the values of
+// the program's AppMode: in the builder, in a game).
+inline constexpr int kKeyFilterModeBuilder = 2;
+inline constexpr int kKeyFilterModeInGame = 8;
 
 struct GameKeyFilterHooks {
     // The world editor's key queue (EditorKeyQueue / PushEditorKey).

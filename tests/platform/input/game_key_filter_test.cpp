@@ -44,7 +44,7 @@ protected:
     bool editorEnabled_ = false;
     bool chatTakes_ = false;
     bool modal_ = false;
-    int appMode_ = kAppModeInGame;
+    int appMode_ = kKeyFilterModeInGame;
     std::vector<uint32_t> editorKeys_;
     std::vector<int> chatKeys_, chatChars_;
     std::vector<std::pair<uint32_t, uint32_t>> defaultCalls_;
@@ -73,7 +73,7 @@ TEST_F(GameKeyFilterTest, ChatTakesKeysInGameAndBuilderOnly) {
     chatTakes_ = true;
     EXPECT_EQ(GameKeyFilter(kWmChar, 'a', 0), 1);
     EXPECT_STREQ(line_.Text(), "");  // taken by the chat line
-    appMode_ = kAppModeBuilder;
+    appMode_ = kKeyFilterModeBuilder;
     EXPECT_EQ(GameKeyFilter(kWmKeyDown, 40, 0), 1);
     EXPECT_TRUE(defaultCalls_.empty());
     appMode_ = 4;  // front end: no chat
