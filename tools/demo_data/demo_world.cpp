@@ -6,6 +6,7 @@
 #include "support/layer_file_writer.h"
 #include "support/model_file_writer.h"
 #include "support/models_txt_writer.h"
+#include "support/script_writer.h"
 #include "support/tilemap_writer.h"
 
 namespace velmora::demo {
@@ -206,6 +207,14 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
             const float dz = points[size_t(to)].position[2] - points[size_t(from)].position[2];
             distance.push_back(std::sqrt(dx * dx + dz * dz));
         }
+    // The world's first mission script: it waits, with no goals (the
+    // builder plays it; missions of the demo put their own in its place).
+    test::ScriptAssembler mission;
+    mission.Label("setup").Emit("yield");
+    mission.Label("start").Emit("yield");
+    mission.Label("tick").Emit("wait_i8", {test::I8(100)}).Emit("jump", {test::Code("tick")});
+    mission.Entry(0, "setup").Entry(1, "start").Entry(2, "tick");
+    files[SetPathOf(row.aiScriptFolder) + "/mission0.bin"] = mission.Bytes();
     files[world + "/worldp.lay"] =
         test::LayerFileWriter().Objects(points).Names({"Marker"}).Graph(kLinkPoints, hops, distance).End().Bytes();
 }

@@ -24,7 +24,8 @@ using DemoFileMap = std::map<std::string, std::vector<uint8_t>>;
 std::string SetPathOf(std::string folder);
 
 // The world of one row of the world table: models.txt, the models, the
-// ground's tile map and mask, the layers "world" and "worldp".
+// ground's tile map and mask, the layers "world" and "worldp", and a
+// mission script "mission0" that only waits.
 void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files);
 
 // A named place of a mission layer: the scripts find it by its label.
