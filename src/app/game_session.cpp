@@ -274,6 +274,8 @@ int StartGameSession(int builderMode) {
     CreateCursors(builderMode);
 
     TheGridDevice = new GridDevice;
+    // The in-game menu's panel: without it Escape has no menu to open.
+    TheInGameMenu = new InGameMenuPanel;
     TheFontManager = new FontManager(&ArtBlockSlots[kArtFontA], &ArtBlockSlots[kArtFontB]);
     if (builderMode) {
         TheFortBuilder = new FortBuilder;
@@ -387,6 +389,7 @@ void ShutdownGameSession() {
     for (int32_t i = 0; i < WorldModelSlotCount && i < kWorldModelCount; ++i) WorldModelBank[i] = ModelSlot{};
 
     DeleteAndClear(TheGridDevice);
+    DeleteAndClear(TheInGameMenu);
     DeleteAndClear(TheFontManager);
     DeleteAndClear(GameCursorSet);
     DeleteAndClear(TheMissionMapScreen);

@@ -305,8 +305,9 @@ void ShellTeardown() {
     DeleteAndNull(TheGridDevice);
     DeleteAndNull(TheTitleScreen);
     for (ArtBlock& slot : ArtBlockSlots) ReleaseArtBlockSlot(&slot);
+    // ShellActive stays set: the shell comes back when the game ends (only
+    // the in-game quit clears it).
     FrontEndEnabled = 0;
-    ShellActive = 0;
     App.keyHandler = nullptr;
     App.mouseHandler = nullptr;
     if (BuilderFlag) {

@@ -14,9 +14,8 @@ namespace velmora {
 
 class SurfacePair {};
 
-// The options grid device shown in a game (the shell panel holder's open
-// byte), and its frame (least version: counted).
-extern uint8_t GridDeviceOpen;
+// The options grid device's frame in a game (run while the in-game menu's
+// panel is open), counted.
 void RunGridDeviceInGame();
 int32_t GridDeviceFrames();
 extern SurfacePair* TheSurfacePair;

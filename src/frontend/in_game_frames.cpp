@@ -4,8 +4,6 @@
 
 namespace velmora {
 
-uint8_t GridDeviceOpen = 0;
-
 namespace {
 int32_t g_gridFrames = 0;
 }  // namespace

@@ -104,7 +104,10 @@ void EndGameHandler(MenuElement*, int reason) {
     if (reason != kMenuReasonClick || !ClickedThisFrame()) return;
     InGameMenuEndFlag = 1;
     CloseInGameMenuPanel();
-    if (FrontEndEnabled) {
+    // The front end is there to go back to while the shell has not been
+    // quit: its teardown at the start of the game clears FrontEndEnabled,
+    // not ShellActive.
+    if (ShellActive) {
         if (g_services.leaveFrame) App.frameFunction = g_services.leaveFrame;
     } else if (g_services.destroyMainWindow) {
         g_services.destroyMainWindow();

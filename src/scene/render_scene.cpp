@@ -1,5 +1,7 @@
 #include "scene/render_scene.h"
 
+#include "gui/gui_screens.h"
+
 #include "game/app_state.h"
 #include "platform/sound/sound_globals.h"
 #include "editor/editor_frame.h"
@@ -208,7 +210,8 @@ bool PanelFrame(SceneCalls& c) {
         c.endScene();
         return true;
     }
-    const bool grid = GridDeviceOpen != 0;
+    // The options grid device runs while the in-game menu's panel is open.
+    const bool grid = TheInGameMenu && TheInGameMenu->open;
     if (!grid && !TheFileDialog) return false;
     c.beginScene();
     if (TheNetGame) {

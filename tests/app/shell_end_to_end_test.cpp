@@ -376,6 +376,8 @@ TEST_F(ShellEndToEnd, TitleMainMenuStartMenuAndBuilderOnTheDataSet) {
     EXPECT_EQ(TheTitleScreen, nullptr);
     EXPECT_EQ(MainMenuButtons, nullptr);
     EXPECT_EQ(FrontEndEnabled, 0);
+    // The shell is still there to come back to when the game ends.
+    EXPECT_EQ(ShellActive, 1);
     EXPECT_FALSE(ArtBlockSlots[4].IsOpen());
 }
 

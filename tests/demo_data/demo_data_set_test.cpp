@@ -40,6 +40,7 @@
 #include "render/model/read_model_file.h"
 #include "script/script_image.h"
 #include "world/layer_file.h"
+#include "world/tilemap.h"
 
 namespace velmora {
 namespace {
@@ -201,6 +202,20 @@ TEST_F(DemoDataSetTest, EveryFileLoadsThroughTheGamesLoaderFromTheArchive) {
             ASSERT_TRUE(ReadWholeFile(name, &bytes, "test"));
             NamedPoint points[20];
             EXPECT_GE(ScanLinkLabelBytes(bytes.data(), bytes.size(), points, 20), 0);
+        } else if (EndsWith(name, ".for")) {
+            // The missions' fortresses: every unit kept.
+            GameFile* file = GameFileSystem()->OpenFile(name.c_str(), "rb", __FILE__, __LINE__);
+            ASSERT_NE(file, nullptr);
+            FortFileImage image;
+            EXPECT_TRUE(ReadFortFile(&image, file));
+            EXPECT_EQ(image.droppedOnRead, 0u);
+            EXPECT_GT(image.units.size(), 1u);
+            GameFileSystem()->CloseFile(&file);
+        } else if (EndsWith(name, "\\ground") || EndsWith(name, ".msk")) {
+            // The ground's tile map and its mask.
+            Tilemap map;
+            EXPECT_EQ(map.Load(name.c_str(), 2), 1);
+            EXPECT_GT(map.tilesAcross, 0);
         } else if (EndsWith(name, ".gif") || EndsWith(name, ".lbm")) {
             ImageFile* image = LoadImageFile(nullptr, name.c_str());
             ASSERT_NE(image, nullptr);

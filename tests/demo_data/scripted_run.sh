@@ -24,7 +24,7 @@ allowed_misses=(
     '*.H0' '*.H0.tmp'             # collision shapes of world models: a cache, built at the first load
     '*.sxm' '*.sxm.tmp'           # world shape caches: built at the first load
     '*.sec' '*.sec.tmp'           # sector maps: a cache, built at the first load
-    '*.m[0-9][0-9]' '*.m[0-9][0-9].tmp'  # world structure caches: built at the first load
+    '*.m[0-9a-f][0-9a-f]' '*.m[0-9a-f][0-9a-f].tmp'  # collision caches of world models (hexadecimal suffix): built at the first load
     'mask.msk'                    # the ground mask: computed when absent and saved
     '*\\radar.lbm' '*\\radar.lbm.tmp'  # the world's radar picture: drawn from the world when absent and saved
     '*\\mission-1.LAY' '*\\point-1.LAY'  # the builder plays no mission (number -1): its layers are looked for, not needed

@@ -17,12 +17,15 @@
 #include "game/session_pools.h"
 #include "game/unit_data.h"
 #include "gameui/art/gui_art.h"
+#include "gameui/game_hotkeys.h"
 #include "gameui/gui_layout.h"
 #include "gameui/game_screen_gui.h"
 #include "gameui/tree/menu_tree_view.h"
 #include "gameui/tree/tree_state.h"
 #include "gui/gui_screens.h"
 #include "network/net_game.h"
+#include "platform/input/game_keys.h"
+#include "platform/input/keyboard.h"
 #include "render/framework/current_palette.h"
 #include "render/framework/d3d_app.h"
 #include "render/material/material_record.h"
@@ -90,6 +93,24 @@ TEST_F(SessionTest, ANewGameBuildsThePoolsAndLeavesEntryTwoPending) {
     EXPECT_EQ(MissionScriptImage->path, ".\\aiscript\\greyvale\\mission0.bin");
     ASSERT_NE(AiScriptImage, nullptr);
     EXPECT_TRUE(GameSessionRunning());
+}
+
+// A started game has its in-game menu's panel, closed: Escape in the game
+// opens it (and the game can be ended from it); the end of the game
+// deletes it.
+TEST_F(SessionTest, EscapeInAStartedGameOpensItsMenu) {
+    ASSERT_EQ(StartGameSession(0), 1);
+    ASSERT_NE(TheInGameMenu, nullptr);
+    EXPECT_EQ(TheInGameMenu->open, 0);
+    ScriptedInput.enabled = 0;
+    KeyboardReader reader;
+    KeyThisFrame[27] = kKeyFlagDown;
+    KeyHeld[27] = kKeyFlagDown;
+    HandleGameHotkeys();
+    KeyThisFrame[27] = KeyHeld[27] = 0;
+    EXPECT_EQ(TheInGameMenu->open, 1);
+    ShutdownGameSession();
+    EXPECT_EQ(TheInGameMenu, nullptr);
 }
 
 TEST_F(SessionTest, TheWeaponCyclesSharedRecordStartsAfreshEachGame) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/gui_screens.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -142,7 +144,7 @@ protected:
         TheMissionMapScreen = nullptr;
         delete TheFortBuilder;
         TheFortBuilder = nullptr;
-        GridDeviceOpen = 0;
+        TheInGameMenu = nullptr;
         DeleteModalBox();
         ModalBoxShownWord = 0;
         GuiMouseCapture = 0;
@@ -210,7 +212,9 @@ TEST_F(RenderSceneTest, PanelFramesByBranch) {
         if (c.builder) TheFortBuilder = new FortBuilder{}, TheFortBuilder->state = 1;
         if (c.fileDialog) TheFileDialog = new FileDialog(nullptr, "sav", 0, 0);
         if (c.missionMap) TheMissionMapScreen = new MissionMapScreen, TheMissionMapScreen->open = 1;
-        GridDeviceOpen = c.grid ? 1 : 0;
+        InGameMenuPanel menu;
+        menu.open = c.grid ? 1 : 0;
+        TheInGameMenu = &menu;
         if (c.netGame) TheNetGame = CreateNetGame();
         EXPECT_EQ(Frame(), c.expected) << c.name;
         TearDown();

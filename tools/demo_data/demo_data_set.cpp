@@ -1,4 +1,8 @@
 #include "demo_data_set.h"
+#include "demo_game_menu.h"
+#include "demo_skirmish.h"
+#include "demo_string_lists.h"
+#include "demo_world.h"
 
 #include <stdlib.h>
 
@@ -49,8 +53,6 @@ constexpr const char* kLooseFolders[] = {"forts/"};
 // The keys of the game's sound bank.
 constexpr int kGameSoundKeys = 512;
 
-std::vector<uint8_t> Text(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
-
 // A world palette: 256 colours, a ramp from dark to light tinted by the
 // world's number.
 std::vector<uint8_t> WorldPalette(int world) {
@@ -93,6 +95,7 @@ std::vector<uint8_t> DemoScrub() {
     lists[0].assign(std::begin(test::kDataTooltips), std::end(test::kDataTooltips));
     lists[18].assign(std::begin(test::kDataStartRows), std::end(test::kDataStartRows));
     lists[20].assign(std::begin(test::kDataTutorialRows), std::end(test::kDataTutorialRows));
+    AddGameStringLists(lists);
     for (std::vector<std::string>& list : lists)
         if (list.empty()) list = {"-"};
     test::ScrubWriter scrub;
@@ -109,7 +112,7 @@ std::vector<uint8_t> DemoScrub() {
 
 // The menu definitions: the options page with every value, radio row and
 // command its handlers bind, and the key page.
-std::vector<uint8_t> DemoMenu() { return test::OptionsPagesMenu().Bytes(); }
+std::vector<uint8_t> DemoMenu() { return DemoMenuFile(); }
 
 // The member name of a packed file: the spelling of the game's opens,
 // ".\folder\file".
@@ -148,39 +151,6 @@ std::string Hex(uint64_t h) {
     char text[20];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
     return text;
-}
-
-// The demo world, written into every world folder of the world table:
-// its model list, a mountain of four faces in its model folder, the world
-// layer placing three of them, and the mission script (waits, no goals).
-void AddDemoWorld(const WorldTableRow& row, std::map<std::string, std::vector<uint8_t>>& files) {
-    const std::string world = SetPath(row.worldFolder);
-    files[world + "/models.txt"] = Text(test::WriteModelsTxt({{"mountain", "peak", "Peak", ""}}));
-    std::vector<ModelVertexDesc> v(5);
-    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-    for (int i = 0; i < 4; ++i) v[size_t(i)].x = corners[i][0], v[size_t(i)].z = corners[i][1];
-    v[4].y = 1.5f;
-    std::vector<uint8_t> peak;
-    if (WriteUnt(SingleRecordModel(PlainMaterial("rock", 0.55f, 0.5f, 0.45f), v,
-                                               {{0, 4, 1, 0}, {1, 4, 2, 0}, {2, 4, 3, 0}, {3, 4, 0, 0}}),
-                       &peak))
-        files[SetPath(row.modelFolders[0]) + "/peak.UNT"] = peak;
-    std::vector<test::LayerObjectSpec> peaks(3);
-    const float places[3][3] = {{0, 0, 900}, {-700, 0, 300}, {800, 0, -500}};
-    for (size_t i = 0; i < peaks.size(); ++i) {
-        for (int k = 0; k < 3; ++k) peaks[i].position[k] = places[i][k];
-        peaks[i].scale[0] = peaks[i].scale[1] = peaks[i].scale[2] = 120.0f + 40.0f * float(i);
-        peaks[i].rotation[1] = 0.7f * float(i);
-    }
-    files[world + "/world.lay"] = test::LayerFileWriter().Objects(peaks).Names({"Peak"}).End(2, 16).Bytes();
-    // No link points: an empty layer.
-    files[world + "/worldp.LAY"] = test::LayerFileWriter().End().Bytes();
-    test::ScriptAssembler mission;
-    mission.Label("setup").Emit("yield");
-    mission.Label("start").Emit("yield");
-    mission.Label("tick").Emit("wait_i8", {test::I8(100)}).Emit("jump", {test::Code("tick")});
-    mission.Entry(0, "setup").Entry(1, "start").Entry(2, "tick");
-    files[SetPath(row.aiScriptFolder) + "/mission0.bin"] = mission.Bytes();
 }
 
 void AddModel(const std::string& path, const ModelDesc& model, std::map<std::string, std::vector<uint8_t>>& files) {
@@ -325,9 +295,7 @@ std::vector<DemoFile> ComposeDemoFiles() {
     // The worlds, the fortress AI, the fortresses' textures, the game's
     // sounds.
     for (int w = 0; w < kWorldCount; ++w) AddDemoWorld(WorldTable[w], files);
-    test::ScriptAssembler ai;
-    ai.Label("top").Emit("yield").Emit("jump", {test::Code("top")});
-    files["aiscript/ai_fort/fortai.bin"] = ai.Bytes();
+    AddSkirmish(files);
     int seed = 0;
     for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3",
                           "fltstng4", "fltstnq", "fltstnc", "fltstnqc"})

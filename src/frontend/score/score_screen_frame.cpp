@@ -17,7 +17,9 @@ std::unique_ptr<ScoreDisplay> TheScoreDisplay;
 
 namespace {
 
-constexpr const char* kScoreArtPaths[] = {"rdata\\ScoreArt.blk", "data\\ScoreArt.blk"};
+// Spelt as the other art blocks are: an archive serves its members by
+// these names.
+constexpr const char* kScoreArtPaths[] = {".\\rdata\\ScoreArt.blk", ".\\data\\ScoreArt.blk"};
 constexpr float kDarkenCap = 0.6f;
 constexpr int32_t kDarkenMargin = 25;
 constexpr int kFirstLabelEntry = 2;

@@ -169,8 +169,9 @@ void TestQuitFrame() {}
 void TestLeaveFrame() {}
 
 // Quit installs the quit frame and ends the shell; a link leads to the
-// page for the screen's width; in a game the end command marks the game
-// ended by the player, closes the panel and installs the leave frame.
+// page for the screen's width; in a game started from the shell the end
+// command marks the game ended by the player, closes the panel and
+// installs the leave frame.
 TEST_F(OptionsPagesTest, QuitLinksAndEndGameReachTheirFramesAndPages) {
     TheOptionsServices().quitFrame = TestQuitFrame;
     TheOptionsServices().leaveFrame = TestLeaveFrame;
@@ -191,8 +192,11 @@ TEST_F(OptionsPagesTest, QuitLinksAndEndGameReachTheirFramesAndPages) {
     InGameMenuPanel menu;
     menu.open = 1;
     TheInGameMenu = &menu;
+    // A game started from the shell: its teardown cleared FrontEndEnabled,
+    // the shell was not quit.
     const uint8_t savedFrontEnd = FrontEndEnabled;
-    FrontEndEnabled = 1;
+    FrontEndEnabled = 0;
+    ShellActive = 1;
     InGameMenuEndFlag = 0;
     pages_.device.screenIndex = kOptionsPage;
     pages_.device.state = kGridBuild;

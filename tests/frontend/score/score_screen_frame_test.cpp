@@ -8,6 +8,7 @@
 // goals, and one career column.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "support/scrub_writer.h"
 #include "support/surface_picture.h"
 #include "support/temp_dir.h"
+#include "support/zpr_writer.h"
 
 namespace velmora {
 namespace {
@@ -184,6 +186,22 @@ TEST_F(ScoreScreenFrameTest, FourColumnsCountUpAndASetupGameGoesToANewSetupScree
     EXPECT_EQ(TheSetupScreen->LocalRow(), kSetupAgainstComputer);
     EXPECT_EQ(SetupGameFlag, 1);
     EXPECT_EQ(NetworkGameFlag, 0);
+}
+
+// A data folder whose score art is a member of its archive, as every other
+// art block: the background is made from it.
+TEST_F(ScoreScreenFrameTest, TheBackgroundIsMadeFromTheArchivesMember) {
+    fonts_.reset();
+    ASSERT_EQ(std::remove((dir_.Path() + "/rdata/ScoreArt.blk").c_str()), 0);
+    ZprWriter archive;
+    archive.AddStored(".\\rdata\\ScoreArt.blk", ScoreArtBlock());
+    dir_.Write("DATA/DATA0000.ZPR", archive.Build());
+    fonts_ = std::make_unique<FixtureFonts>(dir_);
+    FourPlayers();
+    Score->Frame();  // opening
+    ASSERT_NE(TheScoreDisplay, nullptr);
+    EXPECT_TRUE(TheScoreDisplay->art.IsOpen());
+    EXPECT_NE(TheScoreDisplay->background.surface, nullptr);
 }
 
 TEST_F(ScoreScreenFrameTest, OneCareerColumnAndAWonMissionGoesToTheNext) {

@@ -1,0 +1,227 @@
+#include "demo_skirmish.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "frontend/setup/setup_screen.h"
+#include "render/palette/world_table.h"
+#include "support/design_file_writer.h"
+#include "support/mission_list_writer.h"
+#include "support/mult_art_writer.h"
+#include "support/score_screen_fixture.h"
+#include "support/script_writer.h"
+#include "support/wav_writer.h"
+
+namespace velmora::demo {
+
+namespace {
+
+using namespace test;
+
+// The skirmish's fortresses: the player's and the two computers', each
+// found by the set-up in the first valley's folder.
+constexpr const char* kSkirmishForts[3] = {"skirmish_home.for", "skirmish_red.for", "skirmish_blue.for"};
+constexpr const char* kSkirmishFortNames[3] = {"HOME", "RED", "BLUE"};
+
+// The set-up's copies of the chosen fortresses, one per slot: what the
+// skirmish script creates its fortresses from.
+std::string SlotCopy(int slot) { return "CFD\\CFF" + std::to_string(slot); }
+
+// Fortress kinds of the create instructions (low four bits) with the
+// team above them: kind 0 the player's own, kind 1 steered by its AI.
+constexpr uint8_t kPlayerFort = 0x00;
+constexpr uint8_t kComputerFort = 0x01;
+
+// Script variables of the fortress being worked on.
+constexpr uint16_t kVarFarLimit = 0x42;
+constexpr uint16_t kVarHeadingTolerance = 0x44;
+constexpr uint16_t kVarTurnGain = 0x47, kVarThrustGain = 0x48, kVarThrustHeadingTolerance = 0x49;
+constexpr uint16_t kVarPeriod = 0x4a;
+constexpr uint16_t kVarWaypointX = 0x54, kVarWaypointZ = 0x56;
+constexpr uint16_t kVarBuildAffordability = 0x64;
+constexpr uint16_t kVarTeam = 0x70;
+constexpr uint16_t kVarTargetMode = 0x73;
+constexpr uint16_t kVarSelectTarget = 0x75;
+constexpr uint16_t kVarTargetDistance = 0x76;
+constexpr uint16_t kVarGameTime = 0xe0;
+// Fortress references: the script's owner, its current fortress, its
+// first list entries.
+constexpr uint8_t kOwnerFort = 0, kCurrentFort = 1, kListedFort = 3;
+// The first fortress in the game, the one after the current one.
+constexpr uint8_t kFirstFortInGame = 28, kNextFortInGame = 29;
+// The skirmish script's own counters.
+constexpr uint16_t kOwnCount = 0, kOtherCount = 1;
+// Comparisons of the conditions.
+constexpr uint8_t kEqual = 0, kDifferent = 1, kAtLeast = 2, kAtMost = 3;
+// Target modes: the nearest enemy in sight.
+constexpr int8_t kNearestEnemy = 6;
+// Steering towards a fortress or a point, keeping the approach band.
+constexpr uint8_t kSteerApproach = 4;
+// Ticks before the skirmish's script first looks at the fortresses.
+constexpr int16_t kSettlingTicks = 100;
+// The range inside which the AI stops closing in and lets its guns work.
+constexpr int8_t kFiringRange = 120;
+
+// A fortress of the skirmish: the cells within `radius` of the middle, the
+// outer ring fortified, the command unit in the middle and a ring of the
+// offered units round it.
+std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit) {
+    DesignFileDesc d;
+    d.name = name;
+    d.style = style;
+    for (int x = 16 - radius; x <= 16 + radius; ++x)
+        for (int y = 16 - radius; y <= 16 + radius; ++y) {
+            const int dx = x - 16, dy = y - 16;
+            if (dx * dx + dy * dy > radius * radius) continue;
+            d.cells.push_back({x, y, dx * dx + dy * dy > (radius - 1) * (radius - 1), false});
+        }
+    d.units.push_back({0, 16, 16, 8, "UNIT8"});
+    const int places[4][2] = {{14, 16}, {18, 16}, {16, 14}, {16, 18}};
+    for (int i = 0; i < 4; ++i) {
+        const uint16_t row = uint16_t(firstUnit + i);
+        d.units.push_back({uint32_t(i), uint32_t(places[i][0]), uint32_t(places[i][1]), row,
+                           "UNIT" + std::to_string(row)});
+    }
+    return WriteDesignFile(d);
+}
+
+// The skirmish: entry 0 at the world's set-up (nothing to do), entry 1
+// once the game starts (the three fortresses at their places: the
+// player's on team 0, the computers' on teams 1 and 2), entry 2 every
+// tick (the game ends when the player's fortress or both computers have
+// been destroyed, or when the time limit has passed).
+std::vector<uint8_t> SkirmishScript() {
+    ScriptAssembler a;
+    a.Label("setup").Emit("yield");
+    a.Label("start");
+    for (int slot = 0; slot < 3; ++slot) {
+        const uint8_t kind = slot == 0 ? kPlayerFort : uint8_t(kComputerFort | (slot << 4));
+        a.Emit("create_str_packed_name_str", {Str(SlotCopy(slot)), U8(kind), Name("start" + std::to_string(slot)),
+                                              Sel(uint8_t(kListedFort + slot)), Str(kSkirmishFortNames[slot])});
+    }
+    a.Emit("yield");
+    // The fortresses' units come into service during the first ticks: the
+    // checks begin after them.
+    a.Label("first_tick").Emit("wait_i16", {I16(kSettlingTicks)});
+    a.Label("tick");
+    a.Emit("if_var_f32", {Op(kAtLeast), Var(kVarGameTime), F32(kSkirmishTimeLimitMs)});
+    a.Emit("jump", {Code("over")});
+    // Counts the fortresses still in the game: the player's team, the
+    // others. A destroyed fortress has left the list.
+    a.Emit("set_i8", {Var(kOwnCount), I8(0)}).Emit("set_i8", {Var(kOtherCount), I8(0)});
+    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kFirstFortInGame)});
+    a.Label("count");
+    a.Emit("if_fort_null", {Sel(kCurrentFort)});
+    a.Emit("jump", {Code("counted")});
+    a.Emit("if_var_i8", {Op(kEqual), Var(kVarTeam), I8(0)});
+    a.Emit("inc", {Var(kOwnCount)});
+    a.Emit("if_var_i8", {Op(kDifferent), Var(kVarTeam), I8(0)});
+    a.Emit("inc", {Var(kOtherCount)});
+    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kNextFortInGame)});
+    a.Emit("jump", {Code("count")});
+    a.Label("counted");
+    a.Emit("if_var_i8", {Op(kAtMost), Var(kOwnCount), I8(0)});
+    a.Emit("jump", {Code("over")});
+    a.Emit("if_var_i8", {Op(kAtMost), Var(kOtherCount), I8(0)});
+    a.Emit("jump", {Code("over")});
+    a.Emit("wait_i8", {I8(10)});
+    a.Emit("jump", {Code("tick")});
+    a.Label("over").Emit("end");
+    a.Entry(0, "setup").Entry(1, "start").Entry(2, "first_tick");
+    return a.Bytes();
+}
+
+// The computer fortresses' AI: every decision it looks for the nearest
+// enemy in sight and closes in on it until in firing range (the units
+// fire at what is in range by themselves); with none in sight it makes
+// for the middle of the valley, where the others come too. It builds
+// whatever its fortress can afford.
+std::vector<uint8_t> FortAiScript() {
+    ScriptAssembler a;
+    a.Label("top").Emit("copy_fort", {Sel(kCurrentFort), Sel(kOwnerFort)});
+    a.Emit("set_i8", {Var(kVarTurnGain), I8(1)});
+    a.Emit("set_i8", {Var(kVarThrustGain), I8(1)});
+    a.Emit("set_f32", {Var(kVarHeadingTolerance), F32(0.1f)});
+    a.Emit("set_f32", {Var(kVarThrustHeadingTolerance), F32(0.6f)});
+    a.Emit("set_i8", {Var(kVarFarLimit), I8(kFiringRange)});
+    a.Emit("set_i8", {Var(kVarPeriod), I8(4)});
+    a.Emit("set_i8", {Var(kVarBuildAffordability), I8(1)});
+    a.Emit("set_i8", {Var(kVarTargetMode), I8(kNearestEnemy)});
+    a.Label("decide");
+    a.Emit("if_nonzero", {Var(kVarSelectTarget)});
+    a.Emit("jump", {Code("chase")});
+    // No enemy in sight: the middle of the valley.
+    a.Emit("set_i8", {Var(kVarWaypointX), I8(0)});
+    a.Emit("set_i8", {Var(kVarWaypointZ), I8(0)});
+    a.Emit("steer_waypoint", {U8(kSteerApproach)});
+    a.Emit("jump", {Code("move")});
+    a.Label("chase");
+    a.Emit("if_var_i8", {Op(kAtMost), Var(kVarTargetDistance), I8(kFiringRange)});
+    a.Emit("jump", {Code("hold")});
+    a.Emit("steer_fort", {U8(kSteerApproach)});
+    a.Label("move");
+    a.Emit("choose_turn_thrust");
+    a.Label("hold");
+    a.Emit("wait_ai_period");
+    a.Emit("yield");
+    a.Emit("jump", {Code("decide")});
+    return a.Bytes();
+}
+
+// Four chords of two seconds from a root note, 16-bit mono.
+std::vector<uint8_t> Chords(double root) {
+    constexpr int kRate = 22050, kChordSamples = kRate * 2;
+    static constexpr double kSteps[4][3] = {{1.0, 1.25, 1.5}, {0.89, 1.12, 1.33}, {0.75, 0.94, 1.12}, {0.84, 1.0, 1.26}};
+    std::vector<int16_t> samples;
+    for (const auto& chord : kSteps)
+        for (int i = 0; i < kChordSamples; ++i) {
+            double v = 0.0;
+            for (double step : chord) v += std::sin(2.0 * 3.14159265358979 * root * step * i / kRate);
+            const double fade = std::min(1.0, std::min(i, kChordSamples - i) / 2000.0);
+            samples.push_back(int16_t(2000.0 * v * fade));
+        }
+    return MakeWav(WavSpec{}, Pcm16(samples));
+}
+
+}  // namespace
+
+void AddSkirmish(DemoFileMap& files) {
+    // The set-up screen's art (in place of the front end's empty block)
+    // and the score screen's.
+    files["rdata/MultArt.blk"] = MultArtBlock();
+    files["rdata/ScoreArt.blk"] = ScoreArtBlock();
+    // The first valley's two music streams: slow chords, one a fifth above
+    // the other.
+    files["music/greyvale/grey_ac.wav"] = Chords(196.0);
+    files["music/greyvale/grey_bt.wav"] = Chords(293.7);
+    // The mission lists: the first valley's lists the skirmish in both,
+    // every other valley lists nothing (its list ends at once).
+    MissionListEntryDesc skirmish;
+    skirmish.name = "SKIRMISH";
+    skirmish.number = float(kSkirmishMission);
+    skirmish.options[0] = 1.0f;  // resources: the middle choice
+    skirmish.options[1] = 1.0f;  // skill level: the middle choice
+    skirmish.options[2] = 0.0f;  // no regeneration
+    skirmish.options[3] = 0.0f;  // won by destruction
+    for (int slot = 0; slot < 3; ++slot) skirmish.forts[slot] = kSkirmishForts[slot];
+    for (uint32_t valley = 0; valley < uint32_t(kValleyCount); ++valley) {
+        const std::string folder = SetPathOf(ValleyFolder(valley));
+        const std::vector<uint8_t> list =
+            MissionListScript(valley == 0 ? std::vector<MissionListEntryDesc>{skirmish} : std::vector<MissionListEntryDesc>{});
+        files[folder + "/single.bin"] = list;
+        files[folder + "/multi.bin"] = list;
+    }
+    const WorldTableRow& row = WorldTable[0];
+    const std::string valley = SetPathOf(ValleyFolder(0));
+    files[valley + "/single0.bin"] = SkirmishScript();
+    files[valley + "/multi0.bin"] = SkirmishScript();
+    files[valley + "/" + kSkirmishForts[0]] = SkirmishDesign(kSkirmishFortNames[0], 4, 0, 1);
+    files[valley + "/" + kSkirmishForts[1]] = SkirmishDesign(kSkirmishFortNames[1], 3, 0, 5);
+    files[valley + "/" + kSkirmishForts[2]] = SkirmishDesign(kSkirmishFortNames[2], 3, 0, 9);
+    AddMissionLayers(row, "single0", "psingle0", DemoStartPlaces(), files);
+    AddMissionLayers(row, "multi0", "pmulti0", DemoStartPlaces(), files);
+    files["aiscript/ai_fort/fortai.bin"] = FortAiScript();
+}
+
+}  // namespace velmora::demo

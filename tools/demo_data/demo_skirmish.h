@@ -1,0 +1,20 @@
+// The demo's skirmish: the mission lists of the thirteen valleys (the
+// first lists one skirmish, the others nothing), the skirmish's scripts
+// for a game against the computer and a network game, its three
+// fortresses and its layers, and the computer fortresses' AI.
+#pragma once
+
+#include "demo_world.h"
+
+namespace velmora::demo {
+
+// The mission number the first valley's list gives its skirmish: the row
+// of the mission table that plays the first world with script 0.
+inline constexpr int kSkirmishMission = 0;
+
+// The skirmish's time limit in milliseconds of game time.
+inline constexpr float kSkirmishTimeLimitMs = 20.0f * 60.0f * 1000.0f;
+
+void AddSkirmish(DemoFileMap& files);
+
+}  // namespace velmora::demo

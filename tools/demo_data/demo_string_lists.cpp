@@ -1,0 +1,51 @@
+#include "demo_string_lists.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "frontend/setup/setup_screen.h"
+
+namespace velmora::demo {
+
+namespace {
+
+// The lists by number, as the screens read them.
+constexpr size_t kScoreTexts = 1;      // the outcome, the table's labels, the goals
+constexpr size_t kTeamNames = 3;       // the teams of a network game
+constexpr size_t kValleyNames = 5;     // the set-up's valleys
+constexpr size_t kClassNames = 6;      // fortress classes; also the kill targets of the set-up
+constexpr size_t kConfirmTexts = 7;    // confirmations; also the time targets of the set-up
+constexpr size_t kResourceLevels = 9, kSkillLevels = 10, kRegenerationChoices = 11;
+constexpr size_t kSetupTexts = 15;     // the set-up's own words
+
+// A valley's name: the last word of its script folder, in capitals.
+std::string ValleyName(uint32_t valley) {
+    std::string folder = ValleyFolder(valley);
+    std::string name = folder.substr(folder.find_last_of('\\') + 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return name;
+}
+
+}  // namespace
+
+void AddGameStringLists(std::vector<std::vector<std::string>>& lists) {
+    if (lists.size() <= kSetupTexts) lists.resize(kSetupTexts + 1);
+    auto fill = [&lists](size_t list, std::vector<std::string> texts) {
+        if (lists[list].empty() || (lists[list].size() == 1 && lists[list][0] == "-")) lists[list] = std::move(texts);
+    };
+    fill(kScoreTexts, {"VICTORY", "DEFEAT", "PLAYER", "TEAM", "RESOURCES", "CRYSTAL", "ORE", "ROCK",
+                       "UNITS BUILT", "UNITS LOST", "FORTS LOST", "UNITS DESTROYED", "FORTS DESTROYED",
+                       "GAME TIME", "GOAL ONE", "GOAL TWO", "GOAL THREE", "GOAL FOUR", "DONE", "NOT DONE"});
+    fill(kTeamNames, {"TEAM A", "TEAM B", "TEAM C", "TEAM D"});
+    std::vector<std::string> valleys;
+    for (uint32_t v = 0; v < uint32_t(kValleyCount); ++v) valleys.push_back(ValleyName(v));
+    fill(kValleyNames, valleys);
+    fill(kClassNames, {"BALANCED", "HEAVY", "FAST", "BUILDER", "RAIDER", "GUARD"});
+    fill(kConfirmTexts, {"ARE YOU SURE", "YES", "NO", "5 MINUTES", "10 MINUTES", "20 MINUTES"});
+    fill(kResourceLevels, {"FEW RESOURCES", "SOME RESOURCES", "MANY RESOURCES"});
+    fill(kSkillLevels, {"EASY", "MEDIUM", "HARD"});
+    fill(kRegenerationChoices, {"NO REGROWTH", "REGROWTH"});
+    fill(kSetupTexts, {"OPEN", "NO FORTRESS", "COMPUTER", "CLOSED", "WAITING", "YOU", "FRIEND", "ENEMY"});
+}
+
+}  // namespace velmora::demo

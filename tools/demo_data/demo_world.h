@@ -1,0 +1,48 @@
+// The demo world: one small valley written into every world folder of the
+// world table. Its model list names a ground (a tile map, its mask and a
+// textured ground square whose texture is the atlas of the 64 ground
+// tiles), mountains, ore hills, structures, a wind and a fog marker; the
+// layer "world" places them, "worldp" holds the link points round the
+// middle and their graph. Missions add layers of their own with named
+// places (where the scripts put the fortresses).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "render/palette/world_table.h"
+
+namespace velmora::demo {
+
+// Files by their path below the set's folder ("worlds/greyvale/world.lay").
+using DemoFileMap = std::map<std::string, std::vector<uint8_t>>;
+
+// The set's path of a folder of the game's tables (".\worlds\greyvale" ->
+// "worlds/greyvale").
+std::string SetPathOf(std::string folder);
+
+// The world of one row of the world table: models.txt, the models, the
+// ground's tile map and mask, the layers "world" and "worldp", and a
+// mission script "mission0" that only waits.
+void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files);
+
+// A named place of a mission layer: the scripts find it by its label.
+struct DemoPlace {
+    std::string label;
+    float x = 0.0f, z = 0.0f;
+    float heading = 0.0f;  // radians
+};
+
+// The places the demo's missions start their fortresses at: three, far
+// from the middle and from each other, each turned towards the middle.
+std::vector<DemoPlace> DemoStartPlaces();
+
+// A mission's two layers in the world of `row`: "<missionLayer>.lay" with
+// the places (drawn as small markers) and "<pointLayer>.lay", empty.
+// missionLayer "single0", pointLayer "psingle0", and the like.
+void AddMissionLayers(const WorldTableRow& row, const std::string& missionLayer, const std::string& pointLayer,
+                      const std::vector<DemoPlace>& places, DemoFileMap& files);
+
+}  // namespace velmora::demo
