@@ -115,14 +115,27 @@ struct RecordTally {
 // link. A restored item that nothing holds would never be freed, and one
 // held twice would be freed twice; so each saved item must be held by
 // exactly one of them. (The links point forward, so every item held once
-// is reached from a root.)
+// is reached from a root.) An item unlinks itself when it is freed by its
+// own parent and previous-sibling links, so those must name its holder:
+// a root has neither, a first child has its parent and no previous
+// sibling, a next sibling has the item before it and that item's parent.
 struct TreeHolding {
+    struct Links {
+        uint16_t previous = kNoSaveId, next = kNoSaveId, firstChild = kNoSaveId, parent = kNoSaveId;
+    };
     std::vector<uint8_t> holders;
+    std::vector<Links> links;
+    std::vector<uint16_t> roots;
     bool bad = false;
 
     void Start(const SaveHeaderRecord& h) {
         holders.assign(h.treeItemCount, 0);
-        for (const uint16_t root : h.treeRoots) Hold(root);
+        links.assign(h.treeItemCount, Links{});
+        roots.clear();
+        for (const uint16_t root : h.treeRoots) {
+            Hold(root);
+            if (root != kNoSaveId) roots.push_back(root);
+        }
     }
     void Hold(uint16_t id) {
         if (id == kNoSaveId) return;
@@ -136,14 +149,31 @@ struct TreeHolding {
         if (h.type != kChunkTreeItems || h.size != kTreeItemRecordSize) return;
         for (uint32_t i = 0; i < h.count; ++i) {
             const uint8_t* record = body.data() + size_t(i) * h.size;
-            Hold(LoadU16LE(record + tree_record::kNext));
-            Hold(LoadU16LE(record + tree_record::kFirstChild));
+            Links l;
+            l.previous = LoadU16LE(record + tree_record::kPrevious);
+            l.next = LoadU16LE(record + tree_record::kNext);
+            l.firstChild = LoadU16LE(record + tree_record::kFirstChild);
+            l.parent = LoadU16LE(record + tree_record::kParent);
+            Hold(l.next);
+            Hold(l.firstChild);
+            const uint16_t id = LoadU16LE(record + tree_record::kId);
+            if (id < links.size()) links[id] = l;
         }
     }
     bool EachHeldOnce() const {
         if (bad) return false;
         for (const uint8_t n : holders)
             if (n != 1) return false;
+        for (const uint16_t r : roots)
+            if (links[r].parent != kNoSaveId || links[r].previous != kNoSaveId) return false;
+        for (size_t i = 0; i < links.size(); ++i) {
+            const Links& l = links[i];
+            if (l.next != kNoSaveId && (links[l.next].previous != i || links[l.next].parent != l.parent))
+                return false;
+            if (l.firstChild != kNoSaveId &&
+                (links[l.firstChild].parent != i || links[l.firstChild].previous != kNoSaveId))
+                return false;
+        }
         return true;
     }
 };

@@ -76,10 +76,13 @@ TEST_F(ScanSaveBytesTest, TheScanTable) {
 
 // Each saved tree item must be held by exactly one root slot, first-child
 // link or next-sibling link: an item nothing holds would never be freed
-// after a load, one held twice would be freed twice.
-TEST_F(ScanSaveBytesTest, EveryTreeItemIsHeldOnce) {
+// after a load, one held twice would be freed twice. An item unlinks
+// itself by its parent and previous-sibling links, so they must name its
+// holder.
+TEST_F(ScanSaveBytesTest, EveryTreeItemIsHeldOnceByWhatItsOwnLinksName) {
+    constexpr uint16_t kNone = 65535;
     struct Item {
-        uint16_t next, firstChild;
+        uint16_t next, firstChild, parent = kNone, previous = kNone;
     };
     struct Case {
         const char* what;
@@ -87,9 +90,13 @@ TEST_F(ScanSaveBytesTest, EveryTreeItemIsHeldOnce) {
         std::vector<Item> items;
         bool good;
     };
-    constexpr uint16_t kNone = 65535;
     const Case cases[] = {
-        {"a root with two children", {0}, {{kNone, 1}, {2, kNone}, {kNone, kNone}}, true},
+        {"a root with two children", {0}, {{kNone, 1}, {2, kNone, 0}, {kNone, kNone, 0, 1}}, true},
+        {"a first child naming another parent", {0, 1}, {{kNone, 2}, {kNone, kNone}, {kNone, kNone, 1}}, false},
+        {"a first child with a previous sibling", {0}, {{kNone, 1}, {kNone, kNone, 0, 0}}, false},
+        {"a sibling naming another previous item", {0}, {{kNone, 1}, {2, kNone, 0}, {kNone, kNone, 0, 0}}, false},
+        {"a sibling under another parent", {0}, {{kNone, 1}, {2, kNone, 0}, {kNone, kNone, kNone, 1}}, false},
+        {"a root with a parent", {0, 1}, {{kNone, kNone}, {kNone, kNone, 0}}, false},
         {"two roots", {0, 1}, {{kNone, kNone}, {kNone, kNone}}, true},
         {"an item nothing holds", {0}, {{kNone, kNone}, {kNone, kNone}}, false},
         {"an item held by a root and its parent", {0, 1}, {{kNone, 1}, {kNone, kNone}}, false},
@@ -105,6 +112,7 @@ TEST_F(ScanSaveBytesTest, EveryTreeItemIsHeldOnce) {
         for (size_t i = 0; i < c.items.size(); ++i) {
             SaveRecordBody item = TreeRecordBody(0, uint16_t(i));
             item.U16(tree_body::kNext, c.items[i].next).U16(tree_body::kFirstChild, c.items[i].firstChild);
+            item.U16(tree_body::kParent, c.items[i].parent).U16(tree_body::kPrevious, c.items[i].previous);
             body.insert(body.end(), item.Bytes().begin(), item.Bytes().end());
         }
         SaveFileWriter w;
