@@ -1,7 +1,10 @@
 // Seeds of the save-file fuzz target: a minimal good file, one with two
 // fortresses, units, objects, an embedded file and a route, and one cut
-// inside a chunk.
+// inside a chunk; and a save of the running game the target loads into
+// (two fortresses with their units and AI machines, the mission machine,
+// the views and the selection tree).
 #include "fuzz_support.h"
+#include "save_session_env.h"
 #include "support/save_file_writer.h"
 
 int main(int argc, char** argv) {
@@ -19,5 +22,9 @@ int main(int argc, char** argv) {
     seeds.Add("save_full.sav", w.Bytes());
     w.Truncate(40);
     seeds.Add("save_cut.sav", w.Bytes());
+    {
+        velmora::fuzz::SaveSessionEnv env;
+        seeds.Add("save_game.sav", env.Base());
+    }
     return seeds.Finish();
 }

@@ -49,9 +49,66 @@ int UnitTypeIndexOf(const void* type) {
     return 65535;
 }
 
+// The AI steering block, word by word in the block's order. The route
+// waypoint's word is the save games' (a world-object id).
+template <bool ToRecord>
+void MapAiSteering(FortAiSteering& a, uint32_t (&w)[28]) {
+    Sync<ToRecord>(a.period, w[0]);
+    Sync<ToRecord>(a.thrustCommand, w[1]);
+    Sync<ToRecord>(a.turnCommand, w[2]);
+    Sync<ToRecord>(a.standoffDistance, w[3]);
+    Sync<ToRecord>(a.nearLimit, w[4]);
+    Sync<ToRecord>(a.farLimit, w[5]);
+    Sync<ToRecord>(a.headingOffset, w[6]);
+    Sync<ToRecord>(a.headingTolerance, w[7]);
+    Sync<ToRecord>(a.thrustHeadingTolerance, w[8]);
+    Sync<ToRecord>(a.flankAngle, w[9]);
+    Sync<ToRecord>(a.flankTolerance, w[10]);
+    Sync<ToRecord>(a.turnGain, w[11]);
+    Sync<ToRecord>(a.thrustGain, w[12]);
+    Sync<ToRecord>(a.turnEnable, w[13]);
+    Sync<ToRecord>(a.thrustEnable, w[14]);
+    Sync<ToRecord>(a.arrivalFlag, w[15]);
+    Sync<ToRecord>(a.desiredSpeed, w[16]);
+    Sync<ToRecord>(a.desiredHeading, w[17]);
+    static_assert(kSavedRouteWaypointWord == 18);
+    Sync<ToRecord>(a.routeCountdown, w[19]);
+    Sync<ToRecord>(a.routeDistanceFlag, w[20]);
+    for (int i = 0; i < 3; ++i) Sync<ToRecord>(a.waypoint[i], w[21 + i]);
+    Sync<ToRecord>(a.waypointFacing, w[24]);
+    Sync<ToRecord>(a.objectMask, w[25]);
+    Sync<ToRecord>(a.turnInput, w[26]);
+    Sync<ToRecord>(a.thrustInput, w[27]);
+}
+
 // The fortress's slots, in record order. References (tree nodes, objects,
-// order targets and markers, scan lists, the gate link) are the save
-// games' to fill and link.
+// order targets and markers, scan lists, the gate link, the route
+// waypoint) are the save games' to fill and link.
+//
+// The record's fortress words and bytes, offset by offset:
+//    20 texture index            156 texture variant
+//    70 death countdown (u16)     76 death phase (u8)
+//    98 death random bits, death class offset
+//   270 the remote player's key bits
+//   272 control hold, flight hold 281 motion ring index (u8)
+//   282 pending cost (crystal, ore, rock), resource attraction
+//   298 repairing units, units left waiting by the last repair (u8 each)
+//   361 speed ring (32), turn ring (32)
+//   742 extended radar (u8)
+//   759 balance: role sums 1..8, mean role 1 value, role 2..5 ratios,
+//       role 6 and 7 per mass, capacity, charge-rate and generation sums,
+//       unit crystal, ore and rock costs
+//   865 lost-hex count (both counters come back from it: the lost-
+//       fortified count is recounted from the grid's marks)
+//   869 rebuild row cursor (u8)   871 time of the last hex loss
+//  5483 detected (u8)
+//  5552 the AI steering block (28 words), script control, the motion
+//       rings' sums and means
+//  5688 avoidance hold counter   5692 avoidance saved thrust and turn
+//  5694 absorbed-hit countdown   5698 terrain touch (u8)
+//  5711 contact ticks            5895 selected unit count (u8)
+//  5940 damage in progress (u8)
+// Byte 38 (the placement byte) has no live field and stays zero.
 template <bool ToRecord>
 void MapFort(Fort& f, FortSaveRecord& r) {
     // Byte 0 is the id the save numbered the fortress with (the save
@@ -61,6 +118,8 @@ void MapFort(Fort& f, FortSaveRecord& r) {
     Sync<ToRecord>(f.lastAttacker, r.lastAttacker);
     Sync<ToRecord>(f.sideByte, r.sideByte);
     Sync<ToRecord>(f.lastAttackTime, r.lastAttackTime);
+    Sync<ToRecord>(f.textureIndex, r.textureIndex);
+    Sync<ToRecord>(f.textureVariant, r.textureVariant);
     Sync<ToRecord>(f.builderCommand, r.builderCommand);
     if constexpr (ToRecord) {
         r.builderTarget = PackHex(f.builderTarget);
@@ -103,6 +162,10 @@ void MapFort(Fort& f, FortSaveRecord& r) {
     Sync<ToRecord>(f.startZ, r.start[1]);
     Sync<ToRecord>(f.pendingRemoval, r.pendingRemoval);
     Sync<ToRecord>(f.destructionWord, r.destructionWord);
+    Sync<ToRecord>(f.death.countdown, r.deathCountdown);
+    Sync<ToRecord>(f.death.phase, r.deathPhase);
+    Sync<ToRecord>(f.death.randomBits, r.deathRandomBits);
+    Sync<ToRecord>(f.death.classOffset, r.deathClassOffset);
     Sync<ToRecord>(f.attachedObjectCount, r.attachedObjectCount);
     Sync<ToRecord>(f.commandUnitLock, r.commandUnitLock);
     Sync<ToRecord>(f.countsAsKill, r.countsAsKill);
@@ -142,6 +205,17 @@ void MapFort(Fort& f, FortSaveRecord& r) {
     Sync<ToRecord>(f.topHeight, m[25]);
     Sync<ToRecord>(f.pickupSpeedLimit, m[26]);
     Sync<ToRecord>(f.team, r.team);
+    Sync<ToRecord>(f.tick.transmittedKeys, r.transmittedKeys);
+    Sync<ToRecord>(f.tick.controlHold, r.controlHold);
+    Sync<ToRecord>(f.tick.flightHold, r.flightHold);
+    Sync<ToRecord>(f.tick.ringIndex, r.ringIndex);
+    if constexpr (!ToRecord) f.tick.ringIndex %= kMotionRingSize;
+    SyncArray<ToRecord>(f.pendingCost, r.pendingCost);
+    Sync<ToRecord>(f.attraction, r.attraction);
+    Sync<ToRecord>(f.tick.repairingUnits, r.repairingUnits);
+    Sync<ToRecord>(f.repairFinishedCount, r.repairFinishedCount);
+    SyncArray<ToRecord>(f.tick.speedRing, r.speedRing);
+    SyncArray<ToRecord>(f.tick.turnRing, r.turnRing);
     Sync<ToRecord>(f.controlBits[0], r.controlBit0);
     Sync<ToRecord>(f.controlBits[1], r.controlBit1);
     SyncArray<ToRecord>(f.repairWeights, r.repairWeights);
@@ -167,16 +241,36 @@ void MapFort(Fort& f, FortSaveRecord& r) {
     }
     SyncArray<ToRecord>(f.headingHistory, r.headingHistory);
     Sync<ToRecord>(f.historyIndex, r.historyIndex);
+    Sync<ToRecord>(f.extendedRadar, r.extendedRadar);
     Sync<ToRecord>(f.unitHitPoints, r.unitSums[0]);
     Sync<ToRecord>(f.unitMaxHitPoints, r.unitSums[1]);
     Sync<ToRecord>(f.unitEnergy, r.unitSums[2]);
     Sync<ToRecord>(f.unitEnergyCapacity, r.unitSums[3]);
+    {
+        FortBalance& b = f.balance;
+        float* w = r.balance;
+        for (int role = 1; role < kFortRoleCount; ++role) Sync<ToRecord>(b.roleSums[role], w[role - 1]);
+        Sync<ToRecord>(b.meanRole1, w[8]);
+        Sync<ToRecord>(b.role2Ratio, w[9]);
+        Sync<ToRecord>(b.role3Ratio, w[10]);
+        Sync<ToRecord>(b.role4Ratio, w[11]);
+        Sync<ToRecord>(b.role5Ratio, w[12]);
+        Sync<ToRecord>(b.role6PerMass, w[13]);
+        Sync<ToRecord>(b.role7PerMass, w[14]);
+        Sync<ToRecord>(b.capacitySum, w[15]);
+        Sync<ToRecord>(b.chargeRateSum, w[16]);
+        Sync<ToRecord>(b.generationSum, w[17]);
+        for (int i = 0; i < 3; ++i) Sync<ToRecord>(b.unitCost[i], w[18 + i]);
+    }
     SyncArray<ToRecord>(f.hexCost, r.hexCost);
     Sync<ToRecord>(f.rating, r.rating);
     Sync<ToRecord>(f.buildQueueEnabled, r.buildQueueEnabled);
     Sync<ToRecord>(f.chosenBuildOrder, r.chosenBuildOrder);
+    Sync<ToRecord>(f.lostHexes, r.markCounter);
     Sync<ToRecord>(f.buildOrderCount, r.buildOrderCount);
     Sync<ToRecord>(f.rebuildRowCursor, r.rebuildRowCursor);
+    if constexpr (!ToRecord) f.rebuildRowCursor %= kFortGridSize;
+    Sync<ToRecord>(f.lastHexLossTime, r.lastHexLossTime);
     const int orders = r.buildOrderCount <= kSavedBuildOrders ? r.buildOrderCount : 0;
     for (int i = 0; i < orders; ++i) {
         FortBuildOrder& o = f.buildOrders[i];
@@ -196,6 +290,7 @@ void MapFort(Fort& f, FortSaveRecord& r) {
         Sync<ToRecord>(o.settings[2], s.setting2);
         SyncArray<ToRecord>(o.extras, s.extras);
     }
+    Sync<ToRecord>(f.detected, r.detected);
     SyncArray<ToRecord>(f.scriptValues, r.scriptValues);
     Sync<ToRecord>(f.weaponFactor, r.weaponFactor);
     Sync<ToRecord>(f.scriptWord, r.scriptWord);
@@ -205,9 +300,21 @@ void MapFort(Fort& f, FortSaveRecord& r) {
     Sync<ToRecord>(f.targetDistance, r.targetDistance);
     Sync<ToRecord>(f.targetMode, r.targetMode);
     SyncArray<ToRecord>(f.commandedAimPoint, r.commandedAimPoint);
+    MapAiSteering<ToRecord>(f.ai, r.aiSteering);
+    Sync<ToRecord>(f.tick.scriptControl, r.scriptControl);
+    Sync<ToRecord>(f.tick.speedSum, r.ringSums[0]);
+    Sync<ToRecord>(f.tick.turnSum, r.ringSums[1]);
+    Sync<ToRecord>(f.tick.meanSpeed, r.ringMeans[0]);
+    Sync<ToRecord>(f.tick.meanTurn, r.ringMeans[1]);
+    Sync<ToRecord>(f.avoidance.holdCounter, r.avoidHoldCounter);
+    Sync<ToRecord>(f.avoidance.savedThrust, r.avoidSavedControls[0]);
+    Sync<ToRecord>(f.avoidance.savedTurn, r.avoidSavedControls[1]);
+    Sync<ToRecord>(f.absorbedHitCountdown, r.absorbedHitCountdown);
+    Sync<ToRecord>(f.terrainTouch, r.terrainTouch);
     Sync<ToRecord>(f.mass, r.mass[0]);
     Sync<ToRecord>(f.inverseMass, r.mass[1]);
     Sync<ToRecord>(f.massFactor, r.mass[2]);
+    Sync<ToRecord>(f.tick.contactTicks, r.contactTicks);
     FortScanResults& scan = f.tick.scan;
     for (int list = 0; list < 4; ++list) {
         float* values = list < 2 ? reinterpret_cast<float*>(r.scanFortValues[list])
@@ -218,6 +325,7 @@ void MapFort(Fort& f, FortSaveRecord& r) {
         if constexpr (!ToRecord)
             if (scan.counts[list] > kScanListCapacity) scan.counts[list] = kScanListCapacity;
     }
+    Sync<ToRecord>(f.selectedUnitCount, r.selectedUnitCount);
     Sync<ToRecord>(f.nearestFortDistance, r.nearestDistances[0]);
     Sync<ToRecord>(f.nearestStructureDistance, r.nearestDistances[1]);
     SyncArray<ToRecord>(f.scanCounters, r.scanCounters);
@@ -228,9 +336,17 @@ void MapFort(Fort& f, FortSaveRecord& r) {
     Sync<ToRecord>(f.rock, r.resources[1]);
     Sync<ToRecord>(f.ore, r.resources[2]);
     Sync<ToRecord>(f.techLevel, r.techLevel);
+    Sync<ToRecord>(f.damageInProgress, r.damageInProgress);
     Sync<ToRecord>(f.style, r.style);
     Sync<ToRecord>(f.damageFlags, r.damageFlags);
     SyncArray<ToRecord>(f.hexGrid, r.hexGrid);
+    if constexpr (!ToRecord) {
+        // The record keeps one lost-hex count; the lost-fortified count is
+        // what the grid's lost-fortified marks say.
+        int32_t lostFortified = 0;
+        for (const HexCell cell : f.hexGrid) lostFortified += (cell & kHexLostFortified) ? 1 : 0;
+        f.lostFortifiedHexes = lostFortified;
+    }
 }
 
 }  // namespace

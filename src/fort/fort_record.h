@@ -4,8 +4,9 @@
 // here copy the values between a record and the live object. References
 // are linked by the save games afterwards, since only they know the ids.
 //
-// Slots that no live field keeps are held in the record's raw members;
-// they are written as zeros and dropped on loading.
+// Every slot is a live field of its owner, in the owner's own order
+// (FortSaveRecord: see the table in fort_record.cpp). The fortress's
+// placement byte at 38 has no live field: it is written as zero.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ struct UnitType;
 inline constexpr int kSavedBuildOrders = 64;
 inline constexpr int kSavedScanEntries = 8;
 inline constexpr int kFortAiRecordSize = 4501;
+inline constexpr int kSavedRouteWaypointWord = 18;  // in the AI steering block
 
 // One build order as saved.
 struct BuildOrderSaveRecord {
@@ -46,26 +48,27 @@ struct FortSaveRecord {
     uint32_t lastAttackTime = 0;
     uint8_t builderCommand = 0;
     uint32_t builderTarget = 0;          // x in the low half, y in the high half
-    uint32_t raw20 = 0;
+    uint32_t textureIndex = 0;
     float builderCooldown = 0.0f;        // ticks
     uint8_t placementState = 0;
     uint8_t placementCooldown = 0;
     uint32_t placementPos = 0;           // as builderTarget
     uint32_t placementFacing = 0;
-    uint8_t raw38 = 0;
+    uint8_t placementByte = 0;         // no live field
     uint16_t placementTypeIndex = 65535;
     uint8_t placementFromOrder = 0;
     int8_t placementOrderIndex = -1;
     uint16_t timers[9] = {};
     float start[2] = {};                 // startX, startZ
     uint8_t pendingRemoval = 0;
-    uint16_t raw70 = 0;
+    uint16_t deathCountdown = 0;
     uint32_t destructionWord = 0;
-    uint8_t raw76 = 0;
+    uint8_t deathPhase = 0;
     uint16_t objectRefIds[2] = {65535, 65535};  // the death blast, a second reference
     uint16_t attachedObjectIds[8] = {65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535};
     uint8_t attachedObjectCount = 0;
-    uint32_t raw98[2] = {};
+    uint32_t deathRandomBits = 0;
+    int32_t deathClassOffset = 0;
     uint8_t commandUnitLock = 0;
     uint8_t countsAsKill = 0;
     float position[2] = {};              // x, z
@@ -75,23 +78,27 @@ struct FortSaveRecord {
     float height = 0.0f;
     float travelHeading = 0.0f;
     uint32_t flightValuesDirty = 0;
-    uint32_t raw156 = 0;
+    uint32_t textureVariant = 0;
     float motion[27] = {};               // velocity x .. pickup speed limit, in the fortress's order
     uint8_t sideByte = 0;
     uint8_t team = 0;
-    uint8_t raw270 = 0;
+    uint8_t transmittedKeys = 0;
     uint8_t controlBit0 = 0;
-    uint32_t raw272[2] = {};
+    int32_t controlHold = 0;
+    int32_t flightHold = 0;
     uint8_t controlBit1 = 0;
-    uint8_t raw281 = 0;
-    uint32_t raw282[4] = {};
-    uint8_t raw298[2] = {};
+    uint8_t ringIndex = 0;              // 0..31
+    float pendingCost[3] = {};           // crystal, ore, rock
+    float attraction = 0.0f;
+    uint8_t repairingUnits = 0;
+    uint8_t repairFinishedCount = 0;
     float repairWeights[3] = {};
     uint32_t kindFlags = 0;
     uint32_t cheatFlags = 0;
     char name[33] = {};
     int32_t alarmTimes[2] = {};
-    uint32_t raw361[64] = {};
+    float speedRing[32] = {};
+    float turnRing[32] = {};
     uint32_t designValue = 0;
     uint32_t parked = 0;
     uint32_t endRequested = 0;
@@ -101,9 +108,9 @@ struct FortSaveRecord {
     float headingHistory[8] = {};
     uint8_t historyIndex = 0;
     uint32_t fileWord = 0;
-    uint8_t raw742 = 0;
+    uint8_t extendedRadar = 0;
     float unitSums[4] = {};              // hit points, max hit points, energy, energy capacity
-    uint32_t raw759[21] = {};
+    float balance[21] = {};              // role sums 1..8, mean, ratios, type sums, unit costs
     float hexCost[3] = {};
     float rating = 0.0f;
     uint32_t ownUnitCount = 0;
@@ -111,11 +118,11 @@ struct FortSaveRecord {
     int8_t chosenBuildOrder = -1;
     uint16_t markCounter = 0;
     uint16_t markCounterCopy = 0;
-    uint8_t raw869 = 0;
+    uint8_t rebuildRowCursor = 0;        // 0..31
     uint8_t buildOrderCount = 0;
-    uint32_t rebuildRowCursor = 0;
+    uint32_t lastHexLossTime = 0;
     BuildOrderSaveRecord orders[kSavedBuildOrders];
-    uint8_t raw5483 = 0;
+    uint8_t detected = 0;
     float scriptValues[5] = {};
     float weaponFactor = 0.0f;
     int32_t scriptWord = 0;
@@ -125,20 +132,23 @@ struct FortSaveRecord {
     float targetDistance = 0.0f;
     int32_t targetMode = 0;
     float commandedAimPoint[3] = {};
-    uint32_t raw5552[33] = {};
+    uint32_t aiSteering[28] = {};        // the AI steering block; word 18 the route waypoint's id
+    int32_t scriptControl = 0;
+    float ringSums[2] = {};              // speed, turn
+    float ringMeans[2] = {};
     uint32_t gateLinkId = 65535;
-    uint32_t raw5688 = 0;
-    uint8_t raw5692[2] = {};
-    uint32_t raw5694 = 0;
-    uint8_t raw5698 = 0;
+    int32_t avoidHoldCounter = 0;
+    uint8_t avoidSavedControls[2] = {};  // thrust, turn
+    int32_t absorbedHitCountdown = 0;
+    uint8_t terrainTouch = 0;
     float mass[3] = {};                  // mass, 1 / mass, mass factor
-    uint32_t raw5711 = 0;
+    int32_t contactTicks = 0;
     int8_t scanFortIds[2][kSavedScanEntries] = {};
     uint32_t scanFortValues[2][kSavedScanEntries] = {};
     uint16_t scanObjectIds[2][kSavedScanEntries] = {};
     uint32_t scanObjectValues[2][kSavedScanEntries] = {};
     uint8_t scanCounts[4] = {};
-    uint8_t raw5895 = 0;
+    uint8_t selectedUnitCount = 0;
     float nearestDistances[2] = {};
     int32_t scanCounters[2] = {};
     uint32_t scanPeriod = 0;
@@ -146,7 +156,7 @@ struct FortSaveRecord {
     uint32_t scanPeriodShift = 0;
     float resources[3] = {};             // crystal, rock, ore
     float techLevel = 0.0f;
-    uint8_t raw5940 = 0;
+    uint8_t damageInProgress = 0;
     uint8_t style = 0;
     uint32_t damageFlags = 0;
     uint32_t hexGrid[1024] = {};

@@ -28,26 +28,27 @@ const SaveField kHead[] = {
     F(11, K::U32, lastAttackTime),
     F(15, K::U8, builderCommand),
     F(16, K::U32, builderTarget),
-    F(20, K::U32, raw20),
+    F(20, K::U32, textureIndex),
     F(24, K::F32, builderCooldown),
     F(28, K::U8, placementState),
     F(29, K::U8, placementCooldown),
     F(30, K::U32, placementPos),
     F(34, K::U32, placementFacing),
-    F(38, K::U8, raw38),
+    F(38, K::U8, placementByte),
     F(39, K::U16, placementTypeIndex),
     F(41, K::U8, placementFromOrder),
     F(42, K::I8, placementOrderIndex),
     F(43, K::U16, timers),
     F(61, K::F32, start),
     F(69, K::U8, pendingRemoval),
-    F(70, K::U16, raw70),
+    F(70, K::U16, deathCountdown),
     F(72, K::U32, destructionWord),
-    F(76, K::U8, raw76),
+    F(76, K::U8, deathPhase),
     F(77, K::U16, objectRefIds),
     F(81, K::U16, attachedObjectIds),
     F(97, K::U8, attachedObjectCount),
-    F(98, K::U32, raw98),
+    F(98, K::U32, deathRandomBits),
+    F(102, K::I32, deathClassOffset),
     F(106, K::U8, commandUnitLock),
     F(107, K::U8, countsAsKill),
     F(108, K::F32, position),
@@ -57,23 +58,27 @@ const SaveField kHead[] = {
     F(144, K::F32, height),
     F(148, K::F32, travelHeading),
     F(152, K::U32, flightValuesDirty),
-    F(156, K::U32, raw156),
+    F(156, K::U32, textureVariant),
     F(160, K::F32, motion),
     F(268, K::U8, sideByte),
     F(269, K::U8, team),
-    F(270, K::U8, raw270),
+    F(270, K::U8, transmittedKeys),
     F(271, K::U8, controlBit0),
-    F(272, K::U32, raw272),
+    F(272, K::I32, controlHold),
+    F(276, K::I32, flightHold),
     F(280, K::U8, controlBit1),
-    F(281, K::U8, raw281),
-    F(282, K::U32, raw282),
-    F(298, K::U8, raw298),
+    F(281, K::U8, ringIndex),
+    F(282, K::F32, pendingCost),
+    F(294, K::F32, attraction),
+    F(298, K::U8, repairingUnits),
+    F(299, K::U8, repairFinishedCount),
     F(300, K::F32, repairWeights),
     F(312, K::U32, kindFlags),
     F(316, K::U32, cheatFlags),
     F(320, K::Bytes, name),
     F(353, K::I32, alarmTimes),
-    F(361, K::U32, raw361),
+    F(361, K::F32, speedRing),
+    F(489, K::F32, turnRing),
     F(617, K::U32, designValue),
     F(621, K::U32, parked),
     F(625, K::U32, endRequested),
@@ -83,9 +88,9 @@ const SaveField kHead[] = {
     F(705, K::F32, headingHistory),
     F(737, K::U8, historyIndex),
     F(738, K::U32, fileWord),
-    F(742, K::U8, raw742),
+    F(742, K::U8, extendedRadar),
     F(743, K::F32, unitSums),
-    F(759, K::U32, raw759),
+    F(759, K::F32, balance),
     F(843, K::F32, hexCost),
     F(855, K::F32, rating),
     F(859, K::U32, ownUnitCount),
@@ -93,13 +98,13 @@ const SaveField kHead[] = {
     F(864, K::I8, chosenBuildOrder),
     F(865, K::U16, markCounter),
     F(867, K::U16, markCounterCopy),
-    F(869, K::U8, raw869),
+    F(869, K::U8, rebuildRowCursor),
     F(870, K::U8, buildOrderCount),
-    F(871, K::U32, rebuildRowCursor),
+    F(871, K::U32, lastHexLossTime),
 };
 
 const SaveField kTail[] = {
-    F(5483, K::U8, raw5483),
+    F(5483, K::U8, detected),
     F(5484, K::F32, scriptValues),
     F(5504, K::F32, weaponFactor),
     F(5508, K::I32, scriptWord),
@@ -109,14 +114,17 @@ const SaveField kTail[] = {
     F(5532, K::F32, targetDistance),
     F(5536, K::I32, targetMode),
     F(5540, K::F32, commandedAimPoint),
-    F(5552, K::U32, raw5552),
+    F(5552, K::U32, aiSteering),
+    F(5664, K::I32, scriptControl),
+    F(5668, K::F32, ringSums),
+    F(5676, K::F32, ringMeans),
     F(5684, K::U32, gateLinkId),
-    F(5688, K::U32, raw5688),
-    F(5692, K::U8, raw5692),
-    F(5694, K::U32, raw5694),
-    F(5698, K::U8, raw5698),
+    F(5688, K::I32, avoidHoldCounter),
+    F(5692, K::U8, avoidSavedControls),
+    F(5694, K::I32, absorbedHitCountdown),
+    F(5698, K::U8, terrainTouch),
     F(5699, K::F32, mass),
-    F(5711, K::U32, raw5711),
+    F(5711, K::I32, contactTicks),
     F(5715, K::I8, scanFortIds[0]),
     F(5723, K::U32, scanFortValues[0]),
     F(5755, K::I8, scanFortIds[1]),
@@ -126,7 +134,7 @@ const SaveField kTail[] = {
     F(5843, K::U16, scanObjectIds[1]),
     F(5859, K::U32, scanObjectValues[1]),
     F(5891, K::U8, scanCounts),
-    F(5895, K::U8, raw5895),
+    F(5895, K::U8, selectedUnitCount),
     F(5896, K::F32, nearestDistances),
     F(5904, K::I32, scanCounters),
     F(5912, K::U32, scanPeriod),
@@ -134,7 +142,7 @@ const SaveField kTail[] = {
     F(5920, K::U32, scanPeriodShift),
     F(5924, K::F32, resources),
     F(5936, K::F32, techLevel),
-    F(5940, K::U8, raw5940),
+    F(5940, K::U8, damageInProgress),
     F(5941, K::U8, style),
     F(5942, K::U32, damageFlags),
     F(5946, K::U32, hexGrid),
@@ -159,6 +167,13 @@ const SaveField kOrder[] = {
     F(68, K::U16, markerId),
 };
 #undef F
+
+// The words of the AI steering block that hold floats.
+constexpr int kAiSteeringFloatWords[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 21, 22, 23, 24};
+
+bool WorldObjectIdFits(uint32_t id, const SaveRecordLimits& limits) {
+    return id == kNoSaveId || id < limits.worldObjects;
+}
 
 bool Finite(const uint8_t* body, size_t offset, int count) {
     for (int i = 0; i < count; ++i)
@@ -231,6 +246,7 @@ void PackFortRecord(const Fort& fort, SaveRefResolver& refs, FortSaveRecord* rec
         }
     }
     record->gateLinkId = refs.IdOf(K2::WorldObject, fort.gateLink);
+    record->aiSteering[kSavedRouteWaypointWord] = refs.IdOf(K2::WorldObject, fort.ai.routeWaypoint);
     if (fort.scriptMachine) {
         ByteWriter ai;
         PackMachineRecord(*fort.scriptMachine, refs, ai);
@@ -265,6 +281,18 @@ bool CheckFortRecord(const uint8_t* body, size_t size, const SaveRecordLimits& l
         !Finite(body, kPositionHistory, 16) || !Finite(body, kHeadingHistory, 8) || !Finite(body, kMass, 3) ||
         !Finite(body, kResources, 4))
         return false;
+    // The motion rings' index and the rebuild row cursor index arrays;
+    // a world-object reference must lie inside the header's count; the
+    // float slots the fortress computes with must be numbers.
+    if (body[kRingIndex] >= kMotionRingSize || body[kRebuildRowCursor] >= kFortGridSize) return false;
+    if (!WorldObjectIdFits(LoadU32LE(body + kGateLink), limits) ||
+        !WorldObjectIdFits(LoadU32LE(body + kAiSteering + 4 * kSavedRouteWaypointWord), limits))
+        return false;
+    if (!Finite(body, kPendingCost, 4) || !Finite(body, kMotionRings, 64) || !Finite(body, kBalance, 21) ||
+        !Finite(body, kRingSums, 4))
+        return false;
+    for (const int word : kAiSteeringFloatWords)
+        if (!Finite(body, kAiSteering + 4 * size_t(word), 1)) return false;
     const float cooldown = LoadF32LE(body + kBuilderCooldown);
     if (cooldown < 0.0f || cooldown > 2147483520.0f) return false;
     for (int x = 0; x < kFortGridSize; ++x)
@@ -298,6 +326,10 @@ bool LinkFortRecord(Fort* fort, const FortSaveRecord& r, SaveRefResolver& refs) 
         }
     LinkSaveRef(refs, K2::WorldObject, r.gateLinkId > 0xFFFFu ? kNoSaveId : uint16_t(r.gateLinkId),
                 &fort->gateLink);
+    const uint32_t waypoint = r.aiSteering[kSavedRouteWaypointWord];
+    fort->ai.routeWaypoint = nullptr;
+    LinkSaveRef(refs, K2::WorldObject, waypoint > 0xFFFFu ? kNoSaveId : uint16_t(waypoint),
+                &fort->ai.routeWaypoint);
     // The AI machine comes last, against the AI script loaded again.
     if (fort->scriptMachine)
         UnpackMachineRecord(fort->scriptMachine, r.aiMachine, kFortAiRecordSize, refs, MachineLayoutFor(false));

@@ -66,6 +66,11 @@ void StartWeather() {
 
 }  // namespace
 
+void TearDownForInPlaceLoad(const SaveHeaderRecord& header) {
+    TearDownInPlace();
+    LoadMissionScripts(header);
+}
+
 void RunningGameIdentity(uint8_t out[kSaveIdentitySize]) {
     out[0] = uint8_t(CurrentWorld);
     out[1] = uint8_t(MissionScriptNumber);
@@ -101,8 +106,7 @@ bool LoadGame(const char* path) {
         TheSaveGameServices.restartSession();
         return true;
     }
-    TearDownInPlace();
-    LoadMissionScripts(context.header);
+    TearDownForInPlaceLoad(context.header);
     CurrentSaveContext = &context;
     // The bytes were checked whole above; a failure from here on would
     // leave a half-built game, which is ended instead.

@@ -13,6 +13,11 @@
 
 namespace velmora {
 
+// The first half of a load in place: the running game's fortresses,
+// tree, objects and mission machine go, and the scripts of the save's
+// mission are loaded again (the records are restored after it).
+void TearDownForInPlaceLoad(const SaveHeaderRecord& header);
+
 // The running game's identity in the header's byte order.
 void RunningGameIdentity(uint8_t out[kSaveIdentitySize]);
 

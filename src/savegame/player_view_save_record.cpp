@@ -77,6 +77,8 @@ bool CheckPlayerViewRecord(const uint8_t* body, size_t size, const SaveRecordLim
         if (id < -1 || (id >= 0 && uint32_t(id) >= limits.forts)) return false;
     }
     if (body[kCategory] > kBuildCategoryCount) return false;
+    // Both index the view's arrays at every update.
+    if (body[kPresetIndex] > 1 || LoadU32LE(body + kRingIndex) >= 4) return false;
     for (int i = 0; i < 7; ++i) {
         const int16_t t = LoadI16LE(body + kSelectedTypes + 2 * size_t(i));
         if (t < -1 || t >= kUnitTypeCount) return false;

@@ -11,6 +11,7 @@
 #include "savegame/save_context.h"
 #include "savegame/save_record_routines.h"
 #include "savegame/saved_game_flag.h"
+#include "savegame/tree_save_record.h"
 
 namespace velmora {
 
@@ -109,6 +110,74 @@ struct RecordTally {
     }
 };
 
+// The selection tree holds each item in one place: a root slot of the
+// header, its parent's first-child link or its previous sibling's next
+// link. A restored item that nothing holds would never be freed, and one
+// held twice would be freed twice; so each saved item must be held by
+// exactly one of them. (The links point forward, so every item held once
+// is reached from a root.) An item unlinks itself when it is freed by its
+// own parent and previous-sibling links, so those must name its holder:
+// a root has neither, a first child has its parent and no previous
+// sibling, a next sibling has the item before it and that item's parent.
+struct TreeHolding {
+    struct Links {
+        uint16_t previous = kNoSaveId, next = kNoSaveId, firstChild = kNoSaveId, parent = kNoSaveId;
+    };
+    std::vector<uint8_t> holders;
+    std::vector<Links> links;
+    std::vector<uint16_t> roots;
+    bool bad = false;
+
+    void Start(const SaveHeaderRecord& h) {
+        holders.assign(h.treeItemCount, 0);
+        links.assign(h.treeItemCount, Links{});
+        roots.clear();
+        for (const uint16_t root : h.treeRoots) {
+            Hold(root);
+            if (root != kNoSaveId) roots.push_back(root);
+        }
+    }
+    void Hold(uint16_t id) {
+        if (id == kNoSaveId) return;
+        if (id >= holders.size()) {
+            bad = true;
+            return;
+        }
+        if (holders[id] < 2) ++holders[id];
+    }
+    void Add(const SaveChunkHeader& h, std::span<const uint8_t> body) {
+        if (h.type != kChunkTreeItems || h.size != kTreeItemRecordSize) return;
+        for (uint32_t i = 0; i < h.count; ++i) {
+            const uint8_t* record = body.data() + size_t(i) * h.size;
+            Links l;
+            l.previous = LoadU16LE(record + tree_record::kPrevious);
+            l.next = LoadU16LE(record + tree_record::kNext);
+            l.firstChild = LoadU16LE(record + tree_record::kFirstChild);
+            l.parent = LoadU16LE(record + tree_record::kParent);
+            Hold(l.next);
+            Hold(l.firstChild);
+            const uint16_t id = LoadU16LE(record + tree_record::kId);
+            if (id < links.size()) links[id] = l;
+        }
+    }
+    bool EachHeldOnce() const {
+        if (bad) return false;
+        for (const uint8_t n : holders)
+            if (n != 1) return false;
+        for (const uint16_t r : roots)
+            if (links[r].parent != kNoSaveId || links[r].previous != kNoSaveId) return false;
+        for (size_t i = 0; i < links.size(); ++i) {
+            const Links& l = links[i];
+            if (l.next != kNoSaveId && (links[l.next].previous != i || links[l.next].parent != l.parent))
+                return false;
+            if (l.firstChild != kNoSaveId &&
+                (links[l.firstChild].parent != i || links[l.firstChild].previous != kNoSaveId))
+                return false;
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 bool ReadSaveFileBytes(const char* name, std::vector<uint8_t>& out) {
@@ -128,6 +197,7 @@ bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c) {
     bool headerFound = false;
     bool bad = false;
     RecordTally tally;
+    TreeHolding tree;
     for (;;) {
         SaveChunkHeader h = ReadChunkHeader(in);
         if (!in.ok() || !h.VersionOk()) return false;
@@ -149,14 +219,16 @@ bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c) {
             headerFound = true;
             if (!c.header.Plausible()) bad = true;
             tally.Start(c.header);
+            tree.Start(c.header);
             continue;
         }
         if (!RecordsPass(h, body, c)) bad = true;
         // Records before the header have nothing to be counted against.
         if (!headerFound && NumberedKind(h.type) >= 0) bad = true;
         tally.Add(h, body);
+        if (headerFound) tree.Add(h, body);
     }
-    return headerFound && !bad && !tally.bad && tally.MatchesHeader();
+    return headerFound && !bad && !tally.bad && tally.MatchesHeader() && tree.EachHeldOnce();
 }
 
 bool ScanSaveFile(SaveHeaderRecord* header, const char* name) {

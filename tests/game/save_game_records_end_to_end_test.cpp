@@ -10,6 +10,7 @@
 // and routes a click to a new set-up screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -319,6 +320,83 @@ TEST_F(SaveGameRecordsEndToEndTest, FourFortressesSaveLoadInPlaceAndSaveAgainToT
     int forts = 0;
     for (Fort* f = TheFortList.first; f; f = f->next) ++forts;
     EXPECT_EQ(forts, 4);
+}
+
+// Everything a fortress flies by: place, motion, tilt, the motion rings
+// and their means, the AI's goals and the avoidance hold.
+std::string FlightDigest() {
+    ByteWriter w;
+    for (Fort* f = TheFortList.first; f; f = f->next) {
+        for (float v : {f->x, f->z, f->heading, f->speed, f->velocityX, f->velocityZ, f->turnRate, f->pitch,
+                        f->roll, f->tick.meanSpeed, f->tick.meanTurn, f->tick.speedSum, f->ai.desiredHeading,
+                        f->ai.desiredSpeed, f->crystal, f->ore, f->rock})
+            w.F32(v);
+        w.I32(f->tick.ringIndex);
+        w.I32(f->ai.thrustCommand), w.I32(f->ai.turnCommand), w.I32(f->avoidance.holdCounter);
+        w.U8(f->controlBits[0]), w.U8(f->controlBits[1]);
+        w.I32(f->units ? f->units->count : -1);
+    }
+    const auto& d = w.Data();
+    return std::string(d.begin(), d.end());
+}
+
+// The three computer fortresses fly by their AI script towards a waypoint
+// north of them, deciding every tick. A game saved in flight and loaded
+// again flies on exactly as it did after the save: the fortress record
+// carries the motion rings, the AI's steering block and the rest of the
+// fortress's own state.
+TEST_F(SaveGameRecordsEndToEndTest, AFortressSavedInFlightFliesOnAfterTheLoadAsItDidAfterTheSave) {
+    ScriptAssembler ai;
+    ai.Label("top").Emit("copy_fort", {Sel(1), Sel(0)});
+    ai.Emit("set_i8", {Var(0x47), I8(1)}).Emit("set_i8", {Var(0x48), I8(1)});
+    ai.Emit("set_f32", {Var(0x44), F32(0.1f)}).Emit("set_f32", {Var(0x49), F32(0.6f)});
+    ai.Emit("set_i8", {Var(0x42), I8(20)});
+    ai.Emit("set_i8", {Var(0x4a), I8(1)});
+    ai.Emit("set_f32", {Var(0x54), F32(-2350.0f)}).Emit("set_f32", {Var(0x56), F32(3900.0f)});
+    ai.Emit("steer_waypoint", {U8(4)});
+    ai.Emit("choose_turn_thrust");
+    ai.Emit("yield").Emit("jump", {Code("top")});
+    dir_.Write("aiscript/ai_fort/fortai.bin", ai.Bytes());
+    StartBattle();
+    ASSERT_FALSE(HasFatalFailure());
+    // The flight values of the toy flight model the AI route test flies
+    // with (the thrust decision's two rates have no writer in the fortress
+    // code yet; the record carries them).
+    FortTuning& t = TheFortTuning();
+    const std::pair<size_t, float> flight[] = {{0xA4, 0.01f}, {0xB4, 1}, {0xBC, 0.1f}, {0xB0, 1}, {0xC0, 20},
+                                               {0x78, 1},     {0x8C, 1}, {0x7C, 0.5f}, {0x94, 2}, {0x88, 1},
+                                               {0x98, 4},     {0x9C, 2}, {0xA0, 1}};
+    for (auto [offset, value] : flight) t.At(offset) = value;
+    for (Fort* f = TheFortList.first; f; f = f->next) {
+        f->thrustAcceleration = 1.0f;
+        f->thrustDeceleration = 0.05f;
+        f->flightValuesDirty = 1;
+    }
+    // Under way: the rings fill and the computer fortresses turn north.
+    for (int i = 0; i < 45; ++i) Frame();
+    float speed = 0.0f;
+    for (Fort* f = TheFortList.first; f; f = f->next) speed = std::max(speed, std::fabs(f->speed));
+    ASSERT_GT(speed, 0.0f);
+
+    ASSERT_TRUE(SaveGame("SaveGame\\flight.sav"));
+    // The clock takes up the saved time as a load makes it (the resync
+    // replays the last ticks before it), so that both runs see the same
+    // ticks; the objects themselves stay as they are.
+    SaveHeaderRecord header;
+    ASSERT_TRUE(ScanSaveFile(&header, "SaveGame\\flight.sav"));
+    GameTimeOffset = int32_t(header.gameTime);
+    ClockResyncFlag = 1;
+    GameSrand(99);
+    for (int i = 0; i < 40; ++i) Frame();
+    const std::string flown = FlightDigest();
+    const std::string all = Digest();
+
+    ASSERT_TRUE(LoadGame("SaveGame\\flight.sav"));
+    EXPECT_TRUE(g_messages.empty()) << g_messages[0];
+    GameSrand(99);
+    for (int i = 0; i < 40; ++i) Frame();
+    EXPECT_EQ(FlightDigest(), flown);
+    EXPECT_EQ(Digest(), all);
 }
 
 TEST_F(SaveGameRecordsEndToEndTest, ASaveOfAnotherMissionComesBackThroughTheRestartAndSavesTheSameRecords) {

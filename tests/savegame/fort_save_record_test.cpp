@@ -19,6 +19,8 @@
 #include "support/save_record_writer.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
+#include "world/world_model.h"
+#include "fort/fort_draw.h"
 
 namespace velmora::test {
 namespace {
@@ -135,6 +137,214 @@ TEST(FortSaveRecord, ALiveFortressComesBackIntoAFreshOneAndPacksToTheSameBytes) 
     EXPECT_TRUE(bytes == first) << RecordDiff(first, bytes);
 }
 
+// Packs the fortress, writes its bytes, reads them back into a fresh
+// fortress of the pool with its units, and links everything.
+struct Restored {
+    std::vector<uint8_t> bytes;
+    Fort* fort = nullptr;
+};
+Restored SaveAndRestore(Fort* fort, FakeSaveRefs& refs, FakeSaveRefs& restored) {
+    Restored out;
+    FortSaveRecord record;
+    PackFortRecord(*fort, refs, &record);
+    out.bytes = Bytes(record);
+    std::vector<std::vector<uint8_t>> units;
+    for (int i = 0; i < fort->units->count; ++i) {
+        FortUnitSaveRecord u;
+        PackFortUnitRecord(*static_cast<FortUnit*>(fort->units->data[i]), refs, &u);
+        ByteWriter w;
+        WriteFortUnitRecord(u, w);
+        units.push_back(w.Take());
+    }
+    FortSaveRecord read;
+    if (!ReadFortRecord(out.bytes.data(), out.bytes.size(), &read)) return out;
+    Fort* fresh = TheFortFreeList.first;
+    if (!fresh || fresh->InitFortFromSave(read) != 1 || !LinkFortRecord(fresh, read, restored)) return out;
+    for (const auto& body : units) {
+        FortUnitSaveRecord u;
+        if (!ReadFortUnitRecord(body.data(), body.size(), &u)) return out;
+        auto* unit = new FortUnit;
+        if (!RestoreFortUnitFromRecord(unit, fresh, u, restored)) return out;
+    }
+    restored.ResolveAll();
+    out.fort = fresh;
+    return out;
+}
+
+float F32At(const std::vector<uint8_t>& b, size_t at) {
+    float v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+// The fortress's own state that the record's fortress words carry: the
+// texture it is drawn with, the death sequence, the builder's pending
+// cost, the motion rings, the lost-hex counts and the time of the last
+// loss, the AI steering with its route waypoint, the avoidance hold and
+// the rest. Each comes back into a fresh fortress and packs again to the
+// same bytes.
+TEST(FortSaveRecord, TheFortresssOwnWordsComeBackAndSaveAgainToTheSameBytes) {
+    FortGameFixture game;
+    Fort* fort = PlayingFort(game, 1);
+    ASSERT_NE(fort, nullptr);
+    WorldObject waypoint;
+    fort->textureIndex = 3;
+    fort->textureVariant = 1;
+    fort->death.phase = 1;
+    fort->death.countdown = 300;
+    fort->death.randomBits = 2;
+    fort->death.classOffset = 3;
+    fort->builderCommand = 2;
+    fort->builderTarget = HexPos{17, 14};
+    fort->pendingCost[0] = 5.5f;
+    fort->pendingCost[1] = 6.0f;
+    fort->pendingCost[2] = 7.25f;
+    fort->attraction = 1.75f;
+    fort->tick.transmittedKeys = 0x21;
+    fort->tick.controlHold = 4;
+    fort->tick.flightHold = 12;
+    for (int i = 0; i < kMotionRingSize; ++i) {
+        fort->tick.speedRing[i] = 0.5f + float(i);
+        fort->tick.turnRing[i] = -0.01f * float(i);
+    }
+    fort->tick.ringIndex = 29;
+    fort->tick.speedSum = 512.0f;
+    fort->tick.turnSum = -4.96f;
+    fort->tick.meanSpeed = 16.0f;
+    fort->tick.meanTurn = -0.155f;
+    fort->tick.repairingUnits = 2;
+    fort->repairFinishedCount = 1;
+    fort->extendedRadar = 1;
+    // Three hexes lost to attacks, two of them fortified (the grid's marks).
+    fort->lostHexes = 3;
+    fort->lostFortifiedHexes = 2;
+    fort->Cell(HexPos{20, 20}) |= kHexLost | kHexLostFortified;
+    fort->Cell(HexPos{21, 20}) |= kHexLost | kHexLostFortified;
+    fort->Cell(HexPos{22, 20}) |= kHexLost;
+    fort->rebuildRowCursor = 23;
+    fort->lastHexLossTime = 987654;
+    fort->detected = 1;
+    fort->ai.period = 7;
+    fort->ai.thrustCommand = 2;
+    fort->ai.standoffDistance = 55.5f;
+    fort->ai.farLimit = 300.0f;
+    fort->ai.desiredHeading = 1.25f;
+    fort->ai.routeWaypoint = &waypoint;
+    fort->ai.routeCountdown = 4;
+    fort->ai.routeDistanceFlag = 1;
+    fort->ai.waypoint[0] = -2400.0f;
+    fort->ai.waypoint[2] = 3100.0f;
+    fort->ai.waypointFacing = -1.5f;
+    fort->ai.objectMask = 0x30;
+    fort->ai.turnInput = 2;
+    fort->tick.scriptControl = 9;
+    fort->avoidance.holdCounter = 6;
+    fort->avoidance.savedThrust = 1;
+    fort->avoidance.savedTurn = 2;
+    fort->absorbedHitCountdown = 11;
+    fort->terrainTouch = 1;
+    fort->tick.contactTicks = 5;
+    fort->selectedUnitCount = 2;
+
+    FakeSaveRefs refs;
+    AssignFort(refs, fort, 1, 0);
+    refs.Assign(SaveRefKind::WorldObject, &waypoint, 6);
+    FakeSaveRefs restored;
+    ASSERT_TRUE(restored.Register(SaveRefKind::WorldObject, 6, &waypoint));
+    const Restored back = SaveAndRestore(fort, refs, restored);
+    ASSERT_NE(back.fort, nullptr);
+    const std::vector<uint8_t>& b = back.bytes;
+    ASSERT_EQ(b.size(), kFortRecordSize);
+    EXPECT_TRUE(CheckFortRecord(b.data(), b.size(), Limits()));
+
+    // Where the writer's table puts them.
+    SaveRecordBody seen(b.size());
+    seen.Bytes() = b;
+    EXPECT_EQ(seen.GetU32(fort_body::kTextureIndex), 3u);
+    EXPECT_EQ(seen.GetU32(fort_body::kTextureVariant), 1u);
+    EXPECT_EQ(seen.GetU16(fort_body::kDeathCountdown), 300u);
+    EXPECT_EQ(b[fort_body::kDeathPhase], 1);
+    EXPECT_EQ(seen.GetU32(fort_body::kDeathClassOffset), 3u);
+    EXPECT_EQ(F32At(b, fort_body::kPendingCost + 8), 7.25f);
+    EXPECT_EQ(F32At(b, fort_body::kAttraction), 1.75f);
+    EXPECT_EQ(b[fort_body::kRingIndex], 29);
+    EXPECT_EQ(F32At(b, fort_body::kTurnRing + 4 * 31), fort->tick.turnRing[31]);
+    EXPECT_EQ(seen.GetU16(fort_body::kMarkCounter), 3u);
+    EXPECT_EQ(seen.GetU16(fort_body::kMarkCounterAgain), 3u);
+    EXPECT_EQ(b[fort_body::kRebuildRowCursor], 23);
+    EXPECT_EQ(seen.GetU32(fort_body::kLastHexLossTime), 987654u);
+    EXPECT_EQ(seen.GetU32(fort_body::kAiSteering), 7u);
+    EXPECT_EQ(seen.GetU32(fort_body::kRouteWaypoint), 6u);
+    EXPECT_EQ(seen.GetU32(fort_body::kAvoidHoldCounter), 6u);
+    EXPECT_EQ(b[fort_body::kAvoidSavedControls + 1], 2);
+    // The balance as the units made it: role sums 1..8 first, the unit
+    // costs last.
+    bool someBalance = false;
+    for (int role = 1; role <= 8; ++role) {
+        EXPECT_EQ(F32At(b, fort_body::kBalance + 4 * size_t(role - 1)), fort->balance.roleSums[role]) << role;
+        someBalance = someBalance || fort->balance.roleSums[role] != 0.0f;
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(F32At(b, fort_body::kBalance + 4 * size_t(18 + i)), fort->balance.unitCost[i]) << i;
+        someBalance = someBalance || fort->balance.unitCost[i] != 0.0f;
+    }
+    EXPECT_TRUE(someBalance);
+
+    const Fort& f = *back.fort;
+    EXPECT_EQ(ChooseFortTextureSlot(&f), 3 + kFortSlotVariantStep);
+    EXPECT_EQ(f.death.phase, 1);
+    EXPECT_EQ(f.death.countdown, 300);
+    EXPECT_EQ(f.death.randomBits, 2u);
+    EXPECT_EQ(f.death.classOffset, 3);
+    EXPECT_EQ(f.pendingCost[0], 5.5f);
+    EXPECT_EQ(f.pendingCost[2], 7.25f);
+    EXPECT_EQ(f.attraction, 1.75f);
+    EXPECT_EQ(f.tick.transmittedKeys, 0x21);
+    EXPECT_EQ(f.tick.controlHold, 4);
+    EXPECT_EQ(f.tick.flightHold, 12);
+    EXPECT_EQ(std::memcmp(f.tick.speedRing, fort->tick.speedRing, sizeof f.tick.speedRing), 0);
+    EXPECT_EQ(std::memcmp(f.tick.turnRing, fort->tick.turnRing, sizeof f.tick.turnRing), 0);
+    EXPECT_EQ(f.tick.ringIndex, 29);
+    EXPECT_EQ(f.tick.speedSum, 512.0f);
+    EXPECT_EQ(f.tick.meanTurn, -0.155f);
+    EXPECT_EQ(f.tick.repairingUnits, 2);
+    EXPECT_EQ(f.repairFinishedCount, 1);
+    EXPECT_EQ(f.extendedRadar, 1u);
+    EXPECT_EQ(f.lostHexes, 3);
+    EXPECT_EQ(f.lostFortifiedHexes, 2);
+    EXPECT_EQ(f.rebuildRowCursor, 23);
+    EXPECT_EQ(f.lastHexLossTime, 987654u);
+    EXPECT_EQ(f.detected, 1);
+    EXPECT_EQ(f.ai.period, 7);
+    EXPECT_EQ(f.ai.thrustCommand, 2);
+    EXPECT_EQ(f.ai.standoffDistance, 55.5f);
+    EXPECT_EQ(f.ai.farLimit, 300.0f);
+    EXPECT_EQ(f.ai.desiredHeading, 1.25f);
+    EXPECT_EQ(f.ai.routeWaypoint, &waypoint);
+    EXPECT_EQ(f.ai.routeCountdown, 4);
+    EXPECT_EQ(f.ai.routeDistanceFlag, 1u);
+    EXPECT_EQ(f.ai.waypoint[2], 3100.0f);
+    EXPECT_EQ(f.ai.waypointFacing, -1.5f);
+    EXPECT_EQ(f.ai.objectMask, 0x30u);
+    EXPECT_EQ(f.ai.turnInput, 2);
+    EXPECT_EQ(f.tick.scriptControl, 9);
+    EXPECT_EQ(f.avoidance.holdCounter, 6);
+    EXPECT_EQ(f.avoidance.savedThrust, 1);
+    EXPECT_EQ(f.avoidance.savedTurn, 2);
+    EXPECT_EQ(f.absorbedHitCountdown, 11);
+    EXPECT_EQ(f.terrainTouch, 1u);
+    EXPECT_EQ(f.tick.contactTicks, 5);
+    EXPECT_EQ(std::memcmp(&f.balance, &fort->balance, sizeof f.balance), 0);
+
+    FakeSaveRefs again;
+    AssignFort(again, back.fort, 1, 0);
+    again.Assign(SaveRefKind::WorldObject, &waypoint, 6);
+    FortSaveRecord second;
+    PackFortRecord(*back.fort, again, &second);
+    const std::vector<uint8_t> bytes = Bytes(second);
+    EXPECT_TRUE(bytes == b) << RecordDiff(b, bytes);
+}
+
 TEST(FortSaveRecord, AWrittenRecordReadsBackFieldForFieldAndWritesTheSameBytes) {
     SaveRecordBody body = FortRecordBody(1);
     body.U8(fort_body::kOrderCount, 2)
@@ -239,6 +449,16 @@ TEST(FortSaveRecord, TheChecksRefuseEveryDamagedField) {
         {"cooldown beyond a tick count", [](SaveRecordBody& b) { b.F32(fort_body::kBuilderCooldown, 1.1e27f); }},
         {"cooldown negative", [](SaveRecordBody& b) { b.F32(fort_body::kBuilderCooldown, -3.0f); }},
         {"ore not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kOre, nan); }},
+        {"motion ring index 32", [](SaveRecordBody& b) { b.U8(fort_body::kRingIndex, 32); }},
+        {"rebuild row 32", [](SaveRecordBody& b) { b.U8(fort_body::kRebuildRowCursor, 32); }},
+        {"route waypoint beyond the count", [](SaveRecordBody& b) { b.U32(fort_body::kRouteWaypoint, 50); }},
+        {"gate link beyond the count", [](SaveRecordBody& b) { b.U32(fort_body::kGateLink, 70000); }},
+        {"pending cost not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kPendingCost + 4, nan); }},
+        {"speed ring infinite", [inf](SaveRecordBody& b) { b.F32(fort_body::kSpeedRing + 40, inf); }},
+        {"balance not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kBalance + 80, nan); }},
+        {"ring mean not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kRingMeans, nan); }},
+        {"AI desired heading not a number",
+         [nan](SaveRecordBody& b) { b.F32(fort_body::kAiSteering + 4 * 17, nan); }},
         {"AI stack offset odd", [](SaveRecordBody& b) { b.U8(fort_body::kAiMachine + machine_body::kSp, 3); }},
         {"AI fortress list id beyond the count",
          [](SaveRecordBody& b) { b.U16(fort_body::kAiMachine + machine_body::kAiForts, 9); }},

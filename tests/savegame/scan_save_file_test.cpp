@@ -13,6 +13,7 @@
 #include "support/id_only_record_routines.h"
 #include "save_file_fixture.h"
 #include "support/save_file_writer.h"
+#include "support/save_record_writer.h"
 
 namespace velmora {
 namespace {
@@ -69,6 +70,53 @@ TEST_F(ScanSaveBytesTest, TheScanTable) {
     for (const Case& c : cases) {
         SaveFileWriter w;
         c.build(w);
+        EXPECT_EQ(Scan(w.Bytes()), c.good) << c.what;
+    }
+}
+
+// Each saved tree item must be held by exactly one root slot, first-child
+// link or next-sibling link: an item nothing holds would never be freed
+// after a load, one held twice would be freed twice. An item unlinks
+// itself by its parent and previous-sibling links, so they must name its
+// holder.
+TEST_F(ScanSaveBytesTest, EveryTreeItemIsHeldOnceByWhatItsOwnLinksName) {
+    constexpr uint16_t kNone = 65535;
+    struct Item {
+        uint16_t next, firstChild, parent = kNone, previous = kNone;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> roots;
+        std::vector<Item> items;
+        bool good;
+    };
+    const Case cases[] = {
+        {"a root with two children", {0}, {{kNone, 1}, {2, kNone, 0}, {kNone, kNone, 0, 1}}, true},
+        {"a first child naming another parent", {0, 1}, {{kNone, 2}, {kNone, kNone}, {kNone, kNone, 1}}, false},
+        {"a first child with a previous sibling", {0}, {{kNone, 1}, {kNone, kNone, 0, 0}}, false},
+        {"a sibling naming another previous item", {0}, {{kNone, 1}, {2, kNone, 0}, {kNone, kNone, 0, 0}}, false},
+        {"a sibling under another parent", {0}, {{kNone, 1}, {2, kNone, 0}, {kNone, kNone, kNone, 1}}, false},
+        {"a root with a parent", {0, 1}, {{kNone, kNone}, {kNone, kNone, 0}}, false},
+        {"two roots", {0, 1}, {{kNone, kNone}, {kNone, kNone}}, true},
+        {"an item nothing holds", {0}, {{kNone, kNone}, {kNone, kNone}}, false},
+        {"an item held by a root and its parent", {0, 1}, {{kNone, 1}, {kNone, kNone}}, false},
+        {"an item held by its parent and a sibling", {0}, {{1, 1}, {kNone, kNone}}, false},
+        {"a root beyond the count", {0, 2}, {{kNone, kNone}}, false},
+        {"a link beyond the count", {0}, {{kNone, 5}}, false},
+    };
+    for (const Case& c : cases) {
+        SaveHeaderFields header;
+        header.treeItems = uint16_t(c.items.size());
+        for (size_t r = 0; r < c.roots.size(); ++r) header.roots[r] = c.roots[r];
+        std::vector<uint8_t> body;
+        for (size_t i = 0; i < c.items.size(); ++i) {
+            SaveRecordBody item = TreeRecordBody(0, uint16_t(i));
+            item.U16(tree_body::kNext, c.items[i].next).U16(tree_body::kFirstChild, c.items[i].firstChild);
+            item.U16(tree_body::kParent, c.items[i].parent).U16(tree_body::kPrevious, c.items[i].previous);
+            body.insert(body.end(), item.Bytes().begin(), item.Bytes().end());
+        }
+        SaveFileWriter w;
+        w.Header(header).Chunk(9, uint32_t(c.items.size()), Sizes::kTreeItem, body).Blocks().End();
         EXPECT_EQ(Scan(w.Bytes()), c.good) << c.what;
     }
 }

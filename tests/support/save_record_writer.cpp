@@ -72,6 +72,7 @@ SaveRecordBody FortRecordBody(uint8_t id) {
         b.U16(kScanC + 2 * i, kNone).U16(kScanD + 2 * i, kNone);
     }
     b.U32(kGateLink, kNone);
+    b.U32(kRouteWaypoint, kNone);
     b.F32(kMass, 10.0f).F32(kMass + 4, 0.1f).F32(kMass + 8, 1.0f);
     b.F32(kTechLevel, 1.0f);
     const SaveRecordBody ai = MachineRecordBody(false);
