@@ -12,7 +12,9 @@
 #include "network/setup_messages.h"
 #include "network/structure_notices.h"
 #include "network/net_object_map.h"
+#include "network/fort_net.h"
 #include "unit/structure_health.h"
+#include "unit/world_structures.h"
 #include "world/world_model.h"
 #include "network/script_messages.h"
 #include "network/stat_messages.h"
@@ -346,6 +348,37 @@ TEST(GameMessages, AStructureNoticeOfAnUnknownKindIsRefusedAndOneForAMissingCont
     EXPECT_EQ(health->netId, id);
     EXPECT_EQ(NetObjects(m.games[1])->Lookup(id), health);
     RemoveStructureHealth(health);
+}
+
+// The host's structures and controllers tell the other machine their ids
+// as they are made: by kind and row in their list, and the other machine's
+// object of that row takes the id. (The lists are one per process here, so
+// the row is the host's own object.)
+TEST(GameMessages, TheHostsNewStructuresAndControllersNameTheirIdsToTheOthers) {
+    NetMachines m(2);
+    ASSERT_TRUE(m.ready);
+    auto* notices = static_cast<StructureNoticeList*>(FindGameHandler(m.Session(1), 13));
+    ASSERT_NE(notices, nullptr);
+    m.Use(0);
+    WorldObject object;
+    WorldStructure* structure = MakeWorldStructure(&object, kCategoryBuilding);
+    ASSERT_NE(structure, nullptr);
+    EXPECT_EQ(SentStructureMessages.lastNoticeKind, kNoticeWorldStructure);
+    EXPECT_EQ(SentStructureMessages.lastNoticeNumber, uint32_t(WorldStructures.size() - 1));
+    StructureHealth* health = MakeStructureHealth(&object);
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(SentStructureMessages.lastNoticeKind, kNoticeHealthController);
+    EXPECT_EQ(SentStructureMessages.lastNoticeNumber, uint32_t(StructureHealthRecords.size() - 1));
+    ASSERT_NE(structure->netId, 0u);
+    ASSERT_NE(health->netId, 0u);
+    EXPECT_EQ(NetObjects(m.games[1])->Lookup(structure->netId), nullptr);
+    ASSERT_TRUE(m.Settle());
+    for (int i = 0; i < 11; ++i) m.net.PumpAll(10);
+    EXPECT_TRUE(notices->waiting.empty());
+    EXPECT_EQ(NetObjects(m.games[1])->Lookup(structure->netId), structure);
+    EXPECT_EQ(NetObjects(m.games[1])->Lookup(health->netId), health);
+    RemoveStructureHealth(health);
+    DeleteWorldStructures();
 }
 
 TEST(GameMessages, AHealthStateIsTakenOnlyWhenNewerAndOnlyForAKnownController) {
