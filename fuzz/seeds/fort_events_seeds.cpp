@@ -4,8 +4,10 @@
 #include "support/game_message_writer.h"
 
 namespace {
-void Append(std::vector<uint8_t>& chain, int index, const std::vector<uint8_t>& payload) {
-    chain.push_back(uint8_t(index - 28));
+// whose: 0 the payload's own fortress id, 1 the owned fortress, 2 the copy,
+// 3 the owned one with one of its objects (see the target).
+void Append(std::vector<uint8_t>& chain, int index, const std::vector<uint8_t>& payload, int whose = 0) {
+    chain.push_back(uint8_t((index - 28) | (whose << 6)));
     chain.push_back(uint8_t(payload.size()));
     chain.insert(chain.end(), payload.begin(), payload.end());
 }
@@ -29,6 +31,17 @@ int main(int argc, char** argv) {
     Append(unordered, 48, LaunchEvent(id, 1, 0x20000044u, 1, 2, 3, 5));
     Append(unordered, 43, FortRemovedEvent(id, 2));
     seeds.Add("unordered_events", unordered);
+    // The rows that make objects and units, on the fortresses in play.
+    std::vector<uint8_t> objects;
+    Append(objects, 40, HexEffectEvent(0, 0, 1.0f, 0.5f, -2.0f, 4), 1);
+    Append(objects, 42, UnitPlantEvent(0, 0x20000001u, 17, 16, 1), 1);
+    Append(objects, 42, UnitPlantEvent(0, 0, 16, 17, 25), 1);
+    Append(objects, 48, LaunchEvent(0, 0, 0x10000077u, 1.0f, 2.0f, 3.0f, 4), 2);
+    Append(objects, 48, LaunchEvent(0, 1, 0x10000078u, -1.0f, 0.0f, 3.0f, 1), 2);
+    Append(objects, 49, {0, 0, 0, 0, 2, 0, 0, 0, 0x77, 0, 0, 0x10}, 2);
+    Append(objects, 40, HexEffectEvent(0, 0, 0.0f, 1.0f, 0.0f, 3), 3);
+    Append(objects, 49, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, 3);
+    seeds.Add("object_events", objects);
     FortAnnounceFields f;
     f.name = "keep";
     f.netId = 0x30000001u;

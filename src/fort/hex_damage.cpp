@@ -38,7 +38,6 @@ bool NotOwnedHere(const Fort* fort) { return IsNetworkGame() && !fort->authorita
 int ProjectileNetId(const MovingObject* projectile) { return projectile ? int(projectile->networkId) : 0; }
 
 void SendHexDamage(Fort* fort, int message, HexPos cell, float damage, const MovingObject* projectile) {
-    EnsureWireTypeTable();
     if (fort->replicator) fort->replicator->SendHexDamage(message, cell, damage, ProjectileNetId(projectile));
 }
 

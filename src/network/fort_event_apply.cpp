@@ -9,6 +9,7 @@
 #include "fort/hex_neighbours.h"
 #include "game/unit_data.h"
 #include "network/fort_notices.h"
+#include "network/fort_object_events.h"
 #include "network/fort_replicator.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
@@ -178,15 +179,11 @@ int FortReplicator::ApplyEvent(MessageIndex index, const uint8_t* data, size_t l
             f->pendingRemoval = 1;
             return 1;
         case kHexEffectIndex:
+            return ApplyHexEffectEvent(f, rest) ? 1 : Refuse(index, netId);
         case kLaunchIndex:
-            if (rest[16] >= kWireProjKindCount) return Refuse(index, netId);
-            Trace("Fortress event %d: remote objects are not made here yet.\n", index);
-            return 0;
+            return ApplyLaunchEvent(f, rest) ? 1 : Refuse(index, netId);
         case kUnitPlantIndex:
-            if (!WirePos(rest + 4, &pos) || LoadU32LE(rest + 12) >= uint32_t(kWireUnitTypeCount))
-                return Refuse(index, netId);
-            Trace("Fortress event %d: planting is not made here yet.\n", index);
-            return 0;
+            return ApplyUnitPlantEvent(f, netId, rest) ? 1 : Refuse(index, netId);
         case kObjectReleasedIndex: {
             MovingObject* o = FindNetMovingObject(LoadU32LE(rest));
             if (!o) return Refuse(index, netId);

@@ -7,16 +7,12 @@
 #include "network/fort_replicator.h"
 #include "network/net_game.h"
 #include "network/net_object_map.h"
+#include "network/structure_notices.h"
 #include "network/world_object_messages.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 
 namespace velmora {
-
-namespace {
-// Whether the wire type table was built (it is built once per program).
-bool g_wireTypesBuilt = false;
-}  // namespace
 
 namespace {
 int32_t g_collisionNotices = 0;
@@ -48,9 +44,12 @@ void SendStructureEvent(uint32_t netId, const float point[3], float damage) {
     SentStructureMessages.lastHitDamage = damage;
     SendStructureEventMessage(TheNetGame, netId, point, damage);
 }
-void SendStructureNotice(uint32_t netId) {
+void SendStructureNotice(uint32_t kind, uint32_t number, uint32_t netId) {
     ++SentStructureMessages.notices;
+    SentStructureMessages.lastNoticeKind = kind;
+    SentStructureMessages.lastNoticeNumber = number;
     SentStructureMessages.lastNoticeId = netId;
+    SendStructureNoticeMessage(TheNetGame, kind, number, netId);
 }
 void SendHealthRespawn(NetGame* game, uint32_t netId, int32_t projectile, const float point[3]) {
     ++SentStructureMessages.healthHits;
@@ -78,8 +77,5 @@ void SendWorldObjectEvent(uint32_t netId, uint32_t sequence, uint8_t proximity, 
 }
 int32_t WorldObjectEventsSent() { return g_worldObjectEvents; }
 const WorldObjectEvent& LastWorldObjectEvent() { return g_lastWorldObjectEvent; }
-
-void EnsureWireTypeTable() { g_wireTypesBuilt = true; }
-bool WireTypeTableBuilt() { return g_wireTypesBuilt; }
 
 }  // namespace velmora

@@ -73,6 +73,8 @@ struct StructureMessageLog {
     int32_t healthStates = 0;
     StructureStateMessage lastState;
     HealthStateMessage lastHealth;
+    uint32_t lastNoticeKind = 0;
+    uint32_t lastNoticeNumber = 0;
     uint32_t lastNoticeId = 0;
     // A forwarded hit: the structure's id, the point and the damage (for a
     // health-controlled object: the shot's ProjType row as damage).
@@ -83,7 +85,10 @@ struct StructureMessageLog {
 extern StructureMessageLog SentStructureMessages;
 void SendStructureState(const StructureStateMessage& message);
 void SendStructureEvent(uint32_t netId, const float point[3], float damage);
-void SendStructureNotice(uint32_t netId);
+// Message 13: the owner tells the others the id of its object of the kind
+// (3 world structure, 4 health controller, 5 jump gate) with the number
+// (its row in its list; a gate's world object number).
+void SendStructureNotice(uint32_t kind, uint32_t number, uint32_t netId);
 void SendHealthRespawn(NetGame* game, uint32_t netId, int32_t projectile, const float point[3]);
 void SendHealthState(NetGame* game, const HealthStateMessage& message);
 void SendWorldObjectEvent(uint32_t netId, uint32_t sequence, uint8_t proximity, int32_t state);
@@ -97,9 +102,5 @@ struct WorldObjectEvent {
 };
 int32_t WorldObjectEventsSent();
 const WorldObjectEvent& LastWorldObjectEvent();
-
-// The wire type table, built on first use; whether it exists.
-void EnsureWireTypeTable();
-bool WireTypeTableBuilt();
 
 }  // namespace velmora

@@ -55,8 +55,14 @@ void MakeFortNetRef(Fort* fort, uint32_t* reference) {
 }
 
 void AnnounceFort(Fort* fort, const FortSpec* spec, uint32_t reference) {
-    if (!fort || !fort->replicator || !TheNetGame || !fort->authoritative || !spec) return;
+    if (!fort || !fort->replicator || !TheNetGame || !spec) return;
     FortReplicator* r = fort->replicator;
+    // A copy has nothing to announce (its owner did), but from now on it
+    // reports the hits this machine sees on it to the owner.
+    if (!fort->authoritative) {
+        r->active = 1;
+        return;
+    }
     const uint32_t first = r->firstUnitId;
     const uint32_t end = NetNextId(TheNetGame);
     uint8_t record[kFortAnnounceSize] = {};

@@ -11,6 +11,7 @@
 #include "network/game_message_table.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
+#include "network/net_object_map.h"
 #include "network/net_object_registry.h"
 #include "network/net_session.h"
 #include "platform/base/byte_io.h"
@@ -150,13 +151,20 @@ int SendFortCollisionMessage(NetGame* game, const FortCollisionNotice& notice) {
 
 MovingObject* FindNetMovingObject(uint32_t netId) {
     if (netId == 0) return nullptr;
+    // The object this machine bound to the id (another object may carry the
+    // same id without being this machine's: several games share a process
+    // in tests).
+    NetObjectMap* map = TheNetGame ? NetObjects(TheNetGame) : nullptr;
+    const void* bound = map ? map->Lookup(netId) : nullptr;
+    if (map && !bound) return nullptr;
+    auto matches = [&](const MovingObject* o) { return o->networkId == netId && (!map || o == bound); };
     for (const MovingObjectList& list : ActiveObjects)
         for (MovingObject* o = list.head; o; o = o->next)
-            if (o->networkId == netId) return o;
+            if (matches(o)) return o;
     // The fortresses' own objects.
     for (Fort* f = TheFortList.first; f; f = f->next)
         for (MovingObject* o = f->activeObjects.head; o; o = o->next)
-            if (o->networkId == netId) return o;
+            if (matches(o)) return o;
     return nullptr;
 }
 

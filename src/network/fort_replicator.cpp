@@ -38,6 +38,12 @@ void FortReplicator::Header(uint8_t* payload) const {
     StoreU32LE(payload + 4, 0);
 }
 
+bool FortReplicator::NumbersEvents() const {
+    // Only the owner numbers events: on a copy the serial counts the events
+    // applied, and a stray send from there would skip one of the owner's.
+    return active && game_ && (!fort || fort->authoritative);
+}
+
 int FortReplicator::SendNumbered(MessageIndex index, uint8_t* payload, size_t length) {
     StoreU32LE(payload, netId);
     StoreU32LE(payload + 4, serial + 1);
@@ -74,7 +80,7 @@ int FortReplicator::FlushBeforeSend() {
 }
 
 int FortReplicator::FlushAndSend(MessageIndex index, uint8_t* payload, size_t length) {
-    if (!active || !game_) return 1;
+    if (!NumbersEvents()) return 1;
     if (!FlushBeforeSend()) return 0;
     return SendNumbered(index, payload, length);
 }
@@ -93,7 +99,7 @@ void FortReplicator::SendHexSet(HexPos pos, int kind) {
 }
 
 void FortReplicator::SendHexHealth(HexPos pos, int one, int b) {
-    if (!active || !game_) return;
+    if (!NumbersEvents()) return;
     uint8_t p[20] = {};
     StoreU32LE(p + 8, pos.x);
     StoreU32LE(p + 12, pos.y);
@@ -108,7 +114,7 @@ void FortReplicator::OpenHexBatch() {
 }
 
 void FortReplicator::AddHexToBatch(HexPos pos) {
-    if (!active || !game_) return;
+    if (!NumbersEvents()) return;
     // A batch left full by a failed send goes first (it keeps its hexes).
     if (batchCount >= kHexBatchCapacity) {
         if (!SendBatch(false)) {
@@ -127,7 +133,7 @@ void FortReplicator::AddHexToBatch(HexPos pos) {
 
 void FortReplicator::FlushHexBatch(int forced) {
     batchFlag = 0;
-    if (!active || !game_) return;
+    if (!NumbersEvents()) return;
     if (!forced && batchCount == 0) return;
     SendBatch(forced != 0);
 }

@@ -114,6 +114,8 @@ protected:
     NetSession* Session() const;
 
 private:
+    // Whether the numbered senders send: active, in a game, and the owner's.
+    bool NumbersEvents() const;
     int SendBatch(bool forced);
     int SendUnordered(MessageIndex index, uint8_t* payload, size_t length);
     // Messages 16..18 to the owner: the fortress id, then the rest.

@@ -203,14 +203,44 @@ int ScriptMessageQueue::Handle(NetSession*, const uint32_t*, const uint32_t*, ui
     if (length != 20 || !data) return Refused("Script message", length);
     uint32_t words[5];
     for (int i = 0; i < 5; ++i) words[i] = LoadU32LE(data + 4 * i);
-    Append(words);
-    return 1;
+    return Append(words) ? 1 : 0;
 }
 
-void ScriptMessageQueue::Append(const uint32_t words[5]) {
-    std::array<uint32_t, 5> m;
-    for (int i = 0; i < 5; ++i) m[size_t(i)] = words[i];
-    queue.push_back(m);
+bool ScriptMessageQueue::Append(const uint32_t words[5]) {
+    const uint32_t n = nodes_.Take();
+    if (n == kNoNode) return false;
+    for (int i = 0; i < 5; ++i) nodes_[n].words[i] = words[i];
+    nodes_[n].next = kNoNode;
+    if (tail_ == kNoNode)
+        head_ = n;
+    else
+        nodes_[tail_].next = n;
+    tail_ = n;
+    return true;
+}
+
+bool ScriptMessageQueue::Peek(uint32_t out[5]) const {
+    if (head_ == kNoNode) return false;
+    for (int i = 0; i < 5; ++i) out[i] = nodes_[head_].words[i];
+    return true;
+}
+
+bool ScriptMessageQueue::Pop(uint32_t out[5]) {
+    if (!Peek(out)) return false;
+    const uint32_t n = head_;
+    head_ = nodes_[n].next;
+    if (head_ == kNoNode) tail_ = kNoNode;
+    nodes_.Return(n);
+    return true;
+}
+
+void ScriptMessageQueue::Clear() {
+    while (head_ != kNoNode) {
+        const uint32_t n = head_;
+        head_ = nodes_[n].next;
+        nodes_.Return(n);
+    }
+    tail_ = kNoNode;
 }
 
 }  // namespace velmora

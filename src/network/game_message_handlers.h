@@ -4,12 +4,11 @@
 // an index in its session.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <deque>
 
 #include "network/message_index.h"
 #include "network/net_message_handler.h"
+#include "network/node_pool.h"
 
 namespace velmora {
 
@@ -42,13 +41,36 @@ public:
     uint8_t notReady = 0;
 };
 
-// Message 54: the script messages waiting for this machine's scripts.
+// Message 54: the script messages waiting for this machine's scripts, oldest
+// first. Each waits in a 24-byte node {next, five words} from the queue's
+// own free list, which grows by 16 nodes; a node is reused once read, so a
+// steady flow of messages allocates nothing.
 class ScriptMessageQueue final : public NetMessageHandler {
 public:
+    static constexpr uint32_t kNodeGrowth = 16;
+
     int Handle(NetSession* session, const uint32_t* from, const uint32_t* to, uint32_t wireType, const uint8_t* data,
                size_t length) override;
-    void Append(const uint32_t words[5]);
-    std::deque<std::array<uint32_t, 5>> queue;
+    // false when no node could be had (the message is dropped).
+    bool Append(const uint32_t words[5]);
+    // The oldest message's words; false when none waits.
+    bool Peek(uint32_t out[5]) const;
+    bool Pop(uint32_t out[5]);
+    // Every waiting message goes; its nodes return to the free list.
+    void Clear();
+    uint32_t Count() const { return nodes_.InUse(); }
+    // Nodes made so far (waiting and free).
+    uint32_t Capacity() const { return nodes_.Capacity(); }
+
+private:
+    struct Node {
+        uint32_t next = kNoNode;
+        uint32_t words[5] = {};
+    };
+    static_assert(sizeof(Node) == 24);
+    NodePool<Node> nodes_{kNodeGrowth};
+    uint32_t head_ = kNoNode;
+    uint32_t tail_ = kNoNode;
 };
 
 // The ready messages of the set-up screen.

@@ -14,9 +14,7 @@ void PlayerRecord::SetName(const char* text) {
 
 void PlayerRecord::Clear() { *this = PlayerRecord(); }
 
-bool SameRow(const PlayerRecord& a, const PlayerRecord& b) {
-    return a.playerId == b.playerId && std::strncmp(a.name, b.name, PlayerRecord::kNameSize) == 0;
-}
+bool SamePlayer(const PlayerRecord& a, const PlayerRecord& b) { return a.playerId == b.playerId; }
 
 void WritePlayerRecord(uint8_t* out, const PlayerRecord& row) {
     StoreU32LE(out, row.playerId);

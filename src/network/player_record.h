@@ -22,7 +22,9 @@ struct PlayerRecord {
     void Clear();
 };
 
-bool SameRow(const PlayerRecord& a, const PlayerRecord& b);
+// Whether two rows hold the same player: a row is its player's by id, so a
+// renamed player is still the same one (not a leave and a join).
+bool SamePlayer(const PlayerRecord& a, const PlayerRecord& b);
 
 void WritePlayerRecord(uint8_t* out, const PlayerRecord& row);
 // Reads 32 bytes; the name is forced to end in NUL.

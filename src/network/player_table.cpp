@@ -181,7 +181,7 @@ int PlayerTable::SetTable(const PlayerRecord* rows, int32_t rowCount, int32_t us
                 fresh[r] = rows[r];
                 fresh[r].name[PlayerRecord::kNameSize - 1] = 0;
             }
-            if (!rows || SameRow(rows_[r], fresh[r])) continue;
+            if (!rows || SamePlayer(rows_[r], fresh[r])) continue;
             if (rows_[r].Occupied()) {
                 left[leftCount++] = RowEvent{r, rows_[r]};
                 vacated[vacatedCount++] = r;

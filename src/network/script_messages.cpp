@@ -19,22 +19,14 @@ ScriptMessageQueue* FindScriptMessageHandler(NetGame* game) {
 }
 
 void ClearScriptMessages(ScriptMessageQueue* handler) {
-    if (handler) handler->queue.clear();
+    if (handler) handler->Clear();
 }
 
-int PeekScriptMessage(ScriptMessageQueue* handler, uint32_t out[5]) {
-    if (!handler || handler->queue.empty()) return 0;
-    for (int i = 0; i < 5; ++i) out[i] = handler->queue.front()[size_t(i)];
-    return 1;
-}
+int PeekScriptMessage(ScriptMessageQueue* handler, uint32_t out[5]) { return handler && handler->Peek(out) ? 1 : 0; }
 
-int PopScriptMessage(ScriptMessageQueue* handler, uint32_t out[5]) {
-    if (!PeekScriptMessage(handler, out)) return 0;
-    handler->queue.pop_front();
-    return 1;
-}
+int PopScriptMessage(ScriptMessageQueue* handler, uint32_t out[5]) { return handler && handler->Pop(out) ? 1 : 0; }
 
-int ScriptMessageCount(ScriptMessageQueue* handler) { return handler ? int(handler->queue.size()) : 0; }
+int ScriptMessageCount(ScriptMessageQueue* handler) { return handler ? int(handler->Count()) : 0; }
 
 void SendScriptMessage(NetSession* session, uint32_t playerMask, const uint32_t words[5]) {
     if (!session || !words) return;

@@ -1,5 +1,9 @@
 #include "network/structure_notices.h"
 
+#include "network/net_game.h"
+#include "network/net_game_links.h"
+#include "network/net_session.h"
+#include "network/wire_type_table.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/clock.h"
 #include "platform/base/trace.h"
@@ -57,5 +61,16 @@ void StructureNoticeList::Tick(NetSession*) {
 }
 
 NetMessageHandler* MakeStructureNoticeHandler() { return new StructureNoticeList; }
+
+int SendStructureNoticeMessage(NetGame* game, uint32_t kind, uint32_t number, uint32_t netId) {
+    NetSession* session = NetGameSession(game);
+    if (!session || kind < kNoticeWorldStructure || kind > kNoticeJumpGate || netId == 0) return 0;
+    uint8_t p[12];
+    StoreU32LE(p, kind);
+    StoreU32LE(p + 4, number);
+    StoreU32LE(p + 8, netId);
+    return NetSend(session, session->Players().GroupMask(2), GetWireType(kStructureNoticeIndex), p, sizeof p, true,
+                   nullptr);
+}
 
 }  // namespace velmora

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "network/message_index.h"
 #include "network/net_message_handler.h"
 
 namespace velmora {
 
+inline constexpr MessageIndex kStructureNoticeIndex = 13;
 inline constexpr uint32_t kStructureNoticePeriodMs = 100;
 inline constexpr uint32_t kNoticeWorldStructure = 3;
 inline constexpr uint32_t kNoticeHealthController = 4;
@@ -39,5 +41,12 @@ private:
 };
 
 NetMessageHandler* MakeStructureNoticeHandler();
+
+class NetGame;
+// Message 13 from an object's owner to every other machine: the object of
+// the kind with the number (its row in its list, or a gate's world object
+// number) has the id. 1 when sent, 0 without a session or when the send
+// failed.
+int SendStructureNoticeMessage(NetGame* game, uint32_t kind, uint32_t number, uint32_t netId);
 
 }  // namespace velmora

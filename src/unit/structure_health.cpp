@@ -11,6 +11,7 @@
 #include "network/fort_net.h"
 #include "network/net_game.h"
 #include "network/net_object_map.h"
+#include "network/structure_notices.h"
 #include "platform/base/game_random.h"
 #include "platform/base/trunc_to_int.h"
 #include "platform/debug/call_trace.h"
@@ -87,7 +88,6 @@ StructureHealth::StructureHealth(WorldObject* o, const Matrix4& placement)
         if (local) {
             netId = NewNetId(TheNetGame);
             if (TheNetGame) NetObjects(TheNetGame)->Insert(netId, this);
-            SendStructureNotice(netId);
         }
     }
     Resync();
@@ -198,7 +198,11 @@ bool StructureHealth::OnNetState(uint32_t number, uint32_t id) {
 StructureHealth* MakeStructureHealth(WorldObject* object) {
     if (!object) return nullptr;
     StructureHealth* h = new (std::nothrow) StructureHealth(object, object->instance.local);
-    if (h) StructureHealthRecords.push_back(h);
+    if (!h) return nullptr;
+    StructureHealthRecords.push_back(h);
+    // The row in the list tells the other machines which one has the id.
+    if (h->local && h->netId)
+        SendStructureNotice(kNoticeHealthController, uint32_t(StructureHealthRecords.size() - 1), h->netId);
     return h;
 }
 

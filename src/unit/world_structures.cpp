@@ -7,6 +7,7 @@
 #include "network/fort_net.h"
 #include "network/net_game.h"
 #include "network/net_object_map.h"
+#include "network/structure_notices.h"
 #include "platform/debug/call_trace.h"
 #include "unit/silo.h"
 #include "unit/unit_drops.h"
@@ -34,7 +35,6 @@ WorldStructure::WorldStructure(WorldObject* o) : object(o) {
     if (!local) return;
     netId = NewNetId(TheNetGame);
     if (TheNetGame) NetObjects(TheNetGame)->Insert(netId, this);
-    SendStructureNotice(netId);
 }
 
 void WorldStructure::Reset() { smokeEnd = nextPuff = 0; }
@@ -121,7 +121,12 @@ WorldStructure* MakeWorldStructure(WorldObject* object, int32_t category) {
         case kCategoryLavaVent: s = new (std::nothrow) LavaVent(object); break;
         default: return nullptr;
     }
-    if (s) WorldStructures.push_back(s);
+    if (!s) return nullptr;
+    WorldStructures.push_back(s);
+    // Every machine lists its structures in the same order: the row tells
+    // the others which one has the id.
+    if (s->local && s->netId)
+        SendStructureNotice(kNoticeWorldStructure, uint32_t(WorldStructures.size() - 1), s->netId);
     return s;
 }
 

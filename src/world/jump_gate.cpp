@@ -11,6 +11,7 @@
 #include "network/fort_net.h"
 #include "network/net_game.h"
 #include "network/net_object_map.h"
+#include "network/structure_notices.h"
 #include "platform/base/game_random.h"
 #include "platform/debug/call_trace.h"
 #include "platform/sound/game_sound.h"
@@ -91,7 +92,7 @@ JumpGate::JumpGate(WorldObject* object) {
     if (TheNetGame && live) {
         netId = NewNetId(TheNetGame);
         NetObjects(TheNetGame)->Insert(netId, this);
-        SendStructureNotice(netId);
+        SendStructureNotice(kNoticeJumpGate, uint32_t(ObjectNumber()), netId);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -167,7 +168,9 @@ public:
         for (auto& s : sessions)
             for (int32_t r = 0; r < PlayerTable::kRowCount; ++r) {
                 const PlayerRecord a = sessions[0]->Players().Row(r), b = s->Players().Row(r);
-                if (!SameRow(a, b) || a.data0 != b.data0 || a.data1 != b.data1) return false;
+                if (!SamePlayer(a, b) || std::strncmp(a.name, b.name, PlayerRecord::kNameSize) != 0 || a.data0 != b.data0 ||
+                    a.data1 != b.data1)
+                    return false;
             }
         return true;
     }

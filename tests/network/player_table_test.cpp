@@ -228,5 +228,55 @@ TEST(PlayerTableTest, TheHostTakesAClientsOwnRowOnlyAndIgnoresOlderVersions) {
     EXPECT_EQ(t.Row(1).data0, 1u);
 }
 
+// A row is its player's by id: a renamed player stays (its queued messages
+// and the callbacks' view of it are kept), while a row taken by another id
+// reports a leave and a join and drops what was queued for the old player.
+TEST(PlayerTableTest, ARenamedPlayerStaysWhileANewIdInTheRowLeavesAndJoins) {
+    FakeSession client(false);
+    PlayerTable& t = client->Players();
+    client.ReceiveTable(1, FakeSession::FourRows(), 1);
+    ASSERT_EQ(t.GetLocalPlayerIndex(), 1);
+    struct Seen {
+        std::vector<std::pair<char, int32_t>> events;
+        int lost = 0;
+    } seen;
+    t.SetCallbacks(
+        &seen, [](void* c, int32_t row, const PlayerRecord&, const char*) { static_cast<Seen*>(c)->events.push_back({'j', row}); },
+        [](void* c, int32_t row, const PlayerRecord&, const char*) { static_cast<Seen*>(c)->events.push_back({'l', row}); },
+        [](void* c) { ++static_cast<Seen*>(c)->lost; });
+    seen.events.clear();
+
+    // A reliable message to Bob (row 2) and one to Carol (row 3) wait for
+    // their acknowledgements.
+    const auto payload = Words({7});
+    uint32_t toBob = 0, toCarol = 0;
+    ASSERT_EQ(NetSend(client.get(), RowLevelMask(2, 2), TestWireType(), payload.data(), payload.size(), true, &toBob), 1);
+    ASSERT_EQ(NetSend(client.get(), RowLevelMask(3, 2), TestWireType(), payload.data(), payload.size(), true, &toCarol), 1);
+    ASSERT_EQ(client->CountResends(toBob), 1);
+    ASSERT_EQ(client->CountResends(toCarol), 1);
+
+    // This machine's own player and Bob are renamed.
+    auto rows = FakeSession::FourRows();
+    rows[1].name = "Alicia";
+    rows[2].name = "Robert";
+    client.ReceiveTable(2, rows, 2);
+    EXPECT_TRUE(seen.events.empty());
+    EXPECT_EQ(seen.lost, 0);
+    EXPECT_EQ(t.GetLocalPlayerIndex(), 1);
+    EXPECT_STREQ(t.Row(1).name, "Alicia");
+    EXPECT_STREQ(t.Row(2).name, "Robert");
+    EXPECT_EQ(t.GroupMask(2), 0xA2u);
+    EXPECT_EQ(client->CountResends(toBob), 1);
+
+    // Carol's row is taken by Dave: a leave and a join, and what waited for
+    // Carol is gone.
+    rows[3] = {0x105, "Dave"};
+    client.ReceiveTable(3, rows, 3);
+    EXPECT_EQ(seen.events, (std::vector<std::pair<char, int32_t>>{{'l', 3}, {'j', 3}}));
+    EXPECT_EQ(client->CountResends(toCarol), 0);
+    EXPECT_EQ(client->CountResends(toBob), 1);
+    EXPECT_EQ(t.GroupMask(2), 0xA2u);
+}
+
 }  // namespace
 }  // namespace velmora

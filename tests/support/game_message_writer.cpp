@@ -137,6 +137,19 @@ Payload LaunchEvent(uint32_t fortId, uint32_t serial, uint32_t objectId, float x
     return b;
 }
 
+Payload HexEffectEvent(uint32_t fortId, uint32_t objectId, float x, float y, float z, uint8_t kind) {
+    return LaunchEvent(fortId, 0, objectId, x, y, z, kind);
+}
+
+Payload UnitPlantEvent(uint32_t fortId, uint32_t plantingFortId, uint32_t x, uint32_t y, uint32_t unitType) {
+    Payload b = Head(fortId, 0);
+    Put32(b, plantingFortId);
+    Put32(b, x);
+    Put32(b, y);
+    Put32(b, unitType);
+    return b;
+}
+
 Payload StatPayload(uint8_t row, uint8_t offset, uint32_t value) {
     Payload b{row, offset};
     Put32(b, value);

@@ -47,6 +47,10 @@ Payload HexDamageEvent(uint32_t fortId, uint32_t x, uint32_t y, float damage, ui
 Payload FortIncomeEvent(uint32_t fortId, uint32_t kind, float amount);
 Payload FortRemovedEvent(uint32_t fortId, uint32_t serial);
 Payload LaunchEvent(uint32_t fortId, uint32_t serial, uint32_t objectId, float x, float y, float z, uint8_t kind);
+// To the owner (serial 0): an effect over a hex (the shot's id, the point in
+// the fortress's frame, the effect's type) and a unit planted by a shot.
+Payload HexEffectEvent(uint32_t fortId, uint32_t objectId, float x, float y, float z, uint8_t kind);
+Payload UnitPlantEvent(uint32_t fortId, uint32_t plantingFortId, uint32_t x, uint32_t y, uint32_t unitType);
 
 // Statistics (60..63): row, byte offset, value.
 Payload StatPayload(uint8_t row, uint8_t offset, uint32_t value);

@@ -6,9 +6,13 @@
 // The copy ends with the owner's grid, units and ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fort/fort.h"
 #include "game/unit_data.h"
+#include "fort_object_support.h"
 #include "net_machines.h"
+#include "network/net_object_map.h"
 #include "network/net_object_registry.h"
 #include "replication_support.h"
 #include "support/fort/fort_game_fixture.h"
@@ -105,6 +109,114 @@ TEST(FortReplicationEndToEnd, ACopyOnASecondMachineEndsEqualToItsOwnerUnderLossR
     EXPECT_EQ(copy->replicator->serial, owner->replicator->serial);
     EXPECT_TRUE(copy->replicator->outOfOrder.empty());
     // The faults did happen: some reliable messages had to be sent again.
+    EXPECT_GT(m.Session(0)->ResendsSent() + m.Session(1)->ResendsSent(), 0u);
+}
+
+// Launches, effects and planted units end to end: the owner's machine owns
+// a struck fortress and a firing one, the other machine holds their copies.
+// The owner's fortress shows effects and releases one; on the copies'
+// machine shots of the firing copy hit the struck copy (an effect on a hex,
+// a takeover of a crew unit, a unit planted on an empty hex), which the
+// owner makes and sends back. Every message crosses a lossy, repeating and
+// reordering link; at the end the struck copy has its owner's grid, units,
+// ids and objects.
+TEST(FortReplicationEndToEnd, LaunchesEffectsAndPlantedUnitsReachTheCopyUnderLossRepeatsAndReordering) {
+    FortGameFixture game;
+    ObjectPools pools;
+    ASSERT_TRUE(RegisterDesign("crew", {{17, 16}}));
+    ASSERT_TRUE(RegisterDesign("keep"));
+    *UnitTypeAt(kTakeoverType) = *UnitTypeAt(kTestUnitSmall);
+    FaultSettings faults;
+    faults.seed = 4059;
+    faults.lossPercent = 10;
+    faults.duplicatePercent = 10;
+    faults.reorderPercent = 25;
+    NetMachines m(2, faults);
+    ASSERT_TRUE(m.ready);
+    for (int i = 0; i < 2; ++i) {
+        m.Use(i);
+        FlushPendingNetMessages(m.games[size_t(i)], 1);
+    }
+    m.Use(0);
+    Fort* struck = InitFortOnCurrentMachine("crew", 420.0f, -260.0f, 2.2f, 0);
+    Fort* firing = InitFortOnCurrentMachine("keep", -380.0f, 510.0f, 4.0f, 1);
+    ASSERT_TRUE(struck && firing);
+    ASSERT_TRUE(m.Settle());
+    Fort* struckCopy = NetGameRegistry(m.games[1])->FindFort(struck->networkId);
+    Fort* firingCopy = NetGameRegistry(m.games[1])->FindFort(firing->networkId);
+    ASSERT_TRUE(struckCopy && firingCopy);
+    const std::vector<ObjectKey> copyBefore = ObjectKeys(*struckCopy);
+
+    // The owner shows three effects and releases the second.
+    m.Use(0);
+    MovingObject* sparks[3];
+    const HexPos sparkAt[3] = {{16, 17}, {17, 17}, {15, 16}};
+    for (int i = 0; i < 3; ++i) ASSERT_NE(sparks[i] = struck->SpawnEffectAtHex(sparkAt[i], kSparkRow), nullptr);
+    m.net.PumpAll();
+    m.Use(0);
+    sparks[1]->Release(0);
+
+    // On the copies' machine: a shot of the firing copy lands on a hex of
+    // the struck copy (an effect), a takeover shot on the crew unit, and a
+    // planting shot on an empty hex.
+    m.Use(1);
+    ProjTypeAt(kShotRow)->effectKind = 0;
+    float at[3];
+    CellInWorld(struckCopy, HexPos{16, 17}, at);
+    MovingObject* shot = MovingObject::LaunchFromFort(&FreeObjects[kProjectilePool], ProjTypeAt(kShotRow), firingCopy, at);
+    ASSERT_NE(shot, nullptr);
+    shot->flags |= kHexHitEffectBit;
+    HitCell(struckCopy, HexPos{16, 17}, kHitHex);
+    shot->ImpactEffects(1);
+    m.net.PumpAll();
+    m.Use(1);
+    ProjTypeAt(kShotRow)->effectKind = 3;
+    CellInWorld(struckCopy, HexPos{17, 16}, at);
+    MovingObject* takeover =
+        MovingObject::LaunchFromFort(&FreeObjects[kProjectilePool], ProjTypeAt(kShotRow), firingCopy, at);
+    ASSERT_NE(takeover, nullptr);
+    HitCell(struckCopy, HexPos{17, 16}, kHitUnit);
+    takeover->ApplyKindEffect();
+    const HexPos empty{16, 17};
+    ASSERT_TRUE(struckCopy->IsHexPresent(empty));
+    ASSERT_EQ(struckCopy->UnitAt(empty), nullptr);
+    CellInWorld(struckCopy, empty, at);
+    MovingObject* seeds =
+        MovingObject::LaunchFromFort(&FreeObjects[kProjectilePool], ProjTypeAt(kPlantShotRow), firingCopy, at);
+    ASSERT_NE(seeds, nullptr);
+    HitCell(struckCopy, empty, kHitHex);
+    seeds->ApplyKindEffect();
+    ASSERT_TRUE(m.Settle());
+
+    // The owner made them all: the spark of the hit, the taken-over unit
+    // and the planted one, both for the firing fortress.
+    m.Use(0);
+    const FortUnit* taken = struck->UnitAt(HexPos{17, 16});
+    const FortUnit* planted = struck->UnitAt(empty);
+    ASSERT_TRUE(taken && planted);
+    EXPECT_EQ(taken->typeIndex, kTakeoverType);
+    EXPECT_EQ(taken->owner, firing);
+    EXPECT_EQ(planted->typeIndex, kTestUnitSmall);
+    EXPECT_EQ(planted->owner, firing);
+    const std::vector<ObjectKey> onOwner = ObjectKeys(*struck);
+    EXPECT_EQ(std::count_if(onOwner.begin(), onOwner.end(), [](const ObjectKey& k) { return k.type == kSparkRow; }), 3);
+
+    // The copy ends like its owner.
+    EXPECT_TRUE(SameFort(*struck, *struckCopy));
+    EXPECT_EQ(struckCopy->UnitAt(HexPos{17, 16})->owner, firingCopy);
+    EXPECT_EQ(struckCopy->UnitAt(empty)->owner, firingCopy);
+    std::vector<ObjectKey> ownerObjects = onOwner, copyObjects = ObjectKeys(*struckCopy);
+    for (ObjectKey& k : ownerObjects) k.local = 0;
+    auto byId = [](const ObjectKey& p, const ObjectKey& q) { return p.id < q.id; };
+    std::sort(ownerObjects.begin(), ownerObjects.end(), byId);
+    std::sort(copyObjects.begin(), copyObjects.end(), byId);
+    EXPECT_EQ(copyObjects, ownerObjects);
+    // (The owner's unit loss adds an object of its own, copied as well.)
+    const std::vector<ObjectKey> added = Added(copyBefore, copyObjects);
+    EXPECT_EQ(std::count_if(added.begin(), added.end(), [](const ObjectKey& k) { return k.type == kSparkRow; }), 3);
+    for (const ObjectKey& k : Added(copyBefore, copyObjects)) EXPECT_NE(NetObjects(m.games[1])->Lookup(k.id), nullptr);
+    EXPECT_EQ(struckCopy->replicator->serial, struck->replicator->serial);
+    EXPECT_TRUE(struckCopy->replicator->outOfOrder.empty());
     EXPECT_GT(m.Session(0)->ResendsSent() + m.Session(1)->ResendsSent(), 0u);
 }
 

@@ -34,41 +34,6 @@ bool BridgeCell(int x, int y) {
 }
 
 
-// An owner fortress of the design on machine 0 and its copy on machine 1,
-// made from the owner's own full-fortress record.
-struct OwnerAndCopy {
-    Fort* owner = nullptr;
-    Fort* copy = nullptr;
-    WireReplicator* wire = nullptr;
-};
-
-OwnerAndCopy MakeOwnerAndCopy(SessionlessGames& net, const char* design) {
-    OwnerAndCopy oc;
-    net.Use(0);
-    FlushPendingNetMessages(net.games[0], 1);
-    oc.owner = InitFortOnCurrentMachine(design, 420.0f, -260.0f, 2.2f, 0);
-    oc.wire = WireOf(oc.owner);
-    if (!oc.wire || oc.wire->sent.empty() || oc.wire->sent[0].index != kFortAnnounceIndex) return oc;
-    net.Use(1);
-    FlushPendingNetMessages(net.games[1], 1);
-    const auto& record = oc.wire->sent[0].payload;
-    if (RegistryApplyOrHold(net.Registry(1), kFortAnnounceIndex, record.data(), record.size()) != 1) return oc;
-    oc.copy = net.Registry(1)->FindFort(oc.owner->networkId);
-    oc.wire->sent.clear();
-    net.Use(0);
-    return oc;
-}
-
-// Delivers what the owner sent to the copy's machine, in the given order.
-void Deliver(SessionlessGames& net, const std::vector<WireSend>& sends, const std::vector<size_t>& order) {
-    net.Use(1);
-    for (size_t i : order)
-        EXPECT_EQ(RegistryApplyOrHold(net.Registry(1), sends[i].index, sends[i].payload.data(), sends[i].payload.size()), 1)
-            << "send " << i << " (message " << sends[i].index << ")";
-    net.Use(0);
-}
-
-uint32_t SerialOf(const WireSend& s) { return LoadU32LE(s.payload.data() + 4); }
 
 TEST(FortReplication, ACraterOf130HexesGoesOutAs126Then4WithConsecutiveSerialsAndTheCopyCatchesUpOutOfOrder) {
     FortGameFixture game;
@@ -266,10 +231,14 @@ TEST(FortReplication, AReleasedObjectIsReleasedOnTheCopysMachine) {
     ASSERT_TRUE(RegisterDesign("keep"));
     OwnerAndCopy oc = MakeOwnerAndCopy(net, "keep");
     ASSERT_NE(oc.copy, nullptr);
-    const float at[3] = {420.0f, 30.0f, -260.0f}, still[3] = {0.0f, 0.0f, 0.0f};
-    MovingObject* shot = MovingObject::LaunchWithVelocity(&FreeObjects[kProjectilePool], ProjTypeAt(3), at, still);
+    // The copy's machine holds a world object the owner's machine made
+    // (bound to the owner's id as the network makes it).
+    net.Use(1);
+    const float at[3] = {420.0f, 30.0f, -260.0f};
+    MovingObject* shot = MovingObject::Launch(&FreeObjects[kProjectilePool], ProjTypeAt(3), at, nullptr, 0x00000033u);
     ASSERT_NE(shot, nullptr);
-    shot->networkId = 0x00000033u;
+    ASSERT_EQ(shot->local, 0u);
+    net.Use(0);
     oc.owner->replicator->SendObjectReleased(0x00000033u);
     oc.owner->replicator->SendObjectReleased(0x00000034u);
     ASSERT_EQ(oc.wire->sent.size(), 2u);

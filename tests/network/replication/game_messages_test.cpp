@@ -3,6 +3,7 @@
 // change, the ready messages and the statistics sent by their setters.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -12,7 +13,9 @@
 #include "network/setup_messages.h"
 #include "network/structure_notices.h"
 #include "network/net_object_map.h"
+#include "network/fort_net.h"
 #include "unit/structure_health.h"
+#include "unit/world_structures.h"
 #include "world/world_model.h"
 #include "network/script_messages.h"
 #include "network/stat_messages.h"
@@ -348,6 +351,37 @@ TEST(GameMessages, AStructureNoticeOfAnUnknownKindIsRefusedAndOneForAMissingCont
     RemoveStructureHealth(health);
 }
 
+// The host's structures and controllers tell the other machine their ids
+// as they are made: by kind and row in their list, and the other machine's
+// object of that row takes the id. (The lists are one per process here, so
+// the row is the host's own object.)
+TEST(GameMessages, TheHostsNewStructuresAndControllersNameTheirIdsToTheOthers) {
+    NetMachines m(2);
+    ASSERT_TRUE(m.ready);
+    auto* notices = static_cast<StructureNoticeList*>(FindGameHandler(m.Session(1), 13));
+    ASSERT_NE(notices, nullptr);
+    m.Use(0);
+    WorldObject object;
+    WorldStructure* structure = MakeWorldStructure(&object, kCategoryBuilding);
+    ASSERT_NE(structure, nullptr);
+    EXPECT_EQ(SentStructureMessages.lastNoticeKind, kNoticeWorldStructure);
+    EXPECT_EQ(SentStructureMessages.lastNoticeNumber, uint32_t(WorldStructures.size() - 1));
+    StructureHealth* health = MakeStructureHealth(&object);
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(SentStructureMessages.lastNoticeKind, kNoticeHealthController);
+    EXPECT_EQ(SentStructureMessages.lastNoticeNumber, uint32_t(StructureHealthRecords.size() - 1));
+    ASSERT_NE(structure->netId, 0u);
+    ASSERT_NE(health->netId, 0u);
+    EXPECT_EQ(NetObjects(m.games[1])->Lookup(structure->netId), nullptr);
+    ASSERT_TRUE(m.Settle());
+    for (int i = 0; i < 11; ++i) m.net.PumpAll(10);
+    EXPECT_TRUE(notices->waiting.empty());
+    EXPECT_EQ(NetObjects(m.games[1])->Lookup(structure->netId), structure);
+    EXPECT_EQ(NetObjects(m.games[1])->Lookup(health->netId), health);
+    RemoveStructureHealth(health);
+    DeleteWorldStructures();
+}
+
 TEST(GameMessages, AHealthStateIsTakenOnlyWhenNewerAndOnlyForAKnownController) {
     NetMachines m(2);
     ASSERT_TRUE(m.ready);
@@ -385,6 +419,43 @@ TEST(GameMessages, AHealthStateIsTakenOnlyWhenNewerAndOnlyForAKnownController) {
     EXPECT_FLOAT_EQ(object.damageLook, 2.0f);
     EXPECT_EQ(health->sequence, 4u);
     RemoveStructureHealth(health);
+}
+
+// The script queue keeps arrival order across the growth of its nodes, and
+// reuses the nodes of read or cleared messages instead of growing again.
+TEST(GameMessages, TheScriptQueueKeepsItsOrderAndReusesItsNodes) {
+    ScriptMessageQueue queue;
+    uint32_t out[5];
+    EXPECT_FALSE(queue.Peek(out));
+    EXPECT_FALSE(queue.Pop(out));
+    auto words = [](uint32_t n) { return std::array<uint32_t, 5>{n, n + 1, n + 2, ~n, 5}; };
+    for (uint32_t n = 0; n < 40; ++n) ASSERT_TRUE(queue.Append(words(n).data()));
+    EXPECT_EQ(queue.Count(), 40u);
+    EXPECT_EQ(queue.Capacity(), 48u);  // three steps of 16
+    for (uint32_t n = 0; n < 25; ++n) {
+        ASSERT_TRUE(queue.Pop(out));
+        const std::array<uint32_t, 5> got{out[0], out[1], out[2], out[3], out[4]};
+        EXPECT_EQ(got, words(n));
+    }
+    // Read nodes carry new messages behind the 15 still waiting.
+    for (uint32_t n = 40; n < 70; ++n) ASSERT_TRUE(queue.Append(words(n).data()));
+    EXPECT_EQ(queue.Capacity(), 48u);
+    ASSERT_TRUE(queue.Peek(out));
+    EXPECT_EQ(out[0], 25u);
+    for (uint32_t n = 25; n < 70; ++n) {
+        ASSERT_TRUE(queue.Pop(out));
+        EXPECT_EQ(out[0], n);
+    }
+    EXPECT_FALSE(queue.Pop(out));
+    // A cleared queue is empty and takes messages again from its free nodes.
+    for (uint32_t n = 0; n < 20; ++n) ASSERT_TRUE(queue.Append(words(n).data()));
+    queue.Clear();
+    EXPECT_EQ(queue.Count(), 0u);
+    EXPECT_FALSE(queue.Peek(out));
+    ASSERT_TRUE(queue.Append(words(7).data()));
+    ASSERT_TRUE(queue.Pop(out));
+    EXPECT_EQ(out[3], ~7u);
+    EXPECT_EQ(queue.Capacity(), 48u);
 }
 
 // A script machine made in a network game takes the local player's slot

@@ -16,6 +16,7 @@
 #include "network/net_game_links.h"
 #include "network/net_game_object.h"
 #include "network/net_object_registry.h"
+#include "platform/base/byte_io.h"
 #include "support/fort/ascii_fort.h"
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"
@@ -168,5 +169,42 @@ inline ::testing::AssertionResult SameFort(const Fort& owner, const Fort& copy) 
     if (owner.networkId != copy.networkId) return ::testing::AssertionFailure() << "ids differ";
     return ::testing::AssertionSuccess();
 }
+
+// An owner fortress of the design on machine 0 and its copy on machine 1,
+// made from the owner's own full-fortress record (machine 0 is current after).
+struct OwnerAndCopy {
+    Fort* owner = nullptr;
+    Fort* copy = nullptr;
+    WireReplicator* wire = nullptr;
+};
+
+inline OwnerAndCopy MakeOwnerAndCopy(SessionlessGames& net, const char* design, float x = 420.0f, float z = -260.0f,
+                                     float heading = 2.2f, uint8_t ownId = 0) {
+    OwnerAndCopy oc;
+    net.Use(0);
+    FlushPendingNetMessages(net.games[0], 1);
+    oc.owner = InitFortOnCurrentMachine(design, x, z, heading, ownId);
+    oc.wire = WireOf(oc.owner);
+    if (!oc.wire || oc.wire->sent.empty() || oc.wire->sent[0].index != kFortAnnounceIndex) return oc;
+    net.Use(1);
+    FlushPendingNetMessages(net.games[1], 1);
+    const auto& record = oc.wire->sent[0].payload;
+    if (RegistryApplyOrHold(net.Registry(1), kFortAnnounceIndex, record.data(), record.size()) != 1) return oc;
+    oc.copy = net.Registry(1)->FindFort(oc.owner->networkId);
+    oc.wire->sent.clear();
+    net.Use(0);
+    return oc;
+}
+
+// Delivers what the owner sent to the copy's machine, in the given order.
+inline void Deliver(SessionlessGames& net, const std::vector<WireSend>& sends, const std::vector<size_t>& order) {
+    net.Use(1);
+    for (size_t i : order)
+        EXPECT_EQ(RegistryApplyOrHold(net.Registry(1), sends[i].index, sends[i].payload.data(), sends[i].payload.size()), 1)
+            << "send " << i << " (message " << sends[i].index << ")";
+    net.Use(0);
+}
+
+inline uint32_t SerialOf(const WireSend& s) { return LoadU32LE(s.payload.data() + 4); }
 
 }  // namespace velmora::test
