@@ -39,7 +39,7 @@ struct Kept {
 
 class SetupHandler final : public NetMessageHandler {
 public:
-    int Handle(NetSession*, const uint32_t* from, const uint32_t*, uint32_t wireType, const uint8_t* data,
+    int Handle(NetSession* session, const uint32_t* from, const uint32_t*, uint32_t wireType, const uint8_t* data,
                size_t length) override {
         const uint32_t sender = from ? *from : 0;
         if (WireIndex(wireType) == kChoiceIndex) {
@@ -47,10 +47,16 @@ public:
             if (choiceKept.Accept(sender, LoadU32LE(data))) std::memcpy(choice, data + 4, kSetupChoiceSize);
             return 1;
         }
-        if (length != 5 + kSetupBlockSize || data[4] >= 4) return Refused(length);
+        if (length != 5 + kSetupBlockSize || data[4] >= kSetupBlockRows) return Refused(length);
         const uint8_t row = data[4];
+        // The rows past the players' carry the slots only the host owns:
+        // nobody else may speak for them.
+        if (row >= kSetupHostSlotRow && !FromHost(session, sender)) return Refused(length);
         if (blockKept[row].Accept(sender, LoadU32LE(data))) std::memcpy(blocks[row], data + 5, kSetupBlockSize);
         return 1;
+    }
+    static bool FromHost(NetSession* session, uint32_t sender) {
+        return session && sender != 0 && sender == session->Players().IdOfRow(0);
     }
     static int Refused(size_t length) {
         Trace("Set-up message of %zu bytes refused.\n", length);
@@ -58,8 +64,8 @@ public:
     }
     Kept choiceKept;
     uint8_t choice[kSetupChoiceSize] = {};
-    Kept blockKept[4];
-    uint8_t blocks[4][kSetupBlockSize] = {};
+    Kept blockKept[kSetupBlockRows];
+    uint8_t blocks[kSetupBlockRows][kSetupBlockSize] = {};
     uint32_t sendSerial = 0;
 };
 
@@ -119,7 +125,7 @@ int SendSetupChoice(NetGame* game, const uint8_t choice[kSetupChoiceSize]) {
 
 int SendSetupBlock(NetGame* game, int32_t row, const uint8_t block[kSetupBlockSize]) {
     SetupHandler* h = SetupOf(game);
-    if (!h || !block || row < 0 || row >= 4) return 0;
+    if (!h || !block || row < 0 || row >= kSetupBlockRows) return 0;
     uint8_t p[5 + kSetupBlockSize];
     StoreU32LE(p, ++h->sendSerial);
     p[4] = uint8_t(row);
@@ -157,7 +163,7 @@ int TakeSetupChoice(NetGame* game, uint8_t out[kSetupChoiceSize]) {
 
 int TakeSetupBlock(NetGame* game, int32_t row, uint8_t out[kSetupBlockSize]) {
     SetupHandler* h = SetupOf(game);
-    if (!h || !out || row < 0 || row >= 4 || !h->blockKept[row].present) return 0;
+    if (!h || !out || row < 0 || row >= kSetupBlockRows || !h->blockKept[row].present) return 0;
     std::memcpy(out, h->blocks[row], kSetupBlockSize);
     h->blockKept[row].taken = h->blockKept[row].serial;
     return 1;

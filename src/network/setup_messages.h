@@ -16,6 +16,12 @@ class NetGame;
 
 inline constexpr size_t kSetupChoiceSize = 8;
 inline constexpr size_t kSetupBlockSize = 125;
+// Block rows: 0..3 are the players' own slots; the host also speaks for
+// each slot no player holds (a computer, a closed or a waiting slot) under
+// row kSetupHostSlotRow + slot, which no player can hold. A receiver takes
+// those rows from the host only.
+inline constexpr int32_t kSetupHostSlotRow = 4;
+inline constexpr int32_t kSetupBlockRows = 8;
 // Text of at most this many characters (and its NUL) per row.
 inline constexpr size_t kSetupTextCapacity = 256;
 

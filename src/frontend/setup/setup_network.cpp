@@ -53,6 +53,44 @@ SetupScreen* ScreenOf(void* argument) { return static_cast<SetupScreen*>(argumen
 
 bool SlotIndex(int32_t slot) { return slot >= 0 && slot < kSetupSlotCount; }
 
+// The slots no player holds (computers, closed and waiting slots) exist
+// only on the host's screen; every machine builds its line-up from its own
+// slots, so the host sends each such slot's block under a row of its own
+// and the clients apply it. A slot a player holds goes by that player's
+// block alone.
+void ExchangeUnheldSlots(SetupScreen* s, NetGame* game, bool host) {
+    for (int32_t k = 0; k < kSetupSlotCount; ++k) {
+        const bool held = k == s->localSlot || game->FindRowBySlot(k) >= 0;
+        if (host) {
+            if (held) {
+                s->ownedBlockSent[k] = false;
+                continue;
+            }
+            uint8_t block[kSetupBlockBytes];
+            BuildSetupBlock(s, k, block);
+            if ((!s->ownedBlockSent[k] || std::memcmp(block, s->lastOwnedBlock[k], sizeof block) != 0) &&
+                SendSetupBlock(game, kSetupHostSlotRow + k, block)) {
+                std::memcpy(s->lastOwnedBlock[k], block, sizeof block);
+                s->ownedBlockSent[k] = true;
+            }
+            continue;
+        }
+        if (held) {
+            s->ownedBlockTaken[k] = false;
+            continue;
+        }
+        uint8_t block[kSetupBlockBytes];
+        if (TakeSetupBlock(game, kSetupHostSlotRow + k, block) &&
+            (!s->ownedBlockTaken[k] || std::memcmp(block, s->takenOwnedBlock[k], sizeof block) != 0)) {
+            std::memcpy(s->takenOwnedBlock[k], block, sizeof block);
+            s->ownedBlockTaken[k] = true;
+            // A player who takes the slot later sends his block afresh.
+            s->blockTaken[k] = false;
+            ApplySetupBlock(s, k, block);
+        }
+    }
+}
+
 }  // namespace
 
 void BuildSetupChoice(const SetupScreen* s, uint8_t out[kSetupChoiceBytes], uint8_t mark) {
@@ -157,6 +195,7 @@ void ResetSlotToWaiting(SetupScreen* s, int32_t slot) {
     CopySetupSlot(&s->chosen[slot], s->defaults[slot]);
     st.chat[0] = 0;
     s->blockTaken[slot] = false;
+    s->ownedBlockTaken[slot] = false;
     s->redrawCounter = 0;
 }
 
@@ -167,6 +206,7 @@ int SetupAcceptPlayer(void* argument, int32_t row, const char*) {
     // goes out again at the next step.
     s->choiceSent = false;
     s->blockSent = false;
+    for (bool& sent : s->ownedBlockSent) sent = false;
     s->lastText[0] = '\x02';
     s->lastText[1] = 0;
     // Only the host hands out slots; a client takes every player in.
@@ -251,11 +291,13 @@ void SetupNetworkStep(SetupScreen* s) {
             (!s->blockTaken[other] || std::memcmp(block, s->takenBlock[other], sizeof block) != 0)) {
             std::memcpy(s->takenBlock[other], block, sizeof block);
             s->blockTaken[other] = true;
+            s->ownedBlockTaken[other] = false;
             ApplySetupBlock(s, other, block);
         }
         char text[kSetupChatSize];
         if (GetSetupText(game, r, text, sizeof text)) ApplySetupText(s, other, text);
     }
+    ExchangeUnheldSlots(s, game, host);
     uint8_t block[kSetupBlockBytes];
     BuildSetupBlock(s, s->localSlot, block);
     if (!s->blockSent || std::memcmp(block, s->lastBlock, sizeof block) != 0) {

@@ -125,6 +125,12 @@ public:
     bool choiceTaken = false;
     uint8_t takenBlock[kSetupSlotCount][125] = {};
     bool blockTaken[kSetupSlotCount] = {};
+    // The slots no player holds, which the host speaks for: the blocks it
+    // sent last, and on a client the blocks it applied last.
+    uint8_t lastOwnedBlock[kSetupSlotCount][125] = {};
+    bool ownedBlockSent[kSetupSlotCount] = {};
+    uint8_t takenOwnedBlock[kSetupSlotCount][125] = {};
+    bool ownedBlockTaken[kSetupSlotCount] = {};
     int32_t briefingFirstLine = 0;
     std::unique_ptr<SetupArt> art;
     // The local slot's name field and text box (made on the first click).

@@ -92,6 +92,14 @@ bool WaitForText(Peer& p, const std::string& text, int timeoutMs) {
     return false;
 }
 
+// The line of the output that starts with the text ("" when none).
+std::string LineOf(const std::string& out, const std::string& start) {
+    const size_t at = out.find(start);
+    if (at == std::string::npos) return "";
+    const size_t end = out.find('\n', at);
+    return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
 TEST(SetupProcessesTest, TwoMachinesMeetThroughTheConnectionScreenFollowTheHostAndStartTogether) {
     test::TempDir dir;
     const uint16_t port = testing::FreeUdpPorts(2);
@@ -134,6 +142,20 @@ TEST(SetupProcessesTest, TwoMachinesMeetThroughTheConnectionScreenFollowTheHostA
         EXPECT_NE(out->find("closed 1"), std::string::npos);
         EXPECT_EQ(out->find("set-up box:"), std::string::npos);
     }
+    // Both machines start the same game: each slot's and each team's record
+    // alike on both, with the host's computers in slots 2 and 3.
+    EXPECT_NE(clientOut.find("client sees slots 2 and 3: Computer type 2, Computer type 2"), std::string::npos);
+    for (const std::string what : {"line-up slot ", "line-up team "}) {
+        for (int k = 0; k < 4; ++k) {
+            const std::string hostLine = LineOf(hostOut, what + std::to_string(k) + ":");
+            EXPECT_FALSE(hostLine.empty()) << what << k;
+            EXPECT_EQ(LineOf(clientOut, what + std::to_string(k) + ":"), hostLine);
+        }
+    }
+    EXPECT_EQ(LineOf(hostOut, "line-up slot 1:").find("line-up slot 1: Cleo, team "), 0u);
+    EXPECT_NE(LineOf(hostOut, "line-up slot 1:").find("in use 1, path CFD\\CFF1"), std::string::npos);
+    EXPECT_EQ(LineOf(hostOut, "line-up slot 2:").find("line-up slot 2: keep2.for, team "), 0u);
+    EXPECT_NE(LineOf(hostOut, "line-up slot 2:").find("in use 0, path CFD\\CFF2"), std::string::npos);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Two set-up screens on the in-process network (one ManualClock, sessions
 // drained inline): the host's accept routine gives the joining player a
 // slot, the client follows the host's choices, each sees the other's slot
-// block and text, and the host's leaving sends the client back.
+// block and text, the host's computer and closed slots reach the client,
+// and the host's leaving sends the client back.
 #include <cstring>
 
 #include "frontend/setup/setup_checks.h"
 #include "frontend/setup/setup_fixture.h"
+#include "frontend/setup/setup_layout.h"
 #include "frontend/setup/setup_network.h"
 #include "frontend/shell_state.h"
 #include "network/net_game_test_support.h"
@@ -109,6 +111,64 @@ TEST_F(SetupNetworkTest, TheClientFollowsTheHostAndEachSeesTheOthersSlotAndText)
     host_.screen->state = kSetupLeaving;
     ASSERT_TRUE(RoundsUntil([&] { return client_.screen->state != kSetupRunning; }, 20));
     EXPECT_EQ(ShellScreenId, kShellMainMenu);
+}
+
+// Every machine builds its line-up from its own slots: a slot no player
+// holds must look on the client as it does on the host.
+TEST_F(SetupNetworkTest, TheHostsComputerAndClosedSlotsReachTheClientAndFollowItsChanges) {
+    host_.game = games_->Add(true, "Host");
+    ASSERT_NE(host_.game, nullptr);
+    host_.game->SetPlayerSlot(0, 0);
+    host_.screen = new SetupScreen(0, true);
+    for (int i = 0; i < 12; ++i) Frame(host_);
+    client_.game = games_->Add(false, "Client");
+    ASSERT_NE(client_.game, nullptr);
+    int32_t clientRow = -1;
+    ASSERT_TRUE(RoundsUntil([&] {
+        clientRow = client_.game->RefreshLocalRow();
+        return clientRow > 0 && client_.game->GetSlotOfRow(clientRow) == 1;
+    }));
+    TheNetGame = client_.game;
+    client_.screen = new SetupScreen(clientRow, true);
+    ASSERT_TRUE(RoundsUntil([&] { return client_.screen->state == kSetupRunning && client_.screen->choiceTaken; }));
+
+    // The host's clicks: slot 2 a computer, slot 3 closed.
+    auto pick = [&](SetupControl control, int32_t slot, int32_t entry) {
+        TheNetGame = host_.game;
+        TheSetupScreen = host_.screen;
+        const DisplayRect r = SetupControlRect(control, slot);
+        SetupClick(host_.screen, r.left + 2, r.top + 2);
+        ASSERT_TRUE(host_.screen->pick.open) << control << " of slot " << slot;
+        ChoosePickEntry(host_.screen, entry);
+        TheSetupScreen = nullptr;
+    };
+    pick(kControlPlayerType, 2, int32_t(kSetupComputer));
+    pick(kControlPlayerType, 3, int32_t(kSetupClosed));
+    auto same = [&](int32_t k) {
+        uint8_t a[kSetupBlockBytes], b[kSetupBlockBytes];
+        BuildSetupBlock(host_.screen, k, a);
+        BuildSetupBlock(client_.screen, k, b);
+        return std::memcmp(a, b, sizeof a) == 0;
+    };
+    ASSERT_TRUE(RoundsUntil([&] { return client_.screen->slots[2].type == kSetupComputer && same(2) && same(3); }));
+    EXPECT_EQ(client_.screen->slots[2].team, host_.screen->slots[2].team);
+    EXPECT_STREQ(client_.screen->slots[2].name, "Computer");
+    EXPECT_EQ(client_.screen->slots[2].ready, 1);
+    EXPECT_EQ(client_.screen->slots[3].type, kSetupClosed);
+    EXPECT_STREQ(client_.screen->slots[3].name, "Closed");
+    EXPECT_EQ(client_.screen->slots[3].team, host_.screen->slots[3].team);
+    // The client's own slot stays its own; the host's slot goes by the
+    // host's player block.
+    EXPECT_EQ(client_.screen->localSlot, 1);
+    EXPECT_STREQ(client_.screen->slots[1].name, "Client");
+    EXPECT_STREQ(client_.screen->slots[0].name, "Host");
+
+    // Opened again for a person: the client shows it waiting.
+    pick(kControlPlayerType, 3, int32_t(kSetupPerson));
+    ASSERT_TRUE(RoundsUntil([&] { return client_.screen->slots[3].type == kSetupPerson && same(3); }));
+    EXPECT_STREQ(client_.screen->slots[3].name, "Waiting...");
+    EXPECT_EQ(client_.screen->slots[3].ready, 0);
+    EXPECT_TRUE(same(2));
 }
 
 TEST_F(SetupNetworkTest, AJoinWithoutAFreePersonSlotIsRefusedAndALeaveWithoutASlotIsIgnored) {

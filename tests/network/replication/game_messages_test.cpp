@@ -117,7 +117,7 @@ TEST(GameMessages, MalformedPayloadsAreRefusedWithoutAChange) {
         {"camera focus short", 14, Cut(CameraFocusPayload(1, 1.0f, 2.0f), 1)},
         {"sound long", 15, Padded(SoundPayload(3, 1, 2, 3), 1)},
         {"set-up choice short", 55, SetupChoicePayload(1, {1, 2, 3, 4, 5, 6, 7})},
-        {"set-up block row 4", 56, SetupBlockPayload(1, 4, 7)},
+        {"set-up block row 8", 56, SetupBlockPayload(1, 8, 7)},
         {"set-up text row 4", 57, SetupTextPayload(1, 4, "Name")},
         {"set-up text without its NUL", 57, SetupTextPayload(1, 1, "Name", false)},
         {"set-up text of no bytes", 57, Cut(SetupTextPayload(1, 1, ""), 1)},
@@ -246,6 +246,20 @@ TEST(GameMessages, SetUpPayloadsAreKeptPerRowWhenNewerAndASenderChangeStartsTheR
         EXPECT_EQ(out[124], s.kept);
     }
     EXPECT_EQ(TakeSetupBlock(m.games[1], 1, out), 0);  // other rows untouched
+    // The rows past the players' speak for the slots the host owns: taken
+    // from the host only.
+    const uint32_t hostId = client->Players().IdOfRow(0), playerId = client->LocalId();
+    ASSERT_NE(hostId, 0u);
+    for (uint32_t sender : {playerId, 7u}) {
+        const Payload p = SetupBlockPayload(1, uint8_t(kSetupHostSlotRow + 2), 0x77);
+        EXPECT_EQ(blocks->Handle(client, &sender, &playerId, GetWireType(56), p.data(), p.size()), 0) << sender;
+        EXPECT_EQ(TakeSetupBlock(m.games[1], kSetupHostSlotRow + 2, out), 0) << sender;
+    }
+    const Payload owned = SetupBlockPayload(1, uint8_t(kSetupHostSlotRow + 3), 0x77);
+    ASSERT_EQ(blocks->Handle(client, &hostId, &playerId, GetWireType(56), owned.data(), owned.size()), 1);
+    ASSERT_EQ(TakeSetupBlock(m.games[1], kSetupHostSlotRow + 3, out), 1);
+    EXPECT_EQ(out[0], 0x77);
+    EXPECT_EQ(TakeSetupBlock(m.games[1], 3, out), 0);  // the player's row of that slot untouched
     // A text ends at its NUL, inside the payload.
     const Payload t = SetupTextPayload(1, 3, "Red Baron");
     const uint32_t from = 7, to = client->LocalId();

@@ -44,6 +44,7 @@
 #include "network/net_game_object.h"
 #include "network/net_session.h"
 #include "network/wizard/connection_wizard.h"
+#include "platform/base/byte_io.h"
 #include "platform/base/game_random.h"
 #include "platform/input/mouse.h"
 #include "platform/input/text_line.h"
@@ -313,6 +314,13 @@ bool ClientSetup() {
     Key(13);
     Type("SEE YOU");
     SetupFrame();
+    // The host made slots 2 and 3 computers: the client sees them too
+    // before it says it is ready (printed either way).
+    FramesUntil("the host's slots 2 and 3", [s] {
+        return s->slots[2].type == kSetupComputer && s->slots[3].type == kSetupComputer;
+    }, 15);
+    Say("client sees slots 2 and 3: %s type %u, %s type %u", s->slots[2].name, s->slots[2].type, s->slots[3].name,
+        s->slots[3].type);
     ClickControl(kControlReady, 1);
     SetupFrame();
     Say("client typed: name %s, text %s, ready %d", s->slots[1].name, s->slots[1].chat, s->slots[1].ready);
@@ -403,9 +411,18 @@ int main(int argc, char** argv) {
         Say("local row %d addressed by the group mask: %u", int(row), unsigned(RowLevel(others, row)));
         Say("line-up: %s / %s, mission %d", reinterpret_cast<const char*>(Score->records[0] + 93),
             reinterpret_cast<const char*>(Score->records[1] + 93), int(CurrentMission));
-        for (int k = 2; k < 4; ++k)
-            Say("line-up slot %d: %s, in use %d", k, reinterpret_cast<const char*>(Score->records[k] + 93),
-                int(Score->records[k][90]));
+        // Every slot's record and every team's as the game reads them.
+        for (int k = 0; k < 4; ++k)
+            Say("line-up slot %d: %s, team %d, in use %d, path %s", k,
+                reinterpret_cast<const char*>(Score->records[k] + 93), int(int8_t(Score->records[k][85])),
+                int(Score->records[k][90]), reinterpret_cast<const char*>(Score->records[k] + 113));
+        for (int t = 0; t < 4; ++t) {
+            const uint8_t* team = Score->teamRecords[t];
+            Say("line-up team %d: %s, members %u (%u %u %u %u), target %d", t,
+                reinterpret_cast<const char*>(team + 16), unsigned(LoadU32LE(team + 36)),
+                unsigned(LoadU32LE(team + 40)), unsigned(LoadU32LE(team + 44)), unsigned(LoadU32LE(team + 48)),
+                unsigned(LoadU32LE(team + 52)), int(int32_t(LoadU32LE(team + 56))));
+        }
     }
     // Let the last acknowledgements go before leaving.
     const auto settle = Steady::now() + std::chrono::milliseconds(1500);
