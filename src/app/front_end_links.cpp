@@ -16,12 +16,17 @@
 #include "gui/grid/grid_device.h"
 #include "gui/grid/menu_screen.h"
 #include "gui/surface/gui_display.h"
+#include "render/instance/lod_object.h"
 
 namespace velmora {
 
 namespace {
 
 void SelectShellScreen(int32_t id) { ShellScreenId = id; }
+
+// The builder's distance test is the models' choice of detail by their
+// distance from the camera: off, every model draws its finest level.
+void SetModelDistanceTest(bool on) { LodByDistance = on ? 1 : 0; }
 
 // The main menu as it first looks, drawn once onto the back buffer.
 void MainMenuAfterDialog() {
@@ -87,6 +92,7 @@ void InstallFrontEndServices() {
     library.backToChronicle = RestartChronicleDevice;
 
     TheBuilderHooks().rebuildBuildLists = RebuildBuildLists;
+    TheBuilderHooks().setDistanceTest = SetModelDistanceTest;
 }
 
 }  // namespace velmora

@@ -15,7 +15,8 @@ const char* const kSwitchNames[kSwitchNameCount] = {
     "nosyskeys",    // 10: no system-key filter, keyboard grab, screen-saver block or raised priority
     "syskeys",      // 11: all of those on
     "defaults",     // 12: start with the default settings
-    "", "", "", "", "",
+    "missionselect",  // 13: the career pages take a typed mission number
+    "", "", "", "",
 };
 
 namespace {
@@ -40,6 +41,7 @@ void Apply(const char* token, SwitchSettings* s) {
     if (IsSwitch(token, 10)) s->systemKeyBlock = 0;
     if (IsSwitch(token, 11)) s->systemKeyBlock = 1;
     if (IsSwitch(token, 12)) s->loadDefaultSettings = 1;
+    if (IsSwitch(token, 13)) s->missionSelect = 1;
 }
 
 }  // namespace
@@ -85,6 +87,9 @@ const char* SwitchHelpText() {
            "  syskeys      swallow Alt+Tab, Alt+Esc and Ctrl+Esc, grab the keyboard in full screen,\n"
            "               block the screen saver, raise the priority (default)\n"
            "  defaults     start with the default settings (Default.str) instead of the current ones\n"
+           "  missionselect\n"
+           "               on the career pages Enter opens a box that takes the number of\n"
+           "               the mission to brief (1 to 24)\n"
            "  help         show this text and end\n"
            "Environment: VELMORA_HEADLESS=1 runs without a window (messages go to standard error).\n";
 }

@@ -15,8 +15,9 @@ namespace velmora {
 inline constexpr int kSwitchNameCount = 18;
 inline constexpr int kCommandLineBufferSize = 256;
 
-// The switch-name table; only entries 0, 1 and 8 to 12 have an effect, the
-// others are kept free (empty) for later switches.
+// The switch-name table; entries 0, 1, 8 to 12 and 13 (the career pages'
+// mission-number entry) have an effect, the others are kept free (empty)
+// for later switches.
 extern const char* const kSwitchNames[kSwitchNameCount];
 
 struct SwitchSettings {
@@ -28,6 +29,7 @@ struct SwitchSettings {
     int32_t fastMouse = 1;
     int32_t systemKeyBlock = 1;
     int32_t loadDefaultSettings = 0;
+    int32_t missionSelect = 0;
 };
 
 // Applies the switches of the command line to the settings.

@@ -16,6 +16,7 @@
 #include "app/run_instruments.h"
 #include "app/shutdown.h"
 #include "app/switches.h"
+#include "frontend/career/mission_select_switch.h"
 #include "app/window_procedure.h"
 #include "frontend/front_end_state.h"
 #include "frontend/settings.h"
@@ -284,6 +285,7 @@ int StartUp(uintptr_t instance, const char* commandLine) {
     App.fastMouse = switches.fastMouse;
     App.systemKeyBlock = switches.systemKeyBlock;
     App.loadDefaultSettings = switches.loadDefaultSettings;
+    MissionSelectSwitch = uint8_t(switches.missionSelect ? 1 : 0);
 
     FileSystem::Create(".");
 

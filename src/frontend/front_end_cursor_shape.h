@@ -5,9 +5,11 @@
 
 namespace velmora {
 
-// Least version until the shell's cursor set exists: the shape is kept
-// for the shell (and tests) to read.
+// Selects the shape on the shell's cursor set (when it exists; with the
+// program's own fast mouse the set hands the matching image to it) and
+// keeps it for readers.
 void SelectFrontEndCursor(int shape);
+// The shape selected last.
 int FrontEndCursorShape();
 
 }  // namespace velmora

@@ -25,6 +25,11 @@
 #include "game/app_state.h"
 #include "app_fixture.h"
 #include "frontend/career/chronicle_device.h"
+#include "frontend/career/mission_select_switch.h"
+#include "frontend/front_end_cursor_shape.h"
+#include "platform/input/cursor_set.h"
+#include "platform/input/text_line.h"
+#include "host/system/window_messages.h"
 #include "frontend/front_end_state.h"
 #include "frontend/mission_map/mission_map_screen.h"
 #include "frontend/main_menu.h"
@@ -150,14 +155,14 @@ protected:
         AppTest::TearDown();
     }
     // Start-up (no start menu over the title unless asked) and ShellInit.
-    void StartShell(bool showStartMenu = false) {
+    void StartShell(bool showStartMenu = false, const char* commandLine = "window nointro") {
         RegistryKey key;
         ASSERT_TRUE(key.Open(kGameRegistryKey));
         const uint32_t value = showStartMenu ? 1 : 0;
         ASSERT_TRUE(key.SetValue("Show Tutorial Menu", kRegDword, &value, sizeof value));
         key.Close();
         FakeDisplay.backBufferBits = 16;
-        ASSERT_EQ(StartUp(0, "window nointro"), 1);
+        ASSERT_EQ(StartUp(0, commandLine), 1);
         ASSERT_EQ(App.frameFunction, &ShellInit);
         display_ = std::make_unique<GuiTestDisplay>(640, 480, 16);
         ASSERT_TRUE(display_->Ok());
@@ -458,6 +463,90 @@ TEST_F(ShellEndToEnd, CareerFromTheStartMenuThroughThePagesAndTheMapToTheGameSta
     EXPECT_EQ(FrontEndEnabled, 0);
     EXPECT_EQ(TheChronicleDevice, nullptr);
     EXPECT_EQ(TheMissionMapScreen, nullptr);
+}
+
+// The pages of a career started with "missionselect" on the command line:
+// the cursor drawn over them is the one the pages select (the arrow away
+// from the zones, the pointing hand over one), and Enter, a typed "2" and
+// Enter again brief the second mission.
+TEST_F(ShellEndToEnd, MissionSelectSwitchLetsTheCareerPagesTakeATypedMissionUnderTheirOwnCursor) {
+    WriteCareerData(dir_, FrontEndStringLists());
+    ASSERT_NO_FATAL_FAILURE(StartShell(false, "window nointro /MissionSelect"));
+    EXPECT_EQ(MissionSelectSwitch, 1);
+    ASSERT_NO_FATAL_FAILURE(RunTitle());
+    const DisplayRect& start = places_.buttons[0];
+    Click(start.right - 20, start.top + 30);
+    for (int i = 0; i < 40 && ShellScreenId != kShellStartMenu; ++i) Frames(1, 20);
+    ASSERT_EQ(ShellScreenId, kShellStartMenu);
+    Frames(12, 16);
+    ASSERT_EQ(TheStartMenu->state, 3);
+    Click(316, TheStartMenu->firstRowY + TheStartMenu->rowHeight + 1);
+    for (int i = 0; i < 10 && ShellScreenId == kShellStartMenu; ++i) Frames(1, 16);
+    ASSERT_EQ(ShellScreenId, kShellChronicle);
+    ASSERT_NE(TheChronicleDevice, nullptr);
+    for (int i = 0; i < 60 && TheChronicleDevice->state != 3; ++i) Frames(1, 16);
+    ASSERT_EQ(TheChronicleDevice->state, 3);
+    ASSERT_NE(ShellCursors, nullptr);
+
+    // The drawn cursor: a pixel inside the arrow-shaped fixture art, read
+    // from the page the shell drew the cursor on.
+    const CursorSetImage* arrow = ShellCursors->Slot(0);
+    const CursorSetImage* hand = ShellCursors->Slot(1);
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(hand, nullptr);
+    const uint32_t arrowPixel = arrow->bitmap.PixelAt(2, 9);
+    const uint32_t handPixel = hand->bitmap.PixelAt(2, 9);
+    ASSERT_NE(arrowPixel, handPixel);
+    // The pointer as the window reports it: the input hook and the shell's
+    // window procedure, whose position the cursor is drawn at.
+    auto pointTo = [&](int x, int y) {
+        MoveMouse(x, y);
+        ASSERT_NE(App.mouseHandler, nullptr);
+        App.mouseHandler(kMsgMouseMove, 0, int64_t((uint32_t(y) << 16) | uint32_t(x)));
+    };
+    auto drawnAt = [](int x, int y) -> uint32_t {
+        SurfaceView view;
+        if (!GuiBackSurface || Failed(GuiBackSurface->LockView(&view))) return 0xFFFFFFFFu;
+        const uint32_t p = SurfacePixel(view, x, y);
+        GuiBackSurface->Unlock();
+        return p;
+    };
+
+    // Away from the zones the pages' own shape: the set's arrow (hot spot 7, 7).
+    pointTo(320, 240);
+    Frames(1, 16);
+    EXPECT_EQ(FrontEndCursorShape(), 3);
+    EXPECT_EQ(ShellCursors->CurrentImage(), arrow);
+    EXPECT_EQ(drawnAt(320 - 7 + 2, 240 - 7 + 9), arrowPixel);
+
+    // Over the forward zone the pointing hand (hot spot 0, 0).
+    const CareerZoneRect& forward = kCareerZones[3];
+    pointTo(forward.CentreX(), forward.CentreY());
+    Frames(1, 16);
+    EXPECT_EQ(TheChronicleDevice->zone, 3);
+    EXPECT_EQ(FrontEndCursorShape(), 1);
+    EXPECT_EQ(ShellCursors->CurrentImage(), hand);
+    EXPECT_EQ(drawnAt(forward.CentreX() + 2, forward.CentreY() + 9), handPixel);
+
+    // The mission-number entry, typed through the shell's window procedure.
+    pointTo(320, 240);
+    PressKey(13);
+    Frames(1, 16);
+    ASSERT_EQ(TheChronicleDevice->entryOpen, 1);
+    ASSERT_NE(App.keyHandler, nullptr);
+    App.keyHandler(kMsgChar, '2', 0);
+    ASSERT_NE(FocusTextLine(), nullptr);
+    EXPECT_STREQ(FocusTextLine()->Text(), "2");
+    Frames(1, 16);
+    const std::string box = SaveSurfacePicture(GuiBackSurface, "velmora_career_mission_entry");
+    EXPECT_FALSE(box.empty());
+    PressKey(13);
+    Frames(1, 16);
+    EXPECT_EQ(TheChronicleDevice->entryOpen, 0);
+    EXPECT_EQ(CurrentMission, 2);
+    EXPECT_EQ(TheChronicleDevice->mission, 2);
+    EXPECT_EQ(TheChronicleDevice->page, 0);
+    MissionSelectSwitch = 0;
 }
 
 // Button 3 (unit library): the action waits for the click to end, and a

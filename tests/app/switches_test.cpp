@@ -76,9 +76,9 @@ TEST(SwitchesTest, WindowSwitchRequests640x480x16) {
     EXPECT_EQ(s.bitsPerPixel, 16);
 }
 
-TEST(SwitchesTest, OnlyTheSevenUsedEntriesHaveNames) {
+TEST(SwitchesTest, OnlyTheUsedEntriesHaveNames) {
     for (int i = 0; i < kSwitchNameCount; ++i) {
-        bool used = i == 0 || i == 1 || (i >= 8 && i <= 12);
+        bool used = i == 0 || i == 1 || (i >= 8 && i <= 13);
         EXPECT_EQ(kSwitchNames[i][0] != '\0', used) << i;
     }
     // Every name is in the help text.
@@ -87,6 +87,21 @@ TEST(SwitchesTest, OnlyTheSevenUsedEntriesHaveNames) {
         if (kSwitchNames[i][0] != '\0') {
             EXPECT_NE(help.find(kSwitchNames[i]), std::string::npos) << kSwitchNames[i];
         }
+    }
+}
+
+TEST(SwitchesTest, MissionSelectIsOffUnlessAskedForAndTouchesNothingElse) {
+    const struct {
+        const char* commandLine;
+        int32_t missionSelect;
+    } cases[] = {{"", 0}, {"missionselect", 1}, {"/MissionSelect/window", 1}, {"mission select", 0},
+                 {"missionselects", 0}};
+    for (const auto& c : cases) {
+        SwitchSettings s;
+        ParseSwitches(c.commandLine, &s);
+        EXPECT_EQ(s.missionSelect, c.missionSelect) << c.commandLine;
+        EXPECT_EQ(s.introVideos, 1) << c.commandLine;
+        EXPECT_EQ(s.loadDefaultSettings, 0) << c.commandLine;
     }
 }
 

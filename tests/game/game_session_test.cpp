@@ -2,6 +2,11 @@
 #include "scene/render_scene.h"
 
 #include <gtest/gtest.h>
+#include "render/instance/lod_object.h"
+#include "frontend/library/unit_library.h"
+#include "frontend/file_dialog/file_dialog_services.h"
+#include "frontend/builder/builder_hooks.h"
+#include "app/front_end_links.h"
 
 #include <cstring>
 #include <filesystem>
@@ -346,6 +351,27 @@ TEST_F(SessionTest, ThePaletteTableIsFilledEvenWithoutAPaletteObject) {
     EXPECT_EQ(CurrentPalette[1].blue, 6);
     EXPECT_EQ(CurrentPalette[100].green, uint8_t(300 % 256));
     EXPECT_TRUE(reports.empty());
+}
+
+// The builder's session opens with the models' distance test off, so the
+// design shows every model at its finest level; the same link turns it
+// on again for a test drive.
+TEST_F(SessionTest, TheBuildersSessionTurnsTheModelsDistanceTestOff) {
+    const FileDialogServices dialog = TheFileDialogServices();
+    const UnitLibraryServices library = TheUnitLibraryServices();
+    const BuilderHooks hooks = TheBuilderHooks();
+    InstallFrontEndServices();
+    LodByDistance = 1;
+    ASSERT_EQ(StartGameSession(1), 1);
+    ASSERT_NE(TheFortBuilder, nullptr);
+    EXPECT_EQ(LodByDistance, 0);
+    TheBuilderHooks().setDistanceTest(true);
+    EXPECT_EQ(LodByDistance, 1);
+    ShutdownGameSession();
+    TheFileDialogServices() = dialog;
+    TheUnitLibraryServices() = library;
+    TheBuilderHooks() = hooks;
+    LodByDistance = 1;
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace velmora {
 struct BuilderHooks {
     // The frame function the builder installs when it leaves.
     FrameFunction leaveFrame = nullptr;
-    // The renderer's distance test (the builder keeps it off).
+    // The renderer's distance test (the builder keeps it off while the
+    // player designs, on during a test drive and after leaving).
     void (*setDistanceTest)(bool on) = nullptr;
     // Fog and the 3D viewport: the game's (test drive) or the builder's.
     void (*useGameView)(bool game) = nullptr;

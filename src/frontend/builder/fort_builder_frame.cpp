@@ -165,6 +165,7 @@ void FortBuilder::Open() {
     pending = 0;
     frames = 0;
     state = kBuilderRunning;
+    if (TheBuilderHooks().setDistanceTest) TheBuilderHooks().setDistanceTest(false);
 }
 
 void FortBuilder::Frame() {

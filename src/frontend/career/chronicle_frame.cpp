@@ -25,8 +25,6 @@
 
 namespace velmora {
 
-uint8_t MissionSelectSwitch = 0;
-
 namespace {
 
 constexpr uint8_t kVkEscape = 27;

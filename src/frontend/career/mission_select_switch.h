@@ -6,8 +6,7 @@
 
 namespace velmora {
 
-// Least version until the start-up's switch table sets it: a plain byte,
-// 0 unless a caller sets it.
+// Set by start-up from the command line ("missionselect"), 0 otherwise.
 extern uint8_t MissionSelectSwitch;
 
 }  // namespace velmora

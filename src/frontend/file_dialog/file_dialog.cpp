@@ -13,6 +13,7 @@
 #include "frontend/file_dialog/file_dialog_art.h"
 #include "frontend/file_dialog/file_dialog_services.h"
 #include "frontend/front_end_state.h"
+#include "frontend/options_handlers.h"
 #include "frontend/settings.h"
 #include "game/player_view.h"
 #include "gui/dialog/modal_box.h"
@@ -496,6 +497,7 @@ void FileDialog::RunQuestion() {
 }
 
 void FileDialog::Finish() {
+    CloseOptionTooltip();
     FlushMouseInput();
     typing = false;
     FileDialogServices& s = TheFileDialogServices();
@@ -524,6 +526,8 @@ void FileDialog::Finish() {
 
 void FileDialog::Draw() {
     if (art_) DrawFileDialog(*art_, *this, GuiBackSurface);
+    // The hovered control's label rests beside the pointer over the panel.
+    if (state == kFileDialogRunning) ShowOptionTooltip(HoverLabel());
 }
 
 void FileDialog::Frame() {

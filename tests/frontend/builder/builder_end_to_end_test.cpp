@@ -5,6 +5,8 @@
 // leave through the question. Also: the art's masks reach every control.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <filesystem>
 #include <set>
 
@@ -63,13 +65,17 @@ constexpr uint8_t kTreePress = 17;
 
 int g_leaves = 0;
 void LeaveFrame() { ++g_leaves; }
+std::vector<bool> g_distanceTests;
+void RecordDistanceTest(bool on) { g_distanceTests.push_back(on); }
 
 TEST(BuilderEndToEnd, DesignSaveResetLoadDriveAndLeave) {
     BuilderSession s(true);
     ASSERT_NE(s.builder.art, nullptr);
     ASSERT_TRUE(s.builder.art->loaded);
     TheBuilderHooks().leaveFrame = LeaveFrame;
+    TheBuilderHooks().setDistanceTest = RecordDistanceTest;
     g_leaves = 0;
+    g_distanceTests.clear();
     const std::string forts = GameFolderPath() + "forts/";
     FileDialogMemoryOf(".for") = FileDialogMemory{};
     FileDialogMemoryOf(".for").directory = forts;
@@ -138,8 +144,10 @@ TEST(BuilderEndToEnd, DesignSaveResetLoadDriveAndLeave) {
 
     // Test drive and back by the tree's command button.
     for (int i = 0; i < 7; ++i) s.Frame(300, 200);
+    EXPECT_TRUE(g_distanceTests.empty()) << "designing keeps the distance test off";
     ClickControl(s, kControlTestDrive);
     ASSERT_EQ(s.builder.liveTest[0], 1);
+    EXPECT_EQ(g_distanceTests, std::vector<bool>{true}) << "the drive flies as in a game";
     EXPECT_EQ(s.builder.HitTest(x, y), 0) << "the drive's clicks go to the game";
     {
         // The selection tree's command button, pressed while the builder
@@ -153,6 +161,7 @@ TEST(BuilderEndToEnd, DesignSaveResetLoadDriveAndLeave) {
     EXPECT_EQ(s.builder.returnRequest, 1);
     s.Frame(300, 200);
     EXPECT_EQ(s.builder.liveTest[0], 0);
+    EXPECT_EQ(g_distanceTests, (std::vector<bool>{true, false}));
     EXPECT_EQ(s.builder.budget, budget);
     EXPECT_EQ(s.builder.HitTest(x, y), 3);
 
@@ -166,6 +175,8 @@ TEST(BuilderEndToEnd, DesignSaveResetLoadDriveAndLeave) {
     for (int i = 0; i < 3; ++i) s.Frame(300, 200);
     EXPECT_EQ(s.builder.state, kBuilderLeaving);
     EXPECT_EQ(App.frameFunction, &LeaveFrame);
+    ASSERT_FALSE(g_distanceTests.empty());
+    EXPECT_TRUE(g_distanceTests.back()) << "back on for the game after the builder";
     TheBuilderHooks() = BuilderHooks{};
     App.frameFunction = nullptr;
 }

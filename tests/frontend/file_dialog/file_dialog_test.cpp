@@ -15,6 +15,8 @@
 #include "frontend/builder/builder_design.h"
 #include "frontend/file_dialog/file_dialog_services.h"
 #include "frontend/file_dialog/file_drives.h"
+#include "frontend/options_handlers.h"
+#include "gui/text/tooltip_box.h"
 #include "frontend/settings.h"
 #include "gui/dialog/modal_box.h"
 #include "host/input/host_keyboard.h"
@@ -429,6 +431,57 @@ TEST_F(FileDialogTest, TheListPathDriveNameCaretAndQuestionAreWritten) {
     EXPECT_EQ(InkIn(back, places.name), 0) << "no entry under the question";
     const std::string picture = test::SaveSurfacePicture(back, "velmora_file_dialog_question");
     EXPECT_FALSE(picture.empty());
+}
+
+// Resting on a control shows its label beside the pointer from the next
+// tick on; the list has none; closing the dialog takes the label away.
+TEST_F(FileDialogTest, TheHoveredControlsLabelRestsBesideThePointerUntilTheDialogCloses) {
+    ManualClock clock(5000);
+    SetClock(&clock);
+    s.Frame(300, 200);
+    std::filesystem::create_directories(Game() + "forts");
+    FileDialog* d = Open("for", 1, kFileDialogBuilder, Game() + "forts/");
+    RunOpen();
+    Surface* back = s.display->Back();
+    const int32_t cx = (places.cancel.left + places.cancel.right) / 2;
+    const int32_t cy = (places.cancel.top + places.cancel.bottom) / 2;
+    Frame(cx, cy);
+    EXPECT_STREQ(d->HoverLabel(), "Cancel");
+    EXPECT_EQ(OptionTooltip(), nullptr) << "not in the tick the pointer arrived";
+    clock.Advance(16);
+    Frame(cx, cy);
+    const TooltipBox* tip = OptionTooltip();
+    ASSERT_NE(tip, nullptr);
+    const DisplayRect box = tip->rect;
+    EXPECT_GT(box.right - box.left, 0);
+    // Beside the pointer, on the side towards the screen's centre.
+    EXPECT_LE(box.right, cx);
+    EXPECT_LE(box.bottom, cy);
+    const uint64_t withTip = test::HashSurface(back, box.left, box.top, box.right, box.bottom);
+    const std::string picture = test::SaveSurfacePicture(back, "velmora_file_dialog_tooltip");
+    EXPECT_FALSE(picture.empty());
+
+    // Over the list: no label, no box, the panel shows through again.
+    Frame(places.list.left + 20, places.list.top + 5);
+    clock.Advance(16);
+    Frame(places.list.left + 20, places.list.top + 5);
+    EXPECT_EQ(d->HoverLabel(), nullptr);
+    EXPECT_EQ(OptionTooltip(), nullptr);
+    EXPECT_NE(test::HashSurface(back, box.left, box.top, box.right, box.bottom), withTip);
+
+    // Back on the accept button: its save-mode label; Escape closes both.
+    const int32_t ax = (places.accept.left + places.accept.right) / 2;
+    const int32_t ay = (places.accept.top + places.accept.bottom) / 2;
+    Frame(ax, ay);
+    clock.Advance(16);
+    Frame(ax, ay);
+    EXPECT_STREQ(d->HoverLabel(), "Save");
+    EXPECT_NE(OptionTooltip(), nullptr);
+    Frame(ax, ay, false, kEscape);
+    Frame(ax, ay);
+    EXPECT_EQ(TheFileDialog, nullptr);
+    EXPECT_EQ(OptionTooltip(), nullptr);
+    SetClock(nullptr);
 }
 
 }  // namespace
