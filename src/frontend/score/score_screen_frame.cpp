@@ -17,7 +17,9 @@ std::unique_ptr<ScoreDisplay> TheScoreDisplay;
 
 namespace {
 
-constexpr const char* kScoreArtPaths[] = {"rdata\\ScoreArt.blk", "data\\ScoreArt.blk"};
+// Spelt as the game's other opens (".\rdata\..."), under which the data
+// archives hold their members.
+constexpr const char* kScoreArtPaths[] = {".\\rdata\\ScoreArt.blk", ".\\data\\ScoreArt.blk"};
 constexpr float kDarkenCap = 0.6f;
 constexpr int32_t kDarkenMargin = 25;
 constexpr int kFirstLabelEntry = 2;

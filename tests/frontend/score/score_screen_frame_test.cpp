@@ -31,6 +31,9 @@
 #include "support/scrub_writer.h"
 #include "support/surface_picture.h"
 #include "support/temp_dir.h"
+#include "support/zpr_writer.h"
+#include "gui/art/art_file_cache.h"
+#include "platform/file/file_system.h"
 
 namespace velmora {
 namespace {
@@ -152,6 +155,25 @@ protected:
     std::unique_ptr<FixtureFonts> fonts_;
     RecordingSounds sounds_;
 };
+
+// The backgrounds are found where the data set keeps them: a member of the
+// data archive, named as the game spells its opens.
+TEST_F(ScoreScreenFrameTest, TheBackgroundIsTakenFromTheDataArchive) {
+    TempDir data;
+    test::ZprWriter archive;
+    archive.AddStored(".\\rdata\\ScoreArt.blk", ScoreArtBlock());
+    data.Write("DATA/DATA0000.ZPR", archive.Build());
+    ASSERT_NE(FileSystem::Create(data.Path()), nullptr);
+    FourPlayers();
+    Score->Frame();  // opening
+    ASSERT_NE(TheScoreDisplay, nullptr);
+    EXPECT_TRUE(TheScoreDisplay->art.IsOpen());
+    EXPECT_NE(TheScoreDisplay->background.surface, nullptr);
+    DeleteScoreScreen();
+    TheScoreDisplay.reset();
+    CloseArtBlockFile();
+    FileSystem::Destroy();
+}
 
 TEST_F(ScoreScreenFrameTest, FourColumnsCountUpAndASetupGameGoesToANewSetupScreen) {
     FourPlayers();
