@@ -24,9 +24,9 @@ trap 'rm -rf "$work"' EXIT
 cp -R "$set_dir" "$work/data"
 mkdir -p "$work/home"
 grep -E '^[0-9]+ ' "$run_file" | sed "s|@PICTURES@|$work|g" >"$work/input"
-# In a window the desktop bus client that SDL's X11 video starts keeps its
-# buffers at exit: not the program's leak (the headless runs check those).
-printf 'leak:libdbus-1.so\n' >"$work/leaks.supp"
+# In a window the libraries SDL's X11 video loads (the desktop bus client
+# among them, unloaded before the leak check can name them) keep buffers at
+# exit: the leak check is left to the headless runs of the same scripts.
 : >"$work/run.log"
 
 # Inside the X server: the program in the background; each picture it
@@ -36,7 +36,7 @@ cat >"$work/inside" <<INSIDE
 set -u
 cd "$work/data"
 HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_CONFIG_HOME="$work/home" XDG_RUNTIME_DIR="$work/home" \\
-LSAN_OPTIONS="suppressions=$work/leaks.supp:print_suppressions=0" VELMORA_HEADLESS=0 SDL_AUDIODRIVER=dummy VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_SHOT_HOLD_MS=2500 \\
+ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0" VELMORA_HEADLESS=0 SDL_AUDIODRIVER=dummy VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_SHOT_HOLD_MS=2500 \\
 VELMORA_RUN_LOG="$work/run.log" VELMORA_INPUT_SCRIPT="$work/input" timeout 600 "$program" window nointro &
 pid=\$!
 taken=0
