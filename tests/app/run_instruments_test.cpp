@@ -35,6 +35,7 @@ protected:
         g_pressedAt.clear();
         g_frame = 0;
         App.frameFunction = RecordingFrame;
+        App.quit = 0;  // a loop that an earlier test ended
     }
     void TearDown() override {
         StopRunInstruments();
@@ -46,12 +47,19 @@ protected:
 TEST_F(RunInstrumentsTest, AScriptedKeyIsSeenPressedInOneFrame) {
     const std::string script = dir_ + "/input";
     std::ofstream(script) << "2 key 27\n6 key 27\n10 quit\n";
+    // A fresh keyboard hook with no keys down, as at the program's start
+    // (a hook left by an earlier test's window system is let go first).
+    while (KeyboardHookInstalled()) RemoveKeyboardHook();
+    KeyboardReader keyboard;
+    ASSERT_TRUE(KeyboardHookInstalled());
     setenv("VELMORA_INPUT_SCRIPT", script.c_str(), 1);
+    StopRunInstruments();  // frames counted from 0, as at the program's start
     ASSERT_TRUE(StartRunInstruments());
     EXPECT_EQ(RunMainLoop(), 0);
     // Frames are counted from 1, the script's from 0: each key is pressed
     // in the frame of its line, and only there.
-    EXPECT_EQ(g_pressedAt, (std::vector<int>{3, 7}));
+    EXPECT_EQ(g_pressedAt, (std::vector<int>{3, 7})) << "frames " << g_frame << ", Esc held " << int(KeyHeld[kEscape]) \
+                                                    << ", before " << int(KeyPrevFrame[kEscape]);
 }
 
 }  // namespace

@@ -119,14 +119,14 @@ void AddDemoSounds(std::map<std::string, std::vector<uint8_t>>& files) {
     AddBank("sound/shell.bin", "shell", kShellSoundKeys, 12, 150, files);
     AddBank("sound/game.bin", "game", kGameSoundKeys, 24, 250, files);
     // The music: short loops of chords, a progression per stream.
-    files[SetPathOf(kShellMusic)] = ChordLoop({196.0, 262.0, 220.0, 175.0}, 700);
-    files[SetPathOf(kBuilderMusic)] = ChordLoop({220.0, 294.0, 247.0, 330.0}, 700);
+    files[SetPathOf(kShellMusic)] = ChordLoop({196.0, 262.0, 220.0, 175.0}, 450);
+    files[SetPathOf(kBuilderMusic)] = ChordLoop({220.0, 294.0, 247.0, 330.0}, 450);
     for (int w = 0; w < kWorldMusicCount; ++w) {
         const double root = 165.0 + 11.0 * w;
         files[SetPathOf(std::string(kWorldMusic[w]) + kWorldMusicEndings[0])] =
-            ChordLoop({root, root * 4.0 / 3.0, root * 3.0 / 2.0}, 600);
+            ChordLoop({root, root * 4.0 / 3.0, root * 3.0 / 2.0}, 350);
         files[SetPathOf(std::string(kWorldMusic[w]) + kWorldMusicEndings[1])] =
-            ChordLoop({root * 1.5, root * 1.2, root}, 600);
+            ChordLoop({root * 1.5, root * 1.2, root}, 350);
     }
 }
 
