@@ -43,3 +43,10 @@ VELMORA_BENCH_PACKAGES=(
 VELMORA_FUZZ_PACKAGES=(
     clang libclang-rt-14-dev
 )
+
+# The windowed runs of CI (tools/demo_data/xvfb_screens.sh): a virtual X
+# server, its authority tool, and the screen capture (xwd; netpbm turns it
+# into PNG).
+VELMORA_XVFB_PACKAGES=(
+    xvfb xauth x11-apps netpbm
+)

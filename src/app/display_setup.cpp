@@ -156,9 +156,9 @@ int PresentFrame(int flags) {
 
 void PlayIntroMovies() {
     if (!App.fullScreen || !App.introVideos) return;
-    std::string logo = MoviePath("logo.fmv");
-    std::string intro = MoviePath("intro.fmv");
-    if (!MovieExists("logo.fmv") && !MovieExists("intro.fmv")) return;
+    std::string logo = MoviePath(kIntroMovies[0]);
+    std::string intro = MoviePath(kIntroMovies[1]);
+    if (!MovieExists(kIntroMovies[0]) && !MovieExists(kIntroMovies[1])) return;
     Ports().playVideos({logo.c_str(), intro.c_str()});
 }
 

@@ -19,6 +19,8 @@ extern int32_t PrimaryDeviceHas3D;
 extern int32_t SecondaryDeviceHas3D;
 // The folder of the intro videos.
 inline constexpr const char* kMovieDir = ".\\fmv\\";
+// The intro videos in the order they play.
+inline constexpr const char* kIntroMovies[2] = {"logo.fmv", "intro.fmv"};
 
 // Enumeration callbacks: context points to a 32-bit flag (or is null);
 // 1 to go on, 0 to stop.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/game_music.h"
 #include "game/app_state.h"
 #include "app/app_ports.h"
 #include "app/display_setup.h"
@@ -72,13 +73,6 @@ bool g_running = false;
 // Where the art blocks are looked for.
 const char* const kArtFolders[] = {".\\rdata", ".\\data", nullptr};
 
-// The music folder and file prefix of worlds 0..11.
-constexpr const char* kWorldMusic[12] = {
-    ".\\music\\greyvale\\grey_", ".\\music\\charcoal\\char_", ".\\music\\twilight\\twil_",
-    ".\\music\\lizardbu\\lizz_", ".\\music\\sawtooth\\sawt_", ".\\music\\queensva\\quee_",
-    ".\\music\\glacierb\\glac_", ".\\music\\swallowe\\swal_", ".\\music\\lavalake\\lava_",
-    ".\\music\\mirrorla\\mirr_", ".\\music\\meadowva\\mead_", ".\\music\\crystalp\\crys_"};
-constexpr const char* kBuilderMusic = ".\\music\\shell\\muslp_l1.wav";
 
 void ChooseWorldAndMission() {
     if (CurrentMission == kNoMission) return;
@@ -126,12 +120,12 @@ void SetUpMusic(int builderMode) {
     StopAndDelete(GameMusicA);
     if (BuilderFlag || builderMode) {
         CreateStream(kBuilderMusic, &GameMusicA);
-    } else if (CurrentWorld >= 0 && CurrentWorld < 12) {
+    } else if (CurrentWorld >= 0 && CurrentWorld < kWorldMusicCount) {
         char name[260];
-        std::snprintf(name, sizeof name, "%s%s%s", kWorldMusic[CurrentWorld], "ac", ".wav");
+        std::snprintf(name, sizeof name, "%s%s", kWorldMusic[CurrentWorld], kWorldMusicEndings[0]);
         CreateStream(name, &GameMusicA);
         if (!GameMusicB.node) {
-            std::snprintf(name, sizeof name, "%s%s%s", kWorldMusic[CurrentWorld], "bt", ".wav");
+            std::snprintf(name, sizeof name, "%s%s", kWorldMusic[CurrentWorld], kWorldMusicEndings[1]);
             CreateStream(name, &GameMusicB);
         }
     }

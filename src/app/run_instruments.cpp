@@ -1,8 +1,10 @@
 #include "app/run_instruments.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/frame_functions.h"
@@ -28,6 +30,7 @@ struct RunInstruments {
     std::unique_ptr<HostInputScript> script;
     uint32_t frame = 0;
     std::vector<std::string> shots;
+    uint32_t shotHoldMs = 0;
     void (*lastFunction)() = nullptr;
     int lastScreen = -1;
 };
@@ -65,6 +68,7 @@ bool StartRunInstruments() {
         SetClock(r.clock.get());
     }
     r.seedSet = ReadNumber("VELMORA_SEED", &r.seed);
+    ReadNumber("VELMORA_SHOT_HOLD_MS", &r.shotHoldMs);
     if (const char* path = std::getenv("VELMORA_INPUT_SCRIPT"); path && *path) {
         r.script = std::make_unique<HostInputScript>();
         std::string error;
@@ -123,6 +127,8 @@ void RunInstrumentsAfterFrame() {
     for (const std::string& shot : r.shots) {
         const bool written = WriteBackBufferPicture(shot);
         RunLog("shot\t%u\t%s\t%s", r.frame, shot.c_str(), written ? "written" : "failed");
+        // The frame stays on screen for a capture from outside.
+        if (r.shotHoldMs) std::this_thread::sleep_for(std::chrono::milliseconds(r.shotHoldMs));
     }
     r.shots.clear();
     ++r.frame;

@@ -6,6 +6,9 @@
 //   VELMORA_SEED=N           the game's random seed instead of the time
 //   VELMORA_INPUT_SCRIPT=F   the player's input by frame (host input script;
 //                            its "shot" pictures are written as PPM files)
+//   VELMORA_SHOT_HOLD_MS=N   after writing a picture the program holds for
+//                            N ms of real time, so that the window can be
+//                            captured from outside on that frame
 //   VELMORA_RUN_LOG=F        the run log: file opens, look-ups that missed,
 //                            changes of frame function and shell screen
 // Without the settings the program runs as it always does.

@@ -6,6 +6,7 @@
 #include "app/display_setup.h"
 #include "app/fast_mouse_link.h"
 #include "app/frame_functions.h"
+#include "app/game_music.h"
 #include "app/platform_glue.h"
 #include "app/report_error.h"
 #include "app/shell_screens.h"
@@ -148,7 +149,7 @@ void LoadShellSound() {
     if (!sound) return;
     sound->LoadSoundBank(".\\sound\\shell.bin");
     // The stream reports success as done (1); the music starts at the applied level.
-    if (sound->CreateStreamSound(".\\music\\shell\\shell_mx.wav", &ShellMusicStream) == kSoundDone)
+    if (sound->CreateStreamSound(kShellMusic, &ShellMusicStream) == kSoundDone)
         sound->SetSoundVolume(ShellMusicStream, SoundLevelVolume(int(CurrentSettings.musicLevel)));
 }
 

@@ -22,6 +22,7 @@
 #include "gui/art/art_block.h"
 #include "gui/art/art_file_cache.h"
 #include "gui/grid/menu_file.h"
+#include "host/video/host_video.h"
 #include "gui/grid/menu_screen.h"
 #include "gui/menu/scrub_string_lists.h"
 #include "platform/base/run_log.h"
@@ -107,8 +108,24 @@ TEST_F(DemoDataSetTest, EveryFileLoadsThroughTheGamesLoaderFromTheArchive) {
                 FortFileImage image;
                 EXPECT_TRUE(ReadFortFile(&image, file));
                 EXPECT_EQ(image.droppedOnRead, 0u);
-                EXPECT_EQ(image.units.size(), 1u);
+                EXPECT_GE(image.units.size(), 1u);
                 GameFileSystem()->CloseFile(&file);
+            } else if (EndsWith(f.path, ".fmv")) {
+                // Through the host's decoder, as the video player opens it:
+                // every frame decodes and the picture moves.
+                std::string error;
+                std::unique_ptr<HostVideo> video = OpenHostVideo((folder_ + "/" + f.path).c_str(), &error);
+                ASSERT_NE(video, nullptr) << error;
+                EXPECT_GT(video->FrameCount(), 1);
+                std::vector<uint8_t> pixels(size_t(video->Width()) * size_t(video->Height()));
+                video->ToBuffer(pixels.data(), video->Width(), video->Height());
+                int frames = 0, changed = 0;
+                for (; frames < video->FrameCount(); ++frames) {
+                    video->DoFrame();
+                    while (video->ToBufferRect()) ++changed;
+                    video->NextFrame();
+                }
+                EXPECT_GT(changed, frames / 2);
             } else {
                 ADD_FAILURE() << "no loader checks the loose " << f.path;
             }
@@ -166,7 +183,7 @@ TEST_F(DemoDataSetTest, EveryFileLoadsThroughTheGamesLoaderFromTheArchive) {
                 EXPECT_TRUE(OpenSoundFile(sound, path, opened)) << e.name << " as " << path;
                 if (opened.file) sound.CloseFile(opened.file);
             }
-        } else if (EndsWith(name, ".wav")) {
+        } else if (EndsWith(name, ".wav") || EndsWith(name, ".web")) {
             SoundFormat format;
             EXPECT_TRUE(ReadSoundFormat(sound, name, format));
             EXPECT_GT(GetWaveDataSize(sound, name), 0u);
@@ -235,13 +252,19 @@ TEST_F(DemoDataSetTest, EveryFileLoadsThroughTheGamesLoaderFromTheArchive) {
     // The loaders' own opens: every one served from the archive.
     const std::string lines = ReadText(log);
     EXPECT_NE(lines.find("\tarchive"), std::string::npos);
-    // Only the loose files are served loose.
-    for (const char* loose : {"Default.str", "human.for", "round.for", "wide.for"})
-        EXPECT_NE(lines.find(std::string(loose) + "\tloose"), std::string::npos) << loose;
+    // Only the loose files are served loose (the videos by the host's
+    // decoder).
+    size_t looseFiles = 0;
+    for (const demo::DemoFile& f : demo::ComposeDemoFiles()) {
+        if (!f.member.empty()) continue;
+        ++looseFiles;
+        const std::string file = f.path.substr(f.path.find_last_of('/') + 1);
+        EXPECT_NE(lines.find(file + "\tloose"), std::string::npos) << file;
+    }
     size_t looseOpens = 0;
     for (size_t at = lines.find("\tloose\n"); at != std::string::npos; at = lines.find("\tloose\n", at + 1))
         ++looseOpens;
-    EXPECT_EQ(looseOpens, 4u) << lines;
+    EXPECT_EQ(looseOpens, looseFiles) << lines;
     EXPECT_EQ(lines.find("\tfailed"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("miss\t"), std::string::npos) << lines;
 }

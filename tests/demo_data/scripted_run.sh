@@ -4,7 +4,8 @@
 #   scripted_run.sh <program> <demo set> <run file> <pictures folder>
 # The run file (runs/*.run) holds the input script (lines "<frame> ...")
 # and the sequence the run must go through (lines "expect frame NAME" and
-# "expect screen N", in order). The run passes when the program exits 0,
+# "expect screen N", in order); lines "expect byte FILE OFFSET VALUE" name
+# a byte of a file the run must have written into the data folder. The run passes when the program exits 0,
 # went through the sequence, every open was served (but the allow-list
 # below), no look-up missed, and every picture asked for was written, is
 # not blank (16 colours or more) and differs from the others; the pictures
@@ -29,7 +30,6 @@ allowed_misses=(
     '*\\radar.lbm' '*\\radar.lbm.tmp'  # the world's radar picture: drawn from the world when absent and saved
     '*\\mission-1.LAY' '*\\point-1.LAY'  # the builder plays no mission (number -1): its layers are looked for, not needed
     'brief[0-9]*.wav'             # a career page's narration: its bare name is tried before its folders
-    '*\\queens\\mission0.LAY' '*\\queens\\point0.LAY'  # the first career mission has no layers of its own in the set yet: the map's labels come from the valley's world layer
 )
 
 work="$(mktemp -d)"
@@ -63,7 +63,14 @@ while read -r _ kind value; do
     found=$(tail -n +"$line" "$work/seen" | grep -nxF "$kind $value" | head -1 | cut -d: -f1 || true)
     [[ -n "$found" ]] || fail "never reached \"$kind $value\" (in order); went through: $(tr '\n' ',' <"$work/seen")"
     line=$((line + found))
-done < <(grep -E '^expect ' "$run_file")
+done < <(grep -E '^expect (frame|screen) ' "$run_file")
+
+# The files the run wrote.
+while read -r _ _ file offset value; do
+    [[ -f "$work/data/$file" ]] || fail "$file was not written"
+    byte=$(od -An -tu1 -j "$offset" -N1 "$work/data/$file" | tr -d ' ')
+    [[ "$byte" == "$value" ]] || fail "$file holds $byte at $offset, not $value"
+done < <(grep -E '^expect byte ' "$run_file" || true)
 
 # Every open served, every look-up found.
 while IFS=$'\t' read -r _ mode file how; do

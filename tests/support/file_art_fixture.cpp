@@ -3,6 +3,7 @@
 #include "support/art_block_writer.h"
 
 #include <iterator>
+#include <vector>
 
 namespace velmora::test {
 namespace {
@@ -33,7 +34,7 @@ std::vector<uint8_t> FileArtBlock(const FileArtPlaces& places) {
         DisplayRect place;
         std::vector<uint16_t> pixels;
     };
-    const Owner owners[] = {
+    std::vector<Owner> owners = {
         {places.box, Box(W(places.box), H(places.box))},
         {places.button, Plain(W(places.button), H(places.button), kFileArtButton)},
         {places.yes, Plain(W(places.yes), H(places.yes), kFileArtYes)},
@@ -43,8 +44,10 @@ std::vector<uint8_t> FileArtBlock(const FileArtPlaces& places) {
     };
     const FileDialogPlaces dialog;
     constexpr int kFirstOwner = 38;
-    constexpr int kOwners = int(std::size(owners));
-    constexpr int kDialogPanel = kOwners, kDialogMap = kOwners + 1;
+    const bool startPanel = !places.startPanelPixels.empty();
+    if (startPanel) owners.push_back({places.startPanel, places.startPanelPixels});
+    const int kOwners = int(owners.size());
+    const int kDialogPanel = kOwners, kDialogMap = kOwners + 1;
     // label -> owner
     int ownerOf[kFirstOwner];
     for (int& o : ownerOf) o = -1;
@@ -52,6 +55,7 @@ std::vector<uint8_t> FileArtBlock(const FileArtPlaces& places) {
     ownerOf[31] = 5;
     ownerOf[4] = ownerOf[5] = ownerOf[7] = ownerOf[8] = kDialogPanel;
     ownerOf[9] = kDialogMap;
+    if (startPanel) ownerOf[1] = kOwners - 1;
     ArtBlockWriter w;
     for (int label = 0; label < kFirstOwner; ++label) {
         const int o = ownerOf[label];

@@ -19,6 +19,10 @@ struct FileArtPlaces {
     DisplayRect button{280, 300, 360, 330};
     DisplayRect yes{180, 300, 260, 330};
     DisplayRect no{380, 300, 460, 330};
+    // The start menu's panel, placed at label 1 when it has pixels (a data
+    // set that holds the shell beside the dialogs).
+    DisplayRect startPanel{150, 130, 490, 390};
+    std::vector<uint16_t> startPanelPixels;
 };
 
 // Where the file dialog's controls lie in its control map.

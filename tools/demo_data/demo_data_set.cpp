@@ -1,7 +1,11 @@
 #include "demo_data_set.h"
+#include "demo_builder.h"
+#include "demo_career.h"
 #include "demo_game_menu.h"
 #include "demo_skirmish.h"
+#include "demo_sounds.h"
 #include "demo_string_lists.h"
+#include "demo_videos.h"
 #include "demo_world.h"
 
 #include <stdlib.h>
@@ -48,10 +52,7 @@ namespace {
 // Folders the game scans for files of its own choosing: what lies there
 // stays loose (the archive cannot be listed by folder). Files at the top
 // (the settings) are the player's to change: loose too.
-constexpr const char* kLooseFolders[] = {"forts/"};
-
-// The keys of the game's sound bank.
-constexpr int kGameSoundKeys = 512;
+constexpr const char* kLooseFolders[] = {"forts/", "fmv/"};
 
 // A world palette: 256 colours, a ramp from dark to light tinted by the
 // world's number.
@@ -159,17 +160,6 @@ void AddModel(const std::string& path, const ModelDesc& model, std::map<std::str
     if (WriteUnt(model, &bytes)) files[path] = bytes;
 }
 
-// Two notes one after the other, 16-bit mono.
-std::vector<uint8_t> Tone(double first, double second, int milliseconds) {
-    const int n = 22050 * milliseconds / 1000;
-    std::vector<int16_t> samples(size_t(n), 0);
-    for (int i = 0; i < n; ++i) {
-        const double hertz = i < n / 2 ? first : second;
-        samples[size_t(i)] = int16_t(3000.0 * std::sin(2.0 * 3.14159265358979 * hertz * i / 22050.0));
-    }
-    return test::MakeWav(test::WavSpec{}, test::Pcm16(samples));
-}
-
 // The unit records: every row named ("UNIT 17", short "UNIT17"), drawn
 // with the row's model; the first rows offered for building with round
 // costs, the rest held back (a tech level no fortress reaches).
@@ -194,6 +184,8 @@ std::vector<uint8_t> DemoGameData() {
         data.SetUnitF32(row, g::kUnitScale, 1.0f);
         data.SetUnitU8(row, g::kUnitCategory, uint8_t(row % 6));
         data.SetUnitI16(row, g::kUnitClass, int16_t(row));
+        // The command units' range in hexes: the designs' cells lie within it.
+        if (row >= 8 && row <= 12) data.SetUnitF32(row, g::kUnitTypeParams, float(row - 1));
     }
     // One world entry per world of the world table, named by its folder.
     for (int w = 0; w < kWorldCount; ++w) {
@@ -230,14 +222,6 @@ std::vector<uint8_t> StripedGif(int seed) {
     for (int i = 0; i < 256; ++i) image.pixels.push_back(uint8_t(((i % 16) / 4 + (i / 16) / 4) & 1));
     gif.images.push_back(image);
     return testing::BuildGif(gif);
-}
-
-// The game's sounds: one tone answers every key.
-std::vector<uint8_t> GameBank() {
-    test::BankSpec spec;
-    spec.samples = {{"gametone"}};
-    for (int key = 0; key < kGameSoundKeys; ++key) spec.descriptors.push_back(test::MakeDescriptor(0, 0, 1));
-    return test::MakeSoundBank(spec);
 }
 
 }  // namespace
@@ -307,16 +291,17 @@ std::vector<DemoFile> ComposeDemoFiles() {
     for (const UnitModelRow& row : EffectModelRows)
         if (row.fileName && *row.fileName)
             AddModel("models/units/" + std::string(row.fileName), PyramidModel(), files);
-    // The builder's music: a slow two-note loop.
-    files["music/shell/muslp_l1.wav"] = Tone(220.0, 392.0, 3000);
-    files["sound/game.bin"] = GameBank();
     files["gamedata/gamedata.bin"] = DemoGameData();
     // The builder's starting design and two designs the game may pick at
     // random.
     files["forts/Fort/human.for"] = DemoDesign("HUMAN", 4, 1.0f);
     files["forts/Random/round.for"] = DemoDesign("ROUND", 3, 1.0f);
     files["forts/Random/wide.for"] = DemoDesign("WIDE", 5, 1.0f);
-    files["sound/gametone.wav"] = test::MakeWav(test::WavSpec{}, test::RampPcm16(2205));
+    // The banks with their samples, the music streams, the intro videos.
+    AddDemoSounds(files);
+    AddDemoVideos(files);
+    AddDemoBuilder(files);
+    AddDemoCareer(files);
 
     std::vector<DemoFile> out;
     for (auto& [path, bytes] : files)

@@ -41,7 +41,11 @@ void AddGameStringLists(std::vector<std::vector<std::string>>& lists) {
     for (uint32_t v = 0; v < uint32_t(kValleyCount); ++v) valleys.push_back(ValleyName(v));
     fill(kValleyNames, valleys);
     fill(kClassNames, {"BALANCED", "HEAVY", "FAST", "BUILDER", "RAIDER", "GUARD"});
-    fill(kConfirmTexts, {"ARE YOU SURE", "YES", "NO", "5 MINUTES", "10 MINUTES", "20 MINUTES"});
+    // The confirmation boxes build their question from entries 0..2 (the
+    // deletion or replacement prefix, the file's name, the ending) and
+    // their buttons from 3 and 4; the set-up's time targets read the same
+    // list, so its sixth entry is a time.
+    fill(kConfirmTexts, {"DELETE ", "REPLACE ", "?", "YES", "NO", "30 MINUTES"});
     fill(kResourceLevels, {"FEW RESOURCES", "SOME RESOURCES", "MANY RESOURCES"});
     fill(kSkillLevels, {"EASY", "MEDIUM", "HARD"});
     fill(kRegenerationChoices, {"NO REGROWTH", "REGROWTH"});

@@ -23,12 +23,26 @@ struct ArtFile {
     std::vector<uint8_t> window;
     uint64_t windowStart = 0;
     GameFile* file = nullptr;  // through the file layer
+    uint64_t layer = 0;        // the serial of the layer that opened file
     std::FILE* plain = nullptr;
     uint64_t size = 0;
     int32_t opens = 0;
 };
 
 ArtFile g_file;
+
+// A file layer deletes the files still open with itself: a file held from a
+// layer that is gone (destroyed, or replaced by another) is forgotten, never
+// read or closed again.
+void ForgetFileOfGoneLayer() {
+    if (!g_file.file) return;
+    const FileSystem* files = GameFileSystem();
+    if (files && files->Serial() == g_file.layer) return;
+    g_file.file = nullptr;
+    g_file.name.clear();
+    g_file.size = 0;
+    g_file.window.clear();
+}
 
 bool Seek(uint64_t position) {
     if (g_file.file) return g_file.file->Seek(long(position), kSeekSet) == 0;
@@ -39,6 +53,7 @@ bool Seek(uint64_t position) {
 }  // namespace
 
 void CloseArtBlockFile() {
+    ForgetFileOfGoneLayer();
     if (g_file.file) {
         if (FileSystem* files = GameFileSystem())
             files->CloseFile(&g_file.file);
@@ -55,10 +70,12 @@ void CloseArtBlockFile() {
 
 bool ArtFileOpen(const char* name) {
     if (!name || !*name) return false;
+    ForgetFileOfGoneLayer();
     if ((g_file.file || g_file.plain) && g_file.name == name) return Seek(0);
     CloseArtBlockFile();
     if (FileSystem* files = GameFileSystem()) {
         g_file.file = files->OpenFile(name, "rb", kSourceName, __LINE__);
+        g_file.layer = files->Serial();
         if (g_file.file && !g_file.file->IsOpen()) files->CloseFile(&g_file.file);
         if (g_file.file) {
             const long size = g_file.file->Size();
@@ -89,6 +106,7 @@ bool ReadAt(uint64_t position, void* out, size_t n) {
 }  // namespace
 
 bool ArtFileRead(uint64_t position, void* out, size_t n) {
+    ForgetFileOfGoneLayer();
     if (position > g_file.size || n > g_file.size - position) return false;
     if (n == 0) return true;
     std::vector<uint8_t>& w = g_file.window;
@@ -113,7 +131,10 @@ bool ArtFileRead(uint64_t position, void* out, size_t n) {
     return false;
 }
 
-uint64_t ArtFileSize() { return g_file.size; }
+uint64_t ArtFileSize() {
+    ForgetFileOfGoneLayer();
+    return g_file.size;
+}
 
 int32_t ArtFileOpenCount() { return g_file.opens; }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <atomic>
 
 #include "platform/base/run_log.h"
 #include "platform/base/trace.h"
@@ -24,6 +25,11 @@ FileSystem* g_fileSystem = nullptr;
 
 constexpr const char* kPatchPattern = "DATA\\PATCH*.ZPR";
 constexpr int kDataArchiveCount = 11;  // DATA0000.ZPR .. DATA0010.ZPR
+
+uint64_t NextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 
 bool HasChar(const char* text, char c) { return text && std::strchr(text, c) != nullptr; }
 
@@ -43,7 +49,8 @@ void FileSystem::Destroy() {
 }
 
 FileSystem::FileSystem(std::string rootDirectory)
-    : root_(rootDirectory.empty() ? "." : std::move(rootDirectory)),
+    : serial_(NextSerial()),
+      root_(rootDirectory.empty() ? "." : std::move(rootDirectory)),
       resolver_(std::make_unique<LoosePathResolver>(root_)) {
     for (int pass = 0; pass <= 4; ++pass) MountArchives(pass);
 }

@@ -66,6 +66,10 @@ public:
     // null when creation failed.
     static FileSystem* Create(std::string rootDirectory = ".");
     static void Destroy();
+    // A number no other file layer of the process had: a holder of a file
+    // keeps it to tell, later, whether the layer that opened the file (and
+    // deletes it with itself) is still the one in place.
+    uint64_t Serial() const { return serial_; }
 
     // Loose-file services, with the same path rules as opens.
     std::string ResolvePath(const char* name) const;
@@ -88,6 +92,7 @@ public:
     const ZprDirRecord& DirectoryRecord(size_t index) const { return *directory_[index]; }
 
 private:
+    uint64_t serial_;
     // One pass of the archive mount (passes 0..4 in order at construction).
     void MountArchives(int pass);
     const ZprDirRecord* FindRecord(const char* name) const;

@@ -1,0 +1,104 @@
+#include "demo_career.h"
+
+#include <algorithm>
+
+#include "game/mission_table.h"
+#include "render/palette/world_table.h"
+#include "support/design_file_writer.h"
+#include "support/layer_file_writer.h"
+#include "support/score_screen_fixture.h"
+#include "support/script_writer.h"
+
+namespace velmora::demo {
+
+namespace {
+
+// The player's fortress and the raider: away from the valley's middle,
+// facing each other.
+constexpr float kPlayerX = -900.0f, kPlayerZ = 1150.0f, kPlayerHeading = 0.6f;
+constexpr float kRaiderX = 950.0f, kRaiderZ = -700.0f, kRaiderHeading = -2.5f;
+// The mission's time limit in script ticks.
+constexpr int16_t kTimeLimitTicks = 1800;
+// The position and heading variables of the fortress just created.
+constexpr uint16_t kVarFortX = 0x5d, kVarFortZ = 0x5f, kVarFortHeading = 0x5b;
+// The fortress kinds (low four bits) and players (high four bits).
+constexpr uint8_t kPlayerFort = 0x00, kRaiderFort = 0x11;
+
+// A path of the set for a folder of the game's tables (".\aiscript\x").
+std::string SetFolder(std::string folder) {
+    if (folder.rfind(".\\", 0) == 0) folder.erase(0, 2);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    return folder;
+}
+
+// A design: the cells within radius of the middle, the outer ring
+// fortified, a command unit (row 8) in the middle and a few units of the
+// offered rows around it.
+std::vector<uint8_t> Design(const std::string& name, int radius, std::vector<uint16_t> rows) {
+    test::DesignFileDesc d;
+    d.name = name;
+    for (int x = 16 - radius; x <= 16 + radius; ++x)
+        for (int y = 16 - radius; y <= 16 + radius; ++y) {
+            const int dx = x - 16, dy = y - 16;
+            if (dx * dx + dy * dy > radius * radius) continue;
+            d.cells.push_back({x, y, dx * dx + dy * dy > (radius - 1) * (radius - 1), false});
+        }
+    d.units.push_back({0, 16, 16, 8, "UNIT8"});
+    const int places[4][2] = {{14, 16}, {18, 16}, {16, 14}, {16, 18}};
+    for (size_t i = 0; i < rows.size() && i < 4; ++i)
+        d.units.push_back({uint32_t(i), uint32_t(places[i][0]), uint32_t(places[i][1]), rows[i],
+                           "UNIT" + std::to_string(rows[i])});
+    return test::WriteDesignFile(d);
+}
+
+void CreateFort(test::ScriptAssembler& m, const char* design, uint8_t kind, uint8_t selector, float x, float z,
+                float heading) {
+    using namespace test;
+    m.Emit("create_str_packed_sel", {Str(design), U8(kind), Sel(0), Sel(selector)});
+    m.Emit("copy_fort", {Sel(1), Sel(selector)});
+    m.Emit("set_f32", {Var(kVarFortX), F32(x)}).Emit("set_f32", {Var(kVarFortZ), F32(z)});
+    m.Emit("set_f32", {Var(kVarFortHeading), F32(heading)});
+}
+
+}  // namespace
+
+void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
+    using namespace test;
+    const MissionTableRow& row = MissionTable[kDemoCareerMission];
+    const WorldTableRow& world = WorldTable[row.world];
+    const std::string number = std::to_string(row.scriptNumber);
+
+    ScriptAssembler m;
+    m.Label("setup").Emit("yield");
+    // The goals, then the two fortresses.
+    m.Label("start");
+    m.Emit("print_str", {Str("GOAL: HOLD THE VALLEY")});
+    m.Emit("print_str", {Str("GOAL: DRIVE THE RAIDER OFF BEFORE TIME RUNS OUT")});
+    CreateFort(m, "keeper", kPlayerFort, 3, kPlayerX, kPlayerZ, kPlayerHeading);
+    CreateFort(m, "raider", kRaiderFort, 4, kRaiderX, kRaiderZ, kRaiderHeading);
+    m.Emit("yield");
+    // The time limit: the mission ends and the score is shown.
+    m.Label("tick");
+    m.Emit("wait_i16", {I16(kTimeLimitTicks)});
+    m.Emit("print_str", {Str("TIME IS UP")});
+    m.Emit("end");
+    m.Entry(0, "setup").Entry(1, "start").Entry(2, "tick");
+    files[SetFolder(world.aiScriptFolder) + "/mission" + number + ".bin"] = m.Bytes();
+
+    // The mission's own layers: no structures or link points beyond the
+    // world's. The valley map names them by the script's number, the
+    // world's load by the career mission's.
+    const std::string worldFolder = SetFolder(world.worldFolder);
+    for (const int layer : {row.scriptNumber, kDemoCareerMission}) {
+        files[worldFolder + "/mission" + std::to_string(layer) + ".LAY"] = LayerFileWriter().End().Bytes();
+        files[worldFolder + "/point" + std::to_string(layer) + ".LAY"] = LayerFileWriter().End().Bytes();
+    }
+    // The score screen's backgrounds.
+    files["rdata/ScoreArt.blk"] = ScoreArtBlock();
+
+    // The designs, in the folder every valley searches after its own.
+    files["forts/general/keeper.for"] = Design("KEEPER", 4, {1, 2, 3});
+    files["forts/general/raider.for"] = Design("RAIDER", 3, {4, 5});
+}
+
+}  // namespace velmora::demo

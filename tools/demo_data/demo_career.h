@@ -1,0 +1,22 @@
+// The demo set's career mission: the first mission the career's pages and
+// valley map lead to. Its briefing is the career's pages; in the game the
+// mission states its goals, puts the player's fortress and a raider into
+// the valley, and ends after a time limit for the score screen.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velmora::demo {
+
+// The career mission the demo's career starts (its row of the mission
+// table).
+inline constexpr int kDemoCareerMission = 1;
+
+// Adds the mission's script, its layers and its two fortress designs, by
+// their paths in the set. The valley's world itself is the demo world.
+void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files);
+
+}  // namespace velmora::demo

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A scripted run (tests/demo_data/runs/*.run) of the program in a window
+# under Xvfb, on a copy of the demo data set with a fresh home: at each of
+# the run's "shot" lines the program holds the frame on screen and the
+# screen is captured (xwd) and kept as <out>/<run>-<shot>.png. The run
+# passes when the program exits 0 and every capture is not blank (16
+# colours or more) and differs from the others.
+#
+# Usage: tools/demo_data/xvfb_screens.sh <program> <demo set> <run file> <out folder>
+# Needs Xvfb, xvfb-run and xauth (xvfb, xauth), xwd (x11-apps) and netpbm.
+set -euo pipefail
+program=$(cd "$(dirname "${1:?program}")" && pwd)/$(basename "$1")
+set_dir=${2:?demo set}
+run_file=${3:?run file}
+out=${4:?output folder}
+name=$(basename "$run_file" .run)
+for tool in xvfb-run xauth xwd xwdtopnm pnmtopng ppmhist; do
+    command -v "$tool" >/dev/null || { echo "xvfb_screens: missing $tool" >&2; exit 2; }
+done
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -R "$set_dir" "$work/data"
+mkdir -p "$work/home"
+grep -E '^[0-9]+ ' "$run_file" | sed "s|@PICTURES@|$work|g" >"$work/input"
+# In a window the libraries SDL's X11 video loads (the desktop bus client
+# among them, unloaded before the leak check can name them) keep buffers at
+# exit: the leak check is left to the headless runs of the same scripts.
+: >"$work/run.log"
+
+# Inside the X server: the program in the background; each picture it
+# writes is followed by a hold, in which the screen is captured.
+cat >"$work/inside" <<INSIDE
+#!/usr/bin/env bash
+set -u
+cd "$work/data"
+HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_CONFIG_HOME="$work/home" XDG_RUNTIME_DIR="$work/home" \\
+ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0" VELMORA_HEADLESS=0 SDL_AUDIODRIVER=dummy VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_SHOT_HOLD_MS=2500 \\
+VELMORA_RUN_LOG="$work/run.log" VELMORA_INPUT_SCRIPT="$work/input" timeout 600 "$program" window nointro &
+pid=\$!
+taken=0
+while kill -0 \$pid 2>/dev/null; do
+    count=\$(grep -c '^shot' "$work/run.log" || true)
+    if [ "\$count" -gt "\$taken" ]; then
+        taken=\$((taken + 1))
+        file=\$(grep '^shot' "$work/run.log" | sed -n "\${taken}p" | cut -f3)
+        sleep 0.5
+        xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/$name-\$(basename "\$file" .ppm).png"
+    fi
+    sleep 0.1
+done
+wait \$pid
+INSIDE
+chmod +x "$work/inside"
+status=0
+xvfb-run -a -s "-screen 0 640x480x24" "$work/inside" || status=$?
+if [[ $status -ne 0 ]]; then
+    echo "xvfb_screens $name: the program ended with status $status" >&2
+    tail -20 "$work/run.log" >&2
+    exit 1
+fi
+
+declare -A sums=()
+shots=0
+while IFS=$'\t' read -r _ frame file _; do
+    png="$out/$name-$(basename "$file" .ppm).png"
+    [[ -s "$png" ]] || { echo "xvfb_screens $name: no capture of frame $frame" >&2; exit 1; }
+    colours=$(pngtopnm "$png" | ppmhist -noheader | wc -l)
+    [[ $colours -ge 16 ]] || { echo "xvfb_screens $name: capture of frame $frame has $colours colours" >&2; exit 1; }
+    sum=$(pngtopnm "$png" | md5sum | cut -d' ' -f1)
+    [[ -z "${sums[$sum]:-}" ]] || { echo "xvfb_screens $name: capture of frame $frame is that of frame ${sums[$sum]}" >&2; exit 1; }
+    sums[$sum]=$frame
+    shots=$((shots + 1))
+    echo "xvfb_screens $name: $png ($colours colours)"
+done < <(grep -E '^shot' "$work/run.log" || true)
+[[ $shots -gt 0 ]] || { echo "xvfb_screens $name: the run took no picture" >&2; exit 1; }
