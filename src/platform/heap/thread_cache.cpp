@@ -33,6 +33,56 @@ void ReturnBlocks(HeapPool* pool, ThreadCache& tc, size_t c, uint32_t n) {
     }
 }
 
+uint8_t* LinkOfSmall(const uint8_t* block) {
+    return reinterpret_cast<uint8_t*>(uintptr_t(LoadSmallWord(block - 1) >> 8));
+}
+
+// The transfer store of the default pool (the only pool with a thread front
+// end), guarded by that pool's lock: per class, a stack of batches, each a
+// chain of exactly ThreadBatchOf(c) free-marked blocks ending in a null link.
+// The blocks still count as in use in their pages, as blocks a thread holds
+// do, until a drain puts them on the class lists.
+struct TransferStore {
+    HeapPool* pool;
+    uint32_t count[kSmallClassCount];
+    uint8_t* batches[kSmallClassCount][kTransferSlots];
+};
+constinit TransferStore g_transfer{};
+
+// Gives one batch's blocks to the pool's class lists (lock held).
+void ReturnBatch(HeapPool* pool, size_t c, uint8_t* block) {
+    while (block) {
+        uint8_t* next = LinkOfSmall(block);
+        SmallReturn(pool, PageOf(block), c, block);
+        block = next;
+    }
+}
+
+// Files n batches of class c (lock held); what does not fit goes back block
+// by block.
+void TransferPut(HeapPool* pool, size_t c, uint8_t* const* heads, uint32_t n) {
+    if (g_transfer.pool != pool) {
+        if (g_transfer.pool) {
+            for (uint32_t i = 0; i < n; ++i) ReturnBatch(pool, c, heads[i]);
+            return;
+        }
+        g_transfer.pool = pool;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        if (g_transfer.count[c] < kTransferSlots) {
+            g_transfer.batches[c][g_transfer.count[c]++] = heads[i];
+        } else {
+            ReturnBatch(pool, c, heads[i]);
+        }
+    }
+}
+
+// A whole batch of class c, or null (lock held).
+uint8_t* TransferTake(HeapPool* pool, size_t c) {
+    if (g_transfer.pool != pool || g_transfer.count[c] == 0) return nullptr;
+    return g_transfer.batches[c][--g_transfer.count[c]];
+}
+
 // A variable-size block's header, and the link of a held one (its first
 // 8 bytes), through the raw accessors.
 uint16_t MediumHeader(const uint8_t* block) { return RawLoadShared16(block - 2); }
@@ -116,6 +166,13 @@ uint8_t* ThreadCacheAlloc(HeapPool* pool, size_t c) {
     if (!Open(tc, pool)) return nullptr;
     // Refill: a batch from the pool under one lock; one block is handed out.
     HeapLockGuard guard(pool->lock, Serialised(pool));
+    if (uint8_t* batch = TransferTake(pool, c)) {
+        // Whole, as a thread gave it back; the thread's list is empty here.
+        tc.head[c] = LinkOfSmall(batch);
+        tc.count[c] = ThreadBatchOf(c) - 1;
+        RawStore8(batch - 1, uint8_t(c));
+        return batch;
+    }
     AllocContext ctx;
     const size_t size = c == 0 ? 4 : 8 * c;
     uint8_t* first = SmallAlloc(pool, size, ctx);
@@ -137,16 +194,33 @@ bool ThreadCacheFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
     ThreadCache& tc = t_threadCache;
     const uint8_t header = RawLoad8(block - 1);
     const size_t c = header & ~kSmallFreeMark;
-    HeapLockGuard guard(pool->lock, Serialised(pool));
     if (c >= size_t(kSmallClassCount) || (header & kSmallFreeMark) || !Open(tc, pool)) {
         // Refused blocks, and a thread that is ending, take the pool's own
         // road (which reports what it refuses).
+        HeapLockGuard guard(pool->lock, Serialised(pool));
         return SmallFree(pool, page, block);
     }
-    // The thread's list is full (or the cache was not open yet): a batch
-    // goes back to the pool, then the block joins the list.
-    ReturnBlocks(pool, tc, c, kThreadHoldBatches / 2 * ThreadBatchOf(c));
-    return ThreadCachePush(pool, block) || SmallFree(pool, page, block);
+    if (tc.count[c] >= kThreadHoldBatches * ThreadBatchOf(c)) {
+        // The thread's list is full: half of it goes back to the pool as
+        // whole batches, cut apart before the lock is taken.
+        const uint32_t batch = ThreadBatchOf(c);
+        uint8_t* heads[kThreadHoldBatches / 2];
+        uint32_t n = 0;
+        for (; n < kThreadHoldBatches / 2 && tc.count[c] >= batch; ++n) {
+            uint8_t* first = tc.head[c];
+            uint8_t* last = first;
+            for (uint32_t k = 1; k < batch; ++k) last = LinkOfSmall(last);
+            tc.head[c] = LinkOfSmall(last);
+            StoreSmallWord(last - 1, uint64_t(c | kSmallFreeMark));  // ends the batch
+            tc.count[c] -= batch;
+            heads[n] = first;
+        }
+        HeapLockGuard guard(pool->lock, Serialised(pool));
+        TransferPut(pool, c, heads, n);
+    }
+    if (ThreadCachePush(pool, block)) return true;
+    HeapLockGuard guard(pool->lock, Serialised(pool));
+    return SmallFree(pool, page, block);
 }
 
 uint8_t* ThreadCacheAllocMedium(HeapPool* pool, size_t size) {
@@ -255,7 +329,7 @@ uint8_t* ThreadCacheAllocGrowing(HeapPool* pool, size_t size, size_t reserveAtLe
 bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block) {
     ThreadCache& tc = t_threadCache;
     if (page->blocksInUse != 1 || page->freeHead == kLargeHeldMark || block != reinterpret_cast<uint8_t*>(page) + kPageHeaderSize ||
-        page->committed > kLargeKeptLimit || Units64K(pool)) {
+        page->committed > kLargeHeldLimit || Units64K(pool)) {
         return false;
     }
     if (tc.pool != pool && !Open(tc, pool)) return false;
@@ -290,5 +364,18 @@ bool HeldByThreadCache(const PageHeader* page, const uint8_t* block) {
 }
 
 void ThreadCacheFlush() { FlushAll(t_threadCache); }
+
+void ThreadTransferDrain(HeapPool* pool) {
+    if (g_transfer.pool != pool) return;
+    for (size_t c = 0; c < kSmallClassCount; ++c) {
+        while (g_transfer.count[c] > 0) ReturnBatch(pool, c, g_transfer.batches[c][--g_transfer.count[c]]);
+    }
+}
+
+void ThreadTransferDrop(HeapPool* pool) {
+    if (g_transfer.pool != pool) return;
+    for (uint32_t& n : g_transfer.count) n = 0;
+    g_transfer.pool = nullptr;
+}
 
 }  // namespace velmora::heap_detail

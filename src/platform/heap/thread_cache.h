@@ -19,10 +19,26 @@ inline constexpr uint8_t kSmallFreeMark = 0x80;
 // with the thread that uses them (blocks of several threads side by side
 // in one cache line slow every one of them down).
 inline constexpr uint32_t kThreadHoldBatches = 16;
-constexpr uint32_t ThreadBatchOf(size_t c) {
+constexpr uint32_t ComputeThreadBatch(size_t c) {
     const uint32_t n = uint32_t(2048 / (8 * c + 8));
     return n < 8 ? 8 : (n > 64 ? 64 : n);
 }
+// Looked up, not divided: the free of every small block asks for it.
+struct ThreadBatchTable {
+    uint8_t n[kSmallClassCount];
+    constexpr ThreadBatchTable() : n{} {
+        for (size_t c = 0; c < size_t(kSmallClassCount); ++c) n[c] = uint8_t(ComputeThreadBatch(c));
+    }
+};
+inline constexpr ThreadBatchTable kThreadBatches{};
+constexpr uint32_t ThreadBatchOf(size_t c) { return kThreadBatches.n[c]; }
+
+// Whole batches of small blocks that threads gave back wait in the pool's
+// transfer store, and the next thread short of that class takes one whole:
+// a batch moves under the lock in one step instead of block by block (at
+// the end of a game every thread frees thousands of blocks at once, and
+// they queued on the lock). Up to this many batches per class (about 4 MB).
+inline constexpr uint32_t kTransferSlots = 2048;
 
 // Variable-size blocks are kept in bands of 64 bytes of block size (a band
 // b holds blocks of at least 64b bytes), up to this many per band.
@@ -37,8 +53,12 @@ inline constexpr size_t kMediumBandReach = 3;
 inline constexpr uint32_t kMediumRefillExtra = 3;
 // Large blocks: whole pages, a few per thread and bounded in bytes.
 inline constexpr size_t kLargeSlots = 8;
-inline constexpr size_t kLargeHeldBytes = 2 << 20;
+inline constexpr size_t kLargeHeldBytes = 4 << 20;
 inline constexpr size_t kLargeKeptLimit = 256 << 10;
+// The largest page a thread keeps when its block is freed: big buffers
+// (up to a megabyte) come and go too, and each trip through the pool costs
+// its lock and the region cache's.
+inline constexpr size_t kLargeHeldLimit = (1 << 20) + (64 << 10);
 
 struct ThreadCache {
     HeapPool* pool;  // the pool the blocks belong to (the default pool)
