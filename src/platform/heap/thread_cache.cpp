@@ -295,17 +295,22 @@ uint8_t* ThreadCacheAllocLarge(HeapPool* pool, size_t size) {
     ThreadCache& tc = t_threadCache;
     if (tc.pool != pool || Units64K(pool)) return nullptr;
     const size_t want = (size + kPageHeaderSize + 4095) & ~size_t(4095);
-    // A held page that fits without wasting more than half of itself.
+    // The smallest held page that fits without wasting more than half of
+    // itself (the bigger ones stay for the bigger requests).
+    size_t best = kLargeSlots;
     for (size_t s = 0; s < kLargeSlots; ++s) {
         PageHeader* page = tc.large[s];
-        if (page && page->committed >= want && page->committed - want <= page->committed / 2) {
-            tc.large[s] = nullptr;
-            tc.largeBytes -= page->committed;
-            page->freeHead = 0;
-            return reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
+        if (page && page->committed >= want && page->committed - want <= page->committed / 2 &&
+            (best == kLargeSlots || page->committed < tc.large[best]->committed)) {
+            best = s;
         }
     }
-    return nullptr;
+    if (best == kLargeSlots) return nullptr;
+    PageHeader* page = tc.large[best];
+    tc.large[best] = nullptr;
+    tc.largeBytes -= page->committed;
+    page->freeHead = 0;
+    return reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
 }
 
 uint8_t* ThreadCacheAllocGrowing(HeapPool* pool, size_t size, size_t reserveAtLeast) {
@@ -338,9 +343,12 @@ bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block) {
         if (!tc.large[s]) slot = s;
     }
     if (slot == kLargeSlots || tc.largeBytes + page->committed > kLargeHeldBytes) {
-        // Full: the oldest-placed page makes room.
+        // Full: held pages make room in turn, each slot's after the last
+        // one's, so that no page is kept for ever while others come and go.
         HeapLockGuard guard(pool->lock, Serialised(pool));
-        for (size_t s = 0; s < kLargeSlots && (slot == kLargeSlots || tc.largeBytes + page->committed > kLargeHeldBytes); ++s) {
+        for (size_t n = 0; n < kLargeSlots && (slot == kLargeSlots || tc.largeBytes + page->committed > kLargeHeldBytes); ++n) {
+            const size_t s = tc.largeEvict;
+            tc.largeEvict = (s + 1) % kLargeSlots;
             if (tc.large[s]) {
                 ReturnLarge(pool, tc, s);
                 slot = s;

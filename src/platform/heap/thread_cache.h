@@ -52,8 +52,8 @@ inline constexpr size_t kMediumBandReach = 3;
 // empty (sizes vary, so a few are enough).
 inline constexpr uint32_t kMediumRefillExtra = 3;
 // Large blocks: whole pages, a few per thread and bounded in bytes.
-inline constexpr size_t kLargeSlots = 8;
-inline constexpr size_t kLargeHeldBytes = 4 << 20;
+inline constexpr size_t kLargeSlots = 32;
+inline constexpr size_t kLargeHeldBytes = 8 << 20;
 inline constexpr size_t kLargeKeptLimit = 256 << 10;
 // The largest page a thread keeps when its block is freed: big buffers
 // (up to a megabyte) come and go too, and each trip through the pool costs
@@ -69,6 +69,7 @@ struct ThreadCache {
     size_t mediumBytes;
     PageHeader* large[kLargeSlots];
     size_t largeBytes;
+    size_t largeEvict;  // the slot that makes room next
     bool closed;  // the thread is ending: everything goes to the pool directly
     bool armed;   // the flush at thread exit is registered
 };
