@@ -170,5 +170,38 @@ TEST_F(HeapTest, ThreadKeepsABigBufferForItsNextRequest) {
     EXPECT_EQ(Calls().size(), 1u);
 }
 
+TEST_F(HeapTest, ThreadHandsOutTheSmallestKeptPageThatFits) {
+    std::thread([&] {
+        // Twenty buffers of a game's frame freed together come back as the
+        // same twenty pages: the thread keeps them all.
+        std::set<void*> freed;
+        for (int i = 0; i < 20; ++i) {
+            void* p = MemAlloc(40000 + size_t(i) * 1000);
+            ASSERT_NE(p, nullptr);
+            freed.insert(p);
+        }
+        for (void* p : freed) MemFree(p);
+        std::set<void*> again;
+        for (int i = 0; i < 20; ++i) again.insert(MemAlloc(40000 + size_t(i) * 1000));
+        EXPECT_EQ(again, freed);
+        for (void* p : again) MemFree(p);
+        // Of two kept pages that both fit, the smaller one serves: the
+        // bigger stays for a bigger request.
+        void* small = MemAlloc(150000);
+        void* big = MemAlloc(250000);
+        ASSERT_NE(small, nullptr);
+        ASSERT_NE(big, nullptr);
+        MemFree(small);
+        MemFree(big);
+        void* q = MemAlloc(140000);
+        EXPECT_EQ(q, small);
+        void* r = MemAlloc(240000);
+        EXPECT_EQ(r, big);
+        MemFree(q);
+        MemFree(r);
+    }).join();
+    EXPECT_TRUE(Calls().empty());
+}
+
 }  // namespace
 }  // namespace velmora::testing_heap
