@@ -122,6 +122,7 @@ void ReturnMedium(HeapPool* pool, ThreadCache& tc, size_t b, uint32_t n) {
 void ReturnLarge(HeapPool* pool, ThreadCache& tc, size_t slot) {
     PageHeader* page = tc.large[slot];
     tc.large[slot] = nullptr;
+    tc.largeSize[slot] = 0;
     tc.largeBytes -= page->committed;
     page->freeHead = 0;
     LargeFree(pool, page, reinterpret_cast<uint8_t*>(page) + kPageHeaderSize);
@@ -298,16 +299,18 @@ uint8_t* ThreadCacheAllocLarge(HeapPool* pool, size_t size) {
     // The smallest held page that fits without wasting more than half of
     // itself (the bigger ones stay for the bigger requests).
     size_t best = kLargeSlots;
+    size_t bestSize = ~size_t(0);
     for (size_t s = 0; s < kLargeSlots; ++s) {
-        PageHeader* page = tc.large[s];
-        if (page && page->committed >= want && page->committed - want <= page->committed / 2 &&
-            (best == kLargeSlots || page->committed < tc.large[best]->committed)) {
+        const size_t have = tc.largeSize[s];  // 0: empty
+        if (have >= want && have - want <= have / 2 && have < bestSize) {
             best = s;
+            bestSize = have;
         }
     }
     if (best == kLargeSlots) return nullptr;
     PageHeader* page = tc.large[best];
     tc.large[best] = nullptr;
+    tc.largeSize[best] = 0;
     tc.largeBytes -= page->committed;
     page->freeHead = 0;
     return reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
@@ -321,8 +324,9 @@ uint8_t* ThreadCacheAllocGrowing(HeapPool* pool, size_t size, size_t reserveAtLe
     // being grown would take the rest soon anyway.
     for (size_t s = 0; s < kLargeSlots; ++s) {
         PageHeader* page = tc.large[s];
-        if (page && page->committed >= want && page->reserved >= reserveAtLeast) {
+        if (page && tc.largeSize[s] >= want && page->reserved >= reserveAtLeast) {
             tc.large[s] = nullptr;
+            tc.largeSize[s] = 0;
             tc.largeBytes -= page->committed;
             page->freeHead = 0;
             return reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
@@ -358,6 +362,7 @@ bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block) {
     page->freeHead = kLargeHeldMark;
     PoisonBytes(block, LargeUsable(page));
     tc.large[slot] = page;
+    tc.largeSize[slot] = page->committed;
     tc.largeBytes += page->committed;
     return true;
 }

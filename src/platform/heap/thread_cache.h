@@ -68,6 +68,9 @@ struct ThreadCache {
     uint32_t mediumCount[kMediumBands];
     size_t mediumBytes;
     PageHeader* large[kLargeSlots];
+    // Each held page's committed bytes, 0 for an empty slot: a request
+    // looks here, not at every page's header (a cache miss each).
+    size_t largeSize[kLargeSlots];
     size_t largeBytes;
     size_t largeEvict;  // the slot that makes room next
     bool closed;  // the thread is ending: everything goes to the pool directly
