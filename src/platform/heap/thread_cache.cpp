@@ -311,7 +311,7 @@ uint8_t* ThreadCacheAllocLarge(HeapPool* pool, size_t size) {
     PageHeader* page = tc.large[best];
     tc.large[best] = nullptr;
     tc.largeSize[best] = 0;
-    tc.largeBytes -= page->committed;
+    tc.largeBytes -= bestSize;
     page->freeHead = 0;
     return reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
 }

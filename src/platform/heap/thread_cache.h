@@ -37,8 +37,8 @@ constexpr uint32_t ThreadBatchOf(size_t c) { return kThreadBatches.n[c]; }
 // transfer store, and the next thread short of that class takes one whole:
 // a batch moves under the lock in one step instead of block by block (at
 // the end of a game every thread frees thousands of blocks at once, and
-// they queued on the lock). Up to this many batches per class (about 4 MB).
-inline constexpr uint32_t kTransferSlots = 2048;
+// they queued on the lock). Up to this many batches per class (about 8 MB).
+inline constexpr uint32_t kTransferSlots = 4096;
 
 // Variable-size blocks are kept in bands of 64 bytes of block size (a band
 // b holds blocks of at least 64b bytes), up to this many per band.
