@@ -3,8 +3,11 @@
 // Every thread of the program allocates from the default pool, and with one
 // lock per pool they all queued on it. Each thread now keeps, per size
 // class, a short list of free blocks of its own: a request pops from it and
-// a free pushes onto it without any lock. An empty list is refilled with a
-// batch taken from the pool under its lock, a full one gives a batch back.
+// a free pushes onto it without any lock. A full list is set aside whole as
+// the thread's spare chain, and the spare it replaces goes to the pool's
+// transfer store in one step; an empty list takes the spare back, or a
+// chain from the store, or else a batch from the pool's lists under its
+// lock.
 // Blocks a thread holds count as in use in their pages (the pool's page
 // counts and committed bytes stay exact about what the pool holds); they go
 // back when the thread ends, and when it compacts the pool. A cached block
@@ -38,8 +41,8 @@ uint8_t* LinkOfSmall(const uint8_t* block) {
 }
 
 // The transfer store of the default pool (the only pool with a thread front
-// end), guarded by that pool's lock: per class, a stack of batches, each a
-// chain of exactly ThreadBatchOf(c) free-marked blocks ending in a null link.
+// end), guarded by that pool's lock: per class, a stack of chains, each of
+// exactly ThreadChainOf(c) free-marked blocks ending in a null link.
 // The blocks still count as in use in their pages, as blocks a thread holds
 // do, until a drain puts them on the class lists.
 struct TransferStore {
@@ -58,29 +61,30 @@ void ReturnBatch(HeapPool* pool, size_t c, uint8_t* block) {
     }
 }
 
-// Files n batches of class c (lock held); what does not fit goes back block
-// by block.
-void TransferPut(HeapPool* pool, size_t c, uint8_t* const* heads, uint32_t n) {
-    if (g_transfer.pool != pool) {
-        if (g_transfer.pool) {
-            for (uint32_t i = 0; i < n; ++i) ReturnBatch(pool, c, heads[i]);
-            return;
-        }
-        g_transfer.pool = pool;
-    }
-    for (uint32_t i = 0; i < n; ++i) {
-        if (g_transfer.count[c] < kTransferSlots) {
-            g_transfer.batches[c][g_transfer.count[c]++] = heads[i];
-        } else {
-            ReturnBatch(pool, c, heads[i]);
-        }
+// Files a chain of class c (lock held); when the store is full it goes back
+// block by block.
+void TransferPut(HeapPool* pool, size_t c, uint8_t* chain) {
+    if (!g_transfer.pool) g_transfer.pool = pool;
+    if (g_transfer.pool == pool && g_transfer.count[c] < kTransferSlots) {
+        g_transfer.batches[c][g_transfer.count[c]++] = chain;
+    } else {
+        ReturnBatch(pool, c, chain);
     }
 }
 
-// A whole batch of class c, or null (lock held).
+// A whole chain of class c, or null (lock held).
 uint8_t* TransferTake(HeapPool* pool, size_t c) {
     if (g_transfer.pool != pool || g_transfer.count[c] == 0) return nullptr;
     return g_transfer.batches[c][--g_transfer.count[c]];
+}
+
+// A chain of ThreadChainOf(c) blocks becomes the thread's (empty) list of
+// class c; its first block is handed out.
+uint8_t* AdoptChain(ThreadCache& tc, size_t c, uint8_t* chain) {
+    tc.head[c] = LinkOfSmall(chain);
+    tc.count[c] = ThreadChainOf(c) - 1;
+    RawStore8(chain - 1, uint8_t(c));
+    return chain;
 }
 
 // A variable-size block's header, and the link of a held one (its first
@@ -132,7 +136,11 @@ void FlushAll(ThreadCache& tc) {
     HeapPool* pool = tc.pool;
     if (!pool || pool->signature != kPoolSignature) return;
     HeapLockGuard guard(pool->lock, Serialised(pool));
-    for (size_t c = 0; c < kSmallClassCount; ++c) ReturnBlocks(pool, tc, c, tc.count[c]);
+    for (size_t c = 0; c < kSmallClassCount; ++c) {
+        ReturnBlocks(pool, tc, c, tc.count[c]);
+        ReturnBatch(pool, c, tc.spare[c]);
+        tc.spare[c] = nullptr;
+    }
     for (size_t b = 0; b < kMediumBands; ++b) ReturnMedium(pool, tc, b, tc.mediumCount[b]);
     for (size_t s = 0; s < kLargeSlots; ++s) {
         if (tc.large[s]) ReturnLarge(pool, tc, s);
@@ -165,15 +173,14 @@ uint8_t* ThreadCacheAlloc(HeapPool* pool, size_t c) {
     if (uint8_t* block = ThreadCachePop(pool, c)) return block;
     ThreadCache& tc = t_threadCache;
     if (!Open(tc, pool)) return nullptr;
-    // Refill: a batch from the pool under one lock; one block is handed out.
+    // The list is empty: the spare chain becomes the list, or else a chain
+    // a thread gave back, or else a batch from the pool's own lists (under
+    // one lock). One block is handed out.
+    uint8_t* chain = tc.spare[c];
+    tc.spare[c] = nullptr;
+    if (chain) return AdoptChain(tc, c, chain);
     HeapLockGuard guard(pool->lock, Serialised(pool));
-    if (uint8_t* batch = TransferTake(pool, c)) {
-        // Whole, as a thread gave it back; the thread's list is empty here.
-        tc.head[c] = LinkOfSmall(batch);
-        tc.count[c] = ThreadBatchOf(c) - 1;
-        RawStore8(batch - 1, uint8_t(c));
-        return batch;
-    }
+    if ((chain = TransferTake(pool, c))) return AdoptChain(tc, c, chain);
     AllocContext ctx;
     const size_t size = c == 0 ? 4 : 8 * c;
     uint8_t* first = SmallAlloc(pool, size, ctx);
@@ -201,23 +208,17 @@ bool ThreadCacheFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
         HeapLockGuard guard(pool->lock, Serialised(pool));
         return SmallFree(pool, page, block);
     }
-    if (tc.count[c] >= kThreadHoldBatches * ThreadBatchOf(c)) {
-        // The thread's list is full: half of it goes back to the pool as
-        // whole batches, cut apart before the lock is taken.
-        const uint32_t batch = ThreadBatchOf(c);
-        uint8_t* heads[kThreadHoldBatches / 2];
-        uint32_t n = 0;
-        for (; n < kThreadHoldBatches / 2 && tc.count[c] >= batch; ++n) {
-            uint8_t* first = tc.head[c];
-            uint8_t* last = first;
-            for (uint32_t k = 1; k < batch; ++k) last = LinkOfSmall(last);
-            tc.head[c] = LinkOfSmall(last);
-            StoreSmallWord(last - 1, uint64_t(c | kSmallFreeMark));  // ends the batch
-            tc.count[c] -= batch;
-            heads[n] = first;
+    if (tc.count[c] >= ThreadChainOf(c)) {
+        // The list is full: it becomes the spare chain, and a spare chain
+        // already there goes to the pool whole.
+        uint8_t* give = tc.spare[c];
+        tc.spare[c] = tc.head[c];
+        tc.head[c] = nullptr;
+        tc.count[c] = 0;
+        if (give) {
+            HeapLockGuard guard(pool->lock, Serialised(pool));
+            TransferPut(pool, c, give);
         }
-        HeapLockGuard guard(pool->lock, Serialised(pool));
-        TransferPut(pool, c, heads, n);
     }
     if (ThreadCachePush(pool, block)) return true;
     HeapLockGuard guard(pool->lock, Serialised(pool));

@@ -32,13 +32,18 @@ struct ThreadBatchTable {
 };
 inline constexpr ThreadBatchTable kThreadBatches{};
 constexpr uint32_t ThreadBatchOf(size_t c) { return kThreadBatches.n[c]; }
+// A thread's list of a class holds up to half of what it may hold; when it
+// is full it is set aside whole as the thread's spare chain (the other
+// half), and a spare chain already there goes to the pool. Nothing is cut
+// apart, so no block is walked to give blocks back.
+constexpr uint32_t ThreadChainOf(size_t c) { return kThreadHoldBatches / 2 * ThreadBatchOf(c); }
 
-// Whole batches of small blocks that threads gave back wait in the pool's
-// transfer store, and the next thread short of that class takes one whole:
-// a batch moves under the lock in one step instead of block by block (at
-// the end of a game every thread frees thousands of blocks at once, and
-// they queued on the lock). Up to this many batches per class (about 8 MB).
-inline constexpr uint32_t kTransferSlots = 4096;
+// Chains of small blocks that threads gave back wait in the pool's transfer
+// store, and the next thread short of that class takes one whole: a chain
+// moves under the lock in one step instead of block by block (at the end of
+// a game every thread frees thousands of blocks at once, and they queued on
+// the lock). Up to this many chains per class (about 8 MB).
+inline constexpr uint32_t kTransferSlots = 512;
 
 // Variable-size blocks are kept in bands of 64 bytes of block size (a band
 // b holds blocks of at least 64b bytes), up to this many per band.
@@ -64,6 +69,7 @@ struct ThreadCache {
     HeapPool* pool;  // the pool the blocks belong to (the default pool)
     uint8_t* head[kSmallClassCount];
     uint32_t count[kSmallClassCount];
+    uint8_t* spare[kSmallClassCount];  // a full chain (ThreadChainOf blocks) or null
     uint8_t* medium[kMediumBands];
     uint32_t mediumCount[kMediumBands];
     size_t mediumBytes;
@@ -104,7 +110,7 @@ inline bool ThreadCachePush(HeapPool* pool, uint8_t* block) {
     ThreadCache& tc = t_threadCache;
     const uint8_t header = RawLoad8(block - 1);
     const size_t c = header;  // a free mark or a damaged class fails below
-    if (c >= size_t(kSmallClassCount) || tc.pool != pool || tc.count[c] >= kThreadHoldBatches * ThreadBatchOf(c)) return false;
+    if (c >= size_t(kSmallClassCount) || tc.pool != pool || tc.count[c] >= ThreadChainOf(c)) return false;
     PoisonGranules(block, 8 * c + 7);
     StoreSmallWord(block - 1, (uint64_t(reinterpret_cast<uintptr_t>(tc.head[c])) << 8) | uint64_t(c | kSmallFreeMark));
     tc.head[c] = block;
