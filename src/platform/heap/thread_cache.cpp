@@ -301,12 +301,14 @@ uint8_t* ThreadCacheAllocLarge(HeapPool* pool, size_t size) {
     // itself (the bigger ones stay for the bigger requests).
     size_t best = kLargeSlots;
     size_t bestSize = ~size_t(0);
+    // The conditions are combined, not tested one by one: which slots fit is
+    // no pattern the processor could learn, and a wrong guess at each slot
+    // cost more than the scan itself.
     for (size_t s = 0; s < kLargeSlots; ++s) {
         const size_t have = tc.largeSize[s];  // 0: empty
-        if (have >= want && have - want <= have / 2 && have < bestSize) {
-            best = s;
-            bestSize = have;
-        }
+        const bool fits = (have >= want) & (want >= have - have / 2) & (have < bestSize);
+        best = fits ? s : best;
+        bestSize = fits ? have : bestSize;
     }
     if (best == kLargeSlots) return nullptr;
     PageHeader* page = tc.large[best];
