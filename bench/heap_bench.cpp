@@ -178,7 +178,10 @@ public:
             if (next != std::string::npos) caseName += name.substr(next);
             byCase[caseName][alloc] = v[v.size() / 2];
         }
-        std::printf("\nMedian ns per call (per thread) and the heap's ratio to each peer:\n");
+        // Wall time: items per second are counted against each thread's
+        // real time (UseRealTime), so a thread that waits for a lock or a
+        // CPU is charged for the wait.
+        std::printf("\nMedian wall-clock ns per call (per thread) and the heap's ratio to each peer:\n");
         for (const auto& [caseName, allocs] : byCase) {
             auto heap = allocs.find("heap");
             if (heap == allocs.end()) continue;

@@ -174,13 +174,17 @@ void* PoolRealloc(void* block, size_t size) {
         return b;
     }
     if (front && kind != kKindLarge) {
-        // A variable-size block grows into its neighbour when the lock is
-        // free at once; otherwise it moves through the front end below
-        // instead of waiting.
-        HeapTryLockGuard guard(pool->lock, Serialised(pool));
-        if (guard.Held() && kind == kKindVariable && VariableResizeInPlace(pool, page, b, rounded)) {
-            PrepareBlock(b, size, VariableUsable(b), false);
-            return b;
+        // A variable-size block that shrinks or grows by little stays where
+        // it is when the lock is free at once. One that grows by more moves
+        // through the front end below without asking for the lock at all:
+        // its neighbour is seldom free in a pool that many threads share,
+        // and every try takes the lock's line from whoever uses it.
+        if (kind == kKindVariable && rounded <= oldUsable + kMediumBandBytes) {
+            HeapTryLockGuard guard(pool->lock, Serialised(pool));
+            if (guard.Held() && VariableResizeInPlace(pool, page, b, rounded)) {
+                PrepareBlock(b, size, VariableUsable(b), false);
+                return b;
+            }
         }
     } else {
         HeapLockGuard guard(pool->lock, Serialised(pool));

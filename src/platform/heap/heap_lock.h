@@ -42,7 +42,9 @@ public:
             ++nesting_;
             return true;
         }
-        if (!mutex_.try_lock()) return false;
+        // A lock seen held is not tried: the try alone would take the
+        // lock's line away from the thread that holds it.
+        if (owner_.load(std::memory_order_relaxed) != 0 || !mutex_.try_lock()) return false;
         owner_.store(self, std::memory_order_relaxed);
         nesting_ = 1;
         return true;
@@ -81,7 +83,9 @@ private:
     // other (each call costing a round trip through the scheduler).
     void LockMutex() {
         for (int spin = 0; spin < 200; ++spin) {
-            if (mutex_.try_lock()) return;
+            // Watched by reading, tried only when it looks free: every try
+            // writes the lock's line and takes it from its holder.
+            if (owner_.load(std::memory_order_relaxed) == 0 && mutex_.try_lock()) return;
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
 #endif

@@ -250,6 +250,7 @@ void MaybeReleaseEmptyPage(HeapPool* pool, PageHeader* page) {
 }
 
 int CompactLocked(HeapPool* pool) {
+    ThreadTransferDrain(pool);
     int released = int(pool->smallPages);
     SweepSmallPages(pool, true);
     released -= int(pool->smallPages);
@@ -323,6 +324,7 @@ int PoolDestroy(HeapPool* pool) {
         // Every page goes, so the class lists are simply dropped: teardown
         // costs one step per page, not per block.
         for (uint8_t*& head : pool->smallFree) head = nullptr;
+        ThreadTransferDrop(pool);
         pool->pendingSmallPages = 0;
         pool->pendingSmallBytes = 0;
         for (int kind = 0; kind < kPageKindCount; ++kind) {
@@ -382,6 +384,7 @@ size_t PoolCommittedBytes(const HeapPool* pool) {
     auto* p = const_cast<HeapPool*>(pool);
     if (p->signature != kPoolSignature) return size_t(Committed(p));
     HeapLockGuard guard(p->lock, Serialised(p));
+    ThreadTransferDrain(p);
     SweepSmallPages(p, false);
     return size_t(Committed(p));
 }
@@ -389,6 +392,7 @@ size_t PoolCommittedBytes(const HeapPool* pool) {
 int PoolPageCount(HeapPool* pool, int kind) {
     if (!CheckPool(pool) || kind < 0 || kind >= kPageKindCount) return -1;
     HeapLockGuard guard(pool->lock, Serialised(pool));
+    ThreadTransferDrain(pool);
     SweepSmallPages(pool, false);
     int count = 0;
     if (PageDescriptor* start = pool->rings[kind]) {

@@ -105,40 +105,44 @@ namespace velmora {
 // The pool header, at the start of the pool's first page; the rest of that
 // page holds page descriptors.
 struct HeapPool {
-    heap_detail::PageDescriptor* rings[heap_detail::kPageKindCount];  // head = rover
-    heap_detail::PageDescriptor* freeDescriptors;
+    // Read on every call by every thread, written only when the pool is set
+    // up or its settings change: kept on a cache line of their own, apart
+    // from what the pool's lock holder writes all the time (a line written
+    // by one core must be fetched again by every other that reads it).
     uint16_t signature;
     uint16_t flags;
     uint16_t fixedBlockSize;
     uint16_t smallBlockLimit;
     uint16_t pageSize;
     uint16_t largeBlockLimit;
-    uint64_t committed;
-    uint32_t emptyLargePages;  // large-block pages kept empty for reuse
     uint32_t retainedMinimum;
     uint32_t ceiling;
+    // The default pool: small blocks go through a per-thread front end.
+    bool threadFront;
+    // Bytes of a variable-size page when not the page size: the default
+    // pool takes whole 64 KB units, so that its many threads' blocks need a
+    // quarter of the pages (and of the regions cycling through the cache).
+    uint32_t variablePageBytes;
+    uint8_t* region;           // pools of 64 KB units: the reserved region
     HeapPool* nextPool;
+    alignas(64) heap_detail::PageDescriptor* rings[heap_detail::kPageKindCount];  // head = rover
+    heap_detail::PageDescriptor* freeDescriptors;
+    uint64_t committed;
+    uint32_t emptyLargePages;  // large-block pages kept empty for reuse
     char mutexName[24];
-    HeapLock lock;
+    alignas(64) HeapLock lock;
     uint8_t* smallFree[heap_detail::kSmallClassCount];
     uint8_t* descriptorPages;  // chain of 4 KB descriptor pages (first word links)
-    uint8_t* region;           // pools of 64 KB units: the reserved region
     // Small pages emptied and waiting to be released in one sweep of the
     // class lists (see small_blocks.cpp), and the bytes they hold.
     uint32_t smallPages;
     uint32_t pendingSmallPages;
     uint64_t pendingSmallBytes;
-    // The default pool: small blocks go through a per-thread front end.
-    bool threadFront;
     // Variable-size pages by free space (index 0: ordinary, 1: separate
     // pages), with a bit per non-empty bin; empty large pages kept for reuse.
     heap_detail::PageDescriptor* spaceBins[2][heap_detail::kSpaceBinCount];
     uint64_t spaceBinMap[2][2];
     heap_detail::PageDescriptor* emptyLarge;
-    // Bytes of a variable-size page when not the page size: the default
-    // pool takes whole 64 KB units, so that its many threads' blocks need a
-    // quarter of the pages (and of the regions cycling through the cache).
-    uint32_t variablePageBytes;
     uint64_t regionMap[heap_detail::kRegionUnits / 64];  // units in use
 };
 
@@ -259,6 +263,12 @@ bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block);
 bool HeldByThreadCache(const PageHeader* page, const uint8_t* block);
 // Gives the calling thread's cached blocks back to their pool.
 void ThreadCacheFlush();
+// Puts the batches of small blocks waiting in the pool's transfer store back
+// on its class lists (lock held): done before any query or compaction, so
+// that what the pool reports is exact. ThreadTransferDrop forgets them (the
+// pool is being destroyed).
+void ThreadTransferDrain(HeapPool* pool);
+void ThreadTransferDrop(HeapPool* pool);
 bool FixedFree(HeapPool* pool, PageHeader* page, uint8_t* block);
 
 // The free routine of each page kind, as stored in page headers.

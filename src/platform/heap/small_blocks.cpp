@@ -102,7 +102,10 @@ uint8_t* SmallAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
         if (page) RetireRemainder(pool, page);
         // Emptied pages waiting for release must not make a new page pass
         // the ceiling: they go first.
-        if (pool->pendingSmallPages && WouldExceedCeiling(pool, kSmallPageSize)) SweepSmallPages(pool, false);
+        if (WouldExceedCeiling(pool, kSmallPageSize)) {
+            ThreadTransferDrain(pool);
+            if (pool->pendingSmallPages) SweepSmallPages(pool, false);
+        }
         page = NewPage(pool, kKindSmall, kSmallPageSize, ctx);
         if (!page) return nullptr;  // the caller tries a variable-size page
         page->cursor = reinterpret_cast<uint8_t*>(page) + kFirstHeaderOffset;

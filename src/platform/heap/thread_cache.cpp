@@ -3,8 +3,11 @@
 // Every thread of the program allocates from the default pool, and with one
 // lock per pool they all queued on it. Each thread now keeps, per size
 // class, a short list of free blocks of its own: a request pops from it and
-// a free pushes onto it without any lock. An empty list is refilled with a
-// batch taken from the pool under its lock, a full one gives a batch back.
+// a free pushes onto it without any lock. A full list is set aside whole as
+// the thread's spare chain, and the spare it replaces goes to the pool's
+// transfer store in one step; an empty list takes the spare back, or a
+// chain from the store, or else a batch from the pool's lists under its
+// lock.
 // Blocks a thread holds count as in use in their pages (the pool's page
 // counts and committed bytes stay exact about what the pool holds); they go
 // back when the thread ends, and when it compacts the pool. A cached block
@@ -31,6 +34,57 @@ void ReturnBlocks(HeapPool* pool, ThreadCache& tc, size_t c, uint32_t n) {
         --tc.count[c];
         SmallReturn(pool, PageOf(block), c, block);
     }
+}
+
+uint8_t* LinkOfSmall(const uint8_t* block) {
+    return reinterpret_cast<uint8_t*>(uintptr_t(LoadSmallWord(block - 1) >> 8));
+}
+
+// The transfer store of the default pool (the only pool with a thread front
+// end), guarded by that pool's lock: per class, a stack of chains, each of
+// exactly ThreadChainOf(c) free-marked blocks ending in a null link.
+// The blocks still count as in use in their pages, as blocks a thread holds
+// do, until a drain puts them on the class lists.
+struct TransferStore {
+    HeapPool* pool;
+    uint32_t count[kSmallClassCount];
+    uint8_t* batches[kSmallClassCount][kTransferSlots];
+};
+constinit TransferStore g_transfer{};
+
+// Gives one batch's blocks to the pool's class lists (lock held).
+void ReturnBatch(HeapPool* pool, size_t c, uint8_t* block) {
+    while (block) {
+        uint8_t* next = LinkOfSmall(block);
+        SmallReturn(pool, PageOf(block), c, block);
+        block = next;
+    }
+}
+
+// Files a chain of class c (lock held); when the store is full it goes back
+// block by block.
+void TransferPut(HeapPool* pool, size_t c, uint8_t* chain) {
+    if (!g_transfer.pool) g_transfer.pool = pool;
+    if (g_transfer.pool == pool && g_transfer.count[c] < kTransferSlots) {
+        g_transfer.batches[c][g_transfer.count[c]++] = chain;
+    } else {
+        ReturnBatch(pool, c, chain);
+    }
+}
+
+// A whole chain of class c, or null (lock held).
+uint8_t* TransferTake(HeapPool* pool, size_t c) {
+    if (g_transfer.pool != pool || g_transfer.count[c] == 0) return nullptr;
+    return g_transfer.batches[c][--g_transfer.count[c]];
+}
+
+// A chain of ThreadChainOf(c) blocks becomes the thread's (empty) list of
+// class c; its first block is handed out.
+uint8_t* AdoptChain(ThreadCache& tc, size_t c, uint8_t* chain) {
+    tc.head[c] = LinkOfSmall(chain);
+    tc.count[c] = ThreadChainOf(c) - 1;
+    RawStore8(chain - 1, uint8_t(c));
+    return chain;
 }
 
 // A variable-size block's header, and the link of a held one (its first
@@ -72,6 +126,7 @@ void ReturnMedium(HeapPool* pool, ThreadCache& tc, size_t b, uint32_t n) {
 void ReturnLarge(HeapPool* pool, ThreadCache& tc, size_t slot) {
     PageHeader* page = tc.large[slot];
     tc.large[slot] = nullptr;
+    tc.largeSize[slot] = 0;
     tc.largeBytes -= page->committed;
     page->freeHead = 0;
     LargeFree(pool, page, reinterpret_cast<uint8_t*>(page) + kPageHeaderSize);
@@ -81,7 +136,11 @@ void FlushAll(ThreadCache& tc) {
     HeapPool* pool = tc.pool;
     if (!pool || pool->signature != kPoolSignature) return;
     HeapLockGuard guard(pool->lock, Serialised(pool));
-    for (size_t c = 0; c < kSmallClassCount; ++c) ReturnBlocks(pool, tc, c, tc.count[c]);
+    for (size_t c = 0; c < kSmallClassCount; ++c) {
+        ReturnBlocks(pool, tc, c, tc.count[c]);
+        ReturnBatch(pool, c, tc.spare[c]);
+        tc.spare[c] = nullptr;
+    }
     for (size_t b = 0; b < kMediumBands; ++b) ReturnMedium(pool, tc, b, tc.mediumCount[b]);
     for (size_t s = 0; s < kLargeSlots; ++s) {
         if (tc.large[s]) ReturnLarge(pool, tc, s);
@@ -114,8 +173,14 @@ uint8_t* ThreadCacheAlloc(HeapPool* pool, size_t c) {
     if (uint8_t* block = ThreadCachePop(pool, c)) return block;
     ThreadCache& tc = t_threadCache;
     if (!Open(tc, pool)) return nullptr;
-    // Refill: a batch from the pool under one lock; one block is handed out.
+    // The list is empty: the spare chain becomes the list, or else a chain
+    // a thread gave back, or else a batch from the pool's own lists (under
+    // one lock). One block is handed out.
+    uint8_t* chain = tc.spare[c];
+    tc.spare[c] = nullptr;
+    if (chain) return AdoptChain(tc, c, chain);
     HeapLockGuard guard(pool->lock, Serialised(pool));
+    if ((chain = TransferTake(pool, c))) return AdoptChain(tc, c, chain);
     AllocContext ctx;
     const size_t size = c == 0 ? 4 : 8 * c;
     uint8_t* first = SmallAlloc(pool, size, ctx);
@@ -137,16 +202,27 @@ bool ThreadCacheFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
     ThreadCache& tc = t_threadCache;
     const uint8_t header = RawLoad8(block - 1);
     const size_t c = header & ~kSmallFreeMark;
-    HeapLockGuard guard(pool->lock, Serialised(pool));
     if (c >= size_t(kSmallClassCount) || (header & kSmallFreeMark) || !Open(tc, pool)) {
         // Refused blocks, and a thread that is ending, take the pool's own
         // road (which reports what it refuses).
+        HeapLockGuard guard(pool->lock, Serialised(pool));
         return SmallFree(pool, page, block);
     }
-    // The thread's list is full (or the cache was not open yet): a batch
-    // goes back to the pool, then the block joins the list.
-    ReturnBlocks(pool, tc, c, kThreadHoldBatches / 2 * ThreadBatchOf(c));
-    return ThreadCachePush(pool, block) || SmallFree(pool, page, block);
+    if (tc.count[c] >= ThreadChainOf(c)) {
+        // The list is full: it becomes the spare chain, and a spare chain
+        // already there goes to the pool whole.
+        uint8_t* give = tc.spare[c];
+        tc.spare[c] = tc.head[c];
+        tc.head[c] = nullptr;
+        tc.count[c] = 0;
+        if (give) {
+            HeapLockGuard guard(pool->lock, Serialised(pool));
+            TransferPut(pool, c, give);
+        }
+    }
+    if (ThreadCachePush(pool, block)) return true;
+    HeapLockGuard guard(pool->lock, Serialised(pool));
+    return SmallFree(pool, page, block);
 }
 
 uint8_t* ThreadCacheAllocMedium(HeapPool* pool, size_t size) {
@@ -221,17 +297,26 @@ uint8_t* ThreadCacheAllocLarge(HeapPool* pool, size_t size) {
     ThreadCache& tc = t_threadCache;
     if (tc.pool != pool || Units64K(pool)) return nullptr;
     const size_t want = (size + kPageHeaderSize + 4095) & ~size_t(4095);
-    // A held page that fits without wasting more than half of itself.
+    // The smallest held page that fits without wasting more than half of
+    // itself (the bigger ones stay for the bigger requests).
+    size_t best = kLargeSlots;
+    size_t bestSize = ~size_t(0);
+    // The conditions are combined, not tested one by one: which slots fit is
+    // no pattern the processor could learn, and a wrong guess at each slot
+    // cost more than the scan itself.
     for (size_t s = 0; s < kLargeSlots; ++s) {
-        PageHeader* page = tc.large[s];
-        if (page && page->committed >= want && page->committed - want <= page->committed / 2) {
-            tc.large[s] = nullptr;
-            tc.largeBytes -= page->committed;
-            page->freeHead = 0;
-            return reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
-        }
+        const size_t have = tc.largeSize[s];  // 0: empty
+        const bool fits = (have >= want) & (want >= have - have / 2) & (have < bestSize);
+        best = fits ? s : best;
+        bestSize = fits ? have : bestSize;
     }
-    return nullptr;
+    if (best == kLargeSlots) return nullptr;
+    PageHeader* page = tc.large[best];
+    tc.large[best] = nullptr;
+    tc.largeSize[best] = 0;
+    tc.largeBytes -= bestSize;
+    page->freeHead = 0;
+    return reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
 }
 
 uint8_t* ThreadCacheAllocGrowing(HeapPool* pool, size_t size, size_t reserveAtLeast) {
@@ -242,8 +327,9 @@ uint8_t* ThreadCacheAllocGrowing(HeapPool* pool, size_t size, size_t reserveAtLe
     // being grown would take the rest soon anyway.
     for (size_t s = 0; s < kLargeSlots; ++s) {
         PageHeader* page = tc.large[s];
-        if (page && page->committed >= want && page->reserved >= reserveAtLeast) {
+        if (page && tc.largeSize[s] >= want && page->reserved >= reserveAtLeast) {
             tc.large[s] = nullptr;
+            tc.largeSize[s] = 0;
             tc.largeBytes -= page->committed;
             page->freeHead = 0;
             return reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
@@ -255,7 +341,7 @@ uint8_t* ThreadCacheAllocGrowing(HeapPool* pool, size_t size, size_t reserveAtLe
 bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block) {
     ThreadCache& tc = t_threadCache;
     if (page->blocksInUse != 1 || page->freeHead == kLargeHeldMark || block != reinterpret_cast<uint8_t*>(page) + kPageHeaderSize ||
-        page->committed > kLargeKeptLimit || Units64K(pool)) {
+        page->committed > kLargeHeldLimit || Units64K(pool)) {
         return false;
     }
     if (tc.pool != pool && !Open(tc, pool)) return false;
@@ -264,9 +350,12 @@ bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block) {
         if (!tc.large[s]) slot = s;
     }
     if (slot == kLargeSlots || tc.largeBytes + page->committed > kLargeHeldBytes) {
-        // Full: the oldest-placed page makes room.
+        // Full: held pages make room in turn, each slot's after the last
+        // one's, so that no page is kept for ever while others come and go.
         HeapLockGuard guard(pool->lock, Serialised(pool));
-        for (size_t s = 0; s < kLargeSlots && (slot == kLargeSlots || tc.largeBytes + page->committed > kLargeHeldBytes); ++s) {
+        for (size_t n = 0; n < kLargeSlots && (slot == kLargeSlots || tc.largeBytes + page->committed > kLargeHeldBytes); ++n) {
+            const size_t s = tc.largeEvict;
+            tc.largeEvict = (s + 1) % kLargeSlots;
             if (tc.large[s]) {
                 ReturnLarge(pool, tc, s);
                 slot = s;
@@ -276,6 +365,7 @@ bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block) {
     page->freeHead = kLargeHeldMark;
     PoisonBytes(block, LargeUsable(page));
     tc.large[slot] = page;
+    tc.largeSize[slot] = page->committed;
     tc.largeBytes += page->committed;
     return true;
 }
@@ -290,5 +380,18 @@ bool HeldByThreadCache(const PageHeader* page, const uint8_t* block) {
 }
 
 void ThreadCacheFlush() { FlushAll(t_threadCache); }
+
+void ThreadTransferDrain(HeapPool* pool) {
+    if (g_transfer.pool != pool) return;
+    for (size_t c = 0; c < kSmallClassCount; ++c) {
+        while (g_transfer.count[c] > 0) ReturnBatch(pool, c, g_transfer.batches[c][--g_transfer.count[c]]);
+    }
+}
+
+void ThreadTransferDrop(HeapPool* pool) {
+    if (g_transfer.pool != pool) return;
+    for (uint32_t& n : g_transfer.count) n = 0;
+    g_transfer.pool = nullptr;
+}
 
 }  // namespace velmora::heap_detail

@@ -19,10 +19,31 @@ inline constexpr uint8_t kSmallFreeMark = 0x80;
 // with the thread that uses them (blocks of several threads side by side
 // in one cache line slow every one of them down).
 inline constexpr uint32_t kThreadHoldBatches = 16;
-constexpr uint32_t ThreadBatchOf(size_t c) {
+constexpr uint32_t ComputeThreadBatch(size_t c) {
     const uint32_t n = uint32_t(2048 / (8 * c + 8));
     return n < 8 ? 8 : (n > 64 ? 64 : n);
 }
+// Looked up, not divided: the free of every small block asks for it.
+struct ThreadBatchTable {
+    uint8_t n[kSmallClassCount];
+    constexpr ThreadBatchTable() : n{} {
+        for (size_t c = 0; c < size_t(kSmallClassCount); ++c) n[c] = uint8_t(ComputeThreadBatch(c));
+    }
+};
+inline constexpr ThreadBatchTable kThreadBatches{};
+constexpr uint32_t ThreadBatchOf(size_t c) { return kThreadBatches.n[c]; }
+// A thread's list of a class holds up to half of what it may hold; when it
+// is full it is set aside whole as the thread's spare chain (the other
+// half), and a spare chain already there goes to the pool. Nothing is cut
+// apart, so no block is walked to give blocks back.
+constexpr uint32_t ThreadChainOf(size_t c) { return kThreadHoldBatches / 2 * ThreadBatchOf(c); }
+
+// Chains of small blocks that threads gave back wait in the pool's transfer
+// store, and the next thread short of that class takes one whole: a chain
+// moves under the lock in one step instead of block by block (at the end of
+// a game every thread frees thousands of blocks at once, and they queued on
+// the lock). Up to this many chains per class (about 8 MB).
+inline constexpr uint32_t kTransferSlots = 512;
 
 // Variable-size blocks are kept in bands of 64 bytes of block size (a band
 // b holds blocks of at least 64b bytes), up to this many per band.
@@ -36,19 +57,28 @@ inline constexpr size_t kMediumBandReach = 3;
 // empty (sizes vary, so a few are enough).
 inline constexpr uint32_t kMediumRefillExtra = 3;
 // Large blocks: whole pages, a few per thread and bounded in bytes.
-inline constexpr size_t kLargeSlots = 8;
-inline constexpr size_t kLargeHeldBytes = 2 << 20;
+inline constexpr size_t kLargeSlots = 32;
+inline constexpr size_t kLargeHeldBytes = 8 << 20;
 inline constexpr size_t kLargeKeptLimit = 256 << 10;
+// The largest page a thread keeps when its block is freed: big buffers
+// (up to a megabyte) come and go too, and each trip through the pool costs
+// its lock and the region cache's.
+inline constexpr size_t kLargeHeldLimit = (1 << 20) + (64 << 10);
 
 struct ThreadCache {
     HeapPool* pool;  // the pool the blocks belong to (the default pool)
     uint8_t* head[kSmallClassCount];
     uint32_t count[kSmallClassCount];
+    uint8_t* spare[kSmallClassCount];  // a full chain (ThreadChainOf blocks) or null
     uint8_t* medium[kMediumBands];
     uint32_t mediumCount[kMediumBands];
     size_t mediumBytes;
     PageHeader* large[kLargeSlots];
+    // Each held page's committed bytes, 0 for an empty slot: a request
+    // looks here, not at every page's header (a cache miss each).
+    size_t largeSize[kLargeSlots];
     size_t largeBytes;
+    size_t largeEvict;  // the slot that makes room next
     bool closed;  // the thread is ending: everything goes to the pool directly
     bool armed;   // the flush at thread exit is registered
 };
@@ -80,7 +110,7 @@ inline bool ThreadCachePush(HeapPool* pool, uint8_t* block) {
     ThreadCache& tc = t_threadCache;
     const uint8_t header = RawLoad8(block - 1);
     const size_t c = header;  // a free mark or a damaged class fails below
-    if (c >= size_t(kSmallClassCount) || tc.pool != pool || tc.count[c] >= kThreadHoldBatches * ThreadBatchOf(c)) return false;
+    if (c >= size_t(kSmallClassCount) || tc.pool != pool || tc.count[c] >= ThreadChainOf(c)) return false;
     PoisonGranules(block, 8 * c + 7);
     StoreSmallWord(block - 1, (uint64_t(reinterpret_cast<uintptr_t>(tc.head[c])) << 8) | uint64_t(c | kSmallFreeMark));
     tc.head[c] = block;
