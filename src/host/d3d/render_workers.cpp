@@ -35,8 +35,8 @@ namespace {
 
 // How long a helper stays awake after a batch, looking for the next.
 constexpr auto kStayAwake = std::chrono::microseconds(50);
-// Pauses the caller spends waiting for its helpers before it starts to yield
-// the processor (on a busy machine a helper may have lost its own).
+// Pauses the caller spends waiting for its helpers before it sleeps (on a
+// busy machine a helper may have lost its processor).
 constexpr int kCallerSpins = 4096;
 
 inline void Pause() {
@@ -89,18 +89,26 @@ void RenderWorkers::Run(int jobs, const std::function<void(int, int)>& job) {
     tickets_.store(helpers, std::memory_order_release);
     epoch_.fetch_add(1, std::memory_order_seq_cst);
     // Helpers still awake from the last batch take their tickets by
-    // themselves; a sleeping one is woken, and wakes the next.
-    WakeOneIfNeeded();
+    // themselves; as many sleeping ones as are wanted are woken (and a
+    // helper that joins while tickets are left wakes one more).
+    const int asleep = sleepers_.load(std::memory_order_seq_cst);
+    if (asleep > 0) {
+        if (helpers >= asleep) epoch_.notify_all();
+        else
+            for (int i = 0; i < helpers; ++i) epoch_.notify_one();
+    }
     Drain(0);
     // Every job has been taken: helpers that have not joined yet (on a busy
     // machine they may wait long for a processor) are not waited for.
     busy_.fetch_sub(tickets_.exchange(0, std::memory_order_acq_rel), std::memory_order_relaxed);
     // Every helper leaves the batch before the job (a local of the caller)
     // goes out of scope.
-    for (int spins = 0; busy_.load(std::memory_order_acquire) != 0; ++spins) {
-        if (spins < kCallerSpins) Pause();
-        else std::this_thread::yield();
-    }
+    // They are running already, so a short spin usually sees them off; a
+    // helper that has lost its processor is waited for asleep, not by
+    // spinning against it for the processor.
+    for (int spins = 0; spins < kCallerSpins && busy_.load(std::memory_order_acquire) != 0; ++spins) Pause();
+    for (int busy = busy_.load(std::memory_order_acquire); busy != 0; busy = busy_.load(std::memory_order_acquire))
+        busy_.wait(busy, std::memory_order_acquire);
     job_ = nullptr;
 }
 
@@ -116,7 +124,7 @@ void RenderWorkers::Work(int worker) {
         if (joined) {
             WakeOneIfNeeded();
             Drain(worker);
-            busy_.fetch_sub(1, std::memory_order_release);
+            if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) busy_.notify_one();
             continue;
         }
         if (stopping_.load(std::memory_order_acquire)) return;

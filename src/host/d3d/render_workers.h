@@ -28,9 +28,8 @@ int UsableProcessorCount();
 // Waking a sleeping thread is dear (a system call for the waker and a wait
 // for the scheduler), and a frame's drawing comes in batches close together:
 // a helper that finishes a batch stays awake for a moment to catch the next,
-// and only sleeping helpers are woken, one by the caller and each by the one
-// before, so that the caller does not pay for every wake. The caller waits
-// for the helpers on its batch without sleeping: they are running already.
+// and only helpers asleep are woken. The caller waits for the helpers on its
+// batch spinning for a moment (they are running already), then asleep.
 class RenderWorkers {
 public:
     explicit RenderWorkers(int count);
