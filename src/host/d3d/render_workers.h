@@ -8,10 +8,8 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -26,6 +24,12 @@ int UsableProcessorCount();
 // A fixed set of threads that run numbered jobs of one batch at a time. The
 // calling thread works on the batch too, so count threads need count - 1
 // helpers.
+//
+// Waking a sleeping thread is dear (a system call for the waker and a wait
+// for the scheduler), and a frame's drawing comes in batches close together:
+// a helper that finishes a batch stays awake for a moment to catch the next,
+// and only helpers asleep are woken. The caller waits for the helpers on its
+// batch spinning for a moment (they are running already), then asleep.
 class RenderWorkers {
 public:
     explicit RenderWorkers(int count);
@@ -37,24 +41,34 @@ public:
     // Runs job(worker, index) for every index in [0, jobs), each once, on any
     // of the threads (worker numbers them 0 .. Count() - 1; 0 is the caller),
     // and returns when all have finished. Only as many helpers as there are
-    // jobs besides the caller's are woken (and waited for).
+    // jobs besides the caller's join the batch (and are waited for).
     void Run(int jobs, const std::function<void(int worker, int index)>& job);
+
+    // Times a helper was woken from sleep, and batches run with helpers:
+    // batches in quick succession share one wake.
+    uint64_t Wakes() const { return wakes_.load(std::memory_order_relaxed); }
+    uint64_t Batches() const { return batches_; }
 
 private:
     void Work(int worker);
     void Drain(int worker);
+    // Wakes one sleeping helper if a batch still has tickets for helpers.
+    void WakeOneIfNeeded();
 
     int count_;
     std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_, finished_;
-    uint64_t batch_ = 0;   // guarded by mutex_
-    int busy_ = 0;         // helpers still on the batch, guarded by mutex_
-    int tickets_ = 0;      // helpers still to join the batch, guarded by mutex_
-    bool stopping_ = false;
+    // The batch: written by the caller before it publishes the batch (the
+    // release store of tickets_), read by the helpers that take a ticket.
     const std::function<void(int, int)>* job_ = nullptr;
     int jobs_ = 0;
     std::atomic<int> next_{0};
+    std::atomic<int> tickets_{0};    // helpers still to join the batch
+    std::atomic<int> busy_{0};       // helpers on the batch (or holding a ticket)
+    std::atomic<uint32_t> epoch_{0}; // changes with every batch; sleepers wait on it
+    std::atomic<int> sleepers_{0};
+    std::atomic<bool> stopping_{false};
+    std::atomic<uint64_t> wakes_{0};
+    uint64_t batches_ = 0;
 };
 
 }  // namespace velmora

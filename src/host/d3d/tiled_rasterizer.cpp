@@ -14,6 +14,13 @@ bool Drawable(const RasterVertex& v) { return std::fabs(v.x) < kMaxCoord && std:
 // set-up's worth per primitive) waking the other threads and waiting for
 // them costs more than drawing on the calling thread.
 constexpr uint64_t kSmallBatch = 24000;
+// The first this much work of a flush is drawn at once on the calling
+// thread, as with one thread: recording a primitive and drawing it from the
+// record costs more than drawing it, and waking the other threads costs
+// about as much as drawing this much, so only what comes after it is worth
+// sharing. A light frame thus runs as fast as on one thread, and a heavy one
+// shares all but its start.
+constexpr uint64_t kDirectWork = 96000;
 constexpr uint64_t kSetUpCost = 48;
 // Primitives set up per job of the set-up pass.
 constexpr uint32_t kSetUpChunk = 256;
@@ -84,10 +91,8 @@ void TiledRasterizer::SetScissor(int32_t left, int32_t top, int32_t right, int32
 }
 
 void TiledRasterizer::SetPipeline(const PixelPipeline& pipeline) {
-    if (!Deferred()) {
-        direct_.SetPipeline(pipeline);
-        return;
-    }
+    direct_.SetPipeline(pipeline);
+    if (!Deferred()) return;
     pipelines_.push_back(pipeline);
     stateDirty_ = true;
 }
@@ -107,6 +112,19 @@ void TiledRasterizer::Record(Kind kind, const RasterVertex* const* v, int count)
     const int32_t top = std::max(int32_t(std::floor(lo)) - 1, direct_.ScissorTop());
     const int32_t bottom = std::min(int32_t(std::ceil(hi)) + 2, direct_.ScissorBottom());
     if (top >= bottom) return;
+    const float width = std::min(right - left, float(color_.width)) + 1.0f;
+    const uint64_t work = uint64_t(float(bottom - top) * width) / (kind == Kind::kTriangle ? 2 : 1) + kSetUpCost;
+    if (commands_.empty() && directWork_ + work <= kDirectWork) {
+        // Nothing recorded yet to keep in order with: draw it now.
+        directWork_ += work;
+        switch (kind) {
+            case Kind::kTriangle: direct_.DrawTriangle(*v[0], *v[1], *v[2]); break;
+            case Kind::kLine: direct_.DrawLine(*v[0], *v[1]); break;
+            case Kind::kPoint: direct_.DrawPoint(*v[0]); break;
+        }
+        return;
+    }
+    directWork_ = kDirectWork;
     if (stateDirty_) {
         states_.push_back(State{uint32_t(pipelines_.size() - 1), {scissor_[0], scissor_[1], scissor_[2], scissor_[3]}});
         stateDirty_ = false;
@@ -114,8 +132,7 @@ void TiledRasterizer::Record(Kind kind, const RasterVertex* const* v, int count)
     const uint32_t index = uint32_t(commands_.size());
     commands_.push_back(Command{kind, uint32_t(states_.size() - 1), uint32_t(vertices_.size())});
     for (int i = 0; i < count; ++i) vertices_.push_back(*v[i]);
-    const float width = std::min(right - left, float(color_.width)) + 1.0f;
-    workEstimate_ += uint64_t(float(bottom - top) * width) / (kind == Kind::kTriangle ? 2 : 1) + kSetUpCost;
+    workEstimate_ += work;
     const int32_t firstBand = top / bandRows_, lastBand = (bottom - 1) / bandRows_;
     if (size_t(lastBand) >= bins_.size()) bins_.resize(size_t(lastBand) + 1);
     for (int32_t b = firstBand; b <= lastBand; ++b) bins_[size_t(b)].push_back(index);
@@ -233,6 +250,7 @@ void TiledRasterizer::Flush() {
         for (auto& bin : bins_) bin.clear();
         workEstimate_ = 0;
     }
+    directWork_ = 0;
     // Keep only the state in force for what comes next.
     if (pipelines_.size() > 1) pipelines_.erase(pipelines_.begin(), pipelines_.end() - 1);
     states_.clear();

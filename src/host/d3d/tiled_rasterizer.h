@@ -3,8 +3,9 @@
 // With one thread it is the plain Rasterizer, drawing as it is called. With
 // more, the primitives of a drawing session are recorded with the state
 // they were drawn with and binned by the horizontal bands of the target
-// they touch; Flush then sets the triangles up (once each, in parallel) and
-// rasterises the bands in parallel, each band's primitives in submission
+// they touch (all but the first part of a flush's work, which is drawn at
+// once on the calling thread); Flush then sets the triangles up (once each,
+// in parallel) and rasterises the bands in parallel, each band's primitives in submission
 // order, so blending, depth, stipple and 8-bit targets come out as they
 // would from one thread, bit for bit. A batch too small to repay waking the
 // other threads is drawn on the calling thread. The caller flushes before
@@ -85,6 +86,7 @@ private:
     std::vector<Command> commands_;
     std::vector<Rasterizer::TriangleSetup> setups_;  // by command (triangles)
     uint64_t workEstimate_ = 0;  // covered pixels (by bounds) and set-ups
+    uint64_t directWork_ = 0;    // drawn at once since the last flush
     int32_t bandRows_ = 16;
     std::vector<std::vector<uint32_t>> bins_;  // command indices per band
     // Per drawing thread.

@@ -49,8 +49,9 @@ std::vector<uint8_t> Rectangles(const std::vector<std::vector<float>>& rects, fl
     return bytes;
 }
 
-// A grid of rectangles covering the target (enough work to be shared out
-// among the threads rather than drawn on the calling one).
+// A grid of rectangles covering the target (twice this in one call is enough
+// work to be shared out among the threads rather than drawn on the calling
+// one).
 std::vector<std::vector<float>> Grid(float inset) {
     std::vector<std::vector<float>> rects;
     for (int y = 0; y < kSize; y += 32)
@@ -167,9 +168,15 @@ TEST_P(SceneBatchingTest, EveryReaderSeesTheDrawingBeforeIt) {
 
 TEST_P(SceneBatchingTest, TheTargetIsHeldOnlyWhileDrawingIsRecorded) {
     ASSERT_EQ(device_->BeginScene(), kD3dOk);
-    Draw(Rectangles(Grid(0), 0.5f, 0xFF00FF00u));
-    // Several threads keep the scene's drawing recorded, the target locked
-    // against other threads; one thread has drawn it already.
+    // The start of a scene is drawn at once whatever the thread count: the
+    // target is not held for it.
+    Draw(Rectangles({{0, 0, 32, 32}}, 0.5f, 0xFF00FF00u));
+    EXPECT_TRUE(FreeForOtherThreads());
+    // Past that, several threads keep the scene's drawing recorded, the
+    // target locked against other threads; one thread has drawn it already.
+    std::vector<std::vector<float>> twice = Grid(0);
+    for (const auto& rect : Grid(0)) twice.push_back(rect);
+    Draw(Rectangles(twice, 0.5f, 0xFF00FF00u));
     EXPECT_EQ(FreeForOtherThreads(), GetParam() == 1);
     ASSERT_EQ(device_->EndScene(), kD3dOk);
     EXPECT_TRUE(FreeForOtherThreads());
