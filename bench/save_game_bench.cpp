@@ -5,8 +5,11 @@
 // the scan of the saved bytes with every record's checks, LoadGame in
 // place (the running game torn down, the scripts loaded again, every
 // record restored and linked) and the restore alone (LoadSaveBytes).
-// Models are not loaded (the session's world has none). The counts are
-// reported with each benchmark.
+// Model loading is left out: every unit and effect model slot the session
+// has not loaded holds an empty model (freed with the model tables), as
+// the game's slots hold the models it loaded before the save, so each
+// restored unit and object finds its model where the game finds it. The
+// counts are reported with each benchmark.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +18,8 @@
 #include "../fuzz/save_session_env.h"
 #include "game/proj_type.h"
 #include "game/unit_type.h"
+#include "render/model/model_records.h"
+#include "render/model/model_slots.h"
 #include "savegame/load_save_file.h"
 #include "savegame/save_context.h"
 #include "savegame/scan_save_file.h"
@@ -48,6 +53,10 @@ public:
         if (!test::FortDesignFromAscii(&block, BlockRows(), 11, 11) || !test::RegisterFortDesign(&block)) std::abort();
         test::InstallSmallUnitTable();
         test::InstallSmallProjTable();
+        for (Model*& model : UnitModelTable)
+            if (!model) model = new Model;
+        for (Model*& model : EffectModelTable)
+            if (!model) model = new Model;
         // The two the mission placed, and fourteen more.
         for (int i = CountForts(TheFortList); i < kForts; ++i) {
             Fort* f = TheFortFreeList.first;

@@ -26,26 +26,33 @@ void PackSaveFields(const void* record, std::span<const SaveField> table, size_t
         const size_t at = out.Size() - start;
         if (f.offset > at) out.Zeros(f.offset - at);
         const uint8_t* m = base + f.member;
+        // Encoded a run at a time: one append per run, not per element.
+        const size_t width = SaveFieldWidth(f.kind);
+        uint8_t run[256];
+        size_t used = 0;
         for (size_t i = 0; i < f.count; ++i) {
-            switch (f.kind) {
-            case SaveFieldKind::U8:
-            case SaveFieldKind::I8:
-            case SaveFieldKind::Bytes: out.U8(m[i]); break;
-            case SaveFieldKind::U16:
-            case SaveFieldKind::I16: {
+            if (used + width > sizeof run) {
+                out.Append(run, used);
+                used = 0;
+            }
+            switch (width) {
+            case 1: run[used] = m[i]; break;
+            case 2: {
                 uint16_t v;
                 std::memcpy(&v, m + 2 * i, 2);
-                out.U16(v);
+                StoreU16LE(run + used, v);
                 break;
             }
             default: {
                 uint32_t v;
                 std::memcpy(&v, m + 4 * i, 4);
-                out.U32(v);
+                StoreU32LE(run + used, v);
                 break;
             }
             }
+            used += width;
         }
+        if (used) out.Append(run, used);
     }
     const size_t at = out.Size() - start;
     if (to > at) out.Zeros(to - at);

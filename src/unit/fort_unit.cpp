@@ -568,6 +568,11 @@ namespace velmora::TargetList {
 
 void Remove(FortUnit* unit, const void* entry) {
     if (!unit) return;
+    // Most lists never held the entry (a lost unit is offered to every unit
+    // of every fortress): those are only read.
+    int first = 0;
+    while (first < kUnitTargetListSize && unit->targetList[first] != entry) ++first;
+    if (first == kUnitTargetListSize) return;
     int out = 0;
     for (int i = 0; i < kUnitTargetListSize; ++i) {
         if (unit->targetList[i] != entry) unit->targetList[out++] = unit->targetList[i];

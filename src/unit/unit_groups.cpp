@@ -1,5 +1,7 @@
 #include "unit/unit_groups.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <new>
 
 #include "fort/fort.h"
@@ -50,15 +52,67 @@ void UnitGroupSet::Build(PtrArray* units) {
         for (int i = 0; i < groups[g]->count; ++i) static_cast<FortUnit*>(groups[g]->data[i])->energyGroupIndex = g;
 }
 
-void UnitGroupSet::Flood(PtrArray* group, FortUnit* unit) {
+namespace {
+
+// The members of one group being flooded, for a membership test without a
+// scan of the group (a group holds at most kUnitGroupCapacity units).
+class GroupMembers {
+public:
+    explicit GroupMembers(const PtrArray* group) {
+        for (int i = 0; i < group->count; ++i) Insert(group->data[i]);
+    }
+    // True when the item was not there (and is now).
+    bool Insert(const void* item) {
+        size_t at = Hash(item);
+        while (slots_[at]) {
+            if (slots_[at] == item) return false;
+            at = (at + 1) % kSlots;
+        }
+        slots_[at] = item;
+        return true;
+    }
+
+private:
+    static constexpr size_t kSlots = 4 * kUnitGroupCapacity;
+    static size_t Hash(const void* item) {
+        const auto bits = reinterpret_cast<uintptr_t>(item);
+        return size_t((bits >> 4) ^ (bits >> 12)) % kSlots;
+    }
+    const void* slots_[kSlots] = {};
+};
+
+void FloodFrom(PtrArray* group, GroupMembers& members, FortUnit* unit) {
     if (!unit->neighbours) return;
     for (int i = 0; i < unit->neighbours->count; ++i) {
         FortUnit* next = static_cast<FortUnit*>(unit->neighbours->data[i]);
         // A unit already in the group (or a full group) stops the walk there.
-        if (!group->AddUnique(next)) continue;
+        if (!next || group->count >= group->capacity) {
+            if (!group->AddUnique(next)) continue;
+        } else {
+            if (!members.Insert(next)) continue;
+            group->Append(next);
+        }
         next->energyGroup = group;
-        Flood(group, next);
+        FloodFrom(group, members, next);
     }
+}
+
+}  // namespace
+
+void UnitGroupSet::Flood(PtrArray* group, FortUnit* unit) {
+    if (!group || group->capacity > int(kUnitGroupCapacity)) {
+        // A group larger than the table can hold walks with the plain test.
+        if (!unit->neighbours) return;
+        for (int i = 0; i < unit->neighbours->count; ++i) {
+            FortUnit* next = static_cast<FortUnit*>(unit->neighbours->data[i]);
+            if (!group || !group->AddUnique(next)) continue;
+            next->energyGroup = group;
+            Flood(group, next);
+        }
+        return;
+    }
+    GroupMembers members(group);
+    FloodFrom(group, members, unit);
 }
 
 void RebuildUnitGroups(Fort* fort) {

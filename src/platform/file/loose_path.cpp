@@ -49,17 +49,61 @@ void Components(const char* name, const std::string& root, std::string& base,
 
 LoosePathResolver::LoosePathResolver(std::string root) : root_(root.empty() ? "." : root) {}
 
+bool LoosePathResolver::DirectoryStamp::operator==(const DirectoryStamp& o) const {
+    return valid == o.valid && device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+}
+
+LoosePathResolver::DirectoryStamp LoosePathResolver::StampOf(const std::string& directory) {
+    DirectoryStamp stamp;
+    struct stat st;
+    if (::stat(directory.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return stamp;
+    stamp.valid = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = st.st_mtim;
+    stamp.changed = st.st_ctim;
+    return stamp;
+}
+
 void LoosePathResolver::Load(const std::string& directory, DirectoryEntries& entries) {
+    ++listingReads_;
     entries.byFolded.clear();
+    // Adding or removing an entry sets the directory's modification time to
+    // the clock's coarse tick; a change in the same tick as the one before
+    // the read would leave the stamp as it was. The listing is trusted only
+    // when that time is older than the coarsest stamps a filesystem keeps
+    // (two seconds), else the next miss reads it again.
+    constexpr time_t kStampGrain = 2;
+    timespec readAt{};
+    ::clock_gettime(CLOCK_REALTIME, &readAt);
+    const DirectoryStamp before = StampOf(directory);
     DIR* dir = ::opendir(directory.c_str());
-    if (!dir) return;
-    while (dirent* e = ::readdir(dir)) {
-        std::string n = e->d_name;
-        if (n == "." || n == "..") continue;
-        entries.byFolded[FoldCase(n)].push_back(n);
+    if (dir) {
+        while (dirent* e = ::readdir(dir)) {
+            std::string n = e->d_name;
+            if (n == "." || n == "..") continue;
+            entries.byFolded[FoldCase(n)].push_back(n);
+        }
+        ::closedir(dir);
     }
-    ::closedir(dir);
     for (auto& [folded, names] : entries.byFolded) std::sort(names.begin(), names.end());
+    // Changed while being read: not settled either.
+    const DirectoryStamp after = StampOf(directory);
+    entries.stamp = after;
+    entries.settled = dir && after.valid && after == before &&
+                      after.modified.tv_sec + kStampGrain < readAt.tv_sec;
+}
+
+bool LoosePathResolver::StillCurrent(const std::string& directory, const DirectoryEntries& entries) {
+    return entries.settled && StampOf(directory) == entries.stamp;
+}
+
+size_t LoosePathResolver::ListingReads() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return listingReads_;
 }
 
 const std::string* LoosePathResolver::Pick(const DirectoryEntries& entries,
@@ -85,11 +129,15 @@ std::string LoosePathResolver::Lookup(const std::string& directory, const std::s
             // new file a stale spelling, or miss the renamed one.
             struct stat st;
             if (!verify || ::lstat(Join(directory, *hit).c_str(), &st) == 0) return *hit;
+        } else if (StillCurrent(directory, it->second)) {
+            // Nothing was added since the listing was read.
+            return component;
         }
     } else {
         it = cache_.emplace(directory, DirectoryEntries{}).first;
     }
-    // A miss re-reads the directory: the file may have been created since.
+    // A miss in a changed directory re-reads it: the file may have been
+    // created since.
     Load(directory, it->second);
     if (const std::string* hit = Pick(it->second, folded, component)) return *hit;
     return component;

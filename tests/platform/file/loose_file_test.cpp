@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -7,6 +10,7 @@
 
 #include "platform/file/file_system.h"
 #include "platform/file/file_test_util.h"
+#include "platform/file/loose_path.h"
 #include "platform/file/mapped_file.h"
 #include "platform/file/win32_file.h"
 
@@ -253,6 +257,66 @@ TEST_F(LooseFileTest, CachedSpellingsOfRemovedOrRenamedFilesAreNotUsed) {
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->Getc(), 'd');
     fs->CloseFile(&g);
+}
+
+// Sets a folder's modification time a minute back, as a folder the game
+// has not changed this session is.
+void AgeFolder(const std::string& path) {
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    timespec times[2] = {st.st_atim, st.st_mtim};
+    times[1].tv_sec -= 60;
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(LooseFileTest, AMissInAnUnchangedFolderDoesNotReadItAgain) {
+    dir.Write("game/Data/Menu.BIN", "menu");
+    AgeFolder(dir / "game/Data");
+    LoosePathResolver resolver(dir / "game");
+    const std::string data = dir.Path() + "/game/Data/";
+    EXPECT_EQ(resolver.Resolve("data\\menu.bin"), data + "Menu.BIN");
+    const size_t reads = resolver.ListingReads();
+    // A file that is not there keeps the spelling asked for, every time,
+    // and the names that are there still take theirs.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(resolver.Resolve("DATA\\2X.unt"), data + "2X.unt");
+        EXPECT_EQ(resolver.Resolve("data\\2x.UNT"), data + "2x.UNT");
+        EXPECT_EQ(resolver.Resolve(".\\data\\MENU.bin"), data + "Menu.BIN");
+    }
+    EXPECT_EQ(resolver.ListingReads(), reads);
+}
+
+TEST_F(LooseFileTest, AFileCreatedAfterAMissIsFoundInItsOwnSpelling) {
+    // Created behind the layer's back, in a folder listed long after its last
+    // change (the miss trusts the listing) and in one changed just now.
+    struct Case {
+        const char* label;
+        bool aged;
+    };
+    for (const Case c : {Case{"settled folder", true}, Case{"folder changed just now", false}}) {
+        SCOPED_TRACE(c.label);
+        test::TempDir root;
+        root.Write("Models/keep.unt", "k");
+        if (c.aged) AgeFolder(root / "Models");
+        LoosePathResolver resolver(root.Path());
+        EXPECT_EQ(resolver.Resolve("models\\2x.unt"), root.Path() + "/Models/2x.unt");
+        root.Write("Models/2X.UNT", "model");
+        EXPECT_EQ(resolver.Resolve("models\\2x.unt"), root.Path() + "/Models/2X.UNT");
+        EXPECT_EQ(resolver.Resolve("MODELS\\2x.Unt"), root.Path() + "/Models/2X.UNT");
+    }
+    // Through the file layer: a miss, then the file written by the game.
+    dir.Write("Models/keep.unt", "k");
+    AgeFolder(dir / "Models");
+    EXPECT_EQ(Open("models\\5F.unt", "rb"), nullptr);
+    GameFile* w = Open("MODELS\\5f.UNT", "wb");
+    ASSERT_NE(w, nullptr);
+    w->Puts("five");
+    fs->CloseFile(&w);
+    GameFile* r = Open("models\\5F.unt", "rb");
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->Getc(), 'f');
+    fs->CloseFile(&r);
+    EXPECT_EQ(dir.Read("Models/5f.UNT"), "five");
 }
 
 TEST_F(LooseFileTest, FindLooseFilesMatchesWildcardsWithoutCase) {
