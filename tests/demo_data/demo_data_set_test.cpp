@@ -42,6 +42,7 @@
 #include "render/palette/world_table.h"
 #include "support/font_block_writer.h"
 #include "support/fort/model_folder.h"
+#include "support/gui_test_display.h"
 #include "support/temp_dir.h"
 #include "image/image_file.h"
 #include "render/model/model_tokens.h"
@@ -399,6 +400,7 @@ TEST_F(DemoDataSetTest, TheCopyKeepsThePlayersFilesAndDropsCachesOfChangedWorlds
 TEST_F(DemoDataSetTest, ItsFontsHaveAGlyphForEveryCharacterOfItsMenusAndStringLists) {
     std::set<unsigned char> table;
     for (const test::PixelGlyph& g : test::DemoPixelFont()) table.insert(g.code);
+    test::GuiTestDisplay display(640, 480, 16);  // the fonts' sheets are surfaces
     ASSERT_NE(FileSystem::Create(folder_), nullptr);
     ArtBlock a, b;
     ASSERT_TRUE(a.Open(".\\rdata\\Font16A.blk"));
