@@ -7,10 +7,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,10 +24,13 @@
 #include "game/unit_data.h"
 #include "gui/art/art_block.h"
 #include "gui/art/art_file_cache.h"
+#include "gui/grid/menu_element.h"
 #include "gui/grid/menu_file.h"
 #include "host/video/host_video.h"
 #include "gui/grid/menu_screen.h"
 #include "gui/menu/scrub_string_lists.h"
+#include "gui/text/font_manager.h"
+#include "gui/text/font_table.h"
 #include "platform/base/run_log.h"
 #include "platform/file/file_system.h"
 #include "platform/file/find_data_file.h"
@@ -34,7 +40,9 @@
 #include "platform/sound/sound_sample.h"
 #include "render/palette/world_palette.h"
 #include "render/palette/world_table.h"
+#include "support/font_block_writer.h"
 #include "support/fort/model_folder.h"
+#include "support/gui_test_display.h"
 #include "support/temp_dir.h"
 #include "image/image_file.h"
 #include "render/model/model_tokens.h"
@@ -383,6 +391,66 @@ TEST_F(DemoDataSetTest, TheCopyKeepsThePlayersFilesAndDropsCachesOfChangedWorlds
     for (const auto& [name, text] : mine) EXPECT_EQ(ReadText(copy / name), text) << name;
     EXPECT_FALSE(fs::exists(copy / "worlds/changed"));
     EXPECT_FALSE(fs::exists(copy / "gone.txt"));
+}
+
+// A glyph for every character the set's menus and string lists hold, in
+// the set's own fonts: a menu text in its element's font, a string list
+// (drawn in fonts the code picks) in the demo font and in font 0, so that
+// a text added to the set cannot show as gaps.
+TEST_F(DemoDataSetTest, ItsFontsHaveAGlyphForEveryCharacterOfItsMenusAndStringLists) {
+    std::set<unsigned char> table;
+    for (const test::PixelGlyph& g : test::DemoPixelFont()) table.insert(g.code);
+    test::GuiTestDisplay display(640, 480, 16);  // the fonts' sheets are surfaces
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    ArtBlock a, b;
+    ASSERT_TRUE(a.Open(".\\rdata\\Font16A.blk"));
+    ASSERT_TRUE(b.Open(".\\rdata\\Font16B.blk"));
+    FontManager fonts(&a, &b);
+    auto missing = [&](int fontId, const char* text) {
+        std::string gaps;
+        if (fonts.SelectFont(fontId) == kFontSelectFailed) return std::string("font does not load");
+        const FontSlot* slot = fonts.Slot(fontId);
+        if (!slot) return std::string("no slot");
+        for (const char* p = text; *p; ++p) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c == ' ') continue;
+            if (!table.count(c) || slot->recordOf[c] < 0) gaps += char(c);
+        }
+        return gaps;
+    };
+    int texts = 0;
+    std::set<char> seen;
+    std::unique_ptr<MenuFileImage> menu = LoadMenuFile();
+    ASSERT_NE(menu, nullptr);
+    std::string fault;
+    ASSERT_TRUE(BuildMenuScreens(menu->data(), menu->size(), &fault)) << fault;
+    for (MenuScreen* s = FirstMenuScreen; s; s = s->next)
+        for (MenuElement* e = s->firstElement; e; e = e->next) {
+            if (!e->text || !*e->text) continue;
+            ++texts;
+            seen.insert(e->text, e->text + std::strlen(e->text));
+            EXPECT_EQ(missing(e->fontId, e->text), "") << "menu screen " << s->index << " font " << int(e->fontId)
+                                                       << ": \"" << e->text << "\"";
+        }
+    FreeMenuScreens();
+    for (int page = 0; page < kScrubStartPages; ++page) {
+        ScrubStringPage lists = LoadScrubStringLists(page);
+        ASSERT_NE(lists, nullptr);
+        for (int l = 0; l < ScrubListCount(lists); ++l)
+            for (int i = 0; const char* text = ScrubString(lists, l, i); ++i) {
+                ++texts;
+                seen.insert(text, text + std::strlen(text));
+                EXPECT_EQ(missing(0, text), "") << "page " << page << " list " << l << ": \"" << text << "\"";
+            }
+        FreeScrubStringLists(lists);
+    }
+    a.Release();
+    b.Release();
+    CloseArtBlockFile();
+    FileSystem::Destroy();
+    // The texts are the game's mixed-case ones, which the check has read.
+    EXPECT_GT(texts, 50);
+    EXPECT_TRUE(seen.count('a') && seen.count('A'));
 }
 
 }  // namespace

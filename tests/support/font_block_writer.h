@@ -37,6 +37,10 @@ struct FontBlockFont {
 // The fixture font: upper-case letters, digits and a few signs, 5 x 7
 // (narrower for I, 1 and the signs), y offset 0.
 std::vector<PixelGlyph> FixturePixelFont();
+// The demo set's font: the fixture font with the lower-case letters, the
+// other digits and the signs the game's texts use, 7 rows high (at most 5
+// wide), y offset 0. A space has no glyph: fonts give it a width.
+std::vector<PixelGlyph> DemoPixelFont();
 // Ink colour of the fixture palette (RGB).
 inline constexpr uint8_t kFontInkRgb[3] = {255, 255, 255};
 

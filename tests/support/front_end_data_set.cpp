@@ -136,7 +136,7 @@ std::vector<uint8_t> FileBlock(const FrontEndPlaces& places) {
     return PlacedBlock(2, {{1, {places.panel, Framed(W(places.panel), H(places.panel), kDataPanel, 0x7FFF)}}});
 }
 
-std::vector<uint8_t> FontBlock(int block) {
+std::vector<uint8_t> FontBlock(int block, const std::vector<PixelGlyph>& glyphs) {
     std::vector<int> entries;
     for (int id = 0; id < MAX_FONT_COUNT; ++id) {
         const FontDefinition& d = FontDefinitionOf(id);
@@ -148,7 +148,7 @@ std::vector<uint8_t> FontBlock(int block) {
     for (int entry : entries) {
         FontBlockFont f;
         f.entry = entry;
-        f.glyphs = FixturePixelFont();
+        f.glyphs = glyphs;
         // A font's glyphs and sheet lie in the entries before its record:
         // where two records are close, the first letters only.
         const size_t room = size_t(std::max(1, entry - previous - 2));
@@ -210,8 +210,9 @@ std::vector<std::vector<std::string>> FrontEndStringLists() {
 
 bool WriteFrontEndDataSet(const std::string& folder, const FrontEndPlaces& places) {
     const std::vector<uint8_t> empty = PlacedBlock(1, {});
-    bool ok = Write(folder, "rdata/Font16A.blk", FontBlock(0));
-    ok = Write(folder, "rdata/Font16B.blk", FontBlock(1)) && ok;
+    const std::vector<PixelGlyph> glyphs = places.legibleFont ? DemoPixelFont() : FixturePixelFont();
+    bool ok = Write(folder, "rdata/Font16A.blk", FontBlock(0, glyphs));
+    ok = Write(folder, "rdata/Font16B.blk", FontBlock(1, glyphs)) && ok;
     ok = Write(folder, "rdata/mart.blk", MartBlock(places)) && ok;
     ok = Write(folder, "rdata/servart.blk", ServartBlock(places)) && ok;
     ok = Write(folder, "rdata/FileHi16.blk", FileBlock(places)) && ok;

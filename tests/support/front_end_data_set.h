@@ -25,6 +25,9 @@ struct FrontEndPlaces {
     // The sky of the backdrop in bands growing lighter towards the horizon
     // instead of one colour (the demo set's backdrop).
     bool skyBands = false;
+    // Every font drawn with the demo set's legible font (lower case and
+    // signs) instead of the fixture font the tests' pictures are drawn in.
+    bool legibleFont = false;
 };
 
 // 5-5-5 colours of the art.

@@ -233,6 +233,7 @@ std::vector<DemoFile> ComposeDemoFiles() {
     if (mkdtemp(scratch)) {
         test::FrontEndPlaces places;
         places.skyBands = true;
+        places.legibleFont = true;
         // The interface sheets of both layouts.
         if (test::WriteFrontEndDataSet(scratch, places) && test::WriteGuiArtSheets(scratch, false) &&
             test::WriteGuiArtSheets(scratch, true))
