@@ -222,10 +222,12 @@ int RunMainLoop() {
     HostWindowSystem& windows = CurrentWindowSystem();
     int exitCode = 0;
     while (!App.quit) {
-        RunInstrumentsBeforeFrame();
         Ports().snapshotKeyboard();
         Ports().enterMouseButtonKeys();
         Ports().snapshotMouse();
+        // A script's input arrives where the pump brings the devices' own:
+        // after the snapshots, so that this frame sees a key go down.
+        RunInstrumentsBeforeFrame();
         HostMessage message;
         bool quitTaken = false;
         while (windows.PeekMessage(&message)) {
