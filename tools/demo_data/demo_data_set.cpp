@@ -102,7 +102,9 @@ std::vector<uint8_t> DemoScrub() {
     for (int m = 0; m < 4; ++m) scrub.AddFrontRecord(test::CareerMissionRecord(m));
     scrub.AddPage(test::StringListPage(lists));
     scrub.AddPage(test::StringListPage({{"-"}}));
-    scrub.AddPage(test::CareerTextPage());
+    // The set-up shows the description after a mission's goals (the
+    // skirmish is the first mission of the table).
+    scrub.AddPage(test::CareerTextPage("THREE FORTRESSES MEET IN THE VALLEY. THE LAST ONE FLYING WINS."));
     scrub.AddPage(test::StringListPage({{"-"}}));
     std::vector<std::string> descriptions;
     for (int kind = 0; kind < 126; ++kind) descriptions.push_back("A unit of kind " + std::to_string(kind) + ".");
