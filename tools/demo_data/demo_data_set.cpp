@@ -35,6 +35,7 @@
 #include "support/sound_bank_writer.h"
 #include "support/settings_file_writer.h"
 #include "support/menu_file_writer.h"
+#include "fort/fort_file.h"
 #include "support/options_pages_menu.h"
 #include "support/scrub_writer.h"
 #include "support/zpr_writer.h"
@@ -177,6 +178,7 @@ std::vector<uint8_t> Tone(double first, double second, int milliseconds) {
 // costs, the rest held back (a tech level no fortress reaches).
 constexpr int kOfferedUnits = 30;
 constexpr float kHiddenTechLevel = 11.0f;
+constexpr float kDemoCommandRange = 20.0f;
 
 std::vector<uint8_t> DemoGameData() {
     namespace g = test::gamedata;
@@ -196,6 +198,10 @@ std::vector<uint8_t> DemoGameData() {
         data.SetUnitF32(row, g::kUnitScale, 1.0f);
         data.SetUnitU8(row, g::kUnitCategory, uint8_t(row % 6));
         data.SetUnitI16(row, g::kUnitClass, int16_t(row));
+        // The command units' range: how far from the core a design's hexes
+        // may reach (every demo design fits well inside it).
+        if (row >= kCommandTypeFirst && row <= kCommandTypeLast)
+            data.SetUnitF32(row, g::kUnitTypeParams, kDemoCommandRange);
     }
     // One world entry per world of the world table, named by its folder.
     for (int w = 0; w < kWorldCount; ++w) {
