@@ -208,8 +208,10 @@ inline std::vector<uint8_t> CareerMissionRecord(int mission) {
 
 // The mission texts of string-list page 2: list 0 the goals heading, list
 // k the mission of running number k (title, briefing, two entries the map
-// does not show, three goals; an empty string would end the list).
-inline std::vector<uint8_t> CareerTextPage() {
+// does not show, three goals; an empty string would end the list), and,
+// when setupText is given, the description the set-up screen shows after
+// the goals.
+inline std::vector<uint8_t> CareerTextPage(const std::string& setupText = "") {
     std::vector<std::vector<std::string>> lists;
     lists.push_back({"MISSION GOALS"});
     for (int k = 1; k <= 4; ++k)
@@ -220,6 +222,8 @@ inline std::vector<uint8_t> CareerTextPage() {
                          "RIDGE AND A THIRD WAITS SOUTH OF THE RIVER. DO NOT LOSE YOUR OWN.",
                          "RADIO CALL SIGN RED", "RADIO CALL SIGN BLUE", "TAKE THE PASS", "DESTROY THE DEPOT",
                          "KEEP THE FORTRESS"});
+    if (!setupText.empty())
+        for (size_t k = 1; k < lists.size(); ++k) lists[k].push_back(setupText);
     return StringListPage(lists);
 }
 

@@ -39,6 +39,7 @@
 #include "support/sound_bank_writer.h"
 #include "support/settings_file_writer.h"
 #include "support/menu_file_writer.h"
+#include "fort/fort_file.h"
 #include "support/options_pages_menu.h"
 #include "support/scrub_writer.h"
 #include "support/zpr_writer.h"
@@ -103,7 +104,9 @@ std::vector<uint8_t> DemoScrub() {
     for (int m = 0; m < 4; ++m) scrub.AddFrontRecord(test::CareerMissionRecord(m));
     scrub.AddPage(test::StringListPage(lists));
     scrub.AddPage(test::StringListPage({{"-"}}));
-    scrub.AddPage(test::CareerTextPage());
+    // The set-up shows the description after a mission's goals (the
+    // skirmish is the first mission of the table).
+    scrub.AddPage(test::CareerTextPage("THREE FORTRESSES MEET IN THE VALLEY. THE LAST ONE FLYING WINS."));
     scrub.AddPage(test::StringListPage({{"-"}}));
     std::vector<std::string> descriptions;
     for (int kind = 0; kind < 126; ++kind) descriptions.push_back("A unit of kind " + std::to_string(kind) + ".");
@@ -165,6 +168,7 @@ void AddModel(const std::string& path, const ModelDesc& model, std::map<std::str
 // costs, the rest held back (a tech level no fortress reaches).
 constexpr int kOfferedUnits = 30;
 constexpr float kHiddenTechLevel = 11.0f;
+constexpr float kDemoCommandRange = 20.0f;
 
 std::vector<uint8_t> DemoGameData() {
     namespace g = test::gamedata;
@@ -184,8 +188,10 @@ std::vector<uint8_t> DemoGameData() {
         data.SetUnitF32(row, g::kUnitScale, 1.0f);
         data.SetUnitU8(row, g::kUnitCategory, uint8_t(row % 6));
         data.SetUnitI16(row, g::kUnitClass, int16_t(row));
-        // The command units' range in hexes: the designs' cells lie within it.
-        if (row >= 8 && row <= 12) data.SetUnitF32(row, g::kUnitTypeParams, float(row - 1));
+        // The command units' range: how far from the core a design's hexes
+        // may reach (every demo design fits well inside it).
+        if (row >= kCommandTypeFirst && row <= kCommandTypeLast)
+            data.SetUnitF32(row, g::kUnitTypeParams, kDemoCommandRange);
     }
     // One world entry per world of the world table, named by its folder.
     for (int w = 0; w < kWorldCount; ++w) {

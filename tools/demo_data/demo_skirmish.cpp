@@ -80,7 +80,7 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
     const int places[4][2] = {{14, 16}, {18, 16}, {16, 14}, {16, 18}};
     for (int i = 0; i < 4; ++i) {
         const uint16_t row = uint16_t(firstUnit + i);
-        d.units.push_back({uint32_t(i), uint32_t(places[i][0]), uint32_t(places[i][1]), row,
+        d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), row,
                            "UNIT" + std::to_string(row)});
     }
     return WriteDesignFile(d);
@@ -217,8 +217,8 @@ void AddSkirmish(DemoFileMap& files) {
     files[valley + "/single0.bin"] = SkirmishScript();
     files[valley + "/multi0.bin"] = SkirmishScript();
     files[valley + "/" + kSkirmishForts[0]] = SkirmishDesign(kSkirmishFortNames[0], 4, 0, 1);
-    files[valley + "/" + kSkirmishForts[1]] = SkirmishDesign(kSkirmishFortNames[1], 3, 0, 5);
-    files[valley + "/" + kSkirmishForts[2]] = SkirmishDesign(kSkirmishFortNames[2], 3, 0, 9);
+    files[valley + "/" + kSkirmishForts[1]] = SkirmishDesign(kSkirmishFortNames[1], 4, 0, 13);
+    files[valley + "/" + kSkirmishForts[2]] = SkirmishDesign(kSkirmishFortNames[2], 4, 0, 17);
     AddMissionLayers(row, "single0", "psingle0", DemoStartPlaces(), files);
     AddMissionLayers(row, "multi0", "pmulti0", DemoStartPlaces(), files);
     files["aiscript/ai_fort/fortai.bin"] = FortAiScript();
