@@ -224,6 +224,12 @@ int RunMainLoop() {
     int exitCode = 0;
     while (!App.quit) {
         Ports().snapshotKeyboard();
+        // A script's keys come where the keyboard's own do: after the
+        // keyboard's snapshot. Given before it, a key would already be in
+        // the previous frame's state when read, and never seen pressed. Its
+        // clicks (down and up at once) are taken by this frame's mouse
+        // snapshot.
+        RunInstrumentsBeforeFrame();
         Ports().enterMouseButtonKeys();
         Ports().snapshotMouse();
         // A script's input arrives where the pump brings the devices' own:
