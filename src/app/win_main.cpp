@@ -223,6 +223,7 @@ int RunMainLoop() {
     HostWindowSystem& windows = CurrentWindowSystem();
     int exitCode = 0;
     while (!App.quit) {
+        RunInstrumentsBeforeFrame();
         Ports().snapshotKeyboard();
         // A script's keys come where the keyboard's own do: after the
         // keyboard's snapshot. Given before it, a key would already be in
@@ -232,9 +233,6 @@ int RunMainLoop() {
         RunInstrumentsBeforeFrame();
         Ports().enterMouseButtonKeys();
         Ports().snapshotMouse();
-        // A script's input arrives where the pump brings the devices' own:
-        // after the snapshots, so that this frame sees a key go down.
-        RunInstrumentsBeforeFrame();
         HostMessage message;
         bool quitTaken = false;
         while (windows.PeekMessage(&message)) {

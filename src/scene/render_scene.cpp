@@ -50,14 +50,12 @@ float WeatherCameraPos[3] = {};
 
 namespace {
 
-// The frame's own readers: they roll the tables only in a pass where the
-// main loop did not.
-void SnapshotFrameKeyboard() { SnapshotKeyboard(FrameKeyboardReader()); }
-void SnapshotFrameMouse() { SnapshotMouse(FrameMouseReader()); }
+void SnapshotMainLoopKeyboard() { SnapshotKeyboard(MainLoopKeyboardReader()); }
+void SnapshotMainLoopMouse() { SnapshotMouse(MainLoopMouseReader()); }
 
 // Constant-initialised: the application may route it before this file's
 // other globals are built.
-SceneAppCalls g_appCalls = {&SnapshotFrameKeyboard, &SnapshotFrameMouse};
+SceneAppCalls g_appCalls = {&SnapshotMainLoopKeyboard, &SnapshotMainLoopMouse};
 
 }  // namespace
 
