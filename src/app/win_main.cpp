@@ -223,7 +223,6 @@ int RunMainLoop() {
     HostWindowSystem& windows = CurrentWindowSystem();
     int exitCode = 0;
     while (!App.quit) {
-        RunInstrumentsBeforeFrame();
         Ports().snapshotKeyboard();
         // A script's keys come where the keyboard's own do: after the
         // keyboard's snapshot. Given before it, a key would already be in
