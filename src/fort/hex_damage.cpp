@@ -1,6 +1,7 @@
 #include "fort/hex_damage.h"
 
 #include <cmath>
+#include <limits>
 
 #include "fort/fort.h"
 #include "game/game_clock.h"
@@ -70,6 +71,15 @@ bool IsLiving(const FortUnit* unit) { return unit && !unit->removalRequested; }
 float ArmourFactor(const FortUnit* unit, int kind) {
     if (!unit->type) return 1.0f;
     return (kind >= 2 && kind <= 4) ? unit->type->armour[kind - 1] : unit->type->armour[0];
+}
+
+// Hex hit points are whole numbers: a hit becomes whole points, a hit of
+// nothing (or less, or not a number, as a damaged message may carry) takes
+// none, and one beyond what an int holds takes everything an int holds.
+int32_t WholeDamagePoints(float damage) {
+    if (!(damage > 0.0f)) return 0;
+    if (damage >= 2147483520.0f) return std::numeric_limits<int32_t>::max();
+    return int32_t(damage);
 }
 
 }  // namespace
@@ -153,7 +163,7 @@ void ApplyHexDamage(Fort* fort, HexPos cell, float damage, MovingObject* project
         const bool own = projectile && projectile->firingFort == fort;
         const uint32_t craters = own ? kObjectCratersOwnHexes : kObjectCratersOtherHexes;
         if (!projectile || ((projectile->flags & craters) && (fort->effectiveFlags & kFortDrawn)))
-            ApplyHexDamageSpread(fort, int32_t(cell.x), int32_t(cell.y), int32_t(damage), 1, shooter);
+            ApplyHexDamageSpread(fort, int32_t(cell.x), int32_t(cell.y), WholeDamagePoints(damage), 1, shooter);
     } else if (IsLiving(unit)) {
         LastHexHit.kind = kHitUnit;
         const bool hit = !projectile ||

@@ -302,6 +302,38 @@ TEST(HexDamage, NoDamageFlagZeroesEveryHit) {
     EXPECT_EQ(Hp(fort, 17, 16), 100u);
 }
 
+// A hit report from another machine carries its damage as a float: one too
+// big for whole points takes everything, and one below zero must not raise
+// a hex's points past its field into the cell's other bits.
+TEST(HexDamage, HitsBeyondWholePointsAreClampedNotWrapped) {
+    struct Case {
+        const char* name;
+        float damage;
+        bool centreLost;
+    } const cases[] = {
+        {"far beyond an int", 2.96187e26f, true},
+        {"just beyond an int", 3.0e9f, true},
+        {"below zero", -50.0f, false},
+        {"the lowest float", -3.0e38f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FortGameFixture game;
+        Fort* fort = game.BringIntoPlay(kBlock, kBlockLeft, kBlockTop);
+        ASSERT_NE(fort, nullptr);
+        std::vector<HexCell> before(std::begin(fort->hexGrid), std::end(fort->hexGrid));
+        ApplyHexDamage(fort, kCentre, c.damage, nullptr);
+        EXPECT_EQ(Hp(fort, 20, 16) == 0u, c.centreLost);
+        for (size_t i = 0; i < before.size(); ++i) {
+            const HexCell now = fort->hexGrid[i];
+            EXPECT_LE(HexHitPoints(now), HexHitPoints(before[i])) << "cell " << i;
+            if (!c.centreLost) {
+                EXPECT_EQ(now, before[i]) << "cell " << i;
+            }
+        }
+    }
+}
+
 TEST(HexDamage, AHitIsCountedForAPlayerShooterOnly) {
     FortGameFixture game;
     Fort* fort = game.BringIntoPlay({"o o o"}, 15, 16);
