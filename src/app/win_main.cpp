@@ -232,6 +232,9 @@ int RunMainLoop() {
         RunInstrumentsBeforeFrame();
         Ports().enterMouseButtonKeys();
         Ports().snapshotMouse();
+        // A script's input arrives where the pump brings the devices' own:
+        // after the snapshots, so that this frame sees a key go down.
+        RunInstrumentsBeforeFrame();
         HostMessage message;
         bool quitTaken = false;
         while (windows.PeekMessage(&message)) {
