@@ -60,7 +60,7 @@ AppPorts g_ports = DefaultPorts();
 // them whether or not anything else names them.
 [[maybe_unused]] const bool g_layersWired = [] {
     InstallAppErrorReports();
-    TheSceneAppCalls() = {[] { Ports().snapshotKeyboard(); }, [] { Ports().snapshotMouse(); }};
+    TheSceneAppCalls() = {[] { Ports().frameSnapshotKeyboard(); }, [] { Ports().frameSnapshotMouse(); }};
     InstallFortGroundShadow();
     InstallWeatherRequests();
     InstallViewFootprintHooks();

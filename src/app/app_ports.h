@@ -52,6 +52,12 @@ struct AppPorts {
     void (*snapshotKeyboard)();
     void (*enterMouseButtonKeys)();
     void (*snapshotMouse)();
+    // The snapshots of the scene's and the shell's frame tail: the frame's
+    // own readers, which roll the tables only in a pass where the main loop
+    // did not (the main loop's readers would roll them a second time, and
+    // input taken by the pump would be gone before the next frame saw it).
+    void (*frameSnapshotKeyboard)();
+    void (*frameSnapshotMouse)();
     void (*flushMouseInput)();
     void (*openJoystick)();
     void (*releaseJoystick)();

@@ -18,6 +18,8 @@ constexpr uint16_t kChatLineCapacity = 256;
 
 void SnapshotMainLoopKeyboard() { SnapshotKeyboard(MainLoopKeyboardReader()); }
 void SnapshotMainLoopMouse() { SnapshotMouse(MainLoopMouseReader()); }
+void SnapshotFrameKeyboard() { SnapshotKeyboard(FrameKeyboardReader()); }
+void SnapshotFrameMouse() { SnapshotMouse(FrameMouseReader()); }
 void OpenGameJoystick() { GameJoystick().Open(); }
 void ReleaseGameJoystick() { GameJoystick().Release(); }
 bool FastMouseExists() { return GetFastMouse() != nullptr; }
@@ -64,6 +66,8 @@ void ConnectInputPorts(AppPorts& p) {
     p.snapshotKeyboard = SnapshotMainLoopKeyboard;
     p.enterMouseButtonKeys = EnterMouseButtonsAsKeys;
     p.snapshotMouse = SnapshotMainLoopMouse;
+    p.frameSnapshotKeyboard = SnapshotFrameKeyboard;
+    p.frameSnapshotMouse = SnapshotFrameMouse;
     p.flushMouseInput = FlushMouseInput;
     p.openJoystick = OpenGameJoystick;
     p.releaseJoystick = ReleaseGameJoystick;

@@ -27,8 +27,9 @@ void StopRunInstruments();
 // The seed the game starts with: the setting's, else `otherwise`.
 uint32_t RunSeed(uint32_t otherwise);
 
-// At the top of each main-loop pass: steps the clock, delivers the
-// script's input of this frame, asks for the quit.
+// In each main-loop pass after the input snapshots, before the pump (where
+// the devices' own input arrives): steps the clock, delivers the script's
+// input of this frame, asks for the quit.
 void RunInstrumentsBeforeFrame();
 // After the pass's frame function: logs a change of frame function or
 // shell screen, writes the pictures asked for.

@@ -278,8 +278,8 @@ void ShellFrame() {
     if (ShellScreenId != kShellConnection) {
         if (!GetFastMouse() && ShellCursors && GuiBackSurface) ShellCursors->Draw(GuiBackSurface, ShellMouseX, ShellMouseY);
         if (ShellActive) ShellFlip();
-        if (ShellActive) Ports().snapshotKeyboard();
-        if (ShellActive) Ports().snapshotMouse();
+        if (ShellActive) Ports().frameSnapshotKeyboard();
+        if (ShellActive) Ports().frameSnapshotMouse();
     }
     if (SoundManager* sound = TheSoundManager) {
         sound->Update();

@@ -224,14 +224,14 @@ int RunMainLoop() {
     int exitCode = 0;
     while (!App.quit) {
         Ports().snapshotKeyboard();
-        // A script's keys come where the keyboard's own do: after the
-        // keyboard's snapshot. Given before it, a key would already be in
-        // the previous frame's state when read, and never seen pressed. Its
-        // clicks (down and up at once) are taken by this frame's mouse
-        // snapshot.
-        RunInstrumentsBeforeFrame();
         Ports().enterMouseButtonKeys();
         Ports().snapshotMouse();
+        // A script's input arrives where the pump brings the devices' own:
+        // after the snapshots. Given before the keyboard's, a key would
+        // already be in the previous frame's state when read, and never seen
+        // pressed; this frame sees it go down. Its clicks, like the pump's,
+        // are taken by the next pass's mouse snapshot.
+        RunInstrumentsBeforeFrame();
         HostMessage message;
         bool quitTaken = false;
         while (windows.PeekMessage(&message)) {

@@ -50,12 +50,14 @@ float WeatherCameraPos[3] = {};
 
 namespace {
 
-void SnapshotMainLoopKeyboard() { SnapshotKeyboard(MainLoopKeyboardReader()); }
-void SnapshotMainLoopMouse() { SnapshotMouse(MainLoopMouseReader()); }
+// The frame's own readers: they roll the tables only in a pass where the
+// main loop did not.
+void SnapshotFrameKeyboard() { SnapshotKeyboard(FrameKeyboardReader()); }
+void SnapshotFrameMouse() { SnapshotMouse(FrameMouseReader()); }
 
 // Constant-initialised: the application may route it before this file's
 // other globals are built.
-SceneAppCalls g_appCalls = {&SnapshotMainLoopKeyboard, &SnapshotMainLoopMouse};
+SceneAppCalls g_appCalls = {&SnapshotFrameKeyboard, &SnapshotFrameMouse};
 
 }  // namespace
 

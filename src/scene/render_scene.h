@@ -80,8 +80,9 @@ SceneCalls& TheSceneCalls();
 void ResetSceneCalls();
 
 // What the frame asks of the application around it: the keyboard and mouse
-// snapshots of the main loop. By default the main loop's own readers; the
-// application routes them through its ports when it is linked in.
+// snapshots of the frame's tail. By default the frame's own readers (not the
+// main loop's: they roll the tables only in a pass where the main loop did
+// not); the application routes them through its ports when it is linked in.
 struct SceneAppCalls {
     void (*snapshotKeyboard)();
     void (*snapshotMouse)();

@@ -19,6 +19,7 @@
 #include "game/app_state.h"
 #include "app/platform_glue.h"
 #include "app/report_error.h"
+#include "app/run_instruments.h"
 #include "app/win_main.h"
 #include "app/window_procedure.h"
 #include "app_fixture.h"
@@ -27,6 +28,9 @@
 #include "host/system/message_box.h"
 #include "host/system/sdl_main_window.h"
 #include "host/system/sdl_window_system.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "scene/render_scene.h"
 
 namespace velmora {
 namespace {
@@ -208,6 +212,95 @@ TEST_F(HostPumpTest, WithoutTheSystemKeyBlockerTheCombinationsComeThrough) {
     EXPECT_EQ(Count(g_keyHandlerSaw, kMsgSysKeyDown, 27), 1);
     EXPECT_EQ(Count(g_keyHandlerSaw, kMsgKeyDown, 27), 2) << "Ctrl+Esc and Esc";
     EXPECT_EQ(Count(g_keyHandlerSaw, kMsgKeyDown, 9), 1);
+}
+
+// What a frame saw of Esc and of the left button, and the frame's tail as
+// the render step and the shell take it.
+std::vector<int> g_escPressedAt;
+std::vector<int> g_escReleasedAt;
+std::vector<int> g_leftClickAt;
+void InputReadingFrame() {
+    CountingFrame();
+    if (IsKeyPressed(27)) g_escPressedAt.push_back(g_frames);
+    if (IsKeyReleased(27)) g_escReleasedAt.push_back(g_frames);
+    if (GetLeftClick(nullptr, nullptr, nullptr)) g_leftClickAt.push_back(g_frames);
+    TheSceneAppCalls().snapshotKeyboard();
+    TheSceneAppCalls().snapshotMouse();
+}
+
+void PushLeftClick() {
+    for (bool down : {true, false}) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = 100;
+        e.button.y = 120;
+        e.button.windowID = MainWindowId();
+        SDL_PushEvent(&e);
+    }
+}
+
+// Input the pump takes reaches the next frame exactly once, however the
+// frame ends (its tail snapshots must not roll the tables a second time).
+TEST_F(HostPumpTest, AKeyAndAClickFromThePumpAreSeenOnceByTheFramesAfterIt) {
+    g_escPressedAt.clear();
+    g_escReleasedAt.clear();
+    g_leftClickAt.clear();
+    // Fresh hooks and tables, as at the program's start (the keys of the
+    // tests before are still down in them).
+    while (KeyboardHookInstalled()) RemoveKeyboardHook();
+    while (MouseHookInstalled()) RemoveMouseHook();
+    KeyboardReader keys;
+    MouseReader mouse;
+    ASSERT_TRUE(KeyboardHookInstalled());
+    ASSERT_TRUE(MouseHookInstalled());
+    App.frameFunction = InputReadingFrame;
+    g_atFrame1 = [] {
+        PushKey(SDL_SCANCODE_ESCAPE, true, KMOD_NONE);
+        PushLeftClick();
+    };
+    g_atFrame3 = [] { PushKey(SDL_SCANCODE_ESCAPE, false, KMOD_NONE); };
+    g_quitAtFrame = 7;
+    RunMainLoop();
+    EXPECT_EQ(g_escPressedAt, std::vector<int>{2}) << "pressed in the frame after the pump took it";
+    EXPECT_EQ(g_escReleasedAt, (std::vector<int>{4, 5})) << "released as it went up and again in the next";
+    EXPECT_EQ(g_leftClickAt, std::vector<int>{3}) << "the click of the pump, after the next snapshot";
+}
+
+// A run's script: its key goes down where the pump's keys do, so the frame
+// sees it pressed once (and its release the frame after).
+TEST_F(HostPumpTest, AScriptedKeyIsPressedInItsFrame) {
+    g_escPressedAt.clear();
+    g_escReleasedAt.clear();
+    g_leftClickAt.clear();
+    // Fresh hooks and tables, as at the program's start (the keys of the
+    // tests before are still down in them).
+    while (KeyboardHookInstalled()) RemoveKeyboardHook();
+    while (MouseHookInstalled()) RemoveMouseHook();
+    KeyboardReader keys;
+    MouseReader mouse;
+    ASSERT_TRUE(KeyboardHookInstalled());
+    ASSERT_TRUE(MouseHookInstalled());
+    const std::string script = dir_ + "/keys.run";
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("2 key 27\n2 click 100 120\n6 quit\n", f);
+    std::fclose(f);
+    StopRunInstruments();  // the frame count of the passes of the tests before
+    ASSERT_EQ(setenv("VELMORA_INPUT_SCRIPT", script.c_str(), 1), 0);
+    const bool started = StartRunInstruments();
+    unsetenv("VELMORA_INPUT_SCRIPT");
+    ASSERT_TRUE(started);
+    App.frameFunction = InputReadingFrame;
+    RunMainLoop();
+    StopRunInstruments();
+    EXPECT_EQ(g_frames, 6) << "the script's quit at its frame 6";
+    // Script frame 2 is the third pass (frames count from 1 here).
+    EXPECT_EQ(g_escPressedAt, std::vector<int>{3});
+    EXPECT_EQ(g_escReleasedAt, (std::vector<int>{4, 5}));
+    EXPECT_EQ(g_leftClickAt, std::vector<int>{4});
 }
 
 // The whole program, started as a player starts it, on SDL's dummy video

@@ -1,6 +1,6 @@
 // End to end: the real start-up and shell frames on the front end's data
 // set in a temporary folder, headless, with the manual clock and input
-// given as window messages. A settings file saved by the program before
+// given as the host's pump gives it: after the pass's snapshots. A settings file saved by the program before
 // start-up is loaded and applied; the title runs into the main menu (whose
 // back buffer is compared with the expected picture); the start button
 // opens the start menu, a click outside closes it; Esc opens the options
@@ -48,6 +48,8 @@
 #include "gui/dialog/modal_box.h"
 #include "gui/gui_objects.h"
 #include "gui/menu/scrub_string_lists.h"
+#include "host/input/host_keyboard.h"
+#include "host/input/host_mouse.h"
 #include "host/system/registry_store.h"
 #include "platform/file/file_system.h"
 #include "platform/input/game_keys.h"
@@ -176,35 +178,68 @@ protected:
         Frames(15, 41);
         ASSERT_EQ(TheTitleScreen->state, 5);
     }
-    // One pass of the main loop: the input snapshots, then the frame.
+    // One pass of the main loop: the input snapshots, the input the pump
+    // brings (to the host's keyboard and mouse hooks, as the window's
+    // messages are taken), then the frame.
     void Frame() {
         ASSERT_NE(App.frameFunction, nullptr);
         Ports().snapshotKeyboard();
         Ports().enterMouseButtonKeys();
         Ports().snapshotMouse();
-        // Keys come in with the window's messages, after the snapshots.
-        for (uint8_t key : keys_) KeyboardHookProc(0, key, 0);
-        keys_.clear();
+        std::vector<PumpedInput> input;
+        input.swap(input_);
+        for (const PumpedInput& i : input) {
+            if (i.isKey) HostDeliverKeyEvent(i.key);
+            else HostDeliverMouseMessage(i.message, i.x, i.y);
+        }
         App.frameFunction();
     }
-    // A key that goes down during the next pass.
-    void PressKey(uint8_t key) { keys_.push_back(key); }
+    // A key that goes down, or up, during the next pass.
+    void PressKey(uint8_t key) { PumpKey(key, false); }
+    void ReleaseKey(uint8_t key) { PumpKey(key, true); }
+    void PumpKey(uint8_t key, bool up) {
+        PumpedInput i;
+        i.isKey = true;
+        i.key.virtualKey = key;
+        i.key.keyUp = up;
+        input_.push_back(i);
+    }
+    void PumpMouse(uint32_t message, int x, int y) {
+        PumpedInput i;
+        i.message = message;
+        i.x = x;
+        i.y = y;
+        input_.push_back(i);
+    }
     void Frames(int n, uint32_t msEach) {
         for (int i = 0; i < n; ++i) {
             clock_.Advance(msEach);
             Frame();
         }
     }
-    void MoveMouse(int x, int y) { ProcessMouseMessage(kWmMouseMove, x, y); }
+    // The pointer moved, or a click (down and up), during the next pass:
+    // the frame after that pass sees the click.
+    void MoveMouse(int x, int y) { PumpMouse(kHostMouseMove, x, y); }
     void Click(int x, int y) {
         MoveMouse(x, y);
-        ProcessMouseMessage(kWmLeftButtonDown, x, y);
-        ProcessMouseMessage(kWmLeftButtonUp, x, y);
+        PumpMouse(kHostLeftDown, x, y);
+        PumpMouse(kHostLeftUp, x, y);
     }
+    struct PumpedInput {
+        bool isKey = false;
+        HostKeyEvent key;
+        uint32_t message = 0;
+        int x = 0, y = 0;
+    };
     FrontEndPlaces places_;
     char here_[4096] = {};
     std::unique_ptr<GuiTestDisplay> display_;
-    std::vector<uint8_t> keys_;
+    std::vector<PumpedInput> input_;
+    // The program's readers live as long as it runs: they keep the host's
+    // keyboard and mouse hooks installed (an earlier test may have taken
+    // the ones of the main loop's readers away).
+    KeyboardReader keyboardReader_;
+    MouseReader mouseReader_;
 };
 
 TEST_F(ShellEndToEnd, TitleMainMenuStartMenuAndBuilderOnTheDataSet) {
@@ -259,6 +294,7 @@ TEST_F(ShellEndToEnd, TitleMainMenuStartMenuAndBuilderOnTheDataSet) {
     // The start button: the press animation, the click, then the start menu.
     const DisplayRect& start = places_.buttons[0];
     Click(start.right - 20, start.top + 30);
+    Frame();  // the pass whose pump takes the click
     Frame();
     EXPECT_EQ(MainMenuAction, 255);
     for (int i = 0; i < 40 && ShellScreenId == kShellMainMenu; ++i) Frames(1, 20);
@@ -280,7 +316,7 @@ TEST_F(ShellEndToEnd, TitleMainMenuStartMenuAndBuilderOnTheDataSet) {
     // ten frames and its doors open in ten more.
     PressKey(0x1B);
     Frame();
-    KeyboardHookProc(0, 0x1B, 0x80000000u);
+    ReleaseKey(0x1B);
     ASSERT_EQ(ShellScreenId, kShellGridDevice) << "Esc this frame " << int(KeyThisFrame[0x1B]) << ", before "
                                                << int(KeyPrevFrame[0x1B]) << ", held " << int(KeyHeld[0x1B])
                                                << ", title " << TheTitleScreen->state << ", modal "
@@ -319,7 +355,7 @@ TEST_F(ShellEndToEnd, TitleMainMenuStartMenuAndBuilderOnTheDataSet) {
     ASSERT_TRUE(IsKeyPromptActive());
     PressKey('Q');
     Frame();
-    KeyboardHookProc(0, 'Q', 0x80000000u);
+    ReleaseKey('Q');
     EXPECT_FALSE(IsKeyPromptActive());
     EXPECT_STREQ(w->text, "Q");
     EXPECT_EQ(ShellScreenId, kShellGridDevice);
@@ -360,7 +396,7 @@ TEST_F(ShellEndToEnd, TitleMainMenuStartMenuAndBuilderOnTheDataSet) {
     // Esc closes them at once: the main menu again, its buttons live.
     PressKey(0x1B);
     Frame();
-    KeyboardHookProc(0, 0x1B, 0x80000000u);
+    ReleaseKey(0x1B);
     Frames(3, 16);
     EXPECT_EQ(ShellScreenId, kShellMainMenu);
     EXPECT_EQ(TheGridDevice->state, kGridBuild);
@@ -419,6 +455,7 @@ TEST_F(ShellEndToEnd, CareerFromTheStartMenuThroughThePagesAndTheMapToTheGameSta
     const CareerZoneRect& forward = kCareerZones[3];
     for (int page = 1; page <= 2; ++page) {
         Click(forward.CentreX(), forward.CentreY());
+        Frame();  // the pass whose pump takes the click
         Frames(1, 16);
         EXPECT_EQ(TheChronicleDevice->turning, 1) << "page " << page;
         for (int i = 0; i < 40 && TheChronicleDevice->turning; ++i) Frames(1, 16);
@@ -447,6 +484,7 @@ TEST_F(ShellEndToEnd, CareerFromTheStartMenuThroughThePagesAndTheMapToTheGameSta
     // "Play Game" on the map: the career's statistics, the shell's
     // teardown, the game start.
     Click(kMapButton1.CentreX(), kMapButton1.CentreY());
+    Frame();  // the pass whose pump takes the click
     Frames(1, 16);
     EXPECT_EQ(ShellScreenId, kShellLeave);
     ASSERT_EQ(App.frameFunction, &ShellTeardown);
@@ -558,6 +596,7 @@ TEST_F(ShellEndToEnd, AnActionWaitsForItsClickSound) {
     SetShellSounds(&sounds);
     const DisplayRect& library = places_.buttons[2];
     Click(library.left + 60, library.top + 30);
+    Frame();  // the pass whose pump takes the click
     Frame();
     ASSERT_EQ(sounds.plays.size(), 1u);
     EXPECT_EQ(sounds.plays[0].key, 5);
@@ -618,6 +657,7 @@ TEST_F(ShellEndToEnd, AClickInTheHoldRestartsIt) {
     ASSERT_EQ(TheTitleScreen->state, 1);
     const DisplayRect& start = places_.buttons[0];
     Click(start.right - 20, start.top + 30);
+    Frame();  // the pass whose pump takes the click
     Frame();
     EXPECT_EQ(TheTitleScreen->state, 0);
     Frames(1, 16);
@@ -633,7 +673,7 @@ TEST_F(ShellEndToEnd, EscapeOpensTheOptions) {
     ASSERT_NO_FATAL_FAILURE(RunTitle());
     PressKey(0x1B);
     Frame();
-    KeyboardHookProc(0, 0x1B, 0x80000000u);
+    ReleaseKey(0x1B);
     EXPECT_EQ(ShellScreenId, kShellGridDevice);
     EXPECT_EQ(TheGridDevice->screenIndex, 1);
 }
