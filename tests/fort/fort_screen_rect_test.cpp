@@ -7,6 +7,7 @@
 #include "gameui/view_size_state.h"
 #include "platform/trig/vector_math.h"
 #include "render/math/view_matrices.h"
+#include "support/view_camera.h"
 
 namespace velmora {
 namespace {
@@ -16,36 +17,20 @@ namespace {
 class FortScreenRectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedCombined_ = CombinedMatrix;
-        savedView_ = ViewMatrix;
-        savedProjection_ = ProjectionMatrix;
-        savedRect_ = TheView3DRect;
-        const float eye[3] = {0.0f, 0.0f, -100.0f};
-        const float angles[2] = {0.0f, 0.0f};
-        BuildViewMatrix(eye, angles);
-        const float centre[2] = {0.0f, 0.0f}, scale[2] = {2.0f, 2.0f};
-        UpdateViewParameters(centre, scale, 1.0f, 1.0f, 1000.0f);
-        MultiplyMatrices(CombinedMatrix, ViewMatrix, ProjectionMatrix);
-        TheView3DRect.left = 0, TheView3DRect.top = 0, TheView3DRect.right = 639, TheView3DRect.bottom = 479;
+        camera_.Place();
         fort_.effectiveFlags = kFortPresent | kFortDrawn;
         const float r = 30.0f;
         fort_.boundingBox[0] = fort_.boundingBox[1] = -r;
         fort_.boundingBox[2] = fort_.boundingBox[3] = r;
     }
-    void TearDown() override {
-        CombinedMatrix = savedCombined_;
-        ViewMatrix = savedView_;
-        ProjectionMatrix = savedProjection_;
-        TheView3DRect = savedRect_;
-    }
+    void TearDown() override { camera_.Restore(); }
     void MoveTo(float x, float y, float z) {
         fort_.transform = kIdentityMatrix4;
         fort_.transform.m[12] = x, fort_.transform.m[13] = y, fort_.transform.m[14] = z;
     }
     FortList active_, free_;
     Fort fort_{&active_, &free_};
-    Matrix4 savedCombined_, savedView_, savedProjection_;
-    View3DRect savedRect_;
+    test::CameraBehindOrigin camera_;
 };
 
 TEST_F(FortScreenRectTest, EnclosesTheBoxAroundTheCentreAndReturnsTheSmallerSide) {

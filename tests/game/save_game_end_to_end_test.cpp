@@ -31,6 +31,7 @@
 #include "savegame/scan_save_file.h"
 #include "script/script_vm.h"
 #include "support/script_writer.h"
+#include "support/save_file_writer.h"
 #include "unit/moving_object.h"
 
 namespace velmora {
@@ -59,22 +60,9 @@ std::vector<uint8_t> TwoFortMission() {
     return m.Bytes();
 }
 
-struct Chunk {
-    uint32_t type;
-    std::string bytes;  // header and body
-};
+using Chunk = test::SavedChunk;
 
-std::vector<Chunk> Chunks(const std::string& file) {
-    std::vector<Chunk> out;
-    size_t at = 0;
-    while (at + 16 <= file.size()) {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(file.data() + at);
-        uint64_t body = uint64_t(LoadU32LE(p + 8)) * LoadU32LE(p + 12);
-        out.push_back({LoadU32LE(p + 4), file.substr(at, size_t(16 + body))});
-        at += size_t(16 + body);
-    }
-    return out;
-}
+std::vector<Chunk> Chunks(const std::string& file) { return test::SplitSaveChunks(file); }
 
 std::vector<std::string> ChunksOf(const std::vector<Chunk>& chunks, std::initializer_list<uint32_t> types) {
     std::vector<std::string> out;

@@ -61,6 +61,7 @@
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/script_writer.h"
+#include "support/save_file_writer.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/ptr_array.h"
@@ -109,22 +110,9 @@ std::vector<uint8_t> FourFortMission(int endsAfter = 0) {
     return m.Bytes();
 }
 
-struct Chunk {
-    uint32_t type;
-    std::string bytes;  // header and body
-};
+using Chunk = test::SavedChunk;
 
-std::vector<Chunk> Chunks(const std::string& file) {
-    std::vector<Chunk> out;
-    size_t at = 0;
-    while (at + 16 <= file.size()) {
-        const uint8_t* p = reinterpret_cast<const uint8_t*>(file.data() + at);
-        const uint64_t body = uint64_t(LoadU32LE(p + 8)) * LoadU32LE(p + 12);
-        out.push_back({LoadU32LE(p + 4), file.substr(at, size_t(16 + body))});
-        at += size_t(16 + body);
-    }
-    return out;
-}
+std::vector<Chunk> Chunks(const std::string& file) { return test::SplitSaveChunks(file); }
 
 size_t Count(const std::vector<Chunk>& chunks, uint32_t type) {
     size_t n = 0;

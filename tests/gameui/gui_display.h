@@ -23,6 +23,8 @@
 #include "render/framework/display_flags.h"
 #include "scene/render_scene.h"
 #include "support/gui_sheet_writer.h"
+#include "support/headless_viewport.h"
+#include "support/surface_picture.h"
 #include "support/temp_dir.h"
 
 namespace velmora::test {
@@ -36,33 +38,20 @@ inline int& GuiShutdowns() {
     return count;
 }
 
-inline int CreateGuiTestViewport(int width, int height, HostViewport** slot, void*) {
-    D3DAppInfo* info = D3DAppGetInfo();
-    if (!info || !info->direct3D2 || !info->device) return 0;
-    HostViewport* viewport = nullptr;
-    if (Failed(info->direct3D2->CreateViewport(&viewport))) return 0;
-    info->device->AddViewport(viewport);
-    D3dViewport2Data data;
-    data.width = uint32_t(width);
-    data.height = uint32_t(height);
-    data.clipX = -1.0f;
-    data.clipY = float(height) / float(width);
-    data.clipWidth = 2.0f;
-    data.clipHeight = 2.0f * float(height) / float(width);
-    viewport->SetViewport2(&data);
-    info->device->SetCurrentViewport(viewport);
-    *slot = viewport;
-    return 1;
-}
-
-inline int DestroyGuiTestViewport(HostViewport** slot, void*) {
-    if (*slot) {
-        D3DAppInfo* info = D3DAppGetInfo();
-        if (info && info->device) info->device->DeleteViewport(*slot);
-        (*slot)->Release();
-        *slot = nullptr;
+// A golden picture's check: the hash of the surface (or of the rectangle
+// {left, top, right, bottom} of it) against the expected one. On a
+// mismatch, or when pictures are asked for, the picture is written (8-bit
+// through the art's palette, as the game shows it) and its path goes with
+// the failure.
+inline void ExpectArtPictureHash(Surface* surface, uint64_t expected, const std::string& name, int32_t left = 0,
+                                 int32_t top = 0, int32_t right = 0, int32_t bottom = 0) {
+    const uint64_t hash = HashSurface(surface, left, top, right, bottom);
+    if (hash != expected || SavePicturesAsked()) {
+        const std::vector<uint8_t> art = GuiArtPalette();
+        const PicturePalette palette(art.data());
+        const std::string path = SaveSurfacePicture(surface, name);
+        if (hash != expected) ADD_FAILURE() << "hash " << hash << " (" << std::hex << hash << "); picture at " << path;
     }
-    return 1;
 }
 
 class GuiDisplayTest : public ::testing::Test {
@@ -104,7 +93,7 @@ protected:
         request.bitsPerPixel = bits;
         request.fullScreen = 1;
         if (!D3DAppCreateDirectDraw(&request.driverKind)) return false;
-        return D3DAppCreate(request, window_, CreateGuiTestViewport, nullptr, DestroyGuiTestViewport, nullptr, &info_) != 0;
+        return D3DAppCreate(request, window_, CreateAspectViewport, nullptr, DestroyHeadlessViewport, nullptr, &info_) != 0;
     }
     bool WriteSheets(bool narrow = false) { return WriteGuiArtSheets(data_.Path(), narrow); }
 

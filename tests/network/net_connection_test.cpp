@@ -12,6 +12,7 @@
 #include "host/net/loopback_network.h"
 #include "host/net/net_service_config.h"
 #include "platform/base/clock.h"
+#include "support/in_process_network.h"
 
 namespace velmora::testing {
 namespace {
@@ -20,11 +21,7 @@ class ConnectionFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         SetClock(&clock);
-        NetServiceConfig config;
-        config.peerTimeoutMs = 600000;
-        config.defaultSearchMs = 100;
-        config.joinTimeoutMs = 500;
-        SetNetServiceConfig(config);
+        SetNetServiceConfig(test::InProcessServiceConfig(600000));
         network = std::make_unique<LoopbackNetwork>();
         NetLastError = DP_OK;
     }

@@ -11,74 +11,26 @@
 // in real time. Each program bounds every wait (30-60 s) and this test
 // bounds each program's whole run at 150 s, killing it after that.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/net/session_test_support.h"
+#include "support/peer_process.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace velmora {
 namespace {
 
-struct Program {
-    pid_t pid = -1;
-    std::string output;
-    int status = -1;
-};
+using test::PeerProcess;
 
-Program Start(const std::string& out, std::vector<std::string> args) {
-    Program p;
-    p.output = out;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    args.insert(args.begin(), VELMORA_NET_FORT_PEER);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&p.pid, VELMORA_NET_FORT_PEER, &actions, nullptr, argv.data(), environ) != 0) p.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return p;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Wait(Program& p, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (p.pid > 0) {
-        int status = 0;
-        if (waitpid(p.pid, &status, WNOHANG) == p.pid) {
-            p.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            p.pid = -1;
-            return;
-        }
-        if (std::chrono::steady_clock::now() >= end) {
-            kill(p.pid, SIGKILL);
-            waitpid(p.pid, &status, 0);
-            p.status = -2;
-            p.pid = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+PeerProcess Start(const std::string& out, std::vector<std::string> args) {
+    return PeerProcess(VELMORA_NET_FORT_PEER, out, std::move(args));
 }
 
 // The value of the first "<prefix> <row> serial <n> hash <h> units <u>"
@@ -113,23 +65,18 @@ TEST(NetFortProcessesTest, EachCopyFollowsItsOwnersFortressEventsAndTypedChatCro
     test::TempDir dir;
     const uint16_t port = testing::FreeUdpPorts(2);
     ASSERT_NE(port, 0);
-    auto folder = [&](const std::string& name) {
-        const std::string f = dir.File(name);
-        std::filesystem::create_directories(f);
-        return f;
-    };
     const std::string p = std::to_string(port);
-    Program host = Start(dir.File("host.txt"), {"host", p, folder("ann"), "59"});
-    ASSERT_GT(host.pid, 0);
+    PeerProcess host = Start(dir.File("host.txt"), {"host", p, test::PeerFolder(dir, "ann"), "59"});
+    ASSERT_TRUE(host.Started());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Program client = Start(dir.File("client.txt"), {"client", p, folder("bob"), "59"});
-    ASSERT_GT(client.pid, 0);
-    Wait(host, 150000);
-    Wait(client, 150000);
-    const std::string a = Read(host.output), b = Read(client.output);
+    PeerProcess client = Start(dir.File("client.txt"), {"client", p, test::PeerFolder(dir, "bob"), "59"});
+    ASSERT_TRUE(client.Started());
+    host.Finish(150000);
+    client.Finish(150000);
+    const std::string a = host.Output(), b = client.Output();
     std::printf("--- host\n%s--- client\n%s", a.c_str(), b.c_str());
-    EXPECT_EQ(host.status, 0);
-    EXPECT_EQ(client.status, 0);
+    EXPECT_EQ(host.Status(), 0);
+    EXPECT_EQ(client.Status(), 0);
 
     // Each owner's fortress as its copy on the other program has it.
     for (int row = 0; row < 2; ++row) {

@@ -21,6 +21,7 @@
 #include "network/net_game_object.h"
 #include "network/net_session.h"
 #include "platform/base/clock.h"
+#include "support/in_process_network.h"
 
 namespace velmora::testing {
 
@@ -53,11 +54,7 @@ class NetGames {
 public:
     NetGames() {
         SetClock(&clock);
-        NetServiceConfig config;
-        config.peerTimeoutMs = 6000000;
-        config.defaultSearchMs = 100;
-        config.joinTimeoutMs = 500;
-        SetNetServiceConfig(config);
+        SetNetServiceConfig(test::InProcessServiceConfig(6000000));
         network = std::make_unique<LoopbackNetwork>();
         folder = std::filesystem::temp_directory_path() /
                  ("velmora_netgame_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +

@@ -18,6 +18,7 @@
 #include "network/net_session.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/clock.h"
+#include "support/in_process_network.h"
 
 namespace velmora::testing {
 
@@ -90,12 +91,7 @@ public:
     explicit LoopbackSessions(const FaultSettings& faults = {}, NetSession::ReceiveMode mode = NetSession::ReceiveMode::kInline)
         : mode_(mode) {
         SetClock(&clock);
-        NetServiceConfig config;
-        config.peerTimeoutMs = 600000;
-        config.defaultSearchMs = 100;
-        config.joinTimeoutMs = 500;
-        config.faults = faults;
-        SetNetServiceConfig(config);
+        SetNetServiceConfig(test::InProcessServiceConfig(600000, faults));
         network_ = std::make_unique<LoopbackNetwork>();
         DeliveryLog::Shared().Clear();
     }

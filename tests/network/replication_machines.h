@@ -23,6 +23,7 @@
 #include "network/object_state_store.h"
 #include "network/replication_handlers.h"
 #include "platform/base/clock.h"
+#include "support/in_process_network.h"
 
 namespace velmora::testing {
 
@@ -52,12 +53,7 @@ public:
                                  AddHandlers addHandlers = AddReplicationHandlers)
         : addHandlers_(addHandlers) {
         SetClock(&clock);
-        NetServiceConfig config;
-        config.peerTimeoutMs = 600000;
-        config.defaultSearchMs = 100;
-        config.joinTimeoutMs = 500;
-        config.faults = faults;
-        SetNetServiceConfig(config);
+        SetNetServiceConfig(test::InProcessServiceConfig(600000, faults));
         network_ = std::make_unique<LoopbackNetwork>();
         for (int i = 0; i < count; ++i) Add(i == 0);
         for (int i = 0; i < 200 && !Complete(count); ++i) Pump();

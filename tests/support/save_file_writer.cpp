@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/base/byte_io.h"
+
 namespace velmora::test {
 
 namespace {
@@ -126,6 +128,18 @@ std::vector<uint8_t> MinimalSaveFile(const SaveHeaderFields& fields) {
     SaveFileWriter w;
     w.Header(fields).Script().Blocks().Route(0, 0, {}).End();
     return w.Bytes();
+}
+
+std::vector<SavedChunk> SplitSaveChunks(const std::string& file) {
+    std::vector<SavedChunk> out;
+    size_t at = 0;
+    while (at + 16 <= file.size()) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(file.data() + at);
+        const uint64_t body = uint64_t(LoadU32LE(p + 8)) * LoadU32LE(p + 12);
+        out.push_back({LoadU32LE(p + 4), file.substr(at, size_t(16 + body))});
+        at += size_t(16 + body);
+    }
+    return out;
 }
 
 }  // namespace velmora::test

@@ -76,4 +76,15 @@ private:
 // A minimal good file: header, script, views and blocks, route, end.
 std::vector<uint8_t> MinimalSaveFile(const SaveHeaderFields& fields = {});
 
+// A chunk of a save file as the file holds it: its type and its bytes
+// (the 16-byte header and the body).
+struct SavedChunk {
+    uint32_t type;
+    std::string bytes;
+};
+
+// The file's chunks in their order; a last chunk cut short keeps what is
+// there.
+std::vector<SavedChunk> SplitSaveChunks(const std::string& file);
+
 }  // namespace velmora::test

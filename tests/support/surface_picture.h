@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "host/display/surface.h"
 #include "render/framework/current_palette.h"
@@ -44,6 +45,17 @@ private:
 
 inline uint32_t SurfacePixel(const SurfaceView& v, int32_t x, int32_t y) {
     return v.format.bitCount == 8 ? v.Row(y)[x] : v.Row16(y)[x];
+}
+
+// Every pixel of a 16-bit surface, row by row (empty when it cannot be
+// locked).
+inline std::vector<uint16_t> SurfacePixels16(Surface* surface) {
+    std::vector<uint16_t> out;
+    SurfaceView v;
+    if (!surface || Failed(surface->LockView(&v))) return out;
+    for (int32_t y = 0; y < v.height; ++y) out.insert(out.end(), v.Row16(y), v.Row16(y) + v.width);
+    surface->Unlock();
+    return out;
 }
 
 // FNV-1a over the pixels of {left, top, right, bottom} (right and bottom

@@ -29,16 +29,6 @@ using test::MovingObjectGame;
 constexpr uint32_t kHitFlags = kFortPresent | kFortDrawn | kFortPlaneHits | kFortHexWalkHits | kFortOutlineHits;
 constexpr int kShellRow = 10;
 constexpr int kGunRow = 30, kGeneratorRow = 31;
-
-UnitType& TypeRow(int row) {
-    UnitType& t = *UnitTypeAt(row);
-    t = *UnitTypeAt(test::kTestUnitSmall);
-    t.unitClass = 0;
-    t.scaleRangeFactor = 1.0f;
-    t.armour[0] = 1.0f;
-    return t;
-}
-
 struct Outcome {
     int shots = 0;
     uint32_t alert = 0;
@@ -49,43 +39,9 @@ struct Outcome {
 class TurretEndToEnd : public MovingObjectGame {
 protected:
     Outcome Run() {
-        TheFortTuning().At(0x1a8) = 0.0f;
-        TheFortTuning().At(412) = 6.0f;
-        ProjType& shell = Row(kShellRow);
-        shell.motionKind = 1;
-        shell.aimMode = 1;
-        shell.seekSpeed = 1.5f;
-        shell.minFlightTime = 6.0f;
-        shell.loft = 0.5f;
-        shell.gravity = 0.05f;
-        shell.damage = 20.0f;
-        shell.damageKind = 1;
-        shell.lifetime = 300;
-        shell.objectFlags = kObjectCollides | kObjectFortChecks | kObjectDamagesOtherUnits | kObjectDiesAtLifetime;
-        UnitTypeAt(test::kTestUnitSmall)->armour[0] = 1.0f;  // the hostile's unit takes the shells' damage
-        UnitType& generator = TypeRow(kGeneratorRow);
-        generator.generation[0] = generator.generation[1] = 30.0f;
-        UnitType& gun = TypeRow(kGunRow);
-        gun.energyCapacity[0] = gun.energyCapacity[1] = 20.0f;
-        gun.chargeRate[0] = gun.chargeRate[1] = 10.0f;
-        gun.reloadTime[0] = gun.reloadTime[1] = 20.0f;  // a shot every 20 ticks
-        gun.firingRange[0] = gun.firingRange[1] = 4.0f;
-        gun.strength[0] = gun.strength[1] = 100.0f;
-        gun.reachFactorOuter = 1.0f;
-        gun.arc[2][0] = gun.arc[2][1] = 3.2f;  // a fixed gun that fires whatever its bearing
-        gun.accuracy[0] = gun.accuracy[1] = 100.0f;
-        gun.weaponProjType = kShellRow;
-        gun.buildHook = 1;
-        gun.familyB[0] = {5, 0};  // automatic fire
-        gun.familyAAction = 2;    // the weapon cycle, variant 0: one shot from launch point 0
-        gun.familyAVariant = 0;
+        AutomaticGunRows(kShellRow, kGeneratorRow, kGunRow);  // the hostile's unit takes the shells' damage
 
-        GameSrand(11);
-        FortGameFixture::SetTime(test::kTestGameStartMs);
-        TheGameClock.Reset();
-        TheGameClock.Rebase(0);
-        TheGameClock.Step();
-        TheGameClock.Step();
+        StartGameClock(11);
         Fort* firing = game_.BringIntoPlay({"o o o"}, 15, 16, kHitFlags | kFortUnitsRun, 1);
         Fort* hostile = game_.BringIntoPlay({"o o o", " o u o", "o o o"}, 15, 15, kHitFlags, 2);
         EXPECT_TRUE(firing && hostile);

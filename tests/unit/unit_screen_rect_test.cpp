@@ -18,6 +18,7 @@
 #include "platform/trig/vector_math.h"
 #include "render/math/projection_values.h"
 #include "render/math/view_matrices.h"
+#include "support/view_camera.h"
 #include "unit/cell_list.h"
 #include "unit/fort_unit.h"
 
@@ -43,17 +44,9 @@ HRESULT FakeLock(Surface*, SurfaceDesc* desc) {
 class UnitScreenRectTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedCombined_ = CombinedMatrix;
-        savedRect_ = TheView3DRect;
         savedView_ = CurrentPlayerView;
         savedFar_ = ProjectionFar;
-        const float eye[3] = {0.0f, 0.0f, -100.0f};
-        const float angles[2] = {0.0f, 0.0f};
-        BuildViewMatrix(eye, angles);
-        const float centre[2] = {0.0f, 0.0f}, scale[2] = {2.0f, 2.0f};
-        UpdateViewParameters(centre, scale, 1.0f, 1.0f, 1000.0f);
-        MultiplyMatrices(CombinedMatrix, ViewMatrix, ProjectionMatrix);
-        TheView3DRect.left = 0, TheView3DRect.top = 0, TheView3DRect.right = 639, TheView3DRect.bottom = 479;
+        camera_.Place();
         ProjectionFar = 300.0f;
         view_.followed = &home_;
         CurrentPlayerView = &view_;
@@ -70,8 +63,7 @@ protected:
         SetGuiSurfaceLockRoutine(nullptr);
         SetHeadlessMessageBoxAnswerer(nullptr);
         UnitScreenRectDebug = 0;
-        CombinedMatrix = savedCombined_;
-        TheView3DRect = savedRect_;
+        camera_.Restore();
         CurrentPlayerView = savedView_;
         ProjectionFar = savedFar_;
     }
@@ -88,8 +80,7 @@ protected:
     FortUnit unit_;
     PlayerView view_;
     PlayerView* savedView_ = nullptr;
-    Matrix4 savedCombined_;
-    View3DRect savedRect_;
+    test::CameraBehindOrigin camera_;
     float savedFar_ = 0.0f;
 };
 

@@ -25,54 +25,55 @@ using test::FortGameFixture;
 using test::MovingObjectGame;
 
 constexpr uint32_t kHitFlags = kFortPresent | kFortDrawn | kFortPlaneHits | kFortHexWalkHits | kFortOutlineHits;
+constexpr int kShellRow = 10;
 
 class WeaponEndToEnd : public MovingObjectGame {
 protected:
-    // Ground at 0; row 10 an aimed ballistic shell of 20 damage; the small
-    // test unit fires it and has unit armour.
+    // The aimed shell, fired by the small test unit.
     static UnitType& ShellGunType() {
-        TheFortTuning().At(0x1a8) = 0.0f;
-        TheFortTuning().At(412) = 6.0f;
-        ProjType& shell = Row(10);
-        shell.motionKind = 1;
-        shell.aimMode = 1;
-        shell.seekSpeed = 1.5f;
-        shell.minFlightTime = 6.0f;
-        shell.loft = 0.5f;
-        shell.gravity = 0.05f;
-        shell.damage = 20.0f;
-        shell.damageKind = 1;
-        shell.lifetime = 300;
-        shell.objectFlags = kObjectCollides | kObjectFortChecks | kObjectDamagesOtherUnits | kObjectDiesAtLifetime;
+        AimedShellRow(kShellRow);
         UnitType& type = *UnitTypeAt(test::kTestUnitSmall);
-        type.weaponProjType = 10;
-        type.armour[0] = 1.0f;
+        type.weaponProjType = kShellRow;
         return type;
     }
+
+    // The firing fortress, one gun unit on its core hex, 40 to the left of a
+    // target fortress whose middle hex holds the victim unit; both 6 high
+    // with their reaches set; the gun aims without scatter (accuracy 100).
+    struct Duel {
+        Fort* firing = nullptr;
+        Fort* target = nullptr;
+        FortUnit* gun = nullptr;
+        FortUnit* victim = nullptr;
+    };
+    void BringDuelIntoPlay(uint32_t firingFlags) {
+        Duel& d = duel_;
+        d.firing = game_.BringIntoPlay({"u"}, 16, 16, firingFlags, 1);
+        d.target = game_.BringIntoPlay({"o o o", " o u o", "o o o"}, 15, 15, kHitFlags, 2);
+        ASSERT_TRUE(d.firing && d.target);
+        d.firing->x = -40.0f;
+        for (Fort* f : {d.firing, d.target}) {
+            f->height = 6.0f;
+            f->boundingReach = 40.0f;
+            f->boundingReach8 = 320.0f;
+            f->previousX = f->x, f->previousZ = f->z;
+        }
+        d.gun = d.firing->UnitAt(kCoreHex);
+        d.victim = d.target->UnitAt(HexPos{16, 16});
+        ASSERT_TRUE(d.gun && d.victim);
+        d.gun->rampedValues[16] = 100.0f;  // accuracy 100: no scatter
+    }
+    Duel duel_;
 };
 
 TEST_F(WeaponEndToEnd, AUnitShotLandsOnItsTargetAndDamagesIt) {
     ShellGunType();
-    GameSrand(11);
-    FortGameFixture::SetTime(test::kTestGameStartMs);
-    TheGameClock.Reset();
-    TheGameClock.Rebase(0);
-    TheGameClock.Step();
-    TheGameClock.Step();
-    Fort* firing = game_.BringIntoPlay({"u"}, 16, 16, kHitFlags, 1);
-    Fort* target = game_.BringIntoPlay({"o o o", " o u o", "o o o"}, 15, 15, kHitFlags, 2);
-    ASSERT_TRUE(firing && target);
-    firing->x = -40.0f;
-    for (Fort* f : {firing, target}) {
-        f->height = 6.0f;
-        f->boundingReach = 40.0f;
-        f->boundingReach8 = 320.0f;
-        f->previousX = f->x, f->previousZ = f->z;
-    }
-    FortUnit* gun = firing->UnitAt(kCoreHex);
-    FortUnit* victim = target->UnitAt(HexPos{16, 16});
-    ASSERT_TRUE(gun && victim);
-    gun->rampedValues[16] = 100.0f;  // accuracy 100: no scatter
+    StartGameClock(11);
+    ASSERT_NO_FATAL_FAILURE(BringDuelIntoPlay(kHitFlags));
+    Fort* const firing = duel_.firing;
+    Fort* const target = duel_.target;
+    FortUnit* const gun = duel_.gun;
+    FortUnit* const victim = duel_.victim;
     gun->primaryTarget = TargetRef{kTargetUnit, victim, 0, 0, 0};
     MovingObject* shot = gun->FireWeapon(0, 0.0f, 0);
     ASSERT_NE(shot, nullptr);
@@ -106,26 +107,12 @@ TEST_F(WeaponEndToEnd, AnInjectedWeaponCycleRaisesFiresReturnsAndItsShotDamagesT
     type.familyAAction = 2;
     type.familyAVariant = kInjected;
     for (float& p : type.familyAParams) p = 250.0f;  // a quarter a tick
-    GameSrand(11);
-    FortGameFixture::SetTime(test::kTestGameStartMs);
-    TheGameClock.Reset();
-    TheGameClock.Rebase(0);
-    TheGameClock.Step();
-    TheGameClock.Step();
-    Fort* firing = game_.BringIntoPlay({"u"}, 16, 16, kHitFlags | kFortUnitsRun, 1);
-    Fort* target = game_.BringIntoPlay({"o o o", " o u o", "o o o"}, 15, 15, kHitFlags, 2);
-    ASSERT_TRUE(firing && target);
-    firing->x = -40.0f;
-    for (Fort* f : {firing, target}) {
-        f->height = 6.0f;
-        f->boundingReach = 40.0f;
-        f->boundingReach8 = 320.0f;
-        f->previousX = f->x, f->previousZ = f->z;
-    }
-    FortUnit* gun = firing->UnitAt(kCoreHex);
-    FortUnit* victim = target->UnitAt(HexPos{16, 16});
-    ASSERT_TRUE(gun && victim);
-    gun->rampedValues[16] = 100.0f;  // accuracy 100: no scatter
+    StartGameClock(11);
+    ASSERT_NO_FATAL_FAILURE(BringDuelIntoPlay(kHitFlags | kFortUnitsRun));
+    Fort* const firing = duel_.firing;
+    Fort* const target = duel_.target;
+    FortUnit* const gun = duel_.gun;
+    FortUnit* const victim = duel_.victim;
     gun->energyCapacity = gun->energyLevel = 1000.0f;
     gun->primaryTarget = TargetRef{kTargetUnit, victim, 0, 0, 0};
     StartFamilyAAction(2, gun, kInjected, type.familyAParams, 0);

@@ -4,92 +4,23 @@
 // other's name and text, the host's "Play Game" starts both, and each ends
 // with the four fortress files equal to their sources.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/net/session_test_support.h"
+#include "support/peer_process.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace velmora {
 namespace {
 
-struct Peer {
-    pid_t pid = -1;
-    std::string output;
-    int status = -1;
-};
+using test::PeerProcess;
 
-Peer Start(const std::string& out, std::vector<std::string> args) {
-    Peer p;
-    p.output = out;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    args.insert(args.begin(), VELMORA_SETUP_GAME_PEER);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&p.pid, VELMORA_SETUP_GAME_PEER, &actions, nullptr, argv.data(), environ) != 0) p.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return p;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Collects the program's exit status, or ends it after timeoutMs (-2).
-void Wait(Peer& p, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (p.pid > 0) {
-        int status = 0;
-        if (waitpid(p.pid, &status, WNOHANG) == p.pid) {
-            p.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            p.pid = -1;
-            return;
-        }
-        if (std::chrono::steady_clock::now() >= end) {
-            kill(p.pid, SIGKILL);
-            waitpid(p.pid, &status, 0);
-            p.status = -2;
-            p.pid = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-// Waits until the program's output holds the text (false when it ended
-// without it or the time ran out).
-bool WaitForText(Peer& p, const std::string& text, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (Read(p.output).find(text) != std::string::npos) return true;
-        int status = 0;
-        if (waitpid(p.pid, &status, WNOHANG) == p.pid) {
-            p.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            p.pid = -1;
-            return Read(p.output).find(text) != std::string::npos;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
+PeerProcess Start(const std::string& out, std::vector<std::string> args) {
+    return PeerProcess(VELMORA_SETUP_GAME_PEER, out, std::move(args));
 }
 
 // The line of the output that starts with the text ("" when none).
@@ -104,26 +35,21 @@ TEST(SetupProcessesTest, TwoMachinesMeetThroughTheConnectionScreenFollowTheHostA
     test::TempDir dir;
     const uint16_t port = testing::FreeUdpPorts(2);
     ASSERT_NE(port, 0);
-    auto folder = [&](const std::string& name) {
-        const std::string f = dir.File(name);
-        std::filesystem::create_directories(f);
-        return f;
-    };
     const std::string p = std::to_string(port);
-    Peer host = Start(dir.File("host.txt"), {"host", p, "Ann", folder("ann")});
-    ASSERT_GT(host.pid, 0);
-    const bool hosting = WaitForText(host, "set-up screen: row 0, hosting", 90000);
-    if (!hosting) Wait(host, 1000);
-    ASSERT_TRUE(hosting) << Read(host.output);
-    Peer client = Start(dir.File("client.txt"), {"client", p, "Bea", folder("bea")});
-    if (client.pid <= 0) Wait(host, 1000);
-    ASSERT_GT(client.pid, 0);
-    Wait(client, 240000);
-    Wait(host, 240000);
-    const std::string hostOut = Read(host.output), clientOut = Read(client.output);
+    PeerProcess host = Start(dir.File("host.txt"), {"host", p, "Ann", test::PeerFolder(dir, "ann")});
+    ASSERT_TRUE(host.Started());
+    const bool hosting = host.WaitForText("set-up screen: row 0, hosting", 90000);
+    if (!hosting) host.Finish(1000);
+    ASSERT_TRUE(hosting) << host.Output();
+    PeerProcess client = Start(dir.File("client.txt"), {"client", p, "Bea", test::PeerFolder(dir, "bea")});
+    if (!client.Started()) host.Finish(1000);
+    ASSERT_TRUE(client.Started());
+    client.Finish(240000);
+    host.Finish(240000);
+    const std::string hostOut = host.Output(), clientOut = client.Output();
     std::printf("--- host\n%s--- client\n%s", hostOut.c_str(), clientOut.c_str());
-    EXPECT_EQ(host.status, 0);
-    EXPECT_EQ(client.status, 0);
+    EXPECT_EQ(host.Status(), 0);
+    EXPECT_EQ(client.Status(), 0);
     // The host's choices on the client; each machine's slot on the other.
     EXPECT_NE(clientOut.find("set-up screen: row 1, joined"), std::string::npos);
     EXPECT_NE(clientOut.find("client follows: mission 1 (Siege), slot 0 name Ann, local slot 1"), std::string::npos);

@@ -49,7 +49,7 @@ protected:
         request.bitsPerPixel = 16;
         request.fullScreen = 0;
         if (!D3DAppCreateDirectDraw(&request.driverKind)) return false;
-        return D3DAppCreate(request, window_, test::CreateGuiTestViewport, nullptr, test::DestroyGuiTestViewport,
+        return D3DAppCreate(request, window_, test::CreateAspectViewport, nullptr, test::DestroyHeadlessViewport,
                             nullptr, &info_) != 0;
     }
 

@@ -36,50 +36,6 @@
 namespace velmora {
 namespace {
 
-uint32_t Pixel(const SurfaceView& v, int32_t x, int32_t y) {
-    return v.format.bitCount == 8 ? v.Row(y)[x] : v.Row16(y)[x];
-}
-
-uint64_t Hash(Surface* surface) {
-    SurfaceView view;
-    if (Failed(surface->LockView(&view))) return 0;
-    uint64_t h = 1469598103934665603ull;
-    for (int32_t y = 0; y < view.height; ++y)
-        for (int32_t x = 0; x < view.width; ++x) {
-            h ^= Pixel(view, x, y);
-            h *= 1099511628211ull;
-        }
-    surface->Unlock();
-    return h;
-}
-
-std::string SavePng(Surface* surface, const std::string& name) {
-    SurfaceView view;
-    if (Failed(surface->LockView(&view))) return "";
-    const std::string ppm = "/tmp/" + name + ".ppm", png = "/tmp/" + name + ".png";
-    FILE* f = std::fopen(ppm.c_str(), "wb");
-    if (!f) {
-        surface->Unlock();
-        return "";
-    }
-    std::fprintf(f, "P6\n%d %d\n255\n", view.width, view.height);
-    for (int32_t y = 0; y < view.height; ++y)
-        for (int32_t x = 0; x < view.width; ++x) {
-            const uint32_t p = Pixel(view, x, y);
-            uint8_t rgb[3];
-            if (view.format.bitCount == 8) {
-                rgb[0] = CurrentPalette[p].red, rgb[1] = CurrentPalette[p].green, rgb[2] = CurrentPalette[p].blue;
-            } else {
-                rgb[0] = uint8_t(((p >> 11) & 31) << 3), rgb[1] = uint8_t(((p >> 5) & 63) << 2), rgb[2] = uint8_t((p & 31) << 3);
-            }
-            std::fwrite(rgb, 1, 3, f);
-        }
-    std::fclose(f);
-    surface->Unlock();
-    const std::string cmd = "pnmtopng '" + ppm + "' > '" + png + "' 2>/dev/null";
-    return std::system(cmd.c_str()) == 0 ? png : ppm;
-}
-
 class HudPicture : public test::GuiDisplayTest, public ::testing::WithParamInterface<int> {
 protected:
     void TearDown() override {
@@ -149,14 +105,7 @@ TEST_P(HudPicture, TheFullRedrawOfTheHud) {
     // Looked at: the message box one line high (its text, its outline), the
     // auto-target line "AUTO TARGET ATTACK" of the selected unit.
     const uint64_t expected = bits == 16 ? 0x8b3d79e77df5c1f4ull : 0xa7b4975b4a36bc32ull;
-    const uint64_t hash = Hash(info_->backBuffer);
-    if (hash != expected || test::SavePicturesAsked()) {
-        // The 8-bit picture through the art's palette, as the game shows it.
-        const std::vector<uint8_t> art = test::GuiArtPalette();
-        const test::PicturePalette palette(art.data());
-        const std::string path = SavePng(info_->backBuffer, "velmora_hud_" + std::to_string(bits));
-        if (hash != expected) ADD_FAILURE() << "hash " << hash << " (" << std::hex << hash << "); picture at " << path;
-    }
+    test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_hud_" + std::to_string(bits));
 }
 
 }  // namespace

@@ -126,14 +126,8 @@ TEST_P(TreePanelPicture, TheTreeAndItsControls) {
     TheFortList = savedList;
 
     const uint64_t expected = bits == 16 ? 0x442f29d6769b32aull : 0xe0f966c03514c6b2ull;
-    const uint64_t hash = test::HashSurface(info_->backBuffer, kPanelLeft, kPanelTop, kPanelRight, kPanelBottom);
-    if (hash != expected || test::SavePicturesAsked()) {
-        // The 8-bit picture through the art's palette, as the game shows it.
-        const std::vector<uint8_t> art = test::GuiArtPalette();
-        const test::PicturePalette palette(art.data());
-        const std::string path = test::SaveSurfacePicture(info_->backBuffer, "velmora_tree_panel_" + std::to_string(bits));
-        if (hash != expected) ADD_FAILURE() << "hash " << hash << " (" << std::hex << hash << "); picture at " << path;
-    }
+    test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_tree_panel_" + std::to_string(bits), kPanelLeft,
+                               kPanelTop, kPanelRight, kPanelBottom);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "gameui/view_size_state.h"
 #include "platform/trig/vector_math.h"
 #include "render/math/view_matrices.h"
+#include "support/view_camera.h"
 #include "game/unit_data.h"
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/menu_tree_view.h"
@@ -39,22 +40,13 @@ protected:
         ProjectionFar = 300.0f;
         savedList_ = TheFortList;
         // The camera 100 units behind the player's fortress, looking along +z.
-        savedCombined_ = CombinedMatrix;
-        savedRect_ = TheView3DRect;
-        const float eye[3] = {0.0f, 0.0f, -100.0f};
-        const float angles[2] = {0.0f, 0.0f};
-        BuildViewMatrix(eye, angles);
-        const float centre[2] = {0.0f, 0.0f}, scale[2] = {2.0f, 2.0f};
-        UpdateViewParameters(centre, scale, 1.0f, 1.0f, 1000.0f);
-        MultiplyMatrices(CombinedMatrix, ViewMatrix, ProjectionMatrix);
-        TheView3DRect.left = 0, TheView3DRect.top = 0, TheView3DRect.right = 639, TheView3DRect.bottom = 479;
+        camera_.Place();
     }
     void TearDown() override {
         for (auto& fort : forts_) fort->next = nullptr;
         TheFortList = savedList_;
         ProjectionFar = savedFar_;
-        CombinedMatrix = savedCombined_;
-        TheView3DRect = savedRect_;
+        camera_.Restore();
         SetClock(nullptr);
         EntryTest::TearDown();
     }
@@ -80,8 +72,7 @@ protected:
     ManualClock clock_{1000};
     float savedFar_ = 0.0f;
     FortList savedList_;
-    Matrix4 savedCombined_;
-    View3DRect savedRect_;
+    CameraBehindOrigin camera_;
 };
 
 TEST_F(TreeEntriesEndToEnd, DetectSelectSetTargetsFilterAndBuild) {

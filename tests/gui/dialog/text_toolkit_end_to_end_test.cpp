@@ -7,7 +7,6 @@
 // differ, or when VELMORA_SAVE_PICTURES is set).
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "support/file_art_fixture.h"
 #include "support/font_test_blocks.h"
 #include "support/gui_test_display.h"
+#include "support/expected_picture.h"
 #include "support/surface_picture.h"
 #include "support/temp_dir.h"
 
@@ -37,42 +37,7 @@ uint16_t To565(uint16_t c555) { return uint16_t(((c555 & 0x7FE0) << 1) | (c555 &
 constexpr uint16_t kStripeA = 0x2104, kStripeB = 0x4228;
 constexpr uint16_t kWhite = 0xFFDF;  // 0x7FFF as the 5-6-5 display shows it
 
-struct Picture {
-    std::vector<uint16_t> pixels = std::vector<uint16_t>(640 * 480, 0);
-    void Put(int x, int y, uint16_t c) {
-        if (x >= 0 && y >= 0 && x < 640 && y < 480) pixels[size_t(y * 640 + x)] = c;
-    }
-    void Fill(const DisplayRect& r, uint16_t c) {
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) Put(x, y, c);
-    }
-    // Text in the fixture font: glyph rows stamped at the pen, which moves
-    // by width + extra, or by the space width for a blank.
-    void Text(const std::string& text, int x, int y, int extra, int space) {
-        std::map<unsigned char, test::PixelGlyph> glyphs;
-        for (const test::PixelGlyph& g : test::FixturePixelFont()) glyphs[g.code] = g;
-        for (unsigned char c : text) {
-            if (c == ' ') {
-                x += space;
-                continue;
-            }
-            const test::PixelGlyph& g = glyphs.at(c);
-            for (size_t r = 0; r < g.rows.size(); ++r)
-                for (size_t k = 0; k < g.rows[r].size(); ++k)
-                    if (g.rows[r][k] == '#') Put(x + int(k), y + int(r), kWhite);
-            x += int(g.rows[0].size()) + extra;
-        }
-    }
-};
-
-std::vector<uint16_t> Pixels(Surface* s) {
-    std::vector<uint16_t> out;
-    SurfaceView v;
-    if (Failed(s->LockView(&v))) return out;
-    for (int32_t y = 0; y < v.height; ++y) out.insert(out.end(), v.Row16(y), v.Row16(y) + v.width);
-    s->Unlock();
-    return out;
-}
+using Picture = test::ExpectedPicture;
 
 std::vector<int>& Answers() {
     static std::vector<int> answers;
@@ -149,7 +114,7 @@ TEST(TextToolkitEndToEndTest, AYesNoBoxIsAnsweredOverABackdropBesideATooltipAndA
         want.Text("HELLO", 405, 45, 1, 7);
         want.Text("NAME ABC", 40, 420, 0, 12);
 
-        const std::vector<uint16_t> got = Pixels(back);
+        const std::vector<uint16_t> got = test::SurfacePixels16(back);
         ASSERT_EQ(got.size(), want.pixels.size());
         size_t differ = 0, first = 0;
         for (size_t i = 0; i < got.size(); ++i)

@@ -9,6 +9,7 @@
 #include "host/net/session_providers.h"
 #include "platform/base/clock.h"
 #include "session_test_support.h"
+#include "support/in_process_network.h"
 
 namespace velmora {
 namespace {
@@ -21,12 +22,7 @@ class LoopbackSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetClock(&clock_);
-        NetServiceConfig config;
-        config.peerTimeoutMs = 1000;
-        config.defaultSearchMs = 100;
-        config.joinTimeoutMs = 500;
-        config.faults = faults_;
-        SetNetServiceConfig(config);
+        SetNetServiceConfig(test::InProcessServiceConfig(1000, faults_));
         network_.reset();
         network_ = std::make_unique<LoopbackNetwork>();
     }

@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,50 +58,22 @@
 #include "replication/replication_support.h"
 #include "script/script_vm.h"
 #include "support/fort/fort_game_fixture.h"
+#include "support/net_peer/loopback_service.h"
+#include "support/net_peer/peer_say.h"
+#include "support/net_peer/session_peer.h"
 #include "unit/fort_unit.h"
 
 namespace {
 
 using namespace velmora;
 using Steady = std::chrono::steady_clock;
+using test::CreateTcpService;
+using test::FindSessions;
+using test::LoopbackServiceConfig;
+using test::Say;
+using test::ServiceKnowsTable;
 
 const Guid kApplication = {0x5eed0060, 0x0059, 0x4f0a, {1, 2, 3, 4, 5, 6, 7, 59}};
-
-void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Say(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::printf("\n");
-    std::fflush(stdout);
-}
-
-IDirectPlay2* MakeService() {
-    IDirectPlay* first = nullptr;
-    if (DirectPlayCreate(&kTcpProviderGuid, &first, nullptr) != DP_OK) return nullptr;
-    void* dp = nullptr;
-    first->QueryInterface(IID_IDirectPlay2, &dp);
-    first->Release();
-    return static_cast<IDirectPlay2*>(dp);
-}
-
-// Whether the service itself lists every player of the table.
-bool ServiceKnowsTable(NetSession* s) {
-    std::set<DPID> known;
-    s->Service()->EnumPlayers(
-        nullptr,
-        [](DPID id, uint32_t, const DPNAME*, uint32_t, void* c) {
-            static_cast<std::set<DPID>*>(c)->insert(id);
-            return true;
-        },
-        &known, 0);
-    for (int32_t r = 0; r < 4; ++r) {
-        const DPID id = s->Players().IdOfRow(r);
-        if (id && !known.count(id)) return false;
-    }
-    return true;
-}
 
 // The program's window on the headless window system, its messages run
 // through the window procedure as the main loop runs them.
@@ -260,11 +231,7 @@ int main(int argc, char** argv) {
     SetRegistryPath(std::string(argv[3]) + "/registry.ini");
     if (chdir(argv[3]) != 0) return 2;
 
-    NetServiceConfig config;
-    config.searchPortBase = uint16_t(std::atoi(argv[2]));
-    config.searchPortCount = 2;
-    config.loopbackOnly = true;
-    config.peerTimeoutMs = 10000;
+    NetServiceConfig config = LoopbackServiceConfig(argv[2], 10000);
     config.faults.seed = seed + (host ? 0 : 1);
     config.faults.lossPercent = 10;
     config.faults.duplicatePercent = 10;
@@ -289,7 +256,7 @@ int main(int argc, char** argv) {
     TheChatInput = new ChatInput;
     InstallGameKeyHandlers();
 
-    IDirectPlay2* dp = MakeService();
+    IDirectPlay2* dp = CreateTcpService();
     if (!dp) return 2;
     auto* handlers = new HandlerList;
     AddGameMessageHandlers(handlers);
@@ -302,20 +269,7 @@ int main(int argc, char** argv) {
         desc.sessionName = "Skirmish";
         if (!m.session->Open(desc, true, "Ann", "Ann")) return Say("hosting failed"), 3;
     } else {
-        std::vector<DPSESSIONDESC2> found;
-        for (int attempt = 0; attempt < 60 && found.empty(); ++attempt) {
-            DPSESSIONDESC2 desc;
-            desc.guidApplication = kApplication;
-            dp->EnumSessions(
-                &desc, 250,
-                [](const DPSESSIONDESC2* d, uint32_t*, uint32_t flags, void* context) {
-                    // A search that timed out ends; the loop around asks again.
-                    if (flags & DPESC_TIMEDOUT) return false;
-                    static_cast<std::vector<DPSESSIONDESC2>*>(context)->push_back(*d);
-                    return true;
-                },
-                &found, 0);
-        }
+        const std::vector<DPSESSIONDESC2> found = FindSessions(dp, kApplication, 60);
         if (found.empty()) return Say("no game found"), 3;
         m.session = new JoiningNetSession(dp, handlers, &realTime);
         if (!m.session->Open(found[0], false, "Bob", "Bob")) return Say("joining failed"), 3;

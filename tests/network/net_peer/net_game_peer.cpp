@@ -7,151 +7,78 @@
 //   net_game_peer fifth  <search port> <name> <players> <config folder>
 // The host creates "Arena"; a client lists the games, selects "Arena" and
 // joins; the fifth finds the game shown closed, cannot finish, and its
-// forced join is refused. Every wait is bounded; the program says what it
+// forced join is refused; the four leave when the test has written "leave"
+// beside their folders. Every wait is bounded; the program says what it
 // saw on standard output and exits 0 when its part went as expected.
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/net/direct_play.h"
-#include "host/net/net_service_config.h"
 #include "host/system/host_window.h"
-#include "host/system/message_box.h"
-#include "host/system/registry_store.h"
 #include "network/net_connection.h"
 #include "network/net_game.h"
 #include "network/net_game_object.h"
 #include "network/net_game_start.h"
 #include "network/net_session.h"
 #include "network/wizard/connection_wizard.h"
+#include "support/net_peer/peer_say.h"
+#include "support/net_peer/wizard_peer.h"
 
 namespace {
 
 using namespace velmora;
+using namespace velmora::test;
 using Steady = std::chrono::steady_clock;
-
-void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Say(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::printf("\n");
-    std::fflush(stdout);
-}
 
 HeadlessWindowSystem windows;
 
-void Post(uint32_t message, uint64_t w, int64_t l) {
-    HostMessage m;
-    m.message = message;
-    m.wParam = w;
-    m.lParam = l;
-    windows.PostMessage(m);
-}
-void ClickAt(int32_t x, int32_t y) { Post(kMsgLButtonDown, 1, int64_t((uint32_t(y) << 16) | uint32_t(x))); }
-void Click(const WidgetRect& r) { ClickAt(r.x + r.w / 2, r.y + r.h / 2); }
-void ClickRow(const WidgetRect& r, int32_t rowHeight, int32_t row) {
-    ClickAt(r.x + 20, r.y + 2 + row * rowHeight + rowHeight / 2);
-}
-void Key(uint32_t vk) { Post(kMsgKeyDown, vk, 0); }
-void Type(const char* text) {
-    for (const char* p = text; *p; ++p) Post(kMsgChar, uint8_t(*p), 0);
-}
+// The wizard's script; the fifth player finds "Arena" shown closed, cannot
+// finish, and then forces a join past the mark.
+class Script final : public WizardScript {
+public:
+    explicit Script(const std::string& role) : WizardScript(windows, role == "host"), fifth_(role == "fifth") {}
 
-// The row of the game list that shows "Arena" (-1: not shown).
-int32_t ArenaRow(const ConnectionWizard& w) {
-    const auto shown = w.games.Visible();
-    for (size_t i = 0; i < shown.size(); ++i)
-        if (w.games.Data(shown[i].first) >= 0 && w.games.Text(shown[i].first) == "Arena") return int32_t(i);
-    return -1;
-}
-
-// The wizard's script: one step a pass, each when its page has come.
-struct Script {
-    std::string role;
-    int step = 0;
-    Steady::time_point end = Steady::now() + std::chrono::seconds(60);
     bool sawClosed = false;
     bool finishRefused = false;
     bool forcedRefused = false;
 
-    void operator()(ConnectionWizard& w) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (Steady::now() > end) {
-            Say("wizard timed out at step %d on page %d", step, w.Page());
-            w.PressCancel();
-            return;
-        }
-        const bool host = role == "host";
-        switch (step) {
-            case 0:  // the real network's provider is the first row
-                if (w.Page() == 110) ClickRow(w.providers.rect, ListBox::kRowHeight, 0), ++step;
-                break;
-            case 1:
-                if (w.providers.Selected() == 0) Key(13), ++step;
-                break;
-            case 2:
-                if (w.Page() == 111) {
-                    Click(w.ControlRect(host ? 1008 : 1009));
-                    Key(13);
-                    ++step;
-                }
-                break;
-            case 3:
-                if (host && w.Page() == 112) Type("Arena"), ++step;
-                if (!host && w.Page() == 113 && w.prompt.open) Key(13), ++step;  // the local network only
-                break;
-            case 4:
-                if (host && !w.frame.finish.disabled) Key(13), ++step;
-                if (!host && ArenaRow(w) >= 0) {
-                    const int32_t row = ArenaRow(w);
-                    ClickRow(w.games.rect, TreeView::kRowHeight, row);
-                    ++step;
-                }
-                break;
-            case 5: {
-                const TreeView::Item item = w.games.Selected();
-                if (!item) break;
-                const bool closed = w.games.Icon(item) == w.closedIcon;
-                if (role == "fifth") {
-                    if (!closed) {
-                        ClickRow(w.games.rect, TreeView::kRowHeight, ArenaRow(w));
-                        break;
-                    }
-                    sawClosed = true;
-                    finishRefused = w.frame.finish.disabled;
-                    Key(13);  // Enter on a disabled Finish does nothing
-                    ++step;
-                    break;
-                }
-                if (!w.frame.finish.disabled) Key(13), ++step;
-                break;
+private:
+    void Step(ConnectionWizard& w) override {
+        if (!fifth_ || step < 5) return WizardScript::Step(w);
+        if (step == 5) {
+            const TreeView::Item item = w.games.Selected();
+            if (!item) return;
+            if (w.games.Icon(item) != w.closedIcon) {
+                ClickRow(w.games.rect, TreeView::kRowHeight, ArenaRow(w));
+                return;
             }
-            case 6:
-                if (role == "fifth") {
-                    // A join forced past the closed mark is refused by the host.
-                    NetConnection c;
-                    CreateDirectPlay(&c, kTcpProviderGuid, nullptr, nullptr);
-                    GrowArray* list = EnumerateSessions(&c, kVelmoraApplicationGuid, true, nullptr, 0);
-                    NetSession* s = JoinSession(&c, list, 0, "Fifth", "Fifth");
-                    forcedRefused = s == nullptr;
-                    if (s) s->Close(), delete s;
-                    FreeSessionList(list);
-                    ReleaseDirectPlay(&c);
-                    if (forcedRefused) Say("forced join: Cannot connect to game.");
-                    w.PressCancel();
-                    ++step;
-                }
-                break;
-            default: break;
+            sawClosed = true;
+            finishRefused = w.frame.finish.disabled;
+            Key(13);  // Enter on a disabled Finish does nothing
+            ++step;
+        } else if (step == 6) {
+            // A join forced past the closed mark is refused by the host.
+            NetConnection c;
+            CreateDirectPlay(&c, kTcpProviderGuid, nullptr, nullptr);
+            GrowArray* list = EnumerateSessions(&c, kVelmoraApplicationGuid, true, nullptr, 0);
+            NetSession* s = JoinSession(&c, list, 0, "Fifth", "Fifth");
+            forcedRefused = s == nullptr;
+            if (s) s->Close(), delete s;
+            FreeSessionList(list);
+            ReleaseDirectPlay(&c);
+            if (forcedRefused) Say("forced join: Cannot connect to game.");
+            w.PressCancel();
+            ++step;
         }
     }
+
+    bool fifth_;
 };
 
 std::vector<std::string> chatLines;
@@ -182,25 +109,10 @@ int main(int argc, char** argv) {
     }
     const std::string role = argv[1];
     const int players = std::atoi(argv[4]);
-    SetRegistryPath(std::string(argv[5]) + "/registry.ini");
-    SetWindowSystem(&windows);
-    SetHeadlessMessageBoxAnswerer([](const char* text, const char* caption, uint32_t) {
-        Say("box %s: %s", caption, text);
-        return kIdOk;
-    });
-    NetServiceConfig config;
-    config.searchPortBase = uint16_t(std::atoi(argv[2]));
-    config.searchPortCount = 2;
-    config.loopbackOnly = true;
-    config.peerTimeoutMs = 10000;
-    config.defaultSearchMs = 300;
-    SetNetServiceConfig(config);
-
     // The name the wizard offers comes from the registry.
-    SavePlayerName(argv[3]);
+    SetUpWizardMachine(windows, argv[2], argv[3], argv[5]);
 
-    Script script;
-    script.role = role;
+    Script script(role);
     ConnectionWizard wizard;
     wizard.onIdle = [&](ConnectionWizard& w) { script(w); };
     auto* game = new NetGame;
@@ -251,6 +163,15 @@ int main(int argc, char** argv) {
     bool prepared = false;
     for (const auto& l : chatLines) prepared |= l == "Prepare for battle!.";
     Say("battle %d, stands ready %d, prepared %d, game over %d", battle, ready, prepared, int(game->gameOver));
+    // Everyone stays in the full game until the fifth player has had its
+    // try: the test then writes "leave" beside the players' folders (at
+    // most 90 s). Leaving earlier would let a slow fifth find no game.
+    const std::filesystem::path leave = std::filesystem::path(argv[5]).parent_path() / "leave";
+    const auto until = Steady::now() + std::chrono::seconds(90);
+    while (!std::filesystem::exists(leave) && Steady::now() < until) {
+        NetPump(game->session);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     // Let the last acknowledgements go before leaving.
     const auto settle = Steady::now() + std::chrono::milliseconds(1500);
     while (Steady::now() < settle) {

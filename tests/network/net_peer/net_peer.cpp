@@ -5,7 +5,6 @@
 // Every step is bounded in time; the program ends by itself and says what it
 // saw on standard output, one line per event. Exit status 0 when its part of
 // the exchange went as expected.
-#include <cstdarg>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,10 +17,13 @@
 #include "host/net/net_service_config.h"
 #include "host/net/system_messages.h"
 #include "platform/base/event.h"
+#include "support/net_peer/loopback_service.h"
+#include "support/net_peer/peer_say.h"
 
 namespace {
 
 using namespace velmora;
+using namespace velmora::test;
 
 const Guid kApplication = {0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 9}};
 
@@ -43,25 +45,6 @@ bool Next(IDirectPlay2* dp, Event& event, Message* out, int timeoutMs) {
         if (std::chrono::steady_clock::now() >= end) return false;
         event.Wait(50);
     }
-}
-
-IDirectPlay2* Make() {
-    IDirectPlay* first = nullptr;
-    if (DirectPlayCreate(&kTcpProviderGuid, &first, nullptr) != DP_OK) return nullptr;
-    void* dp = nullptr;
-    first->QueryInterface(IID_IDirectPlay2, &dp);
-    first->Release();
-    return static_cast<IDirectPlay2*>(dp);
-}
-
-void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Say(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::printf("\n");
-    std::fflush(stdout);
 }
 
 int RunHost(IDirectPlay2* dp, int clients) {
@@ -99,18 +82,7 @@ int RunHost(IDirectPlay2* dp, int clients) {
 
 int RunClient(IDirectPlay2* dp, const char* me) {
     Event event;
-    std::vector<DPSESSIONDESC2> found;
-    for (int attempt = 0; attempt < 20 && found.empty(); ++attempt) {
-        DPSESSIONDESC2 desc;
-        desc.guidApplication = kApplication;
-        dp->EnumSessions(
-            &desc, 250,
-            [](const DPSESSIONDESC2* d, uint32_t*, uint32_t flags, void* context) {
-                if (!(flags & DPESC_TIMEDOUT)) static_cast<std::vector<DPSESSIONDESC2>*>(context)->push_back(*d);
-                return true;
-            },
-            &found, 0);
-    }
+    const std::vector<DPSESSIONDESC2> found = FindSessions(dp, kApplication, 20);
     if (found.empty()) return 2;
     if (dp->Open(&found[0], DPOPEN_JOIN) != DP_OK) return 3;
     DPNAME name;
@@ -170,13 +142,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: net_peer host|client <search port> <clients|name>\n");
         return 1;
     }
-    NetServiceConfig config;
-    config.searchPortBase = uint16_t(std::atoi(argv[2]));
-    config.searchPortCount = 2;
-    config.loopbackOnly = true;
-    config.peerTimeoutMs = 2000;
-    SetNetServiceConfig(config);
-    IDirectPlay2* dp = Make();
+    SetNetServiceConfig(LoopbackServiceConfig(argv[2], 2000));
+    IDirectPlay2* dp = CreateTcpService();
     if (!dp) return 1;
     const int result = std::strcmp(argv[1], "host") == 0 ? RunHost(dp, std::atoi(argv[3])) : RunClient(dp, argv[3]);
     dp->Release();

@@ -10,7 +10,6 @@
 // program says what it saw on standard output and exits 0 when its part went
 // as expected.
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +22,14 @@
 #include "host/net/net_service_config.h"
 #include "network/net_session.h"
 #include "platform/base/byte_io.h"
+#include "support/net_peer/loopback_service.h"
+#include "support/net_peer/peer_say.h"
+#include "support/net_peer/session_peer.h"
 
 namespace {
 
 using namespace velmora;
+using namespace velmora::test;
 
 const Guid kApplication = {0x11223344, 0x5566, 0x7788, {1, 2, 3, 4, 5, 6, 7, 10}};
 
@@ -65,25 +68,6 @@ public:
     }
 };
 
-void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Say(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::printf("\n");
-    std::fflush(stdout);
-}
-
-IDirectPlay2* MakeService() {
-    IDirectPlay* first = nullptr;
-    if (DirectPlayCreate(&kTcpProviderGuid, &first, nullptr) != DP_OK) return nullptr;
-    void* dp = nullptr;
-    first->QueryInterface(IID_IDirectPlay2, &dp);
-    first->Release();
-    return static_cast<IDirectPlay2*>(dp);
-}
-
 using Clock = std::chrono::steady_clock;
 
 // Pumps every millisecond until the condition holds or the time is up.
@@ -94,26 +78,6 @@ bool PumpUntil(NetSession* s, Condition done, int seconds) {
         if (Clock::now() >= end) return false;
         NetPump(s);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// Whether the service itself lists every player of the table (a client
-// hears of the others through the service a moment after the table).
-bool ServiceKnowsTable(NetSession* s) {
-    struct Known {
-        std::set<DPID> ids;
-    } known;
-    s->Service()->EnumPlayers(
-        nullptr,
-        [](DPID id, uint32_t, const DPNAME*, uint32_t, void* c) {
-            static_cast<Known*>(c)->ids.insert(id);
-            return true;
-        },
-        &known, 0);
-    for (int32_t r = 0; r < 4; ++r) {
-        const DPID id = s->Players().IdOfRow(r);
-        if (id && !known.ids.count(id)) return false;
     }
     return true;
 }
@@ -194,18 +158,7 @@ int RunHost(IDirectPlay2* dp, int32_t clients, uint32_t perPair) {
 }
 
 int RunClient(IDirectPlay2* dp, const char* me, uint32_t perPair) {
-    std::vector<DPSESSIONDESC2> found;
-    for (int attempt = 0; attempt < 40 && found.empty(); ++attempt) {
-        DPSESSIONDESC2 desc;
-        desc.guidApplication = kApplication;
-        dp->EnumSessions(
-            &desc, 250,
-            [](const DPSESSIONDESC2* d, uint32_t*, uint32_t flags, void* context) {
-                if (!(flags & DPESC_TIMEDOUT)) static_cast<std::vector<DPSESSIONDESC2>*>(context)->push_back(*d);
-                return true;
-            },
-            &found, 0);
-    }
+    const std::vector<DPSESSIONDESC2> found = FindSessions(dp, kApplication, 40);
     if (found.empty()) return 2;
     JoiningNetSession session(dp, Handlers(), nullptr);
     if (!session.Open(found[0], false, me, me)) return 3;
@@ -234,17 +187,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: net_session_peer host|client <search port> <clients|name> <per pair> <seed>\n");
         return 1;
     }
-    NetServiceConfig config;
-    config.searchPortBase = uint16_t(std::atoi(argv[2]));
-    config.searchPortCount = 2;
-    config.loopbackOnly = true;
-    config.peerTimeoutMs = 10000;
+    NetServiceConfig config = LoopbackServiceConfig(argv[2], 10000);
     config.faults.seed = uint32_t(std::atoi(argv[5]));
     config.faults.lossPercent = 30;
     config.faults.duplicatePercent = 30;
     config.faults.reorderPercent = 30;
     SetNetServiceConfig(config);
-    IDirectPlay2* dp = MakeService();
+    IDirectPlay2* dp = CreateTcpService();
     if (!dp) return 1;
     const uint32_t perPair = uint32_t(std::atoi(argv[4]));
     const int result = std::strcmp(argv[1], "host") == 0 ? RunHost(dp, std::atoi(argv[3]), perPair)

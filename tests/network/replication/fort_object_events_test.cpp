@@ -52,13 +52,39 @@ void ApplyOn(SessionlessGames& net, int machine, const std::vector<WireSend>& se
             << "message " << s.index;
 }
 
-TEST(FortObjectEvents, AnOwnersLaunchAppearsOnItsCopyUnderItsIdAndGoesWithItsRelease) {
+// One game per machine (two machines without a session), the object pools
+// and the test fortress tables; each test then brings its fortresses into
+// play with one of the set-ups below.
+class FortObjectEvents : public ::testing::Test {
+protected:
+    // The "keep" design's fortress owned by machine 0, its copy on machine 1.
+    void MakeKeep() {
+        ASSERT_TRUE(RegisterDesign("keep"));
+        oc = MakeOwnerAndCopy(net, "keep");
+        ASSERT_NE(oc.copy, nullptr);
+    }
+    // A struck fortress with a crew unit at (17, 16) and a firing one away
+    // from it, each with its copy; the takeover type is the small unit.
+    void MakeStruckAndFiring() {
+        ASSERT_TRUE(RegisterDesign("crew", {{17, 16}}));
+        ASSERT_TRUE(RegisterDesign("keep"));
+        *UnitTypeAt(kTakeoverType) = *UnitTypeAt(kTestUnitSmall);
+        struck = MakeOwnerAndCopy(net, "crew");
+        firing = MakeOwnerAndCopy(net, "keep", -380.0f, 510.0f, 4.0f, 1);
+        ASSERT_NE(struck.copy, nullptr);
+        ASSERT_NE(firing.copy, nullptr);
+    }
+
     FortGameFixture game;
     ObjectPools pools;
-    SessionlessGames net(2);
-    ASSERT_TRUE(RegisterDesign("keep"));
-    OwnerAndCopy oc = MakeOwnerAndCopy(net, "keep");
-    ASSERT_NE(oc.copy, nullptr);
+    SessionlessGames net{2};
+    OwnerAndCopy oc;
+    OwnerAndCopy struck;
+    OwnerAndCopy firing;
+};
+
+TEST_F(FortObjectEvents, AnOwnersLaunchAppearsOnItsCopyUnderItsIdAndGoesWithItsRelease) {
+    ASSERT_NO_FATAL_FAILURE(MakeKeep());
 
     // (The fortified hex of the design keeps effects of its own.)
     const std::vector<ObjectKey> copyBefore = ObjectKeys(*oc.copy);
@@ -106,13 +132,8 @@ TEST(FortObjectEvents, AnOwnersLaunchAppearsOnItsCopyUnderItsIdAndGoesWithItsRel
     EXPECT_EQ(oc.copy->replicator->serial, oc.wire->serial);
 }
 
-TEST(FortObjectEvents, AnEffectTheCopysMachineSeesIsShownByTheOwnerAndReachesTheCopy) {
-    FortGameFixture game;
-    ObjectPools pools;
-    SessionlessGames net(2);
-    ASSERT_TRUE(RegisterDesign("keep"));
-    OwnerAndCopy oc = MakeOwnerAndCopy(net, "keep");
-    ASSERT_NE(oc.copy, nullptr);
+TEST_F(FortObjectEvents, AnEffectTheCopysMachineSeesIsShownByTheOwnerAndReachesTheCopy) {
+    ASSERT_NO_FATAL_FAILURE(MakeKeep());
     WireReplicator* copyWire = WireOf(oc.copy);
     ASSERT_NE(copyWire, nullptr);
     // Only hexes are hit here: no unit is planted.
@@ -166,17 +187,8 @@ TEST(FortObjectEvents, AnEffectTheCopysMachineSeesIsShownByTheOwnerAndReachesThe
     EXPECT_EQ(onCopy[0], shown[0]);
 }
 
-TEST(FortObjectEvents, UnitsPlantedOnACopyAreMadeByTheOwnerForThePlantingFortressAndReachTheCopy) {
-    FortGameFixture game;
-    ObjectPools pools;
-    SessionlessGames net(2);
-    ASSERT_TRUE(RegisterDesign("crew", {{17, 16}}));
-    ASSERT_TRUE(RegisterDesign("keep"));
-    *UnitTypeAt(kTakeoverType) = *UnitTypeAt(kTestUnitSmall);
-    OwnerAndCopy struck = MakeOwnerAndCopy(net, "crew");
-    OwnerAndCopy firing = MakeOwnerAndCopy(net, "keep", -380.0f, 510.0f, 4.0f, 1);
-    ASSERT_NE(struck.copy, nullptr);
-    ASSERT_NE(firing.copy, nullptr);
+TEST_F(FortObjectEvents, UnitsPlantedOnACopyAreMadeByTheOwnerForThePlantingFortressAndReachTheCopy) {
+    ASSERT_NO_FATAL_FAILURE(MakeStruckAndFiring());
     WireReplicator* copyWire = WireOf(struck.copy);
     ASSERT_NE(copyWire, nullptr);
     FortUnit* crew = struck.owner->UnitAt(HexPos{17, 16});
@@ -240,17 +252,8 @@ TEST(FortObjectEvents, UnitsPlantedOnACopyAreMadeByTheOwnerForThePlantingFortres
 // but the command unit; other types only take an empty hex; a missing hex
 // takes nothing. Each row: the payload and whether the cell then holds a
 // unit planted by the other fortress.
-TEST(FortObjectEvents, TheOwnerPlantsByItsRules) {
-    FortGameFixture game;
-    ObjectPools pools;
-    SessionlessGames net(2);
-    ASSERT_TRUE(RegisterDesign("crew", {{17, 16}}));
-    ASSERT_TRUE(RegisterDesign("keep"));
-    *UnitTypeAt(kTakeoverType) = *UnitTypeAt(kTestUnitSmall);
-    OwnerAndCopy struck = MakeOwnerAndCopy(net, "crew");
-    OwnerAndCopy firing = MakeOwnerAndCopy(net, "keep", -380.0f, 510.0f, 4.0f, 1);
-    ASSERT_NE(struck.copy, nullptr);
-    ASSERT_NE(firing.copy, nullptr);
+TEST_F(FortObjectEvents, TheOwnerPlantsByItsRules) {
+    ASSERT_NO_FATAL_FAILURE(MakeStruckAndFiring());
     Fort* fort = struck.owner;
     ASSERT_NE(fort->commandUnit, nullptr);
     const HexPos core = fort->commandUnit->at;
@@ -278,13 +281,8 @@ TEST(FortObjectEvents, TheOwnerPlantsByItsRules) {
 
 // Payloads of the three rows that name a bad field, or that reach the wrong
 // machine, are refused and change nothing.
-TEST(FortObjectEvents, MalformedOrMisdirectedObjectEventsAreRefusedWithoutAChange) {
-    FortGameFixture game;
-    ObjectPools pools;
-    SessionlessGames net(2);
-    ASSERT_TRUE(RegisterDesign("keep"));
-    OwnerAndCopy oc = MakeOwnerAndCopy(net, "keep");
-    ASSERT_NE(oc.copy, nullptr);
+TEST_F(FortObjectEvents, MalformedOrMisdirectedObjectEventsAreRefusedWithoutAChange) {
+    ASSERT_NO_FATAL_FAILURE(MakeKeep());
     const uint32_t id = oc.owner->networkId;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const uint32_t unknownFort = (1u << 28) + 999;

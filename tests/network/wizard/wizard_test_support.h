@@ -24,6 +24,7 @@
 #include "network/net_connection.h"
 #include "network/wizard/connection_wizard.h"
 #include "platform/base/clock.h"
+#include "support/in_process_network.h"
 
 namespace velmora::testing {
 
@@ -37,11 +38,7 @@ class WizardWorld {
 public:
     WizardWorld() {
         SetClock(&clock);
-        NetServiceConfig config;
-        config.peerTimeoutMs = 6000000;
-        config.defaultSearchMs = 100;
-        config.joinTimeoutMs = 500;
-        SetNetServiceConfig(config);
+        SetNetServiceConfig(test::InProcessServiceConfig(6000000));
         network = std::make_unique<LoopbackNetwork>();
         SetWindowSystem(&windows);
         folder = std::filesystem::temp_directory_path() /

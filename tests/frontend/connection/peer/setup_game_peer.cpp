@@ -13,7 +13,6 @@
 // says what it saw on standard output and exits 0 when its part went as
 // expected.
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,10 +35,7 @@
 #include "gui/surface/gui_display.h"
 #include "gui/menu/menu_list_entry.h"
 #include "gui/menu/scrub_string_lists.h"
-#include "host/net/net_service_config.h"
 #include "host/system/host_window.h"
-#include "host/system/message_box.h"
-#include "host/system/registry_store.h"
 #include "network/net_game.h"
 #include "network/net_game_object.h"
 #include "network/net_session.h"
@@ -53,6 +49,8 @@
 #include "support/gui_test_display.h"
 #include "support/mission_list_writer.h"
 #include "support/mult_art_writer.h"
+#include "support/net_peer/peer_say.h"
+#include "support/net_peer/wizard_peer.h"
 #include "support/scrub_writer.h"
 #include "support/surface_picture.h"
 #include "support/temp_dir.h"
@@ -62,16 +60,6 @@ namespace {
 using namespace velmora;
 using namespace velmora::test;
 using Steady = std::chrono::steady_clock;
-
-void Say(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Say(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::printf("\n");
-    std::fflush(stdout);
-}
 
 HeadlessWindowSystem windows;
 
@@ -92,62 +80,6 @@ void Key(uint32_t vk) { Post(kMsgKeyDown, vk, 0); }
 void Type(const char* text) {
     for (const char* p = text; *p; ++p) Post(kMsgChar, uint8_t(*p), 0);
 }
-
-// --- the connection wizard's script (as in the network game's own test) ---
-
-int32_t ArenaRow(const ConnectionWizard& w) {
-    const auto shown = w.games.Visible();
-    for (size_t i = 0; i < shown.size(); ++i)
-        if (w.games.Data(shown[i].first) >= 0 && w.games.Text(shown[i].first) == "Arena") return int32_t(i);
-    return -1;
-}
-void ClickRow(const WidgetRect& r, int32_t rowHeight, int32_t row) {
-    const int32_t x = r.x + 20, y = r.y + 2 + row * rowHeight + rowHeight / 2;
-    Post(kMsgLButtonDown, 1, Point(x, y));
-}
-
-struct WizardScript {
-    bool host = false;
-    int step = 0;
-    Steady::time_point end = Steady::now() + std::chrono::seconds(60);
-
-    void operator()(ConnectionWizard& w) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (Steady::now() > end) {
-            Say("wizard timed out at step %d on page %d", step, w.Page());
-            w.PressCancel();
-            return;
-        }
-        switch (step) {
-            case 0:
-                if (w.Page() == 110) ClickRow(w.providers.rect, ListBox::kRowHeight, 0), ++step;
-                break;
-            case 1:
-                if (w.providers.Selected() == 0) Key(13), ++step;
-                break;
-            case 2:
-                if (w.Page() == 111) {
-                    const WidgetRect r = w.ControlRect(host ? 1008 : 1009);
-                    Post(kMsgLButtonDown, 1, Point(r.x + r.w / 2, r.y + r.h / 2));
-                    Key(13);
-                    ++step;
-                }
-                break;
-            case 3:
-                if (host && w.Page() == 112) Type("Arena"), ++step;
-                if (!host && w.Page() == 113 && w.prompt.open) Key(13), ++step;
-                break;
-            case 4:
-                if (host && !w.frame.finish.disabled) Key(13), ++step;
-                if (!host && ArenaRow(w) >= 0) ClickRow(w.games.rect, TreeView::kRowHeight, ArenaRow(w)), ++step;
-                break;
-            case 5:
-                if (w.games.Selected() && !w.frame.finish.disabled) Key(13), ++step;
-                break;
-            default: break;
-        }
-    }
-};
 
 ConnectionWizard* TheWizard = nullptr;
 
@@ -340,20 +272,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool host = std::string(argv[1]) == "host";
-    SetRegistryPath(std::string(argv[4]) + "/registry.ini");
-    SetWindowSystem(&windows);
-    SetHeadlessMessageBoxAnswerer([](const char* text, const char* caption, uint32_t) {
-        Say("box %s: %s", caption, text);
-        return kIdOk;
-    });
-    NetServiceConfig config;
-    config.searchPortBase = uint16_t(std::atoi(argv[2]));
-    config.searchPortCount = 2;
-    config.loopbackOnly = true;
-    config.peerTimeoutMs = 10000;
-    config.defaultSearchMs = 300;
-    SetNetServiceConfig(config);
-    SavePlayerName(argv[3]);
+    SetUpWizardMachine(windows, argv[2], argv[3], argv[4]);
 
     // The machine's game folder, display, fonts and strings.
     TempDir data;
@@ -374,8 +293,7 @@ int main(int argc, char** argv) {
 
     // The connection screen from the start menu's choice.
     ConnectionWizard wizard;
-    WizardScript script;
-    script.host = host;
+    WizardScript script(windows, host);
     wizard.onIdle = [&script](ConnectionWizard& w) { script(w); };
     TheWizard = &wizard;
     TheConnectionScreenServices.makeGame = MakeScriptedGame;
