@@ -16,6 +16,7 @@
 
 #include "file_bundle.h"
 #include "frontend/front_end_state.h"
+#include "game/game_choices.h"
 #include "game/unit_data.h"
 #include "gameui/art/gui_art.h"
 #include "gameui/radar/radar.h"
@@ -76,7 +77,7 @@ public:
         GuiSheets[0] = new GuiSheet(1, 1, palette);
         InitWorld();
         WorldDirectory = kFuzzWorld;
-        CurrentMission = kFuzzMission;
+        MissionScriptNumber = kFuzzMission;
         SetupGameFlag = 0;
         NetworkGameFlag = 0;
         AlternateViewSwitch = 0;

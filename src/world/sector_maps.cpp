@@ -230,7 +230,7 @@ std::string SectorMapFileName(SectorMapKind kind) {
     const char* mode = SetupGameFlag ? "_s" : (NetworkGameFlag ? "_m" : "_c");
     const char* stem = kind == kOreMap ? "ore" : kind == kStructureMap ? "terr" : kind == kGateMap ? "gate" : "fore";
     char name[64];
-    std::snprintf(name, sizeof name, "%s%s%d.sxm", stem, mode, int(CurrentMission));
+    std::snprintf(name, sizeof name, "%s%s%d.sxm", stem, mode, int(MissionScriptNumber));
     return name;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/debug/report_error.h"
 #include "frontend/front_end_state.h"
+#include "game/game_choices.h"
 #include "game/unit_data.h"
 #include "platform/file/file_system.h"
 #include "platform/file/game_file.h"
@@ -208,8 +209,10 @@ void LoadWorld(const char* const* searchRecord) {
     // 6.
     ReadLayerFile("world", kLayerWorld);
     ReadLayerFile("worldp", kLayerLinkPoints);
-    ReadLayerFile(MissionLayerName(CurrentMission).c_str(), kLayerMission);
-    ReadLayerFile(PointLayerName(CurrentMission).c_str(), kLayerPoints);
+    // The mission's layers are numbered as its script is: by the mission's
+    // number within its world, not by its place in the career.
+    ReadLayerFile(MissionLayerName(MissionScriptNumber).c_str(), kLayerMission);
+    ReadLayerFile(PointLayerName(MissionScriptNumber).c_str(), kLayerPoints);
     // 7..9.
     PrepareWorldCollision(StructureBank, MountainBank, LedgeBank);
     BuildSectorMaps();

@@ -185,7 +185,7 @@ WorldCollider* WorldObject::Activate() {
         char text[256];
         std::snprintf(text, sizeof text, "Mountain not in world layer %s world %s mission %s %d",
                       modelType < uint32_t(kMaxModelTypes) ? ModelTypes[modelType].name : "", WorldDirectoryName(),
-                      GameModeWord(), int(CurrentMission));
+                      GameModeWord(), int(MissionScriptNumber));
         HostMessageBox(text, "ALERT", kMbIconInformation);
     } else if (c == kCategoryMountain || c == kCategoryOre) {
         MakeMountainShape(MountainBank, &instance, gateHeight, &made, c == kCategoryOre ? this : nullptr);  // 7.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@
 #include "frontend/render_detail.h"
 #include "frontend/render_divisors.h"
 #include "frontend/settings.h"
+#include "frontend/shell_art.h"
 #include "frontend/shell_sounds.h"
 #include "gui/grid/grid_device.h"
 #include "gui/grid/menu_element.h"
@@ -45,6 +47,7 @@
 #include "gui/gui_screens.h"
 #include "frontend/start_menu.h"
 #include "frontend/title_screen.h"
+#include "gui/art/mart_image.h"
 #include "gui/dialog/modal_box.h"
 #include "gui/gui_objects.h"
 #include "gui/menu/scrub_string_lists.h"
@@ -585,6 +588,57 @@ TEST_F(ShellEndToEnd, MissionSelectSwitchLetsTheCareerPagesTakeATypedMissionUnde
     EXPECT_EQ(TheChronicleDevice->mission, 2);
     EXPECT_EQ(TheChronicleDevice->page, 0);
     MissionSelectSwitch = 0;
+}
+
+// The shell's cursor shapes as the shell's start loads them: shape 0 (the
+// arrow) shows art image 1 of the interface block with its hot spot at
+// (7, 7), shape 1 (pointing) image 3 at (0, 0), shape 2 image 5 at (7, 7);
+// the busy shape 3 has no image of its own and shows the arrow; shape 4
+// was never loaded and keeps the shape before it.
+TEST_F(ShellEndToEnd, EachCursorShapeShowsItsOwnArtImageAtItsHotSpot) {
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    ASSERT_NE(ShellCursors, nullptr);
+    ASSERT_NE(GuiBackSurface, nullptr);
+    struct Shape {
+        int shape, image, hotX, hotY;
+    } const shapes[] = {{0, 1, 7, 7}, {1, 3, 0, 0}, {2, 5, 7, 7}, {3, 1, 7, 7}};
+    // Inside each fixture arrow (x <= y) and outside it (x > y).
+    constexpr int kInX = 2, kInY = 9, kOutX = 9, kOutY = 2;
+    constexpr int kAtX = 300, kAtY = 200;
+    auto drawnAt = [](int x, int y) -> uint32_t {
+        SurfaceView view;
+        if (Failed(GuiBackSurface->LockView(&view))) return 0xFFFFFFFFu;
+        const uint32_t p = SurfacePixel(view, x, y);
+        GuiBackSurface->Unlock();
+        return p;
+    };
+    const uint32_t background = 0x1234;
+    auto clear = [&] {
+        SurfaceView view;
+        ASSERT_FALSE(Failed(GuiBackSurface->LockView(&view)));
+        for (int y = kAtY - 10; y < kAtY + 14; ++y)
+            for (int x = kAtX - 10; x < kAtX + 14; ++x)
+                view.Row16(y)[x] = uint16_t(background);
+        GuiBackSurface->Unlock();
+    };
+    std::set<uint32_t> inks;
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.shape);
+        std::unique_ptr<MartImage> art = LoadMartImage(s.image, &ArtBlockSlots[kShellArtMart]);
+        ASSERT_NE(art, nullptr);
+        ASSERT_EQ(art->bytesPerPixel, 2u);
+        const uint32_t ink = art->Pixels16()[kInY * art->width + kInX];
+        inks.insert(ink);
+        ASSERT_EQ(ShellCursors->Select(s.shape), 0);
+        ASSERT_NO_FATAL_FAILURE(clear());
+        ShellCursors->Draw(GuiBackSurface, kAtX, kAtY);
+        EXPECT_EQ(drawnAt(kAtX - s.hotX + kInX, kAtY - s.hotY + kInY), ink);
+        EXPECT_EQ(drawnAt(kAtX - s.hotX + kOutX, kAtY - s.hotY + kOutY), background);
+    }
+    EXPECT_EQ(inks.size(), 3u) << "the three images differ";
+    const CursorSetImage* busy = ShellCursors->CurrentImage();
+    EXPECT_EQ(ShellCursors->Select(4), -1);
+    EXPECT_EQ(ShellCursors->CurrentImage(), busy);
 }
 
 // Button 3 (unit library): the action waits for the click to end, and a

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@
 #include "fort/fort_file.h"
 #include "frontend/career/career_records.h"
 #include "frontend/settings.h"
+#include "frontend/setup/last_setup.h"
+#include "frontend/setup/setup_briefing.h"
+#include "frontend/setup/setup_checks.h"
+#include "frontend/setup/setup_screen.h"
+#include "gui/dialog/modal_box.h"
+#include "gui/menu/menu_list_entry.h"
 #include "game/unit_data.h"
 #include "gui/art/art_block.h"
 #include "gui/art/art_file_cache.h"
@@ -327,6 +334,92 @@ TEST_F(DemoDataSetTest, TheRunLogNamesFailedOpensAndMissedLookUps) {
     EXPECT_NE(lines.find("miss\tlabel\t.\\rdata\\mart.blk\t#9999\n"), std::string::npos) << lines;
     EXPECT_NE(lines.find("miss\tstring\tpage 0\tlist 18 entry 99\n"), std::string::npos) << lines;
     EXPECT_EQ(lines.find("list 18 entry 0"), std::string::npos) << lines;
+}
+
+// Every text the set-up screen shows on the set, drawn by the screen itself
+// in both its kinds for every valley, with each of its pick lists open
+// once: its string lists (teams, valleys, objective levels, options, its
+// own words), the valleys' mission names and briefing, the slots' names,
+// teams and fortresses, and its captions. A text the set lacks leaves a
+// missed string in the run log, a character without a glyph in its font a
+// missed glyph; the font under the mouse has every glyph the other has.
+TEST_F(DemoDataSetTest, TheSetUpScreenFindsEveryTextItShowsAndAGlyphForEachCharacter) {
+    const fs::path log = fs::path(dir_->Path()) / "setup.log";
+    std::error_code ec;
+    fs::remove(log, ec);
+    test::GuiTestDisplay display(640, 480, 16);
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    ArtBlock a, b;
+    ASSERT_TRUE(a.Open(".\\rdata\\Font16A.blk"));
+    ASSERT_TRUE(b.Open(".\\rdata\\Font16B.blk"));
+    FontManager fonts(&a, &b);
+    TheFontManager = &fonts;
+    for (int page = 0; page < kScrubStartPages; ++page) ScrubStringLists[page] = LoadScrubStringLists(page);
+    SetFortClassReader(ReadFortFileClass);
+    LastSetupRecord = new LastSetup();
+    SetRunLogPath(log.string());
+    const SetupControl game[] = {kControlValley, kControlMission, kControlObjective, kControlResources, kControlSkill};
+    const SetupControl slot[] = {kControlTeam, kControlFort, kControlPlayerType};
+    int screens = 0, picks = 0, briefings = 0;
+    for (const int32_t row : {kSetupAgainstComputer, 0}) {
+        for (uint32_t valley = 0; valley < uint32_t(kValleyCount); ++valley) {
+            for (const uint32_t objective : {0u, 1u}) {
+                SetupScreen s(row);
+                s.valley = valley;
+                ReloadMission(&s);
+                s.objectiveKind = objective;
+                DrawSetupScreen(&s);
+                ++screens;
+                if (row == kSetupAgainstComputer) {
+                    const char* briefing = SetupBriefingText(s);
+                    if (briefing && *briefing) ++briefings;
+                }
+                auto open = [&](SetupControl control, int k) {
+                    const DisplayRect r = SetupControlRect(control, k);
+                    SetupClick(&s, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                    DeleteModalBox();  // a refused change of a fixed slot says so
+                    if (!s.pick.open) return;
+                    DrawSetupScreen(&s);
+                    ++picks;
+                    ChoosePickEntry(&s, s.pick.count);  // "Cancel"
+                };
+                for (const SetupControl c : game) open(c, -1);
+                for (int k = 0; k < kSetupSlotCount; ++k)
+                    for (const SetupControl c : slot) open(c, k);
+            }
+        }
+    }
+    SetRunLogPath("");
+    ASSERT_EQ(fonts.SelectFont(7), 0);
+    ASSERT_EQ(fonts.SelectFont(21), 0);
+    std::string onlyInSeven;
+    for (int c = 0; c < 256; ++c)
+        if (fonts.Slot(7)->recordOf[c] >= 0 && fonts.Slot(21)->recordOf[c] < 0) onlyInSeven += char(c);
+    EXPECT_EQ(onlyInSeven, "") << "characters font 21 (under the mouse) cannot draw";
+
+    delete LastSetupRecord;
+    LastSetupRecord = nullptr;
+    SetFortClassReader(nullptr);
+    for (ScrubStringPage& page : ScrubStringLists) {
+        FreeScrubStringLists(page);
+        page = nullptr;
+    }
+    TheFontManager = nullptr;
+    a.Release();
+    b.Release();
+    CloseArtBlockFile();
+    FileSystem::Destroy();
+
+    EXPECT_EQ(screens, 2 * kValleyCount * 2);
+    EXPECT_GT(picks, screens);
+    EXPECT_EQ(briefings, 2) << "the skirmish's briefing, once per objective kind";
+    std::set<std::string> misses;
+    std::istringstream lines(ReadText(log));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("miss\t", 0) == 0) misses.insert(line);
+    std::string all;
+    for (const std::string& m : misses) all += m + "\n";
+    EXPECT_EQ(all, "");
 }
 
 TEST_F(DemoDataSetTest, IsTheSameBytesEachTimeAndSmall) {

@@ -38,7 +38,7 @@ TEST(DemoPixelFont, EveryGlyphIsSevenRowsOfOneWidthAndEachCharacterHasOne) {
         EXPECT_EQ(g.yOffset, 0);
         EXPECT_EQ(g.sheetXOverride, -1);
     }
-    std::string wanted = "!\"#%&'()+,-./:;?";
+    std::string wanted = "!\"#%&'()+,-./:;?\\";
     for (char c = 'a'; c <= 'z'; ++c) wanted += c;
     for (char c = 'A'; c <= 'Z'; ++c) wanted += c;
     for (char c = '0'; c <= '9'; ++c) wanted += c;

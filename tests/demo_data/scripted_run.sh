@@ -28,7 +28,6 @@ allowed_misses=(
     '*.m[0-9a-f][0-9a-f]' '*.m[0-9a-f][0-9a-f].tmp'  # collision caches of world models (hexadecimal suffix): built at the first load
     'mask.msk'                    # the ground mask: computed when absent and saved
     '*\\radar.lbm' '*\\radar.lbm.tmp'  # the world's radar picture: drawn from the world when absent and saved
-    '*\\mission-1.LAY' '*\\point-1.LAY'  # the builder plays no mission (number -1): its layers are looked for, not needed
     'brief[0-9]*.wav'             # a career page's narration: its bare name is tried before its folders
 )
 

@@ -1,7 +1,9 @@
 #include "support/front_end_data_set.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -136,7 +138,10 @@ std::vector<uint8_t> FileBlock(const FrontEndPlaces& places) {
     return PlacedBlock(2, {{1, {places.panel, Framed(W(places.panel), H(places.panel), kDataPanel, 0x7FFF)}}});
 }
 
-std::vector<uint8_t> FontBlock(int block, const std::vector<PixelGlyph>& glyphs) {
+// figuresFirst: a font cut short keeps the figures, their signs and then
+// the other signs before the letters (the legible set's cramped font draws
+// figures only).
+std::vector<uint8_t> FontBlock(int block, const std::vector<PixelGlyph>& glyphs, bool figuresFirst) {
     std::vector<int> entries;
     for (int id = 0; id < MAX_FONT_COUNT; ++id) {
         const FontDefinition& d = FontDefinitionOf(id);
@@ -152,6 +157,13 @@ std::vector<uint8_t> FontBlock(int block, const std::vector<PixelGlyph>& glyphs)
         // A font's glyphs and sheet lie in the entries before its record:
         // where two records are close, the first letters only.
         const size_t room = size_t(std::max(1, entry - previous - 2));
+        if (f.glyphs.size() > room && figuresFirst) {
+            auto rank = [](const PixelGlyph& g) {
+                return std::isdigit(g.code) || std::strchr("%+-.,", g.code) ? 0 : std::isalpha(g.code) ? 2 : 1;
+            };
+            std::stable_sort(f.glyphs.begin(), f.glyphs.end(),
+                             [&](const PixelGlyph& x, const PixelGlyph& y) { return rank(x) < rank(y); });
+        }
         if (f.glyphs.size() > room) f.glyphs.resize(room);
         b.AddFont(f);
         previous = entry;
@@ -211,8 +223,8 @@ std::vector<std::vector<std::string>> FrontEndStringLists() {
 bool WriteFrontEndDataSet(const std::string& folder, const FrontEndPlaces& places) {
     const std::vector<uint8_t> empty = PlacedBlock(1, {});
     const std::vector<PixelGlyph> glyphs = places.legibleFont ? DemoPixelFont() : FixturePixelFont();
-    bool ok = Write(folder, "rdata/Font16A.blk", FontBlock(0, glyphs));
-    ok = Write(folder, "rdata/Font16B.blk", FontBlock(1, glyphs)) && ok;
+    bool ok = Write(folder, "rdata/Font16A.blk", FontBlock(0, glyphs, places.legibleFont));
+    ok = Write(folder, "rdata/Font16B.blk", FontBlock(1, glyphs, places.legibleFont)) && ok;
     ok = Write(folder, "rdata/mart.blk", MartBlock(places)) && ok;
     ok = Write(folder, "rdata/servart.blk", ServartBlock(places)) && ok;
     ok = Write(folder, "rdata/FileHi16.blk", FileBlock(places)) && ok;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/front_end_state.h"
+#include "game/game_choices.h"
 #include "game/unit_data.h"
 #include "host/system/message_box.h"
 #include "platform/base/game_random.h"
@@ -71,7 +72,7 @@ protected:
         });
         InitWorld();
         WorldDirectory = kWorld;
-        CurrentMission = 3;
+        MissionScriptNumber = 3;
         SetupGameFlag = 0;
         NetworkGameFlag = 0;
         AlternateViewSwitch = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/front_end_state.h"
+#include "game/game_choices.h"
 #include "game/unit_data.h"
 #include "host/system/message_box.h"
 #include "platform/file/file_system.h"
@@ -13,6 +14,7 @@
 #include "support/fort/model_folder.h"
 #include "support/model_file_writer.h"
 #include "support/gamedata_writer.h"
+#include "support/layer_file_writer.h"
 #include "support/models_txt_writer.h"
 #include "support/numbered_name.h"
 #include "support/temp_dir.h"
@@ -166,6 +168,48 @@ TEST_F(WorldLoadingTest, LayerNamesFollowTheGameMode) {
     EXPECT_EQ(MissionLayerName(2), "multi2");
     EXPECT_EQ(PointLayerName(2), "pmulti2");
     NetworkGameFlag = 0;
+}
+
+// A career mission's place in the career and its number within its world
+// differ (career mission 3 is its world's mission 2 here): the world load
+// takes the mission's own layers, numbered as its script is, in each game
+// mode. Layers of the career number lie beside them as decoys.
+TEST_F(WorldLoadingTest, TheMissionsLayersAreThoseOfItsNumberWithinItsWorld) {
+    struct Case {
+        int setup, network;
+        const char* mission;
+        const char* point;
+    } const cases[] = {{0, 0, "mission", "point"}, {1, 0, "single", "psingle"}, {0, 1, "multi", "pmulti"}};
+    WriteWorld({{"nav", "mark", "Mark", ""}}, {"mark"});
+    auto layer = [](const std::string& label) {
+        test::LayerObjectSpec o;
+        o.position[0] = 300.0f;
+        o.position[2] = -200.0f;
+        o.label = label;
+        return test::LayerFileWriter().Objects({o}).Names({"Mark"}).End().Bytes();
+    };
+    for (const Case& c : cases)
+        for (const int number : {2, 3})
+            for (const char* kind : {c.mission, c.point})
+                dir_.Write("worlds/test/" + std::string(kind) + std::to_string(number) + ".LAY",
+                           layer(std::string(kind) + std::to_string(number)));
+    CurrentMission = 3;
+    MissionScriptNumber = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mission);
+        SetupGameFlag = c.setup;
+        NetworkGameFlag = c.network;
+        Load();
+        for (const auto& [index, kind] : {std::pair{kLayerMission, c.mission}, std::pair{kLayerPoints, c.point}}) {
+            const WorldObject* o = WorldLayers[index].objects;
+            ASSERT_NE(o, nullptr) << kind;
+            EXPECT_STREQ(o->label, (std::string(kind) + "2").c_str());
+            EXPECT_EQ(o->next, nullptr);
+        }
+    }
+    SetupGameFlag = NetworkGameFlag = 0;
+    MissionScriptNumber = 0;
+    EXPECT_TRUE(reports.empty()) << reports.front();
 }
 
 TEST_F(WorldLoadingTest, ASlotWithoutAFileIsReported) {

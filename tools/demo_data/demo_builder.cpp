@@ -5,6 +5,7 @@
 #include "render/palette/world_table.h"
 #include "support/file_art_fixture.h"
 #include "support/front_end_data_set.h"
+#include "support/layer_file_writer.h"
 #include "support/script_writer.h"
 
 namespace velmora::demo {
@@ -49,6 +50,12 @@ void AddDemoBuilder(std::map<std::string, std::vector<uint8_t>>& files) {
     if (folder.rfind(".\\", 0) == 0) folder.erase(0, 2);
     std::replace(folder.begin(), folder.end(), '\\', '/');
     files[folder + "/mission0.bin"] = m.Bytes();
+    // The world's load reads the mission's layers too: empty ones.
+    std::string world = WorldTable[kBuilderWorld].worldFolder;
+    if (world.rfind(".\\", 0) == 0) world.erase(0, 2);
+    std::replace(world.begin(), world.end(), '\\', '/');
+    files[world + "/mission0.LAY"] = test::LayerFileWriter().End().Bytes();
+    files[world + "/point0.LAY"] = test::LayerFileWriter().End().Bytes();
 
     // The file art: the save and load dialogs and the question boxes the
     // builder asks with, beside the start menu's panel.

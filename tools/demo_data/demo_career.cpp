@@ -85,14 +85,11 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     m.Entry(0, "setup").Entry(1, "start").Entry(2, "tick");
     files[SetFolder(world.aiScriptFolder) + "/mission" + number + ".bin"] = m.Bytes();
 
-    // The mission's own layers: no structures or link points beyond the
-    // world's. The valley map names them by the script's number, the
-    // world's load by the career mission's.
+    // The mission's own layers, numbered as its script: no structures or
+    // link points beyond the world's.
     const std::string worldFolder = SetFolder(world.worldFolder);
-    for (const int layer : {row.scriptNumber, kDemoCareerMission}) {
-        files[worldFolder + "/mission" + std::to_string(layer) + ".LAY"] = LayerFileWriter().End().Bytes();
-        files[worldFolder + "/point" + std::to_string(layer) + ".LAY"] = LayerFileWriter().End().Bytes();
-    }
+    files[worldFolder + "/mission" + number + ".LAY"] = LayerFileWriter().End().Bytes();
+    files[worldFolder + "/point" + number + ".LAY"] = LayerFileWriter().End().Bytes();
     // The score screen's backgrounds.
     files["rdata/ScoreArt.blk"] = ScoreArtBlock();
 

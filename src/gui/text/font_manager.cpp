@@ -153,6 +153,14 @@ const FontSlot* FontManager::Slot(int id) const {
     return &slots_[id];
 }
 
+void FontManager::NoteMissingGlyph(unsigned char c) {
+    // Once per font and code: the text is drawn again every frame.
+    if (!RunLogEnabled() || current_->missesLogged.test(c)) return;
+    current_->missesLogged.set(c);
+    if (c > ' ' && c < 127) RunLog("miss\tglyph\tfont %d\t%c", currentId_, char(c));
+    else RunLog("miss\tglyph\tfont %d\tcode %d", currentId_, int(c));
+}
+
 const GlyphRecord* FontManager::GlyphOf(unsigned char c) const {
     if (!current_) return nullptr;
     const int16_t r = current_->recordOf[c];
@@ -233,7 +241,10 @@ void FontManager::DrawText(const char* text, Surface* surface, int32_t x, int32_
             continue;
         }
         const GlyphRecord* g = GlyphOf(static_cast<unsigned char>(c));
-        if (!g) continue;
+        if (!g) {
+            NoteMissingGlyph(static_cast<unsigned char>(c));
+            continue;
+        }
         const int32_t top = y + g->yOffset;
         // A glyph that would not lie wholly on the surface is left out and
         // the pen stays.
@@ -266,7 +277,10 @@ void FontManager::DrawTextVertical(const char* text, Surface* surface, int32_t x
             continue;
         }
         const GlyphRecord* g = GlyphOf(static_cast<unsigned char>(*p));
-        if (!g) continue;
+        if (!g) {
+            NoteMissingGlyph(static_cast<unsigned char>(*p));
+            continue;
+        }
         const int32_t left = x - g->width / 2;
         if (known && left >= 0 && y >= 0 && left + g->width <= desc.width && y + g->height <= desc.height)
             DrawGlyph(*g, surface, left, y, desc.width, desc.height);

@@ -5,6 +5,7 @@
 // or the game's).
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ struct FontSlot {
     uint8_t spaceWidth = 0;
     int8_t lineHeight = 0;
     uint8_t lineGap = 0;
+    // Codes drawn without a glyph that the run log has named already.
+    std::bitset<256> missesLogged;
 };
 
 class FontManager {
@@ -95,6 +98,8 @@ public:
 private:
     bool Load(int id, FontSlot* slot);
     const GlyphRecord* GlyphOf(unsigned char c) const;
+    // Names a code drawn without a glyph in the run log.
+    void NoteMissingGlyph(unsigned char c);
     void DrawGlyph(const GlyphRecord& g, Surface* surface, int32_t x, int32_t y, int32_t surfaceW,
                    int32_t surfaceH);
 

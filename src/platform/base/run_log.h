@@ -2,13 +2,14 @@
 // the program appends one line per event that a scripted run is checked
 // by: every file open (name, mode, where it was served from, or that it
 // failed), every look-up that found nothing (an art-block label, a
-// string-list entry, a sound key, a font slot), every change of frame
+// string-list entry, a sound key, a font slot, a character drawn without
+// a glyph), every change of frame
 // function and of shell screen. Without the setting nothing is written and
 // each call costs one test of a flag.
 //
 // Lines, one event each, fields separated by tabs:
 //   open <mode> <name> <archive|loose|failed>
-//   miss <label|string|sound|font> <where> <what>
+//   miss <label|string|sound|font|glyph> <where> <what>
 //   frame <function>        screen <id>        seed <n>
 #pragma once
 

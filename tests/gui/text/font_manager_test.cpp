@@ -1,11 +1,16 @@
 // FontManager on the fixture fonts: measuring, fitting, boxes, the narrow
-// screen remap, loading once, and fonts whose glyph tables have gaps.
+// screen remap, loading once, fonts whose glyph tables have gaps, and the
+// run log's note of characters without a glyph.
 #include "gui/text/font_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "gui/art/art_block.h"
 #include "gui/surface/gui_display.h"
+#include "platform/base/run_log.h"
 #include "text_test_support.h"
 
 namespace velmora {
@@ -60,6 +65,27 @@ TEST_F(FontManagerTest, GlyphsComeFromTheSheetAtTheirOwnCodes) {
     for (std::string& r : got) r.insert(5, ".");
     EXPECT_EQ(got, want);
     EXPECT_EQ(Fonts().PenX(), 18);
+}
+
+// A character drawn without a glyph is named in the run log once per font,
+// however often it is drawn; other fonts name it again.
+TEST_F(FontManagerTest, ACharacterWithoutAGlyphIsNamedInTheRunLogOncePerFont) {
+    Start();
+    const std::string log = dir_.Path() + "/run.log";
+    SetRunLogPath(log);
+    ASSERT_EQ(Fonts().SelectFont(0), 0);
+    Fonts().DrawText("Ab b", surface_, 10, 20);
+    Fonts().DrawText("bc", surface_, 10, 40);
+    ASSERT_EQ(Fonts().SelectFont(10), 0);
+    Fonts().DrawText("AB b", surface_, 10, 60);
+    Fonts().DrawTextVertical("A\x01", surface_, 200, 10);
+    SetRunLogPath("");
+    std::ifstream in(log);
+    std::string lines;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("miss", 0) == 0) lines += line + "\n";  // the font's loading opens files too
+    EXPECT_EQ(lines, "miss\tglyph\tfont 0\tb\nmiss\tglyph\tfont 0\tc\nmiss\tglyph\tfont 10\tb\n"
+                     "miss\tglyph\tfont 10\tcode 1\n");
 }
 
 TEST_F(FontManagerTest, FittingCutsTrailingOrLeadingCharacters) {
