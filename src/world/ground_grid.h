@@ -7,7 +7,8 @@
 // mask for the next load). The view footprint lists the cells to draw each
 // frame; DrawCells projects their patch points once each (neighbours share
 // the points of their common edges through a cache stamped per frame) and
-// Draw sends every shown quarter as two textured triangles.
+// Draw sends every shown quarter as two textured triangles, cut at the near
+// plane where it reaches behind the eye (the footprint lists cells there).
 #pragma once
 
 #include <climits>
