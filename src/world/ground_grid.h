@@ -7,7 +7,8 @@
 // mask for the next load). The view footprint lists the cells to draw each
 // frame; DrawCells projects their patch points once each (neighbours share
 // the points of their common edges through a cache stamped per frame) and
-// Draw sends every shown quarter as two textured triangles.
+// Draw sends every shown quarter as two textured triangles, cut at the near
+// plane where it reaches behind the eye (the footprint lists cells there).
 #pragma once
 
 #include <climits>
@@ -146,6 +147,15 @@ private:
     int32_t CacheIndex(int32_t column, int32_t row) const;
     // Adds a quad to the batch (sending the batch first when it is full).
     void DrawQuad(HostD3DDevice* device, const int32_t corners[4], int32_t base, uint8_t tile);
+    // A quad with corners before and behind the near plane: the part in
+    // front of it, as a fan of up to five corners.
+    void DrawClippedQuad(const int32_t at[4], const float uv[4][2]);
+    // Appends one transformed, textured corner to the batch.
+    void PutCorner(float x, float y, float z, float rhw, uint32_t colour, uint32_t specular, float u, float v);
+    // The clip-space point of each cached point (x, y, z, w), filled with it.
+    std::vector<float> clipPoints_;
+    int32_t clampOn_ = 0;
+    float clampLine_ = 0.0f;
     // Sends the batched quads in one call and empties the batch.
     void FlushQuads(HostD3DDevice* device);
     std::vector<uint8_t> batchVertices_;

@@ -54,6 +54,7 @@ void GroundGrid::GrowCache(int32_t wantColumns, int32_t wantRows) {
     cacheRows = std::max(cacheRows, wantRows);
     stride = 2 * cacheColumns + 1;
     vertices.assign(size_t(stride) * size_t(2 * cacheRows + 1), GroundVertex{});
+    clipPoints_.assign(vertices.size() * 4, 0.0f);
     const int32_t s = stride;
     const int32_t offsets[9] = {0, 1, 2, s, s + 1, s + 2, 2 * s, 2 * s + 1, 2 * s + 2};
     std::copy(offsets, offsets + 9, patchOffsets);
@@ -82,6 +83,8 @@ void GroundGrid::DrawCells(const GroundCellList& list, const Matrix4& view, cons
     // 3.
     const GroundScreenMap& screen = GroundScreen();
     const float clampLine = offset * screen.scale[1] + screen.centre[1];
+    clampOn_ = clamp;
+    clampLine_ = clampLine;
     const bool fogged = (fog.mode == 1 || fog.mode == 2) && fog.ramp;
     const GroundPatchTables& patch = InitPatchTables();
     const uint32_t colour = GroundPatchColour(drawMode);
@@ -105,6 +108,8 @@ void GroundGrid::DrawCells(const GroundCellList& list, const Matrix4& view, cons
             const float cy = x * m[1] + z * m[9] + m[13];
             const float cz = x * m[2] + z * m[10] + m[14];
             const float cw = x * m[3] + z * m[11] + m[15];
+            float* clip = &clipPoints_[size_t(base + patchOffsets[k]) * 4];
+            clip[0] = cx, clip[1] = cy, clip[2] = cz, clip[3] = cw;
             v.rhw = 1.0f / cw;
             v.x = cx * v.rhw * screen.scale[0] + screen.centre[0];
             v.y = cy * v.rhw * screen.scale[1] + screen.centre[1];
@@ -124,35 +129,120 @@ void GroundGrid::DrawCells(const GroundCellList& list, const Matrix4& view, cons
     }
 }
 
-void GroundGrid::DrawQuad(HostD3DDevice* device, const int32_t corners[4], int32_t base, uint8_t tileByte) {
+void GroundGrid::PutCorner(float x, float y, float z, float rhw, uint32_t colour, uint32_t specular, float u,
+                           float v) {
+    const size_t at = batchVertices_.size();
+    batchVertices_.resize(at + kTlVertexSize);
+    uint8_t* p = batchVertices_.data() + at;
+    StoreF32LE(p, x);
+    StoreF32LE(p + 4, y);
+    StoreF32LE(p + 8, std::min(z, kFarthestDepth));
+    StoreF32LE(p + 12, rhw);
+    StoreU32LE(p + 16, colour);
+    StoreU32LE(p + 20, specular);
+    StoreF32LE(p + 24, u);
+    StoreF32LE(p + 28, v);
+}
+
+void GroundGrid::DrawQuad(HostD3DDevice* device, const int32_t quad[4], int32_t base, uint8_t tileByte) {
     const GroundVertex* v[4];
+    int32_t at[4];
     bool allFar = true;
+    int32_t behind = 0;
     for (int i = 0; i < 4; ++i) {
-        v[i] = &vertices[size_t(base + patchOffsets[corners[i]])];
+        at[i] = base + patchOffsets[quad[i]];
+        v[i] = &vertices[size_t(at[i])];
         if (!(v[i]->z > kFarthestDepth)) allFar = false;
+        if (!(clipPoints_[size_t(at[i]) * 4 + 2] >= 0.0f)) ++behind;
     }
-    if (allFar) return;
+    // A point behind the near plane (or behind the eye) has no place on
+    // the screen: its division mirrors it into the other half of the view.
+    if (behind == 4) return;
+    if (allFar && behind == 0) return;
     // Sixteen-bit indices: a full batch goes before it would overflow them.
-    if (batchVertices_.size() + 4 * kTlVertexSize > kBatchVertexLimit * kTlVertexSize) FlushQuads(device);
+    const size_t corners = behind > 0 ? 5 : 4;
+    if (batchVertices_.size() + corners * kTlVertexSize > kBatchVertexLimit * kTlVertexSize) FlushQuads(device);
     float uv[4][2];
     GroundQuadUVs(tileByte, uv);
-    const size_t at = batchVertices_.size();
-    const uint16_t first = uint16_t(at / kTlVertexSize);
-    batchVertices_.resize(at + 4 * kTlVertexSize);
-    for (int i = 0; i < 4; ++i) {
-        uint8_t* p = batchVertices_.data() + at + size_t(i) * kTlVertexSize;
-        const float* c = uv[i];
-        StoreF32LE(p, v[i]->x);
-        StoreF32LE(p + 4, v[i]->y);
-        StoreF32LE(p + 8, std::min(v[i]->z, kFarthestDepth));
-        StoreF32LE(p + 12, v[i]->rhw);
-        StoreU32LE(p + 16, v[i]->colour);
-        StoreU32LE(p + 20, v[i]->specular);
-        StoreF32LE(p + 24, c[0]);
-        StoreF32LE(p + 28, c[1]);
+    if (behind > 0) {
+        DrawClippedQuad(at, uv);
+        ++quadsDrawn_;
+        return;
     }
+    const uint16_t first = uint16_t(batchVertices_.size() / kTlVertexSize);
+    for (int i = 0; i < 4; ++i)
+        PutCorner(v[i]->x, v[i]->y, v[i]->z, v[i]->rhw, v[i]->colour, v[i]->specular, uv[i][0], uv[i][1]);
     for (uint16_t index : kQuadIndices) batchIndices_.push_back(uint16_t(first + index));
     ++quadsDrawn_;
+}
+
+namespace {
+
+uint32_t MixColour(uint32_t a, uint32_t b, float t) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const float ca = float((a >> shift) & 0xFFu), cb = float((b >> shift) & 0xFFu);
+        out |= uint32_t(std::clamp(ca + (cb - ca) * t + 0.5f, 0.0f, 255.0f)) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
+void GroundGrid::DrawClippedQuad(const int32_t at[4], const float uv[4][2]) {
+    struct Corner {
+        float clip[4];
+        uint32_t colour, specular;
+        float u, v;
+    };
+    Corner in[4];
+    for (int i = 0; i < 4; ++i) {
+        const GroundVertex& g = vertices[size_t(at[i])];
+        const float* c = &clipPoints_[size_t(at[i]) * 4];
+        in[i] = Corner{{c[0], c[1], c[2], c[3]}, g.colour, g.specular, uv[i][0], uv[i][1]};
+    }
+    // The polygon cut by the near plane (clip z = 0): a quad loses one to
+    // three corners and gains two, so at most five remain.
+    Corner out[5];
+    int32_t count = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Corner& a = in[i];
+        const Corner& b = in[(i + 1) % 4];
+        const bool aIn = a.clip[2] >= 0.0f, bIn = b.clip[2] >= 0.0f;
+        if (aIn && count < 5) out[count++] = a;
+        if (aIn != bIn && count < 5) {
+            const float t = a.clip[2] / (a.clip[2] - b.clip[2]);
+            Corner& m = out[count++];
+            for (int k = 0; k < 4; ++k) m.clip[k] = a.clip[k] + (b.clip[k] - a.clip[k]) * t;
+            m.clip[2] = 0.0f;
+            m.colour = MixColour(a.colour, b.colour, t);
+            m.specular = MixColour(a.specular, b.specular, t);
+            m.u = a.u + (b.u - a.u) * t;
+            m.v = a.v + (b.v - a.v) * t;
+        }
+    }
+    if (count < 3) return;
+    const GroundScreenMap& screen = GroundScreen();
+    const uint16_t first = uint16_t(batchVertices_.size() / kTlVertexSize);
+    for (int32_t i = 0; i < count; ++i) {
+        const Corner& c = out[i];
+        if (!(c.clip[3] > 0.0f)) {
+            // Only a projection that puts the eye before its near plane gets
+            // here: nothing of this quad can be placed.
+            batchVertices_.resize(size_t(first) * kTlVertexSize);
+            return;
+        }
+        const float rhw = 1.0f / c.clip[3];
+        float y = c.clip[1] * rhw * screen.scale[1] + screen.centre[1];
+        if (clampOn_ && y < clampLine_) y = clampLine_;
+        PutCorner(c.clip[0] * rhw * screen.scale[0] + screen.centre[0], y, c.clip[2] * rhw, rhw, c.colour, c.specular,
+                  c.u, c.v);
+    }
+    for (int32_t i = 1; i + 1 < count; ++i) {
+        batchIndices_.push_back(first);
+        batchIndices_.push_back(uint16_t(first + i));
+        batchIndices_.push_back(uint16_t(first + i + 1));
+    }
 }
 
 void GroundGrid::FlushQuads(HostD3DDevice* device) {
@@ -225,6 +315,7 @@ void GroundGrid::ResetPatchCache() {
 void GroundGrid::Release() {
     FreeRows();
     vertices = {};
+    clipPoints_ = {};
     cacheColumns = cacheRows = stride = 0;
     frameStamp = 0;
 }

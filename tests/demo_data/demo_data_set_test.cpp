@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "demo_data_set.h"
+#include "fort/fort.h"
 #include "fort/fort_file.h"
 #include "frontend/career/career_records.h"
 #include "frontend/settings.h"
@@ -28,6 +30,8 @@
 #include "frontend/setup/setup_screen.h"
 #include "gui/dialog/modal_box.h"
 #include "gui/menu/menu_list_entry.h"
+#include "game/game_clock.h"
+#include "game/player_view.h"
 #include "game/unit_data.h"
 #include "gui/art/art_block.h"
 #include "gui/art/art_file_cache.h"
@@ -38,6 +42,7 @@
 #include "gui/menu/scrub_string_lists.h"
 #include "gui/text/font_manager.h"
 #include "gui/text/font_table.h"
+#include "platform/base/clock.h"
 #include "platform/base/run_log.h"
 #include "platform/file/file_system.h"
 #include "platform/file/find_data_file.h"
@@ -45,6 +50,7 @@
 #include "platform/sound/sound_bank.h"
 #include "platform/sound/sound_environment.h"
 #include "platform/sound/sound_sample.h"
+#include "render/math/view_matrices.h"
 #include "render/palette/world_palette.h"
 #include "render/palette/world_table.h"
 #include "support/font_block_writer.h"
@@ -304,6 +310,58 @@ TEST_F(DemoDataSetTest, EveryModelLoads) {
     EXPECT_GT(models, 20);
     const std::string lines = ReadText(log);
     EXPECT_EQ(lines.find("miss\t"), std::string::npos) << lines;
+}
+
+// The camera and the 3D view's projection of the game data: a fortress
+// seen from its camera's first place has the ground under it and ahead of
+// it inside the view, in front of the eye and before the far plane. (A
+// record of zeros gives a projection of zeros, and nothing of the world
+// reaches the screen.)
+TEST_F(DemoDataSetTest, ItsCameraSeesTheGroundUnderAndAheadOfAFortress) {
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    ASSERT_EQ(LoadUnitDataFile(), 0);
+    ManualClock clock{0};
+    SetClock(&clock);
+    FortList active, spare;
+    auto made = std::make_unique<Fort>(&active, &spare);
+    Fort* fort = made.get();
+    fort->x = 640.0f;
+    fort->z = -410.0f;
+    fort->heading = 2.3f;
+    fort->boundingRadius = 12.5f;
+    PlayerView view;
+    view.Attach(fort, true);
+    TickIndex = 0;
+    TheGameClock.ticks = 1;
+    view.Update(0);
+    const float yaw = view.cameraAngles[1];
+    struct Point {
+        const char* what;
+        float x, y, z;
+    } points[] = {
+        {"under the fortress", fort->x, 0.0f, fort->z},
+        {"the fortress at its flight height", fort->x, TheFortTuning().FlightHeight(), fort->z},
+        {"ahead of the fortress", fort->x + 150.0f * std::sin(yaw), 0.0f, fort->z + 150.0f * std::cos(yaw)},
+    };
+    const float* m = CombinedMatrix.m;
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.what);
+        const float clip[4] = {p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12], p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+                               p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14],
+                               p.x * m[3] + p.y * m[7] + p.z * m[11] + m[15]};
+        ASSERT_GT(clip[3], 0.0f);
+        EXPECT_LT(std::fabs(clip[0] / clip[3]), 0.9f);
+        EXPECT_LT(std::fabs(clip[1] / clip[3]), 0.9f);
+        EXPECT_GT(clip[2] / clip[3], 0.0f);
+        EXPECT_LT(clip[2] / clip[3], 1.0f);
+    }
+    // The eye above the ground, nearer than the haze's end.
+    EXPECT_GT(view.eye[1], 0.0f);
+    EXPECT_LT(view.cameraDistance, 680.0f);
+    SetClock(nullptr);
+    FreeUnitDataWorldEntries();
+    FreeUnitDataStrings();
+    FileSystem::Destroy();
 }
 
 // What the completeness checks read: a failed open, a missing label and a

@@ -5,7 +5,10 @@
 # The run file (runs/*.run) holds the input script (lines "<frame> ...")
 # and the sequence the run must go through (lines "expect frame NAME" and
 # "expect screen N", in order); lines "expect byte FILE OFFSET VALUE" name
-# a byte of a file the run must have written into the data folder. The run passes when the program exits 0,
+# a byte of a file the run must have written into the data folder; lines
+# "expect view PICTURE X Y WIDTH HEIGHT" name a picture's 3D view, which
+# must show the world: 16 colours or more, no colour over 70 % of it, and
+# grass (green well above red and blue) on 5 % of it or more. The run passes when the program exits 0,
 # went through the sequence, every open was served (but the allow-list
 # below), no look-up missed, and every picture asked for was written, is
 # not blank (16 colours or more) and differs from the others; the pictures
@@ -95,4 +98,24 @@ while IFS=$'\t' read -r _ frame file how; do
     out="$pictures/$name-$(basename "$file" .ppm).png"
     if command -v pnmtopng >/dev/null; then pnmtopng <"$file" >"$out"; else cp "$file" "${out%.png}.ppm"; fi
 done < <(grep -E '^shot' "$log" || true)
+# The 3D views: the world drawn, not a blank or a single fill.
+while read -r _ _ picture x y width height; do
+    file="$work/$picture"
+    [[ -f "$file" ]] || fail "picture $picture of a 3D view was not written"
+    header=$(head -n 3 "$file" | wc -c)
+    columns=$(head -n 2 "$file" | tail -n 1 | cut -d' ' -f1)
+    read -r colours largest grass area < <(tail -c +"$((header + 1))" "$file" | od -An -v -tu1 -w3 |
+        awk -v W="$columns" -v X="$x" -v Y="$y" -v WD="$width" -v HT="$height" '
+            { i = NR - 1; px = i % W; py = int(i / W)
+              if (px < X || px >= X + WD || py < Y || py >= Y + HT) next
+              n++; seen[$0]++
+              if ($2 > $1 + 20 && $2 > $3 + 20) green++ }
+            END { for (c in seen) { d++; if (seen[c] > m) m = seen[c] }
+                  print d + 0, m + 0, green + 0, n + 0 }')
+    [[ $area -gt 0 ]] || fail "the 3D view of $picture lies outside the picture"
+    [[ $colours -ge 16 ]] || fail "the 3D view of $picture has $colours colours"
+    [[ $((largest * 10)) -le $((area * 7)) ]] || fail "one colour covers $largest of $area pixels of the 3D view of $picture"
+    [[ $((grass * 20)) -ge $area ]] || fail "the 3D view of $picture shows grass on $grass of $area pixels"
+    echo "run $name: the 3D view of $picture: $colours colours, the largest on $largest of $area pixels, grass on $grass"
+done < <(grep -E '^expect view ' "$run_file" || true)
 echo "run $name: passed ($(grep -c '^open' "$log") opens, ${#sums[@]} pictures)"

@@ -395,12 +395,14 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     const std::string name = std::string("velmora_whole_frame_") + (device.hardware ? "hw" : "sw") +
                              std::to_string(device.bits);
     // Looked at once (the PNG of a mismatch, or of any run with
-    // VELMORA_SAVE_PICTURES set, shows it): the hazed sky, the green ground,
+    // VELMORA_SAVE_PICTURES set, shows it): the hazed sky down to the
+    // horizon (the ground behind the eye no longer shows mirrored above
+    // it), the green ground,
     // the brown mountains, ore and depot in their own colours, the keep in
     // its grey texture with its units, the gate; the radar with the
     // fortresses and the ground markers; the goals panel on the message;
     // SELF DESTRUCT on the tree panel's one information-button grid.
-    const uint64_t golden = device.hardware ? 3123548069817991169ull : 5210527908047191043ull;
+    const uint64_t golden = device.hardware ? 5031154911421887296ull : 6438455532670583318ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
     EXPECT_EQ(first.treeRows, "1 0 2 0 3 0 6 ")

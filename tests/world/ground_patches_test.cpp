@@ -1,15 +1,19 @@
 // The ground's patches: texture places by tile and rotation, each shared
 // point projected once a frame, the screen place, clamp line and fog of a
-// point, the quarters drawn on a device, and draw mode 2 drawing nothing.
+// point, the quarters drawn on a device, draw mode 2 drawing nothing, and
+// the ground behind the eye cut at the near plane.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
 #include "host/d3d/direct3d.h"
 #include "host/d3d/host_viewport.h"
+#include "host/d3d/raster_target.h"
+#include "host/d3d/render_target_access.h"
 #include "render/math/matrix4.h"
 #include "support/fort/cpu_meshes.h"
 #include "world/ground_grid.h"
@@ -294,6 +298,68 @@ TEST_F(GroundPatchDrawing, TheQuadsGoToTheDeviceInBatches) {
     meshes.Device()->DeleteViewport(viewport);
     viewport->Release();
     d3d->Release();
+}
+
+// A camera low over the ground and looking level, with ground cells under
+// and behind it (the view's footprint reaches behind the eye): the ground
+// fills the lower half of the view up to the horizon and nothing of it
+// shows in the sky half. A point behind the eye divided by its negative w
+// lands mirrored above the horizon; the quads that cross the near plane
+// are cut at it instead.
+TEST(GroundPatchPicture, TheGroundBehindTheEyeIsCutAtTheNearPlaneNotMirroredIntoTheSky) {
+    constexpr int32_t kSide = 32;
+    constexpr uint16_t kGreen = 0x07E0;
+    std::vector<uint16_t> pixels(size_t(kSide) * kSide, 0);
+    RasterTarget target{reinterpret_cast<uint8_t*>(pixels.data()), 2 * kSide, kSide, kSide, 16, 0xF800, 0x07E0,
+                        0x001F, nullptr};
+    FixedTargetAccess access(target, nullptr, nullptr);
+    HostD3DDevice* device = HostD3DDevice::Create(D3dDeviceKind::kSoftwareRgb, &access);
+    ASSERT_NE(device, nullptr);
+    HostViewport* viewport = HostViewport::Create();
+    ASSERT_EQ(device->AddViewport(viewport), kD3dOk);
+    D3dViewport2Data described;
+    described.width = described.height = kSide;
+    ASSERT_EQ(viewport->SetViewport2(&described), kD3dOk);
+    ASSERT_EQ(device->SetCurrentViewport(viewport), kD3dOk);
+    SetGroundProjection(GroundViewport{0, 0, kSide, kSide});
+    const uint32_t none[3] = {};
+    SetGroundTextures(nullptr, nullptr, none, none);
+    SetGroundColour(0x00FF00);
+
+    GroundGrid grid;
+    MakeGrid(&grid, 12);  // x and z from 0 to 768
+    ListAll(&grid, 12);
+    // The eye at (384, 10, 100) looking along +z; near 1, far 2000.
+    const float eyeX = 384.0f, height = 10.0f, eyeZ = 100.0f, nearZ = 1.0f, farZ = 2000.0f;
+    const float q = farZ / (farZ - nearZ);
+    Matrix4 viewProj = kIdentityMatrix4;
+    viewProj.m[12] = -eyeX;               // clip x = x - eye x
+    viewProj.m[13] = -height;             // clip y = -height on the ground
+    viewProj.m[10] = q;                   // clip z = q (z - eye z - near)
+    viewProj.m[14] = -q * (eyeZ + nearZ);
+    viewProj.m[11] = 1.0f;                // clip w = z - eye z
+    viewProj.m[15] = -eyeZ;
+    grid.DrawCells(grid.cellList, kIdentityMatrix4, viewProj, 0, 0.0f);
+    grid.Draw(device, viewport);
+
+    int32_t skyGreen = 0, groundOther = 0;
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+            const uint16_t p = pixels[size_t(y) * kSide + size_t(x)];
+            if (y < kSide / 2 - 1 && p == kGreen) ++skyGreen;
+            if (y > kSide / 2 + 1 && p != kGreen) ++groundOther;
+        }
+    EXPECT_EQ(skyGreen, 0);
+    EXPECT_EQ(groundOther, 0);
+    // The quarters wholly behind the near plane (z below 101: the first row
+    // of cells and the near half of the second) are not drawn.
+    EXPECT_EQ(grid.QuadsDrawn(), 4 * 12 * 12 - 4 * 12 - 2 * 12);
+
+    device->DeleteViewport(viewport);
+    viewport->Release();
+    device->Release();
+    const uint32_t white = 0x00FFFFFF;
+    SetGroundColour(white);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "demo_sounds.h"
 #include "demo_string_lists.h"
 #include "demo_videos.h"
+#include "demo_unit_models.h"
+#include "demo_view_tuning.h"
+#include "demo_world_palette.h"
 #include "demo_world.h"
 
 #include <stdlib.h>
@@ -54,18 +57,6 @@ namespace {
 // stays loose (the archive cannot be listed by folder). Files at the top
 // (the settings) are the player's to change: loose too.
 constexpr const char* kLooseFolders[] = {"forts/", "fmv/"};
-
-// A world palette: 256 colours, a ramp from dark to light tinted by the
-// world's number.
-std::vector<uint8_t> WorldPalette(int world) {
-    std::vector<uint8_t> rgb(768);
-    for (int i = 0; i < 256; ++i) {
-        rgb[size_t(i) * 3] = uint8_t(std::min(255, i * (8 + world % 3) / 10 + world * 3));
-        rgb[size_t(i) * 3 + 1] = uint8_t(std::min(255, i * (8 + (world + 1) % 3) / 10 + world * 2));
-        rgb[size_t(i) * 3 + 2] = uint8_t(std::min(255, i * (8 + (world + 2) % 3) / 10 + world));
-    }
-    return rgb;
-}
 
 // A folder of the game's own tables ".\models\greyvale" as a path of the
 // set ("models/greyvale").
@@ -157,12 +148,6 @@ std::string Hex(uint64_t h) {
     return text;
 }
 
-void AddModel(const std::string& path, const ModelDesc& model, std::map<std::string, std::vector<uint8_t>>& files) {
-    if (files.count(path)) return;
-    std::vector<uint8_t> bytes;
-    if (WriteUnt(model, &bytes)) files[path] = bytes;
-}
-
 // The unit records: every row named ("UNIT 17", short "UNIT17"), drawn
 // with the row's model; the first rows offered for building with round
 // costs, the rest held back (a tech level no fortress reaches).
@@ -193,6 +178,7 @@ std::vector<uint8_t> DemoGameData() {
         if (row >= kCommandTypeFirst && row <= kCommandTypeLast)
             data.SetUnitF32(row, g::kUnitTypeParams, kDemoCommandRange);
     }
+    SetDemoViewTuning(data);
     // One world entry per world of the world table, named by its folder.
     for (int w = 0; w < kWorldCount; ++w) {
         std::string name = WorldTable[w].worldFolder;
@@ -272,17 +258,9 @@ std::vector<DemoFile> ComposeDemoFiles() {
     // The defaults the settings start from.
     files["Default.str"] = test::SettingsFileWriter().Bytes();
     // Every world's palette, in the first model folder the world table
-    // searches; worlds that share a palette name share its colours.
-    for (int w = 0; w < kWorldCount; ++w) {
-        const WorldTableRow& row = WorldTable[w];
-        int first = w;
-        for (int v = 0; v < w; ++v)
-            if (std::string(WorldTable[v].paletteFile) == row.paletteFile) {
-                first = v;
-                break;
-            }
-        files.emplace(SetPath(row.modelFolders[0]) + "/" + row.paletteFile, WorldPalette(first));
-    }
+    // searches.
+    for (int w = 0; w < kWorldCount; ++w)
+        files.emplace(SetPath(WorldTable[w].modelFolders[0]) + "/" + WorldTable[w].paletteFile, DemoWorldPalette());
     // The worlds, the fortress AI, the fortresses' textures, the game's
     // sounds.
     for (int w = 0; w < kWorldCount; ++w) AddDemoWorld(WorldTable[w], files);
@@ -291,13 +269,9 @@ std::vector<DemoFile> ComposeDemoFiles() {
     for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3",
                           "fltstng4", "fltstnq", "fltstnc", "fltstnqc"})
         files[std::string("textures/") + t + ".gif"] = StripedGif(seed++);
-    // Every model the unit and effect model tables name: boxes for units,
-    // pyramids for effects.
-    for (const UnitModelRow& row : UnitModelRows)
-        if (row.fileName && *row.fileName) AddModel("models/units/" + std::string(row.fileName), CubeModel(), files);
-    for (const UnitModelRow& row : EffectModelRows)
-        if (row.fileName && *row.fileName)
-            AddModel("models/units/" + std::string(row.fileName), PyramidModel(), files);
+    // Every model the unit and effect model tables name, each unit's in the
+    // colour of its category (the unit records' row % 6).
+    AddDemoUnitModels([](int row) { return row % 6; }, files);
     files["gamedata/gamedata.bin"] = DemoGameData();
     // The builder's starting design and two designs the game may pick at
     // random.

@@ -1,4 +1,6 @@
 #include "demo_world.h"
+#include "demo_shapes.h"
+#include "demo_world_palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,11 +23,6 @@ constexpr int kTileMapBytes = 64;
 // The ground atlas: 8 x 8 tiles of 8 x 8 texels.
 constexpr int kAtlasTiles = 8, kTexelsPerTile = 8, kAtlasSize = kAtlasTiles * kTexelsPerTile;
 
-struct Shape {
-    std::vector<ModelVertexDesc> vertices;
-    std::vector<ModelTriangleDesc> triangles;
-};
-
 ModelVertexDesc Vertex(float x, float y, float z, float tu = 0.0f, float tv = 0.0f) {
     ModelVertexDesc v;
     v.x = x, v.y = y, v.z = z;
@@ -33,30 +30,7 @@ ModelVertexDesc Vertex(float x, float y, float z, float tu = 0.0f, float tv = 0.
     return v;
 }
 
-// A pyramid of `sides` faces round (cx, cz), radius r, height h.
-void AddCone(Shape& s, float cx, float cz, float r, float h, int sides) {
-    const uint16_t base = uint16_t(s.vertices.size());
-    for (int i = 0; i < sides; ++i) {
-        const float a = 2.0f * kPi * float(i) / float(sides);
-        s.vertices.push_back(Vertex(cx + r * std::cos(a), 0.0f, cz + r * std::sin(a)));
-    }
-    s.vertices.push_back(Vertex(cx, h, cz));
-    const uint16_t top = uint16_t(base + sides);
-    for (int i = 0; i < sides; ++i)
-        s.triangles.push_back({uint16_t(base + i), top, uint16_t(base + (i + 1) % sides), 0});
-}
-
-// A box from (x0, y0, z0) to (x1, y1, z1).
-void AddBlock(Shape& s, float x0, float y0, float z0, float x1, float y1, float z1) {
-    const uint16_t b = uint16_t(s.vertices.size());
-    for (int i = 0; i < 8; ++i)
-        s.vertices.push_back(Vertex(i & 1 ? x1 : x0, i & 2 ? y1 : y0, i & 4 ? z1 : z0));
-    const uint16_t faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                                   {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-    for (const auto& f : faces) s.triangles.push_back({uint16_t(b + f[0]), uint16_t(b + f[1]), uint16_t(b + f[2]), 0});
-}
-
-std::vector<uint8_t> Unt(const ModelMaterialDesc& material, const Shape& s) {
+std::vector<uint8_t> Unt(const ModelMaterialDesc& material, const DemoShape& s) {
     std::vector<uint8_t> bytes;
     WriteUnt(SingleRecordModel(material, s.vertices, s.triangles), &bytes);
     return bytes;
@@ -81,7 +55,15 @@ ModelTextureDesc GroundAtlas() {
             const int light = ((x / 2) + (y / 2)) & 1;
             frame.pixels16.push_back(uint8_t(tile * 2 + light));
         }
-    frame.pixels8 = frame.pixels16;
+    // The first image holds the same colours as indices into the world's
+    // palette (the software device draws that one).
+    const std::vector<uint8_t> world = DemoWorldPalette();
+    uint8_t toWorld[256] = {};
+    for (int i = 0; i < 128; ++i) {
+        const uint8_t* c = &frame.palette[size_t(i) * 3];
+        toWorld[i] = DemoPaletteIndex(world, c[0], c[1], c[2]);
+    }
+    for (uint8_t p : frame.pixels16) frame.pixels8.push_back(toWorld[p]);
     ModelTextureDesc texture;
     texture.name = "groundatlas";
     texture.frames.push_back(frame);
@@ -92,7 +74,7 @@ ModelTextureDesc GroundAtlas() {
 std::vector<uint8_t> GroundModel() {
     ModelMaterialDesc material = PlainMaterial("ground", 1.0f, 1.0f, 1.0f);
     material.texture = GroundAtlas();
-    Shape s;
+    DemoShape s;
     const float r = 3000.0f;
     s.vertices = {Vertex(-r, 0, -r, 0, 0), Vertex(r, 0, -r, 1, 0), Vertex(r, 0, r, 1, 1), Vertex(-r, 0, r, 0, 1)};
     s.triangles = {{0, 2, 1, 0}, {0, 3, 2, 0}};
@@ -162,33 +144,47 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
     files[world + "/models.txt"] = std::vector<uint8_t>(list.begin(), list.end());
 
     files[models + "/dground.UNT"] = GroundModel();
-    Shape peak, ore, tower, wind, fog, marker;
+    // Flat colours by meaning: grey-brown rock, golden ore, blue-grey
+    // stone, pale blue wind, light grey fog, magenta markers.
+    DemoShape peak, ore, tower, wind, fog, marker;
     AddCone(peak, 0, 0, 1.0f, 1.4f, 5);
     AddCone(ore, 0, 0, 1.0f, 0.5f, 6);
     AddBlock(tower, -0.4f, 0, -0.4f, 0.4f, 2.5f, 0.4f);
     AddBlock(tower, -1.0f, 0, -1.0f, 1.0f, 0.6f, 1.0f);
     AddCone(wind, 0, 0, 0.3f, 1.0f, 3);
     AddBlock(fog, -1.0f, 0, -1.0f, 1.0f, 0.2f, 1.0f);
-    AddCone(marker, 0, 0, 0.5f, 1.0f, 4);
-    files[models + "/peak.UNT"] = Unt(PlainMaterial("rock", 0.55f, 0.5f, 0.45f), peak);
-    files[models + "/orehill.UNT"] = Unt(PlainMaterial("ore", 0.9f, 0.75f, 0.1f), ore);
-    files[models + "/tower.UNT"] = Unt(PlainMaterial("stone", 0.45f, 0.5f, 0.7f), tower);
-    files[models + "/windmark.UNT"] = Unt(PlainMaterial("wind", 0.6f, 0.9f, 0.95f), wind);
-    files[models + "/fogmark.UNT"] = Unt(PlainMaterial("fog", 0.85f, 0.85f, 0.85f), fog);
-    files[models + "/marker.UNT"] = Unt(PlainMaterial("marker", 0.9f, 0.2f, 0.8f), marker);
+    // Markers lie flat: a fortress starts on its place.
+    AddCone(marker, 0, 0, 0.5f, 0.1f, 4);
+    const float rock[3] = {0.55f, 0.5f, 0.45f}, gold[3] = {0.9f, 0.75f, 0.1f}, stone[3] = {0.45f, 0.5f, 0.7f},
+                air[3] = {0.6f, 0.9f, 0.95f}, haze[3] = {0.85f, 0.85f, 0.85f}, mark[3] = {0.9f, 0.2f, 0.8f};
+    files[models + "/peak.UNT"] = PaintedModel("rock", rock, peak);
+    files[models + "/orehill.UNT"] = PaintedModel("ore", gold, ore);
+    files[models + "/tower.UNT"] = PaintedModel("stone", stone, tower);
+    files[models + "/windmark.UNT"] = PaintedModel("wind", air, wind);
+    files[models + "/fogmark.UNT"] = PaintedModel("fog", haze, fog);
+    files[models + "/marker.UNT"] = PaintedModel("marker", mark, marker);
 
     files[world + "/ground"] = TileMap();
     files[world + "/ground.msk"] = GroundMask();
 
-    // The world layer: three mountains, two ore hills, two towers, a wind
-    // and a fog.
-    std::vector<test::LayerObjectSpec> placed = {
-        Placed(0, 1400, 260, 0.0f, kPeak),      Placed(-1300, -300, 200, 0.7f, kPeak),
-        Placed(1300, -700, 230, 1.4f, kPeak),   Placed(-400, 300, 90, 0.0f, kOre),
-        Placed(500, 200, 70, 0.5f, kOre),       Placed(-900, 900, 40, 0.3f, kTower),
-        Placed(900, 800, 40, 1.1f, kTower),     Placed(0, -1200, 60, 0.0f, kWind),
-        Placed(200, -300, 120, 0.0f, kFog),
+    // The world layer. The haze closes the view at 750, so the valley is
+    // dense: ore hills and towers between the fortresses' starts (whose
+    // ways to the middle stay clear), an inner ring of three mountains and
+    // an outer ring of eight, a wind and a fog marker.
+    std::vector<test::LayerObjectSpec> placed;
+    auto ring = [&](int count, float radius, float firstDegrees, float scale, WorldType type) {
+        for (int i = 0; i < count; ++i) {
+            const float a = (firstDegrees + 360.0f * float(i) / float(count)) * kPi / 180.0f;
+            placed.push_back(Placed(radius * std::cos(a), radius * std::sin(a), scale, 0.4f * float(i), type));
+        }
     };
+    ring(3, 250.0f, 30.0f, 45.0f, kOre);
+    ring(3, 330.0f, 65.0f, 14.0f, kTower);
+    ring(3, 330.0f, 115.0f, 14.0f, kTower);
+    ring(3, 620.0f, 30.0f, 130.0f, kPeak);
+    ring(8, 1050.0f, 22.5f, 180.0f, kPeak);
+    placed.push_back(Placed(0, -1500, 60, 0.0f, kWind));
+    placed.push_back(Placed(-1500, 0, 120, 0.0f, kFog));
     files[world + "/world.lay"] =
         test::LayerFileWriter().Objects(placed).Names({"Peak", "Ore", "Tower", "Wind", "Fog"}).End().Bytes();
 
@@ -221,7 +217,9 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
 
 std::vector<DemoPlace> DemoStartPlaces() {
     std::vector<DemoPlace> places;
-    const float radius = 1000.0f;
+    // Near enough to meet within the first minute, far enough that each
+    // starts out of the others' sight.
+    const float radius = 420.0f;
     for (int i = 0; i < 3; ++i) {
         const float a = kPi * (0.5f + 2.0f * float(i) / 3.0f);
         DemoPlace p;

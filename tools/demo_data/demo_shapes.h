@@ -1,0 +1,42 @@
+// Simple solids for the demo's models (cones, blocks) and their painting.
+// The device draws a model's vertices with the colours they carry (it
+// does not light them), so a model's colour and shading are in its
+// vertices: each face gets corners of its own, in the model's colour
+// darkened by how far the face turns from the light.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/model_file_writer.h"
+
+namespace velmora::demo {
+
+struct DemoShape {
+    std::vector<ModelVertexDesc> vertices;
+    std::vector<ModelTriangleDesc> triangles;
+    // Per triangle, the middle of the solid it belongs to (its outside is
+    // away from it).
+    std::vector<std::array<float, 3>> insides;
+};
+
+// A pyramid of `sides` faces round (cx, cz), radius r, height h, standing
+// on y = base.
+void AddCone(DemoShape& s, float cx, float cz, float r, float h, int sides, float base = 0.0f);
+// A box from (x0, y0, z0) to (x1, y1, z1).
+void AddBlock(DemoShape& s, float x0, float y0, float z0, float x1, float y1, float z1);
+
+// The colour 0xFFRRGGBB of a face of colour {r, g, b} (0..1) whose outward
+// normal is `normal` (unit length).
+uint32_t ShadedColour(const float colour[3], const float normal[3]);
+
+// The shape with corners of its own per face, painted (see above).
+DemoShape Painted(const DemoShape& shape, const float colour[3]);
+
+// A ".unt" of the shape painted in the colour, with a plain material of
+// that colour named `material`.
+std::vector<uint8_t> PaintedModel(const std::string& material, const float colour[3], const DemoShape& shape);
+
+}  // namespace velmora::demo
