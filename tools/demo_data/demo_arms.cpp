@@ -34,14 +34,14 @@ void SetPair(test::GameDataWriter& data, int row, size_t offset, float value) {
 }
 
 // A gun: charged by the fortress's generators, a shot every 40 ticks while
-// a hostile unit lies between 2 and 200 away (its range doubles against
-// low targets), fixed (it fires whatever its bearing), accurate.
+// a hostile unit lies between 1 and 160 away (both double against low
+// targets), fixed (it fires whatever its bearing), accurate.
 void SetGun(test::GameDataWriter& data, int row) {
     SetPair(data, row, g::kUnitEnergyCapacity, 20.0f);
     SetPair(data, row, g::kUnitChargeRate, 10.0f);
     SetPair(data, row, g::kUnitReloadTime, 40.0f);
     SetPair(data, row, g::kUnitFiringRange, 4.0f);
-    SetPair(data, row, g::kUnitStrength, 100.0f);
+    SetPair(data, row, g::kUnitStrength, 160.0f);
     data.SetUnitF32(row, g::kUnitReachFactorOuter, 1.0f);
     SetPair(data, row, g::kUnitArc2, 3.2f);
     SetPair(data, row, g::kUnitAccuracy, 95.0f);

@@ -72,10 +72,7 @@ constexpr uint8_t kSteerApproach = 4;
 constexpr int16_t kSettlingTicks = 100;
 // How far the AI sees: the whole valley.
 constexpr float kSightDistance = 4000.0f;
-// The distance the AI keeps from its target (it brakes on the way in and
-// backs off when nearer), well inside its guns' reach, and the band
-// round it that counts as arrived.
-constexpr float kStandoff = 100.0f;
+// The band round the AI's standoff distance that counts as arrived.
 constexpr int8_t kFiringRange = 120;
 
 // A fortress of the skirmish: the cells within `radius` of the middle, the
@@ -171,7 +168,7 @@ std::vector<uint8_t> FortAiScript() {
     a.Emit("set_f32", {Var(kVarHeadingTolerance), F32(0.1f)});
     a.Emit("set_f32", {Var(kVarThrustHeadingTolerance), F32(0.6f)});
     a.Emit("set_i8", {Var(kVarFarLimit), I8(kFiringRange)});
-    a.Emit("set_f32", {Var(kVarStandoff), F32(kStandoff)});
+    a.Emit("set_f32", {Var(kVarStandoff), F32(kFortAiStandoff)});
     a.Emit("set_i8", {Var(kVarPeriod), I8(4)});
     a.Emit("set_i8", {Var(kVarBuildAffordability), I8(1)});
     a.Emit("set_i8", {Var(kVarTargetMode), I8(kNearestEnemy)});
