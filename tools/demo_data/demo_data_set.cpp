@@ -188,7 +188,8 @@ std::vector<uint8_t> DemoGameData() {
         data.SetUnitF32(row, g::kUnitMaxHp, kDemoUnitHitPoints);
         data.SetUnitF32(row, g::kUnitBuildTime, 10.0f);
         data.SetUnitF32(row, g::kUnitScale, 1.0f);
-        data.SetUnitU8(row, g::kUnitCategory, uint8_t(row % 6));
+        // Build classes 1 to 5 (a design may not hold class 0).
+        data.SetUnitU8(row, g::kUnitCategory, uint8_t(1 + row % 5));
         data.SetUnitI16(row, g::kUnitClass, int16_t(row));
         // The command units' range: how far from the core a design's hexes
         // may reach (every demo design fits well inside it).

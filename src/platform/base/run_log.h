@@ -10,6 +10,7 @@
 //   open <mode> <name> <archive|loose|failed>
 //   miss <label|string|sound|font> <where> <what>
 //   frame <function>        screen <id>        seed <n>
+//   score <player> <name>=<figure>...   (each column the score screen shows)
 #pragma once
 
 #include <string>
