@@ -8,7 +8,8 @@
 # a byte of a file the run must have written into the data folder; lines
 # "expect view PICTURE X Y WIDTH HEIGHT" name a picture's 3D view, which
 # must show the world: 16 colours or more, no colour over 70 % of it, and
-# grass (green well above red and blue) on 5 % of it or more. The run passes when the program exits 0,
+# grass (green well above red and blue) on 5 % of it or more; lines
+# "expect score PLAYER NAME" a figure the score screen must show non-zero. The run passes when the program exits 0,
 # went through the sequence, every open was served (but the allow-list
 # below), no look-up missed, and every picture asked for was written, is
 # not blank (16 colours or more) and differs from the others; the pictures
@@ -73,6 +74,16 @@ while read -r _ _ file offset value; do
     byte=$(od -An -tu1 -j "$offset" -N1 "$work/data/$file" | tr -d ' ')
     [[ "$byte" == "$value" ]] || fail "$file holds $byte at $offset, not $value"
 done < <(grep -E '^expect byte ' "$run_file" || true)
+
+# The score screen's figures: "expect score PLAYER NAME" asks that the
+# screen showed player PLAYER's figure NAME (units_lost, mission_time ...)
+# and that it is not zero.
+while read -r _ _ player figure; do
+    line=$(awk -F'\t' -v p="$player" '$1 == "score" && $2 == p' "$log" | tail -1)
+    [[ -n "$line" ]] || fail "the score screen showed no figures of player $player"
+    value=$(tr '\t' '\n' <<<"$line" | sed -n "s/^$figure=//p")
+    [[ -n "$value" && "$value" != 0 ]] || fail "player $player's $figure on the score screen is ${value:-missing}"
+done < <(grep -E '^expect score ' "$run_file" || true)
 
 # Every open served, every look-up found.
 while IFS=$'\t' read -r _ mode file how; do

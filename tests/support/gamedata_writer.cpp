@@ -30,6 +30,12 @@ void GameDataWriter::SetProjU8(int row, size_t offset, uint8_t v) { projs_.at(si
 void GameDataWriter::SetProjU32(int row, size_t offset, uint32_t v) {
     StoreU32LE(&projs_.at(size_t(row) * kProjSize + offset + 3) - 3, v);
 }
+void GameDataWriter::SetProjI16(int row, size_t offset, int16_t v) {
+    StoreI16LE(&projs_.at(size_t(row) * kProjSize + offset + 1) - 1, v);
+}
+void GameDataWriter::SetProjF32(int row, size_t offset, float v) {
+    StoreF32LE(&projs_.at(size_t(row) * kProjSize + offset + 3) - 3, v);
+}
 
 uint32_t GameDataWriter::AddString(const std::string& text) {
     uint32_t offset = uint32_t(strings_.size());

@@ -25,12 +25,18 @@ inline constexpr size_t kUnitName0 = 0, kUnitName1 = 4, kUnitName2 = 8, kUnitTec
                         kUnitStrength = 500, kUnitAccuracyDamaged = 520, kUnitFamilyAParams = 532,
                         kUnitFamilyAAction = 550, kUnitFamilyAVariant = 551, kUnitWeaponProj = 552,
                         kUnitAreaFootprint = 553, kUnitRemovalHook = 558, kUnitLastByte = 615;
+inline constexpr size_t kUnitContactFactor = 88, kUnitArmour = 92, kUnitMass = 108, kUnitChargeRate = 256,
+                        kUnitGeneration = 272, kUnitReloadTime = 428, kUnitArc2 = 472, kUnitFiringRange = 488,
+                        kUnitReachFactorOuter = 508, kUnitAccuracy = 516;
 // Tuning record (544 bytes).
 inline constexpr size_t kTuningFlightHeight = 412, kTuningAttackNear = 324, kTuningAttackFar = 328,
                         kTuningZoomStep = 340, kTuningPitchStep = 352, kTuningProjection = 384, kTuningLast = 540;
 // Projectile records (156 bytes each).
 inline constexpr size_t kProjIndex = 0, kProjKind = 1, kProjFlags = 4, kProjLifetime = 8, kProjTrail = 96,
                         kProjLaunchSound = 112, kProjArea = 116, kProjPullPeriod = 136;
+inline constexpr size_t kProjAimMode = 3, kProjMotionKind = 10, kProjDamage = 12, kProjDamageKind = 16,
+                        kProjRadius = 20, kProjGravity = 40, kProjSeekSpeed = 44, kProjMinFlightTime = 48,
+                        kProjLoft = 52, kProjObjectFlags = 92;
 // World records (80 bytes each).
 inline constexpr size_t kWorldName = 0, kWorldHitPoints = 4, kWorldState = 8, kWorldMarkerLast = 76;
 }  // namespace gamedata
@@ -59,6 +65,8 @@ public:
     void SetTuningF32(size_t offset, float v);
     void SetProjU8(int row, size_t offset, uint8_t v);
     void SetProjU32(int row, size_t offset, uint32_t v);
+    void SetProjI16(int row, size_t offset, int16_t v);
+    void SetProjF32(int row, size_t offset, float v);
 
     // Appends a NUL-terminated text to the string data; returns its offset.
     uint32_t AddString(const std::string& text);

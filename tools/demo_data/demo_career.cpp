@@ -1,4 +1,5 @@
 #include "demo_career.h"
+#include "demo_mission_time.h"
 
 #include <algorithm>
 
@@ -33,7 +34,9 @@ std::string SetFolder(std::string folder) {
 
 // A design: the cells within radius of the middle, the outer ring
 // fortified, a command unit (row 8) in the middle and a few units of the
-// offered rows around it.
+// offered rows around it, all facing ahead (the only facing their rows
+// allow: a turned unit fails the design check, which leaves the command
+// unit standing alone, and a lone command unit is lost at once).
 std::vector<uint8_t> Design(const std::string& name, int radius, std::vector<uint16_t> rows) {
     test::DesignFileDesc d;
     d.name = name;
@@ -46,7 +49,7 @@ std::vector<uint8_t> Design(const std::string& name, int radius, std::vector<uin
     d.units.push_back({0, 16, 16, 8, "UNIT8"});
     const int places[4][2] = {{14, 16}, {18, 16}, {16, 14}, {16, 18}};
     for (size_t i = 0; i < rows.size() && i < 4; ++i)
-        d.units.push_back({uint32_t(i), uint32_t(places[i][0]), uint32_t(places[i][1]), rows[i],
+        d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), rows[i],
                            "UNIT" + std::to_string(rows[i])});
     return test::WriteDesignFile(d);
 }
@@ -72,6 +75,7 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     m.Label("setup").Emit("yield");
     // The goals, then the two fortresses.
     m.Label("start");
+    NoteMissionStart(m);
     m.Emit("print_str", {Str("GOAL: HOLD THE VALLEY")});
     m.Emit("print_str", {Str("GOAL: DRIVE THE RAIDER OFF BEFORE TIME RUNS OUT")});
     CreateFort(m, "keeper", kPlayerFort, 3, kPlayerX, kPlayerZ, kPlayerHeading);
@@ -81,6 +85,7 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     m.Label("tick");
     m.Emit("wait_i16", {I16(kTimeLimitTicks)});
     m.Emit("print_str", {Str("TIME IS UP")});
+    BookMissionTime(m);
     m.Emit("end");
     m.Entry(0, "setup").Entry(1, "start").Entry(2, "tick");
     files[SetFolder(world.aiScriptFolder) + "/mission" + number + ".bin"] = m.Bytes();
@@ -95,7 +100,7 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
 
     // The designs, in the folder every valley searches after its own.
     files["forts/general/keeper.for"] = Design("KEEPER", 4, {1, 2, 3});
-    files["forts/general/raider.for"] = Design("RAIDER", 3, {4, 5});
+    files["forts/general/raider.for"] = Design("RAIDER", 4, {4, 5});
 }
 
 }  // namespace velmora::demo

@@ -1,5 +1,7 @@
 #include "demo_data_set.h"
+#include "demo_arms.h"
 #include "demo_builder.h"
+#include "demo_fort_tuning.h"
 #include "demo_career.h"
 #include "demo_game_menu.h"
 #include "demo_skirmish.h"
@@ -168,10 +170,11 @@ std::vector<uint8_t> DemoGameData() {
         data.SetUnitU8(row, g::kUnitBuildable, offered ? 1 : 0);
         data.SetUnitF32(row, g::kUnitCostCrystal, float(100 + 50 * (row % 4)));
         data.SetUnitF32(row, g::kUnitCostRock, float(50 * (row % 3)));
-        data.SetUnitF32(row, g::kUnitMaxHp, 100.0f);
+        data.SetUnitF32(row, g::kUnitMaxHp, kDemoUnitHitPoints);
         data.SetUnitF32(row, g::kUnitBuildTime, 10.0f);
         data.SetUnitF32(row, g::kUnitScale, 1.0f);
-        data.SetUnitU8(row, g::kUnitCategory, uint8_t(row % 6));
+        // Build classes 1 to 5 (a design may not hold class 0).
+        data.SetUnitU8(row, g::kUnitCategory, uint8_t(1 + row % 5));
         data.SetUnitI16(row, g::kUnitClass, int16_t(row));
         // The command units' range: how far from the core a design's hexes
         // may reach (every demo design fits well inside it).
@@ -179,6 +182,8 @@ std::vector<uint8_t> DemoGameData() {
             data.SetUnitF32(row, g::kUnitTypeParams, kDemoCommandRange);
     }
     SetDemoViewTuning(data);
+    SetDemoArms(data);
+    SetDemoFortTuning(data);
     // One world entry per world of the world table, named by its folder.
     for (int w = 0; w < kWorldCount; ++w) {
         std::string name = WorldTable[w].worldFolder;

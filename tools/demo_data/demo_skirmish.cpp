@@ -1,4 +1,5 @@
 #include "demo_skirmish.h"
+#include "demo_mission_time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,20 +35,29 @@ constexpr uint8_t kPlayerFort = 0x00;
 constexpr uint8_t kComputerFort = 0x01;
 
 // Script variables of the fortress being worked on.
-constexpr uint16_t kVarFarLimit = 0x42;
+constexpr uint16_t kVarStandoff = 0x40, kVarFarLimit = 0x42;
 constexpr uint16_t kVarHeadingTolerance = 0x44;
 constexpr uint16_t kVarTurnGain = 0x47, kVarThrustGain = 0x48, kVarThrustHeadingTolerance = 0x49;
 constexpr uint16_t kVarPeriod = 0x4a;
 constexpr uint16_t kVarWaypointX = 0x54, kVarWaypointZ = 0x56;
 constexpr uint16_t kVarBuildAffordability = 0x64;
 constexpr uint16_t kVarTeam = 0x70;
+constexpr uint16_t kVarTargetOptions = 0x71, kVarSightDistance = 0x72;
 constexpr uint16_t kVarTargetMode = 0x73;
 constexpr uint16_t kVarSelectTarget = 0x75;
-constexpr uint16_t kVarTargetDistance = 0x76;
 constexpr uint16_t kVarGameTime = 0xe0;
+// The player's statistic "mission won".
+constexpr uint16_t kVarMissionWon = 0x117;
 // Fortress references: the script's owner, its current fortress, its
 // first list entries.
 constexpr uint8_t kOwnerFort = 0, kCurrentFort = 1, kListedFort = 3;
+// The fortress the AI chose as its target.
+constexpr uint8_t kTargetFort = 2;
+// Unit references: the current and the second unit, the first unit of
+// the current fortress, the unit after the current one, and (written) the
+// first target of every unit of the current fortress.
+constexpr uint8_t kCurrentUnit = 0, kSecondUnit = 1, kFirstUnitOfCurrentFort = 25, kUnitAfterCurrentUnit = 26,
+                  kEveryUnitsFirstTarget = 23;
 // The first fortress in the game, the one after the current one.
 constexpr uint8_t kFirstFortInGame = 28, kNextFortInGame = 29;
 // The skirmish script's own counters.
@@ -60,12 +70,15 @@ constexpr int8_t kNearestEnemy = 6;
 constexpr uint8_t kSteerApproach = 4;
 // Ticks before the skirmish's script first looks at the fortresses.
 constexpr int16_t kSettlingTicks = 100;
-// The range inside which the AI stops closing in and lets its guns work.
+// How far the AI sees: the whole valley.
+constexpr float kSightDistance = 4000.0f;
+// The band round the AI's standoff distance that counts as arrived.
 constexpr int8_t kFiringRange = 120;
 
 // A fortress of the skirmish: the cells within `radius` of the middle, the
-// outer ring fortified, the command unit in the middle and a ring of the
-// offered units round it.
+// outer ring fortified, the command unit in the middle and a ring of four
+// offered units round it (by the rows' roles: two guns, a generator and a
+// plain unit).
 std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit) {
     DesignFileDesc d;
     d.name = name;
@@ -95,6 +108,7 @@ std::vector<uint8_t> SkirmishScript() {
     ScriptAssembler a;
     a.Label("setup").Emit("yield");
     a.Label("start");
+    NoteMissionStart(a);
     for (int slot = 0; slot < 3; ++slot) {
         const uint8_t kind = slot == 0 ? kPlayerFort : uint8_t(kComputerFort | (slot << 4));
         a.Emit("create_str_packed_name_str", {Str(SlotCopy(slot)), U8(kind), Name("start" + std::to_string(slot)),
@@ -127,16 +141,25 @@ std::vector<uint8_t> SkirmishScript() {
     a.Emit("jump", {Code("over")});
     a.Emit("wait_i8", {I8(10)});
     a.Emit("jump", {Code("tick")});
-    a.Label("over").Emit("end");
+    // The end: the mission time booked, and the game won when the
+    // player's team is the last one flying.
+    a.Label("over");
+    BookMissionTime(a);
+    a.Emit("if_var_i8", {Op(kAtMost), Var(kOwnCount), I8(0)});
+    a.Emit("jump", {Code("done")});
+    a.Emit("if_var_i8", {Op(kAtLeast), Var(kOtherCount), I8(1)});
+    a.Emit("jump", {Code("done")});
+    a.Emit("set_i8", {Var(kVarMissionWon), I8(1)});
+    a.Label("done").Emit("end");
     a.Entry(0, "setup").Entry(1, "start").Entry(2, "first_tick");
     return a.Bytes();
 }
 
 // The computer fortresses' AI: every decision it looks for the nearest
-// enemy in sight and closes in on it until in firing range (the units
-// fire at what is in range by themselves); with none in sight it makes
-// for the middle of the valley, where the others come too. It builds
-// whatever its fortress can afford.
+// enemy in sight, gives its guns a unit of that enemy to shoot at and
+// closes in to its standoff distance; with none in sight it makes for the
+// middle of the valley, where the others come too. It builds whatever its
+// fortress can afford.
 std::vector<uint8_t> FortAiScript() {
     ScriptAssembler a;
     a.Label("top").Emit("copy_fort", {Sel(kCurrentFort), Sel(kOwnerFort)});
@@ -145,9 +168,13 @@ std::vector<uint8_t> FortAiScript() {
     a.Emit("set_f32", {Var(kVarHeadingTolerance), F32(0.1f)});
     a.Emit("set_f32", {Var(kVarThrustHeadingTolerance), F32(0.6f)});
     a.Emit("set_i8", {Var(kVarFarLimit), I8(kFiringRange)});
+    a.Emit("set_f32", {Var(kVarStandoff), F32(kFortAiStandoff)});
     a.Emit("set_i8", {Var(kVarPeriod), I8(4)});
     a.Emit("set_i8", {Var(kVarBuildAffordability), I8(1)});
     a.Emit("set_i8", {Var(kVarTargetMode), I8(kNearestEnemy)});
+    // It sees the whole valley, all round, through the mountains.
+    a.Emit("set_i8", {Var(kVarTargetOptions), I8(0)});
+    a.Emit("set_f32", {Var(kVarSightDistance), F32(kSightDistance)});
     a.Label("decide");
     a.Emit("if_nonzero", {Var(kVarSelectTarget)});
     a.Emit("jump", {Code("chase")});
@@ -157,12 +184,19 @@ std::vector<uint8_t> FortAiScript() {
     a.Emit("steer_waypoint", {U8(kSteerApproach)});
     a.Emit("jump", {Code("move")});
     a.Label("chase");
-    a.Emit("if_var_i8", {Op(kAtMost), Var(kVarTargetDistance), I8(kFiringRange)});
-    a.Emit("jump", {Code("hold")});
+    // Every gun of the fortress takes a unit of the enemy for its first
+    // target: the enemy's second unit (its first is the command unit,
+    // shot at last), else its first, through the second unit reference.
+    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kTargetFort)});
+    a.Emit("copy_unit", {Sel(kCurrentUnit), Sel(kFirstUnitOfCurrentFort)});
+    a.Emit("copy_unit", {Sel(kSecondUnit), Sel(kUnitAfterCurrentUnit)});
+    a.Emit("if_unit_null", {Sel(kSecondUnit)});
+    a.Emit("copy_unit", {Sel(kSecondUnit), Sel(kCurrentUnit)});
+    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kOwnerFort)});
+    a.Emit("copy_unit", {Sel(kEveryUnitsFirstTarget), Sel(kSecondUnit)});
     a.Emit("steer_fort", {U8(kSteerApproach)});
     a.Label("move");
     a.Emit("choose_turn_thrust");
-    a.Label("hold");
     a.Emit("wait_ai_period");
     a.Emit("yield");
     a.Emit("jump", {Code("decide")});

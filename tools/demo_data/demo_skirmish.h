@@ -15,6 +15,10 @@ inline constexpr int kSkirmishMission = 0;
 // The skirmish's time limit in milliseconds of game time.
 inline constexpr float kSkirmishTimeLimitMs = 20.0f * 60.0f * 1000.0f;
 
+// The distance the fortress AI keeps from its target fortress (it brakes
+// on the way in and backs off when nearer): inside its guns' reach.
+inline constexpr float kFortAiStandoff = 100.0f;
+
 void AddSkirmish(DemoFileMap& files);
 
 }  // namespace velmora::demo

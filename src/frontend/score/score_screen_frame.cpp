@@ -9,6 +9,7 @@
 #include "gui/surface/gui_display.h"
 #include "gui/text/font_manager.h"
 #include "platform/base/game_random.h"
+#include "platform/base/run_log.h"
 #include "platform/input/text_line.h"
 
 namespace velmora {
@@ -61,6 +62,20 @@ void DarkenTable(ScoreDisplay& d) {
     if (rect.right > rect.left) DarkenRect16(bg.surface, rect, kDarkenCap);
 }
 
+// The figures of each column shown, for a scripted run to check.
+void LogShownFigures(const ScoreScreen& score, const ScoreDisplay& d) {
+    if (!RunLogEnabled()) return;
+    for (int c = 0; c < d.columnCount; ++c) {
+        const uint8_t* r = score.records[d.columns[c]];
+        RunLog("score\t%d\tunits_killed=%d\tforts_killed=%d\tunits_lost=%d\tforts_lost=%d\tshots=%d\thits=%d\t"
+               "won=%d\tmission_time=%d\tscore=%d",
+               d.columns[c], RecordField(r, kFieldUnitsKilled), RecordField(r, kFieldFortsKilled),
+               RecordField(r, kFieldUnitsLost), RecordField(r, kFieldFortsLost), RecordField(r, kFieldShots),
+               RecordField(r, kFieldHits), RecordField(r, kFieldWon), RecordField(r, kFieldMissionTime),
+               RecordField(r, kFieldScore));
+    }
+}
+
 void Open(ScoreScreen& score, const ScoreScreenServices& s) {
     // A network game whose host has left has no score to show.
     if (NetworkGameFlag && s.hostGone()) {
@@ -87,6 +102,7 @@ void Open(ScoreScreen& score, const ScoreScreenServices& s) {
         line->active = 1;
     }
     d->state = (InGameMenuEndFlag || GameKind == 0) ? kEnding : kShowing;
+    if (d->state == kShowing) LogShownFigures(score, *d);
     d->owner = &score;
     TheScoreDisplay = std::move(d);
 }

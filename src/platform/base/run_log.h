@@ -11,6 +11,7 @@
 //   open <mode> <name> <archive|loose|failed>
 //   miss <label|string|sound|font|glyph> <where> <what>
 //   frame <function>        screen <id>        seed <n>
+//   score <player> <name>=<figure>...   (each column the score screen shows)
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "gui/surface/gui_display.h"
 #include "gui/surface/surface_fill.h"
 #include "platform/base/game_random.h"
+#include "platform/base/run_log.h"
 #include "platform/input/mouse.h"
 #include "platform/input/text_line.h"
 #include "platform/sound/game_sound.h"
@@ -38,6 +40,15 @@ namespace velmora {
 namespace {
 
 using namespace test;
+
+// The "score" lines of a run log.
+std::vector<std::string> ScoreLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("score\t", 0) == 0) lines.push_back(line);
+    return lines;
+}
 
 class RecordingSounds : public GameSoundSink {
 public:
@@ -306,6 +317,42 @@ TEST_F(ScoreScreenFrameTest, TrainingAndTheEndCommandSkipTheDisplay) {
         EXPECT_EQ(g_calls.screens, std::vector<int32_t>{c.screen});
     }
     InGameMenuEndFlag = 0;
+}
+
+// A scripted run reads the figures each shown column opens with from the
+// run log; a screen that passes at once (the end command) shows none.
+TEST_F(ScoreScreenFrameTest, TheFiguresOfEachShownColumnGoToTheRunLog) {
+    const std::string log = dir_.File("run.log");
+    SetRunLogPath(log);
+    // The end command: nothing shown, nothing logged.
+    GameKind = 2;
+    InGameMenuEndFlag = 1;
+    FourPlayers();
+    Score->Frame();  // opening
+    Score->Frame();  // the end
+    EXPECT_EQ(Score, nullptr);
+    EXPECT_TRUE(ScoreLines(log).empty());
+    InGameMenuEndFlag = 0;
+
+    Score = new ScoreScreen;
+    FourPlayers();
+    Score->Frame();  // opening
+    std::vector<std::string> expected;
+    for (int p = 0; p < 4; ++p) {
+        const uint8_t* r = Score->records[p];
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "score\t%d\tunits_killed=%d\tforts_killed=%d\tunits_lost=%d\tforts_lost=%d\tshots=%d\thits=%d\t"
+                      "won=%d\tmission_time=%d\tscore=%d",
+                      p, RecordField(r, kFieldUnitsKilled), RecordField(r, kFieldFortsKilled),
+                      RecordField(r, kFieldUnitsLost), RecordField(r, kFieldFortsLost), RecordField(r, kFieldShots),
+                      RecordField(r, kFieldHits), RecordField(r, kFieldWon), RecordField(r, kFieldMissionTime),
+                      RecordField(r, kFieldScore));
+        expected.push_back(line);
+    }
+    EXPECT_NE(RecordField(Score->records[0], kFieldUnitsKilled), 0);
+    EXPECT_EQ(ScoreLines(log), expected);
+    SetRunLogPath("");
 }
 
 TEST_F(ScoreScreenFrameTest, ANetworkGameWhoseHostLeftGoesToTheMainMenu) {

@@ -1,0 +1,227 @@
+// The demo's game data, read back through the game's own loader, keeps the
+// rules the game lives by: every fortress can fly, turn and stop whatever
+// its mass, hexes and units have hit points, guns have a shell to fire, a
+// reach beyond the AI's standoff and a generator to charge them, and
+// command units are linked to their fortresses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo_arms.h"
+#include "demo_data_set.h"
+#include "demo_fort_tuning.h"
+#include "demo_skirmish.h"
+#include "fort/fort.h"
+#include "fort/fort_file.h"
+#include "fort/fort_tick.h"
+#include "fort/hex_geometry.h"
+#include "game/unit_data.h"
+#include "platform/file/file_system.h"
+#include "support/temp_dir.h"
+#include "unit/moving_object.h"
+
+namespace velmora {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// The game data of the set, read once through the unit data loader.
+class DemoGameRulesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new test::TempDir();
+        for (const demo::DemoFile& f : demo::ComposeDemoFiles())
+            if (f.path == "gamedata/gamedata.bin")
+                dir_->Write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
+        if (!FileSystem::Create(dir_->Path())) return;
+        if (GameFile* file = GameFileSystem()->OpenFile(kUnitDataFileName, "rb", __FILE__, __LINE__)) {
+            char message[256] = {};
+            loaded_ = ReadUnitDataFile(*file, kUnitDataFileName, message, sizeof message) == 0;
+            GameFileSystem()->CloseFile(&file);
+        }
+        FileSystem::Destroy();
+    }
+    static void TearDownTestSuite() {
+        FreeUnitDataWorldEntries();
+        FreeUnitDataStrings();
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(loaded_); }
+
+    static float Word(size_t offset) { return TheFortTuning().At(offset); }
+
+    static test::TempDir* dir_;
+    static bool loaded_;
+};
+test::TempDir* DemoGameRulesTest::dir_ = nullptr;
+bool DemoGameRulesTest::loaded_ = false;
+
+TEST_F(DemoGameRulesTest, EveryTuningWordTheSetWritesIsReadBackAtItsOffset) {
+    size_t count = 0;
+    const demo::DemoTuningWord* words = demo::DemoTuningWords(&count);
+    ASSERT_GT(count, 0u);
+    for (size_t i = 0; i < count; ++i) EXPECT_EQ(Word(words[i].offset), words[i].value) << words[i].offset;
+}
+
+// A fortress flies, turns and comes to rest on every mass and power: the
+// flight values the flight code divides by and multiplies with are
+// positive, and its dampings stay below one (a damping of one or more
+// would stop it dead or throw it backwards every tick).
+TEST_F(DemoGameRulesTest, AFortressOfAnyMassWithOrWithoutEnginesCanFlyTurnAndStop) {
+    struct Case {
+        float massFactor;
+        float forward, turn;
+        int thrustUnits;
+    } cases[] = {{0.0f, 0, 0, 0}, {0.5f, 0, 0, 0}, {1.0f, 0, 0, 0}, {0.0f, 40, 40, 2}, {1.0f, 40, 40, 2},
+                 {1.0f, 500, 500, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mass factor " << c.massFactor << ", forward power " << c.forward);
+        FortList active, free;
+        auto fort = std::make_unique<Fort>(&active, &free);
+        fort->massFactor = c.massFactor;
+        fort->tick.power.forward = c.forward;
+        fort->tick.power.turn = c.turn;
+        fort->tick.power.thrustUnits = c.thrustUnits;
+        ComputeFlightValues(fort.get());
+        const FortFlightValues& v = fort->tick.flight;
+        EXPECT_GT(v.forwardThrust, 0.0f);
+        EXPECT_GT(v.reverseThrust, 0.0f);
+        EXPECT_GT(v.speedLimit, 0.0f);
+        EXPECT_GT(v.forwardDamping, 0.0f);
+        EXPECT_LT(v.forwardDamping, 1.0f);
+        EXPECT_GT(v.lateralDamping, 0.0f);
+        EXPECT_LT(v.lateralDamping, 1.0f);
+        EXPECT_GT(fort->turnAcceleration, 0.0f);
+        EXPECT_GT(fort->maxTurnRate, 0.0f);
+        EXPECT_GT(fort->turnDamping, 0.0f);
+        EXPECT_LT(fort->turnDamping, 1.0f);
+        // Motion below the dead band and turns below the threshold are
+        // cut to nothing: both lie well below what a fortress reaches.
+        EXPECT_LT(Word(0x90) * 0.25f, v.speedLimit * 0.1f);
+        EXPECT_LT(Word(0xB8), fort->maxTurnRate * 0.1f);
+        // The speed it settles at under full thrust is its speed limit
+        // times the forward damping divisor: at most a few lengths of the
+        // valley a minute, not a standstill.
+        const float settled = v.forwardThrust / v.forwardDamping;
+        EXPECT_GT(settled, 0.1f);
+        EXPECT_LT(settled, 20.0f);
+    }
+}
+
+TEST_F(DemoGameRulesTest, TheTuningWordsKeepTheirRules) {
+    // Hexes: mass, whole hit points that fit their 16 bits, the fortified
+    // kind the stronger, build delays of whole ticks.
+    EXPECT_GT(Word(0x00), 0.0f);
+    EXPECT_GE(Word(0x04), Word(0x00));
+    for (size_t hp : {size_t(0x68), size_t(0x6C)}) {
+        EXPECT_GE(Word(hp), 1.0f);
+        EXPECT_LE(Word(hp), 65535.0f);
+        EXPECT_EQ(Word(hp), std::trunc(Word(hp)));
+    }
+    EXPECT_GE(Word(0x6C), Word(0x68));
+    EXPECT_GE(Word(0x70), 1.0f);
+    EXPECT_GE(Word(0x74), Word(0x70));
+    for (int resource = 0; resource < 3; ++resource) {
+        EXPECT_GE(Word(8 + 4 * size_t(resource)), 0.0f);
+        EXPECT_GE(Word(20 + 4 * size_t(resource)), Word(8 + 4 * size_t(resource)));
+        for (int level = 1; level < 4; ++level)
+            EXPECT_GT(TheFortTuning().LevelThreshold(resource, level), TheFortTuning().LevelThreshold(resource, level - 1))
+                << resource << " " << level;
+    }
+    // The mass terms take at most a share of thrust, speed and turning:
+    // a fortress of the greatest mass factor (1) keeps some of each.
+    for (size_t massTerm : {size_t(0x80), size_t(0x84), size_t(0xA8), size_t(0xAC)}) {
+        EXPECT_GE(Word(massTerm), 0.0f) << massTerm;
+        EXPECT_LT(Word(massTerm), 1.0f) << massTerm;
+    }
+    // Tilt: the spring inside the limit, the dampings below one.
+    for (size_t base : {size_t(0xC8), size_t(0xD8)}) {
+        EXPECT_GT(Word(base), 0.0f);
+        EXPECT_GT(Word(base + 4), 0.0f);
+        EXPECT_LT(Word(base + 4), 1.0f);
+        EXPECT_GT(Word(base + 12), 2.0f * Word(base + 8));
+    }
+    // Bumps give back no more than they took.
+    for (size_t restitution : {size_t(0xE8), size_t(0x100)}) {
+        EXPECT_GE(Word(restitution), 0.0f);
+        EXPECT_LE(Word(restitution), 1.0f);
+    }
+    // Fortresses fly above the ground; the AI keeps clear of fortresses and
+    // shells from a distance, and a dodge is narrower than a half turn.
+    EXPECT_GT(TheFortTuning().FlightHeight(), TheFortTuning().GroundLevel());
+    EXPECT_EQ(TheFortTuning().FlightHeight(), demo::kDemoFlightHeight);
+    EXPECT_GT(TheFortTuning().FortAvoidReachSq(), 0.0f);
+    EXPECT_GT(TheFortTuning().ProjAvoidReachSq(), 0.0f);
+    EXPECT_GT(TheFortTuning().TerrainBraking(), 0.0f);
+    EXPECT_GT(TheFortTuning().DodgeHalfWidthNarrow(), 0.0f);
+    EXPECT_LE(TheFortTuning().DodgeHalfWidthNarrow(), TheFortTuning().DodgeHalfWidthWide());
+    EXPECT_LT(TheFortTuning().DodgeHalfWidthWide(), kPi / 2.0f);
+}
+
+TEST_F(DemoGameRulesTest, EveryUnitRowKeepsTheRulesOfItsRole) {
+    int guns = 0, generators = 0;
+    float mostCharge = 0.0f, leastGeneration = 1e9f;
+    for (int row = 0; row < kUnitTypeCount; ++row) {
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        const UnitType& t = *UnitTypeAt(row);
+        EXPECT_GT(t.maxHitPoints, 0.0f);
+        for (float a : t.armour) EXPECT_GT(a, 0.0f);
+        for (float c : t.cost) EXPECT_GE(c, 0.0f);
+        EXPECT_GT(t.scaleRangeFactor, 0.0f);
+        const bool command = row >= kCommandTypeFirst && row <= kCommandTypeLast;
+        if (command) {
+            // Linked to its fortress when built, unlinked when lost; its
+            // range takes in a design of radius four.
+            EXPECT_EQ(t.buildHook, 2);
+            EXPECT_EQ(t.removalHook, 1);
+            EXPECT_GT(t.typeParams[0], 4.0f);
+            EXPECT_GE(t.maxHitPoints, demo::kDemoUnitHitPoints);
+        }
+        if (t.weaponProjType != 0) {
+            ++guns;
+            EXPECT_TRUE(demo::IsDemoGunRow(row));
+            const ProjType* shell = ProjTypeAt(t.weaponProjType);
+            ASSERT_NE(shell, nullptr);
+            EXPECT_EQ(shell->index, t.weaponProjType);
+            EXPECT_GT(shell->damage, 0.0f);
+            EXPECT_GT(shell->lifetime, 0);
+            EXPECT_GT(shell->seekSpeed, 0.0f);
+            const uint32_t needed = kObjectCollides | kObjectFortChecks | kObjectDamagesOtherUnits;
+            EXPECT_EQ(shell->objectFlags & needed, needed);
+            // Its own actions start when it is built: automatic fire and
+            // the weapon cycle.
+            EXPECT_EQ(t.buildHook, 1);
+            EXPECT_NE(t.familyB[0].action, 0);
+            EXPECT_NE(t.familyAAction, 0);
+            EXPECT_GT(t.reloadTime[0], 0.0f);
+            EXPECT_GT(t.energyCapacity[0], 0.0f);
+            EXPECT_GT(t.chargeRate[0], 0.0f);
+            mostCharge = std::max(mostCharge, t.chargeRate[0]);
+            // It reaches a unit of a fortress held at the AI's standoff,
+            // even against a high target, and its nearest reach lies
+            // inside it.
+            const float far = t.strength[0] * t.reachFactorOuter * t.scaleRangeFactor;
+            const float near = t.firingRange[0] * t.scaleRangeFactor / (t.reachFactorOuter * 4.0f);
+            EXPECT_GT(far, demo::kFortAiStandoff + 2.0f * 5.0f * HexSize);
+            EXPECT_LT(2.0f * near, demo::kFortAiStandoff - 2.0f * 5.0f * HexSize);
+        } else {
+            EXPECT_FALSE(demo::IsDemoGunRow(row));
+        }
+        if (t.generation[0] > 0.0f) {
+            ++generators;
+            EXPECT_TRUE(demo::IsDemoGeneratorRow(row));
+            leastGeneration = std::min(leastGeneration, t.generation[0]);
+        }
+    }
+    EXPECT_GT(guns, 0);
+    EXPECT_GT(generators, 0);
+    // One generator charges the two guns of a skirmish fortress.
+    EXPECT_GE(leastGeneration, 2.0f * mostCharge);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,107 @@
+#include "demo_arms.h"
+
+#include "fort/fort_file.h"
+#include "support/gamedata_writer.h"
+
+namespace velmora::demo {
+
+namespace {
+
+namespace g = test::gamedata;
+
+// The rows offered for building (the rest are held back).
+constexpr int kOfferedRows = 30;
+constexpr int kProjRows = 114;
+
+// Unit hooks: the first starts a unit's own actions when it is built, the
+// second links a command unit to its fortress; the first removal hook
+// unlinks it again.
+constexpr uint8_t kStartActionsHook = 1, kLinkCommandHook = 2, kUnlinkCommandHook = 1;
+// Actions: automatic fire (second family), the weapon cycle (first family,
+// variant 0: one shot from launch point 0).
+constexpr uint8_t kAutoFireAction = 5;
+constexpr uint8_t kWeaponCycleAction = 2;
+
+// The shell's object flags: it collides, is tested against fortresses,
+// damages other fortresses' units and craters their hexes, and dies at the
+// end of its lifetime.
+constexpr uint32_t kShellFlags = 0x1 | 0x10 | 0x20 | 0x1000 | 0x4000000;
+constexpr uint16_t kSilent = 65535;
+
+void SetPair(test::GameDataWriter& data, int row, size_t offset, float value) {
+    data.SetUnitF32(row, offset, value);
+    data.SetUnitF32(row, offset + 4, value);
+}
+
+// A gun: charged by the fortress's generators, a shot every 40 ticks while
+// a hostile unit lies between 1 and 160 away (both double against low
+// targets), fixed (it fires whatever its bearing), accurate.
+void SetGun(test::GameDataWriter& data, int row) {
+    SetPair(data, row, g::kUnitEnergyCapacity, 20.0f);
+    SetPair(data, row, g::kUnitChargeRate, 10.0f);
+    SetPair(data, row, g::kUnitReloadTime, 40.0f);
+    SetPair(data, row, g::kUnitFiringRange, 4.0f);
+    SetPair(data, row, g::kUnitStrength, 160.0f);
+    data.SetUnitF32(row, g::kUnitReachFactorOuter, 1.0f);
+    SetPair(data, row, g::kUnitArc2, 3.2f);
+    SetPair(data, row, g::kUnitAccuracy, 95.0f);
+    data.SetUnitU8(row, g::kUnitWeaponProj, uint8_t(kDemoShellRow));
+    data.SetUnitU8(row, g::kUnitBuildHook, kStartActionsHook);
+    data.SetUnitU8(row, g::kUnitFamilyB, kAutoFireAction);
+    data.SetUnitU8(row, g::kUnitFamilyAAction, kWeaponCycleAction);
+    data.SetUnitU8(row, g::kUnitFamilyAVariant, 0);
+}
+
+void SetGenerator(test::GameDataWriter& data, int row) { SetPair(data, row, g::kUnitGeneration, 30.0f); }
+
+// A lobbed shell that seeks its aim point at 4 a tick.
+void SetShell(test::GameDataWriter& data) {
+    const int r = kDemoShellRow;
+    data.SetProjU8(r, g::kProjKind, 1);
+    data.SetProjU8(r, g::kProjAimMode, 1);
+    data.SetProjI16(r, g::kProjLifetime, 300);
+    data.SetProjU8(r, g::kProjMotionKind, 1);
+    data.SetProjF32(r, g::kProjDamage, kDemoShellDamage);
+    data.SetProjU8(r, g::kProjDamageKind, 1);
+    data.SetProjF32(r, g::kProjRadius, 0.5f);
+    data.SetProjF32(r, g::kProjGravity, 0.05f);
+    data.SetProjF32(r, g::kProjSeekSpeed, 4.0f);
+    data.SetProjF32(r, g::kProjMinFlightTime, 6.0f);
+    data.SetProjF32(r, g::kProjLoft, 0.5f);
+    data.SetProjU32(r, g::kProjObjectFlags, kShellFlags);
+}
+
+}  // namespace
+
+bool IsDemoGunRow(int row) {
+    return row > 0 && row < kOfferedRows && row % 2 == 0 && (row < kCommandTypeFirst || row > kCommandTypeLast);
+}
+
+bool IsDemoGeneratorRow(int row) {
+    return row < kOfferedRows && row % 4 == 3 && (row < kCommandTypeFirst || row > kCommandTypeLast);
+}
+
+void SetDemoArms(test::GameDataWriter& data) {
+    for (int row = 0; row < data.unitCount; ++row) {
+        // Every damage kind hits in full.
+        for (int kind = 0; kind < 4; ++kind) data.SetUnitF32(row, g::kUnitArmour + 4 * size_t(kind), 1.0f);
+        data.SetUnitF32(row, g::kUnitContactFactor, 1.0f);
+        data.SetUnitF32(row, g::kUnitMass, 1.0f);
+        if (row >= kCommandTypeFirst && row <= kCommandTypeLast) {
+            data.SetUnitF32(row, g::kUnitMaxHp, kDemoCommandUnitHitPoints);
+            data.SetUnitU8(row, g::kUnitBuildHook, kLinkCommandHook);
+            data.SetUnitU8(row, g::kUnitRemovalHook, kUnlinkCommandHook);
+        } else if (IsDemoGunRow(row)) {
+            SetGun(data, row);
+        } else if (IsDemoGeneratorRow(row)) {
+            SetGenerator(data, row);
+        }
+    }
+    for (int r = 0; r < kProjRows; ++r) {
+        data.SetProjU8(r, g::kProjIndex, uint8_t(r));
+        data.SetProjU32(r, g::kProjLaunchSound, kSilent);
+    }
+    SetShell(data);
+}
+
+}  // namespace velmora::demo
