@@ -136,22 +136,14 @@ int ApplyFixedSize(HeapPool* pool, uint32_t request) {
 
 }  // namespace
 
-bool CheckPool(HeapPool* pool) {
-    if (pool && pool->signature == kPoolSignature) return true;
+bool ReportBadPool() {
     ReportHeapError(kMemBadMemPool, nullptr);
     return false;
 }
 
-PageHeader* CheckedPageOf(const void* block) {
-    PageHeader* page = PageOf(block);
-    uint16_t sig = RawPageSignature(page);
-    if ((sig & 0xFFF8) != kPageSignature || (sig & 7) >= kPageKindCount ||
-        page->freeRoutine != FreeRoutineOf(sig & 7) ||
-        reinterpret_cast<const uint8_t*>(block) < reinterpret_cast<const uint8_t*>(page) + kPageHeaderSize) {
-        ReportHeapError(kMemBadPointer, nullptr);
-        return nullptr;
-    }
-    return page;
+PageHeader* ReportBadPointer() {
+    ReportHeapError(kMemBadPointer, nullptr);
+    return nullptr;
 }
 
 bool WouldExceedCeiling(const HeapPool* pool, size_t bytes) {
