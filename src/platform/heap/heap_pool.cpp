@@ -175,14 +175,16 @@ PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
     } else {
         // Readable and writable throughout, often straight from the cache of
         // released regions; only the committed part counts.
-        bool fresh = false;
-        base = VmObtainPage(reserve, &reserve, &fresh);
-        // A fresh page of small or variable blocks is filled block by block,
-        // and each first touch of one of its memory pages would be a fault
-        // of its own taken while the pool is locked (other threads wait
-        // behind it): its committed bytes are made resident in one call
-        // instead. (A page from the cache of released regions mostly is.)
-        if (fresh && kind != kKindLarge) VmPrefault(base, commit);
+        base = VmObtainPage(reserve, &reserve);
+        // A page of small or variable blocks is filled block by block, and
+        // each first touch of one of its memory pages would be a fault of
+        // its own taken while the pool is locked (other threads wait behind
+        // it): its committed bytes are made resident in one call instead.
+        // A region from the cache of released regions needs it too when it
+        // held a large block, which leaves the pages it never wrote (and
+        // the room it kept to grow) untouched; for a resident one the call
+        // costs a walk of its 16 page entries.
+        if (base && kind != kKindLarge) VmPrefault(base, commit);
     }
     if (!base) {
         d->next = pool->freeDescriptors;
@@ -230,8 +232,25 @@ void ReleasePage(HeapPool* pool, PageHeader* page) {
         auto* base = reinterpret_cast<uint8_t*>(page);
         VmDecommit(base, reserved);
         MarkUnits(pool, size_t(base - pool->region) / kVmRegionAlignment, reserved / kVmRegionAlignment, false);
+    } else if (pool->lock.HeldByCurrentThread() && t_deferredReturns.count < kDeferredReturnSlots) {
+        DeferredReturns& later = t_deferredReturns;
+        later.base[later.count] = page;
+        later.size[later.count] = reserved;
+        later.touched[later.count] = committed;
+        ++later.count;
     } else {
         VmReturnPage(page, reserved, committed);
+    }
+}
+
+constinit thread_local DeferredReturns t_deferredReturns{};
+
+void FlushDeferredReturns() {
+    DeferredReturns& later = t_deferredReturns;
+    // Taken off the list first: a return may take a lock of its own.
+    while (later.count > 0) {
+        const uint32_t i = --later.count;
+        VmReturnPage(later.base[i], later.size[i], later.touched[i]);
     }
 }
 
