@@ -218,7 +218,7 @@ void SmallReturn(HeapPool* pool, PageHeader* page, size_t c, uint8_t* block);
 void SweepSmallPages(HeapPool* pool, bool all);
 // Committed bytes once the queued small pages are released.
 inline uint64_t SettledCommitted(const HeapPool* pool) { return Committed(pool) - pool->pendingSmallBytes; }
-size_t SmallUsable(const uint8_t* block);
+inline size_t SmallUsable(const uint8_t* block) { return 8 * size_t(RawLoad8(block - 1) & 0x7F) + 7; }
 // True for a small block waiting on a free list (freed, not in use).
 bool SmallBlockIsFree(const uint8_t* block);
 inline size_t SmallClassOf(size_t size) { return (size < 4 ? 4 : size) / 8; }
@@ -236,9 +236,9 @@ void UnlinkEmptyLarge(HeapPool* pool, PageDescriptor* d);
 uint8_t* VariableAlloc(HeapPool* pool, size_t size, int kind, AllocContext& ctx);
 bool VariableFree(HeapPool* pool, PageHeader* page, uint8_t* block);
 bool VariableResizeInPlace(HeapPool* pool, PageHeader* page, uint8_t* block, size_t size);
-size_t VariableUsable(const uint8_t* block);
+inline size_t VariableUsable(const uint8_t* block) { return (RawLoadShared16(block - 2) & ~size_t(3)) - 2u; }
 // The block size a variable-size request of size bytes takes.
-size_t VariableNeeded(size_t size);
+inline size_t VariableNeeded(size_t size) { return size_t(16) > ((size + 2 + 7) & ~size_t(7)) ? 16 : (size + 2 + 7) & ~size_t(7); }
 // A large page's free-list word (unused by large pages): its block is held
 // by a thread's front end.
 inline constexpr uint16_t kLargeHeldMark = 1;
@@ -251,7 +251,7 @@ bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size, size_t ke
 // the block's new address, or null when nothing changed.
 inline constexpr size_t kLargeRemapMinimum = size_t(256) << 10;
 uint8_t* LargeGrowByRemap(HeapPool* pool, PageHeader* page, size_t size);
-size_t LargeUsable(const PageHeader* page);
+inline size_t LargeUsable(const PageHeader* page) { return page->committed - kPageHeaderSize; }
 
 uint8_t* FixedAlloc(HeapPool* pool, AllocContext& ctx);
 

@@ -82,7 +82,6 @@ void Queue(HeapPool* pool, PageHeader* page) {
 
 bool SmallBlockIsFree(const uint8_t* block) { return (RawLoad8(block - 1) & kFreeMark) != 0; }
 
-size_t SmallUsable(const uint8_t* block) { return ClassBytes(RawLoad8(block - 1) & ~kFreeMark) - 1; }
 
 uint8_t* SmallAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
     size_t c = SmallClassOf(size);
