@@ -175,16 +175,16 @@ PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
     } else {
         // Readable and writable throughout, often straight from the cache of
         // released regions; only the committed part counts.
-        base = VmObtainPage(reserve, &reserve);
+        bool fresh = false;
+        base = VmObtainPage(reserve, &reserve, &fresh);
         // A page of small or variable blocks is filled block by block, and
         // each first touch of one of its memory pages would be a fault of
         // its own taken while the pool is locked (other threads wait behind
         // it): its committed bytes are made resident in one call instead.
-        // A region from the cache of released regions needs it too when it
-        // held a large block, which leaves the pages it never wrote (and
-        // the room it kept to grow) untouched; for a resident one the call
-        // costs a walk of its 16 page entries.
-        if (base && kind != kKindLarge) VmPrefault(base, commit);
+        // That is a fresh region, or a cached one whose last page used less
+        // of it (a large block leaves the room it kept to grow untouched);
+        // a region that held a page of small or variable blocks is resident.
+        if (fresh && kind != kKindLarge) VmPrefault(base, commit);
     }
     if (!base) {
         d->next = pool->freeDescriptors;
