@@ -50,18 +50,14 @@ uint8_t* AllocateLocked(HeapPool* pool, size_t request, unsigned flags, AllocCon
     return block;
 }
 
-}  // namespace
-
-FreeRoutine FreeRoutineOf(int kind) {
-    switch (kind) {
-        case kKindVariable:
-        case kKindVariableSeparate: return &VariableFree;
-        case kKindFixed: return &FixedFree;
-        case kKindLarge: return &LargeFree;
-        case kKindSmall: return &SmallFree;
-        default: return nullptr;
-    }
+// The bytes a block of the default pool that grows by realloc is given:
+// twice the request, but no more than the largest block of its own range.
+size_t GrowthRoom(const HeapPool* pool, size_t rounded) {
+    const size_t limit = rounded <= pool->smallBlockLimit ? pool->smallBlockLimit : pool->largeBlockLimit;
+    return std::max(rounded, std::min(2 * rounded, limit));
 }
+
+}  // namespace
 
 void* AllocFromPool(HeapPool* pool, size_t request, unsigned flags) {
     if (!CheckPool(pool)) return nullptr;
@@ -174,6 +170,13 @@ void* PoolRealloc(void* block, size_t size) {
         return b;
     }
     if (front && kind != kKindLarge) {
+        // A block of the default pool that holds the new size and is not
+        // more than about twice as big stays as it is: no lock, nothing
+        // shared changes (the room a growing block was given, below).
+        if (rounded <= oldUsable && oldUsable <= 2 * rounded + 8) {
+            PrepareBlock(b, size, oldUsable, false);
+            return b;
+        }
         // A variable-size block that shrinks or grows by little stays where
         // it is when the lock is free at once. One that grows by more moves
         // through the front end below without asking for the lock at all:
@@ -186,6 +189,18 @@ void* PoolRealloc(void* block, size_t size) {
                 return b;
             }
         }
+    } else if (front) {
+        // A large block of the default pool that outgrew its reservation:
+        // a big one moves its pages to a bigger region instead of being
+        // copied (that needs the lock), any other moves through the front
+        // end below.
+        if (oldUsable >= kLargeRemapMinimum && rounded > oldUsable) {
+            HeapLockGuard guard(pool->lock, Serialised(pool));
+            if (uint8_t* remapped = LargeGrowByRemap(pool, page, rounded)) {
+                PrepareBlock(remapped, size, LargeUsable(PageOf(remapped)), false);
+                return remapped;
+            }
+        }
     } else {
         HeapLockGuard guard(pool->lock, Serialised(pool));
         bool inPlace = false;
@@ -194,7 +209,7 @@ void* PoolRealloc(void* block, size_t size) {
             case kKindVariable:
             case kKindVariableSeparate: inPlace = VariableResizeInPlace(pool, page, b, rounded); break;
             case kKindLarge:
-                inPlace = !front && LargeResizeInPlace(pool, page, rounded);
+                inPlace = LargeResizeInPlace(pool, page, rounded);
                 if (!inPlace && oldUsable >= kLargeRemapMinimum && rounded > oldUsable) {
                     if (uint8_t* remapped = LargeGrowByRemap(pool, page, rounded)) {
                         PrepareBlock(remapped, size, LargeUsable(PageOf(remapped)), false);
@@ -208,18 +223,16 @@ void* PoolRealloc(void* block, size_t size) {
             PrepareBlock(b, size, UsableOf(page, b, pool), false);
             return b;
         }
-        if (!front) {
-            AllocContext ctx;
-            // A block growing into a page of its own reserves room to go on
-            // growing there.
-            if (rounded > oldUsable) ctx.reserveAtLeast = 4 * (rounded + kPageHeaderSize);
-            uint8_t* moved = AllocateLocked(pool, size, kind == kKindVariableSeparate ? kMemSeparatePages : 0, ctx);
-            if (!moved) return nullptr;  // the old block stays as it was
-            UnpoisonBytes(b, oldUsable);
-            std::memcpy(moved, b, std::min(oldUsable, size));
-            page->freeRoutine(pool, page, b);
-            return moved;
-        }
+        AllocContext ctx;
+        // A block growing into a page of its own reserves room to go on
+        // growing there.
+        if (rounded > oldUsable) ctx.reserveAtLeast = 4 * (rounded + kPageHeaderSize);
+        uint8_t* moved = AllocateLocked(pool, size, kind == kKindVariableSeparate ? kMemSeparatePages : 0, ctx);
+        if (!moved) return nullptr;  // the old block stays as it was
+        UnpoisonBytes(b, oldUsable);
+        std::memcpy(moved, b, std::min(oldUsable, size));
+        page->freeRoutine(pool, page, b);
+        return moved;
     }
     // The default pool moves a block through its threads' front end, which
     // mostly needs no lock at all.
@@ -235,6 +248,13 @@ void* PoolRealloc(void* block, size_t size) {
             ctx.reserveAtLeast = room;
             moved = AllocateLocked(pool, size, 0, ctx);
         }
+    } else if (rounded > oldUsable) {
+        // A block that grows is likely to grow again: it gets up to twice
+        // the bytes asked for within its size range (which the fit above
+        // then serves in place), so that a buffer grown step by step moves
+        // about half as often.
+        moved = static_cast<uint8_t*>(AllocFromPool(pool, GrowthRoom(pool, rounded), 0));
+        if (moved) PrepareBlock(moved, size, UsableOf(PageOf(moved), moved, pool), false);
     } else {
         moved = static_cast<uint8_t*>(AllocFromPool(pool, size, 0));
     }

@@ -8,10 +8,28 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
 namespace velmora {
+
+namespace heap_detail {
+// Regions of pages a thread released while it held a pool's lock, waiting
+// to go back to the region cache or the system until the lock is let go:
+// giving memory back may take a system call that stops every thread of the
+// process for a while, and no other thread should wait for it on the lock.
+inline constexpr uint32_t kDeferredReturnSlots = 16;
+struct DeferredReturns {
+    void* base[kDeferredReturnSlots];
+    size_t size[kDeferredReturnSlots];
+    size_t touched[kDeferredReturnSlots];
+    uint32_t count;
+};
+extern constinit thread_local DeferredReturns t_deferredReturns;
+// Returns what the calling thread has waiting (no lock held).
+void FlushDeferredReturns();
+}  // namespace heap_detail
 
 // A cheap identity of the calling thread (address of a thread-local byte).
 inline uintptr_t HeapThreadToken() {
@@ -53,6 +71,7 @@ public:
         if (--nesting_ == 0) {
             owner_.store(0, std::memory_order_relaxed);
             mutex_.unlock();
+            if (heap_detail::t_deferredReturns.count) heap_detail::FlushDeferredReturns();
         }
     }
     bool HeldByCurrentThread() const {
@@ -67,6 +86,7 @@ public:
         nesting_ = 0;
         owner_.store(0, std::memory_order_relaxed);
         mutex_.unlock();
+        if (heap_detail::t_deferredReturns.count) heap_detail::FlushDeferredReturns();
         return levels;
     }
     void Reacquire(uint32_t levels) {

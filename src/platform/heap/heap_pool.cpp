@@ -136,22 +136,14 @@ int ApplyFixedSize(HeapPool* pool, uint32_t request) {
 
 }  // namespace
 
-bool CheckPool(HeapPool* pool) {
-    if (pool && pool->signature == kPoolSignature) return true;
+bool ReportBadPool() {
     ReportHeapError(kMemBadMemPool, nullptr);
     return false;
 }
 
-PageHeader* CheckedPageOf(const void* block) {
-    PageHeader* page = PageOf(block);
-    uint16_t sig = RawPageSignature(page);
-    if ((sig & 0xFFF8) != kPageSignature || (sig & 7) >= kPageKindCount ||
-        page->freeRoutine != FreeRoutineOf(sig & 7) ||
-        reinterpret_cast<const uint8_t*>(block) < reinterpret_cast<const uint8_t*>(page) + kPageHeaderSize) {
-        ReportHeapError(kMemBadPointer, nullptr);
-        return nullptr;
-    }
-    return page;
+PageHeader* ReportBadPointer() {
+    ReportHeapError(kMemBadPointer, nullptr);
+    return nullptr;
 }
 
 bool WouldExceedCeiling(const HeapPool* pool, size_t bytes) {
@@ -185,11 +177,13 @@ PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
         // released regions; only the committed part counts.
         bool fresh = false;
         base = VmObtainPage(reserve, &reserve, &fresh);
-        // A fresh page of small or variable blocks is filled block by block,
-        // and each first touch of one of its memory pages would be a fault
-        // of its own taken while the pool is locked (other threads wait
-        // behind it): its committed bytes are made resident in one call
-        // instead. (A page from the cache of released regions mostly is.)
+        // A page of small or variable blocks is filled block by block, and
+        // each first touch of one of its memory pages would be a fault of
+        // its own taken while the pool is locked (other threads wait behind
+        // it): its committed bytes are made resident in one call instead.
+        // That is a fresh region, or a cached one whose last page used less
+        // of it (a large block leaves the room it kept to grow untouched);
+        // a region that held a page of small or variable blocks is resident.
         if (fresh && kind != kKindLarge) VmPrefault(base, commit);
     }
     if (!base) {
@@ -238,8 +232,25 @@ void ReleasePage(HeapPool* pool, PageHeader* page) {
         auto* base = reinterpret_cast<uint8_t*>(page);
         VmDecommit(base, reserved);
         MarkUnits(pool, size_t(base - pool->region) / kVmRegionAlignment, reserved / kVmRegionAlignment, false);
+    } else if (pool->lock.HeldByCurrentThread() && t_deferredReturns.count < kDeferredReturnSlots) {
+        DeferredReturns& later = t_deferredReturns;
+        later.base[later.count] = page;
+        later.size[later.count] = reserved;
+        later.touched[later.count] = committed;
+        ++later.count;
     } else {
         VmReturnPage(page, reserved, committed);
+    }
+}
+
+constinit thread_local DeferredReturns t_deferredReturns{};
+
+void FlushDeferredReturns() {
+    DeferredReturns& later = t_deferredReturns;
+    // Taken off the list first: a return may take a lock of its own.
+    while (later.count > 0) {
+        const uint32_t i = --later.count;
+        VmReturnPage(later.base[i], later.size[i], later.touched[i]);
     }
 }
 

@@ -16,12 +16,6 @@ namespace {
 
 size_t RoundUp(size_t v, size_t unit) { return (v + unit - 1) / unit * unit; }
 
-}  // namespace
-
-size_t LargeUsable(const PageHeader* page) { return page->committed - kPageHeaderSize; }
-
-namespace {
-
 size_t CommitUnitOf(const HeapPool* pool) { return Units64K(pool) ? kVmRegionAlignment : kVmCommitUnit; }
 
 // Sets the committed part of a page to want bytes within its reservation.

@@ -173,10 +173,22 @@ inline bool Units64K(const HeapPool* pool) { return (pool->flags & (kPoolShared 
 inline bool Serialised(const HeapPool* pool) { return (pool->flags & (kPoolShared | kPoolSerialize)) != 0; }
 
 // Signature check of a pool at an entry point: reports MEM_BAD_MEM_POOL.
-bool CheckPool(HeapPool* pool);
+// (Inline: every free and realloc asks; the report is out of line.)
+bool ReportBadPool();
+inline bool CheckPool(HeapPool* pool) { return (pool && pool->signature == kPoolSignature) || ReportBadPool(); }
 // Reads a block's page header when its signature is valid, else reports
 // MEM_BAD_POINTER and returns null.
-PageHeader* CheckedPageOf(const void* block);
+PageHeader* ReportBadPointer();
+inline FreeRoutine FreeRoutineOf(int kind);  // below
+inline PageHeader* CheckedPageOf(const void* block) {
+    PageHeader* page = PageOf(block);
+    const uint16_t sig = RawPageSignature(page);
+    if ((sig & 0xFFF8) != kPageSignature || (sig & 7) >= kPageKindCount || page->freeRoutine != FreeRoutineOf(sig & 7) ||
+        reinterpret_cast<const uint8_t*>(block) < reinterpret_cast<const uint8_t*>(page) + kPageHeaderSize) {
+        return ReportBadPointer();
+    }
+    return page;
+}
 
 // Per-allocation state: the ceiling is reported once per request even when
 // the request falls back from one page kind to another.
@@ -206,10 +218,10 @@ void SmallReturn(HeapPool* pool, PageHeader* page, size_t c, uint8_t* block);
 void SweepSmallPages(HeapPool* pool, bool all);
 // Committed bytes once the queued small pages are released.
 inline uint64_t SettledCommitted(const HeapPool* pool) { return Committed(pool) - pool->pendingSmallBytes; }
-size_t SmallUsable(const uint8_t* block);
+inline size_t SmallUsable(const uint8_t* block) { return 8 * size_t(RawLoad8(block - 1) & 0x7F) + 7; }
 // True for a small block waiting on a free list (freed, not in use).
 bool SmallBlockIsFree(const uint8_t* block);
-size_t SmallClassOf(size_t size);
+inline size_t SmallClassOf(size_t size) { return (size < 4 ? 4 : size) / 8; }
 
 // Free-space bins of variable-size pages (free_space_bins.cpp): the hint
 // of a page is changed only through SetLargestFree, which refiles it.
@@ -224,9 +236,9 @@ void UnlinkEmptyLarge(HeapPool* pool, PageDescriptor* d);
 uint8_t* VariableAlloc(HeapPool* pool, size_t size, int kind, AllocContext& ctx);
 bool VariableFree(HeapPool* pool, PageHeader* page, uint8_t* block);
 bool VariableResizeInPlace(HeapPool* pool, PageHeader* page, uint8_t* block, size_t size);
-size_t VariableUsable(const uint8_t* block);
+inline size_t VariableUsable(const uint8_t* block) { return (RawLoadShared16(block - 2) & ~size_t(3)) - 2u; }
 // The block size a variable-size request of size bytes takes.
-size_t VariableNeeded(size_t size);
+inline size_t VariableNeeded(size_t size) { return size_t(16) > ((size + 2 + 7) & ~size_t(7)) ? 16 : (size + 2 + 7) & ~size_t(7); }
 // A large page's free-list word (unused by large pages): its block is held
 // by a thread's front end.
 inline constexpr uint16_t kLargeHeldMark = 1;
@@ -239,7 +251,7 @@ bool LargeResizeInPlace(HeapPool* pool, PageHeader* page, size_t size, size_t ke
 // the block's new address, or null when nothing changed.
 inline constexpr size_t kLargeRemapMinimum = size_t(256) << 10;
 uint8_t* LargeGrowByRemap(HeapPool* pool, PageHeader* page, size_t size);
-size_t LargeUsable(const PageHeader* page);
+inline size_t LargeUsable(const PageHeader* page) { return page->committed - kPageHeaderSize; }
 
 uint8_t* FixedAlloc(HeapPool* pool, AllocContext& ctx);
 
@@ -271,8 +283,14 @@ void ThreadTransferDrain(HeapPool* pool);
 void ThreadTransferDrop(HeapPool* pool);
 bool FixedFree(HeapPool* pool, PageHeader* page, uint8_t* block);
 
-// The free routine of each page kind, as stored in page headers.
-FreeRoutine FreeRoutineOf(int kind);
+// The free routine of each page kind, as stored in page headers: looked up
+// in a table (every check of a block's page compares against it, and a
+// jump per kind was a guess the processor often got wrong).
+inline FreeRoutine FreeRoutineOf(int kind) {
+    static constexpr FreeRoutine kRoutines[kPageKindCount] = {&VariableFree, &FixedFree, &VariableFree, &LargeFree,
+                                                             &SmallFree};
+    return unsigned(kind) < unsigned(kPageKindCount) ? kRoutines[kind] : nullptr;
+}
 
 // Reports an error through the handler, releasing the pool's and the global
 // lock around the call. Returns the handler's answer (non-zero = retry).

@@ -80,11 +80,8 @@ void Queue(HeapPool* pool, PageHeader* page) {
 
 }  // namespace
 
-size_t SmallClassOf(size_t size) { return (size < 4 ? 4 : size) / 8; }
-
 bool SmallBlockIsFree(const uint8_t* block) { return (RawLoad8(block - 1) & kFreeMark) != 0; }
 
-size_t SmallUsable(const uint8_t* block) { return ClassBytes(RawLoad8(block - 1) & ~kFreeMark) - 1; }
 
 uint8_t* SmallAlloc(HeapPool* pool, size_t size, AllocContext& ctx) {
     size_t c = SmallClassOf(size);

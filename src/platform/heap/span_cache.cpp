@@ -74,7 +74,7 @@ void Add(void* base, size_t size, size_t touched) {
 
 }  // namespace
 
-void* SpanCacheTake(size_t size, size_t* got) {
+void* SpanCacheTake(size_t size, size_t* got, size_t* touched) {
     const size_t first = (size + kUnit - 1) / kUnit;
     if (first == 0 || first >= kBuckets) return nullptr;
     const size_t last = std::min(kBuckets - 1, 2 * first);
@@ -92,6 +92,7 @@ void* SpanCacheTake(size_t size, size_t* got) {
         SpanLinks* s = g_cache.buckets[b];
         Remove(s);
         *got = s->size;
+        if (touched) *touched = s->touched;
         return s;
     }
     return nullptr;

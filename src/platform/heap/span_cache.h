@@ -23,8 +23,9 @@ inline constexpr size_t kSpanCacheBytes = size_t(64) << 20;
 inline constexpr size_t kSpanCacheReserved = size_t(1) << 30;
 
 // A cached region of at least size bytes and at most twice that; its real
-// size goes to *got. null when none fits.
-void* SpanCacheTake(size_t size, size_t* got);
+// size goes to *got, and (if asked) the bytes of it that may be resident to
+// *touched. null when none fits.
+void* SpanCacheTake(size_t size, size_t* got, size_t* touched = nullptr);
 // Keeps a region of which at most touched bytes may be resident, giving the
 // oldest ones back to the system to make room; false (nothing kept) for a
 // region larger than a quarter of the byte bound.

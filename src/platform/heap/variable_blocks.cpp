@@ -30,7 +30,7 @@ void SetNextFree(PageHeader* page, size_t off, uint16_t v) { RawStore16(Base(pag
 void SetPrevFree(PageHeader* page, size_t off, uint16_t v) { RawStore16(Base(page) + off + 4, v); }
 void SetTag(PageHeader* page, size_t off, size_t size) { RawStore16(Base(page) + off + size - 2, uint16_t(size)); }
 
-size_t Needed(size_t size) { return std::max(kMinBlock, (size + 2 + 7) & ~size_t(7)); }
+size_t Needed(size_t size) { return VariableNeeded(size); }
 
 void InsertFree(PageHeader* page, size_t off) {
     if (!page->freeHead) {
@@ -166,9 +166,7 @@ PageHeader* NewVariablePage(HeapPool* pool, int kind, AllocContext& ctx) {
 
 }  // namespace
 
-size_t VariableNeeded(size_t size) { return Needed(size); }
 
-size_t VariableUsable(const uint8_t* block) { return (RawLoadShared16(block - 2) & kSizeMask) - 2u; }
 
 uint8_t* VariableAlloc(HeapPool* pool, size_t size, int kind, AllocContext& ctx) {
     size_t need = Needed(size);

@@ -104,7 +104,11 @@ void* CarveFresh(size_t size) {
 void* VmObtainPage(size_t size, size_t* reserved, bool* fresh) {
     if (fresh) *fresh = false;
     if (TakeInjectedFailure()) return nullptr;
-    if (void* cached = heap_detail::SpanCacheTake(size, reserved)) return cached;
+    size_t touched = 0;
+    if (void* cached = heap_detail::SpanCacheTake(size, reserved, &touched)) {
+        if (fresh) *fresh = touched < size;
+        return cached;
+    }
     void* p = CarveFresh(size);
     if (p) *reserved = size;
     if (fresh) *fresh = p != nullptr;

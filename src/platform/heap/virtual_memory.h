@@ -26,8 +26,9 @@ bool VmReserveAt(void* p, size_t size);
 // Regions given back are kept in a bounded cache (span_cache.h) and handed
 // out again before the system is asked, so a program that frees and
 // re-allocates pages makes no system call. *reserved receives the region's
-// real size, which may exceed the request; *fresh (if given) whether the
-// region is new address space, none of it resident yet. null on failure.
+// real size, which may exceed the request; *fresh (if given) whether part
+// of the first size bytes may not be resident yet (new address space, or a
+// cached region of which its last user touched less). null on failure.
 void* VmObtainPage(size_t size, size_t* reserved, bool* fresh = nullptr);
 // Gives a region of VmObtainPage back, of which at most touched bytes were
 // used: into the cache when it has room, to the system otherwise.

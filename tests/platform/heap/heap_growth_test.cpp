@@ -79,6 +79,53 @@ TEST_F(HeapTest, DefaultPoolBlockGrowsInPlaceThroughEveryStep) {
     EXPECT_TRUE(Calls().empty());
 }
 
+// A buffer of the default pool grown step by step through the small and
+// medium sizes: each move leaves it room for the next step, which it takes
+// where it is. Every step keeps the contents and opens exactly the bytes
+// asked for, whatever room the block has.
+TEST_F(HeapTest, DefaultPoolBufferGrownByHalfMovesAtMostEveryOtherStep) {
+    struct Case {
+        size_t from;
+        size_t until;
+    };
+    // Small sizes only, medium only, and through both into a page of its own.
+    for (const Case& c : {Case{16, 256}, Case{300, 4000}, Case{16, 40000}}) {
+        SCOPED_TRACE(c.from);
+        auto* b = static_cast<uint8_t*>(MemAlloc(c.from));
+        ASSERT_NE(b, nullptr);
+        size_t size = c.from;
+        Fill(b, size, 7);
+        int steps = 0;
+        int moves = 0;
+        while (size + size / 2 <= c.until) {
+            const size_t next = size + size / 2;
+            auto* q = static_cast<uint8_t*>(MemRealloc(b, next));
+            ASSERT_NE(q, nullptr) << next;
+            ++steps;
+            if (q != b) ++moves;
+            ASSERT_TRUE(Holds(q, size, 7)) << next;
+            ExpectOpenExactly(q, next);
+            EXPECT_GE(HeapBlockUsableSize(q), next);
+            Fill(q, next, 7);
+            b = q;
+            size = next;
+        }
+        ASSERT_GE(steps, 6);
+        EXPECT_LE(moves, (steps + 1) / 2) << steps << " steps";
+        // Shrinking back within the room keeps the place and closes the rest.
+        auto* same = static_cast<uint8_t*>(MemRealloc(b, size - size / 4));
+        EXPECT_EQ(same, b);
+        EXPECT_TRUE(Holds(same, size - size / 4, 7));
+        ExpectOpenExactly(same, size - size / 4);
+        MemFree(same);
+        // The block is free now: growing it again is refused.
+        EXPECT_EQ(MemRealloc(same, size), nullptr);
+        ASSERT_EQ(Calls().size(), 1u);
+        EXPECT_EQ(Calls()[0].text, "MEM_BAD_FREE_BLOCK");
+        Calls().clear();
+    }
+}
+
 TEST_F(HeapTest, LargeBlockGrowsInPlaceAndCountsItsBytes) {
     auto* p = static_cast<uint8_t*>(PoolAlloc(pool_, 100000, 0));
     ASSERT_NE(p, nullptr);
