@@ -20,6 +20,7 @@
 #include "host/d3d/rasterizer.h"
 #include "host/d3d/render_workers.h"
 #include "host/d3d/tiled_rasterizer.h"
+#include "host/d3d/triangle_clipper.h"
 #include "host/d3d/render_target_access.h"
 
 namespace velmora {
@@ -92,7 +93,8 @@ public:
     static void FinishAllPending();
 
     // Statistics for tests and benchmarks (of the drawing done so far).
-    uint64_t TrianglesDrawn() const { return trianglesDrawn_; }
+    // Triangles recorded for the drawing threads count once drawn.
+    uint64_t TrianglesDrawn() const { return trianglesDrawn_ + raster_.ClippedTrianglesDrawn(); }
     uint64_t PixelsRasterised() const { return raster_.PixelsWritten(); }
 
     // Threads drawing the device's triangles (RenderThreadCount() unless set;
@@ -102,11 +104,7 @@ public:
 
     // A vertex after PROCESSVERTICES: clip-space position (or screen position
     // for transformed vertices), colours and texture coordinates.
-    struct Processed {
-        float x = 0, y = 0, z = 0, w = 1;
-        D3dColor color = 0, specular = 0;
-        float tu = 0, tv = 0;
-        uint8_t clip = 0;     // outside-plane bits
+    struct Processed : ClipCorner {
         bool screen = false;  // already in screen space
         bool valid = false;   // written by PROCESSVERTICES
     };

@@ -76,7 +76,9 @@ ExecuteBufferWriter TranslucentPile(const OffscreenScene& scene, D3dTextureHandl
                    {D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_ADD},
                    {D3DRENDERSTATE_FOGENABLE, 1},
                    {D3DRENDERSTATE_FOGCOLOR, 0x203040},
-                   {D3DRENDERSTATE_SPECULARENABLE, 1}});
+                   {D3DRENDERSTATE_SPECULARENABLE, 1},
+                   {D3DRENDERSTATE_CULLMODE, D3DCULL_CCW},
+                   {D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT}});
     batch(2400, 600);
     w.StateRender({{D3DRENDERSTATE_TEXTUREHANDLE, 0}, {D3DRENDERSTATE_ZENABLE, 0}});
     std::vector<uint8_t> lines;
@@ -112,13 +114,23 @@ uint64_t DrawPile(uint32_t bpp, int threads, uint32_t seed) {
     D3dTextureHandle handle = 0;
     HostTexture* tex = KeyedTexture(&handle, scene.device);
     const uint64_t pixelsBefore = scene.device->PixelsRasterised();
+    const uint64_t trianglesBefore = scene.device->TrianglesDrawn();
     EXPECT_EQ(scene.Run(TranslucentPile(scene, handle, seed)), kD3dOk);
-    // The same number of pixels is scan-converted however they are split.
+    // The same number of pixels is scan-converted, and of triangles left
+    // after clipping and culling, however they are split.
     const uint64_t pixels = scene.device->PixelsRasterised() - pixelsBefore;
+    const uint64_t triangles = scene.device->TrianglesDrawn() - trianglesBefore;
     EXPECT_GT(pixels, 50000u);
-    static uint64_t firstPixels = 0;
-    if (threads == 1) firstPixels = pixels;
-    else EXPECT_EQ(pixels, firstPixels);
+    EXPECT_GT(triangles, 2000u);
+    EXPECT_LT(triangles, 3000u);  // the culled batch loses some
+    static uint64_t firstPixels = 0, firstTriangles = 0;
+    if (threads == 1) {
+        firstPixels = pixels;
+        firstTriangles = triangles;
+    } else {
+        EXPECT_EQ(pixels, firstPixels);
+        EXPECT_EQ(triangles, firstTriangles);
+    }
     tex->Release();
     return scene.Fingerprint();
 }
