@@ -355,6 +355,21 @@ void HostD3DDevice::ProcessLit(const uint8_t* src, uint32_t count, Processed* ds
     }
 }
 
+void HostD3DDevice::DrawTriangleAt(uint32_t i1, uint32_t i2, uint32_t i3) {
+    const Processed &a = processed_[i1], &b = processed_[i2], &c = processed_[i3];
+    if (a.screen || b.screen || c.screen || !raster_.RecordsClipTriangles()) return DrawTriangle(a, b, c);
+    if (a.clip & b.clip & c.clip) return;  // wholly outside one plane
+    // Recorded by number: the call's corners are handed over once, not
+    // three per triangle.
+    if (cornerBase_ == kNoCorners) {
+        ClipCorner* corners = raster_.NewCorners(uint32_t(processed_.size()), &cornerBase_);
+        for (size_t i = 0; i < processed_.size(); ++i) corners[i] = processed_[i];
+    }
+    const uint32_t* rs = renderStates_;
+    const TriangleMode mode{rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT, rs[D3DRENDERSTATE_CULLMODE]};
+    raster_.RecordClipTriangle(cornerBase_ + i1, cornerBase_ + i2, cornerBase_ + i3, mode);
+}
+
 void HostD3DDevice::DrawTriangle(const Processed& a, const Processed& b, const Processed& c) {
     const uint32_t* rs = renderStates_;
     const TriangleMode mode{rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT, rs[D3DRENDERSTATE_CULLMODE]};
@@ -417,6 +432,7 @@ D3dResult HostD3DDevice::RunInstructions(HostExecuteBuffer* buffer, HostViewport
     const uint32_t vertexCount = ed.vertexCount;
     const uint8_t* vertices = bytes + ed.vertexOffset;
     processed_.assign(vertexCount, Processed{});
+    cornerBase_ = kNoCorners;
 
     uint32_t pos = ed.instructionOffset;
     const uint32_t end = ed.instructionOffset + ed.instructionLength;
@@ -437,9 +453,8 @@ D3dResult HostD3DDevice::RunInstructions(HostExecuteBuffer* buffer, HostViewport
                 for (uint32_t i = 0; i < count; ++i, item += itemSize) {
                     const uint32_t i1 = LoadU16LE(item), i2 = LoadU16LE(item + 2), i3 = LoadU16LE(item + 4);
                     if (i1 >= vertexCount || i2 >= vertexCount || i3 >= vertexCount) continue;
-                    const Processed &a = processed_[i1], &b = processed_[i2], &c = processed_[i3];
-                    if (!a.valid || !b.valid || !c.valid) continue;
-                    DrawTriangle(a, b, c);
+                    if (!processed_[i1].valid || !processed_[i2].valid || !processed_[i3].valid) continue;
+                    DrawTriangleAt(i1, i2, i3);
                 }
                 break;
             }
@@ -494,6 +509,7 @@ D3dResult HostD3DDevice::RunInstructions(HostExecuteBuffer* buffer, HostViewport
                     if (uint64_t(start) + n > vertexCount || uint64_t(dest) + n > vertexCount)
                         return D3DERR_EXECUTE_FAILED;
                     const uint32_t op = pvFlags & D3DPROCESSVERTICES_OPMASK;
+                    cornerBase_ = kNoCorners;  // what was handed over is out of date
                     if (op == D3DPROCESSVERTICES_TRANSFORM) {
                         // Late binding: the matrices behind the bound handles
                         // are read now, not when the states were set.
@@ -550,6 +566,7 @@ D3dResult HostD3DDevice::DrawVertices(uint32_t primitive, uint32_t vertexType, c
 
     const uint8_t* src = static_cast<const uint8_t*>(vertices);
     processed_.assign(vertexCount, Processed{});
+    cornerBase_ = kNoCorners;
     if (vertexType == D3DVT_TLVERTEX) {
         for (uint32_t i = 0; i < vertexCount; ++i) processed_[i] = DecodeTLVertex(src + size_t(i) * kVertexSize);
     } else {
@@ -568,7 +585,10 @@ D3dResult HostD3DDevice::DrawVertices(uint32_t primitive, uint32_t vertexType, c
             for (uint32_t i = 0; i + 1 < n; ++i) DrawLine(at(i), at(i + 1));
             break;
         default:
-            for (uint32_t i = 0; i + 2 < n; i += 3) DrawTriangle(at(i), at(i + 1), at(i + 2));
+            for (uint32_t i = 0; i + 2 < n; i += 3) {
+                if (indices) DrawTriangleAt(indices[i], indices[i + 1], indices[i + 2]);
+                else DrawTriangleAt(i, i + 1, i + 2);
+            }
             break;
     }
     EndCall();

@@ -131,6 +131,8 @@ private:
     void ProcessLit(const uint8_t* src, uint32_t count, Processed* dst, const D3dMatrix& m,
                     const ViewportTransform& t) const;
     void DrawTriangle(const Processed& a, const Processed& b, const Processed& c);
+    // The triangle of processed_ vertices i1, i2, i3.
+    void DrawTriangleAt(uint32_t i1, uint32_t i2, uint32_t i3);
     void DrawLine(const Processed& a, const Processed& b);
     void DrawPoint(const Processed& p);
     D3dResult RunInstructions(HostExecuteBuffer* buffer, HostViewport* viewport);
@@ -157,6 +159,10 @@ private:
     InversePalette inversePalette_;
     TiledRasterizer raster_{RenderThreadCount()};
     std::vector<Processed> processed_;
+    // Where the rasteriser keeps a copy of processed_ for the triangles it
+    // records by number (kNoCorners: not handed over since it changed).
+    static constexpr uint32_t kNoCorners = UINT32_MAX;
+    uint32_t cornerBase_ = kNoCorners;
     uint64_t trianglesDrawn_ = 0;
 };
 

@@ -35,8 +35,9 @@ namespace {
 
 // How long a helper stays awake after a batch, looking for the next.
 constexpr auto kStayAwake = std::chrono::microseconds(50);
-// How long after Warm a helper stays awake for the batch announced.
-constexpr auto kWarmAwake = std::chrono::microseconds(1500);
+// How long after Warm a helper stays awake for the batch announced: about
+// as long as the rest of a frame takes to record.
+constexpr auto kWarmAwake = std::chrono::microseconds(1000);
 
 int64_t SteadyNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())

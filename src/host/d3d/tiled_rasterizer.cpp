@@ -16,13 +16,6 @@ bool WithinLimits(const RasterVertex& v) { return std::fabs(v.x) < kMaxCoord && 
 // set-up's worth per primitive) waking the other threads and waiting for
 // them costs more than drawing on the calling thread.
 constexpr uint64_t kSmallBatch = 24000;
-// The first this much work of a flush is drawn at once on the calling
-// thread, as with one thread: recording a primitive and drawing it from the
-// record costs more than drawing it, and waking the other threads costs
-// about as much as drawing this much, so only what comes after it is worth
-// sharing. A light frame thus runs as fast as on one thread, and a heavy one
-// shares all but its start.
-constexpr uint64_t kDirectWork = 96000;
 constexpr uint64_t kSetUpCost = 48;
 // A clip-space triangle's share of the work before it is projected (its
 // size is not known until then): clipping, projection and set-up, and the
@@ -195,11 +188,25 @@ void TiledRasterizer::DrawClipTriangle(const ClipCorner& a, const ClipCorner& b,
         for (int i = 1; i + 1 < n; ++i) DrawTriangle(r[0], r[i], r[i + 1]);
         return;
     }
-    const uint32_t vertex = uint32_t(corners_.size());
+    const uint32_t first = uint32_t(corners_.size());
     corners_.push_back(a);
     corners_.push_back(b);
     corners_.push_back(c);
-    RecordCommand(Kind::kClipTriangle, ModeByte(mode), vertex, kClipTriangleWork);
+    RecordClipTriangle(first, first + 1, first + 2, mode);
+}
+
+ClipCorner* TiledRasterizer::NewCorners(uint32_t count, uint32_t* first) {
+    *first = uint32_t(corners_.size());
+    corners_.resize(corners_.size() + count);
+    return corners_.data() + *first;
+}
+
+void TiledRasterizer::RecordClipTriangle(uint32_t a, uint32_t b, uint32_t c, TriangleMode mode) {
+    const uint32_t at = uint32_t(cornerIndices_.size());
+    cornerIndices_.push_back(a);
+    cornerIndices_.push_back(b);
+    cornerIndices_.push_back(c);
+    RecordCommand(Kind::kClipTriangle, ModeByte(mode), at, kClipTriangleWork);
 }
 
 void TiledRasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
@@ -284,9 +291,9 @@ void TiledRasterizer::SetUpRun(int worker, uint32_t run) {
                 break;
             }
             case Kind::kClipTriangle: {
-                const ClipCorner* c = &corners_[cmd.vertex];
+                const uint32_t* c = &cornerIndices_[cmd.vertex];
                 RasterVertex p[kMaxClippedCorners];
-                const int n = ClipTriangle(c[0], c[1], c[2], ModeOf(cmd.mode),
+                const int n = ClipTriangle(corners_[c[0]], corners_[c[1]], corners_[c[2]], ModeOf(cmd.mode),
                                            transforms_[states_[cmd.state].transform], p);
                 if (n == 0) break;
                 ++out.clippedTriangles;
@@ -337,9 +344,9 @@ void TiledRasterizer::DrawInOrder() {
             case Kind::kLine: r.DrawLine(v[0], v[1]); break;
             case Kind::kPoint: r.DrawPoint(v[0]); break;
             case Kind::kClipTriangle: {
-                const ClipCorner* c = &corners_[cmd.vertex];
+                const uint32_t* c = &cornerIndices_[cmd.vertex];
                 RasterVertex p[kMaxClippedCorners];
-                const int n = ClipTriangle(c[0], c[1], c[2], ModeOf(cmd.mode),
+                const int n = ClipTriangle(corners_[c[0]], corners_[c[1]], corners_[c[2]], ModeOf(cmd.mode),
                                            transforms_[states_[cmd.state].transform], p);
                 if (n == 0) break;
                 ++clippedTriangles_;
@@ -371,10 +378,11 @@ void TiledRasterizer::Flush() {
         }
         commands_.clear();
         vertices_.clear();
-        corners_.clear();
         workEstimate_ = 0;
+        directWork_ = 0;
     }
-    directWork_ = 0;
+    corners_.clear();
+    cornerIndices_.clear();
     warmed_ = false;
     // Keep only the state in force for what comes next.
     if (pipelines_.size() > 1) pipelines_.erase(pipelines_.begin(), pipelines_.end() - 1);

@@ -44,6 +44,16 @@ public:
     // projected with the view transform and culled here (at once, or by
     // the drawing threads when the recorded work is drawn).
     void DrawClipTriangle(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c, TriangleMode mode);
+    // Whether clip-space triangles are being recorded now (rather than
+    // drawn as they come): then they may be handed over by number, the
+    // corners once for many triangles.
+    bool RecordsClipTriangles() const { return Deferred() && (!commands_.empty() || directWork_ >= kDirectWork); }
+    // Room for count corners, numbered from *first on, kept until the
+    // next flush.
+    ClipCorner* NewCorners(uint32_t count, uint32_t* first);
+    // Records the triangle of corners a, b, c (numbers from NewCorners, not
+    // wholly outside any one plane) while RecordsClipTriangles().
+    void RecordClipTriangle(uint32_t a, uint32_t b, uint32_t c, TriangleMode mode);
     void DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
     void DrawLine(const RasterVertex& a, const RasterVertex& b);
     void DrawPoint(const RasterVertex& p);
@@ -61,12 +71,20 @@ public:
     uint64_t TargetHandOffs() const { return targetHandOffs_; }
 
 private:
+    // The first this much work after a shared flush (or since drawing
+    // began) is drawn at once on the calling thread, as with one thread,
+    // however many calls it takes: a light call never waits for the
+    // record, and only calls that find this much done already are recorded
+    // to be shared. The count goes on across flushes that had nothing
+    // recorded, so a frame of many light calls is still shared out past its
+    // start.
+    static constexpr uint64_t kDirectWork = 24000;
     enum class Kind : uint8_t { kTriangle, kLine, kPoint, kClipTriangle };
     struct Command {
         Kind kind;
         uint8_t mode;     // clip-space triangles: flat shading (bit 7), cull mode
         uint32_t state;   // index into states_
-        uint32_t vertex;  // first of its vertices in vertices_ (corners_ for clip-space)
+        uint32_t vertex;  // first of its vertices in vertices_ (clip-space: in cornerIndices_)
     };
     struct State {
         uint32_t pipeline;   // index into pipelines_
@@ -116,9 +134,10 @@ private:
     ViewportTransform transform_{};
     std::vector<RasterVertex> vertices_;
     std::vector<ClipCorner> corners_;
+    std::vector<uint32_t> cornerIndices_;  // three per clip-space triangle
     std::vector<Command> commands_;
     uint64_t workEstimate_ = 0;  // covered pixels (by bounds) and set-ups
-    uint64_t directWork_ = 0;    // drawn at once since the last flush
+    uint64_t directWork_ = 0;    // drawn at once since the last shared flush
     bool warmed_ = false;        // the drawing threads were called for this flush
     uint64_t clippedTriangles_ = 0;
     int32_t bandRows_ = 16;

@@ -146,6 +146,57 @@ TEST(ThreadedRasterTest, TranslucentPileIsIdenticalForEveryThreadCount) {
     }
 }
 
+// One buffer that draws triangles, processes other vertices into the same
+// slots and draws the same triangles again (enough of them to be recorded
+// for the drawing threads); with `second` false it stops after the first
+// set.
+uint64_t DrawReprocessed(int threads, bool second) {
+    OffscreenScene::SetRenderThreads(threads);
+    OffscreenScene scene(16);
+    OffscreenScene::SetRenderThreads(1);
+    scene.FillRgb(0x000000);
+    GameRandom rng(7);
+    constexpr int kTriangles = 600;
+    ExecuteBufferWriter w;
+    for (int set = 0; set < 2; ++set) {
+        for (int i = 0; i < kTriangles * 3; ++i) {
+            const float x = 4 + Rand01(rng) * 56, y = 4 + Rand01(rng) * 56;
+            const uint32_t colour = set == 0 ? 0xFF0000FFu : 0xFFFF0000u | (rng.Next() & 0xFF00u);
+            w.AddLitVertex(ClipX(x), ClipY(y), 0.2f + Rand01(rng) * 0.6f, colour);
+        }
+    }
+    scene.BindTransforms(w);
+    w.StateRender({{D3DRENDERSTATE_CULLMODE, D3DCULL_NONE}, {D3DRENDERSTATE_ZENABLE, 1}});
+    std::vector<uint8_t> items;
+    for (int t = 0; t < kTriangles * 3; t += 3) {
+        for (int k = 0; k < 3; ++k) {
+            items.push_back(uint8_t(t + k));
+            items.push_back(uint8_t((t + k) >> 8));
+        }
+        items.push_back(0x00);
+        items.push_back(0x07);
+    }
+    w.ProcessVertices(D3DPROCESSVERTICES_TRANSFORM, 0, 0, kTriangles * 3);
+    w.Raw(D3DOP_TRIANGLE, 8, kTriangles, items);
+    if (second) {
+        w.ProcessVertices(D3DPROCESSVERTICES_TRANSFORM, kTriangles * 3, 0, kTriangles * 3);
+        w.Raw(D3DOP_TRIANGLE, 8, kTriangles, items);
+    }
+    w.Exit();
+    EXPECT_EQ(scene.Run(w), kD3dOk);
+    // The second set is red and green, the first blue only.
+    const int red = scene.Count([](uint32_t rgb) { return (rgb & 0xFF0000u) != 0; });
+    if (second) EXPECT_GT(red, 1000) << threads << " threads";
+    else EXPECT_EQ(red, 0);
+    return scene.Fingerprint();
+}
+
+TEST(ThreadedRasterTest, VerticesProcessedAgainReachTheTrianglesDrawnAfter) {
+    const uint64_t one = DrawReprocessed(1, true);
+    EXPECT_NE(DrawReprocessed(1, false), one);
+    for (int threads : {3, 8}) EXPECT_EQ(DrawReprocessed(threads, true), one) << threads << " threads";
+}
+
 TEST(ThreadedRasterTest, WorkersRunEveryJobOnce) {
     RenderWorkers workers(4);
     for (int jobs : {0, 1, 3, 4, 100}) {
