@@ -159,6 +159,11 @@ void RunFrames(benchmark::State& state, int triangles, uint32_t filter, bool eig
                                                   benchmark::Counter::kIsRate);
     state.counters["Mpix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
     state.counters["pix/frame"] = pixels / double(state.iterations());
+    // The picture's fingerprint (FNV-1a of the target, 32 bits), the same at
+    // every thread count.
+    uint32_t print = 2166136261u;
+    for (const auto value : b.color) print = (print ^ uint32_t(value)) * 16777619u;
+    state.counters["picture"] = double(print);
     buffer->Release();
 }
 

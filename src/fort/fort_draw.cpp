@@ -85,11 +85,12 @@ uint32_t DrawFort(Fort* fort, HostD3DDevice* device, const float eye[3]) {
             fort->mesh.textureHandle = FortSlotTextureHandle(slot);
         }
         device->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, fort->mesh.textureHandle);
-        const uint64_t before = device->TrianglesDrawn();
-        device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DVT_LVERTEX, fort->mesh.vertices.data(),
-                                     uint32_t(fort->mesh.vertexCount), fort->mesh.triangles.data(),
-                                     uint32_t(fort->mesh.triangleCount) * 3, 0);
-        drawn = uint32_t(device->TrianglesDrawn() - before);
+        // Handed over, not counted after culling: with drawing threads the
+        // device clips and culls when the scene is drawn.
+        if (device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DVT_LVERTEX, fort->mesh.vertices.data(),
+                                         uint32_t(fort->mesh.vertexCount), fort->mesh.triangles.data(),
+                                         uint32_t(fort->mesh.triangleCount) * 3, 0) == kD3dOk)
+            drawn = uint32_t(fort->mesh.triangleCount);
     }
     // 4.
     if (fort->groundQuad && device) GroundQuadStateBlock.ApplyOncePerFrame(device, SceneFrameCount);

@@ -9,6 +9,7 @@
 #include "host/d3d/host_texture.h"
 #include "host/d3d/host_viewport.h"
 #include "host/d3d/kept_devices.h"
+#include "host/d3d/triangle_clipper.h"
 #include "platform/base/byte_io.h"
 
 namespace velmora {
@@ -24,108 +25,6 @@ D3dMatrix Multiply(const D3dMatrix& a, const D3dMatrix& b) {
         }
     }
     return r;
-}
-
-// A vertex being clipped: clip-space position and the ten interpolated
-// attributes (r, g, b, a, specular r, g, b, fog, u, v).
-struct ClipVertex {
-    float x, y, z, w;
-    float attr[10];
-    // Bit p: the vertex was made by clipping against plane p (or lies on a
-    // segment of that plane), so it sits exactly on it.
-    uint8_t onPlane = 0;
-};
-
-constexpr int kClipPlanes = 7;
-constexpr float kMinW = 1e-6f;
-
-float PlaneDistance(const ClipVertex& v, int plane, const ViewportTransform& t) {
-    switch (plane) {
-        case 0: return v.x - t.xMin * v.w;
-        case 1: return t.xMax * v.w - v.x;
-        case 2: return v.y - t.yMin * v.w;
-        case 3: return t.yMax * v.w - v.y;
-        case 4: return v.z - t.zMin * v.w;
-        case 5: return t.zMax * v.w - v.z;
-        default: return v.w - kMinW;
-    }
-}
-
-uint8_t ClipCode(float x, float y, float z, float w, const ViewportTransform& t) {
-    ClipVertex v{x, y, z, w, {}};
-    uint8_t code = 0;
-    for (int p = 0; p < kClipPlanes; ++p) {
-        if (!(PlaneDistance(v, p, t) >= 0.0f)) code |= uint8_t(1u << p);
-    }
-    return code;
-}
-
-void SetColours(float* attr, D3dColor color, D3dColor specular) {
-    attr[0] = float((color >> 16) & 0xFF);
-    attr[1] = float((color >> 8) & 0xFF);
-    attr[2] = float(color & 0xFF);
-    attr[3] = float(color >> 24);
-    attr[4] = float((specular >> 16) & 0xFF);
-    attr[5] = float((specular >> 8) & 0xFF);
-    attr[6] = float(specular & 0xFF);
-    attr[7] = float(specular >> 24);
-}
-
-RasterVertex ToRaster(const ClipVertex& v, const ViewportTransform& t) {
-    RasterVertex r;
-    const float rhw = 1.0f / v.w;
-    r.x = t.offsetX + v.x * rhw * t.scaleX;
-    r.y = t.offsetY + v.y * rhw * t.scaleY;
-    if (v.onPlane & 1) r.x = t.screenXMin;
-    if (v.onPlane & 2) r.x = t.screenXMax;
-    if (v.onPlane & 4) r.y = t.screenYMin;
-    if (v.onPlane & 8) r.y = t.screenYMax;
-    r.z = (v.z * rhw - t.zMin) * t.scaleZ;
-    r.rhw = rhw;
-    r.r = v.attr[0], r.g = v.attr[1], r.b = v.attr[2], r.a = v.attr[3];
-    r.sr = v.attr[4], r.sg = v.attr[5], r.sb = v.attr[6], r.fog = v.attr[7];
-    r.u = v.attr[8], r.v = v.attr[9];
-    return r;
-}
-
-// Sutherland-Hodgman against the planes named in `mask`; returns the count.
-int ClipPolygon(ClipVertex* poly, int count, uint8_t mask, const ViewportTransform& t) {
-    ClipVertex buffer[16];
-    ClipVertex* in = poly;
-    ClipVertex* out = buffer;
-    for (int p = 0; p < kClipPlanes && count >= 3; ++p) {
-        if (!(mask & (1u << p))) continue;
-        int n = 0;
-        for (int i = 0; i < count; ++i) {
-            const ClipVertex& a = in[i];
-            const ClipVertex& b = in[(i + 1) % count];
-            const float da = PlaneDistance(a, p, t), db = PlaneDistance(b, p, t);
-            if (da >= 0.0f) out[n++] = a;
-            if ((da >= 0.0f) != (db >= 0.0f)) {
-                const float s = da / (da - db);
-                ClipVertex& c = out[n++];
-                c.x = a.x + (b.x - a.x) * s;
-                c.y = a.y + (b.y - a.y) * s;
-                c.z = a.z + (b.z - a.z) * s;
-                c.w = a.w + (b.w - a.w) * s;
-                for (int k = 0; k < 10; ++k) c.attr[k] = a.attr[k] + (b.attr[k] - a.attr[k]) * s;
-                c.onPlane = uint8_t((a.onPlane & b.onPlane) | (1u << p));
-            }
-            if (n >= 15) break;  // 3 corners + 7 planes can never get here
-        }
-        count = n;
-        std::swap(in, out);
-    }
-    if (in != poly) std::copy(in, in + count, poly);
-    return count;
-}
-
-float SignedArea(const RasterVertex* v, int n) {
-    float area = 0.0f;
-    for (int i = 1; i + 1 < n; ++i) {
-        area += (v[i].x - v[0].x) * (v[i + 1].y - v[0].y) - (v[i + 1].x - v[0].x) * (v[i].y - v[0].y);
-    }
-    return area;
 }
 
 D3dLVertex DecodeLVertex(const uint8_t* p) {
@@ -150,14 +49,7 @@ HostD3DDevice::Processed DecodeTLVertex(const uint8_t* p) {
 }
 
 RasterVertex ScreenToRaster(const HostD3DDevice::Processed& p, D3dColor color, D3dColor specular) {
-    RasterVertex r;
-    r.x = p.x, r.y = p.y, r.z = p.z, r.rhw = p.w;
-    float attr[8];
-    SetColours(attr, color, specular);
-    r.r = attr[0], r.g = attr[1], r.b = attr[2], r.a = attr[3];
-    r.sr = attr[4], r.sg = attr[5], r.sb = attr[6], r.fog = attr[7];
-    r.u = p.tu, r.v = p.tv;
-    return r;
+    return ScreenVertex(p.x, p.y, p.z, p.w, color, specular, p.tu, p.tv);
 }
 
 }  // namespace
@@ -404,6 +296,7 @@ bool HostD3DDevice::BeginDrawing(const HostViewport* viewport) {
         drawViewport_ = viewport;
         const ViewportTransform& t = viewport->Transform();
         raster_.SetScissor(t.left, t.top, t.right, t.bottom);
+        raster_.SetViewTransform(t);
     }
     if (pipelineDirty_) UpdatePipeline();
     return true;
@@ -462,61 +355,39 @@ void HostD3DDevice::ProcessLit(const uint8_t* src, uint32_t count, Processed* ds
     }
 }
 
+void HostD3DDevice::DrawTriangleAt(uint32_t i1, uint32_t i2, uint32_t i3) {
+    const Processed &a = processed_[i1], &b = processed_[i2], &c = processed_[i3];
+    if (a.screen || b.screen || c.screen || !raster_.RecordsClipTriangles()) return DrawTriangle(a, b, c);
+    if (a.clip & b.clip & c.clip) return;  // wholly outside one plane
+    // Recorded by number: the call's corners are handed over once, not
+    // three per triangle.
+    if (cornerBase_ == kNoCorners) {
+        ClipCorner* corners = raster_.NewCorners(uint32_t(processed_.size()), &cornerBase_);
+        for (size_t i = 0; i < processed_.size(); ++i) corners[i] = processed_[i];
+    }
+    const uint32_t* rs = renderStates_;
+    const TriangleMode mode{rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT, rs[D3DRENDERSTATE_CULLMODE]};
+    raster_.RecordClipTriangle(cornerBase_ + i1, cornerBase_ + i2, cornerBase_ + i3, mode);
+}
+
 void HostD3DDevice::DrawTriangle(const Processed& a, const Processed& b, const Processed& c) {
     const uint32_t* rs = renderStates_;
-    const bool flat = rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT;
-    const uint32_t cull = rs[D3DRENDERSTATE_CULLMODE];
-    const Processed* v[3] = {&a, &b, &c};
-    auto colorOf = [&](int i) { return flat ? a.color : v[i]->color; };
-    auto specularOf = [&](int i) { return flat ? a.specular : v[i]->specular; };
-    auto culled = [&](float area) {
-        if (!(area != 0.0f)) return true;
-        if (cull == D3DCULL_CCW) return area < 0.0f;
-        if (cull == D3DCULL_CW) return area > 0.0f;
-        return false;
-    };
-
+    const TriangleMode mode{rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT, rs[D3DRENDERSTATE_CULLMODE]};
     if (a.screen || b.screen || c.screen) {
         if (!(a.screen && b.screen && c.screen)) return;  // mixed spaces mean nothing
+        const Processed* v[3] = {&a, &b, &c};
         RasterVertex r[3];
-        for (int i = 0; i < 3; ++i) r[i] = ScreenToRaster(*v[i], colorOf(i), specularOf(i));
-        if (culled(SignedArea(r, 3))) return;
+        for (int i = 0; i < 3; ++i)
+            r[i] = ScreenToRaster(*v[i], mode.flat ? a.color : v[i]->color, mode.flat ? a.specular : v[i]->specular);
+        if (CulledByWinding(SignedArea(r, 3), mode.cull)) return;
         raster_.DrawTriangle(r[0], r[1], r[2]);
         ++trianglesDrawn_;
         return;
     }
     if (a.clip & b.clip & c.clip) return;  // wholly outside one plane
-    const ViewportTransform& t = drawViewport_->Transform();
-    const uint8_t planes = a.clip | b.clip | c.clip;
-    if (!planes) {
-        // Wholly inside: three corners, none of the clipper's buffers.
-        RasterVertex r[3];
-        for (int i = 0; i < 3; ++i) {
-            ClipVertex cv;
-            cv.x = v[i]->x, cv.y = v[i]->y, cv.z = v[i]->z, cv.w = v[i]->w;
-            SetColours(cv.attr, colorOf(i), specularOf(i));
-            cv.attr[8] = v[i]->tu, cv.attr[9] = v[i]->tv;
-            r[i] = ToRaster(cv, t);
-        }
-        if (culled(SignedArea(r, 3))) return;
-        raster_.DrawTriangle(r[0], r[1], r[2]);
-        ++trianglesDrawn_;
-        return;
-    }
-    ClipVertex poly[16];
-    for (int i = 0; i < 3; ++i) {
-        ClipVertex& cv = poly[i];
-        cv.x = v[i]->x, cv.y = v[i]->y, cv.z = v[i]->z, cv.w = v[i]->w;
-        SetColours(cv.attr, colorOf(i), specularOf(i));
-        cv.attr[8] = v[i]->tu, cv.attr[9] = v[i]->tv;
-    }
-    const int n = ClipPolygon(poly, 3, planes, t);
-    if (n < 3) return;
-    RasterVertex r[16];
-    for (int i = 0; i < n; ++i) r[i] = ToRaster(poly[i], t);
-    if (culled(SignedArea(r, n))) return;
-    for (int i = 1; i + 1 < n; ++i) raster_.DrawTriangle(r[0], r[i], r[i + 1]);
-    ++trianglesDrawn_;
+    // Clipping, projection and culling are the rasteriser's: it may leave
+    // them to its drawing threads.
+    raster_.DrawClipTriangle(a, b, c, mode);
 }
 
 void HostD3DDevice::DrawLine(const Processed& a, const Processed& b) {
@@ -525,36 +396,8 @@ void HostD3DDevice::DrawLine(const Processed& a, const Processed& b) {
         raster_.DrawLine(ScreenToRaster(a, a.color, a.specular), ScreenToRaster(b, b.color, b.specular));
         return;
     }
-    if (a.clip & b.clip) return;
-    const ViewportTransform& t = drawViewport_->Transform();
-    ClipVertex ends[2];
-    const Processed* v[2] = {&a, &b};
-    for (int i = 0; i < 2; ++i) {
-        ends[i].x = v[i]->x, ends[i].y = v[i]->y, ends[i].z = v[i]->z, ends[i].w = v[i]->w;
-        SetColours(ends[i].attr, v[i]->color, v[i]->specular);
-        ends[i].attr[8] = v[i]->tu, ends[i].attr[9] = v[i]->tv;
-    }
-    // Parametric clip of the segment against each plane it crosses.
-    float t0 = 0.0f, t1 = 1.0f;
-    const uint8_t planes = a.clip | b.clip;
-    for (int p = 0; p < kClipPlanes; ++p) {
-        if (!(planes & (1u << p))) continue;
-        const float da = PlaneDistance(ends[0], p, t), db = PlaneDistance(ends[1], p, t);
-        if (da < 0.0f && db < 0.0f) return;
-        if (da < 0.0f) t0 = std::max(t0, da / (da - db));
-        else if (db < 0.0f) t1 = std::min(t1, da / (da - db));
-    }
-    if (t0 > t1) return;
-    auto at = [&](float s) {
-        ClipVertex c;
-        c.x = ends[0].x + (ends[1].x - ends[0].x) * s;
-        c.y = ends[0].y + (ends[1].y - ends[0].y) * s;
-        c.z = ends[0].z + (ends[1].z - ends[0].z) * s;
-        c.w = ends[0].w + (ends[1].w - ends[0].w) * s;
-        for (int k = 0; k < 10; ++k) c.attr[k] = ends[0].attr[k] + (ends[1].attr[k] - ends[0].attr[k]) * s;
-        return ToRaster(c, t);
-    };
-    raster_.DrawLine(at(t0), at(t1));
+    RasterVertex ends[2];
+    if (ClipLine(a, b, drawViewport_->Transform(), ends)) raster_.DrawLine(ends[0], ends[1]);
 }
 
 void HostD3DDevice::DrawPoint(const Processed& p) {
@@ -563,9 +406,7 @@ void HostD3DDevice::DrawPoint(const Processed& p) {
         return;
     }
     if (p.clip) return;
-    ClipVertex c{p.x, p.y, p.z, p.w, {}};
-    SetColours(c.attr, p.color, p.specular);
-    raster_.DrawPoint(ToRaster(c, drawViewport_->Transform()));
+    raster_.DrawPoint(ProjectCorner(p, drawViewport_->Transform()));
 }
 
 D3dResult HostD3DDevice::Execute(HostExecuteBuffer* buffer, HostViewport* viewport, uint32_t flags) {
@@ -591,6 +432,7 @@ D3dResult HostD3DDevice::RunInstructions(HostExecuteBuffer* buffer, HostViewport
     const uint32_t vertexCount = ed.vertexCount;
     const uint8_t* vertices = bytes + ed.vertexOffset;
     processed_.assign(vertexCount, Processed{});
+    cornerBase_ = kNoCorners;
 
     uint32_t pos = ed.instructionOffset;
     const uint32_t end = ed.instructionOffset + ed.instructionLength;
@@ -611,9 +453,8 @@ D3dResult HostD3DDevice::RunInstructions(HostExecuteBuffer* buffer, HostViewport
                 for (uint32_t i = 0; i < count; ++i, item += itemSize) {
                     const uint32_t i1 = LoadU16LE(item), i2 = LoadU16LE(item + 2), i3 = LoadU16LE(item + 4);
                     if (i1 >= vertexCount || i2 >= vertexCount || i3 >= vertexCount) continue;
-                    const Processed &a = processed_[i1], &b = processed_[i2], &c = processed_[i3];
-                    if (!a.valid || !b.valid || !c.valid) continue;
-                    DrawTriangle(a, b, c);
+                    if (!processed_[i1].valid || !processed_[i2].valid || !processed_[i3].valid) continue;
+                    DrawTriangleAt(i1, i2, i3);
                 }
                 break;
             }
@@ -668,6 +509,7 @@ D3dResult HostD3DDevice::RunInstructions(HostExecuteBuffer* buffer, HostViewport
                     if (uint64_t(start) + n > vertexCount || uint64_t(dest) + n > vertexCount)
                         return D3DERR_EXECUTE_FAILED;
                     const uint32_t op = pvFlags & D3DPROCESSVERTICES_OPMASK;
+                    cornerBase_ = kNoCorners;  // what was handed over is out of date
                     if (op == D3DPROCESSVERTICES_TRANSFORM) {
                         // Late binding: the matrices behind the bound handles
                         // are read now, not when the states were set.
@@ -724,6 +566,7 @@ D3dResult HostD3DDevice::DrawVertices(uint32_t primitive, uint32_t vertexType, c
 
     const uint8_t* src = static_cast<const uint8_t*>(vertices);
     processed_.assign(vertexCount, Processed{});
+    cornerBase_ = kNoCorners;
     if (vertexType == D3DVT_TLVERTEX) {
         for (uint32_t i = 0; i < vertexCount; ++i) processed_[i] = DecodeTLVertex(src + size_t(i) * kVertexSize);
     } else {
@@ -742,7 +585,10 @@ D3dResult HostD3DDevice::DrawVertices(uint32_t primitive, uint32_t vertexType, c
             for (uint32_t i = 0; i + 1 < n; ++i) DrawLine(at(i), at(i + 1));
             break;
         default:
-            for (uint32_t i = 0; i + 2 < n; i += 3) DrawTriangle(at(i), at(i + 1), at(i + 2));
+            for (uint32_t i = 0; i + 2 < n; i += 3) {
+                if (indices) DrawTriangleAt(indices[i], indices[i + 1], indices[i + 2]);
+                else DrawTriangleAt(i, i + 1, i + 2);
+            }
             break;
     }
     EndCall();

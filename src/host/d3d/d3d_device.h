@@ -20,6 +20,7 @@
 #include "host/d3d/rasterizer.h"
 #include "host/d3d/render_workers.h"
 #include "host/d3d/tiled_rasterizer.h"
+#include "host/d3d/triangle_clipper.h"
 #include "host/d3d/render_target_access.h"
 
 namespace velmora {
@@ -92,7 +93,8 @@ public:
     static void FinishAllPending();
 
     // Statistics for tests and benchmarks (of the drawing done so far).
-    uint64_t TrianglesDrawn() const { return trianglesDrawn_; }
+    // Triangles recorded for the drawing threads count once drawn.
+    uint64_t TrianglesDrawn() const { return trianglesDrawn_ + raster_.ClippedTrianglesDrawn(); }
     uint64_t PixelsRasterised() const { return raster_.PixelsWritten(); }
 
     // Threads drawing the device's triangles (RenderThreadCount() unless set;
@@ -102,11 +104,7 @@ public:
 
     // A vertex after PROCESSVERTICES: clip-space position (or screen position
     // for transformed vertices), colours and texture coordinates.
-    struct Processed {
-        float x = 0, y = 0, z = 0, w = 1;
-        D3dColor color = 0, specular = 0;
-        float tu = 0, tv = 0;
-        uint8_t clip = 0;     // outside-plane bits
+    struct Processed : ClipCorner {
         bool screen = false;  // already in screen space
         bool valid = false;   // written by PROCESSVERTICES
     };
@@ -133,6 +131,8 @@ private:
     void ProcessLit(const uint8_t* src, uint32_t count, Processed* dst, const D3dMatrix& m,
                     const ViewportTransform& t) const;
     void DrawTriangle(const Processed& a, const Processed& b, const Processed& c);
+    // The triangle of processed_ vertices i1, i2, i3.
+    void DrawTriangleAt(uint32_t i1, uint32_t i2, uint32_t i3);
     void DrawLine(const Processed& a, const Processed& b);
     void DrawPoint(const Processed& p);
     D3dResult RunInstructions(HostExecuteBuffer* buffer, HostViewport* viewport);
@@ -159,6 +159,10 @@ private:
     InversePalette inversePalette_;
     TiledRasterizer raster_{RenderThreadCount()};
     std::vector<Processed> processed_;
+    // Where the rasteriser keeps a copy of processed_ for the triangles it
+    // records by number (kNoCorners: not handed over since it changed).
+    static constexpr uint32_t kNoCorners = UINT32_MAX;
+    uint32_t cornerBase_ = kNoCorners;
     uint64_t trianglesDrawn_ = 0;
 };
 

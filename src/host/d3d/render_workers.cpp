@@ -35,6 +35,14 @@ namespace {
 
 // How long a helper stays awake after a batch, looking for the next.
 constexpr auto kStayAwake = std::chrono::microseconds(50);
+// How long after Warm a helper stays awake for the batch announced: about
+// as long as the rest of a frame takes to record.
+constexpr auto kWarmAwake = std::chrono::microseconds(1000);
+
+int64_t SteadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 // Pauses the caller spends waiting for its helpers before it sleeps (on a
 // busy machine a helper may have lost its processor).
 constexpr int kCallerSpins = 4096;
@@ -70,6 +78,16 @@ void RenderWorkers::Drain(int worker) {
 void RenderWorkers::WakeOneIfNeeded() {
     if (tickets_.load(std::memory_order_relaxed) > 0 && sleepers_.load(std::memory_order_seq_cst) > 0)
         epoch_.notify_one();
+}
+
+void RenderWorkers::Warm() {
+    if (threads_.empty()) return;
+    awakeUntil_.store(SteadyNanoseconds() + std::chrono::nanoseconds(kWarmAwake).count(), std::memory_order_relaxed);
+    if (sleepers_.load(std::memory_order_seq_cst) == 0) return;  // awake, they read the new time
+    // A new epoch without tickets: the sleepers wake, find nothing to
+    // join and wait awake.
+    epoch_.fetch_add(1, std::memory_order_seq_cst);
+    epoch_.notify_all();
 }
 
 void RenderWorkers::Run(int jobs, const std::function<void(int, int)>& job) {
@@ -129,11 +147,14 @@ void RenderWorkers::Work(int worker) {
         }
         if (stopping_.load(std::memory_order_acquire)) return;
         // Stay awake a moment for the next batch, then sleep until one comes.
-        const auto until = std::chrono::steady_clock::now() + kStayAwake;
+        const int64_t until = SteadyNanoseconds() + std::chrono::nanoseconds(kStayAwake).count();
         uint32_t now = epoch_.load(std::memory_order_acquire);
         for (int spins = 1; now == seen; ++spins) {
             Pause();
-            if (spins % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+            if (spins % 64 == 0) {
+                const int64_t time = SteadyNanoseconds();
+                if (time > until && time > awakeUntil_.load(std::memory_order_relaxed)) break;
+            }
             now = epoch_.load(std::memory_order_acquire);
         }
         if (now == seen) {

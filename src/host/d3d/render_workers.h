@@ -43,6 +43,10 @@ public:
     // and returns when all have finished. Only as many helpers as there are
     // jobs besides the caller's join the batch (and are waited for).
     void Run(int jobs, const std::function<void(int worker, int index)>& job);
+    // Tells the helpers a batch is coming soon: sleeping ones are woken and
+    // all stay awake for it a while (up to a couple of milliseconds), so
+    // that the batch does not wait for them to be scheduled.
+    void Warm();
 
     // Times a helper was woken from sleep, and batches run with helpers:
     // batches in quick succession share one wake.
@@ -67,6 +71,7 @@ private:
     std::atomic<uint32_t> epoch_{0}; // changes with every batch; sleepers wait on it
     std::atomic<int> sleepers_{0};
     std::atomic<bool> stopping_{false};
+    std::atomic<int64_t> awakeUntil_{0};  // steady-clock nanoseconds set by Warm
     std::atomic<uint64_t> wakes_{0};
     uint64_t batches_ = 0;
 };

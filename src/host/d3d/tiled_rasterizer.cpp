@@ -3,27 +3,52 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/d3d/d3d_constants.h"
+
 namespace velmora {
 namespace {
 
 // Coordinates the rasteriser refuses (it draws nothing for them).
 constexpr float kMaxCoord = 8192.0f;
-bool Drawable(const RasterVertex& v) { return std::fabs(v.x) < kMaxCoord && std::fabs(v.y) < kMaxCoord; }
+bool WithinLimits(const RasterVertex& v) { return std::fabs(v.x) < kMaxCoord && std::fabs(v.y) < kMaxCoord; }
 
 // Below this much work (pixels within the primitives' bounds, plus a
 // set-up's worth per primitive) waking the other threads and waiting for
 // them costs more than drawing on the calling thread.
 constexpr uint64_t kSmallBatch = 24000;
-// The first this much work of a flush is drawn at once on the calling
-// thread, as with one thread: recording a primitive and drawing it from the
-// record costs more than drawing it, and waking the other threads costs
-// about as much as drawing this much, so only what comes after it is worth
-// sharing. A light frame thus runs as fast as on one thread, and a heavy one
-// shares all but its start.
-constexpr uint64_t kDirectWork = 96000;
 constexpr uint64_t kSetUpCost = 48;
-// Primitives set up per job of the set-up pass.
-constexpr uint32_t kSetUpChunk = 256;
+// A clip-space triangle's share of the work before it is projected (its
+// size is not known until then): clipping, projection and set-up, and the
+// pixels of a small triangle.
+constexpr uint64_t kClipTriangleWork = 160;
+// Commands per job of the set-up pass.
+constexpr uint32_t kRunLength = 128;
+
+uint8_t ModeByte(TriangleMode mode) {
+    const uint8_t cull = mode.cull == D3DCULL_CW ? 2 : mode.cull == D3DCULL_CCW ? 3 : 1;
+    return uint8_t((mode.flat ? 0x80 : 0) | cull);
+}
+
+TriangleMode ModeOf(uint8_t mode) { return TriangleMode{(mode & 0x80) != 0, uint32_t(mode & 0x7F)}; }
+
+// The rows a line or point may touch within the scissor [top, bottom):
+// binning may take too many rows, never too few, as each band draws only
+// its own. False when it touches none or the rasteriser refuses it.
+bool RowsOf(const RasterVertex* const* v, int count, int32_t scissorTop, int32_t scissorBottom, int32_t& top,
+            int32_t& bottom, float& width) {
+    float lo = v[0]->y, hi = v[0]->y, left = v[0]->x, right = v[0]->x;
+    for (int i = 0; i < count; ++i) {
+        if (!WithinLimits(*v[i])) return false;
+        lo = std::min(lo, v[i]->y);
+        hi = std::max(hi, v[i]->y);
+        left = std::min(left, v[i]->x);
+        right = std::max(right, v[i]->x);
+    }
+    top = std::max(int32_t(std::floor(lo)) - 1, scissorTop);
+    bottom = std::min(int32_t(std::ceil(hi)) + 2, scissorBottom);
+    width = right - left;
+    return top < bottom;
+}
 
 bool SameTarget(const RasterTarget& a, const RasterTarget& b) {
     return a.pixels == b.pixels && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
@@ -37,7 +62,9 @@ bool SameDepth(const DepthTarget& a, const DepthTarget& b) {
 
 }  // namespace
 
-TiledRasterizer::TiledRasterizer(int threads) : pipelines_{PixelPipeline{}} { SetThreads(threads); }
+TiledRasterizer::TiledRasterizer(int threads) : pipelines_{PixelPipeline{}}, transforms_{ViewportTransform{}} {
+    SetThreads(threads);
+}
 
 TiledRasterizer::~TiledRasterizer() = default;
 
@@ -57,7 +84,14 @@ void TiledRasterizer::SetThreads(int threads) {
     appliedState_.assign(size_t(threads_), UINT32_MAX);
     appliedTarget_.assign(size_t(threads_), 0);
     ++targetVersion_;
+    SetBandRows();
+}
+
+void TiledRasterizer::SetBandRows() {
+    // Bands a few times as many as the threads, so that uneven bands even
+    // out, but not so thin that many of them cut the same triangles.
     bandRows_ = std::clamp(color_.height / (4 * threads_), 4, 32);
+    bands_ = std::max(1, (color_.height + bandRows_ - 1) / bandRows_);
 }
 
 void TiledRasterizer::SetTarget(const RasterTarget& color, const DepthTarget* depth) {
@@ -79,9 +113,7 @@ void TiledRasterizer::SetTarget(const RasterTarget& color, const DepthTarget* de
     scissor_[0] = INT32_MIN / 2, scissor_[1] = INT32_MIN / 2, scissor_[2] = INT32_MAX / 2,
     scissor_[3] = INT32_MAX / 2;
     stateDirty_ = true;
-    // Bands a few times as many as the threads, so that uneven bands even
-    // out, but not so thin that many of them cut the same triangles.
-    bandRows_ = std::clamp(color.height / (4 * threads_), 4, 32);
+    SetBandRows();
 }
 
 void TiledRasterizer::SetScissor(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -97,22 +129,20 @@ void TiledRasterizer::SetPipeline(const PixelPipeline& pipeline) {
     stateDirty_ = true;
 }
 
+void TiledRasterizer::SetViewTransform(const ViewportTransform& transform) {
+    transform_ = transform;
+    if (!Deferred()) return;
+    transforms_.push_back(transform);
+    stateDirty_ = true;
+}
+
 void TiledRasterizer::Record(Kind kind, const RasterVertex* const* v, int count) {
     // Rows the primitive may touch, limited to the scissor (which the
-    // direct rasteriser has already clipped to the target); binning may
-    // take too many rows, never too few, as each band draws only its own.
-    float lo = v[0]->y, hi = v[0]->y, left = v[0]->x, right = v[0]->x;
-    for (int i = 0; i < count; ++i) {
-        if (!Drawable(*v[i])) return;
-        lo = std::min(lo, v[i]->y);
-        hi = std::max(hi, v[i]->y);
-        left = std::min(left, v[i]->x);
-        right = std::max(right, v[i]->x);
-    }
-    const int32_t top = std::max(int32_t(std::floor(lo)) - 1, direct_.ScissorTop());
-    const int32_t bottom = std::min(int32_t(std::ceil(hi)) + 2, direct_.ScissorBottom());
-    if (top >= bottom) return;
-    const float width = std::min(right - left, float(color_.width)) + 1.0f;
+    // direct rasteriser has already clipped to the target).
+    int32_t top = 0, bottom = 0;
+    float width = 0.0f;
+    if (!RowsOf(v, count, direct_.ScissorTop(), direct_.ScissorBottom(), top, bottom, width)) return;
+    width = std::min(width, float(color_.width)) + 1.0f;
     const uint64_t work = uint64_t(float(bottom - top) * width) / (kind == Kind::kTriangle ? 2 : 1) + kSetUpCost;
     if (commands_.empty() && directWork_ + work <= kDirectWork) {
         // Nothing recorded yet to keep in order with: draw it now.
@@ -121,21 +151,62 @@ void TiledRasterizer::Record(Kind kind, const RasterVertex* const* v, int count)
             case Kind::kTriangle: direct_.DrawTriangle(*v[0], *v[1], *v[2]); break;
             case Kind::kLine: direct_.DrawLine(*v[0], *v[1]); break;
             case Kind::kPoint: direct_.DrawPoint(*v[0]); break;
+            case Kind::kClipTriangle: break;
         }
         return;
     }
+    const uint32_t vertex = uint32_t(vertices_.size());
+    for (int i = 0; i < count; ++i) vertices_.push_back(*v[i]);
+    RecordCommand(kind, 0, vertex, work);
+}
+
+void TiledRasterizer::RecordCommand(Kind kind, uint8_t mode, uint32_t vertex, uint64_t work) {
     directWork_ = kDirectWork;
     if (stateDirty_) {
-        states_.push_back(State{uint32_t(pipelines_.size() - 1), {scissor_[0], scissor_[1], scissor_[2], scissor_[3]}});
+        states_.push_back(State{uint32_t(pipelines_.size() - 1), uint32_t(transforms_.size() - 1),
+                                {scissor_[0], scissor_[1], scissor_[2], scissor_[3]}});
         stateDirty_ = false;
     }
-    const uint32_t index = uint32_t(commands_.size());
-    commands_.push_back(Command{kind, uint32_t(states_.size() - 1), uint32_t(vertices_.size())});
-    for (int i = 0; i < count; ++i) vertices_.push_back(*v[i]);
+    commands_.push_back(Command{kind, mode, uint32_t(states_.size() - 1), vertex});
     workEstimate_ += work;
-    const int32_t firstBand = top / bandRows_, lastBand = (bottom - 1) / bandRows_;
-    if (size_t(lastBand) >= bins_.size()) bins_.resize(size_t(lastBand) + 1);
-    for (int32_t b = firstBand; b <= lastBand; ++b) bins_[size_t(b)].push_back(index);
+    if (!warmed_ && workEstimate_ >= kSmallBatch) {
+        // This flush will be shared out: the drawing threads are called
+        // now, so that they are up by the time it comes.
+        warmed_ = true;
+        if (!workers_) workers_ = std::make_unique<RenderWorkers>(threads_);
+        workers_->Warm();
+    }
+}
+
+void TiledRasterizer::DrawClipTriangle(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c,
+                                       TriangleMode mode) {
+    if (!Deferred() || (commands_.empty() && directWork_ < kDirectWork)) {
+        RasterVertex r[kMaxClippedCorners];
+        const int n = ClipTriangle(a, b, c, mode, transform_, r);
+        if (n == 0) return;
+        ++clippedTriangles_;
+        for (int i = 1; i + 1 < n; ++i) DrawTriangle(r[0], r[i], r[i + 1]);
+        return;
+    }
+    const uint32_t first = uint32_t(corners_.size());
+    corners_.push_back(a);
+    corners_.push_back(b);
+    corners_.push_back(c);
+    RecordClipTriangle(first, first + 1, first + 2, mode);
+}
+
+ClipCorner* TiledRasterizer::NewCorners(uint32_t count, uint32_t* first) {
+    *first = uint32_t(corners_.size());
+    corners_.resize(corners_.size() + count);
+    return corners_.data() + *first;
+}
+
+void TiledRasterizer::RecordClipTriangle(uint32_t a, uint32_t b, uint32_t c, TriangleMode mode) {
+    const uint32_t at = uint32_t(cornerIndices_.size());
+    cornerIndices_.push_back(a);
+    cornerIndices_.push_back(b);
+    cornerIndices_.push_back(c);
+    RecordCommand(Kind::kClipTriangle, ModeByte(mode), at, kClipTriangleWork);
 }
 
 void TiledRasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
@@ -184,28 +255,80 @@ void TiledRasterizer::ApplyState(int worker, uint32_t state) {
     appliedState = state;
 }
 
-void TiledRasterizer::SetUpCommands(int worker, uint32_t first, uint32_t last) {
+void TiledRasterizer::SetUpRun(int worker, uint32_t run) {
     Rasterizer& r = Worker(worker);
+    Run& out = runs_[run];
+    out.setups.clear();
+    out.drawables.clear();
+    out.clippedTriangles = 0;
+    if (out.bins.size() < size_t(bands_)) out.bins.resize(size_t(bands_));
+    for (auto& bin : out.bins) bin.clear();
+    auto bin = [&](Kind kind, uint32_t state, uint32_t index, int32_t top, int32_t bottom) {
+        const uint32_t drawable = uint32_t(out.drawables.size());
+        out.drawables.push_back(Drawable{kind, state, index});
+        const int32_t first = std::max(top / bandRows_, 0), last = std::min((bottom - 1) / bandRows_, bands_ - 1);
+        for (int32_t b = first; b <= last; ++b) out.bins[size_t(b)].push_back(drawable);
+    };
+    auto triangle = [&](uint32_t state, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+        out.setups.emplace_back();
+        Rasterizer::TriangleSetup& t = out.setups.back();
+        r.SetUpTriangle(a, b, c, t);
+        if (!t.drawable) {
+            out.setups.pop_back();
+            return;
+        }
+        bin(Kind::kTriangle, state, uint32_t(out.setups.size() - 1), t.yTop, t.yBottom);
+    };
+    const uint32_t first = run * kRunLength;
+    const uint32_t last = std::min(uint32_t(commands_.size()), first + kRunLength);
     for (uint32_t index = first; index < last; ++index) {
         const Command& cmd = commands_[index];
-        if (cmd.kind != Kind::kTriangle) continue;
         ApplyState(worker, cmd.state);
-        const RasterVertex* v = &vertices_[cmd.vertex];
-        r.SetUpTriangle(v[0], v[1], v[2], setups_[index]);
+        switch (cmd.kind) {
+            case Kind::kTriangle: {
+                const RasterVertex* v = &vertices_[cmd.vertex];
+                triangle(cmd.state, v[0], v[1], v[2]);
+                break;
+            }
+            case Kind::kClipTriangle: {
+                const uint32_t* c = &cornerIndices_[cmd.vertex];
+                RasterVertex p[kMaxClippedCorners];
+                const int n = ClipTriangle(corners_[c[0]], corners_[c[1]], corners_[c[2]], ModeOf(cmd.mode),
+                                           transforms_[states_[cmd.state].transform], p);
+                if (n == 0) break;
+                ++out.clippedTriangles;
+                for (int i = 1; i + 1 < n; ++i) triangle(cmd.state, p[0], p[i], p[i + 1]);
+                break;
+            }
+            case Kind::kLine:
+            case Kind::kPoint: {
+                const RasterVertex* v = &vertices_[cmd.vertex];
+                const RasterVertex* const ends[2] = {&v[0], cmd.kind == Kind::kLine ? &v[1] : &v[0]};
+                int32_t top = 0, bottom = 0;
+                float width = 0.0f;
+                if (RowsOf(ends, cmd.kind == Kind::kLine ? 2 : 1, r.ScissorTop(), r.ScissorBottom(), top, bottom,
+                           width))
+                    bin(cmd.kind, cmd.state, cmd.vertex, top, bottom);
+                break;
+            }
+        }
     }
 }
 
 void TiledRasterizer::DrawBand(int worker, int band) {
     Rasterizer& r = Worker(worker);
     r.SetBand(band * bandRows_, (band + 1) * bandRows_);
-    for (uint32_t index : bins_[size_t(band)]) {
-        const Command& cmd = commands_[index];
-        ApplyState(worker, cmd.state);
-        const RasterVertex* v = &vertices_[cmd.vertex];
-        switch (cmd.kind) {
-            case Kind::kTriangle: r.DrawSetUpTriangle(setups_[index]); break;
-            case Kind::kLine: r.DrawLine(v[0], v[1]); break;
-            case Kind::kPoint: r.DrawPoint(v[0]); break;
+    for (uint32_t k = 0; k < runCount_; ++k) {
+        const Run& run = runs_[k];
+        for (uint32_t index : run.bins[size_t(band)]) {
+            const Drawable& d = run.drawables[index];
+            ApplyState(worker, d.state);
+            switch (d.kind) {
+                case Kind::kTriangle: r.DrawSetUpTriangle(run.setups[d.index]); break;
+                case Kind::kLine: r.DrawLine(vertices_[d.index], vertices_[d.index + 1]); break;
+                case Kind::kPoint: r.DrawPoint(vertices_[d.index]); break;
+                case Kind::kClipTriangle: break;
+            }
         }
     }
 }
@@ -220,6 +343,16 @@ void TiledRasterizer::DrawInOrder() {
             case Kind::kTriangle: r.DrawTriangle(v[0], v[1], v[2]); break;
             case Kind::kLine: r.DrawLine(v[0], v[1]); break;
             case Kind::kPoint: r.DrawPoint(v[0]); break;
+            case Kind::kClipTriangle: {
+                const uint32_t* c = &cornerIndices_[cmd.vertex];
+                RasterVertex p[kMaxClippedCorners];
+                const int n = ClipTriangle(corners_[c[0]], corners_[c[1]], corners_[c[2]], ModeOf(cmd.mode),
+                                           transforms_[states_[cmd.state].transform], p);
+                if (n == 0) break;
+                ++clippedTriangles_;
+                for (int i = 1; i + 1 < n; ++i) r.DrawTriangle(p[0], p[i], p[i + 1]);
+                break;
+            }
         }
     }
 }
@@ -233,26 +366,27 @@ void TiledRasterizer::Flush() {
             DrawInOrder();
         } else {
             if (!workers_) workers_ = std::make_unique<RenderWorkers>(threads_);
-            // Each triangle is set up once, whichever bands it crosses: a
-            // pass over runs of consecutive primitives (each thread writing
-            // its own stretch of set-ups), then the bands.
-            if (setups_.size() < commands_.size()) setups_.resize(std::max(commands_.size(), 2 * setups_.size()));
+            // First the runs of consecutive commands (each thread writing
+            // its own run's set-ups and bins), then the bands.
             const uint32_t count = uint32_t(commands_.size());
-            const int chunks = int((count + kSetUpChunk - 1) / kSetUpChunk);
-            workers_->Run(chunks, [this, count](int worker, int chunk) {
-                const uint32_t first = uint32_t(chunk) * kSetUpChunk;
-                SetUpCommands(worker, first, std::min(count, first + kSetUpChunk));
-            });
-            workers_->Run(int(bins_.size()), [this](int worker, int band) { DrawBand(worker, band); });
+            runCount_ = (count + kRunLength - 1) / kRunLength;
+            if (runs_.size() < runCount_) runs_.resize(runCount_);
+            workers_->Run(int(runCount_), [this](int worker, int run) { SetUpRun(worker, uint32_t(run)); });
+            for (uint32_t k = 0; k < runCount_; ++k) clippedTriangles_ += runs_[k].clippedTriangles;
+            workers_->Run(bands_, [this](int worker, int band) { DrawBand(worker, band); });
+            runCount_ = 0;
         }
         commands_.clear();
         vertices_.clear();
-        for (auto& bin : bins_) bin.clear();
         workEstimate_ = 0;
+        directWork_ = 0;
     }
-    directWork_ = 0;
+    corners_.clear();
+    cornerIndices_.clear();
+    warmed_ = false;
     // Keep only the state in force for what comes next.
     if (pipelines_.size() > 1) pipelines_.erase(pipelines_.begin(), pipelines_.end() - 1);
+    if (transforms_.size() > 1) transforms_.erase(transforms_.begin(), transforms_.end() - 1);
     states_.clear();
     stateDirty_ = true;
 }

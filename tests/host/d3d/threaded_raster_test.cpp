@@ -76,7 +76,9 @@ ExecuteBufferWriter TranslucentPile(const OffscreenScene& scene, D3dTextureHandl
                    {D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_ADD},
                    {D3DRENDERSTATE_FOGENABLE, 1},
                    {D3DRENDERSTATE_FOGCOLOR, 0x203040},
-                   {D3DRENDERSTATE_SPECULARENABLE, 1}});
+                   {D3DRENDERSTATE_SPECULARENABLE, 1},
+                   {D3DRENDERSTATE_CULLMODE, D3DCULL_CCW},
+                   {D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT}});
     batch(2400, 600);
     w.StateRender({{D3DRENDERSTATE_TEXTUREHANDLE, 0}, {D3DRENDERSTATE_ZENABLE, 0}});
     std::vector<uint8_t> lines;
@@ -112,13 +114,23 @@ uint64_t DrawPile(uint32_t bpp, int threads, uint32_t seed) {
     D3dTextureHandle handle = 0;
     HostTexture* tex = KeyedTexture(&handle, scene.device);
     const uint64_t pixelsBefore = scene.device->PixelsRasterised();
+    const uint64_t trianglesBefore = scene.device->TrianglesDrawn();
     EXPECT_EQ(scene.Run(TranslucentPile(scene, handle, seed)), kD3dOk);
-    // The same number of pixels is scan-converted however they are split.
+    // The same number of pixels is scan-converted, and of triangles left
+    // after clipping and culling, however they are split.
     const uint64_t pixels = scene.device->PixelsRasterised() - pixelsBefore;
+    const uint64_t triangles = scene.device->TrianglesDrawn() - trianglesBefore;
     EXPECT_GT(pixels, 50000u);
-    static uint64_t firstPixels = 0;
-    if (threads == 1) firstPixels = pixels;
-    else EXPECT_EQ(pixels, firstPixels);
+    EXPECT_GT(triangles, 2000u);
+    EXPECT_LT(triangles, 3000u);  // the culled batch loses some
+    static uint64_t firstPixels = 0, firstTriangles = 0;
+    if (threads == 1) {
+        firstPixels = pixels;
+        firstTriangles = triangles;
+    } else {
+        EXPECT_EQ(pixels, firstPixels);
+        EXPECT_EQ(triangles, firstTriangles);
+    }
     tex->Release();
     return scene.Fingerprint();
 }
@@ -132,6 +144,57 @@ TEST(ThreadedRasterTest, TranslucentPileIsIdenticalForEveryThreadCount) {
             }
         }
     }
+}
+
+// One buffer that draws triangles, processes other vertices into the same
+// slots and draws the same triangles again (enough of them to be recorded
+// for the drawing threads); with `second` false it stops after the first
+// set.
+uint64_t DrawReprocessed(int threads, bool second) {
+    OffscreenScene::SetRenderThreads(threads);
+    OffscreenScene scene(16);
+    OffscreenScene::SetRenderThreads(1);
+    scene.FillRgb(0x000000);
+    GameRandom rng(7);
+    constexpr int kTriangles = 600;
+    ExecuteBufferWriter w;
+    for (int set = 0; set < 2; ++set) {
+        for (int i = 0; i < kTriangles * 3; ++i) {
+            const float x = 4 + Rand01(rng) * 56, y = 4 + Rand01(rng) * 56;
+            const uint32_t colour = set == 0 ? 0xFF0000FFu : 0xFFFF0000u | (rng.Next() & 0xFF00u);
+            w.AddLitVertex(ClipX(x), ClipY(y), 0.2f + Rand01(rng) * 0.6f, colour);
+        }
+    }
+    scene.BindTransforms(w);
+    w.StateRender({{D3DRENDERSTATE_CULLMODE, D3DCULL_NONE}, {D3DRENDERSTATE_ZENABLE, 1}});
+    std::vector<uint8_t> items;
+    for (int t = 0; t < kTriangles * 3; t += 3) {
+        for (int k = 0; k < 3; ++k) {
+            items.push_back(uint8_t(t + k));
+            items.push_back(uint8_t((t + k) >> 8));
+        }
+        items.push_back(0x00);
+        items.push_back(0x07);
+    }
+    w.ProcessVertices(D3DPROCESSVERTICES_TRANSFORM, 0, 0, kTriangles * 3);
+    w.Raw(D3DOP_TRIANGLE, 8, kTriangles, items);
+    if (second) {
+        w.ProcessVertices(D3DPROCESSVERTICES_TRANSFORM, kTriangles * 3, 0, kTriangles * 3);
+        w.Raw(D3DOP_TRIANGLE, 8, kTriangles, items);
+    }
+    w.Exit();
+    EXPECT_EQ(scene.Run(w), kD3dOk);
+    // The second set is red and green, the first blue only.
+    const int red = scene.Count([](uint32_t rgb) { return (rgb & 0xFF0000u) != 0; });
+    if (second) EXPECT_GT(red, 1000) << threads << " threads";
+    else EXPECT_EQ(red, 0);
+    return scene.Fingerprint();
+}
+
+TEST(ThreadedRasterTest, VerticesProcessedAgainReachTheTrianglesDrawnAfter) {
+    const uint64_t one = DrawReprocessed(1, true);
+    EXPECT_NE(DrawReprocessed(1, false), one);
+    for (int threads : {3, 8}) EXPECT_EQ(DrawReprocessed(threads, true), one) << threads << " threads";
 }
 
 TEST(ThreadedRasterTest, WorkersRunEveryJobOnce) {
