@@ -217,9 +217,10 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
 
 std::vector<DemoPlace> DemoStartPlaces() {
     std::vector<DemoPlace> places;
-    // Near enough to meet within the first minute, far enough that each
-    // starts out of the others' sight.
-    const float radius = 420.0f;
+    // Far enough apart that each starts out of the others' sight in the
+    // haze: the two computer fortresses meet and fight in the first minute,
+    // and the one left flies on to the player's.
+    const float radius = 1000.0f;
     for (int i = 0; i < 3; ++i) {
         const float a = kPi * (0.5f + 2.0f * float(i) / 3.0f);
         DemoPlace p;
