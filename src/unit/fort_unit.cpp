@@ -406,7 +406,7 @@ int RestoreFortUnit(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record
     return 1;
 }
 
-void DestroyFortUnit(FortUnit* unit) {
+void DestroyFortUnit(FortUnit* unit, UnitSettling settling) {
     if (!unit || unit->destroyed) return;
     unit->destroyed = 1;
     Fort* fort = unit->fort;
@@ -485,8 +485,7 @@ void DestroyFortUnit(FortUnit* unit) {
         unit->area = nullptr;
     }
     // 8.
-    fort->ComputeTopHeight();
-    RebuildUnitGroups(fort);
+    if (settling == UnitSettling::kNow) SettleFortUnits(fort);
     unit->energyGroup = nullptr;
     PtrArray::Destroy(unit->neighbours);
     unit->neighbours = nullptr;
@@ -532,10 +531,10 @@ void DestroyFortUnit(FortUnit* unit) {
 
 bool IsCommandUnitType(const UnitType* type) { return type && type->unitClass >= 8 && type->unitClass <= 12; }
 
-void DiscardFortUnit(FortUnit* unit) {
+void DiscardFortUnit(FortUnit* unit, UnitSettling settling) {
     if (!unit) return;
     Fort* fort = unit->fort;
-    DestroyFortUnit(unit);
+    DestroyFortUnit(unit, settling);
     if (fort && fort->unitWalkDepth > 0) {
         if (fort->deferredUnitFreeCount < kFortUnitCapacity)
             fort->deferredUnitFrees[fort->deferredUnitFreeCount++] = unit;
