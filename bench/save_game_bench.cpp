@@ -5,11 +5,12 @@
 // the scan of the saved bytes with every record's checks, LoadGame in
 // place (the running game torn down, the scripts loaded again, every
 // record restored and linked) and the restore alone (LoadSaveBytes).
-// Model loading is left out: every unit and effect model slot the session
-// has not loaded holds an empty model (freed with the model tables), as
-// the game's slots hold the models it loaded before the save, so each
-// restored unit and object finds its model where the game finds it. The
-// counts are reported with each benchmark.
+// Model loading is left out: every named unit and effect model slot is
+// loaded before the timing from a one-triangle model file of its name
+// (written by the tests' model writer, read through the game's loader on
+// a headless 3D device), as the game's slots hold the models it loaded
+// before the save, so each restored unit and object finds its model where
+// the game finds it. The counts are reported with each benchmark.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +18,9 @@
 
 #include "../fuzz/save_session_env.h"
 #include "game/proj_type.h"
+#include "host/system/host_window.h"
+#include "platform/file/find_data_file.h"
+#include "render/framework/d3d_app.h"
 #include "game/unit_type.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
@@ -24,6 +28,8 @@
 #include "savegame/save_context.h"
 #include "savegame/scan_save_file.h"
 #include "support/fort/fort_tuning_fixture.h"
+#include "support/headless_viewport.h"
+#include "support/model_file_writer.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/ptr_array.h"
@@ -53,10 +59,7 @@ public:
         if (!test::FortDesignFromAscii(&block, BlockRows(), 11, 11) || !test::RegisterFortDesign(&block)) std::abort();
         test::InstallSmallUnitTable();
         test::InstallSmallProjTable();
-        for (Model*& model : UnitModelTable)
-            if (!model) model = new Model;
-        for (Model*& model : EffectModelTable)
-            if (!model) model = new Model;
+        LoadSlotModels();
         // The two the mission placed, and fourteen more.
         for (int i = CountForts(TheFortList); i < kForts; ++i) {
             Fort* f = TheFortFreeList.first;
@@ -116,7 +119,40 @@ public:
         header = scan.header;
     }
 
+    // The game's window and its 3D device, which models are read into.
+    void OpenDevice() {
+        SetWindowSystem(&windows);
+        const WindowHandle window = windows.CreateMainWindow("Velmora", 640, 480, true, nullptr);
+        D3DAppInfo* info = nullptr;
+        if (!test::OpenHeadlessDisplay(window, 0, 16, test::CreateHeadlessViewport, &info)) std::abort();
+    }
+    // Every named slot's model from a one-triangle file of its name.
+    void LoadSlotModels() {
+        OpenDevice();
+        // The session tried some before their files were written.
+        ForgetFailedModelLoads();
+        const auto load = [&](ModelSlot* bank, Model** table, int count, Model* (*get)(int32_t)) {
+            for (int i = 0; i < count; ++i) {
+                if (table[i] || !bank[i].fileName) continue;
+                const std::string base = SplitPath(bank[i].fileName).fileName;
+                std::vector<uint8_t> unt;
+                if (!WriteUnt(SingleRecordModel(PlainMaterial(base + "_skin", 0.5f, 0.5f, 0.5f),
+                                                {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2, 0}}),
+                              &unt))
+                    std::abort();
+                fuzz::WriteBytes(env.Root(), "models/units/" + base + ".unt", unt);
+                if (get(i)) ++modelsLoaded;
+                else ++modelsFailed;
+            }
+        };
+        load(UnitModelBank, UnitModelTable, kUnitModelCount, GetUnitModelRef);
+        load(EffectModelBank, EffectModelTable, kEffectModelCount, GetModelRef);
+    }
+
     fuzz::SaveSessionEnv env;
+    HeadlessWindowSystem windows;
+    int modelsLoaded = 0;
+    int modelsFailed = 0;
     int units = 0;
     int worldObjectsPlaced = 0;
     std::vector<uint8_t> bytes;
@@ -136,6 +172,8 @@ void Report(benchmark::State& state) {
     state.counters["worldObjects"] = h.worldObjectCount;
     state.counters["treeItems"] = h.treeItemCount;
     state.counters["bytes"] = double(Game().bytes.size());
+    state.counters["modelsLoaded"] = Game().modelsLoaded;
+    state.counters["modelsFailed"] = Game().modelsFailed;
 }
 
 void BM_SaveGame(benchmark::State& state) {

@@ -1,48 +1,55 @@
-// Save files: any bytes scanned with the real record checks (every body of
-// every record chunk, the header's counts and ids), then given to the
-// loader's dispatch with records that carry only their ids (the records'
-// own restores have their own target), two free fortresses, a mission map
-// route and a file layer rooted in a scratch folder (embedded files are
-// written there). The fortresses go back to the free list after every
-// input.
+// Save files: any bytes go to LoadGame in a running headless game session
+// (two fortresses from design files, their AI, the mission machine), as
+// the file dialog hands a file over. A file the scan refuses must leave
+// the game untouched; one that passes is loaded in place with the real
+// record restores (the running game's identity is set to the file's so
+// that no restart is asked for), and the game then runs two frames on the
+// restored objects. After each input the game is put back from a save of
+// the starting game, through the same in-place load.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 
-#include "fort/fort.h"
-#include "fort/fort_lists.h"
-#include "frontend/game_screens.h"
-#include "fuzz_support.h"
-#include "gui/point_chain.h"
-#include "platform/file/file_system.h"
-#include "savegame/load_save_file.h"
+#include "save_session_env.h"
 #include "savegame/save_context.h"
-#include "savegame/save_record_routines.h"
 #include "savegame/scan_save_file.h"
-#include "support/id_only_record_routines.h"
+
+namespace {
+
+constexpr const char* kInput = "SaveGame\\input.sav";
+constexpr int kWorldsWithScripts = 14;
+constexpr int kScriptsPerWorld = 10;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmora;
-    static Fort* forts[2] = {};
-    static MissionMapScreen map;
-    if (!forts[0]) {
-        FileSystem::Create(fuzz::ScratchFolder());
-        forts[0] = new Fort(&TheFortList, &TheFortFreeList);
-        forts[1] = new Fort(&TheFortList, &TheFortFreeList);
-        TheMissionMapScreen = &map;
-    }
-    map.points = std::make_unique<PointChain>(48, 0, 63);
-    std::span<const uint8_t> bytes(data, size);
-    TheSaveRecordRoutines = RecordCodecRoutines();
+    static fuzz::SaveSessionEnv* env = new fuzz::SaveSessionEnv;
+    fuzz::WriteBytes(env->Root(), "SaveGame/input.sav", data, size);
     SaveContext scan;
-    ScanSaveBytes(bytes, scan);
-    TheSaveRecordRoutines = test::IdOnlyRecordRoutines();
-    SaveContext load;
-    LoadSaveBytes(bytes, load);
-    for (Fort* f : forts) {
-        UnlinkFort(f);
-        LinkFortAtTail(f, &TheFortFreeList);
+    const bool passes = ScanSaveBytes(std::span<const uint8_t>(data, size), scan);
+    const SaveHeaderRecord& h = scan.header;
+    if (passes && h.world < kWorldsWithScripts && h.missionScript < kScriptsPerWorld && !h.networkGame &&
+        !h.setupGame) {
+        CurrentWorld = h.world;
+        MissionScriptNumber = h.missionScript;
+        CurrentMission = uint16_t(int16_t(int8_t(h.mission)));
+        GameParameterWord = h.gameSetting;
+        GameKind = h.gameKind;
+        const int restarts = fuzz::SaveSessionEnv::Restarts();
+        const bool loaded = LoadGame(kInput);
+        if (fuzz::SaveSessionEnv::Restarts() != restarts) std::abort();  // the identity was the file's
+        if (loaded) {
+            env->Frame();
+            env->Frame();
+        }
+        env->Restore();
+        return 0;
     }
+    // Refused (or of a game this session cannot run in place): the scan
+    // inside LoadGame refuses it before anything is torn down.
+    const int forts = CountForts(TheFortList);
+    if (!passes && LoadGame(kInput)) std::abort();
+    if (CountForts(TheFortList) != forts) std::abort();
     return 0;
 }

@@ -294,6 +294,10 @@ Fort* Fort::ResetFort() {
     // 3. Destroying a unit may crater hexes and cut off other units, which
     // leave the array meanwhile: walk a copy and skip the ones already gone.
     if (authoritative && units) {
+        // Taken out quietly (no loss: nothing is cratered or damaged on the
+        // way), the units leave the top height and the groups to be worked
+        // out once at the end, from what remains.
+        const UnitSettling settling = countsAsKill ? UnitSettling::kNow : UnitSettling::kDeferred;
         FortUnit* snapshot[kFortUnitCapacity];
         const int count = std::min<int>(units->count, kFortUnitCapacity);
         for (int i = 0; i < count; ++i) snapshot[i] = static_cast<FortUnit*>(units->data[i]);
@@ -303,8 +307,9 @@ Fort* Fort::ResetFort() {
             unit->lastAttacker = lastAttacker;
             unit->RequestRemoval(int(countsAsKill), int(countsAsKill), int(countsAsKill));
             unit->refundFlag = 0;
-            DiscardFortUnit(unit);
+            DiscardFortUnit(unit, settling);
         }
+        if (settling == UnitSettling::kDeferred) SettleFortUnits(this);
     }
     // 4.
     for (Fort* other = activeList ? activeList->first : nullptr; other; other = other->next)

@@ -1,6 +1,9 @@
 #include "fort/target_forgetting.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "fort/fort.h"
 #include "script/script_vm.h"
@@ -19,6 +22,44 @@ void ForEachUnit(Fort* fort, Visit visit) {
 }
 
 }  // namespace
+
+struct ScopedUnitTargetIndex::Index {
+    std::unordered_set<const Fort*> forts;  // the fortresses whose units are indexed
+    std::unordered_map<const void*, std::vector<FortUnit*>> namedBy;
+    std::unordered_set<const FortUnit*> gone;  // destroyed since (maybe freed)
+
+    void Name(const void* target, FortUnit* by) {
+        if (!target || target == by) return;
+        std::vector<FortUnit*>& list = namedBy[target];
+        if (list.empty() || list.back() != by) list.push_back(by);
+    }
+};
+
+namespace {
+
+ScopedUnitTargetIndex::Index* g_targetIndex = nullptr;
+
+}  // namespace
+
+ScopedUnitTargetIndex::ScopedUnitTargetIndex() : index_(g_targetIndex ? nullptr : new Index) {
+    if (!index_) return;
+    for (Fort* f = TheFortList.first; f; f = f->next) {
+        index_->forts.insert(f);
+        ForEachUnit(f, [&](FortUnit* u) {
+            for (void* t : u->targetList) index_->Name(t, u);
+            if (u->primaryTarget.kind == kTargetUnit) index_->Name(u->primaryTarget.reference, u);
+            if (u->secondaryTarget.kind == kTargetUnit) index_->Name(u->secondaryTarget.reference, u);
+            index_->Name(u->currentTargetUnit, u);
+        });
+    }
+    g_targetIndex = index_;
+}
+
+ScopedUnitTargetIndex::~ScopedUnitTargetIndex() {
+    if (!index_) return;
+    g_targetIndex = nullptr;
+    delete index_;
+}
 
 void ForgetTargetObject(Fort* fort, MovingObject* object) {
     if (!fort) return;
@@ -48,9 +89,17 @@ void ForgetTargetObject(Fort* fort, MovingObject* object) {
 void ForgetTargetUnit(Fort* fort, FortUnit* unit) {
     if (!fort) return;
     if (fort->scriptMachine) fort->scriptMachine->ForgetUnit(unit);
-    ForEachUnit(fort, [&](FortUnit* u) {
-        if (u != unit) u->ForgetTarget(unit);
-    });
+    ScopedUnitTargetIndex::Index* index = g_targetIndex;
+    if (index && unit) index->gone.insert(unit);
+    if (index && unit && index->forts.count(fort)) {
+        if (auto named = index->namedBy.find(unit); named != index->namedBy.end())
+            for (FortUnit* u : named->second)
+                if (!index->gone.count(u) && u->fort == fort) u->ForgetTarget(unit);
+    } else {
+        ForEachUnit(fort, [&](FortUnit* u) {
+            if (u != unit) u->ForgetTarget(unit);
+        });
+    }
     for (MovingObject* o = fort->activeObjects.head; o; o = o->next) o->ForgetUnit(unit);
     // The build orders' target lists lose it: later entries move down, the
     // last becomes empty.

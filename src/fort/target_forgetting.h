@@ -17,4 +17,23 @@ struct MovingObject;
 void ForgetTargetObject(Fort* fort, MovingObject* object);
 void ForgetTargetUnit(Fort* fort, FortUnit* unit);
 
+// While the whole game is taken down, every destroyed unit is offered to
+// every unit still standing; only the units that name it (in their target
+// list, their primary or secondary target or their current target) change.
+// This index, built once over the listed fortresses' units, lets each loss
+// visit just those, with the same result. Nothing may aim a unit at
+// another while it is alive; one may be alive at a time.
+class ScopedUnitTargetIndex {
+public:
+    ScopedUnitTargetIndex();
+    ~ScopedUnitTargetIndex();
+    ScopedUnitTargetIndex(const ScopedUnitTargetIndex&) = delete;
+    ScopedUnitTargetIndex& operator=(const ScopedUnitTargetIndex&) = delete;
+
+    struct Index;
+
+private:
+    Index* index_;
+};
+
 }  // namespace velmora

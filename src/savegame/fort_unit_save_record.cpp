@@ -141,8 +141,9 @@ bool CheckFortUnitRecord(const uint8_t* body, size_t size, const SaveRecordLimit
     return std::isfinite(LoadF32LE(body + kHitPoints));
 }
 
-bool RestoreFortUnitFromRecord(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& r, SaveRefResolver& refs) {
-    if (!RestoreFortUnit(unit, fort, r)) return false;
+bool RestoreFortUnitFromRecord(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& r, SaveRefResolver& refs,
+                               UnitSettling settling) {
+    if (!RestoreFortUnit(unit, fort, r, settling)) return false;
     if (!refs.Register(SaveRefKind::Unit, r.ownId, unit)) {
         // Its id is another unit's: taken down again, booked as no loss.
         unit->lossFlag = 0;

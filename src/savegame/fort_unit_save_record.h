@@ -7,6 +7,7 @@
 #include <span>
 
 #include "fort/fort_record.h"
+#include "unit/fort_unit.h"
 #include "savegame/save_field_table.h"
 #include "savegame/save_record_limits.h"
 
@@ -56,6 +57,7 @@ bool CheckFortUnitCount(uint32_t count);
 // registers it at its id and links its references. False, with the unit
 // not on the fortress (the caller frees it), when the constructor refuses
 // or the id is taken.
-bool RestoreFortUnitFromRecord(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record, SaveRefResolver& refs);
+bool RestoreFortUnitFromRecord(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record, SaveRefResolver& refs,
+                               UnitSettling settling = UnitSettling::kNow);
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "fort/target_forgetting.h"
 #include "frontend/front_end_state.h"
 #include "game/game_choices.h"
 #include "game/simulation_frame.h"
@@ -35,10 +36,14 @@ void Refuse(const char* path) {
 }
 
 void TearDownInPlace() {
-    for (Fort* f = TheFortList.first; f;) {
-        // Taking a fortress out for a load is no kill.
-        f->countsAsKill = 0;
-        f = ResetFort(f);
+    {
+        // Every unit goes: each loss is offered only to the units naming it.
+        ScopedUnitTargetIndex targets;
+        for (Fort* f = TheFortList.first; f;) {
+            // Taking a fortress out for a load is no kill.
+            f->countsAsKill = 0;
+            f = ResetFort(f);
+        }
     }
     DestroyMenuTree();
     CreateMenuTreeViews();
@@ -83,7 +88,9 @@ void RunningGameIdentity(uint8_t out[kSaveIdentitySize]) {
 
 bool LoadGame(const char* path) {
     SetSavePath(path);
-    std::vector<uint8_t> bytes;
+    // Kept from load to load: a new buffer of a big game's file (megabytes)
+    // costs a page fault for every page it fills, and again to hand back.
+    static std::vector<uint8_t> bytes;
     SaveContext context;
     if (!ReadSaveFileBytes(SavePath.c_str(), bytes) || !ScanSaveBytes(bytes, context)) {
         SavedGameFlag = 0;

@@ -17,8 +17,10 @@
 #include "savegame/save_link_table.h"
 #include "savegame/save_record_routines.h"
 #include "savegame/save_route.h"
+#include "savegame/save_tree_links.h"
 #include "savegame/scan_save_file.h"
 #include "script/script_vm.h"
+#include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "world/world_model.h"
 
@@ -82,9 +84,14 @@ void RestoreChunk(LoadState& s, const SaveChunkHeader& h, std::span<const uint8_
         if (r.restoreFort(fort, s.Record(body, 0, h.size), h.size, links)) s.fort = fort;
         return;
     }
-    case kChunkUnits:
-        for (uint32_t i = 0; i < h.count; ++i) r.restoreUnit(s.fort, s.Record(body, i, h.size), h.size, links);
+    case kChunkUnits: {
+        // The units' restores leave the fortress's top height and unit
+        // groups to be worked out once, from all of them.
+        int restored = 0;
+        for (uint32_t i = 0; i < h.count; ++i) restored += r.restoreUnit(s.fort, s.Record(body, i, h.size), h.size, links) > 0;
+        if (restored > 0) SettleFortUnits(s.fort);
         return;
+    }
     case kChunkObjectsFirst:
     case kChunkObjectsSecond:
     case kChunkObjectsThird:
@@ -175,7 +182,11 @@ bool LoadSaveBytes(std::span<const uint8_t> bytes, SaveContext& context) {
         }
         RestoreChunk(s, h, body);
     }
-    if (s.links) ResolveSaveFixups(*s.links);
+    if (s.links) {
+        ResolveSaveFixups(*s.links);
+        // Only now are both ends of every tree pointer known.
+        if (SettleTreeLinks() > 0) TraceCall("LoadSaveBytes: stray tree links dropped");
+    }
     return true;
 }
 

@@ -69,7 +69,8 @@ int RestoreUnit(Fort* fort, const uint8_t* r, size_t n, SaveLinkTable* links) {
     if (!fort || !ReadFortUnitRecord(r, n, &record)) return 0;
     SaveLinkRefs refs(nullptr, links);
     auto unit = std::make_unique<FortUnit>();
-    if (!RestoreFortUnitFromRecord(unit.get(), fort, record, refs)) return 0;
+    // The loader settles the fortress once after its units' chunk.
+    if (!RestoreFortUnitFromRecord(unit.get(), fort, record, refs, UnitSettling::kDeferred)) return 0;
     // The fortress's unit array holds it from here on.
     unit.release();
     return 1;

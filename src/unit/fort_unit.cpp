@@ -213,8 +213,10 @@ void PlaceOnFort(FortUnit* unit) {
     unit->baseRotation[1] = unit->facing + kPi;
 }
 
-// Steps 4 to 8: grids, neighbours, unit array, groups.
-void LinkIntoFort(FortUnit* unit, Fort* fort, int facing) {
+// Steps 4 to 8: grids, neighbours, unit array, groups. The top height and
+// the groups are the fortress's, recomputed from all its units: a load that
+// restores many units settles them once after the last (SettleFortUnits).
+void LinkIntoFort(FortUnit* unit, Fort* fort, int facing, UnitSettling settling) {
     ClaimBody(unit, fort, unit->type->bodyFootprint, facing);
     ClaimArea(unit, fort, facing);
     unit->neighbours = nullptr;
@@ -222,8 +224,7 @@ void LinkIntoFort(FortUnit* unit, Fort* fort, int facing) {
     unit->RebuildNeighbours();
     RebuildNeighboursAround(unit);
     fort->units->AddUnique(unit);
-    fort->ComputeTopHeight();
-    RebuildUnitGroups(fort);
+    if (settling == UnitSettling::kNow) SettleFortUnits(fort);
 }
 
 // The refusals shared by both constructions: nothing is touched then.
@@ -327,7 +328,7 @@ int BuildFortUnit(FortUnit* unit, Fort* fort, Fort* owner, const HexPos* at, int
     // 4.-8.
     unit->type = type;
     unit->at = *at;
-    LinkIntoFort(unit, fort, facing);
+    LinkIntoFort(unit, fort, facing, UnitSettling::kNow);
     // 9.-11.
     SetUpBuiltUnit(unit, facing, grow);
     unit->typeIndex = TypeIndexOf(type);
@@ -364,7 +365,13 @@ int BuildFortUnit(FortUnit* unit, Fort* fort, Fort* owner, const HexPos* at, int
     return 1;
 }
 
-int RestoreFortUnit(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record) {
+void SettleFortUnits(Fort* fort) {
+    if (!fort) return;
+    fort->ComputeTopHeight();
+    RebuildUnitGroups(fort);
+}
+
+int RestoreFortUnit(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record, UnitSettling settling) {
     const UnitType* type = UnitTypeByIndex(record.typeIndex);
     const HexPos at{record.cell & 0xFFFFu, record.cell >> 16};
     const int facing = record.facingIndex < 6 ? int(record.facingIndex) : -1;
@@ -374,7 +381,7 @@ int RestoreFortUnit(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record
     unit->owner = fort;
     unit->type = type;
     unit->at = at;
-    LinkIntoFort(unit, fort, facing);
+    LinkIntoFort(unit, fort, facing, settling);
     unit->facing = UnitFacingAngle(facing);
     unit->facingIndex = uint32_t(facing);
     unit->typeIndex = record.typeIndex;
@@ -399,7 +406,7 @@ int RestoreFortUnit(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record
     return 1;
 }
 
-void DestroyFortUnit(FortUnit* unit) {
+void DestroyFortUnit(FortUnit* unit, UnitSettling settling) {
     if (!unit || unit->destroyed) return;
     unit->destroyed = 1;
     Fort* fort = unit->fort;
@@ -478,8 +485,7 @@ void DestroyFortUnit(FortUnit* unit) {
         unit->area = nullptr;
     }
     // 8.
-    fort->ComputeTopHeight();
-    RebuildUnitGroups(fort);
+    if (settling == UnitSettling::kNow) SettleFortUnits(fort);
     unit->energyGroup = nullptr;
     PtrArray::Destroy(unit->neighbours);
     unit->neighbours = nullptr;
@@ -525,10 +531,10 @@ void DestroyFortUnit(FortUnit* unit) {
 
 bool IsCommandUnitType(const UnitType* type) { return type && type->unitClass >= 8 && type->unitClass <= 12; }
 
-void DiscardFortUnit(FortUnit* unit) {
+void DiscardFortUnit(FortUnit* unit, UnitSettling settling) {
     if (!unit) return;
     Fort* fort = unit->fort;
-    DestroyFortUnit(unit);
+    DestroyFortUnit(unit, settling);
     if (fort && fort->unitWalkDepth > 0) {
         if (fort->deferredUnitFreeCount < kFortUnitCapacity)
             fort->deferredUnitFrees[fort->deferredUnitFreeCount++] = unit;

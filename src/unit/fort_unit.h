@@ -345,19 +345,29 @@ void PushFront(FortUnit* unit, void* entry);
 // the grid.
 int BuildFortUnit(FortUnit* unit, Fort* fort, Fort* owner, const HexPos* at, int facing, const UnitType* type,
                   int grow, const TargetRef* target);
+// When a new unit's fortress recomputes what depends on all its units (its
+// top height and its unit groups): at once, or once by SettleFortUnits
+// after a load has restored the fortress's last unit (the same end state;
+// nothing in a unit's restore reads them).
+enum class UnitSettling { kNow, kDeferred };
 // Constructs a unit from its save record onto a fortress being loaded;
 // the same refusals as BuildFortUnit.
-int RestoreFortUnit(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record);
+int RestoreFortUnit(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record,
+                    UnitSettling settling = UnitSettling::kNow);
+// The fortress's top height and unit groups from all its units.
+void SettleFortUnits(Fort* fort);
 // Tears the unit down: out of the unit array, the grids, the groups and
 // every reference; a loss is booked. Does not free the object.
-void DestroyFortUnit(FortUnit* unit);
+// With kDeferred (a fortress losing all its units quietly, no loss booked)
+// the fortress's top height and groups wait for SettleFortUnits.
+void DestroyFortUnit(FortUnit* unit, UnitSettling settling = UnitSettling::kNow);
 
 // Whether a unit type is a command unit (classes 8..12).
 bool IsCommandUnitType(const UnitType* type);
 
 // Destroys a unit at once and frees it: at once, or, while the fortress's
 // unit walk runs, after the walk (the running unit is never freed inside).
-void DiscardFortUnit(FortUnit* unit);
+void DiscardFortUnit(FortUnit* unit, UnitSettling settling = UnitSettling::kNow);
 // The fortress's per-tick walk over its units: while it runs, discarded
 // units are kept until EndFortUnitWalk frees them.
 void BeginFortUnitWalk(Fort* fort);

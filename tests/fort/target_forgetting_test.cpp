@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "fort/fort.h"
 #include "fort/fort_targets.h"
 #include "fort/fort_tick.h"
@@ -104,6 +107,53 @@ TEST_F(TargetForgettingTest, AGoneFortressIsNoneInTheScanListsAndTheCursorFallsB
     fort_->cursorTarget.hitFort = third;
     ForgetFort(fort_, other_);
     EXPECT_EQ(fort_->cursorTarget.hitFort, third);
+}
+
+// The index a whole teardown builds changes the same units in the same way
+// as offering the gone unit to every unit of the fortress: the target
+// lists close up, a unit target becomes a point on the gone unit's
+// fortress, the current target is dropped.
+TEST_F(TargetForgettingTest, TheTeardownsIndexForgetsAUnitAsTheFullOfferDoes) {
+    // What each unit names afterwards, by name: 0 none, 1 the gone unit, 2
+    // unit b, 3 the gone unit's fortress.
+    using Seen = std::vector<int>;
+    const auto run = [&](bool indexed) {
+        FortUnit gone, a, b, c, d;
+        const auto name = [&](const void* p) { return p == nullptr ? 0 : p == &gone ? 1 : p == &b ? 2 : p == other_ ? 3 : 9; };
+        gone.fort = other_;
+        for (FortUnit* u : {&a, &b, &c, &d}) {
+            u->fort = fort_;
+            fort_->units->AddUnique(u);
+        }
+        a.targetList[0] = &gone, a.targetList[1] = &b, a.targetList[2] = &gone;
+        b.primaryTarget = TargetRef{kTargetUnit, &gone, 0.0f, 0.0f, 0.0f};
+        c.currentTargetUnit = &gone;
+        d.currentTargetUnit = &b;
+        {
+            std::optional<ScopedUnitTargetIndex> index;
+            if (indexed) index.emplace();
+            ForgetTargetUnit(fort_, &gone);
+        }
+        Seen seen;
+        for (FortUnit* u : {&a, &b, &c, &d}) {
+            for (int k = 0; k < 3; ++k) seen.push_back(name(u->targetList[k]));
+            seen.push_back(u->primaryTarget.kind);
+            seen.push_back(name(u->primaryTarget.reference));
+            seen.push_back(name(u->currentTargetUnit));
+        }
+        for (FortUnit* u : {&a, &b, &c, &d}) fort_->units->Remove(u);
+        return seen;
+    };
+    const Seen offered = run(false);
+    const int kNone = kTargetNone;
+    const Seen expected = {
+        2, 0, 0, kNone, 0, 0,                // a: b kept, the gone unit out of its list
+        0, 0, 0, kTargetFortPoint, 3, 0,     // b: a point on the gone unit's fortress
+        0, 0, 0, kNone, 0, 0,                // c: its current target dropped
+        0, 0, 0, kNone, 0, 2,                // d: names b still
+    };
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(run(true), offered);
 }
 
 }  // namespace

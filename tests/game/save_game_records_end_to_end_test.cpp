@@ -408,6 +408,72 @@ TEST_F(SaveGameRecordsEndToEndTest, ASaveOfAnotherMissionComesBackThroughTheRest
     EXPECT_EQ(FirstDifference(Chunks(bytes), Chunks(Read("again.sav"))), "none");
 }
 
+// A damaged save whose fortress or unit names a selection-tree row of
+// another class (a row that would not let go of it when freed) is loaded;
+// the next load tears that game down, freeing the rows and the units, and
+// the game comes back whole. Without the settling of the tree's links the
+// teardown met a freed row. The rows are retagged in the saved bytes as a
+// damaged file has them; the scan passes them, so the loader must link them
+// soundly.
+TEST_F(SaveGameRecordsEndToEndTest, AGameLoadedFromMismatchedTreeRowsIsTornDownSafelyByTheNextLoad) {
+    StartBattle();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(SaveGame("SaveGame\\battle.sav"));
+    const std::string good = Read("battle.sav");
+    const std::string atSave = Digest();
+    constexpr size_t kFortTreeRows = 5;  // the fortress row, then its building list
+    constexpr size_t kUnitTreeRow = 22;
+    constexpr size_t kTreeRecord = 237;
+    // Where a chunk's records start in the file.
+    struct Found {
+        size_t fortRecord = 0, unitRecord = 0, treeBody = 0, treeCount = 0;
+    };
+    Found found;
+    size_t at = 0;
+    for (const Chunk& c : Chunks(good)) {
+        const uint32_t count = LoadU32LE(reinterpret_cast<const uint8_t*>(c.bytes.data()) + 8);
+        if (c.type == 2 && !found.fortRecord &&
+            LoadU16LE(reinterpret_cast<const uint8_t*>(good.data()) + at + 16 + kFortTreeRows + 2) != 0xFFFF)
+            found.fortRecord = at + 16;
+        if (c.type == 3 && !found.unitRecord &&
+            LoadU16LE(reinterpret_cast<const uint8_t*>(good.data()) + at + 16 + kUnitTreeRow) != 0xFFFF)
+            found.unitRecord = at + 16;
+        if (c.type == 9) found.treeBody = at + 16, found.treeCount = count;
+        at += c.bytes.size();
+    }
+    ASSERT_NE(found.fortRecord, 0u) << "no fortress with a building list";
+    ASSERT_NE(found.unitRecord, 0u) << "no unit with a row";
+    ASSERT_NE(found.treeBody, 0u);
+    const auto word = [&](size_t offset) { return LoadU16LE(reinterpret_cast<const uint8_t*>(good.data()) + offset); };
+    struct Case {
+        const char* what;
+        uint16_t row;    // the row the owner names
+        uint8_t oldTag;  // its class in the good save
+        uint8_t newTag;  // its class in the damaged one
+    };
+    const Case cases[] = {
+        {"a building list saved as a rebuild entry", word(found.fortRecord + kFortTreeRows + 2), 2, 4},
+        {"a fortress row saved as a building list", word(found.fortRecord + kFortTreeRows), 1, 2},
+        {"a unit row saved as a separator", word(found.unitRecord + kUnitTreeRow), 3, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_LT(c.row, found.treeCount);
+        std::string damaged = good;
+        const size_t tag = found.treeBody + size_t(c.row) * kTreeRecord;
+        ASSERT_EQ(uint8_t(damaged[tag]), c.oldTag);
+        damaged[tag] = char(c.newTag);
+        dir_.Write("SaveGame/damaged.sav", damaged);
+        ASSERT_TRUE(LoadGame("SaveGame\\damaged.sav"));
+        for (int i = 0; i < 3; ++i) Frame();
+        ASSERT_TRUE(LoadGame("SaveGame\\battle.sav"));
+        EXPECT_TRUE(g_messages.empty()) << g_messages[0];
+        EXPECT_EQ(Digest(), atSave);
+        ASSERT_TRUE(SaveGame("SaveGame\\again.sav"));
+        EXPECT_EQ(FirstDifference(Chunks(good), Chunks(Read("again.sav"))), "none");
+    }
+}
+
 
 class RecordingSounds : public GameSoundSink {
 public:

@@ -2,6 +2,10 @@
 
 #include <strings.h>
 
+#include <cctype>
+#include <string>
+#include <unordered_set>
+
 #include "platform/debug/report_error.h"
 #include "host/d3d/direct3d.h"
 #include "host/d3d/host_material.h"
@@ -31,6 +35,21 @@ int32_t WorldModelSlotCount = 0;
 int32_t ModelTexturesOff = 0;
 
 namespace {
+
+// The model files whose load failed (reported once), by name in lower
+// case: every object of a kind asks for its model, and a file that cannot
+// be read is not read again for each. Forgotten when the model tables are
+// freed, so a new game tries again.
+std::unordered_set<std::string>& FailedModelFiles() {
+    static std::unordered_set<std::string> names;
+    return names;
+}
+
+std::string FailureKey(const char* fileName) {
+    std::string key(fileName);
+    for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
 
 // What the kind and subkind ask of the materials read.
 ModelKindOptions OptionsFor(uint32_t kind, int32_t subkind) {
@@ -74,6 +93,8 @@ void HandOverGroundMaterials() {
 
 }  // namespace
 
+void ForgetFailedModelLoads() { FailedModelFiles().clear(); }
+
 void SetModelTableEntry(ModelSlot* bank, const char* fileName, int32_t slotIndex, Model** table, int32_t tableSize,
                         int32_t lodRow, uint32_t kind, uint32_t subkind) {
     ModelSlot& s = bank[slotIndex];
@@ -103,11 +124,16 @@ Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int
             return other;
         }
     }
+    const std::string failureKey = FailureKey(fileName);
+    if (FailedModelFiles().count(failureKey)) return nullptr;
     if (kind == kModelKindGF) ClearGroundMaterialSlots();
     const ModelKindOptions options = OptionsFor(kind, subkind);
     EnsureDefaultMaterial();
     Model* model = ReadModelFile(fileName, ModelKind(kind), options);
-    if (!model) return nullptr;
+    if (!model) {
+        FailedModelFiles().insert(failureKey);
+        return nullptr;
+    }
     model->lodRow = int16_t(lodRow);
     table[slotIndex] = model;
     if (kind == kModelKindGF) {
@@ -201,6 +227,7 @@ void FreeModelTable(Model** table, int32_t count) {
         table[i] = nullptr;
     }
     LastMaterialColour = MaterialColour{};
+    FailedModelFiles().clear();
 }
 
 void ClearRendererModelTable() {
@@ -217,6 +244,7 @@ void FreeAllModels() {
     for (Model*& m : UnitModelTable) m = nullptr;
     for (Model*& m : EffectModelTable) m = nullptr;
     for (Model*& m : WorldModelTable) m = nullptr;
+    FailedModelFiles().clear();
 }
 
 }  // namespace velmora

@@ -48,9 +48,14 @@ void SetModelTableEntry(ModelSlot* bank, const char* fileName, int32_t slotIndex
 // already in the table, in any letter case, is shared). Nothing for a null or
 // empty name or a filled slot; a slot outside the table is reported and
 // nothing is stored. The slot's model, or null after an error (reported;
-// none when the file simply ends before its model).
+// none when the file simply ends before its model). A file whose load
+// failed is not read again (nor reported again) until the model tables are
+// freed.
 Model* LoadUnitModel(const char* fileName, int32_t slotIndex, Model** table, int32_t tableSize, int32_t lodRow,
                      uint32_t kind, int32_t subkind);
+// Lets every model file whose load failed be tried again (files placed in
+// the game's folders since).
+void ForgetFailedModelLoads();
 // The model of a moving object's kind (the effect model table), loaded on
 // first use through its slot. Null when the kind is outside the table, or
 // when its slot has no file name ("Unable to load unit %d\n" is reported).
@@ -66,9 +71,11 @@ void EnsureDefaultMaterial();
 // widest first; slots without a textured material take slot 0's.
 void OrderGroundMaterials();
 // Frees every model of the table once (later slots sharing it are cleared)
-// and clears the table; LastMaterialColour is cleared at the end.
+// and clears the table; LastMaterialColour and the failed loads are
+// forgotten at the end.
 void FreeModelTable(Model** table, int32_t count);
-// At program exit: destroys every model still listed and clears the tables.
+// At program exit: destroys every model still listed, clears the tables
+// and forgets the failed loads.
 void FreeAllModels();
 // At start-up: empties the world model table (nothing is loaded yet).
 void ClearRendererModelTable();

@@ -118,7 +118,15 @@ struct ObjectState {
     bool lastGroupTranslucent = false;
     // Per record: translucency states written and not undone yet.
     bool translucencyInForce = false;
+    // Why the object was refused, for the one report of the failed load.
+    const char* failure = nullptr;
 };
+
+// Refuses the object, keeping the first reason given.
+bool Refuse(ObjectState& state, const char* why) {
+    if (!state.failure) state.failure = why;
+    return false;
+}
 
 D3dTextureHandle FirstFrameHandle(const MaterialRecord* material) {
     if (!material || !material->texture) return 0;
@@ -174,9 +182,10 @@ bool ReadPart(ModelPart* part, ObjectState& state, uint32_t recordIndex, Instruc
     const int16_t parentPart = file.I16();
     if (parentRecord >= 0 && parentPart >= 0) {
         // The parent must already exist: an earlier record of this object.
-        if (uint32_t(parentRecord) >= recordIndex) return false;
+        if (uint32_t(parentRecord) >= recordIndex) return Refuse(state, "a part's parent record is not an earlier one");
         BufferRecord& parent = state.records[parentRecord];
-        if (uint32_t(parentPart) >= parent.partCount || !parent.parts) return false;
+        if (uint32_t(parentPart) >= parent.partCount || !parent.parts)
+            return Refuse(state, "a part's parent part is outside its record");
         part->parentMatrix = &parent.parts[parentPart].partMatrix;
     } else {
         part->parentMatrix = state.rootMatrix;
@@ -186,12 +195,13 @@ bool ReadPart(ModelPart* part, ObjectState& state, uint32_t recordIndex, Instruc
     part->partId = file.I16();
     part->channel = file.I16();
     part->keyCount = file.I16();
-    if (!file.ok() || !ReadKeys(file, part)) return false;
+    if (!file.ok() || !ReadKeys(file, part)) return Refuse(state, "a part's keys run past the end of the file");
 
     uint16_t token = file.U16();
     if (token == kTokenML) {
         HostD3DDevice* device = state.facts.device;
-        if (!device || device->CreateMatrix(&part->matrixHandle) != kD3dOk) return false;
+        if (!device) return Refuse(state, "no 3D device is open to hold its parts");
+        if (device->CreateMatrix(&part->matrixHandle) != kD3dOk) return Refuse(state, "the device made no part matrix");
         const D3dMatrix identity = D3dIdentityMatrix();
         device->SetMatrix(part->matrixHandle, &identity);
         if (!out.States(D3DOP_STATETRANSFORM, {{D3DTRANSFORMSTATE_WORLD, part->matrixHandle}})) return false;
@@ -205,7 +215,7 @@ bool ReadPart(ModelPart* part, ObjectState& state, uint32_t recordIndex, Instruc
         // The group's vertices must lie within the record's; the processing
         // instruction carries the first one in 16 bits.
         if (!file.ok() || first > record.vertexCount || count > record.vertexCount - first || first > 0xFFFF)
-            return false;
+            return Refuse(state, "a vertex group lies outside its record's vertices");
         if (!out.States(D3DOP_STATELIGHT, {{D3DLIGHTSTATE_MATERIAL, material ? material->handle : 0u}})) return false;
         if (material) {
             bool translucent = false;
@@ -257,15 +267,15 @@ bool ReadRecord(ObjectState& state, uint32_t index) {
     const uint32_t vertexGroups = file.U32();
     const uint32_t triangleGroups = file.U32();
     const uint32_t triangles = file.U32();
-    if (!file.ok()) return false;
+    if (!file.ok()) return Refuse(state, "a record's counts run past the end of the file");
     // Counts the file cannot hold are lies: refuse them before allocating.
     if (!file.Holds(vertices, kModelVertexSize) || !file.Holds(parts, kMinimumPartBytes) ||
         !file.Holds(vertexGroups, kMinimumVertexGroupBytes) ||
         !file.Holds(triangleGroups, kMinimumTriangleGroupBytes) || !file.Holds(triangles, kTriangleSize)) {
-        return false;
+        return Refuse(state, "a record counts more than the file holds");
     }
     const uint64_t size = RecordBufferSize(vertices, parts, vertexGroups, triangleGroups, triangles);
-    if (size > UINT32_MAX) return false;
+    if (size > UINT32_MAX) return Refuse(state, "a record is too big for a buffer");
 
     record.parts = NewCountedArray<ModelPart>(parts);
     if (!record.parts) {
@@ -275,18 +285,19 @@ bool ReadRecord(ObjectState& state, uint32_t index) {
     record.partCount = parts;
 
     HostD3DDevice* device = state.facts.device;
-    if (!device) return false;
+    if (!device) return Refuse(state, "no 3D device is open to hold its buffers");
     ExecuteBufferDesc desc;
     desc.size = kExecuteBufferDescSize;
     desc.flags = D3DDEB_BUFSIZE;
     desc.caps = 0;
     desc.bufferSize = uint32_t(size);
     HostExecuteBuffer* buffer = nullptr;
-    if (device->CreateExecuteBuffer(&desc, &buffer) != kD3dOk || !buffer) return false;
+    if (device->CreateExecuteBuffer(&desc, &buffer) != kD3dOk || !buffer)
+        return Refuse(state, "the device made no buffer for a record");
     record.handle.Set(buffer);
     ExecuteBufferDesc lock;
     lock.size = kExecuteBufferDescSize;
-    if (buffer->Lock(&lock) != kD3dOk || !lock.data) return false;
+    if (buffer->Lock(&lock) != kD3dOk || !lock.data) return Refuse(state, "a record's buffer could not be locked");
     auto* data = static_cast<uint8_t*>(lock.data);
     std::memset(data, 0, size_t(size));
 
@@ -355,22 +366,27 @@ bool ReadRecord(ObjectState& state, uint32_t index) {
         good = out.ok() && file.ok();
     }
     buffer->Unlock();
-    if (!good) return false;
+    if (!good) return Refuse(state, "a record's vertices, parts or triangles are damaged or cut short");
     ExecuteData execute;
     execute.size = kExecuteDataSize;
     execute.vertexOffset = 0;
     execute.vertexCount = vertices;
     execute.instructionOffset = uint32_t(vertexBytes);
     execute.instructionLength = uint32_t(out.Length());
-    return buffer->SetExecuteData(&execute) == kD3dOk;
+    if (buffer->SetExecuteData(&execute) != kD3dOk) return Refuse(state, "the device refused a record's buffer");
+    return true;
 }
 
 }  // namespace
 
-BufferRecord* ReadObject(ModelFileStream& file, uint32_t* count, Matrix4* rootMatrix, ModelKind kind) {
+BufferRecord* ReadObject(ModelFileStream& file, uint32_t* count, Matrix4* rootMatrix, ModelKind kind,
+                         const char** failure) {
     *count = 0;
     const uint16_t records = file.U16();
-    if (!file.ok() || !file.Holds(records, kMinimumRecordBytes)) return nullptr;
+    if (!file.ok() || !file.Holds(records, kMinimumRecordBytes)) {
+        if (failure) *failure = "an object counts more records than the file holds";
+        return nullptr;
+    }
     BufferRecord* array = NewCountedArray<BufferRecord>(records);
     if (!array) {
         ReportError("Out of memory\nCouldn't allocate space to hold object data");
@@ -379,6 +395,7 @@ BufferRecord* ReadObject(ModelFileStream& file, uint32_t* count, Matrix4* rootMa
     ObjectState state{file, array, records, rootMatrix, kind, CurrentDeviceFacts()};
     for (uint32_t i = 0; i < records; ++i) {
         if (!ReadRecord(state, i)) {
+            if (failure) *failure = state.failure ? state.failure : "a record could not be read";
             DeleteBufferRecords(array);
             return nullptr;
         }
@@ -401,6 +418,7 @@ Model* ReadModelBlock(ModelFileStream& file, const char* name, ModelKind kind) {
     // at least its token on file.
     const uint64_t slots = uint64_t(variants) * lods;
     if (!file.ok() || variants == 0 || lods == 0 || variants > 0x7FFF || lods > 0x7FFF || !file.Holds(slots, 2)) {
+        ReportError("Error loading model %s: its variant and level counts do not fit the file", model->name);
         DestroyModel(model);
         return nullptr;
     }
@@ -417,8 +435,10 @@ Model* ReadModelBlock(ModelFileStream& file, const char* name, ModelKind kind) {
             if (!file.ok()) break;
             continue;
         }
-        BufferRecord* records = ReadObject(file, &model->recordCounts[slot], &model->rootMatrix, kind);
+        const char* failure = nullptr;
+        BufferRecord* records = ReadObject(file, &model->recordCounts[slot], &model->rootMatrix, kind, &failure);
         if (!records) {
+            ReportError("Error loading model %s: %s", model->name, failure ? failure : "an object could not be read");
             DestroyModel(model);
             return nullptr;
         }
@@ -426,6 +446,8 @@ Model* ReadModelBlock(ModelFileStream& file, const char* name, ModelKind kind) {
         if (model->recordCounts[slot] > 0 && records[0].translucent) model->translucent = 1;
     }
     if (!file.ok() || !GlobalModelList.Append(model)) {
+        ReportError("Error loading model %s: %s", model->name,
+                    file.ok() ? "the model list is full" : "its objects run past the end of the file");
         DestroyModel(model);
         return nullptr;
     }

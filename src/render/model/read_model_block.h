@@ -28,12 +28,14 @@ struct ModelPart;
 uint64_t RecordBufferSize(uint32_t vertices, uint32_t parts, uint32_t vertexGroups, uint32_t triangleGroups,
                           uint32_t triangles);
 
-// A new Model appended to the model list, or null (damaged block, device
-// refusal or memory exhausted; messages for the last).
+// A new Model appended to the model list, or null with one report naming
+// the model and why (damaged block, no 3D device open, device refusal,
+// memory exhausted).
 Model* ReadModelBlock(ModelFileStream& file, const char* name, ModelKind kind);
 
 // The counted array of an object's buffer records (count in *count), or
-// null.
-BufferRecord* ReadObject(ModelFileStream& file, uint32_t* count, Matrix4* rootMatrix, ModelKind kind);
+// null; `failure`, when given, receives why the object was refused.
+BufferRecord* ReadObject(ModelFileStream& file, uint32_t* count, Matrix4* rootMatrix, ModelKind kind,
+                         const char** failure = nullptr);
 
 }  // namespace velmora

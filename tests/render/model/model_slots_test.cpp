@@ -249,5 +249,42 @@ TEST_F(ModelSlotsTest, FreeAllModelsDestroysEveryListedModel) {
     for (Model*& m : table_) m = nullptr;  // their models are gone
 }
 
+// A model that cannot be read is reported once, naming the model and why
+// (here: no 3D device is open to hold its buffers, as in a headless game
+// session), and every later slot asking for the same file (in any letter
+// case) gets nothing without the file being read or reported again, until
+// the tables are freed. A missing file is remembered the same way.
+TEST_F(ModelSlotsTest, AFailedLoadIsReportedOnceWithItsReasonAndNotRetriedUntilTheTablesAreFreed) {
+    WriteUnt("tri", SingleRecordModel(PlainMaterial("tri_skin", 1, 0, 0), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                                      {{0, 1, 2, 0}}));
+    struct Case {
+        const char* file;
+        const char* again;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"tri.unt", "TRI.UNT", "Error loading model tri: no 3D device is open to hold its buffers"},
+        {"absent.unt", "Absent.unt", "Unable to open model absent.unt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        gReports.clear();
+        EXPECT_EQ(LoadInto(c.file, 0), nullptr);
+        ASSERT_EQ(gReports.size(), 1u);
+        EXPECT_NE(gReports[0].find(c.report), std::string::npos) << gReports[0];
+        for (int32_t slot = 1; slot < kSize; ++slot) EXPECT_EQ(LoadInto(c.again, slot), nullptr);
+        EXPECT_EQ(gReports.size(), 1u);
+        FreeModelTable(table_, kSize);
+        EXPECT_EQ(LoadInto(c.file, 0), nullptr);
+        EXPECT_EQ(gReports.size(), 2u);
+        FreeModelTable(table_, kSize);
+    }
+    // With a device the same file loads.
+    CreateDisplay(false, 16);
+    gReports.clear();
+    EXPECT_NE(LoadInto("tri.unt", 0), nullptr);
+    EXPECT_TRUE(gReports.empty()) << gReports[0];
+}
+
 }  // namespace
 }  // namespace velmora
