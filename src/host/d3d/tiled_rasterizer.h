@@ -129,7 +129,6 @@ private:
     std::vector<ViewportTransform> transforms_;
     std::vector<State> states_;
     bool stateDirty_ = true;
-    bool transformDirty_ = true;
     int32_t scissor_[4] = {0, 0, 0, 0};
     ViewportTransform transform_{};
     std::vector<RasterVertex> vertices_;

@@ -39,10 +39,12 @@ namespace {
 // The model files whose load failed (reported once), by name in lower
 // case: every object of a kind asks for its model, and a file that cannot
 // be read is not read again for each. Forgotten when the model tables are
-// freed, so a new game tries again.
+// freed, so a new game tries again. Never destroyed: the model tables may
+// be freed by another object's destructor at the program's exit, after a
+// destroyed set would be gone.
 std::unordered_set<std::string>& FailedModelFiles() {
-    static std::unordered_set<std::string> names;
-    return names;
+    static auto* names = new std::unordered_set<std::string>;
+    return *names;
 }
 
 std::string FailureKey(const char* fileName) {
