@@ -53,7 +53,20 @@ const std::vector<Allocator>& Allocators() {
             auto* a = reinterpret_cast<void* (*)(size_t)>(dlsym(libc, "malloc"));
             auto* f = reinterpret_cast<void (*)(void*)>(dlsym(libc, "free"));
             auto* r = reinterpret_cast<void* (*)(void*, size_t)>(dlsym(libc, "realloc"));
-            if (a && f && r) v.push_back({"glibc", a, f, r, nullptr, true});
+            if (a && f && r) {
+                // glibc's allocator sets itself up on its first call, and that
+                // set-up is not safe against other threads: every thread that
+                // makes a first call at the same moment is handed the main
+                // arena, counted as one user, and at their exits the second
+                // to let go of it aborts in glibc's arena bookkeeping. A
+                // program normally calls malloc long before it starts a
+                // thread; here mimalloc is the process's malloc and only this
+                // benchmark calls glibc's, so the first call is made now, on
+                // the one thread there is, and not by the threads of the first
+                // 4- or 8-thread run all at once.
+                f(a(1));
+                v.push_back({"glibc", a, f, r, nullptr, true});
+            }
         }
 #if VELMORA_BENCH_MIMALLOC
         v.push_back({"mimalloc", &mi_malloc, &mi_free, &mi_realloc, nullptr, false});
