@@ -49,10 +49,9 @@ inline uint8_t* CachedSmallBlock(HeapPool* pool, size_t size) {
 }  // namespace
 
 void* MemAlloc(size_t size) {
-    if (uint8_t* block = CachedSmallBlock(g_defaultPool.load(std::memory_order_acquire), size ? size : 4)) {
-        return block;
-    }
-    HeapPool* pool = DefaultPool();
+    HeapPool* pool = g_defaultPool.load(std::memory_order_acquire);
+    if (uint8_t* block = CachedSmallBlock(pool, size ? size : 4)) return block;
+    if (!pool) pool = DefaultPool();
     return pool ? heap_detail::AllocFromPool(pool, size ? size : 4, 0) : nullptr;
 }
 
@@ -93,10 +92,9 @@ void MemFree(void* block) {
 }
 
 void* OperatorNew(size_t size) {
-    if (uint8_t* block = CachedSmallBlock(g_defaultPool.load(std::memory_order_acquire), size ? size : 1)) {
-        return block;
-    }
-    HeapPool* pool = DefaultPool();
+    HeapPool* pool = g_defaultPool.load(std::memory_order_acquire);
+    if (uint8_t* block = CachedSmallBlock(pool, size ? size : 1)) return block;
+    if (!pool) pool = DefaultPool();
     return pool ? heap_detail::AllocFromPool(pool, size ? size : 1, 0) : nullptr;
 }
 

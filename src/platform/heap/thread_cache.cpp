@@ -90,7 +90,17 @@ uint8_t* AdoptChain(ThreadCache& tc, size_t c, uint8_t* chain) {
 // A variable-size block's header, and the link of a held one (its first
 // 8 bytes), through the raw accessors.
 uint16_t MediumHeader(const uint8_t* block) { return RawLoadShared16(block - 2); }
-uint8_t* MediumLink(const uint8_t* block) { return RawLoadLink(block); }
+// The link of a held block: its first 8 bytes as one word (a variable-size
+// block has at least 14), of which the top byte is zero.
+VELMORA_HEAP_RAW uint8_t* MediumLink(const uint8_t* block) {
+    uint64_t w;
+    std::memcpy(&w, block, 8);
+    return reinterpret_cast<uint8_t*>(uintptr_t(w));
+}
+VELMORA_HEAP_RAW void SetMediumLink(uint8_t* block, const uint8_t* next) {
+    const uint64_t w = uint64_t(reinterpret_cast<uintptr_t>(next));
+    std::memcpy(block, &w, 8);
+}
 size_t MediumSize(const uint8_t* block) { return MediumHeader(block) & ~size_t(7); }
 
 // A held variable-size block is marked in its own body, which only its
@@ -126,8 +136,8 @@ void ReturnMedium(HeapPool* pool, ThreadCache& tc, size_t b, uint32_t n) {
 void ReturnLarge(HeapPool* pool, ThreadCache& tc, size_t slot) {
     PageHeader* page = tc.large[slot];
     tc.large[slot] = nullptr;
-    tc.largeSize[slot] = 0;
-    tc.largeBytes -= page->committed;
+    tc.largeBytes -= size_t(tc.largeUnits[slot]) << kLargeUnitShift;
+    tc.largeUnits[slot] = 0;
     page->freeHead = 0;
     LargeFree(pool, page, reinterpret_cast<uint8_t*>(page) + kPageHeaderSize);
 }
@@ -256,7 +266,7 @@ uint8_t* ThreadCacheAllocMedium(HeapPool* pool, size_t size) {
         const size_t b = MediumSize(block) / kMediumBandBytes;
         SetMediumHeld(block, true);
         PoisonGranules(block, MediumSize(block) - 2);
-        RawStoreLink(block, tc.medium[b]);
+        SetMediumLink(block, tc.medium[b]);
         tc.medium[b] = block;
         ++tc.mediumCount[b];
         tc.mediumBytes += MediumSize(block);
@@ -286,37 +296,71 @@ bool ThreadCacheFreeMedium(HeapPool* pool, PageHeader*, uint8_t* block) {
     }
     SetMediumHeld(block, true);
     PoisonGranules(block, size - 2);
-    RawStoreLink(block, tc.medium[b]);
+    SetMediumLink(block, tc.medium[b]);
     tc.medium[b] = block;
     ++tc.mediumCount[b];
     tc.mediumBytes += size;
     return true;
 }
 
+namespace {
+
+// Takes the page of a slot out of the thread's hands; its block is handed out.
+uint8_t* TakeHeldLarge(ThreadCache& tc, size_t slot) {
+    PageHeader* page = tc.large[slot];
+    tc.large[slot] = nullptr;
+    tc.largeBytes -= size_t(tc.largeUnits[slot]) << kLargeUnitShift;
+    tc.largeUnits[slot] = 0;
+    page->freeHead = 0;
+    return reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
+}
+
+}  // namespace
+
 uint8_t* ThreadCacheAllocLarge(HeapPool* pool, size_t size) {
     ThreadCache& tc = t_threadCache;
     if (tc.pool != pool || Units64K(pool)) return nullptr;
     const size_t want = (size + kPageHeaderSize + 4095) & ~size_t(4095);
+    if (want > kLargeHeldLimit) return nullptr;  // no held page is that big
     // The smallest held page that fits without wasting more than half of
-    // itself (the bigger ones stay for the bigger requests).
-    size_t best = kLargeSlots;
-    size_t bestSize = ~size_t(0);
-    // The conditions are combined, not tested one by one: which slots fit is
-    // no pattern the processor could learn, and a wrong guess at each slot
-    // cost more than the scan itself.
+    // itself (the bigger ones stay for the bigger requests), the first of
+    // equal ones: each fitting slot's key is its size, then its slot, and
+    // the least key wins. The slots are compared all at once, without a
+    // branch per slot (which slots fit is no pattern the processor could
+    // learn).
+    // (A slot that does not fit has the bit above every fitting key set.)
+    constexpr int16_t kMiss = 0x4000;
+    const int16_t wantUnits = int16_t(want >> kLargeUnitShift);
+    const int16_t twiceWant = int16_t(2 * wantUnits);
+    int16_t best = 0x7FFF;
     for (size_t s = 0; s < kLargeSlots; ++s) {
-        const size_t have = tc.largeSize[s];  // 0: empty
-        const bool fits = (have >= want) & (want >= have - have / 2) & (have < bestSize);
-        best = fits ? s : best;
-        bestSize = fits ? have : bestSize;
+        const int16_t have = int16_t(tc.largeUnits[s]);  // 0: empty
+        const int16_t miss = int16_t((have < wantUnits) | (twiceWant < have));
+        const int16_t key = int16_t((have << 5) | int16_t(s) | int16_t(miss * kMiss));
+        best = key < best ? key : best;
     }
-    if (best == kLargeSlots) return nullptr;
-    PageHeader* page = tc.large[best];
-    tc.large[best] = nullptr;
-    tc.largeSize[best] = 0;
-    tc.largeBytes -= bestSize;
-    page->freeHead = 0;
-    return reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
+    if (best < kMiss) return TakeHeldLarge(tc, size_t(best & 31));
+    // None fits as it is: the fullest page that is smaller than the request
+    // but whose reservation holds it grows where it is. The default pool's
+    // regions are readable and writable throughout, so growing only counts
+    // the bytes (no system call, no lock), where going to the pool would
+    // take its lock for a page and give one back at the next free.
+    constexpr int16_t kFullest = 0x1FF;
+    static_assert((kLargeHeldLimit >> kLargeUnitShift) < size_t(kFullest) && (kFullest << 5 | 31) < kMiss);
+    best = 0x7FFF;
+    for (size_t s = 0; s < kLargeSlots; ++s) {
+        const int16_t have = int16_t(tc.largeUnits[s]);  // 0: empty
+        const int16_t room = int16_t(tc.largeRoomUnits[s]);
+        const int16_t miss = int16_t((have == 0) | (have >= wantUnits) | (room < wantUnits));
+        const int16_t key = int16_t(((kFullest - have) << 5) | int16_t(s) | int16_t(miss * kMiss));
+        best = key < best ? key : best;
+    }
+    if (best >= kMiss) return nullptr;
+    const size_t slot = size_t(best & 31);
+    // Within the reservation this fails only at the pool's ceiling: the page
+    // then stays held, and the pool's own road reports the request.
+    if (!LargeResizeInPlace(pool, tc.large[slot], size)) return nullptr;
+    return TakeHeldLarge(tc, slot);
 }
 
 uint8_t* ThreadCacheAllocGrowing(HeapPool* pool, size_t size, size_t reserveAtLeast) {
@@ -327,10 +371,10 @@ uint8_t* ThreadCacheAllocGrowing(HeapPool* pool, size_t size, size_t reserveAtLe
     // being grown would take the rest soon anyway.
     for (size_t s = 0; s < kLargeSlots; ++s) {
         PageHeader* page = tc.large[s];
-        if (page && tc.largeSize[s] >= want && page->reserved >= reserveAtLeast) {
+        if (page && size_t(tc.largeUnits[s]) << kLargeUnitShift >= want && page->reserved >= reserveAtLeast) {
             tc.large[s] = nullptr;
-            tc.largeSize[s] = 0;
-            tc.largeBytes -= page->committed;
+            tc.largeBytes -= size_t(tc.largeUnits[s]) << kLargeUnitShift;
+            tc.largeUnits[s] = 0;
             page->freeHead = 0;
             return reinterpret_cast<uint8_t*>(page) + kPageHeaderSize;
         }
@@ -347,7 +391,7 @@ bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block) {
     if (tc.pool != pool && !Open(tc, pool)) return false;
     size_t slot = kLargeSlots;
     for (size_t s = 0; s < kLargeSlots; ++s) {
-        if (!tc.large[s]) slot = s;
+        slot = tc.largeUnits[s] == 0 ? s : slot;
     }
     if (slot == kLargeSlots || tc.largeBytes + page->committed > kLargeHeldBytes) {
         // Full: held pages make room in turn, each slot's after the last
@@ -365,8 +409,9 @@ bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block) {
     page->freeHead = kLargeHeldMark;
     PoisonBytes(block, LargeUsable(page));
     tc.large[slot] = page;
-    tc.largeSize[slot] = page->committed;
-    tc.largeBytes += page->committed;
+    tc.largeUnits[slot] = uint16_t(page->committed >> kLargeUnitShift);
+    tc.largeRoomUnits[slot] = uint16_t(std::min<size_t>(page->reserved >> kLargeUnitShift, kLargeRoomUnitsMax));
+    tc.largeBytes += size_t(tc.largeUnits[slot]) << kLargeUnitShift;
     return true;
 }
 

@@ -64,6 +64,9 @@ inline constexpr size_t kLargeKeptLimit = 256 << 10;
 // (up to a megabyte) come and go too, and each trip through the pool costs
 // its lock and the region cache's.
 inline constexpr size_t kLargeHeldLimit = (1 << 20) + (64 << 10);
+inline constexpr unsigned kLargeUnitShift = 12;
+static_assert(((kLargeHeldLimit >> kLargeUnitShift) << 5 | 31) < 0x4000, "a held page's key stays below the miss bit");
+inline constexpr uint16_t kLargeRoomUnitsMax = 0x3FFF;
 
 struct ThreadCache {
     HeapPool* pool;  // the pool the blocks belong to (the default pool)
@@ -74,9 +77,15 @@ struct ThreadCache {
     uint32_t mediumCount[kMediumBands];
     size_t mediumBytes;
     PageHeader* large[kLargeSlots];
-    // Each held page's committed bytes, 0 for an empty slot: a request
-    // looks here, not at every page's header (a cache miss each).
-    size_t largeSize[kLargeSlots];
+    // Each held page's committed bytes in 4 KB units, 0 for an empty slot:
+    // a request looks here, not at every page's header (a cache miss each),
+    // and the slots' small numbers fit in one cache line and are compared
+    // all at once.
+    uint16_t largeUnits[kLargeSlots];
+    // Each held page's reservation in the same units (at most
+    // kLargeRoomUnitsMax): a page that is too small for a request but whose
+    // reservation holds it can grow where it is.
+    uint16_t largeRoomUnits[kLargeSlots];
     size_t largeBytes;
     size_t largeEvict;  // the slot that makes room next
     bool closed;  // the thread is ending: everything goes to the pool directly

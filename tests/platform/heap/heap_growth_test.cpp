@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "heap_test_support.h"
 #include "platform/heap/heap_poison.h"
@@ -188,6 +189,66 @@ TEST_F(HeapTest, BigBlockHemmedInMovesWithItsContents) {
     EXPECT_EQ(PoolFree(neighbour), 0);
     EXPECT_EQ(PoolPageCount(pool_, kKindLarge), 0);
     EXPECT_TRUE(Calls().empty());
+}
+
+// A large block freed on a thread of the default pool stays in that thread's
+// hands; a later, bigger request on the thread that no held page fits takes
+// the held page when its reservation holds the request: the page grows where
+// it is, its new bytes counted in the pool, and exactly the requested bytes
+// open. One that passes the reservation, or the pool's ceiling, does not.
+TEST_F(HeapTest, HeldLargePageGrowsWhereItIsForABiggerRequest) {
+    struct Case {
+        size_t first;
+        size_t second;
+        uint32_t ceilingRoom;  // bytes the ceiling leaves above the pool's use, 0: none
+        bool samePage;
+    };
+    const Case cases[] = {
+        {5000, 40000, 0, true},       // 8 KB of a 64 KB region grows to 40 KB
+        {5000, 65000, 0, true},       // to the end of the region
+        {5000, 70000, 0, false},      // past it: a page of its own
+        {20000, 60000, 0, true},
+        {5000, 40000, 16384, false},  // past the ceiling: refused, reported
+    };
+    HeapPool* pool = DefaultPool();
+    const uint32_t ceiling = heap_detail::Ceiling(pool);
+    for (const Case& c : cases) {
+        Script() = BoxScript{};
+        // A thread of its own: its hands are empty at the start, and what it
+        // holds goes back when it ends.
+        std::thread([&] {
+            PoolCompact(pool);  // no empty page kept from before serves the request
+            auto* p = static_cast<uint8_t*>(MemAlloc(c.first));
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(HeapBlockPageKind(p), kKindLarge);
+            Fill(p, c.first, 1);
+            MemFree(p);
+            const size_t before = PoolCommittedBytes(pool);
+            if (c.ceilingRoom) {
+                ASSERT_EQ(PoolSetCeiling(pool, uint32_t(before + c.ceilingRoom)), 0);
+            }
+            auto* q = static_cast<uint8_t*>(MemAlloc(c.second));
+            const size_t after = PoolCommittedBytes(pool);
+            ASSERT_EQ(PoolSetCeiling(pool, ceiling), 0);
+            auto pageBytes = [](size_t n) { return (n + heap_detail::kPageHeaderSize + 4095) & ~size_t(4095); };
+            if (c.ceilingRoom) {
+                EXPECT_EQ(q, nullptr) << c.second;
+                EXPECT_EQ(after, before) << c.second;
+                EXPECT_EQ(Calls().size(), 1u) << c.second;
+                return;
+            }
+            ASSERT_NE(q, nullptr) << c.second;
+            EXPECT_EQ(q == p, c.samePage) << c.first << " -> " << c.second;
+            EXPECT_EQ(after - before, c.samePage ? pageBytes(c.second) - pageBytes(c.first) : pageBytes(c.second))
+                << c.first << " -> " << c.second;
+            EXPECT_GE(HeapBlockUsableSize(q), c.second);
+            ExpectOpenExactly(q, c.second);
+            Fill(q, c.second, 7);
+            EXPECT_TRUE(Holds(q, c.second, 7));
+            MemFree(q);
+            EXPECT_TRUE(Calls().empty());
+        }).join();
+    }
 }
 
 }  // namespace
