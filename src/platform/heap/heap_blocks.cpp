@@ -78,7 +78,11 @@ void* AllocFromPool(HeapPool* pool, size_t request, unsigned flags) {
             block = ThreadCacheAllocMedium(pool, rounded);
         }
         if (block) {
-            PrepareBlock(block, request, UsableOf(PageOf(block), block, pool), (flags & kMemZeroInit) != 0);
+            // A block needs preparing only to be zeroed or to have its bytes
+            // opened to the sanitizer; otherwise its page header (a cache
+            // miss more often than not) is left unread.
+            const bool zero = (flags & kMemZeroInit) != 0;
+            if (zero || VELMORA_HEAP_POISONING) PrepareBlock(block, request, UsableOf(PageOf(block), block, pool), zero);
             return block;
         }
     }

@@ -389,10 +389,13 @@ bool ThreadCacheFreeLarge(HeapPool* pool, PageHeader* page, uint8_t* block) {
         return false;
     }
     if (tc.pool != pool && !Open(tc, pool)) return false;
-    size_t slot = kLargeSlots;
+    // The last empty slot, all slots compared at once.
+    int16_t last = -1;
     for (size_t s = 0; s < kLargeSlots; ++s) {
-        slot = tc.largeUnits[s] == 0 ? s : slot;
+        const int16_t empty = tc.largeUnits[s] == 0 ? int16_t(s) : int16_t(-1);
+        last = empty > last ? empty : last;
     }
+    size_t slot = last < 0 ? kLargeSlots : size_t(last);
     if (slot == kLargeSlots || tc.largeBytes + page->committed > kLargeHeldBytes) {
         // Full: held pages make room in turn, each slot's after the last
         // one's, so that no page is kept for ever while others come and go.
