@@ -184,8 +184,8 @@ uint8_t* ThreadCacheAlloc(HeapPool* pool, size_t c) {
     ThreadCache& tc = t_threadCache;
     if (!Open(tc, pool)) return nullptr;
     // The list is empty: the spare chain becomes the list, or else a chain
-    // a thread gave back, or else a batch from the pool's own lists (under
-    // one lock). One block is handed out.
+    // a thread gave back, or else a few batches from the pool's own lists
+    // (under one lock). One block is handed out.
     uint8_t* chain = tc.spare[c];
     tc.spare[c] = nullptr;
     if (chain) return AdoptChain(tc, c, chain);
@@ -195,7 +195,7 @@ uint8_t* ThreadCacheAlloc(HeapPool* pool, size_t c) {
     const size_t size = c == 0 ? 4 : 8 * c;
     uint8_t* first = SmallAlloc(pool, size, ctx);
     if (!first) return nullptr;
-    for (uint32_t n = ThreadBatchOf(c) - 1; n > 0; --n) {
+    for (uint32_t n = kThreadRefillBatches * ThreadBatchOf(c) - 1; n > 0; --n) {
         uint8_t* block = SmallAlloc(pool, size, ctx);
         if (!block) break;
         PoisonGranules(block, 8 * c + 7);

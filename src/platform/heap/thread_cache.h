@@ -37,6 +37,15 @@ constexpr uint32_t ThreadBatchOf(size_t c) { return kThreadBatches.n[c]; }
 // half), and a spare chain already there goes to the pool. Nothing is cut
 // apart, so no block is walked to give blocks back.
 constexpr uint32_t ThreadChainOf(size_t c) { return kThreadHoldBatches / 2 * ThreadBatchOf(c); }
+// A list that runs dry takes this many batches from the pool at once (at
+// most half of what it may hold): the blocks carved for a thread then lie
+// together in runs of about 8 KB. In runs of one batch, the threads' blocks
+// alternated every 2 KB of a page, each thread's blocks spread over four
+// times the memory pages (and their translations), and other threads wrote
+// in the lines beside them: a churn of small blocks took half as long again
+// per call at 4 threads as at one.
+inline constexpr uint32_t kThreadRefillBatches = 4;
+static_assert(kThreadRefillBatches <= kThreadHoldBatches / 4);
 
 // Chains of small blocks that threads gave back wait in the pool's transfer
 // store, and the next thread short of that class takes one whole: a chain
