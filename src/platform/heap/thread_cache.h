@@ -40,10 +40,10 @@ constexpr uint32_t ThreadChainOf(size_t c) { return kThreadHoldBatches / 2 * Thr
 // A list that runs dry takes this many batches from the pool at once (at
 // most half of what it may hold): the blocks carved for a thread then lie
 // together in runs of about 8 KB. In runs of one batch, the threads' blocks
-// alternated every 2 KB of a page, each thread's blocks spread over four
-// times the memory pages (and their translations), and other threads wrote
-// in the lines beside them: a churn of small blocks took half as long again
-// per call at 4 threads as at one.
+// alternated every 2 KB of a page, each thread's blocks were spread over
+// more memory pages (and their translations), and other threads wrote in
+// the lines beside them: a churn of small blocks took about half as long
+// again per call at 4 threads as at one.
 inline constexpr uint32_t kThreadRefillBatches = 4;
 static_assert(kThreadRefillBatches <= kThreadHoldBatches / 4);
 
