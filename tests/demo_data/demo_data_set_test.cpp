@@ -23,6 +23,11 @@
 #include "fort/fort.h"
 #include "fort/fort_file.h"
 #include "frontend/career/career_records.h"
+#include "frontend/front_end_state.h"
+#include "frontend/score/score_display.h"
+#include "frontend/score/score_rules.h"
+#include "frontend/score/score_screen_services.h"
+#include "frontend/score_screen.h"
 #include "frontend/settings.h"
 #include "frontend/setup/last_setup.h"
 #include "frontend/setup/setup_briefing.h"
@@ -478,6 +483,54 @@ TEST_F(DemoDataSetTest, TheSetUpScreenFindsEveryTextItShowsAndAGlyphForEachChara
     std::string all;
     for (const std::string& m : misses) all += m + "\n";
     EXPECT_EQ(all, "");
+}
+
+// The score screen opened on the set's fonts and string lists, with one
+// column (a career) and with four: every label of its label column ends
+// before the first player's column begins, where that column's number cells
+// are restored from the background over whatever reaches into them (the
+// set's entries once were shorter than the labels: "Enemy Units Kille").
+TEST_F(DemoDataSetTest, TheScoreScreensLabelColumnHoldsEveryLabelItDraws) {
+    test::GuiTestDisplay display(640, 480, 16);
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    ArtBlock a, b;
+    ASSERT_TRUE(a.Open(".\\rdata\\Font16A.blk"));
+    ASSERT_TRUE(b.Open(".\\rdata\\Font16B.blk"));
+    FontManager fonts(&a, &b);
+    TheFontManager = &fonts;
+    for (int page = 0; page < kScrubStartPages; ++page) ScrubStringLists[page] = LoadScrubStringLists(page);
+    TheScoreScreenServices = DefaultScoreScreenServices();
+    const int32_t keptKind = GameKind;
+    for (const int players : {1, 4}) {
+        GameKind = players == 1 ? 1 : 2;
+        Score = new ScoreScreen;
+        for (int p = 0; p < players; ++p) Score->records[p][kRecordInUse] = 1;
+        Score->Frame();
+        ASSERT_NE(TheScoreDisplay, nullptr) << players;
+        const ScoreDisplay& d = *TheScoreDisplay;
+        EXPECT_EQ(d.columnCount, players);
+        ASSERT_EQ(fonts.SelectFont(kScoreLabelFont), 0);
+        int shown = 0;
+        for (const ScoreLabel& label : kScoreLabels) {
+            if (label.columns != 0 && (label.columns == 1) != (players == 1)) continue;
+            ++shown;
+            EXPECT_LE(d.layout.x[0] + label.indent + fonts.TextWidth(label.text), d.layout.x[1])
+                << "\"" << label.text << "\" with " << players << " columns";
+        }
+        EXPECT_EQ(shown, 9);
+        DeleteScoreScreen();
+        TheScoreDisplay.reset();
+    }
+    GameKind = keptKind;
+    for (ScrubStringPage& page : ScrubStringLists) {
+        FreeScrubStringLists(page);
+        page = nullptr;
+    }
+    TheFontManager = nullptr;
+    a.Release();
+    b.Release();
+    CloseArtBlockFile();
+    FileSystem::Destroy();
 }
 
 TEST_F(DemoDataSetTest, IsTheSameBytesEachTimeAndSmall) {
