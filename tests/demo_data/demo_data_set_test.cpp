@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "demo_data_set.h"
+#include "demo_world.h"
 #include "fort/fort.h"
 #include "fort/fort_file.h"
 #include "frontend/career/career_records.h"
@@ -67,6 +68,11 @@
 #include "render/model/read_model_file.h"
 #include "script/script_image.h"
 #include "world/layer_file.h"
+#include "world/world_model.h"
+#include "host/d3d/d3d_constants.h"
+#include "host/d3d/execute_buffer.h"
+#include "render/model/model_records.h"
+#include "game/fort_tuning.h"
 #include "world/tilemap.h"
 
 namespace velmora {
@@ -315,6 +321,81 @@ TEST_F(DemoDataSetTest, EveryModelLoads) {
     EXPECT_GT(models, 20);
     const std::string lines = ReadText(log);
     EXPECT_EQ(lines.find("miss\t"), std::string::npos) << lines;
+}
+
+// The valley's relief. The world's ground is the plane y = 0 (its patches
+// carry no height), so relief is placed models: the mounds, drawn models
+// without a collider. Each must stand on the ground (its model's lowest
+// point on y = 0, nothing under the ground, its placement at y = 0), rise
+// clearly above it, stay below the fortresses' flight height (nothing stops
+// a fortress at a mound) and keep clear of the starts, inside the world
+// square. The model through the model loader, the placements through the
+// layer reader.
+TEST_F(DemoDataSetTest, TheValleysReliefStandsOnTheGroundBelowTheFortressesFlight) {
+    test::TestModelFolder display;
+    ASSERT_TRUE(display.Ready());
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    ASSERT_EQ(LoadUnitDataFile(), 0);
+    const float flight = TheFortTuning().FlightHeight();
+    std::string mound, layer;
+    for (const demo::DemoFile& f : demo::ComposeDemoFiles()) {
+        if (EndsWith(f.path, "/mound.UNT")) mound = f.member;
+        // Every world of the table has the valley's content: the first.
+        if (EndsWith(f.path, "/world.lay") && layer.empty()) layer = f.member;
+    }
+    ASSERT_FALSE(mound.empty());
+    ASSERT_FALSE(layer.empty());
+    Model* model = ReadModelFile(mound.c_str(), kModelKindMF, KindOptions(kModelKindMF));
+    ASSERT_NE(model, nullptr);
+    float low = 1e9f, high = -1e9f, reach = 0.0f;
+    int vertices = 0;
+    for (uint32_t slot = 0; slot < model->SlotCount(); ++slot) {
+        const BufferRecord* records = model->recordLists ? model->recordLists[slot] : nullptr;
+        for (uint32_t r = 0; records && r < model->recordCounts[slot]; ++r) {
+            HostExecuteBuffer* buffer = records[r].handle.Get();
+            ASSERT_NE(buffer, nullptr);
+            ExecuteData data;
+            ASSERT_EQ(buffer->GetExecuteData(&data), kD3dOk);
+            for (uint32_t i = 0; i < data.vertexCount; ++i) {
+                const size_t at = size_t(data.vertexOffset) + size_t(i) * 32;
+                ASSERT_LE(at + 12, size_t(buffer->Size()));
+                float p[3];
+                std::memcpy(p, buffer->Bytes() + at, sizeof p);
+                low = std::min(low, p[1]);
+                high = std::max(high, p[1]);
+                reach = std::max(reach, std::sqrt(p[0] * p[0] + p[2] * p[2]));
+                ++vertices;
+            }
+        }
+    }
+    EXPECT_GT(vertices, 8);
+    EXPECT_EQ(low, 0.0f) << "a mound stands on the ground plane";
+    EXPECT_GT(high, 0.0f);
+
+    InitWorld();
+    ModelTypeCount = 0;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(layer, &bytes, "test"));
+    ASSERT_EQ(ReadLayerBytes("world", 0, bytes.data(), bytes.size()), 1);
+    int mounds = 0;
+    for (const WorldObject* o = WorldLayers[0].objects; o; o = o->next) {
+        if (std::strcmp(ModelTypes[o->modelType].name, "Mound") != 0) continue;
+        ++mounds;
+        SCOPED_TRACE(::testing::Message() << "the mound at " << o->position[0] << ", " << o->position[2]);
+        EXPECT_EQ(o->position[1], 0.0f);
+        EXPECT_EQ(o->scale[0], o->scale[1]);
+        EXPECT_EQ(o->scale[2], o->scale[1]);
+        const float top = high * o->scale[1], radius = reach * o->scale[0];
+        EXPECT_GE(top, 15.0f) << "relief that shows";
+        EXPECT_LE(top, flight - 20.0f) << "a fortress flies over it";
+        EXPECT_LE(std::max(std::abs(o->position[0]), std::abs(o->position[2])) + radius, 3000.0f);
+        for (const demo::DemoPlace& start : demo::DemoStartPlaces())
+            EXPECT_GT(std::hypot(o->position[0] - start.x, o->position[2] - start.z), radius + 150.0f) << start.label;
+    }
+    EXPECT_EQ(mounds, 12);
+    FreeWorld();
+    ModelTypeCount = 0;
+    FileSystem::Destroy();
 }
 
 // The camera and the 3D view's projection of the game data: a fortress
