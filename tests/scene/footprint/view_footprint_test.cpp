@@ -355,7 +355,8 @@ TEST_F(ViewFootprintTest, TheGroundAlongTheViewsSideEdgesIsListedOutToTheFarLine
         ASSERT_LT(f.visibleCount, kFootprintCellCount) << pitch;
         std::set<std::pair<int32_t, int32_t>> listed;
         const GroundCellList& list = f.groundGrid.cellList;
-        for (int32_t i = 0; i < list.count; ++i) listed.insert({list.cells[size_t(i)].column, list.cells[size_t(i)].row});
+        for (int32_t i = 0; i < list.count; ++i)
+            listed.insert({list.cells[size_t(i)].column, list.cells[size_t(i)].row});
         // The far line, from the footprint's camera: as far ahead as the top
         // corner ray's far point.
         const float farLine = camera.reach[0] * (kSide * c + kSide * s) + camera.origin[2];
