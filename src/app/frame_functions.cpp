@@ -14,6 +14,8 @@
 #include "app/shell.h"
 #include "app/game_session.h"
 #include "gameui/gui_layout.h"
+#include "gameui/view_size_state.h"
+#include "gameui/viewport/viewport_3d.h"
 #include "gui/gui_objects.h"
 #include "host/system/host_window.h"
 #include "network/net_game.h"
@@ -171,7 +173,14 @@ void EnterFortressBuilder() {
     // The builder leaves through this file's frame function and switches
     // fog between the game's (test drive) and its own.
     TheBuilderHooks().leaveFrame = LeaveFortressBuilder;
-    TheBuilderHooks().useGameView = [](bool game) { FogControllerSetMode(game ? g_builderKeptFogMode : 3, -1.0f, -1.0f); };
+    // A test drive shows the game's framed view under the game's interface;
+    // the return gives the builder its whole-screen view back, which it
+    // paints black and frames with its panels every frame, so nothing of
+    // the drive's interface stays on the screen.
+    TheBuilderHooks().useGameView = [](bool game) {
+        FogControllerSetMode(game ? g_builderKeptFogMode : 3, -1.0f, -1.0f);
+        ResizeViewport3D(TheViewSizeState.sizeStep, TheViewSizeState.currentMode);
+    };
     GameOver = 0;
     int started = Ports().startGameSession(1);
     if (forced) {

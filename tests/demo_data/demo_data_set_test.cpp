@@ -20,9 +20,15 @@
 #include <vector>
 
 #include "demo_data_set.h"
+#include "demo_world.h"
 #include "fort/fort.h"
 #include "fort/fort_file.h"
 #include "frontend/career/career_records.h"
+#include "frontend/front_end_state.h"
+#include "frontend/score/score_display.h"
+#include "frontend/score/score_rules.h"
+#include "frontend/score/score_screen_services.h"
+#include "frontend/score_screen.h"
 #include "frontend/settings.h"
 #include "frontend/setup/last_setup.h"
 #include "frontend/setup/setup_briefing.h"
@@ -62,6 +68,11 @@
 #include "render/model/read_model_file.h"
 #include "script/script_image.h"
 #include "world/layer_file.h"
+#include "world/world_model.h"
+#include "host/d3d/d3d_constants.h"
+#include "host/d3d/execute_buffer.h"
+#include "render/model/model_records.h"
+#include "game/fort_tuning.h"
 #include "world/tilemap.h"
 
 namespace velmora {
@@ -312,6 +323,81 @@ TEST_F(DemoDataSetTest, EveryModelLoads) {
     EXPECT_EQ(lines.find("miss\t"), std::string::npos) << lines;
 }
 
+// The valley's relief. The world's ground is the plane y = 0 (its patches
+// carry no height), so relief is placed models: the mounds, drawn models
+// without a collider. Each must stand on the ground (its model's lowest
+// point on y = 0, nothing under the ground, its placement at y = 0), rise
+// clearly above it, stay below the fortresses' flight height (nothing stops
+// a fortress at a mound) and keep clear of the starts, inside the world
+// square. The model through the model loader, the placements through the
+// layer reader.
+TEST_F(DemoDataSetTest, TheValleysReliefStandsOnTheGroundBelowTheFortressesFlight) {
+    test::TestModelFolder display;
+    ASSERT_TRUE(display.Ready());
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    ASSERT_EQ(LoadUnitDataFile(), 0);
+    const float flight = TheFortTuning().FlightHeight();
+    std::string mound, layer;
+    for (const demo::DemoFile& f : demo::ComposeDemoFiles()) {
+        if (EndsWith(f.path, "/mound.UNT")) mound = f.member;
+        // Every world of the table has the valley's content: the first.
+        if (EndsWith(f.path, "/world.lay") && layer.empty()) layer = f.member;
+    }
+    ASSERT_FALSE(mound.empty());
+    ASSERT_FALSE(layer.empty());
+    Model* model = ReadModelFile(mound.c_str(), kModelKindMF, KindOptions(kModelKindMF));
+    ASSERT_NE(model, nullptr);
+    float low = 1e9f, high = -1e9f, reach = 0.0f;
+    int vertices = 0;
+    for (uint32_t slot = 0; slot < model->SlotCount(); ++slot) {
+        const BufferRecord* records = model->recordLists ? model->recordLists[slot] : nullptr;
+        for (uint32_t r = 0; records && r < model->recordCounts[slot]; ++r) {
+            HostExecuteBuffer* buffer = records[r].handle.Get();
+            ASSERT_NE(buffer, nullptr);
+            ExecuteData data;
+            ASSERT_EQ(buffer->GetExecuteData(&data), kD3dOk);
+            for (uint32_t i = 0; i < data.vertexCount; ++i) {
+                const size_t at = size_t(data.vertexOffset) + size_t(i) * 32;
+                ASSERT_LE(at + 12, size_t(buffer->Size()));
+                float p[3];
+                std::memcpy(p, buffer->Bytes() + at, sizeof p);
+                low = std::min(low, p[1]);
+                high = std::max(high, p[1]);
+                reach = std::max(reach, std::sqrt(p[0] * p[0] + p[2] * p[2]));
+                ++vertices;
+            }
+        }
+    }
+    EXPECT_GT(vertices, 8);
+    EXPECT_EQ(low, 0.0f) << "a mound stands on the ground plane";
+    EXPECT_GT(high, 0.0f);
+
+    InitWorld();
+    ModelTypeCount = 0;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(layer, &bytes, "test"));
+    ASSERT_EQ(ReadLayerBytes("world", 0, bytes.data(), bytes.size()), 1);
+    int mounds = 0;
+    for (const WorldObject* o = WorldLayers[0].objects; o; o = o->next) {
+        if (std::strcmp(ModelTypes[o->modelType].name, "Mound") != 0) continue;
+        ++mounds;
+        SCOPED_TRACE(::testing::Message() << "the mound at " << o->position[0] << ", " << o->position[2]);
+        EXPECT_EQ(o->position[1], 0.0f);
+        EXPECT_EQ(o->scale[0], o->scale[1]);
+        EXPECT_EQ(o->scale[2], o->scale[1]);
+        const float top = high * o->scale[1], radius = reach * o->scale[0];
+        EXPECT_GE(top, 15.0f) << "relief that shows";
+        EXPECT_LE(top, flight - 20.0f) << "a fortress flies over it";
+        EXPECT_LE(std::max(std::abs(o->position[0]), std::abs(o->position[2])) + radius, 3000.0f);
+        for (const demo::DemoPlace& start : demo::DemoStartPlaces())
+            EXPECT_GT(std::hypot(o->position[0] - start.x, o->position[2] - start.z), radius + 150.0f) << start.label;
+    }
+    EXPECT_EQ(mounds, 12);
+    FreeWorld();
+    ModelTypeCount = 0;
+    FileSystem::Destroy();
+}
+
 // The camera and the 3D view's projection of the game data: a fortress
 // seen from its camera's first place has the ground under it and ahead of
 // it inside the view, in front of the eye and before the far plane. (A
@@ -478,6 +564,54 @@ TEST_F(DemoDataSetTest, TheSetUpScreenFindsEveryTextItShowsAndAGlyphForEachChara
     std::string all;
     for (const std::string& m : misses) all += m + "\n";
     EXPECT_EQ(all, "");
+}
+
+// The score screen opened on the set's fonts and string lists, with one
+// column (a career) and with four: every label of its label column ends
+// before the first player's column begins, where that column's number cells
+// are restored from the background over whatever reaches into them (the
+// set's entries once were shorter than the labels: "Enemy Units Kille").
+TEST_F(DemoDataSetTest, TheScoreScreensLabelColumnHoldsEveryLabelItDraws) {
+    test::GuiTestDisplay display(640, 480, 16);
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    ArtBlock a, b;
+    ASSERT_TRUE(a.Open(".\\rdata\\Font16A.blk"));
+    ASSERT_TRUE(b.Open(".\\rdata\\Font16B.blk"));
+    FontManager fonts(&a, &b);
+    TheFontManager = &fonts;
+    for (int page = 0; page < kScrubStartPages; ++page) ScrubStringLists[page] = LoadScrubStringLists(page);
+    TheScoreScreenServices = DefaultScoreScreenServices();
+    const int32_t keptKind = GameKind;
+    for (const int players : {1, 4}) {
+        GameKind = players == 1 ? 1 : 2;
+        Score = new ScoreScreen;
+        for (int p = 0; p < players; ++p) Score->records[p][kRecordInUse] = 1;
+        Score->Frame();
+        ASSERT_NE(TheScoreDisplay, nullptr) << players;
+        const ScoreDisplay& d = *TheScoreDisplay;
+        EXPECT_EQ(d.columnCount, players);
+        ASSERT_EQ(fonts.SelectFont(kScoreLabelFont), 0);
+        int shown = 0;
+        for (const ScoreLabel& label : kScoreLabels) {
+            if (label.columns != 0 && (label.columns == 1) != (players == 1)) continue;
+            ++shown;
+            EXPECT_LE(d.layout.x[0] + label.indent + fonts.TextWidth(label.text), d.layout.x[1])
+                << "\"" << label.text << "\" with " << players << " columns";
+        }
+        EXPECT_EQ(shown, 9);
+        DeleteScoreScreen();
+        TheScoreDisplay.reset();
+    }
+    GameKind = keptKind;
+    for (ScrubStringPage& page : ScrubStringLists) {
+        FreeScrubStringLists(page);
+        page = nullptr;
+    }
+    TheFontManager = nullptr;
+    a.Release();
+    b.Release();
+    CloseArtBlockFile();
+    FileSystem::Destroy();
 }
 
 TEST_F(DemoDataSetTest, IsTheSameBytesEachTimeAndSmall) {

@@ -9,7 +9,9 @@
 # "expect view PICTURE X Y WIDTH HEIGHT" name a picture's 3D view, which
 # must show the world: 16 colours or more, no colour over 70 % of it, and
 # grass (green well above red and blue) on 5 % of it or more; lines
-# "expect score PLAYER NAME" a figure the score screen must show non-zero. The run passes when the program exits 0,
+# "expect score PLAYER NAME" a figure the score screen must show non-zero;
+# lines "expect same PICTURE OTHER X Y WIDTH HEIGHT" a part of the screen
+# two pictures must show alike. The run passes when the program exits 0,
 # went through the sequence, every open was served (but the allow-list
 # below), no look-up missed, and every picture asked for was written, is
 # not blank (16 colours or more) and differs from the others; the pictures
@@ -129,4 +131,28 @@ while read -r _ _ picture x y width height; do
     [[ $((grass * 20)) -ge $area ]] || fail "the 3D view of $picture shows grass on $grass of $area pixels"
     echo "run $name: the 3D view of $picture: $colours colours, the largest on $largest of $area pixels, grass on $grass"
 done < <(grep -E '^expect view ' "$run_file" || true)
+# Parts of the screen that must look the same in two pictures: "expect same
+# PICTURE OTHER X Y WIDTH HEIGHT" (a screen that must come back whole after
+# something covered it).
+region() {
+    local file="$1" x="$2" y="$3" width="$4" height="$5" header columns
+    header=$(head -n 3 "$file" | wc -c)
+    columns=$(head -n 2 "$file" | tail -n 1 | cut -d' ' -f1)
+    tail -c +"$((header + 1))" "$file" | od -An -v -tu1 -w3 |
+        awk -v W="$columns" -v X="$x" -v Y="$y" -v WD="$width" -v HT="$height" '
+            { i = NR - 1; px = i % W; py = int(i / W)
+              if (px >= X && px < X + WD && py >= Y && py < Y + HT) print px, py, $1, $2, $3 }'
+}
+while read -r _ _ picture other x y width height; do
+    for file in "$work/$picture" "$work/$other"; do
+        [[ -f "$file" ]] || fail "picture $(basename "$file") to compare was not written"
+    done
+    region "$work/$picture" "$x" "$y" "$width" "$height" >"$work/region-a"
+    region "$work/$other" "$x" "$y" "$width" "$height" >"$work/region-b"
+    [[ -s "$work/region-a" ]] || fail "the part ($x, $y, $width x $height) lies outside $picture"
+    differ=$(diff "$work/region-a" "$work/region-b" | grep -c '^<' || true)
+    [[ $differ -eq 0 ]] || fail "$differ pixels of ($x, $y, $width x $height) differ between $picture and" \
+        "$other (x y r g b): $(diff "$work/region-a" "$work/region-b" | grep -m2 '^[<>]' | tr '\n' ' ')"
+    echo "run $name: ($x, $y, $width x $height) is the same in $picture and $other"
+done < <(grep -E '^expect same ' "$run_file" || true)
 echo "run $name: passed ($(grep -c '^open' "$log") opens, ${#sums[@]} pictures)"

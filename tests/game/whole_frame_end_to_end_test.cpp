@@ -402,7 +402,9 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // its grey texture with its units, the gate; the radar with the
     // fortresses and the ground markers; the goals panel on the message;
     // SELF DESTRUCT on the tree panel's one information-button grid.
-    const uint64_t golden = device.hardware ? 5031154911421887296ull : 6438455532670583318ull;
+    // The ground reaches the view's left and right edges up to the horizon
+    // (the footprint once missed a wedge there: black slivers).
+    const uint64_t golden = device.hardware ? 14592447242865218578ull : 17335284824514041313ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
     EXPECT_EQ(first.treeRows, "1 0 2 0 3 0 6 ")

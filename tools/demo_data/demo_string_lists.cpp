@@ -33,9 +33,12 @@ void AddGameStringLists(std::vector<std::vector<std::string>>& lists) {
     auto fill = [&lists](size_t list, std::vector<std::string> texts) {
         if (lists[list].empty() || (lists[list].size() == 1 && lists[list][0] == "-")) lists[list] = std::move(texts);
     };
-    fill(kScoreTexts, {"VICTORY", "DEFEAT", "PLAYER", "TEAM", "RESOURCES", "CRYSTAL", "ORE", "ROCK",
-                       "UNITS BUILT", "UNITS LOST", "FORTS LOST", "UNITS DESTROYED", "FORTS DESTROYED",
-                       "GAME TIME", "GOAL ONE", "GOAL TWO", "GOAL THREE", "GOAL FOUR", "DONE", "NOT DONE"});
+    // The score screen's label column is as wide as the widest of entries
+    // 2..15: they are the labels it draws, so that none is cut off by the
+    // first player's column.
+    fill(kScoreTexts, {"VICTORY", "DEFEAT", "MissionTime", "Team", "Resources Gathered", "Rock", "Ore", "Crystal",
+                       "Units Lost", "Forts Lost", "Enemy Units Killed", "Enemy Forts Killed", "-", "-",
+                       "GOAL ONE", "GOAL TWO", "GOAL THREE", "GOAL FOUR", "DONE", "NOT DONE"});
     fill(kTeamNames, {"TEAM A", "TEAM B", "TEAM C", "TEAM D"});
     std::vector<std::string> valleys;
     for (uint32_t v = 0; v < uint32_t(kValleyCount); ++v) valleys.push_back(ValleyName(v));

@@ -17,6 +17,13 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+// The mounds: their top before scaling, their scale, their rings and colour.
+constexpr float kMoundTop = 0.18f;
+constexpr float kMoundScale = 110.0f;
+constexpr int kMoundsPerRing = 6;
+constexpr float kInnerMoundRing = 480.0f, kOuterMoundRing = 1400.0f;
+constexpr float kMoundColour[3] = {0.35f, 0.55f, 0.28f};
+
 // The ground's tile map: 2 x 2 quarters per ground cell, a tile number
 // 1..64 per quarter (0 would hide it); the map repeats over the world.
 constexpr int kTileMapBytes = 64;
@@ -114,7 +121,17 @@ test::LayerObjectSpec Placed(float x, float z, float scale, float turn, uint32_t
 }
 
 // The model types of the world layer, in the order of its names chunk.
-enum WorldType : uint32_t { kPeak, kOre, kTower, kWind, kFog };
+enum WorldType : uint32_t { kPeak, kOre, kTower, kWind, kFog, kMound };
+
+// A mound of the valley's relief: a low eight-sided hill with a smaller
+// second top beside its peak, standing on the ground (y = 0), radius 1 and
+// at most kMoundTop high before its scale.
+DemoShape MoundShape() {
+    DemoShape s;
+    AddCone(s, 0.0f, 0.0f, 1.0f, kMoundTop, 8);
+    AddCone(s, 0.35f, -0.2f, 0.5f, kMoundTop - 0.06f, 7, 0.06f);
+    return s;
+}
 
 // The link points: a ring of six round the middle.
 constexpr int kLinkPoints = 6;
@@ -132,7 +149,7 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
     const std::string world = SetPathOf(row.worldFolder);
     const std::string models = SetPathOf(row.modelFolders[0]);
     const std::string list = test::WriteModelsTxt({
-        test::RawLine("// the demo valley: its ground, hills, ore, towers, wind, fog, markers"),
+        test::RawLine("// the demo valley: its ground, hills, ore, towers, wind, fog, markers, mounds"),
         {"ground", "dground", "ground"},
         {"mountain", "peak", "Peak"},
         {"ore", "orehill", "Ore"},
@@ -140,6 +157,7 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
         {"wind", "windmark", "Wind"},
         {"fog", "fogmark", "Fog"},
         {"nav", "marker", "Marker"},
+        {"terrain", "mound", "Mound"},
     });
     files[world + "/models.txt"] = std::vector<uint8_t>(list.begin(), list.end());
 
@@ -163,6 +181,7 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
     files[models + "/windmark.UNT"] = PaintedModel("wind", air, wind);
     files[models + "/fogmark.UNT"] = PaintedModel("fog", haze, fog);
     files[models + "/marker.UNT"] = PaintedModel("marker", mark, marker);
+    files[models + "/mound.UNT"] = PaintedModel("meadow", kMoundColour, MoundShape());
 
     files[world + "/ground"] = TileMap();
     files[world + "/ground.msk"] = GroundMask();
@@ -183,10 +202,15 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
     ring(3, 330.0f, 115.0f, 14.0f, kTower);
     ring(3, 620.0f, 30.0f, 130.0f, kPeak);
     ring(8, 1050.0f, 22.5f, 180.0f, kPeak);
+    // The ground itself is the plane y = 0; its relief is low grassy
+    // mounds standing on it, six between the middle and the link ring and
+    // six beyond the starts, off the starts' ways to the middle.
+    ring(kMoundsPerRing, kInnerMoundRing, 0.0f, kMoundScale, kMound);
+    ring(kMoundsPerRing, kOuterMoundRing, 0.0f, kMoundScale * 1.3f, kMound);
     placed.push_back(Placed(0, -1500, 60, 0.0f, kWind));
     placed.push_back(Placed(-1500, 0, 120, 0.0f, kFog));
     files[world + "/world.lay"] =
-        test::LayerFileWriter().Objects(placed).Names({"Peak", "Ore", "Tower", "Wind", "Fog"}).End().Bytes();
+        test::LayerFileWriter().Objects(placed).Names({"Peak", "Ore", "Tower", "Wind", "Fog", "Mound"}).End().Bytes();
 
     // The link points round the middle, every one joined to every other.
     std::vector<test::LayerObjectSpec> points;

@@ -43,6 +43,25 @@ struct ScoreDisplay {
 // The display of the score screen while it runs (null otherwise).
 extern std::unique_ptr<ScoreDisplay> TheScoreDisplay;
 
+// A fixed label of the table's label column: its text, its row (in line
+// heights below the top margin), its indent from the column's x, and the
+// tables it shows on (0 every table, 1 a one-column table only, 2 a table
+// of more columns only). String list 1's entries 2..15 set the column's
+// width, so a data set holds these texts there.
+struct ScoreLabel {
+    const char* text;
+    int row;
+    int32_t indent;
+    int columns;
+};
+inline constexpr ScoreLabel kScoreLabels[] = {
+    {"MissionTime", 5, 0, 1},         {"Team", 5, 0, 2},
+    {"Resources Gathered", 11, 0, 0}, {"Rock", 13, 20, 0},
+    {"Ore", 14, 20, 0},               {"Crystal", 15, 20, 0},
+    {"Units Lost", 18, 0, 0},         {"Forts Lost", 19, 0, 0},
+    {"Enemy Units Killed", 22, 0, 0}, {"Enemy Forts Killed", 23, 0, 0},
+};
+
 // Whether the local player won (field 16 of his record).
 bool LocalPlayerWon(const ScoreScreen& score);
 

@@ -14,12 +14,10 @@ namespace {
 // Rows of the table, in line heights below the top margin.
 constexpr int kNameRow = 0;
 constexpr int kTeamRow = 5;
-constexpr int kResourcesRow = 11;
 constexpr int kRockRow = 13;
 constexpr int kLostRow = 18;
 constexpr int kKilledRow = 22;
 constexpr int kGoalRow = 26;
-constexpr int kResourceIndent = 20;
 constexpr int kGoalLabelEntry = 14;
 constexpr int kGoalAchievedEntry = 18;
 constexpr int kGoalMissedEntry = 19;
@@ -84,15 +82,9 @@ void DrawScoreStatic(const ScoreScreen& score, const ScoreDisplay& d, FontManage
         }
     }
     const int32_t x = d.layout.x[0];
-    Text(fonts, target, d.columnCount == 1 ? "MissionTime" : "Team", x, RowY(d, kTeamRow));
-    Text(fonts, target, "Resources Gathered", x, RowY(d, kResourcesRow));
-    Text(fonts, target, "Rock", x + kResourceIndent, RowY(d, kRockRow));
-    Text(fonts, target, "Ore", x + kResourceIndent, RowY(d, kRockRow + 1));
-    Text(fonts, target, "Crystal", x + kResourceIndent, RowY(d, kRockRow + 2));
-    Text(fonts, target, "Units Lost", x, RowY(d, kLostRow));
-    Text(fonts, target, "Forts Lost", x, RowY(d, kLostRow + 1));
-    Text(fonts, target, "Enemy Units Killed", x, RowY(d, kKilledRow));
-    Text(fonts, target, "Enemy Forts Killed", x, RowY(d, kKilledRow + 1));
+    for (const ScoreLabel& label : kScoreLabels)
+        if (label.columns == 0 || (label.columns == 1) == (d.columnCount == 1))
+            Text(fonts, target, label.text, x + label.indent, RowY(d, label.row));
     const int goals = std::clamp(services.goalCount(), 0, 3);
     for (int g = 0; g < goals; ++g) Text(fonts, target, services.text(kGoalLabelEntry + g), x, RowY(d, kGoalRow + g));
 }

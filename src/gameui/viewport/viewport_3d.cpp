@@ -55,8 +55,13 @@ struct Margins {
 Margins ViewMargins(int32_t whole) {
     const GuiLayout* layout = CurrentGuiLayout;
     if (whole || !layout) return {};
-    const bool builder = TheFortBuilder != nullptr && BuilderFlag != 0;
-    const bool framed = builder ? BuilderFramedView != 0 : WorldEditorActive == 0;
+    // The builder's own screen frames the whole-screen view with its panels;
+    // only its test drive, once its screen object exists, asks for the
+    // game's frame. At the session's start (no object yet) the view is the
+    // builder's: a framed view there would leave bands between the view and
+    // the builder's panels that nothing paints.
+    const bool framed =
+        BuilderFlag != 0 ? TheFortBuilder != nullptr && BuilderFramedView != 0 : WorldEditorActive == 0;
     if (!framed) return {};
     return {layout->marginLeft, layout->marginTop, layout->marginRight, layout->marginBottom};
 }

@@ -119,6 +119,50 @@ void FarPoint(const ViewFootprint& f, const Vec3& ray, int32_t cell[2]) {
                           &cell[1]);
 }
 
+// The far corner of a footprint triangle on the side edge of the view at
+// side factor `a`, one end of which (`corner`) does not meet the ground. On
+// a pitched view the edge fans out as it comes down: the ground it shows is
+// the line from the ground point of its low end out along its level ray
+// (where the edge crosses the horizon), and far out that line lies wider
+// than the corner ray, so a triangle spanned by the corner rays misses a
+// wedge of visible ground at each side of the view (black slivers at the
+// view's edges just below the horizon). The corner is taken on the corner
+// ray's far line (as far ahead), as wide as the wider of the corner ray and
+// the edge's ground line where it meets that far line. (Near the camera the
+// footprint's camera, set back behind the eye, already holds the edge.)
+void FarEdgePoint(const ViewFootprint& f, const Vec3& corner, float a, int32_t cell[2]) {
+    const Vec3 one = Corner(f, a, f.sideFactor1), two = Corner(f, a, f.sideFactor2);
+    const Vec3& low = one.y < two.y ? one : two;
+    const Vec3& high = one.y < two.y ? two : one;
+    const float fl = std::sqrt(f.forward[0] * f.forward[0] + f.forward[2] * f.forward[2]);
+    if (!(low.y < 0.0f) || high.y < 0.0f || !(fl > 0.0f) || !(f.cameraHeight > 0.0f)) {
+        FarPoint(f, corner, cell);
+        return;
+    }
+    // Horizontal frame: ahead along the view's forward direction, across to its side.
+    const float ax = f.forward[0] / fl, az = f.forward[2] / fl;
+    auto ahead = [&](float x, float z) { return x * ax + z * az; };
+    auto across = [&](float x, float z) { return x * az - z * ax; };
+    const float farAhead = f.farDistance * ahead(corner.x, corner.z);
+    const float s = high.y / (high.y - low.y);
+    const float levelX = high.x + (low.x - high.x) * s, levelZ = high.z + (low.z - high.z) * s;
+    const float t = -f.cameraHeight / low.y;
+    const float lowX = t * low.x, lowZ = t * low.z;
+    const float levelAhead = ahead(levelX, levelZ), lowAhead = ahead(lowX, lowZ);
+    if (!(farAhead > 0.0f) || !(levelAhead > 0.0f) || !(lowAhead < farAhead)) {
+        FarPoint(f, corner, cell);
+        return;
+    }
+    const float k = (farAhead - lowAhead) / levelAhead;
+    const float lineX = lowX + k * levelX, lineZ = lowZ + k * levelZ;
+    // The widest slope across per unit ahead, on this edge's side.
+    const float sign = across(levelX, levelZ) < 0.0f ? -1.0f : 1.0f;
+    float slope = across(corner.x, corner.z) / ahead(corner.x, corner.z);
+    slope = sign * std::max(sign * slope, sign * across(lineX, lineZ) / farAhead);
+    const float x = farAhead * ax + farAhead * slope * az, z = farAhead * az - farAhead * slope * ax;
+    ViewFootprint::CellOf(f.cameraX + x, f.cameraZ + z, &cell[0], &cell[1]);
+}
+
 int32_t KeyOf(int32_t column, int32_t row) { return int32_t((uint32_t(uint16_t(row)) << 16) | uint16_t(column)); }
 
 }  // namespace
@@ -493,8 +537,8 @@ void ViewFootprint::ComputeViewFootprint() {
         footprintCase = 0;
         cornerCount = 3;
         cornerCells[0][0] = camera[0], cornerCells[0][1] = camera[1];
-        FarPoint(*this, c0, cornerCells[1]);
-        FarPoint(*this, c3, cornerCells[2]);
+        FarEdgePoint(*this, c0, sideFactor1, cornerCells[1]);
+        FarEdgePoint(*this, c3, sideFactor2, cornerCells[2]);
     } else if (t0 <= 0 || t3 <= 0) {
         // Above the horizon: the lists are rebuilt from the last corners
         // (nothing at all before the first footprint).
@@ -503,8 +547,8 @@ void ViewFootprint::ComputeViewFootprint() {
         footprintCase = 0;
         cornerCount = 3;
         cornerCells[0][0] = camera[0], cornerCells[0][1] = camera[1];
-        FarPoint(*this, c1, cornerCells[1]);
-        FarPoint(*this, c2, cornerCells[2]);
+        FarEdgePoint(*this, c1, sideFactor1, cornerCells[1]);
+        FarEdgePoint(*this, c2, sideFactor2, cornerCells[2]);
     }
 
     NextFrameStamp();

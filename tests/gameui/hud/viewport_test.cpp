@@ -101,6 +101,13 @@ TEST_F(ViewportPlacement, TheEditorAndTheBuilderDecideTheMargins) {
     ResizeViewport3D(0, 0);
     EXPECT_EQ(ViewAvailableArea, (ClipRect{0, 0, 640, 480}));
     WorldEditorActive = 0;
+    // A builder session places its view before its screen object exists:
+    // the builder's whole-screen view, whatever the framed byte says.
+    BuilderFlag = 1;
+    BuilderFramedView = 1;
+    ResizeViewport3D(0, 0);
+    EXPECT_EQ(ViewAvailableArea, (ClipRect{0, 0, 640, 480}));
+    BuilderFramedView = 0;
     FortBuilder builder;
     TheFortBuilder = &builder;
     BuilderFlag = 1;

@@ -335,6 +335,53 @@ TEST_F(ViewFootprintTest, ANearlyLevelCameraStaysWithinTheFarDistance) {
     }
 }
 
+// A pitched view fans out along its side edges as they come down: the
+// ground it shows towards the horizon at its left and right edges lies
+// wider than its top corner rays. Every ground point seen along either side
+// edge in the far half of the triangle must lie in a listed ground cell (a
+// triangle spanned by the corner rays left wedges of the view's edges just
+// below the horizon undrawn: black slivers in the game's picture).
+TEST_F(ViewFootprintTest, TheGroundAlongTheViewsSideEdgesIsListedOutToTheFarLine) {
+    ASSERT_EQ(f.CollectCellObjects(), 1);
+    const float eye[3] = {640.0f, 120.0f, -410.0f};
+    for (float pitch : {0.25f, 0.4f, 0.6f}) {
+        const float c = std::cos(pitch), s = std::sin(pitch);
+        // As the game hands it over: the footprint's camera 160 behind the eye.
+        ViewFootprintInputs camera = Camera(eye[0], eye[1] + 160.0f * s, eye[2] - 160.0f * c, pitch);
+        camera.reach[0] = 600.0f;
+        camera.rings = int32_t((600.0f + 64.0f) / 64.0f);
+        Frame(camera);
+        ASSERT_EQ(f.footprintCase, 0) << pitch;
+        ASSERT_LT(f.visibleCount, kFootprintCellCount) << pitch;
+        std::set<std::pair<int32_t, int32_t>> listed;
+        const GroundCellList& list = f.groundGrid.cellList;
+        for (int32_t i = 0; i < list.count; ++i)
+            listed.insert({list.cells[size_t(i)].column, list.cells[size_t(i)].row});
+        // The far line, from the footprint's camera: as far ahead as the top
+        // corner ray's far point.
+        const float farLine = camera.reach[0] * (kSide * c + kSide * s) + camera.origin[2];
+        int32_t checked = 0;
+        for (float side : {kSide, -kSide})
+            for (int k = 0; k <= 400; ++k) {
+                const float v = -kSide + 2.0f * kSide * float(k) / 400.0f;
+                // The eye's ray c + right * side + up * v.
+                const float ray[3] = {side, -kSide * s + v * c, kSide * c + v * s};
+                if (!(ray[1] < 0.0f)) continue;
+                const float t = -eye[1] / ray[1];
+                const float x = eye[0] + t * ray[0], z = eye[2] + t * ray[2];
+                // The far half of the footprint, out to a cell short of its far line.
+                if (z - camera.origin[2] < (farLine - camera.origin[2]) / 2.0f || z > farLine - 64.0f) continue;
+                int32_t column, row;
+                ViewFootprint::CellOf(x, z, &column, &row);
+                ++checked;
+                EXPECT_TRUE(listed.count({column, row}))
+                    << "pitch " << pitch << ": the ground at edge " << side << ", " << v << " (" << x << ", " << z
+                    << ") is not listed";
+            }
+        EXPECT_GT(checked, 20) << pitch;
+    }
+}
+
 TEST_F(ViewFootprintTest, MovingObjectsInVisibleCellsAreQueuedAndDrawn) {
     ASSERT_EQ(f.CollectCellObjects(), 1);
     MovingObjectList active, free;
