@@ -355,24 +355,49 @@ void HostD3DDevice::ProcessLit(const uint8_t* src, uint32_t count, Processed* ds
     }
 }
 
+TriangleMode HostD3DDevice::CurrentTriangleMode() const {
+    return TriangleMode{renderStates_[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT,
+                        renderStates_[D3DRENDERSTATE_CULLMODE]};
+}
+
+void HostD3DDevice::HandOverCorners() {
+    // Recorded by number: the call's corners are handed over once, not
+    // three per triangle.
+    if (cornerBase_ != kNoCorners) return;
+    ClipCorner* corners = raster_.NewCorners(uint32_t(processed_.size()), &cornerBase_);
+    for (size_t i = 0; i < processed_.size(); ++i) corners[i] = processed_[i];
+}
+
 void HostD3DDevice::DrawTriangleAt(uint32_t i1, uint32_t i2, uint32_t i3) {
     const Processed &a = processed_[i1], &b = processed_[i2], &c = processed_[i3];
     if (a.screen || b.screen || c.screen || !raster_.RecordsClipTriangles()) return DrawTriangle(a, b, c);
     if (a.clip & b.clip & c.clip) return;  // wholly outside one plane
-    // Recorded by number: the call's corners are handed over once, not
-    // three per triangle.
-    if (cornerBase_ == kNoCorners) {
-        ClipCorner* corners = raster_.NewCorners(uint32_t(processed_.size()), &cornerBase_);
-        for (size_t i = 0; i < processed_.size(); ++i) corners[i] = processed_[i];
+    HandOverCorners();
+    raster_.RecordClipTriangle(cornerBase_ + i1, cornerBase_ + i2, cornerBase_ + i3, CurrentTriangleMode());
+}
+
+void HostD3DDevice::DrawClipTriangleList(uint32_t n, const uint16_t* indices) {
+    auto index = [indices](uint32_t i) { return indices ? uint32_t(indices[i]) : i; };
+    uint32_t i = 0;
+    // The start of a frame is drawn at once, triangle by triangle; once the
+    // rasteriser records, the rest of the list goes over in one go.
+    for (; i + 2 < n && !raster_.RecordsClipTriangles(); i += 3) DrawTriangleAt(index(i), index(i + 1), index(i + 2));
+    if (i + 2 >= n) return;
+    HandOverCorners();
+    uint32_t* slot = raster_.ClipTriangleSlots((n - i) / 3);
+    uint32_t kept = 0;
+    for (; i + 2 < n; i += 3) {
+        const uint32_t i1 = index(i), i2 = index(i + 1), i3 = index(i + 2);
+        if (processed_[i1].clip & processed_[i2].clip & processed_[i3].clip) continue;  // wholly outside a plane
+        slot[0] = cornerBase_ + i1, slot[1] = cornerBase_ + i2, slot[2] = cornerBase_ + i3;
+        slot += 3;
+        ++kept;
     }
-    const uint32_t* rs = renderStates_;
-    const TriangleMode mode{rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT, rs[D3DRENDERSTATE_CULLMODE]};
-    raster_.RecordClipTriangle(cornerBase_ + i1, cornerBase_ + i2, cornerBase_ + i3, mode);
+    raster_.RecordClipTriangles(kept, CurrentTriangleMode());
 }
 
 void HostD3DDevice::DrawTriangle(const Processed& a, const Processed& b, const Processed& c) {
-    const uint32_t* rs = renderStates_;
-    const TriangleMode mode{rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT, rs[D3DRENDERSTATE_CULLMODE]};
+    const TriangleMode mode = CurrentTriangleMode();
     if (a.screen || b.screen || c.screen) {
         if (!(a.screen && b.screen && c.screen)) return;  // mixed spaces mean nothing
         const Processed* v[3] = {&a, &b, &c};
@@ -565,7 +590,7 @@ D3dResult HostD3DDevice::DrawVertices(uint32_t primitive, uint32_t vertexType, c
     if (!BeginDrawing(viewport)) return kD3dOk;
 
     const uint8_t* src = static_cast<const uint8_t*>(vertices);
-    processed_.assign(vertexCount, Processed{});
+    processed_.resize(vertexCount);  // every vertex is written below
     cornerBase_ = kNoCorners;
     if (vertexType == D3DVT_TLVERTEX) {
         for (uint32_t i = 0; i < vertexCount; ++i) processed_[i] = DecodeTLVertex(src + size_t(i) * kVertexSize);
@@ -585,6 +610,10 @@ D3dResult HostD3DDevice::DrawVertices(uint32_t primitive, uint32_t vertexType, c
             for (uint32_t i = 0; i + 1 < n; ++i) DrawLine(at(i), at(i + 1));
             break;
         default:
+            if (vertexType == D3DVT_LVERTEX) {
+                DrawClipTriangleList(n, indices);
+                break;
+            }
             for (uint32_t i = 0; i + 2 < n; i += 3) {
                 if (indices) DrawTriangleAt(indices[i], indices[i + 1], indices[i + 2]);
                 else DrawTriangleAt(i, i + 1, i + 2);

@@ -192,6 +192,17 @@ bool ClipLine(const ClipCorner& a, const ClipCorner& b, const ViewportTransform&
     return true;
 }
 
+RasterVertex ProjectInsideCorner(const ClipCorner& p, const ViewportTransform& t) {
+    ClipVertex c;
+    Load(c, p, p.color, p.specular);
+    return ToRaster(c, t);
+}
+
+void TakeFlatColours(const RasterVertex& a, RasterVertex& b) {
+    b.r = a.r, b.g = a.g, b.b = a.b, b.a = a.a;
+    b.sr = a.sr, b.sg = a.sg, b.sb = a.sb, b.fog = a.fog;
+}
+
 RasterVertex ProjectCorner(const ClipCorner& p, const ViewportTransform& t) {
     ClipVertex c{p.x, p.y, p.z, p.w, {}};
     SetColours(c.attr, p.color, p.specular);

@@ -47,6 +47,12 @@ bool ClipLine(const ClipCorner& a, const ClipCorner& b, const ViewportTransform&
 
 // Projects a point inside every plane.
 RasterVertex ProjectCorner(const ClipCorner& p, const ViewportTransform& t);
+// Projects a triangle's corner inside every plane, with its texture place:
+// the very vertex ClipTriangle makes of it (flat shading aside, which takes
+// the first corner's colours).
+RasterVertex ProjectInsideCorner(const ClipCorner& p, const ViewportTransform& t);
+// Gives b the colours of a (a flat-shaded triangle's other corners).
+void TakeFlatColours(const RasterVertex& a, RasterVertex& b);
 
 // A screen-space vertex with its colours spread into channels.
 RasterVertex ScreenVertex(float x, float y, float z, float rhw, D3dColor color, D3dColor specular, float u, float v);
@@ -54,6 +60,10 @@ RasterVertex ScreenVertex(float x, float y, float z, float rhw, D3dColor color, 
 // Twice the signed area of the screen polygon v[0..n) (its sign gives the
 // winding).
 float SignedArea(const RasterVertex* v, int n);
+// The same for a triangle's three corners.
+inline float SignedArea(const RasterVertex* const (&v)[3]) {
+    return 0.0f + ((v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y));
+}
 
 // Whether a triangle of this signed area is culled: always when it has
 // none, else by its winding.
