@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "host/d3d/d3d_constants.h"
 
@@ -86,10 +87,13 @@ void TiledRasterizer::SetThreads(int threads) {
 }
 
 void TiledRasterizer::SetBandRows() {
-    // Bands a few times as many as the threads, so that uneven bands even
-    // out, but not so thin that many of them cut the same triangles.
-    bandRows_ = std::clamp(color_.height / (4 * threads_), 4, 32);
+    // Bands several times as many as the threads, so that uneven bands
+    // even out (one band of a frame may hold a crowd of small triangles),
+    // but not so thin that many of them cut the same triangles.
+    bandRows_ = std::clamp(color_.height / (8 * threads_), 4, 32);
     bands_ = std::max(1, (color_.height + bandRows_ - 1) / bandRows_);
+    bandOrder_.resize(size_t(bands_));
+    for (int b = 0; b < bands_; ++b) bandOrder_[size_t(b)] = b;
 }
 
 void TiledRasterizer::SetTarget(const RasterTarget& color, const DepthTarget* depth) {
@@ -145,6 +149,7 @@ void TiledRasterizer::Record(Kind kind, const RasterVertex* const* v, int count)
     if (commands_.empty() && directWork_ + work <= kDirectWork) {
         // Nothing recorded yet to keep in order with: draw it now.
         directWork_ += work;
+        WarmWorkers();
         switch (kind) {
             case Kind::kTriangle: direct_.DrawTriangle(*v[0], *v[1], *v[2]); break;
             case Kind::kLine: direct_.DrawLine(*v[0], *v[1]); break;
@@ -167,13 +172,17 @@ void TiledRasterizer::RecordCommand(Kind kind, uint8_t mode, uint16_t count, uin
     }
     commands_.push_back(Command{kind, mode, count, uint32_t(states_.size() - 1), vertex});
     workEstimate_ += work;
-    if (!warmed_ && workEstimate_ >= kSmallBatch) {
-        // This flush will be shared out: the drawing threads are called
-        // now, so that they are up by the time it comes.
-        warmed_ = true;
-        if (!workers_) workers_ = std::make_unique<RenderWorkers>(threads_);
-        workers_->Warm();
-    }
+    WarmWorkers();
+}
+
+void TiledRasterizer::WarmWorkers() {
+    // Drawing has begun and will most likely be shared out at the flush:
+    // the drawing threads are called now, so that waking them (which takes
+    // the scheduler a while) overlaps the rest of the drawing calls.
+    if (warmed_) return;
+    warmed_ = true;
+    if (!workers_) workers_ = std::make_unique<RenderWorkers>(threads_);
+    workers_->Warm();
 }
 
 template <class Draw>
@@ -187,6 +196,13 @@ bool TiledRasterizer::ClipAndFan(const ClipCorner& a, const ClipCorner& b, const
 void TiledRasterizer::DrawClipTriangle(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c,
                                        TriangleMode mode) {
     if (!Deferred() || (commands_.empty() && directWork_ < kDirectWork)) {
+        if (Deferred()) {
+            // Clipping and projection count whether or not anything is
+            // left to draw: a start of back faces must not keep every
+            // triangle on this thread.
+            directWork_ += kSetUpCost;
+            WarmWorkers();
+        }
         if (ClipAndFan(a, b, c, mode, transform_, directPolygon_,
                        [this](const RasterVertex& p, const RasterVertex& q, const RasterVertex& r) {
                            DrawTriangle(p, q, r);
@@ -397,6 +413,12 @@ void TiledRasterizer::DrawBand(int worker, int band) {
     r.SetBand(band * bandRows_, (band + 1) * bandRows_);
     for (uint32_t k = 0; k < runCount_; ++k) {
         const Run& run = runs_[k];
+        // Every run was taken by a thread before any band was, so the wait
+        // is for set-up under way, never for a run no thread has.
+        for (int spins = 0; !run.ready.load(std::memory_order_acquire); ++spins) {
+            if (spins < 4096) RenderWorkers::Pause();
+            else std::this_thread::yield();
+        }
         for (uint32_t index : run.bins[size_t(band)]) {
             const Drawable& d = run.drawables[index];
             ApplyState(worker, d.state);
@@ -437,6 +459,17 @@ void TiledRasterizer::DrawInOrder() {
     }
 }
 
+void TiledRasterizer::OrderBands() {
+    // The next flush hands the bands out busiest first, as this one had
+    // them (frames change little from one to the next), so that no thread
+    // is left drawing a crowded band alone at the end.
+    bandWeight_.assign(size_t(bands_), 0);
+    for (uint32_t k = 0; k < runCount_; ++k)
+        for (int b = 0; b < bands_; ++b) bandWeight_[size_t(b)] += runs_[k].bins[size_t(b)].size();
+    std::stable_sort(bandOrder_.begin(), bandOrder_.end(),
+                     [this](int a, int b) { return bandWeight_[size_t(a)] > bandWeight_[size_t(b)]; });
+}
+
 void TiledRasterizer::Flush() {
     if (!commands_.empty()) {
         // State indices start again with every flush.
@@ -445,8 +478,10 @@ void TiledRasterizer::Flush() {
             DrawInOrder();
         } else {
             if (!workers_) workers_ = std::make_unique<RenderWorkers>(threads_);
-            // First the runs of consecutive commands (each thread writing
-            // its own run's set-ups and bins), then the bands.
+            // One batch: first the runs of consecutive commands (each
+            // thread writing its own run's set-ups and bins), then the
+            // bands, each drawing a run once it is set up, so that bands
+            // start while the last runs are still being set up.
             // Runs of about the same number of primitives.
             runFirst_.clear();
             uint32_t weight = kRunWeight;
@@ -460,9 +495,18 @@ void TiledRasterizer::Flush() {
             runCount_ = uint32_t(runFirst_.size());
             runFirst_.push_back(uint32_t(commands_.size()));
             if (runs_.size() < runCount_) runs_.resize(runCount_);
-            workers_->Run(int(runCount_), [this](int worker, int run) { SetUpRun(worker, uint32_t(run)); });
+            for (uint32_t k = 0; k < runCount_; ++k) runs_[k].ready.store(false, std::memory_order_relaxed);
+            const int setUps = int(runCount_);
+            workers_->Run(setUps + bands_, [this, setUps](int worker, int job) {
+                if (job < setUps) {
+                    SetUpRun(worker, uint32_t(job));
+                    runs_[size_t(job)].ready.store(true, std::memory_order_release);
+                } else {
+                    DrawBand(worker, bandOrder_[size_t(job - setUps)]);
+                }
+            });
             for (uint32_t k = 0; k < runCount_; ++k) clippedTriangles_ += runs_[k].clippedTriangles;
-            workers_->Run(bands_, [this](int worker, int band) { DrawBand(worker, band); });
+            OrderBands();
             runCount_ = 0;
         }
         commands_.clear();

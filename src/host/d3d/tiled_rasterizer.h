@@ -117,11 +117,17 @@ private:
         std::vector<Drawable> drawables;
         std::vector<std::vector<uint32_t>> bins;  // drawable indices per band
         uint64_t clippedTriangles = 0;
+        std::atomic<bool> ready{false};  // set up, for the bands to draw
+        Run() = default;
+        Run(Run&& other) noexcept
+            : setups(std::move(other.setups)), setupCount(other.setupCount), drawables(std::move(other.drawables)),
+              bins(std::move(other.bins)), clippedTriangles(other.clippedTriangles) {}
     };
 
     bool Deferred() const { return threads_ > 1; }
     void Record(Kind kind, const RasterVertex* const* v, int count);
     void RecordCommand(Kind kind, uint8_t mode, uint16_t count, uint32_t vertex, uint64_t work);
+    void WarmWorkers();
     // Clips, projects and culls a clip-space triangle under transform and
     // hands each triangle of the screen polygon's fan to draw; false when
     // nothing of it is left. scratch holds kMaxClippedCorners vertices.
@@ -136,6 +142,7 @@ private:
     void DrawBand(int worker, int band);
     void DrawInOrder();
     void SetBandRows();
+    void OrderBands();
 
     int threads_ = 1;
     Rasterizer direct_;
@@ -162,6 +169,8 @@ private:
     uint64_t clippedTriangles_ = 0;
     int32_t bandRows_ = 16;
     int32_t bands_ = 1;
+    std::vector<int> bandOrder_{0};       // the order bands are handed out in
+    std::vector<uint64_t> bandWeight_;  // primitives per band at the last flush
     std::vector<Run> runs_;
     std::vector<uint32_t> runFirst_;  // each run's first command, then the end
     uint32_t runCount_ = 0;           // runs of the flush being drawn
