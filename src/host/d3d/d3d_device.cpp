@@ -309,7 +309,10 @@ void HostD3DDevice::EndCall() {
     pipelineDirty_ = true;
     if (!drawing_) return;
     // Palettised targets are not kept: their palette is read at every call.
-    if (inScene_ && raster_.Threads() > 1 && raster_.HasPending() && target_->BitsPerPixel() == 16) {
+    // A scene's target is kept from its first call on, drawn at once or
+    // recorded: giving it back and taking it again at every call of a
+    // frame's start costs more than that drawing.
+    if (inScene_ && raster_.Threads() > 1 && target_->BitsPerPixel() == 16) {
         if (kept_ || target_->KeepForWriter(this)) {
             if (!kept_) KeptDevices().Add(this);
             kept_ = true;
