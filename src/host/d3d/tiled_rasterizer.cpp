@@ -25,12 +25,16 @@ constexpr uint64_t kClipTriangleWork = 160;
 // Primitives per job of the set-up pass.
 constexpr uint32_t kRunWeight = 128;
 
-uint8_t ModeByte(TriangleMode mode) {
+// A corner triangle command's mode: flat shading, corners in screen space,
+// the cull mode.
+constexpr uint8_t kFlatMode = 0x80, kScreenCorners = 0x40, kCullBits = 0x3F;
+
+uint8_t ModeByte(TriangleMode mode, bool screen) {
     const uint8_t cull = mode.cull == D3DCULL_CW ? 2 : mode.cull == D3DCULL_CCW ? 3 : 1;
-    return uint8_t((mode.flat ? 0x80 : 0) | cull);
+    return uint8_t((mode.flat ? kFlatMode : 0) | (screen ? kScreenCorners : 0) | cull);
 }
 
-TriangleMode ModeOf(uint8_t mode) { return TriangleMode{(mode & 0x80) != 0, uint32_t(mode & 0x7F)}; }
+TriangleMode ModeOf(uint8_t mode) { return TriangleMode{(mode & kFlatMode) != 0, uint32_t(mode & kCullBits)}; }
 
 // The rows a line or point may touch within the scissor [top, bottom):
 // binning may take too many rows, never too few, as each band draws only
@@ -229,10 +233,10 @@ uint32_t* TiledRasterizer::ClipTriangleSlots(uint32_t most) {
     return cornerIndices_.data() + slotsFirst_;
 }
 
-void TiledRasterizer::RecordClipTriangles(uint32_t count, TriangleMode mode) {
+void TiledRasterizer::RecordClipTriangles(uint32_t count, TriangleMode mode, bool screen) {
     cornerIndices_.resize(slotsFirst_ + size_t(count) * 3);
     if (count == 0) return;
-    const uint8_t modeByte = ModeByte(mode);
+    const uint8_t modeByte = ModeByte(mode, screen);
     uint32_t at = slotsFirst_;
     if (!commands_.empty() && !stateDirty_) {
         // Carries on the last command when it is the same kind of triangle
@@ -356,8 +360,15 @@ void TiledRasterizer::SetUpRun(int worker, uint32_t run) {
                 }
                 const TriangleMode mode = ModeOf(cmd.mode);
                 const uint32_t* c = &cornerIndices_[cmd.vertex];
+                const bool screen = (cmd.mode & kScreenCorners) != 0;
                 for (uint32_t k = 0; k < cmd.count; ++k, c += 3) {
                     const ClipCorner &a = corners_[c[0]], &b = corners_[c[1]], &d = corners_[c[2]];
+                    if (screen) {
+                        if (!ScreenTriangle(a, b, d, mode, slot.polygon)) continue;
+                        ++out.clippedTriangles;
+                        triangle(cmd.state, slot.polygon[0], slot.polygon[1], slot.polygon[2]);
+                        continue;
+                    }
                     if (a.clip | b.clip | d.clip) {
                         if (ClipAndFan(a, b, d, mode, transform, slot.polygon,
                                        [&](const RasterVertex& p, const RasterVertex& q, const RasterVertex& r) {
@@ -369,18 +380,16 @@ void TiledRasterizer::SetUpRun(int worker, uint32_t run) {
                     // Wholly inside: the same vertices ClipTriangle would
                     // make, from corners projected once for all their
                     // triangles.
-                    const RasterVertex* v[3] = {&Projected(slot, c[0], transform), &Projected(slot, c[1], transform),
-                                                &Projected(slot, c[2], transform)};
-                    if (CulledByWinding(SignedArea(v), mode.cull)) continue;
+                    // Copied out one by one: two corners may share a slot
+                    // of the worker's memory.
+                    RasterVertex* v = slot.polygon;
+                    v[0] = Projected(slot, c[0], transform);
+                    v[1] = Projected(slot, c[1], transform);
+                    v[2] = Projected(slot, c[2], transform);
+                    if (CulledByWinding(SignedArea(v, 3), mode.cull)) continue;
                     ++out.clippedTriangles;
-                    if (mode.flat) {
-                        RasterVertex* flat = slot.polygon;
-                        flat[0] = *v[0], flat[1] = *v[1], flat[2] = *v[2];
-                        TakeFlatColours(flat[0], flat[1]), TakeFlatColours(flat[0], flat[2]);
-                        triangle(cmd.state, flat[0], flat[1], flat[2]);
-                    } else {
-                        triangle(cmd.state, *v[0], *v[1], *v[2]);
-                    }
+                    if (mode.flat) TakeFlatColours(v[0], v[1]), TakeFlatColours(v[0], v[2]);
+                    triangle(cmd.state, v[0], v[1], v[2]);
                 }
                 break;
             }
@@ -445,9 +454,16 @@ void TiledRasterizer::DrawInOrder() {
                 const ViewportTransform& transform = transforms_[states_[cmd.state].transform];
                 const TriangleMode mode = ModeOf(cmd.mode);
                 const uint32_t* c = &cornerIndices_[cmd.vertex];
+                const bool screen = (cmd.mode & kScreenCorners) != 0;
+                RasterVertex* v = slots_[0].polygon;
                 for (uint32_t k = 0; k < cmd.count; ++k, c += 3) {
-                    if (ClipAndFan(corners_[c[0]], corners_[c[1]], corners_[c[2]], mode, transform,
-                                   slots_[0].polygon,
+                    if (screen) {
+                        if (!ScreenTriangle(corners_[c[0]], corners_[c[1]], corners_[c[2]], mode, v)) continue;
+                        ++clippedTriangles_;
+                        r.DrawTriangle(v[0], v[1], v[2]);
+                        continue;
+                    }
+                    if (ClipAndFan(corners_[c[0]], corners_[c[1]], corners_[c[2]], mode, transform, v,
                                    [&r](const RasterVertex& p, const RasterVertex& q, const RasterVertex& t) {
                                        r.DrawTriangle(p, q, t);
                                    }))

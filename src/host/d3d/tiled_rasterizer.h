@@ -56,8 +56,10 @@ public:
     // then records the first `count` written there, in order, none of them
     // wholly outside any one plane. Handing a call's triangles over in one
     // go keeps the recording thread's share of the work small.
+    // screen: the corners are in screen space already (x, y, z, rhw in w),
+    // to be drawn as the device draws such triangles, not clipped.
     uint32_t* ClipTriangleSlots(uint32_t most);
-    void RecordClipTriangles(uint32_t count, TriangleMode mode);
+    void RecordClipTriangles(uint32_t count, TriangleMode mode, bool screen = false);
     // One triangle of corners a, b, c, as above.
     void RecordClipTriangle(uint32_t a, uint32_t b, uint32_t c, TriangleMode mode);
     void DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
@@ -68,7 +70,8 @@ public:
     bool HasPending() const { return !commands_.empty(); }
 
     uint64_t PixelsWritten() const;
-    // Clip-space triangles drawn (not clipped or culled away) so far.
+    // Triangles recorded by corner numbers drawn (not clipped or culled
+    // away) so far.
     uint64_t ClippedTrianglesDrawn() const { return clippedTriangles_; }
     // Pixel-format tables built by this rasteriser's threads so far, and
     // how often a drawing thread was handed a new target: both change with

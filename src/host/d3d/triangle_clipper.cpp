@@ -161,6 +161,15 @@ int ClipTriangle(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c, 
     return CulledByWinding(SignedArea(out, n), mode.cull) ? 0 : n;
 }
 
+bool ScreenTriangle(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c, TriangleMode mode,
+                    RasterVertex out[3]) {
+    const ClipCorner* v[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i)
+        out[i] = ScreenVertex(v[i]->x, v[i]->y, v[i]->z, v[i]->w, mode.flat ? a.color : v[i]->color,
+                              mode.flat ? a.specular : v[i]->specular, v[i]->tu, v[i]->tv);
+    return !CulledByWinding(SignedArea(out, 3), mode.cull);
+}
+
 bool ClipLine(const ClipCorner& a, const ClipCorner& b, const ViewportTransform& t, RasterVertex out[2]) {
     if (a.clip & b.clip) return false;
     ClipVertex ends[2];

@@ -42,6 +42,11 @@ inline constexpr int kMaxClippedCorners = 16;
 int ClipTriangle(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c, TriangleMode mode,
                  const ViewportTransform& t, RasterVertex out[kMaxClippedCorners]);
 
+// The triangle (a, b, c) of corners already in screen space (x, y, z and
+// rhw in w): its vertices, or false when it is culled.
+bool ScreenTriangle(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c, TriangleMode mode,
+                    RasterVertex out[3]);
+
 // Clips and projects the segment (a, b): false when nothing of it is left.
 bool ClipLine(const ClipCorner& a, const ClipCorner& b, const ViewportTransform& t, RasterVertex out[2]);
 
@@ -60,10 +65,6 @@ RasterVertex ScreenVertex(float x, float y, float z, float rhw, D3dColor color, 
 // Twice the signed area of the screen polygon v[0..n) (its sign gives the
 // winding).
 float SignedArea(const RasterVertex* v, int n);
-// The same for a triangle's three corners.
-inline float SignedArea(const RasterVertex* const (&v)[3]) {
-    return 0.0f + ((v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[2]->x - v[0]->x) * (v[1]->y - v[0]->y));
-}
 
 // Whether a triangle of this signed area is culled: always when it has
 // none, else by its winding.
