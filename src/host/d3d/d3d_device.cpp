@@ -309,7 +309,10 @@ void HostD3DDevice::EndCall() {
     pipelineDirty_ = true;
     if (!drawing_) return;
     // Palettised targets are not kept: their palette is read at every call.
-    if (inScene_ && raster_.Threads() > 1 && raster_.HasPending() && target_->BitsPerPixel() == 16) {
+    // A scene's target is kept from its first call on, drawn at once or
+    // recorded: giving it back and taking it again at every call of a
+    // frame's start costs more than that drawing.
+    if (inScene_ && raster_.Threads() > 1 && target_->BitsPerPixel() == 16) {
         if (kept_ || target_->KeepForWriter(this)) {
             if (!kept_) KeptDevices().Add(this);
             kept_ = true;
@@ -355,31 +358,93 @@ void HostD3DDevice::ProcessLit(const uint8_t* src, uint32_t count, Processed* ds
     }
 }
 
+TriangleMode HostD3DDevice::CurrentTriangleMode() const {
+    return TriangleMode{renderStates_[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT,
+                        renderStates_[D3DRENDERSTATE_CULLMODE]};
+}
+
+void HostD3DDevice::HandOverCorners() {
+    // Recorded by number: the call's corners are handed over once, not
+    // three per triangle.
+    if (cornerBase_ != kNoCorners) return;
+    ClipCorner* corners = raster_.NewCorners(uint32_t(processed_.size()), &cornerBase_);
+    for (size_t i = 0; i < processed_.size(); ++i) corners[i] = processed_[i];
+}
+
 void HostD3DDevice::DrawTriangleAt(uint32_t i1, uint32_t i2, uint32_t i3) {
     const Processed &a = processed_[i1], &b = processed_[i2], &c = processed_[i3];
     if (a.screen || b.screen || c.screen || !raster_.RecordsClipTriangles()) return DrawTriangle(a, b, c);
     if (a.clip & b.clip & c.clip) return;  // wholly outside one plane
-    // Recorded by number: the call's corners are handed over once, not
-    // three per triangle.
-    if (cornerBase_ == kNoCorners) {
-        ClipCorner* corners = raster_.NewCorners(uint32_t(processed_.size()), &cornerBase_);
-        for (size_t i = 0; i < processed_.size(); ++i) corners[i] = processed_[i];
+    HandOverCorners();
+    raster_.RecordClipTriangle(cornerBase_ + i1, cornerBase_ + i2, cornerBase_ + i3, CurrentTriangleMode());
+}
+
+void HostD3DDevice::DrawCornerTriangleList(uint32_t n, const uint16_t* indices, bool screen) {
+    auto index = [indices](uint32_t i) { return indices ? uint32_t(indices[i]) : i; };
+    uint32_t i = 0;
+    // The start of a frame is drawn at once, triangle by triangle; once the
+    // rasteriser records, the rest of the list goes over in one go.
+    for (; i + 2 < n && !raster_.RecordsClipTriangles(); i += 3) DrawTriangleAt(index(i), index(i + 1), index(i + 2));
+    if (i + 2 >= n) return;
+    HandOverCorners();
+    uint32_t* slot = raster_.ClipTriangleSlots((n - i) / 3);
+    uint32_t kept = 0;
+    for (; i + 2 < n; i += 3) {
+        const uint32_t i1 = index(i), i2 = index(i + 1), i3 = index(i + 2);
+        // Wholly outside a plane (screen corners have no planes).
+        if (processed_[i1].clip & processed_[i2].clip & processed_[i3].clip) continue;
+        slot[0] = cornerBase_ + i1, slot[1] = cornerBase_ + i2, slot[2] = cornerBase_ + i3;
+        slot += 3;
+        ++kept;
     }
-    const uint32_t* rs = renderStates_;
-    const TriangleMode mode{rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT, rs[D3DRENDERSTATE_CULLMODE]};
-    raster_.RecordClipTriangle(cornerBase_ + i1, cornerBase_ + i2, cornerBase_ + i3, mode);
+    raster_.RecordClipTriangles(kept, CurrentTriangleMode(), screen);
+}
+
+void HostD3DDevice::DrawTriangleItems(const uint8_t* item, uint32_t count, uint32_t itemSize) {
+    const uint32_t vertexCount = uint32_t(processed_.size());
+    // The corners of item k, false when one is out of range or was never
+    // processed (such a triangle is skipped).
+    auto corners = [&](uint32_t& i1, uint32_t& i2, uint32_t& i3) {
+        i1 = LoadU16LE(item), i2 = LoadU16LE(item + 2), i3 = LoadU16LE(item + 4);
+        if (i1 >= vertexCount || i2 >= vertexCount || i3 >= vertexCount) return false;
+        return processed_[i1].valid && processed_[i2].valid && processed_[i3].valid;
+    };
+    uint32_t i = 0, i1 = 0, i2 = 0, i3 = 0;
+    for (; i < count && !raster_.RecordsClipTriangles(); ++i, item += itemSize)
+        if (corners(i1, i2, i3)) DrawTriangleAt(i1, i2, i3);
+    if (i == count) return;
+    // Recording: the rest goes over by corner numbers, in runs of
+    // triangles of one space (clip or screen).
+    HandOverCorners();
+    const TriangleMode mode = CurrentTriangleMode();
+    uint32_t* slot = raster_.ClipTriangleSlots(count - i);
+    uint32_t kept = 0;
+    bool keptScreen = false;
+    for (; i < count; ++i, item += itemSize) {
+        if (!corners(i1, i2, i3)) continue;
+        const Processed &a = processed_[i1], &b = processed_[i2], &c = processed_[i3];
+        const bool screen = a.screen;
+        if (b.screen != screen || c.screen != screen) continue;  // mixed spaces mean nothing
+        if (!screen && (a.clip & b.clip & c.clip)) continue;     // wholly outside one plane
+        if (kept > 0 && screen != keptScreen) {
+            raster_.RecordClipTriangles(kept, mode, keptScreen);
+            slot = raster_.ClipTriangleSlots(count - i);
+            kept = 0;
+        }
+        keptScreen = screen;
+        slot[0] = cornerBase_ + i1, slot[1] = cornerBase_ + i2, slot[2] = cornerBase_ + i3;
+        slot += 3;
+        ++kept;
+    }
+    raster_.RecordClipTriangles(kept, mode, keptScreen);
 }
 
 void HostD3DDevice::DrawTriangle(const Processed& a, const Processed& b, const Processed& c) {
-    const uint32_t* rs = renderStates_;
-    const TriangleMode mode{rs[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT, rs[D3DRENDERSTATE_CULLMODE]};
+    const TriangleMode mode = CurrentTriangleMode();
     if (a.screen || b.screen || c.screen) {
         if (!(a.screen && b.screen && c.screen)) return;  // mixed spaces mean nothing
-        const Processed* v[3] = {&a, &b, &c};
         RasterVertex r[3];
-        for (int i = 0; i < 3; ++i)
-            r[i] = ScreenToRaster(*v[i], mode.flat ? a.color : v[i]->color, mode.flat ? a.specular : v[i]->specular);
-        if (CulledByWinding(SignedArea(r, 3), mode.cull)) return;
+        if (!ScreenTriangle(a, b, c, mode, r)) return;
         raster_.DrawTriangle(r[0], r[1], r[2]);
         ++trianglesDrawn_;
         return;
@@ -450,12 +515,7 @@ D3dResult HostD3DDevice::RunInstructions(HostExecuteBuffer* buffer, HostViewport
                 if (count == 0) break;
                 if (itemSize < kTriangleItemSize) return D3DERR_EXECUTE_FAILED;
                 if (!BeginDrawing(viewport)) break;  // target unavailable: draw nothing
-                for (uint32_t i = 0; i < count; ++i, item += itemSize) {
-                    const uint32_t i1 = LoadU16LE(item), i2 = LoadU16LE(item + 2), i3 = LoadU16LE(item + 4);
-                    if (i1 >= vertexCount || i2 >= vertexCount || i3 >= vertexCount) continue;
-                    if (!processed_[i1].valid || !processed_[i2].valid || !processed_[i3].valid) continue;
-                    DrawTriangleAt(i1, i2, i3);
-                }
+                DrawTriangleItems(item, count, itemSize);
                 break;
             }
             case D3DOP_LINE: {
@@ -565,7 +625,7 @@ D3dResult HostD3DDevice::DrawVertices(uint32_t primitive, uint32_t vertexType, c
     if (!BeginDrawing(viewport)) return kD3dOk;
 
     const uint8_t* src = static_cast<const uint8_t*>(vertices);
-    processed_.assign(vertexCount, Processed{});
+    processed_.resize(vertexCount);  // every vertex is written below
     cornerBase_ = kNoCorners;
     if (vertexType == D3DVT_TLVERTEX) {
         for (uint32_t i = 0; i < vertexCount; ++i) processed_[i] = DecodeTLVertex(src + size_t(i) * kVertexSize);
@@ -585,10 +645,7 @@ D3dResult HostD3DDevice::DrawVertices(uint32_t primitive, uint32_t vertexType, c
             for (uint32_t i = 0; i + 1 < n; ++i) DrawLine(at(i), at(i + 1));
             break;
         default:
-            for (uint32_t i = 0; i + 2 < n; i += 3) {
-                if (indices) DrawTriangleAt(indices[i], indices[i + 1], indices[i + 2]);
-                else DrawTriangleAt(i, i + 1, i + 2);
-            }
+            DrawCornerTriangleList(n, indices, vertexType == D3DVT_TLVERTEX);
             break;
     }
     EndCall();

@@ -133,6 +133,15 @@ private:
     void DrawTriangle(const Processed& a, const Processed& b, const Processed& c);
     // The triangle of processed_ vertices i1, i2, i3.
     void DrawTriangleAt(uint32_t i1, uint32_t i2, uint32_t i3);
+    // A list of n / 3 triangles of processed_ vertices, all in clip space or
+    // all in screen space, by index (or in order when indices is null).
+    void DrawCornerTriangleList(uint32_t n, const uint16_t* indices, bool screen);
+    // The count triangles of an execute buffer's triangle instruction, from
+    // its items of itemSize bytes.
+    void DrawTriangleItems(const uint8_t* item, uint32_t count, uint32_t itemSize);
+    // Hands processed_ over to the rasteriser if it has not got it yet.
+    void HandOverCorners();
+    TriangleMode CurrentTriangleMode() const;
     void DrawLine(const Processed& a, const Processed& b);
     void DrawPoint(const Processed& p);
     D3dResult RunInstructions(HostExecuteBuffer* buffer, HostViewport* viewport);

@@ -690,6 +690,7 @@ void Rasterizer::SetUpTriangle(const RasterVertex& a, const RasterVertex& b, con
     Edge e;
     e.Init(p0.x, p0.y, p2.x, p2.y, t.yTop);
     t.longX = e.x, t.longStep = e.step;
+    t.upperX = t.upperStep = 0;  // not read when the top is at or below yMid
     if (t.yTop < t.yMid) {
         e.Init(p0.x, p0.y, p1.x, p1.y, t.yTop);
         t.upperX = e.x, t.upperStep = e.step;

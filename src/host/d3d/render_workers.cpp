@@ -47,15 +47,15 @@ int64_t SteadyNanoseconds() {
 // busy machine a helper may have lost its processor).
 constexpr int kCallerSpins = 4096;
 
-inline void Pause() {
+}  // namespace
+
+void RenderWorkers::Pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #else
     std::this_thread::yield();
 #endif
 }
-
-}  // namespace
 
 RenderWorkers::RenderWorkers(int count) : count_(count < 1 ? 1 : count) {
     for (int w = 1; w < count_; ++w) threads_.emplace_back([this, w] { Work(w); });
@@ -82,7 +82,7 @@ void RenderWorkers::WakeOneIfNeeded() {
 
 void RenderWorkers::Warm() {
     if (threads_.empty()) return;
-    awakeUntil_.store(SteadyNanoseconds() + std::chrono::nanoseconds(kWarmAwake).count(), std::memory_order_relaxed);
+    awakeUntil_.store(SteadyNanoseconds() + std::chrono::nanoseconds(kWarmAwake).count(), std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) == 0) return;  // awake, they read the new time
     // A new epoch without tickets: the sleepers wake, find nothing to
     // join and wait awake.
@@ -159,7 +159,10 @@ void RenderWorkers::Work(int worker) {
         }
         if (now == seen) {
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
-            if (epoch_.load(std::memory_order_seq_cst) == seen) {
+            // Warm stores its time before it counts the sleepers: a helper
+            // counted too late for it sees the new time here instead.
+            if (epoch_.load(std::memory_order_seq_cst) == seen &&
+                SteadyNanoseconds() > awakeUntil_.load(std::memory_order_seq_cst)) {
                 epoch_.wait(seen, std::memory_order_seq_cst);
                 wakes_.fetch_add(1, std::memory_order_relaxed);
             }

@@ -52,6 +52,8 @@ public:
     // batches in quick succession share one wake.
     uint64_t Wakes() const { return wakes_.load(std::memory_order_relaxed); }
     uint64_t Batches() const { return batches_; }
+    // A short wait in a spinning loop.
+    static void Pause();
 
 private:
     void Work(int worker);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "host/d3d/d3d_constants.h"
 
@@ -21,15 +22,19 @@ constexpr uint64_t kSetUpCost = 48;
 // size is not known until then): clipping, projection and set-up, and the
 // pixels of a small triangle.
 constexpr uint64_t kClipTriangleWork = 160;
-// Commands per job of the set-up pass.
-constexpr uint32_t kRunLength = 128;
+// Primitives per job of the set-up pass.
+constexpr uint32_t kRunWeight = 128;
 
-uint8_t ModeByte(TriangleMode mode) {
+// A corner triangle command's mode: flat shading, corners in screen space,
+// the cull mode.
+constexpr uint8_t kFlatMode = 0x80, kScreenCorners = 0x40, kCullBits = 0x3F;
+
+uint8_t ModeByte(TriangleMode mode, bool screen) {
     const uint8_t cull = mode.cull == D3DCULL_CW ? 2 : mode.cull == D3DCULL_CCW ? 3 : 1;
-    return uint8_t((mode.flat ? 0x80 : 0) | cull);
+    return uint8_t((mode.flat ? kFlatMode : 0) | (screen ? kScreenCorners : 0) | cull);
 }
 
-TriangleMode ModeOf(uint8_t mode) { return TriangleMode{(mode & 0x80) != 0, uint32_t(mode & 0x7F)}; }
+TriangleMode ModeOf(uint8_t mode) { return TriangleMode{(mode & kFlatMode) != 0, uint32_t(mode & kCullBits)}; }
 
 // The rows a line or point may touch within the scissor [top, bottom):
 // binning may take too many rows, never too few, as each band draws only
@@ -70,28 +75,29 @@ TiledRasterizer::~TiledRasterizer() = default;
 
 void TiledRasterizer::SetThreads(int threads) {
     Flush();
-    for (const auto& r : rasters_) {
-        retiredPixels_ += r->PixelsWritten();
-        retiredTableBuilds_ += r->FormatTableBuilds();
+    for (const WorkerSlot& slot : slots_) {
+        retiredPixels_ += slot.raster->PixelsWritten();
+        retiredTableBuilds_ += slot.raster->FormatTableBuilds();
     }
-    rasters_.clear();
+    slots_.clear();
     workers_.reset();
     threads_ = std::clamp(threads, 1, 64);
     if (threads_ == 1) return;
     // The threads themselves start with the first drawing that needs them.
-    for (int i = 0; i < threads_; ++i) rasters_.push_back(std::make_unique<Rasterizer>());
-    appliedPipeline_.assign(size_t(threads_), UINT32_MAX);
-    appliedState_.assign(size_t(threads_), UINT32_MAX);
-    appliedTarget_.assign(size_t(threads_), 0);
+    slots_.resize(size_t(threads_));
+    for (WorkerSlot& slot : slots_) slot.raster = std::make_unique<Rasterizer>();
     ++targetVersion_;
     SetBandRows();
 }
 
 void TiledRasterizer::SetBandRows() {
-    // Bands a few times as many as the threads, so that uneven bands even
-    // out, but not so thin that many of them cut the same triangles.
-    bandRows_ = std::clamp(color_.height / (4 * threads_), 4, 32);
+    // Bands several times as many as the threads, so that uneven bands
+    // even out (one band of a frame may hold a crowd of small triangles),
+    // but not so thin that many of them cut the same triangles.
+    bandRows_ = std::clamp(color_.height / (8 * threads_), 4, 32);
     bands_ = std::max(1, (color_.height + bandRows_ - 1) / bandRows_);
+    bandOrder_.resize(size_t(bands_));
+    for (int b = 0; b < bands_; ++b) bandOrder_[size_t(b)] = b;
 }
 
 void TiledRasterizer::SetTarget(const RasterTarget& color, const DepthTarget* depth) {
@@ -147,6 +153,7 @@ void TiledRasterizer::Record(Kind kind, const RasterVertex* const* v, int count)
     if (commands_.empty() && directWork_ + work <= kDirectWork) {
         // Nothing recorded yet to keep in order with: draw it now.
         directWork_ += work;
+        WarmWorkers();
         switch (kind) {
             case Kind::kTriangle: direct_.DrawTriangle(*v[0], *v[1], *v[2]); break;
             case Kind::kLine: direct_.DrawLine(*v[0], *v[1]); break;
@@ -157,35 +164,54 @@ void TiledRasterizer::Record(Kind kind, const RasterVertex* const* v, int count)
     }
     const uint32_t vertex = uint32_t(vertices_.size());
     for (int i = 0; i < count; ++i) vertices_.push_back(*v[i]);
-    RecordCommand(kind, 0, vertex, work);
+    RecordCommand(kind, 0, 1, vertex, work);
 }
 
-void TiledRasterizer::RecordCommand(Kind kind, uint8_t mode, uint32_t vertex, uint64_t work) {
+void TiledRasterizer::RecordCommand(Kind kind, uint8_t mode, uint16_t count, uint32_t vertex, uint64_t work) {
     directWork_ = kDirectWork;
     if (stateDirty_) {
         states_.push_back(State{uint32_t(pipelines_.size() - 1), uint32_t(transforms_.size() - 1),
                                 {scissor_[0], scissor_[1], scissor_[2], scissor_[3]}});
         stateDirty_ = false;
     }
-    commands_.push_back(Command{kind, mode, uint32_t(states_.size() - 1), vertex});
+    commands_.push_back(Command{kind, mode, count, uint32_t(states_.size() - 1), vertex});
     workEstimate_ += work;
-    if (!warmed_ && workEstimate_ >= kSmallBatch) {
-        // This flush will be shared out: the drawing threads are called
-        // now, so that they are up by the time it comes.
-        warmed_ = true;
-        if (!workers_) workers_ = std::make_unique<RenderWorkers>(threads_);
-        workers_->Warm();
-    }
+    WarmWorkers();
+}
+
+void TiledRasterizer::WarmWorkers() {
+    // Drawing has begun and will most likely be shared out at the flush:
+    // the drawing threads are called now, so that waking them (which takes
+    // the scheduler a while) overlaps the rest of the drawing calls.
+    if (warmed_) return;
+    warmed_ = true;
+    if (!workers_) workers_ = std::make_unique<RenderWorkers>(threads_);
+    workers_->Warm();
+}
+
+template <class Draw>
+bool TiledRasterizer::ClipAndFan(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c, TriangleMode mode,
+                                 const ViewportTransform& transform, RasterVertex* scratch, Draw&& draw) {
+    const int n = ClipTriangle(a, b, c, mode, transform, scratch);
+    for (int i = 1; i + 1 < n; ++i) draw(scratch[0], scratch[i], scratch[i + 1]);
+    return n != 0;
 }
 
 void TiledRasterizer::DrawClipTriangle(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c,
                                        TriangleMode mode) {
     if (!Deferred() || (commands_.empty() && directWork_ < kDirectWork)) {
-        RasterVertex r[kMaxClippedCorners];
-        const int n = ClipTriangle(a, b, c, mode, transform_, r);
-        if (n == 0) return;
-        ++clippedTriangles_;
-        for (int i = 1; i + 1 < n; ++i) DrawTriangle(r[0], r[i], r[i + 1]);
+        if (Deferred()) {
+            // Clipping and projection count whether or not anything is
+            // left to draw: a start of back faces must not keep every
+            // triangle on this thread.
+            directWork_ += kSetUpCost;
+            WarmWorkers();
+        }
+        if (ClipAndFan(a, b, c, mode, transform_, directPolygon_,
+                       [this](const RasterVertex& p, const RasterVertex& q, const RasterVertex& r) {
+                           DrawTriangle(p, q, r);
+                       }))
+            ++clippedTriangles_;
         return;
     }
     const uint32_t first = uint32_t(corners_.size());
@@ -201,12 +227,42 @@ ClipCorner* TiledRasterizer::NewCorners(uint32_t count, uint32_t* first) {
     return corners_.data() + *first;
 }
 
+uint32_t* TiledRasterizer::ClipTriangleSlots(uint32_t most) {
+    slotsFirst_ = uint32_t(cornerIndices_.size());
+    cornerIndices_.resize(cornerIndices_.size() + size_t(most) * 3);
+    return cornerIndices_.data() + slotsFirst_;
+}
+
+void TiledRasterizer::RecordClipTriangles(uint32_t count, TriangleMode mode, bool screen) {
+    cornerIndices_.resize(slotsFirst_ + size_t(count) * 3);
+    if (count == 0) return;
+    const uint8_t modeByte = ModeByte(mode, screen);
+    uint32_t at = slotsFirst_;
+    if (!commands_.empty() && !stateDirty_) {
+        // Carries on the last command when it is the same kind of triangle
+        // with its corner numbers just before these.
+        Command& last = commands_.back();
+        if (last.kind == Kind::kClipTriangle && last.mode == modeByte && last.count < kTrianglesPerCommand &&
+            last.vertex + 3u * last.count == at) {
+            const uint32_t more = std::min<uint32_t>(count, kTrianglesPerCommand - last.count);
+            last.count = uint16_t(last.count + more);
+            workEstimate_ += uint64_t(more) * kClipTriangleWork;
+            count -= more;
+            at += 3 * more;
+        }
+    }
+    while (count > 0) {
+        const uint32_t n = std::min<uint32_t>(count, kTrianglesPerCommand);
+        RecordCommand(Kind::kClipTriangle, modeByte, uint16_t(n), at, uint64_t(n) * kClipTriangleWork);
+        count -= n;
+        at += 3 * n;
+    }
+}
+
 void TiledRasterizer::RecordClipTriangle(uint32_t a, uint32_t b, uint32_t c, TriangleMode mode) {
-    const uint32_t at = uint32_t(cornerIndices_.size());
-    cornerIndices_.push_back(a);
-    cornerIndices_.push_back(b);
-    cornerIndices_.push_back(c);
-    RecordCommand(Kind::kClipTriangle, ModeByte(mode), at, kClipTriangleWork);
+    uint32_t* slot = ClipTriangleSlots(1);
+    slot[0] = a, slot[1] = b, slot[2] = c;
+    RecordClipTriangles(1, mode);
 }
 
 void TiledRasterizer::DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
@@ -228,25 +284,27 @@ void TiledRasterizer::DrawPoint(const RasterVertex& p) {
 }
 
 Rasterizer& TiledRasterizer::Worker(int worker) {
-    Rasterizer& r = *rasters_[size_t(worker)];
-    if (appliedTarget_[size_t(worker)] != targetVersion_) {
+    WorkerSlot& slot = slots_[size_t(worker)];
+    Rasterizer& r = *slot.raster;
+    if (slot.appliedTarget != targetVersion_) {
         // Once per target, not per flush: the format tables are rebuilt
         // only when the format changes.
         r.SetTarget(color_, hasDepth_ ? &depth_ : nullptr);
         targetHandOffs_.fetch_add(1, std::memory_order_relaxed);
-        appliedTarget_[size_t(worker)] = targetVersion_;
-        appliedPipeline_[size_t(worker)] = UINT32_MAX;
-        appliedState_[size_t(worker)] = UINT32_MAX;
+        slot.appliedTarget = targetVersion_;
+        slot.appliedPipeline = UINT32_MAX;
+        slot.appliedState = UINT32_MAX;
     }
     return r;
 }
 
 void TiledRasterizer::ApplyState(int worker, uint32_t state) {
-    uint32_t& appliedState = appliedState_[size_t(worker)];
+    WorkerSlot& slot = slots_[size_t(worker)];
+    uint32_t& appliedState = slot.appliedState;
     if (state == appliedState) return;
-    Rasterizer& r = *rasters_[size_t(worker)];
+    Rasterizer& r = *slot.raster;
     const State& s = states_[state];
-    uint32_t& appliedPipeline = appliedPipeline_[size_t(worker)];
+    uint32_t& appliedPipeline = slot.appliedPipeline;
     if (s.pipeline != appliedPipeline) {
         r.SetPipeline(pipelines_[s.pipeline]);
         appliedPipeline = s.pipeline;
@@ -258,7 +316,7 @@ void TiledRasterizer::ApplyState(int worker, uint32_t state) {
 void TiledRasterizer::SetUpRun(int worker, uint32_t run) {
     Rasterizer& r = Worker(worker);
     Run& out = runs_[run];
-    out.setups.clear();
+    out.setupCount = 0;
     out.drawables.clear();
     out.clippedTriangles = 0;
     if (out.bins.size() < size_t(bands_)) out.bins.resize(size_t(bands_));
@@ -270,18 +328,21 @@ void TiledRasterizer::SetUpRun(int worker, uint32_t run) {
         for (int32_t b = first; b <= last; ++b) out.bins[size_t(b)].push_back(drawable);
     };
     auto triangle = [&](uint32_t state, const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
-        out.setups.emplace_back();
-        Rasterizer::TriangleSetup& t = out.setups.back();
+        // The set-ups are kept from flush to flush, not made afresh: a
+        // drawable set-up has every field it is drawn with written.
+        if (out.setupCount == out.setups.size()) out.setups.emplace_back();
+        Rasterizer::TriangleSetup& t = out.setups[out.setupCount];
         r.SetUpTriangle(a, b, c, t);
-        if (!t.drawable) {
-            out.setups.pop_back();
-            return;
-        }
-        bin(Kind::kTriangle, state, uint32_t(out.setups.size() - 1), t.yTop, t.yBottom);
+        if (!t.drawable) return;
+        bin(Kind::kTriangle, state, out.setupCount++, t.yTop, t.yBottom);
     };
-    const uint32_t first = run * kRunLength;
-    const uint32_t last = std::min(uint32_t(commands_.size()), first + kRunLength);
-    for (uint32_t index = first; index < last; ++index) {
+    WorkerSlot& slot = slots_[size_t(worker)];
+    // What the worker remembers of projected corners is good for one run
+    // (the transform is the same within a command, and a corner's number
+    // names one corner within a flush).
+    std::fill(std::begin(slot.projectedCorner), std::end(slot.projectedCorner), UINT32_MAX);
+    uint32_t projectedTransform = UINT32_MAX;
+    for (uint32_t index = runFirst_[run]; index < runFirst_[run + 1]; ++index) {
         const Command& cmd = commands_[index];
         ApplyState(worker, cmd.state);
         switch (cmd.kind) {
@@ -291,13 +352,45 @@ void TiledRasterizer::SetUpRun(int worker, uint32_t run) {
                 break;
             }
             case Kind::kClipTriangle: {
+                const uint32_t transformIndex = states_[cmd.state].transform;
+                const ViewportTransform& transform = transforms_[transformIndex];
+                if (transformIndex != projectedTransform) {
+                    std::fill(std::begin(slot.projectedCorner), std::end(slot.projectedCorner), UINT32_MAX);
+                    projectedTransform = transformIndex;
+                }
+                const TriangleMode mode = ModeOf(cmd.mode);
                 const uint32_t* c = &cornerIndices_[cmd.vertex];
-                RasterVertex p[kMaxClippedCorners];
-                const int n = ClipTriangle(corners_[c[0]], corners_[c[1]], corners_[c[2]], ModeOf(cmd.mode),
-                                           transforms_[states_[cmd.state].transform], p);
-                if (n == 0) break;
-                ++out.clippedTriangles;
-                for (int i = 1; i + 1 < n; ++i) triangle(cmd.state, p[0], p[i], p[i + 1]);
+                const bool screen = (cmd.mode & kScreenCorners) != 0;
+                for (uint32_t k = 0; k < cmd.count; ++k, c += 3) {
+                    const ClipCorner &a = corners_[c[0]], &b = corners_[c[1]], &d = corners_[c[2]];
+                    if (screen) {
+                        if (!ScreenTriangle(a, b, d, mode, slot.polygon)) continue;
+                        ++out.clippedTriangles;
+                        triangle(cmd.state, slot.polygon[0], slot.polygon[1], slot.polygon[2]);
+                        continue;
+                    }
+                    if (a.clip | b.clip | d.clip) {
+                        if (ClipAndFan(a, b, d, mode, transform, slot.polygon,
+                                       [&](const RasterVertex& p, const RasterVertex& q, const RasterVertex& r) {
+                                           triangle(cmd.state, p, q, r);
+                                       }))
+                            ++out.clippedTriangles;
+                        continue;
+                    }
+                    // Wholly inside: the same vertices ClipTriangle would
+                    // make, from corners projected once for all their
+                    // triangles.
+                    // Copied out one by one: two corners may share a slot
+                    // of the worker's memory.
+                    RasterVertex* v = slot.polygon;
+                    v[0] = Projected(slot, c[0], transform);
+                    v[1] = Projected(slot, c[1], transform);
+                    v[2] = Projected(slot, c[2], transform);
+                    if (CulledByWinding(SignedArea(v, 3), mode.cull)) continue;
+                    ++out.clippedTriangles;
+                    if (mode.flat) TakeFlatColours(v[0], v[1]), TakeFlatColours(v[0], v[2]);
+                    triangle(cmd.state, v[0], v[1], v[2]);
+                }
                 break;
             }
             case Kind::kLine:
@@ -315,11 +408,26 @@ void TiledRasterizer::SetUpRun(int worker, uint32_t run) {
     }
 }
 
+const RasterVertex& TiledRasterizer::Projected(WorkerSlot& slot, uint32_t corner, const ViewportTransform& transform) {
+    const uint32_t at = corner % WorkerSlot::kProjectedSlots;
+    if (slot.projectedCorner[at] != corner) {
+        slot.projected[at] = ProjectInsideCorner(corners_[corner], transform);
+        slot.projectedCorner[at] = corner;
+    }
+    return slot.projected[at];
+}
+
 void TiledRasterizer::DrawBand(int worker, int band) {
     Rasterizer& r = Worker(worker);
     r.SetBand(band * bandRows_, (band + 1) * bandRows_);
     for (uint32_t k = 0; k < runCount_; ++k) {
         const Run& run = runs_[k];
+        // Every run was taken by a thread before any band was, so the wait
+        // is for set-up under way, never for a run no thread has.
+        for (int spins = 0; !run.ready.load(std::memory_order_acquire); ++spins) {
+            if (spins < 4096) RenderWorkers::Pause();
+            else std::this_thread::yield();
+        }
         for (uint32_t index : run.bins[size_t(band)]) {
             const Drawable& d = run.drawables[index];
             ApplyState(worker, d.state);
@@ -338,42 +446,83 @@ void TiledRasterizer::DrawInOrder() {
     r.SetBand(INT32_MIN, INT32_MAX);
     for (const Command& cmd : commands_) {
         ApplyState(0, cmd.state);
-        const RasterVertex* v = &vertices_[cmd.vertex];
         switch (cmd.kind) {
-            case Kind::kTriangle: r.DrawTriangle(v[0], v[1], v[2]); break;
-            case Kind::kLine: r.DrawLine(v[0], v[1]); break;
-            case Kind::kPoint: r.DrawPoint(v[0]); break;
+            case Kind::kTriangle: r.DrawTriangle(vertices_[cmd.vertex], vertices_[cmd.vertex + 1], vertices_[cmd.vertex + 2]); break;
+            case Kind::kLine: r.DrawLine(vertices_[cmd.vertex], vertices_[cmd.vertex + 1]); break;
+            case Kind::kPoint: r.DrawPoint(vertices_[cmd.vertex]); break;
             case Kind::kClipTriangle: {
+                const ViewportTransform& transform = transforms_[states_[cmd.state].transform];
+                const TriangleMode mode = ModeOf(cmd.mode);
                 const uint32_t* c = &cornerIndices_[cmd.vertex];
-                RasterVertex p[kMaxClippedCorners];
-                const int n = ClipTriangle(corners_[c[0]], corners_[c[1]], corners_[c[2]], ModeOf(cmd.mode),
-                                           transforms_[states_[cmd.state].transform], p);
-                if (n == 0) break;
-                ++clippedTriangles_;
-                for (int i = 1; i + 1 < n; ++i) r.DrawTriangle(p[0], p[i], p[i + 1]);
+                const bool screen = (cmd.mode & kScreenCorners) != 0;
+                RasterVertex* v = slots_[0].polygon;
+                for (uint32_t k = 0; k < cmd.count; ++k, c += 3) {
+                    if (screen) {
+                        if (!ScreenTriangle(corners_[c[0]], corners_[c[1]], corners_[c[2]], mode, v)) continue;
+                        ++clippedTriangles_;
+                        r.DrawTriangle(v[0], v[1], v[2]);
+                        continue;
+                    }
+                    if (ClipAndFan(corners_[c[0]], corners_[c[1]], corners_[c[2]], mode, transform, v,
+                                   [&r](const RasterVertex& p, const RasterVertex& q, const RasterVertex& t) {
+                                       r.DrawTriangle(p, q, t);
+                                   }))
+                        ++clippedTriangles_;
+                }
                 break;
             }
         }
     }
 }
 
+void TiledRasterizer::OrderBands() {
+    // The next flush hands the bands out busiest first, as this one had
+    // them (frames change little from one to the next), so that no thread
+    // is left drawing a crowded band alone at the end.
+    bandWeight_.assign(size_t(bands_), 0);
+    for (uint32_t k = 0; k < runCount_; ++k)
+        for (int b = 0; b < bands_; ++b) bandWeight_[size_t(b)] += runs_[k].bins[size_t(b)].size();
+    std::stable_sort(bandOrder_.begin(), bandOrder_.end(),
+                     [this](int a, int b) { return bandWeight_[size_t(a)] > bandWeight_[size_t(b)]; });
+}
+
 void TiledRasterizer::Flush() {
     if (!commands_.empty()) {
         // State indices start again with every flush.
-        std::fill(appliedPipeline_.begin(), appliedPipeline_.end(), UINT32_MAX);
-        std::fill(appliedState_.begin(), appliedState_.end(), UINT32_MAX);
+        for (WorkerSlot& slot : slots_) slot.appliedPipeline = slot.appliedState = UINT32_MAX;
         if (workEstimate_ < kSmallBatch) {
             DrawInOrder();
         } else {
             if (!workers_) workers_ = std::make_unique<RenderWorkers>(threads_);
-            // First the runs of consecutive commands (each thread writing
-            // its own run's set-ups and bins), then the bands.
-            const uint32_t count = uint32_t(commands_.size());
-            runCount_ = (count + kRunLength - 1) / kRunLength;
+            // One batch: first the runs of consecutive commands (each
+            // thread writing its own run's set-ups and bins), then the
+            // bands, each drawing a run once it is set up, so that bands
+            // start while the last runs are still being set up.
+            // Runs of about the same number of primitives.
+            runFirst_.clear();
+            uint32_t weight = kRunWeight;
+            for (uint32_t i = 0; i < uint32_t(commands_.size()); ++i) {
+                if (weight >= kRunWeight) {
+                    runFirst_.push_back(i);
+                    weight = 0;
+                }
+                weight += commands_[i].count;
+            }
+            runCount_ = uint32_t(runFirst_.size());
+            runFirst_.push_back(uint32_t(commands_.size()));
             if (runs_.size() < runCount_) runs_.resize(runCount_);
-            workers_->Run(int(runCount_), [this](int worker, int run) { SetUpRun(worker, uint32_t(run)); });
+            for (uint32_t k = 0; k < runCount_; ++k) runs_[k].ready.store(false, std::memory_order_relaxed);
+            const int setUps = int(runCount_);
+            workers_->Run(setUps + bands_, [this, setUps](int worker, int job) {
+                if (job < setUps) {
+                    SetUpRun(worker, uint32_t(job));
+                    runs_[size_t(job)].ready.store(true, std::memory_order_release);
+                } else {
+                    DrawBand(worker, bandOrder_[size_t(job - setUps)]);
+                }
+            });
             for (uint32_t k = 0; k < runCount_; ++k) clippedTriangles_ += runs_[k].clippedTriangles;
-            workers_->Run(bands_, [this](int worker, int band) { DrawBand(worker, band); });
+            OrderBands();
             runCount_ = 0;
         }
         commands_.clear();
@@ -393,13 +542,13 @@ void TiledRasterizer::Flush() {
 
 uint64_t TiledRasterizer::PixelsWritten() const {
     uint64_t total = direct_.PixelsWritten() + retiredPixels_;
-    for (const auto& r : rasters_) total += r->PixelsWritten();
+    for (const WorkerSlot& slot : slots_) total += slot.raster->PixelsWritten();
     return total;
 }
 
 uint64_t TiledRasterizer::FormatTableBuilds() const {
     uint64_t total = direct_.FormatTableBuilds() + retiredTableBuilds_;
-    for (const auto& r : rasters_) total += r->FormatTableBuilds();
+    for (const WorkerSlot& slot : slots_) total += slot.raster->FormatTableBuilds();
     return total;
 }
 

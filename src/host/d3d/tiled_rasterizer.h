@@ -51,8 +51,16 @@ public:
     // Room for count corners, numbered from *first on, kept until the
     // next flush.
     ClipCorner* NewCorners(uint32_t count, uint32_t* first);
-    // Records the triangle of corners a, b, c (numbers from NewCorners, not
-    // wholly outside any one plane) while RecordsClipTriangles().
+    // Room for the corner numbers (from NewCorners, three a triangle) of at
+    // most `most` triangles, while RecordsClipTriangles(); RecordClipTriangles
+    // then records the first `count` written there, in order, none of them
+    // wholly outside any one plane. Handing a call's triangles over in one
+    // go keeps the recording thread's share of the work small.
+    // screen: the corners are in screen space already (x, y, z, rhw in w),
+    // to be drawn as the device draws such triangles, not clipped.
+    uint32_t* ClipTriangleSlots(uint32_t most);
+    void RecordClipTriangles(uint32_t count, TriangleMode mode, bool screen = false);
+    // One triangle of corners a, b, c, as above.
     void RecordClipTriangle(uint32_t a, uint32_t b, uint32_t c, TriangleMode mode);
     void DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
     void DrawLine(const RasterVertex& a, const RasterVertex& b);
@@ -62,7 +70,8 @@ public:
     bool HasPending() const { return !commands_.empty(); }
 
     uint64_t PixelsWritten() const;
-    // Clip-space triangles drawn (not clipped or culled away) so far.
+    // Triangles recorded by corner numbers drawn (not clipped or culled
+    // away) so far.
     uint64_t ClippedTrianglesDrawn() const { return clippedTriangles_; }
     // Pixel-format tables built by this rasteriser's threads so far, and
     // how often a drawing thread was handed a new target: both change with
@@ -80,9 +89,13 @@ private:
     // start.
     static constexpr uint64_t kDirectWork = 24000;
     enum class Kind : uint8_t { kTriangle, kLine, kPoint, kClipTriangle };
+    // Clip-space triangles recorded together share a command, up to this
+    // many (so that the set-up pass can still share a call's triangles out).
+    static constexpr uint16_t kTrianglesPerCommand = 32;
     struct Command {
         Kind kind;
         uint8_t mode;     // clip-space triangles: flat shading (bit 7), cull mode
+        uint16_t count;   // clip-space triangles: how many, their corner numbers in a row
         uint32_t state;   // index into states_
         uint32_t vertex;  // first of its vertices in vertices_ (clip-space: in cornerIndices_)
     };
@@ -99,16 +112,31 @@ private:
         uint32_t state;
         uint32_t index;    // into setups (triangles) or vertices_
     };
-    struct Run {
-        std::vector<Rasterizer::TriangleSetup> setups;
+    // Each run on cache lines of its own: the threads setting up
+    // neighbouring runs write their vectors' ends with every primitive.
+    struct alignas(64) Run {
+        std::vector<Rasterizer::TriangleSetup> setups;  // the first setupCount are this flush's
+        uint32_t setupCount = 0;
         std::vector<Drawable> drawables;
         std::vector<std::vector<uint32_t>> bins;  // drawable indices per band
         uint64_t clippedTriangles = 0;
+        std::atomic<bool> ready{false};  // set up, for the bands to draw
+        Run() = default;
+        Run(Run&& other) noexcept
+            : setups(std::move(other.setups)), setupCount(other.setupCount), drawables(std::move(other.drawables)),
+              bins(std::move(other.bins)), clippedTriangles(other.clippedTriangles) {}
     };
 
     bool Deferred() const { return threads_ > 1; }
     void Record(Kind kind, const RasterVertex* const* v, int count);
-    void RecordCommand(Kind kind, uint8_t mode, uint32_t vertex, uint64_t work);
+    void RecordCommand(Kind kind, uint8_t mode, uint16_t count, uint32_t vertex, uint64_t work);
+    void WarmWorkers();
+    // Clips, projects and culls a clip-space triangle under transform and
+    // hands each triangle of the screen polygon's fan to draw; false when
+    // nothing of it is left. scratch holds kMaxClippedCorners vertices.
+    template <class Draw>
+    static bool ClipAndFan(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c, TriangleMode mode,
+                           const ViewportTransform& transform, RasterVertex* scratch, Draw&& draw);
     // Readies a drawing thread's rasteriser for this flush (target, state).
     Rasterizer& Worker(int worker);
     void ApplyState(int worker, uint32_t state);
@@ -117,6 +145,7 @@ private:
     void DrawBand(int worker, int band);
     void DrawInOrder();
     void SetBandRows();
+    void OrderBands();
 
     int threads_ = 1;
     Rasterizer direct_;
@@ -134,6 +163,8 @@ private:
     std::vector<RasterVertex> vertices_;
     std::vector<ClipCorner> corners_;
     std::vector<uint32_t> cornerIndices_;  // three per clip-space triangle
+    uint32_t slotsFirst_ = 0;              // where ClipTriangleSlots's room begins
+    RasterVertex directPolygon_[kMaxClippedCorners];  // a clipped triangle drawn at once
     std::vector<Command> commands_;
     uint64_t workEstimate_ = 0;  // covered pixels (by bounds) and set-ups
     uint64_t directWork_ = 0;    // drawn at once since the last shared flush
@@ -141,14 +172,31 @@ private:
     uint64_t clippedTriangles_ = 0;
     int32_t bandRows_ = 16;
     int32_t bands_ = 1;
+    std::vector<int> bandOrder_{0};       // the order bands are handed out in
+    std::vector<uint64_t> bandWeight_;  // primitives per band at the last flush
     std::vector<Run> runs_;
-    uint32_t runCount_ = 0;  // runs of the flush being drawn
-    // Per drawing thread.
+    std::vector<uint32_t> runFirst_;  // each run's first command, then the end
+    uint32_t runCount_ = 0;           // runs of the flush being drawn
+    // Per drawing thread, each on cache lines of its own (a thread writes
+    // its applied state at every change of state).
+    struct alignas(64) WorkerSlot {
+        std::unique_ptr<Rasterizer> raster;
+        uint32_t appliedPipeline = UINT32_MAX;
+        uint32_t appliedState = UINT32_MAX;
+        uint64_t appliedTarget = 0;  // the target version this thread has
+        RasterVertex polygon[kMaxClippedCorners];  // a clipped triangle's corners
+        // Corners projected lately, by corner number (a corner is shared by
+        // several triangles of a mesh, and projecting it is much of a
+        // triangle's set-up).
+        static constexpr uint32_t kProjectedSlots = 256;
+        uint32_t projectedCorner[kProjectedSlots];
+        RasterVertex projected[kProjectedSlots];
+    };
+    // The corner's projection, from the worker's memory of recent ones.
+    const RasterVertex& Projected(WorkerSlot& slot, uint32_t corner, const ViewportTransform& transform);
     std::unique_ptr<RenderWorkers> workers_;
-    std::vector<std::unique_ptr<Rasterizer>> rasters_;
-    std::vector<uint32_t> appliedPipeline_, appliedState_;
-    uint64_t targetVersion_ = 1;              // changes with every new target
-    std::vector<uint64_t> appliedTarget_;     // the version each thread has
+    std::vector<WorkerSlot> slots_;
+    uint64_t targetVersion_ = 1;  // changes with every new target
     uint64_t retiredPixels_ = 0;  // counted by drawing threads since let go
     uint64_t retiredTableBuilds_ = 0;
     std::atomic<uint64_t> targetHandOffs_{0};

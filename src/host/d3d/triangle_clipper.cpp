@@ -161,6 +161,15 @@ int ClipTriangle(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c, 
     return CulledByWinding(SignedArea(out, n), mode.cull) ? 0 : n;
 }
 
+bool ScreenTriangle(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c, TriangleMode mode,
+                    RasterVertex out[3]) {
+    const ClipCorner* v[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i)
+        out[i] = ScreenVertex(v[i]->x, v[i]->y, v[i]->z, v[i]->w, mode.flat ? a.color : v[i]->color,
+                              mode.flat ? a.specular : v[i]->specular, v[i]->tu, v[i]->tv);
+    return !CulledByWinding(SignedArea(out, 3), mode.cull);
+}
+
 bool ClipLine(const ClipCorner& a, const ClipCorner& b, const ViewportTransform& t, RasterVertex out[2]) {
     if (a.clip & b.clip) return false;
     ClipVertex ends[2];
@@ -190,6 +199,17 @@ bool ClipLine(const ClipCorner& a, const ClipCorner& b, const ViewportTransform&
     out[0] = at(t0);
     out[1] = at(t1);
     return true;
+}
+
+RasterVertex ProjectInsideCorner(const ClipCorner& p, const ViewportTransform& t) {
+    ClipVertex c;
+    Load(c, p, p.color, p.specular);
+    return ToRaster(c, t);
+}
+
+void TakeFlatColours(const RasterVertex& a, RasterVertex& b) {
+    b.r = a.r, b.g = a.g, b.b = a.b, b.a = a.a;
+    b.sr = a.sr, b.sg = a.sg, b.sb = a.sb, b.fog = a.fog;
 }
 
 RasterVertex ProjectCorner(const ClipCorner& p, const ViewportTransform& t) {

@@ -42,11 +42,22 @@ inline constexpr int kMaxClippedCorners = 16;
 int ClipTriangle(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c, TriangleMode mode,
                  const ViewportTransform& t, RasterVertex out[kMaxClippedCorners]);
 
+// The triangle (a, b, c) of corners already in screen space (x, y, z and
+// rhw in w): its vertices, or false when it is culled.
+bool ScreenTriangle(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c, TriangleMode mode,
+                    RasterVertex out[3]);
+
 // Clips and projects the segment (a, b): false when nothing of it is left.
 bool ClipLine(const ClipCorner& a, const ClipCorner& b, const ViewportTransform& t, RasterVertex out[2]);
 
 // Projects a point inside every plane.
 RasterVertex ProjectCorner(const ClipCorner& p, const ViewportTransform& t);
+// Projects a triangle's corner inside every plane, with its texture place:
+// the very vertex ClipTriangle makes of it (flat shading aside, which takes
+// the first corner's colours).
+RasterVertex ProjectInsideCorner(const ClipCorner& p, const ViewportTransform& t);
+// Gives b the colours of a (a flat-shaded triangle's other corners).
+void TakeFlatColours(const RasterVertex& a, RasterVertex& b);
 
 // A screen-space vertex with its colours spread into channels.
 RasterVertex ScreenVertex(float x, float y, float z, float rhw, D3dColor color, D3dColor specular, float u, float v);

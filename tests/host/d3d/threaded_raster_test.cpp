@@ -197,6 +197,93 @@ TEST(ThreadedRasterTest, VerticesProcessedAgainReachTheTrianglesDrawnAfter) {
     for (int threads : {3, 8}) EXPECT_EQ(DrawReprocessed(threads, true), one) << threads << " threads";
 }
 
+// One execute buffer whose triangle list mixes lit and screen-space corners
+// (runs of each, triangles mixing the two, out-of-range and unprocessed
+// corners), flat shaded and culled, then screen-space lists drawn by index
+// and in order: enough triangles that the drawing threads get most of them
+// by corner numbers. Returns the picture's fingerprint and the triangles
+// drawn.
+uint64_t DrawMixedSpaces(int threads, uint64_t* triangles) {
+    OffscreenScene::SetRenderThreads(threads);
+    OffscreenScene scene(16);
+    OffscreenScene::SetRenderThreads(1);
+    scene.FillRgb(0x000000);
+    GameRandom rng(11);
+    constexpr uint16_t kLit = 600, kScreen = 600, kUnprocessed = 10;
+    ExecuteBufferWriter w;
+    for (int i = 0; i < kLit; ++i)
+        w.AddLitVertex(ClipX(2 + Rand01(rng) * 60), ClipY(2 + Rand01(rng) * 60), 0.1f + Rand01(rng) * 0.8f,
+                       0xFF0000FFu | (rng.Next() & 0x3F00u));
+    for (int i = 0; i < kScreen + kUnprocessed; ++i)
+        w.AddScreenVertex(2 + Rand01(rng) * 60, 2 + Rand01(rng) * 60, 0.1f + Rand01(rng) * 0.8f, 1.0f,
+                          0xFFFF0000u | (rng.Next() & 0x3F00u), 0xFF000000u, 0, 0);
+    scene.BindTransforms(w);
+    w.StateRender({{D3DRENDERSTATE_CULLMODE, D3DCULL_CCW},
+                   {D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT},
+                   {D3DRENDERSTATE_ZENABLE, 1}});
+    w.ProcessVertices(D3DPROCESSVERTICES_TRANSFORM, 0, 0, kLit);
+    w.ProcessVertices(D3DPROCESSVERTICES_COPY, kLit, kLit, kScreen);
+    std::vector<uint8_t> items;
+    constexpr int kTriangles = 1200;
+    for (int t = 0; t < kTriangles; ++t) {
+        uint16_t v[3];
+        const int kind = (t / 50) % 3;  // runs of lit, screen and mixed triangles
+        for (int k = 0; k < 3; ++k) {
+            const bool screen = kind == 1 || (kind == 2 && k > 0);
+            v[k] = uint16_t(screen ? kLit + rng.Next() % kScreen : rng.Next() % kLit);
+        }
+        if (t % 37 == 0) v[1] = kLit + kScreen + 3;  // never processed
+        if (t % 41 == 0) v[2] = 5000;                 // beyond the vertices
+        for (uint16_t x : v) {
+            items.push_back(uint8_t(x));
+            items.push_back(uint8_t(x >> 8));
+        }
+        items.push_back(0x00);
+        items.push_back(0x07);
+    }
+    w.Raw(D3DOP_TRIANGLE, 8, kTriangles, items);
+    w.Exit();
+    const uint64_t before = scene.device->TrianglesDrawn();
+    EXPECT_EQ(scene.Run(w), kD3dOk);
+    const int lit = scene.Count([](uint32_t rgb) { return (rgb & 0xFF) > 0x80 && (rgb >> 16) < 0x40; });
+    const int screen = scene.Count([](uint32_t rgb) { return (rgb >> 16) > 0x80 && (rgb & 0xFF) < 0x40; });
+    EXPECT_GT(lit, 200) << threads << " threads";
+    EXPECT_GT(screen, 200) << threads << " threads";
+
+    // Screen-space lists by DrawIndexedPrimitive and DrawPrimitive, with the
+    // other culling and smooth shading.
+    ExecuteBufferWriter tl;
+    for (int i = 0; i < 1500; ++i)
+        tl.AddScreenVertex(Rand01(rng) * 64, Rand01(rng) * 64, Rand01(rng) * 0.05f, 1.0f,
+                           0xFF00FF00u | (rng.Next() & 0xFFu), 0xFF000000u, 0, 0);
+    const std::vector<uint8_t> bytes = tl.Bytes();
+    std::vector<uint16_t> indices;
+    for (int i = 0; i < 1500 * 2; ++i) indices.push_back(uint16_t(rng.Next() % 1500));
+    scene.device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CW);
+    scene.device->SetRenderState(D3DRENDERSTATE_SHADEMODE, D3DSHADE_GOURAUD);
+    scene.device->SetRenderState(D3DRENDERSTATE_ZENABLE, 0);
+    EXPECT_EQ(scene.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, bytes.data(), 1500,
+                                                 indices.data(), uint32_t(indices.size()), 0),
+              kD3dOk);
+    scene.device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    EXPECT_EQ(scene.device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, bytes.data() + 32 * 600, 900, 0),
+              kD3dOk);
+    EXPECT_GT(scene.Count([](uint32_t rgb) { return (rgb >> 8 & 0xFF) > 0x80; }), 1000) << threads << " threads";
+    *triangles = scene.device->TrianglesDrawn() - before;
+    return scene.Fingerprint();
+}
+
+TEST(ThreadedRasterTest, ListsOfScreenAndMixedCornersDrawAsWithOneThread) {
+    uint64_t oneTriangles = 0;
+    const uint64_t one = DrawMixedSpaces(1, &oneTriangles);
+    EXPECT_GT(oneTriangles, 1000u);
+    for (int threads : {3, 8}) {
+        uint64_t triangles = 0;
+        EXPECT_EQ(DrawMixedSpaces(threads, &triangles), one) << threads << " threads";
+        EXPECT_EQ(triangles, oneTriangles) << threads << " threads";
+    }
+}
+
 TEST(ThreadedRasterTest, WorkersRunEveryJobOnce) {
     RenderWorkers workers(4);
     for (int jobs : {0, 1, 3, 4, 100}) {
