@@ -182,7 +182,7 @@ Payload ScriptPayload(const uint32_t words[5]) {
 Payload SetupChoicePayload(uint32_t serial, const std::vector<uint8_t>& choice) {
     Payload b;
     Put32(b, serial);
-    b.insert(b.end(), choice.begin(), choice.end());
+    for (uint8_t byte : choice) Put8(b, byte);  // (an insert here trips a false overread warning at -O2)
     return b;
 }
 
