@@ -5,6 +5,7 @@
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/d3d_device.h"
 #include "platform/base/byte_io.h"
+#include "render/exec/filled_execute_buffer.h"
 #include "render/model/instruction_writer.h"
 
 namespace velmora {
@@ -27,17 +28,10 @@ HostExecuteBuffer* BuildLineListBuffer(HostD3DDevice* device, const std::vector<
     // Two one-state instructions, the transform of every vertex, the lines
     // and the exit.
     const size_t instructionBytes = (4 + 8) * 2 + (4 + 16) + lineInstructions * 4 + lines.size() * 4 + 4;
-    ExecuteBufferDesc desc;
-    desc.flags = D3DDEB_BUFSIZE;
-    desc.bufferSize = uint32_t(vertexBytes + instructionBytes);
-    HostExecuteBuffer* buffer = nullptr;
-    if (device->CreateExecuteBuffer(&desc, &buffer) != kD3dOk) return nullptr;
-    ExecuteBufferDesc lock;
-    if (buffer->Lock(&lock) != kD3dOk) {
-        buffer->Release();
-        return nullptr;
-    }
-    uint8_t* data = static_cast<uint8_t*>(lock.data);
+    const uint32_t bufferSize = uint32_t(vertexBytes + instructionBytes);
+    uint8_t* data = nullptr;
+    HostExecuteBuffer* buffer = CreateLockedExecuteBuffer(device, bufferSize, &data);
+    if (!buffer) return nullptr;
     for (size_t i = 0; i < vertices; ++i) {
         uint8_t* v = data + i * kVertexSize;
         StoreF32LE(v, points[i].x);
@@ -49,7 +43,7 @@ HostExecuteBuffer* BuildLineListBuffer(HostD3DDevice* device, const std::vector<
         StoreF32LE(v + 24, 0.0f);
         StoreF32LE(v + 28, 0.0f);
     }
-    InstructionWriter out(data, desc.bufferSize, vertexBytes);
+    InstructionWriter out(data, bufferSize, vertexBytes);
     out.States(D3DOP_STATETRANSFORM, {{D3DTRANSFORMSTATE_WORLD, *matrix}});
     // The value of the light state's one pair: past its header and state.
     if (materialOffset) *materialOffset = uint32_t(out.Position() + 4 + 4);
@@ -70,17 +64,7 @@ HostExecuteBuffer* BuildLineListBuffer(HostD3DDevice* device, const std::vector<
         }
     }
     out.Instruction(D3DOP_EXIT, 0, 0);
-    buffer->Unlock();
-    ExecuteData execute;
-    execute.vertexOffset = 0;
-    execute.vertexCount = uint32_t(vertices);
-    execute.instructionOffset = uint32_t(vertexBytes);
-    execute.instructionLength = uint32_t(out.Length());
-    if (!out.ok() || buffer->SetExecuteData(&execute) != kD3dOk) {
-        buffer->Release();
-        return nullptr;
-    }
-    return buffer;
+    return FinishExecuteBuffer(buffer, uint32_t(vertices), out);
 }
 
 void ReleaseLineListBuffer(HostExecuteBuffer* buffer, D3dMatrixHandle matrix) {
