@@ -6,6 +6,7 @@
 #include "host/d3d/d3d_device.h"
 #include "host/d3d/execute_buffer.h"
 #include "platform/base/byte_io.h"
+#include "render/exec/filled_execute_buffer.h"
 #include "render/math/view_matrices.h"
 
 namespace velmora {
@@ -57,17 +58,9 @@ int32_t PrepareDeviceTransforms(HostD3DDevice* device, HostViewport* viewport) {
         if (device->CreateMatrix(&g_handles[i]) != kD3dOk) return 0;
         if (device->SetMatrix(g_handles[i], &matrices[i]) != kD3dOk) return 0;
     }
-    ExecuteBufferDesc desc;
-    desc.flags = D3DDEB_BUFSIZE;
-    desc.bufferSize = kDeviceSetupBufferSize;
-    HostExecuteBuffer* buffer = nullptr;
-    if (device->CreateExecuteBuffer(&desc, &buffer) != kD3dOk) return 0;
-    ExecuteBufferDesc lock;
-    if (buffer->Lock(&lock) != kD3dOk) {
-        buffer->Release();
-        return 0;
-    }
-    auto* bytes = static_cast<uint8_t*>(lock.data);
+    uint8_t* bytes = nullptr;
+    HostExecuteBuffer* buffer = CreateLockedExecuteBuffer(device, kDeviceSetupBufferSize, &bytes);
+    if (!buffer) return 0;
     std::memset(bytes, 0, kDeviceSetupBufferSize);
     const uint32_t length = WriteDeviceSetupInstructions(bytes, g_handles[1], g_handles[2]);
     buffer->Unlock();

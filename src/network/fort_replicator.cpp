@@ -19,6 +19,17 @@ namespace velmora {
 
 namespace {
 constexpr uint32_t kMaxSerialLead = 65536;
+
+// A launch and a hex effect carry the same payload after the message's
+// eight-byte head: an object id, a point and a type byte.
+constexpr size_t kObjectPointBytes = 25;
+void StoreObjectPoint(uint8_t p[kObjectPointBytes], uint32_t objectId, float x, float y, float z, int type) {
+    StoreU32LE(p + 8, objectId);
+    StoreF32LE(p + 12, x);
+    StoreF32LE(p + 16, y);
+    StoreF32LE(p + 20, z);
+    p[24] = uint8_t(type);
+}
 }  // namespace
 
 FortReplicator::FortReplicator(NetGame* game, Fort* f, uint32_t id) : fort(f), netId(id), game_(game) {}
@@ -172,12 +183,8 @@ void FortReplicator::SendUnitDestroyed(FortUnit* unit) {
 }
 
 void FortReplicator::SendLaunch(uint32_t objectId, int projTypeIndex, float x, float y, float z) {
-    uint8_t p[25];
-    StoreU32LE(p + 8, objectId);
-    StoreF32LE(p + 12, x);
-    StoreF32LE(p + 16, y);
-    StoreF32LE(p + 20, z);
-    p[24] = uint8_t(projTypeIndex);
+    uint8_t p[kObjectPointBytes];
+    StoreObjectPoint(p, objectId, x, y, z, projTypeIndex);
     FlushAndSend(kLaunchIndex, p, sizeof p);
 }
 
@@ -203,12 +210,8 @@ void FortReplicator::SendHexDamage(int messageIndex, HexPos pos, float damage, i
 }
 
 void FortReplicator::SendHexEffect(uint32_t objectId, int effectType, float x, float y, float z) {
-    uint8_t p[25];
-    StoreU32LE(p + 8, objectId);
-    StoreF32LE(p + 12, x);
-    StoreF32LE(p + 16, y);
-    StoreF32LE(p + 20, z);
-    p[24] = uint8_t(effectType);
+    uint8_t p[kObjectPointBytes];
+    StoreObjectPoint(p, objectId, x, y, z, effectType);
     SendUnordered(kHexEffectIndex, p, sizeof p);
 }
 

@@ -124,20 +124,7 @@ int NetSession::Pump() {
         if (h && (h->hookFlags & NetMessageHandler::kHasTick)) h->Tick(this);
     }
 
-    flushing_ = true;
-    DiscardExpired();
-    received_.SweepIfDue();
-    rate_.Advance(Now(), kRateWindowMs);
-    if (SendingAllowed()) {
-        SendAcks();
-        SendResends();
-        SendLevel(3);
-        SendLevel(2);
-        SendLevel(1);
-        FlushBundles(false);
-    }
-    flushing_ = false;
-    ProcessUnreachable();
+    Flush();
     keepAlive_.Step(this);
     --pumpDepth_;
     return int(dispatched);

@@ -101,15 +101,7 @@ bool LoadGame(const char* path) {
     context.header.Identity(saved);
     RunningGameIdentity(running);
     if (std::memcmp(saved, running, kSaveIdentitySize) != 0) {
-        const SaveHeaderRecord& h = context.header;
-        CurrentWorld = h.world;
-        MissionScriptNumber = h.missionScript;
-        CurrentMission = uint16_t(int16_t(int8_t(h.mission)));
-        GameParameterWord = h.gameSetting;
-        GameKind = h.gameKind;
-        NetworkGameFlag = h.networkGame;
-        SetupGameFlag = h.setupGame;
-        SavedGameFlag = 1;
+        ChooseSavedGame(context.header);
         TheSaveGameServices.restartSession();
         return true;
     }

@@ -240,13 +240,7 @@ bool ScanSaveFile(SaveHeaderRecord* header, const char* name) {
     return ok;
 }
 
-bool ReadSaveHeader(SaveContext& c, const char* name) {
-    std::vector<uint8_t> bytes;
-    if (!ReadSaveFileBytes(name, bytes) || !ScanSaveBytes(bytes, c)) {
-        SavedGameFlag = 0;
-        return false;
-    }
-    const SaveHeaderRecord& h = c.header;
+void ChooseSavedGame(const SaveHeaderRecord& h) {
     CurrentWorld = h.world;
     MissionScriptNumber = h.missionScript;
     CurrentMission = uint16_t(int16_t(int8_t(h.mission)));
@@ -254,8 +248,17 @@ bool ReadSaveHeader(SaveContext& c, const char* name) {
     GameKind = h.gameKind;
     NetworkGameFlag = h.networkGame;
     SetupGameFlag = h.setupGame;
-    WorldFogMode = h.fogMode;
     SavedGameFlag = 1;
+}
+
+bool ReadSaveHeader(SaveContext& c, const char* name) {
+    std::vector<uint8_t> bytes;
+    if (!ReadSaveFileBytes(name, bytes) || !ScanSaveBytes(bytes, c)) {
+        SavedGameFlag = 0;
+        return false;
+    }
+    ChooseSavedGame(c.header);
+    WorldFogMode = c.header.fogMode;
     return true;
 }
 

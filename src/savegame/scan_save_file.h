@@ -25,6 +25,10 @@ bool ReadSaveFileBytes(const char* name, std::vector<uint8_t>& out);
 // context.header.
 bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& context);
 bool ScanSaveFile(SaveHeaderRecord* header, const char* name);
+// Makes the saved game the one the next session starts: the header's
+// identity (world, mission script, mission, setting, kind, network and
+// set-up flags) goes into the game's globals and SavedGameFlag is set.
+void ChooseSavedGame(const SaveHeaderRecord& header);
 // Scans and, on success, copies the header's identity and fog mode into
 // the game's globals and sets SavedGameFlag; clears the flag on failure.
 bool ReadSaveHeader(SaveContext& context, const char* name);

@@ -11,6 +11,7 @@
 #include "network/fort_net.h"
 #include "platform/sound/game_sound.h"
 #include "platform/trig/fast_trig.h"
+#include "unit/action_slot.h"
 #include "unit/engine_variants.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
@@ -38,14 +39,6 @@ constexpr int kBoostTimer = 8;
 constexpr uint32_t kBoostTicks = 10;
 constexpr int kVariantPart = 6;
 constexpr float kVariantPartRate = 0.05f;
-
-bool SlotOk(const FortUnit* unit) { return unit && unit->actionSlot >= 0 && unit->actionSlot < kUnitActionSlotCount; }
-
-void Install(FortUnit* unit, UnitUpdateRoutine update) { unit->actionUpdate[unit->actionSlot] = update; }
-
-void ClearWords(FortUnit* unit) {
-    for (int w = 0; w < kUnitSlotStateWords; ++w) unit->actionState[w] = 0;
-}
 
 float Param(const float* params, int i) { return params ? params[i] : 0.0f; }
 
@@ -80,9 +73,9 @@ enum EngineWord : int {
 
 void StartEngine(FortUnit* unit, int32_t variant, const float* params, int32_t declareOnly, UnitUpdateRoutine update,
                  int flags) {
-    if (!SlotOk(unit)) return;
-    Install(unit, update);
-    ClearWords(unit);
+    if (!ActionSlotOk(unit)) return;
+    InstallActionUpdate(unit, update);
+    ClearActionWords(unit);
     SetSlotInt(unit, kEnVariant, variant);
     SetSlotFloat(unit, kEnCost, Param(params, 0));
     const bool known = variant >= 0 && variant < kEngineVariants;
@@ -199,9 +192,9 @@ void UpdateBoostEngine(FortUnit* unit) {
 // ---- 9: repair aid ----
 
 void StartRepairAid(FortUnit* unit, int32_t variant, const float* params, int32_t declareOnly) {
-    if (!SlotOk(unit)) return;
-    Install(unit, UpdateRepairAid);
-    ClearWords(unit);
+    if (!ActionSlotOk(unit)) return;
+    InstallActionUpdate(unit, UpdateRepairAid);
+    ClearActionWords(unit);
     const bool known = variant >= 0 && variant < kRepairAidVariants;
     const RepairAidRecord r = known ? kRepairAidVariantTable[variant] : RepairAidRecord{-1, 0, 0, 0, 0};
     SetSlotFloat(unit, 0, Param(params, 0));
@@ -243,9 +236,9 @@ enum ShieldWord : int {
 };
 
 void StartShield(FortUnit* unit, int32_t variant, const float* params, int32_t declareOnly) {
-    if (!SlotOk(unit)) return;
-    Install(unit, UpdateShield);
-    ClearWords(unit);
+    if (!ActionSlotOk(unit)) return;
+    InstallActionUpdate(unit, UpdateShield);
+    ClearActionWords(unit);
     const bool known = variant >= 0 && variant < kShieldVariants;
     const ShieldRecord r = known ? kShieldVariantTable[variant] : ShieldRecord{-1, 0, 0, 0};
     SetSlotInt(unit, kShVariant, variant);
@@ -337,9 +330,9 @@ float Swivel(float value, float target, float step) {
 }  // namespace
 
 void StartThruster(FortUnit* unit, int32_t variant, const float* params, int32_t declareOnly) {
-    if (!SlotOk(unit)) return;
-    Install(unit, UpdateThruster);
-    ClearWords(unit);
+    if (!ActionSlotOk(unit)) return;
+    InstallActionUpdate(unit, UpdateThruster);
+    ClearActionWords(unit);
     const bool known = variant >= 0 && variant < kThrusterVariants;
     const ThrusterRecord r = known ? kThrusterVariantTable[variant] : ThrusterRecord{-1, -1, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0};
     const float scale = ModelScale(unit);

@@ -7,6 +7,7 @@
 #include "game/unit_type.h"
 #include "network/fort_net.h"
 #include "platform/base/trunc_to_int.h"
+#include "unit/action_slot.h"
 #include "unit/action_variant_b.h"
 #include "unit/fort_unit.h"
 #include "unit/family_a_helpers.h"
@@ -21,14 +22,6 @@ constexpr int kChannelTwoFloats = 0;
 constexpr int kChannelEventCounter = 2;
 constexpr int32_t kDefaultResetPeriod = 30;
 constexpr int kFollowerWatchedPart = 2;
-
-bool SlotOk(const FortUnit* unit) { return unit && unit->actionSlot >= 0 && unit->actionSlot < kUnitActionSlotCount; }
-
-void Install(FortUnit* unit, UnitUpdateRoutine update) { unit->actionUpdate[unit->actionSlot] = update; }
-
-void ClearWords(FortUnit* unit) {
-    for (int w = 0; w < kUnitSlotStateWords; ++w) unit->actionState[w] = 0;
-}
 
 void Declare(FortUnit* unit, int32_t declareOnly, int kind, int32_t value) {
     if (declareOnly != 0) UnitChannel::SetInt(unit, unit->actionSlot, kind, value);
@@ -83,9 +76,9 @@ enum StepperWord : int {
 }  // namespace
 
 void StartSignalStepper(FortUnit* unit, int32_t variant, const float* params, int32_t declareOnly) {
-    if (!SlotOk(unit)) return;
-    Install(unit, UpdateSignalStepper);
-    ClearWords(unit);
+    if (!ActionSlotOk(unit)) return;
+    InstallActionUpdate(unit, UpdateSignalStepper);
+    ClearActionWords(unit);
     if (variant < 0 || variant >= kSignalStepperVariants) {
         SetSlotInt(unit, kSpPart, -1);
         return;
@@ -141,9 +134,9 @@ void UpdateSignalStepper(FortUnit* unit) {
 }
 
 void StartSignalFollower(FortUnit* unit, int32_t variant, const float* params, int32_t declareOnly) {
-    if (!SlotOk(unit)) return;
-    Install(unit, UpdateSignalFollower);
-    ClearWords(unit);
+    if (!ActionSlotOk(unit)) return;
+    InstallActionUpdate(unit, UpdateSignalFollower);
+    ClearActionWords(unit);
     if (variant < 0 || variant >= kSignalFollowerVariants) {
         SetSlotInt(unit, 0, -1);
         return;
@@ -197,9 +190,9 @@ void UpdateSignalFollower(FortUnit* unit) {
 }
 
 void StartSignalTrigger(FortUnit* unit, int32_t variant, const float* params, int32_t declareOnly) {
-    if (!SlotOk(unit)) return;
-    Install(unit, UpdateSignalTrigger);
-    ClearWords(unit);
+    if (!ActionSlotOk(unit)) return;
+    InstallActionUpdate(unit, UpdateSignalTrigger);
+    ClearActionWords(unit);
     for (int w = 0; w < 4; ++w) SetSlotFloat(unit, w, params ? params[w] : 0.0f);
     if (variant < 0 || variant >= kSignalTriggerVariants) {
         SetSlotInt(unit, 4, 8);  // the constant 0: never fires
@@ -235,9 +228,9 @@ void UpdateSignalTrigger(FortUnit* unit) {
 }
 
 void StartPartLink(FortUnit* unit, int32_t variant, const float*, int32_t) {
-    if (!SlotOk(unit)) return;
-    Install(unit, UpdatePartLink);
-    ClearWords(unit);
+    if (!ActionSlotOk(unit)) return;
+    InstallActionUpdate(unit, UpdatePartLink);
+    ClearActionWords(unit);
     const bool known = variant >= 0 && variant < kPartLinkVariants;
     SetSlotInt(unit, 0, known ? variant : -1);
     SetSlotInt(unit, 1, known ? kPartLinkVariantTable[variant].count : 0);
@@ -255,9 +248,9 @@ void UpdatePartLink(FortUnit* unit) {
 }
 
 void StartPartReset(FortUnit* unit, int32_t, const float* params, int32_t) {
-    if (!SlotOk(unit)) return;
-    Install(unit, UpdatePartReset);
-    ClearWords(unit);
+    if (!ActionSlotOk(unit)) return;
+    InstallActionUpdate(unit, UpdatePartReset);
+    ClearActionWords(unit);
     SetSlotInt(unit, 0, params ? TruncToInt(params[0]) : -1);
     SetSlotFloat(unit, 1, params ? params[1] : 0.0f);
     const int32_t period = params ? TruncToInt(params[2]) : 0;
@@ -272,8 +265,8 @@ void UpdatePartReset(FortUnit* unit) {
 }
 
 void StartAlwaysCharged(FortUnit* unit, int32_t, const float*, int32_t) {
-    if (!SlotOk(unit)) return;
-    Install(unit, UpdateAlwaysCharged);
+    if (!ActionSlotOk(unit)) return;
+    InstallActionUpdate(unit, UpdateAlwaysCharged);
 }
 
 void UpdateAlwaysCharged(FortUnit* unit) {
@@ -281,9 +274,9 @@ void UpdateAlwaysCharged(FortUnit* unit) {
 }
 
 void StartPartRamp(FortUnit* unit, int32_t, const float* params, int32_t) {
-    if (!SlotOk(unit)) return;
-    Install(unit, UpdatePartRamp);
-    ClearWords(unit);
+    if (!ActionSlotOk(unit)) return;
+    InstallActionUpdate(unit, UpdatePartRamp);
+    ClearActionWords(unit);
     const float scale = ModelScale(unit);
     SetSlotInt(unit, 0, params ? TruncToInt(params[0]) : -1);
     for (int w = 1; w <= 3; ++w) SetSlotFloat(unit, w, params ? params[w] * scale : 0.0f);

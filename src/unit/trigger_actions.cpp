@@ -14,6 +14,7 @@
 #include "network/fort_net.h"
 #include "platform/base/trunc_to_int.h"
 #include "platform/trig/fast_trig.h"
+#include "unit/action_slot.h"
 #include "unit/engine_variants.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
@@ -36,14 +37,6 @@ constexpr uint32_t kNoAutomaticFire = 0x800000;  // effective fortress flag
 constexpr uint32_t kSeesAll = 0x80000;           // own kind flag: every fortress is visible
 constexpr uint32_t kSeesAllConditions = 0x200000;
 constexpr uint8_t kMissileCategories[2] = {5, 12};
-
-bool SlotOk(const FortUnit* unit) { return unit && unit->actionSlot >= 0 && unit->actionSlot < kUnitActionSlotCount; }
-
-void Install(FortUnit* unit, UnitUpdateRoutine update) { unit->actionUpdate[unit->actionSlot] = update; }
-
-void ClearWords(FortUnit* unit) {
-    for (int w = 0; w < kUnitSlotStateWords; ++w) unit->actionState[w] = 0;
-}
 
 float Param(const float* params, int i) { return params ? params[i] : 0.0f; }
 
@@ -103,9 +96,9 @@ bool ChargedForAction(const FortUnit* unit) {
 // ---- 5: automatic fire ----
 
 void StartAutoFire(FortUnit* unit, int32_t variant, const float*, int32_t declareOnly) {
-    if (!SlotOk(unit)) return;
-    Install(unit, UpdateAutoFire);
-    ClearWords(unit);
+    if (!ActionSlotOk(unit)) return;
+    InstallActionUpdate(unit, UpdateAutoFire);
+    ClearActionWords(unit);
     const bool known = variant >= 0 && variant < kAutoFireVariants;
     SetSlotInt(unit, 0, known ? kAutoFireVariantTable[variant].part : -1);
     SetSlotInt(unit, 1, known ? kAutoFireVariantTable[variant].spare : 0);
@@ -151,9 +144,9 @@ void UpdateAutoFire(FortUnit* unit) {
 // ---- 10: proximity trigger ----
 
 void StartProximityTrigger(FortUnit* unit, int32_t, const float* params, int32_t) {
-    if (!SlotOk(unit)) return;
-    Install(unit, UpdateProximityTrigger);
-    ClearWords(unit);
+    if (!ActionSlotOk(unit)) return;
+    InstallActionUpdate(unit, UpdateProximityTrigger);
+    ClearActionWords(unit);
     SetSlotFloat(unit, 0, Param(params, 0));
     SetSlotFloat(unit, 1, Param(params, 1));
     unit->actionFlags |= kActionIdle;
@@ -170,12 +163,12 @@ void UpdateProximityTrigger(FortUnit* unit) {
 // ---- 11: condition trigger ----
 
 void StartConditionTrigger(FortUnit* unit, int32_t variant, const float* params, int32_t) {
-    if (!SlotOk(unit)) return;
+    if (!ActionSlotOk(unit)) return;
     // Only where the unit is simulated, and never on a fortress without
     // automatic fire: the slot then stays idle.
     if (!unit->local || (unit->fort && (unit->fort->effectiveFlags & kNoAutomaticFire))) return;
-    Install(unit, UpdateConditionTrigger);
-    ClearWords(unit);
+    InstallActionUpdate(unit, UpdateConditionTrigger);
+    ClearActionWords(unit);
     SetSlotInt(unit, 0, variant);
     SetSlotFloat(unit, 1, Param(params, 0));
     SetSlotFloat(unit, 2, Param(params, 1));
@@ -255,9 +248,9 @@ void UpdateConditionTrigger(FortUnit* unit) {
 // ---- 16: intercept trigger ----
 
 void StartInterceptTrigger(FortUnit* unit, int32_t, const float* params, int32_t) {
-    if (!SlotOk(unit)) return;
-    Install(unit, UpdateInterceptTrigger);
-    ClearWords(unit);
+    if (!ActionSlotOk(unit)) return;
+    InstallActionUpdate(unit, UpdateInterceptTrigger);
+    ClearActionWords(unit);
     SetSlotFloat(unit, 0, Param(params, 0));
     SetSlotFloat(unit, 1, Param(params, 1) * Param(params, 1));
     SetSlotInt(unit, 2, TruncToInt(Param(params, 2)));

@@ -8,8 +8,8 @@
 #include "host/d3d/execute_buffer.h"
 #include "host/d3d/host_material.h"
 #include "platform/base/byte_io.h"
+#include "render/exec/line_list_buffer.h"
 #include "render/math/view_matrices.h"
-#include "render/model/instruction_writer.h"
 #include "world/collision_shape.h"
 #include "world/jump_gate.h"
 #include "world/height_grid_display.h"
@@ -17,9 +17,6 @@
 namespace velmora {
 
 namespace {
-
-constexpr uint32_t kOutlineVertexSize = 32;
-constexpr uint16_t kMaxItems = 0xFFFF;
 
 // The two materials of the outlines, made on first use and kept for the
 // program's life (their handles taken again on another device).
@@ -56,101 +53,33 @@ D3dMatrix ToDevice(const Matrix4& m) {
     return d;
 }
 
-// One execute buffer of lines between the points (w = 1.0), with the
-// world-matrix state on `matrix` (created when 0) and the white material,
-// whose handle sits at *materialOffset. Null when the device refuses it.
-HostExecuteBuffer* BuildLineBuffer(HostD3DDevice* device, const std::vector<GridPoint>& points,
-                                   const std::vector<std::pair<uint16_t, uint16_t>>& lines, uint32_t* matrix,
-                                   uint32_t* materialOffset) {
-    const size_t vertices = points.size();
-    if (vertices == 0 || vertices > kMaxItems) return nullptr;
+// The outlines' buffer, in the white material until a draw swaps it.
+HostExecuteBuffer* BuildOutlineBuffer(HostD3DDevice* device, const std::vector<LinePoint>& points,
+                                      const std::vector<LineIndices>& lines, D3dMatrixHandle* matrix,
+                                      uint32_t* materialOffset) {
+    if (points.empty()) return nullptr;
     D3dMaterialHandle white = 0;
     if (!MaterialHandle(0, device, &white)) return nullptr;
-    if (!*matrix && device->CreateMatrix(matrix) != kD3dOk) return nullptr;
-    const size_t lineInstructions = (lines.size() + kMaxItems - 1) / kMaxItems;
-    const size_t vertexBytes = vertices * kOutlineVertexSize;
-    const size_t instructionBytes = (4 + 8) * 2 + (4 + 16) + lineInstructions * 4 + lines.size() * 4 + 4;
-    ExecuteBufferDesc desc;
-    desc.flags = D3DDEB_BUFSIZE;
-    desc.bufferSize = uint32_t(vertexBytes + instructionBytes);
-    HostExecuteBuffer* buffer = nullptr;
-    if (device->CreateExecuteBuffer(&desc, &buffer) != kD3dOk) return nullptr;
-    ExecuteBufferDesc lock;
-    if (buffer->Lock(&lock) != kD3dOk) {
-        buffer->Release();
-        return nullptr;
-    }
-    uint8_t* data = static_cast<uint8_t*>(lock.data);
-    size_t at = 0;
-    for (const GridPoint& p : points) {
-        uint8_t* v = data + at++ * kOutlineVertexSize;
-        StoreF32LE(v, p.x);
-        StoreF32LE(v + 4, p.y);
-        StoreF32LE(v + 8, p.z);
-        StoreF32LE(v + 12, 1.0f);
-        StoreU32LE(v + 16, 0xFFFFFFFFu);
-        StoreU32LE(v + 20, 0xFF000000u);
-        StoreF32LE(v + 24, 0.0f);
-        StoreF32LE(v + 28, 0.0f);
-    }
-    InstructionWriter out(data, desc.bufferSize, vertexBytes);
-    out.States(D3DOP_STATETRANSFORM, {{D3DTRANSFORMSTATE_WORLD, *matrix}});
-    *materialOffset = uint32_t(out.Position() + 4 + 4);
-    out.States(D3DOP_STATELIGHT, {{D3DLIGHTSTATE_MATERIAL, white}});
-    if (uint8_t* item = out.Instruction(D3DOP_PROCESSVERTICES, 16, 1)) {
-        StoreU32LE(item, D3DPROCESSVERTICES_TRANSFORM);
-        StoreU16LE(item + 4, 0);
-        StoreU16LE(item + 6, 0);
-        StoreU32LE(item + 8, uint32_t(vertices));
-        StoreU32LE(item + 12, 0);
-    }
-    for (size_t first = 0; first < lines.size(); first += kMaxItems) {
-        const size_t count = std::min(lines.size() - first, size_t(kMaxItems));
-        uint8_t* item = out.Instruction(D3DOP_LINE, 4, uint16_t(count));
-        for (size_t k = 0; item && k < count; ++k) {
-            StoreU16LE(item + 4 * k, lines[first + k].first);
-            StoreU16LE(item + 4 * k + 2, lines[first + k].second);
-        }
-    }
-    out.Instruction(D3DOP_EXIT, 0, 0);
-    buffer->Unlock();
-    ExecuteData execute;
-    execute.vertexOffset = 0;
-    execute.vertexCount = uint32_t(vertices);
-    execute.instructionOffset = uint32_t(vertexBytes);
-    execute.instructionLength = uint32_t(out.Length());
-    if (!out.ok() || buffer->SetExecuteData(&execute) != kD3dOk) {
-        buffer->Release();
-        return nullptr;
-    }
-    return buffer;
-}
-
-// Releases a line buffer and its matrix.
-void ReleaseLineBuffer(HostExecuteBuffer* buffer, uint32_t matrix) {
-    if (!buffer) return;
-    if (HostD3DDevice* device = buffer->Device())
-        if (matrix) device->DeleteMatrix(matrix);
-    buffer->Release();
+    return BuildLineListBuffer(device, points, lines, white, matrix, materialOffset);
 }
 
 }  // namespace
 
-CollisionShape::~CollisionShape() { ReleaseLineBuffer(debugBuffer, debugMatrix); }
+CollisionShape::~CollisionShape() { ReleaseLineListBuffer(debugBuffer, debugMatrix); }
 
 int CollisionShape::PrepareDebugDraw(HostD3DDevice* device) {
     if (debugBuffer) return 1;
     if (!device) return 0;
-    std::vector<GridPoint> points;
-    std::vector<std::pair<uint16_t, uint16_t>> lines;
+    std::vector<LinePoint> points;
+    std::vector<LineIndices> lines;
     for (const ShapePart& part : parts) {
         const size_t base = points.size();
-        if (base + size_t(part.count) > kMaxItems) return 0;
+        if (base + size_t(part.count) > kMaxLineListPoints) return 0;
         for (int32_t i = 0; i < part.count; ++i)
             lines.push_back({uint16_t(base + size_t(i)), uint16_t(base + size_t((i + 1) % part.count))});
-        points.insert(points.end(), part.points.begin(), part.points.end());
+        for (const GridPoint& p : part.points) points.push_back({p.x, p.y, p.z});
     }
-    debugBuffer = BuildLineBuffer(device, points, lines, &debugMatrix, &debugMaterialOffset);
+    debugBuffer = BuildOutlineBuffer(device, points, lines, &debugMatrix, &debugMaterialOffset);
     return debugBuffer ? 1 : 0;
 }
 
@@ -186,20 +115,20 @@ int CollisionShape::DrawDebug(HostD3DDevice* device, HostViewport* viewport) {
 
 // ---- jump gates: each box part's edges, then the posts ----
 
-JumpGatePart::~JumpGatePart() { ReleaseLineBuffer(debugBuffer, debugMatrix); }
+JumpGatePart::~JumpGatePart() { ReleaseLineListBuffer(debugBuffer, debugMatrix); }
 
 int JumpGatePart::PrepareDebugDraw(HostD3DDevice* device) {
     if (debugBuffer) return 1;
     if (!device) return 0;
-    std::vector<GridPoint> corners;
+    std::vector<LinePoint> corners;
     for (int c = 0; c < 8; ++c) corners.push_back({c & 1 ? p2.x : p1.x, c & 2 ? p2.y : p1.y, c & 4 ? p2.z : p1.z});
     // The twelve edges: corners differing in one coordinate bit.
-    std::vector<std::pair<uint16_t, uint16_t>> lines;
+    std::vector<LineIndices> lines;
     for (uint16_t a = 0; a < 8; ++a)
         for (uint16_t bit = 1; bit < 8; bit = uint16_t(bit << 1))
             if (!(a & bit)) lines.push_back({a, uint16_t(a | bit)});
     uint32_t materialOffset = 0;
-    debugBuffer = BuildLineBuffer(device, corners, lines, &debugMatrix, &materialOffset);
+    debugBuffer = BuildOutlineBuffer(device, corners, lines, &debugMatrix, &materialOffset);
     return debugBuffer ? 1 : 0;
 }
 

@@ -512,12 +512,13 @@ TEST_F(SaveGameRecordsEndToEndTest, AReloadedGameEndsByItsScriptIntoTheScoreScre
     SetupGameFlag = 1;
     StartBattle();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(SaveGame("SaveGame\battle.sav"));
+    ASSERT_TRUE(SaveGame("SaveGame\\battle.sav"));
     const auto firstChunks = Chunks(Read("battle.sav"));
+    ASSERT_FALSE(firstChunks.empty()) << "the save was not written where it is read";
     for (int i = 0; i < 40; ++i) Frame();
     ASSERT_EQ(GameOver, 0) << "the script ended the game before the reload";
-    ASSERT_TRUE(LoadGame("SaveGame\battle.sav"));
-    ASSERT_TRUE(SaveGame("SaveGame\again.sav"));
+    ASSERT_TRUE(LoadGame("SaveGame\\battle.sav"));
+    ASSERT_TRUE(SaveGame("SaveGame\\again.sav"));
     EXPECT_EQ(FirstDifference(firstChunks, Chunks(Read("again.sav"))), "none");
 
     // The game plays on until its script ends it.

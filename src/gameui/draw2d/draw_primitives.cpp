@@ -13,33 +13,30 @@ DrawPrimitiveSet DrawPrimitiveTable{};
 
 namespace {
 
-// Cuts a horizontal span to the clip; false when nothing is left.
-bool ClipHSpan(const ClipRect& c, int32_t& x, int32_t& length, int32_t y) {
-    if (y < c.top || y >= c.bottom) return false;
-    int64_t start = x, len = length;
-    if (start < c.left) {
-        len -= int64_t(c.left) - start;
-        start = c.left;
+// Cuts the span [start, start + length) to [low, high); false when nothing
+// is left.
+bool ClipSpan(int32_t low, int32_t high, int32_t& start, int32_t& length) {
+    int64_t first = start, len = length;
+    if (first < low) {
+        len -= int64_t(low) - first;
+        first = low;
     }
-    if (start + len > c.right) len = int64_t(c.right) - start;
+    if (first + len > high) len = int64_t(high) - first;
     if (len < 1) return false;
-    x = int32_t(start);
+    start = int32_t(first);
     length = int32_t(len);
     return true;
 }
 
+// Cuts a horizontal span to the clip; false when nothing is left.
+bool ClipHSpan(const ClipRect& c, int32_t& x, int32_t& length, int32_t y) {
+    if (y < c.top || y >= c.bottom) return false;
+    return ClipSpan(c.left, c.right, x, length);
+}
+
 bool ClipVSpan(const ClipRect& c, int32_t x, int32_t& y, int32_t& length) {
     if (x < c.left || x >= c.right) return false;
-    int64_t start = y, len = length;
-    if (start < c.top) {
-        len -= int64_t(c.top) - start;
-        start = c.top;
-    }
-    if (start + len > c.bottom) len = int64_t(c.bottom) - start;
-    if (len < 1) return false;
-    y = int32_t(start);
-    length = int32_t(len);
-    return true;
+    return ClipSpan(c.top, c.bottom, y, length);
 }
 
 uint16_t StoredDepth(int32_t z) { return uint16_t(std::clamp(z, 0, 0xFFFF)); }

@@ -11,6 +11,7 @@
 #include "host/d3d/execute_buffer.h"
 #include "platform/base/byte_io.h"
 #include "render/framework/d3d_app.h"
+#include "render/exec/filled_execute_buffer.h"
 #include "render/framework/display_flags.h"
 #include "render/material/material_record.h"
 #include "render/math/matrix4.h"
@@ -49,17 +50,10 @@ HostExecuteBuffer* BuildQuad(HostD3DDevice* device, int32_t colour) {
     const D3dMaterialHandle material = record ? record->handle : 0;
     const size_t vertexBytes = kCorners * kVertexSize;
     const size_t instructionBytes = (4 + 8) + (4 + 8) + (4 + 32) + (4 + 16) + (4 + 4 * 8) + 4;
-    ExecuteBufferDesc desc;
-    desc.flags = D3DDEB_BUFSIZE;
-    desc.bufferSize = uint32_t(vertexBytes + instructionBytes);
-    HostExecuteBuffer* buffer = nullptr;
-    if (device->CreateExecuteBuffer(&desc, &buffer) != kD3dOk || !buffer) return nullptr;
-    ExecuteBufferDesc lock;
-    if (buffer->Lock(&lock) != kD3dOk) {
-        buffer->Release();
-        return nullptr;
-    }
-    uint8_t* data = static_cast<uint8_t*>(lock.data);
+    const uint32_t bufferSize = uint32_t(vertexBytes + instructionBytes);
+    uint8_t* data = nullptr;
+    HostExecuteBuffer* buffer = CreateLockedExecuteBuffer(device, bufferSize, &data);
+    if (!buffer) return nullptr;
     float corners[kCorners][2];
     HexQuadCorners(corners);
     for (int32_t i = 0; i < kCorners; ++i) {
@@ -73,7 +67,7 @@ HostExecuteBuffer* BuildQuad(HostD3DDevice* device, int32_t colour) {
         StoreF32LE(v + 24, 0.0f);
         StoreF32LE(v + 28, 0.0f);
     }
-    InstructionWriter out(data, desc.bufferSize, vertexBytes);
+    InstructionWriter out(data, bufferSize, vertexBytes);
     // VIEW reads identity for the frame: the shared world matrix holds the
     // camera too.
     out.States(D3DOP_STATETRANSFORM, {{D3DTRANSFORMSTATE_WORLD, g_matrix}});
@@ -100,17 +94,7 @@ HostExecuteBuffer* BuildQuad(HostD3DDevice* device, int32_t colour) {
             StoreU16LE(item + 8 * k + 6, uint16_t(D3DTRIFLAG_EDGEENABLETRIANGLE));
         }
     out.Instruction(D3DOP_EXIT, 0, 0);
-    buffer->Unlock();
-    ExecuteData execute;
-    execute.vertexOffset = 0;
-    execute.vertexCount = kCorners;
-    execute.instructionOffset = uint32_t(vertexBytes);
-    execute.instructionLength = uint32_t(out.Length());
-    if (!out.ok() || buffer->SetExecuteData(&execute) != kD3dOk) {
-        buffer->Release();
-        return nullptr;
-    }
-    return buffer;
+    return FinishExecuteBuffer(buffer, kCorners, out);
 }
 
 void ReleaseQuads() {

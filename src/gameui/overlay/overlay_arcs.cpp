@@ -120,23 +120,35 @@ Matrix4 OverlayFrame(const Matrix4& world) {
     return out;
 }
 
+namespace {
+
+// The sector of a unit's (or type's) arc values in a colour. False when the
+// view is at its target level and the values are not flagged for it; there
+// a flagged arc is drawn at twice its ranges.
+bool ArcSectorOf(const UnitArcValues& v, uint8_t colour, ArcSector* arc) {
+    *arc = ArcSector{.inner = v.innerRange,
+                     .outer = v.strength,
+                     .halfWidth = v.halfWidth,
+                     .facing = v.facing,
+                     .lower = v.lowerLimit,
+                     .upper = v.upperLimit,
+                     .rangeFactor = v.rangeFactor,
+                     .colour = colour};
+    if (CurrentPlayerView && CurrentPlayerView->targetLevel) {
+        if (!v.overlayFlag) return false;
+        arc->inner *= 2.0f;
+        arc->outer *= 2.0f;
+    }
+    return true;
+}
+
+}  // namespace
+
 void DrawUnitArcOverlay(FortUnit* unit) {
     if (!unit || !unit->type) return;
     const UnitArcValues v = GetUnitArcValues(*unit);
     ArcSector arc;
-    arc.inner = v.innerRange;
-    arc.outer = v.strength;
-    arc.halfWidth = v.halfWidth;
-    arc.facing = v.facing;
-    arc.lower = v.lowerLimit;
-    arc.upper = v.upperLimit;
-    arc.rangeFactor = v.rangeFactor;
-    arc.colour = ArcColour(v.colourNumber);
-    if (CurrentPlayerView && CurrentPlayerView->targetLevel) {
-        if (!v.overlayFlag) return;
-        arc.inner *= 2.0f;
-        arc.outer *= 2.0f;
-    }
+    if (!ArcSectorOf(v, ArcColour(v.colourNumber), &arc)) return;
     Matrix4 world = UnitWorldMatrix(*unit);
     if (unit->underConstruction && unit->type->buildTime > 0.0f) {
         const float k = unit->constructionProgress / unit->type->buildTime;
@@ -149,21 +161,8 @@ void DrawUnitArcOverlay(FortUnit* unit) {
 
 void DrawPlacementArc(const Matrix4& frame, const UnitType* type) {
     if (!type || !TheViewInput.previewFlag) return;
-    const UnitArcValues v = GetUnitTypeArcValues(*type);
     ArcSector arc;
-    arc.inner = v.innerRange;
-    arc.outer = v.strength;
-    arc.halfWidth = v.halfWidth;
-    arc.facing = v.facing;
-    arc.lower = v.lowerLimit;
-    arc.upper = v.upperLimit;
-    arc.rangeFactor = v.rangeFactor;
-    arc.colour = GuiColours[5];
-    if (CurrentPlayerView && CurrentPlayerView->targetLevel) {
-        if (!v.overlayFlag) return;
-        arc.inner *= 2.0f;
-        arc.outer *= 2.0f;
-    }
+    if (!ArcSectorOf(GetUnitTypeArcValues(*type), GuiColours[5], &arc)) return;
     DrawArcSector(OverlayFrame(frame), arc);
 }
 

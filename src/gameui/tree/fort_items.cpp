@@ -77,6 +77,35 @@ MenuTreeItem* SortedPlace(MenuTreeItem* node, float tech, const char* name) {
     return prev;
 }
 
+// The health of some of a fortress's units: their hit points and whether
+// any of them asks for repair.
+struct UnitsHealth {
+    float sum = 0.0f, maximum = 0.0f;
+    bool repair = false;
+
+    void Add(const FortUnit* unit) {
+        if (!unit) return;
+        sum += unit->hitPoints;
+        if (unit->type) maximum += unit->type->maxHitPoints;
+        repair |= (unit->stateFlags & kUnitStateNeedsRepair) != 0;
+    }
+};
+
+// The row's gauge follows the health (the row is redrawn when its level or
+// colour changes); a row that shows repairs gets the repair icon while any
+// unit asks for them.
+void ShowHealthGauge(MenuTreeItem& item, const UnitsHealth& health) {
+    const uint8_t level = uint8_t(HealthGaugeLevel(health.sum, health.maximum));
+    const uint8_t colour = GaugeColourForLevel(level);
+    if (level != item.gaugeLevelA || colour != item.gaugeColourA) item.rowDirty = -1;
+    item.gaugeLevelA = level;
+    item.gaugeColourA = colour;
+    if ((item.flags & kTreeDerived400) && health.repair)
+        item.flags |= kTreeIconA;
+    else
+        item.flags &= ~uint32_t(kTreeIconA);
+}
+
 MenuTreeItem* LastChild(MenuTreeItem* item) {
     MenuTreeItem* last = item->firstChild;
     while (last && last->next) last = last->next;
@@ -254,30 +283,15 @@ void FortItem::DetectAll(float x, float z) {
 }
 
 void FortItem::UpdateGauge(bool commandUnitApart) {
-    float sum = 0.0f, maximum = 0.0f;
-    bool repair = false;
-    auto count = [&](const FortUnit* unit) {
-        if (!unit) return;
-        sum += unit->hitPoints;
-        if (unit->type) maximum += unit->type->maxHitPoints;
-        repair |= (unit->stateFlags & kUnitStateNeedsRepair) != 0;
-    };
+    UnitsHealth health;
     if (commandUnitApart && fort->commandUnit) {
-        count(fort->commandUnit);
+        health.Add(fort->commandUnit);
     } else {
-        for (int32_t i = 0; i < UnitCount(*fort); ++i) count(UnitOf(*fort, i));
+        for (int32_t i = 0; i < UnitCount(*fort); ++i) health.Add(UnitOf(*fort, i));
     }
-    hitPointsSum = sum;
-    hitPointsMax = maximum;
-    const uint8_t level = uint8_t(HealthGaugeLevel(sum, maximum));
-    const uint8_t colour = GaugeColourForLevel(level);
-    if (level != gaugeLevelA || colour != gaugeColourA) rowDirty = -1;
-    gaugeLevelA = level;
-    gaugeColourA = colour;
-    if ((flags & kTreeDerived400) && repair)
-        flags |= kTreeIconA;
-    else
-        flags &= ~uint32_t(kTreeIconA);
+    hitPointsSum = health.sum;
+    hitPointsMax = health.maximum;
+    ShowHealthGauge(*this, health);
 }
 
 void FortItem::Update() {
@@ -418,24 +432,9 @@ void FortBuildingListItem::AddUnitType(int32_t typeIndex) {
 void FortBuildingListItem::Update() {
     FlashAlert(*this);
     if ((flags & kTreeDerived2) && fort) {
-        float sum = 0.0f, maximum = 0.0f;
-        bool repair = false;
-        for (int32_t i = 0; i < UnitCount(*fort); ++i) {
-            const FortUnit* unit = UnitOf(*fort, i);
-            if (!unit) continue;
-            sum += unit->hitPoints;
-            if (unit->type) maximum += unit->type->maxHitPoints;
-            repair |= (unit->stateFlags & kUnitStateNeedsRepair) != 0;
-        }
-        const uint8_t level = uint8_t(HealthGaugeLevel(sum, maximum));
-        const uint8_t colour = GaugeColourForLevel(level);
-        if (level != gaugeLevelA || colour != gaugeColourA) rowDirty = -1;
-        gaugeLevelA = level;
-        gaugeColourA = colour;
-        if ((flags & kTreeDerived400) && repair)
-            flags |= kTreeIconA;
-        else
-            flags &= ~uint32_t(kTreeIconA);
+        UnitsHealth health;
+        for (int32_t i = 0; i < UnitCount(*fort); ++i) health.Add(UnitOf(*fort, i));
+        ShowHealthGauge(*this, health);
     }
     if (!fort) flags |= kTreeDelete;
     const bool altChanged = ((flags ^ derivedWord) & kTreeAltLabel) != 0;

@@ -7,6 +7,7 @@
 #include "host/d3d/d3d_device.h"
 #include "host/d3d/execute_buffer.h"
 #include "platform/base/byte_io.h"
+#include "render/exec/filled_execute_buffer.h"
 
 namespace velmora {
 
@@ -43,17 +44,9 @@ uint32_t FloatBits(float f) {
 // Creates, fills and describes a small state buffer; null on any failure.
 HostExecuteBuffer* BuildStateBuffer(HostD3DDevice* device, uint32_t size, uint32_t (*write)(uint8_t*, const void*),
                                     const void* context) {
-    ExecuteBufferDesc desc;
-    desc.flags = D3DDEB_BUFSIZE;
-    desc.bufferSize = size;
-    HostExecuteBuffer* buffer = nullptr;
-    if (!device || device->CreateExecuteBuffer(&desc, &buffer) != kD3dOk || !buffer) return nullptr;
-    ExecuteBufferDesc lock;
-    if (buffer->Lock(&lock) != kD3dOk) {
-        buffer->Release();
-        return nullptr;
-    }
-    auto* bytes = static_cast<uint8_t*>(lock.data);
+    uint8_t* bytes = nullptr;
+    HostExecuteBuffer* buffer = CreateLockedExecuteBuffer(device, size, &bytes);
+    if (!buffer) return nullptr;
     std::memset(bytes, 0, size);
     const uint32_t length = write(bytes, context);
     buffer->Unlock();

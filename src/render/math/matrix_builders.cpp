@@ -32,6 +32,19 @@ void SetTranslation(Matrix4* m, const float pos[3]) {
     m->m[14] = pos[2];
 }
 
+// The three rotation scratch matrices for angles about x, y and z.
+void SetRotations(const float angles[3]) {
+    SetRotationX(&gRotX, angles[0]);
+    SetRotationY(&gRotY, angles[1]);
+    SetRotationZ(&gRotZ, angles[2]);
+}
+
+void AddOffset(Matrix4* m, const float offset[3]) {
+    m->m[12] += offset[0];
+    m->m[13] += offset[1];
+    m->m[14] += offset[2];
+}
+
 }  // namespace
 
 void SetRotationX(Matrix4* m, float angle) {
@@ -59,18 +72,14 @@ void SetRotationZ(Matrix4* m, float angle) {
 }
 
 void BuildMatrixXYZ(const float pos[3], const float angles[3], Matrix4* out) {
-    SetRotationX(&gRotX, angles[0]);
-    SetRotationY(&gRotY, angles[1]);
-    SetRotationZ(&gRotZ, angles[2]);
+    SetRotations(angles);
     MultiplyMatrix4x4(&gRotX, &gRotY, &gTemp);
     MultiplyMatrix4x4(&gTemp, &gRotZ, out);
     SetTranslation(out, pos);
 }
 
 void BuildMatrixXZY(const float pos[3], const float angles[3], Matrix4* out) {
-    SetRotationX(&gRotX, angles[0]);
-    SetRotationY(&gRotY, angles[1]);
-    SetRotationZ(&gRotZ, angles[2]);
+    SetRotations(angles);
     MultiplyMatrix4x4(&gRotX, &gRotZ, &gTemp);
     MultiplyMatrix4x4(&gTemp, &gRotY, out);
     SetTranslation(out, pos);
@@ -79,9 +88,7 @@ void BuildMatrixXZY(const float pos[3], const float angles[3], Matrix4* out) {
 void BuildScaledMatrixXZY(const float pos[3], const float angles[3], float scale, Matrix4* out) {
     const float s[3] = {scale, scale, scale};
     SetScale(s);
-    SetRotationX(&gRotX, angles[0]);
-    SetRotationY(&gRotY, angles[1]);
-    SetRotationZ(&gRotZ, angles[2]);
+    SetRotations(angles);
     MultiplyMatrix4x4(&gScale, &gRotX, &gTemp);
     MultiplyMatrix4x4(&gTemp, &gRotZ, &gTemp);
     MultiplyMatrix4x4(&gTemp, &gRotY, out);
@@ -90,9 +97,7 @@ void BuildScaledMatrixXZY(const float pos[3], const float angles[3], float scale
 
 void BuildScaledMatrixXYZ(const float pos[3], const float angles[3], const float scale[3], Matrix4* out) {
     SetScale(scale);
-    SetRotationX(&gRotX, angles[0]);
-    SetRotationY(&gRotY, angles[1]);
-    SetRotationZ(&gRotZ, angles[2]);
+    SetRotations(angles);
     MultiplyMatrix4x4(&gScale, &gRotX, &gTemp);
     MultiplyMatrix4x4(&gTemp, &gRotY, &gTemp);
     MultiplyMatrix4x4(&gTemp, &gRotZ, out);
@@ -102,9 +107,7 @@ void BuildScaledMatrixXYZ(const float pos[3], const float angles[3], const float
 void ApplyScaledMatrixXYZ(const float pos[3], const float angles[3], const float scale[3], Matrix4* out) {
     SetTranslation(&gTranslate, pos);
     SetScale(scale);
-    SetRotationX(&gRotX, angles[0]);
-    SetRotationY(&gRotY, angles[1]);
-    SetRotationZ(&gRotZ, angles[2]);
+    SetRotations(angles);
     MultiplyMatrix4x4(&gTranslate, &gScale, &gTemp);
     MultiplyMatrix4x4(&gTemp, &gRotX, &gTemp);
     MultiplyMatrix4x4(&gTemp, &gRotY, &gTemp);
@@ -114,25 +117,19 @@ void ApplyScaledMatrixXYZ(const float pos[3], const float angles[3], const float
 void ComposeMatrixXYZ(const float pos[3], const float offset[3], const float angles[3], const float scale[3],
                       Matrix4* out) {
     ApplyScaledMatrixXYZ(pos, angles, scale, out);
-    out->m[12] += offset[0];
-    out->m[13] += offset[1];
-    out->m[14] += offset[2];
+    AddOffset(out, offset);
 }
 
 void ComposeMatrixYXZ(const float pos[3], const float offset[3], const float angles[3], const float scale[3],
                       Matrix4* out) {
     SetTranslation(&gTranslate, pos);
     SetScale(scale);
-    SetRotationX(&gRotX, angles[0]);
-    SetRotationY(&gRotY, angles[1]);
-    SetRotationZ(&gRotZ, angles[2]);
+    SetRotations(angles);
     MultiplyMatrix4x4(&gTranslate, &gScale, &gTemp);
     MultiplyMatrix4x4(&gTemp, &gRotY, &gTemp);
     MultiplyMatrix4x4(&gTemp, &gRotX, &gTemp);
     MultiplyMatrix4x4(&gTemp, &gRotZ, out);
-    out->m[12] += offset[0];
-    out->m[13] += offset[1];
-    out->m[14] += offset[2];
+    AddOffset(out, offset);
 }
 
 Matrix4* BuildAxisRotation(Matrix4* out, float angle, float x, float y, float z) {

@@ -12,6 +12,8 @@
 #include "platform/base/game_random.h"
 #include "render/framework/d3d_app.h"
 #include "scene/weather/degree_sin_cos_table.h"
+#include "scene/weather/weather_transform.h"
+#include "world/wind_field.h"
 
 namespace velmora {
 
@@ -95,6 +97,12 @@ void WeatherEffect::CreateMaterial(HostDirect3D* direct3D, HostD3DDevice* device
     }
     material = made;
     materialHandle = handle;
+}
+
+void WeatherEffect::SetUp(HostDirect3D* direct3D, HostD3DDevice* device, float startDensity, float speed) {
+    SetDensity(startDensity);
+    SetDefaults(speed);
+    CreateMaterial(direct3D, device, 16);
 }
 
 void WeatherEffect::BuildColourRamp(uint32_t nearColour, uint32_t farColour) {
@@ -190,9 +198,36 @@ ScreenViewport WeatherEffect::ViewportOfView() const {
                           int32_t(height)};
 }
 
-void WeatherEffect::NoteScatter(const float position[3]) {
+void WeatherEffect::Scatter(const float*, const float position[3]) {
+    if (!enabled) return;
     ++scatters_;
     for (int k = 0; k < 3; ++k) scatterCentre_[k] = position[k];
+    ScatterAll(position);
+}
+
+WeatherEffect::UpdateFrame WeatherEffect::BeginUpdate(float seconds, const float cameraPos[3]) {
+    UpdateFrame f;
+    PredictCamera(seconds, cameraPos, f.at);
+    f.step = seconds > 0.0f ? seconds : 0.0f;
+    float wind[2];
+    GetWind(f.at[0], f.at[2], wind);
+    f.wx = wind[0] * windScale;
+    f.wz = wind[1] * windScale;
+    StepCounters(f.respawnNow, f.recolourNow);
+    f.software = !hardware;
+    f.locked = f.software && BeginSoftwareDrawing();
+    f.viewport = ViewportOfView();
+    return f;
+}
+
+int32_t WeatherEffect::DrawHardwareVertices(HostD3DDevice* device, uint32_t primitive) {
+    if (!device) return 1;
+    SetWeatherStates(device, materialHandle);
+    if (vertexCount_ > 0)
+        device->DrawPrimitive(primitive, D3DVT_TLVERTEX, vertices_.data(), uint32_t(vertexCount_),
+                              D3DDP_DONOTUPDATEEXTENTS);
+    RestoreWeatherStates(device);
+    return 1;
 }
 
 int32_t WeatherEffect::Draw(HostD3DDevice* device, const Matrix4& viewProj) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/projection.h"
 #include "host/d3d/d3d_types.h"
 
 namespace velmora {
@@ -16,7 +17,6 @@ class HostD3DDevice;
 class HostDirect3D;
 class HostMaterial;
 struct Matrix4;
-struct ScreenViewport;
 
 // One particle, laid out as a lit vertex: colour is ARGB on hardware
 // drivers, a palette index on software drivers.
@@ -42,7 +42,9 @@ public:
     virtual int32_t SetDensity(float density);
     // Re-seeds every particle around a position (when enabled); the first
     // argument is ignored.
-    virtual void Scatter(const float* ignored, const float position[3]) = 0;
+    void Scatter(const float* ignored, const float position[3]);
+    // Re-seeds every particle around a position, enabled or not.
+    virtual void ScatterAll(const float position[3]) = 0;
     // One frame: seconds of the frame, the view-projection matrix (row
     // vectors) and the camera position.
     virtual void Update(float seconds, const Matrix4& viewProj, const float cameraPos[3]) = 0;
@@ -106,6 +108,27 @@ public:
     int32_t count = 0;
 
 protected:
+    // What a frame's update starts from: the predicted camera, the frame's
+    // seconds (never negative), the wind times windScale, whether this frame
+    // respawns and recolours, and whether the particles are drawn during the
+    // update (software drivers) into the target locked here.
+    struct UpdateFrame {
+        float at[3] = {};
+        float step = 0;
+        float wx = 0, wz = 0;
+        bool respawnNow = false, recolourNow = false;
+        bool software = false, locked = false;
+        ScreenViewport viewport;
+    };
+    UpdateFrame BeginUpdate(float seconds, const float cameraPos[3]);
+    void EndUpdate(const UpdateFrame& frame) { EndSoftwareDrawing(frame.locked); }
+    // The steps of construction after the base: the kind's density and
+    // count, the cylinder's constants with the kind's fall speed, the
+    // material.
+    void SetUp(HostDirect3D* direct3D, HostD3DDevice* device, float startDensity, float fallSpeed);
+    // Draws the vertices of the last hardware transform as the kind's
+    // primitive (lines or points) in the particles' blend states. Returns 1.
+    int32_t DrawHardwareVertices(HostD3DDevice* device, uint32_t primitive);
     // A random point of the cylinder's disc around (px, pz): writes x and z
     // and returns the offset's squared length.
     float RandomDiscPoint(float px, float pz, float& x, float& z) const;
@@ -122,7 +145,6 @@ protected:
     static void EndSoftwareDrawing(bool locked);
     // The 3D view's screen rectangle as the projection wants it.
     ScreenViewport ViewportOfView() const;
-    void NoteScatter(const float position[3]);
 
     std::array<D3dTLVertex, kMaxParticles> vertices_{};
     int32_t vertexCount_ = 0;
@@ -139,8 +161,9 @@ public:
     WeatherEffect1(HostDirect3D* direct3D, HostD3DDevice* device, int32_t hardware, int32_t palettised,
                    const float start[3], float density);
     int32_t SetDensity(float density) override;
-    void Scatter(const float* ignored, const float position[3]) override;
-    void ScatterAll(const float position[3]);
+    void ScatterAll(const float position[3]) override;
+    // drift = (wx / 2, -1, wz / 2) of the wind times windScale.
+    void SetDrift(float wx, float wz);
     void Update(float seconds, const Matrix4& viewProj, const float cameraPos[3]) override;
     int32_t DrawHardware(HostD3DDevice* device, const Matrix4& viewProj) override;
     void DrawStreakSoftware(const WeatherParticle& upper, const WeatherParticle& lower, const Matrix4& viewProj,
@@ -155,14 +178,11 @@ public:
     WeatherEffect2(HostDirect3D* direct3D, HostD3DDevice* device, int32_t hardware, int32_t palettised,
                    const float start[3], float density);
     int32_t SetDensity(float density) override;
-    void Scatter(const float* ignored, const float position[3]) override;
+    void ScatterAll(const float position[3]) override;
     void Update(float seconds, const Matrix4& viewProj, const float cameraPos[3]) override;
     int32_t DrawHardware(HostD3DDevice* device, const Matrix4& viewProj) override;
     void DrawFlakeSoftware(const WeatherParticle& flake, const Matrix4& viewProj,
                            const ScreenViewport& viewport) const;
-
-private:
-    void SeedAll(const float position[3]);
 };
 
 // The weather effect of the running game (null when none).

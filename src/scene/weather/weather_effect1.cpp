@@ -20,27 +20,23 @@ constexpr float kStreakFallSpeed = 80.0f;
 WeatherEffect1::WeatherEffect1(HostDirect3D* direct3D, HostD3DDevice* device, int32_t hardwareDriver,
                                int32_t palettisedDisplay, const float start[3], float startDensity)
     : WeatherEffect(1, hardwareDriver, palettisedDisplay, kStreakNear, kStreakFar) {
-    SetDensity(startDensity);
-    SetDefaults(kStreakFallSpeed);
+    SetUp(direct3D, device, startDensity, kStreakFallSpeed);
     float wind[2];
     GetWind(start[0], start[2], wind);
-    drift[0] = wind[0] * windScale * 0.5f;
-    drift[1] = -1.0f;
-    drift[2] = wind[1] * windScale * 0.5f;
-    CreateMaterial(direct3D, device, 16);
+    SetDrift(wind[0] * windScale, wind[1] * windScale);
     ScatterAll(start);
+}
+
+void WeatherEffect1::SetDrift(float wx, float wz) {
+    drift[0] = wx * 0.5f;
+    drift[1] = -1.0f;
+    drift[2] = wz * 0.5f;
 }
 
 int32_t WeatherEffect1::SetDensity(float value) {
     if (!WeatherEffect::SetDensity(value)) return 0;
     count = std::min(2 * int32_t(value * 768.0f), kMaxParticles);
     return 1;
-}
-
-void WeatherEffect1::Scatter(const float*, const float position[3]) {
-    if (!enabled) return;
-    NoteScatter(position);
-    ScatterAll(position);
 }
 
 void WeatherEffect1::ScatterAll(const float position[3]) {
@@ -60,24 +56,13 @@ void WeatherEffect1::ScatterAll(const float position[3]) {
 
 void WeatherEffect1::Update(float seconds, const Matrix4& viewProj, const float cameraPos[3]) {
     if (!enabled) return;
-    float at[3];
-    PredictCamera(seconds, cameraPos, at);
-    const float step = seconds > 0.0f ? seconds : 0.0f;
-    float wind[2];
-    GetWind(at[0], at[2], wind);
-    const float wx = wind[0] * windScale, wz = wind[1] * windScale;
-    drift[0] = wx * 0.5f;
-    drift[1] = -1.0f;
-    drift[2] = wz * 0.5f;
-    bool respawnNow = false, recolourNow = false;
-    StepCounters(respawnNow, recolourNow);
-    const bool software = !hardware;
-    const bool locked = software && BeginSoftwareDrawing();
-    const ScreenViewport viewport = ViewportOfView();
+    const UpdateFrame frame = BeginUpdate(seconds, cameraPos);
+    const float* at = frame.at;
+    SetDrift(frame.wx, frame.wz);
     for (int i = 0; i + 1 < count; i += 2) {
         WeatherParticle& upper = particles[size_t(i)];
         WeatherParticle& lower = particles[size_t(i) + 1];
-        if (respawnNow && NeedsRespawn(upper, at)) {
+        if (frame.respawnNow && NeedsRespawn(upper, at)) {
             const float d2 = RandomDiscPoint(at[0], at[2], upper.x, upper.z);
             upper.y = respawnBase + heightSpan * heightFactor * d2 + respawnJitter * RandomUnit();
             upper.colour = BandColour(BandOf(d2));
@@ -85,15 +70,15 @@ void WeatherEffect1::Update(float seconds, const Matrix4& viewProj, const float 
             lower.y = upper.y + drift[1];
             lower.z = upper.z + drift[2];
             lower.colour = upper.colour;
-        } else if (recolourNow) {
+        } else if (frame.recolourNow) {
             const float dx = at[0] - upper.x, dz = at[2] - upper.z;
             upper.colour = lower.colour = BandColour(BandOf(dx * dx + dz * dz));
         }
-        MoveParticle(upper, wx, wz, step);
-        MoveParticle(lower, wx, wz, step);
-        if (software) DrawStreakSoftware(upper, lower, viewProj, viewport);
+        MoveParticle(upper, frame.wx, frame.wz, frame.step);
+        MoveParticle(lower, frame.wx, frame.wz, frame.step);
+        if (frame.software) DrawStreakSoftware(upper, lower, viewProj, frame.viewport);
     }
-    EndSoftwareDrawing(locked);
+    EndUpdate(frame);
 }
 
 void WeatherEffect1::DrawStreakSoftware(const WeatherParticle& upper, const WeatherParticle& lower,
@@ -117,13 +102,7 @@ int32_t WeatherEffect1::DrawHardware(HostD3DDevice* device, const Matrix4& viewP
             TransformWeatherParticle(particles[size_t(i) + 1], viewProj, *this, b))
             vertexCount_ += 2;
     }
-    if (!device) return 1;
-    SetWeatherStates(device, materialHandle);
-    if (vertexCount_ > 0)
-        device->DrawPrimitive(D3DPT_LINELIST, D3DVT_TLVERTEX, vertices_.data(), uint32_t(vertexCount_),
-                              D3DDP_DONOTUPDATEEXTENTS);
-    RestoreWeatherStates(device);
-    return 1;
+    return DrawHardwareVertices(device, D3DPT_LINELIST);
 }
 
 }  // namespace velmora

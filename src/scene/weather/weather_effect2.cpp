@@ -6,7 +6,6 @@
 #include "gameui/draw2d/clip_rect.h"
 #include "gameui/draw2d/draw_primitives.h"
 #include "scene/weather/weather_transform.h"
-#include "world/wind_field.h"
 
 namespace velmora {
 namespace {
@@ -20,10 +19,8 @@ constexpr float kFlakeFallSpeed = 65.0f;
 WeatherEffect2::WeatherEffect2(HostDirect3D* direct3D, HostD3DDevice* device, int32_t hardwareDriver,
                                int32_t palettisedDisplay, const float start[3], float startDensity)
     : WeatherEffect(2, hardwareDriver, palettisedDisplay, kFlakeNear, kFlakeFar) {
-    SetDensity(startDensity);
-    SetDefaults(kFlakeFallSpeed);
-    CreateMaterial(direct3D, device, 16);
-    SeedAll(start);
+    SetUp(direct3D, device, startDensity, kFlakeFallSpeed);
+    ScatterAll(start);
 }
 
 int32_t WeatherEffect2::SetDensity(float value) {
@@ -32,13 +29,7 @@ int32_t WeatherEffect2::SetDensity(float value) {
     return 1;
 }
 
-void WeatherEffect2::Scatter(const float*, const float position[3]) {
-    if (!enabled) return;
-    NoteScatter(position);
-    SeedAll(position);
-}
-
-void WeatherEffect2::SeedAll(const float position[3]) {
+void WeatherEffect2::ScatterAll(const float position[3]) {
     particles.fill(WeatherParticle{});
     for (WeatherParticle& p : particles) {
         const float d2 = RandomDiscPoint(position[0], position[2], p.x, p.z);
@@ -49,31 +40,22 @@ void WeatherEffect2::SeedAll(const float position[3]) {
 
 void WeatherEffect2::Update(float seconds, const Matrix4& viewProj, const float cameraPos[3]) {
     if (!enabled) return;
-    float at[3];
-    PredictCamera(seconds, cameraPos, at);
-    const float step = seconds > 0.0f ? seconds : 0.0f;
-    float wind[2];
-    GetWind(at[0], at[2], wind);
-    const float wx = wind[0] * windScale, wz = wind[1] * windScale;
-    bool respawnNow = false, recolourNow = false;
-    StepCounters(respawnNow, recolourNow);
-    const bool software = !hardware;
-    const bool locked = software && BeginSoftwareDrawing();
-    const ScreenViewport viewport = ViewportOfView();
+    const UpdateFrame frame = BeginUpdate(seconds, cameraPos);
+    const float* at = frame.at;
     for (int i = 0; i < count; ++i) {
         WeatherParticle& p = particles[size_t(i)];
-        if (respawnNow && NeedsRespawn(p, at)) {
+        if (frame.respawnNow && NeedsRespawn(p, at)) {
             const float d2 = RandomDiscPoint(at[0], at[2], p.x, p.z);
             p.y = respawnBase + heightSpan * heightFactor * d2 + respawnJitter * RandomUnit();
             p.colour = BandColour(BandOf(d2));
-        } else if (recolourNow) {
+        } else if (frame.recolourNow) {
             const float dx = at[0] - p.x, dz = at[2] - p.z;
             p.colour = BandColour(BandOf(dx * dx + dz * dz));
         }
-        MoveParticle(p, wx, wz, step);
-        if (software) DrawFlakeSoftware(p, viewProj, viewport);
+        MoveParticle(p, frame.wx, frame.wz, frame.step);
+        if (frame.software) DrawFlakeSoftware(p, viewProj, frame.viewport);
     }
-    EndSoftwareDrawing(locked);
+    EndUpdate(frame);
 }
 
 void WeatherEffect2::DrawFlakeSoftware(const WeatherParticle& flake, const Matrix4& viewProj,
@@ -90,13 +72,7 @@ int32_t WeatherEffect2::DrawHardware(HostD3DDevice* device, const Matrix4& viewP
     for (int i = 0; i < count; ++i)
         if (TransformWeatherParticle(particles[size_t(i)], viewProj, *this, vertices_[size_t(vertexCount_)]))
             ++vertexCount_;
-    if (!device) return 1;
-    SetWeatherStates(device, materialHandle);
-    if (vertexCount_ > 0)
-        device->DrawPrimitive(D3DPT_POINTLIST, D3DVT_TLVERTEX, vertices_.data(), uint32_t(vertexCount_),
-                              D3DDP_DONOTUPDATEEXTENTS);
-    RestoreWeatherStates(device);
-    return 1;
+    return DrawHardwareVertices(device, D3DPT_POINTLIST);
 }
 
 }  // namespace velmora
