@@ -3,13 +3,14 @@
 // With one thread it is the plain Rasterizer, drawing as it is called. With
 // more, the primitives of a drawing session are recorded with the state
 // they were drawn with (all but the first part of a flush's work, which is
-// drawn at once on the calling thread). Flush then, in parallel over runs
-// of consecutive primitives, clips and projects the clip-space triangles,
-// sets every triangle up (once, whichever bands it crosses) and bins it by
-// the horizontal bands of the target it touches; then it rasterises the
-// bands in parallel, each band's primitives in submission order, so
-// blending, depth, stipple and 8-bit targets come out as they would from
-// one thread, bit for bit. A batch too small to repay waking the
+// drawn at once on the calling thread). Flush then, in one parallel batch,
+// takes runs of consecutive primitives, clips and projects their clip-space
+// triangles (and makes their screen-space ones), sets every triangle up
+// (once, whichever bands it crosses) and bins it by the horizontal bands of
+// the target it touches; each band rasterises a run as soon as that run is
+// set up, its primitives in submission order, so blending, depth,
+// stipple and 8-bit targets come out as they would from one thread, bit for
+// bit. A batch too small to repay waking the
 // other threads is drawn on the calling thread. The caller flushes before
 // anything reads or changes the target's pixels; setting the same target
 // again keeps what is recorded.
@@ -94,8 +95,8 @@ private:
     static constexpr uint16_t kTrianglesPerCommand = 32;
     struct Command {
         Kind kind;
-        uint8_t mode;     // clip-space triangles: flat shading (bit 7), cull mode
-        uint16_t count;   // clip-space triangles: how many, their corner numbers in a row
+        uint8_t mode;     // corner triangles: flat shading (bit 7), screen corners (bit 6), cull mode
+        uint16_t count;   // corner triangles: how many, their corner numbers in a row
         uint32_t state;   // index into states_
         uint32_t vertex;  // first of its vertices in vertices_ (clip-space: in cornerIndices_)
     };
