@@ -102,6 +102,19 @@ protected:
         dir_ = nullptr;
     }
     void SetUp() override { ASSERT_TRUE(ok_) << reason_; }
+    // What a test of the front end's screens took on the set's fonts and
+    // string lists goes back, and the file system with them.
+    static void ReleaseFontsAndStrings(ArtBlock& a, ArtBlock& b) {
+        for (ScrubStringPage& page : ScrubStringLists) {
+            FreeScrubStringLists(page);
+            page = nullptr;
+        }
+        TheFontManager = nullptr;
+        a.Release();
+        b.Release();
+        CloseArtBlockFile();
+        FileSystem::Destroy();
+    }
 
     static test::TempDir* dir_;
     static std::string folder_;
@@ -544,15 +557,7 @@ TEST_F(DemoDataSetTest, TheSetUpScreenFindsEveryTextItShowsAndAGlyphForEachChara
     delete LastSetupRecord;
     LastSetupRecord = nullptr;
     SetFortClassReader(nullptr);
-    for (ScrubStringPage& page : ScrubStringLists) {
-        FreeScrubStringLists(page);
-        page = nullptr;
-    }
-    TheFontManager = nullptr;
-    a.Release();
-    b.Release();
-    CloseArtBlockFile();
-    FileSystem::Destroy();
+    ReleaseFontsAndStrings(a, b);
 
     EXPECT_EQ(screens, 2 * kValleyCount * 2);
     EXPECT_GT(picks, screens);
@@ -603,15 +608,7 @@ TEST_F(DemoDataSetTest, TheScoreScreensLabelColumnHoldsEveryLabelItDraws) {
         TheScoreDisplay.reset();
     }
     GameKind = keptKind;
-    for (ScrubStringPage& page : ScrubStringLists) {
-        FreeScrubStringLists(page);
-        page = nullptr;
-    }
-    TheFontManager = nullptr;
-    a.Release();
-    b.Release();
-    CloseArtBlockFile();
-    FileSystem::Destroy();
+    ReleaseFontsAndStrings(a, b);
 }
 
 TEST_F(DemoDataSetTest, IsTheSameBytesEachTimeAndSmall) {

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "host/d3d/direct3d.h"
-#include "host/d3d/render_target_access.h"
 #include "platform/base/byte_io.h"
 #include "render/exec/exec_mesh.h"
 #include "render/exec/exec_mesh_shape.h"
 #include "render/exec/execute_buffer_handle.h"
 #include "support/execute_buffer_upload.h"
 #include "support/execute_buffer_writer.h"
+#include "support/memory_target_device.h"
 
 namespace velmora {
 
@@ -35,15 +35,7 @@ class ExecMeshTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gReports.clear();
-        pixels.assign(16 * 16, 0);
-        RasterTarget t{reinterpret_cast<uint8_t*>(pixels.data()), 32, 16, 16, 16, 0xF800, 0x07E0, 0x001F, nullptr};
-        access = std::make_unique<FixedTargetAccess>(t, nullptr, nullptr);
-        d3d = HostDirect3D::Create();
-        ASSERT_EQ(d3d->CreateDevice(kSoftwareRgbDeviceGuid, access.get(), &device), kD3dOk);
-    }
-    void TearDown() override {
-        device->Release();
-        d3d->Release();
+        ASSERT_NE(device, nullptr);
     }
     HostExecuteBuffer* Upload(const ExecuteBufferWriter& w) {
         HostExecuteBuffer* buffer = UploadExecuteBuffer(device, w);
@@ -59,10 +51,8 @@ protected:
         return h;
     }
 
-    std::vector<uint16_t> pixels;
-    std::unique_ptr<FixedTargetAccess> access;
-    HostDirect3D* d3d = nullptr;
-    HostD3DDevice* device = nullptr;
+    test::MemoryTargetDevice target;
+    HostD3DDevice* device = target.device;
 };
 
 TEST_F(ExecMeshTest, HandleChecksItsMarker) {

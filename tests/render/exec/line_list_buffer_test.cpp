@@ -9,30 +9,18 @@
 #include "host/d3d/d3d_device.h"
 #include "host/d3d/direct3d.h"
 #include "host/d3d/host_viewport.h"
-#include "host/d3d/render_target_access.h"
 #include "platform/base/byte_io.h"
+#include "support/memory_target_device.h"
 
 namespace velmora {
 namespace {
 
 class LineListBufferTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        pixels.assign(16 * 16, 0);
-        RasterTarget t{reinterpret_cast<uint8_t*>(pixels.data()), 32, 16, 16, 16, 0xF800, 0x07E0, 0x001F, nullptr};
-        access = std::make_unique<FixedTargetAccess>(t, nullptr, nullptr);
-        d3d = HostDirect3D::Create();
-        ASSERT_EQ(d3d->CreateDevice(kSoftwareRgbDeviceGuid, access.get(), &device), kD3dOk);
-    }
-    void TearDown() override {
-        device->Release();
-        d3d->Release();
-    }
+    void SetUp() override { ASSERT_NE(device, nullptr); }
 
-    std::vector<uint16_t> pixels;
-    std::unique_ptr<FixedTargetAccess> access;
-    HostDirect3D* d3d = nullptr;
-    HostD3DDevice* device = nullptr;
+    test::MemoryTargetDevice target;
+    HostD3DDevice* device = target.device;
 };
 
 struct Instruction {
