@@ -16,6 +16,7 @@
 #include "platform/heap/thread_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/heap/heap_error.h"
@@ -41,13 +42,22 @@ uint8_t* LinkOfSmall(const uint8_t* block) {
 }
 
 // The transfer store of the default pool (the only pool with a thread front
-// end), guarded by that pool's lock: per class, a stack of chains, each of
-// exactly ThreadChainOf(c) free-marked blocks ending in a null link.
+// end): per class, a stack of chains, each of exactly ThreadChainOf(c)
+// free-marked blocks ending in a null link.
 // The blocks still count as in use in their pages, as blocks a thread holds
 // do, until a drain puts them on the class lists.
+// It has a lock of its own, taken for a few loads and stores: a thread whose
+// list fills files a chain without waiting for the pool's lock, which a
+// thread carving blocks out of fresh pages may hold for microseconds (at the
+// end of a game, when every thread frees at once while another allocates,
+// threads spent most of their frees waiting on it). Taken after the pool's
+// lock when both are held, never the other way round.
 struct TransferStore {
+    HeapLock lock;
     HeapPool* pool;
-    uint32_t count[kSmallClassCount];
+    // Changed under the lock; read without it only as a hint (see
+    // TransferTake).
+    std::atomic<uint32_t> count[kSmallClassCount];
     uint8_t* batches[kSmallClassCount][kTransferSlots];
 };
 constinit TransferStore g_transfer{};
@@ -61,21 +71,34 @@ void ReturnBatch(HeapPool* pool, size_t c, uint8_t* block) {
     }
 }
 
-// Files a chain of class c (lock held); when the store is full it goes back
-// block by block.
+// Files a chain of class c (no lock held); when the store is full it goes
+// back block by block under the pool's lock.
 void TransferPut(HeapPool* pool, size_t c, uint8_t* chain) {
-    if (!g_transfer.pool) g_transfer.pool = pool;
-    if (g_transfer.pool == pool && g_transfer.count[c] < kTransferSlots) {
-        g_transfer.batches[c][g_transfer.count[c]++] = chain;
-    } else {
-        ReturnBatch(pool, c, chain);
+    {
+        HeapLockGuard guard(g_transfer.lock, true);
+        if (!g_transfer.pool) g_transfer.pool = pool;
+        const uint32_t n = g_transfer.count[c].load(std::memory_order_relaxed);
+        if (g_transfer.pool == pool && n < kTransferSlots) {
+            g_transfer.batches[c][n] = chain;
+            g_transfer.count[c].store(n + 1, std::memory_order_relaxed);
+            return;
+        }
     }
+    HeapLockGuard guard(pool->lock, Serialised(pool));
+    ReturnBatch(pool, c, chain);
 }
 
-// A whole chain of class c, or null (lock held).
+// A whole chain of class c, or null (the pool's lock not held).
+// A class with no chain is seen without the lock: a thread that must carve
+// blocks then takes one lock, not two. (A chain filed at that moment waits
+// for the next thread short of the class.)
 uint8_t* TransferTake(HeapPool* pool, size_t c) {
-    if (g_transfer.pool != pool || g_transfer.count[c] == 0) return nullptr;
-    return g_transfer.batches[c][--g_transfer.count[c]];
+    if (g_transfer.count[c].load(std::memory_order_relaxed) == 0) return nullptr;
+    HeapLockGuard guard(g_transfer.lock, true);
+    const uint32_t n = g_transfer.count[c].load(std::memory_order_relaxed);
+    if (g_transfer.pool != pool || n == 0) return nullptr;
+    g_transfer.count[c].store(n - 1, std::memory_order_relaxed);
+    return g_transfer.batches[c][n - 1];
 }
 
 // A chain of ThreadChainOf(c) blocks becomes the thread's (empty) list of
@@ -189,8 +212,8 @@ uint8_t* ThreadCacheAlloc(HeapPool* pool, size_t c) {
     uint8_t* chain = tc.spare[c];
     tc.spare[c] = nullptr;
     if (chain) return AdoptChain(tc, c, chain);
-    HeapLockGuard guard(pool->lock, Serialised(pool));
     if ((chain = TransferTake(pool, c))) return AdoptChain(tc, c, chain);
+    HeapLockGuard guard(pool->lock, Serialised(pool));
     AllocContext ctx;
     const size_t size = c == 0 ? 4 : 8 * c;
     uint8_t* first = SmallAlloc(pool, size, ctx);
@@ -225,10 +248,7 @@ bool ThreadCacheFree(HeapPool* pool, PageHeader* page, uint8_t* block) {
         tc.spare[c] = tc.head[c];
         tc.head[c] = nullptr;
         tc.count[c] = 0;
-        if (give) {
-            HeapLockGuard guard(pool->lock, Serialised(pool));
-            TransferPut(pool, c, give);
-        }
+        if (give) TransferPut(pool, c, give);
     }
     if (ThreadCachePush(pool, block)) return true;
     HeapLockGuard guard(pool->lock, Serialised(pool));
@@ -430,15 +450,20 @@ bool HeldByThreadCache(const PageHeader* page, const uint8_t* block) {
 void ThreadCacheFlush() { FlushAll(t_threadCache); }
 
 void ThreadTransferDrain(HeapPool* pool) {
+    HeapLockGuard guard(g_transfer.lock, true);
     if (g_transfer.pool != pool) return;
     for (size_t c = 0; c < kSmallClassCount; ++c) {
-        while (g_transfer.count[c] > 0) ReturnBatch(pool, c, g_transfer.batches[c][--g_transfer.count[c]]);
+        for (uint32_t n = g_transfer.count[c].load(std::memory_order_relaxed); n > 0; --n) {
+            ReturnBatch(pool, c, g_transfer.batches[c][n - 1]);
+        }
+        g_transfer.count[c].store(0, std::memory_order_relaxed);
     }
 }
 
 void ThreadTransferDrop(HeapPool* pool) {
+    HeapLockGuard guard(g_transfer.lock, true);
     if (g_transfer.pool != pool) return;
-    for (uint32_t& n : g_transfer.count) n = 0;
+    for (std::atomic<uint32_t>& n : g_transfer.count) n.store(0, std::memory_order_relaxed);
     g_transfer.pool = nullptr;
 }
 

@@ -3,6 +3,7 @@
 // realloc on several threads at once, and big buffers a thread keeps for
 // its next request.
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -200,6 +201,63 @@ TEST_F(HeapTest, ThreadHandsOutTheSmallestKeptPageThatFits) {
         MemFree(q);
         MemFree(r);
     }).join();
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(HeapTest, FullListsAreFiledWhileAnotherThreadHoldsThePoolLock) {
+    // A thread that frees far more small blocks than it keeps files whole
+    // chains in the transfer store; that must not wait for the pool's lock,
+    // which a thread carving fresh pages may hold for a long while.
+    constexpr size_t kSize = 40;
+    constexpr size_t kBlocks = 6000;
+    const size_t c = heap_detail::SmallClassOf(kSize);
+    // Enough that the list and its spare fill and several chains are filed.
+    ASSERT_GT(kBlocks, 4 * heap_detail::ThreadChainOf(c));
+    HeapPool* pool = DefaultPool();
+    ASSERT_NE(pool, nullptr);
+    std::atomic<int> step{0};
+    std::vector<uint8_t*> blocks;
+    std::thread freer([&] {
+        for (size_t i = 0; i < kBlocks; ++i) {
+            auto* p = static_cast<uint8_t*>(MemAlloc(kSize));
+            if (!p) break;
+            blocks.push_back(p);
+        }
+        step.store(1, std::memory_order_release);
+        WaitFor(step, 2);  // the pool's lock is held from here on
+        for (uint8_t* p : blocks) MemFree(p);
+        step.store(3, std::memory_order_release);
+    });
+    WaitFor(step, 1);
+    pool->lock.Lock();
+    step.store(2, std::memory_order_release);
+    // Wait for the frees (a free that needed the lock would wait for ever:
+    // after ten seconds the lock is let go and the test fails).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (step.load(std::memory_order_acquire) < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const bool freedWhileHeld = step.load(std::memory_order_acquire) == 3;
+    pool->lock.Unlock();
+    freer.join();
+    ASSERT_EQ(blocks.size(), kBlocks);
+    EXPECT_TRUE(freedWhileHeld);
+    EXPECT_TRUE(Calls().empty());
+    // The filed chains are whole and free: every block comes back once when
+    // this thread asks for as many, and none of them is handed out twice.
+    const std::set<uint8_t*> freed(blocks.begin(), blocks.end());
+    std::set<uint8_t*> again;
+    size_t reused = 0;
+    for (size_t i = 0; i < kBlocks; ++i) {
+        auto* p = static_cast<uint8_t*>(MemAlloc(kSize));
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(again.insert(p).second);
+        reused += freed.count(p);
+    }
+    // The freeing thread has ended and put back what it held; all but the
+    // blocks this thread's own list already had come from it.
+    EXPECT_GE(reused, kBlocks - 2 * heap_detail::ThreadChainOf(c));
+    for (uint8_t* p : again) MemFree(p);
     EXPECT_TRUE(Calls().empty());
 }
 
