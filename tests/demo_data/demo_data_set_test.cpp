@@ -24,6 +24,8 @@
 #include "fort/fort.h"
 #include "fort/fort_file.h"
 #include "frontend/career/career_records.h"
+#include "frontend/file_dialog/file_dialog.h"
+#include "frontend/file_dialog/file_dialog_art.h"
 #include "frontend/front_end_state.h"
 #include "frontend/score/score_display.h"
 #include "frontend/score/score_rules.h"
@@ -608,6 +610,31 @@ TEST_F(DemoDataSetTest, TheScoreScreensLabelColumnHoldsEveryLabelItDraws) {
         TheScoreDisplay.reset();
     }
     GameKind = keptKind;
+    ReleaseFontsAndStrings(a, b);
+}
+
+// The file dialog's overwrite question on the set: its first line, and a
+// typed name followed by its second line (which must start with a space),
+// each fit across the panel in the dialog's font.
+TEST_F(DemoDataSetTest, TheFileDialogsOverwriteQuestionIsWordedAndFitsThePanel) {
+    test::GuiTestDisplay display(640, 480, 16);
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    ArtBlock a, b;
+    ASSERT_TRUE(a.Open(".\\rdata\\Font16A.blk"));
+    ASSERT_TRUE(b.Open(".\\rdata\\Font16B.blk"));
+    FontManager fonts(&a, &b);
+    TheFontManager = &fonts;
+    ScrubStringLists[0] = LoadScrubStringLists(0);
+    const char* first = ScrubString(ScrubStringLists[0], kFileDialogOverwriteList, 0);
+    const char* second = ScrubString(ScrubStringLists[0], kFileDialogOverwriteList, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_GT(std::strlen(first), 1u);
+    EXPECT_EQ(second[0], ' ') << second;
+    ASSERT_EQ(fonts.SelectFont(kFileEntryFont), 0);
+    const std::string named = std::string("NEW FORTRESS DESIGN") + second;
+    EXPECT_LE(fonts.TextWidth(first), 600) << first;
+    EXPECT_LE(fonts.TextWidth(named.c_str()), 600) << named;
     ReleaseFontsAndStrings(a, b);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "frontend/file_dialog/file_dialog.h"
 #include "frontend/setup/setup_screen.h"
 
 namespace velmora::demo {
@@ -16,6 +17,7 @@ constexpr size_t kValleyNames = 5;     // the set-up's valleys
 constexpr size_t kClassNames = 6;      // fortress classes; also the kill targets of the set-up
 constexpr size_t kConfirmTexts = 7;    // confirmations; also the time targets of the set-up
 constexpr size_t kResourceLevels = 9, kSkillLevels = 10, kRegenerationChoices = 11;
+constexpr size_t kOverwriteTexts = kFileDialogOverwriteList;  // the file dialog's question
 constexpr size_t kSetupTexts = 15;     // the set-up's own words
 
 // A valley's name: the last word of its script folder, in capitals.
@@ -52,6 +54,9 @@ void AddGameStringLists(std::vector<std::vector<std::string>>& lists) {
     fill(kResourceLevels, {"FEW RESOURCES", "SOME RESOURCES", "MANY RESOURCES"});
     fill(kSkillLevels, {"EASY", "MEDIUM", "HARD"});
     fill(kRegenerationChoices, {"NO REGROWTH", "REGROWTH"});
+    // The file dialog's overwrite question: its first line, then what
+    // follows the typed name on the second (hence the leading space).
+    fill(kOverwriteTexts, {"A FILE OF THAT NAME IS ALREADY THERE.", " WILL BE REPLACED. SAVE ANYWAY?"});
     fill(kSetupTexts, {"OPEN", "NO FORTRESS", "COMPUTER", "CLOSED", "WAITING", "YOU", "FRIEND", "ENEMY"});
 }
 

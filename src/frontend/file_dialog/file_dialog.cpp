@@ -18,6 +18,7 @@
 #include "game/player_view.h"
 #include "gui/dialog/modal_box.h"
 #include "gui/menu/disk_lists.h"
+#include "gui/menu/scrub_string_lists.h"
 #include "gui/surface/data_folders.h"
 #include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_display.h"
@@ -51,6 +52,8 @@ constexpr int32_t kDriveRowHeight = kFileDriveRowHeight;
 constexpr int kMessageFont = 0;
 constexpr const char* kWrongVersion = "%s is wrong version or has bad data.";
 constexpr const char* kCannotWrite = "%s cannot be written.";
+// The overwrite question's words when the string lists lack them (a data
+// set without its list, or none loaded): the question must still be asked.
 constexpr const char* kOverwriteFirst = "A file of that name already exists.";
 constexpr const char* kOverwriteSecond = " will be replaced. Save anyway?";
 
@@ -537,11 +540,14 @@ void FileDialog::Frame() {
         case kFileDialogOpening: state = kFileDialogGrowing; break;
         case kFileDialogGrowing: state = kFileDialogRunning; break;
         case kFileDialogRunning: RunPanel(); break;
-        case kFileDialogAskOverwrite:
-            question[0] = kOverwriteFirst;
-            question[1] = typed + kOverwriteSecond;
+        case kFileDialogAskOverwrite: {
+            const char* first = ScrubString(ScrubStringLists[0], kFileDialogOverwriteList, 0);
+            const char* second = ScrubString(ScrubStringLists[0], kFileDialogOverwriteList, 1);
+            question[0] = first ? first : kOverwriteFirst;
+            question[1] = typed + (second ? second : kOverwriteSecond);
             state = kFileDialogOpeningQuestion;
             break;
+        }
         case kFileDialogOpeningQuestion: state = kFileDialogQuestion; break;
         case kFileDialogQuestion: RunQuestion(); break;
         case kFileDialogBackToList: state = kFileDialogRunning; break;

@@ -54,6 +54,9 @@ enum : uint8_t {
 };
 
 inline constexpr int32_t kFileNameCapacity = 30;
+// The list of the first string-list page that words the overwrite question:
+// entry 0 is its first line, entry 1 follows the typed name on the second.
+inline constexpr int kFileDialogOverwriteList = 12;
 
 // The directory and chosen entry a kind of file reopens with: one pair for
 // ".for" files, one for all others. They outlive the dialogs.

@@ -19,9 +19,11 @@
 #include "gui/text/tooltip_box.h"
 #include "frontend/settings.h"
 #include "gui/dialog/modal_box.h"
+#include "gui/menu/scrub_string_lists.h"
 #include "host/input/host_keyboard.h"
 #include "savegame/saved_game_flag.h"
 #include "support/file_art_fixture.h"
+#include "support/scrub_writer.h"
 #include "support/frontend/builder_session.h"
 #include "support/surface_picture.h"
 #include "platform/base/clock.h"
@@ -181,6 +183,51 @@ TEST_F(FileDialogTest, AClickBesideEveryDriveOnlyClosesTheDropDown) {
     ClickAt(places.drive);
     Frame(places.list.left + 10, places.list.top + 16 * int32_t(d->drives.size() - 1) + 4, true);
     EXPECT_EQ(d->Directory(), "/") << "the root drive's current directory";
+}
+
+// The question's words come from the dialog's string list when the loaded
+// lists hold it, and a fixed wording stands in when they do not (the
+// question is asked either way).
+TEST_F(FileDialogTest, TheOverwriteQuestionIsWordedByItsStringList) {
+    s.Frame(300, 200);
+    std::filesystem::create_directories(Game() + "forts");
+    WriteText(Game() + "forts/Castle.for", "old");
+    struct Case {
+        const char* name;
+        std::vector<std::string> list;  // empty: no such list in the page
+        const char* first;
+        const char* second;
+    };
+    const Case cases[] = {
+        {"worded by the list", {"THAT NAME IS TAKEN.", " GOES. SURE?"}, "THAT NAME IS TAKEN.", "Castle GOES. SURE?"},
+        {"list missing", {}, "A file of that name already exists.", "Castle will be replaced. Save anyway?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<std::string>> lists(c.list.empty() ? 1 : kFileDialogOverwriteList + 1, {"-"});
+        if (!c.list.empty()) lists[kFileDialogOverwriteList] = c.list;
+        test::ScrubWriter scrub;
+        scrub.AddPage(test::StringListPage(lists));
+        const std::vector<uint8_t> bytes = scrub.Bytes();
+        ScrubStringLists[0] = ParseScrubStringPage(bytes.data(), bytes.size(), 0);
+        ASSERT_NE(ScrubStringLists[0], nullptr);
+
+        FileDialog* d = Open("for", 1, kFileDialogBuilder, Game() + "forts/");
+        RunOpen();
+        d->SetTypedName("Castle");
+        Frame(10, 10, false, kEnter);
+        ASSERT_EQ(d->state, kFileDialogAskOverwrite);
+        Frame(10, 10);
+        Frame(10, 10);
+        ASSERT_EQ(d->state, kFileDialogQuestion);
+        EXPECT_EQ(d->question[0], c.first);
+        EXPECT_EQ(d->question[1], c.second);
+        Frame(10, 10, false, kEscape);
+        Frame(10, 10);
+        EXPECT_EQ(TheFileDialog, nullptr) << "closed and deleted";
+        FreeScrubStringLists(ScrubStringLists[0]);
+        ScrubStringLists[0] = nullptr;
+    }
 }
 
 TEST_F(FileDialogTest, ANewNameIsSavedAndTheSameNameAsksFirst) {
