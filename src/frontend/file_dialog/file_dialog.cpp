@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 
 #include "fort/fort.h"
 #include "fort/fort_builder.h"
@@ -106,7 +107,9 @@ FileDialogMemory& FileDialogMemoryOf(const std::string& extension) {
 
 FileDialog::FileDialog(MenuListEntry* destinationEntry, const char* ext, int32_t openMode, uint32_t ownerCode)
     : owner(ownerCode), mode(openMode), destination(destinationEntry) {
-    extension = "." + Lower(ext);
+    std::string dotted(1, '.');
+    dotted += Lower(ext);
+    extension = std::move(dotted);
     memory = &FileDialogMemoryOf(extension);
     art_ = LoadFileDialogArt();
     drives = ListFileDrives();
@@ -367,7 +370,7 @@ bool FileDialog::Save(const MenuListEntry& e) {
         Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
         if (fort) {
             char name[kFileNameCapacity + 1] = {};
-            std::strncpy(name, e.name, kFileNameCapacity);
+            std::memcpy(name, e.name, strnlen(e.name, kFileNameCapacity));
             SetFortName(fort, name);
             ok = SaveFortFile(fort, e.path);
         }
