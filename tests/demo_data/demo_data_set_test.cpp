@@ -104,6 +104,13 @@ protected:
         dir_ = nullptr;
     }
     void SetUp() override { ASSERT_TRUE(ok_) << reason_; }
+    // Mounts the set and opens its two font blocks for a test of the front
+    // end's screens (undone by ReleaseFontsAndStrings).
+    static void OpenSetFonts(ArtBlock& a, ArtBlock& b) {
+        ASSERT_NE(FileSystem::Create(folder_), nullptr);
+        ASSERT_TRUE(a.Open(".\\rdata\\Font16A.blk"));
+        ASSERT_TRUE(b.Open(".\\rdata\\Font16B.blk"));
+    }
     // What a test of the front end's screens took on the set's fonts and
     // string lists goes back, and the file system with them.
     static void ReleaseFontsAndStrings(ArtBlock& a, ArtBlock& b) {
@@ -507,10 +514,8 @@ TEST_F(DemoDataSetTest, TheSetUpScreenFindsEveryTextItShowsAndAGlyphForEachChara
     std::error_code ec;
     fs::remove(log, ec);
     test::GuiTestDisplay display(640, 480, 16);
-    ASSERT_NE(FileSystem::Create(folder_), nullptr);
     ArtBlock a, b;
-    ASSERT_TRUE(a.Open(".\\rdata\\Font16A.blk"));
-    ASSERT_TRUE(b.Open(".\\rdata\\Font16B.blk"));
+    ASSERT_NO_FATAL_FAILURE(OpenSetFonts(a, b));
     FontManager fonts(&a, &b);
     TheFontManager = &fonts;
     for (int page = 0; page < kScrubStartPages; ++page) ScrubStringLists[page] = LoadScrubStringLists(page);
@@ -580,10 +585,8 @@ TEST_F(DemoDataSetTest, TheSetUpScreenFindsEveryTextItShowsAndAGlyphForEachChara
 // set's entries once were shorter than the labels: "Enemy Units Kille").
 TEST_F(DemoDataSetTest, TheScoreScreensLabelColumnHoldsEveryLabelItDraws) {
     test::GuiTestDisplay display(640, 480, 16);
-    ASSERT_NE(FileSystem::Create(folder_), nullptr);
     ArtBlock a, b;
-    ASSERT_TRUE(a.Open(".\\rdata\\Font16A.blk"));
-    ASSERT_TRUE(b.Open(".\\rdata\\Font16B.blk"));
+    ASSERT_NO_FATAL_FAILURE(OpenSetFonts(a, b));
     FontManager fonts(&a, &b);
     TheFontManager = &fonts;
     for (int page = 0; page < kScrubStartPages; ++page) ScrubStringLists[page] = LoadScrubStringLists(page);
@@ -618,10 +621,8 @@ TEST_F(DemoDataSetTest, TheScoreScreensLabelColumnHoldsEveryLabelItDraws) {
 // each fit across the panel in the dialog's font.
 TEST_F(DemoDataSetTest, TheFileDialogsOverwriteQuestionIsWordedAndFitsThePanel) {
     test::GuiTestDisplay display(640, 480, 16);
-    ASSERT_NE(FileSystem::Create(folder_), nullptr);
     ArtBlock a, b;
-    ASSERT_TRUE(a.Open(".\\rdata\\Font16A.blk"));
-    ASSERT_TRUE(b.Open(".\\rdata\\Font16B.blk"));
+    ASSERT_NO_FATAL_FAILURE(OpenSetFonts(a, b));
     FontManager fonts(&a, &b);
     TheFontManager = &fonts;
     ScrubStringLists[0] = LoadScrubStringLists(0);
@@ -710,10 +711,8 @@ TEST_F(DemoDataSetTest, ItsFontsHaveAGlyphForEveryCharacterOfItsMenusAndStringLi
     std::set<unsigned char> table;
     for (const test::PixelGlyph& g : test::DemoPixelFont()) table.insert(g.code);
     test::GuiTestDisplay display(640, 480, 16);  // the fonts' sheets are surfaces
-    ASSERT_NE(FileSystem::Create(folder_), nullptr);
     ArtBlock a, b;
-    ASSERT_TRUE(a.Open(".\\rdata\\Font16A.blk"));
-    ASSERT_TRUE(b.Open(".\\rdata\\Font16B.blk"));
+    ASSERT_NO_FATAL_FAILURE(OpenSetFonts(a, b));
     FontManager fonts(&a, &b);
     auto missing = [&](int fontId, const char* text) {
         std::string gaps;
