@@ -31,15 +31,11 @@ constexpr GuiSpriteRow kMainRows[] = {
     {5, MakeSprite(0, 0, 100, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
     {6, MakeSprite(0, 0, 120, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
     {7, MakeSprite(0, 0, 140, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
-    // 16, 17: the builder's marks, drawn straight on the back buffer.
-    {16, MakeSprite(4, 4, 0, 96, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},
-    {17, MakeSprite(16, 4, 0, 96, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},
     // The HUD's frame around the 3D view and the close-up window.
     {12, MakeSprite(12, 396, 160, 0, 92, 72, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},  // close-up background, on the back buffer
     {14, MakeSprite(24, 71, 160, 0, 92, 72, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},  // close-up background, builder tree screen
     {18, MakeSprite(8, 392, 128, 134, 100, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // close-up frame
-    {72, MakeSprite(54, 428, 0, 96, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},  // cannot-afford mark over the close-up
-    {73, MakeSprite(60, 99, 0, 96, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},  // cannot-afford mark, builder tree screen
+    {72, MakeSprite(54, 428, kCannotAffordSheetX, kBuilderMarkSheetY, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},  // cannot-afford mark over the close-up
     {178, MakeSprite(0, 0, 0, 262, 66, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar, left end
     {179, MakeSprite(66, 0, 0, 262, 380, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar under the heading tape
     {180, MakeSprite(446, 0, 380, 262, 66, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar, right end

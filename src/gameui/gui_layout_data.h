@@ -78,6 +78,20 @@ std::span<const GuiSpriteRow> TreeMarkSpriteRows();
 // their hot spot at the centre; the same in every layout.
 std::span<const GuiSpriteRow> RadarMarkerSpriteRows();
 
+// The fortress builder's screen, placed for 640 x 480 in every wide layout
+// (the builder's own panels are): the frame behind its tree, close-up and
+// information panel (main record 223, the left column under the builder's
+// top strip, on the builder sheet), the two marks drawn straight on the
+// back buffer over the builder's panels (16, 17) and the cannot-afford
+// mark over its close-up (73). The marks are 8 x 8 pictures of the blit
+// sheet's row 96, after the repair icons; the game's cannot-afford mark
+// (72, placed per layout) shares 73's picture.
+inline constexpr int kBuilderMarkSheetX = 176;
+inline constexpr int kBuilderMarkSheetY = 96;
+inline constexpr int kCannotAffordSheetX = kBuilderMarkSheetX + 16;
+inline constexpr int kBuilderScreenSprite = 223;
+std::span<const GuiSpriteRow> BuilderScreenSpriteRows();
+
 // Fills table[0..count) with the placeholder, then writes the rows.
 void FillSpriteTable(GuiSprite* table, int count, const GuiSprite& placeholder, std::span<const GuiSpriteRow> rows);
 // The 320 tables: every record of the 640 table at half its coordinates

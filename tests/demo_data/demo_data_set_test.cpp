@@ -32,6 +32,10 @@
 #include "frontend/score/score_screen_services.h"
 #include "frontend/score_screen.h"
 #include "frontend/settings.h"
+#include "gameui/art/gui_art.h"
+#include "gameui/art/gui_sheet.h"
+#include "gameui/gui_layout.h"
+#include "gameui/gui_layout_data.h"
 #include "frontend/setup/last_setup.h"
 #include "frontend/setup/setup_briefing.h"
 #include "frontend/setup/setup_checks.h"
@@ -637,6 +641,86 @@ TEST_F(DemoDataSetTest, TheFileDialogsOverwriteQuestionIsWordedAndFitsThePanel) 
     EXPECT_LE(fonts.TextWidth(first), 600) << first;
     EXPECT_LE(fonts.TextWidth(named.c_str()), 600) << named;
     ReleaseFontsAndStrings(a, b);
+}
+
+// Every sprite the game screen draws in the fortress builder's tree mode
+// has a record of its own in each layout the set provides (not the
+// placeholder record every unplaced entry of a table holds), and the
+// set's sheet for that layout, read by the interface's own loader, holds a
+// picture there that is not the placeholder's checker.
+TEST_F(DemoDataSetTest, EverySpriteOfTheBuilderScreenHasARecordAndAPictureInEachLayout) {
+    struct Drawn {
+        int sprite;
+        const char* what;
+    };
+    constexpr Drawn kBuilderSprites[] = {
+        {kBuilderScreenSprite, "the builder screen's frame"},
+        {16, "the first builder mark"},
+        {17, "the second builder mark"},
+        {14, "the close-up background"},
+        {15, "the information panel"},
+        {73, "the cannot-afford mark"},
+    };
+    // The sheets' files by sheet id, wide layouts and the 320 one (none:
+    // the layout loads no such sheet).
+    constexpr const char* kWideSheets[kGuiSheetCount] = {".\\orvinart\\gui.lbm", ".\\orvinart\\gui2.lbm",
+                                                         ".\\orvinart\\blit.lbm", ".\\orvinart\\blit2.lbm",
+                                                         ".\\orvinart\\build.lbm"};
+    constexpr const char* kNarrowSheets[kGuiSheetCount] = {".\\orvinart\\guilow.lbm", nullptr,
+                                                           ".\\orvinart\\blitlow.lbm", ".\\orvinart\\blitlow2.lbm",
+                                                           nullptr};
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    const int32_t keptBits = GuiDisplayBits;
+    GuiDisplayBits = 8;  // memory sheets keep their 8-bit pixels
+    const auto load = [](GuiSheet& sheet, const char* name) { return LoadImageToSurface(&sheet, name, 0, 1) == 1; };
+    for (const int width : {640, 800, 1024, 320}) {
+        const bool narrow = width == 320;
+        const char* const* files = narrow ? kNarrowSheets : kWideSheets;
+        const GuiSpriteTables tables = GuiSpriteTablesForWidth(width);
+        // The placeholder records at this layout's scale (the 320 tables are
+        // the 640 ones halved), and the colours of the placeholder picture
+        // on the main sheet.
+        const int scale = narrow ? 2 : 1;
+        GuiSprite placeholders[2] = {kMemoryPlaceholder, kSurfacePlaceholder};
+        for (GuiSprite& p : placeholders) {
+            p.sheetX = int16_t(p.sheetX / scale), p.sheetY = int16_t(p.sheetY / scale);
+            p.width = int16_t(p.width / scale), p.height = int16_t(p.height / scale);
+        }
+        GuiSheet main;
+        ASSERT_TRUE(load(main, files[kGuiSheetMain])) << width;
+        std::set<uint8_t> checker;
+        const GuiSprite& p = placeholders[0];
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) checker.insert(main.pixels[size_t(p.sheetY + y) * size_t(main.width) + size_t(p.sheetX + x)]);
+        ASSERT_EQ(checker.size(), 2u) << "the placeholder picture is a checker of two colours at " << width;
+        for (const Drawn& d : kBuilderSprites) {
+            const GuiSprite& s = tables.main[d.sprite];
+            SCOPED_TRACE(std::string(d.what) + " (" + std::to_string(d.sprite) + ") at " + std::to_string(width));
+            for (const GuiSprite& placeholder : placeholders)
+                EXPECT_FALSE(s.sheetId == placeholder.sheetId && s.sheetX == placeholder.sheetX &&
+                             s.sheetY == placeholder.sheetY)
+                    << "the record is the placeholder's";
+            ASSERT_LT(s.sheetId, kGuiSheetCount);
+            const char* file = files[s.sheetId];
+            if (!file) continue;  // drawn from no sheet in this layout
+            GuiSheet sheet;
+            ASSERT_TRUE(load(sheet, file)) << file;
+            ASSERT_TRUE(s.sheetX >= 0 && s.sheetY >= 0 && s.sheetX + s.width <= sheet.width &&
+                        s.sheetY + s.height <= sheet.height)
+                << file << " is " << sheet.width << " x " << sheet.height;
+            int other = 0, transparent = 0;
+            for (int y = 0; y < s.height; ++y)
+                for (int x = 0; x < s.width; ++x) {
+                    const uint8_t v = sheet.pixels[size_t(s.sheetY + y) * size_t(sheet.width) + size_t(s.sheetX + x)];
+                    transparent += v == 0;
+                    other += v != 0 && !checker.count(v);
+                }
+            EXPECT_GT(other, 0) << "the picture in " << file << " is the placeholder's checker";
+            EXPECT_LT(transparent, s.width * s.height) << "nothing is drawn from " << file;
+        }
+    }
+    GuiDisplayBits = keptBits;
+    FileSystem::Destroy();
 }
 
 TEST_F(DemoDataSetTest, IsTheSameBytesEachTimeAndSmall) {

@@ -256,6 +256,24 @@ uint8_t Button(int index, float u, float v) {
     return on ? kBlue : kPanelMid;
 }
 
+// The builder screen's two marks (main records 16, 17): a diamond each,
+// yellow and cyan, rimmed in ink.
+uint8_t BuilderMark(int index, float u, float v) {
+    const float d = std::fabs(u - 0.5f) + std::fabs(v - 0.5f);
+    if (d > 0.5f) return 0;
+    if (d > 0.34f) return kInk;
+    return index == 16 ? kYellow : kCyan;
+}
+
+// The cannot-afford mark over the close-up (main records 72, 73): a red
+// ring struck through.
+uint8_t CannotAfford(int, float u, float v) {
+    const float dx = u - 0.5f, dy = v - 0.5f, r = std::hypot(dx, dy);
+    if (r > 0.5f) return 0;
+    if (r > 0.34f || std::fabs(dx + dy) < 0.12f) return kRed;
+    return 0;
+}
+
 bool IsControlPicture(int index) {
     return (index >= 19 && index <= 45) || index == 56 || index == 57 || (index >= 60 && index <= 71) ||
            (index >= 74 && index <= 79) || (index >= 118 && index <= 177);
@@ -457,7 +475,7 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
     sheets.main = GuiArtImage(640 / scale, 400);
     if (!narrow) {
         sheets.panels = GuiArtImage(640, 300);
-        sheets.build = GuiArtImage(64, 64);
+        sheets.build = GuiArtImage(128, 418);  // the builder screen's frame
     }
     sheets.blit = GuiArtImage(256 / scale, kBlitSheetHeight / scale);
 
@@ -486,6 +504,9 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                     if (i == 242 || i == 243) picture = Tape;
                     if (IsControlPicture(i)) picture = i <= 45 ? Jewel : Button;
                     if (i >= 96 && i <= 117) picture = RadarMarker;
+                    if (i == 16 || i == 17) picture = BuilderMark;
+                    if (i == 72 || i == 73) picture = CannotAfford;
+                    if (i == kBuilderScreenSprite) picture = Panel;
                 }
                 if (!cursors && table == t.tree && i >= 60 && i <= 77) picture = WorldMarker;
                 if (!cursors && table == t.tree && i < 3) picture = RepairMark;
@@ -502,9 +523,6 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
         paintTable(t.tree, kTreeSpriteCount, false);
         if (!narrow && wi == 0) sheets.blitAlt = GuiArtImage();  // made below from the finished blit sheet
     }
-    if (!narrow)
-        for (int32_t y = 0; y < 64; ++y)
-            for (int32_t x = 0; x < 64; ++x) sheets.build.At(x, y) = Placeholder(0, float(x) / 64, float(y) / 64);
     const GuiLayout* layout = GuiLayoutForWidth(narrow ? 320 : 640);
     DrawSwatches(sheets.main, layout->colourOriginX, layout->colourOriginY);
     DrawFonts(sheets.main);

@@ -2,7 +2,8 @@
 // the wider layouts ("gui.lbm", "gui2.lbm", "blit.lbm", "blit2.lbm",
 // "build.lbm") or the low ones of the 320 layout ("guilow.lbm",
 // "blitlow.lbm", "blitlow2.lbm"), drawn to match the layout's sprite
-// tables: panels, team icons, the radar face, cursor frames (and their
+// tables: panels (the builder screen's frame on "build.lbm"), team icons,
+// the radar face, cursor frames (and their
 // one-pixel-shifted copies), placeholders, the colour swatches and the
 // three fonts' glyph rows with their marker runs. Also small pictures of
 // any content for tests of the loaders and blitters.

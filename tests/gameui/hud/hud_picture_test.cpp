@@ -13,7 +13,11 @@
 
 #include "fort/fort.h"
 #include "game/unit_data.h"
+#include "frontend/builder_screen_mode.h"
+#include "game/app_state.h"
 #include "gameui/art/gui_art.h"
+#include "gameui/art/gui_sheet.h"
+#include "gameui/gui_layout_data.h"
 #include "gameui/draw2d/draw_locks.h"
 #include "gameui/gui_display.h"
 #include "gameui/hud/hud_panels.h"
@@ -106,6 +110,69 @@ TEST_P(HudPicture, TheFullRedrawOfTheHud) {
     // auto-target line "AUTO TARGET ATTACK" of the selected unit.
     const uint64_t expected = bits == 16 ? 0x8b3d79e77df5c1f4ull : 0xa7b4975b4a36bc32ull;
     test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_hud_" + std::to_string(bits));
+}
+
+// The fortress builder's tree screen through the game start's art loading
+// (the builder sheet wanted) and a whole frame of the interface: the frame
+// behind the builder's tree is the builder sheet's picture where nothing
+// else draws over it (the band above the close-up), and the two marks on
+// the back buffer are two pictures of their own, not one placeholder twice.
+TEST_P(HudPicture, TheBuilderTreeScreenDrawsItsFrameAndMarks) {
+    const int bits = GetParam();
+    test::ResetHudWorld();
+    SelectGuiLayout(640);
+    ASSERT_TRUE(WriteSheets());
+    ASSERT_TRUE(CreateDisplay(640, 480, bits));
+    LoadBuilderArt = 1;
+    BuilderFlag = 1;
+    BuilderTestDrive = 0;
+    ASSERT_EQ(LoadGuiArt(), 1);
+    InitGuiSprites();
+    InitGuiFonts();
+    const GuiSprite& frame = CurrentGuiSprites.main[kBuilderScreenSprite];
+    ASSERT_EQ(frame.sheet, GuiSheets[kGuiSheetBuild]);
+    ASSERT_NE(frame.sheet, nullptr);
+
+    GameScreenGui gui;
+    TheGameScreenGui = &gui;
+    gui.fullRedraw = 1;
+    UpdateGameScreenGui();
+    DrawGameScreenGuiLocked();
+    gui.FlushDirtyRects();
+    DrawScreenTopLayer();
+    TheGameScreenGui = nullptr;
+    BuilderFlag = 0;
+    LoadBuilderArt = 0;
+
+    SurfaceView v;
+    ASSERT_FALSE(Failed(info_->backBuffer->LockView(&v)));
+    const GuiSheet& sheet = *frame.sheet;
+    const int32_t bandBottom = CurrentGuiLayout->builderCloseUpFrame[1];
+    int checked = 0, same = 0;
+    for (int32_t y = frame.y; y < bandBottom; ++y)
+        for (int32_t x = frame.x; x < frame.x + frame.width; ++x) {
+            const size_t at = size_t(frame.sheetY + y - frame.y) * size_t(sheet.width) + size_t(frame.sheetX + x - frame.x);
+            const uint32_t expected = bits == 16 ? sheet.pixels16[at] : sheet.pixels[at];
+            ++checked;
+            same += test::SurfacePixel(v, x, y) == expected;
+        }
+    int marksDiffer = 0, marksDrawn = 0;
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 8; ++x) {
+            const uint32_t a = test::SurfacePixel(v, 4 + x, 4 + y), b = test::SurfacePixel(v, 16 + x, 4 + y);
+            marksDiffer += a != b;
+            marksDrawn += a != 0;
+        }
+    info_->backBuffer->Unlock();
+    EXPECT_GT(checked, 128 * 8);
+    EXPECT_EQ(same, checked);
+    EXPECT_GT(marksDrawn, 0);
+    EXPECT_GT(marksDiffer, 8);
+    if (test::SavePicturesAsked()) {
+        const std::vector<uint8_t> art = test::GuiArtPalette();
+        const test::PicturePalette palette(art.data());
+        test::SaveSurfacePicture(info_->backBuffer, "velmora_builder_screen_" + std::to_string(bits));
+    }
 }
 
 }  // namespace
