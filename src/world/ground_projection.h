@@ -14,11 +14,12 @@ struct GroundViewport {
 void SetGroundProjection(const GroundViewport& viewport);
 
 // Screen x = clip x / w * scale[0] + centre[0], and likewise y: the 3D
-// view maps clip x -1..1 onto its width and keeps pixels square, so both
-// scales are half the width (y negative: screen y runs down).
+// view's viewport maps clip x -1..1 onto its width and clip y 1..-1 onto
+// its height, so the scales are half the width and minus half the height
+// (screen y runs down), the very mapping the device gives the models.
 struct GroundScreenMap {
     float centre[2] = {320.0f, 240.0f};
-    float scale[2] = {320.0f, -320.0f};
+    float scale[2] = {320.0f, -240.0f};
 };
 const GroundScreenMap& GroundScreen();
 

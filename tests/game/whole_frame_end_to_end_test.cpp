@@ -403,8 +403,13 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // fortresses and the ground markers; the goals panel on the message;
     // SELF DESTRUCT on the tree panel's one information-button grid.
     // The ground reaches the view's left and right edges up to the horizon
-    // (the footprint once missed a wedge there: black slivers).
-    const uint64_t golden = device.hardware ? 14592447242865218578ull : 17335284824514041313ull;
+    // (the footprint once missed a wedge there: black slivers). The ground
+    // is put on the screen as the models are, so the mountains stand on the
+    // quarters hidden under them (once the cleared view showed through
+    // beside a pyramid's foot), and the sky band reaches down to where the
+    // ground ends at the far plane. On the 8-bit device the only black in
+    // the view is the fortresses' stippled shadows.
+    const uint64_t golden = device.hardware ? 3682550738380958062ull : 10935830733060769631ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
     EXPECT_EQ(first.treeRows, "1 0 2 0 3 0 6 ")

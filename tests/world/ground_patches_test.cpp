@@ -141,12 +141,12 @@ TEST(GroundPatchCells, APointsScreenPlaceClampLineAndFog) {
         uint32_t colour, specular;
     } cases[] = {
         // Point 4 at (32, 32): depth^2 1024 -> index 10 at scale 0.01.
-        {"haze: the specular", 2, 0, 0, 4, 240 - 0.32f * 320, 0xFFFFFFFFu, 10u << 24},
-        {"darkness: the colour", 1, 0, 0, 4, 240 - 0.32f * 320, 10u << 24, 0},
-        {"no fog", 0, 0, 0, 4, 240 - 0.32f * 320, 0xFFFFFFFFu, 0},
+        {"haze: the specular", 2, 0, 0, 4, 240 - 0.32f * 240, 0xFFFFFFFFu, 10u << 24},
+        {"darkness: the colour", 1, 0, 0, 4, 240 - 0.32f * 240, 10u << 24, 0},
+        {"no fog", 0, 0, 0, 4, 240 - 0.32f * 240, 0xFFFFFFFFu, 0},
         // Point 8 at (64, 64): index 40.
-        {"far point", 2, 0, 0, 8, 240 - 0.64f * 320, 0xFFFFFFFFu, 40u << 24},
-        {"clamped below the line", 0, 1, 0.2f, 8, 176, 0xFFFFFFFFu, 0},
+        {"far point", 2, 0, 0, 8, 240 - 0.64f * 240, 0xFFFFFFFFu, 40u << 24},
+        {"clamped below the line", 0, 1, 0.2f, 8, 192, 0xFFFFFFFFu, 0},
         {"not clamped when below it already", 0, 1, 0.5f, 0, 240, 0xFFFFFFFFu, 0},
     };
     for (const auto& c : cases) {
@@ -166,6 +166,64 @@ TEST(GroundPatchCells, APointsScreenPlaceClampLineAndFog) {
     farView.m[14] = 1e20f;
     grid.DrawCells(grid.cellList, farView, viewProj, 0, 0, GroundFog{2, 0.0f, 0.01f, ramp});
     EXPECT_EQ(grid.PatchVertex(kOrigin, kOrigin, 0)->specular, 95u << 24);
+}
+
+// The ground is put on the screen by the very mapping the device gives the
+// models through the 3D view's viewport (clip x -1..1 onto its width, clip
+// y 1..-1 onto its height): a view wider than it is high once had the
+// ground at square pixels, so a mountain stood off the quarters hidden
+// under it and the cleared view showed through beside its foot.
+TEST(GroundPatchCells, APointLandsWhereTheViewportPutsTheSameClipPoint) {
+    const struct {
+        const char* name;
+        D3dViewport2Data view;
+    } cases[] = {
+        {"the whole-frame view, 510 x 368 at (2, 18)", [] {
+             D3dViewport2Data d;
+             d.x = 2, d.y = 18, d.width = 510, d.height = 368;
+             return d;
+         }()},
+        {"a 640 x 480 screen", [] {
+             D3dViewport2Data d;
+             d.width = 640, d.height = 480;
+             return d;
+         }()},
+        {"a view higher than wide", [] {
+             D3dViewport2Data d;
+             d.x = 10, d.y = 4, d.width = 200, d.height = 300;
+             return d;
+         }()},
+    };
+    // Clip space = world x and z (w = 1): the patch points of one cell at
+    // the origin scaled down into the clip square.
+    Matrix4 viewProj = kIdentityMatrix4;
+    viewProj.m[0] = 1.0f / 80.0f;  // clip x = x / 80
+    viewProj.m[9] = -1.0f / 80.0f;  // clip y = -z / 80
+    viewProj.m[8] = 0.0f;
+    viewProj.m[10] = 0.0f;
+    HostDirect3D* d3d = HostDirect3D::Create();
+    ASSERT_NE(d3d, nullptr);
+    HostViewport* viewport = nullptr;
+    ASSERT_EQ(d3d->CreateViewport(&viewport), kD3dOk);
+    for (const auto& c : cases) {
+        ASSERT_EQ(viewport->SetViewport2(&c.view), kD3dOk) << c.name;
+        const ViewportTransform& t = viewport->Transform();
+        SetGroundProjection(GroundViewport{c.view.x, c.view.y, c.view.width, c.view.height});
+        GroundGrid grid;
+        MakeGrid(&grid, 1);
+        ListAll(&grid, 1);
+        grid.DrawCells(grid.cellList, kIdentityMatrix4, viewProj, 0, 0.0f);
+        for (int32_t k = 0; k < 9; ++k) {
+            const GroundVertex* v = grid.PatchVertex(kOrigin, kOrigin, k);
+            ASSERT_NE(v, nullptr) << c.name;
+            const float cx = float(k % 3) * 32.0f / 80.0f, cy = -float(k / 3) * 32.0f / 80.0f;
+            EXPECT_NEAR(v->x, t.offsetX + cx * t.scaleX, 1e-3) << c.name << " point " << k;
+            EXPECT_NEAR(v->y, t.offsetY + cy * t.scaleY, 1e-3) << c.name << " point " << k;
+        }
+    }
+    viewport->Release();
+    d3d->Release();
+    SetGroundProjection(GroundViewport{0, 0, 640, 480});
 }
 
 // A ground whose material has no texture draws in the ground model's colour:

@@ -13,6 +13,7 @@
 #include "render/framework/d3d_app.h"
 #include "render/material/ground_materials.h"
 #include "render/math/view_matrices.h"
+#include "render/math/projection_values.h"
 #include "render/palette/world_palette.h"
 
 namespace velmora {
@@ -113,9 +114,10 @@ void DrawSky() {
         const float* eye = CurrentPlayerView->eye;
         // The camera's depth constant D, the distance along the viewing
         // direction at which the horizon point is sought, is read as the
-        // view's far reach (the footprint's far distance): the player view
-        // keeps no other depth, and the horizon lies where the view ends.
-        const float depth = footprint.farDistance;
+        // projection's far distance: the ground is drawn out to the far
+        // plane and no farther (its quads beyond it are skipped), so the
+        // band ends where the ground ends and the two meet without a gap.
+        const float depth = ProjectionFar;
         if (!HorizonViewY(ViewMatrix, ProjectionMatrix, eye, depth, &y) || y < -1.0f || y > 1.0f) {
             footprint.horizonVisible = 0;
             return;

@@ -302,7 +302,7 @@ TEST_P(SceneEndToEnd, AFortressWithAUnitInFrontOfTheMountain) {
     const std::string name = hardware ? "scene_fort_16" : "scene_fort_8";
     // Each picture looked at once; the hash pins the shades the letters
     // cannot tell apart (the blended shadow).
-    const uint64_t golden = hardware ? 0x8013903eff1f079dull : 0x532bbcf62233c145ull;
+    const uint64_t golden = hardware ? 0xce0c94b8bb1a57fdull : 0x532bbcf62233c145ull;
     const bool same = picture.lines == (hardware ? WithFort('W', 'B', true, false) : WithFort('m', 'm', false, true)) &&
                       PictureHash(picture) == golden;
     if (same && test::SavePicturesAsked()) SaveTargetPicture(picture, "scene", name);
