@@ -10,6 +10,7 @@
 #include "app/display_setup.h"
 #include "app/frame_functions.h"
 #include "app/heap_error_box.h"
+#include "app/link_report.h"
 #include "app/platform_glue.h"
 #include "app/registry_key.h"
 #include "app/report_error.h"
@@ -246,6 +247,7 @@ int RunMainLoop() {
         if (quitTaken) break;
         if (App.frameFunction) App.frameFunction();
         RunInstrumentsAfterFrame();
+        LinkReportAfterFrame();
     }
     FinishAfterMainLoop();
     return exitCode;
@@ -327,8 +329,10 @@ int StartUp(uintptr_t instance, const char* commandLine) {
 
 int WinMain(uintptr_t instance, const char* commandLine) {
     if (!StartRunInstruments()) return 1;
+    StartLinkReport();
     int exitCode = 0;
     if (StartUp(instance, commandLine)) exitCode = RunMainLoop();
+    StopLinkReport();
     StopRunInstruments();
     return exitCode;
 }
