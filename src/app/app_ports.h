@@ -1,10 +1,8 @@
 // The application frame's calls into the services it drives, gathered in
 // one table so that a test can put fakes in their place (a session that
-// fails to start, a scene that fails to render) and so that services still
-// being built are called through one seam.
+// fails to start, a scene that fails to render).
 //
-// Each entry defaults to the service's own routine (mission restart, which
-// has no routine yet, to a harmless stand-in).
+// Each entry defaults to the service's own routine.
 #pragma once
 
 #include <cstdint>

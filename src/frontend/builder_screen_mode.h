@@ -1,8 +1,9 @@
 // The fortress builder screen's modes as the in-game interface reads them:
 // whether the builder runs its test drive (the fortress under way with the
 // game's interface) and whether its screen asks for the framed 3D view.
-// Least version until the builder screen is built: two bytes its screen
-// will own.
+// The builder sets both when its test drive starts and clears them when it
+// ends (builder/builder_design.cpp); the interface, a layer below the
+// builder, reads them here.
 #pragma once
 
 #include <cstdint>

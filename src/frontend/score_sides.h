@@ -2,8 +2,8 @@
 // network game: whether a side has goals or a numeric target, its
 // progress, and the name to show for it.
 //
-// Least version until the score screen's sides are built: plain data the
-// score screen (or a test) fills.
+// Nothing in the program fills them yet: the goals page reads every side
+// as one without goals.
 #pragma once
 
 #include <cstdint>

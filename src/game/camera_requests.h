@@ -3,8 +3,8 @@
 // mode and size step, the camera's command mode with its fortified-hex
 // toggle.
 //
-// Least version until the camera's input is built: the values the keys
-// will set.
+// Nothing in the program sets them yet: the interface reads the start
+// values (the full view, command mode 0).
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,9 @@
 // The key and pointer state the view input samples once per frame for the
 // interface: the held Shift, Control and Alt keys (read by the selection
 // tree's items when they take a click) and the mouse position kept as the
-// tooltip anchor. Least version until the view input is built: the values
-// are set by whoever drives the frame.
+// tooltip anchor. The view input keeps its own sample of the keys, and
+// nothing in the program copies it here yet: only the two flags below are
+// set (by the tree's controls), the keys and the anchor stay at zero.
 #pragma once
 
 #include <cstdint>

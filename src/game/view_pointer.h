@@ -3,8 +3,8 @@
 // placed (the input's state, game/view_input.h), the demand and
 // supply the fortress's pick routine computed for that cell.
 //
-// Least version until the 3D view's input is built: plain data the input
-// (or a test) fills.
+// Nothing in the program fills it yet: the 3D view's input keeps the cell
+// under the cursor to itself, so the interface reads the start values.
 #pragma once
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 // the hex events: motion, notices, unit and object identity, the units'
 // replication channels, and the messages of structures and gates.
 //
-// Least version until networking is built: single player is a null sink.
-// Without a network game nothing is sent, no identity is given and no
-// channel block exists; the calls are safe to make at any time.
+// In single player these calls are a null sink: without a network game
+// nothing is sent, no identity is given and no channel block exists; the
+// calls are safe to make at any time.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # One scripted run of the program on a copy of the demo data set, headless,
 # with the run instruments on:
-#   scripted_run.sh <program> <demo set> <run file> <pictures folder>
+#   scripted_run.sh <program> <demo set> <run file> <pictures folder> [<link reports folder>]
+# With a fifth argument the program writes its link report (which link
+# table slots it installed) there as <run>.links, for check_links.sh.
 # The run file (runs/*.run) holds the input script (lines "<frame> ...")
 # and the sequence the run must go through (lines "expect frame NAME" and
 # "expect screen N", in order); lines "expect byte FILE OFFSET VALUE" name
@@ -22,6 +24,12 @@ set_dir="$2"
 run_file="$3"
 pictures="$4"
 name="$(basename "$run_file" .run)"
+link_report=""
+if [[ -n "${5:-}" ]]; then
+    mkdir -p "$5"
+    link_report="$(cd "$5" && pwd)/$name.links"
+    rm -f "$link_report"
+fi
 
 # Opens that miss by design on a fresh folder, each with its reason
 # (extended patterns of the file name as opened).
@@ -49,6 +57,7 @@ status=0
     HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_CONFIG_HOME="$work/home" XDG_RUNTIME_DIR="$work/home" \
         VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_RUN_LOG="$work/run.log" VELMORA_INPUT_SCRIPT="$work/input" \
+        VELMORA_LINK_REPORT="${link_report:-${VELMORA_LINK_REPORT:-}}" \
         timeout 300 "$program" window nointro
 ) || status=$?
 log="$work/run.log"

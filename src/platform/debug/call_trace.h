@@ -1,7 +1,8 @@
-// A recorder of calls into services that are still stand-ins.
+// A recorder of calls that tests follow.
 //
-// A stand-in routine reports its name (and the object it works on) here, so
-// that a test can check the order in which the game drives its neighbours.
+// A routine reports its name (and the object it works on) here, so that a
+// test can check the order in which the game drives its neighbours, or
+// that a failure took the path it should.
 // Without an installed sink a report costs one test of a pointer.
 #pragma once
 
