@@ -6,7 +6,8 @@
 # in a section of its own and every object of its libraries linked in
 # whole; the linker then drops each section nothing reachable from main
 # (or from the statics made before it) refers to, and names it. A function
-# only tests call is such a section. Functions the compiler never emits
+# only tests call is such a section; a dropped copy of an inline function
+# that the program keeps elsewhere is not. Functions the compiler never emits
 # out of line (inline ones no file of the program uses) are not seen.
 #
 # The allow-list (tools/unreached_allow/*.txt, a file for each part of the
@@ -56,7 +57,12 @@ done
 # "removing unused section '.text.<symbol>[<group>]' in file '<archive>(<object>)'"
 grep -oE "removing unused section '\.text\.[^']+' in file '[^']+'" "$build/reach-link.log" |
     sed -E "s/^removing unused section '\.text\.([^'[]+)(\[[^']*\])?' in file '([^']+)'$/\1/" |
-    c++filt | awk -f "$here/tools/reach_names.awk" | sort -u >"$build/unreached.txt"
+    c++filt | awk -f "$here/tools/reach_names.awk" | sort -u >"$build/dropped.txt"
+# An inline or template function is compiled into every object that uses
+# it, and the linker keeps one copy: the others are dropped and named like
+# unreached code. A name still defined in the program is reached.
+nm --defined-only "$build/velmora-reach" | awk '{ print $3 }' | c++filt | sort -u >"$build/kept.txt"
+comm -23 "$build/dropped.txt" "$build/kept.txt" >"$build/unreached.txt"
 
 status=0
 names=()

@@ -16,6 +16,7 @@ struct LinkReport {
     std::string path;
     // (table, slot) -> seen installed.
     std::map<std::pair<std::string, std::string>, bool> slots;
+    bool written = false;
 };
 
 // The one report of the program's run.
@@ -24,17 +25,18 @@ LinkReport& Report() {
     return report;
 }
 
-void Write(const LinkReport& r) {
+void Write(LinkReport& r) {
     const std::string temporary = r.path + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "w");
     if (!file) {
         std::fprintf(stderr, "Velmora: the link report %s cannot be written\n", r.path.c_str());
+        r.enabled = false;
         return;
     }
     for (const auto& [key, installed] : r.slots)
         std::fprintf(file, "%s\t%s\t%s\n", key.first.c_str(), key.second.c_str(), installed ? "installed" : "default");
     const bool written = std::fclose(file) == 0;
-    if (written) std::rename(temporary.c_str(), r.path.c_str());
+    if (written) r.written = std::rename(temporary.c_str(), r.path.c_str()) == 0;
 }
 
 void Probe(LinkReport& r) {
@@ -49,7 +51,8 @@ void Probe(LinkReport& r) {
             }
         }
     }
-    if (news) Write(r);
+    // The first probe always writes: a run without any table says so.
+    if (news || !r.written) Write(r);
 }
 
 }  // namespace
