@@ -1,8 +1,21 @@
 #include "game/app_state.h"
 
+#include "platform/base/link_registry.h"
+
 namespace velmora {
 
 AppState App;
+
+namespace {
+// The routines of the program's phases, installed by the start-up and the
+// phases themselves; the rest of the block is data.
+const LinkTableRegistration kAppStateLinkTable("AppState", [] {
+    const AppState initial;
+    return LinkSlotList{VELMORA_LINK_SLOT(App, initial, frameFunction), VELMORA_LINK_SLOT(App, initial, keyHandler),
+                        VELMORA_LINK_SLOT(App, initial, mouseHandler), VELMORA_LINK_SLOT(App, initial, paintHandler)};
+});
+}  // namespace
+
 int32_t RenderFailureCount = 0;
 int32_t RestartPending = 0;
 int32_t GameOver = 0;

@@ -4,6 +4,7 @@
 #include "host/display/surface.h"
 #include "host/display/surface_desc.h"
 #include "render/framework/d3d_app.h"
+#include "platform/base/link_registry.h"
 #include "render/framework/display_flags.h"
 
 namespace velmora {
@@ -34,6 +35,10 @@ SessionDisplay ReadFramework() {
 
 // The reader in use; tests replace it.
 SessionDisplayReader g_reader = ReadFramework;
+
+const LinkTableRegistration kSessionDisplayLinkTable("SessionDisplayReader", [] {
+    return LinkSlotList{{"reader", SameLink(g_reader, SessionDisplayReader(&ReadFramework))}};
+});
 
 }  // namespace
 

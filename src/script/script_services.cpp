@@ -3,6 +3,7 @@
 #include "platform/sound/sound_globals.h"
 #include "fort/fort.h"
 #include "fort/fort_file.h"
+#include "platform/base/link_registry.h"
 #include "platform/base/trunc_to_int.h"
 
 namespace velmora {
@@ -30,5 +31,16 @@ ScriptServices& TheScriptServices() {
 }
 
 void ResetScriptServices() { TheScriptServices() = Defaults(); }
+
+namespace {
+const LinkTableRegistration kScriptServicesLinkTable("ScriptServices", [] {
+    const ScriptServices initial = Defaults();
+    const ScriptServices& live = TheScriptServices();
+    return LinkSlotList{VELMORA_LINK_SLOT(live, initial, initFortFromSpec),
+                        VELMORA_LINK_SLOT(live, initial, saveFortFile),
+                        VELMORA_LINK_SLOT(live, initial, playSoundClass),
+                        VELMORA_LINK_SLOT(live, initial, playSoundAt)};
+});
+}  // namespace
 
 }  // namespace velmora

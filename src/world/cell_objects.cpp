@@ -2,14 +2,22 @@
 
 #include <algorithm>
 
+#include "platform/base/link_registry.h"
+
 namespace velmora {
 
 namespace {
 int32_t CollectNothing(const char*, const SectorMap*, int32_t) { return 0; }
 void ResetNothing() {}
+constexpr CellObjectHooks kNoFootprint = {&CollectNothing, &ResetNothing};
 // Constant-initialised: the footprint installs its side while the
 // program's globals are built.
-CellObjectHooks g_hooks = {&CollectNothing, &ResetNothing};
+CellObjectHooks g_hooks = kNoFootprint;
+
+const LinkTableRegistration kCellObjectLinkTable("CellObjectHooks", [] {
+    return LinkSlotList{VELMORA_LINK_SLOT(g_hooks, kNoFootprint, collect),
+                        VELMORA_LINK_SLOT(g_hooks, kNoFootprint, resetFootprint)};
+});
 }  // namespace
 
 CellObjectHooks& TheCellObjectHooks() { return g_hooks; }

@@ -1,5 +1,6 @@
 #include "world/collider_messages.h"
 
+#include "platform/base/link_registry.h"
 #include "platform/base/trace.h"
 
 namespace velmora {
@@ -7,6 +8,10 @@ namespace velmora {
 namespace {
 // The installed hook; one per process, set by whoever shows the messages.
 ColliderInformationHook g_hook = nullptr;
+
+const LinkTableRegistration kColliderInformationLinkTable("ColliderInformationHook", [] {
+    return LinkSlotList{{"hook", SameLink(g_hook, ColliderInformationHook(nullptr))}};
+});
 }  // namespace
 
 void SetColliderInformationHook(ColliderInformationHook hook) { g_hook = hook; }

@@ -15,6 +15,7 @@
 #include "game/game_choices.h"
 #include "game/unit_data.h"
 #include "host/system/message_box.h"
+#include "platform/base/link_registry.h"
 #include "platform/trig/fast_trig.h"
 #include "render/math/matrix_builders.h"
 #include "world/collision_data.h"
@@ -66,6 +67,12 @@ const char* ModelTypeName(uint32_t index) {
 }
 
 void (*WorldEditorDefaults)() = nullptr;
+
+namespace {
+const LinkTableRegistration kWorldEditorDefaultsLinkTable("WorldEditorDefaults", [] {
+    return LinkSlotList{{"defaults", SameLink(WorldEditorDefaults, static_cast<void (*)()>(nullptr))}};
+});
+}  // namespace
 
 void InitWorld() {
     // A world still placed (a start without the end of the last game) is

@@ -4,12 +4,17 @@
 
 #include "fort/fort.h"
 #include "fort/fort_file.h"
+#include "platform/base/link_registry.h"
 
 namespace velmora {
 
 namespace {
 MenuBuilderLink g_default;
 MenuBuilderLink* g_link = nullptr;
+
+const LinkTableRegistration kMenuBuilderLinkTable("MenuBuilderLink", [] {
+    return LinkSlotList{{"link", SameLink(g_link, static_cast<MenuBuilderLink*>(nullptr))}};
+});
 }  // namespace
 
 bool MenuBuilderLink::ApplyDesign(Fort* fort, const char* path) {

@@ -6,11 +6,16 @@
 #include <string>
 
 #include "gui/menu/scrub_string_lists.h"
+#include "platform/base/link_registry.h"
 
 namespace velmora {
 namespace {
 
 FortClassReader g_fortClassReader = nullptr;
+
+const LinkTableRegistration kFortClassReaderLinkTable("FortClassReader", [] {
+    return LinkSlotList{{"reader", SameLink(g_fortClassReader, FortClassReader(nullptr))}};
+});
 constexpr int kClassNameList = 6;
 
 // Copies text into a field of the entry; false when it does not fit.

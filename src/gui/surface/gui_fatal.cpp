@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/base/link_registry.h"
+
 namespace velmora {
 namespace {
 
@@ -13,6 +15,10 @@ void AbortWithText(const char* text) {
 }
 
 GuiFatalHandler g_handler = AbortWithText;
+
+const LinkTableRegistration kGuiFatalLinkTable("GuiFatalHandler", [] {
+    return LinkSlotList{{"handler", SameLink(g_handler, GuiFatalHandler(&AbortWithText))}};
+});
 
 }  // namespace
 

@@ -6,11 +6,16 @@
 #include "host/display/display_device.h"
 #include "host/display/palette.h"
 #include "host/display/surface.h"
+#include "platform/base/link_registry.h"
 
 namespace velmora {
 
 namespace {
 std::atomic<PresenterFactory> g_presenterFactory{nullptr};
+
+const LinkTableRegistration kPresenterLinkTable("PresenterFactory", [] {
+    return LinkSlotList{{"factory", SameLink(g_presenterFactory.load(), PresenterFactory(nullptr))}};
+});
 }  // namespace
 
 void SetPresenterFactory(PresenterFactory factory) { g_presenterFactory.store(factory); }

@@ -10,6 +10,7 @@
 #include "host/sound/sound_device_core.h"
 #include "host/base/host_environment.h"
 #include "platform/base/clock.h"
+#include "platform/base/link_registry.h"
 
 namespace velmora::host {
 
@@ -29,6 +30,10 @@ bool ValidPcm(const WaveFormat& f) {
 
 // The process's audio output opener (see SetAudioOutputOpener).
 std::atomic<AudioOutputOpener> g_opener{nullptr};
+
+const LinkTableRegistration kAudioOutputLinkTable("AudioOutputOpener", [] {
+    return LinkSlotList{{"opener", SameLink(g_opener.load(), AudioOutputOpener(nullptr))}};
+});
 
 uint32_t PlayCursorOf(const SoundBuffer::State& s) {
     return uint32_t(s.position >> 32) * s.format.blockAlign;

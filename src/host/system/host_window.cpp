@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "host/system/terminate_signal.h"
+#include "platform/base/link_registry.h"
 
 namespace velmora {
 
@@ -131,6 +132,10 @@ namespace {
 // window procedure, the message boxes and the shutdown path all reach it
 // without a context to pass it through.
 HostWindowSystem* g_windowSystem = nullptr;
+
+const LinkTableRegistration kWindowSystemLinkTable("HostWindowSystem", [] {
+    return LinkSlotList{{"system", SameLink(g_windowSystem, static_cast<HostWindowSystem*>(nullptr))}};
+});
 
 HostWindowSystem& FallbackWindowSystem() {
     static HeadlessWindowSystem fallback;

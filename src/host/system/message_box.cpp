@@ -11,6 +11,7 @@
 #include "host/system/sdl_main_window.h"
 #include "host/system/sdl_message_box.h"
 #include "host/system/terminate_signal.h"
+#include "platform/base/link_registry.h"
 
 namespace velmora {
 namespace {
@@ -47,6 +48,10 @@ std::string WithoutLineEnd(const char* text) {
 // The answerer of boxes shown without a display; a global because any code
 // may raise a box and tests replace it for the whole program.
 MessageBoxAnswerer g_answerer;
+
+const LinkTableRegistration kMessageBoxLinkTable("MessageBoxAnswerer", [] {
+    return LinkSlotList{{"answerer", SameLink(g_answerer, MessageBoxAnswerer())}};
+});
 
 int AskHeadless(const char* text, const char* caption, uint32_t flags) {
     std::string body = WithoutLineEnd(text);

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/base/link_registry.h"
+
 namespace velmora {
 
 namespace {
@@ -64,6 +66,10 @@ namespace {
 // The services of the whole program; a global because start-up, shutdown
 // and every folder creation reach it, and tests swap it for a fake.
 HostSystemServices* g_services = nullptr;
+
+const LinkTableRegistration kSystemServicesLinkTable("HostSystemServices", [] {
+    return LinkSlotList{{"services", SameLink(g_services, static_cast<HostSystemServices*>(nullptr))}};
+});
 }  // namespace
 
 void SetSystemServices(HostSystemServices* services) { g_services = services; }

@@ -1,5 +1,7 @@
 #include "platform/base/clock.h"
 
+#include "platform/base/link_registry.h"
+
 #include <chrono>
 #include <thread>
 #include <time.h>
@@ -18,6 +20,10 @@ namespace {
 // it. Atomic because the sound and mouse threads read it too.
 SystemClock g_systemClock;
 std::atomic<Clock*> g_clock{&g_systemClock};
+
+const LinkTableRegistration kClockLinkTable("Clock", [] {
+    return LinkSlotList{{"clock", SameLink(g_clock.load(), static_cast<Clock*>(&g_systemClock))}};
+});
 }  // namespace
 
 void SetClock(Clock* clock) { g_clock.store(clock ? clock : &g_systemClock); }

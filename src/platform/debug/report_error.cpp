@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "host/system/message_box.h"
+#include "platform/base/link_registry.h"
 #include "platform/base/trace.h"
 
 namespace velmora {
@@ -34,13 +35,21 @@ void EndProcess() {
     std::exit(kFatalErrorExitCode);
 }
 
+constexpr ErrorReportHooks kDefaultHooks = {&ShowInMessageBox, &ShutdownNothing, &EndProcess};
+
 // Constant-initialised, so that a report made while other globals are
 // still being built already finds its hooks.
-ErrorReportHooks Hooks = {&ShowInMessageBox, &ShutdownNothing, &EndProcess};
+ErrorReportHooks Hooks = kDefaultHooks;
+
+const LinkTableRegistration kErrorReportLinkTable("ErrorReportHooks", [] {
+    return LinkSlotList{VELMORA_LINK_SLOT(Hooks, kDefaultHooks, show),
+                        VELMORA_LINK_SLOT(Hooks, kDefaultHooks, shutdown),
+                        VELMORA_LINK_SLOT(Hooks, kDefaultHooks, end)};
+});
 
 }  // namespace
 
-ErrorReportHooks DefaultErrorReportHooks() { return {&ShowInMessageBox, &ShutdownNothing, &EndProcess}; }
+ErrorReportHooks DefaultErrorReportHooks() { return kDefaultHooks; }
 
 void SetErrorReportHooks(const ErrorReportHooks& hooks) {
     Hooks.show = hooks.show ? hooks.show : &ShowInMessageBox;

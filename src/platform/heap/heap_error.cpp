@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/base/link_registry.h"
 #include "platform/heap/heap_lock.h"
 #include "platform/heap/pool_internal.h"
 
@@ -24,6 +25,13 @@ HeapBoxAnswer PrintingBoxHook(const char* caption, const char* text, bool retryA
 // thread allocates.
 std::atomic<HeapErrorHandler> g_handler{&DefaultHeapErrorHandler};
 std::atomic<HeapErrorBoxHook> g_boxHook{&PrintingBoxHook};
+
+const LinkTableRegistration kHeapErrorHandlerLinkTable("HeapErrorHandler", [] {
+    return LinkSlotList{{"handler", SameLink(g_handler.load(), HeapErrorHandler(&DefaultHeapErrorHandler))}};
+});
+const LinkTableRegistration kHeapErrorBoxLinkTable("HeapErrorBoxHook", [] {
+    return LinkSlotList{{"hook", SameLink(g_boxHook.load(), HeapErrorBoxHook(&PrintingBoxHook))}};
+});
 
 // Per-thread nesting of the error handler: at most this many threads may be
 // inside it at once.

@@ -4,6 +4,7 @@
 
 #include "host/display/surface.h"
 #include "host/input/host_mouse.h"
+#include "platform/base/link_registry.h"
 #include "platform/input/fast_mouse.h"
 
 namespace velmora {
@@ -16,6 +17,13 @@ namespace {
 // cursor set of the run uses the same loader, page and cursors.
 CursorSetHooks g_hooks;
 FastMouseCursorImages g_fastMouseCursors;
+
+const LinkTableRegistration kCursorSetLinkTable("CursorSetHooks", [] {
+    const CursorSetHooks initial;
+    return LinkSlotList{VELMORA_LINK_SLOT(g_hooks, initial, artLoader),
+                        VELMORA_LINK_SLOT(g_hooks, initial, currentDrawSlot),
+                        VELMORA_LINK_SLOT(g_hooks, initial, softwareBlitting)};
+});
 
 constexpr uint32_t kOneFrameStep = 256;
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/input/game_key_filter.h"
 
+#include "platform/base/link_registry.h"
+
 #include "platform/input/game_keys.h"
 #include "platform/input/text_line.h"
 
@@ -9,6 +11,17 @@ namespace {
 // Registered by the owners of the editor, chat and window parts; global
 // because the filter is a plain window-message handler.
 GameKeyFilterHooks g_hooks;
+
+const LinkTableRegistration kGameKeyFilterLinkTable("GameKeyFilterHooks", [] {
+    const GameKeyFilterHooks initial;
+    return LinkSlotList{VELMORA_LINK_SLOT(g_hooks, initial, editorQueueEnabled),
+                        VELMORA_LINK_SLOT(g_hooks, initial, pushEditorKey),
+                        VELMORA_LINK_SLOT(g_hooks, initial, chatOnKey),
+                        VELMORA_LINK_SLOT(g_hooks, initial, chatOnChar),
+                        VELMORA_LINK_SLOT(g_hooks, initial, appMode),
+                        VELMORA_LINK_SLOT(g_hooks, initial, modalBoxOpen),
+                        VELMORA_LINK_SLOT(g_hooks, initial, defWindowProc)};
+});
 
 constexpr uint64_t kF12 = 123;
 

@@ -1,5 +1,7 @@
 #include "platform/sound/game_sound.h"
 
+#include "platform/base/link_registry.h"
+
 #include "platform/sound/sound_manager.h"
 
 namespace velmora {
@@ -27,6 +29,10 @@ public:
 // sound manager they stand for.
 ManagerSoundSink g_managerSink;
 GameSoundSink* g_sink = nullptr;
+
+const LinkTableRegistration kGameSoundLinkTable("GameSoundSink", [] {
+    return LinkSlotList{{"sink", SameLink(g_sink, static_cast<GameSoundSink*>(nullptr))}};
+});
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "platform/base/link_registry.h"
 
+#include "platform/base/clock.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,6 +86,29 @@ TEST(LinkRegistry, TablesComeInOrderOfTheirNames) {
     const std::vector<LinkTableState> tables = ProbeLinkTables();
     EXPECT_TRUE(std::is_sorted(tables.begin(), tables.end(),
                                [](const LinkTableState& a, const LinkTableState& b) { return a.name < b.name; }));
+}
+
+// A table of the program registers from its own file: the clock's slot
+// reads as installed exactly while a clock other than the system one is in.
+TEST(LinkRegistry, TheClockTableSeesAnInstalledClock) {
+    const auto clockAtDefault = [] {
+        for (const LinkTableState& t : ProbeLinkTables()) {
+            if (t.name != "Clock") continue;
+            if (t.slots.size() != 1u || std::string(t.slots[0].name) != "clock") {
+                ADD_FAILURE() << "the clock's table is not the one slot \"clock\"";
+                return false;
+            }
+            return t.slots[0].atDefault;
+        }
+        ADD_FAILURE() << "the clock's table is not registered";
+        return false;
+    };
+    EXPECT_TRUE(clockAtDefault());
+    ManualClock manual;
+    SetClock(&manual);
+    EXPECT_FALSE(clockAtDefault());
+    SetClock(nullptr);
+    EXPECT_TRUE(clockAtDefault());
 }
 
 TEST(LinkRegistryDeathTest, TwoTablesOfOneNameAbort) {
