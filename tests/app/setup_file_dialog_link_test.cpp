@@ -5,31 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/front_end_links.h"
-#include "app_fixture.h"
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/file_dialog/file_dialog_services.h"
+#include "frontend/setup/setup_fixture.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/shell_state.h"
 #include "gui/dialog/modal_box.h"
-#include "platform/file/file_system.h"
 
 namespace velmora {
 namespace {
 
-class SetupFileDialogLinkTest : public AppTest {
+class SetupFileDialogLinkTest : public test::SetupTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        forts_ = dir_ + "/forts/";
-        std::filesystem::create_directories(forts_);
-        std::ofstream(forts_ + "bad.for") << "not a design";
-        FileSystem::Create(dir_);
-        FileDialogMemoryOf(".for").directory = forts_;
+        SetupTest::SetUp();
+        dir_.Write("forts/bad.for", "not a design");
+        FileDialogMemoryOf(".for").directory = dir_ / "forts/";
         FileDialogMemoryOf(".for").chosen = MenuListEntry{};
         TheFileDialogServices() = FileDialogServices{};
         InstallFrontEndServices();
@@ -41,11 +35,9 @@ protected:
         DeleteModalBox();
         delete TheFileDialog;
         TheFileDialog = nullptr;
-        DeleteSetupScreen();
         ShellScreenId = 0;
         TheFileDialogServices() = FileDialogServices{};
-        FileSystem::Destroy();
-        AppTest::TearDown();
+        SetupTest::TearDown();
     }
     // The slot's record as a mission default gives it.
     void GiveSlotADefault(int32_t slot) {
@@ -61,7 +53,6 @@ protected:
         EXPECT_EQ(TheFileDialog, nullptr);
     }
 
-    std::string forts_;
     SetupScreen* screen_ = nullptr;
 };
 
@@ -72,8 +63,14 @@ TEST_F(SetupFileDialogLinkTest, ACancelAfterABadPickPutsTheSlotBackAndReturnsToT
     EXPECT_EQ(ShellScreenId, kShellFileDialog);
     EXPECT_EQ(TheFileDialog->destination, &screen_->chosen[1]);
 
-    // The pick is copied into the slot before its load fails.
+    // The dialog opens; the pick is copied into the slot before its load
+    // fails.
+    TheFileDialog->Frame();
+    TheFileDialog->Frame();
+    ASSERT_EQ(TheFileDialog->state, kFileDialogRunning);
     TheFileDialog->SetTypedName("bad");
+    TheFileDialog->SelectTypedEntry();
+    ASSERT_GE(TheFileDialog->selected, 0) << "bad.for is listed";
     TheFileDialog->Accept();
     ASSERT_EQ(TheFileDialog->state, kFileDialogRunning) << "the failed load keeps the dialog on its list";
     EXPECT_STREQ(screen_->chosen[1].name, "bad");
