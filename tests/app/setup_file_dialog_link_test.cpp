@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/front_end_links.h"
+#include "app/report_error.h"
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/file_dialog/file_dialog_services.h"
 #include "frontend/setup/setup_fixture.h"
@@ -38,6 +39,9 @@ protected:
         ShellScreenId = 0;
         TheFileDialogServices() = FileDialogServices{};
         SetupTest::TearDown();
+        // The set-up fixture leaves the plain reports; the rest of the
+        // program's tests run with the program's own.
+        InstallAppErrorReports();
     }
     // The slot's record as a mission default gives it.
     void GiveSlotADefault(int32_t slot) {

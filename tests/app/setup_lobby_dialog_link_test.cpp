@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/front_end_links.h"
+#include "app/report_error.h"
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/file_dialog/file_dialog_services.h"
 #include "frontend/setup/setup_fixture.h"
@@ -40,6 +41,9 @@ protected:
         TheFileDialogServices() = FileDialogServices{};
         ShellScreenId = 0;
         SetupTest::TearDown();
+        // The set-up fixture leaves the plain reports; the rest of the
+        // program's tests run with the program's own.
+        InstallAppErrorReports();
     }
     struct Machine {
         NetGame* game = nullptr;

@@ -1,11 +1,11 @@
-// The game's sound listener as start-up installs it: the current player
+// The game's sound listener as start-up installs it (InstallSoundListener): the current player
 // view's eye, with the camera's right and forward axes, read when a sound
 // plays; without a current view positional sounds have no listener.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "app/win_main.h"
+#include "app/sound_listener_link.h"
 #include "app_fixture.h"
 #include "game/player_view.h"
 #include "platform/sound/sound_environment.h"
@@ -21,18 +21,14 @@ protected:
         SetSoundListenerSource(nullptr);
         keptView_ = CurrentPlayerView;
         keptMatrix_ = ViewMatrix;
+        // The camera's matrix only: no device of an earlier test is loaded.
+        SetViewBinding(ViewBinding{});
     }
     void TearDown() override {
         CurrentPlayerView = keptView_;
         ViewMatrix = keptMatrix_;
         SetSoundListenerSource(nullptr);
         AppTest::TearDown();
-    }
-    // Start-up as far as its first refusal: every link is installed by then.
-    void StartUpUntilRefused() {
-        system_.cdRom = true;
-        EXPECT_EQ(WinMain(0, ""), 0);
-        system_.lock.Release();
     }
     // Where the camera sees a world point: the view matrix applied to it as
     // the renderer applies it (a row vector).
@@ -52,13 +48,13 @@ TEST_F(SoundListenerLinkTest, WithoutStartUpOrAViewThereIsNoListener) {
     PlayerView view;
     CurrentPlayerView = &view;
     EXPECT_FALSE(env.GetListener(l)) << "nothing installed yet";
-    StartUpUntilRefused();
+    InstallSoundListener();
     CurrentPlayerView = nullptr;
     EXPECT_FALSE(env.GetListener(l)) << "no current player view";
 }
 
 TEST_F(SoundListenerLinkTest, TheListenerFollowsTheCameraFromFrameToFrame) {
-    StartUpUntilRefused();
+    InstallSoundListener();
     GameSoundEnvironment env;
     PlayerView view;
     CurrentPlayerView = &view;
