@@ -7,6 +7,8 @@
 #include "frontend/main_menu.h"
 #include "frontend/main_menu_reset.h"
 #include "frontend/settings.h"
+#include "frontend/setup/setup_file_dialog.h"
+#include "frontend/setup/setup_screen.h"
 #include "frontend/shell_state.h"
 #include "frontend/title_screen.h"
 #include "game/player_view.h"
@@ -74,6 +76,12 @@ void RebuildBuildLists() {
     RebuildFortBuildingList(fort, 1);
 }
 
+// The set-up screen behind its fortress dialog: the slot put back after a
+// cancel, the screen redrawn after the dialog, the lobby kept running.
+void RestoreSetupSlot() { RestoreSetupFortDialogSlot(TheSetupScreen); }
+void AfterSetupDialog() { SetupFortDialogClosed(TheSetupScreen); }
+void PumpSetupNetwork() { SetupNetworkBehindDialog(TheSetupScreen); }
+
 }  // namespace
 
 void InstallFrontEndServices() {
@@ -85,6 +93,9 @@ void InstallFrontEndServices() {
     dialog.afterOptionsDialog = GridDeviceAfterDialog;
     dialog.releaseMenuScreens = ReleaseMenuScreens;
     dialog.redrawGameInterface = RedrawGameInterface;
+    dialog.afterSetupDialog = AfterSetupDialog;
+    dialog.restoreSetupSlot = RestoreSetupSlot;
+    dialog.pumpSetupNetwork = PumpSetupNetwork;
 
     UnitLibraryServices& library = TheUnitLibraryServices();
     library.selectShellScreen = SelectShellScreen;

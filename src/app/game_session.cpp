@@ -11,6 +11,7 @@
 #include "platform/sound/sound_globals.h"
 #include "editor/editor_camera.h"
 #include "fort/fort.h"
+#include "frontend/builder/builder_menu_link.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"
 #include "frontend/settings.h"
@@ -39,6 +40,7 @@
 #include "gameui/overlay/world_overlays.h"
 #include "gameui/text/bitmap_font.h"
 #include "gui/grid/grid_device.h"
+#include "gui/grid/menu_builder_link.h"
 #include "gui/gui_objects.h"
 #include "gui/gui_screens.h"
 #include "network/net_game.h"
@@ -274,6 +276,8 @@ int StartGameSession(int builderMode) {
     if (builderMode) {
         TheFortBuilder = new FortBuilder;
         TheFortBuilder->Open();
+        // The menu pages' load and save commands work on the builder's design.
+        SetMenuBuilderLink(&BuilderMenuLink());
     }
     TheMissionMapScreen = new MissionMapScreen;
     // The mission starts with the whole valley unexplored (a saved game
@@ -316,6 +320,7 @@ int StartGameSession(int builderMode) {
 }
 
 void ShutdownGameSession() {
+    SetMenuBuilderLink(nullptr);
     TheFogController.Release();
     if (TheNetGame) FlushPendingNetMessages(TheNetGame, 0);
 

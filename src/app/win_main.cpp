@@ -45,6 +45,7 @@
 #include "app/score_screen_link.h"
 #include "app/options_link.h"
 #include "app/front_end_links.h"
+#include "app/sound_listener_link.h"
 
 namespace velmora {
 namespace {
@@ -261,6 +262,7 @@ int StartUp(uintptr_t instance, const char* commandLine) {
     InstallScoreScreenServices();
     InstallOptionsServices();
     InstallFrontEndServices();
+    InstallSoundListener();
     if (StartUpRefused()) return 0;
 
     App.instance = instance;

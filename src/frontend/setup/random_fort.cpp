@@ -1,6 +1,5 @@
-#include "frontend/file_dialog/file_dialog.h"
+#include "frontend/setup/setup_file_dialog.h"
 #include "frontend/setup/setup_screen.h"
-#include "frontend/shell_state.h"
 #include "gui/menu/disk_lists.h"
 #include "platform/trig/fast_trig.h"
 
@@ -36,15 +35,12 @@ void PickRandomFort(SetupScreen* s, int32_t slot) {
 
 void ChangeFortChoice(SetupScreen* s, int32_t slot, uint32_t choice) {
     if (!s || slot < 0 || slot >= kSetupSlotCount) return;
+    const uint32_t previous = s->slots[slot].choice;
     s->slots[slot].choice = choice;
     SetupSlot& chosen = s->chosen[slot];
     switch (choice) {
     case kFortChoiceDefault: CopySetupSlot(&chosen, s->defaults[slot]); break;
-    case kFortChoiceCustom:
-        delete TheFileDialog;
-        TheFileDialog = new FileDialog(&chosen, "for", 0, kFileDialogSetup);
-        ShellScreenId = kShellFileDialog;
-        break;
+    case kFortChoiceCustom: OpenSetupFortDialog(s, slot, previous); break;
     case kFortChoiceRandom:
         chosen.kind = kSetupClassRandom;
         chosen.path[0] = 0;

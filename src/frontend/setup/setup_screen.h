@@ -132,6 +132,11 @@ public:
     uint8_t takenOwnedBlock[kSetupSlotCount][125] = {};
     bool ownedBlockTaken[kSetupSlotCount] = {};
     int32_t briefingFirstLine = 0;
+    // The slot whose fortress the file dialog is choosing (-1: no dialog),
+    // and its record and choice from before the dialog opened.
+    int32_t dialogSlot = -1;
+    SetupSlot dialogKeptRecord;
+    uint32_t dialogKeptChoice = kFortChoiceDefault;
     std::unique_ptr<SetupArt> art;
     // The local slot's name field and text box (made on the first click).
     std::unique_ptr<SetupTextFields> fields;

@@ -27,6 +27,14 @@ AppliedSoundLevels GetAppliedSoundLevels() {
     return g_levels;
 }
 
+namespace {
+SoundListenerSource g_listenerSource = nullptr;
+}  // namespace
+
+void SetSoundListenerSource(SoundListenerSource source) { g_listenerSource = source; }
+
+bool GameSoundEnvironment::GetListener(SoundListener& out) { return g_listenerSource && g_listenerSource(out); }
+
 GameFile* GameSoundEnvironment::OpenFile(const char* path) {
     FileSystem* fs = GameFileSystem();
     return fs ? fs->OpenFile(path, "rb", __FILE__, __LINE__) : nullptr;

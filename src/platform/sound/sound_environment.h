@@ -76,9 +76,18 @@ struct AppliedSoundLevels {
 void SetAppliedSoundLevels(const AppliedSoundLevels& levels);
 AppliedSoundLevels GetAppliedSoundLevels();
 
-// The environment of the running game: the levels of the applied settings.
+// Where the running game's listener comes from: the camera of the current
+// player view, read at the moment a positional sound plays. Installed by
+// the application at start-up (null: none, and positional sounds are
+// silent); false while there is no current player view.
+using SoundListenerSource = bool (*)(SoundListener& out);
+void SetSoundListenerSource(SoundListenerSource source);
+
+// The environment of the running game: the levels of the applied settings
+// and the listener of the installed source.
 class GameSoundEnvironment : public SoundEnvironment {
 public:
+    bool GetListener(SoundListener& out) override;
     int EffectsLevel() override { return GetAppliedSoundLevels().effects; }
     int ClassLevel() override { return GetAppliedSoundLevels().interface; }
     int MusicLevel() override { return GetAppliedSoundLevels().music; }
