@@ -3,8 +3,7 @@
 // fails to start, a scene that fails to render) and so that services still
 // being built are called through one seam.
 //
-// Each entry defaults to the service's own routine (mission restart, which
-// has no routine yet, to a harmless stand-in).
+// Each entry defaults to the service's own routine.
 #pragma once
 
 #include <cstdint>
