@@ -3,6 +3,7 @@
 #include "app/fast_mouse_link.h"
 #include "app/live_ports.h"
 #include "app/report_error.h"
+#include "platform/base/link_registry.h"
 #include "scene/footprint/view_footprint.h"
 #include "scene/shadow/ground_quad.h"
 #include "scene/weather/weather_effect.h"
@@ -50,6 +51,66 @@ AppPorts DefaultPorts() {
 
 // The table of the whole program; tests swap entries.
 AppPorts g_ports = DefaultPorts();
+
+// What DefaultPorts puts in a slot for which the program has no routine
+// yet: such a slot is not installed. Every slot has its routine now, so
+// none holds a stand-in and each counts as installed while it holds one.
+AppPorts StandInPorts() { return AppPorts{}; }
+
+const LinkTableRegistration kAppPortsLinkTable("AppPorts", [] {
+    const AppPorts initial = StandInPorts();
+    return LinkSlotList{VELMORA_LINK_SLOT(g_ports, initial, startGameSession),
+                        VELMORA_LINK_SLOT(g_ports, initial, shutdownGameSession),
+                        VELMORA_LINK_SLOT(g_ports, initial, loadGame),
+                        VELMORA_LINK_SLOT(g_ports, initial, renderScene),
+                        VELMORA_LINK_SLOT(g_ports, initial, restartMission),
+                        VELMORA_LINK_SLOT(g_ports, initial, createDirectDraw),
+                        VELMORA_LINK_SLOT(g_ports, initial, createFramework),
+                        VELMORA_LINK_SLOT(g_ports, initial, cleanupFramework),
+                        VELMORA_LINK_SLOT(g_ports, initial, attachBackClipper),
+                        VELMORA_LINK_SLOT(g_ports, initial, setClearRect),
+                        VELMORA_LINK_SLOT(g_ports, initial, showBackBuffer),
+                        VELMORA_LINK_SLOT(g_ports, initial, readDisplayFacts),
+                        VELMORA_LINK_SLOT(g_ports, initial, displayWindowHook),
+                        VELMORA_LINK_SLOT(g_ports, initial, displayPause),
+                        VELMORA_LINK_SLOT(g_ports, initial, displayMergedDirtyRects),
+                        VELMORA_LINK_SLOT(g_ports, initial, displayRollDirtyRects),
+                        VELMORA_LINK_SLOT(g_ports, initial, displayRestoreSurfaces),
+                        VELMORA_LINK_SLOT(g_ports, initial, displayClearBackBuffer),
+                        VELMORA_LINK_SLOT(g_ports, initial, displayBackBufferBits),
+                        VELMORA_LINK_SLOT(g_ports, initial, displayModeMatches),
+                        VELMORA_LINK_SLOT(g_ports, initial, displayRenderDevice),
+                        VELMORA_LINK_SLOT(g_ports, initial, displayRenderViewport),
+                        VELMORA_LINK_SLOT(g_ports, initial, displayLastErrorText),
+                        VELMORA_LINK_SLOT(g_ports, initial, forEachDisplayDevice),
+                        VELMORA_LINK_SLOT(g_ports, initial, displayDeviceCan3D),
+                        VELMORA_LINK_SLOT(g_ports, initial, setDefaultKeyMap),
+                        VELMORA_LINK_SLOT(g_ports, initial, snapshotKeyboard),
+                        VELMORA_LINK_SLOT(g_ports, initial, enterMouseButtonKeys),
+                        VELMORA_LINK_SLOT(g_ports, initial, snapshotMouse),
+                        VELMORA_LINK_SLOT(g_ports, initial, frameSnapshotKeyboard),
+                        VELMORA_LINK_SLOT(g_ports, initial, frameSnapshotMouse),
+                        VELMORA_LINK_SLOT(g_ports, initial, flushMouseInput),
+                        VELMORA_LINK_SLOT(g_ports, initial, openJoystick),
+                        VELMORA_LINK_SLOT(g_ports, initial, releaseJoystick),
+                        VELMORA_LINK_SLOT(g_ports, initial, fastMouseExists),
+                        VELMORA_LINK_SLOT(g_ports, initial, createFastMouse),
+                        VELMORA_LINK_SLOT(g_ports, initial, destroyFastMouse),
+                        VELMORA_LINK_SLOT(g_ports, initial, fastMouseFlip),
+                        VELMORA_LINK_SLOT(g_ports, initial, fastMousePresentRects),
+                        VELMORA_LINK_SLOT(g_ports, initial, fastMouseShowWaitCursor),
+                        VELMORA_LINK_SLOT(g_ports, initial, fastMouseSetPageMode),
+                        VELMORA_LINK_SLOT(g_ports, initial, createChatTextLine),
+                        VELMORA_LINK_SLOT(g_ports, initial, deleteChatTextLine),
+                        VELMORA_LINK_SLOT(g_ports, initial, createSoundManager),
+                        VELMORA_LINK_SLOT(g_ports, initial, soundManagerExists),
+                        VELMORA_LINK_SLOT(g_ports, initial, deleteSoundManager),
+                        VELMORA_LINK_SLOT(g_ports, initial, stopMusic),
+                        VELMORA_LINK_SLOT(g_ports, initial, stopAndDeleteMusic),
+                        VELMORA_LINK_SLOT(g_ports, initial, startMusicRepeating),
+                        VELMORA_LINK_SLOT(g_ports, initial, fadeOutMusic),
+                        VELMORA_LINK_SLOT(g_ports, initial, playVideos)};
+});
 
 // The lower layers reach what only the layers above can do through tables
 // they own; the application fills them from the moment the program (or a

@@ -21,6 +21,7 @@
 #include "host/system/host_window.h"
 #include "gameui/cursor/game_cursor.h"
 #include "gameui/game_screen_gui.h"
+#include "platform/base/link_registry.h"
 #include "render/display/error_text.h"
 #include "render/fog/fog_controller.h"
 #include "render/framework/d3d_app.h"
@@ -122,6 +123,16 @@ EditorFrameCalls DefaultCalls() {
 }
 
 EditorFrameCalls g_calls = DefaultCalls();
+
+const LinkTableRegistration kEditorFrameCallsLinkTable("EditorFrameCalls", [] {
+    const EditorFrameCalls initial = DefaultCalls();
+    return LinkSlotList{
+        VELMORA_LINK_SLOT(g_calls, initial, beginScene),      VELMORA_LINK_SLOT(g_calls, initial, endScene),
+        VELMORA_LINK_SLOT(g_calls, initial, clearView),       VELMORA_LINK_SLOT(g_calls, initial, drawGroundCells),
+        VELMORA_LINK_SLOT(g_calls, initial, drawGroundModel), VELMORA_LINK_SLOT(g_calls, initial, drawModel),
+        VELMORA_LINK_SLOT(g_calls, initial, drawShape),       VELMORA_LINK_SLOT(g_calls, initial, drawGhost),
+        VELMORA_LINK_SLOT(g_calls, initial, readDepth),       VELMORA_LINK_SLOT(g_calls, initial, overlaySink)};
+});
 
 ScreenViewport EditorViewport() {
     const View3DRect& v = TheView3DRect;

@@ -19,12 +19,26 @@
 #include "network/net_game.h"
 #include "network/net_game_object.h"
 #include "platform/base/clock.h"
+#include "platform/base/link_registry.h"
 #include "platform/input/mouse.h"
 
 namespace velmora {
 
 ConnectionScreen* TheConnectionScreen = nullptr;
 ConnectionScreenServices TheConnectionScreenServices = DefaultConnectionScreenServices();
+
+const LinkTableRegistration kConnectionScreenServicesLinkTable("ConnectionScreenServices", [] {
+    const ConnectionScreenServices initial = DefaultConnectionScreenServices();
+    return LinkSlotList{VELMORA_LINK_SLOT(TheConnectionScreenServices, initial, clear),
+                        VELMORA_LINK_SLOT(TheConnectionScreenServices, initial, present),
+                        VELMORA_LINK_SLOT(TheConnectionScreenServices, initial, prepareDesktop),
+                        VELMORA_LINK_SLOT(TheConnectionScreenServices, initial, restoreDisplay),
+                        VELMORA_LINK_SLOT(TheConnectionScreenServices, initial, makeGame),
+                        VELMORA_LINK_SLOT(TheConnectionScreenServices, initial, startGame),
+                        VELMORA_LINK_SLOT(TheConnectionScreenServices, initial, pollStart),
+                        VELMORA_LINK_SLOT(TheConnectionScreenServices, initial, messageBox),
+                        VELMORA_LINK_SLOT(TheConnectionScreenServices, initial, showMainMenu)};
+});
 
 namespace {
 

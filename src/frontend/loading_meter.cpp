@@ -7,6 +7,7 @@
 #include "gui/surface/surface_fill.h"
 #include "host/system/registry_store.h"
 #include "platform/base/clock.h"
+#include "platform/base/link_registry.h"
 #include "render/display/surface_utilities.h"
 #include "render/framework/current_palette.h"
 
@@ -40,6 +41,10 @@ public:
 };
 
 LoadingMeterScreen* g_screen = nullptr;
+// Null: the interface's own screen.
+const LinkTableRegistration kLoadingMeterScreenLinkTable("LoadingMeterScreen", [] {
+    return LinkSlotList{{"screen", g_screen == nullptr}};
+});
 
 LoadingMeterScreen& Screen() { return g_screen ? *g_screen : DefaultLoadingMeterScreen(); }
 

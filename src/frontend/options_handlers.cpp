@@ -19,6 +19,7 @@
 #include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_display.h"
 #include "network/net_game.h"
+#include "platform/base/link_registry.h"
 #include "platform/input/keyboard.h"
 
 namespace velmora {
@@ -29,6 +30,16 @@ constexpr int kNarrowScreen = 640;
 
 OptionsServices g_services;
 MenuScreen* g_firstScreen = nullptr;
+
+const LinkTableRegistration kOptionsServicesLinkTable("OptionsServices", [] {
+    const OptionsServices initial = OptionsServices{};
+    return LinkSlotList{VELMORA_LINK_SLOT(g_services, initial, quitFrame),
+                        VELMORA_LINK_SLOT(g_services, initial, leaveFrame),
+                        VELMORA_LINK_SLOT(g_services, initial, destroyMainWindow),
+                        VELMORA_LINK_SLOT(g_services, initial, deviceOffered),
+                        VELMORA_LINK_SLOT(g_services, initial, joystickPresent),
+                        VELMORA_LINK_SLOT(g_services, initial, mouseCapture)};
+});
 // What a file dialog of the pages chooses.
 MenuListEntry g_chosenFile;
 

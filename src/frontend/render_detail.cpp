@@ -1,5 +1,7 @@
 #include "frontend/render_detail.h"
 
+#include "platform/base/link_registry.h"
+
 namespace velmora {
 
 // Globals: the settings and the scene meet here, one scene per program.
@@ -16,6 +18,9 @@ public:
 
 NoRenderDetail g_none;
 RenderDetailService* g_service = &g_none;
+const LinkTableRegistration kRenderDetailServiceLinkTable("RenderDetailService", [] {
+    return LinkSlotList{{"service", g_service == &g_none}};
+});
 
 }  // namespace
 

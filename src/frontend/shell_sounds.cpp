@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/base/link_registry.h"
 #include "platform/sound/sound_globals.h"
 
 namespace velmora {
@@ -39,6 +40,9 @@ private:
 ManagerShellSounds g_manager;
 // Global: one set of interface sounds for the program.
 ShellSounds* g_sounds = &g_manager;
+const LinkTableRegistration kShellSoundsLinkTable("ShellSounds", [] {
+    return LinkSlotList{{"sounds", g_sounds == &g_manager}};
+});
 
 }  // namespace
 

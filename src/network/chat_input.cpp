@@ -10,12 +10,19 @@
 #include "network/net_game_links.h"
 #include "network/net_game_object.h"
 #include "network/net_session.h"
+#include "platform/base/link_registry.h"
 
 namespace velmora {
 
 // The in-game chat line (null outside a game).
 ChatInput* TheChatInput = nullptr;
 bool (*ChatInput::modalStateActive)() = nullptr;
+
+namespace {
+const LinkTableRegistration kChatInputLinkTable("ChatInput", [] {
+    return LinkSlotList{{"modalStateActive", ChatInput::modalStateActive == nullptr}};
+});
+}  // namespace
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "network/wire_type_table.h"
 #include "network/wizard/connection_wizard.h"
 #include "platform/base/clock.h"
+#include "platform/base/link_registry.h"
 
 namespace velmora {
 
@@ -31,6 +32,18 @@ int32_t NetHoldFlag = 0;
 uint32_t NetOwnerShift = 24;
 
 namespace {
+
+// The routines of the running network game (each starts null); without a
+// game every slot reads as at its start.
+const LinkTableRegistration kNetGameLinkTable("NetGame", [] {
+    const NetGame* game = TheNetGame;
+    auto slot = [game](const char* name, auto member) { return LinkSlotState{name, !game || !(game->*member)}; };
+    return LinkSlotList{
+        slot("acceptRoutine", &NetGame::acceptRoutine),   slot("leftRoutine", &NetGame::leftRoutine),
+        slot("leaveRoutine", &NetGame::leaveRoutine),     slot("chatLog", &NetGame::chatLog),
+        slot("playSound", &NetGame::playSound),           slot("playerLeftById", &NetGame::playerLeftById),
+        slot("connectionLost", &NetGame::connectionLost), slot("runner", &NetGame::runner)};
+});
 
 std::mutex& SessionMapLock() {
     static std::mutex m;

@@ -15,6 +15,7 @@
 #include "network/object_state_updates.h"
 #include "network/wire_type_table.h"
 #include "platform/base/clock.h"
+#include "platform/base/link_registry.h"
 #include "platform/file/file_observer.h"
 
 namespace velmora {
@@ -24,6 +25,10 @@ namespace {
 uint64_t g_startSteps = 0;
 uint64_t g_createRuns = 0;
 NetIdsAssignedRoutine g_netIdsAssigned = nullptr;
+// Null: every object counts as named.
+const LinkTableRegistration kNetIdsAssignedRoutineLinkTable("NetIdsAssignedRoutine", [] {
+    return LinkSlotList{{"netIdsAssigned", g_netIdsAssigned == nullptr}};
+});
 
 constexpr uint32_t kLoadPumpIntervalMs = 50;
 // Ticks after which an object state record that nobody used is purged.

@@ -8,6 +8,7 @@
 #include "network/net_game.h"
 #include "network/net_game_links.h"
 #include "network/net_game_start.h"
+#include "platform/base/link_registry.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/ptr_array.h"
@@ -17,6 +18,13 @@
 namespace velmora {
 
 namespace {
+// The running network game's registry (its factory starts null: the
+// network's own senders); without one the slot reads as at its start.
+const LinkTableRegistration kNetObjectRegistryLinkTable("NetObjectRegistry", [] {
+    const NetObjectRegistry* registry = TheNetGame ? TheNetGame->registry.get() : nullptr;
+    return LinkSlotList{{"replicatorFactory", !registry || !registry->replicatorFactory}};
+});
+
 // The fortress id every fortress event starts with.
 uint32_t EventFortId(const uint8_t* data, size_t length) { return length >= 4 ? LoadU32LE(data) : 0; }
 }  // namespace

@@ -2,11 +2,16 @@
 
 #include "host/system/host_window.h"
 #include "network/net_console.h"
+#include "platform/base/link_registry.h"
 
 namespace velmora {
 
 namespace {
 NetWaitServices* g_services = nullptr;
+// Null: the window system's own dispatch, drawing nothing.
+const LinkTableRegistration kNetWaitServicesLinkTable("NetWaitServices", [] {
+    return LinkSlotList{{"services", g_services == nullptr}};
+});
 constexpr uint32_t kVirtualKeyEscape = 0x1B;
 constexpr uint32_t kVirtualKeyReturn = 0x0D;
 }  // namespace

@@ -1,5 +1,6 @@
 #include "savegame/save_game_services.h"
 
+#include "platform/base/link_registry.h"
 #include "platform/file/file_system.h"
 
 namespace velmora {
@@ -23,5 +24,13 @@ SaveGameServices DefaultSaveGameServices() {
 }
 
 SaveGameServices TheSaveGameServices = DefaultSaveGameServices();
+
+const LinkTableRegistration kSaveGameServicesLinkTable("SaveGameServices", [] {
+    const SaveGameServices initial = DefaultSaveGameServices();
+    return LinkSlotList{VELMORA_LINK_SLOT(TheSaveGameServices, initial, openOutput),
+                        VELMORA_LINK_SLOT(TheSaveGameServices, initial, restartSession),
+                        VELMORA_LINK_SLOT(TheSaveGameServices, initial, endGameToFrontEnd),
+                        VELMORA_LINK_SLOT(TheSaveGameServices, initial, showMessage)};
+});
 
 }  // namespace velmora

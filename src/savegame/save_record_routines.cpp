@@ -9,6 +9,7 @@
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/tree_state.h"
 #include "platform/base/byte_io.h"
+#include "platform/base/link_registry.h"
 #include "savegame/fort_save_record.h"
 #include "savegame/fort_unit_save_record.h"
 #include "savegame/mission_vm_save_record.h"
@@ -183,5 +184,30 @@ SaveRecordRoutines RecordCodecRoutines() {
 }
 
 SaveRecordRoutines TheSaveRecordRoutines = RecordCodecRoutines();
+
+const LinkTableRegistration kSaveRecordRoutinesLinkTable("SaveRecordRoutines", [] {
+    const SaveRecordRoutines initial = RecordCodecRoutines();
+    return LinkSlotList{VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, packFort),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, checkFort),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, restoreFort),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, packUnit),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, checkUnit),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, restoreUnit),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, packObject),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, checkObject),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, restoreObject),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, packWorldObject),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, checkWorldObject),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, restoreWorldObject),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, packTreeItem),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, checkTreeItem),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, restoreTreeItem),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, packView),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, checkView),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, restoreView),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, packScript),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, checkScript),
+                        VELMORA_LINK_SLOT(TheSaveRecordRoutines, initial, restoreScript)};
+});
 
 }  // namespace velmora

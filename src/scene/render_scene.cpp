@@ -3,6 +3,7 @@
 #include "gui/gui_screens.h"
 
 #include "game/app_state.h"
+#include "platform/base/link_registry.h"
 #include "platform/sound/sound_globals.h"
 #include "editor/editor_frame.h"
 #include "editor/world_editor_state.h"
@@ -55,9 +56,17 @@ namespace {
 void SnapshotFrameKeyboard() { SnapshotKeyboard(FrameKeyboardReader()); }
 void SnapshotFrameMouse() { SnapshotMouse(FrameMouseReader()); }
 
+constexpr SceneAppCalls FrameAppCalls() { return {&SnapshotFrameKeyboard, &SnapshotFrameMouse}; }
+
 // Constant-initialised: the application may route it before this file's
 // other globals are built.
-SceneAppCalls g_appCalls = {&SnapshotFrameKeyboard, &SnapshotFrameMouse};
+SceneAppCalls g_appCalls = FrameAppCalls();
+
+const LinkTableRegistration kSceneAppCallsLinkTable("SceneAppCalls", [] {
+    const SceneAppCalls initial = FrameAppCalls();
+    return LinkSlotList{VELMORA_LINK_SLOT(g_appCalls, initial, snapshotKeyboard),
+                        VELMORA_LINK_SLOT(g_appCalls, initial, snapshotMouse)};
+});
 
 }  // namespace
 
@@ -178,6 +187,52 @@ SceneCalls DefaultSceneCalls() {
 
 // The table RenderScene calls through (tests swap entries).
 SceneCalls g_calls = DefaultSceneCalls();
+
+const LinkTableRegistration kSceneCallsLinkTable("SceneCalls", [] {
+    const SceneCalls initial = DefaultSceneCalls();
+    return LinkSlotList{VELMORA_LINK_SLOT(g_calls, initial, editorFrame),
+                        VELMORA_LINK_SLOT(g_calls, initial, netGameStartStep),
+                        VELMORA_LINK_SLOT(g_calls, initial, applyFog),
+                        VELMORA_LINK_SLOT(g_calls, initial, beginScene),
+                        VELMORA_LINK_SLOT(g_calls, initial, endScene),
+                        VELMORA_LINK_SLOT(g_calls, initial, fortBuilderFrame),
+                        VELMORA_LINK_SLOT(g_calls, initial, updateModalBox),
+                        VELMORA_LINK_SLOT(g_calls, initial, simulationFrame),
+                        VELMORA_LINK_SLOT(g_calls, initial, addTrackPoint),
+                        VELMORA_LINK_SLOT(g_calls, initial, missionMapFrame),
+                        VELMORA_LINK_SLOT(g_calls, initial, checkViewSize),
+                        VELMORA_LINK_SLOT(g_calls, initial, updateMenuTree),
+                        VELMORA_LINK_SLOT(g_calls, initial, cursorDrawImageAt),
+                        VELMORA_LINK_SLOT(g_calls, initial, runGridDevice),
+                        VELMORA_LINK_SLOT(g_calls, initial, fileDialogFrame),
+                        VELMORA_LINK_SLOT(g_calls, initial, cursorDraw),
+                        VELMORA_LINK_SLOT(g_calls, initial, clearViewZ),
+                        VELMORA_LINK_SLOT(g_calls, initial, drawSky),
+                        VELMORA_LINK_SLOT(g_calls, initial, fillViewBlack),
+                        VELMORA_LINK_SLOT(g_calls, initial, computeViewFootprint),
+                        VELMORA_LINK_SLOT(g_calls, initial, visibleObjectPass),
+                        VELMORA_LINK_SLOT(g_calls, initial, handleViewInput),
+                        VELMORA_LINK_SLOT(g_calls, initial, updateGameScreenGui),
+                        VELMORA_LINK_SLOT(g_calls, initial, drawWorldOverlays),
+                        VELMORA_LINK_SLOT(g_calls, initial, weatherUpdate),
+                        VELMORA_LINK_SLOT(g_calls, initial, weatherDraw),
+                        VELMORA_LINK_SLOT(g_calls, initial, drawBackBufferOverlays),
+                        VELMORA_LINK_SLOT(g_calls, initial, drawGameScreenGuiLocked),
+                        VELMORA_LINK_SLOT(g_calls, initial, flushDirtyRects),
+                        VELMORA_LINK_SLOT(g_calls, initial, drawUnitCloseUp),
+                        VELMORA_LINK_SLOT(g_calls, initial, drawScreenTopLayer),
+                        VELMORA_LINK_SLOT(g_calls, initial, endInterfaceFrame),
+                        VELMORA_LINK_SLOT(g_calls, initial, clearUnitHighlights),
+                        VELMORA_LINK_SLOT(g_calls, initial, mapKeyPressed),
+                        VELMORA_LINK_SLOT(g_calls, initial, openMissionMap),
+                        VELMORA_LINK_SLOT(g_calls, initial, fastMouseExists),
+                        VELMORA_LINK_SLOT(g_calls, initial, resetFastMouseButtons),
+                        VELMORA_LINK_SLOT(g_calls, initial, applyPendingUnitCreates),
+                        VELMORA_LINK_SLOT(g_calls, initial, snapshotKeyboard),
+                        VELMORA_LINK_SLOT(g_calls, initial, snapshotMouse),
+                        VELMORA_LINK_SLOT(g_calls, initial, soundUpdate),
+                        VELMORA_LINK_SLOT(g_calls, initial, soundApplyVolumes)};
+});
 
 bool FollowsFort() { return CurrentPlayerView && CurrentPlayerView->followed; }
 

@@ -13,6 +13,7 @@
 #include "gui/surface/dirty_table.h"
 #include "gui/surface/quick_surface.h"
 #include "gui/text/tooltip_box.h"
+#include "platform/base/link_registry.h"
 #include "platform/file/file_system.h"
 #include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_display.h"
@@ -72,6 +73,15 @@ UnitLibraryServices& TheUnitLibraryServices() {
     static UnitLibraryServices services;
     return services;
 }
+
+namespace {
+const LinkTableRegistration kUnitLibraryServicesLinkTable("UnitLibraryServices", [] {
+    const UnitLibraryServices initial = UnitLibraryServices{};
+    return LinkSlotList{VELMORA_LINK_SLOT(TheUnitLibraryServices(), initial, selectShellScreen),
+                        VELMORA_LINK_SLOT(TheUnitLibraryServices(), initial, backToMainMenu),
+                        VELMORA_LINK_SLOT(TheUnitLibraryServices(), initial, backToChronicle)};
+});
+}  // namespace
 
 UnitLibrary::UnitLibrary(int32_t openMode) : mode(openMode) {
     GuiSelectCursor(2);

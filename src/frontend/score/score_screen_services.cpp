@@ -5,6 +5,7 @@
 #include "gui/menu/scrub_string_lists.h"
 #include "gui/surface/gui_app_link.h"
 #include "network/net_game.h"
+#include "platform/base/link_registry.h"
 #include "platform/input/mouse.h"
 #include "platform/input/text_line.h"
 #include "platform/sound/game_sound.h"
@@ -56,5 +57,21 @@ ScoreScreenServices DefaultScoreScreenServices() {
 }
 
 ScoreScreenServices TheScoreScreenServices = DefaultScoreScreenServices();
+
+const LinkTableRegistration kScoreScreenServicesLinkTable("ScoreScreenServices", [] {
+    const ScoreScreenServices initial = DefaultScoreScreenServices();
+    return LinkSlotList{VELMORA_LINK_SLOT(TheScoreScreenServices, initial, text),
+                        VELMORA_LINK_SLOT(TheScoreScreenServices, initial, goalCount),
+                        VELMORA_LINK_SLOT(TheScoreScreenServices, initial, playSound),
+                        VELMORA_LINK_SLOT(TheScoreScreenServices, initial, clicked),
+                        VELMORA_LINK_SLOT(TheScoreScreenServices, initial, hostGone),
+                        VELMORA_LINK_SLOT(TheScoreScreenServices, initial, pumpNetwork),
+                        VELMORA_LINK_SLOT(TheScoreScreenServices, initial, closeNetworkGame),
+                        VELMORA_LINK_SLOT(TheScoreScreenServices, initial, createSetupScreen),
+                        VELMORA_LINK_SLOT(TheScoreScreenServices, initial, resetMainMenu),
+                        VELMORA_LINK_SLOT(TheScoreScreenServices, initial, selectCursor),
+                        VELMORA_LINK_SLOT(TheScoreScreenServices, initial, showScreen),
+                        VELMORA_LINK_SLOT(TheScoreScreenServices, initial, flushMouse)};
+});
 
 }  // namespace velmora

@@ -15,6 +15,7 @@
 #include "gameui/overlay/world_overlays.h"
 #include "host/display/surface.h"
 #include "image/image_file.h"
+#include "platform/base/link_registry.h"
 #include "render/framework/d3d_app.h"
 
 namespace velmora {
@@ -106,6 +107,11 @@ GuiScreenFacts FrameworkScreen() {
 }
 
 GuiScreenReader g_screenReader = nullptr;
+
+// Null: the display framework's reader.
+const LinkTableRegistration kGuiScreenReaderLinkTable("GuiScreenReader", [] {
+    return LinkSlotList{{"screenReader", g_screenReader == nullptr}};
+});
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "gameui/draw2d/gui_failure.h"
 #include "gameui/game_screen_gui.h"
 #include "host/display/surface.h"
+#include "platform/base/link_registry.h"
 #include "render/display/error_text.h"
 #include "render/framework/d3d_app.h"
 
@@ -13,6 +14,11 @@ namespace velmora {
 namespace {
 
 GuiSurfaceLockRoutine g_lockRoutine = nullptr;
+
+// Null: the surface's own lock.
+const LinkTableRegistration kGuiSurfaceLockRoutineLinkTable("GuiSurfaceLockRoutine", [] {
+    return LinkSlotList{{"lockRoutine", g_lockRoutine == nullptr}};
+});
 
 void ReportLockFailure(const char* format, HRESULT code) {
     char text[256];

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gameui/draw2d/pixel_access.h"
+#include "platform/base/link_registry.h"
 #include "world/segment_clip_table.h"
 
 namespace velmora {
@@ -12,6 +13,31 @@ namespace velmora {
 DrawPrimitiveSet DrawPrimitiveTable{};
 
 namespace {
+// Empty until the art's load selects the variants for the pixel depth.
+const LinkTableRegistration kDrawPrimitiveSetLinkTable("DrawPrimitiveSet", [] {
+    const DrawPrimitiveSet initial = DrawPrimitiveSet{};
+    return LinkSlotList{VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, DrawHSpan),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, DrawVSpan),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, ShadeHSpan),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, ShadeVSpan),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, DrawLine),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, DrawLineZ),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, DrawLineZAtStart),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, DrawHSpanZ),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, DrawVSpanZ),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, ShadeHSpanZ),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, ShadeVSpanZ),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, DrawPixel),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, DrawPixelZ),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, BlitSprite),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, BlitSpriteRemap),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, BlitSpriteZ),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, BlitSpriteTiled),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, BlitSpriteMasked),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, BlitRotatedScaled),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, DrawText),
+                        VELMORA_LINK_SLOT(DrawPrimitiveTable, initial, DrawTextOpaque)};
+});
 
 // Cuts the span [start, start + length) to [low, high); false when nothing
 // is left.

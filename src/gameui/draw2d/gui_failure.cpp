@@ -1,6 +1,7 @@
 #include "gameui/draw2d/gui_failure.h"
 
 #include "game/app_state.h"
+#include "platform/base/link_registry.h"
 #include "platform/debug/report_error.h"
 
 namespace velmora {
@@ -12,6 +13,13 @@ bool ShutdownRan() { return App.quit != 0; }
 GuiFailurePorts Defaults() { return GuiFailurePorts{Report, ShutdownAfterError, ShutdownRan}; }
 
 GuiFailurePorts g_ports = Defaults();
+
+const LinkTableRegistration kGuiFailurePortsLinkTable("GuiFailurePorts", [] {
+    const GuiFailurePorts initial = Defaults();
+    return LinkSlotList{VELMORA_LINK_SLOT(g_ports, initial, reportError),
+                        VELMORA_LINK_SLOT(g_ports, initial, shutdownApp),
+                        VELMORA_LINK_SLOT(g_ports, initial, shutdownRan)};
+});
 
 }  // namespace
 
