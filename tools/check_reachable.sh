@@ -61,7 +61,8 @@ grep -oE "removing unused section '\.text\.[^']+' in file '[^']+'" "$build/reach
 # An inline or template function is compiled into every object that uses
 # it, and the linker keeps one copy: the others are dropped and named like
 # unreached code. A name still defined in the program is reached.
-nm --defined-only "$build/velmora-reach" | awk '{ print $3 }' | c++filt | sort -u >"$build/kept.txt"
+nm --defined-only "$build/velmora-reach" | awk '{ print $3 }' | c++filt |
+    awk -f "$here/tools/reach_names.awk" | sort -u >"$build/kept.txt"
 comm -23 "$build/dropped.txt" "$build/kept.txt" >"$build/unreached.txt"
 
 status=0

@@ -47,16 +47,37 @@ while IFS= read -r line || [[ -n "$line" ]]; do
     listed[${BASH_REMATCH[1]}]=1
 done <"$allow"
 
+# A listed slot is taken as listed; "<table>.*" lists every slot of the
+# table.
+is_listed() {
+    [[ -n "${listed[$1]:-}" || -n "${listed[${1%%.*}.*]:-}" ]]
+}
+
 left=0
 for key in $(printf '%s\n' "${!installed[@]}" | sort); do
-    if [[ "${installed[$key]}" == 0 && -z "${listed[$key]:-}" ]]; then
+    if [[ "${installed[$key]}" == 0 ]] && ! is_listed "$key"; then
         echo "check_links: $key is never installed by the program" >&2
         left=$((left + 1))
         status=1
     fi
 done
 for key in $(printf '%s\n' "${!listed[@]}" | sort); do
-    if [[ -z "${installed[$key]+set}" ]]; then
+    if [[ "$key" == *'.*' ]]; then
+        table="${key%.\*}"
+        found=0
+        for slot in "${!installed[@]}"; do
+            [[ "${slot%%.*}" == "$table" ]] || continue
+            found=1
+            if [[ "${installed[$slot]}" == 1 ]]; then
+                echo "check_links: the allow-list names every slot of $table, but the program installs $slot" >&2
+                status=1
+            fi
+        done
+        if [[ $found == 0 ]]; then
+            echo "check_links: the allow-list names $key, which no table has" >&2
+            status=1
+        fi
+    elif [[ -z "${installed[$key]+set}" ]]; then
         echo "check_links: the allow-list names $key, which no table has" >&2
         status=1
     elif [[ "${installed[$key]}" == 1 ]]; then
