@@ -5,7 +5,6 @@
 #include "app/report_error.h"
 #include "app/shutdown.h"
 #include "host/system/host_window.h"
-#include "platform/base/link_registry.h"
 #include "platform/input/fast_mouse.h"
 
 namespace velmora {
@@ -81,16 +80,6 @@ int64_t MainWndProc(WindowHandle window, uint32_t message, uint64_t wParam, int6
     }
     return DefaultProcedure(window, message, wParam, lParam);
 }
-
-namespace {
-// The window's handlers (in App, each starting null) as installed through
-// the routines below.
-const LinkTableRegistration kMainWindowHandlersLinkTable("MainWindowHandlers", [] {
-    return LinkSlotList{{"keyHandler", !App.keyHandler},
-                        {"mouseHandler", !App.mouseHandler},
-                        {"paintHandler", !App.paintHandler}};
-});
-}  // namespace
 
 int SetKeyMessageHandler(MessageHandler handler) {
     App.keyHandler = handler;
