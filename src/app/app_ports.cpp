@@ -52,13 +52,10 @@ AppPorts DefaultPorts() {
 // The table of the whole program; tests swap entries.
 AppPorts g_ports = DefaultPorts();
 
-// What DefaultPorts puts in a slot for which the program has no routine
-// yet: such a slot is not installed. Every slot has its routine now, so
-// none holds a stand-in and each counts as installed while it holds one.
-AppPorts StandInPorts() { return AppPorts{}; }
-
+// Every slot starts with the service's own routine; only tests swap
+// entries, so the program leaves each at its start.
 const LinkTableRegistration kAppPortsLinkTable("AppPorts", [] {
-    const AppPorts initial = StandInPorts();
+    const AppPorts initial = DefaultPorts();
     return LinkSlotList{VELMORA_LINK_SLOT(g_ports, initial, startGameSession),
                         VELMORA_LINK_SLOT(g_ports, initial, shutdownGameSession),
                         VELMORA_LINK_SLOT(g_ports, initial, loadGame),

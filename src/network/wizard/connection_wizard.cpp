@@ -9,23 +9,10 @@
 #include "host/system/message_box.h"
 #include "host/system/registry_store.h"
 #include "platform/base/clock.h"
-#include "platform/base/link_registry.h"
 
 namespace velmora {
 
 namespace {
-
-// The wizard being run, if any (one at a time: NetGame::Start's).
-const ConnectionWizard* g_liveWizard = nullptr;
-
-// Each slot starts null; without a live wizard every slot reads as at its
-// start.
-const LinkTableRegistration kConnectionWizardLinkTable("ConnectionWizard", [] {
-    const ConnectionWizard* w = g_liveWizard;
-    return LinkSlotList{{"errorRoutine", !w || !w->errorRoutine},
-                        {"onIdle", !w || !w->onIdle},
-                        {"present", !w || !w->present}};
-});
 
 constexpr const char* kKey = "Software\\Tarnwell\\Velmora\\1.00.000";
 constexpr uint32_t kVkReturn = 13, kVkEscape = 27, kVkUp = 0x26, kVkDown = 0x28, kVkTab = 9;
@@ -95,7 +82,6 @@ void WriteString(const char* name, const std::string& value) {
 }  // namespace
 
 ConnectionWizard::ConnectionWizard() : frame(640, 480, kPageWidth, kPageHeight) {
-    g_liveWizard = this;
     applicationGuid = kVelmoraApplicationGuid;
     frame.caption = kCaption;
     const int32_t x = frame.rect.x, y = frame.rect.y;
@@ -124,7 +110,6 @@ ConnectionWizard::ConnectionWizard() : frame(640, 480, kPageWidth, kPageHeight) 
 }
 
 ConnectionWizard::~ConnectionWizard() {
-    if (g_liveWizard == this) g_liveWizard = nullptr;
     EndJoinPage();
     FreeProviderList(providerList_);
 }
