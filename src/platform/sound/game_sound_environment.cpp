@@ -5,6 +5,7 @@
 
 #include "platform/debug/report_error.h"
 #include "platform/base/clock.h"
+#include "platform/base/link_registry.h"
 #include "platform/file/file_system.h"
 #include "platform/file/find_data_file.h"
 
@@ -29,6 +30,10 @@ AppliedSoundLevels GetAppliedSoundLevels() {
 
 namespace {
 SoundListenerSource g_listenerSource = nullptr;
+
+const LinkTableRegistration kSoundListenerLinkTable("SoundListenerSource", [] {
+    return LinkSlotList{{"source", g_listenerSource == nullptr}};
+});
 }  // namespace
 
 void SetSoundListenerSource(SoundListenerSource source) { g_listenerSource = source; }
