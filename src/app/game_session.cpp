@@ -342,6 +342,9 @@ void ShutdownGameSession() {
         DestroyGrowArrayHolder(&MovingObjectRegistries[n]);
         ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
     }
+    // The session goes on (back to the set-up): what it knew of this game's
+    // fortresses and objects goes with them.
+    if (TheNetGame) ForgetNetGameObjects(TheNetGame);
 
     delete[] PlayerViews;
     PlayerViews = nullptr;

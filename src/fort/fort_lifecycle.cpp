@@ -289,8 +289,11 @@ Fort* Fort::ResetFort() {
     // 1.
     if (PlayerViews)
         for (int i = 0; i < kPlayerViewCount; ++i) PlayerViews[i].Detach(this);
-    // 2.
-    if (countsAsKill && Score) ScoreScreen::RecordFortKill(Score, ownId, lastAttacker);
+    // 2. In a network game only the owner's machine books the loss: the
+    // score setters mirror it to the others, whose copies are torn down
+    // when the owner's removal arrives and must not book it again.
+    if (countsAsKill && Score && NetworkStatsArg(int32_t(authoritative), ownId))
+        ScoreScreen::RecordFortKill(Score, ownId, lastAttacker);
     // 3. Destroying a unit may crater hexes and cut off other units, which
     // leave the array meanwhile: walk a copy and skip the ones already gone.
     if (authoritative && units) {
@@ -335,8 +338,10 @@ Fort* Fort::ResetFort() {
         // An object whose type has no group bits matches neither mask: it
         // would stay on a fortress out of play.
         for (MovingObject* o = activeObjects.head; o;) o = o->Release(0);
-        UnregisterFortNet(this);
     }
+    // A copy leaves the network too: its id and its sender must not point at
+    // a fortress that is back in the pool (or freed with it at game end).
+    UnregisterFortNet(this);
     // 7.
     TheFortShadowCalls().destroy(groundQuad);
     // 8.

@@ -159,6 +159,20 @@ void NetGame::ResetGameState() {
     registry.reset();
 }
 
+void ForgetNetGameObjects(NetGame* game) {
+    if (!game) return;
+    game->ResetGameState();
+    game->objects.Clear();
+    // The states received for the game's objects name ids that no object of
+    // the next game has.
+    if (game->stateStore) {
+        const bool published = TheObjectStateStore == game->stateStore;
+        delete game->stateStore;
+        game->stateStore = new ObjectStateStore(&TheGameClock);
+        if (published) TheObjectStateStore = game->stateStore;
+    }
+}
+
 void NetGame::CloseSession(bool waitForResends) {
     if (waitForResends && session) {
         NetHoldFlag = 1;

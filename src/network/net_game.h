@@ -61,6 +61,10 @@ extern uint32_t NetOwnerShift;
 // At game start (1) replays, at teardown (0) drops the pending messages
 // the fortress registry holds.
 void FlushPendingNetMessages(NetGame* game, int replay);
+// At the end of a game, once its fortresses and objects are torn down:
+// their senders, ids and object states go with them, and the next game of
+// the session begins again with its start-of-battle ready check.
+void ForgetNetGameObjects(NetGame* game);
 
 // Where the other players look: one entry per player slot, active while
 // that player's camera focus is known.

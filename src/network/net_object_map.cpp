@@ -45,6 +45,16 @@ void* NetObjectMap::Head(uint32_t bucket) const {
     return n ? n->object : nullptr;
 }
 
+void NetObjectMap::Clear() {
+    for (Node*& head : buckets_) {
+        while (Node* n = head) {
+            head = n->next;
+            n->next = free_;
+            free_ = n;
+        }
+    }
+}
+
 int32_t NetOwnRow(const NetGame* game) {
     if (!game) return 0;
     if (NetSession* session = NetGameSession(const_cast<NetGame*>(game)))

@@ -35,6 +35,9 @@ public:
     bool Remove(uint32_t id);
     // The object at the head of a bucket's chain (null when empty).
     void* Head(uint32_t bucket) const;
+    // Forgets every entry (the objects of a game that ended); the nodes are
+    // kept for the next game's entries.
+    void Clear();
 
 private:
     struct Node {
