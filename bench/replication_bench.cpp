@@ -193,7 +193,7 @@ public:
             int n = 0;
             for (auto& unit : mc.units[m]) {
                 unit->hitPoints = 120.0f - float((tick + n) % 60);
-                const float level[1] = {float((tick * 7 + n) % 100) / 99.0f};
+                const float level[2] = {float((tick * 7 + n) % 100) / 99.0f, 0.0f};
                 UnitChannel::SetFloats(unit.get(), 0, level);
                 SendFortUnitState(unit.get());
                 ++n;
