@@ -23,6 +23,7 @@
 #include "network/fort_motion_smoothing.h"
 #include "network/fort_net.h"
 #include "network/net_game.h"
+#include "network/net_game_links.h"
 #include "network/net_game_object.h"
 #include "network/net_object_map.h"
 #include "network/net_session.h"
@@ -56,7 +57,6 @@ struct Machine {
     std::unique_ptr<NetSession> session;
     NetGame* game = nullptr;
     std::unique_ptr<ObjectStateStore> store;
-    CameraFocusSlot focus[4];
     std::unique_ptr<Fort> forts[kMachines];  // own fortress at [own], copies else
     std::vector<std::unique_ptr<FortUnit>> units[kMachines];
     std::vector<MovingObject*> shots;  // own projectiles
@@ -65,7 +65,6 @@ struct Machine {
     void Use() {
         TheNetGame = game;
         TheObjectStateStore = store.get();
-        for (int r = 0; r < 4; ++r) CameraFocusSlots[r] = focus[r];
     }
 };
 
@@ -112,7 +111,7 @@ public:
             for (int other = 0; other < kMachines; ++other) {
                 const int row = machines_[other]->game->ownRow;
                 const Fort& seen = *machines_[m]->forts[spread ? other : 0];
-                machines_[m]->focus[row] = CameraFocusSlot{1, seen.x, seen.z};
+                NetGameFocus(machines_[m]->game)[row] = CameraFocusSlot{1, seen.x, seen.z};
             }
         // Units: the owner registers them; the copies take the id the
         // unit-built event would bring.
@@ -194,7 +193,7 @@ public:
             int n = 0;
             for (auto& unit : mc.units[m]) {
                 unit->hitPoints = 120.0f - float((tick + n) % 60);
-                const float level[1] = {float((tick * 7 + n) % 100) / 99.0f};
+                const float level[2] = {float((tick * 7 + n) % 100) / 99.0f, 0.0f};
                 UnitChannel::SetFloats(unit.get(), 0, level);
                 SendFortUnitState(unit.get());
                 ++n;

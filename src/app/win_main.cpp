@@ -45,6 +45,7 @@
 #include "app/score_screen_link.h"
 #include "app/options_link.h"
 #include "app/front_end_links.h"
+#include "app/network_sound_link.h"
 #include "app/sound_listener_link.h"
 
 namespace velmora {
@@ -263,6 +264,7 @@ int StartUp(uintptr_t instance, const char* commandLine) {
     InstallOptionsServices();
     InstallFrontEndServices();
     InstallSoundListener();
+    InstallNetworkSounds();
     if (StartUpRefused()) return 0;
 
     App.instance = instance;

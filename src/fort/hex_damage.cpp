@@ -36,10 +36,8 @@ constexpr uint8_t kAttackAlertColourB = 0xFB;
 
 bool NotOwnedHere(const Fort* fort) { return IsNetworkGame() && !fort->authoritative; }
 
-int ProjectileNetId(const MovingObject* projectile) { return projectile ? int(projectile->networkId) : 0; }
-
 void SendHexDamage(Fort* fort, int message, HexPos cell, float damage, const MovingObject* projectile) {
-    if (fort->replicator) fort->replicator->SendHexDamage(message, cell, damage, ProjectileNetId(projectile));
+    if (fort->replicator) fort->replicator->SendHexDamage(message, cell, damage, projectile);
 }
 
 void NoteHit(Fort* fort, HexPos cell) {

@@ -62,8 +62,7 @@ float AbsorbHexHit(Fort* fort, HexPos cell, float damage, float level, MovingObj
     }
     // 5.
     if (NotOwnedHere(fort) && fort->replicator)
-        fort->replicator->SendFortUnitList(cell, damage, level, projectile ? int(projectile->networkId) : 0,
-                                           damage <= 0.0f ? 1 : 0);
+        fort->replicator->SendFortUnitList(cell, damage, level, projectile, damage <= 0.0f ? 1 : 0);
     // 6.
     if (damage <= 0.0f) CountHexHit(projectile);
     if (code) *code = result;

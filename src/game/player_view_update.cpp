@@ -18,6 +18,7 @@
 #include "gameui/view_size_state.h"
 #include "gui/gui_screens.h"
 #include "network/net_game.h"
+#include "network/net_game_links.h"
 #include "platform/base/clock.h"
 #include "platform/debug/call_trace.h"
 #include "platform/input/game_keys.h"
@@ -278,8 +279,9 @@ void PlayerView::SendFocus() {
         full = true;
     }
     uint32_t mask = 0;
+    const CameraFocusSlot* focus = NetGameFocus(TheNetGame);
     for (int slot = 0; slot < 4; ++slot) {
-        const CameraFocusSlot& e = CameraFocusSlots[slot];
+        const CameraFocusSlot& e = focus[slot];
         if (!e.active) continue;
         const float dx = eye[0] - e.x;
         const float dz = eye[2] - e.z;

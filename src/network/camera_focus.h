@@ -1,7 +1,8 @@
-// Where each player's eye is: per row, whether the focus is known and its
-// point on the ground plane. The player view sends it (message 14); the
-// tiered senders and the sound sender read it. And the sound message (15):
-// a sound goes only to the rows whose focus lies within its audible range.
+// Where each player's eye is: per row, whether the focus is reported and
+// its point on the ground plane, kept by the network game of the machine
+// (NetGameFocus). The player view sends it (message 14); the tiered senders
+// and the sound sender read it. And the sound message (15): a sound goes
+// only to the rows whose focus lies within its audible range.
 #pragma once
 
 #include <cstdint>
@@ -13,24 +14,20 @@ namespace velmora {
 
 class NetGame;
 
-struct CameraFocusEntry {
+// Where another player looks: active while that player's camera focus is
+// reported, and the last point its focus message gave (x, z on the ground).
+struct CameraFocusSlot {
     uint8_t active = 0;
     float x = 0.0f;
     float z = 0.0f;
 };
 
-class CameraFocusTable final : public NetMessageHandler {
-public:
-    int Handle(NetSession* session, const uint32_t* from, const uint32_t* to, uint32_t wireType, const uint8_t* data,
-               size_t length) override;
-    CameraFocusEntry rows[4];
-};
-
+// Message 14 stores the sender's point in the focus rows of the session's
+// game; message 15 plays the sound at its position (as a sound that came
+// from the network, so it is not sent on again).
 NetMessageHandler* MakeCameraFocusHandler();
 NetMessageHandler* MakeSoundHandler();
 
-// The game's table (null without a session).
-CameraFocusTable* FindCameraFocus(NetGame* game);
 // Switches a row's focus on or off; either way its point is cleared.
 void SetPlayerCameraActive(NetGame* game, int32_t row, bool active);
 // Tells the rows of the mask where this machine's eye is (unreliable).

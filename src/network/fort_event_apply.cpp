@@ -15,6 +15,7 @@
 #include "network/net_game_links.h"
 #include "network/net_object_map.h"
 #include "network/net_object_registry.h"
+#include "network/remote_shot.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/trace.h"
 #include "unit/fort_unit.h"
@@ -154,15 +155,27 @@ int FortReplicator::ApplyEvent(MessageIndex index, const uint8_t* data, size_t l
         case kHexDamageIndex:
         case kHexDamageIndex + 1:
         case kHexDamageIndex + 2: {
+            // {x, y, damage, shot id, shot type, owner byte, firing fortress}:
+            // the hit lands as the shot would have landed it here.
             const float damage = LoadF32LE(rest + 8);
-            if (!WirePos(rest, &pos) || rest[16] >= kWireProjKindCount || !std::isfinite(damage))
+            const uint32_t shotId = LoadU32LE(rest + 12), firingId = LoadU32LE(rest + 18);
+            const uint8_t shooter = rest[17];
+            if (!f->authoritative || !WirePos(rest, &pos) || rest[16] >= kWireProjKindCount ||
+                !std::isfinite(damage) || !IsSideCode(shooter))
                 return Refuse(index, netId);
+            NetObjectRegistry* registry = NetGameRegistry(TheNetGame);
+            Fort* firing = firingId == netId ? f : registry && firingId ? registry->FindFort(firingId) : nullptr;
+            // No shot was written as id 0, type 0, owner 255.
+            const bool noShot = shotId == 0 && rest[16] == 0 && shooter == 0xFF;
+            RemoteShot shot(noShot ? -1 : rest[16], shooter, firing, shotId);
             if (index == kHexDamageIndex)
-                ApplyHexDamage(f, pos, damage, nullptr);
+                ApplyHexDamage(f, pos, damage, shot.Get());
             else if (index == kHexDamageIndex + 1)
-                DamageHexCellAt(f, pos, damage, nullptr);
+                DamageHexCellAt(f, pos, damage, shot.Get());
             else
-                DamageHexCell(f, pos, damage, nullptr);
+                DamageHexCell(f, pos, damage, shot.Get());
+            // The shot ended in this hit on the machine that saw it.
+            if (MovingObject* seen = FindNetMovingObject(shotId)) seen->dead = 1;
             return 1;
         }
         case kIgnoredFortEventIndex:

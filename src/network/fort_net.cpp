@@ -26,9 +26,6 @@ void SendFortCollision(const FortCollisionNotice& notice) {
 }
 int32_t FortCollisionNoticesSent() { return g_collisionNotices; }
 const FortCollisionNotice& LastFortCollisionNotice() { return g_lastCollisionNotice; }
-void SendFortNotice17(Fort*, float, int32_t) {}
-void SendFortNotice18(Fort*, float, float) {}
-void SendFortUnitList(Fort*, int32_t, float, int32_t, int32_t, int32_t) {}
 
 StructureMessageLog SentStructureMessages;
 

@@ -35,10 +35,6 @@ void SmoothRemoteFortMotion(Fort* fort, uint32_t tickIndex);
 void SendFortCollision(const FortCollisionNotice& notice);
 int32_t FortCollisionNoticesSent();
 const FortCollisionNotice& LastFortCollisionNotice();
-void SendFortNotice17(Fort* fort, float damage, int32_t projectile);
-void SendFortNotice18(Fort* fort, float a, float b);
-void SendFortUnitList(Fort* fort, int32_t cell, float damage, int32_t hitLevel, int32_t projectile,
-                      int32_t allAbsorbed);
 void SendFortUnitState(FortUnit* unit);
 
 // Network identity of units and moving objects.

@@ -14,6 +14,7 @@
 #include "network/net_object_map.h"
 #include "network/net_object_registry.h"
 #include "network/net_session.h"
+#include "network/remote_shot.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/trace.h"
 #include "unit/fort_unit.h"
@@ -85,8 +86,12 @@ private:
         for (int i = 0; fort->units && i < fort->units->count; ++i)
             if (auto* unit = static_cast<FortUnit*>(fort->units->data[i])) unit->shield.hit = 0;
         for (size_t i = 0; i < n; ++i) listed[i]->shield.hit = 1;
-        AbsorbHexHit(fort, HexPos{x, y}, damage, level, nullptr, nullptr);
-        MarkForRemoval(LoadU32LE(data + 20));
+        // The shields take the hit of the shot's type (the message names no
+        // owner and no firing fortress).
+        const uint32_t shotId = LoadU32LE(data + 20);
+        RemoteShot shot(shotId != 0 || data[24] != 0 ? data[24] : -1, 0xFF, nullptr, shotId);
+        AbsorbHexHit(fort, HexPos{x, y}, damage, level, shot.Get(), nullptr);
+        MarkForRemoval(shotId);
         return 1;
     }
 

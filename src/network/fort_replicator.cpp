@@ -30,6 +30,15 @@ void StoreObjectPoint(uint8_t p[kObjectPointBytes], uint32_t objectId, float x, 
     StoreF32LE(p + 20, z);
     p[24] = uint8_t(type);
 }
+
+// The shot of a hit sent to the owner: {u32 id, u8 type, u8 owner byte, u32
+// firing fortress id}; no shot: id 0, type 0, owner 255 (nobody), no fortress.
+void WriteShot(uint8_t p[10], const MovingObject* shot) {
+    StoreU32LE(p, shot ? shot->networkId : 0);
+    p[4] = shot && shot->type ? shot->type->index : 0;
+    p[5] = shot ? shot->shooterId : 0xFF;
+    StoreU32LE(p + 6, shot && shot->firingFort ? shot->firingFort->networkId : 0);
+}
 }  // namespace
 
 FortReplicator::FortReplicator(NetGame* game, Fort* f, uint32_t id) : fort(f), netId(id), game_(game) {}
@@ -199,13 +208,13 @@ void FortReplicator::SendFortRemoved() {
     FlushAndSend(kFortRemovedIndex, p, sizeof p);
 }
 
-void FortReplicator::SendHexDamage(int messageIndex, HexPos pos, float damage, int projectile) {
+void FortReplicator::SendHexDamage(int messageIndex, HexPos pos, float damage, const MovingObject* projectile) {
     if (messageIndex < kHexDamageIndex || messageIndex > kHexDamageIndex + 2) return;
     uint8_t p[30] = {};
     StoreU32LE(p + 8, pos.x);
     StoreU32LE(p + 12, pos.y);
     StoreF32LE(p + 16, damage);
-    StoreU32LE(p + 20, uint32_t(projectile));
+    WriteShot(p + 20, projectile);
     SendUnordered(messageIndex, p, sizeof p);
 }
 
@@ -231,7 +240,7 @@ void FortReplicator::SendUnitPlant(Fort* firingFort, HexPos pos, int unitType) {
     SendUnordered(kUnitPlantIndex, p, sizeof p);
 }
 
-void FortReplicator::SendFortUnitList(HexPos pos, float damage, float level, int projectile, int) {
+void FortReplicator::SendFortUnitList(HexPos pos, float damage, float level, const MovingObject* projectile, int) {
     // The owner lets the same units take the hit: the ones in the shot's
     // band here (their shield-hit flag set). Whether all was absorbed the
     // owner works out itself.
@@ -240,14 +249,13 @@ void FortReplicator::SendFortUnitList(HexPos pos, float damage, float level, int
         const auto* unit = static_cast<const FortUnit*>(fort->units->data[i]);
         if (unit && unit->shield.hit && unit->netId != 0 && ids.size() < 255) ids.push_back(unit->netId);
     }
-    const MovingObject* shot = FindNetMovingObject(uint32_t(projectile));
     std::vector<uint8_t> p(kFortUnitListFixedSize + 4 * ids.size());
     StoreU32LE(p.data() + 4, pos.x);
     StoreU32LE(p.data() + 8, pos.y);
     StoreF32LE(p.data() + 12, damage);
     StoreF32LE(p.data() + 16, level);
-    StoreU32LE(p.data() + 20, uint32_t(projectile));
-    p[24] = shot && shot->type ? shot->type->index : 0;
+    StoreU32LE(p.data() + 20, projectile ? projectile->networkId : 0);
+    p[24] = projectile && projectile->type ? projectile->type->index : 0;
     p[25] = uint8_t(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) StoreU32LE(p.data() + kFortUnitListFixedSize + 4 * i, ids[i]);
     SendNotice(kFortUnitListIndex, p.data(), p.size());

@@ -24,6 +24,7 @@ namespace velmora {
 struct Fort;
 struct FortUnit;
 struct FortSpec;
+struct MovingObject;
 class NetGame;
 class NetSession;
 
@@ -57,14 +58,16 @@ public:
     int SendAnnounce(const uint8_t* record, size_t length);
 
     // ---- what other machines send to the owner (serial 0) ----
-    virtual void SendHexDamage(int messageIndex, HexPos pos, float damage, int projectile);
+    // A hit on the copy, with the shot that made it (null: none): the owner
+    // applies it with the shot's type, owner byte and firing fortress.
+    virtual void SendHexDamage(int messageIndex, HexPos pos, float damage, const MovingObject* projectile);
     virtual void SendHexEffect(uint32_t netId, int effectType, float x, float y, float z);
     // A unit-against-fortress hit that yields resources.
     virtual void SendFortIncome(uint32_t resourceBits, float amount);
     // An object plants a unit of the type on the fortress.
     virtual void SendUnitPlant(Fort* firingFort, HexPos pos, int unitType);
     // A hit on a cell that shields took (all: nothing was left of it).
-    virtual void SendFortUnitList(HexPos pos, float damage, float level, int projectile, int all);
+    virtual void SendFortUnitList(HexPos pos, float damage, float level, const MovingObject* projectile, int all);
     // A hit the fortress-wide shield took.
     virtual void SendFortNotice17(float damage, int projectile);
     // A push of the fortress: timer and velocity (x, z).

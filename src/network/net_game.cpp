@@ -144,6 +144,7 @@ void NetGame::ResetGameState() {
     readySent = 0;
     for (int32_t& r : rowReady) r = 0;
     allReadyDeadline = 0;
+    for (CameraFocusSlot& row : focus) row = CameraFocusSlot{};
     scriptHandler = nullptr;
     if (session) {
         // Held until the battle begins; without a session nothing is sent
@@ -292,13 +293,13 @@ void ConsolePrint(NetGame* game, const char* format, ...) {
     game->console->Append(text);
 }
 
-CameraFocusSlot CameraFocusSlots[4];
 SentCameraFocus LastCameraFocus;
 
-void SendCameraFocus(NetGame*, uint32_t mask, const float eye[3]) {
+void SendCameraFocus(NetGame* game, uint32_t mask, const float eye[3]) {
     ++LastCameraFocus.count;
     LastCameraFocus.mask = mask;
     for (int i = 0; i < 3; ++i) LastCameraFocus.eye[i] = eye[i];
+    SendCameraFocusPoint(game, mask, eye[0], eye[2]);
 }
 
 }  // namespace velmora

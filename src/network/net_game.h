@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "network/camera_focus.h"
 #include "network/chat_input.h"
 
 namespace velmora {
@@ -66,17 +67,9 @@ void FlushPendingNetMessages(NetGame* game, int replay);
 // the session begins again with its start-of-battle ready check.
 void ForgetNetGameObjects(NetGame* game);
 
-// Where the other players look: one entry per player slot, active while
-// that player's camera focus is known.
-struct CameraFocusSlot {
-    uint8_t active = 0;
-    float x = 0.0f;
-    float z = 0.0f;
-};
-extern CameraFocusSlot CameraFocusSlots[4];
 // Tells the players in the mask (two bits of level per slot) where this
-// player's eye is. Least version: the last message is kept for the caller
-// to read and the messages are counted.
+// player's eye is (message 14, the ground-plane x and z). The messages are
+// counted and the last one is kept.
 void SendCameraFocus(NetGame* game, uint32_t mask, const float eye[3]);
 struct SentCameraFocus {
     int32_t count = 0;

@@ -71,11 +71,11 @@ const char* NetGameConsoleText(const NetGame* game) {
 }
 
 CameraFocusSlot* NetGameFocus(NetGame* game) {
-    // The focus messages fill the game's table; the slots the player view
-    // and the tiered senders read follow it.
-    if (CameraFocusTable* t = FindCameraFocus(game))
-        for (int r = 0; r < 4; ++r) CameraFocusSlots[r] = CameraFocusSlot{t->rows[r].active, t->rows[r].x, t->rows[r].z};
-    return CameraFocusSlots;
+    if (game) return game->focus;
+    // No game: nobody is looked for (the rows are cleared on every call).
+    static CameraFocusSlot none[4];
+    for (CameraFocusSlot& row : none) row = CameraFocusSlot{};
+    return none;
 }
 
 }  // namespace velmora

@@ -34,8 +34,10 @@ uint32_t NetGameState(const NetGame* game);
 void NetGameRowReady(NetGame* game, int32_t row, uint8_t flag);
 void NetGameAllReady(NetGame* game, uint8_t flag);
 uint8_t NetGameRowReadyFlag(const NetGame* game, int32_t row);
-// Where the four rows look, as the focus messages told it (never null):
-// the tiered senders' distances are measured from these points.
+// Where the four rows look (never null): switched on per row as the battle
+// begins (SetPlayerCameraActive), the points as the focus messages told
+// them. The tiered senders' and the sound sender's distances are measured
+// from these points.
 CameraFocusSlot* NetGameFocus(NetGame* game);
 // Appends a text to the game's console.
 void NetGameConsole(NetGame* game, const char* text);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "network/camera_focus.h"
 #include "network/net_id_counters.h"
 #include "network/net_object_map.h"
 #include "platform/base/grow_array.h"
@@ -110,6 +111,8 @@ public:
     NetMessageHandler* scriptHandler = nullptr;
     NetLoadPump* loadPump = nullptr;
 
+    // Where the other players look (message 14), one row per player.
+    CameraFocusSlot focus[4];
     // This machine's row and the id -> object map of the replicated objects.
     int32_t ownRow = 0;
     NetIdCounters idCounters;

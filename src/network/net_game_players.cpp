@@ -89,7 +89,7 @@ void ShowPlayerLeft(NetGame* game, int32_t row, const PlayerRecord& record, cons
         }
     }
     if (row >= 0 && row < 4) {
-        CameraFocusSlots[row].active = 0;
+        SetPlayerCameraActive(game, row, false);
         // The record goes by the player's game slot, which is -1 until the
         // set-up gave one: only a real slot marks a record.
         const int32_t slot = int32_t(record.data0);

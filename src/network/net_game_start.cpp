@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "network/file_transfer.h"
+#include "network/camera_focus.h"
 #include "network/net_console.h"
 #include "network/net_game.h"
 #include "network/net_game_messages.h"
@@ -40,7 +41,7 @@ void EnterBattle(NetGame* game) {
     const int32_t local = game->ownRow;
     if (game->session)
         for (int32_t row = 0; row < 4; ++row)
-            if (row != local && game->session->Players().Row(row).Occupied()) CameraFocusSlots[row].active = 1;
+            if (row != local && game->session->Players().Row(row).Occupied()) SetPlayerCameraActive(game, row, true);
     NetHoldFlag = 0;
     game->ChatLog("Prepare for battle!.");
 }

@@ -193,8 +193,8 @@ class HitRecorder final : public FortReplicator {
 public:
     explicit HitRecorder(Fort* fort) : fort_(fort) { fort->replicator = this; }
     ~HitRecorder() override { fort_->replicator = nullptr; }
-    void SendHexDamage(int message, HexPos pos, float damage, int projectile) override {
-        sends.push_back({message, pos, damage, projectile});
+    void SendHexDamage(int message, HexPos pos, float damage, const MovingObject* projectile) override {
+        sends.push_back({message, pos, damage, projectile ? int(projectile->networkId) : 0});
     }
     struct Send {
         int message;

@@ -9,6 +9,7 @@
 #include "game/world_queries.h"
 #include "gameui/game_screen_gui.h"
 #include "network/net_game.h"
+#include "network/net_game_links.h"
 #include "platform/base/clock.h"
 #include "platform/debug/position_key.h"
 #include "player_view_fixture.h"
@@ -149,7 +150,7 @@ TEST_F(PlayerViewUpdateTest, ARemoteFortressAlwaysSnapsAndSendsItsFocusAtOnce) {
     EXPECT_LT(view_->distance, cam::kPreset1Distance);  // a local one smooths
     fort_->authoritative = 0;
     TheNetGame = CreateNetGame();
-    CameraFocusSlots[1] = {1, 0.0f, 0.0f};
+    NetGameFocus(TheNetGame)[1] = {1, 0.0f, 0.0f};
     LastCameraFocus = {};
     view_->focusTimer.next = 100000;  // far in the future
     Tick();
@@ -157,7 +158,6 @@ TEST_F(PlayerViewUpdateTest, ARemoteFortressAlwaysSnapsAndSendsItsFocusAtOnce) {
     EXPECT_EQ(view_->distance, cam::kPreset1Distance);
     EXPECT_EQ(view_->pitch, cam::kPreset1Pitch);
     EXPECT_EQ(LastCameraFocus.count, 2);
-    CameraFocusSlots[1] = {};
 }
 
 TEST_F(PlayerViewUpdateTest, FocusLevelsByDistanceOnTheTimer) {
@@ -167,10 +167,11 @@ TEST_F(PlayerViewUpdateTest, FocusLevelsByDistanceOnTheTimer) {
     view_->focusTimer.countdown = 5;
     Tick();  // places the eye
     const float* e = view_->eye;
-    CameraFocusSlots[0] = {1, e[0] + 1000.0f, e[2]};   // d^2 1e6: 3
-    CameraFocusSlots[1] = {1, e[0], e[2] + 4000.0f};   // 1.6e7: 2 (full 3)
-    CameraFocusSlots[2] = {1, e[0] + 100000.0f, e[2]};  // 1e10: 1 (full 2)
-    CameraFocusSlots[3] = {0, e[0], e[2]};             // inactive
+    CameraFocusSlot* focus = NetGameFocus(TheNetGame);
+    focus[0] = {1, e[0] + 1000.0f, e[2]};   // d^2 1e6: 3
+    focus[1] = {1, e[0], e[2] + 4000.0f};   // 1.6e7: 2 (full 3)
+    focus[2] = {1, e[0] + 100000.0f, e[2]};  // 1e10: 1 (full 2)
+    focus[3] = {0, e[0], e[2]};             // inactive
     LastCameraFocus = {};
     clock_.Set(200);
     Tick();
@@ -188,7 +189,6 @@ TEST_F(PlayerViewUpdateTest, FocusLevelsByDistanceOnTheTimer) {
     // The fifth message since the start is a full one.
     EXPECT_EQ(LastCameraFocus.count, 4);
     EXPECT_EQ(LastCameraFocus.mask, 3u | (3u << 2) | (2u << 4));
-    for (auto& slot : CameraFocusSlots) slot = {};
 }
 
 TEST_F(PlayerViewUpdateTest, SmoothToMovesBothByTheSlowerFraction) {

@@ -8,6 +8,7 @@
 #include "frontend/front_end_state.h"
 #include "host/net/session_providers.h"
 #include "host/system/host_window.h"
+#include "network/net_game_links.h"
 #include "network/net_game_messages.h"
 #include "network/net_game_players.h"
 #include "network/file_transfer.h"
@@ -268,7 +269,7 @@ TEST(NetGameTest, TheReadyCheckStartsTheBattle250MsAfterTheLastRow) {
     EXPECT_EQ(host->phaseActive, 0);
     ASSERT_TRUE(net.PumpUntil([&] { return b->phaseActive == 0; }));
     EXPECT_EQ(NetHoldFlag, 0);
-    EXPECT_EQ(CameraFocusSlots[1].active, 1);
+    EXPECT_EQ(NetGameFocus(host)[1].active, 1);
     int prepared = 0;
     for (const auto& l : ChatLines()) prepared += l == "Prepare for battle!.";
     EXPECT_EQ(prepared, 2);

@@ -51,7 +51,7 @@ TEST(ObjectStateEndToEndTest, ACopyFollowsTheOwnersFortressAndUnitUnderLossAndRe
     // Far from the ids the unit counters hand out.
     ownerFort.networkId = copyFort.networkId = 0x00FFFF02;
     // The copy's player looks at the middle of the curve.
-    owner.focus[copy.Row()] = CameraFocusSlot{1, kCentreX, kCentreZ};
+    NetGameFocus(owner.game)[copy.Row()] = CameraFocusSlot{1, kCentreX, kCentreZ};
 
     UnitType type{};
     type.maxHitPoints = 120.0f;

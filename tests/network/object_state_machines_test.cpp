@@ -42,7 +42,7 @@ protected:
         TheGameClock.tickCounter = 100;
         net = std::make_unique<testing::ReplicationMachines>(2);
         ASSERT_TRUE(net->Complete(2));
-        (*net)[0].focus[(*net)[1].Row()] = CameraFocusSlot{1, 1000.0f, 1000.0f};
+        NetGameFocus((*net)[0].game)[(*net)[1].Row()] = CameraFocusSlot{1, 1000.0f, 1000.0f};
     }
     void TearDown() override {
         net.reset();

@@ -1,6 +1,6 @@
 // Two to four machines of a network game in one process on the in-process
 // provider: each has its session (draining inline), its network game
-// object, its object state store and the focus table it sees. Before any
+// object (with the focus rows it sees) and its object state store. Before any
 // call made on behalf of a machine, Use() points the program's globals at
 // that machine's objects, as the game on that machine would find them.
 #pragma once
@@ -31,14 +31,12 @@ struct ReplicationMachine {
     std::unique_ptr<NetSession> session;
     NetGame* game = nullptr;
     std::unique_ptr<ObjectStateStore> store;
-    CameraFocusSlot focus[4];
     // Points further globals at this machine's objects (a test's own).
     std::function<void()> onUse;
 
     void Use() {
         TheNetGame = game;
         TheObjectStateStore = store.get();
-        std::copy(std::begin(focus), std::end(focus), CameraFocusSlots);
         if (onUse) onUse();
     }
     int32_t Row() { return session->Players().GetLocalPlayerIndex(); }
@@ -57,10 +55,7 @@ public:
         network_ = std::make_unique<LoopbackNetwork>();
         for (int i = 0; i < count; ++i) Add(i == 0);
         for (int i = 0; i < 200 && !Complete(count); ++i) Pump();
-        for (auto& m : machines) {
-            m->game->ownRow = m->Row();
-            for (int r = 0; r < 4; ++r) m->focus[r] = CameraFocusSlot{};
-        }
+        for (auto& m : machines) m->game->ownRow = m->Row();
     }
     ~ReplicationMachines() {
         TheNetGame = nullptr;
@@ -76,7 +71,6 @@ public:
         network_.reset();
         SetNetServiceConfig(NetServiceConfig{});
         SetClock(nullptr);
-        for (CameraFocusSlot& s : CameraFocusSlots) s = CameraFocusSlot{};
     }
 
     bool Complete(int count) {

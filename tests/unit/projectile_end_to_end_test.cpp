@@ -27,7 +27,7 @@ constexpr uint32_t kHitFlags = kFortPresent | kFortDrawn | kFortPlaneHits | kFor
 // The hits a fortress owned by another machine forwards to its owner.
 class HitForwarder final : public FortReplicator {
 public:
-    void SendHexDamage(int message, HexPos pos, float damage, int) override {
+    void SendHexDamage(int message, HexPos pos, float damage, const MovingObject*) override {
         sent.push_back({message, pos, damage});
     }
     struct Sent {

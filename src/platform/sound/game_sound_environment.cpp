@@ -40,6 +40,23 @@ void SetSoundListenerSource(SoundListenerSource source) { g_listenerSource = sou
 
 bool GameSoundEnvironment::GetListener(SoundListener& out) { return g_listenerSource && g_listenerSource(out); }
 
+namespace {
+SoundNetworkLink g_networkLink;
+
+const LinkTableRegistration kSoundNetworkLinkTable("SoundNetworkLink", [] {
+    return LinkSlotList{{"isNetworkGame", g_networkLink.isNetworkGame == nullptr},
+                        {"sendSound", g_networkLink.sendSound == nullptr}};
+});
+}  // namespace
+
+void SetSoundNetworkLink(const SoundNetworkLink& link) { g_networkLink = link; }
+
+bool GameSoundEnvironment::IsNetworkGame() { return g_networkLink.isNetworkGame && g_networkLink.isNetworkGame(); }
+
+void GameSoundEnvironment::SendSound(int key, float x, float y, float z, float range) {
+    if (g_networkLink.sendSound) g_networkLink.sendSound(key, x, y, z, range);
+}
+
 GameFile* GameSoundEnvironment::OpenFile(const char* path) {
     FileSystem* fs = GameFileSystem();
     return fs ? fs->OpenFile(path, "rb", __FILE__, __LINE__) : nullptr;

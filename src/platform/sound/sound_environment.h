@@ -48,9 +48,10 @@ public:
     }
 
     virtual bool IsNetworkGame() { return false; }
-    // Sends a sound key and world position to the other players.
-    virtual void SendSound(int key, float x, float y, float z) {
-        (void)key, (void)x, (void)y, (void)z;
+    // Sends a sound key and world position to the other players whose eye
+    // lies within the sound's audible range.
+    virtual void SendSound(int key, float x, float y, float z, float range) {
+        (void)key, (void)x, (void)y, (void)z, (void)range;
     }
 
     // The file layer: open for reading ("rb"), close, and the data-file
@@ -83,11 +84,22 @@ AppliedSoundLevels GetAppliedSoundLevels();
 using SoundListenerSource = bool (*)(SoundListener& out);
 void SetSoundListenerSource(SoundListenerSource source);
 
-// The environment of the running game: the levels of the applied settings
-// and the listener of the installed source.
+// The network game's side of positional sounds, installed by the
+// application at start-up (nulls: never a network game): whether a network
+// game runs, and the send of a sound to the other players.
+struct SoundNetworkLink {
+    bool (*isNetworkGame)() = nullptr;
+    void (*sendSound)(int key, float x, float y, float z, float range) = nullptr;
+};
+void SetSoundNetworkLink(const SoundNetworkLink& link);
+
+// The environment of the running game: the levels of the applied settings,
+// the listener of the installed source and the installed network link.
 class GameSoundEnvironment : public SoundEnvironment {
 public:
     bool GetListener(SoundListener& out) override;
+    bool IsNetworkGame() override;
+    void SendSound(int key, float x, float y, float z, float range) override;
     int EffectsLevel() override { return GetAppliedSoundLevels().effects; }
     int ClassLevel() override { return GetAppliedSoundLevels().interface; }
     int MusicLevel() override { return GetAppliedSoundLevels().music; }

@@ -74,7 +74,7 @@ void SoundManager::PlaySoundAt(int key, float x, float y, float z, bool fromNetw
     if (level == 0) return;
     SoundListener listener;
     if (!env_.GetListener(listener)) return;
-    if (env_.IsNetworkGame() && !fromNetwork) env_.SendSound(key, x, y, z);
+    if (env_.IsNetworkGame() && !fromNetwork) env_.SendSound(key, x, y, z, d->range);
 
     const float dx = x - listener.position[0];
     const float dy = y - listener.position[1];

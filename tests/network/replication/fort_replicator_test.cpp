@@ -8,7 +8,11 @@
 #include <random>
 
 #include "game/session_pools.h"
+#include "game/proj_type.h"
 #include "game/unit_data.h"
+#include "game/unit_type.h"
+#include "fort/hex_damage.h"
+#include "unit/fort_unit.h"
 #include "network/fort_event_layout.h"
 #include "unit/moving_object.h"
 #include "platform/base/byte_io.h"
@@ -126,7 +130,7 @@ TEST(FortReplication, HexDamageFromAMachineWithoutTheFortressIsAppliedAtOnceOnTh
     // The copy's machine reports a hit through the copy's sender.
     net.Use(1);
     oc.copy->replicator->active = 1;
-    oc.copy->replicator->SendHexDamage(kHexDamageIndex, HexPos{17, 16}, 40.0f, 0);
+    oc.copy->replicator->SendHexDamage(kHexDamageIndex, HexPos{17, 16}, 40.0f, nullptr);
     auto* copyWire = WireOf(oc.copy);
     ASSERT_NE(copyWire, nullptr);
     ASSERT_EQ(copyWire->sent.size(), 1u);
@@ -139,6 +143,89 @@ TEST(FortReplication, HexDamageFromAMachineWithoutTheFortressIsAppliedAtOnceOnTh
     ASSERT_EQ(RegistryApplyOrHold(net.Registry(0), kHexDamageIndex, hit.data(), hit.size()), 1);
     EXPECT_LT(HexHitPoints(oc.owner->Cell(HexPos{17, 16})), HexHitPoints(before));
     EXPECT_EQ(oc.owner->replicator->serial, 0u);
+}
+
+TEST(FortReplication, AHitSeenOnACopyLandsOnTheOwnerAsTheSameHitWouldLandThere) {
+    FortGameFixture game;
+    SessionlessGames net(2);
+    ASSERT_TRUE(RegisterDesign("crew", {{17, 16}, {16, 17}}));
+    OwnerAndCopy oc = MakeOwnerAndCopy(net, "crew");
+    ASSERT_NE(oc.copy, nullptr);
+    oc.copy->replicator->active = 1;
+    WireReplicator* copyWire = WireOf(oc.copy);
+    ASSERT_NE(copyWire, nullptr);
+    // A shot of damage kind 3 that hurts the units of other fortresses only;
+    // the small units' armour takes a quarter of a kind 3 hit.
+    constexpr int kShotRow = 12;
+    ProjType& shotType = *ProjTypeAt(kShotRow);
+    const ProjType keptShotType = shotType;
+    shotType.index = kShotRow;
+    shotType.damageKind = 3;
+    shotType.objectFlags = kObjectDamagesOtherUnits;
+    UnitType& small = *UnitTypeAt(kTestUnitSmall);
+    const UnitType keptSmall = small;
+    small.armour[2] = 0.25f;
+    constexpr uint8_t kShooter = 2;
+    const float full = small.maxHitPoints > 0.0f ? small.maxHitPoints : 100.0f;
+    const struct {
+        const char* what;
+        bool ownShot;
+        float expectedLeft;
+    } cases[] = {
+        {"a shot of another side", false, full * 0.75f},
+        {"a shot of the struck fortress itself", true, full},
+    };
+    const HexPos localCell{16, 17}, remoteCell{17, 16};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FortUnit* localUnit = oc.owner->UnitAt(localCell);
+        FortUnit* remoteUnit = oc.owner->UnitAt(remoteCell);
+        ASSERT_NE(localUnit, nullptr);
+        ASSERT_NE(remoteUnit, nullptr);
+        for (FortUnit* u : {localUnit, remoteUnit, oc.copy->UnitAt(remoteCell)}) {
+            ASSERT_NE(u, nullptr);
+            u->hitPoints = full;
+            u->lastAttacker = 255;
+        }
+        // The hit as it lands on the owner's machine: the shot is another
+        // machine's there.
+        net.Use(0);
+        MovingObjectList active, free;
+        MovingObject there(&active, &free);
+        there.type = &shotType;
+        there.flags = shotType.objectFlags;
+        there.shooterId = kShooter;
+        there.firingFort = c.ownShot ? oc.owner : nullptr;
+        there.networkId = 0x10000077;
+        ApplyHexDamage(oc.owner, localCell, full, &there);
+        // The same shot seen hitting the copy on the other machine goes to
+        // the owner, which applies it.
+        net.Use(1);
+        MovingObject here(&active, &free);
+        here.type = &shotType;
+        here.flags = shotType.objectFlags;
+        here.shooterId = kShooter;
+        here.firingFort = c.ownShot ? oc.copy : nullptr;
+        here.networkId = 0x10000078;
+        here.local = 1;
+        copyWire->sent.clear();
+        ApplyHexDamage(oc.copy, remoteCell, full, &here);
+        EXPECT_FLOAT_EQ(oc.copy->UnitAt(remoteCell)->hitPoints, full) << "only the owner changes its units";
+        ASSERT_EQ(copyWire->sent.size(), 1u);
+        const auto& hit = copyWire->sent[0].payload;
+        ASSERT_EQ(hit.size(), 30u);
+        EXPECT_EQ(hit[24], kShotRow);
+        EXPECT_EQ(hit[25], kShooter);
+        EXPECT_EQ(LoadU32LE(hit.data() + 26), c.ownShot ? oc.copy->networkId : 0u);
+        net.Use(0);
+        ASSERT_EQ(RegistryApplyOrHold(net.Registry(0), kHexDamageIndex, hit.data(), hit.size()), 1);
+        EXPECT_FLOAT_EQ(localUnit->hitPoints, c.expectedLeft);
+        EXPECT_FLOAT_EQ(remoteUnit->hitPoints, localUnit->hitPoints);
+        EXPECT_EQ(remoteUnit->lastAttacker, localUnit->lastAttacker);
+        EXPECT_EQ(remoteUnit->lastAttacker, c.ownShot ? 255 : kShooter);
+    }
+    shotType = keptShotType;
+    small = keptSmall;
 }
 
 TEST(FortReplication, ACopyGetsExactlyTheOwnersThreeUnitIdsAndAFourthUnitOfItsOwnGetsNone) {

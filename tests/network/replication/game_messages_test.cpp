@@ -144,7 +144,7 @@ TEST(GameMessages, MalformedPayloadsAreRefusedWithoutAChange) {
                   0)
             << c.what;
         EXPECT_EQ(SetupFlag(m.games[1]), 0u) << c.what;
-        EXPECT_EQ(FindCameraFocus(m.games[1])->rows[1].x, 0.0f) << c.what;
+        EXPECT_EQ(NetGameFocus(m.games[1])[1].x, 0.0f) << c.what;
         EXPECT_TRUE(sounds.played.empty()) << c.what;
     }
     // Without a score screen a statistic fails.
@@ -301,7 +301,7 @@ TEST(GameMessages, ASoundGoesToTheRowsWhoseFocusLiesWithinItsRangeTheEdgeInclude
     m.Use(2);
     ASSERT_EQ(SendCameraFocusPoint(m.games[2], RowLevelMask(0, 2), -500.0f, 40.0f), 1);
     ASSERT_TRUE(m.Settle());
-    ASSERT_FLOAT_EQ(FindCameraFocus(m.games[0])->rows[1].z, 200.0f);
+    ASSERT_FLOAT_EQ(NetGameFocus(m.games[0])[1].z, 200.0f);
     test::RecordingSoundSink sounds;
     struct Case {
         float x, z, range;

@@ -33,7 +33,7 @@ public:
         return hasListener;
     }
     bool IsNetworkGame() override { return network; }
-    void SendSound(int key, float, float, float) override { sent.push_back(key); }
+    void SendSound(int key, float, float, float, float) override { sent.push_back(key); }
     GameFile* OpenFile(const char* path) override {
         ++opens;
         return fs_.OpenFile(path, "rb", __FILE__, __LINE__);
