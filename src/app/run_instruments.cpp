@@ -65,6 +65,9 @@ bool StartRunInstruments() {
     RunInstruments& r = Instruments();
     if (ReadNumber("VELMORA_FRAME_MS", &r.stepMs) && r.stepMs > 0) {
         r.clock = std::make_unique<ManualClock>(0);
+        // The program's waits take real time too: what it waits for may be
+        // another program (a network game's host answering a joiner).
+        r.clock->SetWaitsInRealTime(true);
         SetClock(r.clock.get());
     }
     r.seedSet = ReadNumber("VELMORA_SEED", &r.seed);
@@ -133,6 +136,8 @@ void RunInstrumentsAfterFrame() {
     r.shots.clear();
     ++r.frame;
 }
+
+uint32_t RunFrameNumber() { return Instruments().frame; }
 
 const char* FrameFunctionName(void (*function)()) {
     struct Named {

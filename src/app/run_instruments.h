@@ -2,7 +2,8 @@
 // environment setting (README, "Run instruments"):
 //   VELMORA_FRAME_MS=N       a fixed step: the game clock is advanced by N
 //                            ms for every pass of the main loop and reads
-//                            no real time
+//                            no real time (a wait of the program advances
+//                            it and also passes in real time)
 //   VELMORA_SEED=N           the game's random seed instead of the time
 //   VELMORA_INPUT_SCRIPT=F   the player's input by frame (host input script;
 //                            its "shot" pictures are written as PPM files)
@@ -34,6 +35,9 @@ void RunInstrumentsBeforeFrame();
 // After the pass's frame function: logs a change of frame function or
 // shell screen, writes the pictures asked for.
 void RunInstrumentsAfterFrame();
+
+// The number of the pass under way (the input script's frame).
+uint32_t RunFrameNumber();
 
 // The name of a frame function of the program ("ShellFrame"; "other" for
 // one it does not know).

@@ -47,6 +47,7 @@
 #include "app/front_end_links.h"
 #include "app/network_sound_link.h"
 #include "app/sound_listener_link.h"
+#include "app/wizard_loop_link.h"
 
 namespace velmora {
 namespace {
@@ -265,6 +266,7 @@ int StartUp(uintptr_t instance, const char* commandLine) {
     InstallFrontEndServices();
     InstallSoundListener();
     InstallNetworkSounds();
+    InstallWizardLoopLinks();
     if (StartUpRefused()) return 0;
 
     App.instance = instance;

@@ -297,6 +297,7 @@ void DirectPlayObject::HandleEvent(LinkEvent& event) {
             !ReadServiceFrame(event.data.data(), event.data.size(), 0, &frame) || frame.kind != FrameKind::kProbe ||
             !(frame.application == session_.application))
             return;
+        if (!probeAnswers_.Allow(event.from, NowMs())) return;
         const std::vector<uint8_t> answer = WriteAnswerFrame(SnapshotLocked());
         transport_->Answer(event.from, answer.data(), answer.size());
         return;
@@ -705,10 +706,15 @@ HRESULT DirectPlayObject::EnumSessions(const DPSESSIONDESC2* desc, uint32_t time
     const std::vector<uint8_t> probe = WriteProbeFrame(desc->guidApplication);
     std::vector<Found> results;
     if (transport_->Probe(probe.data(), probe.size())) {
+        // The answers come from other programs over real sockets: the search
+        // ends when its time has passed on the program's clock or on the
+        // wall clock, whichever first. A clock stepped by hand (a scripted
+        // run) does not move while this thread waits here.
         const uint32_t start = NowMs();
+        const auto realEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
         for (;;) {
             const uint32_t spent = NowMs() - start;
-            if (spent >= waitMs) break;
+            if (spent >= waitMs || std::chrono::steady_clock::now() >= realEnd) break;
             std::string from;
             std::vector<uint8_t> answer;
             if (!transport_->PollAnswer(&from, &answer, waitMs - spent)) continue;

@@ -28,9 +28,14 @@ public:
     uint32_t NowMs() override { return now_.load(); }
     void Set(uint32_t ms) { now_.store(ms); }
     void Advance(uint32_t ms) { now_.fetch_add(ms); }
+    // A wait (SleepMs) also lets the time pass on the wall clock: set when
+    // the program waits for other programs, which run in real time.
+    void SetWaitsInRealTime(bool on) { realWaits_.store(on); }
+    bool WaitsInRealTime() const { return realWaits_.load(); }
 
 private:
     std::atomic<uint32_t> now_;
+    std::atomic<bool> realWaits_{false};
 };
 
 // The clock the whole program reads. A null argument restores the system
@@ -40,7 +45,8 @@ Clock& CurrentClock();
 inline uint32_t NowMs() { return CurrentClock().NowMs(); }
 
 // Sleeps on the real system; a ManualClock is advanced instead, so code that
-// waits for time to pass runs at once under test.
+// waits for time to pass runs at once under test (and sleeps as well when
+// it waits in real time).
 void SleepMs(uint32_t ms);
 
 }  // namespace velmora

@@ -2,15 +2,20 @@
 // drained inline): the host's accept routine gives the joining player a
 // slot, the client follows the host's choices, each sees the other's slot
 // block and text, the host's computer and closed slots reach the client,
-// and the host's leaving sends the client back.
+// a joiner the host refuses sees why and is not announced as leaving, and
+// the host's leaving sends the client back.
 #include <cstring>
+#include <functional>
 
+#include "frontend/connection_screen.h"
 #include "frontend/setup/setup_checks.h"
 #include "frontend/setup/setup_fixture.h"
 #include "frontend/setup/setup_layout.h"
 #include "frontend/setup/setup_network.h"
 #include "frontend/shell_state.h"
+#include "gui/dialog/modal_box.h"
 #include "network/net_game_test_support.h"
+#include "network/net_game_messages.h"
 #include "network/net_session.h"
 
 namespace velmora {
@@ -18,6 +23,7 @@ namespace {
 
 using namespace test;
 using velmora::testing::NetGames;
+using velmora::testing::ScriptedConnection;
 
 class SetupNetworkTest : public SetupTest {
 protected:
@@ -188,6 +194,79 @@ TEST_F(SetupNetworkTest, AJoinWithoutAFreePersonSlotIsRefusedAndALeaveWithoutASl
     SetupPlayerLeft(host_.screen, "Nobody");
     EXPECT_EQ(host_.screen->slots[1].type, before.type);
     EXPECT_STREQ(BoxText().c_str(), "Nobody has left the game.");
+}
+
+// A third machine comes through the connection screen while the host has
+// no free person slot: the host refuses it, its own screen says why, and
+// when it goes nobody is told that a player left (it never was one), on
+// the host or on the client that took it in.
+NetGames* g_games = nullptr;
+ScriptedConnection* g_late = nullptr;
+std::function<void()> g_othersRound;
+
+TEST_F(SetupNetworkTest, AJoinerTheHostRefusesSeesWhyAndIsNotAnnouncedAsLeaving) {
+    host_.game = games_->Add(true, "Host");
+    ASSERT_NE(host_.game, nullptr);
+    host_.game->SetPlayerSlot(0, 0);
+    host_.screen = new SetupScreen(0, true);
+    for (int i = 0; i < 12; ++i) Frame(host_);
+    for (int k = 2; k < 4; ++k) host_.screen->slots[k].type = kSetupClosed;
+    Frame(host_);
+    client_.game = games_->Add(false, "Client");
+    ASSERT_NE(client_.game, nullptr);
+    int32_t clientRow = -1;
+    ASSERT_TRUE(RoundsUntil([&] {
+        clientRow = client_.game->RefreshLocalRow();
+        return clientRow > 0 && client_.game->GetSlotOfRow(clientRow) == 1;
+    }));
+    TheNetGame = client_.game;
+    client_.screen = new SetupScreen(clientRow, true);
+    for (int i = 0; i < 12; ++i) Frame(client_);
+    ASSERT_TRUE(RoundsUntil([&] { return std::strcmp(host_.screen->slots[1].name, "Client") == 0; }));
+    DeleteModalBox();
+    const int32_t hostCount = host_.game->joinedCount, clientCount = client_.game->joinedCount;
+
+    // The connection screen of the third machine: its own box, the rest of
+    // the display left out; the other machines run beside its wait.
+    ScriptedConnection late(false, "Late");
+    g_games = games_.get();
+    g_late = &late;
+    g_othersRound = [this] { Round(); };
+    ConnectionScreenServices s = DefaultConnectionScreenServices();
+    s.clear = [](bool) { return true; };
+    s.present = [] {};
+    s.prepareDesktop = [] {};
+    s.restoreDisplay = [] {};
+    s.showMainMenu = [] {};
+    s.makeGame = [] {
+        auto* game = new NetGame;
+        game->runner = g_late;
+        return game;
+    };
+    s.startGame = [](NetGame* game) { return game->Start(0, nullptr, true, &g_games->clock, 4, false, nullptr); };
+    s.pollStart = [](NetGame* game) {
+        g_othersRound();
+        TheNetGame = game;
+        return game->PollStart();
+    };
+    TheConnectionScreenServices = s;
+    ShellScreenId = kShellConnection;
+    ReplaceConnectionScreen();
+    for (int i = 0; i < 8 && ShellScreenId == kShellConnection; ++i) ConnectionScreenFrame();
+    TheConnectionScreenServices = DefaultConnectionScreenServices();
+    g_othersRound = nullptr;
+    DeleteConnectionScreen();
+    EXPECT_EQ(ShellScreenId, kShellMainMenu);
+    EXPECT_EQ(TheNetGame, nullptr);
+    EXPECT_EQ(BoxText(), "Server is full.");
+
+    // Its leaving reaches the others; a box of theirs would replace its.
+    for (int i = 0; i < 10; ++i) Round();
+    EXPECT_EQ(BoxText(), "Server is full.");
+    EXPECT_EQ(client_.game->joinedCount, clientCount);
+    EXPECT_EQ(host_.game->joinedCount, hostCount);
+    EXPECT_STREQ(client_.screen->slots[1].name, "Client");
+    EXPECT_STREQ(host_.screen->slots[1].name, "Client");
 }
 
 }  // namespace

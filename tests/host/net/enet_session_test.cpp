@@ -1,10 +1,14 @@
 // The session service on the real network, 127.0.0.1 only: free ports, short
-// time-outs, every wait bounded.
+// time-outs, every wait bounded; and the bound on answers to search probes.
 #include <gtest/gtest.h>
+
+#include <poll.h>
 
 #include <cstring>
 
 #include "host/net/net_service_config.h"
+#include "host/net/probe_answer_limit.h"
+#include "host/net/service_frames.h"
 #include "host/net/session_providers.h"
 #include "session_test_support.h"
 
@@ -166,6 +170,66 @@ TEST_F(EnetSessionTest, GuaranteedMessagesAllArriveUnderDatagramLoss) {
     }
     EXPECT_EQ(next, kCount);
     EXPECT_LT(unguaranteed, kCount);
+}
+
+// Probes with a forged sender: one socket floods the host's search ports
+// with probes as fast as it can; the host answers only a few of them, and
+// an honest search a second later still finds the game.
+TEST_F(EnetSessionTest, TheHostAnswersAFloodOfProbesFromOneSenderOnlyAFewTimesASecond) {
+    DPID hostId = 0;
+    IDirectPlay2* host = Service();
+    ASSERT_EQ(HostSession(host, "Target", &hostId, &hostEvent_), DP_OK);
+
+    const int flood = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(flood, 0);
+    const std::vector<uint8_t> probe = WriteProbeFrame(kTestApplication);
+    const NetServiceConfig config = GetNetServiceConfig();
+    constexpr int kProbes = 100;
+    for (int i = 0; i < kProbes; ++i)
+        for (uint32_t p = 0; p < config.searchPortCount; ++p) {
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(uint16_t(config.searchPortBase + p));
+            ::sendto(flood, probe.data(), probe.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        }
+    int answers = 0;
+    uint8_t buffer[2048];
+    for (;;) {
+        pollfd wait{flood, POLLIN, 0};
+        if (::poll(&wait, 1, 400) <= 0) break;
+        const ssize_t n = ::recv(flood, buffer, sizeof buffer, 0);
+        ServiceFrame frame;
+        if (n > 0 && ReadServiceFrame(buffer, size_t(n), 0, &frame) && frame.kind == FrameKind::kAnswer) ++answers;
+    }
+    ::close(flood);
+    EXPECT_GE(answers, 1);
+    EXPECT_LE(answers, int(ProbeAnswerLimit::kPerSenderPerSecond));
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const auto found = FindSessions(Service());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].sessionName, "Target");
+}
+
+// The bound itself, on a hand-stepped time: per address (the port is not
+// part of it), for all senders together, and afresh each second.
+TEST(ProbeAnswerLimitTest, BoundsAnswersPerAddressAndInAllWithinASecond) {
+    ProbeAnswerLimit limit;
+    for (uint32_t i = 0; i < ProbeAnswerLimit::kPerSenderPerSecond; ++i)
+        EXPECT_TRUE(limit.Allow("10.0.0.1:" + std::to_string(5000 + i), 100 + i));
+    EXPECT_FALSE(limit.Allow("10.0.0.1:5000", 200));
+    EXPECT_FALSE(limit.Allow("10.0.0.1", 1099));
+    EXPECT_TRUE(limit.Allow("10.0.0.2:5000", 1099));
+    // The next second: the address is answered again.
+    EXPECT_TRUE(limit.Allow("10.0.0.1:5000", 1100));
+
+    ProbeAnswerLimit all;
+    uint32_t allowed = 0;
+    for (uint32_t i = 0; i < ProbeAnswerLimit::kAllPerSecond * 2; ++i)
+        allowed += all.Allow("10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250), 0) ? 1 : 0;
+    EXPECT_EQ(allowed, ProbeAnswerLimit::kAllPerSecond);
+    EXPECT_TRUE(all.Allow("10.9.9.9", 1000));
 }
 
 }  // namespace

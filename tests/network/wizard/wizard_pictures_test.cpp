@@ -1,12 +1,16 @@
 // Pictures of the wizard's pages, the address prompt and the console, drawn
 // with the game's own controls on a headless 640 x 480 display; written to
-// /tmp for a person to look at, and checked at the places that matter.
+// /tmp for a person to look at, and checked at the places that matter; and
+// the network game's start showing its wizard on every pass of its loop.
 #include <gtest/gtest.h>
 
+#include "gui/surface/gui_display.h"
 #include "gui/surface/pixel_convert.h"
 #include "gui/widgets/widget_painter.h"
 #include "network/net_console.h"
+#include "network/net_game_object.h"
 #include "network/wizard/connection_wizard_draw.h"
+#include "network/wizard/wizard_loop_links.h"
 #include "support/font_test_blocks.h"
 #include "support/gui_test_display.h"
 #include "support/surface_picture.h"
@@ -153,6 +157,57 @@ TEST_F(WizardPictures, PagesPromptAndConsole) {
     EXPECT_EQ(closedPixel, Pixel565(0xC82828));  // the barred gate's red
     EXPECT_EQ(openPixel, Pixel565(0x28B43C));    // the open gate's green
     EXPECT_EQ(playerPixel, Pixel565(0xB4B4C8));  // the helmet
+}
+
+// The network game's start runs the wizard in its own loop: every pass
+// draws the page onto the 2D back buffer and shows it through the loop's
+// links, the program's duties of a pass around it; Escape, delivered in
+// one of those passes as a scripted run delivers its input, cancels.
+struct LoopSeen {
+    int passes = 0;
+    int shows = 0;
+    int afterPasses = 0;
+    uint32_t caption = 0;
+    uint32_t providerList = 0;
+    int lastPage = 0;
+};
+LoopSeen g_loop;
+WizardWorld* g_world = nullptr;
+
+TEST_F(WizardPictures, TheNetworkGamesStartShowsItsWizardOnEveryPassOfItsLoop) {
+    WizardWorld world;
+    g_loop = LoopSeen{};
+    g_world = &world;
+    Surface* const keptBack = GuiBackSurface;
+    GuiBackSurface = display->Back();
+    {
+        WidgetPainter p(display->Back());
+        p.Fill({0, 0, 640, 480}, 0);
+    }
+    TheWizardLoopLinks.beforePass = [] {
+        if (++g_loop.passes == 4) g_world->Key(27);
+    };
+    TheWizardLoopLinks.showBackBuffer = [] {
+        ++g_loop.shows;
+        g_loop.caption = PixelAt(GuiBackSurface, 96 + 200, 95 + 5);
+        g_loop.providerList = PixelAt(GuiBackSurface, 96 + 100 + 300, 95 + 64 + 140);
+    };
+    TheWizardLoopLinks.afterPass = [](const ConnectionWizard& wizard) {
+        ++g_loop.afterPasses;
+        g_loop.lastPage = wizard.Page();
+    };
+    NetGame game;
+    EXPECT_EQ(game.Start(0, nullptr, true, &world.clock, 4, false, nullptr), 0);
+    TheWizardLoopLinks = DefaultWizardLoopLinks();
+    GuiBackSurface = keptBack;
+    g_world = nullptr;
+
+    EXPECT_EQ(g_loop.passes, 4);
+    EXPECT_EQ(g_loop.afterPasses, 4);
+    EXPECT_EQ(g_loop.shows, 3);  // the pass that ends draws nothing more
+    EXPECT_EQ(g_loop.lastPage, ConnectionWizard::kPageProvider);
+    EXPECT_EQ(g_loop.caption, Pixel565(widget_colours::kCaption));
+    EXPECT_EQ(g_loop.providerList, Pixel565(widget_colours::kWindow));
 }
 
 }  // namespace
