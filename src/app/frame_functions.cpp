@@ -13,6 +13,7 @@
 #include "frontend/settings.h"
 #include "app/shell.h"
 #include "app/game_session.h"
+#include "app/net_game_link.h"
 #include "gameui/gui_layout.h"
 #include "gameui/view_size_state.h"
 #include "gameui/viewport/viewport_3d.h"
@@ -123,7 +124,10 @@ void EnterGame() {
     Ports().flushMouseInput();
     BuildWindField();
     InGameMenuEndFlag = 0;
-    if (TheNetGame) NetGameSetGameParams(TheNetGame, QueueDepartedPlayer, OnConnectionLost);
+    if (TheNetGame) {
+        NetGameSetGameParams(TheNetGame, QueueDepartedPlayer, OnConnectionLost);
+        InstallNetGameRoutines(TheNetGame);
+    }
     DepartedPlayerCount = 0;
     ConnectionLost = 0;
     if (TheNetGame) {

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "game/game_clock.h"
+#include "gameui/draw2d/clip_rect.h"
+#include "gameui/draw2d/draw_primitives.h"
+#include "gameui/gui_layout.h"
 
 namespace velmora {
 
@@ -39,6 +42,10 @@ std::vector<DrawnText>* DrawnTextLog = nullptr;
 
 void DrawInterfaceText(int32_t x, int32_t y, const char* text, uint8_t colour) {
     if (DrawnTextLog) DrawnTextLog->push_back({x, y, text ? text : "", colour});
+    if (!text || !text[0] || !DrawPrimitiveTable.DrawText) return;
+    // The message font of the layout; the attached target takes the text.
+    const int font = CurrentGuiLayout ? CurrentGuiLayout->hud.messageFont[0] : 0;
+    DrawPrimitiveTable.DrawText(font, colour, x, y, text, FullScreenClip);
 }
 
 void MarkMapAndGridForRedraw() {}

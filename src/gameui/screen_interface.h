@@ -2,8 +2,8 @@
 // besides its manager (game_screen_gui.h): the message layout, the colours,
 // the line breaking and the text drawing.
 //
-// First version: a fixed-pitch line breaker and a drawing call that draws
-// nothing; the panels and fonts come with the interface.
+// The line breaker counts a fixed pitch per glyph; the text is drawn in the
+// layout's message font onto the attached draw target.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +31,12 @@ uint8_t InterfaceColour(uint32_t kind);
 // Marks the mission map screen and the grid-device screen for redraw when
 // they are open (after a script changed the first interface text).
 void MarkMapAndGridForRedraw();
-// Draws one line of text in the message font, clipped to the interface.
+// Draws one line of text in the message font onto the attached draw target,
+// clipped to the interface.
 void DrawInterfaceText(int32_t x, int32_t y, const char* text, uint8_t colour);
 
-// Until the interface draws text, the lines asked for can be kept here
-// (null: not kept), so that their order and places can be checked.
+// The lines asked for can be kept here too (null: not kept), so that their
+// order and places can be checked.
 struct DrawnText {
     int32_t x, y;
     std::string text;

@@ -14,6 +14,7 @@
 #include "network/net_object_registry.h"
 #include "network/net_game_players.h"
 #include "network/net_game_start.h"
+#include "network/net_id_counters.h"
 #include "network/net_session.h"
 #include "network/object_state_store.h"
 #include "game/game_clock.h"
@@ -30,7 +31,7 @@ namespace velmora {
 NetGame* TheNetGame = nullptr;
 
 int32_t NetHoldFlag = 0;
-uint32_t NetOwnerShift = 24;
+uint32_t NetOwnerShift = kNetIdRowShift;
 
 namespace {
 

@@ -11,7 +11,7 @@
 namespace velmora {
 
 class NetGame;
-using PlayerLeftRoutine = int (*)(uint32_t playerId);
+using PlayerLeftRoutine = int (*)(uint32_t ownerRow);
 using ConnectionLostRoutine = int (*)();
 
 // The network game; null in single player.
@@ -57,7 +57,7 @@ void NetPump(NetGame* game);
 // The result of the network start step of the frame: non-zero while the
 // start-of-battle ready check holds the game.
 extern int32_t NetHoldFlag;
-// A network id shifted right by this gives the owning player.
+// A network id shifted right by this gives the owning player's row.
 extern uint32_t NetOwnerShift;
 // At game start (1) replays, at teardown (0) drops the pending messages
 // the fortress registry holds.

@@ -124,9 +124,9 @@ public:
     // sound bank); tests read the log.
     ChatLogRoutine chatLog = nullptr;
     SoundRoutine playSound = nullptr;
-    // The frame's routines of the older form (the id of a player who left,
-    // and the connection being lost).
-    int (*playerLeftById)(uint32_t playerId) = nullptr;
+    // The frame's routines of the older form (the owner row of a player
+    // who left, and the connection being lost).
+    int (*playerLeftById)(uint32_t ownerRow) = nullptr;
     int (*connectionLost)() = nullptr;
     // Meeting the others (null: the connection wizard).
     ConnectionRunner* runner = nullptr;

@@ -82,7 +82,10 @@ void ShowPlayerLeft(NetGame* game, int32_t row, const PlayerRecord& record, cons
     if (!refused) {
         if (row != 0 && !turnedAway) {
             if (game->leftRoutine) game->leftRoutine(game->argument, name);
-            if (game->playerLeftById) game->playerLeftById(record.playerId);
+            // The game frame purges the objects of the player who left by
+            // the owner row their network ids carry in their top bits, so
+            // it is given the row and not the session's player id.
+            if (game->playerLeftById) game->playerLeftById(uint32_t(row));
         }
         --game->joinedCount;
         char line[96];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "frontend/front_end_state.h"
 #include "host/net/session_providers.h"
@@ -13,6 +14,7 @@
 #include "network/net_game_players.h"
 #include "network/file_transfer.h"
 #include "network/net_game_start.h"
+#include "network/net_id_counters.h"
 #include "network/net_wait_pump.h"
 #include "network/net_game_test_support.h"
 
@@ -120,6 +122,34 @@ TEST(NetGameTest, TheHostLeavingMidGameEndsTheGameOnce) {
     ShowPlayerLeft(b, 0, r, "Ann");
     ShowSessionLost(b);
     EXPECT_EQ(g_leaves, 1);
+}
+
+std::vector<uint32_t> g_departed;
+
+// The game frame purges a departed player's fortresses and moving objects
+// by the owner its objects' network ids name: what the network game hands
+// it must be that owner, for ids the player's own counters issued.
+TEST(NetGameTest, APlayerWhoLeavesIsHandedToTheFrameAsTheOwnerItsObjectsIdsName) {
+    NetGames net;
+    NetGame* host = net.Add(true, "Ann");
+    NetGame* b = net.Add(false, "Bob");
+    NetGame* c = net.Add(false, "Cy");
+    ASSERT_TRUE(host && b && c);
+    ASSERT_TRUE(net.PumpUntil([&] { return RowsKnown(host, 3) && RowsKnown(b, 3) && RowsKnown(c, 3); }));
+    const int32_t cRow = c->RefreshLocalRow();
+    ASSERT_GT(cRow, 0);
+    NetIdCounters counters;
+    const uint32_t cFortId = counters.Next(cRow);
+    // In the game: no console window, and the frame's routines given.
+    delete host->console;
+    host->console = nullptr;
+    g_departed.clear();
+    NetGameSetGameParams(host, [](uint32_t owner) { g_departed.push_back(owner); return 1; }, [] { return 1; });
+    c->CloseSession(false);
+    ASSERT_TRUE(net.PumpUntil([&] { return !g_departed.empty(); }));
+    ASSERT_EQ(g_departed.size(), 1u);
+    EXPECT_EQ(cFortId >> NetOwnerShift, g_departed[0]);
+    EXPECT_NE(counters.Next(1) >> NetOwnerShift, g_departed[0]);
 }
 
 TEST(NetGameTest, ALeavingPlayerMarksOnlyARealScoreSlot) {

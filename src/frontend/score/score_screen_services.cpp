@@ -5,6 +5,7 @@
 #include "gui/menu/scrub_string_lists.h"
 #include "gui/surface/gui_app_link.h"
 #include "network/net_game.h"
+#include "network/net_session.h"
 #include "platform/base/link_registry.h"
 #include "platform/input/mouse.h"
 #include "platform/input/text_line.h"
@@ -25,9 +26,15 @@ bool ClickOrKey() {
     const TextLine* line = FocusTextLine();
     return line && !line->Empty();
 }
-// Without the session's player table to read, a session that is gone
-// counts as a host that left.
-bool SessionGone() { return TheNetGame == nullptr; }
+// The host holds row 0 of the session's player table; a free row 0 (or no
+// session at all) is a host that has left.
+bool HostRowFree() {
+    const NetGame* game = TheNetGame;
+    return !game || !game->session || game->session->Players().IdOfRow(0) == 0;
+}
+// The session keeps running behind the screen: what the others send (their
+// leaving, the host's next set-up) is taken while the scores show.
+void PumpSession() { PumpNetwork(); }
 void Nothing() {}
 void CloseSession() { CloseNetGame(&TheNetGame); }
 // A network set-up reopens for this machine's own row.
@@ -45,8 +52,8 @@ ScoreScreenServices DefaultScoreScreenServices() {
     s.goalCount = NoGoals;
     s.playSound = Sound;
     s.clicked = ClickOrKey;
-    s.hostGone = SessionGone;
-    s.pumpNetwork = Nothing;
+    s.hostGone = HostRowFree;
+    s.pumpNetwork = PumpSession;
     s.closeNetworkGame = CloseSession;
     s.createSetupScreen = MakeSetupScreen;
     s.resetMainMenu = Nothing;

@@ -27,6 +27,16 @@ void BecomePerson(SetupScreen* s, int slot) {
     st.type = kSetupPerson;
 }
 
+// A network game's local slot is the one this machine's player holds: the
+// host handed it out, and only its player changes it. A mission gives it a
+// fortress or none, but never closes it or takes the player's name (a
+// closed slot would send "Closed" as the name, and the host releases a
+// player whose slot closes). It waits unready for its player's choice.
+void KeepOwnSlot(SetupSlotState& st) {
+    st.type = kSetupPerson;
+    st.ready = 0;
+}
+
 void NoFortress(SetupSlot* record) {
     ClearSetupSlot(record);
     record->kind = kSetupClassNone;
@@ -129,15 +139,19 @@ void ApplyMissionDefaults(SetupScreen* s, int32_t missionIndex) {
         const char* file = size_t(k) < vm->textList.size() ? vm->textList[size_t(k)] : nullptr;
         char path[kMenuListFieldSize] = {};
         const int32_t fortClass = LocateFort(s->valley, file, path, sizeof path) ? ReadFortFileClass(path) : -1;
+        const bool ownSlot = !s->singlePlayer && k != 0 && k == s->localSlot;
         if (fortClass < 0) {
             // Unopenable, or shorter than its header: no fortress.
-            if (k == 0) {
+            if (ownSlot) {
+                KeepOwnSlot(st);
+            } else if (k == 0) {
                 BecomePerson(s, k);
+                st.ready = 1;
             } else {
                 st.type = kSetupClosed;
                 CopySetupText(st.name, sizeof st.name, "Closed");
+                st.ready = 1;
             }
-            st.ready = 1;
             NoFortress(record);
         } else {
             ClearSetupSlot(record);
@@ -153,6 +167,8 @@ void ApplyMissionDefaults(SetupScreen* s, int32_t missionIndex) {
                     CopySetupText(st.name, sizeof st.name, "Computer");
                 }
                 st.ready = 1;
+            } else if (ownSlot) {
+                KeepOwnSlot(st);
             } else if (st.type != kSetupClosed) {
                 BecomePerson(s, k);
                 st.ready = k == 0 ? 1 : 0;

@@ -24,6 +24,9 @@
 #include "gameui/overlay/overlay_lines.h"
 #include "gameui/overlay/polar_line.h"
 #include "gameui/viewport/viewport_3d.h"
+#include "script/script_vm.h"
+#include "gameui/screen_interface.h"
+#include "gameui/hud/game_screen_gui.h"
 #include "host/display/surface.h"
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
@@ -34,6 +37,11 @@
 namespace velmora {
 
 namespace {
+
+// The message display's first line, inside the view's top left (below the
+// full-screen view's heading tape).
+constexpr int32_t kMessageInset = 4;
+constexpr int32_t kMessageTop = 24;
 
 void DrawQueuedLines() {
     OverlayLineList& list = QueuedOverlayLines;
@@ -112,19 +120,39 @@ void DrawWorldOverlays() {
 }
 
 void DrawBackBufferOverlays() {
-    if (!CurrentPlayerView || CurrentPlayerView->viewMode != 0 || TheViewInput.dragState != kDragRectangle) return;
+    const bool drag =
+        CurrentPlayerView && CurrentPlayerView->viewMode == 0 && TheViewInput.dragState == kDragRectangle;
+    const bool messages = MessageDisplayShown();
+    if (!drag && !messages) return;
     D3DAppInfo* info = D3DAppGetInfo();
     Surface* back = info ? info->backBuffer : nullptr;
     SurfaceDesc desc;
     if (!back || Failed(LockGuiSurface(back, &desc))) return;
     AttachDrawTarget(desc.surface, desc.pitch, desc.width, desc.height);
-    const int32_t x0 = TheViewInput.dragStart[0], y0 = TheViewInput.dragStart[1];
-    const int32_t x1 = GameMousePos.x.load(), y1 = GameMousePos.y.load();
-    const int32_t left = x0 < x1 ? x0 : x1, top = y0 < y1 ? y0 : y1;
-    const int32_t width = (x0 < x1 ? x1 - x0 : x0 - x1) + 1, height = (y0 < y1 ? y1 - y0 : y0 - y1) + 1;
-    DrawFrameRect(left, top, width, height, GuiColours[1], ViewClip);
+    if (drag) {
+        const int32_t x0 = TheViewInput.dragStart[0], y0 = TheViewInput.dragStart[1];
+        const int32_t x1 = GameMousePos.x.load(), y1 = GameMousePos.y.load();
+        const int32_t left = x0 < x1 ? x0 : x1, top = y0 < y1 ? y0 : y1;
+        const int32_t width = (x0 < x1 ? x1 - x0 : x0 - x1) + 1, height = (y0 < y1 ? y1 - y0 : y0 - y1) + 1;
+        DrawFrameRect(left, top, width, height, GuiColours[1], ViewClip);
+    }
+    if (messages) {
+        const ClipRect view = ViewDestinationRect();
+        DrawMessageRing(MissionMachine, int16_t(view.left + kMessageInset), int16_t(view.top + kMessageTop));
+    }
     back->Unlock();
     DetachDrawTargets();
+}
+
+bool MessageDisplayShown() {
+    GameScreenGui* gui = TheGameScreenGui;
+    if (!gui || !gui->messagePanelShown || !MissionMachine) return false;
+    // Shown until its hide time: a new line moves the time on.
+    if (int32_t(InterfaceNow() - gui->messageHideTime) >= 0) {
+        gui->messagePanelShown = 0;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace velmora

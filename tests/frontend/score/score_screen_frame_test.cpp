@@ -20,6 +20,7 @@
 #include "frontend/score/score_screen_services.h"
 #include "frontend/setup/setup_screen.h"
 #include "gui/menu/scrub_string_lists.h"
+#include "network/net_game_test_support.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/surface_fill.h"
 #include "platform/base/game_random.h"
@@ -365,6 +366,51 @@ TEST_F(ScoreScreenFrameTest, ANetworkGameWhoseHostLeftGoesToTheMainMenu) {
     EXPECT_NE(Score, nullptr);
     EXPECT_EQ(g_calls.screens, std::vector<int32_t>{0});
     EXPECT_EQ(g_calls.menuResets, 1);
+}
+
+// The program's own readings of a network game: the host is gone when row 0
+// of the session's player table is free (not while the network game object
+// merely exists), and the screen pumps the session while it shows, so the
+// host's leaving reaches the table with nothing else pumping.
+TEST_F(ScoreScreenFrameTest, TheProgramsNetworkReadingsGoByRowZeroOfTheSessionThatTheScreenPumps) {
+    TheScoreScreenServices.hostGone = DefaultScoreScreenServices().hostGone;
+    TheScoreScreenServices.pumpNetwork = DefaultScoreScreenServices().pumpNetwork;
+    velmora::testing::NetGames net;
+    NetGame* host = net.Add(true, "Ann");
+    NetGame* client = net.Add(false, "Bob");
+    ASSERT_TRUE(host && client);
+    PlayerTable& players = client->session->Players();
+    ASSERT_TRUE(net.PumpUntil([&] { return players.IdOfRow(0) != 0 && players.IdOfRow(1) != 0; }));
+    TheNetGame = client;
+    FourPlayers();
+    GameKind = 3;
+    NetworkGameFlag = 1;
+    Score->Frame();
+    ASSERT_NE(TheScoreDisplay, nullptr);  // the host is there: the scores show
+
+    // The host's player goes. Both machines run their loops (the link's
+    // loss shows after a second): the host's pumps its session, on this
+    // machine only the score screen runs.
+    host->session->Service()->DestroyPlayer(host->session->LocalId());
+    for (int i = 0; i < 300 && players.IdOfRow(0) != 0; ++i) {
+        NetPump(host->session);
+        net.network->Settle();
+        Score->Frame();
+        net.network->Settle();
+        net.clock.Advance(10);
+    }
+    EXPECT_EQ(players.IdOfRow(0), 0u);
+    ASSERT_NE(TheNetGame, nullptr);
+    EXPECT_TRUE(TheScoreScreenServices.hostGone());
+    // The next score screen of this game has nothing to show.
+    TheScoreDisplay.reset();
+    DeleteScoreScreen();
+    Score = new ScoreScreen;
+    FourPlayers();
+    Score->Frame();
+    EXPECT_EQ(TheScoreDisplay, nullptr);
+    EXPECT_EQ(g_calls.screens, std::vector<int32_t>{0});
+    TheNetGame = nullptr;
 }
 
 // The program's own reader of the player's answer: a right click ends the

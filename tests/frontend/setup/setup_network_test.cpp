@@ -2,8 +2,9 @@
 // drained inline): the host's accept routine gives the joining player a
 // slot, the client follows the host's choices, each sees the other's slot
 // block and text, the host's computer and closed slots reach the client,
-// a joiner the host refuses sees why and is not announced as leaving, and
-// the host's leaving sends the client back.
+// a joiner the host refuses sees why and is not announced as leaving, the
+// host's leaving sends the client back, and a player joins a slot the
+// host opened although the mission has no fortress for it.
 #include <cstring>
 #include <functional>
 
@@ -33,7 +34,7 @@ protected:
         ShellScreenId = kShellSetup;
     }
     void TearDown() override {
-        for (auto* s : {&host_, &client_}) {
+        for (auto* s : {&host_, &client_, &third_, &fourth_}) {
             TheSetupScreen = nullptr;
             TheNetGame = s->game;
             delete s->screen;
@@ -55,7 +56,7 @@ protected:
         TheSetupScreen = nullptr;
     }
     void Round() {
-        for (Machine* m : {&host_, &client_})
+        for (Machine* m : {&host_, &client_, &third_, &fourth_})
             if (m->screen) Frame(*m);
         games_->PumpAll();
     }
@@ -69,7 +70,7 @@ protected:
     }
 
     std::unique_ptr<NetGames> games_ = std::make_unique<NetGames>();
-    Machine host_, client_;
+    Machine host_, client_, third_, fourth_;
 };
 
 TEST_F(SetupNetworkTest, TheClientFollowsTheHostAndEachSeesTheOthersSlotAndText) {
@@ -267,6 +268,82 @@ TEST_F(SetupNetworkTest, AJoinerTheHostRefusesSeesWhyAndIsNotAnnouncedAsLeaving)
     EXPECT_EQ(host_.game->joinedCount, hostCount);
     EXPECT_STREQ(client_.screen->slots[1].name, "Client");
     EXPECT_STREQ(host_.screen->slots[1].name, "Client");
+}
+
+// A mission for three: slot 3 has no fortress, so the mission closes it. The
+// host opens it for a person; a fourth machine joins into it and keeps it,
+// under its own name, on every machine.
+TEST_F(SetupNetworkTest, AFourthPlayerTakesTheSlotTheHostOpened) {
+    MissionListEntryDesc three;
+    three.name = "Three Way";
+    three.number = 31.0f;
+    for (int k = 0; k < 3; ++k) three.forts[k] = "keep" + std::to_string(k) + ".for";
+    Valley("greyvale", "multi", {three});
+
+    host_.game = games_->Add(true, "Host");
+    ASSERT_NE(host_.game, nullptr);
+    host_.game->SetPlayerSlot(0, 0);
+    host_.screen = new SetupScreen(0, true);
+    for (int i = 0; i < 12; ++i) Frame(host_);
+    ASSERT_EQ(host_.screen->slots[3].type, kSetupClosed);
+    // The host opens slot 3 through its player-type list.
+    TheNetGame = host_.game;
+    TheSetupScreen = host_.screen;
+    const DisplayRect r = SetupControlRect(kControlPlayerType, 3);
+    SetupClick(host_.screen, r.left + 2, r.top + 2);
+    ASSERT_TRUE(host_.screen->pick.open);
+    ChoosePickEntry(host_.screen, int32_t(kSetupPerson));
+    TheSetupScreen = nullptr;
+    ASSERT_EQ(host_.screen->slots[3].type, kSetupPerson);
+
+    // Three machines join one after another (each screen opens before the
+    // next machine stores its name in the shared registry).
+    struct Joiner {
+        Machine* machine;
+        const char* name;
+        int32_t slot;
+    };
+    for (const Joiner& j : {Joiner{&client_, "Client", 1}, Joiner{&third_, "Third", 2}, Joiner{&fourth_, "Fourth", 3}}) {
+        j.machine->game = games_->Add(false, j.name);
+        ASSERT_NE(j.machine->game, nullptr) << j.name;
+        int32_t row = -1;
+        ASSERT_TRUE(RoundsUntil([&] {
+            row = j.machine->game->RefreshLocalRow();
+            return row > 0 && j.machine->game->GetSlotOfRow(row) == j.slot;
+        })) << j.name;
+        TheNetGame = j.machine->game;
+        j.machine->screen = new SetupScreen(row, true);
+        ASSERT_EQ(j.machine->screen->localSlot, j.slot);
+        ASSERT_TRUE(RoundsUntil([&] {
+            return j.machine->screen->state == kSetupRunning && j.machine->screen->choiceTaken;
+        })) << j.name;
+    }
+    const char* const names[4] = {"Host", "Client", "Third", "Fourth"};
+    Machine* const all[4] = {&host_, &client_, &third_, &fourth_};
+    auto settled = [&] {
+        for (Machine* m : all)
+            for (int k = 0; k < 4; ++k)
+                if (!m->screen || m->screen->slots[k].type != kSetupPerson ||
+                    std::strcmp(m->screen->slots[k].name, names[k]) != 0)
+                    return false;
+        return true;
+    };
+    ASSERT_TRUE(RoundsUntil(settled, 200));
+    for (int i = 0; i < 20; ++i) Round();  // and it stays so
+    EXPECT_TRUE(settled());
+    for (Machine* m : all) {
+        EXPECT_EQ(m->screen->state, kSetupRunning);
+        // Every machine's session still holds the fourth player in slot 3.
+        const int32_t row = m->game->FindRowBySlot(3);
+        ASSERT_GE(row, 0);
+        EXPECT_STREQ(m->game->session->Players().Row(row).name, "Fourth");
+    }
+    // Its slot has no fortress of the mission; it is not ready, so the
+    // player chooses one.
+    EXPECT_EQ(fourth_.screen->chosen[3].kind, kSetupClassNone);
+    EXPECT_EQ(fourth_.screen->slots[3].ready, 0);
+    EXPECT_EQ(host_.screen->slots[3].ready, 0);
+    EXPECT_EQ(BoxText(), "");
 }
 
 }  // namespace

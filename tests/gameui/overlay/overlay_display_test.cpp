@@ -22,7 +22,11 @@
 #include "gameui/draw2d/draw_locks.h"
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/gui_display.h"
+#include "game/game_clock.h"
+#include "gameui/hud/game_screen_gui.h"
 #include "gameui/hud/hud_state.h"
+#include "gameui/text/bitmap_font.h"
+#include "script/script_vm.h"
 #include "gameui/overlay/hex_quads.h"
 #include "gameui/overlay/overlay_line_batch.h"
 #include "gameui/overlay/overlay_lines.h"
@@ -189,6 +193,47 @@ TEST_F(OverlayDisplay, TheDragRectangleIsItsOutlineByHeight) {
     TheViewInput.dragState = kDragNone;
     DrawBackBufferOverlays();
     EXPECT_TRUE(Drawn(info_->backBuffer).empty());
+}
+
+// The message display: a line the mission machine shows (a script print,
+// a chat line, a line of the network game) is drawn in the message font over
+// the top left of the view, and no longer once five seconds have passed.
+TEST_F(OverlayDisplay, TheMessageDisplayDrawsNewLinesOverTheViewForFiveSeconds) {
+    Start(16);
+    InitGuiFonts();
+    const GameClock savedClock = TheGameClock;
+    TheGameClock.freezeCount = 1;  // the interface's time stands at 10 s
+    TheGameClock.frozenTime = 10000;
+    ScriptVM machine(nullptr);
+    MissionMachine = &machine;
+    GameScreenGui gui;
+    TheGameScreenGui = &gui;
+    ShowGameMessage(&machine, "Bob: over the ridge", 4);
+    Fill(info_->backBuffer, 0);
+    DrawBackBufferOverlays();
+    const PixelSet drawn = Drawn(info_->backBuffer);
+    const ClipRect view = ViewDestinationRect();
+    EXPECT_GT(drawn.size(), 40u);
+    for (const auto& [x, y] : drawn) {
+        EXPECT_GE(x, view.left);
+        EXPECT_LT(x, view.left + 330);
+        EXPECT_GE(y, view.top + 20);
+        EXPECT_LT(y, view.top + 120);
+    }
+    // Still shown a moment before its time is over, gone at that time.
+    TheGameClock.frozenTime = 14999;
+    Fill(info_->backBuffer, 0);
+    DrawBackBufferOverlays();
+    EXPECT_EQ(Drawn(info_->backBuffer), drawn);
+    TheGameClock.frozenTime = 15000;
+    Fill(info_->backBuffer, 0);
+    DrawBackBufferOverlays();
+    EXPECT_TRUE(Drawn(info_->backBuffer).empty());
+    EXPECT_EQ(gui.messagePanelShown, 0);
+    TheGameScreenGui = nullptr;
+    MissionMachine = nullptr;
+    TheGameClock = savedClock;
+    ReleaseGuiFonts();
 }
 
 TEST_F(OverlayDisplay, TheFollowedFortressGetsItsRingInABuildView) {
