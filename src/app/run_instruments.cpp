@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/frame_functions.h"
+#include "app/run_state_dump.h"
 #include "app/shell.h"
 #include "frontend/shell_screen.h"
 #include "game/app_state.h"
@@ -33,6 +34,7 @@ struct RunInstruments {
     uint32_t shotHoldMs = 0;
     void (*lastFunction)() = nullptr;
     int lastScreen = -1;
+    bool failureLogged = false;
 };
 
 RunInstruments& Instruments() {
@@ -116,8 +118,14 @@ void RunInstrumentsBeforeFrame() {
     if (r.clock) r.clock->Advance(r.stepMs);
     if (r.script) {
         HostWindowSystem& windows = CurrentWindowSystem();
-        if (r.script->Deliver(r.frame, windows, App.mainWindow, &r.shots))
+        if (r.script->Deliver(r.frame, windows, App.mainWindow, &r.shots)) {
+            if (!r.script->Failure().empty() && !r.failureLogged) {
+                // The run went wrong; the log says where it stood.
+                r.failureLogged = true;
+                RunLog("script\t%u\tgave up\t%s", r.frame, r.script->Failure().c_str());
+            }
             windows.PostMessage(HostMessage{App.mainWindow, kMsgQuit, 0, 0});
+        }
     }
 }
 
@@ -131,6 +139,8 @@ void RunInstrumentsAfterFrame() {
         if (r.shotHoldMs) std::this_thread::sleep_for(std::chrono::milliseconds(r.shotHoldMs));
     }
     r.shots.clear();
+    if (r.script)
+        for (const std::string& dump : r.script->TakeDumps()) WriteRunStateDump(dump, r.frame);
     ++r.frame;
 }
 
