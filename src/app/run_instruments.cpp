@@ -144,6 +144,8 @@ void RunInstrumentsAfterFrame() {
     ++r.frame;
 }
 
+uint32_t RunFrameNumber() { return Instruments().frame; }
+
 const char* FrameFunctionName(void (*function)()) {
     struct Named {
         void (*function)();

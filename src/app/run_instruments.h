@@ -38,6 +38,9 @@ void RunInstrumentsBeforeFrame();
 // shell screen, writes the pictures asked for.
 void RunInstrumentsAfterFrame();
 
+// The number of the pass under way (the input script's frame).
+uint32_t RunFrameNumber();
+
 // The name of a frame function of the program ("ShellFrame"; "other" for
 // one it does not know).
 const char* FrameFunctionName(void (*function)());

@@ -5,8 +5,9 @@
 # With a fifth argument the program writes its link report (which link
 # table slots it installed) there as <run>.links, for check_links.sh.
 # The run file (runs/*.run) holds the input script (lines "<frame> ...")
-# and the sequence the run must go through (lines "expect frame NAME" and
-# "expect screen N", in order); lines "expect byte FILE OFFSET VALUE" name
+# and the sequence the run must go through (lines "expect frame NAME",
+# "expect screen N" and "expect wizard PAGE", the connection wizard's page
+# shown, in order); lines "expect byte FILE OFFSET VALUE" name
 # a byte of a file the run must have written into the data folder; lines
 # "expect view PICTURE X Y WIDTH HEIGHT" name a picture's 3D view, which
 # must show the world: 16 colours or more, no colour over 70 % of it, and
@@ -71,13 +72,14 @@ fail() {
 [[ $status -eq 0 ]] || fail "the program ended with status $status"
 
 # The sequence of frame functions and screens.
-awk -F'\t' '$1 == "frame" { print "frame " $3 } $1 == "screen" { print "screen " $3 }' "$log" >"$work/seen"
+awk -F'\t' '$1 == "frame" { print "frame " $3 } $1 == "screen" { print "screen " $3 }
+            $1 == "wizard" { print "wizard " $3 }' "$log" >"$work/seen"
 line=1
 while read -r _ kind value; do
     found=$(tail -n +"$line" "$work/seen" | grep -nxF "$kind $value" | head -1 | cut -d: -f1 || true)
     [[ -n "$found" ]] || fail "never reached \"$kind $value\" (in order); went through: $(tr '\n' ',' <"$work/seen")"
     line=$((line + found))
-done < <(grep -E '^expect (frame|screen) ' "$run_file")
+done < <(grep -E '^expect (frame|screen|wizard) ' "$run_file")
 
 # The files the run wrote.
 while read -r _ _ file offset value; do

@@ -297,6 +297,7 @@ void DirectPlayObject::HandleEvent(LinkEvent& event) {
             !ReadServiceFrame(event.data.data(), event.data.size(), 0, &frame) || frame.kind != FrameKind::kProbe ||
             !(frame.application == session_.application))
             return;
+        if (!probeAnswers_.Allow(event.from, NowMs())) return;
         const std::vector<uint8_t> answer = WriteAnswerFrame(SnapshotLocked());
         transport_->Answer(event.from, answer.data(), answer.size());
         return;

@@ -22,6 +22,7 @@
 #include "host/net/fault_injector.h"
 #include "host/net/link_transport.h"
 #include "host/net/net_service_config.h"
+#include "host/net/probe_answer_limit.h"
 #include "host/net/service_frames.h"
 
 namespace velmora {
@@ -119,6 +120,8 @@ private:
     std::unique_ptr<LinkTransport> transport_;
     NetServiceConfig config_;
     FaultInjector faults_;
+    // Search probes answered, bounded per sender and second.
+    ProbeAnswerLimit probeAnswers_;
 
     Role role_ = Role::kNone;
     bool lost_ = false;
