@@ -14,6 +14,7 @@
 #include "game/app_state.h"
 #include "gui/surface/gui_display.h"
 #include "host/display/surface.h"
+#include "host/net/net_service_config.h"
 #include "host/system/host_input_script.h"
 #include "host/system/host_window.h"
 #include "platform/base/clock.h"
@@ -25,6 +26,7 @@ namespace {
 // What the settings switched on, for the whole run.
 struct RunInstruments {
     std::unique_ptr<ManualClock> clock;
+    SystemClock realClock;
     uint32_t stepMs = 0;
     bool seedSet = false;
     uint32_t seed = 0;
@@ -68,6 +70,11 @@ bool StartRunInstruments() {
     if (ReadNumber("VELMORA_FRAME_MS", &r.stepMs) && r.stepMs > 0) {
         r.clock = std::make_unique<ManualClock>(0);
         SetClock(r.clock.get());
+        // The network service keeps real time: the other machines do not
+        // step with this program's frames.
+        NetServiceConfig config = GetNetServiceConfig();
+        config.clock = &r.realClock;
+        SetNetServiceConfig(config);
     }
     r.seedSet = ReadNumber("VELMORA_SEED", &r.seed);
     ReadNumber("VELMORA_SHOT_HOLD_MS", &r.shotHoldMs);
@@ -85,7 +92,12 @@ bool StartRunInstruments() {
 
 void StopRunInstruments() {
     RunInstruments& r = Instruments();
-    if (r.clock) SetClock(nullptr);
+    if (r.clock) {
+        SetClock(nullptr);
+        NetServiceConfig config = GetNetServiceConfig();
+        config.clock = nullptr;
+        SetNetServiceConfig(config);
+    }
     r = RunInstruments();
 }
 

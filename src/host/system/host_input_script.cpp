@@ -88,8 +88,10 @@ bool HostInputScript::Parse(const std::string& script, std::string* error) {
         } else if (word == "click") {
             e.kind = HostScriptEvent::Kind::Click;
             ok = bool(in >> e.x >> e.y);
-        } else if (word == "key") {
-            e.kind = HostScriptEvent::Kind::Key;
+        } else if (word == "key" || word == "press" || word == "release") {
+            e.kind = word == "key"     ? HostScriptEvent::Kind::Key
+                     : word == "press" ? HostScriptEvent::Kind::Press
+                                       : HostScriptEvent::Kind::Release;
             ok = bool(in >> e.virtualKey) && e.virtualKey > 0 && e.virtualKey < 256;
         } else if (word == "text" || word == "shot" || word == "dump" || word == "signal") {
             e.kind = word == "text"   ? HostScriptEvent::Kind::Text
@@ -179,6 +181,8 @@ bool HostInputScript::Deliver(uint32_t frame, HostWindowSystem& windows, WindowH
                 DeliverKey(windows, window, e.virtualKey, false);
                 held_.push_back(e.virtualKey);
                 break;
+            case HostScriptEvent::Kind::Press: DeliverKey(windows, window, e.virtualKey, false); break;
+            case HostScriptEvent::Kind::Release: DeliverKey(windows, window, e.virtualKey, true); break;
             case HostScriptEvent::Kind::Text:
                 for (unsigned char c : e.text)
                     if (c >= 32 && c <= 126) windows.PostMessage(HostMessage{window, kMsgChar, c, 1});

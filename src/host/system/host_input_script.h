@@ -6,6 +6,8 @@
 //   down B X Y / up B X Y  button B (left, right, middle) at X, Y
 //   click X Y            left down and up at X, Y
 //   key VK               virtual key VK goes down now and up next frame
+//   press VK / release VK  virtual key VK goes down and stays down until
+//                        its release (a fortress flown for a while)
 //   text CHARACTERS      characters typed (the rest of the line)
 //   shot FILE            the picture on screen after this frame
 //   dump NAME            the program's state after this frame, into its run
@@ -36,7 +38,7 @@ namespace velmora {
 class HostWindowSystem;
 
 struct HostScriptEvent {
-    enum class Kind { Move, Down, Up, Click, Key, Text, Shot, Dump, Signal, Await, Quit };
+    enum class Kind { Move, Down, Up, Click, Key, Press, Release, Text, Shot, Dump, Signal, Await, Quit };
     uint32_t frame = 0;
     Kind kind = Kind::Move;
     int button = 0;  // 0 left, 1 right, 2 middle

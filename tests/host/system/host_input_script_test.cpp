@@ -70,6 +70,7 @@ TEST_F(HostInputScriptTest, AFaultyLineIsNamed) {
         {"10 dump\n", "line 1: cannot read"},
         {"10 signal\n", "line 1: cannot read"},
         {"10 await\n", "line 1: cannot read"},
+        {"10 press 0\n", "line 1: cannot read"},
         {"10 await ready soon\n", "line 1: cannot read"},
     };
     for (const auto& c : cases) {
@@ -203,6 +204,19 @@ TEST_F(HostInputScriptSyncTest, AwaitGivesUpAfterItsLimit) {
     std::ofstream(File("never")).put('x');
     EXPECT_TRUE(script.Deliver(7, windows_, window_, nullptr));
     EXPECT_TRUE(hooked_.mouse.empty());
+}
+
+// A pressed key stays down over the frames until its release.
+TEST_F(HostInputScriptTest, APressedKeyStaysDownUntilReleased) {
+    HostInputScript script;
+    ASSERT_TRUE(script.Parse("1 press 38\n5 release 38\n", nullptr));
+    for (uint32_t frame = 1; frame < 5; ++frame) {
+        EXPECT_FALSE(script.Deliver(frame, windows_, window_, nullptr));
+        EXPECT_TRUE(HostAsyncKeyDown(38)) << frame;
+    }
+    EXPECT_FALSE(script.Deliver(5, windows_, window_, nullptr));
+    EXPECT_FALSE(HostAsyncKeyDown(38));
+    EXPECT_EQ(hooked_.keys, (std::vector<uint32_t>{38, 0, 38, 1}));
 }
 
 // Dumps are handed over by name, in order, once.
