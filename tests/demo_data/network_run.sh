@@ -60,7 +60,7 @@ for script in "$journey"/*.run; do
         cd "$dir/data" || exit 1
         HOME="$dir/home" XDG_DATA_HOME="$dir/home" XDG_CONFIG_HOME="$dir/home" XDG_RUNTIME_DIR="$dir/home" \
             USER="$m" VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-            VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_RUN_LOG="$dir/run.log" VELMORA_INPUT_SCRIPT="$dir/input" \
+            VELMORA_FRAME_MS="${VELMORA_NET_RUN_FRAME_MS-33}" VELMORA_SEED=1 VELMORA_RUN_LOG="$dir/run.log" VELMORA_INPUT_SCRIPT="$dir/input" \
             VELMORA_NET_PORT="$port" VELMORA_NET_LOOPBACK_ONLY=1 \
             exec "$program" window nointro
     ) >"$dir/stdout" 2>&1 &
@@ -207,6 +207,7 @@ while read -r check args; do
                 exit bad
             }
             if (check == "same") {
+                compared = 0
                 for (id in ids) {
                     o = owner[id]
                     if (o == "") { print "no machine owns fortress " id " in " dump; bad = 1; continue }
@@ -215,6 +216,7 @@ while read -r check args; do
                         m = list[i]
                         if (!dumped[m] || m == o) continue
                         k = m SUBSEP id
+                        compared++
                         if (!has[k]) { print m " lacks fortress " id " of " o " in " dump; bad = 1; continue }
                         dx = X[k] - X[ok]; dy = Y[k] - Y[ok]; dz = Z[k] - Z[ok]
                         d = sqrt(dx * dx + dy * dy + dz * dz)
@@ -225,6 +227,7 @@ while read -r check args; do
                         if (G[k] != G[ok]) { printf "%s has fortress %s of %s with other hexes (%s hexes, digest %s; owner %s, %s)\n", m, id, o, N[k], G[k], N[ok], G[ok]; bad = 1 }
                     }
                 }
+                if (!compared) { print "no fortress of one machine was seen by another in " dump; bad = 1 }
                 exit bad
             }
             if (check == "stats") {
