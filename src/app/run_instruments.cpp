@@ -69,6 +69,8 @@ bool StartRunInstruments() {
     RunInstruments& r = Instruments();
     if (ReadNumber("VELMORA_FRAME_MS", &r.stepMs) && r.stepMs > 0) {
         r.clock = std::make_unique<ManualClock>(0);
+        uint32_t sleepForReal = 0;
+        r.clock->SetSleepsForReal(ReadNumber("VELMORA_SLEEP_FOR_REAL", &sleepForReal) && sleepForReal != 0);
         SetClock(r.clock.get());
         // The network service keeps real time: the other machines do not
         // step with this program's frames.

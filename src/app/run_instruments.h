@@ -3,6 +3,10 @@
 //   VELMORA_FRAME_MS=N       a fixed step: the game clock is advanced by N
 //                            ms for every pass of the main loop and reads
 //                            no real time
+//   VELMORA_SLEEP_FOR_REAL=1 with the fixed step, a wait in the program
+//                            (SleepMs) also passes in real time: other
+//                            programs it waits on (a network game) get the
+//                            time to answer
 //   VELMORA_SEED=N           the game's random seed instead of the time
 //   VELMORA_INPUT_SCRIPT=F   the player's input by frame (host input script;
 //                            its "shot" pictures are written as PPM files,

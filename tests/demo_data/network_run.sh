@@ -60,7 +60,7 @@ for script in "$journey"/*.run; do
         cd "$dir/data" || exit 1
         HOME="$dir/home" XDG_DATA_HOME="$dir/home" XDG_CONFIG_HOME="$dir/home" XDG_RUNTIME_DIR="$dir/home" \
             USER="$m" VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-            VELMORA_FRAME_MS="${VELMORA_NET_RUN_FRAME_MS-33}" VELMORA_SEED=1 VELMORA_RUN_LOG="$dir/run.log" VELMORA_INPUT_SCRIPT="$dir/input" \
+            VELMORA_FRAME_MS=33 VELMORA_SLEEP_FOR_REAL=1 VELMORA_SEED=1 VELMORA_RUN_LOG="$dir/run.log" VELMORA_INPUT_SCRIPT="$dir/input" \
             VELMORA_NET_PORT="$port" VELMORA_NET_LOOPBACK_ONLY=1 \
             exec "$program" window nointro
     ) >"$dir/stdout" 2>&1 &

@@ -34,7 +34,7 @@ void SleepMs(uint32_t ms) {
     Clock* clock = g_clock.load();
     if (auto* manual = dynamic_cast<ManualClock*>(clock)) {
         manual->Advance(ms);
-        return;
+        if (!manual->SleepsForReal()) return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

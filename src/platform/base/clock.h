@@ -28,9 +28,15 @@ public:
     uint32_t NowMs() override { return now_.load(); }
     void Set(uint32_t ms) { now_.store(ms); }
     void Advance(uint32_t ms) { now_.fetch_add(ms); }
+    // Whether SleepMs also sleeps for real: a program whose clock is
+    // stepped but that waits on other programs (a network game of scripted
+    // runs) must give them real time to answer.
+    void SetSleepsForReal(bool real) { sleepsForReal_.store(real); }
+    bool SleepsForReal() const { return sleepsForReal_.load(); }
 
 private:
     std::atomic<uint32_t> now_;
+    std::atomic<bool> sleepsForReal_{false};
 };
 
 // The clock the whole program reads. A null argument restores the system
@@ -40,7 +46,8 @@ Clock& CurrentClock();
 inline uint32_t NowMs() { return CurrentClock().NowMs(); }
 
 // Sleeps on the real system; a ManualClock is advanced instead, so code that
-// waits for time to pass runs at once under test.
+// waits for time to pass runs at once under test (and sleeps as well when
+// it is set to).
 void SleepMs(uint32_t ms);
 
 }  // namespace velmora
