@@ -21,6 +21,7 @@
 #   forts DUMP N           each machine's dump DUMP holds N fortresses
 #   chat TEXT              every machine but those killed showed TEXT (a
 #                          line of its message display or a set-up text box)
+#   chaton M1,M2 TEXT      the machines named showed TEXT
 #   stats DUMP             the statistics rows of the dump DUMP agree on
 #                          every machine (but the time and accuracy fields)
 # The run passes when every machine not killed exits 0 within the time
@@ -153,6 +154,11 @@ while read -r check args; do
                 split(ARGV[i], kv, "="); machine[i] = kv[1]; ARGV[i] = substr(ARGV[i], length(kv[1]) + 2)
             }
             if (check == "chat") { text = args }
+            else if (check == "chaton") {
+                # The machines named (comma-separated) and the text after them.
+                split(a[1], on, ","); for (i in on) only[on[i]] = 1
+                text = substr(args, length(a[1]) + 2); check = "chat"; restricted = 1
+            }
             else { dump = a[1]; value = a[2] + 0 }
         }
         function field(line, key,   i, f, k) {
@@ -191,7 +197,7 @@ while read -r check args; do
             if (check == "chat") {
                 for (i = 1; i <= count; i++) {
                     m = list[i]
-                    if (index(" " killed, " " m " ")) continue
+                    if (index(" " killed, " " m " ") || (restricted && !only[m])) continue
                     if (!seen[m]) { print m " never showed \"" text "\""; bad = 1 }
                 }
                 exit bad
