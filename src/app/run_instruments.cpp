@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "app/frame_functions.h"
+#include "app/run_state_dump.h"
 #include "app/shell.h"
 #include "frontend/shell_screen.h"
 #include "game/app_state.h"
 #include "gui/surface/gui_display.h"
 #include "host/display/surface.h"
+#include "host/net/net_service_config.h"
 #include "host/system/host_input_script.h"
 #include "host/system/host_window.h"
 #include "platform/base/clock.h"
@@ -24,6 +26,7 @@ namespace {
 // What the settings switched on, for the whole run.
 struct RunInstruments {
     std::unique_ptr<ManualClock> clock;
+    SystemClock realClock;
     uint32_t stepMs = 0;
     bool seedSet = false;
     uint32_t seed = 0;
@@ -33,6 +36,7 @@ struct RunInstruments {
     uint32_t shotHoldMs = 0;
     void (*lastFunction)() = nullptr;
     int lastScreen = -1;
+    bool failureLogged = false;
 };
 
 RunInstruments& Instruments() {
@@ -69,6 +73,11 @@ bool StartRunInstruments() {
         // another program (a network game's host answering a joiner).
         r.clock->SetWaitsInRealTime(true);
         SetClock(r.clock.get());
+        // The network service keeps real time: the other machines do not
+        // step with this program's frames.
+        NetServiceConfig config = GetNetServiceConfig();
+        config.clock = &r.realClock;
+        SetNetServiceConfig(config);
     }
     r.seedSet = ReadNumber("VELMORA_SEED", &r.seed);
     ReadNumber("VELMORA_SHOT_HOLD_MS", &r.shotHoldMs);
@@ -86,7 +95,12 @@ bool StartRunInstruments() {
 
 void StopRunInstruments() {
     RunInstruments& r = Instruments();
-    if (r.clock) SetClock(nullptr);
+    if (r.clock) {
+        SetClock(nullptr);
+        NetServiceConfig config = GetNetServiceConfig();
+        config.clock = nullptr;
+        SetNetServiceConfig(config);
+    }
     r = RunInstruments();
 }
 
@@ -119,8 +133,14 @@ void RunInstrumentsBeforeFrame() {
     if (r.clock) r.clock->Advance(r.stepMs);
     if (r.script) {
         HostWindowSystem& windows = CurrentWindowSystem();
-        if (r.script->Deliver(r.frame, windows, App.mainWindow, &r.shots))
+        if (r.script->Deliver(r.frame, windows, App.mainWindow, &r.shots)) {
+            if (!r.script->Failure().empty() && !r.failureLogged) {
+                // The run went wrong; the log says where it stood.
+                r.failureLogged = true;
+                RunLog("script\t%u\tgave up\t%s", r.frame, r.script->Failure().c_str());
+            }
             windows.PostMessage(HostMessage{App.mainWindow, kMsgQuit, 0, 0});
+        }
     }
 }
 
@@ -134,6 +154,8 @@ void RunInstrumentsAfterFrame() {
         if (r.shotHoldMs) std::this_thread::sleep_for(std::chrono::milliseconds(r.shotHoldMs));
     }
     r.shots.clear();
+    if (r.script)
+        for (const std::string& dump : r.script->TakeDumps()) WriteRunStateDump(dump, r.frame);
     ++r.frame;
 }
 

@@ -6,7 +6,10 @@
 //                            it and also passes in real time)
 //   VELMORA_SEED=N           the game's random seed instead of the time
 //   VELMORA_INPUT_SCRIPT=F   the player's input by frame (host input script;
-//                            its "shot" pictures are written as PPM files)
+//                            its "shot" pictures are written as PPM files,
+//                            its "dump"s of the game's state go to the run
+//                            log, run_state_dump.h; an "await" it gave up
+//                            is logged as "script FRAME gave up WHY")
 //   VELMORA_SHOT_HOLD_MS=N   after writing a picture the program holds for
 //                            N ms of real time, so that the window can be
 //                            captured from outside on that frame

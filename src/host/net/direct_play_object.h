@@ -110,6 +110,8 @@ private:
     void StartService();
     void StopService();
     void ServiceThread();
+    // The service's time: its configured clock, else the program's.
+    uint32_t Now() const;
     // Waits (the lock released meanwhile) until done() or the time-out.
     template <class Done>
     bool WaitLocked(std::unique_lock<std::mutex>& lock, Done done, uint32_t timeoutMs);

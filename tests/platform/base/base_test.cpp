@@ -119,5 +119,23 @@ TEST(ClockTest, ManualClockDrivesNowAndSleep) {
     EXPECT_GE(NowMs() - a, 2u);
 }
 
+// Set to wait in real time, the stepped clock still advances by the sleep
+// and real time passes too (another program gets to answer meanwhile).
+TEST(ClockTest, AManualClockWaitingInRealTimeDoesBoth) {
+    ManualClock manual(100);
+    SystemClock real;
+    SetClock(&manual);
+    uint32_t before = real.NowMs();
+    SleepMs(30);
+    EXPECT_EQ(manual.NowMs(), 130u);
+    EXPECT_LT(real.NowMs() - before, 25u);
+    manual.SetWaitsInRealTime(true);
+    before = real.NowMs();
+    SleepMs(30);
+    EXPECT_EQ(manual.NowMs(), 160u);
+    EXPECT_GE(real.NowMs() - before, 30u);
+    SetClock(nullptr);
+}
+
 }  // namespace
 }  // namespace velmora
