@@ -9,7 +9,10 @@
 
 #include "app/frame_functions.h"
 #include "app/shell.h"
+#include "fort/fort.h"
+#include "frontend/front_end_state.h"
 #include "frontend/shell_screen.h"
+#include "game/game_choices.h"
 #include "game/app_state.h"
 #include "gui/surface/gui_display.h"
 #include "host/display/surface.h"
@@ -30,6 +33,7 @@ struct RunInstruments {
     std::unique_ptr<HostInputScript> script;
     uint32_t frame = 0;
     std::vector<std::string> shots;
+    bool dump = false;
     uint32_t shotHoldMs = 0;
     void (*lastFunction)() = nullptr;
     int lastScreen = -1;
@@ -108,6 +112,19 @@ void TraceChanges(RunInstruments& r) {
     }
 }
 
+// The game a run is in, for runs that compare two moments of it (a game
+// saved and loaded back): its world, script, mission and kind, then each
+// fortress of the list with its place and resources.
+void DumpGame(uint32_t frame) {
+    RunLog("game\t%u\t%d\t%d\t%d\t%d", frame, int(CurrentWorld), int(MissionScriptNumber), int(CurrentMission),
+           int(GameKind));
+    int index = 0;
+    for (const Fort* f = TheFortList.first; f; f = f->next, ++index)
+        RunLog("fort\t%u\t%d\t%.*s\t%u\t%.1f\t%.1f\t%.2f\t%.0f\t%.0f\t%.0f", frame, index, int(sizeof f->name),
+               f->name, unsigned(f->team), double(f->x), double(f->z), double(f->heading), double(f->crystal),
+               double(f->ore), double(f->rock));
+}
+
 }  // namespace
 
 void RunInstrumentsBeforeFrame() {
@@ -116,7 +133,7 @@ void RunInstrumentsBeforeFrame() {
     if (r.clock) r.clock->Advance(r.stepMs);
     if (r.script) {
         HostWindowSystem& windows = CurrentWindowSystem();
-        if (r.script->Deliver(r.frame, windows, App.mainWindow, &r.shots))
+        if (r.script->Deliver(r.frame, windows, App.mainWindow, &r.shots, &r.dump))
             windows.PostMessage(HostMessage{App.mainWindow, kMsgQuit, 0, 0});
     }
 }
@@ -131,6 +148,8 @@ void RunInstrumentsAfterFrame() {
         if (r.shotHoldMs) std::this_thread::sleep_for(std::chrono::milliseconds(r.shotHoldMs));
     }
     r.shots.clear();
+    if (r.dump) DumpGame(r.frame);
+    r.dump = false;
     ++r.frame;
 }
 

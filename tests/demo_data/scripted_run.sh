@@ -13,7 +13,11 @@
 # grass (green well above red and blue) on 5 % of it or more; lines
 # "expect score PLAYER NAME" a figure the score screen must show non-zero;
 # lines "expect same PICTURE OTHER X Y WIDTH HEIGHT" a part of the screen
-# two pictures must show alike. The run passes when the program exits 0,
+# two pictures must show alike; lines "expect same-game FRAME OTHER" that
+# the game the "dump" events of those two frames logged is the same: its
+# world, script, mission and kind, and its fortresses, each with its name,
+# team, place, heading and resources (a game saved and loaded back). The
+# run passes when the program exits 0,
 # went through the sequence, every open was served (but the allow-list
 # below), no look-up missed, and every picture asked for was written, is
 # not blank (16 colours or more) and differs from the others; the pictures
@@ -164,4 +168,17 @@ while read -r _ _ picture other x y width height; do
         "$other (x y r g b): $(diff "$work/region-a" "$work/region-b" | grep -m2 '^[<>]' | tr '\n' ' ')"
     echo "run $name: ($x, $y, $width x $height) is the same in $picture and $other"
 done < <(grep -E '^expect same ' "$run_file" || true)
+# The game at two dumps: the same world, mission and fortresses.
+dumped() {
+    awk -F'\t' -v f="$1" '($1 == "game" || $1 == "fort") && $2 == f { $2 = ""; print }' OFS='\t' "$log"
+}
+while read -r _ _ frame other; do
+    dumped "$frame" >"$work/dump-a"
+    dumped "$other" >"$work/dump-b"
+    grep -q '^fort' "$work/dump-a" || fail "no fortresses were dumped at frame $frame"
+    diff "$work/dump-a" "$work/dump-b" >/dev/null ||
+        fail "the game at frame $other is not that of frame $frame: $(diff "$work/dump-a" "$work/dump-b" | tr '\t\n' ' ;')"
+    echo "run $name: the game of frame $frame is back at frame $other: $(grep -c '^fort' "$work/dump-a") fortresses," \
+        "$(head -1 "$work/dump-a" | tr '\t' ' ')"
+done < <(grep -E '^expect same-game ' "$run_file" || true)
 echo "run $name: passed ($(grep -c '^open' "$log") opens, ${#sums[@]} pictures)"

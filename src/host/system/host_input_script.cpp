@@ -91,8 +91,8 @@ bool HostInputScript::Parse(const std::string& script, std::string* error) {
             std::getline(in >> std::ws, e.text);
             while (!e.text.empty() && (e.text.back() == '\r' || e.text.back() == ' ')) e.text.pop_back();
             ok = !e.text.empty();
-        } else if (word == "quit") {
-            e.kind = HostScriptEvent::Kind::Quit;
+        } else if (word == "quit" || word == "dump") {
+            e.kind = word == "quit" ? HostScriptEvent::Kind::Quit : HostScriptEvent::Kind::Dump;
         } else {
             ok = false;
         }
@@ -122,7 +122,7 @@ bool HostInputScript::Load(const std::string& path, std::string* error) {
 uint32_t HostInputScript::LastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
 
 bool HostInputScript::Deliver(uint32_t frame, HostWindowSystem& windows, WindowHandle window,
-                              std::vector<std::string>* shots) {
+                              std::vector<std::string>* shots, bool* dump) {
     for (uint32_t vk : held_) DeliverKey(windows, window, vk, true);
     held_.clear();
     bool quit = false;
@@ -150,6 +150,9 @@ bool HostInputScript::Deliver(uint32_t frame, HostWindowSystem& windows, WindowH
                 break;
             case HostScriptEvent::Kind::Shot:
                 if (shots) shots->push_back(e.text);
+                break;
+            case HostScriptEvent::Kind::Dump:
+                if (dump) *dump = true;
                 break;
             case HostScriptEvent::Kind::Quit: quit = true; break;
         }

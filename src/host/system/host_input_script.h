@@ -8,6 +8,7 @@
 //   key VK               virtual key VK goes down now and up next frame
 //   text CHARACTERS      characters typed (the rest of the line)
 //   shot FILE            the picture on screen after this frame
+//   dump                 the game's state after this frame into the run log
 //   quit                 the program is asked to end
 // Input goes where the devices' own input goes: the mouse and keyboard
 // hooks and the window's messages.
@@ -24,7 +25,7 @@ namespace velmora {
 class HostWindowSystem;
 
 struct HostScriptEvent {
-    enum class Kind { Move, Down, Up, Click, Key, Text, Shot, Quit };
+    enum class Kind { Move, Down, Up, Click, Key, Text, Shot, Dump, Quit };
     uint32_t frame = 0;
     Kind kind = Kind::Move;
     int button = 0;  // 0 left, 1 right, 2 middle
@@ -41,8 +42,10 @@ public:
 
     // Delivers the input events of frame `frame` (and the key-ups of the
     // frame before); the pictures asked for after it are added to shots,
-    // and true is returned when the script asks to quit at this frame.
-    bool Deliver(uint32_t frame, HostWindowSystem& windows, WindowHandle window, std::vector<std::string>* shots);
+    // dump is set when the state after it is asked for, and true is
+    // returned when the script asks to quit at this frame.
+    bool Deliver(uint32_t frame, HostWindowSystem& windows, WindowHandle window, std::vector<std::string>* shots,
+                 bool* dump = nullptr);
 
     const std::vector<HostScriptEvent>& Events() const { return events_; }
     // The last frame any event names (0 for an empty script).
