@@ -77,13 +77,14 @@ TEST_F(HostInputScriptTest, AFaultyLineIsNamed) {
 TEST_F(HostInputScriptTest, EventsComeAtTheirFramesInOrder) {
     HostInputScript script;
     std::string error;
-    ASSERT_TRUE(script.Parse("# a run\n5 click 100 200\n2 key 27\n5 text Ab 1\n7 shot /tmp/x.ppm\n7 quit\n", &error))
+    ASSERT_TRUE(script.Parse("# a run\n5 click 100 200\n2 key 27\n5 text Ab 1\n7 shot /tmp/x.ppm\n7 dump\n7 quit\n", &error))
         << error;
-    ASSERT_EQ(script.Events().size(), 5u);
+    ASSERT_EQ(script.Events().size(), 6u);
     EXPECT_EQ(script.LastFrame(), 7u);
     std::vector<std::string> shots;
+    bool dump = false;
 
-    EXPECT_FALSE(script.Deliver(0, windows_, window_, &shots));
+    EXPECT_FALSE(script.Deliver(0, windows_, window_, &shots, &dump));
     EXPECT_TRUE(Posted().empty());
     // Frame 2: Esc goes down, with its character.
     EXPECT_FALSE(script.Deliver(2, windows_, window_, &shots));
@@ -120,9 +121,11 @@ TEST_F(HostInputScriptTest, EventsComeAtTheirFramesInOrder) {
     }
     EXPECT_EQ(typed, "Ab 1");
     EXPECT_TRUE(shots.empty());
-    // Frame 7: the picture and the quit.
-    EXPECT_TRUE(script.Deliver(7, windows_, window_, &shots));
+    EXPECT_FALSE(dump);
+    // Frame 7: the picture, the dump of the game and the quit.
+    EXPECT_TRUE(script.Deliver(7, windows_, window_, &shots, &dump));
     EXPECT_EQ(shots, (std::vector<std::string>{"/tmp/x.ppm"}));
+    EXPECT_TRUE(dump);
 }
 
 // A frame skipped (the loop took longer) still delivers what was due.
