@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "app/frame_functions.h"
+#include "app/run_state_dump.h"
 #include "app/shell.h"
-#include "fort/fort.h"
-#include "frontend/front_end_state.h"
 #include "frontend/shell_screen.h"
-#include "game/game_choices.h"
 #include "game/app_state.h"
 #include "gui/surface/gui_display.h"
 #include "host/display/surface.h"
+#include "host/net/net_service_config.h"
 #include "host/system/host_input_script.h"
 #include "host/system/host_window.h"
 #include "platform/base/clock.h"
@@ -27,16 +26,17 @@ namespace {
 // What the settings switched on, for the whole run.
 struct RunInstruments {
     std::unique_ptr<ManualClock> clock;
+    SystemClock realClock;
     uint32_t stepMs = 0;
     bool seedSet = false;
     uint32_t seed = 0;
     std::unique_ptr<HostInputScript> script;
     uint32_t frame = 0;
     std::vector<std::string> shots;
-    bool dump = false;
     uint32_t shotHoldMs = 0;
     void (*lastFunction)() = nullptr;
     int lastScreen = -1;
+    bool failureLogged = false;
 };
 
 RunInstruments& Instruments() {
@@ -70,6 +70,11 @@ bool StartRunInstruments() {
     if (ReadNumber("VELMORA_FRAME_MS", &r.stepMs) && r.stepMs > 0) {
         r.clock = std::make_unique<ManualClock>(0);
         SetClock(r.clock.get());
+        // The network service keeps real time: the other machines do not
+        // step with this program's frames.
+        NetServiceConfig config = GetNetServiceConfig();
+        config.clock = &r.realClock;
+        SetNetServiceConfig(config);
     }
     r.seedSet = ReadNumber("VELMORA_SEED", &r.seed);
     ReadNumber("VELMORA_SHOT_HOLD_MS", &r.shotHoldMs);
@@ -87,7 +92,12 @@ bool StartRunInstruments() {
 
 void StopRunInstruments() {
     RunInstruments& r = Instruments();
-    if (r.clock) SetClock(nullptr);
+    if (r.clock) {
+        SetClock(nullptr);
+        NetServiceConfig config = GetNetServiceConfig();
+        config.clock = nullptr;
+        SetNetServiceConfig(config);
+    }
     r = RunInstruments();
 }
 
@@ -112,19 +122,6 @@ void TraceChanges(RunInstruments& r) {
     }
 }
 
-// The game a run is in, for runs that compare two moments of it (a game
-// saved and loaded back): its world, script, mission and kind, then each
-// fortress of the list with its place and resources.
-void DumpGame(uint32_t frame) {
-    RunLog("game\t%u\t%d\t%d\t%d\t%d", frame, int(CurrentWorld), int(MissionScriptNumber), int(CurrentMission),
-           int(GameKind));
-    int index = 0;
-    for (const Fort* f = TheFortList.first; f; f = f->next, ++index)
-        RunLog("fort\t%u\t%d\t%.*s\t%u\t%.1f\t%.1f\t%.2f\t%.0f\t%.0f\t%.0f", frame, index, int(sizeof f->name),
-               f->name, unsigned(f->team), double(f->x), double(f->z), double(f->heading), double(f->crystal),
-               double(f->ore), double(f->rock));
-}
-
 }  // namespace
 
 void RunInstrumentsBeforeFrame() {
@@ -133,8 +130,14 @@ void RunInstrumentsBeforeFrame() {
     if (r.clock) r.clock->Advance(r.stepMs);
     if (r.script) {
         HostWindowSystem& windows = CurrentWindowSystem();
-        if (r.script->Deliver(r.frame, windows, App.mainWindow, &r.shots, &r.dump))
+        if (r.script->Deliver(r.frame, windows, App.mainWindow, &r.shots)) {
+            if (!r.script->Failure().empty() && !r.failureLogged) {
+                // The run went wrong; the log says where it stood.
+                r.failureLogged = true;
+                RunLog("script\t%u\tgave up\t%s", r.frame, r.script->Failure().c_str());
+            }
             windows.PostMessage(HostMessage{App.mainWindow, kMsgQuit, 0, 0});
+        }
     }
 }
 
@@ -148,10 +151,12 @@ void RunInstrumentsAfterFrame() {
         if (r.shotHoldMs) std::this_thread::sleep_for(std::chrono::milliseconds(r.shotHoldMs));
     }
     r.shots.clear();
-    if (r.dump) DumpGame(r.frame);
-    r.dump = false;
+    if (r.script)
+        for (const std::string& dump : r.script->TakeDumps()) WriteRunStateDump(dump, r.frame);
     ++r.frame;
 }
+
+uint32_t RunFrameNumber() { return Instruments().frame; }
 
 const char* FrameFunctionName(void (*function)()) {
     struct Named {

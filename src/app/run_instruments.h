@@ -5,7 +5,10 @@
 //                            no real time
 //   VELMORA_SEED=N           the game's random seed instead of the time
 //   VELMORA_INPUT_SCRIPT=F   the player's input by frame (host input script;
-//                            its "shot" pictures are written as PPM files)
+//                            its "shot" pictures are written as PPM files,
+//                            its "dump"s of the game's state go to the run
+//                            log, run_state_dump.h; an "await" it gave up
+//                            is logged as "script FRAME gave up WHY")
 //   VELMORA_SHOT_HOLD_MS=N   after writing a picture the program holds for
 //                            N ms of real time, so that the window can be
 //                            captured from outside on that frame
@@ -34,6 +37,9 @@ void RunInstrumentsBeforeFrame();
 // After the pass's frame function: logs a change of frame function or
 // shell screen, writes the pictures asked for.
 void RunInstrumentsAfterFrame();
+
+// The number of the pass under way (the input script's frame).
+uint32_t RunFrameNumber();
 
 // The name of a frame function of the program ("ShellFrame"; "other" for
 // one it does not know).

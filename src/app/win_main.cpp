@@ -46,6 +46,7 @@
 #include "app/options_link.h"
 #include "app/front_end_links.h"
 #include "app/sound_listener_link.h"
+#include "app/wizard_loop_link.h"
 
 namespace velmora {
 namespace {
@@ -263,6 +264,7 @@ int StartUp(uintptr_t instance, const char* commandLine) {
     InstallOptionsServices();
     InstallFrontEndServices();
     InstallSoundListener();
+    InstallWizardLoopLinks();
     if (StartUpRefused()) return 0;
 
     App.instance = instance;

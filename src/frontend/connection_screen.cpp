@@ -9,11 +9,11 @@
 #include "frontend/setup/setup_screen.h"
 #include "frontend/shell_state.h"
 #include "frontend/title_screen.h"
+#include "gui/dialog/modal_box.h"
 #include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/surface_fill.h"
 #include "host/display/bitmap_resources.h"
-#include "host/system/message_box.h"
 #include "network/dp_error_text.h"
 #include "network/net_connection.h"
 #include "network/net_game.h"
@@ -82,7 +82,11 @@ int StartGame(NetGame* game) { return game->Start(0, nullptr, true, &CurrentCloc
 
 int32_t PollStart(NetGame* game) { return game->PollStart(); }
 
-void StopBox(const char* text, const char* caption) { HostMessageBox(text, caption, kMbIconStop); }
+// The front end's own box, drawn over the main menu the screen returns to:
+// a box of the host's window system may never reach a display the game
+// holds (full screen), and the player must learn why the network game did
+// not start ("Server is full.").
+void FailureBox(const char* text, const char*) { ShowMessageBox(text, 0, nullptr); }
 
 void ShowMainMenu() {
     FlushMouseInput();
@@ -145,7 +149,7 @@ ConnectionScreenServices DefaultConnectionScreenServices() {
     s.makeGame = MakeGame;
     s.startGame = StartGame;
     s.pollStart = PollStart;
-    s.messageBox = StopBox;
+    s.messageBox = FailureBox;
     s.showMainMenu = ShowMainMenu;
     return s;
 }

@@ -42,7 +42,8 @@ struct ConnectionScreenServices {
     int (*startGame)(NetGame* game) = nullptr;
     // 0 waiting, 1 started, 2 cancelled, 3 full.
     int32_t (*pollStart)(NetGame* game) = nullptr;
-    // A box with the stop icon.
+    // A box telling the player why the start failed (the front end's own,
+    // drawn over the main menu the screen returns to).
     void (*messageBox)(const char* text, const char* caption) = nullptr;
     // Flush the mouse, finish the title, draw the main menu on both pages.
     void (*showMainMenu)() = nullptr;

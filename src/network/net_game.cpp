@@ -20,6 +20,7 @@
 #include "network/script_messages.h"
 #include "network/wire_type_table.h"
 #include "network/wizard/connection_wizard.h"
+#include "network/wizard/wizard_loop_links.h"
 #include "platform/base/clock.h"
 #include "platform/base/link_registry.h"
 
@@ -220,6 +221,7 @@ int NetGame::Start(uint32_t mainWindow, void* instance, bool hostingAllowed, Clo
 
     ConnectionWizard wizard;
     wizard.errorRoutine = errorRoutine;
+    wizard.present = PresentConnectionWizard;
     ConnectionRunner* run = runner ? runner : &wizard;
     if (runner) connection.receiveMode = NetSession::ReceiveMode::kInline;
     session = run->Run(&connection, !hostingAllowed, playerName, sizeof playerName);

@@ -32,6 +32,16 @@ void RemoveRefused(NetGame* game, uint32_t id) {
         }
 }
 
+// Only the host hands out game slots and knows whom it refused; the others
+// take every newcomer in. A newcomer that leaves a machine other than the
+// host's while the set-up hands out slots (its accept routine is
+// installed) without ever having been given one was turned away by the
+// host (the game was full): it never was a player of the game.
+bool TurnedAwayByHost(const NetGame* game, int32_t row, const PlayerRecord& record) {
+    if (row == 0 || !game->acceptRoutine || !game->session || game->session->IsHost()) return false;
+    return int32_t(record.data0) < 0 || int32_t(record.data0) >= 4;
+}
+
 }  // namespace
 
 void InstallPlayerCallbacks(NetGame* game) {
@@ -68,14 +78,17 @@ void ShowPlayerJoined(NetGame* game, int32_t row, const PlayerRecord& record, co
 void ShowPlayerLeft(NetGame* game, int32_t row, const PlayerRecord& record, const char* name) {
     if (!game) return;
     const bool refused = game->IsRefused(record.playerId);
+    const bool turnedAway = !refused && TurnedAwayByHost(game, row, record);
     if (!refused) {
-        if (row != 0) {
+        if (row != 0 && !turnedAway) {
             if (game->leftRoutine) game->leftRoutine(game->argument, name);
             if (game->playerLeftById) game->playerLeftById(record.playerId);
         }
         --game->joinedCount;
         char line[96];
-        if (!game->console) {
+        if (turnedAway) {
+            // Never a player of this game: nobody is told it left.
+        } else if (!game->console) {
             std::snprintf(line, sizeof line, "%s has left the game.", name);
             game->ChatLog(line);
             if (row == 0) {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "gameui/game_screen_gui.h"
-#include "gameui/game_screen_gui.h"
 #include "gameui/screen_interface.h"
+#include "platform/base/run_log.h"
 #include "script/script_services.h"
 #include "script/script_vm.h"
 
@@ -36,6 +36,8 @@ void StoreLine(ScriptVM& vm, int lines, const char* text, size_t length, uint8_t
 void ShowGameMessage(ScriptVM* vm, const char* text, uint32_t colourKind) {
     if (!vm) return;
     if (!text) text = "";
+    // Every line put on screen, for a scripted run to check what reached it.
+    if (RunLogEnabled()) RunLog("shown\t%s", text);
     const uint8_t colour = colourKind <= 3 ? PlayerColour(colourKind) : InterfaceColour(colourKind);
     GameScreenGui* screen = TheGameScreenGui;
     if (vm->missionFlag && screen) {

@@ -5,18 +5,20 @@
 # With a fifth argument the program writes its link report (which link
 # table slots it installed) there as <run>.links, for check_links.sh.
 # The run file (runs/*.run) holds the input script (lines "<frame> ...")
-# and the sequence the run must go through (lines "expect frame NAME" and
-# "expect screen N", in order); lines "expect byte FILE OFFSET VALUE" name
+# and the sequence the run must go through (lines "expect frame NAME",
+# "expect screen N" and "expect wizard PAGE", the connection wizard's page
+# shown, in order); lines "expect byte FILE OFFSET VALUE" name
 # a byte of a file the run must have written into the data folder; lines
 # "expect view PICTURE X Y WIDTH HEIGHT" name a picture's 3D view, which
 # must show the world: 16 colours or more, no colour over 70 % of it, and
 # grass (green well above red and blue) on 5 % of it or more; lines
 # "expect score PLAYER NAME" a figure the score screen must show non-zero;
 # lines "expect same PICTURE OTHER X Y WIDTH HEIGHT" a part of the screen
-# two pictures must show alike; lines "expect same-game FRAME OTHER" that
-# the game the "dump" events of those two frames logged is the same: its
-# world, script, mission and kind, and its fortresses, each with its name,
-# team, place, heading and resources (a game saved and loaded back). The
+# two pictures must show alike; lines "expect same-game DUMP OTHER" that
+# the game the input script's "dump DUMP" and "dump OTHER" logged is the
+# same: its world, script, mission and kind, its fortresses, each with its
+# name, team, place, heading, hexes and resources, and the statistics (a
+# game saved and loaded back). The
 # run passes when the program exits 0,
 # went through the sequence, every open was served (but the allow-list
 # below), no look-up missed, and every picture asked for was written, is
@@ -75,13 +77,14 @@ fail() {
 [[ $status -eq 0 ]] || fail "the program ended with status $status"
 
 # The sequence of frame functions and screens.
-awk -F'\t' '$1 == "frame" { print "frame " $3 } $1 == "screen" { print "screen " $3 }' "$log" >"$work/seen"
+awk -F'\t' '$1 == "frame" { print "frame " $3 } $1 == "screen" { print "screen " $3 }
+            $1 == "wizard" { print "wizard " $3 }' "$log" >"$work/seen"
 line=1
 while read -r _ kind value; do
     found=$(tail -n +"$line" "$work/seen" | grep -nxF "$kind $value" | head -1 | cut -d: -f1 || true)
     [[ -n "$found" ]] || fail "never reached \"$kind $value\" (in order); went through: $(tr '\n' ',' <"$work/seen")"
     line=$((line + found))
-done < <(grep -E '^expect (frame|screen) ' "$run_file")
+done < <(grep -E '^expect (frame|screen|wizard) ' "$run_file")
 
 # The files the run wrote.
 while read -r _ _ file offset value; do
@@ -168,17 +171,17 @@ while read -r _ _ picture other x y width height; do
         "$other (x y r g b): $(diff "$work/region-a" "$work/region-b" | grep -m2 '^[<>]' | tr '\n' ' ')"
     echo "run $name: ($x, $y, $width x $height) is the same in $picture and $other"
 done < <(grep -E '^expect same ' "$run_file" || true)
-# The game at two dumps: the same world, mission and fortresses.
+# The game at two dumps: the same world, mission, fortresses and statistics.
 dumped() {
-    awk -F'\t' -v f="$1" '($1 == "game" || $1 == "fort") && $2 == f { $2 = ""; print }' OFS='\t' "$log"
+    awk -F'\t' -v d="$1" '($1 == "game" || $1 == "fort" || $1 == "stat") && $2 == d { $2 = ""; print }' OFS='\t' "$log"
 }
-while read -r _ _ frame other; do
-    dumped "$frame" >"$work/dump-a"
+while read -r _ _ dump other; do
+    dumped "$dump" >"$work/dump-a"
     dumped "$other" >"$work/dump-b"
-    grep -q '^fort' "$work/dump-a" || fail "no fortresses were dumped at frame $frame"
+    grep -q '^fort' "$work/dump-a" || fail "dump $dump holds no fortress"
     diff "$work/dump-a" "$work/dump-b" >/dev/null ||
-        fail "the game at frame $other is not that of frame $frame: $(diff "$work/dump-a" "$work/dump-b" | tr '\t\n' ' ;')"
-    echo "run $name: the game of frame $frame is back at frame $other: $(grep -c '^fort' "$work/dump-a") fortresses," \
-        "$(head -1 "$work/dump-a" | tr '\t' ' ')"
+        fail "the game of dump $other is not that of dump $dump: $(diff "$work/dump-a" "$work/dump-b" | tr '\t\n' ' ;')"
+    echo "run $name: the game of dump $dump is back in dump $other: $(grep -c '^fort' "$work/dump-a") fortresses," \
+        "$(grep '^game' "$work/dump-a" | tr '\t' ' ')"
 done < <(grep -E '^expect same-game ' "$run_file" || true)
 echo "run $name: passed ($(grep -c '^open' "$log") opens, ${#sums[@]} pictures)"

@@ -103,7 +103,7 @@ void WidgetPainter::Radios(const RadioPair& radios) {
         const WidgetRect dot{r.x, r.y + 2, 12, 12};
         Fill(dot, kWindow);
         Bevel(dot, true);
-        if (radios.checked == i) Fill({dot.x + 4, dot.y + 4, 4, 4}, kDark);
+        if (radios.checked == i) Fill({dot.x + 4, dot.y + 4, 4, 4}, kLight);
         Text(radios.texts[i], r.x + 18, r.y + 4);
     }
 }
@@ -114,7 +114,7 @@ void WidgetPainter::Edit(const EditField& edit, bool focused) {
     const int32_t width = TheFontManager ? TheFontManager->TextWidth(edit.Text().c_str()) : int32_t(edit.Text().size()) * 6;
     if (edit.AllSelected()) Fill({edit.rect.x + 3, edit.rect.y + 3, width + 2, edit.rect.h - 6}, kSelection);
     Text(edit.Text(), edit.rect.x + 4, edit.rect.y + 6);
-    if (focused && !edit.AllSelected()) Fill({edit.rect.x + 5 + width, edit.rect.y + 4, 1, edit.rect.h - 8}, kDark);
+    if (focused && !edit.AllSelected()) Fill({edit.rect.x + 5 + width, edit.rect.y + 4, 1, edit.rect.h - 8}, kLight);
 }
 
 void WidgetPainter::Tree(const TreeView& tree, const std::vector<std::pair<DecodedBitmap, DecodedBitmap>>& icons) {

@@ -26,9 +26,11 @@ inline constexpr uint32_t kFace = 0xC0C0C0;
 inline constexpr uint32_t kLight = 0xFFFFFF;
 inline constexpr uint32_t kShadow = 0x808080;
 inline constexpr uint32_t kDark = 0x000000;
-inline constexpr uint32_t kWindow = 0xFFFFFF;
+// The inside of lists, edits and trees: dark, as the game's fonts are
+// light and draw in their own colour.
+inline constexpr uint32_t kWindow = 0x101C40;
 inline constexpr uint32_t kCaption = 0x000080;
-inline constexpr uint32_t kSelection = 0x000080;
+inline constexpr uint32_t kSelection = 0x3A5AA8;
 }  // namespace widget_colours
 
 class WidgetPainter {

@@ -66,11 +66,13 @@ HRESULT DirectPlayObject::QueryInterface(const Guid& iid, void** out) {
     return DP_OK;
 }
 
+uint32_t DirectPlayObject::Now() const { return config_.clock ? config_.clock->NowMs() : NowMs(); }
+
 template <class Done>
 bool DirectPlayObject::WaitLocked(std::unique_lock<std::mutex>& lock, Done done, uint32_t timeoutMs) {
-    const uint32_t start = NowMs();
+    const uint32_t start = Now();
     while (!done()) {
-        if (NowMs() - start >= timeoutMs) return false;
+        if (Now() - start >= timeoutMs) return false;
         if (transport_->NeedsServiceThread()) {
             changed_.wait_for(lock, std::chrono::milliseconds(5));
         } else {
@@ -233,7 +235,7 @@ void DirectPlayObject::SendFrame(uint32_t link, const std::vector<uint8_t>& byte
         CutLink(link);
         return;
     case FaultInjector::Fate::kHold:
-        held_.push_back(Held{NowMs() + faults_.DelayMs(), link, faults_.DelayMs() == 0, bytes});
+        held_.push_back(Held{Now() + faults_.DelayMs(), link, faults_.DelayMs() == 0, bytes});
         return;
     case FaultInjector::Fate::kDuplicate:
         transport_->Send(link, bytes.data(), bytes.size(), false);
@@ -246,7 +248,7 @@ void DirectPlayObject::SendFrame(uint32_t link, const std::vector<uint8_t>& byte
 }
 
 void DirectPlayObject::ReleaseHeld(uint32_t link, bool nextOnly) {
-    const uint32_t now = NowMs();
+    const uint32_t now = Now();
     for (auto it = held_.begin(); it != held_.end();) {
         const bool due = nextOnly ? (it->link == link && it->untilNext) : (!it->untilNext && int32_t(now - it->due) >= 0);
         if (!due) {
@@ -297,6 +299,7 @@ void DirectPlayObject::HandleEvent(LinkEvent& event) {
             !ReadServiceFrame(event.data.data(), event.data.size(), 0, &frame) || frame.kind != FrameKind::kProbe ||
             !(frame.application == session_.application))
             return;
+        if (!probeAnswers_.Allow(event.from, Now())) return;
         const std::vector<uint8_t> answer = WriteAnswerFrame(SnapshotLocked());
         transport_->Answer(event.from, answer.data(), answer.size());
         return;
@@ -705,9 +708,9 @@ HRESULT DirectPlayObject::EnumSessions(const DPSESSIONDESC2* desc, uint32_t time
     const std::vector<uint8_t> probe = WriteProbeFrame(desc->guidApplication);
     std::vector<Found> results;
     if (transport_->Probe(probe.data(), probe.size())) {
-        const uint32_t start = NowMs();
+        const uint32_t start = Now();
         for (;;) {
-            const uint32_t spent = NowMs() - start;
+            const uint32_t spent = Now() - start;
             if (spent >= waitMs) break;
             std::string from;
             std::vector<uint8_t> answer;

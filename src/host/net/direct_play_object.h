@@ -22,6 +22,7 @@
 #include "host/net/fault_injector.h"
 #include "host/net/link_transport.h"
 #include "host/net/net_service_config.h"
+#include "host/net/probe_answer_limit.h"
 #include "host/net/service_frames.h"
 
 namespace velmora {
@@ -109,6 +110,8 @@ private:
     void StartService();
     void StopService();
     void ServiceThread();
+    // The service's time: its configured clock, else the program's.
+    uint32_t Now() const;
     // Waits (the lock released meanwhile) until done() or the time-out.
     template <class Done>
     bool WaitLocked(std::unique_lock<std::mutex>& lock, Done done, uint32_t timeoutMs);
@@ -119,6 +122,8 @@ private:
     std::unique_ptr<LinkTransport> transport_;
     NetServiceConfig config_;
     FaultInjector faults_;
+    // Search probes answered, bounded per sender and second.
+    ProbeAnswerLimit probeAnswers_;
 
     Role role_ = Role::kNone;
     bool lost_ = false;

@@ -15,6 +15,8 @@
 
 namespace velmora {
 
+class Clock;
+
 // Faults on unguaranteed traffic, seeded so that a run repeats exactly.
 struct FaultSettings {
     uint32_t seed = 1;
@@ -52,6 +54,11 @@ struct NetServiceConfig {
     uint32_t defaultSearchMs = 500;
     uint32_t joinTimeoutMs = 3000;
     FaultSettings faults;
+    // The time the service's own waits and delays count in (null: the
+    // program's clock). A program whose clock is stepped per frame (a
+    // scripted run) gives the real one: the machines it meets keep real
+    // time, and a wait for their answers must end.
+    Clock* clock = nullptr;
 };
 
 // The settings new service objects take (set before DirectPlayCreate).

@@ -1,6 +1,7 @@
 #include "host/system/host_input_script.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -56,6 +57,10 @@ bool HostInputScript::Parse(const std::string& script, std::string* error) {
     events_.clear();
     held_.clear();
     next_ = 0;
+    lag_ = 0;
+    waitingSince_ = kNotWaiting;
+    dumps_.clear();
+    failure_.clear();
     std::istringstream lines(script);
     std::string line;
     int number = 0;
@@ -83,16 +88,32 @@ bool HostInputScript::Parse(const std::string& script, std::string* error) {
         } else if (word == "click") {
             e.kind = HostScriptEvent::Kind::Click;
             ok = bool(in >> e.x >> e.y);
-        } else if (word == "key") {
-            e.kind = HostScriptEvent::Kind::Key;
+        } else if (word == "key" || word == "press" || word == "release") {
+            e.kind = word == "key"     ? HostScriptEvent::Kind::Key
+                     : word == "press" ? HostScriptEvent::Kind::Press
+                                       : HostScriptEvent::Kind::Release;
             ok = bool(in >> e.virtualKey) && e.virtualKey > 0 && e.virtualKey < 256;
-        } else if (word == "text" || word == "shot") {
-            e.kind = word == "text" ? HostScriptEvent::Kind::Text : HostScriptEvent::Kind::Shot;
+        } else if (word == "text" || word == "shot" || word == "dump" || word == "signal") {
+            e.kind = word == "text"   ? HostScriptEvent::Kind::Text
+                     : word == "shot" ? HostScriptEvent::Kind::Shot
+                     : word == "dump" ? HostScriptEvent::Kind::Dump
+                                      : HostScriptEvent::Kind::Signal;
             std::getline(in >> std::ws, e.text);
             while (!e.text.empty() && (e.text.back() == '\r' || e.text.back() == ' ')) e.text.pop_back();
             ok = !e.text.empty();
-        } else if (word == "quit" || word == "dump") {
-            e.kind = word == "quit" ? HostScriptEvent::Kind::Quit : HostScriptEvent::Kind::Dump;
+        } else if (word == "await") {
+            e.kind = HostScriptEvent::Kind::Await;
+            e.limit = kDefaultAwaitLimit;
+            ok = bool(in >> e.text);
+            if (ok && !(in >> e.limit)) {
+                // No limit given: the default; anything else is a fault.
+                in.clear();
+                std::string rest;
+                ok = !(in >> rest);
+                e.limit = kDefaultAwaitLimit;
+            }
+        } else if (word == "quit") {
+            e.kind = HostScriptEvent::Kind::Quit;
         } else {
             ok = false;
         }
@@ -122,12 +143,28 @@ bool HostInputScript::Load(const std::string& path, std::string* error) {
 uint32_t HostInputScript::LastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
 
 bool HostInputScript::Deliver(uint32_t frame, HostWindowSystem& windows, WindowHandle window,
-                              std::vector<std::string>* shots, bool* dump) {
+                              std::vector<std::string>* shots) {
     for (uint32_t vk : held_) DeliverKey(windows, window, vk, true);
     held_.clear();
+    if (!failure_.empty()) return true;
     bool quit = false;
-    while (next_ < events_.size() && events_[next_].frame <= frame) {
-        const HostScriptEvent& e = events_[next_++];
+    while (next_ < events_.size() && frame >= lag_ && events_[next_].frame <= frame - lag_) {
+        const HostScriptEvent& e = events_[next_];
+        if (e.kind == HostScriptEvent::Kind::Await) {
+            std::error_code error;
+            if (!std::filesystem::exists(e.text, error)) {
+                if (waitingSince_ == kNotWaiting) waitingSince_ = frame;
+                if (frame - waitingSince_ < e.limit) break;
+                failure_ = "await " + e.text + ": not there after " + std::to_string(e.limit) + " frames";
+                return true;
+            }
+            // The script's frame goes on from the await's own frame.
+            waitingSince_ = kNotWaiting;
+            lag_ = std::max(lag_, frame - e.frame);
+            ++next_;
+            continue;
+        }
+        ++next_;
         switch (e.kind) {
             case HostScriptEvent::Kind::Move: DeliverMove(windows, window, buttons_, e.x, e.y); break;
             case HostScriptEvent::Kind::Down:
@@ -144,6 +181,8 @@ bool HostInputScript::Deliver(uint32_t frame, HostWindowSystem& windows, WindowH
                 DeliverKey(windows, window, e.virtualKey, false);
                 held_.push_back(e.virtualKey);
                 break;
+            case HostScriptEvent::Kind::Press: DeliverKey(windows, window, e.virtualKey, false); break;
+            case HostScriptEvent::Kind::Release: DeliverKey(windows, window, e.virtualKey, true); break;
             case HostScriptEvent::Kind::Text:
                 for (unsigned char c : e.text)
                     if (c >= 32 && c <= 126) windows.PostMessage(HostMessage{window, kMsgChar, c, 1});
@@ -151,13 +190,22 @@ bool HostInputScript::Deliver(uint32_t frame, HostWindowSystem& windows, WindowH
             case HostScriptEvent::Kind::Shot:
                 if (shots) shots->push_back(e.text);
                 break;
-            case HostScriptEvent::Kind::Dump:
-                if (dump) *dump = true;
+            case HostScriptEvent::Kind::Dump: dumps_.push_back(e.text); break;
+            case HostScriptEvent::Kind::Signal: {
+                std::ofstream made(e.text);
                 break;
+            }
+            case HostScriptEvent::Kind::Await: break;  // handled above
             case HostScriptEvent::Kind::Quit: quit = true; break;
         }
     }
     return quit;
+}
+
+std::vector<std::string> HostInputScript::TakeDumps() {
+    std::vector<std::string> out;
+    out.swap(dumps_);
+    return out;
 }
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include "host/system/host_window.h"
 #include "host/system/message_box.h"
 #include "host/system/registry_store.h"
+#include "network/wizard/wizard_loop_links.h"
 #include "platform/base/clock.h"
 
 namespace velmora {
@@ -597,7 +598,11 @@ NetSession* ConnectionWizard::Run(NetConnection* connection, bool joinOnly, char
     playerName.SetText(nameOut ? std::string(nameOut).substr(0, 63) : std::string());
     page_ = 0;
     Enter(kPageProvider);
+    const WizardLoopLinks& links = TheWizardLoopLinks;
     while (!ended_) {
+        // A pass stands in for one of the main loop's: the program's duties
+        // of a pass run around it, the one that ends the wizard included.
+        links.beforePass();
         HostMessage m;
         while (!ended_ && windows.PeekMessage(&m)) {
             if (m.message == kMsgQuit) {
@@ -608,12 +613,13 @@ NetSession* ConnectionWizard::Run(NetConnection* connection, bool joinOnly, char
             }
             HandleMessage(m);
         }
-        if (ended_) break;
-        if (onIdle) onIdle(*this);
-        if (ended_) break;
-        TimerStep();
-        if (present) present(*this);
-        SleepMs(10);
+        if (!ended_ && onIdle) onIdle(*this);
+        if (!ended_) {
+            TimerStep();
+            if (present) present(*this);
+        }
+        links.afterPass(*this);
+        if (!ended_) SleepMs(10);
     }
     EndJoinPage();
     FreeProviderList(providerList_);

@@ -4,7 +4,7 @@
 // failed), every look-up that found nothing (an art-block label, a
 // string-list entry, a sound key, a font slot, a character drawn without
 // a glyph), every change of frame
-// function and of shell screen. Without the setting nothing is written and
+// function, of shell screen and of what the connection wizard shows. Without the setting nothing is written and
 // each call costs one test of a flag.
 //
 // Lines, one event each, fields separated by tabs:
@@ -12,6 +12,12 @@
 //   miss <label|string|sound|font|glyph> <where> <what>
 //   frame <function>        screen <id>        seed <n>
 //   score <player> <name>=<figure>...   (each column the score screen shows)
+//   shown <text>            a line put in the game's message display
+//   script <frame> gave up <why>        an input script's await that timed out
+//   dump ... fort ... line ... slot ... stat ... player ...  (app/run_state_dump.h)
+//   wizard <frame> <page> <title> prompt=<0|1> games=<n> ended=<0|1>
+//                           (the connection wizard's page as shown, whether
+//                           its address prompt is open, the games listed)
 #pragma once
 
 #include <string>

@@ -2,10 +2,12 @@
 // time-outs, every wait bounded.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "host/net/net_service_config.h"
 #include "host/net/session_providers.h"
+#include "platform/base/clock.h"
 #include "session_test_support.h"
 
 namespace velmora {
@@ -102,6 +104,26 @@ TEST_F(EnetSessionTest, TwoHostsAreFoundAndClientsExchangeThroughTheHost) {
     found = FindSessions(Service());
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].sessionName, "Second");
+}
+
+// A program whose clock stands still between its frames (a scripted run)
+// gives the service the real clock: a search with no host to answer ends
+// after its time-out instead of waiting for a frame that never comes.
+TEST_F(EnetSessionTest, ASearchEndsOnTheServiceClockWhileTheProgramClockStands) {
+    ManualClock stepped(1000);
+    SetClock(&stepped);
+    SystemClock real;
+    NetServiceConfig config = GetNetServiceConfig();
+    config.clock = &real;
+    config.defaultSearchMs = 300;
+    SetNetServiceConfig(config);
+    IDirectPlay2* dp = Service();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(FindSessions(dp).empty());
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    SetClock(nullptr);
+    EXPECT_GE(spent.count(), 250);
+    EXPECT_LT(spent.count(), 3000);
 }
 
 TEST_F(EnetSessionTest, ASilentHostIsGivenUpAfterTheTimeOut) {

@@ -3,6 +3,8 @@
 // released the frame after, pictures and the quit handed back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,11 @@ TEST_F(HostInputScriptTest, AFaultyLineIsNamed) {
         {"# comment\n\n10 key 300\n", "line 3: cannot read"},
         {"10 shot\n", "line 1: cannot read"},
         {"10 jump 1 2\n", "line 1: cannot read"},
+        {"10 dump\n", "line 1: cannot read"},
+        {"10 signal\n", "line 1: cannot read"},
+        {"10 await\n", "line 1: cannot read"},
+        {"10 press 0\n", "line 1: cannot read"},
+        {"10 await ready soon\n", "line 1: cannot read"},
     };
     for (const auto& c : cases) {
         HostInputScript script;
@@ -77,14 +84,13 @@ TEST_F(HostInputScriptTest, AFaultyLineIsNamed) {
 TEST_F(HostInputScriptTest, EventsComeAtTheirFramesInOrder) {
     HostInputScript script;
     std::string error;
-    ASSERT_TRUE(script.Parse("# a run\n5 click 100 200\n2 key 27\n5 text Ab 1\n7 shot /tmp/x.ppm\n7 dump\n7 quit\n", &error))
+    ASSERT_TRUE(script.Parse("# a run\n5 click 100 200\n2 key 27\n5 text Ab 1\n7 shot /tmp/x.ppm\n7 quit\n", &error))
         << error;
-    ASSERT_EQ(script.Events().size(), 6u);
+    ASSERT_EQ(script.Events().size(), 5u);
     EXPECT_EQ(script.LastFrame(), 7u);
     std::vector<std::string> shots;
-    bool dump = false;
 
-    EXPECT_FALSE(script.Deliver(0, windows_, window_, &shots, &dump));
+    EXPECT_FALSE(script.Deliver(0, windows_, window_, &shots));
     EXPECT_TRUE(Posted().empty());
     // Frame 2: Esc goes down, with its character.
     EXPECT_FALSE(script.Deliver(2, windows_, window_, &shots));
@@ -121,11 +127,9 @@ TEST_F(HostInputScriptTest, EventsComeAtTheirFramesInOrder) {
     }
     EXPECT_EQ(typed, "Ab 1");
     EXPECT_TRUE(shots.empty());
-    EXPECT_FALSE(dump);
-    // Frame 7: the picture, the dump of the game and the quit.
-    EXPECT_TRUE(script.Deliver(7, windows_, window_, &shots, &dump));
+    // Frame 7: the picture and the quit.
+    EXPECT_TRUE(script.Deliver(7, windows_, window_, &shots));
     EXPECT_EQ(shots, (std::vector<std::string>{"/tmp/x.ppm"}));
-    EXPECT_TRUE(dump);
 }
 
 // A frame skipped (the loop took longer) still delivers what was due.
@@ -139,6 +143,91 @@ TEST_F(HostInputScriptTest, ALateFrameDeliversWhatWasDue) {
     ASSERT_EQ(m.size(), 3u);
     EXPECT_EQ(m[2].message, kMsgRButtonDown);
     EXPECT_EQ(m[2].wParam, kMouseKeyRight);
+}
+
+// A folder of its own for the files two programs line up by.
+class HostInputScriptSyncTest : public HostInputScriptTest {
+protected:
+    void SetUp() override {
+        HostInputScriptTest::SetUp();
+        dir_ = std::filesystem::path(::testing::TempDir()) /
+               ("script_sync_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir_);
+        HostInputScriptTest::TearDown();
+    }
+    std::string File(const char* name) const { return (dir_ / name).string(); }
+    std::filesystem::path dir_;
+};
+
+// One script signals, the other awaits: the awaiting script stands still
+// (nothing delivered, its frame count stopped) until the file is there,
+// then goes on with the frames after the await counted from that frame.
+TEST_F(HostInputScriptSyncTest, AwaitStopsTheScriptUntilTheSignalIsThere) {
+    HostInputScript signaller, waiter;
+    ASSERT_TRUE(signaller.Parse("6 signal " + File("hosted") + "\n", nullptr));
+    ASSERT_TRUE(waiter.Parse("1 move 5 5\n3 await " + File("hosted") + "\n5 click 40 50\n6 quit\n", nullptr));
+    for (uint32_t frame = 0; frame < 6; ++frame) {
+        EXPECT_FALSE(signaller.Deliver(frame, windows_, window_, nullptr));
+        EXPECT_FALSE(waiter.Deliver(frame, windows_, window_, nullptr)) << frame;
+        EXPECT_EQ(waiter.Waiting(), frame >= 3) << frame;
+    }
+    EXPECT_FALSE(std::filesystem::exists(File("hosted")));
+    EXPECT_EQ(hooked_.mouse, (std::vector<uint32_t>{kHostMouseMove, 5, 5}));
+    // Frame 6: the signal; the waiter finds it and is at its frame 3.
+    EXPECT_FALSE(signaller.Deliver(6, windows_, window_, nullptr));
+    EXPECT_TRUE(std::filesystem::exists(File("hosted")));
+    EXPECT_FALSE(waiter.Deliver(6, windows_, window_, nullptr));
+    EXPECT_FALSE(waiter.Waiting());
+    EXPECT_FALSE(waiter.Deliver(7, windows_, window_, nullptr));
+    EXPECT_EQ(hooked_.mouse.size(), 3u);
+    // Its frame 5 is the program's frame 8, its quit at 9.
+    EXPECT_FALSE(waiter.Deliver(8, windows_, window_, nullptr));
+    EXPECT_EQ(hooked_.mouse, (std::vector<uint32_t>{kHostMouseMove, 5, 5, kHostMouseMove, 40, 50, kHostLeftDown, 40, 50,
+                                                    kHostLeftUp, 40, 50}));
+    EXPECT_TRUE(waiter.Deliver(9, windows_, window_, nullptr));
+    EXPECT_TRUE(waiter.Failure().empty());
+}
+
+// A file that never comes: after the await's limit the script gives up,
+// names the file, asks to quit and delivers nothing more.
+TEST_F(HostInputScriptSyncTest, AwaitGivesUpAfterItsLimit) {
+    HostInputScript script;
+    ASSERT_TRUE(script.Parse("2 await " + File("never") + " 4\n3 click 1 1\n", nullptr));
+    for (uint32_t frame = 0; frame < 6; ++frame) EXPECT_FALSE(script.Deliver(frame, windows_, window_, nullptr)) << frame;
+    EXPECT_TRUE(script.Failure().empty());
+    EXPECT_TRUE(script.Deliver(6, windows_, window_, nullptr));
+    EXPECT_NE(script.Failure().find(File("never")), std::string::npos) << script.Failure();
+    std::ofstream(File("never")).put('x');
+    EXPECT_TRUE(script.Deliver(7, windows_, window_, nullptr));
+    EXPECT_TRUE(hooked_.mouse.empty());
+}
+
+// A pressed key stays down over the frames until its release.
+TEST_F(HostInputScriptTest, APressedKeyStaysDownUntilReleased) {
+    HostInputScript script;
+    ASSERT_TRUE(script.Parse("1 press 38\n5 release 38\n", nullptr));
+    for (uint32_t frame = 1; frame < 5; ++frame) {
+        EXPECT_FALSE(script.Deliver(frame, windows_, window_, nullptr));
+        EXPECT_TRUE(HostAsyncKeyDown(38)) << frame;
+    }
+    EXPECT_FALSE(script.Deliver(5, windows_, window_, nullptr));
+    EXPECT_FALSE(HostAsyncKeyDown(38));
+    EXPECT_EQ(hooked_.keys, (std::vector<uint32_t>{38, 0, 38, 1}));
+}
+
+// Dumps are handed over by name, in order, once.
+TEST_F(HostInputScriptTest, DumpsAreHandedOverOnce) {
+    HostInputScript script;
+    ASSERT_TRUE(script.Parse("4 dump after build\n4 dump second\n9 dump late\n", nullptr));
+    EXPECT_FALSE(script.Deliver(3, windows_, window_, nullptr));
+    EXPECT_TRUE(script.TakeDumps().empty());
+    EXPECT_FALSE(script.Deliver(4, windows_, window_, nullptr));
+    EXPECT_EQ(script.TakeDumps(), (std::vector<std::string>{"after build", "second"}));
+    EXPECT_TRUE(script.TakeDumps().empty());
 }
 
 }  // namespace

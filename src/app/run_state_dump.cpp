@@ -1,0 +1,121 @@
+#include "app/run_state_dump.h"
+
+#include <cstring>
+#include <string>
+
+#include "fort/fort.h"
+#include "fort/hex_geometry.h"
+#include "frontend/front_end_state.h"
+#include "frontend/score_screen.h"
+#include "game/game_choices.h"
+#include "frontend/setup/setup_screen.h"
+#include "network/net_game.h"
+#include "network/net_game_links.h"
+#include "network/net_id_counters.h"
+#include "network/net_session.h"
+#include "platform/base/run_log.h"
+#include "script/script_vm.h"
+
+namespace velmora {
+namespace {
+
+// Tabs and line ends of a text would break the log's fields.
+std::string Field(const char* text, size_t size) {
+    std::string s(text, strnlen(text, size));
+    for (char& c : s)
+        if (c == '\t' || c == '\n' || c == '\r' || c == '\x01') c = ' ';
+    return s;
+}
+
+void DumpForts(const char* name) {
+    for (const Fort* f = TheFortList.first; f; f = f->next) {
+        int32_t hexes = 0;
+        for (int i = 0; i < kFortCellCount; ++i)
+            if (f->hexGrid[i] & kHexPresent) ++hexes;
+        RunLog("fort\t%s\tid=%08x\towner=%d\tlocal=%u\tx=%.2f\ty=%.2f\tz=%.2f\theading=%.4f\thexes=%d\tgrid=%08x\t"
+               "name=%s\tteam=%u\tcrystal=%.0f\tore=%.0f\trock=%.0f",
+               name, f->networkId, f->networkId ? NetIdCounters::RowOf(f->networkId) : -1, f->authoritative ? 1u : 0u,
+               double(f->x), double(f->height), double(f->z), double(f->heading), hexes, FortHexDigest(*f),
+               Field(f->name, sizeof f->name).c_str(), unsigned(f->team), double(f->crystal), double(f->ore),
+               double(f->rock));
+    }
+}
+
+// Which game runs: its world, script, mission and kind (a game saved and
+// loaded back must come back the same).
+void DumpGame(const char* name) {
+    RunLog("game\t%s\tworld=%d\tscript=%d\tmission=%d\tkind=%d", name, int(CurrentWorld), int(MissionScriptNumber),
+           int(CurrentMission), int(GameKind));
+}
+
+void DumpMessageLines(const char* name) {
+    const ScriptVM* vm = MissionMachine;
+    if (!vm) return;
+    // Oldest first: the ring's newest line is at messageIndex.
+    for (int i = 1; i <= kMessageRingLines; ++i) {
+        const char* line = vm->messageLines[(vm->messageIndex + i) % kMessageRingLines];
+        if (line[0]) RunLog("line\t%s\t%s", name, Field(line, kMessageLineSize).c_str());
+    }
+}
+
+void DumpSetup(const char* name) {
+    const SetupScreen* setup = TheSetupScreen;
+    if (!setup) return;
+    for (int s = 0; s < kSetupSlotCount; ++s) {
+        const SetupSlotState& slot = setup->slots[s];
+        RunLog("slot\t%s\t%d\tpresent=%u\tname=%s\tchat=%s", name, s, unsigned(slot.present),
+               Field(slot.name, sizeof slot.name).c_str(), Field(slot.chat, sizeof slot.chat).c_str());
+    }
+}
+
+void DumpStatistics(const char* name) {
+    const ScoreScreen* score = Score;
+    if (!score) return;
+    for (int p = 0; p < kScorePlayerCount; ++p) {
+        std::string row;
+        for (int field = 0; field < kScorePlayerFieldCount; ++field)
+            row += "\tf" + std::to_string(field) + "=" + std::to_string(ScoreScreen::PlayerStat(score, p, field));
+        RunLog("stat\t%s\t%d%s", name, p, row.c_str());
+    }
+}
+
+void DumpPlayers(const char* name) {
+    NetGame* game = TheNetGame;
+    NetSession* session = game ? NetGameSession(game) : nullptr;
+    if (!session) return;
+    const PlayerTable& players = session->Players();
+    for (int32_t row = 0; row < players.RowCount(); ++row) {
+        const PlayerRecord r = players.Row(row);
+        if (r.Occupied())
+            RunLog("player\t%s\t%d\tname=%s\tslot=%d", name, row, Field(r.name, sizeof r.name).c_str(),
+                   int32_t(r.data0));
+    }
+}
+
+}  // namespace
+
+uint32_t FortHexDigest(const Fort& fort) {
+    // FNV-1a over the cells' kept bits.
+    uint32_t digest = 2166136261u;
+    for (int i = 0; i < kFortCellCount; ++i) {
+        const uint32_t kept = fort.hexGrid[i] & (kHexPresent | kHexFortified);
+        for (int b = 0; b < 4; ++b) {
+            digest ^= (kept >> (8 * b)) & 0xFFu;
+            digest *= 16777619u;
+        }
+    }
+    return digest;
+}
+
+void WriteRunStateDump(const std::string& name, uint32_t frame) {
+    if (!RunLogEnabled()) return;
+    RunLog("dump\t%u\t%s", frame, name.c_str());
+    DumpPlayers(name.c_str());
+    DumpGame(name.c_str());
+    DumpForts(name.c_str());
+    DumpMessageLines(name.c_str());
+    DumpSetup(name.c_str());
+    DumpStatistics(name.c_str());
+}
+
+}  // namespace velmora

@@ -1,0 +1,257 @@
+#!/usr/bin/env bash
+# A network game of several copies of the program on this machine, over
+# loopback, each headless on its own copy of the demo data set with its own
+# home, name and input script:
+#   network_run.sh <program> <demo set> <journey folder> <pictures folder> <search port> [<seconds>]
+# The journey folder holds one script per machine (<machine>.run; the
+# machine's player name is its file name) and the checks of the whole run
+# (checks). In the scripts @SHARED@ names a folder all machines see (their
+# "signal" and "await" files line them up) and @PICTURES@ the machine's own
+# folder. A script's lines:
+#   <frame> ...            its input (host input script)
+#   kill FILE              the runner kills this machine (SIGKILL) as soon
+#                          as @SHARED@/FILE exists, then makes
+#                          @SHARED@/FILE.done
+#   expect frame|screen|wizard V   the sequence the machine must go through
+# The checks' lines:
+#   same DUMP TOLERANCE    in the dump DUMP of every machine that wrote it,
+#                          each fortress another machine owns is where its
+#                          owner has it (position within TOLERANCE, heading
+#                          within TOLERANCE / 100 radians) with the same hexes
+#   forts DUMP N           each machine's dump DUMP holds N fortresses
+#   chat TEXT              every machine but those killed showed TEXT (a
+#                          line of its message display or a set-up text box)
+#   stats DUMP             the statistics rows of the dump DUMP agree on
+#                          every machine (but the time and accuracy fields)
+# The run passes when every machine not killed exits 0 within the time
+# limit (default 240 s), went through its sequence, gave up no await, and
+# every check holds; every failure is named. Pictures are kept as PNG in
+# the pictures folder, the run logs beside them (<machine>.log).
+set -uo pipefail
+program="$1"
+set_dir="$2"
+journey="$3"
+pictures="$4"
+port="$5"
+limit="${6:-240}"
+name="$(basename "$journey")"
+
+work="$(mktemp -d)"
+trap '[[ -n "${VELMORA_KEEP_RUN:-}" ]] || rm -rf "$work"' EXIT
+shared="$work/shared"
+mkdir -p "$shared" "$pictures"
+failures=0
+fail() {
+    echo "network run $name: $*" >&2
+    failures=$((failures + 1))
+}
+
+machines=()
+declare -A pid=() kill_file=() status=()
+for script in "$journey"/*.run; do
+    m="$(basename "$script" .run)"
+    machines+=("$m")
+    dir="$work/$m"
+    mkdir -p "$dir/home"
+    cp -R "$set_dir" "$dir/data"
+    grep -E '^[0-9]+ ' "$script" | sed "s|@SHARED@|$shared|g; s|@PICTURES@|$dir|g" >"$dir/input"
+    kill_file[$m]="$(awk '$1 == "kill" { print $2 }' "$script")"
+    (
+        cd "$dir/data" || exit 1
+        HOME="$dir/home" XDG_DATA_HOME="$dir/home" XDG_CONFIG_HOME="$dir/home" XDG_RUNTIME_DIR="$dir/home" \
+            USER="$m" VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+            VELMORA_FRAME_MS="${VELMORA_NET_RUN_FRAME_MS-33}" VELMORA_SEED=1 VELMORA_RUN_LOG="$dir/run.log" VELMORA_INPUT_SCRIPT="$dir/input" \
+            VELMORA_NET_PORT="$port" VELMORA_NET_LOOPBACK_ONLY=1 \
+            exec "$program" window nointro
+    ) >"$dir/stdout" 2>&1 &
+    pid[$m]=$!
+done
+
+# Wait for every machine, killing those whose kill file appeared.
+deadline=$((SECONDS + limit))
+running=${#machines[@]}
+while ((running > 0)); do
+    running=0
+    for m in "${machines[@]}"; do
+        [[ -n "${status[$m]:-}" ]] && continue
+        if ! kill -0 "${pid[$m]}" 2>/dev/null; then
+            wait "${pid[$m]}"
+            status[$m]=$?
+            continue
+        fi
+        if [[ -n "${kill_file[$m]}" && -e "$shared/${kill_file[$m]}" ]]; then
+            kill -KILL "${pid[$m]}"
+            wait "${pid[$m]}"
+            status[$m]=killed
+            echo "network run $name: $m killed (SIGKILL) at ${kill_file[$m]}"
+            touch "$shared/${kill_file[$m]}.done"
+            continue
+        fi
+        running=$((running + 1))
+    done
+    if ((running > 0 && SECONDS >= deadline)); then
+        for m in "${machines[@]}"; do
+            [[ -n "${status[$m]:-}" ]] && continue
+            kill -KILL "${pid[$m]}" 2>/dev/null
+            wait "${pid[$m]}" 2>/dev/null
+            status[$m]=timeout
+            fail "$m still ran after $limit s (its last lines: $(tail -3 "$work/$m/run.log" 2>/dev/null | tr '\t\n' ' ;'))"
+        done
+        break
+    fi
+    sleep 0.2
+done
+
+for m in "${machines[@]}"; do
+    dir="$work/$m"
+    log="$dir/run.log"
+    touch "$log"
+    cp "$log" "$pictures/$name-$m.log"
+    case "${status[$m]}" in
+        0 | killed | timeout) ;;
+        *) fail "$m ended with status ${status[$m]}: $(grep -v '^==' "$dir/stdout" | tail -3 | tr '\n' ' ')" ;;
+    esac
+    grep -E '^script' "$log" | while IFS=$'\t' read -r _ frame _ why; do
+        echo "network run $name: $m gave up at frame $frame: $why" >&2
+    done
+    grep -qE '^script' "$log" && failures=$((failures + 1))
+    # The sequence.
+    awk -F'\t' '$1 == "frame" { print "frame " $3 } $1 == "screen" { print "screen " $3 }
+                $1 == "wizard" { print "wizard " $3 }' "$log" >"$dir/seen"
+    line=1
+    while read -r _ kind value; do
+        found=$(tail -n +"$line" "$dir/seen" | grep -nxF "$kind $value" | head -1 | cut -d: -f1 || true)
+        if [[ -z "$found" ]]; then
+            fail "$m never reached \"$kind $value\" (in order); went through: $(tr '\n' ',' <"$dir/seen")"
+            break
+        fi
+        line=$((line + found))
+    done < <(grep -E '^expect (frame|screen|wizard) ' "$journey/$m.run")
+    # The pictures.
+    while IFS=$'\t' read -r _ frame file how; do
+        if [[ "$how" != written ]]; then
+            fail "$m: picture $file of frame $frame not written"
+            continue
+        fi
+        out="$pictures/$name-$m-$(basename "$file" .ppm).png"
+        if command -v pnmtopng >/dev/null; then pnmtopng <"$file" >"$out" 2>/dev/null; else cp "$file" "${out%.png}.ppm"; fi
+    done < <(grep -E '^shot' "$log" || true)
+done
+
+# The checks across machines.
+logs=()
+for m in "${machines[@]}"; do logs+=("$m=$work/$m/run.log"); done
+while read -r check args; do
+    case "$check" in
+        '' | '#'*) continue ;;
+    esac
+    result=$(awk -v check="$check" -v args="$args" -v killed="$(for m in "${machines[@]}"; do
+        [[ "${status[$m]}" == killed ]] && printf '%s ' "$m"; done)" '
+        BEGIN {
+            n = split(args, a, " ")
+            for (i = 1; i <= ARGC - 1; i++) {
+                split(ARGV[i], kv, "="); machine[i] = kv[1]; ARGV[i] = substr(ARGV[i], length(kv[1]) + 2)
+            }
+            if (check == "chat") { text = args }
+            else { dump = a[1]; value = a[2] + 0 }
+        }
+        function field(line, key,   i, f, k) {
+            k = split(line, f, "\t")
+            for (i = 1; i <= k; i++) if (index(f[i], key "=") == 1) return substr(f[i], length(key) + 2)
+            return ""
+        }
+        FNR == 1 { file++ }
+        {
+            m = machine[file]
+            if (check == "chat") {
+                if (($1 ~ /^shown/ || $1 ~ /^slot/) && index($0, text)) seen[m] = 1
+                next
+            }
+            split($0, f, "\t")
+            if (f[1] == "dump" && f[3] == dump) { dumped[m] = 1; inside[m] = 1; next }
+            if (f[1] == "dump") { inside[m] = 0; next }
+            if (!inside[m] || f[2] != dump) next
+            if (f[1] == "fort") {
+                id = field($0, "id"); forts[m]++
+                key = m SUBSEP id
+                X[key] = field($0, "x"); Y[key] = field($0, "y"); Z[key] = field($0, "z")
+                H[key] = field($0, "heading"); G[key] = field($0, "grid"); N[key] = field($0, "hexes")
+                if (field($0, "local") == 1) { owner[id] = m }
+                ids[id] = 1; has[key] = 1
+            }
+            if (f[1] == "stat") {
+                row = f[3]; line = ""
+                nf = split($0, f, "\t"); for (i = 4; i <= nf; i++) if (f[i] !~ /^f1[78]=/ && f[i] !~ /^f20=/) line = line " " f[i]
+                stat[m, row] = line; rows[row] = 1
+            }
+        }
+        END {
+            bad = 0; count = 0
+            for (i = 1; i <= ARGC - 1; i++) if (machine[i] != "") { count++; list[count] = machine[i] }
+            if (check == "chat") {
+                for (i = 1; i <= count; i++) {
+                    m = list[i]
+                    if (index(" " killed, " " m " ")) continue
+                    if (!seen[m]) { print m " never showed \"" text "\""; bad = 1 }
+                }
+                exit bad
+            }
+            present = 0
+            for (i = 1; i <= count; i++) if (dumped[list[i]]) present++
+            if (present == 0) { print "no machine wrote the dump " dump; exit 1 }
+            if (check == "forts") {
+                for (i = 1; i <= count; i++) {
+                    m = list[i]
+                    if (dumped[m] && forts[m] != value) { print m " holds " forts[m] + 0 " fortresses in " dump ", not " value; bad = 1 }
+                }
+                exit bad
+            }
+            if (check == "same") {
+                compared = 0
+                for (id in ids) {
+                    o = owner[id]
+                    if (o == "") { print "no machine owns fortress " id " in " dump; bad = 1; continue }
+                    ok = o SUBSEP id
+                    for (i = 1; i <= count; i++) {
+                        m = list[i]
+                        if (!dumped[m] || m == o) continue
+                        k = m SUBSEP id
+                        compared++
+                        if (!has[k]) { print m " lacks fortress " id " of " o " in " dump; bad = 1; continue }
+                        dx = X[k] - X[ok]; dy = Y[k] - Y[ok]; dz = Z[k] - Z[ok]
+                        d = sqrt(dx * dx + dy * dy + dz * dz)
+                        dh = H[k] - H[ok]; if (dh < 0) dh = -dh
+                        if (dh > 3.14159) dh = 6.28318 - dh
+                        if (d > value) { printf "%s has fortress %s of %s %.2f away (%s %s %s, owner %s %s %s)\n", m, id, o, d, X[k], Y[k], Z[k], X[ok], Y[ok], Z[ok]; bad = 1 }
+                        if (dh > value / 100) { printf "%s has fortress %s of %s turned %.3f from its owner\n", m, id, o, dh; bad = 1 }
+                        if (G[k] != G[ok]) { printf "%s has fortress %s of %s with other hexes (%s hexes, digest %s; owner %s, %s)\n", m, id, o, N[k], G[k], N[ok], G[ok]; bad = 1 }
+                    }
+                }
+                if (!compared) { print "no fortress of one machine was seen by another in " dump; bad = 1 }
+                exit bad
+            }
+            if (check == "stats") {
+                first = ""
+                for (i = 1; i <= count; i++) if (dumped[list[i]]) { if (first == "") first = list[i] }
+                for (row in rows) for (i = 1; i <= count; i++) {
+                    m = list[i]
+                    if (!dumped[m] || m == first) continue
+                    if (stat[m, row] != stat[first, row]) { print m " and " first " differ in statistics row " row " of " dump ":" stat[m, row] " /" stat[first, row]; bad = 1 }
+                }
+                exit bad
+            }
+            print "unknown check " check; exit 1
+        }' "${logs[@]}")
+    rc=$?
+    if [[ $rc -ne 0 ]]; then
+        while IFS= read -r l; do fail "$check $args: $l"; done <<<"$result"
+    else
+        echo "network run $name: $check $args: holds"
+    fi
+done <"$journey/checks"
+
+if ((failures > 0)); then
+    echo "network run $name: $failures failure(s); run logs and pictures in $pictures" >&2
+    exit 1
+fi
+echo "network run $name: passed (${#machines[@]} machines)"
