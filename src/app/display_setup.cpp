@@ -14,6 +14,7 @@
 #include "host/system/host_window.h"
 #include "platform/file/file_system.h"
 #include "render/framework/display_flags.h"
+#include "savegame/saved_game_flag.h"
 #include "game/init_view.h"
 #include "scene/render_scene.h"
 
@@ -100,7 +101,8 @@ void FillModeRequest(DisplayRequest* request, int defaults) {
 }
 
 int InitRenderer(const DisplayRequest& request) {
-    if (App.appMode != kAppModeInBuilder && CurrentMission != kNoMission) {
+    // A saved game keeps the world and script its header named.
+    if (App.appMode != kAppModeInBuilder && CurrentMission != kNoMission && !SavedGameFlag) {
         MissionTableRow row;
         if (CurrentMission == 1 && TrainingGameFlag) {
             CurrentWorld = 5;

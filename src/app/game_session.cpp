@@ -77,7 +77,9 @@ const char* const kArtFolders[] = {".\\rdata", ".\\data", nullptr};
 
 
 void ChooseWorldAndMission() {
-    if (CurrentMission == kNoMission) return;
+    // A saved game names its own world and script in its header (read by
+    // the menu that chose it): the mission row must not override them.
+    if (CurrentMission == kNoMission || SavedGameFlag) return;
     if (CurrentMission == 1 && TrainingGameFlag) {
         CurrentWorld = 5;
         MissionScriptNumber = 9;

@@ -5,7 +5,9 @@
 
 #include "fort/fort.h"
 #include "fort/hex_geometry.h"
+#include "frontend/front_end_state.h"
 #include "frontend/score_screen.h"
+#include "game/game_choices.h"
 #include "frontend/setup/setup_screen.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
@@ -31,11 +33,19 @@ void DumpForts(const char* name) {
         for (int i = 0; i < kFortCellCount; ++i)
             if (f->hexGrid[i] & kHexPresent) ++hexes;
         RunLog("fort\t%s\tid=%08x\towner=%d\tlocal=%u\tx=%.2f\ty=%.2f\tz=%.2f\theading=%.4f\thexes=%d\tgrid=%08x\t"
-               "name=%s",
+               "name=%s\tteam=%u\tcrystal=%.0f\tore=%.0f\trock=%.0f",
                name, f->networkId, f->networkId ? NetIdCounters::RowOf(f->networkId) : -1, f->authoritative ? 1u : 0u,
                double(f->x), double(f->height), double(f->z), double(f->heading), hexes, FortHexDigest(*f),
-               Field(f->name, sizeof f->name).c_str());
+               Field(f->name, sizeof f->name).c_str(), unsigned(f->team), double(f->crystal), double(f->ore),
+               double(f->rock));
     }
+}
+
+// Which game runs: its world, script, mission and kind (a game saved and
+// loaded back must come back the same).
+void DumpGame(const char* name) {
+    RunLog("game\t%s\tworld=%d\tscript=%d\tmission=%d\tkind=%d", name, int(CurrentWorld), int(MissionScriptNumber),
+           int(CurrentMission), int(GameKind));
 }
 
 void DumpMessageLines(const char* name) {
@@ -101,6 +111,7 @@ void WriteRunStateDump(const std::string& name, uint32_t frame) {
     if (!RunLogEnabled()) return;
     RunLog("dump\t%u\t%s", frame, name.c_str());
     DumpPlayers(name.c_str());
+    DumpGame(name.c_str());
     DumpForts(name.c_str());
     DumpMessageLines(name.c_str());
     DumpSetup(name.c_str());

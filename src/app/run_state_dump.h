@@ -1,13 +1,15 @@
 // A scripted run's record of the game's state, for a checker that compares
 // the machines of a network game: the "dump" of an input script writes, to
 // the run log, each fortress in play (its network id, the row that owns
-// it, whether this machine owns it, position, heading and a digest of its
-// hexes), the message lines on screen, the set-up's slots and their text
+// it, whether this machine owns it, position, heading, a digest of its
+// hexes, its team and resources), the game that runs, the message lines on screen, the set-up's slots and their text
 // boxes, and the statistics of every player slot.
 //
 // Lines (fields separated by tabs; NAME is the dump's name):
 //   dump  FRAME NAME
+//   game  NAME world=N script=N mission=N kind=N
 //   fort  NAME id=HEX owner=ROW local=0|1 x= y= z= heading= hexes=N grid=HEX name=TEXT
+//         team=N crystal= ore= rock=
 //   line  NAME TEXT                  (a line of the message ring, oldest first)
 //   slot  NAME SLOT present=0|1 name=TEXT chat=TEXT   (set-up screen only)
 //   stat  NAME SLOT f0=N ... f20=N

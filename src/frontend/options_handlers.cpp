@@ -138,8 +138,10 @@ void PhaseOnlyHandler(MenuElement* e, int reason) {
     e->joinMode = shown ? kJoinNone : kJoinHidden;
 }
 
+// Picks the mission of the next game; a running game keeps its own kind
+// and mission (its save names them), so inside a game the pick does nothing.
 void MissionPickHandler(MenuElement* e, int reason) {
-    if (reason != kMenuReasonDraw) return;
+    if (reason != kMenuReasonDraw || !PagesInFrontEnd()) return;
     if (e->selection < 0 || e->selection > 5) return;
     CurrentMission = int16_t(13 + e->selection);
     GameKind = 2;

@@ -300,7 +300,7 @@ bool CheckFortRecord(const uint8_t* body, size_t size, const SaveRecordLimits& l
             const uint32_t cell = LoadU32LE(body + kHexGrid + 4 * size_t(x * kFortGridSize + y));
             if ((cell & kHexPresent) && (x < 1 || x > 30 || y < 1 || y > 30)) return false;
         }
-    return CheckMachineRecord(body + kAiMachine, kFortAiRecordSize, limits, MachineLayoutFor(false));
+    return CheckMachineRecord(body + kAiMachine, kFortAiRecordSize, MachineLayoutFor(false));
 }
 
 bool LinkFortRecord(Fort* fort, const FortSaveRecord& r, SaveRefResolver& refs) {

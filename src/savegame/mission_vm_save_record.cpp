@@ -45,8 +45,6 @@ Places PlacesOf(const MachineLayout& l) {
     return p;
 }
 
-bool IdFits(uint16_t id, uint32_t count) { return id == kNoSaveId || id < count; }
-
 }  // namespace
 
 const MachineLayout& MachineLayoutFor(bool mission) { return mission ? kMissionLayout : kAiLayout; }
@@ -98,27 +96,15 @@ void PackMachineRecord(const ScriptVM& vm, SaveRefResolver& refs, ByteWriter& ou
 
 void PackMissionVm(const ScriptVM& vm, SaveRefResolver& refs, ByteWriter& out) { PackMachineRecord(vm, refs, out); }
 
-bool CheckMachineRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits,
-                        const MachineLayout& l) {
+bool CheckMachineRecord(const uint8_t* body, size_t size, const MachineLayout& l) {
     using namespace machine_record;
     if (!body || size != l.size) return false;
     const uint8_t sp = body[kStackPointer];
     if (sp > kScriptStackSize || (sp & 1)) return false;
     for (int i = 0; i < l.variables; ++i)
         if (!std::isfinite(LoadF32LE(body + kVariables + 4 * size_t(i)))) return false;
-    const Places p = PlacesOf(l);
-    for (int i = 0; i < l.listEntries; ++i) {
-        if (!IdFits(LoadU16LE(body + p.forts + 2 * size_t(i)), limits.forts)) return false;
-        if (!IdFits(LoadU16LE(body + p.worldObjects + 2 * size_t(i)), limits.worldObjects)) return false;
-        if (!IdFits(LoadU16LE(body + p.units + 2 * size_t(i)), limits.units)) return false;
-    }
-    for (int i = 0; i < l.objectEntries; ++i)
-        if (!IdFits(LoadU16LE(body + p.objects + 2 * size_t(i)), limits.movingObjects)) return false;
-    const uint32_t* counts[9] = {&limits.forts, &limits.forts, &limits.forts, &limits.worldObjects,
-                                 &limits.worldObjects, &limits.units, &limits.units, &limits.movingObjects,
-                                 &limits.movingObjects};
-    for (int i = 0; i < 9; ++i)
-        if (!IdFits(LoadU16LE(body + p.fields + 2 * size_t(i)), *counts[i])) return false;
+    // The lists and fields of objects are references resolved through the
+    // load's tables: an id the save holds no object for is read as none.
     if (l.mission) {
         if (LoadU32LE(body + kWeatherKind) > 2) return false;
         if (!std::isfinite(LoadF32LE(body + kWeatherDensity))) return false;
@@ -126,8 +112,8 @@ bool CheckMachineRecord(const uint8_t* body, size_t size, const SaveRecordLimits
     return true;
 }
 
-bool CheckMissionVmRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits) {
-    return CheckMachineRecord(body, size, limits, kMissionLayout);
+bool CheckMissionVmRecord(const uint8_t* body, size_t size, const SaveRecordLimits&) {
+    return CheckMachineRecord(body, size, kMissionLayout);
 }
 
 bool UnpackMachineRecord(ScriptVM* vm, const uint8_t* body, size_t size, SaveRefResolver& refs,

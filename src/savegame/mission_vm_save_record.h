@@ -48,10 +48,10 @@ void PackMachineRecord(const ScriptVM& vm, SaveRefResolver& refs, ByteWriter& ou
 void PackMissionVm(const ScriptVM& vm, SaveRefResolver& refs, ByteWriter& out);
 
 // Whether a body may be unpacked: size, stack pointer even and within the
-// stack, finite variables (and weather density), weather kind 0..2, list
-// and field ids inside the header's counts or none.
-bool CheckMachineRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits,
-                        const MachineLayout& layout);
+// stack, finite variables (and weather density), weather kind 0..2. Its
+// lists and fields of objects are references: an id the save holds no
+// object for is read as none.
+bool CheckMachineRecord(const uint8_t* body, size_t size, const MachineLayout& layout);
 bool CheckMissionVmRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits);
 
 // Applies a record to a machine made on the script loaded again; texts

@@ -49,8 +49,6 @@ const SaveField kFields[] = {
 };
 #undef F
 
-bool IdFits(uint16_t id, uint32_t count) { return id == kNoSaveId || id < count; }
-
 }  // namespace
 
 std::span<const SaveField> ObjectRecordFields() { return kFields; }
@@ -90,8 +88,8 @@ bool CheckObjectRecord(const uint8_t* body, size_t size, const SaveRecordLimits&
     if (own >= limits.movingObjects) return false;
     const uint16_t type = LoadU16LE(body + kProjType);
     if (type != kNoSaveId && type >= kProjTypeCount) return false;
-    for (int i = 0; i < 3; ++i)
-        if (!IdFits(LoadU16LE(body + kFortIds + 2 * size_t(i)), limits.forts)) return false;
+    // Its three fortresses are references: an id the save holds no
+    // fortress for is read as none.
     for (int t = 0; t < 2; ++t)
         if (!SaveTargetFits(body[kTargetKinds + size_t(t)], LoadU16LE(body + kTargetIds + 2 * size_t(t)), limits))
             return false;

@@ -68,14 +68,12 @@ void PackPlayerViewRecord(const PlayerView& v, SaveRefResolver& refs, ByteWriter
     out.U8(uint8_t(v.fortControlWord));
 }
 
-bool CheckPlayerViewRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits) {
+bool CheckPlayerViewRecord(const uint8_t* body, size_t size, const SaveRecordLimits&) {
     using namespace player_view_record;
     if (!body || size != kPlayerViewRecordSize) return false;
     if (body[kPlayerIndex] >= kPlayerViewCount) return false;
-    for (size_t at : {kFollowed, kHome}) {
-        const int8_t id = int8_t(body[at]);
-        if (id < -1 || (id >= 0 && uint32_t(id) >= limits.forts)) return false;
-    }
+    // The followed and home fortresses are references: an id the save
+    // holds no fortress for is read as none.
     if (body[kCategory] > kBuildCategoryCount) return false;
     // Both index the view's arrays at every update.
     if (body[kPresetIndex] > 1 || LoadU32LE(body + kRingIndex) >= 4) return false;

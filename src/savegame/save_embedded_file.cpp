@@ -18,11 +18,13 @@ constexpr int kGameKindSetup = 2;
 constexpr size_t kFortPathOffset = 113;
 constexpr size_t kFortPathSize = 32;
 
-std::string LocalFortFileName() {
-    if (!Score || Score->localPlayer >= kScorePlayerCount) return {};
-    const char* text = reinterpret_cast<const char*>(Score->records[Score->localPlayer] + kFortPathOffset);
+std::string FortFileNameOf(int player) {
+    if (!Score || player < 0 || player >= kScorePlayerCount) return {};
+    const char* text = reinterpret_cast<const char*>(Score->records[player] + kFortPathOffset);
     return std::string(text, strnlen(text, kFortPathSize));
 }
+
+std::string LocalFortFileName() { return Score ? FortFileNameOf(Score->localPlayer) : std::string(); }
 }  // namespace
 
 bool IsEmbeddableName(const std::string& name) {
@@ -36,7 +38,11 @@ bool IsEmbeddableName(const std::string& name) {
 std::vector<std::string> EmbeddedFileNames() {
     std::vector<std::string> names;
     if (GameKind == kGameKindSetup) {
-        for (const char* n : kSetupFortFiles) names.emplace_back(n);
+        // Only the slots that play have their fortress copied at the start
+        // (their record then names the copy); an empty slot has no file.
+        for (int slot = 0; slot < 4; ++slot)
+            if (strcasecmp(FortFileNameOf(slot).c_str(), kSetupFortFiles[slot]) == 0)
+                names.emplace_back(kSetupFortFiles[slot]);
     } else if (GameKind == kGameKindCareer) {
         std::string local = LocalFortFileName();
         for (const char* n : kCareerFortFiles)

@@ -1,5 +1,5 @@
 // The fortress files a save carries: a game from the set-up screen embeds
-// "CFD\CFF0".."CFD\CFF3", a career game the career fortress file of the
+// the copies "CFD\CFF0".."CFD\CFF3" of the slots that play, a career game the career fortress file of the
 // local player. A record is {u16 name length with its NUL, u32 data size,
 // name, data}; on load it is written back to disk only under one of those
 // six names.
@@ -21,8 +21,9 @@ inline constexpr const char* kCareerFortFiles[2] = {"savegame\\crv0001.a", "save
 // True for one of the six names above, without regard to case.
 bool IsEmbeddableName(const std::string& name);
 
-// The files the running game embeds, by GameKind; career fortress files
-// only when they equal the local player's fortress file name (with case).
+// The files the running game embeds, by GameKind: of a set-up game the
+// copies its playing slots' records name, of a career game the career
+// fortress files equal to the local player's fortress file name (with case).
 std::vector<std::string> EmbeddedFileNames();
 
 // One whole chunk 13 (header included) for the file; false when the file

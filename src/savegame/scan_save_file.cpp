@@ -206,7 +206,9 @@ bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c) {
         if (h.BodySize() > in.Remaining()) return false;
         std::span<const uint8_t> body = in.Bytes(size_t(h.BodySize()));
         if (!ChunkShapeMatches(h)) {
-            bad = true;
+            // The mission machine's chunk is passed over untested: a load
+            // skips one of another size and the game keeps its own machine.
+            if (h.type != kChunkScriptMachine) bad = true;
             continue;
         }
         if (h.type == kChunkHeader) {

@@ -388,6 +388,8 @@ int RestoreFortUnit(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& record
     RegisterRamp(unit);
     unit->complete = 1;
     unit->hitPoints = type->maxHitPoints;
+    // Not in the record: the health gauges scale the hit points by it.
+    unit->inverseMaxHitPoints = Inverse(type->maxHitPoints);
     PlaceOnFort(unit);
     FindModel(unit);
     CopyPartValues(unit);

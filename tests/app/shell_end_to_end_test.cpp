@@ -74,8 +74,9 @@ using namespace test;
 // banner strip, four resting buttons and the version line.
 constexpr uint64_t kMainMenuPicture = 11752849631657712529ull;
 // The options page in the grid device over the main menu: the settings
-// saved before start-up shown in its value elements.
-constexpr uint64_t kOptionsPicture = 10545127024977086539ull;
+// saved before start-up shown in its value elements (no mission pick: it
+// has a page of its own).
+constexpr uint64_t kOptionsPicture = 12431762982699534191ull;
 // The key page with game key W rebound to Q.
 constexpr uint64_t kKeyPagePicture = 4996164395341975975ull;
 

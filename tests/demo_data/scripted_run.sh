@@ -14,7 +14,12 @@
 # grass (green well above red and blue) on 5 % of it or more; lines
 # "expect score PLAYER NAME" a figure the score screen must show non-zero;
 # lines "expect same PICTURE OTHER X Y WIDTH HEIGHT" a part of the screen
-# two pictures must show alike. The run passes when the program exits 0,
+# two pictures must show alike; lines "expect same-game DUMP OTHER" that
+# the game the input script's "dump DUMP" and "dump OTHER" logged is the
+# same: its world, script, mission and kind, its fortresses, each with its
+# name, team, place, heading, hexes and resources, and the statistics (a
+# game saved and loaded back). The
+# run passes when the program exits 0,
 # went through the sequence, every open was served (but the allow-list
 # below), no look-up missed, and every picture asked for was written, is
 # not blank (16 colours or more) and differs from the others; the pictures
@@ -166,4 +171,17 @@ while read -r _ _ picture other x y width height; do
         "$other (x y r g b): $(diff "$work/region-a" "$work/region-b" | grep -m2 '^[<>]' | tr '\n' ' ')"
     echo "run $name: ($x, $y, $width x $height) is the same in $picture and $other"
 done < <(grep -E '^expect same ' "$run_file" || true)
+# The game at two dumps: the same world, mission, fortresses and statistics.
+dumped() {
+    awk -F'\t' -v d="$1" '($1 == "game" || $1 == "fort" || $1 == "stat") && $2 == d { $2 = ""; print }' OFS='\t' "$log"
+}
+while read -r _ _ dump other; do
+    dumped "$dump" >"$work/dump-a"
+    dumped "$other" >"$work/dump-b"
+    grep -q '^fort' "$work/dump-a" || fail "dump $dump holds no fortress"
+    diff "$work/dump-a" "$work/dump-b" >/dev/null ||
+        fail "the game of dump $other is not that of dump $dump: $(diff "$work/dump-a" "$work/dump-b" | tr '\t\n' ' ;')"
+    echo "run $name: the game of dump $dump is back in dump $other: $(grep -c '^fort' "$work/dump-a") fortresses," \
+        "$(grep '^game' "$work/dump-a" | tr '\t' ' ')"
+done < <(grep -E '^expect same-game ' "$run_file" || true)
 echo "run $name: passed ($(grep -c '^open' "$log") opens, ${#sums[@]} pictures)"

@@ -28,6 +28,7 @@
 #include "savegame/save_game_services.h"
 #include "savegame/save_record_routines.h"
 #include "savegame/saved_game_flag.h"
+#include "savegame/save_context.h"
 #include "savegame/scan_save_file.h"
 #include "script/script_vm.h"
 #include "support/script_writer.h"
@@ -261,6 +262,60 @@ TEST_F(SaveGameEndToEndTest, ASaveOfAnotherMissionRestartsTheSession) {
     EXPECT_EQ(MissionScriptNumber, 4);
     EXPECT_EQ(SavePath, "SaveGame\\other.sav");
     EXPECT_EQ(Digest(), before);  // nothing torn down here: the restart does it
+}
+
+// A game set up with three fortresses (slot 3 empty): the game start copied
+// only the playing slots' fortresses and their records name the copies; the
+// save carries those three files and loads back with them.
+TEST_F(SaveGameEndToEndTest, ASetUpGameWithAnEmptySlotSavesTheFilesOfItsSlots) {
+    Start();
+    GameKind = 2;
+    for (int slot = 0; slot < 3; ++slot) {
+        const std::string name = "CFD\\CFF" + std::to_string(slot);
+        std::memcpy(Score->records[slot] + 113, name.c_str(), name.size() + 1);
+        dir_.Write("CFD/CFF" + std::to_string(slot), std::string("fort ") + char('A' + slot));
+    }
+    ASSERT_TRUE(SaveGame("SaveGame\\three.sav"));
+    const auto embedded = ChunksOf(Chunks(Read("three.sav")), {13});
+    ASSERT_EQ(embedded.size(), 3u);
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_NE(embedded[size_t(slot)].find("CFD\\CFF" + std::to_string(slot) + '\0' + "fort " + char('A' + slot)),
+                  std::string::npos) << slot;
+    // The load writes the copies back.
+    for (int slot = 0; slot < 3; ++slot) dir_.Write("CFD/CFF" + std::to_string(slot), std::string("gone"));
+    ASSERT_TRUE(PeekSaveFile("SaveGame\\three.sav"));
+    SavedGameFlag = 0;
+    ASSERT_TRUE(LoadGame(SavePath.c_str()));
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(dir_.Read("CFD/CFF" + std::to_string(slot)), std::string("fort ") + char('A' + slot));
+    EXPECT_FALSE(dir_.Exists("CFD/CFF3"));
+    GameKind = 0;
+}
+
+// Chosen from the menu, a save restarts at its header's world and script,
+// whatever mission row the header's mission number has (13: another world).
+TEST_F(SaveGameEndToEndTest, ASaveChosenFromTheMenuStartsTheWorldAndScriptOfItsHeader) {
+    Start();
+    ASSERT_TRUE(SaveGame("SaveGame\\slot1.sav"));
+    std::string bytes = Read("slot1.sav");
+    bytes[16 + 2] = 13;
+    dir_.Write("SaveGame/menu.sav", bytes);
+    ShutdownGameSession();
+    CurrentMission = kNoMission;
+    SaveContext context;
+    ASSERT_TRUE(ReadSaveHeader(context, "SaveGame\\menu.sav"));
+    SetSavePath("SaveGame\\menu.sav");
+    ASSERT_EQ(CurrentMission, 13);
+    ASSERT_EQ(StartGameSession(0), 1);
+    EXPECT_EQ(CurrentWorld, 0);
+    EXPECT_EQ(MissionScriptNumber, 0);
+    EXPECT_EQ(SavedGameFlag, 0);
+    int forts = 0;
+    for (Fort* f = TheFortList.first; f; f = f->next) ++forts;
+    EXPECT_EQ(forts, 2);
+    ASSERT_NE(TheFortList.first, nullptr);
+    EXPECT_TRUE(TheFortList.first->x == kX || TheFortList.first->x == kX + 500.0f);
+    CurrentMission = kNoMission;
 }
 
 }  // namespace

@@ -460,8 +460,6 @@ TEST(FortSaveRecord, TheChecksRefuseEveryDamagedField) {
         {"AI desired heading not a number",
          [nan](SaveRecordBody& b) { b.F32(fort_body::kAiSteering + 4 * 17, nan); }},
         {"AI stack offset odd", [](SaveRecordBody& b) { b.U8(fort_body::kAiMachine + machine_body::kSp, 3); }},
-        {"AI fortress list id beyond the count",
-         [](SaveRecordBody& b) { b.U16(fort_body::kAiMachine + machine_body::kAiForts, 9); }},
     };
     const SaveRecordBody good = FortRecordBody(3);
     ASSERT_TRUE(CheckFortRecord(good.data(), good.size(), Limits()));
@@ -471,6 +469,11 @@ TEST(FortSaveRecord, TheChecksRefuseEveryDamagedField) {
         c.damage(bad);
         EXPECT_FALSE(CheckFortRecord(bad.data(), bad.size(), Limits())) << c.fault;
     }
+    // The AI machine's fortress list holds references: an id beyond the
+    // count is read as none, not refused.
+    SaveRecordBody beyond = good;
+    beyond.U16(fort_body::kAiMachine + machine_body::kAiForts, 9);
+    EXPECT_TRUE(CheckFortRecord(beyond.data(), beyond.size(), Limits()));
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST(MachineSaveRecord, EdgesOfTheRecord) {
     SaveRecordBody aiSeen(aiBytes.size());
     aiSeen.Bytes() = aiBytes;
     EXPECT_EQ(aiSeen.GetU16(machine_body::kAiFortFields), 0);  // its owner
-    EXPECT_TRUE(CheckMachineRecord(aiBytes.data(), aiBytes.size(), Limits(), MachineLayoutFor(false)));
+    EXPECT_TRUE(CheckMachineRecord(aiBytes.data(), aiBytes.size(), MachineLayoutFor(false)));
 }
 
 TEST(MachineSaveRecord, TheChecksRefuseEveryDamagedField) {
@@ -149,11 +149,6 @@ TEST(MachineSaveRecord, TheChecksRefuseEveryDamagedField) {
         {"variable not a number", [nan](SaveRecordBody& b) { b.F32(machine_body::kVariables + 4 * 63, nan); }},
         {"weather kind 3", [](SaveRecordBody& b) { b.U32(machine_body::kWeatherKind, 3); }},
         {"density not a number", [nan](SaveRecordBody& b) { b.F32(machine_body::kWeatherDensity, nan); }},
-        {"fortress list id beyond the count", [](SaveRecordBody& b) { b.U16(machine_body::kMissionForts + 30, 2); }},
-        {"unit list id beyond the count", [](SaveRecordBody& b) { b.U16(machine_body::kMissionUnits, 4); }},
-        {"moving object beyond the count",
-         [](SaveRecordBody& b) { b.U16(machine_body::kMissionMovingObjects + 6, 9); }},
-        {"unit field beyond the count", [](SaveRecordBody& b) { b.U16(machine_body::kMissionUnitFields + 2, 4); }},
     };
     const SaveRecordBody good = MachineRecordBody(true);
     ASSERT_TRUE(CheckMissionVmRecord(good.data(), good.size(), Limits()));
@@ -163,6 +158,12 @@ TEST(MachineSaveRecord, TheChecksRefuseEveryDamagedField) {
         c.damage(bad);
         EXPECT_FALSE(CheckMissionVmRecord(bad.data(), bad.size(), Limits())) << c.fault;
     }
+    // Its lists and fields of objects are references: ids beyond the
+    // header's counts are read as none, not refused.
+    SaveRecordBody beyond = good;
+    beyond.U16(machine_body::kMissionForts + 30, 2).U16(machine_body::kMissionUnits, 4);
+    beyond.U16(machine_body::kMissionMovingObjects + 6, 9).U16(machine_body::kMissionUnitFields + 2, 4);
+    EXPECT_TRUE(CheckMissionVmRecord(beyond.data(), beyond.size(), Limits()));
 }
 
 }  // namespace

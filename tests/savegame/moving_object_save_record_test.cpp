@@ -139,7 +139,6 @@ TEST_F(ObjectRecordTest, TheChecksRefuseEveryDamagedField) {
     } cases[] = {
         {"own id beyond the count", [](SaveRecordBody& b) { b.U16(object_body::kId, 20); }},
         {"ProjType 114", [](SaveRecordBody& b) { b.U16(object_body::kProjType, 114); }},
-        {"fortress id beyond the count", [](SaveRecordBody& b) { b.U16(object_body::kAttachedFort, 3); }},
         {"target object beyond the count",
          [](SaveRecordBody& b) { b.U8(object_body::kKindB, 4).U16(object_body::kIdB, 20); }},
         {"matrix not a number", [nan](SaveRecordBody& b) { b.F32(object_body::kMatrix + 12, nan); }},
@@ -153,6 +152,10 @@ TEST_F(ObjectRecordTest, TheChecksRefuseEveryDamagedField) {
         c.damage(bad);
         EXPECT_FALSE(CheckObjectRecord(bad.data(), bad.size(), Limits())) << c.fault;
     }
+    // Its fortresses are references: an id beyond the count is read as none.
+    SaveRecordBody beyond = good;
+    beyond.U16(object_body::kAttachedFort, 3);
+    EXPECT_TRUE(CheckObjectRecord(beyond.data(), beyond.size(), Limits()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // game kind, and a write failing at any chunk keeping the old save.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -114,12 +115,16 @@ TEST_F(SaveGameTest, EmbeddedFilesFollowTheGameKind) {
     Score = new ScoreScreen;
     Score->localPlayer = 1;
     std::strcpy(reinterpret_cast<char*>(Score->records[1] + kFortPathOffset), "savegame\\crv0002.a");
+    // A set-up game embeds the copies its slots' records name: slot 1's
+    // record names another file (its copy stays out).
+    for (int slot : {0, 2, 3})
+        std::snprintf(reinterpret_cast<char*>(Score->records[slot] + kFortPathOffset), 32, "CFD\\CFF%d", slot);
     struct Case {
         int kind;
         std::vector<uint32_t> embeddedSizes;  // record sizes of the chunks 13
     };
     const Case cases[] = {
-        {2, {6 + 9 + 10, 6 + 9 + 11, 6 + 9 + 12, 6 + 9 + 13}},
+        {2, {6 + 9 + 10, 6 + 9 + 12, 6 + 9 + 13}},
         {1, {6 + 19 + 3}},
         {0, {}},
         {3, {}},
@@ -143,8 +148,11 @@ TEST_F(SaveGameTest, AMissingFortressFileFailsTheSaveAndKeepsTheOldOne) {
     ASSERT_TRUE(SaveGame("SaveGame\\one.sav"));
     const std::string old = dir_.Read("SaveGame/one.sav");
     GameKind = 2;
+    Score = new ScoreScreen;
+    for (int slot = 0; slot < 3; ++slot)
+        std::snprintf(reinterpret_cast<char*>(Score->records[slot] + kFortPathOffset), 32, "CFD\\CFF%d", slot);
     dir_.Write("CFD/CFF0", std::string("a"));
-    dir_.Write("CFD/CFF1", std::string("b"));  // CFF2 and CFF3 missing
+    dir_.Write("CFD/CFF1", std::string("b"));  // CFF2, which slot 2 plays, missing
     EXPECT_FALSE(SaveGame("SaveGame\\one.sav"));
     EXPECT_EQ(dir_.Read("SaveGame/one.sav"), old);
     EXPECT_FALSE(dir_.Exists("SaveGame/one.sav.tmp"));

@@ -48,6 +48,8 @@ TEST_F(ScanSaveBytesTest, TheScanTable) {
         {"first chunk version 1.0", [&](SaveFileWriter& w) { w.Chunk(1, 1, 68, SaveHeaderBytes(header), 1.0f).Blocks().End(); }, false},
         {"chunk 10 with 3 records", [&](SaveFileWriter& w) { w.Header(header).Chunk(10, 3, Sizes::kView, std::vector<uint8_t>(3 * Sizes::kView)).End(); }, false},
         {"type 17 skipped", [&](SaveFileWriter& w) { w.Header(none).Chunk(17, 2, 5, std::vector<uint8_t>(10, 0xEE)).Blocks().End(); }, true},
+        {"type 11 of another size skipped", [&](SaveFileWriter& w) { w.Header(none).Chunk(11, 1, 7, std::vector<uint8_t>(7, 0xEE)).Blocks().End(); }, true},
+        {"types 12 and 13 of any size skipped", [&](SaveFileWriter& w) { w.Header(none).Chunk(12, 3, 1, std::vector<uint8_t>(3)).Chunk(13, 2, 2, std::vector<uint8_t>(4)).Blocks().End(); }, true},
         {"no end chunk", [&](SaveFileWriter& w) { w.Header(header).Blocks(); }, false},
         {"end chunk cut short", [&](SaveFileWriter& w) { w.Header(header).Blocks().End().Truncate(3); }, false},
         {"wrong fortress size", [&](SaveFileWriter& w) { w.Header(header).Chunk(2, 1, 14542, std::vector<uint8_t>(14542)).End(); }, false},

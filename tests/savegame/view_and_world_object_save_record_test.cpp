@@ -91,8 +91,6 @@ TEST(PlayerViewSaveRecord, TheChecksRefuseEveryDamagedField) {
         std::function<void(SaveRecordBody&)> damage;
     } cases[] = {
         {"player 4", [](SaveRecordBody& b) { b.U8(view_body::kPlayer, 4); }},
-        {"followed fortress beyond the count", [](SaveRecordBody& b) { b.I8(view_body::kFollowed, 2); }},
-        {"home below -1", [](SaveRecordBody& b) { b.I8(view_body::kHome, -5); }},
         {"category 7", [](SaveRecordBody& b) { b.U8(view_body::kCategory, 7); }},
         {"preset 2", [](SaveRecordBody& b) { b.U8(view_body::kPresetIndex, 2); }},
         {"preset -1", [](SaveRecordBody& b) { b.I8(view_body::kPresetIndex, -1); }},
@@ -109,6 +107,12 @@ TEST(PlayerViewSaveRecord, TheChecksRefuseEveryDamagedField) {
         c.damage(bad);
         EXPECT_FALSE(CheckPlayerViewRecord(bad.data(), bad.size(), Limits())) << c.fault;
     }
+    // Its fortresses are references: ids the save holds no fortress for
+    // (the count is 2) are read as none, not refused.
+    SaveRecordBody beyond = good;
+    beyond.I8(view_body::kFollowed, 2).I8(view_body::kHome, -5);
+    EXPECT_TRUE(CheckPlayerViewRecord(beyond.data(), beyond.size(), Limits()));
+    EXPECT_TRUE(CheckPlayerViewRecord(good.data(), good.size(), SaveRecordLimits{})) << "a save without fortresses";
 }
 
 TEST(WorldObjectSaveRecord, AStructurePacksUnpacksAndPacksAgain) {

@@ -43,7 +43,6 @@ MenuFileWriter OptionsPagesMenu() {
     w.AddElement(o, PageButtonRecord(MenuPrefix{0, 330, 230, 0}, 67, "END", 0));
     w.AddElement(o, CommandButtonRecord(MenuPrefix{0, 30, 260, 0}, "INGAME", 6, 68));
     w.AddElement(o, CommandButtonRecord(MenuPrefix{0, 130, 260, 0}, "FRONTEND", 6, 69));
-    w.AddElement(o, ValueListRecord(MenuPrefix{0, 250, 260, 0}, 0, 70, {"MA", "MB", "MC", "MD", "ME", "MF"}));
     const char* files[5] = {"SAVEFORT", "SAVEGAME", "LOAD", "SAVESET", "LOADSET"};
     for (int i = 0; i < 5; ++i)
         w.AddElement(o, CommandButtonRecord(MenuPrefix{0, 30 + 110 * i, 290, 0}, files[i], 4, uint8_t(80 + i)));
@@ -66,6 +65,10 @@ MenuFileWriter OptionsPagesMenu() {
     for (const char* text : others) {
         const int s = w.AddScreen(0, 0, 200, 100);
         w.AddElement(s, LabelRecord(MenuPrefix{0, 280, 230, 0}, text));
+        // The mission pick chooses the next game's mission: it lives on a
+        // page of its own, not on the options page a running game opens.
+        if (s == kMissionPickPage)
+            w.AddElement(s, ValueListRecord(MenuPrefix{0, 250, 260, 0}, 0, 70, {"MA", "MB", "MC", "MD", "ME", "MF"}));
     }
     return w;
 }

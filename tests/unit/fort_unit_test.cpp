@@ -593,6 +593,10 @@ TEST(FortUnitRestore, ARestoredUnitClaimsItsCellsAndKeepsTheSavedFields) {
     ASSERT_EQ(RestoreFortUnit(unit, fort, record), 1);
     EXPECT_EQ(unit->body->count, 7u);
     EXPECT_FLOAT_EQ(unit->hitPoints, 33.0f);
+    // What the record leaves out comes from the type, as for a built unit
+    // (the unit list's health gauge reads it).
+    ASSERT_GT(unit->type->maxHitPoints, 0.0f);
+    EXPECT_FLOAT_EQ(unit->inverseMaxHitPoints, 1.0f / unit->type->maxHitPoints);
     EXPECT_EQ(unit->lastAttacker, 5);
     EXPECT_EQ(unit->facingIndex, 2u);
     EXPECT_FLOAT_EQ(unit->facing, UnitFacingAngle(2));

@@ -99,9 +99,7 @@ size_t ArtDecodedBytes(const ArtEntryDesc& desc) { return size_t(desc.pixelCount
 
 size_t DecodeArtImage(const ArtEntryDesc& desc, uint8_t* out, size_t outSize, const uint8_t* in, size_t inSize) {
     const size_t want = std::min(ArtDecodedBytes(desc), outSize);
-    if (!out) return 0;
-    std::memset(out, 0, want);
-    if (!in) return 0;
+    if (!out || !in) return 0;
     const bool bytePixels = desc.bitsPerPixel < 16;
     switch (desc.compression) {
         case 0: {

@@ -12,9 +12,10 @@
 //      one a reference b0 b1 to ring position b0 | (b1 & 0xF0) << 4 of
 //      length (b1 & 0x0F) + 3;
 //   other methods decode nothing.
-// The output is cleared first (so skipped or missing pixels are 0, the
-// 8-bit key) and never written past its end; the input is never read past
-// its end.
+// Output bytes that no item writes (skipped, or past the end of the input)
+// keep what the caller's buffer held: an image drawn over a cleared buffer
+// shows the 8-bit key (0) there. The output is never written past its end
+// and the input never read past its end.
 #pragma once
 
 #include <cstddef>

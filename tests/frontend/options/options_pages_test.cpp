@@ -8,6 +8,7 @@
 #include <set>
 
 #include "frontend/file_dialog/file_dialog.h"
+#include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"
 #include "frontend/shell_state.h"
 #include "gui/text/tooltip_box.h"
@@ -163,6 +164,32 @@ TEST_F(OptionsPagesTest, InAGameTheDisplayOptionsAndTheFrontEndCommandsAreGreyed
     EXPECT_EQ(capture, 0);
     EXPECT_EQ(pages_.device.doorStep, before - 1) << "one device frame ran";
     TheInGameMenu = nullptr;
+}
+
+// The mission pick chooses the next game in the front end; shown inside a
+// game (a career mission here) it leaves the running game's kind and
+// mission alone, so that its save names its own files.
+TEST_F(OptionsPagesTest, TheMissionPickSetsTheNextGameOnlyInTheFrontEnd) {
+    struct Case {
+        uint8_t phase;
+        int32_t kind;
+        int16_t mission;
+    };
+    for (const Case c : {Case{kGuiPhaseInGame, 1, 4}, Case{kGuiPhaseFrontEndRunning, 2, 13}}) {
+        world_.SetPhase(c.phase);
+        InGameMenuPanel menu;
+        TheInGameMenu = c.phase == kGuiPhaseInGame ? &menu : nullptr;
+        GameKind = 1;
+        CurrentMission = 4;
+        ASSERT_NE(ElementWithId(test::kMissionPickPage, 70), nullptr);
+        ASSERT_TRUE(pages_.Open(test::kMissionPickPage));
+        EXPECT_EQ(GameKind, c.kind) << c.phase;
+        EXPECT_EQ(CurrentMission, c.mission) << c.phase;
+        EXPECT_EQ(ElementWithId(kOptionsPage, 70), nullptr) << "the options page a game opens has no mission pick";
+        TheInGameMenu = nullptr;
+    }
+    GameKind = 0;
+    CurrentMission = kNoMission;
 }
 
 void TestQuitFrame() {}

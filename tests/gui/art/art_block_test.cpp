@@ -84,7 +84,8 @@ TEST_F(ArtBlockTest, EveryMethodDecodesToThePixelsWritten) {
         const uint8_t* data = block.LoadIndex(int32_t(i));
         ASSERT_NE(data, nullptr);
         const ArtEntryDesc& d = block.Descriptor();
-        std::vector<uint8_t> out(ArtDecodedBytes(d), 0xCD);
+        // Cleared as the image loaders clear it: the skipped pixels stay 0.
+        std::vector<uint8_t> out(ArtDecodedBytes(d), 0);
         const size_t used = DecodeArtImage(d, out.data(), out.size(), data, block.DataBytes(int32_t(i)));
         EXPECT_EQ(out, pixels[i]) << cases[i].bits << " bits, method " << cases[i].method;
         EXPECT_EQ(used, block.DataBytes(int32_t(i))) << "the whole input is used";
@@ -104,19 +105,25 @@ TEST_F(ArtBlockTest, DecodingStaysInsideItsInputAndOutput) {
         std::vector<uint8_t> out;
         size_t used;
     };
+    // Output bytes no item writes (skipped, or past the input) keep what
+    // the buffer held (U).
+    constexpr uint8_t U = 0xCD;
+    const std::vector<uint8_t> untouched(8, U);
     const Case cases[] = {
         // A reference first reads the ring's blanks.
-        {"lzss opening with a reference", 4, {0x02, 0x00, 0x02, 'x'}, {' ', ' ', ' ', ' ', ' ', 'x', 0, 0}, 4},
-        {"lzss cut inside a reference", 4, {0x00, 0x00}, std::vector<uint8_t>(8, 0), 1},
+        {"lzss opening with a reference", 4, {0x02, 0x00, 0x02, 'x'}, {' ', ' ', ' ', ' ', ' ', 'x', U, U}, 4},
+        {"lzss cut inside a reference", 4, {0x00, 0x00}, untouched, 1},
         {"lzss longer than the output", 4, {0x00, 0x00, 0x0F, 0x00, 0x0F}, std::vector<uint8_t>(8, ' '), 3},
         {"run past the output", 2, {0x7F, 9}, std::vector<uint8_t>(8, 9), 2},
-        {"literals past the input", 2, {0x85, 1, 2}, {1, 2, 0, 0, 0, 0, 0, 0}, 3},
-        {"repeat with no value", 2, {0x03}, std::vector<uint8_t>(8, 0), 1},
-        {"skip then repeat", 3, {0x02, 0x03, 0xEE, 0xEE, 0xEE, 0x05}, {0, 0, 0, 5, 5, 0, 0, 0}, 6},
-        {"skip past the input", 3, {0x02, 0x30, 0xEE}, std::vector<uint8_t>(8, 0), 3},
-        {"literal run past the input", 3, {0x05, 0x00, 0x81, 0x82}, {0x81, 0x82, 0, 0, 0, 0, 0, 0}, 4},
-        {"stored and short", 0, {1, 2, 3}, {1, 2, 3, 0, 0, 0, 0, 0}, 3},
-        {"an unknown method", 1, {1, 2, 3}, std::vector<uint8_t>(8, 0), 0},
+        {"literals past the input", 2, {0x85, 1, 2}, {1, 2, U, U, U, U, U, U}, 3},
+        {"repeat with no value", 2, {0x03}, untouched, 1},
+        {"skip then repeat", 3, {0x02, 0x03, 0xEE, 0xEE, 0xEE, 0x05}, {U, U, U, 5, 5, U, U, U}, 6},
+        {"skip, repeat, skip, literals", 3, {0x01, 0x01, 0xEE, 0x07, 0x02, 0x02, 0xEE, 0xEE, 0x82, 0x83},
+         {U, 7, U, U, 0x82, 0x83, U, U}, 10},
+        {"skip past the input", 3, {0x02, 0x30, 0xEE}, untouched, 3},
+        {"literal run past the input", 3, {0x05, 0x00, 0x81, 0x82}, {0x81, 0x82, U, U, U, U, U, U}, 4},
+        {"stored and short", 0, {1, 2, 3}, {1, 2, 3, U, U, U, U, U}, 3},
+        {"an unknown method", 1, {1, 2, 3}, untouched, 0},
     };
     for (const Case& c : cases) {
         d.compression = uint8_t(c.method);
@@ -133,7 +140,7 @@ TEST_F(ArtBlockTest, DecodingStaysInsideItsInputAndOutput) {
     std::vector<uint8_t> wide(16, 0xCD);
     const uint8_t runs[] = {0x7F, 9};
     EXPECT_EQ(DecodeArtImage(d, wide.data(), wide.size(), runs, 2), 0u) << "runs are for byte pixels only";
-    EXPECT_EQ(wide, std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(wide, std::vector<uint8_t>(16, 0xCD));
 }
 
 TEST_F(ArtBlockTest, ALinkSharesItsEntrysDataWhichIsFreedOnce) {
