@@ -17,6 +17,7 @@
 #include "frontend/settings.h"
 #include "game/fort_materials.h"
 #include "game/game_palette.h"
+#include "game/game_clock.h"
 #include "game/hex_cells.h"
 #include "game/model_teardown.h"
 #include "render/buckets/render_buckets.h"
@@ -292,12 +293,17 @@ int StartGameSession(int builderMode) {
 
     if (!SavedGameFlag) {
         BuildMenuTree();
+        GameTimeOffset = 1000;
+        // The game's time starts here, not at program start: the script's
+        // start entry below reads the clock the game will run on (the
+        // first frame rebases once more, dropping the time this start took;
+        // a network game's clock starts at 0 when it is entered).
+        TheGameClock.Rebase(TheNetGame ? 0u : uint32_t(GameTimeOffset));
         if (MissionMachine) {
             MissionMachine->Restart(1);
             RunScriptTick(MissionMachine);
             MissionMachine->Restart(2);
         }
-        GameTimeOffset = 1000;
         CurrentPlayerView = &PlayerViews[0];
         // A fortress parked by the last game is not this game's.
         ParkedFort.pending = 0;

@@ -17,6 +17,7 @@
 #include "host/system/host_window.h"
 #include "network/net_game.h"
 #include "platform/file/file_system.h"
+#include "render/model/model_slots.h"
 #include "app/display_link.h"
 
 namespace velmora {
@@ -57,6 +58,9 @@ void ShutdownApp() {
     ClearScreenBlack();
     CloseNetGame(&TheNetGame);
     Ports().shutdownGameSession();
+    // Models that outlived every game (the game's end frees only its own
+    // tables) go before the device they were made on.
+    FreeAllModels();
     DeleteScoreScreen();
     DestroyFastMouse();
     Ports().releaseJoystick();

@@ -12,14 +12,15 @@
 # "expect view PICTURE X Y WIDTH HEIGHT" name a picture's 3D view, which
 # must show the world: 16 colours or more, no colour over 70 % of it, and
 # grass (green well above red and blue) on 5 % of it or more; lines
-# "expect score PLAYER NAME" a figure the score screen must show non-zero;
+# "expect score PLAYER NAME [VALUE]" a figure the score screen must show
+# (as VALUE, else above zero);
 # lines "expect same PICTURE OTHER X Y WIDTH HEIGHT" a part of the screen
 # two pictures must show alike; lines "expect same-game DUMP OTHER" that
 # the game the input script's "dump DUMP" and "dump OTHER" logged is the
 # same: its world, script, mission and kind, its fortresses, each with its
 # name, team, place, heading, hexes and resources, and the statistics (a
-# game saved and loaded back). The
-# run passes when the program exits 0,
+# game saved and loaded back); lines "expect logged WORD..." a run-log
+# line that starts with those words. The run passes when the program exits 0,
 # went through the sequence, every open was served (but the allow-list
 # below), no look-up missed, and every picture asked for was written, is
 # not blank (16 colours or more) and differs from the others; the pictures
@@ -93,15 +94,30 @@ while read -r _ _ file offset value; do
     [[ "$byte" == "$value" ]] || fail "$file holds $byte at $offset, not $value"
 done < <(grep -E '^expect byte ' "$run_file" || true)
 
-# The score screen's figures: "expect score PLAYER NAME" asks that the
-# screen showed player PLAYER's figure NAME (units_lost, mission_time ...)
-# and that it is not zero.
-while read -r _ _ player figure; do
+# The score screen's figures: "expect score PLAYER NAME [VALUE]" asks that
+# the screen showed player PLAYER's figure NAME (units_lost, mission_time,
+# goals, goal_marks ...) as VALUE, or without one as a number above zero.
+while read -r _ _ player figure want; do
     line=$(awk -F'\t' -v p="$player" '$1 == "score" && $2 == p' "$log" | tail -1)
     [[ -n "$line" ]] || fail "the score screen showed no figures of player $player"
     value=$(tr '\t' '\n' <<<"$line" | sed -n "s/^$figure=//p")
-    [[ -n "$value" && "$value" != 0 ]] || fail "player $player's $figure on the score screen is ${value:-missing}"
+    if [[ -n "$want" ]]; then
+        [[ "$value" == "$want" ]] || fail "player $player's $figure on the score screen is ${value:-missing}, not $want"
+    else
+        [[ "$value" =~ ^[0-9]+$ && "$value" -gt 0 ]] ||
+            fail "player $player's $figure on the score screen is ${value:-missing}"
+    fi
 done < <(grep -E '^expect score ' "$run_file" || true)
+
+# Run-log lines the run must have written: "expect logged WORD..." asks
+# for a line whose first fields are those words (e.g. "sound at": a sound
+# placed in the world reached the listener).
+while read -r _ _ words; do
+    prefix="$(tr ' ' '\t' <<<"$words")"$'\t'
+    count=$(awk -v p="$prefix" 'index($0, p) == 1' "$log" | wc -l)
+    [[ $count -gt 0 ]] || fail "the run logged no \"$words\" line"
+    echo "run $name: $count run-log lines \"$words\""
+done < <(grep -E '^expect logged ' "$run_file" || true)
 
 # Every open served, every look-up found.
 while IFS=$'\t' read -r _ mode file how; do

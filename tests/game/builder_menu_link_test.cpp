@@ -15,6 +15,7 @@
 #include "gui/grid/menu_element_types.h"
 #include "gui/grid/menu_globals.h"
 #include "gui/menu/menu_list_entry.h"
+#include "platform/input/mouse.h"
 #include "support/fort/fort_design_files.h"
 
 #include <cstring>
@@ -89,6 +90,35 @@ TEST_F(SessionTest, AGameWithoutTheBuilderKeepsTheDefaultMenuLink) {
     ASSERT_EQ(StartGameSession(0), 1);
     EXPECT_NE(&TheMenuBuilderLink(), &BuilderMenuLink());
     EXPECT_EQ(TheMenuBuilderLink().BuilderFort(), nullptr);
+}
+
+// Outside the builder the pages' design commands have no fortress: they
+// are refused and the page stays, the selection and the disk untouched.
+TEST_F(SessionTest, TheDesignCommandsRefuseWithoutTheBuildersFortress) {
+    ASSERT_EQ(StartGameSession(0), 1);
+    MenuListEntry entry;
+    std::strcpy(entry.name, "tower");
+    std::strcpy(entry.path, ".\\forts\\general\\tower.for");
+    entry.kind = 0;
+    MenuCommandButton apply, save;
+    apply.commandCode = 0;
+    save.commandCode = 2;
+    apply.enabled = save.enabled = 1;
+    int8_t screen = 0;
+    SelectedFileEntry = &entry;
+    EXPECT_EQ(apply.Click(&screen), kMenuClickNone);
+    EXPECT_EQ(SelectedFileEntry, &entry) << "the selection stays for another try";
+
+    SelectedFileEntry = nullptr;
+    PublishedMenuFolder = "forts\\";
+    MenuNameBuffer = "mine.for";
+    // A left click in this frame's mouse snapshot.
+    ProcessMouseMessage(kWmLeftButtonDown, 10, 10);
+    ProcessMouseMessage(kWmLeftButtonUp, 10, 10);
+    MouseReader reader;
+    SnapshotMouse(reader);
+    EXPECT_EQ(save.Click(&screen), kMenuClickNone);
+    EXPECT_FALSE(dir_.Exists("forts/mine.for"));
 }
 
 }  // namespace

@@ -94,5 +94,45 @@ TEST_F(ScriptSessionTest, MissionAndAiScriptsRunFromTheSessionStartToTheEnd) {
     EXPECT_EQ(vm->variables[2], 1.0f);
 }
 
+// A game started after a long wait in the menus: the script's start entry
+// and its ticks read the game's own time, from about one second, so a time
+// booked from the start is the time played and a 20-minute limit does not
+// count the wait.
+TEST_F(ScriptSessionTest, TheGameClockStartsWithTheGameNotWithTheProgram) {
+    constexpr uint16_t kGameTime = 0xe0;
+    ScriptAssembler mission;
+    mission.Label("e0").Emit("yield");
+    mission.Label("e1").Emit("set_var", {Var(0), Var(kGameTime)}).Emit("yield");
+    mission.Label("e2").Emit("set_var", {Var(1), Var(kGameTime)}).Emit("wait_i8", {I8(100)});
+    mission.Emit("set_var", {Var(2), Var(kGameTime)}).Emit("end");
+    mission.Entry(0, "e0").Entry(1, "e1").Entry(2, "e2");
+    dir_.Write("aiscript/greyvale/mission0.bin", mission.Bytes());
+
+    TheGameClock.Reset();  // as at program start
+    constexpr uint32_t kMenuWaitMs = 25 * 60 * 1000;
+    clock_.Advance(kMenuWaitMs);
+    ASSERT_EQ(StartGameSession(0), 1);
+    ScriptVM* vm = MissionMachine;
+    ASSERT_NE(vm, nullptr);
+    const float start = vm->variables[0];
+    EXPECT_GE(start, 1000.0f);
+    EXPECT_LE(start, 1000.0f + 6 * 31);
+    // The session's own start took a while on the program's clock.
+    clock_.Advance(5000);
+    int frames = 0;
+    while (!GameOver && frames < 200) {
+        clock_.Advance(32);
+        SimulationFrame(0);
+        ++frames;
+    }
+    ASSERT_EQ(GameOver, 1);
+    EXPECT_GE(vm->variables[1], start) << "the first tick is not before the start";
+    EXPECT_LE(vm->variables[1], start + 32.0f);
+    // 100 ticks of 32 ms played, give or take the first frame's catch-up.
+    const float played = vm->variables[2] - start;
+    EXPECT_GE(played, 99.0f * 32.0f);
+    EXPECT_LE(played, 101.0f * 32.0f + 186.0f);
+}
+
 }  // namespace
 }  // namespace velmora

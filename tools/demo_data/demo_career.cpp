@@ -20,6 +20,9 @@ constexpr float kPlayerX = -900.0f, kPlayerZ = 1150.0f, kPlayerHeading = 0.6f;
 constexpr float kRaiderX = 950.0f, kRaiderZ = -700.0f, kRaiderHeading = -2.5f;
 // The mission's time limit in script ticks.
 constexpr int16_t kTimeLimitTicks = 1800;
+// The player's first goal (holding the valley) and the points it is worth.
+constexpr uint16_t kVarFirstGoal = 0x111;
+constexpr int8_t kHeldValleyPoints = 50;
 // The position and heading variables of the fortress just created.
 constexpr uint16_t kVarFortX = 0x5d, kVarFortZ = 0x5f, kVarFortHeading = 0x5b;
 // The fortress kinds (low four bits) and players (high four bits).
@@ -78,13 +81,16 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     NoteMissionStart(m);
     m.Emit("print_str", {Str("GOAL: HOLD THE VALLEY")});
     m.Emit("print_str", {Str("GOAL: DRIVE THE RAIDER OFF BEFORE TIME RUNS OUT")});
+    m.Emit("print_str", {Str("GOAL: SHOOT THE RAIDER DOWN")});
     CreateFort(m, "keeper", kPlayerFort, 3, kPlayerX, kPlayerZ, kPlayerHeading);
     CreateFort(m, "raider", kRaiderFort, 4, kRaiderX, kRaiderZ, kRaiderHeading);
     m.Emit("yield");
-    // The time limit: the mission ends and the score is shown.
+    // The time limit: the valley was held (the first goal), the raider
+    // not driven off; the mission ends and the score is shown.
     m.Label("tick");
     m.Emit("wait_i16", {I16(kTimeLimitTicks)});
     m.Emit("print_str", {Str("TIME IS UP")});
+    m.Emit("set_i8", {Var(kVarFirstGoal), I8(kHeldValleyPoints)});
     BookMissionTime(m);
     m.Emit("end");
     m.Entry(0, "setup").Entry(1, "start").Entry(2, "tick");

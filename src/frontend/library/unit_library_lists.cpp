@@ -52,7 +52,9 @@ void BuildLibraryLists(const UnitType* table, int typeCount, int mode, uint16_t 
         const int buildClass = t.category & 7;
         for (int c = 0; c < 5; ++c)
             if (buildClass == kBuildClassOf[c]) Add(out, c, &t);
-        if (buildClass < 1 || buildClass > 5) continue;
+        // Classes 6 and 7 are no fortress's units; the command towers of
+        // class 0 have no tab of their own but are listed with all others.
+        if (buildClass == 6 || buildClass == 7) continue;
         Add(out, kLibraryAll, &t);
         if (career && (!havePrevious || t.techLevel > previous.careerValue)) {
             Add(out, kLibraryNew, &t);

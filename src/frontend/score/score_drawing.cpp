@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "frontend/score/score_display.h"
@@ -28,14 +29,6 @@ int32_t RowY(const ScoreDisplay& d, int row) { return d.layout.topMargin + row *
 int32_t ColumnCentre(const ScoreDisplay& d, int k) { return d.layout.x[k] + d.layout.columnWidth / 2; }
 
 bool Won(const uint8_t* record) { return RecordField(record, kFieldWon) != 0; }
-
-// The team name of a record's team, bounded by its field.
-void TeamNameOf(const ScoreScreen& score, int record, char out[kScoreTeamTextSize + 1]) {
-    std::memset(out, 0, kScoreTeamTextSize + 1);
-    const int team = score.records[record][kScoreTeamOffset];
-    if (team < 0 || team >= kScoreTeamCount) return;
-    std::memcpy(out, score.teamRecords[team] + kScoreTeamTextOffset, kScoreTeamTextSize);
-}
 
 void Text(FontManager& fonts, Surface* target, const char* text, int32_t x, int32_t y, uint32_t flags = 0) {
     if (text) fonts.DrawText(text, target, x, y, flags);
@@ -76,9 +69,12 @@ void DrawScoreStatic(const ScoreScreen& score, const ScoreDisplay& d, FontManage
         ScoreDisplayName(score.records[record], name, sizeof name);
         Text(fonts, target, name, ColumnCentre(d, k), RowY(d, kNameRow), kTextCentre);
         if (d.columnCount > 1) {
-            char team[kScoreTeamTextSize + 1];
-            TeamNameOf(score, record, team);
-            Text(fonts, target, team, ColumnCentre(d, k), RowY(d, kTeamRow), kTextCentre);
+            // The team byte is signed: a record without a team names none.
+            // The name is cut to its field, which need not hold its end.
+            const int32_t team = int8_t(score.records[record][kScoreTeamOffset]);
+            char teamName[kScoreTeamTextSize + 1];
+            std::snprintf(teamName, sizeof teamName, "%.*s", kScoreTeamTextSize, ScoreScreen::TeamName(&score, team));
+            Text(fonts, target, teamName, ColumnCentre(d, k), RowY(d, kTeamRow), kTextCentre);
         }
     }
     const int32_t x = d.layout.x[0];

@@ -63,16 +63,19 @@ void DarkenTable(ScoreDisplay& d) {
 }
 
 // The figures of each column shown, for a scripted run to check.
-void LogShownFigures(const ScoreScreen& score, const ScoreDisplay& d) {
+void LogShownFigures(const ScoreScreen& score, const ScoreDisplay& d, int goals) {
     if (!RunLogEnabled()) return;
     for (int c = 0; c < d.columnCount; ++c) {
         const uint8_t* r = score.records[d.columns[c]];
+        // The goals shown: how many, and the mark of each (1 achieved).
+        char marks[16] = {};
+        for (int g = 0; g < goals; ++g) marks[g] = RecordField(r, kFieldGoal1 + g) != 0 ? '1' : '0';
         RunLog("score\t%d\tunits_killed=%d\tforts_killed=%d\tunits_lost=%d\tforts_lost=%d\tshots=%d\thits=%d\t"
-               "won=%d\tmission_time=%d\tscore=%d",
+               "won=%d\tmission_time=%d\tscore=%d\tgoals=%d\tgoal_marks=%s",
                d.columns[c], RecordField(r, kFieldUnitsKilled), RecordField(r, kFieldFortsKilled),
                RecordField(r, kFieldUnitsLost), RecordField(r, kFieldFortsLost), RecordField(r, kFieldShots),
                RecordField(r, kFieldHits), RecordField(r, kFieldWon), RecordField(r, kFieldMissionTime),
-               RecordField(r, kFieldScore));
+               RecordField(r, kFieldScore), goals, marks);
     }
 }
 
@@ -85,9 +88,12 @@ void Open(ScoreScreen& score, const ScoreScreenServices& s) {
     }
     auto d = std::make_unique<ScoreDisplay>();
     d->columnCount = SelectScoreColumns(score, GameKind, d->columns);
+    // The team names read the column count: one column names the player.
+    score.rowCount = uint8_t(d->columnCount);
     const bool won = LocalPlayerWon(score);
     d->backgroundFrame = (won ? 0 : 2) + (GameRand() & 1);
-    ComputeScoreFields(score, std::clamp(s.goalCount(), 0, 3));
+    const int goals = std::clamp(s.goalCount(), 0, 3);
+    ComputeScoreFields(score, goals);
     StartCountUp(score, d->countUp);
     OpenBackground(*d);
     if (TheFontManager) LayOut(*d, *TheFontManager, s, won);
@@ -102,7 +108,7 @@ void Open(ScoreScreen& score, const ScoreScreenServices& s) {
         line->active = 1;
     }
     d->state = (InGameMenuEndFlag || GameKind == 0) ? kEnding : kShowing;
-    if (d->state == kShowing) LogShownFigures(score, *d);
+    if (d->state == kShowing) LogShownFigures(score, *d, goals);
     d->owner = &score;
     TheScoreDisplay = std::move(d);
 }

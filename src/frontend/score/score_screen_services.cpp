@@ -1,6 +1,10 @@
 #include "frontend/score/score_screen_services.h"
 
+#include <algorithm>
+
+#include "frontend/front_end_state.h"
 #include "frontend/setup/setup_screen.h"
+#include "game/mission_table.h"
 #include "network/net_game_object.h"
 #include "gui/menu/scrub_string_lists.h"
 #include "gui/surface/gui_app_link.h"
@@ -17,7 +21,13 @@ namespace {
 constexpr int kScoreTextList = 1;
 
 const char* ListText(int entry) { return ScrubString(ScrubStringLists[0], kScoreTextList, entry); }
-int NoGoals() { return 0; }
+// The goals of the mission being played, from its row of the mission
+// table; a mission outside the table has none.
+int MissionGoals() {
+    MissionTableRow row;
+    if (!GetMissionTableRow(uint16_t(CurrentMission), &row)) return 0;
+    return std::clamp(row.lastValue, 0, 3);
+}
 void Sound(int key) { GameSound().PlaySoundKey(key); }
 // A left or right click in the last mouse snapshot, or a key entered into
 // the focus text line (which the screen cleared when it opened).
@@ -49,7 +59,7 @@ void NoScreen(int32_t) {}
 ScoreScreenServices DefaultScoreScreenServices() {
     ScoreScreenServices s;
     s.text = ListText;
-    s.goalCount = NoGoals;
+    s.goalCount = MissionGoals;
     s.playSound = Sound;
     s.clicked = ClickOrKey;
     s.hostGone = HostRowFree;

@@ -79,9 +79,11 @@ int16_t GridConfirm::Update() {
         } else if (selected && code == kConfirmOverwrite) {
             MenuBuilderLink& builder = TheMenuBuilderLink();
             Fort* fort = builder.BuilderFort();
-            // Saved under the selected file's name, not the typed one.
+            // Saved under the selected file's name, not the typed one;
+            // without a fortress, or when the file cannot be written, the
+            // refusal sounds.
             SetBuilderFortName(fort, selected->name);
-            builder.SaveDesign(fort, selected->path);
+            if (!builder.SaveDesign(fort, selected->path)) PlayGridSound(kGridSoundRefuse);
         }
         SelectedFileEntry = nullptr;
         return int16_t(code);

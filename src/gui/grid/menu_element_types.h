@@ -122,8 +122,7 @@ public:
 
     char extension[6] = {};
     uint8_t descriptionSlot = 0;
-    uint8_t kept = 0;  // the record's last byte, unread
-    uint8_t customId = 0;  // fortress lists bind by their slot byte
+    uint8_t customId = 0;  // the record's last byte
     MenuListEntry* list = nullptr;
     int32_t count = 0;
     char description[kDescriptionSize] = {};

@@ -28,8 +28,10 @@ void MenuFortList::Load(MenuRecordReader& r, const MenuLoadContext& context) {
     char ext[4] = {};
     for (char& c : ext) c = char(r.U8("the extension"));
     descriptionSlot = r.U8("the description slot");
-    // The record's last byte is left unread.
+    // The record ends with the custom id, as the other bindable types do.
+    const uint8_t id = r.U8("the custom id");
     if (r.Failed()) return;
+    customId = id;
     CopyBounded(extension, 4, ext);
     SetOwnText("", kTextSize);
     selection = 0;

@@ -65,12 +65,20 @@ int MenuCommandButton::Click(int8_t*) {
     MenuBuilderLink& builder = TheMenuBuilderLink();
     MenuListEntry* selected = SelectedFileEntry;
     switch (commandCode) {
-    case 0:
+    case 0: {
         if (!selected || selected->kind == kMenuListFolder) return kMenuClickNone;
-        builder.ApplyDesign(builder.BuilderFort(), selected->path);
+        // Without a builder's fortress there is nothing to apply the design
+        // to: refused, and the page stays.
+        Fort* fort = builder.BuilderFort();
+        if (!fort) {
+            PlayGridSound(kGridSoundRefuse);
+            return kMenuClickNone;
+        }
+        builder.ApplyDesign(fort, selected->path);
         builder.ResetBuilderState();
         SelectedFileEntry = nullptr;
         return 2;
+    }
     case 1:
         if (!LeftClicked() || !selected) return kMenuClickNone;
         if (selected->kind == kMenuListFolder) {
@@ -90,8 +98,17 @@ int MenuCommandButton::Click(int8_t*) {
         std::string name = MenuNameBuffer;
         if (name.size() > 4) name.resize(name.size() - 4);
         Fort* fort = builder.BuilderFort();
+        // No fortress, or a file that could not be written: refused, and
+        // the page stays open rather than closing as if saved.
+        if (!fort) {
+            PlayGridSound(kGridSoundRefuse);
+            return kMenuClickNone;
+        }
         SetBuilderFortName(fort, name.c_str());
-        builder.SaveDesign(fort, (PublishedMenuFolder + MenuNameBuffer).c_str());
+        if (!builder.SaveDesign(fort, (PublishedMenuFolder + MenuNameBuffer).c_str())) {
+            PlayGridSound(kGridSoundRefuse);
+            return kMenuClickNone;
+        }
         return 2;
     }
     case 3:

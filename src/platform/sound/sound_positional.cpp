@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/run_log.h"
 #include "platform/base/trunc_to_int.h"
 #include "platform/sound/sound_manager.h"
 
@@ -108,6 +109,9 @@ void SoundManager::PlaySoundAt(int key, float x, float y, float z, bool fromNetw
     int32_t pan = across > 0.0f ? TruncToInt(2000.0f * a / across) : 0;
 
     volume += SoundLevelVolume(level);
+    // Each sound placed in the world, for a scripted run to see that the
+    // game's sounds reach the listener.
+    RunLog("sound\tat\t%d\t%d\t%d", key, volume, pan);
     if (d->Positional())
         PlaySoundVolPan(key, volume, pan);
     else

@@ -31,15 +31,18 @@ std::vector<UnitType> Table() {
         {1, 0.0f, 120},   // 6 a kind never listed
         {4, 0.0f, 123},   // 7 the armoured wall
         {6, 0.0f, 36},    // 8 a build class outside every list
+        {0, 0.0f, 37},    // 9 a command tower: no tab of its own, but among all units
+        {7, 0.0f, 38},    // 10 the other build class outside every list
+        {0x10, 1.15f, 39},  // 11 class 0 under a higher category bit, from mission 5
     };
     std::vector<UnitType> table(kUnitTypeCount);
-    for (UnitType& t : table) t = UnitType{};
+    // The records after the rows are never available.
+    for (UnitType& t : table) t = UnitType{}, t.techLevel = 11.0f;
     for (size_t i = 0; i < std::size(rows); ++i) {
         table[i].category = rows[i].category;
         table[i].techLevel = rows[i].availability;
         table[i].unitClass = rows[i].kind;
     }
-    // Empty records (all zero) belong to no list.
     return table;
 }
 
@@ -60,11 +63,12 @@ TEST(UnitLibraryLists, CategoriesByModeAndMission) {
         uint16_t mission;
         V attack, defence, energy, movement, vuvezi, all, fresh;
     } cases[] = {
-        {"main menu", 0, 5, {0}, {1, 7}, {2}, {3}, {4}, {0, 1, 2, 3, 4, 7}, {}},
-        {"career mission 5", 1, 5, {0}, {1, 7}, {2}, {}, {4}, {0, 1, 2, 4, 7}, {1}},
-        {"career mission 4", 1, 4, {0}, {7}, {2}, {}, {4}, {0, 2, 4, 7}, {2, 4}},
-        {"first mission: all new", 1, 0, {0}, {7}, {}, {}, {}, {0, 7}, {0, 7}},
-        {"outside the table: as the main menu, none new", 1, 300, {0}, {1, 7}, {2}, {3}, {4}, {0, 1, 2, 3, 4, 7}, {}},
+        {"main menu", 0, 5, {0}, {1, 7}, {2}, {3}, {4}, {0, 1, 2, 3, 4, 7, 9, 11}, {}},
+        {"career mission 5", 1, 5, {0}, {1, 7}, {2}, {}, {4}, {0, 1, 2, 4, 7, 9, 11}, {1, 11}},
+        {"career mission 4", 1, 4, {0}, {7}, {2}, {}, {4}, {0, 2, 4, 7, 9}, {2, 4}},
+        {"first mission: all new", 1, 0, {0}, {7}, {}, {}, {}, {0, 7, 9}, {0, 7, 9}},
+        {"outside the table: as the main menu, none new", 1, 300, {0}, {1, 7}, {2}, {3}, {4},
+         {0, 1, 2, 3, 4, 7, 9, 11}, {}},
     };
     for (const Case& c : cases) {
         LibraryLists lists;
@@ -111,11 +115,12 @@ TEST(UnitLibraryLists, AKeptChoiceIsFittedToTheNewLists) {
     EXPECT_EQ(fit.selected[kLibraryAll], 5);
     EXPECT_EQ(fit.selected[kLibraryMovement], 0);
     EXPECT_EQ(fit.selected[kLibraryEnergy], 0);
-    // In the first career mission the same choice would point past lists.
+    // In the first career mission the same choice would point past lists
+    // (its "All Units" holds three).
     fit = FitLibraryChoice(kept, career, 1);
     EXPECT_EQ(fit.current, kLibraryNew);
-    EXPECT_EQ(fit.selected[kLibraryAll], 1);
-    EXPECT_EQ(fit.first[kLibraryAll], 1);
+    EXPECT_EQ(fit.selected[kLibraryAll], 2);
+    EXPECT_EQ(fit.first[kLibraryAll], 2);
     EXPECT_EQ(fit.selected[kLibraryEnergy], -1) << "an empty list selects nothing";
     EXPECT_EQ(fit.first[kLibraryEnergy], 0);
     // Nothing kept: the mode's own tab.

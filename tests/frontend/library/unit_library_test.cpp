@@ -33,10 +33,17 @@ protected:
         SetClock(&clock_);
         keys_ = std::make_unique<KeyboardReader>();
         mouse_ = std::make_unique<MouseReader>();
-        for (int i = 0; i < kUnitTypeCount; ++i) *UnitTypeAt(i) = UnitType{};
+        // The types not set below are held back (never available).
+        for (int i = 0; i < kUnitTypeCount; ++i) *UnitTypeAt(i) = UnitType{}, UnitTypeAt(i)->techLevel = 11.0f;
         // Twenty attack types, three energy types (one new in mission 5).
-        for (int i = 0; i < 20; ++i) UnitTypeAt(20 + i)->category = 1, UnitTypeAt(20 + i)->unitClass = int16_t(40 + i);
-        for (int i = 0; i < 3; ++i) UnitTypeAt(50 + i)->category = 2, UnitTypeAt(50 + i)->unitClass = int16_t(70 + i);
+        for (int i = 0; i < 20; ++i) {
+            UnitType* t = UnitTypeAt(20 + i);
+            t->category = 1, t->unitClass = int16_t(40 + i), t->techLevel = 0.0f;
+        }
+        for (int i = 0; i < 3; ++i) {
+            UnitType* t = UnitTypeAt(50 + i);
+            t->category = 2, t->unitClass = int16_t(70 + i), t->techLevel = 0.0f;
+        }
         UnitTypeAt(52)->techLevel = 1.15f;
         kept_ = UnitLibraryState{};
         KeptUnitLibraryState = &kept_;

@@ -338,21 +338,59 @@ TEST_F(ScoreScreenFrameTest, TheFiguresOfEachShownColumnGoToTheRunLog) {
     Score = new ScoreScreen;
     FourPlayers();
     Score->Frame();  // opening
+    // The two goals of each column: 1 achieved.
+    const char* const kMarks[4] = {"11", "00", "10", "00"};
     std::vector<std::string> expected;
     for (int p = 0; p < 4; ++p) {
         const uint8_t* r = Score->records[p];
         char line[256];
         std::snprintf(line, sizeof line,
                       "score\t%d\tunits_killed=%d\tforts_killed=%d\tunits_lost=%d\tforts_lost=%d\tshots=%d\thits=%d\t"
-                      "won=%d\tmission_time=%d\tscore=%d",
+                      "won=%d\tmission_time=%d\tscore=%d\tgoals=2\tgoal_marks=%s",
                       p, RecordField(r, kFieldUnitsKilled), RecordField(r, kFieldFortsKilled),
                       RecordField(r, kFieldUnitsLost), RecordField(r, kFieldFortsLost), RecordField(r, kFieldShots),
                       RecordField(r, kFieldHits), RecordField(r, kFieldWon), RecordField(r, kFieldMissionTime),
-                      RecordField(r, kFieldScore));
+                      RecordField(r, kFieldScore), kMarks[p]);
         expected.push_back(line);
     }
     EXPECT_NE(RecordField(Score->records[0], kFieldUnitsKilled), 0);
     EXPECT_EQ(ScoreLines(log), expected);
+    SetRunLogPath("");
+}
+
+// The program's own goal count: the goals of the mission being played,
+// from its row of the mission table, shown with their marks and counted in
+// the score; a mission outside the table has none.
+TEST_F(ScoreScreenFrameTest, TheProgramCountsTheGoalsOfTheMissionBeingPlayed) {
+    TheScoreScreenServices.goalCount = DefaultScoreScreenServices().goalCount;
+    const std::string log = dir_.File("run.log");
+    SetRunLogPath(log);
+    struct Case {
+        int16_t mission;
+        const char* marks;
+    } cases[] = {{1, "110"}, {9, "1"}, {2, "11"}, {kNoMission, ""}};
+    for (const Case& c : cases) {
+        if (!Score) Score = new ScoreScreen;
+        FourPlayers();
+        SetRecordField(Score->records[0], kFieldGoal1, 500);
+        GameKind = 1;
+        CurrentMission = c.mission;
+        Score->Frame();  // opening
+        ASSERT_NE(TheScoreDisplay, nullptr);
+        EXPECT_EQ(Score->rowCount, 1) << "the team names read the one column";
+        const std::vector<std::string> lines = ScoreLines(log);
+        ASSERT_FALSE(lines.empty());
+        const int goals = int(std::strlen(c.marks));
+        const std::string tail = "\tgoals=" + std::to_string(goals) + "\tgoal_marks=" + c.marks;
+        EXPECT_EQ(lines.back().substr(lines.back().size() - tail.size()), tail) << c.mission;
+        // The first goal's 500 points count only when the mission has goals.
+        uint8_t* r = Score->records[0];
+        const int32_t score = RecordField(r, kFieldScore);
+        SetRecordField(r, kFieldGoal1, 0);
+        EXPECT_EQ(score - ScoreOf(r, goals), goals > 0 ? 500 : 0) << c.mission;
+        TheScoreDisplay.reset();
+        DeleteScoreScreen();
+    }
     SetRunLogPath("");
 }
 

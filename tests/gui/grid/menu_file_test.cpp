@@ -121,6 +121,7 @@ TEST_F(MenuFileTest, EveryElementTypeLoadsItsFieldsInFileOrder) {
     auto* fort = static_cast<MenuFortList*>(e[6]);
     EXPECT_STREQ(fort->extension, "for");
     EXPECT_EQ(fort->descriptionSlot, 1);
+    EXPECT_EQ(fort->CustomId(), 0xAB);
     EXPECT_EQ(fort->drawnX, 200);
 
     auto* link = static_cast<MenuCustomLink*>(e[7]);
@@ -181,10 +182,12 @@ TEST_F(MenuFileTest, HandlersBindByIdAcrossScreensAndByNameNotWithANullRoutine) 
     w.AddElement(a, test::LabelRecord(MenuPrefix{}, "GO"));
     w.AddElement(b, test::ValueListRecord(MenuPrefix{}, 0, 4, {"X"}));
     w.AddElement(b, test::PageButtonRecord(MenuPrefix{}, -4, "BACK", 0));
+    w.AddElement(b, test::FortListRecord(MenuPrefix{}, "for", 4, 4));
+    w.AddElement(b, test::FortListRecord(MenuPrefix{}, "for", 4, 5));
     ASSERT_TRUE(Build(w));
     Seen().clear();
-    EXPECT_EQ(MenuScreenAt(0)->SetHandlerById(4, Record), 3);  // both screens
-    ASSERT_EQ(Seen().size(), 3u);
+    EXPECT_EQ(MenuScreenAt(0)->SetHandlerById(4, Record), 4);  // both screens, one fortress list
+    ASSERT_EQ(Seen().size(), 4u);
     for (const Bound& s : Seen()) EXPECT_EQ(s.reason, 5);
     // A null routine touches this screen only.
     EXPECT_EQ(MenuScreenAt(0)->SetHandlerById(4, nullptr), 1);
@@ -199,7 +202,7 @@ TEST_F(MenuFileTest, HandlersBindByIdAcrossScreensAndByNameNotWithANullRoutine) 
     // Release: every element from the last one back, reason 6.
     Seen().clear();
     MenuScreenAt(0)->ReleaseAll();
-    ASSERT_EQ(Seen().size(), 4u);
+    ASSERT_EQ(Seen().size(), 5u);  // the fortress list bound by its id too
     EXPECT_EQ(Seen()[0].element, MenuScreenAt(0)->firstElement->next);
     EXPECT_EQ(Seen()[1].element, MenuScreenAt(0)->firstElement);
     for (const Bound& s : Seen()) EXPECT_EQ(s.reason, 6);
