@@ -24,6 +24,8 @@ using namespace test;
 // found by the set-up in the first valley's folder.
 constexpr const char* kSkirmishForts[3] = {"skirmish_home.for", "skirmish_red.for", "skirmish_blue.for"};
 constexpr const char* kSkirmishFortNames[3] = {"HOME", "RED", "BLUE"};
+// The network game's fortresses, one per slot.
+constexpr const char* kNetworkFortNames[4] = {"HOME", "RED", "BLUE", "GREEN"};
 
 // The set-up's copies of the chosen fortresses, one per slot: what the
 // skirmish script creates its fortresses from.
@@ -48,6 +50,8 @@ constexpr uint16_t kVarSelectTarget = 0x75;
 constexpr uint16_t kVarGameTime = 0xe0;
 // The player's statistic "mission won".
 constexpr uint16_t kVarMissionWon = 0x117;
+// The slot of this machine's player.
+constexpr uint16_t kVarLocalSlot = 0x12f;
 // Fortress references: the script's owner, its current fortress, its
 // first list entries.
 constexpr uint8_t kOwnerFort = 0, kCurrentFort = 1, kListedFort = 3;
@@ -104,15 +108,27 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
 // player's on team 0, the computers' on teams 1 and 2), entry 2 every
 // tick (the game ends when the player's fortress or both computers have
 // been destroyed, or when the time limit has passed).
-std::vector<uint8_t> SkirmishScript() {
+// The network game (`network`) runs the same script on every machine, but
+// each machine creates only its own player's fortress, at its slot's
+// place, on its slot's team: the others' fortresses reach it from their
+// owners. The network mission has no computer players.
+std::vector<uint8_t> SkirmishScript(bool network) {
     ScriptAssembler a;
     a.Label("setup").Emit("yield");
     a.Label("start");
     NoteMissionStart(a);
-    for (int slot = 0; slot < 3; ++slot) {
-        const uint8_t kind = slot == 0 ? kPlayerFort : uint8_t(kComputerFort | (slot << 4));
-        a.Emit("create_str_packed_name_str", {Str(SlotCopy(slot)), U8(kind), Name("start" + std::to_string(slot)),
-                                              Sel(uint8_t(kListedFort + slot)), Str(kSkirmishFortNames[slot])});
+    for (int slot = 0; slot < (network ? 4 : 3); ++slot) {
+        const std::string skip = "not_slot" + std::to_string(slot);
+        if (network) {
+            a.Emit("if_var_i8", {Op(kDifferent), Var(kVarLocalSlot), I8(int8_t(slot))});
+            a.Emit("jump", {Code(skip)});
+        }
+        const uint8_t kind = network || slot == 0 ? uint8_t(kPlayerFort | (slot << 4))
+                                                  : uint8_t(kComputerFort | (slot << 4));
+        a.Emit("create_str_packed_name_str",
+               {Str(SlotCopy(slot)), U8(kind), Name("start" + std::to_string(slot)),
+                Sel(uint8_t(kListedFort + slot)), Str(network ? kNetworkFortNames[slot] : kSkirmishFortNames[slot])});
+        if (network) a.Label(skip);
     }
     a.Emit("yield");
     // The fortresses' units come into service during the first ticks: the
@@ -248,13 +264,13 @@ void AddSkirmish(DemoFileMap& files) {
     }
     const WorldTableRow& row = WorldTable[0];
     const std::string valley = SetPathOf(ValleyFolder(0));
-    files[valley + "/single0.bin"] = SkirmishScript();
-    files[valley + "/multi0.bin"] = SkirmishScript();
+    files[valley + "/single0.bin"] = SkirmishScript(false);
+    files[valley + "/multi0.bin"] = SkirmishScript(true);
     files[valley + "/" + kSkirmishForts[0]] = SkirmishDesign(kSkirmishFortNames[0], 4, 0, 1);
     files[valley + "/" + kSkirmishForts[1]] = SkirmishDesign(kSkirmishFortNames[1], 4, 0, 13);
     files[valley + "/" + kSkirmishForts[2]] = SkirmishDesign(kSkirmishFortNames[2], 4, 0, 17);
     AddMissionLayers(row, "single0", "psingle0", DemoStartPlaces(), files);
-    AddMissionLayers(row, "multi0", "pmulti0", DemoStartPlaces(), files);
+    AddMissionLayers(row, "multi0", "pmulti0", DemoStartPlaces(kSetupSlotCount), files);
     files["aiscript/ai_fort/fortai.bin"] = FortAiScript();
 }
 
