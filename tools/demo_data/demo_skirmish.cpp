@@ -65,7 +65,7 @@ constexpr uint8_t kCurrentUnit = 0, kSecondUnit = 1, kFirstUnitOfCurrentFort = 2
 // The first fortress in the game, the one after the current one.
 constexpr uint8_t kFirstFortInGame = 28, kNextFortInGame = 29;
 // The skirmish script's own counters.
-constexpr uint16_t kOwnCount = 0, kOtherCount = 1;
+constexpr uint16_t kOwnCount = 0, kOtherCount = 1, kOthersSeen = 2;
 // Comparisons of the conditions.
 constexpr uint8_t kEqual = 0, kDifferent = 1, kAtLeast = 2, kAtMost = 3;
 // Target modes: the nearest enemy in sight.
@@ -117,6 +117,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     a.Label("setup").Emit("yield");
     a.Label("start");
     NoteMissionStart(a);
+    if (network) a.Emit("set_i8", {Var(kOthersSeen), I8(0)});
     for (int slot = 0; slot < (network ? 4 : 3); ++slot) {
         const std::string skip = "not_slot" + std::to_string(slot);
         if (network) {
@@ -144,17 +145,35 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     a.Label("count");
     a.Emit("if_fort_null", {Sel(kCurrentFort)});
     a.Emit("jump", {Code("counted")});
-    a.Emit("if_var_i8", {Op(kEqual), Var(kVarTeam), I8(0)});
-    a.Emit("inc", {Var(kOwnCount)});
-    a.Emit("if_var_i8", {Op(kDifferent), Var(kVarTeam), I8(0)});
-    a.Emit("inc", {Var(kOtherCount)});
+    if (network) {
+        // This machine's player's team is its slot's.
+        a.Emit("if_var_var", {Op(kEqual), Var(kVarTeam), Var(kVarLocalSlot)});
+        a.Emit("inc", {Var(kOwnCount)});
+        a.Emit("if_var_var", {Op(kDifferent), Var(kVarTeam), Var(kVarLocalSlot)});
+        a.Emit("inc", {Var(kOtherCount)});
+    } else {
+        a.Emit("if_var_i8", {Op(kEqual), Var(kVarTeam), I8(0)});
+        a.Emit("inc", {Var(kOwnCount)});
+        a.Emit("if_var_i8", {Op(kDifferent), Var(kVarTeam), I8(0)});
+        a.Emit("inc", {Var(kOtherCount)});
+    }
     a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kNextFortInGame)});
     a.Emit("jump", {Code("count")});
     a.Label("counted");
     a.Emit("if_var_i8", {Op(kAtMost), Var(kOwnCount), I8(0)});
     a.Emit("jump", {Code("over")});
+    if (network) {
+        // The other players' fortresses reach this machine when their
+        // owners have made them, maybe after the settling ticks: the game
+        // is won only once some were here and all have gone.
+        a.Emit("if_var_i8", {Op(kAtLeast), Var(kOtherCount), I8(1)});
+        a.Emit("set_i8", {Var(kOthersSeen), I8(1)});
+        a.Emit("if_var_i8", {Op(kAtMost), Var(kOthersSeen), I8(0)});
+        a.Emit("jump", {Code("go_on")});
+    }
     a.Emit("if_var_i8", {Op(kAtMost), Var(kOtherCount), I8(0)});
     a.Emit("jump", {Code("over")});
+    a.Label("go_on");
     a.Emit("wait_i8", {I8(10)});
     a.Emit("jump", {Code("tick")});
     // The end: the mission time booked, and the game won when the
