@@ -61,8 +61,10 @@ uint8_t NetGameRowReadyFlag(const NetGame* game, int32_t row) {
 
 void NetGameConsole(NetGame* game, const char* text) {
     if (!game || !text) return;
-    // The log is kept from the first text on, shown or not.
-    if (!game->console) game->console = new NetConsole;
+    // Only into a console that is still open: the lobby closes it once the
+    // game starts, and a text arriving later (the host's "starting" sent
+    // again at every join) must not bring it back, or the machine would
+    // report departures into a console instead of its chat log.
     ConsolePrint(game, "%s", text);
 }
 

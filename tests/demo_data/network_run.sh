@@ -12,6 +12,10 @@
 #   kill FILE              the runner kills this machine (SIGKILL) as soon
 #                          as @SHARED@/FILE exists, then makes
 #                          @SHARED@/FILE.done
+#   seen FILE TEXT         the runner makes @SHARED@/FILE as soon as this
+#                          machine's run log has a line it showed holding
+#                          TEXT (so that a script can await what another
+#                          machine learns in its own time, e.g. a departure)
 #   expect frame|screen|wizard V   the sequence the machine must go through
 # The checks' lines:
 #   same DUMP TOLERANCE    in the dump DUMP of every machine that wrote it,
@@ -49,6 +53,7 @@ fail() {
 
 machines=()
 declare -A pid=() kill_file=() status=()
+seen_rules=()  # "<machine>\t<file>\t<text>"
 for script in "$journey"/*.run; do
     m="$(basename "$script" .run)"
     machines+=("$m")
@@ -57,6 +62,9 @@ for script in "$journey"/*.run; do
     cp -R "$set_dir" "$dir/data"
     grep -E '^[0-9]+ ' "$script" | sed "s|@SHARED@|$shared|g; s|@PICTURES@|$dir|g" >"$dir/input"
     kill_file[$m]="$(awk '$1 == "kill" { print $2 }' "$script")"
+    while read -r _ file text; do
+        seen_rules+=("$m"$'\t'"$file"$'\t'"$text")
+    done < <(grep -E '^seen ' "$script")
     (
         cd "$dir/data" || exit 1
         HOME="$dir/home" XDG_DATA_HOME="$dir/home" XDG_CONFIG_HOME="$dir/home" XDG_RUNTIME_DIR="$dir/home" \
@@ -89,6 +97,11 @@ while ((running > 0)); do
             continue
         fi
         running=$((running + 1))
+    done
+    for rule in "${seen_rules[@]}"; do
+        IFS=$'\t' read -r m file text <<<"$rule"
+        [[ -e "$shared/$file" ]] && continue
+        grep -E '^shown' "$work/$m/run.log" 2>/dev/null | grep -qF -- "$text" && touch "$shared/$file"
     done
     if ((running > 0 && SECONDS >= deadline)); then
         for m in "${machines[@]}"; do

@@ -95,6 +95,28 @@ TEST(NetGameTest, PollStartReportsStartedOnceTheLocalSlotIsKnown) {
 
 int g_leaves = 0;
 
+// The host says "starting" again at every later join; a client whose lobby
+// already closed its console must not get one back, or a player leaving in
+// the game is written into that console and never reaches the chat log.
+TEST(NetGameTest, ALaterJoinLeavesAStartedClientWithoutConsole) {
+    NetGames net;
+    NetGame* host = net.Add(true, "Ann");
+    NetGame* b = net.Add(false, "Bob");
+    ASSERT_TRUE(host && b);
+    ASSERT_TRUE(net.PumpUntil([&] {
+        b->PollStart();
+        return RowsKnown(b, 2) && b->console == nullptr;
+    }));
+    NetGame* c = net.Add(false, "Cy");
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(net.PumpUntil([&] { return RowsKnown(b, 3) && RowsKnown(c, 3); }));
+    for (int i = 0; i < 10; ++i) net.PumpAll();
+    EXPECT_EQ(b->console, nullptr);
+    ChatLines().clear();
+    c->session->Service()->DestroyPlayer(c->session->LocalId());
+    EXPECT_TRUE(net.PumpUntil([&] { return NetGames::ChatHas("Cy has left the game."); }));
+}
+
 TEST(NetGameTest, TheHostLeavingMidGameEndsTheGameOnce) {
     NetGames net;
     NetGame* host = net.Add(true, "Ann");

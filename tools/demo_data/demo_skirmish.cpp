@@ -24,6 +24,8 @@ using namespace test;
 // found by the set-up in the first valley's folder.
 constexpr const char* kSkirmishForts[3] = {"skirmish_home.for", "skirmish_red.for", "skirmish_blue.for"};
 constexpr const char* kSkirmishFortNames[3] = {"HOME", "RED", "BLUE"};
+// The network game's fortresses, one per slot.
+constexpr const char* kNetworkFortNames[4] = {"HOME", "RED", "BLUE", "GREEN"};
 
 // The set-up's copies of the chosen fortresses, one per slot: what the
 // skirmish script creates its fortresses from.
@@ -48,6 +50,8 @@ constexpr uint16_t kVarSelectTarget = 0x75;
 constexpr uint16_t kVarGameTime = 0xe0;
 // The player's statistic "mission won".
 constexpr uint16_t kVarMissionWon = 0x117;
+// The slot of this machine's player.
+constexpr uint16_t kVarLocalSlot = 0x12f;
 // Fortress references: the script's owner, its current fortress, its
 // first list entries.
 constexpr uint8_t kOwnerFort = 0, kCurrentFort = 1, kListedFort = 3;
@@ -61,7 +65,7 @@ constexpr uint8_t kCurrentUnit = 0, kSecondUnit = 1, kFirstUnitOfCurrentFort = 2
 // The first fortress in the game, the one after the current one.
 constexpr uint8_t kFirstFortInGame = 28, kNextFortInGame = 29;
 // The skirmish script's own counters.
-constexpr uint16_t kOwnCount = 0, kOtherCount = 1;
+constexpr uint16_t kOwnCount = 0, kOtherCount = 1, kOthersSeen = 2;
 // Comparisons of the conditions.
 constexpr uint8_t kEqual = 0, kDifferent = 1, kAtLeast = 2, kAtMost = 3;
 // Target modes: the nearest enemy in sight.
@@ -104,15 +108,28 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
 // player's on team 0, the computers' on teams 1 and 2), entry 2 every
 // tick (the game ends when the player's fortress or both computers have
 // been destroyed, or when the time limit has passed).
-std::vector<uint8_t> SkirmishScript() {
+// The network game (`network`) runs the same script on every machine, but
+// each machine creates only its own player's fortress, at its slot's
+// place, on its slot's team: the others' fortresses reach it from their
+// owners. The network mission has no computer players.
+std::vector<uint8_t> SkirmishScript(bool network) {
     ScriptAssembler a;
     a.Label("setup").Emit("yield");
     a.Label("start");
     NoteMissionStart(a);
-    for (int slot = 0; slot < 3; ++slot) {
-        const uint8_t kind = slot == 0 ? kPlayerFort : uint8_t(kComputerFort | (slot << 4));
-        a.Emit("create_str_packed_name_str", {Str(SlotCopy(slot)), U8(kind), Name("start" + std::to_string(slot)),
-                                              Sel(uint8_t(kListedFort + slot)), Str(kSkirmishFortNames[slot])});
+    if (network) a.Emit("set_i8", {Var(kOthersSeen), I8(0)});
+    for (int slot = 0; slot < (network ? 4 : 3); ++slot) {
+        const std::string skip = "not_slot" + std::to_string(slot);
+        if (network) {
+            a.Emit("if_var_i8", {Op(kDifferent), Var(kVarLocalSlot), I8(int8_t(slot))});
+            a.Emit("jump", {Code(skip)});
+        }
+        const uint8_t kind = network || slot == 0 ? uint8_t(kPlayerFort | (slot << 4))
+                                                  : uint8_t(kComputerFort | (slot << 4));
+        a.Emit("create_str_packed_name_str",
+               {Str(SlotCopy(slot)), U8(kind), Name("start" + std::to_string(slot)),
+                Sel(uint8_t(kListedFort + slot)), Str(network ? kNetworkFortNames[slot] : kSkirmishFortNames[slot])});
+        if (network) a.Label(skip);
     }
     a.Emit("yield");
     // The fortresses' units come into service during the first ticks: the
@@ -128,17 +145,35 @@ std::vector<uint8_t> SkirmishScript() {
     a.Label("count");
     a.Emit("if_fort_null", {Sel(kCurrentFort)});
     a.Emit("jump", {Code("counted")});
-    a.Emit("if_var_i8", {Op(kEqual), Var(kVarTeam), I8(0)});
-    a.Emit("inc", {Var(kOwnCount)});
-    a.Emit("if_var_i8", {Op(kDifferent), Var(kVarTeam), I8(0)});
-    a.Emit("inc", {Var(kOtherCount)});
+    if (network) {
+        // This machine's player's team is its slot's.
+        a.Emit("if_var_var", {Op(kEqual), Var(kVarTeam), Var(kVarLocalSlot)});
+        a.Emit("inc", {Var(kOwnCount)});
+        a.Emit("if_var_var", {Op(kDifferent), Var(kVarTeam), Var(kVarLocalSlot)});
+        a.Emit("inc", {Var(kOtherCount)});
+    } else {
+        a.Emit("if_var_i8", {Op(kEqual), Var(kVarTeam), I8(0)});
+        a.Emit("inc", {Var(kOwnCount)});
+        a.Emit("if_var_i8", {Op(kDifferent), Var(kVarTeam), I8(0)});
+        a.Emit("inc", {Var(kOtherCount)});
+    }
     a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kNextFortInGame)});
     a.Emit("jump", {Code("count")});
     a.Label("counted");
     a.Emit("if_var_i8", {Op(kAtMost), Var(kOwnCount), I8(0)});
     a.Emit("jump", {Code("over")});
+    if (network) {
+        // The other players' fortresses reach this machine when their
+        // owners have made them, maybe after the settling ticks: the game
+        // is won only once some were here and all have gone.
+        a.Emit("if_var_i8", {Op(kAtLeast), Var(kOtherCount), I8(1)});
+        a.Emit("set_i8", {Var(kOthersSeen), I8(1)});
+        a.Emit("if_var_i8", {Op(kAtMost), Var(kOthersSeen), I8(0)});
+        a.Emit("jump", {Code("go_on")});
+    }
     a.Emit("if_var_i8", {Op(kAtMost), Var(kOtherCount), I8(0)});
     a.Emit("jump", {Code("over")});
+    a.Label("go_on");
     a.Emit("wait_i8", {I8(10)});
     a.Emit("jump", {Code("tick")});
     // The end: the mission time booked, and the game won when the
@@ -248,13 +283,13 @@ void AddSkirmish(DemoFileMap& files) {
     }
     const WorldTableRow& row = WorldTable[0];
     const std::string valley = SetPathOf(ValleyFolder(0));
-    files[valley + "/single0.bin"] = SkirmishScript();
-    files[valley + "/multi0.bin"] = SkirmishScript();
+    files[valley + "/single0.bin"] = SkirmishScript(false);
+    files[valley + "/multi0.bin"] = SkirmishScript(true);
     files[valley + "/" + kSkirmishForts[0]] = SkirmishDesign(kSkirmishFortNames[0], 4, 0, 1);
     files[valley + "/" + kSkirmishForts[1]] = SkirmishDesign(kSkirmishFortNames[1], 4, 0, 13);
     files[valley + "/" + kSkirmishForts[2]] = SkirmishDesign(kSkirmishFortNames[2], 4, 0, 17);
     AddMissionLayers(row, "single0", "psingle0", DemoStartPlaces(), files);
-    AddMissionLayers(row, "multi0", "pmulti0", DemoStartPlaces(), files);
+    AddMissionLayers(row, "multi0", "pmulti0", DemoStartPlaces(kSetupSlotCount), files);
     files["aiscript/ai_fort/fortai.bin"] = FortAiScript();
 }
 

@@ -239,14 +239,14 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
         test::LayerFileWriter().Objects(points).Names({"Marker"}).Graph(kLinkPoints, hops, distance).End().Bytes();
 }
 
-std::vector<DemoPlace> DemoStartPlaces() {
+std::vector<DemoPlace> DemoStartPlaces(int count) {
     std::vector<DemoPlace> places;
     // Far enough apart that each starts out of the others' sight in the
     // haze: the two computer fortresses meet and fight in the first minute,
     // and the one left flies on to the player's.
     const float radius = 1000.0f;
-    for (int i = 0; i < 3; ++i) {
-        const float a = kPi * (0.5f + 2.0f * float(i) / 3.0f);
+    for (int i = 0; i < count; ++i) {
+        const float a = kPi * (0.5f + 2.0f * float(i) / float(count));
         DemoPlace p;
         p.label = "start" + std::to_string(i);
         p.x = radius * std::cos(a);

@@ -35,9 +35,10 @@ struct DemoPlace {
     float heading = 0.0f;  // radians
 };
 
-// The places the demo's missions start their fortresses at: three, far
-// from the middle and from each other, each turned towards the middle.
-std::vector<DemoPlace> DemoStartPlaces();
+// The places the demo's missions start their fortresses at: `count` of
+// them (the network game has one per slot), far from the middle and from
+// each other, each turned towards the middle.
+std::vector<DemoPlace> DemoStartPlaces(int count = 3);
 
 // A mission's two layers in the world of `row`: "<missionLayer>.lay" with
 // the places (drawn as small markers) and "<pointLayer>.lay", empty.

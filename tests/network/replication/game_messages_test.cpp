@@ -9,6 +9,7 @@
 #include <string>
 
 #include "network/camera_focus.h"
+#include "network/net_console.h"
 #include "network/game_message_handlers.h"
 #include "network/setup_messages.h"
 #include "network/structure_notices.h"
@@ -48,6 +49,9 @@ TEST(GameMessages, EachPayloadHasItsEffectOnTheReceivingMachine) {
     };
     ScoreScreen* s1 = m.scores[1];
     NetGame* g1 = m.games[1];
+    // The lobby's console, as the start of a network game opens it: the
+    // texts of messages 10 and 11 go there while it is open.
+    g1->console = new NetConsole;
     const Case cases[] = {
         {"player statistic set", 60, StatPayload(2, 8, 77), [&] { return PlayerField(s1, 2, 8) == 77; }},
         {"player statistic add", 61, StatPayload(2, 8, 5), [&] { return PlayerField(s1, 2, 8) == 82; }},
