@@ -1,5 +1,6 @@
 #include "app/front_end_links.h"
 
+#include "app/display_setup.h"
 #include "frontend/builder/builder_hooks.h"
 #include "frontend/career/chronicle_start.h"
 #include "frontend/file_dialog/file_dialog_services.h"
@@ -16,6 +17,7 @@
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/tree_hud.h"
 #include "gui/grid/grid_device.h"
+#include "gui/grid/grid_device_links.h"
 #include "gui/grid/menu_screen.h"
 #include "gui/surface/gui_display.h"
 #include "render/instance/lod_object.h"
@@ -54,7 +56,7 @@ void GridDeviceAfterDialog(bool saved) {
     if (!device) return;
     if (saved) {
         device->state = kGridRunning;
-        device->RedrawPage();
+        device->DrawPanel();
     } else {
         device->state = kGridClosed;
     }
@@ -82,6 +84,9 @@ void RestoreSetupSlot() { RestoreSetupFortDialogSlot(TheSetupScreen); }
 void AfterSetupDialog() { SetupFortDialogClosed(TheSetupScreen); }
 void PumpSetupNetwork() { SetupNetworkBehindDialog(TheSetupScreen); }
 
+// The grid device's black pages shown whole, not by dirty rectangles.
+void PresentWholeScreen() { PresentFrame(1); }
+
 }  // namespace
 
 void InstallFrontEndServices() {
@@ -101,6 +106,8 @@ void InstallFrontEndServices() {
     library.selectShellScreen = SelectShellScreen;
     library.backToMainMenu = MainMenuAfterLibrary;
     library.backToChronicle = RestartChronicleDevice;
+
+    TheGridDeviceLinks.presentWholeScreen = PresentWholeScreen;
 
     TheBuilderHooks().rebuildBuildLists = RebuildBuildLists;
     TheBuilderHooks().setDistanceTest = SetModelDistanceTest;

@@ -171,10 +171,6 @@ const SaveField kOrder[] = {
 // The words of the AI steering block that hold floats.
 constexpr int kAiSteeringFloatWords[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 21, 22, 23, 24};
 
-bool WorldObjectIdFits(uint32_t id, const SaveRecordLimits& limits) {
-    return id == kNoSaveId || id < limits.worldObjects;
-}
-
 bool Finite(const uint8_t* body, size_t offset, int count) {
     for (int i = 0; i < count; ++i)
         if (!std::isfinite(LoadF32LE(body + offset + 4 * size_t(i)))) return false;
@@ -272,22 +268,15 @@ bool CheckFortRecord(const uint8_t* body, size_t size, const SaveRecordLimits& l
     if (body[kHistoryIndex] >= kFortHistorySize) return false;
     for (int list = 0; list < 4; ++list)
         if (body[kScanCounts + list] > kSavedScanEntries) return false;
-    for (int list = 0; list < 2; ++list)
-        for (int i = 0; i < body[kScanCounts + list]; ++i) {
-            const int8_t id = int8_t(body[5715 + 40 * list + i]);
-            if (id != -1 && (id < 0 || uint32_t(id) >= limits.forts)) return false;
-        }
     if (!Finite(body, kBuilderCooldown, 1) || !Finite(body, kPosition, 4) || !Finite(body, kHeadings, 2) ||
         !Finite(body, kPositionHistory, 16) || !Finite(body, kHeadingHistory, 8) || !Finite(body, kMass, 3) ||
         !Finite(body, kResources, 4))
         return false;
-    // The motion rings' index and the rebuild row cursor index arrays;
-    // a world-object reference must lie inside the header's count; the
-    // float slots the fortress computes with must be numbers.
+    // The motion rings' index and the rebuild row cursor index arrays; the
+    // float slots the fortress computes with must be numbers. The scan
+    // lists' fortresses, the gate link and the route waypoint are
+    // references: an id the save holds no object for is read as none.
     if (body[kRingIndex] >= kMotionRingSize || body[kRebuildRowCursor] >= kFortGridSize) return false;
-    if (!WorldObjectIdFits(LoadU32LE(body + kGateLink), limits) ||
-        !WorldObjectIdFits(LoadU32LE(body + kAiSteering + 4 * kSavedRouteWaypointWord), limits))
-        return false;
     if (!Finite(body, kPendingCost, 4) || !Finite(body, kMotionRings, 64) || !Finite(body, kBalance, 21) ||
         !Finite(body, kRingSums, 4))
         return false;

@@ -65,9 +65,6 @@ const SaveField kFields[] = {
 };
 #undef F
 
-bool IdFits(uint16_t id, uint32_t count) { return id == kNoSaveId || id < count; }
-bool FortIdFits(int8_t id, uint32_t count) { return id == -1 || (id >= 0 && uint32_t(id) < count); }
-
 }  // namespace
 
 std::span<const SaveField> FortUnitRecordFields() { return kFields; }
@@ -125,17 +122,8 @@ bool CheckFortUnitRecord(const uint8_t* body, size_t size, const SaveRecordLimit
         const int16_t index = LoadI16LE(body + kRoutineSlots + 2 * size_t(s));
         if (index < -1 || index >= kActionRegistrySize) return false;
     }
-    for (int i = 0; i < 8; ++i)
-        if (!IdFits(LoadU16LE(body + 2 + 2 * size_t(i)), limits.units)) return false;
-    if (!IdFits(LoadU16LE(body + 18), limits.units) || !IdFits(LoadU16LE(body + 20), limits.worldObjects) ||
-        !IdFits(LoadU16LE(body + 22), limits.treeItems))
-        return false;
-    if (!FortIdFits(int8_t(body[24]), limits.forts)) return false;
-    for (int i = 0; i < 4; ++i)
-        if (!FortIdFits(int8_t(body[31 + i]), limits.forts)) return false;
-    for (int t = 0; t < 2; ++t)
-        if (!SaveTargetFits(body[kTargetKinds + size_t(t)], LoadU16LE(body + kTargetIds + 2 * size_t(t)), limits))
-            return false;
+    // Its target list, targets, tree row and fortresses are references:
+    // an id the save holds no object for is read as none.
     for (size_t off = 41; off < 137; off += 4)
         if (!std::isfinite(LoadF32LE(body + off))) return false;
     return std::isfinite(LoadF32LE(body + kHitPoints));

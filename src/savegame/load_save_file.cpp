@@ -123,9 +123,14 @@ void RestoreChunk(LoadState& s, const SaveChunkHeader& h, std::span<const uint8_
         for (uint32_t i = 0; i < h.count; ++i)
             if (PlayerViews) r.restoreView(&PlayerViews[i], s.Record(body, i, h.size), h.size, links);
         return;
-    case kChunkScriptMachine:
-        if (MissionMachine) r.restoreScript(MissionMachine, s.Record(body, 0, h.size), h.size, links);
+    case kChunkScriptMachine: {
+        // The scan passes this chunk untested: a record the machine cannot
+        // take is dropped here and the game keeps the machine it made.
+        const uint8_t* record = s.Record(body, 0, h.size);
+        if (MissionMachine && r.checkScript(record, h.size, &s.context))
+            r.restoreScript(MissionMachine, record, h.size, links);
         return;
+    }
     case kChunkRoute:
         RestoreRoute(body, TheMissionMapScreen ? TheMissionMapScreen->points.get() : nullptr);
         return;

@@ -88,11 +88,8 @@ bool CheckObjectRecord(const uint8_t* body, size_t size, const SaveRecordLimits&
     if (own >= limits.movingObjects) return false;
     const uint16_t type = LoadU16LE(body + kProjType);
     if (type != kNoSaveId && type >= kProjTypeCount) return false;
-    // Its three fortresses are references: an id the save holds no
-    // fortress for is read as none.
-    for (int t = 0; t < 2; ++t)
-        if (!SaveTargetFits(body[kTargetKinds + size_t(t)], LoadU16LE(body + kTargetIds + 2 * size_t(t)), limits))
-            return false;
+    // Its three fortresses and two targets are references: an id the save
+    // holds no object for is read as none.
     for (int i = 0; i < 17; ++i)
         if (!std::isfinite(LoadF32LE(body + kTransform + 4 * size_t(i)))) return false;
     for (size_t off = 83; off < 107; off += 4)

@@ -1,6 +1,5 @@
 #include "savegame/save_target_ref.h"
 
-#include "savegame/save_record_limits.h"
 #include "savegame/save_ref_resolver.h"
 #include "unit/target_ref.h"
 
@@ -30,13 +29,6 @@ void LinkSaveTarget(TargetRef& t, uint8_t kind, uint16_t id, SaveRefResolver& re
     } else {
         t.kind = kTargetNone;
     }
-}
-
-bool SaveTargetFits(uint8_t kind, uint16_t id, const SaveRecordLimits& limits) {
-    if (id == kNoSaveId || !NamesObject(kind)) return true;
-    const uint32_t count = kind == kTargetUnit ? limits.units : kind == kTargetFortPoint ? limits.forts
-                                                                                          : limits.movingObjects;
-    return id < count;
 }
 
 }  // namespace velmora

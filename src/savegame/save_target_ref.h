@@ -8,14 +8,12 @@
 namespace velmora {
 
 class SaveRefResolver;
-struct SaveRecordLimits;
 struct TargetRef;
 
 void PackSaveTarget(const TargetRef& target, SaveRefResolver& refs, uint8_t* kind, uint16_t* id);
 // Sets the kind and links the reference (queued when its object comes
-// later); the point is left as it is.
+// later; an id the save holds no object for links none); the point is
+// left as it is.
 void LinkSaveTarget(TargetRef& target, uint8_t kind, uint16_t id, SaveRefResolver& refs);
-// Whether the id fits the header's count of the kind's objects.
-bool SaveTargetFits(uint8_t kind, uint16_t id, const SaveRecordLimits& limits);
 
 }  // namespace velmora

@@ -29,7 +29,8 @@ SaveCheckRoutine CheckFor(uint32_t type) {
     case kChunkWorldObjects: return r.checkWorldObject;
     case kChunkTreeItems: return r.checkTreeItem;
     case kChunkPlayerViews: return r.checkView;
-    case kChunkScriptMachine: return r.checkScript;
+    // The mission machine's chunk, like the route, the embedded files and
+    // unknown types, is passed over untested; the load checks its record.
     default: return nullptr;
     }
 }

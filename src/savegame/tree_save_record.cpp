@@ -160,17 +160,13 @@ bool CheckTreeItemRecord(const uint8_t* body, size_t size, const SaveRecordLimit
     if (next != kNoSaveId && next <= id) return false;
     if (!IdFits(next, limits.treeItems) || !IdFits(child, limits.treeItems)) return false;
     if (body[kViewIndex] >= limits.views) return false;
-    const uint16_t linked = LoadU16LE(body + kLinkedId);
+    // The fortress, unit or world object a row shows is a reference: an id
+    // the save holds no object for is read as none. Its links above hold
+    // the tree together and are checked.
     const uint16_t index = LoadU16LE(body + kIndexValue);
     switch (tag) {
-    case kTagFortItem:
-    case kTagFortBuildingListItem:
-    case kTagMaintainedUnitItem: return IdFits(linked, limits.forts) &&
-                                        (tag != kTagMaintainedUnitItem || SignExtend16(index) < 64);
-    case kTagUnitItem:
-        return IdFits(linked, limits.units) && IdFits(LoadU16LE(body + kSecondLinkedId), limits.forts) &&
-               SignExtend16(index) >= -1 && SignExtend16(index) < kUnitTypeCount;
-    case kTagObjectEntryItem: return IdFits(linked, limits.worldObjects);
+    case kTagMaintainedUnitItem: return SignExtend16(index) < 64;
+    case kTagUnitItem: return SignExtend16(index) >= -1 && SignExtend16(index) < kUnitTypeCount;
     case kTagUnitTypeItem: return index < kUnitTypeCount;
     case kTagFortBuildingEntryItem: return index < 4;
     case kTagJewelItem: return index < kJewelCount;

@@ -11,8 +11,6 @@ namespace velmora {
 
 namespace {
 
-bool IdFits(uint16_t id, uint32_t count) { return id == kNoSaveId || id < count; }
-
 // The 17 words of the state block, in the object's order; the last three
 // are not kept by the object and stay zero.
 constexpr int kStateWords = 17;
@@ -64,8 +62,8 @@ bool CheckWorldObjectRecord(const uint8_t* body, size_t size, const SaveRecordLi
     using namespace world_object_record;
     if (!body || size != kWorldObjectRecordSize) return false;
     if (LoadU16LE(body + kOwnId) >= limits.worldObjects) return false;
-    if (!IdFits(LoadU16LE(body + kTreeItem), limits.treeItems)) return false;
-    if (!IdFits(LoadU16LE(body + kParent), limits.worldObjects)) return false;
+    // Its tree row and parent are references: an id the save holds no
+    // object for is read as none.
     for (size_t w : {size_t(0), size_t(1), size_t(10), size_t(11), size_t(13)})
         if (!std::isfinite(LoadF32LE(body + kStateBlock + 4 * w))) return false;
     return true;

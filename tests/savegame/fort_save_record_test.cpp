@@ -436,8 +436,6 @@ TEST(FortSaveRecord, TheChecksRefuseEveryDamagedField) {
          [](SaveRecordBody& b) { b.U8(fort_body::kPlacementState, 1).U16(fort_body::kPlacementType, 200); }},
         {"object list of 9", [](SaveRecordBody& b) { b.U8(fort_body::kObjectCount, 9); }},
         {"scan list of 9", [](SaveRecordBody& b) { b.U8(fort_body::kScanCounts + 2, 9); }},
-        {"scan fortress beyond the count",
-         [](SaveRecordBody& b) { b.U8(fort_body::kScanCounts, 1).I8(fort_body::kScanA, 7); }},
         {"history index 8", [](SaveRecordBody& b) { b.U8(fort_body::kHistoryIndex, 8); }},
         {"present hex on the rim", [](SaveRecordBody& b) { b.U32(fort_body::kHexGrid + 4 * 31, 0x10000u); }},
         {"present hex in column 0", [](SaveRecordBody& b) { b.U32(fort_body::kHexGrid + 4 * 5, 0x10000u); }},
@@ -451,8 +449,6 @@ TEST(FortSaveRecord, TheChecksRefuseEveryDamagedField) {
         {"ore not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kOre, nan); }},
         {"motion ring index 32", [](SaveRecordBody& b) { b.U8(fort_body::kRingIndex, 32); }},
         {"rebuild row 32", [](SaveRecordBody& b) { b.U8(fort_body::kRebuildRowCursor, 32); }},
-        {"route waypoint beyond the count", [](SaveRecordBody& b) { b.U32(fort_body::kRouteWaypoint, 50); }},
-        {"gate link beyond the count", [](SaveRecordBody& b) { b.U32(fort_body::kGateLink, 70000); }},
         {"pending cost not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kPendingCost + 4, nan); }},
         {"speed ring infinite", [inf](SaveRecordBody& b) { b.F32(fort_body::kSpeedRing + 40, inf); }},
         {"balance not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kBalance + 80, nan); }},
@@ -469,11 +465,21 @@ TEST(FortSaveRecord, TheChecksRefuseEveryDamagedField) {
         c.damage(bad);
         EXPECT_FALSE(CheckFortRecord(bad.data(), bad.size(), Limits())) << c.fault;
     }
-    // The AI machine's fortress list holds references: an id beyond the
-    // count is read as none, not refused.
-    SaveRecordBody beyond = good;
-    beyond.U16(fort_body::kAiMachine + machine_body::kAiForts, 9);
-    EXPECT_TRUE(CheckFortRecord(beyond.data(), beyond.size(), Limits()));
+    // Its references name objects one past each table (4 fortresses, 50
+    // world objects) or beyond any id: read as none, not refused.
+    const Case beyond[] = {
+        {"AI machine's fortress list", [](SaveRecordBody& b) { b.U16(fort_body::kAiMachine + machine_body::kAiForts, 4); }},
+        {"scan fortress", [](SaveRecordBody& b) { b.U8(fort_body::kScanCounts, 1).I8(fort_body::kScanA, 4); }},
+        {"scan fortress below none", [](SaveRecordBody& b) { b.U8(fort_body::kScanCounts + 1, 1).I8(fort_body::kScanB, -7); }},
+        {"route waypoint", [](SaveRecordBody& b) { b.U32(fort_body::kRouteWaypoint, 50); }},
+        {"gate link", [](SaveRecordBody& b) { b.U32(fort_body::kGateLink, 50); }},
+        {"gate link beyond any id", [](SaveRecordBody& b) { b.U32(fort_body::kGateLink, 70000); }},
+    };
+    for (const Case& c : beyond) {
+        SaveRecordBody body = good;
+        c.damage(body);
+        EXPECT_TRUE(CheckFortRecord(body.data(), body.size(), Limits())) << c.fault;
+    }
 }
 
 }  // namespace

@@ -139,12 +139,6 @@ TEST(FortUnitSaveRecord, TheChecksRefuseEveryDamagedField) {
         {"anchor outside the grid", [](SaveRecordBody& b) { b.U32(unit_body::kAnchor, 32u); }},
         {"routine index beyond the registry", [](SaveRecordBody& b) { b.I16(unit_body::kRoutines + 6, 130); }},
         {"routine index below -1", [](SaveRecordBody& b) { b.I16(unit_body::kRoutines, -2); }},
-        {"target unit beyond the count",
-         [](SaveRecordBody& b) { b.U8(unit_body::kKindA, 1).U16(unit_body::kIdA, 10); }},
-        {"target fortress beyond the count",
-         [](SaveRecordBody& b) { b.U8(unit_body::kKindB, 2).U16(unit_body::kIdB, 2); }},
-        {"fortress list id beyond the count", [](SaveRecordBody& b) { b.I8(unit_body::kFortList + 3, 5); }},
-        {"tree item beyond the count", [](SaveRecordBody& b) { b.U16(unit_body::kTreeItem, 10); }},
         {"placement not a number", [nan](SaveRecordBody& b) { b.F32(unit_body::kVectors + 8, nan); }},
         {"hit points not a number", [nan](SaveRecordBody& b) { b.F32(unit_body::kHitPoints, nan); }},
     };
@@ -154,6 +148,25 @@ TEST(FortUnitSaveRecord, TheChecksRefuseEveryDamagedField) {
         SaveRecordBody bad = good;
         c.damage(bad);
         EXPECT_FALSE(CheckFortUnitRecord(bad.data(), bad.size(), Limits())) << c.fault;
+    }
+    // Its references name objects one past each table (2 fortresses, 10
+    // units, 10 world objects, 10 tree items): read as none, not refused.
+    const Case beyond[] = {
+        {"target unit", [](SaveRecordBody& b) { b.U8(unit_body::kKindA, 1).U16(unit_body::kIdA, 10); }},
+        {"target fortress", [](SaveRecordBody& b) { b.U8(unit_body::kKindB, 2).U16(unit_body::kIdB, 2); }},
+        {"target moving object", [](SaveRecordBody& b) { b.U8(unit_body::kKindB, 4).U16(unit_body::kIdB, 10); }},
+        {"target list", [](SaveRecordBody& b) { b.U16(unit_body::kTargetList + 14, 10); }},
+        {"unit field", [](SaveRecordBody& b) { b.U16(unit_body::kUnitRef, 10); }},
+        {"world-object field", [](SaveRecordBody& b) { b.U16(unit_body::kWorldObjectRef, 10); }},
+        {"tree item", [](SaveRecordBody& b) { b.U16(unit_body::kTreeItem, 10); }},
+        {"hooked fortress", [](SaveRecordBody& b) { b.I8(unit_body::kFortRef, 2); }},
+        {"fortress list", [](SaveRecordBody& b) { b.I8(unit_body::kFortList + 3, 2); }},
+        {"fortress list below none", [](SaveRecordBody& b) { b.I8(unit_body::kFortList, -5); }},
+    };
+    for (const Case& c : beyond) {
+        SaveRecordBody body = good;
+        c.damage(body);
+        EXPECT_TRUE(CheckFortUnitRecord(body.data(), body.size(), Limits())) << c.fault;
     }
     EXPECT_TRUE(CheckFortUnitCount(64));
     EXPECT_FALSE(CheckFortUnitCount(65));

@@ -10,6 +10,7 @@
 #include "savegame/load_save_file.h"
 #include "savegame/save_link_table.h"
 #include "savegame/save_record_routines.h"
+#include "script/script_vm.h"
 #include "support/id_only_record_routines.h"
 #include "support/save_file_writer.h"
 #include "unit/moving_object.h"
@@ -110,6 +111,26 @@ TEST_F(LoadDispatchTest, AFileCutShortFails) {
     SaveFileWriter noEnd;
     noEnd.Header(h);
     EXPECT_FALSE(Load(noEnd));
+}
+
+TEST_F(LoadDispatchTest, AMachineRecordItsCheckRefusesIsDropped) {
+    TheSaveRecordRoutines.checkScript = [](const uint8_t* record, size_t, const SaveContext*) {
+        return int(record[0] != 7);
+    };
+    TheSaveRecordRoutines.restoreScript = [](ScriptVM*, const uint8_t* record, size_t, SaveLinkTable*) {
+        g_log.push_back("machine " + std::to_string(record[0]));
+        return 1;
+    };
+    ScriptVM machine;
+    MissionMachine = &machine;
+    SaveFileWriter w;
+    w.Header(SaveHeaderFields{})
+        .Chunk(11, 1, Sizes::kScript, std::vector<uint8_t>(Sizes::kScript, 7))
+        .Chunk(11, 1, Sizes::kScript, std::vector<uint8_t>(Sizes::kScript, 5))
+        .End();
+    EXPECT_TRUE(Load(w));
+    MissionMachine = nullptr;
+    EXPECT_EQ(g_log, (std::vector<std::string>{"machine 5"}));
 }
 
 TEST_F(LoadDispatchTest, AFortressChunkWithoutAFreeFortressIsSkipped) {

@@ -139,8 +139,6 @@ TEST_F(ObjectRecordTest, TheChecksRefuseEveryDamagedField) {
     } cases[] = {
         {"own id beyond the count", [](SaveRecordBody& b) { b.U16(object_body::kId, 20); }},
         {"ProjType 114", [](SaveRecordBody& b) { b.U16(object_body::kProjType, 114); }},
-        {"target object beyond the count",
-         [](SaveRecordBody& b) { b.U8(object_body::kKindB, 4).U16(object_body::kIdB, 20); }},
         {"matrix not a number", [nan](SaveRecordBody& b) { b.F32(object_body::kMatrix + 12, nan); }},
         {"velocity not a number", [nan](SaveRecordBody& b) { b.F32(object_body::kVelocity + 4, nan); }},
         {"position not a number", [nan](SaveRecordBody& b) { b.F32(object_body::kPosition + 8, nan); }},
@@ -152,10 +150,19 @@ TEST_F(ObjectRecordTest, TheChecksRefuseEveryDamagedField) {
         c.damage(bad);
         EXPECT_FALSE(CheckObjectRecord(bad.data(), bad.size(), Limits())) << c.fault;
     }
-    // Its fortresses are references: an id beyond the count is read as none.
-    SaveRecordBody beyond = good;
-    beyond.U16(object_body::kAttachedFort, 3);
-    EXPECT_TRUE(CheckObjectRecord(beyond.data(), beyond.size(), Limits()));
+    // Its fortresses and targets are references: an id one past its table
+    // (3 fortresses, 5 units, 20 moving objects) is read as none.
+    const Case beyond[] = {
+        {"fortress", [](SaveRecordBody& b) { b.U16(object_body::kAttachedFort, 3); }},
+        {"target unit", [](SaveRecordBody& b) { b.U8(object_body::kKindA, 1).U16(object_body::kIdA, 5); }},
+        {"target fortress", [](SaveRecordBody& b) { b.U8(object_body::kKindA, 2).U16(object_body::kIdA, 3); }},
+        {"target object", [](SaveRecordBody& b) { b.U8(object_body::kKindB, 4).U16(object_body::kIdB, 20); }},
+    };
+    for (const Case& c : beyond) {
+        SaveRecordBody body = good;
+        c.damage(body);
+        EXPECT_TRUE(CheckObjectRecord(body.data(), body.size(), Limits())) << c.fault;
+    }
 }
 
 }  // namespace

@@ -142,6 +142,78 @@ TEST_F(ScanSaveBytesTest, EveryRecordGoesThroughItsCheck) {
     EXPECT_TRUE(Scan(w.Bytes()));
 }
 
+// Through the records' own checks: a game of one object of each kind,
+// one record of each kind naming an object one past its table. The load
+// reads such a reference as none, so the file scans good; a record's own
+// id one past its table is still refused.
+TEST(ScanSaveBytesRecordChecks, AReferenceOnePastItsTableIsNoneAndTheFileScansGood) {
+    TheSaveRecordRoutines = RecordCodecRoutines();
+    SaveHeaderFields header;
+    header.forts = 1;
+    header.units = 1;
+    header.objects = 1;
+    header.worldObjects = 1;
+    header.treeItems = 1;
+    header.roots[0] = 0;
+    struct Records {
+        SaveRecordBody fort = FortRecordBody(0);
+        SaveRecordBody unit = UnitRecordBody(0, 1, 16, 16);
+        SaveRecordBody object = ObjectRecordBody(0);
+        SaveRecordBody worldObject = WorldObjectRecordBody(0);
+        SaveRecordBody tree = TreeRecordBody(0, 0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Records&)> name;
+        bool good;
+    };
+    const Case cases[] = {
+        {"nothing named", [](Records&) {}, true},
+        {"fortress: gate link", [](Records& r) { r.fort.U32(fort_body::kGateLink, 1); }, true},
+        {"fortress: scan list's fortress", [](Records& r) { r.fort.U8(fort_body::kScanCounts, 1).I8(fort_body::kScanA, 1); }, true},
+        {"unit: hooked fortress", [](Records& r) { r.unit.I8(unit_body::kFortRef, 1); }, true},
+        {"unit: target unit", [](Records& r) { r.unit.U8(unit_body::kKindA, 1).U16(unit_body::kIdA, 1); }, true},
+        {"unit: tree row", [](Records& r) { r.unit.U16(unit_body::kTreeItem, 1); }, true},
+        {"moving object: target object", [](Records& r) { r.object.U8(object_body::kKindB, 4).U16(object_body::kIdB, 1); }, true},
+        {"world object: parent", [](Records& r) { r.worldObject.U16(world_object_body::kParent, 1); }, true},
+        {"world object: tree row", [](Records& r) { r.worldObject.U16(world_object_body::kTreeItem, 1); }, true},
+        {"tree row: fortress", [](Records& r) { r.tree.U8(tree_body::kTag, 1).U16(tree_body::kLinked, 1); }, true},
+        {"tree row: unit", [](Records& r) { r.tree.U8(tree_body::kTag, 3).U16(tree_body::kLinked, 1); }, true},
+        {"tree row: world object", [](Records& r) { r.tree.U8(tree_body::kTag, 5).U16(tree_body::kLinked, 1); }, true},
+        {"unit's own id", [](Records& r) { r.unit.U16(unit_body::kId, 1); }, false},
+        {"world object's own id", [](Records& r) { r.worldObject.U16(world_object_body::kId, 1); }, false},
+        {"tree row's next sibling", [](Records& r) { r.tree.U16(tree_body::kNext, 1); }, false},
+    };
+    for (const Case& c : cases) {
+        Records r;
+        c.name(r);
+        SaveFileWriter w;
+        w.Header(header)
+            .Chunk(2, 1, Sizes::kFort, r.fort.Bytes())
+            .Chunk(3, 1, Sizes::kUnit, r.unit.Bytes())
+            .Chunk(4, 1, Sizes::kObject, r.object.Bytes())
+            .Chunk(8, 1, Sizes::kWorldObject, r.worldObject.Bytes())
+            .Chunk(9, 1, Sizes::kTreeItem, r.tree.Bytes())
+            .Blocks()
+            .End();
+        EXPECT_EQ(Scan(w.Bytes()), c.good) << c.what;
+    }
+}
+
+// The mission machine's chunk is passed over like the route's: a record of
+// its size that its own check refuses leaves the file good (the load
+// checks it and keeps the game's machine).
+TEST(ScanSaveBytesRecordChecks, TheMissionMachineChunkIsPassedOverUntested) {
+    TheSaveRecordRoutines = RecordCodecRoutines();
+    SaveRecordBody machine = MachineRecordBody(true);
+    ASSERT_TRUE(TheSaveRecordRoutines.checkScript(machine.data(), machine.size(), nullptr));
+    machine.U8(machine_body::kSp, 3);
+    ASSERT_FALSE(TheSaveRecordRoutines.checkScript(machine.data(), machine.size(), nullptr));
+    SaveFileWriter w;
+    w.Header(SaveHeaderFields{}).Chunk(11, 1, Sizes::kScript, machine.Bytes()).Blocks().End();
+    EXPECT_TRUE(Scan(w.Bytes()));
+}
+
 class ScanSaveFileTest : public SaveFileTest {};
 
 TEST_F(ScanSaveFileTest, ReadSaveHeaderCopiesTheIdentityAndSetsTheFlag) {

@@ -174,14 +174,8 @@ TEST(TreeSaveRecord, TheChecksRefuseLinksThatCouldLoopAndBadValues) {
         {"next sibling before the item", [](SaveRecordBody& b) { b.U16(tree_body::kNext, 2); }},
         {"next sibling beyond the count", [](SaveRecordBody& b) { b.U16(tree_body::kNext, 20); }},
         {"view index 3", [](SaveRecordBody& b) { b.U8(tree_body::kViewIndex, 3); }},
-        {"fortress row's fortress beyond the count",
-         [](SaveRecordBody& b) { b.U8(tree_body::kTag, 1).U16(tree_body::kLinked, 2); }},
-        {"unit row's unit beyond the count",
-         [](SaveRecordBody& b) { b.U8(tree_body::kTag, 3).U16(tree_body::kLinked, 2); }},
         {"unit row's type 126",
          [](SaveRecordBody& b) { b.U8(tree_body::kTag, 3).U16(tree_body::kIndexValue, 126); }},
-        {"object row's object beyond the count",
-         [](SaveRecordBody& b) { b.U8(tree_body::kTag, 5).U16(tree_body::kLinked, 7); }},
         {"unit type row 126", [](SaveRecordBody& b) { b.U8(tree_body::kTag, 7).U16(tree_body::kIndexValue, 126); }},
         {"jewel 9", [](SaveRecordBody& b) { b.U8(tree_body::kTag, 10).U16(tree_body::kIndexValue, 9); }},
         {"command button 21", [](SaveRecordBody& b) { b.U8(tree_body::kTag, 11).U16(tree_body::kIndexValue, 21); }},
@@ -194,6 +188,22 @@ TEST(TreeSaveRecord, TheChecksRefuseLinksThatCouldLoopAndBadValues) {
         SaveRecordBody bad = good;
         c.damage(bad);
         EXPECT_FALSE(CheckTreeItemRecord(bad.data(), bad.size(), Limits(20))) << c.fault;
+    }
+    // The object a row shows is a reference: an id one past its table (2
+    // fortresses, units and world objects) is read as none. The links
+    // above hold the tree together and stay refused.
+    const Case beyond[] = {
+        {"fortress row's fortress", [](SaveRecordBody& b) { b.U8(tree_body::kTag, 1).U16(tree_body::kLinked, 2); }},
+        {"building list's fortress", [](SaveRecordBody& b) { b.U8(tree_body::kTag, 2).U16(tree_body::kLinked, 2); }},
+        {"unit row's unit", [](SaveRecordBody& b) { b.U8(tree_body::kTag, 3).U16(tree_body::kLinked, 2); }},
+        {"unit row's fortress", [](SaveRecordBody& b) { b.U8(tree_body::kTag, 3).U16(tree_body::kSecondLinked, 2); }},
+        {"rebuild row's fortress", [](SaveRecordBody& b) { b.U8(tree_body::kTag, 4).U16(tree_body::kLinked, 2); }},
+        {"object row's object", [](SaveRecordBody& b) { b.U8(tree_body::kTag, 5).U16(tree_body::kLinked, 2); }},
+    };
+    for (const Case& c : beyond) {
+        SaveRecordBody body = good;
+        c.damage(body);
+        EXPECT_TRUE(CheckTreeItemRecord(body.data(), body.size(), Limits(20))) << c.fault;
     }
 }
 

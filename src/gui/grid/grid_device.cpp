@@ -10,6 +10,7 @@
 #include "game/game_clock.h"
 #include "gui/dialog/modal_box.h"
 #include "gui/grid/element_text.h"
+#include "gui/grid/grid_device_links.h"
 #include "gui/grid/grid_item.h"
 #include "gui/grid/menu_element.h"
 #include "gui/grid/menu_screen.h"
@@ -241,6 +242,8 @@ void GridDevice::DrawPanel() {
     DrawScreen(contentSurface);
     Copy(contentSurface, inner, panelSurface, OnPanel(innerOwn), true);
     DrawFrame(panelSurface);
+    // A new picture: no flip page holds it yet.
+    pageCopies = 0;
     if (FlipPageCount > 1) CopyPanelToBack();
 }
 
@@ -348,7 +351,14 @@ void GridDevice::Build() {
         bool copied = false;
         for (int tries = 0; tries < 16 && !copied; ++tries)
             copied = !Failed(GuiBackSurface->Blt(nullptr, GuiPrimarySurface, nullptr, DDBLT_WAIT, nullptr));
-        if (copied) Fill(GuiPrimarySurface, nullptr, GuiPixelDepth == 8 ? 1 : 0, "Cannot clear Grid Surface to FillColor");
+        // Both flip pages start black: the visible page cleared, shown,
+        // and cleared again.
+        const uint32_t black = GuiPixelDepth == 8 ? 1 : 0;
+        if (copied) {
+            Fill(GuiPrimarySurface, nullptr, black, "Cannot clear Grid Surface to FillColor");
+            TheGridDeviceLinks.presentWholeScreen();
+        }
+        Fill(GuiPrimarySurface, nullptr, black, "Cannot clear Grid Surface to FillColor");
     }
     screen = MenuScreenAt(screenIndex);
     SetUpPanel();

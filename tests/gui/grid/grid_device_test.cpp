@@ -3,7 +3,12 @@
 // over the page, the panel's size, the game clock's pause, and sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "grid_fixture.h"
+#include "gui/grid/grid_device_links.h"
+#include "gui/surface/surface_fill.h"
+#include "support/surface_picture.h"
 
 namespace velmora {
 namespace {
@@ -254,6 +259,63 @@ TEST_F(GridDeviceTest, ClearingFailuresInSoftwareBlitModeAreFatal) {
     GuiSoftwareBlit = 0;
     EXPECT_EQ(test::GuiFatalTexts(), (std::vector<std::string>{"Cannot clear Grid Surface right edge to black",
                                                               "Cannot clear Grid Surface bottom edge to black"}));
+}
+
+// Over two flip pages the build shows the visible page once, black, and
+// leaves it black; the file dialog's return puts the composed panel on the
+// back page at once, not a frame later.
+int g_presents = 0;
+bool g_blackWhenShown = false;
+
+bool AllBlack(Surface* surface) {
+    const std::vector<uint16_t> pixels = test::SurfacePixels16(surface);
+    return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [](uint16_t p) { return p == 0; });
+}
+
+TEST_F(GridDeviceTest, OverTwoFlipPagesTheBuildShowsTheVisiblePageBlack) {
+    test::GridWorld world;
+    ASSERT_TRUE(world.Parse(FixtureMenu()));
+    FlipPageCount = 2;
+    g_presents = 0;
+    g_blackWhenShown = false;
+    TheGridDeviceLinks.presentWholeScreen = [] {
+        ++g_presents;
+        g_blackWhenShown = AllBlack(GuiPrimarySurface);
+    };
+    ASSERT_TRUE(SurfaceFill(GuiPrimarySurface, nullptr, 0x1234));
+    GridDevice device;
+    Open(world, device);
+    TheGridDeviceLinks = DefaultGridDeviceLinks();
+    FlipPageCount = 1;
+    EXPECT_EQ(g_presents, 1);
+    EXPECT_TRUE(g_blackWhenShown);
+    EXPECT_TRUE(AllBlack(GuiPrimarySurface));
+    // One flip page: nothing to show.
+    TheGridDeviceLinks.presentWholeScreen = [] { ++g_presents; };
+    GridDevice single;
+    Open(world, single);
+    TheGridDeviceLinks = DefaultGridDeviceLinks();
+    EXPECT_EQ(g_presents, 1);
+}
+
+TEST_F(GridDeviceTest, DrawingThePanelPutsItOnTheBackPageAtOnce) {
+    test::GridWorld world;
+    ASSERT_TRUE(world.Parse(FixtureMenu()));
+    GridDevice device;
+    Open(world, device);
+    RunWhile(world, device, kGridOpening);
+    RunWhile(world, device, kGridDoorsOpening);
+    ASSERT_EQ(device.state, kGridRunning);
+    const DisplayRect p = device.panel;
+    const uint64_t shown = test::HashSurface(world.Back(), p.left, p.top, p.right, p.bottom);
+    // A full-screen dialog drew over it.
+    ASSERT_TRUE(SurfaceFill(world.Back(), nullptr, 0x1234));
+    ASSERT_NE(test::HashSurface(world.Back(), p.left, p.top, p.right, p.bottom), shown);
+    FlipPageCount = 2;
+    device.DrawPanel();
+    FlipPageCount = 1;
+    EXPECT_EQ(test::HashSurface(world.Back(), p.left, p.top, p.right, p.bottom), shown);
+    EXPECT_EQ(device.pageCopies, 0);
 }
 
 }  // namespace
