@@ -423,6 +423,10 @@ void HandleViewMouseEvent(const MouseEvent& event) {
         case kContextUnitPlaceValid:
         case kContextUnitPlaceInvalid: {
             const UnitType* type = SelectedUnitType(*view);
+            // The facing was chosen for the type last placed: a type that may
+            // not face that way turns to its next allowed facing before it
+            // is shown or placed.
+            if (type) view->ValidateFacing(type->facingClass);
             if (rightPress && type) view->StepFacing(type->facingClass, in.shift ? 0 : 1, 1);
             if (!leftPress) break;
             if (code == kContextUnitPlaceInvalid || !type) {

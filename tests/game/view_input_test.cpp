@@ -303,9 +303,13 @@ TEST_F(ViewInputTest, UnitPlacementValidAndNot) {
     SetCursorForContext(TheViewInput.code);
     EXPECT_EQ(TheViewInput.previewFlag, 1);
     EXPECT_EQ(TheUnitLinkPreview.unitCount, 1);
+    // The type may face only facing 3: the placement turns it there from
+    // the facing the view kept.
+    UnitTypeAt(5)->facingClass = 2;
     Event(kViewLeftPress, free);
     EXPECT_EQ(own_->placementState, 2);  // pending
     EXPECT_EQ(own_->placementPos, (HexPos{17, 16}));
+    EXPECT_EQ(own_->placementFacing, 3);
     // Any other code in this mode drops the preview.
     SetCursorForContext(kContextUnitPlaceInvalid);
     EXPECT_EQ(TheViewInput.previewFlag, 0);
