@@ -8,6 +8,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/score_screen.h"
 #include "game/game_choices.h"
+#include "game/player_view.h"
 #include "frontend/setup/setup_screen.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
@@ -15,6 +16,7 @@
 #include "network/net_session.h"
 #include "platform/base/run_log.h"
 #include "script/script_vm.h"
+#include "unit/ptr_array.h"
 
 namespace velmora {
 namespace {
@@ -32,11 +34,12 @@ void DumpForts(const char* name) {
         int32_t hexes = 0;
         for (int i = 0; i < kFortCellCount; ++i)
             if (f->hexGrid[i] & kHexPresent) ++hexes;
+        const int32_t units = f->units ? f->units->count : 0;
         RunLog("fort\t%s\tid=%08x\towner=%d\tlocal=%u\tx=%.2f\ty=%.2f\tz=%.2f\theading=%.4f\thexes=%d\tgrid=%08x\t"
-               "name=%s\tteam=%u\tcrystal=%.0f\tore=%.0f\trock=%.0f",
+               "units=%d\tname=%s\tteam=%u\tcrystal=%.0f\tore=%.0f\trock=%.0f",
                name, f->networkId, f->networkId ? NetIdCounters::RowOf(f->networkId) : -1, f->authoritative ? 1u : 0u,
                double(f->x), double(f->height), double(f->z), double(f->heading), hexes, FortHexDigest(*f),
-               Field(f->name, sizeof f->name).c_str(), unsigned(f->team), double(f->crystal), double(f->ore),
+               units, Field(f->name, sizeof f->name).c_str(), unsigned(f->team), double(f->crystal), double(f->ore),
                double(f->rock));
     }
 }
@@ -46,6 +49,16 @@ void DumpForts(const char* name) {
 void DumpGame(const char* name) {
     RunLog("game\t%s\tworld=%d\tscript=%d\tmission=%d\tkind=%d", name, int(CurrentWorld), int(MissionScriptNumber),
            int(CurrentMission), int(GameKind));
+}
+
+// The player view's command mode and build choice (what a click in the 3D
+// view does).
+void DumpView(const char* name) {
+    const PlayerView* view = CurrentPlayerView;
+    if (!view) return;
+    const uint32_t category = view->currentCategory;
+    RunLog("view\t%s\tmode=%u\tfortify=%u\tcategory=%u\ttype=%d\tfacing=%u", name, view->viewMode, view->fortify,
+           category, category < 7 ? int32_t(view->selectedTypes[category]) : -1, view->facing);
 }
 
 void DumpMessageLines(const char* name) {
@@ -113,6 +126,7 @@ void WriteRunStateDump(const std::string& name, uint32_t frame) {
     DumpPlayers(name.c_str());
     DumpGame(name.c_str());
     DumpForts(name.c_str());
+    DumpView(name.c_str());
     DumpMessageLines(name.c_str());
     DumpSetup(name.c_str());
     DumpStatistics(name.c_str());

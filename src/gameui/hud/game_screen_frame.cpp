@@ -156,7 +156,7 @@ void DrawTreePanel() {
     const int32_t y = CurrentGuiLayout ? CurrentGuiLayout->treeOriginY : 0;
     const int32_t mode = gui->appliedViewMode;
     if (mode == 0) {
-        if (CameraCommandMode != 0) {
+        if (CameraCommandMode() != 0) {
             DrawTreeRoot(MenuTreeRoot::kJewels, x, y);
             DrawTreeRoot(MenuTreeRoot::kCommands, x, y);
             DrawTreeRoot(MenuTreeRoot::kBuildingList, x, y - tree.scrollOffset[1]);
@@ -233,7 +233,7 @@ void DrawScreenTopLayer() {
         BlitSpriteAtOwnPos(Hud(kSpriteBuilderMarkA), FullScreenClip, 1, 0);
         BlitSpriteAtOwnPos(Hud(kSpriteBuilderMarkB), FullScreenClip, 1, 0);
     }
-    if (CameraCommandMode == 0) {
+    if (CameraCommandMode() == 0) {
         if (gui->appliedViewMode == 0) {
             if (tree.currentItem) DrawCurrentItemPointerMarks(tree.pointerMode);
             else if (tree.frontEndItemShown) DrawFrontEndItemPointerMarks(0);

@@ -119,7 +119,7 @@ void GameScreenGui::CheckScreenState() {
         if (GridDeviceIsOpenInGame()) bits |= kScreenGridDevice;
         if (PlayerFortParked()) bits |= kScreenPendingReset;
     }
-    if (CameraCommandMode == 0) bits |= kScreenSelectionMode;
+    if (CameraCommandMode() == 0) bits |= kScreenSelectionMode;
     if (Fort* fort = FollowedFort()) {
         bits |= kScreenFollowsFort;
         if (fort->effectiveFlags & kFortFlagWorldMarkers) bits |= kScreenFortMarkers;

@@ -189,7 +189,7 @@ void SelectionMode(GameScreenGui& gui) {
 }
 
 void BuildHexMode(GameScreenGui& gui, const Fort* fort) {
-    if (!FortifiedHexToggle) return SetMode(gui, kInfoBuildHex);
+    if (!FortifiedHexToggle()) return SetMode(gui, kInfoBuildHex);
     SetMode(gui, kInfoBuildFortified);
     if (!fort) return;
     const FortTuning& t = TheFortTuning();
@@ -264,7 +264,7 @@ void UpdateInfoPanelMode(GameScreenGui& gui) {
     if (gui.appliedViewMode != 0 && !HudBuilderTreeMode()) return;
     gui.affordability = 1;
     const Fort* fort = hud::FollowedFort();
-    switch (CameraCommandMode) {
+    switch (CameraCommandMode()) {
         case 0: SelectionMode(gui); break;
         case 1: BuildHexMode(gui, fort); break;
         case 2: SetMode(gui, kInfoDestroyHex); break;

@@ -66,13 +66,13 @@ void GameScreenGui::UpdateCloseUpUnit() {
     }
     const MenuTreeViewState& tree = TheMenuTreeViews;
     const UnitType* chosen = nullptr;
-    switch (CameraCommandMode) {
+    switch (CameraCommandMode()) {
         case 0:
             if (tree.selectedUnitCount == 1 && tree.firstSelectedUnit) chosen = tree.firstSelectedUnit->type;
             else if (tree.selectedEntryCount == 1) chosen = UnitTypeAt(tree.firstEntryTypeIndex);
             break;
         case 1:
-            chosen = UnitTypeAt(FortifiedHexToggle ? kFortifiedHexType : kHexType);
+            chosen = UnitTypeAt(FortifiedHexToggle() ? kFortifiedHexType : kHexType);
             tilt = -kPi / 6.0f;
             break;
         case 2:

@@ -68,48 +68,49 @@ TEST_F(CloseUpChoice, TheTypeFollowsTheCommandModeAndTheSelection) {
         {"one maintained entry", [](CloseUpChoice&, Fort*, FortUnit*) {
              TheMenuTreeViews.selectedEntryCount = 1, TheMenuTreeViews.firstEntryTypeIndex = 4;
          }, 4, steep},
-        {"build hex", [](CloseUpChoice&, Fort*, FortUnit*) { CameraCommandMode = 1; }, 112, flat},
+        {"build hex", [](CloseUpChoice&, Fort*, FortUnit*) { CurrentPlayerView->viewMode = 1; }, 112, flat},
         {"build fortified hex", [](CloseUpChoice&, Fort*, FortUnit*) {
-             CameraCommandMode = 1, FortifiedHexToggle = 1;
+             CurrentPlayerView->viewMode = 1, CurrentPlayerView->fortify = 1;
          }, 113, flat},
-        {"destroy hex", [](CloseUpChoice&, Fort*, FortUnit*) { CameraCommandMode = 2; }, 114, flat},
+        {"destroy hex", [](CloseUpChoice&, Fort*, FortUnit*) { CurrentPlayerView->viewMode = 2; }, 114, flat},
         {"build unit", [](CloseUpChoice&, Fort*, FortUnit*) {
-             CameraCommandMode = 3, TheMenuTreeViews.buildCategoryTypeIndex = 7;
+             CurrentPlayerView->viewMode = 3, TheMenuTreeViews.buildCategoryTypeIndex = 7;
          }, 7, steep},
         {"build unit, index past the table", [](CloseUpChoice&, Fort*, FortUnit*) {
-             CameraCommandMode = 3, TheMenuTreeViews.buildCategoryTypeIndex = 5000;
+             CurrentPlayerView->viewMode = 3, TheMenuTreeViews.buildCategoryTypeIndex = 5000;
          }, -1, steep},
         {"remove: a unit", [](CloseUpChoice&, Fort* f, FortUnit*) {
-             CameraCommandMode = 4, f->cursorTarget.cell[0] = 14, f->cursorTarget.cell[1] = 14;
+             CurrentPlayerView->viewMode = 4, f->cursorTarget.cell[0] = 14, f->cursorTarget.cell[1] = 14;
          }, -2, steep},
         {"remove: the command unit on a plain hex", [](CloseUpChoice&, Fort* f, FortUnit* u) {
-             CameraCommandMode = 4, f->commandUnit = u, f->cursorTarget.cell[0] = 14, f->cursorTarget.cell[1] = 14;
+             CurrentPlayerView->viewMode = 4, f->commandUnit = u, f->cursorTarget.cell[0] = 14, f->cursorTarget.cell[1] = 14;
          }, -1, steep},
         {"remove: the command unit on a fortified hex", [](CloseUpChoice&, Fort* f, FortUnit* u) {
-             CameraCommandMode = 4, f->commandUnit = u, f->cursorTarget.cell[0] = 14, f->cursorTarget.cell[1] = 14;
+             CurrentPlayerView->viewMode = 4, f->commandUnit = u, f->cursorTarget.cell[0] = 14, f->cursorTarget.cell[1] = 14;
              f->Cell(HexPos{14, 14}) |= kHexFortified;
          }, 113, steep},
         {"remove: a fortified hex", [](CloseUpChoice&, Fort* f, FortUnit*) {
-             CameraCommandMode = 4, f->cursorTarget.cell[0] = 15, f->cursorTarget.cell[1] = 14;
+             CurrentPlayerView->viewMode = 4, f->cursorTarget.cell[0] = 15, f->cursorTarget.cell[1] = 14;
          }, 113, steep},
         {"remove: a plain hex", [](CloseUpChoice&, Fort* f, FortUnit*) {
-             CameraCommandMode = 4, f->cursorTarget.cell[0] = 16, f->cursorTarget.cell[1] = 14;
+             CurrentPlayerView->viewMode = 4, f->cursorTarget.cell[0] = 16, f->cursorTarget.cell[1] = 14;
          }, -1, steep},
         {"remove: off the grid", [](CloseUpChoice&, Fort* f, FortUnit*) {
-             CameraCommandMode = 4, f->cursorTarget.cell[0] = 32, f->cursorTarget.cell[1] = 14;
+             CurrentPlayerView->viewMode = 4, f->cursorTarget.cell[0] = 32, f->cursorTarget.cell[1] = 14;
          }, -1, steep},
-        {"other mode", [](CloseUpChoice&, Fort*, FortUnit*) { CameraCommandMode = 5; }, -1, steep},
+        {"other mode", [](CloseUpChoice&, Fort*, FortUnit*) { CurrentPlayerView->viewMode = 5; }, -1, steep},
         {"view mode 1", [](CloseUpChoice& t, Fort*, FortUnit*) {
-             CameraCommandMode = 2, t.gui_.appliedViewMode = 1;
+             CurrentPlayerView->viewMode = 2, t.gui_.appliedViewMode = 1;
          }, -1, steep},
         {"view mode 1 in the builder's tree screen", [](CloseUpChoice& t, Fort*, FortUnit*) {
-             CameraCommandMode = 2, t.gui_.appliedViewMode = 1, BuilderFlag = 1;
+             CurrentPlayerView->viewMode = 2, t.gui_.appliedViewMode = 1, BuilderFlag = 1;
          }, 114, flat},
     };
     for (const Case& c : cases) {
         test::ResetHudWorld();
         TheGameScreenGui = &gui_;
         CurrentPlayerView = &view_;
+        view_.viewMode = 0, view_.fortify = 0;
         fort_->commandUnit = nullptr;
         fort_->Cell(HexPos{14, 14}) &= ~kHexFortified;
         gui_.appliedViewMode = 0;
@@ -129,12 +130,12 @@ TEST_F(CloseUpChoice, TheTypeFollowsTheCommandModeAndTheSelection) {
 }
 
 TEST_F(CloseUpChoice, AChangeSetsTheMaskBitOnce) {
-    CameraCommandMode = 1;
+    CurrentPlayerView->viewMode = 1;
     gui_.UpdateCloseUpUnit();
     EXPECT_NE(gui_.panelMask & kMaskCloseUp, 0u);
     gui_.UpdateCloseUpUnit();
     EXPECT_EQ(gui_.panelMask & kMaskCloseUp, 0u);
-    CameraCommandMode = 2;
+    CurrentPlayerView->viewMode = 2;
     gui_.UpdateCloseUpUnit();
     EXPECT_NE(gui_.panelMask & kMaskCloseUp, 0u);
     EXPECT_EQ(gui_.closeUpType, UnitTypeAt(114));

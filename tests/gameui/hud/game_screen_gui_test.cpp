@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "game/player_view.h"
 #include "gameui/art/gui_sprite.h"
 #include "gameui/draw2d/draw_primitives.h"
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/gui_layout.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "gameui/hud/hud_state.h"
+#include "gameui/tree/menu_tree_driver.h"
+#include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_state.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/clock.h"
@@ -138,7 +141,7 @@ TEST_F(ScreenManager, ScreenStateBitsFollowTheOpenPanelsTheCameraAndTheFort) {
     };
     const Case cases[] = {
         {"selection mode alone", [](Fort*, PlayerView*, GridDevice*) {}, kScreenSelectionMode},
-        {"build mode", [](Fort*, PlayerView*, GridDevice*) { CameraCommandMode = 1; }, 0},
+        {"build mode", [](Fort*, PlayerView* v, GridDevice*) { v->viewMode = 1, CurrentPlayerView = v; }, 0},
         {"mission map", [](Fort*, PlayerView*, GridDevice*) { MissionMapPanelOpen = 1; },
          kScreenMissionMap | kScreenSelectionMode},
         {"grid device", [](Fort*, PlayerView*, GridDevice*) { GridDeviceShownInGame = 1; },
@@ -157,6 +160,7 @@ TEST_F(ScreenManager, ScreenStateBitsFollowTheOpenPanelsTheCameraAndTheFort) {
     for (const Case& c : cases) {
         test::ResetHudWorld();
         TheGameScreenGui = &gui_;
+        view.viewMode = 0;
         fort->effectiveFlags &= ~kFortFlagWorldMarkers;
         GridDeviceShownInGame = 0;
         c.set(fort, &view, grid);
@@ -450,7 +454,7 @@ TEST_F(ScreenManager, PanelsTreeAndTopLayerAreDrawnInTheirOrder) {
     };
     fort->effectiveFlags |= kFortFlagWorldMarkers;
     for (const Case& c : cases) {
-        CameraCommandMode = c.command;
+        CurrentPlayerView->viewMode = c.command;
         gui_.appliedViewMode = c.mode;
         BuilderFlag = c.builder;
         gui_.panelMask = 0;
@@ -464,6 +468,56 @@ TEST_F(ScreenManager, PanelsTreeAndTopLayerAreDrawnInTheirOrder) {
     BuilderFlag = 0;
     SetCallTraceSink(nullptr);
     DrawPrimitiveTable = saved;
+}
+
+// The build-mode button the tree's driver installs puts the player view in
+// a command mode, and the screen then draws the fortress's building list in
+// place of the forts tree; a second press brings the forts tree back.
+TEST_F(ScreenManager, TheBuildModeButtonSwapsTheFortsTreeForTheBuildingList) {
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({"o"}, 15, 15);
+    ASSERT_NE(fort, nullptr);
+    PlayerView view;
+    view.followed = fort;
+    CurrentPlayerView = &view;
+    BuildMenuTreeRoots(0);
+    RebuildFortBuildingList(fort, 0);
+    AddFortItemToTree(fort);
+    UpdateMenuTree();
+    TheMenuTreeViews.built = 1;
+    CommandButtonItem* button = nullptr;
+    for (MenuTreeItem* c = MenuTreeRoots[kCommandButtonRoot]->firstChild; c; c = c->next)
+        if (auto* item = dynamic_cast<CommandButtonItem*>(c); item && item->index == 0) button = item;
+    ASSERT_NE(button, nullptr);
+    const DrawPrimitiveSet saved = DrawPrimitiveTable;
+    DrawPrimitiveTable.BlitSprite = RecordSprite;
+    DrawPrimitiveTable.DrawVSpan = RecordVSpan;
+    // Nothing is drawn for real: only which roots are drawn is recorded.
+    DrawPrimitiveTable.DrawHSpan = [](int32_t, int32_t, int32_t, uint8_t, const ClipRect&) {};
+    DrawPrimitiveTable.BlitSpriteRemap = [](int32_t, int32_t, const uint8_t*, const GuiSprite&, const ClipRect&) {};
+    DrawPrimitiveTable.DrawText = [](int, uint8_t, int32_t, int32_t, const char*, const ClipRect&) {};
+    DrawPrimitiveTable.DrawTextOpaque = [](int, uint8_t, uint8_t, int32_t, int32_t, const char*, const ClipRect&) {};
+    DrawPrimitiveTable.BlitSpriteTiled = nullptr;
+    SetCallTraceSink(RecordCall);
+    auto treesDrawn = [] {
+        g_calls.clear();
+        DrawGameScreenGui();
+        std::vector<std::string> trees;
+        for (const std::string& call : g_calls)
+            if (call == "DrawChildren:forts" || call == "DrawChildren:buildings") trees.push_back(call);
+        return trees;
+    };
+    const uint8_t press[5] = {17, 0, 0, 0, 0};
+    EXPECT_EQ(treesDrawn(), std::vector<std::string>{"DrawChildren:forts"});
+    button->OnInput(0, press);
+    EXPECT_NE(view.viewMode, 0u);
+    EXPECT_EQ(treesDrawn(), std::vector<std::string>{"DrawChildren:buildings"});
+    button->OnInput(0, press);
+    EXPECT_EQ(view.viewMode, 0u);
+    EXPECT_EQ(treesDrawn(), std::vector<std::string>{"DrawChildren:forts"});
+    SetCallTraceSink(nullptr);
+    DrawPrimitiveTable = saved;
+    DestroyMenuTreeRoots();
 }
 
 TEST_F(ScreenManager, TheSaveBlockKeepsTheShownValuesAndForcesAFullRedrawWhenLoaded) {

@@ -1,6 +1,7 @@
 // Puts every outside fact the screen manager reads back to a quiet start,
 // and restores it afterwards: no builder, no open panels, selection mode,
-// view mode 0 at step 0, a 640 layout, no display.
+// view mode 0 at step 0, a 640 layout, no display (no player view, so
+// command mode 0).
 #pragma once
 
 #include "game/app_state.h"
@@ -37,8 +38,6 @@ inline void ResetHudWorld() {
     RenderDivisorVertical = 1;
     RequestedViewMode = 0;
     RequestedViewSizeStep = 0;
-    CameraCommandMode = 0;
-    FortifiedHexToggle = 0;
     ParkedFort = ParkedFortRecord{};
     TheViewSizeState = ViewSizeState{};
     CurrentPlayerView = nullptr;

@@ -53,6 +53,7 @@ protected:
         for (FortUnit*& cell : fort_->occupancy)
             if (cell == &command_ || cell == &other_) cell = nullptr;
         CurrentPlayerView->followed = nullptr;
+        CurrentPlayerView->viewMode = 0, CurrentPlayerView->fortify = 0;
         ResetTreeSelection();
         TreeStatsFlag = 0;
         TheViewPointer = ViewPointerState{};
@@ -110,7 +111,7 @@ TEST_F(InfoPanel, TheModeFollowsTheCommandModeAndTheSelection) {
          [](InfoPanel&, Items, Items, Items, Items o) { TreeSelection.selectedObject = o, TreeSelection.selectedCount = 1; },
          kInfoWorldObject},
         {"build hex", 1, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoBuildHex},
-        {"build fortified hex", 1, [](InfoPanel&, Items, Items, Items, Items) { FortifiedHexToggle = 1; }, kInfoBuildFortified},
+        {"build fortified hex", 1, [](InfoPanel&, Items, Items, Items, Items) { CurrentPlayerView->fortify = 1; }, kInfoBuildFortified},
         {"destroy hex", 2, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoDestroyHex},
         {"build unit, costs", 3, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoBuildCosts},
         {"build unit, fields", 3, [](InfoPanel&, Items, Items, Items, Items) { TheMenuTreeViews.fieldPagesActive = 1; },
@@ -142,9 +143,9 @@ TEST_F(InfoPanel, TheModeFollowsTheCommandModeAndTheSelection) {
         TheMenuTreeViews = MenuTreeViewState{};
         TheViewPointer = ViewPointerState{};
         TheViewInput = ViewInputState{};
-        FortifiedHexToggle = 0;
+        CurrentPlayerView->fortify = 0;
         fort_->commandUnit = nullptr;
-        CameraCommandMode = c.command;
+        CurrentPlayerView->viewMode = c.command;
         c.set(*this, &fortItem, &unitItem, &entryItem, &objectItem);
         gui_.infoPanelMode = -1;
         UpdateInfoPanelMode(gui_);
@@ -196,7 +197,7 @@ TEST_F(InfoPanel, AMaintainedUnitWaitsTwelveSeconds) {
 }
 
 TEST_F(InfoPanel, AFortOfSixtyFourUnitsShowsMaxUnitsWhenBuilding) {
-    CameraCommandMode = 3;
+    CurrentPlayerView->viewMode = 3;
     units_.count = 64;
     for (int which = 0; which < 3; ++which) {
         TheMenuTreeViews.fieldPagesActive = which == 1;
@@ -216,7 +217,7 @@ TEST_F(InfoPanel, AFortOfSixtyFourUnitsShowsMaxUnitsWhenBuilding) {
 }
 
 TEST_F(InfoPanel, TheCommandUnitCannotBeRemoved) {
-    CameraCommandMode = 4;
+    CurrentPlayerView->viewMode = 4;
     fort_->commandUnit = &command_;
     TheViewPointer.cellX = 5, TheViewPointer.cellY = 6;
     fort_->occupancy[6 * kFortGridSize + 5] = &command_;
