@@ -20,7 +20,9 @@
 # same: its world, script, mission and kind, its fortresses, each with its
 # name, team, place, heading, hexes and resources, and the statistics (a
 # game saved and loaded back); lines "expect logged WORD..." a run-log
-# line that starts with those words. The run passes when the program exits 0,
+# line that starts with those words; lines "expect more DUMP OTHER FORT
+# FIELD" that fortress FORT's figure FIELD (hexes, units ...) is larger in
+# dump OTHER than in dump DUMP. The run passes when the program exits 0,
 # went through the sequence, every open was served (but the allow-list
 # below), no look-up missed, and every picture asked for was written, is
 # not blank (16 colours or more) and differs from the others; the pictures
@@ -118,6 +120,20 @@ while read -r _ _ words; do
     [[ $count -gt 0 ]] || fail "the run logged no \"$words\" line"
     echo "run $name: $count run-log lines \"$words\""
 done < <(grep -E '^expect logged ' "$run_file" || true)
+
+# A fortress that grew between two dumps: "expect more DUMP OTHER FORT FIELD".
+fort_figure() {
+    awk -F'\t' -v d="$1" -v n="name=$2" -v f="$3=" '$1 == "fort" && $2 == d {
+        mine = 0; for (i = 3; i <= NF; i++) if ($i == n) mine = 1
+        if (mine) for (i = 3; i <= NF; i++) if (index($i, f) == 1) print substr($i, length(f) + 1) }' "$log" | head -1
+}
+while read -r _ _ dump other fort figure; do
+    before=$(fort_figure "$dump" "$fort" "$figure")
+    after=$(fort_figure "$other" "$fort" "$figure")
+    [[ -n "$before" && -n "$after" ]] || fail "fortress $fort's $figure is missing from dump $dump or dump $other"
+    [[ $after -gt $before ]] || fail "fortress $fort's $figure is $before in dump $dump and $after in dump $other"
+    echo "run $name: fortress $fort's $figure went from $before (dump $dump) to $after (dump $other)"
+done < <(grep -E '^expect more ' "$run_file" || true)
 
 # Every open served, every look-up found.
 while IFS=$'\t' read -r _ mode file how; do
