@@ -7,6 +7,7 @@
 #include "fort/fort.h"
 #include "fort/fort_build_queue.h"
 #include "fort/fort_flags.h"
+#include "fort/hex_geometry.h"
 #include "fort/hex_placement.h"
 #include "fort/placement_preview.h"
 #include "fort/fort_builder.h"
@@ -252,11 +253,13 @@ int32_t BuildModeCode(Fort& fort, const PlayerView& view) {
     }
 }
 
+// The marker lies on the fortress's deck at the cell under the cursor: the
+// cell's centre in the fortress's frame, carried by its world matrix (its
+// place, flying height, heading and tilt), as the footprint's markers are.
 void Marker(const Fort& fort, int32_t number) {
-    float p[3];
-    HexCellToWorld(HexCellPos{int32_t(TheViewInput.cell.x), int32_t(TheViewInput.cell.y)}, p);
-    fort.LocalToWorld(p);
-    DrawWorldMarker(nullptr, p, number, 0.0f);  // a world point
+    const HexCentre c = HexCellCentre(TheViewInput.cell);
+    const float at[3] = {c.x, 0.0f, c.z};
+    DrawWorldMarker(&fort.transform, at, number, 0.0f);
 }
 
 }  // namespace

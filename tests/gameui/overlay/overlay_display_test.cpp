@@ -308,6 +308,41 @@ TEST_F(OverlayDisplay, HexQuadsAreBuiltAndMarkersDrawThem) {
     EXPECT_TRUE(drawn.count({320, 240}));
 }
 
+// The hex tools' marker lies on the fortress's deck at the cell under the
+// cursor: carried by the fortress's world matrix, not dropped to the ground
+// below the fortress's place.
+TEST_F(OverlayDisplay, TheHexToolsMarkerLiesOnTheCellUnderTheCursor) {
+    Start(16);
+    test::FortGameFixture game;
+    Fort* fort = game.BringIntoPlay({"o"}, 15, 16);
+    ASSERT_NE(fort, nullptr);
+    fort->effectiveFlags |= kFortViewInput;
+    // Its place is far to the side and high; its matrix puts its deck 5
+    // ahead of the camera, facing it.
+    fort->x = 300.0f, fort->height = 50.0f, fort->z = 100.0f, fort->heading = 0.0f;
+    fort->transform = kIdentityMatrix4;
+    fort->transform.m[5] = 0.0f;
+    fort->transform.m[6] = -1.0f;
+    fort->transform.m[9] = 1.0f;
+    fort->transform.m[10] = 0.0f;
+    fort->transform.m[14] = 5.0f;
+    PlayerView view;
+    view.followed = fort;
+    view.viewMode = 1;
+    CurrentPlayerView = &view;
+    TheViewInput.cell = HexPos{16, 16};  // the cell at the deck's origin
+    info_->device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, reinterpret_cast<const D3dMatrix*>(&ProjectionMatrix));
+    for (const int32_t code : {kContextHexBuild, kContextHexRefused}) {
+        Fill(info_->renderTarget, 0);
+        ClearDepth();
+        info_->device->BeginScene();
+        SetCursorForContext(code);
+        info_->device->EndScene();
+        EXPECT_TRUE(Drawn(info_->renderTarget).count({320, 240})) << code;
+    }
+    CurrentPlayerView = nullptr;
+}
+
 HRESULT FailingLock(Surface*, SurfaceDesc*) { return DDERR_SURFACELOST; }
 
 TEST_F(OverlayDisplay, FailedLocksEndTheProgramForTheViewButOnlySkipTheDrag) {
