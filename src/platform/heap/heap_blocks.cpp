@@ -100,8 +100,9 @@ void* AllocFromPool(HeapPool* pool, size_t request, unsigned flags) {
         // once freed, the page can grow where it is to serve whatever big
         // request comes next, where a page sized to its first block served
         // only requests up to its size. (Address space only: the bytes
-        // beyond the block are not touched. Blocks of one 64 KB region
-        // keep to it; they are many, and several of them fit a request.)
+        // beyond the block are not touched. Blocks that fit one 64 KB
+        // region keep to a page of that size: they come in numbers, and a
+        // thread nearly always holds one that fits the next.)
         ctx.regionObtained = true;
         ctx.region = VmObtainPage(kLargeHeldRoom, &ctx.regionReserved, nullptr, &ctx.regionTouched);
     }

@@ -36,12 +36,15 @@ public:
     void lock() {
         for (int spin = 0; spin < 200; ++spin) {
             // Tried only when it looks free: a try writes the lock's line.
-            if (!held_.load(std::memory_order_relaxed) && mutex_.try_lock()) break;
+            if (!held_.load(std::memory_order_relaxed) && mutex_.try_lock()) {
+                held_.store(true, std::memory_order_relaxed);
+                return;
+            }
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
 #endif
-            if (spin == 199) mutex_.lock();
         }
+        mutex_.lock();
         held_.store(true, std::memory_order_relaxed);
     }
     void unlock() {
