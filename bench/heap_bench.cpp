@@ -103,6 +103,9 @@ const Pattern kPatterns[] = {
     {"churn_medium_257-4096B_live4096", kMedium, 4096},
     {"churn_large_4-64KB_live256", kLarge4To64K, 256},
     {"churn_big_64KB-1MB_live4", kBig, 4},
+    // Many big buffers live at once: more than a thread's front end keeps,
+    // so the pages travel through the pool.
+    {"churn_big_64KB-1MB_live64", kBig, 64},
     {"churn_game_mix_85small_13medium_1.8large_0.2big_live2048", kMixed, 2048},
 };
 

@@ -7,6 +7,7 @@
 #include "platform/heap/heap_poison.h"
 #include "platform/heap/pool_internal.h"
 #include "platform/heap/thread_cache.h"
+#include "platform/heap/virtual_memory.h"
 
 namespace velmora {
 namespace heap_detail {
@@ -86,9 +87,34 @@ void* AllocFromPool(HeapPool* pool, size_t request, unsigned flags) {
             return block;
         }
     }
-    HeapLockGuard guard(pool->lock, Serialised(pool));
     AllocContext ctx;
-    return AllocateLocked(pool, request, flags, ctx);
+    const size_t rounded = Round4(request);
+    if (pool->threadFront && !Units64K(pool) && rounded + kPageHeaderSize > kVmRegionAlignment &&
+        rounded <= kLargeHeldLimit) {
+        // A big block the thread's hands could not serve takes a new page:
+        // its region is found (in the region cache, or else from the
+        // system) before the pool's lock is taken, so that threads churning
+        // big buffers hold the lock only for the page's bookkeeping and do
+        // not queue on it behind each other's searches and system calls.
+        // The region has room for any block the thread's hands may keep:
+        // once freed, the page can grow where it is to serve whatever big
+        // request comes next, where a page sized to its first block served
+        // only requests up to its size. (Address space only: the bytes
+        // beyond the block are not touched. Blocks that fit one 64 KB
+        // region keep to a page of that size: they come in numbers, and a
+        // thread nearly always holds one that fits the next.)
+        ctx.regionObtained = true;
+        ctx.region = VmObtainPage(kLargeHeldRoom, &ctx.regionReserved, nullptr, &ctx.regionTouched);
+    }
+    uint8_t* block;
+    {
+        HeapLockGuard guard(pool->lock, Serialised(pool));
+        block = AllocateLocked(pool, request, flags, ctx);
+    }
+    // Not taken (a kept page served, or the ceiling refused): back to the
+    // cache as it came.
+    if (ctx.region) VmReturnPage(ctx.region, ctx.regionReserved, ctx.regionTouched);
+    return block;
 }
 
 }  // namespace heap_detail

@@ -176,7 +176,14 @@ PageHeader* NewPage(HeapPool* pool, int kind, size_t bytes, AllocContext& ctx) {
         // Readable and writable throughout, often straight from the cache of
         // released regions; only the committed part counts.
         bool fresh = false;
-        base = VmObtainPage(reserve, &reserve, &fresh);
+        if (kind == kKindLarge && ctx.regionObtained && (!ctx.region || ctx.regionReserved >= reserve)) {
+            ctx.regionObtained = false;
+            base = ctx.region;
+            reserve = ctx.regionReserved;
+            ctx.region = nullptr;
+        } else {
+            base = VmObtainPage(reserve, &reserve, &fresh);
+        }
         // A page of small or variable blocks is filled block by block, and
         // each first touch of one of its memory pages would be a fault of
         // its own taken while the pool is locked (other threads wait behind

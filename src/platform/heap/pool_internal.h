@@ -197,6 +197,15 @@ struct AllocContext {
     // A new large page reserves at least this many bytes of address space
     // (a block being grown by realloc leaves itself room to grow in place).
     size_t reserveAtLeast = 0;
+    // A region of an ordinary pool obtained before the pool's lock was
+    // taken (see AllocFromPool): the request's first new large page takes
+    // it (or, when it is null, fails as the system did) instead of asking
+    // the region cache, or the system, under the lock. Still set afterwards
+    // when no new page took it.
+    bool regionObtained = false;
+    void* region = nullptr;
+    size_t regionReserved = 0;
+    size_t regionTouched = 0;
 };
 
 // Pages (pool lock held).

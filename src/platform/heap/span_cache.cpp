@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <mutex>
@@ -26,12 +27,42 @@ struct SpanLinks {
     size_t touched;
 };
 
+// The cache's lock is held for a few list operations. Threads that churn
+// big buffers all come here at once: a waiter that went to sleep at once
+// was woken through the scheduler on every release, which cost more than
+// the work it waited for. It watches the lock a little first.
+class SpanLock {
+public:
+    void lock() {
+        for (int spin = 0; spin < 200; ++spin) {
+            // Tried only when it looks free: a try writes the lock's line.
+            if (!held_.load(std::memory_order_relaxed) && mutex_.try_lock()) {
+                held_.store(true, std::memory_order_relaxed);
+                return;
+            }
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        mutex_.lock();
+        held_.store(true, std::memory_order_relaxed);
+    }
+    void unlock() {
+        held_.store(false, std::memory_order_relaxed);
+        mutex_.unlock();
+    }
+
+private:
+    std::mutex mutex_;
+    std::atomic<bool> held_{false};
+};
+
 // One cache for the process: regions are interchangeable between pools, and
 // pools come and go. Constant-initialised so that pages can be returned
 // during static destruction. The lock is taken under a pool's lock and
 // takes no other.
 struct SpanCache {
-    std::mutex lock;
+    SpanLock lock;
     SpanLinks* buckets[kBuckets] = {};
     uint64_t bucketMap[(kBuckets + 63) / 64] = {};
     SpanLinks* oldest = nullptr;

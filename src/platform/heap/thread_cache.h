@@ -73,6 +73,9 @@ inline constexpr size_t kLargeKeptLimit = 256 << 10;
 // (up to a megabyte) come and go too, and each trip through the pool costs
 // its lock and the region cache's.
 inline constexpr size_t kLargeHeldLimit = (1 << 20) + (64 << 10);
+// Every page the front end may hold reserves this much address space, so
+// that any held page can grow where it is to serve any request it may hold.
+inline constexpr size_t kLargeHeldRoom = (kLargeHeldLimit + 0xFFFF) & ~size_t(0xFFFF);
 inline constexpr unsigned kLargeUnitShift = 12;
 static_assert(((kLargeHeldLimit >> kLargeUnitShift) << 5 | 31) < 0x4000, "a held page's key stays below the miss bit");
 inline constexpr uint16_t kLargeRoomUnitsMax = 0x3FFF;

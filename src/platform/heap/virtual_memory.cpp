@@ -101,12 +101,14 @@ void* CarveFresh(size_t size) {
 
 }  // namespace
 
-void* VmObtainPage(size_t size, size_t* reserved, bool* fresh) {
+void* VmObtainPage(size_t size, size_t* reserved, bool* fresh, size_t* touched) {
     if (fresh) *fresh = false;
+    if (touched) *touched = 0;
     if (TakeInjectedFailure()) return nullptr;
-    size_t touched = 0;
-    if (void* cached = heap_detail::SpanCacheTake(size, reserved, &touched)) {
-        if (fresh) *fresh = touched < size;
+    size_t had = 0;
+    if (void* cached = heap_detail::SpanCacheTake(size, reserved, &had)) {
+        if (fresh) *fresh = had < size;
+        if (touched) *touched = had;
         return cached;
     }
     void* p = CarveFresh(size);

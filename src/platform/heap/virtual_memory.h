@@ -28,8 +28,9 @@ bool VmReserveAt(void* p, size_t size);
 // re-allocates pages makes no system call. *reserved receives the region's
 // real size, which may exceed the request; *fresh (if given) whether part
 // of the first size bytes may not be resident yet (new address space, or a
-// cached region of which its last user touched less). null on failure.
-void* VmObtainPage(size_t size, size_t* reserved, bool* fresh = nullptr);
+// cached region of which its last user touched less); *touched (if given)
+// how many bytes of it may be resident. null on failure.
+void* VmObtainPage(size_t size, size_t* reserved, bool* fresh = nullptr, size_t* touched = nullptr);
 // Gives a region of VmObtainPage back, of which at most touched bytes were
 // used: into the cache when it has room, to the system otherwise.
 void VmReturnPage(void* p, size_t size, size_t touched);

@@ -242,5 +242,80 @@ TEST_F(HeapTest, ThreadBlocksGoBackWhenTheThreadEnds) {
     MemFree(mine);
 }
 
+
+// A big block of the default pool gets a page with room for any block a
+// thread's hands may keep: once freed, it serves a bigger request where it
+// is (no new page, no pool lock), and the grown block is whole.
+TEST_F(HeapTest, HeldBigPageGrowsToServeABiggerRequest) {
+    PoolCompact(DefaultPool());  // no kept page of an earlier test serves the first block
+    std::thread([] {
+        auto* p = static_cast<uint8_t*>(MemAlloc(100000));
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(HeapBlockPageKind(p), kKindLarge);
+        std::memset(p, 0x11, 100000);
+        MemFree(p);
+        auto* q = static_cast<uint8_t*>(MemAlloc(900000));
+        ASSERT_NE(q, nullptr);
+        EXPECT_EQ(heap_detail::PageOf(q), heap_detail::PageOf(p));
+        EXPECT_GE(HeapBlockUsableSize(q), 900000u);
+        std::memset(q, 0x22, 900000);
+        EXPECT_EQ(q[0], 0x22);
+        EXPECT_EQ(q[899999], 0x22);
+        MemFree(q);
+    }).join();
+    EXPECT_TRUE(Calls().empty());
+}
+
+// Threads churning many big blocks at once (more than their hands keep),
+// so that pages keep going to and coming from the pool: no block is handed
+// to two owners, and each keeps what was written into it.
+TEST_F(HeapTest, ThreadsChurnManyBigBlocks) {
+    constexpr int kThreads = 4;
+    constexpr int kSteps = 1500;
+    std::atomic<int> corrupted{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            GameRandom rng(uint32_t(300 + t));
+            struct Live {
+                uint8_t* p;
+                size_t size;
+            };
+            std::vector<Live> live(24, Live{nullptr, 0});
+            auto stamp = [t](const Live& l) {
+                for (size_t i = 0; i < l.size - 1; i += 4093) l.p[i] = uint8_t(t + i);
+                l.p[l.size - 1] = uint8_t(t);
+            };
+            auto intact = [t](const Live& l) {
+                for (size_t i = 0; i < l.size - 1; i += 4093) {
+                    if (l.p[i] != uint8_t(t + i)) return false;
+                }
+                return l.p[l.size - 1] == uint8_t(t);
+            };
+            for (int step = 0; step < kSteps; ++step) {
+                Live& slot = live[size_t(step) % live.size()];
+                if (slot.p) {
+                    if (!intact(slot)) ++corrupted;
+                    MemFree(slot.p);
+                }
+                size_t size = 65537 + size_t(rng.Next()) * 64 % (1 << 20);
+                slot = Live{static_cast<uint8_t*>(MemAlloc(size)), size};
+                if (!slot.p) {
+                    ++corrupted;
+                    continue;
+                }
+                stamp(slot);
+            }
+            for (Live& l : live) {
+                if (l.p && !intact(l)) ++corrupted;
+                MemFree(l.p);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(corrupted.load(), 0);
+    EXPECT_TRUE(Calls().empty());
+}
+
 }  // namespace
 }  // namespace velmora::testing_heap
