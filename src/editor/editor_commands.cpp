@@ -10,6 +10,7 @@
 #include "editor/editor_names.h"
 #include "editor/editor_selection.h"
 #include "editor/world_editor_state.h"
+#include "gameui/cursor/game_cursor.h"
 #include "gameui/view_size_state.h"
 #include "render/framework/scene_values.h"
 #include "world/world_loading.h"
@@ -276,16 +277,19 @@ int32_t ModeBarClick() {
     const int32_t h = e.screenHeight;
     const bool press = EdPressed(kVkLeftMouse);
     if (x < 16 && y >= 0 && y < 16 * kEditorModeCount) {
+        SetGameCursor(kEditorPointerShape);
         e.menuConsumedInput = 1;
         if (press && y / 16 != e.mode) SwitchEditorMode(y / 16);
         return 1;
     }
     if (x < 64 && y >= h - 29 && y < h - 14) {
+        SetGameCursor(kEditorPointerShape);
         e.menuConsumedInput = 1;
         if (press) OpenListMenu(EditorColourNames, e.currentColour, "Select Color", 30, h - 120, 12, 8, 1);
         return 1;
     }
     if (x <= 123 && y >= h - 14 && y <= h) {
+        SetGameCursor(kEditorPointerShape);
         e.menuConsumedInput = 1;
         if (press) OpenListMenu(ModelNameList(), e.currentModel, "Select Model", 30, h - 216, 15, 16, 0);
         return 1;
@@ -298,6 +302,7 @@ int32_t LayerPanelClick() {
     const int32_t x = GameMousePos.x.load(), y = GameMousePos.y.load();
     const int32_t left = e.screenWidth - 49, top = e.screenHeight - 96;
     if (x < left || y < top || y >= e.screenHeight) return 0;
+    SetGameCursor(kEditorPointerShape);
     e.menuConsumedInput = 1;
     if (!EdPressed(kVkLeftMouse)) return 1;
     const int32_t column = (x - left) / 16, layer = (y - top) / 16;

@@ -11,6 +11,7 @@
 #include "editor/editor_input.h"
 #include "editor/editor_selection.h"
 #include "editor/world_editor_state.h"
+#include "gameui/cursor/game_cursor.h"
 #include "gameui/text/bitmap_font.h"
 #include "world/editor_key_queue.h"
 #include "world/layer_file.h"
@@ -122,7 +123,9 @@ void EditTextPrompt() {
         return;
     }
     const int32_t mx = GameMousePos.x.load(), my = GameMousePos.y.load();
-    if (mx > p.x + 2 && mx < p.x + p.width && my > p.y + 16 && my < p.y + 28 && EdPressed(kVkLeftMouse)) {
+    const bool overText = mx > p.x + 2 && mx < p.x + p.width && my > p.y + 16 && my < p.y + 28;
+    if (overText) SetGameCursor(kEditorPointerShape);
+    if (overText && EdPressed(kVkLeftMouse)) {
         const int32_t length = int32_t(std::strlen(p.text));
         int32_t caret = length;
         char prefix[sizeof p.text] = {};

@@ -267,7 +267,8 @@ void DrawNearLinkRoutes(EditorOverlaySink& sink) {
             chosen = near[0];
         }
         if (chosen < 0) {
-            sink.Line(mx, my, mx, my, Colour(kRed));
+            // No way there: a red line to the point that cannot be reached.
+            sink.Line(mx, my, target->screenX, target->screenY, Colour(kRed));
             continue;
         }
         uint32_t start = uint32_t(chosen);

@@ -30,6 +30,9 @@ enum EditorModeIndex : int32_t {
     kModeScaleZ = 11,
 };
 inline constexpr int kEditorModeCount = 12;
+// The game's plain pointer, which the editor shows over its own controls
+// (its bars, boxes, layer panel and prompt line) whatever the view chose.
+inline constexpr int32_t kEditorPointerShape = 0;
 
 // Flag-word bits of a world object that the editor uses.
 inline constexpr uint32_t kObjectSelected = 0x1;

@@ -3,6 +3,7 @@
 #include "network/file_transfer.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "network/file_transfer.h"
 #include "network/camera_focus.h"
@@ -153,18 +154,19 @@ uint32_t NetGameStartStep(NetGame* game) {
     ++g_startSteps;
     if (!game->phaseActive) return 0;
     if (ReadyCheck(game)) return 1;
+    // The objects the other machines made before the battle appear from
+    // their first update; once it runs, their launches come as events.
+    if (TheObjectStateStore) CreateRemoteObjectsFromStore();
     return 0;
 }
 
 void ApplyPendingUnitCreates() {
     ++g_createRuns;
     NetGame* game = TheNetGame;
-    if (!game || !TheObjectStateStore) return;
-    // Remote projectiles appear from their first update.
-    CreateRemoteObjectsFromStore();
-    if (game->phaseActive) return;
+    if (!game || !TheObjectStateStore || game->phaseActive) return;
     // Records unused for a second are gone; so are their objects.
-    if (TheObjectStateStore->Purge(kStateRecordAgeTicks) > 0) ReleaseRemoteObjectsWithoutRecord();
+    std::vector<uint32_t> purged;
+    if (TheObjectStateStore->Purge(kStateRecordAgeTicks, &purged) > 0) ReleaseRemoteObjectsOf(purged);
 }
 
 uint64_t NetGameStartSteps() { return g_startSteps; }

@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "fort/fort.h"
 #include "fort/fort_lists.h"
+#include "game/game_clock.h"
 #include "game/proj_type.h"
 #include "game/unit_data.h"
 #include "network/fort_net.h"
@@ -207,19 +209,25 @@ int32_t CreateRemoteObjectsFromStore() {
         if (!o) continue;
         ApplyMovingObjectState(o, e->typeWord, e->data, e->length);
         r->created = 1;
+        // Made from it is used: a purge in the same frame must not take
+        // the record, and with it the object, at once.
+        r->lastUseTick = store->Clock() ? store->Clock()->tickCounter : 0;
         ++made;
     }
     return made;
 }
 
-int32_t ReleaseRemoteObjectsWithoutRecord() {
+int32_t ReleaseRemoteObjectsOf(const std::vector<uint32_t>& ids) {
     ObjectStateStore* store = TheObjectStateStore;
-    if (!store) return 0;
+    if (!store || ids.empty()) return 0;
+    std::vector<uint32_t> gone(ids);
+    std::sort(gone.begin(), gone.end());
     int32_t released = 0;
     for (int n = 0; n < kMovingObjectListCount; ++n) {
         MovingObject* o = ActiveObjects[n].head;
         while (o) {
-            if (!o->local && o->hasNetworkRecord && !store->Find(o->networkId)) {
+            if (!o->local && o->hasNetworkRecord && std::binary_search(gone.begin(), gone.end(), o->networkId) &&
+                !store->Find(o->networkId)) {
                 o = o->Release();
                 ++released;
             } else {

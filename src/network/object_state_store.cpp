@@ -132,7 +132,7 @@ void ObjectStateStore::ReleaseRecord(ObjectStateRecord* record) {
     --recordCount_;
 }
 
-int32_t ObjectStateStore::Purge(int32_t age) {
+int32_t ObjectStateStore::Purge(int32_t age, std::vector<uint32_t>* removedIds) {
     const int64_t tick = clock_ ? int64_t(clock_->tickCounter) : 0;
     int64_t threshold = tick - int64_t(age);
     if (threshold < 1) threshold = 1;
@@ -143,6 +143,7 @@ int32_t ObjectStateStore::Purge(int32_t age) {
             ObjectStateRecord* r = *link;
             if (int64_t(r->lastUseTick) <= threshold) {
                 *link = r->next;
+                if (removedIds) removedIds->push_back(r->id);
                 ReleaseRecord(r);
                 ++removed;
             } else {

@@ -73,8 +73,9 @@ public:
     void ClearEntries(ObjectStateRecord* record);
 
     // Threshold = tick counter - age (signed), at least 1; records whose
-    // last-use tick is not above it are removed. The number removed.
-    int32_t Purge(int32_t age);
+    // last-use tick is not above it are removed (their ids appended to
+    // removedIds when given). The number removed.
+    int32_t Purge(int32_t age, std::vector<uint32_t>* removedIds = nullptr);
     // 1 when the id had a record (now removed), 0 otherwise.
     int32_t Remove(uint32_t id);
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace velmora {
 
@@ -34,11 +35,12 @@ void ApplyFortUnitNetState(FortUnit* unit);
 
 // Makes a remote moving object for every store record not yet taken up
 // (last-use tick 0) whose state entry names an object that does not exist;
-// the number made.
+// the making is the record's first use. The number made.
 int32_t CreateRemoteObjectsFromStore();
-// Releases the remote moving objects whose id has no store record any
-// more; the number released.
-int32_t ReleaseRemoteObjectsWithoutRecord();
+// Releases the remote moving objects whose store records went (ids, as a
+// purge reports them); one launched since, with no record yet, stays. The
+// number released.
+int32_t ReleaseRemoteObjectsOf(const std::vector<uint32_t>& ids);
 
 // The 45 bytes of a fortress's state and their application to a copy.
 void WriteFortState(const Fort* fort, uint8_t out[45]);

@@ -318,10 +318,9 @@ int ReadLayerBytes(const char* layerName, int layer, const uint8_t* data, size_t
 
 int ReadLayerFile(const char* layerName, int layer) {
     if (layer < 0 || layer >= kWorldLayerCount) return 0;
-    WorldLayer& l = WorldLayers[layer];
-    std::memset(l.name, 0, sizeof l.name);
-    std::strncpy(l.name, layerName, sizeof l.name - 1);
     if (layer == kLayerLinkPoints) FreeLinkGraph();
+    // A name that names no file (mistyped in the editor, say) leaves the
+    // layer as it was, its name included; the bytes' reader takes the name.
     std::vector<uint8_t> bytes;
     if (!ReadLayerFileBytes(layerName, &bytes)) return 0;
     return ReadLayerBytes(layerName, layer, bytes.data(), bytes.size());

@@ -7,6 +7,7 @@
 
 #include "editor/editor_input.h"
 #include "editor/editor_selection.h"
+#include "gameui/cursor/game_cursor.h"
 #include "editor_fixture.h"
 
 namespace velmora {
@@ -148,6 +149,39 @@ TEST_F(EditorCommandsTest, TheLayerPanelPicksShowsAndLocksLayers) {
     Tap({kVkLeftMouse});
     EXPECT_EQ(WorldLayers[2].editable, 0u);
     EXPECT_EQ(o->flags & kObjectSelected, 0u);
+}
+
+// Over the editor's own controls the pointer is the game's plain one,
+// whatever shape the game left; over the view in select mode it stays.
+TEST_F(EditorCommandsTest, TheControlsSetTheGameCursor) {
+    struct Case {
+        const char* name;
+        int32_t x, y;
+        bool prompt;
+        int32_t shape;
+    } cases[] = {
+        {"mode bar", 5, 16 * 7 + 3, false, kEditorPointerShape},
+        {"colour box", 30, 480 - 20, false, kEditorPointerShape},
+        {"model box", 100, 480 - 5, false, kEditorPointerShape},
+        {"layer panel", 640 - 20, 480 - 40, false, kEditorPointerShape},
+        {"view", 320, 240, false, 5},
+        {"prompt line", 0, 0, true, kEditorPointerShape},
+    };
+    for (const Case& c : cases) {
+        CloseDialogs();
+        Tap({kVkF1 + 1});  // select mode: the view itself sets no cursor
+        if (c.prompt) {
+            Tap({'L'}, {kVkCtrl});
+            ASSERT_TRUE(TheEditorState.prompt.active);
+        }
+        const TextPrompt& p = TheEditorState.prompt;
+        if (c.prompt) MoveMouse(p.x + 10, p.y + 20);
+        else MoveMouse(c.x, c.y);
+        SetGameCursor(5);
+        Frame();
+        EXPECT_EQ(GameCursor.shape, c.shape) << c.name;
+    }
+    CloseDialogs();
 }
 
 }  // namespace

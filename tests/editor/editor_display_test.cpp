@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "editor/editor_input.h"
 #include "render/framework/scene_values.h"
@@ -187,6 +188,39 @@ TEST_F(EditorLinkDisplayTest, NearPointsAreRankedFromTheNearest) {
     const RecordingSink::Stroke* first = sink_.FindText("1");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->x0, points_[3]->screenX);
+}
+
+// A selected point that no near point leads to: a red line from the
+// mouse to that point, not a line of no length.
+TEST_F(EditorLinkDisplayTest, ARouteThatCannotBeFoundIsARedLineToItsPoint) {
+    for (int k = 1; k <= 7; ++k) Place(1, float(-100 * k), 0, 0);
+    BuildLinkGraph();
+    const uint32_t n = LinkGraph.pointCount;
+    ASSERT_EQ(n, 12u);
+    Frame();
+    sink_.strokes.clear();
+    WorldObject* target = points_[4];  // x 400: not among the nine nearest to x -700
+    uint32_t t = 0;
+    while (t < n && LinkGraph.points[t] != target) ++t;
+    ASSERT_LT(t, n);
+    for (uint32_t c = 0; c < n; ++c)
+        if (c != t) LinkGraph.nextHop[size_t(t) * n + c] = uint8_t(c);  // no route from anywhere
+    target->flags |= kObjectSelected;
+    TheEditorState.cursorPoint[0] = -700.0f;
+    TheEditorState.cursorPoint[2] = 0.0f;
+    MoveMouse(100, 120);
+    DrawNearLinkRoutes(sink_);
+    std::vector<RecordingSink::Stroke> lines;
+    for (const RecordingSink::Stroke& s : sink_.strokes)
+        if (s.kind == 'L') lines.push_back(s);
+    ASSERT_EQ(lines.size(), 10u) << "nine near points, then the route";
+    const RecordingSink::Stroke& red = lines.back();
+    EXPECT_EQ(red.value, TheEditorState.colours[1]) << "the editor's red";
+    EXPECT_EQ(red.x0, 100);
+    EXPECT_EQ(red.y0, 120);
+    EXPECT_EQ(red.x1, target->screenX);
+    EXPECT_EQ(red.y1, target->screenY);
+    EXPECT_TRUE(red.x1 != red.x0 || red.y1 != red.y0) << "the line has a visible end";
 }
 
 TEST_F(EditorLinkDisplayTest, ARouteWalkStopsAtATableThatDoesNotFitTheGraph) {

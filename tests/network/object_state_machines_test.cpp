@@ -143,17 +143,20 @@ TEST_F(ObjectStateMachinesTest, RemoteObjectsAppearFromTheirUpdatesAndGoWithTheO
     // A remote object whose record is gone is released.
     copy->dead = 0;
     TheGameClock.tickCounter += 40;
-    EXPECT_EQ(Copy().store->Purge(32), 1);
-    EXPECT_EQ(ReleaseRemoteObjectsWithoutRecord(), 1);
+    std::vector<uint32_t> purged;
+    EXPECT_EQ(Copy().store->Purge(32, &purged), 1);
+    EXPECT_EQ(purged, std::vector<uint32_t>{shotId});
+    EXPECT_EQ(ReleaseRemoteObjectsOf(purged), 1);
     EXPECT_EQ(copy->active, 0u);
     EXPECT_EQ(NetObjects(Copy().game)->Lookup(shot->networkId), nullptr);
     *shell = saved;
 }
 
-// The network game's per-frame step makes remote objects from their first
-// update and, once the battle runs, purges records unused for 32 ticks and
-// releases their objects.
-TEST_F(ObjectStateMachinesTest, ThePendingCreatesStepMakesAndPurgesRemoteObjects) {
+// The start of battle makes remote objects from their first update; once
+// the battle runs, records unused for 32 ticks are purged and their objects
+// released, but nothing is made from the store any more, and a remote
+// object launched by its fortress before its first update stays.
+TEST_F(ObjectStateMachinesTest, RemoteObjectsAreMadeAtTheStartOfBattleAndPurgedOnlyWhenUnused) {
     ProjType* shell = ProjTypeAt(20);
     ASSERT_NE(shell, nullptr);
     const ProjType saved = *shell;
@@ -161,30 +164,72 @@ TEST_F(ObjectStateMachinesTest, ThePendingCreatesStepMakesAndPurgesRemoteObjects
     shell->kind = -1;
     shell->launchSound = 65535;
     std::vector<std::unique_ptr<MovingObject>> pool;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 6; ++i)
         pool.push_back(std::make_unique<MovingObject>(&ActiveObjects[kProjectilePool], &FreeObjects[kProjectilePool]));
-    Owner().Use();
-    const float at[3] = {990.0f, 40.0f, 1010.0f};
-    MovingObject* shot = MovingObject::Launch(&FreeObjects[kProjectilePool], shell, at, nullptr, 0);
-    ASSERT_NE(shot, nullptr);
-    shot->timer.next = StateGameTime();
-    SendUnitMotion(shot);
-    Deliver();
+    auto sendShot = [&](float x) {
+        Owner().Use();
+        const float at[3] = {x, 40.0f, 1010.0f};
+        MovingObject* shot = MovingObject::Launch(&FreeObjects[kProjectilePool], shell, at, nullptr, 0);
+        EXPECT_NE(shot, nullptr);
+        if (!shot) return shot;
+        shot->timer.next = StateGameTime();
+        SendUnitMotion(shot);
+        Deliver();
+        return shot;
+    };
+    auto copyOf = [&](const MovingObject* shot) {
+        return static_cast<MovingObject*>(NetObjects(Copy().game)->Lookup(shot->networkId));
+    };
+    MovingObject* first = sendShot(990.0f);
+    ASSERT_NE(first, nullptr);
 
     Copy().Use();
-    Copy().game->phaseActive = 1;  // start of battle: made, never purged
+    Copy().game->phaseActive = 1;
     ApplyPendingUnitCreates();
-    auto* copy = static_cast<MovingObject*>(NetObjects(Copy().game)->Lookup(shot->networkId));
-    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copyOf(first), nullptr) << "the per-frame step makes nothing";
+    EXPECT_EQ(NetGameStartStep(Copy().game), 0u);
+    MovingObject* copy = copyOf(first);
+    ASSERT_NE(copy, nullptr) << "made by the start of battle";
     TheGameClock.tickCounter += 40;
     ApplyPendingUnitCreates();
-    EXPECT_EQ(copy->active, 1u);
+    EXPECT_EQ(copy->active, 1u) << "never purged while the battle starts";
+
+    // The battle runs: the object made lasts the frame its record was made
+    // in, and goes once nothing used its record for 32 ticks.
     Copy().game->phaseActive = 0;
+    MovingObject* second = sendShot(1000.0f);
+    ASSERT_NE(second, nullptr);
+    Copy().Use();
+    Copy().game->phaseActive = 1;
+    ASSERT_EQ(NetGameStartStep(Copy().game), 0u);
+    Copy().game->phaseActive = 0;
+    MovingObject* secondCopy = copyOf(second);
+    ASSERT_NE(secondCopy, nullptr);
     ApplyPendingUnitCreates();
+    EXPECT_EQ(secondCopy->active, 1u) << "made and released in one frame";
     EXPECT_EQ(copy->active, 0u) << "its record aged out: released";
-    EXPECT_EQ(Copy().store->Find(shot->networkId), nullptr);
+    EXPECT_EQ(Copy().store->Find(first->networkId), nullptr);
+
+    // An update that arrives during the battle makes no object.
+    MovingObject* third = sendShot(1020.0f);
+    ASSERT_NE(third, nullptr);
+    Copy().Use();
+    ApplyPendingUnitCreates();
+    EXPECT_EQ(copyOf(third), nullptr);
+
+    // The fortress's launch event made this copy before its first update;
+    // a purge of other records leaves it.
+    const float at[3] = {1000.0f, 40.0f, 1000.0f};
+    MovingObject* launched = MovingObject::Launch(&FreeObjects[kProjectilePool], shell, at, nullptr, 0x00ABCDEFu);
+    ASSERT_NE(launched, nullptr);
+    ASSERT_EQ(launched->local, 0u);
+    TheGameClock.tickCounter += 40;
+    ApplyPendingUnitCreates();
+    EXPECT_EQ(secondCopy->active, 0u);
+    EXPECT_EQ(launched->active, 1u) << "it never had a record to lose";
+    launched->Release();
     Owner().Use();
-    shot->Release();
+    for (MovingObject* shot : {first, second, third}) shot->Release();
     *shell = saved;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "support/layer_file_writer.h"
@@ -97,11 +98,12 @@ TEST_F(LayerFileTest, AnEmptyLinkLayerIsWrittenWithoutAGraph) {
     EXPECT_EQ(Get(Path("worldp.lay")), LayerFileWriter().Objects({}).Names({}).End(0, 16).Bytes());
 }
 
-TEST_F(LayerFileTest, AFileThatCannotBeOpenedLeavesTheLayer) {
+TEST_F(LayerFileTest, AFileThatCannotBeOpenedLeavesTheLayerAndItsName) {
     Place(3, 1, 1);
-    EXPECT_EQ(ReadLayerFile("point4", 3), 0);
+    std::strcpy(WorldLayers[3].name, "point3");
+    EXPECT_EQ(ReadLayerFile("piont3", 3), 0);
     EXPECT_EQ(ListOf(3).size(), 1u);
-    EXPECT_STREQ(WorldLayers[3].name, "point4");
+    EXPECT_STREQ(WorldLayers[3].name, "point3");
     WorldDirectory = "worlds\\missing";
     EXPECT_EQ(WriteLayerFile("point4", 3), 0);
 }

@@ -145,10 +145,12 @@ void ClickGame(SetupScreen* s, SetupControl control, int32_t row) {
         if (missions) {
             GameSound().PlaySoundKey(kClickSound);
             CurrentMission = int16_t(s->missions[s->selectedMission[s->valley]].number);
-            if (TheMissionMapScreen) {
-                TheMissionMapScreen->openedFrom = kShellSetup;
-                TheMissionMapScreen->startFlag = 1;
-            }
+            // The map shows the chosen mission's valley, title and goals,
+            // not whatever mission it showed last.
+            if (!TheMissionMapScreen) TheMissionMapScreen = new MissionMapScreen;
+            TheMissionMapScreen->openedFrom = kShellSetup;
+            TheMissionMapScreen->SelectValleyArt();
+            TheMissionMapScreen->startFlag = 1;
             ShellScreenId = kShellMissionMap;
         }
         break;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "frontend/main_menu.h"
 #include "frontend/main_menu_reset.h"
 #include "frontend/setup/last_setup.h"
 #include "frontend/setup/setup_art.h"
@@ -10,8 +11,10 @@
 #include "frontend/setup/setup_text_fields.h"
 #include "frontend/setup/start_game_from_setup.h"
 #include "frontend/shell_state.h"
+#include "frontend/title_screen.h"
 #include "gui/dialog/modal_box.h"
 #include "gui/surface/data_folders.h"
+#include "gui/surface/gui_display.h"
 #include "network/net_game.h"
 #include "network/net_game_object.h"
 #include "network/net_session.h"
@@ -143,7 +146,10 @@ void SetupScreen::Frame() {
     case kSetupLeaving:
         pick.open = false;
         ReleaseSetupField(this);
+        // The main menu comes back finished, its title not played again.
+        if (TheTitleScreen) TheTitleScreen->Finish();
         ResetMainMenu();
+        DrawMainMenuPicture(GuiBackSurface);
         state = kSetupLeaving2;
         break;
     default:

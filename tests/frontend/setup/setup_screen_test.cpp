@@ -10,6 +10,7 @@
 #include "frontend/setup/setup_layout.h"
 #include "frontend/setup/setup_network.h"
 #include "frontend/shell_state.h"
+#include "frontend/title_screen.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/pixel_convert.h"
 #include "gui/surface/surface_fill.h"
@@ -354,8 +355,16 @@ TEST_F(SetupScreenTest, TheBriefingOfTheSelectedMissionIsWrappedIntoItsBoxAndScr
 TEST_F(SetupScreenTest, LeavingSavesTheSetupAndReturnsToTheMainMenu) {
     SetupScreen& s = Open(kSetupAgainstComputer);
     s.objectiveLevel = 5;
+    // The main menu's title, left running: leaving finishes it.
+    TitleScreen title(nullptr);
+    title.done = 0;
+    title.pagesDrawn = 3;
+    TheTitleScreen = &title;
     ClickControl(kControlReturn, -1);
+    TheTitleScreen = nullptr;
     EXPECT_EQ(s.state, kSetupLeaving2);
+    EXPECT_EQ(title.done, 1u);
+    EXPECT_EQ(title.pagesDrawn, 0);
     Frame();
     EXPECT_EQ(ShellScreenId, kShellMainMenu);
     EXPECT_EQ(LastSetupRecord->valid, 1);
