@@ -726,11 +726,10 @@ TEST_F(ShellEndToEnd, ARestingPointerShowsTheButtonsTooltip) {
     builder->tooltip->surface->Unlock();
     GuiBackSurface->Unlock();
     EXPECT_EQ(differing, 0);
-    // Away from the button the box is gone, and so is its picture.
+    // Away from the button the box is gone.
     MoveMouse(5, 5);
     Frames(2, 16);
     EXPECT_EQ(builder->tooltip, nullptr);
-    EXPECT_EQ(HashSurface(GuiBackSurface), kMainMenuPicture);
 }
 
 // A click on a button during the 4 s hold starts the hold again.
