@@ -6,6 +6,7 @@
 #include "app/shutdown.h"
 #include "host/system/host_window.h"
 #include "platform/input/fast_mouse.h"
+#include "platform/input/game_keys.h"
 
 namespace velmora {
 namespace {
@@ -74,6 +75,14 @@ int64_t MainWndProc(WindowHandle window, uint32_t message, uint64_t wParam, int6
         return 0;
     }
     if (IsMouseMessage(message)) {
+        // The game's pointer follows the window in every phase (the shell's
+        // handler does not keep it), so that the first frame of a game or
+        // of the builder draws its cursor where the pointer is, not in the
+        // screen's corner.
+        if (!IsScriptedInputOn()) {
+            GameMousePos.x.store(int32_t(uint16_t(lParam & 0xFFFF)));
+            GameMousePos.y.store(int32_t(uint16_t((lParam >> 16) & 0xFFFF)));
+        }
         if (!App.mouseHandler) return DefaultProcedure(window, message, wParam, lParam);
         App.mouseHandler(message, wParam, lParam);
         return 0;

@@ -11,6 +11,7 @@
 #include "editor/world_editor_state.h"
 #include "game/unit_data.h"
 #include "game/projection.h"
+#include "gameui/art/gui_art.h"
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/view_size_state.h"
 #include "render/framework/scene_values.h"
@@ -86,11 +87,15 @@ void RightText(EditorOverlaySink& sink, int32_t y, const char* text) {
 }  // namespace
 
 void TakeEditorColours() {
-    // The editor's eight colours and its box colours are the interface's
-    // own overlay colours (the line colours of the overlays and the text
-    // colours of the panels).
-    static constexpr int kFromGuiColours[8] = {0, 3, 5, 7, 1, 2, 4, 34};
-    for (int k = 0; k < 8; ++k) TheEditorState.colours[k] = GuiColours[kFromGuiColours[k]];
+    // The editor's eight colours are the ones their names say (WHITE, RED,
+    // GREEN, YELLOW, BLUE, PURPLE, CYAN, GREY), the nearest of the
+    // interface's palette: the interface's own colour table holds dark
+    // panel shades that left the editor's texts unreadable on black. Its
+    // box colours are the interface's.
+    static constexpr uint8_t kNamed[8][3] = {{255, 255, 255}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                             {0, 0, 255},     {160, 32, 240}, {0, 255, 255}, {128, 128, 128}};
+    for (int k = 0; k < 8; ++k)
+        TheEditorState.colours[k] = NearestPaletteIndex(kNamed[k][0], kNamed[k][1], kNamed[k][2]);
     g_background = GuiColours[6];
     g_dim = GuiColours[8];
 }

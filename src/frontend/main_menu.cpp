@@ -230,6 +230,11 @@ void DrawMainMenu(Surface* target) {
         for (int n = 0; n < kMainMenuButtonCount; ++n)
             if (MainMenuButtons[n]) UpdateButton(MainMenuButtons[n], n);
     }
+    // The open tooltips, over the buttons.
+    if (MainMenuButtons && target) {
+        for (int n = 0; n < kMainMenuButtonCount; ++n)
+            if (MainMenuButtons[n] && MainMenuButtons[n]->tooltip) MainMenuButtons[n]->tooltip->Draw(target);
+    }
     // 5. The version line.
     DrawVersionLine(target);
     // 6. Esc opens the options pages unless the start menu is to be shown.

@@ -1,9 +1,8 @@
 // The key and pointer state the view input samples once per frame for the
 // interface: the held Shift, Control and Alt keys (read by the selection
 // tree's items when they take a click) and the mouse position kept as the
-// tooltip anchor. The view input keeps its own sample of the keys, and
-// nothing in the program copies it here yet: only the two flags below are
-// set (by the tree's controls), the keys and the anchor stay at zero.
+// tooltip anchor. The view input copies its sample here every frame; the
+// two flags below are set by the tree's controls.
 #pragma once
 
 #include <cstdint>

@@ -134,8 +134,8 @@ std::span<const GuiSpriteRow> RadarMarkerSpriteRows() { return kRadarMarkers; }
 
 namespace {
 constexpr GuiSpriteRow kBuilderScreen[] = {
-    {16, MakeSprite(4, 4, kBuilderMarkSheetX, kBuilderMarkSheetY, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},
-    {17, MakeSprite(16, 4, kBuilderMarkSheetX + 8, kBuilderMarkSheetY, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},
+    {16, MakeSprite(kBuilderMarkLeftX, kBuilderMarkY, kBuilderMarkSheetX, kBuilderMarkSheetY, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},
+    {17, MakeSprite(kBuilderMarkRightX, kBuilderMarkY, kBuilderMarkSheetX + 8, kBuilderMarkSheetY, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},
     {73, MakeSprite(60, 99, kCannotAffordSheetX, kBuilderMarkSheetY, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},
     {kBuilderScreenSprite, MakeSprite(0, 62, 0, 0, 128, 418, 0, 0, kGuiSheetBuild, kGuiSheetBuild)},
 };

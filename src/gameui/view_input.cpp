@@ -20,6 +20,7 @@
 #include "game/unit_data.h"
 #include "game/unit_selection.h"
 #include "game/unit_type.h"
+#include "game/view_input_keys.h"
 #include "gameui/cursor/game_cursor.h"
 // The tree record first: the screen header also declares a routine of its name.
 #include "gameui/menu_tree.h"
@@ -29,6 +30,7 @@
 #include "gameui/game_screen_gui.h"
 #include "gameui/tree/menu_tree_view.h"
 #include "gameui/tree/tree_state.h"
+#include "gameui/tree/tree_tooltip.h"
 #include "gameui/view_size_state.h"
 #include "gui/gui_screens.h"
 #include "platform/input/game_keys.h"
@@ -300,6 +302,14 @@ void HandleViewInput() {
             in.tooltipPoint[0] = x, in.tooltipPoint[1] = y;
         }
     }
+    // What the interface draws from: the item under the pointer (marked,
+    // and its tooltip once the pointer has rested on it), the keys held and
+    // the pointer as the tooltip's anchor.
+    CurrentTreeHit = in.hoveredItem ? in.treeHit : MenuTreeHit{};
+    TreeTooltipShown = in.hoveredItem && in.tooltipShown ? 1 : 0;
+    ViewInputKeys& keys = SampledViewKeys;
+    keys.shift = in.shift, keys.control = in.control, keys.alt = in.alt;
+    keys.anchorX = x, keys.anchorY = y;
     SetCursorForContext(in.code);
 }
 

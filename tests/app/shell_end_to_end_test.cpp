@@ -701,6 +701,37 @@ TEST_F(ShellEndToEnd, LevelZeroPlaysNothing) {
     EXPECT_EQ(TheGridDevice->screenIndex, 1);
 }
 
+// The pointer resting on a main menu button shows that button's caption in
+// its tooltip box on the screen, and the box goes with the pointer.
+TEST_F(ShellEndToEnd, ARestingPointerShowsTheButtonsTooltip) {
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    ASSERT_NO_FATAL_FAILURE(RunTitle());
+    const MainMenuButton* builder = MainMenuButtons[1];
+    ASSERT_NE(builder, nullptr);
+    ASSERT_NE(ScrubString(ScrubStringLists[0], 0, 1), nullptr);
+    MoveMouse(builder->hitLeft + 20, builder->hitTop + 20);
+    Frames(3, 16);
+    ASSERT_NE(builder->tooltip, nullptr);
+    const DisplayRect box = builder->tooltip->rect;
+    ASSERT_GT(box.right - box.left, 10);
+    // The back buffer holds the box's own picture, pixel for pixel: its
+    // frame, its black and its text.
+    SurfaceView screen, tip;
+    ASSERT_TRUE(Succeeded(GuiBackSurface->LockView(&screen)));
+    ASSERT_TRUE(Succeeded(builder->tooltip->surface->LockView(&tip)));
+    int differing = 0;
+    for (int32_t y = box.top; y < box.bottom; ++y)
+        for (int32_t x = box.left; x < box.right; ++x)
+            if (SurfacePixel(screen, x, y) != SurfacePixel(tip, x - box.left, y - box.top)) ++differing;
+    builder->tooltip->surface->Unlock();
+    GuiBackSurface->Unlock();
+    EXPECT_EQ(differing, 0);
+    // Away from the button the box is gone.
+    MoveMouse(5, 5);
+    Frames(2, 16);
+    EXPECT_EQ(builder->tooltip, nullptr);
+}
+
 // A click on a button during the 4 s hold starts the hold again.
 TEST_F(ShellEndToEnd, AClickInTheHoldRestartsIt) {
     ASSERT_NO_FATAL_FAILURE(StartShell());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/app_state.h"
+#include "platform/input/game_keys.h"
 #include "app_fixture.h"
 
 namespace velmora {
@@ -69,6 +70,22 @@ TEST_F(WindowProcedureTest, KeyAndMouseMessagesReachTheirHandlersButDoubleClicks
     EXPECT_EQ(g_keys, (std::vector<uint32_t>{kMsgKeyDown, kMsgChar, kMsgSysKeyDown}));
     EXPECT_EQ(g_mice, (std::vector<uint32_t>{kMsgMouseMove, kMsgLButtonDown, kMsgLButtonUp, kMsgRButtonDown,
                                              kMsgRButtonUp, kMsgMButtonDown, kMsgMButtonUp}));
+}
+
+// The game's pointer follows the window whatever handler takes the
+// message: a game or the builder entered from the shell starts with the
+// cursor where the pointer is.
+TEST_F(WindowProcedureTest, ThePointerIsFollowedUnderEveryHandler) {
+    GameMousePos.x = 0, GameMousePos.y = 0;
+    SetMouseMessageHandler(MouseHandler);  // as the shell's own handler
+    Send(kMsgMouseMove, 0, PackPoint(260, 415));
+    EXPECT_EQ(GameMousePos.x.load(), 260);
+    EXPECT_EQ(GameMousePos.y.load(), 415);
+    SetMouseMessageHandler(nullptr);
+    Send(kMsgLButtonDown, 0, PackPoint(12, 34));
+    EXPECT_EQ(GameMousePos.x.load(), 12);
+    EXPECT_EQ(GameMousePos.y.load(), 34);
+    GameMousePos.x = 0, GameMousePos.y = 0;
 }
 
 TEST_F(WindowProcedureTest, PaintGoesToThePaintHandlerWhenInstalled) {

@@ -14,6 +14,8 @@
 #include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "game/unit_selection.h"
+#include "game/view_input_keys.h"
+#include "gameui/tree/menu_tree_views.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/view_size_state.h"
 #include "platform/base/clock.h"
@@ -508,16 +510,29 @@ TEST_F(ViewInputTest, AButtonTakesItsEventsAndShowsItsTooltipAfterASecond) {
     clock.Advance(1000);  // a full second is not more than one
     HandleViewInput();
     EXPECT_EQ(TheViewInput.tooltipShown, 0);
+    // The interface's state, as the HUD reads it: the item under the
+    // pointer is the current one, its tooltip not yet open.
+    RefreshMenuTreeViewState();
+    EXPECT_EQ(CurrentTreeHit.item, first);
+    EXPECT_EQ(TheMenuTreeViews.currentItem, 1);
+    EXPECT_EQ(TheMenuTreeViews.tooltipOpen, 0);
     clock.Advance(1);
     GameMousePos.x = 14;
     HandleViewInput();
     EXPECT_EQ(TheViewInput.tooltipShown, 1);
     EXPECT_EQ(TheViewInput.tooltipPoint[0], 14);
+    RefreshMenuTreeViewState();
+    EXPECT_EQ(TheMenuTreeViews.tooltipOpen, 1) << "shown after a second at rest";
+    EXPECT_EQ(SampledViewKeys.anchorX, 14) << "the box is placed at the pointer";
+    EXPECT_EQ(SampledViewKeys.anchorY, 12);
     // Another item restarts the timing; its press reaches it.
     GameMousePos.x = 33;
     HandleViewInput();
     EXPECT_EQ(TheViewInput.hoveredItem, second);
     EXPECT_EQ(TheViewInput.tooltipShown, 0);
+    RefreshMenuTreeViewState();
+    EXPECT_EQ(CurrentTreeHit.item, second);
+    EXPECT_EQ(TheMenuTreeViews.tooltipOpen, 0);
     ProcessMouseMessage(kWmLeftButtonDown, 33, 12);
     HandleViewInput();
     EXPECT_EQ(second->lastCode, kViewLeftPress);

@@ -104,8 +104,19 @@ TEST_F(LayerFileTest, AFileThatCannotBeOpenedLeavesTheLayerAndItsName) {
     EXPECT_EQ(ReadLayerFile("piont3", 3), 0);
     EXPECT_EQ(ListOf(3).size(), 1u);
     EXPECT_STREQ(WorldLayers[3].name, "point3");
-    WorldDirectory = "worlds\\missing";
-    EXPECT_EQ(WriteLayerFile("point4", 3), 0);
+}
+
+// A world whose files are only in an archive has no folder on disk: saving
+// a layer makes the folder and writes the loose file there.
+TEST_F(LayerFileTest, SavingIntoAWorldWithoutAFolderMakesTheFolder) {
+    Place(3, 1, 1);
+    WorldDirectory = "worlds\\archived\\deep";
+    ASSERT_FALSE(std::filesystem::exists(dir / "worlds/archived"));
+    EXPECT_EQ(WriteLayerFile("point4", 3), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "worlds/archived/deep/point4.lay"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "worlds/archived/deep/point4.lay~"));
+    EXPECT_EQ(ReadLayerFile("point4", 3), 1);
+    EXPECT_EQ(ListOf(3).size(), 1u);
 }
 
 // The old file is replaced only by a complete new one.

@@ -5,7 +5,7 @@
 #include "gameui/gui_layout.h"
 #include "platform/input/cursor_set.h"
 #include "platform/input/fast_mouse.h"
-#include "platform/input/mouse.h"
+#include "platform/input/game_keys.h"
 
 namespace velmora {
 
@@ -76,7 +76,9 @@ void DrawSoftwareCursor() {
     const GuiSprite* table = CurrentGuiSprites.second;
     const int sprite = CursorFrames[GameCursor.framePosition];
     if (!table || sprite >= kSecondSpriteCount) return;
-    BlitSpriteToBackBuffer(GetMouseX(), GetMouseY(), table[sprite], FullScreenClip, 1, 2);
+    // The game's own pointer: the shell's mouse record is cleared by every
+    // flush and would leave the shape in the screen's corner.
+    BlitSpriteToBackBuffer(GameMousePos.x.load(), GameMousePos.y.load(), table[sprite], FullScreenClip, 1, 2);
 }
 
 void ReleaseHardwareCursors() {

@@ -15,7 +15,9 @@ struct TreeTooltipBox {
     int32_t screenY = 0;
 };
 
-// The box of the last DrawTooltip; the flag is set by every DrawTooltip.
+// The box of the last DrawTooltip. The flag: the pointer has rested on the
+// current item long enough (the view input sets it each frame; DrawTooltip
+// too).
 extern TreeTooltipBox TreeTooltip;
 extern uint8_t TreeTooltipShown;
 

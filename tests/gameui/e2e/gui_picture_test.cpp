@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "gameui/art/gui_art.h"
 #include "gameui/art/sprite_spans.h"
@@ -25,6 +26,7 @@
 #include "host/d3d/execute_buffer.h"
 #include "host/display/palette.h"
 #include "host/display/surface.h"
+#include "platform/input/game_key_filter.h"
 #include "platform/input/mouse.h"
 #include "render/framework/current_palette.h"
 #include "support/execute_buffer_upload.h"
@@ -34,7 +36,6 @@
 namespace velmora {
 namespace {
 
-constexpr uint32_t kWmMouseMoveMessage = 0x0200;
 
 class GuiPicture : public test::GuiDisplayTest, public ::testing::WithParamInterface<int> {};
 INSTANTIATE_TEST_SUITE_P(Depths, GuiPicture, ::testing::Values(16, 8));
@@ -177,9 +178,24 @@ TEST_P(GuiPicture, TheInterfaceOverTheThreeDPicture) {
 
     // The interface over the 3D picture (black is its key), then the cursor.
     ASSERT_TRUE(Succeeded(info_->backBuffer->Blt(nullptr, info_->guiSurface, nullptr, DDBLT_KEYSRC | DDBLT_WAIT, nullptr)));
+    // The pointer reaches the game through its window message filter; the
+    // shell's mouse record is flushed (as every screen change does) and
+    // must not place the cursor.
+    auto corner = [&] {
+        std::vector<uint32_t> pixels;
+        EXPECT_EQ(LockRenderTargets(), 1);
+        for (int32_t y = 0; y < 32; ++y)
+            for (int32_t x = 0; x < 32; ++x) pixels.push_back(at(x, y));
+        UnlockRenderTargets();
+        return pixels;
+    };
+    const std::vector<uint32_t> cornerBefore = corner();
     ProcessMouseMessage(kWmMouseMoveMessage, 300, 200);
+    FlushMouseInput();
+    GameKeyFilter(kWmMouseMoveMessage, 0, int64_t(200) << 16 | 300);
     SetGameCursor(6);
     DrawSoftwareCursor();
+    EXPECT_EQ(corner(), cornerBefore) << "nothing of the cursor in the screen's corner";
 
     const uint64_t hash = test::HashSurface(info_->backBuffer);
     const uint64_t expected = bits == 16 ? 0x1315617b2deecaa5ull : 0x2f9ee1586db2b71ull;
