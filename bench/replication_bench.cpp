@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_session.h"
 #include "fort/fort.h"
 #include "game/game_clock.h"
 #include "game/proj_type.h"
@@ -43,15 +44,6 @@ constexpr int kUnitsPerFort = 50;
 constexpr int kShotsPerOwner = 25;
 constexpr uint32_t kTickMs = 32;
 const Guid kBenchApplication = {0xBE7C0060, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 12}};
-
-IDirectPlay2* MakeService() {
-    IDirectPlay* first = nullptr;
-    if (DirectPlayCreate(&LoopbackNetwork::kProviderGuid, &first, nullptr) != DP_OK) return nullptr;
-    void* dp = nullptr;
-    first->QueryInterface(IID_IDirectPlay2, &dp);
-    first->Release();
-    return static_cast<IDirectPlay2*>(dp);
-}
 
 struct Machine {
     std::unique_ptr<NetSession> session;
@@ -250,35 +242,10 @@ private:
     }
     bool Add(bool host) {
         auto m = std::make_unique<Machine>();
-        IDirectPlay2* dp = MakeService();
-        if (!dp) return false;
         auto* handlers = new HandlerList;
         AddReplicationHandlers(handlers);
-        if (host) {
-            m->session = std::make_unique<HostingNetSession>(dp, handlers, &clock_, NetSession::ReceiveMode::kInline);
-            dp->Release();
-            DPSESSIONDESC2 desc;
-            desc.guidApplication = kBenchApplication;
-            desc.dwMaxPlayers = 4;
-            desc.sessionName = "Bench";
-            if (!m->session->Open(desc, true, "Host", "Host")) return false;
-        } else {
-            std::vector<DPSESSIONDESC2> found;
-            for (int attempt = 0; attempt < 20 && found.empty(); ++attempt) {
-                DPSESSIONDESC2 d;
-                d.guidApplication = kBenchApplication;
-                dp->EnumSessions(
-                    &d, 200,
-                    [](const DPSESSIONDESC2* s, uint32_t*, uint32_t flags, void* context) {
-                        if (!(flags & DPESC_TIMEDOUT)) static_cast<std::vector<DPSESSIONDESC2>*>(context)->push_back(*s);
-                        return true;
-                    },
-                    &found, 0);
-            }
-            m->session = std::make_unique<JoiningNetSession>(dp, handlers, &clock_, NetSession::ReceiveMode::kInline);
-            dp->Release();
-            if (found.empty() || !m->session->Open(found[0], false, "Peer", "Peer")) return false;
-        }
+        m->session = OpenBenchSession(kBenchApplication, handlers, &clock_, host);
+        if (!m->session) return false;
         m->game = CreateNetGame();
         m->store = std::make_unique<ObjectStateStore>(&TheGameClock);
         m->game->session = m->session.get();

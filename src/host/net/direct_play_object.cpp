@@ -147,12 +147,15 @@ HRESULT DirectPlayObject::Open(const DPSESSIONDESC2* desc, uint32_t flags) {
 
 HRESULT DirectPlayObject::Close() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        bool saidGoodbye = false;
         if (role_ == Role::kHost) {
-            for (auto& [link, state] : links_) transport_->DisconnectNow(link);
+            for (auto& [link, state] : links_) transport_->Disconnect(link);
+            saidGoodbye = !links_.empty();
             links_.clear();
         } else if (role_ == Role::kClient && hostLink_) {
-            transport_->DisconnectNow(hostLink_);
+            transport_->Disconnect(hostLink_);
+            saidGoodbye = true;
             hostLink_ = 0;
         }
         role_ = Role::kNone;
@@ -163,6 +166,14 @@ HRESULT DirectPlayObject::Close() {
         event_ = nullptr;
         inbox_.clear();
         held_.clear();
+        // What this machine sent last (its player's leaving above all) still
+        // reaches the far ends, and each hears the goodbye only after it:
+        // the links are serviced until they have ended, no longer than a far
+        // end that does not answer would be waited for anyway. A silent
+        // machine says nothing.
+        if (saidGoodbye && !silent_)
+            WaitLocked(lock, [this] { return !transport_->Departing(); },
+                       std::min(config_.peerTimeoutMs, kGoodbyeWaitMs));
     }
     StopService();
     transport_->Settle();
@@ -425,9 +436,17 @@ void DirectPlayObject::HandleClientFrame(const ServiceFrame& frame) {
         if (frame.member.id) members_[frame.member.id] = Member{frame.member.group, frame.member.shortName,
                                                                 frame.member.longName, 0};
         return;
-    case FrameKind::kRosterRemove:
-        members_.erase(frame.id);
+    case FrameKind::kRosterRemove: {
+        auto it = members_.find(frame.id);
+        if (it == members_.end()) return;
+        const bool group = it->second.group;
+        members_.erase(it);
+        // The host's player leaving ends the game for everyone: it is told
+        // as its link's loss would tell it, which then finds it gone.
+        if (!group && frame.id == session_.hostPlayer && local_)
+            Deliver(DPID_SYSMSG, local_, WriteDestroyMessage(DPPLAYERTYPE_PLAYER, frame.id));
         return;
+    }
     case FrameKind::kDeliver:
         if (!local_) return;
         Deliver(frame.from, frame.to ? frame.to : local_,

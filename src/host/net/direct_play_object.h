@@ -30,6 +30,9 @@ namespace velmora {
 class DirectPlayObject final : public IDirectPlay2, private LinkServiceSink {
 public:
     static constexpr size_t kInboxLimit = 4096;
+    // The longest a closing machine services its links so that its last
+    // messages and its goodbye leave.
+    static constexpr uint32_t kGoodbyeWaitMs = 2000;
 
     DirectPlayObject(std::unique_ptr<LinkTransport> transport, const NetServiceConfig& config);
 

@@ -151,13 +151,20 @@ public:
         peers_.erase(link);
     }
 
-    void DisconnectNow(uint32_t link) override {
-        ENetPeer* peer = Find(link);
-        if (!peer) return;
-        enet_peer_disconnect(peer, 0);
-        enet_host_flush(host_);
-        peer->data = nullptr;
-        peers_.erase(link);
+    bool Departing() override {
+        if (!host_) return false;
+        for (size_t i = 0; i < host_->peerCount; ++i) {
+            switch (host_->peers[i].state) {
+            case ENET_PEER_STATE_DISCONNECT_LATER:
+            case ENET_PEER_STATE_DISCONNECTING:
+            case ENET_PEER_STATE_ACKNOWLEDGING_DISCONNECT:
+            case ENET_PEER_STATE_ZOMBIE:
+                return true;
+            default:
+                break;
+            }
+        }
+        return false;
     }
 
     bool Poll(LinkEvent* event) override {

@@ -48,8 +48,10 @@ public:
     virtual bool Send(uint32_t link, const uint8_t* data, size_t length, bool reliable) = 0;
     // Ends a link after what was sent on it; the far end sees kDisconnected.
     virtual void Disconnect(uint32_t link) = 0;
-    // Ends a link at once, dropping what is still queued (closing a session).
-    virtual void DisconnectNow(uint32_t link) { Disconnect(link); }
+    // Whether a link ended by Disconnect still delivers what was sent on it
+    // or waits for the far end to take its goodbye; the owner keeps
+    // servicing the transport meanwhile.
+    virtual bool Departing() { return false; }
     // The next event, without waiting; false when none.
     virtual bool Poll(LinkEvent* event) = 0;
     // Datagrams still queued towards the far end of a link.

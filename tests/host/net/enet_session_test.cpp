@@ -110,6 +110,48 @@ TEST_F(EnetSessionTest, TwoHostsAreFoundAndClientsExchangeThroughTheHost) {
     EXPECT_EQ(found[0].sessionName, "Second");
 }
 
+// The host leaves the way the game does it: what it sent last (more than
+// one window of guaranteed messages), then its own player, then the
+// session. Every client gets all of it, in order, and only then hears the
+// host go and the session end.
+TEST_F(EnetSessionTest, WhatTheHostSentBeforeLeavingReachesEveryClientBeforeTheSessionEnds) {
+    DPID hostId = 0, aId = 0, bId = 0;
+    IDirectPlay2* host = Service();
+    ASSERT_EQ(HostSession(host, "Last words", &hostId, &hostEvent_), DP_OK);
+    auto found = FindSessions(Service());
+    ASSERT_EQ(found.size(), 1u);
+    IDirectPlay2* a = Join(found[0], "Alice", &aId);
+    IDirectPlay2* b = Join(found[0], "Bob", &bId);
+    ReceiveUntil(host, AtLeast(2));
+    ASSERT_TRUE(KnowsPlayer(a, bId));
+
+    constexpr uint32_t kCount = 100;
+    std::vector<uint8_t> message(1000);
+    for (uint32_t i = 0; i < kCount; ++i) {
+        message[0] = uint8_t(i);
+        ASSERT_GE(host->Send(hostId, DPID_ALLPLAYERS, DPSEND_GUARANTEED, message.data(), uint32_t(message.size())), 0)
+            << i;
+    }
+    ASSERT_EQ(host->DestroyPlayer(hostId), DP_OK);
+    ASSERT_EQ(host->Close(), DP_OK);
+
+    for (IDirectPlay2* client : {a, b}) {
+        auto got = ReceiveUntil(
+            client, [](const std::vector<Received>& all) {
+                return !all.empty() && all.back().IsSystem() && all.back().System().type == DPSYS_SESSIONLOST;
+            });
+        ASSERT_EQ(got.size(), kCount + 2) << (client == a ? "Alice" : "Bob");
+        for (uint32_t i = 0; i < kCount; ++i) {
+            EXPECT_EQ(got[i].from, hostId);
+            EXPECT_EQ(got[i].data.size(), message.size());
+            EXPECT_EQ(got[i].data[0], uint8_t(i));
+        }
+        EXPECT_EQ(got[kCount].System().type, DPSYS_DESTROYPLAYERORGROUP);
+        EXPECT_EQ(got[kCount].System().id, hostId);
+        EXPECT_EQ(got[kCount + 1].System().type, DPSYS_SESSIONLOST);
+    }
+}
+
 // A program whose clock stands still between its frames (a scripted run)
 // gives the service the real clock: a search with no host to answer ends
 // after its time-out instead of waiting for a frame that never comes.
