@@ -52,7 +52,7 @@ TEST(DemoPixelFont, SmallLettersSitLowAndTheirTailsHangBelowTheBaseLine) {
     // A small letter is not a capital: letters without an ascender leave
     // the two top rows empty (a "p" drawn as a raised "P" reads as one),
     // and the tails of g, j, p, q and y reach under the capitals' base.
-    const std::string ascenders = "bdfhiklt";
+    const std::string ascenders = "bdfhijklt";  // and the dotted letters
     for (const test::PixelGlyph& g : test::DemoPixelFont()) {
         if (g.code < 'a' || g.code > 'z') continue;
         SCOPED_TRACE(std::string("glyph '") + char(g.code) + "'");
