@@ -1,6 +1,7 @@
 // The demo set's pixel font: every glyph is one the font block writer lays
-// out as it should (seven rows of one width, ink and background only, one
-// glyph per character), and it holds what a new player reads: lower case,
+// out as it should (seven rows of one width, nine for the letters with
+// tails, ink and background only, one glyph per character), small letters
+// that read as small letters, and it holds what a new player reads: lower case,
 // digits and the signs of the game's texts.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 namespace velmora {
 namespace {
 
+bool HasTail(unsigned char c) { return std::string("gjpqy").find(char(c)) != std::string::npos; }
+
 TEST(DemoPixelFont, EveryGlyphIsSevenRowsOfOneWidthAndEachCharacterHasOne) {
     const std::vector<test::PixelGlyph> glyphs = test::DemoPixelFont();
     std::set<unsigned char> codes;
@@ -21,7 +24,7 @@ TEST(DemoPixelFont, EveryGlyphIsSevenRowsOfOneWidthAndEachCharacterHasOne) {
         // Printable, and not the space (the fonts give it a width).
         EXPECT_GT(g.code, ' ');
         EXPECT_LT(g.code, 127);
-        ASSERT_EQ(g.rows.size(), 7u);
+        ASSERT_EQ(g.rows.size(), HasTail(g.code) ? 9u : 7u);
         const size_t width = g.rows[0].size();
         EXPECT_GE(width, 1u);
         EXPECT_LE(width, 5u);
@@ -43,6 +46,25 @@ TEST(DemoPixelFont, EveryGlyphIsSevenRowsOfOneWidthAndEachCharacterHasOne) {
     for (char c = 'A'; c <= 'Z'; ++c) wanted += c;
     for (char c = '0'; c <= '9'; ++c) wanted += c;
     for (char c : wanted) EXPECT_EQ(codes.count(static_cast<unsigned char>(c)), 1u) << "no glyph for '" << c << "'";
+}
+
+TEST(DemoPixelFont, SmallLettersSitLowAndTheirTailsHangBelowTheBaseLine) {
+    // A small letter is not a capital: letters without an ascender leave
+    // the two top rows empty (a "p" drawn as a raised "P" reads as one),
+    // and the tails of g, j, p, q and y reach under the capitals' base.
+    const std::string ascenders = "bdfhijklt";  // and the dotted letters
+    for (const test::PixelGlyph& g : test::DemoPixelFont()) {
+        if (g.code < 'a' || g.code > 'z') continue;
+        SCOPED_TRACE(std::string("glyph '") + char(g.code) + "'");
+        if (ascenders.find(char(g.code)) == std::string::npos) {
+            EXPECT_EQ(g.rows[0].find('#'), std::string::npos);
+            EXPECT_EQ(g.rows[1].find('#'), std::string::npos);
+        }
+        if (HasTail(g.code)) {
+            EXPECT_NE(g.rows[7].find('#'), std::string::npos);
+            EXPECT_NE(g.rows[8].find('#'), std::string::npos);
+        }
+    }
 }
 
 TEST(DemoPixelFont, KeepsTheFixtureFontsGlyphsAsTheyAre) {

@@ -1,6 +1,7 @@
 #include "support/file_art_fixture.h"
 
 #include "support/art_block_writer.h"
+#include "support/pixel_caption.h"
 
 #include <iterator>
 #include <vector>
@@ -27,6 +28,22 @@ uint16_t Dimmer(uint16_t c) { return uint16_t((c >> 1) & 0x3DEF); }
 int W(const DisplayRect& r) { return r.right - r.left; }
 int H(const DisplayRect& r) { return r.bottom - r.top; }
 
+constexpr uint16_t kCaptionInk = 0x7FFF, kCaptionShadow = 0x0421;
+
+// A button of the colour with its word.
+std::vector<uint16_t> Captioned(const DisplayRect& r, uint16_t colour, const char* word) {
+    std::vector<uint16_t> p = Plain(W(r), H(r), colour);
+    DrawPixelCaption(p, W(r), H(r), word, 1, kCaptionInk, kCaptionShadow);
+    return p;
+}
+
+// Pastes a picture of place `part` into the picture of place `whole`.
+void Paste(std::vector<uint16_t>& whole, const DisplayRect& wr, const std::vector<uint16_t>& part, const DisplayRect& pr) {
+    for (int32_t y = pr.top; y < pr.bottom; ++y)
+        for (int32_t x = pr.left; x < pr.right; ++x)
+            whole[size_t((y - wr.top) * W(wr) + (x - wr.left))] = part[size_t((y - pr.top) * W(pr) + (x - pr.left))];
+}
+
 }  // namespace
 
 std::vector<uint8_t> FileArtBlock(const FileArtPlaces& places) {
@@ -42,6 +59,20 @@ std::vector<uint8_t> FileArtBlock(const FileArtPlaces& places) {
         {places.no, Plain(W(places.no), H(places.no), kFileArtNo)},
         {places.no, Plain(W(places.no), H(places.no), Dimmer(kFileArtNo))},
     };
+    if (places.captions) {
+        owners[1].pixels = Captioned(places.button, kFileArtButton, "OK");
+        owners[2].pixels = Captioned(places.yes, kFileArtYes, "YES");
+        owners[3].pixels = Captioned(places.yes, Dimmer(kFileArtYes), "YES");
+        owners[4].pixels = Captioned(places.no, kFileArtNo, "NO");
+        owners[5].pixels = Captioned(places.no, Dimmer(kFileArtNo), "NO");
+        // The question box shows Yes and No at rest (dimmer); the message
+        // box, an owner of its own, its button.
+        Paste(owners[0].pixels, places.box, owners[3].pixels, places.yes);
+        Paste(owners[0].pixels, places.box, owners[5].pixels, places.no);
+        Owner message{places.box, Box(W(places.box), H(places.box))};
+        Paste(message.pixels, places.box, Captioned(places.button, Dimmer(kFileArtButton), "OK"), places.button);
+        owners.push_back(message);
+    }
     const FileDialogPlaces dialog;
     constexpr int kFirstOwner = 38;
     const bool startPanel = !places.startPanelPixels.empty();
@@ -56,6 +87,7 @@ std::vector<uint8_t> FileArtBlock(const FileArtPlaces& places) {
     ownerOf[4] = ownerOf[5] = ownerOf[7] = ownerOf[8] = kDialogPanel;
     ownerOf[9] = kDialogMap;
     if (startPanel) ownerOf[1] = kOwners - 1;
+    if (places.captions) ownerOf[27] = 6;
     ArtBlockWriter w;
     for (int label = 0; label < kFirstOwner; ++label) {
         const int o = ownerOf[label];
@@ -80,6 +112,20 @@ std::vector<uint8_t> FileArtBlock(const FileArtPlaces& places) {
                 panel[at] = kFileArtButton;
                 map[at] = uint8_t(3 + c);
             }
+    // The words of the controls that are buttons (the drive's name, the
+    // path and the typed name are drawn over theirs).
+    if (places.captions) {
+        const struct {
+            DisplayRect place;
+            const char* word;
+        } words[3] = {{dialog.up, "UP"}, {dialog.accept, "ACCEPT"}, {dialog.cancel, "CANCEL"}};
+        for (const auto& c : words) {
+            const DisplayRect onPanel{c.place.left - dialog.panel.left, c.place.top - dialog.panel.top,
+                                      c.place.right - dialog.panel.left, c.place.bottom - dialog.panel.top};
+            Paste(panel, DisplayRect{0, 0, W(dialog.panel), H(dialog.panel)},
+                  Captioned(c.place, kFileArtButton, c.word), onPanel);
+        }
+    }
     w.AddImage("art", W(dialog.panel), H(dialog.panel), 16, 4, PixelBytes16(panel));
     w.AddImage("art", W(dialog.panel), H(dialog.panel), 8, 4, map);
     return w.Bytes();

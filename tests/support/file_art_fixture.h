@@ -23,6 +23,11 @@ struct FileArtPlaces {
     // set that holds the shell beside the dialogs).
     DisplayRect startPanel{150, 130, 490, 390};
     std::vector<uint16_t> startPanelPixels;
+    // The demo set's look: the buttons carry their words ("OK", "YES",
+    // "NO", the dialog's "DRIVE", "UP", "ACCEPT", "CANCEL"), and the
+    // boxes show their buttons at rest (the message box its own, label 27,
+    // the question box Yes and No, label 0), lit under the pointer.
+    bool captions = false;
 };
 
 // Where the file dialog's controls lie in its control map.

@@ -67,6 +67,10 @@ std::vector<uint8_t> FontBlockBuilder::Palette() {
         rgb[size_t(i) * 3 + 1] = uint8_t((i * 3) & 255);
         rgb[size_t(i) * 3 + 2] = uint8_t(255 - i);
     }
+    for (int c = 0; c < 3; ++c) {
+        rgb[kFontHighlightInk * 3 + c] = kFontHighlightInkRgb[c];
+        rgb[kFontGreyInk * 3 + c] = kFontGreyInkRgb[c];
+    }
     return rgb;
 }
 
@@ -92,7 +96,7 @@ ArtBlockWriter FontBlockBuilder::Writer() const {
             const int gw = int(g.rows.empty() ? 0 : g.rows[0].size()), gh = int(g.rows.size());
             for (int r = 0; r < gh; ++r)
                 for (int c = 0; c < gw; ++c)
-                    if (g.rows[size_t(r)][size_t(c)] == '#') sheet[size_t(r) * size_t(sheetW) + size_t(x + c)] = kFontInk;
+                    if (g.rows[size_t(r)][size_t(c)] == '#') sheet[size_t(r) * size_t(sheetW) + size_t(x + c)] = font.ink;
             const int sx = g.sheetXOverride >= 0 ? g.sheetXOverride : x;
             table[g.code] = uint16_t(w.AddGlyph("glyph", uint16_t(g.xOffset), uint16_t(g.yOffset), uint16_t(gw),
                                                 uint16_t(gh), uint16_t(sx), 0));

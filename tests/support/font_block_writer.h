@@ -17,6 +17,12 @@ namespace velmora::test {
 // Palette indices of the font sheet: 0 the colour key (pure green in the
 // palette), kFontInk the glyphs' colour.
 inline constexpr uint8_t kFontInk = 2;
+// Inks of the demo set's highlight fonts (yellow) and of the font that
+// shows an element as unavailable (grey).
+inline constexpr uint8_t kFontHighlightInk = 1;
+inline constexpr uint8_t kFontGreyInk = 3;
+inline constexpr uint8_t kFontHighlightInkRgb[3] = {255, 216, 64};
+inline constexpr uint8_t kFontGreyInkRgb[3] = {128, 128, 136};
 
 struct PixelGlyph {
     unsigned char code = 0;
@@ -32,13 +38,15 @@ struct FontBlockFont {
     std::vector<PixelGlyph> glyphs;
     uint16_t baseLineHeight = 7;
     bool withPalette = true;
+    uint8_t ink = kFontInk;
 };
 
 // The fixture font: upper-case letters, digits and a few signs, 5 x 7
 // (narrower for I, 1 and the signs), y offset 0.
 std::vector<PixelGlyph> FixturePixelFont();
 // The demo set's font: the fixture font with the lower-case letters, the
-// other digits and the signs the game's texts use, 7 rows high (at most 5
+// other digits and the signs the game's texts use, 7 rows high (9 for g, j,
+// p, q and y, whose tails hang under the base line; at most 5
 // wide), y offset 0. A space has no glyph: fonts give it a width.
 std::vector<PixelGlyph> DemoPixelFont();
 // Ink colour of the fixture palette (RGB).

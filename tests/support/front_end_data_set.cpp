@@ -12,6 +12,7 @@
 #include "support/art_block_writer.h"
 #include "support/font_block_writer.h"
 #include "support/gamedata_writer.h"
+#include "support/pixel_caption.h"
 #include "support/scrub_writer.h"
 #include "support/sound_bank_writer.h"
 #include "support/wav_writer.h"
@@ -20,6 +21,7 @@ namespace velmora::test {
 
 // In capitals: the data set's pixel font has no small letters.
 const char* const kDataTooltips[4] = {"START A GAME", "BUILD A FORTRESS", "UNIT LIBRARY", "OPTIONS"};
+const char* const kDataButtonCaptions[4] = {"PLAY", "BUILD", "LIBRARY", "OPTIONS"};
 const char* const kDataStartRows[7] = {"SET UP A GAME", "CAREER", "LOAD A SAVED GAME", "NETWORK GAME",
                                        "TRAINING", "-", "MAIN MENU"};
 const char* const kDataTutorialRows[4] = {"TRAINING", "MAIN MENU", "-", "NEVER SHOW THIS AGAIN"};
@@ -114,6 +116,9 @@ std::vector<uint8_t> MartBlock(const FrontEndPlaces& places) {
     return PlacedBlock(18, art);
 }
 
+// The main menu's captions: two screen pixels a font pixel.
+constexpr int kButtonCaptionScale = 2;
+
 std::vector<uint8_t> ServartBlock(const FrontEndPlaces& places) {
     struct Button {
         int first, frames, rest;
@@ -126,6 +131,8 @@ std::vector<uint8_t> ServartBlock(const FrontEndPlaces& places) {
             std::vector<uint16_t> frame = Framed(W(r), H(r), kDataButtons[b], Lighter(kDataButtons[b]));
             for (int y = 0; y < f * 2 && y < H(r); ++y)
                 for (int x = 0; x < W(r); ++x) frame[size_t(y * W(r) + x)] = Lighter(kDataButtons[b]);
+            if (places.captions)
+                DrawPixelCaption(frame, W(r), H(r), kDataButtonCaptions[b], kButtonCaptionScale, 0x7FFF, 0);
             art.push_back({buttons[b].first + f, {r, frame}});
         }
         const DisplayRect base{r.left, r.bottom - 6, r.right, r.bottom};
@@ -138,26 +145,41 @@ std::vector<uint8_t> FileBlock(const FrontEndPlaces& places) {
     return PlacedBlock(2, {{1, {places.panel, Framed(W(places.panel), H(places.panel), kDataPanel, 0x7FFF)}}});
 }
 
-// figuresFirst: a font cut short keeps the figures, their signs and then
-// the other signs before the letters (the legible set's cramped font draws
-// figures only).
-std::vector<uint8_t> FontBlock(int block, const std::vector<PixelGlyph>& glyphs, bool figuresFirst) {
-    std::vector<int> entries;
+// The ink of a font of the legible set: the highlight fonts of the font
+// groups (1, 6, 8, 11, 14, 17) yellow, the unavailable font (4) grey, the
+// others white.
+uint8_t LegibleInk(int id) {
+    if (id == 4) return kFontGreyInk;
+    for (int highlight : {1, 6, 8, 11, 14, 17})
+        if (highlight == id) return kFontHighlightInk;
+    return kFontInk;
+}
+
+// legible: the demo set's fonts, each in its ink, with room under the base
+// line for the tails of g, j, p, q and y; a font cut short keeps the
+// figures, their signs and then the other signs before the letters (the
+// legible set's cramped font draws figures only).
+std::vector<uint8_t> FontBlock(int block, const std::vector<PixelGlyph>& glyphs, bool legible) {
+    std::vector<std::pair<int, int>> entries;  // entry, font id
     for (int id = 0; id < MAX_FONT_COUNT; ++id) {
         const FontDefinition& d = FontDefinitionOf(id);
-        if (d.defined && d.block == block) entries.push_back(d.entry);
+        if (d.defined && d.block == block) entries.push_back({d.entry, id});
     }
     std::sort(entries.begin(), entries.end());
     FontBlockBuilder b;
     int previous = 0;
-    for (int entry : entries) {
+    for (auto [entry, id] : entries) {
         FontBlockFont f;
         f.entry = entry;
         f.glyphs = glyphs;
+        if (legible) {
+            f.ink = LegibleInk(id);
+            f.baseLineHeight = kDemoFontLineHeight;
+        }
         // A font's glyphs and sheet lie in the entries before its record:
         // where two records are close, the first letters only.
         const size_t room = size_t(std::max(1, entry - previous - 2));
-        if (f.glyphs.size() > room && figuresFirst) {
+        if (f.glyphs.size() > room && legible) {
             auto rank = [](const PixelGlyph& g) {
                 return std::isdigit(g.code) || std::strchr("%+-.,", g.code) ? 0 : std::isalpha(g.code) ? 2 : 1;
             };

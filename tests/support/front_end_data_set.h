@@ -28,6 +28,8 @@ struct FrontEndPlaces {
     // Every font drawn with the demo set's legible font (lower case and
     // signs) instead of the fixture font the tests' pictures are drawn in.
     bool legibleFont = false;
+    // The main menu's buttons carry their captions (kDataButtonCaptions).
+    bool captions = false;
 };
 
 // 5-5-5 colours of the art.
@@ -39,8 +41,13 @@ inline constexpr uint16_t kDataButtons[4] = {(6 << 10) | (20 << 5) | 8, (22 << 1
                                              (8 << 10) | (12 << 5) | 24, (20 << 10) | (20 << 5) | 20};
 inline constexpr uint16_t kDataPanel = (6 << 10) | (6 << 5) | 10;
 
+// Line height of the demo set's fonts: seven rows and two under the base
+// line for the letters' tails.
+inline constexpr uint16_t kDemoFontLineHeight = 9;
+
 // The rows of the start menu's two lists and the buttons' tooltips.
 extern const char* const kDataTooltips[4];
+extern const char* const kDataButtonCaptions[4];
 extern const char* const kDataStartRows[7];
 extern const char* const kDataTutorialRows[4];
 

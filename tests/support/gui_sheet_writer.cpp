@@ -182,7 +182,37 @@ uint8_t WorldMarker(int index, float u, float v) {
     return (bar <= slot && v > 0.3f && v < 0.7f) ? (index < 70 ? kGreen : kYellow) : 0;
 }
 
-uint8_t Placeholder(int, float u, float v) { return (int(u * 4) + int(v * 4)) % 2 ? kPurple : kGrey; }
+// A scroll arrow (main records 8..11): up, up pressed, down, down
+// pressed; a pressed arrow on a lit face.
+uint8_t ScrollArrow(int index, float u, float v) {
+    const bool down = index >= 10, pressed = index % 2 == 1;
+    if (u < 0.08f || v < 0.08f) return pressed ? kInk : kHighlight;
+    if (u > 0.92f || v > 0.92f) return pressed ? kHighlight : kInk;
+    const float along = down ? v : 1.0f - v;
+    if (along > 0.25f && along < 0.75f && std::fabs(u - 0.5f) < (along - 0.25f) * 0.7f) return kWhite;
+    return pressed ? kPanelLight : kPanelMid;
+}
+
+// The radar's redraw sweep (main records 231..237): the face with a
+// bright line turning a step each frame.
+uint8_t RadarSweep(int index, float u, float v) {
+    const uint8_t face = RadarFace(index, u, v);
+    if (face == 0) return 0;
+    const float a = float(index - 231) * 3.1415927f / 3.5f;
+    const float px = u - 0.5f, py = v - 0.5f;
+    const float along = px * std::sin(a) - py * std::cos(a), across = std::fabs(px * std::cos(a) + py * std::sin(a));
+    return along > 0.0f && across < 0.03f ? kGreen : face;
+}
+
+// A small mark of the second table (records 24..45): a ringed dot whose
+// colour follows the record.
+uint8_t SmallMark(int index, float u, float v) {
+    const float d = std::hypot(u - 0.5f, v - 0.5f);
+    if (d > 0.5f) return 0;
+    if (d > 0.38f) return kInk;
+    const uint8_t colours[6] = {kYellow, kCyan, kGreen, kOrange, kRed, kWhite};
+    return colours[index % 6];
+}
 
 uint8_t Panel(int, float u, float v) {
     if (u < 0.02f || v < 0.02f) return kHighlight;
@@ -488,12 +518,19 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                 const GuiSprite& s = table[i];
                 if (narrow && (s.sheetId == kGuiSheetPanels || s.sheetId == kGuiSheetBuild)) continue;
                 GuiArtImage& sheet = SheetFor(sheets, s.sheetId);
-                Picture picture = Placeholder;
+                // Pieces of the panels' frames and bars unless named below.
+                Picture picture = Panel;
+                if (cursors) picture = SmallMark;
                 if (cursors && i < 24) picture = CursorFrame;
                 if (cursors && i >= kEditorMarkerFirst && i <= kEditorSpriteLast) picture = EditorPicture;
                 if (!cursors && table == t.main) {
                     if (SharesFramePicture(i)) continue;
                     if (i < 8) picture = RemapPicture;
+                    if (i >= 8 && i <= 11) picture = ScrollArrow;
+                    // Buttons and icons of the command rows.
+                    if ((i >= 46 && i <= 54) || i == 58 || i == 59 || i == 63 || i == 67 || (i >= 84 && i <= 95))
+                        picture = Button;
+                    if (i >= 231 && i <= 237) picture = RadarSweep;
                     if (i == 238 || i == 239) picture = Tape;
                     if (i >= 80 && i <= 83) picture = Marker;
                     if (i >= 186 && i <= 217) picture = WindArrow;

@@ -62,6 +62,7 @@ void AddDemoBuilder(std::map<std::string, std::vector<uint8_t>>& files) {
     test::FileArtPlaces places;
     places.startPanel = test::FrontEndPlaces().panel;
     places.startPanelPixels = StartPanel(places.startPanel);
+    places.captions = true;
     files["rdata/FileHi16.blk"] = test::FileArtBlock(places);
 }
 

@@ -90,6 +90,9 @@ std::vector<uint8_t> DemoScrub() {
     lists[0].assign(std::begin(test::kDataTooltips), std::end(test::kDataTooltips));
     lists[18].assign(std::begin(test::kDataStartRows), std::end(test::kDataStartRows));
     lists[20].assign(std::begin(test::kDataTutorialRows), std::end(test::kDataTutorialRows));
+    // The start menus' separator rows: a gap, not a drawn dash.
+    for (int list : {18, 20})
+        std::replace(lists[size_t(list)].begin(), lists[size_t(list)].end(), std::string("-"), std::string(" "));
     AddGameStringLists(lists);
     for (std::vector<std::string>& list : lists)
         if (list.empty()) list = {"-"};
@@ -231,6 +234,7 @@ std::vector<DemoFile> ComposeDemoFiles() {
         test::FrontEndPlaces places;
         places.skyBands = true;
         places.legibleFont = true;
+        places.captions = true;
         // The interface sheets of both layouts.
         if (test::WriteFrontEndDataSet(scratch, places) && test::WriteGuiArtSheets(scratch, false) &&
             test::WriteGuiArtSheets(scratch, true))

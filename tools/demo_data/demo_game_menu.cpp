@@ -1,19 +1,22 @@
 #include "demo_game_menu.h"
 
 #include "gui/grid/grid_device.h"
+#include "demo_options_pages.h"
 #include "support/options_pages_menu.h"
 
 namespace velmora::demo {
 
 std::vector<uint8_t> DemoMenuFile() {
-    test::MenuFileWriter w = test::OptionsPagesMenu();
+    test::MenuFileWriter w;
+    w.AddElement(w.AddScreen(0, 0, 200, 100), test::LabelRecord(test::MenuPrefix{0, 270, 220, 0}, " "));
+    AddDemoOptionsPages(w);
     // Screens up to the in-game menu's that no command of the demo opens.
     int screen = w.AddScreen(0, 0, 200, 100);
     while (screen < kInGameMenuScreen - 1) {
-        w.AddElement(screen, test::LabelRecord(test::MenuPrefix{0, 280, 230, 0}, "-"));
+        w.AddElement(screen, test::LabelRecord(test::MenuPrefix{0, 280, 230, 0}, " "));
         screen = w.AddScreen(0, 0, 200, 100);
     }
-    w.AddElement(screen, test::LabelRecord(test::MenuPrefix{0, 280, 230, 0}, "-"));
+    w.AddElement(screen, test::LabelRecord(test::MenuPrefix{0, 280, 230, 0}, " "));
     screen = w.AddScreen(0, 0, kInGameMenuWidth, kInGameMenuHeight);
     // The in-game menu: its title, then one command a row: end the game
     // (to the score screen), restart the mission, the options page, quit.

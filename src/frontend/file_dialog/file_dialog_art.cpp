@@ -51,11 +51,18 @@ DisplayRect Shifted(const DisplayRect& r, const FileDialog& d) {
 
 bool Empty(const DisplayRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// Draws text left-aligned in width from x, or, when it is wider, its end
-// right-aligned at x + width (the start is cut).
+// Draws text left-aligned in width from x, or, when it is wider, the cut
+// mark at x and the text's end right-aligned at x + width (its start is
+// cut, and the mark says so).
 void DrawFitted(FontManager& fonts, const char* text, Surface* target, int32_t x, int32_t y, int32_t width) {
-    if (fonts.TextWidth(text) <= width) fonts.DrawText(text, target, x, y);
-    else fonts.DrawText(text, target, x + width, y, kTextRight | kTextFitWidth, width);
+    if (fonts.TextWidth(text) <= width) {
+        fonts.DrawText(text, target, x, y);
+        return;
+    }
+    static constexpr const char* kCutMark = "...";
+    const int32_t mark = fonts.TextWidth(kCutMark) + 2;
+    fonts.DrawText(kCutMark, target, x, y);
+    fonts.DrawText(text, target, x + width, y, kTextRight | kTextFitWidth, width - mark);
 }
 
 int32_t CentredTop(const DisplayRect& r, int32_t lineHeight) { return r.top + (r.bottom - r.top - lineHeight) / 2; }

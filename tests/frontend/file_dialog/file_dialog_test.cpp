@@ -480,6 +480,24 @@ TEST_F(FileDialogTest, TheListPathDriveNameCaretAndQuestionAreWritten) {
     EXPECT_FALSE(picture.empty());
 }
 
+TEST_F(FileDialogTest, APathTooLongForItsLineKeepsItsEndAndMarksTheCutStart) {
+    s.Frame(300, 200);
+    const std::string deep = Game() + "forts/" + std::string(90, 'D') + "/";
+    WriteText(deep + "ALPHA.for", "x");
+    Open("for", 1, kFileDialogBuilder, deep);
+    RunOpen();
+    Surface* back = s.display->Back();
+    // The path's line over the list: its first columns hold the cut mark
+    // (dots on the glyphs' last row only), not the start of a cut letter.
+    const int32_t left = places.list.left, top = places.list.top - 14;
+    int inkedRows = 0;
+    for (int32_t y = top; y < places.list.top; ++y)
+        inkedRows += InkIn(back, DisplayRect{left, y, left + 8, y + 1}) > 0;
+    EXPECT_EQ(inkedRows, 1) << "the dots of the cut mark on one row";
+    // Further right the path's end is drawn.
+    EXPECT_GT(InkIn(back, DisplayRect{left + 30, top, places.list.right, places.list.top}), 0);
+}
+
 // Resting on a control shows its label beside the pointer from the next
 // tick on; the list has none; closing the dialog takes the label away.
 TEST_F(FileDialogTest, TheHoveredControlsLabelRestsBesideThePointerUntilTheDialogCloses) {

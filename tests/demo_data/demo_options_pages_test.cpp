@@ -1,0 +1,78 @@
+// The demo's options and key pages, authored as data: every option row
+// names each value the option can take, each caption and value fits the
+// room before the next element in the font the page draws it with, and
+// every key button has one action of its own beside it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "demo_options_pages.h"
+#include "frontend/options_handlers.h"
+#include "gui/text/font_table.h"
+#include "support/font_block_writer.h"
+
+namespace velmora {
+namespace {
+
+// Width of text in font 0 of the demo set: each glyph's width and its gap,
+// a space the font's space width.
+int Font0Width(const std::string& text) {
+    std::map<unsigned char, int> widths;
+    for (const test::PixelGlyph& g : test::DemoPixelFont()) widths[g.code] = int(g.rows[0].size());
+    const FontDefinition& font = FontDefinitionOf(0);
+    int width = 0;
+    for (char c : text) {
+        if (c == ' ') {
+            width += font.spaceWidth;
+            continue;
+        }
+        auto it = widths.find(static_cast<unsigned char>(c));
+        EXPECT_NE(it, widths.end()) << "no glyph for '" << c << "' in \"" << text << "\"";
+        if (it != widths.end()) width += it->second + font.extraSpacing;
+    }
+    return width;
+}
+
+TEST(DemoOptionsPages, EveryOptionNamesEachOfItsValuesAndEveryTextFitsItsRoom) {
+    // The values each option element takes (ids 22..29, then the joystick
+    // switch 85): detail and ground levels 0..2, the switches 0..1, the
+    // five resolutions, the three devices, sound voices 4..16.
+    const std::map<int, size_t> valueCounts = {{22, 3}, {23, 2}, {24, 3}, {25, 2}, {26, 2},
+                                               {27, 5}, {28, 3}, {29, 13}, {85, 2}};
+    std::set<int> ids;
+    for (const demo::DemoOptionRow& row : demo::DemoOptionRows()) {
+        SCOPED_TRACE(row.caption);
+        EXPECT_TRUE(ids.insert(row.id).second) << "a second row for id " << int(row.id);
+        ASSERT_EQ(valueCounts.count(row.id), 1u);
+        EXPECT_EQ(row.values.size(), valueCounts.at(row.id));
+        EXPECT_LT(Font0Width(row.caption), demo::kDemoOptionsCaptionRoom);
+        std::set<std::string> names;
+        for (const std::string& v : row.values) {
+            EXPECT_TRUE(names.insert(v).second) << "two values named " << v;
+            EXPECT_LT(Font0Width(v), 640 - 2 * demo::kDemoOptionsLeft - demo::kDemoOptionsValueX);
+        }
+    }
+    EXPECT_EQ(ids.size(), valueCounts.size());
+    for (const char* caption : demo::kDemoVolumeCaptions)
+        EXPECT_LT(Font0Width(caption), demo::kDemoOptionsCaptionRoom) << caption;
+    // The levels 0..10 of a volume row stand apart.
+    EXPECT_LT(Font0Width("10"), demo::kDemoLevelStep);
+}
+
+TEST(DemoOptionsPages, EveryKeyButtonHasAnActionOfItsOwnThatFitsBesideIt) {
+    const std::vector<std::string>& actions = demo::DemoKeyActions();
+    ASSERT_EQ(actions.size(), size_t(kKeyButtonCount));
+    std::set<std::string> seen;
+    for (const std::string& a : actions) {
+        EXPECT_TRUE(seen.insert(a).second) << "two keys for " << a;
+        EXPECT_LT(Font0Width(a), demo::kDemoKeyCaptionRoom) << a;
+    }
+    // Both columns hold every button and stay on the 640-wide page.
+    EXPECT_GE(2 * demo::kDemoKeyRows, kKeyButtonCount);
+    EXPECT_LT(demo::kDemoKeyColumnX[1] + demo::kDemoKeyButtonOffset + Font0Width("PAD Del"), 640);
+}
+
+}  // namespace
+}  // namespace velmora
