@@ -15,13 +15,17 @@
 # this script, the battle's figures add how many frames were shown and how
 # many came more than one refresh late.
 #
-# Usage: bench/screen_cpu.sh <program> <demo set> [seconds, default 10]
+# Usage: bench/screen_cpu.sh <program> <demo set> [seconds, default 10] [pictures folder]
+# With a pictures folder the screen is captured (xwd) at the end of each
+# stretch, as <label>-<screen>.png (needs x11-apps and netpbm).
 # Extra environment (e.g. VELMORA_NO_VSYNC=1) is passed to the program.
 # Needs Xvfb, xvfb-run and xauth (tools/packages.sh VELMORA_XVFB_PACKAGES).
 set -euo pipefail
 program=$(cd "$(dirname "${1:?program}")" && pwd)/$(basename "$1")
 set_dir=${2:?demo set}
 seconds=${3:-10}
+pictures=${4:-}
+[[ -z $pictures ]] || { mkdir -p "$pictures" && pictures=$(cd "$pictures" && pwd); }
 battle_at=45   # seconds of play before the battle is measured
 command -v xvfb-run >/dev/null || { echo "screen_cpu: missing xvfb-run" >&2; exit 2; }
 ticks=$(getconf CLK_TCK)
@@ -64,6 +68,7 @@ SCRIPT
 #!/usr/bin/env bash
 set -u
 cd "$run/data"
+echo "\$DISPLAY \$XAUTHORITY" >"$run/display"
 HOME="$run/home" XDG_DATA_HOME="$run/home" XDG_CONFIG_HOME="$run/home" XDG_RUNTIME_DIR="$run/home" \\
 VELMORA_HEADLESS=0 SDL_AUDIODRIVER=dummy VELMORA_SEED=1 VELMORA_PACE_LOG="$run/pace.log" \\
 VELMORA_RUN_LOG="$run/run.log" VELMORA_INPUT_SCRIPT="$run/input" timeout 600 "$program" nointro $* &
@@ -103,6 +108,10 @@ INSIDE
         if [[ -s $run/pace.log ]]; then
             extra=$(sed -n "$((lines_before + 1)),${lines_after}p" "$run/pace.log" |
                 awk '/^#/ { next } { n++; if ($3 > $2) late++ } END { printf "frames shown %d (%.1f a second), more than one refresh late %d", n, n / '"$seconds"', late + 0 }')
+        fi
+        if [[ -n $pictures ]]; then
+            read -r display xauthority <"$run/display"
+            DISPLAY=$display XAUTHORITY=$xauthority xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$pictures/$label-$step.png"
         fi
         printf '%-10s %-7s CPU %5s %% of one core  %s\n' "$label" "$step" "$cpu" "$extra"
         touch "$s/$step.done"
