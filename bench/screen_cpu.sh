@@ -9,8 +9,8 @@
 #
 # The program runs on real time (no VELMORA_FRAME_MS). An input script
 # drives it to each screen, writes a file when it gets there and waits
-# (going on drawing frames) for the file this script writes when the
-# measurement is over. CPU is the program's user and system time over the
+# (going on drawing frames) for the file this script writes after a pause
+# of real time (the screen coming up) or the measurement. CPU is the program's user and system time over the
 # stretch (all its threads), in % of one core. With VELMORA_PACE_LOG set by
 # this script, the battle's figures add how many frames were shown and how
 # many came more than one refresh late.
@@ -50,19 +50,27 @@ measure() {
         printf '\x04\x00\x00\x00' | dd of="$run/data/Current.str" bs=1 seek=316 conv=notrunc status=none
     fi
     local s="$run/sync"
+    # Each step: the program says it got there (NAME.at) and goes on
+    # drawing frames until this script lets it go (NAME.go), after a pause
+    # of real time or a measurement.
     cat >"$run/input" <<SCRIPT
-200 click 320 248
-250 signal $s/menu
-251 await $s/menu.done 100000000
-260 click 160 425
-330 click 320 219
-400 signal $s/setup
-401 await $s/setup.done 100000000
-410 click 520 468
-500 signal $s/still
-501 await $s/still.done 100000000
-502 await $s/battle.done 100000000
-510 quit
+1 signal $s/boot.at
+2 await $s/boot.go 100000000
+3 click 320 248
+4 signal $s/menu.at
+5 await $s/menu.go 100000000
+6 click 160 425
+7 signal $s/start.at
+8 await $s/start.go 100000000
+9 click 320 219
+10 signal $s/setup.at
+11 await $s/setup.go 100000000
+12 click 520 468
+13 signal $s/still.at
+14 await $s/still.go 100000000
+15 signal $s/battle.at
+16 await $s/battle.go 100000000
+17 quit
 SCRIPT
     cat >"$run/inside" <<INSIDE
 #!/usr/bin/env bash
@@ -78,33 +86,31 @@ INSIDE
     chmod +x "$run/inside"
     xvfb-run -a -s "-screen 0 ${screen}x24" "$run/inside" >"$run/out.txt" 2>&1 &
     local xvfb=$!
-    local pid="" start=""
-    for step in menu setup still battle; do
-        if [[ $step == battle ]]; then
-            sleep $((battle_at - seconds))
-        else
-            local waited=0
-            until [[ -e $s/$step ]]; do
-                sleep 0.2
-                waited=$((waited + 1))
-                [[ $waited -lt 1500 ]] || { echo "screen_cpu $label: never reached $step" >&2; tail "$run/run.log" >&2; exit 1; }
-            done
-            sleep 1  # let the screen settle
-        fi
-        # The program is the child of the timeout that the inside script started.
+    local pid=""
+    # gate NAME PAUSE [measure]: once the program is at NAME, wait PAUSE
+    # seconds, measure when asked, and let it go on.
+    gate() {
+        local step=$1 pause=$2 waited=0
+        until [[ -e $s/$step.at ]]; do
+            sleep 0.2
+            waited=$((waited + 1))
+            [[ $waited -lt 1500 ]] || { echo "screen_cpu $label: never reached $step" >&2; tail "$run/run.log" >&2; exit 1; }
+        done
+        sleep "$pause"
+        [[ -z ${3:-} ]] || measure_step "$step"
+        touch "$s/$step.go"
+    }
+    measure_step() {
+        local step=$1
         timeout_pid=$(cat "$run/pid")
         pid=$(pgrep -P "$timeout_pid")
-        local before after lines_before lines_after
+        local before after lines_before=0 lines_after=0 cpu extra=""
         before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-        lines_before=0
         [[ -f $run/pace.log ]] && lines_before=$(wc -l <"$run/pace.log")
         sleep "$seconds"
         after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-        lines_after=0
         [[ -f $run/pace.log ]] && lines_after=$(wc -l <"$run/pace.log")
-        local cpu
         cpu=$(awk -v a="$after" -v b="$before" -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * (a - b) / t / s }')
-        local extra=""
         if [[ -s $run/pace.log ]]; then
             extra=$(sed -n "$((lines_before + 1)),${lines_after}p" "$run/pace.log" |
                 awk '/^#/ { next } { n++; if ($3 > $2) late++ } END { printf "frames shown %d (%.1f a second), more than one refresh late %d", n, n / '"$seconds"', late + 0 }')
@@ -114,8 +120,13 @@ INSIDE
             DISPLAY=$display XAUTHORITY=$xauthority xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$pictures/$label-$step.png"
         fi
         printf '%-10s %-7s CPU %5s %% of one core  %s\n' "$label" "$step" "$cpu" "$extra"
-        touch "$s/$step.done"
-    done
+    }
+    gate boot 8
+    gate menu 2 measure
+    gate start 3
+    gate setup 3 measure
+    gate still 12 measure
+    gate battle $((battle_at - 12 - seconds)) measure
     wait "$xvfb" || { echo "screen_cpu $label: the program ended with an error" >&2; tail -20 "$run/out.txt" >&2; }
     rm -rf "$run"
 }
