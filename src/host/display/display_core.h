@@ -28,10 +28,7 @@ public:
     // A flip of the primary: shown as Present shows it, and held to the
     // display's refresh when the flip asked to wait.
     virtual void PresentFlip(const SurfaceView& front, const uint32_t* paletteArgb, bool windowed,
-                             bool waitForRefresh) {
-        (void)waitForRefresh;
-        Present(front, paletteArgb, windowed);
-    }
+                             bool waitForRefresh) = 0;
     virtual void SetFullscreen(bool fullscreen) = 0;
 };
 
