@@ -183,7 +183,7 @@ void DestroyProgramFastMouse() {
 
 int32_t FlipProgramFastMouse(bool wait) {
     if (!g_mouse.mouse) return 0;
-    return g_mouse.mouse->Flip(wait ? DDFLIP_WAIT : 0);
+    return g_mouse.mouse->Flip(wait ? DDFLIP_WAIT : DDFLIP_NOVSYNC);
 }
 
 int32_t PresentThroughProgramFastMouse(Surface* back, const std::vector<PresentRect>& rects, int offsetX,

@@ -165,7 +165,13 @@ void DisplayCore::UnregisterPrimary(Surface* s) {
     if (primary_ == s) primary_ = nullptr;
 }
 
-void DisplayCore::PrimaryChanged(Surface* s) {
+void DisplayCore::PrimaryChanged(Surface* s) { ShowPrimary(s, Showing::kChange); }
+
+void DisplayCore::PrimaryFlipped(Surface* s, bool wait) {
+    ShowPrimary(s, wait ? Showing::kFlipWaiting : Showing::kFlip);
+}
+
+void DisplayCore::ShowPrimary(Surface* s, Showing showing) {
     {
         std::lock_guard lock(mutex_);
         if (s != primary_) return;
@@ -173,7 +179,7 @@ void DisplayCore::PrimaryChanged(Surface* s) {
         // by another thread (the cursor's) is shown with the next present.
         if (!presenterThreadSet_ || presenterThread_ != std::this_thread::get_id()) return;
     }
-    PresentPrimary(s);
+    PresentPrimary(s, showing);
 }
 
 void DisplayCore::PaletteChanged(Palette* p) {
@@ -187,7 +193,7 @@ void DisplayCore::PaletteChanged(Palette* p) {
         std::lock_guard lock(primary->stateMutex_);
         if (primary->palette_.Get() != p) return;
     }
-    PresentPrimary(primary);
+    PresentPrimary(primary, Showing::kChange);
 }
 
 bool DisplayCore::HasPresenter() const {
@@ -195,7 +201,7 @@ bool DisplayCore::HasPresenter() const {
     return presenter_ != nullptr;
 }
 
-void DisplayCore::PresentPrimary(Surface* s) {
+void DisplayCore::PresentPrimary(Surface* s, Showing showing) {
     std::lock_guard present(presentMutex_);
     if (!presenterTried_) {
         presenterTried_ = true;
@@ -231,7 +237,10 @@ void DisplayCore::PresentPrimary(Surface* s) {
         windowed = !(exclusive_ && modeSet_);
     }
     if (!s->guard_.Acquire(true)) return;
-    presenter_->Present(s->ViewLocked(), palette, windowed);
+    if (showing == Showing::kChange)
+        presenter_->Present(s->ViewLocked(), palette, windowed);
+    else
+        presenter_->PresentFlip(s->ViewLocked(), palette, windowed, showing == Showing::kFlipWaiting);
     s->guard_.Release();
 }
 

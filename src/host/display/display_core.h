@@ -25,6 +25,10 @@ public:
     // whole surface scaled; windowed, the primary stands for the desktop and
     // the window shows the part of it under the window.
     virtual void Present(const SurfaceView& front, const uint32_t* paletteArgb, bool windowed) = 0;
+    // A flip of the primary: shown as Present shows it, and held to the
+    // display's refresh when the flip asked to wait.
+    virtual void PresentFlip(const SurfaceView& front, const uint32_t* paletteArgb, bool windowed,
+                             bool waitForRefresh) = 0;
     virtual void SetFullscreen(bool fullscreen) = 0;
 };
 
@@ -72,11 +76,15 @@ public:
 
     // A change of the primary's pixels or of the palette it shows.
     void PrimaryChanged(Surface* s);
+    // A flip of the primary; wait: shown at the display's next refresh.
+    void PrimaryFlipped(Surface* s, bool wait);
     void PaletteChanged(Palette* p);
     bool HasPresenter() const;
 
 private:
-    void PresentPrimary(Surface* s);
+    enum class Showing { kChange, kFlip, kFlipWaiting };
+    void ShowPrimary(Surface* s, Showing showing);
+    void PresentPrimary(Surface* s, Showing showing);
     void ApplyFullscreen();
 
     mutable std::mutex mutex_;

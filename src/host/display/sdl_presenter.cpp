@@ -4,24 +4,43 @@
 // ARGB8888 streaming texture and draws it letterboxed at the surface's size
 // (SDL_RenderSetLogicalSize), nearest-pixel scaled unless
 // VELMORA_SCALE_LINEAR=1, whole-number scaled when VELMORA_INTEGER_SCALE=1,
-// synchronised to the display's refresh when the renderer can. Windowed, the
-// primary stands for the desktop: the game copies its frame to the window's
-// client origin on it, and the window shows the part under it, unscaled.
+// Windowed, the primary stands for the desktop: the game copies its frame to
+// the window's client origin on it, and the window shows the part under it,
+// unscaled.
+//
+// Pacing. In full screen a flip that waits (DDFLIP_WAIT, the framework's
+// no-wait flag clear) is shown at the display's next refresh: through the
+// renderer's vsync when the driver offers it, else by sleeping until the next
+// refresh of the display mode's rate (FramePacer). In a window the presenter
+// does what a desktop compositor would: the copies of one pass of the
+// program's loop make one picture, shown at the next refresh, and the pass
+// waits for it (the message pump's pass hook); a copy made when a refresh has
+// passed since the last picture (a loading screen, no pump) is shown at once.
+// Nothing waits when the program runs on its own clock (VELMORA_FRAME_MS,
+// tests) or with VELMORA_NO_PACING=1, for measuring. VELMORA_PACE_LOG=file
+// appends a line for each picture held to a refresh: the time and the
+// period (microseconds) and how late it came after its refresh.
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "host/base/host_environment.h"
 #include "host/display/argb_conversion.h"
 #include "host/display/display_core.h"
 #include "host/display/display_device.h"
+#include "host/display/frame_pacer.h"
 #include "host/display/sdl_window_link.h"
+#include "host/system/message_pump_pass.h"
 #include "host/system/sdl_main_window.h"
+#include "platform/base/clock.h"
 
 namespace velmora {
 
@@ -46,11 +65,53 @@ bool VideoReady() {
     return ready;
 }
 
+// Whether pictures are held to the refresh: not when switched off, nor when
+// the program runs on a clock of its own (its frames follow that clock).
+bool PacingWanted() {
+    if (EnvFlag("VELMORA_NO_PACING")) return false;
+    return dynamic_cast<ManualClock*>(&CurrentClock()) == nullptr;
+}
+
+int64_t SteadyMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// True for a GL renderer that the CPU draws (Mesa's llvmpipe or softpipe,
+// as under a virtual X server): for the one textured rectangle a frame it
+// costs several times what SDL's own software renderer does.
+bool DrawsOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "Software Rasterizer"));
+}
+
+class SdlPresenter;
+// The presenter whose window the message pump paces: the last one made.
+std::atomic<SdlPresenter*> g_pacedPresenter{nullptr};
+
 class SdlPresenter final : public FramePresenter {
 public:
+    SdlPresenter() {
+        if (const char* path = std::getenv("VELMORA_PACE_LOG"); path && *path) paceLog_ = std::fopen(path, "a");
+        g_pacedPresenter.store(this);
+        SetMessagePumpPassHook(&PacePassOfPacedPresenter);
+    }
+
     ~SdlPresenter() override {
+        SdlPresenter* self = this;
+        if (g_pacedPresenter.compare_exchange_strong(self, nullptr)) SetMessagePumpPassHook(nullptr);
         DropRenderer();
         if (ownWindow_ && window_) SDL_DestroyWindow(window_);
+        if (paceLog_) std::fclose(paceLog_);
     }
 
     void SetFullscreen(bool fullscreen) override {
@@ -59,9 +120,54 @@ public:
     }
 
     void Present(const SurfaceView& front, const uint32_t* paletteArgb, bool windowed) override {
+        if (!Compose(front, paletteArgb, windowed)) return;
+        if (windowed && PacingWanted()) {
+            // One picture a refresh: the pass's later copies join it.
+            if (!Pacer().RefreshDue()) {
+                pending_ = true;
+                return;
+            }
+            Pacer().MarkShown();
+        }
+        ShowNow();
+    }
+
+    void PresentFlip(const SurfaceView& front, const uint32_t* paletteArgb, bool windowed,
+                     bool waitForRefresh) override {
+        if (windowed) {
+            Present(front, paletteArgb, windowed);
+            return;
+        }
+        if (!Compose(front, paletteArgb, windowed)) return;
+        if (waitForRefresh && PacingWanted())
+            ShowAtRefresh();
+        else
+            ShowNow();
+    }
+
+private:
+    static void PacePassOfPacedPresenter() {
+        if (SdlPresenter* presenter = g_pacedPresenter.load()) presenter->PacePass();
+    }
+
+    // Between two passes of the program's loop, in a window: the pass's
+    // picture at the next refresh, or, when it copied nothing, the wait alone.
+    void PacePass() {
+        if (!lastWindowed_ || !renderer_ || !PacingWanted()) return;
+        if (pending_) {
+            pending_ = false;
+            ShowAtRefresh();
+        } else {
+            LogLateness(Pacer().WaitForRefresh());
+        }
+    }
+
+    // Draws the surface into the renderer's frame, not yet shown.
+    bool Compose(const SurfaceView& front, const uint32_t* paletteArgb, bool windowed) {
+        lastWindowed_ = windowed;
         if (!EnsureWindow(windowed ? kWindowedWidth : front.width, windowed ? kWindowedHeight : front.height) ||
             !EnsureRenderer())
-            return;
+            return false;
         // Full screen: the whole surface, scaled. Windowed: the part of the
         // desktop-sized primary under the window's client area, 1:1.
         SurfaceView part = front;
@@ -92,10 +198,58 @@ public:
         const SDL_Rect source{0, 0, part.width, part.height};
         if (part.width > 0 && part.height > 0 && UploadTexture(part, paletteArgb))
             SDL_RenderCopy(renderer_, texture_, &source, &place);
+        return true;
+    }
+
+    void ShowNow() {
+        pending_ = false;
+        SetVsync(false);
         SDL_RenderPresent(renderer_);
     }
 
-private:
+    // The renderer's vsync when it has one; else a sleep until the refresh.
+    void ShowAtRefresh() {
+        pending_ = false;
+        if (hasVsync_) {
+            SetVsync(true);
+            SDL_RenderPresent(renderer_);
+            Pacer().MarkShown();
+            // Late: the time since the last picture beyond one refresh.
+            const int64_t now = SteadyMicroseconds();
+            if (lastVsyncShowUs_ != 0) LogLateness(std::max<int64_t>(0, now - lastVsyncShowUs_ - Pacer().PeriodUs()));
+            lastVsyncShowUs_ = now;
+            return;
+        }
+        LogLateness(Pacer().WaitForRefresh());
+        SDL_RenderPresent(renderer_);
+    }
+
+    void SetVsync(bool on) {
+        if (!hasVsync_ || on == vsyncOn_) return;
+        if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0) vsyncOn_ = on;
+    }
+
+    // Made at the first need, at the rate of the display the window is on.
+    FramePacer& Pacer() {
+        if (!pacer_) {
+            SDL_DisplayMode mode{};
+            const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+            const int rate = SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 ? mode.refresh_rate : 0;
+            pacer_ = std::make_unique<FramePacer>(
+                &SteadyMicroseconds,
+                [](int64_t us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); },
+                FramePacer::PeriodForRate(rate));
+        }
+        return *pacer_;
+    }
+
+    void LogLateness(int64_t lateUs) {
+        if (!paceLog_) return;
+        std::fprintf(paceLog_, "%lld %lld %lld\n", static_cast<long long>(SteadyMicroseconds()),
+                     static_cast<long long>(Pacer().PeriodUs()), static_cast<long long>(lateUs));
+        std::fflush(paceLog_);
+    }
+
     static constexpr int kWindowedWidth = 640;
     static constexpr int kWindowedHeight = 480;
 
@@ -156,8 +310,21 @@ private:
         if (renderer_) return true;
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (renderer_ && DrawsOnTheCpu(renderer_)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+            // SDL would draw the software renderer's window through GL again.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (renderer_ && EnvFlag("VELMORA_INTEGER_SCALE")) SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+        // SDL's software renderer only imitates vsync by sleeping: the
+        // pacer does that itself.
+        SDL_RendererInfo info{};
+        hasVsync_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                    (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+        vsyncOn_ = hasVsync_;
+        if (renderer_ && paceLog_) std::fprintf(paceLog_, "# renderer %s%s\n", info.name ? info.name : "?", hasVsync_ ? " vsync" : "");
         // A renderer that needs another kind of window has SDL re-create the
         // window underneath; the new one must hide the pointer as the old
         // one did, from its first frame on.
@@ -173,6 +340,8 @@ private:
         if (renderer_ && windowAlive) SDL_DestroyRenderer(renderer_);
         texture_ = nullptr;
         renderer_ = nullptr;
+        hasVsync_ = vsyncOn_ = pending_ = false;
+        pacer_.reset();
         textureWidth_ = textureHeight_ = 0;
         logicalWidth_ = logicalHeight_ = 0;
     }
@@ -188,6 +357,13 @@ private:
     int logicalWidth_ = 0;
     int logicalHeight_ = 0;
     ArgbConverter converter_;
+    bool hasVsync_ = false;  // the renderer waits for the refresh itself
+    bool vsyncOn_ = false;
+    bool lastWindowed_ = false;
+    bool pending_ = false;  // a window's picture composed, not yet shown
+    int64_t lastVsyncShowUs_ = 0;
+    std::unique_ptr<FramePacer> pacer_;
+    std::FILE* paceLog_ = nullptr;
 };
 
 }  // namespace

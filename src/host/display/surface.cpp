@@ -196,7 +196,7 @@ HRESULT Surface::Flip(Surface* target, uint32_t flags) {
         if (locks_ > 0 || back->locks_ > 0) return DDERR_SURFACEBUSY;
         storage_.swap(back->storage_);
     }
-    Changed();
+    if (core_) core_->PrimaryFlipped(this, (flags & DDFLIP_NOVSYNC) == 0);
     return DD_OK;
 }
 

@@ -100,6 +100,8 @@ constexpr uint32_t DDBLTFAST_WAIT = 0x00000010;
 
 // Flip flags.
 constexpr uint32_t DDFLIP_WAIT = 0x00000001;
+// Shown at once, not at the display's next refresh.
+constexpr uint32_t DDFLIP_NOVSYNC = 0x00000008;
 
 // SetColorKey / GetColorKey flags.
 constexpr uint32_t DDCKEY_SRCBLT = 0x00000008;

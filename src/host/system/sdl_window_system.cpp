@@ -11,6 +11,7 @@
 #include "host/input/host_mouse.h"
 #include "host/input/sdl_input_feed.h"
 #include "host/system/sdl_event_translation.h"
+#include "host/system/message_pump_pass.h"
 #include "host/system/sdl_main_window.h"
 #include "host/system/terminate_signal.h"
 
@@ -110,6 +111,19 @@ public:
     }
 
     bool PeekMessage(HostMessage* message) override {
+        // The first look after one that found none starts the next pass.
+        if (drained_) {
+            drained_ = false;
+            RunMessagePumpPassHook();
+        }
+        const bool found = Take(message);
+        drained_ = !found;
+        return found;
+    }
+
+private:
+    // The next message, posted or from SDL's queue; false when none.
+    bool Take(HostMessage* message) {
         if (TakePosted(message)) return true;
         if (!pending_.empty()) {
             *message = pending_.front();
@@ -145,6 +159,7 @@ public:
         return true;
     }
 
+public:
     void SetSystemCursorVisible(bool visible) override {
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
         // Unchanged state is not applied again by SDL: a window made since
@@ -236,6 +251,7 @@ private:
     int placeY_ = 0;
     SdlEventTranslator translator_;
     std::deque<HostMessage> pending_;
+    bool drained_ = false;
 };
 
 }  // namespace

@@ -17,6 +17,8 @@ struct Shown {
     bool windowed = false;
     int32_t width = 0;
     bool fullscreen = false;
+    int flips = 0;
+    bool flipWaited = false;
 };
 Shown g_shown;
 
@@ -28,6 +30,12 @@ public:
         g_shown.paletteEntry1 = paletteArgb[1];
         g_shown.windowed = windowed;
         g_shown.width = front.width;
+    }
+    void PresentFlip(const SurfaceView& front, const uint32_t* paletteArgb, bool windowed,
+                     bool waitForRefresh) override {
+        ++g_shown.flips;
+        g_shown.flipWaited = waitForRefresh;
+        Present(front, paletteArgb, windowed);
     }
     void SetFullscreen(bool fullscreen) override { g_shown.fullscreen = fullscreen; }
 };
@@ -68,6 +76,26 @@ TEST_F(PresenterTrigger, EveryFlipShowsTheNewFrontAndBackBufferWorkShowsNothing)
     ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
     EXPECT_EQ(g_shown.count, 2);
     EXPECT_EQ(g_shown.firstPixel, 0u);
+}
+
+TEST_F(PresenterTrigger, AFlipWaitsForTheRefreshUnlessToldNotTo) {
+    RefPtr<DisplayDevice> dd;
+    RefPtr<Surface> front, back;
+    MakeChain(dd, front, back, 16);
+    const struct {
+        uint32_t flags;
+        bool waits;
+    } cases[] = {{DDFLIP_WAIT, true}, {0, true}, {DDFLIP_NOVSYNC, false}, {DDFLIP_WAIT | DDFLIP_NOVSYNC, false}};
+    int flips = 0;
+    for (const auto& c : cases) {
+        ASSERT_EQ(front->Flip(nullptr, c.flags), DD_OK);
+        EXPECT_EQ(g_shown.flips, ++flips);
+        EXPECT_EQ(g_shown.flipWaited, c.waits) << c.flags;
+    }
+    // A copy onto the front is no flip.
+    ASSERT_EQ(front->Blt(nullptr, back.Get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(g_shown.flips, flips);
+    EXPECT_EQ(g_shown.count, flips + 1);
 }
 
 TEST_F(PresenterTrigger, CopiesOntoTheFrontAreShownInAWindow) {

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The program's CPU on four screens, each held for a measured stretch of
+# real time: the main menu, the set-up, a skirmish standing still (just
+# after it starts) and the same skirmish in a battle (the two computer
+# fortresses fighting, from about 45 s of game time on). Played twice under
+# Xvfb: in a 640 x 480 window and in full screen at 1024 x 768 (the game's
+# resolution option set to 1024 x 768 in the player's settings; the front
+# end stays 640 x 480, scaled to the screen).
+#
+# The program runs on real time (no VELMORA_FRAME_MS). An input script
+# drives it to each screen, writes a file when it gets there and waits
+# (going on drawing frames) for the file this script writes after a pause
+# of real time (the screen coming up) or the measurement. CPU is the program's user and system time over the
+# stretch (all its threads), in % of one core. With VELMORA_PACE_LOG set by
+# this script, the battle's figures add how many frames were shown and how
+# many came more than one refresh late.
+#
+# Usage: bench/screen_cpu.sh <program> <demo set> [seconds, default 10] [pictures folder]
+# With a pictures folder the screen is captured (xwd) at the end of each
+# stretch, as <label>-<screen>.png (needs x11-apps and netpbm).
+# Extra environment (e.g. VELMORA_NO_VSYNC=1) is passed to the program.
+# Needs Xvfb, xvfb-run and xauth (tools/packages.sh VELMORA_XVFB_PACKAGES).
+set -euo pipefail
+program=$(cd "$(dirname "${1:?program}")" && pwd)/$(basename "$1")
+set_dir=${2:?demo set}
+seconds=${3:-10}
+pictures=${4:-}
+[[ -z $pictures ]] || { mkdir -p "$pictures" && pictures=$(cd "$pictures" && pwd); }
+battle_at=45   # seconds of play before the battle is measured
+command -v xvfb-run >/dev/null || { echo "screen_cpu: missing xvfb-run" >&2; exit 2; }
+ticks=$(getconf CLK_TCK)
+# A run that fails leaves no program behind (the timeout passes the signal on).
+timeout_pid=""
+trap '[[ -n $timeout_pid ]] && kill "$timeout_pid" 2>/dev/null; true' EXIT
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-screen-cpu.XXXXXX")
+
+# One display: $1 label, $2 screen size, $3.. program arguments.
+measure() {
+    local label=$1 screen=$2
+    shift 2
+    local run="$work/$label"
+    rm -rf "$run"
+    mkdir -p "$run/home" "$run/sync"
+    cp -R "$set_dir" "$run/data"
+    if [[ $label == fullscreen ]]; then
+        # Current.str: the defaults with option 5 (resolution) = 4, 1024 x 768
+        # (the options start at byte 296 of the record, 4 bytes each).
+        cp "$run/data/Default.str" "$run/data/Current.str"
+        printf '\x04\x00\x00\x00' | dd of="$run/data/Current.str" bs=1 seek=316 conv=notrunc status=none
+    fi
+    local s="$run/sync"
+    # Each step: the program says it got there (NAME.at) and goes on
+    # drawing frames until this script lets it go (NAME.go), after a pause
+    # of real time or a measurement.
+    cat >"$run/input" <<SCRIPT
+1 signal $s/boot.at
+2 await $s/boot.go 100000000
+3 click 320 248
+4 signal $s/menu.at
+5 await $s/menu.go 100000000
+6 click 160 425
+7 signal $s/start.at
+8 await $s/start.go 100000000
+9 click 320 219
+10 signal $s/setup.at
+11 await $s/setup.go 100000000
+12 click 520 468
+13 signal $s/still.at
+14 await $s/still.go 100000000
+15 signal $s/battle.at
+16 await $s/battle.go 100000000
+17 quit
+SCRIPT
+    cat >"$run/inside" <<INSIDE
+#!/usr/bin/env bash
+set -u
+cd "$run/data"
+echo "\$DISPLAY \$XAUTHORITY" >"$run/display"
+HOME="$run/home" XDG_DATA_HOME="$run/home" XDG_CONFIG_HOME="$run/home" XDG_RUNTIME_DIR="$run/home" \\
+VELMORA_HEADLESS=0 SDL_AUDIODRIVER=dummy VELMORA_SEED=1 VELMORA_PACE_LOG="$run/pace.log" \\
+VELMORA_RUN_LOG="$run/run.log" VELMORA_INPUT_SCRIPT="$run/input" timeout 600 "$program" nointro $* &
+echo \$! >"$run/pid"
+wait \$!
+INSIDE
+    chmod +x "$run/inside"
+    xvfb-run -a -s "-screen 0 ${screen}x24" "$run/inside" >"$run/out.txt" 2>&1 &
+    local xvfb=$!
+    local pid=""
+    # gate NAME PAUSE [measure]: once the program is at NAME, wait PAUSE
+    # seconds, measure when asked, and let it go on.
+    gate() {
+        local step=$1 pause=$2 waited=0
+        until [[ -e $s/$step.at ]]; do
+            sleep 0.2
+            waited=$((waited + 1))
+            [[ $waited -lt 1500 ]] || { echo "screen_cpu $label: never reached $step" >&2; tail "$run/run.log" >&2; exit 1; }
+        done
+        sleep "$pause"
+        [[ -z ${3:-} ]] || measure_step "$step"
+        touch "$s/$step.go"
+    }
+    measure_step() {
+        local step=$1
+        timeout_pid=$(cat "$run/pid")
+        pid=$(pgrep -P "$timeout_pid")
+        local before after lines_before=0 lines_after=0 cpu extra=""
+        before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+        [[ -f $run/pace.log ]] && lines_before=$(wc -l <"$run/pace.log")
+        sleep "$seconds"
+        after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+        [[ -f $run/pace.log ]] && lines_after=$(wc -l <"$run/pace.log")
+        cpu=$(awk -v a="$after" -v b="$before" -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * (a - b) / t / s }')
+        if [[ -s $run/pace.log ]]; then
+            extra=$(sed -n "$((lines_before + 1)),${lines_after}p" "$run/pace.log" |
+                awk '/^#/ { next } { n++; if ($3 > $2) late++ } END { printf "frames shown %d (%.1f a second), more than one refresh late %d", n, n / '"$seconds"', late + 0 }')
+        fi
+        if [[ -n $pictures ]]; then
+            read -r display xauthority <"$run/display"
+            DISPLAY=$display XAUTHORITY=$xauthority xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$pictures/$label-$step.png"
+        fi
+        printf '%-10s %-7s CPU %5s %% of one core  %s\n' "$label" "$step" "$cpu" "$extra"
+    }
+    gate boot 8
+    gate menu 2 measure
+    gate start 3
+    gate setup 3 measure
+    gate still 12 measure
+    gate battle $((battle_at - 12 - seconds)) measure
+    wait "$xvfb" || { echo "screen_cpu $label: the program ended with an error" >&2; tail -20 "$run/out.txt" >&2; }
+    rm -rf "$run"
+}
+
+measure window 640x480 window
+measure fullscreen 1024x768 nofastmouse
+rm -rf "$work"
