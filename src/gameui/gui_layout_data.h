@@ -87,12 +87,12 @@ std::span<const GuiSpriteRow> RadarMarkerSpriteRows();
 // sheet's row 96, after the repair icons; the game's cannot-afford mark
 // (72, placed per layout) shares 73's picture.
 inline constexpr int kBuilderMarkSheetX = 176;
-// The two marks sit on the top corners of the builder's 3D view (128..520
+// The two marks sit inside the top corners of the builder's 3D view (128..520
 // across, from 62 down), not in the screen's corner where they read as
 // stray pieces of the cursor.
-inline constexpr int kBuilderMarkLeftX = 124;
-inline constexpr int kBuilderMarkRightX = 516;
-inline constexpr int kBuilderMarkY = 58;
+inline constexpr int kBuilderMarkLeftX = 130;
+inline constexpr int kBuilderMarkRightX = 510;
+inline constexpr int kBuilderMarkY = 64;
 inline constexpr int kBuilderMarkSheetY = 96;
 inline constexpr int kCannotAffordSheetX = kBuilderMarkSheetX + 16;
 inline constexpr int kBuilderScreenSprite = 223;

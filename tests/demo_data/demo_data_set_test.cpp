@@ -678,21 +678,14 @@ TEST_F(DemoDataSetTest, EverySpriteOfTheBuilderScreenHasARecordAndAPictureInEach
         const char* const* files = narrow ? kNarrowSheets : kWideSheets;
         const GuiSpriteTables tables = GuiSpriteTablesForWidth(width);
         // The placeholder records at this layout's scale (the 320 tables are
-        // the 640 ones halved), and the colours of the placeholder picture
-        // on the main sheet.
+        // the 640 ones halved). That no picture is the placeholder's checker
+        // is the art test's to check, for every sprite of every layout.
         const int scale = narrow ? 2 : 1;
         GuiSprite placeholders[2] = {kMemoryPlaceholder, kSurfacePlaceholder};
         for (GuiSprite& p : placeholders) {
             p.sheetX = int16_t(p.sheetX / scale), p.sheetY = int16_t(p.sheetY / scale);
             p.width = int16_t(p.width / scale), p.height = int16_t(p.height / scale);
         }
-        GuiSheet main;
-        ASSERT_TRUE(load(main, files[kGuiSheetMain])) << width;
-        std::set<uint8_t> checker;
-        const GuiSprite& p = placeholders[0];
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x) checker.insert(main.pixels[size_t(p.sheetY + y) * size_t(main.width) + size_t(p.sheetX + x)]);
-        ASSERT_EQ(checker.size(), 2u) << "the placeholder picture is a checker of two colours at " << width;
         for (const Drawn& d : kBuilderSprites) {
             const GuiSprite& s = tables.main[d.sprite];
             SCOPED_TRACE(std::string(d.what) + " (" + std::to_string(d.sprite) + ") at " + std::to_string(width));
@@ -708,14 +701,10 @@ TEST_F(DemoDataSetTest, EverySpriteOfTheBuilderScreenHasARecordAndAPictureInEach
             ASSERT_TRUE(s.sheetX >= 0 && s.sheetY >= 0 && s.sheetX + s.width <= sheet.width &&
                         s.sheetY + s.height <= sheet.height)
                 << file << " is " << sheet.width << " x " << sheet.height;
-            int other = 0, transparent = 0;
+            int transparent = 0;
             for (int y = 0; y < s.height; ++y)
-                for (int x = 0; x < s.width; ++x) {
-                    const uint8_t v = sheet.pixels[size_t(s.sheetY + y) * size_t(sheet.width) + size_t(s.sheetX + x)];
-                    transparent += v == 0;
-                    other += v != 0 && !checker.count(v);
-                }
-            EXPECT_GT(other, 0) << "the picture in " << file << " is the placeholder's checker";
+                for (int x = 0; x < s.width; ++x)
+                    transparent += sheet.pixels[size_t(s.sheetY + y) * size_t(sheet.width) + size_t(s.sheetX + x)] == 0;
             EXPECT_LT(transparent, s.width * s.height) << "nothing is drawn from " << file;
         }
     }

@@ -80,6 +80,11 @@ void AddDemoOptionsPages(test::MenuFileWriter& w) {
     w.AddElement(o, test::PageButtonRecord(At(kDemoOptionsLeft, y), 16, "ACCEPT", 0));
     w.AddElement(o, test::PageButtonRecord(At(170, y), 17, "CANCEL", 0));
     w.AddElement(o, test::CommandButtonRecord(At(480, y), "QUIT", 4, 15));
+    y += 2 * kDemoOptionsRowStep;
+    // In a game: the mission again from its start, or the game ended for
+    // the front end.
+    w.AddElement(o, test::PageButtonRecord(At(kDemoOptionsLeft, y), 64, "RESTART", 0));
+    w.AddElement(o, test::PageButtonRecord(At(170, y), 67, "END GAME", 0));
 
     // Page 2: the keys, each action beside the key bound to it.
     const int k = w.AddScreen(0, 0, 600, 440);

@@ -18,13 +18,12 @@
 #include "gameui/hud/hud_panels.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "host/display/surface.h"
-#include "platform/input/mouse.h"
+#include "platform/input/game_key_filter.h"
 #include "support/fort/fort_game_fixture.h"
 
 namespace velmora {
 namespace {
 
-constexpr uint32_t kWmMouseMoveMessage = 0x0200;
 constexpr uint16_t kStale = 0xF81F;     // what a page held before the interface
 constexpr uint16_t kRendered = 0x001F;  // the 3D view's picture
 constexpr uint16_t kTampered = 0x07FF;  // written over a page to see whether a copy comes
@@ -69,7 +68,7 @@ protected:
         Fill(info_->guiSurface, 0);
         Fill(info_->backBuffer, kStale);
         if (flipping) Fill(info_->frontBuffer, kStale);
-        ProcessMouseMessage(kWmMouseMoveMessage, 300, 420);  // over the bottom panel
+        GameKeyFilter(kWmMouseMoveMessage, 0, int64_t(420) << 16 | 300);  // over the bottom panel
         SetGameCursor(0);
     }
 
@@ -167,7 +166,7 @@ TEST_F(HudCycle, FullScreenChangesReachBothPagesAndTheCursorIsRepairedTwoFlipsLa
           [&] { EXPECT_TRUE(ShowsOver(oreBox, kTampered)); });
     // The cursor moves away from the bottom panel: its old place is on the
     // page just shown.
-    ProcessMouseMessage(kWmMouseMoveMessage, 560, 100);
+    GameKeyFilter(kWmMouseMoveMessage, 0, int64_t(100) << 16 | 560);
     const ClipRect oldCursor{300 - 8, 420 - 8, 300 + 16, 420 + 16};
     Frame([&] { Paint(info_->backBuffer, oreBox, kTampered); },
           [&] {

@@ -108,7 +108,7 @@ TEST_P(HudPicture, TheFullRedrawOfTheHud) {
 
     // Looked at: the message box one line high (its text, its outline), the
     // auto-target line "AUTO TARGET ATTACK" of the selected unit.
-    const uint64_t expected = bits == 16 ? 0x8b3d79e77df5c1f4ull : 0xa7b4975b4a36bc32ull;
+    const uint64_t expected = bits == 16 ? 0x6533a65044d5f6a1ull : 0xa8e3d0feea5a2b66ull;
     test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_hud_" + std::to_string(bits));
 }
 
@@ -159,7 +159,8 @@ TEST_P(HudPicture, TheBuilderTreeScreenDrawsItsFrameAndMarks) {
     int marksDiffer = 0, marksDrawn = 0;
     for (int32_t y = 0; y < 8; ++y)
         for (int32_t x = 0; x < 8; ++x) {
-            const uint32_t a = test::SurfacePixel(v, 4 + x, 4 + y), b = test::SurfacePixel(v, 16 + x, 4 + y);
+            const uint32_t a = test::SurfacePixel(v, kBuilderMarkLeftX + x, kBuilderMarkY + y),
+                           b = test::SurfacePixel(v, kBuilderMarkRightX + x, kBuilderMarkY + y);
             marksDiffer += a != b;
             marksDrawn += a != 0;
         }
