@@ -1,13 +1,39 @@
 // The host input script: any text is read (or refused with a named line);
 // a script read is delivered frame by frame to a headless window without
-// fault, and every event comes out once.
+// fault, and every event comes out at most once; all of them when nothing
+// in the script waits. The files that "signal" makes land in a scratch
+// folder of the run's own, never beside the sources.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/system/host_input_script.h"
 #include "host/system/host_window.h"
+
+namespace {
+// The scratch folder of this process, removed as it ends.
+std::string& ScratchFolder() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string& folder = ScratchFolder();
+    folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/velmora-script-fuzz-XXXXXX";
+    if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) __builtin_trap();
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(ScratchFolder(), ignored);
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmora;
@@ -16,6 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!script.Parse(std::string(reinterpret_cast<const char*>(data), size), &error)) {
         if (error.rfind("line ", 0) != 0) __builtin_trap();
         return 0;
+    }
+    // A signal makes its file: only plain names, inside the scratch folder.
+    bool waits = false;
+    for (const HostScriptEvent& e : script.Events()) {
+        if (e.kind == HostScriptEvent::Kind::Signal && (e.text.find('/') != std::string::npos || e.text.empty() || e.text[0] == '.'))
+            return 0;
+        if (e.kind == HostScriptEvent::Kind::Await) waits = true;
     }
     HeadlessWindowSystem windows;
     const WindowHandle window = windows.CreateMainWindow("fuzz", 640, 480, false, nullptr);
@@ -33,6 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     script.Deliver(last, windows, window, &shots);
-    if (shots.size() != expectedShots) __builtin_trap();
+    // An await may hold the rest back (its file missing, or the frames after
+    // it counting from when it was found); nothing comes out twice.
+    if (shots.size() > expectedShots || (!waits && shots.size() != expectedShots)) __builtin_trap();
     return 0;
 }

@@ -192,7 +192,9 @@ bool HostInputScript::Deliver(uint32_t frame, HostWindowSystem& windows, WindowH
                 break;
             case HostScriptEvent::Kind::Dump: dumps_.push_back(e.text); break;
             case HostScriptEvent::Kind::Signal: {
-                std::ofstream made(e.text);
+                // Made if missing; a file already there is left as it is (a
+                // signal names a mark, never a file to empty).
+                std::ofstream made(e.text, std::ios::app);
                 break;
             }
             case HostScriptEvent::Kind::Await: break;  // handled above

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,18 @@ TEST_F(HostInputScriptSyncTest, AwaitGivesUpAfterItsLimit) {
     std::ofstream(File("never")).put('x');
     EXPECT_TRUE(script.Deliver(7, windows_, window_, nullptr));
     EXPECT_TRUE(hooked_.mouse.empty());
+}
+
+// A signal naming a file that is already there leaves it as it is: a
+// mistyped name must never empty a file of the user's.
+TEST_F(HostInputScriptSyncTest, ASignalNeverEmptiesAFileAlreadyThere) {
+    std::ofstream(File("notes.txt")) << "keep me";
+    HostInputScript script;
+    ASSERT_TRUE(script.Parse("1 signal " + File("notes.txt") + "\n", nullptr));
+    EXPECT_FALSE(script.Deliver(1, windows_, window_, nullptr));
+    std::ifstream in(File("notes.txt"));
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "keep me");
 }
 
 // A pressed key stays down over the frames until its release.
