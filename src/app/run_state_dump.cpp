@@ -90,6 +90,14 @@ void DumpStatistics(const char* name) {
             row += "\tf" + std::to_string(field) + "=" + std::to_string(ScoreScreen::PlayerStat(score, p, field));
         RunLog("stat\t%s\t%d%s", name, p, row.c_str());
     }
+    // The teams' kill counts (fields 0..3: unit and fortress kills, then
+    // the same on their own side).
+    for (int t = 0; t < kScoreTeamCount; ++t) {
+        std::string row;
+        for (int field = 0; field < 4; ++field)
+            row += "	f" + std::to_string(field) + "=" + std::to_string(ScoreScreen::TeamStat(score, t, field));
+        RunLog("team\t%s\t%d%s", name, t, row.c_str());
+    }
 }
 
 void DumpPlayers(const char* name) {

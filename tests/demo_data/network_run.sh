@@ -22,12 +22,17 @@
 #                          each fortress another machine owns is where its
 #                          owner has it (position within TOLERANCE, heading
 #                          within TOLERANCE / 100 radians) with the same hexes
-#   forts DUMP N           each machine's dump DUMP holds N fortresses
+#   forts DUMP N [M1,M2]   each machine's dump DUMP (or that of each
+#                          machine named) holds N fortresses
 #   chat TEXT              every machine but those killed showed TEXT (a
 #                          line of its message display or a set-up text box)
 #   chaton M1,M2 TEXT      the machines named showed TEXT
 #   stats DUMP             the statistics rows of the dump DUMP agree on
 #                          every machine (but the time and accuracy fields)
+#   statsum DUMP stat|team FIELD N   every machine but those killed
+#                          before it wrote the dump DUMP, and on each the
+#                          field FIELD (f0, f1 ...) summed over its player
+#                          rows (stat) or team rows (team) is N
 # The run passes when every machine not killed exits 0 within the time
 # limit (default 240 s), went through its sequence, gave up no await, and
 # every check holds; every failure is named. Pictures are kept as PNG in
@@ -172,7 +177,11 @@ while read -r check args; do
                 split(a[1], on, ","); for (i in on) only[on[i]] = 1
                 text = substr(args, length(a[1]) + 2); check = "chat"; restricted = 1
             }
-            else { dump = a[1]; value = a[2] + 0 }
+            else if (check == "statsum") { dump = a[1]; kind = a[2]; sumfield = a[3]; value = a[4] + 0 }
+            else {
+                dump = a[1]; value = a[2] + 0
+                if (check == "forts" && a[3] != "") { split(a[3], on, ","); for (i in on) only[on[i]] = 1; restricted = 1 }
+            }
         }
         function field(line, key,   i, f, k) {
             k = split(line, f, "\t")
@@ -198,6 +207,11 @@ while read -r check args; do
                 if (field($0, "local") == 1) { owner[id] = m }
                 ids[id] = 1; has[key] = 1
             }
+            if (check == "statsum" && f[1] == kind) {
+                v = field($0, sumfield)
+                if (v == "") nofield[m] = 1
+                sum[m] += v
+            }
             if (f[1] == "stat") {
                 row = f[3]; line = ""
                 nf = split($0, f, "\t"); for (i = 4; i <= nf; i++) if (f[i] !~ /^f1[78]=/ && f[i] !~ /^f20=/) line = line " " f[i]
@@ -218,9 +232,21 @@ while read -r check args; do
             present = 0
             for (i = 1; i <= count; i++) if (dumped[list[i]]) present++
             if (present == 0) { print "no machine wrote the dump " dump; exit 1 }
+            if (check == "statsum") {
+                for (i = 1; i <= count; i++) {
+                    m = list[i]
+                    if (!dumped[m] && index(" " killed, " " m " ")) continue
+                    if (!dumped[m]) { print m " never wrote the dump " dump; bad = 1; continue }
+                    if (nofield[m]) { print m " lacks the field " sumfield " in a " kind " row of " dump; bad = 1; continue }
+                    if (sum[m] != value) { print m " sums " sumfield " of its " kind " rows in " dump " to " sum[m] + 0 ", not " value; bad = 1 }
+                }
+                exit bad
+            }
             if (check == "forts") {
                 for (i = 1; i <= count; i++) {
                     m = list[i]
+                    if (restricted && !only[m]) continue
+                    if (restricted && !dumped[m]) { print m " never wrote the dump " dump; bad = 1; continue }
                     if (dumped[m] && forts[m] != value) { print m " holds " forts[m] + 0 " fortresses in " dump ", not " value; bad = 1 }
                 }
                 exit bad
