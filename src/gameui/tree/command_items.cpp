@@ -723,9 +723,19 @@ int32_t InfoButtonItem::HitTest(int32_t, int32_t, int32_t px, int32_t py, MenuTr
     const GuiControlLayout& grid = CurrentInfoButtonGrid();
     const int32_t w = sprite && sprite->width > 0 ? sprite->width : grid.infoButtonWidth;
     const int32_t h = sprite && sprite->height > 0 ? sprite->height : grid.infoButtonHeight;
-    if (px >= at.x && px < at.x + w && py >= at.y && py < at.y + h) {
+    if (!open) {
+        if (px >= at.x && px < at.x + w && py >= at.y && py < at.y + h) hit->item = this, hit->part = 0;
+        return 0;
+    }
+    // Open, the button is its two halves as drawn: YES in the left sprite,
+    // NO in the same-sized one right of it (past a pixel's gap, which
+    // counts as NO). The halves of the lower buttons share one cell; those
+    // of SELF DESTRUCT are whole cells and reach into the next column.
+    const GuiSprite* half = MainSprite(kInfoButtons[index].sprite - 4);
+    const int32_t hw = half && half->width > 0 ? half->width : w / 2;
+    if (px >= at.x && px < at.x + 2 * hw + 1 && py >= at.y && py < at.y + h) {
         hit->item = this;
-        hit->part = open && px >= at.x + w / 2 ? 1 : 0;
+        hit->part = px >= at.x + hw ? 1 : 0;
     }
     return 0;
 }

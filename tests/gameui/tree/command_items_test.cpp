@@ -550,6 +550,52 @@ TEST_F(CommandItemsTest, DestroyBlowsUpOwnUnitsAndOnlyFlagsForeignOnes) {
     EXPECT_EQ(destroy->open, 0);
 }
 
+// An open confirmation answers where its halves are drawn: YES over the
+// whole left sprite, NO over the whole right one. DESTROY's halves share its
+// cell; SELF DESTRUCT's are whole cells side by side.
+struct DrawnBlit {
+    int32_t x, width;
+};
+std::vector<DrawnBlit> Blits;
+void RecordBlit(int32_t x, int32_t, const GuiSprite& sprite, const struct ClipRect&, int) {
+    Blits.push_back({x, sprite.width});
+}
+
+TEST_F(CommandItemsTest, AnOpenConfirmationAnswersWhereItsHalvesAreDrawn) {
+    DrawPrimitiveTable.BlitSprite = RecordBlit;
+    for (const auto& [index, mask] : {std::pair{1, 2u}, std::pair{3, 8u}}) {
+        InfoButtonItem* button = Info(index);
+        TreeSelection.commandMask = mask;
+        button->Update();
+        button->OnInput(0, kPress);
+        ASSERT_EQ(button->open, 1) << index;
+        Blits.clear();
+        RequestHudFullRedraw();
+        button->Draw(0, 0);
+        ASSERT_EQ(Blits.size(), 2u) << index;
+        const DrawnBlit yes = Blits[0], no = Blits[1];
+        const int32_t y = CurrentInfoButtonGrid().infoGridY[4] + 1;  // both on the grid's lowest row
+        struct Point {
+            int32_t x, part;
+        } points[] = {{yes.x, 0}, {yes.x + yes.width - 1, 0}, {no.x, 1}, {no.x + no.width - 1, 1}};
+        for (const Point& p : points) {
+            MenuTreeHit hit;
+            button->HitTest(0, 0, p.x, y, &hit);
+            EXPECT_EQ(hit.item, button) << index << " at " << p.x;
+            EXPECT_EQ(hit.part, p.part) << index << " at " << p.x;
+        }
+        MenuTreeHit past;
+        button->HitTest(0, 0, no.x + no.width, y, &past);
+        EXPECT_EQ(past.item, nullptr) << index;
+        // YES pressed at its right edge does the deed.
+        MenuTreeHit edge;
+        button->HitTest(0, 0, yes.x + yes.width - 1, y, &edge);
+        button->OnInput(edge.part, kPress);
+        EXPECT_EQ(button->open, 0) << index;
+    }
+    EXPECT_TRUE(player_->kindFlags & kFortKindSelfDestruct);
+}
+
 // REPAIR queues the selected damaged unit; pressed again it takes it out,
 // and the unselected unit still waiting sounds the repair alarm.
 TEST_F(CommandItemsTest, RepairQueuesTheSelectedDamagedUnitsAndTheSecondPressSoundsTheAlarm) {
