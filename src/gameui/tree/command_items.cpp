@@ -741,6 +741,9 @@ int32_t InfoButtonItem::HitTest(int32_t, int32_t, int32_t px, int32_t py, MenuTr
 }
 
 void InfoButtonItem::Close() {
+    // The halves drawn open reach past the closed button (SELF DESTRUCT's
+    // NO fills the next cell): the panel is painted anew under them.
+    if (open) RequestHudFullRedraw();
     open = 0;
     MenuTreeItem::Close();
     for (MenuTreeItem* child = firstChild; child; child = child->next) child->Close();
@@ -750,7 +753,10 @@ void InfoButtonItem::OnInput(int32_t part, const uint8_t* event) {
     if (!event || event[0] != kEventPress) return;
     PlayKey(kClickSound);
     if (part == 1) {
-        if (index == 1 || index == 3) open = 0;
+        if ((index == 1 || index == 3) && open) {
+            RequestHudFullRedraw();
+            open = 0;
+        }
         if (index == 4) TreeStatsFlag = 1;
         return;
     }

@@ -587,11 +587,14 @@ TEST_F(CommandItemsTest, AnOpenConfirmationAnswersWhereItsHalvesAreDrawn) {
         MenuTreeHit past;
         button->HitTest(0, 0, no.x + no.width, y, &past);
         EXPECT_EQ(past.item, nullptr) << index;
-        // YES pressed at its right edge does the deed.
+        // YES pressed at its right edge does the deed; the panel is painted
+        // anew, so that no half stays on screen.
         MenuTreeHit edge;
         button->HitTest(0, 0, yes.x + yes.width - 1, y, &edge);
+        ClearHudFullRedraw();
         button->OnInput(edge.part, kPress);
         EXPECT_EQ(button->open, 0) << index;
+        EXPECT_TRUE(HudFullRedrawPending()) << index;
     }
     EXPECT_TRUE(player_->kindFlags & kFortKindSelfDestruct);
 }
