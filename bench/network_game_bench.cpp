@@ -7,7 +7,12 @@
 // Every machine applies the others' state each tick.
 //   bytes_per_s_<m>: bytes machine m's session sent per second of game time;
 //   chat_delay_frames / chat_delay_ms: from the send of a line on machine 1
-//   to its display in machine 3's message ring (the mean over the lines).
+//   to its display in machine 3's message ring (the mean over the lines);
+//   bytes_per_s_for_<kind>: what one kind of traffic costs a machine (the
+//   mean of the four): the same game played again without it sends that
+//   much less per second (fort: fortress motion, units: unit states, shots:
+//   shells made, moved and ended, focus: camera focus reports). Bundling
+//   and acknowledgements count with the kind that causes them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -65,6 +70,9 @@ constexpr int kFocusFullEvery = 5;
 constexpr int kShellRow = 20;
 const Guid kBenchApplication = {0xBE7C0077, 0x1, 0x2, {3, 4, 5, 6, 7, 8, 9, 13}};
 
+// Kinds of traffic a game may be played without.
+enum Traffic : uint32_t { kTrafficFort = 1, kTrafficUnits = 2, kTrafficShots = 4, kTrafficFocus = 8 };
+
 struct Shot {
     MovingObject* object;
     int bornTick;
@@ -108,7 +116,7 @@ struct Machine {
 
 class NetworkGame {
 public:
-    NetworkGame() {
+    explicit NetworkGame(uint32_t without = 0) : without_(without) {
         SetClock(&clock_);
         NetServiceConfig config;
         config.peerTimeoutMs = 600000;
@@ -224,17 +232,17 @@ public:
             Fort& fort = *mc.forts[m];
             Place(m, tick, &fort);
             fort.velocityX = 25.0f;
-            SendFortMotion(&fort);
+            if (!(without_ & kTrafficFort)) SendFortMotion(&fort);
             mc.Observe();
             int n = 0;
             for (auto& unit : mc.units[m]) {
                 unit->hitPoints = 120.0f - float((tick / 8 + n) % 60);
-                SendFortUnitState(unit.get());
+                if (!(without_ & kTrafficUnits)) SendFortUnitState(unit.get());
                 mc.Observe();
                 ++n;
             }
-            Fire(mc, tick);
-            ReportFocus(mc);
+            if (!(without_ & kTrafficShots)) Fire(mc, tick);
+            if (!(without_ & kTrafficFocus)) ReportFocus(mc);
             Apply(m);
             mc.Observe();
         }
@@ -351,6 +359,7 @@ private:
         return true;
     }
 
+    uint32_t without_ = 0;
     ManualClock clock_{100000};
     std::unique_ptr<LoopbackNetwork> network_;
     std::vector<std::unique_ptr<Machine>> machines_;
@@ -360,44 +369,72 @@ private:
     std::vector<std::unique_ptr<MovingObject>> pool_;
 };
 
+struct GameFigures {
+    bool ok = false;
+    double rate[kMachines] = {};  // bytes per second of game time
+    int chatLines = 0, delayTicks = 0, lost = 0;
+    double MeanRate() const {
+        double sum = 0;
+        for (double r : rate) sum += r;
+        return sum / kMachines;
+    }
+};
+
+// Two minutes of the game, without the kinds of traffic named.
+GameFigures PlayTwoMinutes(uint32_t without) {
+    GameFigures out;
+    NetworkGame game(without);
+    if (!game.ok) return out;
+    out.ok = true;
+    int sentAt = -1, line = 0;
+    char text[32] = {};
+    for (int tick = 0; tick < kGameTicks; ++tick) {
+        if (sentAt < 0 && tick % kChatEveryTicks == kChatEveryTicks / 2) {
+            std::snprintf(text, sizeof text, "line %d", ++line);
+            game.Say(1, text);
+            sentAt = tick;
+        }
+        game.Tick(tick);
+        if (sentAt >= 0 && game.Shows(3, text)) {
+            out.delayTicks += tick - sentAt + 1;
+            ++out.chatLines;
+            sentAt = -1;
+        } else if (sentAt >= 0 && tick - sentAt > kChatEveryTicks) {
+            ++out.lost;
+            sentAt = -1;
+        }
+    }
+    const double seconds = double(kGameTicks) * kTickMs / 1000.0;
+    for (int m = 0; m < kMachines; ++m) out.rate[m] = double(game.Bytes(m)) / seconds;
+    return out;
+}
+
 void BM_FourMachineGameTwoMinutes(benchmark::State& state) {
     for (auto _ : state) {
-        NetworkGame game;
+        const GameFigures game = PlayTwoMinutes(0);
         if (!game.ok) {
             state.SkipWithError("the game did not start");
             return;
         }
-        int chatLines = 0, delayTicks = 0, lost = 0;
-        int sentAt = -1, line = 0;
-        char text[32] = {};
-        for (int tick = 0; tick < kGameTicks; ++tick) {
-            if (sentAt < 0 && tick % kChatEveryTicks == kChatEveryTicks / 2) {
-                std::snprintf(text, sizeof text, "line %d", ++line);
-                game.Say(1, text);
-                sentAt = tick;
-            }
-            game.Tick(tick);
-            if (sentAt >= 0 && game.Shows(3, text)) {
-                delayTicks += tick - sentAt + 1;
-                ++chatLines;
-                sentAt = -1;
-            } else if (sentAt >= 0 && tick - sentAt > kChatEveryTicks) {
-                ++lost;
-                sentAt = -1;
-            }
-        }
-        const double seconds = double(kGameTicks) * kTickMs / 1000.0;
         double worst = 0;
         for (int m = 0; m < kMachines; ++m) {
-            const double rate = double(game.Bytes(m)) / seconds;
-            worst = std::max(worst, rate);
-            state.counters["bytes_per_s_" + std::to_string(m)] = rate;
+            worst = std::max(worst, game.rate[m]);
+            state.counters["bytes_per_s_" + std::to_string(m)] = game.rate[m];
         }
         state.counters["bytes_per_s_worst"] = worst;
-        state.counters["chat_lines"] = chatLines;
-        state.counters["chat_lines_lost"] = lost;
-        state.counters["chat_delay_frames"] = chatLines ? double(delayTicks) / chatLines : 0.0;
-        state.counters["chat_delay_ms"] = chatLines ? double(delayTicks) * kTickMs / chatLines : 0.0;
+        state.counters["chat_lines"] = game.chatLines;
+        state.counters["chat_lines_lost"] = game.lost;
+        state.counters["chat_delay_frames"] = game.chatLines ? double(game.delayTicks) / game.chatLines : 0.0;
+        state.counters["chat_delay_ms"] = game.chatLines ? double(game.delayTicks) * kTickMs / game.chatLines : 0.0;
+        const struct {
+            Traffic kind;
+            const char* name;
+        } kinds[] = {{kTrafficFort, "fort"}, {kTrafficUnits, "units"}, {kTrafficShots, "shots"}, {kTrafficFocus, "focus"}};
+        for (const auto& k : kinds) {
+            const GameFigures without = PlayTwoMinutes(k.kind);
+            if (without.ok)
+                state.counters[std::string("bytes_per_s_for_") + k.name] = game.MeanRate() - without.MeanRate();
+        }
     }
 }
 BENCHMARK(BM_FourMachineGameTwoMinutes)->Iterations(1)->Unit(benchmark::kSecond);
