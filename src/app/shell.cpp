@@ -245,7 +245,12 @@ void ShellInit() {
     for (int n = 0; n < kMainMenuButtonCount; ++n) MainMenuButtons[n] = new MainMenuButton;
     // 12.
     TheFontManager->SelectFont(0);
-    ShellTextLineFlag = ShowStartMenu;
+    // Typed text skips the title while the start menu is to follow it: the
+    // keyboard's line takes text from an empty start.
+    if (TextLine* line = FocusTextLine()) {
+        line->active = ShowStartMenu;
+        line->Clear();
+    }
     LayoutMainMenu(&ArtBlockSlots[kShellArtServ]);
     TrainingGameFlag = 0;
     // 13.
@@ -294,7 +299,7 @@ void ShellTeardown() {
     ShellFlip();
     Ports().displayClearBackBuffer();
     Ports().fadeOutMusic(MusicStream::Shell);
-    ShellTextLineFlag = 0;
+    if (TextLine* line = FocusTextLine()) line->active = 0;
     DeleteAndNull(TheFontManager);
     DeleteAndNull(ShellCursors);
     DeleteVisitScreens();

@@ -28,6 +28,10 @@ float EditorSpeedFactor(int32_t step) {
     return 10.0f;
 }
 
+float EditorViewFar(const EditorCamera& c, float targetHeight) {
+    return c.distance + std::max(targetHeight, 0.0f) + kEditorGroundReach;
+}
+
 void DeriveEditorEye(EditorCamera* c, float targetHeight) {
     const float d = c->distance, p = c->pitch;
     const float sy = EditorSin(c->yaw), cy = FastCos(c->yaw);
@@ -98,7 +102,7 @@ void UpdateEditorCamera() {
     BuildViewMatrix(c.eye, c.angles);
     // The footprint walks the ground this camera sees (the ground cells
     // the frame draws).
-    HandViewToFootprint(c.eye);
+    HandViewToFootprint(c.eye, EditorViewFar(c, e.cameraTargetHeight));
     MultiplyMatrices(CombinedMatrix, ViewMatrix, ProjectionMatrix);
 }
 

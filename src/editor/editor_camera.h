@@ -22,6 +22,9 @@ struct EditorCamera {
 extern EditorCamera TheEditorCamera;
 
 inline constexpr float kEditorCameraFarthest = 6500.0f;
+// How far past the ground under its target the editor's view reaches: the
+// farthest ground the view footprint walks.
+inline constexpr float kEditorGroundReach = 5000.0f;
 
 // Distance and goal distance 6350, yaw 0, target 0, pitch and goal pitch
 // pi/2 (straight down); the rest 0. Every game start.
@@ -33,6 +36,12 @@ float EditorSpeedFactor(int32_t step);
 // Reads the camera keys and the wheel, moves the camera within its limits,
 // derives the eye and builds the view matrix.
 void UpdateEditorCamera();
+
+// The far distance of the editor's view: the ground under the target and
+// the ground the footprint walks beyond it, whatever the game's fog had
+// (the editor draws without fog, and its camera looks down from up to
+// 6500 above the target).
+float EditorViewFar(const EditorCamera& camera, float targetHeight);
 
 // The eye of a camera from its target, target height, yaw, distance and
 // pitch.

@@ -1,5 +1,7 @@
 #include "editor/editor_frame.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -33,6 +35,7 @@
 #include "scene/scene_defaults.h"
 #include "host/display/surface.h"
 #include "world/collision_shape.h"
+#include "world/ground_grid.h"
 #include "world/world_loading.h"
 #include "world/world_model.h"
 
@@ -60,12 +63,51 @@ void FillEditorViewBlack() {
     info->renderTarget->Blt(&clip, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
 }
 
-// The ground cells the editor camera sees (the footprint walked from the
-// camera the last camera update handed over), then the ground itself.
+// A screen point cast onto the horizontal plane at a height through the
+// editor camera; 0 outside the view or above the horizon.
+int32_t CastToPlane(int32_t x, int32_t y, float height, float out[3]) {
+    static PlayerView cast;
+    const EditorCamera& c = TheEditorCamera;
+    std::memcpy(cast.eye, c.eye, sizeof c.eye);
+    cast.cameraAngles[0] = c.angles[0];
+    cast.cameraAngles[1] = c.angles[1];
+    return cast.ScreenToPlane(x, y, out, height);
+}
+
+// The ground cells the editor camera sees: those under the view's four
+// corners cast onto the ground and between them, with a cell's margin; the
+// whole ground when a corner looks above the horizon. (The game's view
+// footprint holds the few hundred cells about a camera near the ground;
+// the editor looks down on the whole world from far above.)
 void DrawVisibleGroundCells() {
-    TheViewFootprint.ComputeViewFootprint();
+    GroundGrid& grid = TheViewFootprint.groundGrid;
+    int32_t rect[4] = {grid.firstColumn, grid.firstRow, grid.endColumn, grid.endRow};
+    const View3DRect& v = TheView3DRect;
+    const int32_t corners[4][2] = {{v.left, v.top}, {v.right, v.top}, {v.left, v.bottom}, {v.right, v.bottom}};
+    int32_t low[2] = {INT32_MAX, INT32_MAX}, high[2] = {INT32_MIN, INT32_MIN};
+    bool all = false;
+    for (const auto& corner : corners) {
+        float p[3];
+        if (!CastToPlane(corner[0], corner[1], 0.0f, p)) {
+            all = true;
+            break;
+        }
+        // Far beyond the world a cell number would wrap: nothing there
+        // is ground anyway.
+        constexpr float kFar = 100000.0f;
+        int32_t cell[2];
+        ViewFootprint::CellOf(std::clamp(p[0], -kFar, kFar), std::clamp(p[2], -kFar, kFar), &cell[0], &cell[1]);
+        for (int k = 0; k < 2; ++k) low[k] = std::min(low[k], cell[k]), high[k] = std::max(high[k], cell[k]);
+    }
+    if (!all) {
+        for (int k = 0; k < 2; ++k) {
+            rect[k] = std::max(rect[k], low[k] - 1);
+            rect[k + 2] = std::min(rect[k + 2], high[k] + 2);
+        }
+    }
     D3DAppInfo* info = D3DAppGetInfo();
-    if (info && info->device) TheViewFootprint.groundGrid.Draw(info->device, info->viewport);
+    grid.DrawCellRect(info ? info->device : nullptr, info ? info->viewport : nullptr, ViewMatrix, CombinedMatrix,
+                      rect);
 }
 
 // The object's collision shape (its outlines and height grid); 0 when the
@@ -197,12 +239,7 @@ int32_t ReadDepthUnderCursor() {
 }
 
 int32_t CastCursorToGround(float out[3]) {
-    static PlayerView cast;
-    const EditorCamera& c = TheEditorCamera;
-    std::memcpy(cast.eye, c.eye, sizeof c.eye);
-    cast.cameraAngles[0] = c.angles[0];
-    cast.cameraAngles[1] = c.angles[1];
-    return cast.ScreenToPlane(GameMousePos.x.load(), GameMousePos.y.load(), out, PlacementHeightValue());
+    return CastToPlane(GameMousePos.x.load(), GameMousePos.y.load(), PlacementHeightValue(), out);
 }
 
 void BuildPlacementGhost() {

@@ -286,6 +286,9 @@ void MainMenuFrame() {
         uint16_t x = 0, y = 0;
         bool any = GetLeftClick(&mods, &x, &y) || GetRightClick(&mods, &x, &y);
         for (int k = 8; k < 256 && !any; ++k) any = IsKeyPressed(uint8_t(k));
+        // Text typed into the keyboard's line (the shell keeps it taking
+        // text while the title runs).
+        if (const TextLine* line = FocusTextLine()) any = any || !line->Empty();
         if (any) TheTitleScreen->Skip();
     }
     if (!CursorSelectedFlag) SelectShellCursor(0);

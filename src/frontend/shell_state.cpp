@@ -6,7 +6,6 @@ namespace velmora {
 // functions all switch and read them, with no context to share.
 int32_t ShellScreenId = 0;
 int32_t ShellActive = 0;
-uint8_t ShellTextLineFlag = 0;
 int32_t ShellMouseX = 0;
 int32_t ShellMouseY = 0;
 DisplayRect ShellScreenRect{0, 0, 640, 480};

@@ -36,8 +36,6 @@ enum ShellScreen : int32_t {
 };
 // Set by ShellInit; ShellFrame does nothing while it is clear.
 extern int32_t ShellActive;
-// The text line's flag of the shell (set from ShowStartMenu at start).
-extern uint8_t ShellTextLineFlag;
 // The mouse position the shell's window handler keeps.
 extern int32_t ShellMouseX;
 extern int32_t ShellMouseY;

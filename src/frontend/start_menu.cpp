@@ -102,6 +102,9 @@ void StartMenu::Frame() {
     const DisplayRect& p = panel.dst;
     switch (state) {
         case 1: {
+            // The panel zooms open without the pointer; the rows' input
+            // selects it again.
+            if (ShellCursors) ShellCursors->Hide();
             if (FlipPageCount == 2 && GuiPrimarySurface && target) target->BltFast(0, 0, GuiPrimarySurface, nullptr, 0);
             const float cx = float(GuiScreenWidth) / 2.0f, cy = float(GuiScreenHeight) / 2.0f;
             const float edges[4] = {float(p.left), float(p.top), float(p.right), float(p.bottom)};

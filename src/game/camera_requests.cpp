@@ -4,9 +4,6 @@
 
 namespace velmora {
 
-int32_t RequestedViewMode = 0;
-int32_t RequestedViewSizeStep = 0;
-
 int32_t CameraCommandMode() { return CurrentPlayerView ? int32_t(CurrentPlayerView->viewMode) : 0; }
 
 int32_t FortifiedHexToggle() { return CurrentPlayerView ? int32_t(CurrentPlayerView->fortify) : 0; }

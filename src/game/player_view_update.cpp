@@ -256,8 +256,9 @@ void PlayerView::FullUpdate(int paused, float h) {
     PlaceEye(cameraPitch, yaw, cameraDistance);
     // 6.5
     BuildViewMatrix(eye, cameraAngles);
-    // The footprint's camera and the view parameters.
-    HandViewToFootprint(eye);
+    // The footprint's camera and the view parameters; the view ends where
+    // the fog is complete.
+    HandViewToFootprint(eye, FogControllerFarDistance());
     // 6.8
     MultiplyMatrices(CombinedMatrix, ViewMatrix, ProjectionMatrix);
     // 6.9

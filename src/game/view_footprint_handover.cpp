@@ -4,13 +4,12 @@
 
 #include "game/view_footprint_link.h"
 #include "platform/trig/fast_trig.h"
-#include "render/fog/fog_controller.h"
 #include "render/math/projection_values.h"
 #include "render/math/view_matrices.h"
 
 namespace velmora {
 
-void HandViewToFootprint(const float eye[3]) {
+void HandViewToFootprint(const float eye[3], float farDistance) {
     ViewFootprintInputs in{};
     const float* m = ViewMatrix.m;
     for (int i = 0; i < 3; ++i) {
@@ -19,7 +18,7 @@ void HandViewToFootprint(const float eye[3]) {
         in.forward[i] = m[i * 4 + 2];
     }
     for (int i = 0; i < 3; ++i) in.origin[i] = eye[i] - in.forward[i] * 160.0f;
-    ProjectionFar = FogControllerFarDistance();
+    ProjectionFar = farDistance;
     UpdateViewParameters(ProjectionCentre, ProjectionScale, ProjectionFocal, ProjectionNear, ProjectionFar);
     const float d = ProjectionFocal;
     const float n = ProjectionNear;

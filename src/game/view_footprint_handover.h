@@ -7,8 +7,9 @@
 
 namespace velmora {
 
-// After BuildViewMatrix(eye, ...): sets ProjectionFar from the fog
-// controller, updates the view parameters and fills the footprint's camera.
-void HandViewToFootprint(const float eye[3]);
+// After BuildViewMatrix(eye, ...): sets ProjectionFar to farDistance (the
+// game's camera gives the fog's end), updates the view parameters and fills
+// the footprint's camera.
+void HandViewToFootprint(const float eye[3], float farDistance);
 
 }  // namespace velmora

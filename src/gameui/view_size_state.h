@@ -1,8 +1,8 @@
 // The interface's view-size state and the 3D view's screen rectangle, as
-// the player view reads and requests them.
-//
-// Least version until the interface applies the requests: the state is
-// plain data.
+// the player view reads and requests them. The view-size keys, the command
+// buttons, the build view and the world editor write the requests; the
+// in-game interface applies them once a frame (GameScreenGui::CheckViewSize)
+// and writes the current mode and step back.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,12 @@
 namespace velmora {
 
 struct ViewSizeState {
-    int32_t currentMode = 0;    // 0, 1, 2
+    // 0 framed view with the full interface, 1 full screen with the radar,
+    // the heading tape and the command root, 2 full screen without interface.
+    int32_t currentMode = 0;
     int32_t requestedMode = 0;
-    int32_t sizeStep = 0;       // 0..8
+    // 0..8, used in view mode 0 (0 the whole available area).
+    int32_t sizeStep = 0;
     int32_t requestedStep = 0;
     uint8_t plainView = 0;
 };

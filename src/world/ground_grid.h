@@ -92,8 +92,11 @@ public:
                    float offset, const GroundFog& fog = GroundFog{});
     // Draws the prepared cells' shown quarters on the device.
     void Draw(HostD3DDevice* device, HostViewport* viewport);
-    // Every cell of the grid, projected and drawn (the world editor).
-    void DrawAllCells(HostD3DDevice* device, HostViewport* viewport, const Matrix4& view, const Matrix4& viewProj);
+    // The cells of the rectangle [rect[0], rect[2]) x [rect[1], rect[3])
+    // that lie on the grid, listed, projected and drawn (the world editor:
+    // the ground its camera sees). A null device only lists and projects.
+    void DrawCellRect(HostD3DDevice* device, HostViewport* viewport, const Matrix4& view, const Matrix4& viewProj,
+                      const int32_t rect[4]);
     // Every cached point: colour white, specular 0.
     void ResetPatchCache();
     // Frees the rows and the point cache.

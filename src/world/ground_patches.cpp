@@ -295,11 +295,13 @@ void GroundGrid::Draw(HostD3DDevice* device, HostViewport*) {
     }
 }
 
-void GroundGrid::DrawAllCells(HostD3DDevice* device, HostViewport* viewport, const Matrix4& view,
-                              const Matrix4& viewProj) {
+void GroundGrid::DrawCellRect(HostD3DDevice* device, HostViewport* viewport, const Matrix4& view,
+                              const Matrix4& viewProj, const int32_t rect[4]) {
     cellList.Clear();
-    for (int32_t r = 0; r < rows; ++r)
-        for (int32_t c = 0; c < columns; ++c) cellList.Add(c + firstColumn, r + firstRow, 1);
+    const int32_t c0 = std::max(rect[0], firstColumn), r0 = std::max(rect[1], firstRow);
+    const int32_t c1 = std::min(rect[2], endColumn), r1 = std::min(rect[3], endRow);
+    for (int32_t r = r0; r < r1; ++r)
+        for (int32_t c = c0; c < c1; ++c) cellList.Add(c, r, 1);
     DrawCells(cellList, view, viewProj, 0, 0.0f);
     Draw(device, viewport);
 }

@@ -30,6 +30,7 @@
 #include "frontend/front_end_cursor_shape.h"
 #include "platform/input/cursor_set.h"
 #include "platform/input/text_line.h"
+#include "app/window_procedure.h"
 #include "host/system/window_messages.h"
 #include "frontend/front_end_state.h"
 #include "frontend/mission_map/mission_map_screen.h"
@@ -306,8 +307,15 @@ TEST_F(ShellEndToEnd, TitleMainMenuStartMenuAndBuilderOnTheDataSet) {
     ASSERT_NE(TheStartMenu, nullptr);
     EXPECT_EQ(TheStartMenu->listIndex, kStartMenuStartList);
     EXPECT_EQ(TheStartMenu->rows[1], "CAREER");
-    Frames(12, 16);
+    // The panel zooms open without the pointer; the rows select it again.
+    ASSERT_NE(ShellCursors, nullptr);
+    EXPECT_NE(ShellCursors->CurrentImage(), nullptr);
+    Frame();
+    EXPECT_EQ(TheStartMenu->state, 2);
+    EXPECT_EQ(ShellCursors->CurrentImage(), nullptr);
+    Frames(11, 16);
     EXPECT_EQ(TheStartMenu->state, 3);
+    EXPECT_NE(ShellCursors->CurrentImage(), nullptr);
 
     // A click outside the panel closes it: back to the main menu.
     Click(20, 20);
@@ -792,6 +800,23 @@ TEST_F(ShellEndToEnd, TheTutorialMenuCanBeTurnedOffForGood) {
     uint32_t value = 7;
     EXPECT_EQ(key.GetValue("Show Tutorial Menu", RegistryType::Dword, &value, sizeof value), RegistryRead::Ok);
     EXPECT_EQ(value, 0u);
+}
+
+// For a new player typed text skips the title like a key or a click: the
+// character the window passes on reaches the keyboard's line, and the start
+// menu opens during the title's hold.
+TEST_F(ShellEndToEnd, TypedTextSkipsTheTitleToTheStartMenu) {
+    ASSERT_NO_FATAL_FAILURE(StartShell(true));
+    Frame();
+    Frames(2, 100);
+    ASSERT_EQ(TheTitleScreen->state, 1);
+    MainWndProc(App.mainWindow, kMsgChar, 'x', 1);
+    Frame();
+    EXPECT_GE(TheTitleScreen->state, 4);
+    Frames(2, 16);
+    EXPECT_EQ(ShellScreenId, kShellStartMenu);
+    ASSERT_NE(TheStartMenu, nullptr);
+    EXPECT_EQ(TheStartMenu->listIndex, kStartMenuTutorialList);
 }
 
 }  // namespace

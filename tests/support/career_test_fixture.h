@@ -27,7 +27,17 @@ public:
     void PlaySoundAt(int, float, float, float, int) override {}
     void PlaySoundClassDefault(int) override {}
     void PlaySoundKey(int key) override { keys.push_back(key); }
+    // Kept sounds are numbered from 1; stopping one is recorded.
+    uint32_t PlaySoundKeyKept(int key) override {
+        keys.push_back(key);
+        return ++keptVoices;
+    }
+    void StopKeptSound(uint32_t voice) override {
+        if (voice != 0) stopped.push_back(voice);
+    }
     std::vector<int> keys;
+    uint32_t keptVoices = 0;
+    std::vector<uint32_t> stopped;
 };
 
 class CareerTest : public ::testing::Test {

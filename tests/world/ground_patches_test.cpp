@@ -310,13 +310,27 @@ TEST_F(GroundPatchDrawing, ShownQuartersBecomeQuadsAndModeTwoDrawsNothing) {
     ASSERT_EQ(meshes.Device()->GetRenderState(D3DRENDERSTATE_ZFUNC, &z), kD3dOk);
     EXPECT_EQ(z, uint32_t(D3DCMP_LESSEQUAL));
 
-    // The editor's draw lists every cell itself.
+    // The editor's draw lists the cells of a rectangle itself, cut to the
+    // grid (two by two cells from kOrigin).
     grid.SetDrawMode(0);
     viewProj.m[14] = 0.5f;
-    const int64_t before = grid.QuadsDrawn();
-    grid.DrawAllCells(meshes.Device(), nullptr, kIdentityMatrix4, viewProj);
-    EXPECT_EQ(grid.cellList.count, 4);
-    EXPECT_EQ(grid.QuadsDrawn() - before, 11);
+    constexpr int32_t o = kOrigin;
+    const struct {
+        int32_t rect[4];
+        int32_t cells;
+        int64_t quads;
+    } rects[] = {
+        {{o - 100, o - 100, o + 100, o + 100}, 4, 11},  // the whole grid
+        {{o + 1, 0, o + 100, o + 1}, 1, 4},             // the second cell of the first row alone
+        {{o, o + 1, o + 1, o + 2}, 1, 4},               // the first cell of the second row alone
+        {{o + 2, o, o + 4, o + 2}, 0, 0},               // beside the grid
+    };
+    for (const auto& r : rects) {
+        const int64_t before = grid.QuadsDrawn();
+        grid.DrawCellRect(meshes.Device(), nullptr, kIdentityMatrix4, viewProj, r.rect);
+        EXPECT_EQ(grid.cellList.count, r.cells) << r.rect[0] << "," << r.rect[1];
+        EXPECT_EQ(grid.QuadsDrawn() - before, r.quads) << r.rect[0] << "," << r.rect[1];
+    }
 }
 
 // Every call hands the device's target back (its drawing threads wait), so

@@ -52,7 +52,13 @@ void MissionMapScreen::Open() {
     MissionMapPanelOpen = 1;
     openFrames = 0;
     pageCounter = 0;
-    GameSound().PlaySoundKey(kGameClick);
+    StopSound();
+    soundVoice = GameSound().PlaySoundKeyKept(kGameClick);
+}
+
+void MissionMapScreen::StopSound() {
+    GameSound().StopKeptSound(soundVoice);
+    soundVoice = 0;
 }
 
 void MissionMapScreen::RunButtons(bool inGame) {
@@ -210,6 +216,7 @@ void MissionMapScreen::Frame() {
     }
     if (!CurrentModalBox) RunButtons(false);
     if (ShellScreenId != 6) {
+        StopSound();
         tooltip.Free();
         tooltipFor = -1;
         return;

@@ -60,6 +60,7 @@ MissionMapScreen::MissionMapScreen() {
 }
 
 MissionMapScreen::~MissionMapScreen() {
+    StopSound();
     FreeWorkSurfaces();
     FreeScrubStringLists(ownTexts_);
     mapArt.Release();

@@ -74,6 +74,8 @@ public:
     // The in-game panel.
     void FrameInGame();
     void Open();
+    // Stops the map's sound and lets it go.
+    void StopSound();
     // An empty explored area: every map row fully covered.
     void BuildRoutePoints();
     // The followed fortress is at (x, z): stamp the radar disc there when
@@ -96,6 +98,9 @@ public:
     int32_t openFrames = 0;
     uint8_t inGameArtTried = 0;
     int32_t pageCounter = 0;
+    // The voice of the sound the map's opening plays (0: none), stopped
+    // when the map's screen is left and when the map goes.
+    uint32_t soundVoice = 0;
 
     int32_t valley = 0;
     int32_t routeMission = 0;

@@ -132,14 +132,19 @@ void GameScreenGui::CheckScreenState() {
 
 void GameScreenGui::CheckViewSize() {
     CheckScreenState();
-    if (RequestedViewSizeStep != appliedViewSizeStep || RequestedViewMode != appliedViewMode) {
-        appliedViewSizeStep = RequestedViewSizeStep;
-        appliedViewMode = RequestedViewMode;
-        // The player view reads the applied size and mode from here.
-        TheViewSizeState.currentMode = appliedViewMode;
-        TheViewSizeState.sizeStep = appliedViewSizeStep;
-        TheViewSizeState.requestedMode = RequestedViewMode;
-        TheViewSizeState.requestedStep = RequestedViewSizeStep;
+    // The requests come from the view-size keys, the command buttons, the
+    // build view and the world editor; the player view reads the applied
+    // size and mode back from the same record. A request whose current
+    // values were set apart from it (the editor's entry and leaving) asks
+    // for the resize even when it matches what is applied.
+    ViewSizeState& v = TheViewSizeState;
+    const bool changed = v.requestedStep != appliedViewSizeStep || v.requestedMode != appliedViewMode;
+    const bool forced = v.requestedStep != v.sizeStep || v.requestedMode != v.currentMode;
+    if (changed || forced) {
+        appliedViewSizeStep = v.requestedStep;
+        appliedViewMode = v.requestedMode;
+        v.currentMode = appliedViewMode;
+        v.sizeStep = appliedViewSizeStep;
         ResizeViewport3D(appliedViewSizeStep, appliedViewMode);
         InvalidateAll();
         if (CurrentPlayerView) CurrentPlayerView->LeaveBuildView();

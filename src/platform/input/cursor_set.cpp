@@ -123,6 +123,16 @@ int CursorSet::Select(int id) {
     return 0;
 }
 
+void CursorSet::Hide() {
+    if (FastMouse* mouse = GetFastMouse()) {
+        mouse->SetHidden(true);
+        return;
+    }
+    currentId_ = -1;
+    current_ = nullptr;
+    currentHotX_ = currentHotY_ = nullptr;
+}
+
 void CursorSet::Draw(const SurfaceView& surface, int32_t x, int32_t y) {
     if (GetFastMouse()) return;
     x = std::clamp(x, 0, std::max(surface.width - 1, 0));

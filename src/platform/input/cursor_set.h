@@ -77,6 +77,9 @@ public:
     int LoadCursorImage(int16_t slot, CursorBitmap bitmap, uint32_t colourKey, int32_t frameCount,
                         uint16_t hotX, uint16_t hotY);
     int Select(int id);
+    // No cursor until the next Select: the exclusive mouse hides its own,
+    // the set draws none (a screen that opens over what was drawn).
+    void Hide();
     void Draw(const SurfaceView& surface, int32_t x, int32_t y);
     void Erase(const SurfaceView& surface);
     // The same on a host display surface, locked for the call (nothing when

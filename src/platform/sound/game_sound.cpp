@@ -1,5 +1,7 @@
 #include "platform/sound/game_sound.h"
 
+#include <map>
+
 #include "platform/base/link_registry.h"
 
 #include "platform/sound/sound_manager.h"
@@ -22,7 +24,32 @@ public:
     void PlaySoundVolPan(int key, int volume, int pan) override {
         if (manager) manager->PlaySoundVolPan(key, volume, pan);
     }
+    uint32_t PlaySoundKeyKept(int key) override {
+        if (!manager) return 0;
+        SoundHandle handle;
+        manager->PlaySoundKey(key, &handle);
+        if (!handle.node) return 0;
+        kept_[++lastVoice_] = handle;
+        return lastVoice_;
+    }
+    void StopKeptSound(uint32_t voice) override {
+        const auto it = kept_.find(voice);
+        if (it == kept_.end()) return;
+        // A stale handle (the voice ended and was reused) is refused by the
+        // manager.
+        if (manager) {
+            manager->StopSound(it->second);
+            manager->DeleteSound(it->second);
+        }
+        kept_.erase(it);
+    }
     SoundManager* manager = nullptr;
+
+private:
+    // The kept voices by a number of their own, so that a number handed
+    // out once never names another voice.
+    std::map<uint32_t, SoundHandle> kept_;
+    uint32_t lastVoice_ = 0;
 };
 
 // The forwarding sink and the installed one: program-wide, like the one

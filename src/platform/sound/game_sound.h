@@ -2,6 +2,8 @@
 // forwards to the sound manager; tests install a sink that records.
 #pragma once
 
+#include <cstdint>
+
 namespace velmora {
 
 class SoundManager;
@@ -20,6 +22,16 @@ public:
     virtual void PlaySoundVolPan(int key, int volume, int pan) {
         (void)key, (void)volume, (void)pan;
     }
+    // As PlaySoundKey, for a sound its player may have to stop before its
+    // end: the answer names the voice for StopKeptSound (0: none to stop).
+    // Sinks that keep no voices play it as PlaySoundKey.
+    virtual uint32_t PlaySoundKeyKept(int key) {
+        PlaySoundKey(key);
+        return 0;
+    }
+    // Stops a voice PlaySoundKeyKept named and lets it go; an ended voice
+    // or 0 is nothing to stop.
+    virtual void StopKeptSound(uint32_t voice) { (void)voice; }
 };
 
 // The sink in force: the installed one, else one that forwards to the

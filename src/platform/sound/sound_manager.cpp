@@ -400,8 +400,9 @@ int SoundManager::DeleteSound(SoundHandle& handle) {
 
 // ---------------------------------------------------------------- keys
 
-void SoundManager::PlaySoundKey(int key) {
+void SoundManager::PlaySoundKey(int key, SoundHandle* handleOut) {
     std::lock_guard guard(lock_);
+    if (handleOut) *handleOut = SoundHandle{};
     int level = env_.EffectsLevel();
     if (level == 0) return;
     const SoundDescriptor* d = nullptr;
@@ -413,7 +414,7 @@ void SoundManager::PlaySoundKey(int key) {
         AddPositionalSound(key, g, g);
         return;
     }
-    PlaySample(sample, d, nullptr, volume, 0);
+    PlaySample(sample, d, handleOut, volume, 0);
 }
 
 float SoundManager::GetSoundDescriptorValue(int key) {

@@ -115,7 +115,9 @@ public:
     int LoadSoundBank(const char* path);
 
     // Playing by key.
-    void PlaySoundKey(int key);
+    // handleOut (may be null) names the voice started, none for a
+    // positional key or when nothing plays.
+    void PlaySoundKey(int key, SoundHandle* handleOut = nullptr);
     void PlaySoundVolPan(int key, int volume, int pan);
     void PlaySoundAt(int key, float x, float y, float z, bool fromNetwork);
     void PlaySoundClass(int key, int volume, int pan);

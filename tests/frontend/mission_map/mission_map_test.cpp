@@ -237,6 +237,37 @@ TEST_F(MissionMapTest, PictureOfTheMapWithLabelsAndGoals) {
     EXPECT_FALSE(test::SaveSurfacePicture(display_->Back(), "mission_map_front_end").empty());
 }
 
+// The map keeps the voice of its opening sound: leaving its screen stops
+// it, and so does the map's going (the game's map goes when the shell
+// comes back); opening again stops the one before.
+TEST_F(MissionMapTest, TheMapsSoundStopsWhenItsScreenIsLeftOrTheMapGoes) {
+    CurrentMission = 1;
+    MissionMapScreen& m = OpenMap(11);
+    ASSERT_EQ(m.openedCompletely, 1);
+    m.Open();
+    const uint32_t first = m.soundVoice;
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(sounds_.keys.back(), 156);
+    MapStep();
+    EXPECT_TRUE(sounds_.stopped.empty()) << "the map's own screen keeps it";
+    m.Open();
+    EXPECT_EQ(sounds_.stopped, std::vector<uint32_t>{first});
+    const uint32_t second = m.soundVoice;
+    ShellScreenId = 11;
+    MapStep();
+    EXPECT_EQ(sounds_.stopped, (std::vector<uint32_t>{first, second}));
+    EXPECT_EQ(m.soundVoice, 0u);
+    MapStep();
+    EXPECT_EQ(sounds_.stopped.size(), 2u);
+
+    m.Open();
+    const uint32_t third = m.soundVoice;
+    delete TheMissionMapScreen;
+    TheMissionMapScreen = nullptr;
+    EXPECT_EQ(sounds_.stopped.back(), third);
+    MissionMapPanelOpen = 0;
+}
+
 TEST_F(MissionMapTest, InTheGameTheUnexploredAreaIsShadedAndReturnToGameCloses) {
     CurrentMission = 1;
     MissionMapScreen& m = Map();

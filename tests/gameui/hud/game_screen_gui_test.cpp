@@ -194,7 +194,7 @@ TEST_F(ScreenManager, CheckViewSizeResizesOnAStepModeOrDivisorChange) {
     gui_.CheckViewSize();
     gui_.fullRedraw = 0;
     view.viewMode = 1;
-    RequestedViewSizeStep = 7;
+    TheViewSizeState.requestedStep = 7;
     gui_.CheckViewSize();
     EXPECT_EQ(gui_.appliedViewSizeStep, 7);
     EXPECT_EQ(ViewRect, (ViewRectangle{2 + (510 - 331) / 2, 18 + (368 - 239) / 2, 331, 239}));
@@ -203,11 +203,11 @@ TEST_F(ScreenManager, CheckViewSizeResizesOnAStepModeOrDivisorChange) {
     // In the framed view (mode 0) the build view stays; another view-size
     // mode leaves it.
     EXPECT_EQ(view.viewMode, 1);
-    RequestedViewMode = 1;
+    TheViewSizeState.requestedMode = 1;
     gui_.CheckViewSize();
     EXPECT_EQ(TheViewSizeState.currentMode, 1);
     EXPECT_EQ(view.viewMode, 0);
-    RequestedViewMode = 0;
+    TheViewSizeState.requestedMode = 0;
     gui_.CheckViewSize();
 
     // The divisors count only with a render target of its own.
@@ -225,7 +225,7 @@ TEST_F(ScreenManager, CheckViewSizeResizesOnAStepModeOrDivisorChange) {
     gui_.CheckViewSize();
     EXPECT_EQ(gui_.fullRedraw, 0);
 
-    RequestedViewMode = 2;
+    TheViewSizeState.requestedMode = 2;
     gui_.CheckViewSize();
     EXPECT_EQ(gui_.appliedViewMode, 2);
     EXPECT_EQ(ViewAvailableArea, (ClipRect{0, 0, 640, 480}));

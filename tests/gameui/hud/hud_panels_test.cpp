@@ -223,7 +223,7 @@ TEST_F(HudPanels, AFullRedrawOfTheBareFullScreenViewCopiesNothingOverIt) {
     for (Fort* followed : {fort_, static_cast<Fort*>(nullptr)}) {
         view_->followed = followed;
         gui_->appliedViewMode = 2;
-        RequestedViewMode = 2;
+        TheViewSizeState.requestedMode = 2;
         gui_->InvalidateAll();
         UpdateGameScreenGui();
         DrawGameScreenGui();

@@ -36,8 +36,6 @@ inline void ResetHudWorld() {
     GridDeviceShownInGame = 0;
     RenderDivisorHorizontal = 1;
     RenderDivisorVertical = 1;
-    RequestedViewMode = 0;
-    RequestedViewSizeStep = 0;
     ParkedFort = ParkedFortRecord{};
     TheViewSizeState = ViewSizeState{};
     CurrentPlayerView = nullptr;

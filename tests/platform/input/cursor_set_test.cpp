@@ -92,6 +92,49 @@ TEST_F(CursorSetTest, IdsSelectSlots) {
     EXPECT_EQ(SelectCursor(nullptr, 1), 0);
 }
 
+// Hiding draws no cursor until the next selection, on the set's own
+// drawing and with the exclusive mouse on the display (each test cursor's
+// top-left pixel is its key colour, not drawn).
+TEST_F(CursorSetTest, AHiddenCursorStaysAwayUntilTheNextSelection) {
+    Surface16 surface(16, 16, kBg);
+    set_->Select(1);
+    set_->Hide();
+    EXPECT_EQ(set_->CurrentImage(), nullptr);
+    set_->Draw(surface.View(), 4, 4);
+    EXPECT_EQ(surface.Count(kBg), 16 * 16);
+    set_->Select(1);
+    set_->Draw(surface.View(), 4, 4);
+    EXPECT_EQ(surface.Count(0x5000), 8);
+
+    MemoryScreen screen(16, 16, false);
+    screen.FillDisplay(kBg);
+    FastMouse mouse;
+    mouse.SetBitmapLoader([](const std::string&, CursorBitmap* out) {
+        *out = MakeCursorBitmap(2, 2, 1, 0x3000, kKey);
+        return true;
+    });
+    ASSERT_EQ(mouse.Init(&screen, false), 1);
+    FastMouseCursorImages images;
+    images.finger = mouse.LoadCursor("FINGER", kKey, 1, 1000, 0, 0);
+    images.shell = mouse.LoadCursor("SHELLCURSOR", kKey, 1, 1000, 0, 0);
+    ASSERT_TRUE(images.finger && images.shell);
+    SetFastMouseCursorImages(images);
+    SetFastMouse(&mouse);
+    mouse.MoveTo(5, 5);
+    for (int id : {1, 0}) {
+        set_->Select(id);
+        EXPECT_EQ(screen.CountDisplay(0x3000), 3) << id;
+        set_->Hide();
+        EXPECT_EQ(screen.CountDisplay(kBg), 16 * 16) << id;
+    }
+    set_->Select(0);
+    EXPECT_EQ(screen.CountDisplay(0x3000), 3);
+    SetFastMouse(nullptr);
+    SetFastMouseCursorImages({});
+    mouse.SetCursor(nullptr);
+    for (CursorImage* image : {images.finger, images.shell}) mouse.FreeCursor(image);
+}
+
 TEST_F(CursorSetTest, CursorAtTheCornerIsClippedIntoASmall16BitSurface) {
     Surface16 surface(8, 6, kBg);
     set_->Select(3);  // slot 0, hot spot (7, 7)

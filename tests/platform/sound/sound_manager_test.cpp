@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/sound/game_sound.h"
 #include "sound_test_env.h"
 
 namespace velmora::test {
@@ -114,6 +115,29 @@ TEST_F(SoundManagerTest, IdsAreNeverReusedAndStaleHandlesAreHarmless) {
     EXPECT_EQ(Manager().IsSoundPlaying(fresh), 1);
     EXPECT_EQ(VolumeOf(fresh), -1234);
     EXPECT_EQ(fresh.node->fadeDirection, 0);
+}
+
+// The game's sound seam over the manager: a kept sound names its voice, and
+// stopping it takes the voice away before its end; a number stopped once,
+// or never handed out, stops nothing.
+TEST_F(SoundManagerTest, AKeptSoundOfTheGamesSinkStopsWhenAsked) {
+    Bank({MakeDescriptor(0, kModeNewVoice, 0), MakeDescriptor(1, kModeNewVoice, 0)});
+    SetGameSoundManager(&Manager());
+    const uint32_t kept = GameSound().PlaySoundKeyKept(0);
+    GameSound().PlaySoundKey(1);
+    ASSERT_NE(kept, 0u);
+    ASSERT_EQ(Manager().ActiveVoiceCount(), 2);
+    GameSound().StopKeptSound(kept);
+    Manager().Service();
+    const auto voices = Manager().ActiveVoices();
+    ASSERT_EQ(voices.size(), 1u);
+    EXPECT_EQ(voices[0].node->sample, Manager().Sample(1)) << "the other sound plays on";
+    GameSound().StopKeptSound(kept);
+    GameSound().StopKeptSound(kept + 1);
+    Manager().Service();
+    EXPECT_EQ(Manager().ActiveVoiceCount(), 1);
+    SetGameSoundManager(nullptr);
+    EXPECT_EQ(GameSound().PlaySoundKeyKept(0), 0u) << "no manager, no voice";
 }
 
 TEST_F(SoundManagerTest, ModeOneKeepsLoopingWhileRequestedThenFinishesItsPass) {
