@@ -11,7 +11,8 @@
 // set up, its primitives in submission order, so blending, depth,
 // stipple and 8-bit targets come out as they would from one thread, bit for
 // bit. A batch too small to repay waking the
-// other threads is drawn on the calling thread. The caller flushes before
+// other threads is drawn on the calling thread, and a larger one wakes only
+// as many threads as its work repays. The caller flushes before
 // anything reads or changes the target's pixels; setting the same target
 // again keeps what is recorded.
 #pragma once
