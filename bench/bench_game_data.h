@@ -2,7 +2,10 @@
 // mountains, the interface sheets, the ground textures, two unit rows (a
 // small gun and the command unit), and a mission that creates the given
 // number of fortresses of the design "big" (210 hexes, 12 units), placed by
-// the benchmark. Header only: every bench/*.cpp is a program of its own.
+// the benchmark. Armed, the small units are guns that find and shoot
+// hostile units in reach by themselves (as the game's own guns do, by their
+// automatic fire), charged by their own generation, firing a lobbed shell.
+// Header only: every bench/*.cpp is a program of its own.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +45,106 @@ inline ModelDesc Plain() {
     return SingleRecordModel(PlainMaterial("grass", 0.2f, 0.5f, 0.2f), v, {{0, 1, 2, 0}, {0, 2, 3, 0}});
 }
 
+namespace g = gamedata;
+
+// The shell the guns fire: lobbed, seeking its aim point, damaging the
+// units and hexes of other fortresses it hits.
+constexpr int kShellRow = 10;
+
+inline void SetPair(GameDataWriter& data, int row, size_t offset, float value) {
+    data.SetUnitF32(row, offset, value);
+    data.SetUnitF32(row, offset + 4, value);
+}
+
+// Row `row` a gun: a shot every 40 ticks at a hostile unit between 1 and
+// 160 away, whatever its bearing; the unit generates the energy it fires.
+inline void ArmRow(GameDataWriter& data, int row) {
+    constexpr uint8_t kStartActionsHook = 1, kAutoFireAction = 5, kWeaponCycleAction = 2;
+    SetPair(data, row, g::kUnitEnergyCapacity, 20.0f);
+    SetPair(data, row, g::kUnitChargeRate, 10.0f);
+    SetPair(data, row, g::kUnitGeneration, 30.0f);
+    SetPair(data, row, g::kUnitReloadTime, 40.0f);
+    SetPair(data, row, g::kUnitFiringRange, 4.0f);
+    SetPair(data, row, g::kUnitStrength, 160.0f);
+    data.SetUnitF32(row, g::kUnitReachFactorOuter, 1.0f);
+    SetPair(data, row, g::kUnitArc2, 3.2f);
+    SetPair(data, row, g::kUnitAccuracy, 95.0f);
+    for (int kind = 0; kind < 4; ++kind) data.SetUnitF32(row, g::kUnitArmour + 4 * size_t(kind), 1.0f);
+    data.SetUnitF32(row, g::kUnitContactFactor, 1.0f);
+    data.SetUnitU8(row, g::kUnitWeaponProj, uint8_t(kShellRow));
+    data.SetUnitU8(row, g::kUnitBuildHook, kStartActionsHook);
+    data.SetUnitU8(row, g::kUnitFamilyB, kAutoFireAction);
+    data.SetUnitU8(row, g::kUnitFamilyAAction, kWeaponCycleAction);
+    data.SetUnitU8(row, g::kUnitFamilyAVariant, 0);
+}
+
+inline void SetShell(GameDataWriter& data) {
+    constexpr uint32_t kShellFlags = 0x1 | 0x10 | 0x20 | 0x1000 | 0x4000000;
+    for (int r = 0; r < data.projCount; ++r) {
+        data.SetProjU8(r, g::kProjIndex, uint8_t(r));
+        data.SetProjU32(r, g::kProjLaunchSound, 65535);  // silent
+    }
+    const int r = kShellRow;
+    data.SetProjU8(r, g::kProjKind, 1);
+    data.SetProjU8(r, g::kProjAimMode, 1);
+    data.SetProjI16(r, g::kProjLifetime, 300);
+    data.SetProjU8(r, g::kProjMotionKind, 1);
+    data.SetProjF32(r, g::kProjDamage, 20.0f);
+    data.SetProjU8(r, g::kProjDamageKind, 1);
+    data.SetProjF32(r, g::kProjRadius, 0.5f);
+    data.SetProjF32(r, g::kProjGravity, 0.05f);
+    data.SetProjF32(r, g::kProjSeekSpeed, 4.0f);
+    data.SetProjF32(r, g::kProjMinFlightTime, 6.0f);
+    data.SetProjF32(r, g::kProjLoft, 0.5f);
+    data.SetProjU32(r, g::kProjObjectFlags, kShellFlags);
+}
+
+// The computer fortresses' AI: nothing.
+inline std::vector<uint8_t> IdleAiScript() {
+    ScriptAssembler ai;
+    ai.Label("top").Emit("yield").Emit("jump", {Code("top")});
+    return ai.Bytes();
+}
+
+// The computer fortresses' AI, armed: every decision it looks for the
+// nearest enemy in sight and gives its guns a unit of that enemy to shoot
+// at (its second unit, the first being the command unit, else its first),
+// as the game's fortress AI orders its guns. The fortresses stay where the
+// benchmark put them.
+inline std::vector<uint8_t> TargetingAiScript() {
+    constexpr uint16_t kVarPeriod = 0x4a, kVarTargetOptions = 0x71, kVarSightDistance = 0x72, kVarTargetMode = 0x73,
+                       kVarSelectTarget = 0x75;
+    constexpr uint8_t kOwnerFort = 0, kCurrentFort = 1, kTargetFort = 2;
+    constexpr uint8_t kCurrentUnit = 0, kSecondUnit = 1, kFirstUnitOfCurrentFort = 25, kUnitAfterCurrentUnit = 26,
+                      kEveryUnitsFirstTarget = 23;
+    constexpr int8_t kNearestEnemy = 6;
+    ScriptAssembler a;
+    a.Label("top").Emit("copy_fort", {Sel(kCurrentFort), Sel(kOwnerFort)});
+    a.Emit("set_i8", {Var(kVarPeriod), I8(4)});
+    a.Emit("set_i8", {Var(kVarTargetMode), I8(kNearestEnemy)});
+    a.Emit("set_i8", {Var(kVarTargetOptions), I8(0)});
+    a.Emit("set_f32", {Var(kVarSightDistance), F32(4000.0f)});
+    a.Label("decide");
+    a.Emit("if_nonzero", {Var(kVarSelectTarget)});
+    a.Emit("jump", {Code("aim")});
+    a.Emit("jump", {Code("wait")});
+    a.Label("aim");
+    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kTargetFort)});
+    a.Emit("copy_unit", {Sel(kCurrentUnit), Sel(kFirstUnitOfCurrentFort)});
+    a.Emit("copy_unit", {Sel(kSecondUnit), Sel(kUnitAfterCurrentUnit)});
+    a.Emit("if_unit_null", {Sel(kSecondUnit)});
+    a.Emit("copy_unit", {Sel(kSecondUnit), Sel(kCurrentUnit)});
+    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kOwnerFort)});
+    a.Emit("copy_unit", {Sel(kEveryUnitsFirstTarget), Sel(kSecondUnit)});
+    a.Label("wait");
+    a.Emit("wait_ai_period");
+    a.Emit("yield");
+    a.Emit("jump", {Code("decide")});
+    return a.Bytes();
+}
+
 template <class Place>
-void WriteData(const TempDir& dir, int forts, Place place) {
+void WriteData(const TempDir& dir, int forts, Place place, bool armed = false) {
     GameDataWriter data;
     data.AddWorld(data.AddString("Tower"));
     const float projection[7] = {1.0f, -1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 4000.0f};
@@ -78,6 +179,10 @@ void WriteData(const TempDir& dir, int forts, Place place) {
     data.SetUnitF32(kTestUnitCommand8, 304, 40.0f);  // room for the 210 hexes
     data.SetUnitU8(kTestUnitCommand8, 235, 2);
     data.SetUnitU8(kTestUnitCommand8, 558, 1);
+    if (armed) {
+        ArmRow(data, kTestUnitSmall);
+        SetShell(data);
+    }
     data.WriteTo(dir.Path());
 
     WriteGuiArtSheets(dir.Path(), false);
@@ -128,9 +233,7 @@ void WriteData(const TempDir& dir, int forts, Place place) {
     mission.Entry(0, "e0").Entry(1, "e1").Entry(2, "e2");
     for (const char* kind : {"mission", "single", "multi"})
         dir.Write(std::string("aiscript/greyvale/") + kind + "0.bin", mission.Bytes());
-    ScriptAssembler ai;
-    ai.Label("top").Emit("yield").Emit("jump", {Code("top")});
-    dir.Write("aiscript/ai_fort/fortai.bin", ai.Bytes());
+    dir.Write("aiscript/ai_fort/fortai.bin", armed ? TargetingAiScript() : IdleAiScript());
 }
 
 inline void RegisterDesign() {

@@ -31,7 +31,7 @@ command -v xvfb-run >/dev/null || { echo "screen_cpu: missing xvfb-run" >&2; exi
 ticks=$(getconf CLK_TCK)
 # A run that fails leaves no program behind (the timeout passes the signal on).
 timeout_pid=""
-trap '[[ -n $timeout_pid ]] && kill "$timeout_pid" 2>/dev/null; true' EXIT
+trap '[[ -z $timeout_pid ]] || kill "$timeout_pid" 2>/dev/null || true' EXIT
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-screen-cpu.XXXXXX")
 

@@ -1,17 +1,18 @@
 // A whole game frame of a skirmish: four fortresses of 210 hexes with 12
-// units each, two a team, facing each other near enough for their units to
-// fight, simulated and drawn at 1024 x 768 x 16 on the software device with
-// one drawing thread and with the device's own choice (threads 0). Besides
-// the frames a second, the share of the frame each stage takes, timed
-// through the program's own call tables: simulation (the simulation frame),
-// scene (the rest of the scene: view, sky, visible objects, models, the
-// weather), rasteriser (the end of the 3D scene, where the device draws the
-// triangles it was given), interface (the panels, tree, radar, overlays and
-// the top layer), present (showing the back buffer). With drawing threads
-// the device finishes its triangles where the back buffer is next locked,
-// so the wait for them counts in the stage that locks it first (the
-// interface). shots_in_flight counts the projectiles a frame. Run beside
-// bench_scene_frame for the 3D view alone.
+// armed units each, two a team, facing each other within their guns' reach
+// and shooting at each other by the guns' own automatic fire, simulated and
+// drawn at 1024 x 768 x 16 on the software device with one drawing thread
+// and with the device's own choice (threads 0). Besides the frames a
+// second, the share of the frame each stage takes, timed through the
+// program's own call tables: simulation (the simulation frame), scene (the
+// rest of the scene: view, sky, visible objects, models, the weather),
+// rasteriser (the end of the 3D scene, and with drawing threads the wait
+// for the triangles the scene recorded, which the device would otherwise
+// draw where the interface first locks the back buffer), interface (the
+// panels, tree, radar, overlays and the top layer), present (showing the
+// back buffer). With one thread the device draws each triangle as it is
+// given, within the scene. shots_in_flight counts the projectiles a frame.
+// Run beside bench_scene_frame for the 3D view alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -96,8 +97,15 @@ void TimedEndScene() {
     StageTimer t(kRasteriser);
     g_untimed.endScene();
 }
+// The interface runs inside the scene: what the drawing threads still have
+// of the scene's triangles is drawn first, as the interface's first lock
+// of the back buffer would have it drawn, and counts as the rasteriser's.
 template <void (*SceneCalls::*Slot)()>
 void TimedInterface() {
+    {
+        StageTimer t(kRasteriser);
+        HostD3DDevice::FinishAllPending();
+    }
     StageTimer t(kInterface);
     (g_untimed.*Slot)();
 }
@@ -137,9 +145,10 @@ void BM_SkirmishGame(benchmark::State& state) {
     ManualClock clock(50000);
     SetClock(&clock);
     FileSystem::Create(dir.Path());
-    // Two a team, facing each other across 60 units: near enough for
-    // their units' guns.
-    bench_game::WriteData(dir, kForts, [](int f) { return std::pair{float(f / 2) * 70.0f - 35.0f, f % 2 ? 60.0f : 0.0f}; });
+    // Two a team, facing each other across 60 units: well within their
+    // units' guns' reach.
+    bench_game::WriteData(
+        dir, kForts, [](int f) { return std::pair{float(f / 2) * 70.0f - 35.0f, f % 2 ? 60.0f : 0.0f}; }, true);
     bench_game::RegisterDesign();
     SetHeadlessMessageBoxAnswerer([](const char*, const char*, uint32_t) { return 1; });
     HeadlessWindowSystem windows;
@@ -182,8 +191,8 @@ void BM_SkirmishGame(benchmark::State& state) {
             for (int k = 0; objects < kObjects && k < kObjects / kForts + 1; ++k, ++objects)
                 f->SpawnEffectInHex(HexPos{uint32_t(10 + k), 15}, 1, 5.0f);
         }
-        // Some seconds of play: the units find their targets.
-        for (int i = 0; i < 150; ++i) clock.Advance(32), App.frameFunction();
+        // Ten seconds of play: the guns find their targets and fire.
+        for (int i = 0; i < 300; ++i) clock.Advance(32), App.frameFunction();
         TimeStages();
         for (int64_t& ns : g_stageNs) ns = 0;
         int64_t shots = 0, frames = 0;

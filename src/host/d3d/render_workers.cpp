@@ -35,9 +35,6 @@ namespace {
 
 // How long a helper stays awake after a batch, looking for the next.
 constexpr auto kStayAwake = std::chrono::microseconds(50);
-// How long after Warm a helper stays awake for the batch announced: about
-// as long as the rest of a frame takes to record.
-constexpr auto kWarmAwake = std::chrono::microseconds(1000);
 
 int64_t SteadyNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -80,26 +77,16 @@ void RenderWorkers::WakeOneIfNeeded() {
         epoch_.notify_one();
 }
 
-void RenderWorkers::Warm() {
-    if (threads_.empty()) return;
-    awakeUntil_.store(SteadyNanoseconds() + std::chrono::nanoseconds(kWarmAwake).count(), std::memory_order_seq_cst);
-    if (sleepers_.load(std::memory_order_seq_cst) == 0) return;  // awake, they read the new time
-    // A new epoch without tickets: the sleepers wake, find nothing to
-    // join and wait awake.
-    epoch_.fetch_add(1, std::memory_order_seq_cst);
-    epoch_.notify_all();
-}
-
-void RenderWorkers::Run(int jobs, const std::function<void(int, int)>& job) {
+void RenderWorkers::Run(int jobs, int mostHelpers, const std::function<void(int, int)>& job) {
     if (jobs <= 0) return;
-    if (threads_.empty() || jobs == 1) {
+    if (threads_.empty() || jobs == 1 || mostHelpers <= 0) {
         for (int i = 0; i < jobs; ++i) job(0, i);
         return;
     }
     ++batches_;
     // The caller takes one job; a helper for each of the others, if there
-    // are that many.
-    const int helpers = std::min(int(threads_.size()), jobs - 1);
+    // are that many and the caller wants that many.
+    const int helpers = std::min({int(threads_.size()), jobs - 1, mostHelpers});
     job_ = &job;
     jobs_ = jobs;
     next_.store(0, std::memory_order_relaxed);
@@ -153,16 +140,13 @@ void RenderWorkers::Work(int worker) {
             Pause();
             if (spins % 64 == 0) {
                 const int64_t time = SteadyNanoseconds();
-                if (time > until && time > awakeUntil_.load(std::memory_order_relaxed)) break;
+                if (time > until) break;
             }
             now = epoch_.load(std::memory_order_acquire);
         }
         if (now == seen) {
             sleepers_.fetch_add(1, std::memory_order_seq_cst);
-            // Warm stores its time before it counts the sleepers: a helper
-            // counted too late for it sees the new time here instead.
-            if (epoch_.load(std::memory_order_seq_cst) == seen &&
-                SteadyNanoseconds() > awakeUntil_.load(std::memory_order_seq_cst)) {
+            if (epoch_.load(std::memory_order_seq_cst) == seen) {
                 epoch_.wait(seen, std::memory_order_seq_cst);
                 wakes_.fetch_add(1, std::memory_order_relaxed);
             }

@@ -26,10 +26,13 @@ int UsableProcessorCount();
 // helpers.
 //
 // Waking a sleeping thread is dear (a system call for the waker and a wait
-// for the scheduler), and a frame's drawing comes in batches close together:
-// a helper that finishes a batch stays awake for a moment to catch the next,
-// and only helpers asleep are woken. The caller waits for the helpers on its
-// batch spinning for a moment (they are running already), then asleep.
+// for the scheduler), and a frame's drawing may come in batches close
+// together: a helper that finishes a batch stays awake for a moment to catch
+// the next, and only helpers asleep are woken. Helpers are not kept awake
+// ahead of a batch: spinning through the recording of a frame cost more
+// processor time than all the frame's drawing, and a late helper only takes
+// fewer of the batch's jobs. The caller waits for the helpers on its batch
+// spinning for a moment (they are running already), then asleep.
 class RenderWorkers {
 public:
     explicit RenderWorkers(int count);
@@ -40,13 +43,11 @@ public:
     int Count() const { return count_; }
     // Runs job(worker, index) for every index in [0, jobs), each once, on any
     // of the threads (worker numbers them 0 .. Count() - 1; 0 is the caller),
-    // and returns when all have finished. Only as many helpers as there are
-    // jobs besides the caller's join the batch (and are waited for).
-    void Run(int jobs, const std::function<void(int worker, int index)>& job);
-    // Tells the helpers a batch is coming soon: sleeping ones are woken and
-    // all stay awake for it a while (up to a couple of milliseconds), so
-    // that the batch does not wait for them to be scheduled.
-    void Warm();
+    // and returns when all have finished. At most mostHelpers helpers, and
+    // only as many as there are jobs besides the caller's, join the batch
+    // (and are waited for): a batch with little work in it is not worth
+    // waking every thread for.
+    void Run(int jobs, int mostHelpers, const std::function<void(int worker, int index)>& job);
 
     // Times a helper was woken from sleep, and batches run with helpers:
     // batches in quick succession share one wake.
@@ -73,7 +74,6 @@ private:
     std::atomic<uint32_t> epoch_{0}; // changes with every batch; sleepers wait on it
     std::atomic<int> sleepers_{0};
     std::atomic<bool> stopping_{false};
-    std::atomic<int64_t> awakeUntil_{0};  // steady-clock nanoseconds set by Warm
     std::atomic<uint64_t> wakes_{0};
     uint64_t batches_ = 0;
 };

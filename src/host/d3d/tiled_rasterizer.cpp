@@ -17,6 +17,11 @@ bool WithinLimits(const RasterVertex& v) { return std::fabs(v.x) < kMaxCoord && 
 // set-up's worth per primitive) waking the other threads and waiting for
 // them costs more than drawing on the calling thread.
 constexpr uint64_t kSmallBatch = 24000;
+// Each drawing thread besides the caller is woken for this much of a
+// batch's work: a thread woken for less costs more processor time in the
+// wake, the hand-offs and the wait than it saves the caller, and a frame
+// shown at the display's refresh has no use for finishing sooner.
+constexpr uint64_t kWorkPerHelper = 192000;
 constexpr uint64_t kSetUpCost = 48;
 // A clip-space triangle's share of the work before it is projected (its
 // size is not known until then): clipping, projection and set-up, and the
@@ -153,7 +158,6 @@ void TiledRasterizer::Record(Kind kind, const RasterVertex* const* v, int count)
     if (commands_.empty() && directWork_ + work <= kDirectWork) {
         // Nothing recorded yet to keep in order with: draw it now.
         directWork_ += work;
-        WarmWorkers();
         switch (kind) {
             case Kind::kTriangle: direct_.DrawTriangle(*v[0], *v[1], *v[2]); break;
             case Kind::kLine: direct_.DrawLine(*v[0], *v[1]); break;
@@ -176,17 +180,6 @@ void TiledRasterizer::RecordCommand(Kind kind, uint8_t mode, uint16_t count, uin
     }
     commands_.push_back(Command{kind, mode, count, uint32_t(states_.size() - 1), vertex});
     workEstimate_ += work;
-    WarmWorkers();
-}
-
-void TiledRasterizer::WarmWorkers() {
-    // Drawing has begun and will most likely be shared out at the flush:
-    // the drawing threads are called now, so that waking them (which takes
-    // the scheduler a while) overlaps the rest of the drawing calls.
-    if (warmed_) return;
-    warmed_ = true;
-    if (!workers_) workers_ = std::make_unique<RenderWorkers>(threads_);
-    workers_->Warm();
 }
 
 template <class Draw>
@@ -205,7 +198,6 @@ void TiledRasterizer::DrawClipTriangle(const ClipCorner& a, const ClipCorner& b,
             // left to draw: a start of back faces must not keep every
             // triangle on this thread.
             directWork_ += kSetUpCost;
-            WarmWorkers();
         }
         if (ClipAndFan(a, b, c, mode, transform_, directPolygon_,
                        [this](const RasterVertex& p, const RasterVertex& q, const RasterVertex& r) {
@@ -513,7 +505,8 @@ void TiledRasterizer::Flush() {
             if (runs_.size() < runCount_) runs_.resize(runCount_);
             for (uint32_t k = 0; k < runCount_; ++k) runs_[k].ready.store(false, std::memory_order_relaxed);
             const int setUps = int(runCount_);
-            workers_->Run(setUps + bands_, [this, setUps](int worker, int job) {
+            const int helpers = int(std::clamp<uint64_t>(workEstimate_ / kWorkPerHelper, 1, uint64_t(threads_ - 1)));
+            workers_->Run(setUps + bands_, helpers, [this, setUps](int worker, int job) {
                 if (job < setUps) {
                     SetUpRun(worker, uint32_t(job));
                     runs_[size_t(job)].ready.store(true, std::memory_order_release);
@@ -532,7 +525,6 @@ void TiledRasterizer::Flush() {
     }
     corners_.clear();
     cornerIndices_.clear();
-    warmed_ = false;
     // Keep only the state in force for what comes next.
     if (pipelines_.size() > 1) pipelines_.erase(pipelines_.begin(), pipelines_.end() - 1);
     if (transforms_.size() > 1) transforms_.erase(transforms_.begin(), transforms_.end() - 1);

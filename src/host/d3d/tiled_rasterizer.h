@@ -11,7 +11,8 @@
 // set up, its primitives in submission order, so blending, depth,
 // stipple and 8-bit targets come out as they would from one thread, bit for
 // bit. A batch too small to repay waking the
-// other threads is drawn on the calling thread. The caller flushes before
+// other threads is drawn on the calling thread, and a larger one wakes only
+// as many threads as its work repays. The caller flushes before
 // anything reads or changes the target's pixels; setting the same target
 // again keeps what is recorded.
 #pragma once
@@ -131,7 +132,6 @@ private:
     bool Deferred() const { return threads_ > 1; }
     void Record(Kind kind, const RasterVertex* const* v, int count);
     void RecordCommand(Kind kind, uint8_t mode, uint16_t count, uint32_t vertex, uint64_t work);
-    void WarmWorkers();
     // Clips, projects and culls a clip-space triangle under transform and
     // hands each triangle of the screen polygon's fan to draw; false when
     // nothing of it is left. scratch holds kMaxClippedCorners vertices.
@@ -169,7 +169,6 @@ private:
     std::vector<Command> commands_;
     uint64_t workEstimate_ = 0;  // covered pixels (by bounds) and set-ups
     uint64_t directWork_ = 0;    // drawn at once since the last shared flush
-    bool warmed_ = false;        // the drawing threads were called for this flush
     uint64_t clippedTriangles_ = 0;
     int32_t bandRows_ = 16;
     int32_t bands_ = 1;

@@ -116,7 +116,7 @@ public:
 
     void SetFullscreen(bool fullscreen) override {
         fullscreen_ = fullscreen;
-        if (window_) SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (window_) ApplyFullscreen();
     }
 
     void Present(const SurfaceView& front, const uint32_t* paletteArgb, bool windowed) override {
@@ -290,7 +290,8 @@ private:
             window_ = linked;
             windowId_ = SDL_GetWindowID(window_);
             ownWindow_ = false;
-            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            covering_ = false;
+            ApplyFullscreen();
             HostReapplySystemCursor();
         } else if (!linked && window_ && !ownWindow_) {
             DropRenderer();  // the window code took its window back
@@ -301,9 +302,39 @@ private:
             window_ = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
             ownWindow_ = window_ != nullptr;
             windowId_ = window_ ? SDL_GetWindowID(window_) : 0;
+            covering_ = false;  // SDL made a full-screen window at the display's size
             HostReapplySystemCursor();
         }
         return window_ != nullptr;
+    }
+
+    // Full screen covers the window's display. The window is first sized
+    // and placed over the display here: a window system without a window
+    // manager (a bare X server) leaves the window at its size when asked
+    // for full screen while SDL takes it as the display's size, and the
+    // picture would be cut to the window's top left part. The size the
+    // window had comes back when full screen ends.
+    void ApplyFullscreen() {
+        if (fullscreen_ && !covering_) {
+            SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+            SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+            SDL_Rect bounds{0, 0, 0, 0};
+            const int display = SDL_GetWindowDisplayIndex(window_);
+            if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+                // Limits the game set for its window (its display mode's
+                // size) must not hold the window below the display.
+                SDL_SetWindowMaximumSize(window_, bounds.w, bounds.h);
+                SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+                SDL_SetWindowSize(window_, bounds.w, bounds.h);
+            }
+            covering_ = true;
+        }
+        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!fullscreen_ && covering_) {
+            SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+            SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+            covering_ = false;
+        }
     }
 
     bool EnsureRenderer() {
@@ -350,6 +381,8 @@ private:
     Uint32 windowId_ = 0;
     bool ownWindow_ = false;
     bool fullscreen_ = false;
+    bool covering_ = false;  // sized over the display for full screen
+    int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int32_t textureWidth_ = 0;

@@ -6,8 +6,12 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/d3d/host_texture.h"
@@ -289,12 +293,39 @@ TEST(ThreadedRasterTest, WorkersRunEveryJobOnce) {
     for (int jobs : {0, 1, 3, 4, 100}) {
         std::vector<int> runs(size_t(jobs), 0);
         std::vector<int> seenWorker(4, 0);
-        workers.Run(jobs, [&](int worker, int index) {
+        workers.Run(jobs, 3, [&](int worker, int index) {
             ++runs[size_t(index)];
             ASSERT_GE(worker, 0);
             ASSERT_LT(worker, 4);
         });
         for (int r : runs) EXPECT_EQ(r, 1) << jobs;
+    }
+}
+
+TEST(ThreadedRasterTest, ABatchTakesNoMoreHelpersThanAskedFor) {
+    RenderWorkers workers(6);
+    struct Case {
+        int mostHelpers;
+        int mostThreads;  // the caller and its helpers
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 2}, Case{2, 3}, Case{9, 6}}) {
+        for (int batch = 0; batch < 20; ++batch) {
+            std::mutex mutex;
+            std::set<int> workersSeen;
+            std::vector<int> runs(64, 0);
+            workers.Run(64, c.mostHelpers, [&](int worker, int index) {
+                // Slow enough jobs that every helper allowed joins in.
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                std::lock_guard lock(mutex);
+                workersSeen.insert(worker);
+                ++runs[size_t(index)];
+            });
+            for (int r : runs) ASSERT_EQ(r, 1) << c.mostHelpers;
+            ASSERT_LE(int(workersSeen.size()), c.mostThreads) << c.mostHelpers;
+            if (c.mostHelpers == 0) {
+                ASSERT_EQ(*workersSeen.begin(), 0) << "no helper: the caller alone";
+            }
+        }
     }
 }
 
