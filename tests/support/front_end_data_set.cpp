@@ -24,6 +24,7 @@ const char* const kDataTooltips[4] = {"START A GAME", "BUILD A FORTRESS", "UNIT 
 const char* const kDataButtonCaptions[4] = {"PLAY", "BUILD", "LIBRARY", "OPTIONS"};
 const char* const kDataStartRows[7] = {"SET UP A GAME", "CAREER", "LOAD A SAVED GAME", "NETWORK GAME",
                                        "TRAINING", "-", "MAIN MENU"};
+const char* const kDataBannerWords[3] = {"VELMORA", "FORTRESSES OF THE SKY", "BUILD - FLY - FIGHT"};
 const char* const kDataTutorialRows[4] = {"TRAINING", "MAIN MENU", "-", "NEVER SHOW THIS AGAIN"};
 
 namespace {
@@ -99,11 +100,21 @@ std::vector<uint8_t> MartBlock(const FrontEndPlaces& places) {
     for (int y = 300; y < 480; ++y)
         for (int x = 0; x < 640; ++x) backdrop[size_t(y * 640 + x)] = kDataGround;
     art.push_back({6, {{0, 0, 640, 480}, backdrop}});
-    // The strip: stripes so that its scrolling shows.
-    std::vector<uint16_t> strip = Plain(W(places.strip), H(places.strip), kDataStrip);
-    for (int y = 0; y < H(places.strip); ++y)
-        for (int x = 0; x < W(places.strip); ++x)
-            if ((x / 20) % 2) strip[size_t(y * W(places.strip) + x)] = Lighter(kDataStrip);
+    // The strip: a banner of words that scrolls round, each word centred in
+    // its own share of the strip so that the wrap never cuts one; a lighter
+    // rule above and below.
+    const int stripW = W(places.strip), stripH = H(places.strip);
+    std::vector<uint16_t> strip = Plain(stripW, stripH, kDataStrip);
+    for (int x = 0; x < stripW; ++x) {
+        strip[size_t(x)] = Lighter(kDataStrip);
+        strip[size_t((stripH - 1) * stripW + x)] = Lighter(kDataStrip);
+    }
+    const int shares = int(std::size(kDataBannerWords));
+    for (int i = 0; i < shares; ++i) {
+        const int left = stripW * i / shares, right = stripW * (i + 1) / shares;
+        const int x = left + (right - left - PixelTextWidth(kDataBannerWords[i], 1)) / 2;
+        DrawPixelText(strip, stripW, x, (stripH - 7) / 2, kDataBannerWords[i], 1, 0x7FE0, 0);
+    }
     art.push_back({7, {places.strip, strip}});
     // The title: ten frames, a bar growing from the left.
     for (int f = 0; f < 10; ++f) {

@@ -50,6 +50,9 @@ extern const char* const kDataTooltips[4];
 extern const char* const kDataButtonCaptions[4];
 extern const char* const kDataStartRows[7];
 extern const char* const kDataTutorialRows[4];
+// The words of the main menu's scrolling banner, each in its own share of
+// the strip (each must fit its share at the pixel font's own size).
+extern const char* const kDataBannerWords[3];
 
 // The lists of scrub.bin's page 0: the tooltips (list 0), the start
 // menu's rows (18) and the tutorial rows (20); "-" fills the others.

@@ -3,6 +3,8 @@
 // block, and every string-list entry the screens read is there.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,34 @@ TEST_F(FrontEndDataSetTest, EveryDefinedFontLoads) {
         if (!FontDefinitionOf(id).defined) continue;
         EXPECT_NE(fonts.SelectFont(id), kFontSelectFailed) << id;
         EXPECT_GT(fonts.TextWidth("VELMORA"), 0) << id;
+    }
+}
+
+// The banner strip as the title loads it: every share of the strip carries
+// its word, and no word touches its share's edges, so the strip's wrap as
+// it scrolls never cuts a word.
+TEST_F(FrontEndDataSetTest, TheBannerStripCarriesEachWordWhole) {
+    ArtBlock block;
+    ASSERT_TRUE(block.Open("rdata\\mart.blk"));
+    std::unique_ptr<MartImage> strip = LoadMartImage(7, &block);
+    ASSERT_NE(strip, nullptr);
+    const int width = int(strip->width), height = int(strip->height);
+    ASSERT_GE(height, 9);
+    const uint16_t* pixels = strip->Pixels16();
+    const uint16_t ground = pixels[size_t(width * (height / 2))];
+    const int shares = int(std::size(kDataBannerWords));
+    for (int i = 0; i < shares; ++i) {
+        const int left = width * i / shares, right = width * (i + 1) / shares;
+        int inked = 0, atEdge = 0;
+        // Rows between the rules above and below.
+        for (int y = 1; y < height - 1; ++y)
+            for (int x = left; x < right; ++x) {
+                if (pixels[size_t(y * width + x)] == ground) continue;
+                ++inked;
+                if (x < left + 2 || x >= right - 2) ++atEdge;
+            }
+        EXPECT_GT(inked, 20) << kDataBannerWords[i];
+        EXPECT_EQ(atEdge, 0) << kDataBannerWords[i] << " runs to its share's edge";
     }
 }
 
