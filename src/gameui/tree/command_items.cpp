@@ -427,7 +427,7 @@ int32_t CommandButtonItem::Draw(int32_t, int32_t) {
                 DrawCentredTextAt(TreeControlFont(), GuiColours[7], textAt.x, textAt.y, text, c);
             else
                 DrawCentredTextInWidth(TreeControlFont(), GuiColours[7], textAt.x, textAt.y,
-                                       MainSprite(s) ? MainSprite(s)->width - 2 : 0, text, c);
+                                       MainSprite(s) ? MainSprite(s)->width : 0, text, c);
         }
         derivedId = key;
     }
@@ -702,7 +702,7 @@ int32_t InfoButtonItem::Draw(int32_t, int32_t y) {
     if (!open) {
         if (TheGameScreenGui) TheGameScreenGui->DrawSpriteAtAndAdd(at.x, at.y, *leftSprite, c, 0, 1, 1);
         DrawCentredTextInWidth(TreeControlFont(), colour, at.x + leftSprite->width / 2, at.y + layout.textOffset,
-                               leftSprite->width - 2, text, c);
+                               leftSprite->width, text, c);
         return 0;
     }
     const GuiSprite* rightSprite = MainSprite(right);
