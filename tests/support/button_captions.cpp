@@ -19,7 +19,7 @@ constexpr ButtonCaption kBuilder[] = {
 // columns (below the tech and command levels, above the share buttons);
 // on the left panel, under each of the six bars (which fill upwards).
 constexpr PanelHeading kBuilderHeadings[] = {
-    {550, 68, "TECH"},         {610, 68, "COMMAND"},     {541, 240, "CRYSTAL"},  {575, 240, "ROCK"},
+    {550, 68, "TECH"},         {610, 68, "COMMAND"},     {541, 240, "CRYSTAL"},  {578, 240, "ROCK"},
     {610, 240, "ORE"},         {64, 123, "BUILD POINTS"}, {64, 178, "TECH LEVEL"}, {64, 233, "COMMAND"},
     {64, 288, "CRYSTAL SHARE"}, {64, 343, "ROCK SHARE"}, {64, 398, "ORE SHARE"},
 };

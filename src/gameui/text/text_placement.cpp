@@ -31,7 +31,8 @@ void DrawCentredTextInWidth(int font, uint8_t colour, int32_t x, int32_t y, int3
     // Drawn width: the advances less the gap after the last glyph.
     auto drawn = [font](const std::string& s) { return std::max(GetTextWidth(font, s.c_str()) - 1, 0); };
     if (drawn(text) <= width) {
-        DrawCentredTextAt(font, colour, x, y, text, clip);
+        const TextPoint at{x, y};
+        DrawCentredText(font, colour, &at, text, clip);
         return;
     }
     // Words are never cut: a word wider than the room has a line of its own.
