@@ -97,7 +97,9 @@ void TakeEditorColours() {
     for (int k = 0; k < 8; ++k)
         TheEditorState.colours[k] = NearestPaletteIndex(kNamed[k][0], kNamed[k][1], kNamed[k][2]);
     g_background = GuiColours[6];
-    g_dim = GuiColours[8];
+    // A pick list's unchosen lines: the editor's own grey, which reads on
+    // the box's dark blue whatever shade the interface gives its text boxes.
+    g_dim = TheEditorState.colours[7];
 }
 
 uint8_t EditorBackgroundColour() { return g_background; }

@@ -1,9 +1,13 @@
 // The interface sheets the demo set ships: no sprite of any table of any
 // layout shows the placeholder checkers (four by four cells of purple and
-// grey) where the interface draws a panel, gauge, button or mark.
+// grey) where the interface draws a panel, gauge, button or mark; the
+// information panel's fill and the panels' text colours belong to the
+// panels' look and read on them.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "gameui/gui_layout.h"
 #include "gameui/gui_layout_data.h"
@@ -56,6 +60,54 @@ TEST(DemoGuiArt, NoSpriteOfAnyLayoutShowsThePlaceholder) {
                 if (ShowsCheckers(*sheet, table.table[i])) checkered += std::string(" ") + table.name + std::to_string(i);
             }
         EXPECT_TRUE(checkered.empty()) << "layout " << width << ": placeholder sprites" << checkered;
+    }
+}
+
+// The colour the art's swatch gives entry e (as GuiColours reads it: 14,
+// 16 and 8 pixels on three rows from the layout's colour origin).
+uint8_t Swatch(const test::GuiArtImage& main, const GuiLayout& layout, int e) {
+    const int row = e < 14 ? 0 : e < 30 ? 1 : 2, column = e < 14 ? e : e < 30 ? e - 14 : e - 30;
+    return main.At(layout.colourOriginX + column, layout.colourOriginY + row);
+}
+
+int Luma(const std::vector<uint8_t>& palette, uint8_t index) {
+    const uint8_t* c = &palette[size_t(index) * 3];
+    return (299 * c[0] + 587 * c[1] + 114 * c[2]) / 1000;
+}
+
+// The information panel: its rows are cleared with the background sprite,
+// or filled with entry 8 while the close-up shows a type (then the rest of
+// the panel is the sprite's). Entry 8 must be a colour of the sprite, not
+// a box of its own; the title (9), labels and values (13) and warnings
+// (15) must stand out from the fill and from the sprite's face by a
+// quarter of the brightness range.
+TEST(DemoGuiArt, TheInformationPanelsFillIsItsOwnShadeAndItsWordsReadOnIt) {
+    const std::vector<uint8_t> palette = test::GuiArtPalette();
+    for (int width : {640, 800, 1024}) {
+        const test::GuiArtSheets sheets = test::DrawGuiArtSheets(false);
+        const GuiLayout& layout = *GuiLayoutForWidth(width);
+        const GuiSpriteTables t = GuiSpriteTablesForWidth(width);
+        for (int spriteIndex : {13, 15}) {
+            const GuiSprite& s = t.main[spriteIndex];
+            const test::GuiArtImage* sheet = SheetOf(sheets, s.sheetId);
+            ASSERT_NE(sheet, nullptr);
+            std::map<uint8_t, int> counts;
+            for (int32_t y = 0; y < s.height; ++y)
+                for (int32_t x = 0; x < s.width; ++x) ++counts[sheet->At(s.sheetX + x, s.sheetY + y)];
+            uint8_t face = 0;
+            for (const auto& [colour, n] : counts)
+                if (n > counts[face]) face = colour;
+            const uint8_t fill = Swatch(sheets.main, layout, 8);
+            EXPECT_TRUE(counts.count(fill)) << "layout " << width << " sprite " << spriteIndex << ": the fill "
+                                            << int(fill) << " is no colour of the panel";
+            for (int text : {9, 13, 15}) {
+                const uint8_t ink = Swatch(sheets.main, layout, text);
+                EXPECT_GE(std::abs(Luma(palette, ink) - Luma(palette, fill)), 64)
+                    << "layout " << width << ": entry " << text << " on the fill";
+                EXPECT_GE(std::abs(Luma(palette, ink) - Luma(palette, face)), 64)
+                    << "layout " << width << " sprite " << spriteIndex << ": entry " << text << " on the face";
+            }
+        }
     }
 }
 

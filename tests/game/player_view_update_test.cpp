@@ -422,5 +422,37 @@ TEST_F(PlayerViewUpdateTest, TheBuildCameraAndItsReturn) {
     EXPECT_EQ(view_->distance, cam::kPreset0Distance);
 }
 
+// In build mode the build camera holds the fortress in view at its own
+// distance: End and the wheel do not move it. V turns the auto build
+// camera off; once the camera is back on the player's preset, End and the
+// middle-button wheel zoom again while the view stays in build mode.
+TEST_F(PlayerViewUpdateTest, BuildModeZoomsOnceTheAutoBuildCameraIsOff) {
+    Press({66});  // B: build mode with the auto build camera
+    Tick();
+    ClearKeys();
+    for (int i = 0; i < 100; ++i) Tick();
+    ASSERT_EQ(view_->cameraMode, 2u);
+    const float built = view_->distance;
+    Hold({35});  // End
+    for (int i = 0; i < 10; ++i) Tick();
+    EXPECT_EQ(view_->presetDistance[0], cam::kPreset0Distance) << "the build camera keeps its distance";
+    EXPECT_EQ(view_->distance, built);
+    Press({86});  // V: the auto build camera off
+    Tick();
+    ClearKeys();
+    EXPECT_EQ(view_->autoBuildCamera, 0u);
+    for (int i = 0; i < 100; ++i) Tick();
+    ASSERT_EQ(view_->cameraMode, 0u);
+    EXPECT_EQ(view_->viewMode, 1u) << "still in build mode";
+    Hold({35});
+    for (int i = 0; i < 3; ++i) Tick();
+    EXPECT_NEAR(view_->presetDistance[0], cam::kPreset0Distance + 3 * cam::kDistanceStep, 1e-3f);
+    EXPECT_EQ(view_->distance, view_->presetDistance[0]);
+    Hold({4});  // the middle button held, the wheel turned towards the user
+    WheelCount = -1;
+    Tick();
+    EXPECT_NEAR(view_->presetDistance[0], cam::kPreset0Distance - cam::kDistanceStep, 1e-3f);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -1,15 +1,20 @@
 #include "support/builder_art_writer.h"
 
 #include "support/art_block_writer.h"
+#include "support/button_captions.h"
+#include "support/pixel_caption.h"
 
 namespace velmora::test {
 
 namespace {
 
 constexpr uint16_t kPanelGrey = (6 << 10) | (6 << 5) | 8;
+constexpr uint16_t kPanelRim = (11 << 10) | (11 << 5) | 14;
 constexpr uint16_t kButtonBlue = (4 << 10) | (8 << 5) | 20;
 constexpr uint16_t kHighlight = (28 << 10) | (28 << 5) | 8;
 constexpr uint16_t kClassStates[3] = {(4 << 10) | (16 << 5) | 4, (8 << 10) | (26 << 5) | 8, (28 << 10) | (8 << 5) | 4};
+constexpr uint16_t kLight = 0x7FFF, kDark = 0x0421;
+constexpr uint16_t kHeadingInk = (24 << 10) | (24 << 5) | 26;
 
 int W(const DisplayRect& r) { return r.right - r.left; }
 int H(const DisplayRect& r) { return r.bottom - r.top; }
@@ -18,16 +23,65 @@ std::vector<uint8_t> Plain16(const DisplayRect& r, uint16_t colour) {
     return PixelBytes16(std::vector<uint16_t>(size_t(W(r)) * size_t(H(r)), colour));
 }
 
-// A panel piece with a button-coloured rectangle for every control on it.
+uint16_t Lighter(uint16_t c) {
+    const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+    return uint16_t(((r + 31) / 2) << 10 | ((g + 31) / 2) << 5 | ((b + 31) / 2));
+}
+uint16_t Darker(uint16_t c) { return uint16_t((c >> 1) & 0x3DEF); }
+
+// A bevelled button of the face colour with its caption: light rim top and
+// left, dark rim bottom and right; a light face takes dark words.
+std::vector<uint16_t> Button(const DisplayRect& r, uint16_t face, uint32_t control) {
+    const int w = W(r), h = H(r);
+    std::vector<uint16_t> p(size_t(w) * size_t(h), face);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x < 2 || y < 2) p[size_t(y * w + x)] = Lighter(face);
+            if (x >= w - 2 || y >= h - 2) p[size_t(y * w + x)] = Darker(face);
+        }
+    const bool lightFace = ((face >> 10) & 31) + ((face >> 5) & 31) + (face & 31) > 48;
+    if (const ButtonCaption* c = CaptionOf(BuilderButtonCaptions(), control))
+        DrawButtonCaption(p, w, h, *c, lightFace ? kDark : kLight, lightFace ? Lighter(face) : kDark);
+    return p;
+}
+
+std::vector<uint8_t> Button16(const DisplayRect& r, uint16_t face, uint32_t control) {
+    return PixelBytes16(Button(r, face, control));
+}
+
+// A bar of the panel's gauges: the colour, lit along its top, with a
+// darker tick every tenth of its length.
+std::vector<uint8_t> Gauge(const DisplayRect& r, uint16_t colour) {
+    const int w = W(r), h = H(r);
+    std::vector<uint16_t> p(size_t(w) * size_t(h), colour);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (y < 3) p[size_t(y * w + x)] = Lighter(colour);
+            else if (y >= h - 3 || (x % (w / 10) == 0 && y > h / 2)) p[size_t(y * w + x)] = Darker(colour);
+        }
+    return PixelBytes16(p);
+}
+
+// A panel piece: the panel's grey inside a lighter rim, every control on
+// it as its button at rest, and the headings that fall on it.
 std::vector<uint8_t> Panel(const DisplayRect& piece) {
-    std::vector<uint16_t> p(size_t(W(piece)) * size_t(H(piece)), kPanelGrey);
+    const int w = W(piece), h = H(piece);
+    std::vector<uint16_t> p(size_t(w) * size_t(h), kPanelGrey);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (x < 1 || y < 1 || x >= w - 1 || y >= h - 1) p[size_t(y * w + x)] = kPanelRim;
     for (const BuilderControlPlace& c : BuilderControlPlaces()) {
-        if (c.id == 21) continue;
+        if (c.id == 21 || c.id == 32 || c.id == 33) continue;
+        const std::vector<uint16_t> b = Button(c.rect, kButtonBlue, c.id);
         for (int32_t y = c.rect.top; y < c.rect.bottom; ++y)
             for (int32_t x = c.rect.left; x < c.rect.right; ++x)
                 if (x >= piece.left && x < piece.right && y >= piece.top && y < piece.bottom)
-                    p[size_t((y - piece.top) * W(piece) + (x - piece.left))] = kButtonBlue;
+                    p[size_t((y - piece.top) * w + (x - piece.left))] =
+                        b[size_t((y - c.rect.top) * W(c.rect) + (x - c.rect.left))];
     }
+    for (const PanelHeading& t : BuilderPanelHeadings())
+        DrawPixelText(p, w, t.centreX - PixelTextWidth(t.text, kCaptionScale) / 2 - piece.left, t.top - piece.top,
+                      t.text, kCaptionScale, kHeadingInk, kDark);
     return PixelBytes16(p);
 }
 
@@ -50,9 +104,13 @@ const std::vector<BuilderControlPlace>& BuilderControlPlaces() {
         {6, {10, 10, 70, 52}},      {7, {80, 10, 140, 52}},     {8, {150, 10, 210, 52}},
         {9, {220, 10, 280, 52}},    {10, {290, 10, 350, 52}},   {11, {530, 80, 570, 110}},
         {12, {530, 120, 570, 150}}, {13, {590, 80, 630, 110}},  {16, {590, 120, 630, 150}},
-        {14, {525, 300, 555, 330}}, {15, {525, 340, 555, 370}}, {17, {560, 300, 590, 330}},
-        {18, {560, 340, 590, 370}}, {19, {595, 300, 625, 330}}, {20, {595, 340, 625, 370}},
-        {32, {200, 430, 260, 470}}, {33, {280, 430, 340, 470}}, {21, kBuilderRightMask},
+        // The share buttons above and below the columns where the panel
+        // writes the shares and the starting amounts.
+        {14, {525, 250, 555, 280}}, {15, {525, 392, 555, 416}}, {17, {560, 250, 590, 280}},
+        {18, {560, 392, 590, 416}}, {19, {595, 250, 625, 280}}, {20, {595, 392, 625, 416}},
+        // The class buttons at the bottom panel's sides, clear of the class
+        // and fortress names in its middle.
+        {32, {440, 430, 500, 470}}, {33, {140, 430, 200, 470}}, {21, kBuilderRightMask},
     };
     return places;
 }
@@ -60,10 +118,10 @@ const std::vector<BuilderControlPlace>& BuilderControlPlaces() {
 std::vector<uint8_t> BuilderArtBlock1() {
     std::vector<PlacedArt> placed;
     for (const BuilderControlPlace& c : BuilderControlPlaces()) {
-        if (c.id >= 6 && c.id <= 20) placed.push_back({1 + 2 * int(c.id - 6), c.rect, 16, Plain16(c.rect, kHighlight)});
+        if (c.id >= 6 && c.id <= 20) placed.push_back({1 + 2 * int(c.id - 6), c.rect, 16, Button16(c.rect, kHighlight, c.id)});
         for (int s = 0; s < 3; ++s) {
-            if (c.id == 32) placed.push_back({31 + 2 * s, c.rect, 16, Plain16(c.rect, kClassStates[s])});
-            if (c.id == 33) placed.push_back({37 + 2 * s, c.rect, 16, Plain16(c.rect, kClassStates[s])});
+            if (c.id == 32) placed.push_back({31 + 2 * s, c.rect, 16, Button16(c.rect, kClassStates[s], c.id)});
+            if (c.id == 33) placed.push_back({37 + 2 * s, c.rect, 16, Button16(c.rect, kClassStates[s], c.id)});
         }
     }
     const DisplayRect top{0, 0, 640, 62};
@@ -79,7 +137,7 @@ std::vector<uint8_t> BuilderArtBlock2() {
         for (int frame = 0; frame < 10; ++frame) {
             const DisplayRect r{10, 80 + bar * 55, 118, 120 + bar * 55};
             const uint16_t shade = uint16_t(((4 + 2 * frame) << 10) | ((10 + bar * 3) << 5) | 6);
-            placed.push_back({bar * 10 + frame, r, 16, Plain16(r, shade)});
+            placed.push_back({bar * 10 + frame, r, 16, Gauge(r, shade)});
         }
     for (int frame = 0; frame < 10; ++frame) {
         const DisplayRect r{540, 8, 636, 40};

@@ -220,6 +220,18 @@ uint8_t Panel(int, float u, float v) {
     return std::fmod(v * 20.0f, 1.0f) < 0.1f ? kPanelMid : kPanelDark;
 }
 
+// The information panel (main records 224, its rows 13, and the builder
+// screen's 15): a bevelled frame around a face of the panels' lighter
+// shade, the shade the rows are filled with while the close-up shows a
+// type, so that clearing rows leaves the panel as it was drawn.
+uint8_t InfoPanel(int, float u, float v) {
+    if (u < 0.006f || v < 0.03f) return kHighlight;
+    if (u > 0.994f || v > 0.97f) return kInk;
+    if (u < 0.012f || v < 0.055f) return kPanelLight;
+    if (u > 0.988f || v > 0.945f) return kPanelDark;
+    return kPanelMid;
+}
+
 uint8_t Tape(int, float u, float v) {
     if (v < 0.1f || v > 0.9f) return kPanelLight;
     return (std::fmod(u * 24.0f, 1.0f) < 0.12f && v > 0.5f) ? kYellow : kPanelDark;
@@ -315,6 +327,7 @@ uint8_t Backdrop(int, float u, float v) { return (int(u * 4) + int(v * 4)) % 2 ?
 bool SharesFramePicture(int index) {
     switch (index) {
         case 13: case 55: case 183: case 184: case 185: case 243: case 244: case 245: case 246: case 247:
+        case 227:  // the wide screens' message panel: the information panel's left part
             return true;
         default:
             return false;
@@ -479,10 +492,14 @@ GuiArtImage& SheetFor(GuiArtSheets& sheets, uint8_t id) {
 
 }  // namespace
 
+// Entry 8 fills the text boxes and the information panel's rows while the
+// close-up shows a type: the panels' lighter shade, an inset in their face.
+// The panels write their titles in 9, labels and values in 13 and warnings
+// in 15, over it and over their face: light colours that read on both.
 const uint8_t kGuiArtColours[38] = {
-    kInk, kWhite, kDarkRed, kRed, kDarkGreen, kGreen, kDarkBlue, kBlue, kYellow, kDarkYellow, kOrange, kCyan,
-    kPanelDark, kPanelMid,
-    kPanelLight, kHighlight, kRed, kGreen, kBlue, kYellow, kOrange, kCyan, 240, 242, 244, 246, 248, 250, kPurple, 254,
+    kInk, kWhite, kDarkRed, kRed, kDarkGreen, kGreen, kDarkBlue, kBlue, kPanelMid, kYellow, kOrange, kCyan,
+    kPanelDark, kHighlight,
+    kPanelLight, kOrange, kRed, kGreen, kBlue, kYellow, kOrange, kCyan, 240, 242, 244, 246, 248, 250, kPurple, 254,
     kGrey, kBlack, kPanelDark, kDarkYellow, kPanelMid, kPanelLight, kYellow, kHighlight,
 };
 
@@ -535,7 +552,7 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                     if (i >= 80 && i <= 83) picture = Marker;
                     if (i >= 186 && i <= 217) picture = WindArrow;
                     if (i == 225) picture = Backdrop;
-                    if (i == 15) picture = Panel;
+                    if (i == 15 || i == 224) picture = InfoPanel;
                     if (i == 230) picture = RadarFace;
                     if (i == 221 || i == 222) picture = Panel;
                     if (i == 242 || i == 243) picture = Tape;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "support/art_block_writer.h"
+#include "support/button_captions.h"
 
 namespace velmora::test {
 
@@ -30,6 +31,34 @@ std::vector<uint8_t> Arrow(uint16_t colour) {
     return PixelBytes16(p);
 }
 
+uint16_t Lighter(uint16_t c) {
+    const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+    return uint16_t(((r + 31) / 2) << 10 | ((g + 31) / 2) << 5 | ((b + 31) / 2));
+}
+uint16_t Darker(uint16_t c) { return uint16_t((c >> 1) & 0x3DEF); }
+
+// A control's button: a bevelled face of the colour with the control's
+// words, dark on a light face and light on a dark one.
+std::vector<uint16_t> Button(const DisplayRect& r, uint16_t face, uint32_t control) {
+    const int w = W(r), h = H(r);
+    std::vector<uint16_t> p(size_t(w) * size_t(h), face);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x < 2 || y < 2) p[size_t(y * w + x)] = Lighter(face);
+            if (x >= w - 2 || y >= h - 2) p[size_t(y * w + x)] = Darker(face);
+        }
+    const bool lightFace = ((face >> 10) & 31) + ((face >> 5) & 31) + (face & 31) > 48;
+    if (const ButtonCaption* c = CaptionOf(LibraryButtonCaptions(), control))
+        DrawButtonCaption(p, w, h, *c, lightFace ? 0x0421 : 0x7FFF, lightFace ? Lighter(face) : 0x0421);
+    return p;
+}
+
+void Paste(std::vector<uint16_t>& screen, int screenWidth, const DisplayRect& r, const std::vector<uint16_t>& part) {
+    for (int32_t y = r.top; y < r.bottom; ++y)
+        for (int32_t x = r.left; x < r.right; ++x)
+            screen[size_t(y * screenWidth + x)] = part[size_t((y - r.top) * W(r) + (x - r.left))];
+}
+
 }  // namespace
 
 std::vector<uint8_t> LibraryArtBlock() {
@@ -44,16 +73,35 @@ std::vector<uint8_t> LibraryArtBlock() {
     fill(kLibraryReturnRect, 9);
 
     std::vector<PlacedArt> placed;
-    placed.push_back({0, screen, 16, Plain16(screen, kLibraryBackdrop)});
-    const DisplayRect frames[3] = {{20, 60, 410, 66}, {420, 60, 630, 66}, {20, 420, 630, 426}};
-    const int decorations[3] = {2, 28, 42};
-    for (int i = 0; i < 3; ++i) placed.push_back({decorations[i], frames[i], 16, Plain16(frames[i], 0x4210)});
-    for (int i = 0; i < 7; ++i) {
-        placed.push_back({kSelectedTabLabels[i], LibraryTabRect(i), 16, Plain16(LibraryTabRect(i), kLibraryTabSelected)});
-        placed.push_back({kPointedTabLabels[i], LibraryTabRect(i), 16, Plain16(LibraryTabRect(i), kLibraryTabPointed)});
+    // The backdrop carries every tab and the return button at rest; the
+    // selected and pointed-at images are the same buttons in their colours.
+    std::vector<uint16_t> backdrop(640 * 480, kLibraryBackdrop);
+    for (int i = 0; i < 7; ++i)
+        Paste(backdrop, 640, LibraryTabRect(i), Button(LibraryTabRect(i), kLibraryTabAtRest, uint32_t(2 + i)));
+    Paste(backdrop, 640, kLibraryReturnRect, Button(kLibraryReturnRect, kLibraryTabAtRest, 9));
+    placed.push_back({0, screen, 16, PixelBytes16(backdrop)});
+    const DisplayRect frames[2] = {{20, 60, 410, 66}, {420, 60, 630, 66}};
+    const int decorations[2] = {2, 28};
+    // The rules over the picture and the statistics: a bevelled bar.
+    for (int i = 0; i < 2; ++i) {
+        std::vector<uint16_t> bar(size_t(W(frames[i])) * size_t(H(frames[i])), 0x4210);
+        for (int x = 0; x < W(frames[i]); ++x) {
+            bar[size_t(x)] = bar[size_t(W(frames[i]) + x)] = Lighter(0x4210);
+            bar[size_t((H(frames[i]) - 1) * W(frames[i]) + x)] = Darker(0x4210);
+        }
+        placed.push_back({decorations[i], frames[i], 16, PixelBytes16(bar)});
     }
-    placed.push_back({44, kLibraryReturnRect, 16, Plain16(kLibraryReturnRect, kLibraryTabPointed)});
-    placed.push_back({12, kLibraryReturnRect, 16, Plain16(kLibraryReturnRect, kLibraryTabPointed)});
+    // Drawn only when the library is opened from the main menu: the
+    // backdrop over the "New Units" tab, which only a career has.
+    placed.push_back({42, LibraryTabRect(0), 16, Plain16(LibraryTabRect(0), kLibraryBackdrop)});
+    for (int i = 0; i < 7; ++i) {
+        placed.push_back({kSelectedTabLabels[i], LibraryTabRect(i), 16,
+                          PixelBytes16(Button(LibraryTabRect(i), kLibraryTabSelected, uint32_t(2 + i)))});
+        placed.push_back({kPointedTabLabels[i], LibraryTabRect(i), 16,
+                          PixelBytes16(Button(LibraryTabRect(i), kLibraryTabPointed, uint32_t(2 + i)))});
+    }
+    placed.push_back({44, kLibraryReturnRect, 16, PixelBytes16(Button(kLibraryReturnRect, kLibraryTabPointed, 9))});
+    placed.push_back({12, kLibraryReturnRect, 16, PixelBytes16(Button(kLibraryReturnRect, kLibraryTabPointed, 9))});
     placed.push_back({kMaskLabel, screen, 8, mask});
     const DisplayRect arrow{0, 0, 16, 16};
     placed.push_back({47, arrow, 16, Arrow(kLibraryArrow)});
@@ -67,7 +115,15 @@ std::vector<uint8_t> LibraryUnitArtBlock(int block, const std::vector<int>& pict
     for (int n : pictures) {
         const bool mine = block == 1 ? n < kFirstBlockPictures : n >= kFirstBlockPictures;
         if (!mine) continue;
-        placed.push_back({n, kLibraryPictureRect, 16, Plain16(kLibraryPictureRect, LibraryPictureColour(n))});
+        // The picture's colour inside a bevelled frame.
+        const DisplayRect& r = kLibraryPictureRect;
+        std::vector<uint16_t> p(size_t(W(r)) * size_t(H(r)), LibraryPictureColour(n));
+        for (int y = 0; y < H(r); ++y)
+            for (int x = 0; x < W(r); ++x) {
+                if (x < 3 || y < 3) p[size_t(y * W(r) + x)] = Lighter(LibraryPictureColour(n));
+                if (x >= W(r) - 3 || y >= H(r) - 3) p[size_t(y * W(r) + x)] = Darker(LibraryPictureColour(n));
+            }
+        placed.push_back({n, r, 16, PixelBytes16(p)});
         labels = std::max(labels, n + 1);
     }
     return PlacedArtBlock(placed, labels);

@@ -1,8 +1,10 @@
 // The unit library's art blocks for tests and the front-end data set:
-// "Library.blk" with the backdrop (label 0), the decorations 2, 28 and 42,
-// the tabs (selected 4, 6, 8, 10, 14, 16, 18 and pointed at 20, 30, 32, 34,
-// 36, 38, 40, in control order), the return button's pointed-at images
-// (44 for the main menu, 12 for the career), the control mask 45 (the list
+// "Library.blk" with the backdrop (label 0) showing the tabs and the return
+// button at rest, the decorations 2 and 28, the cover of the "New Units"
+// tab (42, drawn from the main menu only), the tabs (selected 4, 6, 8, 10,
+// 14, 16, 18 and pointed at 20, 30, 32, 34, 36, 38, 40, in control order;
+// each with its words), the return button's pointed-at images (44 for the
+// main menu, 12 for the career), the control mask 45 (the list
 // and its arrows 1, the tabs 2..8, the return button 9), the arrow 47 and
 // its pointed-at image 49; and "UnitArt1.blk"/"UnitArt2.blk" with a picture
 // at the label of each picture number asked for. Plain 16-bit shapes placed
@@ -18,7 +20,7 @@ namespace velmora::test {
 
 // The tab of control 2 + i (New, All, Attack, Defense, Energy, Movement,
 // VuveziDuzi).
-inline DisplayRect LibraryTabRect(int i) { return DisplayRect{30 + 55 * i, 250, 80 + 55 * i, 285}; }
+inline DisplayRect LibraryTabRect(int i) { return DisplayRect{30 + 55 * i, 250, 84 + 55 * i, 285}; }
 inline constexpr DisplayRect kLibraryListRect{435, 293, 629, 406};
 inline constexpr DisplayRect kLibraryReturnRect{20, 440, 130, 472};
 // Where the unit pictures stand.
@@ -26,6 +28,7 @@ inline constexpr DisplayRect kLibraryPictureRect{110, 95, 320, 240};
 
 // 5-5-5 colours of the art.
 inline constexpr uint16_t kLibraryBackdrop = (3 << 10) | (5 << 5) | 3;
+inline constexpr uint16_t kLibraryTabAtRest = (6 << 10) | (9 << 5) | 14;
 inline constexpr uint16_t kLibraryTabSelected = (24 << 10) | (20 << 5) | 4;
 inline constexpr uint16_t kLibraryTabPointed = (28 << 10) | (28 << 5) | 12;
 inline constexpr uint16_t kLibraryArrow = (8 << 10) | (20 << 5) | 28;

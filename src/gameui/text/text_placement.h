@@ -16,6 +16,12 @@ struct TextPoint {
 // At (x - width / 2, y); the halving is an arithmetic shift.
 void DrawCentredText(int font, uint8_t colour, const TextPoint* point, const char* text, const ClipRect& clip);
 void DrawCentredTextAt(int font, uint8_t colour, int32_t x, int32_t y, const char* text, const ClipRect& clip);
+// Centred on x within a room of the width: one line at y when the text
+// fits, else broken between words into lines one font height + 1 apart,
+// each centred by its drawn width, whose block is centred on the one
+// line's place, so that a label does not run past its button.
+void DrawCentredTextInWidth(int font, uint8_t colour, int32_t x, int32_t y, int32_t width, const char* text,
+                            const ClipRect& clip);
 // At (x - width, y).
 void DrawRightAlignedText(int font, uint8_t colour, int32_t x, int32_t y, const char* text, const ClipRect& clip);
 

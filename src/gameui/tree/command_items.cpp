@@ -424,9 +424,10 @@ int32_t CommandButtonItem::Draw(int32_t, int32_t) {
         if (const GuiSprite* sprite = MainSprite(s)) DrawControlSprite(*sprite, c);
         if (text) {
             if (index == 18)
-                DrawCentredTextAt(layout.font, GuiColours[7], textAt.x, textAt.y, text, c);
+                DrawCentredTextAt(TreeControlFont(), GuiColours[7], textAt.x, textAt.y, text, c);
             else
-                DrawCentredText(layout.font, GuiColours[7], &textAt, text, c);
+                DrawCentredTextInWidth(TreeControlFont(), GuiColours[7], textAt.x, textAt.y,
+                                       MainSprite(s) ? MainSprite(s)->width : 0, text, c);
         }
         derivedId = key;
     }
@@ -700,7 +701,8 @@ int32_t InfoButtonItem::Draw(int32_t, int32_t y) {
     if (!leftSprite) return 0;
     if (!open) {
         if (TheGameScreenGui) TheGameScreenGui->DrawSpriteAtAndAdd(at.x, at.y, *leftSprite, c, 0, 1, 1);
-        DrawCentredTextAt(layout.font, colour, at.x + leftSprite->width / 2, at.y + layout.textOffset, text, c);
+        DrawCentredTextInWidth(TreeControlFont(), colour, at.x + leftSprite->width / 2, at.y + layout.textOffset,
+                               leftSprite->width, text, c);
         return 0;
     }
     const GuiSprite* rightSprite = MainSprite(right);
@@ -709,9 +711,9 @@ int32_t InfoButtonItem::Draw(int32_t, int32_t y) {
         TheGameScreenGui->DrawSpriteAtAndAdd(at.x, at.y, *leftSprite, c, 0, 1, 1);
         if (rightSprite) TheGameScreenGui->DrawSpriteAtAndAdd(rightX, at.y, *rightSprite, c, 0, 1, 1);
     }
-    DrawCentredTextAt(layout.font, colour, at.x + leftSprite->width / 2, at.y + layout.textOffset, "YES", c);
+    DrawCentredTextAt(TreeControlFont(), colour, at.x + leftSprite->width / 2, at.y + layout.textOffset, "YES", c);
     if (rightSprite)
-        DrawCentredTextAt(layout.font, colour, rightX + rightSprite->width / 2, at.y + layout.textOffset, "NO", c);
+        DrawCentredTextAt(TreeControlFont(), colour, rightX + rightSprite->width / 2, at.y + layout.textOffset, "NO", c);
     return 0;
 }
 

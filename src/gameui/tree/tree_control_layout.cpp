@@ -4,12 +4,15 @@
 
 namespace velmora {
 
-// The builder's button 0 sits below its close-up frame.
+// The builder's button 0 sits below its close-up frame. The words sit in
+// the middle of their buttons: a line of the small font halfway down a
+// 21-row button, the page name in the 12-row goals button, the point's
+// letter centred on the 12-pixel square nav button.
 const TreeControlLayout kTreeControlLayouts[kTreeControlLayoutCount] = {
-    {320, 19, 62, 6, 2, 8, 2, 6, 2, 4, 2},
-    {640, 38, 124, 12, 5, 16, 4, 12, 3, 5, 2},
-    {800, 38, 124, 12, 5, 16, 4, 12, 3, 5, 2},
-    {1024, 38, 124, 12, 5, 16, 4, 12, 3, 5, 2},
+    {320, 19, 62, 6, 3, 8, 2, 3, 2, 4},
+    {640, 38, 124, 12, 8, 16, 4, 6, 3, 5},
+    {800, 38, 124, 12, 8, 16, 4, 6, 3, 5},
+    {1024, 38, 124, 12, 8, 16, 4, 6, 3, 5},
 };
 
 const TreeControlLayout& CurrentTreeControlLayout() {
@@ -18,6 +21,8 @@ const TreeControlLayout& CurrentTreeControlLayout() {
         if (row.width == width) return row;
     return kTreeControlLayouts[1];
 }
+
+int32_t TreeControlFont() { return CurrentInfoButtonGrid().smallFont; }
 
 const GuiControlLayout& CurrentInfoButtonGrid() {
     const GuiLayout* layout = CurrentGuiLayout ? CurrentGuiLayout : GuiLayoutForWidth(640);

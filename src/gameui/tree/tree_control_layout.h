@@ -1,7 +1,8 @@
 // Where the tree's controls put what the main sprite table does not place:
 // the builder's fixed info button, the jewels' hit height, the text offsets of the buttons and
-// the goals-page and nav-point letters, the lines of one more-fields page
-// and the font of the button texts. One row per layout width.
+// the goals-page and nav-point letters and the lines of one more-fields
+// page. One row per layout width. The button texts are in the GUI layout's
+// small font.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,10 @@ struct TreeControlLayout {
     int32_t pageTextX, pageTextY;
     int32_t navTextX, navTextY;
     int32_t linesPerPage;
-    int32_t font;
 };
+
+// The font of the tree controls' words: the GUI layout's small font.
+int32_t TreeControlFont();
 
 
 inline constexpr int kTreeControlLayoutCount = 4;

@@ -90,6 +90,23 @@ TEST(BuilderPanel, BarsFillFromTheBottomByTheirValuesAndRunThroughTheirFrames) {
     EXPECT_EQ(colours.count(p.At(kBarColumn, kBarTop + kBarHeight - 1)), 1u) << "the eleventh is the first again";
 }
 
+// Every button of the panel shows its words at rest (pixels of its face
+// that are not the face's colour), the pointer away over the 3D view.
+TEST(BuilderPanel, EveryButtonShowsItsWordsAtRest) {
+    BuilderSession s(true);
+    for (int i = 0; i < 8; ++i) s.Frame(300, 200);
+    Pixels p(s.display->Back());
+    ASSERT_TRUE(p.ok);
+    for (const auto& c : test::BuilderControlPlaces()) {
+        if (c.id == 21) continue;
+        const uint32_t face = p.At(c.rect.left + 2, c.rect.top + 2);
+        int words = 0;
+        for (int32_t y = c.rect.top + 3; y < c.rect.bottom - 3; ++y)
+            for (int32_t x = c.rect.left + 3; x < c.rect.right - 3; ++x) words += p.At(x, y) != face;
+        EXPECT_GT(words, 12) << "control " << c.id;
+    }
+}
+
 TEST(BuilderPanel, TextsFollowTheDesignAndTheTechCostShowsUnderThePointer) {
     BuilderSession s(true);
     for (int i = 0; i < 8; ++i) s.Frame(300, 200);

@@ -199,6 +199,39 @@ TEST_F(UnitLibraryDrawTest, AllUnitsSelectsTheFiveKindTabsAndThePointerLightsIts
     EXPECT_NE(TabPixel(3), selectedTab);
 }
 
+// Every tab and the return button show their words at rest (pixels of
+// their face that are not the face's colour); the "New Units" tab only
+// when the library is opened from the career, and there it has its box.
+TEST_F(UnitLibraryDrawTest, TabsAndTheReturnButtonShowTheirWordsAtRestTheNewTabOnlyInACareer) {
+    auto words = [this](const DisplayRect& r) {
+        const uint32_t face = Pixel(r.left + 2, r.top + 2);
+        int n = 0;
+        for (int32_t y = r.top + 3; y < r.bottom - 3; ++y)
+            for (int32_t x = r.left + 3; x < r.right - 3; ++x) n += Pixel(x, y) != face;
+        return n;
+    };
+    Open(0);
+    ClickAt(LibraryTabRect(2));  // Attack alone: the other tabs at rest
+    Frame(320, 240);
+    const uint32_t backdrop = Pixel(5, 5);
+    for (int i = 1; i < 7; ++i) EXPECT_GT(words(LibraryTabRect(i)), 20) << "tab " << i;
+    EXPECT_GT(words(test::kLibraryReturnRect), 20);
+    EXPECT_EQ(words(LibraryTabRect(0)), 0) << "no New Units tab from the main menu";
+    EXPECT_EQ(TabPixel(0), backdrop);
+    ClickAt(test::kLibraryReturnRect);
+    Frame(320, 240);
+    Frame(320, 240);
+    ASSERT_EQ(TheUnitLibrary, nullptr);
+    UnitLibrary* lib = Open(1);
+    ClickAt(LibraryTabRect(2));
+    Frame(320, 240);
+    EXPECT_NE(TabPixel(0), backdrop) << "the New Units tab's box";
+    EXPECT_GT(words(LibraryTabRect(0)), 20);
+    ClickAt(LibraryTabRect(0));
+    Frame(320, 240);
+    EXPECT_EQ(lib->current, kLibraryNew);
+}
+
 // Resting on a tab shows its tooltip from the next tick; the box is drawn
 // over the library, and when the pointer leaves, the box goes and the
 // library's own pixels come back under it.

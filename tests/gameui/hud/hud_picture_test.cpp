@@ -108,7 +108,7 @@ TEST_P(HudPicture, TheFullRedrawOfTheHud) {
 
     // Looked at: the message box one line high (its text, its outline), the
     // auto-target line "AUTO TARGET ATTACK" of the selected unit.
-    const uint64_t expected = bits == 16 ? 0x6533a65044d5f6a1ull : 0xa8e3d0feea5a2b66ull;
+    const uint64_t expected = bits == 16 ? 0x6decb6220bd0826eull : 0xc22e2d859e8d0a31ull;
     test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_hud_" + std::to_string(bits));
 }
 

@@ -125,7 +125,7 @@ TEST_P(TreePanelPicture, TheTreeAndItsControls) {
     DestroyMenuTreeRoots();
     TheFortList = savedList;
 
-    const uint64_t expected = bits == 16 ? 0x442f29d6769b32aull : 0xe0f966c03514c6b2ull;
+    const uint64_t expected = bits == 16 ? 0x7c77984f1e7d7dc7ull : 0x94682e5cda79736cull;
     test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_tree_panel_" + std::to_string(bits), kPanelLeft,
                                kPanelTop, kPanelRight, kPanelBottom);
 }

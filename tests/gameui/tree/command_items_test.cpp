@@ -27,7 +27,9 @@
 #include "host/input/host_mouse.h"
 #include "network/net_game.h"
 #include "platform/input/game_keys.h"
+#include "gameui/text/bitmap_font.h"
 #include "script/script_vm.h"
+#include "support/gui_sheet_writer.h"
 #include "tree_entry_fixture.h"
 // Last: the cursor code declares a routine named like the clip rectangle.
 #include "platform/input/fast_mouse.h"
@@ -694,6 +696,60 @@ TEST_F(ControlDrawTest, ControlsDrawTheirTextsOnlyWhenTheirLookChanges) {
     EXPECT_TRUE(Drew("YES"));
     EXPECT_TRUE(Drew("NO"));
     TreeFilter = 0;
+}
+
+// With the demo set's fonts, every word of every control lies on its
+// button: the goals page's "MESSAGE", the filter's names, and the long
+// labels of the information buttons ("SELF DESTRUCT", "SEND MESSAGE"),
+// which take two lines, broken between words.
+TEST_F(ControlDrawTest, EveryControlsWordsStayOnItsButtonInTheDemoFonts) {
+    const GuiArtImage art = DrawGuiArtSheets(false).main;
+    const std::vector<uint8_t> palette = GuiArtPalette();
+    GuiSheet sheet(int16_t(art.width), int16_t(art.height), palette.data());
+    sheet.pixels = art.pixels;
+    for (int f = 0; f < kGuiFontCount; ++f) {
+        GuiFonts[f] = BitmapFont{};
+        GuiFonts[f].pixelBase = sheet.pixels.data();
+        GuiFonts[f].rowLength = sheet.width;
+        GuiFonts[f].sheetHeight = sheet.height;
+        for (int r = 0; r < 3; ++r) BuildFontRow(GuiFonts[f], sheet, kFontMarkerRows[f][r], 32 + 32 * r);
+    }
+    Fort* player = MakeFort("Home", 1);
+    view_.followed = player;
+    const int font = TreeControlFont();
+    const int32_t height = GuiFonts[font].height;
+    ASSERT_GT(height, 0);
+    auto check = [&](uint32_t mask, int goalsPage) {
+        TreeSelection.commandMask = mask;
+        if (TheGameScreenGui) TheGameScreenGui->goalsPageShown = goalsPage;
+        MenuTreeRoots[kInfoButtonRoot]->Update();
+        TreeDrawLog.Clear();
+        RequestHudFullRedraw();
+        std::vector<MenuTreeItem*> controls;
+        for (int root : {kCommandButtonRoot, kLowerCommandRoot, kInfoButtonRoot}) {
+            MenuTreeRoots[root]->DrawChildren(0, 0);
+            for (MenuTreeItem* c = MenuTreeRoots[root]->firstChild; c; c = c->next) controls.push_back(c);
+        }
+        ClearHudFullRedraw();
+        ASSERT_FALSE(TreeDrawLog.texts.empty());
+        for (const DrawnText& t : TreeDrawLog.texts) {
+            // The drawn width: the advances less the gap after the last glyph.
+            const int32_t right = t.x + GetTextWidth(font, t.text.c_str()) - 1, bottom = t.y + height;
+            bool onButton = false;
+            for (const MenuTreeItem* c : controls)
+                onButton |= t.x >= c->rowX && right <= c->rowX + c->rowWidth && t.y >= c->rowY &&
+                            bottom <= c->rowY + c->rowHeight;
+            EXPECT_TRUE(onButton) << "\"" << t.text << "\" at " << t.x << ", " << t.y << " (mask " << mask << ")";
+        }
+    };
+    check(0x1 | 0x8, 1);  // STATS, SELF DESTRUCT; the goals button on its MESSAGE page
+    EXPECT_TRUE(Drew("DESTRUCT")) << "a word is not cut";
+    check(0x2 | 0x10, 2);  // DESTROY, SEND MESSAGE; GOALS
+    // The filter's longer names, CANCEL. ("FLOATSTONE", one word wider than
+    // the button, is drawn whole over its edges.)
+    for (TreeFilter = 1; TreeFilter < 4; ++TreeFilter) check(0x200, 1);
+    TreeFilter = 0;
+    ReleaseGuiFonts();
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "support/button_captions.h"
+
+#include "support/pixel_caption.h"
+
+namespace velmora::test {
+
+namespace {
+
+// The words follow the controls' tooltips, shortened to fit.
+constexpr ButtonCaption kBuilder[] = {
+    {6, {"MAIN", "MENU"}},  {7, {"TEST", "DRIVE"}}, {8, {"LOAD", ""}},   {9, {"SAVE", ""}},
+    {10, {"DELETE", ""}},   {11, {"UP", ""}},       {12, {"DOWN", ""}},  {13, {"UP", ""}},
+    {16, {"DOWN", ""}},     {14, {"MORE", ""}},     {15, {"LESS", ""}},  {17, {"MORE", ""}},
+    {18, {"LESS", ""}},     {19, {"MORE", ""}},     {20, {"LESS", ""}},  {32, {"CLASS", "UP"}},
+    {33, {"CLASS", "DOWN"}},
+};
+
+// Over the tech and command buttons, and over the crystal, rock and ore
+// columns (below the tech and command levels, above the share buttons);
+// on the left panel, under each of the six bars (which fill upwards).
+constexpr PanelHeading kBuilderHeadings[] = {
+    {550, 68, "TECH"},         {610, 68, "COMMAND"},     {541, 240, "CRYSTAL"},  {578, 240, "ROCK"},
+    {610, 240, "ORE"},         {64, 123, "BUILD POINTS"}, {64, 178, "TECH LEVEL"}, {64, 233, "COMMAND"},
+    {64, 288, "CRYSTAL SHARE"}, {64, 343, "ROCK SHARE"}, {64, 398, "ORE SHARE"},
+};
+
+// The tabs carry the categories' shown names on two lines.
+constexpr ButtonCaption kLibrary[] = {
+    {2, {"NEW", "UNITS"}},      {3, {"ALL", "UNITS"}},    {4, {"ATTACK", "UNITS"}}, {5, {"DEFENSE", "UNITS"}},
+    {6, {"ENERGY", "UNITS"}},   {7, {"MOVEMENT", "UNITS"}}, {8, {"VUVEZI", "DUZI"}},  {9, {"RETURN", ""}},
+};
+
+}  // namespace
+
+std::span<const ButtonCaption> BuilderButtonCaptions() { return kBuilder; }
+std::span<const PanelHeading> BuilderPanelHeadings() { return kBuilderHeadings; }
+std::span<const ButtonCaption> LibraryButtonCaptions() { return kLibrary; }
+
+const ButtonCaption* CaptionOf(std::span<const ButtonCaption> table, uint32_t control) {
+    for (const ButtonCaption& c : table)
+        if (c.control == control) return &c;
+    return nullptr;
+}
+
+void DrawButtonCaption(std::vector<uint16_t>& picture, int width, int height, const ButtonCaption& caption,
+                       uint16_t ink, uint16_t shadow) {
+    const bool two = caption.lines[1] && caption.lines[1][0];
+    const int block = two ? 2 * kCaptionLineHeight * kCaptionScale + kCaptionLineGap : kCaptionLineHeight * kCaptionScale;
+    int y = (height - block) / 2;
+    for (int l = 0; l < (two ? 2 : 1); ++l) {
+        const std::string text = caption.lines[l];
+        DrawPixelText(picture, width, (width - PixelTextWidth(text, kCaptionScale)) / 2, y, text, kCaptionScale, ink,
+                      shadow);
+        y += kCaptionLineHeight * kCaptionScale + kCaptionLineGap;
+    }
+}
+
+}  // namespace velmora::test
