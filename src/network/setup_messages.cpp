@@ -28,13 +28,15 @@ struct Kept {
     bool Accept(uint32_t from, uint32_t s) {
         if (from != sender) {
             sender = from;
-            serial = 0;
+            serial = taken = 0;
         }
         if (s <= serial) return false;
         serial = s;
         present = true;
         return true;
     }
+    // Whether a payload arrived that has not been taken yet.
+    bool Fresh() const { return present && taken != serial; }
 };
 
 class SetupHandler final : public NetMessageHandler {
@@ -155,7 +157,9 @@ int SendSetupFlag(NetGame* game, int32_t toRow, uint32_t value) {
 
 int TakeSetupChoice(NetGame* game, uint8_t out[kSetupChoiceSize]) {
     SetupHandler* h = SetupOf(game);
-    if (!h || !out || !h->choiceKept.present) return 0;
+    // Only a choice not yet taken: the host's start of the last game, taken
+    // by that game's set-up, must not start the next set-up screen.
+    if (!h || !out || !h->choiceKept.Fresh()) return 0;
     std::memcpy(out, h->choice, kSetupChoiceSize);
     h->choiceKept.taken = h->choiceKept.serial;
     return 1;

@@ -37,7 +37,8 @@ int SendSetupText(NetGame* game, int32_t row, const char* text);
 int SendSetupFlag(NetGame* game, int32_t toRow, uint32_t value);
 
 // Getters: 0 while nothing was received; else the kept payload is copied
-// (each call) and its serial recorded as the one taken.
+// (each call) and its serial recorded as the one taken. A choice is taken
+// once: 0 again until the host sends a newer one.
 int TakeSetupChoice(NetGame* game, uint8_t out[kSetupChoiceSize]);
 int TakeSetupBlock(NetGame* game, int32_t row, uint8_t out[kSetupBlockSize]);
 int GetSetupText(NetGame* game, int32_t row, char* out, size_t size);

@@ -113,7 +113,14 @@ void OpenSetupScreen(SetupScreen* s) {
         }
         game->SetGameParams(s, SetupAcceptPlayer, SetupPlayerLeft, SetupConnectionLost);
     }
-    for (int k = 0; k < kSetupSlotCount; ++k) s->previousType[k] = s->slots[k].type;
+    // The types found here count as seen, so the per-frame type check will
+    // not apply their rule: a slot restored closed or computer (the host's
+    // choice in the session's last game) is ready here, as such a slot is
+    // whenever it is chosen, or the next game could never start.
+    for (int k = 0; k < kSetupSlotCount; ++k) {
+        s->previousType[k] = s->slots[k].type;
+        if (s->slots[k].type != kSetupPerson) s->slots[k].ready = 1;
+    }
     CountOpenSlots(s);
     // 8. The fortress copies' folder.
     RenewCfdFolder();

@@ -4,11 +4,14 @@
 // block and text, the host's computer and closed slots reach the client,
 // a joiner the host refuses sees why and is not announced as leaving, the
 // host's leaving sends the client back, and a player joins a slot the
-// host opened although the mission has no fortress for it.
+// host opened although the mission has no fortress for it, and the set-up
+// the score screen reopens for the session's next game keeps the slot the
+// host closed ready.
 #include <cstring>
 #include <functional>
 
 #include "frontend/connection_screen.h"
+#include "frontend/score/score_screen_services.h"
 #include "frontend/setup/setup_checks.h"
 #include "frontend/setup/setup_fixture.h"
 #include "frontend/setup/setup_layout.h"
@@ -344,6 +347,51 @@ TEST_F(SetupNetworkTest, AFourthPlayerTakesTheSlotTheHostOpened) {
     EXPECT_EQ(fourth_.screen->slots[3].ready, 0);
     EXPECT_EQ(host_.screen->slots[3].ready, 0);
     EXPECT_EQ(BoxText(), "");
+}
+
+// After a game the score screen opens the set-up anew for the next game of
+// the session, restoring the last one: a slot the host had closed comes
+// back closed, and it must be ready as a freshly closed slot is, or the
+// host can never start that game ("All ready boxes are not checked").
+TEST_F(SetupNetworkTest, TheSetupTheScoreScreenReopensKeepsTheClosedSlotReady) {
+    host_.game = games_->Add(true, "Host");
+    ASSERT_NE(host_.game, nullptr);
+    host_.game->SetPlayerSlot(0, 0);
+    host_.screen = new SetupScreen(0, true);
+    for (int i = 0; i < 12; ++i) Frame(host_);
+    // The host closes slot 2 through its player-type list.
+    TheNetGame = host_.game;
+    TheSetupScreen = host_.screen;
+    const DisplayRect r = SetupControlRect(kControlPlayerType, 2);
+    SetupClick(host_.screen, r.left + 2, r.top + 2);
+    ASSERT_TRUE(host_.screen->pick.open);
+    ChoosePickEntry(host_.screen, int32_t(kSetupClosed));
+    TheSetupScreen = nullptr;
+    Frame(host_);
+    ASSERT_EQ(host_.screen->slots[2].type, kSetupClosed);
+    ASSERT_EQ(host_.screen->slots[2].ready, 1);
+    // The game starts (its start keeps the set-up) and ends; the score
+    // screen's own routine makes the next set-up for the host's row.
+    LastSetupRecord->Save(host_.screen);
+    delete host_.screen;
+    host_.screen = nullptr;
+    TheNetGame = host_.game;
+    ASSERT_TRUE(DefaultScoreScreenServices().createSetupScreen(true));
+    host_.screen = TheSetupScreen;
+    TheSetupScreen = nullptr;
+    ASSERT_NE(host_.screen, nullptr);
+    EXPECT_EQ(host_.screen->skipRestore, 0);
+    for (int i = 0; i < 12; ++i) Frame(host_);
+    ASSERT_EQ(host_.screen->state, kSetupRunning);
+    EXPECT_EQ(host_.screen->localSlot, 0);
+    EXPECT_EQ(host_.screen->slots[2].type, kSetupClosed);
+    EXPECT_STREQ(host_.screen->slots[2].name, "Closed");
+    EXPECT_EQ(host_.screen->slots[2].ready, 1);
+    // The other slots keep their own rules: the host's ready, an empty
+    // person slot waiting and not ready.
+    EXPECT_EQ(host_.screen->slots[0].ready, 1);
+    EXPECT_EQ(host_.screen->slots[1].type, kSetupPerson);
+    EXPECT_EQ(host_.screen->slots[1].ready, 0);
 }
 
 }  // namespace

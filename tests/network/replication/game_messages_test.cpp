@@ -286,6 +286,18 @@ TEST(GameMessages, SetUpPayloadsAreKeptPerRowWhenNewerAndASenderChangeStartsTheR
     uint8_t got[kSetupChoiceSize] = {};
     ASSERT_EQ(TakeSetupChoice(m.games[1], got), 1);
     EXPECT_EQ(std::memcmp(got, choice, sizeof got), 0);
+    // The choice is taken once: a set-up screen opened after it (the next
+    // game's) must not act on the start of the game it began.
+    EXPECT_EQ(TakeSetupChoice(m.games[1], got), 0);
+    EXPECT_EQ(TakeSetupChoice(m.games[1], got), 0);
+    // The host's next choice is taken again.
+    m.Use(0);
+    const uint8_t next[kSetupChoiceSize] = {1, 2, 3, 4, 5, 6, 7, 0};
+    ASSERT_EQ(SendSetupChoice(m.games[0], next), 1);
+    ASSERT_TRUE(m.Settle());
+    m.Use(1);
+    ASSERT_EQ(TakeSetupChoice(m.games[1], got), 1);
+    EXPECT_EQ(std::memcmp(got, next, sizeof got), 0);
     ASSERT_EQ(TakeSetupBlock(m.games[1], 0, out), 1);
     EXPECT_EQ(out[60], 0x66);
     ASSERT_EQ(GetSetupText(m.games[1], 0, text, sizeof text), 1);
