@@ -73,7 +73,7 @@ using namespace test;
 
 // The main menu once the title has run: backdrop, title's last frame gone,
 // banner strip, four resting buttons and the version line.
-constexpr uint64_t kMainMenuPicture = 11752849631657712529ull;
+constexpr uint64_t kMainMenuPicture = 4028804782219764077ull;
 // The options page in the grid device over the main menu: the settings
 // saved before start-up shown in its value elements (no mission pick: it
 // has a page of its own).
