@@ -50,6 +50,12 @@ bool PrepareDisplay(const DisplayRequest& request) {
     DestroyFastMouse();
     BlackWindowToFront(App.mainWindow, App.fullScreen);
     Ports().cleanupFramework();
+    // The new display starts from 8-bit textures, as the front end's does:
+    // the framework then makes the palette they need, which the mode
+    // change just released. The caller picks the texture depth again once
+    // the display is up; left at the old display's 16 bits, a software
+    // device at a new mode would load 8-bit textures with no palette.
+    Use16BitTextures = 0;
     CurrentWindowSystem().SetClientSize(App.mainWindow, request.width, request.height);
     if (!Ports().createDirectDraw(request) || !InitRenderer(request)) {
         BlackWindowToBack(App.mainWindow);

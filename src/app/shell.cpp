@@ -272,6 +272,11 @@ void ShellInit() {
 
 void ShellFrame() {
     if (!ShellActive) return;
+    // The pointer drawn into this page last time comes off first: screens
+    // that leave part of the page as it was (the start menu over the main
+    // menu's picture) would otherwise keep every place it was drawn.
+    if (ShellScreenId != kShellConnection && !GetFastMouse() && ShellCursors && GuiBackSurface)
+        ShellCursors->Erase(GuiBackSurface);
     RunShellScreen(ShellScreenId);
     if (!ShellActive) return;
     if (ShellScreenId == kShellLeave) {

@@ -22,7 +22,10 @@
 # game saved and loaded back); lines "expect logged WORD..." a run-log
 # line that starts with those words; lines "expect more DUMP OTHER FORT
 # FIELD" that fortress FORT's figure FIELD (hexes, units ...) is larger in
-# dump OTHER than in dump DUMP. The run passes when the program exits 0,
+# dump OTHER than in dump DUMP. A line "switches WORD..." gives the
+# program's switches in place of "window nointro" (full screen, say); lines
+# "setting OFFSET VALUE" start the player's settings (Current.str) as the
+# defaults with the byte at OFFSET set to VALUE (the game's resolution ...). The run passes when the program exits 0,
 # went through the sequence, every open was served (but the allow-list
 # below), no look-up missed, and every picture asked for was written, is
 # not blank (16 colours or more) and differs from the others; the pictures
@@ -59,6 +62,12 @@ trap '[[ -n "${VELMORA_KEEP_RUN:-}" ]] || rm -rf "$work"' EXIT
 cp -R "$set_dir" "$work/data"
 mkdir -p "$work/home" "$pictures"
 grep -E '^[0-9]+ ' "$run_file" | sed "s|@PICTURES@|$work|g" >"$work/input"
+read -r -a switches < <(sed -n 's/^switches //p' "$run_file"; echo)
+[[ ${#switches[@]} -gt 0 ]] || switches=(window nointro)
+while read -r _ offset value; do
+    [[ -f $work/data/Current.str ]] || cp "$work/data/Default.str" "$work/data/Current.str"
+    printf "\\x$(printf %02x "$value")" | dd of="$work/data/Current.str" bs=1 seek="$offset" conv=notrunc status=none
+done < <(grep -E '^setting ' "$run_file" || true)
 
 status=0
 (
@@ -67,7 +76,7 @@ status=0
         VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_RUN_LOG="$work/run.log" VELMORA_INPUT_SCRIPT="$work/input" \
         VELMORA_LINK_REPORT="${link_report:-${VELMORA_LINK_REPORT:-}}" \
-        timeout 300 "$program" window nointro
+        timeout 300 "$program" "${switches[@]}"
 ) || status=$?
 log="$work/run.log"
 touch "$log"

@@ -77,7 +77,8 @@ int CursorSet::LoadCursorImage(int16_t slot, CursorBitmap bitmap, uint32_t colou
             currentHotX_ = currentHotY_ = nullptr;
         }
         if (lastDrawn_ == old) lastDrawn_ = nullptr;
-        if (drawnBefore_ == old) drawnBefore_ = nullptr;
+        for (CursorSetImage*& drawn : drawnOnSlot_)
+            if (drawn == old) drawn = nullptr;
         images_[index].reset();
     }
     if (!bitmap.Valid()) return 255;
@@ -160,26 +161,30 @@ void CursorSet::Draw(const SurfaceView& surface, int32_t x, int32_t y) {
         if (!RectEmpty(source)) {
             SaveBackground(surface, area, &save);
             DrawKeyed(surface, left, top, image.bitmap, source, image.colourKey);
+            drawnOnSlot_[DrawSlot()] = &image;
         } else {
             save.saved = false;
         }
         if (image.frameCount > 1) image.frameAccumulator += step_[size_t(currentSlot_)];
     }
-    drawnBefore_ = lastDrawn_;
     lastDrawn_ = current_;
 }
 
 void CursorSet::Erase(const SurfaceView& surface) {
     if (GetFastMouse()) return;
     if (g_hooks.softwareBlitting && g_hooks.softwareBlitting()) return;
-    // One page in 8-bit colour: the last drawing is on this page. Two pages
-    // in 16-bit: the drawing on this page is the one before the last.
-    CursorSetImage* image = ViewBytesPerPixel(surface.format) == 1 ? lastDrawn_ : drawnBefore_;
+    // One page in 8-bit colour: the last drawing is on this page. In 16-bit
+    // the drawing on this page is the last one made on its draw slot: with
+    // two pages the one before the last, with one page (a window) the last,
+    // whichever image it was.
+    const int slot = DrawSlot();
+    CursorSetImage* image = ViewBytesPerPixel(surface.format) == 1 ? lastDrawn_ : drawnOnSlot_[slot];
     if (!image) return;
-    SavedPixels& save = image->saved[DrawSlot()];
+    SavedPixels& save = image->saved[slot];
     if (!save.saved) return;
     RestoreBackground(surface, save);
     save.saved = false;
+    if (drawnOnSlot_[slot] == image) drawnOnSlot_[slot] = nullptr;
 }
 
 void CursorSet::Draw(Surface* surface, int32_t x, int32_t y) {

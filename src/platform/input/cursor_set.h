@@ -105,7 +105,7 @@ private:
     std::vector<std::unique_ptr<CursorSetImage>> images_;
     CursorSetImage* current_ = nullptr;
     CursorSetImage* lastDrawn_ = nullptr;
-    CursorSetImage* drawnBefore_ = nullptr;
+    CursorSetImage* drawnOnSlot_[2] = {};  // per draw slot: the image last drawn there, not yet erased
     int16_t currentSlot_ = -1;
 };
 

@@ -154,8 +154,22 @@ TEST_F(CursorSetTest, PositionsBeyondTheScreenAreClampedAndClipped) {
     EXPECT_EQ(surface.At(0, 0), 0x100 + 2 * 16 + 0);
     EXPECT_EQ(surface.At(7, 5), 0x100 + 7 * 16 + 7);
     EXPECT_EQ(surface.Count(kBg), 0);  // 8x6 all covered by the 10x10 cursor
-    set_->Erase(surface.View());  // 16-bit: erases the drawing before the last (none yet)
-    EXPECT_EQ(surface.Count(kBg), 0);
+    set_->Erase(surface.View());  // one page: the drawing on it comes off
+    EXPECT_EQ(surface.Count(kBg), 8 * 6);
+}
+
+TEST_F(CursorSetTest, OnePageEraseRestoresEachDrawingWhateverItsImage) {
+    // A window has one page: every drawing is on it, and the cursor may
+    // change between two of them (the arrow, then the finger over a row).
+    Surface16 surface(8, 8, kBg);
+    page_ = 0;
+    for (int id : {1, 3, 3, 1}) {
+        set_->Select(id);
+        set_->Draw(surface.View(), id, id);
+        EXPECT_NE(surface.Count(kBg), 64) << id;
+        set_->Erase(surface.View());
+        EXPECT_EQ(surface.Count(kBg), 64) << id;
+    }
 }
 
 TEST_F(CursorSetTest, SixteenBitEraseRestoresThePageOfTwoDrawingsAgo) {
