@@ -13,6 +13,27 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_ports.h"
+#include "app/display_setup.h"
+#include "app/frame_functions.h"
+#include "fort/fort.h"
+#include "frontend/front_end_state.h"
+#include "frontend/settings.h"
+#include "game/app_state.h"
+#include "game/game_choices.h"
+#include "game/player_view.h"
+#include "game/session_display.h"
+#include "host/system/host_window.h"
+#include "host/system/message_box.h"
+#include "platform/base/clock.h"
+#include "platform/base/game_random.h"
+#include "platform/file/file_system.h"
+#include "platform/input/game_keys.h"
+#include "render/framework/display_flags.h"
+#include "render/math/view_matrices.h"
+#include "savegame/saved_game_flag.h"
+#include "scene/render_scene.h"
+#include "scene/sky/world_setup.h"
 #include "support/design_file_writer.h"
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"
@@ -246,6 +267,79 @@ inline void RegisterDesign() {
         desc.units.push_back(DesignUnitDesc{0, uint8_t(10 + 2 * (k % 6)), uint8_t(k < 6 ? 11 : 20), uint16_t(kTestUnitSmall),
                                             kTestShortNames[kTestUnitSmall]});
     WriteDesignFileBytes(".\\forts\\general", "big", ".for", WriteDesignFile(desc));
+}
+
+// What the started game holds.
+struct StartedGame {
+    int forts = 0, units = 0, objects = 0;
+};
+
+// Starts the data set's mission (written and with its design registered)
+// in a headless window of width x height as the program's game start does,
+// seed fixed; false when the game did not start. The camera then looks
+// down on the followed fortress from 250, so that the others fill the view,
+// and the fortresses share `objects` effects in their hexes.
+inline bool StartGame(HeadlessWindowSystem& windows, int width, int height, int objects, StartedGame* started) {
+    SetHeadlessMessageBoxAnswerer([](const char*, const char*, uint32_t) { return 1; });
+    SetWindowSystem(&windows);
+    ResetAppState();
+    ResetAppPorts();
+    ResetSceneCalls();
+    CurrentSettings = DefaultSettings();
+    FrontEndSettings = DefaultSettings();
+    CurrentMission = kNoMission;
+    TrainingGameFlag = 0;
+    SetupGameFlag = 0;
+    SavedGameFlag = 0;
+    CurrentWorld = 0;
+    MissionScriptNumber = 0;
+    WorldFogMode = 2;
+    Use16BitTextures = 0;
+    GameSrand(1234);
+    App.mainWindow = windows.CreateMainWindow("Velmora", width, height, true, nullptr);
+    App.fullScreen = 0;
+    App.requestedWidth = width;
+    App.requestedHeight = height;
+    App.requestedBitsPerPixel = 16;
+    BuilderFlag = 0;
+    App.frameFunction = EnterGame;
+    App.frameFunction();
+    if (App.frameFunction != &GameFrame) return false;
+    DestroyFastMouse();
+    if (CurrentPlayerView) {
+        CurrentPlayerView->presetPitch[0] = CurrentPlayerView->presetPitch[1] = 0.5f;
+        CurrentPlayerView->presetDistance[0] = CurrentPlayerView->presetDistance[1] = 250.0f;
+    }
+    GameMousePos.x.store(100);
+    GameMousePos.y.store(300);
+    int forts = 0;
+    for (Fort* f = TheFortList.first; f; f = f->next) ++forts;
+    StartedGame out;
+    for (Fort* f = TheFortList.first; f; f = f->next, ++out.forts) {
+        out.units += f->units ? f->units->count : 0;
+        for (int k = 0; out.objects < objects && k < objects / forts + 1; ++k, ++out.objects)
+            f->SpawnEffectInHex(HexPos{uint32_t(10 + k), 15}, 1, 5.0f);
+    }
+    *started = out;
+    return true;
+}
+
+// Ends a started game through its own end, then undoes what the start, the
+// data set and the clock set up.
+inline void EndGame(bool started) {
+    if (started) {
+        GameOver = 1;
+        App.frameFunction();
+        App.frameFunction();
+    }
+    ClearFortDesigns();
+    DestroyFastMouse();
+    SetViewBinding(ViewBinding{});
+    Ports().cleanupFramework();
+    SetWindowSystem(nullptr);
+    SetHeadlessMessageBoxAnswerer(nullptr);
+    FileSystem::Destroy();
+    SetClock(nullptr);
 }
 
 }  // namespace velmora::bench_game

@@ -150,47 +150,12 @@ void BM_SkirmishGame(benchmark::State& state) {
     bench_game::WriteData(
         dir, kForts, [](int f) { return std::pair{float(f / 2) * 70.0f - 35.0f, f % 2 ? 60.0f : 0.0f}; }, true);
     bench_game::RegisterDesign();
-    SetHeadlessMessageBoxAnswerer([](const char*, const char*, uint32_t) { return 1; });
     HeadlessWindowSystem windows;
-    SetWindowSystem(&windows);
-    ResetAppState();
-    ResetAppPorts();
-    ResetSceneCalls();
-    CurrentSettings = DefaultSettings();
-    FrontEndSettings = DefaultSettings();
-    CurrentMission = kNoMission;
-    TrainingGameFlag = 0;
-    SetupGameFlag = 0;
-    SavedGameFlag = 0;
-    CurrentWorld = 0;
-    MissionScriptNumber = 0;
-    WorldFogMode = 2;
-    Use16BitTextures = 0;
-    GameSrand(1234);
-    App.mainWindow = windows.CreateMainWindow("Velmora", width, height, true, nullptr);
-    App.fullScreen = 0;
-    App.requestedWidth = width;
-    App.requestedHeight = height;
-    App.requestedBitsPerPixel = 16;
-    BuilderFlag = 0;
-    App.frameFunction = EnterGame;
-    App.frameFunction();
-    if (App.frameFunction != &GameFrame) {
+    bench_game::StartedGame game;
+    const bool started = bench_game::StartGame(windows, width, height, kObjects, &game);
+    if (!started) {
         state.SkipWithError("the game did not start");
     } else {
-        DestroyFastMouse();
-        if (CurrentPlayerView) {
-            CurrentPlayerView->presetPitch[0] = CurrentPlayerView->presetPitch[1] = 0.5f;
-            CurrentPlayerView->presetDistance[0] = CurrentPlayerView->presetDistance[1] = 250.0f;
-        }
-        GameMousePos.x.store(100);
-        GameMousePos.y.store(300);
-        int forts = 0, units = 0, objects = 0;
-        for (Fort* f = TheFortList.first; f; f = f->next, ++forts) {
-            units += f->units ? f->units->count : 0;
-            for (int k = 0; objects < kObjects && k < kObjects / kForts + 1; ++k, ++objects)
-                f->SpawnEffectInHex(HexPos{uint32_t(10 + k), 15}, 1, 5.0f);
-        }
         // Ten seconds of play: the guns find their targets and fire.
         for (int i = 0; i < 300; ++i) clock.Advance(32), App.frameFunction();
         TimeStages();
@@ -217,22 +182,12 @@ void BM_SkirmishGame(benchmark::State& state) {
             if (D3DAppInfo* info = D3DAppGetInfo()) SaveSurfacePicture(info->backBuffer, "velmora_skirmish_game_bench");
         if (D3DAppInfo* info = D3DAppGetInfo(); info && info->device)
             state.counters["threads"] = info->device->RenderThreads();
-        state.counters["forts"] = forts;
-        state.counters["units"] = units;
+        state.counters["forts"] = game.forts;
+        state.counters["units"] = game.units;
         ResetSceneCalls();
         Ports().showBackBuffer = g_untimedPresent;
-        GameOver = 1;
-        App.frameFunction();
-        App.frameFunction();
     }
-    ClearFortDesigns();
-    DestroyFastMouse();
-    SetViewBinding(ViewBinding{});
-    Ports().cleanupFramework();
-    SetWindowSystem(nullptr);
-    SetHeadlessMessageBoxAnswerer(nullptr);
-    FileSystem::Destroy();
-    SetClock(nullptr);
+    bench_game::EndGame(started);
 }
 BENCHMARK(BM_SkirmishGame)->ArgNames({"threads"})->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -75,48 +75,12 @@ void BM_WholeFrame(benchmark::State& state) {
         return f == 0 ? std::pair{0.0f, 0.0f} : std::pair{float(f % 4) * 80.0f - 120.0f, float(f / 4) * 90.0f + 90.0f};
     });
     bench_game::RegisterDesign();
-    SetHeadlessMessageBoxAnswerer([](const char*, const char*, uint32_t) { return 1; });
     HeadlessWindowSystem windows;
-    SetWindowSystem(&windows);
-    ResetAppState();
-    ResetAppPorts();
-    CurrentSettings = DefaultSettings();
-    FrontEndSettings = DefaultSettings();
-    CurrentMission = kNoMission;
-    TrainingGameFlag = 0;
-    SetupGameFlag = 0;
-    SavedGameFlag = 0;
-    CurrentWorld = 0;
-    MissionScriptNumber = 0;
-    WorldFogMode = 2;
-    Use16BitTextures = 0;
-    GameSrand(1234);
-    App.mainWindow = windows.CreateMainWindow("Velmora", width, height, true, nullptr);
-    App.fullScreen = 0;
-    App.requestedWidth = width;
-    App.requestedHeight = height;
-    App.requestedBitsPerPixel = 16;
-    BuilderFlag = 0;
-    App.frameFunction = EnterGame;
-    App.frameFunction();
-    if (App.frameFunction != &GameFrame) {
+    bench_game::StartedGame game;
+    const bool started = bench_game::StartGame(windows, width, height, kObjects, &game);
+    if (!started) {
         state.SkipWithError("the game did not start");
     } else {
-        DestroyFastMouse();
-        // The camera looks down on the followed fortress from 250: the
-        // others fill the view ahead of it.
-        if (CurrentPlayerView) {
-            CurrentPlayerView->presetPitch[0] = CurrentPlayerView->presetPitch[1] = 0.5f;
-            CurrentPlayerView->presetDistance[0] = CurrentPlayerView->presetDistance[1] = 250.0f;
-        }
-        GameMousePos.x.store(100);
-        GameMousePos.y.store(300);
-        int forts = 0, units = 0, objects = 0;
-        for (Fort* f = TheFortList.first; f; f = f->next, ++forts) {
-            units += f->units ? f->units->count : 0;
-            for (int k = 0; objects < kObjects && k < kObjects / kForts + 1; ++k, ++objects)
-                f->SpawnEffectInHex(HexPos{uint32_t(10 + k), 15}, 1, 5.0f);
-        }
         for (int i = 0; i < 4; ++i) clock.Advance(32), App.frameFunction();  // the tree and radar settle
         for (auto _ : state) {
             clock.Advance(32);
@@ -127,21 +91,11 @@ void BM_WholeFrame(benchmark::State& state) {
             if (D3DAppInfo* info = D3DAppGetInfo()) SaveSurfacePicture(info->backBuffer, "velmora_whole_frame_bench");
         if (D3DAppInfo* info = D3DAppGetInfo(); info && info->device)
             state.counters["threads"] = info->device->RenderThreads();
-        state.counters["forts"] = forts;
-        state.counters["units"] = units;
-        state.counters["objects"] = objects;
-        GameOver = 1;
-        App.frameFunction();
-        App.frameFunction();
+        state.counters["forts"] = game.forts;
+        state.counters["units"] = game.units;
+        state.counters["objects"] = game.objects;
     }
-    ClearFortDesigns();
-    DestroyFastMouse();
-    SetViewBinding(ViewBinding{});
-    Ports().cleanupFramework();
-    SetWindowSystem(nullptr);
-    SetHeadlessMessageBoxAnswerer(nullptr);
-    FileSystem::Destroy();
-    SetClock(nullptr);
+    bench_game::EndGame(started);
 }
 BENCHMARK(BM_WholeFrame)
     ->ArgNames({"width", "threads"})

@@ -13,7 +13,7 @@ constexpr uint16_t kPanelRim = (11 << 10) | (11 << 5) | 14;
 constexpr uint16_t kButtonBlue = (4 << 10) | (8 << 5) | 20;
 constexpr uint16_t kHighlight = (28 << 10) | (28 << 5) | 8;
 constexpr uint16_t kClassStates[3] = {(4 << 10) | (16 << 5) | 4, (8 << 10) | (26 << 5) | 8, (28 << 10) | (8 << 5) | 4};
-constexpr uint16_t kLight = 0x7FFF, kDark = 0x0421;
+constexpr uint16_t kDark = 0x0421;
 constexpr uint16_t kHeadingInk = (24 << 10) | (24 << 5) | 26;
 
 int W(const DisplayRect& r) { return r.right - r.left; }
@@ -23,26 +23,8 @@ std::vector<uint8_t> Plain16(const DisplayRect& r, uint16_t colour) {
     return PixelBytes16(std::vector<uint16_t>(size_t(W(r)) * size_t(H(r)), colour));
 }
 
-uint16_t Lighter(uint16_t c) {
-    const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
-    return uint16_t(((r + 31) / 2) << 10 | ((g + 31) / 2) << 5 | ((b + 31) / 2));
-}
-uint16_t Darker(uint16_t c) { return uint16_t((c >> 1) & 0x3DEF); }
-
-// A bevelled button of the face colour with its caption: light rim top and
-// left, dark rim bottom and right; a light face takes dark words.
 std::vector<uint16_t> Button(const DisplayRect& r, uint16_t face, uint32_t control) {
-    const int w = W(r), h = H(r);
-    std::vector<uint16_t> p(size_t(w) * size_t(h), face);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (x < 2 || y < 2) p[size_t(y * w + x)] = Lighter(face);
-            if (x >= w - 2 || y >= h - 2) p[size_t(y * w + x)] = Darker(face);
-        }
-    const bool lightFace = ((face >> 10) & 31) + ((face >> 5) & 31) + (face & 31) > 48;
-    if (const ButtonCaption* c = CaptionOf(BuilderButtonCaptions(), control))
-        DrawButtonCaption(p, w, h, *c, lightFace ? kDark : kLight, lightFace ? Lighter(face) : kDark);
-    return p;
+    return CaptionedButton(W(r), H(r), face, CaptionOf(BuilderButtonCaptions(), control));
 }
 
 std::vector<uint8_t> Button16(const DisplayRect& r, uint16_t face, uint32_t control) {
@@ -56,8 +38,8 @@ std::vector<uint8_t> Gauge(const DisplayRect& r, uint16_t colour) {
     std::vector<uint16_t> p(size_t(w) * size_t(h), colour);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (y < 3) p[size_t(y * w + x)] = Lighter(colour);
-            else if (y >= h - 3 || (x % (w / 10) == 0 && y > h / 2)) p[size_t(y * w + x)] = Darker(colour);
+            if (y < 3) p[size_t(y * w + x)] = CaptionLighter(colour);
+            else if (y >= h - 3 || (x % (w / 10) == 0 && y > h / 2)) p[size_t(y * w + x)] = CaptionDarker(colour);
         }
     return PixelBytes16(p);
 }

@@ -55,4 +55,25 @@ void DrawButtonCaption(std::vector<uint16_t>& picture, int width, int height, co
     }
 }
 
+uint16_t CaptionLighter(uint16_t c) {
+    const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+    return uint16_t(((r + 31) / 2) << 10 | ((g + 31) / 2) << 5 | ((b + 31) / 2));
+}
+
+uint16_t CaptionDarker(uint16_t c) { return uint16_t((c >> 1) & 0x3DEF); }
+
+std::vector<uint16_t> CaptionedButton(int w, int h, uint16_t face, const ButtonCaption* caption) {
+    constexpr uint16_t kLight = 0x7FFF, kDark = 0x0421;
+    std::vector<uint16_t> p(size_t(w) * size_t(h), face);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x < 2 || y < 2) p[size_t(y * w + x)] = CaptionLighter(face);
+            if (x >= w - 2 || y >= h - 2) p[size_t(y * w + x)] = CaptionDarker(face);
+        }
+    const bool lightFace = ((face >> 10) & 31) + ((face >> 5) & 31) + (face & 31) > 48;
+    if (caption)
+        DrawButtonCaption(p, w, h, *caption, lightFace ? kDark : kLight, lightFace ? CaptionLighter(face) : kDark);
+    return p;
+}
+
 }  // namespace velmora::test

@@ -47,4 +47,14 @@ inline constexpr int kCaptionLineGap = 3;
 void DrawButtonCaption(std::vector<uint16_t>& picture, int width, int height, const ButtonCaption& caption,
                        uint16_t ink, uint16_t shadow);
 
+// A 15-bit colour halfway to white, and one at half its brightness: the
+// rims of the bevelled pictures.
+uint16_t CaptionLighter(uint16_t colour);
+uint16_t CaptionDarker(uint16_t colour);
+
+// A bevelled button of width x height in the face colour (light rim top and
+// left, dark rim bottom and right) with the caption's words, if any: dark
+// words on a light face, light ones on a dark face.
+std::vector<uint16_t> CaptionedButton(int width, int height, uint16_t face, const ButtonCaption* caption);
+
 }  // namespace velmora::test

@@ -31,26 +31,9 @@ std::vector<uint8_t> Arrow(uint16_t colour) {
     return PixelBytes16(p);
 }
 
-uint16_t Lighter(uint16_t c) {
-    const int r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
-    return uint16_t(((r + 31) / 2) << 10 | ((g + 31) / 2) << 5 | ((b + 31) / 2));
-}
-uint16_t Darker(uint16_t c) { return uint16_t((c >> 1) & 0x3DEF); }
-
-// A control's button: a bevelled face of the colour with the control's
-// words, dark on a light face and light on a dark one.
+// A control's button: a bevelled face of the colour with the control's words.
 std::vector<uint16_t> Button(const DisplayRect& r, uint16_t face, uint32_t control) {
-    const int w = W(r), h = H(r);
-    std::vector<uint16_t> p(size_t(w) * size_t(h), face);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (x < 2 || y < 2) p[size_t(y * w + x)] = Lighter(face);
-            if (x >= w - 2 || y >= h - 2) p[size_t(y * w + x)] = Darker(face);
-        }
-    const bool lightFace = ((face >> 10) & 31) + ((face >> 5) & 31) + (face & 31) > 48;
-    if (const ButtonCaption* c = CaptionOf(LibraryButtonCaptions(), control))
-        DrawButtonCaption(p, w, h, *c, lightFace ? 0x0421 : 0x7FFF, lightFace ? Lighter(face) : 0x0421);
-    return p;
+    return CaptionedButton(W(r), H(r), face, CaptionOf(LibraryButtonCaptions(), control));
 }
 
 void Paste(std::vector<uint16_t>& screen, int screenWidth, const DisplayRect& r, const std::vector<uint16_t>& part) {
@@ -86,8 +69,8 @@ std::vector<uint8_t> LibraryArtBlock() {
     for (int i = 0; i < 2; ++i) {
         std::vector<uint16_t> bar(size_t(W(frames[i])) * size_t(H(frames[i])), 0x4210);
         for (int x = 0; x < W(frames[i]); ++x) {
-            bar[size_t(x)] = bar[size_t(W(frames[i]) + x)] = Lighter(0x4210);
-            bar[size_t((H(frames[i]) - 1) * W(frames[i]) + x)] = Darker(0x4210);
+            bar[size_t(x)] = bar[size_t(W(frames[i]) + x)] = CaptionLighter(0x4210);
+            bar[size_t((H(frames[i]) - 1) * W(frames[i]) + x)] = CaptionDarker(0x4210);
         }
         placed.push_back({decorations[i], frames[i], 16, PixelBytes16(bar)});
     }
@@ -120,8 +103,8 @@ std::vector<uint8_t> LibraryUnitArtBlock(int block, const std::vector<int>& pict
         std::vector<uint16_t> p(size_t(W(r)) * size_t(H(r)), LibraryPictureColour(n));
         for (int y = 0; y < H(r); ++y)
             for (int x = 0; x < W(r); ++x) {
-                if (x < 3 || y < 3) p[size_t(y * W(r) + x)] = Lighter(LibraryPictureColour(n));
-                if (x >= W(r) - 3 || y >= H(r) - 3) p[size_t(y * W(r) + x)] = Darker(LibraryPictureColour(n));
+                if (x < 3 || y < 3) p[size_t(y * W(r) + x)] = CaptionLighter(LibraryPictureColour(n));
+                if (x >= W(r) - 3 || y >= H(r) - 3) p[size_t(y * W(r) + x)] = CaptionDarker(LibraryPictureColour(n));
             }
         placed.push_back({n, r, 16, PixelBytes16(p)});
         labels = std::max(labels, n + 1);
