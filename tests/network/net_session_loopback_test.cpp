@@ -45,6 +45,44 @@ TEST(NetSessionLoopbackTest, AHostAndThreeClientsHoldEqualTablesAfterNamesAndSlo
     EXPECT_EQ(clients[1]->Players().Row(2).data0, 2u);
 }
 
+// What a session has sent, as its own totals and as the frames its service
+// put on the links, which carry each datagram behind a 5-byte header from a
+// client: both count every datagram once, also while the rate window that
+// the pacing reads restarts every second.
+TEST(NetSessionLoopbackTest, TheSessionsTotalsCountEveryDatagramItsServiceSendsOnce) {
+    LoopbackSessions net;
+    NetSession* host = net.Host("Host");
+    ASSERT_NE(host, nullptr);
+    NetSession* client = net.Join("Alice");
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(net.PumpUntil([&] { return net.TablesComplete(2) && net.TablesEqual(); }, 500));
+    const auto clientLinks = [&] {
+        for (const LoopbackNetwork::LinkTraffic& t : net.Network().SentPerEndpoint())
+            if (!t.listening) return t;
+        return LoopbackNetwork::LinkTraffic{};
+    };
+    const LoopbackNetwork::LinkTraffic linksBefore = clientLinks();
+    const RateStatistics before = client->Rate();
+    const uint8_t payload[20] = {7};
+    // Three seconds of sends, some rounds with two (bundled), some none.
+    for (int round = 0; round < 300; ++round) {
+        for (int n = 0; n < round % 3; ++n)
+            ASSERT_EQ(NetSend(client, RowLevelMask(0, 2), TestWireType(), payload, sizeof payload, false,
+                              nullptr),
+                      1);
+        net.PumpAll();
+    }
+    const LoopbackNetwork::LinkTraffic linksAfter = clientLinks();
+    const RateStatistics after = client->Rate();
+    const uint64_t datagrams = after.totalMessages - before.totalMessages;
+    const uint64_t bytes = after.totalBytes - before.totalBytes;
+    EXPECT_GT(datagrams, 60u);  // bundles, held up to 33 ms each
+    EXPECT_EQ(linksAfter.frames - linksBefore.frames, datagrams);
+    EXPECT_EQ(linksAfter.bytes - linksBefore.bytes, bytes + 5 * datagrams);
+    // At least the 300 messages, each 1 + 20 bytes, plus bundle framing.
+    EXPECT_GE(bytes, 300u * 21u);
+}
+
 TEST(NetSessionLoopbackTest, EveryClientSeesTheHostLeave) {
     LoopbackSessions net;
     NetSession* host = net.Host("Host");

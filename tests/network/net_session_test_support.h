@@ -171,6 +171,8 @@ public:
         return true;
     }
 
+    LoopbackNetwork& Network() { return *network_; }
+
     ManualClock clock{100000};
     std::vector<std::unique_ptr<NetSession>> sessions;
 

@@ -78,6 +78,9 @@ public:
         auto b = net_->ends_.find(a->second.peer);
         if (b == net_->ends_.end() || !b->second.open) return false;
         if (Silent(self_) || Silent(b->second.endpoint)) return true;
+        LoopbackNetwork::Endpoint& me = net_->endpoints_[self_];
+        ++me.sentFrames;
+        me.sentBytes += length;
         LinkEvent e;
         e.kind = LinkEvent::kReceived;
         e.link = b->first;
@@ -211,6 +214,13 @@ std::unique_ptr<LinkTransport> LoopbackNetwork::NewTransport() {
     const uint32_t id = nextEndpoint_++;
     endpoints_[id] = Endpoint{};
     return std::make_unique<LoopbackTransport>(this, id);
+}
+
+std::vector<LoopbackNetwork::LinkTraffic> LoopbackNetwork::SentPerEndpoint() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<LinkTraffic> out;
+    for (const auto& [id, ep] : endpoints_) out.push_back(LinkTraffic{ep.listening, ep.sentFrames, ep.sentBytes});
+    return out;
 }
 
 void LoopbackNetwork::Settle() {

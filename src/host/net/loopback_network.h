@@ -34,6 +34,16 @@ public:
     // Lets every machine take what arrived for it until nothing moves.
     void Settle();
 
+    // What each endpoint has put on its links so far (frames and their
+    // bytes, the service's frame headers included), in the order the
+    // endpoints were made; `listening` marks the host's.
+    struct LinkTraffic {
+        bool listening = false;
+        uint64_t frames = 0;
+        uint64_t bytes = 0;
+    };
+    std::vector<LinkTraffic> SentPerEndpoint();
+
 private:
     friend class LoopbackTransport;
     struct Endpoint {
@@ -41,6 +51,8 @@ private:
         bool listening = false;
         bool silent = false;
         uint32_t silentSince = 0;
+        uint64_t sentFrames = 0;
+        uint64_t sentBytes = 0;
         std::deque<LinkEvent> inbox;
         std::deque<std::pair<std::string, std::vector<uint8_t>>> answers;
     };
