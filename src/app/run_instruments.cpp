@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -65,6 +67,15 @@ uint8_t Channel(uint32_t pixel, uint32_t mask) {
 
 }  // namespace
 
+bool RunStateHolds(const std::string& what) {
+    std::istringstream in(what);
+    std::string kind, value, rest;
+    if (!(in >> kind >> value) || (in >> rest)) return false;
+    if (kind == "frame") return value == FrameFunctionName(App.frameFunction);
+    if (kind == "screen") return value == std::to_string(int(ShellScreenId));
+    return false;
+}
+
 bool StartRunInstruments() {
     RunInstruments& r = Instruments();
     if (ReadNumber("VELMORA_FRAME_MS", &r.stepMs) && r.stepMs > 0) {
@@ -89,6 +100,7 @@ bool StartRunInstruments() {
             r.script.reset();
             return false;
         }
+        r.script->SetStateTest(RunStateHolds);
     }
     return true;
 }

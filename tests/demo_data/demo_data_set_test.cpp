@@ -79,6 +79,12 @@
 #include "host/d3d/execute_buffer.h"
 #include "render/model/model_records.h"
 #include "game/fort_tuning.h"
+#include "render/fog/fog_controller.h"
+#include "render/instance/draw_model_instance.h"
+#include "render/instance/lod_object.h"
+#include "render/instance/model_instance.h"
+#include "render/material/material_record.h"
+#include "render/texture/texture_record.h"
 #include "world/tilemap.h"
 
 namespace velmora {
@@ -347,6 +353,71 @@ TEST_F(DemoDataSetTest, EveryModelLoads) {
     EXPECT_GT(models, 20);
     const std::string lines = ReadText(log);
     EXPECT_EQ(lines.find("miss\t"), std::string::npos) << lines;
+}
+
+// The world's models keep their look through the editor's (and the
+// builder's) view: that view's fog rewrites the vertex colours of every
+// model placed in the world (white, no haze), and the game's haze never
+// writes them back. A world model's colours and shades are in its
+// texture, drawn over its vertices: each keeps the vertex colours it
+// loaded with across a draw in that fog, and every material of the
+// world's models has a texture.
+TEST_F(DemoDataSetTest, TheWorldsModelsKeepTheirLookThroughTheEditorsFog) {
+    test::TestModelFolder display;
+    ASSERT_TRUE(display.Ready());
+    ASSERT_NE(FileSystem::Create(folder_), nullptr);
+    const int32_t fogMode = FogControllerMode();
+    const uint8_t byDistance = LodByDistance;
+    LodByDistance = 0;  // as in the editor: every model drawn, however far
+    auto colours = [](const Model* model) {
+        std::vector<uint32_t> out;
+        for (uint32_t slot = 0; slot < model->SlotCount(); ++slot) {
+            const BufferRecord* records = model->recordLists ? model->recordLists[slot] : nullptr;
+            for (uint32_t r = 0; records && r < model->recordCounts[slot]; ++r) {
+                HostExecuteBuffer* buffer = records[r].handle.Get();
+                ExecuteData data;
+                if (!buffer || buffer->GetExecuteData(&data) != kD3dOk) continue;
+                for (uint32_t i = 0; i < data.vertexCount; ++i) {
+                    const size_t at = size_t(data.vertexOffset) + size_t(i) * 32 + 16;
+                    if (at + 4 > size_t(buffer->Size())) break;
+                    uint32_t c;
+                    std::memcpy(&c, buffer->Bytes() + at, 4);
+                    out.push_back(c);
+                }
+            }
+        }
+        return out;
+    };
+    int models = 0;
+    for (const demo::DemoFile& f : demo::ComposeDemoFiles()) {
+        if (f.path.find("models/") != 0 || f.path.find("models/units/") == 0 || !EndsWith(f.path, ".UNT")) continue;
+        SCOPED_TRACE(f.path);
+        Model* model = ReadModelFile(f.member.c_str(), kModelKindMF, KindOptions(kModelKindMF));
+        ASSERT_NE(model, nullptr);
+        ModelInstance instance;
+        instance.model = model;
+        ASSERT_EQ(ModelInstance::CacheVertexPositions(&instance), 1);
+        const std::vector<uint32_t> loaded = colours(model);
+        ASSERT_FALSE(loaded.empty());
+        FogControllerSetMode(3, -1.0f, -1.0f);
+        EXPECT_EQ(DrawModelInstance(&instance, 1, 0), 1);
+        FogControllerSetMode(2, -1.0f, -1.0f);
+        EXPECT_EQ(DrawModelInstance(&instance, 1, 0), 1);
+        EXPECT_EQ(colours(model), loaded) << "the editor's fog changed the model's colours";
+        ModelInstance::FreeVertexPositions(&instance);
+        ++models;
+    }
+    EXPECT_GE(models, 7);
+    int materials = 0;
+    for (const MaterialRecord* m = MaterialList; m; m = m->next, ++materials) {
+        SCOPED_TRACE(m->name ? m->name : "(no name)");
+        ASSERT_NE(m->texture, nullptr);
+        EXPECT_GT(m->texture->frameCount, 0);
+    }
+    EXPECT_GE(materials, 7);
+    LodByDistance = byDistance;
+    FogControllerSetMode(fogMode, -1.0f, -1.0f);
+    FileSystem::Destroy();
 }
 
 // The valley's relief. The world's ground is the plane y = 0 (its patches

@@ -15,7 +15,9 @@
 # "expect score PLAYER NAME [VALUE]" a figure the score screen must show
 # (as VALUE, else above zero);
 # lines "expect same PICTURE OTHER X Y WIDTH HEIGHT" a part of the screen
-# two pictures must show alike; lines "expect same-game DUMP OTHER" that
+# two pictures must show alike; lines "expect differ PICTURE OTHER X Y
+# WIDTH HEIGHT" a part that must have changed between two pictures (a
+# tenth of its pixels or more); lines "expect same-game DUMP OTHER" that
 # the game the input script's "dump DUMP" and "dump OTHER" logged is the
 # same: its world, script, mission and kind, its fortresses, each with its
 # name, team, place, heading, hexes and resources, and the statistics (a
@@ -212,6 +214,21 @@ while read -r _ _ picture other x y width height; do
         "$other (x y r g b): $(diff "$work/region-a" "$work/region-b" | grep -m2 '^[<>]' | tr '\n' ' ')"
     echo "run $name: ($x, $y, $width x $height) is the same in $picture and $other"
 done < <(grep -E '^expect same ' "$run_file" || true)
+# Parts of the screen that must have changed between two pictures: "expect
+# differ PICTURE OTHER X Y WIDTH HEIGHT" (something put there, a tenth of
+# the part or more of other pixels).
+while read -r _ _ picture other x y width height; do
+    for file in "$work/$picture" "$work/$other"; do
+        [[ -f "$file" ]] || fail "picture $(basename "$file") to compare was not written"
+    done
+    region "$work/$picture" "$x" "$y" "$width" "$height" >"$work/region-a"
+    region "$work/$other" "$x" "$y" "$width" "$height" >"$work/region-b"
+    [[ -s "$work/region-a" ]] || fail "the part ($x, $y, $width x $height) lies outside $picture"
+    differ=$(diff "$work/region-a" "$work/region-b" | grep -c '^<' || true)
+    [[ $((differ * 10)) -ge $((width * height)) ]] ||
+        fail "only $differ pixels of ($x, $y, $width x $height) differ between $picture and $other"
+    echo "run $name: $differ pixels of ($x, $y, $width x $height) differ between $picture and $other"
+done < <(grep -E '^expect differ ' "$run_file" || true)
 # The game at two dumps: the same world, mission, fortresses and statistics.
 dumped() {
     awk -F'\t' -v d="$1" '($1 == "game" || $1 == "fort" || $1 == "stat") && $2 == d { $2 = ""; print }' OFS='\t' "$log"

@@ -1,4 +1,5 @@
 #include "demo_shapes.h"
+#include "demo_world_palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,15 +50,20 @@ void AddBlock(DemoShape& s, float x0, float y0, float z0, float x1, float y1, fl
     }
 }
 
-uint32_t ShadedColour(const float colour[3], const float normal[3]) {
+namespace {
+
+// How lit a face turned by `normal` (unit length) is: kShadowLevel turned
+// fully away from the light, 1 facing it.
+float ShadeLevel(const float normal[3]) {
     const float length = std::sqrt(kLight[0] * kLight[0] + kLight[1] * kLight[1] + kLight[2] * kLight[2]);
     const float facing = (normal[0] * kLight[0] + normal[1] * kLight[1] + normal[2] * kLight[2]) / length;
-    const float level = kShadowLevel + (1.0f - kShadowLevel) * std::max(0.0f, facing);
-    return 0xFF000000u | (Channel(colour[0] * level) << 16) | (Channel(colour[1] * level) << 8) |
-           Channel(colour[2] * level);
+    return kShadowLevel + (1.0f - kShadowLevel) * std::max(0.0f, facing);
 }
 
-DemoShape Painted(const DemoShape& shape, const float colour[3]) {
+// The shape with corners of its own per face; paint(corner, outward
+// normal) sets each corner's colour or texture place.
+template <typename Paint>
+DemoShape FacesApart(const DemoShape& shape, Paint paint) {
     DemoShape out;
     for (size_t i = 0; i < shape.triangles.size(); ++i) {
         const ModelTriangleDesc& t = shape.triangles[i];
@@ -75,11 +81,10 @@ DemoShape Painted(const DemoShape& shape, const float colour[3]) {
                                (a.z + b.z + c.z) / 3.0f - middle[2]};
         if (n[0] * away[0] + n[1] * away[1] + n[2] * away[2] < 0.0f)
             for (float& k : n) k = -k;
-        const uint32_t shade = ShadedColour(colour, n);
         const uint16_t first = uint16_t(out.vertices.size());
         for (const ModelVertexDesc* v : {&a, &b, &c}) {
             ModelVertexDesc p = *v;
-            p.colour = shade;
+            paint(p, n);
             out.vertices.push_back(p);
         }
         out.triangles.push_back({first, uint16_t(first + 1), uint16_t(first + 2), t.flags});
@@ -88,12 +93,66 @@ DemoShape Painted(const DemoShape& shape, const float colour[3]) {
     return out;
 }
 
+// The shade texture's levels, darkest first, in one row.
+constexpr int kShadeLevels = 16;
+
+ModelTextureDesc ShadeTexture(const std::string& name, const float colour[3]) {
+    ModelTextureFrameDesc frame;
+    frame.width8 = frame.width16 = kShadeLevels;
+    frame.height8 = frame.height16 = 1;
+    const std::vector<uint8_t> world = DemoWorldPalette();
+    for (int i = 0; i < kShadeLevels; ++i) {
+        const float level = kShadowLevel + (1.0f - kShadowLevel) * float(i) / float(kShadeLevels - 1);
+        uint8_t rgb[3];
+        for (int k = 0; k < 3; ++k) rgb[k] = uint8_t(Channel(colour[k] * level));
+        // Index 0 of a texture's palette stays black: level i is i + 1.
+        for (int k = 0; k < 3; ++k) frame.palette[size_t(i + 1) * 3 + size_t(k)] = rgb[k];
+        frame.pixels16.push_back(uint8_t(i + 1));
+        frame.pixels8.push_back(DemoPaletteIndex(world, rgb[0], rgb[1], rgb[2]));
+    }
+    ModelTextureDesc texture;
+    texture.name = name;
+    texture.frames.push_back(frame);
+    return texture;
+}
+
+}  // namespace
+
+uint32_t ShadedColour(const float colour[3], const float normal[3]) {
+    const float level = ShadeLevel(normal);
+    return 0xFF000000u | (Channel(colour[0] * level) << 16) | (Channel(colour[1] * level) << 8) |
+           Channel(colour[2] * level);
+}
+
+DemoShape Painted(const DemoShape& shape, const float colour[3]) {
+    return FacesApart(shape, [colour](ModelVertexDesc& v, const float n[3]) { v.colour = ShadedColour(colour, n); });
+}
+
 std::vector<uint8_t> PaintedModel(const std::string& material, const float colour[3], const DemoShape& shape) {
     const DemoShape painted = Painted(shape, colour);
     std::vector<uint8_t> bytes;
     WriteUnt(SingleRecordModel(PlainMaterial(material, colour[0], colour[1], colour[2]), painted.vertices,
                                painted.triangles),
              &bytes);
+    return bytes;
+}
+
+DemoShape ShadeMapped(const DemoShape& shape) {
+    return FacesApart(shape, [](ModelVertexDesc& v, const float n[3]) {
+        const float lit = (ShadeLevel(n) - kShadowLevel) / (1.0f - kShadowLevel);
+        const int level = std::clamp(int(lit * float(kShadeLevels - 1) + 0.5f), 0, kShadeLevels - 1);
+        v.colour = 0xFFFFFFFFu;
+        v.tu = (float(level) + 0.5f) / float(kShadeLevels);
+        v.tv = 0.5f;
+    });
+}
+
+std::vector<uint8_t> WorldObjectModel(const std::string& material, const float colour[3], const DemoShape& shape) {
+    const DemoShape mapped = ShadeMapped(shape);
+    ModelMaterialDesc m = PlainMaterial(material, 1.0f, 1.0f, 1.0f);
+    m.texture = ShadeTexture(material + "_shade", colour);
+    std::vector<uint8_t> bytes;
+    WriteUnt(SingleRecordModel(m, mapped.vertices, mapped.triangles), &bytes);
     return bytes;
 }
 

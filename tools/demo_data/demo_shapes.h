@@ -1,8 +1,9 @@
 // Simple solids for the demo's models (cones, blocks) and their painting.
 // The device draws a model's vertices with the colours they carry (it
 // does not light them), so a model's colour and shading are in its
-// vertices: each face gets corners of its own, in the model's colour
-// darkened by how far the face turns from the light.
+// vertices, or for a world's models in a texture: each face gets corners
+// of its own, in the model's colour darkened by how far the face turns
+// from the light.
 #pragma once
 
 #include <array>
@@ -38,5 +39,16 @@ DemoShape Painted(const DemoShape& shape, const float colour[3]);
 // A ".unt" of the shape painted in the colour, with a plain material of
 // that colour named `material`.
 std::vector<uint8_t> PaintedModel(const std::string& material, const float colour[3], const DemoShape& shape);
+
+// The shape with corners of its own per face, each white and placed on the
+// texel of its face's shade in a shade texture (below).
+DemoShape ShadeMapped(const DemoShape& shape);
+// A ".unt" of a model placed in a world: its colour and shading are in a
+// texture ("<material>_shade", one row of the colour's shades from the
+// darkest face to the lit one) drawn on white vertices. A world object's
+// vertex colours are the fog's to write (a fog that darkens to black, or
+// none in the builder's and the editor's views, sets them), so paint
+// kept there would be lost at the first such fog.
+std::vector<uint8_t> WorldObjectModel(const std::string& material, const float colour[3], const DemoShape& shape);
 
 }  // namespace velmora::demo

@@ -175,13 +175,13 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
     AddCone(marker, 0, 0, 0.5f, 0.1f, 4);
     const float rock[3] = {0.55f, 0.5f, 0.45f}, gold[3] = {0.9f, 0.75f, 0.1f}, stone[3] = {0.45f, 0.5f, 0.7f},
                 air[3] = {0.6f, 0.9f, 0.95f}, haze[3] = {0.85f, 0.85f, 0.85f}, mark[3] = {0.9f, 0.2f, 0.8f};
-    files[models + "/peak.UNT"] = PaintedModel("rock", rock, peak);
-    files[models + "/orehill.UNT"] = PaintedModel("ore", gold, ore);
-    files[models + "/tower.UNT"] = PaintedModel("stone", stone, tower);
-    files[models + "/windmark.UNT"] = PaintedModel("wind", air, wind);
-    files[models + "/fogmark.UNT"] = PaintedModel("fog", haze, fog);
-    files[models + "/marker.UNT"] = PaintedModel("marker", mark, marker);
-    files[models + "/mound.UNT"] = PaintedModel("meadow", kMoundColour, MoundShape());
+    files[models + "/peak.UNT"] = WorldObjectModel("rock", rock, peak);
+    files[models + "/orehill.UNT"] = WorldObjectModel("ore", gold, ore);
+    files[models + "/tower.UNT"] = WorldObjectModel("stone", stone, tower);
+    files[models + "/windmark.UNT"] = WorldObjectModel("wind", air, wind);
+    files[models + "/fogmark.UNT"] = WorldObjectModel("fog", haze, fog);
+    files[models + "/marker.UNT"] = WorldObjectModel("marker", mark, marker);
+    files[models + "/mound.UNT"] = WorldObjectModel("meadow", kMoundColour, MoundShape());
 
     files[world + "/ground"] = TileMap();
     files[world + "/ground.msk"] = GroundMask();

@@ -138,8 +138,10 @@ void RunningFrame(FortBuilder& b) {
     }
     if (!CurrentModalBox && b.frames >= kFirstUpdateFrame) Update(b, fort);
     // The panels are drawn again every frame, so the tooltip over them
-    // leaves nothing behind.
-    if (!b.liveTest[0]) ShowOptionTooltip(CurrentModalBox ? nullptr : b.tooltip);
+    // leaves nothing behind; not so while the file dialog a click opened is
+    // up, so none is drawn once the click has opened it.
+    if (!b.liveTest[0])
+        ShowOptionTooltip(CurrentModalBox || b.state != kBuilderRunning ? nullptr : b.tooltip);
     if (b.budget != b.previousBudget) b.modified = 1;
     b.previousBudget = b.budget;
 }

@@ -112,6 +112,18 @@ bool HostInputScript::Parse(const std::string& script, std::string* error) {
                 ok = !(in >> rest);
                 e.limit = kDefaultAwaitLimit;
             }
+        } else if (word == "wait") {
+            // The state's words, with a frame limit as a last number.
+            e.kind = HostScriptEvent::Kind::Wait;
+            e.limit = kDefaultAwaitLimit;
+            std::vector<std::string> words;
+            for (std::string w; in >> w;) words.push_back(w);
+            if (words.size() > 2 && words.back().find_first_not_of("0123456789") == std::string::npos) {
+                e.limit = uint32_t(std::stoul(words.back()));
+                words.pop_back();
+            }
+            for (const std::string& w : words) e.text += (e.text.empty() ? "" : " ") + w;
+            ok = words.size() >= 2;
         } else if (word == "quit") {
             e.kind = HostScriptEvent::Kind::Quit;
         } else {
@@ -150,12 +162,15 @@ bool HostInputScript::Deliver(uint32_t frame, HostWindowSystem& windows, WindowH
     bool quit = false;
     while (next_ < events_.size() && frame >= lag_ && events_[next_].frame <= frame - lag_) {
         const HostScriptEvent& e = events_[next_];
-        if (e.kind == HostScriptEvent::Kind::Await) {
+        if (e.kind == HostScriptEvent::Kind::Await || e.kind == HostScriptEvent::Kind::Wait) {
             std::error_code error;
-            if (!std::filesystem::exists(e.text, error)) {
+            const bool await = e.kind == HostScriptEvent::Kind::Await;
+            const bool holds = await ? std::filesystem::exists(e.text, error) : stateTest_ && stateTest_(e.text);
+            if (!holds) {
                 if (waitingSince_ == kNotWaiting) waitingSince_ = frame;
                 if (frame - waitingSince_ < e.limit) break;
-                failure_ = "await " + e.text + ": not there after " + std::to_string(e.limit) + " frames";
+                failure_ = (await ? "await " : "wait ") + e.text + (await ? ": not there after " : ": not so after ") +
+                           std::to_string(e.limit) + " frames";
                 return true;
             }
             // The script's frame goes on from the await's own frame.
@@ -197,7 +212,8 @@ bool HostInputScript::Deliver(uint32_t frame, HostWindowSystem& windows, WindowH
                 std::ofstream made(e.text, std::ios::app);
                 break;
             }
-            case HostScriptEvent::Kind::Await: break;  // handled above
+            case HostScriptEvent::Kind::Await:
+            case HostScriptEvent::Kind::Wait: break;  // handled above
             case HostScriptEvent::Kind::Quit: quit = true; break;
         }
     }

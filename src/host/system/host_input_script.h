@@ -20,14 +20,20 @@
 //                        frames of waiting (default kDefaultAwaitLimit) the
 //                        script gives up: Failure() names the file and the
 //                        program is asked to end.
+//   wait WHAT... [LIMIT] the script stops here until the program says that
+//                        WHAT holds (the program's state test, e.g.
+//                        "screen 11", "frame GameFrame"), counting frames
+//                        and giving up as "await" does
 //   quit                 the program is asked to end
 // "signal" and "await" line up several programs run side by side (a
-// network game), which no frame number can do.
+// network game), which no frame number can do; "wait" lines a script up
+// with the program's own pace (a title timed by the real clock).
 // Input goes where the devices' own input goes: the mouse and keyboard
 // hooks and the window's messages.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,14 +44,14 @@ namespace velmora {
 class HostWindowSystem;
 
 struct HostScriptEvent {
-    enum class Kind { Move, Down, Up, Click, Key, Press, Release, Text, Shot, Dump, Signal, Await, Quit };
+    enum class Kind { Move, Down, Up, Click, Key, Press, Release, Text, Shot, Dump, Signal, Await, Wait, Quit };
     uint32_t frame = 0;
     Kind kind = Kind::Move;
     int button = 0;  // 0 left, 1 right, 2 middle
     int x = 0, y = 0;
     uint32_t virtualKey = 0;
-    std::string text;  // typed characters, the picture's, dump's or awaited file
-    uint32_t limit = 0;  // await: frames to wait at most
+    std::string text;  // typed characters, the picture's, dump's or awaited file, the state waited for
+    uint32_t limit = 0;  // await, wait: frames to wait at most
 };
 
 class HostInputScript {
@@ -55,6 +61,10 @@ public:
     // Reads a script; false with the line and its fault in error.
     bool Parse(const std::string& script, std::string* error);
     bool Load(const std::string& path, std::string* error);
+    // What answers a "wait": whether the program's state WHAT holds now.
+    // Without one no wait ever ends (the script gives up at its limit).
+    using StateTest = std::function<bool(const std::string& what)>;
+    void SetStateTest(StateTest test) { stateTest_ = std::move(test); }
 
     // Delivers the input events of frame `frame` (and the key-ups of the
     // frame before); the pictures asked for after it are added to shots,
@@ -64,7 +74,8 @@ public:
     bool Deliver(uint32_t frame, HostWindowSystem& windows, WindowHandle window, std::vector<std::string>* shots);
     // The dumps asked for by the frames delivered since the last call.
     std::vector<std::string> TakeDumps();
-    // Whether the script stands at an "await" whose file is missing.
+    // Whether the script stands at an "await" whose file is missing or a
+    // "wait" whose state does not hold yet.
     bool Waiting() const { return waitingSince_ != kNotWaiting; }
     // Empty, or why the script gave up ("await FILE: ... frames").
     const std::string& Failure() const { return failure_; }
@@ -84,6 +95,7 @@ private:
     uint32_t waitingSince_ = kNotWaiting;  // program frame the await began
     std::vector<std::string> dumps_;
     std::string failure_;
+    StateTest stateTest_;
 };
 
 }  // namespace velmora

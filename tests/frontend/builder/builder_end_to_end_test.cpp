@@ -15,12 +15,15 @@
 #include "frontend/builder/builder_tables.h"
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/file_dialog/file_drives.h"
+#include "frontend/options_handlers.h"
+#include "gui/text/tooltip_box.h"
 #include "game/app_state.h"
 #include "game/player_view.h"
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gui/dialog/modal_box.h"
 #include "host/input/host_keyboard.h"
+#include "platform/base/clock.h"
 #include "support/builder_art_writer.h"
 #include "support/file_art_fixture.h"
 #include "support/frontend/builder_session.h"
@@ -179,6 +182,52 @@ TEST(BuilderEndToEnd, DesignSaveResetLoadDriveAndLeave) {
     EXPECT_TRUE(g_distanceTests.back()) << "back on for the game after the builder";
     TheBuilderHooks() = BuilderHooks{};
     App.frameFunction = nullptr;
+}
+
+// The tooltip of the button that opens the file dialog goes with the
+// click: the builder's panels are not drawn again while the dialog is
+// open, so a tooltip drawn in the click's frame would stay in the picture
+// beside the dialog. Where it stood the picture shows the panel as it did
+// under the resting pointer before the tooltip came.
+TEST(BuilderEndToEnd, TheTooltipOfTheButtonThatOpensTheFileDialogLeavesNothingBehind) {
+    ManualClock clock(5000);
+    BuilderSession s(true);
+    ASSERT_TRUE(s.builder.art && s.builder.art->loaded);
+    SetClock(&clock);
+    FileDialogMemoryOf(".for") = FileDialogMemory{};
+    FileDialogMemoryOf(".for").directory = GameFolderPath() + "forts/";
+    for (int i = 0; i < 7; ++i) s.Frame(300, 200);
+    int32_t x = 0, y = 0;
+    Centre(kControlSave, &x, &y);
+    // Where the tooltip shows: it comes a tick after the pointer rests.
+    s.Frame(x, y);
+    clock.Advance(1);
+    s.Frame(x, y);
+    ASSERT_NE(OptionTooltip(), nullptr);
+    const DisplayRect r = OptionTooltip()->rect;
+    // The pointer away and back: the panel under the resting pointer,
+    // before the tooltip comes again.
+    s.Frame(300, 200);
+    s.Frame(x, y);
+    s.Frame(x, y);
+    ASSERT_EQ(OptionTooltip(), nullptr);
+    const uint64_t panel = test::HashSurface(s.display->Back(), r.left, r.top, r.right, r.bottom);
+    clock.Advance(1);
+    s.Frame(x, y);
+    ASSERT_NE(OptionTooltip(), nullptr);
+    ASSERT_NE(test::HashSurface(s.display->Back(), r.left, r.top, r.right, r.bottom), panel);
+    // The click opens the dialog; it opens and runs a few frames.
+    s.Frame(x, y, true);
+    ASSERT_EQ(s.builder.state, kBuilderFileDialog);
+    for (int i = 0; i < 4; ++i) s.Frame(x, y);
+    EXPECT_EQ(OptionTooltip(), nullptr);
+    EXPECT_EQ(test::HashSurface(s.display->Back(), r.left, r.top, r.right, r.bottom), panel)
+        << test::SaveSurfacePicture(s.display->Back(), "velmora_builder_file_dialog_tooltip");
+    // Cancel closes it.
+    ClickRect(s, test::FileDialogPlaces().cancel);
+    s.Frame(10, 10);
+    EXPECT_EQ(TheFileDialog, nullptr);
+    EXPECT_EQ(s.builder.state, kBuilderRunning);
 }
 
 TEST(BuilderArtData, EveryControlIsReachableAndNoMaskPixelIsUnknown) {

@@ -207,6 +207,38 @@ TEST_F(HostInputScriptSyncTest, AwaitGivesUpAfterItsLimit) {
     EXPECT_TRUE(hooked_.mouse.empty());
 }
 
+// A wait stands still until the program's state test says its state
+// holds (the frames after it counted from there), and gives up at its
+// limit when it never does; a script with no test never gets past one.
+TEST_F(HostInputScriptSyncTest, WaitStandsUntilTheProgramsStateHolds) {
+    std::string now = "screen 0";
+    HostInputScript script;
+    ASSERT_TRUE(script.Parse("1 wait screen 11\n2 click 40 50\n3 wait frame GameFrame 3\n4 click 1 1\n", nullptr));
+    script.SetStateTest([&now](const std::string& what) { return what == now; });
+    for (uint32_t frame = 0; frame < 5; ++frame) {
+        EXPECT_FALSE(script.Deliver(frame, windows_, window_, nullptr));
+        EXPECT_EQ(script.Waiting(), frame >= 1) << frame;
+    }
+    EXPECT_TRUE(hooked_.mouse.empty());
+    now = "screen 11";
+    EXPECT_FALSE(script.Deliver(5, windows_, window_, nullptr));  // script frame 1
+    EXPECT_FALSE(script.Deliver(6, windows_, window_, nullptr));  // script frame 2: the click
+    EXPECT_EQ(hooked_.mouse, (std::vector<uint32_t>{kHostMouseMove, 40, 50, kHostLeftDown, 40, 50, kHostLeftUp, 40, 50}));
+    // "frame GameFrame" never holds: after its 3 frames the script gives up.
+    for (uint32_t frame = 7; frame < 10; ++frame) EXPECT_FALSE(script.Deliver(frame, windows_, window_, nullptr)) << frame;
+    EXPECT_TRUE(script.Deliver(10, windows_, window_, nullptr));
+    EXPECT_NE(script.Failure().find("wait frame GameFrame"), std::string::npos) << script.Failure();
+    EXPECT_EQ(hooked_.mouse.size(), 9u);
+
+    HostInputScript untested;
+    ASSERT_TRUE(untested.Parse("0 wait screen 0 2\n1 click 1 1\n", nullptr));
+    for (uint32_t frame = 0; frame < 2; ++frame) EXPECT_FALSE(untested.Deliver(frame, windows_, window_, nullptr));
+    EXPECT_TRUE(untested.Deliver(2, windows_, window_, nullptr));
+    EXPECT_EQ(hooked_.mouse.size(), 9u);
+    // A wait must name a state.
+    EXPECT_FALSE(untested.Parse("0 wait screen\n", nullptr));
+}
+
 // A signal naming a file that is already there leaves it as it is: a
 // mistyped name must never empty a file of the user's.
 TEST_F(HostInputScriptSyncTest, ASignalNeverEmptiesAFileAlreadyThere) {
