@@ -85,6 +85,18 @@ for script in "$journey"/*.run; do
     pid[$m]=$!
 done
 
+# Each "seen" rule follows its machine's run log as it is written, so that
+# the file appears within moments of the line: a line stays on screen for
+# five seconds of game time, which a machine running unthrottled plays in
+# well under a second, and a picture taken on "seen" is to show it. The
+# follower ends with its machine.
+for rule in "${seen_rules[@]}"; do
+    IFS=$'\t' read -r m file text <<<"$rule"
+    tail -n +1 -s 0.05 -F --pid="${pid[$m]}" "$work/$m/run.log" 2>/dev/null |
+        awk -v text="$text" -v out="$shared/$file" \
+            '/^shown/ && index($0, text) { printf "" > out; close(out); exit }' &
+done
+
 # Wait for every machine, killing those whose kill file appeared.
 deadline=$((SECONDS + limit))
 running=${#machines[@]}
@@ -107,11 +119,6 @@ while ((running > 0)); do
         fi
         running=$((running + 1))
     done
-    for rule in "${seen_rules[@]}"; do
-        IFS=$'\t' read -r m file text <<<"$rule"
-        [[ -e "$shared/$file" ]] && continue
-        grep -E '^shown' "$work/$m/run.log" 2>/dev/null | grep -qF -- "$text" && touch "$shared/$file"
-    done
     if ((running > 0 && SECONDS >= deadline)); then
         for m in "${machines[@]}"; do
             [[ -n "${status[$m]:-}" ]] && continue
@@ -122,10 +129,7 @@ while ((running > 0)); do
         done
         break
     fi
-    # Often: a line stays on screen for five seconds of game time, which a
-    # machine running unthrottled plays in well under a second, and a
-    # picture taken on "seen" is to show it.
-    sleep 0.05
+    sleep 0.2
 done
 
 for m in "${machines[@]}"; do
