@@ -92,9 +92,14 @@ done
 # follower ends with its machine.
 for rule in "${seen_rules[@]}"; do
     IFS=$'\t' read -r m file text <<<"$rule"
+    # (read, not awk: awk may hold a pipe's lines until its buffer fills)
     tail -n +1 -s 0.05 -F --pid="${pid[$m]}" "$work/$m/run.log" 2>/dev/null |
-        awk -v text="$text" -v out="$shared/$file" \
-            '/^shown/ && index($0, text) { printf "" > out; close(out); exit }' &
+        while IFS= read -r line; do
+            if [[ "$line" == shown* && "$line" == *"$text"* ]]; then
+                : >"$shared/$file"
+                break
+            fi
+        done &
 done
 
 # Wait for every machine, killing those whose kill file appeared.
