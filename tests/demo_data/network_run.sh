@@ -29,6 +29,10 @@
 #   chaton M1,M2 TEXT      the machines named showed TEXT
 #   stats DUMP             the statistics rows of the dump DUMP agree on
 #                          every machine (but the time and accuracy fields)
+#   moved DUMP OTHER DISTANCE   on every machine that wrote both dumps
+#                          (and on every machine not killed) its own
+#                          fortress lies DISTANCE or more from where it was
+#                          in DUMP by OTHER (the machine flew it)
 #   statsum DUMP stat|team FIELD N   every machine but those killed
 #                          before it wrote the dump DUMP, and on each the
 #                          field FIELD (f0, f1 ...) summed over its player
@@ -81,6 +85,23 @@ for script in "$journey"/*.run; do
     pid[$m]=$!
 done
 
+# Each "seen" rule follows its machine's run log as it is written, so that
+# the file appears within moments of the line: a line stays on screen for
+# five seconds of game time, which a machine running unthrottled plays in
+# well under a second, and a picture taken on "seen" is to show it. The
+# follower ends with its machine.
+for rule in "${seen_rules[@]}"; do
+    IFS=$'\t' read -r m file text <<<"$rule"
+    # (read, not awk: awk may hold a pipe's lines until its buffer fills)
+    tail -n +1 -s 0.05 -F --pid="${pid[$m]}" "$work/$m/run.log" 2>/dev/null |
+        while IFS= read -r line; do
+            if [[ "$line" == shown* && "$line" == *"$text"* ]]; then
+                : >"$shared/$file"
+                break
+            fi
+        done &
+done
+
 # Wait for every machine, killing those whose kill file appeared.
 deadline=$((SECONDS + limit))
 running=${#machines[@]}
@@ -102,11 +123,6 @@ while ((running > 0)); do
             continue
         fi
         running=$((running + 1))
-    done
-    for rule in "${seen_rules[@]}"; do
-        IFS=$'\t' read -r m file text <<<"$rule"
-        [[ -e "$shared/$file" ]] && continue
-        grep -E '^shown' "$work/$m/run.log" 2>/dev/null | grep -qF -- "$text" && touch "$shared/$file"
     done
     if ((running > 0 && SECONDS >= deadline)); then
         for m in "${machines[@]}"; do
@@ -177,6 +193,7 @@ while read -r check args; do
                 split(a[1], on, ","); for (i in on) only[on[i]] = 1
                 text = substr(args, length(a[1]) + 2); check = "chat"; restricted = 1
             }
+            else if (check == "moved") { dump = a[1]; dump2 = a[2]; value = a[3] + 0 }
             else if (check == "statsum") { dump = a[1]; kind = a[2]; sumfield = a[3]; value = a[4] + 0 }
             else {
                 dump = a[1]; value = a[2] + 0
@@ -196,6 +213,13 @@ while read -r check args; do
                 next
             }
             split($0, f, "\t")
+            if (check == "moved") {
+                if (f[1] == "fort" && field($0, "local") == 1 && (f[2] == dump || f[2] == dump2)) {
+                    w = f[2] == dump ? 1 : 2
+                    PX[m, w] = field($0, "x"); PZ[m, w] = field($0, "z"); got[m, w] = 1
+                }
+                next
+            }
             if (f[1] == "dump" && f[3] == dump) { dumped[m] = 1; inside[m] = 1; next }
             if (f[1] == "dump") { inside[m] = 0; next }
             if (!inside[m] || f[2] != dump) next
@@ -226,6 +250,19 @@ while read -r check args; do
                     m = list[i]
                     if (index(" " killed, " " m " ") || (restricted && !only[m])) continue
                     if (!seen[m]) { print m " never showed \"" text "\""; bad = 1 }
+                }
+                exit bad
+            }
+            if (check == "moved") {
+                for (i = 1; i <= count; i++) {
+                    m = list[i]
+                    if (!(got[m, 1] && got[m, 2])) {
+                        if (!index(" " killed, " " m " ")) { print m " lacks its own fortress in " dump " or " dump2; bad = 1 }
+                        continue
+                    }
+                    dx = PX[m, 2] - PX[m, 1]; dz = PZ[m, 2] - PZ[m, 1]
+                    d = sqrt(dx * dx + dz * dz)
+                    if (d < value) { printf "%s moved its fortress only %.2f from %s to %s\n", m, d, dump, dump2; bad = 1 }
                 }
                 exit bad
             }
