@@ -193,13 +193,24 @@ uint8_t ScrollArrow(int index, float u, float v) {
     return pressed ? kPanelLight : kPanelMid;
 }
 
-// The radar's redraw sweep (main records 231..237): the face with a
-// bright line turning a step each frame.
-uint8_t RadarSweep(int index, float u, float v) {
+// The radar's opening (main records 231..237, one a redraw): the face
+// behind an iris of eight dark blades that opens from the centre, a green
+// ring on its edge and the sweep line turning a step each frame, so that
+// the last frame is the whole face.
+uint8_t RadarOpening(int index, float u, float v) {
     const uint8_t face = RadarFace(index, u, v);
     if (face == 0) return 0;
-    const float a = float(index - 231) * 3.1415927f / 3.5f;
-    const float px = u - 0.5f, py = v - 0.5f;
+    const float px = u - 0.5f, py = v - 0.5f, d = std::hypot(px, py);
+    if (d > 0.46f) return face;  // the rim
+    const int frame = index - 231;
+    const float open = 0.46f * float(frame + 1) / 7.0f;
+    if (std::fabs(d - open) < 0.025f) return kGreen;
+    if (d > open) {
+        // A blade's edge: eight spokes, bent with the radius like an iris.
+        const float turn = std::atan2(py, px) + d * 2.5f;
+        return std::fabs(std::sin(turn * 4.0f)) < 0.12f ? kInk : kPanelDark;
+    }
+    const float a = float(frame) * 3.1415927f / 3.5f;
     const float along = px * std::sin(a) - py * std::cos(a), across = std::fabs(px * std::cos(a) + py * std::sin(a));
     return along > 0.0f && across < 0.03f ? kGreen : face;
 }
@@ -218,6 +229,38 @@ uint8_t Panel(int, float u, float v) {
     if (u < 0.02f || v < 0.02f) return kHighlight;
     if (u > 0.98f || v > 0.98f) return kInk;
     return std::fmod(v * 20.0f, 1.0f) < 0.1f ? kPanelMid : kPanelDark;
+}
+
+// A panel of the frame drawn pixel by pixel: a raised two-pixel bevel, a
+// groove engraved four pixels inside it, rivets in the corners inside the
+// groove on panels big enough for them, and a dark face with a faint
+// brushed grain.
+void PaintPanel(GuiArtImage& sheet, const GuiSprite& s) {
+    const int32_t w = s.width, h = s.height;
+    const bool groove = w >= 16 && h >= 16, rivets = w >= 40 && h >= 40;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t fromRight = w - 1 - x, fromBottom = h - 1 - y;
+            uint8_t p = (y % 3 == 0 && (x / 7 + y) % 5 == 0) ? kPanelMid : kPanelDark;
+            if (groove) {
+                const bool onGroove = (x == 4 || y == 4 || fromRight == 4 || fromBottom == 4) && x >= 4 && y >= 4 &&
+                                      fromRight >= 4 && fromBottom >= 4;
+                const bool lit = (x == 5 || y == 5) && x >= 5 && y >= 5 && fromRight >= 5 && fromBottom >= 5;
+                if (onGroove) p = kInk;
+                else if (lit) p = kPanelMid;
+            }
+            if (rivets)
+                for (int32_t cx : {8, w - 10})
+                    for (int32_t cy : {8, h - 10}) {
+                        if ((x == cx || x == cx + 1) && (y == cy || y == cy + 1)) p = x == cx && y == cy ? kHighlight : kPanelLight;
+                        if ((x == cx + 2 && y >= cy && y <= cy + 2) || (y == cy + 2 && x >= cx && x <= cx + 2)) p = kInk;
+                    }
+            if (x == 0 || y == 0) p = kHighlight;
+            else if (fromRight == 0 || fromBottom == 0) p = kInk;
+            else if (x == 1 || y == 1) p = kPanelLight;
+            else if (fromRight == 1 || fromBottom == 1) p = kBlack;
+            sheet.At(s.sheetX + x, s.sheetY + y) = p;
+        }
 }
 
 // The information panel (main records 224, its rows 13, and the builder
@@ -284,18 +327,97 @@ int ButtonState(int index) {
     return 0;
 }
 
-// A bevelled button, its face lit when on, its rim white when current,
-// and a mark of its own (a bar whose place and length follow the index)
-// so that neighbouring buttons differ.
-uint8_t Button(int index, float u, float v) {
+// The icon a command button carries, by its first picture: an 8 x 8 mark
+// a row a string ('#' the mark, '+' its lit edge), or null for the buttons
+// that carry words (the filter, the goals page, the nav point and the
+// information buttons) and a plain face for them.
+const char* const* ButtonIcon(int base) {
+    static const char* const kZoomIn[8] = {"..###...", ".#...#..", "#..#..#.", "#.###.#.",
+                                           "#..#..#.", ".#...#..", "..#####.", "......##"};
+    static const char* const kZoomOut[8] = {"..###...", ".#...#..", "#.....#.", "#.###.#.",
+                                            "#.....#.", ".#...#..", "..#####.", "......##"};
+    static const char* const kUp[8] = {"...##...", "..####..", ".######.", "########",
+                                       "...##...", "...##...", "...##...", "...##..."};
+    static const char* const kDown[8] = {"...##...", "...##...", "...##...", "...##...",
+                                         "########", ".######.", "..####..", "...##..."};
+    static const char* const kLeft[8] = {"...#....", "..##....", ".###....", "########",
+                                         "########", ".###....", "..##....", "...#...."};
+    static const char* const kRight[8] = {"....#...", "....##..", "....###.", "########",
+                                          "########", "....###.", "....##..", "....#..."};
+    static const char* const kLock[8] = {"..####..", ".#....#.", ".#....#.", "########",
+                                         "###++###", "###++###", "####.###", "########"};
+    static const char* const kFullScreen[8] = {"###..###", "#......#", "#......#", "........",
+                                               "........", "#......#", "#......#", "###..###"};
+    static const char* const kHex[8] = {"..####..", ".#....#.", "#......#", "#..++..#",
+                                        "#..++..#", "#......#", ".#....#.", "..####.."};
+    static const char* const kCrosshair[8] = {"...#....", ".#####..", ".#.#.#..", "#######.",
+                                              ".#.#.#..", ".#####..", "...#....", "........"};
+    static const char* const kCamera[8] = {"........", ".##.....", "#######.", "#..+..##",
+                                           "#.+++.##", "#..+..##", "#######.", "........"};
+    static const char* const kFortLevel[8] = {"#.#.#.#.", "#######.", ".#####..", ".#+#+#..",
+                                              ".#####..", ".#####..", "#######.", "........"};
+    static const char* const kGroundLevel[8] = {"...#....", "...#....", ".#####..", "..###...",
+                                                "...#....", "........", "########", "+.+.+.+."};
+    static const char* const kFiringArc[8] = {"#.......", "##......", "#.#.....", "#..#....",
+                                              "#...##..", "#.....##", "#+......", "########"};
+    static const char* const kMaintain[8] = {"...##...", "..#++#..", ".#.++.#.", "########",
+                                             "########", ".#.++.#.", "..#++#..", "...##..."};
+    static const char* const kRepair[8] = {"......##", ".....#+#", "....###.", "...###..",
+                                           "..###...", ".###....", "###.....", "##......"};
+    static const char* const kEye[8] = {"........", "..####..", ".#.++.#.", "#.++++.#",
+                                        "#.++++.#", ".#.++.#.", "..####..", "........"};
+    static const char* const kMap[8] = {"########", "#..#...#", "#..#.+.#", "########",
+                                        "#...#..#", "#.+.#..#", "#...#..#", "########"};
+    switch (base) {
+        case 130: return kZoomIn;
+        case 134: return kZoomOut;
+        case 154: return kUp;
+        case 158: return kDown;
+        case 162: return kLeft;
+        case 166: return kRight;
+        case 170: return kLock;
+        case 78: return kFullScreen;
+        case 118: return kHex;
+        case 138: return kCrosshair;
+        case 142: return kCamera;
+        case 146: return kFortLevel;
+        case 150: return kGroundLevel;
+        case 74: return kFiringArc;
+        case 124: return kMaintain;
+        case 128: return kRepair;
+        case 174: return kEye;
+        case 176: return kMap;
+        default: return nullptr;
+    }
+}
+
+// A bevelled button: lit along its top and left, shaded along its bottom
+// and right, its face blue when on, its rim white when current, and the
+// icon of what it does in the middle.
+void PaintButton(GuiArtImage& sheet, const GuiSprite& s, int index) {
     const int state = ButtonState(index);
     const bool current = state & 1, on = state & 2;
-    if (u < 0.08f || v < 0.08f) return current ? kWhite : kHighlight;
-    if (u > 0.92f || v > 0.92f) return kInk;
-    const int mark = index % 7;
-    const float top = 0.3f + 0.05f * float(mark % 3), len = 0.25f + 0.07f * float(mark);
-    if (v > top && v < top + 0.3f && u > 0.5f - len / 2 && u < 0.5f + len / 2) return on ? kYellow : kPanelLight;
-    return on ? kBlue : kPanelMid;
+    const char* const* icon = ButtonIcon(index - state);
+    const bool half = s.height < 12;  // the 320 layout's buttons: the icon at half size
+    const int iconSize = half ? 4 : 8;
+    const int ix = (s.width - iconSize) / 2, iy = (s.height - iconSize) / 2;
+    for (int32_t y = 0; y < s.height; ++y)
+        for (int32_t x = 0; x < s.width; ++x) {
+            // The buttons with words keep a dark face, so that the words
+            // (the swatches' blue, or dark yellow when off) read on it.
+            uint8_t p = icon ? (on ? kBlue : kPanelMid) : (on ? kDarkGreen : kPanelDark);
+            if (x == 0 || y == 0) p = current ? kWhite : kHighlight;
+            else if (x == s.width - 1 || y == s.height - 1) p = kInk;
+            else if (x == 1 || y == 1) p = on ? kCyan : kPanelLight;
+            else if (x == s.width - 2 || y == s.height - 2) p = on ? kDarkBlue : kPanelDark;
+            else if (icon && x >= ix && x < ix + iconSize && y >= iy && y < iy + iconSize) {
+                const int gx = half ? (x - ix) * 2 : x - ix, gy = half ? (y - iy) * 2 : y - iy;
+                const char c = icon[gy][gx];
+                if (c == '#') p = on ? kYellow : kWhite;
+                if (c == '+') p = on ? kOrange : kYellow;
+            }
+            sheet.At(s.sheetX + x, s.sheetY + y) = p;
+        }
 }
 
 // The builder screen's two marks (main records 16, 17): a diamond each,
@@ -519,7 +641,9 @@ std::vector<uint8_t> GuiArtPalette() {
 GuiArtSheets DrawGuiArtSheets(bool narrow) {
     GuiArtSheets sheets;
     const int32_t scale = narrow ? 2 : 1;
-    sheets.main = GuiArtImage(640 / scale, 400);
+    // The fonts' rows end at 395; the radar's opening frames take a row of
+    // their own below them on the wide sheet (seven faces across).
+    sheets.main = GuiArtImage(800 / scale, narrow ? 400 : kRadarOpeningSheetTop + 112);
     if (!narrow) {
         sheets.panels = GuiArtImage(640, 300);
         sheets.build = GuiArtImage(128, 418);  // the builder screen's frame
@@ -546,8 +670,8 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                     if (i >= 8 && i <= 11) picture = ScrollArrow;
                     // Buttons and icons of the command rows.
                     if ((i >= 46 && i <= 54) || i == 58 || i == 59 || i == 63 || i == 67 || (i >= 84 && i <= 95))
-                        picture = Button;
-                    if (i >= 231 && i <= 237) picture = RadarSweep;
+                        picture = nullptr;
+                    if (i >= kRadarOpeningFirst && i < kRadarOpeningFirst + kRadarOpeningFrames) picture = RadarOpening;
                     if (i == 238 || i == 239) picture = Tape;
                     if (i >= 80 && i <= 83) picture = Marker;
                     if (i >= 186 && i <= 217) picture = WindArrow;
@@ -556,7 +680,7 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                     if (i == 230) picture = RadarFace;
                     if (i == 221 || i == 222) picture = Panel;
                     if (i == 242 || i == 243) picture = Tape;
-                    if (IsControlPicture(i)) picture = i <= 45 ? Jewel : Button;
+                    if (IsControlPicture(i)) picture = i <= 45 ? Jewel : nullptr;
                     if (i >= 96 && i <= 117) picture = RadarMarker;
                     if (i == 16 || i == 17) picture = BuilderMark;
                     if (i == 72 || i == 73) picture = CannotAfford;
@@ -569,7 +693,12 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                     PaintGaugeGrid(sheet, s);
                     continue;
                 }
-                Paint(sheet, s, i, picture);
+                if (picture == Panel)
+                    PaintPanel(sheet, s);
+                else if (picture)
+                    Paint(sheet, s, i, picture);
+                else
+                    PaintButton(sheet, s, i);
             }
         };
         paintTable(t.main, kMainSpriteCount, false);
