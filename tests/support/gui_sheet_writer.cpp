@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "gameui/gui_layout.h"
 #include "gameui/gui_layout_data.h"
@@ -280,6 +281,35 @@ uint8_t Tape(int, float u, float v) {
     return (std::fmod(u * 24.0f, 1.0f) < 0.12f && v > 0.5f) ? kYellow : kPanelDark;
 }
 
+// The heading tape (main records 238, 239): its width is the whole turn,
+// and the heading shown at its middle column is 0. A tick every 5 degrees,
+// taller every 15, a long tick every 45, and the heading in degrees beside
+// every quarter turn's tick (0 in the middle, 90 a quarter to its right).
+void PaintTape(GuiArtImage& sheet, const GuiSprite& s) {
+    const int32_t w = s.width, h = s.height;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) sheet.At(s.sheetX + x, s.sheetY + y) = y == 0 ? kPanelLight : y == h - 1 ? kInk : kPanelDark;
+    for (int degrees = 0; degrees < 360; degrees += 5) {
+        const int32_t x = int32_t((degrees * w) / 360);
+        const int32_t top = degrees % 45 == 0 ? 1 : degrees % 15 == 0 ? h / 2 : h - 3;
+        for (int32_t y = top; y < h - 1; ++y) sheet.At(s.sheetX + x, s.sheetY + y) = degrees % 15 == 0 ? kYellow : kPanelLight;
+    }
+    if (h < 8) return;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const int32_t x = w / 2 + quarter * w / 4;
+        const std::string label = std::to_string(quarter * 90);
+        int32_t at = (x % w) + 2;
+        for (char c : label) {
+            int first = 0, used = 0;
+            GlyphColumns(c, first, used);
+            for (int gy = 0; gy < 5; ++gy)
+                for (int gx = 0; gx < used; ++gx)
+                    if (GlyphBit(c, first + gx, gy) && at + gx < w) sheet.At(s.sheetX + at + gx, s.sheetY + 2 + gy) = kWhite;
+            at += used + 1;
+        }
+    }
+}
+
 // Heading markers: a triangle pointing down, by kind.
 uint8_t Marker(int index, float u, float v) {
     if (std::fabs(u - 0.5f) > 0.5f * (1.0f - v)) return 0;
@@ -443,7 +473,17 @@ bool IsControlPicture(int index) {
            (index >= 74 && index <= 79) || (index >= 118 && index <= 177);
 }
 
-uint8_t Backdrop(int, float u, float v) { return (int(u * 4) + int(v * 4)) % 2 ? kPanelDark : kPanelMid; }
+// The view surround's backdrop (main record 225, tiled round a smaller 3D
+// view): a tread plate, short strokes leaning one way and the other in
+// alternate cells of eight pixels.
+uint8_t Backdrop(int, float u, float v) {
+    const int x = int(u * 16.0f), y = int(v * 16.0f), cx = x % 8, cy = y % 8;
+    const bool rising = (x / 8 + y / 8) % 2 == 0;
+    const int along = rising ? cx + cy : cx + 7 - cy;
+    if (along == 7 && cx >= 2 && cx <= 5) return kPanelMid;
+    if (along == 8 && cx >= 2 && cx <= 5) return kInk;
+    return kPanelDark;
+}
 
 // Panel sprites whose picture is the part of a frame sprite they cover.
 bool SharesFramePicture(int index) {
@@ -679,7 +719,7 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                     if (i == 15 || i == 224) picture = InfoPanel;
                     if (i == 230) picture = RadarFace;
                     if (i == 221 || i == 222) picture = Panel;
-                    if (i == 242 || i == 243) picture = Tape;
+                    if (i == 242) picture = Panel;  // the tape's panel
                     if (IsControlPicture(i)) picture = i <= 45 ? Jewel : nullptr;
                     if (i >= 96 && i <= 117) picture = RadarMarker;
                     if (i == 16 || i == 17) picture = BuilderMark;
@@ -695,6 +735,8 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                 }
                 if (picture == Panel)
                     PaintPanel(sheet, s);
+                else if (picture == Tape)
+                    PaintTape(sheet, s);
                 else if (picture)
                     Paint(sheet, s, i, picture);
                 else
