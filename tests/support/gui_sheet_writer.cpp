@@ -162,25 +162,63 @@ uint8_t RadarFace(int, float u, float v) {
     return grid ? kPanelLight : kPanelMid;
 }
 
-// Radar markers (main records 96..117): a small diamond, its colour by the
-// record so that each marker can be told apart.
+// Radar markers (main records 96..117), 8 x 8, the odd record of each pair
+// the highlighted one (a white rim): fortresses as hexes (96, 97 friendly,
+// blue; 98, 99 enemy, red), jump gates as orange rings (100, 101),
+// structures as grey blocks (102, 103), objects as dots (104, 105
+// friendly, green; 106, 107 enemy, orange; 108 an object a seeing
+// fortress shows, yellow) and the nav point as a flag (116 not visited,
+// yellow; 117 visited, green).
 uint8_t RadarMarker(int index, float u, float v) {
-    const float d = std::fabs(u - 0.5f) + std::fabs(v - 0.5f);
-    if (d > 0.5f) return 0;
-    return uint8_t(kRed + (index - 96) % 10);
+    const int px = int(u * 8.0f), py = int(v * 8.0f);
+    const float dx = u - 0.5f, dy = v - 0.5f, r = std::hypot(dx, dy);
+    const bool lit = index % 2 == 1 && index < 108;
+    if (index <= 99) {
+        // A hexagon with flat top and bottom.
+        const float inside = std::fabs(dy) <= 0.4f && std::fabs(dx) + 0.5f * std::fabs(dy) <= 0.45f ? 1.0f : 0.0f;
+        if (inside == 0.0f) return 0;
+        const bool rim = std::fabs(dy) > 0.28f || std::fabs(dx) + 0.5f * std::fabs(dy) > 0.32f;
+        if (rim) return lit ? kWhite : (index <= 97 ? kCyan : kOrange);
+        return index <= 97 ? kBlue : kRed;
+    }
+    if (index <= 101) {
+        if (r > 0.5f || r < 0.22f) return 0;
+        return r > 0.4f && lit ? kWhite : kOrange;
+    }
+    if (index <= 103) {
+        if (px < 1 || px > 6 || py < 2 || py > 6) return 0;
+        if (px == 1 || px == 6 || py == 2 || py == 6) return lit ? kWhite : kPanelLight;
+        return kGrey;
+    }
+    if (index <= 108) {
+        if (r > 0.38f) return 0;
+        if (r > 0.26f) return lit ? kWhite : kInk;
+        return index == 108 ? kYellow : index <= 105 ? kGreen : kOrange;
+    }
+    if (index >= 116) {
+        // A flag on a pole.
+        if (px == 1 && py >= 0) return kWhite;
+        if (px >= 2 && px <= 6 && py >= 0 && py <= 3 && px - 2 <= 4 - std::abs(py * 2 - 3))
+            return index == 117 ? kGreen : kYellow;
+        return 0;
+    }
+    return r > 0.25f ? 0 : kGrey;
 }
 
 // World markers (tree records 60..77): the nav marker rings (60 visited,
-// 61 not) and the slot letters A..H (62.. visited, 70.. not) as bars whose
-// count tells the slot.
+// 61 not) and the slot letters A..H (62.. visited, 70.. not), each letter
+// in a box of the marker's colour: green when visited, yellow when not.
 uint8_t WorldMarker(int index, float u, float v) {
     if (index < 62) {
         const float d = std::hypot(u - 0.5f, v - 0.5f);
         return d > 0.5f || d < 0.3f ? 0 : (index == 60 ? kGreen : kYellow);
     }
-    const int slot = (index - 62) % 8;
-    const int bar = int(u * 8.0f);
-    return (bar <= slot && v > 0.3f && v < 0.7f) ? (index < 70 ? kGreen : kYellow) : 0;
+    const uint8_t colour = index < 70 ? kGreen : kYellow;
+    const int px = int(u * 8.0f), py = int(v * 8.0f);
+    if (px == 0 || py == 0 || px == 7 || py == 7) return colour;
+    const int letter = 'A' + (index - 62) % 8, gx = px - 2, gy = py - 1;
+    if (gx >= 0 && gx < 3 && gy >= 0 && gy < 5 && GlyphBit(letter, gx, gy)) return kWhite;
+    return kInk;
 }
 
 // A scroll arrow (main records 8..11): up, up pressed, down, down
