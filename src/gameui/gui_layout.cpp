@@ -33,6 +33,7 @@ void BuildWide(WidthTables& t, std::span<const GuiSpriteRow> mainRows, int32_t w
     ApplyPanelSpriteRows(t.main.data(), width, height);
     ApplyControlSpriteRows(t.main.data(), width, height);
     for (const GuiSpriteRow& row : RadarMarkerSpriteRows()) t.main[size_t(row.index)] = row.sprite;
+    ApplyRadarOpeningRows(t.main.data());
     for (const GuiSpriteRow& row : BuilderScreenSpriteRows()) t.main[size_t(row.index)] = row.sprite;
     FillSpriteTable(t.second.data(), kSecondSpriteCount, kMemoryPlaceholder, CursorFrameRows());
     for (const GuiSpriteRow& row : EditorSpriteRows()) t.second[size_t(row.index)] = row.sprite;

@@ -132,6 +132,16 @@ constexpr GuiSpriteRow kRadarMarkers[] = {
 
 std::span<const GuiSpriteRow> RadarMarkerSpriteRows() { return kRadarMarkers; }
 
+void ApplyRadarOpeningRows(GuiSprite* table) {
+    const GuiSprite& face = table[kRadarFaceRecord];
+    for (int k = 0; k < kRadarOpeningFrames; ++k) {
+        GuiSprite frame = face;
+        frame.sheetX = int16_t(k * face.width);
+        frame.sheetY = int16_t(kRadarOpeningSheetTop);
+        table[kRadarOpeningFirst + k] = frame;
+    }
+}
+
 namespace {
 constexpr GuiSpriteRow kBuilderScreen[] = {
     {16, MakeSprite(kBuilderMarkLeftX, kBuilderMarkY, kBuilderMarkSheetX, kBuilderMarkSheetY, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},

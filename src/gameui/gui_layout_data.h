@@ -78,6 +78,17 @@ std::span<const GuiSpriteRow> TreeMarkSpriteRows();
 // their hot spot at the centre; the same in every layout.
 std::span<const GuiSpriteRow> RadarMarkerSpriteRows();
 
+// The radar's opening frames (main records 231..237, shown one a radar
+// redraw when the radar opens): each covers the face (record 230) at its
+// place on the screen, cut from a row of the main sheet of their own below
+// the fonts, one face wide apart.
+inline constexpr int kRadarFaceRecord = 230;
+inline constexpr int kRadarOpeningFirst = 231;
+inline constexpr int kRadarOpeningFrames = 7;
+inline constexpr int kRadarOpeningSheetTop = 400;
+// Writes records 231..237 of a main table from its face record.
+void ApplyRadarOpeningRows(GuiSprite* table);
+
 // The fortress builder's screen, placed for 640 x 480 in every wide layout
 // (the builder's own panels are): the frame behind its tree, close-up and
 // information panel (main record 223, the left column under the builder's

@@ -1,16 +1,23 @@
 // The interface sheets the demo set ships: no sprite of any table of any
 // layout shows the placeholder checkers (four by four cells of purple and
-// grey) where the interface draws a panel, gauge, button or mark; the
+// grey) where the interface draws a panel, gauge, button or mark, nor does
+// any frame of the radar's opening; the
 // information panel's fill and the panels' text colours belong to the
 // panels' look and read on them.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "gameui/draw2d/draw_primitives.h"
 #include "gameui/gui_layout.h"
 #include "gameui/gui_layout_data.h"
+#include "gameui/hud/game_screen_gui.h"
+#include "gameui/hud/hud_state.h"
+#include "gui/surface/gui_display.h"
 #include "support/gui_sheet_writer.h"
 
 namespace velmora {
@@ -61,6 +68,60 @@ TEST(DemoGuiArt, NoSpriteOfAnyLayoutShowsThePlaceholder) {
             }
         EXPECT_TRUE(checkered.empty()) << "layout " << width << ": placeholder sprites" << checkered;
     }
+}
+
+// The radar's opening as the screen manager plays it: from the redraw
+// that opens the radar until it rests on its face, every frame draws a
+// picture of its own over the face's place, never the placeholder (whose
+// record sends it to the screen's corner).
+std::vector<GuiSprite> g_radarFrames;
+void RecordRadarFrame(int32_t, int32_t, const GuiSprite& sprite, const ClipRect&, int) {
+    g_radarFrames.push_back(sprite);
+}
+
+TEST(DemoGuiArt, EveryFrameOfTheRadarsOpeningHasAPictureOfItsOwnOverTheFace) {
+    const DrawPrimitiveSet saved = DrawPrimitiveTable;
+    for (int width : {320, 640, 800, 1024}) {
+        const bool narrow = width == 320;
+        const test::GuiArtSheets sheets = test::DrawGuiArtSheets(narrow);
+        test::ResetHudWorld();
+        SelectGuiLayout(width);
+        GuiScreenWidth = uint16_t(width);
+        GuiScreenHeight = uint16_t(width * 3 / 4);
+        GameScreenGui gui;
+        TheGameScreenGui = &gui;
+        DrawPrimitiveTable.BlitSprite = RecordRadarFrame;
+        g_radarFrames.clear();
+        gui.radarOpenCountdown = 7;
+        for (int frame = 0; frame < 8; ++frame) {
+            gui.fullRedraw = 0;
+            gui.treeBackgroundRedraw = 0;
+            gui.panelMask = kMaskRadar;
+            DrawGameScreenGui();
+        }
+        const GuiSprite& face = GuiSpriteTablesForWidth(width).main[230];
+        ASSERT_EQ(g_radarFrames.size(), 8u) << width;
+        std::set<std::tuple<int, int, int>> pictures;
+        for (size_t n = 0; n < g_radarFrames.size(); ++n) {
+            const GuiSprite& s = g_radarFrames[n];
+            const std::string where = "layout " + std::to_string(width) + " frame " + std::to_string(n);
+            EXPECT_TRUE(s.x == face.x && s.y == face.y && s.width == face.width && s.height == face.height) << where;
+            const test::GuiArtImage* sheet = SheetOf(sheets, s.sheetId);
+            ASSERT_NE(sheet, nullptr) << where;
+            ASSERT_TRUE(s.sheetX >= 0 && s.sheetY >= 0 && s.sheetX + s.width <= sheet->width &&
+                        s.sheetY + s.height <= sheet->height)
+                << where << ": off its sheet";
+            EXPECT_FALSE(ShowsCheckers(*sheet, s)) << where;
+            int painted = 0;
+            for (int32_t y = 0; y < s.height; ++y)
+                for (int32_t x = 0; x < s.width; ++x) painted += sheet->At(s.sheetX + x, s.sheetY + y) != 0;
+            EXPECT_GT(painted, s.width * s.height / 2) << where << ": the face is not covered";
+            pictures.insert({s.sheetId, s.sheetX, s.sheetY});
+        }
+        EXPECT_EQ(pictures.size(), 8u) << "layout " << width << ": seven opening pictures and the face";
+    }
+    DrawPrimitiveTable = saved;
+    test::ResetHudWorld();
 }
 
 // The colour the art's swatch gives entry e (as GuiColours reads it: 14,

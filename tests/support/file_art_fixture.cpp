@@ -1,7 +1,7 @@
 #include "support/file_art_fixture.h"
 
 #include "support/art_block_writer.h"
-#include "support/pixel_caption.h"
+#include "support/button_captions.h"
 
 #include <iterator>
 #include <vector>
@@ -28,13 +28,12 @@ uint16_t Dimmer(uint16_t c) { return uint16_t((c >> 1) & 0x3DEF); }
 int W(const DisplayRect& r) { return r.right - r.left; }
 int H(const DisplayRect& r) { return r.bottom - r.top; }
 
-constexpr uint16_t kCaptionInk = 0x7FFF, kCaptionShadow = 0x0421;
-
-// A button of the colour with its word.
+// A button of the colour with its word, bevelled like the builder's and
+// the library's: lit along the top and left, shaded along the bottom and
+// right.
 std::vector<uint16_t> Captioned(const DisplayRect& r, uint16_t colour, const char* word) {
-    std::vector<uint16_t> p = Plain(W(r), H(r), colour);
-    DrawPixelCaption(p, W(r), H(r), word, 1, kCaptionInk, kCaptionShadow);
-    return p;
+    const ButtonCaption caption{0, {word, ""}};
+    return CaptionedButton(W(r), H(r), colour, &caption);
 }
 
 // Pastes a picture of place `part` into the picture of place `whole`.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "gameui/gui_layout.h"
 #include "gameui/gui_layout_data.h"
@@ -161,25 +162,63 @@ uint8_t RadarFace(int, float u, float v) {
     return grid ? kPanelLight : kPanelMid;
 }
 
-// Radar markers (main records 96..117): a small diamond, its colour by the
-// record so that each marker can be told apart.
+// Radar markers (main records 96..117), 8 x 8, the odd record of each pair
+// the highlighted one (a white rim): fortresses as hexes (96, 97 friendly,
+// blue; 98, 99 enemy, red), jump gates as orange rings (100, 101),
+// structures as grey blocks (102, 103), objects as dots (104, 105
+// friendly, green; 106, 107 enemy, orange; 108 an object a seeing
+// fortress shows, yellow) and the nav point as a flag (116 not visited,
+// yellow; 117 visited, green).
 uint8_t RadarMarker(int index, float u, float v) {
-    const float d = std::fabs(u - 0.5f) + std::fabs(v - 0.5f);
-    if (d > 0.5f) return 0;
-    return uint8_t(kRed + (index - 96) % 10);
+    const int px = int(u * 8.0f), py = int(v * 8.0f);
+    const float dx = u - 0.5f, dy = v - 0.5f, r = std::hypot(dx, dy);
+    const bool lit = index % 2 == 1 && index < 108;
+    if (index <= 99) {
+        // A hexagon with flat top and bottom.
+        const float inside = std::fabs(dy) <= 0.4f && std::fabs(dx) + 0.5f * std::fabs(dy) <= 0.45f ? 1.0f : 0.0f;
+        if (inside == 0.0f) return 0;
+        const bool rim = std::fabs(dy) > 0.28f || std::fabs(dx) + 0.5f * std::fabs(dy) > 0.32f;
+        if (rim) return lit ? kWhite : (index <= 97 ? kCyan : kOrange);
+        return index <= 97 ? kBlue : kRed;
+    }
+    if (index <= 101) {
+        if (r > 0.5f || r < 0.22f) return 0;
+        return r > 0.4f && lit ? kWhite : kOrange;
+    }
+    if (index <= 103) {
+        if (px < 1 || px > 6 || py < 2 || py > 6) return 0;
+        if (px == 1 || px == 6 || py == 2 || py == 6) return lit ? kWhite : kPanelLight;
+        return kGrey;
+    }
+    if (index <= 108) {
+        if (r > 0.38f) return 0;
+        if (r > 0.26f) return lit ? kWhite : kInk;
+        return index == 108 ? kYellow : index <= 105 ? kGreen : kOrange;
+    }
+    if (index >= 116) {
+        // A flag on a pole.
+        if (px == 1 && py >= 0) return kWhite;
+        if (px >= 2 && px <= 6 && py >= 0 && py <= 3 && px - 2 <= 4 - std::abs(py * 2 - 3))
+            return index == 117 ? kGreen : kYellow;
+        return 0;
+    }
+    return r > 0.25f ? 0 : kGrey;
 }
 
 // World markers (tree records 60..77): the nav marker rings (60 visited,
-// 61 not) and the slot letters A..H (62.. visited, 70.. not) as bars whose
-// count tells the slot.
+// 61 not) and the slot letters A..H (62.. visited, 70.. not), each letter
+// in a box of the marker's colour: green when visited, yellow when not.
 uint8_t WorldMarker(int index, float u, float v) {
     if (index < 62) {
         const float d = std::hypot(u - 0.5f, v - 0.5f);
         return d > 0.5f || d < 0.3f ? 0 : (index == 60 ? kGreen : kYellow);
     }
-    const int slot = (index - 62) % 8;
-    const int bar = int(u * 8.0f);
-    return (bar <= slot && v > 0.3f && v < 0.7f) ? (index < 70 ? kGreen : kYellow) : 0;
+    const uint8_t colour = index < 70 ? kGreen : kYellow;
+    const int px = int(u * 8.0f), py = int(v * 8.0f);
+    if (px == 0 || py == 0 || px == 7 || py == 7) return colour;
+    const int letter = 'A' + (index - 62) % 8, gx = px - 2, gy = py - 1;
+    if (gx >= 0 && gx < 3 && gy >= 0 && gy < 5 && GlyphBit(letter, gx, gy)) return kWhite;
+    return kInk;
 }
 
 // A scroll arrow (main records 8..11): up, up pressed, down, down
@@ -193,13 +232,24 @@ uint8_t ScrollArrow(int index, float u, float v) {
     return pressed ? kPanelLight : kPanelMid;
 }
 
-// The radar's redraw sweep (main records 231..237): the face with a
-// bright line turning a step each frame.
-uint8_t RadarSweep(int index, float u, float v) {
+// The radar's opening (main records 231..237, one a redraw): the face
+// behind an iris of eight dark blades that opens from the centre, a green
+// ring on its edge and the sweep line turning a step each frame, so that
+// the last frame is the whole face.
+uint8_t RadarOpening(int index, float u, float v) {
     const uint8_t face = RadarFace(index, u, v);
     if (face == 0) return 0;
-    const float a = float(index - 231) * 3.1415927f / 3.5f;
-    const float px = u - 0.5f, py = v - 0.5f;
+    const float px = u - 0.5f, py = v - 0.5f, d = std::hypot(px, py);
+    if (d > 0.46f) return face;  // the rim
+    const int frame = index - 231;
+    const float open = 0.46f * float(frame + 1) / 7.0f;
+    if (std::fabs(d - open) < 0.025f) return kGreen;
+    if (d > open) {
+        // A blade's edge: eight spokes, bent with the radius like an iris.
+        const float turn = std::atan2(py, px) + d * 2.5f;
+        return std::fabs(std::sin(turn * 4.0f)) < 0.12f ? kInk : kPanelDark;
+    }
+    const float a = float(frame) * 3.1415927f / 3.5f;
     const float along = px * std::sin(a) - py * std::cos(a), across = std::fabs(px * std::cos(a) + py * std::sin(a));
     return along > 0.0f && across < 0.03f ? kGreen : face;
 }
@@ -220,6 +270,38 @@ uint8_t Panel(int, float u, float v) {
     return std::fmod(v * 20.0f, 1.0f) < 0.1f ? kPanelMid : kPanelDark;
 }
 
+// A panel of the frame drawn pixel by pixel: a raised two-pixel bevel, a
+// groove engraved four pixels inside it, rivets in the corners inside the
+// groove on panels big enough for them, and a dark face with a faint
+// brushed grain.
+void PaintPanel(GuiArtImage& sheet, const GuiSprite& s) {
+    const int32_t w = s.width, h = s.height;
+    const bool groove = w >= 16 && h >= 16, rivets = w >= 40 && h >= 40;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t fromRight = w - 1 - x, fromBottom = h - 1 - y;
+            uint8_t p = (y % 3 == 0 && (x / 7 + y) % 5 == 0) ? kPanelMid : kPanelDark;
+            if (groove) {
+                const bool onGroove = (x == 4 || y == 4 || fromRight == 4 || fromBottom == 4) && x >= 4 && y >= 4 &&
+                                      fromRight >= 4 && fromBottom >= 4;
+                const bool lit = (x == 5 || y == 5) && x >= 5 && y >= 5 && fromRight >= 5 && fromBottom >= 5;
+                if (onGroove) p = kInk;
+                else if (lit) p = kPanelMid;
+            }
+            if (rivets)
+                for (int32_t cx : {8, w - 10})
+                    for (int32_t cy : {8, h - 10}) {
+                        if ((x == cx || x == cx + 1) && (y == cy || y == cy + 1)) p = x == cx && y == cy ? kHighlight : kPanelLight;
+                        if ((x == cx + 2 && y >= cy && y <= cy + 2) || (y == cy + 2 && x >= cx && x <= cx + 2)) p = kInk;
+                    }
+            if (x == 0 || y == 0) p = kHighlight;
+            else if (fromRight == 0 || fromBottom == 0) p = kInk;
+            else if (x == 1 || y == 1) p = kPanelLight;
+            else if (fromRight == 1 || fromBottom == 1) p = kBlack;
+            sheet.At(s.sheetX + x, s.sheetY + y) = p;
+        }
+}
+
 // The information panel (main records 224, its rows 13, and the builder
 // screen's 15): a bevelled frame around a face of the panels' lighter
 // shade, the shade the rows are filled with while the close-up shows a
@@ -235,6 +317,35 @@ uint8_t InfoPanel(int, float u, float v) {
 uint8_t Tape(int, float u, float v) {
     if (v < 0.1f || v > 0.9f) return kPanelLight;
     return (std::fmod(u * 24.0f, 1.0f) < 0.12f && v > 0.5f) ? kYellow : kPanelDark;
+}
+
+// The heading tape (main records 238, 239): its width is the whole turn,
+// and the heading shown at its middle column is 0. A tick every 5 degrees,
+// taller every 15, a long tick every 45, and the heading in degrees beside
+// every quarter turn's tick (0 in the middle, 90 a quarter to its right).
+void PaintTape(GuiArtImage& sheet, const GuiSprite& s) {
+    const int32_t w = s.width, h = s.height;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) sheet.At(s.sheetX + x, s.sheetY + y) = y == 0 ? kPanelLight : y == h - 1 ? kInk : kPanelDark;
+    for (int degrees = 0; degrees < 360; degrees += 5) {
+        const int32_t x = int32_t((degrees * w) / 360);
+        const int32_t top = degrees % 45 == 0 ? 1 : degrees % 15 == 0 ? h / 2 : h - 3;
+        for (int32_t y = top; y < h - 1; ++y) sheet.At(s.sheetX + x, s.sheetY + y) = degrees % 15 == 0 ? kYellow : kPanelLight;
+    }
+    if (h < 8) return;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const int32_t x = w / 2 + quarter * w / 4;
+        const std::string label = std::to_string(quarter * 90);
+        int32_t at = (x % w) + 2;
+        for (char c : label) {
+            int first = 0, used = 0;
+            GlyphColumns(c, first, used);
+            for (int gy = 0; gy < 5; ++gy)
+                for (int gx = 0; gx < used; ++gx)
+                    if (GlyphBit(c, first + gx, gy) && at + gx < w) sheet.At(s.sheetX + at + gx, s.sheetY + 2 + gy) = kWhite;
+            at += used + 1;
+        }
+    }
 }
 
 // Heading markers: a triangle pointing down, by kind.
@@ -284,18 +395,97 @@ int ButtonState(int index) {
     return 0;
 }
 
-// A bevelled button, its face lit when on, its rim white when current,
-// and a mark of its own (a bar whose place and length follow the index)
-// so that neighbouring buttons differ.
-uint8_t Button(int index, float u, float v) {
+// The icon a command button carries, by its first picture: an 8 x 8 mark
+// a row a string ('#' the mark, '+' its lit edge), or null for the buttons
+// that carry words (the filter, the goals page, the nav point and the
+// information buttons) and a plain face for them.
+const char* const* ButtonIcon(int base) {
+    static const char* const kZoomIn[8] = {"..###...", ".#...#..", "#..#..#.", "#.###.#.",
+                                           "#..#..#.", ".#...#..", "..#####.", "......##"};
+    static const char* const kZoomOut[8] = {"..###...", ".#...#..", "#.....#.", "#.###.#.",
+                                            "#.....#.", ".#...#..", "..#####.", "......##"};
+    static const char* const kUp[8] = {"...##...", "..####..", ".######.", "########",
+                                       "...##...", "...##...", "...##...", "...##..."};
+    static const char* const kDown[8] = {"...##...", "...##...", "...##...", "...##...",
+                                         "########", ".######.", "..####..", "...##..."};
+    static const char* const kLeft[8] = {"...#....", "..##....", ".###....", "########",
+                                         "########", ".###....", "..##....", "...#...."};
+    static const char* const kRight[8] = {"....#...", "....##..", "....###.", "########",
+                                          "########", "....###.", "....##..", "....#..."};
+    static const char* const kLock[8] = {"..####..", ".#....#.", ".#....#.", "########",
+                                         "###++###", "###++###", "####.###", "########"};
+    static const char* const kFullScreen[8] = {"###..###", "#......#", "#......#", "........",
+                                               "........", "#......#", "#......#", "###..###"};
+    static const char* const kHex[8] = {"..####..", ".#....#.", "#......#", "#..++..#",
+                                        "#..++..#", "#......#", ".#....#.", "..####.."};
+    static const char* const kCrosshair[8] = {"...#....", ".#####..", ".#.#.#..", "#######.",
+                                              ".#.#.#..", ".#####..", "...#....", "........"};
+    static const char* const kCamera[8] = {"........", ".##.....", "#######.", "#..+..##",
+                                           "#.+++.##", "#..+..##", "#######.", "........"};
+    static const char* const kFortLevel[8] = {"#.#.#.#.", "#######.", ".#####..", ".#+#+#..",
+                                              ".#####..", ".#####..", "#######.", "........"};
+    static const char* const kGroundLevel[8] = {"...#....", "...#....", ".#####..", "..###...",
+                                                "...#....", "........", "########", "+.+.+.+."};
+    static const char* const kFiringArc[8] = {"#.......", "##......", "#.#.....", "#..#....",
+                                              "#...##..", "#.....##", "#+......", "########"};
+    static const char* const kMaintain[8] = {"...##...", "..#++#..", ".#.++.#.", "########",
+                                             "########", ".#.++.#.", "..#++#..", "...##..."};
+    static const char* const kRepair[8] = {"......##", ".....#+#", "....###.", "...###..",
+                                           "..###...", ".###....", "###.....", "##......"};
+    static const char* const kEye[8] = {"........", "..####..", ".#.++.#.", "#.++++.#",
+                                        "#.++++.#", ".#.++.#.", "..####..", "........"};
+    static const char* const kMap[8] = {"########", "#..#...#", "#..#.+.#", "########",
+                                        "#...#..#", "#.+.#..#", "#...#..#", "########"};
+    switch (base) {
+        case 130: return kZoomIn;
+        case 134: return kZoomOut;
+        case 154: return kUp;
+        case 158: return kDown;
+        case 162: return kLeft;
+        case 166: return kRight;
+        case 170: return kLock;
+        case 78: return kFullScreen;
+        case 118: return kHex;
+        case 138: return kCrosshair;
+        case 142: return kCamera;
+        case 146: return kFortLevel;
+        case 150: return kGroundLevel;
+        case 74: return kFiringArc;
+        case 124: return kMaintain;
+        case 128: return kRepair;
+        case 174: return kEye;
+        case 176: return kMap;
+        default: return nullptr;
+    }
+}
+
+// A bevelled button: lit along its top and left, shaded along its bottom
+// and right, its face blue when on, its rim white when current, and the
+// icon of what it does in the middle.
+void PaintButton(GuiArtImage& sheet, const GuiSprite& s, int index) {
     const int state = ButtonState(index);
     const bool current = state & 1, on = state & 2;
-    if (u < 0.08f || v < 0.08f) return current ? kWhite : kHighlight;
-    if (u > 0.92f || v > 0.92f) return kInk;
-    const int mark = index % 7;
-    const float top = 0.3f + 0.05f * float(mark % 3), len = 0.25f + 0.07f * float(mark);
-    if (v > top && v < top + 0.3f && u > 0.5f - len / 2 && u < 0.5f + len / 2) return on ? kYellow : kPanelLight;
-    return on ? kBlue : kPanelMid;
+    const char* const* icon = ButtonIcon(index - state);
+    const bool half = s.height < 12;  // the 320 layout's buttons: the icon at half size
+    const int iconSize = half ? 4 : 8;
+    const int ix = (s.width - iconSize) / 2, iy = (s.height - iconSize) / 2;
+    for (int32_t y = 0; y < s.height; ++y)
+        for (int32_t x = 0; x < s.width; ++x) {
+            // The buttons with words keep a dark face, so that the words
+            // (the swatches' blue, or dark yellow when off) read on it.
+            uint8_t p = icon ? (on ? kBlue : kPanelMid) : (on ? kDarkGreen : kPanelDark);
+            if (x == 0 || y == 0) p = current ? kWhite : kHighlight;
+            else if (x == s.width - 1 || y == s.height - 1) p = kInk;
+            else if (x == 1 || y == 1) p = on ? kCyan : kPanelLight;
+            else if (x == s.width - 2 || y == s.height - 2) p = on ? kDarkBlue : kPanelDark;
+            else if (icon && x >= ix && x < ix + iconSize && y >= iy && y < iy + iconSize) {
+                const int gx = half ? (x - ix) * 2 : x - ix, gy = half ? (y - iy) * 2 : y - iy;
+                const char c = icon[gy][gx];
+                if (c == '#') p = on ? kYellow : kWhite;
+                if (c == '+') p = on ? kOrange : kYellow;
+            }
+            sheet.At(s.sheetX + x, s.sheetY + y) = p;
+        }
 }
 
 // The builder screen's two marks (main records 16, 17): a diamond each,
@@ -321,7 +511,17 @@ bool IsControlPicture(int index) {
            (index >= 74 && index <= 79) || (index >= 118 && index <= 177);
 }
 
-uint8_t Backdrop(int, float u, float v) { return (int(u * 4) + int(v * 4)) % 2 ? kPanelDark : kPanelMid; }
+// The view surround's backdrop (main record 225, tiled round a smaller 3D
+// view): a tread plate, short strokes leaning one way and the other in
+// alternate cells of eight pixels.
+uint8_t Backdrop(int, float u, float v) {
+    const int x = int(u * 16.0f), y = int(v * 16.0f), cx = x % 8, cy = y % 8;
+    const bool rising = (x / 8 + y / 8) % 2 == 0;
+    const int along = rising ? cx + cy : cx + 7 - cy;
+    if (along == 7 && cx >= 2 && cx <= 5) return kPanelMid;
+    if (along == 8 && cx >= 2 && cx <= 5) return kInk;
+    return kPanelDark;
+}
 
 // Panel sprites whose picture is the part of a frame sprite they cover.
 bool SharesFramePicture(int index) {
@@ -519,7 +719,9 @@ std::vector<uint8_t> GuiArtPalette() {
 GuiArtSheets DrawGuiArtSheets(bool narrow) {
     GuiArtSheets sheets;
     const int32_t scale = narrow ? 2 : 1;
-    sheets.main = GuiArtImage(640 / scale, 400);
+    // The fonts' rows end at 395; the radar's opening frames take a row of
+    // their own below them on the wide sheet (seven faces across).
+    sheets.main = GuiArtImage(800 / scale, narrow ? 400 : kRadarOpeningSheetTop + 112);
     if (!narrow) {
         sheets.panels = GuiArtImage(640, 300);
         sheets.build = GuiArtImage(128, 418);  // the builder screen's frame
@@ -546,8 +748,8 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                     if (i >= 8 && i <= 11) picture = ScrollArrow;
                     // Buttons and icons of the command rows.
                     if ((i >= 46 && i <= 54) || i == 58 || i == 59 || i == 63 || i == 67 || (i >= 84 && i <= 95))
-                        picture = Button;
-                    if (i >= 231 && i <= 237) picture = RadarSweep;
+                        picture = nullptr;
+                    if (i >= kRadarOpeningFirst && i < kRadarOpeningFirst + kRadarOpeningFrames) picture = RadarOpening;
                     if (i == 238 || i == 239) picture = Tape;
                     if (i >= 80 && i <= 83) picture = Marker;
                     if (i >= 186 && i <= 217) picture = WindArrow;
@@ -555,8 +757,8 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                     if (i == 15 || i == 224) picture = InfoPanel;
                     if (i == 230) picture = RadarFace;
                     if (i == 221 || i == 222) picture = Panel;
-                    if (i == 242 || i == 243) picture = Tape;
-                    if (IsControlPicture(i)) picture = i <= 45 ? Jewel : Button;
+                    if (i == 242) picture = Panel;  // the tape's panel
+                    if (IsControlPicture(i)) picture = i <= 45 ? Jewel : nullptr;
                     if (i >= 96 && i <= 117) picture = RadarMarker;
                     if (i == 16 || i == 17) picture = BuilderMark;
                     if (i == 72 || i == 73) picture = CannotAfford;
@@ -569,7 +771,14 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                     PaintGaugeGrid(sheet, s);
                     continue;
                 }
-                Paint(sheet, s, i, picture);
+                if (picture == Panel)
+                    PaintPanel(sheet, s);
+                else if (picture == Tape)
+                    PaintTape(sheet, s);
+                else if (picture)
+                    Paint(sheet, s, i, picture);
+                else
+                    PaintButton(sheet, s, i);
             }
         };
         paintTable(t.main, kMainSpriteCount, false);

@@ -4,7 +4,7 @@
 // "blitlow.lbm", "blitlow2.lbm"), drawn to match the layout's sprite
 // tables: panels (the builder screen's frame on "build.lbm"), team icons,
 // the radar face, cursor frames (and their
-// one-pixel-shifted copies), scroll arrows, radar sweep frames, small marks, the colour swatches and the
+// one-pixel-shifted copies), scroll arrows, small marks, the colour swatches and the
 // three fonts' glyph rows with their marker runs. Also small pictures of
 // any content for tests of the loaders and blitters.
 //

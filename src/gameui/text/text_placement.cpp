@@ -4,6 +4,7 @@
 #include "gameui/text/bitmap_font.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,37 @@ namespace velmora {
 namespace {
 void Draw(int font, uint8_t colour, int32_t x, int32_t y, const char* text, const ClipRect& clip) {
     if (text && DrawPrimitiveTable.DrawText) DrawPrimitiveTable.DrawText(font, colour, x, y, text, clip);
+}
+
+// A word wider than the room, in pieces that fit, each but the last ending
+// in a hyphen: two pieces as even as can be ("FLOAT-" "STONE") when two
+// fit, else as many letters a line as fit. A piece keeps at least one
+// letter, so a room narrower than a letter still ends.
+template <typename Drawn>
+std::vector<std::string> SplitWideWord(const std::string& word, int32_t width, Drawn drawn) {
+    if (drawn(word) <= width || word.size() < 2) return {word};
+    size_t best = 0;
+    int32_t bestGap = 0;
+    for (size_t k = 1; k < word.size(); ++k) {
+        const int32_t head = drawn(word.substr(0, k) + "-"), tail = drawn(word.substr(k));
+        if (head > width || tail > width) continue;
+        const int32_t gap = std::abs(head - tail);
+        if (best == 0 || gap <= bestGap) best = k, bestGap = gap;  // on a tie, the longer head
+    }
+    if (best) return {word.substr(0, best) + "-", word.substr(best)};
+    std::vector<std::string> pieces;
+    size_t at = 0;
+    while (at < word.size()) {
+        size_t k = 1;
+        while (at + k < word.size() && drawn(word.substr(at, k + 1) + "-") <= width) ++k;
+        if (at + k >= word.size() || drawn(word.substr(at)) <= width) {
+            pieces.push_back(word.substr(at));
+            break;
+        }
+        pieces.push_back(word.substr(at, k) + "-");
+        at += k;
+    }
+    return pieces;
 }
 }  // namespace
 
@@ -30,23 +62,28 @@ void DrawCentredTextInWidth(int font, uint8_t colour, int32_t x, int32_t y, int3
     if (!text) return;
     // Drawn width: the advances less the gap after the last glyph.
     auto drawn = [font](const std::string& s) { return std::max(GetTextWidth(font, s.c_str()) - 1, 0); };
+    // Centred by the drawn width, so that a text exactly as wide as the room
+    // starts on its first column.
     if (drawn(text) <= width) {
-        const TextPoint at{x, y};
-        DrawCentredText(font, colour, &at, text, clip);
+        Draw(font, colour, x - (drawn(text) >> 1), y, text, clip);
         return;
     }
-    // Words are never cut: a word wider than the room has a line of its own.
+    // Words are broken between words; a single word wider than the room is
+    // split into pieces that fit (see SplitWideWord).
     std::vector<std::string> lines(1);
     for (const char* p = text; *p;) {
         const char* end = std::strchr(p, ' ');
         const std::string word(p, end ? size_t(end - p) : std::strlen(p));
         p = end ? end + 1 : p + word.size();
         if (word.empty()) continue;
-        const std::string joined = lines.back().empty() ? word : lines.back() + " " + word;
-        if (!lines.back().empty() && drawn(joined) > width)
-            lines.push_back(word);
-        else
-            lines.back() = joined;
+        const std::vector<std::string> pieces = SplitWideWord(word, width, drawn);
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            const std::string joined = lines.back().empty() ? pieces[k] : lines.back() + " " + pieces[k];
+            if (!lines.back().empty() && (k > 0 || drawn(joined) > width))
+                lines.push_back(pieces[k]);
+            else
+                lines.back() = joined;
+        }
     }
     const int32_t step = (font >= 0 && font < kGuiFontCount ? GuiFonts[font].height : 0) + 1;
     int32_t top = y - int32_t(lines.size() - 1) * step / 2;

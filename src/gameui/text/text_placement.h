@@ -19,7 +19,9 @@ void DrawCentredTextAt(int font, uint8_t colour, int32_t x, int32_t y, const cha
 // Centred on x within a room of the width: one line at y when the text
 // fits, else broken between words into lines one font height + 1 apart,
 // each centred by its drawn width, whose block is centred on the one
-// line's place, so that a label does not run past its button.
+// line's place, so that a label does not run past its button. A single
+// word wider than the room is split with a hyphen, in two even pieces when
+// they fit.
 void DrawCentredTextInWidth(int font, uint8_t colour, int32_t x, int32_t y, int32_t width, const char* text,
                             const ClipRect& clip);
 // At (x - width, y).

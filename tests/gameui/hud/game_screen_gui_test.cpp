@@ -373,6 +373,38 @@ TEST_F(ScreenManager, TheRadarFrameOpensThroughItsSevenSprites) {
     DrawPrimitiveTable = saved;
 }
 
+// Where each sprite of a frame lands on the screen.
+std::vector<DirtyRect> g_placed;
+void RecordPlace(int32_t x, int32_t y, const GuiSprite& sprite, const ClipRect&, int) {
+    g_placed.push_back({x - sprite.hotX, y - sprite.hotY, sprite.width, sprite.height});
+}
+
+// The builder's tree screen frames its 3D view with its left column (the
+// frame, sprite 223): a full redraw there, the information panel's
+// background included, draws nothing outside that column, at every width.
+TEST_F(ScreenManager, TheBuilderTreeScreensPanelsStayInItsColumnClearOfTheView) {
+    const DrawPrimitiveSet saved = DrawPrimitiveTable;
+    DrawPrimitiveTable.BlitSprite = RecordPlace;
+    BuilderFlag = 1;
+    for (int width : {320, 640, 800, 1024}) {
+        SelectGuiLayout(width);
+        const GuiSprite& column = CurrentGuiSprites.main[223];
+        g_placed.clear();
+        gui_.fullRedraw = 1;
+        gui_.treeBackgroundRedraw = 1;
+        gui_.panelMask = 0;
+        DrawGameScreenGui();
+        EXPECT_GE(g_placed.size(), 2u) << width << ": the column and the information panel";
+        for (const DirtyRect& r : g_placed)
+            EXPECT_TRUE(r.x >= column.x && r.y >= column.y && r.x + r.width <= column.x + column.width &&
+                        r.y + r.height <= column.y + column.height)
+                << width << ": a sprite at " << r.x << ", " << r.y << " (" << r.width << " x " << r.height
+                << ") reaches past the column";
+    }
+    BuilderFlag = 0;
+    DrawPrimitiveTable = saved;
+}
+
 std::vector<std::string> g_calls;
 void RecordCall(const char* routine, const void*) { g_calls.emplace_back(routine); }
 

@@ -108,7 +108,7 @@ TEST_P(HudPicture, TheFullRedrawOfTheHud) {
 
     // Looked at: the message box one line high (its text, its outline), the
     // auto-target line "AUTO TARGET ATTACK" of the selected unit.
-    const uint64_t expected = bits == 16 ? 0x6decb6220bd0826eull : 0xc22e2d859e8d0a31ull;
+    const uint64_t expected = bits == 16 ? 0x279018ae663d97c1ull : 0xc2c950e6d37b6c06ull;
     test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_hud_" + std::to_string(bits));
 }
 

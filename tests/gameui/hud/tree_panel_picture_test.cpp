@@ -125,7 +125,7 @@ TEST_P(TreePanelPicture, TheTreeAndItsControls) {
     DestroyMenuTreeRoots();
     TheFortList = savedList;
 
-    const uint64_t expected = bits == 16 ? 0x7c77984f1e7d7dc7ull : 0x94682e5cda79736cull;
+    const uint64_t expected = bits == 16 ? 0xbd5849672187168eull : 0x9a1ce87de6339e51ull;
     test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_tree_panel_" + std::to_string(bits), kPanelLeft,
                                kPanelTop, kPanelRight, kPanelBottom);
 }

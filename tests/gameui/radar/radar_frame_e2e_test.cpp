@@ -270,8 +270,8 @@ TEST_P(RadarFrame, TheFrameIsTheSameWhenTheWrittenMapIsLoaded) {
     // rectangle; the face with the turned map, the fortress, the gate in
     // sight and the nav point.
     const bool sixteen = GetParam() == 16;
-    const Pictures golden = sixteen ? Pictures{2175597381540075687ull, 17359545087045904293ull, 17623150361445944255ull}
-                                    : Pictures{7897835804607810353ull, 3908493094684537259ull, 7314295688304698989ull};
+    const Pictures golden = sixteen ? Pictures{2175597381540075687ull, 4866693787129625966ull, 17623150361445944255ull}
+                                    : Pictures{7897835804607810353ull, 14393505671219939608ull, 7314295688304698989ull};
     EXPECT_EQ(first.view, golden.view);
     EXPECT_EQ(first.gui, golden.gui);
     EXPECT_EQ(first.back, golden.back);

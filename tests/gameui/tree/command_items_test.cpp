@@ -701,7 +701,8 @@ TEST_F(ControlDrawTest, ControlsDrawTheirTextsOnlyWhenTheirLookChanges) {
 // With the demo set's fonts, every word of every control lies on its
 // button: the goals page's "MESSAGE", the filter's names, and the long
 // labels of the information buttons ("SELF DESTRUCT", "SEND MESSAGE"),
-// which take two lines, broken between words.
+// which take two lines, broken between words, and the single words wider
+// than a button ("FLOATSTONE", "DEACTIVATE"), split with a hyphen.
 TEST_F(ControlDrawTest, EveryControlsWordsStayOnItsButtonInTheDemoFonts) {
     const GuiArtImage art = DrawGuiArtSheets(false).main;
     const std::vector<uint8_t> palette = GuiArtPalette();
@@ -745,10 +746,23 @@ TEST_F(ControlDrawTest, EveryControlsWordsStayOnItsButtonInTheDemoFonts) {
     check(0x1 | 0x8, 1);  // STATS, SELF DESTRUCT; the goals button on its MESSAGE page
     EXPECT_TRUE(Drew("DESTRUCT")) << "a word is not cut";
     check(0x2 | 0x10, 2);  // DESTROY, SEND MESSAGE; GOALS
-    // The filter's longer names, CANCEL. ("FLOATSTONE", one word wider than
-    // the button, is drawn whole over its edges.)
-    for (TreeFilter = 1; TreeFilter < 4; ++TreeFilter) check(0x200, 1);
+    // The filter's longer names, CANCEL; "FLOATSTONE", one word wider than
+    // the button, in two pieces.
+    for (TreeFilter = 1; TreeFilter <= 4; ++TreeFilter) check(0x200, 1);
+    EXPECT_TRUE(Drew("FLOAT-") && Drew("STONE"));
     TreeFilter = 0;
+    // ACTIVATE and, for a built unit that runs, DEACTIVATE (as wide).
+    SetType(1, 2, 1.0f, "Gun");
+    FortUnit* gun = AddUnit(player, 1);
+    UnitItem row(gun, nullptr, nullptr);
+    TreeSelection.selectedUnit = &row;
+    check(0x4, 1);
+    EXPECT_TRUE(Drew("ACTIVATE"));
+    gun->stateFlags |= kUnitStateBuilt;
+    gun->actionSlot = 1;
+    check(0x4, 1);
+    EXPECT_TRUE(Drew("DEACT-") && Drew("IVATE"));
+    TreeSelection.selectedUnit = nullptr;
     ReleaseGuiFonts();
 }
 
