@@ -13,6 +13,7 @@
 #include "demo_data_set.h"
 #include "frontend/mission_map/mission_map_screen.h"
 #include "support/career_test_fixture.h"
+#include "support/surface_picture.h"
 
 namespace velmora {
 namespace {
@@ -130,6 +131,8 @@ TEST_F(DemoCareerArtTest, EveryZoneOfThePagesShowsItsWordsAtRestAndLitUnderThePo
         ASSERT_EQ(d.zone, z);
         const Patch lit = Read(display_->Back(), b);
         EXPECT_GE(WordStrokes(lit), 3) << "zone " << z << " under the pointer";
+        if (test::SavePicturesAsked())
+            test::SaveSurfacePicture(display_->Back(), "velmora_demo_career_zone" + std::to_string(z));
         // The forward button pulses while there is a page to turn to, so
         // at rest it may already show lit.
         if (z != 3) {
