@@ -69,13 +69,13 @@ std::vector<uint16_t> NamePlate(int w, int h, int frame) {
         }
     const std::string name = kDataBannerWords[0];
     const int nameTop = 6;
-    DrawPixelText(p, w, (w - PixelTextWidth(name, kNameScale)) / 2, nameTop, name, kNameScale, kDataTitle,
-                  kNameShadow);
+    const int nameWidth = PixelTextWidth(name, kNameScale), nameLeft = (w - nameWidth) / 2;
+    DrawPixelText(p, w, nameLeft, nameTop, name, kNameScale, kDataTitle, kNameShadow);
     const std::string motto = kDataBannerWords[1];
     DrawPixelText(p, w, (w - PixelTextWidth(motto, 1)) / 2, nameTop + 7 * kNameScale + 8, motto, 1, 0x7FFF,
                   kNameShadow);
     if (frame > 0) {
-        const int centre = w * frame / 9;
+        const int centre = nameLeft + nameWidth * (frame - 1) / 8;
         for (int y = 2; y < h - 2; ++y)
             for (int x = std::max(2, centre - 10); x < std::min(w - 2, centre + 10); ++x)
                 if (p[size_t(y * w + x)] == kDataTitle) p[size_t(y * w + x)] = 0x7FFF;
