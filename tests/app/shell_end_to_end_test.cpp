@@ -72,8 +72,9 @@ namespace {
 using namespace test;
 
 // The main menu once the title has run: backdrop, title's last frame gone,
-// banner strip, four resting buttons and the version line.
-constexpr uint64_t kMainMenuPicture = 4028804782219764077ull;
+// banner strip (its first word whole in the window), four resting buttons
+// and the version line.
+constexpr uint64_t kMainMenuPicture = 12345048355596980697ull;
 // The options page in the grid device over the main menu: the settings
 // saved before start-up shown in its value elements (no mission pick: it
 // has a page of its own).

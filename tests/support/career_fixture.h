@@ -22,6 +22,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "support/art_block_writer.h"
+#include "support/button_captions.h"
 #include "support/layer_file_writer.h"
 #include "support/scrub_writer.h"
 #include "support/temp_dir.h"
@@ -46,6 +47,19 @@ inline constexpr CareerZoneRect kCareerZones[6] = {
 // The map's buttons as the fixture places them.
 inline constexpr CareerZoneRect kMapButton1{421, 380, 619, 416};
 inline constexpr CareerZoneRect kMapButton2{421, 425, 619, 461};
+// The words the demo set's art writes on the career pages' zones (control
+// = zone number) and on the mission map's two buttons: button 1 goes on to
+// the game from the career pages and back from the set-up screen, hence
+// its neutral word.
+inline constexpr ButtonCaption kCareerZoneCaptions[5] = {{1, {"MAIN MENU", ""}},
+                                                         {2, {"PREVIOUS", "PAGE"}},
+                                                         {3, {"NEXT", "PAGE"}},
+                                                         {4, {"PLAY GAME", ""}},
+                                                         {5, {"UNIT LIBRARY", ""}}};
+inline constexpr ButtonCaption kMapButtonCaptions[2] = {{1, {"CONTINUE", ""}}, {2, {"BACK", ""}}};
+// The faces of the captioned buttons at rest and under the pointer.
+inline constexpr uint16_t kCareerButtonFace = (5 << 10) | (8 << 5) | 16;
+inline constexpr uint16_t kCareerButtonLit = (29 << 10) | (24 << 5) | 11;
 inline constexpr int kCareerPictureA = 40;  // 80 x 60
 inline constexpr int kCareerPictureB = 41;  // 50 x 50
 
@@ -83,6 +97,31 @@ std::vector<uint8_t> Pixels16(int w, int h, F f) {
 
 inline uint16_t Rgb555(int r, int g, int b) { return uint16_t((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3)); }
 
+// An 8-bit picture of the career palette in 5-5-5 colours.
+inline std::vector<uint16_t> CareerColours(const std::vector<uint8_t>& indices) {
+    const std::vector<uint8_t> rgb = CareerPalette();
+    std::vector<uint16_t> out(indices.size());
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const uint8_t* c = &rgb[size_t(indices[i]) * 3];
+        out[i] = Rgb555(c[0], c[1], c[2]);
+    }
+    return out;
+}
+
+// Copies a picture of r's size into a wider one at r's place.
+inline void PasteAt(std::vector<uint16_t>& picture, int width, const CareerZoneRect& r,
+                    const std::vector<uint16_t>& part) {
+    const int w = r.right - r.left;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            picture[size_t(y * width + x)] = part[size_t((y - r.top) * w + (x - r.left))];
+}
+
+// A captioned button of the rectangle's size, at rest or lit.
+inline std::vector<uint16_t> CareerButton(const CareerZoneRect& r, const ButtonCaption& caption, bool lit) {
+    return CaptionedButton(r.right - r.left, r.bottom - r.top, lit ? kCareerButtonLit : kCareerButtonFace, &caption);
+}
+
 // A block whose directory indices are fixed: entries[i] is added at
 // index i (header-only records fill the gaps); shared images name owners
 // appended after them.
@@ -107,8 +146,12 @@ struct IndexedBlock {
 };
 
 // cart.blk: 0 zone mask, 21 backdrop, the ten highlights at their zones,
-// the two page pictures; the palette last.
-inline std::vector<uint8_t> CartBlock() {
+// the two page pictures; the palette last. captioned (the demo set's
+// look): the backdrop in 16-bit colour carries a button with its words on
+// every zone, and the highlights are those buttons lit (the dim back and
+// forward highlights the buttons at rest, so that the page-turn buttons
+// pulse); otherwise the highlights are thin bars over the zones' tops.
+inline std::vector<uint8_t> CartBlock(bool captioned = false) {
     IndexedBlock b;
     constexpr int kOwners = 50, kPalette = 70;
     b.Image(0, 640, 480, 8, Pixels8(640, 480, [](int x, int y) {
@@ -121,18 +164,34 @@ inline std::vector<uint8_t> CartBlock() {
     // Highlights: labels and the zone each marks (2, 18, 20 spare).
     const int labels[10] = {4, 6, 8, 2, 10, 12, 16, 14, 18, 20};
     const int zones[10] = {1, 2, 3, 0, 4, 5, 2, 3, 0, 0};
+    // The size of a highlight: the whole zone for a captioned button.
+    auto height = [&](int i) {
+        const CareerZoneRect& r = kCareerZones[zones[i]];
+        return captioned && zones[i] > 0 ? r.bottom - r.top : 6;
+    };
+    const int bits = captioned ? 16 : 8;
+    const uint16_t palette = captioned ? 65535 : kPalette;
+    // A leather-brown desk with a lighter page area.
+    const std::vector<uint8_t> desk = Pixels8(640, 480, [](int x, int y) {
+        const bool page = x >= 40 && x < 600 && y >= 70 && y < 410;
+        return page ? 100 + ((x / 4 + y / 4) & 3) : 30 + (y / 24) + ((x / 8 + y / 8) & 1);
+    });
     std::vector<std::pair<int, int>> order;
     for (int i = 0; i < 10; ++i) order.emplace_back(labels[i], i);
     std::sort(order.begin(), order.end());
     for (auto [label, i] : order) {
         if (label > 21) continue;
         const CareerZoneRect& r = kCareerZones[zones[i]];
-        b.Placed(label, kOwners + i, r.left, r.top, r.right - r.left, 6, 8, kPalette);
-        if (label == 20) b.Image(21, 640, 480, 8, Pixels8(640, 480, [](int x, int y) {
-            // A leather-brown desk with a lighter page area.
-            const bool page = x >= 40 && x < 600 && y >= 70 && y < 410;
-            return page ? 100 + ((x / 4 + y / 4) & 3) : 30 + (y / 24) + ((x / 8 + y / 8) & 1);
-        }), kPalette);
+        b.Placed(label, kOwners + i, r.left, r.top, r.right - r.left, height(i), bits, palette);
+        if (label != 20) continue;
+        if (!captioned) {
+            b.Image(21, 640, 480, 8, desk, kPalette);
+            continue;
+        }
+        std::vector<uint16_t> backdrop = CareerColours(desk);
+        for (const ButtonCaption& c : kCareerZoneCaptions)
+            PasteAt(backdrop, 640, kCareerZones[c.control], CareerButton(kCareerZones[c.control], c, false));
+        b.Image(21, 640, 480, 16, PixelBytes16(backdrop));
     }
     b.PadTo(40);
     b.Image(kCareerPictureA, 80, 60, 16, Pixels16(80, 60, [](int x, int y) { return Rgb555(200 - y * 2, 40 + x, 60); }));
@@ -140,9 +199,18 @@ inline std::vector<uint8_t> CartBlock() {
     b.PadTo(kOwners);
     for (int i = 0; i < 10; ++i) {
         const CareerZoneRect& r = kCareerZones[zones[i]];
+        const int w = r.right - r.left;
         const int brightness = i < 6 ? 250 : 253;
-        b.Image(kOwners + i, r.right - r.left, 6, 8,
-                Pixels8(r.right - r.left, 6, [&](int, int) { return brightness; }), kPalette);
+        if (!captioned) {
+            b.Image(kOwners + i, w, 6, 8, Pixels8(w, 6, [&](int, int) { return brightness; }), kPalette);
+        } else if (zones[i] == 0) {
+            b.Image(kOwners + i, w, 6, 16, PixelBytes16(std::vector<uint16_t>(size_t(w) * 6, kCareerButtonLit)));
+        } else {
+            // The first six are the lit highlights, the two after them the
+            // page-turn buttons' dim phase.
+            const ButtonCaption& c = kCareerZoneCaptions[zones[i] - 1];
+            b.Image(kOwners + i, w, height(i), 16, PixelBytes16(CareerButton(r, c, i < 6)));
+        }
     }
     b.PadTo(kPalette);
     b.writer.AddPalette("palette", CareerPalette());
@@ -151,10 +219,15 @@ inline std::vector<uint8_t> CartBlock() {
 
 // MapHi16.blk: 1 backdrop, 5 goals plate, 3 and 7 the buttons, 11 and 9
 // the scroll arrows, valley pictures 13 (valley 0), 21 (valley 5) and 19
-// (valley 10 and every number outside the table).
-inline std::vector<uint8_t> MapBlock() {
+// (valley 10 and every number outside the table). captioned (the demo
+// set's look): the backdrop in 16-bit colour carries the two buttons with
+// their words, the buttons' pictures are them lit, and the scroll arrows
+// are buttons of the scroll areas' size (27 pixels at 640 x 480) with an
+// arrow; otherwise the buttons are frames shown only under the pointer.
+inline std::vector<uint8_t> MapBlock(bool captioned = false) {
     IndexedBlock b;
     constexpr int kOwners = 40, kPalette = 60;
+    constexpr int kArrowSide = 27;
     auto valley = [](int seed) {
         return Pixels16(258, 258, [seed](int x, int y) {
             const int dx = x - 129, dy = y - 129;
@@ -165,24 +238,54 @@ inline std::vector<uint8_t> MapBlock() {
             return Rgb555(50 + (x + seed * 5) % 40, 110 + (y % 50), 50);
         });
     };
-    b.Image(1, 640, 480, 8, Pixels8(640, 480, [](int x, int y) {
+    const std::vector<uint8_t> backdrop = Pixels8(640, 480, [](int x, int y) {
         const bool map = x >= 15 && x < 388 && y >= 70 && y < 335;
         return map ? 5 : 140 + ((x / 16 + y / 16) & 1) * 4 + y / 60;
-    }), kPalette);
-    b.Placed(3, kOwners + 0, kMapButton1.left, kMapButton1.top, 198, 36, 8, kPalette);
+    });
+    const int bits = captioned ? 16 : 8;
+    const uint16_t palette = captioned ? 65535 : kPalette;
+    const int arrow = captioned ? kArrowSide : 12;
+    if (captioned) {
+        std::vector<uint16_t> colours = CareerColours(backdrop);
+        PasteAt(colours, 640, kMapButton1, CareerButton(kMapButton1, kMapButtonCaptions[0], false));
+        PasteAt(colours, 640, kMapButton2, CareerButton(kMapButton2, kMapButtonCaptions[1], false));
+        b.Image(1, 640, 480, 16, PixelBytes16(colours));
+    } else {
+        b.Image(1, 640, 480, 8, backdrop, kPalette);
+    }
+    b.Placed(3, kOwners + 0, kMapButton1.left, kMapButton1.top, 198, 36, bits, palette);
     b.Placed(5, kOwners + 1, 421, 75, 198, 173, 8, kPalette);
-    b.Placed(7, kOwners + 2, kMapButton2.left, kMapButton2.top, 198, 36, 8, kPalette);
-    b.Placed(9, kOwners + 3, 0, 0, 12, 12, 8, kPalette);
-    b.Placed(11, kOwners + 4, 0, 0, 12, 12, 8, kPalette);
+    b.Placed(7, kOwners + 2, kMapButton2.left, kMapButton2.top, 198, 36, bits, palette);
+    b.Placed(9, kOwners + 3, 0, 0, arrow, arrow, bits, palette);
+    b.Placed(11, kOwners + 4, 0, 0, arrow, arrow, bits, palette);
     b.Image(13, 258, 258, 16, valley(1));
     b.Image(19, 258, 258, 16, valley(4));
     b.Image(21, 258, 258, 16, valley(-3));
     b.PadTo(kOwners);
-    b.Image(kOwners + 0, 198, 36, 8, Pixels8(198, 36, [](int x, int y) { return (x < 2 || y < 2 || x > 195 || y > 33) ? 250 : 0; }), kPalette);
+    if (captioned) {
+        b.Image(kOwners + 0, 198, 36, 16, PixelBytes16(CareerButton(kMapButton1, kMapButtonCaptions[0], true)));
+    } else {
+        b.Image(kOwners + 0, 198, 36, 8, Pixels8(198, 36, [](int x, int y) { return (x < 2 || y < 2 || x > 195 || y > 33) ? 250 : 0; }), kPalette);
+    }
     b.Image(kOwners + 1, 198, 173, 8, Pixels8(198, 173, [](int, int y) { return 180 + y / 20; }), kPalette);
-    b.Image(kOwners + 2, 198, 36, 8, Pixels8(198, 36, [](int x, int y) { return (x < 2 || y < 2 || x > 195 || y > 33) ? 251 : 0; }), kPalette);
-    b.Image(kOwners + 3, 12, 12, 8, Pixels8(12, 12, [](int x, int y) { return y >= x / 2 && y < 12 - x / 2 ? 0 : 252; }), kPalette);
-    b.Image(kOwners + 4, 12, 12, 8, Pixels8(12, 12, [](int x, int y) { return y < x / 2 || y >= 12 - x / 2 ? 0 : 252; }), kPalette);
+    if (captioned) {
+        b.Image(kOwners + 2, 198, 36, 16, PixelBytes16(CareerButton(kMapButton2, kMapButtonCaptions[1], true)));
+        // A triangle a third of the side high in the button's middle,
+        // pointing down (label 9) or up (label 11).
+        for (bool up : {false, true}) {
+            std::vector<uint16_t> p = CaptionedButton(kArrowSide, kArrowSide, kCareerButtonFace, nullptr);
+            const int c = kArrowSide / 2, half = kArrowSide / 3;
+            for (int row = 0; row <= half; ++row) {
+                const int y = up ? c - half / 2 + row : c + half / 2 - row;
+                for (int x = c - row; x <= c + row; ++x) p[size_t(y * kArrowSide + x)] = kCareerButtonLit;
+            }
+            b.Image(kOwners + 3 + (up ? 1 : 0), kArrowSide, kArrowSide, 16, PixelBytes16(p));
+        }
+    } else {
+        b.Image(kOwners + 2, 198, 36, 8, Pixels8(198, 36, [](int x, int y) { return (x < 2 || y < 2 || x > 195 || y > 33) ? 251 : 0; }), kPalette);
+        b.Image(kOwners + 3, 12, 12, 8, Pixels8(12, 12, [](int x, int y) { return y >= x / 2 && y < 12 - x / 2 ? 0 : 252; }), kPalette);
+        b.Image(kOwners + 4, 12, 12, 8, Pixels8(12, 12, [](int x, int y) { return y < x / 2 || y >= 12 - x / 2 ? 0 : 252; }), kPalette);
+    }
     b.PadTo(kPalette);
     b.writer.AddPalette("palette", CareerPalette());
     return b.writer.Bytes();

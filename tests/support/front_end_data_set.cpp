@@ -53,6 +53,36 @@ uint16_t Lighter(uint16_t c) {
     return uint16_t((r << 10) | (g << 5) | b);
 }
 
+// The title's name plate: a plate of the night sky's blue (lighter towards
+// its foot) in a gold rim, the game's name large in gold and the banner's
+// motto small under it. The plate is held while the title waits; over its
+// ten frames a gleam runs along the name from left to right.
+constexpr int kNameScale = 4;
+constexpr uint16_t kNameShadow = 0x0421;
+
+std::vector<uint16_t> NamePlate(int w, int h, int frame) {
+    std::vector<uint16_t> p(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool rim = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+            p[size_t(y * w + x)] = rim ? kDataTitle : uint16_t((2 << 10) | ((3 + y / 12) << 5) | (8 + y / 6));
+        }
+    const std::string name = kDataBannerWords[0];
+    const int nameTop = 6;
+    const int nameWidth = PixelTextWidth(name, kNameScale), nameLeft = (w - nameWidth) / 2;
+    DrawPixelText(p, w, nameLeft, nameTop, name, kNameScale, kDataTitle, kNameShadow);
+    const std::string motto = kDataBannerWords[1];
+    DrawPixelText(p, w, (w - PixelTextWidth(motto, 1)) / 2, nameTop + 7 * kNameScale + 8, motto, 1, 0x7FFF,
+                  kNameShadow);
+    if (frame > 0) {
+        const int centre = nameLeft + nameWidth * (frame - 1) / 8;
+        for (int y = 2; y < h - 2; ++y)
+            for (int x = std::max(2, centre - 10); x < std::min(w - 2, centre + 10); ++x)
+                if (p[size_t(y * w + x)] == kDataTitle) p[size_t(y * w + x)] = 0x7FFF;
+    }
+    return p;
+}
+
 // One image placed at a position: a shared entry pointing at its pixels.
 struct Placed {
     DisplayRect place;
@@ -116,14 +146,8 @@ std::vector<uint8_t> MartBlock(const FrontEndPlaces& places) {
         DrawPixelText(strip, stripW, x, (stripH - 7) / 2, kDataBannerWords[i], 1, 0x7FE0, 0);
     }
     art.push_back({7, {places.strip, strip}});
-    // The title: ten frames, a bar growing from the left.
-    for (int f = 0; f < 10; ++f) {
-        std::vector<uint16_t> frame = Framed(W(places.title), H(places.title), kDataTitle, Lighter(kDataTitle));
-        const int filled = W(places.title) * (f + 1) / 10;
-        for (int y = 20; y < 40; ++y)
-            for (int x = 4; x < filled - 4; ++x) frame[size_t(y * W(places.title) + x)] = kDataStrip;
-        art.push_back({8 + f, {places.title, frame}});
-    }
+    // The title: the game's name plate, ten frames.
+    for (int f = 0; f < 10; ++f) art.push_back({8 + f, {places.title, NamePlate(W(places.title), H(places.title), f)}});
     return PlacedBlock(18, art);
 }
 

@@ -1,7 +1,7 @@
 // The front end's data set, plain and our own: the eleven shell art blocks
 // (fonts with the fixture pixel font at every defined font, the main
-// menu's backdrop, banner strip, title animation, cursors and buttons in
-// flat colours), the start menu's panel ("FileHi16.blk"), the string lists
+// menu's backdrop, banner strip, cursors and buttons in flat colours, the
+// title's animated name plate), the start menu's panel ("FileHi16.blk"), the string lists
 // ("scrub.bin" pages 0 to 3 with the tooltips and the start menu rows), the
 // shell's sound bank with its click sounds, a short music loop and the
 // game tables (empty) the shell reloads. Written
@@ -18,7 +18,10 @@ namespace velmora::test {
 // Where the main menu's art lies on the 640 x 480 layout.
 struct FrontEndPlaces {
     DisplayRect title{200, 90, 440, 150};
-    DisplayRect strip{0, 0, 400, 16};  // its size; drawn at 228, 42
+    // Its size: a share as wide as the title's window onto it (182 pixels,
+    // drawn at 228, 42) for each banner word, so that the window at rest
+    // and whenever it has scrolled by a share shows one word whole.
+    DisplayRect strip{0, 0, 3 * 182, 16};
     DisplayRect buttons[4] = {{30, 380, 190, 470}, {200, 370, 320, 460}, {330, 370, 480, 460},
                               {480, 360, 630, 470}};
     DisplayRect panel{150, 130, 490, 390};

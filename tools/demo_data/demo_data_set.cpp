@@ -242,10 +242,10 @@ std::vector<DemoFile> ComposeDemoFiles() {
         std::error_code ec;
         fs::remove_all(scratch, ec);
     }
-    // The career: its pages' art, the mission map's art, the first
-    // mission's narration.
-    files["rdata/cart.blk"] = test::CartBlock();
-    files["rdata/MapHi16.blk"] = test::MapBlock();
+    // The career: its pages' art and the mission map's art, with a
+    // captioned button on every zone, and the first mission's narration.
+    files["rdata/cart.blk"] = test::CartBlock(true);
+    files["rdata/MapHi16.blk"] = test::MapBlock(true);
     files["sound/career/brief1.wav"] = test::MakeWav(test::WavSpec{}, test::RampPcm16(4410));
     files["rdata/scrub.bin"] = DemoScrub();
     files["rdata/menu.bin"] = DemoMenu();

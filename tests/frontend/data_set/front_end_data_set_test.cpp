@@ -3,7 +3,11 @@
 // block, and every string-list entry the screens read is there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +15,10 @@
 #include "gui/art/art_block.h"
 #include "gui/art/art_file_cache.h"
 #include "gui/art/mart_image.h"
+#include "frontend/title_screen.h"
 #include "gui/menu/scrub_string_lists.h"
 #include "gui/surface/gui_display.h"
+#include "gui/surface/surface_fill.h"
 #include "gui/text/font_manager.h"
 #include "gui/text/font_table.h"
 #include "platform/file/file_system.h"
@@ -105,6 +111,88 @@ TEST_F(FrontEndDataSetTest, TheBannerStripCarriesEachWordWhole) {
             }
         EXPECT_GT(inked, 20) << kDataBannerWords[i];
         EXPECT_EQ(atEdge, 0) << kDataBannerWords[i] << " runs to its share's edge";
+    }
+}
+
+// 8-bit brightness of a pixel of a 16-bit format.
+int Luma(uint16_t c, const PixelFormat& f) {
+    auto channel = [c](uint32_t mask) { return mask ? int((c & mask) * 255 / mask) : 0; };
+    return (299 * channel(f.redMask) + 587 * channel(f.greenMask) + 114 * channel(f.blueMask)) / 1000;
+}
+
+// The columns [left, right) of a row of 16-bit pixels that hold ink: a
+// pixel far in brightness from the row's commonest colour (its ground).
+std::vector<bool> InkOfRow(const uint16_t* row, int left, int right, const PixelFormat& f) {
+    std::map<uint16_t, int> counts;
+    for (int x = left; x < right; ++x) ++counts[row[x]];
+    uint16_t ground = 0;
+    int most = 0;
+    for (auto [c, n] : counts)
+        if (n > most) most = n, ground = c;
+    std::vector<bool> ink;
+    for (int x = left; x < right; ++x) ink.push_back(std::abs(Luma(row[x], f) - Luma(ground, f)) > 80);
+    return ink;
+}
+
+// The title shows the game's name in every frame of its animation: a row
+// through the name crosses a stroke of ink for each of its letters at
+// least (a flat plate, or one with a bar on it, has one run at most).
+TEST_F(FrontEndDataSetTest, TheTitleShowsTheGamesNameInEveryFrame) {
+    ArtBlock block;
+    ASSERT_TRUE(block.Open("rdata\\mart.blk"));
+    const PixelFormat format = display_.Back()->Format();
+    const int letters = int(std::strlen(kDataBannerWords[0]));
+    for (int label = 8; label < 18; ++label) {
+        std::unique_ptr<MartImage> frame = LoadMartImage(label, &block);
+        ASSERT_NE(frame, nullptr) << label;
+        const int width = int(frame->width);
+        int strokes = 0;
+        for (int y = 0; y < int(frame->height); ++y) {
+            const std::vector<bool> ink = InkOfRow(frame->Pixels16() + size_t(y * width), width / 8, width - width / 8, format);
+            int runs = 0;
+            for (size_t x = 0; x < ink.size(); ++x) runs += ink[x] && (x == 0 || !ink[x - 1]);
+            strokes = std::max(strokes, runs);
+        }
+        EXPECT_GE(strokes, letters) << "title frame " << label - 8;
+    }
+}
+
+// The banner as the title draws it: the window onto the strip, at rest and
+// each time it has scrolled on by a word's share, shows that word whole
+// (ink inside, none at the window's edges).
+TEST_F(FrontEndDataSetTest, TheBannersWindowShowsAWordWholeAtRestAndAfterEachShare) {
+    ArtBlock block;
+    ASSERT_TRUE(block.Open("rdata\\mart.blk"));
+    TitleScreen title(&block);
+    ASSERT_GT(title.bannerWidth, 0);
+    const int shares = int(std::size(kDataBannerWords));
+    const int share = title.bannerWidth / shares;
+    Surface* back = display_.Back();
+    for (int i = 0; i < shares; ++i) {
+        // On by one share: the title's own steps once it has run.
+        title.state = 5;
+        while (title.bannerPosition < float(share * i)) title.DrawBanner(back);
+        title.state = 0;
+        SurfaceFill(back, nullptr, 0);
+        title.DrawBanner(back);
+        SurfaceView v;
+        ASSERT_TRUE(Succeeded(back->LockView(&v)));
+        // The window: the columns the strip was drawn into.
+        int left = v.width, right = 0, inked = 0, atEdge = 0;
+        constexpr int kTop = 42;
+        for (int x = 0; x < v.width; ++x)
+            if (v.Row16(kTop + 1)[x] != 0) left = std::min(left, x), right = std::max(right, x + 1);
+        for (int y = kTop + 1; y < kTop + int(title.strip.height) - 1 && left < right; ++y) {
+            const std::vector<bool> ink = InkOfRow(v.Row16(y), left, right, v.format);
+            for (int x = 0; x < int(ink.size()); ++x) {
+                inked += ink[size_t(x)];
+                atEdge += ink[size_t(x)] && (x < 2 || x >= int(ink.size()) - 2);
+            }
+        }
+        back->Unlock();
+        EXPECT_GT(right - left, 0) << "the window is drawn";
+        EXPECT_GT(inked, 20) << kDataBannerWords[i];
+        EXPECT_EQ(atEdge, 0) << kDataBannerWords[i] << " is cut at the window's edge";
     }
 }
 
