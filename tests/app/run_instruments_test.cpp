@@ -62,6 +62,7 @@ protected:
         std::ofstream(script) << text;
         // A fresh keyboard hook with no keys down, as at the program's start
         // (a hook left by an earlier test's window system is let go first).
+        keyboard_.reset();
         while (KeyboardHookInstalled()) RemoveKeyboardHook();
         keyboard_ = std::make_unique<KeyboardReader>();
         ASSERT_TRUE(KeyboardHookInstalled());
@@ -87,30 +88,30 @@ TEST_F(RunInstrumentsKeyTest, AScriptedKeyIsSeenPressedInOneFrame) {
 
 // A script's "wait screen N" holds it until the shell's screen has changed
 // to N since the script's last input: the key after it comes in the frame
-// after the change, however many frames that took; a screen entered before
-// that input never meets it, and the script gives up at its limit.
+// after the change, however many frames that took.
 TEST_F(RunInstrumentsKeyTest, AWaitForAScreenHoldsTheInputUntilItCame) {
-    const struct {
-        const char* script;
-        int changeAt;  // the frame function's pass that changes the screen
-        std::vector<int> pressedAt;
-    } cases[] = {
-        // Frame 12 is pass 11: the script's frame 1 is pass 12, its key at
-        // frame 2 is seen in frame 14.
-        {"1 wait screen 11\n2 key 27\n4 quit\n", 12, {14}},
-        {"0 key 27\n1 wait screen 11\n2 key 27\n3 quit\n", 8, {1, 10}},
-        {"3 key 27\n4 wait screen 11 5\n5 key 27\n", 2, {4}},
-    };
-    for (const auto& c : cases) {
-        g_pressedAt.clear();
-        g_frame = 0;
-        ShellScreenId = 0;
-        App.frameFunction = RecordingFrame;
-        App.quit = 0;
-        g_screenChangeAt = c.changeAt;
-        Run(c.script);
-        EXPECT_EQ(g_pressedAt, c.pressedAt) << c.script << "frames " << g_frame;
-    }
+    // Frame 12 is pass 11: the script's frame 1 is pass 12, its key at
+    // frame 2 is seen in frame 14.
+    g_screenChangeAt = 12;
+    Run("1 wait screen 11\n2 key 27\n4 quit\n");
+    EXPECT_EQ(g_pressedAt, (std::vector<int>{14})) << "frames " << g_frame;
+}
+
+// An input before the wait: the change after it (frame 8, pass 7) meets
+// the wait, and the key of the script's frame 2 comes in frame 10.
+TEST_F(RunInstrumentsKeyTest, AWaitAfterAnInputCountsFromTheScreensArrival) {
+    g_screenChangeAt = 8;
+    Run("0 key 27\n1 wait screen 11\n2 key 27\n3 quit\n");
+    EXPECT_EQ(g_pressedAt, (std::vector<int>{1, 10})) << "frames " << g_frame;
+}
+
+// A screen entered before the script's last input never meets a wait after
+// it: the script gives up at the wait's limit and asks the program to end.
+TEST_F(RunInstrumentsKeyTest, AScreenEnteredBeforeTheLastInputMeetsNoWait) {
+    g_screenChangeAt = 2;
+    Run("3 key 27\n4 wait screen 11 5\n5 key 27\n");
+    EXPECT_EQ(g_pressedAt, (std::vector<int>{4})) << "frames " << g_frame;
+    EXPECT_LT(g_frame, 30);
 }
 
 }  // namespace
