@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,15 +66,6 @@ uint8_t Channel(uint32_t pixel, uint32_t mask) {
 
 }  // namespace
 
-bool RunStateHolds(const std::string& what) {
-    std::istringstream in(what);
-    std::string kind, value, rest;
-    if (!(in >> kind >> value) || (in >> rest)) return false;
-    if (kind == "frame") return value == FrameFunctionName(App.frameFunction);
-    if (kind == "screen") return value == std::to_string(int(ShellScreenId));
-    return false;
-}
-
 bool StartRunInstruments() {
     RunInstruments& r = Instruments();
     if (ReadNumber("VELMORA_FRAME_MS", &r.stepMs) && r.stepMs > 0) {
@@ -100,7 +90,6 @@ bool StartRunInstruments() {
             r.script.reset();
             return false;
         }
-        r.script->SetStateTest(RunStateHolds);
     }
     return true;
 }
@@ -125,15 +114,19 @@ uint32_t RunSeed(uint32_t otherwise) {
 
 namespace {
 
-// Logs a change of frame function or shell screen since the last look.
+// Logs a change of frame function or shell screen since the last look,
+// and tells the input script (its "wait" lines wait for them).
 void TraceChanges(RunInstruments& r) {
     if (App.frameFunction != r.lastFunction) {
         r.lastFunction = App.frameFunction;
-        RunLog("frame\t%u\t%s", r.frame, FrameFunctionName(App.frameFunction));
+        const char* name = FrameFunctionName(App.frameFunction);
+        RunLog("frame\t%u\t%s", r.frame, name);
+        if (r.script) r.script->NoteFrame(name);
     }
     if (int(ShellScreenId) != r.lastScreen) {
         r.lastScreen = int(ShellScreenId);
         RunLog("screen\t%u\t%d", r.frame, r.lastScreen);
+        if (r.script) r.script->NoteScreen(r.lastScreen);
     }
 }
 

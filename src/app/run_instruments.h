@@ -8,10 +8,10 @@
 //   VELMORA_INPUT_SCRIPT=F   the player's input by frame (host input script;
 //                            its "shot" pictures are written as PPM files,
 //                            its "dump"s of the game's state go to the run
-//                            log, run_state_dump.h; its "wait"s are
-//                            answered by RunStateHolds; an "await" or
-//                            "wait" it gave up is logged as "script FRAME
-//                            gave up WHY")
+//                            log, run_state_dump.h; each change of frame
+//                            function and shell screen is told to it for
+//                            its "wait" lines; an "await" or "wait" it gave
+//                            up is logged as "script FRAME gave up WHY")
 //   VELMORA_SHOT_HOLD_MS=N   after writing a picture the program holds for
 //                            N ms of real time, so that the window can be
 //                            captured from outside on that frame
@@ -43,11 +43,6 @@ void RunInstrumentsAfterFrame();
 
 // The number of the pass under way (the input script's frame).
 uint32_t RunFrameNumber();
-
-// Whether the program stands in a state an input script waits for: "screen
-// N" (the shell's screen N shown) or "frame NAME" (the frame function of
-// that name running, as FrameFunctionName names it).
-bool RunStateHolds(const std::string& what);
 
 // The name of a frame function of the program ("ShellFrame"; "other" for
 // one it does not know).

@@ -4,11 +4,13 @@
 #   scripted_run.sh <program> <demo set> <run file> <pictures folder> [<link reports folder>]
 # With a fifth argument the program writes its link report (which link
 # table slots it installed) there as <run>.links, for check_links.sh.
-# The run file (runs/*.run) holds the input script (lines "<frame> ...")
-# and the sequence the run must go through (lines "expect frame NAME",
-# "expect screen N" and "expect wizard PAGE", the connection wizard's page
-# shown, in order); lines "expect byte FILE OFFSET VALUE" name
-# a byte of a file the run must have written into the data folder; lines
+# The run file (runs/*.run) holds the input script (lines "<frame> ...";
+# a "wait screen N" / "wait frame NAME" before the first input on a new
+# screen, so that the input after it counts from the screen's arrival, not
+# from how many frames the program took to get there) and the sequence the
+# run must go through (lines "expect frame NAME", "expect screen N" and
+# "expect wizard PAGE", the connection wizard's page shown, in order);
+# lines "expect byte FILE OFFSET VALUE" name a byte of a file the run must have written into the data folder; lines
 # "expect view PICTURE X Y WIDTH HEIGHT" name a picture's 3D view, which
 # must show the world: 16 colours or more, no colour over 70 % of it, and
 # grass (green well above red and blue) on 5 % of it or more; lines
@@ -28,9 +30,9 @@
 # program's switches in place of "window nointro" (full screen, say); lines
 # "setting OFFSET VALUE" start the player's settings (Current.str) as the
 # defaults with the byte at OFFSET set to VALUE (the game's resolution ...). The run passes when the program exits 0,
-# went through the sequence, every open was served (but the allow-list
-# below), no look-up missed, and every picture asked for was written, is
-# not blank (16 colours or more) and differs from the others; the pictures
+# its script gave up no wait, went through the sequence, every open was
+# served (but the allow-list below), no look-up missed, and every picture
+# asked for was written, is not blank (16 colours or more) and differs from the others; the pictures
 # are kept as PNG in the pictures folder.
 set -euo pipefail
 program="$1"
@@ -89,6 +91,9 @@ fail() {
     exit 1
 }
 [[ $status -eq 0 ]] || fail "the program ended with status $status"
+# A script that gave up waiting (await, wait screen, wait frame) asked the
+# program to end early: what it waited for never came.
+if grep -qE '^script' "$log"; then fail "the script gave up: $(grep -E '^script' "$log" | cut -f2- | tr '\t\n' ' ;')"; fi
 
 # The sequence of frame functions and screens.
 awk -F'\t' '$1 == "frame" { print "frame " $3 } $1 == "screen" { print "screen " $3 }

@@ -3,8 +3,8 @@
 # under Xvfb, on a copy of the demo data set with a fresh home: at each of
 # the run's "shot" lines the program holds the frame on screen and the
 # screen is captured (xwd) and kept as <out>/<run>-<shot>.png. The run
-# passes when the program exits 0 and every capture is not blank (16
-# colours or more) and differs from the others.
+# passes when the program exits 0, its script gave up no wait, and every
+# capture is not blank (16 colours or more) and differs from the others.
 #
 # Usage: tools/demo_data/xvfb_screens.sh <program> <demo set> <run file> <out folder>
 # Needs Xvfb, xvfb-run and xauth (xvfb, xauth), xwd (x11-apps) and netpbm.
@@ -58,6 +58,10 @@ xvfb-run -a -s "-screen 0 640x480x24" "$work/inside" || status=$?
 if [[ $status -ne 0 ]]; then
     echo "xvfb_screens $name: the program ended with status $status" >&2
     tail -20 "$work/run.log" >&2
+    exit 1
+fi
+if grep -qE '^script' "$work/run.log"; then
+    echo "xvfb_screens $name: the script gave up: $(grep -E '^script' "$work/run.log" | cut -f2- | tr '\t\n' ' ;')" >&2
     exit 1
 fi
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "host/input/host_keyboard.h"
 #include "host/input/host_mouse.h"
@@ -49,6 +51,24 @@ void DeliverKey(HostWindowSystem& windows, WindowHandle window, uint32_t vk, boo
         windows.PostMessage(HostMessage{window, kMsgChar, vk, PackKeyData(0, false, false, false, false)});
 }
 
+// The optional LIMIT at the end of an await or wait line: the default when
+// the line ends, false when anything but one number follows.
+bool ReadLimit(std::istringstream& in, uint32_t* limit) {
+    *limit = HostInputScript::kDefaultAwaitLimit;
+    std::string word;
+    if (!(in >> word)) return true;
+    if (word.find_first_not_of("0123456789") != std::string::npos || word.size() > 9) return false;
+    *limit = uint32_t(std::stoul(word));
+    std::string rest;
+    return !(in >> rest);
+}
+
+bool IsInput(HostScriptEvent::Kind kind) {
+    using Kind = HostScriptEvent::Kind;
+    return kind == Kind::Move || kind == Kind::Down || kind == Kind::Up || kind == Kind::Click ||
+           kind == Kind::Key || kind == Kind::Press || kind == Kind::Release || kind == Kind::Text;
+}
+
 }  // namespace
 
 bool HostInputScript::Parse(const std::string& script, std::string* error) {
@@ -61,6 +81,7 @@ bool HostInputScript::Parse(const std::string& script, std::string* error) {
     waitingSince_ = kNotWaiting;
     dumps_.clear();
     failure_.clear();
+    entered_.clear();
     std::istringstream lines(script);
     std::string line;
     int number = 0;
@@ -103,27 +124,20 @@ bool HostInputScript::Parse(const std::string& script, std::string* error) {
             ok = !e.text.empty();
         } else if (word == "await") {
             e.kind = HostScriptEvent::Kind::Await;
-            e.limit = kDefaultAwaitLimit;
-            ok = bool(in >> e.text);
-            if (ok && !(in >> e.limit)) {
-                // No limit given: the default; anything else is a fault.
-                in.clear();
-                std::string rest;
-                ok = !(in >> rest);
-                e.limit = kDefaultAwaitLimit;
-            }
+            ok = bool(in >> e.text) && ReadLimit(in, &e.limit);
         } else if (word == "wait") {
-            // The state's words, with a frame limit as a last number.
             e.kind = HostScriptEvent::Kind::Wait;
-            e.limit = kDefaultAwaitLimit;
-            std::vector<std::string> words;
-            for (std::string w; in >> w;) words.push_back(w);
-            if (words.size() > 2 && words.back().find_first_not_of("0123456789") == std::string::npos) {
-                e.limit = uint32_t(std::stoul(words.back()));
-                words.pop_back();
+            std::string what, name;
+            ok = bool(in >> what >> name);
+            if (ok && what == "screen") {
+                // A screen number, written as the run log writes it.
+                ok = name.find_first_not_of("0123456789") == std::string::npos && name.size() <= 9;
+                if (ok) name = std::to_string(std::stoul(name));
+            } else {
+                ok = ok && what == "frame";
             }
-            for (const std::string& w : words) e.text += (e.text.empty() ? "" : " ") + w;
-            ok = words.size() >= 2;
+            e.text = what + " " + name;
+            ok = ok && ReadLimit(in, &e.limit);
         } else if (word == "quit") {
             e.kind = HostScriptEvent::Kind::Quit;
         } else {
@@ -152,6 +166,18 @@ bool HostInputScript::Load(const std::string& path, std::string* error) {
     return Parse(text.str(), error);
 }
 
+namespace {
+
+void NoteEntered(std::vector<std::string>& entered, std::string what) {
+    if (std::find(entered.begin(), entered.end(), what) == entered.end()) entered.push_back(std::move(what));
+}
+
+}  // namespace
+
+void HostInputScript::NoteScreen(int screen) { NoteEntered(entered_, "screen " + std::to_string(screen)); }
+
+void HostInputScript::NoteFrame(const std::string& name) { NoteEntered(entered_, "frame " + name); }
+
 uint32_t HostInputScript::LastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
 
 bool HostInputScript::Deliver(uint32_t frame, HostWindowSystem& windows, WindowHandle window,
@@ -163,23 +189,26 @@ bool HostInputScript::Deliver(uint32_t frame, HostWindowSystem& windows, WindowH
     while (next_ < events_.size() && frame >= lag_ && events_[next_].frame <= frame - lag_) {
         const HostScriptEvent& e = events_[next_];
         if (e.kind == HostScriptEvent::Kind::Await || e.kind == HostScriptEvent::Kind::Wait) {
-            std::error_code error;
             const bool await = e.kind == HostScriptEvent::Kind::Await;
-            const bool holds = await ? std::filesystem::exists(e.text, error) : stateTest_ && stateTest_(e.text);
-            if (!holds) {
+            std::error_code error;
+            const bool met = await ? std::filesystem::exists(e.text, error)
+                                   : std::find(entered_.begin(), entered_.end(), e.text) != entered_.end();
+            if (!met) {
                 if (waitingSince_ == kNotWaiting) waitingSince_ = frame;
                 if (frame - waitingSince_ < e.limit) break;
-                failure_ = (await ? "await " : "wait ") + e.text + (await ? ": not there after " : ": not so after ") +
+                failure_ = (await ? "await " : "wait ") + e.text + (await ? ": not there after " : ": not entered after ") +
                            std::to_string(e.limit) + " frames";
                 return true;
             }
-            // The script's frame goes on from the await's own frame.
+            // The script's frame goes on from the wait's own frame.
             waitingSince_ = kNotWaiting;
             lag_ = std::max(lag_, frame - e.frame);
             ++next_;
             continue;
         }
         ++next_;
+        // What the program enters from now on may be this input's doing.
+        if (IsInput(e.kind)) entered_.clear();
         switch (e.kind) {
             case HostScriptEvent::Kind::Move: DeliverMove(windows, window, buttons_, e.x, e.y); break;
             case HostScriptEvent::Kind::Down:

@@ -20,20 +20,34 @@
 //                        frames of waiting (default kDefaultAwaitLimit) the
 //                        script gives up: Failure() names the file and the
 //                        program is asked to end.
-//   wait WHAT... [LIMIT] the script stops here until the program says that
-//                        WHAT holds (the program's state test, e.g.
-//                        "screen 11", "frame GameFrame"), counting frames
-//                        and giving up as "await" does
+//   wait screen N [LIMIT]   the script stops here until the program has
+//   wait frame NAME [LIMIT] entered shell screen N (frame function NAME,
+//                        "GameFrame") since the last input the script
+//                        delivered (move, button, click, key, press,
+//                        release, text; before the first input: since the
+//                        start). As with "await", the frame count stands
+//                        still meanwhile, the frames after it count from
+//                        the frame the screen was met, and after LIMIT
+//                        frames (default kDefaultAwaitLimit) the script
+//                        gives up: Failure() names what it waited for and
+//                        the program is asked to end.
 //   quit                 the program is asked to end
 // "signal" and "await" line up several programs run side by side (a
-// network game), which no frame number can do; "wait" lines a script up
-// with the program's own pace (a title timed by the real clock).
+// network game), which no frame number can do. "wait" lines a script up
+// with the program itself: how many frames a screen takes to come (a
+// title timed in milliseconds, a load, a click sound that must end before
+// its button acts) then never shifts the input after it. A screen counts
+// only when entered after the last input, so a wait just after the click
+// that leaves a screen is not met by that screen's own earlier arrival
+// (nor by the screen still showing while the click's sound plays); a
+// shot or dump between them changes nothing. A screen the program passes
+// through between two frames' looks (entered and left within one frame
+// function) is never noted.
 // Input goes where the devices' own input goes: the mouse and keyboard
 // hooks and the window's messages.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,7 +64,9 @@ struct HostScriptEvent {
     int button = 0;  // 0 left, 1 right, 2 middle
     int x = 0, y = 0;
     uint32_t virtualKey = 0;
-    std::string text;  // typed characters, the picture's, dump's or awaited file, the state waited for
+    // Typed characters, the picture's, dump's or awaited file; for a wait
+    // what it waits for ("screen 5", "frame GameFrame").
+    std::string text;
     uint32_t limit = 0;  // await, wait: frames to wait at most
 };
 
@@ -61,10 +77,6 @@ public:
     // Reads a script; false with the line and its fault in error.
     bool Parse(const std::string& script, std::string* error);
     bool Load(const std::string& path, std::string* error);
-    // What answers a "wait": whether the program's state WHAT holds now.
-    // Without one no wait ever ends (the script gives up at its limit).
-    using StateTest = std::function<bool(const std::string& what)>;
-    void SetStateTest(StateTest test) { stateTest_ = std::move(test); }
 
     // Delivers the input events of frame `frame` (and the key-ups of the
     // frame before); the pictures asked for after it are added to shots,
@@ -72,12 +84,17 @@ public:
     // gave up waiting). `frame` counts the program's frames; the script's
     // own count lags behind it by the frames spent waiting.
     bool Deliver(uint32_t frame, HostWindowSystem& windows, WindowHandle window, std::vector<std::string>* shots);
+    // The program entered shell screen `screen` / frame function `name`
+    // (the run's frame functions by name, as its run log writes them).
+    void NoteScreen(int screen);
+    void NoteFrame(const std::string& name);
     // The dumps asked for by the frames delivered since the last call.
     std::vector<std::string> TakeDumps();
     // Whether the script stands at an "await" whose file is missing or a
-    // "wait" whose state does not hold yet.
+    // "wait" not yet met.
     bool Waiting() const { return waitingSince_ != kNotWaiting; }
-    // Empty, or why the script gave up ("await FILE: ... frames").
+    // Empty, or why the script gave up ("await FILE: ... frames", "wait
+    // screen 5: ... frames").
     const std::string& Failure() const { return failure_; }
 
     const std::vector<HostScriptEvent>& Events() const { return events_; }
@@ -95,7 +112,9 @@ private:
     uint32_t waitingSince_ = kNotWaiting;  // program frame the await began
     std::vector<std::string> dumps_;
     std::string failure_;
-    StateTest stateTest_;
+    // What the program entered since the last input ("screen 5", "frame
+    // GameFrame"), each once.
+    std::vector<std::string> entered_;
 };
 
 }  // namespace velmora

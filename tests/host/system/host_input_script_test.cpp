@@ -73,6 +73,16 @@ TEST_F(HostInputScriptTest, AFaultyLineIsNamed) {
         {"10 await\n", "line 1: cannot read"},
         {"10 press 0\n", "line 1: cannot read"},
         {"10 await ready soon\n", "line 1: cannot read"},
+        {"10 await ready 5 6\n", "line 1: cannot read"},
+        {"10 wait\n", "line 1: cannot read"},
+        {"10 wait screen\n", "line 1: cannot read"},
+        {"10 wait screen five\n", "line 1: cannot read"},
+        {"10 wait screen -1\n", "line 1: cannot read"},
+        {"10 wait frame\n", "line 1: cannot read"},
+        {"10 wait page 3\n", "line 1: cannot read"},
+        {"1 move 0 0\n10 wait frame GameFrame soon\n", "line 2: cannot read"},
+        {"10 wait screen 5 20 30\n", "line 1: cannot read"},
+        {"10 wait screen 5 -20\n", "line 1: cannot read"},
     };
     for (const auto& c : cases) {
         HostInputScript script;
@@ -207,24 +217,26 @@ TEST_F(HostInputScriptSyncTest, AwaitGivesUpAfterItsLimit) {
     EXPECT_TRUE(hooked_.mouse.empty());
 }
 
-// A wait stands still until the program's state test says its state
-// holds (the frames after it counted from there), and gives up at its
-// limit when it never does; a script with no test never gets past one.
+// A wait stands still until the program tells of the screen it waits for
+// (the frames after it counted from there), and gives up at its limit when
+// it never comes: a frame function entered before the script's last input
+// does not count; a script told nothing never gets past a wait.
 TEST_F(HostInputScriptSyncTest, WaitStandsUntilTheProgramsStateHolds) {
-    std::string now = "screen 0";
     HostInputScript script;
     ASSERT_TRUE(script.Parse("1 wait screen 11\n2 click 40 50\n3 wait frame GameFrame 3\n4 click 1 1\n", nullptr));
-    script.SetStateTest([&now](const std::string& what) { return what == now; });
+    script.NoteScreen(0);
+    script.NoteFrame("GameFrame");
     for (uint32_t frame = 0; frame < 5; ++frame) {
         EXPECT_FALSE(script.Deliver(frame, windows_, window_, nullptr));
         EXPECT_EQ(script.Waiting(), frame >= 1) << frame;
     }
     EXPECT_TRUE(hooked_.mouse.empty());
-    now = "screen 11";
+    script.NoteScreen(11);
     EXPECT_FALSE(script.Deliver(5, windows_, window_, nullptr));  // script frame 1
     EXPECT_FALSE(script.Deliver(6, windows_, window_, nullptr));  // script frame 2: the click
     EXPECT_EQ(hooked_.mouse, (std::vector<uint32_t>{kHostMouseMove, 40, 50, kHostLeftDown, 40, 50, kHostLeftUp, 40, 50}));
-    // "frame GameFrame" never holds: after its 3 frames the script gives up.
+    // "frame GameFrame" came before the click: after its 3 frames the
+    // script gives up.
     for (uint32_t frame = 7; frame < 10; ++frame) EXPECT_FALSE(script.Deliver(frame, windows_, window_, nullptr)) << frame;
     EXPECT_TRUE(script.Deliver(10, windows_, window_, nullptr));
     EXPECT_NE(script.Failure().find("wait frame GameFrame"), std::string::npos) << script.Failure();
@@ -249,6 +261,71 @@ TEST_F(HostInputScriptSyncTest, ASignalNeverEmptiesAFileAlreadyThere) {
     std::ifstream in(File("notes.txt"));
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "keep me");
+}
+
+// "wait screen" / "wait frame": the script stands still until the program
+// has entered what it waits for after the script's last input, then goes
+// on with the frames after it counted from that frame.
+TEST_F(HostInputScriptTest, AWaitStandsStillUntilTheProgramEntersIt) {
+    HostInputScript script;
+    ASSERT_TRUE(script.Parse("1 click 10 10\n2 wait screen 5\n2 shot /tmp/a.ppm\n4 wait frame GameFrame 50\n"
+                             "5 key 65\n6 quit\n",
+                             nullptr));
+    ASSERT_EQ(script.Events()[1].kind, HostScriptEvent::Kind::Wait);
+    EXPECT_EQ(script.Events()[1].limit, HostInputScript::kDefaultAwaitLimit);
+    EXPECT_EQ(script.Events()[3].limit, 50u);
+    std::vector<std::string> shots;
+    // Screen 5 entered before the click does not count: the click may be
+    // what leaves it and comes back.
+    script.NoteScreen(5);
+    script.NoteFrame("GameFrame");
+    for (uint32_t frame = 0; frame < 9; ++frame) {
+        EXPECT_FALSE(script.Deliver(frame, windows_, window_, &shots)) << frame;
+        EXPECT_EQ(script.Waiting(), frame >= 2) << frame;
+    }
+    EXPECT_TRUE(shots.empty());
+    script.NoteScreen(0);
+    script.NoteScreen(5);
+    script.NoteFrame("EnterGame");
+    // Frame 9: screen 5 met (its frame 2, so the shot comes now); the
+    // game's frame function has not come since the click.
+    EXPECT_FALSE(script.Deliver(9, windows_, window_, &shots));
+    EXPECT_EQ(shots, (std::vector<std::string>{"/tmp/a.ppm"}));
+    for (uint32_t frame = 10; frame < 14; ++frame) EXPECT_FALSE(script.Deliver(frame, windows_, window_, &shots));
+    EXPECT_TRUE(script.Waiting());
+    script.NoteFrame("GameFrame");
+    // Frame 14 is its frame 4; the key comes at 15, the quit at 16.
+    EXPECT_FALSE(script.Deliver(14, windows_, window_, &shots));
+    EXPECT_FALSE(script.Waiting());
+    EXPECT_TRUE(hooked_.keys.empty());
+    EXPECT_FALSE(script.Deliver(15, windows_, window_, &shots));
+    EXPECT_EQ(hooked_.keys, (std::vector<uint32_t>{65, 0}));
+    EXPECT_TRUE(script.Deliver(16, windows_, window_, &shots));
+    EXPECT_TRUE(script.Failure().empty());
+}
+
+// A screen that never comes: after the wait's limit the script gives up,
+// names what it waited for, asks to quit and delivers nothing more.
+TEST_F(HostInputScriptTest, AWaitGivesUpAfterItsLimit) {
+    const struct {
+        const char* line;
+        const char* named;
+    } cases[] = {{"2 wait screen 07 4\n", "wait screen 7"}, {"2 wait frame GameFrame 4\n", "wait frame GameFrame"}};
+    for (const auto& c : cases) {
+        HostInputScript script;
+        ASSERT_TRUE(script.Parse(std::string(c.line) + "3 click 1 1\n", nullptr)) << c.line;
+        script.NoteScreen(6);
+        script.NoteFrame("ShellFrame");
+        for (uint32_t frame = 0; frame < 6; ++frame)
+            EXPECT_FALSE(script.Deliver(frame, windows_, window_, nullptr)) << c.line << frame;
+        EXPECT_TRUE(script.Failure().empty());
+        EXPECT_TRUE(script.Deliver(6, windows_, window_, nullptr)) << c.line;
+        EXPECT_EQ(script.Failure().rfind(c.named, 0), 0u) << script.Failure();
+        script.NoteScreen(7);
+        script.NoteFrame("GameFrame");
+        EXPECT_TRUE(script.Deliver(7, windows_, window_, nullptr));
+        EXPECT_TRUE(hooked_.mouse.empty());
+    }
 }
 
 // A pressed key stays down over the frames until its release.
