@@ -25,8 +25,8 @@
 #
 # Usage: bench/screen_cpu.sh <program> <demo set> [seconds, default 10] [pictures folder]
 # With a pictures folder the screen is captured (xwd) at the end of each
-# stretch, as <label>-<screen>.png (needs x11-apps and netpbm), and the
-# battle's picture must differ from the still one's.
+# stretch, as <label>-<screen>.png (needs x11-apps and netpbm); a battle
+# whose picture is the still one's is reported.
 # Extra environment (e.g. VELMORA_NO_PACING=1) is passed to the program.
 # SCREEN_CPU_PERF=folder records each stretch with perf (linux-perf) as
 # <label>-<screen>.perf there, for perf report.
