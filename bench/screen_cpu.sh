@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # The program's CPU on four screens, each held for a measured stretch of
 # real time: the main menu, the set-up, a skirmish standing still (just
-# after it starts) and the same skirmish in a battle (the two computer
-# fortresses fighting, from about 45 s of game time on). Played twice under
+# after it starts) and the same skirmish in a battle. The battle is the
+# demo skirmish's own: the two computer fortresses fly to the middle of the
+# valley and fight it out, and the one left comes for the player's
+# fortress (after about 110 s of play); its guns shell the player's units
+# in view (shells in the sky, units shot down one by one) for half a
+# minute, until the player's fortress falls. The battle is measured from
+# a few seconds after the first sound of the fight reached the player's
+# fortress (the run log's first "sound at" line). Played twice under
 # Xvfb: in a 640 x 480 window and in full screen at 1024 x 768 (the game's
 # resolution option set to 1024 x 768 in the player's settings; the front
 # end stays 640 x 480, scaled to the screen).
@@ -12,13 +18,18 @@
 # (going on drawing frames) for the file this script writes after a pause
 # of real time (the screen coming up) or the measurement. CPU is the program's user and system time over the
 # stretch (all its threads), in % of one core. With VELMORA_PACE_LOG set by
-# this script, the battle's figures add how many frames were shown and how
-# many came more than one refresh late.
+# this script, each figure adds how many frames were held to a refresh,
+# how many of them were drawn (a picture the screen already showed is not
+# drawn again), how many came more than one refresh late and the latest
+# one's lateness against one refresh.
 #
 # Usage: bench/screen_cpu.sh <program> <demo set> [seconds, default 10] [pictures folder]
 # With a pictures folder the screen is captured (xwd) at the end of each
-# stretch, as <label>-<screen>.png (needs x11-apps and netpbm).
-# Extra environment (e.g. VELMORA_NO_VSYNC=1) is passed to the program.
+# stretch, as <label>-<screen>.png (needs x11-apps and netpbm); a battle
+# whose picture is the still one's is reported.
+# Extra environment (e.g. VELMORA_NO_PACING=1) is passed to the program.
+# SCREEN_CPU_PERF=folder records each stretch with perf (linux-perf) as
+# <label>-<screen>.perf there, for perf report.
 # Needs Xvfb, xvfb-run and xauth (tools/packages.sh VELMORA_XVFB_PACKAGES).
 set -euo pipefail
 program=$(cd "$(dirname "${1:?program}")" && pwd)/$(basename "$1")
@@ -26,7 +37,7 @@ set_dir=${2:?demo set}
 seconds=${3:-10}
 pictures=${4:-}
 [[ -z $pictures ]] || { mkdir -p "$pictures" && pictures=$(cd "$pictures" && pwd); }
-battle_at=45   # seconds of play before the battle is measured
+battle_heard=4   # seconds from the fight's first sound to the measurement
 command -v xvfb-run >/dev/null || { echo "screen_cpu: missing xvfb-run" >&2; exit 2; }
 ticks=$(getconf CLK_TCK)
 # A run that fails leaves no program behind (the timeout passes the signal on).
@@ -87,11 +98,12 @@ INSIDE
     xvfb-run -a -s "-screen 0 ${screen}x24" "$run/inside" >"$run/out.txt" 2>&1 &
     local xvfb=$!
     local pid=""
-    # gate NAME PAUSE [measure]: once the program is at NAME, wait PAUSE
-    # seconds, measure when asked, and let it go on.
+    # gate NAME PAUSE [measure [LOGGED]]: once the program is at NAME (and,
+    # with LOGGED, has logged a line starting with it), wait PAUSE seconds,
+    # measure when asked, and let it go on.
     gate() {
-        local step=$1 pause=$2 waited=0
-        until [[ -e $s/$step.at ]]; do
+        local step=$1 pause=$2 logged=${4:-} waited=0
+        until [[ -e $s/$step.at ]] && { [[ -z $logged ]] || grep -q "^$logged" "$run/run.log"; }; do
             sleep 0.2
             waited=$((waited + 1))
             [[ $waited -lt 1500 ]] || { echo "screen_cpu $label: never reached $step" >&2; tail "$run/run.log" >&2; exit 1; }
@@ -107,13 +119,20 @@ INSIDE
         local before after lines_before=0 lines_after=0 cpu extra=""
         before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
         [[ -f $run/pace.log ]] && lines_before=$(wc -l <"$run/pace.log")
-        sleep "$seconds"
+        if [[ -n ${SCREEN_CPU_PERF:-} ]]; then
+            mkdir -p "$SCREEN_CPU_PERF"
+            perf record -q -F 499 -g -p "$pid" -o "$SCREEN_CPU_PERF/$label-$step.perf" -- sleep "$seconds" >/dev/null 2>&1
+        else
+            sleep "$seconds"
+        fi
         after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
         [[ -f $run/pace.log ]] && lines_after=$(wc -l <"$run/pace.log")
         cpu=$(awk -v a="$after" -v b="$before" -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * (a - b) / t / s }')
         if [[ -s $run/pace.log ]]; then
             extra=$(sed -n "$((lines_before + 1)),${lines_after}p" "$run/pace.log" |
-                awk '/^#/ { next } { n++; if ($3 > $2) late++ } END { printf "frames shown %d (%.1f a second), more than one refresh late %d", n, n / '"$seconds"', late + 0 }')
+                awk '/^#/ { next } { n++; drawn += $4; if ($3 > $2) late++; if ($3 > worst) worst = $3; period = $2 }
+                    END { printf "frames %d (%.1f a second), drawn %d, more than one refresh late %d, latest %.2f ms (refresh %.2f ms)",
+                          n, n / '"$seconds"', drawn, late + 0, worst / 1000, period / 1000 }')
         fi
         if [[ -n $pictures ]]; then
             read -r display xauthority <"$run/display"
@@ -126,7 +145,10 @@ INSIDE
     gate start 3
     gate setup 3 measure
     gate still 12 measure
-    gate battle $((battle_at - 12 - seconds)) measure
+    gate battle "$battle_heard" measure "$(printf 'sound\tat\t')"
+    if [[ -n $pictures ]] && cmp -s "$pictures/$label-still.png" "$pictures/$label-battle.png"; then
+        echo "screen_cpu $label: the battle's picture is the still one's" >&2
+    fi
     wait "$xvfb" || { echo "screen_cpu $label: the program ended with an error" >&2; tail -20 "$run/out.txt" >&2; }
     rm -rf "$run"
 }

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# A scripted run (tests/demo_data/runs/*.run) of the program in a window
-# under Xvfb, on a copy of the demo data set with a fresh home: at each of
-# the run's "shot" lines the program holds the frame on screen and the
-# screen is captured (xwd) and kept as <out>/<run>-<shot>.png. The run
-# passes when the program exits 0, its script gave up no wait, and every
-# capture is not blank (16 colours or more) and differs from the others.
+# A scripted run (tests/demo_data/runs/*.run) of the program under Xvfb,
+# on a copy of the demo data set with a fresh home: at each of the run's
+# "shot" lines the program holds the frame on screen and the screen is
+# captured (xwd) and kept as <out>/<run>-<shot>.png. The run passes when
+# the program exits 0, its script gave up no wait, and every capture is not
+# blank (16 colours or more) and differs from the others.
+#
+# The run is played as its headless form is (tests/demo_data/scripted_run.sh):
+# with its "switches" line in place of "window nointro" (full screen, say)
+# and its "setting OFFSET VALUE" lines in the player's settings. The X
+# screen is the size its marker line names ("# xvfb 1024x768"), else
+# 640 x 480: a run in full screen at the game's 1024 x 768 asks for a
+# screen of that size.
 #
 # Usage: tools/demo_data/xvfb_screens.sh <program> <demo set> <run file> <out folder>
 # Needs Xvfb, xvfb-run and xauth (xvfb, xauth), xwd (x11-apps) and netpbm.
@@ -24,6 +31,15 @@ trap 'rm -rf "$work"' EXIT
 cp -R "$set_dir" "$work/data"
 mkdir -p "$work/home"
 grep -E '^[0-9]+ ' "$run_file" | sed "s|@PICTURES@|$work|g" >"$work/input"
+read -r -a switches < <(sed -n 's/^switches //p' "$run_file"; echo)
+[[ ${#switches[@]} -gt 0 ]] || switches=(window nointro)
+while read -r _ offset value; do
+    [[ -f $work/data/Current.str ]] || cp "$work/data/Default.str" "$work/data/Current.str"
+    printf "\\x$(printf %02x "$value")" | dd of="$work/data/Current.str" bs=1 seek="$offset" conv=notrunc status=none
+done < <(grep -E '^setting ' "$run_file" || true)
+screen=$(sed -n 's/^# xvfb[[:space:]]*//p' "$run_file" | head -1)
+screen=${screen:-640x480}
+[[ $screen =~ ^[0-9]+x[0-9]+$ ]] || { echo "xvfb_screens $name: the screen '$screen' is not WIDTHxHEIGHT" >&2; exit 2; }
 # In a window the libraries SDL's X11 video loads (the desktop bus client
 # among them, unloaded before the leak check can name them) keep buffers at
 # exit: the leak check is left to the headless runs of the same scripts.
@@ -37,7 +53,7 @@ set -u
 cd "$work/data"
 HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_CONFIG_HOME="$work/home" XDG_RUNTIME_DIR="$work/home" \\
 ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0" VELMORA_HEADLESS=0 SDL_AUDIODRIVER=dummy VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_SHOT_HOLD_MS=2500 \\
-VELMORA_RUN_LOG="$work/run.log" VELMORA_INPUT_SCRIPT="$work/input" timeout 600 "$program" window nointro &
+VELMORA_RUN_LOG="$work/run.log" VELMORA_INPUT_SCRIPT="$work/input" timeout 600 "$program" ${switches[*]} &
 pid=\$!
 taken=0
 while kill -0 \$pid 2>/dev/null; do
@@ -54,7 +70,7 @@ wait \$pid
 INSIDE
 chmod +x "$work/inside"
 status=0
-xvfb-run -a -s "-screen 0 640x480x24" "$work/inside" || status=$?
+xvfb-run -a -s "-screen 0 ${screen}x24" "$work/inside" || status=$?
 if [[ $status -ne 0 ]]; then
     echo "xvfb_screens $name: the program ended with status $status" >&2
     tail -20 "$work/run.log" >&2

@@ -8,6 +8,11 @@
 // the window's client origin on it, and the window shows the part under it,
 // unscaled.
 //
+// A present whose picture is the one already on the screen (a menu standing
+// still) is not drawn again: the window keeps showing it, and a flip still
+// waits for its refresh. When a few rows changed only those are converted.
+// An uncovered window or a new renderer has the next picture drawn whole.
+//
 // Pacing. In full screen a flip that waits (DDFLIP_WAIT, the framework's
 // no-wait flag clear) is shown at the display's next refresh: through the
 // renderer's vsync when the driver offers it, else by sleeping until the next
@@ -19,7 +24,8 @@
 // Nothing waits when the program runs on its own clock (VELMORA_FRAME_MS,
 // tests) or with VELMORA_NO_PACING=1, for measuring. VELMORA_PACE_LOG=file
 // appends a line for each picture held to a refresh: the time and the
-// period (microseconds) and how late it came after its refresh.
+// period (microseconds), how late it came after its refresh, and 1 when it
+// was drawn (0: the screen already showed it).
 #include <SDL.h>
 
 #include <algorithm>
@@ -38,6 +44,7 @@
 #include "host/display/display_device.h"
 #include "host/display/frame_pacer.h"
 #include "host/display/sdl_window_link.h"
+#include "host/display/shown_picture.h"
 #include "host/system/message_pump_pass.h"
 #include "host/system/sdl_main_window.h"
 #include "platform/base/clock.h"
@@ -104,11 +111,13 @@ public:
         if (const char* path = std::getenv("VELMORA_PACE_LOG"); path && *path) paceLog_ = std::fopen(path, "a");
         g_pacedPresenter.store(this);
         SetMessagePumpPassHook(&PacePassOfPacedPresenter);
+        SDL_AddEventWatch(&WatchWindowEvents, this);
     }
 
     ~SdlPresenter() override {
         SdlPresenter* self = this;
         if (g_pacedPresenter.compare_exchange_strong(self, nullptr)) SetMessagePumpPassHook(nullptr);
+        SDL_DelEventWatch(&WatchWindowEvents, this);
         DropRenderer();
         if (ownWindow_ && window_) SDL_DestroyWindow(window_);
         if (paceLog_) std::fclose(paceLog_);
@@ -116,6 +125,7 @@ public:
 
     void SetFullscreen(bool fullscreen) override {
         fullscreen_ = fullscreen;
+        screenLost_ = true;
         if (window_) ApplyFullscreen();
     }
 
@@ -146,6 +156,24 @@ public:
     }
 
 private:
+    // The window system may drop what a window showed when it is uncovered,
+    // shown again or resized: the next picture is then drawn whole.
+    static int WatchWindowEvents(void* self, SDL_Event* event) {
+        auto* presenter = static_cast<SdlPresenter*>(self);
+        if (event->type != SDL_WINDOWEVENT || event->window.windowID != presenter->windowId_.load()) return 0;
+        switch (event->window.event) {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                presenter->screenLost_ = true;
+                break;
+            default:
+                break;
+        }
+        return 0;
+    }
+
     static void PacePassOfPacedPresenter() {
         if (SdlPresenter* presenter = g_pacedPresenter.load()) presenter->PacePass();
     }
@@ -158,11 +186,12 @@ private:
             pending_ = false;
             ShowAtRefresh();
         } else {
-            LogLateness(Pacer().WaitForRefresh());
+            LogLateness(Pacer().WaitForRefresh(), false);
         }
     }
 
-    // Draws the surface into the renderer's frame, not yet shown.
+    // Brings the texture up to the surface; the picture is drawn when shown,
+    // and only when it differs from the one on the screen.
     bool Compose(const SurfaceView& front, const uint32_t* paletteArgb, bool windowed) {
         lastWindowed_ = windowed;
         if (!EnsureWindow(windowed ? kWindowedWidth : front.width, windowed ? kWindowedHeight : front.height) ||
@@ -192,17 +221,40 @@ private:
             SDL_RenderSetLogicalSize(renderer_, outWidth, outHeight);
             logicalWidth_ = outWidth;
             logicalHeight_ = outHeight;
+            screenLost_ = true;
         }
+        if (place.x != place_.x || place.y != place_.y || place.w != place_.w || place.h != place_.h) {
+            place_ = place;
+            screenLost_ = true;
+        }
+        if (screenLost_.exchange(false)) {
+            shown_.Forget();
+            changed_ = true;
+        }
+        if (part.width > 0 && part.height > 0) {
+            if (UploadTexture(part, paletteArgb)) return true;
+            shown_.Forget();
+            haveTexture_ = false;
+            changed_ = true;
+        }
+        return true;
+    }
+
+    // Draws the picture into the renderer's frame when the screen does not
+    // show it yet; false when there is nothing to show.
+    bool Draw() {
+        if (!changed_) return false;
+        changed_ = false;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        const SDL_Rect source{0, 0, part.width, part.height};
-        if (part.width > 0 && part.height > 0 && UploadTexture(part, paletteArgb))
-            SDL_RenderCopy(renderer_, texture_, &source, &place);
+        const SDL_Rect source{0, 0, place_.w, place_.h};
+        if (haveTexture_ && place_.w > 0 && place_.h > 0) SDL_RenderCopy(renderer_, texture_, &source, &place_);
         return true;
     }
 
     void ShowNow() {
         pending_ = false;
+        if (!Draw()) return;
         SetVsync(false);
         SDL_RenderPresent(renderer_);
     }
@@ -210,17 +262,24 @@ private:
     // The renderer's vsync when it has one; else a sleep until the refresh.
     void ShowAtRefresh() {
         pending_ = false;
+        if (!Draw()) {
+            // The screen shows the picture already: the wait alone.
+            LogLateness(Pacer().WaitForRefresh(), false);
+            if (hasVsync_) lastVsyncShowUs_ = SteadyMicroseconds();
+            return;
+        }
         if (hasVsync_) {
             SetVsync(true);
             SDL_RenderPresent(renderer_);
             Pacer().MarkShown();
             // Late: the time since the last picture beyond one refresh.
             const int64_t now = SteadyMicroseconds();
-            if (lastVsyncShowUs_ != 0) LogLateness(std::max<int64_t>(0, now - lastVsyncShowUs_ - Pacer().PeriodUs()));
+            if (lastVsyncShowUs_ != 0)
+                LogLateness(std::max<int64_t>(0, now - lastVsyncShowUs_ - Pacer().PeriodUs()), true);
             lastVsyncShowUs_ = now;
             return;
         }
-        LogLateness(Pacer().WaitForRefresh());
+        LogLateness(Pacer().WaitForRefresh(), true);
         SDL_RenderPresent(renderer_);
     }
 
@@ -243,19 +302,21 @@ private:
         return *pacer_;
     }
 
-    void LogLateness(int64_t lateUs) {
+    void LogLateness(int64_t lateUs, bool drawn) {
         if (!paceLog_) return;
-        std::fprintf(paceLog_, "%lld %lld %lld\n", static_cast<long long>(SteadyMicroseconds()),
-                     static_cast<long long>(Pacer().PeriodUs()), static_cast<long long>(lateUs));
+        std::fprintf(paceLog_, "%lld %lld %lld %d\n", static_cast<long long>(SteadyMicroseconds()),
+                     static_cast<long long>(Pacer().PeriodUs()), static_cast<long long>(lateUs), drawn ? 1 : 0);
         std::fflush(paceLog_);
     }
 
     static constexpr int kWindowedWidth = 640;
     static constexpr int kWindowedHeight = 480;
 
-    // Converts the view into the streaming texture (grown as needed).
+    // Converts the rows of the view that changed since the screen last
+    // showed it into the streaming texture (grown as needed).
     bool UploadTexture(const SurfaceView& part, const uint32_t* paletteArgb) {
         if (!texture_ || textureWidth_ < part.width || textureHeight_ < part.height) {
+            shown_.Forget();
             if (texture_) SDL_DestroyTexture(texture_);
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, EnvFlag("VELMORA_SCALE_LINEAR") ? "linear" : "nearest");
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -264,14 +325,21 @@ private:
             textureWidth_ = part.width;
             textureHeight_ = part.height;
         }
+        const RowBand band = shown_.Take(part, paletteArgb);
+        if (band.Empty()) return true;
         if (!(converter_.Format() == part.format)) converter_.SetFormat(part.format);
         if (IsPalettized8(part.format)) converter_.SetPaletteArgb(paletteArgb);
         void* pixels = nullptr;
         int pitch = 0;
-        const SDL_Rect area{0, 0, part.width, part.height};
+        const SDL_Rect area{0, band.first, part.width, band.end - band.first};
         if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return false;
-        converter_.Convert(part, static_cast<uint32_t*>(pixels), pitch);
+        SurfaceView rows = part;
+        rows.pixels = part.Row(band.first);
+        rows.height = band.end - band.first;
+        converter_.Convert(rows, static_cast<uint32_t*>(pixels), pitch);
         SDL_UnlockTexture(texture_);
+        haveTexture_ = true;
+        changed_ = true;
         return true;
     }
 
@@ -371,14 +439,15 @@ private:
         if (renderer_ && windowAlive) SDL_DestroyRenderer(renderer_);
         texture_ = nullptr;
         renderer_ = nullptr;
-        hasVsync_ = vsyncOn_ = pending_ = false;
+        hasVsync_ = vsyncOn_ = pending_ = haveTexture_ = false;
+        screenLost_ = true;
         pacer_.reset();
         textureWidth_ = textureHeight_ = 0;
         logicalWidth_ = logicalHeight_ = 0;
     }
 
     SDL_Window* window_ = nullptr;
-    Uint32 windowId_ = 0;
+    std::atomic<Uint32> windowId_{0};
     bool ownWindow_ = false;
     bool fullscreen_ = false;
     bool covering_ = false;  // sized over the display for full screen
@@ -394,6 +463,11 @@ private:
     bool vsyncOn_ = false;
     bool lastWindowed_ = false;
     bool pending_ = false;  // a window's picture composed, not yet shown
+    ShownPicture shown_;    // what the texture holds
+    bool haveTexture_ = false;
+    SDL_Rect place_{0, 0, 0, 0};          // where the texture is drawn
+    bool changed_ = false;                // the screen does not show the texture yet
+    std::atomic<bool> screenLost_{true};  // the next picture is drawn whole
     int64_t lastVsyncShowUs_ = 0;
     std::unique_ptr<FramePacer> pacer_;
     std::FILE* paceLog_ = nullptr;
