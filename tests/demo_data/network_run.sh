@@ -33,6 +33,14 @@
 #                          (and on every machine not killed) its own
 #                          fortress lies DISTANCE or more from where it was
 #                          in DUMP by OTHER (the machine flew it)
+#   grew DUMP OTHER FIELD N [own] [M1,M2]   on every machine that wrote
+#                          both dumps (and on every machine not killed)
+#                          each fortress of DUMP, its own and the others',
+#                          has exactly N more of FIELD (hexes, units ...)
+#                          in OTHER (what its owner built in between, and
+#                          every copy of it); with "own" only the machine's
+#                          own fortress (copies may not have caught up
+#                          yet), with machines named only their fortresses
 #   statsum DUMP stat|team FIELD N   every machine but those killed
 #                          before it wrote the dump DUMP, and on each the
 #                          field FIELD (f0, f1 ...) summed over its player
@@ -194,6 +202,13 @@ while read -r check args; do
                 text = substr(args, length(a[1]) + 2); check = "chat"; restricted = 1
             }
             else if (check == "moved") { dump = a[1]; dump2 = a[2]; value = a[3] + 0 }
+            else if (check == "grew") {
+                dump = a[1]; dump2 = a[2]; grewfield = a[3]; value = a[4] + 0
+                for (i = 5; i <= n; i++) {
+                    if (a[i] == "own") ownonly = 1
+                    else { split(a[i], on, ","); for (j in on) only[on[j]] = 1; restricted = 1 }
+                }
+            }
             else if (check == "statsum") { dump = a[1]; kind = a[2]; sumfield = a[3]; value = a[4] + 0 }
             else {
                 dump = a[1]; value = a[2] + 0
@@ -217,6 +232,15 @@ while read -r check args; do
                 if (f[1] == "fort" && field($0, "local") == 1 && (f[2] == dump || f[2] == dump2)) {
                     w = f[2] == dump ? 1 : 2
                     PX[m, w] = field($0, "x"); PZ[m, w] = field($0, "z"); got[m, w] = 1
+                }
+                next
+            }
+            if (check == "grew") {
+                if (f[1] == "fort" && (f[2] == dump || f[2] == dump2)) {
+                    w = f[2] == dump ? 1 : 2; id = field($0, "id")
+                    C[m, w, id] = field($0, grewfield); got[m, w] = 1
+                    if (field($0, "local") == 1) fortowner[id] = m
+                    if (w == 1) { grewids[m, id] = 1; owned[m, id] = field($0, "local") == 1 }
                 }
                 next
             }
@@ -263,6 +287,28 @@ while read -r check args; do
                     dx = PX[m, 2] - PX[m, 1]; dz = PZ[m, 2] - PZ[m, 1]
                     d = sqrt(dx * dx + dz * dz)
                     if (d < value) { printf "%s moved its fortress only %.2f from %s to %s\n", m, d, dump, dump2; bad = 1 }
+                }
+                exit bad
+            }
+            if (check == "grew") {
+                for (i = 1; i <= count; i++) {
+                    m = list[i]
+                    if (!(got[m, 1] && got[m, 2])) {
+                        if (!index(" " killed, " " m " ")) { print m " lacks the dump " dump " or " dump2; bad = 1 }
+                        continue
+                    }
+                    for (k in grewids) {
+                        split(k, mk, SUBSEP); if (mk[1] != m) continue
+                        id = mk[2]; if (ownonly && !owned[m, id]) continue
+                        if (restricted && !only[fortowner[id]]) continue
+                        what = owned[m, id] ? "its own fortress " id : "fortress " id
+                        if (!((m, 2, id) in C)) { print m " lacks " what " in " dump2; bad = 1; continue }
+                        if (C[m, 1, id] == "" || C[m, 2, id] == "") { print m " lacks the field " grewfield " of " what; bad = 1; continue }
+                        if (C[m, 2, id] - C[m, 1, id] != value) {
+                            printf "%s has %s with %s %s in %s and %s in %s (grew by %d, not %d)\n", m, what, grewfield, C[m, 1, id], dump, C[m, 2, id], dump2, C[m, 2, id] - C[m, 1, id], value
+                            bad = 1
+                        }
+                    }
                 }
                 exit bad
             }

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The network runner's checks across machines, on run logs made up here:
+#   network_checks_test.sh <network_run.sh>
+# Each case gives every machine its run log (a stand-in program writes it
+# where the runner asks) and one check, and says whether the runner must
+# pass or fail it; a check that passes a fault, or fails a good run, fails
+# this test.
+set -uo pipefail
+runner="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/set" "$work/logs"
+# The stand-in program: the log kept for its machine (USER) is its run log.
+cat >"$work/program" <<'EOF'
+#!/usr/bin/env bash
+cp "$CHECKS_LOGS/$USER.log" "$VELMORA_RUN_LOG"
+EOF
+chmod +x "$work/program"
+
+# A fortress line of dump DUMP: id, whether the machine owns it, hexes, units.
+fort() {
+    printf 'fort\t%s\tid=%s\towner=0\tlocal=%s\tx=1.00\ty=50.00\tz=2.00\theading=0.5000\thexes=%s\tgrid=%s\tunits=%s\n' \
+        "$1" "$2" "$3" "$4" "g$4" "$5"
+}
+# Machine a owns fortress 1, b fortress 2; both build between "before"
+# and "after". $1, $2: a's fortress 1 in "after" as a and b see it
+# (hexes), $3: b's fortress 2 as b and a see it, $4: units of fortress 1
+# on b; $5: whether b wrote "after" at all.
+logs() {
+    for m in a b; do
+        {
+            printf 'dump\t10\tbefore\n'
+            fort before 1 "$([[ $m == a ]] && echo 1 || echo 0)" 49 5
+            fort before 2 "$([[ $m == b ]] && echo 1 || echo 0)" 81 1
+            if [[ $m == a || "$5" == yes ]]; then
+                printf 'dump\t20\tafter\n'
+                if [[ $m == a ]]; then fort after 1 1 "$1" 6; fort after 2 0 "$3" 2; fi
+                if [[ $m == b ]]; then fort after 1 0 "$2" "$4"; fort after 2 1 "$3" 2; fi
+            fi
+        } >"$work/logs/$m.log"
+    done
+}
+
+failures=0
+expect() {  # expect pass|fail CHECK
+    local want="$1"
+    shift
+    rm -rf "$work/journey" "$work/pictures"
+    mkdir -p "$work/journey"
+    : >"$work/journey/a.run"
+    : >"$work/journey/b.run"
+    echo "$*" >"$work/journey/checks"
+    if CHECKS_LOGS="$work/logs" "$runner" "$work/program" "$work/set" "$work/journey" "$work/pictures" 0 30 \
+        >"$work/out" 2>&1; then got=pass; else got=fail; fi
+    if [[ "$got" != "$want" ]]; then
+        echo "\"$*\" on $case_name: the runner says $got, not $want:" >&2
+        sed 's/^/    /' "$work/out" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+case_name="every copy grew with its owner"
+logs 50 50 83 6 yes
+expect pass grew before after hexes 1 a
+expect pass grew before after hexes 2 b
+expect pass grew before after units 1
+expect fail grew before after hexes 1
+expect fail grew before after hexes 2 a
+expect fail grew before after units 2 own
+expect fail grew before after nosuchfield 1
+
+case_name="b's copy of a's fortress missed a hex"
+logs 50 49 83 6 yes
+expect pass grew before after hexes 1 own a
+expect fail grew before after hexes 1 a
+
+case_name="b's copy of a's fortress missed the unit"
+logs 50 50 83 5 yes
+expect fail grew before after units 1
+expect pass grew before after units 1 own
+
+case_name="b never wrote the second dump"
+logs 50 50 83 6 no
+expect fail grew before after hexes 1 a
+
+((failures == 0)) || exit 1
+echo "network checks: every case as expected"
