@@ -53,7 +53,8 @@ void DrawTextAt(int font, uint8_t colour, int32_t x, int32_t y, const char* text
 }
 
 void CentredText(int font, uint8_t colour, int32_t x, int32_t y, const char* text) {
-    DrawCentredTextAt(font, colour, x, y, text, FullScreenClip);
+    const TextPoint point{x, y};
+    DrawCentredText(font, colour, &point, text, FullScreenClip);
 }
 
 void RightAlignedText(int font, uint8_t colour, int32_t x, int32_t y, const char* text) {
