@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 
 #include "platform/base/link_registry.h"
 
@@ -19,6 +20,14 @@ constexpr unsigned long kUdfMagic = 0x15013346;
 }  // namespace
 
 bool IsCdRomFileSystemType(unsigned long type) { return type == kIso9660Magic || type == kUdfMagic; }
+
+bool LinuxSystemServices::AcquireInstanceGuard(const char* name) {
+    if (lock_.Acquire(name)) return true;
+    // The copy ends without a window; the terminal is where the player who
+    // started it looks.
+    std::fputs(SingleInstanceLock::RefusalText(name).c_str(), stderr);
+    return false;
+}
 
 bool LinuxSystemServices::CurrentDirectoryIsCdRom() {
     struct statfs fs;

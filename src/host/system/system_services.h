@@ -39,7 +39,8 @@ public:
 
 class LinuxSystemServices : public HostSystemServices {
 public:
-    bool AcquireInstanceGuard(const char* name) override { return lock_.Acquire(name); }
+    // A refused copy says so on the terminal (which lock, which process).
+    bool AcquireInstanceGuard(const char* name) override;
     void ReleaseInstanceGuard() override { lock_.Release(); }
     bool CurrentDirectoryIsCdRom() override;
     std::string WindowsDirectory() override;

@@ -1,5 +1,7 @@
 #include "host/system/single_instance_lock.h"
 
+#include "host/system/system_services.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -60,6 +62,16 @@ TEST_F(SingleInstanceLockTest, AnotherProcessHoldingTheGuardRefusesUsUntilItEnds
     SingleInstanceLock second;
     EXPECT_FALSE(second.Acquire("VelmoraRunning"));
     EXPECT_FALSE(second.held());
+    // The refused copy can tell the player which process holds which lock.
+    EXPECT_EQ(SingleInstanceLock::HolderPid("VelmoraRunning"), long(child));
+    // The program's own services say so on the terminal.
+    LinuxSystemServices services;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(services.AcquireInstanceGuard("VelmoraRunning"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(dir_ + "/VelmoraRunning.lock"), std::string::npos) << said;
+    EXPECT_NE(said.find("process " + std::to_string(child)), std::string::npos) << said;
+    EXPECT_NE(said.find("kill " + std::to_string(child)), std::string::npos) << said;
 
     char go = 'g';
     ASSERT_EQ(write(toChild[1], &go, 1), 1);
@@ -79,6 +91,9 @@ TEST_F(SingleInstanceLockTest, ASecondHolderInTheSameProcessIsRefusedAndReleaseF
     EXPECT_FALSE(second.Acquire("VelmoraRunning"));
     first.Release();
     EXPECT_TRUE(second.Acquire("VelmoraRunning"));
+    // A lock file whose id cannot be read still names the lock.
+    EXPECT_EQ(SingleInstanceLock::HolderPid("NobodyHoldsThis"), 0);
+    EXPECT_NE(SingleInstanceLock::RefusalText("NobodyHoldsThis").find("pgrep"), std::string::npos);
     // Other names are other guards.
     SingleInstanceLock other;
     EXPECT_TRUE(other.Acquire("SomethingElse"));
