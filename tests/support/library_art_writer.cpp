@@ -42,6 +42,48 @@ void Paste(std::vector<uint16_t>& screen, int screenWidth, const DisplayRect& r,
             screen[size_t(y * screenWidth + x)] = part[size_t((y - r.top) * W(r) + (x - r.left))];
 }
 
+// A unit's picture: the unit, a dome with its gun in the kind's colour, on
+// a hex of the fortress's deck, against a sky of the kind's colour fading
+// to the horizon, in a bevelled frame.
+std::vector<uint16_t> UnitPicture(uint16_t colour) {
+    const DisplayRect& r = kLibraryPictureRect;
+    const int w = W(r), h = H(r);
+    std::vector<uint16_t> p(size_t(w) * size_t(h));
+    auto at = [&](int x, int y) -> uint16_t& { return p[size_t(y * w + x)]; };
+    const uint16_t sky = CaptionDarker(colour), haze = colour;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) at(x, y) = y < h / 3 ? sky : haze;
+    // The deck: a flattened hexagon, its top face lit and its rim in shade.
+    const int cx = w / 2, deckTop = h - 48, deckHalf = 70;
+    for (int y = deckTop; y < deckTop + 30 && y < h - 3; ++y) {
+        const int dy = y - deckTop;
+        const int half = dy < 10 ? deckHalf - 20 + dy * 2 : dy < 20 ? deckHalf : deckHalf - (dy - 20) * 2;
+        for (int x = cx - half; x <= cx + half; ++x)
+            if (x >= 0 && x < w) at(x, y) = dy < 20 ? uint16_t(0x6B6D) : uint16_t(0x39E7);
+    }
+    // The unit: a base block, a dome over it and the gun reaching up right.
+    const uint16_t body = CaptionLighter(colour), shade = CaptionDarker(CaptionDarker(colour));
+    for (int y = deckTop - 6; y < deckTop + 8; ++y)
+        for (int x = cx - 30; x <= cx + 30; ++x) at(x, y) = x > cx + 18 ? shade : body;
+    const int domeY = deckTop - 6;
+    for (int y = domeY - 34; y <= domeY; ++y)
+        for (int x = cx - 32; x <= cx + 32; ++x) {
+            const double dx = (x - cx) / 32.0, dy = (y - domeY) / 34.0;
+            if (dx * dx + dy * dy <= 1.0) at(x, y) = dx > 0.55 ? shade : body;
+        }
+    for (int k = 0; k < 46; ++k)
+        for (int t = -3; t <= 3; ++t) {
+            const int x = cx + 20 + k, y = domeY - 22 - k / 2 + t;
+            if (x < w - 3 && y >= 3) at(x, y) = t > 1 ? shade : uint16_t(0x4208);
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (x < 3 || y < 3) at(x, y) = CaptionLighter(colour);
+            if (x >= w - 3 || y >= h - 3) at(x, y) = CaptionDarker(colour);
+        }
+    return p;
+}
+
 }  // namespace
 
 std::vector<uint8_t> LibraryArtBlock() {
@@ -98,15 +140,7 @@ std::vector<uint8_t> LibraryUnitArtBlock(int block, const std::vector<int>& pict
     for (int n : pictures) {
         const bool mine = block == 1 ? n < kFirstBlockPictures : n >= kFirstBlockPictures;
         if (!mine) continue;
-        // The picture's colour inside a bevelled frame.
-        const DisplayRect& r = kLibraryPictureRect;
-        std::vector<uint16_t> p(size_t(W(r)) * size_t(H(r)), LibraryPictureColour(n));
-        for (int y = 0; y < H(r); ++y)
-            for (int x = 0; x < W(r); ++x) {
-                if (x < 3 || y < 3) p[size_t(y * W(r) + x)] = CaptionLighter(LibraryPictureColour(n));
-                if (x >= W(r) - 3 || y >= H(r) - 3) p[size_t(y * W(r) + x)] = CaptionDarker(LibraryPictureColour(n));
-            }
-        placed.push_back({n, r, 16, PixelBytes16(p)});
+        placed.push_back({n, kLibraryPictureRect, 16, PixelBytes16(UnitPicture(LibraryPictureColour(n)))});
         labels = std::max(labels, n + 1);
     }
     return PlacedArtBlock(placed, labels);
