@@ -403,21 +403,22 @@ int InkIn(Surface* surface, const DisplayRect& r) {
 
 TEST_F(FileDialogTest, TheListPathDriveNameCaretAndQuestionAreWritten) {
     s.Frame(300, 200);
-    // Capitals: the fixture font has no small letters.
-    for (const char* name : {"ALPHA", "BETA", "GAMMA"}) WriteText(Game() + "forts/" + name + ".for", "x");
-    FileDialog* d = Open("for", 1, kFileDialogBuilder, Game() + "forts/");
+    // Capitals: the fixture font has no small letters. A folder of capitals: the path is cut at its start to fit, and its
+    // visible tail must carry ink whatever the test's random folder name.
+    const std::string folder = Game() + "forts/LIST/";
+    for (const char* name : {"ALPHA", "BETA", "GAMMA"}) WriteText(folder + name + ".for", "x");
+    FileDialog* d = Open("for", 1, kFileDialogBuilder, folder);
     RunOpen();
     Surface* back = s.display->Back();
     const int32_t line = 14;
-    // Rows: four entries ("general\" among them, drawn without ink in
-    // the fixture font), none past them.
-    ASSERT_EQ(d->count, 4);
+    // Rows: the three entries, none past them.
+    ASSERT_EQ(d->count, 3);
     int written = 0;
     for (int32_t r = 0; r < 6; ++r) {
         const DisplayRect row{places.list.left + 2, places.list.top + r * line, places.list.right - 16,
                               places.list.top + (r + 1) * line};
         const int ink = InkIn(back, row);
-        if (r >= 4) {
+        if (r >= 3) {
             EXPECT_EQ(ink, 0) << "row " << r;
         }
         written += ink > 0;
@@ -468,7 +469,7 @@ TEST_F(FileDialogTest, TheListPathDriveNameCaretAndQuestionAreWritten) {
     ASSERT_FALSE(d->driveListOpen);
 
     // The question's two lines, centred in the panel.
-    WriteText(Game() + "forts/KEEP.for", "old");
+    WriteText(folder + "KEEP.for", "old");
     d->Scan();
     Frame(10, 10, false, kEnter);
     for (int i = 0; i < 3; ++i) Frame(10, 10);
