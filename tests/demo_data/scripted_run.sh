@@ -63,15 +63,10 @@ allowed_misses=(
 
 work="$(mktemp -d)"
 trap '[[ -n "${VELMORA_KEEP_RUN:-}" ]] || rm -rf "$work"' EXIT
-cp -R "$set_dir" "$work/data"
-mkdir -p "$work/home" "$pictures"
-grep -E '^[0-9]+ ' "$run_file" | sed "s|@PICTURES@|$work|g" >"$work/input"
-read -r -a switches < <(sed -n 's/^switches //p' "$run_file"; echo)
-[[ ${#switches[@]} -gt 0 ]] || switches=(window nointro)
-while read -r _ offset value; do
-    [[ -f $work/data/Current.str ]] || cp "$work/data/Default.str" "$work/data/Current.str"
-    printf "\\x$(printf %02x "$value")" | dd of="$work/data/Current.str" bs=1 seek="$offset" conv=notrunc status=none
-done < <(grep -E '^setting ' "$run_file" || true)
+mkdir -p "$pictures"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/demo_data/run_copy.sh"
+prepare_run_copy "$set_dir" "$run_file" "$work"
+switches=("${run_switches[@]}")
 
 status=0
 (
@@ -195,9 +190,7 @@ while read -r _ _ picture x y width height; do
     [[ $((grass * 20)) -ge $area ]] || fail "the 3D view of $picture shows grass on $grass of $area pixels"
     echo "run $name: the 3D view of $picture: $colours colours, the largest on $largest of $area pixels, grass on $grass"
 done < <(grep -E '^expect view ' "$run_file" || true)
-# Parts of the screen that must look the same in two pictures: "expect same
-# PICTURE OTHER X Y WIDTH HEIGHT" (a screen that must come back whole after
-# something covered it).
+# The pixels of a part of a picture, a line "x y r g b" each.
 region() {
     local file="$1" x="$2" y="$3" width="$4" height="$5" header columns
     header=$(head -n 3 "$file" | wc -c)
@@ -207,7 +200,11 @@ region() {
             { i = NR - 1; px = i % W; py = int(i / W)
               if (px >= X && px < X + WD && py >= Y && py < Y + HT) print px, py, $1, $2, $3 }'
 }
-while read -r _ _ picture other x y width height; do
+# Parts of the screen that must look the same in two pictures: "expect same
+# PICTURE OTHER X Y WIDTH HEIGHT" (a screen that must come back whole after
+# something covered it); or that must have changed: "expect differ ..."
+# (something put there, a tenth of the part or more of other pixels).
+while read -r _ how picture other x y width height; do
     for file in "$work/$picture" "$work/$other"; do
         [[ -f "$file" ]] || fail "picture $(basename "$file") to compare was not written"
     done
@@ -215,25 +212,16 @@ while read -r _ _ picture other x y width height; do
     region "$work/$other" "$x" "$y" "$width" "$height" >"$work/region-b"
     [[ -s "$work/region-a" ]] || fail "the part ($x, $y, $width x $height) lies outside $picture"
     differ=$(diff "$work/region-a" "$work/region-b" | grep -c '^<' || true)
-    [[ $differ -eq 0 ]] || fail "$differ pixels of ($x, $y, $width x $height) differ between $picture and" \
-        "$other (x y r g b): $(diff "$work/region-a" "$work/region-b" | grep -m2 '^[<>]' | tr '\n' ' ')"
-    echo "run $name: ($x, $y, $width x $height) is the same in $picture and $other"
-done < <(grep -E '^expect same ' "$run_file" || true)
-# Parts of the screen that must have changed between two pictures: "expect
-# differ PICTURE OTHER X Y WIDTH HEIGHT" (something put there, a tenth of
-# the part or more of other pixels).
-while read -r _ _ picture other x y width height; do
-    for file in "$work/$picture" "$work/$other"; do
-        [[ -f "$file" ]] || fail "picture $(basename "$file") to compare was not written"
-    done
-    region "$work/$picture" "$x" "$y" "$width" "$height" >"$work/region-a"
-    region "$work/$other" "$x" "$y" "$width" "$height" >"$work/region-b"
-    [[ -s "$work/region-a" ]] || fail "the part ($x, $y, $width x $height) lies outside $picture"
-    differ=$(diff "$work/region-a" "$work/region-b" | grep -c '^<' || true)
-    [[ $((differ * 10)) -ge $((width * height)) ]] ||
-        fail "only $differ pixels of ($x, $y, $width x $height) differ between $picture and $other"
-    echo "run $name: $differ pixels of ($x, $y, $width x $height) differ between $picture and $other"
-done < <(grep -E '^expect differ ' "$run_file" || true)
+    if [[ $how == same ]]; then
+        [[ $differ -eq 0 ]] || fail "$differ pixels of ($x, $y, $width x $height) differ between $picture and" \
+            "$other (x y r g b): $(diff "$work/region-a" "$work/region-b" | grep -m2 '^[<>]' | tr '\n' ' ')"
+        echo "run $name: ($x, $y, $width x $height) is the same in $picture and $other"
+    else
+        [[ $((differ * 10)) -ge $((width * height)) ]] ||
+            fail "only $differ pixels of ($x, $y, $width x $height) differ between $picture and $other"
+        echo "run $name: $differ pixels of ($x, $y, $width x $height) differ between $picture and $other"
+    fi
+done < <(grep -E '^expect (same|differ) ' "$run_file" || true)
 # The game at two dumps: the same world, mission, fortresses and statistics.
 dumped() {
     awk -F'\t' -v d="$1" '($1 == "game" || $1 == "fort" || $1 == "stat") && $2 == d { $2 = ""; print }' OFS='\t' "$log"

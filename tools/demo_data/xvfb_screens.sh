@@ -28,15 +28,9 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -R "$set_dir" "$work/data"
-mkdir -p "$work/home"
-grep -E '^[0-9]+ ' "$run_file" | sed "s|@PICTURES@|$work|g" >"$work/input"
-read -r -a switches < <(sed -n 's/^switches //p' "$run_file"; echo)
-[[ ${#switches[@]} -gt 0 ]] || switches=(window nointro)
-while read -r _ offset value; do
-    [[ -f $work/data/Current.str ]] || cp "$work/data/Default.str" "$work/data/Current.str"
-    printf "\\x$(printf %02x "$value")" | dd of="$work/data/Current.str" bs=1 seek="$offset" conv=notrunc status=none
-done < <(grep -E '^setting ' "$run_file" || true)
+source "$(dirname "${BASH_SOURCE[0]}")/run_copy.sh"
+prepare_run_copy "$set_dir" "$run_file" "$work"
+switches=("${run_switches[@]}")
 screen=$(sed -n 's/^# xvfb[[:space:]]*//p' "$run_file" | head -1)
 screen=${screen:-640x480}
 [[ $screen =~ ^[0-9]+x[0-9]+$ ]] || { echo "xvfb_screens $name: the screen '$screen' is not WIDTHxHEIGHT" >&2; exit 2; }
