@@ -44,9 +44,9 @@ VELMORA_FUZZ_PACKAGES=(
     clang libclang-rt-14-dev
 )
 
-# The windowed runs of CI (tools/demo_data/xvfb_screens.sh): a virtual X
+# The windowed runs of CI (tools/demo_data/xvfb_screens.sh, x_journey.sh): a virtual X
 # server, its authority tool, and the screen capture (xwd; netpbm turns it
 # into PNG).
 VELMORA_XVFB_PACKAGES=(
-    xvfb xauth x11-apps netpbm
+    xvfb xauth x11-apps netpbm xdotool
 )
