@@ -49,6 +49,7 @@
 # Usage: tools/demo_data/x_journey.sh <program> <demo set> <journey> <out folder>
 # Needs Xvfb, xvfb-run, xauth, xdotool, xwd (x11-apps) and netpbm.
 set -euo pipefail
+[[ -z "${XJ_TRACE:-}" ]] || set -x
 if [[ "${XJ_INSIDE:-}" != 1 ]]; then
     program=$(cd "$(dirname "${1:?program}")" && pwd)/$(basename "$1")
     set_dir=$(cd "${2:?demo set}" && pwd)
@@ -125,26 +126,50 @@ start() {
             timeout "${XJ_TIMEOUT:-900}" "$XJ_PROGRAM" "${switches[@]}"
     ) &
     pid=$!
-    local i
-    for i in $(seq 1 200); do
-        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
-        [[ -z "$window" ]] || break
+    window=""
+    find_window 60
+    xdotool mousemove --window "$window" 10 10
+}
+
+# The program's visible window. It carries the program's own process id
+# (timeout runs the program as its child), and the window that shows first
+# may go again (the video layer may make its window anew): a window counts
+# once it has stayed for half a second; one that has gone is looked for
+# again before each input.
+find_window() {
+    local limit=${1:-30} i child found stayed=0
+    for i in $(seq 1 $((limit * 10))); do
+        if [[ -n "$window" ]] && xdotool getwindowgeometry "$window" >/dev/null 2>&1; then
+            stayed=$((stayed + 1))
+            [[ $stayed -lt 5 ]] || return 0
+        else
+            window=""
+            stayed=0
+            for child in "$pid" $(pgrep -P "$pid" 2>/dev/null || true); do
+                found=$(xdotool search --onlyvisible --pid "$child" 2>/dev/null | head -1 || true)
+                [[ -z "$found" ]] || { window=$found; break; }
+            done
+        fi
         kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
         sleep 0.1
     done
-    [[ -n "$window" ]] || fail "no window of the program showed"
-    xdotool mousemove --window "$window" 10 10
+    fail "no window of the program stayed shown"
 }
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program has ended"; }
 # The mark is taken before the input goes out: a program that answers
 # within the moment it takes to count the log's lines afterwards would
 # otherwise have its answer counted as old.
-input_begin() { alive; mark=$(wc -l <"$work/run.log"); }
+input_begin() {
+    alive
+    xdotool getwindowgeometry "$window" >/dev/null 2>&1 || find_window 30
+    mark=$(wc -l <"$work/run.log")
+}
 input_done() { sleep "${XJ_STEP:-0.15}"; }
 move() { input_begin; xdotool mousemove --window "$window" "$1" "$2"; input_done; }
 click() {
     alive
+    xdotool getwindowgeometry "$window" >/dev/null 2>&1 || find_window 30
     xdotool mousemove --window "$window" "$1" "$2"
     sleep 0.05
     input_begin

@@ -257,8 +257,11 @@ bool ConnectionWizard::Activate(int32_t page) {
 bool ConnectionWizard::GameListIconsFit() const {
     int32_t icons = 0;
     for (const char* name : {"OPENGAME", "CLOSEDGAME", "PLAYER"}) {
-        const auto picture = findBitmap ? findBitmap(name) : std::nullopt;
-        const auto mask = findBitmap ? findBitmap(std::string(name) + "MASK") : std::nullopt;
+        std::optional<DecodedBitmap> picture, mask;
+        if (findBitmap) {
+            picture = findBitmap(name);
+            mask = findBitmap(std::string(name) + "MASK");
+        }
         const bool fits = picture && mask && picture->width == kIconSize && picture->height == kIconSize &&
                           mask->width == kIconSize && mask->height == kIconSize;
         if (fits) ++icons;
