@@ -131,24 +131,21 @@ start() {
     xdotool mousemove --window "$window" 10 10
 }
 
-# The program's visible window. It carries the program's own process id
-# (timeout runs the program as its child), and the window that shows first
-# may go again (the video layer may make its window anew): a window counts
-# once it has stayed for half a second; one that has gone is looked for
-# again before each input.
+# The program's visible window, found by its title (the program runs
+# under timeout, a process of its own; one copy of the program shows on
+# this X server: a second copy of a journey runs headless). The window
+# that shows first may go again (the video layer may make its window
+# anew): a window counts once it has stayed for half a second; one that
+# has gone is looked for again before each input.
 find_window() {
-    local limit=${1:-30} i child found stayed=0
+    local limit=${1:-30} i stayed=0
     for i in $(seq 1 $((limit * 10))); do
         if [[ -n "$window" ]] && xdotool getwindowgeometry "$window" >/dev/null 2>&1; then
             stayed=$((stayed + 1))
             [[ $stayed -lt 5 ]] || return 0
         else
-            window=""
             stayed=0
-            for child in "$pid" $(pgrep -P "$pid" 2>/dev/null || true); do
-                found=$(xdotool search --onlyvisible --pid "$child" 2>/dev/null | head -1 || true)
-                [[ -z "$found" ]] || { window=$found; break; }
-            done
+            window=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1 || true)
         fi
         kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
         sleep 0.1
