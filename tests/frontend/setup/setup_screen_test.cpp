@@ -398,6 +398,9 @@ TEST_F(SetupScreenTest, PicturesOfBothKindsAndAnOpenPickList) {
 TEST_F(SetupScreenTest, EachControlShowsItsTooltipWhenThePointerRestsOnIt) {
     ManualClock clock(5000);
     SetClock(&clock);
+    struct ClockBack {
+        ~ClockBack() { SetClock(nullptr); }
+    } clockBack;
     Open(kSetupAgainstComputer);
     const struct {
         SetupControl control;
@@ -450,7 +453,6 @@ TEST_F(SetupScreenTest, EachControlShowsItsTooltipWhenThePointerRestsOnIt) {
     clock.Advance(1);
     Frame();
     EXPECT_EQ(OptionTooltip(), nullptr);
-    SetClock(nullptr);
 }
 
 // A skirmish chosen by clicks: second mission, slot 3 closed, a random
