@@ -130,7 +130,15 @@ TEST_F(ModelDamageTest, ARecordTheDeviceHasNoBufferForDropsOnlyItsObject) {
         ASSERT_NE(loaded->recordLists[slot], nullptr);
         ASSERT_EQ(loaded->recordCounts[slot], 1u);
         EXPECT_EQ(loaded->recordLists[slot][0].vertexCount, uint32_t(cube.records[0].vertices.size()));
-        EXPECT_EQ(Decode(loaded->recordLists[slot][0]), Decode(loaded->recordLists[0][0]));
+        // The same stream as the first slot's, on its own part matrix.
+        std::vector<std::string> lines = Decode(loaded->recordLists[slot][0]);
+        std::vector<std::string> first = Decode(loaded->recordLists[0][0]);
+        ASSERT_FALSE(lines.empty());
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(lines[0], "STATETRANSFORM 1=" + std::to_string(loaded->recordLists[slot][0].parts[0].matrixHandle));
+        lines.erase(lines.begin());
+        first.erase(first.begin());
+        EXPECT_EQ(lines, first);
     }
 }
 
