@@ -622,12 +622,10 @@ TEST_F(WeaponActionTest, AShotLeavesItsPointAsIfTheFortressStoodLevel) {
     launch(0.0f, 0.0f, level);
     launch(0.25f, -0.2f, tilted);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(tilted[k], level[k], 1e-3f) << k;
-    // The point is the model's, not the estimate.
-    float estimate[3];
-    unit_->model = nullptr;
-    unit_->GetWorldPoint(3, estimate);
-    unit_->model = model.get();
-    EXPECT_GT(std::fabs(level[1] - estimate[1]) + std::fabs(level[0] - estimate[0]), 0.5f);
+    // The muzzle was taken on the upright matrix: its up axis is the world's.
+    EXPECT_NEAR(fort_->transform.m[4], 0.0f, 1e-5f);
+    EXPECT_NEAR(fort_->transform.m[5], 1.0f, 1e-5f);
+    EXPECT_NEAR(fort_->transform.m[6], 0.0f, 1e-5f);
     // A tilted fortress drawn again has its tilt back.
     const Matrix4 upright = fort_->transform;
     fort_->UpdateRenderTransform();
