@@ -5,6 +5,7 @@
 // through to the game start with its fortress copies.
 #include <cstring>
 
+#include "frontend/options_handlers.h"
 #include "frontend/setup/setup_briefing.h"
 #include "frontend/setup/setup_checks.h"
 #include "frontend/setup/setup_fixture.h"
@@ -18,7 +19,9 @@
 #include "gui/surface/surface_fill.h"
 #include "gui/text/font_manager.h"
 #include "gui/text/text_caret.h"
+#include "gui/text/tooltip_box.h"
 #include "host/system/host_window.h"
+#include "platform/base/clock.h"
 #include "platform/input/text_line.h"
 #include "platform/input/mouse.h"
 #include "support/surface_picture.h"
@@ -448,6 +451,68 @@ TEST_F(SetupScreenTest, PicturesOfBothKindsAndAnOpenPickList) {
     std::strcpy(n.slots[0].chat, "Ready when you are\x01" "Meet at the ford\x01");
     Frame();
     EXPECT_FALSE(SaveSurfacePicture(GuiBackSurface, "setup_network").empty());
+}
+
+// Every control shows its tooltip once the pointer has rested on it a tick,
+// drawn over the page; none over empty backdrop or while a pick list is up.
+TEST_F(SetupScreenTest, EachControlShowsItsTooltipWhenThePointerRestsOnIt) {
+    ManualClock clock(5000);
+    SetClock(&clock);
+    struct ClockBack {
+        ~ClockBack() { SetClock(nullptr); }
+    } clockBack;
+    Open(kSetupAgainstComputer);
+    const struct {
+        SetupControl control;
+        int32_t slot;
+        const char* text;
+    } cases[] = {
+        {kControlName, 0, "Name"},          {kControlTeam, 1, "Team"},
+        {kControlFortClass, 2, "Fortress Class"}, {kControlFort, 3, "Fortress"},
+        {kControlReady, 0, "Ready"},        {kControlPlayerType, 1, "Player Type"},
+        {kControlTeamColour, 2, "Team Color"},    {kControlMission, -1, "Mission"},
+        {kControlObjective, -1, "Objective"},     {kControlValley, -1, "Valley"},
+        {kControlBriefing, -1, "Mission Briefing"}, {kControlResources, -1, "Resources"},
+        {kControlSkill, -1, "Skill Level"}, {kControlRegeneration, -1, "Regeneration"},
+        {kControlReturn, -1, "Return to Throne Room"}, {kControlPlay, -1, "Play Game"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const DisplayRect r = SetupControlRect(c.control, c.slot);
+        ProcessMouseMessage(kWmMouseMove, r.left + 2, r.top + 2);
+        Frame();
+        EXPECT_EQ(OptionTooltip(), nullptr) << "not before the pointer rested a tick";
+        clock.Advance(1);
+        Frame();
+        const TooltipBox* box = OptionTooltip();
+        ASSERT_NE(box, nullptr);
+        TooltipBox measure;
+        int32_t width = 0, height = 0;
+        measure.Measure(c.text, &width, &height);
+        EXPECT_EQ(box->rect.right - box->rect.left, width);
+        EXPECT_EQ(box->rect.bottom - box->rect.top, height);
+        // The box is on the page: its framed corner is the page's pixel there.
+        const std::vector<uint16_t> page = SurfacePixels16(GuiBackSurface);
+        const std::vector<uint16_t> own = SurfacePixels16(box->surface);
+        ASSERT_FALSE(page.empty());
+        ASSERT_FALSE(own.empty());
+        EXPECT_EQ(page[size_t(box->rect.top) * 640 + size_t(box->rect.left)], own[0]);
+    }
+    // Backdrop without a control: no tooltip.
+    ProcessMouseMessage(kWmMouseMove, 2, 2);
+    Frame();
+    clock.Advance(1);
+    Frame();
+    EXPECT_EQ(OptionTooltip(), nullptr);
+    // An open pick list hides them.
+    ClickControl(kControlValley, -1);
+    ASSERT_TRUE(TheSetupScreen->pick.open);
+    const DisplayRect play = SetupControlRect(kControlPlay, -1);
+    ProcessMouseMessage(kWmMouseMove, play.left + 2, play.top + 2);
+    Frame();
+    clock.Advance(1);
+    Frame();
+    EXPECT_EQ(OptionTooltip(), nullptr);
 }
 
 // A skirmish chosen by clicks: second mission, slot 3 closed, a random
