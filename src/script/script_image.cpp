@@ -150,8 +150,23 @@ ScriptReadError ReadScriptImage(GameFile* file, ScriptImage& image, float* versi
     return ScriptReadError::None;
 }
 
+std::string MissionScriptPath(const std::string& folder, const char* name) {
+    return folder + "\\" + name + ".bin";
+}
+
+std::string AiScriptPath(const char* name) { return std::string(".\\aiscript\\ai_fort\\") + name + ".bin"; }
+
+bool ScriptFileExists(const std::string& path) {
+    FileSystem* files = GameFileSystem();
+    if (!files) return false;
+    GameFile* file = files->OpenFile(path.c_str(), "rb", __FILE__, __LINE__);
+    if (!file) return false;
+    files->CloseFile(&file);
+    return true;
+}
+
 int LoadMissionScript(const char* name) {
-    return LoadScript(WorldScriptFolder() + "\\" + name + ".bin", kMissionMessages, MissionScriptImage);
+    return LoadScript(MissionScriptPath(WorldScriptFolder(), name), kMissionMessages, MissionScriptImage);
 }
 
 void FreeScriptImages() {
@@ -160,7 +175,7 @@ void FreeScriptImages() {
 }
 
 int LoadAiScript(const char* name) {
-    return LoadScript(std::string(".\\aiscript\\ai_fort\\") + name + ".bin", kAiMessages, AiScriptImage);
+    return LoadScript(AiScriptPath(name), kAiMessages, AiScriptImage);
 }
 
 }  // namespace velmora

@@ -87,6 +87,11 @@ protected:
 };
 
 TEST_F(SaveGameTest, AnEmptyGameWritesNoObjectChunks) {
+    CurrentWorld = 0;
+    MissionScriptNumber = 0;
+    NetworkGameFlag = 0;
+    SetupGameFlag = 0;
+    InstallScripts("greyvale", "mission0");
     ASSERT_TRUE(SaveGame("SaveGame\\one.sav"));
     auto chunks = Chunks(dir_.Read("SaveGame/one.sav"));
     EXPECT_EQ(Types(chunks), (std::vector<uint32_t>{1, 11, 10, 14, 15, 16, 12, 0}));
