@@ -7,6 +7,7 @@
 #include <map>
 
 #include "frontend/front_end_state.h"
+#include "game/game_choices.h"
 #include "platform/base/byte_io.h"
 #include "platform/file/game_file.h"
 #include "savegame/save_game.h"
