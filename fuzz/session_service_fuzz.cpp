@@ -89,8 +89,12 @@ public:
         ServiceFrame frame;
         CheckSent(data, length, 0, &frame);
     }
-    bool PollAnswer(std::string* from, std::vector<uint8_t>* data, uint32_t) override {
-        if (answered_) return false;
+    bool PollAnswer(std::string* from, std::vector<uint8_t>* data, uint32_t waitMs) override {
+        if (answered_) {
+            // No other host answers: the search's time passes on its clock.
+            clock->Advance(waitMs);
+            return false;
+        }
         answered_ = true;
         SessionInfo session;
         session.instance = kInstance;
@@ -120,6 +124,7 @@ public:
     }
 
     bool joining = false;
+    ManualClock* clock = nullptr;
 
 private:
     LinkServiceSink* sink_ = nullptr;
@@ -160,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.clock = &clock;
     auto owned = std::make_unique<FuzzTransport>();
     FuzzTransport* transport = owned.get();
+    transport->clock = &clock;
     auto* service = new DirectPlayObject(std::move(owned), config);
     const bool client = data[0] & 1;
     DPSESSIONDESC2 desc;
@@ -173,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (client) {
         transport->joining = true;
         Guid found;
-        if (service->EnumSessions(&desc, 1, TakeSession, &found, 0) != DP_OK) std::abort();
+        if (service->EnumSessions(&desc, 1000, TakeSession, &found, 0) != DP_OK) std::abort();
         desc.guidInstance = found;
         if (service->Open(&desc, DPOPEN_JOIN) != DP_OK) std::abort();
         if (service->CreatePlayer(&local, &name, nullptr, nullptr, 0, 0) != DP_OK) std::abort();
