@@ -11,6 +11,7 @@
 #include "savegame/save_chunk.h"
 #include "savegame/save_context.h"
 #include "savegame/save_record_routines.h"
+#include "savegame/save_route.h"
 #include "savegame/saved_game_flag.h"
 #include "savegame/saved_game_scripts.h"
 #include "savegame/tree_save_record.h"
@@ -40,6 +41,11 @@ SaveCheckRoutine CheckFor(uint32_t type) {
 // Every record of a well-shaped chunk through its check.
 bool RecordsPass(const SaveChunkHeader& h, std::span<const uint8_t> body, const SaveContext& c) {
     if (h.type == kChunkStatistics) return CheckStatisticsBlock(ByteReader(body));
+    // The parked fortress and the map's route bring floats into the game
+    // too. A route the load would not take (not one record, or not of its
+    // shape) is passed over untested.
+    if (h.type == kChunkStartBlock) return CheckStartBlock(ByteReader(body));
+    if (h.type == kChunkRoute) return h.count != 1 || !RouteShapeMatches(body) || CheckRouteRecord(body);
     SaveCheckRoutine check = CheckFor(h.type);
     if (!check || h.size == 0) return true;
     for (uint32_t i = 0; i < h.count; ++i)

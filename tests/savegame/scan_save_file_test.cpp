@@ -2,11 +2,13 @@
 // restore request and the game's identity globals.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
 #include "frontend/front_end_state.h"
 #include "game/game_choices.h"
+#include "platform/base/byte_io.h"
 #include "savegame/save_context.h"
 #include "savegame/save_record_routines.h"
 #include "savegame/saved_game_flag.h"
@@ -21,6 +23,13 @@ namespace {
 
 using namespace test;
 using Sizes = SaveRecordSizes;
+
+// A fortress start block of zeros with one float set at a byte offset.
+std::vector<uint8_t> StartBlock(size_t at, float value) {
+    std::vector<uint8_t> block(SaveRecordSizes::kStartBlock, 0);
+    StoreF32LE(block.data() + at, value);
+    return block;
+}
 
 bool Scan(const std::vector<uint8_t>& bytes) {
     SaveContext c;
@@ -69,6 +78,15 @@ TEST_F(ScanSaveBytesTest, TheScanTable) {
         {"a unit id beyond the count", [&](SaveFileWriter& w) { w.Header(header).Records(2, 1).Records(3, 2, 1).End(); }, false},
         {"records before the header", [&](SaveFileWriter& w) { w.Records(2, 1).Header(header).Records(3, 2).End(); }, false},
         {"header of 67 bytes", [&](SaveFileWriter& w) { w.Chunk(1, 1, 67, std::vector<uint8_t>(67)).End(); }, false},
+        // The route and the parked fortress bring floats into the game.
+        {"route", [&](SaveFileWriter& w) { w.Header(none).Blocks().Route(64, 2, {0.0f, 0.5f, -1.0f, -1.0f}).End(); }, true},
+        {"route pair not a number", [&](SaveFileWriter& w) { w.Header(none).Blocks().Route(64, 2, {0.0f, NAN, -1.0f, -1.0f}).End(); }, false},
+        {"route pair infinite", [&](SaveFileWriter& w) { w.Header(none).Blocks().Route(64, 2, {0.0f, 0.5f, -1.0f, -INFINITY}).End(); }, false},
+        {"route of another length passed over", [&](SaveFileWriter& w) { w.Header(none).Blocks().Route(64, 2, {0.0f, NAN}, 3).End(); }, true},
+        {"parked fortress", [&](SaveFileWriter& w) { w.Header(none).Blocks().Chunk(16, 1, Sizes::kStartBlock, StartBlock(20, 3.5f)).End(); }, true},
+        {"parked fortress's velocity not a number", [&](SaveFileWriter& w) { w.Header(none).Blocks().Chunk(16, 1, Sizes::kStartBlock, StartBlock(20, NAN)).End(); }, false},
+        {"parked fortress's x infinite", [&](SaveFileWriter& w) { w.Header(none).Blocks().Chunk(16, 1, Sizes::kStartBlock, StartBlock(4, INFINITY)).End(); }, false},
+        {"parked view angle not a number", [&](SaveFileWriter& w) { w.Header(none).Blocks().Chunk(16, 1, Sizes::kStartBlock, StartBlock(48, NAN)).End(); }, false},
     };
     for (const Case& c : cases) {
         SaveFileWriter w;
