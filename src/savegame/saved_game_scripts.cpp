@@ -1,7 +1,7 @@
 #include "savegame/saved_game_scripts.h"
 
 #include "render/palette/world_table.h"
-#include "script/script_image.h"
+#include "script/script_files.h"
 
 namespace velmora {
 

@@ -7,6 +7,7 @@
 #include "platform/base/byte_io.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
+#include "script/script_files.h"
 #include "world/world_folders.h"
 #include "world/world_model.h"
 
@@ -148,21 +149,6 @@ ScriptReadError ReadScriptImage(GameFile* file, ScriptImage& image, float* versi
     image.names = TextBlock(names);
     ResolveNames(image, nameCount);
     return ScriptReadError::None;
-}
-
-std::string MissionScriptPath(const std::string& folder, const char* name) {
-    return folder + "\\" + name + ".bin";
-}
-
-std::string AiScriptPath(const char* name) { return std::string(".\\aiscript\\ai_fort\\") + name + ".bin"; }
-
-bool ScriptFileExists(const std::string& path) {
-    FileSystem* files = GameFileSystem();
-    if (!files) return false;
-    GameFile* file = files->OpenFile(path.c_str(), "rb", __FILE__, __LINE__);
-    if (!file) return false;
-    files->CloseFile(&file);
-    return true;
 }
 
 int LoadMissionScript(const char* name) {

@@ -62,13 +62,6 @@ ScriptReadError ReadScriptImage(GameFile* file, ScriptImage& image, float* versi
 // success; a failure is reported and ends the program.
 int LoadMissionScript(const char* name);
 int LoadAiScript(const char* name);
-// The files those two read: a mission script of a script folder, a
-// fortress-AI script.
-std::string MissionScriptPath(const std::string& folder, const char* name);
-std::string AiScriptPath(const char* name);
-// Whether the file layer can open the file; asked before a load that must
-// not end the program on a missing script.
-bool ScriptFileExists(const std::string& path);
 // Lets go of both loaded images (machines keep theirs until they go).
 void FreeScriptImages();
 

@@ -6,6 +6,7 @@
 #include "gui/menu/scrub_string_lists.h"
 #include "platform/base/trunc_to_int.h"
 #include "platform/debug/report_error.h"
+#include "script/script_files.h"
 #include "script/script_image.h"
 #include "script/script_vm.h"
 #include "world/world_folders.h"
