@@ -27,6 +27,7 @@
 #include "gui/dialog/modal_box.h"
 #include "gui/dialog/modal_panel.h"
 #include "gui/point_chain.h"
+#include "gui/surface/gui_fatal.h"
 #include "platform/base/byte_io.h"
 #include "platform/file/file_system.h"
 #include "savegame/load_game.h"
@@ -37,6 +38,7 @@
 #include "savegame/save_context.h"
 #include "savegame/scan_save_file.h"
 #include "script/script_vm.h"
+#include "support/file_art_fixture.h"
 #include "support/script_writer.h"
 #include "support/save_file_writer.h"
 #include "unit/moving_object.h"
@@ -296,6 +298,11 @@ TEST_F(SaveGameEndToEndTest, TheInGameDialogRefusesASaveThatWouldPoisonOrEndTheG
                        {"turn rate infinite", infiniteTurn},
                        {"mission script 12 not installed", missingScript},
                        {"world 5 without its scripts", missingWorld}};
+    // The dialog's boxes come from the file art block; the session has no
+    // 2D display to put them on, so a box's surface is not made (reported,
+    // not fatal here) while the box and its text are.
+    dir_.Write("rdata/FileHi16.blk", FileArtBlock());
+    SetGuiFatalHandler([](const char*) {});
     auto choose = [](const char* name) {
         FileDialogMemoryOf(".sav").directory = GameFolderPath() + "SaveGame/";
         FileDialog dialog(nullptr, "sav", 0, kFileDialogInGame);
@@ -324,6 +331,7 @@ TEST_F(SaveGameEndToEndTest, TheInGameDialogRefusesASaveThatWouldPoisonOrEndTheG
         ASSERT_TRUE(SaveGame("SaveGame\\after.sav"));
         EXPECT_TRUE(ScanSaveFile(nullptr, "SaveGame\\after.sav")) << c.what;
     }
+    SetGuiFatalHandler(nullptr);
 }
 
 TEST_F(SaveGameEndToEndTest, ASaveOfAnotherMissionRestartsTheSession) {
