@@ -268,18 +268,14 @@ bool CheckFortRecord(const uint8_t* body, size_t size, const SaveRecordLimits& l
     if (body[kHistoryIndex] >= kFortHistorySize) return false;
     for (int list = 0; list < 4; ++list)
         if (body[kScanCounts + list] > kSavedScanEntries) return false;
-    if (!Finite(body, kBuilderCooldown, 1) || !Finite(body, kPosition, 4) || !Finite(body, kHeadings, 2) ||
-        !Finite(body, kPositionHistory, 16) || !Finite(body, kHeadingHistory, 8) || !Finite(body, kMass, 3) ||
-        !Finite(body, kResources, 4))
-        return false;
-    // The motion rings' index and the rebuild row cursor index arrays; the
-    // float slots the fortress computes with must be numbers. The scan
-    // lists' fortresses, the gate link and the route waypoint are
+    // Every float the fortress computes with must be a number: the 27
+    // motion values as much as its position, since one NaN in them is the
+    // position's after the first frame, and every later save's.
+    if (!SaveFieldFloatsFinite(body, size, kHead) || !SaveFieldFloatsFinite(body, size, kTail)) return false;
+    // The motion rings' index and the rebuild row cursor index arrays. The
+    // scan lists' fortresses, the gate link and the route waypoint are
     // references: an id the save holds no object for is read as none.
     if (body[kRingIndex] >= kMotionRingSize || body[kRebuildRowCursor] >= kFortGridSize) return false;
-    if (!Finite(body, kPendingCost, 4) || !Finite(body, kMotionRings, 64) || !Finite(body, kBalance, 21) ||
-        !Finite(body, kRingSums, 4))
-        return false;
     for (const int word : kAiSteeringFloatWords)
         if (!Finite(body, kAiSteering + 4 * size_t(word), 1)) return false;
     const float cooldown = LoadF32LE(body + kBuilderCooldown);

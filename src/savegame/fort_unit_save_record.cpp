@@ -123,10 +123,9 @@ bool CheckFortUnitRecord(const uint8_t* body, size_t size, const SaveRecordLimit
         if (index < -1 || index >= kActionRegistrySize) return false;
     }
     // Its target list, targets, tree row and fortresses are references:
-    // an id the save holds no object for is read as none.
-    for (size_t off = 41; off < 137; off += 4)
-        if (!std::isfinite(LoadF32LE(body + off))) return false;
-    return std::isfinite(LoadF32LE(body + kHitPoints));
+    // an id the save holds no object for is read as none. Every float the
+    // unit computes with must be a number.
+    return SaveFieldFloatsFinite(body, size, kFields);
 }
 
 bool RestoreFortUnitFromRecord(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& r, SaveRefResolver& refs,

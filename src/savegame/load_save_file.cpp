@@ -10,6 +10,7 @@
 #include "gameui/radar/nav_points.h"
 #include "gameui/tree/tree_state.h"
 #include "platform/debug/call_trace.h"
+#include "savegame/fort_unit_save_record.h"
 #include "savegame/prepare_save.h"
 #include "savegame/save_blocks.h"
 #include "savegame/save_chunk.h"
@@ -35,6 +36,7 @@ struct LoadState {
     SaveContext& context;
     std::unique_ptr<SaveLinkTable> links;
     Fort* fort = nullptr;  // the fortress the next units and own objects belong to
+    uint32_t fortUnits = 0;  // unit records taken for it so far
     std::vector<uint8_t> scratch;
     int worldCursor = 0;
     WorldObject* nextWorldObject = nullptr;
@@ -80,6 +82,7 @@ void RestoreChunk(LoadState& s, const SaveChunkHeader& h, std::span<const uint8_
     switch (h.type) {
     case kChunkFort: {
         Fort* fort = TheFortFreeList.first;
+        s.fortUnits = 0;
         if (!fort || !links) return;
         if (r.restoreFort(fort, s.Record(body, 0, h.size), h.size, links)) s.fort = fort;
         return;
@@ -88,6 +91,7 @@ void RestoreChunk(LoadState& s, const SaveChunkHeader& h, std::span<const uint8_
         // The units' restores leave the fortress's top height and unit
         // groups to be worked out once, from all of them.
         int restored = 0;
+        s.fortUnits += h.count;
         for (uint32_t i = 0; i < h.count; ++i) restored += r.restoreUnit(s.fort, s.Record(body, i, h.size), h.size, links) > 0;
         if (restored > 0) SettleFortUnits(s.fort);
         return;
@@ -162,6 +166,8 @@ void RestoreChunk(LoadState& s, const SaveChunkHeader& h, std::span<const uint8_
 bool Taken(const LoadState& s, const SaveChunkHeader& h) {
     if (!h.VersionOk() || h.type >= kSaveChunkTypeCount || !ChunkShapeMatches(h)) return false;
     if ((h.type == kChunkUnits || h.type == kChunkFortObjects) && !s.fort) return false;
+    // A fortress holds no more units than its capacity.
+    if (h.type == kChunkUnits && !CheckFortUnitCount(s.fortUnits + h.count)) return false;
     if (h.type == kChunkHeader) return h.count == 1;
     // Records of every kind but the header need the link table.
     if (h.type != kChunkRoute && h.type != kChunkEmbeddedFile && !s.links) return false;

@@ -90,13 +90,8 @@ bool CheckObjectRecord(const uint8_t* body, size_t size, const SaveRecordLimits&
     if (type != kNoSaveId && type >= kProjTypeCount) return false;
     // Its three fortresses and two targets are references: an id the save
     // holds no object for is read as none.
-    for (int i = 0; i < 17; ++i)
-        if (!std::isfinite(LoadF32LE(body + kTransform + 4 * size_t(i)))) return false;
-    for (size_t off = 83; off < 107; off += 4)
-        if (!std::isfinite(LoadF32LE(body + off))) return false;
-    for (size_t off = kVelocity; off < kPosition + 12; off += 4)
-        if (!std::isfinite(LoadF32LE(body + off))) return false;
-    return true;
+    // Every float the object flies and computes with must be a number.
+    return SaveFieldFloatsFinite(body, size, kFields);
 }
 
 MovingObject* RestoreObjectFromRecord(MovingObjectList* freeList, const ObjectSaveRecord& r, SaveRefResolver& refs) {

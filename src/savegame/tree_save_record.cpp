@@ -1,5 +1,6 @@
 #include "savegame/tree_save_record.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "game/unit_type.h"
@@ -163,6 +164,11 @@ bool CheckTreeItemRecord(const uint8_t* body, size_t size, const SaveRecordLimit
     // The fortress, unit or world object a row shows is a reference: an id
     // the save holds no object for is read as none. Its links above hold
     // the tree together and are checked.
+    // The hit points and energy a fortress or unit row shows are drawn as
+    // bars: they must be numbers.
+    const int shownValues = tag == kTagFortItem ? 2 : (tag == kTagUnitItem ? 4 : 0);
+    for (int i = 0; i < shownValues; ++i)
+        if (!std::isfinite(LoadF32LE(body + kClassWords + 4 * size_t(i)))) return false;
     const uint16_t index = LoadU16LE(body + kIndexValue);
     switch (tag) {
     case kTagMaintainedUnitItem: return SignExtend16(index) < 64;

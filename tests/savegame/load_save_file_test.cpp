@@ -98,6 +98,25 @@ TEST_F(LoadDispatchTest, ChunksOfTheWrongShapeOrVersionAndUnknownTypesAreSkipped
     EXPECT_EQ(g_unitTarget, forts_[0]);
 }
 
+// A fortress holds at most 64 units: a unit chunk that would take its
+// fortress past them is skipped whole; the next fortress counts afresh.
+TEST_F(LoadDispatchTest, AUnitChunkBeyondAFortresssCapacityIsSkipped) {
+    SaveHeaderFields h;
+    h.forts = 2;
+    h.units = 40 + 25 + 64;
+    SaveFileWriter w;
+    w.Header(h).Records(2, 1, 0).Records(3, 40, 0).Records(3, 25, 40).Records(2, 1, 1).Records(3, 64, 65).End();
+    ASSERT_TRUE(Load(w));
+    int onFirst = 0, onSecond = 0, forts = 0;
+    for (const std::string& line : g_log) {
+        if (line.rfind("fort ", 0) == 0) ++forts;
+        else if (line.rfind("unit ", 0) == 0) ++(forts == 1 ? onFirst : onSecond);
+    }
+    EXPECT_EQ(forts, 2);
+    EXPECT_EQ(onFirst, 40);
+    EXPECT_EQ(onSecond, 64);
+}
+
 TEST_F(LoadDispatchTest, AFileCutShortFails) {
     SaveHeaderFields h;
     h.forts = 1;
