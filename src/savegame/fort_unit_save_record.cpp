@@ -97,17 +97,6 @@ void PackFortUnitRecord(const FortUnit& unit, SaveRefResolver& refs, FortUnitSav
     for (int s = 0; s < kUnitActionSlotCount; ++s) r->slotRoutines[s] = ActionRegistryIndex(unit.actionUpdate[s]);
 }
 
-void WriteFortUnits(const Fort& fort, SaveRefResolver& refs, ByteWriter& out) {
-    if (!fort.units) return;
-    for (int i = 0; i < fort.units->count; ++i) {
-        const auto* unit = static_cast<const FortUnit*>(fort.units->data[i]);
-        if (!unit) continue;
-        FortUnitSaveRecord record;
-        PackFortUnitRecord(*unit, refs, &record);
-        WriteFortUnitRecord(record, out);
-    }
-}
-
 bool CheckFortUnitCount(uint32_t count) { return count <= kMaxUnitRecords; }
 
 bool CheckFortUnitRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits) {

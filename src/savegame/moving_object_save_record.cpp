@@ -73,14 +73,6 @@ void PackObjectRecord(const MovingObject& o, SaveRefResolver& refs, ObjectSaveRe
     PackSaveTarget(o.launcher, refs, &r->targetKinds[1], &r->targetIds[1]);
 }
 
-void WriteObjectList(const MovingObjectList& list, SaveRefResolver& refs, ByteWriter& out) {
-    for (const MovingObject* o = list.head; o; o = o->next) {
-        ObjectSaveRecord record;
-        PackObjectRecord(*o, refs, &record);
-        WriteObjectRecord(record, out);
-    }
-}
-
 bool CheckObjectRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits) {
     using namespace object_record;
     if (!body || size != kMovingObjectRecordSize) return false;
