@@ -77,13 +77,6 @@ void PackClassPart(const MenuTreeItem& item, uint8_t tag, SaveRefResolver& refs,
     }
 }
 
-void WriteSubtree(MenuTreeItem* item, SaveRefResolver& refs, ByteWriter& out) {
-    for (MenuTreeItem* child = item->firstChild; child; child = child->next) {
-        child->Save(out, refs);
-        WriteSubtree(child, refs, out);
-    }
-}
-
 bool IdFits(uint16_t id, uint32_t count) { return id == kNoSaveId || id < count; }
 
 int32_t SignExtend16(uint16_t v) { return int32_t(int16_t(v)); }
@@ -135,12 +128,9 @@ void SaveTreeItemBase(ByteWriter& out, const MenuTreeItem& item, uint8_t tag, Sa
     out.Append(r, sizeof r);
 }
 
-void WriteTreeItems(std::span<MenuTreeItem* const> roots, SaveRefResolver& refs, ByteWriter& out) {
-    for (MenuTreeItem* root : roots) {
-        if (!root) continue;
-        root->Save(out, refs);
-        WriteSubtree(root, refs, out);
-    }
+void TreePreOrder(MenuTreeItem* item, std::vector<MenuTreeItem*>& out) {
+    out.push_back(item);
+    for (MenuTreeItem* child = item->firstChild; child; child = child->next) TreePreOrder(child, out);
 }
 
 bool CheckTreeItemRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits) {
