@@ -10,12 +10,6 @@ SaveLinkTable::SaveLinkTable(const SaveHeaderRecord& h) {
     tables_[kSaveKindTreeItem].assign(h.treeItemCount, nullptr);
 }
 
-bool SaveLinkTable::Store(SaveKind kind, uint16_t id, void* object) {
-    if (id >= tables_[kind].size()) return false;
-    tables_[kind][id] = object;
-    return true;
-}
-
 bool SaveLinkTable::Register(SaveKind kind, uint16_t id, void* object) {
     if (id >= tables_[kind].size() || tables_[kind][id]) return false;
     tables_[kind][id] = object;

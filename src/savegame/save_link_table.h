@@ -26,9 +26,6 @@ public:
     // Tables sized by the header's counts, all null.
     explicit SaveLinkTable(const SaveHeaderRecord& header);
 
-    // Stores a restored object at its id; false (nothing stored) for an id
-    // outside the table.
-    bool Store(SaveKind kind, uint16_t id, void* object);
     void* At(SaveKind kind, uint16_t id) const;
     size_t Size(SaveKind kind) const { return tables_[kind].size(); }
     size_t PendingCount(SaveKind kind) const { return pending_[kind].size() + pendingSetters_[kind].size(); }

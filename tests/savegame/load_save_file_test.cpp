@@ -35,7 +35,7 @@ protected:
         r = IdOnlyRecordRoutines();
         r.restoreFort = [](Fort* fort, const uint8_t* rec, size_t size, SaveLinkTable* links) {
             g_log.push_back("fort " + std::to_string(rec[0]) + " size " + std::to_string(size));
-            links->Store(kSaveKindFort, LoadU16LE(rec), fort);
+            links->Register(kSaveKindFort, LoadU16LE(rec), fort);
             // Into play, as a real restore does.
             UnlinkFort(fort);
             LinkFortAtTail(fort, &TheFortList);

@@ -24,13 +24,13 @@ TEST(SaveLinkTableTest, AForwardReferenceIsFilledAtTheEnd) {
     int unitA = 0, unitB = 0;
     FortUnit* target = reinterpret_cast<FortUnit*>(&unitA);  // poisoned: must be overwritten
     FortUnit* known = nullptr;
-    ASSERT_TRUE(links.Store(kSaveKindUnit, 0, &unitA));
+    ASSERT_TRUE(links.Register(kSaveKindUnit, 0, &unitA));
     ResolveUnitRef(links, 0, &known);  // already restored: at once
     EXPECT_EQ(known, reinterpret_cast<FortUnit*>(&unitA));
     ResolveUnitRef(links, 2, &target);  // a unit of a later fortress
     EXPECT_EQ(target, nullptr);
     EXPECT_EQ(links.PendingCount(kSaveKindUnit), 1u);
-    ASSERT_TRUE(links.Store(kSaveKindUnit, 2, &unitB));
+    ASSERT_TRUE(links.Register(kSaveKindUnit, 2, &unitB));
     ResolveSaveFixups(links);
     EXPECT_EQ(target, reinterpret_cast<FortUnit*>(&unitB));
     EXPECT_EQ(links.PendingCount(kSaveKindUnit), 0u);
@@ -39,8 +39,8 @@ TEST(SaveLinkTableTest, AForwardReferenceIsFilledAtTheEnd) {
 TEST(SaveLinkTableTest, NoneUnknownAndOutOfRangeIdsGiveNull) {
     SaveLinkTable links(Counts(2, 3, 1));
     int fort = 0;
-    links.Store(kSaveKindFort, 0, &fort);
-    EXPECT_FALSE(links.Store(kSaveKindFort, 2, &fort));  // past the header's count
+    links.Register(kSaveKindFort, 0, &fort);
+    EXPECT_FALSE(links.Register(kSaveKindFort, 2, &fort));  // past the header's count
     struct Case {
         uint16_t id;
         size_t queued;
@@ -61,8 +61,8 @@ TEST(SaveLinkTableTest, NoneUnknownAndOutOfRangeIdsGiveNull) {
 TEST(SaveLinkTableTest, KindsAreSeparateTables) {
     SaveLinkTable links(Counts(1, 1, 1));
     int a = 0, b = 0;
-    links.Store(kSaveKindObject, 0, &a);
-    links.Store(kSaveKindWorldObject, 0, &b);
+    links.Register(kSaveKindObject, 0, &a);
+    links.Register(kSaveKindWorldObject, 0, &b);
     MovingObject* object = nullptr;
     WorldObject* world = nullptr;
     MenuTreeItem* item = nullptr;
