@@ -99,8 +99,8 @@ MovingObject* RestoreObjectFromRecord(MovingObjectList* freeList, const ObjectSa
         o->Release(0);
         return nullptr;
     }
-    LinkSaveRef(refs, SaveRefKind::Fort, r.fortIds[0], &o->firingFort);
-    LinkSaveRef(refs, SaveRefKind::Fort, r.fortIds[1], &o->launchingFort);
+    ResolveFortRef(refs, r.fortIds[0], &o->firingFort);
+    ResolveFortRef(refs, r.fortIds[1], &o->launchingFort);
     o->parentMatrix = nullptr;
     // The attached fortress: its matrix at once when it is back already,
     // otherwise when the fix-ups link it after the last record.
