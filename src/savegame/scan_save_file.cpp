@@ -267,9 +267,7 @@ bool ReadSaveHeader(SaveContext& c, const char* name) {
 
 bool PeekSaveFile(const char* name) {
     SetSavePath(name);
-    SaveContext context;
-    std::vector<uint8_t> bytes;
-    bool ok = ReadSaveFileBytes(SavePath.c_str(), bytes) && ScanSaveBytes(bytes, context);
+    const bool ok = ScanSaveFile(nullptr, SavePath.c_str());
     SavedGameFlag = ok ? 1 : 0;
     return ok;
 }
