@@ -224,15 +224,4 @@ int InstallOptionsHandlers(MenuScreen* first) {
     return 1;
 }
 
-void AfterOptionsFileDialog(bool saved) {
-    if (!TheGridDevice) return;
-    // A save goes back to the page; a load ends the visit of the pages.
-    TheGridDevice->state = saved ? kGridBuild : kGridClosed;
-}
-
-void ShowLoadedSettings() {
-    FrontEndSettings = CurrentSettings;
-    RefreshOptionsPages();
-}
-
 }  // namespace velmora

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 
-#include "game/player_view_record.h"
 #include "unit/moving_object.h"
 
 namespace velmora {
@@ -74,10 +73,6 @@ public:
     int ScreenToPlane(int32_t x, int32_t y, float out[3], float planeY) const;
 
     bool FollowsFort() const { return followed != nullptr; }
-
-    // The saved fields and back (Fort numbers through the Fort list).
-    PlayerViewRecord Pack() const;
-    void Unpack(const PlayerViewRecord& record);
 
     Fort* followed = nullptr;
     Fort* home = nullptr;

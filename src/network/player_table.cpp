@@ -274,11 +274,6 @@ void PlayerTable::RemoveLocalPlayerFromGroups() {
     if (row >= 0) RemoveRowFromGroups(row);
 }
 
-uint32_t PlayerTable::LocalId() const {
-    std::lock_guard<std::mutex> hold(lock_);
-    return localId_;
-}
-
 PlayerRecord PlayerTable::Row(int32_t row) const {
     if (row < 0 || row >= kRowCount) return PlayerRecord();
     std::lock_guard<std::mutex> hold(lock_);

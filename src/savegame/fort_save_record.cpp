@@ -293,9 +293,9 @@ bool LinkFortRecord(Fort* fort, const FortSaveRecord& r, SaveRefResolver& refs) 
     if (!fort || !refs.Register(K2::Fort, r.ownId, fort)) return false;
     LinkSaveRef(refs, K2::TreeItem, r.treeNodeIds[0], &fort->attachments[0]);
     LinkSaveRef(refs, K2::TreeItem, r.treeNodeIds[1], &fort->attachments[1]);
-    LinkSaveRef(refs, K2::MovingObject, r.objectRefIds[0], &fort->death.blast);
+    ResolveObjectRef(refs, r.objectRefIds[0], &fort->death.blast);
     for (int i = 0; i < kFortMaxAttachedObjects; ++i)
-        LinkSaveRef(refs, K2::MovingObject, r.attachedObjectIds[i], &fort->attachedObjects[i]);
+        ResolveObjectRef(refs, r.attachedObjectIds[i], &fort->attachedObjects[i]);
     const int orders = r.buildOrderCount <= kSavedBuildOrders ? r.buildOrderCount : 0;
     for (int i = 0; i < orders; ++i) {
         for (int t = 0; t < kBuildOrderTargetCount; ++t)
@@ -306,14 +306,14 @@ bool LinkFortRecord(Fort* fort, const FortSaveRecord& r, SaveRefResolver& refs) 
     for (int list = 0; list < 2; ++list)
         for (int i = 0; i < kScanListCapacity; ++i) {
             const int8_t fid = r.scanFortIds[list][i];
-            LinkSaveRef(refs, K2::Fort, fid < 0 ? kNoSaveId : uint16_t(fid), &scan.forts[list][i]);
-            LinkSaveRef(refs, K2::WorldObject, r.scanObjectIds[list][i], &scan.structures[list][i]);
+            ResolveFortRef(refs, fid < 0 ? kNoSaveId : uint16_t(fid), &scan.forts[list][i]);
+            ResolveWorldObjectRef(refs, r.scanObjectIds[list][i], &scan.structures[list][i]);
         }
-    LinkSaveRef(refs, K2::WorldObject, r.gateLinkId > 0xFFFFu ? kNoSaveId : uint16_t(r.gateLinkId),
+    ResolveWorldObjectRef(refs, r.gateLinkId > 0xFFFFu ? kNoSaveId : uint16_t(r.gateLinkId),
                 &fort->gateLink);
     const uint32_t waypoint = r.aiSteering[kSavedRouteWaypointWord];
     fort->ai.routeWaypoint = nullptr;
-    LinkSaveRef(refs, K2::WorldObject, waypoint > 0xFFFFu ? kNoSaveId : uint16_t(waypoint),
+    ResolveWorldObjectRef(refs, waypoint > 0xFFFFu ? kNoSaveId : uint16_t(waypoint),
                 &fort->ai.routeWaypoint);
     // The AI machine comes last, against the AI script loaded again.
     if (fort->scriptMachine)

@@ -15,6 +15,7 @@
 #include "savegame/save_blocks.h"
 #include "savegame/save_chunk.h"
 #include "savegame/save_embedded_file.h"
+#include "savegame/save_link_refs.h"
 #include "savegame/save_link_table.h"
 #include "savegame/save_record_routines.h"
 #include "savegame/save_route.h"
@@ -59,9 +60,11 @@ void RestoreHeader(LoadState& s, std::span<const uint8_t> body) {
     h = SaveHeaderRecord::Read(in);
     s.links = std::make_unique<SaveLinkTable>(h);
     if (PlayerViews && h.view < kPlayerViewCount) CurrentPlayerView = &PlayerViews[h.view];
-    for (int r = 0; r < kSaveTreeRootCount; ++r) ResolveTreeItemRef(*s.links, h.treeRoots[r], SavedTreeRootSlot(r));
+    SaveLinkRefs refs(nullptr, s.links.get());
+    for (int r = 0; r < kSaveTreeRootCount; ++r)
+        LinkSaveRef(refs, SaveRefKind::TreeItem, h.treeRoots[r], SavedTreeRootSlot(r));
     for (int i = 0; i < kSaveObjectSlotCount; ++i) {
-        ResolveWorldObjectRef(*s.links, h.objectSlots[i], &TheNavPoints.slots[i]);
+        ResolveWorldObjectRef(refs, h.objectSlots[i], &TheNavPoints.slots[i]);
         TheNavPoints.visited[i] = uint8_t(h.slotStates[i]);
     }
     TreeMarkedItem = h.markedItem;

@@ -286,9 +286,7 @@ bool ReadSaveHeader(SaveContext& c, const char* name) {
 
 bool PeekSaveFile(const char* name) {
     SetSavePath(name);
-    SaveContext context;
-    std::vector<uint8_t> bytes;
-    const bool ok = ScanSavedGame(SavePath.c_str(), bytes, context);
+    const bool ok = ScanSaveFile(nullptr, SavePath.c_str());
     SavedGameFlag = ok ? 1 : 0;
     return ok;
 }

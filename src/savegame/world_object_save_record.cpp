@@ -84,7 +84,7 @@ bool UnpackWorldObjectRecord(WorldObject* object, const uint8_t* body, size_t si
     uint32_t words[kStateWords];
     for (uint32_t& w : words) w = in.U32();
     MapState<false>(*object, words);
-    LinkSaveRef(refs, SaveRefKind::WorldObject, in.U16(), &object->parent);
+    ResolveWorldObjectRef(refs, in.U16(), &object->parent);
     object->group = in.I32();
     object->maskIndex = in.I32();
     in.U32();

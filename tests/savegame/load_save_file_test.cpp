@@ -8,6 +8,7 @@
 #include "fort/fort.h"
 #include "fort/fort_lists.h"
 #include "savegame/load_save_file.h"
+#include "savegame/save_link_refs.h"
 #include "savegame/save_link_table.h"
 #include "savegame/save_record_routines.h"
 #include "script/script_vm.h"
@@ -35,7 +36,7 @@ protected:
         r = IdOnlyRecordRoutines();
         r.restoreFort = [](Fort* fort, const uint8_t* rec, size_t size, SaveLinkTable* links) {
             g_log.push_back("fort " + std::to_string(rec[0]) + " size " + std::to_string(size));
-            links->Store(kSaveKindFort, LoadU16LE(rec), fort);
+            links->Register(kSaveKindFort, LoadU16LE(rec), fort);
             // Into play, as a real restore does.
             UnlinkFort(fort);
             LinkFortAtTail(fort, &TheFortList);
@@ -44,7 +45,8 @@ protected:
         r.restoreUnit = [](Fort* fort, const uint8_t* rec, size_t, SaveLinkTable* links) {
             g_log.push_back("unit " + std::to_string(rec[0]) + (fort ? " on a fort" : " nowhere"));
             // A unit that refers to fortress 1, restored after it.
-            ResolveFortRef(*links, 1, &g_unitTarget);
+            SaveLinkRefs refs(nullptr, links);
+            ResolveFortRef(refs, 1, &g_unitTarget);
             return 1;
         };
         r.restoreObject = [](MovingObjectList*, const uint8_t* rec, size_t, SaveLinkTable*) {

@@ -32,8 +32,10 @@ void Number(std::vector<MenuTreeItem*> roots, FakeSaveRefs& refs) {
 }
 
 std::vector<uint8_t> Write(std::vector<MenuTreeItem*> roots, SaveRefResolver& refs) {
+    std::vector<MenuTreeItem*> items;
+    for (MenuTreeItem* root : roots) TreePreOrder(root, items);
     ByteWriter out;
-    WriteTreeItems(roots, refs, out);
+    for (MenuTreeItem* item : items) item->Save(out, refs);
     return out.Take();
 }
 

@@ -127,8 +127,6 @@ void DoLowerClass(FortBuilder& b, Fort* fort, bool confirmed) {
 
 }  // namespace
 
-BuilderQuestion OpenBuilderQuestion() { return g_question; }
-
 void AnswerBuilderQuestion(uint8_t result) {
     const BuilderQuestion question = g_question;
     g_question = BuilderQuestion::None;

@@ -350,9 +350,9 @@ void CommandButtonItem::UpdateNavigation() {
         nav.current = nav.NextNavPoint(1);
         PlayDefault(199);
         if (TheGameScreenGui) {
-            TheGameScreenGui->goalsPageRequested = TheGameScreenGui->goalsPageShown;
+            // The navigation page for a while, then the page shown before.
+            TheGameScreenGui->RequestGoalsPage(TheGameScreenGui->goalsPageShown, TreeGameTime() + kNavSwitchMs);
             TheGameScreenGui->goalsPageShown = kGoalsPageNavigation;
-            TheGameScreenGui->goalsPageRequestTime = TreeGameTime() + kNavSwitchMs;
             TheGameScreenGui->RefreshInfoPanel();
         }
     }
