@@ -11,13 +11,25 @@ build="$here/build-test"
 # checkouts of the same tree cheap; the build is the same without it.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# Line tables only (-g1): the sanitizers' reports still name file and line
+# of every frame, and the build takes about a third less time than with
+# full debugging information. -O1 keeps the warnings that need the
+# optimiser's analysis (-Werror) and the tests quick.
+start=$SECONDS
 cmake -S "$here" -B "$build" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug \
     -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+echo "test.sh: configured in $((SECONDS - start)) s"
+start=$SECONDS
 cmake --build "$build" -j"$(nproc)"
+echo "test.sh: built in $((SECONDS - start)) s"
 
 export VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+start=$SECONDS
+status=0
+ctest --output-on-failure -j"$(nproc)" "$@" || status=$?
+echo "test.sh: tests ran in $((SECONDS - start)) s"
+exit $status
