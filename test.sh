@@ -12,13 +12,15 @@ build="$here/build-test"
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 # Line tables only (-g1): the sanitizers' reports still name file and line
-# of every frame, and the build takes about a third less time than with
-# full debugging information. -O1 keeps the warnings that need the
-# optimiser's analysis (-Werror) and the tests quick.
+# of every frame, and a file compiles in about a fifth less time than with
+# full debugging information. The libraries are built at -O1, which keeps
+# the warnings that need the optimiser's analysis (-Werror) and the tests
+# quick; the test programs' own files at -O0, which compiles them in about
+# half the time.
 start=$SECONDS
 cmake -S "$here" -B "$build" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug \
     -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVELMORA_TEST_CODE_FLAGS=-O0 >/dev/null
 echo "test.sh: configured in $((SECONDS - start)) s"
 start=$SECONDS
 cmake --build "$build" -j"$(nproc)"
