@@ -17,8 +17,12 @@ if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCH
 # the warnings that need the optimiser's analysis (-Werror) and the tests
 # quick; the test programs' own files at -O0, which compiles them in about
 # half the time.
+# LLVM's linker, where the machine has it (tools/packages.sh installs it),
+# links the many test programs in about half the default one's time.
+linker=()
+if command -v ld.lld >/dev/null 2>&1; then linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld); fi
 start=$SECONDS
-cmake -S "$here" -B "$build" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug \
+cmake -S "$here" -B "$build" "${launcher[@]}" "${linker[@]}" -DCMAKE_BUILD_TYPE=Debug \
     -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVELMORA_TEST_CODE_FLAGS=-O0 >/dev/null
 echo "test.sh: configured in $((SECONDS - start)) s"
