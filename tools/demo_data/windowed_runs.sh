@@ -32,18 +32,24 @@ first_server="${VELMORA_XVFB_SERVER_NUM:-99}"
 logs="$out/windowed-logs"
 mkdir -p "$logs"
 
-# What to play, kind and file side by side: the runs first, then the
-# journeys.
+# What to play, kind and file side by side, the longest script first (a
+# long run started last would be played alone at the end).
 kinds=()
 files=()
 shopt -s nullglob
-for run in "$runs_dir"/*.run; do
-    if grep -q '^# xvfb' "$run"; then kinds+=(run); files+=("$run"); fi
-done
-for journey in "$journeys_dir"/*.journey; do
-    kinds+=(journey)
-    files+=("$journey")
-done
+listed=$(
+    for run in "$runs_dir"/*.run; do
+        if grep -q '^# xvfb' "$run"; then printf '%s\trun\t%s\n' "$(wc -c <"$run")" "$run"; fi
+    done
+    for journey in "$journeys_dir"/*.journey; do
+        printf '%s\tjourney\t%s\n' "$(wc -c <"$journey")" "$journey"
+    done
+)
+while IFS=$'\t' read -r _ kind file; do
+    [ -n "$file" ] || continue
+    kinds+=("$kind")
+    files+=("$file")
+done < <(printf '%s\n' "$listed" | sort -t$'\t' -k1,1nr)
 if [ ${#files[@]} -eq 0 ]; then
     echo "windowed_runs: nothing to play"
     exit 0
