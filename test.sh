@@ -16,7 +16,8 @@ if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCH
 # full debugging information. The libraries are built at -O1, which keeps
 # the warnings that need the optimiser's analysis (-Werror) and the tests
 # quick; the test programs' own files at -O0, which compiles them in about
-# half the time.
+# a third less time (their assertions expand to much code for the
+# optimiser and the sanitizers' instrumentation to work through).
 # LLVM's linker, where the machine has it (tools/packages.sh installs it),
 # links the many test programs in about half the default one's time.
 linker=()
