@@ -47,6 +47,8 @@
 # shot it took is not blank (16 colours or more).
 #
 # Usage: tools/demo_data/x_journey.sh <program> <demo set> <journey> <out folder>
+# The X server number is the first free one from VELMORA_XVFB_SERVER_NUM
+# (default 99): runs played side by side start from numbers apart.
 # Needs Xvfb, xvfb-run, xauth, xdotool, xwd (x11-apps) and netpbm.
 set -euo pipefail
 [[ -z "${XJ_TRACE:-}" ]] || set -x
@@ -63,7 +65,7 @@ if [[ "${XJ_INSIDE:-}" != 1 ]]; then
     screen=$(sed -n 's/^XJ_SCREEN=\([0-9x]*\).*/\1/p' "$journey" | head -1)
     screen=${screen:-640x480}
     export XJ_INSIDE=1 XJ_PROGRAM="$program" XJ_SET="$set_dir" XJ_JOURNEY="$journey" XJ_OUT="$out"
-    exec xvfb-run -a -s "-screen 0 ${screen}x24" bash "${BASH_SOURCE[0]}"
+    exec xvfb-run -a -n "${VELMORA_XVFB_SERVER_NUM:-99}" -s "-screen 0 ${screen}x24" bash "${BASH_SOURCE[0]}"
 fi
 
 name=$(basename "$XJ_JOURNEY" .journey)
