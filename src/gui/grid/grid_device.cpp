@@ -331,17 +331,22 @@ void GridDevice::EndPause() {
     TheGameClock.Unfreeze();
 }
 
+void GridDevice::CloseInGame() {
+    EndPause();
+    if (TheInGameMenu) TheInGameMenu->open = 0;
+    GridDeviceShownInGame = 0;
+}
+
 void GridDevice::Finish() {
     if (InGame()) {
-        EndPause();
         GuiSelectCursor(0);
-        if (TheInGameMenu) TheInGameMenu->open = 0;
-        GridDeviceShownInGame = 0;
-    } else {
-        ResetMainMenu();
-        FinishTitleStrip();
-        if (shellScreen) *shellScreen = 0;
+        CloseInGame();
+        state = kGridBuild;
+        return;
     }
+    ResetMainMenu();
+    FinishTitleStrip();
+    if (shellScreen) *shellScreen = 0;
     state = kGridBuild;
 }
 
