@@ -107,7 +107,12 @@ GridDevice::~GridDevice() {
     if (artLoaded) list = ListFramePieces{};
     if (ownsPanel_ && panelSurface) panelSurface->Release();
     if (contentSurface) contentSurface->Release();
-    if (TheGridDevice == this) TheGridDevice = nullptr;
+    if (TheGridDevice == this) {
+        TheGridDevice = nullptr;
+        // A game that ends or loads another while its menu shows leaves no
+        // menu behind to hold the next game's keys.
+        GridDeviceShownInGame = 0;
+    }
 }
 
 bool GridDevice::InGame() const {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "frontend/file_dialog/file_dialog.h"
@@ -170,6 +171,27 @@ TEST_F(OptionsPagesTest, InAGameTheDisplayOptionsAndTheFrontEndCommandsAreGreyed
     RunGridDeviceInGame();
     EXPECT_EQ(capture, 0);
     EXPECT_EQ(pages_.device.doorStep, before - 1) << "one device frame ran";
+    TheInGameMenu = nullptr;
+}
+
+// A game torn down while its menu shows (a game loaded from the menu's
+// page, the end of the session) takes the menu's shown flag with its device.
+TEST_F(OptionsPagesTest, ADeviceDeletedWhileShownInAGameLeavesNoMenuBehind) {
+    world_.SetPhase(kGuiPhaseInGame);
+    InGameMenuPanel menu;
+    TheInGameMenu = &menu;
+    auto device = std::make_unique<GridDevice>();
+    TheGridDevice = device.get();
+    OpenGridDevicePage(kOptionsPage);
+    for (int frame = 0; frame < 60 && device->state != kGridRunning; ++frame) {
+        world_.Quiet(630, 470);
+        device->Frame();
+    }
+    ASSERT_EQ(device->state, kGridRunning);
+    ASSERT_TRUE(GridDeviceIsOpenInGame());
+    device.reset();
+    EXPECT_FALSE(GridDeviceIsOpenInGame());
+    EXPECT_EQ(TheGridDevice, nullptr);
     TheInGameMenu = nullptr;
 }
 
