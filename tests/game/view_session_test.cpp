@@ -400,6 +400,30 @@ TEST_F(ViewSessionTest, AClickFindsTheGroundPointDrawnUnderItInTheFramedView) {
     TheView3DRect = View3DRect{};
 }
 
+// At the display's rate a frame is often shorter than a tick and runs
+// none: B pressed in such a frame still toggles the build view, at the
+// next frame's first tick, and only once.
+TEST_F(ViewSessionTest, BPressedInAFrameWithoutTicksTogglesTheBuildViewAtTheNextTick) {
+    ASSERT_EQ(StartGameSession(0), 1);
+    PlayerView* view = CurrentPlayerView;
+    ASSERT_NE(view->followed, nullptr);
+    TheGameClock.Reset();
+    Frames(2);
+    ASSERT_EQ(view->viewMode, 0u);
+    Hold({66});
+    clock_.Advance(10);
+    SimulationFrame(0);
+    ASSERT_EQ(TheGameClock.ticks, 0u);
+    EXPECT_EQ(view->viewMode, 0u);
+    Hold({});
+    clock_.Advance(22);
+    SimulationFrame(0);
+    ASSERT_EQ(TheGameClock.ticks, 1u);
+    EXPECT_NE(view->viewMode, 0u) << "the B of the frame without ticks";
+    Frames(2);
+    EXPECT_NE(view->viewMode, 0u) << "acted on once";
+}
+
 TEST_F(ViewSessionTest, ParkingTwiceThenOneResetStaysAtThePark) {
     ASSERT_EQ(StartGameSession(0), 1);
     Fort* fort = CurrentPlayerView->followed;
