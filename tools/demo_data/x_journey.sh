@@ -106,30 +106,50 @@ start() {
     # found by its title (one copy of the program runs on this X server).
     local i
     for i in $(seq 1 600); do
-        window=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1 || true)
+        find_window
         [[ -z "$window" ]] || break
         kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
         sleep 0.1
     done
     [[ -n "$window" ]] || fail "no window of the program showed"
-    xdotool mousemove --window "$window" 10 10
+    at 10 10
 }
 
+# The program's window, found again for each input: the program may make
+# its window anew (a change of display), and an X id kept from before then
+# names a window that is gone.
+find_window() { window=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | tail -1 || true); }
+at() {
+    local i
+    for i in $(seq 1 50); do
+        find_window
+        [[ -n "$window" ]] && xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "no window of the program to move the pointer in"
+}
+
+# The run log's length is taken before each input: what the program logs
+# in answer to it (a new screen) may come before the input routine returns.
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program has ended"; }
-input_done() { mark=$(wc -l <"$work/run.log"); sleep "${XJ_STEP:-0.15}"; }
-move() { alive; xdotool mousemove --window "$window" "$1" "$2"; input_done; }
-click() {
+input() {
     alive
-    xdotool mousemove --window "$window" "$1" "$2"
+    mark=$(wc -l <"$work/run.log")
+}
+input_done() { sleep "${XJ_STEP:-0.15}"; }
+move() { input; at "$1" "$2"; input_done; }
+click() {
+    input
+    at "$1" "$2"
     sleep 0.05
     xdotool click "${3:-1}"
     input_done
 }
-down() { alive; xdotool mousemove --window "$window" "$1" "$2" mousedown 1; input_done; }
-up() { alive; xdotool mousemove --window "$window" "$1" "$2" mouseup 1; input_done; }
-key() { alive; xdotool key --delay 60 "$@"; input_done; }
-hold() { alive; xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; input_done; }
-text() { alive; xdotool type --delay 60 "$1"; input_done; }
+down() { input; at "$1" "$2"; xdotool mousedown 1; input_done; }
+up() { input; at "$1" "$2"; xdotool mouseup 1; input_done; }
+key() { input; xdotool key --delay 60 "$@"; input_done; }
+hold() { input; xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; input_done; }
+text() { input; xdotool type --delay 60 "$1"; input_done; }
 pause() { sleep "$1"; }
 
 log_since_mark() { tail -n +"$((mark + 1))" "$work/run.log" | grep -qE "$1"; }
