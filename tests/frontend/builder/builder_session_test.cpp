@@ -85,16 +85,16 @@ TEST(BuilderSession, ATechStepRevalidatesTheViewsBuildSelection) {
     constexpr int kCategory = 1;
     s.builder.budget = 6000 + 9000;
     view.currentCategory = kCategory;
-    view.selectedTypes[kCategory] = kTestUnitLarge;
-    ASSERT_FALSE(view.TypeAvailable(kTestUnitLarge, kCategory));
+    view.selectedTypes[kCategory] = test::kTestUnitLarge;
+    ASSERT_FALSE(view.TypeAvailable(test::kTestUnitLarge, kCategory));
     ASSERT_TRUE(RaiseTech(s.builder, s.fort));
     EXPECT_TRUE(view.TypeAvailable(int(view.selectedTypes[kCategory]), kCategory))
         << "level 2 opens the command rows: " << view.selectedTypes[kCategory];
     ASSERT_TRUE(RaiseTech(s.builder, s.fort));
-    view.selectedTypes[kCategory] = kTestUnitSmall;
-    ASSERT_TRUE(view.TypeAvailable(kTestUnitSmall, kCategory));
+    view.selectedTypes[kCategory] = test::kTestUnitSmall;
+    ASSERT_TRUE(view.TypeAvailable(test::kTestUnitSmall, kCategory));
     ASSERT_TRUE(LowerTech(s.builder, s.fort));
-    EXPECT_NE(view.selectedTypes[kCategory], uint32_t(kTestUnitSmall));
+    EXPECT_NE(view.selectedTypes[kCategory], uint32_t(test::kTestUnitSmall));
     EXPECT_TRUE(view.TypeAvailable(int(view.selectedTypes[kCategory]), kCategory));
     EXPECT_EQ(view.currentCategory, uint32_t(kCategory)) << "the category still has a type";
 }
