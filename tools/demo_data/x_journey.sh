@@ -26,6 +26,20 @@
 #   expect_log REGEX         fail unless some line of the run log matches
 #   fail MESSAGE             fail the journey
 #   finish                   end the program (SIGTERM unless it has ended)
+#   timed_gap NAME RE1 RE2   start timing: from the moment a new run-log line
+#                            matches RE1 to the moment one matches RE2 (the
+#                            log is read every 10 ms; call it before the input)
+#   gap_ms NAME [SECONDS]    wait for that timing and print it in milliseconds
+#   peer NAME FILE           start another copy of the program, headless, on
+#                            its own copy of the demo set and home, its player
+#                            named NAME, playing the input script FILE
+#                            (@SHARED@ in it names the folder that signal and
+#                            await share); network games of the two meet over
+#                            loopback (the journey exports VELMORA_NET_PORT)
+#   peer_log NAME            the path of that copy's run log
+#   peer_done NAME [SECONDS] wait until the copy has ended; fail unless with 0
+#   signal FILE              make the shared file FILE
+#   await FILE [SECONDS]     wait until the shared file FILE exists
 #
 # The run log (VELMORA_RUN_LOG) is $work/run.log; the journey may read it.
 # The screen is 640 x 480 unless the journey sets XJ_SCREEN before start
@@ -35,6 +49,7 @@
 # Usage: tools/demo_data/x_journey.sh <program> <demo set> <journey> <out folder>
 # Needs Xvfb, xvfb-run, xauth, xdotool, xwd (x11-apps) and netpbm.
 set -euo pipefail
+[[ -z "${XJ_TRACE:-}" ]] || set -x
 if [[ "${XJ_INSIDE:-}" != 1 ]]; then
     program=$(cd "$(dirname "${1:?program}")" && pwd)/$(basename "$1")
     set_dir=$(cd "${2:?demo set}" && pwd)
@@ -56,14 +71,23 @@ work=$(mktemp -d)
 pid=""
 shots=()
 declared_dumps=()
+declare -A peer_pid=()
+helpers=()
 cleanup() {
     if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+    local p
+    for p in "${peer_pid[@]}" "${helpers[@]}"; do
+        if kill -0 "$p" 2>/dev/null; then kill "$p" 2>/dev/null || true; fi
+    done
+    for p in "${!peer_pid[@]}"; do
+        if [[ -n "${XJ_KEEP_LOG:-}" ]]; then cp "$work/peer-$p/run.log" "${XJ_KEEP_LOG%.*}-$p.log" 2>/dev/null || true; fi
+    done
     if [[ -n "${XJ_KEEP_LOG:-}" ]]; then cp "$work/run.log" "$XJ_KEEP_LOG" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 cp -R "$XJ_SET" "$work/data"
-mkdir -p "$work/home"
+mkdir -p "$work/home" "$work/shared"
 : >"$work/run.log"
 window=""
 mark=0
@@ -102,54 +126,58 @@ start() {
             timeout "${XJ_TIMEOUT:-900}" "$XJ_PROGRAM" "${switches[@]}"
     ) &
     pid=$!
-    # The program runs under timeout, a process of its own: its window is
-    # found by its title (one copy of the program runs on this X server).
-    local i
-    for i in $(seq 1 600); do
-        find_window
-        [[ -z "$window" ]] || break
+    window=""
+    find_window 60
+    xdotool mousemove --window "$window" 10 10
+}
+
+# The program's visible window, found by its title (the program runs
+# under timeout, a process of its own; one copy of the program shows on
+# this X server: a second copy of a journey runs headless). The window
+# that shows first may go again (the video layer may make its window
+# anew): a window counts once it has stayed for half a second; one that
+# has gone is looked for again before each input.
+find_window() {
+    local limit=${1:-30} i stayed=0
+    for i in $(seq 1 $((limit * 10))); do
+        if [[ -n "$window" ]] && xdotool getwindowgeometry "$window" >/dev/null 2>&1; then
+            stayed=$((stayed + 1))
+            [[ $stayed -lt 5 ]] || return 0
+        else
+            stayed=0
+            window=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1 || true)
+        fi
         kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
         sleep 0.1
     done
-    [[ -n "$window" ]] || fail "no window of the program showed"
-    at 10 10
+    fail "no window of the program stayed shown"
 }
 
-# The program's window, found again for each input: the program may make
-# its window anew (a change of display), and an X id kept from before then
-# names a window that is gone.
-find_window() { window=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | tail -1 || true); }
-at() {
-    local i
-    for i in $(seq 1 50); do
-        find_window
-        [[ -n "$window" ]] && xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    fail "no window of the program to move the pointer in"
-}
-
-# The run log's length is taken before each input: what the program logs
-# in answer to it (a new screen) may come before the input routine returns.
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program has ended"; }
-input() {
+# The mark is taken before the input goes out: a program that answers
+# within the moment it takes to count the log's lines afterwards would
+# otherwise have its answer counted as old.
+input_begin() {
     alive
+    xdotool getwindowgeometry "$window" >/dev/null 2>&1 || find_window 30
     mark=$(wc -l <"$work/run.log")
 }
 input_done() { sleep "${XJ_STEP:-0.15}"; }
-move() { input; at "$1" "$2"; input_done; }
+move() { input_begin; xdotool mousemove --window "$window" "$1" "$2"; input_done; }
 click() {
-    input
-    at "$1" "$2"
+    alive
+    xdotool getwindowgeometry "$window" >/dev/null 2>&1 || find_window 30
+    xdotool mousemove --window "$window" "$1" "$2"
     sleep 0.05
+    input_begin
     xdotool click "${3:-1}"
     input_done
 }
-down() { input; at "$1" "$2"; xdotool mousedown 1; input_done; }
-up() { input; at "$1" "$2"; xdotool mouseup 1; input_done; }
-key() { input; xdotool key --delay 60 "$@"; input_done; }
-hold() { input; xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; input_done; }
-text() { input; xdotool type --delay 60 "$1"; input_done; }
+down() { input_begin; xdotool mousemove --window "$window" "$1" "$2" mousedown 1; input_done; }
+up() { input_begin; xdotool mousemove --window "$window" "$1" "$2" mouseup 1; input_done; }
+key() { input_begin; xdotool key --delay 60 "$@"; input_done; }
+hold() { input_begin; xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; input_done; }
+text() { input_begin; xdotool type --delay 60 "$1"; input_done; }
 pause() { sleep "$1"; }
 
 log_since_mark() { tail -n +"$((mark + 1))" "$work/run.log" | grep -qE "$1"; }
@@ -199,6 +227,77 @@ finish() {
         wait "$pid" 2>/dev/null || true
         pid=""
     fi
+}
+
+timed_gap() {
+    local gap=$1 first=$2 second=$3 from
+    from=$(($(wc -l <"$work/run.log") + 1))
+    rm -f "$work/gap-$gap"
+    (
+        t1=""
+        for _ in $(seq 1 6000); do
+            lines=$(tail -n +"$from" "$work/run.log")
+            now=$(date +%s%N)
+            if [[ -z "$t1" ]] && grep -qE "$first" <<<"$lines"; then t1=$now; fi
+            if [[ -n "$t1" ]] && grep -qE "$second" <<<"$lines"; then
+                echo $(((now - t1) / 1000000)) >"$work/gap-$gap.part"
+                mv "$work/gap-$gap.part" "$work/gap-$gap"
+                exit 0
+            fi
+            sleep 0.01
+        done
+    ) &
+    helpers+=($!)
+}
+gap_ms() {
+    local limit=${2:-30} t=0
+    while [[ ! -e "$work/gap-$1" ]]; do
+        sleep 0.1
+        t=$((t + 1))
+        [[ $t -lt $((limit * 10)) ]] || fail "waited ${limit} s for the timing $1"
+    done
+    cat "$work/gap-$1"
+}
+
+peer() {
+    local who=$1 script=$2 dir="$work/peer-$1"
+    mkdir -p "$dir/home"
+    cp -R "$XJ_SET" "$dir/data"
+    sed "s|@SHARED@|$work/shared|g" "$script" >"$dir/input"
+    : >"$dir/run.log"
+    (
+        cd "$dir/data"
+        exec env HOME="$dir/home" XDG_DATA_HOME="$dir/home" XDG_CONFIG_HOME="$dir/home" \
+            XDG_RUNTIME_DIR="$dir/home" USER="$who" VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy \
+            SDL_AUDIODRIVER=dummy VELMORA_FRAME_MS=33 VELMORA_SEED="${XJ_SEED:-1}" \
+            VELMORA_RUN_LOG="$dir/run.log" VELMORA_INPUT_SCRIPT="$dir/input" \
+            timeout "${XJ_TIMEOUT:-900}" "$XJ_PROGRAM" window nointro
+    ) >"$dir/stdout" 2>&1 &
+    peer_pid[$who]=$!
+}
+peer_log() { echo "$work/peer-$1/run.log"; }
+peer_done() {
+    local who=$1 limit=${2:-60} t=0 status=0
+    while kill -0 "${peer_pid[$who]}" 2>/dev/null; do
+        sleep 0.1
+        t=$((t + 1))
+        [[ $t -lt $((limit * 10)) ]] || fail "the copy $who still runs after ${limit} s (its last lines: $(tail -3 "$work/peer-$who/run.log" | tr '\t\n' ' ;'))"
+    done
+    wait "${peer_pid[$who]}" || status=$?
+    [[ $status -eq 0 ]] || fail "the copy $who ended with status $status: $(grep -v '^==' "$work/peer-$who/stdout" | tail -3 | tr '\n' ' ')"
+    if grep -qE '^script' "$work/peer-$who/run.log"; then
+        fail "the copy $who gave up: $(grep -E '^script' "$work/peer-$who/run.log" | head -1)"
+    fi
+}
+signal() { : >"$work/shared/$1"; }
+await() {
+    local limit=${2:-60} t=0
+    while [[ ! -e "$work/shared/$1" ]]; do
+        alive
+        sleep 0.1
+        t=$((t + 1))
+        [[ $t -lt $((limit * 10)) ]] || fail "waited ${limit} s for the signal $1"
+    done
 }
 
 XJ_SCREEN=""

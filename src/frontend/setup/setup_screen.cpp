@@ -77,7 +77,13 @@ void OpenSetupScreen(SetupScreen* s) {
     if (!s->skipRestore && LastSetupRecord) LastSetupRecord->Restore(s);
     // 2. The valley's missions and the selected one's defaults.
     ReloadMission(s);
-    if (!s->singlePlayer) s->slots[s->localSlot].chat[0] = 0;
+    if (!s->singlePlayer) {
+        // The emptied box goes to the others too (an empty text counts as
+        // sent already otherwise), or they keep its lines of the last game.
+        s->slots[s->localSlot].chat[0] = 0;
+        s->lastText[0] = kSetupTextUnsent;
+        s->lastText[1] = 0;
+    }
     // 3. Chosen records from the defaults, then the saved choices.
     for (int k = 0; k < kSetupSlotCount; ++k) CopySetupSlot(&s->chosen[k], s->defaults[k]);
     if (!s->skipRestore && LastSetupRecord) LastSetupRecord->Restore(s);

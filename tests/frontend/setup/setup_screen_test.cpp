@@ -1,6 +1,7 @@
 // The set-up screen run frame by frame with clicks: what a game against
 // computer players offers, the refusals, the pick lists, leaving, the
-// pictures of the screen in both kinds, and a skirmish started by clicks
+// pictures of the screen in both kinds, the fields typed into drawn with
+// their caret, and a skirmish started by clicks
 // through to the game start with its fortress copies.
 #include <cstring>
 
@@ -9,11 +10,14 @@
 #include "frontend/setup/setup_fixture.h"
 #include "frontend/setup/setup_layout.h"
 #include "frontend/setup/setup_network.h"
+#include "frontend/setup/setup_text_fields.h"
 #include "frontend/shell_state.h"
 #include "frontend/title_screen.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/pixel_convert.h"
 #include "gui/surface/surface_fill.h"
+#include "gui/text/font_manager.h"
+#include "gui/text/text_caret.h"
 #include "host/system/host_window.h"
 #include "platform/input/text_line.h"
 #include "platform/input/mouse.h"
@@ -280,6 +284,62 @@ TEST_F(SetupScreenTest, TheNameAndTheTextBoxAreTypedThroughKeyAndCharacterMessag
     Frame();
     EXPECT_STREQ(n.slots[1].chat, "");
     EXPECT_STREQ(n.slots[0].chat, "hi\x01" "all\x01");
+}
+
+// The caret's column from y, h pixels down, on the back page: all of it in
+// the caret's colour.
+bool CaretAt(int32_t x, int32_t y, int32_t h) {
+    SurfaceView v;
+    if (Failed(GuiBackSurface->LockView(&v))) return false;
+    bool all = h > 0;
+    for (int32_t i = 0; i < h && all; ++i) all = SurfacePixel(v, x, y + i) == MapRgbToPixel(kTextCaretColour);
+    GuiBackSurface->Unlock();
+    return all;
+}
+
+// The field being typed into is drawn by its own widget, with the caret
+// where the next character goes; once typing ends the caret goes.
+TEST_F(SetupScreenTest, TheFieldBeingTypedIsDrawnByItsWidgetWithItsCaret) {
+    TypedMessages keys;
+    SetupScreen& s = Open(kSetupAgainstComputer);
+    ClickControl(kControlName, 0);
+    keys.Key(36);  // Home: the field is empty, the caret at its start
+    keys.Deliver();
+    Frame();
+    ASSERT_NE(s.fields, nullptr);
+    ASSERT_NE(s.fields->name, nullptr);
+    TheFontManager->SelectFont(kSetupTextFont);
+    const int32_t height = TheFontManager->LineHeight();
+    const DisplayRect name = SetupNameTextRect(0);
+    EXPECT_EQ(s.fields->name->CursorX(), name.left);
+    EXPECT_TRUE(CaretAt(name.left + 1, name.top, height));
+    keys.Type("Ida");
+    keys.Deliver();
+    Frame();
+    EXPECT_TRUE(CaretAt(s.fields->name->CursorX() + 1, name.top, height));
+    EXPECT_FALSE(CaretAt(name.left + 1, name.top, height));
+    keys.Key(13);  // Enter: typing ends
+    keys.Deliver();
+    Frame();
+    Frame();
+    EXPECT_STREQ(s.slots[0].name, "Ida");
+    EXPECT_FALSE(CaretAt(s.fields->name->CursorX() + 1, name.top, height));
+    EXPECT_FALSE(SaveSurfacePicture(GuiBackSurface, "setup_name_typed").empty());
+    DeleteSetupScreen();
+
+    // A network host's text box: after Enter the caret starts the next line.
+    SetupScreen& n = Open(0);
+    ClickControl(kControlChat, 0);
+    keys.Type("hi");
+    keys.Key(13);
+    keys.Deliver();
+    Frame();
+    ASSERT_NE(n.fields->chat, nullptr);
+    const DisplayRect chat = SetupChatTextRect(0);
+    EXPECT_EQ(n.fields->chat->CursorX(), chat.left);
+    EXPECT_EQ(n.fields->chat->CursorY(), chat.top + height);
+    EXPECT_TRUE(CaretAt(chat.left + 1, chat.top + height, height));
+    EXPECT_FALSE(SaveSurfacePicture(GuiBackSurface, "setup_chat_typed").empty());
 }
 
 // The briefing comes from the mission texts' page through the mission
