@@ -9,6 +9,7 @@
 #include "frontend/score_screen.h"
 #include "game/game_choices.h"
 #include "game/player_view.h"
+#include "gameui/hud/game_screen_gui.h"
 #include "frontend/setup/setup_screen.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
@@ -59,6 +60,15 @@ void DumpView(const char* name) {
     const uint32_t category = view->currentCategory;
     RunLog("view\t%s\tmode=%u\tfortify=%u\tcategory=%u\ttype=%d\tfacing=%u", name, view->viewMode, view->fortify,
            category, category < 7 ? int32_t(view->selectedTypes[category]) : -1, view->facing);
+}
+
+// The information panel as the interface decided it this frame: its mode
+// and the values its rows show (in placing mode the demand and supply).
+void DumpInfoPanel(const char* name) {
+    const GameScreenGui* gui = TheGameScreenGui;
+    if (!gui) return;
+    RunLog("panel\t%s\tmode=%d\tv1=%d\tv2=%d\tv3=%d", name, gui->infoPanelMode, gui->infoValues[1],
+           gui->infoValues[2], gui->infoValues[3]);
 }
 
 void DumpMessageLines(const char* name) {
@@ -135,6 +145,7 @@ void WriteRunStateDump(const std::string& name, uint32_t frame) {
     DumpGame(name.c_str());
     DumpForts(name.c_str());
     DumpView(name.c_str());
+    DumpInfoPanel(name.c_str());
     DumpMessageLines(name.c_str());
     DumpSetup(name.c_str());
     DumpStatistics(name.c_str());

@@ -44,7 +44,9 @@ const LinkTableRegistration kOptionsServicesLinkTable("OptionsServices", [] {
 MenuListEntry g_chosenFile;
 
 void CloseInGameMenuPanel() {
+    if (TheGridDevice) TheGridDevice->CloseInGame();
     if (TheInGameMenu) TheInGameMenu->open = 0;
+    GridDeviceShownInGame = 0;
     GuiSelectCursor(1);
 }
 

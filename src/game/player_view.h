@@ -118,6 +118,13 @@ public:
     uint32_t fortControlWord = 0;
     uint32_t storedViewSizeMode = 0;
     NetUpdateTimer focusTimer;
+    // The view's one-shot keys (B, V, C, I, X, E, W) pressed in frames that
+    // ran no tick, acted on at the next frame's first tick: a key tapped
+    // between two ticks is not lost (bits by KeepOneShotKeys' table).
+    uint32_t keptOneShotKeys = 0;
+
+    // A frame without ticks: notes the one-shot keys pressed in it.
+    void KeepOneShotKeys();
 
 private:
     void FollowAndReset(Fort* fort, int deleteRoots);

@@ -167,8 +167,12 @@ int32_t InterfaceCode(const PlayerView& view, const Fort& fort, int32_t x, int32
         if (result) return kContextInterface;
         return 0;
     };
+    // The info and command buttons answer in every command mode while the
+    // layout shows them: build mode is left by the button that entered it.
+    if (TheViewSizeState.currentMode == 0 && (hitRoot(kInfoButtonRoot) || hitRoot(kCommandButtonRoot)))
+        return kContextTreeItem;
     if (view.viewMode == 0) {
-        if (hitRoot(kCommandButtonRoot) || hitRoot(kJewelRoot) || hitRoot(kInfoButtonRoot)) return kContextTreeItem;
+        if (hitRoot(kJewelRoot)) return kContextTreeItem;
         if (const int32_t c = panel(kFortsRoot, FirstTreeView)) return c;
         if (!fort.fortCommandPending && in.shift && MenuTreeRoots[kFortsRoot] &&
             MenuTreeRoots[kFortsRoot]->HitTestButtonsInChildren(x, y, &hit) && hit.item)

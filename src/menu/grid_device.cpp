@@ -107,7 +107,12 @@ GridDevice::~GridDevice() {
     if (artLoaded) list = ListFramePieces{};
     if (ownsPanel_ && panelSurface) panelSurface->Release();
     if (contentSurface) contentSurface->Release();
-    if (TheGridDevice == this) TheGridDevice = nullptr;
+    if (TheGridDevice == this) {
+        TheGridDevice = nullptr;
+        // A game that ends or loads another while its menu shows leaves no
+        // menu behind to hold the next game's keys.
+        GridDeviceShownInGame = 0;
+    }
 }
 
 bool GridDevice::InGame() const {
@@ -331,17 +336,22 @@ void GridDevice::EndPause() {
     TheGameClock.Unfreeze();
 }
 
+void GridDevice::CloseInGame() {
+    EndPause();
+    if (TheInGameMenu) TheInGameMenu->open = 0;
+    GridDeviceShownInGame = 0;
+}
+
 void GridDevice::Finish() {
     if (InGame()) {
-        EndPause();
         GuiSelectCursor(0);
-        if (TheInGameMenu) TheInGameMenu->open = 0;
-        GridDeviceShownInGame = 0;
-    } else {
-        ResetMainMenu();
-        FinishTitleStrip();
-        if (shellScreen) *shellScreen = 0;
+        CloseInGame();
+        state = kGridBuild;
+        return;
     }
+    ResetMainMenu();
+    FinishTitleStrip();
+    if (shellScreen) *shellScreen = 0;
     state = kGridBuild;
 }
 

@@ -89,6 +89,11 @@ public:
     int32_t FrameWidth() const { return frameBorderX; }
     int32_t ArrowHeight() const { return pieces[5].height; }
     bool InGame() const;
+    // The in-game menu panel closed by one of its own pages (end game,
+    // restart): the device stops showing in the game and gives back its
+    // pause, as when its doors close, so the next game's keys and clock are
+    // not held by a menu no longer there.
+    void CloseInGame();
     bool ItemOpen() const { return items != nullptr; }
 
     uint8_t artLoaded = 0;
