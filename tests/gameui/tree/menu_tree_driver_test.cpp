@@ -90,6 +90,9 @@ TEST_F(DriverTest, FortsAndGroundGroupsSortWithOneSeparatorBetweenGroups) {
     while (floatstone->next) floatstone = floatstone->next;
     EXPECT_STREQ(floatstone->firstChild->name, "Rock A");
     EXPECT_STREQ(floatstone->firstChild->next->name, "Rock B");
+    // The ground entries point at these objects: in the game the world
+    // outlives the tree, so the tree goes first here too.
+    DestroyMenuTreeRoots();
 }
 
 TEST_F(DriverTest, RemovingTheOnlyFortOfAGroupLeavesNoDoubleSeparator) {
