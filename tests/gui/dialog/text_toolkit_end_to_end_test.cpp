@@ -16,6 +16,7 @@
 #include "gui/surface/gui_display.h"
 #include "gui/surface/surface_fill.h"
 #include "gui/text/setup_text_field.h"
+#include "gui/text/text_caret.h"
 #include "gui/text/tooltip_box.h"
 #include "platform/base/clock.h"
 #include "platform/file/find_data_file.h"
@@ -113,6 +114,9 @@ TEST(TextToolkitEndToEndTest, AYesNoBoxIsAnsweredOverABackdropBesideATooltipAndA
         want.Fill(DisplayRect{401, 41, 439, 58}, 0);
         want.Text("HELLO", 405, 45, 1, 7);
         want.Text("NAME ABC", 40, 420, 0, 12);
+        // The field holds the keyboard: its caret, a bar one pixel wide as
+        // tall as the line, stands after the text (8 glyphs of 6).
+        want.Fill(DisplayRect{88, 420, 89, 428}, To565(kTextCaretColour));
 
         const std::vector<uint16_t> got = test::SurfacePixels16(back);
         ASSERT_EQ(got.size(), want.pixels.size());
