@@ -407,16 +407,17 @@ TEST_F(ViewSessionTest, BPressedInAFrameWithoutTicksTogglesTheBuildViewAtTheNext
     ASSERT_EQ(StartGameSession(0), 1);
     PlayerView* view = CurrentPlayerView;
     ASSERT_NE(view->followed, nullptr);
-    TheGameClock.Reset();
     Frames(2);
     ASSERT_EQ(view->viewMode, 0u);
+    // From here on the clock owes nothing: 10 ms runs no tick, 23 more one.
+    TheGameClock.Reset();
     Hold({66});
     clock_.Advance(10);
     SimulationFrame(0);
     ASSERT_EQ(TheGameClock.ticks, 0u);
     EXPECT_EQ(view->viewMode, 0u);
     Hold({});
-    clock_.Advance(22);
+    clock_.Advance(23);
     SimulationFrame(0);
     ASSERT_EQ(TheGameClock.ticks, 1u);
     EXPECT_NE(view->viewMode, 0u) << "the B of the frame without ticks";
