@@ -102,10 +102,22 @@ start() {
             timeout "${XJ_TIMEOUT:-900}" "$XJ_PROGRAM" "${switches[@]}"
     ) &
     pid=$!
+    # A loaded machine may take a while to open the window.
     local i
-    for i in $(seq 1 200); do
-        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
-        [[ -z "$window" ]] || break
+    for i in $(seq 1 $((${XJ_WINDOW_WAIT:-90} * 10))); do
+        # timeout runs the program as its child: the window is the child's.
+        local p
+        for p in $(pgrep -P "$pid" 2>/dev/null || true) "$pid"; do
+            window=$(xdotool search --onlyvisible --pid "$p" 2>/dev/null | tail -1 || true)
+            [[ -z "$window" ]] || break
+        done
+        # A window the program opens and closes again while it starts is
+        # not the one: it must still be there a moment later.
+        if [[ -n "$window" ]]; then
+            sleep 0.5
+            xdotool getwindowgeometry "$window" >/dev/null 2>&1 && break
+            window=""
+        fi
         kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
         sleep 0.1
     done

@@ -280,6 +280,7 @@ TEST_F(InfoPanel, TheOwnFortsUnitsLabelFollowsWhyItIsShown) {
     ASSERT_EQ(gui_.infoPanelMode, kInfoOwnFort);
     EXPECT_TRUE(Shows("UNITS-") && Shows("3"));
     EXPECT_FALSE(Shows("UNITS -"));
+    units_.count = 0;  // the row is made before the units are counted
     FortItem item(fort_, nullptr, nullptr);
     ASSERT_NE(item.multiSelect, 0) << "the followed fort's own row";
     TreeSelection.selectedFort = &item;
