@@ -11,13 +11,32 @@ build="$here/build-test"
 # checkouts of the same tree cheap; the build is the same without it.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
-cmake -S "$here" -B "$build" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug \
+# Line tables only (-g1): the sanitizers' reports still name file and line
+# of every frame, and a file compiles in about a fifth less time than with
+# full debugging information. The libraries are built at -O1, which keeps
+# the warnings that need the optimiser's analysis (-Werror) and the tests
+# quick; the test programs' own files at -O0, which compiles them in about
+# a third less time (their assertions expand to much code for the
+# optimiser and the sanitizers' instrumentation to work through).
+# LLVM's linker, where the machine has it (tools/packages.sh installs it),
+# links the many test programs in about half the default one's time.
+linker=()
+if command -v ld.lld >/dev/null 2>&1; then linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld); fi
+start=$SECONDS
+cmake -S "$here" -B "$build" "${launcher[@]}" "${linker[@]}" -DCMAKE_BUILD_TYPE=Debug \
     -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVELMORA_TEST_CODE_FLAGS=-O0 >/dev/null
+echo "test.sh: configured in $((SECONDS - start)) s"
+start=$SECONDS
 cmake --build "$build" -j"$(nproc)"
+echo "test.sh: built in $((SECONDS - start)) s"
 
 export VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cd "$build"
-ctest --output-on-failure -j"$(nproc)" "$@"
+start=$SECONDS
+status=0
+ctest --output-on-failure -j"$(nproc)" "$@" || status=$?
+echo "test.sh: tests ran in $((SECONDS - start)) s"
+exit $status

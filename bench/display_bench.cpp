@@ -27,11 +27,11 @@ void BM_PresentConvert8(benchmark::State& state) {
     std::vector<uint8_t> pixels(size_t(kWidth) * kHeight);
     FillNoise(pixels);
     std::vector<uint32_t> out(size_t(kWidth) * kHeight);
-    PaletteEntry palette[256];
-    for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 3), 0};
+    uint32_t palette[256];
+    for (uint32_t i = 0; i < 256; ++i) palette[i] = 0xFF000000u | (i << 16) | ((255 - i) << 8) | ((i * 3) & 0xFF);
     ArgbConverter conv;
     conv.SetFormat(PixelFormatPalettized8());
-    conv.SetPalette(palette);
+    conv.SetPaletteArgb(palette);
     const SurfaceView view{pixels.data(), kWidth, kWidth, kHeight, PixelFormatPalettized8()};
     for (auto _ : state) {
         conv.Convert(view, out.data(), kWidth * 4);

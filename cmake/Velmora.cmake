@@ -14,7 +14,8 @@
 #
 # velmora_test(<name> DEPS <targets>...)
 #   Builds the GoogleTest program test_<name> from the *.cpp files of the
-#   calling folder and registers its cases with CTest.
+#   calling folder (with VELMORA_TEST_CODE_FLAGS, if set) and registers its
+#   cases with CTest.
 
 set_property(GLOBAL PROPERTY VELMORA_CORE_LIBS "")
 set_property(GLOBAL PROPERTY VELMORA_HOST_LIBS "")
@@ -146,6 +147,10 @@ function(velmora_test name)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  if(VELMORA_TEST_CODE_FLAGS)
+    separate_arguments(test_code_flags UNIX_COMMAND "${VELMORA_TEST_CODE_FLAGS}")
+    target_compile_options(${target} PRIVATE ${test_code_flags})
+  endif()
   # Tests find generated fixtures and tools relative to their own work folder.
   # Listing a large sanitized test program can take a minute on a busy
   # machine: the discovery is given five.

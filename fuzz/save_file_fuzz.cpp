@@ -4,19 +4,26 @@
 // the game untouched; one that passes is loaded in place with the real
 // record restores (the running game's identity is set to the file's so
 // that no restart is asked for), and the game then runs two frames on the
-// restored objects. After each input the game is put back from a save of
-// the starting game, through the same in-place load.
+// restored objects, then saves itself again: that save must scan good (a
+// file the scan accepts never puts into the game what makes its next save
+// refused). A file whose scripts are not installed must be refused by the
+// load whatever its bytes. After each input the game is put back from a
+// save of the starting game, through the same in-place load.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include <cstdio>
+
 #include "save_session_env.h"
 #include "savegame/save_context.h"
+#include "savegame/saved_game_scripts.h"
 #include "savegame/scan_save_file.h"
 
 namespace {
 
 constexpr const char* kInput = "SaveGame\\input.sav";
+constexpr const char* kAgain = "SaveGame\\again.sav";
 constexpr int kWorldsWithScripts = 14;
 constexpr int kScriptsPerWorld = 10;
 
@@ -42,6 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (loaded) {
             env->Frame();
             env->Frame();
+            // A save can fail for want of a file it embeds; one written must scan.
+            if (SaveGame(kAgain) && !ScanSaveFile(nullptr, kAgain)) {
+                std::fprintf(stderr, "a loaded file gave a save the scan refuses\n");
+                std::abort();
+            }
         }
         env->Restore();
         return 0;
@@ -50,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // inside LoadGame refuses it before anything is torn down.
     const int forts = CountForts(TheFortList);
     if (!passes && LoadGame(kInput)) std::abort();
+    if (passes && !SavedGameScriptsInstalled(h) && LoadGame(kInput)) std::abort();
     if (CountForts(TheFortList) != forts) std::abort();
     return 0;
 }

@@ -6,7 +6,10 @@
 # a leak, an input that runs past the time limit or asks for too much memory.
 #
 # Usage: tools/fuzz.sh [SECONDS] [NAME...]    (default 20 s; all targets)
-#   VELMORA_FUZZ_JOBS     targets run at the same time (default 1)
+#   VELMORA_FUZZ_JOBS     targets run at the same time (default: the
+#                         processors present); the run takes about
+#                         SECONDS times the number of targets divided by
+#                         the jobs
 #   VELMORA_BUILD_JOBS    parallel compile jobs (default: all processors)
 #
 # Corpora grow in build-fuzz/fuzz-corpus/<name> from run to run; the last
@@ -24,11 +27,18 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
     echo "usage: $0 [SECONDS] [NAME...]" >&2
     exit 2
 fi
-jobs="${VELMORA_FUZZ_JOBS:-1}"
+jobs="${VELMORA_FUZZ_JOBS:-$(nproc)}"
 build_jobs="${VELMORA_BUILD_JOBS:-$(nproc)}"
 
 build="$here/build-fuzz"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# -O1 with line tables only, as fuzzing builds usually are: reports still
+# name file and line, and the build (every library, with coverage and
+# sanitizers) takes far less time than at -O2 with full debugging
+# information.
+linker=()
+if command -v ld.lld >/dev/null 2>&1; then linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld); fi
+cmake -S "$here" -B "$build" "${linker[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$build_jobs" --target fuzz_all

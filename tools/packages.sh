@@ -27,9 +27,12 @@ VELMORA_BUILD_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 
-# Real tools the tests use to make fixtures in formats they did not write.
+# Real tools the tests use to make fixtures in formats they did not write;
+# LLVM's linker, which test.sh and tools/fuzz.sh link with where it is
+# present (about half the default linker's processor time for a program
+# with every library and the sanitizers).
 VELMORA_TEST_PACKAGES=(
-    jlha-utils sox netpbm ffmpeg
+    jlha-utils sox netpbm ffmpeg lld
 )
 
 # The benchmarks' peers (run.sh builds the benchmarks): mimalloc, measured

@@ -152,6 +152,7 @@ DisplayFacts ReadDisplayFacts() {
     f.fullScreen = info->fullScreen != 0;
     f.hasFrontSurface = info->frontBuffer != nullptr;
     f.hasBackBuffer = info->backBuffer != nullptr;
+    f.separateTarget = info->renderTarget && info->renderTarget != info->backBuffer;
     f.pageFlipping = info->backBufferFlips != 0;
     // A hardware driver flips without waiting and textures in 16 bits.
     f.noWait = info->driver.hardware != 0;

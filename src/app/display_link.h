@@ -51,6 +51,8 @@ struct DisplayFacts {
     // The device offers a texture format that is not palette-indexed (what
     // 16-bit texturing needs).
     bool trueColourTextures = false;
+    // The 3D view renders into a surface of its own, not the back buffer.
+    bool separateTarget = false;
     bool hasMode = false;
     int32_t modeWidth = 0;
     int32_t modeHeight = 0;

@@ -21,6 +21,7 @@
 #include "host/system/host_window.h"
 #include "network/net_game.h"
 #include "scene/render_scene.h"
+#include "render/framework/display_flags.h"
 #include "render/texture/texture_load_flags.h"
 #include "world/wind_field.h"
 #include "savegame/saved_game_flag.h"
@@ -44,8 +45,11 @@ void ShowWaitCursor() {
 bool PrepareDisplay(const DisplayRequest& request) {
     DisplayFacts display = Ports().readDisplayFacts();
     bool exactlyOne = display.exists && (display.palettizedDisplay != (Use16BitTextures != 0));
+    // A display whose 3D view goes elsewhere than the settings now say (its
+    // own surface or the back buffer) is made again.
+    const bool targetAsSet = display.separateTarget == (SeparateRenderTarget != 0);
     bool keep = (!ThreeDDeviceFound || CurrentSettings.options[kOptionDevice] == 0) && Ports().displayModeMatches(request) &&
-                exactlyOne && !LowResolutionFlag && request.deviceFlag == 0;
+                exactlyOne && !LowResolutionFlag && request.deviceFlag == 0 && targetAsSet;
     if (keep) return true;
     DestroyFastMouse();
     BlackWindowToFront(App.mainWindow, App.fullScreen);

@@ -36,10 +36,12 @@ int RegistryKey::SetValue(const char* name, uint32_t type, const void* data, uin
     return key_.SetValue(name, kind, data, size) ? 1 : 0;
 }
 
-int RegistryKey::GetValue(const char* name, uint32_t type, void* buffer, uint32_t size) {
-    RegistryType kind;
-    if (!key_.IsOpen() || !name || !TypeOf(type, &kind)) return 0;
-    return key_.GetValue(name, kind, buffer, size) == RegistryRead::Ok ? 1 : 0;
+// The type asked for is not compared with the stored one: a value stored as
+// another type is read as its bytes. A value longer than the buffer is not
+// read at all, rather than cut and reported whole.
+int RegistryKey::GetValue(const char* name, uint32_t, void* buffer, uint32_t size) {
+    if (!key_.IsOpen() || !name) return 0;
+    return key_.GetValueAnyType(name, buffer, size) == RegistryRead::Ok ? 1 : 0;
 }
 
 }  // namespace velmora

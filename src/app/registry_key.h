@@ -32,9 +32,9 @@ public:
     void Close();
     // 1 when the value was written.
     int SetValue(const char* name, uint32_t type, const void* data, uint32_t size);
-    // 1 when the value exists, has the type asked for and fits the buffer
-    // (it is then copied). A value of another type or larger than the
-    // buffer is not read: 0, buffer untouched.
+    // 1 when the value exists and fits the buffer (it is then copied),
+    // whatever type it was stored with. A value larger than the buffer is
+    // not read: 0, buffer untouched.
     int GetValue(const char* name, uint32_t type, void* buffer, uint32_t size);
 
     bool IsOpen() const { return key_.IsOpen(); }

@@ -9,6 +9,7 @@
 #include "frontend/score_screen.h"
 #include "game/game_choices.h"
 #include "game/player_view.h"
+#include "gameui/hud/game_screen_gui.h"
 #include "gameui/tree/menu_tree_view.h"
 #include "frontend/setup/setup_screen.h"
 #include "network/net_game.h"
@@ -70,6 +71,15 @@ void DumpTreeViews(const char* name) {
         if (const MenuTree* t = views[v])
             RunLog("tree\t%s\t%d\tscroll=%d\tcontent=%d\theight=%d\tpressed=%d", name, v, t->scroll,
                    t->contentHeight, t->height, t->pressedPart);
+}
+
+// The information panel as the interface decided it this frame: its mode
+// and the values its rows show (in placing mode the demand and supply).
+void DumpInfoPanel(const char* name) {
+    const GameScreenGui* gui = TheGameScreenGui;
+    if (!gui) return;
+    RunLog("panel\t%s\tmode=%d\tv1=%d\tv2=%d\tv3=%d", name, gui->infoPanelMode, gui->infoValues[1],
+           gui->infoValues[2], gui->infoValues[3]);
 }
 
 void DumpMessageLines(const char* name) {
@@ -147,6 +157,7 @@ void WriteRunStateDump(const std::string& name, uint32_t frame) {
     DumpForts(name.c_str());
     DumpView(name.c_str());
     DumpTreeViews(name.c_str());
+    DumpInfoPanel(name.c_str());
     DumpMessageLines(name.c_str());
     DumpSetup(name.c_str());
     DumpStatistics(name.c_str());

@@ -1,6 +1,6 @@
 #include "app/shell.h"
 
-#include "gui/grid/grid_device.h"
+#include "menu/grid_device.h"
 
 #include "app/app_ports.h"
 #include "app/display_setup.h"
@@ -11,6 +11,7 @@
 #include "app/report_error.h"
 #include "app/shell_screens.h"
 #include "app/shutdown.h"
+#include "app/window_procedure.h"
 #include "frontend/career/chronicle_device.h"
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/library/unit_library.h"
@@ -94,7 +95,7 @@ bool PrepareShellDisplay(const DisplayRequest& request) {
     BlackWindowToFront(App.mainWindow, App.fullScreen);
     Ports().displayClearBackBuffer();
     Ports().cleanupFramework();
-    CurrentWindowSystem().SetClientSize(App.mainWindow, request.width, request.height);
+    ResizeMainWindow(request);
     bool ok = Ports().createDirectDraw(request) != 0;
     if (ok && movie) PlayCareerMovie();
     ok = ok && InitRenderer(request);

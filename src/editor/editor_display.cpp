@@ -102,9 +102,6 @@ void TakeEditorColours() {
     g_dim = TheEditorState.colours[7];
 }
 
-uint8_t EditorBackgroundColour() { return g_background; }
-uint8_t EditorDimTextColour() { return g_dim; }
-
 int32_t DrawObjectAxes(EditorOverlaySink& sink, const Matrix4& m, int32_t sprite, float length) {
     const float origin[3] = {m.m[12], m.m[13], m.m[14]};
     int32_t o[3];

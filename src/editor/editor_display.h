@@ -48,8 +48,6 @@ inline constexpr int32_t kLockedSprite = 87;
 // Takes the eight editor colours and the box colours from the interface's
 // palette (the first editor frame).
 void TakeEditorColours();
-uint8_t EditorBackgroundColour();
-uint8_t EditorDimTextColour();
 
 void DrawEditorOverlay(EditorOverlaySink& sink);
 void DrawSelectionMarkers(EditorOverlaySink& sink);

@@ -167,10 +167,13 @@ struct Fort {
     void ComputeTopHeight();
     // A point of the fortress's frame turned into world coordinates, in place.
     void LocalToWorld(float point[3]) const;
-    // The world matrix of the fortress upright (unit aiming), and with its
-    // tilt (drawing; also the view matrix).
+    // The world matrix of the fortress upright (unit aiming: a unit's shots
+    // leave its model's points as if the fortress stood level), and with
+    // its tilt (drawing; also the view matrix). Each drops the units'
+    // cached transforms.
     void GetAimTransform();
     void UpdateRenderTransform();
+    void InvalidateUnitTransforms();
     Matrix4 viewMatrix = kIdentityMatrix4;
 
     // Moving objects of this fortress.

@@ -4,6 +4,7 @@
 // by the minimal design unless it is kept.
 #include <cstring>
 
+#include "fort/fort_budget.h"
 #include "fort/fort_file.h"
 #include "fort/fort_tuning_values.h"
 #include "fort/hex_neighbours.h"
@@ -17,7 +18,8 @@ namespace velmora {
 
 namespace {
 
-constexpr uint32_t kStyleBudgets[kFortStyleCount] = {200000, 250000, 300000, 360000, 420000, 800000};
+static_assert(kStyleCount == kFortStyleCount, "a design's style indexes the budget table");
+
 constexpr uint32_t kTechCosts[9] = {0, 0, 6000, 15000, 25000, 45000, 80000, 130000, 200000};
 constexpr uint32_t kCommandCosts[5] = {0, 30000, 65000, 110000, 185000};
 constexpr float kExemptTechLevel = 11.0f;
@@ -164,7 +166,6 @@ bool TrimDesignUnits(FortFileImage* image, int commandClass, uint32_t* budget) {
 
 }  // namespace
 
-uint32_t FortStyleBudgetOf(int style) { return kStyleBudgets[style >= 0 && style < kFortStyleCount ? style : 4]; }
 uint32_t TechLevelCost(int level) { return level <= 1 ? 0 : kTechCosts[level > 8 ? 8 : level]; }
 uint32_t CommandClassCost(int commandClass) {
     return commandClass >= 0 && commandClass <= 4 ? kCommandCosts[commandClass] : kCommandCosts[4];
@@ -193,7 +194,7 @@ int CheckFortDesign(FortFileImage* image, int correct, int keep, int player) {
         image->style = 4;
         changed = true;
     }
-    uint32_t budget = kStyleBudgets[image->style];
+    uint32_t budget = StyleBudget[image->style];
     // 2. Tech level (a NaN fails both comparisons and is replaced too).
     const bool fixed = TechFixed() && player;
     const float lowest = fixed ? 0.0f : 1.0f;

@@ -59,7 +59,6 @@ struct FortFileImage {
 };
 
 // Budgets and value points.
-uint32_t FortStyleBudgetOf(int style);
 uint32_t TechLevelCost(int level);
 uint32_t CommandClassCost(int commandClass);
 // crystal x 4 + ore + rock x 9 (each truncated first).

@@ -322,6 +322,13 @@ void Fort::GetAimTransform() {
         BuildScaledMatrixXZY(pos, angles, appearScale, &transform);
     else
         BuildMatrixXZY(pos, angles, &transform);
+    InvalidateUnitTransforms();
+}
+
+void Fort::InvalidateUnitTransforms() {
+    // The units' cached transforms were made from the matrix before.
+    for (int32_t i = 0; units && i < units->count; ++i)
+        if (FortUnit* unit = static_cast<FortUnit*>(units->data[i])) unit->InvalidateTransform();
 }
 
 void Fort::UpdateRenderTransform() {
@@ -332,9 +339,7 @@ void Fort::UpdateRenderTransform() {
     else
         BuildMatrixXZY(pos, angles, &transform);
     MultiplyMatrix4x4(&transform, &ViewMatrix, &viewMatrix);
-    // The units' cached transforms were made from the matrix before.
-    for (int32_t i = 0; units && i < units->count; ++i)
-        if (FortUnit* unit = static_cast<FortUnit*>(units->data[i])) unit->InvalidateTransform();
+    InvalidateUnitTransforms();
 }
 
 }  // namespace velmora

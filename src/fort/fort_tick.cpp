@@ -202,8 +202,10 @@ void UpdateFort(Fort* fort) {
         if (TheNetGame) SendFortMotion(fort);
     } else {
         // 5.
+        // Its speed is the one its owner's last state carried (applied
+        // with the state); this machine never flies it, so a mean kept
+        // here would stay 0 and the panel would show a flying copy at rest.
         SmoothRemoteFortMotion(fort, TickIndex);
-        fort->speed = fort->tick.meanSpeed;
     }
     // 6.
     UpdateFortUnits(fort);

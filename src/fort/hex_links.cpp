@@ -32,7 +32,7 @@ bool IsCandidate(const Fort* fort, HexPos cell) {
     return cell.InGrid() && IsHexInRange(fort, cell) && !(fort->Cell(cell) & kHexPresent);
 }
 
-int FillEnclosedPocketsCounted(Fort* fort, HexPos target, HexPos neighbour, int* placed) {
+int FillEnclosedPockets(Fort* fort, HexPos target, HexPos neighbour, int* placed) {
     for (int k : kHexSearchOrder) {
         const HexPos m = StepHexDirection(neighbour, k);
         if (!IsCandidate(fort, m) || m == target) continue;
@@ -120,7 +120,7 @@ int FindLinkCell(Fort* fort, uint32_t x, uint32_t y, HexPos* link) {
     return kPlaceBuildRefused;
 }
 
-int PlaceLinkHexesCounted(Fort* fort, HexPos target, int* placed) {
+int PlaceLinkHexes(Fort* fort, HexPos target, int* placed) {
     if (!target.InGrid()) return 0;
     int placedInPass;
     do {
@@ -130,7 +130,7 @@ int PlaceLinkHexesCounted(Fort* fort, HexPos target, int* placed) {
             if (!IsCandidate(fort, n) || fort->neighbourMask[n.Index()] == 0) continue;
             const int r = CanPlaceHex(fort, n, 1, 0, 1, 0, 1);
             if (r == kPlaceAfterLinks) {
-                if (!FillEnclosedPocketsCounted(fort, target, n, &placedInPass)) return 0;
+                if (!FillEnclosedPockets(fort, target, n, &placedInPass)) return 0;
             } else if (r == kPlaceNow) {
                 if (IsBadGap(NeighbourMaskWith(fort, n, target))) {
                     PlaceSimulatedHex(fort, n);
@@ -143,18 +143,6 @@ int PlaceLinkHexesCounted(Fort* fort, HexPos target, int* placed) {
         *placed += placedInPass;
     } while (placedInPass > 0);
     return 1;
-}
-
-int PlaceLinkHexes(Fort* fort, uint32_t x, uint32_t y) {
-    int placed = 0;
-    return PlaceLinkHexesCounted(fort, HexPos{x, y}, &placed);
-}
-
-int FillEnclosedPockets(Fort* fort, uint32_t cx, uint32_t cy, uint32_t nx, uint32_t ny) {
-    const HexPos target{cx, cy}, neighbour{nx, ny};
-    if (!target.InGrid() || !neighbour.InGrid()) return 0;
-    int placed = 0;
-    return FillEnclosedPocketsCounted(fort, target, neighbour, &placed);
 }
 
 int PriceHexWithLinks(Fort* fort, HexPos pos, int fortified, int priceByHexOnly) {
@@ -175,7 +163,7 @@ int PriceHexWithLinks(Fort* fort, HexPos pos, int fortified, int priceByHexOnly)
             int placed = 0;
             // A pass that adds no link while the target still needs links
             // would repeat for ever: the build cannot be priced.
-            if (r != kPlaceAfterLinks || !PlaceLinkHexesCounted(fort, pos, &placed) || placed == 0) {
+            if (r != kPlaceAfterLinks || !PlaceLinkHexes(fort, pos, &placed) || placed == 0) {
                 failed = true;
                 break;
             }

@@ -18,12 +18,10 @@ int FindPocketLinkCell(Fort* fort, uint32_t cx, uint32_t cy, uint32_t nx, uint32
 // 1 when the hex can be built with its links; the pending cost is the
 // total. The fortress is left as it was.
 int PriceHexWithLinks(Fort* fort, HexPos pos, int fortified, int priceByHexOnly);
-// Inside a pricing simulation: place the links around (x, y) / fill the
-// pockets around (nx, ny). 1 on success.
-int PlaceLinkHexes(Fort* fort, uint32_t x, uint32_t y);
-int FillEnclosedPockets(Fort* fort, uint32_t cx, uint32_t cy, uint32_t nx, uint32_t ny);
-// The same, adding the number of hexes placed to *placed.
-int PlaceLinkHexesCounted(Fort* fort, HexPos target, int* placed);
+// Inside a pricing simulation: place the links around the target (and fill
+// the pockets they would enclose). 1 on success; the number of hexes placed
+// is added to *placed.
+int PlaceLinkHexes(Fort* fort, HexPos target, int* placed);
 
 // What a pricing simulation changes, kept and put back: the resources, the
 // rebuild-pending flag and both grids. While it lives the resources are

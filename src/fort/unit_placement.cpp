@@ -113,7 +113,7 @@ int TryPlaceUnitFootprint(Fort* fort, HexPos pos, int facing, const UnitType* ty
                 if (r == kPlaceNow) {
                     PlaceSimulatedHex(fort, cell);
                     ++placed;
-                } else if (r == kPlaceAfterLinks && !PlaceLinkHexesCounted(fort, cell, &placed)) {
+                } else if (r == kPlaceAfterLinks && !PlaceLinkHexes(fort, cell, &placed)) {
                     failed = true;
                     MarkPreviewFailed(i);
                 }

@@ -42,9 +42,10 @@ const LinkTableRegistration kConnectionScreenServicesLinkTable("ConnectionScreen
 
 namespace {
 
+// SurfaceFill answers 1 for a filled surface and 0 for a failed one.
 bool ClearSurface(bool front) {
     Surface* s = front ? GuiPrimarySurface : GuiBackSurface;
-    return s && SurfaceFill(s, nullptr, 0) == 0;
+    return s && SurfaceFill(s, nullptr, 0) != 0;
 }
 
 void NoPresent() {}

@@ -15,9 +15,8 @@ namespace velmora {
 class SurfacePair {};
 
 // The options grid device's frame in a game (run while the in-game menu's
-// panel is open), counted.
+// panel is open).
 void RunGridDeviceInGame();
-int32_t GridDeviceFrames();
 extern SurfacePair* TheSurfacePair;
 
 }  // namespace velmora

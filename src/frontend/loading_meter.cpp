@@ -40,13 +40,7 @@ public:
     void SetMouseHold(bool hold) override { g_mouseHold = hold; }
 };
 
-LoadingMeterScreen* g_screen = nullptr;
-// Null: the interface's own screen.
-const LinkTableRegistration kLoadingMeterScreenLinkTable("LoadingMeterScreen", [] {
-    return LinkSlotList{{"screen", g_screen == nullptr}};
-});
-
-LoadingMeterScreen& Screen() { return g_screen ? *g_screen : DefaultLoadingMeterScreen(); }
+LoadingMeterScreen& Screen() { return DefaultLoadingMeterScreen(); }
 
 template <typename F>
 bool Retry(F attempt) {
@@ -70,7 +64,6 @@ LoadingMeterScreen& DefaultLoadingMeterScreen() {
     return screen;
 }
 
-void SetLoadingMeterScreen(LoadingMeterScreen* screen) { g_screen = screen; }
 
 void MissionBytesValueName(int32_t key, char* out, int size) { std::snprintf(out, size_t(size), "KMissionHash%d", key); }
 

@@ -63,8 +63,6 @@ public:
     virtual void SetMouseHold(bool hold) = 0;
 };
 LoadingMeterScreen& DefaultLoadingMeterScreen();
-// Tests install their own (null restores the default).
-void SetLoadingMeterScreen(LoadingMeterScreen* screen);
 
 class LoadingMeter : public FileObserver {
 public:

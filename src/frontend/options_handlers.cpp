@@ -13,8 +13,8 @@
 #include "frontend/settings.h"
 #include "frontend/shell_state.h"
 #include "game/player_view.h"
-#include "gui/grid/grid_device.h"
-#include "gui/grid/menu_element_types.h"
+#include "menu/grid_device.h"
+#include "menu/menu_element_types.h"
 #include "gui/gui_screens.h"
 #include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_display.h"
@@ -44,7 +44,9 @@ const LinkTableRegistration kOptionsServicesLinkTable("OptionsServices", [] {
 MenuListEntry g_chosenFile;
 
 void CloseInGameMenuPanel() {
+    if (TheGridDevice) TheGridDevice->CloseInGame();
     if (TheInGameMenu) TheInGameMenu->open = 0;
+    GridDeviceShownInGame = 0;
     GuiSelectCursor(1);
 }
 
@@ -222,17 +224,6 @@ int InstallOptionsHandlers(MenuScreen* first) {
     first->SetHandlerByName("Restore Default Keys", RestoreDefaultKeysHandler);
     first->SetHandlerByName("Accept Keys", AcceptKeysHandler);
     return 1;
-}
-
-void AfterOptionsFileDialog(bool saved) {
-    if (!TheGridDevice) return;
-    // A save goes back to the page; a load ends the visit of the pages.
-    TheGridDevice->state = saved ? kGridBuild : kGridClosed;
-}
-
-void ShowLoadedSettings() {
-    FrontEndSettings = CurrentSettings;
-    RefreshOptionsPages();
 }
 
 }  // namespace velmora

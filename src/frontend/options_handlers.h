@@ -81,11 +81,4 @@ struct OptionsServices {
 };
 OptionsServices& TheOptionsServices();
 
-// The file dialog's return to the options page: rebuilt after a save,
-// closed after a load; and the pages shown again from the settings a
-// dialog just loaded into the applied record (they become the edited
-// copy).
-void AfterOptionsFileDialog(bool saved);
-void ShowLoadedSettings();
-
 }  // namespace velmora

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "frontend/render_detail.h"
-#include "frontend/render_divisors.h"
 #include "game/app_state.h"
 #include "platform/base/byte_io.h"
 #include "platform/debug/call_trace.h"
 #include "platform/file/file_system.h"
 #include "platform/file/game_file.h"
 #include "platform/input/game_keys.h"
+#include "platform/input/joystick.h"
 #include "platform/sound/sound_environment.h"
 #include "render/framework/display_flags.h"
+#include "render/framework/scene_values.h"
 
 namespace velmora {
 
@@ -25,7 +26,6 @@ SettingsRecord CurrentSettings = DefaultSettings();
 SettingsRecord FrontEndSettings = DefaultSettings();
 SettingsRecord DefaultSettingsRecord = DefaultSettings();
 int32_t LowResolutionFlag = 0;
-uint8_t JoystickEnabledFlag = 1;
 
 namespace {
 
@@ -233,8 +233,11 @@ void ApplySettings(SettingsRecord& record) {
         App.requestedWidth = kSizes[resolution][0];
         App.requestedHeight = kSizes[resolution][1];
         LowResolutionFlag = resolution <= 1 ? 1 : 0;
-        RenderDivisorHorizontal = resolution <= 1 ? 2 : 1;
-        RenderDivisorVertical = resolution == 0 ? 2 : 1;
+        // The two low settings draw the 3D view into a surface of its own
+        // at a fraction of its size, stretched onto the back buffer.
+        SeparateRenderTarget = resolution <= 1 ? 1 : 0;
+        TheRenderTarget.divisor[0] = resolution <= 1 ? 2 : 1;
+        TheRenderTarget.divisor[1] = resolution == 0 ? 2 : 1;
     }
     // 6. Display switch 4.
     if (o[kOptionSwitch4] == 0 || o[kOptionSwitch4] == 1) DisplaySwitch4 = o[kOptionSwitch4];
@@ -245,13 +248,16 @@ void ApplySettings(SettingsRecord& record) {
         DisplaySwitch4 = 0;
         DisplaySwitch6 = 0;
         LowResolutionFlag = 0;
-        RenderDivisorHorizontal = 1;
-        RenderDivisorVertical = 1;
+        TheRenderTarget.divisor[0] = 1;
+        TheRenderTarget.divisor[1] = 1;
     }
+    TheRenderTarget.separate = uint8_t(SeparateRenderTarget != 0);
+    // Nothing the keys asked for earlier outlives the settings.
+    for (int i = 0; i < 2; ++i) TheRenderTarget.requested[i] = TheRenderTarget.divisor[i];
     // 8. The key map.
     for (int i = 0; i < kSettingsKeyCount; ++i) GameKeyMap[size_t(i)] = record.keyRemap[i];
     // 9. The input flag.
-    JoystickEnabledFlag = o[kOptionInput] != 0 ? 1 : 0;
+    GameJoystick().enabled = o[kOptionInput] != 0 ? 1 : 0;
     AppliedSoundLevels levels;
     levels.effects = int(record.effectsLevel);
     levels.interface = int(record.interfaceLevel);

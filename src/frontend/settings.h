@@ -90,7 +90,5 @@ extern SettingsRecord DefaultSettingsRecord;
 // The low-resolution switch: on for the two smallest resolutions, where the
 // 3D view is rendered small and stretched.
 extern int32_t LowResolutionFlag;
-// The input flag of option 10.
-extern uint8_t JoystickEnabledFlag;
 
 }  // namespace velmora

@@ -97,30 +97,23 @@ void UpdateCursorTarget() {
         target.hitResult = 0;
         return;
     }
-    float local[3];
-    WorldToFortFrame(own, own.cursorPoint, local);
-    HexCellPos cell = WorldToHexCell(local);
     FortUnit* unit = nullptr;
-    int32_t result = HitTestLocal(own, local, cell, &unit);
+    int32_t result = FortHitTest(own, own.cursorPoint, &unit);
     Fort* hit = result ? &own : nullptr;
     for (Fort* f = TheFortList.first; !hit && f; f = f->next) {
         if (f == &own) continue;
-        float otherLocal[3];
-        WorldToFortFrame(*f, own.cursorPoint, otherLocal);
-        const HexCellPos otherCell = WorldToHexCell(otherLocal);
-        result = HitTestLocal(*f, otherLocal, otherCell, &unit);
-        if (result) {
-            hit = f;
-            for (int k = 0; k < 3; ++k) local[k] = otherLocal[k];
-            cell = otherCell;
-        }
+        result = FortHitTest(*f, own.cursorPoint, &unit);
+        if (result) hit = f;
     }
     if (!hit) {
         unit = nullptr;
         result = anyReach ? 0 : 1;
-        WorldToFortFrame(own, own.cursorPoint, local);
-        cell = WorldToHexCell(local);
     }
+    // The target's point and cell are in the frame of the fortress hit (the
+    // own one when none is).
+    float local[3];
+    WorldToFortFrame(hit ? *hit : own, own.cursorPoint, local);
+    const HexCellPos cell = WorldToHexCell(local);
     own.pickedUnit = unit;
     target.hitResult = result;
     target.hitFort = hit ? hit : &own;

@@ -3,13 +3,13 @@
 #include "fort/fort.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
+#include "gameui/game_screen_gui.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
 
 namespace velmora {
 
 ParkedFortRecord ParkedFort;
-ParkingInterface TheParkingInterface;
 
 bool PlayerFortParked() { return ParkedFort.pending != 0; }
 
@@ -42,14 +42,19 @@ void ParkPlayerFort() {
     f->scriptWord = 0;
     f->parked = 1;
     r.viewDistance = view->distance, r.viewPitch = view->pitch, r.viewAngle = view->angle;
-    r.interfaceValues[0] = uint32_t(TheParkingInterface.highlightIndex);
-    r.interfaceValues[1] = uint32_t(TheParkingInterface.panelFlag);
-    ++TheParkingInterface.fullRedraws;
+    GameScreenGui* gui = TheGameScreenGui;
+    if (gui) {
+        r.interfaceValues[0] = uint32_t(gui->highlightIndex);
+        r.interfaceValues[1] = uint32_t(gui->panelFlag);
+        gui->InvalidateAll();
+    }
     view->angle = 0.0f;
     view->Snap();
     if (view->viewMode == 0) view->viewMode = view->storedViewMode;
-    TheParkingInterface.highlightIndex = -1;
-    TheParkingInterface.panelFlag = 1;
+    if (gui) {
+        gui->highlightIndex = -1;
+        gui->panelFlag = 1;
+    }
 }
 
 void ResetPlayerFortToStart() {
@@ -77,9 +82,11 @@ void ResetPlayerFortToStart() {
         view->angle = r.viewAngle;
         view->Snap();
     }
-    TheParkingInterface.highlightIndex = int32_t(r.interfaceValues[0]);
-    TheParkingInterface.panelFlag = int32_t(r.interfaceValues[1]);
-    ++TheParkingInterface.fullRedraws;
+    if (GameScreenGui* gui = TheGameScreenGui) {
+        gui->highlightIndex = int32_t(r.interfaceValues[0]);
+        gui->panelFlag = int32_t(r.interfaceValues[1]);
+        gui->InvalidateAll();
+    }
 }
 
 void ResetPlayerFortIfPending() {

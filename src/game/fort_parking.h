@@ -31,7 +31,8 @@ extern ParkedFortRecord ParkedFort;
 
 
 // Moves the current view's fortress out of the world (x = z = 10000) and
-// keeps what puts it back.
+// keeps what puts it back, with the in-game interface's highlight index and
+// panel flag; the interface is redrawn whole.
 void ParkPlayerFort();
 // Puts the parked fortress and the view back as they were.
 void ResetPlayerFortToStart();
@@ -42,14 +43,5 @@ void ResetPlayerFortIfPending();
 // While a fortress reset is pending: each unit's capped value is limited
 // to the product of its type's value pair at +448.
 void CapUnitValuesByType(Fort* fort);
-
-// The interface values parking keeps (its highlight index and panel flag)
-// and its full-redraw request.
-struct ParkingInterface {
-    int32_t highlightIndex = 0;
-    int32_t panelFlag = 0;
-    int32_t fullRedraws = 0;
-};
-extern ParkingInterface TheParkingInterface;
 
 }  // namespace velmora

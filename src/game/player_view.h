@@ -9,7 +9,6 @@
 
 #include <cstdint>
 
-#include "game/player_view_record.h"
 #include "unit/moving_object.h"
 
 namespace velmora {
@@ -75,10 +74,6 @@ public:
 
     bool FollowsFort() const { return followed != nullptr; }
 
-    // The saved fields and back (Fort numbers through the Fort list).
-    PlayerViewRecord Pack() const;
-    void Unpack(const PlayerViewRecord& record);
-
     Fort* followed = nullptr;
     Fort* home = nullptr;
     float angle = 0.0f;
@@ -123,6 +118,13 @@ public:
     uint32_t fortControlWord = 0;
     uint32_t storedViewSizeMode = 0;
     NetUpdateTimer focusTimer;
+    // The view's one-shot keys (B, V, C, I, X, E, W) pressed in frames that
+    // ran no tick, acted on at the next frame's first tick: a key tapped
+    // between two ticks is not lost (bits by KeepOneShotKeys' table).
+    uint32_t keptOneShotKeys = 0;
+
+    // A frame without ticks: notes the one-shot keys pressed in it.
+    void KeepOneShotKeys();
 
 private:
     void FollowAndReset(Fort* fort, int deleteRoots);

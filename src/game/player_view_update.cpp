@@ -3,6 +3,8 @@
 // over obstacles, the matrices and the network focus.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "game/app_state.h"
 #include "fort/fort.h"
@@ -47,6 +49,15 @@ bool NormalPlay() {
 
 bool KeyDown(uint32_t key) { return IsGameKeyDown(key, 1) != 0; }
 bool KeyPressed(uint32_t key) { return IsGameKeyPressed(key, 1) != 0; }
+
+// The one-shot keys of the view, bit i for entry i.
+constexpr uint32_t kOneShotKeys[] = {86, 66, 67, 73, 88, 69, 87};
+
+uint32_t OneShotBit(uint32_t key) {
+    for (uint32_t i = 0; i < std::size(kOneShotKeys); ++i)
+        if (kOneShotKeys[i] == key) return 1u << i;
+    return 0;
+}
 float Sin(float a) { return FastCos(a - kHalfPi); }
 
 // Focus level thresholds of period row 0 (squared distances).
@@ -94,6 +105,9 @@ void PlayerView::RecentreAngle(float s) {
 
 void PlayerView::ReadInput() {
     Fort& f = *followed;
+    // Keys kept from frames without ticks count at this frame's first tick
+    // only, read or not (a key typed into the chat stays there).
+    const uint32_t kept = TickIndex == 0 ? std::exchange(keptOneShotKeys, 0u) : 0u;
     if (GridDeviceIsOpenInGame()) return;
     // 2.1
     if (!(f.effectiveFlags & kFortViewKeys)) {
@@ -132,9 +146,11 @@ void PlayerView::ReadInput() {
             if (KeyDown(40)) ProjectionCentre[1] = std::max(ProjectionCentre[1] - 0.01f, -1.5f);
         }
     }
-    // 2.4: one-shot keys act once per frame, on its first tick.
+    // 2.4: one-shot keys act once per frame, on its first tick; a key
+    // pressed in a frame that ran no tick counts as pressed now.
     if (TickIndex == 0) {
-        if (KeyPressed(86)) {
+        const auto pressed = [kept](uint32_t key) { return (kept & OneShotBit(key)) != 0 || KeyPressed(key); };
+        if (pressed(86)) {
             autoBuildCamera = 1 - autoBuildCamera;
             GameSound().PlaySoundClassDefault(autoBuildCamera ? 172 : 171);
             if (viewMode != 0) {
@@ -144,13 +160,13 @@ void PlayerView::ReadInput() {
                     cameraMode = 1;
             }
         }
-        if (KeyPressed(66) && !PlayerFortParked()) ToggleBuildView();
-        if (KeyPressed(67)) {
+        if (pressed(66) && !PlayerFortParked()) ToggleBuildView();
+        if (pressed(67)) {
             attackCameraEnabled = 1 - attackCameraEnabled;
             if (!attackCameraEnabled && attackState == 2) attackState = 1;
             GameSound().PlaySoundClassDefault(attackCameraEnabled ? 168 : 167);
         }
-        if (KeyPressed(73)) {
+        if (pressed(73)) {
             if (f.buildQueueEnabled) {
                 f.buildQueueEnabled = 0;
                 f.chosenBuildOrder = -1;
@@ -160,11 +176,11 @@ void PlayerView::ReadInput() {
             }
             GameSound().PlaySoundKey(156);
         }
-        if (KeyPressed(88)) {
+        if (pressed(88)) {
             FiringArcDisplay = 1 - FiringArcDisplay;
             GameSound().PlaySoundKey(156);
         }
-        if ((KeyPressed(69) && KeyDown(87)) || (KeyPressed(87) && KeyDown(69))) {
+        if ((pressed(69) && KeyDown(87)) || (pressed(87) && KeyDown(69))) {
             angleMode = 2;
             if (NormalPlay()) GameSound().PlaySoundClassDefault(175);
         }
@@ -185,6 +201,11 @@ void PlayerView::ReadInput() {
         if ((e || w) && NormalPlay() && angleMode == 1) angleMode = 0;
     }
     if (attackCameraEnabled) CheckAttackCamera();
+}
+
+void PlayerView::KeepOneShotKeys() {
+    for (const uint32_t key : kOneShotKeys)
+        if (KeyPressed(key)) keptOneShotKeys |= OneShotBit(key);
 }
 
 void PlayerView::CameraStep(float b) {

@@ -71,9 +71,4 @@ void DeleteFortArray(GrowArrayHolder* holder) {
     }
 }
 
-void FreeArrayItems(GrowArrayHolder* holder) {
-    if (!holder || !holder->owner) return;
-    for (int32_t i = 0; i < holder->Count(); ++i) std::free(holder->At<void>(i));
-}
-
 }  // namespace velmora

@@ -29,7 +29,5 @@ void CreateMovingObjectPools();
 
 // When the owner word is set: releases and frees every fortress.
 void DeleteFortArray(GrowArrayHolder* holder);
-// When the owner word is set: frees every element (plain memory).
-void FreeArrayItems(GrowArrayHolder* holder);
 
 }  // namespace velmora

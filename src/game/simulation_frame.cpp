@@ -112,6 +112,9 @@ void SimulationFrame(int hold) {
     HandleGameHotkeys();
     OverlayFrameCounter = 0;
     for (TickIndex = 0; TickIndex < TheGameClock.ticks; ++TickIndex) RunTick();
+    // A frame shorter than a tick runs none: the view keeps its one-shot
+    // keys for the next frame's first tick.
+    if (TheGameClock.ticks == 0 && ViewFollowsFort()) CurrentPlayerView->KeepOneShotKeys();
     AfterTicks();
 }
 

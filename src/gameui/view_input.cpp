@@ -187,6 +187,8 @@ int32_t InterfaceCode(const PlayerView& view, const Fort& fort, int32_t x, int32
         const int32_t shown = TheViewSizeState.currentMode;
         if (shown != 2 && hitRoot(kLowerCommandRoot)) return kContextTreeItem;
         if (shown == 0) {
+            // In every command mode: build mode is left by the button that
+            // entered it.
             if (hitRoot(kInfoButtonRoot) || hitRoot(kCommandButtonRoot)) return kContextTreeItem;
             if (view.viewMode == 0) {
                 if (scrollBar(FirstTreeView)) return kContextTreeScrollBar;

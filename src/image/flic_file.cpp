@@ -244,11 +244,11 @@ int DecodeFlicFrame(FlicFile& file, const FlicHeader& header, const uint8_t* pre
     return 0;
 }
 
-ImageFile* LoadFlicData(ImageFile* image, std::vector<uint8_t> data) {
-    FlicFile file;
-    FlicHeader header;
-    if (OpenFlicData(std::move(data), file, header) != 0) return image;
+namespace {
 
+// The frames of an opened file, linked as LoadFlicImage tells; closes the
+// file.
+ImageFile* ReadFlicFrames(ImageFile* image, FlicFile& file, const FlicHeader& header) {
     ImageFile* frame = new (std::nothrow) ImageFile();
     if (!frame) return nullptr;
     DecodeFlicFrame(file, header, nullptr, nullptr, frame->pixels, frame->palette);
@@ -287,10 +287,20 @@ ImageFile* LoadFlicData(ImageFile* image, std::vector<uint8_t> data) {
     return result;
 }
 
+}  // namespace
+
+ImageFile* LoadFlicData(ImageFile* image, std::vector<uint8_t> data) {
+    FlicFile file;
+    FlicHeader header;
+    if (OpenFlicData(std::move(data), file, header) != 0) return image;
+    return ReadFlicFrames(image, file, header);
+}
+
 ImageFile* LoadFlicImage(ImageFile* image, const char* path) {
-    std::vector<uint8_t> data;
-    if (!ReadImageFileBytes(path, data)) return image;
-    return LoadFlicData(image, std::move(data));
+    FlicFile file;
+    FlicHeader header;
+    if (OpenFlicFile(path, file, header) != 0) return image;
+    return ReadFlicFrames(image, file, header);
 }
 
 }  // namespace velmora

@@ -56,10 +56,6 @@ NetHandlerFactory GameHandlerFactory(MessageIndex index) {
     return index >= kFirstGameIndex && index < kMessageIndexCount ? Factories()[index] : nullptr;
 }
 
-void SetGameHandlerFactory(MessageIndex index, NetHandlerFactory factory) {
-    if (index >= kFirstGameIndex && index < kMessageIndexCount) Factories()[index] = factory;
-}
-
 void AddGameMessageHandlers(HandlerList* list) {
     if (!list) return;
     for (MessageIndex i = kFirstGameIndex; i < kMessageIndexCount; ++i)

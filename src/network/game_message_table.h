@@ -1,7 +1,6 @@
 // The handlers of the game messages: one factory per message index, the
 // indices of one family sharing one factory (so one object per session).
-// Slots without a handler yet are null; a subsystem plugs its handler in
-// with SetGameHandlerFactory before the sessions are made.
+// Slots without a handler are null.
 #pragma once
 
 #include "network/handler_list.h"
@@ -11,7 +10,6 @@
 namespace velmora {
 
 NetHandlerFactory GameHandlerFactory(MessageIndex index);
-void SetGameHandlerFactory(MessageIndex index, NetHandlerFactory factory);
 // Adds an entry for every game message index whose slot has a factory.
 void AddGameMessageHandlers(HandlerList* list);
 // A fresh list with the game's handlers (for a new session).

@@ -24,8 +24,6 @@ namespace velmora {
 
 namespace {
 
-uint64_t g_startSteps = 0;
-uint64_t g_createRuns = 0;
 NetIdsAssignedRoutine g_netIdsAssigned = nullptr;
 // Null: every object counts as named.
 const LinkTableRegistration kNetIdsAssignedRoutineLinkTable("NetIdsAssignedRoutine", [] {
@@ -151,7 +149,6 @@ void AllReady(NetGame* game, int32_t flag) {
 
 uint32_t NetGameStartStep(NetGame* game) {
     if (!game) return 0;
-    ++g_startSteps;
     if (!game->phaseActive) return 0;
     if (ReadyCheck(game)) return 1;
     // The objects the other machines made before the battle appear from
@@ -161,7 +158,6 @@ uint32_t NetGameStartStep(NetGame* game) {
 }
 
 void ApplyPendingUnitCreates() {
-    ++g_createRuns;
     NetGame* game = TheNetGame;
     if (!game || !TheObjectStateStore || game->phaseActive) return;
     // Records unused for a second are gone; so are their objects.
@@ -169,8 +165,6 @@ void ApplyPendingUnitCreates() {
     if (TheObjectStateStore->Purge(kStateRecordAgeTicks, &purged) > 0) ReleaseRemoteObjectsOf(purged);
 }
 
-uint64_t NetGameStartSteps() { return g_startSteps; }
-uint64_t PendingUnitCreateRuns() { return g_createRuns; }
 
 namespace {
 

@@ -28,9 +28,6 @@ void StartLoadPump(NetGame* game);
 void StopLoadPump(NetGame* game);
 
 void ApplyPendingUnitCreates();
-// Calls of each since start-up.
-uint64_t NetGameStartSteps();
-uint64_t PendingUnitCreateRuns();
 
 // The sending side of a file transfer as the wait drives it: it starts the
 // transfer and later reports through the routine (1 success, 0 failure).

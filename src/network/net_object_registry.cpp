@@ -190,7 +190,7 @@ void FlushPendingNetMessages(NetGame* game, int replay) {
     NetObjectRegistry* registry = NetGameRegistry(game);
     if (!registry) return;
     if (replay)
-        registry->ReplayPending();
+        ReplayPendingMessages(registry);
     else
         registry->DropPending();
 }

@@ -86,17 +86,16 @@ int PlayerTable::RemovePlayer(uint32_t id) {
         if (row < 0) return 0;
         if (row != LocalRowLocked()) RemoveRowFromGroups(row);
         left = RowEvent{row, rows_[row]};
+        // The row is free before anyone hears of the leave, as when the
+        // table comes from the host: whoever is told looks at the table
+        // without the player (the set-up finds his slot unheld) and has
+        // the leaver's record in the event.
+        rows_[row].playerId = 0;
+        --used_;
         callback = left_;
         context = context_;
     }
     if (callback) callback(context, left.row, left.record, left.record.name);
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (rows_[left.row].playerId == id) {
-            rows_[left.row].playerId = 0;
-            --used_;
-        }
-    }
     RowVacated(left.row);
     return 1;
 }
@@ -273,11 +272,6 @@ void PlayerTable::RemoveLocalPlayerFromGroups() {
     std::lock_guard<std::mutex> hold(lock_);
     const int32_t row = LocalRowLocked();
     if (row >= 0) RemoveRowFromGroups(row);
-}
-
-uint32_t PlayerTable::LocalId() const {
-    std::lock_guard<std::mutex> hold(lock_);
-    return localId_;
 }
 
 PlayerRecord PlayerTable::Row(int32_t row) const {

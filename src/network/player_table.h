@@ -53,7 +53,6 @@ public:
     int BroadcastTable();
 
     void SetLocalId(uint32_t id);
-    uint32_t LocalId() const;
     PlayerRecord Row(int32_t row) const;
     int32_t UsedCount() const;
     int32_t RowCount() const { return kRowCount; }

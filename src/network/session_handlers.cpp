@@ -107,12 +107,17 @@ class AckHandler final : public NetMessageHandler {
 public:
     int Handle(NetSession* session, const uint32_t* from, const uint32_t*, uint32_t wireType, const uint8_t* data,
                size_t length) override {
+        // The readers want the whole message, type byte first.
         if (WireTypeTable::Shared().IndexOf(uint8_t(wireType)) == kAckIndex) {
-            if (length != 4) return 0;
-            session->RemoveAcked(*from, LoadU32LE(data));
+            if (length != kAckSize - 1) return 0;
+            uint8_t message[kAckSize];
+            message[0] = GetWireType(kAckIndex);
+            std::memcpy(message + 1, data, length);
+            uint32_t sequence = 0;
+            if (!ReadAck(message, sizeof message, &sequence)) return 0;
+            session->RemoveAcked(*from, sequence);
             return 1;
         }
-        // The multi-ack's reader wants the whole message, type byte first.
         if (length < 2 || length > kMultiAckCapacity - 1) return 0;
         uint8_t message[kMultiAckCapacity];
         message[0] = GetWireType(kMultiAckIndex);

@@ -121,16 +121,6 @@ bool ReadAck(const uint8_t* data, size_t length, uint32_t* sequence) {
     return true;
 }
 
-size_t WriteMultiAck(uint8_t* out, size_t capacity, const uint32_t* sequences, int32_t count) {
-    if (!out || count < 0 || count > kMaxAcksPerMessage || (count && !sequences)) return 0;
-    const size_t size = kMultiAckHeader + 4 * size_t(count);
-    if (capacity < size) return 0;
-    out[0] = GetWireType(kMultiAckIndex);
-    StoreI16LE(out + 1, int16_t(count));
-    for (int32_t i = 0; i < count; ++i) StoreU32LE(out + kMultiAckHeader + 4 * size_t(i), sequences[i]);
-    return size;
-}
-
 bool ReadMultiAck(const uint8_t* data, size_t length, std::vector<uint32_t>* sequences) {
     if (sequences) sequences->clear();
     if (!data || length < kMultiAckHeader || (data[0] & 0x7F) != GetWireType(kMultiAckIndex)) return false;

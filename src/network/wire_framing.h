@@ -77,7 +77,6 @@ bool ReadBundle(const uint8_t* data, size_t length, std::vector<BundleEntry>* en
 // Acknowledgements.
 size_t WriteAck(uint8_t* out, size_t capacity, uint32_t sequence);
 bool ReadAck(const uint8_t* data, size_t length, uint32_t* sequence);
-size_t WriteMultiAck(uint8_t* out, size_t capacity, const uint32_t* sequences, int32_t count);
 // Refused: count below 0, above 16 or above (length - 3) / 4.
 bool ReadMultiAck(const uint8_t* data, size_t length, std::vector<uint32_t>* sequences);
 

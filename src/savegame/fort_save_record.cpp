@@ -268,18 +268,14 @@ bool CheckFortRecord(const uint8_t* body, size_t size, const SaveRecordLimits& l
     if (body[kHistoryIndex] >= kFortHistorySize) return false;
     for (int list = 0; list < 4; ++list)
         if (body[kScanCounts + list] > kSavedScanEntries) return false;
-    if (!Finite(body, kBuilderCooldown, 1) || !Finite(body, kPosition, 4) || !Finite(body, kHeadings, 2) ||
-        !Finite(body, kPositionHistory, 16) || !Finite(body, kHeadingHistory, 8) || !Finite(body, kMass, 3) ||
-        !Finite(body, kResources, 4))
-        return false;
-    // The motion rings' index and the rebuild row cursor index arrays; the
-    // float slots the fortress computes with must be numbers. The scan
-    // lists' fortresses, the gate link and the route waypoint are
+    // Every float the fortress computes with must be a number: the 27
+    // motion values as much as its position, since one NaN in them is the
+    // position's after the first frame, and every later save's.
+    if (!SaveFieldFloatsFinite(body, size, kHead) || !SaveFieldFloatsFinite(body, size, kTail)) return false;
+    // The motion rings' index and the rebuild row cursor index arrays. The
+    // scan lists' fortresses, the gate link and the route waypoint are
     // references: an id the save holds no object for is read as none.
     if (body[kRingIndex] >= kMotionRingSize || body[kRebuildRowCursor] >= kFortGridSize) return false;
-    if (!Finite(body, kPendingCost, 4) || !Finite(body, kMotionRings, 64) || !Finite(body, kBalance, 21) ||
-        !Finite(body, kRingSums, 4))
-        return false;
     for (const int word : kAiSteeringFloatWords)
         if (!Finite(body, kAiSteering + 4 * size_t(word), 1)) return false;
     const float cooldown = LoadF32LE(body + kBuilderCooldown);
@@ -297,9 +293,9 @@ bool LinkFortRecord(Fort* fort, const FortSaveRecord& r, SaveRefResolver& refs) 
     if (!fort || !refs.Register(K2::Fort, r.ownId, fort)) return false;
     LinkSaveRef(refs, K2::TreeItem, r.treeNodeIds[0], &fort->attachments[0]);
     LinkSaveRef(refs, K2::TreeItem, r.treeNodeIds[1], &fort->attachments[1]);
-    LinkSaveRef(refs, K2::MovingObject, r.objectRefIds[0], &fort->death.blast);
+    ResolveObjectRef(refs, r.objectRefIds[0], &fort->death.blast);
     for (int i = 0; i < kFortMaxAttachedObjects; ++i)
-        LinkSaveRef(refs, K2::MovingObject, r.attachedObjectIds[i], &fort->attachedObjects[i]);
+        ResolveObjectRef(refs, r.attachedObjectIds[i], &fort->attachedObjects[i]);
     const int orders = r.buildOrderCount <= kSavedBuildOrders ? r.buildOrderCount : 0;
     for (int i = 0; i < orders; ++i) {
         for (int t = 0; t < kBuildOrderTargetCount; ++t)
@@ -310,14 +306,14 @@ bool LinkFortRecord(Fort* fort, const FortSaveRecord& r, SaveRefResolver& refs) 
     for (int list = 0; list < 2; ++list)
         for (int i = 0; i < kScanListCapacity; ++i) {
             const int8_t fid = r.scanFortIds[list][i];
-            LinkSaveRef(refs, K2::Fort, fid < 0 ? kNoSaveId : uint16_t(fid), &scan.forts[list][i]);
-            LinkSaveRef(refs, K2::WorldObject, r.scanObjectIds[list][i], &scan.structures[list][i]);
+            ResolveFortRef(refs, fid < 0 ? kNoSaveId : uint16_t(fid), &scan.forts[list][i]);
+            ResolveWorldObjectRef(refs, r.scanObjectIds[list][i], &scan.structures[list][i]);
         }
-    LinkSaveRef(refs, K2::WorldObject, r.gateLinkId > 0xFFFFu ? kNoSaveId : uint16_t(r.gateLinkId),
+    ResolveWorldObjectRef(refs, r.gateLinkId > 0xFFFFu ? kNoSaveId : uint16_t(r.gateLinkId),
                 &fort->gateLink);
     const uint32_t waypoint = r.aiSteering[kSavedRouteWaypointWord];
     fort->ai.routeWaypoint = nullptr;
-    LinkSaveRef(refs, K2::WorldObject, waypoint > 0xFFFFu ? kNoSaveId : uint16_t(waypoint),
+    ResolveWorldObjectRef(refs, waypoint > 0xFFFFu ? kNoSaveId : uint16_t(waypoint),
                 &fort->ai.routeWaypoint);
     // The AI machine comes last, against the AI script loaded again.
     if (fort->scriptMachine)

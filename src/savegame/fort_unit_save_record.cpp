@@ -97,17 +97,6 @@ void PackFortUnitRecord(const FortUnit& unit, SaveRefResolver& refs, FortUnitSav
     for (int s = 0; s < kUnitActionSlotCount; ++s) r->slotRoutines[s] = ActionRegistryIndex(unit.actionUpdate[s]);
 }
 
-void WriteFortUnits(const Fort& fort, SaveRefResolver& refs, ByteWriter& out) {
-    if (!fort.units) return;
-    for (int i = 0; i < fort.units->count; ++i) {
-        const auto* unit = static_cast<const FortUnit*>(fort.units->data[i]);
-        if (!unit) continue;
-        FortUnitSaveRecord record;
-        PackFortUnitRecord(*unit, refs, &record);
-        WriteFortUnitRecord(record, out);
-    }
-}
-
 bool CheckFortUnitCount(uint32_t count) { return count <= kMaxUnitRecords; }
 
 bool CheckFortUnitRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits) {
@@ -123,10 +112,9 @@ bool CheckFortUnitRecord(const uint8_t* body, size_t size, const SaveRecordLimit
         if (index < -1 || index >= kActionRegistrySize) return false;
     }
     // Its target list, targets, tree row and fortresses are references:
-    // an id the save holds no object for is read as none.
-    for (size_t off = 41; off < 137; off += 4)
-        if (!std::isfinite(LoadF32LE(body + off))) return false;
-    return std::isfinite(LoadF32LE(body + kHitPoints));
+    // an id the save holds no object for is read as none. Every float the
+    // unit computes with must be a number.
+    return SaveFieldFloatsFinite(body, size, kFields);
 }
 
 bool RestoreFortUnitFromRecord(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& r, SaveRefResolver& refs,
@@ -139,12 +127,12 @@ bool RestoreFortUnitFromRecord(FortUnit* unit, Fort* fort, const FortUnitSaveRec
         return false;
     }
     for (int i = 0; i < kUnitTargetListSize; ++i) LinkSaveRef(refs, SaveRefKind::Unit, r.targetListIds[i], &unit->targetList[i]);
-    LinkSaveRef(refs, SaveRefKind::Unit, r.unitRefId, &unit->currentTargetUnit);
-    LinkSaveRef(refs, SaveRefKind::WorldObject, r.worldObjectRefId, &unit->currentTargetObject);
+    ResolveUnitRef(refs, r.unitRefId, &unit->currentTargetUnit);
+    ResolveWorldObjectRef(refs, r.worldObjectRefId, &unit->currentTargetObject);
     LinkSaveRef(refs, SaveRefKind::TreeItem, r.treeItemId, &unit->treeNode);
-    LinkSaveRef(refs, SaveRefKind::Fort, r.fortRefId < 0 ? kNoSaveId : uint16_t(r.fortRefId), &unit->hookedFort);
+    ResolveFortRef(refs, r.fortRefId < 0 ? kNoSaveId : uint16_t(r.fortRefId), &unit->hookedFort);
     for (int i = 0; i < 4; ++i)
-        LinkSaveRef(refs, SaveRefKind::Fort, r.fortListIds[i] < 0 ? kNoSaveId : uint16_t(r.fortListIds[i]),
+        ResolveFortRef(refs, r.fortListIds[i] < 0 ? kNoSaveId : uint16_t(r.fortListIds[i]),
                     &unit->fortRefs[i]);
     LinkSaveTarget(unit->primaryTarget, r.targetKinds[0], r.targetIds[0], refs);
     LinkSaveTarget(unit->secondaryTarget, r.targetKinds[1], r.targetIds[1], refs);

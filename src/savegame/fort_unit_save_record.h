@@ -42,8 +42,6 @@ bool ReadFortUnitRecord(const uint8_t* body, size_t size, FortUnitSaveRecord* re
 // The live unit into its record: values, references as ids, each routine
 // slot as its registry index.
 void PackFortUnitRecord(const FortUnit& unit, SaveRefResolver& refs, FortUnitSaveRecord* record);
-// Appends the records of every unit of the fortress (nothing without units).
-void WriteFortUnits(const Fort& fort, SaveRefResolver& refs, ByteWriter& out);
 
 // Whether a body may be unpacked: size, own id inside the header's count,
 // unit type inside the table, facing 0..5, anchor inside the grid, routine

@@ -16,6 +16,7 @@
 #include "savegame/save_context.h"
 #include "savegame/save_game_services.h"
 #include "savegame/saved_game_flag.h"
+#include "savegame/saved_game_scripts.h"
 #include "savegame/scan_save_file.h"
 #include "scene/weather/weather_effect.h"
 #include "script/script_image.h"
@@ -55,10 +56,7 @@ void TearDownInPlace() {
 }
 
 void LoadMissionScripts(const SaveHeaderRecord& h) {
-    char name[64];
-    const char* pattern = h.setupGame ? "single%d" : (h.networkGame ? "multi%d" : "mission%d");
-    std::snprintf(name, sizeof name, pattern, int(h.missionScript));
-    LoadMissionScript(name);
+    LoadMissionScript(SavedMissionScriptName(h).c_str());
     LoadAiScript("fortai");
     MissionMachine = new (std::nothrow) ScriptVM(nullptr);
 }
@@ -92,7 +90,7 @@ bool LoadGame(const char* path) {
     // costs a page fault for every page it fills, and again to hand back.
     static std::vector<uint8_t> bytes;
     SaveContext context;
-    if (!ReadSaveFileBytes(SavePath.c_str(), bytes) || !ScanSaveBytes(bytes, context)) {
+    if (!ScanSavedGame(SavePath.c_str(), bytes, context)) {
         SavedGameFlag = 0;
         Refuse(SavePath.c_str());
         return false;

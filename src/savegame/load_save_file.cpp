@@ -10,10 +10,12 @@
 #include "gameui/radar/nav_points.h"
 #include "gameui/tree/tree_state.h"
 #include "platform/debug/call_trace.h"
+#include "savegame/fort_unit_save_record.h"
 #include "savegame/prepare_save.h"
 #include "savegame/save_blocks.h"
 #include "savegame/save_chunk.h"
 #include "savegame/save_embedded_file.h"
+#include "savegame/save_link_refs.h"
 #include "savegame/save_link_table.h"
 #include "savegame/save_record_routines.h"
 #include "savegame/save_route.h"
@@ -35,6 +37,7 @@ struct LoadState {
     SaveContext& context;
     std::unique_ptr<SaveLinkTable> links;
     Fort* fort = nullptr;  // the fortress the next units and own objects belong to
+    uint32_t fortUnits = 0;  // unit records taken for it so far
     std::vector<uint8_t> scratch;
     int worldCursor = 0;
     WorldObject* nextWorldObject = nullptr;
@@ -57,9 +60,11 @@ void RestoreHeader(LoadState& s, std::span<const uint8_t> body) {
     h = SaveHeaderRecord::Read(in);
     s.links = std::make_unique<SaveLinkTable>(h);
     if (PlayerViews && h.view < kPlayerViewCount) CurrentPlayerView = &PlayerViews[h.view];
-    for (int r = 0; r < kSaveTreeRootCount; ++r) ResolveTreeItemRef(*s.links, h.treeRoots[r], SavedTreeRootSlot(r));
+    SaveLinkRefs refs(nullptr, s.links.get());
+    for (int r = 0; r < kSaveTreeRootCount; ++r)
+        LinkSaveRef(refs, SaveRefKind::TreeItem, h.treeRoots[r], SavedTreeRootSlot(r));
     for (int i = 0; i < kSaveObjectSlotCount; ++i) {
-        ResolveWorldObjectRef(*s.links, h.objectSlots[i], &TheNavPoints.slots[i]);
+        ResolveWorldObjectRef(refs, h.objectSlots[i], &TheNavPoints.slots[i]);
         TheNavPoints.visited[i] = uint8_t(h.slotStates[i]);
     }
     TreeMarkedItem = h.markedItem;
@@ -80,6 +85,7 @@ void RestoreChunk(LoadState& s, const SaveChunkHeader& h, std::span<const uint8_
     switch (h.type) {
     case kChunkFort: {
         Fort* fort = TheFortFreeList.first;
+        s.fortUnits = 0;
         if (!fort || !links) return;
         if (r.restoreFort(fort, s.Record(body, 0, h.size), h.size, links)) s.fort = fort;
         return;
@@ -88,6 +94,7 @@ void RestoreChunk(LoadState& s, const SaveChunkHeader& h, std::span<const uint8_
         // The units' restores leave the fortress's top height and unit
         // groups to be worked out once, from all of them.
         int restored = 0;
+        s.fortUnits += h.count;
         for (uint32_t i = 0; i < h.count; ++i) restored += r.restoreUnit(s.fort, s.Record(body, i, h.size), h.size, links) > 0;
         if (restored > 0) SettleFortUnits(s.fort);
         return;
@@ -162,6 +169,8 @@ void RestoreChunk(LoadState& s, const SaveChunkHeader& h, std::span<const uint8_
 bool Taken(const LoadState& s, const SaveChunkHeader& h) {
     if (!h.VersionOk() || h.type >= kSaveChunkTypeCount || !ChunkShapeMatches(h)) return false;
     if ((h.type == kChunkUnits || h.type == kChunkFortObjects) && !s.fort) return false;
+    // A fortress holds no more units than its capacity.
+    if (h.type == kChunkUnits && !CheckFortUnitCount(s.fortUnits + h.count)) return false;
     if (h.type == kChunkHeader) return h.count == 1;
     // Records of every kind but the header need the link table.
     if (h.type != kChunkRoute && h.type != kChunkEmbeddedFile && !s.links) return false;

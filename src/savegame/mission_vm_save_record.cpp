@@ -140,15 +140,15 @@ bool UnpackMachineRecord(ScriptVM* vm, const uint8_t* body, size_t size, SaveRef
     LinkIds(in, refs, SaveRefKind::WorldObject, vm->worldObjectList, l.listEntries);
     LinkIds(in, refs, SaveRefKind::Unit, vm->unitList, l.listEntries);
     LinkIds(in, refs, SaveRefKind::MovingObject, vm->movingObjectList, l.objectEntries);
-    LinkSaveRef(refs, SaveRefKind::Fort, in.U16(), &vm->ownerFort);
-    LinkSaveRef(refs, SaveRefKind::Fort, in.U16(), &vm->targetFort);
-    LinkSaveRef(refs, SaveRefKind::Fort, in.U16(), &vm->currentFort);
-    LinkSaveRef(refs, SaveRefKind::WorldObject, in.U16(), &vm->currentObject);
-    LinkSaveRef(refs, SaveRefKind::WorldObject, in.U16(), &vm->secondObject);
-    LinkSaveRef(refs, SaveRefKind::Unit, in.U16(), &vm->currentUnit);
-    LinkSaveRef(refs, SaveRefKind::Unit, in.U16(), &vm->secondUnit);
-    LinkSaveRef(refs, SaveRefKind::MovingObject, in.U16(), &vm->firstMovingObject);
-    LinkSaveRef(refs, SaveRefKind::MovingObject, in.U16(), &vm->secondMovingObject);
+    ResolveFortRef(refs, in.U16(), &vm->ownerFort);
+    ResolveFortRef(refs, in.U16(), &vm->targetFort);
+    ResolveFortRef(refs, in.U16(), &vm->currentFort);
+    ResolveWorldObjectRef(refs, in.U16(), &vm->currentObject);
+    ResolveWorldObjectRef(refs, in.U16(), &vm->secondObject);
+    ResolveUnitRef(refs, in.U16(), &vm->currentUnit);
+    ResolveUnitRef(refs, in.U16(), &vm->secondUnit);
+    ResolveObjectRef(refs, in.U16(), &vm->firstMovingObject);
+    ResolveObjectRef(refs, in.U16(), &vm->secondMovingObject);
     vm->messageIndex = in.U8();
     for (int i = 0; i < kTextCount; ++i) {
         in.Read(vm->messageLines[i], kMessageLineSize);

@@ -73,14 +73,6 @@ void PackObjectRecord(const MovingObject& o, SaveRefResolver& refs, ObjectSaveRe
     PackSaveTarget(o.launcher, refs, &r->targetKinds[1], &r->targetIds[1]);
 }
 
-void WriteObjectList(const MovingObjectList& list, SaveRefResolver& refs, ByteWriter& out) {
-    for (const MovingObject* o = list.head; o; o = o->next) {
-        ObjectSaveRecord record;
-        PackObjectRecord(*o, refs, &record);
-        WriteObjectRecord(record, out);
-    }
-}
-
 bool CheckObjectRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits) {
     using namespace object_record;
     if (!body || size != kMovingObjectRecordSize) return false;
@@ -90,13 +82,8 @@ bool CheckObjectRecord(const uint8_t* body, size_t size, const SaveRecordLimits&
     if (type != kNoSaveId && type >= kProjTypeCount) return false;
     // Its three fortresses and two targets are references: an id the save
     // holds no object for is read as none.
-    for (int i = 0; i < 17; ++i)
-        if (!std::isfinite(LoadF32LE(body + kTransform + 4 * size_t(i)))) return false;
-    for (size_t off = 83; off < 107; off += 4)
-        if (!std::isfinite(LoadF32LE(body + off))) return false;
-    for (size_t off = kVelocity; off < kPosition + 12; off += 4)
-        if (!std::isfinite(LoadF32LE(body + off))) return false;
-    return true;
+    // Every float the object flies and computes with must be a number.
+    return SaveFieldFloatsFinite(body, size, kFields);
 }
 
 MovingObject* RestoreObjectFromRecord(MovingObjectList* freeList, const ObjectSaveRecord& r, SaveRefResolver& refs) {
@@ -107,8 +94,8 @@ MovingObject* RestoreObjectFromRecord(MovingObjectList* freeList, const ObjectSa
         o->Release(0);
         return nullptr;
     }
-    LinkSaveRef(refs, SaveRefKind::Fort, r.fortIds[0], &o->firingFort);
-    LinkSaveRef(refs, SaveRefKind::Fort, r.fortIds[1], &o->launchingFort);
+    ResolveFortRef(refs, r.fortIds[0], &o->firingFort);
+    ResolveFortRef(refs, r.fortIds[1], &o->launchingFort);
     o->parentMatrix = nullptr;
     // The attached fortress: its matrix at once when it is back already,
     // otherwise when the fix-ups link it after the last record.

@@ -37,8 +37,6 @@ void WriteObjectRecord(const ObjectSaveRecord& record, ByteWriter& out);
 bool ReadObjectRecord(const uint8_t* body, size_t size, ObjectSaveRecord* record);
 
 void PackObjectRecord(const MovingObject& object, SaveRefResolver& refs, ObjectSaveRecord* record);
-// Appends the record of every object of an active list, in list order.
-void WriteObjectList(const MovingObjectList& list, SaveRefResolver& refs, ByteWriter& out);
 
 // Whether a body may be unpacked: size, own id inside the header's count,
 // ProjType inside the table or none, fortress and target ids, finite

@@ -94,8 +94,8 @@ bool UnpackPlayerViewRecord(PlayerView* v, const uint8_t* body, size_t size, Sav
     if (!v || !body || size != kPlayerViewRecordSize) return false;
     ByteReader in(body, size);
     v->playerIndex = in.U8();
-    LinkSaveRef(refs, SaveRefKind::Fort, FortId(in.I8()), &v->followed);
-    LinkSaveRef(refs, SaveRefKind::Fort, FortId(in.I8()), &v->home);
+    ResolveFortRef(refs, FortId(in.I8()), &v->followed);
+    ResolveFortRef(refs, FortId(in.I8()), &v->home);
     v->angle = in.F32();
     v->distance = in.F32();
     v->pitch = in.F32();

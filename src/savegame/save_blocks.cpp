@@ -1,5 +1,6 @@
 #include "savegame/save_blocks.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "frontend/front_end_state.h"
@@ -87,9 +88,11 @@ void PackStartBlock(ByteWriter& out) {
     out.U32(p.interfaceValues[1]);
 }
 
-bool RestoreStartBlock(ByteReader& in) {
+namespace {
+
+bool ReadStartBlock(ByteReader& in, ParkedFortRecord* out) {
     if (in.Remaining() < kStartBlockRecordSize) return false;
-    ParkedFortRecord p;
+    ParkedFortRecord& p = *out;
     p.pending = in.U8();
     (void)in.Bytes(3);
     p.x = in.F32();
@@ -106,7 +109,23 @@ bool RestoreStartBlock(ByteReader& in) {
     p.viewAngle = in.F32();
     p.interfaceValues[0] = in.U32();
     p.interfaceValues[1] = in.U32();
-    if (!in.ok()) return false;
+    return in.ok();
+}
+
+}  // namespace
+
+bool CheckStartBlock(ByteReader in) {
+    ParkedFortRecord p;
+    if (!ReadStartBlock(in, &p)) return false;
+    for (const float f : {p.x, p.z, p.heading, p.velocity[0], p.velocity[1], p.turnRate, p.appearScale,
+                          p.viewDistance, p.viewPitch, p.viewAngle})
+        if (!std::isfinite(f)) return false;
+    return true;
+}
+
+bool RestoreStartBlock(ByteReader& in) {
+    ParkedFortRecord p;
+    if (!ReadStartBlock(in, &p)) return false;
     ParkedFort = p;
     return true;
 }

@@ -17,8 +17,10 @@ bool RestoreStatisticsBlock(ByteReader& in);
 void PackInterfaceBlock(ByteWriter& out);
 bool RestoreInterfaceBlock(ByteReader& in);
 
-// Fortress start block: 60 bytes.
+// Fortress start block: 60 bytes. The check refuses a block whose floats
+// (the parked fortress's place, motion and view) are not all numbers.
 void PackStartBlock(ByteWriter& out);
+bool CheckStartBlock(ByteReader in);
 bool RestoreStartBlock(ByteReader& in);
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "savegame/save_field_table.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/base/byte_io.h"
@@ -85,6 +86,17 @@ bool ReadSaveFields(const uint8_t* body, size_t size, std::span<const SaveField>
         }
     }
     return in.ok();
+}
+
+bool SaveFieldFloatsFinite(const uint8_t* body, size_t size, std::span<const SaveField> table) {
+    if (!body) return false;
+    for (const SaveField& f : table) {
+        if (f.kind != SaveFieldKind::F32) continue;
+        if (f.offset + size_t(f.count) * 4 > size) return false;
+        for (size_t i = 0; i < f.count; ++i)
+            if (!std::isfinite(LoadF32LE(body + f.offset + 4 * i))) return false;
+    }
+    return true;
 }
 
 }  // namespace velmora

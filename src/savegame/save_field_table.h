@@ -51,5 +51,9 @@ void PackSaveFields(const void* record, std::span<const SaveField> table, size_t
 // struct; false (nothing promised about the struct) when a row lies past
 // the body's end.
 bool ReadSaveFields(const uint8_t* body, size_t size, std::span<const SaveField> table, void* record);
+// Whether every value of every F32 row is a finite number (false too when
+// a row lies past the body's end). A record the game computes with must
+// never bring a NaN or an infinity into it.
+bool SaveFieldFloatsFinite(const uint8_t* body, size_t size, std::span<const SaveField> table);
 
 }  // namespace velmora

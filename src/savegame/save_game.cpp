@@ -16,6 +16,7 @@
 #include "savegame/save_game_services.h"
 #include "savegame/save_record_routines.h"
 #include "savegame/save_route.h"
+#include "savegame/tree_save_record.h"
 #include "script/script_vm.h"
 #include "unit/moving_object.h"
 #include "unit/ptr_array.h"
@@ -55,11 +56,6 @@ std::vector<MovingObject*> ListObjects(const MovingObjectList& list) {
     std::vector<MovingObject*> v;
     for (MovingObject* o = list.head; o; o = o->next) v.push_back(o);
     return v;
-}
-
-void TreePreOrder(MenuTreeItem* item, std::vector<MenuTreeItem*>& out) {
-    out.push_back(item);
-    for (MenuTreeItem* child = item->firstChild; child; child = child->next) TreePreOrder(child, out);
 }
 
 template <typename F>

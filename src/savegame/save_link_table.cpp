@@ -10,12 +10,6 @@ SaveLinkTable::SaveLinkTable(const SaveHeaderRecord& h) {
     tables_[kSaveKindTreeItem].assign(h.treeItemCount, nullptr);
 }
 
-bool SaveLinkTable::Store(SaveKind kind, uint16_t id, void* object) {
-    if (id >= tables_[kind].size()) return false;
-    tables_[kind][id] = object;
-    return true;
-}
-
 bool SaveLinkTable::Register(SaveKind kind, uint16_t id, void* object) {
     if (id >= tables_[kind].size() || tables_[kind][id]) return false;
     tables_[kind][id] = object;
@@ -24,23 +18,6 @@ bool SaveLinkTable::Register(SaveKind kind, uint16_t id, void* object) {
 
 void* SaveLinkTable::At(SaveKind kind, uint16_t id) const {
     return id < tables_[kind].size() ? tables_[kind][id] : nullptr;
-}
-
-namespace {
-void Fill(void* field, void* object) { std::memcpy(field, &object, sizeof object); }
-}  // namespace
-
-void SaveLinkTable::Resolve(SaveKind kind, uint16_t id, void* field) {
-    if (id >= kNoSaveId || id >= tables_[kind].size()) {
-        Fill(field, nullptr);
-        return;
-    }
-    if (void* known = tables_[kind][id]) {
-        Fill(field, known);
-        return;
-    }
-    Fill(field, nullptr);
-    pending_[kind].push_back(SaveFixup{id, field});
 }
 
 void SaveLinkTable::Resolve(SaveKind kind, uint16_t id, std::function<void(void*)> set) {
@@ -53,36 +30,18 @@ void SaveLinkTable::Resolve(SaveKind kind, uint16_t id, std::function<void(void*
         return;
     }
     set(nullptr);
-    pendingSetters_[kind].push_back(PendingSetter{id, std::move(set)});
+    pending_[kind].push_back(SaveFixup{id, std::move(set)});
 }
 
 void SaveLinkTable::ResolveFixups() {
     static constexpr SaveKind kOrder[kSaveKindCount] = {kSaveKindFort, kSaveKindObject, kSaveKindUnit,
                                                         kSaveKindWorldObject, kSaveKindTreeItem};
     for (SaveKind kind : kOrder) {
-        for (const SaveFixup& f : pending_[kind]) Fill(f.field, At(kind, f.id));
+        for (const SaveFixup& f : pending_[kind]) f.set(At(kind, f.id));
         pending_[kind].clear();
-        for (const PendingSetter& p : pendingSetters_[kind]) p.set(At(kind, p.id));
-        pendingSetters_[kind].clear();
     }
 }
 
-namespace {
-template <typename T>
-void ResolveTyped(SaveLinkTable& links, SaveKind kind, uint16_t id, T** field) {
-    links.Resolve(kind, id, field);
-}
-}  // namespace
-
-void ResolveFortRef(SaveLinkTable& l, uint16_t id, Fort** f) { ResolveTyped(l, kSaveKindFort, id, f); }
-void ResolveObjectRef(SaveLinkTable& l, uint16_t id, MovingObject** f) { ResolveTyped(l, kSaveKindObject, id, f); }
-void ResolveUnitRef(SaveLinkTable& l, uint16_t id, FortUnit** f) { ResolveTyped(l, kSaveKindUnit, id, f); }
-void ResolveWorldObjectRef(SaveLinkTable& l, uint16_t id, WorldObject** f) {
-    ResolveTyped(l, kSaveKindWorldObject, id, f);
-}
-void ResolveTreeItemRef(SaveLinkTable& l, uint16_t id, MenuTreeItem** f) {
-    ResolveTyped(l, kSaveKindTreeItem, id, f);
-}
 void ResolveSaveFixups(SaveLinkTable& l) { l.ResolveFixups(); }
 
 }  // namespace velmora

@@ -14,11 +14,10 @@
 
 namespace velmora {
 
-// A pointer field waiting for the object of its id. The field is any
-// object-pointer field, written by copying the pointer's bytes into it.
+// A reference waiting for the object of its id: the routine that fills it.
 struct SaveFixup {
     uint16_t id = 0;
-    void* field = nullptr;
+    std::function<void(void*)> set;
 };
 
 class SaveLinkTable {
@@ -26,25 +25,20 @@ public:
     // Tables sized by the header's counts, all null.
     explicit SaveLinkTable(const SaveHeaderRecord& header);
 
-    // Stores a restored object at its id; false (nothing stored) for an id
-    // outside the table.
-    bool Store(SaveKind kind, uint16_t id, void* object);
     void* At(SaveKind kind, uint16_t id) const;
     size_t Size(SaveKind kind) const { return tables_[kind].size(); }
-    size_t PendingCount(SaveKind kind) const { return pending_[kind].size() + pendingSetters_[kind].size(); }
+    size_t PendingCount(SaveKind kind) const { return pending_[kind].size(); }
 
     // Stores a restored object at its id only when the id lies inside the
     // table and nothing was stored there yet: a record claiming an id that
     // another record holds is refused.
     bool Register(SaveKind kind, uint16_t id, void* object);
 
-    // Fills the pointer field at `field` from id: null for none, the object
-    // when known, else a fix-up for the end.
-    void Resolve(SaveKind kind, uint16_t id, void* field);
-    // The same for a setter: called with the object (or null for none) at
-    // once when it is known, else when the fix-ups run.
+    // Hands the object of id to `set`: null for none (and at first for an
+    // object not restored yet), the object when known, else once more when
+    // the fix-ups run.
     void Resolve(SaveKind kind, uint16_t id, std::function<void(void*)> set);
-    // Fills every queued field from the tables (null for ids that never
+    // Fills every queued reference from the tables (null for ids that never
     // appeared), kinds in the order fortresses, moving objects, units,
     // world objects, tree items; the lists are emptied.
     void ResolveFixups();
@@ -52,19 +46,8 @@ public:
 private:
     std::vector<void*> tables_[kSaveKindCount];
     std::vector<SaveFixup> pending_[kSaveKindCount];
-    struct PendingSetter {
-        uint16_t id;
-        std::function<void(void*)> set;
-    };
-    std::vector<PendingSetter> pendingSetters_[kSaveKindCount];
 };
 
-// The typed resolvers the record routines use.
-void ResolveFortRef(SaveLinkTable& links, uint16_t id, Fort** field);
-void ResolveObjectRef(SaveLinkTable& links, uint16_t id, MovingObject** field);
-void ResolveUnitRef(SaveLinkTable& links, uint16_t id, FortUnit** field);
-void ResolveWorldObjectRef(SaveLinkTable& links, uint16_t id, WorldObject** field);
-void ResolveTreeItemRef(SaveLinkTable& links, uint16_t id, MenuTreeItem** field);
 void ResolveSaveFixups(SaveLinkTable& links);
 
 }  // namespace velmora

@@ -8,6 +8,11 @@
 
 namespace velmora {
 
+struct Fort;
+struct FortUnit;
+struct MovingObject;
+struct WorldObject;
+
 inline constexpr uint16_t kNoSaveId = 65535;
 
 enum class SaveRefKind : uint8_t { Fort, Unit, MovingObject, WorldObject, TreeItem };
@@ -27,10 +32,26 @@ public:
     virtual void Link(SaveRefKind kind, uint16_t id, std::function<void(void*)> set) = 0;
 };
 
-// Typed form of Link for a pointer field.
+// Typed form of Link for a pointer field: the field is null for none,
+// the object when it is restored already, else filled by the fix-ups.
 template <class T>
 void LinkSaveRef(SaveRefResolver& refs, SaveRefKind kind, uint16_t id, T** slot) {
     refs.Link(kind, id, [slot](void* object) { *slot = static_cast<T*>(object); });
+}
+
+// The resolvers of each kind the records refer to (tree items link through
+// LinkSaveRef directly).
+inline void ResolveFortRef(SaveRefResolver& refs, uint16_t id, Fort** field) {
+    LinkSaveRef(refs, SaveRefKind::Fort, id, field);
+}
+inline void ResolveUnitRef(SaveRefResolver& refs, uint16_t id, FortUnit** field) {
+    LinkSaveRef(refs, SaveRefKind::Unit, id, field);
+}
+inline void ResolveObjectRef(SaveRefResolver& refs, uint16_t id, MovingObject** field) {
+    LinkSaveRef(refs, SaveRefKind::MovingObject, id, field);
+}
+inline void ResolveWorldObjectRef(SaveRefResolver& refs, uint16_t id, WorldObject** field) {
+    LinkSaveRef(refs, SaveRefKind::WorldObject, id, field);
 }
 
 }  // namespace velmora

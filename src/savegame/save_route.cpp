@@ -1,5 +1,7 @@
 #include "savegame/save_route.h"
 
+#include <cmath>
+
 #include "gui/point_chain.h"
 #include "savegame/save_chunk.h"
 
@@ -19,12 +21,19 @@ void PackRouteChunk(const PointChain* chain, ByteWriter& out) {
     for (float f : form.pairs) out.F32(f);
 }
 
-bool CheckRouteRecord(std::span<const uint8_t> record) {
+bool RouteShapeMatches(std::span<const uint8_t> record) {
     ByteReader in(record);
     (void)in.U32();
     (void)in.U32();
     uint32_t n = in.U32();
     return in.ok() && uint64_t(kRouteHeadSize) + 8u * uint64_t(n) == record.size();
+}
+
+bool CheckRouteRecord(std::span<const uint8_t> record) {
+    if (!RouteShapeMatches(record)) return false;
+    for (size_t at = kRouteHeadSize; at < record.size(); at += 4)
+        if (!std::isfinite(LoadF32LE(record.data() + at))) return false;
+    return true;
 }
 
 bool RestoreRoute(std::span<const uint8_t> record, PointChain* chain) {

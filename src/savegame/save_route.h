@@ -13,6 +13,8 @@ class PointChain;
 // One whole chunk 12 (header included); an empty export without a chain.
 void PackRouteChunk(const PointChain* chain, ByteWriter& out);
 // True when the record is 12 + 8n bytes for its own n.
+bool RouteShapeMatches(std::span<const uint8_t> record);
+// That shape, and every value of its pairs a number (the map draws them).
 bool CheckRouteRecord(std::span<const uint8_t> record);
 // Merges the route into the chain (nothing without one); false when the
 // record is malformed or the merge refuses it.

@@ -6,11 +6,14 @@
 #include "game/game_choices.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
+#include "savegame/fort_unit_save_record.h"
 #include "savegame/save_blocks.h"
 #include "savegame/save_chunk.h"
 #include "savegame/save_context.h"
 #include "savegame/save_record_routines.h"
+#include "savegame/save_route.h"
 #include "savegame/saved_game_flag.h"
+#include "savegame/saved_game_scripts.h"
 #include "savegame/tree_save_record.h"
 
 namespace velmora {
@@ -38,6 +41,11 @@ SaveCheckRoutine CheckFor(uint32_t type) {
 // Every record of a well-shaped chunk through its check.
 bool RecordsPass(const SaveChunkHeader& h, std::span<const uint8_t> body, const SaveContext& c) {
     if (h.type == kChunkStatistics) return CheckStatisticsBlock(ByteReader(body));
+    // The parked fortress and the map's route bring floats into the game
+    // too. A route the load would not take (not one record, or not of its
+    // shape) is passed over untested.
+    if (h.type == kChunkStartBlock) return CheckStartBlock(ByteReader(body));
+    if (h.type == kChunkRoute) return h.count != 1 || !RouteShapeMatches(body) || CheckRouteRecord(body);
     SaveCheckRoutine check = CheckFor(h.type);
     if (!check || h.size == 0) return true;
     for (uint32_t i = 0; i < h.count; ++i)
@@ -199,6 +207,7 @@ bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c) {
     bool bad = false;
     RecordTally tally;
     TreeHolding tree;
+    uint32_t fortUnits = 0;  // unit records of the last fortress so far
     for (;;) {
         SaveChunkHeader h = ReadChunkHeader(in);
         if (!in.ok() || !h.VersionOk()) return false;
@@ -226,6 +235,12 @@ bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c) {
             continue;
         }
         if (!RecordsPass(h, body, c)) bad = true;
+        // A fortress holds no more units than its capacity.
+        if (h.type == kChunkFort) fortUnits = 0;
+        if (h.type == kChunkUnits) {
+            fortUnits += h.count;
+            if (!CheckFortUnitCount(fortUnits)) bad = true;
+        }
         // Records before the header have nothing to be counted against.
         if (!headerFound && NumberedKind(h.type) >= 0) bad = true;
         tally.Add(h, body);
@@ -234,11 +249,15 @@ bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c) {
     return headerFound && !bad && !tally.bad && tally.MatchesHeader() && tree.EachHeldOnce();
 }
 
+bool ScanSavedGame(const char* name, std::vector<uint8_t>& bytes, SaveContext& context) {
+    return ReadSaveFileBytes(name, bytes) && ScanSaveBytes(bytes, context) &&
+           SavedGameScriptsInstalled(context.header);
+}
+
 bool ScanSaveFile(SaveHeaderRecord* header, const char* name) {
     std::vector<uint8_t> bytes;
-    if (!ReadSaveFileBytes(name, bytes)) return false;
     SaveContext context;
-    bool ok = ScanSaveBytes(bytes, context);
+    const bool ok = ScanSavedGame(name, bytes, context);
     if (header) *header = context.header;
     return ok;
 }
@@ -256,7 +275,7 @@ void ChooseSavedGame(const SaveHeaderRecord& h) {
 
 bool ReadSaveHeader(SaveContext& c, const char* name) {
     std::vector<uint8_t> bytes;
-    if (!ReadSaveFileBytes(name, bytes) || !ScanSaveBytes(bytes, c)) {
+    if (!ScanSavedGame(name, bytes, c)) {
         SavedGameFlag = 0;
         return false;
     }
@@ -267,9 +286,7 @@ bool ReadSaveHeader(SaveContext& c, const char* name) {
 
 bool PeekSaveFile(const char* name) {
     SetSavePath(name);
-    SaveContext context;
-    std::vector<uint8_t> bytes;
-    bool ok = ReadSaveFileBytes(SavePath.c_str(), bytes) && ScanSaveBytes(bytes, context);
+    const bool ok = ScanSaveFile(nullptr, SavePath.c_str());
     SavedGameFlag = ok ? 1 : 0;
     return ok;
 }

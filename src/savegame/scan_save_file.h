@@ -24,6 +24,11 @@ bool ReadSaveFileBytes(const char* name, std::vector<uint8_t>& out);
 // when a header was found and nothing was bad; the header goes to
 // context.header.
 bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& context);
+// The scan of a saved game chosen to be played: the file read whole into
+// bytes and scanned, and the scripts it runs on installed here (a load
+// would end the program without them). Every scan of a file goes through
+// it.
+bool ScanSavedGame(const char* name, std::vector<uint8_t>& bytes, SaveContext& context);
 bool ScanSaveFile(SaveHeaderRecord* header, const char* name);
 // Makes the saved game the one the next session starts: the header's
 // identity (world, mission script, mission, setting, kind, network and

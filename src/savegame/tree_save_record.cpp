@@ -1,5 +1,6 @@
 #include "savegame/tree_save_record.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "game/unit_type.h"
@@ -77,13 +78,6 @@ void PackClassPart(const MenuTreeItem& item, uint8_t tag, SaveRefResolver& refs,
     }
 }
 
-void WriteSubtree(MenuTreeItem* item, SaveRefResolver& refs, ByteWriter& out) {
-    for (MenuTreeItem* child = item->firstChild; child; child = child->next) {
-        child->Save(out, refs);
-        WriteSubtree(child, refs, out);
-    }
-}
-
 bool IdFits(uint16_t id, uint32_t count) { return id == kNoSaveId || id < count; }
 
 int32_t SignExtend16(uint16_t v) { return int32_t(int16_t(v)); }
@@ -135,12 +129,9 @@ void SaveTreeItemBase(ByteWriter& out, const MenuTreeItem& item, uint8_t tag, Sa
     out.Append(r, sizeof r);
 }
 
-void WriteTreeItems(std::span<MenuTreeItem* const> roots, SaveRefResolver& refs, ByteWriter& out) {
-    for (MenuTreeItem* root : roots) {
-        if (!root) continue;
-        root->Save(out, refs);
-        WriteSubtree(root, refs, out);
-    }
+void TreePreOrder(MenuTreeItem* item, std::vector<MenuTreeItem*>& out) {
+    out.push_back(item);
+    for (MenuTreeItem* child = item->firstChild; child; child = child->next) TreePreOrder(child, out);
 }
 
 bool CheckTreeItemRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits) {
@@ -163,6 +154,11 @@ bool CheckTreeItemRecord(const uint8_t* body, size_t size, const SaveRecordLimit
     // The fortress, unit or world object a row shows is a reference: an id
     // the save holds no object for is read as none. Its links above hold
     // the tree together and are checked.
+    // The hit points and energy a fortress or unit row shows are drawn as
+    // bars: they must be numbers.
+    const int shownValues = tag == kTagFortItem ? 2 : (tag == kTagUnitItem ? 4 : 0);
+    for (int i = 0; i < shownValues; ++i)
+        if (!std::isfinite(LoadF32LE(body + kClassWords + 4 * size_t(i)))) return false;
     const uint16_t index = LoadU16LE(body + kIndexValue);
     switch (tag) {
     case kTagMaintainedUnitItem: return SignExtend16(index) < 64;
@@ -240,18 +236,18 @@ bool UnpackTreeItemRecord(MenuTreeItem* item, const uint8_t* r, size_t size, Sav
     switch (r[kTag]) {
     case kTagFortItem:
         if (auto* f = dynamic_cast<FortItem*>(item)) {
-            LinkSaveRef(refs, SaveRefKind::Fort, linked, &f->fort);
+            ResolveFortRef(refs, linked, &f->fort);
             f->hitPointsSum = LoadF32LE(r + kClassWords);
             f->hitPointsMax = LoadF32LE(r + kClassWords + 4);
         }
         break;
     case kTagFortBuildingListItem:
-        if (auto* f = dynamic_cast<FortBuildingListItem*>(item)) LinkSaveRef(refs, SaveRefKind::Fort, linked, &f->fort);
+        if (auto* f = dynamic_cast<FortBuildingListItem*>(item)) ResolveFortRef(refs, linked, &f->fort);
         break;
     case kTagUnitItem:
         if (auto* u = dynamic_cast<UnitItem*>(item)) {
-            LinkSaveRef(refs, SaveRefKind::Unit, linked, &u->unit);
-            LinkSaveRef(refs, SaveRefKind::Fort, LoadU16LE(r + kSecondLinkedId), &u->fort);
+            ResolveUnitRef(refs, linked, &u->unit);
+            ResolveFortRef(refs, LoadU16LE(r + kSecondLinkedId), &u->fort);
             u->shownHitPoints = LoadF32LE(r + kClassWords);
             u->shownMaxHitPoints = LoadF32LE(r + kClassWords + 4);
             u->shownEnergy = LoadF32LE(r + kClassWords + 8);
@@ -262,11 +258,11 @@ bool UnpackTreeItemRecord(MenuTreeItem* item, const uint8_t* r, size_t size, Sav
     case kTagMaintainedUnitItem:
         if (auto* m = dynamic_cast<MaintainedUnitItem*>(item)) {
             m->record = index;
-            LinkSaveRef(refs, SaveRefKind::Fort, linked, &m->fort);
+            ResolveFortRef(refs, linked, &m->fort);
         }
         break;
     case kTagObjectEntryItem:
-        if (auto* o = dynamic_cast<ObjectEntryItem*>(item)) LinkSaveRef(refs, SaveRefKind::WorldObject, linked, &o->object);
+        if (auto* o = dynamic_cast<ObjectEntryItem*>(item)) ResolveWorldObjectRef(refs, linked, &o->object);
         break;
     case kTagUnitTypeItem:
         if (auto* t = dynamic_cast<UnitTypeItem*>(item)) t->typeIndex = index;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "savegame/save_chunk.h"
 #include "savegame/save_record_limits.h"
@@ -44,8 +45,9 @@ inline constexpr size_t kIndexValue = 235;
 // The item's save hook: appends its whole record, the common part and its
 // class's part (bytes the class does not use are zeros).
 void SaveTreeItemBase(ByteWriter& out, const MenuTreeItem& item, uint8_t classTag, SaveRefResolver& refs);
-// Appends the roots' records and their subtrees', pre-order.
-void WriteTreeItems(std::span<MenuTreeItem* const> roots, SaveRefResolver& refs, ByteWriter& out);
+// Appends the item and its subtree, pre-order: the order in which the save
+// writes the tree's records.
+void TreePreOrder(MenuTreeItem* item, std::vector<MenuTreeItem*>& out);
 
 // Whether a body may be unpacked: size, tag, own id inside the count, the
 // links in pre-order (parent and previous sibling before the item, first

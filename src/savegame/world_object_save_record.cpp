@@ -64,7 +64,9 @@ bool CheckWorldObjectRecord(const uint8_t* body, size_t size, const SaveRecordLi
     if (LoadU16LE(body + kOwnId) >= limits.worldObjects) return false;
     // Its tree row and parent are references: an id the save holds no
     // object for is read as none.
-    for (size_t w : {size_t(0), size_t(1), size_t(10), size_t(11), size_t(13)})
+    // The state block's floats: hit points, maximum, the four type
+    // parameters, smoke value, damage look and animation phase.
+    for (size_t w : {0, 1, 6, 7, 8, 9, 10, 11, 13})
         if (!std::isfinite(LoadF32LE(body + kStateBlock + 4 * w))) return false;
     return true;
 }
@@ -82,7 +84,7 @@ bool UnpackWorldObjectRecord(WorldObject* object, const uint8_t* body, size_t si
     uint32_t words[kStateWords];
     for (uint32_t& w : words) w = in.U32();
     MapState<false>(*object, words);
-    LinkSaveRef(refs, SaveRefKind::WorldObject, in.U16(), &object->parent);
+    ResolveWorldObjectRef(refs, in.U16(), &object->parent);
     object->group = in.I32();
     object->maskIndex = in.I32();
     in.U32();

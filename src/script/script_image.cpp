@@ -7,6 +7,7 @@
 #include "platform/base/byte_io.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
+#include "script/script_files.h"
 #include "world/world_folders.h"
 #include "world/world_model.h"
 
@@ -151,7 +152,7 @@ ScriptReadError ReadScriptImage(GameFile* file, ScriptImage& image, float* versi
 }
 
 int LoadMissionScript(const char* name) {
-    return LoadScript(WorldScriptFolder() + "\\" + name + ".bin", kMissionMessages, MissionScriptImage);
+    return LoadScript(MissionScriptPath(WorldScriptFolder(), name), kMissionMessages, MissionScriptImage);
 }
 
 void FreeScriptImages() {
@@ -160,7 +161,7 @@ void FreeScriptImages() {
 }
 
 int LoadAiScript(const char* name) {
-    return LoadScript(std::string(".\\aiscript\\ai_fort\\") + name + ".bin", kAiMessages, AiScriptImage);
+    return LoadScript(AiScriptPath(name), kAiMessages, AiScriptImage);
 }
 
 }  // namespace velmora

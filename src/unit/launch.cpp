@@ -43,17 +43,13 @@ void Schedule(CheckSchedule* s, uint32_t period, uint32_t now) {
 
 }  // namespace
 
-// The model of the type's kind byte, loaded on first use; none for a kind
-// outside the effect model table.
+// The model of the type's kind byte, loaded on first use (GetModelRef);
+// none for a kind outside the effect model table, and none without a
+// report for a kind whose slot names no file (the kinds without a model).
 Model* ModelForProjKind(int kind) {
     if (kind < 0 || kind >= kEffectModelCount) return nullptr;
-    if (!EffectModelTable[kind]) {
-        const ModelSlot& slot = EffectModelBank[kind];
-        if (slot.fileName)
-            LoadUnitModel(slot.fileName, kind, EffectModelTable, kEffectModelCount, slot.lodRow, slot.kind,
-                          int32_t(slot.subkind));
-    }
-    return EffectModelTable[kind];
+    if (!EffectModelTable[kind] && !EffectModelBank[kind].fileName) return nullptr;
+    return GetModelRef(kind);
 }
 
 namespace {

@@ -266,8 +266,9 @@ bool HostileMissileNear(const FortUnit* unit, float rangeSq) {
         if (!o->type) continue;
         const uint8_t c = o->type->category;
         if (c != kMissileCategories[0] && c != kMissileCategories[1]) continue;
-        // Hostile: fired by a fortress of another team.
-        if (!o->firingFort || o->firingFort == fort || o->firingFort->team == fort->team) continue;
+        // Hostile by the shooter's owner id, so a world structure's shot (which has no firing
+        // fortress) counts as well as a fortress's.
+        if (!IsHostile(o->shooterId, fort->ownId)) continue;
         const float dx = o->position[0] - fort->x, dz = o->position[2] - fort->z;
         if (dx * dx + dz * dz <= rangeSq) return true;
     }

@@ -95,12 +95,6 @@ UnitUpdateRoutine ActionRegistryRoutine(int32_t index) {
     return (index >= 0 && index < kActionRegistrySize) ? ActionUpdateRegistry[index] : nullptr;
 }
 
-void WriteActionSlots(const FortUnit& unit, ByteWriter& out) {
-    for (UnitUpdateRoutine routine : unit.actionUpdate) out.I16(ActionRegistryIndex(routine));
-    for (const auto& block : unit.slotStates)
-        for (uint32_t word : block) out.U32(word);
-}
-
 void RestoreActionSlots(FortUnit* unit, const int16_t routines[kUnitActionSlotCount],
                         const uint32_t states[kUnitActionSlotCount][kUnitSlotStateWords]) {
     if (!unit) return;
@@ -108,14 +102,6 @@ void RestoreActionSlots(FortUnit* unit, const int16_t routines[kUnitActionSlotCo
         unit->actionUpdate[slot] = ActionRegistryRoutine(routines[slot]);
         for (int w = 0; w < kUnitSlotStateWords; ++w) unit->slotStates[slot][w] = states[slot][w];
     }
-}
-
-bool ReadActionSlots(FortUnit* unit, ByteReader& in) {
-    if (!unit || in.Remaining() < size_t(kActionSlotSaveBytes)) return false;
-    for (UnitUpdateRoutine& routine : unit->actionUpdate) routine = ActionRegistryRoutine(in.I16());
-    for (auto& block : unit->slotStates)
-        for (uint32_t& word : block) word = in.U32();
-    return in.ok();
 }
 
 }  // namespace velmora

@@ -16,8 +16,6 @@
 
 namespace velmora {
 
-class ByteReader;
-class ByteWriter;
 
 using ActionStartRoutine = void (*)(FortUnit* unit, int32_t variant, const float* params, int32_t declareOnly);
 using UnitHookRoutine = void (*)(FortUnit* unit, int32_t argument);
@@ -34,7 +32,6 @@ inline constexpr int kUnitHookCount = 6;
 inline constexpr int kActionRegistrySize = 130;  // followed by a null terminator
 inline constexpr int kFamilyASlot = 7;
 inline constexpr int kFamilyBEntryCount = 6;
-inline constexpr int kActionSlotSaveBytes = kUnitActionSlotCount * 2 + kUnitActionSlotCount * kUnitSlotStateWords * 4;
 
 // Indexed by the 1-based action index minus 1.
 extern const UnitAction ActionStartA[kActionStartACount];
@@ -88,11 +85,5 @@ UnitUpdateRoutine ActionRegistryRoutine(int32_t index);
 // blocks word for word. No start routine runs.
 void RestoreActionSlots(FortUnit* unit, const int16_t routines[kUnitActionSlotCount],
                         const uint32_t states[kUnitActionSlotCount][kUnitSlotStateWords]);
-
-// The save form of the eight slots: an i16 registry index per slot, then
-// the eight state blocks (512 bytes) word by word, little-endian.
-void WriteActionSlots(const FortUnit& unit, ByteWriter& out);
-// Reads it back; false (the unit untouched) when the data is short.
-bool ReadActionSlots(FortUnit* unit, ByteReader& in);
 
 }  // namespace velmora

@@ -169,8 +169,10 @@ void FortUnit::ClampAimPoint(float point[3], const float origin[3], float angle)
 
 MovingObject* FortUnit::FireWeapon(int point, float sideOffset, int facingIndex) {
     if (!fort || !type) return nullptr;
-    // 1, 2.
+    // 1, 2. The muzzle is taken on the fortress upright; drawing puts its
+    // tilt back.
     RaiseFortAlert(fort, kFiringAlert);
+    fort->GetAimTransform();
     float muzzle[3];
     GetWorldPoint(point, muzzle);
     // 3. A fixed-point weapon fires ahead of its facing.
@@ -235,6 +237,7 @@ MovingObject* FortUnit::FireWeapon(int point, float sideOffset, int facingIndex)
 MovingObject* FortUnit::FireAtRandomPoint(int point, float nearDistance, float farDistance, float turnFrom,
                                           float turnTo) {
     if (!fort || !type) return nullptr;
+    fort->GetAimTransform();
     float muzzle[3];
     GetWorldPoint(point, muzzle);
     // An empty or reversed range contributes nothing.

@@ -23,7 +23,6 @@ constexpr uint32_t kFortSteadyAim = 0x80000;      // kind flag: less scatter and
 constexpr uint32_t kIgnoresDecoys = 0x400000;
 constexpr int kDecoyKind = 5;
 constexpr int kFixedPointModel = 35;
-constexpr float kMinBallisticTime = 2.0f;
 
 int AimState(const FortUnit* unit) {
     const uint32_t s = unit ? unit->targetSearchMode : 0;
@@ -38,17 +37,18 @@ const ProjType* WeaponType(const FortUnit* unit, int swapFrom, int swapTo) {
 }
 
 // The flight time of an aimed shot over the distance: at least the type's
-// minimum and at least two ticks (the gravity divides by t - 1); without a
-// seek speed the minimum.
+// minimum; without a seek speed the minimum.
 float FlightTime(const ProjType* t, float distance, float speed) {
-    const float minimum = std::fmax(t->minFlightTime, kMinBallisticTime);
-    if (!(speed > 0.0f)) return minimum;
-    return std::fmax(distance / speed, minimum);
+    if (!(speed > 0.0f)) return t->minFlightTime;
+    return std::fmax(distance / speed, t->minFlightTime);
 }
 
 // Velocity and gravity that bring the shot from its position down on the
-// aim after `time` ticks (level flight for a type without gravity).
+// aim after `time` ticks (level flight for a type without gravity). A shot
+// of no flight time is given one tick; over one tick the gravity cannot
+// steer the landing (it divides by time - 1), so the shot keeps its type's.
 void AimBallistic(MovingObject* o, const float aim[3], float time) {
+    if (!(time > 0.0f)) time = 1.0f;
     const float dx = aim[0] - o->position[0], dz = aim[2] - o->position[2];
     const float dy = aim[1] - o->position[1];
     const float d = std::sqrt(dx * dx + dz * dz);
@@ -61,7 +61,7 @@ void AimBallistic(MovingObject* o, const float aim[3], float time) {
     }
     const float vy = (d / time) * o->type->loft;
     o->velocity[1] = vy;
-    o->gravity = (2.0f * vy - 2.0f * dy / time) / (time - 1.0f);
+    o->gravity = time == 1.0f ? o->type->gravity : (2.0f * vy - 2.0f * dy / time) / (time - 1.0f);
 }
 
 // Aim modes 2 and 3 fly straight up (2 without, 3 with horizontal speed).

@@ -34,8 +34,6 @@ void WidenSceneSectorBounds(int32_t key) {
     b.maxRow = std::max(b.maxRow, row);
 }
 
-void ResetSceneSectorBounds() { TheSceneSectorBounds = SceneSectorBounds{}; }
-
 void CollectCellObjects(const char* groundDirectory, const SectorMap* mountainMap, int32_t alternateView) {
     ++TheCellObjectCalls.collections;
     TheCellObjectCalls.lastMountainMap = mountainMap;

@@ -20,7 +20,6 @@ struct SceneSectorBounds {
 };
 extern SceneSectorBounds TheSceneSectorBounds;
 void WidenSceneSectorBounds(int32_t key);
-void ResetSceneSectorBounds();
 
 // Indexes the world objects by cell for the view footprint and sets its
 // ground grid up (the ground folder and the mountain map are for the grid).

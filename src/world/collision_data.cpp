@@ -78,34 +78,43 @@ std::unique_ptr<HeightGrid> BuildGrid(const ShapeEntry& entry, float cellFactor,
     return collider->BuildHeightGrid(p.cellSize, p.heightScale);
 }
 
-// Steps 1 and 2 of shape creation: the cells, the bank entries of the
-// model's buffers and one shape placed like the instance. Null for a model
-// without geometry.
+// Steps 1 and 2 of shape creation: the cells, and for every valid buffer of
+// the model's lowest level its bank entry and a shape placed like the
+// instance. The first buffer's shape is the object's; each further one is
+// the inner shape of the one before, so that a model of several buffers
+// collides with all of them. Null for a model without geometry.
 ObjectCollisionShape* CreateObjectShape(ModelManager* bank, ModelInstance* instance) {
     if (!instance || !instance->model) return nullptr;
     ComputeObjectCells(instance, nullptr);
     if (!instance->cells) return nullptr;
     uint32_t count = 0;
     BufferRecord* records = LowestDetailRecords(instance->model, &count);
-    ObjectCollisionShape* shape = nullptr;
-    for (uint32_t r = 0; r < count; ++r) {
-        if (!records[r].handle.Get()) continue;
-        if (bank) bank->AddModel(instance, r, &records[r].handle);
-        if (shape) continue;
-        shape = new (std::nothrow) ObjectCollisionShape;
-        if (!shape) return nullptr;
+    ObjectCollisionShape* first = nullptr;
+    ObjectCollisionShape* last = nullptr;
+    const float r = instance->groundRadius;
+    for (uint32_t k = 0; k < count; ++k) {
+        if (!records[k].handle.Get()) continue;
+        if (bank) bank->AddModel(instance, k, &records[k].handle);
+        auto* shape = new (std::nothrow) ObjectCollisionShape;
+        if (!shape) break;
         shape->SetMatrix(InstanceWorldMatrix(*instance));
         shape->AttachToModel(instance);
         if (bank) {
-            shape->bankIndex = bank->FindModel(instance->model->name, r);
+            shape->bankIndex = bank->FindModel(instance->model->name, k);
             if (const HeightGrid* grid = bank->GetShape(shape->bankIndex)) shape->SetSharedGrid(grid);
         }
+        shape->box[0] = shape->matrix.m[12] - r, shape->box[1] = shape->matrix.m[12] + r;
+        shape->box[2] = shape->matrix.m[14] - r, shape->box[3] = shape->matrix.m[14] + r;
+        if (last) last->inner = shape;
+        else first = shape;
+        last = shape;
     }
-    if (!shape) return nullptr;
-    const float r = instance->groundRadius;
-    shape->box[0] = shape->matrix.m[12] - r, shape->box[1] = shape->matrix.m[12] + r;
-    shape->box[2] = shape->matrix.m[14] - r, shape->box[3] = shape->matrix.m[14] + r;
-    return shape;
+    return first;
+}
+
+// The category of every shape of an object's chain.
+void SetCategory(ObjectCollisionShape* shape, ModelCategory category) {
+    for (; shape; shape = dynamic_cast<ObjectCollisionShape*>(shape->inner)) shape->category = category;
 }
 
 ModelCategory CategoryOf(const WorldObject* object) { return object ? WorldObjectCategory(*object) : kCategoryTerrain; }
@@ -168,8 +177,10 @@ void PrepareWorldCollision(ModelManager* structureBank, ModelManager* mountainBa
                              : c == kCategoryMountain || c == kCategoryOre ? mountainBank
                              : c == kCategoryLedge                        ? ledgeBank
                                                                           : nullptr;
-        if (auto* shape = dynamic_cast<ObjectCollisionShape*>(o->collider); shape && bank)
-            shape->SetSharedGrid(bank->GetShape(shape->bankIndex));
+        if (bank)
+            for (auto* shape = dynamic_cast<ObjectCollisionShape*>(o->collider); shape;
+                 shape = dynamic_cast<ObjectCollisionShape*>(shape->inner))
+                shape->SetSharedGrid(bank->GetShape(shape->bankIndex));
         o->collider->owner = o;
     }
 }
@@ -178,7 +189,7 @@ void MakeStructureShape(ModelManager* bank, ModelInstance* instance, WorldCollid
     *out = nullptr;
     ObjectCollisionShape* shape = CreateObjectShape(bank, instance);
     if (!shape) return;
-    shape->category = CategoryOf(object);
+    SetCategory(shape, CategoryOf(object));
     shape->structure = MakeWorldStructure(object, int32_t(shape->category));
     *out = shape;
 }
@@ -188,7 +199,7 @@ void MakeMountainShape(ModelManager* bank, ModelInstance* instance, float height
     *out = nullptr;
     ObjectCollisionShape* shape = CreateObjectShape(bank, instance);
     if (!shape) return;
-    shape->category = oreObject ? kCategoryOre : kCategoryMountain;
+    SetCategory(shape, oreObject ? kCategoryOre : kCategoryMountain);
     const ExecuteBufferHandle* buffer = FirstValidBuffer(instance->model, nullptr);
     OutlineList cut;
     if (bank && buffer && bank->GetMCollider(instance, buffer, height, &cut)) shape->SetShapeOutlines(cut);
@@ -201,7 +212,7 @@ void MakeLedgeShape(ModelManager* bank, ModelInstance* instance, float height, W
     *out = nullptr;
     ObjectCollisionShape* shape = CreateObjectShape(bank, instance);
     if (!shape) return;
-    shape->category = kCategoryLedge;
+    SetCategory(shape, kCategoryLedge);
     const ExecuteBufferHandle* buffer = FirstValidBuffer(instance->model, nullptr);
     std::vector<GridPoint> outline;
     if (bank && buffer && bank->GetPCollider(instance, buffer, height, &outline))

@@ -345,6 +345,7 @@ int CollisionShape::TestMovingObject(MovingObject* object, int32_t partIndex) {
 ObjectCollisionShape::~ObjectCollisionShape() {
     RemoveWorldStructure(structure);
     RemoveStructureHealth(health);
+    delete inner;
 }
 
 void ObjectCollisionShape::SetMatrix(const Matrix4& world) {
@@ -366,6 +367,11 @@ void ObjectCollisionShape::NormalFromGridFrame(const float in[3], float out[3]) 
 }
 
 int ObjectCollisionShape::TestPoint(const float from[3], const float to[3], ShapeContact* contact) {
+    if (TestOwnPoint(from, to, contact)) return 1;
+    return inner ? inner->TestPoint(from, to, contact) : 0;
+}
+
+int ObjectCollisionShape::TestOwnPoint(const float from[3], const float to[3], ShapeContact* contact) const {
     if (!grid_ || !InBox(box, to[0], to[2])) return 0;
     if (category >= kCategoryBuilding && category <= kCategoryLavaVent && (from[1] <= 3.0f || to[1] <= 3.0f)) {
         if (contact) {
@@ -391,6 +397,16 @@ int ObjectCollisionShape::TestPoint(const float from[3], const float to[3], Shap
 }
 
 float ObjectCollisionShape::HeightAt(float x, float z) const {
+    const float own = OwnHeightAt(x, z);
+    return inner ? std::max(own, inner->HeightAt(x, z)) : own;
+}
+
+int ObjectCollisionShape::SegmentHit(const float from[3], const float to[3], float hit[3]) const {
+    if (CollisionShape::SegmentHit(from, to, hit)) return 1;
+    return inner ? inner->SegmentHit(from, to, hit) : 0;
+}
+
+float ObjectCollisionShape::OwnHeightAt(float x, float z) const {
     if (!grid_ || !InBox(box, x, z)) return 0.0f;
     const HeightGrid& g = *grid_;
     if (g.columns < 1 || g.rows < 1) return 0.0f;

@@ -97,6 +97,8 @@ public:
     float position[3] = {};
     float box[4] = {};  // min x, max x, min z, max z
     uint32_t heightCheckOff = 0;
+    // A placed object's further shape (the next buffer of its model), owned
+    // by the object shape that holds it.
     CollisionShape* inner = nullptr;
     std::vector<ShapePart> parts;
     // Index in its (non-tall) shape list; whether its model reaches the
@@ -137,8 +139,12 @@ public:
     // Takes its structure and its health record out of their lists.
     ~ObjectCollisionShape() override;
 
+    // The point, height and segment tests answer for the inner shapes too
+    // (the further buffers of the same model, placed alike): the first hit,
+    // the highest surface.
     int TestPoint(const float from[3], const float to[3], ShapeContact* contact) override;
     float HeightAt(float x, float z) const override;
+    int SegmentHit(const float from[3], const float to[3], float hit[3]) const override;
 
     void SetMatrix(const Matrix4& world);
 
@@ -157,6 +163,10 @@ protected:
     void FromGridFrame(const float in[3], float out[3]) const override;
     void NormalFromGridFrame(const float in[3], float out[3]) const override;
     Matrix4 GridPlacement() const override { return matrix; }
+
+private:
+    int TestOwnPoint(const float from[3], const float to[3], ShapeContact* contact) const;
+    float OwnHeightAt(float x, float z) const;
 };
 
 // Mirrors the object's direction about the normal, keeping its speed; the

@@ -5,7 +5,6 @@ namespace {
 
 GroundViewport g_viewport{0, 0, 640, 480};
 GroundScreenMap g_screen;
-int32_t g_updates = 0;
 
 }  // namespace
 
@@ -19,12 +18,10 @@ void SetGroundProjection(const GroundViewport& viewport) {
     // the ground must land where the mountains standing on it land.
     g_screen.scale[0] = w * 0.5f;
     g_screen.scale[1] = -h * 0.5f;
-    ++g_updates;
 }
 
 const GroundScreenMap& GroundScreen() { return g_screen; }
 
 const GroundViewport& GroundProjectionViewport() { return g_viewport; }
-int32_t GroundProjectionUpdates() { return g_updates; }
 
 }  // namespace velmora

@@ -25,6 +25,5 @@ const GroundScreenMap& GroundScreen();
 
 // The last viewport given and the number of calls.
 const GroundViewport& GroundProjectionViewport();
-int32_t GroundProjectionUpdates();
 
 }  // namespace velmora

@@ -140,6 +140,10 @@ bool ParseObjectCells(std::span<const uint8_t> bytes, const float matrix[16], ui
     if (!in.ok()) return false;
     for (float r : {out->sphereRadius, out->xzRadius, out->xzRadiusSq})
         if (!std::isfinite(r) || r < 0.0f) return false;
+    // A file that ends with the radii has the plain layout, checked by its
+    // matrix alone; the stamp our writer adds checks the model and the bytes
+    // too.
+    if (in.Position() == bytes.size()) return true;
     return CacheStampMatches(bytes, in.Position(), fingerprint);
 }
 

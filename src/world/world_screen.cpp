@@ -53,6 +53,4 @@ bool ProjectWorldObjectToScreen(const WorldObject& object, const WorldScreenView
     return true;
 }
 
-int PushEditorKey(EditorKeyQueue* queue, int32_t keyCode) { return queue ? queue->Push(keyCode) : 0; }
-
 }  // namespace velmora

@@ -9,7 +9,6 @@ namespace velmora {
 struct Matrix4;
 struct ScreenViewport;
 struct WorldObject;
-struct EditorKeyQueue;
 
 // What decides whether an object is shown before it is projected: the
 // position of the camera's fortress and the view distance, used when the
@@ -31,7 +30,5 @@ inline constexpr int32_t kMinimumMarkerSize = 6;
 // returns the smaller of the final width and height.
 bool ProjectWorldObjectToScreen(const WorldObject& object, const WorldScreenView& view, int32_t rect[4],
                                 int32_t* margin);
-// Appends a key code to the editor's queue when fewer than 79 are queued.
-int PushEditorKey(EditorKeyQueue* queue, int32_t keyCode);
 
 }  // namespace velmora

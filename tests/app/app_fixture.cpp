@@ -139,6 +139,7 @@ void AppTest::SetUp() {
     CurrentSettings = DefaultSettings();
     FrontEndSettings = DefaultSettings();
     LowResolutionFlag = 0;
+    SeparateRenderTarget = 0;
     DisplayDeviceFlag = 0;
     CurrentMission = kNoMission;
     DeleteModalBox();

@@ -284,6 +284,8 @@ struct KeepCase {
     uint8_t use16BitTextures;
     bool recreated;
     int32_t deviceFlag = 0;
+    // The display's 3D view goes to a surface of its own.
+    bool separateTarget = false;
 };
 
 class DisplayKeepTest : public FrameFunctionTest, public ::testing::WithParamInterface<KeepCase> {};
@@ -297,6 +299,7 @@ TEST_P(DisplayKeepTest, EnterGameRecreatesTheDisplayOnlyWhenItCannotServe) {
     FakeDisplay.facts.palettizedDisplay = c.palettizedDisplay;
     Use16BitTextures = c.use16BitTextures;
     DisplayDeviceFlag = c.deviceFlag;
+    FakeDisplay.facts.separateTarget = c.separateTarget;
     const int createsBefore = FakeDisplay.creates;
     const int cleanupsBefore = FakeDisplay.cleanups;
     App.frameFunction = EnterGame;
@@ -327,7 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KeepCase{"driver chosen and 3D device found", 2, 1, 2, 1, true, 0, true},
                       KeepCase{"device flag set, all else serves", 0, 1, 2, 0, true, 0, true, 1},
                       KeepCase{"device flag set, other flag", 0, 1, 2, 0, false, 1, true, 1},
-                      KeepCase{"device flag set, driver chosen", 1, 1, 2, 0, true, 0, true, 1}));
+                      KeepCase{"device flag set, driver chosen", 1, 1, 2, 0, true, 0, true, 1},
+                      KeepCase{"the view apart from the back buffer, the settings want it there", 0, 1, 2, 0, true, 0,
+                               true, 0, true}));
 
 TEST_F(FrameFunctionTest, TheDeviceFlagGoesIntoEveryDisplayRequest) {
     DisplayDeviceFlag = 1;

@@ -37,13 +37,13 @@
 #include "frontend/main_menu.h"
 #include "frontend/options_handlers.h"
 #include "frontend/render_detail.h"
-#include "frontend/render_divisors.h"
 #include "frontend/settings.h"
+#include "render/framework/scene_values.h"
 #include "frontend/shell_art.h"
 #include "frontend/shell_sounds.h"
-#include "gui/grid/grid_device.h"
-#include "gui/grid/menu_element.h"
-#include "gui/grid/menu_screen.h"
+#include "menu/grid_device.h"
+#include "menu/menu_element.h"
+#include "menu/menu_screen.h"
 #include "frontend/library/unit_library.h"
 #include "gui/gui_screens.h"
 #include "frontend/start_menu.h"
@@ -271,8 +271,9 @@ TEST_F(ShellEndToEnd, TitleMainMenuStartMenuAndBuilderOnTheDataSet) {
     EXPECT_EQ(CurrentSettings.interfaceLevel, 9u);
     EXPECT_EQ(AppliedLodLevel, 2) << "model detail 0: the finest distances";
     EXPECT_EQ(AppliedGroundAndFog.full, 0) << "ground quality 1: no fog, no weather";
-    EXPECT_EQ(RenderDivisorHorizontal, 2u) << "resolution 1: the 3D view at half width";
-    EXPECT_EQ(RenderDivisorVertical, 1u);
+    EXPECT_EQ(TheRenderTarget.divisor[0], 2) << "resolution 1: the 3D view at half width";
+    EXPECT_EQ(TheRenderTarget.divisor[1], 1);
+    EXPECT_EQ(TheRenderTarget.separate, 1) << "in a surface of its own";
     EXPECT_EQ(ShowStartMenu, 0);
     EXPECT_EQ(App.appMode, kAppModeFrontEndRunning);
     ASSERT_NE(TheTitleScreen, nullptr);

@@ -13,8 +13,8 @@
 #include "app/win_main.h"
 #include "app_fixture.h"
 #include "app/shell.h"
-#include "gui/grid/menu_file.h"
-#include "gui/grid/menu_screen.h"
+#include "menu/menu_file.h"
+#include "menu/menu_screen.h"
 #include "platform/file/file_system.h"
 #include "host/system/message_box.h"
 #include "host/system/single_instance_lock.h"
@@ -220,11 +220,26 @@ INSTANTIATE_TEST_SUITE_P(
         TutorialCase{"zero", [](RegistryKey& k) { uint32_t v = 0; k.SetValue("Show Tutorial Menu", kRegDword, &v, 4); }, 0},
         TutorialCase{"two", [](RegistryKey& k) { uint32_t v = 2; k.SetValue("Show Tutorial Menu", kRegDword, &v, 4); }, 1},
         TutorialCase{"missing", [](RegistryKey&) {}, 1},
+        // A value of another type is read as its bytes: the character '0' is not zero.
         TutorialCase{"a string", [](RegistryKey& k) { k.SetValue("Show Tutorial Menu", kRegString, "0", 2); }, 1},
+        TutorialCase{"an empty string", [](RegistryKey& k) { k.SetValue("Show Tutorial Menu", kRegString, "", 1); }, 0},
         TutorialCase{"two bytes",
                      [](RegistryKey& k) {
                          uint8_t v[2] = {0, 0};
                          k.SetValue("Show Tutorial Menu", kRegBinary, v, 2);
+                     },
+                     0},
+        TutorialCase{"four zero bytes",
+                     [](RegistryKey& k) {
+                         uint8_t v[4] = {0, 0, 0, 0};
+                         k.SetValue("Show Tutorial Menu", kRegBinary, v, 4);
+                     },
+                     0},
+        // Too long to read: unreadable, so it counts as 1.
+        TutorialCase{"eight zero bytes",
+                     [](RegistryKey& k) {
+                         uint8_t v[8] = {};
+                         k.SetValue("Show Tutorial Menu", kRegBinary, v, 8);
                      },
                      1}));
 

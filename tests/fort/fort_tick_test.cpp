@@ -13,6 +13,7 @@
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
+#include "network/object_state_updates.h"
 #include "platform/input/game_keys.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/fort_tuning_fixture.h"
@@ -451,6 +452,34 @@ TEST(FortTick, ARemoteFortressNeverAppearsByItselfButRebuildsWhenMarked) {
     EXPECT_EQ(FortMeshBuildCount(), builds + 1);
     EXPECT_EQ(fort->rebuildPending, 0u);
     fort->authoritative = 1;
+}
+
+// A copy of another machine's fortress shows the speed its owner's state
+// carries (the information panel reads it), not a mean this machine never
+// keeps for a fortress it does not fly.
+TEST(FortTick, ARemoteFortressKeepsTheSpeedItsOwnersStateCarries) {
+    TickGame game;
+    TheFortTuning().At(0x90) = 0.0f;
+    const float fx = std::sin(1.0f), fz = std::cos(1.0f);
+    Fort* owner = MotionFort(game, {{3 * fx, 3 * fz}, 0, 0, {0, 0}, false, 0, 0, 0, 0, 0, 1, 2});
+    ASSERT_NE(owner, nullptr);
+    Fort* copy = game.Add(-2400.0f, 1700.0f, 1, kFlying);
+    ASSERT_NE(copy, nullptr);
+    copy->authoritative = 0;
+    copy->heading = 2.3f;
+    for (int tick = 0; tick < 6; ++tick) {
+        owner->velocityX = 3 * fx, owner->velocityZ = 3 * fz;
+        IntegrateFortMotion(owner);
+        uint8_t state[45];
+        WriteFortState(owner, state);
+        ApplyFortState(copy, state);
+        UpdateFort(copy);
+        EXPECT_NEAR(copy->speed, 3.0f, 1e-3f) << tick;
+        EXPECT_FLOAT_EQ(copy->speed, owner->speed) << tick;
+    }
+    // The panel's "SPEED-" value of the copy, trunc(speed x 30): about 90.
+    EXPECT_NEAR(int32_t(copy->speed * 30.0f), 90, 1);
+    copy->authoritative = 1;
 }
 
 TEST(FortTick, ACoreWithItsCommandUnitAloneLosesTheUnit) {

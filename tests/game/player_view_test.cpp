@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "call_recorder.h"
@@ -95,10 +97,11 @@ TEST_F(PlayerViewTest, RevalidationWithNothingChangedKeepsEverySelection) {
     view.selectedTypes[0] = 5;
     view.selectedTypes[1] = 9;
     view.currentCategory = 3;
-    const PlayerViewRecord before = view.Pack();
+    uint32_t before[7];
+    std::copy(std::begin(view.selectedTypes), std::end(view.selectedTypes), before);
     view.RevalidateBuildSelection();
     // Category 5 has no type: its index only steps back (nothing to keep).
-    for (int c = 0; c < 5; ++c) EXPECT_EQ(view.selectedTypes[c], before.selectedTypes[c]) << c;
+    for (int c = 0; c < 5; ++c) EXPECT_EQ(view.selectedTypes[c], before[c]) << c;
     EXPECT_EQ(view.currentCategory, 3u);
     // The tech drops: type 9 goes, the category moves on to 11.
     f->techLevel = 1.0f;
@@ -230,29 +233,6 @@ TEST_F(PlayerViewTest, BuildViewTogglesWithSoundsAndTheBuilderOnlyAsks) {
     EXPECT_EQ(builder.viewToggle, 1);
     EXPECT_EQ(view.viewMode, 0u);
     TheFortBuilder = nullptr;
-}
-
-TEST_F(PlayerViewTest, TheSavedRecordRoundTripsWithFortNumbers) {
-    Fort* a = AddFort();
-    Fort* b = AddFort();
-    PlayerView view;
-    view.Attach(b, true);
-    view.followed = a;
-    view.angle = 0.25f;
-    view.selectedTypes[3] = 40;
-    view.facing = 4;
-    view.playerIndex = 2;
-    const PlayerViewRecord r = view.Pack();
-    EXPECT_EQ(r.followedFort, 0);
-    EXPECT_EQ(r.homeFort, 1);
-    PlayerView back;
-    back.Unpack(r);
-    EXPECT_EQ(back.followed, a);
-    EXPECT_EQ(back.home, b);
-    EXPECT_EQ(back.angle, 0.25f);
-    EXPECT_EQ(back.selectedTypes[3], 40u);
-    EXPECT_EQ(back.facing, 4u);
-    EXPECT_EQ(back.playerIndex, 2u);
 }
 
 TEST_F(PlayerViewTest, FortDistances) {

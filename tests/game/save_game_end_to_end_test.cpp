@@ -7,12 +7,16 @@
 // untouched; a save of another mission restarts the session.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/game_session.h"
 #include "fort/fort.h"
+#include "frontend/file_dialog/file_dialog.h"
+#include "frontend/file_dialog/file_drives.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"
 #include "game/fort_parking.h"
@@ -20,7 +24,10 @@
 #include "game/game_choices.h"
 #include "game/session_fixture.h"
 #include "game/simulation_frame.h"
+#include "gui/dialog/modal_box.h"
+#include "gui/dialog/modal_panel.h"
 #include "gui/point_chain.h"
+#include "gui/surface/gui_fatal.h"
 #include "platform/base/byte_io.h"
 #include "platform/file/file_system.h"
 #include "savegame/load_game.h"
@@ -31,9 +38,11 @@
 #include "savegame/save_context.h"
 #include "savegame/scan_save_file.h"
 #include "script/script_vm.h"
+#include "support/file_art_fixture.h"
 #include "support/script_writer.h"
 #include "support/save_file_writer.h"
 #include "unit/moving_object.h"
+#include "world/world_folders.h"
 
 namespace velmora {
 namespace {
@@ -247,6 +256,82 @@ TEST_F(SaveGameEndToEndTest, ADamagedFileIsRefusedAndTheGameRunsOnUntouched) {
     EXPECT_EQ(Digest(), before);
     TheSaveRecordRoutines = RecordCodecRoutines();
     Frame();  // and the game still runs
+}
+
+// Where the body of the file's first chunk of a type starts.
+size_t FirstChunkBody(const std::string& file, uint32_t type) {
+    size_t at = 0;
+    for (const Chunk& c : Chunks(file)) {
+        if (c.type == type) return at + 16;
+        at += c.bytes.size();
+    }
+    return std::string::npos;
+}
+
+// Files the scan must refuse although every chunk is well formed: one that
+// would poison the game (a fortress flying at NaN makes its position NaN
+// after a frame, and every later save of the game would be refused), and
+// ones whose scripts are not installed (their load would end the program).
+// Chosen in the game's file dialog, each is refused with the dialog's own
+// message, no load is asked for, and the game runs on as it was.
+TEST_F(SaveGameEndToEndTest, TheInGameDialogRefusesASaveThatWouldPoisonOrEndTheGame) {
+    Start();
+    ASSERT_TRUE(SaveGame("SaveGame\\slot1.sav"));
+    const std::string bytes = Read("slot1.sav");
+    const size_t fort = FirstChunkBody(bytes, 2);
+    ASSERT_NE(fort, std::string::npos);
+    std::string nanVelocity = bytes;
+    StoreU32LE(reinterpret_cast<uint8_t*>(nanVelocity.data()) + fort + 160, 0x7FC00000u);  // velocity x
+    std::string infiniteTurn = bytes;
+    StoreF32LE(reinterpret_cast<uint8_t*>(infiniteTurn.data()) + fort + 168, INFINITY);  // turn rate
+    std::string missingScript = bytes;
+    missingScript[16 + 1] = 12;  // mission scripts 0..9 are installed
+    std::string missingWorld = bytes;
+    missingWorld[16] = 5;
+    std::string world5 = WorldFolder(5);
+    world5 = "aiscript/" + world5.substr(world5.rfind('\\') + 1);
+    ASSERT_TRUE(std::filesystem::remove_all(dir_ / world5) > 0);
+    struct Case {
+        const char* what;
+        const std::string& file;
+    } const cases[] = {{"velocity x NaN", nanVelocity},
+                       {"turn rate infinite", infiniteTurn},
+                       {"mission script 12 not installed", missingScript},
+                       {"world 5 without its scripts", missingWorld}};
+    // The dialog's boxes come from the file art block; the session has no
+    // 2D display to put them on, so a box's surface is not made (reported,
+    // not fatal here) while the box and its text are.
+    dir_.Write("rdata/FileHi16.blk", FileArtBlock());
+    SetGuiFatalHandler([](const char*) {});
+    auto choose = [](const char* name) {
+        FileDialogMemoryOf(".sav").directory = GameFolderPath() + "SaveGame/";
+        FileDialog dialog(nullptr, "sav", 0, kFileDialogInGame);
+        dialog.SetTypedName(name);
+        dialog.SelectTypedEntry();
+        dialog.Accept();
+    };
+    // The game's own save, chosen the same way, is taken: the frame loads it.
+    choose("slot1");
+    EXPECT_EQ(CurrentModalBox, nullptr);
+    EXPECT_EQ(SavedGameFlag, 1);
+    SavedGameFlag = 0;
+    for (const Case& c : cases) {
+        dir_.Write("SaveGame/bad.sav", c.file);
+        const std::string before = Digest();
+        choose("bad");
+        ASSERT_NE(CurrentModalBox, nullptr) << c.what;
+        EXPECT_EQ(CurrentModalBox->text, "bad is wrong version or has bad data.") << c.what;
+        DeleteModalBox();
+        EXPECT_EQ(SavedGameFlag, 0) << c.what << ": no load asked for";
+        EXPECT_EQ(Digest(), before) << c.what;
+        // The game runs on, and what it saves next loads.
+        for (int i = 0; i < 3; ++i) Frame();
+        for (Fort* f = TheFortList.first; f; f = f->next)
+            EXPECT_TRUE(std::isfinite(f->x) && std::isfinite(f->z) && std::isfinite(f->heading)) << c.what;
+        ASSERT_TRUE(SaveGame("SaveGame\\after.sav"));
+        EXPECT_TRUE(ScanSaveFile(nullptr, "SaveGame\\after.sav")) << c.what;
+    }
+    SetGuiFatalHandler(nullptr);
 }
 
 TEST_F(SaveGameEndToEndTest, ASaveOfAnotherMissionRestartsTheSession) {

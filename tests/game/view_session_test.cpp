@@ -14,6 +14,8 @@
 #include "game/fort_parking.h"
 #include "game/game_clock.h"
 #include "gameui/game_hotkeys.h"
+#include "gameui/game_screen_gui.h"
+#include "gameui/hud/info_panel.h"
 #include "app/game_session.h"
 #include "game/player_view.h"
 #include "game/hex_cells.h"
@@ -149,11 +151,22 @@ TEST_F(ViewSessionTest, TheViewFollowsZoomsTurnsParksAndF5RestartsTheMission) {
     EXPECT_NEAR(screen[1], 240, 1);
 
     // Parking moves the fortress away and into the build view; the reset
-    // puts it back once the build view is left.
+    // puts it back once the build view is left. The game's own interface
+    // is redrawn whole each time and gets its highlight index and panel
+    // flag back.
+    GameScreenGui* gui = TheGameScreenGui;
+    ASSERT_NE(gui, nullptr);
+    gui->highlightIndex = 5;
+    gui->panelFlag = 0;
+    gui->fullRedraw = 0;
     const float x = fort->x, z = fort->z;
     ParkPlayerFort();
     EXPECT_EQ(fort->x, 10000.0f);
     EXPECT_NE(view->viewMode, 0u);
+    EXPECT_EQ(gui->fullRedraw, 1);
+    EXPECT_EQ(gui->highlightIndex, -1);
+    EXPECT_EQ(gui->panelFlag, 1);
+    gui->fullRedraw = 0;
     ResetPlayerFortIfPending();
     EXPECT_EQ(fort->x, 10000.0f);  // still in the build view
     view->viewMode = 0;
@@ -161,6 +174,9 @@ TEST_F(ViewSessionTest, TheViewFollowsZoomsTurnsParksAndF5RestartsTheMission) {
     EXPECT_EQ(fort->x, x);
     EXPECT_EQ(fort->z, z);
     EXPECT_EQ(ParkedFort.pending, 0);
+    EXPECT_EQ(gui->fullRedraw, 1);
+    EXPECT_EQ(gui->highlightIndex, 5);
+    EXPECT_EQ(gui->panelFlag, 0);
 
     // F5: the restart is asked for, then run by the frame's restart port.
     MissionMachine->variables[0] = 7.0f;
@@ -291,6 +307,23 @@ TEST_F(ViewSessionTest, TheMouseSelectsUnitsByRectangleAndPlacesAHex) {
     Hold({});
     frames(30);
     EXPECT_TRUE(fort->hexGrid[19 * 32 + 16] & kHexPresent);
+
+    // Remove mode: the information panel reads the cell the view input
+    // found under the cursor, and names the unit standing there.
+    GameScreenGui* gui = TheGameScreenGui;
+    ASSERT_NE(gui, nullptr);
+    view->viewMode = 4;
+    glideTo(overFree);
+    frames(2);
+    EXPECT_EQ(TheViewInput.cell.Index(), 19 * 32 + 16);
+    EXPECT_EQ(gui->infoPanelMode, kInfoRemoveNothing) << "a plain hex";
+    int32_t overA2[2];
+    screenOf(15, 15, overA2);
+    glideTo(overA2);
+    frames(2);
+    EXPECT_EQ(TheViewInput.code, kContextScrapValid);
+    EXPECT_EQ(gui->infoPanelMode, kInfoRemoveUnit);
+    EXPECT_EQ(gui->infoRemoveUnitId, int32_t(a->index));
     ClearFortDesigns();
 }
 
@@ -365,6 +398,30 @@ TEST_F(ViewSessionTest, AClickFindsTheGroundPointDrawnUnderItInTheFramedView) {
     ShutdownGameSession();
     CurrentGuiLayout = savedLayout;
     TheView3DRect = View3DRect{};
+}
+
+// At the display's rate a frame is often shorter than a tick and runs
+// none: B pressed in such a frame still toggles the build view, at the
+// next frame's first tick, and only once.
+TEST_F(ViewSessionTest, BPressedInAFrameWithoutTicksTogglesTheBuildViewAtTheNextTick) {
+    ASSERT_EQ(StartGameSession(0), 1);
+    PlayerView* view = CurrentPlayerView;
+    ASSERT_NE(view->followed, nullptr);
+    TheGameClock.Reset();
+    Frames(2);
+    ASSERT_EQ(view->viewMode, 0u);
+    Hold({66});
+    clock_.Advance(10);
+    SimulationFrame(0);
+    ASSERT_EQ(TheGameClock.ticks, 0u);
+    EXPECT_EQ(view->viewMode, 0u);
+    Hold({});
+    clock_.Advance(22);
+    SimulationFrame(0);
+    ASSERT_EQ(TheGameClock.ticks, 1u);
+    EXPECT_NE(view->viewMode, 0u) << "the B of the frame without ticks";
+    Frames(2);
+    EXPECT_NE(view->viewMode, 0u) << "acted on once";
 }
 
 TEST_F(ViewSessionTest, ParkingTwiceThenOneResetStaysAtThePark) {

@@ -456,6 +456,31 @@ TEST(FortSaveRecord, TheChecksRefuseEveryDamagedField) {
         {"AI desired heading not a number",
          [nan](SaveRecordBody& b) { b.F32(fort_body::kAiSteering + 4 * 17, nan); }},
         {"AI stack offset odd", [](SaveRecordBody& b) { b.U8(fort_body::kAiMachine + machine_body::kSp, 3); }},
+        // Every other float the fortress computes with: the 27 motion
+        // values above all (a NaN velocity is the position's NaN after a
+        // frame), the start, appearance, flight, repair, balance and
+        // scanning values.
+        {"start not a number", [nan](SaveRecordBody& b) { b.F32(61, nan); }},
+        {"appear rate not a number", [nan](SaveRecordBody& b) { b.F32(136, nan); }},
+        {"height infinite", [inf](SaveRecordBody& b) { b.F32(144, inf); }},
+        {"travel heading not a number", [nan](SaveRecordBody& b) { b.F32(148, nan); }},
+        {"velocity x not a number", [](SaveRecordBody& b) { b.U32(160, 0x7FC00000u); }},
+        {"velocity z infinite", [inf](SaveRecordBody& b) { b.F32(164, -inf); }},
+        {"turn rate not a number", [nan](SaveRecordBody& b) { b.F32(168, nan); }},
+        {"motion value 14 not a number", [nan](SaveRecordBody& b) { b.F32(160 + 4 * 14, nan); }},
+        {"pickup speed limit infinite", [inf](SaveRecordBody& b) { b.F32(fort_body::kCollectingSpeedLimit, inf); }},
+        {"attraction not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kAttraction, nan); }},
+        {"repair weight not a number", [nan](SaveRecordBody& b) { b.F32(308, nan); }},
+        {"reference tilt infinite", [inf](SaveRecordBody& b) { b.F32(637, inf); }},
+        {"unit sum not a number", [nan](SaveRecordBody& b) { b.F32(743 + 12, nan); }},
+        {"hex cost not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kHexCostSums + 8, nan); }},
+        {"rating infinite", [inf](SaveRecordBody& b) { b.F32(855, inf); }},
+        {"script value not a number", [nan](SaveRecordBody& b) { b.F32(5484 + 16, nan); }},
+        {"weapon factor not a number", [nan](SaveRecordBody& b) { b.F32(5504, nan); }},
+        {"target distance infinite", [inf](SaveRecordBody& b) { b.F32(5532, inf); }},
+        {"aim point not a number", [nan](SaveRecordBody& b) { b.F32(5540 + 8, nan); }},
+        {"nearest distance not a number", [nan](SaveRecordBody& b) { b.F32(5896 + 4, nan); }},
+        {"tech level not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kTechLevel, nan); }},
     };
     const SaveRecordBody good = FortRecordBody(3);
     ASSERT_TRUE(CheckFortRecord(good.data(), good.size(), Limits()));

@@ -141,6 +141,13 @@ TEST(FortUnitSaveRecord, TheChecksRefuseEveryDamagedField) {
         {"routine index below -1", [](SaveRecordBody& b) { b.I16(unit_body::kRoutines, -2); }},
         {"placement not a number", [nan](SaveRecordBody& b) { b.F32(unit_body::kVectors + 8, nan); }},
         {"hit points not a number", [nan](SaveRecordBody& b) { b.F32(unit_body::kHitPoints, nan); }},
+        // Every other float of the unit.
+        {"part value not a number", [nan](SaveRecordBody& b) { b.F32(149 + 4 * 16, nan); }},
+        {"construction progress infinite", [](SaveRecordBody& b) { b.U32(219, 0x7F800000u); }},
+        {"energy level not a number", [nan](SaveRecordBody& b) { b.F32(772, nan); }},
+        {"absorbed damage not a number", [nan](SaveRecordBody& b) { b.F32(790, nan); }},
+        {"ramped value not a number", [nan](SaveRecordBody& b) { b.F32(810 + 4 * 18, nan); }},
+        {"ramped inverse infinite", [](SaveRecordBody& b) { b.U32(886 + 4 * 3, 0xFF800000u); }},
     };
     const SaveRecordBody good = UnitRecordBody(3, kTestUnitSmall, 16, 16);
     ASSERT_TRUE(CheckFortUnitRecord(good.data(), good.size(), Limits()));

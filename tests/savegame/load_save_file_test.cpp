@@ -8,6 +8,7 @@
 #include "fort/fort.h"
 #include "fort/fort_lists.h"
 #include "savegame/load_save_file.h"
+#include "savegame/save_link_refs.h"
 #include "savegame/save_link_table.h"
 #include "savegame/save_record_routines.h"
 #include "script/script_vm.h"
@@ -35,7 +36,7 @@ protected:
         r = IdOnlyRecordRoutines();
         r.restoreFort = [](Fort* fort, const uint8_t* rec, size_t size, SaveLinkTable* links) {
             g_log.push_back("fort " + std::to_string(rec[0]) + " size " + std::to_string(size));
-            links->Store(kSaveKindFort, LoadU16LE(rec), fort);
+            links->Register(kSaveKindFort, LoadU16LE(rec), fort);
             // Into play, as a real restore does.
             UnlinkFort(fort);
             LinkFortAtTail(fort, &TheFortList);
@@ -44,7 +45,8 @@ protected:
         r.restoreUnit = [](Fort* fort, const uint8_t* rec, size_t, SaveLinkTable* links) {
             g_log.push_back("unit " + std::to_string(rec[0]) + (fort ? " on a fort" : " nowhere"));
             // A unit that refers to fortress 1, restored after it.
-            ResolveFortRef(*links, 1, &g_unitTarget);
+            SaveLinkRefs refs(nullptr, links);
+            ResolveFortRef(refs, 1, &g_unitTarget);
             return 1;
         };
         r.restoreObject = [](MovingObjectList*, const uint8_t* rec, size_t, SaveLinkTable*) {
@@ -96,6 +98,25 @@ TEST_F(LoadDispatchTest, ChunksOfTheWrongShapeOrVersionAndUnknownTypesAreSkipped
                                                "object 0", "fort 1 size 14543"}));
     // The units' reference to fortress 1 came before it and was filled at the end.
     EXPECT_EQ(g_unitTarget, forts_[0]);
+}
+
+// A fortress holds at most 64 units: a unit chunk that would take its
+// fortress past them is skipped whole; the next fortress counts afresh.
+TEST_F(LoadDispatchTest, AUnitChunkBeyondAFortresssCapacityIsSkipped) {
+    SaveHeaderFields h;
+    h.forts = 2;
+    h.units = 40 + 25 + 64;
+    SaveFileWriter w;
+    w.Header(h).Records(2, 1, 0).Records(3, 40, 0).Records(3, 25, 40).Records(2, 1, 1).Records(3, 64, 65).End();
+    ASSERT_TRUE(Load(w));
+    int onFirst = 0, onSecond = 0, forts = 0;
+    for (const std::string& line : g_log) {
+        if (line.rfind("fort ", 0) == 0) ++forts;
+        else if (line.rfind("unit ", 0) == 0) ++(forts == 1 ? onFirst : onSecond);
+    }
+    EXPECT_EQ(forts, 2);
+    EXPECT_EQ(onFirst, 40);
+    EXPECT_EQ(onSecond, 64);
 }
 
 TEST_F(LoadDispatchTest, AFileCutShortFails) {

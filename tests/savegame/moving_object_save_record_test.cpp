@@ -142,6 +142,12 @@ TEST_F(ObjectRecordTest, TheChecksRefuseEveryDamagedField) {
         {"matrix not a number", [nan](SaveRecordBody& b) { b.F32(object_body::kMatrix + 12, nan); }},
         {"velocity not a number", [nan](SaveRecordBody& b) { b.F32(object_body::kVelocity + 4, nan); }},
         {"position not a number", [nan](SaveRecordBody& b) { b.F32(object_body::kPosition + 8, nan); }},
+        // Every other float the object flies and computes with.
+        {"gravity not a number", [nan](SaveRecordBody& b) { b.F32(161, nan); }},
+        {"squared speed infinite", [](SaveRecordBody& b) { b.U32(213, 0x7F800000u); }},
+        {"damage not a number", [nan](SaveRecordBody& b) { b.F32(217, nan); }},
+        {"last world check not a number", [nan](SaveRecordBody& b) { b.F32(234 + 8, nan); }},
+        {"last checked position not a number", [nan](SaveRecordBody& b) { b.F32(258 + 4, nan); }},
     };
     const SaveRecordBody good = ObjectRecordBody(2);
     ASSERT_TRUE(CheckObjectRecord(good.data(), good.size(), Limits()));

@@ -2,8 +2,10 @@
 // write back, the sizes that must agree, and the route's n.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
+#include "gui/point_chain.h"
 #include "platform/base/byte_io.h"
 #include "savegame/save_embedded_file.h"
 #include "savegame/save_route.h"
@@ -67,6 +69,25 @@ TEST(RouteRecordTest, SizeMustBeTwelvePlusEightN) {
         w.U32(c.n);
         w.Zeros(c.pairBytes);
         EXPECT_EQ(CheckRouteRecord(w.Data()), c.good) << c.n;
+    }
+}
+
+// The map draws the route's pairs: a route with a value that is no number
+// is refused whole and the map's chain keeps what it had.
+TEST(RouteRecordTest, EveryValueMustBeANumber) {
+    PointChain chain(60, 0, 159);
+    chain.RemoveSpan(10, 5, 40);
+    const PointChainExport before = chain.Export();
+    for (const float bad : {NAN, INFINITY, -INFINITY}) {
+        ByteWriter w;
+        w.U32(60);
+        w.U32(1);
+        w.U32(2);
+        for (const float f : {3.0f, 4.0f, -1.0f, bad}) w.F32(f);
+        EXPECT_TRUE(RouteShapeMatches(w.Data()));
+        EXPECT_FALSE(CheckRouteRecord(w.Data()));
+        EXPECT_FALSE(RestoreRoute(w.Data(), &chain));
+        EXPECT_EQ(chain.Export().pairs, before.pairs);
     }
 }
 

@@ -33,6 +33,13 @@ protected:
         dir_.Write(name, bytes);
         return name;
     }
+    // The scripts a saved game runs on, its world's mission script (e.g.
+    // "greyvale", "mission0") and the fortress-AI script: a scan looks for
+    // them before a load would need them (any bytes do here).
+    void InstallScripts(const std::string& worldFolder, const std::string& mission) const {
+        dir_.Write("aiscript/" + worldFolder + "/" + mission + ".bin", std::string("script"));
+        dir_.Write("aiscript/ai_fort/fortai.bin", std::string("script"));
+    }
     TempDir dir_;
 };
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "frontend/front_end_state.h"
+#include "game/game_choices.h"
 #include "platform/base/byte_io.h"
 #include "platform/file/game_file.h"
 #include "savegame/save_game.h"
@@ -87,6 +88,11 @@ protected:
 };
 
 TEST_F(SaveGameTest, AnEmptyGameWritesNoObjectChunks) {
+    CurrentWorld = 0;
+    MissionScriptNumber = 0;
+    NetworkGameFlag = 0;
+    SetupGameFlag = 0;
+    InstallScripts("greyvale", "mission0");
     ASSERT_TRUE(SaveGame("SaveGame\\one.sav"));
     auto chunks = Chunks(dir_.Read("SaveGame/one.sav"));
     EXPECT_EQ(Types(chunks), (std::vector<uint32_t>{1, 11, 10, 14, 15, 16, 12, 0}));

@@ -21,16 +21,17 @@ SaveHeaderRecord Counts(uint8_t forts, uint16_t units, uint16_t objects) {
 
 TEST(SaveLinkTableTest, AForwardReferenceIsFilledAtTheEnd) {
     SaveLinkTable links(Counts(2, 3, 1));
+    SaveLinkRefs refs(nullptr, &links);
     int unitA = 0, unitB = 0;
     FortUnit* target = reinterpret_cast<FortUnit*>(&unitA);  // poisoned: must be overwritten
     FortUnit* known = nullptr;
-    ASSERT_TRUE(links.Store(kSaveKindUnit, 0, &unitA));
-    ResolveUnitRef(links, 0, &known);  // already restored: at once
+    ASSERT_TRUE(links.Register(kSaveKindUnit, 0, &unitA));
+    ResolveUnitRef(refs, 0, &known);  // already restored: at once
     EXPECT_EQ(known, reinterpret_cast<FortUnit*>(&unitA));
-    ResolveUnitRef(links, 2, &target);  // a unit of a later fortress
+    ResolveUnitRef(refs, 2, &target);  // a unit of a later fortress
     EXPECT_EQ(target, nullptr);
     EXPECT_EQ(links.PendingCount(kSaveKindUnit), 1u);
-    ASSERT_TRUE(links.Store(kSaveKindUnit, 2, &unitB));
+    ASSERT_TRUE(links.Register(kSaveKindUnit, 2, &unitB));
     ResolveSaveFixups(links);
     EXPECT_EQ(target, reinterpret_cast<FortUnit*>(&unitB));
     EXPECT_EQ(links.PendingCount(kSaveKindUnit), 0u);
@@ -38,9 +39,10 @@ TEST(SaveLinkTableTest, AForwardReferenceIsFilledAtTheEnd) {
 
 TEST(SaveLinkTableTest, NoneUnknownAndOutOfRangeIdsGiveNull) {
     SaveLinkTable links(Counts(2, 3, 1));
+    SaveLinkRefs refs(nullptr, &links);
     int fort = 0;
-    links.Store(kSaveKindFort, 0, &fort);
-    EXPECT_FALSE(links.Store(kSaveKindFort, 2, &fort));  // past the header's count
+    links.Register(kSaveKindFort, 0, &fort);
+    EXPECT_FALSE(links.Register(kSaveKindFort, 2, &fort));  // past the header's count
     struct Case {
         uint16_t id;
         size_t queued;
@@ -49,7 +51,7 @@ TEST(SaveLinkTableTest, NoneUnknownAndOutOfRangeIdsGiveNull) {
     Fort* fields[4];
     for (size_t i = 0; i < 4; ++i) {
         fields[i] = reinterpret_cast<Fort*>(&fort);
-        ResolveFortRef(links, cases[i].id, &fields[i]);
+        ResolveFortRef(refs, cases[i].id, &fields[i]);
         EXPECT_EQ(fields[i], nullptr) << cases[i].id;
         EXPECT_EQ(links.PendingCount(kSaveKindFort), cases[i].queued) << cases[i].id;
     }
@@ -60,15 +62,16 @@ TEST(SaveLinkTableTest, NoneUnknownAndOutOfRangeIdsGiveNull) {
 
 TEST(SaveLinkTableTest, KindsAreSeparateTables) {
     SaveLinkTable links(Counts(1, 1, 1));
+    SaveLinkRefs refs(nullptr, &links);
     int a = 0, b = 0;
-    links.Store(kSaveKindObject, 0, &a);
-    links.Store(kSaveKindWorldObject, 0, &b);
+    links.Register(kSaveKindObject, 0, &a);
+    links.Register(kSaveKindWorldObject, 0, &b);
     MovingObject* object = nullptr;
     WorldObject* world = nullptr;
     MenuTreeItem* item = nullptr;
-    ResolveObjectRef(links, 0, &object);
-    ResolveWorldObjectRef(links, 0, &world);
-    ResolveTreeItemRef(links, 0, &item);
+    ResolveObjectRef(refs, 0, &object);
+    ResolveWorldObjectRef(refs, 0, &world);
+    LinkSaveRef(refs, SaveRefKind::TreeItem, 0, &item);
     EXPECT_EQ(static_cast<void*>(object), &a);
     EXPECT_EQ(static_cast<void*>(world), &b);
     EXPECT_EQ(item, nullptr);

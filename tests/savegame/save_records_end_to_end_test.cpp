@@ -215,8 +215,9 @@ protected:
             }
         }
         ByteWriter tree;
-        MenuTreeItem* roots[1] = {root};
-        WriteTreeItems(roots, refs, tree);
+        std::vector<MenuTreeItem*> items;
+        TreePreOrder(root, items);
+        for (MenuTreeItem* item : items) item->Save(tree, refs);
         s.tree = tree.Take();
         ByteWriter vm;
         PackMissionVm(mission, refs, vm);

@@ -2,10 +2,13 @@
 // restore request and the game's identity globals.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "frontend/front_end_state.h"
 #include "game/game_choices.h"
+#include "platform/base/byte_io.h"
 #include "savegame/save_context.h"
 #include "savegame/save_record_routines.h"
 #include "savegame/saved_game_flag.h"
@@ -20,6 +23,13 @@ namespace {
 
 using namespace test;
 using Sizes = SaveRecordSizes;
+
+// A fortress start block of zeros with one float set at a byte offset.
+std::vector<uint8_t> StartBlock(size_t at, float value) {
+    std::vector<uint8_t> block(SaveRecordSizes::kStartBlock, 0);
+    StoreF32LE(block.data() + at, value);
+    return block;
+}
 
 bool Scan(const std::vector<uint8_t>& bytes) {
     SaveContext c;
@@ -68,6 +78,15 @@ TEST_F(ScanSaveBytesTest, TheScanTable) {
         {"a unit id beyond the count", [&](SaveFileWriter& w) { w.Header(header).Records(2, 1).Records(3, 2, 1).End(); }, false},
         {"records before the header", [&](SaveFileWriter& w) { w.Records(2, 1).Header(header).Records(3, 2).End(); }, false},
         {"header of 67 bytes", [&](SaveFileWriter& w) { w.Chunk(1, 1, 67, std::vector<uint8_t>(67)).End(); }, false},
+        // The route and the parked fortress bring floats into the game.
+        {"route", [&](SaveFileWriter& w) { w.Header(none).Blocks().Route(64, 2, {0.0f, 0.5f, -1.0f, -1.0f}).End(); }, true},
+        {"route pair not a number", [&](SaveFileWriter& w) { w.Header(none).Blocks().Route(64, 2, {0.0f, NAN, -1.0f, -1.0f}).End(); }, false},
+        {"route pair infinite", [&](SaveFileWriter& w) { w.Header(none).Blocks().Route(64, 2, {0.0f, 0.5f, -1.0f, -INFINITY}).End(); }, false},
+        {"route of another length passed over", [&](SaveFileWriter& w) { w.Header(none).Blocks().Route(64, 2, {0.0f, NAN}, 3).End(); }, true},
+        {"parked fortress", [&](SaveFileWriter& w) { w.Header(none).Blocks().Chunk(16, 1, Sizes::kStartBlock, StartBlock(20, 3.5f)).End(); }, true},
+        {"parked fortress's velocity not a number", [&](SaveFileWriter& w) { w.Header(none).Blocks().Chunk(16, 1, Sizes::kStartBlock, StartBlock(20, NAN)).End(); }, false},
+        {"parked fortress's x infinite", [&](SaveFileWriter& w) { w.Header(none).Blocks().Chunk(16, 1, Sizes::kStartBlock, StartBlock(4, INFINITY)).End(); }, false},
+        {"parked view angle not a number", [&](SaveFileWriter& w) { w.Header(none).Blocks().Chunk(16, 1, Sizes::kStartBlock, StartBlock(48, NAN)).End(); }, false},
     };
     for (const Case& c : cases) {
         SaveFileWriter w;
@@ -224,6 +243,7 @@ TEST_F(ScanSaveFileTest, ReadSaveHeaderCopiesTheIdentityAndSetsTheFlag) {
     f.identity[4] = 1;
     f.identity[6] = 0;
     f.fog = 2;
+    InstallScripts("mirror", "mission21");
     Put("SaveGame/a.sav", MinimalSaveFile(f));
     SaveContext c;
     ASSERT_TRUE(ReadSaveHeader(c, "SaveGame\\a.sav"));
@@ -243,6 +263,7 @@ TEST_F(ScanSaveFileTest, ReadSaveHeaderCopiesTheIdentityAndSetsTheFlag) {
 }
 
 TEST_F(ScanSaveFileTest, PeekSetsTheFlagToTheScanAndKeepsThePath) {
+    InstallScripts("twilight", "single5");  // the minimal file's world 2, set-up game, script 5
     Put("SaveGame/good.sav", MinimalSaveFile());
     Put("SaveGame/bad.sav", SaveFileWriter().Header({}).Truncate(1).Bytes());
     EXPECT_TRUE(PeekSaveFile("SaveGame\\good.sav"));
@@ -258,6 +279,100 @@ TEST_F(ScanSaveFileTest, PeekSetsTheFlagToTheScanAndKeepsThePath) {
     SaveHeaderRecord h;
     EXPECT_TRUE(ScanSaveFile(&h, "SaveGame\\good.sav"));
     EXPECT_EQ(h.setupGame, 1);
+}
+
+// A file whose bytes scan good but whose game cannot run here: its world's
+// mission script of the saved kind and number, or the fortress-AI script,
+// is not installed (a load would end the program). Every scan of a file
+// refuses it, whichever way the file is chosen.
+TEST_F(ScanSaveFileTest, ASaveWhoseScriptsAreNotInstalledIsRefused) {
+    SaveHeaderFields mission;
+    mission.identity[0] = 4;  // sawtooth
+    mission.identity[1] = 7;
+    mission.identity[5] = 0;
+    mission.identity[6] = 0;
+    SaveHeaderFields network = mission;
+    network.identity[5] = 1;
+    SaveHeaderFields setUp = mission;
+    setUp.identity[6] = 1;
+    SaveHeaderFields lastWorld = mission;  // world 13 runs on the first world's scripts
+    lastWorld.identity[0] = 13;
+    struct Case {
+        const char* what;
+        SaveHeaderFields header;
+        const char* installedFolder;  // "" nothing installed
+        const char* installedScript;
+        bool withAi;
+        bool good;
+    } const cases[] = {
+        {"mission script installed", mission, "sawtooth", "mission7", true, true},
+        {"nothing installed", mission, "", "", true, false},
+        {"another number only", mission, "sawtooth", "mission6", true, false},
+        {"in another world only", mission, "glacier", "mission7", true, false},
+        {"as a network script only", mission, "sawtooth", "multi7", true, false},
+        {"network script installed", network, "sawtooth", "multi7", true, true},
+        {"set-up script installed", setUp, "sawtooth", "single7", true, true},
+        {"set-up game, mission script only", setUp, "sawtooth", "mission7", true, false},
+        {"without the fortress-AI script", mission, "sawtooth", "mission7", false, false},
+        {"world 13 on the first world's", lastWorld, "greyvale", "mission7", true, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir_ / "aiscript");
+        if (c.installedFolder[0])
+            dir_.Write(std::string("aiscript/") + c.installedFolder + "/" + c.installedScript + ".bin", std::string("s"));
+        if (c.withAi) dir_.Write("aiscript/ai_fort/fortai.bin", std::string("s"));
+        const std::vector<uint8_t> file = MinimalSaveFile(c.header);
+        Put("SaveGame/s.sav", file);
+        SaveContext bytesOnly;
+        ASSERT_TRUE(ScanSaveBytes(file, bytesOnly)) << c.what;
+        SaveHeaderRecord h;
+        EXPECT_EQ(ScanSaveFile(&h, "SaveGame\\s.sav"), c.good) << c.what;
+        EXPECT_EQ(PeekSaveFile("SaveGame\\s.sav"), c.good) << c.what;
+        EXPECT_EQ(SavedGameFlag, c.good ? 1 : 0) << c.what;
+        SaveContext context;
+        EXPECT_EQ(ReadSaveHeader(context, "SaveGame\\s.sav"), c.good) << c.what;
+    }
+    SavedGameFlag = 0;
+    CurrentWorld = 0;
+    MissionScriptNumber = 0;
+    SetupGameFlag = 0;
+    NetworkGameFlag = 0;
+}
+
+// A fortress holds at most 64 units: a file with more unit records for one
+// fortress is damaged, counted over every unit chunk of that fortress.
+TEST_F(ScanSaveBytesTest, AFortressWithMoreThan64UnitsIsDamaged) {
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> unitChunks;  // per fortress, its unit chunks' counts
+        std::vector<uint32_t> secondFort;
+        bool good;
+    } const cases[] = {
+        {"64 units", {64}, {}, true},
+        {"65 units", {65}, {}, false},
+        {"64 units in two chunks", {40, 24}, {}, true},
+        {"65 units in two chunks", {40, 25}, {}, false},
+        {"64 units on each of two fortresses", {64}, {64}, true},
+        {"65 on the second fortress", {1}, {65}, false},
+    };
+    for (const Case& c : cases) {
+        SaveHeaderFields h;
+        h.forts = c.secondFort.empty() ? 1 : 2;
+        uint32_t units = 0;
+        for (uint32_t n : c.unitChunks) units += n;
+        for (uint32_t n : c.secondFort) units += n;
+        h.units = uint16_t(units);
+        SaveFileWriter w;
+        w.Header(h).Script().Records(2, 1, 0);
+        uint16_t id = 0;
+        for (uint32_t n : c.unitChunks) w.Records(3, n, id), id = uint16_t(id + n);
+        if (!c.secondFort.empty()) {
+            w.Records(2, 1, 1);
+            for (uint32_t n : c.secondFort) w.Records(3, n, id), id = uint16_t(id + n);
+        }
+        w.Blocks().End();
+        EXPECT_EQ(Scan(w.Bytes()), c.good) << c.what;
+    }
 }
 
 }  // namespace

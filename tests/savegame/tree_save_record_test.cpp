@@ -32,8 +32,10 @@ void Number(std::vector<MenuTreeItem*> roots, FakeSaveRefs& refs) {
 }
 
 std::vector<uint8_t> Write(std::vector<MenuTreeItem*> roots, SaveRefResolver& refs) {
+    std::vector<MenuTreeItem*> items;
+    for (MenuTreeItem* root : roots) TreePreOrder(root, items);
     ByteWriter out;
-    WriteTreeItems(roots, refs, out);
+    for (MenuTreeItem* item : items) item->Save(out, refs);
     return out.Take();
 }
 
@@ -180,6 +182,12 @@ TEST(TreeSaveRecord, TheChecksRefuseLinksThatCouldLoopAndBadValues) {
         {"jewel 9", [](SaveRecordBody& b) { b.U8(tree_body::kTag, 10).U16(tree_body::kIndexValue, 9); }},
         {"command button 21", [](SaveRecordBody& b) { b.U8(tree_body::kTag, 11).U16(tree_body::kIndexValue, 21); }},
         {"info button 10", [](SaveRecordBody& b) { b.U8(tree_body::kTag, 12).U16(tree_body::kIndexValue, 10); }},
+        // The hit points and energy a fortress or unit row draws as bars.
+        {"fortress row's hit points not a number",
+         [](SaveRecordBody& b) { b.U8(tree_body::kTag, 1).U32(218, 0x7FC00000u); }},
+        {"fortress row's maximum infinite", [](SaveRecordBody& b) { b.U8(tree_body::kTag, 1).U32(222, 0x7F800000u); }},
+        {"unit row's capacity not a number",
+         [](SaveRecordBody& b) { b.U8(tree_body::kTag, 3).U32(218 + 12, 0xFFC00000u); }},
     };
     SaveRecordBody good = TreeRecordBody(0, 5);
     good.U16(tree_body::kParent, 1).U16(tree_body::kPrevious, 2).U16(tree_body::kFirstChild, 6).U16(tree_body::kNext, 9);

@@ -168,6 +168,9 @@ TEST(WorldObjectSaveRecord, TheChecksRefuseEveryDamagedField) {
     } cases[] = {
         {"own id beyond the count", [](SaveRecordBody& b) { b.U16(world_object_body::kId, 5); }},
         {"hit points not a number", [nan](SaveRecordBody& b) { b.F32(world_object_body::kStateBlock, nan); }},
+        {"type parameter not a number", [nan](SaveRecordBody& b) { b.F32(world_object_body::kStateBlock + 4 * 6, nan); }},
+        {"last type parameter infinite", [](SaveRecordBody& b) { b.U32(world_object_body::kStateBlock + 4 * 9, 0x7F800000u); }},
+        {"animation phase not a number", [nan](SaveRecordBody& b) { b.F32(world_object_body::kStateBlock + 4 * 13, nan); }},
     };
     const SaveRecordBody good = WorldObjectRecordBody(4);
     ASSERT_TRUE(CheckWorldObjectRecord(good.data(), good.size(), Limits()));

@@ -28,7 +28,7 @@ inline SaveRecordRoutines IdOnlyRecordRoutines() {
     t.packFort = [](const Fort* f, uint8_t* r, size_t n, const SaveContext* c) { return R::Id(c->FortId(f), r, n); };
     t.checkFort = R::Accept;
     t.restoreFort = [](Fort* fort, const uint8_t* r, size_t n, SaveLinkTable* links) {
-        links->Store(kSaveKindFort, R::IdIn(r, n), fort);
+        links->Register(kSaveKindFort, R::IdIn(r, n), fort);
         UnlinkFort(fort);
         LinkFortAtTail(fort, fort->activeList);
         return 1;
@@ -43,7 +43,7 @@ inline SaveRecordRoutines IdOnlyRecordRoutines() {
     t.restoreObject = [](MovingObjectList* pool, const uint8_t* r, size_t n, SaveLinkTable* links) {
         MovingObject* object = pool->head;
         object->Activate();
-        links->Store(kSaveKindObject, R::IdIn(r, n), object);
+        links->Register(kSaveKindObject, R::IdIn(r, n), object);
         return 1;
     };
     t.packWorldObject = [](const WorldObject* o, uint8_t* r, size_t n, const SaveContext* c) {
@@ -51,7 +51,7 @@ inline SaveRecordRoutines IdOnlyRecordRoutines() {
     };
     t.checkWorldObject = R::Accept;
     t.restoreWorldObject = [](WorldObject* o, const uint8_t* r, size_t n, SaveLinkTable* links) {
-        links->Store(kSaveKindWorldObject, R::IdIn(r, n), o);
+        links->Register(kSaveKindWorldObject, R::IdIn(r, n), o);
         return 1;
     };
     // A tree item's id sits after its tag byte.

@@ -6,11 +6,15 @@
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
 #include "game/player_view.h"
+#include "game/proj_type.h"
+#include "game/session_pools.h"
 #include "game/unit_type.h"
 #include "unit/fort_unit.h"
+#include "unit/moving_object.h"
 #include "unit/unit_actions.h"
 #include "unit/unit_signals.h"
 #include "unit/unit_update.h"
+#include "unit/world_structures.h"
 
 namespace velmora {
 namespace {
@@ -106,6 +110,57 @@ TEST(InterceptTrigger, PeriodZeroTestsEveryTick) {
         p.unit.actionFlags |= kActionIdle;
     }
     EXPECT_EQ(armedAt, (std::vector<int>{2, 6}));
+}
+
+// A missile near the fortress sets the trigger off when its shooter is hostile by owner id,
+// whoever launched it: a world structure's shot has no firing fortress.
+TEST(InterceptTrigger, FiresAtAHostileMissileOfAStructureOrAFortress) {
+    CreateMovingObjectPools();
+    struct Case {
+        const char* what;
+        uint8_t category;
+        int launcher;  // 0 structure, 1 the trigger's own fortress, 2 another fortress
+        uint8_t structureCode;
+        uint8_t otherOwner;
+        float distance;
+        bool armed;
+    } cases[] = {
+        {"a structure's missile of another team", 5, 0, 4, 0, 30.0f, true},
+        {"a structure's category 12 missile", 12, 0, 4, 0, 30.0f, true},
+        {"a structure's missile out of range", 5, 0, 4, 0, 60.0f, false},
+        {"a structure's shell, not a missile", 4, 0, 4, 0, 30.0f, false},
+        {"a structure of the fortress's own team", 5, 0, 2, 0, 30.0f, false},
+        {"the fortress's own missile", 5, 1, 0, 0, 30.0f, false},
+        {"a hostile fortress's missile", 5, 2, 0, 3, 30.0f, true},
+        {"a friendly fortress's missile", 5, 2, 0, 2, 30.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TriggerFixture t;
+        t.fort.ownId = 2;
+        t.fort.x = -700.0f;
+        t.fort.z = 350.0f;
+        t.SeeEnemy(1000.0f);  // no fortress within the hostile distance
+        t.enemy.ownId = c.otherOwner;
+        ProjType type{};
+        type.category = c.category;
+        type.launchSound = 65535;
+        const float at[3] = {t.fort.x + c.distance * 0.6f, 5.0f, t.fort.z - c.distance * 0.8f};
+        WorldStructure structure(nullptr);
+        MovingObjectList* free = &FreeObjects[kProjectilePool];
+        MovingObject* o = c.launcher == 0 ? MovingObject::LaunchFromStructure(free, &type, at, &structure, c.structureCode)
+                          : MovingObject::LaunchFromFort(free, &type, c.launcher == 1 ? &t.fort : &t.enemy, at);
+        ASSERT_NE(o, nullptr);
+        t.Start(16, {200.0f, 50.0f, 0.0f, 0.0f});
+        t.unit.Update();
+        EXPECT_EQ(t.Armed(), c.armed);
+        o->Release();
+    }
+    for (int n = 0; n < kMovingObjectListCount; ++n) {
+        FreeMovingObjectPool(MovingObjectRegistries[n]);
+        DestroyGrowArrayHolder(&MovingObjectRegistries[n]);
+        ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
+    }
 }
 
 TEST(ConditionTrigger, NeverRunsOnAFortressWithoutAutomaticFire) {

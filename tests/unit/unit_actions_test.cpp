@@ -114,25 +114,23 @@ TEST(ActionRegistry, EveryDistinctRoutineKeepsItsOwnIndex) {
     EXPECT_EQ(distinct, 16 + 1 + 19);
 }
 
-TEST(ActionSlots, TheSaveFormRoundTripsWordForWord) {
+TEST(ActionSlots, RegistryIndicesAndStatesRestoreWordForWord) {
     FortUnit a;
     a.actionUpdate[0] = FamilyBAction(3).update;
     a.actionUpdate[5] = &NoOp;
     a.actionUpdate[7] = FamilyAAction(8).update;
     for (int s = 0; s < kUnitActionSlotCount; ++s)
         for (int w = 0; w < kUnitSlotStateWords; ++w) a.slotStates[s][w] = uint32_t(s * 1000 + w * 7 + 0x80000000u);
-    ByteWriter out;
-    WriteActionSlots(a, out);
-    ASSERT_EQ(out.Data().size(), size_t(kActionSlotSaveBytes));
-    EXPECT_EQ(out.Data()[0], 2);     // slot 0: family-B 3 is index 2
-    EXPECT_EQ(out.Data()[2], 0xFF);  // slot 1: idle, -1
-    EXPECT_EQ(out.Data()[10], 16);   // slot 5: NoOp
-    EXPECT_EQ(out.Data()[14], 84);   // slot 7: action 8 as 84
-    EXPECT_EQ(LoadU32LE(out.Data().data() + 16), 0x80000000u);
+    // The unit record keeps each slot's routine as its registry index.
+    int16_t routines[kUnitActionSlotCount];
+    for (int s = 0; s < kUnitActionSlotCount; ++s) routines[s] = ActionRegistryIndex(a.actionUpdate[s]);
+    EXPECT_EQ(routines[0], 2);   // family-B 3 is index 2
+    EXPECT_EQ(routines[1], -1);  // idle
+    EXPECT_EQ(routines[5], 16);  // NoOp
+    EXPECT_EQ(routines[7], 84);  // action 8 as 84
     FortUnit b;
     b.actionUpdate[1] = &NoOp;
-    ByteReader in(out.Data().data(), out.Data().size());
-    ASSERT_TRUE(ReadActionSlots(&b, in));
+    RestoreActionSlots(&b, routines, a.slotStates);
     for (int s = 0; s < kUnitActionSlotCount; ++s) {
         SCOPED_TRACE(s);
         EXPECT_EQ(b.actionUpdate[s], s == 7 ? &UpdateTurnEngine : a.actionUpdate[s]);
@@ -140,17 +138,14 @@ TEST(ActionSlots, TheSaveFormRoundTripsWordForWord) {
     }
 }
 
-TEST(ActionSlots, AShortSaveLeavesTheUnitAndBadIndicesLoadIdle) {
-    ByteWriter out;
-    for (int s = 0; s < kUnitActionSlotCount; ++s) out.I16(int16_t(s == 0 ? 500 : s == 1 ? -7 : 78));
-    out.Zeros(size_t(kUnitActionSlotCount * kUnitSlotStateWords * 4));
+TEST(ActionSlots, IndicesOutsideTheRegistryRestoreIdle) {
+    int16_t routines[kUnitActionSlotCount];
+    for (int s = 0; s < kUnitActionSlotCount; ++s) routines[s] = int16_t(s == 0 ? 500 : s == 1 ? -7 : 78);
+    const uint32_t states[kUnitActionSlotCount][kUnitSlotStateWords] = {};
     FortUnit u;
     u.actionUpdate[0] = &NoOp;
-    ByteReader shortIn(out.Data().data(), out.Data().size() - 1);
-    EXPECT_FALSE(ReadActionSlots(&u, shortIn));
-    EXPECT_EQ(u.actionUpdate[0], &NoOp);
-    ByteReader in(out.Data().data(), out.Data().size());
-    ASSERT_TRUE(ReadActionSlots(&u, in));
+    u.actionUpdate[1] = &NoOp;
+    RestoreActionSlots(&u, routines, states);
     EXPECT_EQ(u.actionUpdate[0], nullptr);
     EXPECT_EQ(u.actionUpdate[1], nullptr);
     EXPECT_EQ(u.actionUpdate[2], FamilyAAction(1).update);

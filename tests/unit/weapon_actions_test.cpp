@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "fort/fort.h"
@@ -599,6 +600,36 @@ TEST_F(WeaponActionTest, ARemoteCopyMovesItsPartsButFiresNothing) {
         EXPECT_EQ(CountActive(kProjectilePool), 0);
         unit_->actionUpdate[kFamilyASlot] = nullptr;
     }
+}
+
+// A shot leaves its model's point as if the fortress stood level: the tilt
+// the last drawing gave the fortress does not move it.
+TEST_F(WeaponActionTest, AShotLeavesItsPointAsIfTheFortressStoodLevel) {
+    PointModel model({{3, 1.5f, 4.0f, 2.0f}});
+    unit_->model = model.get();
+    unit_->fortMatrix = &fort_->transform;
+    fort_->x = 1000.0f, fort_->z = 2000.0f, fort_->heading = 1.0f;
+    unit_->primaryTarget = TargetRef{kTargetWorldPoint, nullptr, 1030.0f, 6.0f, 2000.0f};
+    auto launch = [&](float pitch, float roll, float out[3]) {
+        fort_->pitch = pitch, fort_->roll = roll;
+        fort_->UpdateRenderTransform();  // as the last drawn frame left it
+        MovingObject* o = unit_->FireWeapon(3, 0.0f, 0);
+        ASSERT_NE(o, nullptr);
+        for (int k = 0; k < 3; ++k) out[k] = o->position[k];
+        o->Release(0);
+    };
+    float level[3], tilted[3];
+    launch(0.0f, 0.0f, level);
+    launch(0.25f, -0.2f, tilted);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(tilted[k], level[k], 1e-3f) << k;
+    // The muzzle was taken on the upright matrix: its up axis is the world's.
+    EXPECT_NEAR(fort_->transform.m[4], 0.0f, 1e-5f);
+    EXPECT_NEAR(fort_->transform.m[5], 1.0f, 1e-5f);
+    EXPECT_NEAR(fort_->transform.m[6], 0.0f, 1e-5f);
+    // A tilted fortress drawn again has its tilt back.
+    const Matrix4 upright = fort_->transform;
+    fort_->UpdateRenderTransform();
+    EXPECT_NE(std::memcmp(upright.m, fort_->transform.m, sizeof upright.m), 0);
 }
 
 TEST_F(WeaponActionTest, LaunchPointsComeFromTheModelsNumberedPoints) {

@@ -64,7 +64,6 @@ TEST_F(WeaponTest, BallisticShotsComeDownOnTheirAimPoint) {
         {"level flight without gravity", 2.0f, 4.0f, 0.0f, {0, 5, 0}, {12, 5, 16}, 10},
         {"speed doubled at aim height 0", 2.0f, 4.0f, 0.1f, {0, 5, 0}, {40, 0, 0}, 10},
         {"no seek speed: the minimum", 0.0f, 6.0f, 0.1f, {0, 5, 0}, {30, 5, 0}, 6},
-        {"the minimum never below 2 ticks", 100.0f, 0.0f, 0.1f, {0, 5, 0}, {1, 5, 0}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,6 +73,40 @@ TEST_F(WeaponTest, BallisticShotsComeDownOnTheirAimPoint) {
         EXPECT_TRUE(std::isfinite(o->gravity));
         for (int i = 0; i < c.ticks; ++i) o->Update();
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(o->position[k], c.aim[k], 1e-3f) << k;
+        o->Release(0);
+    }
+}
+
+// A type that allows a flight of less than two ticks keeps it; only a flight of
+// one tick (the gravity's divisor zero) or none is guarded.
+TEST_F(WeaponTest, ShortShotsTakeTheTimeTheirTypeAllows) {
+    const struct {
+        const char* name;
+        float seek, minimum, distance;
+        float ticks;        // the horizontal speed is distance / ticks
+        bool typesGravity;  // the gravity is the type's own
+    } cases[] = {
+        {"a tick and a half", 4.0f, 0.0f, 6.0f, 1.5f, false},
+        {"half a tick", 12.0f, 0.5f, 3.0f, 0.5f, false},
+        {"the minimum of a tick and a quarter", 40.0f, 1.25f, 5.0f, 1.25f, false},
+        {"one tick", 5.0f, 0.0f, 5.0f, 1.0f, true},
+        {"on the spot with no minimum", 5.0f, 0.0f, 0.0f, 1.0f, true},
+        {"no seek speed and no minimum", 0.0f, 0.0f, 7.0f, 1.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell(c.seek, c.minimum, 0.1f);
+        const float from[3] = {0, 5, 0}, aim[3] = {c.distance * 0.6f, 5, c.distance * 0.8f};
+        MovingObject* o = FireFromUnit(&FreeObjects[kProjectilePool], unit_, from, aim, 0.0f);
+        ASSERT_NE(o, nullptr);
+        EXPECT_NEAR(o->velocity[0], aim[0] / c.ticks, 1e-4f);
+        EXPECT_NEAR(o->velocity[2], aim[2] / c.ticks, 1e-4f);
+        EXPECT_NEAR(o->velocity[1], c.distance / c.ticks, 1e-4f);
+        if (c.typesGravity) {
+            EXPECT_FLOAT_EQ(o->gravity, 0.1f);
+        } else {
+            EXPECT_NEAR(o->gravity, 2.0f * o->velocity[1] / (c.ticks - 1.0f), 1e-3f);
+        }
         o->Release(0);
     }
 }

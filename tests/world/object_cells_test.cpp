@@ -13,6 +13,7 @@
 #include "render/math/matrix_builders.h"
 #include "world/model_manager.h"
 #include "render/model/model_records.h"
+#include "world/cache_stamp.h"
 #include "world/cell_objects.h"
 #include "shape_model_fixture.h"
 #include "support/sector_cache_writer.h"
@@ -174,8 +175,9 @@ TEST_F(ObjectCellsTest, AModelWithoutGeometryHasNoCells) {
     EXPECT_EQ(none->cells, nullptr);
 }
 
-// The reader over the writer's files: every encoding is taken; damage,
-// another matrix or another fingerprint is refused.
+// The reader over the writer's files: every encoding is taken, and the
+// plain layout without the stamp; damage, another matrix or another
+// fingerprint is refused.
 TEST(ObjectCellsFileTest, ReaderTable) {
     const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
     float other[16];
@@ -192,12 +194,20 @@ TEST(ObjectCellsFileTest, ReaderTable) {
         const float* matrix;
         bool ok;
         size_t keys;
+        bool stamped = true;
     } rows[] = {
         {"one key", file(CellSetEncoding::kOne, {K(1, 1)}).Bytes(print), m, true, 1},
         {"four slots", file(CellSetEncoding::kFour, {K(1, 1), K(1, 1)}).Bytes(print), m, true, 4},
         {"array", file(CellSetEncoding::kArray, five).Bytes(print), m, true, 5},
         {"other matrix", file(CellSetEncoding::kOne, {K(1, 1)}).Bytes(print), other, false, 0},
-        {"no stamp", file(CellSetEncoding::kOne, {K(1, 1)}).Bytes(), m, false, 0},
+        {"no stamp", file(CellSetEncoding::kOne, {K(1, 1)}).Bytes(), m, true, 1, false},
+        {"no stamp, an array", file(CellSetEncoding::kArray, five).Bytes(), m, true, 5, false},
+        {"no stamp, other matrix", file(CellSetEncoding::kOne, {K(1, 1)}).Bytes(), other, false, 0, false},
+        {"a cut stamp", [&] {
+             std::vector<uint8_t> b = file(CellSetEncoding::kOne, {K(1, 1)}).Bytes(print);
+             b.resize(b.size() - 4);
+             return b;
+         }(), m, false, 0},
         {"other fingerprint", file(CellSetEncoding::kOne, {K(1, 1)}).Bytes(print + 1), m, false, 0},
         {"wrong magic", file(CellSetEncoding::kOne, {K(1, 1)}).Magic(0x12345678).Bytes(print), m, false, 0},
         {"unsorted array", file(CellSetEncoding::kArray, {K(2, 1), K(1, 1), K(3, 1), K(1, 2), K(2, 2)}).Bytes(print),
@@ -217,11 +227,19 @@ TEST(ObjectCellsFileTest, ReaderTable) {
         EXPECT_EQ(record.keys.size(), r.keys) << r.what;
         EXPECT_EQ(record.bounds.values[2], 3);
         EXPECT_EQ(record.xzRadius, 4.0f);
-        std::vector<uint8_t> cut = r.bytes;
+        // Cut anywhere it is refused, except where the stamp begins: the
+        // rest is a whole file of the plain layout.
+        const std::vector<uint8_t>& cut = r.bytes;
+        const size_t dataEnd = cut.size() - (r.stamped ? kCacheStampBytes : 0);
         for (size_t n = 0; n < cut.size(); n += 7) {
-            EXPECT_FALSE(ParseObjectCells(std::vector<uint8_t>(cut.begin(), cut.begin() + long(n)), m, print,
-                                          &record))
+            EXPECT_EQ(ParseObjectCells(std::vector<uint8_t>(cut.begin(), cut.begin() + long(n)), m, print, &record),
+                      n == dataEnd)
                 << r.what << " cut at " << n;
+        }
+        if (r.stamped) {
+            EXPECT_TRUE(ParseObjectCells(std::vector<uint8_t>(cut.begin(), cut.begin() + long(dataEnd)), m, print,
+                                         &record))
+                << r.what;
         }
     }
 }

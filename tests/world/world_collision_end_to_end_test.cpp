@@ -206,6 +206,48 @@ TEST_F(WorldCollisionEndToEnd, ShapesMapsCachesAndAHit) {
     EXPECT_EQ(house_entry->items[0], building->collider);
 }
 
+// A mountain model of two buffers (a second peak 3 model units east, 120 in
+// the world): each buffer gets its shape, the second inside the first, and
+// both answer the point, height and segment tests, loaded afresh and from
+// the caches.
+TEST_F(WorldCollisionEndToEnd, AModelOfSeveralBuffersCollidesWithEach) {
+    ModelDesc twin = OpenPyramid();
+    ModelRecordDesc east = twin.slots[0].object->records[0];
+    for (ModelVertexDesc& v : east.vertices) v.x += 3.0f;
+    twin.slots[0].object->records.push_back(east);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(WriteUnt(twin, &bytes));
+    dir_.Write("worlds/tiny/pyr.UNT", bytes);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "built" : "from the caches");
+        Load();
+        auto* hill = dynamic_cast<ObjectCollisionShape*>(ObjectOfCategory(kCategoryMountain)->collider);
+        ASSERT_NE(hill, nullptr);
+        auto* inner = dynamic_cast<ObjectCollisionShape*>(hill->inner);
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(inner->inner, nullptr);
+        EXPECT_EQ(inner->category, kCategoryMountain);
+        ASSERT_NE(inner->Grid(), nullptr);
+        EXPECT_NE(inner->Grid(), hill->Grid());
+        for (float x : {1000.0f, 1120.0f}) {
+            SCOPED_TRACE(x);
+            EXPECT_NEAR(hill->HeightAt(x, 2000), 60, 3.0f);
+            const float from[3] = {x + 5, 100, 2003}, to[3] = {x + 5, 40, 2003};
+            const SectorEntry* entry = SectorMaps[kMountainMap].Find(SectorKeyAt(to[0], to[2]));
+            ASSERT_NE(entry, nullptr);
+            ASSERT_EQ(entry->items[0], hill);
+            ShapeContact contact;
+            ASSERT_EQ(entry->items[0]->TestPoint(from, to, &contact), 1);
+            EXPECT_GT(contact.point[1], 40.0f);
+            EXPECT_LT(contact.point[1], 62.0f);
+            const float high[3] = {x + 5, 80, 2003};
+            EXPECT_EQ(entry->items[0]->TestPoint(from, high, nullptr), 0);
+        }
+        // Between the peaks the ground is clear.
+        EXPECT_LT(hill->HeightAt(1060, 2000), 1.0f);
+    }
+}
+
 TEST_F(WorldCollisionEndToEnd, AMovedMountainOrADamagedCacheIsRebuilt) {
     Load();
     const int32_t builds = SectorMapBuildCount;

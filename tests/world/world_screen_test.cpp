@@ -70,8 +70,8 @@ TEST_F(WorldScreenTest, TheMarginGrowsTheBoxAndAPointBehindHidesIt) {
 
 TEST_F(WorldScreenTest, TheEditorQueueTakes79Keys) {
     EditorKeyQueue queue;
-    for (int i = 0; i < 79; ++i) EXPECT_EQ(PushEditorKey(&queue, i), 1);
-    EXPECT_EQ(PushEditorKey(&queue, 99), 0);
+    for (int i = 0; i < 79; ++i) EXPECT_EQ(queue.Push(i), 1);
+    EXPECT_EQ(queue.Push(99), 0);
     EXPECT_EQ(queue.count, 79);
     EXPECT_EQ(queue.codes[78], 78);
 }

@@ -26,6 +26,20 @@
 #   expect_log REGEX         fail unless some line of the run log matches
 #   fail MESSAGE             fail the journey
 #   finish                   end the program (SIGTERM unless it has ended)
+#   timed_gap NAME RE1 RE2   start timing: from the moment a new run-log line
+#                            matches RE1 to the moment one matches RE2 (the
+#                            log is read every 10 ms; call it before the input)
+#   gap_ms NAME [SECONDS]    wait for that timing and print it in milliseconds
+#   peer NAME FILE           start another copy of the program, headless, on
+#                            its own copy of the demo set and home, its player
+#                            named NAME, playing the input script FILE
+#                            (@SHARED@ in it names the folder that signal and
+#                            await share); network games of the two meet over
+#                            loopback (the journey exports VELMORA_NET_PORT)
+#   peer_log NAME            the path of that copy's run log
+#   peer_done NAME [SECONDS] wait until the copy has ended; fail unless with 0
+#   signal FILE              make the shared file FILE
+#   await FILE [SECONDS]     wait until the shared file FILE exists
 #
 # The run log (VELMORA_RUN_LOG) is $work/run.log; the journey may read it.
 # The screen is 640 x 480 unless the journey sets XJ_SCREEN before start
@@ -33,8 +47,11 @@
 # shot it took is not blank (16 colours or more).
 #
 # Usage: tools/demo_data/x_journey.sh <program> <demo set> <journey> <out folder>
+# The X server number is the first free one from VELMORA_XVFB_SERVER_NUM
+# (default 99): runs played side by side start from numbers apart.
 # Needs Xvfb, xvfb-run, xauth, xdotool, xwd (x11-apps) and netpbm.
 set -euo pipefail
+[[ -z "${XJ_TRACE:-}" ]] || set -x
 if [[ "${XJ_INSIDE:-}" != 1 ]]; then
     program=$(cd "$(dirname "${1:?program}")" && pwd)/$(basename "$1")
     set_dir=$(cd "${2:?demo set}" && pwd)
@@ -48,7 +65,7 @@ if [[ "${XJ_INSIDE:-}" != 1 ]]; then
     screen=$(sed -n 's/^XJ_SCREEN=\([0-9x]*\).*/\1/p' "$journey" | head -1)
     screen=${screen:-640x480}
     export XJ_INSIDE=1 XJ_PROGRAM="$program" XJ_SET="$set_dir" XJ_JOURNEY="$journey" XJ_OUT="$out"
-    exec xvfb-run -a -s "-screen 0 ${screen}x24" bash "${BASH_SOURCE[0]}"
+    exec xvfb-run -a -n "${VELMORA_XVFB_SERVER_NUM:-99}" -s "-screen 0 ${screen}x24" bash "${BASH_SOURCE[0]}"
 fi
 
 name=$(basename "$XJ_JOURNEY" .journey)
@@ -56,14 +73,23 @@ work=$(mktemp -d)
 pid=""
 shots=()
 declared_dumps=()
+declare -A peer_pid=()
+helpers=()
 cleanup() {
     if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+    local p
+    for p in "${peer_pid[@]}" "${helpers[@]}"; do
+        if kill -0 "$p" 2>/dev/null; then kill "$p" 2>/dev/null || true; fi
+    done
+    for p in "${!peer_pid[@]}"; do
+        if [[ -n "${XJ_KEEP_LOG:-}" ]]; then cp "$work/peer-$p/run.log" "${XJ_KEEP_LOG%.*}-$p.log" 2>/dev/null || true; fi
+    done
     if [[ -n "${XJ_KEEP_LOG:-}" ]]; then cp "$work/run.log" "$XJ_KEEP_LOG" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 cp -R "$XJ_SET" "$work/data"
-mkdir -p "$work/home"
+mkdir -p "$work/home" "$work/shared"
 : >"$work/run.log"
 window=""
 mark=0
@@ -102,44 +128,58 @@ start() {
             timeout "${XJ_TIMEOUT:-900}" "$XJ_PROGRAM" "${switches[@]}"
     ) &
     pid=$!
-    # A loaded machine may take a while to open the window.
-    local i
-    for i in $(seq 1 $((${XJ_WINDOW_WAIT:-90} * 10))); do
-        # timeout runs the program as its child: the window is the child's.
-        local p
-        for p in $(pgrep -P "$pid" 2>/dev/null || true) "$pid"; do
-            window=$(xdotool search --onlyvisible --pid "$p" 2>/dev/null | tail -1 || true)
-            [[ -z "$window" ]] || break
-        done
-        # A window the program opens and closes again while it starts is
-        # not the one: it must still be there a moment later.
-        if [[ -n "$window" ]]; then
-            sleep 0.5
-            xdotool getwindowgeometry "$window" >/dev/null 2>&1 && break
-            window=""
+    window=""
+    find_window 60
+    xdotool mousemove --window "$window" 10 10
+}
+
+# The program's visible window, found by its title (the program runs
+# under timeout, a process of its own; one copy of the program shows on
+# this X server: a second copy of a journey runs headless). The window
+# that shows first may go again (the video layer may make its window
+# anew): a window counts once it has stayed for half a second; one that
+# has gone is looked for again before each input.
+find_window() {
+    local limit=${1:-30} i stayed=0
+    for i in $(seq 1 $((limit * 10))); do
+        if [[ -n "$window" ]] && xdotool getwindowgeometry "$window" >/dev/null 2>&1; then
+            stayed=$((stayed + 1))
+            [[ $stayed -lt 5 ]] || return 0
+        else
+            stayed=0
+            window=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1 || true)
         fi
         kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
         sleep 0.1
     done
-    [[ -n "$window" ]] || fail "no window of the program showed"
-    xdotool mousemove --window "$window" 10 10
+    fail "no window of the program stayed shown"
 }
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program has ended"; }
-input_done() { mark=$(wc -l <"$work/run.log"); sleep "${XJ_STEP:-0.15}"; }
-move() { alive; xdotool mousemove --window "$window" "$1" "$2"; input_done; }
+# The mark is taken before the input goes out: a program that answers
+# within the moment it takes to count the log's lines afterwards would
+# otherwise have its answer counted as old.
+input_begin() {
+    alive
+    xdotool getwindowgeometry "$window" >/dev/null 2>&1 || find_window 30
+    mark=$(wc -l <"$work/run.log")
+}
+input_done() { sleep "${XJ_STEP:-0.15}"; }
+move() { input_begin; xdotool mousemove --window "$window" "$1" "$2"; input_done; }
 click() {
     alive
+    xdotool getwindowgeometry "$window" >/dev/null 2>&1 || find_window 30
     xdotool mousemove --window "$window" "$1" "$2"
     sleep 0.05
+    input_begin
     xdotool click "${3:-1}"
     input_done
 }
-down() { alive; xdotool mousemove --window "$window" "$1" "$2" mousedown 1; input_done; }
-up() { alive; xdotool mousemove --window "$window" "$1" "$2" mouseup 1; input_done; }
-key() { alive; xdotool key --delay 60 "$@"; input_done; }
-hold() { alive; xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; input_done; }
-text() { alive; xdotool type --delay 60 "$1"; input_done; }
+down() { input_begin; xdotool mousemove --window "$window" "$1" "$2" mousedown 1; input_done; }
+up() { input_begin; xdotool mousemove --window "$window" "$1" "$2" mouseup 1; input_done; }
+key() { input_begin; xdotool key --delay 60 "$@"; input_done; }
+hold() { input_begin; xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; input_done; }
+text() { input_begin; xdotool type --delay 60 "$1"; input_done; }
 pause() { sleep "$1"; }
 
 log_since_mark() { tail -n +"$((mark + 1))" "$work/run.log" | grep -qE "$1"; }
@@ -189,6 +229,77 @@ finish() {
         wait "$pid" 2>/dev/null || true
         pid=""
     fi
+}
+
+timed_gap() {
+    local gap=$1 first=$2 second=$3 from
+    from=$(($(wc -l <"$work/run.log") + 1))
+    rm -f "$work/gap-$gap"
+    (
+        t1=""
+        for _ in $(seq 1 6000); do
+            lines=$(tail -n +"$from" "$work/run.log")
+            now=$(date +%s%N)
+            if [[ -z "$t1" ]] && grep -qE "$first" <<<"$lines"; then t1=$now; fi
+            if [[ -n "$t1" ]] && grep -qE "$second" <<<"$lines"; then
+                echo $(((now - t1) / 1000000)) >"$work/gap-$gap.part"
+                mv "$work/gap-$gap.part" "$work/gap-$gap"
+                exit 0
+            fi
+            sleep 0.01
+        done
+    ) &
+    helpers+=($!)
+}
+gap_ms() {
+    local limit=${2:-30} t=0
+    while [[ ! -e "$work/gap-$1" ]]; do
+        sleep 0.1
+        t=$((t + 1))
+        [[ $t -lt $((limit * 10)) ]] || fail "waited ${limit} s for the timing $1"
+    done
+    cat "$work/gap-$1"
+}
+
+peer() {
+    local who=$1 script=$2 dir="$work/peer-$1"
+    mkdir -p "$dir/home"
+    cp -R "$XJ_SET" "$dir/data"
+    sed "s|@SHARED@|$work/shared|g" "$script" >"$dir/input"
+    : >"$dir/run.log"
+    (
+        cd "$dir/data"
+        exec env HOME="$dir/home" XDG_DATA_HOME="$dir/home" XDG_CONFIG_HOME="$dir/home" \
+            XDG_RUNTIME_DIR="$dir/home" USER="$who" VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy \
+            SDL_AUDIODRIVER=dummy VELMORA_FRAME_MS=33 VELMORA_SEED="${XJ_SEED:-1}" \
+            VELMORA_RUN_LOG="$dir/run.log" VELMORA_INPUT_SCRIPT="$dir/input" \
+            timeout "${XJ_TIMEOUT:-900}" "$XJ_PROGRAM" window nointro
+    ) >"$dir/stdout" 2>&1 &
+    peer_pid[$who]=$!
+}
+peer_log() { echo "$work/peer-$1/run.log"; }
+peer_done() {
+    local who=$1 limit=${2:-60} t=0 status=0
+    while kill -0 "${peer_pid[$who]}" 2>/dev/null; do
+        sleep 0.1
+        t=$((t + 1))
+        [[ $t -lt $((limit * 10)) ]] || fail "the copy $who still runs after ${limit} s (its last lines: $(tail -3 "$work/peer-$who/run.log" | tr '\t\n' ' ;'))"
+    done
+    wait "${peer_pid[$who]}" || status=$?
+    [[ $status -eq 0 ]] || fail "the copy $who ended with status $status: $(grep -v '^==' "$work/peer-$who/stdout" | tail -3 | tr '\n' ' ')"
+    if grep -qE '^script' "$work/peer-$who/run.log"; then
+        fail "the copy $who gave up: $(grep -E '^script' "$work/peer-$who/run.log" | head -1)"
+    fi
+}
+signal() { : >"$work/shared/$1"; }
+await() {
+    local limit=${2:-60} t=0
+    while [[ ! -e "$work/shared/$1" ]]; do
+        alive
+        sleep 0.1
+        t=$((t + 1))
+        [[ $t -lt $((limit * 10)) ]] || fail "waited ${limit} s for the signal $1"
+    done
 }
 
 XJ_SCREEN=""

@@ -14,6 +14,8 @@
 # screen of that size.
 #
 # Usage: tools/demo_data/xvfb_screens.sh <program> <demo set> <run file> <out folder>
+# The X server number is the first free one from VELMORA_XVFB_SERVER_NUM
+# (default 99): runs played side by side start from numbers apart.
 # Needs Xvfb, xvfb-run and xauth (xvfb, xauth), xwd (x11-apps) and netpbm.
 set -euo pipefail
 program=$(cd "$(dirname "${1:?program}")" && pwd)/$(basename "$1")
@@ -64,7 +66,7 @@ wait \$pid
 INSIDE
 chmod +x "$work/inside"
 status=0
-xvfb-run -a -s "-screen 0 ${screen}x24" "$work/inside" || status=$?
+xvfb-run -a -n "${VELMORA_XVFB_SERVER_NUM:-99}" -s "-screen 0 ${screen}x24" "$work/inside" || status=$?
 if [[ $status -ne 0 ]]; then
     echo "xvfb_screens $name: the program ended with status $status" >&2
     tail -20 "$work/run.log" >&2

@@ -10,6 +10,7 @@
 #include "frontend/builder/builder_hooks.h"
 #include "frontend/builder/builder_tables.h"
 #include "frontend/file_dialog/file_dialog.h"
+#include "game/player_view.h"
 #include "game/unit_type.h"
 #include "gui/dialog/modal_box.h"
 #include "unit/ptr_array.h"
@@ -48,8 +49,11 @@ void Ask(BuilderQuestion question, const char* text) {
     ShowYesNoBox(text, kQuestionFont, AnswerBuilderQuestion);
 }
 
+// After a change of tech level: the tree's build lists and the view's
+// build selection follow what the fortress can now build.
 void RebuildLists() {
     if (TheBuilderHooks().rebuildBuildLists) TheBuilderHooks().rebuildBuildLists();
+    if (CurrentPlayerView) CurrentPlayerView->RevalidateBuildSelection();
 }
 
 template <typename F>
@@ -126,8 +130,6 @@ void DoLowerClass(FortBuilder& b, Fort* fort, bool confirmed) {
 }
 
 }  // namespace
-
-BuilderQuestion OpenBuilderQuestion() { return g_question; }
 
 void AnswerBuilderQuestion(uint8_t result) {
     const BuilderQuestion question = g_question;

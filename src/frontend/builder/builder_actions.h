@@ -22,8 +22,6 @@ enum class BuilderQuestion : uint8_t {
     LowerClass,
 };
 
-// The question open now (None when none).
-BuilderQuestion OpenBuilderQuestion();
 // Answers the open question as the modal box would (2 = Yes).
 void AnswerBuilderQuestion(uint8_t result);
 

@@ -4,8 +4,9 @@
 
 #include "frontend/setup/setup_screen.h"
 #include "gui/menu/scrub_string_lists.h"
+#include "platform/base/trunc_to_int.h"
 #include "platform/debug/report_error.h"
-#include "platform/file/file_system.h"
+#include "script/script_files.h"
 #include "script/script_image.h"
 #include "script/script_vm.h"
 #include "world/world_folders.h"
@@ -20,15 +21,6 @@ constexpr const char* kValleyFolders[kValleyCount] = {
     ".\\aiscript\\lavalake", ".\\aiscript\\mirror",   ".\\aiscript\\meadow",   ".\\aiscript\\crystal",
     ".\\aiscript\\fort",
 };
-
-bool ScriptExists(const std::string& path) {
-    FileSystem* files = GameFileSystem();
-    if (!files) return false;
-    GameFile* file = files->OpenFile(path.c_str(), "rb", "MultPlay", __LINE__);
-    if (!file) return false;
-    files->CloseFile(&file);
-    return true;
-}
 
 void EmptyList(SetupScreen* s, uint32_t valley) {
     s->missionCount[valley] = 0;
@@ -64,7 +56,7 @@ void LoadMissionList(SetupScreen* s, const char* listName, uint32_t valley) {
     EmptyList(s, valley);
     // A valley without its list script has no missions (the script loader
     // would end the program on a missing file).
-    if (!ScriptExists(WorldScriptFolder() + "\\" + listName + ".bin")) return;
+    if (!ScriptFileExists(MissionScriptPath(WorldScriptFolder(), listName))) return;
     LoadMissionScript(listName);
     s->missionMachine = std::make_unique<ScriptVM>(nullptr);
     ScriptVM* vm = s->missionMachine.get();
@@ -77,7 +69,9 @@ void LoadMissionList(SetupScreen* s, const char* listName, uint32_t valley) {
         if (!name || vm->fault != ScriptFault::None) break;
         if (k == MP_MAX_MISSIONCOUNT) FatalError("Mission Count exceeds MP_MAX_MISSIONCOUNT");
         s->missions[k].name = name;
-        s->missions[k].number = int32_t(vm->variables.empty() ? 0.0f : vm->variables[0]);
+        // Truncated as the processor does: a number out of range is no
+        // undefined conversion.
+        s->missions[k].number = TruncToInt(vm->variables.empty() ? 0.0f : vm->variables[0]);
         ++k;
     }
     s->missionCount[valley] = uint32_t(k);

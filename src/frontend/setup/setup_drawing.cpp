@@ -6,6 +6,7 @@
 #include "frontend/setup/setup_briefing.h"
 #include "frontend/setup/setup_checks.h"
 #include "frontend/setup/setup_screen.h"
+#include "frontend/setup/setup_text_fields.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/pixel_convert.h"
 #include "gui/surface/surface_fill.h"
@@ -52,7 +53,11 @@ void DrawSlot(const SetupScreen& s, int k, SetupArt& art, FontManager& fonts, Su
     }
     const DisplayRect colour = SetupControlRect(kControlTeamColour, k);
     Fill(target, colour, st.team >= 0 && st.team < 4 ? kTeamColours[st.team] : kNoTeamColour);
-    Label(fonts, target, st.name, name.left + 2, name.top + 2, name);
+    const bool local = k == s.localSlot;
+    if (!local || !DrawSetupFieldBeingTyped(&s, kControlName, target)) {
+        const DisplayRect at = SetupNameTextRect(k);
+        Label(fonts, target, st.name, at.left, at.top, name);
+    }
     const DisplayRect team = SetupControlRect(kControlTeam, k);
     std::string teamText = st.teamText;
     if (s.singlePlayer && k > 0 && st.team == s.slots[0].team && st.type == kSetupComputer) teamText = "Wingman";
@@ -76,13 +81,15 @@ void DrawSlot(const SetupScreen& s, int k, SetupArt& art, FontManager& fonts, Su
     if (!s.singlePlayer) {
         const DisplayRect chat = SetupControlRect(kControlChat, k);
         Fill(target, chat, kBoxBack);
+        if (local && DrawSetupFieldBeingTyped(&s, kControlChat, target)) return;
         fonts.SelectFont(kTextFont);
-        int32_t y = chat.top + 2;
+        const DisplayRect at = SetupChatTextRect(k);
+        int32_t y = at.top;
         const int32_t step = fonts.LineHeight() > 0 ? fonts.LineHeight() : 12;
         std::string line;
         for (const char* p = st.chat;; ++p) {
             if (*p == '\x01' || *p == 0) {
-                if (!line.empty() && y + step <= chat.bottom) fonts.DrawText(line.c_str(), target, chat.left + 3, y);
+                if (!line.empty() && y + step <= chat.bottom) fonts.DrawText(line.c_str(), target, at.left, y);
                 line.clear();
                 y += step;
                 if (*p == 0) break;

@@ -207,7 +207,7 @@ int SetupAcceptPlayer(void* argument, int32_t row, const char*) {
     s->choiceSent = false;
     s->blockSent = false;
     for (bool& sent : s->ownedBlockSent) sent = false;
-    s->lastText[0] = '\x02';
+    s->lastText[0] = kSetupTextUnsent;
     s->lastText[1] = 0;
     // Only the host hands out slots; a client takes every player in.
     if (!TheNetGame->session->IsHost()) return 1;

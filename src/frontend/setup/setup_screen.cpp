@@ -4,9 +4,11 @@
 
 #include "frontend/main_menu.h"
 #include "frontend/main_menu_reset.h"
+#include "frontend/options_handlers.h"
 #include "frontend/setup/last_setup.h"
 #include "frontend/setup/setup_art.h"
 #include "frontend/setup/setup_checks.h"
+#include "frontend/setup/setup_layout.h"
 #include "frontend/setup/setup_network.h"
 #include "frontend/setup/setup_text_fields.h"
 #include "frontend/setup/start_game_from_setup.h"
@@ -19,6 +21,7 @@
 #include "network/net_game_object.h"
 #include "network/net_session.h"
 #include "network/setup_messages.h"
+#include "platform/input/mouse.h"
 #include "script/script_vm.h"
 
 namespace velmora {
@@ -58,6 +61,7 @@ SetupScreen::SetupScreen(int32_t row, bool skip) : playerRow(row), skipRestore(s
 SetupScreen::~SetupScreen() {
     if (TheNetGame && TheNetGame->argument == this) TheNetGame->SetGameParams(nullptr, nullptr, nullptr, nullptr);
     if (TheSetupScreen == this) TheSetupScreen = nullptr;
+    CloseOptionTooltip();
 }
 
 bool CreateSetupScreen(int32_t playerRow, bool skipRestore) {
@@ -77,7 +81,13 @@ void OpenSetupScreen(SetupScreen* s) {
     if (!s->skipRestore && LastSetupRecord) LastSetupRecord->Restore(s);
     // 2. The valley's missions and the selected one's defaults.
     ReloadMission(s);
-    if (!s->singlePlayer) s->slots[s->localSlot].chat[0] = 0;
+    if (!s->singlePlayer) {
+        // The emptied box goes to the others too (an empty text counts as
+        // sent already otherwise), or they keep its lines of the last game.
+        s->slots[s->localSlot].chat[0] = 0;
+        s->lastText[0] = kSetupTextUnsent;
+        s->lastText[1] = 0;
+    }
     // 3. Chosen records from the defaults, then the saved choices.
     for (int k = 0; k < kSetupSlotCount; ++k) CopySetupSlot(&s->chosen[k], s->defaults[k]);
     if (!s->skipRestore && LastSetupRecord) LastSetupRecord->Restore(s);
@@ -149,8 +159,14 @@ void SetupScreen::Frame() {
         if (!CurrentModalBox) HandleSetupMouse(this);
         if (TheSetupScreen != this) break;
         DrawSetupScreen(this);
+        // The page is drawn whole every frame, so the tooltip drawn over it
+        // last leaves nothing behind; none while a box or a pick list is up.
+        ShowOptionTooltip(CurrentModalBox || pick.open
+                              ? nullptr
+                              : SetupTooltip(SetupControlAt(*this, GetMouseX(), GetMouseY()).control));
         break;
     case kSetupLeaving:
+        CloseOptionTooltip();
         pick.open = false;
         ReleaseSetupField(this);
         // The main menu comes back finished, its title not played again.

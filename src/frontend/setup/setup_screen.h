@@ -24,6 +24,8 @@ inline constexpr int32_t kSetupAgainstComputer = -1;
 inline constexpr int kSetupNameSize = 20;      // 19 characters and the NUL
 inline constexpr int kSetupTeamTextSize = 32;  // 31 characters and the NUL
 inline constexpr int kSetupChatSize = 256;
+// A byte no text of a box holds: marks the last text sent as none.
+inline constexpr char kSetupTextUnsent = '\x02';
 
 enum : uint32_t { kSetupPerson = 0, kSetupClosed = 1, kSetupComputer = 2 };
 enum : uint32_t { kFortChoiceDefault = 0, kFortChoiceCustom = 1, kFortChoiceRandom = 2 };
@@ -119,6 +121,8 @@ public:
     bool choiceSent = false;
     uint8_t lastBlock[125] = {};
     bool blockSent = false;
+    // kSetupTextUnsent in front: no text has been sent yet, so the next
+    // step sends the box's text, even an empty one.
     char lastText[kSetupChatSize] = {};
     char lastName[kSetupNameSize] = {};
     uint8_t takenChoice[8] = {};

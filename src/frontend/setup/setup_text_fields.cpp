@@ -32,6 +32,26 @@ std::string ChatText(const ChatTextBox& box) {
 
 }  // namespace
 
+DisplayRect SetupNameTextRect(int32_t slot) {
+    const DisplayRect r = SetupControlRect(kControlName, slot);
+    return DisplayRect{r.left + 2, r.top + 2, r.right, r.bottom};
+}
+
+DisplayRect SetupChatTextRect(int32_t slot) {
+    const DisplayRect r = SetupControlRect(kControlChat, slot);
+    return DisplayRect{r.left + 3, r.top + 2, r.right, r.bottom};
+}
+
+bool DrawSetupFieldBeingTyped(const SetupScreen* s, SetupControl control, Surface* target) {
+    if (!s || !s->fields || !target) return false;
+    const SetupTextFields& f = *s->fields;
+    if (f.focused != control) return false;
+    if (control == kControlName && f.name) f.name->Draw(target);
+    else if (control == kControlChat && f.chat) f.chat->Draw(target);
+    else return false;
+    return true;
+}
+
 void FocusSetupField(SetupScreen* s, SetupControl control) {
     if (!s || !LocalSlotValid(s)) return;
     SetupTextFields& f = FieldsOf(s);
@@ -39,14 +59,14 @@ void FocusSetupField(SetupScreen* s, SetupControl control) {
     SetupSlotState& st = s->slots[s->localSlot];
     if (control == kControlName) {
         // The field keeps two places fewer than its capacity: 19 characters.
-        f.name = std::make_unique<SetupTextField>(kSetupTextFont, SetupControlRect(kControlName, s->localSlot),
+        f.name = std::make_unique<SetupTextField>(kSetupTextFont, SetupNameTextRect(s->localSlot),
                                                   kSetupNameSize + 1, nullptr);
         f.name->SetText(st.name);
         f.name->TakeFocus();
         f.focused = kControlName;
     } else if (control == kControlChat && !s->singlePlayer) {
         // The box starts empty: a new message replaces the last one.
-        f.chat = std::make_unique<ChatTextBox>(kSetupTextFont, SetupControlRect(kControlChat, s->localSlot));
+        f.chat = std::make_unique<ChatTextBox>(kSetupTextFont, SetupChatTextRect(s->localSlot));
         f.chat->TakeFocus();
         f.focused = kControlChat;
     }
@@ -71,14 +91,20 @@ void TakeSetupFieldTexts(SetupScreen* s) {
             CopySetupText(st.name, sizeof st.name, f.name->Text());
             s->redrawCounter = 0;
         }
-        if (!f.name->HoldsKeyboard()) f.focused = kControlNone;
+        if (!f.name->HoldsKeyboard()) {
+            f.focused = kControlNone;
+            s->redrawCounter = 0;  // drawn again without its caret
+        }
     } else if (f.focused == kControlChat && f.chat) {
         const std::string text = ChatText(*f.chat);
         if (text != st.chat) {
             CopySetupText(st.chat, sizeof st.chat, text.c_str());
             s->redrawCounter = 0;
         }
-        if (!f.chat->HoldsKeyboard()) f.focused = kControlNone;
+        if (!f.chat->HoldsKeyboard()) {
+            f.focused = kControlNone;
+            s->redrawCounter = 0;  // drawn again without its caret
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 namespace velmora {
 
 class SetupScreen;
+class Surface;
 
 struct SetupTextFields {
     std::unique_ptr<SetupTextField> name;
@@ -23,6 +24,16 @@ struct SetupTextFields {
 
 // The font of the set-up's texts.
 inline constexpr int kSetupTextFont = 7;
+
+// Where the texts of a slot's name and text box are drawn (inside their
+// controls): the typing widgets are laid over the same places.
+DisplayRect SetupNameTextRect(int32_t slot);
+DisplayRect SetupChatTextRect(int32_t slot);
+
+// Draws the local slot's name field (kControlName) or text box
+// (kControlChat) through its widget, caret included, while the player types
+// into it; false (nothing drawn) when that field is not being typed into.
+bool DrawSetupFieldBeingTyped(const SetupScreen* screen, SetupControl control, Surface* target);
 
 // Gives the local slot's name field (kControlName) or text box
 // (kControlChat) the keyboard, starting from the slot's current text.

@@ -8,7 +8,6 @@
 #include "fort/fort.h"
 #include "frontend/builder_screen_mode.h"
 #include "frontend/mission_map_state.h"
-#include "frontend/render_divisors.h"
 #include "frontend/score_screen.h"
 #include "game/camera_requests.h"
 #include "game/fort_parking.h"
@@ -24,6 +23,7 @@
 #include "platform/base/byte_io.h"
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
+#include "render/framework/scene_values.h"
 
 namespace velmora {
 
@@ -149,10 +149,15 @@ void GameScreenGui::CheckViewSize() {
         InvalidateAll();
         if (CurrentPlayerView) CurrentPlayerView->LeaveBuildView();
     }
-    if (SeparateRenderTarget &&
-        (RenderDivisorHorizontal != appliedDivisorHorizontal || RenderDivisorVertical != appliedDivisorVertical)) {
-        appliedDivisorHorizontal = RenderDivisorHorizontal;
-        appliedDivisorVertical = RenderDivisorVertical;
+    if (!SeparateRenderTarget) return;
+    // The divisors the keys asked for take effect here, where the view is
+    // laid out again for them.
+    RenderTargetState& target = TheRenderTarget;
+    for (int i = 0; i < 2; ++i)
+        if (target.requested[i] >= 1 && target.requested[i] <= 8) target.divisor[i] = target.requested[i];
+    if (target.divisor[0] != appliedDivisorHorizontal || target.divisor[1] != appliedDivisorVertical) {
+        appliedDivisorHorizontal = target.divisor[0];
+        appliedDivisorVertical = target.divisor[1];
         ResizeViewport3D(appliedViewSizeStep, appliedViewMode);
         InvalidateAll();
     }

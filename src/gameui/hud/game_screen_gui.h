@@ -145,6 +145,10 @@ struct GameScreenGui {
     uint8_t selectionBytes[kSelectionByteCount] = {};
     int32_t goalNotices = 0;
     void RaiseGoalNotice() { ++goalNotices; }
+    // The highlight index and panel flag that parking the player's
+    // fortress sets (-1 and 1) and its reset puts back.
+    int32_t highlightIndex = 0;
+    int32_t panelFlag = 0;
     // This frame's lists.
     DirtyRect* panelList = nullptr;
     DirtyRect* restoreList = nullptr;
@@ -164,8 +168,8 @@ struct GameScreenGui {
     // What CheckViewSize applied last.
     int32_t appliedViewSizeStep = 0;
     int32_t appliedViewMode = 0;
-    uint32_t appliedDivisorHorizontal = 1;
-    uint32_t appliedDivisorVertical = 1;
+    int32_t appliedDivisorHorizontal = 1;
+    int32_t appliedDivisorVertical = 1;
 
     GameScreenGui();
     ~GameScreenGui();

@@ -98,9 +98,9 @@ void DrawNetworkGoals(const HudPanelLayout& l) {
     int32_t y = l.goalsOrigin.y, left = l.goalsMaxLines;
     const uint8_t colour = hud::Colour(kNormalColour);
     for (int side = 0; side < kScoreSideCount && left > 0; ++side) {
-        const ScoreSideGoals& s = ScoreSides[side];
+        const ScoreSideGoals s = ScoreSideGoalsOf(Score, side);
         if (s.goalCount <= 0 && !s.hasTarget) continue;
-        hud::DrawTextAt(l.goalsFont, colour, l.goalsOrigin.x, y, ScoreSideName(side), FullScreenClip);
+        hud::DrawTextAt(l.goalsFont, colour, l.goalsOrigin.x, y, s.name, FullScreenClip);
         const int32_t column = l.goalsOrigin.x + l.goalsColumnOffset;
         char text[32];
         if (!s.hasTarget) {
@@ -121,7 +121,7 @@ void DrawMissionGoals(const HudPanelLayout& l) {
     if (!MissionMachine) return;
     // The goals the player's side has this mission.
     const int side = Score ? Score->PlayerTeam(Score->localPlayer) : 0;
-    int goals = side >= 0 && side < kScoreSideCount ? ScoreSides[side].goalCount : 0;
+    int goals = ScoreSideGoalsOf(Score, side).goalCount;
     if (goals > kMaxGoals) goals = kMaxGoals;
     if (goals <= 0) return;
     const GuiSprite& panel = hud::Sprite(kSpriteGoals);

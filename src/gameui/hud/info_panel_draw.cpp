@@ -6,7 +6,6 @@
 #include "game/camera_requests.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
-#include "game/view_pointer.h"
 #include "gameui/draw2d/draw_shapes.h"
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"
@@ -18,6 +17,7 @@
 #include "gameui/tree/menu_tree_views.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_state.h"
+#include "gameui/view_input.h"
 #include "unit/fort_unit.h"
 
 namespace velmora {
@@ -313,8 +313,8 @@ void DrawBuildMode(const Panel& p, int32_t mode) {
 void DrawRemoveMode(const Panel& p) {
     if (!p.Bit(kMaskInfoMode)) return;
     const Fort* fort = hud::FollowedFort();
-    const int32_t x = TheViewPointer.cellX, y = TheViewPointer.cellY;
-    const FortUnit* unit = fort && x >= 0 && x < 32 && y >= 0 && y < 32 ? fort->occupancy[y * 32 + x] : nullptr;
+    const ViewInputState& in = TheViewInput;
+    const FortUnit* unit = fort && in.cellInGrid && in.cell.InGrid() ? fort->occupancy[in.cell.Index()] : nullptr;
     const char* name = unit && unit->type ? UnitTypeName(*unit->type, p.narrow ? 2 : 0) : "";
     if (p.gui.affordability == 0) {
         p.Title("CAN'T REMOVE");

@@ -7,11 +7,11 @@
 #include "fort/fort_flags.h"
 #include "fort/fort_resources.h"
 #include "fort/hex_geometry.h"
+#include "fort/placement_preview.h"
 #include "game/camera_requests.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "gameui/view_input.h"
-#include "game/view_pointer.h"
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/hud/hud_panel_kit.h"
@@ -223,11 +223,13 @@ void BuildUnitMode(GameScreenGui& gui, const Fort* fort) {
     }
     const bool affordable = type && fort && CanAffordUnit(fort, type);
     gui.affordability = affordable ? 1 : 0;
-    const int32_t input = TheViewInput.code;
-    if (input == kContextUnitPlaceValid || input == kContextUnitPlaceInvalid) {
+    // While the view shows the type placed at the cell under the cursor:
+    // the supply and demand of the units it would stand next to, as the
+    // preview's pick gathered them.
+    if (TheViewInput.previewFlag) {
         SetMode(gui, kInfoBuildPlacing);
-        Track(gui, gui.infoValues[1], TheViewPointer.placementDemand, kMaskInfoGroup1);
-        Track(gui, gui.infoValues[2], TheViewPointer.placementSupply, kMaskInfoGroup1);
+        Track(gui, gui.infoValues[1], TheUnitLinkPreview.demand, kMaskInfoGroup1);
+        Track(gui, gui.infoValues[2], TheUnitLinkPreview.supply, kMaskInfoGroup1);
         return;
     }
     if (!page.active) {
@@ -245,9 +247,9 @@ void BuildUnitMode(GameScreenGui& gui, const Fort* fort) {
 }
 
 void RemoveMode(GameScreenGui& gui, const Fort* fort) {
-    const int32_t x = TheViewPointer.cellX, y = TheViewPointer.cellY;
-    if (!fort || x < 0 || x >= kFortGridSize || y < 0 || y >= kFortGridSize) return SetMode(gui, kInfoRemoveNothing);
-    const int32_t cell = y * kFortGridSize + x;
+    const ViewInputState& in = TheViewInput;
+    if (!fort || !in.cellInGrid || !in.cell.InGrid()) return SetMode(gui, kInfoRemoveNothing);
+    const int32_t cell = int32_t(in.cell.Index());
     if (const FortUnit* unit = fort->occupancy[cell]) {
         SetMode(gui, kInfoRemoveUnit);
         const int32_t id = int32_t(unit->index);

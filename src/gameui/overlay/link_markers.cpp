@@ -17,7 +17,6 @@ namespace velmora {
 namespace {
 
 ModelInstance* g_instance = nullptr;
-int32_t g_draws = 0;
 
 }  // namespace
 
@@ -56,7 +55,6 @@ void PlaceLinkMarker(const float from[3], const float to[3], float variant) {
     g_instance->parent = &fort->transform;
     g_instance->model = model;
     g_instance->channelTimes[16] = variant * model->frameTime;
-    ++g_draws;
     DrawModelInstance(g_instance, 1, 0);
 }
 
@@ -65,6 +63,5 @@ void ReleaseLinkMarker() {
     g_instance = nullptr;
 }
 
-int32_t LinkMarkerDrawCount() { return g_draws; }
 
 }  // namespace velmora

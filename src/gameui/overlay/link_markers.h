@@ -19,7 +19,5 @@ void PlaceFortUnitLinks(FortUnit* unit, int32_t flag, float variant);
 void PlaceLinkMarker(const float from[3], const float to[3], float variant);
 // Frees the shared instance (game end).
 void ReleaseLinkMarker();
-// Beams drawn since the program started.
-int32_t LinkMarkerDrawCount();
 
 }  // namespace velmora

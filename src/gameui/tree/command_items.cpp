@@ -29,7 +29,7 @@
 #include "gameui/tree/tree_item_common.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/view_size_state.h"
-#include "gui/grid/grid_device.h"
+#include "menu/grid_device.h"
 #include "network/net_game.h"
 #include "platform/input/fast_mouse_reset.h"
 #include "platform/input/game_keys.h"
@@ -349,9 +349,9 @@ void CommandButtonItem::UpdateNavigation() {
         nav.current = nav.NextNavPoint(1);
         PlayDefault(199);
         if (TheGameScreenGui) {
-            TheGameScreenGui->goalsPageRequested = TheGameScreenGui->goalsPageShown;
+            // The navigation page for a while, then the page shown before.
+            TheGameScreenGui->RequestGoalsPage(TheGameScreenGui->goalsPageShown, TreeGameTime() + kNavSwitchMs);
             TheGameScreenGui->goalsPageShown = kGoalsPageNavigation;
-            TheGameScreenGui->goalsPageRequestTime = TreeGameTime() + kNavSwitchMs;
             TheGameScreenGui->RefreshInfoPanel();
         }
     }

@@ -233,11 +233,7 @@ void AddFortNodesToMenuTree(Fort*) {
     for (WorldObject* o = FirstWorldObject(kWorldObjectLayers, &cursor); o;
          o = NextWorldObject(kWorldObjectLayers, &cursor, o))
         if (o->hitPoints != 0.0f || WorldObjectCategory(*o) == kCategoryNav) AddObjectEntryToMenuTree(o);
-    for (int32_t slot = 0; slot < kNavPointSlotCount; ++slot)
-        if (TheNavPoints.slots[slot]) {
-            TheNavPoints.current = slot;
-            break;
-        }
+    TheNavPoints.SelectFirst();
 }
 
 int32_t GroundGroup(const WorldObject& object) {
@@ -250,9 +246,7 @@ MenuTreeItem* AddObjectEntryToMenuTree(WorldObject* object) {
     if (!object) return nullptr;
     NewItemClipIndex = 1;
     if (WorldObjectCategory(*object) == kCategoryNav) {
-        const int32_t slot = object->label[0] - 'A';
-        if (slot >= 0 && slot < kNavPointSlotCount) {
-            TheNavPoints.slots[slot] = object;
+        if (TheNavPoints.Store(object)) {
             object->position[1] = TheFortTuning().FlightHeight();
             object->UpdateTransform();
         }

@@ -205,9 +205,4 @@ int32_t HitTestMenuTreePanel(MenuTreeItem* root, int32_t px, int32_t py, MenuTre
     return 2;
 }
 
-void MenuTree::CollapseAll() {
-    MenuTreeItem* root = MenuTreeRoots[this == SecondTreeView ? kBuildingListRoot : kFortsRoot];
-    if (root) root->CollapseAll();
-}
-
 }  // namespace velmora

@@ -48,10 +48,6 @@ struct MenuTree {
     // the view input keeps it.
     void AutoRepeat(int32_t mouseX, int32_t mouseY);
     void Draw(int32_t mouseX, int32_t mouseY);
-    // Collapses every branch of the root this view shows (the building list
-    // for the second view, the forts otherwise); nothing before the tree
-    // is built.
-    void CollapseAll();
 
 private:
     void Step(int32_t part);

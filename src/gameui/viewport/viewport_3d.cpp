@@ -6,7 +6,6 @@
 #include "editor/world_editor_state.h"
 #include "frontend/builder_screen_mode.h"
 #include "fort/fort_builder.h"
-#include "frontend/render_divisors.h"
 #include "gameui/draw2d/gui_failure.h"
 #include "gameui/gui_layout.h"
 #include "gameui/view_size_state.h"
@@ -76,8 +75,8 @@ void ScreenSize(int32_t& width, int32_t& height) {
     }
 }
 
-// The settings' divisors; 0 (a damaged settings file) is taken as 1.
-uint32_t Divisor(uint32_t value) { return value == 0 ? 1u : value; }
+// The render target's divisors; one below 1 is taken as 1.
+uint32_t Divisor(int32_t value) { return value < 1 ? 1u : uint32_t(value); }
 
 }  // namespace
 
@@ -106,7 +105,7 @@ void ResizeViewport3D(int32_t sizeStep, int32_t whole) {
         MainViewportData.width = uint32_t(fullWidth), MainViewportData.height = uint32_t(fullHeight);
         FullViewportData = MainViewportData;
     } else {
-        const uint32_t dh = Divisor(RenderDivisorHorizontal), dv = Divisor(RenderDivisorVertical);
+        const uint32_t dh = Divisor(TheRenderTarget.divisor[0]), dv = Divisor(TheRenderTarget.divisor[1]);
         const int32_t width = int32_t(double(uint32_t(aw) / dh) * double(fx));
         const int32_t height = int32_t(double(uint32_t(ah) / dv) * double(fy));
         ViewRect = ViewRectangle{0, 0, width, height};

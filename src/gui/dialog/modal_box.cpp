@@ -2,6 +2,7 @@
 
 #include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_display.h"
+#include "platform/base/run_log.h"
 #include "platform/input/mouse.h"
 #include "platform/sound/game_sound.h"
 
@@ -24,12 +25,14 @@ void Open(ModalPanel* box) {
 }  // namespace
 
 void ShowMessageBox(const char* text, int fontId, ModalBoxCallback callback) {
+    if (RunLogEnabled()) RunLog("box\t%s", text ? text : "");
     // Built before the open box goes, so a box opened while another runs
     // replaces it only once it exists.
     Open(new MessageBoxPanel(text, fontId, callback));
 }
 
 void ShowYesNoBox(const char* text, int fontId, ModalBoxCallback callback) {
+    if (RunLogEnabled()) RunLog("box\t%s", text ? text : "");
     Open(new YesNoPanel(text, fontId, callback));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gui/text/font_manager.h"
+#include "gui/text/text_caret.h"
 
 namespace velmora {
 namespace {
@@ -124,6 +125,8 @@ void ChatTextBox::Draw(Surface* surface) {
     if (!TheFontManager || TheFontManager->SelectFont(font_) != 0) return;
     const int32_t height = TheFontManager->LineHeight();
     for (int32_t i = 0; i <= line_; ++i) TheFontManager->DrawText(Line(i), surface, rect_.left, rect_.top + i * height);
+    // The caret where the next character goes while the box has the keyboard.
+    if (HoldsKeyboard()) DrawTextCaret(surface, cursorX_ + 1, cursorY_, height);
 }
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 
 #include "gui/surface/gui_app_link.h"
 #include "gui/text/font_manager.h"
+#include "gui/text/text_caret.h"
 #include "platform/sound/game_sound.h"
 
 namespace velmora {
@@ -98,9 +99,11 @@ void SetupTextField::SetText(const char* text) {
 void SetupTextField::Draw(Surface* surface) {
     bool withPrompt = false;
     Measured(&withPrompt);
-    if (!TheFontManager) return;
+    if (!TheFontManager || TheFontManager->SelectFont(font_) != 0) return;
     const std::string shown = withPrompt ? prompt_ + buffer_.get() : std::string(buffer_.get());
     TheFontManager->DrawText(shown.c_str(), surface, rect_.left, rect_.top);
+    // The caret after the text while the field has the keyboard.
+    if (focus_ && HoldsKeyboard()) DrawTextCaret(surface, cursorX_ + 1, cursorY_, TheFontManager->LineHeight());
 }
 
 }  // namespace velmora

@@ -1,5 +1,8 @@
 #include "gui/widgets/widget_painter.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "host/display/surface.h"
 #include "gui/surface/pixel_convert.h"
 #include "gui/surface/surface_fill.h"
@@ -36,7 +39,10 @@ void WidgetPainter::Finish() {
     }
     if (TheFontManager && surface_) {
         TheFontManager->SelectFont(0);
-        for (const QueuedText& t : texts_) TheFontManager->DrawText(t.text.c_str(), surface_, t.x, t.y);
+        for (const QueuedText& t : texts_) {
+            TheFontManager->DrawText(t.text.c_str(), surface_, t.x, t.y);
+            if (t.greyed) GreyInk(t.within);
+        }
     }
     texts_.clear();
 }
@@ -70,20 +76,47 @@ void WidgetPainter::Bitmap(const DecodedBitmap& picture, int32_t x, int32_t y, c
         }
 }
 
-void WidgetPainter::Text(const std::string& text, int32_t x, int32_t y) { texts_.push_back({text, x, y}); }
+void WidgetPainter::Text(const std::string& text, int32_t x, int32_t y) { texts_.push_back({text, x, y, false, {}}); }
+
+void WidgetPainter::GreyText(const std::string& text, int32_t x, int32_t y, const WidgetRect& within) {
+    texts_.push_back({text, x, y, true, within});
+}
+
+// The ink of a text drawn over the face colour becomes shadow, etched with
+// light one pixel below and right, as a disabled caption looks.
+void WidgetPainter::GreyInk(const WidgetRect& within) {
+    if (!surface_ || Failed(surface_->LockView(view_.get()))) return;
+    const uint32_t face = MapRgbToPixel(To555(kFace)), shadow = MapRgbToPixel(To555(kShadow)),
+                   light = MapRgbToPixel(To555(kLight));
+    const int32_t left = std::max(within.x + 2, 0), top = std::max(within.y + 2, 0);
+    const int32_t right = std::min(within.x + within.w - 2, view_->width);
+    const int32_t bottom = std::min(within.y + within.h - 2, view_->height);
+    auto at = [&](int32_t x, int32_t y) -> uint32_t {
+        return view_->format.bitCount == 16 ? view_->Row16(y)[x] : view_->Row(y)[x];
+    };
+    auto put = [&](int32_t x, int32_t y, uint32_t p) {
+        if (view_->format.bitCount == 16) view_->Row16(y)[x] = uint16_t(p);
+        else view_->Row(y)[x] = uint8_t(p);
+    };
+    std::vector<std::pair<int32_t, int32_t>> ink;
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x)
+            if (at(x, y) != face) ink.emplace_back(x, y);
+    for (const auto& [x, y] : ink)
+        if (x + 1 < right && y + 1 < bottom && at(x + 1, y + 1) == face) put(x + 1, y + 1, light);
+    for (const auto& [x, y] : ink) put(x, y, shadow);
+    surface_->Unlock(nullptr);
+}
 
 void WidgetPainter::Button(const PushButton& b, bool isDefault) {
     if (b.hidden) return;
     Fill(b.rect, kFace);
     Bevel(b.rect, false);
     if (isDefault) Bevel({b.rect.x - 1, b.rect.y - 1, b.rect.w + 2, b.rect.h + 2}, false);
-    // A disabled caption is drawn as an etched bar instead of text.
-    if (b.disabled) {
-        Fill({b.rect.x + 12, b.rect.y + b.rect.h / 2, b.rect.w - 24, 1}, kShadow);
-        Fill({b.rect.x + 13, b.rect.y + b.rect.h / 2 + 1, b.rect.w - 24, 1}, kLight);
-        return;
-    }
-    Text(b.text, b.rect.x + 10, b.rect.y + 7);
+    // A disabled button keeps its caption, greyed: the player sees what it
+    // would do once allowed.
+    if (b.disabled) GreyText(b.text, b.rect.x + 10, b.rect.y + 7, b.rect);
+    else Text(b.text, b.rect.x + 10, b.rect.y + 7);
 }
 
 void WidgetPainter::List(const ListBox& list) {

@@ -50,6 +50,9 @@ public:
     void Bitmap(const DecodedBitmap& picture, int32_t x, int32_t y, const DecodedBitmap* mask = nullptr);
     // Queued; font 0 of the current font manager.
     void Text(const std::string& text, int32_t x, int32_t y);
+    // Queued likewise, then greyed: its ink inside `within` (drawn on the
+    // face colour) turns to shadow with a light etch.
+    void GreyText(const std::string& text, int32_t x, int32_t y, const WidgetRect& within);
     void Finish();
 
     void Button(const PushButton& b, bool isDefault = false);
@@ -63,12 +66,15 @@ public:
 
 private:
     void Pixel(int32_t x, int32_t y, uint32_t rgb);
+    void GreyInk(const WidgetRect& within);
     Surface* surface_;
     std::unique_ptr<SurfaceView> view_;
     bool locked_ = false;
     struct QueuedText {
         std::string text;
         int32_t x, y;
+        bool greyed;
+        WidgetRect within;
     };
     std::vector<QueuedText> texts_;
 };

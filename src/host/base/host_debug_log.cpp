@@ -11,10 +11,8 @@
 namespace velmora {
 namespace {
 
-// The file chosen by a test, and the lock that keeps lines whole; global as
-// any thread may log.
+// The lock that keeps lines whole; global as any thread may log.
 std::mutex g_logLock;
-std::string g_chosenPath;
 
 // Makes each missing folder of the file's path.
 void MakeFolders(const std::string& file) {
@@ -36,15 +34,7 @@ std::string DefaultPath() {
 
 }  // namespace
 
-std::string HostDebugLogPath() {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    return g_chosenPath.empty() ? DefaultPath() : g_chosenPath;
-}
-
-void SetHostDebugLogPath(const std::string& path) {
-    std::lock_guard<std::mutex> lock(g_logLock);
-    g_chosenPath = path;
-}
+std::string HostDebugLogPath() { return DefaultPath(); }
 
 void HostDebugLog(const char* format, ...) {
     char text[512];

@@ -16,7 +16,4 @@ namespace velmora {
 // The file the log goes to (empty when neither variable gives one).
 std::string HostDebugLogPath();
 
-// Sends the log to another file (tests); empty: the default again.
-void SetHostDebugLogPath(const std::string& path);
-
 }  // namespace velmora

@@ -66,14 +66,6 @@ void ArgbConverter::SetFormat(const PixelFormat& format) {
     }
 }
 
-void ArgbConverter::SetPalette(const PaletteEntry* entries) {
-    for (int i = 0; i < Palette::kEntries; ++i) {
-        palette_[i] = entries ? 0xFF000000u | (uint32_t(entries[i].red) << 16) | (uint32_t(entries[i].green) << 8) |
-                                    entries[i].blue
-                              : 0xFF000000u | uint32_t(i) * 0x010101u;
-    }
-}
-
 void ArgbConverter::SetPaletteArgb(const uint32_t argb[Palette::kEntries]) {
     for (int i = 0; i < Palette::kEntries; ++i) palette_[i] = argb[i];
 }

@@ -23,8 +23,7 @@ class ArgbConverter {
 public:
     // Builds the byte tables for a 16-bit format (nothing for 8-bit).
     void SetFormat(const PixelFormat& format);
-    // The colours of an 8-bit surface (null: a grey ramp).
-    void SetPalette(const PaletteEntry* entries);
+    // The colours of an 8-bit surface, each as 0xAARRGGBB.
     void SetPaletteArgb(const uint32_t argb[Palette::kEntries]);
 
     // Converts the view (its format must be the one set) into dst, whose rows

@@ -43,7 +43,6 @@
 #include "host/display/display_core.h"
 #include "host/display/display_device.h"
 #include "host/display/frame_pacer.h"
-#include "host/display/sdl_window_link.h"
 #include "host/display/shown_picture.h"
 #include "host/system/message_pump_pass.h"
 #include "host/system/sdl_main_window.h"
@@ -52,11 +51,6 @@
 namespace velmora {
 
 namespace {
-
-// The game window handed over by the host window code. Global because there
-// is one main window per process and the window code and the presenter meet
-// only here.
-std::atomic<SDL_Window*> g_linkedWindow{nullptr};
 
 bool EnvFlag(const char* name) {
     const char* v = std::getenv(name);
@@ -343,12 +337,10 @@ private:
         return true;
     }
 
-    // The window to draw in: one handed over explicitly, else the game's
-    // main window, else none (we then open our own).
-    static SDL_Window* FindProgramWindow() {
-        if (SDL_Window* linked = g_linkedWindow.load()) return linked;
-        return HostSdlMainWindow();
-    }
+    // The window to draw in: the game's main window, else none (we then
+    // open our own). The window code must not create an SDL renderer of its
+    // own.
+    static SDL_Window* FindProgramWindow() { return HostSdlMainWindow(); }
 
     bool EnsureWindow(int32_t width, int32_t height) {
         SDL_Window* linked = FindProgramWindow();
@@ -490,8 +482,5 @@ bool DesktopSize(int32_t* width, int32_t* height) {
     *height = mode.h;
     return true;
 }
-
-void HostDisplayUseSdlWindow(SDL_Window* window) { g_linkedWindow.store(window); }
-SDL_Window* HostDisplaySdlWindow() { return g_linkedWindow.load(); }
 
 }  // namespace velmora

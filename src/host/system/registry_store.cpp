@@ -313,12 +313,22 @@ bool RegistryStore::Set(const std::string& key, const std::string& name, Registr
 
 RegistryRead RegistryStore::Get(const std::string& key, const std::string& name, RegistryType type, void* buffer,
                                 uint32_t bufferSize, uint32_t* size) const {
+    return Read(key, name, &type, buffer, bufferSize, size);
+}
+
+RegistryRead RegistryStore::GetAnyType(const std::string& key, const std::string& name, void* buffer,
+                                       uint32_t bufferSize, uint32_t* size) const {
+    return Read(key, name, nullptr, buffer, bufferSize, size);
+}
+
+RegistryRead RegistryStore::Read(const std::string& key, const std::string& name, const RegistryType* type,
+                                 void* buffer, uint32_t bufferSize, uint32_t* size) const {
     const Key* k = FindKey(key);
     if (!k) return RegistryRead::Missing;
     const Value* v = FindValue(*k, name);
     if (!v) return RegistryRead::Missing;
     if (size) *size = uint32_t(v->data.size());
-    if (v->type != type) return RegistryRead::WrongType;
+    if (type && v->type != *type) return RegistryRead::WrongType;
     if (v->data.size() > bufferSize || (!buffer && !v->data.empty())) return RegistryRead::TooLarge;
     if (!v->data.empty()) std::memcpy(buffer, v->data.data(), v->data.size());
     return RegistryRead::Ok;
@@ -395,6 +405,11 @@ RegistryRead HostRegistryKey::GetValue(const std::string& name, RegistryType typ
                                        uint32_t* size) const {
     if (!open_) return RegistryRead::Missing;
     return ProgramRegistry().Get(path_, name, type, buffer, bufferSize, size);
+}
+
+RegistryRead HostRegistryKey::GetValueAnyType(const std::string& name, void* buffer, uint32_t bufferSize) const {
+    if (!open_) return RegistryRead::Missing;
+    return ProgramRegistry().GetAnyType(path_, name, buffer, bufferSize, nullptr);
 }
 
 }  // namespace velmora

@@ -61,6 +61,9 @@ public:
     // the value's size whenever the value exists.
     RegistryRead Get(const std::string& key, const std::string& name, RegistryType type, void* buffer,
                      uint32_t bufferSize, uint32_t* size) const;
+    // As Get, whatever type the value was stored with (never WrongType).
+    RegistryRead GetAnyType(const std::string& key, const std::string& name, void* buffer, uint32_t bufferSize,
+                            uint32_t* size) const;
     bool Remove(const std::string& key, const std::string& name);
     bool HasKey(const std::string& key) const;
     // Makes the key exist (empty keys are written too).
@@ -87,6 +90,9 @@ private:
     const Key* FindKey(const std::string& key) const;
     static Value* FindValue(Key& key, const std::string& name);
     static const Value* FindValue(const Key& key, const std::string& name);
+    // Get, comparing the stored type with *type only when type is given.
+    RegistryRead Read(const std::string& key, const std::string& name, const RegistryType* type, void* buffer,
+                      uint32_t bufferSize, uint32_t* size) const;
 
     bool WriteFileAtomically(const std::string& path, const std::string& text) const;
 
@@ -122,6 +128,7 @@ public:
     bool SetValue(const std::string& name, RegistryType type, const void* data, uint32_t size);
     RegistryRead GetValue(const std::string& name, RegistryType type, void* buffer, uint32_t bufferSize,
                           uint32_t* size = nullptr) const;
+    RegistryRead GetValueAnyType(const std::string& name, void* buffer, uint32_t bufferSize) const;
 
 private:
     bool open_ = false;

@@ -1,12 +1,12 @@
 #include "network/wizard/connection_wizard.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/display/bitmap_resources.h"
 #include "host/net/direct_play.h"
 #include "host/net/net_service_config.h"
 #include "host/system/host_window.h"
-#include "host/system/message_box.h"
 #include "host/system/registry_store.h"
 #include "network/wizard/wizard_loop_links.h"
 #include "platform/base/clock.h"
@@ -106,6 +106,9 @@ ConnectionWizard::ConnectionWizard() : frame(640, 480, kPageWidth, kPageHeight) 
     prompt.address.SetLimit(255);
     prompt.ok.rect = {290, 255, 75, 23};
     prompt.cancel.rect = {375, 255, 75, 23};
+    errorBox.rect = {170, 190, 300, 100};
+    errorBox.ok.rect = {282, 257, 75, 23};
+    findBitmap = [](std::string_view name) { return FindBitmapResource(name); };
     gameName.onChange = [this] { SetButtons(); };
     playerName.onChange = [this] { SetButtons(); };
 }
@@ -144,8 +147,12 @@ WidgetRect ConnectionWizard::ControlRect(int32_t id) const {
 }
 
 void ConnectionWizard::Error(const char* text) {
-    if (errorRoutine) errorRoutine(text);
-    else HostMessageBox(text, "Network Error", kMbOk | kMbIconStop);
+    if (errorRoutine) {
+        errorRoutine(text);
+        return;
+    }
+    errorBox.open = true;
+    errorBox.text = text;
 }
 
 bool ConnectionWizard::FinishAllowed() const {
@@ -190,33 +197,38 @@ bool ConnectionWizard::Activate(int32_t page) {
             return true;
         case kPageCreate:
             ReleaseDirectPlay(connection_);
-            gameName.SetLimit(255);
-            gameName.SetText(ReadString("Game name", 255));
-            gameName.SelectAll();
-            playerName.SetLimit(63);
+            if (!createPageMade_) {
+                createPageMade_ = true;
+                gameName.SetLimit(255);
+                gameName.SetText(ReadString("Game name", 255));
+                gameName.SelectAll();
+                playerName.SetLimit(63);
+            }
             focusedEdit_ = gameName.id;
             return true;
         case kPageJoin: {
             frame.SetButtons(kWizBack | kWizDisabledFinish);
             const bool tcp = std::strstr(provider_.name, "TCP") != nullptr;
-            if (tcp && !promptAsked_) {
-                // The real network searches the local network; a host
-                // further away is named here before the service is made.
-                promptAsked_ = true;
-                OpenAddressPrompt();
-            }
             if (!RecreateDirectPlay()) {
                 Error("Cannot create connection.");
                 return false;
             }
-            lan_ = tcp || std::strstr(provider_.name, "IPX") != nullptr;
-            int32_t icons = 0;
-            for (const char* name : {"OPENGAME", "CLOSEDGAME", "PLAYER"}) {
-                const auto picture = FindBitmapResource(name);
-                const auto mask = FindBitmapResource(std::string(name) + "MASK");
-                if (picture && mask && picture->width == kIconSize && picture->height == kIconSize) ++icons;
+            // Without its three icons the list cannot be shown: the page is
+            // refused as when the service cannot be made, and the service
+            // made for it goes again.
+            if (!GameListIconsFit()) {
+                ReleaseDirectPlay(connection_);
+                Error("Cannot create connection.");
+                return false;
             }
-            if (icons != 3) return false;
+            if (tcp && !promptAsked_) {
+                // The real network searches the local network; a host
+                // further away is named here, once the page is entered (the
+                // service is made again with it).
+                promptAsked_ = true;
+                OpenAddressPrompt();
+            }
+            lan_ = tcp || std::strstr(provider_.name, "IPX") != nullptr;
             playerName.SetLimit(63);
             FreeSessionList(shown_);
             shown_ = nullptr;
@@ -240,6 +252,21 @@ bool ConnectionWizard::Activate(int32_t page) {
         }
         default: return false;
     }
+}
+
+bool ConnectionWizard::GameListIconsFit() const {
+    int32_t icons = 0;
+    for (const char* name : {"OPENGAME", "CLOSEDGAME", "PLAYER"}) {
+        std::optional<DecodedBitmap> picture, mask;
+        if (findBitmap) {
+            picture = findBitmap(name);
+            mask = findBitmap(std::string(name) + "MASK");
+        }
+        const bool fits = picture && mask && picture->width == kIconSize && picture->height == kIconSize &&
+                          mask->width == kIconSize && mask->height == kIconSize;
+        if (fits) ++icons;
+    }
+    return icons == 3;
 }
 
 void ConnectionWizard::Enter(int32_t page) {
@@ -506,10 +533,15 @@ void ConnectionWizard::CloseAddressPrompt(bool accepted) {
         nextTimer_ = NowMs();
         return;
     }
-    if (!prompt.address.Text().empty()) {
+    const std::string address = prompt.address.Text();
+    if (!address.empty()) {
+        // An address the settings already search is not added again: each
+        // run of the wizard would otherwise lengthen the list.
         NetServiceConfig config = GetNetServiceConfig();
-        config.hostAddresses.push_back(prompt.address.Text());
-        SetNetServiceConfig(config);
+        if (std::find(config.hostAddresses.begin(), config.hostAddresses.end(), address) == config.hostAddresses.end()) {
+            config.hostAddresses.push_back(address);
+            SetNetServiceConfig(config);
+        }
         RecreateDirectPlay();
     }
     ForcedRefresh();
@@ -518,6 +550,10 @@ void ConnectionWizard::CloseAddressPrompt(bool accepted) {
 // --- input ---
 
 void ConnectionWizard::Click(int32_t x, int32_t y) {
+    if (errorBox.open) {
+        if (errorBox.ok.Hit(x, y)) errorBox.open = false;
+        return;
+    }
     if (prompt.open) {
         if (prompt.ok.Hit(x, y)) CloseAddressPrompt(true);
         else if (prompt.cancel.Hit(x, y)) CloseAddressPrompt(false);
@@ -544,6 +580,10 @@ void ConnectionWizard::Click(int32_t x, int32_t y) {
 }
 
 void ConnectionWizard::Key(uint32_t virtualKey) {
+    if (errorBox.open) {
+        if (virtualKey == kVkReturn || virtualKey == kVkEscape) errorBox.open = false;
+        return;
+    }
     if (prompt.open) {
         if (virtualKey == kVkReturn) CloseAddressPrompt(true);
         if (virtualKey == kVkEscape) CloseAddressPrompt(false);
@@ -577,7 +617,7 @@ void ConnectionWizard::HandleMessage(const HostMessage& m) {
         case kMsgKeyDown: Key(uint32_t(m.wParam)); break;
         case kMsgChar: {
             const int ch = int(m.wParam & 0xFF);
-            if (ch == 13 || ch == 27 || ch == 9) break;
+            if (ch == 13 || ch == 27 || ch == 9 || errorBox.open) break;
             if (prompt.open) prompt.address.Type(ch);
             else if (focusedEdit_ == gameName.id && page_ == kPageCreate) gameName.Type(ch);
             else if (focusedEdit_ == playerName.id && (page_ == kPageCreate || page_ == kPageJoin)) playerName.Type(ch);

@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "gui/widgets/edit_field.h"
@@ -21,6 +23,7 @@
 #include "gui/widgets/radio_pair.h"
 #include "gui/widgets/tree_view.h"
 #include "gui/widgets/wizard_frame.h"
+#include "host/display/decoded_bitmap.h"
 #include "host/display/guid.h"
 #include "host/system/window_messages.h"
 #include "network/net_connection.h"
@@ -37,6 +40,18 @@ struct AddressPrompt {
     EditField address;
     PushButton ok{1, "OK", {}};
     PushButton cancel{2, "Cancel", {}};
+    WidgetRect rect;
+};
+
+// The wizard's own error box, drawn over its page in the game's window: a
+// box of the host's window system may never reach the display the game
+// holds, and the player must learn why the page stays. Modal: the page
+// takes no input until OK (or Enter, or Escape) closes it.
+struct WizardErrorBox {
+    static constexpr const char* kCaption = "Network Error";
+    bool open = false;
+    std::string text;
+    PushButton ok{1, "OK", {}};
     WidgetRect rect;
 };
 
@@ -101,6 +116,9 @@ public:
     TreeView games;
     PushButton refresh;
     AddressPrompt prompt;
+    WizardErrorBox errorBox;
+    // Where the game list's icons come from (the program's own bitmaps).
+    std::function<std::optional<DecodedBitmap>(std::string_view name)> findBitmap;
 
     // Where the control of an id is (for scripted clicks).
     WidgetRect ControlRect(int32_t id) const;
@@ -119,6 +137,7 @@ private:
     void EndJoinPage();
     void OpenAddressPrompt();
     void CloseAddressPrompt(bool accepted);
+    bool GameListIconsFit() const;
     void Click(int32_t x, int32_t y);
     void Key(uint32_t virtualKey);
     static void SessionEnumThread(ConnectionWizard* wizard, IDirectPlay2* service);
@@ -140,6 +159,9 @@ private:
     uint32_t cancelMessage_ = 0;
     int32_t focusedEdit_ = 0;
     bool promptAsked_ = false;
+    // The create page fills its game name once, when first shown; later
+    // visits keep what the player typed.
+    bool createPageMade_ = false;
     std::string keptSession_;
     std::string keptPlayer_;
 

@@ -13,6 +13,8 @@ namespace {
 
 using namespace widget_colours;
 
+constexpr uint32_t kStopRed = 0xD01010;
+
 const char* PictureOf(int32_t page) {
     switch (page) {
         case ConnectionWizard::kPageProvider: return "WIZARD1";
@@ -80,6 +82,23 @@ void DrawConnectionWizard(const ConnectionWizard& w, Surface* surface) {
         p.Edit(w.prompt.address, true);
         p.Button(w.prompt.ok, true);
         p.Button(w.prompt.cancel);
+    }
+    if (w.errorBox.open) {
+        const WidgetRect& r = w.errorBox.rect;
+        p.Fill(r, kFace);
+        p.Bevel(r, false);
+        p.Fill({r.x + 3, r.y + 3, r.w - 6, 18}, kCaption);
+        p.Text(WizardErrorBox::kCaption, r.x + 8, r.y + 8);
+        // The stop sign: a red disc with a white bar.
+        const int32_t cx = r.x + 30, cy = r.y + 44;
+        for (int32_t dy = -12; dy <= 12; ++dy) {
+            int32_t half = 0;
+            while ((half + 1) * (half + 1) + dy * dy <= 144) ++half;
+            p.Fill({cx - half, cy + dy, 2 * half + 1, 1}, kStopRed);
+        }
+        p.Fill({cx - 7, cy - 2, 15, 5}, kLight);
+        p.Text(w.errorBox.text, r.x + 56, r.y + 40);
+        p.Button(w.errorBox.ok, true);
     }
 }
 

@@ -13,6 +13,7 @@
 //   frame <function>        screen <id>        seed <n>
 //   score <player> <name>=<figure>...   (each column the score screen shows)
 //   shown <text>            a line put in the game's message display
+//   box <text>              a box of the front end or the game opened
 //   script <frame> gave up <why>        an input script's await that timed out
 //   dump ... fort ... line ... slot ... stat ... player ...  (app/run_state_dump.h)
 //   wizard <frame> <page> <title> prompt=<0|1> games=<n> ended=<0|1>

@@ -111,13 +111,4 @@ std::string FindDataFile(const char* name, const char* const* folders,
     return Search(GameFileSystem(), name, folders, extensions);
 }
 
-void FindDataFile(char* out, size_t outSize, const char* name, const char* const* folders,
-                  const char* const* extensions) {
-    if (!out || outSize == 0) return;
-    std::string found = FindDataFile(name, folders, extensions);
-    size_t n = found.size() < outSize - 1 ? found.size() : outSize - 1;
-    std::memcpy(out, found.data(), n);
-    out[n] = 0;
-}
-
 }  // namespace velmora

@@ -23,9 +23,6 @@ std::string FindDataFile(FileSystem& fileSystem, const char* name,
 // The same through the process-wide file layer (disk only when it is absent).
 std::string FindDataFile(const char* name, const char* const* folders,
                          const char* const* extensions);
-// Writes the result into out (cut to outSize - 1 bytes and terminated).
-void FindDataFile(char* out, size_t outSize, const char* name, const char* const* folders,
-                  const char* const* extensions);
 
 // The four parts of a Windows-style path: "C:", "\dir\", "file", ".ext".
 struct SplitPathParts {

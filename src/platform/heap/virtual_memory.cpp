@@ -174,8 +174,6 @@ void VmRelease(void* p, size_t size) {
     if (p && size) munmap(p, size);
 }
 
-bool VmReserveAt(void* p, size_t size) { return MapAt(p, size, PROT_NONE); }
-
 void* VmAllocateSmall(size_t size) {
     if (TakeInjectedFailure()) return nullptr;
     void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

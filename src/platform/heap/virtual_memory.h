@@ -18,9 +18,6 @@ bool VmCommit(void* p, size_t size);
 void VmDecommit(void* p, size_t size);
 // Releases a whole reserved region.
 void VmRelease(void* p, size_t size);
-// Tries to reserve [p, p + size) right after an existing region, so that a
-// large block can grow in place; false when the addresses are taken.
-bool VmReserveAt(void* p, size_t size);
 // Pages of ordinary pools: a region of at least size bytes (a multiple of
 // 64 KB) starting on a 64 KB boundary, readable and writable throughout.
 // Regions given back are kept in a bounded cache (span_cache.h) and handed
@@ -40,8 +37,9 @@ void VmDiscard(void* p, size_t size);
 // Makes the pages of [p, p + size) resident and writable in one system call,
 // where the system offers it (a hint: nothing changes for the caller if not).
 void VmPrefault(void* p, size_t size);
-// Like VmReserveAt, but the new range is readable and writable at once (for
-// regions of VmObtainPage).
+// Tries to map [p, p + size) right after a region of VmObtainPage,
+// readable and writable at once, so that a large block can grow in place;
+// false when the addresses are taken.
 bool VmExtendAt(void* p, size_t size);
 // Moves a region of VmObtainPage (size bytes) to a new place of newSize
 // bytes on a 64 KB boundary without copying its memory (the system moves

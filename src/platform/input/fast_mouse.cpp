@@ -364,11 +364,6 @@ void FastMouse::SetExchangeTargets(std::atomic<int32_t>* x, std::atomic<int32_t>
     exchangeY_ = y;
 }
 
-void FastMouse::SetMessageCallback(FastMouseMessageCallback callback) {
-    std::lock_guard<std::recursive_mutex> lock(lock_);
-    callback_ = callback;
-}
-
 void FastMouse::SetPoster(FastMousePoster poster) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     poster_ = std::move(poster);

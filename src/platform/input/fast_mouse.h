@@ -106,7 +106,6 @@ public:
     void Redraw(bool force, bool waitForVerticalBlank);
 
     void SetExchangeTargets(std::atomic<int32_t>* x, std::atomic<int32_t>* y);
-    void SetMessageCallback(FastMouseMessageCallback callback);
     void SetPoster(FastMousePoster poster);
 
     // One pass of the mouse thread: waits up to waitMs for the device's

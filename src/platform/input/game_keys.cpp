@@ -22,8 +22,6 @@ void SetDefaultKeyMap() {
     for (int i = 0; i < 256; ++i) GameKeyMap[i] = uint8_t(i);
 }
 
-void ApplyKeyMap(const KeyTable& remap) { GameKeyMap = remap; }
-
 void UpdateGameKeyStates() {
     for (int i = 0; i < 256; ++i) GameKeyState[i] = KeyThisFrame[GameKeyMap[i]];
     if (FastMouse* mouse = GetFastMouse()) mouse->GetButtons(GameKeyState.data());

@@ -39,8 +39,6 @@ struct GameMousePosition {
 extern GameMousePosition GameMousePos;
 
 void SetDefaultKeyMap();
-// Copies a settings record's 256-byte remap over the map.
-void ApplyKeyMap(const KeyTable& remap);
 
 void UpdateGameKeyStates();
 // key in the low byte; mapped 0 asks for the virtual key itself.

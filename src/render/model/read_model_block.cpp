@@ -1,6 +1,7 @@
 #include "render/model/read_model_block.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "platform/debug/report_error.h"
@@ -120,6 +121,9 @@ struct ObjectState {
     bool translucencyInForce = false;
     // Why the object was refused, for the one report of the failed load.
     const char* failure = nullptr;
+    // A record the device could not give a buffer (or lock it): the object
+    // is read to its end and then left out of the model.
+    bool dropObject = false;
 };
 
 // Refuses the object, keeping the first reason given.
@@ -171,9 +175,9 @@ uint64_t RecordBufferSize(uint32_t vertices, uint32_t parts, uint32_t vertexGrou
 
 namespace {
 
-// One part: its parent, block, keys and vertex groups. False refuses the
-// record.
-bool ReadPart(ModelPart* part, ObjectState& state, uint32_t recordIndex, InstructionWriter& out,
+// One part (part `partIndex` of record `recordIndex`): its parent, block,
+// keys and vertex groups. False refuses the record.
+bool ReadPart(ModelPart* part, ObjectState& state, uint32_t recordIndex, uint32_t partIndex, InstructionWriter& out,
               uint8_t* data) {
     ModelFileStream& file = state.file;
     BufferRecord& record = state.records[recordIndex];
@@ -181,11 +185,14 @@ bool ReadPart(ModelPart* part, ObjectState& state, uint32_t recordIndex, Instruc
     const int16_t parentRecord = file.I16();
     const int16_t parentPart = file.I16();
     if (parentRecord >= 0 && parentPart >= 0) {
-        // The parent must already exist: an earlier record of this object.
-        if (uint32_t(parentRecord) >= recordIndex) return Refuse(state, "a part's parent record is not an earlier one");
+        // The parent comes earlier in the file: a part of an earlier record
+        // of this object, or an earlier part of this record (whose parts all
+        // exist before they are read), so that parents are placed first.
+        if (uint32_t(parentRecord) > recordIndex) return Refuse(state, "a part's parent record is a later one");
         BufferRecord& parent = state.records[parentRecord];
-        if (uint32_t(parentPart) >= parent.partCount || !parent.parts)
-            return Refuse(state, "a part's parent part is outside its record");
+        const uint32_t partsBefore = uint32_t(parentRecord) == recordIndex ? partIndex : parent.partCount;
+        if (uint32_t(parentPart) >= partsBefore || !parent.parts)
+            return Refuse(state, "a part's parent part is not an earlier one");
         part->parentMatrix = &parent.parts[parentPart].partMatrix;
     } else {
         part->parentMatrix = state.rootMatrix;
@@ -292,13 +299,26 @@ bool ReadRecord(ObjectState& state, uint32_t index) {
     desc.caps = 0;
     desc.bufferSize = uint32_t(size);
     HostExecuteBuffer* buffer = nullptr;
-    if (device->CreateExecuteBuffer(&desc, &buffer) != kD3dOk || !buffer)
-        return Refuse(state, "the device made no buffer for a record");
-    record.handle.Set(buffer);
-    ExecuteBufferDesc lock;
-    lock.size = kExecuteBufferDescSize;
-    if (buffer->Lock(&lock) != kD3dOk || !lock.data) return Refuse(state, "a record's buffer could not be locked");
-    auto* data = static_cast<uint8_t*>(lock.data);
+    uint8_t* data = nullptr;
+    if (device->CreateExecuteBuffer(&desc, &buffer) == kD3dOk && buffer) {
+        record.handle.Set(buffer);
+        ExecuteBufferDesc lock;
+        lock.size = kExecuteBufferDescSize;
+        if (buffer->Lock(&lock) == kD3dOk) data = static_cast<uint8_t*>(lock.data);
+        if (!data) buffer = nullptr;  // not locked: nothing to unlock or describe
+    }
+    // Without a buffer the object is dropped, but the record is still read,
+    // into memory of its own, so that the objects after it are read in step.
+    std::unique_ptr<uint8_t[]> scratch;
+    if (!data) {
+        scratch.reset(new (std::nothrow) uint8_t[size_t(size)]);
+        if (!scratch) {
+            ReportError("Out of memory in loadunit");
+            return false;
+        }
+        data = scratch.get();
+        state.dropObject = true;
+    }
     std::memset(data, 0, size_t(size));
 
     const size_t vertexBytes = size_t(vertices) * kModelVertexSize;
@@ -309,7 +329,7 @@ bool ReadRecord(ObjectState& state, uint32_t index) {
     state.translucencyInForce = false;
     OpeningStates(out, state.kind, state.facts);
 
-    for (uint32_t p = 0; good && p < parts; ++p) good = ReadPart(&record.parts[p], state, index, out, data);
+    for (uint32_t p = 0; good && p < parts; ++p) good = ReadPart(&record.parts[p], state, index, p, out, data);
 
     for (uint32_t g = 0; good && g < triangleGroups; ++g) {
         char* name = file.String();
@@ -357,16 +377,17 @@ bool ReadRecord(ObjectState& state, uint32_t index) {
     }
 
     if (good) {
-        // Undone whenever this record set them, so that they never leak into
-        // later draws, and whenever the last group with a material was
-        // translucent.
-        if (state.translucencyInForce || state.lastGroupTranslucent) TranslucencyUndoStates(out, state.facts);
+        // Undone only when the last group with a material (of this record,
+        // or before it when it has none) was translucent: a translucent group
+        // followed by an opaque one leaves the states set after the record.
+        if (state.lastGroupTranslucent) TranslucencyUndoStates(out, state.facts);
         ClosingStates(out, state.kind, state.facts);
         out.Instruction(D3DOP_EXIT, 0, 0);
         good = out.ok() && file.ok();
     }
-    buffer->Unlock();
+    if (buffer) buffer->Unlock();
     if (!good) return Refuse(state, "a record's vertices, parts or triangles are damaged or cut short");
+    if (!buffer) return true;
     ExecuteData execute;
     execute.size = kExecuteDataSize;
     execute.vertexOffset = 0;
@@ -380,8 +401,9 @@ bool ReadRecord(ObjectState& state, uint32_t index) {
 }  // namespace
 
 BufferRecord* ReadObject(ModelFileStream& file, uint32_t* count, Matrix4* rootMatrix, ModelKind kind,
-                         const char** failure) {
+                         const char** failure, bool* dropped) {
     *count = 0;
+    if (dropped) *dropped = false;
     const uint16_t records = file.U16();
     if (!file.ok() || !file.Holds(records, kMinimumRecordBytes)) {
         if (failure) *failure = "an object counts more records than the file holds";
@@ -399,6 +421,11 @@ BufferRecord* ReadObject(ModelFileStream& file, uint32_t* count, Matrix4* rootMa
             DeleteBufferRecords(array);
             return nullptr;
         }
+    }
+    if (state.dropObject) {
+        if (dropped) *dropped = true;
+        DeleteBufferRecords(array);
+        return nullptr;
     }
     *count = records;
     return array;
@@ -436,7 +463,10 @@ Model* ReadModelBlock(ModelFileStream& file, const char* name, ModelKind kind) {
             continue;
         }
         const char* failure = nullptr;
-        BufferRecord* records = ReadObject(file, &model->recordCounts[slot], &model->rootMatrix, kind, &failure);
+        bool dropped = false;
+        BufferRecord* records =
+            ReadObject(file, &model->recordCounts[slot], &model->rootMatrix, kind, &failure, &dropped);
+        if (dropped) continue;  // the device could not hold it: the slot stays empty
         if (!records) {
             ReportError("Error loading model %s: %s", model->name, failure ? failure : "an object could not be read");
             DestroyModel(model);

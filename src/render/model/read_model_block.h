@@ -6,7 +6,9 @@
 // Every count read from the file is checked against what the file still
 // holds before anything is allocated for it, every index against what it
 // indexes, and every instruction against the end of its buffer; a record
-// that breaks any of these is refused with its object and the model.
+// that breaks any of these is refused with its object and the model. A
+// record the device gives no buffer (or cannot lock) is dropped with its
+// object: the model keeps that slot empty.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +36,10 @@ uint64_t RecordBufferSize(uint32_t vertices, uint32_t parts, uint32_t vertexGrou
 Model* ReadModelBlock(ModelFileStream& file, const char* name, ModelKind kind);
 
 // The counted array of an object's buffer records (count in *count), or
-// null; `failure`, when given, receives why the object was refused.
+// null; `failure`, when given, receives why the object was refused. An
+// object read whole but left out for want of a device buffer sets *dropped
+// (when given); the file is then at the object's end.
 BufferRecord* ReadObject(ModelFileStream& file, uint32_t* count, Matrix4* rootMatrix, ModelKind kind,
-                         const char** failure = nullptr);
+                         const char** failure = nullptr, bool* dropped = nullptr);
 
 }  // namespace velmora

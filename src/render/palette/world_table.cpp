@@ -43,4 +43,6 @@ int32_t CurrentWorldIndex() { return WorldIndex >= 0 && WorldIndex < kWorldCount
 
 const WorldTableRow& CurrentWorldRow() { return WorldTable[CurrentWorldIndex()]; }
 
+const WorldTableRow& WorldRowOf(int32_t world) { return WorldTable[world >= 0 && world < kWorldCount ? world : 0]; }
+
 }  // namespace velmora

@@ -25,5 +25,8 @@ extern int32_t WorldIndex;
 // WorldIndex, with values outside 0..12 read as 0.
 int32_t CurrentWorldIndex();
 const WorldTableRow& CurrentWorldRow();
+// The row a world index chooses, outside 0..12 row 0 (as the world set-up
+// reads it).
+const WorldTableRow& WorldRowOf(int32_t world);
 
 }  // namespace velmora

@@ -24,7 +24,7 @@ void SetUpWorld() {
     WorldIndex = CurrentWorld;
     if (WorldIndex < 0 || WorldIndex >= kWorldCount) WorldIndex = 0;
     FogControllerSetMode(WorldFogMode, -1.0f, -1.0f);
-    const WorldTableRow& row = WorldTable[WorldIndex];
+    const WorldTableRow& row = WorldRowOf(WorldIndex);
     WorldDirectory = row.worldFolder;
     SetWorldScriptFolder(row.aiScriptFolder);
     LoadWorld(row.modelFolders);

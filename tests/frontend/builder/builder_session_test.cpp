@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/frontend/builder_session.h"
+#include "support/fort/fort_tuning_fixture.h"
 #include "fort/fort_budget.h"
 #include "frontend/builder/builder_actions.h"
 #include "frontend/builder/builder_design.h"
@@ -70,6 +71,32 @@ TEST(BuilderSession, TechStepsCostTheirTableAndRefundWhatTheLevelCost) {
     EXPECT_TRUE(LowerTech(s.builder, s.fort));
     EXPECT_FALSE(LowerTech(s.builder, s.fort)) << "level 1 is the minimum";
     EXPECT_EQ(s.builder.budget, 15500);
+}
+
+// The view's build selection follows the level: a type the fortress can
+// no longer build gives way to one it can, and a level that opens a
+// category moves its selection onto a buildable type.
+TEST(BuilderSession, ATechStepRevalidatesTheViewsBuildSelection) {
+    BuilderSession s;
+    RunIn(s);
+    ASSERT_NE(CurrentPlayerView, nullptr);
+    PlayerView& view = *CurrentPlayerView;
+    ASSERT_EQ(view.followed, s.fort);
+    constexpr int kCategory = 1;
+    s.builder.budget = 6000 + 9000;
+    view.currentCategory = kCategory;
+    view.selectedTypes[kCategory] = test::kTestUnitLarge;
+    ASSERT_FALSE(view.TypeAvailable(test::kTestUnitLarge, kCategory));
+    ASSERT_TRUE(RaiseTech(s.builder, s.fort));
+    EXPECT_TRUE(view.TypeAvailable(int(view.selectedTypes[kCategory]), kCategory))
+        << "level 2 opens the command rows: " << view.selectedTypes[kCategory];
+    ASSERT_TRUE(RaiseTech(s.builder, s.fort));
+    view.selectedTypes[kCategory] = test::kTestUnitSmall;
+    ASSERT_TRUE(view.TypeAvailable(test::kTestUnitSmall, kCategory));
+    ASSERT_TRUE(LowerTech(s.builder, s.fort));
+    EXPECT_NE(view.selectedTypes[kCategory], uint32_t(test::kTestUnitSmall));
+    EXPECT_TRUE(view.TypeAvailable(int(view.selectedTypes[kCategory]), kCategory));
+    EXPECT_EQ(view.currentCategory, uint32_t(kCategory)) << "the category still has a type";
 }
 
 TEST(BuilderSession, AClassUpgradeArrivesTenThousandAFrame) {

@@ -2,7 +2,8 @@
 // each outcome of meeting the others leads to its message and its next
 // screen (the wizard cancelled: no box; a host that never answers: the
 // time-out at 15 s; a cancelled or full game; a host passes at once into
-// the set-up screen).
+// the set-up screen); and the program's own clear of the display's pages,
+// which waits only when a fill fails.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,9 +12,14 @@
 #include "frontend/connection_screen.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/shell_state.h"
+#include "gui/surface/gui_display.h"
+#include "gui/surface/surface_fill.h"
 #include "host/net/direct_play_result.h"
 #include "network/net_connection.h"
 #include "network/net_game_test_support.h"
+#include "platform/base/clock.h"
+#include "support/gui_test_display.h"
+#include "support/surface_picture.h"
 
 namespace velmora {
 namespace {
@@ -152,6 +158,56 @@ TEST_F(ConnectionScreenTest, AHostPassesAtOnceIntoANewSetupScreenForItsRow) {
     EXPECT_EQ(TheSetupScreen->singlePlayer, 0);
     EXPECT_EQ(TheSetupScreen->skipRestore, 1);
     EXPECT_EQ(TheNetGame->GetSlotOfRow(0), 0);
+}
+
+// The program's own clear on a real display: each good fill counts as done,
+// so the screen's first step waits for nothing and leaves both pages black.
+TEST(ConnectionScreenClear, TheProgramsClearFillsBothPagesBlackWithoutWaiting) {
+    test::GuiTestDisplay display(640, 480, 16);
+    ASSERT_TRUE(display.Ok());
+    for (Surface* page : {display.Front(), display.Back()}) {
+        DisplayRect all{0, 0, 640, 480};
+        ASSERT_EQ(SurfaceFill(page, &all, 0xFFFF), 1);
+    }
+    ManualClock clock(5000);
+    SetClock(&clock);
+    TheConnectionScreenServices = DefaultConnectionScreenServices();
+    EXPECT_TRUE(TheConnectionScreenServices.clear(false));
+    EXPECT_TRUE(TheConnectionScreenServices.clear(true));
+    ReplaceConnectionScreen();
+    ShellScreenId = kShellConnection;
+    ConnectionScreenFrame();
+    const uint32_t waited = clock.NowMs() - 5000;
+    const uint8_t state = TheConnectionScreen->state;
+    DeleteConnectionScreen();
+    SetClock(nullptr);
+    EXPECT_EQ(waited, 0u);
+    EXPECT_EQ(state, kConnectionShowCleared);
+    for (Surface* page : {display.Front(), display.Back()}) {
+        SurfaceView v;
+        ASSERT_FALSE(Failed(page->LockView(&v)));
+        const uint32_t corner = test::SurfacePixel(v, 0, 0), middle = test::SurfacePixel(v, 320, 240),
+                       last = test::SurfacePixel(v, 639, 479);
+        page->Unlock();
+        EXPECT_EQ(corner, 0u);
+        EXPECT_EQ(middle, 0u);
+        EXPECT_EQ(last, 0u);
+    }
+}
+
+// Without a display the clear fails and is tried again, 33 ms apart.
+TEST(ConnectionScreenClear, WithoutAPageTheClearFailsAndIsRetried) {
+    ManualClock clock(5000);
+    SetClock(&clock);
+    TheConnectionScreenServices = DefaultConnectionScreenServices();
+    EXPECT_FALSE(TheConnectionScreenServices.clear(false));
+    ReplaceConnectionScreen();
+    ShellScreenId = kShellConnection;
+    ConnectionScreenFrame();
+    const uint32_t waited = clock.NowMs() - 5000;
+    DeleteConnectionScreen();
+    SetClock(nullptr);
+    EXPECT_EQ(waited, 2u * uint32_t(kClearTries) * kClearPauseMs);
 }
 
 }  // namespace

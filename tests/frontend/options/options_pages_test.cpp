@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "frontend/file_dialog/file_dialog.h"
@@ -149,11 +150,18 @@ TEST_F(OptionsPagesTest, InAGameTheDisplayOptionsAndTheFrontEndCommandsAreGreyed
     EXPECT_EQ(ElementWithId(kOptionsPage, 80)->enabled, 0);
     EXPECT_EQ(ElementWithId(kOptionsPage, 82)->enabled, 1);
     // Restart closes the panel and asks for the restart.
+    // The panel is closed by its own page: the device no longer counts as
+    // shown in the game (the steering keys and the chat read that) and gives
+    // back the pause it held, though the render step will not run it again.
     RestartPending = 0;
     menu.open = 1;
+    ASSERT_TRUE(GridDeviceIsOpenInGame());
+    ASSERT_EQ(pages_.device.pauseHeld, 1);
     pages_.Click(ElementWithId(kOptionsPage, 64));
     EXPECT_EQ(RestartPending, 1);
     EXPECT_EQ(menu.open, 0);
+    EXPECT_FALSE(GridDeviceIsOpenInGame());
+    EXPECT_EQ(pages_.device.pauseHeld, 0);
     RestartPending = 0;
     // The game's render step runs the device with the mouse capture off.
     int32_t capture = 1;
@@ -163,6 +171,27 @@ TEST_F(OptionsPagesTest, InAGameTheDisplayOptionsAndTheFrontEndCommandsAreGreyed
     RunGridDeviceInGame();
     EXPECT_EQ(capture, 0);
     EXPECT_EQ(pages_.device.doorStep, before - 1) << "one device frame ran";
+    TheInGameMenu = nullptr;
+}
+
+// A game torn down while its menu shows (a game loaded from the menu's
+// page, the end of the session) takes the menu's shown flag with its device.
+TEST_F(OptionsPagesTest, ADeviceDeletedWhileShownInAGameLeavesNoMenuBehind) {
+    world_.SetPhase(kGuiPhaseInGame);
+    InGameMenuPanel menu;
+    TheInGameMenu = &menu;
+    auto device = std::make_unique<GridDevice>();
+    TheGridDevice = device.get();
+    OpenGridDevicePage(kOptionsPage);
+    for (int frame = 0; frame < 60 && device->state != kGridRunning; ++frame) {
+        world_.Quiet(630, 470);
+        device->Frame();
+    }
+    ASSERT_EQ(device->state, kGridRunning);
+    ASSERT_TRUE(GridDeviceIsOpenInGame());
+    device.reset();
+    EXPECT_FALSE(GridDeviceIsOpenInGame());
+    EXPECT_EQ(TheGridDevice, nullptr);
     TheInGameMenu = nullptr;
 }
 
@@ -228,9 +257,12 @@ TEST_F(OptionsPagesTest, QuitLinksAndEndGameReachTheirFramesAndPages) {
     pages_.device.screenIndex = kOptionsPage;
     pages_.device.state = kGridBuild;
     ASSERT_TRUE(pages_.RunUntilRunning());
+    ASSERT_TRUE(GridDeviceIsOpenInGame());
     pages_.Click(ElementWithId(kOptionsPage, 67));
     EXPECT_EQ(InGameMenuEndFlag, 1);
     EXPECT_EQ(menu.open, 0);
+    EXPECT_FALSE(GridDeviceIsOpenInGame()) << "the next game's keys are not held by this menu";
+    EXPECT_EQ(pages_.device.pauseHeld, 0);
     EXPECT_EQ(App.frameFunction, &TestLeaveFrame);
     InGameMenuEndFlag = 0;
     FrontEndEnabled = savedFrontEnd;

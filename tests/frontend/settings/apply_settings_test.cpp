@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "frontend/render_detail.h"
-#include "frontend/render_divisors.h"
+#include "platform/input/joystick.h"
+#include "render/framework/scene_values.h"
 #include "frontend/settings.h"
 #include "game/app_state.h"
 #include "platform/input/game_keys.h"
@@ -37,7 +38,8 @@ protected:
         DisplaySwitch1 = DisplaySwitch4 = DisplaySwitch6 = 7;
         DriverFlag = 0;
         LowResolutionFlag = 7;
-        RenderDivisorHorizontal = RenderDivisorVertical = 7;
+        SeparateRenderTarget = 7;
+        TheRenderTarget = RenderTargetState{7, {7, 7}, {5, 5}};
     }
     void TearDown() override {
         SetRenderDetailService(nullptr);
@@ -45,7 +47,9 @@ protected:
         DriverFlag = 0;
         DisplaySwitch1 = DisplaySwitch4 = DisplaySwitch6 = 0;
         LowResolutionFlag = 0;
-        RenderDivisorHorizontal = RenderDivisorVertical = 1;
+        SeparateRenderTarget = 0;
+        TheRenderTarget = RenderTargetState{};
+        GameJoystick().enabled = 0;
         ResetAppState();
     }
     RecordingDetail detail_;
@@ -110,7 +114,8 @@ TEST_F(ApplySettingsTest, DisplayOptionsSetTheRequestAndTheSwitches) {
         App.requestedWidth = App.requestedHeight = App.requestedBitsPerPixel = 0;
         DisplaySwitch1 = DisplaySwitch4 = DisplaySwitch6 = 7;
         LowResolutionFlag = 7;
-        RenderDivisorHorizontal = RenderDivisorVertical = 7;
+        SeparateRenderTarget = 7;
+        TheRenderTarget = RenderTargetState{7, {7, 7}, {5, 5}};
         SettingsRecord r = DefaultSettings();
         r.options[c.option] = c.value;
         ApplySettings(r);
@@ -118,8 +123,16 @@ TEST_F(ApplySettingsTest, DisplayOptionsSetTheRequestAndTheSwitches) {
         EXPECT_EQ(App.requestedHeight, c.height) << c.what;
         EXPECT_EQ(App.requestedBitsPerPixel, c.bits) << c.what;
         EXPECT_EQ(LowResolutionFlag, c.lowRes) << c.what;
-        EXPECT_EQ(int32_t(RenderDivisorHorizontal), c.divH) << c.what;
-        EXPECT_EQ(int32_t(RenderDivisorVertical), c.divV) << c.what;
+        EXPECT_EQ(TheRenderTarget.divisor[0], c.divH) << c.what;
+        EXPECT_EQ(TheRenderTarget.divisor[1], c.divV) << c.what;
+        // The two low settings render the view into a surface of its own;
+        // the others into the back buffer; a setting out of range keeps it.
+        const int32_t separate = c.lowRes == 7 ? 7 : (c.lowRes == 1 ? 1 : 0);
+        EXPECT_EQ(SeparateRenderTarget, separate) << c.what;
+        EXPECT_EQ(TheRenderTarget.separate, separate != 0 ? 1 : 0) << c.what;
+        // The keys' earlier requests give way to the applied divisors.
+        EXPECT_EQ(TheRenderTarget.requested[0], c.divH) << c.what;
+        EXPECT_EQ(TheRenderTarget.requested[1], c.divV) << c.what;
         EXPECT_EQ(DisplaySwitch1, c.sw1) << c.what;
         EXPECT_EQ(DisplaySwitch4, c.sw4) << c.what;
         EXPECT_EQ(DisplaySwitch6, c.sw6) << c.what;
@@ -137,8 +150,10 @@ TEST_F(ApplySettingsTest, TheSecondDeviceOverridesTheLowResolution) {
     ApplySettings(r);
     EXPECT_EQ(App.requestedBitsPerPixel, 16);
     EXPECT_EQ(LowResolutionFlag, 0);
-    EXPECT_EQ(RenderDivisorHorizontal, 1u);
-    EXPECT_EQ(RenderDivisorVertical, 1u);
+    EXPECT_EQ(TheRenderTarget.divisor[0], 1);
+    EXPECT_EQ(TheRenderTarget.divisor[1], 1);
+    EXPECT_EQ(SeparateRenderTarget, 1) << "setting 0 still draws into a surface of its own, at full size";
+    EXPECT_EQ(TheRenderTarget.separate, 1);
     EXPECT_EQ(DisplaySwitch4, 0);
     EXPECT_EQ(DisplaySwitch6, 0);
 }
@@ -152,11 +167,12 @@ TEST_F(ApplySettingsTest, KeysInputFlagAndSoundLevelsReachTheirOwners) {
     r.effectsLevel = 10;
     r.interfaceLevel = 0;
     r.musicLevel = 3;
+    GameJoystick().enabled = 1;
     ApplySettings(r);
     EXPECT_EQ(GameKeyMap[0x41], 0x5A);
     EXPECT_EQ(GameKeyMap[0x42], 0);
     EXPECT_EQ(GameKeyMap[0x43], 0x43);
-    EXPECT_EQ(JoystickEnabledFlag, 0);
+    EXPECT_EQ(GameJoystick().enabled, 0);
     EXPECT_STREQ(CurrentSettings.name, r.name);
     EXPECT_EQ(CurrentSettings.keyRemap[0x41], 0x5A) << "the applied record is the running one";
     GameSoundEnvironment env;
@@ -167,7 +183,7 @@ TEST_F(ApplySettingsTest, KeysInputFlagAndSoundLevelsReachTheirOwners) {
     r.options[kOptionInput] = 5;
     r.options[kOptionVoiceLimit] = 0;
     ApplySettings(r);
-    EXPECT_EQ(JoystickEnabledFlag, 1);
+    EXPECT_EQ(GameJoystick().enabled, 1) << "the joystick the hot keys and the view poll";
     EXPECT_EQ(env.VoiceLimit(), 1);
     SetDefaultKeyMap(r.keyRemap);
     ApplySettings(r);

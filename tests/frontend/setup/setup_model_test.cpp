@@ -2,7 +2,9 @@
 // mission's defaults (against computer players and in a network game, on
 // the host and on a client), the class read from the designs, the random
 // fortress, and the last set-up kept across kinds.
+#include <climits>
 #include <cstring>
+#include <limits>
 #include <set>
 
 #include "frontend/setup/setup_fixture.h"
@@ -38,6 +40,22 @@ TEST_F(SetupModelTest, MissionListsUpToThirtyAreTakenWithTruncatedNumbers) {
         EXPECT_EQ(s.missions[n].name, nullptr);
         EXPECT_EQ(s.missions[n].number, -1);
     }
+}
+
+// A number beyond 32 bits (or none at all) truncates as the processor
+// does, to its "integer indefinite", never by an undefined conversion.
+TEST_F(SetupModelTest, AMissionNumberOutOfRangeTruncatesToTheIndefiniteInteger) {
+    std::vector<MissionListEntryDesc> m = Numbered(3);
+    m[0].number = 3.0e9f;
+    m[1].number = std::numeric_limits<float>::quiet_NaN();
+    m[2].number = -2147483520.0f;
+    Valley("greyvale", "single", m);
+    SetupScreen s(kSetupAgainstComputer);
+    LoadMissionList(&s, "single", 0);
+    ASSERT_EQ(s.missionCount[0], 3u);
+    EXPECT_EQ(s.missions[0].number, INT32_MIN);
+    EXPECT_EQ(s.missions[1].number, INT32_MIN);
+    EXPECT_EQ(s.missions[2].number, -2147483520);
 }
 
 TEST_F(SetupModelTest, AThirtyFirstMissionIsFatal) {

@@ -3,7 +3,8 @@
 // slot, the client follows the host's choices, each sees the other's slot
 // block and text, the host's computer and closed slots reach the client,
 // a joiner the host refuses sees why and is not announced as leaving, the
-// host's leaving sends the client back, and a player joins a slot the
+// host's leaving sends the client back, a player's leaving frees his slot
+// on every machine and stops the host's start, and a player joins a slot the
 // host opened although the mission has no fortress for it, and the set-up
 // the score screen reopens for the session's next game keeps the slot the
 // host closed ready.
@@ -16,6 +17,7 @@
 #include "frontend/setup/setup_fixture.h"
 #include "frontend/setup/setup_layout.h"
 #include "frontend/setup/setup_network.h"
+#include "frontend/setup/start_game_from_setup.h"
 #include "frontend/shell_state.h"
 #include "gui/dialog/modal_box.h"
 #include "network/net_game_test_support.h"
@@ -347,6 +349,115 @@ TEST_F(SetupNetworkTest, AFourthPlayerTakesTheSlotTheHostOpened) {
     EXPECT_EQ(fourth_.screen->slots[3].ready, 0);
     EXPECT_EQ(host_.screen->slots[3].ready, 0);
     EXPECT_EQ(BoxText(), "");
+}
+
+// Two players join; the first leaves the set-up. On the host and on the
+// other client his slot waits again under "Waiting..." (the left routine
+// runs once the session's table no longer holds him), and the host's
+// "Play Game" is refused while the person slot is empty.
+TEST_F(SetupNetworkTest, APlayerWhoLeavesFreesHisSlotOnEveryMachineAndTheHostCannotStartWithoutHim) {
+    host_.game = games_->Add(true, "Host");
+    ASSERT_NE(host_.game, nullptr);
+    host_.game->SetPlayerSlot(0, 0);
+    host_.screen = new SetupScreen(0, true);
+    for (int i = 0; i < 12; ++i) Frame(host_);
+    ASSERT_EQ(host_.screen->slots[1].type, kSetupPerson);
+    ASSERT_EQ(host_.screen->slots[2].type, kSetupPerson);
+    struct Joiner {
+        Machine* machine;
+        const char* name;
+        int32_t slot;
+    };
+    for (const Joiner& j : {Joiner{&client_, "Leaver", 1}, Joiner{&third_, "Stayer", 2}}) {
+        j.machine->game = games_->Add(false, j.name);
+        ASSERT_NE(j.machine->game, nullptr) << j.name;
+        int32_t row = -1;
+        ASSERT_TRUE(RoundsUntil([&] {
+            row = j.machine->game->RefreshLocalRow();
+            return row > 0 && j.machine->game->GetSlotOfRow(row) == j.slot;
+        })) << j.name;
+        TheNetGame = j.machine->game;
+        j.machine->screen = new SetupScreen(row, true);
+        ASSERT_TRUE(RoundsUntil([&] {
+            return j.machine->screen->state == kSetupRunning && j.machine->screen->choiceTaken;
+        })) << j.name;
+    }
+    ASSERT_TRUE(RoundsUntil([&] {
+        return std::strcmp(host_.screen->slots[1].name, "Leaver") == 0 &&
+               std::strcmp(third_.screen->slots[1].name, "Leaver") == 0 &&
+               std::strcmp(host_.screen->slots[2].name, "Stayer") == 0 && host_.screen->slots[1].present == 1;
+    }));
+    DeleteModalBox();
+
+    // The first joiner leaves: his screen goes, his session closes.
+    TheNetGame = client_.game;
+    delete client_.screen;
+    client_.screen = nullptr;
+    client_.game->CloseSession(false);
+    TheNetGame = nullptr;
+    ASSERT_TRUE(RoundsUntil([&] { return host_.game->FindRowBySlot(1) < 0 && third_.game->FindRowBySlot(1) < 0; }));
+    for (int i = 0; i < 10; ++i) Round();
+    EXPECT_EQ(BoxText(), "Leaver has left the game.");
+    for (Machine* m : {&host_, &third_}) {
+        EXPECT_STREQ(m->screen->slots[1].name, "Waiting...");
+        EXPECT_EQ(m->screen->slots[1].present, 0);
+        EXPECT_EQ(m->screen->slots[1].ready, 0);
+        EXPECT_STREQ(m->screen->slots[2].name, "Stayer");
+    }
+    EXPECT_EQ(host_.screen->slots[2].present, 1);
+
+    // Every other slot ready: the empty person slot still stops the start.
+    DeleteModalBox();
+    host_.screen->slots[2].ready = 1;
+    host_.screen->slots[3].type = kSetupClosed;
+    host_.screen->slots[3].ready = 1;
+    TheNetGame = host_.game;
+    EXPECT_FALSE(StartGameFromSetup(host_.screen));
+    EXPECT_EQ(BoxText(), "Not all players are present");
+    EXPECT_EQ(ShellScreenId, kShellSetup);
+}
+
+// Back at the set-up for the session's next game each machine's own text
+// box starts empty, and the others see it empty too, not its lines of the
+// last game.
+TEST_F(SetupNetworkTest, TheNextGamesSetupEmptiesEachTextBoxOnEveryMachine) {
+    host_.game = games_->Add(true, "Host");
+    ASSERT_NE(host_.game, nullptr);
+    host_.game->SetPlayerSlot(0, 0);
+    host_.screen = new SetupScreen(0, true);
+    for (int i = 0; i < 12; ++i) Frame(host_);
+    client_.game = games_->Add(false, "Client");
+    ASSERT_NE(client_.game, nullptr);
+    int32_t clientRow = -1;
+    ASSERT_TRUE(RoundsUntil([&] {
+        clientRow = client_.game->RefreshLocalRow();
+        return clientRow > 0 && client_.game->GetSlotOfRow(clientRow) == 1;
+    }));
+    TheNetGame = client_.game;
+    client_.screen = new SetupScreen(clientRow, true);
+    for (int i = 0; i < 12; ++i) Frame(client_);
+    std::strcpy(host_.screen->slots[0].chat, "good luck\x01");
+    std::strcpy(client_.screen->slots[1].chat, "see you\x01");
+    ASSERT_TRUE(RoundsUntil([&] {
+        return std::strcmp(client_.screen->slots[0].chat, "good luck\x01") == 0 &&
+               std::strcmp(host_.screen->slots[1].chat, "see you\x01") == 0;
+    }));
+
+    // The game was played; each score screen makes the next set-up.
+    for (Machine* m : {&host_, &client_}) {
+        LastSetupRecord->Save(m->screen);
+        TheNetGame = m->game;
+        delete m->screen;
+        m->screen = nullptr;
+        ASSERT_TRUE(DefaultScoreScreenServices().createSetupScreen(true));
+        m->screen = TheSetupScreen;
+        TheSetupScreen = nullptr;
+    }
+    for (int i = 0; i < 30; ++i) Round();
+    EXPECT_STREQ(host_.screen->slots[0].chat, "");
+    EXPECT_STREQ(client_.screen->slots[1].chat, "");
+    EXPECT_STREQ(client_.screen->slots[0].chat, "");
+    EXPECT_STREQ(host_.screen->slots[1].chat, "");
 }
 
 // After a game the score screen opens the set-up anew for the next game of

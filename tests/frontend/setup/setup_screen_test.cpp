@@ -1,20 +1,27 @@
 // The set-up screen run frame by frame with clicks: what a game against
 // computer players offers, the refusals, the pick lists, leaving, the
-// pictures of the screen in both kinds, and a skirmish started by clicks
+// pictures of the screen in both kinds, the fields typed into drawn with
+// their caret, and a skirmish started by clicks
 // through to the game start with its fortress copies.
 #include <cstring>
 
+#include "frontend/options_handlers.h"
 #include "frontend/setup/setup_briefing.h"
 #include "frontend/setup/setup_checks.h"
 #include "frontend/setup/setup_fixture.h"
 #include "frontend/setup/setup_layout.h"
 #include "frontend/setup/setup_network.h"
+#include "frontend/setup/setup_text_fields.h"
 #include "frontend/shell_state.h"
 #include "frontend/title_screen.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/pixel_convert.h"
 #include "gui/surface/surface_fill.h"
+#include "gui/text/font_manager.h"
+#include "gui/text/text_caret.h"
+#include "gui/text/tooltip_box.h"
 #include "host/system/host_window.h"
+#include "platform/base/clock.h"
 #include "platform/input/text_line.h"
 #include "platform/input/mouse.h"
 #include "support/surface_picture.h"
@@ -282,6 +289,62 @@ TEST_F(SetupScreenTest, TheNameAndTheTextBoxAreTypedThroughKeyAndCharacterMessag
     EXPECT_STREQ(n.slots[0].chat, "hi\x01" "all\x01");
 }
 
+// The caret's column from y, h pixels down, on the back page: all of it in
+// the caret's colour.
+bool CaretAt(int32_t x, int32_t y, int32_t h) {
+    SurfaceView v;
+    if (Failed(GuiBackSurface->LockView(&v))) return false;
+    bool all = h > 0;
+    for (int32_t i = 0; i < h && all; ++i) all = SurfacePixel(v, x, y + i) == MapRgbToPixel(kTextCaretColour);
+    GuiBackSurface->Unlock();
+    return all;
+}
+
+// The field being typed into is drawn by its own widget, with the caret
+// where the next character goes; once typing ends the caret goes.
+TEST_F(SetupScreenTest, TheFieldBeingTypedIsDrawnByItsWidgetWithItsCaret) {
+    TypedMessages keys;
+    SetupScreen& s = Open(kSetupAgainstComputer);
+    ClickControl(kControlName, 0);
+    keys.Key(36);  // Home: the field is empty, the caret at its start
+    keys.Deliver();
+    Frame();
+    ASSERT_NE(s.fields, nullptr);
+    ASSERT_NE(s.fields->name, nullptr);
+    TheFontManager->SelectFont(kSetupTextFont);
+    const int32_t height = TheFontManager->LineHeight();
+    const DisplayRect name = SetupNameTextRect(0);
+    EXPECT_EQ(s.fields->name->CursorX(), name.left);
+    EXPECT_TRUE(CaretAt(name.left + 1, name.top, height));
+    keys.Type("Ida");
+    keys.Deliver();
+    Frame();
+    EXPECT_TRUE(CaretAt(s.fields->name->CursorX() + 1, name.top, height));
+    EXPECT_FALSE(CaretAt(name.left + 1, name.top, height));
+    keys.Key(13);  // Enter: typing ends
+    keys.Deliver();
+    Frame();
+    Frame();
+    EXPECT_STREQ(s.slots[0].name, "Ida");
+    EXPECT_FALSE(CaretAt(s.fields->name->CursorX() + 1, name.top, height));
+    EXPECT_FALSE(SaveSurfacePicture(GuiBackSurface, "setup_name_typed").empty());
+    DeleteSetupScreen();
+
+    // A network host's text box: after Enter the caret starts the next line.
+    SetupScreen& n = Open(0);
+    ClickControl(kControlChat, 0);
+    keys.Type("hi");
+    keys.Key(13);
+    keys.Deliver();
+    Frame();
+    ASSERT_NE(n.fields->chat, nullptr);
+    const DisplayRect chat = SetupChatTextRect(0);
+    EXPECT_EQ(n.fields->chat->CursorX(), chat.left);
+    EXPECT_EQ(n.fields->chat->CursorY(), chat.top + height);
+    EXPECT_TRUE(CaretAt(chat.left + 1, chat.top + height, height));
+    EXPECT_FALSE(SaveSurfacePicture(GuiBackSurface, "setup_chat_typed").empty());
+}
+
 // The briefing comes from the mission texts' page through the mission
 // table: mission 21's row names text list 22 and one goal (entry 5),
 // mission 22's list 23 and three goals (entry 7), mission 23's list 24,
@@ -388,6 +451,68 @@ TEST_F(SetupScreenTest, PicturesOfBothKindsAndAnOpenPickList) {
     std::strcpy(n.slots[0].chat, "Ready when you are\x01" "Meet at the ford\x01");
     Frame();
     EXPECT_FALSE(SaveSurfacePicture(GuiBackSurface, "setup_network").empty());
+}
+
+// Every control shows its tooltip once the pointer has rested on it a tick,
+// drawn over the page; none over empty backdrop or while a pick list is up.
+TEST_F(SetupScreenTest, EachControlShowsItsTooltipWhenThePointerRestsOnIt) {
+    ManualClock clock(5000);
+    SetClock(&clock);
+    struct ClockBack {
+        ~ClockBack() { SetClock(nullptr); }
+    } clockBack;
+    Open(kSetupAgainstComputer);
+    const struct {
+        SetupControl control;
+        int32_t slot;
+        const char* text;
+    } cases[] = {
+        {kControlName, 0, "Name"},          {kControlTeam, 1, "Team"},
+        {kControlFortClass, 2, "Fortress Class"}, {kControlFort, 3, "Fortress"},
+        {kControlReady, 0, "Ready"},        {kControlPlayerType, 1, "Player Type"},
+        {kControlTeamColour, 2, "Team Color"},    {kControlMission, -1, "Mission"},
+        {kControlObjective, -1, "Objective"},     {kControlValley, -1, "Valley"},
+        {kControlBriefing, -1, "Mission Briefing"}, {kControlResources, -1, "Resources"},
+        {kControlSkill, -1, "Skill Level"}, {kControlRegeneration, -1, "Regeneration"},
+        {kControlReturn, -1, "Return to Throne Room"}, {kControlPlay, -1, "Play Game"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const DisplayRect r = SetupControlRect(c.control, c.slot);
+        ProcessMouseMessage(kWmMouseMove, r.left + 2, r.top + 2);
+        Frame();
+        EXPECT_EQ(OptionTooltip(), nullptr) << "not before the pointer rested a tick";
+        clock.Advance(1);
+        Frame();
+        const TooltipBox* box = OptionTooltip();
+        ASSERT_NE(box, nullptr);
+        TooltipBox measure;
+        int32_t width = 0, height = 0;
+        measure.Measure(c.text, &width, &height);
+        EXPECT_EQ(box->rect.right - box->rect.left, width);
+        EXPECT_EQ(box->rect.bottom - box->rect.top, height);
+        // The box is on the page: its framed corner is the page's pixel there.
+        const std::vector<uint16_t> page = SurfacePixels16(GuiBackSurface);
+        const std::vector<uint16_t> own = SurfacePixels16(box->surface);
+        ASSERT_FALSE(page.empty());
+        ASSERT_FALSE(own.empty());
+        EXPECT_EQ(page[size_t(box->rect.top) * 640 + size_t(box->rect.left)], own[0]);
+    }
+    // Backdrop without a control: no tooltip.
+    ProcessMouseMessage(kWmMouseMove, 2, 2);
+    Frame();
+    clock.Advance(1);
+    Frame();
+    EXPECT_EQ(OptionTooltip(), nullptr);
+    // An open pick list hides them.
+    ClickControl(kControlValley, -1);
+    ASSERT_TRUE(TheSetupScreen->pick.open);
+    const DisplayRect play = SetupControlRect(kControlPlay, -1);
+    ProcessMouseMessage(kWmMouseMove, play.left + 2, play.top + 2);
+    Frame();
+    clock.Advance(1);
+    Frame();
+    EXPECT_EQ(OptionTooltip(), nullptr);
 }
 
 // A skirmish chosen by clicks: second mission, slot 3 closed, a random

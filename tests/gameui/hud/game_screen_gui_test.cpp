@@ -211,16 +211,19 @@ TEST_F(ScreenManager, CheckViewSizeResizesOnAStepModeOrDivisorChange) {
     TheViewSizeState.requestedMode = 0;
     gui_.CheckViewSize();
 
-    // The divisors count only with a render target of its own.
+    // The divisors (as the comma and period keys ask for them) count only
+    // with a render target of its own.
     gui_.fullRedraw = 0;
-    RenderDivisorHorizontal = 2;
-    RenderDivisorVertical = 2;
+    TheRenderTarget.requested[0] = 2;
+    TheRenderTarget.requested[1] = 2;
     gui_.CheckViewSize();
     EXPECT_EQ(gui_.fullRedraw, 0);
     SeparateRenderTarget = 1;
     gui_.CheckViewSize();
     EXPECT_EQ(gui_.fullRedraw, 1);
-    EXPECT_EQ(gui_.appliedDivisorHorizontal, 2u);
+    EXPECT_EQ(gui_.appliedDivisorHorizontal, 2);
+    EXPECT_EQ(TheRenderTarget.divisor[0], 2);
+    EXPECT_EQ(TheRenderTarget.divisor[1], 2);
     EXPECT_EQ(ViewRect.width, 165);  // (510 / 2) x 0.65
     gui_.fullRedraw = 0;
     gui_.CheckViewSize();

@@ -67,7 +67,7 @@ protected:
         TheNavPoints.SelectFirst();
         vm_.currentFort = fort_;
         std::snprintf(vm_.objectiveTexts[0], sizeof vm_.objectiveTexts[0], "Reach the gate");
-        ScoreSides[Score->PlayerTeam(Score->localPlayer) & 3].goalCount = 1;
+        ScoreScreen::StoreTeamStat(Score, Score->PlayerTeam(Score->localPlayer) & 3, kScoreSideGoalCountField, 1);
         MissionMachine = &vm_;
         gui_ = std::make_unique<GameScreenGui>();
         TheGameScreenGui = gui_.get();
@@ -79,7 +79,6 @@ protected:
         TheChatInput = nullptr;
         TheNavPoints.Clear();
         SetUniformWind(0.0f, 0.0f);
-        for (ScoreSideGoals& s : ScoreSides) s = ScoreSideGoals{};
         CurrentPlayerView->followed = nullptr;
         gui_.reset();
         // The fonts read the sheets the display's teardown frees.

@@ -51,7 +51,6 @@ protected:
         ResetTreeSelection();
         TheChatInput = nullptr;
         MissionMachine = nullptr;
-        for (ScoreSideGoals& s : ScoreSides) s = ScoreSideGoals{};
         if (view_) view_->followed = nullptr;
         test::ResetHudWorld();
     }
@@ -359,7 +358,8 @@ TEST_F(HudPanels, TheThreeGoalsPages) {
     TheMenuTreeViews.navDistanceKm = 2.34f;
     ScriptVM vm;
     vm.currentText = "Hold the bridge.";
-    ScoreSides[Score->PlayerTeam(Score->localPlayer) & 3].goalCount = 2;
+    // The mission script stores the goal count of the player's side.
+    ScoreScreen::StoreTeamStat(Score, Score->PlayerTeam(Score->localPlayer) & 3, kScoreSideGoalCountField, 2);
     std::snprintf(vm.objectiveTexts[0], sizeof vm.objectiveTexts[0], "Take the tower");
     std::snprintf(vm.objectiveTexts[1], sizeof vm.objectiveTexts[1], "Keep the fort");
     MissionMachine = &vm;
@@ -379,18 +379,29 @@ TEST_F(HudPanels, TheThreeGoalsPages) {
     EXPECT_EQ(rec_.texts[1].colour, GuiColours[15]);
     EXPECT_EQ(rec_.texts[2].colour, GuiColours[13]);
 
+    // A network game's line-up as the set-up leaves it in the statistics:
+    // Ada alone on side 0 with two goals and no target, nobody on side 1,
+    // two players on side 2 (shown by its team name) with a target of 5,
+    // Dee alone on side 3 whose objective has no number.
     test::FortGameFixture::OpenNetworkGame();
-    ScoreSides[0].goalCount = 2;
-    ScoreSides[0].singlePlayer = 1;
-    std::snprintf(ScoreSides[0].playerName, sizeof ScoreSides[0].playerName, "Ada");
-    ScoreSides[2].hasTarget = 1;
-    ScoreSides[2].target = 5;
-    ScoreSides[2].progress = 3;
-    std::snprintf(ScoreSides[2].teamName, sizeof ScoreSides[2].teamName, "TEAM C");
-    ScoreSides[3].hasTarget = 1;
-    ScoreSides[3].progress = 7;
-    std::snprintf(ScoreSides[3].teamName, sizeof ScoreSides[3].teamName, "TEAM D");
-    EXPECT_EQ(page(kGoalsPageGoals), (std::vector<std::string>{"Ada", "1", "2", "TEAM C", "3/5", "TEAM D", "7"}));
+    const struct {
+        const char* name;
+        uint8_t team;
+    } players[kScorePlayerCount] = {{"Ada", 0}, {"Bo", 2}, {"Cy", 2}, {"Dee", 3}};
+    for (int p = 0; p < kScorePlayerCount; ++p) {
+        std::snprintf(reinterpret_cast<char*>(Score->records[p] + kScorePlayerTextOffset[0]),
+                      size_t(kScorePlayerTextSize[0]), "%s", players[p].name);
+        Score->records[p][kScoreTeamOffset] = players[p].team;
+    }
+    std::snprintf(reinterpret_cast<char*>(Score->teamRecords[2] + kScoreTeamTextOffset), size_t(kScoreTeamTextSize),
+                  "RED");
+    const int32_t targets[kScoreSideCount] = {-1, -1, 5, 0};
+    for (int t = 0; t < kScoreSideCount; ++t) ScoreScreen::StoreTeamStat(Score, t, kScoreSideTargetField, targets[t]);
+    ScoreScreen::StoreTeamStat(Score, 0, kScoreSideGoalCountField, 2);
+    ScoreScreen::StoreTeamStat(Score, 1, kScoreSideGoalCountField, 0);
+    ScoreScreen::SetTeamStat(Score, 2, kScoreSideProgressField, 3);
+    ScoreScreen::SetTeamStat(Score, 3, kScoreSideProgressField, 7);
+    EXPECT_EQ(page(kGoalsPageGoals), (std::vector<std::string>{"Ada", "1", "2", "RED", "3/5", "Dee", "7"}));
     const int32_t column = CurrentGuiLayout->hud.goalsOrigin.x + CurrentGuiLayout->hud.goalsColumnOffset;
     EXPECT_EQ(rec_.texts[2].x, column + 10);
     EXPECT_EQ(rec_.texts[4].y, rec_.texts[3].y);
@@ -398,7 +409,7 @@ TEST_F(HudPanels, TheThreeGoalsPages) {
 
 TEST_F(HudPanels, GoalsStopAtTheLayoutsLineCount) {
     SelectGuiLayout(320);  // 4 lines of 16 characters
-    ScoreSides[Score->PlayerTeam(Score->localPlayer) & 3].goalCount = 3;
+    ScoreScreen::StoreTeamStat(Score, Score->PlayerTeam(Score->localPlayer) & 3, kScoreSideGoalCountField, 3);
     ScriptVM vm;
     for (auto& text : vm.objectiveTexts)
         std::snprintf(text, sizeof text, "a goal long enough to wrap over several lines of the panel");

@@ -10,7 +10,6 @@
 #include "fort/fort_builder.h"
 #include "frontend/front_end_cursor_state.h"
 #include "frontend/mission_map_state.h"
-#include "frontend/render_divisors.h"
 #include "game/camera_requests.h"
 #include "game/fort_parking.h"
 #include "game/game_clock.h"
@@ -21,6 +20,7 @@
 #include "gameui/tree/menu_tree_views.h"
 #include "gui/gui_screens.h"
 #include "render/framework/display_flags.h"
+#include "render/framework/scene_values.h"
 
 namespace velmora::test {
 
@@ -34,8 +34,7 @@ inline void ResetHudWorld() {
     FrontEndCursorSetActive = 0;
     TheGridDevice = nullptr;
     GridDeviceShownInGame = 0;
-    RenderDivisorHorizontal = 1;
-    RenderDivisorVertical = 1;
+    TheRenderTarget = RenderTargetState{};
     ParkedFort = ParkedFortRecord{};
     TheViewSizeState = ViewSizeState{};
     CurrentPlayerView = nullptr;

@@ -12,7 +12,6 @@
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "gameui/view_input.h"
-#include "game/view_pointer.h"
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/hud/hud_panels.h"
@@ -30,6 +29,12 @@
 
 namespace velmora {
 namespace {
+
+// The cell the view input found under the cursor.
+void PointAt(HexPos cell) {
+    TheViewInput.cell = cell;
+    TheViewInput.cellInGrid = 1;
+}
 
 class InfoPanel : public ::testing::Test {
 protected:
@@ -58,7 +63,6 @@ protected:
         ResetTreeSelection();
         TreeStatsFlag = 0;
         MoreFieldsPage = MoreFieldsState{};
-        TheViewPointer = ViewPointerState{};
         TheViewInput = ViewInputState{};
         test::ResetHudWorld();
     }
@@ -118,25 +122,31 @@ TEST_F(InfoPanel, TheModeFollowsTheCommandModeAndTheSelection) {
         {"build unit, costs", 3, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoBuildCosts},
         {"build unit, fields", 3, [](InfoPanel&, Items, Items, Items, Items) { MoreFieldsPage.active = 1; },
          kInfoBuildFields},
-        {"build unit, placing", 3, [](InfoPanel&, Items, Items, Items, Items) { TheViewInput.code = kContextUnitPlaceValid; },
+        {"build unit, placing", 3,
+         [](InfoPanel&, Items, Items, Items, Items) {
+             TheViewInput.code = kContextUnitPlaceValid;
+             TheViewInput.previewFlag = 1;
+         },
          kInfoBuildPlacing},
+        {"build unit, a cell it cannot go on", 3,
+         [](InfoPanel&, Items, Items, Items, Items) { TheViewInput.code = kContextUnitPlaceInvalid; }, kInfoBuildCosts},
         {"remove, outside", 4, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoRemoveNothing},
         {"remove, empty cell", 4,
          [](InfoPanel& t, Items, Items, Items, Items) {
-             TheViewPointer.cellX = 3, TheViewPointer.cellY = 4;
-             t.fort_->hexGrid[4 * kFortGridSize + 3] &= ~kHexFortified;
+             PointAt(HexPos{3, 4});
+             t.fort_->hexGrid[HexPos{3, 4}.Index()] &= ~kHexFortified;
          },
          kInfoRemoveNothing},
         {"remove, fortified cell", 4,
          [](InfoPanel& t, Items, Items, Items, Items) {
-             TheViewPointer.cellX = 3, TheViewPointer.cellY = 4;
-             t.fort_->hexGrid[4 * kFortGridSize + 3] |= kHexFortified;
+             PointAt(HexPos{3, 4});
+             t.fort_->hexGrid[HexPos{3, 4}.Index()] |= kHexFortified;
          },
          kInfoRemoveFortified},
         {"remove, a unit", 4,
          [](InfoPanel& t, Items, Items, Items, Items) {
-             TheViewPointer.cellX = 3, TheViewPointer.cellY = 4;
-             t.fort_->occupancy[4 * kFortGridSize + 3] = &t.other_;
+             PointAt(HexPos{3, 4});
+             t.fort_->occupancy[HexPos{3, 4}.Index()] = &t.other_;
          },
          kInfoRemoveUnit},
     };
@@ -144,7 +154,6 @@ TEST_F(InfoPanel, TheModeFollowsTheCommandModeAndTheSelection) {
         ResetTreeSelection();
         TheMenuTreeViews = MenuTreeViewState{};
         MoreFieldsPage = MoreFieldsState{};
-        TheViewPointer = ViewPointerState{};
         TheViewInput = ViewInputState{};
         CurrentPlayerView->fortify = 0;
         fort_->commandUnit = nullptr;
@@ -204,7 +213,8 @@ TEST_F(InfoPanel, AFortOfSixtyFourUnitsShowsMaxUnitsWhenBuilding) {
     units_.count = 64;
     for (int which = 0; which < 3; ++which) {
         MoreFieldsPage.active = which == 1;
-        TheViewInput.code = which == 2 ? kContextUnitPlaceInvalid : 0;
+        TheViewInput.code = which == 2 ? kContextUnitPlaceValid : 0;
+        TheViewInput.previewFlag = which == 2 ? 1 : 0;
         gui_.infoPanelMode = -1;
         const std::vector<std::string> texts = Frame();
         ASSERT_FALSE(texts.empty());
@@ -214,6 +224,7 @@ TEST_F(InfoPanel, AFortOfSixtyFourUnitsShowsMaxUnitsWhenBuilding) {
     units_.count = 63;
     MoreFieldsPage.active = 0;
     TheViewInput.code = 0;
+    TheViewInput.previewFlag = 0;
     Frame();
     EXPECT_EQ(rec_.texts[0].text.rfind("BUILD ", 0), 0u);
     EXPECT_TRUE(Shows("COST ROCK-") && Shows("COST ORE-") && Shows("COST CRYSTAL-"));
@@ -222,15 +233,15 @@ TEST_F(InfoPanel, AFortOfSixtyFourUnitsShowsMaxUnitsWhenBuilding) {
 TEST_F(InfoPanel, TheCommandUnitCannotBeRemoved) {
     CurrentPlayerView->viewMode = 4;
     fort_->commandUnit = &command_;
-    TheViewPointer.cellX = 5, TheViewPointer.cellY = 6;
-    fort_->occupancy[6 * kFortGridSize + 5] = &command_;
+    PointAt(HexPos{5, 6});
+    fort_->occupancy[HexPos{5, 6}.Index()] = &command_;
     const std::vector<std::string> texts = Frame();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "CAN'T REMOVE");
     EXPECT_EQ(gui_.affordability, 0);
     other_.type = UnitTypeAt(test::kTestUnitSmall);
     other_.index = 7;
-    fort_->occupancy[6 * kFortGridSize + 5] = &other_;
+    fort_->occupancy[HexPos{5, 6}.Index()] = &other_;
     EXPECT_EQ(Frame()[0].rfind("REMOVE ", 0), 0u);
     EXPECT_EQ(gui_.affordability, 1);
 }

@@ -31,7 +31,7 @@ TEST_F(ViewportPlacement, TheViewFollowsTheMarginsTheSizeStepAndTheDivisors) {
         int32_t step;
         int32_t whole;
         int32_t separate;
-        uint32_t divisor;
+        int32_t divisor;
         ViewRectangle view;
         ClipRect dest;
         ClipRect available;
@@ -51,7 +51,7 @@ TEST_F(ViewportPlacement, TheViewFollowsTheMarginsTheSizeStepAndTheDivisors) {
     };
     for (const Case& c : cases) {
         SeparateRenderTarget = c.separate;
-        RenderDivisorHorizontal = RenderDivisorVertical = c.divisor;
+        TheRenderTarget.divisor[0] = TheRenderTarget.divisor[1] = c.divisor;
         ResizeViewport3D(c.step, c.whole);
         EXPECT_EQ(ViewRect, c.view) << c.name;
         EXPECT_EQ(ViewClip, (ClipRect{c.view.x, c.view.y, c.view.x + c.view.width, c.view.y + c.view.height}))
@@ -194,8 +194,8 @@ TEST_F(ViewportOnDisplay, AViewportTheDeviceRefusesIsReportedAndEndsTheProgram) 
     ASSERT_TRUE(CreateDisplay(640, 480, 16));
     // Divisors past the screen's size leave no pixel to render into.
     SeparateRenderTarget = 1;
-    RenderDivisorHorizontal = 1000;
-    RenderDivisorVertical = 1000;
+    TheRenderTarget.divisor[0] = 1000;
+    TheRenderTarget.divisor[1] = 1000;
     ResizeViewport3D(0, 1);
     ASSERT_EQ(test::GuiReports().size(), 1u);
     EXPECT_EQ(test::GuiReports()[0].rfind("SetViewport failed.\n", 0), 0u) << test::GuiReports()[0];

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "gui/surface/gui_display.h"
 #include "host/input/host_keyboard.h"
 #include "platform/base/clock.h"
+#include "platform/base/run_log.h"
 #include "platform/input/cursor_set.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
@@ -152,6 +154,22 @@ TEST_F(ModalBoxTest, ScriptedInputReachesTheCallback) {
         EXPECT_EQ(CurrentModalBox != nullptr, s.stillOpen) << s.name;
         DeleteModalBox();
     }
+}
+
+// Each box opened is named in the run log, so that a run played from
+// outside can tell what the player was told.
+TEST_F(ModalBoxTest, EveryBoxOpenedIsNamedInTheRunLog) {
+    Start();
+    const std::string log = dir_.Path() + "/run.log";
+    SetRunLogPath(log);
+    ShowMessageBox("Server is full.", 0, Record);
+    ShowYesNoBox("SURE?", 0, Record);
+    SetRunLogPath("");
+    std::ifstream in(log);
+    std::string lines;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("box", 0) == 0) lines += line + "\n";  // the box's art opens files too
+    EXPECT_EQ(lines, "box\tServer is full.\nbox\tSURE?\n");
 }
 
 TEST_F(ModalBoxTest, EnterHeldBeforeTheBoxOpensCountsOnlyWhenPressedAgain) {

@@ -51,13 +51,14 @@ TEST(ArgbConverter, EightBitSurfaceShowsThroughItsPaletteRespectingPitches) {
     // 3x2 pixels in rows of 4 bytes; output rows of 5 words.
     std::vector<uint8_t> pixels = {0, 1, 2, 0xEE, 255, 1, 0, 0xEE};
     SurfaceView v{pixels.data(), 4, 3, 2, PixelFormatPalettized8()};
-    PaletteEntry palette[256] = {};
-    palette[1] = {10, 20, 30, 0x41};
-    palette[2] = {255, 0, 128, 0};
-    palette[255] = {1, 2, 3, 0};
+    uint32_t palette[256] = {};
+    for (uint32_t& colour : palette) colour = 0xFF000000;
+    palette[1] = 0xFF0A141E;
+    palette[2] = 0xFFFF0080;
+    palette[255] = 0xFF010203;
     ArgbConverter conv;
     conv.SetFormat(v.format);
-    conv.SetPalette(palette);
+    conv.SetPaletteArgb(palette);
     std::vector<uint32_t> out(10, 0xDEADBEEF);
     conv.Convert(v, out.data(), 5 * 4);
     EXPECT_EQ(out, (std::vector<uint32_t>{0xFF000000, 0xFF0A141E, 0xFFFF0080, 0xDEADBEEF, 0xDEADBEEF,

@@ -1,9 +1,16 @@
 // The connection wizard by scripted clicks and keys: the pages' button
 // rules, the registry values, the game list and its refreshing, closed
-// games, joining through a player item, the address prompt, the errors.
+// games, joining through a player item, the address prompt, the errors in
+// the wizard's own box, the game name kept across Back and Next, refused
+// game-list pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "host/display/bitmap_resources.h"
 
 #include "wizard_test_support.h"
 
@@ -325,6 +332,9 @@ TEST(ConnectionWizardTest, BackFromTheGameListOfAJoinOnlyWizardGoesToTheProvider
     EXPECT_EQ(world.stepsDone, 4u);
 }
 
+// Each error opens the wizard's own box over the page (the host's boxes may
+// never reach the game's display): the page stays and takes no input until
+// the box is closed.
 TEST(ConnectionWizardTest, TheThreeErrorsAreShownInNetworkErrorBoxes) {
     struct Case {
         const char* text;
@@ -346,7 +356,8 @@ TEST(ConnectionWizardTest, TheThreeErrorsAreShownInNetworkErrorBoxes) {
                                                 }});
         NetSession* doomed = k.providerRow == kLoopbackRow ? world.HostGame("Alpha", "Ann") : nullptr;
         ConnectionWizard w;
-        int32_t pageAfter = 0;
+        int32_t pageAfter = 0, pageAfterEscape = 0;
+        std::vector<std::string> shown;
         std::vector<WizardStep> steps = {
             ChooseProvider(world, k.providerRow),
             PressKeyWhen(world, [&](ConnectionWizard& wiz) { return wiz.providers.Selected() == k.providerRow; }, kEnter),
@@ -367,21 +378,153 @@ TEST(ConnectionWizardTest, TheThreeErrorsAreShownInNetworkErrorBoxes) {
                              }});
             steps.push_back(PressKeyWhen(world, [](ConnectionWizard& wiz) { return !wiz.frame.finish.disabled; }, kEnter));
         }
-        steps.push_back({[&](ConnectionWizard&) { return !world.boxes.empty(); },
+        steps.push_back({[&](ConnectionWizard& wiz) { return wiz.errorBox.open; },
                          [&](ConnectionWizard& wiz) {
+                             shown.push_back(std::string(WizardErrorBox::kCaption) + ": " + wiz.errorBox.text);
                              pageAfter = wiz.Page();
+                             world.Key(kEscape);  // closes the box, not the wizard
+                         }});
+        steps.push_back({[&](ConnectionWizard& wiz) { return !wiz.errorBox.open; },
+                         [&](ConnectionWizard& wiz) {
+                             pageAfterEscape = wiz.Page();
                              world.Key(kEscape);
                          }});
         NetSession* s = world.Run(w, steps);
         UnregisterSessionProvider(kBrokenProvider);
         UnregisterSessionProvider(kNoListenProvider);
         EXPECT_EQ(s, nullptr) << k.text;
-        ASSERT_EQ(world.boxes.size(), 1u) << k.text;
-        EXPECT_EQ(world.boxes[0], std::string("Network Error: ") + k.text);
-        EXPECT_EQ(world.boxFlags & 0xF0, kMbIconStop);
-        // The page stays.
-        EXPECT_EQ(pageAfter, k.create ? 112 : (doomed ? 113 : 110)) << k.text;
+        EXPECT_FALSE(world.stalled) << k.text;
+        EXPECT_EQ(shown, std::vector<std::string>{std::string("Network Error: ") + k.text});
+        EXPECT_TRUE(world.boxes.empty()) << k.text;  // nothing left to the host's boxes
+        // The page stays, under the box and after it.
+        const int32_t page = k.create ? 112 : (doomed ? 113 : 110);
+        EXPECT_EQ(pageAfter, page) << k.text;
+        EXPECT_EQ(pageAfterEscape, page) << k.text;
     }
+}
+
+// Page 112 is made once a run: what was typed into the game name stays
+// across Back and Next.
+TEST(ConnectionWizardTest, TheGameNameTypedStaysAcrossBackAndNext) {
+    WizardWorld world;
+    ConnectionWizard w;
+    std::string kept;
+    int visits = 0;
+    world.Run(w, {
+                     ChooseProvider(world, kLoopbackRow),
+                     PressKeyWhen(world, [](ConnectionWizard& wiz) { return wiz.providers.Selected() == kLoopbackRow; }, kEnter),
+                     {OnPage(111), [&](ConnectionWizard& wiz) { world.Click(wiz, 1008), world.Key(kEnter); }},
+                     {OnPage(112), [&](ConnectionWizard&) { ++visits, world.Type("Harbour"); }},
+                     {[](ConnectionWizard& wiz) { return wiz.gameName.Text() == "Harbour"; },
+                      [&](ConnectionWizard& wiz) { world.Click(wiz, wiz.frame.back.id); }},
+                     PressKeyWhen(world, OnPage(111), kEnter),
+                     {OnPage(112),
+                      [&](ConnectionWizard& wiz) {
+                          ++visits;
+                          kept = wiz.gameName.Text();
+                          world.Key(kEscape);
+                      }},
+                 });
+    EXPECT_FALSE(world.stalled);
+    EXPECT_EQ(visits, 2);
+    EXPECT_EQ(kept, "Harbour");
+}
+
+// A service that can be made once (for the provider page) and then no more:
+// the game list's page is refused with its box, and the address prompt of
+// a TCP provider is not left open over the page before it.
+TEST(ConnectionWizardTest, AGameListThatCannotBeMadeLeavesNoAddressPromptOpen) {
+    WizardWorld world;
+    int made = 0;
+    RegisterSessionProvider(SessionProvider{kTcpTestProvider, "Test TCP once", [&](const NetServiceConfig&) {
+                                                return ++made == 1 ? world.network->NewTransport()
+                                                                   : std::unique_ptr<LinkTransport>();
+                                            }});
+    ConnectionWizard w;
+    bool promptOpen = true;
+    std::string box;
+    int32_t pageUnderBox = 0;
+    world.Run(w, {
+                     ChooseProvider(world, 2),
+                     PressKeyWhen(world, [](ConnectionWizard& wiz) { return wiz.providers.Selected() == 2; }, kEnter),
+                     PressKeyWhen(world, OnPage(111), kEnter),
+                     {[](ConnectionWizard& wiz) { return wiz.errorBox.open; },
+                      [&](ConnectionWizard& wiz) {
+                          box = wiz.errorBox.text;
+                          promptOpen = wiz.prompt.open;
+                          pageUnderBox = wiz.Page();
+                          world.Key(kEnter);
+                      }},
+                     PressKeyWhen(world, [](ConnectionWizard& wiz) { return !wiz.errorBox.open; }, kEscape),
+                 });
+    UnregisterSessionProvider(kTcpTestProvider);
+    EXPECT_FALSE(world.stalled);
+    EXPECT_EQ(box, "Cannot create connection.");
+    EXPECT_EQ(pageUnderBox, 111);
+    EXPECT_FALSE(promptOpen);
+}
+
+// A game-list icon missing or of the wrong size: the page is refused with a
+// box, and the service made for it is released at once.
+TEST(ConnectionWizardTest, AMissingOrWrongSizedGameListIconRefusesThePageAndReleasesTheService) {
+    for (const char* broken : {"PLAYER", "CLOSEDGAMEMASK"}) {
+        for (const bool missing : {true, false}) {
+            SCOPED_TRACE(std::string(broken) + (missing ? " missing" : " 24 x 24"));
+            WizardWorld world;
+            ConnectionWizard w;
+            w.findBitmap = [broken, missing](std::string_view name) -> std::optional<DecodedBitmap> {
+                if (name != broken) return FindBitmapResource(name);
+                if (missing) return std::nullopt;
+                DecodedBitmap small;
+                small.width = small.height = 24;
+                small.pixels.assign(24 * 24, 0);
+                return small;
+            };
+            std::string box;
+            int32_t pageUnderBox = 0;
+            bool serviceHeld = true;
+            world.Run(w, {
+                             ChooseProvider(world, kLoopbackRow),
+                             PressKeyWhen(world, [](ConnectionWizard& wiz) { return wiz.providers.Selected() == kLoopbackRow; }, kEnter),
+                             PressKeyWhen(world, OnPage(111), kEnter),
+                             {[](ConnectionWizard& wiz) { return wiz.errorBox.open; },
+                              [&](ConnectionWizard& wiz) {
+                                  box = wiz.errorBox.text;
+                                  pageUnderBox = wiz.Page();
+                                  serviceHeld = world.connection.directPlay != nullptr;
+                                  world.Key(kEnter);
+                              }},
+                             PressKeyWhen(world, [](ConnectionWizard& wiz) { return !wiz.errorBox.open; }, kEscape),
+                         });
+            EXPECT_FALSE(world.stalled);
+            EXPECT_EQ(box, "Cannot create connection.");
+            EXPECT_EQ(pageUnderBox, 111);
+            EXPECT_FALSE(serviceHeld);
+        }
+    }
+}
+
+// An address accepted in the prompt joins the searched addresses once,
+// however often the wizard runs.
+TEST(ConnectionWizardTest, AnAcceptedAddressIsAddedToTheSettingsOnce) {
+    WizardWorld world;
+    RegisterSessionProvider(SessionProvider{kTcpTestProvider, "Test TCP loopback",
+                                            [&](const NetServiceConfig&) { return world.network->NewTransport(); }});
+    for (int run = 0; run < 3; ++run) {
+        ConnectionWizard w;
+        world.Run(w, {
+                         ChooseProvider(world, 2),
+                         PressKeyWhen(world, [](ConnectionWizard& wiz) { return wiz.providers.Selected() == 2; }, kEnter),
+                         PressKeyWhen(world, OnPage(111), kEnter),
+                         {[](ConnectionWizard& wiz) { return wiz.prompt.open; }, [&](ConnectionWizard&) { world.Type("127.0.0.1"); }},
+                         PressKeyWhen(world, [](ConnectionWizard& wiz) { return wiz.prompt.address.Text() == "127.0.0.1"; }, kEnter),
+                         PressKeyWhen(world, [](ConnectionWizard& wiz) { return !wiz.prompt.open; }, kEscape),
+                     });
+        EXPECT_FALSE(world.stalled) << run;
+    }
+    UnregisterSessionProvider(kTcpTestProvider);
+    const auto& addresses = GetNetServiceConfig().hostAddresses;
+    EXPECT_EQ(std::count(addresses.begin(), addresses.end(), std::string("127.0.0.1")), 1);
 }
 
 }  // namespace

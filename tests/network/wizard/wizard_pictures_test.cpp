@@ -159,6 +159,73 @@ TEST_F(WizardPictures, PagesPromptAndConsole) {
     EXPECT_EQ(playerPixel, Pixel565(0xB4B4C8));  // the helmet
 }
 
+// The rows of the rectangle holding a pixel of that colour.
+int RowsWithColour(Surface* s, const WidgetRect& r, uint32_t pixel) {
+    SurfaceView v;
+    if (Failed(s->LockView(&v))) return -1;
+    int rows = 0;
+    for (int32_t y = r.y + 2; y < r.y + r.h - 2; ++y) {
+        bool found = false;
+        for (int32_t x = r.x + 2; x < r.x + r.w - 2 && !found; ++x) found = test::SurfacePixel(v, x, y) == pixel;
+        rows += found ? 1 : 0;
+    }
+    s->Unlock();
+    return rows;
+}
+
+// A disabled button keeps its caption, greyed (shadow ink over several
+// rows); an error shows in the wizard's own
+// box over the page, captioned "Network Error" with its stop sign.
+TEST_F(WizardPictures, GreyedCaptionsOfDisabledButtonsAndTheErrorBox) {
+    WizardWorld world;
+    const Guid broken{0xB3, 1, 1, {1}};
+    RegisterSessionProvider(SessionProvider{broken, "Broken", [](const NetServiceConfig&) {
+                                                return std::unique_ptr<LinkTransport>();
+                                            }});
+    ConnectionWizard w;
+    int finishShadowRows = -1, backShadowRows = -1, nextShadowRows = -1;
+    uint32_t boxCaption = 0, stopSign = 0, stopBar = 0;
+    world.Run(w, {
+                     {OnPage(110), [&](ConnectionWizard& wiz) { world.ClickRow(wiz.providers.rect, ListBox::kRowHeight, 1); }},
+                     {[](ConnectionWizard& wiz) { return wiz.providers.Selected() == 1; },
+                      [&](ConnectionWizard& wiz) {
+                          Shoot(wiz, "wizard_110_back_disabled");
+                          backShadowRows = RowsWithColour(display->Back(), wiz.frame.back.rect, Pixel565(widget_colours::kShadow));
+                          nextShadowRows = RowsWithColour(display->Back(), wiz.frame.next.rect, Pixel565(widget_colours::kShadow));
+                          world.Key(13);
+                      }},
+                     {OnPage(111), [&](ConnectionWizard& wiz) { world.Click(wiz, 1008), world.Key(13); }},
+                     {OnPage(112),
+                      [&](ConnectionWizard& wiz) {
+                          Shoot(wiz, "wizard_112_finish_disabled");
+                          finishShadowRows = RowsWithColour(display->Back(), wiz.frame.finish.rect, Pixel565(widget_colours::kShadow));
+                          world.Click(wiz, wiz.frame.back.id);
+                      }},
+                     {OnPage(111), [&](ConnectionWizard& wiz) { world.Click(wiz, wiz.frame.back.id); }},
+                     {OnPage(110), [&](ConnectionWizard& wiz) { world.ClickRow(wiz.providers.rect, ListBox::kRowHeight, 2); }},
+                     {[](ConnectionWizard& wiz) { return wiz.providers.Selected() == 2; }, [&](ConnectionWizard&) { world.Key(13); }},
+                     {[](ConnectionWizard& wiz) { return wiz.errorBox.open; },
+                      [&](ConnectionWizard& wiz) {
+                          Shoot(wiz, "wizard_error_box");
+                          const WidgetRect& r = wiz.errorBox.rect;
+                          boxCaption = PixelAt(display->Back(), r.x + 150, r.y + 5);
+                          stopSign = PixelAt(display->Back(), r.x + 30, r.y + 44 - 8);
+                          stopBar = PixelAt(display->Back(), r.x + 30, r.y + 44);
+                          world.Key(13);
+                      }},
+                     {[](ConnectionWizard& wiz) { return !wiz.errorBox.open; }, [&](ConnectionWizard&) { world.Key(27); }},
+                 });
+    UnregisterSessionProvider(broken);
+    EXPECT_FALSE(world.stalled);
+    // The etched bar of old filled one row; a caption fills several.
+    EXPECT_GE(finishShadowRows, 5);
+    EXPECT_GE(backShadowRows, 5);
+    EXPECT_EQ(nextShadowRows, 0);  // enabled: drawn in the font's own ink
+    EXPECT_EQ(boxCaption, Pixel565(widget_colours::kCaption));
+    EXPECT_EQ(stopSign, Pixel565(0xD01010));
+    EXPECT_EQ(stopBar, Pixel565(widget_colours::kLight));
+}
+
 // The network game's start runs the wizard in its own loop: every pass
 // draws the page onto the 2D back buffer and shows it through the loop's
 // links, the program's duties of a pass around it; Escape, delivered in

@@ -28,7 +28,7 @@ TEST_F(InputTest, MappedGameKeyFollowsItsVirtualKey) {
     KeyTable map = GameKeyMap;
     map[0x57] = kVkLeftButton;  // game key W -> left mouse button
     map[0x58] = 0x59;           // game key X -> virtual key Y
-    ApplyKeyMap(map);
+    GameKeyMap = map;  // as the settings code copies a record's remap
     ProcessMouseMessage(kWmLeftButtonDown, 0, 0);
     Frame();
     UpdateGameKeyStates();

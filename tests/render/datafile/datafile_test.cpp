@@ -90,16 +90,11 @@ TEST(FindDataFileTest, ErrorTxtIsNeverFoundInArchives) {
     EXPECT_EQ(FindDataFile(fs, "error.txt", folders, nullptr), ".\\logs\\error.txt");
 }
 
-TEST(FindDataFileTest, NullNameAndBufferForm) {
+TEST(FindDataFileTest, NullNameGivesAnEmptyPath) {
     TempDir dir;
     FileSystem fs(dir.Path());
     EXPECT_EQ(FindDataFile(fs, nullptr, kFolders, kExtensions), "");
-    char out[8];
-    std::memset(out, 'x', sizeof out);
-    FindDataFile(out, sizeof out, "a-very-long-name.bin", nullptr, nullptr);
-    EXPECT_STREQ(out, "a-very-");  // cut to the buffer and terminated
-    FindDataFile(out, sizeof out, nullptr, nullptr, nullptr);
-    EXPECT_STREQ(out, "");
+    EXPECT_EQ(FindDataFile(nullptr, nullptr, nullptr), "");
 }
 
 class CountingObserver : public FileObserver {

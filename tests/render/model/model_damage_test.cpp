@@ -46,8 +46,18 @@ TEST_F(ModelDamageTest, EachFaultGivesNoModel) {
         {"group past the record's vertices", [](ModelDesc& m) { FirstRecord(m).parts[0].groups[0] = {"cube_skin", 6, 4}; }},
         {"group starting past the vertices", [](ModelDesc& m) { FirstRecord(m).parts[0].groups[0] = {"cube_skin", 9, 0}; }},
         {"triangle index past the vertices", [](ModelDesc& m) { FirstRecord(m).groups[0].triangles[5].c = 8; }},
-        {"parent in the same record", [](ModelDesc& m) {
+        {"parent is the part itself", [](ModelDesc& m) {
              FirstRecord(m).parts[0].parentRecord = 0;
+             FirstRecord(m).parts[0].parentPart = 0;
+         }},
+        {"parent a later part of the same record", [](ModelDesc& m) {
+             FirstRecord(m).parts[0].parentRecord = 0;
+             FirstRecord(m).parts[0].parentPart = 1;
+             FirstRecord(m).parts.push_back(ModelPartDesc{});
+         }},
+        {"parent in a later record", [](ModelDesc& m) {
+             m.slots[0].object->records.push_back(FirstRecord(m));
+             FirstRecord(m).parts[0].parentRecord = 1;
              FirstRecord(m).parts[0].parentPart = 0;
          }},
         {"parent part past its record's parts", [](ModelDesc& m) {
@@ -75,12 +85,17 @@ TEST_F(ModelDamageTest, EachFaultGivesNoModel) {
     }
 }
 
-TEST_F(ModelDamageTest, AParentInAnEarlierRecordAndTheRootAreAccepted) {
+TEST_F(ModelDamageTest, AParentEarlierInTheFileAndTheRootAreAccepted) {
     CreateDisplay(true);
     ModelDesc model = CubeModel();
     ModelRecordDesc second = FirstRecord(model);
     second.parts[0].parentRecord = 0;
     second.parts[0].parentPart = 0;
+    // An earlier part of the same record is a parent too.
+    ModelPartDesc child;
+    child.parentRecord = 1;
+    child.parentPart = 0;
+    second.parts.push_back(child);
     model.slots[0].object->records.push_back(second);
     WriteUnt("tree", model);
     Model* loaded = Load("tree");
@@ -88,6 +103,43 @@ TEST_F(ModelDamageTest, AParentInAnEarlierRecordAndTheRootAreAccepted) {
     BufferRecord* records = loaded->recordLists[0];
     EXPECT_EQ(records[0].parts[0].parentMatrix, &loaded->rootMatrix);
     EXPECT_EQ(records[1].parts[0].parentMatrix, &records[0].parts[0].partMatrix);
+    ASSERT_EQ(records[1].partCount, 2u);
+    EXPECT_EQ(records[1].parts[1].parentMatrix, &records[1].parts[0].partMatrix);
+}
+
+// A record the device cannot give a buffer (larger than its largest) drops
+// its object alone: the slot stays empty and the objects after it load.
+TEST_F(ModelDamageTest, ARecordTheDeviceHasNoBufferForDropsOnlyItsObject) {
+    CreateDisplay(true);
+    ModelDesc model = CubeModel();
+    const ModelObjectDesc cube = *model.slots[0].object;
+    ModelObjectDesc huge = cube;  // a good record, then one too big for any buffer
+    ModelRecordDesc big;
+    big.vertices.resize(16u * 1024u * 1024u / 32u);
+    huge.records.push_back(big);
+    model.lods = 3;
+    model.slots = {{cube, std::nullopt}, {huge, std::nullopt}, {cube, std::nullopt}};
+    WriteUnt("heavy", model);
+    Model* loaded = Load("heavy");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(GlobalModelList.count, 1u);
+    EXPECT_EQ(loaded->recordLists[1], nullptr);
+    EXPECT_EQ(loaded->recordCounts[1], 0u);
+    for (int slot : {0, 2}) {
+        SCOPED_TRACE(slot);
+        ASSERT_NE(loaded->recordLists[slot], nullptr);
+        ASSERT_EQ(loaded->recordCounts[slot], 1u);
+        EXPECT_EQ(loaded->recordLists[slot][0].vertexCount, uint32_t(cube.records[0].vertices.size()));
+        // The same stream as the first slot's, on its own part matrix.
+        std::vector<std::string> lines = Decode(loaded->recordLists[slot][0]);
+        std::vector<std::string> first = Decode(loaded->recordLists[0][0]);
+        ASSERT_FALSE(lines.empty());
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(lines[0], "STATETRANSFORM 1=" + std::to_string(loaded->recordLists[slot][0].parts[0].matrixHandle));
+        lines.erase(lines.begin());
+        first.erase(first.begin());
+        EXPECT_EQ(lines, first);
+    }
 }
 
 TEST_F(ModelDamageTest, OnlyAChannelTheInstanceKeepsATimeForGetsAPatchNode) {

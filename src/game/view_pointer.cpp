@@ -1,7 +1,0 @@
-#include "game/view_pointer.h"
-
-namespace velmora {
-
-ViewPointerState TheViewPointer;
-
-}  // namespace velmora
