@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <atomic>
 
@@ -279,6 +280,15 @@ bool FileSystem::MakeDirectory(const char* name) {
     ::mkdir(path.c_str(), 0777);
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileSystem::MakeFolderOf(const char* name) {
+    if (!name || !*name) return false;
+    const std::filesystem::path folder = std::filesystem::path(resolver_->Resolve(name)).parent_path();
+    if (folder.empty()) return true;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return std::filesystem::is_directory(folder, error);
 }
 
 bool FileSystem::RemoveLooseFile(const char* name) {
