@@ -400,9 +400,11 @@ TEST_F(ScoreScreenFrameTest, TheProgramCountsTheGoalsOfTheMissionBeingPlayed) {
 TEST_F(ScoreScreenFrameTest, TheGoalsAreNamedAsTheMissionsOwnTexts) {
     // Mission 2 reads list 3 of the missions' texts.
     std::vector<std::vector<std::string>> missions(4, std::vector<std::string>{"-"});
-    missions[3] = {"THE PASS", "BRIEFING", "-", "-", "TAKE THE PASS", ""};
-    const std::vector<uint8_t> page = test::StringListPage(missions);
-    ScrubStringLists[2] = ParseScrubStringPage(page.data(), page.size(), 0);
+    missions[3] = {"THE PASS", "BRIEFING", "-", "-", "TAKE THE PASS"};
+    test::ScrubWriter w;
+    w.AddPage(test::StringListPage(missions));
+    const std::vector<uint8_t> file = w.Bytes();
+    ScrubStringLists[2] = ParseScrubStringPage(file.data(), file.size(), 0);
     ASSERT_NE(ScrubStringLists[2], nullptr);
     const ScoreScreenServices program = DefaultScoreScreenServices();
     CurrentMission = 2;
