@@ -341,7 +341,9 @@ void DrawModeReadout(EditorOverlaySink& sink) {
         sink.Text(0, h - 38, c,
                   e.placementSubMode == 2 ? ScaleKindNames[e.scaleKind % 3] : PlacementSubModeNames[e.placementSubMode % 3]);
         sink.Text(0, h - 44, c, SpeedStepNames[e.placementStep % 3]);
-        triple("Pos %.1f,%.1f,%.1f", e.currentPosition, 1.0f, h - 57);
+        // Where a click would place the object: the ghost under the
+        // pointer while the pointer is on the ground.
+        triple("Pos %.1f,%.1f,%.1f", e.cursorValid ? e.ghost.record.position : e.currentPosition, 1.0f, h - 57);
         triple("Offset %.1f,%.1f,%.1f", e.placementOffset, 1.0f, h - 47);
         triple("Rot %.1f,%.1f,%.1f", e.currentRotation, deg, h - 37);
         triple("Scale %.2f,%.2f,%.2f", e.currentScale, 1.0f, h - 27);
