@@ -3,7 +3,7 @@
 # under Xvfb on a copy of the demo data set with a fresh home, and the
 # journey drives it as a player does, with X pointer and key events sent by
 # xdotool (no input script feeds it). A journey is a bash file sourced here
-# (tools/demo_data/journeys/*.journey); it calls the routines below.
+# (tests/demo_data/journeys/*.journey); it calls the routines below.
 #
 #   start [switches...]      start the program (default: window nointro)
 #   move X Y                 move the pointer to (X, Y) of the window
