@@ -27,8 +27,11 @@ constexpr int kFirstGoalText = 4;
 
 const char* ListText(int entry) { return ScrubString(ScrubStringLists[0], kScoreTextList, entry); }
 // The goals of the mission being played, from its row of the mission
-// table; a mission outside the table has none.
+// table; a mission outside the table has none. A game from the set-up
+// screen or a network game is a skirmish: its script sets no goals, so it
+// has none whatever row its world's mission has.
 int MissionGoals() {
+    if (GameKind == 2 || GameKind == 3) return 0;
     MissionTableRow row;
     if (!GetMissionTableRow(uint16_t(CurrentMission), &row)) return 0;
     return std::clamp(row.lastValue, 0, 3);

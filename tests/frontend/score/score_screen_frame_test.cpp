@@ -394,6 +394,21 @@ TEST_F(ScoreScreenFrameTest, TheProgramCountsTheGoalsOfTheMissionBeingPlayed) {
     SetRunLogPath("");
 }
 
+// A skirmish (a game from the set-up screen, or a network game) has no
+// goals: no goal lines, whatever goals its mission's row counts.
+TEST_F(ScoreScreenFrameTest, ASkirmishHasNoGoals) {
+    const ScoreScreenServices program = DefaultScoreScreenServices();
+    CurrentMission = 0;  // the row the set-up's first skirmish plays: three goals
+    for (int kind : {2, 3}) {
+        GameKind = kind;
+        EXPECT_EQ(program.goalCount(), 0) << kind;
+    }
+    for (int kind : {0, 1}) {
+        GameKind = kind;
+        EXPECT_EQ(program.goalCount(), 3) << kind;
+    }
+}
+
 // The goals are named as the mission names them on its map (its own list
 // of the missions' texts, entries 4 on); a mission without its own wording
 // of a goal falls back to the general label of list 1.
