@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <atomic>
 
@@ -284,11 +283,15 @@ bool FileSystem::MakeDirectory(const char* name) {
 
 bool FileSystem::MakeFolderOf(const char* name) {
     if (!name || !*name) return false;
-    const std::filesystem::path folder = std::filesystem::path(resolver_->Resolve(name)).parent_path();
-    if (folder.empty()) return true;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    return std::filesystem::is_directory(folder, error);
+    const std::string path = name;
+    const size_t last = path.find_last_of("\\/");
+    if (last == std::string::npos) return true;  // a file of the root folder
+    // Level by level, each folder resolved as opens resolve it.
+    bool made = true;
+    for (size_t at = path.find_first_of("\\/"); at != std::string::npos && at <= last;
+         at = path.find_first_of("\\/", at + 1))
+        if (at != 0) made = MakeDirectory(path.substr(0, at).c_str());
+    return made;
 }
 
 bool FileSystem::RemoveLooseFile(const char* name) {
