@@ -26,6 +26,7 @@
 #include "platform/file/file_system.h"
 #include "support/front_end_data_set.h"
 #include "support/gui_test_display.h"
+#include "support/pixel_caption.h"
 #include "support/surface_picture.h"
 #include "support/temp_dir.h"
 
