@@ -9,9 +9,9 @@
 #include <string>
 
 #include "frontend/options_handlers.h"
-#include "gui/grid/menu_element.h"
-#include "gui/grid/menu_file.h"
-#include "gui/grid/menu_screen.h"
+#include "menu/menu_element.h"
+#include "menu/menu_file.h"
+#include "menu/menu_screen.h"
 #include "gui/surface/gui_fatal.h"
 
 namespace {

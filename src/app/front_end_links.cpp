@@ -16,9 +16,9 @@
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/tree_hud.h"
-#include "gui/grid/grid_device.h"
-#include "gui/grid/grid_device_links.h"
-#include "gui/grid/menu_screen.h"
+#include "menu/grid_device.h"
+#include "menu/grid_device_links.h"
+#include "menu/menu_screen.h"
 #include "gui/surface/gui_display.h"
 #include "render/instance/lod_object.h"
 

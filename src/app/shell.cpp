@@ -1,6 +1,6 @@
 #include "app/shell.h"
 
-#include "gui/grid/grid_device.h"
+#include "menu/grid_device.h"
 
 #include "app/app_ports.h"
 #include "app/display_setup.h"

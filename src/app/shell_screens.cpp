@@ -11,7 +11,7 @@
 #include "frontend/setup/setup_screen.h"
 #include "frontend/shell_state.h"
 #include "frontend/start_menu.h"
-#include "gui/grid/grid_device.h"
+#include "menu/grid_device.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #include "frontend/game_screens.h"
 #include "frontend/options_handlers.h"
-#include "gui/grid/grid_device.h"
+#include "menu/grid_device.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #include "frontend/main_menu.h"
 
-#include "gui/grid/grid_device.h"
+#include "menu/grid_device.h"
 
 #include "gui/art/art_block.h"
 

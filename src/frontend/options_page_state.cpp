@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "gui/grid/element_text.h"
-#include "gui/grid/grid_device.h"
+#include "menu/element_text.h"
+#include "menu/grid_device.h"
 #include "gui/surface/gui_app_link.h"
 #include "platform/input/mouse.h"
 

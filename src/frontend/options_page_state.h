@@ -43,8 +43,8 @@ void AcceptEditedSettings();
 
 }  // namespace velmora
 
-#include "gui/grid/menu_element.h"
-#include "gui/grid/menu_screen.h"
+#include "menu/menu_element.h"
+#include "menu/menu_screen.h"
 
 namespace velmora {
 

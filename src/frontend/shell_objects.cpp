@@ -6,7 +6,7 @@
 #include "frontend/main_menu.h"
 #include "frontend/shell_state.h"
 #include "frontend/title_screen.h"
-#include "gui/grid/grid_device.h"
+#include "menu/grid_device.h"
 #include "gui/gui_objects.h"
 #include "gui/text/font_manager.h"
 #include "platform/input/cursor_set.h"

@@ -19,7 +19,7 @@
 #include "gameui/game_screen_gui.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/view_size_state.h"
-#include "gui/grid/grid_device.h"
+#include "menu/grid_device.h"
 #include "gui/gui_screens.h"
 #include "network/net_game.h"
 #include "platform/debug/call_trace.h"

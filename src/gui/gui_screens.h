@@ -12,7 +12,7 @@
 
 namespace velmora {
 
-// The grid device (gui/grid/grid_device.h).
+// The grid device (menu/grid_device.h).
 class GridDevice;
 
 // Set by the grid device while it is open in a game (the player's fortress

@@ -3,10 +3,10 @@
 // screen at once; after a load the device closes.
 #include <gtest/gtest.h>
 
-#include "../gui/grid/grid_fixture.h"
+#include "../menu/grid_fixture.h"
 #include "app/front_end_links.h"
 #include "frontend/file_dialog/file_dialog_services.h"
-#include "gui/grid/grid_device_links.h"
+#include "menu/grid_device_links.h"
 #include "gui/surface/surface_fill.h"
 #include "support/surface_picture.h"
 

@@ -12,7 +12,7 @@
 #include "demo_game_menu.h"
 #include "demo_options_pages.h"
 #include "frontend/options/options_fixture.h"
-#include "gui/grid/menu_file.h"
+#include "menu/menu_file.h"
 #include "frontend/options_handlers.h"
 #include "gui/text/font_table.h"
 #include "support/font_block_writer.h"

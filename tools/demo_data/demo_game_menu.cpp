@@ -1,6 +1,6 @@
 #include "demo_game_menu.h"
 
-#include "gui/grid/grid_device.h"
+#include "menu/grid_device.h"
 #include "demo_options_pages.h"
 #include "support/options_pages_menu.h"
 

@@ -102,9 +102,11 @@ start() {
             timeout "${XJ_TIMEOUT:-900}" "$XJ_PROGRAM" "${switches[@]}"
     ) &
     pid=$!
+    # The program runs under timeout, a process of its own: its window is
+    # found by its title (one copy of the program runs on this X server).
     local i
-    for i in $(seq 1 200); do
-        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
+    for i in $(seq 1 600); do
+        window=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1 || true)
         [[ -z "$window" ]] || break
         kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
         sleep 0.1

@@ -2,7 +2,7 @@
 
 #include "fort/fort_builder.h"
 #include "frontend/builder/builder_design.h"
-#include "gui/grid/menu_builder_link.h"
+#include "menu/menu_builder_link.h"
 
 namespace velmora {
 

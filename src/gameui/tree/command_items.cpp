@@ -28,7 +28,7 @@
 #include "gameui/tree/tree_item_common.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/view_size_state.h"
-#include "gui/grid/grid_device.h"
+#include "menu/grid_device.h"
 #include "network/net_game.h"
 #include "platform/input/fast_mouse_reset.h"
 #include "platform/input/game_keys.h"

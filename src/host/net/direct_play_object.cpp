@@ -245,9 +245,12 @@ void DirectPlayObject::SendFrame(uint32_t link, const std::vector<uint8_t>& byte
     case FaultInjector::Fate::kCut:
         CutLink(link);
         return;
-    case FaultInjector::Fate::kHold:
-        held_.push_back(Held{Now() + faults_.DelayMs(), link, faults_.DelayMs() == 0, bytes});
+    case FaultInjector::Fate::kHold: {
+        // A reordering without a delay waits for the link's next datagram.
+        const uint32_t delay = faults_.NextDelayMs();
+        held_.push_back(Held{Now() + delay, link, config_.faults.delayMs == 0, bytes});
         return;
+    }
     case FaultInjector::Fate::kDuplicate:
         transport_->Send(link, bytes.data(), bytes.size(), false);
         [[fallthrough]];

@@ -13,6 +13,12 @@ uint32_t FaultInjector::Draw() {
     return uint32_t((state_ * 0x2545F4914F6CDD1Dull) >> 32);
 }
 
+uint32_t FaultInjector::NextDelayMs() {
+    if (!settings_.jitterMs) return settings_.delayMs;
+    const uint32_t span = 2 * settings_.jitterMs + 1;
+    return settings_.delayMs - settings_.jitterMs + Draw() % span;
+}
+
 bool FaultInjector::Chance(uint32_t percent) { return percent && Draw() % 100 < percent; }
 
 FaultInjector::Fate FaultInjector::Next(uint32_t link) {

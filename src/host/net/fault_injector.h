@@ -21,7 +21,8 @@ public:
     // it back (for DelayMs, or until the link's next datagram went out when
     // it is a reordering with no delay).
     Fate Next(uint32_t link);
-    uint32_t DelayMs() const { return settings_.delayMs; }
+    // The delay of the datagram just held: delayMs, give or take jitterMs.
+    uint32_t NextDelayMs();
     // Percent draws for other faults (the raw loss of a real network).
     bool Chance(uint32_t percent);
 

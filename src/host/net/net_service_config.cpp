@@ -1,6 +1,8 @@
 #include "host/net/net_service_config.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <sstream>
 
@@ -17,7 +19,67 @@ NetServiceConfig& Stored() {
     return config;
 }
 
+// One key of VELMORA_NET_FAULTS: its field and the largest value it takes.
+struct FaultKey {
+    const char* name;
+    uint32_t FaultSettings::*field;
+    uint32_t limit;
+};
+
+constexpr uint32_t kMaxFaultMs = 10000;
+
+constexpr FaultKey kFaultKeys[] = {
+    {"loss", &FaultSettings::lossPercent, 100},
+    {"dup", &FaultSettings::duplicatePercent, 100},
+    {"reorder", &FaultSettings::reorderPercent, 100},
+    {"delay", &FaultSettings::delayMs, kMaxFaultMs},
+    {"jitter", &FaultSettings::jitterMs, kMaxFaultMs},
+    {"cut", &FaultSettings::disconnectAfter, 0xFFFFFFFFu},
+    {"raw", &FaultSettings::rawLossPercent, 100},
+    {"seed", &FaultSettings::seed, 0xFFFFFFFFu},
+};
+
 }  // namespace
+
+bool ParseFaultSettings(const std::string& text, FaultSettings* faults, std::string* error) {
+    FaultSettings parsed = *faults;
+    bool seen[std::size(kFaultKeys)] = {};
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (item.empty()) continue;
+        const size_t eq = item.find('=');
+        const std::string key = item.substr(0, eq);
+        size_t index = 0;
+        while (index < std::size(kFaultKeys) && key != kFaultKeys[index].name) ++index;
+        if (eq == std::string::npos || index == std::size(kFaultKeys)) {
+            *error = "unknown fault '" + item + "'";
+            return false;
+        }
+        if (seen[index]) {
+            *error = "fault '" + key + "' given twice";
+            return false;
+        }
+        seen[index] = true;
+        const std::string digits = item.substr(eq + 1);
+        if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) {
+            *error = "fault '" + key + "' needs a whole number, not '" + digits + "'";
+            return false;
+        }
+        const unsigned long long value = std::strtoull(digits.c_str(), nullptr, 10);
+        if (value > kFaultKeys[index].limit) {
+            *error = "fault '" + key + "' is at most " + std::to_string(kFaultKeys[index].limit);
+            return false;
+        }
+        parsed.*kFaultKeys[index].field = uint32_t(value);
+    }
+    if (parsed.jitterMs > parsed.delayMs) {
+        *error = "the jitter is larger than the delay";
+        return false;
+    }
+    *faults = parsed;
+    return true;
+}
 
 void SetNetServiceConfig(const NetServiceConfig& config) {
     std::lock_guard<std::mutex> lock(ConfigLock());
@@ -42,6 +104,11 @@ NetServiceConfig NetServiceConfigFromEnvironment() {
         if (p > 0 && p < 65536 - c.searchPortCount) c.searchPortBase = uint16_t(p);
     }
     if (const char* only = std::getenv("VELMORA_NET_LOOPBACK_ONLY")) c.loopbackOnly = only[0] == '1';
+    if (const char* faults = std::getenv("VELMORA_NET_FAULTS")) {
+        std::string error;
+        if (!ParseFaultSettings(faults, &c.faults, &error))
+            std::fprintf(stderr, "Velmora: VELMORA_NET_FAULTS ignored: %s\n", error.c_str());
+    }
     return c;
 }
 

@@ -7,6 +7,9 @@
 //                              the local network (internet play)
 //   VELMORA_NET_PORT           first search port (default 28760)
 //   VELMORA_NET_LOOPBACK_ONLY  1: search and serve on 127.0.0.1 only
+//   VELMORA_NET_FAULTS         faults for a bad link, comma-separated
+//                              key=number: loss, dup, reorder, delay,
+//                              jitter, cut, raw, seed (ParseFaultSettings)
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,9 @@ struct FaultSettings {
     uint32_t duplicatePercent = 0;
     uint32_t reorderPercent = 0;
     uint32_t delayMs = 0;
+    // Each held datagram waits delayMs plus or minus up to this much, so
+    // that delayed traffic also arrives out of order, as over a real route.
+    uint32_t jitterMs = 0;
     // After this many unguaranteed sends on one link the link is cut
     // (0: never).
     uint32_t disconnectAfter = 0;
@@ -60,6 +66,12 @@ struct NetServiceConfig {
     // time, and a wait for their answers must end.
     Clock* clock = nullptr;
 };
+
+// Reads "loss=5,raw=5,delay=80,jitter=40,dup=1,reorder=2,seed=7,cut=0"
+// into *faults (keys in any order, each at most once, the rest left as
+// they are). Percentages are 0..100, times at most 10 s. On a fault it
+// names the first bad item in *error and leaves *faults unchanged.
+bool ParseFaultSettings(const std::string& text, FaultSettings* faults, std::string* error);
 
 // The settings new service objects take (set before DirectPlayCreate).
 void SetNetServiceConfig(const NetServiceConfig& config);

@@ -9,7 +9,7 @@
 
 #include "frontend/options_handlers.h"
 #include "frontend/settings.h"
-#include "gui/grid/grid_fixture.h"
+#include "menu/grid_fixture.h"
 #include "support/options_pages_menu.h"
 
 namespace velmora::test {

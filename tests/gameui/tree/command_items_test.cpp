@@ -6,8 +6,8 @@
 
 #include "fort/fort_flags.h"
 #include "frontend/game_screens.h"
-#include "gui/grid/element_text.h"
-#include "gui/grid/grid_device.h"
+#include "menu/element_text.h"
+#include "menu/grid_device.h"
 #include "gui/gui_screens.h"
 #include "gui/surface/gui_app_link.h"
 #include "game/game_clock.h"

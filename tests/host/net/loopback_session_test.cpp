@@ -2,6 +2,8 @@
 // sockets, every run the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/net/loopback_network.h"
@@ -380,6 +382,35 @@ TEST_F(LoopbackSessionTest, GuaranteedMessagesAllArriveUnderInjectedFaults) {
         EXPECT_NE(unguaranteed, 200u);  // the faults did something
     }
     EXPECT_EQ(runs[0], runs[1]);
+}
+
+// The bad link a run asks for in VELMORA_NET_FAULTS reaches the service:
+// each unguaranteed datagram waits 80 ms give or take 40 on the program
+// clock, so none arrives before 40 ms, all have arrived by 120 ms, and
+// they arrive out of the order they were sent in.
+TEST_F(LoopbackSessionTest, TheEnvironmentsDelayAndJitterHoldAndReorderTraffic) {
+    setenv("VELMORA_NET_FAULTS", "delay=80,jitter=40,seed=5", 1);
+    faults_ = NetServiceConfigFromEnvironment().faults;
+    unsetenv("VELMORA_NET_FAULTS");
+    SetUp();
+    DPID hostId = 0, aId = 0;
+    IDirectPlay2* host = Host(&hostId);
+    IDirectPlay2* a = Join("Alice", &aId);
+    Drain(host);
+    for (uint8_t i = 0; i < 40; ++i) ASSERT_GE(a->Send(aId, hostId, DPSEND_TRYONCE, &i, 1), 0);
+    clock_.Advance(39);
+    Drain(a);
+    EXPECT_EQ(Drain(host).size(), 0u);
+    std::vector<uint8_t> order;
+    for (int step = 0; step < 9; ++step) {
+        clock_.Advance(10);
+        Drain(a);
+        for (const Received& m : Drain(host)) order.push_back(m.data[0]);
+    }
+    ASSERT_EQ(order.size(), 40u);
+    EXPECT_FALSE(std::is_sorted(order.begin(), order.end()));
+    std::sort(order.begin(), order.end());
+    for (uint8_t i = 0; i < 40; ++i) EXPECT_EQ(order[i], i);
 }
 
 TEST_F(LoopbackSessionTest, ACutLinkIsALostSession) {

@@ -1,0 +1,82 @@
+// The bad link a run asks for: VELMORA_NET_FAULTS read into the session
+// service's fault settings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "host/net/fault_injector.h"
+#include "host/net/net_service_config.h"
+
+namespace velmora {
+namespace {
+
+TEST(FaultSettingsText, EachKeySetsItsFieldAndFaultsAreNamed) {
+    FaultSettings f;
+    std::string error;
+    ASSERT_TRUE(ParseFaultSettings("raw=5,delay=80,jitter=40,dup=1,reorder=2,loss=3,seed=7,cut=900", &f, &error))
+        << error;
+    EXPECT_EQ(f.rawLossPercent, 5u);
+    EXPECT_EQ(f.delayMs, 80u);
+    EXPECT_EQ(f.jitterMs, 40u);
+    EXPECT_EQ(f.duplicatePercent, 1u);
+    EXPECT_EQ(f.reorderPercent, 2u);
+    EXPECT_EQ(f.lossPercent, 3u);
+    EXPECT_EQ(f.seed, 7u);
+    EXPECT_EQ(f.disconnectAfter, 900u);
+
+    struct Bad {
+        const char* text;
+        const char* named;
+    };
+    const Bad bad[] = {
+        {"loss=5,speed=3", "speed=3"},   {"loss", "loss"},          {"loss=", "whole number"},
+        {"loss=-1", "whole number"},     {"loss=5x", "whole number"}, {"loss=101", "at most 100"},
+        {"delay=10001", "at most 10000"}, {"loss=1,loss=2", "twice"}, {"delay=10,jitter=20", "jitter"},
+        {"seed=99999999999", "whole number"},
+    };
+    for (const Bad& b : bad) {
+        FaultSettings kept;
+        kept.lossPercent = 9;
+        error.clear();
+        EXPECT_FALSE(ParseFaultSettings(b.text, &kept, &error)) << b.text;
+        EXPECT_NE(error.find(b.named), std::string::npos) << b.text << ": " << error;
+        EXPECT_EQ(kept.lossPercent, 9u) << b.text;  // nothing half-applied
+        EXPECT_EQ(kept.delayMs, 0u) << b.text;
+    }
+}
+
+TEST(FaultSettingsText, TheEnvironmentReachesTheServiceSettingsAndABadOneIsIgnored) {
+    setenv("VELMORA_NET_FAULTS", "raw=5,delay=80,jitter=40", 1);
+    FaultSettings f = NetServiceConfigFromEnvironment().faults;
+    EXPECT_EQ(f.rawLossPercent, 5u);
+    EXPECT_EQ(f.delayMs, 80u);
+    EXPECT_TRUE(f.Any());
+    setenv("VELMORA_NET_FAULTS", "raw=500", 1);
+    EXPECT_FALSE(NetServiceConfigFromEnvironment().faults.Any());
+    unsetenv("VELMORA_NET_FAULTS");
+}
+
+TEST(FaultInjectorDelay, JitterSpreadsDelaysOverTheWholeRangeAndRepeatsForASeed) {
+    FaultSettings f;
+    f.delayMs = 80;
+    f.jitterMs = 40;
+    f.seed = 3;
+    FaultInjector a(f), b(f);
+    uint32_t low = 1000, high = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const uint32_t d = a.NextDelayMs();
+        EXPECT_EQ(d, b.NextDelayMs());
+        low = std::min(low, d);
+        high = std::max(high, d);
+    }
+    EXPECT_EQ(low, 40u);
+    EXPECT_EQ(high, 120u);
+    f.jitterMs = 0;
+    FaultInjector fixed(f);
+    EXPECT_EQ(fixed.NextDelayMs(), 80u);
+}
+
+}  // namespace
+}  // namespace velmora
