@@ -104,12 +104,19 @@ start() {
     pid=$!
     # The program runs under timeout, a process of its own: its window is
     # found by its title (one copy of the program runs on this X server).
-    local i
+    # The program may replace its first window as it sets its display up:
+    # the window counts once the same one is found twice, half a second
+    # apart, and answers a question about its place.
+    local i found=""
     for i in $(seq 1 600); do
         window=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1 || true)
-        [[ -z "$window" ]] || break
+        if [[ -n "$window" && "$window" == "$found" ]] && xdotool getwindowgeometry "$window" >/dev/null 2>&1; then
+            break
+        fi
+        found=$window
+        window=""
         kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
-        sleep 0.1
+        sleep 0.5
     done
     [[ -n "$window" ]] || fail "no window of the program showed"
     xdotool mousemove --window "$window" 10 10
