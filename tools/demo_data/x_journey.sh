@@ -123,20 +123,24 @@ start() {
 }
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program has ended"; }
-input_done() { mark=$(wc -l <"$work/run.log"); sleep "${XJ_STEP:-0.15}"; }
-move() { alive; xdotool mousemove --window "$window" "$1" "$2"; input_done; }
+# The mark is taken before an input is sent: a program quick to answer
+# logs its answer after the mark, never before it.
+mark_now() { mark=$(wc -l <"$work/run.log"); }
+input_done() { sleep "${XJ_STEP:-0.15}"; }
+move() { alive; mark_now; xdotool mousemove --window "$window" "$1" "$2"; input_done; }
 click() {
     alive
     xdotool mousemove --window "$window" "$1" "$2"
     sleep 0.05
+    mark_now
     xdotool click "${3:-1}"
     input_done
 }
-down() { alive; xdotool mousemove --window "$window" "$1" "$2" mousedown 1; input_done; }
-up() { alive; xdotool mousemove --window "$window" "$1" "$2" mouseup 1; input_done; }
-key() { alive; xdotool key --delay 60 "$@"; input_done; }
-hold() { alive; xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; input_done; }
-text() { alive; xdotool type --delay 60 "$1"; input_done; }
+down() { alive; mark_now; xdotool mousemove --window "$window" "$1" "$2" mousedown 1; input_done; }
+up() { alive; mark_now; xdotool mousemove --window "$window" "$1" "$2" mouseup 1; input_done; }
+key() { alive; mark_now; xdotool key --delay 60 "$@"; input_done; }
+hold() { alive; mark_now; xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; input_done; }
+text() { alive; mark_now; xdotool type --delay 60 "$1"; input_done; }
 pause() { sleep "$1"; }
 
 log_since_mark() { tail -n +"$((mark + 1))" "$work/run.log" | grep -qE "$1"; }
