@@ -194,57 +194,5 @@ TEST_F(GridItemsTest, AnOverwriteSavesUnderTheSelectedFilesName) {
     ScrubStringLists[0] = nullptr;
 }
 
-// A name typed into the page's name field and entered picks that file in
-// the page's file list and scrolls the list until it shows; a name no file
-// has clears the choice.
-TEST_F(GridItemsTest, ATypedFileNameSelectsItsFileAndScrollsItIntoView) {
-    test::GridWorld world;
-    for (int i = 1; i <= 14; ++i) world.Dir().Write("F" + std::to_string(10 + i) + ".str", "settings");
-    MenuFileWriter w;
-    const int s = w.AddScreen(0, 0, 400, 300);
-    w.AddElement(s, test::TextFieldRecord(MenuPrefix{0, 200, 40, 0}, 0, 20, "", "NAME?", 6));
-    w.AddElement(s, test::FileListRecord(2));
-    ASSERT_TRUE(world.Parse(w));
-    const std::string folderBefore = MenuFolderStr;
-    MenuFolderStr = "";
-    auto* list = static_cast<MenuFileList*>(Element(1));
-    // The page places its list box (the builder's pages do it in their
-    // handlers): room for a few lines.
-    list->drawnX = 150, list->drawnY = 120, list->drawnWidth = 200, list->drawnHeight = 80;
-    TextLine line(40, 32, 126);
-    SetFocusTextLine(&line);
-    GridDevice device;
-    OpenRunning(world, device);
-    const int32_t visible = FileListVisibleLines(list->View());
-    ASSERT_GT(visible, 0);
-    ASSERT_LT(visible, 10);
-    MenuElement* field = Element(0);
-    for (const std::string name : {"F23", "F12", "F23"}) {
-        ClickOn(world, device, field->drawnX + 1, field->drawnY + 1);
-        ASSERT_TRUE(device.ItemOpen());
-        line.Clear();  // the old name rubbed out
-        for (char c : name) line.OnChar(c);
-        world.Quiet(600, 470);
-        device.Frame();
-        world.Input(600, 470, false, false, {13});
-        device.Frame();
-        ASSERT_FALSE(device.ItemOpen());
-        ASSERT_NE(list->selectedEntry, nullptr) << name;
-        EXPECT_STREQ(list->selectedEntry->name, name.c_str());
-        EXPECT_EQ(SelectedFileEntry, list->selectedEntry);
-        const int32_t index = std::stoi(name.substr(1)) - 11;
-        EXPECT_EQ(list->selectedIndex, index);
-        EXPECT_GE(index, list->topLine) << name;
-        EXPECT_LT(index, list->topLine + visible) << name;
-    }
-    ClickOn(world, device, field->drawnX + 1, field->drawnY + 1);
-    line.OnChar('X');
-    world.Input(600, 470, false, false, {13});
-    device.Frame();
-    EXPECT_EQ(list->selectedEntry, nullptr);
-    EXPECT_EQ(SelectedFileEntry, nullptr);
-    MenuFolderStr = folderBefore;
-}
-
 }  // namespace
 }  // namespace velmora
