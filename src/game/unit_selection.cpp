@@ -32,29 +32,6 @@ constexpr uint8_t kDrawArcBit = 0x2;
 constexpr int32_t kBlinkStart = 5;
 constexpr int32_t kBlinkSpread = 2;
 
-// The unit's point on the screen, from its place on its fortress and the
-// combined matrix of the last view update.
-void ProjectUnit(FortUnit& u) {
-    u.projectedValid = 0;
-    if (!u.fort) return;
-    float p[3];
-    FortUnitWorldPosition(&u, &p[0], &p[2]);
-    p[1] = u.fort->height + u.cellPosition[1];
-    // In render-target pixels when the view renders to its own surface.
-    const View3DRect& r = TheView3DRect;
-    ScreenViewport viewport{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    if (TheRenderTarget.separate) {
-        const int32_t dx = TheRenderTarget.divisor[0] > 0 ? TheRenderTarget.divisor[0] : 1;
-        const int32_t dy = TheRenderTarget.divisor[1] > 0 ? TheRenderTarget.divisor[1] : 1;
-        viewport = ScreenViewport{0, 0, viewport.width / dx, viewport.height / dy};
-    }
-    int32_t out[3];
-    ProjectToScreen(CombinedMatrix, p, out, viewport);
-    u.projectedPoint[0] = out[0];
-    u.projectedPoint[1] = out[1];
-    u.projectedValid = out[2] >= 0 ? 1 : 0;
-}
-
 }  // namespace
 
 void CountSelectedUnits() {
@@ -111,9 +88,12 @@ void SelectUnitsInRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t bits
         w /= dx, h /= dy;
     }
     ForUnits(fort, [&](FortUnit& u) {
-        ProjectUnit(u);
-        if (!u.projectedValid) return;
-        const int32_t px = u.projectedPoint[0], py = u.projectedPoint[1];
+        // Afresh from the current camera: a fortress out of view is not
+        // redrawn, so its units' cached points may be from an older view.
+        u.InvalidateTransform();
+        u.UpdateWorldTransform();
+        if (u.screenPoint[2] < 0) return;
+        const int32_t px = u.screenPoint[0], py = u.screenPoint[1];
         if (px < x || px >= x + w || py < y || py >= y + h) return;
         if (u.owner && u.owner != fort) return;
         if (&u == fort->commandUnit) return;
