@@ -602,6 +602,102 @@ TEST_F(ViewInputTest, TheTreesScrollBarAnswersClicksAndHeldArrows) {
     SetClock(nullptr);
 }
 
+// The thumb dragged through the view input: the press on the thumb takes
+// the bar, every frame after it the view follows the pointer's height by
+// the content per track pixel (also with the pointer off the bar, over the
+// 3D view), and the release there ends the drag where the pointer is.
+TEST_F(ViewInputTest, TheTreesThumbIsDraggedByThePointer) {
+    ManualClock clock(10000);
+    SetClock(&clock);
+    TheGameClock.Reset();
+    ScriptedInput.enabled = 0;
+    struct MenuTree tree;
+    tree.Init(628, 141, 337, 8);  // the 640 layout's first view
+    tree.contentHeight = 1000;
+    tree.Relayout();
+    FirstTreeView = &tree;
+    auto frameAt = [&clock](int32_t x, int32_t y) {
+        clock.Advance(16);
+        GameMousePos.x = x, GameMousePos.y = y;
+        HandleViewInput();
+    };
+    const int32_t grip = tree.thumbTop + 10;
+    ASSERT_EQ(tree.HitTestScrollBar(631, grip, 0), kScrollThumb);
+    frameAt(631, grip);
+    ProcessMouseMessage(kWmLeftButtonDown, 631, grip);
+    frameAt(631, grip);
+    EXPECT_EQ(tree.pressedPart, kScrollThumb);
+    EXPECT_EQ(tree.scroll, 0) << "a press on the thumb does not step";
+    // The track is the view's height less 24 pixels: 313 here.
+    frameAt(631, grip + 31);
+    EXPECT_EQ(tree.scroll, 31 * 1000 / 313);
+    frameAt(300, grip + 60);
+    EXPECT_EQ(TheViewInput.code, kContextTreeScrollBar) << "the held thumb keeps the pointer";
+    EXPECT_EQ(tree.scroll, 60 * 1000 / 313);
+    ProcessMouseMessage(kWmLeftButtonUp, 300, grip + 50);
+    frameAt(300, grip + 50);
+    EXPECT_EQ(tree.pressedPart, kScrollNone);
+    EXPECT_EQ(tree.scroll, 50 * 1000 / 313) << "the release ends the drag at its point";
+    frameAt(300, grip + 90);
+    EXPECT_EQ(tree.scroll, 50 * 1000 / 313) << "released, the view stays";
+    EXPECT_NE(TheViewInput.code, kContextTreeScrollBar);
+
+    FirstTreeView = nullptr;
+    GameMousePos.x = 0, GameMousePos.y = 0;
+    SetClock(nullptr);
+}
+
+// While the pointer previews a unit's placement on a free cell, the view
+// input tells the interface so and the place-unit button stands aside; on
+// a cell where the unit cannot stand the button is offered again. The
+// fortress flies away from the origin, turned.
+TEST_F(ViewInputTest, ThePlacementPreviewSetsTheInterfacesPlacementFlag) {
+    own_->x = 420.0f, own_->z = -260.0f, own_->heading = 0.7f;
+    other_->x = -900.0f;
+    view_->Attach(own_, true);
+    view_->Snap();
+    BuildFootprintTables();
+    own_->effectiveFlags |= kFortMayBuildHexes | 0x800;  // takes hexes and units
+    UnitTypeAt(5)->bodyFootprint = 3;                    // the anchor hex alone
+    TheFortTuning().At(0x68) = 100.0f;
+    const HexPos hull[] = {{16, 16}, {15, 16}, {17, 16}, {15, 15}, {16, 15}, {15, 17}, {16, 17}};
+    for (HexPos p : hull) own_->hexGrid[p.Index()] = kHexPresent | 100u;
+    RebuildNeighbourMasks(own_);
+    AddUnit(own_, 15, 16);
+    AddUnit(own_, 16, 16);
+    view_->viewMode = 3;
+    view_->currentCategory = 0;
+    view_->selectedTypes[0] = 5;
+    view_->facing = 0;
+    ScriptedInput.enabled = 0;
+    int32_t free[2], occupied[2];
+    ScreenOver(*own_, 17, 16, free);
+    ScreenOver(*own_, 15, 16, occupied);
+    const struct {
+        const char* what;
+        const int32_t* at;
+        int32_t code;
+        uint8_t pending;
+        uint32_t mask;
+    } steps[] = {
+        {"on the occupied cell", occupied, kContextUnitPlaceInvalid, 0, 1},
+        {"on the free cell", free, kContextUnitPlaceValid, 1, 0},
+        {"back on the occupied cell", occupied, kContextUnitPlaceInvalid, 0, 1},
+    };
+    for (const auto& s : steps) {
+        GameMousePos.x = s.at[0], GameMousePos.y = s.at[1];
+        HandleViewInput();
+        ASSERT_EQ(TheViewInput.code, s.code) << s.what;
+        EXPECT_EQ(SampledViewKeys.placementPending, s.pending) << s.what;
+        ResetTreeSelection();
+        UpdateCommandButtonMask();
+        EXPECT_EQ(TreeSelection.commandMask, s.mask) << s.what;
+    }
+    view_->viewMode = 0;
+    SampledViewKeys = ViewInputKeys{};
+    GameMousePos.x = 0, GameMousePos.y = 0;
+}
+
 // Which tree item the pointer picks when the interface's roots overlap:
 // the lower command button first (not over the bare full-screen view),
 // the info and command buttons only in the framed view, whatever the
