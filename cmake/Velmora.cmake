@@ -198,4 +198,3 @@ function(velmora_add_suites target prefix filter environment)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-include(GoogleTest)
