@@ -158,6 +158,8 @@ public:
     // messages dropped as repeats.
     uint32_t ResendsSent() const { return resendsSent_; }
     uint32_t DuplicatesDropped() const { return duplicatesDropped_; }
+    // Unreliable messages discarded unsent when their lifetime ran out.
+    uint32_t ExpiredUnreliable() const { return expiredUnreliable_; }
     // Messages the receive thread dropped because the service refused them.
     uint32_t DroppedReceives() const { return droppedReceives_.load(); }
 
@@ -257,6 +259,7 @@ private:
     int32_t pumpDepth_ = 0;
     uint32_t resendsSent_ = 0;
     uint32_t duplicatesDropped_ = 0;
+    uint32_t expiredUnreliable_ = 0;
     bool flushing_ = false;
     // Players a failed send found unreachable, removed once no queue is
     // being walked.

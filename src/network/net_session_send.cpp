@@ -150,7 +150,10 @@ void NetSession::DiscardExpired() {
     const uint32_t now = Now();
     for (int32_t level = 3; level >= 1; --level) {
         NodeList& q = levels_[level - 1];
-        while (q.head != kNoNode && !Later(unreliablePool_[q.head].expiry, now)) ReleaseUnreliable(level, q.head);
+        while (q.head != kNoNode && !Later(unreliablePool_[q.head].expiry, now)) {
+            ReleaseUnreliable(level, q.head);
+            ++expiredUnreliable_;
+        }
     }
 }
 

@@ -27,6 +27,9 @@
 #   chat TEXT              every machine but those killed showed TEXT (a
 #                          line of its message display or a set-up text box)
 #   chaton M1,M2 TEXT      the machines named showed TEXT
+#   once TEXT              every machine but those killed put TEXT into its
+#                          message display exactly once (a line lost or
+#                          doubled on the way fails)
 #   stats DUMP             the statistics rows of the dump DUMP agree on
 #                          every machine (but the time and accuracy fields)
 #   moved DUMP OTHER DISTANCE   on every machine that wrote both dumps
@@ -158,6 +161,9 @@ for m in "${machines[@]}"; do
         echo "network run $name: $m gave up at frame $frame: $why" >&2
     done
     grep -qE '^script' "$log" && failures=$((failures + 1))
+    # What a bad link cost: the faults each network service object put on
+    # it, and each session's resends, repeats and expired or late messages.
+    grep -E '^(faults|session)' "$log" | while IFS= read -r l; do echo "network run $name: $m ${l//$'\t'/ }"; done
     # The sequence.
     awk -F'\t' '$1 == "frame" { print "frame " $3 } $1 == "screen" { print "screen " $3 }
                 $1 == "wizard" { print "wizard " $3 }' "$log" >"$dir/seen"
@@ -195,7 +201,7 @@ while read -r check args; do
             for (i = 1; i <= ARGC - 1; i++) {
                 split(ARGV[i], kv, "="); machine[i] = kv[1]; ARGV[i] = substr(ARGV[i], length(kv[1]) + 2)
             }
-            if (check == "chat") { text = args }
+            if (check == "chat" || check == "once") { text = args }
             else if (check == "chaton") {
                 # The machines named (comma-separated) and the text after them.
                 split(a[1], on, ","); for (i in on) only[on[i]] = 1
@@ -225,6 +231,10 @@ while read -r check args; do
             m = machine[file]
             if (check == "chat") {
                 if (($1 ~ /^shown/ || $1 ~ /^slot/) && index($0, text)) seen[m] = 1
+                next
+            }
+            if (check == "once") {
+                if ($1 == "shown" && index($0, text)) shown[m]++
                 next
             }
             split($0, f, "\t")
@@ -274,6 +284,14 @@ while read -r check args; do
                     m = list[i]
                     if (index(" " killed, " " m " ") || (restricted && !only[m])) continue
                     if (!seen[m]) { print m " never showed \"" text "\""; bad = 1 }
+                }
+                exit bad
+            }
+            if (check == "once") {
+                for (i = 1; i <= count; i++) {
+                    m = list[i]
+                    if (index(" " killed, " " m " ")) continue
+                    if (shown[m] != 1) { print m " showed \"" text "\" " shown[m] + 0 " times"; bad = 1 }
                 }
                 exit bad
             }

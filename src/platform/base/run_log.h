@@ -19,6 +19,11 @@
 //   wizard <frame> <page> <title> prompt=<0|1> games=<n> ended=<0|1>
 //                           (the connection wizard's page as shown, whether
 //                           its address prompt is open, the games listed)
+//   session resends=<n> duplicates=<n> expired=<n> late=<n> ...
+//                           (a network session as it closes: what its bad
+//                           link cost, and what it still held)
+//   faults datagrams=<n> dropped=<n> ...   (a network service object's
+//                           injected faults, as it goes)
 #pragma once
 
 #include <string>
