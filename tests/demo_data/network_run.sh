@@ -45,6 +45,10 @@
 #                          before it wrote the dump DUMP, and on each the
 #                          field FIELD (f0, f1 ...) summed over its player
 #                          rows (stat) or team rows (team) is N
+# After the run each machine's traffic in the game is reported: its run
+# log's "traffic" lines taken together, as bytes and messages a second in
+# all, by message number (kindN=bytes/messages) and by destination
+# (to-all, to-rN: bytes/datagrams), on the machine's own game clock.
 # The run passes when every machine not killed exits 0 within the time
 # limit (default 240 s), went through its sequence, gave up no await, and
 # every check holds; every failure is named. Pictures are kept as PNG in
@@ -179,6 +183,39 @@ for m in "${machines[@]}"; do
         out="$pictures/$name-$m-$(basename "$file" .ppm).png"
         if command -v pnmtopng >/dev/null; then pnmtopng <"$file" >"$out" 2>/dev/null; else cp "$file" "${out%.png}.ppm"; fi
     done < <(grep -E '^shot' "$log" || true)
+done
+
+# What each machine sent while in the game: its "traffic" lines (one per
+# five seconds of its clock) taken together, weighted by their spans, as
+# bytes and messages per second in all, by message kind and by destination.
+for m in "${machines[@]}"; do
+    awk -F'\t' -v m="$m" -v name="$name" '
+        $1 == "frame" { ingame = ($3 == "GameFrame"); next }
+        $1 != "traffic" || !ingame { next }
+        {
+            role = $2; span = 0
+            for (i = 3; i <= NF; i++) if ($i ~ /^span=/) span = substr($i, 6) + 0
+            if (span <= 0) next
+            total += span
+            for (i = 3; i <= NF; i++) {
+                split($i, kv, "="); key = kv[1]
+                if (key == "row" || key == "t" || key == "span") continue
+                split(kv[2], v, "/")
+                if (!(key in B)) order[++n] = key
+                B[key] += v[1] * span; M[key] += v[2] * span
+            }
+        }
+        END {
+            if (total <= 0) { printf "network run %s: traffic %s: no traffic line in the game\n", name, m; exit }
+            line = sprintf("network run %s: traffic %s (%s, %.0f s in the game): %.0f B/s, %.1f msgs/s, %.1f datagrams/s, %.1f resends/s;",
+                           name, m, role, total, B["bytes"] / total, B["msgs"] / total, B["datagrams"] / total, B["resends"] / total)
+            for (i = 1; i <= n; i++) {
+                k = order[i]
+                if (k == "bytes" || k == "msgs" || k == "datagrams" || k == "resends") continue
+                line = line sprintf(" %s=%.0f/%.1f", k, B[k] / total, M[k] / total)
+            }
+            print line
+        }' "$work/$m/run.log"
 done
 
 # The checks across machines.
