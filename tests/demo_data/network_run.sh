@@ -9,6 +9,8 @@
 # "signal" and "await" files line them up) and @PICTURES@ the machine's own
 # folder. A script's lines:
 #   <frame> ...            its input (host input script)
+#   env NAME=VALUE         the machine runs with this environment setting
+#                          (e.g. VELMORA_NET_BAUD=28800 for a slow link)
 #   kill FILE              the runner kills this machine (SIGKILL) as soon
 #                          as @SHARED@/FILE exists, then makes
 #                          @SHARED@/FILE.done
@@ -83,6 +85,8 @@ for script in "$journey"/*.run; do
     cp -R "$set_dir" "$dir/data"
     grep -E '^[0-9]+ ' "$script" | sed "s|@SHARED@|$shared|g; s|@PICTURES@|$dir|g" >"$dir/input"
     kill_file[$m]="$(awk '$1 == "kill" { print $2 }' "$script")"
+    settings=()
+    while read -r _ setting; do settings+=("$setting"); done < <(grep -E '^env [A-Z_]+=' "$script")
     while read -r _ file text; do
         seen_rules+=("$m"$'\t'"$file"$'\t'"$text")
     done < <(grep -E '^seen ' "$script")
@@ -92,7 +96,7 @@ for script in "$journey"/*.run; do
             USER="$m" VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
             VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_RUN_LOG="$dir/run.log" VELMORA_INPUT_SCRIPT="$dir/input" \
             VELMORA_NET_PORT="$port" VELMORA_NET_LOOPBACK_ONLY=1 \
-            exec "$program" window nointro
+            exec env "${settings[@]}" "$program" window nointro
     ) >"$dir/stdout" 2>&1 &
     pid[$m]=$!
 done
