@@ -9,6 +9,10 @@
 
 namespace velmora {
 
+namespace {
+constexpr MessageIndex kObjectStateIndex = 8;
+}  // namespace
+
 void TrafficTally::Start(uint32_t now) {
     *this = TrafficTally();
     start_ = now;
@@ -21,8 +25,7 @@ void TrafficTally::CountDatagram(int32_t destination, const uint8_t* data, size_
     Add(destinations_[destination], length, 1);
     const uint8_t bundle = GetWireType(kBundleIndex);
     if ((data[0] & 0x7F) != bundle || length < kBundleHeader) {
-        Add(kinds_[data[0] & 0x7F], length, 1);
-        Add(total_, length, 1);
+        CountMessage(data, length, length);
         return;
     }
     // The entries as the bundle writer laid them out; what does not parse
@@ -32,13 +35,24 @@ void TrafficTally::CountDatagram(int32_t destination, const uint8_t* data, size_
     for (int32_t i = 0; i < count && at + kBundleEntryHeader < length; ++i) {
         const size_t entry = LoadU16LE(data + at);
         if (entry <= kBundleEntryHeader || at + entry > length) break;
-        Add(kinds_[data[at + kBundleEntryHeader] & 0x7F], entry, 1);
-        Add(total_, entry, 1);
+        CountMessage(data + at + kBundleEntryHeader, entry - kBundleEntryHeader, entry);
         at += entry;
     }
     header += length - at;
     Add(kinds_[bundle], header, 0);
     total_.bytes += header;
+}
+
+// One wire message; `counted` bytes go to its kind (a bundle's entry counts
+// its length word too).
+void TrafficTally::CountMessage(const uint8_t* message, size_t length, size_t counted) {
+    const uint8_t type = message[0];
+    Add(kinds_[type & 0x7F], counted, 1);
+    Add(total_, counted, 1);
+    // An update's object kind is byte 12 of its payload.
+    const size_t kindAt = ((type & kSequencedBit) ? kSequencedHeader : kUnsequencedHeader) + 12;
+    if ((type & 0x7F) == GetWireType(kObjectStateIndex) && kindAt < length && message[kindAt] < kObjectKinds)
+        Add(objectStates_[message[kindAt]], counted, 1);
 }
 
 std::string TrafficTally::Line(bool host, int32_t row, uint32_t openedAt, uint32_t now) const {
@@ -58,6 +72,12 @@ std::string TrafficTally::Line(bool host, int32_t row, uint32_t openedAt, uint32
         if (!kinds_[k].bytes) continue;
         std::snprintf(part, sizeof part, "\tkind%d=%.0f/%.1f", int(table.IndexOf(uint8_t(k))), rate(kinds_[k].bytes),
                       rate(kinds_[k].messages));
+        line += part;
+    }
+    for (int32_t k = 0; k < kObjectKinds; ++k) {
+        if (!objectStates_[k].bytes) continue;
+        std::snprintf(part, sizeof part, "\tstate%d=%.0f/%.1f", int(k), rate(objectStates_[k].bytes),
+                      rate(objectStates_[k].messages));
         line += part;
     }
     static const char* const kNames[kDestinations] = {"all", "r0", "r1", "r2", "r3", "id"};

@@ -35,6 +35,10 @@ public:
     void CountResend() { ++resends_; }
 
     const Count& Kind(uint8_t wireByte) const { return kinds_[wireByte & 0x7F]; }
+    // Object state updates by the kind of object (0 fortress, 1 fortress
+    // unit, 2 moving object), also counted under their message kind.
+    static constexpr int32_t kObjectKinds = 3;
+    const Count& ObjectState(int32_t objectKind) const { return objectStates_[objectKind]; }
     const Count& Destination(int32_t d) const { return destinations_[d]; }
     const Count& Total() const { return total_; }
     uint64_t Resends() const { return resends_; }
@@ -45,6 +49,7 @@ public:
     // (kinds by message number), e.g.
     //   traffic<TAB>host<TAB>row=0<TAB>t=35.0<TAB>span=5.0<TAB>bytes=1520
     //   <TAB>msgs=61<TAB>datagrams=30<TAB>resends=0.4<TAB>kind8=1200/40 ...
+    //   <TAB>state0=650/10 ... (object state updates by object kind)
     //   <TAB>to-r1=500/10 ...
     std::string Line(bool host, int32_t row, uint32_t openedAt, uint32_t now) const;
 
@@ -55,7 +60,10 @@ private:
     }
 
     uint32_t start_ = 0;
+    void CountMessage(const uint8_t* message, size_t length, size_t counted);
+
     Count kinds_[kKinds];
+    Count objectStates_[kObjectKinds];
     Count destinations_[kDestinations];
     Count total_;  // messages: the game's and the session's, not datagrams
     uint64_t datagrams_ = 0;

@@ -218,6 +218,10 @@ for m in "${machines[@]}"; do
                 if (k == "bytes" || k == "msgs" || k == "datagrams" || k == "resends") continue
                 line = line sprintf(" %s=%.0f/%.1f", k, B[k] / total, M[k] / total)
             }
+            # A client reaches the other clients through the host, which
+            # sends all that again.
+            if (role == "client")
+                line = line sprintf("; relayed by the host: %.0f B/s", (B["to-r1"] + B["to-r2"] + B["to-r3"]) / total)
             print line
         }' "$work/$m/run.log"
 done

@@ -24,7 +24,9 @@ TEST(TrafficTallyTest, ABundlesMessagesCountUnderTheirOwnKindsAndTheDatagramUnde
     const WireType stateType = GetWireType(8), chatType = GetWireType(9), bundleType = GetWireType(kBundleIndex);
     const TrafficTally before = t;
 
-    const Bytes state(20, 7), chat = Words({1, 2});
+    Bytes state(20, 7);
+    state[12] = 1;  // the update of a fortress unit
+    const Bytes chat = Words({1, 2});
     ASSERT_EQ(NetSend(host.get(), RowLevelMask(2, 3), stateType, state.data(), state.size(), false, nullptr), 1);
     ASSERT_EQ(NetSend(host.get(), RowLevelMask(2, 3), chatType, chat.data(), chat.size(), true, nullptr), 1);
     host->FlushBundles(true);
@@ -38,6 +40,8 @@ TEST(TrafficTallyTest, ABundlesMessagesCountUnderTheirOwnKindsAndTheDatagramUnde
     EXPECT_EQ(t.Kind(chatType | kSequencedBit).bytes - before.Kind(chatType).bytes, 2u + 5u + chat.size());
     EXPECT_EQ(t.Kind(chatType).messages - before.Kind(chatType).messages, 1u);
     EXPECT_EQ(t.Kind(bundleType).bytes - before.Kind(bundleType).bytes, 3u);
+    EXPECT_EQ(t.ObjectState(1).bytes - before.ObjectState(1).bytes, 2u + 1u + state.size());
+    EXPECT_EQ(t.ObjectState(0).messages, before.ObjectState(0).messages);
     EXPECT_EQ(t.Destination(1 + 2).bytes - before.Destination(1 + 2).bytes, bundle.size());
     EXPECT_EQ(t.Destination(1 + 2).messages - before.Destination(1 + 2).messages, 1u);
     EXPECT_EQ(t.Destination(1 + 1).bytes, before.Destination(1 + 1).bytes);
@@ -58,6 +62,8 @@ TEST(TrafficTallyTest, ABundlesMessagesCountUnderTheirOwnKindsAndTheDatagramUnde
     std::snprintf(expect, sizeof expect, "\tkind8=%zu/4.0\t", (2 + 1 + state.size()) * 4);
     EXPECT_NE(line.find(expect), std::string::npos) << line;
     std::snprintf(expect, sizeof expect, "\tkind9=%zu/4.0\t", (2 + 5 + chat.size()) * 4);
+    EXPECT_NE(line.find(expect), std::string::npos) << line;
+    std::snprintf(expect, sizeof expect, "\tstate1=%zu/4.0\t", (2 + 1 + state.size()) * 4);
     EXPECT_NE(line.find(expect), std::string::npos) << line;
     std::snprintf(expect, sizeof expect, "\tto-r2=%zu/4.0", bundle.size() * 4);
     EXPECT_NE(line.find(expect), std::string::npos) << line;
