@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "fort/fort.h"
+#include "gui/menu/file_list_view.h"
 #include "menu/menu_builder_link.h"
+#include "menu/menu_element_types.h"
 #include "menu/menu_globals.h"
 #include "gui/menu/scrub_string_lists.h"
 #include "grid_fixture.h"
