@@ -15,7 +15,7 @@
 # velmora_test(<name> DEPS <targets>...)
 #   Builds the GoogleTest program test_<name> from the *.cpp files of the
 #   calling folder (with VELMORA_TEST_CODE_FLAGS, if set) and registers its
-#   cases with CTest.
+#   test suites with CTest, one test each (velmora_add_suites).
 
 set_property(GLOBAL PROPERTY VELMORA_CORE_LIBS "")
 set_property(GLOBAL PROPERTY VELMORA_HOST_LIBS "")
@@ -151,13 +151,13 @@ function(velmora_test name)
     separate_arguments(test_code_flags UNIX_COMMAND "${VELMORA_TEST_CODE_FLAGS}")
     target_compile_options(${target} PRIVATE ${test_code_flags})
   endif()
+  # A position-independent sanitized test program spends about a fifth of
+  # its start (which every suite's run pays) relocating itself: the test
+  # programs are linked at a fixed address.
+  target_link_options(${target} PRIVATE -no-pie)
   # Tests find generated fixtures and tools relative to their own work folder.
-  # Listing a large sanitized test program can take a minute on a busy
-  # machine: the discovery is given five.
-  gtest_discover_tests(${target}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 300
-    PROPERTIES ENVIRONMENT "VELMORA_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  velmora_add_suites(${target} "" ""
+    "VELMORA_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endfunction()
 
 # Registers the tests of test_<name> matching `filter` (a gtest filter) once
@@ -165,14 +165,36 @@ endfunction()
 # must come out the same, bit for bit, whatever the count.
 function(velmora_test_thread_counts name filter)
   foreach(threads 1 3 8)
-    gtest_discover_tests(test_${name}
-      TEST_PREFIX "threads${threads}."
-      TEST_FILTER "${filter}"
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      DISCOVERY_TIMEOUT 300
-      PROPERTIES ENVIRONMENT
-        "VELMORA_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VELMORA_RENDER_THREADS=${threads}")
+    velmora_add_suites(test_${name} "threads${threads}." "${filter}"
+      "VELMORA_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;VELMORA_RENDER_THREADS=${threads}")
   endforeach()
 endfunction()
 
-include(GoogleTest)
+# Registers with CTest one test for each test suite of the program `target`
+# (its cases matching `filter`, a gtest filter, or all when it is empty),
+# named `prefix` and the suite's name, run in the target's build folder
+# with `environment`. The program lists its suites each time it is linked
+# (cmake/VelmoraTestSuites.cmake); listing a large sanitized test program
+# can take a minute on a busy machine, so the listing is given five.
+function(velmora_add_suites target prefix filter environment)
+  string(MAKE_C_IDENTIFIER "${target}_${prefix}" stem)
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${stem}suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${stem}include.cmake)
+  set(script ${CMAKE_SOURCE_DIR}/cmake/VelmoraTestSuites.cmake)
+  string(REPLACE ";" "|" environment "${environment}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}>
+            -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D PREFIX=${prefix} -D FILTER=${filter}
+            -D ENVIRONMENT=${environment} -D TIMEOUT=300 -D CTEST_FILE=${ctest_file} -P ${script}
+    VERBATIM)
+  # A change of the listing script lists the suites again.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${ctest_file}]==])\n"
+    "  include([==[${ctest_file}]==])\n"
+    "else()\n"
+    "  add_test([==[${target}_${prefix}NOT_BUILT]==] [==[${target}_${prefix}NOT_BUILT]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Lists the functions of src/ that the program never reaches, and fails on
 # any that the allow-list does not name with its reason.
-#   tools/check_reachable.sh [build folder]   (default: build-reach)
+#   tools/check_reachable.sh [--build-only] [build folder]   (default: build-reach)
+# --build-only builds the program in its folder and stops there (CI builds
+# it beside the windowed runs and checks it afterwards).
 # The program is built on its own (-O0, no sanitizers) with every function
 # in a section of its own and every object of its libraries linked in
 # whole; the linker then drops each section nothing reachable from main
@@ -17,6 +19,8 @@
 # nothing the linker dropped (the function is reached now, or gone).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_only=0
+if [ "${1:-}" = --build-only ]; then build_only=1; shift; fi
 build="${1:-$here/build-reach}"
 allow_folder="$here/tools/unreached_allow"
 
@@ -29,6 +33,7 @@ cmake --build "$build" -j"$(nproc)" --target velmora >"$build/reach-build.log" 2
     echo "check_reachable: the program does not build" >&2
     exit 1
 }
+[ $build_only -eq 0 ] || exit 0
 
 # The program's own link line, every archive once and each linked whole
 # (an archive that the group names twice would define its members twice);

@@ -6,6 +6,8 @@
 # a leak, an input that runs past the time limit or asks for too much memory.
 #
 # Usage: tools/fuzz.sh [SECONDS] [NAME...]    (default 20 s; all targets)
+#        tools/fuzz.sh --build-only             (builds every target and seed
+#                                               writer, runs nothing)
 #   VELMORA_FUZZ_JOBS     targets run at the same time (default: the
 #                         processors present); the run takes about
 #                         SECONDS times the number of targets divided by
@@ -21,6 +23,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/tools/packages.sh"
 ensure_packages "${VELMORA_BUILD_PACKAGES[@]}" "${VELMORA_FUZZ_PACKAGES[@]}"
 
+build_only=0
+if [ "${1:-}" = --build-only ]; then build_only=1; shift; fi
 seconds="${1:-20}"
 if [ $# -gt 0 ]; then shift; fi
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
@@ -42,6 +46,7 @@ cmake -S "$here" -B "$build" "${linker[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$build_jobs" --target fuzz_all
+[ $build_only -eq 0 ] || exit 0
 
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then

@@ -5,7 +5,8 @@
 # data race, lock-order inversion or other report ThreadSanitizer makes, and
 # on any failing test.
 #
-# Usage: tools/tsan.sh
+# Usage: tools/tsan.sh [--build-only]
+#   --build-only            builds the programs and stops there
 #   VELMORA_BUILD_JOBS      parallel compile jobs (default: all processors)
 #   VELMORA_RENDER_THREADS  drawing threads for the device tests that do not
 #                           choose their own (default 8, so that the threaded
@@ -18,6 +19,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/tools/packages.sh"
 ensure_packages "${VELMORA_BUILD_PACKAGES[@]}"
 
+build_only=0
+if [ "${1:-}" = --build-only ]; then build_only=1; fi
 build_jobs="${VELMORA_BUILD_JOBS:-$(nproc)}"
 build="$here/build-tsan"
 programs=(test_host_d3d test_platform_heap test_platform_heap_program)
@@ -29,6 +32,7 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELMORA_TSAN=ON -DVELMORA_SANITIZE=OFF -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF \
     -DVELMORA_FUZZ=OFF >/dev/null
 cmake --build "$build" -j"$build_jobs" --target "${programs[@]}"
+[ $build_only -eq 0 ] || exit 0
 
 # ThreadSanitizer maps its shadow memory at fixed addresses, which a kernel
 # with wide address randomisation may already have used: the programs run

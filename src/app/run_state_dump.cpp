@@ -10,6 +10,7 @@
 #include "game/game_choices.h"
 #include "game/player_view.h"
 #include "gameui/hud/game_screen_gui.h"
+#include "gameui/tree/menu_tree_view.h"
 #include "frontend/setup/setup_screen.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
@@ -60,6 +61,16 @@ void DumpView(const char* name) {
     const uint32_t category = view->currentCategory;
     RunLog("view\t%s\tmode=%u\tfortify=%u\tcategory=%u\ttype=%d\tfacing=%u", name, view->viewMode, view->fortify,
            category, category < 7 ? int32_t(view->selectedTypes[category]) : -1, view->facing);
+}
+
+// The selection tree's two views: where each is scrolled, how tall its
+// content is and which part of its scroll bar is held.
+void DumpTreeViews(const char* name) {
+    const MenuTree* views[2] = {FirstTreeView, SecondTreeView};
+    for (int v = 0; v < 2; ++v)
+        if (const MenuTree* t = views[v])
+            RunLog("tree\t%s\t%d\tscroll=%d\tcontent=%d\theight=%d\tpressed=%d", name, v, t->scroll,
+                   t->contentHeight, t->height, t->pressedPart);
 }
 
 // The information panel as the interface decided it this frame: its mode
@@ -145,6 +156,7 @@ void WriteRunStateDump(const std::string& name, uint32_t frame) {
     DumpGame(name.c_str());
     DumpForts(name.c_str());
     DumpView(name.c_str());
+    DumpTreeViews(name.c_str());
     DumpInfoPanel(name.c_str());
     DumpMessageLines(name.c_str());
     DumpSetup(name.c_str());

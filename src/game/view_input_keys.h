@@ -1,8 +1,9 @@
 // The key and pointer state the view input samples once per frame for the
 // interface: the held Shift, Control and Alt keys (read by the selection
 // tree's items when they take a click) and the mouse position kept as the
-// tooltip anchor. The view input copies its sample here every frame; the
-// two flags below are set by the tree's controls.
+// tooltip anchor. The view input copies its sample here every frame, the
+// keys before it hands the frame's clicks to the tree; the tree's controls
+// set the click flag.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,8 @@ struct ViewInputKeys {
     // Set by a control that took this frame's click, so the 3D view does
     // not act on it.
     uint8_t interfaceTookClick = 0;
-    // Set while a unit placement waits for its answer (no second one).
+    // The view input's preview flag: a unit's placement is previewed at a
+    // valid cell under the pointer (the place-unit button stands aside).
     uint8_t placementPending = 0;
 };
 

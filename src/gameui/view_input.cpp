@@ -29,6 +29,7 @@
 #include "gameui/overlay/overlay_arcs.h"
 #include "gameui/game_screen_gui.h"
 #include "gameui/tree/menu_tree_view.h"
+#include "gameui/tree/tree_event.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/tree/tree_tooltip.h"
 #include "gameui/view_size_state.h"
@@ -101,15 +102,10 @@ const UnitType* SelectedUnitType(const PlayerView& view) {
     return UnitTypeAt(int(view.selectedTypes[c]));
 }
 
-// The event as the tree and its views read it: code, 0, x and y.
-void EventBytes(const MouseEvent& e, uint8_t out[6]) {
-    out[0] = e.code;
-    out[1] = 0;
-    out[2] = uint8_t(uint16_t(e.x) & 0xff);
-    out[3] = uint8_t(uint16_t(e.x) >> 8);
-    out[4] = uint8_t(uint16_t(e.y) & 0xff);
-    out[5] = uint8_t(uint16_t(e.y) >> 8);
-}
+static_assert(kViewLeftPress == kTreeEventPress && kViewLeftRelease == kTreeEventRelease);
+
+// The event as the tree and its views read it.
+void EventBytes(const MouseEvent& e, uint8_t out[kTreeEventSize]) { WriteTreeEvent(e.code, e.x, e.y, out); }
 
 // The drag rectangle from its start to the point, in [x, x + w) form.
 void DragRect(int32_t x, int32_t y, int32_t rect[4]) {
@@ -145,41 +141,69 @@ void OnUnitClick(Fort& fort, FortUnit& unit, int32_t x, int32_t y) {
     PlayUnitSound(unit);
 }
 
-// Step 3 of the classification: the interface panels over the view.
+// Step 3 of the classification: the interface over the view. The tree is
+// picked in a fixed order and the first item hit wins: the lower command
+// button (not over the bare full-screen view); in the framed view the info
+// and command buttons, then the shown tree: in command mode 0 the first
+// view's scroll bar, the forts panel, the jewels and (Shift held, no fort
+// command pending) the forts' marks in the 3D view; in the other modes
+// the second view's scroll bar and the building list. The builder's tree
+// screen has its own info button, scroll bar and building list. A point
+// inside a panel that hits no item is interface ground. A scroll bar held
+// by the mouse takes the pointer before all of them.
 int32_t InterfaceCode(const PlayerView& view, const Fort& fort, int32_t x, int32_t y) {
     ViewInputState& in = TheViewInput;
     MenuTreeHit& hit = in.treeHit;
     hit = MenuTreeHit{};
     in.scrollView = nullptr;
+    int32_t inPanel = 0;
     auto hitRoot = [&](int root) {
         MenuTreeItem* r = MenuTreeRoots[root];
         return r && r->HitTestChildren(x, y, &hit) && hit.item;
     };
-    auto panel = [&](int root, struct MenuTree* scrollView) -> int32_t {
-        if (scrollView && scrollView->HitTestScrollBar(x, y, 1)) {
-            in.scrollView = scrollView;
-            return kContextTreeScrollBar;
-        }
-        MenuTreeItem* r = MenuTreeRoots[root];
-        if (!r) return 0;
-        const int32_t result = HitTestMenuTreePanel(r, x, y, &hit);
-        if (result == 1 && hit.item) return kContextTreeItem;
-        if (result) return kContextInterface;
-        return 0;
+    auto scrollBar = [&](struct MenuTree* tree) {
+        // A held part keeps the bar's events wherever the pointer goes.
+        if (!tree || !tree->HitTestScrollBar(x, y, 1)) return false;
+        in.scrollView = tree;
+        return true;
     };
-    // The info and command buttons answer in every command mode while the
-    // layout shows them: build mode is left by the button that entered it.
-    if (TheViewSizeState.currentMode == 0 && (hitRoot(kInfoButtonRoot) || hitRoot(kCommandButtonRoot)))
-        return kContextTreeItem;
-    if (view.viewMode == 0) {
-        if (hitRoot(kJewelRoot)) return kContextTreeItem;
-        if (const int32_t c = panel(kFortsRoot, FirstTreeView)) return c;
-        if (!fort.fortCommandPending && in.shift && MenuTreeRoots[kFortsRoot] &&
-            MenuTreeRoots[kFortsRoot]->HitTestButtonsInChildren(x, y, &hit) && hit.item)
-            return kContextTreeItem;
-    } else if (const int32_t c = panel(kBuildingListRoot, SecondTreeView)) {
-        return c;
+    auto panel = [&](int root) {
+        MenuTreeItem* r = MenuTreeRoots[root];
+        if (!r) return false;
+        const int32_t result = HitTestMenuTreePanel(r, x, y, &hit);
+        if (result == 1 && hit.item) return true;
+        if (result) inPanel = 1;
+        return false;
+    };
+    // A held scroll bar keeps the pointer until the release, wherever the
+    // pointer goes: released over a button, the drag would never end.
+    if (struct MenuTree* shown = ShownTreeView(); shown && shown->pressedPart && scrollBar(shown))
+        return kContextTreeScrollBar;
+    if (TreeBuilderPanelShown()) {
+        if (hitRoot(kBuilderInfoRoot)) return kContextTreeItem;
+        if (scrollBar(SecondTreeView)) return kContextTreeScrollBar;
+        if (panel(kBuilderBuildingListRoot)) return kContextTreeItem;
+    } else {
+        const int32_t shown = TheViewSizeState.currentMode;
+        if (shown != 2 && hitRoot(kLowerCommandRoot)) return kContextTreeItem;
+        if (shown == 0) {
+            // In every command mode: build mode is left by the button that
+            // entered it.
+            if (hitRoot(kInfoButtonRoot) || hitRoot(kCommandButtonRoot)) return kContextTreeItem;
+            if (view.viewMode == 0) {
+                if (scrollBar(FirstTreeView)) return kContextTreeScrollBar;
+                if (panel(kFortsRoot) || hitRoot(kJewelRoot)) return kContextTreeItem;
+                if (!fort.fortCommandPending && in.shift && MenuTreeRoots[kFortsRoot] &&
+                    MenuTreeRoots[kFortsRoot]->HitTestButtonsInChildren(x, y, &hit) && hit.item)
+                    return kContextTreeItem;
+            } else {
+                if (scrollBar(SecondTreeView)) return kContextTreeScrollBar;
+                if (panel(kBuildingListRoot)) return kContextTreeItem;
+            }
+        }
     }
+    hit = MenuTreeHit{};
+    if (inPanel) return kContextInterface;
     const View3DRect& r = TheView3DRect;
     if (x < r.left || x > r.right || y < r.top || y > r.bottom) return kContextInterface;
     if (TheViewSizeState.currentMode == 1)
@@ -290,6 +314,10 @@ void HandleViewInput() {
     in.shift = IsGameKeyDown(16, 1) ? 1 : 0;
     in.control = IsGameKeyDown(17, 1) ? 1 : 0;
     in.alt = IsGameKeyDown(18, 1) ? 1 : 0;
+    // The tree's items read the keys when they take this frame's clicks:
+    // a Shift or Control held with the click counts.
+    ViewInputKeys& keys = SampledViewKeys;
+    keys.shift = in.shift, keys.control = in.control, keys.alt = in.alt;
     PumpViewMouseEvents();
     in.previousItem = in.hoveredItem;
     const int32_t x = GameMousePos.x.load(), y = GameMousePos.y.load();
@@ -307,14 +335,16 @@ void HandleViewInput() {
         }
     }
     // What the interface draws from: the item under the pointer (marked,
-    // and its tooltip once the pointer has rested on it), the keys held and
-    // the pointer as the tooltip's anchor.
+    // and its tooltip once the pointer has rested on it), the pointer as the
+    // tooltip's anchor and whether a unit's placement is previewed.
     CurrentTreeHit = in.hoveredItem ? in.treeHit : MenuTreeHit{};
     TreeTooltipShown = in.hoveredItem && in.tooltipShown ? 1 : 0;
-    ViewInputKeys& keys = SampledViewKeys;
-    keys.shift = in.shift, keys.control = in.control, keys.alt = in.alt;
     keys.anchorX = x, keys.anchorY = y;
     SetCursorForContext(in.code);
+    keys.placementPending = in.previewFlag;
+    // The shown tree view repeats a held arrow or track and follows a
+    // dragged thumb every frame, wherever the pointer is.
+    if (struct MenuTree* shown = ShownTreeView()) shown->AutoRepeat(x, y);
 }
 
 void PumpViewMouseEvents() {
@@ -382,7 +412,7 @@ void HandleViewMouseEvent(const MouseEvent& event) {
         }
         in.dragState = kDragNone;
     }
-    uint8_t bytes[6];
+    uint8_t bytes[kTreeEventSize];
     EventBytes(event, bytes);
     switch (code) {
         case kContextTreeItem:
@@ -486,7 +516,6 @@ void SetCursorForContext(int32_t code) {
             break;
         case kContextTreeScrollBar:
             SetGameCursor(1);
-            if (in.scrollView) in.scrollView->OnKey(GameMousePos.x.load(), GameMousePos.y.load());
             break;
         case kContextDragging: {
             SetGameCursor(1);

@@ -2,20 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "call_recorder.h"
 #include "fort/fort_flags.h"
 #include "fort/hex_neighbours.h"
 #include "fort/placement_preview.h"
 #include "game/cursor_target.h"
+#include "game/game_clock.h"
 #include "game/hex_cells.h"
 #include "game/projection.h"
 #include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "game/unit_selection.h"
 #include "game/view_input_keys.h"
+#include "frontend/builder_screen_mode.h"
+#include "gameui/tree/menu_tree_view.h"
 #include "gameui/tree/menu_tree_views.h"
+#include "gameui/tree/tree_event.h"
+#include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/view_size_state.h"
 #include "platform/base/clock.h"
@@ -485,10 +492,14 @@ public:
     }
     void OnInput(int32_t part, const uint8_t* event) override {
         lastPart = part;
-        lastCode = event[0];
-        lastX = int32_t(event[2] | (event[3] << 8));
+        const TreeEvent e = ReadTreeEvent(event);
+        lastCode = e.code;
+        lastX = e.x;
+        lastY = e.y;
+        shiftSeen = SampledViewKeys.shift;
     }
-    int32_t lastPart = -1, lastCode = 0, lastX = 0;
+    int32_t lastPart = -1, lastCode = 0, lastX = 0, lastY = 0;
+    uint8_t shiftSeen = 0;
 
 private:
     int32_t left_;
@@ -538,12 +549,238 @@ TEST_F(ViewInputTest, AButtonTakesItsEventsAndShowsItsTooltipAfterASecond) {
     EXPECT_EQ(second->lastCode, kViewLeftPress);
     EXPECT_EQ(second->lastPart, 1);
     EXPECT_EQ(second->lastX, 33);
+    EXPECT_EQ(second->lastY, 12);
     EXPECT_EQ(first->lastCode, 0);
     MenuTreeRoots[kCommandButtonRoot] = nullptr;
     delete first;
     delete second;
     GameMousePos.x = 0, GameMousePos.y = 0;
     SetClock(nullptr);
+}
+
+// The selection tree's scroll bar through the view input, as the window
+// system's clicks reach it: a press on the down arrow scrolls at once, the
+// held arrow repeats every frame after 500 ms (not while the pointer is off
+// it), and the release reaches the bar.
+TEST_F(ViewInputTest, TheTreesScrollBarAnswersClicksAndHeldArrows) {
+    ManualClock clock(10000);
+    SetClock(&clock);
+    TheGameClock.Reset();
+    ScriptedInput.enabled = 0;
+    struct MenuTree tree;
+    tree.Init(628, 141, 337, 8);  // the 640 layout's first view
+    tree.contentHeight = 1000;
+    tree.Relayout();
+    FirstTreeView = &tree;
+    auto frameAt = [](int32_t x, int32_t y) {
+        GameMousePos.x = x, GameMousePos.y = y;
+        HandleViewInput();
+    };
+    const int32_t downArrow[2] = {630, 141 + 337 - 4};
+    frameAt(downArrow[0], downArrow[1]);
+    ASSERT_EQ(TheViewInput.code, kContextTreeScrollBar);
+    ProcessMouseMessage(kWmLeftButtonDown, downArrow[0], downArrow[1]);
+    frameAt(downArrow[0], downArrow[1]);
+    EXPECT_EQ(tree.pressedPart, kScrollDown);
+    EXPECT_EQ(tree.scroll, 12) << "the press steps at once";
+    clock.Advance(500);
+    frameAt(downArrow[0], downArrow[1]);
+    EXPECT_EQ(tree.scroll, 12) << "no repeat at 500 ms";
+    clock.Advance(1);
+    frameAt(downArrow[0], downArrow[1]);
+    EXPECT_EQ(tree.scroll, 24) << "the held arrow repeats";
+    clock.Advance(101);
+    frameAt(300, 200);  // off the bar: the bar keeps the pointer, no repeat
+    EXPECT_EQ(TheViewInput.code, kContextTreeScrollBar);
+    EXPECT_EQ(tree.scroll, 24);
+    ProcessMouseMessage(kWmLeftButtonUp, 300, 200);
+    frameAt(300, 200);
+    EXPECT_EQ(tree.pressedPart, kScrollNone) << "the release reaches the bar";
+
+    FirstTreeView = nullptr;
+    GameMousePos.x = 0, GameMousePos.y = 0;
+    SetClock(nullptr);
+}
+
+// The thumb dragged through the view input: the press on the thumb takes
+// the bar, every frame after it the view follows the pointer's height by
+// the content per track pixel (also with the pointer off the bar, over the
+// 3D view), and the release there ends the drag where the pointer is.
+TEST_F(ViewInputTest, TheTreesThumbIsDraggedByThePointer) {
+    ManualClock clock(10000);
+    SetClock(&clock);
+    TheGameClock.Reset();
+    ScriptedInput.enabled = 0;
+    struct MenuTree tree;
+    tree.Init(628, 141, 337, 8);  // the 640 layout's first view
+    tree.contentHeight = 1000;
+    tree.Relayout();
+    FirstTreeView = &tree;
+    auto frameAt = [&clock](int32_t x, int32_t y) {
+        clock.Advance(16);
+        GameMousePos.x = x, GameMousePos.y = y;
+        HandleViewInput();
+    };
+    const int32_t grip = tree.thumbTop + 10;
+    ASSERT_EQ(tree.HitTestScrollBar(631, grip, 0), kScrollThumb);
+    frameAt(631, grip);
+    ProcessMouseMessage(kWmLeftButtonDown, 631, grip);
+    frameAt(631, grip);
+    EXPECT_EQ(tree.pressedPart, kScrollThumb);
+    EXPECT_EQ(tree.scroll, 0) << "a press on the thumb does not step";
+    // The track is the view's height less 24 pixels: 313 here.
+    frameAt(631, grip + 31);
+    EXPECT_EQ(tree.scroll, 31 * 1000 / 313);
+    frameAt(300, grip + 60);
+    EXPECT_EQ(TheViewInput.code, kContextTreeScrollBar) << "the held thumb keeps the pointer";
+    EXPECT_EQ(tree.scroll, 60 * 1000 / 313);
+    ProcessMouseMessage(kWmLeftButtonUp, 300, grip + 50);
+    frameAt(300, grip + 50);
+    EXPECT_EQ(tree.pressedPart, kScrollNone);
+    EXPECT_EQ(tree.scroll, 50 * 1000 / 313) << "the release ends the drag at its point";
+    frameAt(300, grip + 90);
+    EXPECT_EQ(tree.scroll, 50 * 1000 / 313) << "released, the view stays";
+    EXPECT_NE(TheViewInput.code, kContextTreeScrollBar);
+
+    FirstTreeView = nullptr;
+    GameMousePos.x = 0, GameMousePos.y = 0;
+    SetClock(nullptr);
+}
+
+// While the pointer previews a unit's placement on a free cell, the view
+// input tells the interface so and the place-unit button stands aside; on
+// a cell where the unit cannot stand the button is offered again. The
+// fortress flies away from the origin, turned.
+TEST_F(ViewInputTest, ThePlacementPreviewSetsTheInterfacesPlacementFlag) {
+    own_->x = 420.0f, own_->z = -260.0f, own_->heading = 0.7f;
+    other_->x = -900.0f;
+    view_->Attach(own_, true);
+    view_->Snap();
+    BuildFootprintTables();
+    own_->effectiveFlags |= kFortMayBuildHexes | 0x800;  // takes hexes and units
+    UnitTypeAt(5)->bodyFootprint = 3;                    // the anchor hex alone
+    TheFortTuning().At(0x68) = 100.0f;
+    const HexPos hull[] = {{16, 16}, {15, 16}, {17, 16}, {15, 15}, {16, 15}, {15, 17}, {16, 17}};
+    for (HexPos p : hull) own_->hexGrid[p.Index()] = kHexPresent | 100u;
+    RebuildNeighbourMasks(own_);
+    AddUnit(own_, 15, 16);
+    AddUnit(own_, 16, 16);
+    view_->viewMode = 3;
+    view_->currentCategory = 0;
+    view_->selectedTypes[0] = 5;
+    view_->facing = 0;
+    ScriptedInput.enabled = 0;
+    int32_t free[2], occupied[2];
+    ScreenOver(*own_, 17, 16, free);
+    ScreenOver(*own_, 15, 16, occupied);
+    const struct {
+        const char* what;
+        const int32_t* at;
+        int32_t code;
+        uint8_t pending;
+        uint32_t mask;
+    } steps[] = {
+        {"on the occupied cell", occupied, kContextUnitPlaceInvalid, 0, 1},
+        {"on the free cell", free, kContextUnitPlaceValid, 1, 0},
+        {"back on the occupied cell", occupied, kContextUnitPlaceInvalid, 0, 1},
+    };
+    for (const auto& s : steps) {
+        GameMousePos.x = s.at[0], GameMousePos.y = s.at[1];
+        HandleViewInput();
+        ASSERT_EQ(TheViewInput.code, s.code) << s.what;
+        EXPECT_EQ(SampledViewKeys.placementPending, s.pending) << s.what;
+        ResetTreeSelection();
+        UpdateCommandButtonMask();
+        EXPECT_EQ(TreeSelection.commandMask, s.mask) << s.what;
+    }
+    view_->viewMode = 0;
+    SampledViewKeys = ViewInputKeys{};
+    GameMousePos.x = 0, GameMousePos.y = 0;
+}
+
+// Which tree item the pointer picks when the interface's roots overlap:
+// the lower command button first (not over the bare full-screen view),
+// the info and command buttons only in the framed view, whatever the
+// command mode, the jewels only in command mode 0, and in the builder's
+// tree screen its own info button alone.
+TEST_F(ViewInputTest, ThePickingOrderOfTheTreesRootsByViewAndCommandMode) {
+    ScriptedInput.enabled = 0;
+    std::unique_ptr<MenuTreeItem> roots[kMenuTreeRootCount];
+    for (auto& r : roots) r = std::make_unique<MenuTreeItem>(MenuTreeRootTag{});
+    const int rooted[] = {kBuilderInfoRoot, kJewelRoot, kCommandButtonRoot, kLowerCommandRoot, kInfoButtonRoot};
+    TestButton* button[kMenuTreeRootCount] = {};
+    struct Case {
+        const char* what;
+        int32_t shown, command;
+        uint8_t builder;
+        std::vector<int> present;
+        int expected;  // the root whose button is picked, -1 none
+    };
+    const Case cases[] = {
+        {"the lower command button first", 0, 0, 0, {kLowerCommandRoot, kCommandButtonRoot, kInfoButtonRoot}, kLowerCommandRoot},
+        {"the info buttons before the command buttons", 0, 0, 0, {kCommandButtonRoot, kInfoButtonRoot}, kInfoButtonRoot},
+        {"the command buttons in build mode", 0, 1, 0, {kCommandButtonRoot, kJewelRoot}, kCommandButtonRoot},
+        {"the jewels in command mode 0", 0, 0, 0, {kJewelRoot}, kJewelRoot},
+        {"no jewels in remove mode", 0, 2, 0, {kJewelRoot}, -1},
+        {"full screen: the lower command button", 1, 0, 0, {kLowerCommandRoot, kCommandButtonRoot}, kLowerCommandRoot},
+        {"full screen: no other button", 1, 0, 0, {kCommandButtonRoot, kInfoButtonRoot, kJewelRoot}, -1},
+        {"bare view: nothing", 2, 0, 0, {kLowerCommandRoot, kCommandButtonRoot}, -1},
+        {"builder: its info button", 0, 0, 1, {kBuilderInfoRoot, kLowerCommandRoot, kCommandButtonRoot}, kBuilderInfoRoot},
+        {"builder: not the game's buttons", 0, 0, 1, {kLowerCommandRoot, kCommandButtonRoot, kJewelRoot}, -1},
+    };
+    for (const Case& c : cases) {
+        for (int r : rooted) {
+            delete button[r];
+            button[r] = nullptr;
+            MenuTreeRoots[r] = nullptr;
+        }
+        for (int r : c.present) {
+            button[r] = new TestButton(roots[r].get(), 10);
+            MenuTreeRoots[r] = roots[r].get();
+        }
+        TheViewSizeState.currentMode = c.shown;
+        view_->viewMode = uint32_t(c.command);
+        BuilderFlag = c.builder;
+        BuilderTestDrive = 0;
+        GameMousePos.x = 12, GameMousePos.y = 12;
+        HandleViewInput();
+        if (c.expected < 0) {
+            EXPECT_NE(TheViewInput.code, kContextTreeItem) << c.what;
+            EXPECT_EQ(TheViewInput.hoveredItem, nullptr) << c.what;
+        } else {
+            EXPECT_EQ(TheViewInput.code, kContextTreeItem) << c.what;
+            EXPECT_EQ(TheViewInput.hoveredItem, button[c.expected]) << c.what;
+        }
+    }
+    for (int r : rooted) {
+        delete button[r];
+        MenuTreeRoots[r] = nullptr;
+    }
+    BuilderFlag = 0;
+    TheViewSizeState.currentMode = 0;
+    view_->viewMode = 0;
+    GameMousePos.x = 0, GameMousePos.y = 0;
+}
+
+// A Shift held with the click is the item's to see when it takes the click:
+// the keys are sampled before the frame's clicks are handed on.
+TEST_F(ViewInputTest, AnItemSeesTheShiftHeldWithItsClick) {
+    ScriptedInput.enabled = 0;
+    MenuTreeItem root{MenuTreeRootTag{}};
+    auto* button = new TestButton(&root, 10);
+    MenuTreeRoots[kCommandButtonRoot] = &root;
+    GameMousePos.x = 12, GameMousePos.y = 12;
+    HandleViewInput();
+    ASSERT_EQ(TheViewInput.hoveredItem, button);
+    GameKeyState[16] = 1;
+    ProcessMouseMessage(kWmLeftButtonDown, 12, 12);
+    HandleViewInput();
+    EXPECT_EQ(button->lastCode, kViewLeftPress);
+    EXPECT_EQ(button->shiftSeen, 1);
+    GameKeyState[16] = 0;
+    MenuTreeRoots[kCommandButtonRoot] = nullptr;
+    delete button;
+    GameMousePos.x = 0, GameMousePos.y = 0;
 }
 
 }  // namespace

@@ -401,7 +401,9 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // the brown mountains, ore and depot in their own colours, the keep in
     // its grey texture with its units, the gate; the radar with the
     // fortresses and the ground markers; the goals panel on the message;
-    // SELF DESTRUCT on the tree panel's one information-button grid.
+    // SELF DESTRUCT on the tree panel's one information-button grid; the
+    // tree view's scroll arrows at its top and at the screen's bottom; the
+    // followed fortress's rows on the information panel ("UNITS-").
     // The ground reaches the view's left and right edges up to the horizon
     // (the footprint once missed a wedge there: black slivers). The ground
     // is put on the screen as the models are, so the mountains stand on the
@@ -409,7 +411,7 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // beside a pyramid's foot), and the sky band reaches down to where the
     // ground ends at the far plane. On the 8-bit device the only black in
     // the view is the fortresses' stippled shadows.
-    const uint64_t golden = device.hardware ? 8801831091347661082ull : 10476580723731160343ull;
+    const uint64_t golden = device.hardware ? 3860283823091057827ull : 16338076456100889678ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
     EXPECT_EQ(first.treeRows, "1 0 2 0 3 0 6 ")

@@ -8,7 +8,7 @@
 #   start [switches...]      start the program (default: window nointro)
 #   move X Y                 move the pointer to (X, Y) of the window
 #   click X Y [button]       move there and click (button 1 = left, 3 = right)
-#   down X Y | up X Y        press or release the left button there
+#   down X Y | up X Y        move there, then press or release the left button
 #   key KEY...               press and release X keys (xdotool names: b, Escape, Return, ctrl+s)
 #   hold KEY SECONDS         hold a key down for a while
 #   text TEXT                type text
@@ -175,8 +175,20 @@ click() {
     xdotool click "${3:-1}"
     input_done
 }
-down() { input_begin; xdotool mousemove --window "$window" "$1" "$2" mousedown 1; input_done; }
-up() { input_begin; xdotool mousemove --window "$window" "$1" "$2" mouseup 1; input_done; }
+# The pointer reaches the point a moment before the button changes, as with
+# click: the program sorts a button's event by where the pointer was in the
+# frame before, so a move and a press in one frame would land elsewhere.
+button_at() {
+    alive
+    xdotool getwindowgeometry "$window" >/dev/null 2>&1 || find_window 30
+    xdotool mousemove --window "$window" "$2" "$3"
+    sleep 0.05
+    input_begin
+    xdotool "$1" 1
+    input_done
+}
+down() { button_at mousedown "$1" "$2"; }
+up() { button_at mouseup "$1" "$2"; }
 key() { input_begin; xdotool key --delay 60 "$@"; input_done; }
 hold() { input_begin; xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; input_done; }
 text() { input_begin; xdotool type --delay 60 "$1"; input_done; }

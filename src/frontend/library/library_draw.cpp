@@ -8,7 +8,7 @@
 
 #include "frontend/library/library_art.h"
 #include "frontend/library/unit_library.h"
-#include "gui/surface/dirty_table.h"
+#include "gui/surface/dirty_rects.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/surface_copy.h"
 #include "gui/surface/surface_fill.h"
@@ -71,7 +71,7 @@ void UnitLibrary::DrawOpening() {
 
 void UnitLibrary::MarkDirty(const DisplayRect& r) {
     if (dirty_ && FlipPageIndex >= 0 && FlipPageIndex < dirty_->PageCount() && dirty_->Count(FlipPageIndex) < dirty_->Capacity() - 1)
-        dirty_->Add(&r, int8_t(FlipPageIndex), nullptr);
+        AddToCurrentPage(*dirty_, r);
 }
 
 void UnitLibrary::DrawFull(Surface* target) {

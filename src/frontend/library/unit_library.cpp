@@ -10,7 +10,7 @@
 #include "game/unit_data.h"
 #include "gui/art/art_block.h"
 #include "gui/dialog/modal_box.h"
-#include "gui/surface/dirty_table.h"
+#include "gui/surface/dirty_rects.h"
 #include "gui/surface/quick_surface.h"
 #include "gui/text/tooltip_box.h"
 #include "platform/base/link_registry.h"
@@ -282,7 +282,7 @@ void UnitLibrary::Frame() {
             DrawOpening();
             break;
         case kLibraryRunning:
-            if (work_ && GuiBackSurface) dirty_->Flush(work_, int8_t(FlipPageIndex));
+            if (work_ && GuiBackSurface) FlushCurrentPage(*dirty_, work_);
             control = ControlAt(GetMouseX(), GetMouseY());
             if (redraws < std::max(FlipPageCount, 1)) DrawFull(GuiBackSurface);
             ++redraws;

@@ -9,6 +9,7 @@
 #include "frontend/mission_map_state.h"
 #include "frontend/shell_screen.h"
 #include "gui/dialog/modal_box.h"
+#include "gui/surface/dirty_rects.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/surface_copy.h"
 #include "gui/surface/surface_fill.h"
@@ -29,6 +30,16 @@ constexpr int kScoreInUseOffset = 90;
 
 bool Inside(const DisplayRect& r, int32_t x, int32_t y) {
     return r.right > r.left && x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+// How far a marker's blob reaches past its point.
+constexpr int32_t kMarkerReach = 4;
+
+DisplayRect Grown(const DisplayRect& r, int32_t by) { return DisplayRect{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+DisplayRect Clipped(const DisplayRect& r) {
+    return DisplayRect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, int32_t(GuiScreenWidth)),
+                       std::min(r.bottom, int32_t(GuiScreenHeight))};
 }
 
 void Blit(Surface* target, const SurfaceHolder& holder) {
@@ -145,50 +156,93 @@ void MissionMapScreen::DrawTooltip(Surface* target, bool inGame) {
     if (tooltipFor >= 0) tooltip.Draw(target);
 }
 
-void MissionMapScreen::DrawOpened(Surface* target) {
-    if (!target) return;
+void MissionMapScreen::ScrollText() {
+    if (scrollFinished) return;
     const int32_t panel = textRect.bottom - textRect.top;
-    if (!scrollFinished) {
-        scroll[0] += kTextScrollStep;
-        scroll[1] = scroll[0];
-        scrollPixels[0] = scrollPixels[1] = int32_t(scroll[0]);
-        if (scrollPixels[0] + panel >= textHeight) scrollFinished = 1;
-    }
+    scroll[0] += kTextScrollStep;
+    scroll[1] = scroll[0];
+    scrollPixels[0] = scrollPixels[1] = int32_t(scroll[0]);
+    if (scrollPixels[0] + panel >= textHeight) scrollFinished = 1;
+}
+
+void MissionMapScreen::DrawBackdrop(Surface* target) {
     Blit(target, backdrop[0]);
     // Missions 16 and 24 have no use for the goals plate.
     if (CurrentMission != 16 && CurrentMission != 24) Blit(target, backdrop[1]);
+}
+
+void MissionMapScreen::DrawMoving(Surface* target, DirtyTable* marks) {
+    const auto mark = [&](const DisplayRect& r) {
+        if (marks) AddToCurrentPage(*marks, Clipped(r));
+    };
+    const int32_t panel = textRect.bottom - textRect.top;
     if (picture.surface) {
         const DisplayRect src{0, 0, std::min(picture.width, MapWidth()), std::min(picture.height, MapHeight())};
         target->BltFast(pictureX, pictureY, picture.surface, &src, DDBLTFAST_WAIT);
     }
     DrawLabels(target);
+    // The labels' markers may reach a little past the map's edge.
+    mark(Grown(mapRect, kMarkerReach));
     DrawGoals(target, false);
+    mark(Grown(goalsRect, kMarkerReach));
     if (textStrip) {
         const int32_t top = std::clamp(scrollPixels[0], 0, std::max(textStrip->Height() - panel, 0));
         const DisplayRect src{0, top, textStrip->Width(), top + panel};
         target->BltFast(textRect.left, textRect.top, textStrip, &src, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+        mark(DisplayRect{textRect.left, textRect.top, textRect.left + textStrip->Width(), textRect.top + panel});
     }
-    if (hover & kMapHoverButton1) Blit(target, backdrop[2]);
-    if (hover & kMapHoverButton2) Blit(target, backdrop[3]);
-    if (scrollPixels[0] > 0 && backdrop[4].surface)
-        target->BltFast(scrollUpRect.left, scrollUpRect.top, backdrop[4].surface, &backdrop[4].src,
-                        DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
-    if (scrollPixels[0] + panel < textHeight && backdrop[5].surface)
-        target->BltFast(scrollDownRect.left, scrollDownRect.top, backdrop[5].surface, &backdrop[5].src,
-                        DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+    if (hover & kMapHoverButton1) {
+        Blit(target, backdrop[2]);
+        mark(backdrop[2].dst);
+    }
+    if (hover & kMapHoverButton2) {
+        Blit(target, backdrop[3]);
+        mark(backdrop[3].dst);
+    }
+    const auto arrow = [&](const DisplayRect& at, const SurfaceHolder& art) {
+        if (!art.surface) return;
+        target->BltFast(at.left, at.top, art.surface, &art.src, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT);
+        mark(DisplayRect{at.left, at.top, at.left + art.width, at.top + art.height});
+    };
+    if (scrollPixels[0] > 0) arrow(scrollUpRect, backdrop[4]);
+    if (scrollPixels[0] + panel < textHeight) arrow(scrollDownRect, backdrop[5]);
     DrawTooltip(target, false);
+    if (tooltipFor >= 0) mark(tooltip.rect);
+}
+
+void MissionMapScreen::DrawOpened(Surface* target) {
+    if (!target) return;
+    ScrollText();
+    // The backdrop goes to each page once; after that a frame puts it back
+    // only where the moving parts were drawn on this page, and draws them
+    // again.
+    Surface* still = work[1];
+    if (still && dirty) {
+        FlushCurrentPage(*dirty, still);
+        if (pageCounter < std::max(FlipPageCount, 1)) {
+            const DisplayRect all{0, 0, still->Width(), still->Height()};
+            target->Blt(&all, still, &all, DDBLT_WAIT, nullptr);
+            ++pageCounter;
+        }
+    } else {
+        DrawBackdrop(target);
+    }
+    DrawMoving(target, still ? dirty.get() : nullptr);
 }
 
 void MissionMapScreen::DrawOpening(Surface* target) {
     if (!target) return;
     if (openFrames == 0) {
         DrawTextStrip();
+        if (work[1]) {
+            SurfaceFill(work[1], nullptr, 0);
+            DrawBackdrop(work[1]);
+        }
         if (work[0]) {
+            // The first look, the text not yet moved.
             SurfaceFill(work[0], nullptr, 0);
-            const uint8_t keepFinished = scrollFinished;
-            scrollFinished = 1;  // the first look, without moving the text
-            DrawOpened(work[0]);
-            scrollFinished = keepFinished;
+            DrawBackdrop(work[0]);
+            DrawMoving(work[0], nullptr);
         }
     }
     ++openFrames;

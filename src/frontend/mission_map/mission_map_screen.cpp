@@ -5,6 +5,7 @@
 
 #include "frontend/front_end_state.h"
 #include "game/mission_table.h"
+#include "gui/surface/dirty_table.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/gui_fatal.h"
 #include "gui/surface/pixel_convert.h"
@@ -29,6 +30,9 @@ bool OpenMapArt(ArtBlock& art) {
     const char* const folders[] = {".\\rdata", ".\\data", nullptr};
     return art.Open(FindDataFile(kMapArtName, folders, nullptr).c_str());
 }
+
+// The moving parts drawn in a frame are eight at most.
+constexpr int32_t kMapDirtyCapacity = 10;
 
 constexpr int32_t kBackdropLabels[6] = {1, 5, 3, 7, 11, 9};
 // The text strip is this many text-panel heights long.
@@ -162,6 +166,7 @@ int MissionMapScreen::LoadFrontEndArt() {
         if (!work[i]) return 0;
         SurfaceFill(work[i], nullptr, KeyPixel);
     }
+    dirty = std::make_unique<DirtyTable>(kMapDirtyCapacity);
     return 1;
 }
 

@@ -26,6 +26,8 @@
 
 namespace velmora {
 
+class DirtyTable;
+
 // The valley picture's art-block entry of a valley number (any other: 19).
 int32_t ValleyPictureLabel(int32_t valley);
 
@@ -150,7 +152,12 @@ public:
     SurfaceHolder picture;
     TooltipBox tooltip;
     int32_t tooltipFor = -1;
+    // work[0] the opening's picture, work[1] the backdrop alone: what the
+    // dirty table puts back under the parts drawn over it.
     Surface* work[3] = {};
+    // The rectangles of the moving parts drawn on each flip page, put back
+    // from the backdrop before the page is drawn again (front end only).
+    std::unique_ptr<DirtyTable> dirty;
     Surface* textStrip = nullptr;
     uint32_t markerColours[3] = {};
 
@@ -162,6 +169,13 @@ private:
     const char* HeadingText() const;
     void RunButtons(bool inGame);
     void DrawOpened(Surface* target);
+    // The parts that stay while the map is open.
+    void DrawBackdrop(Surface* target);
+    // The valley with its labels, the goals, the text, the highlights, the
+    // scroll buttons and the tooltip; each one's rectangle goes to `marks`
+    // when given.
+    void DrawMoving(Surface* target, DirtyTable* marks);
+    void ScrollText();
     void DrawOpening(Surface* target);
     void DrawGoals(Surface* target, bool inGame);
     void DrawLabels(Surface* target);

@@ -33,6 +33,12 @@ void SetupClick(SetupScreen* screen, int32_t x, int32_t y);
 void HandleSetupMouse(SetupScreen* screen);
 // Chooses entry `index` of the open pick list (its count: "Cancel").
 void ChoosePickEntry(SetupScreen* screen, int32_t index);
+// Draws the page: composed on the work surface when something changed and
+// copied whole to each page, else only the lines that changed, the open
+// pick list and what the last frame of this page drew over the page.
 void DrawSetupScreen(SetupScreen* screen);
+// A rectangle drawn over the page this frame (the tooltip): put back from
+// the work surface when this page comes round again.
+void MarkSetupRect(SetupScreen* screen, const DisplayRect& r);
 
 }  // namespace velmora

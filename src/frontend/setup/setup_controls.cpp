@@ -57,7 +57,6 @@ void OpenPick(SetupScreen* s, SetupControl what, int32_t slot, int32_t x, int32_
     if (p.y + height > kSetupPageHeight) p.y = std::max(0, kSetupPageHeight - height);
     p.slot = slot;
     p.what = what;
-    s->redrawCounter = 0;
 }
 
 void OpenStringPick(SetupScreen* s, SetupControl what, int32_t x, int32_t y, int list, int32_t count,

@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cstdio>
+#include <bit>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "frontend/setup/setup_art.h"
@@ -7,7 +10,9 @@
 #include "frontend/setup/setup_checks.h"
 #include "frontend/setup/setup_screen.h"
 #include "frontend/setup/setup_text_fields.h"
+#include "gui/surface/dirty_rects.h"
 #include "gui/surface/gui_display.h"
+#include "gui/surface/quick_surface.h"
 #include "gui/surface/pixel_convert.h"
 #include "gui/surface/surface_fill.h"
 #include "gui/text/font_manager.h"
@@ -160,16 +165,82 @@ void DrawPick(const SetupScreen& s, FontManager& fonts, Surface* target) {
     }
 }
 
+// The labels drawn in font 21 under the pointer, a bit each.
+struct HoverLabel {
+    SetupControl control;
+    int32_t slot;
+};
+constexpr HoverLabel kHoverLabels[] = {
+    {kControlName, 0},       {kControlTeam, 0},     {kControlFortClass, 0}, {kControlFort, 0},
+    {kControlPlayerType, 0}, {kControlName, 1},     {kControlTeam, 1},      {kControlFortClass, 1},
+    {kControlFort, 1},       {kControlPlayerType, 1}, {kControlName, 2},    {kControlTeam, 2},
+    {kControlFortClass, 2},  {kControlFort, 2},     {kControlPlayerType, 2}, {kControlName, 3},
+    {kControlTeam, 3},       {kControlFortClass, 3}, {kControlFort, 3},     {kControlPlayerType, 3},
+    {kControlValley, -1},    {kControlMission, -1}, {kControlBriefing, -1}, {kControlObjective, -1},
+    {kControlResources, -1}, {kControlSkill, -1},   {kControlRegeneration, -1}, {kControlReturn, -1},
+    {kControlPlay, -1},
+};
+static_assert(std::size(kHoverLabels) <= 32);
+// More lines than this changing at once: the page is copied whole.
+constexpr int kMostHoverLines = 4;
+// A page holds 29 rectangles: the lines of two frames, the pick list and
+// the tooltip fit.
+constexpr int32_t kSetupDirtyCapacity = 30;
+// A label's text may stand a little above and below its control.
+constexpr int32_t kLineMargin = 8;
+
+uint32_t HoveredLabels() {
+    const int32_t mx = GetMouseX(), my = GetMouseY();
+    uint32_t bits = 0;
+    for (size_t i = 0; i < std::size(kHoverLabels); ++i)
+        if (Inside(SetupControlRect(kHoverLabels[i].control, kHoverLabels[i].slot), mx, my)) bits |= 1u << i;
+    return bits;
+}
+
+// The page's width across the label's control: all a change of its font
+// can touch.
+DisplayRect LabelLine(const HoverLabel& l) {
+    const DisplayRect r = SetupControlRect(l.control, l.slot);
+    return DisplayRect{0, std::max(r.top - kLineMargin, 0), int32_t(GuiScreenWidth),
+                       std::min(r.bottom + kLineMargin, int32_t(GuiScreenHeight))};
+}
+
+DisplayRect PickRect(const SetupPickList& p) {
+    return DisplayRect{p.x - 1, p.y - 1, p.x + kPickWidth + 1, p.y + (p.count + 1) * kPickRowHeight + 1};
+}
+
+// Everything of the running page but the pick list.
+void DrawPage(const SetupScreen& s, SetupArt& art, FontManager& fonts, Surface* target) {
+    if (art.backdrop.surface) {
+        if (target == art.work) Fill(target, DisplayRect{0, 0, int32_t(GuiScreenWidth), int32_t(GuiScreenHeight)}, 0);
+        art.backdrop.Draw(target);
+    } else {
+        Fill(target, DisplayRect{0, 0, int32_t(GuiScreenWidth), int32_t(GuiScreenHeight)}, 0x0842);
+    }
+    for (int k = 0; k < kSetupSlotCount; ++k) DrawSlot(s, k, art, fonts, target);
+    DrawMissionPanel(s, fonts, target);
+    if (s.singlePlayer) DrawMissionList(s, fonts, target);
+}
+
 }  // namespace
 
 SetupArt::SetupArt() {
     for (const char* path : kArtPaths)
         if (block.Open(path)) break;
+    if (GuiBackSurface) work = QuickSurfCreate(GuiScreenWidth, GuiScreenHeight);
     if (!block.IsOpen()) return;
     backdrop.CreateFromImage(kMultArtBackdrop, &block, 0);
     slotPanel.CreateFromImage(kMultArtSlotPanel, &block, 0);
     readyOff.CreateFromImage(kMultArtReadyOff, &block, 0);
     readyOn.CreateFromImage(kMultArtReadyOn, &block, 0);
+}
+
+SetupArt::~SetupArt() {
+    if (work) work->Release();
+}
+
+void MarkSetupRect(SetupScreen* s, const DisplayRect& r) {
+    if (s && s->dirty && s->art && s->art->work) AddToCurrentPage(*s->dirty, r);
 }
 
 void DrawSetupScreen(SetupScreen* s) {
@@ -178,26 +249,50 @@ void DrawSetupScreen(SetupScreen* s) {
     if (!s->art) s->art = std::make_unique<SetupArt>();
     SetupArt& art = *s->art;
     FontManager& fonts = *TheFontManager;
-    if (art.backdrop.surface) {
-        if (s->state == kSetupUncovering) {
+    if (s->state == kSetupUncovering) {
+        if (art.backdrop.surface) {
             // The backdrop is uncovered through a rectangle that widens.
             Fill(target, DisplayRect{0, 0, int32_t(GuiScreenWidth), int32_t(GuiScreenHeight)}, 0);
             art.backdrop.Draw(target);
             const int32_t half = 320 * (s->openingStep + 1) / 10;
             Fill(target, DisplayRect{0, 0, 320 - half, 480}, 0);
             Fill(target, DisplayRect{320 + half, 0, 640, 480}, 0);
-            return;
+        } else {
+            Fill(target, DisplayRect{0, 0, int32_t(GuiScreenWidth), int32_t(GuiScreenHeight)}, 0x0842);
         }
-        art.backdrop.Draw(target);
-    } else {
-        Fill(target, DisplayRect{0, 0, int32_t(GuiScreenWidth), int32_t(GuiScreenHeight)}, 0x0842);
-        if (s->state == kSetupUncovering) return;
+        return;
     }
-    for (int k = 0; k < kSetupSlotCount; ++k) DrawSlot(*s, k, art, fonts, target);
-    DrawMissionPanel(*s, fonts, target);
-    if (s->singlePlayer) DrawMissionList(*s, fonts, target);
-    if (s->pick.open) DrawPick(*s, fonts, target);
-    s->redrawCounter = uint32_t(FlipPageCount > 0 ? FlipPageCount : 1);
+    if (!art.work) {
+        DrawPage(*s, art, fonts, target);
+        if (s->pick.open) DrawPick(*s, fonts, target);
+        return;
+    }
+    if (!s->dirty) s->dirty = std::make_unique<DirtyTable>(kSetupDirtyCapacity);
+    const uint32_t pages = uint32_t(std::max(FlipPageCount, 1));
+    const uint32_t hovered = HoveredLabels();
+    const uint32_t changed = hovered ^ s->hoveredLabels;
+    s->hoveredLabels = hovered;
+    if (std::popcount(changed) > kMostHoverLines) s->redrawCounter = 0;
+    if (s->redrawCounter == 0 || changed) {
+        DrawPage(*s, art, fonts, art.work);
+        // Only the lines whose font changed, when every page holds the
+        // rest already.
+        if (s->redrawCounter >= pages)
+            for (size_t i = 0; i < std::size(kHoverLabels); ++i)
+                if (changed & (1u << i)) AddToEveryPage(*s->dirty, LabelLine(kHoverLabels[i]));
+    }
+    // What this page showed over the work surface's picture, or what
+    // changed on it since this page was last shown.
+    FlushCurrentPage(*s->dirty, art.work);
+    if (s->redrawCounter < pages) {
+        const DisplayRect all{0, 0, art.work->Width(), art.work->Height()};
+        target->Blt(&all, art.work, &all, DDBLT_WAIT, nullptr);
+        ++s->redrawCounter;
+    }
+    if (s->pick.open) {
+        DrawPick(*s, fonts, target);
+        AddToCurrentPage(*s->dirty, PickRect(s->pick));
+    }
 }
 
 }  // namespace velmora

@@ -16,7 +16,9 @@
 #include "frontend/title_screen.h"
 #include "gui/dialog/modal_box.h"
 #include "gui/surface/data_folders.h"
+#include "gui/surface/dirty_table.h"
 #include "gui/surface/gui_display.h"
+#include "gui/text/tooltip_box.h"
 #include "network/net_game.h"
 #include "network/net_game_object.h"
 #include "network/net_session.h"
@@ -159,11 +161,17 @@ void SetupScreen::Frame() {
         if (!CurrentModalBox) HandleSetupMouse(this);
         if (TheSetupScreen != this) break;
         DrawSetupScreen(this);
-        // The page is drawn whole every frame, so the tooltip drawn over it
-        // last leaves nothing behind; none while a box or a pick list is up.
+        // The tooltip is drawn over the page last; the work surface puts its
+        // place back when this page comes round again. None while a box or
+        // a pick list is up.
         ShowOptionTooltip(CurrentModalBox || pick.open
                               ? nullptr
                               : SetupTooltip(SetupControlAt(*this, GetMouseX(), GetMouseY()).control));
+        if (const TooltipBox* box = OptionTooltip()) MarkSetupRect(this, box->rect);
+        // Another screen (the mission map, the file dialog) draws over the
+        // page from the next frame: the page is drawn whole when it hands
+        // back.
+        if (ShellScreenId != kShellSetup) redrawCounter = 0;
         break;
     case kSetupLeaving:
         CloseOptionTooltip();

@@ -14,6 +14,7 @@ namespace velmora {
 
 class ScriptVM;
 class NetGame;
+class DirtyTable;
 struct SetupArt;
 struct SetupTextFields;
 
@@ -110,8 +111,17 @@ public:
     int32_t playerRow = kSetupAgainstComputer;
     uint8_t skipRestore = 0;
     uint8_t state = kSetupOpening;
+    // How many flip pages have received the whole page since the last
+    // change; below the page count the page is composed again (at 0) and
+    // copied whole.
     uint32_t redrawCounter = 0;
     int32_t openingStep = 0;
+    // What each page must copy again from the work surface: the pick list
+    // and the tooltip drawn over the page, the lines whose hover changed.
+    std::unique_ptr<DirtyTable> dirty;
+    // The labels under the pointer when the page was last composed (a bit
+    // per label).
+    uint32_t hoveredLabels = 0;
     SetupPickList pick;
     uint8_t computerWarned = 0;
     uint32_t previousType[kSetupSlotCount] = {};

@@ -15,6 +15,7 @@
 #include "gameui/hud/unit_type_fields.h"
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/menu_tree_views.h"
+#include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/view_input.h"
 #include "unit/fort_unit.h"
@@ -93,8 +94,9 @@ void TechRow(const Panel& p, int row, float techLevel) {
     p.Row(row, "TECH LEVEL-", v);
 }
 
-// Rows of the player's own fort (mode 0 with multi-select, and mode 5).
-void OwnFortRows(const Panel& p, bool hasHitPoints) {
+// Rows of the player's own fort (mode 0 with multi-select, and mode 5);
+// the two modes spell the units label apart.
+void OwnFortRows(const Panel& p, bool hasHitPoints, const char* unitsLabel) {
     GameScreenGui& gui = p.gui;
     char v[64];
     if (p.Bit(kMaskInfoGroup1)) {
@@ -103,7 +105,7 @@ void OwnFortRows(const Panel& p, bool hasHitPoints) {
         const int32_t count = packed & 0xFF, queued = (packed >> 8) & 0xFF;
         if ((packed >> 16) & 1) std::snprintf(v, sizeof v, "%d/%d", count, count + queued);
         else Format(v, sizeof v, "%d", count);
-        p.Row(3, "UNITS -", v);
+        p.Row(3, unitsLabel, v);
     }
     if (p.Bit(kMaskInfoGroup2)) {
         p.Clear(4, 4);
@@ -135,7 +137,7 @@ void DrawFortMode(const Panel& p) {
     }
     if (stats) return;
     const bool hasHitPoints = fort->unitMaxHitPoints > 0.0f;
-    if (item->multiSelect != 0) return OwnFortRows(p, hasHitPoints);
+    if (item->multiSelect != 0) return OwnFortRows(p, hasHitPoints, "UNITS -");
     GameScreenGui& gui = p.gui;
     char v[64];
     if (p.Bit(kMaskInfoGroup1)) {
@@ -249,7 +251,7 @@ void DrawOwnFortMode(const Panel& p) {
         p.CentredRow(1, CommandUnitName(*fort, p.narrow));
         TechRow(p, 2, fort->techLevel);
     }
-    OwnFortRows(p, fort->unitMaxHitPoints > 0.0f);
+    OwnFortRows(p, fort->unitMaxHitPoints > 0.0f, "UNITS-");
 }
 
 // "BUILD %s", or "MAX UNITS REACHED"; true when the fort has room.
@@ -294,7 +296,7 @@ void DrawBuildMode(const Panel& p, int32_t mode) {
     const HudPanelLayout& l = hud::Layout();
     const char* const* labels = p.narrow ? kUnitFieldShortLabels : kUnitFieldLongLabels;
     const int32_t perPage = l.infoLinesPerPage;
-    int32_t skip = perPage * TheMenuTreeViews.fieldPageIndex;
+    int32_t skip = perPage * MoreFieldsPage.page;
     int row = 1;
     for (int i = kUnitFieldPageStart; i < kUnitFieldListLength && row <= perPage; ++i) {
         const int n = kUnitFieldList[i];

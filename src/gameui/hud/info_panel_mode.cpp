@@ -203,22 +203,23 @@ void BuildHexMode(GameScreenGui& gui, const Fort* fort) {
     Track(gui, gui.infoValues[2], affordable || fort->crystal >= crystal ? 1 : 0, kMaskInfoGroup3);
 }
 
-// Whether a further field page exists past the current one.
+// The more-fields flag: set when the page shown is the type's last, which
+// turns the info button's word from "MORE" to "RETURN".
 void RecountFieldPages(const UnitType& type) {
-    MenuTreeViewState& tree = TheMenuTreeViews;
+    MoreFieldsState& page = MoreFieldsPage;
     const int32_t perPage = hud::Layout().infoLinesPerPage;
-    tree.moreFields = info::PageFieldCount(type) > perPage * (tree.fieldPageIndex + 1) ? 1 : 0;
+    page.lastPage = info::PageFieldCount(type) <= perPage * (page.page + 1) ? 1 : 0;
 }
 
 void BuildUnitMode(GameScreenGui& gui, const Fort* fort) {
     const UnitType* type = info::BuildSelection();
     const int32_t typeIndex = type ? int32_t(CurrentPlayerView->selectedTypes[CurrentPlayerView->currentCategory]) : -1;
-    MenuTreeViewState& tree = TheMenuTreeViews;
+    MoreFieldsState& page = MoreFieldsPage;
     if (gui.infoValues[0] != typeIndex) {
         gui.infoValues[0] = typeIndex;
         gui.panelMask |= kMaskInfoMode;
-        if (tree.fieldPagesActive && type) RecountFieldPages(*type);
-        else tree.moreFields = 0;
+        if (page.active && type) RecountFieldPages(*type);
+        else page.lastPage = 0;
     }
     const bool affordable = type && fort && CanAffordUnit(fort, type);
     gui.affordability = affordable ? 1 : 0;
@@ -231,7 +232,7 @@ void BuildUnitMode(GameScreenGui& gui, const Fort* fort) {
         Track(gui, gui.infoValues[2], TheUnitLinkPreview.supply, kMaskInfoGroup1);
         return;
     }
-    if (!tree.fieldPagesActive) {
+    if (!page.active) {
         SetMode(gui, kInfoBuildCosts);
         if (!type || !fort) return;
         const int32_t bits = CoverBits(*fort, type->cost, affordable);
@@ -242,7 +243,7 @@ void BuildUnitMode(GameScreenGui& gui, const Fort* fort) {
     }
     if (gui.infoPanelMode != kInfoBuildFields && type) RecountFieldPages(*type);
     SetMode(gui, kInfoBuildFields);
-    Track(gui, gui.infoValues[1], tree.fieldPageIndex, kMaskInfoMode);
+    Track(gui, gui.infoValues[1], page.page, kMaskInfoMode);
 }
 
 void RemoveMode(GameScreenGui& gui, const Fort* fort) {

@@ -23,6 +23,7 @@
 #include "gameui/text/text_placement.h"
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/tree_control_layout.h"
+#include "gameui/tree/tree_event.h"
 #include "gameui/tree/tree_hud.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_item_common.h"
@@ -59,7 +60,6 @@ const char* const kJewelLabels[kJewelCount] = {
 
 namespace {
 
-constexpr uint8_t kEventPress = 17;
 constexpr int kClickSound = 156;
 constexpr uint32_t kControlFlags = 0x23;
 constexpr uint32_t kCameraLocked = 2;
@@ -196,8 +196,7 @@ int32_t TreeSelectedTypeFieldCount() {
     const PlayerView* view = CurrentPlayerView;
     if (!view || view->currentCategory >= 7) return 0;
     const UnitType* type = UnitTypeAt(int32_t(view->selectedTypes[view->currentCategory]));
-    // The more-fields pages list the fields from the fifth on.
-    return type ? CountUnitTypeFields(*type, 4) : 0;
+    return type ? CountUnitTypeFields(*type, kUnitFieldPageStart) : 0;
 }
 
 }  // namespace
@@ -266,7 +265,7 @@ int32_t JewelItem::HitTest(int32_t, int32_t, int32_t px, int32_t py, MenuTreeHit
 }
 
 void JewelItem::OnInput(int32_t part, const uint8_t* event) {
-    if (part != 0 || !event || event[0] != kEventPress) return;
+    if (part != 0 || !event || ReadTreeEvent(event).code != kTreeEventPress) return;
     PlayKey(kClickSound);
     if (MenuTreeItem* forts = MenuTreeRoots[kFortsRoot])
         for (MenuTreeItem* child = forts->firstChild; child; child = child->next) child->PassValueDown(value);
@@ -460,7 +459,7 @@ int32_t CommandButtonItem::HitTest(int32_t, int32_t, int32_t px, int32_t py, Men
 }
 
 void CommandButtonItem::OnInput(int32_t part, const uint8_t* event) {
-    if (part != 0 || !event || event[0] != kEventPress) return;
+    if (part != 0 || !event || ReadTreeEvent(event).code != kTreeEventPress) return;
     PlayKey(kClickSound);
     SampledViewKeys.interfaceTookClick = 1;
     PlayerView* view = CurrentPlayerView;
@@ -752,7 +751,7 @@ void InfoButtonItem::Close() {
 }
 
 void InfoButtonItem::OnInput(int32_t part, const uint8_t* event) {
-    if (!event || event[0] != kEventPress) return;
+    if (!event || ReadTreeEvent(event).code != kTreeEventPress) return;
     PlayKey(kClickSound);
     if (part == 1) {
         if ((index == 1 || index == 3) && open) {
@@ -766,8 +765,9 @@ void InfoButtonItem::OnInput(int32_t part, const uint8_t* event) {
     Fort* fort = PlayerFort();
     switch (index) {
         case 0: {
-            const TreeControlLayout& layout = CurrentTreeControlLayout();
-            const int32_t perPage = std::max(1, layout.linesPerPage);
+            // The pages are the information panel's: as many fields as it
+            // shows rows.
+            const int32_t perPage = std::max(1, CurrentGuiLayout ? CurrentGuiLayout->hud.infoLinesPerPage : 1);
             const int32_t n = TreeSelectedTypeFieldCount();
             MoreFieldsState& page = MoreFieldsPage;
             if (!page.active) {

@@ -15,6 +15,7 @@
 #include "gameui/radar/radar.h"
 #include "gameui/text/bitmap_font.h"
 #include "gameui/tree/menu_tree_driver.h"
+#include "gameui/tree/tree_event.h"
 #include "gameui/tree/tree_hud.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_item_common.h"
@@ -28,7 +29,6 @@ namespace velmora {
 
 namespace {
 
-constexpr uint8_t kEventPress = 17;
 constexpr int kClickSound = 156;
 constexpr int kSightingSoundBase = 177;
 constexpr int kEnemySightingSound = 213;
@@ -348,7 +348,7 @@ void FortItem::ClearHighlight(int32_t all) {
 }
 
 void FortItem::OnInput(int32_t part, const uint8_t* event) {
-    if (!event || event[0] != kEventPress) return;
+    if (!event || ReadTreeEvent(event).code != kTreeEventPress) return;
     GameSound().PlaySoundKey(kClickSound);
     if (part == 0) {
         Select(0);
@@ -508,7 +508,7 @@ void FortBuildingEntryItem::Update() {
 }
 
 void FortBuildingEntryItem::OnInput(int32_t part, const uint8_t* event) {
-    if (part != 0 || !event || event[0] != kEventPress) return;
+    if (part != 0 || !event || ReadTreeEvent(event).code != kTreeEventPress) return;
     GameSound().PlaySoundKey(kClickSound);
     PlayerView* view = CurrentPlayerView;
     if (!view) return;

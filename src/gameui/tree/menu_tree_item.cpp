@@ -10,6 +10,7 @@
 #include "gameui/draw2d/draw_shapes.h"
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/gui_layout.h"
+#include "gameui/tree/tree_event.h"
 #include "gameui/tree/tree_hud.h"
 #include "gameui/tree/menu_tree_view.h"
 #include "gameui/tree/tree_item_common.h"
@@ -25,7 +26,6 @@ namespace {
 // Items made by the item constructor and not yet deleted.
 int32_t g_itemsAlive = 0;
 
-constexpr uint8_t kEventPress = 17;
 constexpr int kClickSound = 156;
 // A remap table holds 255 entries (pixel p reads entry p - 1); a row's
 // colours are 6 of them.
@@ -559,7 +559,7 @@ void MenuTreeItem::ClearHighlight(int32_t all) {
 }
 
 void MenuTreeItem::OnInput(int32_t part, const uint8_t* event) {
-    if (!event || event[0] != kEventPress) return;
+    if (!event || ReadTreeEvent(event).code != kTreeEventPress) return;
     GameSound().PlaySoundKey(kClickSound);
     const ViewInputKeys& keys = SampledViewKeys;
     const bool hasChildren = firstChild != nullptr;

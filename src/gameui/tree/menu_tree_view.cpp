@@ -4,17 +4,17 @@
 
 #include "frontend/builder_screen_mode.h"
 #include "game/game_clock.h"
-#include "gameui/art/sprite_blitters.h"
 #include "gameui/draw2d/draw_primitives.h"
 #include "gameui/draw2d/draw_shapes.h"
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/gui_layout.h"
+#include "gameui/hud/game_screen_gui.h"
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/tree_hud.h"
 #include "gameui/tree/tree_item_common.h"
+#include "gameui/tree/tree_event.h"
 #include "gameui/tree/tree_layout.h"
 #include "gameui/tree/tree_state.h"
-#include "platform/base/byte_io.h"
 #include "platform/sound/game_sound.h"
 
 namespace velmora {
@@ -24,10 +24,13 @@ MenuTree* SecondTreeView = nullptr;
 
 bool TreeBuilderPanelShown() { return BuilderTreeMode(); }
 
+MenuTree* ShownTreeView() {
+    if (TreeBuilderPanelShown()) return SecondTreeView;
+    return CommandMode() == 0 ? FirstTreeView : SecondTreeView;
+}
+
 namespace {
 
-constexpr uint8_t kEventPress = 17;
-constexpr uint8_t kEventRelease = 18;
 constexpr int kClickSound = 156;
 constexpr int32_t kArrowStep = 12;
 constexpr int32_t kFirstRepeatMs = 500;
@@ -43,6 +46,15 @@ void HSpan(int32_t x, int32_t length, int32_t y, uint8_t colour) {
 }
 void VSpan(int32_t x, int32_t y, int32_t length, uint8_t colour) {
     if (length > 0 && DrawPrimitiveTable.DrawVSpan) DrawPrimitiveTable.DrawVSpan(x, y, length, colour, FullScreenClip);
+}
+
+// The arrows are drawn into the interface surface with the panel, so the
+// frame's copy of the changed areas carries them to the screen.
+void DrawArrow(int32_t x, int32_t y, const GuiSprite& sprite) {
+    if (TheGameScreenGui)
+        TheGameScreenGui->DrawSpriteAtAndAdd(x, y, sprite, FullScreenClip, 0, kPanelList, 1);
+    else if (DrawPrimitiveTable.BlitSprite)
+        DrawPrimitiveTable.BlitSprite(x, y, sprite, FullScreenClip, 0);
 }
 
 }  // namespace
@@ -105,9 +117,9 @@ int32_t MenuTree::DragScroll(int32_t mouseY) const {
 
 void MenuTree::OnMouse(const uint8_t* event) {
     if (!event) return;
-    const int32_t ex = int16_t(LoadU16LE(event + 1));
-    const int32_t ey = int16_t(LoadU16LE(event + 3));
-    if (event[0] == kEventPress) {
+    const TreeEvent e = ReadTreeEvent(event);
+    const int32_t ex = e.x, ey = e.y;
+    if (e.code == kTreeEventPress) {
         GameSound().PlaySoundKey(kClickSound);
         pressedPart = HitTestScrollBar(ex, ey, 0);
         if (pressedPart >= kScrollUp && pressedPart <= kScrollTrackBelow) {
@@ -117,7 +129,7 @@ void MenuTree::OnMouse(const uint8_t* event) {
             dragStartY = ey;
             dragStartScroll = scroll;
         }
-    } else if (event[0] == kEventRelease) {
+    } else if (e.code == kTreeEventRelease) {
         if (pressedPart == kScrollThumb) {
             scroll = DragScroll(ey);
             Relayout();
@@ -152,8 +164,8 @@ void MenuTree::Draw(int32_t mouseX, int32_t mouseY) {
     if (CurrentGuiSprites.main) {
         const GuiSprite& up = CurrentGuiSprites.main[(look & 1) ? 9 : 8];
         const GuiSprite& down = CurrentGuiSprites.main[(look & 2) ? 11 : 10];
-        BlitSpriteToBackBuffer(x, y, up, FullScreenClip, 0, 1);
-        BlitSpriteToBackBuffer(x, y + height - buttonSize, down, FullScreenClip, 0, 1);
+        DrawArrow(x, y, up);
+        DrawArrow(x, y + height - buttonSize, down);
     }
     const int32_t t = thumbTop, l = thumbLength, b = buttonSize;
     FillRectRows(x + 1, t + 1, b - 3, l - 3, GuiColours[22], FullScreenClip);
@@ -175,13 +187,12 @@ int32_t HitTestMenuTreePanel(MenuTreeItem* root, int32_t px, int32_t py, MenuTre
     const TreeLayout& layout = CurrentTreeLayout();
     int32_t originX = layout.treeX, originY = layout.treeY, top = layout.topLimit;
     ClipRect clip = layout.panelClip;
-    const MenuTree* view = CommandMode() == 0 ? FirstTreeView : SecondTreeView;
+    const MenuTree* view = ShownTreeView();
     if (TreeBuilderPanelShown()) {
         originX = layout.builderX;
         originY = layout.builderY;
         top = layout.builderTopLimit;
         clip = layout.builderClip;
-        view = SecondTreeView;
     }
     if (px < originX || px >= clip.right || py < top || py >= clip.bottom) return 0;
     hit->item = nullptr;

@@ -44,10 +44,9 @@ struct MenuTree {
     int32_t HitTestScrollBar(int32_t px, int32_t py, int32_t keepPressed) const;
     // event: code byte (17 press, 18 release), then x and y as 16-bit values.
     void OnMouse(const uint8_t* event);
-    // Once per frame for the shown view; mouse position as the view input
-    // keeps it. Other code calls this OnKey.
+    // Once per frame for the shown view (ShownTreeView); mouse position as
+    // the view input keeps it.
     void AutoRepeat(int32_t mouseX, int32_t mouseY);
-    void OnKey(int32_t mouseX, int32_t mouseY) { AutoRepeat(mouseX, mouseY); }
     void Draw(int32_t mouseX, int32_t mouseY);
 
 private:
@@ -58,6 +57,9 @@ private:
 // The two views (null outside a game).
 extern MenuTree* FirstTreeView;
 extern MenuTree* SecondTreeView;
+// The view whose panel is shown: the second in the builder's tree screen
+// and in every command mode but 0, else the first (null outside a game).
+MenuTree* ShownTreeView();
 // Whether the fortress builder shows its own tree panel: the builder's
 // tree-only screen, the one state the HUD draws its builder screen for.
 bool TreeBuilderPanelShown();

@@ -107,9 +107,6 @@ void RefreshMenuTreeViewState() {
     s.currentItem = CurrentTreeHit.item != nullptr ? 1 : 0;
     s.tooltipOpen = TreeTooltipShown;
     s.navDistanceKm = NavDistanceKm;
-    s.fieldPagesActive = MoreFieldsPage.active;
-    s.fieldPageIndex = MoreFieldsPage.page;
-    s.moreFields = MoreFieldsPage.active && !MoreFieldsPage.lastPage ? 1 : 0;
 }
 
 }  // namespace velmora

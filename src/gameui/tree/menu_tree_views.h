@@ -51,11 +51,6 @@ struct MenuTreeViewState {
     int32_t frontEndItemShown = 0;
     // The navigation button's distance to the current nav point (km).
     float navDistanceKm = 0.0f;
-    // The info button's unit-type field pages: active, page index and
-    // whether a further page exists.
-    int32_t fieldPagesActive = 0;
-    int32_t fieldPageIndex = 0;
-    int32_t moreFields = 0;
 };
 
 extern MenuTreeViewState TheMenuTreeViews;

@@ -9,10 +9,10 @@ namespace velmora {
 // 21-row button, the page name in the 12-row goals button, the point's
 // letter centred on the 12-pixel square nav button.
 const TreeControlLayout kTreeControlLayouts[kTreeControlLayoutCount] = {
-    {320, 19, 62, 6, 3, 8, 2, 3, 2, 4},
-    {640, 38, 124, 12, 8, 16, 4, 6, 3, 5},
-    {800, 38, 124, 12, 8, 16, 4, 6, 3, 5},
-    {1024, 38, 124, 12, 8, 16, 4, 6, 3, 5},
+    {320, 19, 62, 6, 3, 8, 2, 3, 2},
+    {640, 38, 124, 12, 8, 16, 4, 6, 3},
+    {800, 38, 124, 12, 8, 16, 4, 6, 3},
+    {1024, 38, 124, 12, 8, 16, 4, 6, 3},
 };
 
 const TreeControlLayout& CurrentTreeControlLayout() {

@@ -1,7 +1,6 @@
 // Where the tree's controls put what the main sprite table does not place:
 // the builder's fixed info button, the jewels' hit height, the text offsets of the buttons and
-// the goals-page and nav-point letters and the lines of one more-fields
-// page. One row per layout width. The button texts are in the GUI layout's
+// the goals-page and nav-point letters. One row per layout width. The button texts are in the GUI layout's
 // small font.
 #pragma once
 
@@ -16,7 +15,6 @@ struct TreeControlLayout {
     int32_t textOffset;       // button text below the sprite's top
     int32_t pageTextX, pageTextY;
     int32_t navTextX, navTextY;
-    int32_t linesPerPage;
 };
 
 // The font of the tree controls' words: the GUI layout's small font.

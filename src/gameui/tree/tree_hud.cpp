@@ -23,7 +23,11 @@ void ClearHudFullRedraw() {
 }
 
 void AddHudDirtyRect(int32_t x, int32_t y, int32_t width, int32_t height) {
-    if (TheGameScreenGui) TheGameScreenGui->AddRect(x, y, width, height, 1, 1);
+    if (TheGameScreenGui) TheGameScreenGui->AddRect(x, y, width, height, kPanelList, 1);
+}
+
+void AddHudRestoreRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (TheGameScreenGui) TheGameScreenGui->AddRect(x, y, width, height, kRestoreList, 1);
 }
 
 }  // namespace velmora

@@ -77,7 +77,10 @@ void MenuTreeItem::ShowTooltip() {
         const DisplayRect dst{box.screenX, box.screenY, box.screenX + box.width, box.screenY + box.height};
         info->backBuffer->Blt(&dst, info->guiSurface, &src, DDBLT_WAIT, nullptr);
     }
-    AddHudDirtyRect(box.screenX, box.screenY, box.width, box.height);
+    // Copied over the screen after the interface's copy: the next frame's
+    // copy repairs the interface under it, so a tooltip left behind when
+    // the pointer moves on does not stay drawn.
+    AddHudRestoreRect(box.screenX, box.screenY, box.width, box.height);
 }
 
 }  // namespace velmora

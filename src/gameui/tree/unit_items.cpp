@@ -9,6 +9,7 @@
 #include "game/unit_type.h"
 #include "gameui/gui_layout.h"
 #include "gameui/text/bitmap_font.h"
+#include "gameui/tree/tree_event.h"
 #include "gameui/tree/tree_hud.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_item_common.h"
@@ -21,8 +22,6 @@ namespace velmora {
 
 namespace {
 
-constexpr uint8_t kEventPress = 17;
-constexpr uint8_t kEventOrder = 20;
 constexpr int kClickSound = 156;
 constexpr int kRefusedSound = 12;
 constexpr uint32_t kForeignUnitFlags = 0x40123;
@@ -371,10 +370,10 @@ void MaintainedUnitItem::Select(int32_t) {
 
 void MaintainedUnitItem::OnInput(int32_t, const uint8_t* event) {
     if (!event || !RecordValid()) return;
-    if (event[0] == kEventPress) {
+    if (ReadTreeEvent(event).code == kTreeEventPress) {
         GameSound().PlaySoundKey(kClickSound);
         Select(0);
-    } else if (event[0] == kEventOrder) {
+    } else if (ReadTreeEvent(event).code == kTreeEventOrder) {
         if (flags & kTreeStruck)
             GameSound().PlaySoundKey(kRefusedSound);
         else
@@ -459,7 +458,7 @@ void UnitTypeItem::Update() {
 }
 
 void UnitTypeItem::OnInput(int32_t part, const uint8_t* event) {
-    if (part != 0 || !event || event[0] != kEventPress) return;
+    if (part != 0 || !event || ReadTreeEvent(event).code != kTreeEventPress) return;
     GameSound().PlaySoundKey(kClickSound);
     PlayerView* view = CurrentPlayerView;
     if (!view) return;

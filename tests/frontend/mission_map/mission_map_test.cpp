@@ -7,6 +7,8 @@
 #include "frontend/front_end_cursor_shape.h"
 #include "frontend/mission_map_state.h"
 #include "gameui/radar/radar.h"
+#include "gui/surface/dirty_table.h"
+#include "gui/surface/surface_fill.h"
 #include "support/career_test_fixture.h"
 #include "support/surface_picture.h"
 #include "world/valley_map_scale.h"
@@ -235,6 +237,77 @@ TEST_F(MissionMapTest, PictureOfTheMapWithLabelsAndGoals) {
     for (int i = 0; i < 3; ++i) MapStep();
     EXPECT_NE(test::HashSurface(display_->Back(), 15, 70, 388, 335), 0u);
     EXPECT_FALSE(test::SaveSurfacePicture(display_->Back(), "mission_map_front_end").empty());
+}
+
+// Once open, the map copies its backdrop to a page once; after that a frame
+// puts the backdrop back only where the moving parts were drawn on that
+// page and draws them again. What lies outside them stays as the page
+// holds it, and a highlight that goes leaves the page as a whole redraw
+// would show it.
+TEST_F(MissionMapTest, AnOpenMapRedrawsOnlyWhatMoves) {
+    CurrentMission = 1;
+    const int32_t awayX = 8, awayY = 460;  // on the backdrop, on no control
+    input_->Move(awayX, awayY);
+    MissionMapScreen& m = OpenMap(1);
+    ASSERT_TRUE(m.openedCompletely);
+    ASSERT_NE(m.dirty, nullptr);
+    MapStep();
+    MapStep();
+    Surface* back = display_->Back();
+    // A mark on a part of the page that never moves: only a whole copy
+    // would take it away.
+    const DisplayRect mark{2, 2, 6, 6};
+    SurfaceFill(back, &mark, 0x1234);
+    const auto pixelAt = [&](int32_t x, int32_t y) { return test::SurfacePixels16(back)[size_t(y) * 640 + size_t(x)]; };
+    const auto marked = [&](const DisplayRect& r) {
+        for (int i = 0; i < m.dirty->Count(FlipPageIndex); ++i) {
+            const DisplayRect& d = m.dirty->Destination(FlipPageIndex, i);
+            if (d.left == r.left && d.top == r.top && d.right == r.right && d.bottom == r.bottom) return true;
+        }
+        return false;
+    };
+    const auto covers = [&](int32_t x, int32_t y) {
+        for (int i = 0; i < m.dirty->Count(FlipPageIndex); ++i) {
+            const DisplayRect& d = m.dirty->Destination(FlipPageIndex, i);
+            if (x >= d.left && x < d.right && y >= d.top && y < d.bottom) return true;
+        }
+        return false;
+    };
+    const DisplayRect button1 = m.backdrop[2].dst;
+    EXPECT_FALSE(marked(button1));
+    input_->Move(test::kMapButton1.CentreX(), test::kMapButton1.CentreY());
+    MapStep();
+    ASSERT_EQ(m.hover, kMapHoverButton1);
+    // The highlight is marked for the page; no mark covers the page whole.
+    EXPECT_TRUE(marked(button1));
+    EXPECT_TRUE(marked(m.tooltip.rect));
+    EXPECT_FALSE(covers(mark.left, mark.top));
+    EXPECT_FALSE(marked(DisplayRect{0, 0, 640, 480}));
+    EXPECT_EQ(pixelAt(mark.left, mark.top), 0x1234u);
+
+    input_->Move(awayX, awayY);
+    MapStep();
+    EXPECT_EQ(m.hover, 0);
+    EXPECT_FALSE(marked(button1));
+    EXPECT_EQ(pixelAt(mark.left, mark.top), 0x1234u) << "a frame copied the page whole";
+    // The page as it is now against the page copied whole: alike but the
+    // mark (and the briefing text, which moves on by itself).
+    const std::vector<uint16_t> partial = test::SurfacePixels16(back);
+    m.pageCounter = 0;
+    m.scrollFinished = 1;
+    MapStep();
+    const std::vector<uint16_t> whole = test::SurfacePixels16(back);
+    ASSERT_EQ(partial.size(), whole.size());
+    int differ = 0;
+    for (int32_t y = 0; y < 480; ++y)
+        for (int32_t x = 0; x < 640; ++x) {
+            const bool inMark = x >= mark.left && x < mark.right && y >= mark.top && y < mark.bottom;
+            const bool inText = x >= m.textRect.left && x < m.textRect.right && y >= m.textRect.top && y < m.textRect.bottom;
+            if (!inMark && !inText && partial[size_t(y) * 640 + size_t(x)] != whole[size_t(y) * 640 + size_t(x)]) ++differ;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_NE(pixelAt(mark.left, mark.top), 0x1234u);
+    EXPECT_TRUE(test::GuiFatalTexts().empty());
 }
 
 // The map keeps the voice of its opening sound: leaving its screen stops

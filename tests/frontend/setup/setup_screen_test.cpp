@@ -14,6 +14,7 @@
 #include "frontend/setup/setup_text_fields.h"
 #include "frontend/shell_state.h"
 #include "frontend/title_screen.h"
+#include "gui/surface/dirty_table.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/pixel_convert.h"
 #include "gui/surface/surface_fill.h"
@@ -451,6 +452,84 @@ TEST_F(SetupScreenTest, PicturesOfBothKindsAndAnOpenPickList) {
     std::strcpy(n.slots[0].chat, "Ready when you are\x01" "Meet at the ford\x01");
     Frame();
     EXPECT_FALSE(SaveSurfacePicture(GuiBackSurface, "setup_network").empty());
+}
+
+// Once every page holds the whole page, a frame copies only what changed:
+// the line of a label the pointer comes onto or leaves, and the pick list
+// drawn over the page, put back when it goes. A mark on a still part of
+// the page stays until the page is copied whole again, and the page then
+// is what the whole copy shows.
+TEST_F(SetupScreenTest, AFrameCopiesOnlyWhatChanged) {
+    ManualClock clock(5000);  // no tooltip: the pointer never rests a tick
+    SetClock(&clock);
+    struct ClockBack {
+        ~ClockBack() { SetClock(nullptr); }
+    } clockBack;
+    ProcessMouseMessage(kWmMouseMove, 2, 2);
+    SetupScreen& s = Open(kSetupAgainstComputer);
+    ASSERT_NE(s.dirty, nullptr);
+    Surface* back = GuiBackSurface;
+    const DisplayRect mark{630, 2, 634, 6};
+    SurfaceFill(back, &mark, 0x1234);
+    const auto pixel = [&](int32_t x, int32_t y) { return SurfacePixels16(back)[size_t(y) * 640 + size_t(x)]; };
+    const auto outsideMark = [&](const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+        int differ = 0;
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x) {
+                const bool inMark = x >= mark.left && x < mark.right && y >= mark.top && y < mark.bottom;
+                if (!inMark && a[size_t(y) * 640 + size_t(x)] != b[size_t(y) * 640 + size_t(x)]) ++differ;
+            }
+        return differ;
+    };
+    const auto wholeCopy = [&]() {
+        s.redrawCounter = 0;
+        Frame();
+        return SurfacePixels16(back);
+    };
+
+    // The pointer onto the valley's line and off it again.
+    const DisplayRect valley = SetupControlRect(kControlValley, -1);
+    ProcessMouseMessage(kWmMouseMove, valley.left + 2, valley.top + 2);
+    Frame();
+    EXPECT_EQ(pixel(mark.left, mark.top), 0x1234u) << "a frame copied the page whole";
+    std::vector<uint16_t> partial = SurfacePixels16(back);
+    EXPECT_EQ(outsideMark(partial, wholeCopy()), 0) << "the hovered line";
+    EXPECT_NE(pixel(mark.left, mark.top), 0x1234u);
+
+    SurfaceFill(back, &mark, 0x1234);
+    ProcessMouseMessage(kWmMouseMove, 2, 2);
+    Frame();
+    EXPECT_EQ(pixel(mark.left, mark.top), 0x1234u) << "a frame copied the page whole";
+    partial = SurfacePixels16(back);
+    EXPECT_EQ(outsideMark(partial, wholeCopy()), 0) << "the line left";
+
+    // A pick list drawn over the page goes with Cancel, which changes
+    // nothing: its place is put back from the work surface.
+    SurfaceFill(back, &mark, 0x1234);
+    ClickControl(kControlResources, -1);
+    ASSERT_TRUE(s.pick.open);
+    EXPECT_EQ(s.dirty->Count(FlipPageIndex), 1);
+    EXPECT_EQ(pixel(mark.left, mark.top), 0x1234u);
+    const uint32_t resources = s.resources;
+    ClickPick(s.pick.count);
+    EXPECT_FALSE(s.pick.open);
+    EXPECT_EQ(s.resources, resources);
+    ProcessMouseMessage(kWmMouseMove, 2, 2);
+    Frame();
+    partial = SurfacePixels16(back);
+    EXPECT_EQ(outsideMark(partial, wholeCopy()), 0) << "the pick list's place";
+
+    // "Goto Briefing": the mission map draws over the page; when it hands
+    // back, the page comes whole again.
+    ClickControl(kControlBriefing, -1);
+    ASSERT_EQ(ShellScreenId, kShellMissionMap);
+    const DisplayRect all{0, 0, 640, 480};
+    SurfaceFill(back, &all, 0x0421);
+    ShellScreenId = kShellSetup;
+    Frame();
+    partial = SurfacePixels16(back);
+    EXPECT_EQ(outsideMark(partial, wholeCopy()), 0) << "back from the map";
+    EXPECT_NE(pixel(mark.left, mark.top), 0x0421u);
 }
 
 // Every control shows its tooltip once the pointer has rested on it a tick,

@@ -20,6 +20,7 @@
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_state.h"
+#include "gameui/tree/tree_event.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/clock.h"
 #include "platform/debug/call_trace.h"
@@ -542,7 +543,7 @@ TEST_F(ScreenManager, TheBuildModeButtonSwapsTheFortsTreeForTheBuildingList) {
             if (call == "DrawChildren:forts" || call == "DrawChildren:buildings") trees.push_back(call);
         return trees;
     };
-    const uint8_t press[5] = {17, 0, 0, 0, 0};
+    const uint8_t press[kTreeEventSize] = {17, 0, 0, 0, 0};
     EXPECT_EQ(treesDrawn(), std::vector<std::string>{"DrawChildren:forts"});
     button->OnInput(0, press);
     EXPECT_NE(view.viewMode, 0u);

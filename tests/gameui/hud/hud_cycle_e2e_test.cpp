@@ -16,7 +16,14 @@
 #include "gameui/gui_display.h"
 #include "gameui/hud/hud_state.h"
 #include "gameui/hud/hud_panels.h"
+#include "gameui/text/bitmap_font.h"
+#include "gameui/tree/menu_tree_item.h"
+#include "gameui/tree/menu_tree_view.h"
+#include "gameui/tree/menu_tree_views.h"
+#include "gameui/tree/tree_state.h"
+#include "gameui/tree/tree_tooltip.h"
 #include "gameui/viewport/viewport_3d.h"
+#include "game/view_input_keys.h"
 #include "host/display/surface.h"
 #include "platform/input/game_key_filter.h"
 #include "support/fort/fort_game_fixture.h"
@@ -218,6 +225,77 @@ TEST_F(HudCycle, WindowedEachChangeIsCopiedOnce) {
           });
     Frame([&] { Paint(info_->backBuffer, oreBox, kTampered); },
           [&] { EXPECT_TRUE(All(Pixels(info_->backBuffer, oreBox), kTampered)); });
+}
+
+// The scroll bar's arrows are drawn into the interface surface with the
+// panel, so the frame's copy carries them to the screen; a change of the
+// bar's look is copied again.
+TEST_F(HudCycle, TheScrollArrowsReachTheScreenWithThePanel) {
+    ASSERT_TRUE(CreateWindowed());
+    StartGame(false);
+    TheMenuTreeViews.built = 1;
+    const int32_t button = 8;
+    const ClipRect up{628, 141, 628 + button, 141 + button};
+    Frame();  // no view yet: the panel's background where the arrow goes
+    const std::vector<uint16_t> background = Pixels(info_->guiSurface, up);
+    struct MenuTree tree;
+    tree.Init(628, 141, 337, button);  // the 640 layout's first view
+    tree.contentHeight = 1000;
+    tree.Relayout();
+    FirstTreeView = &tree;
+    SampledViewKeys.anchorX = 300, SampledViewKeys.anchorY = 300;
+    Frame();
+    EXPECT_NE(Pixels(info_->guiSurface, up), background) << "the arrow is on the interface surface";
+    EXPECT_TRUE(Shows(up)) << "and copied to the screen";
+    // Held with the pointer on it: the bar is drawn again and copied.
+    const ClipRect bar{tree.x, tree.y, tree.x + button, tree.y + tree.height};
+    tree.pressedPart = kScrollUp;
+    SampledViewKeys.anchorX = up.left + 1, SampledViewKeys.anchorY = up.top + 1;
+    Frame([&] { Paint(info_->backBuffer, bar, kTampered); },
+          [&] { EXPECT_TRUE(ShowsOver(bar, kTampered)); });
+    EXPECT_EQ(tree.drawnState, 1);
+    FirstTreeView = nullptr;
+    SampledViewKeys = ViewInputKeys{};
+    TheMenuTreeViews = MenuTreeViewState{};
+}
+
+// A tooltip is copied over the screen after the interface's copy. When the
+// pointer moves on to the next button, the next frame's copy repairs the
+// interface where the old box was: no stale box is left standing.
+TEST_F(HudCycle, ATooltipLeftBehindIsRepairedWhenThePointerMovesOn) {
+    ASSERT_TRUE(CreateWindowed());
+    StartGame(false);
+    InitGuiFonts();
+    MenuTreeItem first(nullptr, nullptr), second(nullptr, nullptr);
+    first.SetLabel("FIRST BUTTON");
+    second.SetLabel("SECOND BUTTON");
+    TheMenuTreeViews.built = 1;
+    auto showOver = [&](MenuTreeItem& item, int32_t x, int32_t y) {
+        CurrentTreeHit.item = &item;
+        TheMenuTreeViews.currentItem = 1;
+        TheMenuTreeViews.tooltipOpen = 1;
+        SampledViewKeys.anchorX = x, SampledViewKeys.anchorY = y;
+        Frame();
+        const TreeTooltipBox& b = TreeTooltip;
+        return ClipRect{b.screenX, b.screenY, b.screenX + b.width, b.screenY + b.height};
+    };
+    Frame();
+    const ClipRect firstBox = showOver(first, 560, 120);
+    ASSERT_GT(firstBox.right - firstBox.left, 4);
+    EXPECT_FALSE(Shows(firstBox)) << "the first tooltip is on the screen";
+    const ClipRect secondBox = showOver(second, 600, 250);
+    ASSERT_LE(firstBox.bottom, secondBox.top) << "the two boxes lie apart";
+    EXPECT_TRUE(Shows(firstBox)) << "the interface is back where the first box was";
+    EXPECT_FALSE(Shows(secondBox)) << "the second tooltip is on the screen";
+    // No item under the pointer: the last box goes too.
+    CurrentTreeHit = MenuTreeHit{};
+    TheMenuTreeViews.currentItem = 0;
+    TheMenuTreeViews.tooltipOpen = 0;
+    Frame();
+    EXPECT_TRUE(Shows(secondBox));
+    SampledViewKeys = ViewInputKeys{};
+    TheMenuTreeViews = MenuTreeViewState{};
+    for (BitmapFont& font : GuiFonts) font = BitmapFont{};
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "gameui/hud/hud_state.h"
 #include "gameui/hud/info_panel.h"
 #include "gameui/tree/menu_tree_views.h"
+#include "gameui/tree/tree_event.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_state.h"
 #include "support/fort/fort_game_fixture.h"
@@ -61,6 +62,7 @@ protected:
         CurrentPlayerView->viewMode = 0, CurrentPlayerView->fortify = 0;
         ResetTreeSelection();
         TreeStatsFlag = 0;
+        MoreFieldsPage = MoreFieldsState{};
         TheViewInput = ViewInputState{};
         test::ResetHudWorld();
     }
@@ -118,7 +120,7 @@ TEST_F(InfoPanel, TheModeFollowsTheCommandModeAndTheSelection) {
         {"build fortified hex", 1, [](InfoPanel&, Items, Items, Items, Items) { CurrentPlayerView->fortify = 1; }, kInfoBuildFortified},
         {"destroy hex", 2, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoDestroyHex},
         {"build unit, costs", 3, [](InfoPanel&, Items, Items, Items, Items) {}, kInfoBuildCosts},
-        {"build unit, fields", 3, [](InfoPanel&, Items, Items, Items, Items) { TheMenuTreeViews.fieldPagesActive = 1; },
+        {"build unit, fields", 3, [](InfoPanel&, Items, Items, Items, Items) { MoreFieldsPage.active = 1; },
          kInfoBuildFields},
         {"build unit, placing", 3,
          [](InfoPanel&, Items, Items, Items, Items) {
@@ -151,6 +153,7 @@ TEST_F(InfoPanel, TheModeFollowsTheCommandModeAndTheSelection) {
     for (const Case& c : cases) {
         ResetTreeSelection();
         TheMenuTreeViews = MenuTreeViewState{};
+        MoreFieldsPage = MoreFieldsState{};
         TheViewInput = ViewInputState{};
         CurrentPlayerView->fortify = 0;
         fort_->commandUnit = nullptr;
@@ -209,7 +212,7 @@ TEST_F(InfoPanel, AFortOfSixtyFourUnitsShowsMaxUnitsWhenBuilding) {
     CurrentPlayerView->viewMode = 3;
     units_.count = 64;
     for (int which = 0; which < 3; ++which) {
-        TheMenuTreeViews.fieldPagesActive = which == 1;
+        MoreFieldsPage.active = which == 1;
         TheViewInput.code = which == 2 ? kContextUnitPlaceValid : 0;
         TheViewInput.previewFlag = which == 2 ? 1 : 0;
         gui_.infoPanelMode = -1;
@@ -219,7 +222,7 @@ TEST_F(InfoPanel, AFortOfSixtyFourUnitsShowsMaxUnitsWhenBuilding) {
         EXPECT_FALSE(Shows("COST ROCK-")) << which;
     }
     units_.count = 63;
-    TheMenuTreeViews.fieldPagesActive = 0;
+    MoreFieldsPage.active = 0;
     TheViewInput.code = 0;
     TheViewInput.previewFlag = 0;
     Frame();
@@ -276,6 +279,73 @@ TEST_F(InfoPanel, AnUnknownUnitShowsItsClassAndAClassPastTheTableItsName) {
         EXPECT_EQ(Frame()[0], c.title) << int(c.category);
     }
     TheMenuTreeViews.firstSelectedUnit = nullptr;
+}
+
+// The player's fort reads "UNITS -" when its row is selected and "UNITS-"
+// when the panel shows it for want of a selection.
+TEST_F(InfoPanel, TheOwnFortsUnitsLabelFollowsWhyItIsShown) {
+    fort_->commandUnit = &command_;
+    units_.count = 3;
+    gui_.infoPanelMode = -1;
+    Frame();
+    ASSERT_EQ(gui_.infoPanelMode, kInfoOwnFort);
+    EXPECT_TRUE(Shows("UNITS-") && Shows("3"));
+    EXPECT_FALSE(Shows("UNITS -"));
+    units_.count = 0;  // the row is made before the units are counted
+    FortItem item(fort_, nullptr, nullptr);
+    ASSERT_NE(item.multiSelect, 0) << "the followed fort's own row";
+    TreeSelection.selectedFort = &item;
+    units_.count = 4;
+    Frame();
+    EXPECT_TRUE(Shows("UNITS -") && Shows("4"));
+    EXPECT_FALSE(Shows("UNITS-"));
+}
+
+// The info button pages the chosen type's fields as the panel shows them
+// (six rows a page at 640), and its word tells whether the page shown is
+// the last: "MORE" before it, "RETURN" on it. A type chosen while the
+// pages are open is counted again by the panel.
+TEST_F(InfoPanel, TheMoreButtonPagesTheFieldsAsThePanelShowsThem) {
+    UnitType* six = UnitTypeAt(test::kTestUnitSmall);
+    UnitType* seven = UnitTypeAt(test::kTestUnitLarge);
+    const UnitType savedSix = *six, savedSeven = *seven;
+    for (UnitType* t : {six, seven}) {
+        std::fill(std::begin(t->statBlock), std::end(t->statBlock), 0);
+        t->weaponProjType = 0;
+    }
+    // Hit points always, then one field for each stat word 1-5 (or 1-6).
+    for (int w = 1; w <= 5; ++w) six->statBlock[w] = 1;
+    for (int w = 1; w <= 6; ++w) seven->statBlock[w] = 1;
+    ASSERT_EQ(info::PageFieldCount(*six), 6);
+    ASSERT_EQ(info::PageFieldCount(*seven), 7);
+    CurrentPlayerView->viewMode = 3;
+    CurrentPlayerView->currentCategory = 0;
+    CurrentPlayerView->selectedTypes[0] = test::kTestUnitSmall;
+    InfoButtonItem more(0, nullptr);
+    const uint8_t press[kTreeEventSize] = {kTreeEventPress};
+    auto fieldRows = [&] {
+        int rows = 0;
+        for (const std::string& t : Frame())
+            if (!t.empty() && t.back() == '-') ++rows;
+        return rows;
+    };
+    EXPECT_STREQ(more.CurrentLabel(), "STATS");
+    more.OnInput(0, press);
+    gui_.infoPanelMode = -1;
+    EXPECT_EQ(fieldRows(), 6);
+    EXPECT_EQ(gui_.infoPanelMode, kInfoBuildFields);
+    EXPECT_STREQ(more.CurrentLabel(), "RETURN") << "six fields fill one page";
+    CurrentPlayerView->selectedTypes[0] = test::kTestUnitLarge;
+    Frame();
+    EXPECT_STREQ(more.CurrentLabel(), "MORE") << "the seventh field needs a second page";
+    more.OnInput(0, press);
+    gui_.infoPanelMode = -1;
+    EXPECT_EQ(fieldRows(), 1);
+    EXPECT_STREQ(more.CurrentLabel(), "RETURN");
+    more.OnInput(0, press);
+    EXPECT_STREQ(more.CurrentLabel(), "STATS");
+    *six = savedSix;
+    *seven = savedSeven;
 }
 
 }  // namespace

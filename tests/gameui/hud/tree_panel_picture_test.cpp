@@ -4,7 +4,8 @@
 // driver, the jewels drawn by themselves and every other control's picture
 // drawn at its layout place by the interface's own sprite drawing. The hash of the panel's part of the back
 // buffer is fixed per depth; a PNG of the whole buffer is written on a
-// mismatch so the picture can be looked at.
+// mismatch so the picture can be looked at. The first view's scroll arrows
+// stand at its right edge, at its top and at the screen's bottom.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -125,7 +126,7 @@ TEST_P(TreePanelPicture, TheTreeAndItsControls) {
     DestroyMenuTreeRoots();
     TheFortList = savedList;
 
-    const uint64_t expected = bits == 16 ? 0xbd5849672187168eull : 0x9a1ce87de6339e51ull;
+    const uint64_t expected = bits == 16 ? 0xaafdd740b0d8f9caull : 0xeff3286d7f1f262dull;
     test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_tree_panel_" + std::to_string(bits), kPanelLeft,
                                kPanelTop, kPanelRight, kPanelBottom);
 }

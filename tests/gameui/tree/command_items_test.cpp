@@ -28,6 +28,7 @@
 #include "network/net_game.h"
 #include "platform/input/game_keys.h"
 #include "gameui/text/bitmap_font.h"
+#include "gameui/tree/tree_event.h"
 #include "script/script_vm.h"
 #include "support/gui_sheet_writer.h"
 #include "tree_entry_fixture.h"
@@ -38,7 +39,7 @@
 namespace velmora::test {
 namespace {
 
-constexpr uint8_t kPress[5] = {17, 0, 0, 0, 0};
+constexpr uint8_t kPress[kTreeEventSize] = {17, 0, 0, 0, 0};
 
 class CommandItemsTest : public EntryTest {
 protected:
@@ -113,7 +114,7 @@ TEST_F(CommandItemsTest, EachCommandButtonDoesItsJob) {
         EXPECT_EQ(sound_.keys.front(), 156) << c.what;
         EXPECT_EQ(SampledViewKeys.interfaceTookClick, 1) << c.what;
     }
-    const uint8_t release[5] = {18, 0, 0, 0, 0};
+    const uint8_t release[kTreeEventSize] = {18, 0, 0, 0, 0};
     view_.angleMode = 0;
     Button(9)->OnInput(0, release);
     EXPECT_EQ(view_.angleMode, 0u) << "releases do nothing";

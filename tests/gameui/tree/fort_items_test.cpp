@@ -5,6 +5,7 @@
 #include "gameui/menu_tree.h"
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/tree_state.h"
+#include "gameui/tree/tree_event.h"
 #include "render/math/projection_values.h"
 #include "scene/render_scene.h"
 #include "tree_entry_fixture.h"
@@ -233,7 +234,7 @@ TEST_F(FortItemsTest, TheBuildingListOffersTypesByCategoryThenTheLandTools) {
 
 TEST_F(FortItemsTest, TheLandToolsChooseTheViewsCommand) {
     RebuildFortBuildingList(player_, 0);
-    const uint8_t press[5] = {17, 0, 0, 0, 0};
+    const uint8_t press[kTreeEventSize] = {17, 0, 0, 0, 0};
     struct Case {
         const char* name;
         uint32_t mode, fortify;

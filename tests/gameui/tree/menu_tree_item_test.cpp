@@ -11,6 +11,7 @@
 #include "gameui/art/gui_sheet.h"
 #include "gameui/tree/tree_tooltip.h"
 #include "gameui/draw_canvas.h"
+#include "gameui/tree/tree_event.h"
 #include "tree_test_support.h"
 
 namespace velmora::test {
@@ -297,7 +298,7 @@ TEST_F(ItemBaseTest, InputOnRowsFollowsTheHeldKeys) {
         SampledViewKeys.control = c.control;
         SampledViewKeys.alt = c.alt;
         sound_.keys.clear();
-        const uint8_t event[5] = {c.eventCode, 0, 0, 0, 0};
+        const uint8_t event[kTreeEventSize] = {c.eventCode, 0, 0, 0, 0};
         target->OnInput(c.part, event);
         EXPECT_EQ(sound_.keys, c.eventCode == 17 ? std::vector<int>{156} : std::vector<int>{}) << c.what;
         EXPECT_EQ((other->flags & kTreeHighlighted) != 0, c.otherStaysHighlighted) << c.what;
@@ -315,7 +316,7 @@ TEST_F(ItemBaseTest, ControlClickPassesTheSideValueToEveryFort) {
     auto* fortB = new SyncProbe(&forts);
     TreeSelection.selectedCount = 5;
     SampledViewKeys.control = 1;
-    const uint8_t press[5] = {17, 0, 0, 0, 0};
+    const uint8_t press[kTreeEventSize] = {17, 0, 0, 0, 0};
     for (const auto& [side, value] : std::vector<std::pair<int8_t, int32_t>>{{3, 4}, {8, 1}, {11, 1}, {-1, 0}}) {
         fortA->side = side;
         fortA->OnInput(0, press);

@@ -1,4 +1,5 @@
 #include "gameui/tree/menu_tree_view.h"
+#include "gameui/tree/tree_event.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,8 @@ struct MenuTree View(int32_t content, int32_t scroll = 0) {
     return view;
 }
 
-void Event(uint8_t (&event)[5], uint8_t code, int32_t x, int32_t y) {
-    event[0] = code;
-    event[1] = uint8_t(x);
-    event[2] = uint8_t(x >> 8);
-    event[3] = uint8_t(y);
-    event[4] = uint8_t(y >> 8);
+void Event(uint8_t (&event)[kTreeEventSize], uint8_t code, int32_t x, int32_t y) {
+    WriteTreeEvent(code, x, y, event);
 }
 
 class ViewTest : public TreeTest {
@@ -76,7 +73,7 @@ TEST_F(ViewTest, RelayoutClampsTheScrollAndKeepsTheThumbInsideTheTrack) {
 TEST_F(ViewTest, PressingTheDownArrowAtTheBottomRequestsNoRedraw) {
     struct MenuTree view = View(674, 337);
     ClearHudFullRedraw();
-    uint8_t press[5];
+    uint8_t press[kTreeEventSize];
     Event(press, 17, 630, 141 + 337 - 2);
     view.OnMouse(press);
     EXPECT_EQ(view.scroll, 337);
@@ -104,7 +101,7 @@ TEST_F(ViewTest, ScrollBarPartsByPoint) {
 
 TEST_F(ViewTest, AHeldArrowStepsAtThePressAfter500MsThenEvery100AndPausesOffThePart) {
     struct MenuTree view = View(4000, 0);
-    uint8_t press[5];
+    uint8_t press[kTreeEventSize];
     Event(press, 17, 630, 470);
     view.OnMouse(press);
     EXPECT_EQ(view.scroll, 12);
@@ -127,7 +124,7 @@ TEST_F(ViewTest, AHeldArrowStepsAtThePressAfter500MsThenEvery100AndPausesOffTheP
     EXPECT_EQ(view.scroll, 36);
     view.AutoRepeat(x, y);
     EXPECT_EQ(view.scroll, 48) << "back on the arrow";
-    uint8_t release[5];
+    uint8_t release[kTreeEventSize];
     Event(release, 18, 630, 300);
     view.OnMouse(release);
     EXPECT_EQ(view.pressedPart, 0);
@@ -138,7 +135,7 @@ TEST_F(ViewTest, AHeldArrowStepsAtThePressAfter500MsThenEvery100AndPausesOffTheP
 
 TEST_F(ViewTest, AThumbDragDividesByTheViewHeightLess24) {
     struct MenuTree view = View(3370, 1000);
-    uint8_t press[5];
+    uint8_t press[kTreeEventSize];
     const int32_t thumbY = view.thumbTop + 2;
     Event(press, 17, 630, thumbY);
     view.OnMouse(press);
@@ -146,7 +143,7 @@ TEST_F(ViewTest, AThumbDragDividesByTheViewHeightLess24) {
     EXPECT_EQ(view.scroll, 1000);
     view.AutoRepeat(630, thumbY + 10);
     EXPECT_EQ(view.scroll, 10 * 3370 / (337 - 24) + 1000);
-    uint8_t release[5];
+    uint8_t release[kTreeEventSize];
     Event(release, 18, 630, thumbY - 20);
     view.OnMouse(release);
     EXPECT_EQ(view.scroll, -20 * 3370 / (337 - 24) + 1000);
@@ -175,7 +172,7 @@ TEST_F(ViewTest, DrawOnlyRedrawsOnAChangedLook) {
     ClearHudFullRedraw();
     view.Draw(0, 0);
     EXPECT_TRUE(TreeDrawLog.spans.empty()) << "look unchanged";
-    uint8_t press[5];
+    uint8_t press[kTreeEventSize];
     Event(press, 17, 630, 470);
     view.OnMouse(press);
     ClearHudFullRedraw();

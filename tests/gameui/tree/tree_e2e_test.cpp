@@ -29,6 +29,7 @@
 #include "gameui/tree/tree_hud.h"
 #include "gameui/tree/tree_layout.h"
 #include "gameui/tree/tree_state.h"
+#include "gameui/tree/tree_event.h"
 #include "platform/base/clock.h"
 #include "platform/sound/game_sound.h"
 #include "world/world_model.h"
@@ -44,12 +45,8 @@ public:
     std::vector<int> keys;
 };
 
-void MouseEvent(uint8_t (&event)[5], uint8_t code, int32_t x, int32_t y) {
-    event[0] = code;
-    event[1] = uint8_t(x);
-    event[2] = uint8_t(x >> 8);
-    event[3] = uint8_t(y);
-    event[4] = uint8_t(y >> 8);
+void MouseEvent(uint8_t (&event)[kTreeEventSize], uint8_t code, int32_t x, int32_t y) {
+    WriteTreeEvent(code, x, y, event);
 }
 
 TEST(TreeEndToEnd, BuildScrollClickFoldAndDestroy) {
@@ -132,7 +129,7 @@ TEST(TreeEndToEnd, BuildScrollClickFoldAndDestroy) {
     MenuTreeHit hit;
     ASSERT_EQ(HitTestMenuTreePanel(MenuTreeRoots[kFortsRoot], rowX, rowY, &hit), 1);
     ASSERT_EQ(hit.item, enemy);
-    const uint8_t press[5] = {17, 0, 0, 0, 0};
+    const uint8_t press[kTreeEventSize] = {17, 0, 0, 0, 0};
     hit.item->OnInput(hit.part, press);
     EXPECT_TRUE(enemy->flags & kTreeHighlighted);
     EXPECT_EQ(sound.keys, std::vector<int>{156});
@@ -144,7 +141,7 @@ TEST(TreeEndToEnd, BuildScrollClickFoldAndDestroy) {
     // then one every 100 ms.
     mouseX = FirstTreeView->x + 2;
     mouseY = FirstTreeView->y + FirstTreeView->height - 2;
-    uint8_t event[5];
+    uint8_t event[kTreeEventSize];
     MouseEvent(event, 17, mouseX, mouseY);
     FirstTreeView->OnMouse(event);
     std::vector<int32_t> scrolls;

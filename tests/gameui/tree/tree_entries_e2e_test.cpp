@@ -19,6 +19,7 @@
 #include "gameui/tree/tree_item_common.h"
 #include "gameui/tree/tree_layout.h"
 #include "gameui/tree/tree_state.h"
+#include "gameui/tree/tree_event.h"
 #include "platform/base/clock.h"
 #include "render/math/projection_values.h"
 #include "scene/render_scene.h"
@@ -27,7 +28,7 @@
 namespace velmora::test {
 namespace {
 
-constexpr uint8_t kPress[5] = {17, 0, 0, 0, 0};
+constexpr uint8_t kPress[kTreeEventSize] = {17, 0, 0, 0, 0};
 
 class TreeEntriesEndToEnd : public EntryTest {
 protected:

@@ -11,6 +11,7 @@
 #include "platform/base/byte_io.h"
 #include "gameui/tree/tree_item_common.h"
 #include "gameui/tree/tree_state.h"
+#include "gameui/tree/tree_event.h"
 #include "tree_entry_fixture.h"
 #include "support/fake_save_refs.h"
 #include "unit/unit_groups.h"
@@ -163,7 +164,7 @@ TEST_F(UnitItemsTest, MaintainedEntriesStrikeAndTakeTheOrderEvent) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->parent->parent, row);
     EXPECT_TRUE(entry->flags & kTreeStruck) << "11,999 ms after the loss";
-    const uint8_t order[5] = {20, 0, 0, 0, 0};
+    const uint8_t order[kTreeEventSize] = {20, 0, 0, 0, 0};
     player->chosenBuildOrder = -1;
     entry->OnInput(0, order);
     EXPECT_EQ(sound_.keys, std::vector<int>{12});
@@ -194,7 +195,7 @@ TEST_F(UnitItemsTest, ATypeRowChoosesPlacementAndKeepsCategoriesSixAndSeven) {
     SetType(11, 6, 1.0f, "Odd");
     SetType(12, 7, 1.0f, "Digger");
     MenuTreeItem parent{MenuTreeRootTag{}};
-    const uint8_t press[5] = {17, 0, 0, 0, 0};
+    const uint8_t press[kTreeEventSize] = {17, 0, 0, 0, 0};
     struct Case {
         int row;
         uint32_t category;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/surface/dirty_page.h"
+#include "gui/surface/dirty_rects.h"
 #include "gui/surface/gui_display.h"
 #include "support/gui_test_display.h"
 #include "surface_pixels.h"
@@ -79,6 +80,36 @@ TEST(DirtyTableTest, FlushCopiesLastAddedFirstToTheBackSurfaceInBothBlitPaths) {
         EXPECT_EQ(table.Count(1), 0);
         EXPECT_TRUE(GuiFatalTexts().empty());
     }
+}
+
+// A rectangle that changed on the work surface goes to every page and is
+// copied by each page when it is the back buffer; one drawn over a page
+// goes to that page alone. Empty rectangles add nothing.
+TEST(DirtyTableTest, EveryPageOrTheCurrentPageTakesTheRectangle) {
+    GuiTestDisplay display(640, 480, 16, PixelFormatRgb565(), 2);
+    DirtyTable table(20);
+    Surface* work = display.Make(640, 480);
+    WritePixels(work, std::vector<uint32_t>(640 * 480, 0x2222));
+    WritePixels(display.Back(), std::vector<uint32_t>(640 * 480, 0));
+    const DisplayRect changed{10, 0, 12, 1}, over{20, 0, 21, 1};
+    AddToEveryPage(table, changed);
+    FlipPageIndex = 1;
+    AddToCurrentPage(table, over);
+    AddToCurrentPage(table, DisplayRect{5, 5, 5, 9});
+    AddToEveryPage(table, DisplayRect{7, 7, 3, 9});
+    EXPECT_EQ(table.Count(0), 1);
+    EXPECT_EQ(table.Count(1), 2);
+    FlushCurrentPage(table, work);
+    EXPECT_EQ(table.Count(1), 0);
+    EXPECT_EQ(table.Count(0), 1) << "page 0 copies it when it comes round";
+    const std::vector<uint32_t> back = ReadPixels(display.Back());
+    EXPECT_EQ(back[10], 0x2222u);
+    EXPECT_EQ(back[20], 0x2222u);
+    EXPECT_EQ(back[9], 0u);
+    FlipPageIndex = 0;
+    FlushCurrentPage(table, work);
+    EXPECT_EQ(table.Count(0), 0);
+    EXPECT_TRUE(GuiFatalTexts().empty());
 }
 
 TEST(DirtyTableTest, TheFlipPageStepsOnlyWhenPagesFlip) {
