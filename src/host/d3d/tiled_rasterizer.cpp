@@ -70,21 +70,7 @@ bool SameDepth(const DepthTarget& a, const DepthTarget& b) {
     return a.pixels == b.pixels && a.pitch == b.pitch && a.width == b.width && a.height == b.height;
 }
 
-// A band's triangles were set up by other threads, far apart in memory: the
-// set-up a few triangles ahead is fetched while this one is drawn, or every
-// triangle of a band would start by waiting for its first cache line.
-constexpr size_t kSetUpLookAhead = 12;
-
 }  // namespace
-
-void TiledRasterizer::PrefetchSetUp(const Run& run, uint32_t drawable) {
-    const Drawable& d = run.drawables[drawable];
-    if (d.kind != Kind::kTriangle) return;
-    const auto* bytes = reinterpret_cast<const char*>(&run.setups[d.index]);
-    constexpr size_t kSize = sizeof(Rasterizer::TriangleSetup), kLine = 64;
-    for (size_t at = 0; at < kSize; at += kLine) __builtin_prefetch(bytes + at);
-    __builtin_prefetch(bytes + kSize - 1);  // the last line, when the set-up does not start on one
-}
 
 TiledRasterizer::TiledRasterizer(int threads) : pipelines_{PixelPipeline{}}, transforms_{ViewportTransform{}} {
     SetThreads(threads);
@@ -434,10 +420,8 @@ void TiledRasterizer::DrawBand(int worker, int band) {
             if (spins < 4096) RenderWorkers::Pause();
             else std::this_thread::yield();
         }
-        const std::vector<uint32_t>& bin = run.bins[size_t(band)];
-        for (size_t i = 0; i < bin.size(); ++i) {
-            if (i + kSetUpLookAhead < bin.size()) PrefetchSetUp(run, bin[i + kSetUpLookAhead]);
-            const Drawable& d = run.drawables[bin[i]];
+        for (uint32_t index : run.bins[size_t(band)]) {
+            const Drawable& d = run.drawables[index];
             ApplyState(worker, d.state);
             switch (d.kind) {
                 case Kind::kTriangle: r.DrawSetUpTriangle(run.setups[d.index]); break;

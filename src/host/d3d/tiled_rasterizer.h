@@ -144,8 +144,6 @@ private:
     // Clips, sets up and bins the commands of run `run`.
     void SetUpRun(int worker, uint32_t run);
     void DrawBand(int worker, int band);
-    // Starts fetching the set-up of a run's drawable (a triangle's) into the cache.
-    static void PrefetchSetUp(const Run& run, uint32_t drawable);
     void DrawInOrder();
     void SetBandRows();
     void OrderBands();
