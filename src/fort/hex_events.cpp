@@ -125,6 +125,14 @@ void Fort::SetFortHex(HexPos pos, int kind, int fromNetwork) {
     if (!authoritative && !fromNetwork) return;
     if (kind == 2 || kind == 3) {
         const bool fortified = kind == 3;
+        // A hex changed in place (a copy told of an upgrade or a scrap)
+        // first gives up what it counted as it was.
+        const HexCell before = Cell(pos);
+        if (before & kHexPresent) {
+            const bool was = (before & kHexFortified) != 0;
+            for (int r = 0; r < 3; ++r) hexCost[r] -= HexCost(was, r);
+            mass -= HexMass(was);
+        }
         SetFortHexQuiet(pos, kind);
         for (int r = 0; r < 3; ++r) hexCost[r] += HexCost(fortified, r);
         mass += HexMass(fortified);
@@ -138,7 +146,7 @@ void Fort::SetFortHexQuiet(HexPos pos, int kind) {
     if (!pos.InGrid()) return;
     HexCell& cell = Cell(pos);
     if (kind == 2) {
-        cell &= ~(kHexHitPointsMask | kHexLost | kHexBuildQueueMark);
+        cell &= ~(kHexHitPointsMask | kHexLost | kHexBuildQueueMark | kHexFortified | kHexCrater);
         cell |= kHexPresent | FullHexHitPoints(false);
     } else if (kind == 3) {
         cell &= ~(kHexHitPointsMask | kHexLost | kHexLostFortified | kHexBuildQueueMark);
@@ -164,6 +172,9 @@ void Fort::HealFortHex(HexPos pos, int upgrade) {
     } else if (!upgrade) {
         cell = (cell & ~kHexHitPointsMask) | FullHexHitPoints(false);
     } else {
+        // The copies hear of the upgrade: it changes no hex count, only
+        // what the hex is.
+        if (Sends(this)) replicator->SendHexSet(pos, 3);
         cell = (cell & ~kHexHitPointsMask) | kHexFortified | FullHexHitPoints(true);
         mass += HexMass(true) - HexMass(false);
         for (int r = 0; r < 3; ++r) hexCost[r] += HexCost(true, r) - HexCost(false, r);
@@ -188,6 +199,8 @@ void Fort::ScrapHexOrUnit(HexPos pos, int byAttack, int unitFlag) {
     }
     HexCell& cell = Cell(pos);
     if (!(cell & kHexFortified)) return;
+    // The copies hear that the hex is a normal one again.
+    if (Sends(this)) replicator->SendHexSet(pos, 2);
     if (!byAttack && authoritative) RefundHexCost(this, true);
     mass -= HexMass(true) - HexMass(false);
     for (int r = 0; r < 3; ++r) hexCost[r] -= HexCost(true, r) - HexCost(false, r);

@@ -24,6 +24,7 @@
 #include "network/wizard/wizard_loop_links.h"
 #include "platform/base/clock.h"
 #include "platform/base/link_registry.h"
+#include "platform/base/run_log.h"
 
 namespace velmora {
 
@@ -188,6 +189,7 @@ void NetGame::CloseSession(bool waitForResends) {
     }
     StopLoadPump(this);
     if (session) {
+        if (RunLogEnabled()) LogSessionFigures();
         session->Close();
         BindNetGameSession(this, nullptr);
         delete session;
@@ -195,6 +197,18 @@ void NetGame::CloseSession(bool waitForResends) {
     }
     scriptHandler = nullptr;
     FreeStateStore();
+}
+
+// What the link cost the session (messages sent again, repeats dropped,
+// unreliable messages expired unsent, object updates come too late) and
+// what it still holds, for runs over a bad link and long runs.
+void NetGame::LogSessionFigures() const {
+    RunLog("session\tresends=%u\tduplicates=%u\texpired=%u\tlate=%u\twaiting=%u\tqueued=%u\tsequences=%u"
+           "\tarena=%u\trecords=%u\tentries=%u",
+           session->ResendsSent(), session->DuplicatesDropped(), session->ExpiredUnreliable(),
+           stateStore ? stateStore->LateUpdates() : 0u, session->QueuedResends(), session->UnreliablePoolInUse(),
+           session->ReceivedSetEntries(), session->Arena().Size() - session->Arena().FreeBytes(),
+           stateStore ? stateStore->RecordCount() : 0u, stateStore ? stateStore->EntriesInUse() : 0u);
 }
 
 void NetGame::FreeStateStore() {

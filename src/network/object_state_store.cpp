@@ -105,6 +105,7 @@ void ObjectStateStore::File(ObjectStateRecord* record, ObjectStateEntry* entry) 
     if (record->created) {
         if (int32_t(entry->time - head->time) <= 0) {
             FreeTree(entry);
+            ++lateUpdates_;
             return;
         }
         entry->next = head->next;

@@ -92,6 +92,8 @@ public:
     uint32_t EntriesInUse() const { return entriesInUse_; }
     size_t RecordBlocks() const { return recordBlocks_.size(); }
     size_t EntryBlocks() const { return entryBlocks_.size(); }
+    // Updates that arrived after a newer one of their kind and were dropped.
+    uint32_t LateUpdates() const { return lateUpdates_; }
 
 private:
     void ReleaseRecord(ObjectStateRecord* record);
@@ -107,6 +109,7 @@ private:
     uint32_t mask_ = kBucketCount - 1;
     uint32_t recordCount_ = 0;
     uint32_t entriesInUse_ = 0;
+    uint32_t lateUpdates_ = 0;
 };
 
 // The store of the running network game (null without one).

@@ -104,9 +104,14 @@ SetupTextHandler* TextOf(NetGame* game) {
     return static_cast<SetupTextHandler*>(FindGameHandler(NetGameSession(game), kTextIndex));
 }
 
-int SendToOthers(NetGame* game, MessageIndex index, const uint8_t* p, size_t length, bool reliable) {
+// Every set-up message goes reliably: each is sent once, when what it
+// carries changed, so one lost on the way would leave the other machines
+// with the old state for good (a player's ready box never seen ticked keeps
+// the host from starting). The serials keep the newest of those that
+// arrive out of order.
+int SendToOthers(NetGame* game, MessageIndex index, const uint8_t* p, size_t length) {
     NetSession* session = NetGameSession(game);
-    return session ? NetSend(session, session->Players().GroupMask(2), GetWireType(index), p, length, reliable, nullptr)
+    return session ? NetSend(session, session->Players().GroupMask(2), GetWireType(index), p, length, true, nullptr)
                    : 0;
 }
 
@@ -122,7 +127,7 @@ int SendSetupChoice(NetGame* game, const uint8_t choice[kSetupChoiceSize]) {
     uint8_t p[4 + kSetupChoiceSize];
     StoreU32LE(p, ++h->sendSerial);
     std::memcpy(p + 4, choice, kSetupChoiceSize);
-    return SendToOthers(game, kChoiceIndex, p, sizeof p, choice[kSetupChoiceSize - 1] != 0);
+    return SendToOthers(game, kChoiceIndex, p, sizeof p);
 }
 
 int SendSetupBlock(NetGame* game, int32_t row, const uint8_t block[kSetupBlockSize]) {
@@ -132,7 +137,7 @@ int SendSetupBlock(NetGame* game, int32_t row, const uint8_t block[kSetupBlockSi
     StoreU32LE(p, ++h->sendSerial);
     p[4] = uint8_t(row);
     std::memcpy(p + 5, block, kSetupBlockSize);
-    return SendToOthers(game, kBlockIndex, p, sizeof p, false);
+    return SendToOthers(game, kBlockIndex, p, sizeof p);
 }
 
 int SendSetupText(NetGame* game, int32_t row, const char* text) {
@@ -144,7 +149,7 @@ int SendSetupText(NetGame* game, int32_t row, const char* text) {
     StoreU32LE(p, ++h->sendSerial);
     p[4] = uint8_t(row);
     std::memcpy(p + 5, text, n + 1);
-    return SendToOthers(game, kTextIndex, p, 5 + n + 1, false);
+    return SendToOthers(game, kTextIndex, p, 5 + n + 1);
 }
 
 int SendSetupFlag(NetGame* game, int32_t toRow, uint32_t value) {

@@ -29,8 +29,8 @@ NetMessageHandler* MakeSetupHandler();      // 55 and 56
 NetMessageHandler* MakeSetupTextHandler();  // 57
 NetMessageHandler* MakeSetupFlagHandler();  // 58
 
-// Senders: 1 when sent, 0 when refused (no session, bad row, text too long).
-// The choice goes reliably when its last byte is non-zero.
+// Senders: 1 when sent, 0 when refused (no session, no local row yet, bad
+// row, text too long). Each goes reliably.
 int SendSetupChoice(NetGame* game, const uint8_t choice[kSetupChoiceSize]);
 int SendSetupBlock(NetGame* game, int32_t row, const uint8_t block[kSetupBlockSize]);
 int SendSetupText(NetGame* game, int32_t row, const char* text);

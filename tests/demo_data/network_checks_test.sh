@@ -83,5 +83,12 @@ case_name="b never wrote the second dump"
 logs 50 50 83 6 no
 expect fail grew before after hexes 1 a
 
+case_name="one line shown once everywhere, another twice on b"
+printf 'shown\tb: hello\nshown\ta: other\n' >"$work/logs/a.log"
+printf 'shown\tb: hello\nshown\ta: other\nshown\ta: other\n' >"$work/logs/b.log"
+expect pass once b: hello
+expect fail once a: other
+expect fail once never shown
+
 ((failures == 0)) || exit 1
 echo "network checks: every case as expected"

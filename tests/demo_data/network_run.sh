@@ -9,6 +9,8 @@
 # "signal" and "await" files line them up) and @PICTURES@ the machine's own
 # folder. A script's lines:
 #   <frame> ...            its input (host input script)
+#   env NAME=VALUE         the machine runs with this environment setting
+#                          (e.g. VELMORA_NET_BAUD=28800 for a slow link)
 #   kill FILE              the runner kills this machine (SIGKILL) as soon
 #                          as @SHARED@/FILE exists, then makes
 #                          @SHARED@/FILE.done
@@ -27,6 +29,9 @@
 #   chat TEXT              every machine but those killed showed TEXT (a
 #                          line of its message display or a set-up text box)
 #   chaton M1,M2 TEXT      the machines named showed TEXT
+#   once TEXT              every machine but those killed put TEXT into its
+#                          message display exactly once (a line lost or
+#                          doubled on the way fails)
 #   stats DUMP             the statistics rows of the dump DUMP agree on
 #                          every machine (but the time and accuracy fields)
 #   moved DUMP OTHER DISTANCE   on every machine that wrote both dumps
@@ -45,6 +50,10 @@
 #                          before it wrote the dump DUMP, and on each the
 #                          field FIELD (f0, f1 ...) summed over its player
 #                          rows (stat) or team rows (team) is N
+# After the run each machine's traffic in the game is reported: its run
+# log's "traffic" lines taken together, as bytes and messages a second in
+# all, by message number (kindN=bytes/messages) and by destination
+# (to-all, to-rN: bytes/datagrams), on the machine's own game clock.
 # The run passes when every machine not killed exits 0 within the time
 # limit (default 240 s), went through its sequence, gave up no await, and
 # every check holds; every failure is named. Pictures are kept as PNG in
@@ -79,6 +88,8 @@ for script in "$journey"/*.run; do
     cp -R "$set_dir" "$dir/data"
     grep -E '^[0-9]+ ' "$script" | sed "s|@SHARED@|$shared|g; s|@PICTURES@|$dir|g" >"$dir/input"
     kill_file[$m]="$(awk '$1 == "kill" { print $2 }' "$script")"
+    settings=()
+    while read -r _ setting; do settings+=("$setting"); done < <(grep -E '^env [A-Z_]+=' "$script")
     while read -r _ file text; do
         seen_rules+=("$m"$'\t'"$file"$'\t'"$text")
     done < <(grep -E '^seen ' "$script")
@@ -88,7 +99,7 @@ for script in "$journey"/*.run; do
             USER="$m" VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
             VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_RUN_LOG="$dir/run.log" VELMORA_INPUT_SCRIPT="$dir/input" \
             VELMORA_NET_PORT="$port" VELMORA_NET_LOOPBACK_ONLY=1 \
-            exec "$program" window nointro
+            exec env "${settings[@]}" "$program" window nointro
     ) >"$dir/stdout" 2>&1 &
     pid[$m]=$!
 done
@@ -158,6 +169,9 @@ for m in "${machines[@]}"; do
         echo "network run $name: $m gave up at frame $frame: $why" >&2
     done
     grep -qE '^script' "$log" && failures=$((failures + 1))
+    # What a bad link cost: the faults each network service object put on
+    # it, and each session's resends, repeats and expired or late messages.
+    grep -E '^(faults|session)' "$log" | while IFS= read -r l; do echo "network run $name: $m ${l//$'\t'/ }"; done
     # The sequence.
     awk -F'\t' '$1 == "frame" { print "frame " $3 } $1 == "screen" { print "screen " $3 }
                 $1 == "wizard" { print "wizard " $3 }' "$log" >"$dir/seen"
@@ -181,6 +195,43 @@ for m in "${machines[@]}"; do
     done < <(grep -E '^shot' "$log" || true)
 done
 
+# What each machine sent while in the game: its "traffic" lines (one per
+# five seconds of its clock) taken together, weighted by their spans, as
+# bytes and messages per second in all, by message kind and by destination.
+for m in "${machines[@]}"; do
+    awk -F'\t' -v m="$m" -v name="$name" '
+        $1 == "frame" { ingame = ($3 == "GameFrame"); next }
+        $1 != "traffic" || !ingame { next }
+        {
+            role = $2; span = 0
+            for (i = 3; i <= NF; i++) if ($i ~ /^span=/) span = substr($i, 6) + 0
+            if (span <= 0) next
+            total += span
+            for (i = 3; i <= NF; i++) {
+                split($i, kv, "="); key = kv[1]
+                if (key == "row" || key == "t" || key == "span") continue
+                split(kv[2], v, "/")
+                if (!(key in B)) order[++n] = key
+                B[key] += v[1] * span; M[key] += v[2] * span
+            }
+        }
+        END {
+            if (total <= 0) { printf "network run %s: traffic %s: no traffic line in the game\n", name, m; exit }
+            line = sprintf("network run %s: traffic %s (%s, %.0f s in the game): %.0f B/s, %.1f msgs/s, %.1f datagrams/s, %.1f resends/s;",
+                           name, m, role, total, B["bytes"] / total, B["msgs"] / total, B["datagrams"] / total, B["resends"] / total)
+            for (i = 1; i <= n; i++) {
+                k = order[i]
+                if (k == "bytes" || k == "msgs" || k == "datagrams" || k == "resends") continue
+                line = line sprintf(" %s=%.0f/%.1f", k, B[k] / total, M[k] / total)
+            }
+            # A client reaches the other clients through the host, which
+            # sends all that again.
+            if (role == "client")
+                line = line sprintf("; relayed by the host: %.0f B/s", (B["to-r1"] + B["to-r2"] + B["to-r3"]) / total)
+            print line
+        }' "$work/$m/run.log"
+done
+
 # The checks across machines.
 logs=()
 for m in "${machines[@]}"; do logs+=("$m=$work/$m/run.log"); done
@@ -195,7 +246,7 @@ while read -r check args; do
             for (i = 1; i <= ARGC - 1; i++) {
                 split(ARGV[i], kv, "="); machine[i] = kv[1]; ARGV[i] = substr(ARGV[i], length(kv[1]) + 2)
             }
-            if (check == "chat") { text = args }
+            if (check == "chat" || check == "once") { text = args }
             else if (check == "chaton") {
                 # The machines named (comma-separated) and the text after them.
                 split(a[1], on, ","); for (i in on) only[on[i]] = 1
@@ -225,6 +276,10 @@ while read -r check args; do
             m = machine[file]
             if (check == "chat") {
                 if (($1 ~ /^shown/ || $1 ~ /^slot/) && index($0, text)) seen[m] = 1
+                next
+            }
+            if (check == "once") {
+                if ($1 == "shown" && index($0, text)) shown[m]++
                 next
             }
             split($0, f, "\t")
@@ -274,6 +329,14 @@ while read -r check args; do
                     m = list[i]
                     if (index(" " killed, " " m " ") || (restricted && !only[m])) continue
                     if (!seen[m]) { print m " never showed \"" text "\""; bad = 1 }
+                }
+                exit bad
+            }
+            if (check == "once") {
+                for (i = 1; i <= count; i++) {
+                    m = list[i]
+                    if (index(" " killed, " " m " ")) continue
+                    if (shown[m] != 1) { print m " showed \"" text "\" " shown[m] + 0 " times"; bad = 1 }
                 }
                 exit bad
             }

@@ -10,6 +10,7 @@
 #include "host/net/system_messages.h"
 #include "platform/base/clock.h"
 #include "platform/base/event.h"
+#include "platform/base/run_log.h"
 #include "platform/base/trace.h"
 
 namespace velmora {
@@ -45,6 +46,11 @@ DirectPlayObject::DirectPlayObject(std::unique_ptr<LinkTransport> transport, con
 DirectPlayObject::~DirectPlayObject() {
     Close();
     StopService();
+    if (config_.faults.Any() && RunLogEnabled()) {
+        const FaultInjector::Counts& c = faults_.Counted();
+        RunLog("faults\tdatagrams=%u\tdropped=%u\tduplicated=%u\theld=%u\tcut=%u\traw=%u", c.datagrams, c.dropped,
+               c.duplicated, c.held, c.cut, transport_->RawDropped());
+    }
     transport_->SetSink(nullptr);
     transport_.reset();
 }
@@ -641,7 +647,7 @@ void DirectPlayObject::FillCaps(DPCAPS* caps) const {
     caps->dwMaxBufferSize = kServiceMaxBufferSize;
     caps->dwMaxQueueSize = kServiceMaxQueueSize;
     caps->dwMaxPlayers = kServiceMaxPlayers;
-    caps->dwHundredBaud = kServiceHundredBaud;
+    caps->dwHundredBaud = config_.hundredBaud ? config_.hundredBaud : kServiceHundredBaud;
     caps->dwLatency = 0;
     caps->dwMaxLocalPlayers = 1;
     caps->dwHeaderLength = 9;

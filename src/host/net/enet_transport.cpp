@@ -289,7 +289,11 @@ public:
         return handles;
     }
 
-    bool DropRaw() { return rawFaults_.Chance(config_.faults.rawLossPercent); }
+    bool DropRaw() { return rawFaults_.RawLoss(); }
+    uint32_t RawDropped() const override {
+        std::lock_guard<std::mutex> lock(interceptLock);
+        return rawFaults_.Counted().raw;
+    }
 
 private:
     static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {

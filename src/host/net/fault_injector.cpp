@@ -21,11 +21,30 @@ uint32_t FaultInjector::NextDelayMs() {
 
 bool FaultInjector::Chance(uint32_t percent) { return percent && Draw() % 100 < percent; }
 
+bool FaultInjector::RawLoss() {
+    if (!Chance(settings_.rawLossPercent)) return false;
+    ++counts_.raw;
+    return true;
+}
+
 FaultInjector::Fate FaultInjector::Next(uint32_t link) {
-    if (settings_.disconnectAfter && ++sentPerLink_[link] > settings_.disconnectAfter) return Fate::kCut;
-    if (Chance(settings_.lossPercent)) return Fate::kDrop;
-    if (Chance(settings_.duplicatePercent)) return Fate::kDuplicate;
-    if (settings_.delayMs || Chance(settings_.reorderPercent)) return Fate::kHold;
+    ++counts_.datagrams;
+    if (settings_.disconnectAfter && ++sentPerLink_[link] > settings_.disconnectAfter) {
+        ++counts_.cut;
+        return Fate::kCut;
+    }
+    if (Chance(settings_.lossPercent)) {
+        ++counts_.dropped;
+        return Fate::kDrop;
+    }
+    if (Chance(settings_.duplicatePercent)) {
+        ++counts_.duplicated;
+        return Fate::kDuplicate;
+    }
+    if (settings_.delayMs || Chance(settings_.reorderPercent)) {
+        ++counts_.held;
+        return Fate::kHold;
+    }
     return Fate::kSend;
 }
 

@@ -13,6 +13,15 @@ namespace velmora {
 class FaultInjector {
 public:
     enum class Fate { kSend, kDrop, kDuplicate, kHold, kCut };
+    // How often each fate was drawn, and the raw losses.
+    struct Counts {
+        uint32_t datagrams = 0;
+        uint32_t dropped = 0;
+        uint32_t duplicated = 0;
+        uint32_t held = 0;
+        uint32_t cut = 0;
+        uint32_t raw = 0;
+    };
 
     explicit FaultInjector(const FaultSettings& settings = {});
 
@@ -23,8 +32,11 @@ public:
     Fate Next(uint32_t link);
     // The delay of the datagram just held: delayMs, give or take jitterMs.
     uint32_t NextDelayMs();
-    // Percent draws for other faults (the raw loss of a real network).
+    // Percent draws for other faults.
     bool Chance(uint32_t percent);
+    // Whether an arriving datagram is lost below the transport (counted).
+    bool RawLoss();
+    const Counts& Counted() const { return counts_; }
 
 private:
     uint32_t Draw();
@@ -32,6 +44,7 @@ private:
     FaultSettings settings_;
     uint64_t state_;
     std::map<uint32_t, uint32_t> sentPerLink_;
+    Counts counts_;
 };
 
 }  // namespace velmora

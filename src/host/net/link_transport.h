@@ -77,6 +77,9 @@ public:
     virtual void Settle() {}
     // The machine stops answering without a word (tests of dead peers).
     virtual void GoSilent() {}
+    // Arriving datagrams lost on purpose below the transport (a bad link's
+    // raw loss).
+    virtual uint32_t RawDropped() const { return 0; }
 };
 
 }  // namespace velmora

@@ -80,3 +80,48 @@ TEST(FaultInjectorDelay, JitterSpreadsDelaysOverTheWholeRangeAndRepeatsForASeed)
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The counts a run reports are the fates the injector dealt: every
+// datagram once, each fault under its own name, the cut only past its
+// count, and a raw loss only where one was drawn.
+TEST(FaultInjectorCounts, EachFateDealtIsCountedOnceUnderItsName) {
+    FaultSettings s;
+    s.lossPercent = 20;
+    s.duplicatePercent = 10;
+    s.reorderPercent = 10;
+    s.disconnectAfter = 900;
+    s.rawLossPercent = 30;
+    s.seed = 5;
+    FaultInjector injector(s);
+    FaultInjector::Counts dealt;
+    for (int i = 0; i < 1000; ++i) {
+        ++dealt.datagrams;
+        switch (injector.Next(uint32_t(i % 2))) {
+            case FaultInjector::Fate::kDrop: ++dealt.dropped; break;
+            case FaultInjector::Fate::kDuplicate: ++dealt.duplicated; break;
+            case FaultInjector::Fate::kHold: ++dealt.held; break;
+            case FaultInjector::Fate::kCut: ++dealt.cut; break;
+            case FaultInjector::Fate::kSend: break;
+        }
+    }
+    for (int i = 0; i < 1000; ++i)
+        if (injector.RawLoss()) ++dealt.raw;
+    const FaultInjector::Counts& c = injector.Counted();
+    EXPECT_EQ(c.datagrams, 1000u);
+    EXPECT_EQ(c.dropped, dealt.dropped);
+    EXPECT_EQ(c.duplicated, dealt.duplicated);
+    EXPECT_EQ(c.held, dealt.held);
+    EXPECT_EQ(c.raw, dealt.raw);
+    // Two links of 500 sends each never pass 900.
+    EXPECT_EQ(c.cut, 0u);
+    EXPECT_GT(c.dropped, 100u);
+    EXPECT_LT(c.dropped, 300u);
+    EXPECT_GT(c.raw, 200u);
+    EXPECT_LT(c.raw, 400u);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -112,6 +112,46 @@ TEST(FortReplicationEndToEnd, ACopyOnASecondMachineEndsEqualToItsOwnerUnderLossR
     EXPECT_GT(m.Session(0)->ResendsSent() + m.Session(1)->ResendsSent(), 0u);
 }
 
+// A normal hex the builder upgrades in place (a heal with the upgrade)
+// and a fortified one it scraps back to normal change no hex count: the
+// copy must still follow, its mass and hex costs with it.
+TEST(FortReplicationEndToEnd, AHexUpgradedOrScrappedInPlaceChangesOnTheCopyToo) {
+    FortGameFixture game;
+    ASSERT_TRUE(RegisterDesign("bridge", {{17, 16}}));
+    FaultSettings faults;
+    faults.seed = 23;
+    faults.lossPercent = 10;
+    faults.duplicatePercent = 10;
+    faults.reorderPercent = 25;
+    NetMachines m(2, faults);
+    ASSERT_TRUE(m.ready);
+    for (int i = 0; i < 2; ++i) {
+        m.Use(i);
+        FlushPendingNetMessages(m.games[size_t(i)], 1);
+    }
+    m.Use(0);
+    Fort* owner = InitFortOnCurrentMachine("bridge", -310.0f, 540.0f, 4.1f, 0);
+    ASSERT_NE(owner, nullptr);
+    ASSERT_TRUE(m.Settle());
+    Fort* copy = NetGameRegistry(m.games[1])->FindFort(owner->networkId);
+    ASSERT_NE(copy, nullptr);
+    m.Use(0);
+    const HexPos plain{19, 14}, strong{19, 15};
+    owner->SetFortHex(plain, 2, 0);
+    owner->SetFortHex(strong, 3, 0);
+    ASSERT_TRUE(m.Settle());
+    m.Use(0);
+    owner->HealFortHex(plain, 1);
+    owner->ScrapHexOrUnit(strong, 0, 0);
+    ASSERT_NE(owner->Cell(plain) & kHexFortified, 0u);
+    ASSERT_EQ(owner->Cell(strong) & kHexFortified, 0u);
+    ASSERT_TRUE(m.Settle());
+    m.Use(0);
+    EXPECT_TRUE(SameFort(*owner, *copy));
+    EXPECT_FLOAT_EQ(copy->mass, owner->mass);
+    for (int r = 0; r < 3; ++r) EXPECT_FLOAT_EQ(copy->hexCost[r], owner->hexCost[r]) << "resource " << r;
+}
+
 // Launches, effects and planted units end to end: the owner's machine owns
 // a struck fortress and a firing one, the other machine holds their copies.
 // The owner's fortress shows effects and releases one; on the copies'

@@ -305,6 +305,67 @@ TEST(GameMessages, SetUpPayloadsAreKeptPerRowWhenNewerAndASenderChangeStartsTheR
     EXPECT_EQ(SetupFlag(m.games[1]), 42u);
 }
 
+// The set-up screen sends each machine's state once, when it changed: one
+// copy lost on a bad link must not leave another machine with the old
+// state (a ready box it never sees ticked). Every machine sends between
+// pumps, so each message travels on its own; half the datagrams are lost,
+// some doubled and some held back behind later ones.
+TEST(GameMessages, SetUpStateSentOnceReachesEveryMachineThroughALossyLink) {
+    FaultSettings faults;
+    faults.lossPercent = 50;
+    faults.duplicatePercent = 5;
+    faults.reorderPercent = 10;
+    faults.seed = 11;
+    NetMachines m(3, faults);
+    ASSERT_TRUE(m.ready);
+    const char* const names[3] = {"Host ready", "Alice ready", "Bob ready"};
+    auto blockOf = [](int row, uint8_t version) {
+        std::array<uint8_t, kSetupBlockSize> b;
+        b.fill(uint8_t(0x10 * (row + 1) + version));
+        return b;
+    };
+    // Two versions of each state, the second sent after the first: every
+    // machine must end with the second.
+    for (uint8_t version = 0; version < 2; ++version) {
+        for (int i = 0; i < 3; ++i) {
+            m.Use(i);
+            ASSERT_EQ(SendSetupBlock(m.games[i], i, blockOf(i, version).data()), 1);
+            m.net.PumpAll(40);
+            ASSERT_EQ(SendSetupText(m.games[i], i, version ? names[i] : "typing"), 1);
+            m.net.PumpAll(40);
+        }
+        m.Use(0);
+        const uint8_t choice[kSetupChoiceSize] = {2, 1, 0, 3, 1, 0, 0, 0};
+        uint8_t running[kSetupChoiceSize];
+        std::memcpy(running, choice, sizeof running);
+        running[1] = uint8_t(running[1] + version);
+        ASSERT_EQ(SendSetupChoice(m.games[0], running), 1);
+        m.net.PumpAll(40);
+        ASSERT_EQ(SendSetupBlock(m.games[0], kSetupHostSlotRow + 3, blockOf(kSetupHostSlotRow + 3, version).data()), 1);
+        m.net.PumpAll(40);
+    }
+    ASSERT_TRUE(m.Settle(6000));
+    for (int j = 0; j < 3; ++j) {
+        m.Use(j);
+        for (int i = 0; i < 3; ++i) {
+            if (i == j) continue;
+            uint8_t block[kSetupBlockSize] = {};
+            ASSERT_EQ(TakeSetupBlock(m.games[j], i, block), 1) << "machine " << j << " lacks the block of row " << i;
+            EXPECT_EQ(block[0], blockOf(i, 1)[0]) << "machine " << j << ", row " << i;
+            char text[32] = {};
+            ASSERT_EQ(GetSetupText(m.games[j], i, text, sizeof text), 1) << "machine " << j << ", row " << i;
+            EXPECT_STREQ(text, names[i]) << "machine " << j;
+        }
+        if (j == 0) continue;
+        uint8_t block[kSetupBlockSize] = {};
+        ASSERT_EQ(TakeSetupBlock(m.games[j], kSetupHostSlotRow + 3, block), 1) << "machine " << j;
+        EXPECT_EQ(block[0], blockOf(kSetupHostSlotRow + 3, 1)[0]) << "machine " << j;
+        uint8_t choice[kSetupChoiceSize] = {};
+        ASSERT_EQ(TakeSetupChoice(m.games[j], choice), 1) << "machine " << j;
+        EXPECT_EQ(choice[1], 2) << "machine " << j;
+    }
+}
+
 TEST(GameMessages, ASoundGoesToTheRowsWhoseFocusLiesWithinItsRangeTheEdgeIncluded) {
     NetMachines m(3);
     ASSERT_TRUE(m.ready);
