@@ -43,9 +43,9 @@ linker=()
 if command -v ld.lld >/dev/null 2>&1; then linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld); fi
 # Nearly every library is compiled here: half the fuzz targets feed loaders
 # whose objects reach the whole game (the simulation calls the interface),
-# so no target's library list is much shorter than the program's. What
-# saves the time is the compiler cache, as in the other builds: on a
-# machine that built these sources before, a rebuild costs little.
+# so the targets together use all but the heap. What saves the time is the
+# compiler cache, as in the other builds: on a machine that built these
+# sources before, a rebuild costs little.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S "$here" -B "$build" "${linker[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
