@@ -171,7 +171,7 @@ void EditorCommand() {
     // A dialog opened by a click takes the keys from the next frame on.
     if (TheEditorState.prompt.active || TheEditorState.list.open) return;
     const bool acted = CtrlDown() ? CtrlCommands() : PlainCommands();
-    // A failed layer file's message stays until the next command.
+    // A layer file's message stays until the next command.
     if (acted && !e.prompt.active) e.status[0] = 0;
 }
 

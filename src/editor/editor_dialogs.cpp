@@ -153,7 +153,11 @@ void CommitTextPrompt() {
             CopyText(name, sizeof WorldLayers[layer].name, p.text);
             if (!WriteLayerFile(p.text, layer)) {
                 SetStatus("", p.text, " cannot be written.");
-            } else if (layer == kLayerWorld || layer == kLayerMission) {
+                break;
+            }
+            // A word that the layer went to its file.
+            SetStatus("Layer saved to ", p.text, ".");
+            if (layer == kLayerWorld || layer == kLayerMission) {
                 // The maps cached for the old layer no longer describe it.
                 RemoveSectorMapCaches(WorldDirectory);
             }
@@ -161,6 +165,7 @@ void CommitTextPrompt() {
         case kPromptLoadLayer:
             e.hover = nullptr;
             if (!ReadLayerFile(p.text, layer)) SetStatus("Error loading ", p.text, ".");
+            else SetStatus("Layer loaded from ", p.text, ".");
             if (layer == kLayerLinkPoints) BuildLinkGraph();
             break;
         case kPromptWorldDirectory: WorldDirectory = p.text; break;

@@ -295,6 +295,9 @@ void DrawEditorHud(EditorOverlaySink& sink) {
     const EditorState& e = TheEditorState;
     const char* title = "VELMORA WORLD EDITOR V1.0";
     sink.Text((e.screenWidth - sink.TextWidth(title)) / 2, 0, Colour(kWhite), title);
+    // Leaving puts the game's view over the whole screen: say so before.
+    const char* leaving = "P: back to the game, full view without its panels";
+    sink.Text((e.screenWidth - sink.TextWidth(leaving)) / 2, 10, g_dim, leaving);
     RightText(sink, 0, SpeedStepNames[e.speedStep % 3]);
     RightText(sink, 10, PlacementHeightNames[e.placementHeight ? 1 : 0]);
     RightText(sink, 20, PivotNames[e.pivotInPlace ? 1 : 0]);
@@ -338,7 +341,9 @@ void DrawModeReadout(EditorOverlaySink& sink) {
         sink.Text(0, h - 38, c,
                   e.placementSubMode == 2 ? ScaleKindNames[e.scaleKind % 3] : PlacementSubModeNames[e.placementSubMode % 3]);
         sink.Text(0, h - 44, c, SpeedStepNames[e.placementStep % 3]);
-        triple("Pos %.1f,%.1f,%.1f", e.currentPosition, 1.0f, h - 57);
+        // Where a click would place the object: the ghost under the
+        // pointer while the pointer is on the ground.
+        triple("Pos %.1f,%.1f,%.1f", e.cursorValid ? e.ghost.record.position : e.currentPosition, 1.0f, h - 57);
         triple("Offset %.1f,%.1f,%.1f", e.placementOffset, 1.0f, h - 47);
         triple("Rot %.1f,%.1f,%.1f", e.currentRotation, deg, h - 37);
         triple("Scale %.2f,%.2f,%.2f", e.currentScale, 1.0f, h - 27);
@@ -383,6 +388,51 @@ void DrawLayerPanel(EditorOverlaySink& sink) {
         sink.Sprite(x + 16, row, WorldLayers[l].shown ? kShownSprite : kHiddenSprite);
         sink.Sprite(x + 32, row, WorldLayers[l].editable ? kEditableSprite : kLockedSprite);
     }
+}
+
+const char* EditorControlTip(int32_t x, int32_t y, char* text, size_t size) {
+    const EditorState& e = TheEditorState;
+    const int32_t w = e.screenWidth, h = e.screenHeight;
+    if (x >= 0 && x < 16 && y >= 0 && y < 16 * kEditorModeCount) {
+        const int32_t m = y / 16;
+        // The first eight modes have their function key.
+        if (m < 8) std::snprintf(text, size, "%s (F%d)", EditorModeNames[m], int(m + 1));
+        else std::snprintf(text, size, "%s", EditorModeNames[m]);
+        return text;
+    }
+    if (x >= 0 && x < 64 && y >= h - 29 && y < h - 14) return "Colour of new objects: click to choose";
+    if (x >= 0 && x <= 123 && y >= h - 14 && y <= h) return "Model of new objects: click to choose";
+    const int32_t left = w - 49, top = h - 96;
+    if (x < left || y < top || y >= h) return nullptr;
+    const int32_t column = (x - left) / 16, layer = (y - top) / 16;
+    if (layer >= kWorldLayerCount) return nullptr;
+    const WorldLayer& l = WorldLayers[layer];
+    const char* name = l.name[0] ? l.name : "unnamed";
+    switch (column) {
+        case 0: std::snprintf(text, size, "Layer %d (%s): click to work in it", int(layer), name); break;
+        case 1: std::snprintf(text, size, "Layer %d %s: click to %s", int(layer), l.shown ? "shown" : "hidden",
+                              l.shown ? "hide" : "show"); break;
+        default: std::snprintf(text, size, "Layer %d %s: click to %s", int(layer), l.editable ? "editable" : "locked",
+                               l.editable ? "lock" : "unlock"); break;
+    }
+    return text;
+}
+
+void DrawEditorTooltip(EditorOverlaySink& sink) {
+    const EditorState& e = TheEditorState;
+    const int32_t x = GameMousePos.x.load(), y = GameMousePos.y.load();
+    char text[96];
+    const char* tip = EditorControlTip(x, y, text, sizeof text);
+    if (!tip) return;
+    const int32_t width = sink.TextWidth(tip) + 6, height = 14;
+    // Right of the pointer, kept on the screen (left of it near the right
+    // edge, above it near the bottom).
+    int32_t left = x + 18, top = y + 4;
+    if (left + width > e.screenWidth) left = std::max(0, x - 8 - width);
+    if (top + height > e.screenHeight) top = std::max(0, y - 4 - height);
+    sink.Fill(left, top, width, height, g_background);
+    sink.Frame(left, top, width, height, Colour(kWhite));
+    sink.Text(left + 3, top + 1, Colour(kWhite), tip);
 }
 
 void DrawTextPrompt(EditorOverlaySink& sink) {
@@ -432,6 +482,7 @@ void DrawEditorOverlay(EditorOverlaySink& sink) {
     if (!e.furnitureHidden) {
         DrawModeBar(sink);
         DrawLayerPanel(sink);
+        if (!DialogOpen()) DrawEditorTooltip(sink);
     }
 }
 

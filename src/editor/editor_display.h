@@ -5,6 +5,7 @@
 // (or a test's recorder) take the strokes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace velmora {
@@ -64,6 +65,11 @@ void DrawEditorHud(EditorOverlaySink& sink);
 void DrawModeReadout(EditorOverlaySink& sink);
 void DrawModeBar(EditorOverlaySink& sink);
 void DrawLayerPanel(EditorOverlaySink& sink);
+// What the control under the pointer does (the mode bar's buttons, the
+// colour and model boxes, the layer panel's icons), or null over none.
+const char* EditorControlTip(int32_t x, int32_t y, char* text, size_t size);
+// That text in a box beside the pointer.
+void DrawEditorTooltip(EditorOverlaySink& sink);
 void DrawTextPrompt(EditorOverlaySink& sink);
 void DrawListMenu(EditorOverlaySink& sink);
 

@@ -98,7 +98,21 @@ void NetworkGuardHandler(MenuElement* e, int reason) {
     else SetAvailable(e, TheNetGame == nullptr);
 }
 
-void RestartHandler(MenuElement*, int reason) {
+// Restarting and ending answer only inside a game: the same pages opened
+// from the main menu have no game to restart or end, and show the buttons
+// unavailable.
+bool GameButtonAvailable(MenuElement* e, int reason) {
+    if (reason == kMenuReasonBound) {
+        RememberOwnFont(e);
+        return false;
+    }
+    const bool available = PagesInGame();
+    SetAvailable(e, available);
+    return available;
+}
+
+void RestartHandler(MenuElement* e, int reason) {
+    if (!GameButtonAvailable(e, reason)) return;
     if (reason != kMenuReasonClick || !ClickedThisFrame()) return;
     CloseInGameMenuPanel();
     RestartPending = 1;
@@ -113,7 +127,8 @@ void LinkHandler(MenuElement* e, int reason) {
     else link->targetScreen = narrow ? 3 : 2;
 }
 
-void EndGameHandler(MenuElement*, int reason) {
+void EndGameHandler(MenuElement* e, int reason) {
+    if (!GameButtonAvailable(e, reason)) return;
     if (reason != kMenuReasonClick || !ClickedThisFrame()) return;
     InGameMenuEndFlag = 1;
     CloseInGameMenuPanel();

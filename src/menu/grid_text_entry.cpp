@@ -77,6 +77,10 @@ int16_t GridTextEntry::Update() {
     if (line_) take(line_->Text());
     if ((GetLeftClick(nullptr, nullptr, nullptr) && inside) || IsKeyPressed(kKeyReturn)) {
         if (element) element->SetOwnText(buffer.data(), buffer.size() + 3);
+        // A typed file name picks its file in the page's list and brings
+        // it into view; a new name clears the choice.
+        if (element && element->type == kMenuTextField && TheGridDevice)
+            SelectFileListEntryByName(static_cast<MenuTextField*>(element), TheGridDevice->screen);
         return 0;
     }
     if (line_ && line_->Cursor() != cursor) cursor = line_->Cursor();

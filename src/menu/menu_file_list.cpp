@@ -77,11 +77,15 @@ FileListView MenuFileList::View() const {
 }
 
 void MenuFileList::Rescan() {
+    // The page's commands read the published selection: it must not go on
+    // naming an entry of the list freed here.
+    const bool published = selectedEntry && SelectedFileEntry == selectedEntry;
     FreeMenuList(entries);
     entries = ScanFileList(folder ? folder->c_str() : "", listExtension);
     // The selected entry went with the old list.
     if (selectedIndex >= 0) selectedEntry = MenuListAt(entries, selectedIndex);
     else selectedEntry = nullptr;
+    if (published) SelectedFileEntry = selectedEntry;
 }
 
 bool MenuFileList::EnterFolder(const MenuListEntry& entry) {

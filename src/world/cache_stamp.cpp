@@ -50,6 +50,7 @@ bool WriteCacheFile(const std::string& path, const std::vector<uint8_t>& bytes) 
     FileSystem* files = GameFileSystem();
     if (!files) return false;
     const std::string temporary = path + ".tmp";
+    files->MakeFolderOf(temporary.c_str());
     GameFile* f = files->OpenFile(temporary.c_str(), "wb", __FILE__, __LINE__);
     if (!f) return false;
     const bool written = bytes.empty() || f->Write(bytes.data(), 1, bytes.size()) == bytes.size();

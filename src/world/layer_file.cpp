@@ -190,13 +190,8 @@ int WriteLayerFile(const char* layerName, int layer) {
     const std::string path = LayerPath(layerName, ".lay");
     const std::string temporary = path + "~";
     // A world read from an archive has no folder on disk: the layer is
-    // saved as a loose file all the same, so its folder is made, level by
-    // level.
-    for (size_t at = WorldDirectory.find_first_of("\\/"); !WorldDirectory.empty();
-         at = WorldDirectory.find_first_of("\\/", at + 1)) {
-        if (at != 0) fs->MakeDirectory(WorldDirectory.substr(0, at).c_str());
-        if (at == std::string::npos) break;
-    }
+    // saved as a loose file all the same, so its folder is made.
+    fs->MakeFolderOf(temporary.c_str());
     GameFile* file = fs->OpenFile(temporary.c_str(), "wb", __FILE__, __LINE__);
     if (!file) return 0;
     const size_t written = file->Write(bytes.data(), 1, bytes.size());

@@ -123,6 +123,7 @@ int Tilemap::Save(const char* name) const {
     const std::vector<uint8_t> image = FileImage();
     if (image.empty()) return 0;
     const std::string temporary = std::string(name) + ".tmp";
+    files->MakeFolderOf(temporary.c_str());
     GameFile* file = files->OpenFile(temporary.c_str(), "wb", __FILE__, __LINE__);
     if (!file) return 0;
     const size_t written = file->Write(image.data(), image.size(), 1);

@@ -74,13 +74,13 @@ using namespace test;
 // The main menu once the title has run: backdrop, title's last frame gone,
 // banner strip (its first word whole in the window), four resting buttons
 // and the version line.
-constexpr uint64_t kMainMenuPicture = 12345048355596980697ull;
+constexpr uint64_t kMainMenuPicture = 1485955933454027121ull;
 // The options page in the grid device over the main menu: the settings
 // saved before start-up shown in its value elements (no mission pick: it
 // has a page of its own).
-constexpr uint64_t kOptionsPicture = 12431762982699534191ull;
+constexpr uint64_t kOptionsPicture = 16198841525133993083ull;
 // The key page with game key W rebound to Q.
-constexpr uint64_t kKeyPagePicture = 4996164395341975975ull;
+constexpr uint64_t kKeyPagePicture = 2498685382463259747ull;
 
 // Interface sounds that play for as long as the test says.
 class FakeShellSounds final : public ShellSounds {

@@ -784,15 +784,19 @@ TEST_F(DemoDataSetTest, EverySpriteOfTheBuilderScreenHasARecordAndAPictureInEach
 }
 
 TEST_F(DemoDataSetTest, IsTheSameBytesEachTimeAndSmall) {
+    // Two sets written afresh: the suite's own set gains the caches its
+    // world loads write, so it is not the one compared.
+    const std::string first = dir_->Path() + "/first";
     const std::string again = dir_->Path() + "/again";
     std::string reason;
+    ASSERT_TRUE(demo::WriteDemoDataSet(first, &reason)) << reason;
     ASSERT_TRUE(demo::WriteDemoDataSet(again, &reason)) << reason;
-    const std::vector<std::string> names = demo::DemoFileNames(folder_);
+    const std::vector<std::string> names = demo::DemoFileNames(first);
     ASSERT_EQ(names, demo::DemoFileNames(again));
     uintmax_t bytes = 0;
     for (const std::string& name : names) {
-        EXPECT_EQ(ReadText(fs::path(folder_) / name), ReadText(fs::path(again) / name)) << name;
-        bytes += fs::file_size(fs::path(folder_) / name);
+        EXPECT_EQ(ReadText(fs::path(first) / name), ReadText(fs::path(again) / name)) << name;
+        bytes += fs::file_size(fs::path(first) / name);
     }
     std::printf("demo data set: %zu files, %ju bytes\n", names.size(), bytes);
     EXPECT_LT(bytes, 20u * 1024 * 1024);

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
+#include "demo_game_menu.h"
 #include "demo_options_pages.h"
+#include "frontend/options/options_fixture.h"
+#include "menu/menu_file.h"
 #include "frontend/options_handlers.h"
 #include "gui/text/font_table.h"
 #include "support/font_block_writer.h"
@@ -72,6 +76,30 @@ TEST(DemoOptionsPages, EveryKeyButtonHasAnActionOfItsOwnThatFitsBesideIt) {
     // Both columns hold every button and stay on the 640-wide page.
     EXPECT_GE(2 * demo::kDemoKeyRows, kKeyButtonCount);
     EXPECT_LT(demo::kDemoKeyColumnX[1] + demo::kDemoKeyButtonOffset + Font0Width("PAD Del"), 640);
+}
+
+// The key page's CANCEL clicked in the middle of its word puts the keys
+// back and leaves the key page for the options page.
+TEST(DemoOptionsPages, TheKeyPagesCancelClickedOnItsWordGoesBackToTheOptions) {
+    test::GridWorld world;
+    ASSERT_TRUE(world.Ok());
+    CurrentSettings = DefaultSettings();
+    FrontEndSettings = CurrentSettings;
+    world.Dir().Write("rdata/menu.bin", demo::DemoMenuFile());
+    std::unique_ptr<MenuFileImage> image = LoadMenuFile();
+    ASSERT_TRUE(image && ParseMenuFile(*image) == 1);
+    test::OptionsPages pages(world);
+    ASSERT_TRUE(pages.Open(test::kKeyPage));
+    const uint8_t before = FrontEndSettings.keyRemap[65];
+    FrontEndSettings.keyRemap[65] = uint8_t(before + 1);  // a key changed on the page
+    MenuElement* cancel = test::ElementNamed(test::kKeyPage, "CANCEL");
+    ASSERT_NE(cancel, nullptr);
+    world.Input(cancel->drawnX + cancel->drawnWidth / 2, cancel->drawnY + cancel->drawnHeight / 2, true);
+    pages.device.Frame();
+    ASSERT_TRUE(pages.RunUntilRunning());
+    EXPECT_EQ(pages.device.screen, MenuScreenAt(test::kOptionsPage));
+    EXPECT_EQ(FrontEndSettings.keyRemap[65], before);
+    TheGridDevice = nullptr;
 }
 
 }  // namespace

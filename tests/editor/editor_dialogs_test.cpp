@@ -11,7 +11,9 @@
 #include "editor/editor_input.h"
 #include "editor/editor_names.h"
 #include "editor_fixture.h"
+#include "platform/file/file_system.h"
 #include "platform/input/game_key_filter.h"
+#include "support/temp_dir.h"
 #include "world/world_loading.h"
 
 namespace velmora {
@@ -159,6 +161,32 @@ TEST_F(EditorDialogsTest, ALayerThatCannotBeWrittenOrReadSaysSoUntilTheNextComma
     EXPECT_STREQ(TheEditorState.status, "Error loading gone.");
     Tap({'K'});
     EXPECT_EQ(TheEditorState.status[0], 0);
+}
+
+// A layer that went to its file, or came from it, says so on the status
+// line until the next command.
+TEST_F(EditorDialogsTest, ASavedOrLoadedLayerSaysSo) {
+    test::TempDir dir;
+    ASSERT_NE(FileSystem::Create(dir.Path()), nullptr);
+    const std::string keptDirectory = WorldDirectory;
+    WorldDirectory = "worlds\\mine";
+    Tap({'S'}, {kVkCtrl});
+    for (int k = 0; k < 40; ++k) Key(8);
+    Type("hills");
+    Frame();
+    Tap({kVkEnter});
+    EXPECT_STREQ(TheEditorState.status, "Layer saved to hills.");
+    EXPECT_TRUE(dir.Exists("worlds/mine/hills.lay"));
+    Tap({'K'});
+    EXPECT_EQ(TheEditorState.status[0], 0);
+    Tap({'L'}, {kVkCtrl});
+    for (int k = 0; k < 40; ++k) Key(8);
+    Type("hills");
+    Frame();
+    Tap({kVkEnter});
+    EXPECT_STREQ(TheEditorState.status, "Layer loaded from hills.");
+    WorldDirectory = keptDirectory;
+    FileSystem::Destroy();
 }
 
 TEST_F(EditorDialogsTest, PickListsPageAndStartAtTheCurrentEntry) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,40 @@ TEST_F(EditorDisplayTest, TheModeBarAndLayerPanelUseTheirSprites) {
                                            'O', 84, 86, 'S', 84, 86, 'P', 84, 86,
                                            'S', 84, 86, 'Q', 85, 86, 'S', 84, 87};
     EXPECT_EQ(sprites, expected);
+}
+
+// Every control of the editor's furniture says what it does when the
+// pointer is over it, in a box kept on the screen; elsewhere nothing.
+TEST_F(EditorDisplayTest, TheControlsUnderThePointerSayWhatTheyDo) {
+    std::snprintf(WorldLayers[1].name, sizeof WorldLayers[1].name, "roads");
+    WorldLayers[1].shown = 1;
+    WorldLayers[1].editable = 0;
+    struct Case {
+        int32_t x, y;
+        const char* tip;
+    } const cases[] = {
+        {8, 16 * 2 + 8, "Move XZ Mode (F3)"},
+        {8, 16 * 11 + 8, "Scale Z Mode"},
+        {30, 480 - 20, "Colour of new objects: click to choose"},
+        {100, 480 - 6, "Model of new objects: click to choose"},
+        {640 - 49 + 4, 480 - 96 + 16 + 4, "Layer 1 (roads): click to work in it"},
+        {640 - 49 + 20, 480 - 96 + 16 + 4, "Layer 1 shown: click to hide"},
+        {640 - 49 + 36, 480 - 96 + 16 + 4, "Layer 1 locked: click to unlock"},
+    };
+    for (const Case& c : cases) {
+        sink_.strokes.clear();
+        MoveMouse(c.x, c.y);
+        DrawEditorTooltip(sink_);
+        const RecordingSink::Stroke* tip = sink_.FindText(c.tip);
+        ASSERT_NE(tip, nullptr) << c.tip;
+        EXPECT_GE(tip->x0, 0) << c.tip;
+        EXPECT_LE(End(tip), 640) << c.tip;
+        EXPECT_LE(tip->y0 + 12, 480) << c.tip;
+    }
+    sink_.strokes.clear();
+    MoveMouse(320, 240);
+    DrawEditorTooltip(sink_);
+    EXPECT_TRUE(sink_.strokes.empty());
 }
 
 class EditorLinkDisplayTest : public EditorDisplayTest {

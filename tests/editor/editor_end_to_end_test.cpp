@@ -302,7 +302,7 @@ TEST_F(EditorEndToEnd, EditsMadeInTheEditorActInTheGameAndSurviveTheLayerFile) {
     Type("edited");
     SceneFrame();
     Press({kVkEnter});
-    EXPECT_EQ(TheEditorState.status[0], 0) << TheEditorState.status;
+    EXPECT_STREQ(TheEditorState.status, "Layer saved to edited.");
     EXPECT_STREQ(WorldLayers[0].name, "edited");
     EXPECT_TRUE(GameFileSystem()->IsLooseFileReadable("worlds\\test\\edited.lay"));
     // The caches describe the old layer: gone, so the next load builds.

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "editor/editor_entry.h"
 #include "editor/editor_input.h"
+#include "editor/editor_display.h"
 #include "editor_fixture.h"
+#include "recording_sink.h"
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/viewport/viewport_3d.h"
@@ -111,6 +116,30 @@ TEST_F(EditorViewTest, TheGroundUnderTheCameraIsDrawnFromHighAboveAndCloseUp) {
         ViewFootprint::CellOf(ground[0], ground[2], &column, &row);
         EXPECT_TRUE(Listed(column, row)) << corner.first << "," << corner.second;
     }
+}
+
+// In Drawing mode the readout's position is where a click would place the
+// object: it follows the pointer over the ground.
+TEST_F(EditorViewTest, TheDrawingReadoutsPositionFollowsThePointer) {
+    EnterWorldEditor();
+    Frame();
+    ASSERT_EQ(TheEditorState.mode, kModeDrawing);
+    std::vector<std::string> shown;
+    for (const auto& at : {std::pair{200, 300}, std::pair{460, 180}}) {
+        MoveMouse(at.first, at.second);
+        Frame();
+        ASSERT_EQ(TheEditorState.cursorValid, 1);
+        float ground[3];
+        ASSERT_EQ(CastCursorToGround(ground), 1);
+        test::RecordingSink sink;
+        DrawModeReadout(sink);
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "Pos %.1f,%.1f,%.1f", double(ground[0]), double(ground[1]),
+                      double(ground[2]));
+        EXPECT_NE(sink.FindText(expected), nullptr) << expected;
+        shown.push_back(expected);
+    }
+    EXPECT_NE(shown[0], shown[1]);
 }
 
 }  // namespace

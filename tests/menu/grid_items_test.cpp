@@ -1,12 +1,15 @@
 // The pop-up editors: the list refuses disabled entries, the text entry's
-// Escape gives the text back exactly, the overwrite confirmation saves
+// Escape gives the text back exactly, a name typed into a page's name field
+// picks its file in the page's list, the overwrite confirmation saves
 // under the selected file's name.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "fort/fort.h"
+#include "gui/menu/file_list_view.h"
 #include "menu/menu_builder_link.h"
+#include "menu/menu_element_types.h"
 #include "menu/menu_globals.h"
 #include "gui/menu/scrub_string_lists.h"
 #include "grid_fixture.h"
@@ -190,6 +193,84 @@ TEST_F(GridItemsTest, AnOverwriteSavesUnderTheSelectedFilesName) {
     EXPECT_EQ(SelectedFileEntry, nullptr);
     FreeScrubStringLists(ScrubStringLists[0]);
     ScrubStringLists[0] = nullptr;
+}
+
+// A name typed into the page's name field and entered picks that file in
+// the page's file list and scrolls the list no further than it must: a
+// file below the shown lines comes to rest on the last of them, one above
+// on the first. A name no file has clears the choice and goes to the name
+// buffer.
+TEST_F(GridItemsTest, ATypedFileNameSelectsItsFileAndScrollsItJustIntoView) {
+    test::GridWorld world;
+    for (int i = 11; i <= 24; ++i) world.Dir().Write("F" + std::to_string(i) + ".str", "settings");
+    MenuFileWriter w;
+    const int s = w.AddScreen(0, 0, 400, 300);
+    w.AddElement(s, test::TextFieldRecord(MenuPrefix{0, 200, 200, 0}, 0, 20, "OLD", "NAME?", 6));
+    w.AddElement(s, test::FileListRecord(2));
+    ASSERT_TRUE(world.Parse(w));
+    const std::string folderBefore = MenuFolderStr;
+    MenuFolderStr = "";
+    auto* list = static_cast<MenuFileList*>(Element(1));
+    // The page places its list box (the builder's pages do it in their
+    // handlers): room for a few lines.
+    list->drawnX = 150, list->drawnY = 230, list->drawnWidth = 200, list->drawnHeight = 80;
+    TextLine line(40, 32, 126);
+    SetFocusTextLine(&line);
+    GridDevice device;
+    OpenRunning(world, device);
+    const int32_t visible = FileListVisibleLines(list->View());
+    ASSERT_GT(visible, 1);
+    ASSERT_LT(visible, 10);
+    ASSERT_EQ(list->topLine, 0);
+    MenuElement* field = Element(0);
+    auto type = [&](const std::string& name) {
+        ClickOn(world, device, field->drawnX + 1, field->drawnY + 1);
+        ASSERT_TRUE(device.ItemOpen());
+        line.Clear();  // the old name rubbed out
+        for (char c : name) line.OnChar(c);
+        world.Quiet(600, 470);
+        device.Frame();
+        world.Input(600, 470, false, false, {13});
+        device.Frame();
+        ASSERT_FALSE(device.ItemOpen());
+    };
+    // Where a name stands in the list as scanned (the way up, "..\\",
+    // comes first).
+    auto indexOf = [&](const char* name) {
+        int32_t i = 0;
+        for (MenuListEntry* e = list->entries; e; e = e->next, ++i)
+            if (std::strcmp(e->name, name) == 0) return i;
+        return -1;
+    };
+    const int32_t f12 = indexOf("F12"), f23 = indexOf("F23");
+    ASSERT_GE(f12, 0);
+    ASSERT_GE(f23, f12 + visible);
+    struct Case {
+        const char* typed;
+        const char* name;
+        int32_t index, topLine;
+    };
+    // F23 lies below the first lines; F12 above the lines that then show;
+    // "F23.str" finds F23 again without its extension.
+    const Case cases[] = {{"F23", "F23", f23, f23 - visible + 1}, {"F12", "F12", f12, f12},
+                          {"F23.str", "F23", f23, f23 - visible + 1}};
+    for (const Case& c : cases) {
+        type(c.typed);
+        ASSERT_NE(list->selectedEntry, nullptr) << c.typed;
+        EXPECT_STREQ(list->selectedEntry->name, c.name) << c.typed;
+        // The page's commands read the published entry: it is the list's
+        // own, not one of a list scanned before.
+        EXPECT_EQ(SelectedFileEntry, list->selectedEntry) << c.typed;
+        EXPECT_EQ(list->selectedIndex, c.index) << c.typed;
+        EXPECT_EQ(list->topLine, c.topLine) << c.typed;
+    }
+    type("NEW NAME");
+    EXPECT_EQ(list->selectedEntry, nullptr);
+    EXPECT_EQ(SelectedFileEntry, nullptr);
+    EXPECT_EQ(list->selectedIndex, -3);
+    EXPECT_EQ(list->topLine, 0);
+    EXPECT_EQ(MenuNameBuffer.rfind("NEW NAME", 0), 0u) << MenuNameBuffer;
+    MenuFolderStr = folderBefore;
 }
 
 }  // namespace

@@ -161,16 +161,22 @@ std::vector<uint8_t> ServartBlock(const FrontEndPlaces& places) {
     std::vector<std::pair<int, Placed>> art;
     for (int b = 0; b < 4; ++b) {
         const DisplayRect& r = places.buttons[b];
+        const DisplayRect& face = places.faces[b];
+        const int fx = face.left - r.left, fy = face.top - r.top;
         for (int f = 0; f < buttons[b].frames; ++f) {
             // Each frame lighter at its top as it is pressed further.
-            std::vector<uint16_t> frame = Framed(W(r), H(r), kDataButtons[b], Lighter(kDataButtons[b]));
-            for (int y = 0; y < f * 2 && y < H(r); ++y)
-                for (int x = 0; x < W(r); ++x) frame[size_t(y * W(r) + x)] = Lighter(kDataButtons[b]);
+            std::vector<uint16_t> look = Framed(W(face), H(face), kDataButtons[b], Lighter(kDataButtons[b]));
+            for (int y = 0; y < f * 2 && y < H(face); ++y)
+                for (int x = 0; x < W(face); ++x) look[size_t(y * W(face) + x)] = Lighter(kDataButtons[b]);
             if (places.captions)
-                DrawPixelCaption(frame, W(r), H(r), kDataButtonCaptions[b], kButtonCaptionScale, 0x7FFF, 0);
+                DrawPixelCaption(look, W(face), H(face), kDataButtonCaptions[b], kButtonCaptionScale, 0x7FFF, 0);
+            std::vector<uint16_t> frame = Plain(W(r), H(r), kKey);
+            for (int y = 0; y < H(face); ++y)
+                for (int x = 0; x < W(face); ++x)
+                    frame[size_t((fy + y) * W(r) + fx + x)] = look[size_t(y * W(face) + x)];
             art.push_back({buttons[b].first + f, {r, frame}});
         }
-        const DisplayRect base{r.left, r.bottom - 6, r.right, r.bottom};
+        const DisplayRect base{face.left, face.bottom - 6, face.right, face.bottom};
         art.push_back({buttons[b].rest, {base, Plain(W(base), H(base), Lighter(kDataButtons[b]))}});
     }
     return PlacedBlock(42, art);

@@ -23,7 +23,12 @@ struct FrontEndPlaces {
     // and whenever it has scrolled by a share shows one word whole.
     DisplayRect strip{0, 0, 3 * 182, 16};
     DisplayRect buttons[4] = {{30, 380, 190, 470}, {200, 370, 320, 460}, {330, 370, 480, 460},
-                              {480, 360, 630, 470}};
+                              {480, 360, 640, 470}};
+    // The part of each button's image that is drawn (the rest is keyed):
+    // inside the rectangle where the main menu takes the button's clicks,
+    // so that a click anywhere on the drawn button answers.
+    DisplayRect faces[4] = {{121, 381, 190, 470}, {211, 371, 310, 450}, {361, 371, 450, 450},
+                            {491, 381, 580, 470}};
     DisplayRect panel{150, 130, 490, 390};
     // The sky of the backdrop in bands growing lighter towards the horizon
     // instead of one colour (the demo set's backdrop).

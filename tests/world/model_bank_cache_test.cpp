@@ -118,6 +118,8 @@ TEST_F(ModelBankCacheTest, ShapesAreBuiltOnceThenReadFromTheirFiles) {
 }
 
 TEST_F(ModelBankCacheTest, AFolderThatCannotBeWrittenKeepsTheShapesInMemory) {
+    // A file holds the folder's name, so the folder cannot be made.
+    dir.Write("worlds/missing", "not a folder");
     const uint32_t built = TheModelBankCounters.gridsBuilt;
     for (int load = 0; load < 2; ++load) {
         std::unique_ptr<ModelManager> bank = BuiltBank("worlds\\missing");
@@ -125,7 +127,7 @@ TEST_F(ModelBankCacheTest, AFolderThatCannotBeWrittenKeepsTheShapesInMemory) {
         EXPECT_NE(bank->GetShape(1), nullptr);
     }
     EXPECT_EQ(TheModelBankCounters.gridsBuilt, built + 4);
-    EXPECT_FALSE(dir.Exists("worlds/missing"));
+    EXPECT_EQ(dir.Read("worlds/missing"), "not a folder");
     // No folder at all: no file is looked for.
     std::unique_ptr<ModelManager> bank = BuiltBank(nullptr);
     EXPECT_EQ(TheModelBankCounters.gridsBuilt, built + 6);

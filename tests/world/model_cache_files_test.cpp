@@ -218,13 +218,31 @@ TEST_F(ModelCacheFilesTest, ShapeFilesRoundTripAndRefuseDamage) {
     }
 }
 
-TEST_F(ModelCacheFilesTest, AFolderThatCannotBeWrittenLeavesNoFile) {
+// A data set whose world folders came in an archive has no loose folder
+// for the caches: the writer makes it, and the cache reads back.
+TEST_F(ModelCacheFilesTest, AMissingCacheFolderIsMadeAndTheCacheReadsBack) {
     PackedHeightGrid grid(0, 0, 4, 4, 1);
     grid.Pack();
-    EXPECT_FALSE(WriteMCache("missing/folder/a.m18", matrix_, cut_, kPrint));
-    EXPECT_FALSE(WritePCache("missing/folder/a.p18", matrix_, points_, kPrint));
-    EXPECT_FALSE(SaveShapeCache("missing/folder/rock.H2", grid, kPrint));
-    EXPECT_FALSE(dir_.Exists("missing"));
+    ASSERT_TRUE(WriteMCache("worlds\\greyvale\\a.m18", matrix_, cut_, kPrint));
+    ASSERT_TRUE(WritePCache("worlds\\greyvale\\a.p18", matrix_, points_, kPrint));
+    ASSERT_TRUE(SaveShapeCache("models\\greyvale\\rock.H2", grid, kPrint));
+    EXPECT_EQ(Bytes("worlds/greyvale/a.m18"), Writer().MBytes(kPrint));
+    EXPECT_TRUE(dir_.Exists("models/greyvale/rock.H2"));
+    EXPECT_FALSE(dir_.Exists("worlds/greyvale/a.m18.tmp"));
+    OutlineList cut;
+    EXPECT_EQ(ReadMCache("worlds\\greyvale\\a.m18", matrix_, kPrint, &cut), ModelCacheRead::kOk);
+    EXPECT_EQ(cut.Count(), 2);
+}
+
+// Where no folder can be made (a file stands in the way) nothing is left.
+TEST_F(ModelCacheFilesTest, AFolderThatCannotBeMadeLeavesNoFile) {
+    PackedHeightGrid grid(0, 0, 4, 4, 1);
+    grid.Pack();
+    dir_.Write("blocked", "not a folder");
+    EXPECT_FALSE(WriteMCache("blocked/folder/a.m18", matrix_, cut_, kPrint));
+    EXPECT_FALSE(WritePCache("blocked/folder/a.p18", matrix_, points_, kPrint));
+    EXPECT_FALSE(SaveShapeCache("blocked/folder/rock.H2", grid, kPrint));
+    EXPECT_EQ(dir_.Read("blocked"), "not a folder");
 }
 
 }  // namespace

@@ -228,6 +228,8 @@ TEST_F(SectorMapFileTest, AFailedWriteKeepsTheMapAndLeavesNoFile) {
     s.Add({K(4, 4)});
     SectorMap map;
     ASSERT_TRUE(map.BuildFromList(s.list));
+    // A file holds the folder's name, so the folder cannot be made.
+    Put("missing", {'x'});
     EXPECT_FALSE(map.Write("missing\\mtn.sxm", s.list, 1));
     EXPECT_EQ(map.EntryCount(), 1);
     EXPECT_EQ(Items(map.Find(K(4, 4))), s.list);

@@ -20,6 +20,10 @@ constexpr float kPlayerX = -900.0f, kPlayerZ = 1150.0f, kPlayerHeading = 0.6f;
 constexpr float kRaiderX = 950.0f, kRaiderZ = -700.0f, kRaiderHeading = -2.5f;
 // The mission's time limit in script ticks.
 constexpr int16_t kTimeLimitTicks = 1800;
+// How long "TIME IS UP" stays on the goals page before the mission ends:
+// a mission that ended at once left the player guessing why (it looked as
+// if the last click had ended it).
+constexpr int16_t kTimeUpShownTicks = 96;
 // The player's first goal (holding the valley) and the points it is worth.
 constexpr uint16_t kVarFirstGoal = 0x111;
 constexpr int8_t kHeldValleyPoints = 50;
@@ -86,12 +90,14 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     CreateFort(m, "raider", kRaiderFort, 4, kRaiderX, kRaiderZ, kRaiderHeading);
     m.Emit("yield");
     // The time limit: the valley was held (the first goal), the raider
-    // not driven off; the mission ends and the score is shown.
+    // not driven off; the player is told, then the mission ends and the
+    // score is shown.
     m.Label("tick");
     m.Emit("wait_i16", {I16(kTimeLimitTicks)});
     m.Emit("print_str", {Str("TIME IS UP")});
     m.Emit("set_i8", {Var(kVarFirstGoal), I8(kHeldValleyPoints)});
     BookMissionTime(m);
+    m.Emit("wait_i16", {I16(kTimeUpShownTicks)});
     m.Emit("end");
     m.Entry(0, "setup").Entry(1, "start").Entry(2, "tick");
     files[SetFolder(world.aiScriptFolder) + "/mission" + number + ".bin"] = m.Bytes();

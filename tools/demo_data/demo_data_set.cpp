@@ -212,14 +212,30 @@ std::vector<uint8_t> DemoDesign(const std::string& name, int radius, float techL
     return test::WriteDesignFile(d);
 }
 
-// The fortress tops' textures: stripes, a colour per texture.
-std::vector<uint8_t> StripedGif(int seed) {
+// The fortress tops' textures: a deck of metal plates, each a quarter of
+// the tile high with a dark seam under it, the joints of neighbouring rows
+// staggered, a rivet beside each joint; the rows alternate two shades of a
+// tint of their own per texture, so the tops of different kinds of hex
+// tell apart.
+std::vector<uint8_t> DeckGif(int seed) {
     testing::GifFixture gif;
     gif.screenWidth = gif.screenHeight = 16;
-    gif.globalPalette = {uint8_t(60 + seed * 9), 70, uint8_t(120 - seed * 5), 190, uint8_t(150 + seed * 7), 120};
+    const int r = 96 + (seed * 23) % 48, g = 92 + (seed * 11) % 32, b = 84 + (seed * 17) % 40;
+    gif.globalPalette = {uint8_t(r / 3), uint8_t(g / 3), uint8_t(b / 3),           // seam
+                         uint8_t(r), uint8_t(g), uint8_t(b),                       // plate
+                         uint8_t(r * 4 / 5), uint8_t(g * 4 / 5), uint8_t(b * 4 / 5),  // plate in shade
+                         uint8_t(std::min(255, r + 80)), uint8_t(std::min(255, g + 80)),
+                         uint8_t(std::min(255, b + 80))};  // rivet
     testing::GifImageFixture image;
     image.width = image.height = 16;
-    for (int i = 0; i < 256; ++i) image.pixels.push_back(uint8_t(((i % 16) / 4 + (i / 16) / 4) & 1));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int row = y / 4, inRow = y % 4, joint = (row * 6 + 3) % 16;
+            uint8_t p = uint8_t(row % 2 ? 2 : 1);
+            if (inRow == 3 || x == joint) p = 0;
+            else if (inRow == 1 && x == (joint + 2) % 16) p = 3;
+            image.pixels.push_back(p);
+        }
     gif.images.push_back(image);
     return testing::BuildGif(gif);
 }
@@ -277,7 +293,7 @@ std::vector<DemoFile> ComposeDemoFiles() {
     int seed = 0;
     for (const char* t : {"fltstn1", "fltstn2", "fltstn3", "fltstn4", "fltstng1", "fltstng2", "fltstng3",
                           "fltstng4", "fltstnq", "fltstnc", "fltstnqc"})
-        files[std::string("textures/") + t + ".gif"] = StripedGif(seed++);
+        files[std::string("textures/") + t + ".gif"] = DeckGif(seed++);
     // Every model the unit and effect model tables name, each unit's in the
     // colour of its category (the unit records' row % 6).
     AddDemoUnitModels([](int row) { return row % 6; }, files);

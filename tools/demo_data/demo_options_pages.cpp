@@ -98,7 +98,8 @@ void AddDemoOptionsPages(test::MenuFileWriter& w) {
     const int bottom = kDemoKeyFirstRow + kDemoKeyRowStep * (kDemoKeyRows + 1);
     w.AddElement(k, test::CommandButtonRecord(At(40, bottom), "Restore Default Keys", 4, 0));
     w.AddElement(k, test::PageButtonRecord(At(300, bottom), 0, "Accept Keys", 0));
-    w.AddElement(k, test::CommandButtonRecord(At(480, bottom), "CANCEL", 4, 17));
+    // Cancel puts the keys back as they were and goes back to the options.
+    w.AddElement(k, test::PageButtonRecord(At(480, bottom), -17, "CANCEL", 1));
     // Page 3: the key page of small screens; page 4: keys left unbound.
     const int narrow = w.AddScreen(0, 0, 200, 100);
     w.AddElement(narrow, test::LabelRecord(At(200, 200), "THE KEYS NEED A LARGER SCREEN"));

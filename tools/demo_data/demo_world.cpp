@@ -19,7 +19,13 @@ constexpr float kPi = 3.14159265358979f;
 
 // The mounds: their top before scaling, their scale, their rings and colour.
 constexpr float kMoundTop = 0.18f;
-constexpr float kMoundScale = 110.0f;
+// A mound's size at scale 1 (its model is built at that size).
+constexpr float kMoundSize = 110.0f;
+// The sizes at scale 1 of the scenery models, so that one placed in the
+// world editor at its first scale shows at the size of the valley's own:
+// a mountain 150 across its foot, a tower's base 28.
+constexpr float kPeakSize = 150.0f;
+constexpr float kTowerSize = 14.0f;
 constexpr int kMoundsPerRing = 6;
 constexpr float kInnerMoundRing = 480.0f, kOuterMoundRing = 1400.0f;
 constexpr float kMoundColour[3] = {0.35f, 0.55f, 0.28f};
@@ -133,6 +139,14 @@ DemoShape MoundShape() {
     return s;
 }
 
+// The shape made `size` times larger about its origin.
+DemoShape Scaled(DemoShape s, float size) {
+    for (ModelVertexDesc& v : s.vertices) v.x *= size, v.y *= size, v.z *= size;
+    for (std::array<float, 3>& inside : s.insides)
+        for (float& c : inside) c *= size;
+    return s;
+}
+
 // The link points: a ring of six round the middle.
 constexpr int kLinkPoints = 6;
 constexpr float kLinkRing = 700.0f;
@@ -175,13 +189,13 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
     AddCone(marker, 0, 0, 0.5f, 0.1f, 4);
     const float rock[3] = {0.55f, 0.5f, 0.45f}, gold[3] = {0.9f, 0.75f, 0.1f}, stone[3] = {0.45f, 0.5f, 0.7f},
                 air[3] = {0.6f, 0.9f, 0.95f}, haze[3] = {0.85f, 0.85f, 0.85f}, mark[3] = {0.9f, 0.2f, 0.8f};
-    files[models + "/peak.UNT"] = WorldObjectModel("rock", rock, peak);
+    files[models + "/peak.UNT"] = WorldObjectModel("rock", rock, Scaled(peak, kPeakSize));
     files[models + "/orehill.UNT"] = WorldObjectModel("ore", gold, ore);
-    files[models + "/tower.UNT"] = WorldObjectModel("stone", stone, tower);
+    files[models + "/tower.UNT"] = WorldObjectModel("stone", stone, Scaled(tower, kTowerSize));
     files[models + "/windmark.UNT"] = WorldObjectModel("wind", air, wind);
     files[models + "/fogmark.UNT"] = WorldObjectModel("fog", haze, fog);
     files[models + "/marker.UNT"] = WorldObjectModel("marker", mark, marker);
-    files[models + "/mound.UNT"] = WorldObjectModel("meadow", kMoundColour, MoundShape());
+    files[models + "/mound.UNT"] = WorldObjectModel("meadow", kMoundColour, Scaled(MoundShape(), kMoundSize));
 
     files[world + "/ground"] = TileMap();
     files[world + "/ground.msk"] = GroundMask();
@@ -198,15 +212,15 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
         }
     };
     ring(3, 250.0f, 30.0f, 45.0f, kOre);
-    ring(3, 330.0f, 65.0f, 14.0f, kTower);
-    ring(3, 330.0f, 115.0f, 14.0f, kTower);
-    ring(3, 620.0f, 30.0f, 130.0f, kPeak);
-    ring(8, 1050.0f, 22.5f, 180.0f, kPeak);
+    ring(3, 330.0f, 65.0f, 14.0f / kTowerSize, kTower);
+    ring(3, 330.0f, 115.0f, 14.0f / kTowerSize, kTower);
+    ring(3, 620.0f, 30.0f, 130.0f / kPeakSize, kPeak);
+    ring(8, 1050.0f, 22.5f, 180.0f / kPeakSize, kPeak);
     // The ground itself is the plane y = 0; its relief is low grassy
     // mounds standing on it, six between the middle and the link ring and
     // six beyond the starts, off the starts' ways to the middle.
-    ring(kMoundsPerRing, kInnerMoundRing, 0.0f, kMoundScale, kMound);
-    ring(kMoundsPerRing, kOuterMoundRing, 0.0f, kMoundScale * 1.3f, kMound);
+    ring(kMoundsPerRing, kInnerMoundRing, 0.0f, 1.0f, kMound);
+    ring(kMoundsPerRing, kOuterMoundRing, 0.0f, 1.3f, kMound);
     placed.push_back(Placed(0, -1500, 60, 0.0f, kWind));
     placed.push_back(Placed(-1500, 0, 120, 0.0f, kFog));
     files[world + "/world.lay"] =

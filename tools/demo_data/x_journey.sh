@@ -27,8 +27,8 @@
 #   fail MESSAGE             fail the journey
 #   finish                   end the program (SIGTERM unless it has ended)
 #   timed_gap NAME RE1 RE2   start timing: from the moment a new run-log line
-#                            matches RE1 to the moment one matches RE2 (the
-#                            log is read every 10 ms; call it before the input)
+#                            matches RE1 to the moment one matches RE2 (each
+#                            line stamped as it arrives; call it before the input)
 #   gap_ms NAME [SECONDS]    wait for that timing and print it in milliseconds
 #   peer NAME FILE           start another copy of the program, headless, on
 #                            its own copy of the demo set and home, its player
@@ -247,19 +247,24 @@ timed_gap() {
     local gap=$1 first=$2 second=$3 from
     from=$(($(wc -l <"$work/run.log") + 1))
     rm -f "$work/gap-$gap"
+    # Each new line of the log is stamped as it arrives: tail follows the
+    # file (woken by the kernel where it can, else every 10 ms) and the
+    # loop reads the clock per line, so the timing does not depend on how
+    # quickly a busy machine starts a poll's processes.
     (
+        exec {follow}< <(exec tail -s 0.01 -n +"$from" -f "$work/run.log")
+        follower=$!
         t1=""
-        for _ in $(seq 1 6000); do
-            lines=$(tail -n +"$from" "$work/run.log")
-            now=$(date +%s%N)
-            if [[ -z "$t1" ]] && grep -qE "$first" <<<"$lines"; then t1=$now; fi
-            if [[ -n "$t1" ]] && grep -qE "$second" <<<"$lines"; then
-                echo $(((now - t1) / 1000000)) >"$work/gap-$gap.part"
+        while IFS= read -r -t 60 line <&"$follow"; do
+            now=${EPOCHREALTIME/./}
+            if [[ -z "$t1" && $line =~ $first ]]; then t1=$now; fi
+            if [[ -n "$t1" && $line =~ $second ]]; then
+                echo $(((now - t1) / 1000)) >"$work/gap-$gap.part"
                 mv "$work/gap-$gap.part" "$work/gap-$gap"
-                exit 0
+                break
             fi
-            sleep 0.01
         done
+        kill "$follower" 2>/dev/null || true
     ) &
     helpers+=($!)
 }

@@ -407,12 +407,14 @@ void FileDialog::TakeTypedKeys() {
     while (PopKeyEvent(&key, &flags)) {
         if (!(flags & kKeyFlagDown)) continue;
         if (key == kKeyBackspace) {
+            replaceShownName = false;
             if (!typed.empty()) typed.pop_back();
             continue;
         }
         char c = 0;
         if (key >= 'A' && key <= 'Z') c = (flags & kKeyFlagShift) ? char(key) : char(key - 'A' + 'a');
         else if ((key >= '0' && key <= '9') || key == ' ') c = char(key);
+        if (c && replaceShownName) typed.clear(), replaceShownName = false;
         if (c && typed.size() < size_t(kFileNameCapacity)) typed.push_back(c);
     }
 }
@@ -475,6 +477,7 @@ void FileDialog::RunPanel() {
             while (PopKeyEvent(&key, &flags)) {
             }
             typing = true;
+            replaceShownName = true;
             break;
         }
         case kFileControlAccept: Accept(); break;

@@ -122,6 +122,10 @@ public:
     int32_t hovered = -1;
     std::string typed;
     bool typing = false;
+    // The name shown when typing starts (the remembered one, or a row's)
+    // is replaced by the first character typed, not added to; Backspace
+    // edits it instead.
+    bool replaceShownName = false;
     uint8_t state = kFileDialogOpening;
     uint32_t control = kFileControlNone;
     uint32_t previousControl = kFileControlNone;

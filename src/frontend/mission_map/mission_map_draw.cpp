@@ -97,6 +97,16 @@ void MissionMapScreen::DrawGoals(Surface* target, bool inGame) {
     }
 }
 
+int32_t MissionMapScreen::BriefingRestTop() const {
+    const int32_t panel = textRect.bottom - textRect.top;
+    const int32_t end = std::max(textHeight - panel, 0);
+    if (end == 0) return 0;
+    if (textLineStep <= 0) return end;
+    if (end <= briefingTop) return briefingTop;
+    const int32_t lines = (end - briefingTop + textLineStep - 1) / textLineStep;
+    return briefingTop + lines * textLineStep;
+}
+
 void MissionMapScreen::DrawTextStrip() {
     const int32_t w = textRect.right - textRect.left, panel = textRect.bottom - textRect.top;
     if (w <= 0 || panel <= 0) return;
@@ -109,6 +119,7 @@ void MissionMapScreen::DrawTextStrip() {
     fonts->SelectFont(this->fonts[0]);
     if (const char* title = MissionText(0)) fonts->DrawText(title, textStrip, w / 2, 0, kTextCentre);
     const int32_t top = fonts->LineHeight() + 4;
+    briefingTop = top;
     textHeight = top;
     fonts->SelectFont(this->fonts[1]);
     textLineStep = std::max(fonts->LineHeight(), 1);

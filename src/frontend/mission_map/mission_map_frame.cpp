@@ -123,7 +123,7 @@ void MissionMapScreen::RunButtons(bool inGame) {
             scroll[0] = std::max(0.0f, scroll[0] - float(textLineStep));
             scrollPixels[0] = int32_t(scroll[0]);
         } else if (scrollPixels[0] + panel < textHeight && Inside(scrollDownRect, cx, cy)) {
-            scroll[0] = std::min(float(std::max(textHeight - panel, 0)), scroll[0] + float(textLineStep));
+            scroll[0] = std::min(float(BriefingRestTop()), scroll[0] + float(textLineStep));
             scrollPixels[0] = int32_t(scroll[0]);
             scrollFinished = 1;
         }
@@ -162,7 +162,12 @@ void MissionMapScreen::ScrollText() {
     scroll[0] += kTextScrollStep;
     scroll[1] = scroll[0];
     scrollPixels[0] = scrollPixels[1] = int32_t(scroll[0]);
-    if (scrollPixels[0] + panel >= textHeight) scrollFinished = 1;
+    if (scrollPixels[0] + panel >= textHeight) {
+        // At rest on a line's edge, not across a line.
+        scroll[0] = scroll[1] = float(std::max(scrollPixels[0], BriefingRestTop()));
+        scrollPixels[0] = scrollPixels[1] = int32_t(scroll[0]);
+        scrollFinished = 1;
+    }
 }
 
 void MissionMapScreen::DrawBackdrop(Surface* target) {

@@ -117,6 +117,11 @@ public:
     int32_t scrollPixels[2] = {};
     int32_t textHeight = 0;    // used height of the text strip
     int32_t textLineStep = 0;  // what a scroll button moves
+    int32_t briefingTop = 0;   // where the briefing's first line starts, under the title
+    // Where the text comes to rest at its end: the first line edge (the
+    // title's, or a briefing line's) at or past the point where the end
+    // shows, so no line rests cut in half at the panel's top.
+    int32_t BriefingRestTop() const;
 
     uint8_t hover = 0;
     uint8_t lastHover = 0;

@@ -82,7 +82,13 @@ void DrawScoreStatic(const ScoreScreen& score, const ScoreDisplay& d, FontManage
         if (label.columns == 0 || (label.columns == 1) == (d.columnCount == 1))
             Text(fonts, target, label.text, x + label.indent, RowY(d, label.row));
     const int goals = std::clamp(services.goalCount(), 0, 3);
-    for (int g = 0; g < goals; ++g) Text(fonts, target, services.text(kGoalLabelEntry + g), x, RowY(d, kGoalRow + g));
+    // A goal's own wording may be long: it is cut where the first player's
+    // column starts.
+    const int32_t room = std::max(0, d.layout.x[1] - x - 4);
+    for (int g = 0; g < goals; ++g) {
+        const char* label = services.goalLabel ? services.goalLabel(g) : services.text(kGoalLabelEntry + g);
+        if (label) fonts.DrawText(label, target, x, RowY(d, kGoalRow + g), kTextFitWidth, room);
+    }
 }
 
 void DrawScoreNumbers(const ScoreScreen& score, const ScoreDisplay& d, FontManager& fonts, Surface* target) {

@@ -151,6 +151,7 @@ void WriteMap(const std::string& path, const GuiSheet& sheet) {
     FileSystem* files = GameFileSystem();
     if (!files) return;
     const std::string temporary = path + ".tmp";
+    files->MakeFolderOf(temporary.c_str());
     if (WriteLbmFile(temporary.c_str(), sheet.pixels.data(), sheet.palette.data(), sheet.width, sheet.height) != 0) {
         files->RemoveLooseFile(temporary.c_str());
         return;

@@ -281,6 +281,19 @@ bool FileSystem::MakeDirectory(const char* name) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool FileSystem::MakeFolderOf(const char* name) {
+    if (!name || !*name) return false;
+    const std::string path = name;
+    const size_t last = path.find_last_of("\\/");
+    if (last == std::string::npos) return true;  // a file of the root folder
+    // Level by level, each folder resolved as opens resolve it.
+    bool made = true;
+    for (size_t at = path.find_first_of("\\/"); at != std::string::npos && at <= last;
+         at = path.find_first_of("\\/", at + 1))
+        if (at != 0) made = MakeDirectory(path.substr(0, at).c_str());
+    return made;
+}
+
 bool FileSystem::RemoveLooseFile(const char* name) {
     if (!name) return false;
     return ::unlink(resolver_->Resolve(name).c_str()) == 0;

@@ -75,6 +75,11 @@ public:
     std::string ResolvePath(const char* name) const;
     bool IsLooseFileReadable(const char* name) const;  // exists and may be read
     bool MakeDirectory(const char* name);              // true when it exists afterwards
+    // Makes the folder a loose file of that name lies in, and any folder
+    // above it that is missing: a cache written beside data that came from
+    // an archive has no loose folder to go to until one is made. True when
+    // the folder exists afterwards.
+    bool MakeFolderOf(const char* name);
     bool RemoveLooseFile(const char* name);
     // Replaces `to` by `from` in one step (a reader sees the old file or the
     // new one, never a part); false when it cannot.

@@ -41,6 +41,7 @@ bool ModelConverter::Open(FileSystem* fileSystem, const std::string& geoPath, co
     geoPath_ = geoPath;
     tempPath_ = ConversionTempPath(geoPath);
     sourcePath_ = sourcePath;
+    fileSystem->MakeFolderOf(tempPath_.c_str());
     geo_ = fileSystem->OpenFile(tempPath_.c_str(), "wb", __FILE__, __LINE__);
     return geo_ != nullptr;
 }
@@ -102,6 +103,7 @@ bool ModelConverter::CopyMaterial(GameFile* source, long start, long end, const 
     // An existing material file is never rewritten, wherever it lives.
     if (fileSystem_->IsLooseFileReadable(matPath.c_str()) || fileSystem_->IsArchived(matPath.c_str())) return true;
     const std::string temp = ConversionTempPath(matPath);
+    fileSystem_->MakeFolderOf(temp.c_str());
     GameFile* mat = fileSystem_->OpenFile(temp.c_str(), "wb", __FILE__, __LINE__);
     if (!mat) {
         ReportError("Error opening material %s", matPath.c_str());

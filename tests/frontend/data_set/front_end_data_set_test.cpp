@@ -15,6 +15,8 @@
 #include "gui/art/art_block.h"
 #include "gui/art/art_file_cache.h"
 #include "gui/art/mart_image.h"
+#include "frontend/main_menu.h"
+#include "frontend/shell_state.h"
 #include "frontend/title_screen.h"
 #include "gui/menu/scrub_string_lists.h"
 #include "gui/surface/gui_display.h"
@@ -24,6 +26,8 @@
 #include "platform/file/file_system.h"
 #include "support/front_end_data_set.h"
 #include "support/gui_test_display.h"
+#include "support/pixel_caption.h"
+#include "support/surface_picture.h"
 #include "support/temp_dir.h"
 
 namespace velmora {
@@ -206,6 +210,52 @@ TEST_F(FrontEndDataSetTest, EveryStringTheScreensReadIsThere) {
             for (int i = 0; i < 4; ++i) EXPECT_STREQ(ScrubString(lists, 20, i), kDataTutorialRows[i]) << i;
         }
         FreeScrubStringLists(lists);
+    }
+}
+
+// The main menu's buttons as the program lays them out from the art: every
+// pixel a button draws (its image and resting art, with the captions of
+// the demo set) lies where that button takes clicks, and its caption is
+// drawn there whole, so a click on any drawn part of a button answers.
+TEST_F(FrontEndDataSetTest, EachMainMenuButtonIsDrawnOnlyWhereItAnswers) {
+    FrontEndPlaces places;
+    places.captions = true;
+    ASSERT_TRUE(WriteFrontEndDataSet(dir_.Path(), places));
+    ArtBlock servart;
+    ASSERT_TRUE(servart.Open("rdata\\servart.blk"));
+    MainMenuButton buttons[kMainMenuButtonCount];
+    MainMenuButton* table[kMainMenuButtonCount] = {&buttons[0], &buttons[1], &buttons[2], &buttons[3]};
+    MainMenuButtons = table;
+    LayoutMainMenu(&servart);
+    MainMenuButtons = nullptr;
+    constexpr uint32_t kUnused = 0x0801;  // no colour of the art
+    const uint32_t white = 0xFFDF;        // the captions' ink on the 5-6-5 display
+    for (int n = 0; n < kMainMenuButtonCount; ++n) {
+        const MainMenuButton& b = buttons[n];
+        ASSERT_GT(b.image.FrameCount(), 0) << "button " << n;
+        Surface* back = display_.Back();
+        BltFx fx;
+        fx.fillColor = kUnused;
+        ASSERT_FALSE(Failed(back->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx)));
+        buttons[n].rest.Draw(back);
+        buttons[n].image.DrawAt(back);
+        SurfaceView v;
+        ASSERT_FALSE(Failed(back->LockView(&v)));
+        int drawn = 0, outside = 0, ink = 0;
+        int inkLeft = 640, inkRight = -1;
+        for (int32_t y = 0; y < v.height; ++y)
+            for (int32_t x = 0; x < v.width; ++x) {
+                const uint32_t p = SurfacePixel(v, x, y);
+                if (p == kUnused) continue;
+                ++drawn;
+                if (!(x > b.hitLeft && x < b.hitRight && y > b.hitTop && y < b.hitBottom)) ++outside;
+                if (p == white) ++ink, inkLeft = std::min(inkLeft, int(x)), inkRight = std::max(inkRight, int(x));
+            }
+        back->Unlock();
+        EXPECT_GT(drawn, 40 * 40) << "button " << n;
+        EXPECT_EQ(outside, 0) << "button " << n << " draws outside " << b.hitLeft << ".." << b.hitRight;
+        EXPECT_GT(ink, 0) << "button " << n << " has no caption";
+        EXPECT_GE(inkRight - inkLeft + 1, PixelTextWidth(kDataButtonCaptions[n], 2) - 2) << "button " << n;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -259,6 +260,45 @@ TEST_F(FileDialogTest, ANewNameIsSavedAndTheSameNameAsksFirst) {
     EXPECT_STREQ(d->HoverLabel(), nullptr);
     ClickAt(places.accept);
     EXPECT_EQ(d->state, kFileDialogClosing);
+}
+
+// A second save from a reopened dialog: the remembered name shows, and
+// typing a new one replaces it instead of adding to it; Backspace first
+// edits the shown name.
+TEST_F(FileDialogTest, TypingIntoTheShownNameReplacesItAndBackspaceEditsIt) {
+    s.Frame(300, 200);
+    std::filesystem::create_directories(Game() + "forts");
+    Open("for", 1, kFileDialogBuilder, Game() + "forts/");
+    RunOpen();
+    TheFileDialog->SetTypedName("skirm1");
+    ClickAt(places.accept);
+    ASSERT_TRUE(std::filesystem::exists(Game() + "forts/skirm1.for"));
+    Frame(10, 10);
+    ASSERT_EQ(TheFileDialog, nullptr);
+
+    struct Case {
+        std::vector<uint8_t> keys;
+        const char* typed;
+    } const cases[] = {
+        {{'S', 'K', 'I', 'R', 'M', '2'}, "skirm2"},
+        {{8, '3'}, "skirm3"},
+    };
+    for (const Case& c : cases) {
+        FileDialog* d = new FileDialog(nullptr, "for", 1, kFileDialogBuilder);
+        TheFileDialog = d;
+        RunOpen();
+        EXPECT_EQ(d->typed, "skirm1");
+        ClickAt(places.name);
+        for (uint8_t key : c.keys) Frame(10, 10, false, key);
+        EXPECT_EQ(d->typed, c.typed);
+        Frame(10, 10, false, kEnter);
+        EXPECT_TRUE(std::filesystem::exists(Game() + "forts/" + c.typed + ".for")) << c.typed;
+        Frame(10, 10);
+        ASSERT_EQ(TheFileDialog, nullptr);
+        FileDialogMemoryOf(".for").chosen = MenuListEntry{};
+        std::strcpy(FileDialogMemoryOf(".for").chosen.name, "skirm1");
+    }
+    EXPECT_FALSE(std::filesystem::exists(Game() + "forts/skirm1skirm2.for"));
 }
 
 TEST_F(FileDialogTest, AnOverwriteWhoseWriteFailsKeepsTheOldFile) {

@@ -239,6 +239,37 @@ TEST_F(MissionMapTest, PictureOfTheMapWithLabelsAndGoals) {
     EXPECT_FALSE(test::SaveSurfacePicture(display_->Back(), "mission_map_front_end").empty());
 }
 
+// The briefing scrolls until its end shows and comes to rest with a line's
+// top edge at the panel's top (never across a line); the scroll buttons
+// keep it there and never go past that resting place.
+TEST_F(MissionMapTest, TheBriefingRestsWithNoLineCutAtThePanelsTop) {
+    CurrentMission = 1;
+    MissionMapScreen& m = OpenMap(1);
+    const int32_t panel = m.textRect.bottom - m.textRect.top;
+    ASSERT_GT(m.textHeight, panel);
+    ASSERT_GT(m.textLineStep, 0);
+    for (int i = 0; i < 20000 && !m.scrollFinished; ++i) MapStep();
+    ASSERT_TRUE(m.scrollFinished);
+    auto onALineEdge = [&](int32_t top) {
+        return top == 0 || (top >= m.briefingTop && (top - m.briefingTop) % m.textLineStep == 0);
+    };
+    const int32_t rest = m.scrollPixels[0];
+    EXPECT_TRUE(onALineEdge(rest)) << rest << " title " << m.briefingTop << " line " << m.textLineStep;
+    EXPECT_GE(rest + panel, m.textHeight) << "the end shows";
+    EXPECT_LT(rest - m.textLineStep + panel, m.textHeight) << "no further than needed";
+    for (int i = 0; i < 10; ++i) MapStep();
+    EXPECT_EQ(m.scrollPixels[0], rest) << "at rest";
+    // Up one line and down again: on line edges, back at the rest.
+    input_->Click((m.scrollUpRect.left + m.scrollUpRect.right) / 2, (m.scrollUpRect.top + m.scrollUpRect.bottom) / 2);
+    MapStep();
+    EXPECT_TRUE(onALineEdge(m.scrollPixels[0])) << m.scrollPixels[0];
+    EXPECT_LT(m.scrollPixels[0], rest);
+    input_->Click((m.scrollDownRect.left + m.scrollDownRect.right) / 2,
+                  (m.scrollDownRect.top + m.scrollDownRect.bottom) / 2);
+    MapStep();
+    EXPECT_EQ(m.scrollPixels[0], rest);
+}
+
 // Once open, the map copies its backdrop to a page once; after that a frame
 // puts the backdrop back only where the moving parts were drawn on that
 // page and draws them again. What lies outside them stays as the page

@@ -32,6 +32,9 @@ using test::kOptionsPage;
 constexpr uint32_t kShiftInfo = 0x2Au << 16;
 constexpr uint32_t kExtended = 1u << 24;
 
+void TestQuitFrame() {}
+void TestLeaveFrame() {}
+
 class OptionsPagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -195,6 +198,28 @@ TEST_F(OptionsPagesTest, ADeviceDeletedWhileShownInAGameLeavesNoMenuBehind) {
     TheInGameMenu = nullptr;
 }
 
+// Opened from the main menu there is no game: restart and end game are
+// shown unavailable and a click on them neither asks for a restart nor
+// leaves for a game that is not there.
+TEST_F(OptionsPagesTest, WithNoGameRestartAndEndGameAreGreyedAndDoNothing) {
+    TheOptionsServices().leaveFrame = TestLeaveFrame;
+    const FrameFunction savedFrame = App.frameFunction;
+    ASSERT_TRUE(pages_.Open(kOptionsPage));
+    for (int id : {64, 67}) {
+        EXPECT_EQ(ElementWithId(kOptionsPage, id)->enabled, 0) << id;
+        EXPECT_EQ(ElementWithId(kOptionsPage, id)->fontId, 4) << id;
+    }
+    RestartPending = 0;
+    InGameMenuEndFlag = 0;
+    ShellActive = 1;
+    pages_.Click(ElementWithId(kOptionsPage, 64));
+    pages_.Click(ElementWithId(kOptionsPage, 67));
+    EXPECT_EQ(RestartPending, 0);
+    EXPECT_EQ(InGameMenuEndFlag, 0);
+    EXPECT_NE(App.frameFunction, &TestLeaveFrame);
+    App.frameFunction = savedFrame;
+}
+
 // The mission pick chooses the next game in the front end; shown inside a
 // game (a career mission here) it leaves the running game's kind and
 // mission alone, so that its save names its own files.
@@ -220,9 +245,6 @@ TEST_F(OptionsPagesTest, TheMissionPickSetsTheNextGameOnlyInTheFrontEnd) {
     GameKind = 0;
     CurrentMission = kNoMission;
 }
-
-void TestQuitFrame() {}
-void TestLeaveFrame() {}
 
 // Quit installs the quit frame and ends the shell; a link leads to the
 // page for the screen's width; in a game started from the shell the end

@@ -394,6 +394,44 @@ TEST_F(ScoreScreenFrameTest, TheProgramCountsTheGoalsOfTheMissionBeingPlayed) {
     SetRunLogPath("");
 }
 
+// A skirmish (a game from the set-up screen, or a network game) has no
+// goals: no goal lines, whatever goals its mission's row counts.
+TEST_F(ScoreScreenFrameTest, ASkirmishHasNoGoals) {
+    const ScoreScreenServices program = DefaultScoreScreenServices();
+    CurrentMission = 0;  // the row the set-up's first skirmish plays: three goals
+    for (int kind : {2, 3}) {
+        GameKind = kind;
+        EXPECT_EQ(program.goalCount(), 0) << kind;
+    }
+    for (int kind : {0, 1}) {
+        GameKind = kind;
+        EXPECT_EQ(program.goalCount(), 3) << kind;
+    }
+}
+
+// The goals are named as the mission names them on its map (its own list
+// of the missions' texts, entries 4 on); a mission without its own wording
+// of a goal falls back to the general label of list 1.
+TEST_F(ScoreScreenFrameTest, TheGoalsAreNamedAsTheMissionsOwnTexts) {
+    // Mission 2 reads list 3 of the missions' texts.
+    std::vector<std::vector<std::string>> missions(4, std::vector<std::string>{"-"});
+    missions[3] = {"THE PASS", "BRIEFING", "-", "-", "TAKE THE PASS"};
+    test::ScrubWriter w;
+    w.AddPage(test::StringListPage(missions));
+    const std::vector<uint8_t> file = w.Bytes();
+    ScrubStringLists[2] = ParseScrubStringPage(file.data(), file.size(), 0);
+    ASSERT_NE(ScrubStringLists[2], nullptr);
+    const ScoreScreenServices program = DefaultScoreScreenServices();
+    CurrentMission = 2;
+    EXPECT_STREQ(program.goalLabel(0), "TAKE THE PASS");
+    ASSERT_NE(program.goalLabel(1), nullptr);
+    EXPECT_STREQ(program.goalLabel(1), program.text(15)) << "no wording of its own";
+    CurrentMission = kNoMission;
+    EXPECT_STREQ(program.goalLabel(0), program.text(14));
+    FreeScrubStringLists(ScrubStringLists[2]);
+    ScrubStringLists[2] = nullptr;
+}
+
 TEST_F(ScoreScreenFrameTest, ANetworkGameWhoseHostLeftGoesToTheMainMenu) {
     FourPlayers();
     GameKind = 3;

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "model_fixture.h"
+#include "platform/file/file_system.h"
+#include "support/zpr_writer.h"
 #include "render/material/material_record.h"
 #include "render/model/model_list.h"
 
@@ -38,6 +40,27 @@ TEST_F(ModelFileTest, SourceConvertsToGeoAndMatsThatEqualTheWrittenConvertedForm
     ASSERT_NE(Load("cube"), nullptr);
     EXPECT_EQ(ReadFile("models/units/cube.geo"), Bytes(model, true));
     EXPECT_EQ(ReadFile("models/units/trim.mat"), MatBytes(model.materials[0]));
+    EXPECT_EQ(ReadFile("models/units/cube_skin.mat"), MatBytes(model.materials[1]));
+    EXPECT_FALSE(Exists("models/units/cube.geo.tmp"));
+    EXPECT_TRUE(gReports.empty());
+}
+
+// A model that came in an archive has no loose folder for its converted
+// copy: the conversion makes the folder and writes the copy there, so the
+// next load reads it instead of converting again.
+TEST_F(ModelFileTest, AnArchivedSourceGetsItsConvertedCopyInAFolderMadeForIt) {
+    CreateDisplay(true);
+    const ModelDesc model = TwoMaterialCube();
+    std::vector<uint8_t> source;
+    ASSERT_TRUE(velmora::WriteUnt(model, &source));
+    test::ZprWriter archive;
+    archive.AddStored(".\\models\\units\\cube.unt", source);
+    WriteFile("DATA/DATA0000.ZPR", archive.Build());
+    FileSystem::Destroy();
+    ASSERT_NE(FileSystem::Create(dir_.Path()), nullptr);
+    ASSERT_FALSE(Exists("models"));
+    ASSERT_NE(Load("cube"), nullptr);
+    EXPECT_EQ(ReadFile("models/units/cube.geo"), Bytes(model, true));
     EXPECT_EQ(ReadFile("models/units/cube_skin.mat"), MatBytes(model.materials[1]));
     EXPECT_FALSE(Exists("models/units/cube.geo.tmp"));
     EXPECT_TRUE(gReports.empty());
