@@ -275,6 +275,70 @@ TEST_F(SetupNetworkTest, AJoinerTheHostRefusesSeesWhyAndIsNotAnnouncedAsLeaving)
     EXPECT_STREQ(host_.screen->slots[1].name, "Client");
 }
 
+// The link speed the host's service reports decides how many may join: below
+// 20,001 bytes a second (a modem) the host's set-up closes slots 2 and 3,
+// so a third machine is turned away until the host opens a slot for it;
+// at the service's own speed every slot waits for a player.
+TEST_F(SetupNetworkTest, ASlowLinkClosesTheLastTwoSlotsUntilTheHostOpensOne) {
+    struct Case {
+        const char* what;
+        uint32_t hundredBaud;  // 0: the service's own figure
+        bool slowLink;
+    };
+    for (const Case& c : {Case{"28,800 baud", 288, true}, Case{"160,000 baud: 20,000 bytes", 1600, true},
+                          Case{"160,100 baud: 20,012 bytes", 1601, false}, Case{"the service's speed", 0, false}}) {
+        SCOPED_TRACE(c.what);
+        games_.reset();  // its end puts back the service settings
+        games_ = std::make_unique<NetGames>();
+        host_ = client_ = third_ = Machine{};
+        NetServiceConfig config = GetNetServiceConfig();
+        config.hundredBaud = c.hundredBaud;
+        SetNetServiceConfig(config);
+        host_.game = games_->Add(true, "Host");
+        ASSERT_NE(host_.game, nullptr);
+        EXPECT_EQ(SetupLinkIsSlow(host_.game), c.slowLink);
+        host_.game->SetPlayerSlot(0, 0);
+        host_.screen = new SetupScreen(0, true);
+        for (int i = 0; i < 12; ++i) Frame(host_);
+        for (int k = 1; k < 4; ++k) {
+            const bool closed = c.slowLink && k >= 2;
+            EXPECT_EQ(host_.screen->slots[k].type, closed ? kSetupClosed : kSetupPerson) << k;
+            EXPECT_STREQ(host_.screen->slots[k].name, closed ? "Closed" : "Waiting...") << k;
+        }
+        if (c.slowLink) {
+            // The host opens slot 2 through its player-type list.
+            TheNetGame = host_.game;
+            TheSetupScreen = host_.screen;
+            const DisplayRect r = SetupControlRect(kControlPlayerType, 2);
+            SetupClick(host_.screen, r.left + 2, r.top + 2);
+            ASSERT_TRUE(host_.screen->pick.open);
+            ChoosePickEntry(host_.screen, int32_t(kSetupPerson));
+            TheSetupScreen = nullptr;
+            Frame(host_);
+            EXPECT_EQ(host_.screen->slots[2].type, kSetupPerson);
+            EXPECT_EQ(host_.screen->slots[3].type, kSetupClosed);
+        }
+        // Two machines join, into slots 1 and 2.
+        for (Machine* m : {&client_, &third_}) {
+            const int32_t slot = m == &client_ ? 1 : 2;
+            m->game = games_->Add(false, m == &client_ ? "Client" : "Third");
+            ASSERT_NE(m->game, nullptr);
+            ASSERT_TRUE(RoundsUntil([&] {
+                const int32_t row = m->game->RefreshLocalRow();
+                return row > 0 && m->game->GetSlotOfRow(row) == slot;
+            })) << slot;
+            EXPECT_NE(m->game->waitState, int32_t(kGameStateFull)) << slot;
+        }
+        for (Machine* m : {&host_, &client_, &third_}) {
+            TheSetupScreen = nullptr;
+            TheNetGame = m->game;
+            delete m->screen;
+            m->screen = nullptr;
+        }
+        TheNetGame = nullptr;
+    }
+}
+
 // A mission for three: slot 3 has no fortress, so the mission closes it. The
 // host opens it for a person; a fourth machine joins into it and keeps it,
 // under its own name, on every machine.
