@@ -5,6 +5,7 @@
 #include "editor/editor_input.h"
 #include "editor/world_editor_state.h"
 #include "game/app_state.h"
+#include "game/player_view.h"
 #include "game/unit_data.h"
 #include "game/view_footprint_handover.h"
 #include "platform/trig/fast_trig.h"
@@ -15,6 +16,21 @@
 namespace velmora {
 
 EditorCamera TheEditorCamera;
+
+namespace {
+
+// The yaw turns as a player view turns (its step and its wrap): the
+// session's editor view takes the camera's yaw, turns, and hands it back.
+void TurnEditorYaw(EditorCamera& c, bool right) {
+    PlayerView* view = EditorView;
+    if (!view) return;
+    view->angle = c.yaw;
+    if (right) view->RotateRight();
+    else view->RotateLeft();
+    c.yaw = view->angle;
+}
+
+}  // namespace
 
 void ResetEditorCamera(EditorCamera* camera) {
     *camera = EditorCamera{};
@@ -50,14 +66,12 @@ void UpdateEditorCamera() {
     const float f = EditorSpeedFactor(e.speedStep);
     const bool shift = EdDown(kVkShiftKey);
     const float sy = EditorSin(c.yaw), cy = FastCos(c.yaw);
-    const float turn = t.At(356) * 0.125f;
     if (EdDown(kVkRight)) {
         if (shift) {
             c.target[0] += 10.0f * f * cy;
             c.target[1] -= 10.0f * f * sy;
         } else {
-            c.yaw += turn;
-            WrapAngle(c.yaw);
+            TurnEditorYaw(c, true);
         }
     }
     if (EdDown(kVkLeft)) {
@@ -65,8 +79,7 @@ void UpdateEditorCamera() {
             c.target[0] -= 10.0f * f * cy;
             c.target[1] += 10.0f * f * sy;
         } else {
-            c.yaw -= turn;
-            WrapAngle(c.yaw);
+            TurnEditorYaw(c, false);
         }
     }
     if (EdDown(kVkUp)) {

@@ -21,6 +21,7 @@
 #include "gui/gui_screens.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
+#include "network/net_update_timer.h"
 #include "platform/base/clock.h"
 #include "platform/debug/call_trace.h"
 #include "platform/input/game_keys.h"
@@ -59,12 +60,6 @@ uint32_t OneShotBit(uint32_t key) {
     return 0;
 }
 float Sin(float a) { return FastCos(a - kHalfPi); }
-
-// Focus level thresholds of period row 0 (squared distances).
-constexpr float kFocusNear = 9000000.0f;
-constexpr float kFocusMid = 25000000.0f;
-constexpr float kFocusFar = 1e12f;
-constexpr uint32_t kFocusFullEvery = 5;
 
 }  // namespace
 
@@ -290,35 +285,23 @@ void PlayerView::FullUpdate(int paused, float h) {
     fullUpdate = 0;
 }
 
+// The focus goes out on the view's timer (a snap sends at once); after a
+// pause the timer catches up in one step, so that the ticks behind it do
+// not each send. The levels fall with the distance to each player's focus
+// as for any tiered update.
 void PlayerView::SendFocus() {
-    if (!snap) {
-        if (NetHoldFlag || NowMs() < focusTimer.next) return;
-        focusTimer.next += kFocusPeriodMs;
-    }
     bool full = false;
-    if (--focusTimer.countdown == 0 || focusTimer.countdown > kFocusFullEvery) {
-        focusTimer.countdown = kFocusFullEvery;
+    if (!snap) {
+        if (NetHoldFlag || !focusTimer.Step(NowMs(), false, &full)) return;
+    } else if (focusTimer.countdown <= 1) {
+        // Off the timer only the countdown to the next full one moves.
+        focusTimer.countdown = kNetPeriodRows[kPlayerViewTimer].fullFactor;
         full = true;
+    } else {
+        --focusTimer.countdown;
     }
-    uint32_t mask = 0;
-    const CameraFocusSlot* focus = NetGameFocus(TheNetGame);
-    for (int slot = 0; slot < 4; ++slot) {
-        const CameraFocusSlot& e = focus[slot];
-        if (!e.active) continue;
-        const float dx = eye[0] - e.x;
-        const float dz = eye[2] - e.z;
-        const float d2 = dx * dx + dz * dz;
-        uint32_t level = 0;
-        if (d2 < kFocusNear)
-            level = 3;
-        else if (d2 < kFocusMid)
-            level = full ? 3 : 2;
-        else if (d2 < kFocusFar)
-            level = full ? 2 : 1;
-        else
-            level = full ? 1 : 0;
-        mask |= level << (2 * slot);
-    }
+    const uint32_t mask = NetTieredMask(kNetPeriodRows[kPlayerViewTimer], full, eye[0], eye[2],
+                                        NetGameFocus(TheNetGame), kCameraFocusRows);
     if (mask) SendCameraFocus(TheNetGame, mask, eye);
 }
 

@@ -33,10 +33,10 @@ constexpr int32_t kBlinkStart = 5;
 constexpr int32_t kBlinkSpread = 2;
 
 // The unit's point on the screen, from its place on its fortress and the
-// combined matrix of the last view update.
-void ProjectUnit(FortUnit& u) {
-    u.projectedValid = 0;
-    if (!u.fort) return;
+// combined matrix of the last view update; false when it lies behind the
+// camera.
+bool ProjectUnit(const FortUnit& u, int32_t point[2]) {
+    if (!u.fort) return false;
     float p[3];
     FortUnitWorldPosition(&u, &p[0], &p[2]);
     p[1] = u.fort->height + u.cellPosition[1];
@@ -50,9 +50,9 @@ void ProjectUnit(FortUnit& u) {
     }
     int32_t out[3];
     ProjectToScreen(CombinedMatrix, p, out, viewport);
-    u.projectedPoint[0] = out[0];
-    u.projectedPoint[1] = out[1];
-    u.projectedValid = out[2] >= 0 ? 1 : 0;
+    point[0] = out[0];
+    point[1] = out[1];
+    return out[2] >= 0;
 }
 
 }  // namespace
@@ -111,9 +111,9 @@ void SelectUnitsInRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t bits
         w /= dx, h /= dy;
     }
     ForUnits(fort, [&](FortUnit& u) {
-        ProjectUnit(u);
-        if (!u.projectedValid) return;
-        const int32_t px = u.projectedPoint[0], py = u.projectedPoint[1];
+        int32_t point[2];
+        if (!ProjectUnit(u, point)) return;
+        const int32_t px = point[0], py = point[1];
         if (px < x || px >= x + w || py < y || py >= y + h) return;
         if (u.owner && u.owner != fort) return;
         if (&u == fort->commandUnit) return;

@@ -17,6 +17,8 @@ NetSession::NetSession(IDirectPlay2* service, HandlerList* handlers, Clock* cloc
       keepAlive_(clock) {
     if (service_) service_->AddRef();
     rate_.Start(Now());
+    openedAt_ = Now();
+    traffic_.Start(openedAt_);
     AddSessionHandlers(this);
     ConfigureLink();
 }

@@ -33,6 +33,7 @@
 #include "network/rate_statistics.h"
 #include "network/receive_ring.h"
 #include "network/received_sequence_set.h"
+#include "network/traffic_tally.h"
 #include "network/record_arena.h"
 #include "network/wire_framing.h"
 #include "network/wire_type_table.h"
@@ -162,6 +163,12 @@ public:
     uint32_t ExpiredUnreliable() const { return expiredUnreliable_; }
     // Messages the receive thread dropped because the service refused them.
     uint32_t DroppedReceives() const { return droppedReceives_.load(); }
+    // What was handed to the service since the last traffic line.
+    const TrafficTally& Traffic() const { return traffic_; }
+    // With the run log on, every kTrafficLineMs of the session's clock a
+    // "traffic" line tells what this machine sent (called by the pump).
+    void LogTrafficIfDue();
+    static constexpr uint32_t kTrafficLineMs = 5000;
 
 protected:
     uint32_t Now() const;
@@ -205,7 +212,7 @@ private:
     // as done).
     bool SendToRow(int32_t row, const uint8_t* message, size_t length, uint32_t flags);
     bool SendEntry(bool direct, int32_t destination, const uint8_t* message, size_t length, uint32_t directFlags);
-    bool HandleSendResult(HRESULT result, DPID to, size_t length);
+    bool HandleSendResult(HRESULT result, DPID to, const uint8_t* data, size_t length);
     void ProbeUnreachable(DPID to);
     void RunSendHooks(DPID to, const uint8_t* data, size_t length);
     void SendAcksOfRow(int32_t row);
@@ -258,6 +265,8 @@ private:
     std::vector<BundleEntry> receiveHookEntries_;  // receive hooks (the draining thread)
     int32_t pumpDepth_ = 0;
     uint32_t resendsSent_ = 0;
+    TrafficTally traffic_;
+    uint32_t openedAt_ = 0;
     uint32_t duplicatesDropped_ = 0;
     uint32_t expiredUnreliable_ = 0;
     bool flushing_ = false;

@@ -3,6 +3,7 @@
 // drops duplicates and then drives the send side.
 #include "network/net_session.h"
 #include "platform/base/byte_io.h"
+#include "platform/base/run_log.h"
 #include "platform/base/trace.h"
 
 namespace velmora {
@@ -126,8 +127,17 @@ int NetSession::Pump() {
 
     Flush();
     keepAlive_.Step(this);
+    LogTrafficIfDue();
     --pumpDepth_;
     return int(dispatched);
+}
+
+void NetSession::LogTrafficIfDue() {
+    if (!RunLogEnabled()) return;
+    const uint32_t now = Now();
+    if (now - traffic_.StartTime() < kTrafficLineMs) return;
+    RunLog("%s", traffic_.Line(host_, players_.GetLocalPlayerIndex(), openedAt_, now).c_str());
+    traffic_.Start(now);
 }
 
 int NetSession::DispatchMessage(DPID from, DPID to, const uint8_t* data, size_t length) {
@@ -203,7 +213,7 @@ int NetSession::CheckDuplicate(DPID fromId, uint32_t sequence) {
     const size_t n = WriteAck(ack, sizeof ack, sequence);
     RunSendHooks(fromId, ack, n);
     const HRESULT r = service_ ? service_->Send(localId_, fromId, DPSEND_HIGHPRIORITY, ack, uint32_t(n)) : DPERR_INVALIDOBJECT;
-    HandleSendResult(r, fromId, n);
+    HandleSendResult(r, fromId, ack, n);
     return result;
 }
 

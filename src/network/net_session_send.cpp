@@ -248,7 +248,10 @@ void NetSession::SendResends() {
         } else if (SendEntry(e.direct, e.destination, e.record.Message(), e.record.Length(), DPSEND_GUARANTEED)) {
             ResendEntry& sent = resendPool_[n];
             sent.due = now + link_.resendIntervalMs;
-            if (sent.retries++ > 0) ++resendsSent_;
+            if (sent.retries++ > 0) {
+                ++resendsSent_;
+                traffic_.CountResend();
+            }
             resends_.Unlink(resendPool_, n);
             resends_.PushBack(resendPool_, n);
         }
@@ -301,10 +304,10 @@ void NetSession::RunSendHooks(DPID to, const uint8_t* data, size_t length) {
 bool NetSession::SendRaw(DPID to, const uint8_t* data, size_t length, uint32_t flags) {
     RunSendHooks(to, data, length);
     const HRESULT r = service_ ? service_->Send(localId_, to, flags, data, uint32_t(length)) : DPERR_INVALIDOBJECT;
-    return HandleSendResult(r, to, length);
+    return HandleSendResult(r, to, data, length);
 }
 
-bool NetSession::HandleSendResult(HRESULT result, DPID to, size_t length) {
+bool NetSession::HandleSendResult(HRESULT result, DPID to, const uint8_t* data, size_t length) {
     if (result < 0) ProbeUnreachable(to);
     if (result == DPERR_BUSY || (result >= 0 && result >= link_.queueHighWater)) {
         nextSendTime_ = Now() + kBusyPauseMs;
@@ -312,6 +315,11 @@ bool NetSession::HandleSendResult(HRESULT result, DPID to, size_t length) {
     }
     if (result >= 0) {
         rate_.Count(uint32_t(length));
+        const int32_t row = to == DPID_ALLPLAYERS ? -1 : players_.FindById(to);
+        traffic_.CountDatagram(to == DPID_ALLPLAYERS ? TrafficTally::kAllPlayers
+                               : row >= 0            ? 1 + row
+                                                     : TrafficTally::kById,
+                               data, length);
         lastSendResult_ = result;
         return true;
     }

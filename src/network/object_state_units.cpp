@@ -73,19 +73,4 @@ int32_t TakeFortUnitNetState(FortUnit* unit) {
     return taken;
 }
 
-void ApplyFortUnitNetState(FortUnit* unit) {
-    if (!unit) return;
-    TakeFortUnitNetState(unit);
-    for (uint32_t& timer : unit->disableCountdowns)
-        if (timer != 0) --timer;
-    unit->weaponCharge += 1.0f;
-    for (int32_t slot = 0; slot < kUnitActionSlotCount; ++slot) {
-        UnitUpdateRoutine routine = unit->actionUpdate[slot];
-        if (!routine) continue;
-        unit->actionSlot = slot;
-        unit->actionState = unit->slotStates[slot];
-        routine(unit);
-    }
-}
-
 }  // namespace velmora

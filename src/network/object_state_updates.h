@@ -26,12 +26,10 @@ struct MovingObject;
 void ReleaseUnitNet(MovingObject* object);
 
 // The unit's received states, unpacked in time order and taken from the
-// store; the number unpacked.
+// store; the number unpacked. A copy takes them first in its own update
+// (FortUnit::Update), which then grows, smokes and runs its channel
+// routines as the owner's unit does.
 int32_t TakeFortUnitNetState(FortUnit* unit);
-// The copy's full step: the received states, then the two event timers
-// count down, the charge counter grows by 1 and the eight channel routines
-// run, each with its slot as the current channel.
-void ApplyFortUnitNetState(FortUnit* unit);
 
 // Makes a remote moving object for every store record not yet taken up
 // (last-use tick 0) whose state entry names an object that does not exist;

@@ -36,36 +36,6 @@ bool CellSetFour::Contains(int32_t key) const {
     return false;
 }
 
-CellSetFour::Builder CellSetFour::BeginBuild() {
-    for (int32_t i = 0; i < 4; ++i) SetKey(i, kNoSectorKey);
-    return Builder{};
-}
-
-bool CellSetFour::AddKey(Builder& builder, int32_t key) {
-    for (int32_t i = 0; i < builder.used; ++i)
-        if (Key(i) == key) {
-            ++builder.hits[i];
-            return true;
-        }
-    if (builder.used >= 4) return false;
-    SetKey(builder.used, key);
-    builder.hits[builder.used++] = 1;
-    return true;
-}
-
-void CellSetFour::EndBuild(Builder& builder) {
-    int32_t best = 0;
-    for (int32_t i = 1; i < builder.used; ++i)
-        if (builder.hits[i] > builder.hits[best]) best = i;
-    if (best != 0) {
-        const int32_t k = Key(0);
-        SetKey(0, Key(best));
-        SetKey(best, k);
-        std::swap(builder.hits[0], builder.hits[best]);
-    }
-    builder = Builder{};
-}
-
 bool CellSetArray::Write(ByteWriter& out) const {
     // The count is one 16-bit word: a set that does not fit is not written.
     if (keys.size() > 0x7FFF) return false;

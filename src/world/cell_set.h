@@ -1,7 +1,7 @@
 // Cell sets: the 64-unit sectors a placed model touches, by sector key
 // (column in the low 16 bits, row in the high 16 bits). Most objects touch
 // one sector or a few, so three classes of growing size exist; the array
-// class also collects keys while a model's vertices are walked.
+// class alone collects keys while a model's vertices are walked.
 #pragma once
 
 #include <cstdint>
@@ -38,14 +38,11 @@ public:
     int32_t mainKey = kNoSectorKey;
 };
 
+// Up to four keys, the main key in slot 0. Keys are collected in a
+// CellSetArray and a set of one to three keys is made into this class
+// (MakeCellSet).
 class CellSetFour : public CellSet {
 public:
-    // Hits per slot while keys are collected.
-    struct Builder {
-        int32_t used = 0;
-        int32_t hits[4] = {};
-    };
-
     CellSetFour() = default;
     // Always 4, empty slots included.
     int32_t Count() const override { return 4; }
@@ -54,10 +51,6 @@ public:
     bool Contains(int32_t key) const override;
     void SetKey(int32_t i, int32_t key);
     void SetKeyAt(int32_t i, float x, float z) { SetKey(i, SectorKeyAt(x, z)); }
-    Builder BeginBuild();
-    // False (and nothing changed) when four different keys are held.
-    bool AddKey(Builder& builder, int32_t key);
-    void EndBuild(Builder& builder);
 
     int32_t more[3] = {kNoSectorKey, kNoSectorKey, kNoSectorKey};
 };

@@ -121,11 +121,6 @@ ModelCategory CategoryOf(const WorldObject* object) { return object ? WorldObjec
 
 }  // namespace
 
-bool StreamWriteChecked(uint32_t value, GameFile& stream) {
-    const uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-    return stream.Write(b, 4, 1) == 1;
-}
-
 GridParams ComputeGridParams(const ShapeEntry& entry, float cellFactor, float heightFactor, int32_t mostCells) {
     GridParams p;
     if (!entry.instance || !entry.buffer) return p;

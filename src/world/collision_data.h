@@ -15,7 +15,6 @@ struct Model;
 struct ModelInstance;
 struct WorldObject;
 struct WorldCollider;
-class GameFile;
 
 // Registers every valid buffer of the model's lowest level of detail in the
 // bank, placed at the identity (world loading, once per model type).
@@ -46,8 +45,5 @@ GridParams ComputeGridParams(const ShapeEntry& entry, float cellFactor, float he
 std::unique_ptr<HeightGrid> BuildStructureGrid(const ShapeEntry& entry);
 std::unique_ptr<HeightGrid> BuildMountainGrid(const ShapeEntry& entry);
 std::unique_ptr<HeightGrid> BuildLedgeGrid(const ShapeEntry& entry);
-
-// Writes one 32-bit value; true when it was written.
-bool StreamWriteChecked(uint32_t value, GameFile& stream);
 
 }  // namespace velmora

@@ -99,8 +99,6 @@ public:
                       const int32_t rect[4]);
     // Every cached point: colour white, specular 0.
     void ResetPatchCache();
-    // Frees the rows and the point cache.
-    void Release();
     int32_t PreparedCells() const { return preparedCells_; }
     int32_t DrawCount() const { return drawCount_; }
     int32_t PatchCacheResets() const { return patchCacheResets_; }

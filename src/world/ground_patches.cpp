@@ -314,14 +314,6 @@ void GroundGrid::ResetPatchCache() {
     }
 }
 
-void GroundGrid::Release() {
-    FreeRows();
-    vertices = {};
-    clipPoints_ = {};
-    cacheColumns = cacheRows = stride = 0;
-    frameStamp = 0;
-}
-
 const GroundVertex* GroundGrid::PatchVertex(int32_t column, int32_t row, int32_t k) const {
     if (!drawn_ || k < 0 || k > 8 || vertices.empty()) return nullptr;
     if (column < drawnMinColumn_ || row < drawnMinRow_ || column - drawnMinColumn_ >= cacheColumns ||

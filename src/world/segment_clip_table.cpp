@@ -75,11 +75,4 @@ constexpr std::array<SegmentClipRoutine, 81> BuildTable() {
 
 const std::array<SegmentClipRoutine, kSegmentClipCodes * kSegmentClipCodes> SegmentClipTable = BuildTable();
 
-bool SegmentCodesShareOutsideSide(int first, int second) {
-    if (first < 0 || first > 8 || second < 0 || second > 8) return true;
-    const int lo = first < second ? first : second;
-    const int hi = first < second ? second : first;
-    return SegmentClipTable[std::size_t(lo * 9 + hi)] == nullptr;
-}
-
 }  // namespace velmora

@@ -43,7 +43,4 @@ inline constexpr int kSegmentClipCodes = 9;
 // 81 entries; 27 of them are routines.
 extern const std::array<SegmentClipRoutine, kSegmentClipCodes * kSegmentClipCodes> SegmentClipTable;
 
-// Whether two region codes share an outside side (their segment misses).
-bool SegmentCodesShareOutsideSide(int first, int second);
-
 }  // namespace velmora

@@ -9,18 +9,19 @@
 # "signal" and "await" files line them up) and @PICTURES@ the machine's own
 # folder. A script's lines:
 #   <frame> ...            its input (host input script)
+#   env NAME=VALUE         the machine runs with this environment setting
+#                          (e.g. VELMORA_NET_BAUD=28800 for a slow link,
+#                          VELMORA_NET_FAULTS for a bad link on it alone;
+#                          its "net" lines change the faults by frame)
 #   kill FILE              the runner kills this machine (SIGKILL) as soon
 #                          as @SHARED@/FILE exists, then makes
 #                          @SHARED@/FILE.done
 #   seen FILE TEXT         the runner makes @SHARED@/FILE as soon as this
 #                          machine's run log has a line it showed (or a
-#                          message box) holding TEXT (so that a script can await what another
-#                          machine learns in its own time, e.g. a departure)
+#                          message box) holding TEXT (so that a script can
+#                          await what another machine learns in its own
+#                          time, e.g. a departure)
 #   expect frame|screen|wizard V   the sequence the machine must go through
-#   env NAME=VALUE         an environment setting of this machine alone
-#                          (e.g. VELMORA_NET_FAULTS: a bad link on one
-#                          machine; its script's "net" lines change it by
-#                          frame)
 # A journey folder may also be a variant of another: its file "base" names
 # that folder (beside it); each machine's script is then the base's with
 # the variant's own lines (<machine>.run, may be missing) added, a "kill"
@@ -58,6 +59,10 @@
 #                          before it wrote the dump DUMP, and on each the
 #                          field FIELD (f0, f1 ...) summed over its player
 #                          rows (stat) or team rows (team) is N
+# After the run each machine's traffic in the game is reported: its run
+# log's "traffic" lines taken together, as bytes and messages a second in
+# all, by message number (kindN=bytes/messages) and by destination
+# (to-all, to-rN: bytes/datagrams), on the machine's own game clock.
 # The run passes when every machine not killed exits 0 within the time
 # limit (default 240 s), went through its sequence, gave up no await, and
 # every check holds; every failure is named. Pictures are kept as PNG in
@@ -112,19 +117,18 @@ for script in "$scripts"/*.run; do
     cp -R "$set_dir" "$dir/data"
     grep -E '^[0-9]+ ' "$script" | sed "s|@SHARED@|$shared|g; s|@PICTURES@|$dir|g" >"$dir/input"
     kill_file[$m]="$(awk '$1 == "kill" && $2 != "none" { print $2 }' "$script")"
+    settings=()
+    while read -r _ setting; do settings+=("$setting"); done < <(grep -E '^env [A-Z_]+=' "$script")
     while read -r _ file text; do
         seen_rules+=("$m"$'\t'"$file"$'\t'"$text")
     done < <(grep -E '^seen ' "$script")
-    # The machine's own settings, given after the common ones.
-    own_env=()
-    while read -r _ setting; do own_env+=("$setting"); done < <(grep -E '^env [A-Z_]+=' "$script")
     (
         cd "$dir/data" || exit 1
-        exec env HOME="$dir/home" XDG_DATA_HOME="$dir/home" XDG_CONFIG_HOME="$dir/home" XDG_RUNTIME_DIR="$dir/home" \
+        HOME="$dir/home" XDG_DATA_HOME="$dir/home" XDG_CONFIG_HOME="$dir/home" XDG_RUNTIME_DIR="$dir/home" \
             USER="$m" VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
             VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_RUN_LOG="$dir/run.log" VELMORA_INPUT_SCRIPT="$dir/input" \
-            VELMORA_NET_PORT="$port" VELMORA_NET_LOOPBACK_ONLY=1 "${own_env[@]}" \
-            "$program" window nointro
+            VELMORA_NET_PORT="$port" VELMORA_NET_LOOPBACK_ONLY=1 \
+            exec env "${settings[@]}" "$program" window nointro
     ) >"$dir/stdout" 2>&1 &
     pid[$m]=$!
 done
@@ -218,6 +222,43 @@ for m in "${machines[@]}"; do
         out="$pictures/$name-$m-$(basename "$file" .ppm).png"
         if command -v pnmtopng >/dev/null; then pnmtopng <"$file" >"$out" 2>/dev/null; else cp "$file" "${out%.png}.ppm"; fi
     done < <(grep -E '^shot' "$log" || true)
+done
+
+# What each machine sent while in the game: its "traffic" lines (one per
+# five seconds of its clock) taken together, weighted by their spans, as
+# bytes and messages per second in all, by message kind and by destination.
+for m in "${machines[@]}"; do
+    awk -F'\t' -v m="$m" -v name="$name" '
+        $1 == "frame" { ingame = ($3 == "GameFrame"); next }
+        $1 != "traffic" || !ingame { next }
+        {
+            role = $2; span = 0
+            for (i = 3; i <= NF; i++) if ($i ~ /^span=/) span = substr($i, 6) + 0
+            if (span <= 0) next
+            total += span
+            for (i = 3; i <= NF; i++) {
+                split($i, kv, "="); key = kv[1]
+                if (key == "row" || key == "t" || key == "span") continue
+                split(kv[2], v, "/")
+                if (!(key in B)) order[++n] = key
+                B[key] += v[1] * span; M[key] += v[2] * span
+            }
+        }
+        END {
+            if (total <= 0) { printf "network run %s: traffic %s: no traffic line in the game\n", name, m; exit }
+            line = sprintf("network run %s: traffic %s (%s, %.0f s in the game): %.0f B/s, %.1f msgs/s, %.1f datagrams/s, %.1f resends/s;",
+                           name, m, role, total, B["bytes"] / total, B["msgs"] / total, B["datagrams"] / total, B["resends"] / total)
+            for (i = 1; i <= n; i++) {
+                k = order[i]
+                if (k == "bytes" || k == "msgs" || k == "datagrams" || k == "resends") continue
+                line = line sprintf(" %s=%.0f/%.1f", k, B[k] / total, M[k] / total)
+            }
+            # A client reaches the other clients through the host, which
+            # sends all that again.
+            if (role == "client")
+                line = line sprintf("; relayed by the host: %.0f B/s", (B["to-r1"] + B["to-r2"] + B["to-r3"]) / total)
+            print line
+        }' "$work/$m/run.log"
 done
 
 # The checks across machines.

@@ -5,6 +5,7 @@
 #include "editor/editor_input.h"
 #include "editor_fixture.h"
 #include "game/app_state.h"
+#include "game/player_view.h"
 
 namespace velmora {
 namespace {
@@ -91,6 +92,32 @@ TEST_F(EditorCameraTest, SpeedStepsScaleThePanAndCtrlFreezesTheCamera) {
     EXPECT_EQ(TheEditorState.cameraTargetHeight, 0.0f);
     Tap({kVkEnter});
     EXPECT_EQ(TheEditorState.cameraTargetHeight, 200.0f);
+}
+
+// Right and Left turn the yaw by an eighth of the tuning turn step (0.4 / 8)
+// as the session's editor view turns, wrapping at pi; with Shift they pan.
+TEST_F(EditorCameraTest, ArrowsTurnTheYawAsTheEditorViewTurnsAndWrapAtPi) {
+    constexpr float kPiF = 3.1415927f;
+    TheEditorCamera.yaw = kPiF - 0.02f;
+    Down({kVkRight});
+    Frame();
+    Release({kVkRight});
+    EXPECT_NEAR(TheEditorCamera.yaw, -kPiF + 0.03f, 1e-5);
+    EXPECT_EQ(EditorView->viewMotions, uint32_t(kViewTurnRight));
+    Down({kVkLeft});
+    Frame();
+    Frame();
+    Release({kVkLeft});
+    EXPECT_NEAR(TheEditorCamera.yaw, kPiF - 0.07f, 1e-5);
+    EXPECT_EQ(EditorView->viewMotions, uint32_t(kViewTurnRight | kViewTurnLeft));
+    EXPECT_EQ(EditorView->angle, TheEditorCamera.yaw);
+    const float yaw = TheEditorCamera.yaw;
+    const float x = TheEditorCamera.target[0];
+    Down({kVkShiftKey, kVkRight});
+    Frame();
+    Release({kVkShiftKey, kVkRight});
+    EXPECT_EQ(TheEditorCamera.yaw, yaw);
+    EXPECT_NE(TheEditorCamera.target[0], x);
 }
 
 TEST_F(EditorCameraTest, TheEyeSitsBehindTheTargetByDistanceAndPitch) {

@@ -14,6 +14,7 @@
 #include "editor/editor_camera.h"
 #include "editor/editor_frame.h"
 #include "editor/world_editor_state.h"
+#include "game/player_view.h"
 #include "game/unit_data.h"
 #include "gameui/view_size_state.h"
 #include "platform/input/game_keys.h"
@@ -42,6 +43,8 @@ protected:
         TheFortTuning().At(340) = 10.0f;   // zoom step
         TheFortTuning().At(352) = 0.05f;   // pitch step
         TheFortTuning().At(356) = 0.4f;    // turn step
+        // The session's editor view, which turns the camera's yaw.
+        EditorView = new PlayerView;
         ProjectionScale[0] = ProjectionScale[1] = 1.0f;
         ProjectionCentre[0] = ProjectionCentre[1] = 0.0f;
         ProjectionFocal = ProjectionNear = 1.0f;
@@ -63,6 +66,8 @@ protected:
         DeriveEditorEye(&TheEditorCamera, 0.0f);
     }
     void TearDown() override {
+        delete EditorView;
+        EditorView = nullptr;
         ClearKeyTables();
         ResetEditorFrameCalls();
         FreeLinkGraph();

@@ -482,6 +482,29 @@ TEST(FortTick, ARemoteFortressKeepsTheSpeedItsOwnersStateCarries) {
     copy->authoritative = 1;
 }
 
+// A copy's unit runs the unit's own update after taking the owner's
+// states: a unit its owner built growing grows to full size on the copy
+// too (the owner's state carries no size).
+TEST(FortTick, AUnitBuiltGrowingOnACopyGrowsToFullSize) {
+    TickGame game;
+    Fort* copy = game.BringIntoPlay({"o"}, 16, 16, kFortPresent | kFortUnitsRun);
+    ASSERT_NE(copy, nullptr);
+    copy->authoritative = 0;
+    UnitType* type = UnitTypeAt(test::kTestUnitSmall);
+    const UnitType saved = *type;
+    type->buildTime = 3.0f;
+    type->scaleRangeFactor = 2.0f;
+    auto* unit = new FortUnit;
+    ASSERT_EQ(BuildFortUnit(unit, copy, copy, &kCoreHex, 0, type, 1, nullptr), 1);
+    ASSERT_EQ(unit->underConstruction, 1u);
+    EXPECT_EQ(unit->scale[0], 0.0f);
+    for (int tick = 0; tick < 4; ++tick) UpdateFort(copy);
+    EXPECT_EQ(unit->underConstruction, 0u);
+    EXPECT_FLOAT_EQ(unit->scale[0], 2.0f);
+    *type = saved;
+    copy->authoritative = 1;
+}
+
 TEST(FortTick, ACoreWithItsCommandUnitAloneLosesTheUnit) {
     TickGame game;
     Fort* fort = game.BringIntoPlay({"o"}, 16, 16, kFortPresent | kFortUnitsRun);

@@ -191,6 +191,27 @@ TEST_F(PlayerViewUpdateTest, FocusLevelsByDistanceOnTheTimer) {
     EXPECT_EQ(LastCameraFocus.mask, 3u | (3u << 2) | (2u << 4));
 }
 
+TEST_F(PlayerViewUpdateTest, AfterAPauseTheFocusGoesOutOnceAndThenOnTheTimer) {
+    TheNetGame = CreateNetGame();
+    NetGameFocus(TheNetGame)[1] = {1, 0.0f, 0.0f};
+    view_->focusTimer.next = 0;
+    Tick();  // due at once
+    LastCameraFocus = {};
+    // Two seconds without an update (a load, a held game): the ticks that
+    // follow, one a frame, send once, not once for each period missed.
+    for (uint32_t t = 2000; t < 2200; t += 33) {
+        clock_.Set(t);
+        Tick();
+    }
+    EXPECT_EQ(LastCameraFocus.count, 1);
+    clock_.Set(2200);
+    Tick();
+    EXPECT_EQ(LastCameraFocus.count, 2);
+    clock_.Set(2390);
+    Tick();
+    EXPECT_EQ(LastCameraFocus.count, 2);
+}
+
 TEST_F(PlayerViewUpdateTest, SmoothToMovesBothByTheSlowerFraction) {
     struct Case {
         uint32_t snap;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -210,6 +211,49 @@ TEST(CopyBoundedTest, CutsAndTerminates) {
     EXPECT_STREQ(out, "abc");
     CopyBounded(out, sizeof out, nullptr);
     EXPECT_STREQ(out, "");
+}
+
+// The link's speed is the service's own figure unless the player's setting
+// names one; the session paces its sends to 80 % of it.
+TEST_F(ConnectionFixture, TheLinkSpeedSettingSetsTheSessionsByteBudget) {
+    struct Case {
+        const char* setting;  // null: none
+        uint32_t hundredBaud;
+        uint32_t budget;
+    } cases[] = {
+        {nullptr, 100000, 1000000},
+        {"28800", 288, 2880},
+        {"56000", 560, 5600},
+        {"fast", 100000, 1000000},  // not a speed: ignored
+        {"99", 100000, 1000000},
+    };
+    for (const Case& c : cases) {
+        if (c.setting) setenv("VELMORA_NET_BAUD", c.setting, 1);
+        else unsetenv("VELMORA_NET_BAUD");
+        NetServiceConfig config = test::InProcessServiceConfig(600000);
+        config.hundredBaud = NetServiceConfigFromEnvironment().hundredBaud;
+        SetNetServiceConfig(config);
+        NetSession* s = Host(c.setting ? c.setting : "none", "Host");
+        ASSERT_NE(s, nullptr) << (c.setting ? c.setting : "none");
+        EXPECT_EQ(s->Caps(0).dwHundredBaud, c.hundredBaud) << (c.setting ? c.setting : "none");
+        EXPECT_EQ(s->Link().byteBudget, c.budget) << (c.setting ? c.setting : "none");
+    }
+    unsetenv("VELMORA_NET_BAUD");
+}
+
+TEST(LinkBaudTest, OnlyDigitsOfAPlausibleSpeedAreRead) {
+    const struct {
+        const char* text;
+        bool read;
+        uint32_t hundredBaud;
+    } cases[] = {{"28800", true, 288},  {"100", true, 1},      {"100000000", true, 1000000}, {"99", false, 7},
+                 {"", false, 7},        {"2880O", false, 7},   {"-28800", false, 7},         {"100000001", false, 7},
+                 {"28800 ", false, 7},  {"9999999999", false, 7}};
+    for (const auto& c : cases) {
+        uint32_t hundredBaud = 7;
+        EXPECT_EQ(ParseLinkBaud(c.text, &hundredBaud), c.read) << c.text;
+        EXPECT_EQ(hundredBaud, c.hundredBaud) << c.text;
+    }
 }
 
 }  // namespace

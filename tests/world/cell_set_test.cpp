@@ -57,24 +57,6 @@ TEST(CellSetTest, TheMainKeyIsTheFirstMostHitOnATie) {
     EXPECT_EQ(Built({}).mainKey, kNoSectorKey);
 }
 
-TEST(CellSetTest, AFourSlotSetRefusesAFifthKeyAndMovesTheMostHitToSlotZero) {
-    CellSetFour four;
-    CellSetFour::Builder b = four.BeginBuild();
-    for (int32_t key : {K(1, 1), K(2, 2), K(2, 2), K(3, 3), K(4, 4)}) EXPECT_TRUE(four.AddKey(b, key));
-    EXPECT_FALSE(four.AddKey(b, K(5, 5)));
-    EXPECT_FALSE(four.Contains(K(5, 5)));
-    four.EndBuild(b);
-    EXPECT_EQ(four.Key(0), K(2, 2));
-    EXPECT_EQ(four.Key(1), K(1, 1));
-    EXPECT_TRUE(four.Contains(K(4, 4)));
-    // A tie keeps slot 0.
-    CellSetFour tie;
-    CellSetFour::Builder t = tie.BeginBuild();
-    for (int32_t key : {K(1, 1), K(2, 2)}) tie.AddKey(t, key);
-    tie.EndBuild(t);
-    EXPECT_EQ(tie.Key(0), K(1, 1));
-}
-
 std::vector<uint8_t> Encoded(const CellSet& set) {
     ByteWriter w;
     EXPECT_TRUE(set.Write(w));

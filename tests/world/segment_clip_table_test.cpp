@@ -29,8 +29,6 @@ TEST(SegmentClipTable, ARoutineForEveryPairNotOnOneOutsideSide) {
     EXPECT_NE(SegmentClipTable[0 * 9 + 4], nullptr);
     EXPECT_NE(SegmentClipTable[4 * 9 + 4], nullptr);
     EXPECT_EQ(SegmentClipTable[6 * 9 + 8], nullptr);  // both below
-    EXPECT_TRUE(SegmentCodesShareOutsideSide(2, 8));
-    EXPECT_FALSE(SegmentCodesShareOutsideSide(0, 8));
 }
 
 struct ClipCase {

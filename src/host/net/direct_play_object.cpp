@@ -662,7 +662,7 @@ void DirectPlayObject::FillCaps(DPCAPS* caps) const {
     caps->dwMaxBufferSize = kServiceMaxBufferSize;
     caps->dwMaxQueueSize = kServiceMaxQueueSize;
     caps->dwMaxPlayers = kServiceMaxPlayers;
-    caps->dwHundredBaud = kServiceHundredBaud;
+    caps->dwHundredBaud = config_.hundredBaud ? config_.hundredBaud : kServiceHundredBaud;
     caps->dwLatency = 0;
     caps->dwMaxLocalPlayers = 1;
     caps->dwHeaderLength = 9;

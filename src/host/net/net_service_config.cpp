@@ -108,6 +108,14 @@ NetServiceConfig GetNetServiceConfig() {
     return Stored();
 }
 
+bool ParseLinkBaud(const std::string& text, uint32_t* hundredBaud) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const unsigned long baud = std::stoul(text);
+    if (baud < 100 || baud > 100000000) return false;
+    *hundredBaud = uint32_t(baud / 100);
+    return true;
+}
+
 NetServiceConfig NetServiceConfigFromEnvironment() {
     NetServiceConfig c;
     if (const char* hosts = std::getenv("VELMORA_NET_HOSTS")) {
@@ -121,6 +129,11 @@ NetServiceConfig NetServiceConfigFromEnvironment() {
         if (p > 0 && p < 65536 - c.searchPortCount) c.searchPortBase = uint16_t(p);
     }
     if (const char* only = std::getenv("VELMORA_NET_LOOPBACK_ONLY")) c.loopbackOnly = only[0] == '1';
+    if (const char* baud = std::getenv("VELMORA_NET_BAUD")) {
+        if (!ParseLinkBaud(baud, &c.hundredBaud))
+            std::fprintf(stderr, "Velmora: VELMORA_NET_BAUD ignored: \"%s\" is not a speed of 100 to 100000000 baud\n",
+                         baud);
+    }
     if (const char* faults = std::getenv("VELMORA_NET_FAULTS")) {
         std::string error;
         if (!ParseFaultSettings(faults, &c.faults, &error))

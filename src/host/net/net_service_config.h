@@ -7,6 +7,9 @@
 //                              the local network (internet play)
 //   VELMORA_NET_PORT           first search port (default 28760)
 //   VELMORA_NET_LOOPBACK_ONLY  1: search and serve on 127.0.0.1 only
+//   VELMORA_NET_BAUD           the link's speed in baud as the service
+//                              reports it (e.g. 28800 for a modem; the
+//                              session paces its sends to 80 % of it)
 //   VELMORA_NET_FAULTS         faults for a bad link, comma-separated
 //                              key=number: loss, dup, reorder, delay,
 //                              jitter, cut, raw, dead, seed
@@ -66,6 +69,9 @@ struct NetServiceConfig {
     uint32_t defaultSearchMs = 500;
     uint32_t joinTimeoutMs = 3000;
     FaultSettings faults;
+    // The link's speed in hundreds of baud the service reports in its
+    // capabilities (0: the service's own figure, a fast local network).
+    uint32_t hundredBaud = 0;
     // The time the service's own waits and delays count in (null: the
     // program's clock). A program whose clock is stepped per frame (a
     // scripted run) gives the real one: the machines it meets keep real
@@ -78,6 +84,10 @@ struct NetServiceConfig {
 // they are). Percentages are 0..100, times at most 10 s. On a fault it
 // names the first bad item in *error and leaves *faults unchanged.
 bool ParseFaultSettings(const std::string& text, FaultSettings* faults, std::string* error);
+
+// Reads a link speed in baud ("28800") as hundreds of baud; false (and
+// *hundredBaud unchanged) for anything but digits giving 100 to 100,000,000.
+bool ParseLinkBaud(const std::string& text, uint32_t* hundredBaud);
 
 // The settings new service objects take (set before DirectPlayCreate).
 void SetNetServiceConfig(const NetServiceConfig& config);

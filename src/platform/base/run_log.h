@@ -16,6 +16,8 @@
 //   box <text>              a box of the front end or the game opened
 //   script <frame> gave up <why>        an input script's await that timed out
 //   dump ... fort ... line ... slot ... stat ... player ...  (app/run_state_dump.h)
+//   traffic <host|client> row=<r> t=<s> span=<s> bytes=... kindN=... to-rN=...
+//                           what a network session sent (network/traffic_tally.h)
 //   wizard <frame> <page> <title> prompt=<0|1> games=<n> ended=<0|1>
 //                           (the connection wizard's page as shown, whether
 //                           its address prompt is open, the games listed)

@@ -56,14 +56,6 @@ char* GameFile::Gets(char* buffer, int size) {
     return buffer;
 }
 
-int GameFile::Printf(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    int result = VPrintf(format, args);
-    va_end(args);
-    return result;
-}
-
 long GameFile::Size() {
     long here = Tell();
     Seek(0, kSeekEnd);

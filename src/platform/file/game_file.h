@@ -60,8 +60,6 @@ public:
     virtual bool Eof() = 0;
     virtual int Error() { return 0; }
 
-    [[gnu::format(printf, 2, 3)]] int Printf(const char* format, ...);
-
     // Size by Seek(0, end) and Tell, with the position put back; -1 when the
     // file cannot tell.
     long Size();

@@ -229,7 +229,7 @@ void FreeModelTable(Model** table, int32_t count) {
         table[i] = nullptr;
     }
     LastMaterialColour = MaterialColour{};
-    FailedModelFiles().clear();
+    ForgetFailedModelLoads();
 }
 
 void ClearRendererModelTable() {
@@ -246,7 +246,7 @@ void FreeAllModels() {
     for (Model*& m : UnitModelTable) m = nullptr;
     for (Model*& m : EffectModelTable) m = nullptr;
     for (Model*& m : WorldModelTable) m = nullptr;
-    FailedModelFiles().clear();
+    ForgetFailedModelLoads();
 }
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file/file_printf.h"
 #include "platform/file/file_system.h"
 #include "platform/file/file_test_util.h"
 #include "platform/file/loose_path.h"
@@ -148,7 +149,7 @@ TEST_F(LooseFileTest, WritingTextAndLongPrintf) {
     EXPECT_EQ(f->Putc('!'), '!');
     std::string longText(5000, 'z');
     // Longer than any fixed formatting buffer: written whole.
-    EXPECT_EQ(f->Printf("[%s] %d", longText.c_str(), 42), int(longText.size() + 5));
+    EXPECT_EQ(FilePrintf(f, "[%s] %d", longText.c_str(), 42), int(longText.size() + 5));
     fs->CloseFile(&f);
     EXPECT_EQ(dir.Read("out.txt"), "head ![" + longText + "] 42");
 
@@ -161,10 +162,10 @@ TEST_F(LooseFileTest, WritingTextAndLongPrintf) {
     std::string all = dir.Read("out.txt");
     EXPECT_EQ(all.substr(all.size() - 3), "END");
     // Formatted text in append mode goes to the end too: a file opened for
-    // appending starts at its beginning, which Printf must not overwrite.
+    // appending starts at its beginning, which formatted text must not overwrite.
     GameFile* log = Open("out.txt", "a");
     ASSERT_NE(log, nullptr);
-    EXPECT_EQ(log->Printf("<%d>", 7), 3);
+    EXPECT_EQ(FilePrintf(log, "<%d>", 7), 3);
     fs->CloseFile(&log);
     all = dir.Read("out.txt");
     EXPECT_EQ(all.substr(0, 7), "head ![");

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file/file_printf.h"
 #include "platform/file/file_system.h"
 #include "platform/file/file_test_util.h"
 #include "platform/file/mapped_file.h"
@@ -126,7 +127,7 @@ TEST_F(ZprArchiveTest, ReadsServeTheMemberAndWritesTheLooseFile) {
     EXPECT_EQ(f->Write("x", 1, 1), 0u);
     EXPECT_EQ(f->Puts("x"), -1);
     EXPECT_EQ(f->Putc('x'), -1);
-    EXPECT_EQ(f->Printf("%d", 5), -1);
+    EXPECT_EQ(FilePrintf(f, "%d", 5), -1);
     EXPECT_EQ(ReadWhole(f), "in archive");
     fs.CloseFile(&f);
 
