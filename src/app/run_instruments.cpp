@@ -146,6 +146,11 @@ void RunInstrumentsBeforeFrame() {
             }
             windows.PostMessage(HostMessage{App.mainWindow, kMsgQuit, 0, 0});
         }
+        for (const std::string& faults : r.script->TakeLinkFaults()) {
+            std::string error;
+            const bool changed = ChangeLinkFaults(faults, &error);
+            RunLog("net\t%u\t%s\t%s", r.frame, faults.c_str(), changed ? "changed" : error.c_str());
+        }
     }
 }
 

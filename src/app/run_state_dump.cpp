@@ -125,6 +125,7 @@ void DumpPlayers(const char* name) {
     NetGame* game = TheNetGame;
     NetSession* session = game ? NetGameSession(game) : nullptr;
     if (!session) return;
+    game->LogSessionFigures(name);
     const PlayerTable& players = session->Players();
     for (int32_t row = 0; row < players.RowCount(); ++row) {
         const PlayerRecord r = players.Row(row);

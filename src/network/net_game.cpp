@@ -201,11 +201,13 @@ void NetGame::CloseSession(bool waitForResends) {
 
 // What the link cost the session (messages sent again, repeats dropped,
 // unreliable messages expired unsent, object updates come too late) and
-// what it still holds, for runs over a bad link and long runs.
-void NetGame::LogSessionFigures() const {
-    RunLog("session\tresends=%u\tduplicates=%u\texpired=%u\tlate=%u\twaiting=%u\tqueued=%u\tsequences=%u"
+// what it still holds, for runs over a bad link and long runs: as it
+// closes, and in a run's state dump under the dump's name (so that a long
+// run shows whether what it holds grows).
+void NetGame::LogSessionFigures(const char* dump) const {
+    RunLog("session\t%s%sresends=%u\tduplicates=%u\texpired=%u\tlate=%u\twaiting=%u\tqueued=%u\tsequences=%u"
            "\tarena=%u\trecords=%u\tentries=%u",
-           session->ResendsSent(), session->DuplicatesDropped(), session->ExpiredUnreliable(),
+           dump ? dump : "", dump ? "\t" : "", session->ResendsSent(), session->DuplicatesDropped(), session->ExpiredUnreliable(),
            stateStore ? stateStore->LateUpdates() : 0u, session->QueuedResends(), session->UnreliablePoolInUse(),
            session->ReceivedSetEntries(), session->Arena().Size() - session->Arena().FreeBytes(),
            stateStore ? stateStore->RecordCount() : 0u, stateStore ? stateStore->EntriesInUse() : 0u);

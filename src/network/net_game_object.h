@@ -82,7 +82,7 @@ public:
     void CloseSession(bool waitForResends);
     // Deletes the game's object-state store (and unpublishes it).
     void FreeStateStore();
-    void LogSessionFigures() const;
+    void LogSessionFigures(const char* dump = nullptr) const;
     // The local row (-1 while unknown), refreshed from the table.
     int32_t RefreshLocalRow();
     uint32_t Now() const;

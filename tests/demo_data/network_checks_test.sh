@@ -90,5 +90,38 @@ expect pass once b: hello
 expect fail once a: other
 expect fail once never shown
 
+# A variant run: the base's scripts and checks with the variant's added; a
+# machine's own "env" line reaches that machine alone (here it points a's
+# stand-in at other logs), and a message box counts as shown.
+case_name="a variant whose machine a has its own setting"
+variant() {  # variant pass|fail: the runner on the variant
+    local want="$1"
+    rm -rf "$work/runs" "$work/pictures"
+    mkdir -p "$work/runs/base" "$work/runs/variant"
+    : >"$work/runs/base/a.run"
+    : >"$work/runs/base/b.run"
+    echo "once b: hello" >"$work/runs/base/checks"
+    echo base >"$work/runs/variant/base"
+    echo "env CHECKS_LOGS=$work/alt" >"$work/runs/variant/a.run"
+    echo "chaton a Connection lost." >"$work/runs/variant/checks"
+    if CHECKS_LOGS="$work/logs" "$runner" "$work/program" "$work/set" "$work/runs/variant" "$work/pictures" 0 30 \
+        >"$work/out" 2>&1; then got=pass; else got=fail; fi
+    if [[ "$got" != "$want" ]]; then
+        echo "the variant on $case_name: the runner says $got, not $want:" >&2
+        sed 's/^/    /' "$work/out" >&2
+        failures=$((failures + 1))
+    fi
+}
+mkdir -p "$work/alt"
+printf 'shown\tb: hello\n' >"$work/logs/b.log"
+printf 'shown\tb: hello\nbox\tConnection lost.\n' >"$work/alt/a.log"
+variant pass
+case_name="the base's check fails on a's own logs"
+printf 'shown\tb: hello\nshown\tb: hello\nbox\tConnection lost.\n' >"$work/alt/a.log"
+variant fail
+case_name="the variant's check fails on a's own logs"
+printf 'shown\tb: hello\n' >"$work/alt/a.log"
+variant fail
+
 ((failures == 0)) || exit 1
 echo "network checks: every case as expected"

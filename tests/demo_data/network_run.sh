@@ -10,15 +10,23 @@
 # folder. A script's lines:
 #   <frame> ...            its input (host input script)
 #   env NAME=VALUE         the machine runs with this environment setting
-#                          (e.g. VELMORA_NET_BAUD=28800 for a slow link)
+#                          (e.g. VELMORA_NET_BAUD=28800 for a slow link,
+#                          VELMORA_NET_FAULTS for a bad link on it alone;
+#                          its "net" lines change the faults by frame)
 #   kill FILE              the runner kills this machine (SIGKILL) as soon
 #                          as @SHARED@/FILE exists, then makes
 #                          @SHARED@/FILE.done
 #   seen FILE TEXT         the runner makes @SHARED@/FILE as soon as this
-#                          machine's run log has a line it showed holding
-#                          TEXT (so that a script can await what another
-#                          machine learns in its own time, e.g. a departure)
+#                          machine's run log has a line it showed (or a
+#                          message box) holding TEXT (so that a script can
+#                          await what another machine learns in its own
+#                          time, e.g. a departure)
 #   expect frame|screen|wizard V   the sequence the machine must go through
+# A journey folder may also be a variant of another: its file "base" names
+# that folder (beside it); each machine's script is then the base's with
+# the variant's own lines (<machine>.run, may be missing) added, a "kill"
+# of the variant replacing the base's ("kill none": not killed), and its
+# checks are the base's and then the variant's own.
 # The checks' lines:
 #   same DUMP TOLERANCE    in the dump DUMP of every machine that wrote it,
 #                          each fortress another machine owns is where its
@@ -27,7 +35,8 @@
 #   forts DUMP N [M1,M2]   each machine's dump DUMP (or that of each
 #                          machine named) holds N fortresses
 #   chat TEXT              every machine but those killed showed TEXT (a
-#                          line of its message display or a set-up text box)
+#                          line of its message display, a set-up text box
+#                          or a message box)
 #   chaton M1,M2 TEXT      the machines named showed TEXT
 #   once TEXT              every machine but those killed put TEXT into its
 #                          message display exactly once (a line lost or
@@ -77,17 +86,37 @@ fail() {
     failures=$((failures + 1))
 }
 
+# A variant's scripts and checks: the base's with its own after them.
+base=""
+if [[ -f "$journey/base" ]]; then
+    base="$(dirname "$journey")/$(tr -d ' \n' <"$journey/base")"
+    [[ -d "$base" ]] || { echo "network run $name: no base folder $base" >&2; exit 1; }
+fi
+scripts="$work/scripts"
+mkdir -p "$scripts"
+for script in "${base:-$journey}"/*.run; do
+    m="$(basename "$script" .run)"
+    cat "$script" >"$scripts/$m.run"
+    if [[ -n "$base" && -f "$journey/$m.run" ]]; then
+        if grep -qE '^kill ' "$journey/$m.run"; then
+            grep -vE '^kill ' "$scripts/$m.run" >"$scripts/$m.tmp" && mv "$scripts/$m.tmp" "$scripts/$m.run"
+        fi
+        cat "$journey/$m.run" >>"$scripts/$m.run"
+    fi
+done
+cat ${base:+"$base/checks"} "$journey/checks" 2>/dev/null >"$scripts/checks"
+
 machines=()
 declare -A pid=() kill_file=() status=()
 seen_rules=()  # "<machine>\t<file>\t<text>"
-for script in "$journey"/*.run; do
+for script in "$scripts"/*.run; do
     m="$(basename "$script" .run)"
     machines+=("$m")
     dir="$work/$m"
     mkdir -p "$dir/home"
     cp -R "$set_dir" "$dir/data"
     grep -E '^[0-9]+ ' "$script" | sed "s|@SHARED@|$shared|g; s|@PICTURES@|$dir|g" >"$dir/input"
-    kill_file[$m]="$(awk '$1 == "kill" { print $2 }' "$script")"
+    kill_file[$m]="$(awk '$1 == "kill" && $2 != "none" { print $2 }' "$script")"
     settings=()
     while read -r _ setting; do settings+=("$setting"); done < <(grep -E '^env [A-Z_]+=' "$script")
     while read -r _ file text; do
@@ -114,7 +143,7 @@ for rule in "${seen_rules[@]}"; do
     # (read, not awk: awk may hold a pipe's lines until its buffer fills)
     tail -n +1 -s 0.05 -F --pid="${pid[$m]}" "$work/$m/run.log" 2>/dev/null |
         while IFS= read -r line; do
-            if [[ "$line" == shown* && "$line" == *"$text"* ]]; then
+            if [[ ("$line" == shown* || "$line" == box*) && "$line" == *"$text"* ]]; then
                 : >"$shared/$file"
                 break
             fi
@@ -183,7 +212,7 @@ for m in "${machines[@]}"; do
             break
         fi
         line=$((line + found))
-    done < <(grep -E '^expect (frame|screen|wizard) ' "$journey/$m.run")
+    done < <(grep -E '^expect (frame|screen|wizard) ' "$scripts/$m.run")
     # The pictures.
     while IFS=$'\t' read -r _ frame file how; do
         if [[ "$how" != written ]]; then
@@ -275,7 +304,7 @@ while read -r check args; do
         {
             m = machine[file]
             if (check == "chat") {
-                if (($1 ~ /^shown/ || $1 ~ /^slot/) && index($0, text)) seen[m] = 1
+                if (($1 ~ /^shown/ || $1 ~ /^slot/ || $1 == "box") && index($0, text)) seen[m] = 1
                 next
             }
             if (check == "once") {
@@ -439,7 +468,7 @@ while read -r check args; do
     else
         echo "network run $name: $check $args: holds"
     fi
-done <"$journey/checks"
+done <"$scripts/checks"
 
 if ((failures > 0)); then
     echo "network run $name: $failures failure(s); run logs and pictures in $pictures" >&2

@@ -39,7 +39,10 @@ std::string NameOf(const char* s) {
 }  // namespace
 
 DirectPlayObject::DirectPlayObject(std::unique_ptr<LinkTransport> transport, const NetServiceConfig& config)
-    : transport_(std::move(transport)), config_(config), faults_(config.faults) {
+    : transport_(std::move(transport)),
+      config_(config),
+      faults_(config.faults),
+      faultsGeneration_(LinkFaultsGeneration()) {
     transport_->SetSink(this);
 }
 
@@ -48,8 +51,8 @@ DirectPlayObject::~DirectPlayObject() {
     StopService();
     if (config_.faults.Any() && RunLogEnabled()) {
         const FaultInjector::Counts& c = faults_.Counted();
-        RunLog("faults\tdatagrams=%u\tdropped=%u\tduplicated=%u\theld=%u\tcut=%u\traw=%u", c.datagrams, c.dropped,
-               c.duplicated, c.held, c.cut, transport_->RawDropped());
+        RunLog("faults\tdatagrams=%u\tdropped=%u\tduplicated=%u\theld=%u\tcut=%u\traw=%u\tsilenced=%u", c.datagrams,
+               c.dropped, c.duplicated, c.held, c.cut, transport_->RawDropped(), c.silenced + transport_->Silenced());
     }
     transport_->SetSink(nullptr);
     transport_.reset();
@@ -228,7 +231,17 @@ void DirectPlayObject::GoSilent() {
     transport_->GoSilent();
 }
 
+void DirectPlayObject::TakeUpFaultsLocked() {
+    const uint32_t generation = LinkFaultsGeneration();
+    if (generation == faultsGeneration_) return;
+    faultsGeneration_ = generation;
+    config_.faults = GetNetServiceConfig().faults;
+    faults_.Change(config_.faults);
+    transport_->ChangeFaults(config_.faults);
+}
+
 void DirectPlayObject::PumpLocked() {
+    TakeUpFaultsLocked();
     ProcessCutsLocked();
     ReleaseHeld(0, false);
     ProcessCutsLocked();
@@ -241,6 +254,8 @@ void DirectPlayObject::PumpLocked() {
 
 void DirectPlayObject::SendFrame(uint32_t link, const std::vector<uint8_t>& bytes, bool reliable) {
     if (!link) return;
+    TakeUpFaultsLocked();
+    if (faults_.Silence()) return;
     if (reliable || !config_.faults.Any()) {
         transport_->Send(link, bytes.data(), bytes.size(), reliable);
         return;
@@ -275,7 +290,7 @@ void DirectPlayObject::ReleaseHeld(uint32_t link, bool nextOnly) {
             ++it;
             continue;
         }
-        transport_->Send(it->link, it->bytes.data(), it->bytes.size(), false);
+        if (!faults_.Silence()) transport_->Send(it->link, it->bytes.data(), it->bytes.size(), false);
         it = held_.erase(it);
     }
 }

@@ -102,6 +102,8 @@ private:
     void ReleaseHeld(uint32_t link, bool nextOnly);
     void CutLink(uint32_t link);
     void ProcessCutsLocked();
+    // Takes up faults changed since (ChangeLinkFaults).
+    void TakeUpFaultsLocked();
     void BroadcastFrame(const std::vector<uint8_t>& bytes, uint32_t exceptLink);
     void Deliver(DPID from, DPID to, std::vector<uint8_t> data);
     void RemoveMemberLocked(DPID id);
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<LinkTransport> transport_;
     NetServiceConfig config_;
     FaultInjector faults_;
+    uint32_t faultsGeneration_ = 0;
     // Search probes answered, bounded per sender and second.
     ProbeAnswerLimit probeAnswers_;
 

@@ -294,6 +294,14 @@ public:
         std::lock_guard<std::mutex> lock(interceptLock);
         return rawFaults_.Counted().raw;
     }
+    void ChangeFaults(const FaultSettings& faults) override {
+        std::lock_guard<std::mutex> lock(interceptLock);
+        rawFaults_.Change(faults);
+    }
+    uint32_t Silenced() const override {
+        std::lock_guard<std::mutex> lock(interceptLock);
+        return rawFaults_.Counted().silenced;
+    }
 
 private:
     static int ENET_CALLBACK Intercept(ENetHost* host, ENetEvent*) {
@@ -305,7 +313,8 @@ private:
     bool MakeHost(const ENetAddress* address) {
         host_ = enet_host_create(address, kPeerLimit, kChannels, 0, 0);
         if (!host_) return false;
-        if (config_.faults.rawLossPercent) {
+        // Always: the faults may be changed later in the run.
+        {
             std::lock_guard<std::mutex> lock(interceptLock);
             interceptors[host_] = this;
             host_->intercept = &EnetTransport::Intercept;

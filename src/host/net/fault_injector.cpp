@@ -21,7 +21,14 @@ uint32_t FaultInjector::NextDelayMs() {
 
 bool FaultInjector::Chance(uint32_t percent) { return percent && Draw() % 100 < percent; }
 
+bool FaultInjector::Silence() {
+    if (!settings_.dead) return false;
+    ++counts_.silenced;
+    return true;
+}
+
 bool FaultInjector::RawLoss() {
+    if (Silence()) return true;
     if (!Chance(settings_.rawLossPercent)) return false;
     ++counts_.raw;
     return true;

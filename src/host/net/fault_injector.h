@@ -21,11 +21,17 @@ public:
         uint32_t held = 0;
         uint32_t cut = 0;
         uint32_t raw = 0;
+        // Datagrams lost to a dead link, going out or coming in.
+        uint32_t silenced = 0;
     };
 
     explicit FaultInjector(const FaultSettings& settings = {});
 
     const FaultSettings& Settings() const { return settings_; }
+    // Other faults from now on; the draws and counts go on.
+    void Change(const FaultSettings& settings) { settings_ = settings; }
+    // A dead link: whether it is, and counts one datagram it lost.
+    bool Silence();
     // What happens to the next unguaranteed datagram on a link. kHold: keep
     // it back (for DelayMs, or until the link's next datagram went out when
     // it is a reordering with no delay).
@@ -34,7 +40,8 @@ public:
     uint32_t NextDelayMs();
     // Percent draws for other faults.
     bool Chance(uint32_t percent);
-    // Whether an arriving datagram is lost below the transport (counted).
+    // Whether an arriving datagram is lost below the transport (counted; a
+    // dead link loses all).
     bool RawLoss();
     const Counts& Counted() const { return counts_; }
 

@@ -13,6 +13,8 @@
 
 namespace velmora {
 
+struct FaultSettings;
+
 struct LinkEvent {
     enum Kind { kConnected, kDisconnected, kReceived, kProbe };
     Kind kind = kReceived;
@@ -80,6 +82,11 @@ public:
     // Arriving datagrams lost on purpose below the transport (a bad link's
     // raw loss).
     virtual uint32_t RawDropped() const { return 0; }
+    // The link's faults changed (ChangeLinkFaults): a transport that loses
+    // arriving datagrams on purpose takes them up. A dead link loses them
+    // all; Silenced() counts those.
+    virtual void ChangeFaults(const FaultSettings&) {}
+    virtual uint32_t Silenced() const { return 0; }
 };
 
 }  // namespace velmora

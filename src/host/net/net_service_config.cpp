@@ -1,5 +1,6 @@
 #include "host/net/net_service_config.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,7 @@ constexpr FaultKey kFaultKeys[] = {
     {"jitter", &FaultSettings::jitterMs, kMaxFaultMs},
     {"cut", &FaultSettings::disconnectAfter, 0xFFFFFFFFu},
     {"raw", &FaultSettings::rawLossPercent, 100},
+    {"dead", &FaultSettings::dead, 1},
     {"seed", &FaultSettings::seed, 0xFFFFFFFFu},
 };
 
@@ -85,6 +87,21 @@ void SetNetServiceConfig(const NetServiceConfig& config) {
     std::lock_guard<std::mutex> lock(ConfigLock());
     Stored() = config;
 }
+
+namespace {
+// One count for the program, as the faults are one for its link; changed
+// under ConfigLock(), read by service objects on every send.
+std::atomic<uint32_t> faultsGeneration{0};
+}  // namespace
+
+bool ChangeLinkFaults(const std::string& text, std::string* error) {
+    std::lock_guard<std::mutex> lock(ConfigLock());
+    if (!ParseFaultSettings(text, &Stored().faults, error)) return false;
+    faultsGeneration.fetch_add(1);
+    return true;
+}
+
+uint32_t LinkFaultsGeneration() { return faultsGeneration.load(); }
 
 NetServiceConfig GetNetServiceConfig() {
     std::lock_guard<std::mutex> lock(ConfigLock());

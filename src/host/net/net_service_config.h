@@ -12,7 +12,8 @@
 //                              session paces its sends to 80 % of it)
 //   VELMORA_NET_FAULTS         faults for a bad link, comma-separated
 //                              key=number: loss, dup, reorder, delay,
-//                              jitter, cut, raw, seed (ParseFaultSettings)
+//                              jitter, cut, raw, dead, seed
+//                              (ParseFaultSettings)
 #pragma once
 
 #include <cstdint>
@@ -39,9 +40,14 @@ struct FaultSettings {
     // Real network only: percent of all arriving datagrams dropped before the
     // transport sees them (its own resends then carry guaranteed traffic).
     uint32_t rawLossPercent = 0;
+    // 1: the link is dead without a word, as a pulled cable: every datagram
+    // in and out is dropped, guaranteed ones too, while the machine goes on
+    // running, so that both ends find out only by their time-outs.
+    uint32_t dead = 0;
 
     bool Any() const {
-        return lossPercent || duplicatePercent || reorderPercent || delayMs || disconnectAfter || rawLossPercent;
+        return lossPercent || duplicatePercent || reorderPercent || delayMs || disconnectAfter || rawLossPercent ||
+               dead;
     }
 };
 
@@ -86,6 +92,15 @@ bool ParseLinkBaud(const std::string& text, uint32_t* hundredBaud);
 // The settings new service objects take (set before DirectPlayCreate).
 void SetNetServiceConfig(const NetServiceConfig& config);
 NetServiceConfig GetNetServiceConfig();
+// The faults of this machine's link change from now on (an input script's
+// "net" line, so that a run turns them on and off by its frame clock, the
+// same in every run): `text` is read as by ParseFaultSettings over the
+// faults in force; service objects already made take them up on their
+// next send or service. False, with the fault in *error, leaves them.
+bool ChangeLinkFaults(const std::string& text, std::string* error);
+// Counts the changes, so that a service object sees a new one.
+uint32_t LinkFaultsGeneration();
+
 // Defaults overridden by the environment.
 NetServiceConfig NetServiceConfigFromEnvironment();
 

@@ -80,6 +80,7 @@ bool HostInputScript::Parse(const std::string& script, std::string* error) {
     lag_ = 0;
     waitingSince_ = kNotWaiting;
     dumps_.clear();
+    linkFaults_.clear();
     failure_.clear();
     entered_.clear();
     std::istringstream lines(script);
@@ -114,10 +115,11 @@ bool HostInputScript::Parse(const std::string& script, std::string* error) {
                      : word == "press" ? HostScriptEvent::Kind::Press
                                        : HostScriptEvent::Kind::Release;
             ok = bool(in >> e.virtualKey) && e.virtualKey > 0 && e.virtualKey < 256;
-        } else if (word == "text" || word == "shot" || word == "dump" || word == "signal") {
+        } else if (word == "text" || word == "shot" || word == "dump" || word == "signal" || word == "net") {
             e.kind = word == "text"   ? HostScriptEvent::Kind::Text
                      : word == "shot" ? HostScriptEvent::Kind::Shot
                      : word == "dump" ? HostScriptEvent::Kind::Dump
+                     : word == "net"  ? HostScriptEvent::Kind::Net
                                       : HostScriptEvent::Kind::Signal;
             std::getline(in >> std::ws, e.text);
             while (!e.text.empty() && (e.text.back() == '\r' || e.text.back() == ' ')) e.text.pop_back();
@@ -235,6 +237,7 @@ bool HostInputScript::Deliver(uint32_t frame, HostWindowSystem& windows, WindowH
                 if (shots) shots->push_back(e.text);
                 break;
             case HostScriptEvent::Kind::Dump: dumps_.push_back(e.text); break;
+            case HostScriptEvent::Kind::Net: linkFaults_.push_back(e.text); break;
             case HostScriptEvent::Kind::Signal: {
                 // Made if missing; a file already there is left as it is (a
                 // signal names a mark, never a file to empty).
@@ -247,6 +250,12 @@ bool HostInputScript::Deliver(uint32_t frame, HostWindowSystem& windows, WindowH
         }
     }
     return quit;
+}
+
+std::vector<std::string> HostInputScript::TakeLinkFaults() {
+    std::vector<std::string> out;
+    out.swap(linkFaults_);
+    return out;
 }
 
 std::vector<std::string> HostInputScript::TakeDumps() {

@@ -31,6 +31,11 @@
 //                        frames (default kDefaultAwaitLimit) the script
 //                        gives up: Failure() names what it waited for and
 //                        the program is asked to end.
+//   net FAULTS           this machine's link has other faults from this
+//                        frame on (the keys of VELMORA_NET_FAULTS over
+//                        those in force; "dead=1" cuts it without a word,
+//                        "dead=0" mends it): a bad stretch of a run, or a
+//                        dead link, placed on the frame clock
 //   quit                 the program is asked to end
 // "signal" and "await" line up several programs run side by side (a
 // network game), which no frame number can do. "wait" lines a script up
@@ -58,13 +63,14 @@ namespace velmora {
 class HostWindowSystem;
 
 struct HostScriptEvent {
-    enum class Kind { Move, Down, Up, Click, Key, Press, Release, Text, Shot, Dump, Signal, Await, Wait, Quit };
+    enum class Kind { Move, Down, Up, Click, Key, Press, Release, Text, Shot, Dump, Signal, Await, Wait, Net, Quit };
     uint32_t frame = 0;
     Kind kind = Kind::Move;
     int button = 0;  // 0 left, 1 right, 2 middle
     int x = 0, y = 0;
     uint32_t virtualKey = 0;
-    // Typed characters, the picture's, dump's or awaited file; for a wait
+    // Typed characters, the picture's, dump's or awaited file, the faults;
+    // for a wait
     // what it waits for ("screen 5", "frame GameFrame").
     std::string text;
     uint32_t limit = 0;  // await, wait: frames to wait at most
@@ -90,6 +96,8 @@ public:
     void NoteFrame(const std::string& name);
     // The dumps asked for by the frames delivered since the last call.
     std::vector<std::string> TakeDumps();
+    // The "net" lines' faults delivered since the last call, in order.
+    std::vector<std::string> TakeLinkFaults();
     // Whether the script stands at an "await" whose file is missing or a
     // "wait" not yet met.
     bool Waiting() const { return waitingSince_ != kNotWaiting; }
@@ -111,6 +119,7 @@ private:
     static constexpr uint32_t kNotWaiting = UINT32_MAX;
     uint32_t waitingSince_ = kNotWaiting;  // program frame the await began
     std::vector<std::string> dumps_;
+    std::vector<std::string> linkFaults_;
     std::string failure_;
     // What the program entered since the last input ("screen 5", "frame
     // GameFrame"), each once.

@@ -189,6 +189,40 @@ TEST_F(EnetSessionTest, ASilentHostIsGivenUpAfterTheTimeOut) {
     EXPECT_GE(waited, std::chrono::milliseconds(400));
 }
 
+// The link dies without a word in the middle of a session (here both ends
+// are this program, so both lose it): neither hears anything more, the
+// host gives the client up and the client loses the session, each after
+// its time-out, while both go on being serviced.
+TEST_F(EnetSessionTest, ADeadLinkIsGivenUpAtBothEndsAfterTheTimeOut) {
+    DPID hostId = 0, aId = 0;
+    IDirectPlay2* host = Service();
+    ASSERT_EQ(HostSession(host, "Cable", &hostId, &hostEvent_), DP_OK);
+    auto found = FindSessions(Service());
+    ASSERT_EQ(found.size(), 1u);
+    IDirectPlay2* a = Join(found[0], "Alice", &aId);
+    ASSERT_TRUE(hostEvent_.Wait(2000));
+    ASSERT_EQ(ReceiveUntil(host, AtLeast(1)).size(), 1u);  // Alice's arrival
+    std::string error;
+    ASSERT_TRUE(ChangeLinkFaults("dead=1", &error)) << error;
+    const std::vector<uint8_t> unheard = {1, 2, 3};
+    EXPECT_EQ(host->Send(hostId, aId, DPSEND_GUARANTEED, unheard.data(), uint32_t(unheard.size())), DP_OK);
+    const auto start = std::chrono::steady_clock::now();
+    auto atClient = ReceiveUntil(a, AtLeast(2), 5000);
+    auto atHost = ReceiveUntil(host, AtLeast(1), 5000);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(ChangeLinkFaults("dead=0", &error)) << error;
+    // The client hears neither the message nor the host's goodbye: only
+    // its own time-out (the host's player gone, then the session).
+    ASSERT_EQ(atClient.size(), 2u);
+    EXPECT_TRUE(atClient[0].IsSystem());
+    EXPECT_EQ(atClient[0].System().id, hostId);
+    EXPECT_EQ(atClient[1].System().type, DPSYS_SESSIONLOST);
+    ASSERT_EQ(atHost.size(), 1u);
+    EXPECT_EQ(atHost[0].System().type, DPSYS_DESTROYPLAYERORGROUP);
+    EXPECT_EQ(atHost[0].System().id, aId);
+    EXPECT_GE(waited, std::chrono::milliseconds(400));
+}
+
 // A fifth of all datagrams lost on arrival, both ways: every guaranteed
 // message still arrives, once and in order.
 TEST_F(EnetSessionTest, GuaranteedMessagesAllArriveUnderDatagramLoss) {

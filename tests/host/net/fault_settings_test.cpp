@@ -58,6 +58,56 @@ TEST(FaultSettingsText, TheEnvironmentReachesTheServiceSettingsAndABadOneIsIgnor
     unsetenv("VELMORA_NET_FAULTS");
 }
 
+// A run changes its link's faults by frame: each change reads over the
+// faults in force, a bad one changes nothing, and each good one is counted
+// so that service objects already made take it up.
+TEST(FaultSettingsText, ChangesReadOverTheFaultsInForce) {
+    NetServiceConfig config;
+    config.faults.rawLossPercent = 5;
+    config.faults.delayMs = 80;
+    SetNetServiceConfig(config);
+    const uint32_t before = LinkFaultsGeneration();
+    std::string error;
+    ASSERT_TRUE(ChangeLinkFaults("raw=20,dead=1", &error)) << error;
+    EXPECT_EQ(LinkFaultsGeneration(), before + 1);
+    FaultSettings f = GetNetServiceConfig().faults;
+    EXPECT_EQ(f.rawLossPercent, 20u);
+    EXPECT_EQ(f.delayMs, 80u);
+    EXPECT_EQ(f.dead, 1u);
+    EXPECT_FALSE(ChangeLinkFaults("dead=2", &error));
+    EXPECT_NE(error.find("at most 1"), std::string::npos) << error;
+    EXPECT_EQ(LinkFaultsGeneration(), before + 1);
+    EXPECT_EQ(GetNetServiceConfig().faults.dead, 1u);
+    ASSERT_TRUE(ChangeLinkFaults("raw=5,dead=0", &error)) << error;
+    f = GetNetServiceConfig().faults;
+    EXPECT_EQ(f.rawLossPercent, 5u);
+    EXPECT_EQ(f.dead, 0u);
+    SetNetServiceConfig(NetServiceConfig{});
+}
+
+// A dead link loses every datagram both ways and counts them; mended, the
+// other faults draw on as before.
+TEST(FaultInjectorDead, ADeadLinkLosesEverythingUntilMended) {
+    FaultSettings f;
+    f.seed = 4;
+    FaultInjector injector(f);
+    EXPECT_FALSE(injector.Silence());
+    EXPECT_FALSE(injector.RawLoss());
+    f.dead = 1;
+    injector.Change(f);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(injector.Silence());
+        EXPECT_TRUE(injector.RawLoss());
+    }
+    EXPECT_EQ(injector.Counted().silenced, 20u);
+    EXPECT_EQ(injector.Counted().raw, 0u);
+    f.dead = 0;
+    injector.Change(f);
+    EXPECT_FALSE(injector.Silence());
+    EXPECT_FALSE(injector.RawLoss());
+    EXPECT_EQ(injector.Counted().silenced, 20u);
+}
+
 TEST(FaultInjectorDelay, JitterSpreadsDelaysOverTheWholeRangeAndRepeatsForASeed) {
     FaultSettings f;
     f.delayMs = 80;

@@ -83,6 +83,7 @@ TEST_F(HostInputScriptTest, AFaultyLineIsNamed) {
         {"1 move 0 0\n10 wait frame GameFrame soon\n", "line 2: cannot read"},
         {"10 wait screen 5 20 30\n", "line 1: cannot read"},
         {"10 wait screen 5 -20\n", "line 1: cannot read"},
+        {"10 net\n", "line 1: cannot read"},
     };
     for (const auto& c : cases) {
         HostInputScript script;
@@ -141,6 +142,26 @@ TEST_F(HostInputScriptTest, EventsComeAtTheirFramesInOrder) {
     // Frame 7: the picture and the quit.
     EXPECT_TRUE(script.Deliver(7, windows_, window_, &shots));
     EXPECT_EQ(shots, (std::vector<std::string>{"/tmp/x.ppm"}));
+}
+
+// A run's link faults change at their frames, after an await as after any
+// line: the program takes each up as the script delivers it.
+TEST_F(HostInputScriptTest, LinkFaultsComeAtTheirFrames) {
+    HostInputScript script;
+    std::string error;
+    ASSERT_TRUE(script.Parse("3 net raw=20\n6 net raw=5\n6 net dead=1\n", &error)) << error;
+    for (uint32_t frame = 0; frame < 3; ++frame) {
+        EXPECT_FALSE(script.Deliver(frame, windows_, window_, nullptr));
+        EXPECT_TRUE(script.TakeLinkFaults().empty()) << frame;
+    }
+    EXPECT_FALSE(script.Deliver(3, windows_, window_, nullptr));
+    EXPECT_EQ(script.TakeLinkFaults(), (std::vector<std::string>{"raw=20"}));
+    EXPECT_TRUE(script.TakeLinkFaults().empty());
+    EXPECT_FALSE(script.Deliver(5, windows_, window_, nullptr));
+    EXPECT_TRUE(script.TakeLinkFaults().empty());
+    EXPECT_FALSE(script.Deliver(6, windows_, window_, nullptr));
+    EXPECT_EQ(script.TakeLinkFaults(), (std::vector<std::string>{"raw=5", "dead=1"}));
+    EXPECT_TRUE(Posted().empty());  // no input of the player's
 }
 
 // A frame skipped (the loop took longer) still delivers what was due.
