@@ -16,6 +16,11 @@
 #include "support/execute_buffer_upload.h"
 #include "support/execute_buffer_writer.h"
 
+#if VELMORA_BENCH_OSMESA
+#include <GL/gl.h>
+#include <GL/osmesa.h>
+#endif
+
 namespace velmora {
 namespace {
 
@@ -100,24 +105,40 @@ struct Bench {
 float Rand01() { return float(GameRand() & 0x7FFF) / 32767.0f; }
 uint32_t RandColour() { return 0xFF000000u | (uint32_t(GameRand() & 0xFF) << 16) | (uint32_t(GameRand() & 0xFF) << 8) | 0x80u; }
 
+// One vertex of the mixed scene, in clip space (identity transforms), so
+// what is measured is the device, not the transform.
+struct MixedVertex {
+    float x, y, z;
+    uint32_t colour;  // 0xAARRGGBB
+    float u, v;
+};
+
 // count triangles: 60% small (~8 px sides), 30% medium (~30 px), 10% large
-// (~110 px), anywhere on screen at random depths. Vertices are written in
-// clip space (identity transforms), so what is measured is the device.
-ExecuteBufferWriter MixedTriangles(const Bench& b, int count, uint32_t filter, uint32_t textureBlend) {
+// (~110 px), anywhere on screen at random depths; three vertices each.
+std::vector<MixedVertex> MixedVertices(int width, int height, int count) {
     GameSrand(12345);
-    const int kWidth = b.kWidth, kHeight = b.kHeight;
-    ExecuteBufferWriter w;
+    std::vector<MixedVertex> vertices;
+    vertices.reserve(size_t(count) * 3);
     for (int i = 0; i < count; ++i) {
         const int kind = int(GameRand() % 10);
         const float size = kind < 6 ? 8.0f : (kind < 9 ? 30.0f : 110.0f);
-        const float cx = Rand01() * kWidth, cy = Rand01() * kHeight, z = 0.05f + Rand01() * 0.9f;
+        const float cx = Rand01() * width, cy = Rand01() * height, z = 0.05f + Rand01() * 0.9f;
         for (int k = 0; k < 3; ++k) {
             const float px = cx + (Rand01() - 0.5f) * size * 1.6f;
             const float py = cy + (Rand01() - 0.5f) * size * 1.6f;
-            w.AddLitVertex(px / (kWidth / 2.0f) - 1.0f, 1.0f - py / (kHeight / 2.0f), z, RandColour(), 0xFF000000u,
-                           Rand01() * 2.0f, Rand01() * 2.0f);
+            const uint32_t colour = RandColour();
+            const float u = Rand01() * 2.0f;
+            const float v = Rand01() * 2.0f;
+            vertices.push_back({px / (width / 2.0f) - 1.0f, 1.0f - py / (height / 2.0f), z, colour, u, v});
         }
     }
+    return vertices;
+}
+
+ExecuteBufferWriter MixedTriangles(const Bench& b, int count, uint32_t filter, uint32_t textureBlend) {
+    ExecuteBufferWriter w;
+    for (const MixedVertex& m : MixedVertices(b.kWidth, b.kHeight, count))
+        w.AddLitVertex(m.x, m.y, m.z, m.colour, 0xFF000000u, m.u, m.v);
     b.States(w, filter, textureBlend);
     // One PROCESSVERTICES and one TRIANGLE instruction per 65535 vertices.
     const uint32_t vertices = w.VertexCount();
@@ -228,6 +249,76 @@ BENCHMARK(BM_Frame1024x768)
     ->ArgsProduct({{0, 1}, {1, 2, 4, 8, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+#if VELMORA_BENCH_OSMESA
+// The peer: Mesa's software rasteriser (llvmpipe, through OSMesa) drawing
+// the same 20,000 triangles into a 1024x768 5-6-5 buffer with a 16-bit depth
+// buffer, the same 64x64 texture modulated by the vertex colours, Gouraud
+// shading and depth test; the frame ends when the drawing is finished
+// (glFinish). Its drawing threads are llvmpipe's own default (one per core,
+// LP_NUM_THREADS overrides), the peer of the device's default threads.
+void BM_Frame1024x768Llvmpipe(benchmark::State& state) {
+    constexpr int kWidth = 1024, kHeight = 768;
+    const bool bilinear = state.range(0) != 0;
+    OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGB_565, 16, 0, 0, nullptr);
+    std::vector<uint16_t> colour(size_t(kWidth) * kHeight);
+    if (!context || !OSMesaMakeCurrent(context, colour.data(), GL_UNSIGNED_SHORT_5_6_5, kWidth, kHeight)) {
+        if (context) OSMesaDestroyContext(context);
+        state.SkipWithError("no OSMesa context");
+        return;
+    }
+    std::vector<uint16_t> pixels(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            pixels[size_t(y) * 64 + x] = uint16_t(((x * 4) >> 3) << 11 | ((y * 4) >> 2) << 5 | ((x ^ y) & 31));
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 64, 64, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels.data());
+    const GLint filter = bilinear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glShadeModel(GL_SMOOTH);
+    glDisable(GL_CULL_FACE);
+    glViewport(0, 0, kWidth, kHeight);
+
+    // Interleaved position, colour (R, G, B, A bytes) and texture
+    // coordinates, drawn as one array.
+    struct GlVertex {
+        float x, y, z;
+        uint8_t rgba[4];
+        float u, v;
+    };
+    std::vector<GlVertex> vertices;
+    for (const MixedVertex& m : MixedVertices(kWidth, kHeight, 20000))
+        vertices.push_back({m.x, m.y, m.z * 2.0f - 1.0f,
+                            {uint8_t(m.colour >> 16), uint8_t(m.colour >> 8), uint8_t(m.colour), uint8_t(m.colour >> 24)},
+                            m.u, m.v});
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(GlVertex), &vertices[0].x);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(GlVertex), vertices[0].rgba);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(GlVertex), &vertices[0].u);
+    for (auto _ : state) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(vertices.size()));
+        glFinish();
+        benchmark::DoNotOptimize(colour.data());
+    }
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["Mtri/s"] = benchmark::Counter(double(state.iterations()) * 20000 / 1e6, benchmark::Counter::kIsRate);
+    glDeleteTextures(1, &texture);
+    OSMesaDestroyContext(context);
+}
+BENCHMARK(BM_Frame1024x768Llvmpipe)->ArgName("bilinear")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 }  // namespace
 }  // namespace velmora

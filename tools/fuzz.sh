@@ -41,7 +41,14 @@ build="$here/build-fuzz"
 # information.
 linker=()
 if command -v ld.lld >/dev/null 2>&1; then linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld); fi
-cmake -S "$here" -B "$build" "${linker[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Nearly every library is compiled here: half the fuzz targets feed loaders
+# whose objects reach the whole game (the simulation calls the interface),
+# so the targets together use all but the heap. What saves the time is the
+# compiler cache, as in the other builds: on a machine that built these
+# sources before, a rebuild costs little.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S "$here" -B "$build" "${linker[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null

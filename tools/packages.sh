@@ -36,9 +36,10 @@ VELMORA_TEST_PACKAGES=(
 )
 
 # The benchmarks' peers (run.sh builds the benchmarks): mimalloc, measured
-# beside the heap.
+# beside the heap, and Mesa's software rasteriser (OSMesa), beside the
+# software 3D device.
 VELMORA_BENCH_PACKAGES=(
-    libmimalloc-dev
+    libmimalloc-dev libosmesa6-dev
 )
 
 # The fuzz targets (tools/fuzz.sh): clang with its sanitizer and libFuzzer

@@ -27,7 +27,9 @@ programs=(test_host_d3d test_platform_heap test_platform_heap_program)
 
 # -O1 with line tables (-g1): reports name file and line; the build is
 # quicker than at -O2 with full debugging information.
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+launcher=()
+if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S "$here" -B "$build" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DVELMORA_TSAN=ON -DVELMORA_SANITIZE=OFF -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF \
     -DVELMORA_FUZZ=OFF >/dev/null
