@@ -50,7 +50,9 @@ constexpr ControlRow kControlRows[] = {
     // The tree filter's button is an information button's picture.
     Tree("tree selection", 64, 3, 578, 20, kInfoWidth, kInfoHeight),
     Tree("goals page", 70, 2, 578, 43, kInfoWidth, kButton),
-    Tree("build mode", 118, 6, 578, 57, 25, kButton),
+    // As wide as the words' buttons: in the builder's test drive its
+    // pictures 122 and 123 carry the word that takes the player back.
+    Tree("build mode", 118, 6, 578, 57, kInfoWidth, kButton),
     Tree("attack camera", 138, 4, 578, 71),
     Tree("auto build camera", 142, 4, 591, 71),
     Tree("target fort level", 146, 4, 578, 84),

@@ -434,6 +434,8 @@ const char* const* ButtonIcon(int base) {
                                            "..###...", ".###....", "###.....", "##......"};
     static const char* const kEye[8] = {"........", "..####..", ".#.++.#.", "#.++++.#",
                                         "#.++++.#", ".#.++.#.", "..####..", "........"};
+    static const char* const kBack[8] = {"..#.....", ".##.....", "#######.", ".##....#",
+                                         "..#....#", "......#.", "..####..", "........"};
     static const char* const kMap[8] = {"########", "#..#...#", "#..#.+.#", "########",
                                         "#...#..#", "#.+.#..#", "#...#..#", "########"};
     switch (base) {
@@ -446,6 +448,7 @@ const char* const* ButtonIcon(int base) {
         case 170: return kLock;
         case 78: return kFullScreen;
         case 118: return kHex;
+        case 122: return kBack;
         case 138: return kCrosshair;
         case 142: return kCamera;
         case 146: return kFortLevel;
@@ -459,13 +462,33 @@ const char* const* ButtonIcon(int base) {
     }
 }
 
+// The word a button's picture carries where it is large enough: the test
+// drive's way back to the builder (pictures 122, 123), drawn by the
+// program with no words of its own.
+const char* ButtonWord(int base) { return base == 122 ? "RETURN" : nullptr; }
+
+// The width of a word in the sheet's own glyphs, a column between letters.
+int WordWidth(const char* word) {
+    int width = -1;
+    for (const char* c = word; *c; ++c) {
+        int first = 0, used = 0;
+        GlyphColumns(*c, first, used);
+        width += used + 1;
+    }
+    return width;
+}
+
 // A bevelled button: lit along its top and left, shaded along its bottom
 // and right, its face blue when on, its rim white when current, and the
-// icon of what it does in the middle.
+// icon of what it does in the middle (or its word, where the word fits
+// inside the bevel).
 void PaintButton(GuiArtImage& sheet, const GuiSprite& s, int index) {
     const int state = ButtonState(index);
     const bool current = state & 1, on = state & 2;
     const char* const* icon = ButtonIcon(index - state);
+    const char* word = ButtonWord(index - state);
+    if (word && (WordWidth(word) > s.width - 4 || s.height < 9)) word = nullptr;
+    if (word) icon = nullptr;
     const bool half = s.height < 12;  // the 320 layout's buttons: the icon at half size
     const int iconSize = half ? 4 : 8;
     const int ix = (s.width - iconSize) / 2, iy = (s.height - iconSize) / 2;
@@ -486,6 +509,17 @@ void PaintButton(GuiArtImage& sheet, const GuiSprite& s, int index) {
             }
             sheet.At(s.sheetX + x, s.sheetY + y) = p;
         }
+    if (!word) return;
+    int at = (s.width - WordWidth(word)) / 2;
+    const int top = (s.height - 5) / 2;
+    for (const char* c = word; *c; ++c) {
+        int first = 0, used = 0;
+        GlyphColumns(*c, first, used);
+        for (int gy = 0; gy < 5; ++gy)
+            for (int gx = 0; gx < used; ++gx)
+                if (GlyphBit(*c, first + gx, gy)) sheet.At(s.sheetX + at + gx, s.sheetY + top + gy) = current ? kWhite : kYellow;
+        at += used + 1;
+    }
 }
 
 // The builder screen's two marks (main records 16, 17): a diamond each,

@@ -115,4 +115,33 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     files["forts/general/raider.for"] = Design("RAIDER", 4, {4, 5});
 }
 
+void AddDemoTraining(std::map<std::string, std::vector<uint8_t>>& files) {
+    using namespace test;
+    const WorldTableRow& world = WorldTable[kDemoTrainingWorld];
+    const std::string number = std::to_string(kDemoTrainingScript);
+
+    // The player's fortress alone in the valley, with the lessons on the
+    // goals page; after the time limit the mission ends (a training game
+    // goes straight back to the main menu).
+    ScriptAssembler m;
+    m.Label("setup").Emit("yield");
+    m.Label("start");
+    NoteMissionStart(m);
+    m.Emit("print_str", {Str("TRAINING: FLY YOUR FORTRESS AROUND THE VALLEY")});
+    m.Emit("print_str", {Str("BUILD A UNIT FROM THE FORT BUILDING LIST")});
+    CreateFort(m, "keeper", kPlayerFort, 3, kPlayerX, kPlayerZ, kPlayerHeading);
+    m.Emit("yield");
+    m.Label("tick");
+    m.Emit("wait_i16", {I16(kTimeLimitTicks)});
+    m.Emit("print_str", {Str("TRAINING DONE")});
+    BookMissionTime(m);
+    m.Emit("wait_i16", {I16(kTimeUpShownTicks)});
+    m.Emit("end");
+    m.Entry(0, "setup").Entry(1, "start").Entry(2, "tick");
+    files[SetFolder(world.aiScriptFolder) + "/mission" + number + ".bin"] = m.Bytes();
+    const std::string worldFolder = SetFolder(world.worldFolder);
+    files[worldFolder + "/mission" + number + ".LAY"] = LayerFileWriter().End().Bytes();
+    files[worldFolder + "/point" + number + ".LAY"] = LayerFileWriter().End().Bytes();
+}
+
 }  // namespace velmora::demo

@@ -19,4 +19,14 @@ inline constexpr int kDemoCareerMission = 1;
 // their paths in the set. The valley's world itself is the demo world.
 void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files);
 
+// The training game's valley and mission script: the start menu's
+// TRAINING (the first start's choice) plays mission script 9 on world 5
+// whatever the mission table says.
+inline constexpr int kDemoTrainingWorld = 5;
+inline constexpr int kDemoTrainingScript = 9;
+
+// Adds the training mission's script and layers, with the player's
+// fortress alone in the valley.
+void AddDemoTraining(std::map<std::string, std::vector<uint8_t>>& files);
+
 }  // namespace velmora::demo

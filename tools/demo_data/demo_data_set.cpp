@@ -308,6 +308,7 @@ std::vector<DemoFile> ComposeDemoFiles() {
     AddDemoVideos(files);
     AddDemoBuilder(files);
     AddDemoCareer(files);
+    AddDemoTraining(files);
 
     std::vector<DemoFile> out;
     for (auto& [path, bytes] : files)

@@ -8,6 +8,7 @@
 // stand at its right edge, at its top and at the screen's bottom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "game/player_view.h"
 #include "gameui/art/gui_art.h"
 #include "gameui/draw2d/draw_locks.h"
+#include "gameui/draw2d/draw_primitives.h"
 #include "gameui/draw2d/draw_target.h"
 #include "gameui/gui_display.h"
 #include "gameui/gui_layout_data.h"
@@ -33,6 +35,9 @@
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/menu_tree_view.h"
+#include "gameui/tree/tree_control_layout.h"
+#include "gameui/tree/tree_item_classes.h"
+#include "gameui/tree/tree_hud.h"
 #include "gameui/tree/tree_state.h"
 #include "host/display/surface.h"
 #include "render/framework/current_palette.h"
@@ -126,9 +131,85 @@ TEST_P(TreePanelPicture, TheTreeAndItsControls) {
     DestroyMenuTreeRoots();
     TheFortList = savedList;
 
-    const uint64_t expected = bits == 16 ? 0xaafdd740b0d8f9caull : 0xeff3286d7f1f262dull;
+    const uint64_t expected = bits == 16 ? 0xcba70a02c8801e26ull : 0x5720b310edfb5243ull;
     test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_tree_panel_" + std::to_string(bits), kPanelLeft,
                                kPanelTop, kPanelRight, kPanelBottom);
+}
+
+// The marks a word leaves in a rectangle of the interface surface, cut to
+// their bounding box, a row a string: '#' where a pixel differs from the
+// rectangle's background (its top-left pixel).
+std::vector<std::string> WordMarks(const SurfaceView& v, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    const uint32_t background = test::SurfacePixel(v, left, top);
+    int32_t x0 = right, y0 = bottom, x1 = left - 1, y1 = top - 1;
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x)
+            if (test::SurfacePixel(v, x, y) != background)
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    std::vector<std::string> rows;
+    for (int32_t y = y0; y <= y1; ++y) {
+        std::string row;
+        for (int32_t x = x0; x <= x1; ++x) row += test::SurfacePixel(v, x, y) != background ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// In the builder's test drive the first command button is the way back:
+// drawn by the button's own routine, inside its bevel it reads "RETURN" as
+// the interface's small font writes it, plain and while current.
+TEST_P(TreePanelPicture, TheTestDrivesReturnButtonReadsReturn) {
+    const int bits = GetParam();
+    test::ResetHudWorld();
+    SelectGuiLayout(640);
+    ASSERT_TRUE(WriteSheets());
+    ASSERT_TRUE(CreateDisplay(640, 480, bits));
+    ASSERT_EQ(LoadGuiArt(), 1);
+    InitGuiSprites();
+    InitGuiFonts();
+    PlayerView view;
+    CurrentPlayerView = &view;
+    BuildMenuTreeRoots(0);
+    GameScreenGui gui;
+    TheGameScreenGui = &gui;
+    gui.CheckViewSize();
+    const uint8_t savedBuilder = TreeBuilderRunning;
+    TreeBuilderRunning = 1;
+    MenuTreeItem* back = nullptr;
+    for (MenuTreeItem* c = MenuTreeRoots[kCommandButtonRoot]->firstChild; c; c = c->next)
+        if (static_cast<CommandButtonItem*>(c)->index == 0) back = c;
+    ASSERT_NE(back, nullptr);
+    for (const bool current : {false, true}) {
+        SCOPED_TRACE(current ? "current" : "plain");
+        CurrentTreeHit.item = current ? back : nullptr;
+        SurfaceDesc desc;
+        ASSERT_FALSE(Failed(LockGuiSurface(info_->guiSurface, &desc)));
+        AttachDrawTarget(desc.surface, desc.pitch, desc.width, desc.height);
+        RequestHudFullRedraw();
+        back->Draw(0, 0);
+        ClearHudFullRedraw();
+        // The small font's own writing of the word, on a clear stretch of
+        // the surface below the panels.
+        const ClipRect screen{0, 0, 640, 480};
+        DrawPrimitiveTable.DrawText(TreeControlFont(), 229, 40, 300, "RETURN", screen);
+        info_->guiSurface->Unlock();
+        DetachDrawTargets();
+        SurfaceView v;
+        ASSERT_FALSE(Failed(info_->guiSurface->LockView(&v)));
+        ASSERT_GT(back->rowWidth, 4);
+        ASSERT_GT(back->rowHeight, 4);
+        const std::vector<std::string> onButton = WordMarks(v, back->rowX + 2, back->rowY + 2,
+                                                            back->rowX + back->rowWidth - 2,
+                                                            back->rowY + back->rowHeight - 2);
+        const std::vector<std::string> written = WordMarks(v, 30, 290, 120, 320);
+        info_->guiSurface->Unlock();
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(onButton, written);
+    }
+    CurrentTreeHit = {};
+    TreeBuilderRunning = savedBuilder;
+    TheGameScreenGui = nullptr;
+    DestroyMenuTreeRoots();
 }
 
 }  // namespace
