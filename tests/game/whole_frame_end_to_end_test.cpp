@@ -403,7 +403,9 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // fortresses and the ground markers; the goals panel on the message;
     // SELF DESTRUCT on the tree panel's one information-button grid; the
     // tree view's scroll arrows at its top and at the screen's bottom; the
-    // followed fortress's rows on the information panel ("UNITS-").
+    // followed fortress's rows on the information panel ("UNITS-"); the
+    // build-mode button as wide as the other word buttons, its hex icon
+    // centred.
     // The ground reaches the view's left and right edges up to the horizon
     // (the footprint once missed a wedge there: black slivers). The ground
     // is put on the screen as the models are, so the mountains stand on the
@@ -411,7 +413,7 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // beside a pyramid's foot), and the sky band reaches down to where the
     // ground ends at the far plane. On the 8-bit device the only black in
     // the view is the fortresses' stippled shadows.
-    const uint64_t golden = device.hardware ? 3860283823091057827ull : 16338076456100889678ull;
+    const uint64_t golden = device.hardware ? 4427095749247620011ull : 6493201772485113718ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
     EXPECT_EQ(first.treeRows, "1 0 2 0 3 0 6 ")
