@@ -214,7 +214,13 @@ TEST_F(HeapTest, DefaultPoolFrontEndUnderThreads) {
     }
 }
 
-TEST_F(HeapTest, ThreadBlocksGoBackWhenTheThreadEnds) {
+// In a suite of its own, so that it runs in a process of its own: it reads
+// how many blocks of the new thread's page are in use, which blocks freed by
+// earlier tests' threads (back in the pool, spread over many pages) would
+// change.
+using HeapThreadEndTest = HeapTest;
+
+TEST_F(HeapThreadEndTest, ThreadBlocksGoBackWhenTheThreadEnds) {
     void* mine = MemAlloc(24);  // this thread's page of class 3, in use
     ASSERT_NE(mine, nullptr);
     heap_detail::PageHeader* page = nullptr;
