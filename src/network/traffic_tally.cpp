@@ -23,23 +23,18 @@ void TrafficTally::CountDatagram(int32_t destination, const uint8_t* data, size_
     if (destination < 0 || destination >= kDestinations) destination = kById;
     ++datagrams_;
     Add(destinations_[destination], length, 1);
-    const uint8_t bundle = GetWireType(kBundleIndex);
-    if ((data[0] & 0x7F) != bundle || length < kBundleHeader) {
+    // A bundle's entries are counted as the receiving side reads them; one
+    // that does not read counts whole under its first byte's kind.
+    if (data[0] != GetWireType(kBundleIndex) || !ReadBundle(data, length, &entries_)) {
         CountMessage(data, length, length);
         return;
     }
-    // The entries as the bundle writer laid them out; what does not parse
-    // stays with the bundle's own bytes.
-    size_t at = kBundleHeader, header = kBundleHeader;
-    const int32_t count = int16_t(LoadU16LE(data + 1));
-    for (int32_t i = 0; i < count && at + kBundleEntryHeader < length; ++i) {
-        const size_t entry = LoadU16LE(data + at);
-        if (entry <= kBundleEntryHeader || at + entry > length) break;
-        CountMessage(data + at + kBundleEntryHeader, entry - kBundleEntryHeader, entry);
-        at += entry;
+    size_t header = length;
+    for (const BundleEntry& e : entries_) {
+        CountMessage(e.message, e.length, e.length + kBundleEntryHeader);
+        header -= e.length + kBundleEntryHeader;
     }
-    header += length - at;
-    Add(kinds_[bundle], header, 0);
+    Add(kinds_[GetWireType(kBundleIndex)], header, 0);
     total_.bytes += header;
 }
 

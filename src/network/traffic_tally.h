@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "network/wire_framing.h"
 
 namespace velmora {
 
@@ -63,6 +66,8 @@ private:
     void CountMessage(const uint8_t* message, size_t length, size_t counted);
 
     Count kinds_[kKinds];
+    // A datagram's entries while it is counted (kept to save allocations).
+    std::vector<BundleEntry> entries_;
     Count objectStates_[kObjectKinds];
     Count destinations_[kDestinations];
     Count total_;  // messages: the game's and the session's, not datagrams
