@@ -70,6 +70,16 @@ void CreateFort(test::ScriptAssembler& m, const char* design, uint8_t kind, uint
     m.Emit("set_f32", {Var(kVarFortHeading), F32(heading)});
 }
 
+// A mission's script and its own layers, numbered as the script: no
+// structures or link points beyond the world's.
+void AddMissionFiles(std::map<std::string, std::vector<uint8_t>>& files, const WorldTableRow& world,
+                     const std::string& number, std::vector<uint8_t> script) {
+    files[SetFolder(world.aiScriptFolder) + "/mission" + number + ".bin"] = std::move(script);
+    const std::string worldFolder = SetFolder(world.worldFolder);
+    files[worldFolder + "/mission" + number + ".LAY"] = test::LayerFileWriter().End().Bytes();
+    files[worldFolder + "/point" + number + ".LAY"] = test::LayerFileWriter().End().Bytes();
+}
+
 }  // namespace
 
 void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
@@ -100,13 +110,7 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     m.Emit("wait_i16", {I16(kTimeUpShownTicks)});
     m.Emit("end");
     m.Entry(0, "setup").Entry(1, "start").Entry(2, "tick");
-    files[SetFolder(world.aiScriptFolder) + "/mission" + number + ".bin"] = m.Bytes();
-
-    // The mission's own layers, numbered as its script: no structures or
-    // link points beyond the world's.
-    const std::string worldFolder = SetFolder(world.worldFolder);
-    files[worldFolder + "/mission" + number + ".LAY"] = LayerFileWriter().End().Bytes();
-    files[worldFolder + "/point" + number + ".LAY"] = LayerFileWriter().End().Bytes();
+    AddMissionFiles(files, world, number, m.Bytes());
     // The score screen's backgrounds.
     files["rdata/ScoreArt.blk"] = ScoreArtBlock();
 
@@ -138,10 +142,7 @@ void AddDemoTraining(std::map<std::string, std::vector<uint8_t>>& files) {
     m.Emit("wait_i16", {I16(kTimeUpShownTicks)});
     m.Emit("end");
     m.Entry(0, "setup").Entry(1, "start").Entry(2, "tick");
-    files[SetFolder(world.aiScriptFolder) + "/mission" + number + ".bin"] = m.Bytes();
-    const std::string worldFolder = SetFolder(world.worldFolder);
-    files[worldFolder + "/mission" + number + ".LAY"] = LayerFileWriter().End().Bytes();
-    files[worldFolder + "/point" + number + ".LAY"] = LayerFileWriter().End().Bytes();
+    AddMissionFiles(files, world, number, m.Bytes());
 }
 
 }  // namespace velmora::demo
