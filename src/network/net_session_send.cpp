@@ -250,7 +250,7 @@ void NetSession::SendResends() {
             sent.due = now + link_.resendIntervalMs;
             if (sent.retries++ > 0) {
                 ++resendsSent_;
-                traffic_.CountResend();
+                traffic_.CountResend(sent.direct ? TrafficTally::kById : 1 + sent.destination, sent.record.Length());
             }
             resends_.Unlink(resendPool_, n);
             resends_.PushBack(resendPool_, n);
