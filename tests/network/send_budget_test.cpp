@@ -1,7 +1,7 @@
 // A slow link's budget through real sessions on the in-process network: a
 // host that has far more to say than its link allows puts at most its
-// budget and one datagram into any second, still uses the link, and every
-// reliable message arrives once.
+// budget and one datagram into any second, still uses the link, shares it
+// between the clients, and every reliable message arrives once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +69,14 @@ TEST(SendBudgetTest, NoSecondCarriesMoreThanTheBudgetAndOneDatagram) {
     }
     // The link is used: the six seconds carry at least five seconds' budget.
     EXPECT_GE(total, 5u * budget) << "worst second " << worst;
+    // And shared: neither client waits while the other takes every moment
+    // the budget frees.
+    size_t states[2] = {0, 0};
+    for (size_t c = 1; c <= 2; ++c)
+        for (const Delivery& d : DeliveryLog::Shared().Of(net.sessions[c].get()))
+            states[c - 1] += d.payload.size() == sizeof state && d.payload[0] == kUnreliableMark;
+    EXPECT_GE(states[0] * 3, states[0] + states[1]) << states[0] << " and " << states[1];
+    EXPECT_GE(states[1] * 3, states[0] + states[1]) << states[0] << " and " << states[1];
 
     // Delayed, not lost: once the flood stops, every reliable message reaches
     // each client exactly once and the host has nothing left to repeat.
