@@ -2,7 +2,6 @@
 
 #include "fort/fort.h"
 #include "game/player_view.h"
-#include "game/projection.h"
 // The tree record first: the screen header also declares a routine of its name.
 #include "gameui/menu_tree.h"
 #include "gameui/overlay/hex_quads.h"
@@ -10,7 +9,6 @@
 #include "gameui/overlay/overlay_arcs.h"
 #include "gameui/game_screen_gui.h"
 #include "gameui/view_size_state.h"
-#include "render/math/view_matrices.h"
 #include "render/framework/scene_values.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
@@ -31,29 +29,6 @@ void ForUnits(Fort* fort, F f) {
 constexpr uint8_t kDrawArcBit = 0x2;
 constexpr int32_t kBlinkStart = 5;
 constexpr int32_t kBlinkSpread = 2;
-
-// The unit's point on the screen, from its place on its fortress and the
-// combined matrix of the last view update; false when it lies behind the
-// camera.
-bool ProjectUnit(const FortUnit& u, int32_t point[2]) {
-    if (!u.fort) return false;
-    float p[3];
-    FortUnitWorldPosition(&u, &p[0], &p[2]);
-    p[1] = u.fort->height + u.cellPosition[1];
-    // In render-target pixels when the view renders to its own surface.
-    const View3DRect& r = TheView3DRect;
-    ScreenViewport viewport{r.left, r.top, r.right - r.left, r.bottom - r.top};
-    if (TheRenderTarget.separate) {
-        const int32_t dx = TheRenderTarget.divisor[0] > 0 ? TheRenderTarget.divisor[0] : 1;
-        const int32_t dy = TheRenderTarget.divisor[1] > 0 ? TheRenderTarget.divisor[1] : 1;
-        viewport = ScreenViewport{0, 0, viewport.width / dx, viewport.height / dy};
-    }
-    int32_t out[3];
-    ProjectToScreen(CombinedMatrix, p, out, viewport);
-    point[0] = out[0];
-    point[1] = out[1];
-    return out[2] >= 0;
-}
 
 }  // namespace
 
@@ -110,10 +85,15 @@ void SelectUnitsInRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t bits
         x = (x - r.left) / dx, y = (y - r.top) / dy;
         w /= dx, h /= dy;
     }
+    // The units' screen points afresh for the current camera: the
+    // fortress's matrix as the drawing builds it (which clears its units'
+    // cached transforms), since a fortress out of view is not redrawn and
+    // the camera moves every frame.
+    fort->UpdateRenderTransform();
     ForUnits(fort, [&](FortUnit& u) {
-        int32_t point[2];
-        if (!ProjectUnit(u, point)) return;
-        const int32_t px = point[0], py = point[1];
+        u.UpdateWorldTransform();
+        if (u.screenPoint[2] < 0) return;
+        const int32_t px = u.screenPoint[0], py = u.screenPoint[1];
         if (px < x || px >= x + w || py < y || py >= y + h) return;
         if (u.owner && u.owner != fort) return;
         if (&u == fort->commandUnit) return;

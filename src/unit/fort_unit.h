@@ -204,8 +204,6 @@ struct FortUnit {
     uint32_t markerWord = 0;
     uint32_t linkPlaced = 0;         // its link beam has been placed
     uint8_t flagsByte = 0;           // bit 1: the range arc is drawn
-    int32_t projectedPoint[2] = {};  // screen point of the last projection
-    int32_t projectedValid = 0;      // non-zero when that point is valid
     float cappedValue = 0.0f;        // limited by its type while a fortress reset is pending
 
     // Marked for removal with (loss, crater, rebuild); the refund option is

@@ -9,8 +9,10 @@
 #include "game/unit_data.h"
 #include "platform/base/game_random.h"
 #include "platform/trig/fast_trig.h"
+#include "platform/trig/vector_math.h"
 #include "game/projection.h"
 #include "gameui/view_size_state.h"
+#include "render/framework/scene_values.h"
 #include "render/instance/draw_model_instance.h"
 #include "render/math/matrix_builders.h"
 #include "render/math/view_matrices.h"
@@ -111,13 +113,23 @@ void FortUnit::UpdateWorldTransform() {
         const Matrix4* frame = fortMatrix ? fortMatrix : fort ? &fort->transform : nullptr;
         if (frame) MultiplyMatrix4x4(&baseMatrix, frame, &placedMatrix);
         else placedMatrix = baseMatrix;
-        MultiplyMatrix4x4(&placedMatrix, &CombinedMatrix, &viewedMatrix);
+        // The full product: the projection's fourth column carries the
+        // depth the screen point is divided by, which the affine product
+        // drops.
+        MultiplyMatrices(viewedMatrix, placedMatrix, CombinedMatrix);
         transformValid = 1;
     }
     const float offset[3] = {type ? type->modelOffset[0] : 0.0f, type ? type->modelOffset[1] : 0.0f,
                              type ? type->modelOffset[2] : 0.0f};
+    // In render-target pixels when the view renders to a surface of its
+    // own, as the rectangle selection measures its rectangle.
     const View3DRect& r = TheView3DRect;
-    const ScreenViewport viewport{r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1};
+    ScreenViewport viewport{r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1};
+    if (TheRenderTarget.separate) {
+        const int32_t dx = TheRenderTarget.divisor[0] > 0 ? TheRenderTarget.divisor[0] : 1;
+        const int32_t dy = TheRenderTarget.divisor[1] > 0 ? TheRenderTarget.divisor[1] : 1;
+        viewport = ScreenViewport{0, 0, viewport.width / dx, viewport.height / dy};
+    }
     ProjectToScreen(viewedMatrix, offset, screenPoint, viewport);
     fullTransformValid = 1;
 }

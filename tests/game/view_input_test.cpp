@@ -72,20 +72,26 @@ protected:
         u->fort = on;
         u->owner = owner ? owner : on;
         HexCellToWorld(HexCellPos{cx, cy}, u->cellPosition);
+        ComposeUnitMatrices(u);
         on->hexGrid[cx * 32 + cy] |= kHexPresent;
         on->occupancy[cx * 32 + cy] = u;
         on->units->Append(u);
         return u;
     }
-    // The screen point over a cell of the followed fortress (at its height).
-    static void ScreenOver(const Fort& f, int cx, int cy, int32_t out[2], float dx = 0.0f) {
+    // The screen point over a cell of the followed fortress (at its height),
+    // as the cursor's picking measures it; `drawn` through the view's
+    // inclusive rectangle, as the drawing and the rectangle selection
+    // project the units (half a pixel further right and down).
+    static void ScreenOver(const Fort& f, int cx, int cy, int32_t out[2], float dx = 0.0f, bool drawn = false) {
         float p[3];
         HexCellToWorld(HexCellPos{cx, cy}, p);
         p[0] += dx;
         f.LocalToWorld(p);
         int32_t s[3];
         const View3DRect& r = TheView3DRect;
-        ProjectToScreen(CombinedMatrix, p, s, ScreenViewport{r.left, r.top, r.right - r.left, r.bottom - r.top});
+        const int32_t edge = drawn ? 1 : 0;
+        ProjectToScreen(CombinedMatrix, p, s,
+                        ScreenViewport{r.left, r.top, r.right - r.left + edge, r.bottom - r.top + edge});
         out[0] = s[0], out[1] = s[1];
     }
     static void Event(uint8_t code, const int32_t at[2]) {
@@ -330,9 +336,12 @@ TEST_F(ViewInputTest, EightPixelsStayAClickNineMakeARectangle) {
     FortUnit* command = AddUnit(own_, 15, 17);
     own_->commandUnit = command;
     FortUnit* lent = AddUnit(own_, 17, 17, other_);
-    int32_t at[2], corner[2];
+    int32_t at[2], corner[2], nearPoint[2];
     ScreenOver(*own_, 16, 16, at);
-    ScreenOver(*own_, 17, 18, corner);
+    // The far corner 3 pixels past the near unit's drawn point, away from
+    // the press (the snapped view shows a hex a few pixels wide).
+    ScreenOver(*own_, 16, 17, nearPoint, 0.0f, true);
+    for (int k = 0; k < 2; ++k) corner[k] = nearPoint[k] + (nearPoint[k] >= at[k] ? 3 : -3);
     // A press on a unit arms the drag; 8 pixels away it is still a click and
     // the release selects nothing more.
     EXPECT_EQ(ClassifyAndPress(at), kContextOwnUnit);

@@ -233,6 +233,7 @@ TEST_F(ViewSessionTest, TheMouseSelectsUnitsByRectangleAndPlacesAHex) {
         auto* u = new FortUnit;  // the fortress's unit array owns it
         u->fort = u->owner = fort;
         HexCellToWorld(HexCellPos{cx, cy}, u->cellPosition);
+        ComposeUnitMatrices(u);
         fort->occupancy[cx * 32 + cy] = u;
         fort->units->Append(u);
         return u;

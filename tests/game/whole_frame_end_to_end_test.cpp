@@ -41,6 +41,7 @@
 #include "gameui/draw2d/draw_target.h"
 #include "render/framework/current_palette.h"
 #include "gameui/tree/tree_state.h"
+#include "gameui/view_size_state.h"
 #include "host/display/surface.h"
 #include "host/system/host_window.h"
 #include "platform/base/game_random.h"
@@ -331,6 +332,11 @@ protected:
         // The shadows' ceiling is fixed by the first shadow a program builds
         // (from that fortress's flying height): start as a fresh program.
         TheGroundQuadShared.heightRuleSet = false;
+        // The view-size mode outlives a game: a game left from the world
+        // editor hands its full view (mode 1, no panels) to the next game,
+        // as the minus and equals keys' choice would be. This picture is
+        // the framed view of a program that never changed it.
+        TheViewSizeState = ViewSizeState{};
         RegisterDesigns();
         App.frameFunction = EnterGame;
         App.frameFunction();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fort/fort.h"
+#include "game/projection.h"
+#include "gameui/view_size_state.h"
 #include "gameui/overlay/overlay_lines.h"
 #include "moving_object_fixture.h"
 #include "network/fort_replicator.h"
@@ -582,6 +584,39 @@ TEST_F(WeaponTest, DrawnObjectsJoinTheirKindsListUnlessTheirTypeKeepsThemOut) {
         o->model = nullptr;
         o->Release(0);
     }
+}
+
+// Under a perspective camera the unit's screen point is divided by its
+// depth, as the drawing projects it: the same point as the unit's standing
+// point on its turned fortress put through the camera.
+TEST_F(WeaponTest, TheWorldTransformProjectsThroughAPerspectiveCamera) {
+    const Matrix4 savedCombined = CombinedMatrix;
+    // Depth and w = z + 300: a camera 300 behind the world's origin.
+    CombinedMatrix = kIdentityMatrix4;
+    CombinedMatrix.m[11] = 1.0f;
+    CombinedMatrix.m[14] = 300.0f;
+    CombinedMatrix.m[15] = 300.0f;
+    UnitTypeAt(test::kTestUnitSmall)->modelOffset[0] = 0.0f;
+    UnitTypeAt(test::kTestUnitSmall)->modelOffset[1] = 0.0f;
+    UnitTypeAt(test::kTestUnitSmall)->modelOffset[2] = 0.0f;
+    fort_->x = 140.0f, fort_->z = -60.0f, fort_->heading = 0.9f;
+    fort_->pitch = fort_->roll = 0.0f;
+    fort_->height = fort_->groundLevel ? 0.0f : TheFortTuning().FlightHeight();
+    fort_->UpdateRenderTransform();
+    unit_->UpdateWorldTransform();
+    float at[3] = {unit_->cellPosition[0], unit_->cellPosition[1], unit_->cellPosition[2]};
+    fort_->LocalToWorld(at);
+    const View3DRect& r = TheView3DRect;
+    int32_t expected[3];
+    ProjectToScreen(CombinedMatrix, at, expected,
+                    ScreenViewport{r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1});
+    ASSERT_GE(expected[2], 0);
+    EXPECT_GT(expected[0], 0);
+    EXPECT_LT(expected[0], 640);
+    EXPECT_NEAR(unit_->screenPoint[0], expected[0], 1);
+    EXPECT_NEAR(unit_->screenPoint[1], expected[1], 1);
+    EXPECT_GE(unit_->screenPoint[2], 0);
+    CombinedMatrix = savedCombined;
 }
 
 TEST_F(WeaponTest, TheWorldTransformIsCachedUntilTheUnitOrItsFortressMoves) {
