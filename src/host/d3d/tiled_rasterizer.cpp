@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "host/d3d/d3d_constants.h"
+#include "host/display/drawing_help.h"
 
 namespace velmora {
 namespace {
@@ -482,10 +483,15 @@ void TiledRasterizer::Flush() {
     if (!commands_.empty()) {
         // State indices start again with every flush.
         for (WorkerSlot& slot : slots_) slot.appliedPipeline = slot.appliedState = UINT32_MAX;
-        if (workEstimate_ < kSmallBatch) {
+        // The display's pacing may ask for fewer helpers than the work
+        // repays (a frame one thread draws well inside its refresh): none
+        // draws the batch here, in order.
+        const int helperCap = DrawingHelperCap();
+        if (workEstimate_ < kSmallBatch || helperCap <= 0) {
             DrawInOrder();
         } else {
             if (!workers_) workers_ = std::make_unique<RenderWorkers>(threads_);
+            ++sharedFlushes_;
             // One batch: first the runs of consecutive commands (each
             // thread writing its own run's set-ups and bins), then the
             // bands, each drawing a run once it is set up, so that bands
@@ -505,7 +511,8 @@ void TiledRasterizer::Flush() {
             if (runs_.size() < runCount_) runs_.resize(runCount_);
             for (uint32_t k = 0; k < runCount_; ++k) runs_[k].ready.store(false, std::memory_order_relaxed);
             const int setUps = int(runCount_);
-            const int helpers = int(std::clamp<uint64_t>(workEstimate_ / kWorkPerHelper, 1, uint64_t(threads_ - 1)));
+            const int helpers = std::min(
+                helperCap, int(std::clamp<uint64_t>(workEstimate_ / kWorkPerHelper, 1, uint64_t(threads_ - 1))));
             workers_->Run(setUps + bands_, helpers, [this, setUps](int worker, int job) {
                 if (job < setUps) {
                     SetUpRun(worker, uint32_t(job));

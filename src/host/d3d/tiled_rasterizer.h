@@ -12,7 +12,8 @@
 // stipple and 8-bit targets come out as they would from one thread, bit for
 // bit. A batch too small to repay waking the
 // other threads is drawn on the calling thread, and a larger one wakes only
-// as many threads as its work repays. The caller flushes before
+// as many threads as its work repays, and no more than the display's pacing
+// allows (host/display/drawing_help.h). The caller flushes before
 // anything reads or changes the target's pixels; setting the same target
 // again keeps what is recorded.
 #pragma once
@@ -80,6 +81,9 @@ public:
     // the target, not with each flush.
     uint64_t FormatTableBuilds() const;
     uint64_t TargetHandOffs() const { return targetHandOffs_; }
+    // Flushes handed to the drawing threads as a batch (the rest were drawn
+    // in order on the calling thread).
+    uint64_t SharedFlushes() const { return sharedFlushes_; }
 
 private:
     // The first this much work after a shared flush (or since drawing
@@ -200,6 +204,7 @@ private:
     uint64_t retiredPixels_ = 0;  // counted by drawing threads since let go
     uint64_t retiredTableBuilds_ = 0;
     std::atomic<uint64_t> targetHandOffs_{0};
+    uint64_t sharedFlushes_ = 0;
 };
 
 }  // namespace velmora

@@ -28,6 +28,8 @@ int64_t FramePacer::WaitForRefresh() {
     return now - next;
 }
 
+int64_t FramePacer::SinceRefreshUs() const { return started_ ? now_() - last_ : 0; }
+
 bool FramePacer::RefreshDue() const { return !started_ || now_() >= last_ + period_; }
 
 void FramePacer::MarkShown() {

@@ -33,6 +33,10 @@ public:
     // A picture shown now without waiting (only when RefreshDue).
     void MarkShown();
 
+    // Time since the refresh the last picture was shown at (0 before the
+    // first): how much of the refresh the work since has used.
+    int64_t SinceRefreshUs() const;
+
     int64_t PeriodUs() const { return period_; }
 
 private:

@@ -25,7 +25,9 @@
 // tests) or with VELMORA_NO_PACING=1, for measuring. VELMORA_PACE_LOG=file
 // appends a line for each picture held to a refresh: the time and the
 // period (microseconds), how late it came after its refresh, and 1 when it
-// was drawn (0: the screen already showed it).
+// was drawn (0: the screen already showed it). How much of each refresh a
+// paced pass used sets how many threads the 3D device draws with
+// (drawing_help.h).
 #include <SDL.h>
 
 #include <algorithm>
@@ -42,6 +44,7 @@
 #include "host/display/argb_conversion.h"
 #include "host/display/display_core.h"
 #include "host/display/display_device.h"
+#include "host/display/drawing_help.h"
 #include "host/display/frame_pacer.h"
 #include "host/display/shown_picture.h"
 #include "host/system/message_pump_pass.h"
@@ -115,6 +118,7 @@ public:
         DropRenderer();
         if (ownWindow_ && window_) SDL_DestroyWindow(window_);
         if (paceLog_) std::fclose(paceLog_);
+        SetDrawingHelperCap(kAnyDrawingHelpers);
     }
 
     void SetFullscreen(bool fullscreen) override {
@@ -180,7 +184,7 @@ private:
             pending_ = false;
             ShowAtRefresh();
         } else {
-            LogLateness(Pacer().WaitForRefresh(), false);
+            LogLateness(WaitForRefresh(), false);
         }
     }
 
@@ -258,7 +262,7 @@ private:
         pending_ = false;
         if (!Draw()) {
             // The screen shows the picture already: the wait alone.
-            LogLateness(Pacer().WaitForRefresh(), false);
+            LogLateness(WaitForRefresh(), false);
             if (hasVsync_) lastVsyncShowUs_ = SteadyMicroseconds();
             return;
         }
@@ -273,8 +277,18 @@ private:
             lastVsyncShowUs_ = now;
             return;
         }
-        LogLateness(Pacer().WaitForRefresh(), true);
+        LogLateness(WaitForRefresh(), true);
         SDL_RenderPresent(renderer_);
+    }
+
+    // Sleeps until the refresh; what the pass used of the refresh before
+    // it tells the 3D device how many drawing helpers it needs.
+    int64_t WaitForRefresh() {
+        const int64_t used = Pacer().SinceRefreshUs();
+        const int64_t late = Pacer().WaitForRefresh();
+        helpGovernor_.Observe(used, Pacer().PeriodUs(), late);
+        SetDrawingHelperCap(helpGovernor_.Cap());
+        return late;
     }
 
     void SetVsync(bool on) {
@@ -462,6 +476,7 @@ private:
     std::atomic<bool> screenLost_{true};  // the next picture is drawn whole
     int64_t lastVsyncShowUs_ = 0;
     std::unique_ptr<FramePacer> pacer_;
+    DrawingHelpGovernor helpGovernor_;
     std::FILE* paceLog_ = nullptr;
 };
 

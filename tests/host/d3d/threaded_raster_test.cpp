@@ -17,6 +17,7 @@
 #include "host/d3d/host_texture.h"
 #include "host/d3d/render_workers.h"
 #include "host/d3d/tiled_rasterizer.h"
+#include "host/display/drawing_help.h"
 #include "offscreen_scene.h"
 #include "platform/base/game_random.h"
 
@@ -447,6 +448,33 @@ TEST(ThreadedRasterTest, FormatTablesAndTargetsAreSetOncePerTargetNotPerFlush) {
     EXPECT_EQ(first.depth, alone.depth);
     EXPECT_EQ(other.color, aloneOther.color);
     EXPECT_NE(std::count(first.color.begin(), first.color.end(), uint16_t(0)), ptrdiff_t(first.color.size()));
+}
+
+// The display's pacing limits the helpers a flush calls on: with none
+// allowed a threaded rasteriser draws every flush in order on the calling
+// thread, with some it shares them out again, and the pictures are those one
+// thread draws.
+TEST(ThreadedRasterTest, TheHelpersThePacingAllowsAreAllAFlushCallsOn) {
+    struct Restore {
+        ~Restore() { SetDrawingHelperCap(kAnyDrawingHelpers); }
+    } restore;
+    constexpr int kThreads = 4, kSize = 256, kFlushes = 6;
+    TiledRasterizer single(1);
+    DrawnTarget alone(kSize, 0xF800, 0x07E0, 0x001F);
+    DrawFlushes(single, alone, kFlushes);
+    struct Case {
+        int cap;
+        uint64_t sharedFlushes;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, kFlushes}, Case{kAnyDrawingHelpers, kFlushes}}) {
+        SetDrawingHelperCap(c.cap);
+        TiledRasterizer raster(kThreads);
+        DrawnTarget drawn(kSize, 0xF800, 0x07E0, 0x001F);
+        DrawFlushes(raster, drawn, kFlushes);
+        EXPECT_EQ(raster.SharedFlushes(), c.sharedFlushes) << c.cap;
+        EXPECT_EQ(drawn.color, alone.color) << c.cap;
+        EXPECT_EQ(drawn.depth, alone.depth) << c.cap;
+    }
 }
 
 }  // namespace
