@@ -90,6 +90,10 @@ public:
         float dsrx = 0, dsry = 0, dsgx = 0, dsgy = 0, dsbx = 0, dsby = 0, dfx = 0, dfy = 0;
         float duwx = 0, duwy = 0, dvwx = 0, dvwy = 0, dowx = 0, dowy = 0;
         double z0 = 0, dzx = 0, dzy = 0;
+        // The steps from one pixel to the next, in fixed point (16.16;
+        // depth 32.32).
+        uint32_t stepR = 0, stepG = 0, stepB = 0, stepA = 0, stepSr = 0, stepSg = 0, stepSb = 0, stepF = 0;
+        uint64_t stepZ = 0;
     };
     // Set-up under the current pipeline and scissor (not the band).
     void SetUpTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
@@ -113,9 +117,12 @@ public:
         uint8_t expand[3][256];   // channel field -> 8-bit value
         uint32_t mask[3];
         uint8_t shift[3];
+        uint8_t bits[3];  // the channel's width, at most 8: pack[c][v] is ((v >> (8 - bits)) << shift) & mask
     };
     struct Context;  // inner-loop data, defined in the implementation
-    using SpanFunction = void (*)(const Context&, int32_t y, int32_t x0, int32_t x1, const void* start);
+    // Draws the rows [yFirst, yBottom) of a set-up triangle; returns the
+    // pixels scan-converted.
+    using SpanFunction = uint64_t (*)(const Context&, const TriangleSetup&, int32_t yFirst, int32_t yBottom);
 
 private:
     void ChooseSpanFunction();
