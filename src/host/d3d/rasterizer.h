@@ -4,11 +4,14 @@
 // Triangles are walked with 16.16 fixed-point edges; attributes come from
 // per-triangle plane gradients, stepped in fixed point per pixel (colour,
 // depth). Texture coordinates are perspective-correct: exact every 16
-// pixels, stepped in fixed point in between. The inner
-// span loop is a template specialised on target depth, texture filter, depth
-// mode and whether any of the rarer per-pixel stages (blending, stipple,
-// alpha test, fog, specular, unusual depth tests) is on, chosen once per
-// state change, so the common paths carry no per-pixel state branches.
+// pixels, stepped in fixed point in between. The row loop and its spans are
+// one template specialised on target depth, texture filter, depth mode and
+// whether any of the rarer per-pixel stages (blending, stipple, alpha test,
+// fog, specular, unusual depth tests) is on, chosen once per state change,
+// so the common paths carry no per-pixel state branches and a triangle's
+// rows cost one call. Under the plain depth test a run of pixels is tested
+// before any of it is shaded, and the commonest textured spans are shaded
+// four pixels at a time, with the same integer arithmetic lane by lane.
 #pragma once
 
 #include <climits>
