@@ -246,6 +246,7 @@ private:
     NodeList resends_;
     uint32_t lastResend_ = kNoNode;  // the entry QueueResend made last
     Bundle bundles_[kBundleCount];
+    int32_t nextBundle_ = 0;  // where the next walk of the bundles starts
     PendingAcks pendingAcks_;
     ReceivedSequenceSet received_;
 

@@ -250,7 +250,7 @@ void NetSession::SendResends() {
             sent.due = now + link_.resendIntervalMs;
             if (sent.retries++ > 0) {
                 ++resendsSent_;
-                traffic_.CountResend();
+                traffic_.CountResend(sent.direct ? TrafficTally::kById : 1 + sent.destination, sent.record.Length());
             }
             resends_.Unlink(resendPool_, n);
             resends_.PushBack(resendPool_, n);
@@ -260,10 +260,15 @@ void NetSession::SendResends() {
     }
 }
 
+// While the budget holds the bundles back, the walk starts where the last
+// one stopped, so the first destinations do not take every free moment.
 void NetSession::FlushBundles(bool force) {
     if (!link_.bundling) return;
     const uint32_t now = Now();
-    for (int32_t i = 0; i < kBundleCount; ++i) {
+    const int32_t first = nextBundle_;
+    nextBundle_ = 0;
+    for (int32_t k = 0; k < kBundleCount; ++k) {
+        const int32_t i = (first + k) % kBundleCount;
         Bundle& b = bundles_[i];
         const int32_t row = i - 1;
         DPID to = DPID_ALLPLAYERS;
@@ -276,6 +281,10 @@ void NetSession::FlushBundles(bool force) {
         }
         if (b.writer.Count() < 1) continue;
         if (!force && b.writer.Used() < link_.bundleThreshold && Later(b.deadline, now)) continue;
+        if (!SendingAllowed()) {
+            nextBundle_ = i;
+            return;
+        }
         if (SendRaw(to, b.buffer.data(), b.writer.Used(), DPSEND_TRYONCE)) {
             ResetBundle(b);
         } else if (++b.retries > kBundleRetries) {
@@ -301,7 +310,10 @@ void NetSession::RunSendHooks(DPID to, const uint8_t* data, size_t length) {
     if (h && h->object) h->object->OnSend(this, to, key, data, length);
 }
 
+// Every datagram waits for the budget (and a pause the service asked for):
+// held back, the message is not done and stays queued.
 bool NetSession::SendRaw(DPID to, const uint8_t* data, size_t length, uint32_t flags) {
+    if (!SendingAllowed()) return false;
     RunSendHooks(to, data, length);
     const HRESULT r = service_ ? service_->Send(localId_, to, flags, data, uint32_t(length)) : DPERR_INVALIDOBJECT;
     return HandleSendResult(r, to, data, length);

@@ -1,6 +1,11 @@
-// The measured send rate: bytes sent in short windows, accumulated over
-// about a second, give the bytes per second the pacing compares with the
-// link's budget.
+// The measured send rate: the bytes handed to the service during the last
+// second, kept in short windows, which the pacing compares with the link's
+// budget before every datagram.
+//
+// The figure covers at least the last second (a window that ended within it
+// counts whole) and takes each datagram in at once, so a sender that stops
+// while it exceeds the budget never puts more than the budget and one
+// datagram into any second.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +13,17 @@
 namespace velmora {
 
 struct RateStatistics {
+    static constexpr uint32_t kSpanMs = 1000;
+    // Closed windows kept: each is at least one window long (20 ms), so
+    // these cover more than the span.
+    static constexpr int32_t kClosedWindows = 64;
+
     uint32_t windowMessages = 0;
     uint32_t windowBytes = 0;
     uint32_t windowStart = 0;
     uint32_t windowEnd = 0;
-    uint64_t accumulatedBytes = 0;
-    uint32_t accumulatedMs = 0;
+    // Bytes sent in the closed windows that ended within the last second,
+    // and in the open one: the measured rate in bytes per second.
     uint32_t bytesPerSecond = 0;
     // Everything handed to the service since the session opened: the
     // payloads of its sends (datagrams) and their bytes, without the
@@ -25,12 +35,22 @@ struct RateStatistics {
     void Count(uint32_t bytes) {
         ++windowMessages;
         windowBytes += bytes;
+        bytesPerSecond += bytes;
         ++totalMessages;
         totalBytes += bytes;
     }
-    // When now reached the window's end: the window joins the accumulation,
-    // the rate is recomputed, and a new window of windowMs starts.
+    // When now reached the window's end: the window closes, the windows that
+    // ended more than a second ago leave the rate, and a new window of
+    // windowMs starts.
     void Advance(uint32_t now, uint32_t windowMs);
+
+private:
+    struct Closed {
+        uint32_t end = 0;
+        uint32_t bytes = 0;
+    };
+    Closed closed_[kClosedWindows] = {};
+    int32_t nextClosed_ = 0;
 };
 
 }  // namespace velmora

@@ -82,6 +82,12 @@ std::string TrafficTally::Line(bool host, int32_t row, uint32_t openedAt, uint32
                       rate(destinations_[d].messages));
         line += part;
     }
+    for (int32_t d = 0; d < kDestinations; ++d) {
+        if (!resendsTo_[d].messages) continue;
+        std::snprintf(part, sizeof part, "\tresend-%s=%.0f/%.1f", kNames[d], rate(resendsTo_[d].bytes),
+                      rate(resendsTo_[d].messages));
+        line += part;
+    }
     return line;
 }
 

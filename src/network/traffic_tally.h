@@ -34,8 +34,12 @@ public:
     // One datagram handed to the service. destination: kAllPlayers, 1 + row
     // or kById.
     void CountDatagram(int32_t destination, const uint8_t* data, size_t length);
-    // A reliable message sent again.
-    void CountResend() { ++resends_; }
+    // A reliable message of `bytes` sent again to a destination (as in
+    // CountDatagram).
+    void CountResend(int32_t destination, size_t bytes) {
+        ++resends_;
+        Add(resendsTo_[destination], bytes, 1);
+    }
 
     const Count& Kind(uint8_t wireByte) const { return kinds_[wireByte & 0x7F]; }
     // Object state updates by the kind of object (0 fortress, 1 fortress
@@ -43,6 +47,7 @@ public:
     static constexpr int32_t kObjectKinds = 3;
     const Count& ObjectState(int32_t objectKind) const { return objectStates_[objectKind]; }
     const Count& Destination(int32_t d) const { return destinations_[d]; }
+    const Count& ResendsTo(int32_t d) const { return resendsTo_[d]; }
     const Count& Total() const { return total_; }
     uint64_t Resends() const { return resends_; }
     uint32_t StartTime() const { return start_; }
@@ -54,6 +59,7 @@ public:
     //   <TAB>msgs=61<TAB>datagrams=30<TAB>resends=0.4<TAB>kind8=1200/40 ...
     //   <TAB>state0=650/10 ... (object state updates by object kind)
     //   <TAB>to-r1=500/10 ...
+    //   <TAB>resend-r1=40/2 ... (resends by destination)
     std::string Line(bool host, int32_t row, uint32_t openedAt, uint32_t now) const;
 
 private:
@@ -70,6 +76,7 @@ private:
     std::vector<BundleEntry> entries_;
     Count objectStates_[kObjectKinds];
     Count destinations_[kDestinations];
+    Count resendsTo_[kDestinations];
     Count total_;  // messages: the game's and the session's, not datagrams
     uint64_t datagrams_ = 0;
     uint64_t resends_ = 0;

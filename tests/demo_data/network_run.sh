@@ -65,7 +65,8 @@
 # After the run each machine's traffic in the game is reported: its run
 # log's "traffic" lines taken together, as bytes and messages a second in
 # all, by message number (kindN=bytes/messages) and by destination
-# (to-all, to-rN: bytes/datagrams), on the machine's own game clock.
+# (to-all, to-rN: bytes/datagrams), with the resends by destination
+# (resend-rN: bytes/messages), on the machine's own game clock.
 # The run passes when every machine not killed exits 0 within the time
 # limit (default 240 s), went through its sequence, gave up no await, and
 # every check holds; every failure is named. Pictures are kept as PNG in

@@ -152,6 +152,50 @@ TEST_F(ObjectStateMachinesTest, RemoteObjectsAppearFromTheirUpdatesAndGoWithTheO
     *shell = saved;
 }
 
+// A moving object's updates follow its period (200 ms) and its tiers from
+// the other player's focus: within the far distance (250) every due time,
+// beyond it only the full update of every fifth due time, at level 1.
+TEST_F(ObjectStateMachinesTest, AMovingObjectIsSentByItsPeriodAndItsDistanceFromTheFocus) {
+    ProjType* shell = ProjTypeAt(20);
+    ASSERT_NE(shell, nullptr);
+    const ProjType saved = *shell;
+    shell->index = 20;
+    shell->kind = -1;  // no model to load
+    shell->launchSound = 65535;
+    std::vector<std::unique_ptr<MovingObject>> pool;
+    for (int i = 0; i < 2; ++i)
+        pool.push_back(std::make_unique<MovingObject>(&ActiveObjects[kProjectilePool], &FreeObjects[kProjectilePool]));
+    struct Case {
+        float distance;  // from the copy's focus at (1000, 1000), turned 30 degrees off the x axis
+        uint64_t sent;   // in four seconds (20 due times)
+    };
+    const Case cases[] = {{50.0f, 20}, {120.0f, 20}, {200.0f, 20}, {249.0f, 20}, {251.0f, 4}, {400.0f, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        Owner().Use();
+        const float at[3] = {1000.0f + c.distance * 0.8660254f, 50.0f, 1000.0f + c.distance * 0.5f};
+        MovingObject* shot = MovingObject::Launch(&FreeObjects[kProjectilePool], shell, at, nullptr, 0);
+        ASSERT_NE(shot, nullptr);
+        ASSERT_EQ(shot->local, 1u);
+        Deliver();
+        const uint64_t before = Owner().session->Traffic().ObjectState(2).messages;
+        shot->timer.next = StateGameTime() + 1;  // due on the first tick, a full update
+        // Four seconds of ticks of 32 ms; the shot stands still.
+        for (int tick = 0; tick < 125; ++tick) {
+            ++TheGameClock.tickCounter;
+            Owner().Use();
+            SendUnitMotion(shot);
+            net->Pump(32);
+        }
+        Deliver();
+        EXPECT_EQ(Owner().session->Traffic().ObjectState(2).messages - before, c.sent);
+        Owner().Use();
+        shot->Release();
+        Deliver();
+    }
+    *shell = saved;
+}
+
 // The start of battle makes remote objects from their first update; once
 // the battle runs, records unused for 32 ticks are purged and their objects
 // released, but nothing is made from the store any more, and a remote

@@ -139,21 +139,28 @@ TEST(SendPathTest, SendsStopWhileTheMeasuredRateIsAboveTheBudget) {
     host.JoinOthers();
     host->MutableLink().bundling = false;
     const Bytes big(400, 1);
-    for (int i = 0; i < 3; ++i)
+    // Eight messages of 401 bytes: the eighth starts below the budget and
+    // ends above it, so it still goes.
+    host.dp.sent.clear();
+    for (int i = 0; i < 8; ++i)
         ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 2), TestWireType(), big.data(), big.size(), false, nullptr), 1);
+    EXPECT_EQ(host.dp.sent.size(), 8u);
     host.clock.Advance(20);
-    NetPump(host.get());  // the window closes: 1,200 bytes in 20 ms
+    NetPump(host.get());  // the window closes: 3,208 bytes within the second
     EXPECT_GT(host->Rate().bytesPerSecond, 2880u);
     host.dp.sent.clear();
     ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 2), TestWireType(), big.data(), big.size(), false, nullptr), 1);
     EXPECT_TRUE(host.dp.sent.empty());
     EXPECT_EQ(host->QueuedUnreliable(2), 1u);
-    // Once the accumulated second has passed at a low rate, sending resumes.
-    for (int i = 0; i < 60 && host.dp.sent.empty(); ++i) {
+    // Once those bytes are a second old, sending resumes (the held message
+    // expired meanwhile; the next one goes).
+    int rounds = 0;
+    for (; rounds < 60 && host.dp.sent.empty(); ++rounds) {
         host.clock.Advance(20);
-        NetPump(host.get());
+        ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 2), TestWireType(), big.data(), 1, false, nullptr), 1);
     }
     EXPECT_FALSE(host.dp.sent.empty());
+    EXPECT_GE(rounds, 48);  // not before the second is over
 }
 
 TEST(SendPathTest, AReliableSendBeforeTheLocalRowIsKnownIsRefused) {

@@ -81,6 +81,33 @@ TEST(TrafficTallyTest, ABundlesMessagesCountUnderTheirOwnKindsAndTheDatagramUnde
     EXPECT_EQ(line.find("to-r1"), std::string::npos) << line;
 }
 
+// A reliable message no one acks is repeated every resend interval; each
+// repeat counts under the row it went to, which the line names.
+TEST(TrafficTallyTest, ResendsCountUnderTheRowTheyGoTo) {
+    FakeSession host(true);
+    host.JoinOthers();
+    // The table broadcasts are acked by every row; the pings are unreliable.
+    for (uint32_t sequence = 1; sequence <= 3; ++sequence)
+        for (DPID id : {kAliceId, kBobId, kCarolId}) host->RemoveAcked(id, sequence);
+    ASSERT_EQ(host->QueuedResends(), 0u);
+    const Bytes chat = Words({1, 2});
+    ASSERT_EQ(NetSend(host.get(), RowLevelMask(3, 3), GetWireType(9), chat.data(), chat.size(), true, nullptr), 1);
+    const TrafficTally before = host->Traffic();
+    for (int i = 0; i < 4; ++i) {
+        host.clock.Advance(250);
+        NetPump(host.get());
+    }
+    const TrafficTally& t = host->Traffic();
+    EXPECT_EQ(t.Resends() - before.Resends(), 4u);
+    EXPECT_EQ(t.ResendsTo(1 + 3).messages - before.ResendsTo(1 + 3).messages, 4u);
+    EXPECT_EQ(t.ResendsTo(1 + 3).bytes - before.ResendsTo(1 + 3).bytes, 4u * (5u + chat.size()));
+    for (int32_t d : {TrafficTally::kAllPlayers, 1 + 1, 1 + 2, TrafficTally::kById})
+        EXPECT_EQ(t.ResendsTo(d).messages, before.ResendsTo(d).messages) << d;
+    const std::string line = t.Line(true, 0, 0, host.clock.NowMs());
+    EXPECT_NE(line.find("\tresend-r3="), std::string::npos) << line;
+    EXPECT_EQ(line.find("\tresend-r1="), std::string::npos) << line;
+}
+
 TEST(TrafficTallyTest, ThePumpWritesALineEveryFiveSecondsWithTheRunLogOn) {
     const std::string path = ::testing::TempDir() + "traffic_tally_run.log";
     std::remove(path.c_str());

@@ -207,8 +207,10 @@ TEST_F(EnetSessionTest, ADeadLinkIsGivenUpAtBothEndsAfterTheTimeOut) {
     const std::vector<uint8_t> unheard = {1, 2, 3};
     EXPECT_EQ(host->Send(hostId, aId, DPSEND_GUARANTEED, unheard.data(), uint32_t(unheard.size())), DP_OK);
     const auto start = std::chrono::steady_clock::now();
-    auto atClient = ReceiveUntil(a, AtLeast(2), 5000);
-    auto atHost = ReceiveUntil(host, AtLeast(1), 5000);
+    // Generous limits: a loaded machine may service the links late, and
+    // the waits end as soon as the events are there.
+    auto atClient = ReceiveUntil(a, AtLeast(2), 20000);
+    auto atHost = ReceiveUntil(host, AtLeast(1), 20000);
     const auto waited = std::chrono::steady_clock::now() - start;
     ASSERT_TRUE(ChangeLinkFaults("dead=0", &error)) << error;
     // The client hears neither the message nor the host's goodbye: only

@@ -1,0 +1,93 @@
+// A slow link's budget through real sessions on the in-process network: a
+// host that has far more to say than its link allows puts at most its
+// budget and one datagram into any second, still uses the link, shares it
+// between the clients, and every reliable message arrives once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "net_session_test_support.h"
+
+namespace velmora {
+namespace {
+
+using namespace velmora::testing;
+
+constexpr uint8_t kReliableMark = 0xEE;
+constexpr uint8_t kUnreliableMark = 0x11;
+
+TEST(SendBudgetTest, NoSecondCarriesMoreThanTheBudgetAndOneDatagram) {
+    LoopbackSessions net;
+    NetServiceConfig config = test::InProcessServiceConfig(600000);
+    config.hundredBaud = 288;  // a 28,800-baud modem: 2,880 bytes a second
+    SetNetServiceConfig(config);
+    NetSession* host = net.Host("Host");
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(net.Join("Alice"), nullptr);
+    ASSERT_NE(net.Join("Bob"), nullptr);
+    ASSERT_TRUE(net.PumpUntil([&] { return net.TablesComplete(3) && net.TablesEqual(); }, 1000));
+    const uint32_t budget = host->Link().byteBudget;
+    ASSERT_EQ(budget, 2880u);
+    // Let the set-up's own traffic leave the measured second.
+    for (int i = 0; i < 200; ++i) net.PumpAll();
+
+    // Six seconds at 10 ms a round: four 40-byte states to each client every
+    // round (over ten times the budget) and a reliable message every 100 ms.
+    struct Sample {
+        uint32_t time;
+        uint64_t bytes;
+    };
+    std::vector<Sample> sent;
+    const PlayerMask others = host->Players().GroupMask(2);
+    uint8_t state[40] = {kUnreliableMark};
+    uint8_t reliable[8] = {kReliableMark};
+    uint32_t reliableSent = 0;
+    for (int round = 0; round < 600; ++round) {
+        const uint32_t now = net.clock.NowMs();
+        const uint64_t before = host->Rate().totalBytes;
+        for (int n = 0; n < 4; ++n) {
+            state[1] = uint8_t(n);
+            ASSERT_EQ(NetSend(host, others, TestWireType(), state, sizeof state, false, nullptr), 1);
+        }
+        if (round % 10 == 0) {
+            reliable[1] = uint8_t(reliableSent++);
+            ASSERT_EQ(NetSend(host, others, TestWireType(), reliable, sizeof reliable, true, nullptr), 1);
+        }
+        net.PumpAll(10);
+        sent.push_back({now, host->Rate().totalBytes - before});
+    }
+
+    // Any second: at most the budget and one datagram (a bundle at most).
+    uint64_t total = 0, worst = 0;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        total += sent[i].bytes;
+        uint64_t second = 0;
+        for (size_t j = i; j < sent.size() && sent[j].time - sent[i].time < 1000; ++j) second += sent[j].bytes;
+        worst = std::max(worst, second);
+        EXPECT_LE(second, budget + host->Link().bundleSize) << "the second from " << sent[i].time;
+    }
+    // The link is used: the six seconds carry at least five seconds' budget.
+    EXPECT_GE(total, 5u * budget) << "worst second " << worst;
+    // And shared: neither client waits while the other takes every moment
+    // the budget frees.
+    size_t states[2] = {0, 0};
+    for (size_t c = 1; c <= 2; ++c)
+        for (const Delivery& d : DeliveryLog::Shared().Of(net.sessions[c].get()))
+            states[c - 1] += d.payload.size() == sizeof state && d.payload[0] == kUnreliableMark;
+    EXPECT_GE(states[0] * 3, states[0] + states[1]) << states[0] << " and " << states[1];
+    EXPECT_GE(states[1] * 3, states[0] + states[1]) << states[0] << " and " << states[1];
+
+    // Delayed, not lost: once the flood stops, every reliable message reaches
+    // each client exactly once and the host has nothing left to repeat.
+    ASSERT_TRUE(net.PumpUntil([&] { return host->QueuedResends() == 0; }, 3000, 10));
+    for (size_t c = 1; c <= 2; ++c) {
+        std::vector<int> seen(reliableSent, 0);
+        for (const Delivery& d : DeliveryLog::Shared().Of(net.sessions[c].get()))
+            if (d.payload.size() == sizeof reliable && d.payload[0] == kReliableMark) ++seen[d.payload[1]];
+        for (uint32_t n = 0; n < reliableSent; ++n) EXPECT_EQ(seen[n], 1) << "client " << c << " message " << n;
+    }
+}
+
+}  // namespace
+}  // namespace velmora
