@@ -7,6 +7,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/d3d/d3d_constants.h"
 #include "host/d3d/inverse_palette.h"
 
@@ -30,8 +34,15 @@ struct Rasterizer::Context {
     bool pow2 = true;
     int32_t texMode = 0;  // 0 replace, 1 modulate, 2 add
     bool colorKey = false;
-    // Rare stages.
+    // Rare stages, and whether they read specular and fog.
     const PixelPipeline* pipe = nullptr;
+    bool extras = false;
+    // The targets' rows and the scissor's columns.
+    uint8_t* colorBase = nullptr;
+    ptrdiff_t colorPitch = 0;
+    uint8_t* depthBase = nullptr;  // null: no depth buffer
+    ptrdiff_t depthPitch = 0;
+    int32_t left = 0, right = 0;
     // Per-pixel steps.
     // Fixed-point values step with wrapping (unsigned) arithmetic: a sliver
     // triangle can have absurd gradients, and its few pixels may come out
@@ -280,6 +291,51 @@ constexpr float kInverseCount[kPerspectiveStep + 1] = {
     0.0f, 1.0f, 1.0f / 2, 1.0f / 3, 1.0f / 4, 1.0f / 5, 1.0f / 6, 1.0f / 7, 1.0f / 8,
     1.0f / 9, 1.0f / 10, 1.0f / 11, 1.0f / 12, 1.0f / 13, 1.0f / 14, 1.0f / 15, 1.0f / 16};
 
+// The 16-bit depth of a 32.32 depth value: its integer part, clamped.
+inline uint32_t DepthOf(uint64_t z) {
+    const int64_t zi = int64_t(z) >> 32;
+    return uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
+}
+
+// The plain depth test (<=) of n pixels (n <= kPerspectiveStep) against the
+// row's depths from `row` on, their depths stepped from z by dz: writes
+// each pixel's depth to depths and returns the pixels that pass, bit i for
+// pixel i. Four pixels at a time where the processor has SSE2, with the
+// same integer arithmetic as one at a time.
+inline uint32_t DepthPass(const uint16_t* row, uint64_t z, uint64_t dz, int32_t n, uint32_t* depths) {
+    uint32_t visible = 0;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if (n >= 4) {
+        // Two 64-bit depth values a register; their high halves (the
+        // integer parts) make the four pixels' depths.
+        __m128i zLow = _mm_set_epi64x(int64_t(z + dz), int64_t(z));
+        __m128i zHigh = _mm_set_epi64x(int64_t(z + 3 * dz), int64_t(z + 2 * dz));
+        const __m128i step4 = _mm_set1_epi64x(int64_t(4 * dz));
+        const __m128i zero = _mm_setzero_si128(), most = _mm_set1_epi32(65535);
+        for (; i + 4 <= n; i += 4) {
+            __m128i d = _mm_castps_si128(
+                _mm_shuffle_ps(_mm_castsi128_ps(zLow), _mm_castsi128_ps(zHigh), _MM_SHUFFLE(3, 1, 3, 1)));
+            d = _mm_andnot_si128(_mm_cmpgt_epi32(zero, d), d);
+            const __m128i over = _mm_cmpgt_epi32(d, most);
+            d = _mm_or_si128(_mm_andnot_si128(over, d), _mm_and_si128(over, most));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(depths + i), d);
+            const __m128i held = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)), zero);
+            const uint32_t hidden = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(d, held))));
+            visible |= (~hidden & 0xFu) << i;
+            zLow = _mm_add_epi64(zLow, step4);
+            zHigh = _mm_add_epi64(zHigh, step4);
+        }
+        z += dz * uint64_t(uint32_t(i));
+    }
+#endif
+    for (; i < n; ++i, z += dz) {
+        depths[i] = DepthOf(z);
+        visible |= uint32_t(depths[i] <= row[i]) << i;
+    }
+    return visible;
+}
+
 // How the span combines texel and vertex colour: kBlendReplace takes the
 // texel's colour (decal, copy), so the vertex colours are neither stepped nor
 // read (the game draws most of its opaque geometry that way); modulate and
@@ -287,17 +343,170 @@ constexpr float kInverseCount[kPerspectiveStep + 1] = {
 // the rarer stages read the mode from the context.
 enum SpanBlend { kBlendReplace = 0, kBlendModulate = 1, kBlendAdd = 2, kBlendRuntime = 3 };
 
+#if defined(__SSE2__)
+// Four pixels at a time, for the commonest spans: a 16-bit target, a
+// power-of-two texture without colour key, none of the rarer stages. The
+// same integer arithmetic as one pixel at a time, lane by lane: every
+// product of two channel values fits 16 bits (at most 255 x 256), so the
+// 16-bit multiply is exact on 32-bit lanes holding them.
+struct Quad {
+    __m128i tu, tv;     // texel coordinates, 16.16
+    __m128i r, g, b;    // vertex colours, 16.16
+};
+
+// The 16-bit format's packing as shifts and masks (what the packing table
+// holds), per channel.
+struct QuadPacking {
+    __m128i right[3], left[3], mask[3];
+    QuadPacking() : right{}, left{}, mask{} {}
+    explicit QuadPacking(const Rasterizer::FormatTables& f) {
+        for (int ch = 0; ch < 3; ++ch) {
+            right[ch] = _mm_cvtsi32_si128(8 - f.bits[ch]);
+            left[ch] = _mm_cvtsi32_si128(f.shift[ch]);
+            mask[ch] = _mm_set1_epi32(int32_t(f.mask[ch]));
+        }
+    }
+};
+
+inline __m128i Mul16(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
+
+// The texels at the four lanes' indices.
+inline __m128i Gather(const uint32_t* texels, __m128i index) {
+    alignas(16) uint32_t at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+    return _mm_set_epi32(int32_t(texels[at[3]]), int32_t(texels[at[2]]), int32_t(texels[at[1]]),
+                         int32_t(texels[at[0]]));
+}
+
+// The channel at bit `shift` of four 0x00RRGGBB values.
+inline __m128i Channel(__m128i v, int shift) {
+    return _mm_and_si128(_mm_srl_epi32(v, _mm_cvtsi32_si128(shift)), _mm_set1_epi32(0xFF));
+}
+
+// Four 32-bit lanes holding 0..65535 as four 16-bit values, in the low half.
+inline __m128i Narrow(__m128i v) {
+    const __m128i half = _mm_set1_epi32(0x8000);
+    const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(v, half), _mm_sub_epi32(v, half));
+    return _mm_xor_si128(packed, _mm_set1_epi16(int16_t(0x8000)));
+}
+
+// The vertex colour channel of 16.16 values: its whole part, clamped to
+// 0..255 when kClamp (else already within it).
+template <bool kClamp>
+inline __m128i Whole4(__m128i v) {
+    __m128i w = _mm_srai_epi32(v, 16);
+    if constexpr (kClamp) {
+        // Saturated to 16 bits first: values beyond that clamp alike.
+        w = _mm_packs_epi32(w, w);
+        w = _mm_min_epi16(_mm_max_epi16(w, _mm_setzero_si128()), _mm_set1_epi16(255));
+        w = _mm_unpacklo_epi16(w, _mm_setzero_si128());
+    }
+    return w;
+}
+
+// Shades the four pixels from x on whose bits are set in visible (bit 0 for
+// x), with the given depths (written when kWriteZ).
+template <int kTex, int kBlend, bool kClamp, bool kWriteZ>
+__attribute__((always_inline)) inline void Shade4(const Rasterizer::Context& c, const QuadPacking& packing, int32_t x,
+                                                  uint32_t visible, const uint32_t* depths, const Quad& q) {
+    const __m128i maskU = _mm_set1_epi32(int32_t(c.maskU)), maskV = _mm_set1_epi32(int32_t(c.maskV));
+    const __m128i shiftV = _mm_cvtsi32_si128(c.shiftV);
+    auto index = [&](__m128i iu, __m128i iv) __attribute__((always_inline)) {
+        return _mm_or_si128(_mm_sll_epi32(_mm_and_si128(iv, maskV), shiftV), _mm_and_si128(iu, maskU));
+    };
+    const __m128i iu = _mm_srai_epi32(q.tu, 16), iv = _mm_srai_epi32(q.tv, 16);
+    __m128i texel[3];  // red, green, blue
+    if constexpr (kTex == kTexNearest) {
+        const __m128i t = Gather(c.texels, index(iu, iv));
+#pragma GCC unroll 3
+        for (int ch = 0; ch < 3; ++ch) texel[ch] = Channel(t, 16 - 8 * ch);
+    } else {
+        const __m128i one = _mm_set1_epi32(1), byte = _mm_set1_epi32(0xFF), full = _mm_set1_epi32(256);
+        const __m128i au = _mm_and_si128(_mm_srai_epi32(q.tu, 8), byte), av = _mm_and_si128(_mm_srai_epi32(q.tv, 8), byte);
+        const __m128i iau = _mm_sub_epi32(full, au), iav = _mm_sub_epi32(full, av);
+        const __m128i iu1 = _mm_add_epi32(iu, one), iv1 = _mm_add_epi32(iv, one);
+        const __m128i t00 = Gather(c.texels, index(iu, iv)), t10 = Gather(c.texels, index(iu1, iv));
+        const __m128i t01 = Gather(c.texels, index(iu, iv1)), t11 = Gather(c.texels, index(iu1, iv1));
+#pragma GCC unroll 3
+        for (int ch = 0; ch < 3; ++ch) {
+            const int at = 16 - 8 * ch;
+            const __m128i top = _mm_srli_epi32(
+                _mm_add_epi32(Mul16(Channel(t00, at), iau), Mul16(Channel(t10, at), au)), 8);
+            const __m128i bottom = _mm_srli_epi32(
+                _mm_add_epi32(Mul16(Channel(t01, at), iau), Mul16(Channel(t11, at), au)), 8);
+            texel[ch] = _mm_srli_epi32(_mm_add_epi32(Mul16(top, iav), Mul16(bottom, av)), 8);
+        }
+    }
+    const __m128i vertex[3] = {q.r, q.g, q.b};
+    __m128i pixel = _mm_setzero_si128();
+#pragma GCC unroll 3
+    for (int ch = 0; ch < 3; ++ch) {
+        __m128i v = texel[ch];
+        if constexpr (kBlend == kBlendModulate) {
+            v = _mm_srli_epi32(Mul16(v, _mm_add_epi32(Whole4<kClamp>(vertex[ch]), _mm_set1_epi32(1))), 8);
+        } else if constexpr (kBlend == kBlendAdd) {
+            v = _mm_add_epi32(v, Whole4<kClamp>(vertex[ch]));
+            const __m128i most = _mm_set1_epi32(255), over = _mm_cmpgt_epi32(v, most);
+            v = _mm_or_si128(_mm_andnot_si128(over, v), _mm_and_si128(over, most));
+        } else {
+            (void)vertex;
+        }
+        v = _mm_sll_epi32(_mm_srl_epi32(v, packing.right[ch]), packing.left[ch]);
+        pixel = _mm_or_si128(pixel, _mm_and_si128(v, packing.mask[ch]));
+    }
+    uint16_t* colour = reinterpret_cast<uint16_t*>(c.colorRow) + x;
+    uint16_t* depth = c.depthRow + x;
+    if (visible == 0xF) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(colour), Narrow(pixel));
+        if constexpr (kWriteZ)
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(depth),
+                             Narrow(_mm_loadu_si128(reinterpret_cast<const __m128i*>(depths))));
+        return;
+    }
+    alignas(16) uint32_t out[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), pixel);
+    for (int i = 0; i < 4; ++i) {
+        if (!(visible >> i & 1)) continue;
+        colour[i] = uint16_t(out[i]);
+        if constexpr (kWriteZ) depth[i] = uint16_t(depths[i]);
+    }
+}
+#endif
+
+// 16.16 fixed-point edge: x at the current row and its step per row.
+// (An edge crossing two rows or more has a slope of at most the screen
+// width; steeper ones cross one row at most, and their step is never used
+// for a row, so saturating it is harmless.)
+struct Edge {
+    uint32_t x = 0, step = 0;
+    void Init(float xa, float ya, float xb, float yb, int32_t firstRow) {
+        const float slope = (xb - xa) / (yb - ya);
+        x = ToFixed16(xa + (float(firstRow) - ya) * slope);
+        step = ToFixed16(slope);
+    }
+    int32_t Ceil() const { return int32_t((int64_t(int32_t(x)) + 0xFFFF) >> 16); }
+};
+
+inline int32_t CeilRow(float y) { return int32_t(std::ceil(y)); }
+
+// Screen coordinates beyond this are refused: 16.16 edges must not overflow.
+constexpr float kMaxCoord = 8192.0f;
+
+// One span of row y, [x0, x1), from the values s at its first pixel. c is
+// the caller's private copy of the context (see Rows).
 template <bool k16, int kTex, int kZ, bool kExtras, int kBlend, int kFlags>
-void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1, const void* startPtr) {
+__attribute__((always_inline)) inline void Span(const Rasterizer::Context& c, int32_t y, int32_t x0, int32_t x1,
+                                                SpanStart s) {
     constexpr bool kReplace = kBlend == kBlendReplace;
     // The depth test of the common spans: <= (the others go through the
     // extra stages).
     constexpr bool kPlainZTest = !kExtras && (kZ == kZTestWrite || kZ == kZTest);
-    // A private copy: pixel stores through byte pointers may alias anything
-    // reachable, and a local whose address never escapes lets the compiler
-    // keep the steps and pointers in registers.
-    const Rasterizer::Context c = context;
-    SpanStart s = *static_cast<const SpanStart*>(startPtr);
+#if defined(__SSE2__)
+    // Whether the span draws four pixels at a time where it can (Shade4).
+    constexpr bool kQuads = kPlainZTest && k16 && kTex != kTexNone && kFlags == kTexPow2 && kBlend != kBlendRuntime;
+    [[maybe_unused]] QuadPacking packing;
+    if constexpr (kQuads) packing = QuadPacking(*c.format);
+#endif
 
     // Vertex colours that stay within 0..255 over the whole span need no
     // clamping per pixel: fixed-point steps are linear, so both ends in
@@ -309,18 +518,20 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
     auto run = [&](auto clampTag) __attribute__((always_inline)) {
         constexpr bool kClamp = decltype(clampTag)::value;
         // One pixel at x with texel coordinates (tu, tv); false = discarded.
-        auto shade = [&](int32_t x, int32_t tu, int32_t tv) __attribute__((always_inline)) {
+        // The plain depth test's spans pass the pixel's depth, already
+        // tested (DepthPass), in known.
+        auto shade = [&](int32_t x, int32_t tu, int32_t tv, uint32_t known = 0) __attribute__((always_inline)) {
             uint32_t depth = 0;
-            if constexpr (kZ != kZNone) {
-                const int64_t zi = int64_t(s.z) >> 32;
-                depth = uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
+            if constexpr (kPlainZTest) {
+                depth = known;
+            } else if constexpr (kZ != kZNone) {
+                (void)known;
+                depth = DepthOf(s.z);
                 if constexpr (kZ == kZTestWrite || kZ == kZTest) {
-                    if constexpr (kExtras) {
-                        if (!Compare(c.pipe->zFunc, depth, c.depthRow[x])) return;
-                    } else {
-                        if (depth > c.depthRow[x]) return;
-                    }
+                    if (!Compare(c.pipe->zFunc, depth, c.depthRow[x])) return;
                 }
+            } else {
+                (void)known;
             }
             uint32_t r = 0, g = 0, b = 0, a = 255;
             if constexpr (!kReplace) {
@@ -366,20 +577,6 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
             WriteRgb<k16>(c, x, r, g, b);
             if constexpr (kZ == kZTestWrite || kZ == kZWrite) c.depthRow[x] = uint16_t(depth);
         };
-        // Whether any of the n pixels from x on passes the depth test: one
-        // branch-free pass over their depths, so that runs hidden behind what
-        // is already drawn (most of them, where the scene is deep) cost no more
-        // than their depth compares and no mispredicted branch per pixel.
-        auto anyVisible = [&](int32_t x, int32_t n) __attribute__((always_inline)) {
-            uint64_t z = s.z;
-            uint32_t visible = 0;
-            for (int32_t i = 0; i < n; ++i, z += c.dz) {
-                const int64_t zi = int64_t(z) >> 32;
-                const uint32_t depth = uint32_t(zi < 0 ? 0 : (zi > 65535 ? 65535 : zi));
-                visible |= uint32_t(depth <= c.depthRow[x + i]);
-            }
-            return visible != 0;
-        };
         auto step = [&]() __attribute__((always_inline)) {
             s.z += c.dz;
             if constexpr (!kReplace) {
@@ -395,12 +592,97 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
                 s.f += c.df;
             }
         };
+        // n steps at once: wrapping fixed-point steps multiply to what they
+        // add up to.
+        auto stepBy = [&](int32_t n) __attribute__((always_inline)) {
+            const uint32_t k = uint32_t(n);
+            s.z += c.dz * uint64_t(k);
+            if constexpr (!kReplace) {
+                s.r += c.dr * k;
+                s.g += c.dg * k;
+                s.b += c.db * k;
+                if constexpr (kExtras) s.a += c.da * k;
+            }
+            if constexpr (kExtras) {
+                s.sr += c.dsr * k;
+                s.sg += c.dsg * k;
+                s.sb += c.dsb * k;
+                s.f += c.df * k;
+            }
+        };
+        // The n pixels from x on (n <= kPerspectiveStep) with texel
+        // coordinates stepped from (tu, tv). Under the plain depth test their
+        // depths are tested first, all together: runs hidden behind what is
+        // already drawn (most of them, where the scene is deep) then cost no
+        // more than that, and the pixels drawn need no test of their own.
+        // (The pixels of one span are distinct, so testing them before
+        // drawing any of them gives what testing each in turn gives.)
+        auto block = [&](int32_t x, int32_t n, int32_t tu, int32_t dtu, int32_t tv, int32_t dtv)
+                         __attribute__((always_inline)) {
+            if constexpr (kPlainZTest) {
+                uint32_t depths[kPerspectiveStep];
+                const uint32_t visible = DepthPass(c.depthRow + x, s.z, c.dz, n, depths);
+                if (visible == 0) {
+                    stepBy(n);
+                    return;
+                }
+#if defined(__SSE2__)
+                if constexpr (kQuads) {
+                    if (n >= 4) {
+                        // Lane k holds pixel i + k; the steps wrap as the
+                        // scalar ones do.
+                        auto lanes = [](uint32_t v, uint32_t d) {
+                            return _mm_set_epi32(int32_t(v + 3 * d), int32_t(v + 2 * d), int32_t(v + d), int32_t(v));
+                        };
+                        Quad quad{lanes(uint32_t(tu), uint32_t(dtu)), lanes(uint32_t(tv), uint32_t(dtv)),
+                                  lanes(s.r, c.dr), lanes(s.g, c.dg), lanes(s.b, c.db)};
+                        const __m128i stepU = _mm_set1_epi32(int32_t(uint32_t(dtu) * 4u));
+                        const __m128i stepV = _mm_set1_epi32(int32_t(uint32_t(dtv) * 4u));
+                        const __m128i stepR = _mm_set1_epi32(int32_t(c.dr * 4u)), stepG = _mm_set1_epi32(int32_t(c.dg * 4u));
+                        const __m128i stepB = _mm_set1_epi32(int32_t(c.db * 4u));
+                        int32_t i = 0;
+                        for (; i + 4 <= n; i += 4) {
+                            const uint32_t four = (visible >> i) & 0xF;
+                            if (four)
+                                Shade4<kTex, kBlend, kClamp, kZ == kZTestWrite>(c, packing, x + i, four, depths + i, quad);
+                            quad.tu = _mm_add_epi32(quad.tu, stepU);
+                            quad.tv = _mm_add_epi32(quad.tv, stepV);
+                            quad.r = _mm_add_epi32(quad.r, stepR);
+                            quad.g = _mm_add_epi32(quad.g, stepG);
+                            quad.b = _mm_add_epi32(quad.b, stepB);
+                        }
+                        tu = int32_t(uint32_t(tu) + uint32_t(dtu) * uint32_t(i));
+                        tv = int32_t(uint32_t(tv) + uint32_t(dtv) * uint32_t(i));
+                        stepBy(i);
+                        for (; i < n; ++i, tu += dtu, tv += dtv) {
+                            if (visible >> i & 1) shade(x + i, tu, tv, depths[i]);
+                            step();
+                        }
+                        return;
+                    }
+                }
+#endif
+                if (visible == (1u << n) - 1) {
+                    for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
+                        shade(x + i, tu, tv, depths[i]);
+                        step();
+                    }
+                    return;
+                }
+                for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
+                    if (visible >> i & 1) shade(x + i, tu, tv, depths[i]);
+                    step();
+                }
+            } else {
+                for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
+                    shade(x + i, tu, tv);
+                    step();
+                }
+            }
+        };
 
         if constexpr (kTex == kTexNone) {
-            for (int32_t x = x0; x < x1; ++x) {
-                shade(x, 0, 0);
-                step();
-            }
+            for (int32_t x = x0; x < x1; x += kPerspectiveStep) block(x, std::min(kPerspectiveStep, x1 - x), 0, 0, 0, 0);
         } else {
             // Texel units; linear filtering samples around texel centres.
             const float bias = kTex == kTexLinear ? -0.5f : 0.0f;
@@ -425,14 +707,7 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
                     int32_t tu = int32_t(su * 65536.0f), tv = int32_t(sv * 65536.0f);
                     const float perPixel = 65536.0f * kInverseCount[n];
                     const int32_t dtu = int32_t((eu - su) * perPixel), dtv = int32_t((ev - sv) * perPixel);
-                    if (kPlainZTest && !anyVisible(x, n)) {
-                        for (int32_t i = 0; i < n; ++i) step();  // the same steps, nothing drawn
-                    } else {
-                        for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
-                            shade(x + i, tu, tv);
-                            step();
-                        }
-                    }
+                    block(x, n, tu, dtu, tv, dtv);
                 } else {
                     // Extreme texture gradients: exact per pixel, each wrapped.
                     float puw = s.uw - c.duw * float(n), pvw = s.vw - c.dvw * float(n), pow = s.ow - c.dow * float(n);
@@ -443,8 +718,7 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
                         pv -= float(FloorInt(pv / c.texHf)) * c.texHf;
                         if (!(std::fabs(pu) < 8192.0f)) pu = 0.0f;  // beyond float precision
                         if (!(std::fabs(pv) < 8192.0f)) pv = 0.0f;
-                        shade(x + i, int32_t(pu * 65536.0f), int32_t(pv * 65536.0f));
-                        step();
+                        block(x + i, 1, int32_t(pu * 65536.0f), 0, int32_t(pv * 65536.0f), 0);
                     }
                 }
                 x += n;
@@ -462,12 +736,99 @@ void Span(const Rasterizer::Context& context, int32_t y, int32_t x0, int32_t x1,
     run(std::true_type{});
 }
 
+// The values at the first pixel of the span of row y that starts at x,
+// reckoned from the triangle's top vertex (each row afresh, not stepped from
+// the row above, so that a band's rows come out as a whole pass's do).
+// Only what the span reads is reckoned.
+template <int kTex, bool kExtras, int kBlend>
+__attribute__((always_inline)) inline SpanStart StartOf(const Rasterizer::TriangleSetup& t, bool extras, int32_t x,
+                                                        int32_t y) {
+    constexpr bool kReplace = kBlend == kBlendReplace;
+    const float fx = float(x) - t.x0, fy = float(y) - t.y0;
+    SpanStart s;
+    s.r = s.g = s.b = s.a = 0;
+    if constexpr (!kReplace) {
+        s.r = ToFixed16(t.r0 + t.drx * fx + t.dry * fy);
+        s.g = ToFixed16(t.g0 + t.dgx * fx + t.dgy * fy);
+        s.b = ToFixed16(t.b0 + t.dbx * fx + t.dby * fy);
+        if constexpr (kExtras) s.a = ToFixed16(t.a0 + t.dax * fx + t.day * fy);
+    }
+    s.sr = s.sg = s.sb = 0;
+    s.f = 255u << 16;
+    if constexpr (kExtras) {
+        if (extras) {
+            s.sr = ToFixed16(t.sr0 + t.dsrx * fx + t.dsry * fy);
+            s.sg = ToFixed16(t.sg0 + t.dsgx * fx + t.dsgy * fy);
+            s.sb = ToFixed16(t.sb0 + t.dsbx * fx + t.dsby * fy);
+            s.f = ToFixed16(t.f0 + t.dfx * fx + t.dfy * fy);
+        }
+    } else {
+        (void)extras;
+    }
+    const double zs = t.z0 + t.dzx * fx + t.dzy * fy;
+    s.z = ToFixedDepth(std::clamp(zs, -1.0, 2.0));
+    s.uw = s.vw = s.ow = 0;
+    if constexpr (kTex != kTexNone) {
+        s.uw = t.uw0 + t.duwx * fx + t.duwy * fy;
+        s.vw = t.vw0 + t.dvwx * fx + t.dvwy * fy;
+        s.ow = t.ow0 + t.dowx * fx + t.dowy * fy;
+    }
+    return s;
+}
+
+// The rows [yFirst, yBottom) of a set-up triangle, each span drawn by the
+// span of the same specialisation; returns the pixels scan-converted.
+template <bool k16, int kTex, int kZ, bool kExtras, int kBlend, int kFlags>
+uint64_t Rows(const Rasterizer::Context& context, const Rasterizer::TriangleSetup& t, int32_t yFirst,
+              int32_t yBottom) {
+    // A private copy: pixel stores through byte pointers may alias anything
+    // reachable, and a local whose address never escapes lets the compiler
+    // keep the steps and pointers in registers.
+    Rasterizer::Context c = context;
+    // The edges where the row loop would have them on row yFirst: fixed-point
+    // steps wrap alike whether added one at a time or multiplied.
+    Edge longEdge, shortEdge;
+    longEdge.x = t.longX + t.longStep * uint32_t(yFirst - t.yTop);
+    longEdge.step = t.longStep;
+    bool upper = yFirst < t.yMid;
+    if (upper) {
+        shortEdge.x = t.upperX + t.upperStep * uint32_t(yFirst - t.yTop);
+        shortEdge.step = t.upperStep;
+    } else {
+        shortEdge.x = t.lowerX + t.lowerStep * uint32_t(yFirst - t.lowerRow);
+        shortEdge.step = t.lowerStep;
+    }
+    uint64_t pixels = 0;
+    for (int32_t y = yFirst; y < yBottom; ++y) {
+        if (upper && y >= t.yMid) {
+            upper = false;
+            shortEdge.x = t.lowerX;
+            shortEdge.step = t.lowerStep;
+        }
+        const Edge& le = t.midLeft ? shortEdge : longEdge;
+        const Edge& re = t.midLeft ? longEdge : shortEdge;
+        int32_t xl = le.Ceil(), xr = re.Ceil();
+        if (xl < c.left) xl = c.left;
+        if (xr > c.right) xr = c.right;
+        if (xl < xr) {
+            c.colorRow = c.colorBase + ptrdiff_t(y) * c.colorPitch;
+            c.depthRow = c.depthBase ? reinterpret_cast<uint16_t*>(c.depthBase + ptrdiff_t(y) * c.depthPitch) : nullptr;
+            Span<k16, kTex, kZ, kExtras, kBlend, kFlags>(c, y, xl, xr,
+                                                         StartOf<kTex, kExtras, kBlend>(t, c.extras, xl, y));
+            pixels += uint64_t(xr - xl);
+        }
+        longEdge.x += longEdge.step;
+        shortEdge.x += shortEdge.step;
+    }
+    return pixels;
+}
+
 template <bool k16, int kTex, int kZ, int kBlend>
 Rasterizer::SpanFunction PickFlags(int flags) {
     switch (flags) {
-        case kTexPow2: return &Span<k16, kTex, kZ, false, kBlend, kTexPow2>;
-        case kTexPow2Keyed: return &Span<k16, kTex, kZ, false, kBlend, kTexPow2Keyed>;
-        default: return &Span<k16, kTex, kZ, false, kBlend, kTexAny>;
+        case kTexPow2: return &Rows<k16, kTex, kZ, false, kBlend, kTexPow2>;
+        case kTexPow2Keyed: return &Rows<k16, kTex, kZ, false, kBlend, kTexPow2Keyed>;
+        default: return &Rows<k16, kTex, kZ, false, kBlend, kTexAny>;
     }
 }
 
@@ -475,12 +836,12 @@ template <bool k16, int kTex, int kZ>
 Rasterizer::SpanFunction PickBlend(bool extras, int blend, int flags) {
     if constexpr (kTex == kTexNone) {
         (void)blend, (void)flags;
-        return extras ? &Span<k16, kTex, kZ, true, kBlendModulate, kTexAny>
-                      : &Span<k16, kTex, kZ, false, kBlendModulate, kTexAny>;
+        return extras ? &Rows<k16, kTex, kZ, true, kBlendModulate, kTexAny>
+                      : &Rows<k16, kTex, kZ, false, kBlendModulate, kTexAny>;
     } else {
         if (extras) {
-            return blend == kBlendReplace ? &Span<k16, kTex, kZ, true, kBlendReplace, kTexAny>
-                                          : &Span<k16, kTex, kZ, true, kBlendRuntime, kTexAny>;
+            return blend == kBlendReplace ? &Rows<k16, kTex, kZ, true, kBlendReplace, kTexAny>
+                                          : &Rows<k16, kTex, kZ, true, kBlendRuntime, kTexAny>;
         }
         switch (blend) {
             case kBlendReplace: return PickFlags<k16, kTex, kZ, kBlendReplace>(flags);
@@ -508,25 +869,6 @@ Rasterizer::SpanFunction PickTex(int tex, int z, bool extras, int blend, int fla
         default: return PickZ<k16, kTexNone>(z, extras, kBlendModulate, kTexAny);
     }
 }
-
-// 16.16 fixed-point edge: x at the current row and its step per row.
-// (An edge crossing two rows or more has a slope of at most the screen
-// width; steeper ones cross one row at most, and their step is never used
-// for a row, so saturating it is harmless.)
-struct Edge {
-    uint32_t x = 0, step = 0;
-    void Init(float xa, float ya, float xb, float yb, int32_t firstRow) {
-        const float slope = (xb - xa) / (yb - ya);
-        x = ToFixed16(xa + (float(firstRow) - ya) * slope);
-        step = ToFixed16(slope);
-    }
-    int32_t Ceil() const { return int32_t((int64_t(int32_t(x)) + 0xFFFF) >> 16); }
-};
-
-inline int32_t CeilRow(float y) { return int32_t(std::ceil(y)); }
-
-// Screen coordinates beyond this are refused: 16.16 edges must not overflow.
-constexpr float kMaxCoord = 8192.0f;
 
 }  // namespace
 
@@ -560,6 +902,7 @@ void Rasterizer::SetTarget(const RasterTarget& color, const DepthTarget* depth) 
         const int bits = std::min(8, std::popcount(mask));
         formatTables_.mask[ch] = mask;
         formatTables_.shift[ch] = uint8_t(shift);
+        formatTables_.bits[ch] = uint8_t(bits);
         for (uint32_t v = 0; v < 256; ++v) {
             formatTables_.pack[ch][v] = bits ? uint16_t(((v >> (8 - bits)) << shift) & mask) : 0;
             formatTables_.expand[ch][v] = uint8_t(ExpandPixel16(v << shift, ch == 0 ? mask : 0, ch == 1 ? mask : 0,
@@ -700,6 +1043,10 @@ void Rasterizer::SetUpTriangle(const RasterVertex& a, const RasterVertex& b, con
     t.lowerRow = std::max(t.yTop, t.yMid);
     e.Init(p1.x, p1.y, p2.x, p2.y, t.lowerRow);
     t.lowerX = e.x, t.lowerStep = e.step;
+    t.stepR = ToFixed16(t.drx), t.stepG = ToFixed16(t.dgx), t.stepB = ToFixed16(t.dbx), t.stepA = ToFixed16(t.dax);
+    t.stepSr = ToFixed16(t.dsrx), t.stepSg = ToFixed16(t.dsgx), t.stepSb = ToFixed16(t.dsbx);
+    t.stepF = ToFixed16(t.dfx);
+    t.stepZ = ToFixedDepth(t.dzx);
     t.drawable = true;
 }
 
@@ -717,10 +1064,16 @@ void Rasterizer::DrawSetUpTriangle(const TriangleSetup& t) {
         ctx.paletteRgb = color_.palette->RgbTable();
     }
     ctx.pipe = &pipe_;
-    ctx.dr = ToFixed16(t.drx), ctx.dg = ToFixed16(t.dgx), ctx.db = ToFixed16(t.dbx), ctx.da = ToFixed16(t.dax);
-    const bool hasExtras = HasExtras();
-    ctx.dsr = ToFixed16(t.dsrx), ctx.dsg = ToFixed16(t.dsgx), ctx.dsb = ToFixed16(t.dsbx), ctx.df = ToFixed16(t.dfx);
-    ctx.dz = ToFixedDepth(t.dzx);
+    ctx.extras = HasExtras();
+    ctx.colorBase = color_.pixels;
+    ctx.colorPitch = color_.pitch;
+    ctx.depthBase = hasDepth_ ? reinterpret_cast<uint8_t*>(depth_.pixels) : nullptr;
+    ctx.depthPitch = depth_.pitch;
+    ctx.left = scL_;
+    ctx.right = scR_;
+    ctx.dr = t.stepR, ctx.dg = t.stepG, ctx.db = t.stepB, ctx.da = t.stepA;
+    ctx.dsr = t.stepSr, ctx.dsg = t.stepSg, ctx.dsb = t.stepSb, ctx.df = t.stepF;
+    ctx.dz = t.stepZ;
     const TextureImage* tex = pipe_.texture;
     if (tex) {
         ctx.duw = t.duwx, ctx.dvw = t.dvwx, ctx.dow = t.dowx;
@@ -732,71 +1085,7 @@ void Rasterizer::DrawSetUpTriangle(const TriangleSetup& t) {
         ctx.colorKey = pipe_.colorKey && tex->hasColorKey;
         ctx.texMode = TextureMode(pipe_.textureBlend);
     }
-
-    // The edges where the row loop would have them on row yFirst: fixed-point
-    // steps wrap alike whether added one at a time or multiplied.
-    Edge longEdge, shortEdge;
-    longEdge.x = t.longX + t.longStep * uint32_t(yFirst - t.yTop);
-    longEdge.step = t.longStep;
-    bool upper = yFirst < t.yMid;
-    if (upper) {
-        shortEdge.x = t.upperX + t.upperStep * uint32_t(yFirst - t.yTop);
-        shortEdge.step = t.upperStep;
-    } else {
-        shortEdge.x = t.lowerX + t.lowerStep * uint32_t(yFirst - t.lowerRow);
-        shortEdge.step = t.lowerStep;
-    }
-
-    const bool needColour = needColour_, needAlpha = needAlpha_;
-    for (int32_t y = yFirst; y < yBottom; ++y) {
-        if (upper && y >= t.yMid) {
-            upper = false;
-            shortEdge.x = t.lowerX;
-            shortEdge.step = t.lowerStep;
-        }
-        const Edge& le = t.midLeft ? shortEdge : longEdge;
-        const Edge& re = t.midLeft ? longEdge : shortEdge;
-        int32_t xl = le.Ceil(), xr = re.Ceil();
-        if (xl < scL_) xl = scL_;
-        if (xr > scR_) xr = scR_;
-        if (xl < xr) {
-            const float fx = float(xl) - t.x0, fy = float(y) - t.y0;
-            SpanStart s;
-            s.r = s.g = s.b = s.a = 0;
-            if (needColour) {
-                s.r = ToFixed16(t.r0 + t.drx * fx + t.dry * fy);
-                s.g = ToFixed16(t.g0 + t.dgx * fx + t.dgy * fy);
-                s.b = ToFixed16(t.b0 + t.dbx * fx + t.dby * fy);
-            }
-            if (needAlpha) s.a = ToFixed16(t.a0 + t.dax * fx + t.day * fy);
-            if (hasExtras) {
-                s.sr = ToFixed16(t.sr0 + t.dsrx * fx + t.dsry * fy);
-                s.sg = ToFixed16(t.sg0 + t.dsgx * fx + t.dsgy * fy);
-                s.sb = ToFixed16(t.sb0 + t.dsbx * fx + t.dsby * fy);
-                s.f = ToFixed16(t.f0 + t.dfx * fx + t.dfy * fy);
-            } else {
-                s.sr = s.sg = s.sb = 0;
-                s.f = 255u << 16;
-            }
-            const double zs = t.z0 + t.dzx * fx + t.dzy * fy;
-            s.z = ToFixedDepth(std::clamp(zs, -1.0, 2.0));
-            if (tex) {
-                s.uw = t.uw0 + t.duwx * fx + t.duwy * fy;
-                s.vw = t.vw0 + t.dvwx * fx + t.dvwy * fy;
-                s.ow = t.ow0 + t.dowx * fx + t.dowy * fy;
-            } else {
-                s.uw = s.vw = s.ow = 0;
-            }
-            ctx.colorRow = color_.pixels + ptrdiff_t(y) * color_.pitch;
-            ctx.depthRow = hasDepth_ ? reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(depth_.pixels) +
-                                                                   ptrdiff_t(y) * depth_.pitch)
-                                     : nullptr;
-            span_(ctx, y, xl, xr, &s);
-            pixelsWritten_ += uint64_t(xr - xl);
-        }
-        longEdge.x += longEdge.step;
-        shortEdge.x += shortEdge.step;
-    }
+    pixelsWritten_ += span_(ctx, t, yFirst, yBottom);
 }
 
 // One pixel through the general pipeline (lines and points; untextured).

@@ -4,11 +4,14 @@
 // Triangles are walked with 16.16 fixed-point edges; attributes come from
 // per-triangle plane gradients, stepped in fixed point per pixel (colour,
 // depth). Texture coordinates are perspective-correct: exact every 16
-// pixels, stepped in fixed point in between. The inner
-// span loop is a template specialised on target depth, texture filter, depth
-// mode and whether any of the rarer per-pixel stages (blending, stipple,
-// alpha test, fog, specular, unusual depth tests) is on, chosen once per
-// state change, so the common paths carry no per-pixel state branches.
+// pixels, stepped in fixed point in between. The row loop and its spans are
+// one template specialised on target depth, texture filter, depth mode and
+// whether any of the rarer per-pixel stages (blending, stipple, alpha test,
+// fog, specular, unusual depth tests) is on, chosen once per state change,
+// so the common paths carry no per-pixel state branches and a triangle's
+// rows cost one call. Under the plain depth test a run of pixels is tested
+// before any of it is shaded, and the commonest textured spans are shaded
+// four pixels at a time, with the same integer arithmetic lane by lane.
 #pragma once
 
 #include <climits>
@@ -90,6 +93,10 @@ public:
         float dsrx = 0, dsry = 0, dsgx = 0, dsgy = 0, dsbx = 0, dsby = 0, dfx = 0, dfy = 0;
         float duwx = 0, duwy = 0, dvwx = 0, dvwy = 0, dowx = 0, dowy = 0;
         double z0 = 0, dzx = 0, dzy = 0;
+        // The steps from one pixel to the next, in fixed point (16.16;
+        // depth 32.32).
+        uint32_t stepR = 0, stepG = 0, stepB = 0, stepA = 0, stepSr = 0, stepSg = 0, stepSb = 0, stepF = 0;
+        uint64_t stepZ = 0;
     };
     // Set-up under the current pipeline and scissor (not the band).
     void SetUpTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
@@ -113,9 +120,12 @@ public:
         uint8_t expand[3][256];   // channel field -> 8-bit value
         uint32_t mask[3];
         uint8_t shift[3];
+        uint8_t bits[3];  // the channel's width, at most 8: pack[c][v] is ((v >> (8 - bits)) << shift) & mask
     };
     struct Context;  // inner-loop data, defined in the implementation
-    using SpanFunction = void (*)(const Context&, int32_t y, int32_t x0, int32_t x1, const void* start);
+    // Draws the rows [yFirst, yBottom) of a set-up triangle; returns the
+    // pixels scan-converted.
+    using SpanFunction = uint64_t (*)(const Context&, const TriangleSetup&, int32_t yFirst, int32_t yBottom);
 
 private:
     void ChooseSpanFunction();
