@@ -31,9 +31,6 @@ public:
     // is copied whole again.
     void Invalidate() { pagesDrawn_ = 0; }
 
-    const DirtyTable* Table() const { return dirty_.get(); }
-    int32_t PagesDrawn() const { return pagesDrawn_; }
-
 private:
     Surface* work_ = nullptr;
     std::unique_ptr<DirtyTable> dirty_;
