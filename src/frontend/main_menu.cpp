@@ -261,6 +261,8 @@ void DrawMainMenuWhole(Surface* target) {
 }  // namespace
 
 void DrawMainMenuPicture(Surface* target) {
+    // The strip moves on with each drawing of the menu, as in a frame.
+    if (TheTitleScreen) TheTitleScreen->StepBanner();
     DrawBackdropAndButtons(target);
     DrawMainMenuVersionLine(target);
 }

@@ -900,7 +900,9 @@ struct WholeMenu {
     Surface* surface = QuickSurfCreate(640, 480);
     WholeMenu() {
         SurfaceFill(surface, nullptr, 0);
-        DrawMainMenuPicture(surface);
+        TheTitleScreen->DrawBackdrop(surface);
+        TheTitleScreen->DrawBanner(surface);
+        for (int n = 0; n < kMainMenuButtonCount; ++n) DrawMainMenuButton(*MainMenuButtons[n], surface);
         const MainMenuPage* page = TheTitleScreen->page.get();
         if (page && page->titleFrame >= 0 && TheTitleScreen->animation.FrameCount() > 0)
             TheTitleScreen->animation.Frame(page->titleFrame)->Draw(surface);
