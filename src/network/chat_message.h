@@ -25,11 +25,15 @@ size_t WriteChatMessage(uint8_t kind, const char* text, uint8_t* out, size_t siz
 // byte; false for anything else.
 bool ReadChatMessage(const uint8_t* data, size_t length, ChatMessage* out);
 
-// Sends a line reliably to the rows of the mask; 1 when sent.
+// Sends a line reliably to the rows of the mask; 1 when sent or waiting
+// its turn. A machine's lines leave one at a time, each once every player
+// the one before went to has acknowledged it, so that they are shown
+// everywhere in the order typed.
 int SendChatMessage(NetSession* session, PlayerMask mask, uint8_t kind, const char* text);
 
 // The receiver: the line goes to the chat log under the sender's row (-1
-// when the sender is not in the player table).
+// when the sender is not in the player table). It also holds this
+// machine's lines waiting their turn and sends them as it is ticked.
 NetMessageHandler* MakeChatHandler();
 
 }  // namespace velmora

@@ -90,6 +90,13 @@ expect pass once b: hello
 expect fail once a: other
 expect fail once never shown
 
+case_name="a's two lines in order on a, the other way round on b, b's line after both"
+printf 'shown\ta: first\nshown\tb: hello\nshown\ta: second\n' >"$work/logs/a.log"
+printf 'shown\ta: second\nshown\ta: first\nshown\tb: hello\n' >"$work/logs/b.log"
+expect fail order "a: first | a: second"
+expect pass order "a: first | b: hello"
+expect fail order "a: first | a: third"
+
 # A variant run: the base's scripts and checks with the variant's added; a
 # machine's own "env" line reaches that machine alone (here it points a's
 # stand-in at other logs), and a message box counts as shown.

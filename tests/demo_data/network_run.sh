@@ -41,6 +41,9 @@
 #   once TEXT              every machine but those killed put TEXT into its
 #                          message display exactly once (a line lost or
 #                          doubled on the way fails)
+#   order TEXT1 | TEXT2 ...  every machine but those killed put each TEXT
+#                          into its message display, in this order (a
+#                          player's chat lines in the order sent)
 #   stats DUMP             the statistics rows of the dump DUMP agree on
 #                          every machine (but the time and accuracy fields)
 #   moved DUMP OTHER DISTANCE   on every machine that wrote both dumps
@@ -276,6 +279,7 @@ while read -r check args; do
                 split(ARGV[i], kv, "="); machine[i] = kv[1]; ARGV[i] = substr(ARGV[i], length(kv[1]) + 2)
             }
             if (check == "chat" || check == "once") { text = args }
+            else if (check == "order") { texts = split(args, want, / [|] /) }
             else if (check == "chaton") {
                 # The machines named (comma-separated) and the text after them.
                 split(a[1], on, ","); for (i in on) only[on[i]] = 1
@@ -309,6 +313,13 @@ while read -r check args; do
             }
             if (check == "once") {
                 if ($1 == "shown" && index($0, text)) shown[m]++
+                next
+            }
+            if (check == "order") {
+                # Where each text first showed, counted in shown lines.
+                if ($1 != "shown") next
+                lines[m]++
+                for (k = 1; k <= texts; k++) if (!((m, k) in at) && index($0, want[k])) at[m, k] = lines[m]
                 next
             }
             split($0, f, "\t")
@@ -366,6 +377,19 @@ while read -r check args; do
                     m = list[i]
                     if (index(" " killed, " " m " ")) continue
                     if (shown[m] != 1) { print m " showed \"" text "\" " shown[m] + 0 " times"; bad = 1 }
+                }
+                exit bad
+            }
+            if (check == "order") {
+                for (i = 1; i <= count; i++) {
+                    m = list[i]
+                    if (index(" " killed, " " m " ")) continue
+                    for (k = 1; k <= texts; k++) {
+                        if (!((m, k) in at)) { print m " never showed \"" want[k] "\""; bad = 1; continue }
+                        if (k > 1 && ((m, k - 1) in at) && at[m, k] < at[m, k - 1]) {
+                            print m " showed \"" want[k] "\" before \"" want[k - 1] "\""; bad = 1
+                        }
+                    }
                 }
                 exit bad
             }

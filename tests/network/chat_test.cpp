@@ -225,5 +225,40 @@ TEST(ChatEndToEndTest, ALineReachesItsTargetsUnderLossAndAnUnknownSenderIsASyste
     EXPECT_EQ(chat.Lines(0), (std::vector<std::string>{"Peer: Go", "Server going down"}));
 }
 
+// A player types line after line while the link loses, doubles, delays and
+// reorders what it carries: every other machine shows each line once, in
+// the order typed (a lost line is not overtaken by the ones after it).
+TEST(ChatEndToEndTest, OnePlayersLinesArriveOnceAndInTheOrderTypedThroughALossyReorderingLink) {
+    FaultSettings faults;
+    faults.seed = 3;
+    faults.lossPercent = 30;
+    faults.duplicatePercent = 5;
+    faults.reorderPercent = 20;
+    faults.delayMs = 60;
+    faults.jitterMs = 50;
+    ChatMachines chat({0, 1, 1}, faults);
+    ChatInput input;
+    TheChatInput = &input;
+    std::vector<std::string> sent;
+    for (int i = 1; i <= 8; ++i) {
+        chat.Use(1);
+        input.OnKey(kChatKeyEnter);
+        while (input.target != kChatToAll) input.OnKey(kChatKeyTab);
+        const std::string text = "Line " + std::to_string(i);
+        for (char c : text) input.OnChar(uint8_t(c));
+        ASSERT_EQ(input.OnKey(kChatKeyEnter), 1);
+        sent.push_back("Peer: " + text);
+        // Each line leaves in a datagram of its own.
+        for (int p = 0; p < 3; ++p) chat.net.Pump(20);
+    }
+    for (int round = 0; round < 10 && (chat.Lines(0).size() < sent.size() || chat.Lines(2).size() < sent.size());
+         ++round)
+        chat.Pump();
+    TheChatInput = nullptr;
+    EXPECT_EQ(chat.Lines(1), sent) << "shown at once where typed";
+    EXPECT_EQ(chat.Lines(0), sent);
+    EXPECT_EQ(chat.Lines(2), sent);
+}
+
 }  // namespace
 }  // namespace velmora

@@ -44,6 +44,9 @@ DirectPlayObject::DirectPlayObject(std::unique_ptr<LinkTransport> transport, con
       faults_(config.faults),
       faultsGeneration_(LinkFaultsGeneration()) {
     transport_->SetSink(this);
+    // A transport that loses arriving datagrams on purpose (a dead link)
+    // starts with the faults in force.
+    transport_->ChangeFaults(config_.faults);
 }
 
 DirectPlayObject::~DirectPlayObject() {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "host/net/net_service_config.h"
 #include "host/net/session_providers.h"
 #include "platform/base/clock.h"
 
@@ -55,7 +56,8 @@ public:
         LoopbackNetwork::End& a = net_->ends_[mine];
         a.endpoint = self_;
         auto t = net_->endpoints_.find(target);
-        if (t == net_->endpoints_.end() || !t->second.listening || t->second.silent || target == self_) {
+        if (t == net_->endpoints_.end() || !t->second.listening || t->second.silent || t->second.dead || Dead(self_) ||
+            target == self_) {
             Push(self_, LinkEvent::kDisconnected, mine);
             return mine;
         }
@@ -77,7 +79,7 @@ public:
         if (a == net_->ends_.end() || !a->second.open || a->second.endpoint != self_) return false;
         auto b = net_->ends_.find(a->second.peer);
         if (b == net_->ends_.end() || !b->second.open) return false;
-        if (Silent(self_) || Silent(b->second.endpoint)) return true;
+        if (Silent(self_) || Silent(b->second.endpoint) || Dead(self_)) return true;
         LoopbackNetwork::Endpoint& me = net_->endpoints_[self_];
         ++me.sentFrames;
         me.sentBytes += length;
@@ -86,7 +88,9 @@ public:
         e.link = b->first;
         e.reliable = reliable;
         e.data.assign(data, data + length);
-        net_->endpoints_[b->second.endpoint].inbox.push_back(std::move(e));
+        LoopbackNetwork::Endpoint& far = net_->endpoints_[b->second.endpoint];
+        if (far.dead) ++far.silencedIn;
+        else far.inbox.push_back(std::move(e));
         return true;
     }
 
@@ -97,21 +101,35 @@ public:
         a->second.open = false;
         auto b = net_->ends_.find(a->second.peer);
         if (b == net_->ends_.end() || !b->second.open) return;
+        // Over a dead link the goodbye is not heard: the far end waits for
+        // its time-out.
+        if (Dead(self_) || Dead(b->second.endpoint)) return;
         b->second.open = false;
         if (!Silent(self_)) Push(b->second.endpoint, LinkEvent::kDisconnected, b->first);
     }
 
     bool Poll(LinkEvent* event) override {
         std::lock_guard<std::mutex> lock(net_->mutex_);
-        // A far end that went silent is given up once the time-out passed.
+        // A far end that went silent, or a link dead at either end, is given
+        // up once the time-out passed.
         const uint32_t now = NowMs();
+        const LoopbackNetwork::Endpoint& me = net_->endpoints_[self_];
         for (auto& [id, end] : net_->ends_) {
             if (end.endpoint != self_ || !end.open) continue;
             auto peer = net_->ends_.find(end.peer);
             if (peer == net_->ends_.end()) continue;
             auto ep = net_->endpoints_.find(peer->second.endpoint);
-            if (ep == net_->endpoints_.end() || !ep->second.silent) continue;
-            if (now - ep->second.silentSince >= end.timeoutMs) {
+            if (ep == net_->endpoints_.end()) continue;
+            bool quiet = false;
+            uint32_t since = now;
+            auto quietSince = [&](uint32_t t) {
+                if (!quiet || int32_t(t - since) < 0) since = t;
+                quiet = true;
+            };
+            if (ep->second.silent) quietSince(ep->second.silentSince);
+            if (ep->second.dead) quietSince(ep->second.deadSince);
+            if (me.dead) quietSince(me.deadSince);
+            if (quiet && now - since >= end.timeoutMs) {
                 end.open = false;
                 Push(self_, LinkEvent::kDisconnected, id);
             }
@@ -133,9 +151,9 @@ public:
 
     bool Probe(const uint8_t* data, size_t length) override {
         std::lock_guard<std::mutex> lock(net_->mutex_);
-        if (Silent(self_)) return true;
+        if (Silent(self_) || Dead(self_)) return true;
         for (auto& [id, ep] : net_->endpoints_) {
-            if (id == self_ || !ep.listening || ep.silent) continue;
+            if (id == self_ || !ep.listening || ep.silent || ep.dead) continue;
             LinkEvent e;
             e.kind = LinkEvent::kProbe;
             e.from = AddressOf(self_);
@@ -148,7 +166,7 @@ public:
     void Answer(const std::string& to, const uint8_t* data, size_t length) override {
         std::lock_guard<std::mutex> lock(net_->mutex_);
         auto t = net_->endpoints_.find(EndpointOf(to));
-        if (t == net_->endpoints_.end() || t->second.silent || Silent(self_)) return;
+        if (t == net_->endpoints_.end() || t->second.silent || t->second.dead || Silent(self_) || Dead(self_)) return;
         t->second.answers.emplace_back(AddressOf(self_), std::vector<uint8_t>(data, data + length));
     }
 
@@ -184,7 +202,24 @@ public:
         ep.silentSince = NowMs();
     }
 
+    void ChangeFaults(const FaultSettings& faults) override {
+        std::lock_guard<std::mutex> lock(net_->mutex_);
+        LoopbackNetwork::Endpoint& me = net_->endpoints_[self_];
+        if (faults.dead && !me.dead) me.deadSince = NowMs();
+        me.dead = faults.dead != 0;
+    }
+
+    uint32_t Silenced() const override {
+        std::lock_guard<std::mutex> lock(net_->mutex_);
+        auto it = net_->endpoints_.find(self_);
+        return it == net_->endpoints_.end() ? 0 : it->second.silencedIn;
+    }
+
 private:
+    bool Dead(uint32_t endpoint) const {
+        auto it = net_->endpoints_.find(endpoint);
+        return it != net_->endpoints_.end() && it->second.dead;
+    }
     bool Silent(uint32_t endpoint) const {
         auto it = net_->endpoints_.find(endpoint);
         return it == net_->endpoints_.end() || it->second.silent;

@@ -4,6 +4,9 @@
 // While the object lives, its provider is listed by DirectPlayEnumerateA and
 // DirectPlayCreate makes service objects on it. A silenced machine's peers
 // see its links drop once their time-out has passed on the program clock.
+// A machine whose link is dead (the `dead` fault) goes on running but hears
+// nothing and is heard by no one, guaranteed datagrams included: both ends
+// of each of its links drop once their time-outs have passed.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +54,10 @@ private:
         bool listening = false;
         bool silent = false;
         uint32_t silentSince = 0;
+        bool dead = false;
+        uint32_t deadSince = 0;
+        // Datagrams lost arriving while dead.
+        uint32_t silencedIn = 0;
         uint64_t sentFrames = 0;
         uint64_t sentBytes = 0;
         std::deque<LinkEvent> inbox;

@@ -283,6 +283,39 @@ TEST_F(LoopbackSessionTest, TheHostHearsOfASilentClientAfterItsTimeOut) {
     EXPECT_EQ(got[0].System().id, aId);
 }
 
+// The link dies without a word (here both ends are this process, so both
+// lose it) while both machines go on running: neither hears anything more,
+// a guaranteed message included, and each gives the other up after its own
+// time-out, the client losing the session.
+TEST_F(LoopbackSessionTest, ADeadLinkIsGivenUpAtBothEndsAfterTheTimeOut) {
+    DPID hostId = 0, aId = 0;
+    IDirectPlay2* host = Host(&hostId);
+    IDirectPlay2* a = Join("Alice", &aId);
+    ASSERT_EQ(Drain(host).size(), 1u);  // Alice's arrival
+    std::string error;
+    ASSERT_TRUE(ChangeLinkFaults("dead=1", &error)) << error;
+    const std::vector<uint8_t> unheard = Text("unheard");
+    EXPECT_EQ(host->Send(hostId, aId, DPSEND_GUARANTEED, unheard.data(), uint32_t(unheard.size())), DP_OK);
+    EXPECT_EQ(a->Send(aId, hostId, 0, unheard.data(), uint32_t(unheard.size())), DP_OK);
+    clock_.Advance(999);
+    EXPECT_TRUE(Drain(a).empty()) << "before the time-out";
+    EXPECT_TRUE(Drain(host).empty()) << "before the time-out";
+    clock_.Advance(1);
+    const auto atClient = Drain(a);
+    const auto atHost = Drain(host);
+    ASSERT_TRUE(ChangeLinkFaults("dead=0", &error)) << error;
+    ASSERT_EQ(atClient.size(), 2u);
+    EXPECT_TRUE(atClient[0].IsSystem());
+    EXPECT_EQ(atClient[0].System().type, DPSYS_DESTROYPLAYERORGROUP);
+    EXPECT_EQ(atClient[0].System().id, hostId);
+    EXPECT_EQ(atClient[1].System().type, DPSYS_SESSIONLOST);
+    ASSERT_EQ(atHost.size(), 1u);
+    EXPECT_EQ(atHost[0].System().type, DPSYS_DESTROYPLAYERORGROUP);
+    EXPECT_EQ(atHost[0].System().id, aId);
+    // Nothing gets through afterwards, the link being gone.
+    EXPECT_EQ(a->Send(aId, hostId, DPSEND_GUARANTEED, unheard.data(), uint32_t(unheard.size())), DPERR_NOCONNECTION);
+}
+
 TEST_F(LoopbackSessionTest, SendAndReceiveResults) {
     DPID hostId = 0, aId = 0, groupId = 0;
     IDirectPlay2* host = Host(&hostId);
