@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "frontend/front_end_state.h"
+#include "frontend/main_menu_page.h"
 #include "frontend/main_menu_reset.h"
 #include "frontend/settings.h"
 #include "frontend/library/unit_library.h"
@@ -183,65 +184,115 @@ void OpenOptionsPages() {
 
 namespace {
 
-// Steps 1 and 2: the backdrop, the banner strip and the buttons.
+// Steps 1 and 2 drawn whole: the backdrop, the banner strip and the buttons.
 void DrawBackdropAndButtons(Surface* target) {
     TitleScreen* title = TheTitleScreen;
-    // The whole screen is drawn every frame: the moving parts never leave
-    // a trail.
     if (title) {
         title->DrawBackdrop(target);
         title->DrawBanner(target);
     }
     // The buttons, resting art under their image.
     if (MainMenuButtons && target) {
-        for (int n = 0; n < kMainMenuButtonCount; ++n) {
-            MainMenuButton* b = MainMenuButtons[n];
-            if (!b) continue;
-            if (b->step == 0 && b->rest.surface) b->rest.Draw(target);
-            b->image.DrawAt(target);
-            if (b->step != 0) b->pagesDrawn = 0;
-            else if (b->pagesDrawn < FlipPageCount) ++b->pagesDrawn;
-        }
+        for (int n = 0; n < kMainMenuButtonCount; ++n)
+            if (MainMenuButton* b = MainMenuButtons[n]) DrawMainMenuButton(*b, target);
     }
 }
 
-void DrawVersionLine(Surface* target) {
-    if (TheFontManager && target) {
-        TheFontManager->SelectFont(10);
-        TheFontManager->DrawText(kVersionLine, target, 320, 469, kTextCentre);
+void CountButtonPages() {
+    if (!MainMenuButtons) return;
+    for (int n = 0; n < kMainMenuButtonCount; ++n) {
+        MainMenuButton* b = MainMenuButtons[n];
+        if (!b) continue;
+        if (b->step != 0) b->pagesDrawn = 0;
+        else if (b->pagesDrawn < FlipPageCount) ++b->pagesDrawn;
     }
+}
+
+void UpdateButtons(const TitleScreen* title) {
+    if (MainMenuButtons && (!title || title->done)) {
+        for (int n = 0; n < kMainMenuButtonCount; ++n)
+            if (MainMenuButtons[n]) UpdateButton(MainMenuButtons[n], n);
+    }
+}
+
+// Draws the open tooltips; true when one covers the version line.
+bool DrawTooltips(Surface* target, TitleScreen* marks) {
+    bool overVersion = false;
+    if (!MainMenuButtons || !target) return false;
+    const DisplayRect version = MainMenuVersionRect();
+    for (int n = 0; n < kMainMenuButtonCount; ++n) {
+        const MainMenuButton* b = MainMenuButtons[n];
+        if (!b || !b->tooltip) continue;
+        b->tooltip->Draw(target);
+        if (marks) MarkMainMenuOverlay(*marks, b->tooltip->rect);
+        const DisplayRect& r = b->tooltip->rect;
+        overVersion = overVersion || (r.left < version.right && version.left < r.right && r.top < version.bottom &&
+                                      version.top < r.bottom);
+    }
+    return overVersion;
+}
+
+// 6. Esc opens the options pages unless the start menu is to be shown.
+void TakeEscape(TitleScreen* title) {
+    if (!ShowStartMenu && EscapePressed()) {
+        if (title) title->Skip();
+        OpenOptionsPages();
+    }
+}
+
+// A frame drawn whole onto the target, as on a target other than the back
+// surface (or without the shell's table).
+void DrawMainMenuWhole(Surface* target) {
+    TitleScreen* title = TheTitleScreen;
+    // 1. - 2.
+    if (title) title->StepBanner();
+    DrawBackdropAndButtons(target);
+    CountButtonPages();
+    // 3. The title's timed states.
+    if (title) title->Update(target);
+    // 4. The buttons' input, while the title is done.
+    UpdateButtons(title);
+    DrawTooltips(target, nullptr);
+    // 5. The version line.
+    DrawMainMenuVersionLine(target);
+    TakeEscape(title);
 }
 
 }  // namespace
 
 void DrawMainMenuPicture(Surface* target) {
+    // The strip moves on with each drawing of the menu, as in a frame.
+    if (TheTitleScreen) TheTitleScreen->StepBanner();
     DrawBackdropAndButtons(target);
-    DrawVersionLine(target);
+    DrawMainMenuVersionLine(target);
 }
 
 void DrawMainMenu(Surface* target) {
     TitleScreen* title = TheTitleScreen;
-    // 1. - 2.
-    DrawBackdropAndButtons(target);
-    // 3. The title's timed states.
-    if (title) title->Update(target);
+    MainMenuPage* page = title && target && target == GuiBackSurface ? MainMenuPageOf(*title) : nullptr;
+    if (!page) {
+        DrawMainMenuWhole(target);
+        return;
+    }
+    // A box drawn over the back surface, or another screen's frame, is
+    // taken away by copying every page whole.
+    if (CurrentModalBox || page->boxSeen || page->away) title->pagesDrawn = 0;
+    page->boxSeen = CurrentModalBox != nullptr;
+    page->away = false;
+    // 1. - 2. The page brought up to the banner and the buttons.
+    title->StepBanner();
+    RefreshMainMenuPage(*title, *page);
+    CountButtonPages();
+    // 3. The title's timed states, its animation put on the page.
+    title->Update(nullptr, ShowTitleOnPage);
     // 4. The buttons' input, while the title is done.
-    if (MainMenuButtons && (!title || title->done)) {
-        for (int n = 0; n < kMainMenuButtonCount; ++n)
-            if (MainMenuButtons[n]) UpdateButton(MainMenuButtons[n], n);
-    }
-    // The open tooltips, over the buttons.
-    if (MainMenuButtons && target) {
-        for (int n = 0; n < kMainMenuButtonCount; ++n)
-            if (MainMenuButtons[n] && MainMenuButtons[n]->tooltip) MainMenuButtons[n]->tooltip->Draw(target);
-    }
-    // 5. The version line.
-    DrawVersionLine(target);
-    // 6. Esc opens the options pages unless the start menu is to be shown.
-    if (!ShowStartMenu && EscapePressed()) {
-        if (title) title->Skip();
-        OpenOptionsPages();
-    }
+    UpdateButtons(title);
+    // What changed reaches the back surface; the tooltips go over it and
+    // are put back from the page when this page next comes round.
+    PresentMainMenuPage(*title, *page, target);
+    // 5. The version line lies on the page; drawn again over a tooltip.
+    if (DrawTooltips(target, title)) DrawMainMenuVersionLine(target);
+    TakeEscape(title);
 }
 
 void PerformMainMenuAction(uint8_t action) {
@@ -292,6 +343,8 @@ void MainMenuFrame() {
         if (any) TheTitleScreen->Skip();
     }
     if (!CursorSelectedFlag) SelectShellCursor(0);
+    // Another screen draws from the next frame on.
+    if (ShellScreenId != kShellMainMenu && TheTitleScreen && TheTitleScreen->page) TheTitleScreen->page->away = true;
 }
 
 }  // namespace velmora

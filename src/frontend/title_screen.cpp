@@ -2,6 +2,7 @@
 
 #include "gui/art/art_block.h"
 
+#include "frontend/main_menu_page.h"
 #include "frontend/main_menu_reset.h"
 #include "frontend/shell_state.h"
 #include "frontend/start_menu.h"
@@ -30,19 +31,28 @@ TitleScreen::TitleScreen(ArtBlock* mart) {
     backdrop.CreateFromImage(kBackdropLabel, mart, 0);
     strip.CreateFromImage(kStripLabel, mart, 0);
     bannerWidth = strip.width;
-    animation.Load(kAnimationLabel, mart, kAnimationFrames, 1, 0, 0);
+    animation.Load(kAnimationLabel, mart, kAnimationFrames, 1, 1, 0);
 }
+
+TitleScreen::~TitleScreen() = default;
 
 void TitleScreen::DrawBackdrop(Surface* target) {
     if (target && backdrop.surface) backdrop.Draw(target);
 }
 
-void TitleScreen::DrawBanner(Surface* target) {
+void TitleScreen::StepBanner() {
+    if (!strip.surface || bannerWidth <= 0 || state != 5) return;
+    bannerPosition += kBannerStep;
+    if (bannerPosition >= float(bannerWidth)) bannerPosition = 0.0f;
+}
+
+DisplayRect TitleScreen::BannerRect() const {
+    if (!strip.surface || bannerWidth <= 0) return DisplayRect{0, 0, 0, 0};
+    return DisplayRect{kBannerX, kBannerY, kBannerX + kBannerWindow, kBannerY + strip.height};
+}
+
+void TitleScreen::DrawBanner(Surface* target) const {
     if (!target || !strip.surface || bannerWidth <= 0) return;
-    if (state == 5) {
-        bannerPosition += kBannerStep;
-        if (bannerPosition >= float(bannerWidth)) bannerPosition = 0.0f;
-    }
     const int32_t start = int32_t(bannerPosition);
     const int32_t end = start + kBannerWindow;
     DisplayRect first{start, 0, end < bannerWidth ? end : bannerWidth, strip.height};
@@ -55,24 +65,28 @@ void TitleScreen::DrawBanner(Surface* target) {
     }
 }
 
-void TitleScreen::Update(Surface* target) {
+void TitleScreen::Update(Surface* target, void (*show)(TitleScreen&)) {
     const uint32_t now = NowMs();
+    const auto draw = [&] {
+        if (show) show(*this);
+        else if (target) animation.DrawAt(target);
+    };
     switch (state) {
         case 0:
             animation.SetFrame(0);
-            if (target) animation.DrawAt(target);
+            draw();
             timer = now;
             state = 1;
             break;
         case 1:
-            if (target) animation.DrawAt(target);
+            draw();
             if (int32_t(now - timer) > kTitleHoldMs) {
                 state = 2;
                 timer = now;
             }
             break;
         case 2:
-            if (target) animation.DrawAt(target);
+            draw();
             if (int32_t(now - timer) > kTitleFrameMs) {
                 timer = now;
                 // The step that would wrap is the end of the animation.
@@ -80,7 +94,7 @@ void TitleScreen::Update(Surface* target) {
             }
             break;
         case 3:
-            if (target) animation.DrawAt(target);
+            draw();
             if (int32_t(now - timer) > kTitleFrameMs) {
                 animation.Free();
                 state = 4;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "gui/art/gui_image.h"
 #include "gui/art/surface_holder.h"
@@ -11,18 +12,27 @@
 namespace velmora {
 
 class ArtBlock;
+struct MainMenuPage;
 
 class TitleScreen {
 public:
     // Backdrop (label 6), strip (label 7) and the animation (labels 8..17)
     // of the block.
     explicit TitleScreen(ArtBlock* mart);
+    ~TitleScreen();
+    TitleScreen(const TitleScreen&) = delete;
+    TitleScreen& operator=(const TitleScreen&) = delete;
 
-    // Runs the timed states on the clock and draws the animation.
-    void Update(Surface* target);
-    // Draws the 182-pixel window of the strip at (228, 42); in state 5 the
-    // window moves on by a quarter pixel.
-    void DrawBanner(Surface* target);
+    // Runs the timed states on the clock. The animation is shown where a
+    // state shows it: by show when given, else drawn onto target.
+    void Update(Surface* target, void (*show)(TitleScreen&) = nullptr);
+    // In state 5 the strip's window moves on by a quarter pixel.
+    void StepBanner();
+    // Draws the 182-pixel window of the strip at (228, 42).
+    void DrawBanner(Surface* target) const;
+    // Where the banner is drawn, and its window's first whole column.
+    DisplayRect BannerRect() const;
+    int32_t BannerStart() const { return int32_t(bannerPosition); }
     void DrawBackdrop(Surface* target);
     // Sets the done flag, clears the page count, resets the main menu and
     // flushes the mouse input.
@@ -44,7 +54,11 @@ public:
     int32_t stripRevealTop = -1;
     SurfaceHolder backdrop;
     SurfaceHolder strip;
+    // One save slot: the animation is put down on the main menu's page
+    // and taken off it again.
     GuiImage animation;
+    // The main menu's composed page (made by its first frame).
+    std::unique_ptr<MainMenuPage> page;
 };
 
 inline constexpr int32_t kTitleStripHidden = -1;

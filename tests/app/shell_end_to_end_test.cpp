@@ -34,7 +34,10 @@
 #include "host/system/window_messages.h"
 #include "frontend/front_end_state.h"
 #include "frontend/mission_map/mission_map_screen.h"
+#include "frontend/file_dialog/file_dialog.h"
+#include "frontend/file_dialog/file_dialog_page.h"
 #include "frontend/main_menu.h"
+#include "frontend/main_menu_page.h"
 #include "frontend/options_handlers.h"
 #include "frontend/render_detail.h"
 #include "frontend/settings.h"
@@ -51,6 +54,9 @@
 #include "gui/art/mart_image.h"
 #include "gui/dialog/modal_box.h"
 #include "gui/gui_objects.h"
+#include "gui/surface/quick_surface.h"
+#include "gui/surface/surface_fill.h"
+#include "gui/text/tooltip_box.h"
 #include "gui/menu/scrub_string_lists.h"
 #include "host/input/host_keyboard.h"
 #include "host/input/host_mouse.h"
@@ -60,6 +66,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "support/career_fixture.h"
+#include "support/file_art_fixture.h"
 #include "support/front_end_data_set.h"
 #include "support/grid_art_fixture.h"
 #include "support/options_pages_menu.h"
@@ -81,6 +88,36 @@ constexpr uint64_t kMainMenuPicture = 1485955933454027121ull;
 constexpr uint64_t kOptionsPicture = 16198841525133993083ull;
 // The key page with game key W rebound to Q.
 constexpr uint64_t kKeyPagePicture = 2498685382463259747ull;
+
+// Pixels of a and b that differ outside the rectangles left out.
+int PixelsThatDiffer(Surface* a, Surface* b, std::initializer_list<DisplayRect> leftOut) {
+    const std::vector<uint16_t> pa = SurfacePixels16(a), pb = SurfacePixels16(b);
+    if (pa.size() != pb.size() || pa.empty()) return -1;
+    int differ = 0;
+    for (int32_t y = 0; y < a->Height(); ++y)
+        for (int32_t x = 0; x < a->Width(); ++x) {
+            bool out = false;
+            for (const DisplayRect& r : leftOut) out = out || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+            if (!out && pa[size_t(y) * size_t(a->Width()) + size_t(x)] != pb[size_t(y) * size_t(a->Width()) + size_t(x)])
+                ++differ;
+        }
+    return differ;
+}
+
+// A 4 x 4 mark painted onto the back surface at (x, y), and whether it is
+// still there.
+struct PaintedMark {
+    static constexpr uint16_t kColour = 0x1234;
+    DisplayRect rect;
+    PaintedMark(Surface* back, int32_t x, int32_t y) : rect{x, y, x + 4, y + 4} { SurfaceFill(back, &rect, kColour); }
+    bool There(Surface* back) const {
+        const std::vector<uint16_t> p = SurfacePixels16(back);
+        for (int32_t y = rect.top; y < rect.bottom; ++y)
+            for (int32_t x = rect.left; x < rect.right; ++x)
+                if (p[size_t(y) * size_t(back->Width()) + size_t(x)] != kColour) return false;
+        return true;
+    }
+};
 
 // Interface sounds that play for as long as the test says.
 class FakeShellSounds final : public ShellSounds {
@@ -848,6 +885,165 @@ TEST_F(ShellEndToEnd, TheShellMusicStartsAtTheAppliedMusicLevel) {
     int32_t volume = 1;
     ShellMusicStream.node->buffer->GetVolume(&volume);
     EXPECT_EQ(volume, SoundLevelVolume(3));
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The main menu as a whole drawing gives it now, on a surface of its own:
+// backdrop, banner, buttons, the title's frame on show, the open tooltips
+// and the version line over them.
+struct WholeMenu {
+    Surface* surface = QuickSurfCreate(640, 480);
+    WholeMenu() {
+        SurfaceFill(surface, nullptr, 0);
+        TheTitleScreen->DrawBackdrop(surface);
+        TheTitleScreen->DrawBanner(surface);
+        for (int n = 0; n < kMainMenuButtonCount; ++n) DrawMainMenuButton(*MainMenuButtons[n], surface);
+        const MainMenuPage* page = TheTitleScreen->page.get();
+        if (page && page->titleFrame >= 0 && TheTitleScreen->animation.FrameCount() > 0)
+            TheTitleScreen->animation.Frame(page->titleFrame)->Draw(surface);
+        for (int n = 0; n < kMainMenuButtonCount; ++n)
+            if (MainMenuButtons[n]->tooltip) MainMenuButtons[n]->tooltip->Draw(surface);
+        DrawMainMenuVersionLine(surface);
+    }
+    ~WholeMenu() { surface->Release(); }
+};
+
+// Where the shell's pointer may be drawn (at the shell's mouse position,
+// shape 1's hot spot is 7, 7).
+DisplayRect PointerAt(int32_t x, int32_t y) { return DisplayRect{x - 16, y - 16, x + 32, y + 32}; }
+
+// The main menu's frames copy to the back surface only what changed: a mark
+// on a still part of the page survives the title's animation, its end, a
+// tooltip that comes and goes and the banner's scrolling; and at every step
+// the page is what a whole drawing of the menu gives, but for the mark and
+// the pointer.
+TEST_F(ShellEndToEnd, TheMainMenuCopiesOnlyWhatChanged) {
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    MoveMouse(5, 5);
+    Frame();
+    ASSERT_EQ(TheTitleScreen->state, 1);
+    ASSERT_NE(TheTitleScreen->page, nullptr) << "the menu keeps its page";
+    Surface* back = GuiBackSurface;
+    int32_t px = 5, py = 5;
+    const auto sameAsWhole = [&](const char* when, const DisplayRect& mark) {
+        WholeMenu whole;
+        // The frame that lets the title's animation go still shows its
+        // last frame (drawn before it went), as a whole drawing did.
+        const MainMenuPage& page = *TheTitleScreen->page;
+        const bool titleJustGone = page.titleFrame >= 0 && TheTitleScreen->animation.FrameCount() == 0;
+        const DisplayRect title = titleJustGone ? page.titleRect : DisplayRect{0, 0, 0, 0};
+        EXPECT_EQ(PixelsThatDiffer(back, whole.surface, {mark, PointerAt(ShellMouseX, ShellMouseY), title}), 0) << when;
+    };
+    sameAsWhole("the hold", DisplayRect{0, 0, 0, 0});
+    // A mark on the backdrop where nothing of the menu moves: only a whole
+    // copy of the page would take it away.
+    const PaintedMark mark(back, 600, 200);
+    Frames(1, 4001);
+    ASSERT_EQ(TheTitleScreen->state, 2);
+    for (int i = 0; i < 12; ++i) {
+        Frames(1, 41);
+        ASSERT_TRUE(mark.There(back)) << "a frame of the title copied the page whole, frame " << i;
+        sameAsWhole("the title's animation", mark.rect);
+    }
+    Frames(3, 41);
+    ASSERT_EQ(TheTitleScreen->state, 5);
+    Frame();
+    EXPECT_EQ(TheTitleScreen->animation.FrameCount(), 0);
+    EXPECT_TRUE(mark.There(back));
+    sameAsWhole("the title gone", mark.rect);
+
+    // A tooltip over the builder's button, then the pointer away again.
+    const DisplayRect& face = places_.faces[1];
+    px = (face.left + face.right) / 2, py = (face.top + face.bottom) / 2;
+    MoveMouse(px, py);
+    Frames(2, 16);
+    ASSERT_NE(MainMenuButtons[1]->tooltip, nullptr);
+    const DisplayRect tip = MainMenuButtons[1]->tooltip->rect;
+    EXPECT_TRUE(mark.There(back));
+    sameAsWhole("a tooltip", mark.rect);
+    px = 5, py = 5;
+    MoveMouse(px, py);
+    Frames(2, 16);
+    EXPECT_EQ(MainMenuButtons[1]->tooltip, nullptr);
+    EXPECT_TRUE(mark.There(back));
+    sameAsWhole("the tooltip gone", mark.rect);
+    WholeMenu whole;
+    EXPECT_EQ(HashSurface(back, tip.left, tip.top, tip.right, tip.bottom),
+              HashSurface(whole.surface, tip.left, tip.top, tip.right, tip.bottom))
+        << "the tooltip's place shows the page again";
+
+    // The banner scrolls on: its window moves, the mark stays.
+    const int32_t start = TheTitleScreen->BannerStart();
+    Frames(12, 16);
+    EXPECT_EQ(TheTitleScreen->BannerStart(), start + 3);
+    EXPECT_TRUE(mark.There(back));
+    sameAsWhole("the banner moved", mark.rect);
+
+    // A whole copy (as after another screen) takes the mark away.
+    TheTitleScreen->Finish();
+    Frame();
+    EXPECT_FALSE(mark.There(back));
+    sameAsWhole("copied whole", DisplayRect{0, 0, 0, 0});
+}
+
+// The file dialog in the shell draws its panel once per page; a frame puts
+// back only what its list, lines and tooltip covered: a mark on the panel
+// stays, and a tooltip's place shows the panel again once it has gone.
+TEST_F(ShellEndToEnd, TheFileDialogCopiesOnlyWhatChanged) {
+    // The dialog's panels and control map, by their own writer.
+    ASSERT_TRUE(WriteFile(dir_ + "/rdata/FileHi16.blk", test::FileArtBlock()));
+    ASSERT_NO_FATAL_FAILURE(StartShell());
+    ASSERT_NO_FATAL_FAILURE(RunTitle());
+    std::filesystem::create_directories(dir_ + "/SaveGame");
+    // As the start menu's "load a saved game" opens it.
+    TheFileDialog = new FileDialog(nullptr, "sav", 0, kFileDialogStartMenu);
+    ASSERT_EQ(ShellScreenId, kShellFileDialog);
+    MoveMouse(5, 5);
+    Frames(4, 16);
+    ASSERT_NE(TheFileDialog, nullptr);
+    ASSERT_EQ(TheFileDialog->state, kFileDialogRunning);
+    ASSERT_NE(TheFileDialog->Page(), nullptr) << "the shell's dialog keeps its page";
+    Surface* back = GuiBackSurface;
+    std::vector<uint16_t> before = SurfacePixels16(back);
+    // On the panel, away from the list, the lines and the buttons.
+    const PaintedMark mark(back, 110, 70);
+    const test::FileDialogPlaces places;
+    const int32_t cx = (places.cancel.left + places.cancel.right) / 2, cy = (places.cancel.top + places.cancel.bottom) / 2;
+    MoveMouse(cx, cy);
+    Frames(3, 16);
+    ASSERT_STREQ(TheFileDialog->HoverLabel(), "Cancel");
+    ASSERT_NE(OptionTooltip(), nullptr);
+    const DisplayRect tip = OptionTooltip()->rect;
+    EXPECT_TRUE(mark.There(back)) << "a frame copied the page whole";
+    const int32_t lx = places.list.left + 20, ly = places.list.top + 5;
+    MoveMouse(lx, ly);
+    Frames(3, 16);
+    EXPECT_EQ(OptionTooltip(), nullptr);
+    EXPECT_TRUE(mark.There(back)) << "a frame copied the page whole";
+    // Where the tooltip was, the panel as before it came.
+    const std::vector<uint16_t> after = SurfacePixels16(back);
+    int differ = 0;
+    for (int32_t y = tip.top; y < tip.bottom; ++y)
+        for (int32_t x = tip.left; x < tip.right; ++x) {
+            const DisplayRect p = PointerAt(ShellMouseX, ShellMouseY);
+            const bool pointer = x >= p.left && x < p.right && y >= p.top && y < p.bottom;
+            if (!pointer && after[size_t(y) * 640 + size_t(x)] != before[size_t(y) * 640 + size_t(x)]) ++differ;
+        }
+    EXPECT_EQ(differ, 0);
+    // A box over the dialog: once it has gone the page is copied whole.
+    ShowMessageBox("Saved.", 0, nullptr);
+    Frame();
+    DeleteModalBox();
+    Frames(2, 16);
+    EXPECT_FALSE(mark.There(back));
+    TheFileDialog->Cancel();
+    for (int i = 0; i < 4 && TheFileDialog; ++i) Frames(1, 16);
+    EXPECT_EQ(TheFileDialog, nullptr);
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include "fort/fort_file.h"
 #include "frontend/builder/builder_design.h"
 #include "frontend/file_dialog/file_dialog_art.h"
+#include "frontend/file_dialog/file_dialog_page.h"
 #include "frontend/file_dialog/file_dialog_services.h"
 #include "frontend/front_end_state.h"
 #include "frontend/options_handlers.h"
 #include "frontend/settings.h"
+#include "game/app_state.h"
 #include "game/player_view.h"
 #include "gui/dialog/modal_box.h"
 #include "gui/menu/disk_lists.h"
@@ -23,6 +25,7 @@
 #include "gui/surface/data_folders.h"
 #include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_display.h"
+#include "gui/text/tooltip_box.h"
 #include "platform/base/clock.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
@@ -534,13 +537,29 @@ void FileDialog::Finish() {
 }
 
 void FileDialog::Draw() {
-    if (art_) DrawFileDialog(*art_, *this, GuiBackSurface);
+    // In the shell nothing else draws over the page between frames (the
+    // pointer takes itself away): only what changed is drawn again. In the
+    // builder and in a game the dialog is drawn whole every frame.
+    if (art_ && GuiBackSurface && App.appMode == kAppModeFrontEndRunning) {
+        if (!page_) page_ = std::make_unique<FileDialogPage>();
+        page_->Draw(*art_, *this, GuiBackSurface);
+    } else if (art_) {
+        page_.reset();
+        DrawFileDialog(*art_, *this, GuiBackSurface);
+    }
     // The hovered control's label rests beside the pointer over the panel.
     if (state == kFileDialogRunning) ShowOptionTooltip(HoverLabel());
+    if (page_)
+        if (const TooltipBox* box = OptionTooltip()) page_->MarkOverlay(box->rect);
 }
 
 void FileDialog::Frame() {
-    if (CurrentModalBox) return;
+    if (CurrentModalBox) {
+        // The box is drawn over the page: it is copied whole once the box
+        // has gone.
+        if (page_) page_->Invalidate();
+        return;
+    }
     if (owner == kFileDialogSetup && TheFileDialogServices().pumpSetupNetwork) TheFileDialogServices().pumpSetupNetwork();
     switch (state) {
         case kFileDialogOpening: state = kFileDialogGrowing; break;

@@ -67,6 +67,7 @@ struct FileDialogMemory {
 FileDialogMemory& FileDialogMemoryOf(const std::string& extension);
 
 struct FileDialogArt;
+class FileDialogPage;
 
 class FileDialog {
 public:
@@ -141,6 +142,10 @@ public:
     bool loadOrSaveFailed = false;
     bool saved = false;
 
+    // The page the shell's frames draw on; null until the first of them
+    // and while another host (the builder, a game) draws whole frames.
+    const FileDialogPage* Page() const { return page_.get(); }
+
 private:
     void RunPanel();
     // Letters, digits and spaces typed into the name (Backspace takes one
@@ -158,6 +163,7 @@ private:
     void Draw();
 
     std::unique_ptr<FileDialogArt> art_;
+    std::unique_ptr<FileDialogPage> page_;
 };
 
 // The open dialog; null while none is open.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "gui/art/gui_image.h"
 #include "gui/art/mart_image.h"
@@ -44,5 +45,11 @@ uint32_t FileControlAt(const FileDialogArt& art, int32_t x, int32_t y);
 // typed name with its blinking caret, the drive drop-down and the
 // overwrite question.
 void DrawFileDialog(FileDialogArt& art, const FileDialog& dialog, Surface* target);
+// The panel alone: the part of the page that stays while the dialog runs.
+void DrawFileDialogPanel(FileDialogArt& art, const FileDialog& dialog, Surface* target);
+// Everything over the panel, as DrawFileDialog draws it; gives the
+// rectangles it covered (one for each part: the list, the path, the drive,
+// the name, the drop-down, the question).
+std::vector<DisplayRect> DrawFileDialogContent(FileDialogArt& art, const FileDialog& dialog, Surface* target);
 
 }  // namespace velmora

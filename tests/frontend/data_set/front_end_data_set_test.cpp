@@ -175,7 +175,7 @@ TEST_F(FrontEndDataSetTest, TheBannersWindowShowsAWordWholeAtRestAndAfterEachSha
     for (int i = 0; i < shares; ++i) {
         // On by one share: the title's own steps once it has run.
         title.state = 5;
-        while (title.bannerPosition < float(share * i)) title.DrawBanner(back);
+        while (title.bannerPosition < float(share * i)) title.StepBanner();
         title.state = 0;
         SurfaceFill(back, nullptr, 0);
         title.DrawBanner(back);
