@@ -10,7 +10,6 @@
 #include "gui/surface/dirty_table.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/quick_surface.h"
-#include "gui/surface/surface_copy.h"
 #include "gui/surface/surface_fill.h"
 #include "gui/text/font_manager.h"
 
@@ -57,14 +56,8 @@ MainMenuButton* Button(int n) { return MainMenuButtons ? MainMenuButtons[n] : nu
 // The look a button is drawn with: its frame and whether it rests.
 int32_t ButtonFrame(const MainMenuButton& b) { return b.image.FrameCount() > 0 ? b.image.FrameIndex() : 0; }
 
-void CopyRect(Surface* from, Surface* to, const DisplayRect& r) {
-    if (GuiSoftwareBlit) {
-        SurfaceCopy(from, r, to, r, 0);
-    } else {
-        DisplayRect d = r;
-        LastDrawResult = to->Blt(&d, from, &r, DDBLT_WAIT, nullptr);
-    }
-}
+// The same rectangle of two surfaces, without the key.
+void CopyRect(Surface* from, Surface* to, const DisplayRect& r) { GuiCopyPlain(from, r, to, r); }
 
 // The rectangle marked for every page, or for this page only; when a page
 // has no room left every page is copied whole instead.

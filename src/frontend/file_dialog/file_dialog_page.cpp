@@ -8,7 +8,6 @@
 #include "gui/surface/dirty_table.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/quick_surface.h"
-#include "gui/surface/surface_copy.h"
 
 namespace velmora {
 
@@ -17,14 +16,8 @@ namespace {
 // A frame marks at most six parts and the tooltip.
 constexpr int32_t kDialogDirtyCapacity = 12;
 
-void CopyRect(Surface* from, Surface* to, const DisplayRect& r) {
-    if (GuiSoftwareBlit) {
-        SurfaceCopy(from, r, to, r, 0);
-    } else {
-        DisplayRect d = r;
-        LastDrawResult = to->Blt(&d, from, &r, DDBLT_WAIT, nullptr);
-    }
-}
+// The same rectangle of two surfaces, without the key.
+void CopyRect(Surface* from, Surface* to, const DisplayRect& r) { GuiCopyPlain(from, r, to, r); }
 
 }  // namespace
 

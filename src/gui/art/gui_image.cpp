@@ -5,22 +5,11 @@
 
 #include "gui/surface/gui_display.h"
 #include "gui/surface/quick_surface.h"
-#include "gui/surface/surface_copy.h"
 
 namespace velmora {
 namespace {
 
 constexpr int kNoSlot = 255;
-
-// Copies a rectangle without the key (background saving and restoring).
-void CopyPlain(Surface* from, const DisplayRect& fromRect, Surface* to, const DisplayRect& toRect) {
-    if (GuiSoftwareBlit) {
-        SurfaceCopy(from, fromRect, to, toRect, 0);
-    } else {
-        DisplayRect d = toRect;
-        LastDrawResult = to->Blt(&d, from, &fromRect, DDBLT_WAIT, nullptr);
-    }
-}
 
 }  // namespace
 
@@ -72,7 +61,7 @@ void GuiImage::SaveBackground(Surface* target, GuiImageSlot& slot) {
     if (!slot.save || on.right <= on.left || on.bottom <= on.top) return;
     slot.src = on;
     slot.dst = DisplayRect{0, 0, on.right - on.left, on.bottom - on.top};
-    CopyPlain(target, slot.src, slot.save, slot.dst);
+    GuiCopyPlain(target, slot.src, slot.save, slot.dst);
     slot.saved = 1;
 }
 
@@ -87,7 +76,7 @@ int GuiImage::Draw(Surface* target, int32_t slot) {
 int GuiImage::Erase(Surface* target, int32_t slot) {
     if (slot < 0 || slot >= slotCount_) return kNoSlot;
     const GuiImageSlot& s = slots_[slot];
-    if (s.saved && target) CopyPlain(s.save, s.dst, target, s.src);
+    if (s.saved && target) GuiCopyPlain(s.save, s.dst, target, s.src);
     return 0;
 }
 

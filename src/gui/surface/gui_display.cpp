@@ -1,6 +1,7 @@
 #include "gui/surface/gui_display.h"
 
 #include "gui/surface/pixel_convert.h"
+#include "gui/surface/surface_copy.h"
 
 namespace velmora {
 
@@ -55,6 +56,15 @@ void ClearGuiDisplaySurfaces() {
     GuiDirectDraw = nullptr;
     GuiPrimarySurface = nullptr;
     GuiBackSurface = nullptr;
+}
+
+void GuiCopyPlain(Surface* from, const DisplayRect& fromRect, Surface* to, const DisplayRect& toRect) {
+    if (GuiSoftwareBlit) {
+        SurfaceCopy(from, fromRect, to, toRect, 0);
+    } else {
+        DisplayRect d = toRect;
+        LastDrawResult = to->Blt(&d, from, &fromRect, DDBLT_WAIT, nullptr);
+    }
 }
 
 }  // namespace velmora

@@ -44,6 +44,11 @@ extern uint32_t KeyPixelWords[2];
 // The result of the last display call made by the 2D layer.
 extern HRESULT LastDrawResult;
 
+// Copies fromRect of one surface onto toRect of another without the colour
+// key (pages, saved backgrounds): through SurfaceCopy when the software-blit
+// switch is set, else the surface's own blit, whose result is kept.
+void GuiCopyPlain(Surface* from, const DisplayRect& fromRect, Surface* to, const DisplayRect& toRect);
+
 // Takes the display's size, depth and channel widths from a pixel format
 // (channel widths of 8-bit formats are 5) and its surfaces; the key pair is
 // set again from the new format.
