@@ -155,6 +155,9 @@ function(velmora_test name)
   # its start (which every suite's run pays) relocating itself: the test
   # programs are linked at a fixed address.
   target_link_options(${target} PRIVATE -no-pie)
+  if(VELMORA_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   # Tests find generated fixtures and tools relative to their own work folder.
   velmora_add_suites(${target} "" ""
     "VELMORA_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")

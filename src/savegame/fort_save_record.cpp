@@ -278,6 +278,20 @@ bool CheckFortRecord(const uint8_t* body, size_t size, const SaveRecordLimits& l
     if (body[kRingIndex] >= kMotionRingSize || body[kRebuildRowCursor] >= kFortGridSize) return false;
     for (const int word : kAiSteeringFloatWords)
         if (!Finite(body, kAiSteering + 4 * size_t(word), 1)) return false;
+    // The mass divides the fortress's impulses and balance figures. The game
+    // starts every fortress at 10 and each hex adds, and on leaving takes
+    // back, its own mass; a damaged value near zero (a subnormal, say) or
+    // near the float's limit turns those figures infinite after a frame,
+    // and every later save with them. Zero stays: a fortress whose design
+    // could not be read keeps it, and every division by it is guarded.
+    const float mass = LoadF32LE(body + kMass);
+    if (mass != 0.0f && !(mass >= kLeastSavedFortMass && mass <= kMostSavedFortMass)) return false;
+    // The rating multiplies the hex cost sums by the tech level each frame:
+    // finite but enormous saved amounts overflow it.
+    const size_t amounts[] = {kHexCostSums, kHexCostSums + 4, kHexCostSums + 8, kResources,
+                              kResources + 4, kResources + 8, kTechLevel};
+    for (const size_t at : amounts)
+        if (!(std::fabs(LoadF32LE(body + at)) <= kMostSavedFortAmount)) return false;
     const float cooldown = LoadF32LE(body + kBuilderCooldown);
     if (cooldown < 0.0f || cooldown > 2147483520.0f) return false;
     for (int x = 0; x < kFortGridSize; ++x)

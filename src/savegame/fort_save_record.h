@@ -48,8 +48,18 @@ inline constexpr size_t kAiSteering = 5552;
 inline constexpr size_t kRingSums = 5668;
 inline constexpr size_t kGateLink = 5684;
 inline constexpr size_t kMass = 5699;
+// The range a saved fortress's mass is taken in: its base of 10 and its
+// hexes' masses, with room to spare on both sides.
+inline constexpr float kLeastSavedFortMass = 1.0f;
+inline constexpr float kMostSavedFortMass = 1.0e9f;
+// The largest magnitude a saved fortress amount (its hexes' cost sums, its
+// resources, its tech level) is taken with: far beyond any the game makes,
+// and small enough that the rating's products of them stay finite.
+inline constexpr float kMostSavedFortAmount = 1.0e12f;
+inline constexpr size_t kHexCostSums = 843;
 inline constexpr size_t kScanCounts = 5891;
 inline constexpr size_t kResources = 5924;
+inline constexpr size_t kTechLevel = 5936;
 inline constexpr size_t kHexGrid = 5946;
 inline constexpr size_t kAiMachine = 10042;
 }  // namespace fort_record

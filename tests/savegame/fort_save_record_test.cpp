@@ -443,6 +443,15 @@ TEST(FortSaveRecord, TheChecksRefuseEveryDamagedField) {
         {"heading infinite", [inf](SaveRecordBody& b) { b.F32(fort_body::kPreviousHeading, inf); }},
         {"history not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kHeadingHistory + 28, nan); }},
         {"mass not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kMass, nan); }},
+        // Finite but out of range: its inverse, and the impulses it
+        // divides, would not be.
+        {"mass subnormal", [](SaveRecordBody& b) { b.F32(fort_body::kMass, 1.157e-41f); }},
+        {"mass negative", [](SaveRecordBody& b) { b.F32(fort_body::kMass, -10.0f); }},
+        {"mass near the float's limit", [](SaveRecordBody& b) { b.F32(fort_body::kMass, 1.0e37f); }},
+        {"hex cost sum near the float's limit",
+         [](SaveRecordBody& b) { b.F32(fort_body::kHexCostSums + 8, -1.7e38f); }},
+        {"ore near the float's limit", [](SaveRecordBody& b) { b.F32(fort_body::kOre, 3.0e38f); }},
+        {"tech level near the float's limit", [](SaveRecordBody& b) { b.F32(fort_body::kTechLevel, 1.0e30f); }},
         {"cooldown infinite", [inf](SaveRecordBody& b) { b.F32(fort_body::kBuilderCooldown, inf); }},
         {"cooldown beyond a tick count", [](SaveRecordBody& b) { b.F32(fort_body::kBuilderCooldown, 1.1e27f); }},
         {"cooldown negative", [](SaveRecordBody& b) { b.F32(fort_body::kBuilderCooldown, -3.0f); }},
@@ -505,6 +514,11 @@ TEST(FortSaveRecord, TheChecksRefuseEveryDamagedField) {
         c.damage(body);
         EXPECT_TRUE(CheckFortRecord(body.data(), body.size(), Limits())) << c.fault;
     }
+    // A fortress whose design could not be read keeps a mass of 0: its
+    // save loads.
+    SaveRecordBody massless = good;
+    massless.F32(fort_body::kMass, 0.0f);
+    EXPECT_TRUE(CheckFortRecord(massless.data(), massless.size(), Limits()));
 }
 
 }  // namespace
