@@ -122,7 +122,7 @@ protected:
     void ScriptAnswers(std::vector<int> answers) { answers_ = std::move(answers); }
     // Death tests read the child's standard error themselves.
     void StopCapturingStderr() {
-        if (capturing_) testing::internal::GetCapturedStderr();
+        if (capturing_) ::testing::internal::GetCapturedStderr();
         capturing_ = false;
     }
     // Creates the main window and the display as start-up does.

@@ -14,9 +14,9 @@ namespace velmora {
 namespace {
 
 constexpr uint32_t kSomeMessage = 0x0400;
-std::vector<uint32_t> g_procedureSaw;
+std::vector<uint32_t> g_videoProcedureSaw;
 int64_t OwnProcedure(WindowHandle, uint32_t message, uint64_t, int64_t) {
-    g_procedureSaw.push_back(message);
+    g_videoProcedureSaw.push_back(message);
     return 0;
 }
 
@@ -24,7 +24,7 @@ class VideoLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetClock(&clock_);
-        g_procedureSaw.clear();
+        g_videoProcedureSaw.clear();
         window_ = windows_.CreateMainWindow("Velmora", 640, 480, true, OwnProcedure);
     }
     void TearDown() override { SetClock(nullptr); }
@@ -59,7 +59,7 @@ TEST_F(VideoLinkTest, BothVideosPlayOnTheDisplayObjectAndTheWindowKeepsItsOwnMes
     EXPECT_EQ(opened_, (std::vector<std::string>{"fmv/logo.fmv", "fmv/intro.fmv"}));
     EXPECT_EQ(log_.decoded, 6) << "every frame of both videos";
     EXPECT_TRUE(log_.closed);
-    EXPECT_NE(std::find(g_procedureSaw.begin(), g_procedureSaw.end(), kSomeMessage), g_procedureSaw.end())
+    EXPECT_NE(std::find(g_videoProcedureSaw.begin(), g_videoProcedureSaw.end(), kSomeMessage), g_videoProcedureSaw.end())
         << "a message the player does not keep reaches the window's own procedure";
 }
 

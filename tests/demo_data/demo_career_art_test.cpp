@@ -38,7 +38,7 @@ Patch Read(Surface* surface, const DisplayRect& r) {
     return p;
 }
 
-int Luma(uint16_t c, const PixelFormat& f) {
+int PixelLuma(uint16_t c, const PixelFormat& f) {
     auto channel = [c](uint32_t mask) { return mask ? int((c & mask) * 255 / mask) : 0; };
     return (299 * channel(f.redMask) + 587 * channel(f.greenMask) + 114 * channel(f.blueMask)) / 1000;
 }
@@ -55,13 +55,13 @@ int WordStrokes(const Patch& p) {
     int most = 0;
     for (auto [c, n] : counts)
         if (n > most) most = n, face = c;
-    const int faceLuma = Luma(face, p.format);
+    const int faceLuma = PixelLuma(face, p.format);
     int best = 0;
     for (int y = kRim; y < p.height - kRim; ++y) {
         int runs = 0;
         bool inRun = false;
         for (int x = kRim; x < p.width - kRim; ++x) {
-            const bool ink = std::abs(Luma(p.pixels[size_t(y * p.width + x)], p.format) - faceLuma) > kContrast;
+            const bool ink = std::abs(PixelLuma(p.pixels[size_t(y * p.width + x)], p.format) - faceLuma) > kContrast;
             if (ink && !inRun) ++runs;
             inRun = ink;
         }

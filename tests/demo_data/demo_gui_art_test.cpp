@@ -131,7 +131,7 @@ uint8_t Swatch(const test::GuiArtImage& main, const GuiLayout& layout, int e) {
     return main.At(layout.colourOriginX + column, layout.colourOriginY + row);
 }
 
-int Luma(const std::vector<uint8_t>& palette, uint8_t index) {
+int PaletteLuma(const std::vector<uint8_t>& palette, uint8_t index) {
     const uint8_t* c = &palette[size_t(index) * 3];
     return (299 * c[0] + 587 * c[1] + 114 * c[2]) / 1000;
 }
@@ -163,9 +163,9 @@ TEST(DemoGuiArt, TheInformationPanelsFillIsItsOwnShadeAndItsWordsReadOnIt) {
                                             << int(fill) << " is no colour of the panel";
             for (int text : {9, 13, 15}) {
                 const uint8_t ink = Swatch(sheets.main, layout, text);
-                EXPECT_GE(std::abs(Luma(palette, ink) - Luma(palette, fill)), 64)
+                EXPECT_GE(std::abs(PaletteLuma(palette, ink) - PaletteLuma(palette, fill)), 64)
                     << "layout " << width << ": entry " << text << " on the fill";
-                EXPECT_GE(std::abs(Luma(palette, ink) - Luma(palette, face)), 64)
+                EXPECT_GE(std::abs(PaletteLuma(palette, ink) - PaletteLuma(palette, face)), 64)
                     << "layout " << width << " sprite " << spriteIndex << ": entry " << text << " on the face";
             }
         }

@@ -12,11 +12,11 @@
 #include "support/fort/fort_game_fixture.h"
 #include "world/collision_shape.h"
 #include "world/sector_maps.h"
+#include "platform/trig/fast_trig.h"
 
 namespace velmora {
 namespace {
 
-constexpr float kTau = 6.2831855f;
 constexpr float kQuarter = 0.7853982f;
 
 // Whether the heading lies in a free arc of the table (ends included).
@@ -24,8 +24,8 @@ bool Free(const FreeArcTable& t, float heading) {
     for (const FreeArc& a : t.arcs) {
         if (!a.inUse) continue;
         float d = heading - a.start;
-        while (d < 0.0f) d += kTau;
-        while (d >= kTau) d -= kTau;
+        while (d < 0.0f) d += kTwoPi;
+        while (d >= kTwoPi) d -= kTwoPi;
         if (d <= a.width) return true;
     }
     return false;
@@ -127,7 +127,7 @@ TEST_F(AvoidTerrainTest, OnlyTheEdgesFacingTheFortressBlock) {
     const float widen = std::atan((kFortBoundingRadius + 0.001f) / std::sqrt(50.0f * 50.0f * 2.0f));
     ASSERT_EQ(t.InUse(), 1);
     EXPECT_NEAR(t.arcs[0].start, kQuarter + widen, 1e-3f);
-    EXPECT_NEAR(t.arcs[0].width, kTau - 2 * (kQuarter + widen), 1e-3f);
+    EXPECT_NEAR(t.arcs[0].width, kTwoPi - 2 * (kQuarter + widen), 1e-3f);
 }
 
 TEST_F(AvoidTerrainTest, NothingIsBlockedWhenTheSweepMissesOrTheScaleIsNotPositive) {

@@ -16,15 +16,15 @@
 #include "game/unit_data.h"
 #include "support/fort/fort_game_fixture.h"
 #include "unit/moving_object.h"
+#include "platform/trig/fast_trig.h"
 
 namespace velmora {
 namespace {
 
-constexpr float kTau = 6.2831855f;
 constexpr int kDodgedRow = 5;
 constexpr int kPlainRow = 6;
 
-std::vector<std::pair<float, float>> Arcs(const FreeArcTable& t) {
+std::vector<std::pair<float, float>> ArcsInUse(const FreeArcTable& t) {
     std::vector<std::pair<float, float>> out;
     for (const FreeArc& a : t.arcs)
         if (a.inUse) out.push_back({a.start, a.width});
@@ -133,10 +133,10 @@ TEST_F(AvoidThreatsTest, ShotsThatComeAtTheFortressAreDodgedToTheSideTheirCourse
             continue;
         }
         EXPECT_EQ(result, 1) << r.what;
-        const auto arcs = Arcs(t);
+        const auto arcs = ArcsInUse(t);
         ASSERT_EQ(arcs.size(), 1u) << r.what;
         EXPECT_NEAR(arcs[0].first, r.freeStart, 1e-5f) << r.what;
-        EXPECT_NEAR(arcs[0].second, kTau - 1.5f, 1e-5f) << r.what;
+        EXPECT_NEAR(arcs[0].second, kTwoPi - 1.5f, 1e-5f) << r.what;
     }
 }
 
@@ -223,7 +223,7 @@ TEST_F(AvoidThreatsTest, FortressesByModeKindFlagsAndRank) {
         EXPECT_EQ(AvoidForts(fort, r.mode, &t), r.expected) << r.what;
         if (r.expected) {
             // Met head on: the wide half first.
-            const auto arcs = Arcs(t);
+            const auto arcs = ArcsInUse(t);
             ASSERT_EQ(arcs.size(), 1u) << r.what;
             EXPECT_NEAR(arcs[0].first, 0.5f, 1e-5f) << r.what;
         }

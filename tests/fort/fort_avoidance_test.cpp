@@ -10,11 +10,11 @@
 #include "fort/fort_tick.h"
 #include "game/unit_data.h"
 #include "support/fort/fort_game_fixture.h"
+#include "platform/trig/fast_trig.h"
 
 namespace velmora {
 namespace {
 
-constexpr float kTau = 6.2831855f;
 
 std::vector<std::pair<float, float>> Arcs(const FreeArcTable& t) {
     std::vector<std::pair<float, float>> out;
@@ -37,29 +37,29 @@ void ExpectArcs(const FreeArcTable& t, const std::vector<std::pair<float, float>
 TEST(FreeArcTableTest, BlockingCutsTrimsSplitsAndDrops) {
     FreeArcTable t;
     BlockArc(0.0f, 1.0f, &t);  // an empty table: one free arc from the end
-    ExpectArcs(t, {{1.0f, kTau - 1.0f}});
+    ExpectArcs(t, {{1.0f, kTwoPi - 1.0f}});
     BlockArc(2.0f, 0.5f, &t);  // strictly inside: split
-    ExpectArcs(t, {{1.0f, 1.0f}, {2.5f, kTau - 2.5f}});
+    ExpectArcs(t, {{1.0f, 1.0f}, {2.5f, kTwoPi - 2.5f}});
     BlockArc(0.5f, 1.0f, &t);  // over the first arc's start: trimmed
-    ExpectArcs(t, {{1.5f, 0.5f}, {2.5f, kTau - 2.5f}});
+    ExpectArcs(t, {{1.5f, 0.5f}, {2.5f, kTwoPi - 2.5f}});
     BlockArc(1.4f, 0.8f, &t);  // over a whole arc: dropped
-    ExpectArcs(t, {{2.5f, kTau - 2.5f}});
+    ExpectArcs(t, {{2.5f, kTwoPi - 2.5f}});
     BlockArc(3.0f, 0.1f, &t);  // from inside to the end's side
-    ExpectArcs(t, {{2.5f, 0.5f}, {3.1f, kTau - 3.1f}});
+    ExpectArcs(t, {{2.5f, 0.5f}, {3.1f, kTwoPi - 3.1f}});
     // A free arc that runs on past pi is cut where the block falls, also
     // beyond pi.
     FreeArcTable across;
     BlockArc(0.0f, 1.0f, &across);  // free from 1 round to -1
     BlockArc(-2.0f, 0.5f, &across);
-    ExpectArcs(across, {{-1.5f, 1.5f}, {1.0f, kTau - 2.0f - 1.0f}});
+    ExpectArcs(across, {{-1.5f, 1.5f}, {1.0f, kTwoPi - 2.0f - 1.0f}});
     BlockArc(-2.5f, 1.0f, &across);  // over the wrapped arc's end: trimmed
-    ExpectArcs(across, {{-1.5f, 1.5f}, {1.0f, kTau - 3.5f}});
+    ExpectArcs(across, {{-1.5f, 1.5f}, {1.0f, kTwoPi - 3.5f}});
     // A block that runs past pi is cut in two.
     FreeArcTable wrapped;
     BlockArcWrapped(3.0f, 0.5f, &wrapped);
-    ExpectArcs(wrapped, {{3.5f - kTau, kTau - 0.5f}});
+    ExpectArcs(wrapped, {{3.5f - kTwoPi, kTwoPi - 0.5f}});
     BlockArcWrapped(-1.0f, 0.0f, &wrapped);  // nothing to block
-    ExpectArcs(wrapped, {{3.5f - kTau, kTau - 0.5f}});
+    ExpectArcs(wrapped, {{3.5f - kTwoPi, kTwoPi - 0.5f}});
     // A full table cannot split any more: the call ends, the arcs stay.
     FreeArcTable full;
     for (int i = 0; i < FreeArcTable::kSize; ++i) full.arcs[i] = FreeArc{-3.0f + 0.18f * float(i), 0.1f, 1};

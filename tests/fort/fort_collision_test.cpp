@@ -24,7 +24,6 @@ using test::FortGameFixture;
 // A block of 5 x 5 normal hexes round the grid's middle, about 15 wide
 // with its jagged sides: two of them 10 apart overlap by a few units.
 constexpr float kOverlapX = 10.0f;
-const test::AsciiRows kBlock = {"o o o o o", "o o o o o", "o o o o o", "o o o o o", "o o o o o"};
 
 // The collision sounds played (hex and unit losses play their own).
 std::vector<int> ContactSounds(const test::RecordingSoundSink& sink) {
@@ -32,13 +31,6 @@ std::vector<int> ContactSounds(const test::RecordingSoundSink& sink) {
     for (const auto& p : sink.played)
         if (p.id == 16 || p.id == 17 || p.id == 23) ids.push_back(p.id);
     return ids;
-}
-
-int32_t HexPointsLeft(const Fort& f) {
-    int32_t sum = 0;
-    for (HexCell c : f.hexGrid)
-        if (c & kHexPresent) sum += int32_t(HexHitPoints(c));
-    return sum;
 }
 
 class FortCollisionTest : public ::testing::Test {
@@ -50,7 +42,7 @@ protected:
         t.At(0xf0) = 0.01f;  // contact damage scale
         t.At(0xf8) = 0.0f;   // lever factor
         for (int i = 0; i < 2; ++i) {
-            forts[i] = game.BringIntoPlay(kBlock, 14, 14, kFortPresent | kFortDrawn | kFortCollidesWithForts, uint8_t(i));
+            forts[i] = game.BringIntoPlay(test::kSolidBlock, 14, 14, kFortPresent | kFortDrawn | kFortCollidesWithForts, uint8_t(i));
             ASSERT_NE(forts[i], nullptr);
         }
         a = forts[0], b = forts[1];
@@ -61,7 +53,7 @@ protected:
     // not lie on each other.
     void Reset() {
         for (Fort* f : forts) {
-            ASSERT_TRUE(test::BuildFortFromAscii(f, kBlock, 14, 14));
+            ASSERT_TRUE(test::BuildFortFromAscii(f, test::kSolidBlock, 14, 14));
             ASSERT_EQ(BuildFortress(f), 1);
             f->mass = 100.0f;
             f->maxTurnRate = 0.01f;
@@ -73,7 +65,7 @@ protected:
         }
         a->x = 0, a->z = 0;
         b->x = kOverlapX, b->z = 1.0f;
-        full = HexPointsLeft(*a);
+        full = test::HexPointsLeft(*a);
         sounds.played.clear();
     }
     FortGameFixture game;
@@ -120,8 +112,8 @@ TEST_F(FortCollisionTest, ApproachingFortressesBounceTakeDamageAndCoolDown) {
     // The normal lies along the line between the two.
     EXPECT_GT(std::fabs(a->worldOutline.contactNormal[0]), 0.9f);
     EXPECT_EQ(a->worldOutline.contactNormal[0], b->worldOutline.contactNormal[0]);
-    EXPECT_LT(HexPointsLeft(*a), full);
-    EXPECT_LT(HexPointsLeft(*b), full);
+    EXPECT_LT(test::HexPointsLeft(*a), full);
+    EXPECT_LT(test::HexPointsLeft(*b), full);
     for (Fort* f : {a, b}) {
         EXPECT_EQ(f->builderCooldown, kContactCooldownTicks);
         EXPECT_EQ(f->placementCooldown, kContactCooldownTicks);
@@ -136,7 +128,7 @@ TEST_F(FortCollisionTest, SeparatingOrApartFortressesAreLeftAlone) {
     a->velocityX = -1.0f;
     CheckFortressCollisions();
     EXPECT_EQ(a->velocityX, -1.0f);
-    EXPECT_EQ(HexPointsLeft(*a), full);
+    EXPECT_EQ(test::HexPointsLeft(*a), full);
     EXPECT_EQ(a->builderCooldown, 0);
     EXPECT_TRUE(sounds.played.empty());
     // Apart, or without the collision flag: no test at all.
@@ -165,11 +157,11 @@ TEST_F(FortCollisionTest, DamageFlagsMultiplyOrCancelContactDamage) {
         b->damageFlags = r.flagsB;
         a->velocityX = 1.0f;
         CheckFortressCollisions();
-        EXPECT_EQ(HexPointsLeft(*a) < full, r.aHurt) << r.flagsA << " " << r.flagsB;
-        EXPECT_EQ(HexPointsLeft(*b) < full, r.bHurt) << r.flagsA << " " << r.flagsB;
-        if (r.flagsA == 0 && r.flagsB == 0) plainLossB = full - HexPointsLeft(*b);
+        EXPECT_EQ(test::HexPointsLeft(*a) < full, r.aHurt) << r.flagsA << " " << r.flagsB;
+        EXPECT_EQ(test::HexPointsLeft(*b) < full, r.bHurt) << r.flagsA << " " << r.flagsB;
+        if (r.flagsA == 0 && r.flagsB == 0) plainLossB = full - test::HexPointsLeft(*b);
         if (r.flagsA == kFortHundredfoldContact) {
-            EXPECT_GT(full - HexPointsLeft(*b), plainLossB);
+            EXPECT_GT(full - test::HexPointsLeft(*b), plainLossB);
         }
     }
 }
@@ -191,8 +183,8 @@ TEST_F(FortCollisionTest, ARemotePartnerGetsANoticeAndHalfTheDamage) {
     EXPECT_EQ(n.contactPoints[0], b->contact.segment[0][0]);
     // The remote fortress is moved and damaged by its owner only.
     EXPECT_EQ(b->velocityX, 0.0f);
-    EXPECT_EQ(HexPointsLeft(*b), full);
-    EXPECT_LT(HexPointsLeft(*a), full);
+    EXPECT_EQ(test::HexPointsLeft(*b), full);
+    EXPECT_LT(test::HexPointsLeft(*a), full);
     // Both remote: nothing is tested here.
     a->authoritative = 0;
     a->velocityX = 1.0f;

@@ -25,7 +25,7 @@ void SetSegment(Fort* fort, float x0, float z0, float x1, float z1) {
 }
 
 // A solid block around the core hex with a seven-hex unit on the core.
-const test::AsciiRows kBlock = {
+const test::AsciiRows kBlockAroundUnit = {
     " o o o o o o o",
     "o o o o o o o",
     " o o u u o o o",
@@ -36,7 +36,7 @@ const test::AsciiRows kBlock = {
 };
 TEST(FortContact, MarksTheCellsAlongTheSegmentAndCountsEachUnitOnce) {
     FortGameFixture game;
-    Fort* fort = game.BringIntoPlay(kBlock, 13, 13);
+    Fort* fort = game.BringIntoPlay(kBlockAroundUnit, 13, 13);
     ASSERT_NE(fort, nullptr);
     // Along row 16 from x = -3 to x = 3: the walk visits (15, 16), (16, 16)
     // and (17, 16); each with its six neighbours gives 13 cells, the seven
@@ -63,7 +63,7 @@ TEST(FortContact, MarksTheCellsAlongTheSegmentAndCountsEachUnitOnce) {
 
 TEST(FortContact, ASegmentOffTheGridMarksNothing) {
     FortGameFixture game;
-    Fort* fort = game.BringIntoPlay(kBlock, 13, 13);
+    Fort* fort = game.BringIntoPlay(kBlockAroundUnit, 13, 13);
     ASSERT_NE(fort, nullptr);
     SetSegment(fort, 200.0f, 200.0f, 200.0f, 200.0f);
     fort->MarkContactHexes(0, 1);

@@ -26,27 +26,9 @@ using test::FortGameFixture;
 
 constexpr uint32_t kFlying = kFortPresent | kFortDrawn | kFortMayFly;
 
-// Round-number flight constants (mass factor 0 for the small test forts).
-void SetFlightTuning() {
-    FortTuning& t = TheFortTuning();
-    t.At(0xA4) = 1.0f;   // turn base
-    t.At(0xB4) = 1.0f;
-    t.At(0xBC) = 0.1f;   // turn rate base
-    t.At(0xB0) = 1.0f;
-    t.At(0xC0) = 20.0f;
-    t.At(0x78) = 1.0f;   // thrust base
-    t.At(0x8C) = 1.0f;
-    t.At(0x7C) = 0.5f;   // reverse factor
-    t.At(0x94) = 2.0f;   // speed base
-    t.At(0x88) = 1.0f;
-    t.At(0x98) = 4.0f;
-    t.At(0x9C) = 2.0f;
-    t.At(0xA0) = 1.0f;
-}
-
 struct TickGame : FortGameFixture {
     TickGame() {
-        SetFlightTuning();
+        test::SetRoundFlightTuning();
         TickIndex = 0;
         // The frame's clock time the ticks stamp their scans from.
         TheGameClock.now = test::kTestGameStartMs;

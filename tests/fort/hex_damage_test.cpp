@@ -29,7 +29,7 @@ bool Present(const Fort* f, uint32_t x, uint32_t y) { return f->IsHexPresent(Hex
 
 // A block of plain hexes whose centre (20, 16) has all six neighbours: a
 // hex held that firmly becomes a crater (present, 0 hit points) when lost.
-const test::AsciiRows kBlock = {
+const test::AsciiRows kPlainBlock = {
     "o o o o o",
     " o o o o o",
     "o o o o o",
@@ -57,7 +57,7 @@ TEST(HexDamageSpread, LeftOverIsSharedWithTheCarry) {
     for (const SpreadCase& c : cases) {
         SCOPED_TRACE(c.name);
         FortGameFixture game;
-        Fort* fort = game.BringIntoPlay(kBlock, kBlockLeft, kBlockTop);
+        Fort* fort = game.BringIntoPlay(kPlainBlock, kBlockLeft, kBlockTop);
         ASSERT_NE(fort, nullptr);
         EXPECT_EQ(ApplyHexDamageSpread(fort, 20, 16, c.damage, 1, 3), 0);
         EXPECT_TRUE(Present(fort, 20, 16));
@@ -227,7 +227,7 @@ TEST(HexDamage, AFortOwnedElsewhereGetsTheHitSent) {
         SCOPED_TRACE(c.name);
         FortGameFixture game;
         FortGameFixture::OpenNetworkGame();
-        Fort* fort = game.BringIntoPlay(kBlock, kBlockLeft, kBlockTop);
+        Fort* fort = game.BringIntoPlay(kPlainBlock, kBlockLeft, kBlockTop);
         ASSERT_NE(fort, nullptr);
         fort->authoritative = 0;
         HitRecorder recorder(fort);
@@ -319,7 +319,7 @@ TEST(HexDamage, HitsBeyondWholePointsAreClampedNotWrapped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FortGameFixture game;
-        Fort* fort = game.BringIntoPlay(kBlock, kBlockLeft, kBlockTop);
+        Fort* fort = game.BringIntoPlay(kPlainBlock, kBlockLeft, kBlockTop);
         ASSERT_NE(fort, nullptr);
         std::vector<HexCell> before(std::begin(fort->hexGrid), std::end(fort->hexGrid));
         ApplyHexDamage(fort, kCentre, c.damage, nullptr);

@@ -156,7 +156,7 @@ TEST(CanPlaceHex, AskTheReserveWhenAStockFallsShort) {
 
 // A one-cell gap at (17, 15) held on four sides in one arc: a hex at
 // (18, 15) would leave it with five neighbours.
-const AsciiRows kGapHull = {
+const AsciiRows kGapBehindTarget = {
     ". . . o o . .",
     " . . o . . . .",
     ". . o o . . .",
@@ -166,7 +166,7 @@ constexpr HexPos kGapTarget{18, 15};
 
 TEST(CanPlaceHex, ATargetThatWouldCloseAGapNeedsALink) {
     FortGameFixture game;
-    Fort* fort = game.BringIntoPlay(kGapHull, 14, 14, kBuildingFortFlags);
+    Fort* fort = game.BringIntoPlay(kGapBehindTarget, 14, 14, kBuildingFortFlags);
     ASSERT_NE(fort, nullptr);
     SetResources(fort, 10, 10, 10);
     EXPECT_EQ(CanPlaceHex(fort, kGapTarget, 1, 0, 1, 0, 1), kPlaceAfterLinks) << "builder step";
@@ -181,7 +181,7 @@ TEST(CanPlaceHex, ATargetThatWouldCloseAGapNeedsALink) {
 
 TEST(FindLinkCell, FindsTheGapThatTheTargetWouldClose) {
     FortGameFixture game;
-    Fort* fort = game.BringIntoPlay(kGapHull, 14, 14, kBuildingFortFlags);
+    Fort* fort = game.BringIntoPlay(kGapBehindTarget, 14, 14, kBuildingFortFlags);
     ASSERT_NE(fort, nullptr);
     SetResources(fort, 10, 10, 10);
     HexPos link{};
@@ -245,10 +245,10 @@ struct PricingCase {
 };
 
 const PricingCase kPricingCases[] = {
-    {"a gap and a normal target", kGapHull, 14, 14, kGapTarget, 0, 1, 2.0f},
-    {"a gap and a fortified target", kGapHull, 14, 14, kGapTarget, 1, 1, 3.0f},
+    {"a gap and a normal target", kGapBehindTarget, 14, 14, kGapTarget, 0, 1, 2.0f},
+    {"a gap and a fortified target", kGapBehindTarget, 14, 14, kGapTarget, 1, 1, 3.0f},
     {"a pocket of two and the target", kPocketHull, 16, 14, kPocketTarget, 0, 1, 3.0f},
-    {"a target that needs nothing", kGapHull, 14, 14, {19, 14}, 0, 1, 1.0f},
+    {"a target that needs nothing", kGapBehindTarget, 14, 14, {19, 14}, 0, 1, 1.0f},
     // The straight bay (18..20, 16) behind the target (21, 16) can never be
     // filled: every cell would leave the next one with five neighbours.
     {"a bay that cannot be filled",

@@ -31,23 +31,6 @@ using test::FortGameFixture;
 
 constexpr int kDriveRow = 5, kThrusterRow = 6, kShieldRow = 7, kWeaponRow = 13, kGeneratorRow = 14;
 
-void SetFlightTuning() {
-    FortTuning& t = TheFortTuning();
-    t.At(0xA4) = 1.0f;
-    t.At(0xB4) = 1.0f;
-    t.At(0xBC) = 0.1f;
-    t.At(0xB0) = 1.0f;
-    t.At(0xC0) = 20.0f;
-    t.At(0x78) = 1.0f;
-    t.At(0x8C) = 1.0f;
-    t.At(0x7C) = 0.5f;
-    t.At(0x94) = 2.0f;
-    t.At(0x88) = 1.0f;
-    t.At(0x98) = 4.0f;
-    t.At(0x9C) = 2.0f;
-    t.At(0xA0) = 1.0f;
-}
-
 UnitType& TypeRow(int row, float capacity, float charge, float generation, float strength) {
     UnitType& t = *UnitTypeAt(row);
     t = *UnitTypeAt(test::kTestUnitSmall);
@@ -72,7 +55,7 @@ struct Outcome {
 Outcome Fly(bool withEngines) {
     FortGameFixture game;
     TheGameClock.now = test::kTestGameStartMs;  // the frame's time the ticks read
-    SetFlightTuning();
+    test::SetRoundFlightTuning();
     TickIndex = 0;
     GameSrand(27);
     UnitType& drive = TypeRow(kDriveRow, 100.0f, 5.0f, 0.0f, 40.0f);

@@ -22,9 +22,9 @@ namespace {
 
 using test::FortGameFixture;
 
-constexpr int kGeneratorRow = 5;
-constexpr int kWeaponRow = 6;
-constexpr int kShieldRow = 7;
+constexpr int kEnergyGeneratorRow = 5;
+constexpr int kEnergyWeaponRow = 6;
+constexpr int kEnergyShieldRow = 7;
 
 // A one-hex unit type of build category 1 with (healthy = damaged) energy
 // values.
@@ -43,9 +43,9 @@ UnitType& OneHexType(int row, float capacity, float charge, float demand, float 
 class UnitEnergyEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        OneHexType(kGeneratorRow, 0.0f, 0.0f, 0.0f, 6.0f);
-        OneHexType(kWeaponRow, 100.0f, 4.0f, 10.0f, 0.0f);
-        OneHexType(kShieldRow, 50.0f, 2.0f, 0.0f, 0.0f).unitClass = kShieldModelIndex;
+        OneHexType(kEnergyGeneratorRow, 0.0f, 0.0f, 0.0f, 6.0f);
+        OneHexType(kEnergyWeaponRow, 100.0f, 4.0f, 10.0f, 0.0f);
+        OneHexType(kEnergyShieldRow, 50.0f, 2.0f, 0.0f, 0.0f).unitClass = kShieldModelIndex;
         fort_ = game_.BringIntoPlay({"o o o o o", " o o o o o", "o o o o o"}, 14, 15,
                                     kFortPresent | kFortDrawn | kFortMayBuildHexes | kFortRunsBuildQueue |
                                         kFortUnitsRun);
@@ -53,9 +53,9 @@ protected:
         fort_->crystal = fort_->ore = fort_->rock = 100.0f;
         // In a row from the west edge: the weapon's hex has three
         // neighbours, so an attack takes it (not just craters it).
-        weapon_ = Build(kWeaponRow, {14, 16});
-        generator_ = Build(kGeneratorRow, {15, 16});
-        shield_ = Build(kShieldRow, {16, 16});
+        weapon_ = Build(kEnergyWeaponRow, {14, 16});
+        generator_ = Build(kEnergyGeneratorRow, {15, 16});
+        shield_ = Build(kEnergyShieldRow, {16, 16});
         ASSERT_TRUE(generator_ && weapon_ && shield_);
     }
     FortUnit* Build(int row, HexPos at) {
@@ -120,7 +120,7 @@ TEST_F(UnitEnergyEndToEnd, EnergyFollowsTheHandComputationAndLossesAreRebuilt) {
     EXPECT_TRUE(fort_->IsHexPresent(lost));
     FortUnit* rebuilt = UnitOn(lost);
     ASSERT_NE(rebuilt, nullptr);
-    EXPECT_EQ(rebuilt->type, UnitTypeAt(kWeaponRow));
+    EXPECT_EQ(rebuilt->type, UnitTypeAt(kEnergyWeaponRow));
     EXPECT_EQ(fort_->buildOrderCount, 0);
     EXPECT_EQ(fort_->lostHexes, 0);
     // It joins the group and charges again: the shield is full by now, so

@@ -90,21 +90,21 @@ struct FitCase {
     int expected;
 };
 
-void Nothing(Fort*) {}
+void NoFortChange(Fort*) {}
 
 const FitCase kFitCases[] = {
-    {"on two hexes, the outline cell empty", {". . o . o o ."}, {18, 16}, 1, Nothing, 1},
-    {"an outline cell on a hex", {". . o o o o ."}, {18, 16}, 1, Nothing, 0},
+    {"on two hexes, the outline cell empty", {". . o . o o ."}, {18, 16}, 1, NoFortChange, 1},
+    {"an outline cell on a hex", {". . o o o o ."}, {18, 16}, 1, NoFortChange, 0},
     {"an outline cell blocked by another unit's outline", {". . o . o o ."}, {18, 16}, 1,
      [](Fort* f) { f->Cell({17, 16}) |= kHexPlacementBlocked; }, 0},
-    {"a body cell on a unit", {". . o . o u ."}, {18, 16}, 1, Nothing, 0},
-    {"a missing body hex, strict", {". . o . o . ."}, {18, 16}, 1, Nothing, 0},
-    {"a missing body hex, not strict", {". . o . o . ."}, {18, 16}, 0, Nothing, 1},
+    {"a body cell on a unit", {". . o . o u ."}, {18, 16}, 1, NoFortChange, 0},
+    {"a missing body hex, strict", {". . o . o . ."}, {18, 16}, 1, NoFortChange, 0},
+    {"a missing body hex, not strict", {". . o . o . ."}, {18, 16}, 0, NoFortChange, 1},
     {"a missing body hex beyond the radius", {". . o . o . ."}, {18, 16}, 0,
      [](Fort* f) { f->defaultBuildRadius = 5.5f; }, 0},
     {"a missing, blocked body hex", {". . o . o . ."}, {18, 16}, 0,
      [](Fort* f) { f->Cell({19, 16}) |= kHexPlacementBlocked; }, 0},
-    {"a cell off the grid", {". . o . o o ."}, {31, 16}, 0, Nothing, 0},
+    {"a cell off the grid", {". . o . o o ."}, {31, 16}, 0, NoFortChange, 0},
     {"a unit the stock cannot pay", {". . o . o o ."}, {18, 16}, 1, [](Fort* f) { SetResources(f, 0.5f, 9, 9); }, 0},
 };
 

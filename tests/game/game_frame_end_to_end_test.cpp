@@ -98,7 +98,7 @@ ModelDesc Pyramid() {
 }
 
 template <typename Pred>
-int Count(const Picture& p, int x0, int y0, int x1, int y1, Pred pred) {
+int CountPixels(const Picture& p, int x0, int y0, int x1, int y1, Pred pred) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) n += pred(p.At(x, y)) ? 1 : 0;
@@ -253,16 +253,16 @@ TEST_F(GameFrameEndToEnd, AGameEnteredDrawsSkyWorldAndFortressTheSameTwice) {
     EXPECT_EQ(TheFogSettings.mode, 2);
     EXPECT_GT(skyRows_, ViewRect.y + 40);
     EXPECT_LT(skyRows_, ViewRect.y + ViewRect.height - 40);
-    EXPECT_EQ(Count(first, 10, ViewRect.y + 4, 500, skyRows_ - 8, [&](uint16_t c) { return c != skyColour_; }), 0);
+    EXPECT_EQ(CountPixels(first, 10, ViewRect.y + 4, 500, skyRows_ - 8, [&](uint16_t c) { return c != skyColour_; }), 0);
     // Below it, straight ahead: the mountain (it comes out in the sky's
     // white on this device); to its left the building (blue-grey); in the
     // middle the fortress's textures (grey, as the test's fortress images).
     const auto hazed = [&](uint16_t c) { return c == skyColour_; };
     const auto bluish = [](uint16_t c) { return (c & 0x1F) > (c >> 11) && c != 0; };
     const auto grey = [](uint16_t c) { return c != 0 && c != 0xFFFF && (c >> 11) == (c & 0x1F); };
-    EXPECT_GT(Count(first, 230, skyRows_ + 2, 285, skyRows_ + 30, hazed), 200);
-    EXPECT_GT(Count(first, 185, skyRows_, 230, skyRows_ + 40, bluish), 50);
-    EXPECT_GT(Count(first, 235, skyRows_ + 45, 280, skyRows_ + 80, grey), 2);
+    EXPECT_GT(CountPixels(first, 230, skyRows_ + 2, 285, skyRows_ + 30, hazed), 200);
+    EXPECT_GT(CountPixels(first, 185, skyRows_, 230, skyRows_ + 40, bluish), 50);
+    EXPECT_GT(CountPixels(first, 235, skyRows_ + 45, 280, skyRows_ + 80, grey), 2);
     const Picture second = Run(6);
     EXPECT_EQ(second.Hash(), first.Hash());
 }

@@ -38,7 +38,7 @@ namespace {
 
 using namespace test;
 
-constexpr float kX = 1000.0f, kZ = 2000.0f, kHeading = 1.0f;
+constexpr float kParkX = 1000.0f, kParkZ = 2000.0f, kParkHeading = 1.0f;
 
 // Entry 1 creates the player's fortress (kind 0, into list slot 0) and a
 // computer fortress (kind 1 of player 1, slot 1) and places them; entry 2
@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(ParkedFortSessionTest, TheMissionParksThePlayersFortressAndPutsItBack) {
-    WriteMission(MissionBytes(kX, kZ, kHeading, 3, 10));
+    WriteMission(MissionBytes(kParkX, kParkZ, kParkHeading, 3, 10));
     ASSERT_EQ(StartGameSession(0), 1);
     ASSERT_NE(MissionMachine, nullptr);
     Fort* player = MissionMachine->fortList[0];
@@ -96,8 +96,8 @@ TEST_F(ParkedFortSessionTest, TheMissionParksThePlayersFortressAndPutsItBack) {
     ASSERT_NE(rival, nullptr);
     ASSERT_EQ(CurrentPlayerView->followed, player);
     ASSERT_NE(rival->scriptMachine, nullptr);
-    EXPECT_EQ(player->x, kX);
-    EXPECT_EQ(player->heading, kHeading);
+    EXPECT_EQ(player->x, kParkX);
+    EXPECT_EQ(player->heading, kParkHeading);
     const uint32_t requested = player->requestedFlags;
 
     TheGameClock.Reset();
@@ -134,9 +134,9 @@ TEST_F(ParkedFortSessionTest, TheMissionParksThePlayersFortressAndPutsItBack) {
     // The script puts it back: everything as it was, and the rival ticks.
     for (int i = 0; i < 12 && PlayerFortParked(); ++i) Frame();
     ASSERT_FALSE(PlayerFortParked());
-    EXPECT_EQ(player->x, kX);
-    EXPECT_EQ(player->z, kZ);
-    EXPECT_EQ(player->heading, kHeading);
+    EXPECT_EQ(player->x, kParkX);
+    EXPECT_EQ(player->z, kParkZ);
+    EXPECT_EQ(player->heading, kParkHeading);
     EXPECT_EQ(player->requestedFlags, requested);
     EXPECT_EQ(player->parked, 0u);
     Frame();
@@ -144,7 +144,7 @@ TEST_F(ParkedFortSessionTest, TheMissionParksThePlayersFortressAndPutsItBack) {
 }
 
 TEST_F(ParkedFortSessionTest, AGameLeftWhileParkedLeavesTheNextGamesFortressAtItsStart) {
-    WriteMission(MissionBytes(kX, kZ, kHeading, 1, 0));  // parked, never put back
+    WriteMission(MissionBytes(kParkX, kParkZ, kParkHeading, 1, 0));  // parked, never put back
     ASSERT_EQ(StartGameSession(0), 1);
     TheGameClock.Reset();
     Frame();
@@ -178,8 +178,8 @@ TEST_F(ParkedFortSessionTest, EndToEndParkRestoreThenARivalFiresAndDies) {
     m.Label("e1");
     m.Emit("create_str_packed_sel", {Str("keep"), U8(0x00), Sel(0), Sel(3)});
     m.Emit("copy_fort", {Sel(1), Sel(3)});
-    m.Emit("set_f32", {Var(0x5d), F32(kX)}).Emit("set_f32", {Var(0x5f), F32(kZ)});
-    m.Emit("set_f32", {Var(0x5b), F32(kHeading)}).Emit("yield");
+    m.Emit("set_f32", {Var(0x5d), F32(kParkX)}).Emit("set_f32", {Var(0x5f), F32(kParkZ)});
+    m.Emit("set_f32", {Var(0x5b), F32(kParkHeading)}).Emit("yield");
     m.Label("e2").Emit("wait_i8", {I8(2)}).Emit("set_i8", {Var(0x101), I8(1)});
     m.Emit("wait_i8", {I8(6)}).Emit("set_i8", {Var(0x101), I8(0)});
     m.Emit("wait_i8", {I8(2)});
@@ -216,9 +216,9 @@ TEST_F(ParkedFortSessionTest, EndToEndParkRestoreThenARivalFiresAndDies) {
     EXPECT_EQ(player->x, 10000.0f);
     while (PlayerFortParked() && frames < 30) Frame(), ++frames;
     ASSERT_FALSE(PlayerFortParked());
-    EXPECT_EQ(player->x, kX);
-    EXPECT_EQ(player->z, kZ);
-    EXPECT_EQ(player->heading, kHeading);
+    EXPECT_EQ(player->x, kParkX);
+    EXPECT_EQ(player->z, kParkZ);
+    EXPECT_EQ(player->heading, kParkHeading);
     Fort* rival = nullptr;
     while (!(rival = MissionMachine->fortList[1]) && frames < 40) Frame(), ++frames;
     ASSERT_NE(rival, nullptr);
@@ -261,8 +261,8 @@ TEST_F(ParkedFortSessionTest, EndToEndParkRestoreThenARivalFiresAndDies) {
     EXPECT_TRUE(blastSeen);
     EXPECT_FALSE(rivalInPlay);
     // The player's fortress is where the mission put it; the shot flies on.
-    EXPECT_EQ(player->x, kX);
-    EXPECT_EQ(player->z, kZ);
+    EXPECT_EQ(player->x, kParkX);
+    EXPECT_EQ(player->z, kParkZ);
     bool flying = false;
     for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next) flying |= o == shot;
     ASSERT_TRUE(flying);

@@ -112,9 +112,7 @@ std::vector<uint8_t> FourFortMission(int endsAfter = 0) {
 
 using Chunk = test::SavedChunk;
 
-std::vector<Chunk> Chunks(const std::string& file) { return test::SplitSaveChunks(file); }
-
-size_t Count(const std::vector<Chunk>& chunks, uint32_t type) {
+size_t ChunkCount(const std::vector<Chunk>& chunks, uint32_t type) {
     size_t n = 0;
     for (const Chunk& c : chunks) n += c.type == type;
     return n;
@@ -137,7 +135,7 @@ std::string FirstDifference(const std::vector<Chunk>& a, const std::vector<Chunk
     return a.size() == b.size() ? "none" : "chunk counts differ";
 }
 
-std::vector<std::string> g_messages;
+std::vector<std::string> g_recordMessages;
 
 class SaveGameRecordsEndToEndTest : public SessionTest {
 protected:
@@ -157,14 +155,14 @@ protected:
             ASSERT_TRUE(RegisterFortDesign(&designs_[i]));
         }
         ASSERT_TRUE(GameFileSystem()->MakeDirectory("SaveGame"));
-        g_messages.clear();
+        g_recordMessages.clear();
         TheSaveGameServices = DefaultSaveGameServices();
-        TheSaveGameServices.showMessage = [](const char* m) { g_messages.push_back(m); };
-        TheSaveGameServices.endGameToFrontEnd = [](const char* m) { g_messages.push_back(std::string("ended: ") + m); };
+        TheSaveGameServices.showMessage = [](const char* m) { g_recordMessages.push_back(m); };
+        TheSaveGameServices.endGameToFrontEnd = [](const char* m) { g_recordMessages.push_back(std::string("ended: ") + m); };
         // What the application's restart does to the session.
         TheSaveGameServices.restartSession = [] {
             ShutdownGameSession();
-            if (!StartGameSession(0)) g_messages.push_back("restart failed");
+            if (!StartGameSession(0)) g_recordMessages.push_back("restart failed");
         };
         Score = new ScoreScreen;
     }
@@ -282,25 +280,25 @@ TEST_F(SaveGameRecordsEndToEndTest, FourFortressesSaveLoadInPlaceAndSaveAgainToT
     const std::string atSave = Digest();
     ASSERT_TRUE(SaveGame("SaveGame\\battle.sav"));
     const std::string first = Read("battle.sav");
-    const auto firstChunks = Chunks(first);
+    const auto firstChunks = test::SplitSaveChunks(first);
     SaveHeaderRecord header;
     ASSERT_TRUE(ScanSaveFile(&header, "SaveGame\\battle.sav"));
     EXPECT_EQ(header.fortCount, 4);
     EXPECT_EQ(header.unitCount, 6);
-    EXPECT_EQ(Count(firstChunks, 2), 4u);
-    EXPECT_EQ(Count(firstChunks, 3), 4u);  // every fortress has units
-    EXPECT_GE(Count(firstChunks, 4) + Count(firstChunks, 5) + Count(firstChunks, 6) + Count(firstChunks, 7), 1u);
-    EXPECT_EQ(Count(firstChunks, 11), 1u);
+    EXPECT_EQ(ChunkCount(firstChunks, 2), 4u);
+    EXPECT_EQ(ChunkCount(firstChunks, 3), 4u);  // every fortress has units
+    EXPECT_GE(ChunkCount(firstChunks, 4) + ChunkCount(firstChunks, 5) + ChunkCount(firstChunks, 6) + ChunkCount(firstChunks, 7), 1u);
+    EXPECT_EQ(ChunkCount(firstChunks, 11), 1u);
 
     // The game runs on and changes.
     for (int i = 0; i < 40; ++i) Frame();
     ASSERT_NE(Digest(), atSave);
 
     ASSERT_TRUE(LoadGame("SaveGame\\battle.sav"));
-    EXPECT_TRUE(g_messages.empty()) << g_messages[0];
+    EXPECT_TRUE(g_recordMessages.empty()) << g_recordMessages[0];
     EXPECT_EQ(Digest(), atSave);
     ASSERT_TRUE(SaveGame("SaveGame\\again.sav"));
-    const auto againChunks = Chunks(Read("again.sav"));
+    const auto againChunks = test::SplitSaveChunks(Read("again.sav"));
     EXPECT_EQ(FirstDifference(firstChunks, againChunks), "none");
 
     // And it plays on.
@@ -380,7 +378,7 @@ TEST_F(SaveGameRecordsEndToEndTest, AFortressSavedInFlightFliesOnAfterTheLoadAsI
     const std::string all = Digest();
 
     ASSERT_TRUE(LoadGame("SaveGame\\flight.sav"));
-    EXPECT_TRUE(g_messages.empty()) << g_messages[0];
+    EXPECT_TRUE(g_recordMessages.empty()) << g_recordMessages[0];
     GameSrand(99);
     for (int i = 0; i < 40; ++i) Frame();
     EXPECT_EQ(FlightDigest(), flown);
@@ -392,7 +390,7 @@ TEST_F(SaveGameRecordsEndToEndTest, ASaveOfAnotherMissionComesBackThroughTheRest
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(SaveGame("SaveGame\\battle.sav"));
     std::string bytes = Read("battle.sav");
-    EXPECT_EQ(Count(Chunks(bytes), 2), 4u);
+    EXPECT_EQ(ChunkCount(test::SplitSaveChunks(bytes), 2), 4u);
     bytes[16 + 1] = 4;  // saved in mission script 4, the same script under another number
     dir_.Write("SaveGame/other.sav", bytes);
     dir_.Write("aiscript/greyvale/mission4.bin", FourFortMission());
@@ -400,12 +398,12 @@ TEST_F(SaveGameRecordsEndToEndTest, ASaveOfAnotherMissionComesBackThroughTheRest
     for (int i = 0; i < 10; ++i) Frame();
 
     ASSERT_TRUE(LoadGame("SaveGame\\other.sav"));
-    EXPECT_TRUE(g_messages.empty()) << g_messages[0];
+    EXPECT_TRUE(g_recordMessages.empty()) << g_recordMessages[0];
     EXPECT_EQ(MissionScriptNumber, 4);
     EXPECT_EQ(SavedGameFlag, 0);  // the start restored the file
     EXPECT_EQ(Digest(), atSave);
     ASSERT_TRUE(SaveGame("SaveGame\\again.sav"));
-    EXPECT_EQ(FirstDifference(Chunks(bytes), Chunks(Read("again.sav"))), "none");
+    EXPECT_EQ(FirstDifference(test::SplitSaveChunks(bytes), test::SplitSaveChunks(Read("again.sav"))), "none");
 }
 
 // A damaged save whose fortress or unit names a selection-tree row of
@@ -430,7 +428,7 @@ TEST_F(SaveGameRecordsEndToEndTest, AGameLoadedFromMismatchedTreeRowsIsTornDownS
     };
     Found found;
     size_t at = 0;
-    for (const Chunk& c : Chunks(good)) {
+    for (const Chunk& c : test::SplitSaveChunks(good)) {
         const uint32_t count = LoadU32LE(reinterpret_cast<const uint8_t*>(c.bytes.data()) + 8);
         if (c.type == 2 && !found.fortRecord &&
             LoadU16LE(reinterpret_cast<const uint8_t*>(good.data()) + at + 16 + kFortTreeRows + 2) != 0xFFFF)
@@ -467,10 +465,10 @@ TEST_F(SaveGameRecordsEndToEndTest, AGameLoadedFromMismatchedTreeRowsIsTornDownS
         ASSERT_TRUE(LoadGame("SaveGame\\damaged.sav"));
         for (int i = 0; i < 3; ++i) Frame();
         ASSERT_TRUE(LoadGame("SaveGame\\battle.sav"));
-        EXPECT_TRUE(g_messages.empty()) << g_messages[0];
+        EXPECT_TRUE(g_recordMessages.empty()) << g_recordMessages[0];
         EXPECT_EQ(Digest(), atSave);
         ASSERT_TRUE(SaveGame("SaveGame\\again.sav"));
-        EXPECT_EQ(FirstDifference(Chunks(good), Chunks(Read("again.sav"))), "none");
+        EXPECT_EQ(FirstDifference(test::SplitSaveChunks(good), test::SplitSaveChunks(Read("again.sav"))), "none");
     }
 }
 
@@ -513,13 +511,13 @@ TEST_F(SaveGameRecordsEndToEndTest, AReloadedGameEndsByItsScriptIntoTheScoreScre
     StartBattle();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(SaveGame("SaveGame\\battle.sav"));
-    const auto firstChunks = Chunks(Read("battle.sav"));
+    const auto firstChunks = test::SplitSaveChunks(Read("battle.sav"));
     ASSERT_FALSE(firstChunks.empty()) << "the save was not written where it is read";
     for (int i = 0; i < 40; ++i) Frame();
     ASSERT_EQ(GameOver, 0) << "the script ended the game before the reload";
     ASSERT_TRUE(LoadGame("SaveGame\\battle.sav"));
     ASSERT_TRUE(SaveGame("SaveGame\\again.sav"));
-    EXPECT_EQ(FirstDifference(firstChunks, Chunks(Read("again.sav"))), "none");
+    EXPECT_EQ(FirstDifference(firstChunks, test::SplitSaveChunks(Read("again.sav"))), "none");
 
     // The game plays on until its script ends it.
     int frames = 0;

@@ -24,7 +24,7 @@ namespace {
 
 using test::SessionTest;
 
-int Count(const MovingObjectList& list) {
+int ListLength(const MovingObjectList& list) {
     int n = 0;
     for (MovingObject* o = list.head; o; o = o->next) ++n;
     return n;
@@ -36,7 +36,7 @@ TEST_F(SessionTest, AUnitsShotOutlivesItsFortress) {
     test::SetRoundNumberTuning();
     test::InstallSmallUnitTable();
     test::InstallSmallProjTable();
-    ASSERT_EQ(Count(FreeObjects[kProjectilePool]), 200);
+    ASSERT_EQ(ListLength(FreeObjects[kProjectilePool]), 200);
 
     test::FortDesign design;
     design.name = "battery";
@@ -88,7 +88,7 @@ TEST_F(SessionTest, AUnitsShotOutlivesItsFortress) {
 
     clock_.Advance(64);
     SimulationFrame(0);
-    ASSERT_EQ(Count(ActiveObjects[kProjectilePool]), 1);
+    ASSERT_EQ(ListLength(ActiveObjects[kProjectilePool]), 1);
 
     // The frame resets the fortress.
     fort->pendingRemoval = 1;

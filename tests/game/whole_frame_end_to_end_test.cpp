@@ -91,7 +91,7 @@ uint32_t PackedColour(float r, float g, float b) {
 
 // A mountain: a square pyramid without its base, its vertices pre-lit in
 // its material's colour.
-ModelDesc Pyramid(float r, float g, float b) {
+ModelDesc LitPyramid(float r, float g, float b) {
     std::vector<ModelVertexDesc> v(5);
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int i = 0; i < 4; ++i) v[size_t(i)].x = corners[i][0], v[size_t(i)].z = corners[i][1];
@@ -196,7 +196,7 @@ protected:
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(WriteUnt(Plain(), &bytes));
         dir_.Write("models/greyvale/plain.UNT", bytes);
-        ASSERT_TRUE(WriteUnt(Pyramid(0.6f, 0.5f, 0.4f), &bytes));
+        ASSERT_TRUE(WriteUnt(LitPyramid(0.6f, 0.5f, 0.4f), &bytes));
         dir_.Write("models/greyvale/pyr.UNT", bytes);
         ASSERT_TRUE(WriteUnt(CubeModel(), &bytes));
         dir_.Write("models/greyvale/box.UNT", bytes);

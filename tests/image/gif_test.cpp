@@ -11,11 +11,9 @@ namespace {
 using testing::GifImageFixture;
 using testing::GifFixture;
 using testing::ImagePtr;
+using testing::FailCase;
+using testing::OwnedImage;
 using testing::TempDir;
-
-struct OwnedImage : ImageFile {
-    ~OwnedImage() { FreeImageBuffers(*this); }
-};
 
 int ReadGif(const std::vector<uint8_t>& file, ImageFile& out) {
     return ReadGifData(file, "test.gif", out.pixels, out.palette, out.width, out.height);
@@ -27,7 +25,7 @@ std::vector<uint8_t> Palette(int entries) {
     return p;
 }
 
-std::vector<uint8_t> Picture(int w, int h, int colours, int seed = 0) {
+std::vector<uint8_t> GifPicture(int w, int h, int colours, int seed = 0) {
     std::vector<uint8_t> p(size_t(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -50,7 +48,7 @@ TEST(GifTest, DecodesAPictureWithTheGlobalTable) {
     fixture.screenHeight = 30;
     fixture.globalPalette = Palette(16);
     fixture.withExtensions = true;
-    fixture.images.push_back(Image(40, 30, Picture(40, 30, 16)));
+    fixture.images.push_back(Image(40, 30, GifPicture(40, 30, 16)));
     const std::string path = dir.File("pic.Gif");
     testing::WriteBytes(path, testing::BuildGif(fixture));
     ImagePtr image(LoadImageFile(nullptr, path.c_str()));
@@ -65,7 +63,7 @@ TEST(GifTest, DecodesAPictureWithTheGlobalTable) {
 TEST(GifTest, PlainTextExtensionIsSkippedWithItsSubBlocks) {
     GifFixture fixture;
     fixture.globalPalette = Palette(4);
-    fixture.images.push_back(Image(5, 3, Picture(5, 3, 4)));
+    fixture.images.push_back(Image(5, 3, GifPicture(5, 3, 4)));
     std::vector<uint8_t> gif = testing::BuildGif(fixture);
     // Behind the 13-byte header and the 4-entry table: a plain text block
     // (12 bytes of text grid fields, then two text sub-blocks).
@@ -80,7 +78,7 @@ TEST(GifTest, PlainTextExtensionIsSkippedWithItsSubBlocks) {
 TEST(GifTest, UnknownExtensionIsSkippedWithItsSubBlocks) {
     GifFixture fixture;
     fixture.globalPalette = Palette(4);
-    fixture.images.push_back(Image(5, 3, Picture(5, 3, 4)));
+    fixture.images.push_back(Image(5, 3, GifPicture(5, 3, 4)));
     std::vector<uint8_t> gif = testing::BuildGif(fixture);
     // Label 0x99 is no extension this reader knows; its sub-blocks carry
     // bytes that would read as an image and a trailer.
@@ -123,8 +121,8 @@ TEST(GifTest, LongStringsOfOneColourDecode) {
 TEST(GifTest, LocalTableAndInterlaceAndLastImageWins) {
     GifFixture fixture;
     fixture.globalPalette = Palette(2);
-    fixture.images.push_back(Image(8, 8, Picture(8, 8, 2)));
-    GifImageFixture second = Image(9, 19, Picture(9, 19, 8, 3));
+    fixture.images.push_back(Image(8, 8, GifPicture(8, 8, 2)));
+    GifImageFixture second = Image(9, 19, GifPicture(9, 19, 8, 3));
     second.interlaced = true;
     second.localPalette = Palette(8);
     for (auto& b : second.localPalette) b = uint8_t(255 - b);
@@ -178,7 +176,7 @@ TEST(GifTest, ColourTableLargerThanTheCodeSizeKeepsTableCodes) {
     // 6.. must not be taken for colours 6...
     GifFixture fixture;
     fixture.globalPalette = Palette(256);
-    GifImageFixture image = Image(16, 16, Picture(16, 16, 4));
+    GifImageFixture image = Image(16, 16, GifPicture(16, 16, 4));
     image.minCodeSize = 2;
     fixture.images.push_back(image);
     OwnedImage out;
@@ -198,12 +196,6 @@ std::vector<uint8_t> WithCodes(const std::vector<std::pair<int, int>>& codes, in
     gif.push_back(0x3B);
     return gif;
 }
-
-struct FailCase {
-    const char* name;
-    std::vector<uint8_t> file;
-    int code;
-};
 
 TEST(GifTest, MalformedFilesAreRefused) {
     std::vector<FailCase> cases;
@@ -274,8 +266,8 @@ TEST(GifTest, EveryTruncationFailsCleanly) {
     GifFixture fixture;
     fixture.globalPalette = Palette(16);
     fixture.withExtensions = true;
-    fixture.images.push_back(Image(12, 7, Picture(12, 7, 16)));
-    GifImageFixture second = Image(5, 9, Picture(5, 9, 16, 1));
+    fixture.images.push_back(Image(12, 7, GifPicture(12, 7, 16)));
+    GifImageFixture second = Image(5, 9, GifPicture(5, 9, 16, 1));
     second.interlaced = true;
     fixture.images.push_back(second);
     const std::vector<uint8_t> file = testing::BuildGif(fixture);
@@ -294,7 +286,7 @@ TEST(GifTest, RandomDamageNeverReadsOutOfBounds) {
     // data must give a clean result, whatever it is.
     GifFixture fixture;
     fixture.globalPalette = Palette(32);
-    fixture.images.push_back(Image(30, 20, Picture(30, 20, 32)));
+    fixture.images.push_back(Image(30, 20, GifPicture(30, 20, 32)));
     const std::vector<uint8_t> file = testing::BuildGif(fixture);
     const size_t dataStart = 13 + 96 + 10;
     uint32_t v = 99;

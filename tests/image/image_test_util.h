@@ -57,6 +57,18 @@ inline std::vector<uint8_t> Pixels(const ImageFile& image) {
     return std::vector<uint8_t>(image.pixels, image.pixels + size_t(image.width) * image.height);
 }
 
+// An image read into a caller's record, its buffers freed with it.
+struct OwnedImage : ImageFile {
+    ~OwnedImage() { FreeImageBuffers(*this); }
+};
+
+// A malformed file and the code its reader must refuse it with.
+struct FailCase {
+    const char* name;
+    std::vector<uint8_t> file;
+    int code;
+};
+
 struct ImageDeleter {
     void operator()(ImageFile* image) const { DestroyImageFile(image); }
 };

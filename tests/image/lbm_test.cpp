@@ -11,6 +11,8 @@ namespace velmora {
 namespace {
 
 using testing::ImagePtr;
+using testing::FailCase;
+using testing::OwnedImage;
 using testing::TempDir;
 
 // Big-endian IFF building for hand-made cases.
@@ -62,10 +64,6 @@ struct Iff {
 int ReadIff(const std::vector<uint8_t>& file, ImageFile& out) {
     return ReadLbmData(file, "test.lbm", out.pixels, out.palette, out.width, out.height);
 }
-
-struct OwnedImage : ImageFile {
-    ~OwnedImage() { FreeImageBuffers(*this); }
-};
 
 std::vector<uint8_t> Gradient(int w, int h) {
     std::vector<uint8_t> p(size_t(w) * h);
@@ -308,12 +306,6 @@ TEST(LbmTest, PackedIlbmRowsUnpackPlaneByPlane) {
     ASSERT_EQ(ReadIff(f.b, image), 0);
     EXPECT_EQ(testing::Pixels(image), pixels);
 }
-
-struct FailCase {
-    const char* name;
-    std::vector<uint8_t> file;
-    int code;
-};
 
 TEST(LbmTest, DamagedFilesFailWithTheirCodes) {
     const std::vector<uint8_t> palette = testing::TestPalette();

@@ -10,11 +10,9 @@ namespace {
 
 using testing::ImagePtr;
 using testing::PcxFixture;
+using testing::FailCase;
+using testing::OwnedImage;
 using testing::TempDir;
-
-struct OwnedImage : ImageFile {
-    ~OwnedImage() { FreeImageBuffers(*this); }
-};
 
 int ReadPcx(const std::vector<uint8_t>& file, ImageFile& out) {
     return ReadPcxData(file, out.pixels, out.palette, out.width, out.height);
@@ -114,12 +112,6 @@ TEST(PcxTest, OffsetWindowGivesItsSize) {
     EXPECT_EQ(image.width, 6);
     EXPECT_EQ(image.height, 3);
 }
-
-struct FailCase {
-    const char* name;
-    std::vector<uint8_t> file;
-    int code;
-};
 
 TEST(PcxTest, MalformedFilesAreRefused) {
     std::vector<FailCase> cases;

@@ -22,7 +22,7 @@ namespace {
 using test::MenuFileWriter;
 using test::MenuPrefix;
 
-MenuElement* Element(int index) {
+MenuElement* ElementOfFirstScreen(int index) {
     MenuElement* e = MenuScreenAt(0)->firstElement;
     for (int i = 0; i < index && e; ++i) e = e->next;
     return e;
@@ -69,7 +69,7 @@ protected:
 TEST_P(GridItemsTest, AListWhoseEntriesAreAllDisabledRefusesEveryClick) {
     test::GridWorld world(GetParam());
     ASSERT_TRUE(world.Parse(Page()));
-    auto* list = static_cast<MenuValueList*>(Element(0));
+    auto* list = static_cast<MenuValueList*>(ElementOfFirstScreen(0));
     list->entryEnabled.assign(3, 0);
     GridDevice device;
     OpenRunning(world, device);
@@ -104,7 +104,7 @@ TEST_F(GridItemsTest, ThePointerBelowTheLastEntrySelectsNothing) {
     ASSERT_TRUE(world.Parse(Page()));
     GridDevice device;
     OpenRunning(world, device);
-    MenuElement* list = Element(0);
+    MenuElement* list = ElementOfFirstScreen(0);
     ClickOn(world, device, list->drawnX + 1, list->drawnY + 1);
     ASSERT_TRUE(device.ItemOpen());
     auto* popup = static_cast<GridPopupList*>(device.items);
@@ -124,7 +124,7 @@ TEST_F(GridItemsTest, EscapeInATextEntryLeavesTheTextExactlyAsBefore) {
     SetFocusTextLine(&line);
     GridDevice device;
     OpenRunning(world, device);
-    MenuElement* field = Element(1);
+    MenuElement* field = ElementOfFirstScreen(1);
     char* before = field->text;
     ClickOn(world, device, field->drawnX + 1, field->drawnY + 1);
     ASSERT_TRUE(device.ItemOpen());
@@ -177,7 +177,7 @@ TEST_F(GridItemsTest, AnOverwriteSavesUnderTheSelectedFilesName) {
     MenuNameBuffer = "Typed Name.for";
     GridDevice device;
     OpenRunning(world, device);
-    MenuElement* save = Element(2);
+    MenuElement* save = ElementOfFirstScreen(2);
     ClickOn(world, device, save->drawnX + 1, save->drawnY + 1);
     ASSERT_TRUE(device.ItemOpen());
     auto* confirm = static_cast<GridConfirm*>(device.items);
@@ -210,7 +210,7 @@ TEST_F(GridItemsTest, ATypedFileNameSelectsItsFileAndScrollsItJustIntoView) {
     ASSERT_TRUE(world.Parse(w));
     const std::string folderBefore = MenuFolderStr;
     MenuFolderStr = "";
-    auto* list = static_cast<MenuFileList*>(Element(1));
+    auto* list = static_cast<MenuFileList*>(ElementOfFirstScreen(1));
     // The page places its list box (the builder's pages do it in their
     // handlers): room for a few lines.
     list->drawnX = 150, list->drawnY = 230, list->drawnWidth = 200, list->drawnHeight = 80;
@@ -222,7 +222,7 @@ TEST_F(GridItemsTest, ATypedFileNameSelectsItsFileAndScrollsItJustIntoView) {
     ASSERT_GT(visible, 1);
     ASSERT_LT(visible, 10);
     ASSERT_EQ(list->topLine, 0);
-    MenuElement* field = Element(0);
+    MenuElement* field = ElementOfFirstScreen(0);
     auto type = [&](const std::string& name) {
         ClickOn(world, device, field->drawnX + 1, field->drawnY + 1);
         ASSERT_TRUE(device.ItemOpen());

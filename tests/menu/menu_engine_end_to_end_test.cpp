@@ -40,15 +40,15 @@ void Compare(Surface* back, const Picture& want, const std::string& name) {
     }
 }
 
-struct Seen {
+struct HandledText {
     std::string text;
     int reason;
 };
-std::vector<Seen>& Handled() {
-    static std::vector<Seen> seen;
+std::vector<HandledText>& Handled() {
+    static std::vector<HandledText> seen;
     return seen;
 }
-void Record(MenuElement* e, int reason) { Handled().push_back({e->text ? e->text : "", reason}); }
+void RecordHandled(MenuElement* e, int reason) { Handled().push_back({e->text ? e->text : "", reason}); }
 
 MenuFileWriter OptionsMenu() {
     MenuFileWriter w;
@@ -95,8 +95,8 @@ TEST(MenuEngineEndToEndTest, AWrittenMenuOpensInTheGridDeviceAndItsPagesAndLists
     ASSERT_EQ(MenuScreenCount(), 3);
 
     Handled().clear();
-    EXPECT_EQ(FirstMenuScreen->SetHandlerById(5, Record), 1);
-    EXPECT_EQ(FirstMenuScreen->SetHandlerByName("OPTIONS", Record), 1);
+    EXPECT_EQ(FirstMenuScreen->SetHandlerById(5, RecordHandled), 1);
+    EXPECT_EQ(FirstMenuScreen->SetHandlerByName("OPTIONS", RecordHandled), 1);
     MenuElement* list = MenuScreenAt(1)->firstElement->next;
     // The list's record read again (as a reload would) runs its handler
     // with reason 2 before the record.
@@ -188,7 +188,7 @@ TEST(MenuEngineEndToEndTest, AWrittenMenuOpensInTheGridDeviceAndItsPagesAndLists
 
     FirstMenuScreen->ReleaseAll();
     std::vector<int> listReasons, labelReasons;
-    for (const Seen& s : Handled()) (s.text == "OPTIONS" ? labelReasons : listReasons).push_back(s.reason);
+    for (const HandledText& s : Handled()) (s.text == "OPTIONS" ? labelReasons : listReasons).push_back(s.reason);
     // Bound, reloaded, drawn at the build, highlighted, clicked, drawn
     // again when the pop-up opened and when it closed, released.
     EXPECT_EQ(listReasons, (std::vector<int>{5, 2, 1, 4, 3, 1, 1, 6}));

@@ -168,11 +168,11 @@ struct Bound {
     MenuElement* element;
     int reason;
 };
-std::vector<Bound>& Seen() {
+std::vector<Bound>& SeenBindings() {
     static std::vector<Bound> seen;
     return seen;
 }
-void Record(MenuElement* e, int reason) { Seen().push_back({e, reason}); }
+void RecordBinding(MenuElement* e, int reason) { SeenBindings().push_back({e, reason}); }
 
 TEST_F(MenuFileTest, HandlersBindByIdAcrossScreensAndByNameNotWithANullRoutine) {
     MenuFileWriter w;
@@ -185,27 +185,27 @@ TEST_F(MenuFileTest, HandlersBindByIdAcrossScreensAndByNameNotWithANullRoutine) 
     w.AddElement(b, test::FortListRecord(MenuPrefix{}, "for", 4, 4));
     w.AddElement(b, test::FortListRecord(MenuPrefix{}, "for", 4, 5));
     ASSERT_TRUE(Build(w));
-    Seen().clear();
-    EXPECT_EQ(MenuScreenAt(0)->SetHandlerById(4, Record), 4);  // both screens, one fortress list
-    ASSERT_EQ(Seen().size(), 4u);
-    for (const Bound& s : Seen()) EXPECT_EQ(s.reason, 5);
+    SeenBindings().clear();
+    EXPECT_EQ(MenuScreenAt(0)->SetHandlerById(4, RecordBinding), 4);  // both screens, one fortress list
+    ASSERT_EQ(SeenBindings().size(), 4u);
+    for (const Bound& s : SeenBindings()) EXPECT_EQ(s.reason, 5);
     // A null routine touches this screen only.
     EXPECT_EQ(MenuScreenAt(0)->SetHandlerById(4, nullptr), 1);
     EXPECT_EQ(MenuScreenAt(0)->firstElement->handler, nullptr);
     EXPECT_NE(MenuScreenAt(1)->firstElement->handler, nullptr);
     // By name the label takes part too; a null routine binds nothing.
-    Seen().clear();
+    SeenBindings().clear();
     EXPECT_EQ(MenuScreenAt(0)->SetHandlerByName("GO", nullptr), 0);
     EXPECT_EQ(MenuScreenAt(0)->firstElement->handler, nullptr);
-    EXPECT_EQ(MenuScreenAt(0)->SetHandlerByName("GO", Record), 2);
-    EXPECT_EQ(Seen().size(), 2u);
+    EXPECT_EQ(MenuScreenAt(0)->SetHandlerByName("GO", RecordBinding), 2);
+    EXPECT_EQ(SeenBindings().size(), 2u);
     // Release: every element from the last one back, reason 6.
-    Seen().clear();
+    SeenBindings().clear();
     MenuScreenAt(0)->ReleaseAll();
-    ASSERT_EQ(Seen().size(), 5u);  // the fortress list bound by its id too
-    EXPECT_EQ(Seen()[0].element, MenuScreenAt(0)->firstElement->next);
-    EXPECT_EQ(Seen()[1].element, MenuScreenAt(0)->firstElement);
-    for (const Bound& s : Seen()) EXPECT_EQ(s.reason, 6);
+    ASSERT_EQ(SeenBindings().size(), 5u);  // the fortress list bound by its id too
+    EXPECT_EQ(SeenBindings()[0].element, MenuScreenAt(0)->firstElement->next);
+    EXPECT_EQ(SeenBindings()[1].element, MenuScreenAt(0)->firstElement);
+    for (const Bound& s : SeenBindings()) EXPECT_EQ(s.reason, 6);
 }
 
 // Damage: each refused with its fault, nothing left built; through

@@ -23,14 +23,14 @@
 namespace velmora {
 namespace {
 
-constexpr float kCentreX = -3100.0f;
-constexpr float kCentreZ = 5200.0f;
-constexpr float kRadius = 450.0f;
+constexpr float kBattleCentreX = -3100.0f;
+constexpr float kBattleCentreZ = 5200.0f;
+constexpr float kBattleRadius = 450.0f;
 
-void PathAt(int tick, float* x, float* z, float* heading) {
+void BattlePathAt(int tick, float* x, float* z, float* heading) {
     const double a = 0.9 + 0.012 * tick;
-    *x = float(kCentreX + kRadius * std::cos(a));
-    *z = float(kCentreZ + kRadius * std::sin(a));
+    *x = float(kBattleCentreX + kBattleRadius * std::cos(a));
+    *z = float(kBattleCentreZ + kBattleRadius * std::sin(a));
     *heading = WrapHeading(float(a + 1.5707963));
 }
 
@@ -70,7 +70,7 @@ TEST(BattleReplicationTest, ACopyFollowsItsOwnersFortressOnceTheBattleHasBegun) 
     StartGame(net);
     FortList activeA, freeA, activeB, freeB;
     Fort ownerFort(&activeA, &freeA), copyFort(&activeB, &freeB);
-    PathAt(0, &ownerFort.x, &ownerFort.z, &ownerFort.heading);
+    BattlePathAt(0, &ownerFort.x, &ownerFort.z, &ownerFort.heading);
     owner.Use();
     RegisterFortNet(&ownerFort, 0, 0);
     ASSERT_EQ(ownerFort.authoritative, 1u);
@@ -88,20 +88,20 @@ TEST(BattleReplicationTest, ACopyFollowsItsOwnersFortressOnceTheBattleHasBegun) 
     // The copy's player looks at the middle of the fortress's curve; its
     // view tells the others where (unreliable, level 3 to the owner).
     copy.Use();
-    const float eye[3] = {kCentreX, 400.0f, kCentreZ};
+    const float eye[3] = {kBattleCentreX, 400.0f, kBattleCentreZ};
     SendCameraFocus(copy.game, RowLevelMask(owner.Row(), 3), eye);
     for (int i = 0; i < 10; ++i) net.Pump(10);
     const CameraFocusSlot seen = NetGameFocus(owner.game)[copy.Row()];
     ASSERT_EQ(seen.active, 1) << "the start of the battle switches the other row on";
-    EXPECT_FLOAT_EQ(seen.x, kCentreX);
-    EXPECT_FLOAT_EQ(seen.z, kCentreZ);
+    EXPECT_FLOAT_EQ(seen.x, kBattleCentreX);
+    EXPECT_FLOAT_EQ(seen.z, kBattleCentreZ);
 
     // The owner flies its fortress (as UpdateFort sends it each tick), then
     // stops; the copy is placed each tick as its UpdateFort places it.
     for (int tick = 0; tick < 360; ++tick) {
         ++TheGameClock.tickCounter;
         owner.Use();
-        PathAt(std::min(tick, 300), &ownerFort.x, &ownerFort.z, &ownerFort.heading);
+        BattlePathAt(std::min(tick, 300), &ownerFort.x, &ownerFort.z, &ownerFort.heading);
         ownerFort.velocityX = float(std::min(tick, 300));
         SendFortMotion(&ownerFort);
         net.Pump(32);

@@ -18,7 +18,7 @@ namespace {
 
 using test::PeerProcess;
 
-PeerProcess Start(const std::string& out, std::vector<std::string> args) {
+PeerProcess StartSessionPeer(const std::string& out, std::vector<std::string> args) {
     return PeerProcess(VELMORA_NET_SESSION_PEER, out, std::move(args));
 }
 
@@ -27,12 +27,12 @@ TEST(FourProcessSessionTest, FourSessionsOverTheRealNetworkDeliverEveryReliableM
     const uint16_t port = testing::FreeUdpPorts(2);
     ASSERT_NE(port, 0);
     const std::string perPair = "150";
-    PeerProcess host = Start(dir.File("host.txt"), {"host", std::to_string(port), "3", perPair, "58"});
+    PeerProcess host = StartSessionPeer(dir.File("host.txt"), {"host", std::to_string(port), "3", perPair, "58"});
     ASSERT_TRUE(host.Started());
     std::vector<PeerProcess> clients;
     const char* names[] = {"Alice", "Bob", "Carol"};
     for (int i = 0; i < 3; ++i) {
-        clients.push_back(Start(dir.File(std::string(names[i]) + ".txt"),
+        clients.push_back(StartSessionPeer(dir.File(std::string(names[i]) + ".txt"),
                                 {"client", std::to_string(port), names[i], perPair, std::to_string(59 + i)}));
         ASSERT_TRUE(clients.back().Started());
     }

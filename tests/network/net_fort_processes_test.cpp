@@ -29,13 +29,13 @@ namespace {
 
 using test::PeerProcess;
 
-PeerProcess Start(const std::string& out, std::vector<std::string> args) {
+PeerProcess StartFortPeer(const std::string& out, std::vector<std::string> args) {
     return PeerProcess(VELMORA_NET_FORT_PEER, out, std::move(args));
 }
 
 // The value of the first "<prefix> <row> serial <n> hash <h> units <u>"
 // line: "serial hash units", or "" when there is none.
-std::string Record(const std::string& out, const std::string& prefix, int row) {
+std::string PeerRecord(const std::string& out, const std::string& prefix, int row) {
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
         char word[16] = {}, hash[17] = {};
@@ -66,10 +66,10 @@ TEST(NetFortProcessesTest, EachCopyFollowsItsOwnersFortressEventsAndTypedChatCro
     const uint16_t port = testing::FreeUdpPorts(2);
     ASSERT_NE(port, 0);
     const std::string p = std::to_string(port);
-    PeerProcess host = Start(dir.File("host.txt"), {"host", p, test::PeerFolder(dir, "ann"), "59"});
+    PeerProcess host = StartFortPeer(dir.File("host.txt"), {"host", p, test::PeerFolder(dir, "ann"), "59"});
     ASSERT_TRUE(host.Started());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    PeerProcess client = Start(dir.File("client.txt"), {"client", p, test::PeerFolder(dir, "bob"), "59"});
+    PeerProcess client = StartFortPeer(dir.File("client.txt"), {"client", p, test::PeerFolder(dir, "bob"), "59"});
     ASSERT_TRUE(client.Started());
     host.Finish(150000);
     client.Finish(150000);
@@ -82,9 +82,9 @@ TEST(NetFortProcessesTest, EachCopyFollowsItsOwnersFortressEventsAndTypedChatCro
     for (int row = 0; row < 2; ++row) {
         const std::string& ownerOut = row == 0 ? a : b;
         const std::string& copyOut = row == 0 ? b : a;
-        const std::string own = Record(ownerOut, "own", row);
+        const std::string own = PeerRecord(ownerOut, "own", row);
         ASSERT_NE(own, "") << "row " << row;
-        EXPECT_EQ(Record(copyOut, "copy", row), own) << "row " << row;
+        EXPECT_EQ(PeerRecord(copyOut, "copy", row), own) << "row " << row;
         EXPECT_NE(copyOut.find("out-of-order 0"), std::string::npos);
         // The owner's script did produce events: the serial went far.
         EXPECT_GT(std::stoi(own.substr(0, own.find(' '))), 10) << own;

@@ -19,7 +19,7 @@ namespace {
 
 using test::PeerProcess;
 
-PeerProcess Start(const std::string& out, std::vector<std::string> args) {
+PeerProcess StartGamePeer(const std::string& out, std::vector<std::string> args) {
     return PeerProcess(VELMORA_NET_GAME_PEER, out, std::move(args));
 }
 
@@ -28,17 +28,17 @@ TEST(NetGameProcessesTest, FourPlayersMeetThroughTheWizardAFifthIsRefusedAndTheB
     const uint16_t port = testing::FreeUdpPorts(2);
     ASSERT_NE(port, 0);
     const std::string p = std::to_string(port);
-    PeerProcess host = Start(dir.File("host.txt"), {"host", p, "Ann", "4", test::PeerFolder(dir, "ann")});
+    PeerProcess host = StartGamePeer(dir.File("host.txt"), {"host", p, "Ann", "4", test::PeerFolder(dir, "ann")});
     ASSERT_TRUE(host.Started());
     ASSERT_TRUE(host.WaitForText("hosting: Ann", 60000)) << host.Output();
     std::vector<PeerProcess> clients;
     for (const char* name : {"Bob", "Cy", "Dee"}) {
         clients.push_back(
-            Start(dir.File(std::string(name) + ".txt"), {"client", p, name, "4", test::PeerFolder(dir, name)}));
+            StartGamePeer(dir.File(std::string(name) + ".txt"), {"client", p, name, "4", test::PeerFolder(dir, name)}));
         ASSERT_TRUE(clients.back().Started());
         ASSERT_TRUE(clients.back().WaitForText(std::string("joined: ") + name, 60000)) << clients.back().Output();
     }
-    PeerProcess fifth = Start(dir.File("eve.txt"), {"fifth", p, "Eve", "4", test::PeerFolder(dir, "eve")});
+    PeerProcess fifth = StartGamePeer(dir.File("eve.txt"), {"fifth", p, "Eve", "4", test::PeerFolder(dir, "eve")});
     fifth.Finish(90000);
     dir.Write("leave", "the fifth has had its try\n");  // the four may leave now
     host.Finish(120000);

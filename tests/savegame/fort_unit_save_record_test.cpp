@@ -18,7 +18,7 @@
 namespace velmora::test {
 namespace {
 
-SaveRecordLimits Limits() {
+SaveRecordLimits UnitLimits() {
     SaveRecordLimits l;
     l.forts = 2;
     l.units = 10;
@@ -28,7 +28,7 @@ SaveRecordLimits Limits() {
     return l;
 }
 
-std::vector<uint8_t> Bytes(const FortUnitSaveRecord& r) {
+std::vector<uint8_t> UnitBytes(const FortUnitSaveRecord& r) {
     ByteWriter out;
     WriteFortUnitRecord(r, out);
     return out.Take();
@@ -54,7 +54,7 @@ TEST(FortUnitSaveRecord, AUnitPacksRestoresOntoAnotherFortressAndPacksAgain) {
     refs.Assign(SaveRefKind::Unit, unit, 4);
     FortUnitSaveRecord r;
     PackFortUnitRecord(*unit, refs, &r);
-    const std::vector<uint8_t> first = Bytes(r);
+    const std::vector<uint8_t> first = UnitBytes(r);
     ASSERT_EQ(first.size(), kFortUnitRecordSize);
     SaveRecordBody seen(first.size());
     seen.Bytes() = first;
@@ -68,7 +68,7 @@ TEST(FortUnitSaveRecord, AUnitPacksRestoresOntoAnotherFortressAndPacksAgain) {
     EXPECT_EQ(first[unit_body::kKindA], 0);
     EXPECT_EQ(first[unit_body::kKindB], kTargetFortPoint);
     EXPECT_EQ(seen.GetU16(unit_body::kIdB), 0);
-    EXPECT_TRUE(CheckFortUnitRecord(first.data(), first.size(), Limits()));
+    EXPECT_TRUE(CheckFortUnitRecord(first.data(), first.size(), UnitLimits()));
 
     Fort* other = game.BringIntoPlay({". o o o", " o o o o", ". o o o"}, 14, 15, kFortPresent | kFortDrawn, 1);
     ASSERT_NE(other, nullptr);
@@ -91,7 +91,7 @@ TEST(FortUnitSaveRecord, AUnitPacksRestoresOntoAnotherFortressAndPacksAgain) {
     again.Assign(SaveRefKind::Unit, back, 4);
     FortUnitSaveRecord second;
     PackFortUnitRecord(*back, again, &second);
-    EXPECT_TRUE(Bytes(second) == first) << RecordDiff(first, Bytes(second));
+    EXPECT_TRUE(UnitBytes(second) == first) << RecordDiff(first, UnitBytes(second));
     // The same id a second time is refused.
     auto* twice = new FortUnit;
     read.cell = 17u | (15u << 16);
@@ -150,11 +150,11 @@ TEST(FortUnitSaveRecord, TheChecksRefuseEveryDamagedField) {
         {"ramped inverse infinite", [](SaveRecordBody& b) { b.U32(886 + 4 * 3, 0xFF800000u); }},
     };
     const SaveRecordBody good = UnitRecordBody(3, kTestUnitSmall, 16, 16);
-    ASSERT_TRUE(CheckFortUnitRecord(good.data(), good.size(), Limits()));
+    ASSERT_TRUE(CheckFortUnitRecord(good.data(), good.size(), UnitLimits()));
     for (const Case& c : cases) {
         SaveRecordBody bad = good;
         c.damage(bad);
-        EXPECT_FALSE(CheckFortUnitRecord(bad.data(), bad.size(), Limits())) << c.fault;
+        EXPECT_FALSE(CheckFortUnitRecord(bad.data(), bad.size(), UnitLimits())) << c.fault;
     }
     // Its references name objects one past each table (2 fortresses, 10
     // units, 10 world objects, 10 tree items): read as none, not refused.
@@ -173,7 +173,7 @@ TEST(FortUnitSaveRecord, TheChecksRefuseEveryDamagedField) {
     for (const Case& c : beyond) {
         SaveRecordBody body = good;
         c.damage(body);
-        EXPECT_TRUE(CheckFortUnitRecord(body.data(), body.size(), Limits())) << c.fault;
+        EXPECT_TRUE(CheckFortUnitRecord(body.data(), body.size(), UnitLimits())) << c.fault;
     }
     EXPECT_TRUE(CheckFortUnitCount(64));
     EXPECT_FALSE(CheckFortUnitCount(65));

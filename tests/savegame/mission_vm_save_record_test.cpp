@@ -31,7 +31,7 @@ std::vector<uint8_t> Pack(const ScriptVM& vm, SaveRefResolver& refs) {
     return out.Take();
 }
 
-SaveRecordLimits Limits() {
+SaveRecordLimits MachineLimits() {
     SaveRecordLimits l;
     l.forts = 2;
     l.units = 4;
@@ -79,7 +79,7 @@ TEST(MachineSaveRecord, AMissionMachineWaitingMidEntryComesBackAtTheSameOffset) 
     EXPECT_EQ(seen.GetU32(machine_body::kWeatherKind), 2u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data() + machine_body::kObjectives + 128)),
               "Hold the pass");
-    EXPECT_TRUE(CheckMissionVmRecord(first.data(), first.size(), Limits()));
+    EXPECT_TRUE(CheckMissionVmRecord(first.data(), first.size(), MachineLimits()));
 
     ScriptVM back(nullptr);
     back.image = CodeOf(200);
@@ -151,19 +151,19 @@ TEST(MachineSaveRecord, TheChecksRefuseEveryDamagedField) {
         {"density not a number", [nan](SaveRecordBody& b) { b.F32(machine_body::kWeatherDensity, nan); }},
     };
     const SaveRecordBody good = MachineRecordBody(true);
-    ASSERT_TRUE(CheckMissionVmRecord(good.data(), good.size(), Limits()));
-    EXPECT_FALSE(CheckMissionVmRecord(good.data(), machine_body::kAiSize, Limits()));
+    ASSERT_TRUE(CheckMissionVmRecord(good.data(), good.size(), MachineLimits()));
+    EXPECT_FALSE(CheckMissionVmRecord(good.data(), machine_body::kAiSize, MachineLimits()));
     for (const Case& c : cases) {
         SaveRecordBody bad = good;
         c.damage(bad);
-        EXPECT_FALSE(CheckMissionVmRecord(bad.data(), bad.size(), Limits())) << c.fault;
+        EXPECT_FALSE(CheckMissionVmRecord(bad.data(), bad.size(), MachineLimits())) << c.fault;
     }
     // Its lists and fields of objects are references: ids beyond the
     // header's counts are read as none, not refused.
     SaveRecordBody beyond = good;
     beyond.U16(machine_body::kMissionForts + 30, 2).U16(machine_body::kMissionUnits, 4);
     beyond.U16(machine_body::kMissionMovingObjects + 6, 9).U16(machine_body::kMissionUnitFields + 2, 4);
-    EXPECT_TRUE(CheckMissionVmRecord(beyond.data(), beyond.size(), Limits()));
+    EXPECT_TRUE(CheckMissionVmRecord(beyond.data(), beyond.size(), MachineLimits()));
 }
 
 }  // namespace

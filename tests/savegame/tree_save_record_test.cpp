@@ -39,7 +39,7 @@ std::vector<uint8_t> Write(std::vector<MenuTreeItem*> roots, SaveRefResolver& re
     return out.Take();
 }
 
-SaveRecordLimits Limits(uint32_t items) {
+SaveRecordLimits TreeLimits(uint32_t items) {
     SaveRecordLimits l;
     l.forts = 2;
     l.units = 2;
@@ -97,7 +97,7 @@ TEST(TreeSaveRecord, EveryClassOfItemIsSavedAndRebuiltFromItsRecords) {
         SaveRecordBody r(kTreeItemRecordSize);
         std::memcpy(r.Bytes().data(), bytes.data() + i * kTreeItemRecordSize, kTreeItemRecordSize);
         EXPECT_EQ(r.GetU16(tree_body::kId), i);
-        EXPECT_TRUE(CheckTreeItemRecord(r.data(), r.size(), Limits(uint32_t(count)))) << i;
+        EXPECT_TRUE(CheckTreeItemRecord(r.data(), r.size(), TreeLimits(uint32_t(count)))) << i;
         if (int(i) == unitRow->id) {
             EXPECT_EQ(r.Bytes()[tree_body::kTag], kTagUnitItem);
             EXPECT_EQ(r.GetU16(tree_body::kSecondLinked), 1);
@@ -191,11 +191,11 @@ TEST(TreeSaveRecord, TheChecksRefuseLinksThatCouldLoopAndBadValues) {
     };
     SaveRecordBody good = TreeRecordBody(0, 5);
     good.U16(tree_body::kParent, 1).U16(tree_body::kPrevious, 2).U16(tree_body::kFirstChild, 6).U16(tree_body::kNext, 9);
-    ASSERT_TRUE(CheckTreeItemRecord(good.data(), good.size(), Limits(20)));
+    ASSERT_TRUE(CheckTreeItemRecord(good.data(), good.size(), TreeLimits(20)));
     for (const Case& c : cases) {
         SaveRecordBody bad = good;
         c.damage(bad);
-        EXPECT_FALSE(CheckTreeItemRecord(bad.data(), bad.size(), Limits(20))) << c.fault;
+        EXPECT_FALSE(CheckTreeItemRecord(bad.data(), bad.size(), TreeLimits(20))) << c.fault;
     }
     // The object a row shows is a reference: an id one past its table (2
     // fortresses, units and world objects) is read as none. The links
@@ -211,7 +211,7 @@ TEST(TreeSaveRecord, TheChecksRefuseLinksThatCouldLoopAndBadValues) {
     for (const Case& c : beyond) {
         SaveRecordBody body = good;
         c.damage(body);
-        EXPECT_TRUE(CheckTreeItemRecord(body.data(), body.size(), Limits(20))) << c.fault;
+        EXPECT_TRUE(CheckTreeItemRecord(body.data(), body.size(), TreeLimits(20))) << c.fault;
     }
 }
 

@@ -17,7 +17,7 @@
 namespace velmora::test {
 namespace {
 
-SaveRecordLimits Limits() {
+SaveRecordLimits ViewLimits() {
     SaveRecordLimits l;
     l.forts = 2;
     l.worldObjects = 5;
@@ -64,7 +64,7 @@ TEST(PlayerViewSaveRecord, AViewPacksUnpacksAndPacksAgain) {
     EXPECT_EQ(seen.GetU32(view_body::kValueV), 0x30u);
     EXPECT_EQ(seen.GetU32(view_body::kValueVAgain), 0x30u);
     EXPECT_EQ(int16_t(seen.GetU16(view_body::kSelections)), -1);
-    EXPECT_TRUE(CheckPlayerViewRecord(first.data(), first.size(), Limits()));
+    EXPECT_TRUE(CheckPlayerViewRecord(first.data(), first.size(), ViewLimits()));
 
     PlayerView back;
     FakeSaveRefs restored;
@@ -101,17 +101,17 @@ TEST(PlayerViewSaveRecord, TheChecksRefuseEveryDamagedField) {
         {"camera not a number", [nan](SaveRecordBody& b) { b.F32(view_body::kCamera + 20, nan); }},
     };
     const SaveRecordBody good = ViewRecordBody(3);
-    ASSERT_TRUE(CheckPlayerViewRecord(good.data(), good.size(), Limits()));
+    ASSERT_TRUE(CheckPlayerViewRecord(good.data(), good.size(), ViewLimits()));
     for (const Case& c : cases) {
         SaveRecordBody bad = good;
         c.damage(bad);
-        EXPECT_FALSE(CheckPlayerViewRecord(bad.data(), bad.size(), Limits())) << c.fault;
+        EXPECT_FALSE(CheckPlayerViewRecord(bad.data(), bad.size(), ViewLimits())) << c.fault;
     }
     // Its fortresses are references: ids the save holds no fortress for
     // (the count is 2) are read as none, not refused.
     SaveRecordBody beyond = good;
     beyond.I8(view_body::kFollowed, 2).I8(view_body::kHome, -5);
-    EXPECT_TRUE(CheckPlayerViewRecord(beyond.data(), beyond.size(), Limits()));
+    EXPECT_TRUE(CheckPlayerViewRecord(beyond.data(), beyond.size(), ViewLimits()));
     EXPECT_TRUE(CheckPlayerViewRecord(good.data(), good.size(), SaveRecordLimits{})) << "a save without fortresses";
 }
 
@@ -137,7 +137,7 @@ TEST(WorldObjectSaveRecord, AStructurePacksUnpacksAndPacksAgain) {
     EXPECT_EQ(seen.GetU16(world_object_body::kParent), 0);
     EXPECT_EQ(seen.GetU16(world_object_body::kTreeItem), 65535);
     EXPECT_EQ(seen.GetU16(world_object_body::kLabelWords + 14), 0xBEEF);
-    EXPECT_TRUE(CheckWorldObjectRecord(first.data(), first.size(), Limits()));
+    EXPECT_TRUE(CheckWorldObjectRecord(first.data(), first.size(), ViewLimits()));
 
     // The parent comes later in the walk: linked by the fix-ups.
     WorldObject back;
@@ -173,11 +173,11 @@ TEST(WorldObjectSaveRecord, TheChecksRefuseEveryDamagedField) {
         {"animation phase not a number", [nan](SaveRecordBody& b) { b.F32(world_object_body::kStateBlock + 4 * 13, nan); }},
     };
     const SaveRecordBody good = WorldObjectRecordBody(4);
-    ASSERT_TRUE(CheckWorldObjectRecord(good.data(), good.size(), Limits()));
+    ASSERT_TRUE(CheckWorldObjectRecord(good.data(), good.size(), ViewLimits()));
     for (const Case& c : cases) {
         SaveRecordBody bad = good;
         c.damage(bad);
-        EXPECT_FALSE(CheckWorldObjectRecord(bad.data(), bad.size(), Limits())) << c.fault;
+        EXPECT_FALSE(CheckWorldObjectRecord(bad.data(), bad.size(), ViewLimits())) << c.fault;
     }
     // Its tree row and parent are references: an id one past its table (5
     // tree items, 5 world objects) is read as none.
@@ -188,7 +188,7 @@ TEST(WorldObjectSaveRecord, TheChecksRefuseEveryDamagedField) {
     for (const Case& c : beyond) {
         SaveRecordBody body = good;
         c.damage(body);
-        EXPECT_TRUE(CheckWorldObjectRecord(body.data(), body.size(), Limits())) << c.fault;
+        EXPECT_TRUE(CheckWorldObjectRecord(body.data(), body.size(), ViewLimits())) << c.fault;
     }
 }
 

@@ -97,6 +97,11 @@ const std::vector<BuilderControlPlace>& BuilderControlPlaces() {
     return places;
 }
 
+void BuilderControlCentre(uint32_t id, int32_t* x, int32_t* y) {
+    for (const BuilderControlPlace& c : BuilderControlPlaces())
+        if (c.id == id) *x = (c.rect.left + c.rect.right) / 2, *y = (c.rect.top + c.rect.bottom) / 2;
+}
+
 std::vector<uint8_t> BuilderArtBlock1() {
     std::vector<PlacedArt> placed;
     for (const BuilderControlPlace& c : BuilderControlPlaces()) {

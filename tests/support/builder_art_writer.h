@@ -22,6 +22,9 @@ struct BuilderControlPlace {
 // Every control of the masks with its rectangle (the right mask's ground
 // is control 21, the blank part of the right panel).
 const std::vector<BuilderControlPlace>& BuilderControlPlaces();
+// The centre of control `id`'s rectangle; *x and *y are left as they are
+// when no control has that id.
+void BuilderControlCentre(uint32_t id, int32_t* x, int32_t* y);
 // Where the masks lie: the left one over the top strip and the bottom
 // panel, the right one over the right panel.
 inline constexpr DisplayRect kBuilderLeftMask{0, 0, 520, 480};

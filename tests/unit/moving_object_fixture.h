@@ -20,6 +20,10 @@
 
 namespace velmora::test {
 
+// A fortress in play that projectiles and moving objects hit: by its plane,
+// its hex walk and its outline.
+inline constexpr uint32_t kHitFlags = kFortPresent | kFortDrawn | kFortPlaneHits | kFortHexWalkHits | kFortOutlineHits;
+
 class MovingObjectGame : public ::testing::Test {
 protected:
     void SetUp() override {

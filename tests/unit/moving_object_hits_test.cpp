@@ -19,9 +19,9 @@
 namespace velmora {
 namespace {
 
+using test::kHitFlags;
 using test::MovingObjectGame;
 
-constexpr uint32_t kHitFlags = kFortPresent | kFortDrawn | kFortPlaneHits | kFortHexWalkHits | kFortOutlineHits;
 constexpr float kBase = 6.0f;
 
 class HitTest : public MovingObjectGame {

@@ -18,11 +18,11 @@ namespace velmora {
 namespace {
 
 using test::FortGameFixture;
+using test::kHitFlags;
 using test::MovingObjectGame;
 
-constexpr int kShellRow = 10;
+constexpr int kProjectileShellRow = 10;
 constexpr int kImpactRow = 30;
-constexpr uint32_t kHitFlags = kFortPresent | kFortDrawn | kFortPlaneHits | kFortHexWalkHits | kFortOutlineHits;
 
 // The hits a fortress owned by another machine forwards to its owner.
 class HitForwarder final : public FortReplicator {
@@ -38,7 +38,7 @@ public:
     std::vector<Sent> sent;
 };
 
-struct Outcome {
+struct ProjectileOutcome {
     std::vector<uint32_t> cells;  // the target's hex words
     uint32_t impactEffects = 0;   // objects of the impact row on the target
     bool shotGone = false;
@@ -52,7 +52,7 @@ protected:
         MovingObjectGame::SetUp();
         TheFortTuning().At(0x1a8) = 0.0f;
         TheFortTuning().At(412) = 6.0f;
-        ProjType& shell = Row(kShellRow);
+        ProjType& shell = Row(kProjectileShellRow);
         shell.motionKind = 1;
         shell.gravity = 0.05f;
         shell.damage = 250.0f;  // a 100 hex and 150 to spread
@@ -65,7 +65,7 @@ protected:
         Row(kImpactRow).lifetime = 50;
     }
 
-    Outcome Run(bool targetRemote, HitForwarder* forwarder) {
+    ProjectileOutcome Run(bool targetRemote, HitForwarder* forwarder) {
         GameSrand(7);
         FortGameFixture::SetTime(test::kTestGameStartMs);
         TheGameClock.Reset();
@@ -95,13 +95,13 @@ protected:
         // Launched from the firing fortress's weapon straight above (20, 16).
         const HexCentre aim = HexCellCentre(HexPos{20, 16});
         const float start[3] = {aim.x, 14.0f, aim.z};
-        MovingObject* shot = MovingObject::LaunchFromFort(&FreeObjects[kProjectilePool], ProjTypeAt(kShellRow),
+        MovingObject* shot = MovingObject::LaunchFromFort(&FreeObjects[kProjectilePool], ProjTypeAt(kProjectileShellRow),
                                                           firing, start);
         EXPECT_NE(shot, nullptr);
         if (!shot) return {};
         shot->velocity[1] = -0.2f;
         shot->gravity = 0.05f;
-        Outcome out;
+        ProjectileOutcome out;
         uint32_t ms = test::kTestGameStartMs;
         for (int frame = 0; frame < 60 && !out.shotGone; ++frame) {
             ms += 32;
@@ -120,7 +120,7 @@ protected:
 };
 
 TEST_F(ProjectileEndToEnd, AShellCratersSpreadsAndShowsItsImpact) {
-    const Outcome first = Run(false, nullptr);
+    const ProjectileOutcome first = Run(false, nullptr);
     ASSERT_TRUE(first.shotGone);
     ASSERT_EQ(first.cells.size(), size_t(kFortCellCount));
     const uint32_t hit = first.cells[size_t(HexPos{20, 16}.Index())];
@@ -135,11 +135,11 @@ TEST_F(ProjectileEndToEnd, AShellCratersSpreadsAndShowsItsImpact) {
 }
 
 TEST_F(ProjectileEndToEnd, TheSameSeedGivesTheSameRun) {
-    const Outcome a = Run(false, nullptr);
+    const ProjectileOutcome a = Run(false, nullptr);
     for (Fort* f = TheFortList.first; f;) f = f->ResetFort();
     for (MovingObject* o = ActiveObjects[kProjectilePool].head; o;) o = o->Release(0);
     for (MovingObject* o = ActiveObjects[kEffectPool].head; o;) o = o->Release(0);
-    const Outcome b = Run(false, nullptr);
+    const ProjectileOutcome b = Run(false, nullptr);
     EXPECT_EQ(a.cells, b.cells);
     EXPECT_EQ(a.ticks, b.ticks);
     EXPECT_EQ(a.impactEffects, b.impactEffects);
@@ -147,7 +147,7 @@ TEST_F(ProjectileEndToEnd, TheSameSeedGivesTheSameRun) {
 
 TEST_F(ProjectileEndToEnd, AFortOwnedElsewhereGetsTheHitAndNothingIsApplied) {
     HitForwarder forwarder;
-    const Outcome out = Run(true, &forwarder);
+    const ProjectileOutcome out = Run(true, &forwarder);
     ASSERT_TRUE(out.shotGone);
     ASSERT_EQ(forwarder.sent.size(), 1u);
     EXPECT_EQ(forwarder.sent[0].message, 37);

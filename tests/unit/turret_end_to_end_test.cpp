@@ -24,12 +24,12 @@ namespace velmora {
 namespace {
 
 using test::FortGameFixture;
+using test::kHitFlags;
 using test::MovingObjectGame;
 
-constexpr uint32_t kHitFlags = kFortPresent | kFortDrawn | kFortPlaneHits | kFortHexWalkHits | kFortOutlineHits;
-constexpr int kShellRow = 10;
-constexpr int kGunRow = 30, kGeneratorRow = 31;
-struct Outcome {
+constexpr int kTurretShellRow = 10;
+constexpr int kGunRow = 30, kTurretGeneratorRow = 31;
+struct TurretOutcome {
     int shots = 0;
     uint32_t alert = 0;
     std::vector<float> hostileUnits;
@@ -38,14 +38,14 @@ struct Outcome {
 
 class TurretEndToEnd : public MovingObjectGame {
 protected:
-    Outcome Run() {
-        AutomaticGunRows(kShellRow, kGeneratorRow, kGunRow);  // the hostile's unit takes the shells' damage
+    TurretOutcome Run() {
+        AutomaticGunRows(kTurretShellRow, kTurretGeneratorRow, kGunRow);  // the hostile's unit takes the shells' damage
 
         StartGameClock(11);
         Fort* firing = game_.BringIntoPlay({"o o o"}, 15, 16, kHitFlags | kFortUnitsRun, 1);
         Fort* hostile = game_.BringIntoPlay({"o o o", " o u o", "o o o"}, 15, 15, kHitFlags, 2);
         EXPECT_TRUE(firing && hostile);
-        Outcome o;
+        TurretOutcome o;
         if (!firing || !hostile) return o;
         firing->team = 0;
         hostile->team = 1;
@@ -68,7 +68,7 @@ protected:
             }
             return u;
         };
-        build(kGeneratorRow, {16, 16});
+        build(kTurretGeneratorRow, {16, 16});
         FortUnit* gunUnit = build(kGunRow, {17, 16});
         EXPECT_NE(gunUnit, nullptr);
         if (!gunUnit) return o;
@@ -107,13 +107,13 @@ TEST_F(TurretEndToEnd, TheTurretEngagesAHostileUnitAndItsShellsDamageTheHostile)
         whole.assign(std::begin(f->hexGrid), std::end(f->hexGrid));
         f->ResetFort();
     }
-    const Outcome first = Run();
+    const TurretOutcome first = Run();
     EXPECT_GT(first.shots, 1);
     EXPECT_GE(first.alert, 1u);
     bool damaged = first.hostileHexes != whole;
     for (float hp : first.hostileUnits) damaged = damaged || hp < float(test::kTestUnitHitPoints);
     EXPECT_TRUE(damaged);
-    const Outcome second = Run();
+    const TurretOutcome second = Run();
     EXPECT_EQ(second.shots, first.shots);
     EXPECT_EQ(second.hostileUnits, first.hostileUnits);
     EXPECT_EQ(second.hostileHexes, first.hostileHexes);

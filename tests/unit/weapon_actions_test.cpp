@@ -25,9 +25,9 @@
 namespace velmora {
 namespace {
 
+using test::kHitFlags;
 using test::MovingObjectGame;
 
-constexpr uint32_t kHitFlags = kFortPresent | kFortDrawn | kFortPlaneHits | kFortHexWalkHits | kFortOutlineHits;
 constexpr float kScale = 0.001f;  // record values of 1000 stand for 1.0
 
 // A model whose numbered points sit at given places of the model's frame.

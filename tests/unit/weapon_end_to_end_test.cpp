@@ -22,18 +22,18 @@ namespace velmora {
 namespace {
 
 using test::FortGameFixture;
+using test::kHitFlags;
 using test::MovingObjectGame;
 
-constexpr uint32_t kHitFlags = kFortPresent | kFortDrawn | kFortPlaneHits | kFortHexWalkHits | kFortOutlineHits;
-constexpr int kShellRow = 10;
+constexpr int kWeaponShellRow = 10;
 
 class WeaponEndToEnd : public MovingObjectGame {
 protected:
     // The aimed shell, fired by the small test unit.
     static UnitType& ShellGunType() {
-        AimedShellRow(kShellRow);
+        AimedShellRow(kWeaponShellRow);
         UnitType& type = *UnitTypeAt(test::kTestUnitSmall);
-        type.weaponProjType = kShellRow;
+        type.weaponProjType = kWeaponShellRow;
         return type;
     }
 

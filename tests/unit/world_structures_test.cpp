@@ -27,7 +27,7 @@ using test::FortGameFixture;
 constexpr int kSiloRow = 40;
 constexpr int kFlakRow = 41;
 constexpr int kVentRow = 42;
-constexpr uint32_t kStart = 10000;
+constexpr uint32_t kStructuresStart = 10000;
 
 class StructureTest : public test::MovingObjectGame {
 protected:
@@ -45,7 +45,7 @@ protected:
         }
         SentStructureMessages = StructureMessageLog{};
         TheFortTuning().At(0x1a8) = 2.0f;  // ground level
-        Now(kStart);
+        Now(kStructuresStart);
     }
     void TearDown() override {
         DeleteWorldStructures();
@@ -113,12 +113,12 @@ TEST_F(StructureTest, ASiloWithoutParametersFiresEvery5000MsWithoutLimitWithin30
     EXPECT_FLOAT_EQ(silo.rangeSq, 90000.0f);
     FortAt(0.0f, 299.0f);
     int shots = 0;
-    for (uint32_t t = kStart; t <= kStart + 5 * 5000; t += 500) {
+    for (uint32_t t = kStructuresStart; t <= kStructuresStart + 5 * 5000; t += 500) {
         Now(t);
         silo.Update();
         const int fired = Count(kProjectilePool, kSiloRow);
         if (fired != shots) {
-            EXPECT_EQ((t - kStart) % 5000, 0u) << "a shot at " << t;
+            EXPECT_EQ((t - kStructuresStart) % 5000, 0u) << "a shot at " << t;
         }
         shots = fired;
     }
@@ -167,7 +167,7 @@ TEST_F(StructureTest, TheScanTakesTheNearestFortressOfAnotherTeam) {
     float aim[3];
     ASSERT_EQ(silo.ChooseAimPoint(aim), 1);
     EXPECT_FLOAT_EQ(silo.target->x, 30.0f);
-    EXPECT_EQ(silo.nextScan, kStart + 1000);
+    EXPECT_EQ(silo.nextScan, kStructuresStart + 1000);
     (void)own, (void)both;
 }
 
@@ -177,17 +177,17 @@ TEST_F(StructureTest, BetweenScansTheTargetIsDroppedWhenItLeavesTheGameOrTheRang
     Fort* f = FortAt(100.0f, 0.0f);
     float aim[3];
     ASSERT_EQ(silo.ChooseAimPoint(aim), 1);
-    Now(kStart + 500);
+    Now(kStructuresStart + 500);
     f->x = 250.0f;  // still in range: kept without a scan
     EXPECT_EQ(silo.ChooseAimPoint(aim), 1);
     f->x = 300.0f;
     EXPECT_EQ(silo.ChooseAimPoint(aim), 0);
     EXPECT_EQ(silo.target, nullptr);
 
-    Now(kStart + 1000);
+    Now(kStructuresStart + 1000);
     f->x = 100.0f;
     ASSERT_EQ(silo.ChooseAimPoint(aim), 1);
-    Now(kStart + 1500);
+    Now(kStructuresStart + 1500);
     f->ResetFort();
     EXPECT_EQ(silo.ChooseAimPoint(aim), 0);
 }
@@ -227,7 +227,7 @@ TEST_F(StructureTest, AShotCountRunsOutAndABrokenPausedOrRemoteSiloHoldsFire) {
     o->typeParams[1] = 2.0f;    // shots
     Silo silo(o);
     FortAt(0.0f, 50.0f);
-    for (uint32_t t = kStart; t < kStart + 1000; t += 50) Now(t), silo.Update();
+    for (uint32_t t = kStructuresStart; t < kStructuresStart + 1000; t += 50) Now(t), silo.Update();
     EXPECT_EQ(Count(kProjectilePool, kSiloRow), 2);
     EXPECT_EQ(silo.shotsLeft, 0);
 
@@ -244,7 +244,7 @@ TEST_F(StructureTest, AShotCountRunsOutAndABrokenPausedOrRemoteSiloHoldsFire) {
         s.local = c.local;
         TheGameClock.freezeCount = c.frozen;
         const int before = Count(kProjectilePool, kSiloRow);
-        Now(kStart + 2000);
+        Now(kStructuresStart + 2000);
         s.Update();
         TheGameClock.freezeCount = 0;
         EXPECT_EQ(Count(kProjectilePool, kSiloRow), before) << c.name;
@@ -287,7 +287,7 @@ TEST_F(StructureTest, TakeHitRows) {
         s.local = c.local;
         s.TakeHit(point, c.damage);
         EXPECT_FLOAT_EQ(o->hitPoints, c.hpAfter);
-        EXPECT_EQ(s.smokeEnd, c.smoking ? kStart + 60000 : 0u);
+        EXPECT_EQ(s.smokeEnd, c.smoking ? kStructuresStart + 60000 : 0u);
         EXPECT_EQ((o->structureFlags & kStructureDestroyedFlag) != 0, c.broken);
         EXPECT_EQ(o->state, c.broken ? kStructureDestroyedState : 0);
         EXPECT_EQ(Count(kEffectPool, kStructureSmokeEffect), c.sparks);
@@ -302,10 +302,10 @@ TEST_F(StructureTest, ABrokenStructureBreaksOnceAndASmokingOneIsNotRestarted) {
     WorldStructure s(o);
     const float point[3] = {};
     s.TakeHit(point, 80.0f);
-    ASSERT_EQ(s.smokeEnd, kStart + 60000);
-    Now(kStart + 1000);
+    ASSERT_EQ(s.smokeEnd, kStructuresStart + 60000);
+    Now(kStructuresStart + 1000);
     s.TakeHit(point, 5.0f);
-    EXPECT_EQ(s.smokeEnd, kStart + 60000);
+    EXPECT_EQ(s.smokeEnd, kStructuresStart + 60000);
     s.TakeHit(point, 50.0f);
     s.TakeHit(point, 50.0f);
     EXPECT_EQ(Count(kEffectPool, kStructureBreakEffect), 1);
@@ -324,16 +324,16 @@ TEST_F(StructureTest, AHugeHitOnAnIndestructibleStructureStopsWhenTheEffectsRunO
 TEST_F(StructureTest, ASmokingStructurePuffsEvery1500MsWhileShown) {
     auto o = Object();
     WorldStructure s(o);
-    s.smokeEnd = kStart + 4000;
+    s.smokeEnd = kStructuresStart + 4000;
     int puffs = 0;
-    for (uint32_t t = kStart; t < kStart + 6000; t += 100) {
+    for (uint32_t t = kStructuresStart; t < kStructuresStart + 6000; t += 100) {
         Now(t);
         s.Update();
     }
     puffs = Count(kEffectPool, kStructureSmokeEffect);
     EXPECT_EQ(puffs, 3);  // at 0, 1500 and 3000
     o->hidden = 1;
-    s.smokeEnd = kStart + 10000;
+    s.smokeEnd = kStructuresStart + 10000;
     s.nextPuff = 0;
     s.Update();
     EXPECT_EQ(Count(kEffectPool, kStructureSmokeEffect), puffs);
@@ -349,7 +349,7 @@ TEST_F(StructureTest, AVentThrowsLavaRoundItselfEvery3000Ms) {
     o->position[1] = 4.0f;
     GameSrand(5);
     GameRandom mirror(5);
-    const uint32_t firstShot = kStart + uint32_t(mirror.Next() % 3000);
+    const uint32_t firstShot = kStructuresStart + uint32_t(mirror.Next() % 3000);
     LavaVent vent(o);
     EXPECT_EQ(vent.weapon, kVentRow);
     EXPECT_EQ(vent.reload, 3000u);
@@ -392,7 +392,7 @@ TEST_F(StructureTest, AResyncKeepsEachVentsOwnValuesAndStagger) {
     for (int i = 0; i < 3; ++i) {
         vents.push_back(MakeWorldStructure(Object(300.0f + 50.0f * float(i), -200.0f), kCategoryLavaVent));
         ASSERT_NE(vents.back(), nullptr);
-        delays.push_back(vents.back()->nextFireTime - kStart);
+        delays.push_back(vents.back()->nextFireTime - kStructuresStart);
         ASSERT_LT(delays.back(), 3000u);
     }
     auto silo = Object(900.0f, 900.0f);

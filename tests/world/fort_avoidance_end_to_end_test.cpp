@@ -42,7 +42,6 @@ namespace {
 
 using test::ScriptAssembler;
 
-const test::AsciiRows kBlock = {"o o o o o", "o o o o o", "o o o o o", "o o o o o", "o o o o o"};
 constexpr int kShotRow = 7;
 constexpr float kLaneShot = 0.0f, kLaneFort = 1000.0f, kLaneMountain = 2000.0f;
 constexpr float kWallFace = 130.0f;  // the mountain's south face (z)
@@ -123,7 +122,7 @@ Outcome RunScenario(int8_t mode) {
     Fort* flyers[3] = {};
     const float lanes[3] = {kLaneShot, kLaneFort, kLaneMountain};
     for (int i = 0; i < 3; ++i) {
-        Fort* f = game.BringIntoPlay(kBlock, 14, 14, flyer, uint8_t(i));
+        Fort* f = game.BringIntoPlay(test::kSolidBlock, 14, 14, flyer, uint8_t(i));
         EXPECT_NE(f, nullptr);
         if (!f) return out;
         EXPECT_EQ(BuildFortress(f), 1);
@@ -138,7 +137,7 @@ Outcome RunScenario(int8_t mode) {
         f->thrustDeceleration = 0.125f;
         flyers[i] = f;
     }
-    Fort* standing = game.BringIntoPlay(kBlock, 14, 14, solid, 3);
+    Fort* standing = game.BringIntoPlay(test::kSolidBlock, 14, 14, solid, 3);
     EXPECT_NE(standing, nullptr);
     if (!standing) return out;
     EXPECT_EQ(BuildFortress(standing), 1);

@@ -28,25 +28,17 @@
 namespace velmora {
 namespace {
 
-const test::AsciiRows kBlock = {"o o o o o", "o o o o o", "o o o o o", "o o o o o", "o o o o o"};
 
-struct Outcome {
+struct CollisionOutcome {
     float state[3][4] = {};  // x, z, velocity x, velocity z
     int32_t hexPoints[3] = {};
     float deepestWallApproach = -1e9f;  // the largest z the rammer's outline reached
-    bool operator==(const Outcome& o) const {
+    bool operator==(const CollisionOutcome& o) const {
         return std::memcmp(state, o.state, sizeof state) == 0 && std::memcmp(hexPoints, o.hexPoints, sizeof hexPoints) == 0;
     }
 };
 
-int32_t HexPointsLeft(const Fort& f) {
-    int32_t sum = 0;
-    for (HexCell c : f.hexGrid)
-        if (c & kHexPresent) sum += int32_t(HexHitPoints(c));
-    return sum;
-}
-
-Outcome RunScenario(int32_t* fullPoints) {
+CollisionOutcome RunCollisionScenario(int32_t* fullPoints) {
     test::FortGameFixture game;
     test::RecordingSoundSink sounds;
     GameSrand(2024);
@@ -59,14 +51,14 @@ Outcome RunScenario(int32_t* fullPoints) {
         kFortPresent | kFortDrawn | kFortMayFly | kFortCollidesWithForts | kFortCollidesWithWorld;
     Fort* forts[3];
     for (int i = 0; i < 3; ++i) {
-        forts[i] = game.BringIntoPlay(kBlock, 14, 14, flags, uint8_t(i));
+        forts[i] = game.BringIntoPlay(test::kSolidBlock, 14, 14, flags, uint8_t(i));
         EXPECT_NE(forts[i], nullptr);
         if (!forts[i]) return {};
         EXPECT_EQ(BuildFortress(forts[i]), 1);
         forts[i]->mass = 100.0f;
         forts[i]->maxTurnRate = 0.05f;
     }
-    *fullPoints = HexPointsLeft(*forts[0]);
+    *fullPoints = test::HexPointsLeft(*forts[0]);
     // Two head on along z = 0 (a little apart in z so that their straight
     // edges do not lie on one line), the third towards a wall at z = 200.
     forts[0]->x = -40, forts[0]->z = 0, forts[0]->velocityX = 0.5f;
@@ -86,7 +78,7 @@ Outcome RunScenario(int32_t* fullPoints) {
     SectorMaps[kFortMountainMap].BuildFromList({wall.get()});
     SectorMaps[kFortMountainMap].Widen(1);
 
-    Outcome out;
+    CollisionOutcome out;
     for (uint32_t tick = 0; tick < 400; ++tick) {
         test::FortGameFixture::SetTime(test::kTestGameStartMs + 32 * tick);
         for (Fort* f = TheFortList.first; f; f = f->next) UpdateFort(f);
@@ -98,7 +90,7 @@ Outcome RunScenario(int32_t* fullPoints) {
     for (int i = 0; i < 3; ++i) {
         out.state[i][0] = forts[i]->x, out.state[i][1] = forts[i]->z;
         out.state[i][2] = forts[i]->velocityX, out.state[i][3] = forts[i]->velocityZ;
-        out.hexPoints[i] = HexPointsLeft(*forts[i]);
+        out.hexPoints[i] = test::HexPointsLeft(*forts[i]);
     }
     ClearSectorMaps();
     wall.reset();
@@ -108,7 +100,7 @@ Outcome RunScenario(int32_t* fullPoints) {
 
 TEST(FortCollisionEndToEnd, TwoBounceApartOneStopsAtTheWallAndRunsRepeat) {
     int32_t full = 0;
-    const Outcome first = RunScenario(&full);
+    const CollisionOutcome first = RunCollisionScenario(&full);
     ASSERT_GT(full, 0);
     // The pair: thrown back the way each came, both damaged.
     EXPECT_LT(first.state[0][2], 0.0f);
@@ -121,7 +113,7 @@ TEST(FortCollisionEndToEnd, TwoBounceApartOneStopsAtTheWallAndRunsRepeat) {
     EXPECT_LT(first.deepestWallApproach, 183.0f);
     EXPECT_GT(first.deepestWallApproach, 179.0f);
     EXPECT_LT(first.hexPoints[2], full);
-    const Outcome second = RunScenario(&full);
+    const CollisionOutcome second = RunCollisionScenario(&full);
     EXPECT_TRUE(first == second);
 }
 

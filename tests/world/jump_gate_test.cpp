@@ -38,7 +38,6 @@ constexpr int32_t kGroup = 3;
 constexpr uint32_t kGroupBit = 1u << kGroup;
 constexpr int32_t kObjectNumber = 7;
 
-const test::AsciiRows kBlock = {"o o o o o", "o o o o o", "o o o o o", "o o o o o", "o o o o o"};
 
 class JumpGateTest : public ::testing::Test {
 protected:
@@ -70,7 +69,7 @@ protected:
     }
     // A permitted fortress of 5 x 5 hexes at (x, z), touching the world.
     Fort* Permitted(float x, float z) {
-        Fort* fort = game.BringIntoPlay(kBlock, 14, 14, kFortPresent | kFortDrawn | kFortCollidesWithWorld);
+        Fort* fort = game.BringIntoPlay(test::kSolidBlock, 14, 14, kFortPresent | kFortDrawn | kFortCollidesWithWorld);
         if (!fort || BuildFortress(fort) != 1) return nullptr;
         fort->x = x;
         fort->z = z;

@@ -11,7 +11,7 @@ namespace velmora {
 namespace {
 
 // A placement: scale s on the diagonal, translation (x, y, z).
-void Placement(float m[16], float x, float z, float s) {
+void PlacementAt(float m[16], float x, float z, float s) {
     for (int i = 0; i < 16; ++i) m[i] = 0.0f;
     m[0] = m[5] = m[10] = s;
     m[15] = 1.0f;
@@ -37,15 +37,15 @@ TEST(ModelCacheName, SliceNamesFromTranslationAndScale) {
     };
     for (const auto& c : cases) {
         float m[16];
-        Placement(m, c.x, c.z, c.s);
+        PlacementAt(m, c.x, c.z, c.s);
         EXPECT_EQ(BuildCacheName(m, c.extension), c.name) << c.x << " " << c.z << " " << c.s;
     }
 }
 
 TEST(ModelCacheName, AVerticalMoveKeepsTheName) {
     float a[16], b[16];
-    Placement(a, 40.0f, 80.0f, 1.0f);
-    Placement(b, 40.0f, 80.0f, 1.0f);
+    PlacementAt(a, 40.0f, 80.0f, 1.0f);
+    PlacementAt(b, 40.0f, 80.0f, 1.0f);
     b[13] = 900.0f;
     EXPECT_EQ(BuildCacheName(a, ".m"), BuildCacheName(b, ".m"));
 }

@@ -29,7 +29,7 @@ namespace {
 using test::CellSetEncoding;
 using test::ObjectCellsFileWriter;
 
-constexpr int32_t K(int32_t column, int32_t row) { return SectorKey(column, row); }
+constexpr int32_t CellKey(int32_t column, int32_t row) { return SectorKey(column, row); }
 // The world position of a point inside sector (column, row), `d` past its corner.
 float At(int32_t index, float d = 10.0f) { return -150000.0f + 64.0f * float(index) + d; }
 
@@ -81,9 +81,9 @@ TEST_F(ObjectCellsTest, VertexSectorsAndThoseStrictlyInsideTheirRectangle) {
     SectorBounds bounds;
     ComputeObjectCells(a, &bounds);
     ASSERT_NE(a->cells, nullptr);
-    EXPECT_TRUE(a->cells->Contains(K(10, 5)));
-    EXPECT_TRUE(a->cells->Contains(K(12, 5)));
-    EXPECT_FALSE(a->cells->Contains(K(11, 5)));
+    EXPECT_TRUE(a->cells->Contains(CellKey(10, 5)));
+    EXPECT_TRUE(a->cells->Contains(CellKey(12, 5)));
+    EXPECT_FALSE(a->cells->Contains(CellKey(11, 5)));
     EXPECT_EQ(bounds.values[0], 10);
     EXPECT_EQ(bounds.values[1], 5);
     EXPECT_EQ(bounds.values[2], 12);
@@ -93,8 +93,8 @@ TEST_F(ObjectCellsTest, VertexSectorsAndThoseStrictlyInsideTheirRectangle) {
     ModelInstance* b = Place(wide, At(10), 0, At(4));
     ComputeObjectCells(b, nullptr);
     ASSERT_NE(b->cells, nullptr);
-    EXPECT_TRUE(b->cells->Contains(K(11, 5)));
-    EXPECT_FALSE(b->cells->Contains(K(11, 4)));  // a border sector without a vertex
+    EXPECT_TRUE(b->cells->Contains(CellKey(11, 5)));
+    EXPECT_FALSE(b->cells->Contains(CellKey(11, 4)));  // a border sector without a vertex
     EXPECT_EQ(b->cells->Count(), 5);
     // Radii from the placement's position.
     EXPECT_NEAR(b->groundRadius, std::sqrt(2.0f) * 128, 1e-2f);
@@ -105,7 +105,7 @@ TEST_F(ObjectCellsTest, VertexSectorsAndThoseStrictlyInsideTheirRectangle) {
 TEST_F(ObjectCellsTest, ASingleSectorModelHoldsItsKeyInTwoSlots) {
     ModelInstance* i = Place(models.Pyramid("peak", 2, 3), At(7, 30), 0, At(9, 30));
     ComputeObjectCells(i, nullptr);
-    EXPECT_EQ(Keys(i), (std::vector<int32_t>{K(7, 9), K(7, 9), kNoSectorKey, kNoSectorKey}));
+    EXPECT_EQ(Keys(i), (std::vector<int32_t>{CellKey(7, 9), CellKey(7, 9), kNoSectorKey, kNoSectorKey}));
 }
 
 TEST_F(ObjectCellsTest, TheCacheIsUsedOnlyForTheSameMatrix) {
@@ -187,7 +187,7 @@ TEST(ObjectCellsFileTest, ReaderTable) {
     auto file = [&](CellSetEncoding e, std::vector<int32_t> keys) {
         return ObjectCellsFileWriter().Matrix(m).Cells(e, keys).Bounds(1, 2, 3, 4).Radii(5, 4, 16);
     };
-    const std::vector<int32_t> five = {K(1, 1), K(2, 1), K(3, 1), K(1, 2), K(2, 2)};
+    const std::vector<int32_t> five = {CellKey(1, 1), CellKey(2, 1), CellKey(3, 1), CellKey(1, 2), CellKey(2, 2)};
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -196,29 +196,29 @@ TEST(ObjectCellsFileTest, ReaderTable) {
         size_t keys;
         bool stamped = true;
     } rows[] = {
-        {"one key", file(CellSetEncoding::kOne, {K(1, 1)}).Bytes(print), m, true, 1},
-        {"four slots", file(CellSetEncoding::kFour, {K(1, 1), K(1, 1)}).Bytes(print), m, true, 4},
+        {"one key", file(CellSetEncoding::kOne, {CellKey(1, 1)}).Bytes(print), m, true, 1},
+        {"four slots", file(CellSetEncoding::kFour, {CellKey(1, 1), CellKey(1, 1)}).Bytes(print), m, true, 4},
         {"array", file(CellSetEncoding::kArray, five).Bytes(print), m, true, 5},
-        {"other matrix", file(CellSetEncoding::kOne, {K(1, 1)}).Bytes(print), other, false, 0},
-        {"no stamp", file(CellSetEncoding::kOne, {K(1, 1)}).Bytes(), m, true, 1, false},
+        {"other matrix", file(CellSetEncoding::kOne, {CellKey(1, 1)}).Bytes(print), other, false, 0},
+        {"no stamp", file(CellSetEncoding::kOne, {CellKey(1, 1)}).Bytes(), m, true, 1, false},
         {"no stamp, an array", file(CellSetEncoding::kArray, five).Bytes(), m, true, 5, false},
-        {"no stamp, other matrix", file(CellSetEncoding::kOne, {K(1, 1)}).Bytes(), other, false, 0, false},
+        {"no stamp, other matrix", file(CellSetEncoding::kOne, {CellKey(1, 1)}).Bytes(), other, false, 0, false},
         {"a cut stamp", [&] {
-             std::vector<uint8_t> b = file(CellSetEncoding::kOne, {K(1, 1)}).Bytes(print);
+             std::vector<uint8_t> b = file(CellSetEncoding::kOne, {CellKey(1, 1)}).Bytes(print);
              b.resize(b.size() - 4);
              return b;
          }(), m, false, 0},
-        {"other fingerprint", file(CellSetEncoding::kOne, {K(1, 1)}).Bytes(print + 1), m, false, 0},
-        {"wrong magic", file(CellSetEncoding::kOne, {K(1, 1)}).Magic(0x12345678).Bytes(print), m, false, 0},
-        {"unsorted array", file(CellSetEncoding::kArray, {K(2, 1), K(1, 1), K(3, 1), K(1, 2), K(2, 2)}).Bytes(print),
+        {"other fingerprint", file(CellSetEncoding::kOne, {CellKey(1, 1)}).Bytes(print + 1), m, false, 0},
+        {"wrong magic", file(CellSetEncoding::kOne, {CellKey(1, 1)}).Magic(0x12345678).Bytes(print), m, false, 0},
+        {"unsorted array", file(CellSetEncoding::kArray, {CellKey(2, 1), CellKey(1, 1), CellKey(3, 1), CellKey(1, 2), CellKey(2, 2)}).Bytes(print),
          m, false, 0},
         {"negative count", file(CellSetEncoding::kArray, five).Cells(CellSetEncoding::kArray, five, -5).Bytes(print),
          m, false, 0},
         {"count past the file",
          file(CellSetEncoding::kArray, five).Cells(CellSetEncoding::kArray, five, 30000).Bytes(print), m, false, 0},
-        {"infinite radius", file(CellSetEncoding::kOne, {K(1, 1)}).Radii(INFINITY, 4, 16).Bytes(print), m, false, 0},
-        {"not a number", file(CellSetEncoding::kOne, {K(1, 1)}).Radii(5, NAN, 16).Bytes(print), m, false, 0},
-        {"negative radius", file(CellSetEncoding::kOne, {K(1, 1)}).Radii(5, 4, -16).Bytes(print), m, false, 0},
+        {"infinite radius", file(CellSetEncoding::kOne, {CellKey(1, 1)}).Radii(INFINITY, 4, 16).Bytes(print), m, false, 0},
+        {"not a number", file(CellSetEncoding::kOne, {CellKey(1, 1)}).Radii(5, NAN, 16).Bytes(print), m, false, 0},
+        {"negative radius", file(CellSetEncoding::kOne, {CellKey(1, 1)}).Radii(5, 4, -16).Bytes(print), m, false, 0},
     };
     for (const auto& r : rows) {
         ObjectCellsRecord record;
@@ -251,7 +251,7 @@ TEST_F(ObjectCellsTest, TheWrittenFileIsTheWritersLayout) {
     const Matrix4 world = InstanceWorldMatrix(*i);
     const std::vector<uint8_t> golden = ObjectCellsFileWriter()
                                             .Matrix(world.m)
-                                            .Cells(CellSetEncoding::kFour, {K(7, 9), K(7, 9)})
+                                            .Cells(CellSetEncoding::kFour, {CellKey(7, 9), CellKey(7, 9)})
                                             .Bounds(7, 9, 7, 9)
                                             .Radii(i->sphereRadius, i->groundRadius, i->groundRadiusSq)
                                             .Bytes(ObjectCellsFingerprint(*i));

@@ -21,7 +21,7 @@ namespace {
 using test::SectorMapEntrySpec;
 using test::SectorMapFileWriter;
 
-constexpr int32_t K(int32_t column, int32_t row) { return SectorKey(column, row); }
+constexpr int32_t MapKey(int32_t column, int32_t row) { return SectorKey(column, row); }
 
 SectorMapEntrySpec E(int32_t key, std::vector<uint8_t> indexes, std::optional<int32_t> count = std::nullopt) {
     SectorMapEntrySpec e;
@@ -63,30 +63,30 @@ std::vector<CollisionShape*> Items(const SectorEntry* e) {
 
 TEST(SectorMapTest, EachShapeEntersEachOfItsSectorsOnce) {
     ShapeSet s;
-    CollisionShape* one = s.Add({K(4, 4), K(4, 4)});  // one sector: four slots, the key twice
-    CollisionShape* two = s.Add({K(4, 4), K(5, 4)});
-    CollisionShape* many = s.Add({K(1, 1), K(2, 1), K(3, 1), K(4, 4), K(5, 4)});
+    CollisionShape* one = s.Add({MapKey(4, 4), MapKey(4, 4)});  // one sector: four slots, the key twice
+    CollisionShape* two = s.Add({MapKey(4, 4), MapKey(5, 4)});
+    CollisionShape* many = s.Add({MapKey(1, 1), MapKey(2, 1), MapKey(3, 1), MapKey(4, 4), MapKey(5, 4)});
     SectorMap map;
     ASSERT_TRUE(map.BuildFromList(s.list));
     ASSERT_EQ(map.EntryCount(), 5);
     EXPECT_EQ(map.Total(), 1 + 2 + 5);
     for (int32_t i = 1; i < map.EntryCount(); ++i) EXPECT_LT(map.entries[size_t(i - 1)].key, map.entries[size_t(i)].key);
-    EXPECT_EQ(Items(map.Find(K(4, 4))), (std::vector<CollisionShape*>{one, two, many}));
-    EXPECT_EQ(Items(map.Find(K(5, 4))), (std::vector<CollisionShape*>{two, many}));
-    EXPECT_EQ(Items(map.Find(K(2, 1))), (std::vector<CollisionShape*>{many}));
-    EXPECT_EQ(map.Find(K(3, 3)), nullptr);
+    EXPECT_EQ(Items(map.Find(MapKey(4, 4))), (std::vector<CollisionShape*>{one, two, many}));
+    EXPECT_EQ(Items(map.Find(MapKey(5, 4))), (std::vector<CollisionShape*>{two, many}));
+    EXPECT_EQ(Items(map.Find(MapKey(2, 1))), (std::vector<CollisionShape*>{many}));
+    EXPECT_EQ(map.Find(MapKey(3, 3)), nullptr);
 }
 
 TEST(SectorMapTest, FindGivesTheInsertionPlaceBySignedKeys) {
     SectorMap map;
     // Keys with the row's top bit set are negative and sort first.
-    for (int32_t key : {K(0, 0x8001), K(5, 0), K(5, 2), K(7, 2)}) map.entries.push_back(SectorEntry{key, 0, nullptr});
+    for (int32_t key : {MapKey(0, 0x8001), MapKey(5, 0), MapKey(5, 2), MapKey(7, 2)}) map.entries.push_back(SectorEntry{key, 0, nullptr});
     const struct {
         int32_t key;
         bool found;
         int32_t insertAt;
-    } rows[] = {{K(0, 0x8000), false, 0}, {K(0, 0x8001), true, -1}, {K(1, 0x8001), false, 1}, {K(0, 0), false, 1},
-                {K(5, 0), true, -1},      {K(6, 0), false, 2},       {K(7, 2), true, -1},       {K(8, 2), false, 4}};
+    } rows[] = {{MapKey(0, 0x8000), false, 0}, {MapKey(0, 0x8001), true, -1}, {MapKey(1, 0x8001), false, 1}, {MapKey(0, 0), false, 1},
+                {MapKey(5, 0), true, -1},      {MapKey(6, 0), false, 2},       {MapKey(7, 2), true, -1},       {MapKey(8, 2), false, 4}};
     for (const auto& r : rows) {
         int32_t at = -1;
         const SectorEntry* e = map.Find(r.key, &at);
@@ -101,38 +101,38 @@ TEST(SectorMapTest, FindGivesTheInsertionPlaceBySignedKeys) {
 
 TEST(SectorMapTest, WideningByOneSharesNeighboursItemsButMakesNoNewSectors) {
     ShapeSet s;
-    CollisionShape* a = s.Add({K(10, 5), K(11, 5)});
-    CollisionShape* b = s.Add({K(11, 6)});
-    CollisionShape* c = s.Add({K(13, 5)});
+    CollisionShape* a = s.Add({MapKey(10, 5), MapKey(11, 5)});
+    CollisionShape* b = s.Add({MapKey(11, 6)});
+    CollisionShape* c = s.Add({MapKey(13, 5)});
     SectorMap map;
     ASSERT_TRUE(map.BuildFromList(s.list));
     ASSERT_TRUE(map.Widen(1));
     EXPECT_EQ(map.EntryCount(), 4);
-    EXPECT_EQ(Items(map.Find(K(10, 5))), (std::vector<CollisionShape*>{a, b}));
-    EXPECT_EQ(Items(map.Find(K(11, 5))), (std::vector<CollisionShape*>{a, b}));
-    EXPECT_EQ(Items(map.Find(K(11, 6))), (std::vector<CollisionShape*>{a, b}));
-    EXPECT_EQ(Items(map.Find(K(13, 5))), (std::vector<CollisionShape*>{c}));
-    EXPECT_EQ(map.Find(K(12, 5)), nullptr);
+    EXPECT_EQ(Items(map.Find(MapKey(10, 5))), (std::vector<CollisionShape*>{a, b}));
+    EXPECT_EQ(Items(map.Find(MapKey(11, 5))), (std::vector<CollisionShape*>{a, b}));
+    EXPECT_EQ(Items(map.Find(MapKey(11, 6))), (std::vector<CollisionShape*>{a, b}));
+    EXPECT_EQ(Items(map.Find(MapKey(13, 5))), (std::vector<CollisionShape*>{c}));
+    EXPECT_EQ(map.Find(MapKey(12, 5)), nullptr);
     EXPECT_EQ(map.Total(), 7);
 }
 
 TEST(SectorMapTest, TheFileIsTheWritersBytesAndReadsBack) {
     ShapeSet s;
-    s.Add({K(4, 4)});
-    s.Add({K(4, 4), K(5, 4)});
+    s.Add({MapKey(4, 4)});
+    s.Add({MapKey(4, 4), MapKey(5, 4)});
     SectorMap map;
     ASSERT_TRUE(map.BuildFromList(s.list));
     const uint64_t print = 0x1122334455667788ull;
     const std::vector<uint8_t> golden = SectorMapFileWriter()
-                                            .Entry(E(K(4, 4), {0, 1}))
-                                            .Entry(E(K(5, 4), {1}))
+                                            .Entry(E(MapKey(4, 4), {0, 1}))
+                                            .Entry(E(MapKey(5, 4), {1}))
                                             .Bytes(print);
     EXPECT_EQ(map.Encode(s.list, print), golden);
     SectorMap read;
     ASSERT_TRUE(read.Parse(golden, s.list, print));
     ASSERT_EQ(read.EntryCount(), 2);
-    EXPECT_EQ(Items(read.Find(K(4, 4))), (std::vector<CollisionShape*>{s.list[0], s.list[1]}));
-    EXPECT_EQ(Items(read.Find(K(5, 4))), (std::vector<CollisionShape*>{s.list[1]}));
+    EXPECT_EQ(Items(read.Find(MapKey(4, 4))), (std::vector<CollisionShape*>{s.list[0], s.list[1]}));
+    EXPECT_EQ(Items(read.Find(MapKey(5, 4))), (std::vector<CollisionShape*>{s.list[1]}));
     // The same bytes under another fingerprint are stale.
     EXPECT_FALSE(read.Parse(golden, s.list, print + 1));
     EXPECT_EQ(read.EntryCount(), 0);
@@ -152,10 +152,10 @@ TEST(SectorMapTest, AnEmptyMapIsTwelveBytesAndItsStamp) {
 
 TEST(SectorMapTest, DamagedOrStaleFilesAreRefused) {
     ShapeSet s;
-    s.Add({K(4, 4)});
-    s.Add({K(5, 4)});
+    s.Add({MapKey(4, 4)});
+    s.Add({MapKey(5, 4)});
     const uint64_t print = 99;
-    const SectorMapEntrySpec a = E(K(4, 4), {0}), b = E(K(5, 4), {1});
+    const SectorMapEntrySpec a = E(MapKey(4, 4), {0}), b = E(MapKey(5, 4), {1});
     std::vector<uint8_t> cut = SectorMapFileWriter().Entry(a).Entry(b).Bytes(print);
     cut.resize(cut.size() - 30);
     std::vector<uint8_t> flipped = SectorMapFileWriter().Entry(a).Entry(b).Bytes(print);
@@ -177,11 +177,11 @@ TEST(SectorMapTest, DamagedOrStaleFilesAreRefused) {
         {"negative total", SectorMapFileWriter().Total(-1).Bytes(print)},
         {"counts beyond the total", SectorMapFileWriter().Total(1).Entry(a).Entry(b).Bytes(print)},
         {"counts short of the total", SectorMapFileWriter().Total(3).Entry(a).Entry(b).Bytes(print)},
-        {"negative count", SectorMapFileWriter().Entry(E(K(4, 4), {}, -1)).Bytes(print)},
+        {"negative count", SectorMapFileWriter().Entry(E(MapKey(4, 4), {}, -1)).Bytes(print)},
         {"unsorted keys", SectorMapFileWriter().Entry(b).Entry(a).Bytes(print)},
-        {"repeated key", SectorMapFileWriter().Entry(a).Entry(E(K(4, 4), {1})).Bytes(print)},
+        {"repeated key", SectorMapFileWriter().Entry(a).Entry(E(MapKey(4, 4), {1})).Bytes(print)},
         {"the empty key", SectorMapFileWriter().Entry(E(kNoSectorKey, {0})).Bytes(print)},
-        {"index past the list", SectorMapFileWriter().Entry(E(K(4, 4), {2})).Bytes(print)},
+        {"index past the list", SectorMapFileWriter().Entry(E(MapKey(4, 4), {2})).Bytes(print)},
     };
     for (const auto& r : rows) {
         SectorMap map;
@@ -193,7 +193,7 @@ TEST(SectorMapTest, DamagedOrStaleFilesAreRefused) {
 
 TEST(SectorMapTest, ListsOfMoreThan256ShapesAreNotEncoded) {
     ShapeSet s;
-    for (int i = 0; i < 257; ++i) s.Add({K(i, 0)});
+    for (int i = 0; i < 257; ++i) s.Add({MapKey(i, 0)});
     SectorMap map;
     ASSERT_TRUE(map.BuildFromList(s.list));
     EXPECT_EQ(map.EntryCount(), 257);
@@ -206,16 +206,16 @@ TEST(SectorMapTest, ListsOfMoreThan256ShapesAreNotEncoded) {
 
 TEST(SectorMapTest, TheFingerprintFollowsTheShapesKeys) {
     ShapeSet s;
-    s.Add({K(4, 4), K(5, 4)});
-    s.Add({K(9, 9)});
+    s.Add({MapKey(4, 4), MapKey(5, 4)});
+    s.Add({MapKey(9, 9)});
     const uint64_t base = SectorMapFingerprint(kMountainMap, 0, s.list, s.list.size());
     EXPECT_EQ(base, SectorMapFingerprint(kMountainMap, 0, s.list, s.list.size()));
     EXPECT_NE(base, SectorMapFingerprint(kOreMap, 0, s.list, s.list.size()));
     EXPECT_NE(base, SectorMapFingerprint(kMountainMap, 1, s.list, s.list.size()));
     // A shape moved to another sector, or one gone.
     ShapeSet moved;
-    moved.Add({K(4, 4), K(5, 4)});
-    moved.Add({K(9, 10)});
+    moved.Add({MapKey(4, 4), MapKey(5, 4)});
+    moved.Add({MapKey(9, 10)});
     EXPECT_NE(base, SectorMapFingerprint(kMountainMap, 0, moved.list, moved.list.size()));
     std::vector<CollisionShape*> fewer(s.list.begin(), s.list.begin() + 1);
     EXPECT_NE(base, SectorMapFingerprint(kMountainMap, 0, fewer, fewer.size()));
@@ -225,14 +225,14 @@ class SectorMapFileTest : public test::WorldFileFixture {};
 
 TEST_F(SectorMapFileTest, AFailedWriteKeepsTheMapAndLeavesNoFile) {
     ShapeSet s;
-    s.Add({K(4, 4)});
+    s.Add({MapKey(4, 4)});
     SectorMap map;
     ASSERT_TRUE(map.BuildFromList(s.list));
     // A file holds the folder's name, so the folder cannot be made.
     Put("missing", {'x'});
     EXPECT_FALSE(map.Write("missing\\mtn.sxm", s.list, 1));
     EXPECT_EQ(map.EntryCount(), 1);
-    EXPECT_EQ(Items(map.Find(K(4, 4))), s.list);
+    EXPECT_EQ(Items(map.Find(MapKey(4, 4))), s.list);
     // A folder that exists takes the file, and nothing temporary is left.
     ASSERT_TRUE(map.Write("mtn.sxm", s.list, 1));
     EXPECT_EQ(Get("mtn.sxm"), map.Encode(s.list, 1));

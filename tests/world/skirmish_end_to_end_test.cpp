@@ -56,10 +56,10 @@
 namespace velmora {
 namespace {
 
-constexpr const char* kWorld = ".\\worlds\\skirmish";
+constexpr const char* kSkirmishWorld = ".\\worlds\\skirmish";
 constexpr float kFlightHeight = 30.0f;
 constexpr int kShell = 10;
-constexpr int kTicks = 600;
+constexpr int kSkirmishTicks = 600;
 constexpr float kGateZ = 360.0f;
 constexpr uint32_t kFortFlags = kFortPresent | kFortDrawn | kFortMayFly | kFortCollidesWithWorld | kFortPlaneHits |
                                 kFortHexWalkHits | kFortOutlineHits;
@@ -219,13 +219,13 @@ protected:
 
         // The world, through the real load; the wind as the game builds it.
         InitWorld();
-        WorldDirectory = kWorld;
+        WorldDirectory = kSkirmishWorld;
         CurrentMission = 1;
         SetupGameFlag = 1;
         NetworkGameFlag = 0;
         AlternateViewSwitch = 0;
         const int32_t groundLoads = TheCellObjectCalls.groundLoads;
-        const char* folders[] = {kWorld, nullptr};
+        const char* folders[] = {kSkirmishWorld, nullptr};
         LoadWorld(folders);
         BuildWindField();
         out.groundLoads = TheCellObjectCalls.groundLoads - groundLoads;
@@ -269,7 +269,7 @@ protected:
         WorldStructure* silo = WorldStructures.empty() ? nullptr : WorldStructures[0];
         uint32_t siloReady = silo ? silo->nextFireTime : 0;
         uint32_t ms = test::kTestGameStartMs;
-        for (int tick = 1; tick <= kTicks; ++tick) {
+        for (int tick = 1; tick <= kSkirmishTicks; ++tick) {
             if (tick % 20 == 0) {
                 // Each gun that still stands fires at the nearest enemy's gun.
                 for (Fort* shooter : forts) {
@@ -385,7 +385,7 @@ TEST_F(SkirmishEndToEnd, TwoSidesFightTheWindDriftsAndTheGateTakesThePermittedFo
     const SkirmishOutcome first = Run();
     EXPECT_TRUE(reports.empty()) << reports.front();
     EXPECT_EQ(first.groundLoads, 1);
-    ASSERT_EQ(first.digests.size(), size_t(kTicks / 100));
+    ASSERT_EQ(first.digests.size(), size_t(kSkirmishTicks / 100));
     // The fight.
     EXPECT_GT(first.shotsFired, 0);
     EXPECT_GT(first.hexesLost, 0);

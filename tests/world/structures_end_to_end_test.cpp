@@ -43,7 +43,7 @@
 namespace velmora {
 namespace {
 
-constexpr const char* kWorld = ".\\worlds\\range";
+constexpr const char* kRangeWorld = ".\\worlds\\range";
 constexpr int kShellRow = 40;      // the silo's weapon
 constexpr int kDropShellRow = 41;  // the shells dropped on the deposit
 constexpr float kSiloX = 1000.0f, kSiloZ = 2000.0f;
@@ -51,7 +51,7 @@ constexpr float kOreX = 1400.0f, kOreZ = 2000.0f;
 constexpr float kSalvage = 120.0f;
 constexpr uint32_t kHitFlags = kFortPresent | kFortDrawn | kFortPlaneHits | kFortHexWalkHits | kFortOutlineHits;
 
-struct Outcome {
+struct StructuresOutcome {
     int siloShots = 0;
     int32_t fortPointsLost = 0;
     int32_t friendPointsLost = 0;
@@ -100,7 +100,7 @@ protected:
             for (int l = 0; l < 4; ++l) t.At(size_t(56 + 16 * r + 4 * l)) = 1.0f + 10.0f * float(l);
         SetHeadlessMessageBoxAnswerer([](const char*, const char*, uint32_t) { return 1; });
         InitWorld();
-        WorldDirectory = kWorld;
+        WorldDirectory = kRangeWorld;
         CurrentMission = 1;
         SetupGameFlag = 0;
         NetworkGameFlag = 0;
@@ -177,15 +177,15 @@ protected:
         for (int row = 53; row < 65; ++row) ProjTypeAt(row)->lifetime = 0;
     }
 
-    Outcome Run() {
+    StructuresOutcome Run() {
         GameSrand(2718);
         SetUpProjectileRows();
         ForgetStructureWeapons();
         ResetResourceDropAccumulators();
         CreateMovingObjectPools();
-        const char* folders[] = {kWorld, nullptr};
+        const char* folders[] = {kRangeWorld, nullptr};
         LoadWorld(folders);
-        Outcome out;
+        StructuresOutcome out;
         EXPECT_EQ(WorldStructures.size(), 1u);
         EXPECT_EQ(StructureHealthRecords.size(), 1u);
         if (WorldStructures.size() != 1 || StructureHealthRecords.size() != 1) return out;
@@ -253,7 +253,7 @@ protected:
         for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next) n += o->type == ProjTypeAt(row);
         return n;
     }
-    static void AppendDigest(Outcome* out) {
+    static void AppendDigest(StructuresOutcome* out) {
         for (int n = 0; n < kMovingObjectListCount; ++n)
             for (MovingObject* o = ActiveObjects[n].head; o; o = o->next)
                 out->digest.insert(out->digest.end(), {o->position[0], o->position[1], o->position[2]});
@@ -267,7 +267,7 @@ protected:
 };
 
 TEST_F(StructuresEndToEnd, TheSiloShootsTheFortressInRangeAndABrokenDepositShedsResources) {
-    const Outcome first = Run();
+    const StructuresOutcome first = Run();
     // 700 frames of 32 ms: shots at the start and every 5000 ms after.
     EXPECT_EQ(first.siloShots, 5);
     EXPECT_GT(first.fortPointsLost, 0);
@@ -287,7 +287,7 @@ TEST_F(StructuresEndToEnd, TheSiloShootsTheFortressInRangeAndABrokenDepositSheds
     for (StructureHealth* h : StructureHealthRecords) delete h;
     StructureHealthRecords.clear();
     FreePools();
-    const Outcome second = Run();
+    const StructuresOutcome second = Run();
     EXPECT_EQ(second.siloShots, first.siloShots);
     EXPECT_EQ(second.fortPointsLost, first.fortPointsLost);
     EXPECT_EQ(second.digest, first.digest);

@@ -39,14 +39,14 @@
 namespace velmora {
 namespace {
 
-constexpr const char* kWorld = ".\\worlds\\tiny";
-constexpr float kGateHeight = 30.0f;
+constexpr const char* kTinyWorld = ".\\worlds\\tiny";
+constexpr float kTinyGateHeight = 30.0f;
 const char* const kCacheFiles[kSectorMapCount] = {"mtn.sxm",   "ore_c3.sxm",  "terr_c3.sxm",
                                                   "gate_c3.sxm", "fortmtn.sxm", "fore_c3.sxm"};
 
 // A mountain's open surface: a square pyramid without its base (half size
 // 1, apex at 1.5).
-ModelDesc OpenPyramid() {
+ModelDesc OpenCollisionPyramid() {
     std::vector<ModelVertexDesc> v(5);
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (int i = 0; i < 4; ++i) v[size_t(i)].x = corners[i][0], v[size_t(i)].z = corners[i][1];
@@ -64,14 +64,14 @@ protected:
         data.AddWorld(data.AddString("Nothing"));
         data.WriteTo(dir_.Path());
         ASSERT_EQ(LoadUnitDataFile(), 0);
-        TheFortTuning().At(0x19c) = kGateHeight;
+        TheFortTuning().At(0x19c) = kTinyGateHeight;
         TheFortTuning().At(0x1a8) = 0.0f;  // ground level
         SetHeadlessMessageBoxAnswerer([this](const char* text, const char*, uint32_t) {
             reports.push_back(text ? text : "");
             return 1;
         });
         InitWorld();
-        WorldDirectory = kWorld;
+        WorldDirectory = kTinyWorld;
         MissionScriptNumber = 3;
         SetupGameFlag = 0;
         NetworkGameFlag = 0;
@@ -80,7 +80,7 @@ protected:
         dir_.Write("worlds/tiny/models.txt", test::WriteModelsTxt({{"mountain", "pyr", "Pyr", ""},
                                                                    {"building", "box", "Box", ""}}));
         std::vector<uint8_t> bytes;
-        ASSERT_TRUE(WriteUnt(OpenPyramid(), &bytes));
+        ASSERT_TRUE(WriteUnt(OpenCollisionPyramid(), &bytes));
         dir_.Write("worlds/tiny/pyr.UNT", bytes);
         ASSERT_TRUE(WriteUnt(CubeModel(), &bytes));
         dir_.Write("worlds/tiny/box.UNT", bytes);
@@ -116,7 +116,7 @@ protected:
                    test::LayerFileWriter().Objects({mountain, building}).Names({"Pyr", "Box"}).End(2, 16).Bytes());
     }
     void Load() {
-        const char* folders[] = {kWorld, nullptr};
+        const char* folders[] = {kTinyWorld, nullptr};
         LoadWorld(folders);
     }
     WorldObject* ObjectOfCategory(ModelCategory c) {
@@ -211,7 +211,7 @@ TEST_F(WorldCollisionEndToEnd, ShapesMapsCachesAndAHit) {
 // both answer the point, height and segment tests, loaded afresh and from
 // the caches.
 TEST_F(WorldCollisionEndToEnd, AModelOfSeveralBuffersCollidesWithEach) {
-    ModelDesc twin = OpenPyramid();
+    ModelDesc twin = OpenCollisionPyramid();
     ModelRecordDesc east = twin.slots[0].object->records[0];
     for (ModelVertexDesc& v : east.vertices) v.x += 3.0f;
     twin.slots[0].object->records.push_back(east);

@@ -27,14 +27,6 @@
 namespace velmora {
 namespace {
 
-const test::AsciiRows kBlock = {"o o o o o", "o o o o o", "o o o o o", "o o o o o", "o o o o o"};
-
-int32_t HexPointsLeft(const Fort& f) {
-    int32_t sum = 0;
-    for (HexCell c : f.hexGrid)
-        if (c & kHexPresent) sum += int32_t(HexHitPoints(c));
-    return sum;
-}
 
 class WorldCollisionResponseTest : public ::testing::Test {
 protected:
@@ -43,13 +35,13 @@ protected:
         t.At(0x100) = 0.5f;  // world restitution
         t.At(0x108) = 50.0f;  // world contact damage scale
         t.At(0x110) = 0.0f;  // world lever factor
-        fort = game.BringIntoPlay(kBlock, 14, 14, kFortPresent | kFortDrawn | kFortCollidesWithWorld);
+        fort = game.BringIntoPlay(test::kSolidBlock, 14, 14, kFortPresent | kFortDrawn | kFortCollidesWithWorld);
         ASSERT_NE(fort, nullptr);
         ASSERT_EQ(BuildFortress(fort), 1);
         fort->mass = 100.0f;
         fort->x = 4.0f;
         fort->z = 1.0f;
-        full = HexPointsLeft(*fort);
+        full = test::HexPointsLeft(*fort);
         // A wall 40 x 40 standing at x = 30, cut at height 20: its outline
         // runs from x = 10 to 50.
         instance.model = models.Box("wall", {-20, 0, -20}, {20, 40, 20});
@@ -85,7 +77,7 @@ TEST_F(WorldCollisionResponseTest, AFortressFlyingIntoTheWallBouncesWithDamage) 
     EXPECT_GT(fort->velocityX, -1.0f);              // by half (restitution 0.5)
     EXPECT_NEAR(fort->worldOutline.contactNormal[0], 1.0f, 1e-3f);  // into the wall
     EXPECT_LT(fort->x, 4.0f);
-    EXPECT_LT(HexPointsLeft(*fort), full);
+    EXPECT_LT(test::HexPointsLeft(*fort), full);
     EXPECT_EQ(fort->builderCooldown, kContactCooldownTicks);
     EXPECT_EQ(fort->placementCooldown, kContactCooldownTicks);
     ASSERT_FALSE(sounds.played.empty());
@@ -97,7 +89,7 @@ TEST_F(WorldCollisionResponseTest, MovingAwayOrWithoutTheFlagNothingHappens) {
     fort->velocityX = -1.0f;
     CheckFortressWorldCollisions();
     EXPECT_EQ(fort->velocityX, -1.0f);
-    EXPECT_EQ(HexPointsLeft(*fort), full);
+    EXPECT_EQ(test::HexPointsLeft(*fort), full);
     EXPECT_EQ(fort->builderCooldown, 0);
     fort->velocityX = 1.0f;
     fort->effectiveFlags &= ~kFortCollidesWithWorld;
@@ -116,7 +108,7 @@ TEST_F(WorldCollisionResponseTest, DamageFlagOneBouncesWithoutDamage) {
     fort->velocityX = 1.0f;
     CheckFortressWorldCollisions();
     EXPECT_LT(fort->velocityX, 0.0f);
-    EXPECT_EQ(HexPointsLeft(*fort), full);
+    EXPECT_EQ(test::HexPointsLeft(*fort), full);
 }
 
 TEST_F(WorldCollisionResponseTest, AHardHitPlaysTheHeavySound) {

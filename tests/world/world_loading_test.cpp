@@ -27,7 +27,7 @@ namespace {
 using test::ModelsTxtLine;
 using test::RawLine;
 
-constexpr const char* kWorld = ".\\worlds\\test";
+constexpr const char* kTestWorld = ".\\worlds\\test";
 
 class WorldLoadingTest : public ::testing::Test {
 protected:
@@ -47,7 +47,7 @@ protected:
             return 1;
         });
         InitWorld();
-        WorldDirectory = kWorld;
+        WorldDirectory = kTestWorld;
         CurrentMission = 3;
         SetupGameFlag = 0;
         NetworkGameFlag = 0;
@@ -69,7 +69,7 @@ protected:
         for (const std::string& m : models) dir_.Write("worlds/test/" + m + ".UNT", pyramid);
     }
     void Load() {
-        const char* folders[] = {kWorld, nullptr};
+        const char* folders[] = {kTestWorld, nullptr};
         LoadWorld(folders);
     }
     test::TestModelFolder folder_;
@@ -116,7 +116,7 @@ TEST_F(WorldLoadingTest, LineTable) {
     EXPECT_EQ(ModelTypePointers[4], nullptr);
     EXPECT_EQ(ModelTag('T', 'F'), 0x4654u);
     // The ground: its folder and its instance.
-    EXPECT_EQ(GroundDirectory, std::string(kWorld) + "\\dirt");
+    EXPECT_EQ(GroundDirectory, std::string(kTestWorld) + "\\dirt");
     ASSERT_EQ(GroundInstancePointer, &GroundInstance);
     ASSERT_NE(GroundInstance.model, nullptr);
     EXPECT_FLOAT_EQ(GroundInstance.groundRadiusSq, 9000000.0f);

@@ -35,14 +35,9 @@ namespace {
 using test::BuilderControlPlaces;
 using test::BuilderSession;
 
-void Centre(uint32_t id, int32_t* x, int32_t* y) {
-    for (const auto& c : BuilderControlPlaces())
-        if (c.id == id) *x = (c.rect.left + c.rect.right) / 2, *y = (c.rect.top + c.rect.bottom) / 2;
-}
-
 void ClickControl(BuilderSession& s, uint32_t id) {
     int32_t x = 0, y = 0;
-    Centre(id, &x, &y);
+    test::BuilderControlCentre(id, &x, &y);
     s.Frame(x, y, true);
     s.Frame(x, y);  // the button goes up over it
 }
@@ -94,7 +89,7 @@ TEST(BuilderEndToEnd, DesignSaveResetLoadDriveAndLeave) {
     ASSERT_EQ(s.builder.budget, 244000);
     // Crystal up held for ten frames: 0.01 a frame.
     int32_t x = 0, y = 0;
-    Centre(kControlCrystalUp, &x, &y);
+    test::BuilderControlCentre(kControlCrystalUp, &x, &y);
     s.Frame(x, y, false, 0, true);
     for (int i = 0; i < 9; ++i) s.Frame(x, y);
     ProcessMouseMessage(kWmLeftButtonUp, x, y);
@@ -198,7 +193,7 @@ TEST(BuilderEndToEnd, TheTooltipOfTheButtonThatOpensTheFileDialogLeavesNothingBe
     FileDialogMemoryOf(".for").directory = GameFolderPath() + "forts/";
     for (int i = 0; i < 7; ++i) s.Frame(300, 200);
     int32_t x = 0, y = 0;
-    Centre(kControlSave, &x, &y);
+    test::BuilderControlCentre(kControlSave, &x, &y);
     // Where the tooltip shows: it comes a tick after the pointer rests.
     s.Frame(x, y);
     clock.Advance(1);
@@ -244,7 +239,7 @@ TEST(BuilderArtData, EveryControlIsReachableAndNoMaskPixelIsUnknown) {
     for (uint32_t id : {6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 21u, 32u, 33u}) {
         EXPECT_TRUE(seen.count(id)) << "control " << id << " in no mask";
         int32_t x = -1, y = -1;
-        Centre(id, &x, &y);
+        test::BuilderControlCentre(id, &x, &y);
         EXPECT_EQ(s.builder.HitTest(x, y), 3) << id;
         EXPECT_EQ(s.builder.control, id) << "found under its own centre";
     }

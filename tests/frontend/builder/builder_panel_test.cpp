@@ -39,11 +39,6 @@ struct Pixels {
     bool ok = false;
 };
 
-void Centre(uint32_t id, int32_t* x, int32_t* y) {
-    for (const auto& c : test::BuilderControlPlaces())
-        if (c.id == id) *x = (c.rect.left + c.rect.right) / 2, *y = (c.rect.top + c.rect.bottom) / 2;
-}
-
 // Rows of bar i, counted up from its bottom, that differ from the panel
 // drawn under it in the second frame (when no bar is drawn yet).
 int FilledRows(const Pixels& now, const std::vector<uint32_t>& panel, int bar) {
@@ -124,7 +119,7 @@ TEST(BuilderPanel, TextsFollowTheDesignAndTheTechCostShowsUnderThePointer) {
         EXPECT_EQ(p.Ink(540, 50, 640, 59), 0) << "no cost preview over the 3D view";
     }
     int32_t x = 0, y = 0;
-    Centre(kControlTechUp, &x, &y);
+    test::BuilderControlCentre(kControlTechUp, &x, &y);
     s.Frame(x, y);
     s.Frame(x, y);
     {
@@ -132,7 +127,7 @@ TEST(BuilderPanel, TextsFollowTheDesignAndTheTechCostShowsUnderThePointer) {
         EXPECT_GT(p.Ink(540, 50, 640, 59), 0) << "the tech step's cost";
     }
     // A class up changes the name and, once arrived, the points.
-    Centre(kControlClassUp, &x, &y);
+    test::BuilderControlCentre(kControlClassUp, &x, &y);
     s.Frame(x, y, true);
     for (int i = 0; i < 6; ++i) s.Frame(300, 200);
     ASSERT_EQ(s.builder.classIndex, 1);

@@ -9,7 +9,7 @@ namespace {
 
 using test::Canvas;
 
-constexpr uint8_t kInk = 21;
+constexpr uint8_t kShapeInk = 21;
 
 TEST(DrawFrameRect, OneTwoAndThreeRowsHigh) {
     struct Case {
@@ -24,18 +24,18 @@ TEST(DrawFrameRect, OneTwoAndThreeRowsHigh) {
     for (int bits : {8, 16}) {
         for (const Case& c : cases) {
             Canvas canvas(bits, 4, 3);
-            DrawFrameRect(0, 0, 4, c.height, kInk, ClipRect{0, 0, 4, 3});
-            EXPECT_EQ(canvas.Picture(0, canvas.Colour(kInk)), c.picture) << bits << " bits, height " << c.height;
+            DrawFrameRect(0, 0, 4, c.height, kShapeInk, ClipRect{0, 0, 4, 3});
+            EXPECT_EQ(canvas.Picture(0, canvas.Colour(kShapeInk)), c.picture) << bits << " bits, height " << c.height;
         }
     }
 }
 
 TEST(FillRectRows, FillsEveryRowAndNothingForNoHeight) {
     Canvas canvas(16, 4, 3);
-    FillRectRows(1, 1, 2, 2, kInk, ClipRect{0, 0, 4, 3});
-    FillRectRows(0, 0, 4, 0, kInk, ClipRect{0, 0, 4, 3});
-    FillRectRows(0, 0, 4, -2, kInk, ClipRect{0, 0, 4, 3});
-    EXPECT_EQ(canvas.Picture(0, canvas.Colour(kInk)), "....\n.##.\n.##.\n");
+    FillRectRows(1, 1, 2, 2, kShapeInk, ClipRect{0, 0, 4, 3});
+    FillRectRows(0, 0, 4, 0, kShapeInk, ClipRect{0, 0, 4, 3});
+    FillRectRows(0, 0, 4, -2, kShapeInk, ClipRect{0, 0, 4, 3});
+    EXPECT_EQ(canvas.Picture(0, canvas.Colour(kShapeInk)), "....\n.##.\n.##.\n");
 }
 
 class GaugeBar : public ::testing::Test {

@@ -8,7 +8,7 @@ namespace {
 
 using test::Canvas;
 
-constexpr uint8_t kInk = 9;
+constexpr uint8_t kSpanInk = 9;
 
 class EveryDepth : public ::testing::TestWithParam<int> {};
 INSTANTIATE_TEST_SUITE_P(Depths, EveryDepth, ::testing::Values(8, 16, 15));
@@ -36,11 +36,11 @@ const SpanCase kSpanCases[] = {
 TEST_P(EveryDepth, HorizontalSpansClipLikeTheTable) {
     for (const SpanCase& c : kSpanCases) {
         Canvas canvas(GetParam(), 10, 4);
-        DrawPrimitiveTable.DrawHSpan(c.x, c.length, c.y, kInk, c.clip);
+        DrawPrimitiveTable.DrawHSpan(c.x, c.length, c.y, kSpanInk, c.clip);
         for (int32_t y = 0; y < 4; ++y)
             for (int32_t x = 0; x < 10; ++x) {
                 const bool drawn = y == c.y && x >= c.firstDrawn && x <= c.lastDrawn && c.firstDrawn >= 0;
-                EXPECT_EQ(canvas.At(x, y), drawn ? canvas.Colour(kInk) : 0u) << c.what << " at " << x << "," << y;
+                EXPECT_EQ(canvas.At(x, y), drawn ? canvas.Colour(kSpanInk) : 0u) << c.what << " at " << x << "," << y;
             }
         EXPECT_TRUE(canvas.PaddingIntact()) << c.what;
     }
@@ -50,11 +50,11 @@ TEST_P(EveryDepth, VerticalSpansClipLikeTheTableWithTheAxesExchanged) {
     for (const SpanCase& c : kSpanCases) {
         Canvas canvas(GetParam(), 4, 10);
         const ClipRect swapped{c.clip.top, c.clip.left, c.clip.bottom, c.clip.right};
-        DrawPrimitiveTable.DrawVSpan(c.y, c.x, c.length, kInk, swapped);
+        DrawPrimitiveTable.DrawVSpan(c.y, c.x, c.length, kSpanInk, swapped);
         for (int32_t y = 0; y < 10; ++y)
             for (int32_t x = 0; x < 4; ++x) {
                 const bool drawn = x == c.y && y >= c.firstDrawn && y <= c.lastDrawn && c.firstDrawn >= 0;
-                EXPECT_EQ(canvas.At(x, y), drawn ? canvas.Colour(kInk) : 0u) << c.what << " at " << x << "," << y;
+                EXPECT_EQ(canvas.At(x, y), drawn ? canvas.Colour(kSpanInk) : 0u) << c.what << " at " << x << "," << y;
             }
         EXPECT_TRUE(canvas.PaddingIntact()) << c.what;
     }
@@ -63,19 +63,19 @@ TEST_P(EveryDepth, VerticalSpansClipLikeTheTableWithTheAxesExchanged) {
 TEST_P(EveryDepth, PixelsInsideTheClipOnlyAndDepthPixelsNeverWriteDepth) {
     Canvas canvas(GetParam(), 6, 6, 0, 1000);
     const ClipRect clip{1, 1, 4, 4};
-    DrawPrimitiveTable.DrawPixel(1, 1, kInk, clip);  // left, top: drawn
-    DrawPrimitiveTable.DrawPixel(4, 2, kInk, clip);  // x = right: not drawn
-    DrawPrimitiveTable.DrawPixel(2, 4, kInk, clip);  // y = bottom: not drawn
-    EXPECT_EQ(canvas.At(1, 1), canvas.Colour(kInk));
+    DrawPrimitiveTable.DrawPixel(1, 1, kSpanInk, clip);  // left, top: drawn
+    DrawPrimitiveTable.DrawPixel(4, 2, kSpanInk, clip);  // x = right: not drawn
+    DrawPrimitiveTable.DrawPixel(2, 4, kSpanInk, clip);  // y = bottom: not drawn
+    EXPECT_EQ(canvas.At(1, 1), canvas.Colour(kSpanInk));
     EXPECT_EQ(canvas.At(4, 2), 0u);
     EXPECT_EQ(canvas.At(2, 4), 0u);
 
-    DrawPrimitiveTable.DrawPixelZ(2, 2, 1000, kInk, clip);  // equal depth: drawn
-    DrawPrimitiveTable.DrawPixelZ(3, 3, 1001, kInk, clip);  // farther: not drawn
-    DrawPrimitiveTable.DrawPixelZ(3, 2, 5, kInk, clip);     // nearer: drawn, depth kept
-    EXPECT_EQ(canvas.At(2, 2), canvas.Colour(kInk));
+    DrawPrimitiveTable.DrawPixelZ(2, 2, 1000, kSpanInk, clip);  // equal depth: drawn
+    DrawPrimitiveTable.DrawPixelZ(3, 3, 1001, kSpanInk, clip);  // farther: not drawn
+    DrawPrimitiveTable.DrawPixelZ(3, 2, 5, kSpanInk, clip);     // nearer: drawn, depth kept
+    EXPECT_EQ(canvas.At(2, 2), canvas.Colour(kSpanInk));
     EXPECT_EQ(canvas.At(3, 3), 0u);
-    EXPECT_EQ(canvas.At(3, 2), canvas.Colour(kInk));
+    EXPECT_EQ(canvas.At(3, 2), canvas.Colour(kSpanInk));
     for (int32_t y = 0; y < 6; ++y)
         for (int32_t x = 0; x < 6; ++x) EXPECT_EQ(canvas.Depth(x, y), 1000) << x << "," << y;
 }
@@ -83,14 +83,14 @@ TEST_P(EveryDepth, PixelsInsideTheClipOnlyAndDepthPixelsNeverWriteDepth) {
 TEST_P(EveryDepth, DepthSpansTestAndWriteDepth) {
     Canvas canvas(GetParam(), 6, 3, 0, 500);
     canvas.SetDepth(2, 1, 100);
-    DrawPrimitiveTable.DrawHSpanZ(0, 6, 1, 500, kInk, ClipRect{0, 0, 6, 3});
-    EXPECT_EQ(canvas.Picture(0, canvas.Colour(kInk)), "......\n##.###\n......\n");
+    DrawPrimitiveTable.DrawHSpanZ(0, 6, 1, 500, kSpanInk, ClipRect{0, 0, 6, 3});
+    EXPECT_EQ(canvas.Picture(0, canvas.Colour(kSpanInk)), "......\n##.###\n......\n");
     EXPECT_EQ(canvas.Depth(2, 1), 100);
     canvas.SetDepth(1, 0, 700);
-    DrawPrimitiveTable.DrawVSpanZ(1, 0, 3, 300, kInk, ClipRect{0, 0, 6, 3});
+    DrawPrimitiveTable.DrawVSpanZ(1, 0, 3, 300, kSpanInk, ClipRect{0, 0, 6, 3});
     EXPECT_EQ(canvas.Depth(1, 0), 300);
     EXPECT_EQ(canvas.Depth(1, 2), 300);
-    EXPECT_EQ(canvas.At(1, 2), canvas.Colour(kInk));
+    EXPECT_EQ(canvas.At(1, 2), canvas.Colour(kSpanInk));
 }
 
 // Shading halves each channel (16-bit) or follows the shade table (8-bit).

@@ -307,14 +307,14 @@ TEST_F(ScreenManager, TheMaskMarksChangedCountersTheRadarEverySecondFrameTheGoal
 // The sprites a frame draws, by number, through a recording blitter.
 std::vector<int> g_drawn;
 int g_spans = 0;
-void RecordSprite(int32_t, int32_t, const GuiSprite& sprite, const ClipRect&, int) {
+void RecordSpriteNumber(int32_t, int32_t, const GuiSprite& sprite, const ClipRect&, int) {
     g_drawn.push_back(int(&sprite - CurrentGuiSprites.main));
 }
 void RecordVSpan(int32_t, int32_t, int32_t, uint8_t, const ClipRect&) { ++g_spans; }
 
 TEST_F(ScreenManager, TheFrameDrawsItsSpritesByViewMode) {
     const DrawPrimitiveSet saved = DrawPrimitiveTable;
-    DrawPrimitiveTable.BlitSprite = RecordSprite;
+    DrawPrimitiveTable.BlitSprite = RecordSpriteNumber;
     DrawPrimitiveTable.DrawVSpan = RecordVSpan;
     struct Case {
         const char* name;
@@ -361,7 +361,7 @@ TEST_F(ScreenManager, TheFrameDrawsItsSpritesByViewMode) {
 
 TEST_F(ScreenManager, TheRadarFrameOpensThroughItsSevenSprites) {
     const DrawPrimitiveSet saved = DrawPrimitiveTable;
-    DrawPrimitiveTable.BlitSprite = RecordSprite;
+    DrawPrimitiveTable.BlitSprite = RecordSpriteNumber;
     gui_.radarOpenCountdown = 7;
     std::vector<int> radar;
     for (int i = 0; i < 9; ++i) {
@@ -458,7 +458,7 @@ TEST_F(ScreenManager, PanelsTreeAndTopLayerAreDrawnInTheirOrder) {
     TheMenuTreeViews.tooltipOpen = 1;
     // No surface here: the frame's sprites and spans are only recorded.
     const DrawPrimitiveSet saved = DrawPrimitiveTable;
-    DrawPrimitiveTable.BlitSprite = RecordSprite;
+    DrawPrimitiveTable.BlitSprite = RecordSpriteNumber;
     DrawPrimitiveTable.DrawVSpan = RecordVSpan;
     DrawPrimitiveTable.BlitSpriteTiled = nullptr;
     SetCallTraceSink(RecordCall);
@@ -526,7 +526,7 @@ TEST_F(ScreenManager, TheBuildModeButtonSwapsTheFortsTreeForTheBuildingList) {
         if (auto* item = dynamic_cast<CommandButtonItem*>(c); item && item->index == 0) button = item;
     ASSERT_NE(button, nullptr);
     const DrawPrimitiveSet saved = DrawPrimitiveTable;
-    DrawPrimitiveTable.BlitSprite = RecordSprite;
+    DrawPrimitiveTable.BlitSprite = RecordSpriteNumber;
     DrawPrimitiveTable.DrawVSpan = RecordVSpan;
     // Nothing is drawn for real: only which roots are drawn is recorded.
     DrawPrimitiveTable.DrawHSpan = [](int32_t, int32_t, int32_t, uint8_t, const ClipRect&) {};

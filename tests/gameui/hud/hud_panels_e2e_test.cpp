@@ -40,8 +40,8 @@ namespace velmora {
 namespace {
 
 constexpr uint16_t kFortOre = 0x59;
-constexpr uint16_t kStale = 0xF81F;
-constexpr uint16_t kTampered = 0x07FF;
+constexpr uint16_t kStalePage = 0xF81F;
+constexpr uint16_t kTamperedPage = 0x07FF;
 
 class HudPanelsGame : public test::GuiDisplayTest {
 protected:
@@ -149,13 +149,13 @@ TEST_F(HudPanelsGame, CountersGoalsAndACheatThroughTheRealFrame) {
     // flipping) copied on this flip and the next.
     SetScriptVariable(&vm_, kFortOre, GetScriptVariable(&vm_, kFortOre) + 250.0f);
     const DirtyRect ore = RectOf(kSpriteOreCounter);
-    Frame([&] { Paint(info_->backBuffer, ore, kTampered); });
+    Frame([&] { Paint(info_->backBuffer, ore, kTamperedPage); });
     EXPECT_EQ(gui_->shownOre, 350);
     EXPECT_EQ(CopiedBesidesRadar(), std::vector<DirtyRect>{ore});
     EXPECT_EQ(Pixels(info_->frontBuffer, ore), Pixels(info_->guiSurface, ore));
-    Frame([&] { Paint(info_->backBuffer, ore, kTampered); });
+    Frame([&] { Paint(info_->backBuffer, ore, kTamperedPage); });
     EXPECT_EQ(Pixels(info_->frontBuffer, ore), Pixels(info_->guiSurface, ore));
-    Frame([&] { Paint(info_->backBuffer, ore, kTampered); });
+    Frame([&] { Paint(info_->backBuffer, ore, kTamperedPage); });
     EXPECT_NE(Pixels(info_->frontBuffer, ore), Pixels(info_->guiSurface, ore));  // not copied a third time
 
     // The goals page is asked for 5000 ms on: until then the nav page stays.

@@ -23,25 +23,25 @@
 namespace velmora {
 namespace {
 
-struct Call {
+struct FramedCall {
     Matrix4 frame;
     float a, r, b, s;
     uint8_t colour;
 };
-std::vector<Call>& Calls() {
-    static std::vector<Call> calls;
+std::vector<FramedCall>& FramedCalls() {
+    static std::vector<FramedCall> calls;
     return calls;
 }
-void Record(const Matrix4& m, const float*, float a, float r, float b, float s, uint8_t colour, const ClipRect&) {
-    Calls().push_back({m, a, r, b, s, colour});
+void RecordFramed(const Matrix4& m, const float*, float a, float r, float b, float s, uint8_t colour, const ClipRect&) {
+    FramedCalls().push_back({m, a, r, b, s, colour});
 }
 
 class UnitOverlays : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = DrawPolarLine;
-        DrawPolarLine = Record;
-        Calls().clear();
+        DrawPolarLine = RecordFramed;
+        FramedCalls().clear();
         savedView_ = ViewMatrix;
         savedProjection_ = ProjectionMatrix;
         ViewMatrix = kIdentityMatrix4;
@@ -69,7 +69,7 @@ protected:
     }
     float MaxRadius() const {
         float m = 0.0f;
-        for (const Call& c : Calls()) m = std::max({m, c.r, c.s});
+        for (const FramedCall& c : FramedCalls()) m = std::max({m, c.r, c.s});
         return m;
     }
     PolarLineRoutine saved_ = nullptr;
@@ -81,25 +81,25 @@ protected:
 
 TEST_F(UnitOverlays, AUnitsArcUsesItsRangesAndIsScaledWhileUnderConstruction) {
     DrawUnitArcOverlay(&unit_);
-    ASSERT_FALSE(Calls().empty());
+    ASSERT_FALSE(FramedCalls().empty());
     EXPECT_FLOAT_EQ(MaxRadius(), 80.0f);
-    EXPECT_FLOAT_EQ(Calls().front().frame.m[0], 1.0f);
-    for (const Call& c : Calls()) EXPECT_EQ(c.colour, GuiColours[5]);  // colour number 0
+    EXPECT_FLOAT_EQ(FramedCalls().front().frame.m[0], 1.0f);
+    for (const FramedCall& c : FramedCalls()) EXPECT_EQ(c.colour, GuiColours[5]);  // colour number 0
 
-    Calls().clear();
+    FramedCalls().clear();
     unit_.underConstruction = 1;
     unit_.constructionProgress = 3.0f;
     type_.buildTime = 12.0f;
     DrawUnitArcOverlay(&unit_);
-    ASSERT_FALSE(Calls().empty());
-    EXPECT_FLOAT_EQ(Calls().front().frame.m[0], 0.25f);
-    EXPECT_FLOAT_EQ(Calls().front().frame.m[10], 0.25f);
+    ASSERT_FALSE(FramedCalls().empty());
+    EXPECT_FLOAT_EQ(FramedCalls().front().frame.m[0], 0.25f);
+    EXPECT_FLOAT_EQ(FramedCalls().front().frame.m[10], 0.25f);
 }
 
 TEST_F(UnitOverlays, AtGroundLevelOnlyFlaggedTypesShowTheirArcsDoubled) {
     view_.targetLevel = 1;
     DrawUnitArcOverlay(&unit_);
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(FramedCalls().empty());
     type_.weaponFlags = kWeaponGroundTargets;
     DrawUnitArcOverlay(&unit_);
     EXPECT_FLOAT_EQ(MaxRadius(), 160.0f);
@@ -107,7 +107,7 @@ TEST_F(UnitOverlays, AtGroundLevelOnlyFlaggedTypesShowTheirArcsDoubled) {
 
 TEST_F(UnitOverlays, ThePlacementArcOnlyWhileItsFlagIsSet) {
     DrawPlacementArc(kIdentityMatrix4, &type_);
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(FramedCalls().empty());
     TheViewInput.previewFlag = 1;
     DrawPlacementArc(kIdentityMatrix4, &type_);
     EXPECT_FLOAT_EQ(MaxRadius(), 40.0f);  // the type at strength 1
@@ -119,13 +119,13 @@ TEST_F(UnitOverlays, ThePlacementArrowStandsAheadOfTheFurthestBackRow) {
     ASSERT_TRUE(SetFootprintPairs(3, pairs, 3));
     type_.bodyFootprint = 3;
     DrawPlacementArrow(kIdentityMatrix4, &type_);
-    ASSERT_EQ(Calls().size(), 3u);
+    ASSERT_EQ(FramedCalls().size(), 3u);
     const float length = 4.0f * HexSize * std::sqrt(3.0f) / 2.0f;
-    EXPECT_NEAR(Calls()[0].a, -kPi / 12.0f, 1e-6);
-    EXPECT_NEAR(Calls()[0].r, length, 1e-4);
-    EXPECT_NEAR(Calls()[0].s, 1.25f * length, 1e-4);
-    EXPECT_NEAR(Calls()[2].b, kPi / 12.0f, 1e-6);
-    for (const Call& c : Calls()) EXPECT_EQ(c.colour, GuiColours[3]);
+    EXPECT_NEAR(FramedCalls()[0].a, -kPi / 12.0f, 1e-6);
+    EXPECT_NEAR(FramedCalls()[0].r, length, 1e-4);
+    EXPECT_NEAR(FramedCalls()[0].s, 1.25f * length, 1e-4);
+    EXPECT_NEAR(FramedCalls()[2].b, kPi / 12.0f, 1e-6);
+    for (const FramedCall& c : FramedCalls()) EXPECT_EQ(c.colour, GuiColours[3]);
 }
 
 TEST(LinkVariants, SupplyAgainstDemandChoosesTheBeam) {

@@ -24,7 +24,7 @@ namespace velmora::test {
 namespace {
 
 // The forts root's children as "type:name" words.
-std::string Listing(MenuTreeItem* root) {
+std::string ChildListing(MenuTreeItem* root) {
     std::string out;
     for (MenuTreeItem* c = root->firstChild; c; c = c->next) {
         if (!out.empty()) out += " ";
@@ -75,7 +75,7 @@ TEST_F(DriverTest, FortsAndGroundGroupsSortWithOneSeparatorBetweenGroups) {
     AddFortItemToTree(player);
     AddFortItemToTree(MakeFort("Alpha", 1));
     MenuTreeItem* forts = MenuTreeRoots[kFortsRoot];
-    EXPECT_EQ(Listing(forts), "1:Home 0:SEPARATOR 2:Raider 0:SEPARATOR 4:Alpha 4:Beta");
+    EXPECT_EQ(ChildListing(forts), "1:Home 0:SEPARATOR 2:Raider 0:SEPARATOR 4:Alpha 4:Beta");
     WorldObject rockB, tower, rockA;
     std::strcpy(rockB.label, "Rock B");
     std::strcpy(tower.label, "Tower");
@@ -83,7 +83,7 @@ TEST_F(DriverTest, FortsAndGroundGroupsSortWithOneSeparatorBetweenGroups) {
     AddGroundEntryToTree(&rockB, 6);
     AddGroundEntryToTree(&tower, 3);
     AddGroundEntryToTree(&rockA, 6);
-    EXPECT_EQ(Listing(forts),
+    EXPECT_EQ(ChildListing(forts),
               "1:Home 0:SEPARATOR 2:Raider 0:SEPARATOR 3:ENEMY GROUND 0:SEPARATOR 4:Alpha 4:Beta 0:SEPARATOR "
               "6:FLOATSTONE");
     MenuTreeItem* floatstone = forts->firstChild;
@@ -106,7 +106,7 @@ TEST_F(DriverTest, RemovingTheOnlyFortOfAGroupLeavesNoDoubleSeparator) {
     enemy->Detach();  // its fortress leaves: the row flags itself and goes
     forts->Update();
     RegroupSeparators(forts);
-    EXPECT_EQ(Listing(forts), "1:Home 0:SEPARATOR 4:Alpha");
+    EXPECT_EQ(ChildListing(forts), "1:Home 0:SEPARATOR 4:Alpha");
 }
 
 TEST_F(DriverTest, ControlsAreBuiltWithTwentyOrEighteenButtonsInReverse) {

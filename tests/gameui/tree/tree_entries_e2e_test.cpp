@@ -28,7 +28,7 @@
 namespace velmora::test {
 namespace {
 
-constexpr uint8_t kPress[kTreeEventSize] = {17, 0, 0, 0, 0};
+constexpr uint8_t kPressEvent[kTreeEventSize] = {17, 0, 0, 0, 0};
 
 class TreeEntriesEndToEnd : public EntryTest {
 protected:
@@ -67,7 +67,7 @@ protected:
         const int32_t x = row->rowX + CurrentTreeLayout().metrics.indent + 40;
         const int32_t root = CommandMode() == 0 ? kFortsRoot : kBuildingListRoot;
         if (HitTestMenuTreePanel(MenuTreeRoots[root], x, row->rowY + 4, &hit) != 1) return nullptr;
-        hit.item->OnInput(hit.part, kPress);
+        hit.item->OnInput(hit.part, kPressEvent);
         return hit.item;
     }
     ManualClock clock_{1000};
@@ -168,7 +168,7 @@ TEST_F(TreeEntriesEndToEnd, DetectSelectSetTargetsFilterAndBuild) {
     const GuiSprite& jewelSprite = CurrentGuiSprites.main[2 + 19];
     attackJewel->HitTest(0, 0, jewelSprite.x, jewelSprite.y, &hit);
     ASSERT_EQ(hit.item, attackJewel);
-    hit.item->OnInput(hit.part, kPress);
+    hit.item->OnInput(hit.part, kPressEvent);
     EXPECT_EQ(gun->targetSearchMode, 2u);
     Frame();
     EXPECT_TRUE(attackJewel->flags & kTreeHighlighted);
@@ -205,21 +205,21 @@ TEST_F(TreeEntriesEndToEnd, DetectSelectSetTargetsFilterAndBuild) {
     ASSERT_NE(build, nullptr);
     std::vector<int32_t> filters;
     for (int i = 0; i < 3; ++i) {
-        selection->OnInput(0, kPress);
+        selection->OnInput(0, kPressEvent);
         Frame();
         filters.push_back(TreeFilter);
     }
     EXPECT_EQ(filters, (std::vector<int32_t>{1, 2, 3}));
     EXPECT_FALSE(home->Visible());
     EXPECT_TRUE(raider->Visible());
-    selection->OnInput(0, kPress);
-    selection->OnInput(0, kPress);
+    selection->OnInput(0, kPressEvent);
+    selection->OnInput(0, kPressEvent);
     Frame();
     EXPECT_EQ(TreeFilter, 0);
 
     // ENTER BUILD MODE: the second view shows the building list, whose
     // rows now decide the selection.
-    build->OnInput(0, kPress);
+    build->OnInput(0, kPressEvent);
     EXPECT_EQ(view_.viewMode, 1u);
     EXPECT_EQ(player->buildView, 1u);
     Frame();

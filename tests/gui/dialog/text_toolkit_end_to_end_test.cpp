@@ -40,7 +40,7 @@ constexpr uint16_t kWhite = 0xFFDF;  // 0x7FFF as the 5-6-5 display shows it
 
 using Picture = test::ExpectedPicture;
 
-std::vector<int>& Answers() {
+std::vector<int>& ToolkitAnswers() {
     static std::vector<int> answers;
     return answers;
 }
@@ -78,8 +78,8 @@ TEST(TextToolkitEndToEndTest, AYesNoBoxIsAnsweredOverABackdropBesideATooltipAndA
             SnapshotMouse(mouse);
             UpdateModalBox();
         };
-        Answers().clear();
-        ShowYesNoBox("SAVE THE FORT?", 0, [](uint8_t r) { Answers().push_back(r); });
+        ToolkitAnswers().clear();
+        ShowYesNoBox("SAVE THE FORT?", 0, [](uint8_t r) { ToolkitAnswers().push_back(r); });
         frame(300, 200, true);  // a click while the box settles does nothing
         frame(300, 200, false);
         frame(220, 315, false);  // on Yes: drawn pointed at
@@ -131,9 +131,9 @@ TEST(TextToolkitEndToEndTest, AYesNoBoxIsAnsweredOverABackdropBesideATooltipAndA
         }
 
         // The click on Yes answers 2 and closes the box.
-        EXPECT_TRUE(Answers().empty());
+        EXPECT_TRUE(ToolkitAnswers().empty());
         frame(220, 315, true);
-        EXPECT_EQ(Answers(), std::vector<int>{2});
+        EXPECT_EQ(ToolkitAnswers(), std::vector<int>{2});
         EXPECT_EQ(CurrentModalBox, nullptr);
         field.ReleaseFocus();
         SetFocusTextLine(nullptr);

@@ -18,7 +18,7 @@
 namespace velmora {
 namespace {
 
-constexpr int kW = 48, kH = 40, kGuardRows = 8;
+constexpr int kRobustW = 48, kRobustH = 40, kGuardRows = 8;
 
 float Wild(int k) {
     switch (k % 12) {
@@ -35,11 +35,11 @@ float Wild(int k) {
 TEST(RobustnessTest, HostileTrianglesNeverWriteOutsideTheTargets) {
     for (uint32_t bpp : {16u, 8u}) {
         const int bytes = int(bpp / 8);
-        std::vector<uint8_t> color(size_t(kW * bytes) * (kH + 2 * kGuardRows), 0xA5);
-        std::vector<uint16_t> depth(size_t(kW) * (kH + 2 * kGuardRows), 0x5A5A);
-        RasterTarget t{color.data() + kGuardRows * kW * bytes, kW * bytes, kW, kH, bpp, 0, 0, 0, nullptr};
+        std::vector<uint8_t> color(size_t(kRobustW * bytes) * (kRobustH + 2 * kGuardRows), 0xA5);
+        std::vector<uint16_t> depth(size_t(kRobustW) * (kRobustH + 2 * kGuardRows), 0x5A5A);
+        RasterTarget t{color.data() + kGuardRows * kRobustW * bytes, kRobustW * bytes, kRobustW, kRobustH, bpp, 0, 0, 0, nullptr};
         if (bpp == 16) t.redMask = 0x7C00, t.greenMask = 0x03E0, t.blueMask = 0x001F;
-        DepthTarget d{depth.data() + kGuardRows * kW, kW * 2, kW, kH};
+        DepthTarget d{depth.data() + kGuardRows * kRobustW, kRobustW * 2, kRobustW, kRobustH};
         uint32_t palette[256];
         for (int i = 0; i < 256; ++i) palette[i] = uint32_t(i) * 0x010203u;
         FixedTargetAccess access(t, &d, palette);
@@ -118,20 +118,20 @@ TEST(RobustnessTest, HostileTrianglesNeverWriteOutsideTheTargets) {
         }
         // Guard zones above and below are untouched, and nothing outside the
         // viewport rectangle was drawn.
-        const size_t rowBytes = size_t(kW * bytes);
+        const size_t rowBytes = size_t(kRobustW * bytes);
         for (size_t i = 0; i < rowBytes * kGuardRows; ++i) {
             ASSERT_EQ(color[i], 0xA5) << bpp << " above " << i;
             ASSERT_EQ(color[color.size() - 1 - i], 0xA5) << bpp << " below " << i;
         }
-        for (size_t i = 0; i < size_t(kW) * kGuardRows; ++i) {
+        for (size_t i = 0; i < size_t(kRobustW) * kGuardRows; ++i) {
             ASSERT_EQ(depth[i], 0x5A5A) << bpp;
             ASSERT_EQ(depth[depth.size() - 1 - i], 0x5A5A) << bpp;
         }
         int touchedInside = 0;
-        for (int y = 0; y < kH; ++y) {
-            for (int x = 0; x < kW; ++x) {
+        for (int y = 0; y < kRobustH; ++y) {
+            for (int x = 0; x < kRobustW; ++x) {
                 const bool inside = x >= 4 && x < 44 && y >= 2 && y < 38;
-                const uint16_t dv = depth[size_t(kGuardRows + y) * kW + x];
+                const uint16_t dv = depth[size_t(kGuardRows + y) * kRobustW + x];
                 if (!inside) {
                     ASSERT_EQ(dv, 0x5A5A) << bpp << " " << x << "," << y;
                 }

@@ -18,7 +18,7 @@ namespace velmora {
 namespace {
 
 constexpr int kSize = 256;
-constexpr uint16_t kGreen = 0x07E0, kRed = 0xF800, kBlue = 0x001F;
+constexpr uint16_t kGreen565 = 0x07E0, kRed565 = 0xF800, kBlue565 = 0x001F;
 
 struct TlVertex {
     float x, y, z;
@@ -142,15 +142,15 @@ TEST_P(SceneBatchingTest, EveryReaderSeesTheDrawingBeforeIt) {
     Draw(Rectangles(Grid(0), 0.5f, 0xFF00FF00u));
     Draw(Rectangles({{10, 10, 20, 20}}, 0.4f, 0xFF0000FFu));  // a small call after a big one
     // A lock on the drawing thread sees both calls.
-    EXPECT_EQ(At(target_.Get(), 100, 100), kGreen);
-    EXPECT_EQ(At(target_.Get(), 15, 15), kBlue);
+    EXPECT_EQ(At(target_.Get(), 100, 100), kGreen565);
+    EXPECT_EQ(At(target_.Get(), 15, 15), kBlue565);
     EXPECT_EQ(At(depth_.Get(), 100, 100), 0x8000);
 
     // A blit from the target carries the red drawn since.
     Draw(Rectangles(Grid(4), 0.3f, 0xFFFF0000u));
     ASSERT_EQ(copy_->Blt(nullptr, target_.Get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
-    EXPECT_EQ(At(copy_.Get(), 100, 100), kRed);
-    EXPECT_EQ(At(copy_.Get(), 97, 97), kGreen);  // the grid's edges stay green
+    EXPECT_EQ(At(copy_.Get(), 100, 100), kRed565);
+    EXPECT_EQ(At(copy_.Get(), 97, 97), kGreen565);  // the grid's edges stay green
 
     // A depth fill lands after the blue drawn before it: the blue is
     // there, and its depth and the red's are cleared, so a farther green
@@ -160,9 +160,9 @@ TEST_P(SceneBatchingTest, EveryReaderSeesTheDrawingBeforeIt) {
     EXPECT_EQ(At(depth_.Get(), 100, 100), 0xFFFF);
     Draw(Rectangles({{96, 96, 104, 104}}, 0.9f, 0xFF00FF00u));
     ASSERT_EQ(device_->EndScene(), kD3dOk);
-    EXPECT_EQ(At(target_.Get(), 100, 100), kGreen);
-    EXPECT_EQ(At(target_.Get(), 110, 110), kBlue);
-    EXPECT_EQ(At(target_.Get(), 101, 108), kRed);
+    EXPECT_EQ(At(target_.Get(), 100, 100), kGreen565);
+    EXPECT_EQ(At(target_.Get(), 110, 110), kBlue565);
+    EXPECT_EQ(At(target_.Get(), 101, 108), kRed565);
     EXPECT_TRUE(FreeForOtherThreads());
 }
 
@@ -174,7 +174,7 @@ TEST_P(SceneBatchingTest, TheTargetIsHeldThroughASceneOnlyWithSeveralThreads) {
     // not each give it back and take it again.
     Draw(Rectangles({{0, 0, 32, 32}}, 0.5f, 0xFF00FF00u));
     EXPECT_EQ(FreeForOtherThreads(), GetParam() == 1);
-    EXPECT_EQ(At(target_.Get(), 16, 16), kGreen);  // a lock on this thread sees it drawn
+    EXPECT_EQ(At(target_.Get(), 16, 16), kGreen565);  // a lock on this thread sees it drawn
     // Past that, several threads keep the scene's drawing recorded, the
     // target still locked against other threads; one thread has drawn it
     // already.
@@ -184,11 +184,11 @@ TEST_P(SceneBatchingTest, TheTargetIsHeldThroughASceneOnlyWithSeveralThreads) {
     EXPECT_EQ(FreeForOtherThreads(), GetParam() == 1);
     ASSERT_EQ(device_->EndScene(), kD3dOk);
     EXPECT_TRUE(FreeForOtherThreads());
-    EXPECT_EQ(At(target_.Get(), 200, 30), kGreen);
+    EXPECT_EQ(At(target_.Get(), 200, 30), kGreen565);
     // Outside a scene every call finishes its drawing.
     Draw(Rectangles(Grid(2), 0.4f, 0xFFFF0000u));
     EXPECT_TRUE(FreeForOtherThreads());
-    EXPECT_EQ(At(target_.Get(), 200, 20), kRed);
+    EXPECT_EQ(At(target_.Get(), 200, 20), kRed565);
 }
 
 TEST_P(SceneBatchingTest, TexelsChangedInASceneDoNotReachWhatWasDrawnBefore) {
@@ -199,20 +199,20 @@ TEST_P(SceneBatchingTest, TexelsChangedInASceneDoNotReachWhatWasDrawnBefore) {
                              nullptr, false, 0, 0);
     };
     HostTexture* texture = HostTexture::Create();
-    ASSERT_EQ(load(texture, kRed), kD3dOk);
+    ASSERT_EQ(load(texture, kRed565), kD3dOk);
     D3dTextureHandle handle = 0;
     ASSERT_EQ(texture->GetHandle(device_, &handle), kD3dOk);
     ASSERT_EQ(device_->BeginScene(), kD3dOk);
     device_->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, handle);
     device_->SetRenderState(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_DECAL);
     Draw(Rectangles(Grid(0), 0.5f, 0xFFFFFFFFu));
-    ASSERT_EQ(load(texture, kBlue), kD3dOk);
+    ASSERT_EQ(load(texture, kBlue565), kD3dOk);
     Draw(Rectangles({{0, 0, 32, 32}}, 0.1f, 0xFFFFFFFFu));
     // And a texture let go in the scene takes nothing drawn with it along.
     texture->Release();
     ASSERT_EQ(device_->EndScene(), kD3dOk);
-    EXPECT_EQ(At(target_.Get(), 100, 100), kRed);
-    EXPECT_EQ(At(target_.Get(), 16, 16), kBlue);
+    EXPECT_EQ(At(target_.Get(), 100, 100), kRed565);
+    EXPECT_EQ(At(target_.Get(), 16, 16), kBlue565);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, SceneBatchingTest, ::testing::Values(1, 3, 8),

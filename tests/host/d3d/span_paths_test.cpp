@@ -20,7 +20,7 @@
 namespace velmora {
 namespace {
 
-constexpr int kW = 160, kH = 120;
+constexpr int kSpanW = 160, kSpanH = 120;
 
 struct SpanCase {
     const char* name;
@@ -33,8 +33,8 @@ struct SpanCase {
 void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.name; }
 
 struct Picture {
-    std::vector<uint16_t> colour = std::vector<uint16_t>(size_t(kW) * kH);
-    std::vector<uint16_t> depth = std::vector<uint16_t>(size_t(kW) * kH);
+    std::vector<uint16_t> colour = std::vector<uint16_t>(size_t(kSpanW) * kSpanH);
+    std::vector<uint16_t> depth = std::vector<uint16_t>(size_t(kSpanW) * kSpanH);
     uint64_t scanned = 0;
 };
 
@@ -59,14 +59,14 @@ Picture Draw(const SpanCase& k, bool keyed) {
         out.colour[i] = uint16_t(i * 2654435761u >> 7);
         // Some rows and columns already hold nearer depths, so that runs of
         // pixels are partly hidden.
-        const size_t x = i % kW, y = i / kW;
+        const size_t x = i % kSpanW, y = i / kSpanW;
         out.depth[i] = (x % 7 < 2 || y % 11 < 3) ? uint16_t(x * 300 % 65536) : 0xFFFF;
     }
     const TextureImage texture = Texture(keyed);
     Rasterizer raster;
-    const RasterTarget target{reinterpret_cast<uint8_t*>(out.colour.data()), kW * 2, kW, kH, 16,
+    const RasterTarget target{reinterpret_cast<uint8_t*>(out.colour.data()), kSpanW * 2, kSpanW, kSpanH, 16,
                               k.redMask, k.greenMask, k.blueMask, nullptr};
-    const DepthTarget depth{out.depth.data(), kW * 2, kW, kH};
+    const DepthTarget depth{out.depth.data(), kSpanW * 2, kSpanW, kSpanH};
     raster.SetTarget(target, &depth);
     PixelPipeline pipe;
     pipe.texture = &texture;
@@ -81,7 +81,7 @@ Picture Draw(const SpanCase& k, bool keyed) {
     for (int t = 0; t < 60; ++t) {
         // Triangles of all sizes, turned every way, far from the origin in
         // texture space too, some leaning in depth.
-        const float cx = random(-20, kW + 20), cy = random(-20, kH + 20), size = random(2, 90);
+        const float cx = random(-20, kSpanW + 20), cy = random(-20, kSpanH + 20), size = random(2, 90);
         RasterVertex v[3];
         for (RasterVertex& p : v) {
             p.x = cx + random(-size, size);
@@ -113,7 +113,7 @@ TEST_P(SpanPathsTest, ManyPixelsAtATimeDrawWhatOnePixelAtATimeDraws) {
     // more were scan-converted than drawn there (hidden or drawn over).
     size_t drawn = 0;
     for (size_t i = 0; i < quick.depth.size(); ++i) {
-        const bool open = i % kW % 7 >= 2 && i / kW % 11 >= 3;
+        const bool open = i % kSpanW % 7 >= 2 && i / kSpanW % 11 >= 3;
         drawn += open && quick.depth[i] != 0xFFFF;
     }
     EXPECT_GT(drawn, 3000u);

@@ -180,7 +180,7 @@ TEST_F(SdlWindowSystemTest, TheTerminateSignalBecomesTheQuitMessage) {
 
 // Swallows Tab whatever the modifiers; counts the keys it was shown.
 int g_filtered = 0;
-int SwallowTab(int code, uint32_t virtualKey, uint32_t keyData) {
+int SwallowTabCheckingKeyData(int code, uint32_t virtualKey, uint32_t keyData) {
     ++g_filtered;
     EXPECT_EQ(code, 0);
     EXPECT_EQ(keyData & 0xFFu, 1u) << "a key information word";
@@ -201,7 +201,7 @@ void PushKey(SDL_Scancode scancode, bool down, Uint16 mod) {
 TEST_F(SdlWindowSystemTest, ASwallowedKeyReachesNeitherTheKeyTablesNorTheWindow) {
     HostResetAsyncKeys();
     g_filtered = 0;
-    windows_->SetKeyFilter(SwallowTab);
+    windows_->SetKeyFilter(SwallowTabCheckingKeyData);
     PushKey(SDL_SCANCODE_TAB, true, KMOD_LALT);
     PushKey(SDL_SCANCODE_ESCAPE, true, KMOD_NONE);
     std::vector<HostMessage> got = Drain();

@@ -23,13 +23,6 @@ namespace {
 
 using namespace velmora::test;
 
-bool BridgeCell(int x, int y) {
-    if (y >= 14 && y <= 18) return x >= 14 && x <= 18;
-    if (y >= 19 && y <= 21) return x == 16;
-    if (y >= 22 && y <= 31) return x >= 4 && x <= 16 && !(y == 31 && (x == 4 || x == 5));
-    return false;
-}
-
 
 FortUnit* BuildSmallUnit(Fort* fort, HexPos at, int facing) {
     auto* unit = new FortUnit;

@@ -26,17 +26,6 @@ namespace {
 using namespace velmora::test;
 using namespace velmora::testing;
 
-// A keep of 5 x 5 hexes round the core, a bridge of three hexes down from
-// it and, hanging from the bridge, a piece of 128 hexes (13 x 10 less two
-// corners): cratering the bridge's middle hex empties exactly 130 hexes.
-// (y 31 is the grid's last row.)
-bool BridgeCell(int x, int y) {
-    if (y >= 14 && y <= 18) return x >= 14 && x <= 18;
-    if (y >= 19 && y <= 21) return x == 16;
-    if (y >= 22 && y <= 31) return x >= 4 && x <= 16 && !(y == 31 && (x == 4 || x == 5));
-    return false;
-}
-
 
 
 TEST(FortReplication, ACraterOf130HexesGoesOutAs126Then4WithConsecutiveSerialsAndTheCopyCatchesUpOutOfOrder) {

@@ -17,11 +17,11 @@ namespace {
 
 using heap_detail::kKindLarge;
 
-void Fill(void* p, size_t n, uint8_t seed) {
+void FillGrowthPattern(void* p, size_t n, uint8_t seed) {
     auto* b = static_cast<uint8_t*>(p);
     for (size_t i = 0; i < n; ++i) b[i] = uint8_t(seed + i * 13);
 }
-bool Holds(const void* p, size_t n, uint8_t seed) {
+bool HoldsGrowthPattern(const void* p, size_t n, uint8_t seed) {
     auto* b = static_cast<const uint8_t*>(p);
     for (size_t i = 0; i < n; ++i) {
         if (b[i] != uint8_t(seed + i * 13)) return false;
@@ -47,13 +47,13 @@ TEST_F(HeapTest, DefaultPoolBlockGrowsInPlaceThroughEveryStep) {
     // step: once large, the block never moves while its reservation lasts.
     auto* p = static_cast<uint8_t*>(MemAlloc(3000));
     ASSERT_NE(p, nullptr);
-    Fill(p, 3000, 1);
+    FillGrowthPattern(p, 3000, 1);
     auto* large = static_cast<uint8_t*>(MemRealloc(p, 20000));
     ASSERT_NE(large, nullptr);
     EXPECT_EQ(HeapBlockPageKind(large), kKindLarge);
-    EXPECT_TRUE(Holds(large, 3000, 1));
+    EXPECT_TRUE(HoldsGrowthPattern(large, 3000, 1));
     size_t size = 20000;
-    Fill(large, size, 2);
+    FillGrowthPattern(large, size, 2);
     int moves = 0;
     uint8_t* b = large;
     while (size < 70000) {
@@ -61,8 +61,8 @@ TEST_F(HeapTest, DefaultPoolBlockGrowsInPlaceThroughEveryStep) {
         auto* q = static_cast<uint8_t*>(MemRealloc(b, next));
         ASSERT_NE(q, nullptr) << next;
         if (q != b) ++moves;
-        ASSERT_TRUE(Holds(q, size, 2)) << next;
-        Fill(q, next, 2);
+        ASSERT_TRUE(HoldsGrowthPattern(q, size, 2)) << next;
+        FillGrowthPattern(q, next, 2);
         ExpectOpenExactly(q, next);
         EXPECT_GE(HeapBlockUsableSize(q), next);
         b = q;
@@ -74,7 +74,7 @@ TEST_F(HeapTest, DefaultPoolBlockGrowsInPlaceThroughEveryStep) {
     // Shrinking stays in place too, and closes the bytes given up.
     auto* smaller = static_cast<uint8_t*>(MemRealloc(b, 30000));
     EXPECT_EQ(smaller, b);
-    EXPECT_TRUE(Holds(smaller, 30000, 2));
+    EXPECT_TRUE(HoldsGrowthPattern(smaller, 30000, 2));
     ExpectOpenExactly(smaller, 30000);
     MemFree(smaller);
     EXPECT_TRUE(Calls().empty());
@@ -95,7 +95,7 @@ TEST_F(HeapTest, DefaultPoolBufferGrownByHalfMovesAtMostEveryOtherStep) {
         auto* b = static_cast<uint8_t*>(MemAlloc(c.from));
         ASSERT_NE(b, nullptr);
         size_t size = c.from;
-        Fill(b, size, 7);
+        FillGrowthPattern(b, size, 7);
         int steps = 0;
         int moves = 0;
         while (size + size / 2 <= c.until) {
@@ -104,10 +104,10 @@ TEST_F(HeapTest, DefaultPoolBufferGrownByHalfMovesAtMostEveryOtherStep) {
             ASSERT_NE(q, nullptr) << next;
             ++steps;
             if (q != b) ++moves;
-            ASSERT_TRUE(Holds(q, size, 7)) << next;
+            ASSERT_TRUE(HoldsGrowthPattern(q, size, 7)) << next;
             ExpectOpenExactly(q, next);
             EXPECT_GE(HeapBlockUsableSize(q), next);
-            Fill(q, next, 7);
+            FillGrowthPattern(q, next, 7);
             b = q;
             size = next;
         }
@@ -116,7 +116,7 @@ TEST_F(HeapTest, DefaultPoolBufferGrownByHalfMovesAtMostEveryOtherStep) {
         // Shrinking back within the room keeps the place and closes the rest.
         auto* same = static_cast<uint8_t*>(MemRealloc(b, size - size / 4));
         EXPECT_EQ(same, b);
-        EXPECT_TRUE(Holds(same, size - size / 4, 7));
+        EXPECT_TRUE(HoldsGrowthPattern(same, size - size / 4, 7));
         ExpectOpenExactly(same, size - size / 4);
         MemFree(same);
         // The block is free now: growing it again is refused.
@@ -130,12 +130,12 @@ TEST_F(HeapTest, DefaultPoolBufferGrownByHalfMovesAtMostEveryOtherStep) {
 TEST_F(HeapTest, LargeBlockGrowsInPlaceAndCountsItsBytes) {
     auto* p = static_cast<uint8_t*>(PoolAlloc(pool_, 100000, 0));
     ASSERT_NE(p, nullptr);
-    Fill(p, 100000, 3);
+    FillGrowthPattern(p, 100000, 3);
     const size_t before = PoolCommittedBytes(pool_);
     // Within its 128 KB region: the same block, a few more pages counted.
     EXPECT_EQ(PoolRealloc(p, 120000), p);
     EXPECT_EQ(PoolCommittedBytes(pool_), before + 20480);
-    EXPECT_TRUE(Holds(p, 100000, 3));
+    EXPECT_TRUE(HoldsGrowthPattern(p, 100000, 3));
     ExpectOpenExactly(p, 120000);
     PoolFree(p);
     EXPECT_TRUE(Calls().empty());
@@ -148,14 +148,14 @@ TEST_F(HeapTest, BigBlockHemmedInMovesWithItsContents) {
     ASSERT_EQ(PoolSetRetainedMinimum(pool_, 0), 0);
     auto* p = static_cast<uint8_t*>(PoolAlloc(pool_, 300000, 0));
     ASSERT_NE(p, nullptr);
-    Fill(p, 300000, 4);
+    FillGrowthPattern(p, 300000, 4);
     auto* page = heap_detail::PageOf(p);
     auto* after = reinterpret_cast<uint8_t*>(page) + page->reserved;
     // The next block usually lands right after it; otherwise a mapping of
     // our own takes those addresses.
     auto* neighbour = static_cast<uint8_t*>(PoolAlloc(pool_, 300000, 0));
     ASSERT_NE(neighbour, nullptr);
-    Fill(neighbour, 300000, 6);
+    FillGrowthPattern(neighbour, 300000, 6);
     void* fence = nullptr;
     if (reinterpret_cast<uint8_t*>(heap_detail::PageOf(neighbour)) != after) {
         fence = mmap(after, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
@@ -169,22 +169,22 @@ TEST_F(HeapTest, BigBlockHemmedInMovesWithItsContents) {
     EXPECT_NE(q, p);
     EXPECT_EQ(HeapBlockPageKind(q), kKindLarge);
     EXPECT_EQ(HeapBlockPool(q), pool_);
-    EXPECT_TRUE(Holds(q, 300000, 4));
+    EXPECT_TRUE(HoldsGrowthPattern(q, 300000, 4));
     // Moved, not copied: the old addresses are no longer mapped at all (a
     // copied block's page would wait in the region cache).
     unsigned char resident = 0;
     EXPECT_NE(mincore(page, 4096, &resident), 0);
     ExpectOpenExactly(q, 3000000);
-    Fill(q, 3000000, 5);
+    FillGrowthPattern(q, 3000000, 5);
     EXPECT_EQ(PoolPageCount(pool_, kKindLarge), 2);
     EXPECT_EQ(PoolCommittedBytes(pool_), before + heap_detail::PageOf(q)->committed - oldCommitted);
     // The neighbour was left alone.
-    EXPECT_TRUE(Holds(neighbour, 300000, 6));
+    EXPECT_TRUE(HoldsGrowthPattern(neighbour, 300000, 6));
     if (fence) munmap(fence, 4096);
     // The moved block goes on growing and is freed like any other.
     auto* r = static_cast<uint8_t*>(PoolRealloc(q, 4000000));
     ASSERT_NE(r, nullptr);
-    EXPECT_TRUE(Holds(r, 3000000, 5));
+    EXPECT_TRUE(HoldsGrowthPattern(r, 3000000, 5));
     EXPECT_EQ(PoolFree(r), 0);
     EXPECT_EQ(PoolFree(neighbour), 0);
     EXPECT_EQ(PoolPageCount(pool_, kKindLarge), 0);
@@ -221,7 +221,7 @@ TEST_F(HeapTest, HeldLargePageGrowsWhereItIsForABiggerRequest) {
             auto* p = static_cast<uint8_t*>(MemAlloc(c.first));
             ASSERT_NE(p, nullptr);
             ASSERT_EQ(HeapBlockPageKind(p), kKindLarge);
-            Fill(p, c.first, 1);
+            FillGrowthPattern(p, c.first, 1);
             MemFree(p);
             const size_t before = PoolCommittedBytes(pool);
             if (c.ceilingRoom) {
@@ -243,8 +243,8 @@ TEST_F(HeapTest, HeldLargePageGrowsWhereItIsForABiggerRequest) {
                 << c.first << " -> " << c.second;
             EXPECT_GE(HeapBlockUsableSize(q), c.second);
             ExpectOpenExactly(q, c.second);
-            Fill(q, c.second, 7);
-            EXPECT_TRUE(Holds(q, c.second, 7));
+            FillGrowthPattern(q, c.second, 7);
+            EXPECT_TRUE(HoldsGrowthPattern(q, c.second, 7));
             MemFree(q);
             EXPECT_TRUE(Calls().empty());
         }).join();

@@ -11,7 +11,6 @@
 namespace velmora::testing {
 namespace {
 
-constexpr uint16_t kKey = 0xFF00;
 constexpr uint16_t kBg = 0x0841;
 
 // A small 16-bit surface of its own.

@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint16_t kBackground = 0x1111;
 constexpr uint16_t kCursorColour = 0x7000;
-constexpr uint16_t kKey = 0xFF00;
 
 struct Posted {
     uint32_t message, wParam, lParam;

@@ -8,7 +8,6 @@
 namespace velmora::testing {
 namespace {
 
-constexpr uint16_t kKey = 0xFF00;
 constexpr uint16_t kCursor = 0x7000;
 
 int Count(Surface* surface, uint16_t value) {

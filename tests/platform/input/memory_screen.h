@@ -70,6 +70,9 @@ private:
     std::vector<uint16_t> display_, back_;
 };
 
+// The colour the cursor tests' bitmaps key out.
+inline constexpr uint16_t kKey = 0xFF00;
+
 // A 16-bit cursor bitmap: frames of width x frameHeight, every pixel of
 // frame f set to colour + f except the keyed top-left pixel of each frame.
 inline CursorBitmap MakeCursorBitmap(int32_t width, int32_t frameHeight, int32_t frames, uint16_t colour,

@@ -6,11 +6,11 @@
 namespace velmora {
 namespace {
 
-const float kBase[12] = {10, 20, 30, 11, 21, 31, 12, 22, 32, 40, 50, 60};
+const float kLodBase[12] = {10, 20, 30, 11, 21, 31, 12, 22, 32, 40, 50, 60};
 
 TEST(LodObject, PickLevelStepsOnlyPastEachThreshold) {
     LodObject lod;
-    lod.Init(kBase, 0.7f, 1.5f);
+    lod.Init(kLodBase, 0.7f, 1.5f);
     struct Case {
         int32_t row;
         float d2;
@@ -29,7 +29,7 @@ TEST(LodObject, PickLevelStepsOnlyPastEachThreshold) {
 
 TEST(LodObject, DetailSetsScaleNearAndMiddleButNotTheFarLimits) {
     LodObject lod;
-    lod.Init(kBase, 0.7f, 1.5f);
+    lod.Init(kLodBase, 0.7f, 1.5f);
     EXPECT_FLOAT_EQ(lod.largestBase, 60.0f);
     struct Case {
         int32_t set;

@@ -18,8 +18,8 @@
 namespace velmora {
 namespace {
 
-constexpr int kWidth = 32;
-constexpr int kHeight = 24;
+constexpr int kModelWidth = 32;
+constexpr int kModelHeight = 24;
 
 D3dMatrix Multiply(const D3dMatrix& a, const D3dMatrix& b) {
     D3dMatrix r{};
@@ -58,8 +58,8 @@ public:
         HostViewport* viewport = nullptr;
         EXPECT_EQ(info_->direct3D2->CreateViewport(&viewport), kD3dOk);
         device->AddViewport(viewport);
-        SetPictureViewport(viewport, kWidth, kHeight);
-        ClearTargetPicture(info_, kWidth, kHeight);
+        SetPictureViewport(viewport, kModelWidth, kModelHeight);
+        ClearTargetPicture(info_, kModelWidth, kModelHeight);
         const D3dMatrix identity = D3dIdentityMatrix(), projection = Projection(), place = CubePlacement();
         device->SetTransform(D3DTRANSFORMSTATE_VIEW, &identity);
         device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
@@ -73,7 +73,7 @@ public:
         device->EndScene();
         device->DeleteViewport(viewport);
         viewport->Release();
-        return ReadTargetPicture(info_, kWidth, kHeight, LuminanceLetter);
+        return ReadTargetPicture(info_, kModelWidth, kModelHeight, LuminanceLetter);
     }
 };
 

@@ -40,7 +40,7 @@ ModelVertexDesc Vertex(float x, float y) {
     return v;
 }
 
-std::vector<ModelVertexDesc> Square() { return {Vertex(0, 0), Vertex(1, 0), Vertex(1, 1), Vertex(0, 1)}; }
+std::vector<ModelVertexDesc> StreamSquare() { return {Vertex(0, 0), Vertex(1, 0), Vertex(1, 1), Vertex(0, 1)}; }
 
 ModelMaterialDesc Textured(const std::string& name, uint32_t key) {
     ModelMaterialDesc m = PlainMaterial(name, 0.5f, 0.5f, 0.5f);
@@ -69,7 +69,7 @@ TEST_F(ModelStreamTest, RecordsSlotsPartsKeysAndPatchNodes) {
     model.lods = 2;
     model.frameTime = 0.5f;
     ModelRecordDesc record;
-    record.vertices = Square();
+    record.vertices = StreamSquare();
     ModelPartDesc part;
     part.partId = 7;
     part.channel = 4;
@@ -216,7 +216,7 @@ ModelDesc GlassModel(bool opaqueAfter) {
     ModelDesc model;
     model.materials = {PlainMaterial("glass", 0.2f, 0.4f, 0.6f, 0.5f), PlainMaterial("stone", 0.5f, 0.5f, 0.5f)};
     ModelRecordDesc record;
-    record.vertices = Square();
+    record.vertices = StreamSquare();
     ModelPartDesc part;
     part.groups = {{"glass", 0, 2}};
     if (opaqueAfter) part.groups.push_back({"stone", 2, 2});

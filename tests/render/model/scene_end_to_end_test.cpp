@@ -47,8 +47,8 @@
 namespace velmora {
 namespace {
 
-constexpr int kWidth = 32;
-constexpr int kHeight = 24;
+constexpr int kSceneWidth = 32;
+constexpr int kSceneHeight = 24;
 
 // A flat quad of half size h at height y, in one colour (the ground lies in
 // the x-z plane).
@@ -127,8 +127,8 @@ protected:
     TargetPicture Run(bool withFort = false) {
         CreateDisplay(GetParam());
         HostD3DDevice* device = info_->device;
-        SetPictureViewport(info_->viewport, kWidth, kHeight);
-        ViewRect = ViewRectangle{0, 0, kWidth, kHeight};
+        SetPictureViewport(info_->viewport, kSceneWidth, kSceneHeight);
+        ViewRect = ViewRectangle{0, 0, kSceneWidth, kSceneHeight};
 
         WriteUnt("ground", FlatQuad("grass", 0, 0.8f, 0, 400));
         WriteUnt("mountain", StandingQuad("rock", 0.8f, 0, 0, 6));
@@ -152,7 +152,7 @@ protected:
         // The ground is drawn from its grid's patches, with the ground
         // model's texture (here one green texel block for every tile).
         EXPECT_EQ(LoadGroundGrid(&TheViewFootprint.groundGrid, "", TheViewFootprint.worldRect, 1, device), 1);
-        SetGroundProjection(GroundViewport{0, 0, uint32_t(kWidth), uint32_t(kHeight)});
+        SetGroundProjection(GroundViewport{0, 0, uint32_t(kSceneWidth), uint32_t(kSceneHeight)});
         groundTexture_ = HostTexture::Create();
         std::vector<uint16_t> green(8 * 8, uint16_t(0x0660));  // 0, 204, 0 in 5-6-5
         EXPECT_EQ(groundTexture_->LoadPixels(reinterpret_cast<const uint8_t*>(green.data()), 16, 8, 8,
@@ -231,7 +231,7 @@ protected:
         const int32_t groundDraws = TheViewFootprint.groundGrid.DrawCount();
         for (int frame = 0; frame < 3; ++frame) {
             EXPECT_EQ(RenderScene(), 1);
-            picture = ReadTargetPicture(info_, kWidth, kHeight, ChannelLetter);
+            picture = ReadTargetPicture(info_, kSceneWidth, kSceneHeight, ChannelLetter);
         }
         EXPECT_GT(TheViewFootprint.visibleCount, 0);
         EXPECT_EQ(TheViewFootprint.drawnObjects, withFort ? 2 : 1) << "the mountain (and the fortress)";
@@ -315,11 +315,11 @@ TEST_P(SceneEndToEnd, AFortressWithAUnitInFrontOfTheMountain) {
     // Below the fortress the ground is darker: blended (no black pixel) on
     // the hardware-like device, black stipple (no other shade, and nothing
     // white) on the software device.
-    const uint32_t ground = picture.rgb[size_t(23 * kWidth)];
+    const uint32_t ground = picture.rgb[size_t(23 * kSceneWidth)];
     int darker = 0, black = 0, white = 0;
-    for (int y = 15; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const uint32_t c = picture.rgb[size_t(y * kWidth + x)];
+    for (int y = 15; y < kSceneHeight; ++y)
+        for (int x = 0; x < kSceneWidth; ++x) {
+            const uint32_t c = picture.rgb[size_t(y * kSceneWidth + x)];
             const uint32_t g = (c >> 8) & 0xFF;
             if (c == 0) ++black;
             else if (g + 16 < ((ground >> 8) & 0xFF) && ((c >> 16) & 0xFF) < 64) ++darker;

@@ -5,6 +5,7 @@
 
 #include "fort/fort_balance.h"
 #include "fort/fort_tuning_values.h"
+#include "fort/hex_geometry.h"
 #include "fort/hex_neighbours.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "game/unit_data.h"
@@ -119,6 +120,13 @@ std::string JoinRows(const AsciiRows& rows) {
     std::string text;
     for (const std::string& row : rows) text += row + "\n";
     return text;
+}
+
+int32_t HexPointsLeft(const Fort& fort) {
+    int32_t sum = 0;
+    for (HexCell c : fort.hexGrid)
+        if (c & kHexPresent) sum += int32_t(HexHitPoints(c));
+    return sum;
 }
 
 }  // namespace velmora::test

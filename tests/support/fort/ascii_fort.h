@@ -24,6 +24,9 @@ namespace velmora::test {
 
 using AsciiRows = std::vector<std::string>;
 
+// A solid block of 5 x 5 plain hexes.
+inline const AsciiRows kSolidBlock = {"o o o o o", "o o o o o", "o o o o o", "o o o o o", "o o o o o"};
+
 // Writes the picture into the fortress's grid: hexes with their full hit
 // points, mass 10 plus the hex masses, the hex-cost sums, the neighbour
 // masks, and the units (rows kTestUnitSmall and kTestUnitLarge of the small
@@ -36,5 +39,7 @@ bool FortDesignFromAscii(FortDesign* design, const AsciiRows& rows, int left, in
 AsciiRows FortToAscii(const Fort& fort, int left, int top, int width, int height);
 // The rows joined with newlines (for failure messages).
 std::string JoinRows(const AsciiRows& rows);
+// The hit points of the fortress's present hexes, summed.
+int32_t HexPointsLeft(const Fort& fort);
 
 }  // namespace velmora::test

@@ -39,6 +39,9 @@ inline constexpr int16_t kTestWeaponUnitFootprint = 36;   // "F_2X" of model 0, 
 
 // Fills the tuning record with the round numbers (everything else 0).
 void SetRoundNumberTuning();
+// Sets the flight constants to round numbers (turn, thrust, reverse and
+// speed factors; mass factor 0 for the small test fortresses).
+void SetRoundFlightTuning();
 // Fills the unit table with the small table (every other row zero) and
 // appends the short names to the string block.
 void InstallSmallUnitTable();
