@@ -18,6 +18,10 @@ if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCH
 # quick; the test programs' own files at -O0, which compiles them in about
 # a third less time (their assertions expand to much code for the
 # optimiser and the sanitizers' instrumentation to work through).
+# Each test program's sources are compiled eight at a time as one file:
+# every test file includes GoogleTest, whose parsing and template code cost
+# more than most files' own tests, so the batches save most of the test
+# programs' compile time (file-local names are kept unique per program).
 # LLVM's linker, where the machine has it (tools/packages.sh installs it),
 # links the many test programs in about half the default one's time.
 linker=()
@@ -25,7 +29,8 @@ if command -v ld.lld >/dev/null 2>&1; then linker=(-DCMAKE_EXE_LINKER_FLAGS=-fus
 start=$SECONDS
 cmake -S "$here" -B "$build" "${launcher[@]}" "${linker[@]}" -DCMAKE_BUILD_TYPE=Debug \
     -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVELMORA_TEST_CODE_FLAGS=-O0 >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVELMORA_TEST_CODE_FLAGS=-O0 \
+    -DVELMORA_UNITY_TESTS=ON >/dev/null
 echo "test.sh: configured in $((SECONDS - start)) s"
 start=$SECONDS
 cmake --build "$build" -j"$(nproc)"

@@ -41,9 +41,9 @@ namespace {
 
 using test::FakeSaveRefs;
 using test::FortGameFixture;
+using test::kHitFlags;
 using test::RecordDiff;
 
-constexpr uint32_t kHitFlags = kFortPresent | kFortDrawn | kFortPlaneHits | kFortHexWalkHits | kFortOutlineHits;
 constexpr int kShellRow = 10;
 constexpr int kGunRow = 30, kGeneratorRow = 31;
 // The saved game: each record's bytes, in the order they are written.

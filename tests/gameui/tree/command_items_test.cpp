@@ -560,7 +560,7 @@ struct DrawnBlit {
     int32_t x, width;
 };
 std::vector<DrawnBlit> Blits;
-void RecordBlit(int32_t x, int32_t, const GuiSprite& sprite, const ClipRect&, int) {
+void RecordBlit(int32_t x, int32_t, const GuiSprite& sprite, const struct ClipRect&, int) {
     Blits.push_back({x, sprite.width});
 }
 
