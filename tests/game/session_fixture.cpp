@@ -2,6 +2,7 @@
 
 #include "game/app_state.h"
 #include "frontend/front_end_state.h"
+#include "game/game_clock.h"
 #include "app/game_session.h"
 #include "gameui/art/gui_art.h"
 #include "host/d3d/render_target_access.h"
@@ -76,6 +77,9 @@ void SessionTest::SetUp() {
     CurrentWorld = 0;
     MissionScriptNumber = 0;
     WorldFogMode = 2;
+    // Outside a frame the game is at its frame's first tick, whatever frames
+    // a test before this one ran (sounds are played on the first tick only).
+    TickIndex = 0;
 }
 
 void SessionTest::WriteScripts() {
