@@ -26,7 +26,12 @@ allow_folder="$here/tools/unreached_allow"
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# The libraries are compiled eight sources to a file (CMake's unity build):
+# the headers they share are parsed once for each eight, which is most of
+# the time of an unoptimised build. Each function still lands in a section
+# of its own, so the linker names the same unreached ones.
 cmake -S "$here" -B "$build" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g0 -ffunction-sections -fdata-sections" \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 \
     -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF -DVELMORA_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target velmora >"$build/reach-build.log" 2>&1 || {
     tail -40 "$build/reach-build.log" >&2

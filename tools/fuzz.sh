@@ -45,12 +45,15 @@ if command -v ld.lld >/dev/null 2>&1; then linker=(-DCMAKE_EXE_LINKER_FLAGS=-fus
 # whose objects reach the whole game (the simulation calls the interface),
 # so the targets together use all but the heap. What saves the time is the
 # compiler cache, as in the other builds: on a machine that built these
-# sources before, a rebuild costs little.
+# sources before, a rebuild costs little; on one that did not, compiling
+# the sources eight to a file (CMake's unity build) parses the headers they
+# share once for each eight.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 cmake -S "$here" -B "$build" "${linker[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 \
     -DVELMORA_FUZZ=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$build_jobs" --target fuzz_all
 [ $build_only -eq 0 ] || exit 0

@@ -24,7 +24,8 @@ namespace velmora {
 
 namespace {
 
-constexpr int kEditorFont = 0;
+// The dialogs write in the interface's first font, as the rest of the editor.
+constexpr int kDialogFont = 0;
 
 void ClearDialogLatches() {
     EditorState& e = TheEditorState;
@@ -66,7 +67,7 @@ void SetStatus(const char* before, const char* name, const char* after) {
 
 }  // namespace
 
-int32_t EditorTextWidth(const char* text) { return GetTextWidth(kEditorFont, text); }
+int32_t EditorTextWidth(const char* text) { return GetTextWidth(kDialogFont, text); }
 
 void OpenTextPrompt(const char* text, const char* caption, int32_t x, int32_t y, int32_t columns, int32_t command) {
     TextPrompt& p = TheEditorState.prompt;

@@ -43,15 +43,10 @@ struct Threat {
     float speed = 0.0f;      // its speed, not signed
 };
 
-float Wrapped(float a) {
-    WrapAngle(a);
-    return a;
-}
-
-float TravelHeading(const Fort& f) { return Wrapped(f.heading + (f.speed < 0.0f ? kPi : 0.0f)); }
+float TravelHeading(const Fort& f) { return WrappedAngle(f.heading + (f.speed < 0.0f ? kPi : 0.0f)); }
 
 // Whether the angle lies within half of the bearing.
-bool Within(float angle, float bearing, float half) { return std::fabs(AngleDifference(Wrapped(bearing), Wrapped(angle))) < half; }
+bool Within(float angle, float bearing, float half) { return std::fabs(AngleDifference(WrappedAngle(bearing), WrappedAngle(angle))) < half; }
 
 // Another fortress nearer than the threat, within half of its bearing.
 template <typename Shields>
@@ -95,8 +90,8 @@ bool DodgeThreat(const Fort& fort, const Threat& t, const ThreatConstants& k, fl
     if (!closingIn && margin >= 0.0f) return false;
     // 5.
     const float travel = TravelHeading(fort);
-    const float back = AngleDifference(Wrapped(bearing + kPi), t.direction);
-    const float ahead = AngleDifference(Wrapped(bearing), travel);
+    const float back = AngleDifference(WrappedAngle(bearing + kPi), t.direction);
+    const float ahead = AngleDifference(WrappedAngle(bearing), travel);
     uint32_t code = 0;
     if (back < 0.0f) code |= 0x2;
     if (std::fabs(back) > kHalfPi) code |= 0x1;

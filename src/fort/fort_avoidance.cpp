@@ -13,21 +13,16 @@ namespace velmora {
 
 namespace {
 
-float Wrapped(float a) {
-    WrapAngle(a);
-    return a;
-}
-
 // Whether angle x lies in the arc from a over w (ends included).
 bool InArc(float x, float a, float w, bool strictly) {
-    float d = Wrapped(x - a);
+    float d = WrappedAngle(x - a);
     if (d < 0.0f) d += kTwoPi;
     return strictly ? (d > 0.0f && d < w) : (d <= w);
 }
 
 // The angle from a forwards round the circle to b, in [0, 2 pi).
 float TurnsFrom(float a, float b) {
-    float d = Wrapped(b - a);
+    float d = WrappedAngle(b - a);
     if (d < 0.0f) d += kTwoPi;
     return d >= kTwoPi ? 0.0f : d;
 }
@@ -43,8 +38,8 @@ void RestoreHeld(Fort* fort) {
 }  // namespace
 
 void BlockArc(float s, float w, FreeArcTable* table) {
-    s = Wrapped(s);
-    const float e = Wrapped(s + w);
+    s = WrappedAngle(s);
+    const float e = WrappedAngle(s + w);
     bool any = false;
     for (int i = 0; i < FreeArcTable::kSize; ++i) {
         FreeArc& arc = table->arcs[i];
@@ -81,7 +76,7 @@ void BlockArc(float s, float w, FreeArcTable* table) {
 
 void BlockArcWrapped(float s, float w, FreeArcTable* table) {
     if (!(w > 0.0f)) return;
-    s = Wrapped(s);
+    s = WrappedAngle(s);
     if (s + w <= kPi) {
         BlockArc(s, w, table);
         return;
@@ -123,7 +118,7 @@ void ChooseAvoidHeading(Fort* fort, const FreeArcTable& table, bool urgent) {
     const FortTuning& ft = TheFortTuning();
     const float tolerance = urgent ? ft.At(0x1f0) : ft.At(0x1f8);
     const bool backwards = fort->speed < 0.0f;
-    const float travel = Wrapped(fort->heading + (backwards ? kPi : 0.0f));
+    const float travel = WrappedAngle(fort->heading + (backwards ? kPi : 0.0f));
     // 1.
     bool any = false, referenceFree = false, travelFree = false;
     float best = kTwoPi, edge = travel;
@@ -135,12 +130,12 @@ void ChooseAvoidHeading(Fort* fort, const FreeArcTable& table, bool urgent) {
             travelFree = true;
             continue;
         }
-        float forward = Wrapped(arc.start - travel);
+        float forward = WrappedAngle(arc.start - travel);
         if (forward < 0.0f) forward += kTwoPi;
-        float backward = Wrapped(travel - Wrapped(arc.start + arc.width));
+        float backward = WrappedAngle(travel - WrappedAngle(arc.start + arc.width));
         if (backward < 0.0f) backward += kTwoPi;
         if (forward < best) best = forward, edge = arc.start;
-        if (backward < best) best = backward, edge = Wrapped(arc.start + arc.width);
+        if (backward < best) best = backward, edge = WrappedAngle(arc.start + arc.width);
     }
     // 2, 3.
     if (!any || (referenceFree && (!urgent || travelFree))) {
@@ -160,7 +155,7 @@ void ChooseAvoidHeading(Fort* fort, const FreeArcTable& table, bool urgent) {
         fort->controlBits[1] = backwards ? kControlBack : kControlForward;
         return;
     }
-    const float d = Wrapped(edge - travel);
+    const float d = WrappedAngle(edge - travel);
     fort->controlBits[0] = d > 0.0f ? 2 : 1;
     const bool keep = std::fabs(d) < tolerance;
     fort->controlBits[1] = keep == !backwards ? kControlForward : kControlBack;

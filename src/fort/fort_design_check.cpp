@@ -55,10 +55,6 @@ bool CanAddDesignHex(HexCell* grid, HexPos pos, float range) {
     return ok;
 }
 
-HexCell FullCell(bool fortified) {
-    return fortified ? (FullHexHitPoints(true) | kHexPresent | kHexFortified) : (FullHexHitPoints(false) | kHexPresent);
-}
-
 uint32_t FortifiedHexValue() {
     return ValuePoints(HexCost(true, 0), HexCost(true, 1), HexCost(true, 2));
 }
@@ -71,7 +67,7 @@ bool TrimDesignHexes(FortFileImage* image, uint32_t* budget) {
     std::memcpy(saved, image->grid, sizeof saved);
     std::memset(image->grid, 0, sizeof image->grid);
     if (!(saved[kCoreHex.Index()] & kHexPresent)) changed = true;
-    image->grid[kCoreHex.Index()] = FullCell(false);
+    image->grid[kCoreHex.Index()] = FullHexCell(false);
     for (bool added = true; added;) {
         added = false;
         for (uint32_t x = 0; x < 32; ++x)
@@ -80,7 +76,7 @@ bool TrimDesignHexes(FortFileImage* image, uint32_t* budget) {
                 const int i = pos.Index();
                 if (!(saved[i] & kHexPresent) || (image->grid[i] & kHexPresent)) continue;
                 if (!CanAddDesignHex(image->grid, pos, image->commandRange)) continue;
-                image->grid[i] = FullCell(false);
+                image->grid[i] = FullHexCell(false);
                 added = true;
             }
     }
@@ -91,7 +87,7 @@ bool TrimDesignHexes(FortFileImage* image, uint32_t* budget) {
         if ((saved[i] & kHexFortified) && i != kCoreHex.Index()) {
             if (*budget >= fortifiedValue) {
                 *budget -= fortifiedValue;
-                image->grid[i] = FullCell(true);
+                image->grid[i] = FullHexCell(true);
             } else {
                 changed = true;
             }
@@ -177,7 +173,7 @@ uint32_t ValuePoints(float crystal, float ore, float rock) {
 
 void ResetDesignToMinimal(FortFileImage* image) {
     std::memset(image->grid, 0, sizeof image->grid);
-    image->grid[kCoreHex.Index()] = FullCell(false);
+    image->grid[kCoreHex.Index()] = FullHexCell(false);
     image->style = 0;
     image->techLevel = 1.0f;
     image->designValue = 200000;

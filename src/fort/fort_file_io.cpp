@@ -32,10 +32,6 @@ void CopyName(char* out, size_t outSize, const uint8_t* field, size_t fieldSize)
     out[len] = 0;
 }
 
-HexCell FullCell(bool fortified) {
-    return fortified ? (FullHexHitPoints(true) | kHexPresent | kHexFortified) : (FullHexHitPoints(false) | kHexPresent);
-}
-
 // Whether a record read from the file may be kept.
 bool UnitRecordSound(const FortFileUnit& u) { return u.facing <= 5 && InsideBorder(u.x) && InsideBorder(u.y); }
 
@@ -113,7 +109,7 @@ bool ReadFortFile(FortFileImage* image, GameFile* file) {
                     ++image->droppedOnRead;
                     continue;
                 }
-                image->grid[x * 32 + y] = FullCell((fortified >> x & 1u) != 0);
+                image->grid[x * 32 + y] = FullHexCell((fortified >> x & 1u) != 0);
             }
         }
         recordSize = kFortFileUnitRecord12Size;
@@ -141,7 +137,7 @@ bool ReadFortFile(FortFileImage* image, GameFile* file) {
                 ++image->droppedOnRead;
                 continue;
             }
-            image->grid[i] = FullCell((word & kHexFortified) != 0);
+            image->grid[i] = FullHexCell((word & kHexFortified) != 0);
         }
         recordSize = kFortFileUnitRecordOldSize;
     }

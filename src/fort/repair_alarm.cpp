@@ -1,5 +1,6 @@
 #include "fort/repair_alarm.h"
 
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "game/unit_type.h"
 #include "platform/sound/game_sound.h"
@@ -23,10 +24,10 @@ bool NeedsRepair(const FortUnit& u) {
     return u.type && u.hitPoints < u.type->maxHitPoints;
 }
 
+// Calls visit(FortUnit&) for each unit of the fortress.
 template <typename Visit>
-void ForEachUnit(Fort* fort, Visit visit) {
-    for (int i = 0; fort->units && i < fort->units->count; ++i)
-        if (auto* u = static_cast<FortUnit*>(fort->units->data[i])) visit(*u);
+void ForEachUnitOf(Fort* fort, Visit visit) {
+    ForEachFortUnit(fort, [&](FortUnit* u) { visit(*u); });
 }
 
 }  // namespace
@@ -34,14 +35,14 @@ void ForEachUnit(Fort* fort, Visit visit) {
 void UpdateRepairAlarm(Fort* fort) {
     if (!fort) return;
     bool anyMarked = false;
-    ForEachUnit(fort, [&](FortUnit& u) { anyMarked = anyMarked || Marked(u); });
+    ForEachUnitOf(fort, [&](FortUnit& u) { anyMarked = anyMarked || Marked(u); });
     // The units the command works on: every unit without marks, the marked
     // ones otherwise.
     auto selected = [&](const FortUnit& u) { return (!anyMarked || Marked(u)) && NeedsRepair(u); };
     bool startsSome = false;
-    ForEachUnit(fort, [&](FortUnit& u) { startsSome = startsSome || (selected(u) && !Waiting(u)); });
+    ForEachUnitOf(fort, [&](FortUnit& u) { startsSome = startsSome || (selected(u) && !Waiting(u)); });
     if (startsSome) {
-        ForEachUnit(fort, [&](FortUnit& u) {
+        ForEachUnitOf(fort, [&](FortUnit& u) {
             if (selected(u)) SetWaiting(u, true);
         });
         fort->repairFinishedCount = 0;
@@ -49,7 +50,7 @@ void UpdateRepairAlarm(Fort* fort) {
     }
     if (!anyMarked) {
         bool anyWaited = false;
-        ForEachUnit(fort, [&](FortUnit& u) {
+        ForEachUnitOf(fort, [&](FortUnit& u) {
             anyWaited = anyWaited || Waiting(u);
             SetWaiting(u, false);
         });
@@ -58,7 +59,7 @@ void UpdateRepairAlarm(Fort* fort) {
         return;
     }
     int32_t stillWaiting = 0;
-    ForEachUnit(fort, [&](FortUnit& u) {
+    ForEachUnitOf(fort, [&](FortUnit& u) {
         if (Marked(u)) SetWaiting(u, false);
         else stillWaiting += Waiting(u) ? 1 : 0;
     });

@@ -5,23 +5,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "script/script_vm.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
 
 namespace velmora {
-
-namespace {
-
-template <typename Visit>
-void ForEachUnit(Fort* fort, Visit visit) {
-    PtrArray* units = fort->units;
-    for (int i = 0; units && i < units->count; ++i)
-        if (FortUnit* u = static_cast<FortUnit*>(units->data[i])) visit(u);
-}
-
-}  // namespace
 
 struct ScopedUnitTargetIndex::Index {
     std::unordered_set<const Fort*> forts;  // the fortresses whose units are indexed
@@ -45,7 +35,7 @@ ScopedUnitTargetIndex::ScopedUnitTargetIndex() : index_(g_targetIndex ? nullptr 
     if (!index_) return;
     for (Fort* f = TheFortList.first; f; f = f->next) {
         index_->forts.insert(f);
-        ForEachUnit(f, [&](FortUnit* u) {
+        ForEachFortUnit(f, [&](FortUnit* u) {
             for (void* t : u->targetList) index_->Name(t, u);
             if (u->primaryTarget.kind == kTargetUnit) index_->Name(u->primaryTarget.reference, u);
             if (u->secondaryTarget.kind == kTargetUnit) index_->Name(u->secondaryTarget.reference, u);
@@ -64,7 +54,7 @@ ScopedUnitTargetIndex::~ScopedUnitTargetIndex() {
 void ForgetTargetObject(Fort* fort, MovingObject* object) {
     if (!fort) return;
     if (fort->scriptMachine) fort->scriptMachine->ForgetMovingObject(object);
-    ForEachUnit(fort, [&](FortUnit* u) { u->OnTargetObjectLost(object); });
+    ForEachFortUnit(fort, [&](FortUnit* u) { u->OnTargetObjectLost(object); });
     if (!object) return;
     if (fort->death.blast == object) fort->death.blast = nullptr;
     if (fort->tick.aura == object) fort->tick.aura = nullptr;
@@ -96,7 +86,7 @@ void ForgetTargetUnit(Fort* fort, FortUnit* unit) {
             for (FortUnit* u : named->second)
                 if (!index->gone.count(u) && u->fort == fort) u->ForgetTarget(unit);
     } else {
-        ForEachUnit(fort, [&](FortUnit* u) {
+        ForEachFortUnit(fort, [&](FortUnit* u) {
             if (u != unit) u->ForgetTarget(unit);
         });
     }

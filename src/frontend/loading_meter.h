@@ -112,7 +112,7 @@ private:
     uint32_t barPixel_ = 0;
     uint32_t framePixel_ = 0;
     int32_t frameWidth_;
-    int32_t frameValue_;
+    [[maybe_unused]] int32_t frameValue_;  // kept as the caller gave it; nothing reads it
     bool framePending_ = true;
     bool keptHold_ = false;
     bool aborted_ = false;

@@ -29,7 +29,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int32_t kZoomSteps = 10;
+constexpr int32_t kOpeningZoomSteps = 10;
 constexpr int32_t kPanelLabel = 1;
 constexpr uint8_t kVkEscape = 0x1B;
 constexpr const char* kRegistryKey = "Software\\Tarnwell\\Velmora\\1.00.000";
@@ -111,7 +111,7 @@ void StartMenu::Frame() {
             const float centre[4] = {cx, cy, cx, cy};
             for (int i = 0; i < 4; ++i) {
                 zoom[i] = centre[i];
-                zoomStep[i] = (edges[i] - centre[i]) / float(kZoomSteps);
+                zoomStep[i] = (edges[i] - centre[i]) / float(kOpeningZoomSteps);
             }
             steps = 0;
             state = 2;
@@ -126,7 +126,7 @@ void StartMenu::Frame() {
             zoomRect = DisplayRect{int32_t(zoom[0]), int32_t(zoom[1]), int32_t(zoom[2]), int32_t(zoom[3])};
             if (target && panel.surface && zoomRect.right > zoomRect.left && zoomRect.bottom > zoomRect.top)
                 target->Blt(&zoomRect, panel.surface, &panel.src, DDBLT_WAIT, nullptr);
-            if (++steps >= kZoomSteps) {
+            if (++steps >= kOpeningZoomSteps) {
                 if (target && panel.surface) panel.Draw(target);
                 pagesDrawn = 0;
                 state = 3;

@@ -21,7 +21,7 @@ const GuiLayout kGuiLayout1024 = {
 
 namespace {
 
-constexpr GuiSpriteRow kMainRows[] = {
+constexpr GuiSpriteRow kMainRows1024[] = {
     // 0-7: the team icons, remapped to the team's colours when drawn.
     {0, MakeSprite(0, 0, 0, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
     {1, MakeSprite(0, 0, 20, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
@@ -56,6 +56,6 @@ constexpr GuiSpriteRow kMainRows[] = {
 
 }  // namespace
 
-std::span<const GuiSpriteRow> MainSpriteRows1024() { return kMainRows; }
+std::span<const GuiSpriteRow> MainSpriteRows1024() { return kMainRows1024; }
 
 }  // namespace velmora

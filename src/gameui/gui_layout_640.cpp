@@ -21,7 +21,7 @@ const GuiLayout kGuiLayout640 = {
 
 namespace {
 
-constexpr GuiSpriteRow kMainRows[] = {
+constexpr GuiSpriteRow kMainRows640[] = {
     // 0-7: the team icons, remapped to the team's colours when drawn.
     {0, MakeSprite(0, 0, 0, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
     {1, MakeSprite(0, 0, 20, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
@@ -53,6 +53,6 @@ constexpr GuiSpriteRow kMainRows[] = {
 
 }  // namespace
 
-std::span<const GuiSpriteRow> MainSpriteRows640() { return kMainRows; }
+std::span<const GuiSpriteRow> MainSpriteRows640() { return kMainRows640; }
 
 }  // namespace velmora

@@ -21,7 +21,7 @@ const GuiLayout kGuiLayout800 = {
 
 namespace {
 
-constexpr GuiSpriteRow kMainRows[] = {
+constexpr GuiSpriteRow kMainRows800[] = {
     // 0-7: the team icons, remapped to the team's colours when drawn.
     {0, MakeSprite(0, 0, 0, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
     {1, MakeSprite(0, 0, 20, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
@@ -56,6 +56,6 @@ constexpr GuiSpriteRow kMainRows[] = {
 
 }  // namespace
 
-std::span<const GuiSpriteRow> MainSpriteRows800() { return kMainRows; }
+std::span<const GuiSpriteRow> MainSpriteRows800() { return kMainRows800; }
 
 }  // namespace velmora

@@ -36,7 +36,7 @@ uint8_t MenuInputFlag = 1;
 
 namespace {
 
-constexpr uint8_t kKeyEscape = 27;
+constexpr uint8_t kDeviceKeyEscape = 27;
 // Interface art block slot of the grid art.
 constexpr int kGridArtSlot = 3;
 
@@ -501,7 +501,7 @@ void GridDevice::Interact() {
                 Copy(contentSurface, r, GuiBackSurface, r, false);
             }
     }
-    if (state == kGridRunning && IsKeyPressed(kKeyEscape) && !IsKeyPromptActive() && !itemWasOpen) {
+    if (state == kGridRunning && IsKeyPressed(kDeviceKeyEscape) && !IsKeyPromptActive() && !itemWasOpen) {
         state = kGridClosed;
         pendingResult = kGridResultClose;
         ResetTitleStrip();

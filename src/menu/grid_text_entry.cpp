@@ -13,9 +13,9 @@
 namespace velmora {
 
 namespace {
-constexpr uint8_t kKeyReturn = 13;
-constexpr uint8_t kKeyEscape = 27;
-constexpr int32_t kMargin = 8;
+constexpr uint8_t kEntryKeyReturn = 13;
+constexpr uint8_t kEntryKeyEscape = 27;
+constexpr int32_t kEntryMargin = 8;
 }  // namespace
 
 GridTextEntry::~GridTextEntry() {
@@ -37,9 +37,9 @@ void GridTextEntry::Init(const char* promptText) {
         promptWidth = fonts->TextWidth(prompt.c_str());
         ph = std::max(1, fonts->LineHeight());
     }
-    int32_t w = std::max(textWidth, promptWidth) + 2 * kMargin;
+    int32_t w = std::max(textWidth, promptWidth) + 2 * kEntryMargin;
     if (TheGridDevice) w = std::min(w, TheGridDevice->inner.right - TheGridDevice->inner.left);
-    MakeSurface(w, ph + lh + 3 * kMargin);
+    MakeSurface(w, ph + lh + 3 * kEntryMargin);
     line_ = FocusTextLine();
     if (line_) {
         line_->Clear();
@@ -55,10 +55,10 @@ void GridTextEntry::Paint() {
     FontManager* fonts = TheFontManager;
     if (!fonts) return;
     fonts->SelectFont(promptFont);
-    fonts->DrawText(prompt.c_str(), surface, kMargin, kMargin);
-    const int32_t y = kMargin * 2 + fonts->LineHeight();
+    fonts->DrawText(prompt.c_str(), surface, kEntryMargin, kEntryMargin);
+    const int32_t y = kEntryMargin * 2 + fonts->LineHeight();
     fonts->SelectFont(entryFont);
-    fonts->DrawText(buffer.data(), surface, kMargin, y);
+    fonts->DrawText(buffer.data(), surface, kEntryMargin, y);
 }
 
 int16_t GridTextEntry::Update() {
@@ -69,13 +69,13 @@ int16_t GridTextEntry::Update() {
         std::strncpy(buffer.data(), s, buffer.size() - 1);
         buffer.back() = 0;
     };
-    if (IsKeyPressed(kKeyEscape)) {
+    if (IsKeyPressed(kEntryKeyEscape)) {
         take(before.c_str());
         if (element) element->SetOwnText(before, buffer.size() + 3);
         return 0;
     }
     if (line_) take(line_->Text());
-    if ((GetLeftClick(nullptr, nullptr, nullptr) && inside) || IsKeyPressed(kKeyReturn)) {
+    if ((GetLeftClick(nullptr, nullptr, nullptr) && inside) || IsKeyPressed(kEntryKeyReturn)) {
         if (element) element->SetOwnText(buffer.data(), buffer.size() + 3);
         // A typed file name picks its file in the page's list and brings
         // it into view; a new name clears the choice.

@@ -16,8 +16,8 @@ namespace velmora {
 namespace {
 
 using K = SaveFieldKind;
-using R = FortSaveRecord;
-#define F(off, kind, m) VELMORA_SAVE_FIELD(R, off, kind, m)
+using FortRecord = FortSaveRecord;
+#define F(off, kind, m) VELMORA_SAVE_FIELD(FortRecord, off, kind, m)
 
 const SaveField kHead[] = {
     F(0, K::U8, ownId),

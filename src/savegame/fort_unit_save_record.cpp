@@ -16,9 +16,9 @@ namespace velmora {
 namespace {
 
 using K = SaveFieldKind;
-using R = FortUnitSaveRecord;
-#define F(off, kind, m) VELMORA_SAVE_FIELD(R, off, kind, m)
-const SaveField kFields[] = {
+using UnitRecord = FortUnitSaveRecord;
+#define F(off, kind, m) VELMORA_SAVE_FIELD(UnitRecord, off, kind, m)
+const SaveField kUnitFields[] = {
     F(0, K::U16, ownId),
     F(2, K::U16, targetListIds),
     F(18, K::U16, unitRefId),
@@ -67,15 +67,15 @@ const SaveField kFields[] = {
 
 }  // namespace
 
-std::span<const SaveField> FortUnitRecordFields() { return kFields; }
+std::span<const SaveField> FortUnitRecordFields() { return kUnitFields; }
 
 void WriteFortUnitRecord(const FortUnitSaveRecord& record, ByteWriter& out) {
-    PackSaveFields(&record, kFields, 0, kFortUnitRecordSize, out);
+    PackSaveFields(&record, kUnitFields, 0, kFortUnitRecordSize, out);
 }
 
 bool ReadFortUnitRecord(const uint8_t* body, size_t size, FortUnitSaveRecord* record) {
     if (!body || !record || size != kFortUnitRecordSize) return false;
-    return ReadSaveFields(body, size, kFields, record);
+    return ReadSaveFields(body, size, kUnitFields, record);
 }
 
 void PackFortUnitRecord(const FortUnit& unit, SaveRefResolver& refs, FortUnitSaveRecord* r) {
@@ -114,7 +114,7 @@ bool CheckFortUnitRecord(const uint8_t* body, size_t size, const SaveRecordLimit
     // Its target list, targets, tree row and fortresses are references:
     // an id the save holds no object for is read as none. Every float the
     // unit computes with must be a number.
-    return SaveFieldFloatsFinite(body, size, kFields);
+    return SaveFieldFloatsFinite(body, size, kUnitFields);
 }
 
 bool RestoreFortUnitFromRecord(FortUnit* unit, Fort* fort, const FortUnitSaveRecord& r, SaveRefResolver& refs,

@@ -25,12 +25,12 @@
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "world/world_model.h"
+#include "savegame/world_object_save_record.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr int kSavedWorldObjectKind = 6;
 
 struct LoadState {
     explicit LoadState(SaveContext& c) : context(c) {}

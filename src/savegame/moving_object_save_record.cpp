@@ -14,9 +14,9 @@ namespace velmora {
 namespace {
 
 using K = SaveFieldKind;
-using R = ObjectSaveRecord;
-#define F(off, kind, m) VELMORA_SAVE_FIELD(R, off, kind, m)
-const SaveField kFields[] = {
+using ObjectRecord = ObjectSaveRecord;
+#define F(off, kind, m) VELMORA_SAVE_FIELD(ObjectRecord, off, kind, m)
+const SaveField kObjectFields[] = {
     F(0, K::I16, ownId),
     F(2, K::F32, transform),
     F(70, K::U8, shooterId),
@@ -51,15 +51,15 @@ const SaveField kFields[] = {
 
 }  // namespace
 
-std::span<const SaveField> ObjectRecordFields() { return kFields; }
+std::span<const SaveField> ObjectRecordFields() { return kObjectFields; }
 
 void WriteObjectRecord(const ObjectSaveRecord& record, ByteWriter& out) {
-    PackSaveFields(&record, kFields, 0, kMovingObjectRecordSize, out);
+    PackSaveFields(&record, kObjectFields, 0, kMovingObjectRecordSize, out);
 }
 
 bool ReadObjectRecord(const uint8_t* body, size_t size, ObjectSaveRecord* record) {
     if (!body || !record || size != kMovingObjectRecordSize) return false;
-    return ReadSaveFields(body, size, kFields, record);
+    return ReadSaveFields(body, size, kObjectFields, record);
 }
 
 void PackObjectRecord(const MovingObject& o, SaveRefResolver& refs, ObjectSaveRecord* r) {
@@ -83,7 +83,7 @@ bool CheckObjectRecord(const uint8_t* body, size_t size, const SaveRecordLimits&
     // Its three fortresses and two targets are references: an id the save
     // holds no object for is read as none.
     // Every float the object flies and computes with must be a number.
-    return SaveFieldFloatsFinite(body, size, kFields);
+    return SaveFieldFloatsFinite(body, size, kObjectFields);
 }
 
 MovingObject* RestoreObjectFromRecord(MovingObjectList* freeList, const ObjectSaveRecord& r, SaveRefResolver& refs) {

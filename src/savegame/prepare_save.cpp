@@ -11,11 +11,11 @@
 #include "unit/moving_object.h"
 #include "unit/ptr_array.h"
 #include "world/world_model.h"
+#include "savegame/world_object_save_record.h"
 
 namespace velmora {
 
 namespace {
-constexpr int kSavedWorldObjectKind = 6;
 constexpr int kSavedRoots[kSaveTreeRootCount] = {kFortsRoot, kBuildingListRoot, kJewelRoot,
                                                  kCommandButtonRoot, kLowerCommandRoot, kInfoButtonRoot};
 

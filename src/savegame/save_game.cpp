@@ -21,12 +21,12 @@
 #include "unit/moving_object.h"
 #include "unit/ptr_array.h"
 #include "world/world_model.h"
+#include "savegame/world_object_save_record.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr int kSavedWorldObjectKind = 6;
 
 SaveChunkHeader Header(uint32_t type, uint32_t count, uint32_t size) {
     SaveChunkHeader h;

@@ -9,12 +9,12 @@
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
 #include "world/world_model.h"
+#include "savegame/world_object_save_record.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr int kSavedWorldObjectKind = 6;
 
 // A root is held by its slot in the roots table, which freeing the row
 // from its owner would leave behind: an owner may name only a row that

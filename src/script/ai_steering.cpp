@@ -12,6 +12,7 @@
 #include "world/mountain_shape_list.h"
 #include "world/steering_obstacles.h"
 #include "world/world_model.h"
+#include "script/ground_distance.h"
 
 namespace velmora {
 
@@ -28,18 +29,9 @@ constexpr int32_t kMaxPredictionSteps = 1024;
 constexpr float kPi = 3.14159265f;
 constexpr float kHalfPi = 1.5707964f;
 
-float Ground(float ax, float az, float bx, float bz) {
-    const float dx = bx - ax, dz = bz - az;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
-float Wrapped(float a) {
-    WrapAngle(a);
-    return a;
-}
 
 // The direction of travel toward (dx, dz): heading 0 looks along +z.
-float Direction(float dx, float dz) { return Wrapped(FastAtan2(dx, dz)); }
+float Direction(float dx, float dz) { return WrappedAngle(FastAtan2(dx, dz)); }
 
 float Sign(float v) { return v > 0.0f ? 1.0f : v < 0.0f ? -1.0f : 0.0f; }
 
@@ -49,7 +41,7 @@ bool TenfoldRule(const Fort* a, const Fort* b) {
 }
 
 float Measured(const Fort* measurer, float ax, float az, float bx, float bz) {
-    if (!measurer || measurer->ai.routeDistanceFlag == 0) return Ground(ax, az, bx, bz);
+    if (!measurer || measurer->ai.routeDistanceFlag == 0) return GroundDistance(ax, az, bx, bz);
     const float h = TheFortTuning().FlightHeight();
     return RouteDistance(ax, h, az, bx, h, bz);
 }
@@ -163,7 +155,7 @@ struct Target {
 };
 
 float DistanceTo(const Fort& f, const Target& t) {
-    const float d = Ground(f.x, f.z, t.x, t.z);
+    const float d = GroundDistance(f.x, f.z, t.x, t.z);
     return t.tenfold ? d * 0.1f : d;
 }
 
@@ -179,7 +171,7 @@ bool InBand(const Fort& f, float d) {
 // Turns a goal that points backwards round, with the speed negated.
 void ReverseWhenBehind(Fort& f, float reference) {
     if (std::fabs(AngleDifference(reference, f.ai.desiredHeading)) >= kHalfPi) {
-        f.ai.desiredHeading = Wrapped(f.ai.desiredHeading + kPi);
+        f.ai.desiredHeading = WrappedAngle(f.ai.desiredHeading + kPi);
         f.ai.desiredSpeed = -f.ai.desiredSpeed;
     }
 }
@@ -188,7 +180,7 @@ bool Approach(Fort& f, const Target& t) {
     const float used = DistanceTo(f, t);
     const float d = used - f.ai.standoffDistance;
     const float speed = BrakingSpeed(f, d) * Sign(d);
-    const float bearing = Wrapped(Direction(t.x - f.x, t.z - f.z) + f.ai.headingOffset);
+    const float bearing = WrappedAngle(Direction(t.x - f.x, t.z - f.z) + f.ai.headingOffset);
     if (!t.isFort) {
         f.ai.desiredHeading = bearing;
         f.ai.desiredSpeed = speed;
@@ -206,7 +198,7 @@ bool Approach(Fort& f, const Target& t) {
 }
 
 bool Face(Fort& f, const Target& t, bool lastTowardFort) {
-    f.ai.desiredHeading = Wrapped(Direction(t.x - f.x, t.z - f.z) + f.ai.headingOffset);
+    f.ai.desiredHeading = WrappedAngle(Direction(t.x - f.x, t.z - f.z) + f.ai.headingOffset);
     if (lastTowardFort) {
         f.ai.desiredSpeed = std::fabs(t.speed);
         if (std::fabs(AngleDifference(f.heading, t.travelHeading)) >= kHalfPi) f.ai.desiredSpeed = -f.ai.desiredSpeed;
@@ -215,12 +207,12 @@ bool Face(Fort& f, const Target& t, bool lastTowardFort) {
 }
 
 bool Flank(Fort& f, const Target& t) {
-    const float a = Wrapped(t.heading + f.ai.flankAngle);
+    const float a = WrappedAngle(t.heading + f.ai.flankAngle);
     const float sinA = FastCos(a - kHalfPi), cosA = FastCos(a);
     const float px = t.x + f.ai.standoffDistance * sinA;
     const float pz = t.z + f.ai.standoffDistance * cosA;
     const float e = AngleDifference(Direction(f.x - t.x, f.z - t.z), a);
-    float length = Ground(f.x, f.z, px, pz);
+    float length = GroundDistance(f.x, f.z, px, pz);
     if (t.tenfold) length *= 0.1f;
     float vx = 0.0f, vz = 0.0f;
     if (std::fabs(e) >= kHalfPi) {
@@ -296,7 +288,7 @@ bool FollowDetour(Fort& f, float gx, float gz) {
     ai.standoffDistance = standoff;
     ai.nearLimit = nearLimit;
     ai.headingOffset = offset;
-    if (!keepApproaching && Ground(f.x, f.z, w->position[0], w->position[2]) < kWaypointReach) {
+    if (!keepApproaching && GroundDistance(f.x, f.z, w->position[0], w->position[2]) < kWaypointReach) {
         ai.turnEnable = ai.thrustEnable = 0;
         ai.turnCommand = ai.thrustCommand = 0;
         ai.routeCountdown = 0;
@@ -341,7 +333,7 @@ float PredictTurnError(const Fort& f, int command, float g) {
         if ((rate >= f.maxTurnRate && torque > 0.0f) || (rate <= -f.maxTurnRate && torque < 0.0f)) torque = 0.0f;
         if (std::fabs(rate) >= minRate) rate -= f.turnDamping * rate;
         else rate = 0.0f;
-        heading = Wrapped(heading + (torque + 2.0f * rate) / 2.0f);
+        heading = WrappedAngle(heading + (torque + 2.0f * rate) / 2.0f);
         rate += torque;
     }
     return TurnRateError(f, AngleDifference(heading, f.ai.desiredHeading), rate, g);
@@ -350,7 +342,7 @@ float PredictTurnError(const Fort& f, int command, float g) {
 }  // namespace
 
 float RouteDistance(float ax, float ay, float az, float bx, float by, float bz) {
-    const float straight = Ground(ax, az, bx, bz);
+    const float straight = GroundDistance(ax, az, bx, bz);
     if (LinkGraph.Empty()) return straight;
     const float a[3] = {ax, ay, az}, b[3] = {bx, by, bz};
     if (!AnyColliderHitsSegment(a, b)) return straight;
@@ -360,7 +352,7 @@ float RouteDistance(float ax, float ay, float az, float bx, float by, float bz) 
 
 float DistanceFortToFort(uint8_t function, const Fort* a, const Fort* b) {
     if (function != 0 || !a || !b) return 0.0f;
-    if (TenfoldRule(a, b)) return 10.0f * Ground(a->x, a->z, b->x, b->z);
+    if (TenfoldRule(a, b)) return 10.0f * GroundDistance(a->x, a->z, b->x, b->z);
     return Measured(a, a->x, a->z, b->x, b->z);
 }
 

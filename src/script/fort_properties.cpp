@@ -20,6 +20,7 @@
 #include "script/script_services.h"
 #include "script/script_vm.h"
 #include "world/world_model.h"
+#include "script/ground_distance.h"
 
 namespace velmora {
 
@@ -35,44 +36,44 @@ constexpr float kNoTargetUnitClass = 10.0f;
 uint8_t LowByte(float v) { return uint8_t(TruncToInt(v)); }
 float Flag(bool set) { return set ? 1.0f : kDefault; }
 
-using Row = FortPropertyRow;
+using FortRow = FortPropertyRow;
 
 template <float FortAiSteering::*F>
-constexpr Row AiF32() {
+constexpr FortRow AiF32() {
     return {[](ScriptVM&, Fort& f) { return f.ai.*F; }, [](ScriptVM&, Fort& f, float v) { f.ai.*F = v; }};
 }
 template <typename T, T FortAiSteering::*F>
-constexpr Row AiInt() {
+constexpr FortRow AiInt() {
     return {[](ScriptVM&, Fort& f) { return float(int32_t(f.ai.*F)); },
             [](ScriptVM&, Fort& f, float v) { f.ai.*F = T(TruncToInt(v)); }};
 }
 template <float Fort::*F>
-constexpr Row F32() {
+constexpr FortRow F32() {
     return {[](ScriptVM&, Fort& f) { return f.*F; }, [](ScriptVM&, Fort& f, float v) { f.*F = v; }};
 }
 template <float Fort::*F>
-constexpr Row F32ReadOnly() {
+constexpr FortRow F32ReadOnly() {
     return {[](ScriptVM&, Fort& f) { return f.*F; }, nullptr};
 }
 template <typename T, T Fort::*F>
-constexpr Row Int() {
+constexpr FortRow Int() {
     return {[](ScriptVM&, Fort& f) { return float(int32_t(f.*F)); },
             [](ScriptVM&, Fort& f, float v) { f.*F = T(TruncToInt(v)); }};
 }
 // An element of a float array of the Fort.
 template <auto Array, int N>
-constexpr Row F32At() {
+constexpr FortRow F32At() {
     return {[](ScriptVM&, Fort& f) { return (f.*Array)[N]; }, [](ScriptVM&, Fort& f, float v) { (f.*Array)[N] = v; }};
 }
 template <auto Array, int N>
-constexpr Row IntAt() {
+constexpr FortRow IntAt() {
     return {[](ScriptVM&, Fort& f) { return float((f.*Array)[N]); },
             [](ScriptVM&, Fort& f, float v) { (f.*Array)[N] = TruncToInt(v); }};
 }
 // A bit of the requested flags, read back from the effective flags (which
 // the derivation may mask).
 template <uint32_t Bit>
-constexpr Row EffectiveFlag() {
+constexpr FortRow EffectiveFlag() {
     return {[](ScriptVM&, Fort& f) { return Flag(f.effectiveFlags & Bit); },
             [](ScriptVM&, Fort& f, float v) {
                 if (v != 0.0f) f.requestedFlags |= Bit;
@@ -81,11 +82,11 @@ constexpr Row EffectiveFlag() {
             }};
 }
 template <uint32_t Bit>
-constexpr Row RequestedFlag() {
+constexpr FortRow RequestedFlag() {
     return {[](ScriptVM&, Fort& f) { return Flag(f.requestedFlags & Bit); }, EffectiveFlag<Bit>().set};
 }
 template <int N>
-constexpr Row AiMachineVariable() {
+constexpr FortRow AiMachineVariable() {
     return {[](ScriptVM&, Fort& f) {
                 ScriptVM* ai = f.scriptMachine;
                 return ai && N < ai->variableCount ? ai->variables[N] : kDefault;
@@ -96,7 +97,7 @@ constexpr Row AiMachineVariable() {
             }};
 }
 template <int N>
-constexpr Row AiMachinePanelByte() {
+constexpr FortRow AiMachinePanelByte() {
     return {[](ScriptVM&, Fort& f) { return f.scriptMachine ? FromI8(f.scriptMachine->panelStateBytes[N]) : kDefault; },
             [](ScriptVM&, Fort& f, float v) {
                 if (f.scriptMachine) f.scriptMachine->panelStateBytes[N] = LowByte(v);
@@ -104,7 +105,7 @@ constexpr Row AiMachinePanelByte() {
 }
 // A waypoint coordinate: writing it drops the planned route.
 template <int N>
-constexpr Row Waypoint() {
+constexpr FortRow Waypoint() {
     return {[](ScriptVM&, Fort& f) { return f.ai.waypoint[N]; },
             [](ScriptVM&, Fort& f, float v) {
                 f.ai.waypoint[N] = v;
@@ -126,20 +127,16 @@ float Bearing(float ax, float az, float heading, float bx, float bz) {
     return d;
 }
 
-float Ground(float ax, float az, float bx, float bz) {
-    const float dx = bx - ax, dz = bz - az;
-    return std::sqrt(dx * dx + dz * dz);
-}
 
 // 0x7c and 0x7e: along the routes with the route-distance flag, else straight.
 float FortDistanceTo(const Fort& f, float bx, float bz) {
-    if (f.ai.routeDistanceFlag == 0) return Ground(f.x, f.z, bx, bz);
+    if (f.ai.routeDistanceFlag == 0) return GroundDistance(f.x, f.z, bx, bz);
     const float h = TheFortTuning().FlightHeight();
     return RouteDistance(f.x, h, f.z, bx, h, bz);
 }
 
 template <int BuildClass>
-constexpr Row UnitsOfClass() {
+constexpr FortRow UnitsOfClass() {
     return {[](ScriptVM&, Fort& f) {
                 int n = 0;
                 for (int i = 0; i < FortUnitCount(&f); ++i) {
@@ -222,11 +219,11 @@ float PreferredTargetClass(ScriptVM& vm, Fort& f) {
     return float(BuildClassOf(u->type) + 1);
 }
 
-using Table = std::array<Row, kObjectVariableFirst - kFortVariableFirst>;
+using FortTable = std::array<FortRow, kObjectVariableFirst - kFortVariableFirst>;
 
-Table BuildTable() {
-    Table t{};
-    auto row = [&t](uint16_t id) -> Row& { return t[id - kFortVariableFirst]; };
+FortTable BuildFortTable() {
+    FortTable t{};
+    auto row = [&t](uint16_t id) -> FortRow& { return t[id - kFortVariableFirst]; };
     using A = FortAiSteering;
     row(0x40) = AiF32<&A::standoffDistance>();
     row(0x41) = AiF32<&A::nearLimit>();
@@ -420,7 +417,7 @@ Table BuildTable() {
 }  // namespace
 
 const FortPropertyRow& FortPropertyRowOf(uint16_t id) {
-    static const Table table = BuildTable();
+    static const FortTable table = BuildFortTable();
     return table[id - kFortVariableFirst];
 }
 

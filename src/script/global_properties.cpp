@@ -34,29 +34,29 @@ float ScriptFogEnd = -1.0f;
 
 namespace {
 
-using Row = MachinePropertyRow;
-using Table = std::array<Row, kStatisticsVariableFirst - kGlobalVariableFirst>;
+using GlobalRow = MachinePropertyRow;
+using GlobalTable = std::array<GlobalRow, kStatisticsVariableFirst - kGlobalVariableFirst>;
 
 constexpr float kRearmCharge = 5000.0f;
 
 template <int N>
-constexpr Row MissionVariable() {
+constexpr GlobalRow MissionVariable() {
     return {[](ScriptVM&) { return MissionMachine ? MissionMachine->variables[N] : 0.0f; },
             [](ScriptVM&, float v) {
                 if (MissionMachine) MissionMachine->variables[N] = v;
             }};
 }
 template <uint8_t ScriptVM::*B>
-constexpr Row MachineByte() {
+constexpr GlobalRow MachineByte() {
     return {[](ScriptVM& vm) { return FromI8(vm.*B); }, [](ScriptVM& vm, float v) { vm.*B = LowByteOf(v); }};
 }
 template <int N>
-constexpr Row FurtherByte() {
+constexpr GlobalRow FurtherByte() {
     return {[](ScriptVM& vm) { return FromI8(vm.furtherBytes[N]); },
             [](ScriptVM& vm, float v) { vm.furtherBytes[N] = LowByteOf(v); }};
 }
 template <int N>
-constexpr Row ScriptedKey() {
+constexpr GlobalRow ScriptedKey() {
     return {[](ScriptVM&) { return float(ScriptedInput.keys[N]); },
             [](ScriptVM&, float v) { ScriptedInput.keys[N] = LowByteOf(v); }};
 }
@@ -106,9 +106,9 @@ void Rearm(ScriptVM& vm, float) {
     ResetResourceDropAccumulators();
 }
 
-Table BuildTable() {
-    Table t{};
-    auto row = [&t](uint16_t id) -> Row& { return t[id - kGlobalVariableFirst]; };
+GlobalTable BuildGlobalTable() {
+    GlobalTable t{};
+    auto row = [&t](uint16_t id) -> GlobalRow& { return t[id - kGlobalVariableFirst]; };
     // The two clock counters are unsigned.
     row(0xe0) = {[](ScriptVM&) { return float(TheGameClock.Now()); }, nullptr};
     row(0xe1) = {[](ScriptVM&) { return float(TheGameClock.tickCounter); }, nullptr};
@@ -184,7 +184,7 @@ Table BuildTable() {
 }  // namespace
 
 const MachinePropertyRow& GlobalPropertyRowOf(uint16_t id) {
-    static const Table table = BuildTable();
+    static const GlobalTable table = BuildGlobalTable();
     return table[id - kGlobalVariableFirst];
 }
 

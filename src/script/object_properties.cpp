@@ -10,24 +10,24 @@ namespace velmora {
 
 namespace {
 
-using Row = ObjectPropertyRow;
-using Table = std::array<Row, kUnitVariableFirst - kObjectVariableFirst>;
+using ObjectRow = ObjectPropertyRow;
+using ObjectTable = std::array<ObjectRow, kUnitVariableFirst - kObjectVariableFirst>;
 
 template <float WorldObject::*F>
-constexpr Row ReadOnly() {
+constexpr ObjectRow ReadOnly() {
     return {[](ScriptVM&, WorldObject& o) { return o.*F; }, nullptr};
 }
 template <float WorldObject::*F>
-constexpr Row F32() {
+constexpr ObjectRow F32() {
     return {[](ScriptVM&, WorldObject& o) { return o.*F; }, [](ScriptVM&, WorldObject& o, float v) { o.*F = v; }};
 }
 template <int32_t WorldObject::*F>
-constexpr Row Int() {
+constexpr ObjectRow Int() {
     return {[](ScriptVM&, WorldObject& o) { return float(o.*F); },
             [](ScriptVM&, WorldObject& o, float v) { o.*F = TruncToInt(v); }};
 }
 template <uint32_t Bit>
-constexpr Row StructureFlag() {
+constexpr ObjectRow StructureFlag() {
     return {[](ScriptVM&, WorldObject& o) { return (o.structureFlags & Bit) ? 1.0f : 0.0f; },
             [](ScriptVM&, WorldObject& o, float v) {
                 if (v != 0.0f) o.structureFlags |= Bit;
@@ -35,14 +35,14 @@ constexpr Row StructureFlag() {
             }};
 }
 template <int N>
-constexpr Row StructureValue() {
+constexpr ObjectRow StructureValue() {
     return {[](ScriptVM&, WorldObject& o) { return o.typeParams[N]; },
             [](ScriptVM&, WorldObject& o, float v) { o.typeParams[N] = v; }};
 }
 
-Table BuildTable() {
-    Table t{};
-    auto row = [&t](uint16_t id) -> Row& { return t[id - kObjectVariableFirst]; };
+ObjectTable BuildObjectTable() {
+    ObjectTable t{};
+    auto row = [&t](uint16_t id) -> ObjectRow& { return t[id - kObjectVariableFirst]; };
     row(0xbb) = {[](ScriptVM&, WorldObject& o) { return o.position[0]; }, nullptr};
     row(0xbc) = {[](ScriptVM&, WorldObject& o) { return o.position[1]; }, nullptr};
     row(0xbd) = {[](ScriptVM&, WorldObject& o) { return o.position[2]; }, nullptr};
@@ -64,7 +64,7 @@ Table BuildTable() {
 }  // namespace
 
 const ObjectPropertyRow& ObjectPropertyRowOf(uint16_t id) {
-    static const Table table = BuildTable();
+    static const ObjectTable table = BuildObjectTable();
     return table[id - kObjectVariableFirst];
 }
 

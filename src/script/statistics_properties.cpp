@@ -18,8 +18,8 @@ namespace velmora {
 
 namespace {
 
-using Row = MachinePropertyRow;
-using Table = std::array<Row, kVariableIdEnd - kStatisticsVariableFirst>;
+using StatisticsRow = MachinePropertyRow;
+using StatisticsTable = std::array<StatisticsRow, kVariableIdEnd - kStatisticsVariableFirst>;
 
 // Team record fields the goal setters copy into, goal 1..3.
 constexpr int kTeamGoalField = 16;
@@ -28,19 +28,19 @@ bool ValidIndex(int32_t i) { return i >= 0 && i < kScorePlayerCount; }
 
 // A field of P read and set through the numbered setter (stored and sent).
 template <int Field>
-constexpr Row PlayerSetter() {
+constexpr StatisticsRow PlayerSetter() {
     return {[](ScriptVM& vm) { return float(ScoreScreen::PlayerStat(Score, vm.playerIndex, Field)); },
             [](ScriptVM& vm, float v) { ScoreScreen::SetPlayerStat(Score, vm.playerIndex, Field, TruncToInt(v)); }};
 }
 // A field of P stored directly, not sent.
 template <int Field>
-constexpr Row PlayerField() {
+constexpr StatisticsRow PlayerField() {
     return {PlayerSetter<Field>().get,
             [](ScriptVM& vm, float v) { ScoreScreen::StorePlayerStat(Score, vm.playerIndex, Field, TruncToInt(v)); }};
 }
 // The gathered resources: a network game keeps its own count.
 template <int Field>
-constexpr Row GatheredField() {
+constexpr StatisticsRow GatheredField() {
     return {PlayerSetter<Field>().get, [](ScriptVM& vm, float v) {
                 if (!TheNetGame) ScoreScreen::SetPlayerStat(Score, vm.playerIndex, Field, TruncToInt(v));
             }};
@@ -48,7 +48,7 @@ constexpr Row GatheredField() {
 // Mission goal N (0..2): the notice first, then the player's field and the
 // team's copy.
 template <int Goal>
-constexpr Row GoalField() {
+constexpr StatisticsRow GoalField() {
     return {PlayerSetter<13 + Goal>().get, [](ScriptVM& vm, float v) {
                 if (!ValidIndex(vm.playerIndex)) return;
                 if (TheGameScreenGui) TheGameScreenGui->RaiseGoalNotice();
@@ -59,7 +59,7 @@ constexpr Row GoalField() {
 }
 // Byte N after P's team byte (N = 0 is the team byte).
 template <int N>
-constexpr Row PlayerByte() {
+constexpr StatisticsRow PlayerByte() {
     return {[](ScriptVM& vm) {
                 return ValidIndex(vm.playerIndex) ? FromI8(Score->records[vm.playerIndex][kScoreTeamOffset + N]) : 0.0f;
             },
@@ -68,14 +68,14 @@ constexpr Row PlayerByte() {
             }};
 }
 template <int Field>
-constexpr Row TeamSetter() {
+constexpr StatisticsRow TeamSetter() {
     return {[](ScriptVM& vm) { return float(ScoreScreen::TeamStat(Score, vm.teamIndex, Field)); },
             [](ScriptVM& vm, float v) {
                 if (vm.teamIndex != -1) ScoreScreen::SetTeamStat(Score, vm.teamIndex, Field, TruncToInt(v));
             }};
 }
 template <int Field>
-constexpr Row TeamField() {
+constexpr StatisticsRow TeamField() {
     return {TeamSetter<Field>().get,
             [](ScriptVM& vm, float v) { ScoreScreen::StoreTeamStat(Score, vm.teamIndex, Field, TruncToInt(v)); }};
 }
@@ -92,9 +92,9 @@ float TeamRow(ScriptVM& vm) {
     return Mask ? float(mask) : float(count);
 }
 
-Table BuildTable() {
-    Table t{};
-    auto row = [&t](uint16_t id) -> Row& { return t[id - kStatisticsVariableFirst]; };
+StatisticsTable BuildStatisticsTable() {
+    StatisticsTable t{};
+    auto row = [&t](uint16_t id) -> StatisticsRow& { return t[id - kStatisticsVariableFirst]; };
     row(0x103) = PlayerSetter<0>();
     row(0x104) = PlayerSetter<1>();
     row(0x105) = PlayerSetter<2>();
@@ -154,7 +154,7 @@ Table BuildTable() {
 }  // namespace
 
 const MachinePropertyRow& StatisticsPropertyRowOf(uint16_t id) {
-    static const Table table = BuildTable();
+    static const StatisticsTable table = BuildStatisticsTable();
     return table[id - kStatisticsVariableFirst];
 }
 

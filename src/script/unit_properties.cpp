@@ -16,8 +16,8 @@ namespace velmora {
 
 namespace {
 
-using Row = UnitPropertyRow;
-using Table = std::array<Row, kViewVariableFirst - kUnitVariableFirst>;
+using UnitRow = UnitPropertyRow;
+using UnitTable = std::array<UnitRow, kViewVariableFirst - kUnitVariableFirst>;
 
 constexpr uint32_t kStateSwitchedOff = 0x4;
 constexpr uint32_t kStateScriptBit = 0x20;
@@ -35,19 +35,19 @@ int DestructionSound(const FortUnit& u) {
 void Fire(ScriptVM&, FortUnit& u, float) { FireUnitIfReady(u); }
 
 template <int32_t FortUnit::*F>
-constexpr Row Int() {
+constexpr UnitRow Int() {
     return {[](ScriptVM&, FortUnit& u) { return float(u.*F); },
             [](ScriptVM&, FortUnit& u, float v) { u.*F = TruncToInt(v); }};
 }
 template <int N>
-constexpr Row UnitValue() {
+constexpr UnitRow UnitValue() {
     return {[](ScriptVM&, FortUnit& u) { return u.unitValues[N]; },
             [](ScriptVM&, FortUnit& u, float v) { u.unitValues[N] = v; }};
 }
 
-Table BuildTable() {
-    Table t{};
-    auto row = [&t](uint16_t id) -> Row& { return t[id - kUnitVariableFirst]; };
+UnitTable BuildUnitTable() {
+    UnitTable t{};
+    auto row = [&t](uint16_t id) -> UnitRow& { return t[id - kUnitVariableFirst]; };
     row(0xc9) = {[](ScriptVM&, FortUnit& u) { return UnitX(&u); }, nullptr};
     row(0xca) = {[](ScriptVM&, FortUnit& u) { return UnitZ(&u); }, nullptr};
     row(0xcb) = {[](ScriptVM&, FortUnit& u) { return u.facing; }, nullptr};
@@ -117,7 +117,7 @@ bool WriteUnitHealth(FortUnit& u, float v) {
 }
 
 const UnitPropertyRow& UnitPropertyRowOf(uint16_t id) {
-    static const Table table = BuildTable();
+    static const UnitTable table = BuildUnitTable();
     return table[id - kUnitVariableFirst];
 }
 

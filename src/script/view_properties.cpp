@@ -9,12 +9,12 @@ namespace velmora {
 
 namespace {
 
-using Row = ViewPropertyRow;
-using Table = std::array<Row, kGlobalVariableFirst - kViewVariableFirst>;
+using ViewRow = ViewPropertyRow;
+using ViewTable = std::array<ViewRow, kGlobalVariableFirst - kViewVariableFirst>;
 
-Table BuildTable() {
-    Table t{};
-    auto row = [&t](uint16_t id) -> Row& { return t[id - kViewVariableFirst]; };
+ViewTable BuildViewTable() {
+    ViewTable t{};
+    auto row = [&t](uint16_t id) -> ViewRow& { return t[id - kViewVariableFirst]; };
     row(0xdd) = {[](ScriptVM&, PlayerView& p) { return p.distance; },
                  [](ScriptVM&, PlayerView& p, float v) { p.distance = p.presetDistance[0] = v; }};
     row(0xde) = {[](ScriptVM&, PlayerView& p) { return p.pitch; },
@@ -26,7 +26,7 @@ Table BuildTable() {
 }  // namespace
 
 const ViewPropertyRow& ViewPropertyRowOf(uint16_t id) {
-    static const Table table = BuildTable();
+    static const ViewTable table = BuildViewTable();
     return table[id - kViewVariableFirst];
 }
 

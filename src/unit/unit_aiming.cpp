@@ -24,7 +24,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kFiringAlert = 4;
+constexpr int kAimingFiringAlert = 4;
 constexpr int kFixedPointModel = 35;
 constexpr uint32_t kFixedPointSearchState = 4;
 constexpr uint32_t kFortSteadyAim = 0x80000;
@@ -183,7 +183,7 @@ MovingObject* FortUnit::FireWeapon(int point, float sideOffset, int facingIndex)
     if (!fort || !type) return nullptr;
     // 1, 2. The muzzle is taken on the fortress upright; drawing puts its
     // tilt back.
-    RaiseFortAlert(fort, kFiringAlert);
+    RaiseFortAlert(fort, kAimingFiringAlert);
     fort->GetAimTransform();
     float muzzle[3];
     GetWorldPoint(point, muzzle);

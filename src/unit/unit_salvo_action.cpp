@@ -39,7 +39,7 @@ constexpr int kOddLaunchPoint = 2;
 constexpr int kEvenLaunchPoint = 3;
 // The ramped arc words: its centre (+0x1c8) and half-width (+0x1d8).
 constexpr int kArcCentreValue = 10;
-constexpr int kArcHalfWidthValue = 12;
+constexpr int kSalvoArcHalfWidthValue = 12;
 
 }  // namespace
 
@@ -47,7 +47,7 @@ void StartUnitSalvo(FortUnit* unit, int32_t, const float* params, int32_t declar
     if (!DeviceSlotOk(unit)) return;
     ArmOrDeclareDevice(unit, UpdateUnitSalvo, declareOnly, kDeviceChannelFlags);
     const float centre = unit->rampedValues[kArcCentreValue];
-    const float half = std::clamp(unit->rampedValues[kArcHalfWidthValue], 0.0f, kPi);
+    const float half = std::clamp(unit->rampedValues[kSalvoArcHalfWidthValue], 0.0f, kPi);
     SetSlotFloat(unit, kSaCost, unit->rampedValues[kRampEnergyPerShot]);
     SetSlotInt(unit, kSaPeriod, TruncToInt(DeviceParam(params, 1)));
     SetSlotInt(unit, kSaCountdown, 1);

@@ -12,15 +12,15 @@ void ResetNothing() {}
 constexpr CellObjectHooks kNoFootprint = {&CollectNothing, &ResetNothing};
 // Constant-initialised: the footprint installs its side while the
 // program's globals are built.
-CellObjectHooks g_hooks = kNoFootprint;
+CellObjectHooks g_cellObjectHooks = kNoFootprint;
 
 const LinkTableRegistration kCellObjectLinkTable("CellObjectHooks", [] {
-    return LinkSlotList{VELMORA_LINK_SLOT(g_hooks, kNoFootprint, collect),
-                        VELMORA_LINK_SLOT(g_hooks, kNoFootprint, resetFootprint)};
+    return LinkSlotList{VELMORA_LINK_SLOT(g_cellObjectHooks, kNoFootprint, collect),
+                        VELMORA_LINK_SLOT(g_cellObjectHooks, kNoFootprint, resetFootprint)};
 });
 }  // namespace
 
-CellObjectHooks& TheCellObjectHooks() { return g_hooks; }
+CellObjectHooks& TheCellObjectHooks() { return g_cellObjectHooks; }
 
 SceneSectorBounds TheSceneSectorBounds;
 CellObjectCalls TheCellObjectCalls;
@@ -37,12 +37,12 @@ void WidenSceneSectorBounds(int32_t key) {
 void CollectCellObjects(const char* groundDirectory, const SectorMap* mountainMap, int32_t alternateView) {
     ++TheCellObjectCalls.collections;
     TheCellObjectCalls.lastMountainMap = mountainMap;
-    if (g_hooks.collect(groundDirectory, mountainMap, alternateView)) ++TheCellObjectCalls.groundLoads;
+    if (g_cellObjectHooks.collect(groundDirectory, mountainMap, alternateView)) ++TheCellObjectCalls.groundLoads;
 }
 
 void ResetViewFootprint() {
     ++TheCellObjectCalls.footprintResets;
-    g_hooks.resetFootprint();
+    g_cellObjectHooks.resetFootprint();
 }
 void ResetGroundGrid() { ++TheCellObjectCalls.groundResets; }
 

@@ -16,13 +16,12 @@
 #include "unit/ptr_array.h"
 #include "platform/sound/game_sound.h"
 #include "unit/fort_unit.h"
+#include "frontend/builder/builder_sounds.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr int kSoundAccepted = 156;
-constexpr int kSoundRefused = 157;
 constexpr int kSoundLoss = 30;
 constexpr int kSoundPointsUp = 158;
 constexpr int kSoundPointsDown = 159;

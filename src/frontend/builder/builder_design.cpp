@@ -21,6 +21,7 @@
 #include "platform/input/mouse.h"
 #include "platform/sound/game_sound.h"
 #include "unit/fort_unit.h"
+#include "frontend/builder/builder_sounds.h"
 
 namespace velmora {
 
@@ -29,8 +30,6 @@ namespace {
 constexpr const char* kProtoName = "Proto Fort";
 constexpr const char* kDefaultDesign = "human";
 constexpr float kDesignDistance = 10000.0f;
-constexpr int kSoundAccepted = 156;
-constexpr int kSoundRefused = 157;
 constexpr int kMessageFont = 0;
 
 const char* const kDefaultFolders[3] = {".\\forts\\Fort", ".\\forts\\general", nullptr};

@@ -27,6 +27,7 @@
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/sound/game_sound.h"
+#include "frontend/builder/builder_sounds.h"
 
 namespace velmora {
 
@@ -35,8 +36,6 @@ namespace {
 
 constexpr int32_t kFirstUpdateFrame = 7;
 constexpr uint8_t kKeyC = 'C';
-constexpr int kSoundAccepted = 156;
-constexpr int kSoundRefused = 157;
 
 bool IsShareControl(uint32_t c) { return c >= kControlCrystalUp && c <= kControlOreDown && c != kControlCommandDown; }
 

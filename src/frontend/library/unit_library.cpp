@@ -39,7 +39,7 @@ constexpr int32_t kArrowSize = 16;
 const char* const kTextFolders[3] = {".\\rdata", ".\\data", nullptr};
 
 // The category of each tab control 2..8.
-constexpr int kTabCategory[7] = {kLibraryNew, kLibraryAll, kLibraryAttack, kLibraryDefense,
+constexpr int kControlTabCategory[7] = {kLibraryNew, kLibraryAll, kLibraryAttack, kLibraryDefense,
                                  kLibraryEnergy, kLibraryMovement, kLibraryVuvezi};
 
 int32_t ScreenWidth() { return GuiScreenWidth ? GuiScreenWidth : 640; }
@@ -213,7 +213,7 @@ void UnitLibrary::Update() {
             }
         }
     } else if (control >= kLibraryControlNewTab && control < kLibraryControlReturn) {
-        const int category = kTabCategory[control - kLibraryControlNewTab];
+        const int category = kControlTabCategory[control - kLibraryControlNewTab];
         if (category != kLibraryNew || mode == 1) {
             tooltip = LibraryTabTooltip(category);
             GuiSelectCursor(1);

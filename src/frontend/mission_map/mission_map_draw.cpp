@@ -18,7 +18,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kStripPanels = 6;
+constexpr int kDrawnStripPanels = 6;
 constexpr int32_t kLabelMargin = 3;
 
 void Frame1(Surface* target, const DisplayRect& r, uint32_t colour) {
@@ -110,7 +110,7 @@ int32_t MissionMapScreen::BriefingRestTop() const {
 void MissionMapScreen::DrawTextStrip() {
     const int32_t w = textRect.right - textRect.left, panel = textRect.bottom - textRect.top;
     if (w <= 0 || panel <= 0) return;
-    if (!textStrip) textStrip = QuickSurfCreate(w, panel * kStripPanels);
+    if (!textStrip) textStrip = QuickSurfCreate(w, panel * kDrawnStripPanels);
     if (!textStrip) return;
     SurfaceFill(textStrip, nullptr, KeyPixel);
     FontManager* fonts = TheFontManager;
@@ -125,8 +125,8 @@ void MissionMapScreen::DrawTextStrip() {
     textLineStep = std::max(fonts->LineHeight(), 1);
     if (const char* brief = MissionText(1)) {
         const int32_t textW = std::max(w - (scrollUpRect.right - scrollUpRect.left) - 6, 8);
-        fonts->DrawTextInBox(brief, textStrip, 2, top, textW, panel * kStripPanels, 0);
-        textHeight = std::min(top + fonts->WrappedHeight(brief, textW - 2), panel * kStripPanels);
+        fonts->DrawTextInBox(brief, textStrip, 2, top, textW, panel * kDrawnStripPanels, 0);
+        textHeight = std::min(top + fonts->WrappedHeight(brief, textW - 2), panel * kDrawnStripPanels);
     }
 }
 

@@ -25,8 +25,8 @@ constexpr float kDarkenCap = 0.6f;
 constexpr int32_t kDarkenMargin = 25;
 constexpr int kFirstLabelEntry = 2;
 constexpr int kLastLabelEntry = 15;
-constexpr int kWonEntry = 0;
-constexpr int kLostEntry = 1;
+constexpr int kWonTitleEntry = 0;
+constexpr int kLostTitleEntry = 1;
 
 enum ScoreState : uint8_t { kOpening = 0, kShowing = 1, kCounting = 2, kClicked = 3, kEnding = 4 };
 
@@ -43,7 +43,7 @@ void LayOut(ScoreDisplay& d, FontManager& fonts, const ScoreScreenServices& s, b
         if (const char* t = s.text(e)) labelWidth = std::max(labelWidth, fonts.TextWidth(t));
     const int32_t lineHeight = fonts.LineHeight();
     fonts.SelectFont(kScoreWonFont);
-    const char* outcome = s.text(won ? kWonEntry : kLostEntry);
+    const char* outcome = s.text(won ? kWonTitleEntry : kLostTitleEntry);
     const int32_t outcomeWidth = outcome ? fonts.TextWidth(outcome) : 0;
     d.outcomeLineHeight = fonts.LineHeight();
     d.lineHeight = lineHeight;

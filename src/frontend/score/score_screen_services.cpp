@@ -19,7 +19,7 @@ namespace velmora {
 
 namespace {
 constexpr int kScoreTextList = 1;
-constexpr int kGoalLabelEntry = 14;
+constexpr int kGoalTextEntry = 14;
 // The page of the missions' own texts: in a mission's list, entries 4, 5
 // and 6 word its goals.
 constexpr int kMissionTextPage = 2;
@@ -42,7 +42,7 @@ const char* GoalLabel(int goal) {
         const char* own = ScrubString(ScrubStringLists[kMissionTextPage], row.runningNumber, kFirstGoalText + goal);
         if (own && *own) return own;
     }
-    return ListText(kGoalLabelEntry + goal);
+    return ListText(kGoalTextEntry + goal);
 }
 void Sound(int key) { GameSound().PlaySoundKey(key); }
 // A left or right click in the last mouse snapshot, or a key entered into

@@ -9,12 +9,11 @@ namespace velmora {
 
 namespace {
 
-bool SlotIndex(int32_t slot) { return slot >= 0 && slot < kSetupSlotCount; }
 
 }  // namespace
 
 void OpenSetupFortDialog(SetupScreen* s, int32_t slot, uint32_t previousChoice) {
-    if (!s || !SlotIndex(slot)) return;
+    if (!s || !SetupSlotIndex(slot)) return;
     CopySetupSlot(&s->dialogKeptRecord, s->chosen[slot]);
     s->dialogKeptChoice = previousChoice;
     s->dialogSlot = slot;
@@ -24,7 +23,7 @@ void OpenSetupFortDialog(SetupScreen* s, int32_t slot, uint32_t previousChoice) 
 }
 
 void RestoreSetupFortDialogSlot(SetupScreen* s) {
-    if (!s || !SlotIndex(s->dialogSlot)) return;
+    if (!s || !SetupSlotIndex(s->dialogSlot)) return;
     CopySetupSlot(&s->chosen[s->dialogSlot], s->dialogKeptRecord);
     s->slots[s->dialogSlot].choice = s->dialogKeptChoice;
 }

@@ -51,7 +51,6 @@ void LeaveBoxClosed(uint8_t) {
 
 SetupScreen* ScreenOf(void* argument) { return static_cast<SetupScreen*>(argument); }
 
-bool SlotIndex(int32_t slot) { return slot >= 0 && slot < kSetupSlotCount; }
 
 // The slots no player holds (computers, closed and waiting slots) exist
 // only on the host's screen; every machine builds its line-up from its own
@@ -128,7 +127,7 @@ bool ApplySetupChoice(SetupScreen* s, const uint8_t c[kSetupChoiceBytes], uint8_
 
 void BuildSetupBlock(const SetupScreen* s, int32_t slot, uint8_t out[kSetupBlockBytes]) {
     std::memset(out, 0, kSetupBlockBytes);
-    if (!SlotIndex(slot)) return;
+    if (!SetupSlotIndex(slot)) return;
     const SetupSlotState& st = s->slots[slot];
     out[kType] = uint8_t(st.type);
     out[kReady] = st.ready;
@@ -143,7 +142,7 @@ void BuildSetupBlock(const SetupScreen* s, int32_t slot, uint8_t out[kSetupBlock
 }
 
 bool ApplySetupBlock(SetupScreen* s, int32_t slot, const uint8_t b[kSetupBlockBytes]) {
-    if (!s || !SlotIndex(slot)) return false;
+    if (!s || !SetupSlotIndex(slot)) return false;
     const int32_t team = int8_t(b[kTeam]);
     const uint32_t fortClass = LoadU32LE(b + kClass);
     if (b[kType] > kSetupComputer || b[kChoice] > kFortChoiceRandom || team < -1 || team > 3 || fortClass > 7)
@@ -165,7 +164,7 @@ bool ApplySetupBlock(SetupScreen* s, int32_t slot, const uint8_t b[kSetupBlockBy
 }
 
 void ApplySetupText(SetupScreen* s, int32_t slot, const char* text) {
-    if (!s || !SlotIndex(slot) || !text) return;
+    if (!s || !SetupSlotIndex(slot) || !text) return;
     std::string out;
     int lines = 0, column = 0;
     for (const char* p = text; *p && lines < kSetupChatLines; ++p) {
@@ -185,7 +184,7 @@ void ApplySetupText(SetupScreen* s, int32_t slot, const char* text) {
 }
 
 void ResetSlotToWaiting(SetupScreen* s, int32_t slot) {
-    if (!s || !SlotIndex(slot)) return;
+    if (!s || !SetupSlotIndex(slot)) return;
     SetupSlotState& st = s->slots[slot];
     st.ready = (slot == 0 || s->singlePlayer) ? 1 : 0;
     st.present = 0;
@@ -252,7 +251,7 @@ void SetupNetworkStep(SetupScreen* s) {
     }
     s->playerRow = row;
     const int32_t slot = game->GetSlotOfRow(row);
-    if (SlotIndex(slot)) s->localSlot = slot;
+    if (SetupSlotIndex(slot)) s->localSlot = slot;
     if (!host) {
         uint8_t choice[kSetupChoiceBytes];
         if (TakeSetupChoice(game, choice) &&
@@ -285,7 +284,7 @@ void SetupNetworkStep(SetupScreen* s) {
         if (r == row || session->Players().IdOfRow(r) == 0) continue;
         const int32_t other = game->GetSlotOfRow(r);
         // A block or text is only ever applied to its sender's own slot.
-        if (!SlotIndex(other) || other == s->localSlot) continue;
+        if (!SetupSlotIndex(other) || other == s->localSlot) continue;
         uint8_t block[kSetupBlockBytes];
         if (TakeSetupBlock(game, r, block) &&
             (!s->blockTaken[other] || std::memcmp(block, s->takenBlock[other], sizeof block) != 0)) {

@@ -19,6 +19,8 @@ struct SetupArt;
 struct SetupTextFields;
 
 inline constexpr int kSetupSlotCount = 4;
+// Whether slot names one of the set-up slots.
+inline bool SetupSlotIndex(int32_t slot) { return slot >= 0 && slot < kSetupSlotCount; }
 inline constexpr int kValleyCount = 13;
 inline constexpr int MP_MAX_MISSIONCOUNT = 30;
 inline constexpr int32_t kSetupAgainstComputer = -1;

@@ -165,7 +165,7 @@ int32_t MergeDirtyRects(const DirtyRect* a, int32_t n, const DirtyRect* b, int32
             const int32_t uh = std::max(rb, lb[k]) - std::min(rt, ly[k]);
             const int32_t ow = std::min(rr, lr[k]) - std::max(rl, lx[k]);
             const int32_t oh = std::min(rb, lb[k]) - std::max(rt, ly[k]);
-            const uint32_t ai = (ow > 0) & (oh > 0) ? uint32_t(ow) * uint32_t(oh) : 0u;
+            const uint32_t ai = ((ow > 0) & (oh > 0)) ? uint32_t(ow) * uint32_t(oh) : 0u;
             waste[k] = uint32_t(uw) * uint32_t(uh) - la[k] - ra + ai;
         }
         uint32_t bestWaste = kNoCandidateWaste;

@@ -37,10 +37,10 @@ const char* AutoTargetText(int32_t setting) {
 
 namespace {
 
-constexpr int kNormalColour = 13;
-constexpr int kAlternateColour = 15;
+constexpr int kPanelNormalColour = 13;
+constexpr int kPanelAlternateColour = 15;
 constexpr int kBoxFill = 8;
-constexpr int kBorderColour = 36;
+constexpr int kPanelBorderColour = 36;
 constexpr int kMaxGoals = 3;
 constexpr int kFirstGoalStat = 13;
 // The boxes' spare areas start this far below the view's top, clear of
@@ -79,24 +79,24 @@ void DrawNavigationPage(const HudPanelLayout& l) {
     const WorldObject* nav = TheNavPoints.Current();
     if (!nav) return;
     const bool visited = TheNavPoints.visited[TheNavPoints.current] != 0;
-    hud::DrawTextAt(l.goalsFont, hud::Colour(visited ? kNormalColour : kAlternateColour), l.goalsOrigin.x,
+    hud::DrawTextAt(l.goalsFont, hud::Colour(visited ? kPanelNormalColour : kPanelAlternateColour), l.goalsOrigin.x,
                     l.goalsOrigin.y, nav->label, FullScreenClip);
     char text[64];
     std::snprintf(text, sizeof text, "DISTANCE %4.1f Km", double(TheMenuTreeViews.navDistanceKm));
-    hud::DrawTextAt(l.goalsFont, hud::Colour(kNormalColour), l.goalsOrigin.x, l.goalsOrigin.y + l.goalsLineHeight,
+    hud::DrawTextAt(l.goalsFont, hud::Colour(kPanelNormalColour), l.goalsOrigin.x, l.goalsOrigin.y + l.goalsLineHeight,
                     text, FullScreenClip);
 }
 
 void DrawMessagePage(const HudPanelLayout& l) {
     if (!MissionMachine || !MissionMachine->currentText) return;
     int32_t y = l.goalsOrigin.y, left = l.goalsMaxLines;
-    DrawLines(l.goalsFont, hud::Colour(kNormalColour), l.goalsOrigin.x, y, l.goalsLineHeight, l.goalsWidth,
+    DrawLines(l.goalsFont, hud::Colour(kPanelNormalColour), l.goalsOrigin.x, y, l.goalsLineHeight, l.goalsWidth,
               MissionMachine->currentText, left);
 }
 
 void DrawNetworkGoals(const HudPanelLayout& l) {
     int32_t y = l.goalsOrigin.y, left = l.goalsMaxLines;
-    const uint8_t colour = hud::Colour(kNormalColour);
+    const uint8_t colour = hud::Colour(kPanelNormalColour);
     for (int side = 0; side < kScoreSideCount && left > 0; ++side) {
         const ScoreSideGoals s = ScoreSideGoalsOf(Score, side);
         if (s.goalCount <= 0 && !s.hasTarget) continue;
@@ -126,13 +126,13 @@ void DrawMissionGoals(const HudPanelLayout& l) {
     if (goals <= 0) return;
     const GuiSprite& panel = hud::Sprite(kSpriteGoals);
     int32_t y = l.goalsOrigin.y, left = l.goalsMaxLines;
-    hud::CentredText(l.goalsFont, hud::Colour(kNormalColour), panel.x - panel.hotX + panel.width / 2, y, "OBJECTIVES");
+    hud::CentredText(l.goalsFont, hud::Colour(kPanelNormalColour), panel.x - panel.hotX + panel.width / 2, y, "OBJECTIVES");
     y += l.goalsLineHeight;
     --left;
     const int player = Score ? Score->localPlayer : 0;
     for (int g = 0; g < goals && left > 0; ++g) {
         const bool achieved = ScoreScreen::PlayerStat(Score, player, kFirstGoalStat + g) != 0;
-        DrawLines(l.goalsFont, hud::Colour(achieved ? kNormalColour : kAlternateColour), l.goalsOrigin.x, y,
+        DrawLines(l.goalsFont, hud::Colour(achieved ? kPanelNormalColour : kPanelAlternateColour), l.goalsOrigin.x, y,
                   l.goalsLineHeight, l.goalsWidth, MissionMachine->objectiveTexts[g], left);
     }
 }
@@ -170,10 +170,10 @@ void DrawTextBox(GameScreenGui& gui, int box, int font, const char* text, const 
     for (int32_t k = 0; k < textLines; ++k) {
         char line[kHudTextSize];
         GetWrappedLine(font, width - 2 * kBoxInset, text, line, sizeof line, k);
-        hud::DrawTextAt(font, hud::Colour(kNormalColour), sx + kBoxInset, sy + 2 + k * fontHeight, line, FullScreenClip);
+        hud::DrawTextAt(font, hud::Colour(kPanelNormalColour), sx + kBoxInset, sy + 2 + k * fontHeight, line, FullScreenClip);
     }
     if (label)
-        hud::CentredText(font, hud::Colour(kNormalColour), sx + width / 2, sy + 2 + textLines * fontHeight, label);
+        hud::CentredText(font, hud::Colour(kPanelNormalColour), sx + width / 2, sy + 2 + textLines * fontHeight, label);
     int32_t* rect = BoxRect(gui, box);
     rect[0] = l.boxCentreX[mode] - width / 2;
     rect[1] = l.boxTopY[box][mode];
@@ -229,7 +229,7 @@ void DrawAutoTargetLine(GameScreenGui& gui) {
     // A setting outside the table (255 is none, or from a saved game) shows
     // as no setting.
     const bool shown = gui.shownSelectionId >= 0 && gui.shownSelectionId < kAutoTargetTextCount;
-    hud::CentredText(l.autoTargetFont, hud::Colour(shown ? kNormalColour : kAlternateColour), l.autoTarget.x,
+    hud::CentredText(l.autoTargetFont, hud::Colour(shown ? kPanelNormalColour : kPanelAlternateColour), l.autoTarget.x,
                      l.autoTarget.y, AutoTargetText(gui.shownSelectionId));
 }
 
@@ -249,7 +249,7 @@ void DrawChatBox(GameScreenGui& gui) {
     char label[64];
     chat->GetChatTargetLabel(label, sizeof label);
     DrawTextBox(gui, kChatBox, hud::Layout().chatFont, shown, TheNetGame ? label : nullptr,
-                hud::Colour(kNormalColour));
+                hud::Colour(kPanelNormalColour));
 }
 
 void DrawMessageBox(GameScreenGui& gui, int32_t box) {
@@ -264,7 +264,7 @@ void DrawMessageBox(GameScreenGui& gui, int32_t box) {
     }
     if (!gui.fullRedraw && std::strncmp(text, drawn, size) == 0) return;
     CopyBounded(drawn, size, text);
-    DrawTextBox(gui, box, hud::Layout().messageFont[box - 1], drawn, nullptr, hud::Colour(kAlternateColour));
+    DrawTextBox(gui, box, hud::Layout().messageFont[box - 1], drawn, nullptr, hud::Colour(kPanelAlternateColour));
 }
 
 void CopyMessageBoxes(GameScreenGui& gui) {
@@ -279,7 +279,7 @@ void DrawViewSurround(GameScreenGui& gui) {
     const ClipRect view = ViewDestinationRect();
     if (area.right <= area.left || area.bottom <= area.top) return;
     const GuiSprite& tile = hud::Sprite(kSpriteBackdrop);
-    const uint8_t border = hud::Colour(kBorderColour);
+    const uint8_t border = hud::Colour(kPanelBorderColour);
     auto fill = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
         if (w <= 0 || h <= 0) return;
         if (DrawPrimitiveTable.BlitSpriteTiled)

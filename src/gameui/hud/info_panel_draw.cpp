@@ -29,7 +29,6 @@ constexpr int kLabelColour = 13;
 constexpr int kValueColour = 13;
 constexpr int kWarningColour = 15;
 constexpr int kCloseUpFill = 8;
-constexpr int kCostCrystal = 0, kCostOre = 1, kCostRock = 2;
 constexpr int kClassNameCount = 7;
 const char* const kClassNames[kClassNameCount] = {"COMMAND UNIT", "ATTACK", "ENERGY", "MOVEMENT",
                                                   "DEFENSE", "TECNOMAGIC", "OTHER"};

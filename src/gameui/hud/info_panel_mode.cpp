@@ -49,7 +49,6 @@ int32_t PageFieldCount(const UnitType& type) { return CountUnitTypeFields(type, 
 namespace {
 
 constexpr float kTicksPerSecond = 30.0f;
-constexpr int kCostCrystal = 0, kCostOre = 1, kCostRock = 2;
 
 // Stores a value and sets its bit when it changed.
 void Track(GameScreenGui& gui, int32_t& slot, int32_t value, uint32_t bit) {

@@ -24,11 +24,11 @@
 #include "render/math/projection_values.h"
 #include "render/math/view_matrices.h"
 #include "unit/fort_unit.h"
+#include "platform/trig/fast_trig.h"
 
 namespace velmora {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kHexType = 112;
 constexpr int kFortifiedHexType = 113;
 constexpr int kDestroyHexType = 114;

@@ -33,8 +33,6 @@ const uint8_t kUnitFieldList[kUnitFieldListLength + 1] = {0,  1,  2,  3, 4,  6, 
 
 namespace {
 
-// Costs are stored crystal, ore, rock.
-constexpr int kCostCrystal = 0, kCostOre = 1, kCostRock = 2;
 // Stat-block words of fields 5-15, the two range words, then field 17.
 constexpr int kStatRangeMin = 11, kStatRangeMax = 12, kStatAngle = 13;
 constexpr int kFirstProjectileField = 18;

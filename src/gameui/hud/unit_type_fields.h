@@ -11,6 +11,9 @@ namespace velmora {
 
 struct UnitType;
 
+// A unit type's costs are stored crystal, ore, rock.
+inline constexpr int kCostCrystal = 0, kCostOre = 1, kCostRock = 2;
+
 inline constexpr int kUnitTypeFieldCount = 22;
 inline constexpr int kUnitFieldRange = 16;
 inline constexpr uint8_t kUnitFieldListEnd = 255;

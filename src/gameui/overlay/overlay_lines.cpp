@@ -13,13 +13,13 @@ LineEffect LineEffects[kLineEffectCapacity];
 namespace {
 
 constexpr float kChordAngle = kPi / 12.0f;  // 15 degrees
-constexpr int32_t kMaxChords = 24;          // a full circle
+constexpr int32_t kMaxLineChords = 24;          // a full circle
 
 bool Finite3(const float p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 float Level() { return TheFortTuning().FlightHeight(); }
 
-void PolarPoint(const float centre[2], float t, float d, float out[3]) {
+void LevelPolarPoint(const float centre[2], float t, float d, float out[3]) {
     out[0] = centre[0] + std::sin(t - kHalfPi) * d;
     out[1] = Level();
     out[2] = centre[1] + std::sin(t) * d;
@@ -48,8 +48,8 @@ int QueueOverlayLineAtLevel(const float from[2], const float to[2], uint8_t colo
 int QueueOverlayPolarLine(const float centre[2], uint8_t colour, float a, float r, float b, float s) {
     if (QueuedOverlayLines.count >= kOverlayLineCapacity) return 0;
     float p[3], q[3];
-    PolarPoint(centre, a, r, p);
-    PolarPoint(centre, b, s, q);
+    LevelPolarPoint(centre, a, r, p);
+    LevelPolarPoint(centre, b, s, q);
     return QueueOverlayLine(p, q, colour);
 }
 
@@ -60,7 +60,7 @@ void QueueSectorOutline(const float centre[2], uint8_t colour, float a0, float a
     QueueOverlayPolarLine(centre, colour, a0, inner, a0, outer);
     QueueOverlayPolarLine(centre, colour, a1, inner, a1, outer);
     const float steps = std::fabs(std::trunc((a0 - a1) / kChordAngle));
-    const int32_t n = steps > float(kMaxChords) ? kMaxChords : int32_t(steps);
+    const int32_t n = steps > float(kMaxLineChords) ? kMaxLineChords : int32_t(steps);
     if (n == 0) {
         QueueOverlayPolarLine(centre, colour, a1, inner, a0, inner);
         QueueOverlayPolarLine(centre, colour, a1, outer, a0, outer);

@@ -13,7 +13,6 @@ const int32_t kFontMarkerRows[kGuiFontCount][3] = {{297, 307, 317}, {327, 337, 3
 
 namespace {
 
-const BitmapFont* FontOf(int font) { return font >= 0 && font < kGuiFontCount ? &GuiFonts[font] : nullptr; }
 
 int32_t SpaceWidth(const BitmapFont& f) { return f.glyphs[32].width; }
 
@@ -71,7 +70,7 @@ void ReleaseGuiFonts() {
 }
 
 int32_t GetTextWidth(int font, const char* text) {
-    const BitmapFont* f = FontOf(font);
+    const BitmapFont* f = GuiFontOf(font);
     if (!f || !text) return 0;
     int32_t line = 0, widest = 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
@@ -86,7 +85,7 @@ int32_t GetTextWidth(int font, const char* text) {
 }
 
 int32_t CharsFittingWidth(int font, const char* text, int32_t width) {
-    const BitmapFont* f = FontOf(font);
+    const BitmapFont* f = GuiFontOf(font);
     if (!f || !text) return -1;
     int32_t line = 0;
     for (int32_t i = 0; text[i]; ++i) {
@@ -102,7 +101,7 @@ int32_t CharsFittingWidth(int font, const char* text, int32_t width) {
 }
 
 int32_t BreakLineAtWidth(int font, int32_t width, char* buffer) {
-    const BitmapFont* f = FontOf(font);
+    const BitmapFont* f = GuiFontOf(font);
     if (!buffer) return 0;
     int32_t line = 0;
     int32_t i = 0;

@@ -35,6 +35,8 @@ struct BitmapFont {
 inline constexpr int kGuiFontCount = 3;
 // The fonts (global: every text of the interface names one by number).
 extern BitmapFont GuiFonts[kGuiFontCount];
+// The font of that number; null for a number out of range.
+inline const BitmapFont* GuiFontOf(int font) { return font >= 0 && font < kGuiFontCount ? &GuiFonts[font] : nullptr; }
 // The marker rows of each font's three code ranges (32-63, 64-95, 96-127).
 extern const int32_t kFontMarkerRows[kGuiFontCount][3];
 

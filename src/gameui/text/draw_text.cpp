@@ -33,11 +33,10 @@ void DrawGlyph(const BitmapFont& f, const BitmapGlyph& g, int32_t x, int32_t y, 
     }
 }
 
-const BitmapFont* FontOf(int font) { return font >= 0 && font < kGuiFontCount ? &GuiFonts[font] : nullptr; }
 
 template <typename P>
 void Text(int font, uint8_t colour, int32_t x, int32_t y, const char* text, const ClipRect& clip) {
-    const BitmapFont* f = FontOf(font);
+    const BitmapFont* f = GuiFontOf(font);
     if (!f || !text) return;
     const ClipRect c = ClipToTarget(clip);
     const P ink = MapColour<P>(colour);
@@ -56,7 +55,7 @@ void Text(int font, uint8_t colour, int32_t x, int32_t y, const char* text, cons
 template <typename P>
 void TextOpaque(int font, uint8_t foreground, uint8_t background, int32_t x, int32_t y, const char* text,
                 const ClipRect& clip) {
-    const BitmapFont* f = FontOf(font);
+    const BitmapFont* f = GuiFontOf(font);
     if (!f || !text) return;
     const ClipRect c = ClipToTarget(clip);
     const P ink = MapColour<P>(foreground), paper = MapColour<P>(background);

@@ -86,10 +86,6 @@ constexpr CommandButtonRow kCommandButtons[kCommandButtonCount] = {
 // The camera moves of buttons 3 to 8.
 constexpr uint32_t kCameraMoves[6] = {1, 2, 4, 8, 16, 32};
 
-const GuiSprite* MainSprite(int32_t index) {
-    if (!CurrentGuiSprites.main || index < 0 || index >= kMainSpriteCount) return nullptr;
-    return &CurrentGuiSprites.main[index];
-}
 
 bool IsCurrent(const MenuTreeItem* item) { return CurrentTreeHit.item == item; }
 bool PendingReset() { return PlayerFortParked(); }

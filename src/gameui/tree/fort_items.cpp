@@ -29,7 +29,7 @@ namespace velmora {
 
 namespace {
 
-constexpr int kClickSound = 156;
+constexpr int kFortItemClickSound = 156;
 constexpr int kSightingSoundBase = 177;
 constexpr int kEnemySightingSound = 213;
 constexpr int kEnemyCloseSound = 194;
@@ -349,7 +349,7 @@ void FortItem::ClearHighlight(int32_t all) {
 
 void FortItem::OnInput(int32_t part, const uint8_t* event) {
     if (!event || ReadTreeEvent(event).code != kTreeEventPress) return;
-    GameSound().PlaySoundKey(kClickSound);
+    GameSound().PlaySoundKey(kFortItemClickSound);
     if (part == 0) {
         Select(0);
     } else if (part == 1 && (flags & kTreeHasChildren)) {
@@ -509,7 +509,7 @@ void FortBuildingEntryItem::Update() {
 
 void FortBuildingEntryItem::OnInput(int32_t part, const uint8_t* event) {
     if (part != 0 || !event || ReadTreeEvent(event).code != kTreeEventPress) return;
-    GameSound().PlaySoundKey(kClickSound);
+    GameSound().PlaySoundKey(kFortItemClickSound);
     PlayerView* view = CurrentPlayerView;
     if (!view) return;
     switch (kind) {

@@ -26,7 +26,7 @@ namespace {
 // Items made by the item constructor and not yet deleted.
 int32_t g_itemsAlive = 0;
 
-constexpr int kClickSound = 156;
+constexpr int kItemClickSound = 156;
 // A remap table holds 255 entries (pixel p reads entry p - 1); a row's
 // colours are 6 of them.
 constexpr int kRemapTableSize = 255;
@@ -34,10 +34,6 @@ constexpr int kRowColourCount = 6;
 
 const TreeRowMetrics& Metrics() { return CurrentTreeLayout().metrics; }
 
-const GuiSprite* MainSprite(int index) {
-    if (!CurrentGuiSprites.main || index < 0 || index >= kMainSpriteCount) return nullptr;
-    return &CurrentGuiSprites.main[index];
-}
 
 const GuiSprite* TreeSprite(int index) {
     if (!CurrentGuiSprites.tree || index < 0 || index >= kTreeSpriteCount) return nullptr;
@@ -560,7 +556,7 @@ void MenuTreeItem::ClearHighlight(int32_t all) {
 
 void MenuTreeItem::OnInput(int32_t part, const uint8_t* event) {
     if (!event || ReadTreeEvent(event).code != kTreeEventPress) return;
-    GameSound().PlaySoundKey(kClickSound);
+    GameSound().PlaySoundKey(kItemClickSound);
     const ViewInputKeys& keys = SampledViewKeys;
     const bool hasChildren = firstChild != nullptr;
     if (part == 0 && keys.control) {

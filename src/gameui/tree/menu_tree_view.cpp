@@ -31,7 +31,7 @@ MenuTree* ShownTreeView() {
 
 namespace {
 
-constexpr int kClickSound = 156;
+constexpr int kViewClickSound = 156;
 constexpr int32_t kArrowStep = 12;
 constexpr int32_t kFirstRepeatMs = 500;
 constexpr int32_t kRepeatMs = 100;
@@ -120,7 +120,7 @@ void MenuTree::OnMouse(const uint8_t* event) {
     const TreeEvent e = ReadTreeEvent(event);
     const int32_t ex = e.x, ey = e.y;
     if (e.code == kTreeEventPress) {
-        GameSound().PlaySoundKey(kClickSound);
+        GameSound().PlaySoundKey(kViewClickSound);
         pressedPart = HitTestScrollBar(ex, ey, 0);
         if (pressedPart >= kScrollUp && pressedPart <= kScrollTrackBelow) {
             Step(pressedPart);

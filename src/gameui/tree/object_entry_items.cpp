@@ -19,8 +19,8 @@ namespace velmora {
 
 namespace {
 constexpr uint32_t kRadarBit = 0x10000;
-constexpr uint32_t kDetectedFlags = 0x30000;
-constexpr uint32_t kCloseFlags = 0x123;
+constexpr uint32_t kEntryDetectedFlags = 0x30000;
+constexpr uint32_t kEntryCloseFlags = 0x123;
 constexpr float kFloatstoneSightRaise = 30.0f;
 constexpr int32_t kSeparatorHeight = 4;
 constexpr int32_t kSeparatorLength = 125;
@@ -83,11 +83,11 @@ void ObjectEntryItem::Update() {
             const float to[3] = {o->position[0], o->position[1] + (type == 15 ? kFloatstoneSightRaise : 0.0f),
                                  o->position[2]};
             if (double(range * range) >= double(d2) && !RadarLineOfSightBlocked(player, to[0], to[1], to[2])) {
-                flags |= kDetectedFlags;
+                flags |= kEntryDetectedFlags;
                 const bool alert = !(flags & kTreeEnabled) && TreeFrameCounter() != 0;
                 if (alert) RaiseSightingAlert(*this);
                 if (d2 <= ProjectionFar * ProjectionFar) {
-                    flags |= kCloseFlags;
+                    flags |= kEntryCloseFlags;
                     if (type == 14) TreeSelection.moodByte = 1;
                 } else {
                     flags |= kTreeEnabled;

@@ -12,6 +12,7 @@
 #include "gameui/tree/tree_hud.h"
 #include "gameui/view_size_state.h"
 #include "render/framework/scene_values.h"
+#include "gameui/gui_layout.h"
 
 namespace velmora {
 
@@ -78,6 +79,11 @@ ScreenViewport TreeViewViewport() {
 
 int32_t CommandMode() { return CurrentPlayerView ? int32_t(CurrentPlayerView->viewMode) : 0; }
 Fort* PlayerFort() { return CurrentPlayerView ? CurrentPlayerView->followed : nullptr; }
+const GuiSprite* MainSprite(int32_t index) {
+    if (!CurrentGuiSprites.main || index < 0 || index >= kMainSpriteCount) return nullptr;
+    return &CurrentGuiSprites.main[index];
+}
+
 int32_t TreeFrameCounter() { return SceneFrameCount; }
 uint32_t TreeGameTime() { return GameClockNow(); }
 uint32_t LocalTeam() { return TheGameSessionState.playerTeam; }

@@ -14,6 +14,7 @@ class MenuTreeItem;
 struct ClipRect;
 struct ScreenViewport;
 struct Fort;
+struct GuiSprite;
 
 // The gauge colour of a level 0..12: 2 low, 1 middle, 0 high.
 uint8_t GaugeColourForLevel(int32_t level);
@@ -48,6 +49,9 @@ ScreenViewport TreeViewViewport();
 int32_t CommandMode();
 // The fortress the current player view follows (null without one).
 Fort* PlayerFort();
+// The interface's main sprite of that index; null before the art is loaded
+// or for an index out of range.
+const GuiSprite* MainSprite(int32_t index);
 // The game's frame counter (0 on the first frame of a game).
 int32_t TreeFrameCounter();
 // The game time in milliseconds.

@@ -13,7 +13,7 @@ struct MaterialRegistry {
     D3dMaterialHandle next = 1;
 };
 
-MaterialRegistry& Registry() {
+MaterialRegistry& Materials() {
     static MaterialRegistry registry;
     return registry;
 }
@@ -23,7 +23,7 @@ MaterialRegistry& Registry() {
 HostMaterial* HostMaterial::Create() { return new HostMaterial(); }
 
 HostMaterial::~HostMaterial() {
-    if (handle_ != 0) Registry().materials.erase(handle_);
+    if (handle_ != 0) Materials().materials.erase(handle_);
 }
 
 D3dResult HostMaterial::SetMaterial(const D3dMaterialData* data) {
@@ -43,7 +43,7 @@ D3dResult HostMaterial::GetMaterial(D3dMaterialData* data) const {
 D3dResult HostMaterial::GetHandle(HostD3DDevice* device, D3dMaterialHandle* out) {
     if (device == nullptr || out == nullptr) return kD3dInvalidParams;
     if (handle_ == 0) {
-        MaterialRegistry& reg = Registry();
+        MaterialRegistry& reg = Materials();
         handle_ = reg.next++;
         if (reg.next == 0) reg.next = 1;
         reg.materials[handle_] = this;
@@ -54,7 +54,7 @@ D3dResult HostMaterial::GetHandle(HostD3DDevice* device, D3dMaterialHandle* out)
 
 bool HostMaterial::Lookup(D3dMaterialHandle handle, D3dMaterialData* out) {
     if (handle == 0) return false;
-    MaterialRegistry& reg = Registry();
+    MaterialRegistry& reg = Materials();
     auto it = reg.materials.find(handle);
     if (it == reg.materials.end()) return false;
     if (out) *out = it->second->data_;

@@ -16,7 +16,7 @@ struct TextureRegistry {
     D3dTextureHandle next = 1;
 };
 
-TextureRegistry& Registry() {
+TextureRegistry& Textures() {
     static TextureRegistry registry;
     return registry;
 }
@@ -28,7 +28,7 @@ HostTexture::HostTexture() : image_(std::make_shared<TextureImage>()) {}
 HostTexture::~HostTexture() {
     // Drawing recorded with these texels is done before they go.
     HostD3DDevice::FinishAllPending();
-    if (handle_ != 0) Registry().images.erase(handle_);
+    if (handle_ != 0) Textures().images.erase(handle_);
 }
 
 HostTexture* HostTexture::Create() { return new HostTexture(); }
@@ -96,7 +96,7 @@ D3dResult HostTexture::GetHandle(HostD3DDevice* device, D3dTextureHandle* out) {
     if (device == nullptr || out == nullptr) return kD3dInvalidParams;
     RefreshColorKey();
     if (handle_ == 0) {
-        TextureRegistry& reg = Registry();
+        TextureRegistry& reg = Textures();
         handle_ = reg.next++;
         if (reg.next == 0) reg.next = 1;
         reg.images[handle_] = image_;
@@ -107,7 +107,7 @@ D3dResult HostTexture::GetHandle(HostD3DDevice* device, D3dTextureHandle* out) {
 
 const TextureImage* HostTexture::Lookup(D3dTextureHandle handle) {
     if (handle == 0) return nullptr;
-    TextureRegistry& reg = Registry();
+    TextureRegistry& reg = Textures();
     auto it = reg.images.find(handle);
     if (it == reg.images.end()) return nullptr;
     std::shared_ptr<TextureImage> image = it->second.lock();

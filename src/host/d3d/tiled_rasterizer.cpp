@@ -11,8 +11,8 @@ namespace velmora {
 namespace {
 
 // Coordinates the rasteriser refuses (it draws nothing for them).
-constexpr float kMaxCoord = 8192.0f;
-bool WithinLimits(const RasterVertex& v) { return std::fabs(v.x) < kMaxCoord && std::fabs(v.y) < kMaxCoord; }
+constexpr float kMaxTileCoord = 8192.0f;
+bool WithinLimits(const RasterVertex& v) { return std::fabs(v.x) < kMaxTileCoord && std::fabs(v.y) < kMaxTileCoord; }
 
 // Below this much work (pixels within the primitives' bounds, plus a
 // set-up's worth per primitive) waking the other threads and waiting for

@@ -22,7 +22,6 @@ HeapLock& GlobalHeapLock() { return g_globalLock; }
 namespace heap_detail {
 namespace {
 
-size_t RoundUp(size_t v, size_t unit) { return (v + unit - 1) / unit * unit; }
 
 bool UnitUsed(const HeapPool* pool, size_t unit) { return (pool->regionMap[unit / 64] >> (unit % 64)) & 1; }
 void MarkUnits(HeapPool* pool, size_t first, size_t count, bool used) {

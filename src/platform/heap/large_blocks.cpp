@@ -14,7 +14,6 @@
 namespace velmora::heap_detail {
 namespace {
 
-size_t RoundUp(size_t v, size_t unit) { return (v + unit - 1) / unit * unit; }
 
 size_t CommitUnitOf(const HeapPool* pool) { return Units64K(pool) ? kVmRegionAlignment : kVmCommitUnit; }
 

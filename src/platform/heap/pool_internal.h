@@ -11,6 +11,9 @@
 
 namespace velmora::heap_detail {
 
+// v rounded up to a multiple of unit (unit > 0).
+inline size_t RoundUp(size_t v, size_t unit) { return (v + unit - 1) / unit * unit; }
+
 inline constexpr uint16_t kPoolSignature = 0xBEAD;
 inline constexpr uint16_t kPageSignature = 0xCAD0;  // | kind in the low 3 bits
 inline constexpr uintptr_t kPageAddressMask = ~uintptr_t(0xFFFF);

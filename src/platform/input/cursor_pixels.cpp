@@ -28,7 +28,7 @@ uint32_t CursorBitmap::PixelAt(int32_t x, int32_t y) const {
     return LoadPixel(&pixels[(size_t(y) * size_t(width) + size_t(x)) * size_t(bytesPerPixel)], bytesPerPixel);
 }
 
-PixelRect ClipRect(const PixelRect& rect, int32_t width, int32_t height) {
+PixelRect ClipPixelRect(const PixelRect& rect, int32_t width, int32_t height) {
     PixelRect r;
     r.left = std::max(rect.left, 0);
     r.top = std::max(rect.top, 0);
@@ -44,11 +44,11 @@ bool DrawKeyed(const SurfaceView& view, int32_t x, int32_t y, const CursorBitmap
     const int32_t bytes = ViewBytesPerPixel(view.format);
     if (!view.pixels || !bitmap.Valid() || bytes != bitmap.bytesPerPixel) return false;
     // The source part inside the bitmap, then its landing place inside the view.
-    PixelRect src = ClipRect(source, bitmap.width, bitmap.height);
+    PixelRect src = ClipPixelRect(source, bitmap.width, bitmap.height);
     x += src.left - source.left;
     y += src.top - source.top;
     PixelRect dst{x, y, x + src.Width(), y + src.Height()};
-    const PixelRect clipped = ClipRect(dst, view.width, view.height);
+    const PixelRect clipped = ClipPixelRect(dst, view.width, view.height);
     if (RectEmpty(clipped)) return false;
     src.left += clipped.left - dst.left;
     src.top += clipped.top - dst.top;
@@ -66,7 +66,7 @@ bool DrawKeyed(const SurfaceView& view, int32_t x, int32_t y, const CursorBitmap
 void SaveBackground(const SurfaceView& view, const PixelRect& rect, SavedPixels* save) {
     save->saved = false;
     const int32_t bytes = ViewBytesPerPixel(view.format);
-    const PixelRect clipped = ClipRect(rect, view.width, view.height);
+    const PixelRect clipped = ClipPixelRect(rect, view.width, view.height);
     if (!view.pixels || bytes == 0 || RectEmpty(clipped)) return;
     save->rect = clipped;
     save->bytesPerPixel = bytes;
@@ -82,7 +82,7 @@ void SaveBackground(const SurfaceView& view, const PixelRect& rect, SavedPixels*
 void RestoreBackground(const SurfaceView& view, const SavedPixels& save) {
     const int32_t bytes = ViewBytesPerPixel(view.format);
     if (!view.pixels || bytes == 0 || bytes != save.bytesPerPixel || RectEmpty(save.rect)) return;
-    const PixelRect clipped = ClipRect(save.rect, view.width, view.height);
+    const PixelRect clipped = ClipPixelRect(save.rect, view.width, view.height);
     if (RectEmpty(clipped)) return;
     const size_t rowBytes = size_t(save.rect.Width()) * size_t(bytes);
     const size_t copyBytes = size_t(clipped.Width()) * size_t(bytes);

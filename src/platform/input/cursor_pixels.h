@@ -33,7 +33,7 @@ struct CursorBitmap {
 using PixelRect = DisplayRect;
 
 // Clips rect to [0, width) x [0, height); may become empty.
-PixelRect ClipRect(const PixelRect& rect, int32_t width, int32_t height);
+PixelRect ClipPixelRect(const PixelRect& rect, int32_t width, int32_t height);
 inline bool RectEmpty(const PixelRect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // Copies the part source of bitmap to (x, y) of view, skipping pixels equal

@@ -15,20 +15,20 @@ bool ShellCursorFlag = false;
 namespace {
 // Registered by the GUI toolkit and the presenter; global because every
 // cursor set of the run uses the same loader, page and cursors.
-CursorSetHooks g_hooks;
+CursorSetHooks g_cursorSetHooks;
 FastMouseCursorImages g_fastMouseCursors;
 
 const LinkTableRegistration kCursorSetLinkTable("CursorSetHooks", [] {
     const CursorSetHooks initial;
-    return LinkSlotList{VELMORA_LINK_SLOT(g_hooks, initial, artLoader),
-                        VELMORA_LINK_SLOT(g_hooks, initial, currentDrawSlot),
-                        VELMORA_LINK_SLOT(g_hooks, initial, softwareBlitting)};
+    return LinkSlotList{VELMORA_LINK_SLOT(g_cursorSetHooks, initial, artLoader),
+                        VELMORA_LINK_SLOT(g_cursorSetHooks, initial, currentDrawSlot),
+                        VELMORA_LINK_SLOT(g_cursorSetHooks, initial, softwareBlitting)};
 });
 
 constexpr uint32_t kOneFrameStep = 256;
 }  // namespace
 
-void SetCursorSetHooks(CursorSetHooks hooks) { g_hooks = std::move(hooks); }
+void SetCursorSetHooks(CursorSetHooks hooks) { g_cursorSetHooks = std::move(hooks); }
 void SetFastMouseCursorImages(const FastMouseCursorImages& images) { g_fastMouseCursors = images; }
 
 CursorSet::CursorSet(int16_t count)
@@ -51,16 +51,16 @@ const CursorSetImage* CursorSet::Slot(int16_t slot) const {
 }
 
 int CursorSet::DrawSlot() const {
-    return g_hooks.currentDrawSlot ? (g_hooks.currentDrawSlot() & 1) : 0;
+    return g_cursorSetHooks.currentDrawSlot ? (g_cursorSetHooks.currentDrawSlot() & 1) : 0;
 }
 
 int CursorSet::LoadCursor(int imageNumber, const void* artBlock, int16_t slot, int32_t frameCount,
                           uint16_t hotX, uint16_t hotY) {
     if (GetFastMouse()) return 0;
-    if (!g_hooks.artLoader) return 255;
+    if (!g_cursorSetHooks.artLoader) return 255;
     CursorBitmap bitmap;
     uint32_t colourKey = 0;
-    if (!g_hooks.artLoader(imageNumber, artBlock, frameCount, &bitmap, &colourKey)) return 255;
+    if (!g_cursorSetHooks.artLoader(imageNumber, artBlock, frameCount, &bitmap, &colourKey)) return 255;
     return LoadCursorImage(slot, std::move(bitmap), colourKey, frameCount, hotX, hotY);
 }
 
@@ -172,7 +172,7 @@ void CursorSet::Draw(const SurfaceView& surface, int32_t x, int32_t y) {
 
 void CursorSet::Erase(const SurfaceView& surface) {
     if (GetFastMouse()) return;
-    if (g_hooks.softwareBlitting && g_hooks.softwareBlitting()) return;
+    if (g_cursorSetHooks.softwareBlitting && g_cursorSetHooks.softwareBlitting()) return;
     // One page in 8-bit colour: the last drawing is on this page. In 16-bit
     // the drawing on this page is the last one made on its draw slot: with
     // two pages the one before the last, with one page (a window) the last,

@@ -10,53 +10,53 @@ namespace velmora {
 namespace {
 // Registered by the owners of the editor, chat and window parts; global
 // because the filter is a plain window-message handler.
-GameKeyFilterHooks g_hooks;
+GameKeyFilterHooks g_keyFilterHooks;
 
 const LinkTableRegistration kGameKeyFilterLinkTable("GameKeyFilterHooks", [] {
     const GameKeyFilterHooks initial;
-    return LinkSlotList{VELMORA_LINK_SLOT(g_hooks, initial, editorQueueEnabled),
-                        VELMORA_LINK_SLOT(g_hooks, initial, pushEditorKey),
-                        VELMORA_LINK_SLOT(g_hooks, initial, chatOnKey),
-                        VELMORA_LINK_SLOT(g_hooks, initial, chatOnChar),
-                        VELMORA_LINK_SLOT(g_hooks, initial, appMode),
-                        VELMORA_LINK_SLOT(g_hooks, initial, modalBoxOpen),
-                        VELMORA_LINK_SLOT(g_hooks, initial, defWindowProc)};
+    return LinkSlotList{VELMORA_LINK_SLOT(g_keyFilterHooks, initial, editorQueueEnabled),
+                        VELMORA_LINK_SLOT(g_keyFilterHooks, initial, pushEditorKey),
+                        VELMORA_LINK_SLOT(g_keyFilterHooks, initial, chatOnKey),
+                        VELMORA_LINK_SLOT(g_keyFilterHooks, initial, chatOnChar),
+                        VELMORA_LINK_SLOT(g_keyFilterHooks, initial, appMode),
+                        VELMORA_LINK_SLOT(g_keyFilterHooks, initial, modalBoxOpen),
+                        VELMORA_LINK_SLOT(g_keyFilterHooks, initial, defWindowProc)};
 });
 
 constexpr uint64_t kF12 = 123;
 
 bool ChatActive() {
-    if (!g_hooks.appMode) return false;
-    const int mode = g_hooks.appMode();
+    if (!g_keyFilterHooks.appMode) return false;
+    const int mode = g_keyFilterHooks.appMode();
     return mode == kKeyFilterModeInGame || mode == kKeyFilterModeBuilder;
 }
 
-bool EditorQueueEnabled() { return g_hooks.editorQueueEnabled && g_hooks.editorQueueEnabled(); }
+bool EditorQueueEnabled() { return g_keyFilterHooks.editorQueueEnabled && g_keyFilterHooks.editorQueueEnabled(); }
 }  // namespace
 
-void SetGameKeyFilterHooks(GameKeyFilterHooks hooks) { g_hooks = std::move(hooks); }
-GameKeyFilterHooks& CurrentGameKeyFilterHooks() { return g_hooks; }
+void SetGameKeyFilterHooks(GameKeyFilterHooks hooks) { g_keyFilterHooks = std::move(hooks); }
+GameKeyFilterHooks& CurrentGameKeyFilterHooks() { return g_keyFilterHooks; }
 
 int64_t GameKeyFilter(uint32_t message, uint64_t wParam, int64_t lParam) {
     switch (message) {
         case kWmKeyDown: {
             if (!IsScriptedInputOn()) {
-                if (EditorQueueEnabled() && g_hooks.pushEditorKey) {
-                    g_hooks.pushEditorKey(uint32_t(wParam + 256), lParam);
+                if (EditorQueueEnabled() && g_keyFilterHooks.pushEditorKey) {
+                    g_keyFilterHooks.pushEditorKey(uint32_t(wParam + 256), lParam);
                 }
-                if (g_hooks.chatOnKey && ChatActive() && g_hooks.chatOnKey(wParam, lParam) != 0) return 1;
+                if (g_keyFilterHooks.chatOnKey && ChatActive() && g_keyFilterHooks.chatOnKey(wParam, lParam) != 0) return 1;
             }
             if (TextLine* line = FocusTextLine()) line->OnKey(int(wParam));
             if (wParam == kF12) return 1;
-            return g_hooks.defWindowProc ? g_hooks.defWindowProc(message, wParam, lParam) : 0;
+            return g_keyFilterHooks.defWindowProc ? g_keyFilterHooks.defWindowProc(message, wParam, lParam) : 0;
         }
         case kWmChar: {
-            const bool modal = g_hooks.modalBoxOpen && g_hooks.modalBoxOpen();
+            const bool modal = g_keyFilterHooks.modalBoxOpen && g_keyFilterHooks.modalBoxOpen();
             if (!IsScriptedInputOn() && !modal) {
-                if (wParam >= 32 && wParam <= 127 && EditorQueueEnabled() && g_hooks.pushEditorKey) {
-                    g_hooks.pushEditorKey(uint32_t(wParam), lParam);
+                if (wParam >= 32 && wParam <= 127 && EditorQueueEnabled() && g_keyFilterHooks.pushEditorKey) {
+                    g_keyFilterHooks.pushEditorKey(uint32_t(wParam), lParam);
                 }
-                if (g_hooks.chatOnChar && ChatActive() && g_hooks.chatOnChar(wParam, lParam) != 0) return 1;
+                if (g_keyFilterHooks.chatOnChar && ChatActive() && g_keyFilterHooks.chatOnChar(wParam, lParam) != 0) return 1;
             }
             if (TextLine* line = FocusTextLine()) line->OnChar(int(wParam));
             return 1;

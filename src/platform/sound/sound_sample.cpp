@@ -25,7 +25,7 @@ bool IsWebPath(const std::string& path) { return path.find(".web") != std::strin
 
 namespace {
 
-std::string Message(const char* format, const std::string& path) {
+std::string SampleMessage(const char* format, const std::string& path) {
     char text[512];
     std::snprintf(text, sizeof text, format, path.c_str());
     return text;
@@ -62,7 +62,7 @@ bool ReadSoundFormat(SoundEnvironment& env, const std::string& path, SoundFormat
         bool bad;
         GameFile* file = OpenWeb(env, path, header, bad);
         if (!file) {
-            if (!bad) env.Fatal(Message("Cannot open %s", path));
+            if (!bad) env.Fatal(SampleMessage("Cannot open %s", path));
             return false;
         }
         env.CloseFile(file);
@@ -71,7 +71,7 @@ bool ReadSoundFormat(SoundEnvironment& env, const std::string& path, SoundFormat
     }
     GameFile* file = env.OpenFile(path.c_str());
     if (!file) {
-        env.Fatal(Message("Cannot open %s", path));
+        env.Fatal(SampleMessage("Cannot open %s", path));
         return false;
     }
     bool ok = false;
@@ -79,9 +79,9 @@ bool ReadSoundFormat(SoundEnvironment& env, const std::string& path, SoundFormat
     uint8_t b[16];
     if (!DescendRiff(*file, MakeFourCC('W', 'A', 'V', 'E'), riff) ||
         !FindRiffChunk(*file, riff, MakeFourCC('f', 'm', 't', ' '), fmt) || fmt.size < 16) {
-        env.Fatal(Message("%s is not a wavefile", path));
+        env.Fatal(SampleMessage("%s is not a wavefile", path));
     } else if (ReadObserved(*file, b, 16) != 16) {
-        env.Fatal(Message("Error reading format data from %s", path));
+        env.Fatal(SampleMessage("Error reading format data from %s", path));
     } else {
         host::WaveFormat& w = out.wave;
         w.formatTag = LoadU16LE(b);
@@ -96,14 +96,14 @@ bool ReadSoundFormat(SoundEnvironment& env, const std::string& path, SoundFormat
         if (w.formatTag != host::kWaveFormatPcm) {
             uint8_t e[2];
             if (fmt.size < 18 || ReadObserved(*file, e, 2) != 2) {
-                env.Fatal(Message("Error reading length of extra bytes from %s", path));
+                env.Fatal(SampleMessage("Error reading length of extra bytes from %s", path));
                 ok = false;
             } else {
                 w.extraSize = LoadU16LE(e);
                 out.extra.resize(w.extraSize);
                 if (18u + w.extraSize > fmt.size ||
                     ReadObserved(*file, out.extra.data(), w.extraSize) != w.extraSize) {
-                    env.Fatal(Message("Error reading extra bytes from %s", path));
+                    env.Fatal(SampleMessage("Error reading extra bytes from %s", path));
                     ok = false;
                 }
             }
@@ -119,7 +119,7 @@ bool OpenSoundFile(SoundEnvironment& env, const std::string& path, OpenedSoundFi
         bool bad;
         out.file = OpenWeb(env, path, out.webHeader, bad);
         if (!out.file) {
-            if (!bad) env.Fatal(Message("Cannot open %s", path));
+            if (!bad) env.Fatal(SampleMessage("Cannot open %s", path));
             return false;
         }
         out.web = true;
@@ -129,7 +129,7 @@ bool OpenSoundFile(SoundEnvironment& env, const std::string& path, OpenedSoundFi
     }
     out.file = env.OpenFile(path.c_str());
     if (!out.file) {
-        env.Fatal(Message("Cannot open %s", path));
+        env.Fatal(SampleMessage("Cannot open %s", path));
         return false;
     }
     RiffChunk riff, data;

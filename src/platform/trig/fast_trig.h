@@ -33,6 +33,11 @@ int RandomInt(int n);
 
 // Wraps angle in place into [-pi, pi).
 void WrapAngle(float& angle);
+// The angle wrapped into [-pi, pi), as a value.
+inline float WrappedAngle(float angle) {
+    WrapAngle(angle);
+    return angle;
+}
 // b - a brought into (-pi, pi) with one correction: the inputs are expected
 // within one turn of each other. A difference of exactly pi gives -pi.
 float AngleDifference(float a, float b);

@@ -1,0 +1,20 @@
+// Visiting the units a fortress carries.
+#pragma once
+
+#include "fort/fort.h"
+#include "unit/ptr_array.h"
+
+namespace velmora {
+
+struct FortUnit;
+
+// Calls visit(FortUnit*) for each unit of the fortress's unit array, in
+// its order; empty slots are skipped.
+template <typename Visit>
+void ForEachFortUnit(const Fort* fort, Visit visit) {
+    PtrArray* units = fort->units;
+    for (int i = 0; units && i < units->count; ++i)
+        if (FortUnit* u = static_cast<FortUnit*>(units->data[i])) visit(u);
+}
+
+}  // namespace velmora
