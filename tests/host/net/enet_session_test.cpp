@@ -205,7 +205,9 @@ TEST_F(EnetSessionTest, ADeadLinkIsGivenUpAtBothEndsAfterTheTimeOut) {
     std::string error;
     ASSERT_TRUE(ChangeLinkFaults("dead=1", &error)) << error;
     const std::vector<uint8_t> unheard = {1, 2, 3};
-    EXPECT_EQ(host->Send(hostId, aId, DPSEND_GUARANTEED, unheard.data(), uint32_t(unheard.size())), DP_OK);
+    // Accepted: a send succeeds with the count of messages still waiting
+    // for that player, which is 1 when the link thread has not yet taken it.
+    EXPECT_GE(host->Send(hostId, aId, DPSEND_GUARANTEED, unheard.data(), uint32_t(unheard.size())), DP_OK);
     const auto start = std::chrono::steady_clock::now();
     // Generous limits: a loaded machine may service the links late, and
     // the waits end as soon as the events are there.
