@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "host/d3d/d3d_constants.h"
@@ -298,38 +298,12 @@ inline uint32_t DepthOf(uint64_t z) {
 }
 
 // The plain depth test (<=) of n pixels (n <= kPerspectiveStep) against the
-// row's depths from `row` on, their depths stepped from z by dz: writes
-// each pixel's depth to depths and returns the pixels that pass, bit i for
-// pixel i. Four pixels at a time where the processor has SSE2, with the
-// same integer arithmetic as one at a time.
-inline uint32_t DepthPass(const uint16_t* row, uint64_t z, uint64_t dz, int32_t n, uint32_t* depths) {
+// row's depths from `row` on, their depths stepped from z by dz, one at a
+// time: writes each pixel's depth to depths and returns the pixels that
+// pass, bit i for pixel i.
+inline uint32_t DepthPassOneByOne(const uint16_t* row, uint64_t z, uint64_t dz, int32_t n, uint32_t* depths) {
     uint32_t visible = 0;
-    int32_t i = 0;
-#if defined(__SSE2__)
-    if (n >= 4) {
-        // Two 64-bit depth values a register; their high halves (the
-        // integer parts) make the four pixels' depths.
-        __m128i zLow = _mm_set_epi64x(int64_t(z + dz), int64_t(z));
-        __m128i zHigh = _mm_set_epi64x(int64_t(z + 3 * dz), int64_t(z + 2 * dz));
-        const __m128i step4 = _mm_set1_epi64x(int64_t(4 * dz));
-        const __m128i zero = _mm_setzero_si128(), most = _mm_set1_epi32(65535);
-        for (; i + 4 <= n; i += 4) {
-            __m128i d = _mm_castps_si128(
-                _mm_shuffle_ps(_mm_castsi128_ps(zLow), _mm_castsi128_ps(zHigh), _MM_SHUFFLE(3, 1, 3, 1)));
-            d = _mm_andnot_si128(_mm_cmpgt_epi32(zero, d), d);
-            const __m128i over = _mm_cmpgt_epi32(d, most);
-            d = _mm_or_si128(_mm_andnot_si128(over, d), _mm_and_si128(over, most));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(depths + i), d);
-            const __m128i held = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)), zero);
-            const uint32_t hidden = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(d, held))));
-            visible |= (~hidden & 0xFu) << i;
-            zLow = _mm_add_epi64(zLow, step4);
-            zHigh = _mm_add_epi64(zHigh, step4);
-        }
-        z += dz * uint64_t(uint32_t(i));
-    }
-#endif
-    for (; i < n; ++i, z += dz) {
+    for (int32_t i = 0; i < n; ++i, z += dz) {
         depths[i] = DepthOf(z);
         visible |= uint32_t(depths[i] <= row[i]) << i;
     }
@@ -344,133 +318,117 @@ inline uint32_t DepthPass(const uint16_t* row, uint64_t z, uint64_t dz, int32_t 
 enum SpanBlend { kBlendReplace = 0, kBlendModulate = 1, kBlendAdd = 2, kBlendRuntime = 3 };
 
 #if defined(__SSE2__)
-// Four pixels at a time, for the commonest spans: a 16-bit target, a
-// power-of-two texture without colour key, none of the rarer stages. The
-// same integer arithmetic as one pixel at a time, lane by lane: every
-// product of two channel values fits 16 bits (at most 255 x 256), so the
-// 16-bit multiply is exact on 32-bit lanes holding them.
-struct Quad {
-    __m128i tu, tv;     // texel coordinates, 16.16
-    __m128i r, g, b;    // vertex colours, 16.16
-};
-
-// The 16-bit format's packing as shifts and masks (what the packing table
-// holds), per channel.
-struct QuadPacking {
-    __m128i right[3], left[3], mask[3];
-    QuadPacking() : right{}, left{}, mask{} {}
-    explicit QuadPacking(const Rasterizer::FormatTables& f) {
-        for (int ch = 0; ch < 3; ++ch) {
-            right[ch] = _mm_cvtsi32_si128(8 - f.bits[ch]);
-            left[ch] = _mm_cvtsi32_si128(f.shift[ch]);
-            mask[ch] = _mm_set1_epi32(int32_t(f.mask[ch]));
-        }
+// The vector operations the span loop shades several pixels at a time
+// with, four 32-bit lanes wide (SSE2, which every x86-64 processor has).
+// The eight-lane set below has the same operations; the span loop
+// (raster_rows.inc) is written once over either. Every operation is the
+// scalar pixel's integer arithmetic lane by lane, so the width never
+// changes a pixel.
+struct Lanes4 {
+    using V = __m128i;
+    static constexpr int32_t kCount = 4;
+    [[gnu::always_inline]] static V Set1(int32_t v) { return _mm_set1_epi32(v); }
+    // Lane k holds v + k * d, wrapping as the scalar steps do.
+    [[gnu::always_inline]] static V Ramp(uint32_t v, uint32_t d) {
+        return _mm_set_epi32(int32_t(v + 3 * d), int32_t(v + 2 * d), int32_t(v + d), int32_t(v));
     }
-};
-
-inline __m128i Mul16(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
-
-// The texels at the four lanes' indices.
-inline __m128i Gather(const uint32_t* texels, __m128i index) {
-    alignas(16) uint32_t at[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
-    return _mm_set_epi32(int32_t(texels[at[3]]), int32_t(texels[at[2]]), int32_t(texels[at[1]]),
-                         int32_t(texels[at[0]]));
-}
-
-// The channel at bit `shift` of four 0x00RRGGBB values.
-inline __m128i Channel(__m128i v, int shift) {
-    return _mm_and_si128(_mm_srl_epi32(v, _mm_cvtsi32_si128(shift)), _mm_set1_epi32(0xFF));
-}
-
-// Four 32-bit lanes holding 0..65535 as four 16-bit values, in the low half.
-inline __m128i Narrow(__m128i v) {
-    const __m128i half = _mm_set1_epi32(0x8000);
-    const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(v, half), _mm_sub_epi32(v, half));
-    return _mm_xor_si128(packed, _mm_set1_epi16(int16_t(0x8000)));
-}
-
-// The vertex colour channel of 16.16 values: its whole part, clamped to
-// 0..255 when kClamp (else already within it).
-template <bool kClamp>
-inline __m128i Whole4(__m128i v) {
-    __m128i w = _mm_srai_epi32(v, 16);
-    if constexpr (kClamp) {
-        // Saturated to 16 bits first: values beyond that clamp alike.
+    [[gnu::always_inline]] static V Add(V a, V b) { return _mm_add_epi32(a, b); }
+    [[gnu::always_inline]] static V Sub(V a, V b) { return _mm_sub_epi32(a, b); }
+    [[gnu::always_inline]] static V And(V a, V b) { return _mm_and_si128(a, b); }
+    [[gnu::always_inline]] static V Or(V a, V b) { return _mm_or_si128(a, b); }
+    // The low 16 bits of the product: exact for two channel values (at
+    // most 255 x 256) on 32-bit lanes holding them.
+    [[gnu::always_inline]] static V Mul16(V a, V b) { return _mm_mullo_epi16(a, b); }
+    template <int kBits>
+    [[gnu::always_inline]] static V ShiftRightSigned(V v) { return _mm_srai_epi32(v, kBits); }
+    template <int kBits>
+    [[gnu::always_inline]] static V ShiftRight(V v) { return _mm_srli_epi32(v, kBits); }
+    [[gnu::always_inline]] static V ShiftRight(V v, __m128i bits) { return _mm_srl_epi32(v, bits); }
+    [[gnu::always_inline]] static V ShiftLeft(V v, __m128i bits) { return _mm_sll_epi32(v, bits); }
+    // The smaller of each lane (signed) and most.
+    [[gnu::always_inline]] static V Min(V v, V most) {
+        const __m128i over = _mm_cmpgt_epi32(v, most);
+        return _mm_or_si128(_mm_andnot_si128(over, v), _mm_and_si128(over, most));
+    }
+    // Each lane clamped to 0..255 (saturated to 16 bits first: values
+    // beyond that clamp alike).
+    [[gnu::always_inline]] static V ClampByte(V w) {
         w = _mm_packs_epi32(w, w);
         w = _mm_min_epi16(_mm_max_epi16(w, _mm_setzero_si128()), _mm_set1_epi16(255));
-        w = _mm_unpacklo_epi16(w, _mm_setzero_si128());
+        return _mm_unpacklo_epi16(w, _mm_setzero_si128());
     }
-    return w;
-}
-
-// Shades the four pixels from x on whose bits are set in visible (bit 0 for
-// x), with the given depths (written when kWriteZ).
-template <int kTex, int kBlend, bool kClamp, bool kWriteZ>
-__attribute__((always_inline)) inline void Shade4(const Rasterizer::Context& c, const QuadPacking& packing, int32_t x,
-                                                  uint32_t visible, const uint32_t* depths, const Quad& q) {
-    const __m128i maskU = _mm_set1_epi32(int32_t(c.maskU)), maskV = _mm_set1_epi32(int32_t(c.maskV));
-    const __m128i shiftV = _mm_cvtsi32_si128(c.shiftV);
-    auto index = [&](__m128i iu, __m128i iv) __attribute__((always_inline)) {
-        return _mm_or_si128(_mm_sll_epi32(_mm_and_si128(iv, maskV), shiftV), _mm_and_si128(iu, maskU));
-    };
-    const __m128i iu = _mm_srai_epi32(q.tu, 16), iv = _mm_srai_epi32(q.tv, 16);
-    __m128i texel[3];  // red, green, blue
-    if constexpr (kTex == kTexNearest) {
-        const __m128i t = Gather(c.texels, index(iu, iv));
-#pragma GCC unroll 3
-        for (int ch = 0; ch < 3; ++ch) texel[ch] = Channel(t, 16 - 8 * ch);
-    } else {
-        const __m128i one = _mm_set1_epi32(1), byte = _mm_set1_epi32(0xFF), full = _mm_set1_epi32(256);
-        const __m128i au = _mm_and_si128(_mm_srai_epi32(q.tu, 8), byte), av = _mm_and_si128(_mm_srai_epi32(q.tv, 8), byte);
-        const __m128i iau = _mm_sub_epi32(full, au), iav = _mm_sub_epi32(full, av);
-        const __m128i iu1 = _mm_add_epi32(iu, one), iv1 = _mm_add_epi32(iv, one);
-        const __m128i t00 = Gather(c.texels, index(iu, iv)), t10 = Gather(c.texels, index(iu1, iv));
-        const __m128i t01 = Gather(c.texels, index(iu, iv1)), t11 = Gather(c.texels, index(iu1, iv1));
-#pragma GCC unroll 3
-        for (int ch = 0; ch < 3; ++ch) {
-            const int at = 16 - 8 * ch;
-            const __m128i top = _mm_srli_epi32(
-                _mm_add_epi32(Mul16(Channel(t00, at), iau), Mul16(Channel(t10, at), au)), 8);
-            const __m128i bottom = _mm_srli_epi32(
-                _mm_add_epi32(Mul16(Channel(t01, at), iau), Mul16(Channel(t11, at), au)), 8);
-            texel[ch] = _mm_srli_epi32(_mm_add_epi32(Mul16(top, iav), Mul16(bottom, av)), 8);
+    // The texels at the lanes' indices.
+    [[gnu::always_inline]] static V Gather(const uint32_t* texels, V index) {
+        alignas(16) uint32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+        return _mm_set_epi32(int32_t(texels[at[3]]), int32_t(texels[at[2]]), int32_t(texels[at[1]]),
+                             int32_t(texels[at[0]]));
+    }
+    // Four 32-bit lanes holding 0..65535 as four 16-bit values, in the low half.
+    [[gnu::always_inline]] static __m128i Narrow(V v) {
+        const __m128i half = _mm_set1_epi32(0x8000);
+        const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(v, half), _mm_sub_epi32(v, half));
+        return _mm_xor_si128(packed, _mm_set1_epi16(int16_t(0x8000)));
+    }
+    // Writes the lanes' pixels (and depths, when kWriteZ) whose bits are
+    // set in visible, from colour (and depth) on.
+    template <bool kWriteZ>
+    [[gnu::always_inline]] static void Store(uint16_t* colour, uint16_t* depth, V pixel, const uint32_t* depths,
+                                             uint32_t visible) {
+        if (visible == 0xF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(colour), Narrow(pixel));
+            if constexpr (kWriteZ)
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(depth),
+                                 Narrow(_mm_loadu_si128(reinterpret_cast<const __m128i*>(depths))));
+            return;
+        }
+        alignas(16) uint32_t out[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(out), pixel);
+        for (int i = 0; i < 4; ++i) {
+            if (!(visible >> i & 1)) continue;
+            colour[i] = uint16_t(out[i]);
+            if constexpr (kWriteZ) depth[i] = uint16_t(depths[i]);
         }
     }
-    const __m128i vertex[3] = {q.r, q.g, q.b};
-    __m128i pixel = _mm_setzero_si128();
-#pragma GCC unroll 3
-    for (int ch = 0; ch < 3; ++ch) {
-        __m128i v = texel[ch];
-        if constexpr (kBlend == kBlendModulate) {
-            v = _mm_srli_epi32(Mul16(v, _mm_add_epi32(Whole4<kClamp>(vertex[ch]), _mm_set1_epi32(1))), 8);
-        } else if constexpr (kBlend == kBlendAdd) {
-            v = _mm_add_epi32(v, Whole4<kClamp>(vertex[ch]));
-            const __m128i most = _mm_set1_epi32(255), over = _mm_cmpgt_epi32(v, most);
-            v = _mm_or_si128(_mm_andnot_si128(over, v), _mm_and_si128(over, most));
-        } else {
-            (void)vertex;
+    // The plain depth test of n pixels, as DepthPassOneByOne, four at a
+    // time: two 64-bit depth values a register, whose high halves (the
+    // integer parts) make the four pixels' depths.
+    [[gnu::always_inline]] static uint32_t DepthPass(const uint16_t* row, uint64_t z, uint64_t dz, int32_t n,
+                                                     uint32_t* depths) {
+        uint32_t visible = 0;
+        int32_t i = 0;
+        if (n >= 4) {
+            __m128i zLow = _mm_set_epi64x(int64_t(z + dz), int64_t(z));
+            __m128i zHigh = _mm_set_epi64x(int64_t(z + 3 * dz), int64_t(z + 2 * dz));
+            const __m128i step4 = _mm_set1_epi64x(int64_t(4 * dz));
+            const __m128i zero = _mm_setzero_si128(), most = _mm_set1_epi32(65535);
+            for (; i + 4 <= n; i += 4) {
+                __m128i d = _mm_castps_si128(
+                    _mm_shuffle_ps(_mm_castsi128_ps(zLow), _mm_castsi128_ps(zHigh), _MM_SHUFFLE(3, 1, 3, 1)));
+                d = _mm_andnot_si128(_mm_cmpgt_epi32(zero, d), d);
+                d = Min(d, most);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(depths + i), d);
+                const __m128i held =
+                    _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)), zero);
+                const uint32_t hidden = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(d, held))));
+                visible |= (~hidden & 0xFu) << i;
+                zLow = _mm_add_epi64(zLow, step4);
+                zHigh = _mm_add_epi64(zHigh, step4);
+            }
+            z += dz * uint64_t(uint32_t(i));
         }
-        v = _mm_sll_epi32(_mm_srl_epi32(v, packing.right[ch]), packing.left[ch]);
-        pixel = _mm_or_si128(pixel, _mm_and_si128(v, packing.mask[ch]));
+        if (i < n) visible |= DepthPassOneByOne(row + i, z, dz, n - i, depths + i) << i;
+        return visible;
     }
-    uint16_t* colour = reinterpret_cast<uint16_t*>(c.colorRow) + x;
-    uint16_t* depth = c.depthRow + x;
-    if (visible == 0xF) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(colour), Narrow(pixel));
-        if constexpr (kWriteZ)
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(depth),
-                             Narrow(_mm_loadu_si128(reinterpret_cast<const __m128i*>(depths))));
-        return;
+};
+#else
+// Without SSE2 every pixel is drawn one at a time.
+struct Lanes4 {
+    static constexpr int32_t kCount = 1;
+    static uint32_t DepthPass(const uint16_t* row, uint64_t z, uint64_t dz, int32_t n, uint32_t* depths) {
+        return DepthPassOneByOne(row, z, dz, n, depths);
     }
-    alignas(16) uint32_t out[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(out), pixel);
-    for (int i = 0; i < 4; ++i) {
-        if (!(visible >> i & 1)) continue;
-        colour[i] = uint16_t(out[i]);
-        if constexpr (kWriteZ) depth[i] = uint16_t(depths[i]);
-    }
-}
+};
 #endif
 
 // 16.16 fixed-point edge: x at the current row and its step per row.
@@ -492,387 +450,148 @@ inline int32_t CeilRow(float y) { return int32_t(std::ceil(y)); }
 // Screen coordinates beyond this are refused: 16.16 edges must not overflow.
 constexpr float kMaxCoord = 8192.0f;
 
-// One span of row y, [x0, x1), from the values s at its first pixel. c is
-// the caller's private copy of the context (see Rows).
-template <bool k16, int kTex, int kZ, bool kExtras, int kBlend, int kFlags>
-__attribute__((always_inline)) inline void Span(const Rasterizer::Context& c, int32_t y, int32_t x0, int32_t x1,
-                                                SpanStart s) {
-    constexpr bool kReplace = kBlend == kBlendReplace;
-    // The depth test of the common spans: <= (the others go through the
-    // extra stages).
-    constexpr bool kPlainZTest = !kExtras && (kZ == kZTestWrite || kZ == kZTest);
-#if defined(__SSE2__)
-    // Whether the span draws four pixels at a time where it can (Shade4).
-    constexpr bool kQuads = kPlainZTest && k16 && kTex != kTexNone && kFlags == kTexPow2 && kBlend != kBlendRuntime;
-    [[maybe_unused]] QuadPacking packing;
-    if constexpr (kQuads) packing = QuadPacking(*c.format);
-#endif
 
-    // Vertex colours that stay within 0..255 over the whole span need no
-    // clamping per pixel: fixed-point steps are linear, so both ends in
-    // range (and no wrap on the way) put every pixel in range.
-    auto inRange = [&](uint32_t v, uint32_t d) {
-        const int64_t first = int32_t(v), last = first + int64_t(x1 - x0 - 1) * int32_t(d);
-        return first >= 0 && first < (int64_t(256) << 16) && last >= 0 && last < (int64_t(256) << 16);
-    };
-    auto run = [&](auto clampTag) __attribute__((always_inline)) {
-        constexpr bool kClamp = decltype(clampTag)::value;
-        // One pixel at x with texel coordinates (tu, tv); false = discarded.
-        // The plain depth test's spans pass the pixel's depth, already
-        // tested (DepthPass), in known.
-        auto shade = [&](int32_t x, int32_t tu, int32_t tv, uint32_t known = 0) __attribute__((always_inline)) {
-            uint32_t depth = 0;
-            if constexpr (kPlainZTest) {
-                depth = known;
-            } else if constexpr (kZ != kZNone) {
-                (void)known;
-                depth = DepthOf(s.z);
-                if constexpr (kZ == kZTestWrite || kZ == kZTest) {
-                    if (!Compare(c.pipe->zFunc, depth, c.depthRow[x])) return;
-                }
-            } else {
-                (void)known;
-            }
-            uint32_t r = 0, g = 0, b = 0, a = 255;
-            if constexpr (!kReplace) {
-                if constexpr (kClamp) {
-                    r = uint32_t(Clamp255(Whole(s.r)));
-                    g = uint32_t(Clamp255(Whole(s.g)));
-                    b = uint32_t(Clamp255(Whole(s.b)));
-                } else {
-                    r = uint32_t(Whole(s.r));
-                    g = uint32_t(Whole(s.g));
-                    b = uint32_t(Whole(s.b));
-                }
-                if constexpr (kExtras) a = uint32_t(Clamp255(Whole(s.a)));  // only the extra stages read alpha
-            }
-            if constexpr (kTex != kTexNone) {
-                uint32_t t = 0;
-                if (!Sample<kTex, kFlags>(c, tu, tv, t)) return;
-                const uint32_t tr = (t >> 16) & 0xFF, tg = (t >> 8) & 0xFF, tb = t & 0xFF;
-                if constexpr (kReplace) {
-                    // Textures carry no alpha: the texel is opaque.
-                    r = tr;
-                    g = tg;
-                    b = tb;
-                } else if (kBlend == kBlendAdd || (kBlend == kBlendRuntime && c.texMode == 2)) {
-                    r = std::min<uint32_t>(255, tr + r);
-                    g = std::min<uint32_t>(255, tg + g);
-                    b = std::min<uint32_t>(255, tb + b);
-                } else {
-                    // t * (v + 1) / 256: exact at both ends (0 and 255), at
-                    // most one step dark in between, two operations a channel.
-                    r = (tr * (r + 1)) >> 8;
-                    g = (tg * (g + 1)) >> 8;
-                    b = (tb * (b + 1)) >> 8;
-                }
-            } else {
-                (void)tu, (void)tv;
-            }
-            if constexpr (kExtras) {
-                if (!Finish<k16>(c, x, y, r, g, b, a, uint32_t(Clamp255(Whole(s.sr))), uint32_t(Clamp255(Whole(s.sg))),
-                                 uint32_t(Clamp255(Whole(s.sb))), uint32_t(Clamp255(Whole(s.f)))))
-                    return;
-            }
-            WriteRgb<k16>(c, x, r, g, b);
-            if constexpr (kZ == kZTestWrite || kZ == kZWrite) c.depthRow[x] = uint16_t(depth);
-        };
-        auto step = [&]() __attribute__((always_inline)) {
-            s.z += c.dz;
-            if constexpr (!kReplace) {
-                s.r += c.dr;
-                s.g += c.dg;
-                s.b += c.db;
-                if constexpr (kExtras) s.a += c.da;
-            }
-            if constexpr (kExtras) {
-                s.sr += c.dsr;
-                s.sg += c.dsg;
-                s.sb += c.dsb;
-                s.f += c.df;
-            }
-        };
-        // n steps at once: wrapping fixed-point steps multiply to what they
-        // add up to.
-        auto stepBy = [&](int32_t n) __attribute__((always_inline)) {
-            const uint32_t k = uint32_t(n);
-            s.z += c.dz * uint64_t(k);
-            if constexpr (!kReplace) {
-                s.r += c.dr * k;
-                s.g += c.dg * k;
-                s.b += c.db * k;
-                if constexpr (kExtras) s.a += c.da * k;
-            }
-            if constexpr (kExtras) {
-                s.sr += c.dsr * k;
-                s.sg += c.dsg * k;
-                s.sb += c.dsb * k;
-                s.f += c.df * k;
-            }
-        };
-        // The n pixels from x on (n <= kPerspectiveStep) with texel
-        // coordinates stepped from (tu, tv). Under the plain depth test their
-        // depths are tested first, all together: runs hidden behind what is
-        // already drawn (most of them, where the scene is deep) then cost no
-        // more than that, and the pixels drawn need no test of their own.
-        // (The pixels of one span are distinct, so testing them before
-        // drawing any of them gives what testing each in turn gives.)
-        auto block = [&](int32_t x, int32_t n, int32_t tu, int32_t dtu, int32_t tv, int32_t dtv)
-                         __attribute__((always_inline)) {
-            if constexpr (kPlainZTest) {
-                uint32_t depths[kPerspectiveStep];
-                const uint32_t visible = DepthPass(c.depthRow + x, s.z, c.dz, n, depths);
-                if (visible == 0) {
-                    stepBy(n);
-                    return;
-                }
-#if defined(__SSE2__)
-                if constexpr (kQuads) {
-                    if (n >= 4) {
-                        // Lane k holds pixel i + k; the steps wrap as the
-                        // scalar ones do.
-                        auto lanes = [](uint32_t v, uint32_t d) {
-                            return _mm_set_epi32(int32_t(v + 3 * d), int32_t(v + 2 * d), int32_t(v + d), int32_t(v));
-                        };
-                        Quad quad{lanes(uint32_t(tu), uint32_t(dtu)), lanes(uint32_t(tv), uint32_t(dtv)),
-                                  lanes(s.r, c.dr), lanes(s.g, c.dg), lanes(s.b, c.db)};
-                        const __m128i stepU = _mm_set1_epi32(int32_t(uint32_t(dtu) * 4u));
-                        const __m128i stepV = _mm_set1_epi32(int32_t(uint32_t(dtv) * 4u));
-                        const __m128i stepR = _mm_set1_epi32(int32_t(c.dr * 4u)), stepG = _mm_set1_epi32(int32_t(c.dg * 4u));
-                        const __m128i stepB = _mm_set1_epi32(int32_t(c.db * 4u));
-                        int32_t i = 0;
-                        for (; i + 4 <= n; i += 4) {
-                            const uint32_t four = (visible >> i) & 0xF;
-                            if (four)
-                                Shade4<kTex, kBlend, kClamp, kZ == kZTestWrite>(c, packing, x + i, four, depths + i, quad);
-                            quad.tu = _mm_add_epi32(quad.tu, stepU);
-                            quad.tv = _mm_add_epi32(quad.tv, stepV);
-                            quad.r = _mm_add_epi32(quad.r, stepR);
-                            quad.g = _mm_add_epi32(quad.g, stepG);
-                            quad.b = _mm_add_epi32(quad.b, stepB);
-                        }
-                        tu = int32_t(uint32_t(tu) + uint32_t(dtu) * uint32_t(i));
-                        tv = int32_t(uint32_t(tv) + uint32_t(dtv) * uint32_t(i));
-                        stepBy(i);
-                        for (; i < n; ++i, tu += dtu, tv += dtv) {
-                            if (visible >> i & 1) shade(x + i, tu, tv, depths[i]);
-                            step();
-                        }
-                        return;
-                    }
-                }
-#endif
-                if (visible == (1u << n) - 1) {
-                    for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
-                        shade(x + i, tu, tv, depths[i]);
-                        step();
-                    }
-                    return;
-                }
-                for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
-                    if (visible >> i & 1) shade(x + i, tu, tv, depths[i]);
-                    step();
-                }
-            } else {
-                for (int32_t i = 0; i < n; ++i, tu += dtu, tv += dtv) {
-                    shade(x + i, tu, tv);
-                    step();
-                }
-            }
-        };
+// The row and span loops at four lanes (or one, without SSE2).
+namespace rows4 {
+using Lanes = Lanes4;
+#include "host/d3d/raster_rows.inc"
+}  // namespace rows4
 
-        if constexpr (kTex == kTexNone) {
-            for (int32_t x = x0; x < x1; x += kPerspectiveStep) block(x, std::min(kPerspectiveStep, x1 - x), 0, 0, 0, 0);
-        } else {
-            // Texel units; linear filtering samples around texel centres.
-            const float bias = kTex == kTexLinear ? -0.5f : 0.0f;
-            float w = 1.0f / s.ow;
-            float u = s.uw * w * c.texWf + bias, v = s.vw * w * c.texHf + bias;
-            for (int32_t x = x0; x < x1;) {
-                const int32_t n = std::min(kPerspectiveStep, x1 - x);
-                s.uw += c.duw * float(n);
-                s.vw += c.dvw * float(n);
-                s.ow += c.dow * float(n);
-                w = 1.0f / s.ow;
-                const float u1 = s.uw * w * c.texWf + bias, v1 = s.vw * w * c.texHf + bias;
-                // Wrapping repeats every texture size, so whole textures can be
-                // taken off to keep the fixed-point values small (only needed
-                // for coordinates far from the origin).
-                float baseU = 0.0f, baseV = 0.0f;
-                if (!(std::fabs(u) < 4096.0f && std::fabs(u1) < 4096.0f)) baseU = float(FloorInt(u / c.texWf)) * c.texWf;
-                if (!(std::fabs(v) < 4096.0f && std::fabs(v1) < 4096.0f)) baseV = float(FloorInt(v / c.texHf)) * c.texHf;
-                const float su = u - baseU, sv = v - baseV, eu = u1 - baseU, ev = v1 - baseV;
-                if (std::fabs(eu) < 8192.0f && std::fabs(ev) < 8192.0f && std::fabs(su) < 8192.0f &&
-                    std::fabs(sv) < 8192.0f) {
-                    int32_t tu = int32_t(su * 65536.0f), tv = int32_t(sv * 65536.0f);
-                    const float perPixel = 65536.0f * kInverseCount[n];
-                    const int32_t dtu = int32_t((eu - su) * perPixel), dtv = int32_t((ev - sv) * perPixel);
-                    block(x, n, tu, dtu, tv, dtv);
-                } else {
-                    // Extreme texture gradients: exact per pixel, each wrapped.
-                    float puw = s.uw - c.duw * float(n), pvw = s.vw - c.dvw * float(n), pow = s.ow - c.dow * float(n);
-                    for (int32_t i = 0; i < n; ++i, puw += c.duw, pvw += c.dvw, pow += c.dow) {
-                        const float pw = 1.0f / pow;
-                        float pu = puw * pw * c.texWf + bias, pv = pvw * pw * c.texHf + bias;
-                        pu -= float(FloorInt(pu / c.texWf)) * c.texWf;
-                        pv -= float(FloorInt(pv / c.texHf)) * c.texHf;
-                        if (!(std::fabs(pu) < 8192.0f)) pu = 0.0f;  // beyond float precision
-                        if (!(std::fabs(pv) < 8192.0f)) pv = 0.0f;
-                        block(x + i, 1, int32_t(pu * 65536.0f), 0, int32_t(pv * 65536.0f), 0);
-                    }
-                }
-                x += n;
-                u = u1;
-                v = v1;
-            }
-        }
-    };
-    if constexpr (!kReplace && !kExtras) {
-        if (inRange(s.r, c.dr) && inRange(s.g, c.dg) && inRange(s.b, c.db)) {
-            run(std::false_type{});
+// The same loops at eight lanes, for processors with AVX2: compiled for
+// those instructions here alone, and chosen at run time only where the
+// processor has them (Rasterizer::WidestLanes), so the program still runs,
+// with the same pixels, on one without. (GCC's target pragma; other
+// compilers draw four pixels at a time.)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VELMORA_RASTER_EIGHT_LANES 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace rows8 {
+
+struct Lanes8 {
+    using V = __m256i;
+    static constexpr int32_t kCount = 8;
+    [[gnu::always_inline]] static V Set1(int32_t v) { return _mm256_set1_epi32(v); }
+    [[gnu::always_inline]] static V Ramp(uint32_t v, uint32_t d) {
+        return _mm256_add_epi32(_mm256_set1_epi32(int32_t(v)),
+                                _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(d)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    }
+    [[gnu::always_inline]] static V Add(V a, V b) { return _mm256_add_epi32(a, b); }
+    [[gnu::always_inline]] static V Sub(V a, V b) { return _mm256_sub_epi32(a, b); }
+    [[gnu::always_inline]] static V And(V a, V b) { return _mm256_and_si256(a, b); }
+    [[gnu::always_inline]] static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+    [[gnu::always_inline]] static V Mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+    template <int kBits>
+    [[gnu::always_inline]] static V ShiftRightSigned(V v) { return _mm256_srai_epi32(v, kBits); }
+    template <int kBits>
+    [[gnu::always_inline]] static V ShiftRight(V v) { return _mm256_srli_epi32(v, kBits); }
+    [[gnu::always_inline]] static V ShiftRight(V v, __m128i bits) { return _mm256_srl_epi32(v, bits); }
+    [[gnu::always_inline]] static V ShiftLeft(V v, __m128i bits) { return _mm256_sll_epi32(v, bits); }
+    [[gnu::always_inline]] static V Min(V v, V most) { return _mm256_min_epi32(v, most); }
+    // Clamping to 0..255 directly gives what saturating to 16 bits first
+    // does.
+    [[gnu::always_inline]] static V ClampByte(V w) {
+        return _mm256_min_epi32(_mm256_max_epi32(w, _mm256_setzero_si256()), _mm256_set1_epi32(255));
+    }
+    [[gnu::always_inline]] static V Gather(const uint32_t* texels, V index) {
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(texels), index, 4);
+    }
+    // Eight 32-bit lanes holding 0..65535 as eight 16-bit values.
+    [[gnu::always_inline]] static __m128i Narrow(V v) {
+        return _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    }
+    template <bool kWriteZ>
+    [[gnu::always_inline]] static void Store(uint16_t* colour, uint16_t* depth, V pixel, const uint32_t* depths,
+                                             uint32_t visible) {
+        __m128i* const colourAt = reinterpret_cast<__m128i*>(colour);
+        __m128i* const depthAt = reinterpret_cast<__m128i*>(depth);
+        const __m128i colours = Narrow(pixel);
+        [[maybe_unused]] __m128i newDepths{};
+        if constexpr (kWriteZ) newDepths = Narrow(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(depths)));
+        if (visible == 0xFF) {
+            _mm_storeu_si128(colourAt, colours);
+            if constexpr (kWriteZ) _mm_storeu_si128(depthAt, newDepths);
             return;
         }
+        // The hidden pixels keep what they hold: read and written back
+        // unchanged (the row is this thread's alone while it draws it).
+        const __m128i bits = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
+        const __m128i keep = _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(int16_t(visible)), bits), bits);
+        _mm_storeu_si128(colourAt, _mm_blendv_epi8(_mm_loadu_si128(colourAt), colours, keep));
+        if constexpr (kWriteZ) _mm_storeu_si128(depthAt, _mm_blendv_epi8(_mm_loadu_si128(depthAt), newDepths, keep));
     }
-    run(std::true_type{});
-}
-
-// The values at the first pixel of the span of row y that starts at x,
-// reckoned from the triangle's top vertex (each row afresh, not stepped from
-// the row above, so that a band's rows come out as a whole pass's do).
-// Only what the span reads is reckoned.
-template <int kTex, bool kExtras, int kBlend>
-__attribute__((always_inline)) inline SpanStart StartOf(const Rasterizer::TriangleSetup& t, bool extras, int32_t x,
-                                                        int32_t y) {
-    constexpr bool kReplace = kBlend == kBlendReplace;
-    const float fx = float(x) - t.x0, fy = float(y) - t.y0;
-    SpanStart s;
-    s.r = s.g = s.b = s.a = 0;
-    if constexpr (!kReplace) {
-        s.r = ToFixed16(t.r0 + t.drx * fx + t.dry * fy);
-        s.g = ToFixed16(t.g0 + t.dgx * fx + t.dgy * fy);
-        s.b = ToFixed16(t.b0 + t.dbx * fx + t.dby * fy);
-        if constexpr (kExtras) s.a = ToFixed16(t.a0 + t.dax * fx + t.day * fy);
-    }
-    s.sr = s.sg = s.sb = 0;
-    s.f = 255u << 16;
-    if constexpr (kExtras) {
-        if (extras) {
-            s.sr = ToFixed16(t.sr0 + t.dsrx * fx + t.dsry * fy);
-            s.sg = ToFixed16(t.sg0 + t.dsgx * fx + t.dsgy * fy);
-            s.sb = ToFixed16(t.sb0 + t.dsbx * fx + t.dsby * fy);
-            s.f = ToFixed16(t.f0 + t.dfx * fx + t.dfy * fy);
+    // Eight depths at a time, the rest as Lanes4 does them. The depth
+    // values of pixels 0, 1, 4, 5 and of 2, 3, 6, 7 share a register, so
+    // that their high halves come out in pixel order.
+    [[gnu::always_inline]] static uint32_t DepthPass(const uint16_t* row, uint64_t z, uint64_t dz, int32_t n,
+                                                     uint32_t* depths) {
+        uint32_t visible = 0;
+        int32_t i = 0;
+        if (n >= 8) {
+            auto at = [&](uint64_t k) { return int64_t(z + k * dz); };
+            __m256i zA = _mm256_setr_epi64x(at(0), at(1), at(4), at(5));
+            __m256i zB = _mm256_setr_epi64x(at(2), at(3), at(6), at(7));
+            const __m256i step8 = _mm256_set1_epi64x(int64_t(8 * dz));
+            const __m256i zero = _mm256_setzero_si256(), most = _mm256_set1_epi32(65535);
+            for (; i + 8 <= n; i += 8) {
+                __m256i d = _mm256_castps_si256(
+                    _mm256_shuffle_ps(_mm256_castsi256_ps(zA), _mm256_castsi256_ps(zB), _MM_SHUFFLE(3, 1, 3, 1)));
+                d = _mm256_min_epi32(_mm256_max_epi32(d, zero), most);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(depths + i), d);
+                const __m256i held = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)));
+                const uint32_t hidden = uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(d, held))));
+                visible |= (~hidden & 0xFFu) << i;
+                zA = _mm256_add_epi64(zA, step8);
+                zB = _mm256_add_epi64(zB, step8);
+            }
+            z += dz * uint64_t(uint32_t(i));
         }
-    } else {
-        (void)extras;
+        if (i < n) visible |= Lanes4::DepthPass(row + i, z, dz, n - i, depths + i) << i;
+        return visible;
     }
-    const double zs = t.z0 + t.dzx * fx + t.dzy * fy;
-    s.z = ToFixedDepth(std::clamp(zs, -1.0, 2.0));
-    s.uw = s.vw = s.ow = 0;
-    if constexpr (kTex != kTexNone) {
-        s.uw = t.uw0 + t.duwx * fx + t.duwy * fy;
-        s.vw = t.vw0 + t.dvwx * fx + t.dvwy * fy;
-        s.ow = t.ow0 + t.dowx * fx + t.dowy * fy;
-    }
-    return s;
-}
+};
 
-// The rows [yFirst, yBottom) of a set-up triangle, each span drawn by the
-// span of the same specialisation; returns the pixels scan-converted.
-template <bool k16, int kTex, int kZ, bool kExtras, int kBlend, int kFlags>
-uint64_t Rows(const Rasterizer::Context& context, const Rasterizer::TriangleSetup& t, int32_t yFirst,
-              int32_t yBottom) {
-    // A private copy: pixel stores through byte pointers may alias anything
-    // reachable, and a local whose address never escapes lets the compiler
-    // keep the steps and pointers in registers.
-    Rasterizer::Context c = context;
-    // The edges where the row loop would have them on row yFirst: fixed-point
-    // steps wrap alike whether added one at a time or multiplied.
-    Edge longEdge, shortEdge;
-    longEdge.x = t.longX + t.longStep * uint32_t(yFirst - t.yTop);
-    longEdge.step = t.longStep;
-    bool upper = yFirst < t.yMid;
-    if (upper) {
-        shortEdge.x = t.upperX + t.upperStep * uint32_t(yFirst - t.yTop);
-        shortEdge.step = t.upperStep;
-    } else {
-        shortEdge.x = t.lowerX + t.lowerStep * uint32_t(yFirst - t.lowerRow);
-        shortEdge.step = t.lowerStep;
-    }
-    uint64_t pixels = 0;
-    for (int32_t y = yFirst; y < yBottom; ++y) {
-        if (upper && y >= t.yMid) {
-            upper = false;
-            shortEdge.x = t.lowerX;
-            shortEdge.step = t.lowerStep;
-        }
-        const Edge& le = t.midLeft ? shortEdge : longEdge;
-        const Edge& re = t.midLeft ? longEdge : shortEdge;
-        int32_t xl = le.Ceil(), xr = re.Ceil();
-        if (xl < c.left) xl = c.left;
-        if (xr > c.right) xr = c.right;
-        if (xl < xr) {
-            c.colorRow = c.colorBase + ptrdiff_t(y) * c.colorPitch;
-            c.depthRow = c.depthBase ? reinterpret_cast<uint16_t*>(c.depthBase + ptrdiff_t(y) * c.depthPitch) : nullptr;
-            Span<k16, kTex, kZ, kExtras, kBlend, kFlags>(c, y, xl, xr,
-                                                         StartOf<kTex, kExtras, kBlend>(t, c.extras, xl, y));
-            pixels += uint64_t(xr - xl);
-        }
-        longEdge.x += longEdge.step;
-        shortEdge.x += shortEdge.step;
-    }
-    return pixels;
-}
+using Lanes = Lanes8;
+#include "host/d3d/raster_rows.inc"
 
-template <bool k16, int kTex, int kZ, int kBlend>
-Rasterizer::SpanFunction PickFlags(int flags) {
-    switch (flags) {
-        case kTexPow2: return &Rows<k16, kTex, kZ, false, kBlend, kTexPow2>;
-        case kTexPow2Keyed: return &Rows<k16, kTex, kZ, false, kBlend, kTexPow2Keyed>;
-        default: return &Rows<k16, kTex, kZ, false, kBlend, kTexAny>;
+// The rows of the spans that are drawn several pixels at a time (a 16-bit
+// target, a power-of-two texture without colour key, the plain depth test,
+// none of the rarer stages), eight at a time.
+template <int kTex, int kZ>
+Rasterizer::SpanFunction PickWideBlend(int blend) {
+    switch (blend) {
+        case kBlendReplace: return &Rows<true, kTex, kZ, false, kBlendReplace, kTexPow2>;
+        case kBlendAdd: return &Rows<true, kTex, kZ, false, kBlendAdd, kTexPow2>;
+        default: return &Rows<true, kTex, kZ, false, kBlendModulate, kTexPow2>;
     }
 }
 
-template <bool k16, int kTex, int kZ>
-Rasterizer::SpanFunction PickBlend(bool extras, int blend, int flags) {
-    if constexpr (kTex == kTexNone) {
-        (void)blend, (void)flags;
-        return extras ? &Rows<k16, kTex, kZ, true, kBlendModulate, kTexAny>
-                      : &Rows<k16, kTex, kZ, false, kBlendModulate, kTexAny>;
-    } else {
-        if (extras) {
-            return blend == kBlendReplace ? &Rows<k16, kTex, kZ, true, kBlendReplace, kTexAny>
-                                          : &Rows<k16, kTex, kZ, true, kBlendRuntime, kTexAny>;
-        }
-        switch (blend) {
-            case kBlendReplace: return PickFlags<k16, kTex, kZ, kBlendReplace>(flags);
-            case kBlendAdd: return PickFlags<k16, kTex, kZ, kBlendAdd>(flags);
-            default: return PickFlags<k16, kTex, kZ, kBlendModulate>(flags);
-        }
-    }
+Rasterizer::SpanFunction PickWide(int tex, int z, int blend) {
+    if (tex == kTexNearest) return z == kZTest ? PickWideBlend<kTexNearest, kZTest>(blend) : PickWideBlend<kTexNearest, kZTestWrite>(blend);
+    return z == kZTest ? PickWideBlend<kTexLinear, kZTest>(blend) : PickWideBlend<kTexLinear, kZTestWrite>(blend);
 }
 
-template <bool k16, int kTex>
-Rasterizer::SpanFunction PickZ(int z, bool extras, int blend, int flags) {
-    switch (z) {
-        case kZTestWrite: return PickBlend<k16, kTex, kZTestWrite>(extras, blend, flags);
-        case kZTest: return PickBlend<k16, kTex, kZTest>(extras, blend, flags);
-        case kZWrite: return PickBlend<k16, kTex, kZWrite>(extras, blend, flags);
-        default: return PickBlend<k16, kTex, kZNone>(extras, blend, flags);
-    }
-}
-
-template <bool k16>
-Rasterizer::SpanFunction PickTex(int tex, int z, bool extras, int blend, int flags) {
-    switch (tex) {
-        case kTexNearest: return PickZ<k16, kTexNearest>(z, extras, blend, flags);
-        case kTexLinear: return PickZ<k16, kTexLinear>(z, extras, blend, flags);
-        default: return PickZ<k16, kTexNone>(z, extras, kBlendModulate, kTexAny);
-    }
-}
+}  // namespace rows8
+#pragma GCC pop_options
+#endif
 
 }  // namespace
 
-Rasterizer::Rasterizer() { ChooseSpanFunction(); }
+int Rasterizer::WidestLanes() {
+#if VELMORA_RASTER_EIGHT_LANES
+    // Asked once: the answer is the processor's and the system's (which
+    // must save the wide registers), fixed for the process.
+    static const bool kEight = __builtin_cpu_supports("avx2");
+    if (kEight) return 8;
+#endif
+    return 4;
+}
+
+Rasterizer::Rasterizer() : Rasterizer(WidestLanes()) {}
+
+Rasterizer::Rasterizer(int mostLanes) : lanes_(mostLanes >= 8 ? std::min(8, WidestLanes()) : 4) {
+    ChooseSpanFunction();
+}
 
 void Rasterizer::SetTarget(const RasterTarget& color, const DepthTarget* depth) {
     color_ = color;
@@ -949,7 +668,14 @@ void Rasterizer::ChooseSpanFunction() {
     if (pipe_.texture && pipe_.texture->pow2) {
         flags = pipe_.colorKey && pipe_.texture->hasColorKey ? kTexPow2Keyed : kTexPow2;
     }
-    span_ = k16 ? PickTex<true>(tex, z, extras, blend, flags) : PickTex<false>(tex, z, extras, blend, flags);
+    span_ = k16 ? rows4::PickTex<true>(tex, z, extras, blend, flags)
+                : rows4::PickTex<false>(tex, z, extras, blend, flags);
+#if VELMORA_RASTER_EIGHT_LANES
+    // The spans drawn several pixels at a time, eight at a time where the
+    // processor allows.
+    if (lanes_ >= 8 && k16 && tex != kTexNone && (z == kZTestWrite || z == kZTest) && !extras && flags == kTexPow2)
+        span_ = rows8::PickWide(tex, z, blend);
+#endif
     // What the chosen span reads of the vertex colours (set-up skips the rest).
     needColour_ = tex == kTexNone || !replace;
     needAlpha_ = needColour_ && extras;

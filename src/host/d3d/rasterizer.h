@@ -11,7 +11,8 @@
 // so the common paths carry no per-pixel state branches and a triangle's
 // rows cost one call. Under the plain depth test a run of pixels is tested
 // before any of it is shaded, and the commonest textured spans are shaded
-// four pixels at a time, with the same integer arithmetic lane by lane.
+// eight pixels at a time (AVX2, where the processor has it) or four (SSE2),
+// with the same integer arithmetic lane by lane.
 #pragma once
 
 #include <climits>
@@ -52,7 +53,15 @@ struct PixelPipeline {
 
 class Rasterizer {
 public:
+    // Shades with the widest lanes the processor has.
     Rasterizer();
+    // Shades at most mostLanes pixels at a time (8, or else 4), where the
+    // processor allows; every width draws the same pixels.
+    explicit Rasterizer(int mostLanes);
+    // The widest lanes this processor and build can shade with: 8 with
+    // AVX2, else 4.
+    static int WidestLanes();
+    int Lanes() const { return lanes_; }
 
     // The depth target may be null (no depth buffer: depth states are ignored).
     void SetTarget(const RasterTarget& color, const DepthTarget* depth);
@@ -140,6 +149,7 @@ private:
     int32_t scL_ = 0, scT_ = 0, scR_ = 0, scB_ = 0;
     int32_t bandT_ = INT32_MIN, bandB_ = INT32_MAX;
     PixelPipeline pipe_{};
+    int lanes_ = 4;
     SpanFunction span_ = nullptr;
     bool needColour_ = true, needAlpha_ = true;  // what span_ reads of the vertex colours
     FormatTables formatTables_{};

@@ -1,9 +1,10 @@
 // The commonest textured spans (16-bit target, power-of-two texture without
-// colour key, plain depth test) are shaded several pixels at a time; every
-// other span one pixel at a time. A colour-keyed texture whose key matches
-// none of its texels draws exactly what the same texture without a key
-// draws, but always one pixel at a time: so the two pictures must agree bit
-// for bit, colour and depth, whatever the filter, the texture blend, the
+// colour key, plain depth test) are shaded several pixels at a time, eight
+// where the processor has AVX2 or four; every other span one pixel at a
+// time. A colour-keyed texture whose key matches none of its texels draws
+// exactly what the same texture without a key draws, but always one pixel
+// at a time: so the pictures of every width must agree bit for bit, colour
+// and depth, whatever the filter, the texture blend, the depth mode, the
 // vertex colours (out of range too) and the depths already in the buffer.
 #include <gtest/gtest.h>
 
@@ -53,7 +54,9 @@ TextureImage Texture(bool keyed) {
     return image;
 }
 
-Picture Draw(const SpanCase& k, bool keyed) {
+// The case's 60 triangles drawn by a rasteriser shading at most `lanes`
+// pixels at a time, from the given seed, depth written or only tested.
+Picture Draw(const SpanCase& k, bool keyed, int lanes, uint32_t seed = 4242, bool zWrite = true) {
     Picture out;
     for (size_t i = 0; i < out.colour.size(); ++i) {
         out.colour[i] = uint16_t(i * 2654435761u >> 7);
@@ -63,7 +66,7 @@ Picture Draw(const SpanCase& k, bool keyed) {
         out.depth[i] = (x % 7 < 2 || y % 11 < 3) ? uint16_t(x * 300 % 65536) : 0xFFFF;
     }
     const TextureImage texture = Texture(keyed);
-    Rasterizer raster;
+    Rasterizer raster(lanes);
     const RasterTarget target{reinterpret_cast<uint8_t*>(out.colour.data()), kSpanW * 2, kSpanW, kSpanH, 16,
                               k.redMask, k.greenMask, k.blueMask, nullptr};
     const DepthTarget depth{out.depth.data(), kSpanW * 2, kSpanW, kSpanH};
@@ -73,10 +76,11 @@ Picture Draw(const SpanCase& k, bool keyed) {
     pipe.linearFilter = k.linear;
     pipe.textureBlend = k.textureBlend;
     pipe.colorKey = true;
-    pipe.zTest = pipe.zWrite = true;
+    pipe.zTest = true;
+    pipe.zWrite = zWrite;
     pipe.zFunc = D3DCMP_LESSEQUAL;
     raster.SetPipeline(pipe);
-    GameSrand(4242);
+    GameSrand(seed);
     auto random = [](float low, float high) { return low + (high - low) * float(GameRand() % 10001) / 10000.0f; };
     for (int t = 0; t < 60; ++t) {
         // Triangles of all sizes, turned every way, far from the origin in
@@ -103,12 +107,33 @@ Picture Draw(const SpanCase& k, bool keyed) {
 
 class SpanPathsTest : public ::testing::TestWithParam<SpanCase> {};
 
+// The widths this processor can shade with: 4, and 8 where it has AVX2.
+std::vector<int> LaneWidths() {
+    std::vector<int> widths{4};
+    if (Rasterizer::WidestLanes() >= 8) widths.push_back(8);
+    return widths;
+}
+
+TEST(SpanLanesTest, TheWidestLanesAreTheProcessorsAndAreUsedByDefault) {
+    EXPECT_EQ(Rasterizer().Lanes(), Rasterizer::WidestLanes());
+    EXPECT_EQ(Rasterizer(4).Lanes(), 4);
+    EXPECT_EQ(Rasterizer(8).Lanes(), Rasterizer::WidestLanes());
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+    EXPECT_EQ(Rasterizer::WidestLanes(), __builtin_cpu_supports("avx2") ? 8 : 4);
+#endif
+}
+
 TEST_P(SpanPathsTest, ManyPixelsAtATimeDrawWhatOnePixelAtATimeDraws) {
     const SpanCase& k = GetParam();
-    const Picture quick = Draw(k, false), plain = Draw(k, true);
-    EXPECT_EQ(quick.scanned, plain.scanned);
-    EXPECT_EQ(quick.colour, plain.colour);
-    EXPECT_EQ(quick.depth, plain.depth);
+    const Picture plain = Draw(k, true, 4);
+    for (const int lanes : LaneWidths()) {
+        SCOPED_TRACE(lanes);
+        const Picture quick = Draw(k, false, lanes);
+        EXPECT_EQ(quick.scanned, plain.scanned);
+        EXPECT_EQ(quick.colour, plain.colour);
+        EXPECT_EQ(quick.depth, plain.depth);
+    }
+    const Picture quick = Draw(k, false, 4);
     // The picture holds pixels drawn where nothing was nearer, and many
     // more were scan-converted than drawn there (hidden or drawn over).
     size_t drawn = 0;
@@ -118,6 +143,25 @@ TEST_P(SpanPathsTest, ManyPixelsAtATimeDrawWhatOnePixelAtATimeDraws) {
     }
     EXPECT_GT(drawn, 3000u);
     EXPECT_GT(quick.scanned, drawn + 3000u);
+}
+
+// Many scenes, each of other triangles, with depth written and only tested:
+// every width draws the very pixels one pixel at a time draws.
+TEST_P(SpanPathsTest, EveryWidthDrawsWhatOnePixelAtATimeDrawsInManyScenes) {
+    const SpanCase& k = GetParam();
+    size_t differing = 0;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        for (const bool zWrite : {true, false}) {
+            const Picture plain = Draw(k, true, 4, seed, zWrite);
+            for (const int lanes : LaneWidths()) {
+                const Picture quick = Draw(k, false, lanes, seed, zWrite);
+                for (size_t i = 0; i < plain.colour.size(); ++i)
+                    differing += quick.colour[i] != plain.colour[i] || quick.depth[i] != plain.depth[i];
+                EXPECT_EQ(quick.scanned, plain.scanned) << "seed " << seed << " lanes " << lanes;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
