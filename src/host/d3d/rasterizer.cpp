@@ -71,6 +71,22 @@ inline uint32_t ToFixed16(float v) {
     return uint32_t(int32_t(t));
 }
 
+#if defined(__SSE2__)
+// ToFixed16 of four values at once, lane by lane: the conversion truncates
+// as the scalar one does, and the lanes beyond its range or NaN take the
+// scalar's limits and 0.
+__attribute__((always_inline)) inline __m128i ToFixed16Lanes(__m128 v) {
+    const __m128 t = _mm_mul_ps(v, _mm_set1_ps(65536.0f));
+    const __m128i whole = _mm_cvttps_epi32(t);
+    const __m128i high = _mm_castps_si128(_mm_cmpge_ps(t, _mm_set1_ps(2147483648.0f)));
+    const __m128i low = _mm_castps_si128(_mm_cmple_ps(t, _mm_set1_ps(-2147483648.0f)));
+    const __m128i number = _mm_castps_si128(_mm_cmpord_ps(t, t));
+    __m128i out = _mm_or_si128(_mm_andnot_si128(high, whole), _mm_and_si128(high, _mm_set1_epi32(INT32_MAX)));
+    out = _mm_or_si128(_mm_andnot_si128(low, out), _mm_and_si128(low, _mm_set1_epi32(INT32_MIN + 1)));
+    return _mm_and_si128(number, out);
+}
+#endif
+
 // Depth (0..1 scale) to 32.32 depth units, saturating.
 inline uint64_t ToFixedDepth(double v) {
     const double t = v * 65536.0 * 4294967296.0;
@@ -390,17 +406,30 @@ struct Lanes4 {
             if constexpr (kWriteZ) depth[i] = uint16_t(depths[i]);
         }
     }
+    // The depth steps of a triangle's pixels (32.32, wrapping) from a
+    // group's first pixel to each of its lanes, and to the next group.
+    struct DepthSteps {
+        uint64_t dz;
+        __m128i low, high, four;  // pixels 0 and 1, 2 and 3; 4 pixels on
+        explicit DepthSteps(uint64_t d)
+            : dz(d),
+              low(_mm_set_epi64x(int64_t(d), 0)),
+              high(_mm_set_epi64x(int64_t(3 * d), int64_t(2 * d))),
+              four(_mm_set1_epi64x(int64_t(4 * d))) {}
+    };
     // The plain depth test of n pixels, as DepthPassOneByOne, four at a
     // time: two 64-bit depth values a register, whose high halves (the
     // integer parts) make the four pixels' depths.
-    [[gnu::always_inline]] static uint32_t DepthPass(const uint16_t* row, uint64_t z, uint64_t dz, int32_t n,
-                                                     uint32_t* depths) {
+    [[gnu::always_inline]] static uint32_t DepthPass(const uint16_t* row, uint64_t z, const DepthSteps& steps,
+                                                     int32_t n, uint32_t* depths) {
+        const uint64_t dz = steps.dz;
         uint32_t visible = 0;
         int32_t i = 0;
         if (n >= 4) {
-            __m128i zLow = _mm_set_epi64x(int64_t(z + dz), int64_t(z));
-            __m128i zHigh = _mm_set_epi64x(int64_t(z + 3 * dz), int64_t(z + 2 * dz));
-            const __m128i step4 = _mm_set1_epi64x(int64_t(4 * dz));
+            const __m128i first = _mm_set1_epi64x(int64_t(z));
+            __m128i zLow = _mm_add_epi64(first, steps.low);
+            __m128i zHigh = _mm_add_epi64(first, steps.high);
+            const __m128i step4 = steps.four;
             const __m128i zero = _mm_setzero_si128(), most = _mm_set1_epi32(65535);
             for (; i + 4 <= n; i += 4) {
                 __m128i d = _mm_castps_si128(
@@ -425,8 +454,12 @@ struct Lanes4 {
 // Without SSE2 every pixel is drawn one at a time.
 struct Lanes4 {
     static constexpr int32_t kCount = 1;
-    static uint32_t DepthPass(const uint16_t* row, uint64_t z, uint64_t dz, int32_t n, uint32_t* depths) {
-        return DepthPassOneByOne(row, z, dz, n, depths);
+    struct DepthSteps {
+        uint64_t dz;
+        explicit DepthSteps(uint64_t d) : dz(d) {}
+    };
+    static uint32_t DepthPass(const uint16_t* row, uint64_t z, const DepthSteps& steps, int32_t n, uint32_t* depths) {
+        return DepthPassOneByOne(row, z, steps.dz, n, depths);
     }
 };
 #endif
@@ -520,18 +553,28 @@ struct Lanes8 {
         _mm_storeu_si128(colourAt, _mm_blendv_epi8(_mm_loadu_si128(colourAt), colours, keep));
         if constexpr (kWriteZ) _mm_storeu_si128(depthAt, _mm_blendv_epi8(_mm_loadu_si128(depthAt), newDepths, keep));
     }
-    // Eight depths at a time, the rest as Lanes4 does them. The depth
-    // values of pixels 0, 1, 4, 5 and of 2, 3, 6, 7 share a register, so
-    // that their high halves come out in pixel order.
-    [[gnu::always_inline]] static uint32_t DepthPass(const uint16_t* row, uint64_t z, uint64_t dz, int32_t n,
-                                                     uint32_t* depths) {
+    // The depth steps, as Lanes4's: the depth values of pixels 0, 1, 4, 5
+    // and of 2, 3, 6, 7 share a register, so that their high halves come
+    // out in pixel order.
+    struct DepthSteps {
+        Lanes4::DepthSteps four;
+        __m256i a, b, eight;
+        explicit DepthSteps(uint64_t d)
+            : four(d),
+              a(_mm256_setr_epi64x(0, int64_t(d), int64_t(4 * d), int64_t(5 * d))),
+              b(_mm256_setr_epi64x(int64_t(2 * d), int64_t(3 * d), int64_t(6 * d), int64_t(7 * d))),
+              eight(_mm256_set1_epi64x(int64_t(8 * d))) {}
+    };
+    // Eight depths at a time, the rest as Lanes4 does them.
+    [[gnu::always_inline]] static uint32_t DepthPass(const uint16_t* row, uint64_t z, const DepthSteps& steps,
+                                                     int32_t n, uint32_t* depths) {
         uint32_t visible = 0;
         int32_t i = 0;
         if (n >= 8) {
-            auto at = [&](uint64_t k) { return int64_t(z + k * dz); };
-            __m256i zA = _mm256_setr_epi64x(at(0), at(1), at(4), at(5));
-            __m256i zB = _mm256_setr_epi64x(at(2), at(3), at(6), at(7));
-            const __m256i step8 = _mm256_set1_epi64x(int64_t(8 * dz));
+            const __m256i first = _mm256_set1_epi64x(int64_t(z));
+            __m256i zA = _mm256_add_epi64(first, steps.a);
+            __m256i zB = _mm256_add_epi64(first, steps.b);
+            const __m256i step8 = steps.eight;
             const __m256i zero = _mm256_setzero_si256(), most = _mm256_set1_epi32(65535);
             for (; i + 8 <= n; i += 8) {
                 __m256i d = _mm256_castps_si256(
@@ -544,9 +587,9 @@ struct Lanes8 {
                 zA = _mm256_add_epi64(zA, step8);
                 zB = _mm256_add_epi64(zB, step8);
             }
-            z += dz * uint64_t(uint32_t(i));
+            z += steps.four.dz * uint64_t(uint32_t(i));
         }
-        if (i < n) visible |= Lanes4::DepthPass(row + i, z, dz, n - i, depths + i) << i;
+        if (i < n) visible |= Lanes4::DepthPass(row + i, z, steps.four, n - i, depths + i) << i;
         return visible;
     }
 };
@@ -880,3 +923,6 @@ void Rasterizer::DrawLine(const RasterVertex& a, const RasterVertex& b) {
 }
 
 }  // namespace velmora
+
+// This file's own (a unity build joins files).
+#undef VELMORA_RASTER_EIGHT_LANES

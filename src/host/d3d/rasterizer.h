@@ -61,7 +61,7 @@ public:
     // The widest lanes this processor and build can shade with: 8 with
     // AVX2, else 4.
     static int WidestLanes();
-    int Lanes() const { return lanes_; }
+    int ShadingLanes() const { return lanes_; }
 
     // The depth target may be null (no depth buffer: depth states are ignored).
     void SetTarget(const RasterTarget& color, const DepthTarget* depth);
@@ -96,9 +96,11 @@ public:
         uint32_t lowerX = 0, lowerStep = 0;  // at row lowerRow
         int32_t lowerRow = 0;
         float x0 = 0, y0 = 0;  // the top vertex, from which attributes are reckoned
+        // Red, green, blue and alpha each side by side (the spans reckon
+        // them together).
         float r0 = 0, g0 = 0, b0 = 0, a0 = 0, sr0 = 0, sg0 = 0, sb0 = 0, f0 = 0;
         float uw0 = 0, vw0 = 0, ow0 = 0;
-        float drx = 0, dry = 0, dgx = 0, dgy = 0, dbx = 0, dby = 0, dax = 0, day = 0;
+        float drx = 0, dgx = 0, dbx = 0, dax = 0, dry = 0, dgy = 0, dby = 0, day = 0;
         float dsrx = 0, dsry = 0, dsgx = 0, dsgy = 0, dsbx = 0, dsby = 0, dfx = 0, dfy = 0;
         float duwx = 0, duwy = 0, dvwx = 0, dvwy = 0, dowx = 0, dowy = 0;
         double z0 = 0, dzx = 0, dzy = 0;

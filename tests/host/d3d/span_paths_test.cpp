@@ -115,9 +115,9 @@ std::vector<int> LaneWidths() {
 }
 
 TEST(SpanLanesTest, TheWidestLanesAreTheProcessorsAndAreUsedByDefault) {
-    EXPECT_EQ(Rasterizer().Lanes(), Rasterizer::WidestLanes());
-    EXPECT_EQ(Rasterizer(4).Lanes(), 4);
-    EXPECT_EQ(Rasterizer(8).Lanes(), Rasterizer::WidestLanes());
+    EXPECT_EQ(Rasterizer().ShadingLanes(), Rasterizer::WidestLanes());
+    EXPECT_EQ(Rasterizer(4).ShadingLanes(), 4);
+    EXPECT_EQ(Rasterizer(8).ShadingLanes(), Rasterizer::WidestLanes());
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
     EXPECT_EQ(Rasterizer::WidestLanes(), __builtin_cpu_supports("avx2") ? 8 : 4);
 #endif
