@@ -65,6 +65,4 @@ void PointAtBearing(const float from[3], float angle, float distance, float y, f
     out[2] = from[2] + distance * std::cos(angle);
 }
 
-float PlanarDistance(const float a[3], const float b[3]) { return std::hypot(b[0] - a[0], b[2] - a[2]); }
-
 }  // namespace velmora

@@ -44,7 +44,5 @@ void UnitWorldPlace(const FortUnit* unit, float out[3]);
 // The point `distance` out from `from` at bearing `angle` (x by its sine,
 // z by its cosine), at height y.
 void PointAtBearing(const float from[3], float angle, float distance, float y, float out[3]);
-// Horizontal distance of two points.
-float PlanarDistance(const float a[3], const float b[3]);
 
 }  // namespace velmora

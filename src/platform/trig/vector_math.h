@@ -22,6 +22,10 @@ float ScalarProjection(const V2& a, const V2& b) {
     return lenA * (dot / (lenA * lenB));
 }
 
+// The straight distance from (ax, az) to (bx, bz) in the ground plane,
+// rounded once from the exact value (no overflow for large coordinates).
+inline float GroundDistance(float ax, float az, float bx, float bz) { return std::hypot(bx - ax, bz - az); }
+
 // Normalises v in place (the length taken in double precision). An all-zero
 // vector is left unchanged.
 template <class V3>

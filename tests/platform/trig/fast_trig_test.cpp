@@ -190,6 +190,31 @@ TEST(VectorTest, ScalarProjection) {
     EXPECT_FLOAT_EQ(ScalarProjection(V2{2, 2}, V2{-1, 1}), 0.0f);
 }
 
+// The ground distance ignores height, takes either order, and is the exact
+// distance rounded once: no float square overflows, underflows or adds a
+// second rounding.
+TEST(VectorTest, GroundDistanceTable) {
+    struct Case {
+        float ax, az, bx, bz;
+        float want;
+    };
+    const Case cases[] = {
+        {1000.0f, -500.0f, 1003.0f, -496.0f, 5.0f},
+        {1003.0f, -496.0f, 1000.0f, -500.0f, 5.0f},
+        {-250.5f, 75.25f, -250.5f, 75.25f, 0.0f},
+        {-2e19f, 0.0f, 2e19f, 3e19f, 5e19f},    // the squares exceed the float range
+        {0.0f, 0.0f, 3e-30f, -4e-30f, 5e-30f},  // the squares fall below it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ax << ", " << c.az << " to " << c.bx << ", " << c.bz);
+        EXPECT_FLOAT_EQ(GroundDistance(c.ax, c.az, c.bx, c.bz), c.want);
+    }
+    // Squaring and adding in float rounds three times and lands one step
+    // above the exact distance here.
+    EXPECT_EQ(GroundDistance(0.0f, 0.0f, 1.1f, 4.9f), float(std::sqrt(double(1.1f) * 1.1f + double(4.9f) * 4.9f)));
+    EXPECT_NE(GroundDistance(0.0f, 0.0f, 1.1f, 4.9f), std::sqrt(1.1f * 1.1f + 4.9f * 4.9f));
+}
+
 TEST(VectorTest, NormalizeAndCross) {
     V3 zero{0, 0, 0};
     NormalizeVector3(zero);
