@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "fort/fort_alerts.h"
 #include "fort/fort_collision.h"
@@ -83,8 +84,7 @@ private:
                 return Refuse(kFortUnitListIndex, length);
         // The units the sender saw in the shot's band are the ones whose
         // shields take the hit here.
-        for (int i = 0; fort->units && i < fort->units->count; ++i)
-            if (auto* unit = static_cast<FortUnit*>(fort->units->data[i])) unit->shield.hit = 0;
+        ForEachFortUnit(fort, [](FortUnit* unit) { unit->shield.hit = 0; });
         for (size_t i = 0; i < n; ++i) listed[i]->shield.hit = 1;
         // The shields take the hit of the shot's type (the message names no
         // owner and no firing fortress).
