@@ -123,13 +123,13 @@ void StartSweepBeam(FortUnit* unit, int32_t, const float* params, int32_t declar
     if (!WeaponSlotOk(unit)) return;
     if (declareOnly == 0) ArmWeaponSlot(unit, UpdateSweepBeam);
     else UnitChannel::SetInt(unit, unit->actionSlot, kChannelTwoFloats, 0);
-    const float duration = WeaponParam(params, 0);
+    const float duration = StartParam(params, 0);
     SetSlotFloat(unit, kSwDuration, duration);
     // A duration of 0 or less ends after one tick: no step to divide out.
     SetSlotFloat(unit, kSwStep, duration > 0.0f ? 1.0f / duration : 0.0f);
     SetSlotFloat(unit, kSwTurn, duration > 0.0f ? kTwoPi / duration : 0.0f);
-    SetSlotFloat(unit, 8, WeaponParam(params, 1));
-    SetSlotFloat(unit, kSwStrength, WeaponParam(params, 2));
+    SetSlotFloat(unit, 8, StartParam(params, 1));
+    SetSlotFloat(unit, kSwStrength, StartParam(params, 2));
     SetSlotFloat(unit, kSwCost, ActionCost(unit));
     SetSlotFloat(unit, kSwTick, 0.0f);
     const float scale = ModelScale(unit);
@@ -169,10 +169,10 @@ void StartContinuousBeam(FortUnit* unit, int32_t, const float* params, int32_t d
     if (!WeaponSlotOk(unit)) return;
     if (declareOnly != 0) {
         unit->fireLatch = 0;
-        SetSlotInt(unit, kCbPeriod, TruncToInt(WeaponParam(params, 0)));
-        SetSlotFloat(unit, kCbReachFactor, ScaledPartValue(unit, WeaponParam(params, 1)));
-        SetSlotFloat(unit, kCbReach, WeaponParam(params, 2));
-        SetSlotFloat(unit, kCbStrength, WeaponParam(params, 3));
+        SetSlotInt(unit, kCbPeriod, TruncToInt(StartParam(params, 0)));
+        SetSlotFloat(unit, kCbReachFactor, ScaledPartValue(unit, StartParam(params, 1)));
+        SetSlotFloat(unit, kCbReach, StartParam(params, 2));
+        SetSlotFloat(unit, kCbStrength, StartParam(params, 3));
         SetSlotInt(unit, kCbCountdown, 1);
         SetSlotFloat(unit, kCbValue, 0.0f);
         UnitChannel::SetInt(unit, unit->actionSlot, kChannelPartValue, 0);

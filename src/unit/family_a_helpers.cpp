@@ -10,6 +10,8 @@
 
 namespace velmora {
 
+float StartParam(const float* params, int i) { return params ? params[i] : 0.0f; }
+
 int StepTowardTarget(FortUnit* unit, float* value, int part, float lower, float upper, float* rate, int endMode) {
     if (!value || !rate) return 0;
     float& v = *value;

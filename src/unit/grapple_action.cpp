@@ -93,8 +93,8 @@ void StartGrapple(FortUnit* unit, int32_t, const float* params, int32_t declareO
     if (!DeviceSlotOk(unit)) return;
     ArmOrDeclareDevice(unit, UpdateGrapple, declareOnly, kDeviceChannelFlags);
     SetSlotInt(unit, kGrPhase, 0);
-    SetSlotFloat(unit, kGrCastRate, HalfStrokeRate(DeviceParam(params, 0)));
-    SetSlotFloat(unit, kGrReelRate, HalfStrokeRate(DeviceParam(params, 1)));
+    SetSlotFloat(unit, kGrCastRate, HalfStrokeRate(StartParam(params, 0)));
+    SetSlotFloat(unit, kGrReelRate, HalfStrokeRate(StartParam(params, 1)));
     SetSlotInt(unit, kGrAnchorSet, 0);
     unit->hookedFort = nullptr;
     unit->grappleDone = 0.0f;

@@ -19,8 +19,6 @@ bool WeaponSlotOk(const FortUnit* unit) {
     return unit && unit->actionSlot >= 0 && unit->actionSlot < kUnitActionSlotCount;
 }
 
-float WeaponParam(const float* params, int i) { return params ? params[i] : 0.0f; }
-
 float ActionCost(const FortUnit* unit) { return unit->rampedValues[kRampEnergyPerShot]; }
 
 bool RaiseFireLatch(FortUnit* unit) {

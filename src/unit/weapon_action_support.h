@@ -20,8 +20,6 @@ inline constexpr float kBeamTail = 13.805f;      // 5.5 hexes added to a beam's 
 void ArmWeaponSlot(FortUnit* unit, UnitUpdateRoutine update);
 // Whether the running slot is one a routine may address.
 bool WeaponSlotOk(const FortUnit* unit);
-// A start's parameter (0 without a block).
-float WeaponParam(const float* params, int i);
 // The energy one action takes (the ramped energy per shot).
 float ActionCost(const FortUnit* unit);
 // The fire latch: set once the energy level reaches the fire threshold;
