@@ -215,6 +215,48 @@ TEST(VectorTest, GroundDistanceTable) {
     EXPECT_NE(GroundDistance(0.0f, 0.0f, 1.1f, 4.9f), std::sqrt(1.1f * 1.1f + 4.9f * 4.9f));
 }
 
+// Segments cross only when each one's ends lie strictly on both sides of
+// the other's line; the crossing's place is given along the first.
+TEST(VectorTest, SegmentsCrossTable) {
+    struct Case {
+        float p[2], q[2], a[2], b[2];
+        bool crosses;
+        float t;
+    };
+    const Case cases[] = {
+        {{-480.0f, 96.0f}, {-472.0f, 96.0f}, {-478.0f, 92.0f}, {-478.0f, 104.0f}, true, 0.25f},
+        {{-472.0f, 96.0f}, {-480.0f, 96.0f}, {-478.0f, 92.0f}, {-478.0f, 104.0f}, true, 0.75f},
+        {{0.0f, 0.0f}, {4.0f, 0.0f}, {4.0f, -1.0f}, {4.0f, 1.0f}, false, 0.0f},    // touches at q
+        {{0.0f, 0.0f}, {4.0f, 0.0f}, {2.0f, 0.0f}, {6.0f, 0.0f}, false, 0.0f},     // on one line
+        {{0.0f, 0.0f}, {4.0f, 0.0f}, {5.0f, -1.0f}, {5.0f, 1.0f}, false, 0.0f},    // beyond q
+        {{0.0f, 0.0f}, {4.0f, 4.0f}, {0.0f, 4.0f}, {4.0f, 0.0f}, true, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p[0] << "," << c.p[1] << " -> " << c.q[0] << "," << c.q[1] << " against "
+                                        << c.a[0] << "," << c.a[1] << " -> " << c.b[0] << "," << c.b[1]);
+        float t = -1.0f;
+        EXPECT_EQ(SegmentsCross(c.p[0], c.p[1], c.q[0], c.q[1], c.a[0], c.a[1], c.b[0], c.b[1], &t), c.crosses);
+        if (c.crosses) EXPECT_FLOAT_EQ(t, c.t);
+        else EXPECT_EQ(t, -1.0f);  // left as it was
+    }
+    // The side value's sign, and the tolerance around the line.
+    EXPECT_GT(LineSide(0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 2.0f), 0.0f);
+    EXPECT_LT(LineSide(0.0f, 0.0f, 1.0f, 0.0f, 0.5f, -2.0f), 0.0f);
+    EXPECT_EQ(SideSign(LineSide(0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 2.0f)), 1);
+    EXPECT_EQ(SideSign(kSideTolerance), 0);
+    EXPECT_EQ(SideSign(-kSideTolerance), 0);
+    EXPECT_EQ(SideSign(2.0f * kSideTolerance), 1);
+    EXPECT_EQ(SideSign(-2.0f * kSideTolerance), -1);
+    EXPECT_FALSE(OppositeSides(0.0f, 1.0f));
+    EXPECT_TRUE(OppositeSides(-0.5f, 1.0f));
+    const float finite[3] = {1.0f, -2.0f, 3.0f};
+    const float nan[3] = {1.0f, std::nanf(""), 3.0f};
+    const float inf[3] = {1.0f, 2.0f, -INFINITY};
+    EXPECT_TRUE(FinitePoint(finite));
+    EXPECT_FALSE(FinitePoint(nan));
+    EXPECT_FALSE(FinitePoint(inf));
+}
+
 TEST(VectorTest, NormalizeAndCross) {
     V3 zero{0, 0, 0};
     NormalizeVector3(zero);
