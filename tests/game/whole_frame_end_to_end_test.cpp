@@ -446,9 +446,10 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
 }
 
 // A game standing still (its clock not moving) draws the same frame over
-// the same pixels: the 16-bit device takes the repeats' pixels instead of
-// drawing them, and the picture shown is the one drawing every frame on
-// the calling thread gives. The 8-bit device draws every frame.
+// the same pixels: the device takes the repeats' pixels instead of drawing
+// them (the 8-bit display's software device draws into a 16-bit target of
+// its own too), and the picture shown is the one drawing every frame on
+// the calling thread gives.
 TEST_P(WholeFrameEndToEnd, AStillFrameIsTakenAsARepeatWithTheDrawnPicture) {
     const Device device = GetParam();
     const std::string name = std::string("velmora_still_frame_") + (device.hardware ? "hw" : "sw") +
@@ -469,10 +470,7 @@ TEST_P(WholeFrameEndToEnd, AStillFrameIsTakenAsARepeatWithTheDrawnPicture) {
     const Shot drawn = Run(device, 8, 0, name + "_drawn", still(1, &drawnTaken));
     EXPECT_EQ(reusing.hash, drawn.hash) << "pictures at " << reusing.picture << " " << drawn.picture;
     EXPECT_EQ(drawnTaken, 0u);
-    if (device.bits == 16)
-        EXPECT_GE(taken, 3u) << "the still frames after the first two are repeats";
-    else
-        EXPECT_EQ(taken, 0u);
+    EXPECT_GE(taken, 3u) << "the still frames after the first few are repeats";
 }
 
 // The pixels of the 3D view whose colour passes a test (16-bit device).
