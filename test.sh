@@ -18,10 +18,12 @@ if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCH
 # quick; the test programs' own files at -O0, which compiles them in about
 # a third less time (their assertions expand to much code for the
 # optimiser and the sanitizers' instrumentation to work through).
-# Each test program's sources are compiled eight at a time as one file:
-# every test file includes GoogleTest, whose parsing and template code cost
-# more than most files' own tests, so the batches save most of the test
-# programs' compile time (file-local names are kept unique per program).
+# Each library's and each test program's sources are compiled eight at a
+# time as one file: the headers they share (and GoogleTest's parsing and
+# template code, which cost more than most test files' own tests) are then
+# worked through once per batch instead of once per file, which saves more
+# than a third of the build's processor time (file-local names are kept
+# unique per library and per program).
 # LLVM's linker, where the machine has it (tools/packages.sh installs it),
 # links the many test programs in about half the default one's time.
 linker=()
@@ -30,7 +32,7 @@ start=$SECONDS
 cmake -S "$here" -B "$build" "${launcher[@]}" "${linker[@]}" -DCMAKE_BUILD_TYPE=Debug \
     -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVELMORA_TEST_CODE_FLAGS=-O0 \
-    -DVELMORA_UNITY_TESTS=ON >/dev/null
+    -DVELMORA_UNITY_TESTS=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 >/dev/null
 echo "test.sh: configured in $((SECONDS - start)) s"
 start=$SECONDS
 cmake --build "$build" -j"$(nproc)"

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/game_music.h"
+#include "demo_world.h"
 #include "support/sound_bank_writer.h"
 #include "support/wav_writer.h"
 #include "support/web_writer.h"
@@ -13,7 +14,7 @@ namespace velmora::demo {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
+constexpr double kPiDouble = 3.14159265358979;
 constexpr uint32_t kRate = 22050;
 
 // The shapes a sound is made of; each bank's samples run through them at a
@@ -36,7 +37,7 @@ std::vector<int16_t> Synthesize(Shape shape, double hertz, int milliseconds, dou
         if (shape == Shape::kRise) f = hertz * (1.0 + t);
         if (shape == Shape::kFall) f = hertz * (2.0 - t);
         if (shape == Shape::kTwoNotes) f = t < 0.5 ? hertz : hertz * 1.5;
-        phase += 2.0 * kPi * f / kRate;
+        phase += 2.0 * kPiDouble * f / kRate;
         double v = std::sin(phase);
         if (shape == Shape::kNoise) {
             noise ^= noise << 13;
@@ -104,13 +105,6 @@ std::vector<uint8_t> ChordLoop(const std::vector<double>& roots, int millisecond
         loop.insert(loop.end(), chord.begin(), chord.end());
     }
     return AsWav(loop);
-}
-
-// The set's path of a name the game opens (".\music\shell\x.wav").
-std::string SetPathOf(std::string name) {
-    if (name.rfind(".\\", 0) == 0) name.erase(0, 2);
-    std::replace(name.begin(), name.end(), '\\', '/');
-    return name;
 }
 
 }  // namespace
