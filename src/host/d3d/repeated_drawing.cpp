@@ -110,6 +110,8 @@ void RepeatedDrawings::Keep(Kept& k, const RecordedDrawing& d, const RasterTarge
     k.hasPixels = false;
 }
 
+namespace {
+
 // The box's colour rows, then its depth rows, each row's bytes in a row.
 template <class Row>
 void ForEachRow(int32_t left, int32_t top, int32_t right, int32_t bottom, uint8_t* pixels, int32_t pitch,
@@ -127,6 +129,8 @@ void ForEachBoxRow(const RasterTarget& color, const DepthTarget* depth, int32_t 
     if (depth)
         ForEachRow(zLeft, zTop, zRight, zBottom, reinterpret_cast<uint8_t*>(depth->pixels), depth->pitch, 2, at, row);
 }
+
+}  // namespace
 
 void RepeatedDrawings::CopyOut(const Box& b, const RasterTarget& color, const DepthTarget* depth,
                                std::vector<uint8_t>& out) {

@@ -22,9 +22,9 @@
 namespace velmora {
 namespace {
 
-constexpr int kSize = 128;
+constexpr int kRepeatSize = 128;
 
-struct Vertex {
+struct RepeatVertex {
     float x, y, z;
     uint32_t colour;
     float u, v;
@@ -32,7 +32,7 @@ struct Vertex {
 
 // 32-byte vertices: screen space (x, y, z, rhw) or lit clip space (x, y,
 // z, reserved).
-std::vector<uint8_t> Bytes(const std::vector<Vertex>& v) {
+std::vector<uint8_t> RepeatBytes(const std::vector<RepeatVertex>& v) {
     std::vector<uint8_t> bytes(v.size() * 32, 0);
     for (size_t i = 0; i < v.size(); ++i) {
         uint8_t* p = bytes.data() + i * 32;
@@ -49,13 +49,13 @@ std::vector<uint8_t> Bytes(const std::vector<Vertex>& v) {
 
 // Rectangles of a grid over the target with gaps between them, two
 // screen-space triangles each, the texture stretched over each.
-std::vector<Vertex> Grid() {
-    std::vector<Vertex> v;
-    for (int y = 0; y < kSize; y += 16)
-        for (int x = 0; x < kSize; x += 16) {
+std::vector<RepeatVertex> RepeatGrid() {
+    std::vector<RepeatVertex> v;
+    for (int y = 0; y < kRepeatSize; y += 16)
+        for (int x = 0; x < kRepeatSize; x += 16) {
             const float l = float(x) + 2, t = float(y) + 2, r = float(x) + 14, b = float(y) + 14;
             const float z = 0.3f + 0.002f * float(x + y);
-            const Vertex c[4] = {{l, t, z, 0xFFFFFFFFu, 0, 0}, {r, t, z, 0xFFFFC0C0u, 1, 0},
+            const RepeatVertex c[4] = {{l, t, z, 0xFFFFFFFFu, 0, 0}, {r, t, z, 0xFFFFC0C0u, 1, 0},
                                  {r, b, z, 0xFFC0FFC0u, 1, 1}, {l, b, z, 0xFFC0C0FFu, 0, 1}};
             for (int i : {0, 1, 2, 0, 2, 3}) v.push_back(c[i]);
         }
@@ -64,8 +64,8 @@ std::vector<Vertex> Grid() {
 
 // A fan of clip-space triangles across the middle, partly outside the
 // view (clipped), nearer than the grid in places.
-std::vector<Vertex> Fan() {
-    std::vector<Vertex> v;
+std::vector<RepeatVertex> RepeatFan() {
+    std::vector<RepeatVertex> v;
     for (int i = 0; i < 12; ++i) {
         const float a = float(i) * 0.5f;
         v.push_back({0.0f, 0.0f, 0.2f, 0xFF2040A0u, 0.5f, 0.5f});
@@ -75,19 +75,19 @@ std::vector<Vertex> Fan() {
     return v;
 }
 
-// Lines across the grid's gaps, nearest of all.
-std::vector<Vertex> Lines() {
-    std::vector<Vertex> v;
+// RepeatLines across the grid's gaps, nearest of all.
+std::vector<RepeatVertex> RepeatLines() {
+    std::vector<RepeatVertex> v;
     for (int i = 0; i < 8; ++i) {
         const float y = float(16 * i) + 0.5f;
         v.push_back({0.0f, y, 0.1f, 0xFFFFFF00u, 0, 0});
-        v.push_back({float(kSize - 1), y + 8.0f, 0.1f, 0xFF00FFFFu, 0, 0});
+        v.push_back({float(kRepeatSize - 1), y + 8.0f, 0.1f, 0xFF00FFFFu, 0, 0});
     }
     return v;
 }
 
 // A display surface with a depth buffer and a device drawing into it.
-struct Stage {
+struct RepeatStage {
     RefPtr<DisplayDevice> dd;
     RefPtr<Surface> target, depth;
     HostDirect3D* d3d = nullptr;
@@ -96,18 +96,18 @@ struct Stage {
     HostTexture* texture = nullptr;
     D3dTextureHandle handle = 0;
 
-    explicit Stage(int threads) {
+    explicit RepeatStage(int threads) {
         EXPECT_EQ(DisplayDevice::Create(nullptr, dd.Out()), DD_OK);
         SurfaceDesc desc;
         desc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
         desc.caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY;
-        desc.width = desc.height = kSize;
+        desc.width = desc.height = kRepeatSize;
         desc.pixelFormat = PixelFormatRgb565();
         EXPECT_EQ(dd->CreateSurface(desc, target.Out()), DD_OK);
         SurfaceDesc zdesc;
         zdesc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_ZBUFFERBITDEPTH;
         zdesc.caps = DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY;
-        zdesc.width = zdesc.height = kSize;
+        zdesc.width = zdesc.height = kRepeatSize;
         zdesc.zBufferBitDepth = 16;
         EXPECT_EQ(dd->CreateSurface(zdesc, depth.Out()), DD_OK);
         EXPECT_EQ(target->AddAttachedSurface(depth.Get()), DD_OK);
@@ -117,7 +117,7 @@ struct Stage {
         d3d->CreateViewport(&viewport);
         device->AddViewport(viewport);
         D3dViewport2Data vp;
-        vp.width = vp.height = kSize;
+        vp.width = vp.height = kRepeatSize;
         viewport->SetViewport2(&vp);
         device->SetCurrentViewport(viewport);
         device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
@@ -126,7 +126,7 @@ struct Stage {
         EXPECT_EQ(texture->GetHandle(device, &handle), kD3dOk);
         Fill(0x0000);
     }
-    ~Stage() {
+    ~RepeatStage() {
         device->DeleteViewport(viewport);
         device->Release();
         viewport->Release();
@@ -155,19 +155,19 @@ struct Stage {
     // One frame as the game draws one: the depth cleared by the viewport,
     // then a scene of textured screen-space rectangles and clip-space
     // triangles.
-    void Frame(const std::vector<Vertex>& grid, const std::vector<Vertex>& fan, const std::vector<Vertex>& lines,
-               const std::function<void(Stage&)>& afterClear) {
-        const D3dRect all{0, 0, kSize, kSize};
+    void Frame(const std::vector<RepeatVertex>& grid, const std::vector<RepeatVertex>& fan,
+               const std::vector<RepeatVertex>& lines, const std::function<void(RepeatStage&)>& afterClear) {
+        const D3dRect all{0, 0, kRepeatSize, kRepeatSize};
         EXPECT_EQ(viewport->Clear(1, &all, D3DCLEAR_ZBUFFER), kD3dOk);
         if (afterClear) afterClear(*this);
         EXPECT_EQ(device->BeginScene(), kD3dOk);
         device->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, handle);
-        const std::vector<uint8_t> g = Bytes(grid), f = Bytes(fan);
+        const std::vector<uint8_t> g = RepeatBytes(grid), f = RepeatBytes(fan);
         EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, g.data(), uint32_t(grid.size()), 0),
                   kD3dOk);
         EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DVT_LVERTEX, f.data(), uint32_t(fan.size()), 0),
                   kD3dOk);
-        const std::vector<uint8_t> l = Bytes(lines);
+        const std::vector<uint8_t> l = RepeatBytes(lines);
         EXPECT_EQ(device->DrawPrimitive(D3DPT_LINELIST, D3DVT_TLVERTEX, l.data(), uint32_t(lines.size()), 0), kD3dOk);
         EXPECT_EQ(device->EndScene(), kD3dOk);
     }
@@ -187,18 +187,19 @@ struct Stage {
 // What changes between two frames: the frame's data, a stage's state
 // (done to both stages alike), or what the frame starts from after its
 // depth clear.
-struct Change {
+struct RepeatChange {
     const char* name;
-    std::function<void(std::vector<Vertex>& grid, std::vector<Vertex>& fan, std::vector<Vertex>& lines)> data;
-    std::function<void(Stage&)> stage;
-    std::function<void(Stage&)> afterClear;
+    using Vertices = std::vector<RepeatVertex>;
+    std::function<void(Vertices& grid, Vertices& fan, Vertices& lines)> data;
+    std::function<void(RepeatStage&)> stage;
+    std::function<void(RepeatStage&)> afterClear;
 };
 
 class RepeatedDrawingTest : public ::testing::TestWithParam<int> {
 protected:
     // Draws the frame on both stages; whether the reusing one took a
     // repeat. Both must hold the same colour and depth bytes after it.
-    bool Frame(const std::function<void(Stage&)>& afterClear = {}) {
+    bool Frame(const std::function<void(RepeatStage&)>& afterClear = {}) {
         const uint64_t reused = reusing_.device->RepeatsReused();
         const uint64_t pixels = reusing_.device->PixelsRasterised();
         reusing_.Frame(grid_, fan_, lines_, afterClear);
@@ -217,8 +218,8 @@ protected:
         return bytes;
     }
 
-    Stage reusing_{GetParam()}, fresh_{1};
-    std::vector<Vertex> grid_ = Grid(), fan_ = Fan(), lines_ = Lines();
+    RepeatStage reusing_{GetParam()}, fresh_{1};
+    std::vector<RepeatVertex> grid_ = RepeatGrid(), fan_ = RepeatFan(), lines_ = RepeatLines();
 };
 
 TEST_P(RepeatedDrawingTest, AFrameRepeatedOverTheSamePixelsIsTakenNotDrawn) {
@@ -236,27 +237,27 @@ TEST_P(RepeatedDrawingTest, AFrameRepeatedOverTheSamePixelsIsTakenNotDrawn) {
 }
 
 TEST_P(RepeatedDrawingTest, AnyChangeDrawsAgainWithTheFreshPicture) {
-    const Change changes[] = {
+    const RepeatChange changes[] = {
         {"one vertex", [](auto& grid, auto&, auto&) { grid[7].x += 1.0f; }, {}, {}},
         {"a clip-space corner", [](auto&, auto& fan, auto&) { fan[4].y += 0.01f; }, {}, {}},
         {"one vertex colour", [](auto& grid, auto&, auto&) { grid[30].colour = 0xFF808080u; }, {}, {}},
         {"a line's end", [](auto&, auto&, auto& lines) { lines[5].y += 3.0f; }, {}, {}},
-        {"the texture's texels under the same handle", {}, [](Stage& s) { s.LoadTexture(0xF800); }, {}},
+        {"the texture's texels under the same handle", {}, [](RepeatStage& s) { s.LoadTexture(0xF800); }, {}},
         {"one render state", {},
-         [](Stage& s) { s.device->SetRenderState(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_DECAL); }, {}},
+         [](RepeatStage& s) { s.device->SetRenderState(D3DRENDERSTATE_TEXTUREMAPBLEND, D3DTBLEND_DECAL); }, {}},
         {"the interface drawn over the view", {},
-         [](Stage& s) {
+         [](RepeatStage& s) {
              DisplayRect r{0, 0, 40, 20};  // over the grid's gaps too, which the frame leaves
              s.Fill(0x07E0, &r);
          },
          {}},
         {"depth left near after the clear", {}, {},
-         [](Stage& s) {
+         [](RepeatStage& s) {
              DisplayRect r{20, 20, 60, 60};
              s.FillDepth(0x0100, &r);
          }},
     };
-    for (const Change& change : changes) {
+    for (const RepeatChange& change : changes) {
         SCOPED_TRACE(change.name);
         // Settled: the frame is taken as a repeat.
         bool settled = false;
