@@ -461,7 +461,7 @@ TEST_P(WholeFrameEndToEnd, AStillFrameIsTakenAsARepeatWithTheDrawnPicture) {
             HostD3DDevice* d = D3DAppGetInfo()->device;
             d->SetRenderThreads(threads);
             const uint64_t before = d->RepeatsReused();
-            for (int i = 0; i < 6; ++i) App.frameFunction();
+            for (int i = 0; i < 8; ++i) App.frameFunction();
             *reused = d->RepeatsReused() - before;
         };
     };

@@ -15,6 +15,8 @@ static_assert(sizeof(ViewportTransform) == 15 * sizeof(float) + 4 * sizeof(int32
 // copying its rectangle's pixels (colour and depth, before and after) does;
 // the work estimate counts pixels covered and set-ups.
 constexpr uint64_t kPixelsPerWork = 8;
+// Its pixels are kept once a drawing came again this many times.
+constexpr uint32_t kRepeatsBeforePixels = 2;
 
 template <class T>
 bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
@@ -107,6 +109,7 @@ void RepeatedDrawings::Keep(Kept& k, const RecordedDrawing& d, const RasterTarge
     k.depthFormat = depth ? *depth : DepthTarget{};
     k.depthFormat.pixels = nullptr;
     k.box = box;
+    k.repeats = 0;
     k.hasPixels = false;
 }
 
@@ -176,9 +179,13 @@ bool RepeatedDrawings::Reuse(const RecordedDrawing& d, const RasterTarget& color
             return true;
         }
         // Seen before, over other pixels: these and what drawing makes of
-        // them are kept for the next time.
-        CopyOut(box, color, depth, k.before);
+        // them are kept for the next time, once it came twice (in a battle
+        // about every other frame repeats the one before, over the pixels
+        // of a picture that differs: it would pay the copies and never use
+        // them).
         k.hasPixels = false;
+        if (++k.repeats < kRepeatsBeforePixels) return false;
+        CopyOut(box, color, depth, k.before);
         pending_ = &k;
         return false;
     }

@@ -76,6 +76,7 @@ private:
         DepthTarget depthFormat{};
         bool hasDepth = false;
         Box box;
+        uint32_t repeats = 0;    // times it came again since kept
         bool hasPixels = false;  // before and after are of one drawing of it
         std::vector<uint8_t> before, after;
         uint64_t lastUse = 0;

@@ -230,7 +230,7 @@ TEST_P(RepeatedDrawingTest, AFrameRepeatedOverTheSamePixelsIsTakenNotDrawn) {
     EXPECT_FALSE(Frame());
     EXPECT_FALSE(Frame());
     bool taken = false;
-    for (int frame = 0; frame < 2 && !taken; ++frame) taken = Frame();
+    for (int frame = 0; frame < 3 && !taken; ++frame) taken = Frame();
     EXPECT_TRUE(taken);
     for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(Frame());
     EXPECT_EQ(fresh_.device->RepeatsReused(), 0u) << "one thread draws as it is called";
@@ -261,7 +261,7 @@ TEST_P(RepeatedDrawingTest, AnyChangeDrawsAgainWithTheFreshPicture) {
         SCOPED_TRACE(change.name);
         // Settled: the frame is taken as a repeat.
         bool settled = false;
-        for (int frame = 0; frame < 4 && !settled; ++frame) settled = Frame();
+        for (int frame = 0; frame < 5 && !settled; ++frame) settled = Frame();
         ASSERT_TRUE(settled);
         const std::vector<uint8_t> last = Fresh();
         if (change.data) change.data(grid_, fan_, lines_);
