@@ -72,7 +72,7 @@ void RedrawGameInterface() {
 }
 
 void RebuildBuildLists() {
-    Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    Fort* fort = FollowedFort();
     if (!fort) return;
     RebuildFortBuildingList(fort, 0);
     RebuildFortBuildingList(fort, 1);

@@ -9,10 +9,11 @@ namespace velmora {
 struct FortUnit;
 
 // Calls visit(FortUnit*) for each unit of the fortress's unit array, in
-// its order; empty slots are skipped.
+// its order; empty slots are skipped. No fortress, or one without a unit
+// array, has none to visit.
 template <typename Visit>
 void ForEachFortUnit(const Fort* fort, Visit visit) {
-    PtrArray* units = fort->units;
+    PtrArray* units = fort ? fort->units : nullptr;
     for (int i = 0; units && i < units->count; ++i)
         if (FortUnit* u = static_cast<FortUnit*>(units->data[i])) visit(u);
 }

@@ -12,6 +12,7 @@
 #include "game/fort_tuning.h"
 #include "game/unit_data.h"
 #include "platform/trig/fast_trig.h"
+#include "platform/trig/vector_math.h"
 #include "world/collision_shape.h"
 #include "world/sector_maps.h"
 
@@ -24,12 +25,6 @@ namespace {
 constexpr float kMaxSweepTicks = 1000.0f;
 // Keeps the widening of an edge's arc above 0 for a fortress of radius 0.
 constexpr float kWideningFloor = 0.001f;
-
-// Side of p against the line a -> b (cross product).
-float Side(float ax, float az, float bx, float bz, float px, float pz) {
-    return (bx - ax) * (pz - az) - (bz - az) * (px - ax);
-}
-bool Opposite(float s1, float s2) { return (s1 < 0 && s2 > 0) || (s1 > 0 && s2 < 0); }
 
 // Whether the edge lies in the range from first forwards to last.
 bool InRange(int32_t edge, int32_t first, int32_t last, int32_t n) {
@@ -64,7 +59,7 @@ void BlockFacingEdge(const Fort& fort, const ShapePart& part, int32_t edge, floa
     const GridPoint& p = part.points[size_t(edge)];
     const GridPoint& q = part.points[size_t((edge + 1) % part.count)];
     // The outlines run anticlockwise in x-z: the outer side is the right.
-    if (!(Side(p.x, p.z, q.x, q.z, fort.x, fort.z) < 0.0f)) return;
+    if (!(LineSide(p.x, p.z, q.x, q.z, fort.x, fort.z) < 0.0f)) return;
     const float px = p.x - fort.x, pz = p.z - fort.z, qx = q.x - fort.x, qz = q.z - fort.z;
     const float bp = FastAtan2(px, pz), bq = FastAtan2(qx, qz);
     const float dp = std::sqrt(px * px + pz * pz), dq = std::sqrt(qx * qx + qz * qz);
@@ -110,12 +105,10 @@ int ClipFortSweepAgainstOutline(ShapePart* outline, Fort* fort, const std::vecto
             const int32_t side = av.quadEdges[k];
             const float* a = quad.corners[side];
             const float* b = quad.corners[(side + 1) % 4];
-            if (!Opposite(Side(p.x, p.z, q.x, q.z, a[0], a[1]), Side(p.x, p.z, q.x, q.z, b[0], b[1]))) continue;
-            const float t1 = Side(a[0], a[1], b[0], b[1], p.x, p.z), t2 = Side(a[0], a[1], b[0], b[1], q.x, q.z);
-            if (!Opposite(t1, t2)) continue;
+            float t;
+            if (!SegmentsCross(p.x, p.z, q.x, q.z, a[0], a[1], b[0], b[1], &t)) continue;
             NoteContactEdge(fort, outline, e);
             if (count < kMaxSweepCrossings) {
-                const float t = t1 / (t1 - t2);
                 points[count][0] = p.x + (q.x - p.x) * t;
                 points[count][1] = p.z + (q.z - p.z) * t;
                 ++count;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "fort/command_unit.h"
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "fort/fort_resources.h"
 #include "fort/fort_tuning_values.h"
@@ -27,12 +28,6 @@ constexpr uint32_t kTechValue[9] = {0, 0, 6000, 15000, 25000, 45000, 80000, 1300
 constexpr uint32_t kCommandValue[5] = {0, 30000, 65000, 110000, 185000};
 
 bool IsCommandUnit(const FortUnit* unit) { return IsCommandUnitType(unit->type); }
-
-template <typename F>
-void ForEachUnit(const Fort* fort, F f) {
-    if (!fort->units) return;
-    for (int i = 0; i < fort->units->count; ++i) f(static_cast<FortUnit*>(fort->units->data[i]));
-}
 
 int64_t UnitValue(const UnitType& type) {
     return int64_t(TruncToInt(type.cost[1])) + TruncToInt(9.0f * type.cost[2]) + TruncToInt(4.0f * type.cost[0]);
@@ -65,7 +60,7 @@ uint32_t ComputeFortValue(const Fort* fort) {
     int64_t v = 9 * int64_t(TruncToInt(fort->rock)) + 4 * int64_t(TruncToInt(fort->crystal)) +
                 int64_t(TruncToInt(fort->ore));
     v += TechValue(fort->techLevel) + CommandUnitValue(fort);
-    ForEachUnit(fort, [&](const FortUnit* unit) {
+    ForEachFortUnit(fort, [&](const FortUnit* unit) {
         if (unit->type && !IsCommandUnit(unit) && !unit->removed) v += UnitValue(*unit->type);
     });
     const int64_t fortifiedValue = 9 * int64_t(TruncToInt(HexCost(true, 2))) +
@@ -125,11 +120,11 @@ void RespendFortBudget(Fort* fort) {
         if (!DowngradeCommandUnit(fort)) break;
     while (over() && fort->techLevel > 1.0f) {
         fort->techLevel = fort->techLevel - 1.0f < 1.0f ? 1.0f : fort->techLevel - 1.0f;
-        ForEachUnit(fort, [&](FortUnit* unit) {
+        ForEachFortUnit(fort, [&](FortUnit* unit) {
             if (unit->type && !IsCommandUnit(unit) && unit->type->techLevel > fort->techLevel + 1.0f) MarkRemoved(unit);
         });
     }
-    ForEachUnit(fort, [&](FortUnit* unit) {
+    ForEachFortUnit(fort, [&](FortUnit* unit) {
         if (over() && unit->type && !IsCommandUnit(unit) && !unit->removed) MarkRemoved(unit);
     });
     if (over()) fort->style = 0;

@@ -12,6 +12,7 @@
 #include "platform/debug/call_trace.h"
 #include "platform/sound/game_sound.h"
 #include "platform/trig/fast_trig.h"
+#include "platform/trig/vector_math.h"
 
 namespace velmora {
 
@@ -27,12 +28,6 @@ Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.z + b.z}; }
 Vec2 operator*(float k, Vec2 a) { return {k * a.x, k * a.z}; }
 float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.z * b.z; }
 float Length(Vec2 a) { return std::sqrt(a.x * a.x + a.z * a.z); }
-
-// Side of p against the line a -> b (cross product).
-float Side(FortOutlinePoint a, FortOutlinePoint b, FortOutlinePoint p) {
-    return (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
-}
-bool Opposite(float s1, float s2) { return (s1 < 0 && s2 > 0) || (s1 > 0 && s2 < 0); }
 
 // A point of the world in the fortress's own frame.
 void ToLocal(const Fort& f, float x, float z, float out[2]) {
@@ -148,11 +143,8 @@ int IntersectFortOutlines(Fort* a, Fort* b) {
         for (int32_t eb : b->worldOutline.listed) {
             if (count >= kMaxOutlineCrossings) break;
             const FortOutlinePoint r = pb[size_t(eb)], s = pb[(size_t(eb) + 1) % pb.size()];
-            const float s1 = Side(p, q, r), s2 = Side(p, q, s);
-            if (!Opposite(s1, s2)) continue;
-            const float t1 = Side(r, s, p), t2 = Side(r, s, q);
-            if (!Opposite(t1, t2)) continue;
-            const float t = t1 / (t1 - t2);
+            float t;
+            if (!SegmentsCross(p.x, p.z, q.x, q.z, r.x, r.z, s.x, s.z, &t)) continue;
             kept[count++] = {p.x + (q.x - p.x) * t, p.z + (q.z - p.z) * t};
         }
     }

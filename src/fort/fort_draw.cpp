@@ -1,4 +1,5 @@
 #include "fort/fort_draw.h"
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort_ground_shadow.h"
 
 #include "fort/fort.h"
@@ -100,10 +101,8 @@ uint32_t DrawFort(Fort* fort, HostD3DDevice* device, const float eye[3]) {
 
 void DrawFortUnits(Fort* fort, RenderBuckets* buckets) {
     if (!fort || !buckets) return;
-    PtrArray* units = fort->units;
-    for (int32_t i = 0; units && i < units->count; ++i) {
-        FortUnit* unit = static_cast<FortUnit*>(units->data[i]);
-        if (!unit || !unit->type) continue;
+    ForEachFortUnit(fort, [buckets](FortUnit* unit) {
+        if (!unit->type) return;
         ModelInstance& instance = unit->drawInstance;
         instance.model = unit->model;
         instance.local = unit->localMatrix;
@@ -112,7 +111,7 @@ void DrawFortUnits(Fort* fort, RenderBuckets* buckets) {
         for (int c = 0; c < kInstanceChannelCount && c < kUnitPartValueCount; ++c)
             instance.channelTimes[c] = unit->partValues[c];
         if (instance.model) buckets->AddInstance(&instance, unit->type->unitClass);
-    }
+    });
     for (MovingObject* object = fort->activeObjects.head; object; object = object->next)
         DrawMovingObject(object, buckets);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "fort/hex_neighbours.h"
 #include "game/hex_cells.h"
@@ -327,8 +328,7 @@ void Fort::GetAimTransform() {
 
 void Fort::InvalidateUnitTransforms() {
     // The units' cached transforms were made from the matrix before.
-    for (int32_t i = 0; units && i < units->count; ++i)
-        if (FortUnit* unit = static_cast<FortUnit*>(units->data[i])) unit->InvalidateTransform();
+    ForEachFortUnit(this, [](FortUnit* unit) { unit->InvalidateTransform(); });
 }
 
 void Fort::UpdateRenderTransform() {

@@ -21,9 +21,6 @@ void ReleaseMatching(Fort* fort, Match match) {
         object = match(object) ? object->Release(0) : object->next;
 }
 
-// A fresh random fraction 0..255/256.
-float U() { return float(GameRand() & 255) / 256.0f; }
-
 MovingObject* Spawn(Fort* fort, HexPos pos, int effect, const float at[3]) {
     const ProjType* type = ProjTypeAt(effect);
     if (!pos.InGrid() || !type || !fort->freeObjects.head) return nullptr;
@@ -78,7 +75,8 @@ MovingObject* Fort::SpawnEffectAtHex(HexPos pos, int effect) {
 MovingObject* Fort::SpawnEffectInHex(HexPos pos, int effect, float y) {
     if (!pos.InGrid()) return nullptr;
     const HexCentre c = HexCellCentre(pos);
-    const float at[3] = {c.x + U() * HexSize - HexHalfSize, y + 0.1f, c.z + U() * HexSize - HexHalfSize};
+    const float at[3] = {c.x + GameRandFraction() * HexSize - HexHalfSize, y + 0.1f,
+                         c.z + GameRandFraction() * HexSize - HexHalfSize};
     if (!authoritative) {
         if (replicator) replicator->SendHexEffect(0, effect, at[0], at[1], at[2]);
         return nullptr;

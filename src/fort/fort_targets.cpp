@@ -1,5 +1,6 @@
 #include "fort/fort_targets.h"
 
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "script/script_vm.h"
 #include "unit/fort_unit.h"
@@ -11,8 +12,7 @@ void ForgetFort(Fort* fort, Fort* other) {
     if (!fort || !other || fort == other) return;
     if (fort->scriptMachine) fort->scriptMachine->ForgetFort(other);
     // Its units' references to the fortress become world points.
-    for (int i = 0; fort->units && i < fort->units->count; ++i)
-        if (FortUnit* unit = static_cast<FortUnit*>(fort->units->data[i])) unit->OnTargetFortLost(other);
+    ForEachFortUnit(fort, [other](FortUnit* unit) { unit->OnTargetFortLost(other); });
     // What the cursor last hit falls back to the fortress itself.
     if (fort->cursorTarget.hitFort == other) fort->cursorTarget.hitFort = fort;
     // The scan lists' entries of a fortress that left play become none;

@@ -34,8 +34,6 @@ constexpr int32_t kAttackAlertType = 2;
 constexpr uint8_t kAttackAlertColourA = 0xF9;
 constexpr uint8_t kAttackAlertColourB = 0xFB;
 
-bool NotOwnedHere(const Fort* fort) { return IsNetworkGame() && !fort->authoritative; }
-
 void SendHexDamage(Fort* fort, int message, HexPos cell, float damage, const MovingObject* projectile) {
     if (fort->replicator) fort->replicator->SendHexDamage(message, cell, damage, projectile);
 }
@@ -92,7 +90,7 @@ void CountHexHit(const MovingObject* projectile) {
 void DamageHexCell(Fort* fort, HexPos cell, float damage, MovingObject* projectile) {
     if (!fort || !cell.InGrid()) return;
     CountHexHit(projectile);
-    if (projectile && NotOwnedHere(fort)) {
+    if (projectile && FortSimulatedElsewhere(fort)) {
         SendHexDamage(fort, kSendHexDamageNeighbours, cell, damage, projectile);
         NoteHit(fort, cell);
         return;
@@ -112,7 +110,7 @@ void DamageHexCell(Fort* fort, HexPos cell, float damage, MovingObject* projecti
 void DamageHexCellAt(Fort* fort, HexPos cell, float damage, MovingObject* projectile) {
     if (!fort || !cell.InGrid()) return;
     CountHexHit(projectile);
-    if (NotOwnedHere(fort)) {
+    if (FortSimulatedElsewhere(fort)) {
         SendHexDamage(fort, kSendHexDamageCell, cell, damage, projectile);
         NoteHit(fort, cell);
         return;
@@ -150,7 +148,7 @@ void ApplyHexDamage(Fort* fort, HexPos cell, float damage, MovingObject* project
     if (fort->damageFlags & kFortNoDamage) damage = 0.0f;
     FortUnit* unit = fort->UnitAt(cell);
     NoteHit(fort, cell);
-    if (projectile && NotOwnedHere(fort)) {
+    if (projectile && FortSimulatedElsewhere(fort)) {
         SendHexDamage(fort, kSendHexDamageUnit, cell, damage, projectile);
         return;
     }
@@ -229,6 +227,5 @@ int32_t ApplyHexDamageSpread(Fort* fort, int32_t x, int32_t y, int32_t damage, i
     MarkUnitDestroyed(fort, unit, pos, excess);
     return 0;
 }
-
 
 }  // namespace velmora

@@ -19,8 +19,6 @@ constexpr int kShieldTypeRow = 6;
 constexpr int kShieldUnitClass = 6;
 constexpr int kShieldAlertKind = 0;
 
-bool NotOwnedHere(const Fort* fort) { return IsNetworkGame() && !fort->authoritative; }
-
 }  // namespace
 
 float AbsorbHexHit(Fort* fort, HexPos cell, float damage, float level, MovingObject* projectile, int* code) {
@@ -61,7 +59,7 @@ float AbsorbHexHit(Fort* fort, HexPos cell, float damage, float level, MovingObj
         damage = holds ? 0.0f : damage - total;
     }
     // 5.
-    if (NotOwnedHere(fort) && fort->replicator)
+    if (FortSimulatedElsewhere(fort) && fort->replicator)
         fort->replicator->SendFortUnitList(cell, damage, level, projectile, damage <= 0.0f ? 1 : 0);
     // 6.
     if (damage <= 0.0f) CountHexHit(projectile);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "game/hex_cells.h"
 #include "game/player_view.h"
@@ -87,10 +88,9 @@ void UpdateCursorTarget() {
     if (!CurrentPlayerView || !CurrentPlayerView->followed) return;
     Fort& own = *CurrentPlayerView->followed;
     bool anyReach = false;
-    for (int32_t i = 0; own.units && i < own.units->count; ++i) {
-        auto* unit = static_cast<FortUnit*>(own.units->data[i]);
-        if (unit && UnitCanReachPoint(own, *unit)) anyReach = true;
-    }
+    ForEachFortUnit(&own, [&](FortUnit* unit) {
+        if (UnitCanReachPoint(own, *unit)) anyReach = true;
+    });
     CursorTarget& target = own.cursorTarget;
     if (!own.hasCursorPoint) {
         own.pickedUnit = nullptr;

@@ -1,5 +1,6 @@
 #include "game/fort_parking.h"
 
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
@@ -94,13 +95,11 @@ void ResetPlayerFortIfPending() {
 }
 
 void CapUnitValuesByType(Fort* fort) {
-    if (!fort || !fort->units) return;
-    for (int32_t i = 0; i < fort->units->count; ++i) {
-        auto* u = static_cast<FortUnit*>(fort->units->data[i]);
-        if (!u || !u->type) continue;
+    ForEachFortUnit(fort, [](FortUnit* u) {
+        if (!u->type) return;
         const float cap = u->type->pair448[0] * u->type->pair448[1];
         if (u->cappedValue > cap) u->cappedValue = cap;
-    }
+    });
 }
 
 }  // namespace velmora

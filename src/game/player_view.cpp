@@ -20,6 +20,8 @@ PlayerView* PlayerViews = nullptr;
 PlayerView* CurrentPlayerView = nullptr;
 PlayerView* EditorView = nullptr;
 
+Fort* FollowedFort() { return CurrentPlayerView ? CurrentPlayerView->followed : nullptr; }
+
 const uint8_t FacingMasks[10] = {63, 1, 8, 35, 28, 34, 20, 38, 15, 57};
 const uint8_t SideExclusionMasks[4] = {12, 6, 10, 0};
 

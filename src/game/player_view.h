@@ -146,6 +146,10 @@ extern PlayerView* PlayerViews;
 extern PlayerView* CurrentPlayerView;
 extern PlayerView* EditorView;
 
+// The fortress the current view follows (null without a view or a
+// fortress to follow).
+Fort* FollowedFort();
+
 // Planar distance between two fortresses, and its square.
 float FortDistance(const Fort& a, const Fort& b);
 float FortDistanceSq(const Fort& a, const Fort& b);

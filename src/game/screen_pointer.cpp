@@ -103,9 +103,7 @@ void PointAtScreenElement(ScriptVM* machine, uint32_t element) {
                   view.top + TruncToInt(float(view.bottom - view.top) * f1));
             return;
         case 41:
-            PointAtHexCell(machine && machine->currentFort ? machine->currentFort
-                                                           : (CurrentPlayerView ? CurrentPlayerView->followed : nullptr),
-                           v0, v1);
+            PointAtHexCell(machine && machine->currentFort ? machine->currentFort : FollowedFort(), v0, v1);
             return;
         default:
             break;

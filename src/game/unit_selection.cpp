@@ -1,5 +1,6 @@
 #include "game/unit_selection.h"
 
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "game/player_view.h"
 // The tree record first: the screen header also declares a routine of its name.
@@ -17,15 +18,6 @@ namespace velmora {
 
 namespace {
 
-Fort* FollowedFort() { return CurrentPlayerView ? CurrentPlayerView->followed : nullptr; }
-
-template <typename F>
-void ForUnits(Fort* fort, F f) {
-    if (!fort || !fort->units) return;
-    for (int32_t i = 0; i < fort->units->count; ++i)
-        if (auto* u = static_cast<FortUnit*>(fort->units->data[i])) f(*u);
-}
-
 constexpr uint8_t kDrawArcBit = 0x2;
 constexpr int32_t kBlinkStart = 5;
 constexpr int32_t kBlinkSpread = 2;
@@ -35,43 +27,43 @@ constexpr int32_t kBlinkSpread = 2;
 void CountSelectedUnits() {
     for (Fort* f = TheFortList.first; f; f = f->next) f->selectedUnitCount = 0;
     Fort* fort = FollowedFort();
-    ForUnits(fort, [fort](FortUnit& u) {
-        const bool marked = (u.selection & (kUnitSelected | kUnitHovered)) != 0;
+    ForEachFortUnit(fort, [fort](FortUnit* u) {
+        const bool marked = (u->selection & (kUnitSelected | kUnitHovered)) != 0;
         if (marked) ++fort->selectedUnitCount;
-        if ((u.flagsByte & kDrawArcBit) && (marked || FiringArcDisplay)) DrawUnitArcOverlay(&u);
+        if ((u->flagsByte & kDrawArcBit) && (marked || FiringArcDisplay)) DrawUnitArcOverlay(u);
     });
 }
 
 void ClearUnitHighlights() {
     for (Fort* f = TheFortList.first; f; f = f->next)
-        ForUnits(f, [](FortUnit& u) {
-            u.selection &= 0xfffdu;
-            u.modelFlags &= ~kModelHovered;
+        ForEachFortUnit(f, [](FortUnit* u) {
+            u->selection &= 0xfffdu;
+            u->modelFlags &= ~kModelHovered;
         });
 }
 
 void SelectAllUnits() {
-    ForUnits(FollowedFort(), [](FortUnit& u) {
-        u.selection |= kUnitSelected;
-        u.modelFlags |= kModelSelected;
+    ForEachFortUnit(FollowedFort(), [](FortUnit* u) {
+        u->selection |= kUnitSelected;
+        u->modelFlags |= kModelSelected;
     });
 }
 
 void UpdateSelectionMarkers() {
     Fort* fort = FollowedFort();
     const bool allUnits = CurrentPlayerView && CurrentPlayerView->viewMode == 3;
-    ForUnits(fort, [](FortUnit& u) { u.markerWord = 0; });
-    ForUnits(fort, [allUnits](FortUnit& u) {
-        if (allUnits || (u.selection & (kUnitSelected | kUnitHovered))) PlaceFortUnitLinks(&u, 0, 0);
-        if (u.blinkCounter <= 0) return;
-        PlaceFortUnitLinks(&u, 0, 0);
-        if (u.blinkCounter == kBlinkSpread && u.energyGroup) {
-            for (int32_t i = 0; i < u.energyGroup->count; ++i) {
-                auto* other = static_cast<FortUnit*>(u.energyGroup->data[i]);
+    ForEachFortUnit(fort, [](FortUnit* u) { u->markerWord = 0; });
+    ForEachFortUnit(fort, [allUnits](FortUnit* u) {
+        if (allUnits || (u->selection & (kUnitSelected | kUnitHovered))) PlaceFortUnitLinks(u, 0, 0);
+        if (u->blinkCounter <= 0) return;
+        PlaceFortUnitLinks(u, 0, 0);
+        if (u->blinkCounter == kBlinkSpread && u->energyGroup) {
+            for (int32_t i = 0; i < u->energyGroup->count; ++i) {
+                auto* other = static_cast<FortUnit*>(u->energyGroup->data[i]);
                 if (other && other->blinkCounter == 0) other->blinkCounter = kBlinkStart;
             }
         }
-        if (--u.blinkCounter == 0) u.blinkCounter = -1;
+        if (--u->blinkCounter == 0) u->blinkCounter = -1;
     });
 }
 
@@ -90,15 +82,15 @@ void SelectUnitsInRect(int32_t x, int32_t y, int32_t w, int32_t h, uint32_t bits
     // cached transforms), since a fortress out of view is not redrawn and
     // the camera moves every frame.
     fort->UpdateRenderTransform();
-    ForUnits(fort, [&](FortUnit& u) {
-        u.UpdateWorldTransform();
-        if (u.screenPoint[2] < 0) return;
-        const int32_t px = u.screenPoint[0], py = u.screenPoint[1];
+    ForEachFortUnit(fort, [&](FortUnit* u) {
+        u->UpdateWorldTransform();
+        if (u->screenPoint[2] < 0) return;
+        const int32_t px = u->screenPoint[0], py = u->screenPoint[1];
         if (px < x || px >= x + w || py < y || py >= y + h) return;
-        if (u.owner && u.owner != fort) return;
-        if (&u == fort->commandUnit) return;
-        u.selection |= bits;
-        u.modelFlags |= bits == kUnitSelected ? kModelSelected : kModelHovered;
+        if (u->owner && u->owner != fort) return;
+        if (u == fort->commandUnit) return;
+        u->selection |= bits;
+        u->modelFlags |= bits == kUnitSelected ? kModelSelected : kModelHovered;
     });
 }
 

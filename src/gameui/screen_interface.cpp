@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/game_clock.h"
 #include "gameui/draw2d/clip_rect.h"
 #include "gameui/draw2d/draw_primitives.h"
 #include "gameui/gui_layout.h"
@@ -22,8 +21,6 @@ MessageLayout& Layout() {
 
 const MessageLayout& CurrentMessageLayout() { return Layout(); }
 void SetMessageLayout(const MessageLayout& layout) { Layout() = layout; }
-
-uint32_t InterfaceNow() { return TheGameClock.Now(); }
 
 std::vector<std::string> BreakMessageText(const char* text, int32_t width) {
     std::vector<std::string> lines;

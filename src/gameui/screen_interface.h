@@ -21,8 +21,6 @@ struct MessageLayout {
 const MessageLayout& CurrentMessageLayout();
 void SetMessageLayout(const MessageLayout& layout);
 
-// The interface clock's time (game time, frozen while the clock is frozen).
-uint32_t InterfaceNow();
 // Breaks the text into lines that fit the width in the message font.
 std::vector<std::string> BreakMessageText(const char* text, int32_t width);
 // The palette colour of a player (0..3) and of an interface colour (others).

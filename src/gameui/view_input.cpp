@@ -61,8 +61,6 @@ constexpr uint32_t kBuildScrap = 5;
 constexpr uint32_t kCellFortified = 0x80000;
 constexpr int32_t kBlinkStart = 5;
 
-Fort* FollowedFort() { return CurrentPlayerView ? CurrentPlayerView->followed : nullptr; }
-
 void ClearTreeHighlight(int32_t all) {
     if (MenuTreeItem* root = MenuTreeRoots[kFortsRoot]) root->ClearTreeHighlight(all);
 }

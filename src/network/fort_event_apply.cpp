@@ -9,6 +9,7 @@
 #include "fort/hex_neighbours.h"
 #include "game/unit_data.h"
 #include "network/fort_notices.h"
+#include "network/live_fort_unit.h"
 #include "network/fort_object_events.h"
 #include "network/fort_replicator.h"
 #include "network/net_game.h"
@@ -67,15 +68,6 @@ bool WirePos(const uint8_t* data, HexPos* pos) {
     return true;
 }
 
-FortUnit* UnitById(Fort* fort, uint32_t id) {
-    if (!fort->units || id == 0) return nullptr;
-    for (int i = 0; i < fort->units->count; ++i) {
-        auto* unit = static_cast<FortUnit*>(fort->units->data[i]);
-        if (unit && unit->netId == id && !unit->destroyed) return unit;
-    }
-    return nullptr;
-}
-
 int Refuse(MessageIndex index, uint32_t id) {
     Trace("Fortress event %d for fortress %u refused.\n", index, id);
     return 0;
@@ -126,7 +118,7 @@ int FortReplicator::ApplyEvent(MessageIndex index, const uint8_t* data, size_t l
             const uint16_t facing = LoadU16LE(rest + 16), type = LoadU16LE(rest + 18), flag = LoadU16LE(rest + 20);
             Fort* owner = ownerId == netId ? f : NetGameRegistry(TheNetGame) ? NetGameRegistry(TheNetGame)->FindFort(ownerId) : nullptr;
             if (!WirePos(rest + 8, &pos) || facing >= kWireFacingCount || type >= kWireUnitTypeCount || !owner ||
-                unitId == 0 || UnitById(f, unitId))
+                unitId == 0 || LiveFortUnitByNetId(f, unitId))
                 return Refuse(index, netId);
             const UnitType* unitType = UnitTypeAt(type);
             if (!unitType) return Refuse(index, netId);
@@ -140,13 +132,13 @@ int FortReplicator::ApplyEvent(MessageIndex index, const uint8_t* data, size_t l
             return 1;
         }
         case kUnitDestroyedIndex: {
-            FortUnit* unit = UnitById(f, LoadU32LE(rest));
+            FortUnit* unit = LiveFortUnitByNetId(f, LoadU32LE(rest));
             if (!unit) return Refuse(index, netId);
             DiscardFortUnit(unit);
             return 1;
         }
         case kUnitDamageStateIndex: {
-            FortUnit* unit = UnitById(f, LoadU32LE(rest));
+            FortUnit* unit = LiveFortUnitByNetId(f, LoadU32LE(rest));
             if (!unit) return Refuse(index, netId);
             unit->previousDamageState = unit->damageState;
             unit->damageState = rest[4];

@@ -15,6 +15,7 @@
 namespace velmora {
 
 bool IsNetworkGame() { return TheNetGame != nullptr; }
+bool FortSimulatedElsewhere(const Fort* fort) { return IsNetworkGame() && !fort->authoritative; }
 
 void RegisterFortNet(Fort* fort, int32_t styleValue, int32_t) {
     if (!fort) return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "fort/fort_alerts.h"
 #include "fort/fort_collision.h"
@@ -9,6 +10,7 @@
 #include "network/fort_event_layout.h"
 #include "network/fort_net.h"
 #include "network/game_message_table.h"
+#include "network/live_fort_unit.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
 #include "network/net_object_map.h"
@@ -28,15 +30,6 @@ namespace {
 int Refuse(MessageIndex index, size_t length) {
     Trace("Fortress notice %d of %zu bytes refused.\n", index, length);
     return 0;
-}
-
-FortUnit* LiveUnit(Fort* fort, uint32_t id) {
-    if (!fort->units || id == 0) return nullptr;
-    for (int i = 0; i < fort->units->count; ++i) {
-        auto* unit = static_cast<FortUnit*>(fort->units->data[i]);
-        if (unit && unit->netId == id && !unit->destroyed) return unit;
-    }
-    return nullptr;
 }
 
 // The shot that caused the notice is gone on the sender's side: here it is
@@ -79,12 +72,11 @@ private:
             return Refuse(kFortUnitListIndex, length);
         FortUnit* listed[255];
         for (size_t i = 0; i < n; ++i)
-            if (!(listed[i] = LiveUnit(fort, LoadU32LE(data + kFortUnitListFixedSize + 4 * i))))
+            if (!(listed[i] = LiveFortUnitByNetId(fort, LoadU32LE(data + kFortUnitListFixedSize + 4 * i))))
                 return Refuse(kFortUnitListIndex, length);
         // The units the sender saw in the shot's band are the ones whose
         // shields take the hit here.
-        for (int i = 0; fort->units && i < fort->units->count; ++i)
-            if (auto* unit = static_cast<FortUnit*>(fort->units->data[i])) unit->shield.hit = 0;
+        ForEachFortUnit(fort, [](FortUnit* unit) { unit->shield.hit = 0; });
         for (size_t i = 0; i < n; ++i) listed[i]->shield.hit = 1;
         // The shields take the hit of the shot's type (the message names no
         // owner and no firing fortress).

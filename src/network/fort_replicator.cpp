@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "game/proj_type.h"
 #include "network/fort_notices.h"
@@ -245,10 +246,9 @@ void FortReplicator::SendFortUnitList(HexPos pos, float damage, float level, con
     // band here (their shield-hit flag set). Whether all was absorbed the
     // owner works out itself.
     std::vector<uint32_t> ids;
-    for (int i = 0; fort && fort->units && i < fort->units->count; ++i) {
-        const auto* unit = static_cast<const FortUnit*>(fort->units->data[i]);
-        if (unit && unit->shield.hit && unit->netId != 0 && ids.size() < 255) ids.push_back(unit->netId);
-    }
+    ForEachFortUnit(fort, [&ids](const FortUnit* unit) {
+        if (unit->shield.hit && unit->netId != 0 && ids.size() < 255) ids.push_back(unit->netId);
+    });
     std::vector<uint8_t> p(kFortUnitListFixedSize + 4 * ids.size());
     StoreU32LE(p.data() + 4, pos.x);
     StoreU32LE(p.data() + 8, pos.y);

@@ -131,6 +131,9 @@ private:
 
 // Whether a network game runs (a NetGame exists).
 bool IsNetworkGame();
+// Whether the fortress is a copy whose owner simulates it on another
+// machine of a network game.
+bool FortSimulatedElsewhere(const Fort* fort);
 
 // Network identity of a fortress. RegisterFortNet gives it its id (taken
 // here for a fortress this machine owns, from the full-fortress record for

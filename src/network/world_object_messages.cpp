@@ -9,6 +9,7 @@
 #include "network/net_session.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/trace.h"
+#include "platform/trig/vector_math.h"
 #include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/jump_gate.h"
@@ -34,8 +35,6 @@ WorldStructure* StructureById(uint32_t id) {
         if (w && w->netId == id) return w;
     return nullptr;
 }
-
-bool FinitePoint(const float p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 // The owner's row of a NetId at level 3.
 PlayerMask OwnerMask(uint32_t netId) { return RowLevelMask(int32_t(netId >> kNetIdRowShift), 3); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/tree_item_classes.h"
@@ -44,13 +45,10 @@ void SettleFort(Fort* fort, int& dropped) {
         if (!entry || entry->fort != fort || entry->record != i || !entry->RecordValid())
             Drop(fort->buildOrders[i].marker, dropped);
     }
-    PtrArray* units = fort->units;
-    for (int i = 0; units && i < units->count; ++i) {
-        auto* unit = static_cast<FortUnit*>(units->data[i]);
-        if (!unit) continue;
+    ForEachFortUnit(fort, [&](FortUnit* unit) {
         const UnitItem* unitRow = HeldRow<UnitItem>(unit->treeNode);
         if (!unitRow || unitRow->unit != unit) Drop(unit->treeNode, dropped);
-    }
+    });
 }
 
 // Unit rows let go of a unit that names another row (or none): nothing

@@ -94,7 +94,7 @@ void DrawCursor() {
 }
 
 void UpdateWeather() {
-    Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    Fort* fort = FollowedFort();
     if (!fort) return;
     WeatherCameraPos[0] = fort->x;
     WeatherCameraPos[1] = TheFortTuning().FlightHeight();

@@ -50,7 +50,7 @@ public:
             if (TheWeatherEffect && !TheWeatherEffect->enabled) {
                 // Turned on: the flakes are scattered around the view again.
                 TheWeatherEffect->enabled = 1;
-                const Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+                const Fort* fort = FollowedFort();
                 if (fort) {
                     const float at[3] = {fort->x, TheFortTuning().FlightHeight(), fort->z};
                     TheWeatherEffect->Scatter(ViewMatrix.m, at);

@@ -7,12 +7,12 @@
 #include "fort/fort.h"
 #include "game/unit_data.h"
 #include "platform/trig/fast_trig.h"
+#include "platform/trig/vector_math.h"
 #include "script/script_vm.h"
 #include "world/link_graph.h"
 #include "world/mountain_shape_list.h"
 #include "world/steering_obstacles.h"
 #include "world/world_model.h"
-#include "script/ground_distance.h"
 
 namespace velmora {
 

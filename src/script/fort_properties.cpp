@@ -13,6 +13,7 @@
 #include "game/unit_data.h"
 #include "platform/base/trunc_to_int.h"
 #include "platform/trig/fast_trig.h"
+#include "platform/trig/vector_math.h"
 #include "script/ai_steering.h"
 #include "script/property_rows.h"
 #include "script/script_neighbours.h"
@@ -20,7 +21,6 @@
 #include "script/script_services.h"
 #include "script/script_vm.h"
 #include "world/world_model.h"
-#include "script/ground_distance.h"
 
 namespace velmora {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/game_clock.h"
 #include "gameui/game_screen_gui.h"
 #include "gameui/screen_interface.h"
 #include "platform/base/run_log.h"
@@ -42,7 +43,7 @@ void ShowGameMessage(ScriptVM* vm, const char* text, uint32_t colourKind) {
     GameScreenGui* screen = TheGameScreenGui;
     if (vm->missionFlag && screen) {
         screen->messagePanelShown = 1;
-        screen->messageHideTime = InterfaceNow() + kMessagePanelMs;
+        screen->messageHideTime = GameClockNow() + kMessagePanelMs;
         screen->RefreshInfoPanel();
         if (screen->infoPanelMode == kMessagePanelModeWithSound) TheScriptServices().playSoundClass(kMessageSoundClass);
         const int lines = LayoutLines();

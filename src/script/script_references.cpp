@@ -91,7 +91,7 @@ Fort* GetFortRef(ScriptVM* vm, uint8_t sel) {
     if (sel == 24) return ai ? ai->targetFort : nullptr;
     if (sel == 25) return vm->currentUnit ? vm->currentUnit->fort : nullptr;
     if (sel == 26) return vm->currentUnit ? vm->currentUnit->owner : nullptr;
-    if (sel == 27) return CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    if (sel == 27) return FollowedFort();
     if (sel == 28) return TheFortList.first;
     if (sel == 29) return vm->currentFort ? vm->currentFort->next : nullptr;
     return nullptr;

@@ -10,6 +10,7 @@
 #include "network/fort_net.h"
 #include "platform/base/trunc_to_int.h"
 #include "platform/trig/fast_trig.h"
+#include "platform/trig/vector_math.h"
 #include "unit/family_a_helpers.h"
 #include "unit/fort_unit.h"
 #include "unit/unit_action_routines.h"
@@ -53,14 +54,14 @@ float SweepFraction(FortUnit* unit) {
     float from[3], to[3];
     unit->GetWorldPoint(1, from);
     unit->GetWorldPoint(2, to);
-    const float length = PlanarDistance(from, to) + kBeamTail;
+    const float length = GroundDistance(from[0], from[2], to[0], to[2]) + kBeamTail;
     const float reach = unit->GetStrength() * (unit->type ? unit->type->scaleRangeFactor : 1.0f);
     float fraction = reach < length ? reach / length : 1.0f;
     if (!unit->local) return fraction;
     PlayUnitSound(unit, kSweepSound);
     float hit[3];
     if (TraceUnitShot(unit, from, to, kBeamTraceType, SlotFloat(unit, kSwStrength), hit))
-        fraction = (PlanarDistance(from, hit) + kBeamTail) / length;
+        fraction = (GroundDistance(from[0], from[2], hit[0], hit[2]) + kBeamTail) / length;
     return fraction;
 }
 
@@ -105,11 +106,11 @@ float BeamPulse(FortUnit* unit) {
     SettleFireLatch(unit);
     float value;
     if (TraceUnitShot(unit, from, to, kBoltTraceType, SlotFloat(unit, kCbStrength), hit)) {
-        value = SlotFloat(unit, kCbReachFactor) * kHitFractionPerUnit * PlanarDistance(from, hit);
+        value = SlotFloat(unit, kCbReachFactor) * kHitFractionPerUnit * GroundDistance(from[0], from[2], hit[0], hit[2]);
     } else {
         // A reach of 0 or less shows the whole beam (no division by it).
         const float reach = SlotFloat(unit, kCbReach);
-        value = reach > 0.0f ? SlotFloat(unit, kCbReachFactor) / reach * PlanarDistance(from, to) : 1.0f;
+        value = reach > 0.0f ? SlotFloat(unit, kCbReachFactor) / reach * GroundDistance(from[0], from[2], to[0], to[2]) : 1.0f;
     }
     return std::min(value, 1.0f);
 }
@@ -122,13 +123,13 @@ void StartSweepBeam(FortUnit* unit, int32_t, const float* params, int32_t declar
     if (!WeaponSlotOk(unit)) return;
     if (declareOnly == 0) ArmWeaponSlot(unit, UpdateSweepBeam);
     else UnitChannel::SetInt(unit, unit->actionSlot, kChannelTwoFloats, 0);
-    const float duration = WeaponParam(params, 0);
+    const float duration = StartParam(params, 0);
     SetSlotFloat(unit, kSwDuration, duration);
     // A duration of 0 or less ends after one tick: no step to divide out.
     SetSlotFloat(unit, kSwStep, duration > 0.0f ? 1.0f / duration : 0.0f);
     SetSlotFloat(unit, kSwTurn, duration > 0.0f ? kTwoPi / duration : 0.0f);
-    SetSlotFloat(unit, 8, WeaponParam(params, 1));
-    SetSlotFloat(unit, kSwStrength, WeaponParam(params, 2));
+    SetSlotFloat(unit, 8, StartParam(params, 1));
+    SetSlotFloat(unit, kSwStrength, StartParam(params, 2));
     SetSlotFloat(unit, kSwCost, ActionCost(unit));
     SetSlotFloat(unit, kSwTick, 0.0f);
     const float scale = ModelScale(unit);
@@ -168,10 +169,10 @@ void StartContinuousBeam(FortUnit* unit, int32_t, const float* params, int32_t d
     if (!WeaponSlotOk(unit)) return;
     if (declareOnly != 0) {
         unit->fireLatch = 0;
-        SetSlotInt(unit, kCbPeriod, TruncToInt(WeaponParam(params, 0)));
-        SetSlotFloat(unit, kCbReachFactor, ScaledPartValue(unit, WeaponParam(params, 1)));
-        SetSlotFloat(unit, kCbReach, WeaponParam(params, 2));
-        SetSlotFloat(unit, kCbStrength, WeaponParam(params, 3));
+        SetSlotInt(unit, kCbPeriod, TruncToInt(StartParam(params, 0)));
+        SetSlotFloat(unit, kCbReachFactor, ScaledPartValue(unit, StartParam(params, 1)));
+        SetSlotFloat(unit, kCbReach, StartParam(params, 2));
+        SetSlotFloat(unit, kCbStrength, StartParam(params, 3));
         SetSlotInt(unit, kCbCountdown, 1);
         SetSlotFloat(unit, kCbValue, 0.0f);
         UnitChannel::SetInt(unit, unit->actionSlot, kChannelPartValue, 0);

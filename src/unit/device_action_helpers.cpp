@@ -20,8 +20,6 @@ void ArmOrDeclareDevice(FortUnit* unit, UnitUpdateRoutine update, int32_t declar
     }
 }
 
-float DeviceParam(const float* params, int i) { return params ? params[i] : 0.0f; }
-
 bool DeviceCharged(FortUnit* unit, bool decided) {
     float values[2] = {decided ? 1.0f : 0.0f, 0.0f};
     if (unit->local) {

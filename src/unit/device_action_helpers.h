@@ -17,8 +17,6 @@ bool DeviceSlotOk(const FortUnit* unit);
 // Armed (update installed, action-idle cleared) when asked to act;
 // declared (its channel of `kind`) otherwise.
 void ArmOrDeclareDevice(FortUnit* unit, UnitUpdateRoutine update, int32_t declareOnly, int kind);
-// Parameter i (0 without a parameter block).
-float DeviceParam(const float* params, int i);
 // The running flag: decided here (and sent), or read from the channel on
 // a copy simulated elsewhere.
 bool DeviceCharged(FortUnit* unit, bool decided);

@@ -40,8 +40,6 @@ constexpr uint32_t kBoostTicks = 10;
 constexpr int kVariantPart = 6;
 constexpr float kVariantPartRate = 0.05f;
 
-float Param(const float* params, int i) { return params ? params[i] : 0.0f; }
-
 void SetPart(FortUnit* unit, int part, float value) {
     if (float* p = UnitPart(unit, part)) *p = value;
 }
@@ -77,7 +75,7 @@ void StartEngine(FortUnit* unit, int32_t variant, const float* params, int32_t d
     InstallActionUpdate(unit, update);
     ClearActionWords(unit);
     SetSlotInt(unit, kEnVariant, variant);
-    SetSlotFloat(unit, kEnCost, Param(params, 0));
+    SetSlotFloat(unit, kEnCost, StartParam(params, 0));
     const bool known = variant >= 0 && variant < kEngineVariants;
     const EngineRecord r = known ? kEngineVariantTable[variant] : EngineRecord{-1, 0, 0, 0, 0, 0, -1, 0, 0, 0, 0};
     SetSlotInt(unit, kEnPartA, r.partA);
@@ -197,12 +195,12 @@ void StartRepairAid(FortUnit* unit, int32_t variant, const float* params, int32_
     ClearActionWords(unit);
     const bool known = variant >= 0 && variant < kRepairAidVariants;
     const RepairAidRecord r = known ? kRepairAidVariantTable[variant] : RepairAidRecord{-1, 0, 0, 0, 0};
-    SetSlotFloat(unit, 0, Param(params, 0));
+    SetSlotFloat(unit, 0, StartParam(params, 0));
     SetSlotInt(unit, 1, r.part);
     SetSlotFloat(unit, 2, ScaledPartValue(unit, r.lower));
     SetSlotFloat(unit, 3, ScaledPartValue(unit, r.upper));
     SetSlotFloat(unit, 4, ScaledPartValue(unit, r.rest));
-    SetSlotFloat(unit, 5, Param(params, 1));
+    SetSlotFloat(unit, 5, StartParam(params, 1));
     SetSlotInt(unit, 6, int32_t(r.weightKind));
     if (declareOnly != 0) UnitChannel::SetInt(unit, unit->actionSlot, kChannelFlags, 2);
 }
@@ -242,12 +240,12 @@ void StartShield(FortUnit* unit, int32_t variant, const float* params, int32_t d
     const bool known = variant >= 0 && variant < kShieldVariants;
     const ShieldRecord r = known ? kShieldVariantTable[variant] : ShieldRecord{-1, 0, 0, 0};
     SetSlotInt(unit, kShVariant, variant);
-    SetSlotFloat(unit, kShStay, Param(params, 0));
+    SetSlotFloat(unit, kShStay, StartParam(params, 0));
     // The absorb parameters: energy to absorbed damage, and the band of
     // squared speeds the shield stops.
-    unit->shield.factor = Param(params, 1);
-    unit->shield.bandLow = Param(params, 2);
-    unit->shield.bandHigh = Param(params, 3);
+    unit->shield.factor = StartParam(params, 1);
+    unit->shield.bandLow = StartParam(params, 2);
+    unit->shield.bandHigh = StartParam(params, 3);
     unit->shield.on = unit->shield.absorbed = 0;
     SetSlotInt(unit, kShPart, r.part);
     SetSlotFloat(unit, kShOn, ScaledPartValue(unit, r.onValue));
@@ -336,12 +334,12 @@ void StartThruster(FortUnit* unit, int32_t variant, const float* params, int32_t
     const bool known = variant >= 0 && variant < kThrusterVariants;
     const ThrusterRecord r = known ? kThrusterVariantTable[variant] : ThrusterRecord{-1, -1, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0};
     const float scale = ModelScale(unit);
-    SetSlotFloat(unit, kThCost, Param(params, 0));
+    SetSlotFloat(unit, kThCost, StartParam(params, 0));
     SetSlotInt(unit, kThNozzle, r.nozzlePart);
     SetSlotInt(unit, kThFlame, r.flamePart);
-    SetSlotFloat(unit, kThSwivel, Param(params, 1) * scale);
+    SetSlotFloat(unit, kThSwivel, StartParam(params, 1) * scale);
     const float distance = unit->at.InGrid() ? HexDistanceTable[unit->at.Index()] : 0.0f;
-    SetSlotFloat(unit, kThThrust, std::max(distance * Param(params, 2), Param(params, 3)));
+    SetSlotFloat(unit, kThThrust, std::max(distance * StartParam(params, 2), StartParam(params, 3)));
     SetSlotFloat(unit, kThFlameRate, r.flameRate * scale);
     SetSlotFloat(unit, kThFlameLower, ScaledPartValue(unit, r.flameLower));
     SetSlotFloat(unit, kThFlameUpper, ScaledPartValue(unit, r.flameUpper));

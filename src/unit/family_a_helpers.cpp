@@ -10,6 +10,8 @@
 
 namespace velmora {
 
+float StartParam(const float* params, int i) { return params ? params[i] : 0.0f; }
+
 int StepTowardTarget(FortUnit* unit, float* value, int part, float lower, float upper, float* rate, int endMode) {
     if (!value || !rate) return 0;
     float& v = *value;
@@ -54,7 +56,7 @@ int TraceUnitShot(FortUnit* unit, const float muzzle[3], const float target[3], 
                   float hit[3]) {
     const ProjType* type = ProjTypeAt(typeIndex);
     if (!unit || !unit->fort || !type || !muzzle || !target) return 0;
-    if (IsNetworkGame() && !unit->fort->authoritative) return 0;
+    if (FortSimulatedElsewhere(unit->fort)) return 0;
     // A shot of its own, on no pool's lists.
     MovingObjectList lists[2];
     MovingObject shot(&lists[0], &lists[1]);

@@ -1,11 +1,14 @@
-// The two helpers every unit action routine shares: stepping a model part
-// value between limits, and one instant shot traced from a muzzle to a
-// target point.
+// The helpers every unit action routine shares: reading a start's
+// parameter, stepping a model part value between limits, and one instant
+// shot traced from a muzzle to a target point.
 #pragma once
 
 namespace velmora {
 
 struct FortUnit;
+
+// A start's parameter i (0 without a parameter block).
+float StartParam(const float* params, int i);
 
 // How StepTowardTarget ends at a limit.
 enum StepEndMode : int {

@@ -45,10 +45,10 @@ void StartFortRepair(FortUnit* unit, int32_t, const float* params, int32_t decla
     if (!DeviceSlotOk(unit)) return;
     ArmOrDeclareDevice(unit, UpdateFortRepair, declareOnly, kDeviceChannelFlags);
     SetSlotInt(unit, 0, kRepairPart);
-    SetSlotFloat(unit, 1, DeviceParam(params, 0));
-    SetSlotFloat(unit, 2, DeviceParam(params, 1));
+    SetSlotFloat(unit, 1, StartParam(params, 0));
+    SetSlotFloat(unit, 2, StartParam(params, 1));
     // A fortress without units shares among one.
-    SetSlotFloat(unit, 4, DeviceParam(params, 1) / float(std::max(1, UnitCount(unit->fort))) * DeviceParam(params, 2));
+    SetSlotFloat(unit, 4, StartParam(params, 1) / float(std::max(1, UnitCount(unit->fort))) * StartParam(params, 2));
     SetSlotFloat(unit, 3, 30.0f * ModelScale(unit));
     SetDevicePart(unit, kRepairPart, 0.0f);
 }
@@ -74,8 +74,8 @@ void UpdateFortRepair(FortUnit* unit) {
 void StartStopField(FortUnit* unit, int32_t, const float* params, int32_t declareOnly) {
     if (!DeviceSlotOk(unit)) return;
     ArmOrDeclareDevice(unit, UpdateStopField, declareOnly, kDeviceChannelFlags);
-    SetSlotFloat(unit, 0, DeviceParam(params, 0));
-    SetSlotFloat(unit, 1, DeviceParam(params, 1));
+    SetSlotFloat(unit, 0, StartParam(params, 0));
+    SetSlotFloat(unit, 1, StartParam(params, 1));
 }
 
 void UpdateStopField(FortUnit* unit) {
@@ -109,12 +109,12 @@ namespace {
 void StartTurnEngine(FortUnit* unit, const float* params, int32_t declareOnly, int part, float reach) {
     if (!DeviceSlotOk(unit)) return;
     ArmOrDeclareDevice(unit, UpdateTurnEngine, declareOnly, kDeviceChannelFlags);
-    const float gain = DeviceParam(params, 3);
-    SetSlotFloat(unit, 7, DeviceParam(params, 0));
-    SetSlotFloat(unit, 3, DeviceParam(params, 1) * gain);
-    SetSlotFloat(unit, 4, (1.0f - DeviceParam(params, 1)) * gain);
-    SetSlotFloat(unit, 5, DeviceParam(params, 2) * gain);
-    SetSlotFloat(unit, 6, (1.0f - DeviceParam(params, 2)) * gain);
+    const float gain = StartParam(params, 3);
+    SetSlotFloat(unit, 7, StartParam(params, 0));
+    SetSlotFloat(unit, 3, StartParam(params, 1) * gain);
+    SetSlotFloat(unit, 4, (1.0f - StartParam(params, 1)) * gain);
+    SetSlotFloat(unit, 5, StartParam(params, 2) * gain);
+    SetSlotFloat(unit, 6, (1.0f - StartParam(params, 2)) * gain);
     const float scale = ModelScale(unit);
     SetSlotFloat(unit, 9, scale);
     SetSlotInt(unit, 8, part);
@@ -218,10 +218,10 @@ void StartFortEffect(FortUnit* unit, int32_t variant, const float* params, int32
     } else {
         SetSlotInt(unit, 4, 0);
     }
-    SetSlotFloat(unit, 0, DeviceParam(params, 0));
-    SetSlotInt(unit, 1, TruncToInt(DeviceParam(params, 1)));
-    SetSlotInt(unit, 2, TruncToInt(DeviceParam(params, 2)));
-    SetSlotFloat(unit, 5, DeviceParam(params, 3));
+    SetSlotFloat(unit, 0, StartParam(params, 0));
+    SetSlotInt(unit, 1, TruncToInt(StartParam(params, 1)));
+    SetSlotInt(unit, 2, TruncToInt(StartParam(params, 2)));
+    SetSlotFloat(unit, 5, StartParam(params, 3));
     SetSlotInt(unit, 3, variant);
     unit->actionFlags |= kActionIdle;
 }
@@ -313,10 +313,10 @@ void StartShieldEffect(FortUnit* unit, int32_t variant, const float* params, int
     ArmOrDeclareDevice(unit, UpdateShieldEffect, declareOnly, kDeviceChannelFlags);
     if (declareOnly == 0 && unit->local && (variant == 0 || variant == 1)) PlayFortSound(unit, kShieldSounds[variant]);
     const float scale = ModelScale(unit);
-    SetSlotFloat(unit, 0, DeviceParam(params, 0));
-    SetSlotInt(unit, 1, TruncToInt(DeviceParam(params, 1)));
-    SetSlotFloat(unit, 2, DeviceParam(params, 2) * scale);
-    SetSlotFloat(unit, 4, DeviceParam(params, 3) * scale);
+    SetSlotFloat(unit, 0, StartParam(params, 0));
+    SetSlotInt(unit, 1, TruncToInt(StartParam(params, 1)));
+    SetSlotFloat(unit, 2, StartParam(params, 2) * scale);
+    SetSlotFloat(unit, 4, StartParam(params, 3) * scale);
     SetSlotInt(unit, 3, variant);
 }
 

@@ -7,6 +7,7 @@
 #include "fort/fort_build_queue.h"
 #include "fort/fort_resources.h"
 #include "fort/hex_damage.h"
+#include "fort/last_attacker.h"
 #include "fort/target_forgetting.h"
 #include "fort/fort_builder.h"
 #include "frontend/front_end_state.h"
@@ -36,7 +37,6 @@ namespace velmora {
 
 namespace {
 
-constexpr uint32_t kSameSideRefreshMs = 30000;
 constexpr uint32_t kTypeStateFlag = 0x2000000;  // the type's flag that gives state flag 2
 constexpr float kNoRebuildTechLevel = 11.0f;    // types of this tech level or more leave no order
 constexpr int kUnitLossEffect = 79;
@@ -276,13 +276,7 @@ void FortUnit::RequestRemoval(int loss, int crater, int rebuild) {
 }
 
 void FortUnit::NoteAttacker(uint8_t attacker) {
-    const uint32_t now = GameClockNow();
-    if (attacker != ownerSlot) {
-        lastAttacker = attacker;
-        lastAttackTime = now;
-    } else if (now - lastAttackTime > kSameSideRefreshMs) {
-        lastAttacker = attacker;
-    }
+    NoteLastAttacker(ownerSlot, attacker, GameClockNow(), lastAttacker, lastAttackTime);
 }
 
 void FortUnit::RebuildNeighbours() {

@@ -16,6 +16,7 @@
 #include "fort/fort.h"
 #include "fort/last_hex_hit.h"
 #include "platform/sound/game_sound.h"
+#include "platform/trig/vector_math.h"
 #include "unit/device_action_helpers.h"
 #include "unit/family_a_helpers.h"
 #include "unit/fort_unit.h"
@@ -65,8 +66,8 @@ bool Cast(FortUnit* unit) {
     if (!TraceUnitShot(unit, from, to, kHookProjType, 0.0f, hit) || !LastHexHit.fort) return false;
     unit->hookedFort = LastHexHit.fort;
     for (int k = 0; k < 3; ++k) unit->hookPoint[k] = hit[k];
-    const float full = std::hypot(to[0] - from[0], to[2] - from[2]);
-    const float struck = std::hypot(hit[0] - from[0], hit[2] - from[2]);
+    const float full = GroundDistance(from[0], from[2], to[0], to[2]);
+    const float struck = GroundDistance(from[0], from[2], hit[0], hit[2]);
     SetDevicePart(unit, kLinePart, full > 0.0f ? std::clamp(struck / full, 0.0f, 1.0f) : 1.0f);
     return true;
 }
@@ -92,8 +93,8 @@ void StartGrapple(FortUnit* unit, int32_t, const float* params, int32_t declareO
     if (!DeviceSlotOk(unit)) return;
     ArmOrDeclareDevice(unit, UpdateGrapple, declareOnly, kDeviceChannelFlags);
     SetSlotInt(unit, kGrPhase, 0);
-    SetSlotFloat(unit, kGrCastRate, HalfStrokeRate(DeviceParam(params, 0)));
-    SetSlotFloat(unit, kGrReelRate, HalfStrokeRate(DeviceParam(params, 1)));
+    SetSlotFloat(unit, kGrCastRate, HalfStrokeRate(StartParam(params, 0)));
+    SetSlotFloat(unit, kGrReelRate, HalfStrokeRate(StartParam(params, 1)));
     SetSlotInt(unit, kGrAnchorSet, 0);
     unit->hookedFort = nullptr;
     unit->grappleDone = 0.0f;

@@ -168,7 +168,7 @@ void StartGroundDrill(FortUnit* unit, int32_t, const float* params, int32_t) {
     if (!DeviceSlotOk(unit)) return;
     unit->actionUpdate[unit->actionSlot] = UpdateGroundDrill;
     const float scale = ModelScale(unit);
-    for (int w = 0; w < 4; ++w) SetSlotFloat(unit, w, DeviceParam(params, w) * scale);
+    for (int w = 0; w < 4; ++w) SetSlotFloat(unit, w, StartParam(params, w) * scale);
     SetParts(unit, 0.0f, 0.0f, 0.0f, 0.0f);
     SetSlotInt(unit, kDrRequested, 0);
     SetSlotInt(unit, kDrShown, 0);

@@ -96,17 +96,17 @@ void StartSpinGun(FortUnit* unit, int32_t, const float* params, int32_t declareO
     if (declareOnly == 0) ArmWeaponSlot(unit, UpdateSpinGun);
     else UnitChannel::SetInt(unit, unit->actionSlot, kChannelFlags, 0);
     const float scale = ModelScale(unit);
-    SetSlotFloat(unit, kSgStrength, WeaponParam(params, 0));
-    SetSlotFloat(unit, kSgThreatDistance, HexSize * WeaponParam(params, 1));
-    SetSlotFloat(unit, kSgUpRate, WeaponParam(params, 2) * scale);
-    SetSlotFloat(unit, kSgDownRate, -WeaponParam(params, 2) * scale);
-    SetSlotFloat(unit, kSgSpinRate, WeaponParam(params, 3) * scale);
+    SetSlotFloat(unit, kSgStrength, StartParam(params, 0));
+    SetSlotFloat(unit, kSgThreatDistance, HexSize * StartParam(params, 1));
+    SetSlotFloat(unit, kSgUpRate, StartParam(params, 2) * scale);
+    SetSlotFloat(unit, kSgDownRate, -StartParam(params, 2) * scale);
+    SetSlotFloat(unit, kSgSpinRate, StartParam(params, 3) * scale);
     SetSlotFloat(unit, 0, 0.0f);
     SetSlotFloat(unit, kSgLimit, 20.0f * scale);
     SetSlotFloat(unit, 2, 1.0f);
     SetSlotInt(unit, kSgState, kSpinIdle);
     SetSlotInt(unit, kSgTicks, 0);
-    SetSlotInt(unit, kSgGap, TruncToInt(WeaponParam(params, 1)));
+    SetSlotInt(unit, kSgGap, TruncToInt(StartParam(params, 1)));
     SetPartValue(unit, kSpinPart, 0.0f);
     const float channel[2] = {0.0f, 0.0f};
     UnitChannel::SetFloats(unit, unit->actionSlot, channel);
@@ -153,10 +153,10 @@ void StartSwingShot(FortUnit* unit, int32_t, const float* params, int32_t declar
         ArmWeaponSlot(unit, UpdateSwingShot);
         PlayFortSound(unit, kSwingSound);
     }
-    SetSlotFloat(unit, 0, ScaledPartValue(unit, WeaponParam(params, 0)));
-    SetSlotFloat(unit, 1, ScaledPartValue(unit, WeaponParam(params, 1)));
-    SetSlotFloat(unit, 2, WeaponParam(params, 2) * ModelScale(unit));
-    SetSlotFloat(unit, 3, WeaponParam(params, 3));
+    SetSlotFloat(unit, 0, ScaledPartValue(unit, StartParam(params, 0)));
+    SetSlotFloat(unit, 1, ScaledPartValue(unit, StartParam(params, 1)));
+    SetSlotFloat(unit, 2, StartParam(params, 2) * ModelScale(unit));
+    SetSlotFloat(unit, 3, StartParam(params, 3));
 }
 
 void UpdateSwingShot(FortUnit* unit) {
@@ -183,8 +183,8 @@ void StartRotaryLauncher(FortUnit* unit, int32_t, const float* params, int32_t d
     const float scale = ModelScale(unit);
     SetSlotFloat(unit, kRlRest, 0.0f);
     SetSlotFloat(unit, kRlTop, 3.0f * scale);
-    SetSlotFloat(unit, kRlRate, WeaponParam(params, 0) * scale);
-    SetSlotInt(unit, kRlPause, TruncToInt(WeaponParam(params, 1)));
+    SetSlotFloat(unit, kRlRate, StartParam(params, 0) * scale);
+    SetSlotInt(unit, kRlPause, TruncToInt(StartParam(params, 1)));
     SetSlotInt(unit, kRlPhase, 0);
     SetSlotInt(unit, kRlPosition, 0);
 }
@@ -234,7 +234,7 @@ void StartTubeSalvo(FortUnit* unit, int32_t, const float* params, int32_t declar
     if (!WeaponSlotOk(unit) || declareOnly != 0) return;
     ArmWeaponSlot(unit, UpdateTubeSalvo);
     SetSlotInt(unit, 0, 0);
-    SetSlotFloat(unit, 1, WeaponParam(params, 0) * ModelScale(unit));
+    SetSlotFloat(unit, 1, StartParam(params, 0) * ModelScale(unit));
 }
 
 void UpdateTubeSalvo(FortUnit* unit) {

@@ -39,8 +39,6 @@ constexpr uint8_t kCrossingTable[9][9] = {
 // The resolver list of each height band index (last b + 4 x current b).
 constexpr uint8_t kBandResolvers[16] = {0, 1, 3, 3, 1, 1, 3, 3, 2, 2, 4, 0, 2, 2, 0, 0};
 
-float FlightBase() { return TheFortTuning().FlightHeight(); }
-float Floor() { return TheFortTuning().GroundLevel(); }
 
 // 0 left of the box, 1 inside (its low edge included), 2 at or beyond its
 // high edge; per axis, as cx + 3 cz.
@@ -51,7 +49,10 @@ int BoxRegion(float x, float z, float cx, float cz, float half) {
 }
 
 // The number of levels (top, base, floor) the height is at or below.
-int HeightBand(float y, float top) { return (y <= top ? 1 : 0) + (y <= FlightBase() ? 1 : 0) + (y <= Floor() ? 1 : 0); }
+int HeightBand(float y, float top) {
+    const FortTuning& tuning = TheFortTuning();
+    return (y <= top ? 1 : 0) + (y <= tuning.FlightHeight() ? 1 : 0) + (y <= tuning.GroundLevel() ? 1 : 0);
+}
 
 bool IsResource(const MovingObject* o) { return (o->groupFlags & kResourceGroupBits) != 0; }
 
@@ -107,7 +108,7 @@ bool PartialDeckCellContains(const Fort* f, HexPos cell, float lx, float lz) {
 }  // namespace
 
 int FortResolverList(float lastY, float y, float highestTop) {
-    const float top = highestTop + FlightBase();
+    const float top = highestTop + TheFortTuning().FlightHeight();
     return kBandResolvers[HeightBand(lastY, top) + 4 * HeightBand(y, top)];
 }
 
@@ -178,10 +179,11 @@ void MovingObject::CollideWithForts() {
 
 int MovingObject::HitFortShield(uint32_t mask) {
     if (type && type->motionKind == 3) return 0;
+    const float flightHeight = TheFortTuning().FlightHeight();
     for (Fort* f = TheFortList.first; f; f = f->next) {
         if (f->index < 0 || f->index >= 32 || !(mask >> f->index & 1u)) continue;
         if (!(f->effectiveFlags & kFortOutlineHits) || f == firingFort || !(f->kindFlags & kFortKindWideShield)) continue;
-        const float dx = position[0] - f->x, dy = position[1] - FlightBase(), dz = position[2] - f->z;
+        const float dx = position[0] - f->x, dy = position[1] - flightHeight, dz = position[2] - f->z;
         if (!(4.0f * (dx * dx + dz * dz + dy * dy) < f->boundingDiameterSq)) continue;
         LastHexHit.fort = f;
         LastHexHit.unit = nullptr;
@@ -197,7 +199,7 @@ int MovingObject::HitFortShield(uint32_t mask) {
 }
 
 int MovingObject::HitFortDeckPlane(uint32_t mask) {
-    const float base = FlightBase();
+    const float base = TheFortTuning().FlightHeight();
     const float y0 = lastCheckedPosition[1], y1 = position[1];
     float t = y1 != y0 ? (base - y0) / (y1 - y0) : 1.0f;
     t = std::fmin(std::fmax(t, 0.0f), 1.0f);

@@ -56,12 +56,12 @@ void StartTether(FortUnit* unit, int32_t, const float* params, int32_t declareOn
     const Fort* target = TetherTarget(unit);
     SetSlotFloat(unit, kTeDistance, fort && target ? FortDistance(*fort, *target) : 0.0f);
     SetSlotFloat(unit, kTeBearing, fort && target ? BearingTo(*fort, *target) - fort->heading : 0.0f);
-    SetSlotFloat(unit, kTeCost, DeviceParam(params, 0));
-    const float gain = DeviceParam(params, 3);
-    SetSlotFloat(unit, 2, DeviceParam(params, 1) * gain);
-    SetSlotFloat(unit, 3, (1.0f - DeviceParam(params, 1)) * gain);
-    SetSlotFloat(unit, 4, DeviceParam(params, 2) * gain);
-    SetSlotFloat(unit, 5, (1.0f - DeviceParam(params, 2)) * gain);
+    SetSlotFloat(unit, kTeCost, StartParam(params, 0));
+    const float gain = StartParam(params, 3);
+    SetSlotFloat(unit, 2, StartParam(params, 1) * gain);
+    SetSlotFloat(unit, 3, (1.0f - StartParam(params, 1)) * gain);
+    SetSlotFloat(unit, 4, StartParam(params, 2) * gain);
+    SetSlotFloat(unit, 5, (1.0f - StartParam(params, 2)) * gain);
     const float scale = ModelScale(unit);
     SetSlotInt(unit, kTePart, kTetherPart);
     SetSlotFloat(unit, kTeRate, scale);

@@ -38,8 +38,6 @@ constexpr uint32_t kSeesAll = 0x80000;           // own kind flag: every fortres
 constexpr uint32_t kSeesAllConditions = 0x200000;
 constexpr uint8_t kMissileCategories[2] = {5, 12};
 
-float Param(const float* params, int i) { return params ? params[i] : 0.0f; }
-
 // No fortress builder (or its live test on) and no reset pending.
 bool AutomaticActionsAllowed() {
     return (!TheFortBuilder || TheFortBuilder->liveTest[0] != 0) && !PlayerFortParked();
@@ -147,8 +145,8 @@ void StartProximityTrigger(FortUnit* unit, int32_t, const float* params, int32_t
     if (!ActionSlotOk(unit)) return;
     InstallActionUpdate(unit, UpdateProximityTrigger);
     ClearActionWords(unit);
-    SetSlotFloat(unit, 0, Param(params, 0));
-    SetSlotFloat(unit, 1, Param(params, 1));
+    SetSlotFloat(unit, 0, StartParam(params, 0));
+    SetSlotFloat(unit, 1, StartParam(params, 1));
     unit->actionFlags |= kActionIdle;
 }
 
@@ -170,9 +168,9 @@ void StartConditionTrigger(FortUnit* unit, int32_t variant, const float* params,
     InstallActionUpdate(unit, UpdateConditionTrigger);
     ClearActionWords(unit);
     SetSlotInt(unit, 0, variant);
-    SetSlotFloat(unit, 1, Param(params, 0));
-    SetSlotFloat(unit, 2, Param(params, 1));
-    SetSlotInt(unit, 3, TruncToInt(Param(params, 2)));
+    SetSlotFloat(unit, 1, StartParam(params, 0));
+    SetSlotFloat(unit, 2, StartParam(params, 1));
+    SetSlotInt(unit, 3, TruncToInt(StartParam(params, 2)));
     SetSlotInt(unit, 4, 0);
 }
 
@@ -251,10 +249,10 @@ void StartInterceptTrigger(FortUnit* unit, int32_t, const float* params, int32_t
     if (!ActionSlotOk(unit)) return;
     InstallActionUpdate(unit, UpdateInterceptTrigger);
     ClearActionWords(unit);
-    SetSlotFloat(unit, 0, Param(params, 0));
-    SetSlotFloat(unit, 1, Param(params, 1) * Param(params, 1));
-    SetSlotInt(unit, 2, TruncToInt(Param(params, 2)));
-    SetSlotInt(unit, 3, TruncToInt(Param(params, 3)) & 31);
+    SetSlotFloat(unit, 0, StartParam(params, 0));
+    SetSlotFloat(unit, 1, StartParam(params, 1) * StartParam(params, 1));
+    SetSlotInt(unit, 2, TruncToInt(StartParam(params, 2)));
+    SetSlotInt(unit, 3, TruncToInt(StartParam(params, 3)) & 31);
     unit->actionFlags |= kActionIdle;
 }
 

@@ -25,9 +25,6 @@ namespace {
 constexpr int kLevelTypeBase[3] = {53, 57, 61};
 constexpr float kTwoPiF = 6.28318531f;
 
-// A fresh random fraction 0..255/256.
-float U() { return float(GameRand() & 255) / 256.0f; }
-
 const DebrisRow& RowAt(int row) { return DebrisRows[row >= 0 && row < kDebrisRowCount ? row : 0]; }
 
 int ResourceIndex(uint32_t bits) {
@@ -57,17 +54,17 @@ MovingObject* Throw(MovingObjectList* pool, int typeIndex, float x, float y, flo
     const DebrisRow& r = RowAt(row);
     float at[3] = {x, y, z};
     if (!matrix) {
-        at[0] += U() * 2.0f * r.jitter - r.jitter;
-        at[2] += U() * 2.0f * r.jitter - r.jitter;
+        at[0] += GameRandFraction() * 2.0f * r.jitter - r.jitter;
+        at[2] += GameRandFraction() * 2.0f * r.jitter - r.jitter;
     }
     MovingObject* o = MovingObject::Launch(pool, type, at, nullptr, 0);
     if (!o) return nullptr;
     o->animationRate *= 1.0f + float(GameRand() & 3) * 0.25f;
     float v[3];
-    v[1] = r.verticalLow + U() * (r.verticalHigh - r.verticalLow);
-    v[0] = r.horizontalLow + U() * (r.horizontalHigh - r.horizontalLow);
+    v[1] = r.verticalLow + GameRandFraction() * (r.verticalHigh - r.verticalLow);
+    v[0] = r.horizontalLow + GameRandFraction() * (r.horizontalHigh - r.horizontalLow);
     if (GameRand() & 64) v[0] = -v[0];
-    v[2] = r.horizontalLow + U() * (r.horizontalHigh - r.horizontalLow);
+    v[2] = r.horizontalLow + GameRandFraction() * (r.horizontalHigh - r.horizontalLow);
     if (GameRand() & 64) v[2] = -v[2];
     if (matrix && resource) {
         v[1] *= 2.0f;
@@ -131,7 +128,7 @@ void SpawnResourceDrop(uint32_t kind, int row, float x, float y, float z, float 
     // 3.
     float left = total;
     for (int i = 0; i < n && left > 0.0f; ++i) {
-        float share = total * (1.0f / float(n)) * (1.0f + 0.8f * U());
+        float share = total * (1.0f / float(n)) * (1.0f + 0.8f * GameRandFraction());
         if (share > left) share = left;
         left -= share;
         int level = -1;
@@ -155,7 +152,8 @@ MovingObject* SpawnEffectAt(int typeIndex, float x, float y, float z, float vx, 
     TraceCall("SpawnEffectAt");
     const ProjType* type = ProjTypeAt(typeIndex);
     if (!type || !FreeObjects[kEffectPool].head) return nullptr;
-    float at[3] = {x + U() * HexSize - HexHalfSize, y + U() * HexSize - HexHalfSize, z + U() * HexSize - HexHalfSize};
+    float at[3] = {x + GameRandFraction() * HexSize - HexHalfSize, y + GameRandFraction() * HexSize - HexHalfSize,
+                   z + GameRandFraction() * HexSize - HexHalfSize};
     if (at[1] < 1.0f) at[1] = 1.0f;
     MovingObject* o = MovingObject::Launch(&FreeObjects[kEffectPool], type, at, nullptr, 0);
     if (o && type->aimMode == 2) {
@@ -179,7 +177,7 @@ void SpawnDebrisRing(Fort* fort, int count, int typeIndex, float x, float y, flo
         o->gravity = 0.0f;
         o->velocity[0] = std::sin(a) * speed;
         o->velocity[2] = std::cos(a) * speed;
-        for (float& v : o->velocity) v *= 1.0f + 0.8f * U();
+        for (float& v : o->velocity) v *= 1.0f + 0.8f * GameRandFraction();
     }
 }
 

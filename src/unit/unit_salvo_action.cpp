@@ -13,6 +13,7 @@
 #include "platform/base/trunc_to_int.h"
 #include "platform/trig/fast_trig.h"
 #include "unit/device_action_helpers.h"
+#include "unit/family_a_helpers.h"
 #include "unit/fort_unit.h"
 #include "unit/unit_action_routines.h"
 #include "unit/unit_signals.h"
@@ -49,13 +50,13 @@ void StartUnitSalvo(FortUnit* unit, int32_t, const float* params, int32_t declar
     const float centre = unit->rampedValues[kArcCentreValue];
     const float half = std::clamp(unit->rampedValues[kSalvoArcHalfWidthValue], 0.0f, kPi);
     SetSlotFloat(unit, kSaCost, unit->rampedValues[kRampEnergyPerShot]);
-    SetSlotInt(unit, kSaPeriod, TruncToInt(DeviceParam(params, 1)));
+    SetSlotInt(unit, kSaPeriod, TruncToInt(StartParam(params, 1)));
     SetSlotInt(unit, kSaCountdown, 1);
-    SetSlotFloat(unit, kSaNear, DeviceParam(params, 2));
-    SetSlotFloat(unit, kSaFar, DeviceParam(params, 3));
+    SetSlotFloat(unit, kSaNear, StartParam(params, 2));
+    SetSlotFloat(unit, kSaFar, StartParam(params, 3));
     SetSlotFloat(unit, kSaTurnFrom, centre - half);
     SetSlotFloat(unit, kSaTurnTo, centre + half);
-    SetSlotInt(unit, kSaCount, TruncToInt(DeviceParam(params, 0)));
+    SetSlotInt(unit, kSaCount, TruncToInt(StartParam(params, 0)));
 }
 
 void UpdateUnitSalvo(FortUnit* unit) {

@@ -30,7 +30,7 @@ namespace {
 // Whether the unit's fortress is the followed one or within the view
 // distance of it.
 bool WithinView(const FortUnit& unit) {
-    const Fort* followed = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    const Fort* followed = FollowedFort();
     if (!unit.fort || !followed) return false;
     if (unit.fort == followed) return true;
     const float dx = unit.fort->x - followed->x, dz = unit.fort->z - followed->z;

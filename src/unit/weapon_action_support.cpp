@@ -19,8 +19,6 @@ bool WeaponSlotOk(const FortUnit* unit) {
     return unit && unit->actionSlot >= 0 && unit->actionSlot < kUnitActionSlotCount;
 }
 
-float WeaponParam(const float* params, int i) { return params ? params[i] : 0.0f; }
-
 float ActionCost(const FortUnit* unit) { return unit->rampedValues[kRampEnergyPerShot]; }
 
 bool RaiseFireLatch(FortUnit* unit) {
@@ -64,7 +62,5 @@ void PointAtBearing(const float from[3], float angle, float distance, float y, f
     out[1] = y;
     out[2] = from[2] + distance * std::cos(angle);
 }
-
-float PlanarDistance(const float a[3], const float b[3]) { return std::hypot(b[0] - a[0], b[2] - a[2]); }
 
 }  // namespace velmora

@@ -20,8 +20,6 @@ inline constexpr float kBeamTail = 13.805f;      // 5.5 hexes added to a beam's 
 void ArmWeaponSlot(FortUnit* unit, UnitUpdateRoutine update);
 // Whether the running slot is one a routine may address.
 bool WeaponSlotOk(const FortUnit* unit);
-// A start's parameter (0 without a block).
-float WeaponParam(const float* params, int i);
 // The energy one action takes (the ramped energy per shot).
 float ActionCost(const FortUnit* unit);
 // The fire latch: set once the energy level reaches the fire threshold;
@@ -44,7 +42,5 @@ void UnitWorldPlace(const FortUnit* unit, float out[3]);
 // The point `distance` out from `from` at bearing `angle` (x by its sine,
 // z by its cosine), at height y.
 void PointAtBearing(const float from[3], float angle, float distance, float y, float out[3]);
-// Horizontal distance of two points.
-float PlanarDistance(const float a[3], const float b[3]);
 
 }  // namespace velmora

@@ -110,7 +110,7 @@ void StartWeaponCycle(FortUnit* unit, int32_t variant, const float* params, int3
     for (int k = 0; k < 2; ++k) SetPartValue(unit, r.startParts[k], ScaledPartValue(unit, r.startValues[k]));
     LoadPhase(unit, r.raiseParts, r.raise);
     const float scale = ModelScale(unit);
-    for (int k = 0; k < 4; ++k) SetSlotFloat(unit, kRates + k, WeaponParam(params, k) * scale);
+    for (int k = 0; k < 4; ++k) SetSlotFloat(unit, kRates + k, StartParam(params, k) * scale);
     SetSlotInt(unit, kPhase, kPhaseRaise);
     if (declareOnly == 0) ArmWeaponSlot(unit, UpdateWeaponCycle);
 }

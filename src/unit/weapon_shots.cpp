@@ -8,6 +8,7 @@
 #include "gameui/overlay/overlay_lines.h"
 #include "platform/base/game_random.h"
 #include "platform/base/trunc_to_int.h"
+#include "platform/trig/vector_math.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 
@@ -99,7 +100,7 @@ void DivertAimToDecoy(const MovingObject* shot, const FortUnit* unit, const floa
     float bestDistance = radius;
     for (const MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next) {
         if (!o->type || o->type->kind != kDecoyKind) continue;
-        const float d = std::hypot(o->position[0] - aim[0], o->position[2] - aim[2]);
+        const float d = GroundDistance(aim[0], aim[2], o->position[0], o->position[2]);
         if (d < bestDistance) bestDistance = d, best = o;
     }
     if (best)
@@ -127,7 +128,7 @@ MovingObject* FireFromUnit(MovingObjectList* freeList, FortUnit* unit, const flo
     if (AimUpwards(o)) return o;
     if (type->aimMode == 1) {
         if (!(unit->type && unit->type->unitClass == kFixedPointModel)) LeadAimForFortMotion(unit, at);
-        const float d = std::hypot(at[0] - position[0], at[2] - position[2]);
+        const float d = GroundDistance(position[0], position[2], at[0], at[2]);
         const float t = FlightTime(type, d, speed);
         AddLineEffect(at, at, TruncToInt(t));  // marks where the shot comes down, while it flies
         AimBallistic(o, at, t);
@@ -150,12 +151,12 @@ MovingObject* FireFromUnitAtFort(MovingObjectList* freeList, FortUnit* unit, con
     // Three passes: where the point will be after the flight time.
     float world[3] = {0.0f, target->height + point[1], 0.0f};
     FortPointToWorld(target->x, target->z, target->heading, point, &world[0], &world[2]);
-    float t = FlightTime(type, std::hypot(world[0] - position[0], world[2] - position[2]), type->seekSpeed);
+    float t = FlightTime(type, GroundDistance(position[0], position[2], world[0], world[2]), type->seekSpeed);
     for (int pass = 0; pass < 3; ++pass) {
         float px, pz, heading;
         PredictFortPose(target, t, &px, &pz, &heading);
         FortPointToWorld(px, pz, heading, point, &world[0], &world[2]);
-        t = FlightTime(type, std::hypot(world[0] - position[0], world[2] - position[2]), type->seekSpeed);
+        t = FlightTime(type, GroundDistance(position[0], position[2], world[0], world[2]), type->seekSpeed);
     }
     float at[3];
     DivertAimToDecoy(o, unit, world, at);
@@ -180,7 +181,7 @@ MovingObject* FireFromStructure(MovingObjectList* freeList, int typeIndex, const
         o->velocity[1] = type->pull;
         o->gravity = 0.0f;
     } else if (type->aimMode == 1) {
-        const float d = std::hypot(at[0] - position[0], at[2] - position[2]);
+        const float d = GroundDistance(position[0], position[2], at[0], at[2]);
         AimBallistic(o, at, FlightTime(type, d, Speed(o, at)));
     }
     return o;

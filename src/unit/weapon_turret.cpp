@@ -173,7 +173,7 @@ void FortUnit::AcquireTarget() {
 }
 
 bool UnderPlayerDirectedFire(const FortUnit* unit) {
-    const Fort* followed = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    const Fort* followed = FollowedFort();
     return followed && unit->fort == followed && unit->owner == followed && followed->hasCursorPoint &&
            (unit->flags & kUnitInArc) != 0;
 }

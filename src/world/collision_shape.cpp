@@ -8,6 +8,7 @@
 #include "fort/fort_outline.h"
 #include "game/fort_tuning.h"
 #include "game/unit_data.h"
+#include "platform/trig/vector_math.h"
 #include "render/instance/model_instance.h"
 #include "unit/moving_object.h"
 #include "unit/structure_health.h"
@@ -19,15 +20,6 @@ namespace velmora {
 WorldContactList WorldContacts;
 
 namespace {
-
-constexpr float kSignTolerance = 0.0001f;
-
-int SignClass(float v) { return v < -kSignTolerance ? -1 : (v > kSignTolerance ? 1 : 0); }
-
-// Cross product (b - a) x (p - a) in x-z.
-float Side(float ax, float az, float bx, float bz, float px, float pz) {
-    return (bx - ax) * (pz - az) - (bz - az) * (px - ax);
-}
 
 // The ends lie on different sides of the line, or exactly one touches it.
 bool SignsCross(int s1, int s2) { return s1 != s2 && s1 * s2 <= 0; }
@@ -217,7 +209,7 @@ void CollisionShape::TestFortress(Fort* fort) {
                     }
                 }
                 if (!across[k]) continue;
-                const float t1 = Side(ax[k], az[k], bx[k], bz[k], p.x, p.z), t2 = Side(ax[k], az[k], bx[k], bz[k], q.x, q.z);
+                const float t1 = LineSide(ax[k], az[k], bx[k], bz[k], p.x, p.z), t2 = LineSide(ax[k], az[k], bx[k], bz[k], q.x, q.z);
                 if (!((t1 < 0 && t2 > 0) || (t1 > 0 && t2 < 0))) continue;
                 const float t = t1 / (t1 - t2);
                 if (!WorldContacts.Add(p.x + (q.x - p.x) * t, p.z + (q.z - p.z) * t, &part, e)) return;
@@ -313,11 +305,11 @@ int CollisionShape::TestMovingObject(MovingObject* object, int32_t partIndex) {
             const GridPoint& q = part.points[size_t((i + 1) % n)];
             const float ex = q.x - p.x, ez = q.z - p.z;
             if (ex * mz - ez * mx < 0.0f) continue;  // leaving the shape
-            if (!SignsCross(SignClass(Side(p.x, p.z, q.x, q.z, prev[0], prev[2])),
-                            SignClass(Side(p.x, p.z, q.x, q.z, pos[0], pos[2]))))
+            if (!SignsCross(SideSign(LineSide(p.x, p.z, q.x, q.z, prev[0], prev[2])),
+                            SideSign(LineSide(p.x, p.z, q.x, q.z, pos[0], pos[2]))))
                 continue;
-            if (!SignsCross(SignClass(Side(prev[0], prev[2], pos[0], pos[2], p.x, p.z)),
-                            SignClass(Side(prev[0], prev[2], pos[0], pos[2], q.x, q.z))))
+            if (!SignsCross(SideSign(LineSide(prev[0], prev[2], pos[0], pos[2], p.x, p.z)),
+                            SideSign(LineSide(prev[0], prev[2], pos[0], pos[2], q.x, q.z))))
                 continue;
             found = i;
         }

@@ -15,6 +15,7 @@
 #include "platform/base/game_random.h"
 #include "platform/debug/call_trace.h"
 #include "platform/sound/game_sound.h"
+#include "platform/trig/vector_math.h"
 #include "render/instance/model_instance.h"
 #include "render/model/model_records.h"
 #include "unit/moving_object.h"
@@ -30,13 +31,6 @@ constexpr uint32_t kFirstScanSpreadMs = 3000;
 constexpr float kTerrainTouchMargin = 2.0f;
 
 bool InShapeBox(const float box[4], float x, float z) { return x >= box[0] && x <= box[1] && z >= box[2] && z <= box[3]; }
-
-// Cross product (b - a) x (p - a) in x-z.
-float Side(float ax, float az, float bx, float bz, float px, float pz) {
-    return (bx - ax) * (pz - az) - (bz - az) * (px - ax);
-}
-
-bool Opposite(float a, float b) { return (a < 0 && b > 0) || (a > 0 && b < 0); }
 
 }  // namespace
 
@@ -178,10 +172,8 @@ bool JumpGate::CrossesRing(Fort* fort) {
         for (int32_t f : fort->worldOutline.listed) {
             const FortOutlinePoint& a = fp[size_t(f)];
             const FortOutlinePoint& b = fp[(size_t(f) + 1) % fn];
-            if (!Opposite(Side(p.x, p.z, q.x, q.z, a.x, a.z), Side(p.x, p.z, q.x, q.z, b.x, b.z))) continue;
-            const float t1 = Side(a.x, a.z, b.x, b.z, p.x, p.z), t2 = Side(a.x, a.z, b.x, b.z, q.x, q.z);
-            if (!Opposite(t1, t2)) continue;
-            const float t = t1 / (t1 - t2);
+            float t;
+            if (!SegmentsCross(p.x, p.z, q.x, q.z, a.x, a.z, b.x, b.z, &t)) continue;
             crossed = true;
             WorldContacts.Add(p.x + (q.x - p.x) * t, p.z + (q.z - p.z) * t, &ring, e);
         }

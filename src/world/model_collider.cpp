@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/base/byte_io.h"
+#include "platform/trig/vector_math.h"
 
 namespace velmora {
 
@@ -14,10 +15,6 @@ namespace {
 
 // Filled once per run by InitInsideTriangleTable.
 bool g_insideTableFilled = false;
-
-constexpr float kSignTolerance = 0.0001f;
-
-int SignWithTolerance(float v) { return v < -kSignTolerance ? -1 : (v > kSignTolerance ? 1 : 0); }
 
 // The side of p relative to the x-z line a -> b.
 float Cross2DXZ(float px, float pz, const float* a, const float* b) {
@@ -141,9 +138,9 @@ std::unique_ptr<HeightGrid> ModelCollider::BuildGrid(float c, float d, bool stop
                 const float nx = e1z * e2y - e1y * e2z;
                 const float nz = e1y * e2x - e1x * e2y;
                 const float height = (ny * C[1] + nx * C[0] + nz * C[2] - nx * x - nz * z) / ny;
-                const int s0 = SignWithTolerance(Cross2DXZ(x, z, A, B));
-                const int s1 = SignWithTolerance(Cross2DXZ(x, z, B, C));
-                const int s2 = SignWithTolerance(Cross2DXZ(x, z, C, A));
+                const int s0 = SideSign(Cross2DXZ(x, z, A, B));
+                const int s1 = SideSign(Cross2DXZ(x, z, B, C));
+                const int s2 = SideSign(Cross2DXZ(x, z, C, A));
                 if (!InsideTriangleTable[(s0 * 3 + s1) * 3 + s2 + 13]) continue;
                 const float cell = grid->GetSample(i, j);
                 if (alternative ? height < cell : height > cell) grid->SetSample(i, j, height);

@@ -1,7 +1,6 @@
 #include "world/world_deposits.h"
 
-#include <cmath>
-
+#include "platform/trig/vector_math.h"
 #include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include "world/world_model.h"
@@ -15,10 +14,6 @@ bool Live(const StructureHealth* h) {
     return h && h->object && h->object->hitPoints != 0.0f && h->object->typeParams[kDepositSalvageParam] != 0.0f;
 }
 
-float PlanarDistance(const WorldObject& o, float x, float z) {
-    return std::hypot(o.position[0] - x, o.position[2] - z);
-}
-
 }  // namespace
 
 StructureHealth* NearestDeposit(float x, float z, float* distance) {
@@ -26,7 +21,7 @@ StructureHealth* NearestDeposit(float x, float z, float* distance) {
     float bestDistance = kNoDepositDistance;
     for (StructureHealth* h : StructureHealthRecords) {
         if (!Live(h)) continue;
-        const float d = PlanarDistance(*h->object, x, z);
+        const float d = GroundDistance(x, z, h->object->position[0], h->object->position[2]);
         if (d < bestDistance) {
             bestDistance = d;
             best = h;
@@ -40,7 +35,7 @@ void TakeFromDeposits(const float point[3], float amount, float inner, float out
     if (!(amount > 0.0f)) return;
     for (StructureHealth* h : StructureHealthRecords) {
         if (!Live(h)) continue;
-        const float d = PlanarDistance(*h->object, point[0], point[2]);
+        const float d = GroundDistance(point[0], point[2], h->object->position[0], h->object->position[2]);
         float share = 0.0f;
         if (d <= inner) share = 1.0f;
         else if (d < outer) share = (outer - d) / (outer - inner);

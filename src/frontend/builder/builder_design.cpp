@@ -50,7 +50,7 @@ void ClearAmounts(Fort* fort) { fort->crystal = fort->ore = fort->rock = 0.0f; }
 
 }  // namespace
 
-Fort* BuilderFort() { return CurrentPlayerView ? CurrentPlayerView->followed : nullptr; }
+Fort* BuilderFort() { return FollowedFort(); }
 
 void InitialiseBuilderFort(FortBuilder& b, Fort* fort) {
     if (!fort) return;
@@ -166,7 +166,7 @@ bool StartTestDrive(FortBuilder& b, Fort* fort) {
         return false;
     }
     b.modified = modified;
-    b.keptFollowed = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    b.keptFollowed = FollowedFort();
     GameSound().PlaySoundKey(kSoundAccepted);
     b.liveTest[0] = 1;
     b.mode = 1;

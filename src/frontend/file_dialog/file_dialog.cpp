@@ -370,7 +370,7 @@ bool FileDialog::Save(const MenuListEntry& e) {
     loadOrSaveFailed = false;
     bool ok = false;
     if ((owner == kFileDialogOptions || owner == kFileDialogInGame) && IsKind(".for")) {
-        Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+        Fort* fort = FollowedFort();
         if (fort) {
             char name[kFileNameCapacity + 1] = {};
             std::memcpy(name, e.name, strnlen(e.name, kFileNameCapacity));

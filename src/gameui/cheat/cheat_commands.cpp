@@ -58,8 +58,6 @@ constexpr ToggleMessages kToggleMessages[kToggleCount] = {
     {"Cheat- super cow enabled.", "Cheat- super cow disabled."},
 };
 
-Fort* CheatFort() { return CurrentPlayerView ? CurrentPlayerView->followed : nullptr; }
-
 bool EqualNoCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
         if (std::tolower(uint8_t(*a)) != std::tolower(uint8_t(*b))) return false;
@@ -68,7 +66,7 @@ bool EqualNoCase(const char* a, const char* b) {
 
 // Cheats 1-4: the fort's floatstone, not in the builder's tree screen.
 const char* AddResources(int n) {
-    Fort* fort = CheatFort();
+    Fort* fort = FollowedFort();
     if (!fort || BuilderTreeMode()) return CheatResult;
     switch (n) {
         case 1:
@@ -83,7 +81,7 @@ const char* AddResources(int n) {
 }
 
 const char* RaiseTechLevel() {
-    Fort* fort = CheatFort();
+    Fort* fort = FollowedFort();
     if (!fort || BuilderFlag) return CheatResult;
     if (fort->techLevel >= kMaxCheatTechLevel) return "Cheat- Tech Level cannot be raised above 8.0.";
     fort->techLevel += 1.0f;
@@ -114,7 +112,7 @@ const char* ApplyCheat(int n) {
         case 3:
         case 4: return AddResources(n);
         case 5: {
-            Fort* fort = CheatFort();
+            Fort* fort = FollowedFort();
             if (!fort || BuilderFlag) return CheatResult;
             return UpgradeCommandUnit(fort) ? "Cheat- Command Center size raised."
                                             : "Cheat- Command Center size may not be raised.";
@@ -136,7 +134,7 @@ const char* ApplyCheat(int n) {
             if (Score) SetGoalsAndWon(n == 10 ? 1 : 0);
             return CheatResult;
         default: {
-            Fort* fort = CheatFort();
+            Fort* fort = FollowedFort();
             if (!fort) return CheatResult;
             const int toggle = n - kFirstToggleCheat;
             fort->cheatFlags ^= 1u << toggle;

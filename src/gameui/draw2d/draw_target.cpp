@@ -4,6 +4,21 @@
 
 namespace velmora {
 
+namespace {
+
+// A row table for `pitch` reaching at least `height` rows: rebuilt when the
+// pitch changed or the rows fall short, never shrunk.
+void KeepRowTable(std::vector<int32_t>& offsets, int32_t& keptPitch, int32_t pitch, int32_t height) {
+    const size_t wanted = size_t(std::max(height, 0));
+    if (pitch == keptPitch && wanted <= offsets.size()) return;
+    const size_t rows = std::max(wanted, offsets.size());
+    offsets.resize(rows);
+    for (size_t y = 0; y < rows; ++y) offsets[y] = int32_t(y) * pitch;
+    keptPitch = pitch;
+}
+
+}  // namespace
+
 DrawTargetState DrawTarget;
 uint16_t GuiPalette16[256];
 uint16_t HalfColourMask = 0xF7DE;
@@ -54,26 +69,14 @@ void FillDrawRowTables(int32_t height, int32_t pitchPixels, int32_t zPitch) {
 }
 
 void AttachDrawTarget(void* pixels, int32_t pitchBytes, int32_t width, int32_t height) {
-    const int32_t pitch = pitchBytes / DrawTarget.bytesPerPixel;
-    if (pitch != DrawTarget.pitchPixels || size_t(std::max(height, 0)) > DrawTarget.rowOffsets.size()) {
-        const size_t rows = std::max(size_t(std::max(height, 0)), DrawTarget.rowOffsets.size());
-        DrawTarget.rowOffsets.resize(rows);
-        for (size_t y = 0; y < rows; ++y) DrawTarget.rowOffsets[y] = int32_t(y) * pitch;
-        DrawTarget.pitchPixels = pitch;
-    }
+    KeepRowTable(DrawTarget.rowOffsets, DrawTarget.pitchPixels, pitchBytes / DrawTarget.bytesPerPixel, height);
     DrawTarget.pixelBase = pixels;
     DrawTarget.width = width;
     DrawTarget.height = height;
 }
 
 void AttachDepthTarget(uint16_t* depth, int32_t pitchBytes, int32_t width, int32_t height) {
-    const int32_t pitch = pitchBytes / 2;
-    if (pitch != DrawTarget.zPitch || size_t(std::max(height, 0)) > DrawTarget.zRowOffsets.size()) {
-        const size_t rows = std::max(size_t(std::max(height, 0)), DrawTarget.zRowOffsets.size());
-        DrawTarget.zRowOffsets.resize(rows);
-        for (size_t y = 0; y < rows; ++y) DrawTarget.zRowOffsets[y] = int32_t(y) * pitch;
-        DrawTarget.zPitch = pitch;
-    }
+    KeepRowTable(DrawTarget.zRowOffsets, DrawTarget.zPitch, pitchBytes / 2, height);
     DrawTarget.zBase = depth;
     DrawTarget.zWidth = width;
     DrawTarget.zHeight = height;

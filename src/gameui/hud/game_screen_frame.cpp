@@ -49,8 +49,6 @@ constexpr int kBorderColour = 36;
 
 const GuiSprite& Hud(int n) { return CurrentGuiSprites.main[n]; }
 
-Fort* FollowedFort() { return CurrentPlayerView ? CurrentPlayerView->followed : nullptr; }
-
 bool WideScreen() { return CurrentGuiLayout && CurrentGuiLayout->width > 640; }
 
 bool HasSprites() { return CurrentGuiSprites.main != nullptr; }

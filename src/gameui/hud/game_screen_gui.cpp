@@ -33,9 +33,6 @@ GameScreenGui* TheGameScreenGui = nullptr;
 
 namespace {
 
-// The camera's followed fort, or null.
-Fort* ViewedFort() { return CurrentPlayerView ? CurrentPlayerView->followed : nullptr; }
-
 // Whether the display shows frames through a two-page flip chain: each
 // page then needs every change copied into it.
 bool PageFlipping() {
@@ -120,7 +117,7 @@ void GameScreenGui::CheckScreenState() {
         if (PlayerFortParked()) bits |= kScreenPendingReset;
     }
     if (CameraCommandMode() == 0) bits |= kScreenSelectionMode;
-    if (Fort* fort = ViewedFort()) {
+    if (Fort* fort = FollowedFort()) {
         bits |= kScreenFollowsFort;
         if (fort->effectiveFlags & kFortFlagWorldMarkers) bits |= kScreenFortMarkers;
     }
@@ -167,7 +164,7 @@ void GameScreenGui::UpdateOreRockCrystal() {
     panelMask &= ~uint32_t(kMaskOre | kMaskRock | kMaskCrystal);
     if (appliedViewMode != 0 || HudBuilderTreeMode()) return;
     if (fullRedraw) panelMask |= kMaskOre | kMaskRock | kMaskCrystal;
-    const Fort* fort = ViewedFort();
+    const Fort* fort = FollowedFort();
     if (!fort) return;
     const int32_t values[3] = {int32_t(fort->ore), int32_t(fort->rock), int32_t(fort->crystal)};
     int32_t* shown[3] = {&shownOre, &shownRock, &shownCrystal};

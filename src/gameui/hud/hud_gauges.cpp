@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "fort/fort.h"
+#include "game/player_view.h"
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/hud/hud_panel_kit.h"
@@ -73,7 +74,7 @@ void UpdateHeadingTape(GameScreenGui& gui) {
     gui.panelMask &= ~uint32_t(kMaskHeadingTape);
     if (HudBuilderTreeMode() || gui.appliedViewMode == 2) return;
     const bool full = gui.fullRedraw != 0;
-    const Fort* fort = hud::FollowedFort();
+    const Fort* fort = FollowedFort();
     if (!fort) {
         if (full) gui.panelMask |= kMaskHeadingTape;
         return;
@@ -155,7 +156,7 @@ void UpdateSpeed(GameScreenGui& gui) {
     gui.panelMask &= ~uint32_t(kMaskSpeed);
     if (gui.appliedViewMode != 0 || HudBuilderTreeMode()) return;
     const bool full = gui.fullRedraw != 0;
-    const Fort* fort = hud::FollowedFort();
+    const Fort* fort = FollowedFort();
     if (!fort) {
         if (full) gui.panelMask |= kMaskSpeed;
         return;
@@ -184,7 +185,7 @@ void UpdateWind(GameScreenGui& gui) {
     gui.panelMask &= ~uint32_t(kMaskWindStrength | kMaskWindDirection);
     if (HudBuilderTreeMode()) return;
     const bool full = gui.fullRedraw != 0;
-    const Fort* fort = hud::FollowedFort();
+    const Fort* fort = FollowedFort();
     if (!fort) {
         if (full) gui.panelMask |= kMaskWindStrength | kMaskWindDirection;
         return;

@@ -25,8 +25,6 @@ bool HaveSprites() { return CurrentGuiSprites.main != nullptr; }
 
 const HudPanelLayout& Layout() { return CurrentGuiLayout ? CurrentGuiLayout->hud : kNoLayout; }
 
-Fort* FollowedFort() { return CurrentPlayerView ? CurrentPlayerView->followed : nullptr; }
-
 float CameraHeading() { return CurrentPlayerView ? CurrentPlayerView->cameraAngles[1] : 0.0f; }
 
 bool HalfFrameDue(int32_t& stamp, bool fullRedraw) {
@@ -62,7 +60,5 @@ void RightAlignedText(int font, uint8_t colour, int32_t x, int32_t y, const char
 }
 
 uint8_t Colour(int entry) { return entry >= 0 && entry < kGuiColourCount ? GuiColours[entry] : 0; }
-
-uint32_t Now() { return TheGameClock.Now(); }
 
 }  // namespace velmora::hud

@@ -21,8 +21,6 @@ namespace hud {
 const GuiSprite& Sprite(int n);
 bool HaveSprites();
 const HudPanelLayout& Layout();
-// The camera's followed fort, or null.
-Fort* FollowedFort();
 // The camera's heading (yaw), 0 without a camera.
 float CameraHeading();
 
@@ -42,9 +40,6 @@ void CentredText(int font, uint8_t colour, int32_t x, int32_t y, const char* tex
 void RightAlignedText(int font, uint8_t colour, int32_t x, int32_t y, const char* text);
 
 uint8_t Colour(int entry);
-
-// The interface's time: the clock's game time.
-uint32_t Now();
 
 }  // namespace hud
 }  // namespace velmora

@@ -169,7 +169,7 @@ void DrawUnitMode(const Panel& p) {
     GameScreenGui& gui = p.gui;
     if (p.Bit(kMaskInfoMode)) {
         char title[kHudTextSize];
-        const Fort* followed = hud::FollowedFort();
+        const Fort* followed = FollowedFort();
         if (item->variant == 0 && type && followed && type->techLevel > followed->techLevel) {
             // A type the player's fort cannot know yet shows only its class;
             // a class outside the table shows the item's name.
@@ -243,7 +243,7 @@ void DrawMaintainedMode(const Panel& p) {
 }
 
 void DrawOwnFortMode(const Panel& p) {
-    const Fort* fort = hud::FollowedFort();
+    const Fort* fort = FollowedFort();
     if (!fort) return;
     if (p.Bit(kMaskInfoMode)) {
         p.Title(fort->name);
@@ -255,7 +255,7 @@ void DrawOwnFortMode(const Panel& p) {
 
 // "BUILD %s", or "MAX UNITS REACHED"; true when the fort has room.
 bool BuildTitle(const Panel& p, const UnitType* type) {
-    const Fort* fort = hud::FollowedFort();
+    const Fort* fort = FollowedFort();
     const bool full = fort && info::UnitCount(*fort) >= kInfoMaxUnits;
     if (p.Bit(kMaskInfoMode)) {
         char title[kHudTextSize];
@@ -311,7 +311,7 @@ void DrawBuildMode(const Panel& p, int32_t mode) {
 
 void DrawRemoveMode(const Panel& p) {
     if (!p.Bit(kMaskInfoMode)) return;
-    const Fort* fort = hud::FollowedFort();
+    const Fort* fort = FollowedFort();
     const ViewInputState& in = TheViewInput;
     const FortUnit* unit = fort && in.cellInGrid && in.cell.InGrid() ? fort->occupancy[in.cell.Index()] : nullptr;
     const char* name = unit && unit->type ? UnitTypeName(*unit->type, p.narrow ? 2 : 0) : "";

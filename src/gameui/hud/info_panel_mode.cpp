@@ -9,6 +9,7 @@
 #include "fort/hex_geometry.h"
 #include "fort/placement_preview.h"
 #include "game/camera_requests.h"
+#include "game/game_clock.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "gameui/view_input.h"
@@ -73,7 +74,7 @@ int32_t PackedUnitCount(const Fort& fort) {
 
 int32_t SelfDestructValue(const Fort& fort) {
     if (!(fort.kindFlags & kFortKindSelfDestruct)) return kNoSelfDestruct;
-    const int64_t elapsed = int64_t(hud::Now()) - int64_t(uint32_t(fort.alarmTimes[0]));
+    const int64_t elapsed = int64_t(GameClockNow()) - int64_t(uint32_t(fort.alarmTimes[0]));
     const int64_t left = 10 - elapsed / 1000;
     return left < 0 ? 0 : int32_t(left);
 }
@@ -158,13 +159,13 @@ void MaintainedMode(GameScreenGui& gui, MenuTreeItem* item, const Fort* fort) {
     const int32_t state = tree.firstEntryState == 0 ? 1 : (tree.firstEntryState & 2) ? 2 : 0;
     Track(gui, gui.infoValues[1], state, kMaskInfoGroup2);
     // The row shows while any wait is left, in whole seconds (-1: none).
-    const int64_t left = int64_t(tree.firstEntryTime) + kMaintainedWaitMs - int64_t(hud::Now());
+    const int64_t left = int64_t(tree.firstEntryTime) + kMaintainedWaitMs - int64_t(GameClockNow());
     Track(gui, gui.infoValues[2], left > 0 ? int32_t(left / 1000) : -1, kMaskInfoGroup3);
 }
 
 void SelectionMode(GameScreenGui& gui) {
     const TreeSelectionState& sel = TreeSelection;
-    Fort* followed = hud::FollowedFort();
+    Fort* followed = FollowedFort();
     if (sel.selectedFort) return FortItemMode(gui, sel.selectedFort);
     if (sel.selectedUnit && sel.selectedCount == 1) return UnitItemMode(gui, sel.selectedUnit);
     if (sel.selectedEntry && sel.selectedCount == 1) return MaintainedMode(gui, sel.selectedEntry, followed);
@@ -265,7 +266,7 @@ void UpdateInfoPanelMode(GameScreenGui& gui) {
     gui.panelMask &= ~uint32_t(kMaskInfoMode | kMaskInfoGroup1 | kMaskInfoGroup2 | kMaskInfoGroup3 | kMaskInfoGroup4);
     if (gui.appliedViewMode != 0 && !HudBuilderTreeMode()) return;
     gui.affordability = 1;
-    const Fort* fort = hud::FollowedFort();
+    const Fort* fort = FollowedFort();
     switch (CameraCommandMode()) {
         case 0: SelectionMode(gui); break;
         case 1: BuildHexMode(gui, fort); break;

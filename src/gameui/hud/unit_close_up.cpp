@@ -40,8 +40,6 @@ enum : int {
     kSpriteBuilderCannotAfford = 73,
 };
 
-Fort* FollowedFort() { return CurrentPlayerView ? CurrentPlayerView->followed : nullptr; }
-
 // In remove mode: what stands on the hex under the cursor.
 const UnitType* RemoveModeType() {
     const Fort* fort = FollowedFort();

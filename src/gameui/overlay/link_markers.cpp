@@ -40,7 +40,7 @@ void PlaceFortUnitLinks(FortUnit* unit, int32_t flag, float variant) {
 }
 
 void PlaceLinkMarker(const float from[3], const float to[3], float variant) {
-    const Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    const Fort* fort = FollowedFort();
     if (!fort) return;
     const float dx = to[0] - from[0], dz = to[2] - from[2];
     const float length = std::sqrt(dx * dx + dz * dz);

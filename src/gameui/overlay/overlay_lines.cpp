@@ -4,6 +4,7 @@
 
 #include "game/unit_data.h"
 #include "platform/trig/fast_trig.h"
+#include "platform/trig/vector_math.h"
 
 namespace velmora {
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr float kChordAngle = kPi / 12.0f;  // 15 degrees
 constexpr int32_t kMaxLineChords = 24;          // a full circle
-
-bool Finite3(const float p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 float Level() { return TheFortTuning().FlightHeight(); }
 
@@ -29,7 +28,7 @@ void LevelPolarPoint(const float centre[2], float t, float d, float out[3]) {
 
 int QueueOverlayLine(const float from[3], const float to[3], uint8_t colour) {
     OverlayLineList& list = QueuedOverlayLines;
-    if (list.count >= kOverlayLineCapacity || !Finite3(from) || !Finite3(to)) return 0;
+    if (list.count >= kOverlayLineCapacity || !FinitePoint(from) || !FinitePoint(to)) return 0;
     OverlayLine& line = list.lines[list.count++];
     for (int i = 0; i < 3; ++i) {
         line.from[i] = from[i];

@@ -77,7 +77,7 @@ void CopySeparateTarget() {
 }  // namespace
 
 void DrawPlacementPreviewOverlay() {
-    Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    Fort* fort = FollowedFort();
     if (!fort || !TheViewInput.cell.InGrid()) return;
     const uint32_t category = CurrentPlayerView->currentCategory;
     if (category >= 7) return;
@@ -100,7 +100,7 @@ void DrawWorldOverlays() {
     } else if (!LockRenderTargets()) {
         return;  // reported; the program is ending
     }
-    Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    Fort* fort = FollowedFort();
     if (fort && (fort->effectiveFlags & kFortViewInput)) {
         CountSelectedUnits();  // draws the arcs of the selected units
         const uint32_t mode = CurrentPlayerView->viewMode;
@@ -148,7 +148,7 @@ bool MessageDisplayShown() {
     GameScreenGui* gui = TheGameScreenGui;
     if (!gui || !gui->messagePanelShown || !MissionMachine) return false;
     // Shown until its hide time: a new line moves the time on.
-    if (int32_t(InterfaceNow() - gui->messageHideTime) >= 0) {
+    if (int32_t(GameClockNow() - gui->messageHideTime) >= 0) {
         gui->messagePanelShown = 0;
         return false;
     }

@@ -30,7 +30,7 @@ void DrawNavMarker() {
     const WorldObject* object = nav.Current();
     const GuiSprite* table = CurrentGuiSprites.tree;
     if (!object || !table) return;
-    const Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    const Fort* fort = FollowedFort();
     const Matrix4 toScreen = OverlayFrame(kIdentityMatrix4);
     const ScreenViewport viewport = OverlayScreenViewport();
     WorldScreenView view;
@@ -71,7 +71,7 @@ void DrawTreeWorldMarkers() {
     }
     // No current item: the unit under the cursor marks its fortress (its
     // command unit) or itself.
-    const Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    const Fort* fort = FollowedFort();
     const FortUnit* unit = fort ? fort->pickedUnit : nullptr;
     if (!unit) return;
     const Fort* home = unit->fort;

@@ -30,7 +30,7 @@ RadarDisplay::RadarDisplay() {
 }
 
 void RadarDisplay::SetZoomState(int force) {
-    const Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    const Fort* fort = FollowedFort();
     if (!fort) return;
     if (!fort->extendedRadar) {
         if (extended || force) {
@@ -62,7 +62,7 @@ int RadarDisplay::ZoomIn() {
 int32_t RoundToInt(float f) { return f > 0.0f ? int32_t(f + 0.5f) : int32_t(f - 0.5f); }
 
 void RadarDisplay::WorldToRadar(float x, float z, int32_t* outX, int32_t* outY) const {
-    const Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    const Fort* fort = FollowedFort();
     const float fx = fort ? fort->x : 0.0f, fz = fort ? fort->z : 0.0f;
     const float h = CurrentPlayerView ? CurrentPlayerView->cameraAngles[1] : 0.0f;
     const float c = FastCos(h), s = FastCos(h - kPi * 0.5f);

@@ -149,7 +149,7 @@ int RadarLineOfSightBlocked(const Fort* fort, float x, float y, float z) {
 void DrawRadar() {
     TraceCall("DrawRadar");
     RadarDisplay* radar = TheRadarDisplay;
-    const Fort* fort = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    const Fort* fort = FollowedFort();
     if (!radar || !fort) return;
     radar->SetZoomState(0);
     const float range = float(radar->effectiveRange);

@@ -9,6 +9,7 @@
 #include "fort/repair_alarm.h"
 #include "fort/fort_builder.h"
 #include "frontend/game_screens.h"
+#include "game/camera_requests.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
@@ -295,11 +296,11 @@ void CommandButtonItem::SetOn(bool on, const char* onLabel, const char* offLabel
 void CommandButtonItem::Update() {
     labelChanged = 0;
     const PlayerView* view = CurrentPlayerView;
-    const Fort* fort = PlayerFort();
+    const Fort* fort = FollowedFort();
     const uint32_t motions = view ? view->viewMotions : 0;
     const bool locked = view && view->angleMode == kCameraLocked;
     switch (index) {
-        case 0: SetOn(CommandMode() != 0, "LEAVE BUILD MODE", "ENTER BUILD MODE"); break;
+        case 0: SetOn(CameraCommandMode() != 0, "LEAVE BUILD MODE", "ENTER BUILD MODE"); break;
         case 1: SetOn(fort && fort->buildQueueEnabled, "MAINTAIN FORT", "MANUAL BUILD"); break;
         case 3: case 4: case 5: case 6: SetOn((motions & kCameraMoves[index - 3]) != 0, nullptr, nullptr); break;
         case 7: case 8: SetOn(locked || (motions & kCameraMoves[index - 3]), nullptr, nullptr); break;
@@ -323,7 +324,7 @@ int32_t g_navShownTenths = -1;
 
 void CommandButtonItem::UpdateNavigation() {
     NavPointSlots& nav = TheNavPoints;
-    const Fort* fort = PlayerFort();
+    const Fort* fort = FollowedFort();
     if (nav.current < 0 || nav.current >= kNavPointSlotCount || !fort) return;
     const WorldObject* point = nav.slots[nav.current];
     if (!point) return;
@@ -400,7 +401,7 @@ int32_t CommandButtonItem::Draw(int32_t, int32_t) {
         }
         case 20:
             s = base + (current ? 1 : 0);
-            if (CommandMode() == 0) {
+            if (CameraCommandMode() == 0) {
                 key = (TreeFilter + 32) * 256 + s;
                 text = kTreeFilterNames[std::clamp(TreeFilter, 0, 4)];
             } else {
@@ -573,7 +574,7 @@ void CommandButtonItem::OnInput(int32_t part, const uint8_t* event) {
             PlayKey(kClickSound);
             break;
         case 20:
-            if (CommandMode() == 0)
+            if (CameraCommandMode() == 0)
                 TreeFilter = (TreeFilter + 1) % 5;
             else
                 BuildListFilter = (BuildListFilter + 1) % 3;
@@ -615,7 +616,7 @@ void InfoButtonItem::Update() {
             if (ActivationReady(SelectedUnit())) flags |= kTreeAltLabel;
         }
     } else if (index == 3) {
-        const Fort* fort = PlayerFort();
+        const Fort* fort = FollowedFort();
         if ((mask & bit) && fort && !(fort->effectiveFlags & kFortDying)) {
             const bool armed = (fort->kindFlags & kFortKindSelfDestruct) != 0;
             if (!armed || SelfDestructLeft(*fort) >= kSelfDestructGreyed) flags |= kTreeEnabled | kTreeAltLabel;
@@ -638,7 +639,7 @@ const char* InfoButtonItem::CurrentLabel() {
             return running ? "DEACTIVATE" : "ACTIVATE";
         }
         case 3: {
-            const Fort* fort = PlayerFort();
+            const Fort* fort = FollowedFort();
             return fort && (fort->kindFlags & kFortKindSelfDestruct) ? "CANCEL DESTRUCT" : "SELF DESTRUCT";
         }
         case 4: return "SEND MESSAGE";
@@ -758,7 +759,7 @@ void InfoButtonItem::OnInput(int32_t part, const uint8_t* event) {
         return;
     }
     if (part != 0) return;
-    Fort* fort = PlayerFort();
+    Fort* fort = FollowedFort();
     switch (index) {
         case 0: {
             // The pages are the information panel's: as many fields as it

@@ -6,6 +6,7 @@
 #include "fort/fort_flags.h"
 #include "fort/fort_resources.h"
 #include "fort/fort_screen_rect.h"
+#include "game/camera_requests.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "game/unit_type.h"
@@ -164,7 +165,7 @@ void DrawEntryMarks(MenuTreeItem& item, int32_t mode, const ClipRect& clip, bool
 
 FortItem::FortItem(Fort* linked, MenuTreeItem* parentItem, MenuTreeItem* prevItem)
     : MenuTreeItem(parentItem, prevItem), fort(linked) {
-    if (linked && linked == PlayerFort()) {
+    if (linked && linked == FollowedFort()) {
         type = 1;
         flags = kPlayerFortFlags;
         SetLabel("PLAYER'S FORT");
@@ -212,7 +213,7 @@ int32_t FortItem::DetectPoint(float x, float z, int32_t isFort, float* squaredDi
         if (TreeFilter == 0 || TreeFilter == 1) flags |= kTreeShown;
         return 1;
     }
-    Fort* player = PlayerFort();
+    Fort* player = FollowedFort();
     if (!player || !fort) return 0;
     const float dx = player->x - x;
     const float dz = player->z - z;
@@ -295,7 +296,7 @@ void FortItem::UpdateGauge(bool commandUnitApart) {
 }
 
 void FortItem::Update() {
-    Fort* player = PlayerFort();
+    Fort* player = FollowedFort();
     if (type == 1) {
         flags &= ~uint32_t(kTreeShown);
         if (fort) {
@@ -327,7 +328,7 @@ void FortItem::Update() {
         if (!TreeSelection.selectedFort) TreeSelection.selectedFort = this;
     }
     if (!fort) flags |= kTreeDelete;
-    if (CommandMode() == 0)
+    if (CameraCommandMode() == 0)
         NoteFlagChanges(*this);
     else
         derivedWord = flags;
@@ -362,7 +363,7 @@ void FortItem::DrawObjectMarks(int32_t mode, const ClipRect& clip) { DrawEntryMa
 
 int32_t FortItem::ProjectObject(int32_t* rect, int32_t* size) {
     if (!fort) return 0;
-    const Fort* player = PlayerFort();
+    const Fort* player = FollowedFort();
     const bool pointed = player && player->pickedUnit && player->pickedUnit == fort->commandUnit;
     const bool marked = (flags & (kTreeSecondaryHighlight | kTreeHighlighted)) || CurrentTreeHit.item == this || pointed;
     return marked ? PickFortHex(fort, rect, size) : 0;
@@ -438,7 +439,7 @@ void FortBuildingListItem::Update() {
     }
     if (!fort) flags |= kTreeDelete;
     const bool altChanged = ((flags ^ derivedWord) & kTreeAltLabel) != 0;
-    if (CommandMode() != 0)
+    if (CameraCommandMode() != 0)
         NoteFlagChanges(*this);
     else
         derivedWord = flags;
@@ -466,7 +467,7 @@ FortBuildingEntryItem::FortBuildingEntryItem(int32_t entryKind, MenuTreeItem* pa
 
 void FortBuildingEntryItem::Update() {
     flags &= ~uint32_t(kTreeAltLabel | kTreeHighlighted | kTreeShown);
-    const int32_t mode = CommandMode();
+    const int32_t mode = CameraCommandMode();
     const uint32_t fortify = CurrentPlayerView ? CurrentPlayerView->fortify : 0;
     const bool landShown = BuildListFilter == 0 || BuildListFilter == 2;
     switch (kind) {
@@ -480,7 +481,7 @@ void FortBuildingEntryItem::Update() {
             const bool active = mode == 1 && fortify == 1;
             if (active) flags |= kTreeHighlighted;
             bool affordable = true;
-            if (Fort* player = PlayerFort()) {
+            if (Fort* player = FollowedFort()) {
                 float cost[3];
                 for (int r = 0; r < 3; ++r)
                     cost[r] = active ? player->pendingCost[r] : TheFortTuning().FortifiedHexCost(r);

@@ -5,6 +5,7 @@
 
 #include "fort/fort.h"
 #include "frontend/game_screens.h"
+#include "game/camera_requests.h"
 #include "gameui/radar/nav_points.h"
 #include "gameui/radar/radar.h"
 #include "game/unit_data.h"
@@ -216,7 +217,7 @@ void AddFortNodesToMenuTree(Fort*) {
     if (TreeBuilderRunning) MenuTreeRoots[kBuilderBuildingListRoot] = NewRoot();
     MenuTreeRoots[kBuildingListRoot] = NewRoot();
     MenuTreeRoots[kFortsRoot] = NewRoot();
-    Fort* followed = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    Fort* followed = FollowedFort();
     if (followed) {
         NewItemClipIndex = 1;
         new FortBuildingListItem(followed, 0, MenuTreeRoots[kBuildingListRoot], nullptr);
@@ -238,7 +239,7 @@ void AddFortNodesToMenuTree(Fort*) {
 
 int32_t GroundGroup(const WorldObject& object) {
     if (WorldObjectCategory(object) == kCategoryOre) return 6;
-    const Fort* followed = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    const Fort* followed = FollowedFort();
     return followed && uint32_t(object.team) == followed->team ? 5 : 3;
 }
 
@@ -315,7 +316,7 @@ void UpdateMenuTree() {
 
 void UpdateShownRoots() {
     if (!CurrentPlayerView || !CurrentPlayerView->followed) return;
-    if (!TreeBuilderRunning && CommandMode() == 0) {
+    if (!TreeBuilderRunning && CameraCommandMode() == 0) {
         UpdateRoot(kBuildingListRoot);
         ResetTreeSelection();
         UpdateRoot(kFortsRoot);
@@ -378,7 +379,7 @@ void TakeInfoFrom(const MenuTreeItem& item, float x, float z) {
 void UpdateCommandButtonMask() {
     TreeSelectionState& s = TreeSelection;
     const PlayerView* view = CurrentPlayerView;
-    const int32_t mode = CommandMode();
+    const int32_t mode = CameraCommandMode();
     uint32_t mask = 0;
     if (mode == 0) {
         if (MenuTreeItem* fortRow = s.selectedFort) {

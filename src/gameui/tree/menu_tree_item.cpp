@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/camera_requests.h"
 #include "game/view_input_keys.h"
 #include "gameui/art/gui_sprite.h"
 #include "gameui/art/sprite_blitters.h"
@@ -240,7 +241,7 @@ void MenuTreeItem::CollapseAll() { CollapseSubtree(Root()); }
 
 int32_t MenuTreeItem::FindLineInChildren(int32_t* counter, int32_t mode, TreePoint* point) {
     const TreeLayout& layout = CurrentTreeLayout();
-    const MenuTree* view = CommandMode() == 0 ? FirstTreeView : SecondTreeView;
+    const MenuTree* view = CameraCommandMode() == 0 ? FirstTreeView : SecondTreeView;
     int32_t y = layout.treeY - (view ? view->scroll : 0);
     for (MenuTreeItem* child = firstChild; child && *counter <= 1000; child = child->next)
         y = child->FindLine(layout.treeX, y, counter, mode, point);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/builder_screen_mode.h"
+#include "game/camera_requests.h"
 #include "game/game_clock.h"
 #include "gameui/draw2d/draw_primitives.h"
 #include "gameui/draw2d/draw_shapes.h"
@@ -26,7 +27,7 @@ bool TreeBuilderPanelShown() { return BuilderTreeMode(); }
 
 MenuTree* ShownTreeView() {
     if (TreeBuilderPanelShown()) return SecondTreeView;
-    return CommandMode() == 0 ? FirstTreeView : SecondTreeView;
+    return CameraCommandMode() == 0 ? FirstTreeView : SecondTreeView;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "gameui/tree/menu_tree_views.h"
 
 #include "fort/fort.h"
+#include "game/camera_requests.h"
 #include "game/player_view.h"
 #include "game/view_input_keys.h"
 #include "gameui/draw2d/clip_rect.h"
@@ -94,7 +95,7 @@ void RefreshMenuTreeViewState() {
     s.selectedEntryCount = sel.selectedEntry ? 1 : 0;
     s.firstEntryTypeIndex = sel.selectedEntry ? sel.selectedEntry->GetLinkedId() : -1;
     const PlayerView* view = CurrentPlayerView;
-    s.buildCategoryTypeIndex = view && CommandMode() == 3 && view->currentCategory < 7
+    s.buildCategoryTypeIndex = view && CameraCommandMode() == 3 && view->currentCategory < 7
                                    ? int32_t(view->selectedTypes[view->currentCategory])
                                    : -1;
     s.firstEntryState = 0;

@@ -2,6 +2,8 @@
 #include <cstdint>
 
 #include "fort/fort.h"
+#include "game/camera_requests.h"
+#include "game/player_view.h"
 #include "gameui/draw2d/draw_primitives.h"
 #include "gameui/draw2d/gui_colours.h"
 #include "gameui/text/bitmap_font.h"
@@ -67,7 +69,7 @@ void ObjectEntryItem::Detach() {
 }
 
 void ObjectEntryItem::Update() {
-    Fort* player = PlayerFort();
+    Fort* player = FollowedFort();
     WorldObject* o = object;
     if (player && o) {
         if (o->maxHitPoints != 0.0f && o->hitPoints == 0.0f) {
@@ -108,7 +110,7 @@ void ObjectEntryItem::Update() {
         gaugeColourA = colour;
     }
     if (!o) flags |= kTreeDelete;
-    if (CommandMode() == 0)
+    if (CameraCommandMode() == 0)
         NoteFlagChanges(*this);
     else
         derivedWord = flags;
@@ -124,7 +126,7 @@ int32_t ObjectEntryItem::HitTestObject(int32_t px, int32_t py, MenuTreeHit* hit)
 }
 
 int32_t ObjectEntryItem::ProjectObject(int32_t* rect, int32_t* size) {
-    const Fort* player = PlayerFort();
+    const Fort* player = FollowedFort();
     if (!object || !player) return 0;
     const ScreenViewport viewport = TreeViewViewport();
     WorldScreenView view;
@@ -185,7 +187,7 @@ void SeparatorItem::Update() {
         flags |= kTreeEnabled;
     else
         flags &= ~uint32_t(kTreeEnabled);
-    if (CommandMode() == 0 && ((flags ^ derivedWord) & kTreeEnabled)) RequestHudFullRedraw();
+    if (CameraCommandMode() == 0 && ((flags ^ derivedWord) & kTreeEnabled)) RequestHudFullRedraw();
     derivedWord = flags;
     MenuTreeItem::Update();
 }

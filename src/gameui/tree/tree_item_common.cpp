@@ -77,8 +77,6 @@ ScreenViewport TreeViewViewport() {
     return {r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1};
 }
 
-int32_t CommandMode() { return CurrentPlayerView ? int32_t(CurrentPlayerView->viewMode) : 0; }
-Fort* PlayerFort() { return CurrentPlayerView ? CurrentPlayerView->followed : nullptr; }
 const GuiSprite* MainSprite(int32_t index) {
     if (!CurrentGuiSprites.main || index < 0 || index >= kMainSpriteCount) return nullptr;
     return &CurrentGuiSprites.main[index];

@@ -45,10 +45,6 @@ void DrawEntryMarks(MenuTreeItem& item, int32_t mode, const ClipRect& clip, bool
 // The 3D view's rectangle as a projection viewport.
 ScreenViewport TreeViewViewport();
 
-// The current player view's command mode (0 without a view).
-int32_t CommandMode();
-// The fortress the current player view follows (null without one).
-Fort* PlayerFort();
 // The interface's main sprite of that index; null before the art is loaded
 // or for an index out of range.
 const GuiSprite* MainSprite(int32_t index);

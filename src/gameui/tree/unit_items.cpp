@@ -4,6 +4,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_resources.h"
+#include "game/camera_requests.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "game/unit_type.h"
@@ -92,7 +93,7 @@ MenuTreeItem* AddUnitToMenuTree(MenuTreeItem* fortItem, FortUnit* unit) {
     const int32_t c = UnitCategory(t);
     if (c == 0) return nullptr;
     const char* name = UnitRowName(t, false);
-    const int32_t local = unit->fort && unit->fort == PlayerFort() ? 1 : 0;
+    const int32_t local = unit->fort && unit->fort == FollowedFort() ? 1 : 0;
     const int32_t team = unit->fort ? int32_t(unit->fort->team) : -1;
     bool created = false;
     MenuTreeItem* node = CategoryNode(fortItem, c, local, team, &created);
@@ -138,7 +139,7 @@ UnitItem::UnitItem(FortUnit* linked, MenuTreeItem* parentItem, MenuTreeItem* pre
     const UnitType& t = *linked->type;
     const int32_t c = UnitCategory(t);
     side = int8_t(c);
-    if (!fort || fort != PlayerFort()) {
+    if (!fort || fort != FollowedFort()) {
         flags = kForeignUnitFlags;
         variant = fort && fort->team == LocalTeam() ? 1 : 0;
     } else {
@@ -165,7 +166,7 @@ void UnitItem::Detach() {
 
 int32_t UnitItem::ProjectObject(int32_t* rect, int32_t* size) {
     if (!unit) return 0;
-    const Fort* player = PlayerFort();
+    const Fort* player = FollowedFort();
     const bool pointed = player && player->pickedUnit == unit;
     const bool marked = (flags & (kTreeSecondaryHighlight | kTreeHighlighted)) || CurrentTreeHit.item == this || pointed;
     return marked ? unit->UpdateScreenRect(rect, size) : 0;
@@ -266,7 +267,7 @@ void UnitItem::Update() {
     // A row whose unit is gone leaves (also one whose fortress row took
     // its gauge bit away).
     if (!unit) flags |= kTreeDelete;
-    if (CommandMode() == 0)
+    if (CameraCommandMode() == 0)
         NoteFlagChanges(*this);
     else
         derivedWord = flags;
@@ -354,7 +355,7 @@ void MaintainedUnitItem::Update() {
         ++TreeSelection.selectedCount;
         if (!TreeSelection.selectedEntry) TreeSelection.selectedEntry = this;
     }
-    if (CommandMode() == 0)
+    if (CameraCommandMode() == 0)
         NoteFlagChanges(*this);
     else
         derivedWord = flags;
@@ -415,7 +416,7 @@ void CategoryItem::Update() {
             break;
         }
     }
-    if (CommandMode() == 0)
+    if (CameraCommandMode() == 0)
         NoteFlagChanges(*this);
     else
         derivedWord = flags;
@@ -440,7 +441,7 @@ UnitTypeItem::UnitTypeItem(int32_t unitTypeIndex, MenuTreeItem* parentItem, Menu
 void UnitTypeItem::Update() {
     flags &= ~uint32_t(kTreeAltLabel | kTreeShown);
     if (BuildListFilter == 0 || BuildListFilter == 1) flags |= kTreeShown;
-    if (Fort* player = PlayerFort()) {
+    if (Fort* player = FollowedFort()) {
         const PlayerView* view = CurrentPlayerView;
         const uint32_t category = view->currentCategory;
         const bool chosen = category < 7 && int32_t(view->selectedTypes[category]) == typeIndex;
@@ -450,7 +451,7 @@ void UnitTypeItem::Update() {
             flags &= ~uint32_t(kTreeHighlighted);
         if (const UnitType* t = UnitTypeAt(typeIndex); t && CanAffordUnit(player, t)) flags |= kTreeAltLabel;
     }
-    if (CommandMode() != 0)
+    if (CameraCommandMode() != 0)
         NoteFlagChanges(*this);
     else
         derivedWord = flags;

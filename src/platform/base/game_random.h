@@ -35,5 +35,7 @@ GameRandom& ThreadGameRandom();
 // The program's rand() and srand().
 inline int GameRand() { return ThreadGameRandom().Next(); }
 inline void GameSrand(uint32_t seed) { ThreadGameRandom().Seed(seed); }
+// A draw's low eight bits as a fraction in [0, 1), in steps of 1/256.
+inline float GameRandFraction() { return float(GameRand() & 255) / 256.0f; }
 
 }  // namespace velmora

@@ -22,6 +22,40 @@ float ScalarProjection(const V2& a, const V2& b) {
     return lenA * (dot / (lenA * lenB));
 }
 
+// The straight distance from (ax, az) to (bx, bz) in the ground plane,
+// rounded once from the exact value (no overflow for large coordinates).
+inline float GroundDistance(float ax, float az, float bx, float bz) { return std::hypot(bx - ax, bz - az); }
+
+// Which side of the line a -> b the point p lies on, in the ground plane:
+// the cross product (b - a) x (p - a), 0 on the line.
+inline float LineSide(float ax, float az, float bx, float bz, float px, float pz) {
+    return (bx - ax) * (pz - az) - (bz - az) * (px - ax);
+}
+
+// Whether two side values lie strictly on opposite sides of a line.
+inline bool OppositeSides(float s1, float s2) { return (s1 < 0 && s2 > 0) || (s1 > 0 && s2 < 0); }
+
+// A side value within this of 0 counts as on the line where a test allows
+// for rounding.
+inline constexpr float kSideTolerance = 0.0001f;
+
+// The side value's sign: -1, 1, or 0 within kSideTolerance of the line.
+inline int SideSign(float side) { return side < -kSideTolerance ? -1 : (side > kSideTolerance ? 1 : 0); }
+
+// Whether the ground segments p -> q and a -> b cross, each one's ends
+// strictly on both sides of the other's line; *t is then where along
+// p -> q (0 at p, 1 at q).
+inline bool SegmentsCross(float px, float pz, float qx, float qz, float ax, float az, float bx, float bz, float* t) {
+    if (!OppositeSides(LineSide(px, pz, qx, qz, ax, az), LineSide(px, pz, qx, qz, bx, bz))) return false;
+    const float t1 = LineSide(ax, az, bx, bz, px, pz), t2 = LineSide(ax, az, bx, bz, qx, qz);
+    if (!OppositeSides(t1, t2)) return false;
+    *t = t1 / (t1 - t2);
+    return true;
+}
+
+// Whether all three coordinates are finite.
+inline bool FinitePoint(const float p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
+
 // Normalises v in place (the length taken in double precision). An all-zero
 // vector is left unchanged.
 template <class V3>

@@ -13,6 +13,7 @@
 #include "render/texture/counted_array.h"
 #include "render/texture/texture_load_flags.h"
 #include "render/texture/texture_record.h"
+#include "render/texture/texture_surface.h"
 
 namespace velmora {
 
@@ -61,15 +62,8 @@ bool SkipFrame(ModelFileStream& file) { return SkipFirstImage(file) && SkipSecon
 Surface* CreateSystemTexture(int32_t width, int32_t height, const PixelFormat& format) {
     D3DAppInfo* info = D3DAppGetInfo();
     if (!info || !info->directDraw2 || width <= 0 || height <= 0) return nullptr;
-    SurfaceDesc desc;
-    desc.flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
-    desc.width = width;
-    desc.height = height;
-    desc.caps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
-    desc.pixelFormat = format;
-    Surface* surface = nullptr;
-    if (Failed(info->directDraw2->CreateSurface(desc, &surface))) return nullptr;
-    return surface;
+    HRESULT code = DD_OK;
+    return CreateTextureSurface(info, width, height, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format, &code);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "render/framework/display_flags.h"
 #include "render/texture/counted_array.h"
 #include "render/texture/texture_record.h"
+#include "render/texture/texture_surface.h"
 
 namespace velmora {
 
@@ -46,20 +47,6 @@ struct Building {
 bool Fail(const char* format, HRESULT code) {
     ReportError(format, D3DAppErrorToString(code));
     return false;
-}
-
-Surface* CreateTextureSurface(D3DAppInfo* info, int32_t w, int32_t h, uint32_t caps, const PixelFormat& format,
-                              HRESULT* code) {
-    SurfaceDesc desc;
-    desc.flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
-    desc.width = w;
-    desc.height = h;
-    desc.caps = caps;
-    desc.pixelFormat = format;
-    Surface* surface = nullptr;
-    *code = info->directDraw2->CreateSurface(desc, &surface);
-    if (Failed(*code)) return nullptr;
-    return surface;
 }
 
 // Copies (8-bit) or converts (16-bit) the frame's pixels into the surface.

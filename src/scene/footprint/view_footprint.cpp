@@ -568,7 +568,7 @@ void ViewFootprint::ComputeViewFootprint() {
                              groundFog);
     }
 
-    Fort* followed = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+    Fort* followed = FollowedFort();
     for (Fort* fort = TheFortList.first; fort; fort = fort->next) {
         if (!(fort->effectiveFlags & kFortDrawn)) continue;
         if (!onlyFollowed) {

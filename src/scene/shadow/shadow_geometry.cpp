@@ -2,17 +2,13 @@
 
 #include <cmath>
 
+#include "platform/trig/vector_math.h"
+
 namespace velmora {
 namespace {
 
-constexpr float kSideTolerance = 0.0001f;
-
-int Side(float ax, float az, float bx, float bz, float px, float pz) {
-    const float cross = (bx - ax) * (pz - az) - (bz - az) * (px - ax);
-    if (cross > kSideTolerance) return 1;
-    if (cross < -kSideTolerance) return -1;
-    return 0;
-}
+// The side's sign, 0 within the tolerance of the line.
+int Side(float ax, float az, float bx, float bz, float px, float pz) { return SideSign(LineSide(ax, az, bx, bz, px, pz)); }
 
 // Whether a pair of sides lets a segment cross: only both strictly on one
 // side keeps it off.

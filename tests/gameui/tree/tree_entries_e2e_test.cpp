@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "fort/fort_flags.h"
+#include "game/camera_requests.h"
 #include "game/game_clock.h"
 #include "game/projection.h"
 #include "gameui/view_size_state.h"
@@ -57,7 +58,7 @@ protected:
         ++SceneFrameCount;
         UpdateMenuTree();
         const TreeLayout& layout = CurrentTreeLayout();
-        const bool forts = CommandMode() == 0;
+        const bool forts = CameraCommandMode() == 0;
         MenuTree* view = forts ? FirstTreeView : SecondTreeView;
         MenuTreeRoots[forts ? kFortsRoot : kBuildingListRoot]->DrawChildren(layout.treeX, layout.treeY - view->scroll);
     }
@@ -65,7 +66,7 @@ protected:
     MenuTreeItem* ClickRow(MenuTreeItem* row) {
         MenuTreeHit hit;
         const int32_t x = row->rowX + CurrentTreeLayout().metrics.indent + 40;
-        const int32_t root = CommandMode() == 0 ? kFortsRoot : kBuildingListRoot;
+        const int32_t root = CameraCommandMode() == 0 ? kFortsRoot : kBuildingListRoot;
         if (HitTestMenuTreePanel(MenuTreeRoots[root], x, row->rowY + 4, &hit) != 1) return nullptr;
         hit.item->OnInput(hit.part, kPressEvent);
         return hit.item;

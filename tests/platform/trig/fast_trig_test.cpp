@@ -190,6 +190,73 @@ TEST(VectorTest, ScalarProjection) {
     EXPECT_FLOAT_EQ(ScalarProjection(V2{2, 2}, V2{-1, 1}), 0.0f);
 }
 
+// The ground distance ignores height, takes either order, and is the exact
+// distance rounded once: no float square overflows, underflows or adds a
+// second rounding.
+TEST(VectorTest, GroundDistanceTable) {
+    struct Case {
+        float ax, az, bx, bz;
+        float want;
+    };
+    const Case cases[] = {
+        {1000.0f, -500.0f, 1003.0f, -496.0f, 5.0f},
+        {1003.0f, -496.0f, 1000.0f, -500.0f, 5.0f},
+        {-250.5f, 75.25f, -250.5f, 75.25f, 0.0f},
+        {-2e19f, 0.0f, 2e19f, 3e19f, 5e19f},    // the squares exceed the float range
+        {0.0f, 0.0f, 3e-30f, -4e-30f, 5e-30f},  // the squares fall below it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ax << ", " << c.az << " to " << c.bx << ", " << c.bz);
+        EXPECT_FLOAT_EQ(GroundDistance(c.ax, c.az, c.bx, c.bz), c.want);
+    }
+    // Squaring and adding in float rounds three times and lands one step
+    // above the exact distance here.
+    EXPECT_EQ(GroundDistance(0.0f, 0.0f, 1.1f, 4.9f), float(std::sqrt(double(1.1f) * 1.1f + double(4.9f) * 4.9f)));
+    EXPECT_NE(GroundDistance(0.0f, 0.0f, 1.1f, 4.9f), std::sqrt(1.1f * 1.1f + 4.9f * 4.9f));
+}
+
+// Segments cross only when each one's ends lie strictly on both sides of
+// the other's line; the crossing's place is given along the first.
+TEST(VectorTest, SegmentsCrossTable) {
+    struct Case {
+        float p[2], q[2], a[2], b[2];
+        bool crosses;
+        float t;
+    };
+    const Case cases[] = {
+        {{-480.0f, 96.0f}, {-472.0f, 96.0f}, {-478.0f, 92.0f}, {-478.0f, 104.0f}, true, 0.25f},
+        {{-472.0f, 96.0f}, {-480.0f, 96.0f}, {-478.0f, 92.0f}, {-478.0f, 104.0f}, true, 0.75f},
+        {{0.0f, 0.0f}, {4.0f, 0.0f}, {4.0f, -1.0f}, {4.0f, 1.0f}, false, 0.0f},    // touches at q
+        {{0.0f, 0.0f}, {4.0f, 0.0f}, {2.0f, 0.0f}, {6.0f, 0.0f}, false, 0.0f},     // on one line
+        {{0.0f, 0.0f}, {4.0f, 0.0f}, {5.0f, -1.0f}, {5.0f, 1.0f}, false, 0.0f},    // beyond q
+        {{0.0f, 0.0f}, {4.0f, 4.0f}, {0.0f, 4.0f}, {4.0f, 0.0f}, true, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p[0] << "," << c.p[1] << " -> " << c.q[0] << "," << c.q[1] << " against "
+                                        << c.a[0] << "," << c.a[1] << " -> " << c.b[0] << "," << c.b[1]);
+        float t = -1.0f;
+        EXPECT_EQ(SegmentsCross(c.p[0], c.p[1], c.q[0], c.q[1], c.a[0], c.a[1], c.b[0], c.b[1], &t), c.crosses);
+        if (c.crosses) EXPECT_FLOAT_EQ(t, c.t);
+        else EXPECT_EQ(t, -1.0f);  // left as it was
+    }
+    // The side value's sign, and the tolerance around the line.
+    EXPECT_GT(LineSide(0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 2.0f), 0.0f);
+    EXPECT_LT(LineSide(0.0f, 0.0f, 1.0f, 0.0f, 0.5f, -2.0f), 0.0f);
+    EXPECT_EQ(SideSign(LineSide(0.0f, 0.0f, 1.0f, 0.0f, 0.5f, 2.0f)), 1);
+    EXPECT_EQ(SideSign(kSideTolerance), 0);
+    EXPECT_EQ(SideSign(-kSideTolerance), 0);
+    EXPECT_EQ(SideSign(2.0f * kSideTolerance), 1);
+    EXPECT_EQ(SideSign(-2.0f * kSideTolerance), -1);
+    EXPECT_FALSE(OppositeSides(0.0f, 1.0f));
+    EXPECT_TRUE(OppositeSides(-0.5f, 1.0f));
+    const float finite[3] = {1.0f, -2.0f, 3.0f};
+    const float nan[3] = {1.0f, std::nanf(""), 3.0f};
+    const float inf[3] = {1.0f, 2.0f, -INFINITY};
+    EXPECT_TRUE(FinitePoint(finite));
+    EXPECT_FALSE(FinitePoint(nan));
+    EXPECT_FALSE(FinitePoint(inf));
+}
+
 TEST(VectorTest, NormalizeAndCross) {
     V3 zero{0, 0, 0};
     NormalizeVector3(zero);
