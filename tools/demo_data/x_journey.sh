@@ -130,7 +130,7 @@ start() {
     pid=$!
     window=""
     find_window 60
-    xdotool mousemove --window "$window" 10 10
+    pointer_to 10 10
 }
 
 # The program's visible window, found by its title (the program runs
@@ -156,6 +156,22 @@ find_window() {
 }
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program has ended"; }
+# Moves the pointer to (x, y) in the program's window. The window can go
+# between finding it and the move: the video layer makes its window anew
+# when it first draws, which a loaded machine may reach seconds after the
+# first window showed, and xdotool then fails on the window that went
+# ("BadWindow"). Such a move is made again on the window found anew; a
+# window that stays and still refuses the move fails the journey.
+pointer_to() {
+    local try
+    for try in 1 2 3 4 5; do
+        alive
+        xdotool getwindowgeometry "$window" >/dev/null 2>&1 || find_window 30
+        xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null && return 0
+        echo "x_journey: the pointer move to ($1, $2) failed on window $window; looking for the window again" >&2
+    done
+    fail "the pointer could not be moved to ($1, $2) in the program's window"
+}
 # The mark is taken before the input goes out: a program that answers
 # within the moment it takes to count the log's lines afterwards would
 # otherwise have its answer counted as old.
@@ -165,11 +181,9 @@ input_begin() {
     mark=$(wc -l <"$work/run.log")
 }
 input_done() { sleep "${XJ_STEP:-0.15}"; }
-move() { input_begin; xdotool mousemove --window "$window" "$1" "$2"; input_done; }
+move() { input_begin; pointer_to "$1" "$2"; input_done; }
 click() {
-    alive
-    xdotool getwindowgeometry "$window" >/dev/null 2>&1 || find_window 30
-    xdotool mousemove --window "$window" "$1" "$2"
+    pointer_to "$1" "$2"
     sleep 0.05
     input_begin
     xdotool click "${3:-1}"
@@ -179,9 +193,7 @@ click() {
 # click: the program sorts a button's event by where the pointer was in the
 # frame before, so a move and a press in one frame would land elsewhere.
 button_at() {
-    alive
-    xdotool getwindowgeometry "$window" >/dev/null 2>&1 || find_window 30
-    xdotool mousemove --window "$window" "$2" "$3"
+    pointer_to "$2" "$3"
     sleep 0.05
     input_begin
     xdotool "$1" 1
