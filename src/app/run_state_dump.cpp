@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "fort/hex_geometry.h"
 #include "frontend/front_end_state.h"
@@ -36,7 +37,7 @@ void DumpForts(const char* name) {
         int32_t hexes = 0;
         for (int i = 0; i < kFortCellCount; ++i)
             if (f->hexGrid[i] & kHexPresent) ++hexes;
-        const int32_t units = f->units ? f->units->count : 0;
+        const int32_t units = FortUnitCount(f);
         RunLog("fort\t%s\tid=%08x\towner=%d\tlocal=%u\tx=%.2f\ty=%.2f\tz=%.2f\theading=%.4f\thexes=%d\tgrid=%08x\t"
                "units=%d\tname=%s\tteam=%u\tcrystal=%.0f\tore=%.0f\trock=%.0f",
                name, f->networkId, f->networkId ? NetIdCounters::RowOf(f->networkId) : -1, f->authoritative ? 1u : 0u,

@@ -8,6 +8,10 @@ namespace velmora {
 
 struct FortUnit;
 
+// The length of the fortress's unit array, empty slots included: 0 for no
+// fortress or one without a unit array.
+inline int FortUnitCount(const Fort* fort) { return fort && fort->units ? fort->units->count : 0; }
+
 // Calls visit(FortUnit*) for each unit of the fortress's unit array, in
 // its order; empty slots are skipped. No fortress, or one without a unit
 // array, has none to visit.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "game/unit_type.h"
 #include "fort/fort_builder.h"
@@ -54,7 +55,7 @@ bool CanAffordCost(const Fort* fort, const float cost[3]) {
 
 bool CanAffordUnit(const Fort* fort, const UnitType* type) {
     if (!fort || !type) return false;
-    const int count = fort->units ? fort->units->count : 0;
+    const int count = FortUnitCount(fort);
     if (count >= kFortUnitCapacity) return CanAffordWithReserve(fort, type->cost[0], type->cost[1], type->cost[2]);
     return CanAffordCost(fort, type->cost);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fort/fort.h"
+#include "fort/for_each_fort_unit.h"
 #include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "unit/fort_unit.h"
@@ -12,7 +13,6 @@
 
 namespace velmora {
 
-inline int FortUnitCount(const Fort* fort) { return fort->units ? fort->units->count : 0; }
 inline FortUnit* FortUnitAt(const Fort* fort, int i) { return static_cast<FortUnit*>(fort->units->data[i]); }
 inline float FortHeight(const Fort* fort) { return fort->height; }
 

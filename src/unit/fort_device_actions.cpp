@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fort/fort.h"
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort_builder.h"
 #include "game/unit_type.h"
 #include "network/fort_net.h"
@@ -35,7 +36,6 @@ constexpr uint32_t kDrainRuns = 0x2;
 constexpr int kShieldSounds[2] = {76, 90};
 constexpr uint32_t kShieldKindFlags[2] = {0x10, 0x4};
 
-int UnitCount(const Fort* fort) { return fort && fort->units ? fort->units->count : 0; }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ void StartFortRepair(FortUnit* unit, int32_t, const float* params, int32_t decla
     SetSlotFloat(unit, 1, StartParam(params, 0));
     SetSlotFloat(unit, 2, StartParam(params, 1));
     // A fortress without units shares among one.
-    SetSlotFloat(unit, 4, StartParam(params, 1) / float(std::max(1, UnitCount(unit->fort))) * StartParam(params, 2));
+    SetSlotFloat(unit, 4, StartParam(params, 1) / float(std::max(1, FortUnitCount(unit->fort))) * StartParam(params, 2));
     SetSlotFloat(unit, 3, 30.0f * ModelScale(unit));
     SetDevicePart(unit, kRepairPart, 0.0f);
 }
@@ -64,7 +64,7 @@ void UpdateFortRepair(FortUnit* unit) {
     if (!unit->local || !unit->fort) return;
     PlayUnitSound(unit, kRepairSound);
     Fort* fort = unit->fort;
-    for (int i = 0; i < UnitCount(fort); ++i)
+    for (int i = 0; i < FortUnitCount(fort); ++i)
         static_cast<FortUnit*>(fort->units->data[i])->Repair(SlotFloat(unit, 4), 0);
     unit->energyLevel -= cost;
 }

@@ -46,8 +46,6 @@ struct FortEdgeColumns {
 };
 FortEdgeColumns TheFortEdgeColumns;
 
-bool InBox(const float box[4], float x, float z) { return x >= box[0] && x <= box[1] && z >= box[2] && z <= box[3]; }
-
 // The height of grid sample (c, r) clamped to the grid.
 float SampleAt(const HeightGrid& g, int32_t c, int32_t r) {
     c = std::clamp(c, 0, g.columns - 1);
@@ -219,7 +217,7 @@ void CollisionShape::TestFortress(Fort* fort) {
 }
 
 int CollisionShape::TestPoint(const float*, const float to[3], ShapeContact*) {
-    if (!InBox(box, to[0], to[2]) || !grid_) return 0;
+    if (!InBox(to[0], to[2]) || !grid_) return 0;
     return grid_->PointInside(GridPoint{to[0], to[1], to[2]}, nullptr, nullptr);
 }
 
@@ -275,7 +273,7 @@ void CollisionShape::GridNormal(const HeightGrid& g, float x, float z, float out
 int CollisionShape::TestMovingObject(MovingObject* object, int32_t partIndex) {
     const float* pos = object->position;
     const float* prev = object->previousPosition;
-    if (!InBox(box, pos[0], pos[2])) return 0;
+    if (!InBox(pos[0], pos[2])) return 0;
     const float ground = TheFortTuning().GroundLevel();
     float contact[3], normal[3];
     if (pos[1] != ground) {
@@ -364,7 +362,7 @@ int ObjectCollisionShape::TestPoint(const float from[3], const float to[3], Shap
 }
 
 int ObjectCollisionShape::TestOwnPoint(const float from[3], const float to[3], ShapeContact* contact) const {
-    if (!grid_ || !InBox(box, to[0], to[2])) return 0;
+    if (!grid_ || !InBox(to[0], to[2])) return 0;
     if (category >= kCategoryBuilding && category <= kCategoryLavaVent && (from[1] <= 3.0f || to[1] <= 3.0f)) {
         if (contact) {
             for (int i = 0; i < 3; ++i) contact->point[i] = to[i];
@@ -399,7 +397,7 @@ int ObjectCollisionShape::SegmentHit(const float from[3], const float to[3], flo
 }
 
 float ObjectCollisionShape::OwnHeightAt(float x, float z) const {
-    if (!grid_ || !InBox(box, x, z)) return 0.0f;
+    if (!grid_ || !InBox(x, z)) return 0.0f;
     const HeightGrid& g = *grid_;
     if (g.columns < 1 || g.rows < 1) return 0.0f;
     const float world[3] = {x, 0.0f, z};

@@ -88,6 +88,9 @@ public:
 
     // The grid the shape answers from (its own or its model's), or null.
     const HeightGrid* Grid() const { return grid_; }
+    // Whether the ground point (x, z) lies in the shape's box, edges
+    // included: the cheap test before any outline or grid is looked at.
+    bool InBox(float x, float z) const { return x >= box[0] && x <= box[1] && z >= box[2] && z <= box[3]; }
     // Takes a grid of its own (destroyed with the shape).
     void SetOwnGrid(std::unique_ptr<HeightGrid> grid);
     // Uses a grid held elsewhere (a model bank's entry).

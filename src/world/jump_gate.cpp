@@ -30,8 +30,6 @@ namespace {
 constexpr uint32_t kFirstScanSpreadMs = 3000;
 constexpr float kTerrainTouchMargin = 2.0f;
 
-bool InShapeBox(const float box[4], float x, float z) { return x >= box[0] && x <= box[1] && z >= box[2] && z <= box[3]; }
-
 }  // namespace
 
 // ---- JumpGatePart ----
@@ -195,7 +193,7 @@ void JumpGate::TestFortress(Fort* fort) {
 }
 
 int JumpGate::TestPoint(const float from[3], const float to[3], ShapeContact* contact) {
-    if (!InShapeBox(box, to[0], to[2])) return 0;
+    if (!InBox(to[0], to[2])) return 0;
     const bool below = to[1] < TheFortTuning().GroundLevel();
     const int32_t first = below ? 2 : 0;
     for (int32_t i = first; i < first + 2 && i < partCount; ++i) {
@@ -218,7 +216,7 @@ int JumpGate::TestPoint(const float from[3], const float to[3], ShapeContact* co
 
 int JumpGate::TestMovingObjectAll(MovingObject* object) {
     const float* pos = object->position;
-    if (!InShapeBox(box, pos[0], pos[2])) return 0;
+    if (!InBox(pos[0], pos[2])) return 0;
     const float ground = TheFortTuning().GroundLevel();
     if (pos[1] == ground) {
         for (int32_t i = 0; i < int32_t(parts.size()); ++i)

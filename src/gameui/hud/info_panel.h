@@ -39,7 +39,6 @@ namespace info {
 
 // The fort of a fort item (null for another item).
 Fort* FortOf(MenuTreeItem* item);
-int32_t UnitCount(const Fort& fort);
 // The unit type the camera has chosen for the current category, or null.
 const UnitType* BuildSelection();
 // The fields of the standard list from the hit points on that apply.

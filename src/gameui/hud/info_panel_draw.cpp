@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "fort/fort.h"
+#include "fort/for_each_fort_unit.h"
 #include "game/camera_requests.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
@@ -256,7 +257,7 @@ void DrawOwnFortMode(const Panel& p) {
 // "BUILD %s", or "MAX UNITS REACHED"; true when the fort has room.
 bool BuildTitle(const Panel& p, const UnitType* type) {
     const Fort* fort = FollowedFort();
-    const bool full = fort && info::UnitCount(*fort) >= kInfoMaxUnits;
+    const bool full = fort && FortUnitCount(fort) >= kInfoMaxUnits;
     if (p.Bit(kMaskInfoMode)) {
         char title[kHudTextSize];
         if (full) std::snprintf(title, sizeof title, "MAX UNITS REACHED");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fort/command_unit.h"
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
 #include "fort/fort_resources.h"
@@ -35,7 +36,6 @@ Fort* FortOf(MenuTreeItem* item) {
     return fortItem ? fortItem->fort : nullptr;
 }
 
-int32_t UnitCount(const Fort& fort) { return fort.units ? fort.units->count : 0; }
 
 const UnitType* BuildSelection() {
     const PlayerView* view = CurrentPlayerView;
@@ -69,7 +69,7 @@ void SetMode(GameScreenGui& gui, int32_t mode) {
 int32_t PackedUnitCount(const Fort& fort) {
     const int32_t queued = fort.buildOrderCount & 0xFF;
     const int32_t inUse = fort.buildQueueEnabled && fort.buildOrderCount > 0 ? 1 : 0;
-    return (info::UnitCount(fort) & 0xFF) | (queued << 8) | (inUse << 16);
+    return (FortUnitCount(&fort) & 0xFF) | (queued << 8) | (inUse << 16);
 }
 
 int32_t SelfDestructValue(const Fort& fort) {
@@ -99,7 +99,7 @@ void FortItemMode(GameScreenGui& gui, MenuTreeItem* item) {
     if (item->multiSelect == 0) {
         Track(gui, gui.shownStatistics, TreeStatsFlag, kMaskInfoMode);
         if (TreeStatsFlag) return;
-        Track(gui, gui.infoValues[0], info::UnitCount(*fort), kMaskInfoGroup1);
+        Track(gui, gui.infoValues[0], FortUnitCount(fort), kMaskInfoGroup1);
         // Both hit-point values are compared, not packed: a fort's sums pass
         // 16 bits.
         const int32_t a = int32_t(hp), b = int32_t(maxHp);

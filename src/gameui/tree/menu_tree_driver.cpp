@@ -3,6 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "frontend/game_screens.h"
 #include "game/camera_requests.h"
@@ -415,7 +416,7 @@ void UpdateCommandButtonMask() {
         }
     } else if (mode == 3) {
         const Fort* fort = view ? view->followed : nullptr;
-        const int32_t units = fort && fort->units ? fort->units->count : 0;
+        const int32_t units = FortUnitCount(fort);
         if (fort && units < kFortUnitCapacity && !SampledViewKeys.placementPending) mask = 1;
     }
     s.commandMask = mask;

@@ -35,6 +35,7 @@
 #include "app/app_ports.h"
 #include "app/session_input.h"
 #include "app/window_procedure.h"
+#include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
 #include "game/app_state.h"
@@ -178,7 +179,6 @@ uint64_t FortHash(const Fort& fort) {
     return Mix(h, fort.networkId);
 }
 
-int UnitCount(const Fort& fort) { return fort.units ? fort.units->count : 0; }
 
 bool KeepCell(int x, int y) {
     if (y >= 12 && y <= 19) return x >= 12 && x <= 19;
@@ -312,7 +312,7 @@ int main(int argc, char** argv) {
     ok = PumpUntil(m, [&] { return TheCopy(own) != nullptr; }, 30);
     if (!WorkTheFortress(m, own, seed + uint32_t(row))) return Say("the fortress script failed"), 6;
     const uint32_t serial = own->replicator->serial;
-    Say("own %d serial %u hash %016llx units %d", row, serial, (unsigned long long)FortHash(*own), UnitCount(*own));
+    Say("own %d serial %u hash %016llx units %d", row, serial, (unsigned long long)FortHash(*own), FortUnitCount(own));
 
     char line[64];
     std::snprintf(line, sizeof line, "done %u", serial);
@@ -340,7 +340,7 @@ int main(int argc, char** argv) {
     Fort* copy = TheCopy(own);
     if (copy && copy->replicator)
         Say("copy %d serial %u hash %016llx units %d out-of-order %zu", 1 - row, copy->replicator->serial,
-            (unsigned long long)FortHash(*copy), UnitCount(*copy), copy->replicator->outOfOrder.size());
+            (unsigned long long)FortHash(*copy), FortUnitCount(copy), copy->replicator->outOfOrder.size());
     else
         Say("no copy");
 
