@@ -9,6 +9,8 @@
 # "signal" and "await" files line them up) and @PICTURES@ the machine's own
 # folder. A script's lines:
 #   <frame> ...            its input (host input script)
+#   setting OFFSET VALUE   the machine's player settings have this byte
+#                          (as in the scripted runs)
 #   env NAME=VALUE         the machine runs with this environment setting
 #                          (e.g. VELMORA_NET_BAUD=28800 for a slow link,
 #                          VELMORA_NET_FAULTS for a bad link on it alone;
@@ -72,6 +74,7 @@
 # every check holds; every failure is named. Pictures are kept as PNG in
 # the pictures folder, the run logs beside them (<machine>.log).
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/demo_data/run_copy.sh"
 program="$1"
 set_dir="$2"
 journey="$3"
@@ -119,6 +122,7 @@ for script in "$scripts"/*.run; do
     dir="$work/$m"
     mkdir -p "$dir/home"
     cp -R "$set_dir" "$dir/data"
+    apply_run_settings "$dir/data" "$script"
     grep -E '^[0-9]+ ' "$script" | sed "s|@SHARED@|$shared|g; s|@PICTURES@|$dir|g" >"$dir/input"
     kill_file[$m]="$(awk '$1 == "kill" && $2 != "none" { print $2 }' "$script")"
     settings=()
