@@ -28,8 +28,13 @@ if command -v ccache >/dev/null 2>&1; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCH
 # links the many test programs in about half the default one's time.
 linker=()
 if command -v ld.lld >/dev/null 2>&1; then linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld); fi
+# Ninja: a library's dependents compile while it is still being built (only
+# their links wait), where Make holds every dependent target back until the
+# library is archived; on two processors the build takes about a quarter
+# less time. A build folder Make configured before is configured anew.
+if grep -qs '^CMAKE_GENERATOR:INTERNAL=Unix Makefiles' "$build/CMakeCache.txt"; then rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"; fi
 start=$SECONDS
-cmake -S "$here" -B "$build" "${launcher[@]}" "${linker[@]}" -DCMAKE_BUILD_TYPE=Debug \
+cmake -S "$here" -B "$build" -G Ninja "${launcher[@]}" "${linker[@]}" -DCMAKE_BUILD_TYPE=Debug \
     -DVELMORA_TESTS=ON -DVELMORA_BENCH=OFF -DVELMORA_SANITIZE=ON -DVELMORA_WERROR=ON \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVELMORA_TEST_CODE_FLAGS=-O0 \
     -DVELMORA_UNITY_TESTS=ON -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8 >/dev/null

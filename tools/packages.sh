@@ -21,7 +21,7 @@ ensure_packages() {
 
 # What building the program needs.
 VELMORA_BUILD_PACKAGES=(
-    cmake g++ make pkg-config
+    cmake g++ make ninja-build pkg-config
     libsdl2-dev libenet-dev
     libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
     libgtest-dev libgmock-dev libbenchmark-dev
