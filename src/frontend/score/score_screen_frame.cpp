@@ -122,8 +122,13 @@ void Show(ScoreScreen& score, ScoreDisplay& d, const ScoreScreenServices& s) {
         if (d.frameCounter < pages) DrawScoreStatic(score, d, fonts, s, target);
         if (d.drawCounter < pages)
             DrawScoreNumbers(score, d, fonts, target);
-        else if (d.drawCounter < 2 * pages)
+        else if (d.drawCounter < 2 * pages) {
             DrawScoreGoals(score, d, fonts, s, target);
+            // The outcome and the goals' marks come once the numbers have
+            // counted up, a time that depends on the frame rate: a player
+            // driving the program from outside waits for this line.
+            if (d.drawCounter == pages) RunLog("score_goals");
+        }
     }
     ++d.drawCounter;
     // While the numbers count up they are drawn again on every page.
