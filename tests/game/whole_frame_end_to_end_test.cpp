@@ -42,6 +42,7 @@
 #include "render/framework/current_palette.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/view_size_state.h"
+#include "host/d3d/d3d_device.h"
 #include "host/display/surface.h"
 #include "host/system/host_window.h"
 #include "platform/base/game_random.h"
@@ -442,6 +443,34 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     if (first.hash != golden)
         ADD_FAILURE() << "whole frame hash " << first.hash << " differs from " << golden << "; picture at "
                       << first.picture;
+}
+
+// A game standing still (its clock not moving) draws the same frame over
+// the same pixels: the device takes the repeats' pixels instead of drawing
+// them (the 8-bit display's software device draws into a 16-bit target of
+// its own too), and the picture shown is the one drawing every frame on
+// the calling thread gives.
+TEST_P(WholeFrameEndToEnd, AStillFrameIsTakenAsARepeatWithTheDrawnPicture) {
+    const Device device = GetParam();
+    const std::string name = std::string("velmora_still_frame_") + (device.hardware ? "hw" : "sw") +
+                             std::to_string(device.bits);
+    // Frames on a clock that does not move, the device drawing with
+    // `threads`: the repeats it took.
+    const auto still = [this](int threads, uint64_t* reused) {
+        return [this, threads, reused] {
+            HostD3DDevice* d = D3DAppGetInfo()->device;
+            d->SetRenderThreads(threads);
+            const uint64_t before = d->RepeatsReused();
+            for (int i = 0; i < 8; ++i) App.frameFunction();
+            *reused = d->RepeatsReused() - before;
+        };
+    };
+    uint64_t taken = 0, drawnTaken = 0;
+    const Shot reusing = Run(device, 8, 0, name + "_reused", still(3, &taken));
+    const Shot drawn = Run(device, 8, 0, name + "_drawn", still(1, &drawnTaken));
+    EXPECT_EQ(reusing.hash, drawn.hash) << "pictures at " << reusing.picture << " " << drawn.picture;
+    EXPECT_EQ(drawnTaken, 0u);
+    EXPECT_GE(taken, 3u) << "the still frames after the first few are repeats";
 }
 
 // The pixels of the 3D view whose colour passes a test (16-bit device).

@@ -289,6 +289,9 @@ bool HostD3DDevice::BeginDrawing(const HostViewport* viewport) {
             lock.color.palette = &inversePalette_;
         }
         raster_.SetTarget(lock.color, lock.hasDepth ? &lock.depth : nullptr);
+        // A scene's frames may repeat (a view standing still): its drawing
+        // is recorded whole and a repeat takes the pixels drawn before.
+        raster_.SetReuseRepeats(inScene_ && lock.color.bitsPerPixel == 16);
         drawing_ = true;
         pipelineDirty_ = true;
     }

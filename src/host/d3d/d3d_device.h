@@ -38,7 +38,9 @@ using TextureFormatCallback = int (*)(const D3dTextureFormat& format, void* cont
 // needs the pixels: EndScene, a viewport clear, a lock, blit or flip of the
 // target or its depth buffer, a change of texture, a new target. Outside a
 // scene, and into memory nothing watches, each call's drawing is done when
-// the call returns.
+// the call returns. A scene's drawing into a 16-bit target that repeats one
+// drawn before, over the very same pixels, takes the pixels that drawing
+// gave instead of being drawn again (host/d3d/repeated_drawing.h).
 class HostD3DDevice final : public HostRefCounted, private PendingWriter {
 public:
     // The device draws through `target` (not owned; must outlive the device).
@@ -96,6 +98,9 @@ public:
     // Triangles recorded for the drawing threads count once drawn.
     uint64_t TrianglesDrawn() const { return trianglesDrawn_ + raster_.ClippedTrianglesDrawn(); }
     uint64_t PixelsRasterised() const { return raster_.PixelsWritten(); }
+    // Drawings of a scene that repeated one drawn before over the same
+    // pixels, whose pixels were taken instead of drawn again.
+    uint64_t RepeatsReused() const { return raster_.ReusedFlushes(); }
 
     // Threads drawing the device's triangles (RenderThreadCount() unless set;
     // 1 draws on the calling thread). The picture is the same for any count.

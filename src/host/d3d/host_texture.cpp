@@ -87,7 +87,10 @@ D3dResult HostTexture::LoadFromSurface(Surface* surface) {
 D3dResult HostTexture::Load(const HostTexture* source) {
     if (source == nullptr) return kD3dInvalidParams;
     HostD3DDevice::FinishAllPending();
-    if (source != this) *image_ = *source->image_;
+    if (source != this) {
+        *image_ = *source->image_;
+        image_->stamp = NewTextureStamp();  // the copy is an image of its own
+    }
     RefreshColorKey();
     return kD3dOk;
 }

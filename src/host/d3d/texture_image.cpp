@@ -1,5 +1,6 @@
 #include "host/d3d/texture_image.h"
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 
@@ -22,6 +23,12 @@ uint32_t ExpandChannel(uint32_t pixel, uint32_t mask) {
 
 }  // namespace
 
+uint64_t NewTextureStamp() {
+    // Process-wide: images are made on any thread that loads a texture.
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 uint32_t ExpandPixel16(uint32_t pixel, uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
     return (ExpandChannel(pixel, redMask) << 16) | (ExpandChannel(pixel, greenMask) << 8) |
            ExpandChannel(pixel, blueMask);
@@ -30,6 +37,7 @@ uint32_t ExpandPixel16(uint32_t pixel, uint32_t redMask, uint32_t greenMask, uin
 bool TextureImage::Load(const uint8_t* pixels, int32_t pitch, int32_t w, int32_t h,
                         const D3dTextureFormat& format, const uint32_t* palette, bool hasKey,
                         uint32_t keyLow, uint32_t keyHigh) {
+    stamp = NewTextureStamp();
     texels.clear();
     width = height = 0;
     if (pixels == nullptr || w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
@@ -69,11 +77,15 @@ bool TextureImage::Load(const uint8_t* pixels, int32_t pitch, int32_t w, int32_t
 }
 
 void TextureImage::ApplyColorKey(bool hasKey, uint32_t keyLow, uint32_t keyHigh) {
+    bool changed = hasColorKey != hasKey;
     for (size_t i = 0; i < texels.size(); ++i) {
         const bool keyed = hasKey && raw[i] >= keyLow && raw[i] <= keyHigh;
-        texels[i] = keyed ? (texels[i] | kTexelKeyed) : (texels[i] & ~kTexelKeyed);
+        const uint32_t texel = keyed ? (texels[i] | kTexelKeyed) : (texels[i] & ~kTexelKeyed);
+        changed |= texel != texels[i];
+        texels[i] = texel;
     }
     hasColorKey = hasKey;
+    if (changed) stamp = NewTextureStamp();
 }
 
 }  // namespace velmora

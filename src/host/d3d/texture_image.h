@@ -13,6 +13,9 @@ namespace velmora {
 
 constexpr uint32_t kTexelKeyed = 0x01000000u;
 
+// A stamp no texture image has had yet (process-wide, any thread).
+uint64_t NewTextureStamp();
+
 struct TextureImage {
     int32_t width = 0, height = 0;
     bool pow2 = false;
@@ -21,6 +24,11 @@ struct TextureImage {
     bool hasColorKey = false;
     std::vector<uint32_t> texels;   // width * height
     std::vector<uint16_t> raw;      // the source's pixel values (index or 16-bit pixel)
+    // Names these texels as they are now: no other image, and no other
+    // contents of this one, ever had it (a drawing that repeats one drawn
+    // before reads the same texels when the stamps are the same). Every
+    // change of the texels takes a new one.
+    uint64_t stamp = NewTextureStamp();
 
     // Converts pixels of the given format. palette (256 entries 0x00RRGGBB)
     // is required for palettised sources. Texels whose raw value lies in
@@ -33,6 +41,8 @@ struct TextureImage {
     // Marks the texels whose source value lies in [keyLow, keyHigh] as
     // keyed (or clears every mark when hasKey is false). The game sets a
     // texture surface's colour key after the texture was made from it.
+    // The stamp changes only when a texel or the key's presence does (the
+    // key is applied again whenever the texture's handle is taken).
     void ApplyColorKey(bool hasKey, uint32_t keyLow, uint32_t keyHigh);
 };
 

@@ -88,6 +88,7 @@ void TiledRasterizer::SetThreads(int threads) {
     slots_.clear();
     workers_.reset();
     threads_ = std::clamp(threads, 1, 64);
+    recordAll_ = recordAll_ && Deferred();
     if (threads_ == 1) return;
     // The threads themselves start with the first drawing that needs them.
     slots_.resize(size_t(threads_));
@@ -156,7 +157,7 @@ void TiledRasterizer::Record(Kind kind, const RasterVertex* const* v, int count)
     if (!RowsOf(v, count, direct_.ScissorTop(), direct_.ScissorBottom(), top, bottom, width)) return;
     width = std::min(width, float(color_.width)) + 1.0f;
     const uint64_t work = uint64_t(float(bottom - top) * width) / (kind == Kind::kTriangle ? 2 : 1) + kSetUpCost;
-    if (commands_.empty() && directWork_ + work <= kDirectWork) {
+    if (DrawsAtOnce() && directWork_ + work <= kDirectWork) {
         // Nothing recorded yet to keep in order with: draw it now.
         directWork_ += work;
         switch (kind) {
@@ -193,7 +194,7 @@ bool TiledRasterizer::ClipAndFan(const ClipCorner& a, const ClipCorner& b, const
 
 void TiledRasterizer::DrawClipTriangle(const ClipCorner& a, const ClipCorner& b, const ClipCorner& c,
                                        TriangleMode mode) {
-    if (!Deferred() || (commands_.empty() && directWork_ < kDirectWork)) {
+    if (!Deferred() || (DrawsAtOnce() && directWork_ < kDirectWork)) {
         if (Deferred()) {
             // Clipping and projection count whether or not anything is
             // left to draw: a start of back faces must not keep every
@@ -479,7 +480,43 @@ void TiledRasterizer::OrderBands() {
                      [this](int a, int b) { return bandWeight_[size_t(a)] > bandWeight_[size_t(b)]; });
 }
 
+void TiledRasterizer::SetReuseRepeats(bool on) {
+    recordAll_ = on && Deferred();
+    if (recordAll_ && !repeats_) repeats_ = std::make_unique<RepeatedDrawings>();
+}
+
+RecordedDrawing TiledRasterizer::Recorded() const {
+    RecordedDrawing d;
+    d.pipelines = &pipelines_;
+    d.transforms = &transforms_;
+    d.vertices = &vertices_;
+    d.corners = &corners_;
+    d.cornerIndices = &cornerIndices_;
+    static_assert(sizeof(State) == 6 * sizeof(uint32_t) && sizeof(Command) == 12, "records without padding");
+    d.states = reinterpret_cast<const uint8_t*>(states_.data());
+    d.stateBytes = states_.size() * sizeof(State);
+    d.commands = reinterpret_cast<const uint8_t*>(commands_.data());
+    d.commandBytes = commands_.size() * sizeof(Command);
+    d.left = d.top = INT32_MAX;
+    d.right = d.bottom = INT32_MIN;
+    for (const State& s : states_) {
+        d.left = std::min(d.left, s.scissor[0]), d.top = std::min(d.top, s.scissor[1]);
+        d.right = std::max(d.right, s.scissor[2]), d.bottom = std::max(d.bottom, s.scissor[3]);
+    }
+    d.work = workEstimate_;
+    return d;
+}
+
 void TiledRasterizer::Flush() {
+    const RasterTarget& color = color_;
+    const DepthTarget* depth = hasDepth_ ? &depth_ : nullptr;
+    if (recordAll_ && !commands_.empty() && repeats_->Reuse(Recorded(), color, depth)) {
+        // The target holds this drawing's pixels already.
+        commands_.clear();
+        vertices_.clear();
+        workEstimate_ = 0;
+        directWork_ = 0;
+    }
     if (!commands_.empty()) {
         // State indices start again with every flush.
         for (WorkerSlot& slot : slots_) slot.appliedPipeline = slot.appliedState = UINT32_MAX;
@@ -529,6 +566,7 @@ void TiledRasterizer::Flush() {
         vertices_.clear();
         workEstimate_ = 0;
         directWork_ = 0;
+        if (repeats_) repeats_->Drawn(color, depth);
     }
     corners_.clear();
     cornerIndices_.clear();

@@ -25,6 +25,7 @@
 
 #include "host/d3d/rasterizer.h"
 #include "host/d3d/render_workers.h"
+#include "host/d3d/repeated_drawing.h"
 #include "host/d3d/triangle_clipper.h"
 
 namespace velmora {
@@ -50,7 +51,9 @@ public:
     // Whether clip-space triangles are being recorded now (rather than
     // drawn as they come): then they may be handed over by number, the
     // corners once for many triangles.
-    bool RecordsClipTriangles() const { return Deferred() && (!commands_.empty() || directWork_ >= kDirectWork); }
+    bool RecordsClipTriangles() const {
+        return Deferred() && (recordAll_ || !commands_.empty() || directWork_ >= kDirectWork);
+    }
     // Room for count corners, numbered from *first on, kept until the
     // next flush.
     ClipCorner* NewCorners(uint32_t count, uint32_t* first);
@@ -68,6 +71,14 @@ public:
     void DrawTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
     void DrawLine(const RasterVertex& a, const RasterVertex& b);
     void DrawPoint(const RasterVertex& p);
+    // Whether a flush that repeats one drawn lately over the same pixels
+    // takes that one's pixels instead of drawing (host/d3d/repeated_drawing.h).
+    // While on, nothing is drawn at once: all is recorded, so that a frame's
+    // whole drawing can be told a repeat. Off by default; the pictures are
+    // the same either way.
+    void SetReuseRepeats(bool on);
+    // Flushes whose pixels were taken from a repeated drawing so far.
+    uint64_t ReusedFlushes() const { return repeats_ ? repeats_->ReusedFlushes() : 0; }
     // Draws everything recorded and waits for it.
     void Flush();
     bool HasPending() const { return !commands_.empty(); }
@@ -134,6 +145,10 @@ private:
     };
 
     bool Deferred() const { return threads_ > 1; }
+    // Whether a primitive may be drawn at once rather than recorded.
+    bool DrawsAtOnce() const { return !recordAll_ && commands_.empty(); }
+    // The recorded drawing, for telling a repeat.
+    RecordedDrawing Recorded() const;
     void Record(Kind kind, const RasterVertex* const* v, int count);
     void RecordCommand(Kind kind, uint8_t mode, uint16_t count, uint32_t vertex, uint64_t work);
     // Clips, projects and culls a clip-space triangle under transform and
@@ -205,6 +220,8 @@ private:
     uint64_t retiredTableBuilds_ = 0;
     std::atomic<uint64_t> targetHandOffs_{0};
     uint64_t sharedFlushes_ = 0;
+    bool recordAll_ = false;
+    std::unique_ptr<RepeatedDrawings> repeats_;  // made when first turned on
 };
 
 }  // namespace velmora

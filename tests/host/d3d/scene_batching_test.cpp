@@ -168,16 +168,14 @@ TEST_P(SceneBatchingTest, EveryReaderSeesTheDrawingBeforeIt) {
 
 TEST_P(SceneBatchingTest, TheTargetIsHeldThroughASceneOnlyWithSeveralThreads) {
     ASSERT_EQ(device_->BeginScene(), kD3dOk);
-    // The start of a scene is drawn at once whatever the thread count, but
-    // with several threads the target stays taken from the first call on
+    // With several threads the target stays taken from the first call on
     // (locked against other threads), so the calls of a frame's start do
     // not each give it back and take it again.
     Draw(Rectangles({{0, 0, 32, 32}}, 0.5f, 0xFF00FF00u));
     EXPECT_EQ(FreeForOtherThreads(), GetParam() == 1);
     EXPECT_EQ(At(target_.Get(), 16, 16), kGreen565);  // a lock on this thread sees it drawn
-    // Past that, several threads keep the scene's drawing recorded, the
-    // target still locked against other threads; one thread has drawn it
-    // already.
+    // Several threads keep the scene's drawing recorded, the target still
+    // locked against other threads; one thread has drawn it already.
     std::vector<std::vector<float>> twice = Grid(0);
     for (const auto& rect : Grid(0)) twice.push_back(rect);
     Draw(Rectangles(twice, 0.5f, 0xFF00FF00u));
