@@ -3,8 +3,8 @@
 // records store their fields.
 #pragma once
 
-#include "fort/fort.h"
 #include "fort/for_each_fort_unit.h"
+#include "fort/fort.h"
 #include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "unit/fort_unit.h"

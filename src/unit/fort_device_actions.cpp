@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fort/fort.h"
 #include "fort/for_each_fort_unit.h"
+#include "fort/fort.h"
 #include "fort/fort_builder.h"
 #include "game/unit_type.h"
 #include "network/fort_net.h"
@@ -35,7 +35,6 @@ constexpr int kDrainPeriod = 50;
 constexpr uint32_t kDrainRuns = 0x2;
 constexpr int kShieldSounds[2] = {76, 90};
 constexpr uint32_t kShieldKindFlags[2] = {0x10, 0x4};
-
 
 }  // namespace
 

@@ -2,8 +2,8 @@
 // the whole panel, otherwise only the rows whose value group changed.
 #include <cstdio>
 
-#include "fort/fort.h"
 #include "fort/for_each_fort_unit.h"
+#include "fort/fort.h"
 #include "game/camera_requests.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"

@@ -36,7 +36,6 @@ Fort* FortOf(MenuTreeItem* item) {
     return fortItem ? fortItem->fort : nullptr;
 }
 
-
 const UnitType* BuildSelection() {
     const PlayerView* view = CurrentPlayerView;
     if (!view || view->currentCategory >= 7) return nullptr;

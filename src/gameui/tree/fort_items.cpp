@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fort/fort.h"
 #include "fort/for_each_fort_unit.h"
+#include "fort/fort.h"
 #include "fort/fort_flags.h"
 #include "fort/fort_resources.h"
 #include "fort/fort_screen_rect.h"
