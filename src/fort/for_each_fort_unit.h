@@ -11,6 +11,8 @@ struct FortUnit;
 // The length of the fortress's unit array, empty slots included: 0 for no
 // fortress or one without a unit array.
 inline int FortUnitCount(const Fort* fort) { return fort && fort->units ? fort->units->count : 0; }
+// Slot i (0 <= i < FortUnitCount) of the unit array; null for an empty slot.
+inline FortUnit* FortUnitAt(const Fort* fort, int i) { return static_cast<FortUnit*>(fort->units->data[i]); }
 
 // Calls visit(FortUnit*) for each unit of the fortress's unit array, in
 // its order; empty slots are skipped. No fortress, or one without a unit

@@ -13,7 +13,6 @@
 
 namespace velmora {
 
-inline FortUnit* FortUnitAt(const Fort* fort, int i) { return static_cast<FortUnit*>(fort->units->data[i]); }
 inline float FortHeight(const Fort* fort) { return fort->height; }
 
 // A unit's position on its fortress.

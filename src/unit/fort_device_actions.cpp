@@ -64,7 +64,7 @@ void UpdateFortRepair(FortUnit* unit) {
     PlayUnitSound(unit, kRepairSound);
     Fort* fort = unit->fort;
     for (int i = 0; i < FortUnitCount(fort); ++i)
-        static_cast<FortUnit*>(fort->units->data[i])->Repair(SlotFloat(unit, 4), 0);
+        FortUnitAt(fort, i)->Repair(SlotFloat(unit, 4), 0);
     unit->energyLevel -= cost;
 }
 

@@ -52,14 +52,13 @@ bool FortInPlay(const Fort& fort) { return (fort.effectiveFlags & kFortPresent) 
 // A fortress whose centre a radar cannot see (kind bit 1 without bit 2).
 bool FortHidden(const Fort& fort) { return (fort.kindFlags & 0x6) == 0x2; }
 
-FortUnit* UnitOf(const Fort& fort, int32_t i) { return static_cast<FortUnit*>(fort.units->data[i]); }
 
 void SetTextWidth(MenuTreeItem& item) { item.textWidth = uint8_t(std::clamp(GetTextWidth(0, item.name), 0, 255)); }
 
 // Rows for the fortress's units that have none yet.
 void AddMissingUnits(FortItem& item, Fort& fort) {
     for (int32_t i = 0; i < FortUnitCount(&fort); ++i) {
-        FortUnit* unit = UnitOf(fort, i);
+        FortUnit* unit = FortUnitAt(&fort, i);
         if (unit && !unit->treeNode) unit->treeNode = AddUnitToMenuTree(&item, unit);
     }
 }
@@ -288,7 +287,7 @@ void FortItem::UpdateGauge(bool commandUnitApart) {
     if (commandUnitApart && fort->commandUnit) {
         health.Add(fort->commandUnit);
     } else {
-        for (int32_t i = 0; i < FortUnitCount(fort); ++i) health.Add(UnitOf(*fort, i));
+        for (int32_t i = 0; i < FortUnitCount(fort); ++i) health.Add(FortUnitAt(fort, i));
     }
     hitPointsSum = health.sum;
     hitPointsMax = health.maximum;
@@ -434,7 +433,7 @@ void FortBuildingListItem::Update() {
     FlashAlert(*this);
     if ((flags & kTreeDerived2) && fort) {
         UnitsHealth health;
-        for (int32_t i = 0; i < FortUnitCount(fort); ++i) health.Add(UnitOf(*fort, i));
+        for (int32_t i = 0; i < FortUnitCount(fort); ++i) health.Add(FortUnitAt(fort, i));
         ShowHealthGauge(*this, health);
     }
     if (!fort) flags |= kTreeDelete;
