@@ -598,8 +598,8 @@ using Lanes = Lanes8;
 #include "host/d3d/raster_rows.inc"
 
 // The rows of the spans that are drawn several pixels at a time (a 16-bit
-// target, a power-of-two texture without colour key, the plain depth test,
-// none of the rarer stages), eight at a time.
+// target, a power-of-two texture without colour key, the plain depth test
+// or no depth, none of the rarer stages), eight at a time.
 template <int kTex, int kZ>
 Rasterizer::SpanFunction PickWideBlend(int blend) {
     switch (blend) {
@@ -609,9 +609,17 @@ Rasterizer::SpanFunction PickWideBlend(int blend) {
     }
 }
 
+template <int kTex>
+Rasterizer::SpanFunction PickWideZ(int z, int blend) {
+    switch (z) {
+        case kZTest: return PickWideBlend<kTex, kZTest>(blend);
+        case kZNone: return PickWideBlend<kTex, kZNone>(blend);
+        default: return PickWideBlend<kTex, kZTestWrite>(blend);
+    }
+}
+
 Rasterizer::SpanFunction PickWide(int tex, int z, int blend) {
-    if (tex == kTexNearest) return z == kZTest ? PickWideBlend<kTexNearest, kZTest>(blend) : PickWideBlend<kTexNearest, kZTestWrite>(blend);
-    return z == kZTest ? PickWideBlend<kTexLinear, kZTest>(blend) : PickWideBlend<kTexLinear, kZTestWrite>(blend);
+    return tex == kTexNearest ? PickWideZ<kTexNearest>(z, blend) : PickWideZ<kTexLinear>(z, blend);
 }
 
 }  // namespace rows8
@@ -716,7 +724,8 @@ void Rasterizer::ChooseSpanFunction() {
 #if VELMORA_RASTER_EIGHT_LANES
     // The spans drawn several pixels at a time, eight at a time where the
     // processor allows.
-    if (lanes_ >= 8 && k16 && tex != kTexNone && (z == kZTestWrite || z == kZTest) && !extras && flags == kTexPow2)
+    if (lanes_ >= 8 && k16 && tex != kTexNone && (z == kZTestWrite || z == kZTest || z == kZNone) && !extras &&
+        flags == kTexPow2)
         span_ = rows8::PickWide(tex, z, blend);
 #endif
     // What the chosen span reads of the vertex colours (set-up skips the rest).
