@@ -598,8 +598,8 @@ using Lanes = Lanes8;
 #include "host/d3d/raster_rows.inc"
 
 // The rows of the spans that are drawn several pixels at a time (a 16-bit
-// target, a power-of-two texture without colour key, the plain depth test,
-// none of the rarer stages), eight at a time.
+// target, a power-of-two texture without colour key, the plain depth test
+// or no depth, none of the rarer stages), eight at a time.
 template <int kTex, int kZ>
 Rasterizer::SpanFunction PickWideBlend(int blend) {
     switch (blend) {
@@ -609,9 +609,17 @@ Rasterizer::SpanFunction PickWideBlend(int blend) {
     }
 }
 
+template <int kTex>
+Rasterizer::SpanFunction PickWideZ(int z, int blend) {
+    switch (z) {
+        case kZTest: return PickWideBlend<kTex, kZTest>(blend);
+        case kZNone: return PickWideBlend<kTex, kZNone>(blend);
+        default: return PickWideBlend<kTex, kZTestWrite>(blend);
+    }
+}
+
 Rasterizer::SpanFunction PickWide(int tex, int z, int blend) {
-    if (tex == kTexNearest) return z == kZTest ? PickWideBlend<kTexNearest, kZTest>(blend) : PickWideBlend<kTexNearest, kZTestWrite>(blend);
-    return z == kZTest ? PickWideBlend<kTexLinear, kZTest>(blend) : PickWideBlend<kTexLinear, kZTestWrite>(blend);
+    return tex == kTexNearest ? PickWideZ<kTexNearest>(z, blend) : PickWideZ<kTexLinear>(z, blend);
 }
 
 }  // namespace rows8
@@ -716,7 +724,8 @@ void Rasterizer::ChooseSpanFunction() {
 #if VELMORA_RASTER_EIGHT_LANES
     // The spans drawn several pixels at a time, eight at a time where the
     // processor allows.
-    if (lanes_ >= 8 && k16 && tex != kTexNone && (z == kZTestWrite || z == kZTest) && !extras && flags == kTexPow2)
+    if (lanes_ >= 8 && k16 && tex != kTexNone && (z == kZTestWrite || z == kZTest || z == kZNone) && !extras &&
+        flags == kTexPow2)
         span_ = rows8::PickWide(tex, z, blend);
 #endif
     // What the chosen span reads of the vertex colours (set-up skips the rest).
@@ -761,7 +770,6 @@ void Rasterizer::SetUpTriangle(const RasterVertex& a, const RasterVertex& b, con
     };
     t.x0 = p0.x, t.y0 = p0.y;
     t.r0 = p0.r, t.g0 = p0.g, t.b0 = p0.b, t.a0 = p0.a;
-    t.sr0 = p0.sr, t.sg0 = p0.sg, t.sb0 = p0.sb, t.f0 = p0.fog;
 
     // Colour gradients, where the span reads them.
     t.drx = t.dry = t.dgx = t.dgy = t.dbx = t.dby = t.dax = t.day = 0;
@@ -771,13 +779,16 @@ void Rasterizer::SetUpTriangle(const RasterVertex& a, const RasterVertex& b, con
         grad(p0.b, p1.b, p2.b, t.dbx, t.dby);
     }
     if (needAlpha_) grad(p0.a, p1.a, p2.a, t.dax, t.day);
-    // Specular and fog only feed the rarer stages.
-    t.dsrx = t.dsry = t.dsgx = t.dsgy = t.dsbx = t.dsby = t.dfx = t.dfy = 0;
+    // Specular and fog only feed the rarer stages: without them their
+    // line of the set-up is neither written nor read.
     if (HasExtras()) {
+        t.sr0 = p0.sr, t.sg0 = p0.sg, t.sb0 = p0.sb, t.f0 = p0.fog;
         grad(p0.sr, p1.sr, p2.sr, t.dsrx, t.dsry);
         grad(p0.sg, p1.sg, p2.sg, t.dsgx, t.dsgy);
         grad(p0.sb, p1.sb, p2.sb, t.dsbx, t.dsby);
         grad(p0.fog, p1.fog, p2.fog, t.dfx, t.dfy);
+        t.stepSr = ToFixed16(t.dsrx), t.stepSg = ToFixed16(t.dsgx), t.stepSb = ToFixed16(t.dsbx);
+        t.stepF = ToFixed16(t.dfx);
     }
 
     // Depth in double precision: 16 bits of depth, 32 bits of fraction.
@@ -813,8 +824,6 @@ void Rasterizer::SetUpTriangle(const RasterVertex& a, const RasterVertex& b, con
     e.Init(p1.x, p1.y, p2.x, p2.y, t.lowerRow);
     t.lowerX = e.x, t.lowerStep = e.step;
     t.stepR = ToFixed16(t.drx), t.stepG = ToFixed16(t.dgx), t.stepB = ToFixed16(t.dbx), t.stepA = ToFixed16(t.dax);
-    t.stepSr = ToFixed16(t.dsrx), t.stepSg = ToFixed16(t.dsgx), t.stepSb = ToFixed16(t.dsbx);
-    t.stepF = ToFixed16(t.dfx);
     t.stepZ = ToFixedDepth(t.dzx);
     t.drawable = true;
 }
@@ -841,7 +850,7 @@ void Rasterizer::DrawSetUpTriangle(const TriangleSetup& t) {
     ctx.left = scL_;
     ctx.right = scR_;
     ctx.dr = t.stepR, ctx.dg = t.stepG, ctx.db = t.stepB, ctx.da = t.stepA;
-    ctx.dsr = t.stepSr, ctx.dsg = t.stepSg, ctx.dsb = t.stepSb, ctx.df = t.stepF;
+    if (ctx.extras) ctx.dsr = t.stepSr, ctx.dsg = t.stepSg, ctx.dsb = t.stepSb, ctx.df = t.stepF;
     ctx.dz = t.stepZ;
     const TextureImage* tex = pipe_.texture;
     if (tex) {

@@ -87,7 +87,13 @@ public:
     // band by band (by rasterisers with that same pipeline and scissor, on
     // any thread), each band giving exactly the pixels DrawTriangle gives
     // for those rows.
-    struct TriangleSetup {
+    //
+    // The bands read a set-up once each, often on another thread than the
+    // one that wrote it, so the fields every span reads come first and the
+    // rarer stages' (specular and fog) last, on a cache line of their own
+    // that the common spans never touch; they are written only for
+    // pipelines that read them.
+    struct alignas(64) TriangleSetup {
         bool drawable = false;
         bool midLeft = false;
         int32_t yTop = 0, yMid = 0, yBottom = 0;
@@ -98,16 +104,19 @@ public:
         float x0 = 0, y0 = 0;  // the top vertex, from which attributes are reckoned
         // Red, green, blue and alpha each side by side (the spans reckon
         // them together).
-        float r0 = 0, g0 = 0, b0 = 0, a0 = 0, sr0 = 0, sg0 = 0, sb0 = 0, f0 = 0;
-        float uw0 = 0, vw0 = 0, ow0 = 0;
+        float r0 = 0, g0 = 0, b0 = 0, a0 = 0;
         float drx = 0, dgx = 0, dbx = 0, dax = 0, dry = 0, dgy = 0, dby = 0, day = 0;
-        float dsrx = 0, dsry = 0, dsgx = 0, dsgy = 0, dsbx = 0, dsby = 0, dfx = 0, dfy = 0;
+        float uw0 = 0, vw0 = 0, ow0 = 0;
         float duwx = 0, duwy = 0, dvwx = 0, dvwy = 0, dowx = 0, dowy = 0;
         double z0 = 0, dzx = 0, dzy = 0;
         // The steps from one pixel to the next, in fixed point (16.16;
         // depth 32.32).
-        uint32_t stepR = 0, stepG = 0, stepB = 0, stepA = 0, stepSr = 0, stepSg = 0, stepSb = 0, stepF = 0;
+        uint32_t stepR = 0, stepG = 0, stepB = 0, stepA = 0;
         uint64_t stepZ = 0;
+        // The rarer stages' values, gradients and steps.
+        alignas(64) float sr0 = 0, sg0 = 0, sb0 = 0, f0 = 0;
+        float dsrx = 0, dsry = 0, dsgx = 0, dsgy = 0, dsbx = 0, dsby = 0, dfx = 0, dfy = 0;
+        uint32_t stepSr = 0, stepSg = 0, stepSb = 0, stepF = 0;
     };
     // Set-up under the current pipeline and scissor (not the band).
     void SetUpTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <thread>
 
 #include "host/d3d/d3d_constants.h"
@@ -98,10 +99,13 @@ void TiledRasterizer::SetThreads(int threads) {
 }
 
 void TiledRasterizer::SetBandRows() {
-    // Bands several times as many as the threads, so that uneven bands
-    // even out (one band of a frame may hold a crowd of small triangles),
-    // but not so thin that many of them cut the same triangles.
-    bandRows_ = std::clamp(color_.height / (8 * threads_), 4, 32);
+    // Bands a few times as many as the threads, so that uneven bands even
+    // out (one band of a frame may hold a crowd of small triangles), but
+    // not so thin that many of them cut the same triangles: each band a
+    // triangle crosses reads its set-up again, most often from another
+    // thread's cache, and at eight bands a thread that cost a quarter of a
+    // frame of 20,000 small triangles at 1024 x 768.
+    bandRows_ = std::clamp(color_.height / (3 * threads_), 4, 32);
     bands_ = std::max(1, (color_.height + bandRows_ - 1) / bandRows_);
     bandOrder_.resize(size_t(bands_));
     for (int b = 0; b < bands_; ++b) bandOrder_[size_t(b)] = b;
@@ -412,6 +416,7 @@ const RasterVertex& TiledRasterizer::Projected(WorkerSlot& slot, uint32_t corner
 }
 
 void TiledRasterizer::DrawBand(int worker, int band) {
+    constexpr size_t kSetUpsAhead = 3;
     Rasterizer& r = Worker(worker);
     r.SetBand(band * bandRows_, (band + 1) * bandRows_);
     for (uint32_t k = 0; k < runCount_; ++k) {
@@ -422,8 +427,21 @@ void TiledRasterizer::DrawBand(int worker, int band) {
             if (spins < 4096) RenderWorkers::Pause();
             else std::this_thread::yield();
         }
-        for (uint32_t index : run.bins[size_t(band)]) {
-            const Drawable& d = run.drawables[index];
+        const std::vector<uint32_t>& bin = run.bins[size_t(band)];
+        const size_t n = bin.size();
+        for (size_t i = 0; i < n; ++i) {
+            // A set-up was most often written by another thread: asking
+            // for the ones a few triangles ahead while this one draws hides
+            // most of the wait for them (only the lines every span reads).
+            if (i + kSetUpsAhead < n) {
+                const Drawable& ahead = run.drawables[bin[i + kSetUpsAhead]];
+                if (ahead.kind == Kind::kTriangle) {
+                    const char* setup = reinterpret_cast<const char*>(&run.setups[ahead.index]);
+                    for (size_t line = 0; line < offsetof(Rasterizer::TriangleSetup, sr0); line += 64)
+                        __builtin_prefetch(setup + line);
+                }
+            }
+            const Drawable& d = run.drawables[bin[i]];
             ApplyState(worker, d.state);
             switch (d.kind) {
                 case Kind::kTriangle: r.DrawSetUpTriangle(run.setups[d.index]); break;

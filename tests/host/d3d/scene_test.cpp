@@ -542,6 +542,40 @@ TEST_P(SceneTest, SpecularIsAddedWhenEnabled) {
     EXPECT_EQ(scene->Rgb(10, 10), 0xFF00FFu);
 }
 
+// Fog and specular change across a span, not only from row to row: a quad
+// whose left edge is fully fogged (or has no specular) and whose right edge
+// has none (or full red specular) shades each pixel by its own place.
+TEST_P(SceneTest, FogAndSpecularFollowTheirGradientsAlongARow) {
+    const auto gradientQuad = [](ExecuteBufferWriter& w, uint32_t argb, uint32_t leftSpecular,
+                                 uint32_t rightSpecular) {
+        V(w, 0, 0, 0.5f, argb, leftSpecular);
+        V(w, 64, 0, 0.5f, argb, rightSpecular);
+        V(w, 64, 64, 0.5f, argb, rightSpecular);
+        V(w, 0, 64, 0.5f, argb, leftSpecular);
+    };
+    const auto green = [&](int x) { return int((scene->Rgb(x, 20) >> 8) & 0xFF); };
+    const auto red = [&](int x) { return int((scene->Rgb(x, 20) >> 16) & 0xFF); };
+    {
+        ExecuteBufferWriter w;  // red fogged towards white on the left
+        gradientQuad(w, 0xFFFF0000u, 0x00000000u, 0xFF000000u);
+        RunQuads(w, {{D3DRENDERSTATE_FOGENABLE, 1}, {D3DRENDERSTATE_FOGCOLOR, kWhite}});
+        EXPECT_GT(green(4), 200);
+        EXPECT_NEAR(green(32), 127, Bpp() == 16 ? 12 : 40);
+        EXPECT_LT(green(60), 40);
+        EXPECT_GT(green(16), green(48));
+    }
+    scene = std::make_unique<OffscreenScene>(Bpp());
+    {
+        ExecuteBufferWriter w;  // blue with red specular growing to the right
+        gradientQuad(w, 0xFF0000FFu, 0xFF000000u, 0xFFFF0000u);
+        RunQuads(w, {{D3DRENDERSTATE_SPECULARENABLE, 1}});
+        EXPECT_LT(red(4), 40);
+        EXPECT_NEAR(red(32), 127, Bpp() == 16 ? 12 : 40);
+        EXPECT_GT(red(60), 200);
+        EXPECT_LT(red(16), red(48));
+    }
+}
+
 TEST_P(SceneTest, LinesAndPointsFromPrimitivesAndBuffers) {
     // Transformed line list and point list.
     uint8_t vertices[5 * 32] = {};

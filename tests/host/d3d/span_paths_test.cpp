@@ -1,5 +1,5 @@
 // The commonest textured spans (16-bit target, power-of-two texture without
-// colour key, plain depth test) are shaded several pixels at a time, eight
+// colour key, plain depth test or no depth) are shaded several pixels at a time, eight
 // where the processor has AVX2 or four; every other span one pixel at a
 // time. A colour-keyed texture whose key matches none of its texels draws
 // exactly what the same texture without a key draws, but always one pixel
@@ -54,9 +54,13 @@ TextureImage Texture(bool keyed) {
     return image;
 }
 
+// How the triangles use depth: tested and written, only tested, not at
+// all, or drawn into a target without a depth buffer.
+enum class DepthUse { kTestWrite, kTest, kNone, kNoBuffer };
+
 // The case's 60 triangles drawn by a rasteriser shading at most `lanes`
-// pixels at a time, from the given seed, depth written or only tested.
-Picture Draw(const SpanCase& k, bool keyed, int lanes, uint32_t seed = 4242, bool zWrite = true) {
+// pixels at a time, from the given seed.
+Picture Draw(const SpanCase& k, bool keyed, int lanes, uint32_t seed = 4242, DepthUse use = DepthUse::kTestWrite) {
     Picture out;
     for (size_t i = 0; i < out.colour.size(); ++i) {
         out.colour[i] = uint16_t(i * 2654435761u >> 7);
@@ -70,14 +74,14 @@ Picture Draw(const SpanCase& k, bool keyed, int lanes, uint32_t seed = 4242, boo
     const RasterTarget target{reinterpret_cast<uint8_t*>(out.colour.data()), kSpanW * 2, kSpanW, kSpanH, 16,
                               k.redMask, k.greenMask, k.blueMask, nullptr};
     const DepthTarget depth{out.depth.data(), kSpanW * 2, kSpanW, kSpanH};
-    raster.SetTarget(target, &depth);
+    raster.SetTarget(target, use == DepthUse::kNoBuffer ? nullptr : &depth);
     PixelPipeline pipe;
     pipe.texture = &texture;
     pipe.linearFilter = k.linear;
     pipe.textureBlend = k.textureBlend;
     pipe.colorKey = true;
-    pipe.zTest = true;
-    pipe.zWrite = zWrite;
+    pipe.zTest = use == DepthUse::kTestWrite || use == DepthUse::kTest;
+    pipe.zWrite = use == DepthUse::kTestWrite;
     pipe.zFunc = D3DCMP_LESSEQUAL;
     raster.SetPipeline(pipe);
     GameSrand(seed);
@@ -145,16 +149,16 @@ TEST_P(SpanPathsTest, ManyPixelsAtATimeDrawWhatOnePixelAtATimeDraws) {
     EXPECT_GT(quick.scanned, drawn + 3000u);
 }
 
-// Many scenes, each of other triangles, with depth written and only tested:
-// every width draws the very pixels one pixel at a time draws.
+// Many scenes, each of other triangles, under every use of depth: every
+// width draws the very pixels one pixel at a time draws.
 TEST_P(SpanPathsTest, EveryWidthDrawsWhatOnePixelAtATimeDrawsInManyScenes) {
     const SpanCase& k = GetParam();
     size_t differing = 0;
     for (uint32_t seed = 1; seed <= 12; ++seed) {
-        for (const bool zWrite : {true, false}) {
-            const Picture plain = Draw(k, true, 4, seed, zWrite);
+        for (const DepthUse use : {DepthUse::kTestWrite, DepthUse::kTest, DepthUse::kNone, DepthUse::kNoBuffer}) {
+            const Picture plain = Draw(k, true, 4, seed, use);
             for (const int lanes : LaneWidths()) {
-                const Picture quick = Draw(k, false, lanes, seed, zWrite);
+                const Picture quick = Draw(k, false, lanes, seed, use);
                 for (size_t i = 0; i < plain.colour.size(); ++i)
                     differing += quick.colour[i] != plain.colour[i] || quick.depth[i] != plain.depth[i];
                 EXPECT_EQ(quick.scanned, plain.scanned) << "seed " << seed << " lanes " << lanes;
