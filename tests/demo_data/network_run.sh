@@ -69,6 +69,11 @@
 # all, by message number (kindN=bytes/messages) and by destination
 # (to-all, to-rN: bytes/datagrams), with the resends by destination
 # (resend-rN: bytes/messages), on the machine's own game clock.
+# With VELMORA_NET_RUN_WINDOWED=1 each machine runs as a player runs it,
+# in a window under its own Xvfb (xvfb-run) on real time, so that its
+# traffic is that of a second of the real game (bench/net_traffic.sh). It is
+# for runs without "kill" lines: a kill would stop the X server's runner,
+# not the program.
 # The run passes when every machine not killed exits 0 within the time
 # limit (default 240 s), went through its sequence, gave up no await, and
 # every check holds; every failure is named. Pictures are kept as PNG in
@@ -130,13 +135,23 @@ for script in "$scripts"/*.run; do
     while read -r _ file text; do
         seen_rules+=("$m"$'\t'"$file"$'\t'"$text")
     done < <(grep -E '^seen ' "$script")
+    # Headless on the frame clock, or (VELMORA_NET_RUN_WINDOWED=1) as a
+    # player runs it: in a window of its own X server, on real time, each
+    # frame held to the display's refresh.
+    if [[ -n "${VELMORA_NET_RUN_WINDOWED:-}" ]]; then
+        runner=(xvfb-run -a -s "-screen 0 640x480x24")
+        view=(VELMORA_HEADLESS=0)
+    else
+        runner=()
+        view=(VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy VELMORA_FRAME_MS=33)
+    fi
     (
         cd "$dir/data" || exit 1
         HOME="$dir/home" XDG_DATA_HOME="$dir/home" XDG_CONFIG_HOME="$dir/home" XDG_RUNTIME_DIR="$dir/home" \
-            USER="$m" VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-            VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_RUN_LOG="$dir/run.log" VELMORA_INPUT_SCRIPT="$dir/input" \
+            USER="$m" SDL_AUDIODRIVER=dummy \
+            VELMORA_SEED=1 VELMORA_RUN_LOG="$dir/run.log" VELMORA_INPUT_SCRIPT="$dir/input" \
             VELMORA_NET_PORT="$port" VELMORA_NET_LOOPBACK_ONLY=1 \
-            exec env "${settings[@]}" "$program" window nointro
+            exec "${runner[@]}" env "${view[@]}" "${settings[@]}" "$program" window nointro
     ) >"$dir/stdout" 2>&1 &
     pid[$m]=$!
 done
