@@ -46,7 +46,7 @@ public:
         // A pop-up window at the screen's top left corner, without frame or
         // title bar, in a window as in full screen.
         const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
-        window_ = SDL_CreateWindow(title, 0, 0, clientWidth, clientHeight, flags);
+        window_ = HostCreateSdlWindow(title, 0, 0, clientWidth, clientHeight, flags);
         if (!window_) return 0;
         g_sdlMainWindow = window_;
         HostReapplySystemCursor();
@@ -257,6 +257,15 @@ private:
 }  // namespace
 
 SDL_Window* HostSdlMainWindow() { return g_sdlMainWindow; }
+
+SDL_Window* HostCreateSdlWindow(const char* title, int x, int y, int width, int height, Uint32 flags) {
+    // SDL loads the GL library for a window made for OpenGL and refuses the
+    // window where there is none (no library, a video driver without GL):
+    // a plain one then, which the presenter draws in with SDL's software
+    // renderer.
+    if (SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL)) return window;
+    return SDL_CreateWindow(title, x, y, width, height, flags & ~Uint32(SDL_WINDOW_OPENGL));
+}
 
 void HostReapplySystemCursor() {
     // Sets SDL's current cursor (hidden or shown, as last asked) on every
