@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <vector>
 
@@ -299,6 +300,10 @@ private:
 std::unique_ptr<HostWindowSystem> CreateDefaultWindowSystem() {
     if (!HostIsHeadless()) {
         if (auto sdl = CreateSdlWindowSystem()) return sdl;
+        // The program still runs, unseen: whoever waits for its window
+        // must learn why none comes.
+        std::fprintf(stderr, "velmora: no window: the display cannot be reached (%s); running without one\n",
+                     SDL_GetError());
     }
     return std::make_unique<SignalledHeadlessWindowSystem>();
 }
