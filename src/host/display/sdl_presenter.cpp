@@ -64,7 +64,7 @@ bool VideoReady() {
     // Decided once: whether SDL's video system runs in this process.
     static const bool ready = [] {
         if (HostIsHeadless()) return false;
-        return SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        return HostStartSdlVideo();
     }();
     return ready;
 }

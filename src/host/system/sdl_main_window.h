@@ -10,6 +10,13 @@ namespace velmora {
 
 SDL_Window* HostSdlMainWindow();
 
+// Starts SDL's video on the display; false, with SDL's error set, when it
+// cannot. SDL left to choose falls back on its offscreen driver when the
+// display cannot be reached: that counts as none (a program drawing there
+// would run unseen). A driver asked for by name (SDL_VIDEODRIVER, or SDL's
+// hint) is taken as it is.
+bool HostStartSdlVideo();
+
 // Makes a window for the presenter to draw in: made for OpenGL where the
 // system has it, else plain. SDL's OpenGL renderer, made on a window not
 // made for OpenGL, destroys the native window and makes another: the

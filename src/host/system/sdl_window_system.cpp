@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -259,6 +261,20 @@ private:
 
 SDL_Window* HostSdlMainWindow() { return g_sdlMainWindow; }
 
+bool HostStartSdlVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((!asked || !*asked) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* display = std::getenv("DISPLAY");
+        SDL_SetError("SDL found none at DISPLAY=%s, only its %s driver", display ? display : "", driver);
+        return false;
+    }
+    return true;
+}
+
 SDL_Window* HostCreateSdlWindow(const char* title, int x, int y, int width, int height, Uint32 flags) {
     // SDL loads the GL library for a window made for OpenGL and refuses the
     // window where there is none (no library, a video driver without GL):
@@ -282,7 +298,7 @@ std::unique_ptr<HostWindowSystem> CreateSdlWindowSystem() {
     // quit message.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!HostStartSdlVideo()) return nullptr;
     return std::make_unique<SdlWindowSystem>();
 }
 

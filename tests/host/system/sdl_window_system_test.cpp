@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/input/host_keyboard.h"
@@ -217,6 +219,27 @@ TEST_F(SdlWindowSystemTest, ASwallowedKeyReachesNeitherTheKeyTablesNorTheWindow)
     EXPECT_TRUE(HostAsyncKeyDown(9));
     EXPECT_TRUE(Has(got, kMsgSysKeyDown));
     HostResetAsyncKeys();
+}
+
+// A display that cannot be reached, and no driver named: SDL would draw in
+// its offscreen stand-in, unseen; the window system says there is none.
+TEST(SdlWindowSystemStart, AnUnreachableDisplayIsNoDisplay) {
+    const std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("DISPLAY", ":velmora-unreachable", 1);
+    // No desktop bus: for a display without one the bus library would
+    // start one through the display, and keep what it read of its answer.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    std::unique_ptr<HostWindowSystem> windows = CreateSdlWindowSystem();
+    const std::string error = SDL_GetError();
+    EXPECT_EQ(windows, nullptr) << "SDL started on " << (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "video left started without a display";
+    EXPECT_NE(error.find(":velmora-unreachable"), std::string::npos) << error;
+    windows.reset();
+    SDL_Quit();
+    unsetenv("DISPLAY");
+    if (!driver.empty()) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
 }
 
 }  // namespace
