@@ -99,27 +99,7 @@ window=""
 mark=0
 starts=0
 xev_log=""
-
-# The X server's top-level windows, one a line: id, map state, geometry,
-# name.
-list_windows() {
-    local id
-    for id in $(xwininfo -root -children 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
-        xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '
-            /^xwininfo: Window id:/ { name = $0; sub(/^xwininfo: Window id: [^ ]* /, "", name) }
-            /Map State:/ { state = $3 }
-            /-geometry/ { geometry = $2 }
-            END { printf "  %s %s %s %s\n", id, state, geometry, name }'
-    done
-}
-
-# The windows mapped, unmapped and destroyed since the program's start, as
-# xev saw them: "Event window" a line, in order.
-window_events() {
-    [[ -n "$xev_log" && -e "$xev_log" ]] || return 0
-    awk '/^(Create|Map|Unmap|Destroy)Notify event, .*synthetic NO/ { kind = $1; next }
-        kind != "" { if (match($0, /window 0x[0-9a-f]+/)) print kind, substr($0, RSTART + 7, RLENGTH - 7); kind = "" }' "$xev_log"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/x_windows.sh"
 
 fail() {
     echo "x_journey $name: $*" >&2
@@ -128,7 +108,7 @@ fail() {
     echo "--- the program's window: ${window:-none found}; the X server's windows now:" >&2
     list_windows >&2
     echo "--- windows made, mapped, unmapped and destroyed since the start:" >&2
-    window_events | sed 's/^/  /' >&2
+    [[ -z "$xev_log" ]] || window_events "$xev_log" | sed 's/^/  /' >&2
     exit 1
 }
 
@@ -148,14 +128,10 @@ start() {
     done
     local script_env=()
     [[ ${#declared_dumps[@]} -eq 0 ]] || script_env=(VELMORA_INPUT_SCRIPT="$work/input")
-    # Every window made on the screen from now on, mapped or not; xev
-    # watches before the program, which takes far longer to reach its
-    # window, connects.
     starts=$((starts + 1))
     xev_log="$work/xev-$starts.log"
-    xev -root -event substructure >"$xev_log" 2>&1 &
-    helpers+=($!)
-    sleep 0.2
+    watch_windows "$xev_log"
+    helpers+=("$watch_pid")
     (
         cd "$work/data"
         # The leak check is left to the headless runs: the libraries SDL's
@@ -285,15 +261,10 @@ finish() {
 }
 
 # From its start to its end the program mapped one window, once: the one
-# the journey found (made and shown once; the windows SDL makes to probe
-# OpenGL are never mapped). A window made anew would be a second one, and
-# one hidden and shown again a second map.
+# the journey found.
 one_window() {
-    local events mapped
-    events=$(window_events)
-    grep -qx "CreateNotify $window" <<<"$events" || fail "xev did not see the program's window $window made"
-    mapped=$(awk '$1 == "MapNotify" { print $2 }' <<<"$events" | tr '\n' ' ')
-    [[ "$mapped" == "$window " ]] || fail "the program mapped the windows '$mapped', not its window $window alone and once"
+    local fault
+    fault=$(one_window_fault "$xev_log" "$window") || fail "$fault"
 }
 
 timed_gap() {
