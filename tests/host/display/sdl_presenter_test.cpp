@@ -30,9 +30,11 @@
 #include <vector>
 
 #include "host/display/display_core.h"
+#include "host/display/display_device.h"
 #include "host/system/host_window.h"
 #include "host/system/sdl_main_window.h"
 #include "host/system/sdl_window_system.h"
+#include "support/scoped_env.h"
 
 namespace velmora {
 namespace {
@@ -69,14 +71,17 @@ protected:
 #endif
         // A display for the host; SDL's driver by its hint (set anew for
         // each test: the window system's end clears SDL's hints).
-        setenv("VELMORA_HEADLESS", "0", 1);
-        unsetenv("SDL_VIDEODRIVER");
-        setenv("WAYLAND_DISPLAY", "velmora-presenter-test", 0);
-        setenv("VELMORA_NO_PACING", "1", 1);
+        env_.Set("VELMORA_HEADLESS", "0");
+        env_.Set("SDL_VIDEODRIVER", nullptr);
+        env_.Set("WAYLAND_DISPLAY", "velmora-presenter-test");
+        env_.Set("VELMORA_NO_PACING", "1");
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, GetParam(), SDL_HINT_OVERRIDE);
         windows_ = CreateSdlWindowSystem();
         ASSERT_NE(windows_, nullptr) << SDL_GetError();
         ASSERT_STREQ(SDL_GetCurrentVideoDriver(), GetParam());
+        // Whether there is a display is decided once in a process: CTest
+        // runs this suite in a process of its own.
+        if (DisplayIsHeadless()) GTEST_SKIP() << "an earlier suite of this process found no display";
         SDL_AddEventWatch(&Watch, &seen_);
         pixels_.assign(size_t(kWidth) * kHeight, 0);
         for (int32_t i = 0; i < kWidth * kHeight; ++i) pixels_[size_t(i)] = uint16_t(i * 2654435761u >> 16);
@@ -122,6 +127,7 @@ protected:
 
     static constexpr int32_t kWidth = 640;
     static constexpr int32_t kHeight = 480;
+    ScopedEnv env_;
     std::unique_ptr<HostWindowSystem> windows_;
     WindowHandle window_ = 0;
     Uint32 mainId_ = 0;
@@ -134,6 +140,7 @@ protected:
 
 TEST_P(SdlPresenterWindow, TheMainWindowStaysFromItsFirstPictureOnWindowedAndInFullScreen) {
     StartAsTheProgramDoes();
+    if (HasFatalFailure()) return;
     ShowFrames(true);
     SDL_Window* main = HostSdlMainWindow();
     ASSERT_NE(main, nullptr);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "host/input/host_keyboard.h"
 #include "host/input/host_mouse.h"
 #include "host/system/sdl_main_window.h"
+#include "support/scoped_env.h"
 
 namespace velmora {
 namespace {
@@ -224,13 +224,13 @@ TEST_F(SdlWindowSystemTest, ASwallowedKeyReachesNeitherTheKeyTablesNorTheWindow)
 // A display that cannot be reached, and no driver named: SDL would draw in
 // its offscreen stand-in, unseen; the window system says there is none.
 TEST(SdlWindowSystemStart, AnUnreachableDisplayIsNoDisplay) {
-    const std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("WAYLAND_DISPLAY");
-    setenv("DISPLAY", ":velmora-unreachable", 1);
+    ScopedEnv env;
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("DISPLAY", ":velmora-unreachable");
     // No desktop bus: for a display without one the bus library would
     // start one through the display, and keep what it read of its answer.
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    env.Set("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     std::unique_ptr<HostWindowSystem> windows = CreateSdlWindowSystem();
     const std::string error = SDL_GetError();
     EXPECT_EQ(windows, nullptr) << "SDL started on " << (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
@@ -238,8 +238,6 @@ TEST(SdlWindowSystemStart, AnUnreachableDisplayIsNoDisplay) {
     EXPECT_NE(error.find(":velmora-unreachable"), std::string::npos) << error;
     windows.reset();
     SDL_Quit();
-    unsetenv("DISPLAY");
-    if (!driver.empty()) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
 }
 
 }  // namespace
