@@ -17,6 +17,9 @@
 #   wait_screen N [SECONDS]  wait until the program has entered shell screen N
 #                            since the last input (as the scripts' "wait screen")
 #   wait_frame NAME [SECS]   the same for a frame function (GameFrame, ShellFrame)
+#   wait_start_menu [SECS]   wait until the start menu (screen 13) has opened
+#                            since the last input: entered, and its opening
+#                            zoom over (a click or key before that is lost)
 #   dump NAME                the program dumps its fortresses, message lines,
 #                            set-up slots and statistics into the run log
 #                            (needs "dumps NAME..." before start)
@@ -232,6 +235,10 @@ wait_since_mark() {
 }
 wait_screen() { wait_since_mark "^screen	[0-9]+	$1\$" "${2:-30}" "screen $1"; }
 wait_frame() { wait_since_mark "^frame	[0-9]+	$1\$" "${2:-30}" "frame $1"; }
+wait_start_menu() {
+    wait_screen 13 "${1:-30}"
+    wait_since_mark '^start_menu_open$' "${1:-30}" "the start menu's opening zoom to end"
+}
 
 dump() {
     local d found=0
