@@ -9,10 +9,6 @@ namespace velmora {
 
 class ScopedEnv {
 public:
-    ScopedEnv() = default;
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
     // A null value unsets the variable.
     void Set(const char* name, const char* value) {
         const char* old = std::getenv(name);
