@@ -49,8 +49,8 @@ VELMORA_FUZZ_PACKAGES=(
 )
 
 # The windowed runs of CI (tools/demo_data/xvfb_screens.sh, x_journey.sh): a virtual X
-# server, its authority tool, and the screen capture (xwd; netpbm turns it
-# into PNG).
+# server, its authority tool, the screen capture (xwd; netpbm turns it
+# into PNG), and the window watchers (xev, xwininfo).
 VELMORA_XVFB_PACKAGES=(
-    xvfb xauth x11-apps netpbm xdotool
+    xvfb xauth x11-apps x11-utils netpbm xdotool
 )

@@ -20,6 +20,7 @@
 #include "gui/surface/gui_display.h"
 #include "gui/text/font_manager.h"
 #include "host/system/registry_store.h"
+#include "platform/base/run_log.h"
 #include "platform/file/find_data_file.h"
 #include "platform/input/cursor_set.h"
 #include "platform/input/keyboard.h"
@@ -130,6 +131,9 @@ void StartMenu::Frame() {
                 if (target && panel.surface) panel.Draw(target);
                 pagesDrawn = 0;
                 state = 3;
+                // A click or key before this frame was not seen: a player
+                // driven from outside waits for this line.
+                RunLog("start_menu_open");
             }
             break;
         }

@@ -17,6 +17,9 @@
 #   wait_screen N [SECONDS]  wait until the program has entered shell screen N
 #                            since the last input (as the scripts' "wait screen")
 #   wait_frame NAME [SECS]   the same for a frame function (GameFrame, ShellFrame)
+#   wait_start_menu [SECS]   wait until the start menu (screen 13) has opened
+#                            since the last input: entered, and its opening
+#                            zoom over (a click or key before that is lost)
 #   dump NAME                the program dumps its fortresses, message lines,
 #                            set-up slots and statistics into the run log
 #                            (needs "dumps NAME..." before start)
@@ -43,13 +46,17 @@
 #
 # The run log (VELMORA_RUN_LOG) is $work/run.log; the journey may read it.
 # The screen is 640 x 480 unless the journey sets XJ_SCREEN before start
-# (e.g. XJ_SCREEN=1024x768). The journey passes when it returns 0 and every
-# shot it took is not blank (16 colours or more).
+# (e.g. XJ_SCREEN=1024x768). The journey passes when it returns 0, every
+# shot it took is not blank (16 colours or more), and each start of the
+# program mapped one window, its own, once: the window the journey found
+# stayed, under the same id, from its first showing until the program
+# ended (xev watches the root window's children from before the start).
 #
 # Usage: tools/demo_data/x_journey.sh <program> <demo set> <journey> <out folder>
 # The X server number is the first free one from VELMORA_XVFB_SERVER_NUM
 # (default 99): runs played side by side start from numbers apart.
-# Needs Xvfb, xvfb-run, xauth, xdotool, xwd (x11-apps) and netpbm.
+# Needs Xvfb, xvfb-run, xauth, xdotool, xwd (x11-apps), xev and xwininfo
+# (x11-utils) and netpbm.
 set -euo pipefail
 [[ -z "${XJ_TRACE:-}" ]] || set -x
 if [[ "${XJ_INSIDE:-}" != 1 ]]; then
@@ -57,7 +64,7 @@ if [[ "${XJ_INSIDE:-}" != 1 ]]; then
     set_dir=$(cd "${2:?demo set}" && pwd)
     journey=$(cd "$(dirname "${3:?journey}")" && pwd)/$(basename "$3")
     out=${4:?output folder}
-    for tool in xvfb-run xauth xdotool xwd xwdtopnm pnmtopng ppmhist; do
+    for tool in xvfb-run xauth xdotool xwd xev xwininfo xwdtopnm pnmtopng ppmhist; do
         command -v "$tool" >/dev/null || { echo "x_journey: missing $tool" >&2; exit 2; }
     done
     mkdir -p "$out"
@@ -93,11 +100,18 @@ mkdir -p "$work/home" "$work/shared"
 : >"$work/run.log"
 window=""
 mark=0
+starts=0
+xev_log=""
+source "$(dirname "${BASH_SOURCE[0]}")/x_windows.sh"
 
 fail() {
     echo "x_journey $name: $*" >&2
     echo "--- last lines of the run log:" >&2
     tail -15 "$work/run.log" >&2
+    echo "--- the program's window: ${window:-none found}; the X server's windows now:" >&2
+    list_windows >&2
+    echo "--- windows made, mapped, unmapped and destroyed since the start:" >&2
+    [[ -z "$xev_log" ]] || window_events "$xev_log" | sed 's/^/  /' >&2
     exit 1
 }
 
@@ -117,6 +131,10 @@ start() {
     done
     local script_env=()
     [[ ${#declared_dumps[@]} -eq 0 ]] || script_env=(VELMORA_INPUT_SCRIPT="$work/input")
+    starts=$((starts + 1))
+    xev_log="$work/xev-$starts.log"
+    watch_windows "$xev_log"
+    helpers+=("$watch_pid")
     (
         cd "$work/data"
         # The leak check is left to the headless runs: the libraries SDL's
@@ -135,49 +153,38 @@ start() {
 
 # The program's visible window, found by its title (the program runs
 # under timeout, a process of its own; one copy of the program shows on
-# this X server: a second copy of a journey runs headless). The window
-# that shows first may go again (the video layer may make its window
-# anew): a window counts once it has stayed for half a second; one that
-# has gone is looked for again before each input.
+# this X server: a second copy of a journey runs headless).
 find_window() {
-    local limit=${1:-30} i stayed=0
+    local limit=$1 i
     for i in $(seq 1 $((limit * 10))); do
-        if [[ -n "$window" ]] && xdotool getwindowgeometry "$window" >/dev/null 2>&1; then
-            stayed=$((stayed + 1))
-            [[ $stayed -lt 5 ]] || return 0
-        else
-            stayed=0
-            window=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1 || true)
-        fi
+        window=$(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | head -1 || true)
+        # As xev and xwininfo write it.
+        [[ -z "$window" ]] || { window=$(printf '0x%x' "$window"); return 0; }
         kill -0 "$pid" 2>/dev/null || fail "the program ended before its window showed"
         sleep 0.1
     done
-    fail "no window of the program stayed shown"
+    fail "no window of the program showed in $limit s"
 }
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program has ended"; }
-# Moves the pointer to (x, y) in the program's window. The window can go
-# between finding it and the move: the video layer makes its window anew
-# when it first draws, which a loaded machine may reach seconds after the
-# first window showed, and xdotool then fails on the window that went
-# ("BadWindow"). Such a move is made again on the window found anew; a
-# window that stays and still refuses the move fails the journey.
+# The window found at the start is still shown: the program keeps its one
+# window from its first showing to its end.
+window_stays() {
+    xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable' ||
+        fail "the program's window $window is no longer shown"
+}
 pointer_to() {
-    local try
-    for try in 1 2 3 4 5; do
-        alive
-        xdotool getwindowgeometry "$window" >/dev/null 2>&1 || find_window 30
-        xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null && return 0
-        echo "x_journey: the pointer move to ($1, $2) failed on window $window; looking for the window again" >&2
-    done
-    fail "the pointer could not be moved to ($1, $2) in the program's window"
+    alive
+    window_stays
+    xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null ||
+        fail "the pointer could not be moved to ($1, $2) in the program's window"
 }
 # The mark is taken before the input goes out: a program that answers
 # within the moment it takes to count the log's lines afterwards would
 # otherwise have its answer counted as old.
 input_begin() {
     alive
-    xdotool getwindowgeometry "$window" >/dev/null 2>&1 || find_window 30
+    window_stays
     mark=$(wc -l <"$work/run.log")
 }
 input_done() { sleep "${XJ_STEP:-0.15}"; }
@@ -228,6 +235,10 @@ wait_since_mark() {
 }
 wait_screen() { wait_since_mark "^screen	[0-9]+	$1\$" "${2:-30}" "screen $1"; }
 wait_frame() { wait_since_mark "^frame	[0-9]+	$1\$" "${2:-30}" "frame $1"; }
+wait_start_menu() {
+    wait_screen 13 "${1:-30}"
+    wait_since_mark '^start_menu_open$' "${1:-30}" "the start menu's opening zoom to end"
+}
 
 dump() {
     local d found=0
@@ -252,7 +263,15 @@ finish() {
         if kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
         wait "$pid" 2>/dev/null || true
         pid=""
+        one_window
     fi
+}
+
+# From its start to its end the program mapped one window, once: the one
+# the journey found.
+one_window() {
+    local fault
+    fault=$(one_window_fault "$xev_log" "$window") || fail "$fault"
 }
 
 timed_gap() {

@@ -3,8 +3,9 @@
 # on a copy of the demo data set with a fresh home: at each of the run's
 # "shot" lines the program holds the frame on screen and the screen is
 # captured (xwd) and kept as <out>/<run>-<shot>.png. The run passes when
-# the program exits 0, its script gave up no wait, and every capture is not
-# blank (16 colours or more) and differs from the others.
+# the program exits 0, its script gave up no wait, every capture is not
+# blank (16 colours or more) and differs from the others, and the program
+# mapped one window, once (x_windows.sh).
 #
 # The run is played as its headless form is (tests/demo_data/scripted_run.sh):
 # with its "switches" line in place of "window nointro" (full screen, say)
@@ -16,14 +17,15 @@
 # Usage: tools/demo_data/xvfb_screens.sh <program> <demo set> <run file> <out folder>
 # The X server number is the first free one from VELMORA_XVFB_SERVER_NUM
 # (default 99): runs played side by side start from numbers apart.
-# Needs Xvfb, xvfb-run and xauth (xvfb, xauth), xwd (x11-apps) and netpbm.
+# Needs Xvfb, xvfb-run and xauth (xvfb, xauth), xwd (x11-apps), xev and
+# xwininfo (x11-utils) and netpbm.
 set -euo pipefail
 program=$(cd "$(dirname "${1:?program}")" && pwd)/$(basename "$1")
 set_dir=${2:?demo set}
 run_file=${3:?run file}
 out=${4:?output folder}
 name=$(basename "$run_file" .run)
-for tool in xvfb-run xauth xwd xwdtopnm pnmtopng ppmhist; do
+for tool in xvfb-run xauth xwd xev xwininfo xwdtopnm pnmtopng ppmhist; do
     command -v "$tool" >/dev/null || { echo "xvfb_screens: missing $tool" >&2; exit 2; }
 done
 mkdir -p "$out"
@@ -46,6 +48,8 @@ screen=${screen:-640x480}
 cat >"$work/inside" <<INSIDE
 #!/usr/bin/env bash
 set -u
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/x_windows.sh"
+watch_windows "$work/xev.log"
 cd "$work/data"
 HOME="$work/home" XDG_DATA_HOME="$work/home" XDG_CONFIG_HOME="$work/home" XDG_RUNTIME_DIR="$work/home" \\
 ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}detect_leaks=0" VELMORA_HEADLESS=0 SDL_AUDIODRIVER=dummy VELMORA_FRAME_MS=33 VELMORA_SEED=1 VELMORA_SHOT_HOLD_MS=2500 \\
@@ -63,6 +67,10 @@ while kill -0 \$pid 2>/dev/null; do
     sleep 0.1
 done
 wait \$pid
+status=\$?
+kill \$watch_pid 2>/dev/null
+one_window_fault "$work/xev.log" >"$work/windows.fault"
+exit \$status
 INSIDE
 chmod +x "$work/inside"
 status=0
@@ -70,6 +78,10 @@ xvfb-run -a -n "${VELMORA_XVFB_SERVER_NUM:-99}" -s "-screen 0 ${screen}x24" "$wo
 if [[ $status -ne 0 ]]; then
     echo "xvfb_screens $name: the program ended with status $status" >&2
     tail -20 "$work/run.log" >&2
+    exit 1
+fi
+if [[ -s "$work/windows.fault" ]]; then
+    echo "xvfb_screens $name: $(cat "$work/windows.fault")" >&2
     exit 1
 fi
 if grep -qE '^script' "$work/run.log"; then

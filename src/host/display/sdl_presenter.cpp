@@ -64,7 +64,7 @@ bool VideoReady() {
     // Decided once: whether SDL's video system runs in this process.
     static const bool ready = [] {
         if (HostIsHeadless()) return false;
-        return SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        return HostStartSdlVideo();
     }();
     return ready;
 }
@@ -373,7 +373,8 @@ private:
         }
         if (!window_) {
             const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            window_ = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+            window_ = HostCreateSdlWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                          flags);
             ownWindow_ = window_ != nullptr;
             windowId_ = window_ ? SDL_GetWindowID(window_) : 0;
             covering_ = false;  // SDL made a full-screen window at the display's size
@@ -411,17 +412,27 @@ private:
         }
     }
 
+    // The window keeps its native window from the first picture to the
+    // last: the OpenGL renderer only on a window made for OpenGL
+    // (HostCreateSdlWindow), else SDL's software renderer, which draws
+    // into the window's own frame buffer.
     bool EnsureRenderer() {
         if (renderer_) return true;
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_OPENGL) renderer_ = CreateOpenGlRenderer(window_);
         if (renderer_ && DrawsOnTheCpu(renderer_)) {
             SDL_DestroyRenderer(renderer_);
             renderer_ = nullptr;
-            // SDL would draw the software renderer's window through GL again.
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         }
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) {
+            // Left to choose, SDL shows the software renderer's frame
+            // through an accelerated renderer of its own where it takes GL
+            // to be fast (one that may make the window anew, and that draws
+            // on the CPU again under a virtual X server), and where unsure
+            // it probes GL with a hidden window of its own. The window's
+            // own frame buffer needs neither.
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
         if (renderer_ && EnvFlag("VELMORA_INTEGER_SCALE")) SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
         // SDL's software renderer only imitates vsync by sleeping: the
         // pacer does that itself.
@@ -430,11 +441,20 @@ private:
                     (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
         vsyncOn_ = hasVsync_;
         if (renderer_ && paceLog_) std::fprintf(paceLog_, "# renderer %s%s\n", info.name ? info.name : "?", hasVsync_ ? " vsync" : "");
-        // A renderer that needs another kind of window has SDL re-create the
-        // window underneath; the new one must hide the pointer as the old
-        // one did, from its first frame on.
-        if (renderer_) HostReapplySystemCursor();
         return renderer_ != nullptr;
+    }
+
+    // SDL's "opengl" renderer, chosen by name: another accelerated one (the
+    // GL ES renderer) would have SDL make the window anew for a GL ES
+    // context. Null where SDL has none or it cannot start.
+    static SDL_Renderer* CreateOpenGlRenderer(SDL_Window* window) {
+        const int drivers = SDL_GetNumRenderDrivers();
+        for (int i = 0; i < drivers; ++i) {
+            SDL_RendererInfo info{};
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::strcmp(info.name, "opengl") == 0)
+                return SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        }
+        return nullptr;
     }
 
     void DropRenderer() {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -46,7 +49,7 @@ public:
         // A pop-up window at the screen's top left corner, without frame or
         // title bar, in a window as in full screen.
         const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS;
-        window_ = SDL_CreateWindow(title, 0, 0, clientWidth, clientHeight, flags);
+        window_ = HostCreateSdlWindow(title, 0, 0, clientWidth, clientHeight, flags);
         if (!window_) return 0;
         g_sdlMainWindow = window_;
         HostReapplySystemCursor();
@@ -258,6 +261,29 @@ private:
 
 SDL_Window* HostSdlMainWindow() { return g_sdlMainWindow; }
 
+bool HostStartSdlVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((!asked || !*asked) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char* display = std::getenv("DISPLAY");
+        SDL_SetError("SDL found none at DISPLAY=%s, only its %s driver", display ? display : "", driver);
+        return false;
+    }
+    return true;
+}
+
+SDL_Window* HostCreateSdlWindow(const char* title, int x, int y, int width, int height, Uint32 flags) {
+    // SDL loads the GL library for a window made for OpenGL and refuses the
+    // window where there is none (no library, a video driver without GL):
+    // a plain one then, which the presenter draws in with SDL's software
+    // renderer.
+    if (SDL_Window* window = SDL_CreateWindow(title, x, y, width, height, flags | SDL_WINDOW_OPENGL)) return window;
+    return SDL_CreateWindow(title, x, y, width, height, flags & ~Uint32(SDL_WINDOW_OPENGL));
+}
+
 void HostReapplySystemCursor() {
     // Sets SDL's current cursor (hidden or shown, as last asked) on every
     // window it has again, those it made since included.
@@ -272,7 +298,7 @@ std::unique_ptr<HostWindowSystem> CreateSdlWindowSystem() {
     // quit message.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    if (!HostStartSdlVideo()) return nullptr;
     return std::make_unique<SdlWindowSystem>();
 }
 
@@ -290,6 +316,10 @@ private:
 std::unique_ptr<HostWindowSystem> CreateDefaultWindowSystem() {
     if (!HostIsHeadless()) {
         if (auto sdl = CreateSdlWindowSystem()) return sdl;
+        // The program still runs, unseen: whoever waits for its window
+        // must learn why none comes.
+        std::fprintf(stderr, "velmora: no window: the display cannot be reached (%s); running without one\n",
+                     SDL_GetError());
     }
     return std::make_unique<SignalledHeadlessWindowSystem>();
 }

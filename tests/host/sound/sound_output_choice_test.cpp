@@ -9,6 +9,7 @@
 
 #include "host/sound/sound_device.h"
 #include "host/sound/sound_device_core.h"
+#include "support/scoped_env.h"
 
 namespace velmora::host {
 namespace {
@@ -56,34 +57,6 @@ TEST(SoundOutputChoiceTest, HeadlessRunsNeverAskForAnAudioDevice) {
             << " DISPLAY=" << (c.x11 ? c.x11 : "(unset)");
     }
 }
-
-// Sets environment variables for one test and restores them afterwards.
-class ScopedEnv {
-public:
-    void Set(const char* name, const char* value) {
-        const char* old = std::getenv(name);
-        saved_.push_back({name, old ? std::string(old) : std::string(), old != nullptr});
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->had)
-                setenv(it->name.c_str(), it->value.c_str(), 1);
-            else
-                unsetenv(it->name.c_str());
-        }
-    }
-
-private:
-    struct Saved {
-        std::string name, value;
-        bool had;
-    };
-    std::vector<Saved> saved_;
-};
 
 // A stand-in audio output that counts how often one was opened.
 int g_opened = 0;

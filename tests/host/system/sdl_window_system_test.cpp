@@ -7,11 +7,13 @@
 #include <signal.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/input/host_keyboard.h"
 #include "host/input/host_mouse.h"
 #include "host/system/sdl_main_window.h"
+#include "support/scoped_env.h"
 
 namespace velmora {
 namespace {
@@ -217,6 +219,25 @@ TEST_F(SdlWindowSystemTest, ASwallowedKeyReachesNeitherTheKeyTablesNorTheWindow)
     EXPECT_TRUE(HostAsyncKeyDown(9));
     EXPECT_TRUE(Has(got, kMsgSysKeyDown));
     HostResetAsyncKeys();
+}
+
+// A display that cannot be reached, and no driver named: SDL would draw in
+// its offscreen stand-in, unseen; the window system says there is none.
+TEST(SdlWindowSystemStart, AnUnreachableDisplayIsNoDisplay) {
+    ScopedEnv env;
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    env.Set("WAYLAND_DISPLAY", nullptr);
+    env.Set("DISPLAY", ":velmora-unreachable");
+    // No desktop bus: for a display without one the bus library would
+    // start one through the display, and keep what it read of its answer.
+    env.Set("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    std::unique_ptr<HostWindowSystem> windows = CreateSdlWindowSystem();
+    const std::string error = SDL_GetError();
+    EXPECT_EQ(windows, nullptr) << "SDL started on " << (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "video left started without a display";
+    EXPECT_NE(error.find(":velmora-unreachable"), std::string::npos) << error;
+    windows.reset();
+    SDL_Quit();
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+// The SDL presenter drawing in the program's main window as the program
+// starts: the window system makes the window and shows it, the presenter
+// shows the first pictures in it, windowed and in full screen. The native
+// window must stay the one the window system made: a renderer that needs
+// another kind of window has SDL hide and destroy it and make a new one,
+// which a player sees as the window vanishing and coming back.
+//
+// Run on SDL's offscreen video driver (which has OpenGL through EGL where
+// Mesa is installed) and on its dummy one (no OpenGL at all). Both stand
+// for a display: the driver is named through SDL's hint, not its variable,
+// which the host takes for a headless run.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_LEAK_CHECK 1
+#endif
+#endif
+#ifdef VELMORA_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/display/display_core.h"
+#include "host/display/display_device.h"
+#include "host/system/host_window.h"
+#include "host/system/sdl_main_window.h"
+#include "host/system/sdl_window_system.h"
+#include "support/scoped_env.h"
+
+namespace velmora {
+namespace {
+
+int64_t Procedure(WindowHandle, uint32_t, uint64_t, int64_t) { return 0; }
+
+// What the window system said of each window, by SDL window id.
+struct WindowEvents {
+    std::vector<Uint32> hidden;  // the ids of windows hidden
+    std::vector<Uint32> shown;
+    std::vector<Uint32> closed;
+};
+
+int Watch(void* user, SDL_Event* event) {
+    auto* seen = static_cast<WindowEvents*>(user);
+    if (event->type != SDL_WINDOWEVENT) return 0;
+    if (event->window.event == SDL_WINDOWEVENT_HIDDEN) seen->hidden.push_back(event->window.windowID);
+    if (event->window.event == SDL_WINDOWEVENT_SHOWN) seen->shown.push_back(event->window.windowID);
+    if (event->window.event == SDL_WINDOWEVENT_CLOSE) seen->closed.push_back(event->window.windowID);
+    return 0;
+}
+
+class SdlPresenterWindow : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+#ifdef VELMORA_LEAK_CHECK
+        // Mesa's GL drivers, which SDL loads for an OpenGL window and
+        // unloads at its end, leave their start's allocations behind; the
+        // dummy driver runs the same code without them, leak checked.
+        if (std::string(GetParam()) == "offscreen") {
+            __lsan_disable();
+            leakCheckOff_ = true;
+        }
+#endif
+        // A display for the host; SDL's driver by its hint (set anew for
+        // each test: the window system's end clears SDL's hints).
+        env_.Set("VELMORA_HEADLESS", "0");
+        env_.Set("SDL_VIDEODRIVER", nullptr);
+        env_.Set("WAYLAND_DISPLAY", "velmora-presenter-test");
+        env_.Set("VELMORA_NO_PACING", "1");
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, GetParam(), SDL_HINT_OVERRIDE);
+        windows_ = CreateSdlWindowSystem();
+        ASSERT_NE(windows_, nullptr) << SDL_GetError();
+        ASSERT_STREQ(SDL_GetCurrentVideoDriver(), GetParam());
+        // Whether there is a display is decided once in a process: CTest
+        // runs this suite in a process of its own.
+        if (DisplayIsHeadless()) GTEST_SKIP() << "an earlier suite of this process found no display";
+        SDL_AddEventWatch(&Watch, &seen_);
+        pixels_.assign(size_t(kWidth) * kHeight, 0);
+        for (int32_t i = 0; i < kWidth * kHeight; ++i) pixels_[size_t(i)] = uint16_t(i * 2654435761u >> 16);
+        front_.pixels = reinterpret_cast<uint8_t*>(pixels_.data());
+        front_.pitch = kWidth * 2;
+        front_.width = kWidth;
+        front_.height = kHeight;
+        front_.format = PixelFormatRgb565();
+    }
+    void TearDown() override {
+        presenter_.reset();
+        if (windows_ && window_) windows_->DestroyWindow(window_);
+        SDL_DelEventWatch(&Watch, &seen_);
+        windows_.reset();
+#ifdef VELMORA_LEAK_CHECK
+        if (leakCheckOff_) __lsan_enable();
+#endif
+    }
+
+    // Some frames, as the program's start shows them: windowed copies, then
+    // flips.
+    void ShowFrames(bool windowed) {
+        for (int frame = 0; frame < 4; ++frame) {
+            pixels_[size_t(frame)] ^= 0xFFFFu;
+            if (frame < 2)
+                presenter_->Present(front_, nullptr, windowed);
+            else
+                presenter_->PresentFlip(front_, nullptr, windowed, true);
+            SDL_PumpEvents();
+        }
+    }
+
+    // The window system's main window, shown, and a presenter.
+    void StartAsTheProgramDoes() {
+        window_ = windows_->CreateMainWindow("Velmora", kWidth, kHeight, false, &Procedure);
+        ASSERT_NE(window_, 0u);
+        windows_->Show(window_);
+        SDL_PumpEvents();
+        mainId_ = SDL_GetWindowID(HostSdlMainWindow());
+        presenter_ = CreateSdlPresenter();
+        ASSERT_NE(presenter_, nullptr) << "the host took the test's display for none";
+    }
+
+    static constexpr int32_t kWidth = 640;
+    static constexpr int32_t kHeight = 480;
+    ScopedEnv env_;
+    std::unique_ptr<HostWindowSystem> windows_;
+    WindowHandle window_ = 0;
+    Uint32 mainId_ = 0;
+    std::unique_ptr<FramePresenter> presenter_;
+    std::vector<uint16_t> pixels_;
+    SurfaceView front_;
+    WindowEvents seen_;
+    bool leakCheckOff_ = false;
+};
+
+TEST_P(SdlPresenterWindow, TheMainWindowStaysFromItsFirstPictureOnWindowedAndInFullScreen) {
+    StartAsTheProgramDoes();
+    if (HasFatalFailure()) return;
+    ShowFrames(true);
+    SDL_Window* main = HostSdlMainWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_NE(SDL_GetRenderer(main), nullptr) << "the presenter draws in the program's window, not one of its own";
+    EXPECT_EQ(seen_.hidden, std::vector<Uint32>{}) << "a window went while the first pictures were shown";
+    EXPECT_EQ(seen_.shown, std::vector<Uint32>{mainId_}) << "the main window was shown once, and no other";
+
+    presenter_->SetFullscreen(true);
+    ShowFrames(false);
+    EXPECT_NE(SDL_GetWindowFlags(main) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    presenter_->SetFullscreen(false);
+    ShowFrames(true);
+    EXPECT_EQ(seen_.hidden, std::vector<Uint32>{}) << "a window went in or out of full screen";
+    EXPECT_EQ(seen_.shown, std::vector<Uint32>{mainId_});
+    EXPECT_EQ(seen_.closed, std::vector<Uint32>{});
+    EXPECT_EQ(HostSdlMainWindow(), main);
+    EXPECT_NE(SDL_GetWindowFlags(main) & SDL_WINDOW_SHOWN, 0u);
+}
+
+TEST_P(SdlPresenterWindow, AWindowOfThePresentersOwnStaysToo) {
+    // Without the program's window the presenter opens one itself.
+    presenter_ = CreateSdlPresenter();
+    ASSERT_NE(presenter_, nullptr);
+    ShowFrames(true);
+    ASSERT_EQ(seen_.shown.size(), 1u) << "the presenter's window was shown once";
+    SDL_Window* own = SDL_GetWindowFromID(seen_.shown[0]);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(SDL_GetRenderer(own), nullptr);
+    presenter_->SetFullscreen(true);
+    ShowFrames(false);
+    EXPECT_EQ(seen_.hidden, std::vector<Uint32>{}) << "the presenter's window went";
+    EXPECT_EQ(seen_.shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(VideoDrivers, SdlPresenterWindow, ::testing::Values("offscreen", "dummy"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace
+}  // namespace velmora
