@@ -126,7 +126,7 @@ public:
         Score->localPlayer = 0;
         char* path = reinterpret_cast<char*>(Score->records[0] + kScorePlayerTextOffset[1]);
         std::snprintf(path, 32, "%s", kCareerFortFile);
-        WriteBytes(root_, "savegame/crv0001.a", test::WriteDesignFile(test::DesignFileOf(designs_[0])));
+        WriteBytes(root_, "SaveGame/crv0001.a", test::WriteDesignFile(test::DesignFileOf(designs_[0])));
         GameKind = kCareerGameKind;
         identity_ = Identity::Running();
         if (!SaveGame(kBaseSave)) Fail("base save");
