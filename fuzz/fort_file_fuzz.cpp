@@ -6,7 +6,12 @@
 // unit of its own (ApplyFortFileToFort over what stands there). Both then
 // run two fortress updates. Hexes may stand only inside the grid's border,
 // no fortress may hold more units than its capacity, and its mass and
-// position stay numbers.
+// position stay numbers. Then the fortress builder applies the design to
+// the standing fortress as its load does (LoadBuilderDesign), which must
+// leave its points and class within the builder's ranges; and the design,
+// also written as "forts\fuzz.for", is listed as the fortress choice lists
+// it (its class read by ReadFortFileClass for the entry) and as the file
+// dialog lists the folder.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +19,12 @@
 
 #include "fort/fort.h"
 #include "fort/fort_file.h"
+#include "fort/fort_builder.h"
 #include "fort/fort_tick.h"
+#include "frontend/builder/builder_design.h"
+#include "frontend/builder/builder_tables.h"
+#include "gui/menu/disk_lists.h"
+#include "gui/menu/menu_list_entry.h"
 #include "fuzz_support.h"
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_game_fixture.h"
@@ -41,7 +51,9 @@ void Check(const velmora::Fort* fort) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace velmora;
     Game();
-    if (!test::WriteDesignFileBytes(".\\forts\\general", "fuzz", ".for", std::vector<uint8_t>(data, data + size)))
+    const std::vector<uint8_t> bytes(data, data + size);
+    if (!test::WriteDesignFileBytes(".\\forts\\general", "fuzz", ".for", bytes) ||
+        !test::WriteDesignFileBytes(".\\forts", "fuzz", ".for", bytes))
         __builtin_trap();
     FortSpec spec;
     spec.designName = "fuzz";
@@ -62,6 +74,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (Fort* f = TheFortList.first; f; f = f->next) UpdateFort(f);
     }
     for (Fort* f = TheFortList.first; f; f = f->next) Check(f);
+
+    FortBuilder builder;
+    if (LoadBuilderDesign(builder, standing, "fuzz")) {
+        if (builder.budget < 0 || builder.budget > kBuilderMaxPoints) __builtin_trap();
+        if (builder.classIndex < 0 || builder.classIndex >= kBuilderClassCount) __builtin_trap();
+        Check(standing);
+    }
     for (Fort* f = TheFortList.first; f;) f = f->ResetFort();
+
+    SetFortClassReader(ReadFortFileClass);
+    const int32_t fortClass = ReadFortFileClass(".\\forts\\fuzz.for");
+    MenuListEntry* choice = nullptr;
+    const int32_t listed = BuildFortList(&choice, "for");
+    if (listed != MenuListCount(choice)) __builtin_trap();
+    if (fortClass >= 0 && listed < 7) __builtin_trap();  // a readable design is listed
+    FreeMenuList(choice);
+    FreeMenuList(ScanFileList(".\\forts\\", ".for"));
+    SetFortClassReader(nullptr);
     return 0;
 }

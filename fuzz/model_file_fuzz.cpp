@@ -1,10 +1,13 @@
 // Model files: the input's first byte chooses what the rest is and how it
-// is read; the rest is then loaded through the model reader on the 16-bit
-// hardware-like device of a headless display.
+// is read; the rest is then loaded through the model reader on a headless
+// display.
 //   byte % 3 == 0: a source ".unt" (converted on the way);
 //   byte % 3 == 1: a converted ".geo" whose materials are the ready cube's;
 //   byte % 3 == 2: the ".mat" of the cube's material under its converted form.
 //   (byte / 3) % 6 picks the model kind (GF, MF, TF, BF, CF, UF).
+//   (byte / 18) % 2: 16-bit textures on the hardware-like device, or 8-bit
+//   textures (their frames read as palette indices) on the 8-bit software
+//   device.
 // Every list the loader fills is emptied after each input.
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +59,8 @@ struct Scene {
     std::string root;
     HeadlessWindowSystem windows;
     ManualClock clock;
+    WindowHandle window = 0;
+    int current = -1;
 
     Scene() {
         std::string pattern = (std::filesystem::temp_directory_path() / "velmora-fuzz-model-XXXXXX").string();
@@ -66,10 +71,19 @@ struct Scene {
         if (!FileSystem::Create(root)) std::abort();
         SetClock(&clock);
         SetWindowSystem(&windows);
-        const WindowHandle window = windows.CreateMainWindow("Velmora", 640, 480, true, nullptr);
+        window = windows.CreateMainWindow("Velmora", 640, 480, true, nullptr);
+    }
+    // The display of the input's texture depth, opened anew when it changes.
+    void Use(int sixteen) {
+        if (current == sixteen) return;
+        if (current != -1) D3DAppCleanup();
+        // The framework checks the texture depth against the mode.
+        Use16BitTextures = uint8_t(sixteen);
         D3DAppInfo* info = nullptr;
-        if (!test::OpenHeadlessDisplay(window, 2, 16, test::CreateHeadlessViewport, &info)) std::abort();
-        Use16BitTextures = 1;
+        if (!test::OpenHeadlessDisplay(window, sixteen ? 2 : 0, sixteen ? 16 : 8, test::CreateHeadlessViewport,
+                                       &info))
+            std::abort();
+        current = sixteen;
     }
     ~Scene() {
         D3DAppCleanup();
@@ -101,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       kModelKindBF, kModelKindCF, kModelKindUF};
     const int role = data[0] % 3;
     const ModelKind kind = kinds[(data[0] / 3) % 6];
+    scene.Use(data[0] / 18 % 2 == 0);
     const ModelDesc cube = CubeModel();
     std::vector<uint8_t> bytes;
     std::error_code ec;

@@ -3,8 +3,12 @@
 // gamedata file, the fortress textures, the interface art, a software 3D
 // device, a manual clock), whose mission script brings two fortresses
 // from design files into play away from the origin and turned, with the
-// fortress-AI script running. `Base()` is a save of that game, made once:
-// a load of it puts the game back as it was after each input.
+// fortress-AI script running: a career game in progress, each fortress
+// with a unit beside its command unit, the second's command unit's shells
+// in flight, the player's career fortress file named in the statistics
+// (so that every save carries it embedded). `Base()` is a save of that
+// game, made once by the game's own save: a load of it puts the game back
+// as it was after each input.
 #pragma once
 
 #include <cstdio>
@@ -16,6 +20,7 @@
 #include "app/game_session.h"
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
+#include "frontend/score_screen.h"
 #include "fuzz_support.h"
 #include "game/app_state.h"
 #include "game/game_choices.h"
@@ -35,8 +40,11 @@
 #include "savegame/save_record_routines.h"
 #include "savegame/saved_game_flag.h"
 #include "scene/sky/world_setup.h"
+#include "support/design_file_writer.h"
 #include "support/fort/ascii_fort.h"
+#include "support/fort/fort_battle.h"
 #include "support/fort/fort_design_files.h"
+#include "support/fort/fort_tuning_fixture.h"
 #include "support/gamedata_writer.h"
 #include "support/gui_sheet_writer.h"
 #include "support/script_writer.h"
@@ -47,6 +55,9 @@ namespace velmora::fuzz {
 class SaveSessionEnv {
 public:
     static constexpr const char* kBaseSave = "SaveGame\\base.sav";
+    // The career fortress file the statistics name; a career save embeds it.
+    static constexpr const char* kCareerFortFile = "savegame\\crv0001.a";
+    static constexpr int kCareerGameKind = 1;
 
     SaveSessionEnv() {
         root_ = ScratchFolder();
@@ -101,10 +112,22 @@ public:
         WorldFogMode = 2;
         GameSrand(77);
         if (StartGameSession(0) != 1) Fail("session");
+        InstallTables();
         TheGameClock.Reset();
         for (int frame = 0; frame < 60 && CountForts(TheFortList) < 2; ++frame) Frame();
         if (CountForts(TheFortList) != 2) Fail("fortresses");
+        for (Fort* f = TheFortList.first; f; f = f->next)
+            if (!test::BuildSmallUnitBesideCore(f)) Fail("units");
         for (int frame = 0; frame < 10; ++frame) Frame();
+        if (!test::FireShellsFromCommandUnit(TheFortList.first->next, 3, [this] { Frame(); })) Fail("shells");
+        // The career player's line in the statistics and the fortress file
+        // it names.
+        if (!Score) Score = new ScoreScreen;
+        Score->localPlayer = 0;
+        char* path = reinterpret_cast<char*>(Score->records[0] + kScorePlayerTextOffset[1]);
+        std::snprintf(path, 32, "%s", kCareerFortFile);
+        WriteBytes(root_, "SaveGame/crv0001.a", test::WriteDesignFile(test::DesignFileOf(designs_[0])));
+        GameKind = kCareerGameKind;
         identity_ = Identity::Running();
         if (!SaveGame(kBaseSave)) Fail("base save");
         base_ = ReadFile(kBaseSave);
@@ -112,6 +135,8 @@ public:
     }
     ~SaveSessionEnv() {
         ShutdownGameSession();
+        delete Score;
+        Score = nullptr;
         test::ClearFortDesigns();
         TheSaveGameServices = DefaultSaveGameServices();
         SetHeadlessMessageBoxAnswerer(nullptr);
@@ -140,6 +165,7 @@ public:
             Ended() = false;
             ShutdownGameSession();
             if (StartGameSession(0) != 1) Fail("new session");
+            InstallTables();
         }
         if (!LoadGame(kBaseSave)) Fail("base load");
     }
@@ -190,6 +216,12 @@ private:
         }
     };
 
+    // The small unit and projectile tables the battle's units and shells
+    // are of (a new session reads the game's own again).
+    static void InstallTables() {
+        test::InstallSmallUnitTable();
+        test::InstallSmallProjTable();
+    }
     [[noreturn]] static void Fail(const char* what) {
         std::fprintf(stderr, "save session set-up failed: %s\n", what);
         std::abort();

@@ -1,6 +1,6 @@
 // Seeds for the model file target: the ready shapes as source files, their
 // converted forms, their material files, and a few kinds, each behind the
-// role byte the target reads first.
+// role byte the target reads first; the cube's also for the 8-bit display.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
     // Role 1: the converted cube (its material file comes from the target).
     ok = ok && WriteGeo(CubeModel(), &bytes) && Add(folder, "cube.geo", 16, bytes);
     ok = ok && WriteMat(CubeModel().materials[0], &bytes) && Add(folder, "cube_skin.mat", 17, bytes);
+    // The same on the 8-bit display: the textures' frames read as indices.
+    ok = ok && WriteUnt(CubeModel(), &bytes) && Add(folder, "cube_8bit.unt", 18 + 15, bytes);
+    ok = ok && WriteGeo(CubeModel(), &bytes) && Add(folder, "cube_8bit.geo", 18 + 16, bytes);
+    ok = ok && WriteMat(CubeModel().materials[0], &bytes) && Add(folder, "cube_skin_8bit.mat", 18 + 17, bytes);
     // A translucent material on a mountain-like model (kind MF: 3 * 1 + 0).
     ModelDesc glass = SingleRecordModel(PlainMaterial("glass", 0.2f, 0.4f, 0.6f, 0.5f),
                                         {ModelVertexDesc{}, ModelVertexDesc{}, ModelVertexDesc{}}, {{0, 1, 2, 0}});

@@ -16,21 +16,20 @@ namespace {
 
 // One mapping serves both directions: ToRecord copies the live field into
 // the record's slot, otherwise the slot into the field. Numbers of other
-// types convert; a float kept in a word slot (or the reverse) keeps its
-// bits.
+// widths convert; a float goes only into a float slot and a whole number
+// only into a whole-number slot, so that the record's types are the
+// fortress's own and its check tests each float, and nothing else, for
+// being a number.
 template <bool ToRecord, class L, class R>
 void Sync(L& live, R& rec) {
     if constexpr (std::is_array_v<L>) {
         static_assert(std::extent_v<L> == std::extent_v<R>);
         for (size_t i = 0; i < std::extent_v<L>; ++i) Sync<ToRecord>(live[i], rec[i]);
-    } else if constexpr (ToRecord) {
-        if constexpr (std::is_floating_point_v<L> != std::is_floating_point_v<R> && sizeof(L) == sizeof(R))
-            std::memcpy(&rec, &live, sizeof rec);
-        else
-            rec = static_cast<R>(live);
     } else {
-        if constexpr (std::is_floating_point_v<L> != std::is_floating_point_v<R> && sizeof(L) == sizeof(R))
-            std::memcpy(&live, &rec, sizeof live);
+        static_assert(std::is_floating_point_v<L> == std::is_floating_point_v<R>,
+                      "a record slot has the type of its live field");
+        if constexpr (ToRecord)
+            rec = static_cast<R>(live);
         else
             live = static_cast<L>(rec);
     }
@@ -50,35 +49,35 @@ int UnitTypeIndexOf(const void* type) {
 }
 
 // The AI steering block, word by word in the block's order. The route
-// waypoint's word is the save games' (a world-object id).
+// waypoint's id is the save games' to fill and link.
 template <bool ToRecord>
-void MapAiSteering(FortAiSteering& a, uint32_t (&w)[28]) {
-    Sync<ToRecord>(a.period, w[0]);
-    Sync<ToRecord>(a.thrustCommand, w[1]);
-    Sync<ToRecord>(a.turnCommand, w[2]);
-    Sync<ToRecord>(a.standoffDistance, w[3]);
-    Sync<ToRecord>(a.nearLimit, w[4]);
-    Sync<ToRecord>(a.farLimit, w[5]);
-    Sync<ToRecord>(a.headingOffset, w[6]);
-    Sync<ToRecord>(a.headingTolerance, w[7]);
-    Sync<ToRecord>(a.thrustHeadingTolerance, w[8]);
-    Sync<ToRecord>(a.flankAngle, w[9]);
-    Sync<ToRecord>(a.flankTolerance, w[10]);
-    Sync<ToRecord>(a.turnGain, w[11]);
-    Sync<ToRecord>(a.thrustGain, w[12]);
-    Sync<ToRecord>(a.turnEnable, w[13]);
-    Sync<ToRecord>(a.thrustEnable, w[14]);
-    Sync<ToRecord>(a.arrivalFlag, w[15]);
-    Sync<ToRecord>(a.desiredSpeed, w[16]);
-    Sync<ToRecord>(a.desiredHeading, w[17]);
-    static_assert(kSavedRouteWaypointWord == 18);
-    Sync<ToRecord>(a.routeCountdown, w[19]);
-    Sync<ToRecord>(a.routeDistanceFlag, w[20]);
-    for (int i = 0; i < 3; ++i) Sync<ToRecord>(a.waypoint[i], w[21 + i]);
-    Sync<ToRecord>(a.waypointFacing, w[24]);
-    Sync<ToRecord>(a.objectMask, w[25]);
-    Sync<ToRecord>(a.turnInput, w[26]);
-    Sync<ToRecord>(a.thrustInput, w[27]);
+void MapAiSteering(FortAiSteering& a, FortSaveRecord& r) {
+    Sync<ToRecord>(a.period, r.aiCommands[0]);
+    Sync<ToRecord>(a.thrustCommand, r.aiCommands[1]);
+    Sync<ToRecord>(a.turnCommand, r.aiCommands[2]);
+    float* v = r.aiSteeringValues;
+    Sync<ToRecord>(a.standoffDistance, v[0]);
+    Sync<ToRecord>(a.nearLimit, v[1]);
+    Sync<ToRecord>(a.farLimit, v[2]);
+    Sync<ToRecord>(a.headingOffset, v[3]);
+    Sync<ToRecord>(a.headingTolerance, v[4]);
+    Sync<ToRecord>(a.thrustHeadingTolerance, v[5]);
+    Sync<ToRecord>(a.flankAngle, v[6]);
+    Sync<ToRecord>(a.flankTolerance, v[7]);
+    Sync<ToRecord>(a.turnGain, v[8]);
+    Sync<ToRecord>(a.thrustGain, v[9]);
+    Sync<ToRecord>(a.turnEnable, r.aiSteeringFlags[0]);
+    Sync<ToRecord>(a.thrustEnable, r.aiSteeringFlags[1]);
+    Sync<ToRecord>(a.arrivalFlag, r.aiSteeringFlags[2]);
+    Sync<ToRecord>(a.desiredSpeed, r.aiDesired[0]);
+    Sync<ToRecord>(a.desiredHeading, r.aiDesired[1]);
+    Sync<ToRecord>(a.routeCountdown, r.routeCountdown);
+    Sync<ToRecord>(a.routeDistanceFlag, r.routeDistanceFlag);
+    for (int i = 0; i < 3; ++i) Sync<ToRecord>(a.waypoint[i], r.aiWaypoint[i]);
+    Sync<ToRecord>(a.waypointFacing, r.aiWaypoint[3]);
+    Sync<ToRecord>(a.objectMask, r.aiObjectMask);
+    Sync<ToRecord>(a.turnInput, r.aiInputs[0]);
+    Sync<ToRecord>(a.thrustInput, r.aiInputs[1]);
 }
 
 // The fortress's slots, in record order. References (tree nodes, objects,
@@ -182,6 +181,7 @@ void MapFort(Fort& f, FortSaveRecord& r) {
     Sync<ToRecord>(f.travelHeading, r.travelHeading);
     Sync<ToRecord>(f.flightValuesDirty, r.flightValuesDirty);
     float* m = r.motion;
+    float* t = r.motionTail;
     Sync<ToRecord>(f.velocityX, m[0]);
     Sync<ToRecord>(f.velocityZ, m[1]);
     Sync<ToRecord>(f.turnRate, m[2]);
@@ -195,15 +195,15 @@ void MapFort(Fort& f, FortSaveRecord& r) {
     Sync<ToRecord>(f.turningFactors[0], m[10]);
     Sync<ToRecord>(f.turningFactors[1], m[11]);
     for (int i = 0; i < 4; ++i) Sync<ToRecord>(f.motionTuning[i], m[12 + i]);
-    for (int i = 0; i < 3; ++i) Sync<ToRecord>(f.motionStateWords[i], m[16 + i]);
-    Sync<ToRecord>(f.pitch, m[19]);
-    Sync<ToRecord>(f.pitchRate, m[20]);
-    Sync<ToRecord>(f.roll, m[21]);
-    Sync<ToRecord>(f.rollRate, m[22]);
-    Sync<ToRecord>(f.avoidanceValues[0], m[23]);
-    Sync<ToRecord>(f.avoidanceValues[1], m[24]);
-    Sync<ToRecord>(f.topHeight, m[25]);
-    Sync<ToRecord>(f.pickupSpeedLimit, m[26]);
+    SyncArray<ToRecord>(f.motionStateWords, r.motionStateWords);
+    Sync<ToRecord>(f.pitch, t[0]);
+    Sync<ToRecord>(f.pitchRate, t[1]);
+    Sync<ToRecord>(f.roll, t[2]);
+    Sync<ToRecord>(f.rollRate, t[3]);
+    Sync<ToRecord>(f.avoidanceValues[0], t[4]);
+    Sync<ToRecord>(f.avoidanceValues[1], t[5]);
+    Sync<ToRecord>(f.topHeight, t[6]);
+    Sync<ToRecord>(f.pickupSpeedLimit, t[7]);
     Sync<ToRecord>(f.team, r.team);
     Sync<ToRecord>(f.tick.transmittedKeys, r.transmittedKeys);
     Sync<ToRecord>(f.tick.controlHold, r.controlHold);
@@ -300,7 +300,7 @@ void MapFort(Fort& f, FortSaveRecord& r) {
     Sync<ToRecord>(f.targetDistance, r.targetDistance);
     Sync<ToRecord>(f.targetMode, r.targetMode);
     SyncArray<ToRecord>(f.commandedAimPoint, r.commandedAimPoint);
-    MapAiSteering<ToRecord>(f.ai, r.aiSteering);
+    MapAiSteering<ToRecord>(f.ai, r);
     Sync<ToRecord>(f.tick.scriptControl, r.scriptControl);
     Sync<ToRecord>(f.tick.speedSum, r.ringSums[0]);
     Sync<ToRecord>(f.tick.turnSum, r.ringSums[1]);
@@ -317,8 +317,7 @@ void MapFort(Fort& f, FortSaveRecord& r) {
     Sync<ToRecord>(f.tick.contactTicks, r.contactTicks);
     FortScanResults& scan = f.tick.scan;
     for (int list = 0; list < 4; ++list) {
-        float* values = list < 2 ? reinterpret_cast<float*>(r.scanFortValues[list])
-                                 : reinterpret_cast<float*>(r.scanObjectValues[list - 2]);
+        float* values = list < 2 ? r.scanFortValues[list] : r.scanObjectValues[list - 2];
         for (int i = 0; i < kScanListCapacity; ++i) Sync<ToRecord>(scan.distances[list][i], values[i]);
         Sync<ToRecord>(scan.counts[list], r.scanCounts[list]);
         // The record has room for one entry more than the live lists.
@@ -420,37 +419,36 @@ void MapUnit(FortUnit& u, FortUnitSaveRecord& r) {
     SyncArray<ToRecord>(u.orderExtras, r.orderExtras);
     SyncArray<ToRecord>(u.rampedValues, r.rampedValues);
     SyncArray<ToRecord>(u.rampedInverses, r.rampedInverses);
-    uint32_t* a = r.block1018;
-    Sync<ToRecord>(u.targetSearchMode, a[0]);
-    Sync<ToRecord>(u.orderWord, a[1]);
-    Sync<ToRecord>(u.fromMaintainedOrder, a[2]);
-    Sync<ToRecord>(u.stateWord, a[3]);
-    Sync<ToRecord>(u.energyDistribution, a[4]);
-    Sync<ToRecord>(u.controlWords[0], a[5]);
-    Sync<ToRecord>(u.controlWords[1], a[6]);
-    Sync<ToRecord>(u.currentTargetWord, a[7]);
-    for (int i = 0; i < 4; ++i) Sync<ToRecord>(u.unitValues[i], a[8 + i]);
-    Sync<ToRecord>(u.weaponCharge, a[12]);
-    Sync<ToRecord>(u.chargePerShot, a[13]);
-    Sync<ToRecord>(u.shotEnergyThreshold, a[14]);
-    Sync<ToRecord>(u.energyCapacity, a[15]);
-    uint32_t* b = r.block1082;
+    Sync<ToRecord>(u.targetSearchMode, r.searchWords[0]);
+    Sync<ToRecord>(u.orderWord, r.searchWords[1]);
+    Sync<ToRecord>(u.fromMaintainedOrder, r.searchWords[2]);
+    Sync<ToRecord>(u.stateWord, r.searchWords[3]);
+    Sync<ToRecord>(u.energyDistribution, r.controlWords[0]);
+    Sync<ToRecord>(u.controlWords[0], r.controlWords[1]);
+    Sync<ToRecord>(u.controlWords[1], r.controlWords[2]);
+    Sync<ToRecord>(u.currentTargetWord, r.controlWords[3]);
+    SyncArray<ToRecord>(u.unitValues, r.unitValues);
+    Sync<ToRecord>(u.weaponCharge, r.chargeValues[0]);
+    Sync<ToRecord>(u.chargePerShot, r.chargeValues[1]);
+    Sync<ToRecord>(u.shotEnergyThreshold, r.chargeValues[2]);
+    Sync<ToRecord>(u.energyCapacity, r.chargeValues[3]);
+    uint32_t* b = r.smokeAndActionWords;
     Sync<ToRecord>(u.smokePuffs, b[0]);
     Sync<ToRecord>(u.smokeCountdown, b[1]);
     Sync<ToRecord>(u.disableCountdowns[0], b[2]);
     Sync<ToRecord>(u.disableCountdowns[1], b[3]);
     Sync<ToRecord>(u.actionFlags, b[4]);
-    Sync<ToRecord>(u.chargeIntake, b[5]);
-    Sync<ToRecord>(u.demandIntake, b[6]);
-    Sync<ToRecord>(u.fireLatch, b[7]);
-    Sync<ToRecord>(u.effectFlags, b[8]);
-    Sync<ToRecord>(u.searchCountdown, b[9]);
-    Sync<ToRecord>(u.aimError, b[10]);
-    Sync<ToRecord>(u.turretTurn, b[11]);
-    Sync<ToRecord>(u.fireReady, b[12]);
-    Sync<ToRecord>(u.shotKind, b[13]);
-    Sync<ToRecord>(u.grappleDone, b[14]);
-    Sync<ToRecord>(u.blastDamage, b[15]);
+    Sync<ToRecord>(u.chargeIntake, r.intakes[0]);
+    Sync<ToRecord>(u.demandIntake, r.intakes[1]);
+    Sync<ToRecord>(u.fireLatch, r.turretWords[0]);
+    Sync<ToRecord>(u.effectFlags, r.turretWords[1]);
+    Sync<ToRecord>(u.searchCountdown, r.turretWords[2]);
+    Sync<ToRecord>(u.aimError, r.aim[0]);
+    Sync<ToRecord>(u.turretTurn, r.aim[1]);
+    Sync<ToRecord>(u.fireReady, r.fireReady);
+    Sync<ToRecord>(u.shotKind, r.shotKind);
+    Sync<ToRecord>(u.grappleDone, r.grappleAndBlast[0]);
+    Sync<ToRecord>(u.blastDamage, r.grappleAndBlast[1]);
 }
 
 template <bool ToRecord>
@@ -472,25 +470,24 @@ void MapObject(MovingObject& o, ObjectSaveRecord& r) {
     SyncArray<ToRecord>(o.position, r.position);
     Sync<ToRecord>(o.previousVerticalVelocity, r.verticalAndGravity[0]);
     Sync<ToRecord>(o.gravity, r.verticalAndGravity[1]);
-    uint32_t* t = r.timing;
-    Sync<ToRecord>(o.animationRate, t[0]);
-    Sync<ToRecord>(o.animationLow, t[1]);
-    Sync<ToRecord>(o.animationHigh, t[2]);
-    Sync<ToRecord>(o.animationEnd, t[3]);
-    Sync<ToRecord>(o.animationRepeats, t[4]);
-    Sync<ToRecord>(o.age, t[5]);
-    Sync<ToRecord>(o.lifetime, t[6]);
-    Sync<ToRecord>(o.detonationAge, t[7]);
-    Sync<ToRecord>(o.placed, t[8]);
-    Sync<ToRecord>(o.force[0], t[9]);
-    Sync<ToRecord>(o.force[1], t[10]);
-    Sync<ToRecord>(o.amount, t[11]);
+    Sync<ToRecord>(o.animationRate, r.animation[0]);
+    Sync<ToRecord>(o.animationLow, r.animation[1]);
+    Sync<ToRecord>(o.animationHigh, r.animation[2]);
+    Sync<ToRecord>(o.animationEnd, r.animation[3]);
+    Sync<ToRecord>(o.animationRepeats, r.animationRepeats);
+    Sync<ToRecord>(o.age, r.ageAndLifetime[0]);
+    Sync<ToRecord>(o.lifetime, r.ageAndLifetime[1]);
+    Sync<ToRecord>(o.detonationAge, r.detonationAge);
+    Sync<ToRecord>(o.placed, r.placed);
+    Sync<ToRecord>(o.force[0], r.forceAndAmount[0]);
+    Sync<ToRecord>(o.force[1], r.forceAndAmount[1]);
+    Sync<ToRecord>(o.amount, r.forceAndAmount[2]);
     Sync<ToRecord>(o.speedSquared, r.speedSquared);
     Sync<ToRecord>(o.damage, r.damage);
     Sync<ToRecord>(o.dead, r.dead);
     Sync<ToRecord>(o.poolIndex, r.poolIndex);
-    Sync<ToRecord>(o.phase, r.phaseAndCountdown[0]);
-    Sync<ToRecord>(o.countdown, r.phaseAndCountdown[1]);
+    Sync<ToRecord>(o.phase, r.phase);
+    Sync<ToRecord>(o.countdown, r.countdown);
     SyncArray<ToRecord>(o.lastWorldCheckPosition, r.lastWorldCheckPosition);
     Sync<ToRecord>(o.worldCheck.period, r.worldCheck[0]);
     Sync<ToRecord>(o.worldCheck.next, r.worldCheck[1]);

@@ -21,7 +21,6 @@ struct UnitType;
 inline constexpr int kSavedBuildOrders = 64;
 inline constexpr int kSavedScanEntries = 8;
 inline constexpr int kFortAiRecordSize = 4501;
-inline constexpr int kSavedRouteWaypointWord = 18;  // in the AI steering block
 
 // One build order as saved.
 struct BuildOrderSaveRecord {
@@ -79,7 +78,9 @@ struct FortSaveRecord {
     float travelHeading = 0.0f;
     uint32_t flightValuesDirty = 0;
     uint32_t textureVariant = 0;
-    float motion[27] = {};               // velocity x .. pickup speed limit, in the fortress's order
+    float motion[16] = {};               // velocity x .. the motion tuning, in the fortress's order
+    int32_t motionStateWords[3] = {};    // whatever a script sets them to
+    float motionTail[8] = {};            // pitch .. pickup speed limit
     uint8_t sideByte = 0;
     uint8_t team = 0;
     uint8_t transmittedKeys = 0;
@@ -132,7 +133,17 @@ struct FortSaveRecord {
     float targetDistance = 0.0f;
     int32_t targetMode = 0;
     float commandedAimPoint[3] = {};
-    uint32_t aiSteering[28] = {};        // the AI steering block; word 18 the route waypoint's id
+    // The AI steering block, 28 words.
+    int32_t aiCommands[3] = {};          // period, thrust command, turn command
+    float aiSteeringValues[10] = {};     // standoff distance .. thrust gain
+    uint32_t aiSteeringFlags[3] = {};    // turn enable, thrust enable, arrival flag
+    float aiDesired[2] = {};             // speed, heading
+    uint32_t routeWaypointId = 65535;    // world-object id
+    int32_t routeCountdown = 0;
+    uint32_t routeDistanceFlag = 0;
+    float aiWaypoint[4] = {};            // x, y, z, facing
+    uint32_t aiObjectMask = 0;
+    int32_t aiInputs[2] = {};            // turn, thrust
     int32_t scriptControl = 0;
     float ringSums[2] = {};              // speed, turn
     float ringMeans[2] = {};
@@ -144,9 +155,9 @@ struct FortSaveRecord {
     float mass[3] = {};                  // mass, 1 / mass, mass factor
     int32_t contactTicks = 0;
     int8_t scanFortIds[2][kSavedScanEntries] = {};
-    uint32_t scanFortValues[2][kSavedScanEntries] = {};
+    float scanFortValues[2][kSavedScanEntries] = {};     // distances
     uint16_t scanObjectIds[2][kSavedScanEntries] = {};
-    uint32_t scanObjectValues[2][kSavedScanEntries] = {};
+    float scanObjectValues[2][kSavedScanEntries] = {};
     uint8_t scanCounts[4] = {};
     uint8_t selectedUnitCount = 0;
     float nearestDistances[2] = {};
@@ -213,8 +224,20 @@ struct FortUnitSaveRecord {
     float rampedValues[19] = {};
     float rampedInverses[19] = {};
     uint32_t raw962[14] = {};
-    uint32_t block1018[16] = {};         // search and order words, statuses, charge and control
-    uint32_t block1082[16] = {};         // energy bookkeeping and turret state
+    // The first 64-byte block: search and order words, the state word,
+    // energy distribution and control words, the unit values, the charge.
+    uint32_t searchWords[4] = {};        // search mode, order word, from a maintained order, state word
+    int32_t controlWords[4] = {};        // energy distribution, two control words, current target word
+    float unitValues[4] = {};
+    float chargeValues[4] = {};          // weapon charge, charge per shot, shot threshold, energy capacity
+    // The second: smoke and disabling countdowns, energy intake, turret.
+    uint32_t smokeAndActionWords[5] = {};  // smoke puffs, smoke countdown, two disable countdowns, action flags
+    float intakes[2] = {};               // charge, demand
+    uint32_t turretWords[3] = {};        // fire latch, effect flags, search countdown
+    float aim[2] = {};                   // aim error, turret turn
+    uint32_t fireReady = 0;
+    int32_t shotKind = 0;
+    float grappleAndBlast[2] = {};       // grapple done, blast damage
 };
 
 // The unit type of a table row; null outside the table.
@@ -243,12 +266,18 @@ struct ObjectSaveRecord {
     float previousPosition[3] = {};
     float position[3] = {};
     float verticalAndGravity[2] = {};    // previous vertical velocity, gravity
-    uint32_t timing[12] = {};            // animation values, age, lifetime, detonation age, placed, force, amount
+    float animation[4] = {};             // rate, low, high, end
+    uint32_t animationRepeats = 0;
+    int32_t ageAndLifetime[2] = {};
+    float detonationAge = 0.0f;
+    uint32_t placed = 0;
+    float forceAndAmount[3] = {};
     float speedSquared = 0.0f;
     float damage = 0.0f;
     uint8_t dead = 0;
     int32_t poolIndex = 0;
-    uint32_t phaseAndCountdown[2] = {};
+    int32_t phase = 0;
+    float countdown = 0.0f;
     float lastWorldCheckPosition[3] = {};
     uint32_t worldCheck[2] = {};         // period and next time
     uint32_t worldCheckShift = 0;

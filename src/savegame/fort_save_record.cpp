@@ -60,6 +60,8 @@ const SaveField kHead[] = {
     F(152, K::U32, flightValuesDirty),
     F(156, K::U32, textureVariant),
     F(160, K::F32, motion),
+    F(224, K::I32, motionStateWords),
+    F(236, K::F32, motionTail),
     F(268, K::U8, sideByte),
     F(269, K::U8, team),
     F(270, K::U8, transmittedKeys),
@@ -114,7 +116,16 @@ const SaveField kTail[] = {
     F(5532, K::F32, targetDistance),
     F(5536, K::I32, targetMode),
     F(5540, K::F32, commandedAimPoint),
-    F(5552, K::U32, aiSteering),
+    F(5552, K::I32, aiCommands),
+    F(5564, K::F32, aiSteeringValues),
+    F(5604, K::U32, aiSteeringFlags),
+    F(5616, K::F32, aiDesired),
+    F(5624, K::U32, routeWaypointId),
+    F(5628, K::I32, routeCountdown),
+    F(5632, K::U32, routeDistanceFlag),
+    F(5636, K::F32, aiWaypoint),
+    F(5652, K::U32, aiObjectMask),
+    F(5656, K::I32, aiInputs),
     F(5664, K::I32, scriptControl),
     F(5668, K::F32, ringSums),
     F(5676, K::F32, ringMeans),
@@ -126,13 +137,13 @@ const SaveField kTail[] = {
     F(5699, K::F32, mass),
     F(5711, K::I32, contactTicks),
     F(5715, K::I8, scanFortIds[0]),
-    F(5723, K::U32, scanFortValues[0]),
+    F(5723, K::F32, scanFortValues[0]),
     F(5755, K::I8, scanFortIds[1]),
-    F(5763, K::U32, scanFortValues[1]),
+    F(5763, K::F32, scanFortValues[1]),
     F(5795, K::U16, scanObjectIds[0]),
-    F(5811, K::U32, scanObjectValues[0]),
+    F(5811, K::F32, scanObjectValues[0]),
     F(5843, K::U16, scanObjectIds[1]),
-    F(5859, K::U32, scanObjectValues[1]),
+    F(5859, K::F32, scanObjectValues[1]),
     F(5891, K::U8, scanCounts),
     F(5895, K::U8, selectedUnitCount),
     F(5896, K::F32, nearestDistances),
@@ -167,15 +178,6 @@ const SaveField kOrder[] = {
     F(68, K::U16, markerId),
 };
 #undef F
-
-// The words of the AI steering block that hold floats.
-constexpr int kAiSteeringFloatWords[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 21, 22, 23, 24};
-
-bool Finite(const uint8_t* body, size_t offset, int count) {
-    for (int i = 0; i < count; ++i)
-        if (!std::isfinite(LoadF32LE(body + offset + 4 * size_t(i)))) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -242,7 +244,7 @@ void PackFortRecord(const Fort& fort, SaveRefResolver& refs, FortSaveRecord* rec
         }
     }
     record->gateLinkId = refs.IdOf(K2::WorldObject, fort.gateLink);
-    record->aiSteering[kSavedRouteWaypointWord] = refs.IdOf(K2::WorldObject, fort.ai.routeWaypoint);
+    record->routeWaypointId = refs.IdOf(K2::WorldObject, fort.ai.routeWaypoint);
     if (fort.scriptMachine) {
         ByteWriter ai;
         PackMachineRecord(*fort.scriptMachine, refs, ai);
@@ -268,16 +270,16 @@ bool CheckFortRecord(const uint8_t* body, size_t size, const SaveRecordLimits& l
     if (body[kHistoryIndex] >= kFortHistorySize) return false;
     for (int list = 0; list < 4; ++list)
         if (body[kScanCounts + list] > kSavedScanEntries) return false;
-    // Every float the fortress computes with must be a number: the 27
-    // motion values as much as its position, since one NaN in them is the
-    // position's after the first frame, and every later save's.
+    // Every float the fortress computes with must be a number: its motion
+    // values as much as its position, since one NaN in them is the
+    // position's after the first frame, and every later save's. Only the
+    // floats: the rows' kinds are the fortress's own types, and a whole
+    // number (a script's motion state word, say) may hold any value.
     if (!SaveFieldFloatsFinite(body, size, kHead) || !SaveFieldFloatsFinite(body, size, kTail)) return false;
     // The motion rings' index and the rebuild row cursor index arrays. The
     // scan lists' fortresses, the gate link and the route waypoint are
     // references: an id the save holds no object for is read as none.
     if (body[kRingIndex] >= kMotionRingSize || body[kRebuildRowCursor] >= kFortGridSize) return false;
-    for (const int word : kAiSteeringFloatWords)
-        if (!Finite(body, kAiSteering + 4 * size_t(word), 1)) return false;
     // The mass divides the fortress's impulses and balance figures. The game
     // starts every fortress at 10 and each hex adds, and on leaving takes
     // back, its own mass; a damaged value near zero (a subnormal, say) or
@@ -325,7 +327,7 @@ bool LinkFortRecord(Fort* fort, const FortSaveRecord& r, SaveRefResolver& refs) 
         }
     ResolveWorldObjectRef(refs, r.gateLinkId > 0xFFFFu ? kNoSaveId : uint16_t(r.gateLinkId),
                 &fort->gateLink);
-    const uint32_t waypoint = r.aiSteering[kSavedRouteWaypointWord];
+    const uint32_t waypoint = r.routeWaypointId;
     fort->ai.routeWaypoint = nullptr;
     ResolveWorldObjectRef(refs, waypoint > 0xFFFFu ? kNoSaveId : uint16_t(waypoint),
                 &fort->ai.routeWaypoint);

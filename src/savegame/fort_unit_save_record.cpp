@@ -60,8 +60,17 @@ const SaveField kUnitFields[] = {
     F(810, K::F32, rampedValues),
     F(886, K::F32, rampedInverses),
     F(962, K::U32, raw962),
-    F(1018, K::U32, block1018),
-    F(1082, K::U32, block1082),
+    F(1018, K::U32, searchWords),
+    F(1034, K::I32, controlWords),
+    F(1050, K::F32, unitValues),
+    F(1066, K::F32, chargeValues),
+    F(1082, K::U32, smokeAndActionWords),
+    F(1102, K::F32, intakes),
+    F(1110, K::U32, turretWords),
+    F(1122, K::F32, aim),
+    F(1130, K::U32, fireReady),
+    F(1134, K::I32, shotKind),
+    F(1138, K::F32, grappleAndBlast),
 };
 #undef F
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 namespace velmora {
 
@@ -36,9 +37,42 @@ struct SaveField {
     size_t memberSize;    // sizeof the member (checked against count x width)
 };
 
-// A row for member m of struct R: the count follows from the member's size.
-#define VELMORA_SAVE_FIELD(R, off, kind, m) \
-    ::velmora::SaveField { uint16_t(off), kind, uint16_t(sizeof(R::m) / ::velmora::SaveFieldWidth(kind)), offsetof(R, m), sizeof(R::m) }
+// Whether a row of this kind may carry values of type T: a float only as
+// F32 and F32 only as a float, each whole number as its own width and
+// sign, text and raw bytes as Bytes. A row's kind is what the record's
+// check takes it for (its floats must be finite), so it has to be the
+// member's real type.
+template <class T>
+constexpr bool SaveFieldKindFits(SaveFieldKind kind) {
+    using std::is_same_v;
+    switch (kind) {
+    case SaveFieldKind::U8: return is_same_v<T, uint8_t>;
+    case SaveFieldKind::I8: return is_same_v<T, int8_t>;
+    case SaveFieldKind::U16: return is_same_v<T, uint16_t>;
+    case SaveFieldKind::I16: return is_same_v<T, int16_t>;
+    case SaveFieldKind::U32: return is_same_v<T, uint32_t>;
+    case SaveFieldKind::I32: return is_same_v<T, int32_t>;
+    case SaveFieldKind::F32: return is_same_v<T, float>;
+    case SaveFieldKind::Bytes: return is_same_v<T, char> || is_same_v<T, uint8_t>;
+    }
+    return false;
+}
+
+// Stands in a constant evaluation only when the row's kind is wrong for
+// its member: the table then does not compile.
+inline void SaveFieldKindDoesNotFitMember() {}
+
+template <class T>
+consteval SaveField MakeSaveField(uint16_t offset, SaveFieldKind kind, size_t member, size_t memberSize) {
+    if (!SaveFieldKindFits<T>(kind)) SaveFieldKindDoesNotFitMember();
+    return SaveField{offset, kind, uint16_t(memberSize / SaveFieldWidth(kind)), member, memberSize};
+}
+
+// A row for member m of struct R: the count follows from the member's
+// size, and the kind must be the member's element type.
+#define VELMORA_SAVE_FIELD(R, off, kind, m)                                                              \
+    ::velmora::MakeSaveField<std::remove_all_extents_t<std::remove_cvref_t<decltype(R::m)>>>( \
+        uint16_t(off), kind, offsetof(R, m), sizeof(R::m))
 
 // Whether every row fits its member and the record, rows ascend and none
 // overlaps (the codecs' tests check each table once).

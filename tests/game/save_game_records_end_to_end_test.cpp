@@ -58,6 +58,7 @@
 #include "savegame/scan_save_file.h"
 #include "script/script_vm.h"
 #include "support/fort/ascii_fort.h"
+#include "support/fort/fort_battle.h"
 #include "support/fort/fort_design_files.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/script_writer.h"
@@ -201,34 +202,9 @@ protected:
         }
         ASSERT_EQ(forts.size(), 4u);
         if (!testUnits) return;
-        for (int i = 0; i < 2; ++i) {
-            auto* unit = new FortUnit;
-            const HexPos at{uint32_t(kCoreHexX + 1), uint32_t(kCoreHexY)};
-            ASSERT_EQ(BuildFortUnit(unit, forts[size_t(i)], forts[size_t(i)], &at, 0, UnitTypeAt(kTestUnitSmall), 1,
-                                    nullptr),
-                      1);
-        }
+        for (int i = 0; i < 2; ++i) ASSERT_TRUE(BuildSmallUnitBesideCore(forts[size_t(i)]));
         Frame();
-        Fort* rival = forts[1];
-        FortUnit* gun = rival->commandUnit;
-        ASSERT_NE(gun, nullptr);
-        UnitType& command = *const_cast<UnitType*>(gun->type);
-        command.weaponProjType = kTestProjShell;
-        command.firingRange[0] = command.firingRange[1] = 10.0f;
-        command.strength[0] = command.strength[1] = 20.0f;
-        command.reachFactor = 2.0f;
-        command.scaleRangeFactor = 1.0f;
-        command.arc[2][0] = command.arc[2][1] = 4.0f;
-        command.accuracy[0] = command.accuracy[1] = 100.0f;
-        for (int shot = 0; shot < 3; ++shot) {
-            float muzzle[3];
-            gun->GetWorldPoint(0, muzzle);
-            const float bearing = rival->heading + gun->facing + 0.3f * float(shot);
-            gun->primaryTarget = TargetRef{kTargetWorldPoint, nullptr, muzzle[0] + 60.0f * std::sin(bearing), 5.0f,
-                                           muzzle[2] + 60.0f * std::cos(bearing)};
-            ASSERT_NE(gun->FireWeapon(0, 0.0f, 0), nullptr);
-            Frame();
-        }
+        ASSERT_TRUE(FireShellsFromCommandUnit(forts[1], 3, [this] { Frame(); }));
     }
 
     std::string Read(const char* name) { return dir_.Read(std::string("SaveGame/") + name); }
@@ -306,6 +282,128 @@ TEST_F(SaveGameRecordsEndToEndTest, FourFortressesSaveLoadInPlaceAndSaveAgainToT
     int forts = 0;
     for (Fort* f = TheFortList.first; f; f = f->next) ++forts;
     EXPECT_EQ(forts, 4);
+}
+
+// Where a chunk's first record starts in a saved file, by the chunk's type
+// and its place among the chunks of that type; 0 when there is none.
+size_t RecordOffset(const std::string& file, uint32_t type, int nth = 0) {
+    size_t at = 0;
+    for (const Chunk& c : test::SplitSaveChunks(file)) {
+        if (c.type == type && nth-- == 0) return at + 16;
+        at += c.bytes.size();
+    }
+    return 0;
+}
+
+void PutWord(std::string& file, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) file[at + size_t(i)] = char(uint8_t(v >> (8 * i)));
+}
+
+constexpr uint32_t kQuietNaN = 0x7FC00000u;
+
+// A fortress's three motion state words are whole numbers, whatever their
+// value: a game whose fortress holds -1 in them (the bits of a NaN, were
+// they read as a float) saves, scans and loads, and comes back with them.
+TEST_F(SaveGameRecordsEndToEndTest, MotionStateWordsOfAnyValueSaveScanAndLoad) {
+    StartBattle();
+    ASSERT_FALSE(HasFatalFailure());
+    Fort* fort = TheFortList.first;
+    ASSERT_NE(fort, nullptr);
+    const int32_t words[3] = {-1, int32_t(0xFFC00001u), 8};
+    std::copy(std::begin(words), std::end(words), fort->motionStateWords);
+    ASSERT_TRUE(SaveGame("SaveGame\\words.sav"));
+    ASSERT_TRUE(ScanSaveFile(nullptr, "SaveGame\\words.sav"));
+    for (int i = 0; i < 10; ++i) Frame();
+    std::fill(std::begin(fort->motionStateWords), std::end(fort->motionStateWords), 0);
+    ASSERT_TRUE(LoadGame("SaveGame\\words.sav"));
+    EXPECT_TRUE(g_recordMessages.empty()) << g_recordMessages[0];
+    Fort* back = TheFortList.first;
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->motionStateWords[0], -1);
+    EXPECT_EQ(back->motionStateWords[1], words[1]);
+    EXPECT_EQ(back->motionStateWords[2], 8);
+    // And the game plays on and saves again to a file the scan takes.
+    for (int i = 0; i < 5; ++i) Frame();
+    ASSERT_TRUE(SaveGame("SaveGame\\again.sav"));
+    EXPECT_TRUE(ScanSaveFile(nullptr, "SaveGame\\again.sav"));
+}
+
+// Every float of a saved unit, of a moving object and of a fortress, as
+// their records place them, is refused by the scan (and so by the load,
+// which leaves the game as it was) when it is not a number; a whole number
+// or flag word beside them holding the same bits is taken.
+TEST_F(SaveGameRecordsEndToEndTest, ANaNInASavedFloatIsRefusedAndTheSameBitsInAWholeNumberAreNot) {
+    StartBattle();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(SaveGame("SaveGame\\battle.sav"));
+    const std::string good = Read("battle.sav");
+    const size_t unit = RecordOffset(good, 3);
+    const size_t fort = RecordOffset(good, 2);
+    size_t object = 0;
+    for (uint32_t type : {4u, 5u, 6u, 7u})
+        if (!object) object = RecordOffset(good, type);
+    ASSERT_NE(unit, 0u);
+    ASSERT_NE(fort, 0u);
+    ASSERT_NE(object, 0u) << "no shell in flight";
+    struct Case {
+        const char* what;
+        size_t at;
+        bool refused;
+    };
+    const Case cases[] = {
+        // The unit's first 64-byte block.
+        {"unit search mode", unit + 1018, false},
+        {"unit state word", unit + 1030, false},
+        {"unit energy distribution", unit + 1034, false},
+        {"unit current target word", unit + 1046, false},
+        {"unit value 0", unit + 1050, true},
+        {"unit value 3", unit + 1062, true},
+        {"unit weapon charge", unit + 1066, true},
+        {"unit charge per shot", unit + 1070, true},
+        {"unit shot threshold", unit + 1074, true},
+        {"unit energy capacity", unit + 1078, true},
+        // Its second.
+        {"unit smoke puffs", unit + 1082, false},
+        {"unit action flags", unit + 1098, false},
+        {"unit charge intake", unit + 1102, true},
+        {"unit demand intake", unit + 1106, true},
+        {"unit effect flags", unit + 1114, false},
+        {"unit aim error", unit + 1122, true},
+        {"unit turret turn", unit + 1126, true},
+        {"unit fire ready", unit + 1130, false},
+        {"unit shot kind", unit + 1134, false},
+        {"unit grapple done", unit + 1138, true},
+        {"unit blast damage", unit + 1142, true},
+        // A shell's timing words and its phase.
+        {"object animation rate", object + 165, true},
+        {"object repeats", object + 181, false},
+        {"object age", object + 185, false},
+        {"object detonation age", object + 193, true},
+        {"object placed", object + 197, false},
+        {"object amount", object + 209, true},
+        {"object phase", object + 226, false},
+        {"object countdown", object + 230, true},
+        // The fortress's motion block and its scan distances.
+        {"fortress motion tuning", fort + 220, true},
+        {"fortress motion state word", fort + 224, false},
+        {"fortress pitch", fort + 236, true},
+        {"fortress scan distance", fort + 5723, true},
+        {"fortress AI period", fort + 5552, false},
+        {"fortress AI flank angle", fort + 5588, true},
+        {"fortress AI object mask", fort + 5652, false},
+    };
+    const std::string atSave = Digest();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = good;
+        PutWord(damaged, c.at, kQuietNaN);
+        dir_.Write("SaveGame/damaged.sav", damaged);
+        EXPECT_EQ(ScanSaveFile(nullptr, "SaveGame\\damaged.sav"), !c.refused);
+        if (c.refused) {
+            EXPECT_FALSE(LoadGame("SaveGame\\damaged.sav"));
+            EXPECT_EQ(Digest(), atSave) << "a refused load leaves the game as it was";
+        }
+    }
 }
 
 // Everything a fortress flies by: place, motion, tilt, the motion rings

@@ -1,6 +1,7 @@
 #include "frontend/builder/builder_design.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -48,6 +49,19 @@ void SetDefaultShares(FortBuilder& b) {
 
 void ClearAmounts(Fort* fort) { fort->crystal = fort->ore = fort->rock = 0.0f; }
 
+// The points a design leaves of its class's budget: the budget less the
+// fortress's value (its tech level, command unit, units and fortified
+// hexes; its amounts are cleared first). This is the one valuation the
+// builder's points follow, the one the design file is written and checked
+// by: a design whose hexes or units are worth something from the start
+// offers that much less, so that its leftover points, turned into amounts
+// on saving, never lift it into a higher class.
+int32_t PointsLeft(int classIndex, Fort* fort) {
+    ClearAmounts(fort);
+    const int32_t left = ClassBudget(classIndex) - int32_t(std::min<uint32_t>(ComputeFortValue(fort), INT32_MAX));
+    return std::clamp<int32_t>(left, 0, kBuilderMaxPoints);
+}
+
 }  // namespace
 
 Fort* BuilderFort() { return FollowedFort(); }
@@ -57,10 +71,10 @@ void InitialiseBuilderFort(FortBuilder& b, Fort* fort) {
     b.keptDistances[0] = fort->nearestFortDistance;
     b.keptDistances[1] = fort->nearestStructureDistance;
     fort->nearestFortDistance = fort->nearestStructureDistance = kDesignDistance;
-    ClearAmounts(fort);
     fort->techLevel = 1.0f;
     b.techIndex = 0;
     b.commandIndex = int8_t(CommandIndexOf(fort));
+    b.budget = b.previousBudget = PointsLeft(b.classIndex, fort);
     SetFortName(fort, kProtoName);
     fort->rebuildPending = 1;
     if (CurrentPlayerView) CurrentPlayerView->Snap();
@@ -106,10 +120,7 @@ bool LoadBuilderDesign(FortBuilder& b, Fort* fort, const char* name) {
     b.crystalShare = shares[0];
     b.oreShare = shares[1];
     b.rockShare = shares[2];
-    ClearAmounts(fort);
-    b.budget = std::max<int32_t>(0, ClassBudget(b.classIndex) - int32_t(ComputeFortValue(fort)));
-    b.budget = std::min(b.budget, kBuilderMaxPoints);
-    b.previousBudget = b.budget;
+    b.budget = b.previousBudget = PointsLeft(b.classIndex, fort);
     b.pending = 0;
     b.modified = 0;
     RecomputeStartingAmounts(b);
@@ -138,14 +149,13 @@ void ResetToDefaultDesign(FortBuilder& b, Fort* fort) {
         const std::string path = FindDataFile(kDefaultDesign, kDefaultFolders, kDesignExtensions);
         LoadBuilderDesign(b, fort, path.c_str());
         SetFortName(fort, kProtoName);
-        ClearAmounts(fort);
         fort->techLevel = 1.0f;
         fort->style = 0;
         b.commandIndex = int8_t(CommandIndexOf(fort));
     }
     b.classIndex = 0;
     b.techIndex = 0;
-    b.budget = b.previousBudget = ClassBudget(0);
+    b.budget = b.previousBudget = fort ? PointsLeft(0, fort) : ClassBudget(0);
     b.pending = 0;
     b.modified = 0;
     SetDefaultShares(b);

@@ -17,7 +17,8 @@ inline constexpr const char* kTestDriveFile = "winss";
 Fort* BuilderFort();
 
 // First frame: distances kept and set to 10000.0, no starting amounts,
-// tech level 1.0, the command index read back, named "Proto Fort".
+// tech level 1.0, the command index read back, named "Proto Fort"; the
+// available points are the class budget less the fortress's value.
 void InitialiseBuilderFort(FortBuilder& builder, Fort* fort);
 // Rebuilds the fortress from the design file at name (where it stands) and
 // reads class, style, tech, command and shares back; the available points
@@ -28,7 +29,8 @@ bool LoadBuilderDesign(FortBuilder& builder, Fort* fort, const char* name);
 // a design other than the test drive's counts as saved only once written.
 bool SaveBuilderDesign(FortBuilder& builder, Fort* fort, const char* name, const char* file);
 // The fortress "human" from ".\forts\Fort" or ".\forts\general" as
-// "Proto Fort", Ionus class, 200000 points, tech 1, default shares.
+// "Proto Fort", Ionus class, tech 1, default shares; its points are the
+// Ionus budget less its value (200000 for a design worth nothing).
 void ResetToDefaultDesign(FortBuilder& builder, Fort* fort);
 // Saves to the test-drive file and lets the fortress fly; refused (sound
 // 157 and a message) when the file cannot be written.

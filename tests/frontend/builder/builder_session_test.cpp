@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/frontend/builder_session.h"
 #include "support/fort/fort_tuning_fixture.h"
@@ -215,6 +216,73 @@ TEST(BuilderSession, ADesignSpentToItsBudgetReloadsWithItsValues) {
     Kept expected = spent;
     expected.budget = ClassBudget(spent.cls) - valueBefore;
     expectEqual(expected, "spent");
+}
+
+// The default design is worth something from the start (fortified hexes
+// count in a fortress's value): the points offered are what its class's
+// budget leaves beside it, so that a design saved with points left over
+// (turned into amounts on saving) stays in its class, and loads back with
+// the class, tech, command, shares, points, hexes and units it was saved
+// with.
+TEST(BuilderSession, ADesignWorthSomethingFromTheStartReloadsAsItWasSaved) {
+    BuilderSession s;
+    RunIn(s);
+    test::FortDesign fortified = test::kHumanDesign;
+    int fortifiedHexes = 0;
+    for (int i = 0; i < 1024; ++i)
+        if (fortified.cellKinds[i] == 2 && i != 16 * 32 + 16) fortified.cellKinds[i] = 3, ++fortifiedHexes;
+    ASSERT_GT(fortifiedHexes, 0);
+    ASSERT_TRUE(test::RegisterFortDesign(&fortified));
+    ClickBuilderControl(s.builder, s.fort, kControlDelete);  // not modified: reset at once
+    ASSERT_EQ(CurrentModalBox, nullptr);
+    int kept = 0;
+    for (const HexCell cell : s.fort->hexGrid) kept += (cell & kHexPresent) && (cell & kHexFortified);
+    ASSERT_EQ(kept, fortifiedHexes) << "the default design keeps its fortified hexes";
+    const int32_t worth = int32_t(ComputeFortValue(s.fort));
+    ASSERT_GT(worth, 0);
+    EXPECT_EQ(s.builder.budget, ClassBudget(0) - worth) << "the points are what the design leaves";
+    EXPECT_EQ(s.builder.modified, 0);
+
+    // Atmus class at tech 2 with points left over, shares moved.
+    RaiseClass(s.builder, s.fort);
+    for (int i = 0; i < 6; ++i) s.Frame(300, 200);
+    ASSERT_EQ(s.builder.pending, 0);
+    ASSERT_TRUE(RaiseTech(s.builder, s.fort));
+    MoveShare(s.builder, Share::Rock, 0.15f);
+    ASSERT_EQ(s.builder.classIndex, 1);
+    EXPECT_EQ(s.builder.budget, ClassBudget(1) - 6000 - worth);
+    const int32_t budget = s.builder.budget;
+    const int8_t tech = s.builder.techIndex, command = s.builder.commandIndex;
+    const float rock = s.builder.rockShare, crystal = s.builder.crystalShare, ore = s.builder.oreShare;
+    std::vector<HexCell> grid(std::begin(s.fort->hexGrid), std::end(s.fort->hexGrid));
+    auto unitsOf = [](const Fort* f) {
+        std::vector<int> types;
+        for (int i = 0; f->units && i < f->units->count; ++i)
+            if (auto* u = static_cast<const FortUnit*>(f->units->data[i]))
+                types.push_back(u->typeIndex * 1024 + int(u->at.x) * 32 + int(u->at.y));
+        return types;
+    };
+    const std::vector<int> units = unitsOf(s.fort);
+    ASSERT_FALSE(units.empty()) << "the command unit";
+
+    const std::string path = s.Folder() + "/atmus.for";
+    ASSERT_TRUE(SaveBuilderDesign(s.builder, s.fort, "Atmus", path.c_str()));
+    ResetToDefaultDesign(s.builder, s.fort);
+    ASSERT_EQ(s.builder.classIndex, 0);
+    ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, path.c_str()));
+    EXPECT_EQ(s.builder.classIndex, 1) << "ATMUS CLASS, not a class above";
+    EXPECT_EQ(s.fort->style, 1);
+    EXPECT_EQ(s.builder.budget, budget);
+    EXPECT_EQ(s.builder.techIndex, tech);
+    EXPECT_EQ(s.builder.commandIndex, command);
+    EXPECT_NEAR(s.builder.rockShare, rock, 1e-4f);
+    EXPECT_NEAR(s.builder.crystalShare, crystal, 1e-4f);
+    EXPECT_NEAR(s.builder.oreShare, ore, 1e-4f);
+    for (int i = 0; i < 1024; ++i)
+        EXPECT_EQ(s.fort->hexGrid[i] & (kHexPresent | kHexFortified), grid[size_t(i)] & (kHexPresent | kHexFortified))
+            << "cell " << i;
+    EXPECT_EQ(unitsOf(s.fort), units);
+    EXPECT_EQ(s.builder.modified, 0);
 }
 
 TEST(BuilderSession, AFailedSaveStillAsksOnLeaving) {
