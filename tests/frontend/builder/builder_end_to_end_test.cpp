@@ -5,6 +5,7 @@
 // leave through the question. Also: the art's masks reach every control.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <filesystem>
@@ -19,7 +20,10 @@
 #include "gui/text/tooltip_box.h"
 #include "game/app_state.h"
 #include "game/player_view.h"
+#include "gameui/gui_layout.h"
+#include "gameui/gui_layout_data.h"
 #include "gameui/tree/menu_tree_driver.h"
+#include "gameui/tree/tree_layout.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gui/dialog/modal_box.h"
 #include "host/input/host_keyboard.h"
@@ -246,6 +250,65 @@ TEST(BuilderArtData, EveryControlIsReachableAndNoMaskPixelIsUnknown) {
     EXPECT_EQ(art.bottomPanelTop, test::kBuilderBottomPanelTop);
     EXPECT_EQ(s.builder.HitTest(300, 200), 0) << "the 3D view";
     EXPECT_EQ(s.builder.HitTest(400, 450), 3) << "the bottom panel beside the buttons";
+}
+
+
+// The building list is drawn by the game's interface in the column left of
+// the builder's view: the builder screen's frame (HUD sprite 223), the
+// tree's rows (the builder clip), its scroll bar and its information
+// button. No piece, bar, counter or button of the builder's panel may lie
+// over any of them in any layout (the panel is drawn over the screen every
+// frame and would hide the list), and the pointer over them belongs to the
+// view's input, not to the panel.
+TEST(BuilderArtData, ThePanelLeavesTheBuildingListsColumnFreeInEveryLayout) {
+    BuilderSession s(true);
+    BuilderArt& art = *s.builder.art;
+    ASSERT_TRUE(art.loaded);
+    std::vector<DisplayRect> drawn;
+    auto add = [&](const GuiImage& image) {
+        for (int32_t i = 0; i < image.FrameCount(); ++i)
+            if (const SurfaceHolder* f = image.Frame(i)) drawn.push_back(f->dst);
+    };
+    for (const GuiImage& piece : art.panels) add(piece);
+    for (const GuiImage& bar : art.bars) add(bar);
+    for (const GuiImage& h : art.highlights) add(h);
+    for (const auto& side : art.classButtons)
+        for (const GuiImage& b : side) add(b);
+    add(art.counter);
+    ASSERT_GE(drawn.size(), 4u + 60u + 15u + 6u + 10u);
+    auto overlaps = [](const DisplayRect& a, const DisplayRect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    for (int32_t width : {640, 800, 1024}) {
+        SCOPED_TRACE(::testing::Message() << "layout " << width);
+        const TreeLayout& tree = TreeLayoutForWidth(width);
+        ASSERT_EQ(tree.width, width);
+        const GuiSprite& frame = GuiSpriteTablesForWidth(width).main[kBuilderScreenSprite];
+        const ClipRect& clip = tree.builderClip;
+        const int32_t button = 12;
+        // Where the builder runs its panel: its own 640 x 480 page.
+        const DisplayRect page{0, 0, 640, 480};
+        const DisplayRect column[] = {
+            {frame.x - frame.hotX, frame.y - frame.hotY, frame.x - frame.hotX + frame.width,
+             frame.y - frame.hotY + frame.height},
+            {clip.left, clip.top, clip.right, clip.bottom},
+            {tree.builderViewX, tree.builderViewY, tree.builderViewX + button,
+             tree.builderViewY + tree.builderViewHeight},
+        };
+        for (const DisplayRect& c : column) {
+            if (!overlaps(c, page)) continue;
+            const DisplayRect in{c.left, c.top, std::min(c.right, page.right), std::min(c.bottom, page.bottom)};
+            for (const DisplayRect& d : drawn)
+                EXPECT_FALSE(overlaps(in, d)) << "the panel's image at (" << d.left << ", " << d.top << ") - ("
+                                              << d.right << ", " << d.bottom << ") over the list's column ("
+                                              << in.left << ", " << in.top << ") - (" << in.right << ", "
+                                              << in.bottom << ")";
+            for (int32_t y = in.top; y < in.bottom; y += 7)
+                for (int32_t x = in.left; x < in.right; x += 5) {
+                    ASSERT_EQ(s.builder.HitTest(x, y), 0) << "the pointer at (" << x << ", " << y << ")";
+                }
+        }
+    }
 }
 
 }  // namespace
