@@ -229,6 +229,61 @@ TEST(BuilderEndToEnd, TheTooltipOfTheButtonThatOpensTheFileDialogLeavesNothingBe
     EXPECT_EQ(s.builder.state, kBuilderRunning);
 }
 
+// In full screen the game flips between pages: the page handed back after
+// the click that opened the file dialog still holds the frame before it,
+// the "Save Your Fortress" tooltip among it. The tooltip must be gone from
+// both pages once the dialog runs.
+TEST(BuilderEndToEnd, TheTooltipLeavesNoPageOfTheFlipChainWhenTheFileDialogOpens) {
+    ManualClock clock(5000);
+    BuilderSession s(true);
+    ASSERT_TRUE(s.builder.art && s.builder.art->loaded);
+    SetClock(&clock);
+    FileDialogMemoryOf(".for") = FileDialogMemory{};
+    FileDialogMemoryOf(".for").directory = GameFolderPath() + "forts/";
+    auto frame = [&](int32_t x, int32_t y, bool click = false) {
+        s.Frame(x, y, click);
+        ASSERT_FALSE(Failed(s.display->Front()->Flip(nullptr, DDFLIP_WAIT)));
+    };
+    for (int i = 0; i < 7; ++i) frame(300, 200);
+    int32_t x = 0, y = 0;
+    test::BuilderControlCentre(kControlSave, &x, &y);
+    frame(x, y);
+    clock.Advance(1);
+    s.Frame(x, y);
+    ASSERT_NE(OptionTooltip(), nullptr);
+    // The tooltip's place left of the bars (which step through their
+    // frames every time the panel is drawn).
+    DisplayRect r = OptionTooltip()->rect;
+    r.right = std::min(r.right, test::kBuilderBarStrip.left);
+    ASSERT_GT(r.right - r.left, 40);
+    const uint64_t withTooltip = test::HashSurface(s.display->Back(), r.left, r.top, r.right, r.bottom);
+    ASSERT_FALSE(Failed(s.display->Front()->Flip(nullptr, DDFLIP_WAIT)));
+    // The panel under the resting pointer (the button lit), without the
+    // tooltip.
+    frame(300, 200);
+    frame(x, y);
+    s.Frame(x, y);
+    ASSERT_EQ(OptionTooltip(), nullptr);
+    const uint64_t panel = test::HashSurface(s.display->Back(), r.left, r.top, r.right, r.bottom);
+    ASSERT_NE(panel, withTooltip);
+    ASSERT_FALSE(Failed(s.display->Front()->Flip(nullptr, DDFLIP_WAIT)));
+    clock.Advance(1);
+    frame(x, y);
+    frame(x, y);
+    ASSERT_NE(OptionTooltip(), nullptr);
+    frame(x, y, true);
+    ASSERT_EQ(s.builder.state, kBuilderFileDialog);
+    for (int i = 0; i < 4; ++i) frame(x, y);
+    EXPECT_EQ(OptionTooltip(), nullptr);
+    EXPECT_EQ(test::HashSurface(s.display->Back(), r.left, r.top, r.right, r.bottom), panel)
+        << test::SaveSurfacePicture(s.display->Back(), "velmora_builder_dialog_back_page");
+    EXPECT_EQ(test::HashSurface(s.display->Front(), r.left, r.top, r.right, r.bottom), panel)
+        << test::SaveSurfacePicture(s.display->Front(), "velmora_builder_dialog_front_page");
+    ClickRect(s, test::FileDialogPlaces().cancel);
+    s.Frame(10, 10);
+    EXPECT_EQ(TheFileDialog, nullptr);
+}
+
 TEST(BuilderArtData, EveryControlIsReachableAndNoMaskPixelIsUnknown) {
     BuilderSession s(true);
     const BuilderArt& art = *s.builder.art;
