@@ -5,6 +5,8 @@
 
 #include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
+#include "fort/fort_builder.h"
+#include "unit/fort_unit.h"
 #include "fort/hex_geometry.h"
 #include "frontend/front_end_state.h"
 #include "frontend/score_screen.h"
@@ -38,12 +40,18 @@ void DumpForts(const char* name) {
         for (int i = 0; i < kFortCellCount; ++i)
             if (f->hexGrid[i] & kHexPresent) ++hexes;
         const int32_t units = FortUnitCount(f);
+        // The units' types and cells in the order the fortress keeps them.
+        std::string kinds;
+        for (int32_t i = 0; i < units; ++i)
+            if (const FortUnit* u = FortUnitAt(f, i))
+                kinds += (kinds.empty() ? "" : ",") + std::to_string(u->typeIndex & 0xFFFF) + "@" +
+                         std::to_string(u->at.x) + ":" + std::to_string(u->at.y);
         RunLog("fort\t%s\tid=%08x\towner=%d\tlocal=%u\tx=%.2f\ty=%.2f\tz=%.2f\theading=%.4f\thexes=%d\tgrid=%08x\t"
-               "units=%d\tname=%s\tteam=%u\tcrystal=%.0f\tore=%.0f\trock=%.0f",
+               "units=%d\tname=%s\tteam=%u\tcrystal=%.0f\tore=%.0f\trock=%.0f\tkinds=%s",
                name, f->networkId, f->networkId ? NetIdCounters::RowOf(f->networkId) : -1, f->authoritative ? 1u : 0u,
                double(f->x), double(f->height), double(f->z), double(f->heading), hexes, FortHexDigest(*f),
                units, Field(f->name, sizeof f->name).c_str(), unsigned(f->team), double(f->crystal), double(f->ore),
-               double(f->rock));
+               double(f->rock), kinds.c_str());
     }
 }
 
@@ -81,6 +89,16 @@ void DumpInfoPanel(const char* name) {
     if (!gui) return;
     RunLog("panel\t%s\tmode=%d\tv1=%d\tv2=%d\tv3=%d", name, gui->infoPanelMode, gui->infoValues[1],
            gui->infoValues[2], gui->infoValues[3]);
+}
+
+// The fortress builder's panel: the design's class, tech, command, the
+// points left to spend and those still moving, and whether it is unsaved.
+void DumpBuilder(const char* name) {
+    const FortBuilder* b = TheFortBuilder;
+    if (!b) return;
+    RunLog("builder\t%s\tclass=%d\ttech=%d\tcommand=%d\tpoints=%d\tpending=%d\tmodified=%u\tcontrol=%u", name,
+           int(b->classIndex), int(b->techIndex) + 1, int(b->commandIndex) + 1, b->budget, b->pending,
+           unsigned(b->modified), unsigned(b->control));
 }
 
 void DumpMessageLines(const char* name) {
@@ -160,6 +178,7 @@ void WriteRunStateDump(const std::string& name, uint32_t frame) {
     DumpView(name.c_str());
     DumpTreeViews(name.c_str());
     DumpInfoPanel(name.c_str());
+    DumpBuilder(name.c_str());
     DumpMessageLines(name.c_str());
     DumpSetup(name.c_str());
     DumpStatistics(name.c_str());

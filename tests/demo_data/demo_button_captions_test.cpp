@@ -47,8 +47,8 @@ TEST(DemoButtonCaptions, EveryBuilderControlHasWordsThatFitItsButton) {
     EXPECT_EQ(captioned, int(test::BuilderButtonCaptions().size())) << "a caption of no control";
 }
 
-TEST(DemoButtonCaptions, PanelHeadingsLieOnTheRightOrLeftPanelAndOnNoButton) {
-    const DisplayRect panels[2] = {{0, 62, 128, 420}, {520, 62, 640, 420}};
+TEST(DemoButtonCaptions, PanelHeadingsLieOnTheRightPanelOrTheBarsStripAndOnNoButton) {
+    const DisplayRect panels[2] = {test::kBuilderBarStrip, {520, 62, 640, 420}};
     for (const test::PanelHeading& h : test::BuilderPanelHeadings()) {
         const int w = test::PixelTextWidth(h.text, test::kCaptionScale) + 1;
         const DisplayRect r{h.centreX - w / 2, h.top, h.centreX - w / 2 + w, h.top + test::kCaptionLineHeight + 1};

@@ -132,9 +132,10 @@ while read -r _ _ words; do
     echo "run $name: $count run-log lines \"$words\""
 done < <(grep -E '^expect logged ' "$run_file" || true)
 
-# A fortress that grew between two dumps: "expect more DUMP OTHER FORT FIELD".
+# A fortress that grew between two dumps: "expect more DUMP OTHER FORT FIELD"
+# (an underscore in FORT stands for a space of the name).
 fort_figure() {
-    awk -F'\t' -v d="$1" -v n="name=$2" -v f="$3=" '$1 == "fort" && $2 == d {
+    awk -F'\t' -v d="$1" -v n="name=${2//_/ }" -v f="$3=" '$1 == "fort" && $2 == d {
         mine = 0; for (i = 3; i <= NF; i++) if ($i == n) mine = 1
         if (mine) for (i = 3; i <= NF; i++) if (index($i, f) == 1) print substr($i, length(f) + 1) }' "$log" | head -1
 }

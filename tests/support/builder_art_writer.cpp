@@ -118,11 +118,16 @@ std::vector<uint8_t> BuilderArtBlock1() {
     return PlacedArtBlock(placed, 48);
 }
 
+DisplayRect BuilderBarRect(int bar) {
+    const int32_t left = kBuilderBarStrip.left + 7 + bar * kBuilderBarPitch;
+    return {left, 4, left + 14, 4 + kBuilderBarHeight};
+}
+
 std::vector<uint8_t> BuilderArtBlock2() {
     std::vector<PlacedArt> placed;
     for (int bar = 0; bar < 6; ++bar)
         for (int frame = 0; frame < 10; ++frame) {
-            const DisplayRect r{10, 80 + bar * 55, 118, 120 + bar * 55};
+            const DisplayRect r = BuilderBarRect(bar);
             const uint16_t shade = uint16_t(((4 + 2 * frame) << 10) | ((10 + bar * 3) << 5) | 6);
             placed.push_back({bar * 10 + frame, r, 16, Gauge(r, shade)});
         }
@@ -130,9 +135,11 @@ std::vector<uint8_t> BuilderArtBlock2() {
         const DisplayRect r{540, 8, 636, 40};
         placed.push_back({60 + frame, r, 16, Plain16(r, uint16_t((20 << 10) | ((frame * 3) << 5) | 20))});
     }
-    const DisplayRect right{520, 62, 640, 420}, left{0, 62, 128, 420}, bottom{0, 420, 640, 480};
+    // The left column below the top strip is the building list's: no piece
+    // lies there. Piece 71 is the bars' strip in the top panel.
+    const DisplayRect right{520, 62, 640, 420}, bottom{kBuilderTreeColumnWidth, kBuilderBottomPanelTop, 640, 480};
     placed.push_back({70, right, 16, Panel(right)});
-    placed.push_back({71, left, 16, Panel(left)});
+    placed.push_back({71, kBuilderBarStrip, 16, Panel(kBuilderBarStrip)});
     placed.push_back({72, bottom, 16, Panel(bottom)});
     return PlacedArtBlock(placed, 73);
 }

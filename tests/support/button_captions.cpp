@@ -17,11 +17,12 @@ constexpr ButtonCaption kBuilder[] = {
 
 // Over the tech and command buttons, and over the crystal, rock and ore
 // columns (below the tech and command levels, above the share buttons);
-// on the left panel, under each of the six bars (which fill upwards).
+// in the top strip, under each of the six bars (which fill upwards):
+// points, tech level, command, crystal, rock and ore shares.
 constexpr PanelHeading kBuilderHeadings[] = {
-    {550, 68, "TECH"},         {610, 68, "COMMAND"},     {541, 240, "CRYSTAL"},  {578, 240, "ROCK"},
-    {610, 240, "ORE"},         {64, 123, "BUILD POINTS"}, {64, 178, "TECH LEVEL"}, {64, 233, "COMMAND"},
-    {64, 288, "CRYSTAL SHARE"}, {64, 343, "ROCK SHARE"}, {64, 398, "ORE SHARE"},
+    {550, 68, "TECH"},  {610, 68, "COMMAND"}, {541, 240, "CRYSTAL"}, {578, 240, "ROCK"}, {610, 240, "ORE"},
+    {370, 48, "PTS"},   {399, 48, "TECH"},    {428, 48, "CMD"},      {457, 48, "CRY"},   {486, 48, "ROCK"},
+    {515, 48, "ORE"},
 };
 
 // The tabs carry the categories' shown names on two lines.

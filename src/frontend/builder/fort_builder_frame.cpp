@@ -114,6 +114,13 @@ void Update(FortBuilder& b, Fort* fort) {
     else if (clicked) ClickBuilderControl(b, fort, c);
 }
 
+void DrawPanel(FortBuilder& b, Fort* fort) {
+    if (!b.art || !b.art->loaded) return;
+    DrawBuilderPanel(*b.art, b, GuiBackSurface);
+    const SurfaceHolder* counter = b.art->counter.CurrentFrame();
+    DrawBuilderTexts(b, fort, GuiBackSurface, counter ? counter->width : 0);
+}
+
 void RunningFrame(FortBuilder& b) {
     Fort* fort = BuilderFort();
     if (b.frames == 0) InitialiseBuilderFort(b, fort);
@@ -127,11 +134,7 @@ void RunningFrame(FortBuilder& b) {
             if (b.pending > 0 && b.art) b.art->counter.Advance(256);
             TransferStep(b);
         }
-        if (b.art && b.art->loaded) {
-            DrawBuilderPanel(*b.art, b, GuiBackSurface);
-            const SurfaceHolder* counter = b.art->counter.CurrentFrame();
-            DrawBuilderTexts(b, fort, GuiBackSurface, counter ? counter->width : 0);
-        }
+        DrawPanel(b, fort);
         RecomputeStartingAmounts(b);
         b.control = ControlUnderPointer(MaskLayoutOf(b.art.get()), GetMouseX(), GetMouseY());
     }
@@ -173,6 +176,11 @@ void FortBuilder::Frame() {
     switch (state) {
         case kBuilderRunning: RunningFrame(*this); break;
         case kBuilderFileDialog:
+            // The panel goes on under the dialog (which draws itself whole
+            // over it every frame): a page of the flip chain still holding
+            // the frame before the dialog opened, the tooltip of the button
+            // that opened it among it, is painted over.
+            DrawPanel(*this, BuilderFort());
             if (TheFileDialog) TheFileDialog->Frame();
             GuiMouseCapture = 1;
             break;

@@ -5,6 +5,7 @@
 // leave through the question. Also: the art's masks reach every control.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <filesystem>
@@ -19,7 +20,10 @@
 #include "gui/text/tooltip_box.h"
 #include "game/app_state.h"
 #include "game/player_view.h"
+#include "gameui/gui_layout.h"
+#include "gameui/gui_layout_data.h"
 #include "gameui/tree/menu_tree_driver.h"
+#include "gameui/tree/tree_layout.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gui/dialog/modal_box.h"
 #include "host/input/host_keyboard.h"
@@ -225,6 +229,61 @@ TEST(BuilderEndToEnd, TheTooltipOfTheButtonThatOpensTheFileDialogLeavesNothingBe
     EXPECT_EQ(s.builder.state, kBuilderRunning);
 }
 
+// In full screen the game flips between pages: the page handed back after
+// the click that opened the file dialog still holds the frame before it,
+// the "Save Your Fortress" tooltip among it. The tooltip must be gone from
+// both pages once the dialog runs.
+TEST(BuilderEndToEnd, TheTooltipLeavesNoPageOfTheFlipChainWhenTheFileDialogOpens) {
+    ManualClock clock(5000);
+    BuilderSession s(true);
+    ASSERT_TRUE(s.builder.art && s.builder.art->loaded);
+    SetClock(&clock);
+    FileDialogMemoryOf(".for") = FileDialogMemory{};
+    FileDialogMemoryOf(".for").directory = GameFolderPath() + "forts/";
+    auto frame = [&](int32_t x, int32_t y, bool click = false) {
+        s.Frame(x, y, click);
+        ASSERT_FALSE(Failed(s.display->Front()->Flip(nullptr, DDFLIP_WAIT)));
+    };
+    for (int i = 0; i < 7; ++i) frame(300, 200);
+    int32_t x = 0, y = 0;
+    test::BuilderControlCentre(kControlSave, &x, &y);
+    frame(x, y);
+    clock.Advance(1);
+    s.Frame(x, y);
+    ASSERT_NE(OptionTooltip(), nullptr);
+    // The tooltip's place left of the bars (which step through their
+    // frames every time the panel is drawn).
+    DisplayRect r = OptionTooltip()->rect;
+    r.right = std::min(r.right, test::kBuilderBarStrip.left);
+    ASSERT_GT(r.right - r.left, 40);
+    const uint64_t withTooltip = test::HashSurface(s.display->Back(), r.left, r.top, r.right, r.bottom);
+    ASSERT_FALSE(Failed(s.display->Front()->Flip(nullptr, DDFLIP_WAIT)));
+    // The panel under the resting pointer (the button lit), without the
+    // tooltip.
+    frame(300, 200);
+    frame(x, y);
+    s.Frame(x, y);
+    ASSERT_EQ(OptionTooltip(), nullptr);
+    const uint64_t panel = test::HashSurface(s.display->Back(), r.left, r.top, r.right, r.bottom);
+    ASSERT_NE(panel, withTooltip);
+    ASSERT_FALSE(Failed(s.display->Front()->Flip(nullptr, DDFLIP_WAIT)));
+    clock.Advance(1);
+    frame(x, y);
+    frame(x, y);
+    ASSERT_NE(OptionTooltip(), nullptr);
+    frame(x, y, true);
+    ASSERT_EQ(s.builder.state, kBuilderFileDialog);
+    for (int i = 0; i < 4; ++i) frame(x, y);
+    EXPECT_EQ(OptionTooltip(), nullptr);
+    EXPECT_EQ(test::HashSurface(s.display->Back(), r.left, r.top, r.right, r.bottom), panel)
+        << test::SaveSurfacePicture(s.display->Back(), "velmora_builder_dialog_back_page");
+    EXPECT_EQ(test::HashSurface(s.display->Front(), r.left, r.top, r.right, r.bottom), panel)
+        << test::SaveSurfacePicture(s.display->Front(), "velmora_builder_dialog_front_page");
+    ClickRect(s, test::FileDialogPlaces().cancel);
+    s.Frame(10, 10);
+    EXPECT_EQ(TheFileDialog, nullptr);
+}
+
 TEST(BuilderArtData, EveryControlIsReachableAndNoMaskPixelIsUnknown) {
     BuilderSession s(true);
     const BuilderArt& art = *s.builder.art;
@@ -246,6 +305,65 @@ TEST(BuilderArtData, EveryControlIsReachableAndNoMaskPixelIsUnknown) {
     EXPECT_EQ(art.bottomPanelTop, test::kBuilderBottomPanelTop);
     EXPECT_EQ(s.builder.HitTest(300, 200), 0) << "the 3D view";
     EXPECT_EQ(s.builder.HitTest(400, 450), 3) << "the bottom panel beside the buttons";
+}
+
+
+// The building list is drawn by the game's interface in the column left of
+// the builder's view: the builder screen's frame (HUD sprite 223), the
+// tree's rows (the builder clip), its scroll bar and its information
+// button. No piece, bar, counter or button of the builder's panel may lie
+// over any of them in any layout (the panel is drawn over the screen every
+// frame and would hide the list), and the pointer over them belongs to the
+// view's input, not to the panel.
+TEST(BuilderArtData, ThePanelLeavesTheBuildingListsColumnFreeInEveryLayout) {
+    BuilderSession s(true);
+    BuilderArt& art = *s.builder.art;
+    ASSERT_TRUE(art.loaded);
+    std::vector<DisplayRect> drawn;
+    auto add = [&](const GuiImage& image) {
+        for (int32_t i = 0; i < image.FrameCount(); ++i)
+            if (const SurfaceHolder* f = image.Frame(i)) drawn.push_back(f->dst);
+    };
+    for (const GuiImage& piece : art.panels) add(piece);
+    for (const GuiImage& bar : art.bars) add(bar);
+    for (const GuiImage& h : art.highlights) add(h);
+    for (const auto& side : art.classButtons)
+        for (const GuiImage& b : side) add(b);
+    add(art.counter);
+    ASSERT_GE(drawn.size(), 4u + 60u + 15u + 6u + 10u);
+    auto overlaps = [](const DisplayRect& a, const DisplayRect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    for (int32_t width : {640, 800, 1024}) {
+        SCOPED_TRACE(::testing::Message() << "layout " << width);
+        const TreeLayout& tree = TreeLayoutForWidth(width);
+        ASSERT_EQ(tree.width, width);
+        const GuiSprite& frame = GuiSpriteTablesForWidth(width).main[kBuilderScreenSprite];
+        const ClipRect& clip = tree.builderClip;
+        const int32_t button = 12;
+        // Where the builder runs its panel: its own 640 x 480 page.
+        const DisplayRect page{0, 0, 640, 480};
+        const DisplayRect column[] = {
+            {frame.x - frame.hotX, frame.y - frame.hotY, frame.x - frame.hotX + frame.width,
+             frame.y - frame.hotY + frame.height},
+            {clip.left, clip.top, clip.right, clip.bottom},
+            {tree.builderViewX, tree.builderViewY, tree.builderViewX + button,
+             tree.builderViewY + tree.builderViewHeight},
+        };
+        for (const DisplayRect& c : column) {
+            if (!overlaps(c, page)) continue;
+            const DisplayRect in{c.left, c.top, std::min(c.right, page.right), std::min(c.bottom, page.bottom)};
+            for (const DisplayRect& d : drawn)
+                EXPECT_FALSE(overlaps(in, d)) << "the panel's image at (" << d.left << ", " << d.top << ") - ("
+                                              << d.right << ", " << d.bottom << ") over the list's column ("
+                                              << in.left << ", " << in.top << ") - (" << in.right << ", "
+                                              << in.bottom << ")";
+            for (int32_t y = in.top; y < in.bottom; y += 7)
+                for (int32_t x = in.left; x < in.right; x += 5) {
+                    ASSERT_EQ(s.builder.HitTest(x, y), 0) << "the pointer at (" << x << ", " << y << ")";
+                }
+        }
+    }
 }
 
 }  // namespace

@@ -18,8 +18,12 @@ namespace {
 
 using test::BuilderSession;
 
-constexpr int32_t kBarColumn = 60;
-constexpr int32_t kBarTop = 80, kBarHeight = 40, kBarPitch = 55;
+constexpr int32_t kBarHeight = test::kBuilderBarHeight;
+int32_t BarColumn(int bar) {
+    const DisplayRect r = test::BuilderBarRect(bar);
+    return (r.left + r.right) / 2;
+}
+int32_t BarTop(int bar) { return test::BuilderBarRect(bar).top; }
 constexpr uint32_t kInk = 0xFFDF;  // the fixture font's white as the 5-6-5 display shows it
 
 struct Pixels {
@@ -44,8 +48,8 @@ struct Pixels {
 int FilledRows(const Pixels& now, const std::vector<uint32_t>& panel, int bar) {
     int rows = 0;
     for (int32_t r = 0; r < kBarHeight; ++r) {
-        const int32_t y = kBarTop + bar * kBarPitch + r;
-        rows += now.At(kBarColumn, y) != panel[size_t(bar * kBarHeight + r)];
+        const int32_t y = BarTop(bar) + r;
+        rows += now.At(BarColumn(bar), y) != panel[size_t(bar * kBarHeight + r)];
     }
     return rows;
 }
@@ -60,7 +64,7 @@ TEST(BuilderPanel, BarsFillFromTheBottomByTheirValuesAndRunThroughTheirFrames) {
         Pixels p(s.display->Back());
         ASSERT_TRUE(p.ok);
         for (int bar = 0; bar < kBuilderBars; ++bar)
-            for (int32_t r = 0; r < kBarHeight; ++r) panel.push_back(p.At(kBarColumn, kBarTop + bar * kBarPitch + r));
+            for (int32_t r = 0; r < kBarHeight; ++r) panel.push_back(p.At(BarColumn(bar), BarTop(bar) + r));
     }
     // 200000 of 420000 points, tech 1 of 8, command Alpha (1 of 5),
     // crystal 33 %, rock 34 % of 40 rows, rounded down; ore is what the
@@ -74,15 +78,15 @@ TEST(BuilderPanel, BarsFillFromTheBottomByTheirValuesAndRunThroughTheirFrames) {
         for (int bar = 0; bar < kBuilderBars; ++bar) {
             SCOPED_TRACE(::testing::Message() << "bar " << bar << " frame " << frame);
             EXPECT_EQ(FilledRows(p, panel, bar), expected[bar]);
-            const int32_t bottom = kBarTop + bar * kBarPitch + kBarHeight - 1;
-            EXPECT_NE(p.At(kBarColumn, bottom), panel[size_t(bar * kBarHeight + kBarHeight - 1)]);
+            const int32_t bottom = BarTop(bar) + kBarHeight - 1;
+            EXPECT_NE(p.At(BarColumn(bar), bottom), panel[size_t(bar * kBarHeight + kBarHeight - 1)]);
         }
-        colours.insert(p.At(kBarColumn, kBarTop + kBarHeight - 1));
+        colours.insert(p.At(BarColumn(0), BarTop(0) + kBarHeight - 1));
     }
     EXPECT_EQ(colours.size(), 10u) << "ten frames in ten panel frames";
     s.Frame(300, 200);
     Pixels p(s.display->Back());
-    EXPECT_EQ(colours.count(p.At(kBarColumn, kBarTop + kBarHeight - 1)), 1u) << "the eleventh is the first again";
+    EXPECT_EQ(colours.count(p.At(BarColumn(0), BarTop(0) + kBarHeight - 1)), 1u) << "the eleventh is the first again";
 }
 
 // Every button of the panel shows its words at rest (pixels of its face
