@@ -22,6 +22,7 @@
 #include "platform/base/run_log.h"
 #include "script/script_vm.h"
 #include "unit/ptr_array.h"
+#include "world/world_model.h"
 
 namespace velmora {
 namespace {
@@ -154,6 +155,20 @@ void DumpPlayers(const char* name) {
     }
 }
 
+// The world layer's objects (the layer the editor saves as "world"), each
+// with its model's name and its place: what a journey compares across an
+// edit, a save and a restart.
+void DumpWorldLayer(const char* name) {
+    const WorldLayer& layer = WorldLayers[kLayerWorld];
+    int32_t index = 0;
+    for (const WorldObject* o = layer.objects; o; o = o->next, ++index) {
+        const char* model = o->modelType < uint32_t(ModelTypeCount) ? ModelTypes[o->modelType].name : "?";
+        RunLog("object\t%s\t%d\tmodel=%s\tx=%.0f\tz=%.0f", name, index, Field(model, sizeof ModelTypes[0].name).c_str(),
+               double(o->position[0]), double(o->position[2]));
+    }
+    RunLog("objects\t%s\t%d", name, index);
+}
+
 }  // namespace
 
 uint32_t FortHexDigest(const Fort& fort) {
@@ -182,6 +197,7 @@ void WriteRunStateDump(const std::string& name, uint32_t frame) {
     DumpMessageLines(name.c_str());
     DumpSetup(name.c_str());
     DumpStatistics(name.c_str());
+    DumpWorldLayer(name.c_str());
 }
 
 }  // namespace velmora

@@ -165,8 +165,7 @@ bool SaveFortFile(Fort* fort, const char* path) {
         if (ok) {
             ok = WriteFortFile(*image, file);
             files->CloseFile(&file);
-            const std::string from = files->ResolvePath(temporary.c_str());
-            if (ok) ok = std::rename(from.c_str(), files->ResolvePath(path).c_str()) == 0;
+            if (ok) ok = files->RenameLooseFile(temporary.c_str(), path);
             if (!ok) files->RemoveLooseFile(temporary.c_str());
         }
     }

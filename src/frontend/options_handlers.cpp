@@ -166,10 +166,12 @@ void MissionPickHandler(MenuElement* e, int reason) {
 
 bool PlayerViewHasFort() { return CurrentPlayerView && (CurrentPlayerView->home || CurrentPlayerView->followed); }
 
+// The pages' dialog, in the shell and in a game alike: it loads and saves
+// settings too, and hands the device back its page after a save and its
+// closing after a load.
 void OpenPagesFileDialog(const char* extension, int32_t mode) {
     if (TheFileDialog) return;
-    const uint32_t owner = PagesInGame() ? kFileDialogInGame : kFileDialogOptions;
-    TheFileDialog = new FileDialog(&g_chosenFile, extension, mode, owner);
+    TheFileDialog = new FileDialog(&g_chosenFile, extension, mode, kFileDialogOptions);
     if (TheGridDevice) TheGridDevice->state = kGridFileDialog;
 }
 

@@ -136,6 +136,8 @@ void SetBuiltInDefaults(SettingsRecord* record) {
 
 void SetCurrentName(SettingsRecord* record) { SetName(record, kCurrentName); }
 
+void SetSettingsName(SettingsRecord* record, const char* name) { SetName(record, name ? name : ""); }
+
 SettingsRecord DefaultSettings() {
     SettingsRecord r;
     SetBuiltInDefaults(&r);

@@ -62,6 +62,8 @@ void SetBuiltInDefaults(SettingsRecord* record);
 void SetDefaultOptions(SettingsRecord* record);
 void SetDefaultKeyMap(uint8_t remap[kSettingsKeyCount]);
 void SetCurrentName(SettingsRecord* record);
+// The name, cut to the 19 characters its field holds with the NUL.
+void SetSettingsName(SettingsRecord* record, const char* name);
 // A record of the built-in defaults.
 SettingsRecord DefaultSettings();
 

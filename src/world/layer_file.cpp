@@ -198,13 +198,11 @@ int WriteLayerFile(const char* layerName, int layer) {
     NotifyFileWrite(file, long(written));
     const bool complete = written == bytes.size() && file->Error() == 0;
     fs->CloseFile(&file);
-    const std::string from = fs->ResolvePath(temporary.c_str());
     if (!complete) {
         fs->RemoveLooseFile(temporary.c_str());
         return 0;
     }
-    const std::string to = fs->ResolvePath(path.c_str());
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
+    if (!fs->RenameLooseFile(temporary.c_str(), path.c_str())) {
         fs->RemoveLooseFile(temporary.c_str());
         return 0;
     }

@@ -132,8 +132,7 @@ int Tilemap::Save(const char* name) const {
         files->RemoveLooseFile(temporary.c_str());
         return 0;
     }
-    const std::string from = files->ResolvePath(temporary.c_str()), to = files->ResolvePath(name);
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
+    if (!files->RenameLooseFile(temporary.c_str(), name)) {
         files->RemoveLooseFile(temporary.c_str());
         return 0;
     }

@@ -13,7 +13,9 @@
 #include "editor_fixture.h"
 #include "platform/file/file_system.h"
 #include "platform/input/game_key_filter.h"
+#include "support/layer_file_writer.h"
 #include "support/temp_dir.h"
+#include "support/zpr_writer.h"
 #include "world/world_loading.h"
 
 namespace velmora {
@@ -185,6 +187,63 @@ TEST_F(EditorDialogsTest, ASavedOrLoadedLayerSaysSo) {
     Frame();
     Tap({kVkEnter});
     EXPECT_STREQ(TheEditorState.status, "Layer loaded from hills.");
+    WorldDirectory = keptDirectory;
+    FileSystem::Destroy();
+}
+
+// The demo set keeps every layer in its archive: a layer saved over the
+// archived one is what Ctrl+L reads afterwards, and what the next start
+// (a new file layer on the same folder) reads.
+TEST_F(EditorDialogsTest, ALayerSavedOverItsArchivedFileIsWhatLaterLoadsRead) {
+    test::TempDir dir;
+    test::LayerObjectSpec rock;
+    rock.position[0] = 1500, rock.position[2] = -900;
+    test::LayerObjectSpec other;
+    other.position[0] = -700, other.position[2] = 300;
+    const std::vector<uint8_t> shipped =
+        test::LayerFileWriter().Objects({rock, other}).Names({"Rock"}).End().Bytes();
+    test::ZprWriter archive;
+    archive.AddStored("worlds\\mine\\world.lay", shipped);
+    dir.Write("DATA/DATA0000.ZPR", archive.Build());
+    ASSERT_NE(FileSystem::Create(dir.Path()), nullptr);
+    const std::string keptDirectory = WorldDirectory;
+    WorldDirectory = "worlds\\mine";
+    auto command = [this](uint32_t key) {
+        Tap({key}, {kVkCtrl});
+        for (int k = 0; k < 40; ++k) Key(8);
+        Type("world");
+        Frame();
+        Tap({kVkEnter});
+    };
+    auto positions = [] {
+        std::vector<std::pair<float, float>> out;
+        for (WorldObject* o = WorldLayers[0].objects; o; o = o->next) out.emplace_back(o->position[0], o->position[2]);
+        return out;
+    };
+    using Places = std::vector<std::pair<float, float>>;
+    command('L');
+    ASSERT_STREQ(TheEditorState.status, "Layer loaded from world.");
+    ASSERT_EQ(positions(), (Places{{1500.0f, -900.0f}, {-700.0f, 300.0f}}));
+
+    // The first rock moved, the second gone; saved.
+    WorldLayers[0].objects->position[0] = 2100;
+    WorldLayers[0].objects->next->Release();
+    command('S');
+    ASSERT_STREQ(TheEditorState.status, "Layer saved to world.");
+    EXPECT_TRUE(dir.Exists("worlds/mine/world.lay"));
+
+    // Read back at once: the save, not the archive's layer.
+    command('L');
+    EXPECT_STREQ(TheEditorState.status, "Layer loaded from world.");
+    EXPECT_EQ(positions(), (Places{{2100.0f, -900.0f}}));
+
+    // The next start: a new file layer on the same folder.
+    FileSystem::Destroy();
+    ASSERT_NE(FileSystem::Create(dir.Path()), nullptr);
+    ASSERT_TRUE(GameFileSystem()->IsArchived("worlds\\mine\\WORLD.LAY"));
+    command('L');
+    EXPECT_STREQ(TheEditorState.status, "Layer loaded from world.");
+    EXPECT_EQ(positions(), (Places{{2100.0f, -900.0f}}));
     WorldDirectory = keptDirectory;
     FileSystem::Destroy();
 }

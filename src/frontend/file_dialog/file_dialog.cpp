@@ -26,6 +26,7 @@
 #include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_display.h"
 #include "gui/text/tooltip_box.h"
+#include "menu/element_text.h"
 #include "platform/base/clock.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
@@ -40,6 +41,10 @@ namespace velmora {
 FileDialog* TheFileDialog = nullptr;
 
 namespace {
+
+// A game runs (its 3D view behind whatever the dialog's host shows), as
+// the pages that open the dialog judge it.
+bool InGame() { return GuiAppPhase() == kGuiPhaseInGame; }
 
 constexpr uint8_t kKeyBackspace = 8;
 constexpr uint8_t kKeyEnter = 13;
@@ -132,7 +137,10 @@ FileDialog::FileDialog(MenuListEntry* destinationEntry, const char* ext, int32_t
     typed = memory->chosen.name;
     Scan();
     state = kFileDialogOpening;
-    if (TheFileDialogServices().selectShellScreen && owner != kFileDialogBuilder && owner != kFileDialogInGame)
+    // The builder, the game's hotkeys and the pages shown in a game run the
+    // dialog themselves: the shell's screen is not theirs to change.
+    if (TheFileDialogServices().selectShellScreen && owner != kFileDialogBuilder && owner != kFileDialogInGame &&
+        !(owner == kFileDialogOptions && InGame()))
         TheFileDialogServices().selectShellScreen(12);
 }
 
@@ -382,7 +390,18 @@ bool FileDialog::Save(const MenuListEntry& e) {
         ok = SaveGame(e.path);
         delete context;
     } else if (owner == kFileDialogOptions && IsKind(".str")) {
-        ok = TheFileDialogServices().saveSettings && TheFileDialogServices().saveSettings(CurrentSettings, e.path);
+        // The configuration is called by the name it was saved under, and
+        // the pages' header says so. The pages' copy takes the name unless
+        // an edit not yet accepted marked it "Current Settings": the file
+        // does not hold that edit.
+        SettingsRecord named = CurrentSettings;
+        SetSettingsName(&named, e.name);
+        ok = TheFileDialogServices().saveSettings && TheFileDialogServices().saveSettings(named, e.path);
+        if (ok) {
+            if (std::strncmp(FrontEndSettings.name, CurrentSettings.name, sizeof FrontEndSettings.name) == 0)
+                SetSettingsName(&FrontEndSettings, named.name);
+            CurrentSettings = named;
+        }
     } else if (owner == kFileDialogBuilder) {
         ok = TheFortBuilder && SaveBuilderDesign(*TheFortBuilder, BuilderFort(), e.name, e.path);
     }
@@ -519,7 +538,13 @@ void FileDialog::Finish() {
             if (!SavedGameFlag && s.resetMainMenu) s.resetMainMenu();
             break;
         case kFileDialogOptions:
-            if (s.selectShellScreen) s.selectShellScreen(2);
+            // In a game the pages lie over the game's interface, which the
+            // dialog covered; in the shell they are its screen 2.
+            if (InGame()) {
+                if (s.redrawGameInterface) s.redrawGameInterface();
+            } else if (s.selectShellScreen) {
+                s.selectShellScreen(2);
+            }
             if (s.afterOptionsDialog) s.afterOptionsDialog(saved);
             break;
         case kFileDialogBuilder:

@@ -156,9 +156,7 @@ void WriteMap(const std::string& path, const GuiSheet& sheet) {
         files->RemoveLooseFile(temporary.c_str());
         return;
     }
-    const std::string from = files->ResolvePath(temporary.c_str());
-    const std::string to = files->ResolvePath(path.c_str());
-    if (std::rename(from.c_str(), to.c_str()) != 0) files->RemoveLooseFile(temporary.c_str());
+    if (!files->RenameLooseFile(temporary.c_str(), path.c_str())) files->RemoveLooseFile(temporary.c_str());
 }
 
 }  // namespace

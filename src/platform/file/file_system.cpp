@@ -33,6 +33,25 @@ uint64_t NextSerial() {
 
 bool HasChar(const char* text, char c) { return text && std::strchr(text, c) != nullptr; }
 
+// The mode's access part: the text before "~", as the file kinds judge it.
+std::string AccessOf(const char* mode) {
+    const std::string text = mode ? mode : "";
+    return text.substr(0, text.find('~'));
+}
+
+// A mode that reads and never writes ("rb", "r").
+bool ReadsOnly(const char* mode) {
+    const std::string access = AccessOf(mode);
+    return HasChar(access.c_str(), 'r') && !std::strpbrk(access.c_str(), "+wa");
+}
+
+// A mode that may change the file ("wb", "a", "r+b").
+bool Writes(const char* mode) { return std::strpbrk(AccessOf(mode).c_str(), "+wa") != nullptr; }
+
+// The register is small (a few hundred bytes a file): anything larger than
+// its greatest size is not read.
+constexpr long kOwnFilesMaxBytes = 12 + long(kMaxOwnFiles) * (2 + kMaxOwnFileName + 20);
+
 }  // namespace
 
 FileSystem* GameFileSystem() { return g_fileSystem; }
@@ -53,6 +72,7 @@ FileSystem::FileSystem(std::string rootDirectory)
       root_(rootDirectory.empty() ? "." : std::move(rootDirectory)),
       resolver_(std::make_unique<LoosePathResolver>(root_)) {
     for (int pass = 0; pass <= 4; ++pass) MountArchives(pass);
+    LoadOwnFiles();
 }
 
 FileSystem::~FileSystem() {
@@ -180,6 +200,14 @@ GameFile* FileSystem::OpenWithShare(const char* name, const char* mode, int shar
     if (!name || !mode) return nullptr;
     if (std::strcmp(name, "error.txt") != 0) {
         auto* record = const_cast<ZprDirRecord*>(FindRecord(name));
+        // What the program wrote under an archived name is read back, not
+        // the shipped member it replaced.
+        if (record && ReadsOnly(mode) && ServesOwnLooseFile(name)) {
+            if (GameFile* file = OpenLoose(name, mode, share, sourceFile, line)) {
+                RunLog("open\t%s\t%s\tloose", mode, name);
+                return file;
+            }
+        }
         if (record) {
             auto* member = new (std::nothrow) ZprMember(record, lock_, name, mode, share,
                                                         sourceFile, line);
@@ -246,6 +274,8 @@ GameFile* FileSystem::OpenFileWithShare(const char* name, const char* mode, int 
 
 int FileSystem::CloseFile(GameFile** file) {
     if (!file) return 0;
+    // A file written is noted once it is closed, its bytes all on disk.
+    const std::string written = *file && Writes((*file)->Mode()) ? std::string((*file)->Name()) : std::string();
     {
         std::lock_guard<std::mutex> guard(lock_);
         FileListIterator it(files_);
@@ -258,6 +288,7 @@ int FileSystem::CloseFile(GameFile** file) {
     }
     delete *file;
     *file = nullptr;
+    if (!written.empty()) NoteWritten(written);
     return 0;
 }
 
@@ -296,12 +327,102 @@ bool FileSystem::MakeFolderOf(const char* name) {
 
 bool FileSystem::RemoveLooseFile(const char* name) {
     if (!name) return false;
-    return ::unlink(resolver_->Resolve(name).c_str()) == 0;
+    const bool removed = ::unlink(resolver_->Resolve(name).c_str()) == 0;
+    if (removed) NoteRemoved(name);
+    return removed;
 }
 
 bool FileSystem::RenameLooseFile(const char* from, const char* to) {
     if (!from || !to) return false;
-    return std::rename(resolver_->Resolve(from).c_str(), resolver_->Resolve(to).c_str()) == 0;
+    const bool renamed = std::rename(resolver_->Resolve(from).c_str(), resolver_->Resolve(to).c_str()) == 0;
+    if (renamed) NoteRenamed(from, to);
+    return renamed;
+}
+
+bool FileSystem::ServesOwnLooseFile(const char* name) {
+    if (!name) return false;
+    std::lock_guard<std::mutex> guard(ownLock_);
+    const auto it = own_.find(FoldCase(name));
+    if (it == own_.end()) return false;
+    OwnFileStamp now;
+    return StampOfLooseFile(resolver_->Resolve(name), &now) && now == it->second;
+}
+
+void FileSystem::LoadOwnFiles() {
+    const std::string path = resolver_->Resolve(kOwnFilesName);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[4096];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0 && long(bytes.size()) <= kOwnFilesMaxBytes)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    std::fclose(f);
+    std::lock_guard<std::mutex> guard(ownLock_);
+    if (long(bytes.size()) > kOwnFilesMaxBytes || !ReadOwnFileRegister(bytes, &own_)) {
+        own_.clear();
+        Trace("%s is damaged: the archives serve every name they hold\n", kOwnFilesName);
+    }
+}
+
+// Called with ownLock_ held. Written beside the register and renamed over
+// it, so a failed write leaves the old register whole; without entries and
+// without a register nothing is written.
+void FileSystem::SaveOwnFiles() {
+    const std::string path = resolver_->Resolve(kOwnFilesName);
+    if (own_.empty() && ::access(path.c_str(), F_OK) != 0) return;
+    const std::vector<uint8_t> bytes = OwnFileRegisterBytes(own_);
+    const std::string temporary = path + "~";
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    bool ok = f != nullptr;
+    if (f) {
+        ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        ok = std::fclose(f) == 0 && ok;
+    }
+    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        Trace("%s cannot be written\n", kOwnFilesName);
+    }
+}
+
+// Called with ownLock_ held: the name written this session, and own when
+// an archive holds it. True when the register changed.
+bool FileSystem::NoteWrittenLocked(const std::string& name) {
+    const std::string folded = FoldCase(name);
+    writtenThisSession_.insert(folded);
+    OwnFileStamp stamp;
+    if (FindRecord(name.c_str()) && StampOfLooseFile(resolver_->Resolve(name.c_str()), &stamp)) {
+        auto [it, added] = own_.emplace(folded, stamp);
+        const bool changed = added || !(it->second == stamp);
+        it->second = stamp;
+        return changed;
+    }
+    return own_.erase(folded) > 0;
+}
+
+void FileSystem::NoteWritten(const std::string& name) {
+    std::lock_guard<std::mutex> guard(ownLock_);
+    if (NoteWrittenLocked(name)) SaveOwnFiles();
+}
+
+void FileSystem::NoteRenamed(const char* from, const char* to) {
+    const std::string source = FoldCase(from);
+    std::lock_guard<std::mutex> guard(ownLock_);
+    const bool ours = writtenThisSession_.erase(source) > 0;
+    bool changed = own_.erase(source) > 0;
+    // What the program wrote stays its own under the new name; a file from
+    // elsewhere put over an own file makes that name no longer the program's.
+    if (ours) changed = NoteWrittenLocked(to) || changed;
+    else changed = own_.erase(FoldCase(to)) > 0 || changed;
+    if (changed) SaveOwnFiles();
+}
+
+void FileSystem::NoteRemoved(const char* name) {
+    const std::string folded = FoldCase(name);
+    std::lock_guard<std::mutex> guard(ownLock_);
+    writtenThisSession_.erase(folded);
+    if (own_.erase(folded) > 0) SaveOwnFiles();
 }
 
 std::vector<std::string> FileSystem::FindLooseFiles(const char* pattern) const {

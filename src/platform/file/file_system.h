@@ -3,7 +3,9 @@
 //
 // A name is served from a mounted ZPR archive when one holds it (read-only
 // opens only), else from a loose file under the root directory (the game's
-// current directory). Names are spelled the Windows way
+// current directory). The one exception is a loose file this program wrote
+// under an archived name (platform/file/own_files.h): while it is as the
+// program left it, reads of that name get it, in this session and the next. Names are spelled the Windows way
 // (".\gamedata\gamedata.bin", "DATA\DATA0000.ZPR"): for loose files
 // backslashes separate components, a leading ".\" is dropped, ".." keeps its
 // meaning, a drive letter stands for the filesystem root, and each existing
@@ -18,10 +20,12 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/file/file_list.h"
 #include "platform/file/game_file.h"
+#include "platform/file/own_files.h"
 #include "platform/file/zpr_archive.h"
 
 namespace velmora {
@@ -82,8 +86,12 @@ public:
     bool MakeFolderOf(const char* name);
     bool RemoveLooseFile(const char* name);
     // Replaces `to` by `from` in one step (a reader sees the old file or the
-    // new one, never a part); false when it cannot.
+    // new one, never a part); false when it cannot. A file this program
+    // wrote stays its own under the new name.
     bool RenameLooseFile(const char* from, const char* to);
+    // True when reads of the name are served from the loose file this
+    // program wrote under it, before an archive member of the same name.
+    bool ServesOwnLooseFile(const char* name);
     // Names (as stored on disk) of the files of a directory that match a
     // pattern with "*" and "?", compared without regard to case, sorted:
     // FindLooseFiles("DATA\\PATCH*.ZPR") -> {"patch01.zpr", ...}.
@@ -103,6 +111,14 @@ private:
     const ZprDirRecord* FindRecord(const char* name) const;
     GameFile* OpenLoose(const char* name, const char* mode, int share,
                         const char* sourceFile, int line);
+    // The register of own files: read at construction, noted after each
+    // write, rename and removal, written back when it changed.
+    void LoadOwnFiles();
+    void SaveOwnFiles();
+    void NoteWritten(const std::string& name);
+    bool NoteWrittenLocked(const std::string& name);
+    void NoteRenamed(const char* from, const char* to);
+    void NoteRemoved(const char* name);
 
     std::string root_;
     std::unique_ptr<LoosePathResolver> resolver_;
@@ -116,6 +132,13 @@ private:
     std::vector<std::unique_ptr<ZprDirRecord>> records_;
     std::vector<ZprDirRecord*> directory_;  // sorted, superseded removed
     std::unordered_map<std::string, size_t> nameIndex_;  // lower-case name -> first record
+
+    // Own files (lower-case names): those written under archived names,
+    // with their stamps (kept on disk), and every name written this session
+    // (a temporary renamed over an archived name becomes own on the rename).
+    std::mutex ownLock_;
+    OwnFileMap own_;
+    std::unordered_set<std::string> writtenThisSession_;
 };
 
 // The global pointer of the process-wide file layer; null before start-up

@@ -11,16 +11,6 @@
 
 namespace velmora {
 
-namespace {
-
-bool RenameLoose(FileSystem* fileSystem, const std::string& from, const std::string& to) {
-    const std::string source = fileSystem->ResolvePath(from.c_str());
-    const std::string target = fileSystem->ResolvePath(to.c_str());
-    return std::rename(source.c_str(), target.c_str()) == 0;
-}
-
-}  // namespace
-
 bool IsSafeMaterialFileName(const char* name) {
     if (!name) return false;
     if (std::strstr(name, "..")) return false;
@@ -111,7 +101,7 @@ bool ModelConverter::CopyMaterial(GameFile* source, long start, long end, const 
     }
     bool good = Copy(source, start, end, mat, "Error writing material %s", matPath);
     fileSystem_->CloseFile(&mat);
-    if (good && !RenameLoose(fileSystem_, temp, matPath)) {
+    if (good && !fileSystem_->RenameLooseFile(temp.c_str(), matPath.c_str())) {
         ReportError("Error writing material %s", matPath.c_str());
         good = false;
     }
@@ -122,7 +112,7 @@ bool ModelConverter::CopyMaterial(GameFile* source, long start, long end, const 
 bool ModelConverter::Finish() {
     if (!geo_) return true;
     fileSystem_->CloseFile(&geo_);
-    if (!RenameLoose(fileSystem_, tempPath_, geoPath_)) {
+    if (!fileSystem_->RenameLooseFile(tempPath_.c_str(), geoPath_.c_str())) {
         ReportError("Error writing model %s", geoPath_.c_str());
         fileSystem_->RemoveLooseFile(tempPath_.c_str());
         return false;

@@ -1,0 +1,86 @@
+#include "platform/file/own_files.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "platform/base/byte_io.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr uint32_t kBillion = 1000000000u;
+
+void U64(ByteWriter& w, uint64_t v) {
+    w.U32(uint32_t(v));
+    w.U32(uint32_t(v >> 32));
+}
+
+uint64_t U64(ByteReader& r) {
+    const uint64_t low = r.U32();
+    const uint64_t high = r.U32();
+    return low | (high << 32);
+}
+
+}  // namespace
+
+std::vector<uint8_t> OwnFileRegisterBytes(const OwnFileMap& files) {
+    ByteWriter w;
+    w.U32(kOwnFilesMagic);
+    w.U32(kOwnFilesVersion);
+    uint32_t count = 0;
+    for (const auto& [name, stamp] : files)
+        if (!name.empty() && name.size() <= kMaxOwnFileName && count < kMaxOwnFiles) ++count;
+    w.U32(count);
+    uint32_t written = 0;
+    for (const auto& [name, stamp] : files) {
+        if (name.empty() || name.size() > kMaxOwnFileName || written == count) continue;
+        w.U16(uint16_t(name.size()));
+        w.Append(name.data(), name.size());
+        U64(w, stamp.size);
+        U64(w, uint64_t(stamp.seconds));
+        w.U32(stamp.nanoseconds);
+        ++written;
+    }
+    return w.Take();
+}
+
+bool ReadOwnFileRegister(std::span<const uint8_t> bytes, OwnFileMap* files) {
+    files->clear();
+    ByteReader r(bytes);
+    const uint32_t magic = r.U32();
+    const uint32_t version = r.U32();
+    const uint32_t count = r.U32();
+    if (!r.ok() || magic != kOwnFilesMagic || version != kOwnFilesVersion || count > kMaxOwnFiles) return false;
+    OwnFileMap read;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint16_t length = r.U16();
+        if (!r.ok() || length == 0 || length > kMaxOwnFileName || length > r.Remaining()) {
+            return false;
+        }
+        const auto text = r.Bytes(length);
+        std::string name(text.begin(), text.end());
+        OwnFileStamp stamp;
+        stamp.size = U64(r);
+        stamp.seconds = int64_t(U64(r));
+        stamp.nanoseconds = r.U32();
+        if (!r.ok() || name.find('\0') != std::string::npos || stamp.nanoseconds >= kBillion) return false;
+        // Each name once: a second entry for a name is damage, not an update.
+        if (!read.emplace(std::move(name), stamp).second) return false;
+    }
+    if (r.Remaining() != 0) return false;
+    *files = std::move(read);
+    return true;
+}
+
+bool StampOfLooseFile(const std::string& hostPath, OwnFileStamp* stamp) {
+    struct stat st;
+    if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    stamp->size = uint64_t(st.st_size);
+    stamp->seconds = int64_t(st.st_mtim.tv_sec);
+    stamp->nanoseconds = uint32_t(st.st_mtim.tv_nsec);
+    return true;
+}
+
+}  // namespace velmora
