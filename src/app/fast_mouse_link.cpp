@@ -55,12 +55,22 @@ bool LoadCursorBitmap(DisplayDevice* device, const std::string& name, CursorBitm
     return loaded;
 }
 
-// The transparent colour as a pixel of the display's format, found the way
-// a loaded cursor's colours are (so that the two always agree).
-uint32_t CursorKeyPixel(DisplayDevice* device) {
+// A transparent colour (a COLORREF) as a pixel of the display's format,
+// found the way a loaded cursor's colours are (so that the two always
+// agree).
+uint32_t CursorKeyPixel(DisplayDevice* device, uint32_t colourRef) {
     RefPtr<Surface> probe = RefPtr<Surface>::Adopt(CreateOffscreenSurface(device, 1, 1, false));
-    const uint32_t value = probe.Get() ? MatchSurfaceColor(probe.Get(), kCursorColourKey) : CLR_INVALID;
+    const uint32_t value = probe.Get() ? MatchSurfaceColor(probe.Get(), colourRef) : CLR_INVALID;
     return value == CLR_INVALID ? 0 : value;
+}
+
+// Cursor bitmaps and their colour keys come from the display the mouse
+// draws on; a display made again brings a new device.
+void ConnectCursorLoading(FastMouse& mouse, DisplayDevice* device) {
+    mouse.SetBitmapLoader([device](const std::string& name, CursorBitmap* out) {
+        return LoadCursorBitmap(device, name, out);
+    });
+    mouse.SetKeyMatcher([device](uint32_t colourRef) { return CursorKeyPixel(device, colourRef); });
 }
 
 void ReleaseCursors() {
@@ -76,8 +86,9 @@ void ReleaseCursors() {
     SetFastMouseCursorImages(c);
 }
 
-void LoadCursors(uint32_t key, int fullSet) {
+void LoadCursors(int fullSet) {
     FastMouse& mouse = *g_mouse.mouse;
+    const uint32_t key = kCursorColourKey;
     FastMouseCursorImages& c = g_mouse.cursors;
     if (fullSet) {
         c.shell = mouse.LoadCursor("SHELLCURSOR", key, 1, 1000, -1, -1);
@@ -126,9 +137,9 @@ bool CreateProgramFastMouse(const FastMouseTarget& target, int fullSet) {
         DestroyProgramFastMouse();
         return false;
     }
-    const uint32_t key = CursorKeyPixel(target.device);
     if (g_mouse.mouse) {
         ReleaseCursors();
+        ConnectCursorLoading(*g_mouse.mouse, target.device);
         if (target.display != g_mouse.display || target.back != g_mouse.back) {
             // The display was made again: the mouse follows onto the new
             // surfaces before the old screen goes.
@@ -138,16 +149,13 @@ bool CreateProgramFastMouse(const FastMouseTarget& target, int fullSet) {
             g_mouse.display = target.display;
             g_mouse.back = target.back;
         }
-        LoadCursors(key, fullSet);
+        LoadCursors(fullSet);
         return true;
     }
     auto mouse = std::make_unique<FastMouse>();
     auto screen = MakeScreen(target);
-    DisplayDevice* device = target.device;
     mouse->SetExchangeTargets(&GameMousePos.x, &GameMousePos.y);
-    mouse->SetBitmapLoader([device](const std::string& name, CursorBitmap* out) {
-        return LoadCursorBitmap(device, name, out);
-    });
+    ConnectCursorLoading(*mouse, target.device);
     HostWindowSystem* windows = target.windows;
     const WindowHandle window = target.window;
     mouse->SetPoster([windows, window](uint32_t message, uint32_t wParam, uint32_t lParam) {
@@ -165,7 +173,7 @@ bool CreateProgramFastMouse(const FastMouseTarget& target, int fullSet) {
     // drawn once.
     m.MoveTo(width / 2, g_mouse.screen->Height() / 2);
     m.SetNameSuffix(width < kLowResolutionWidth ? "LOW" : nullptr);
-    LoadCursors(key, fullSet);
+    LoadCursors(fullSet);
     return true;
 }
 

@@ -358,6 +358,14 @@ void GridDevice::Finish() {
 void GridDevice::Build() {
     if (!artLoaded) LoadArt();
     if (FlipPageCount == 2 && !GuiSoftwareBlit && GuiPrimarySurface && GuiBackSurface) {
+        // The pointer the mouse draws on the visible page is no part of the
+        // picture: it is taken off while the page is copied and the pages
+        // are cleared, or the copy would keep it where it stood, and the
+        // mouse would put back the copied pixels under the pointer as its
+        // saved background.
+        FastMouse* mouse = GetFastMouse();
+        const bool pointerShown = mouse && !mouse->Hidden();
+        if (pointerShown) mouse->SetHidden(true);
         bool copied = false;
         for (int tries = 0; tries < 16 && !copied; ++tries)
             copied = !Failed(GuiBackSurface->Blt(nullptr, GuiPrimarySurface, nullptr, DDBLT_WAIT, nullptr));
@@ -369,6 +377,7 @@ void GridDevice::Build() {
             TheGridDeviceLinks.presentWholeScreen();
         }
         Fill(GuiPrimarySurface, nullptr, black, "Cannot clear Grid Surface to FillColor");
+        if (pointerShown) mouse->SetHidden(false);
     }
     screen = MenuScreenAt(screenIndex);
     SetUpPanel();

@@ -4,6 +4,7 @@
 
 #include "app/fast_mouse_link.h"
 #include "app/window_procedure.h"
+#include "gameui/cursor/game_cursor.h"
 #include "host/display/display_device.h"
 #include "host/display/surface.h"
 #include "host/input/host_mouse.h"
@@ -261,6 +262,36 @@ TEST_F(FastMouseLinkTest, InAWindowTheChangedRectanglesAreCopiedToTheClientAreaW
     EXPECT_EQ(CountOf(front_.Get(), kBackPicture), 10 * 20);
     EXPECT_EQ(front_->Width() * front_->Height() - CountOf(front_.Get(), kBackground) - 10 * 20, cursorPixels)
         << "the cursor is whole after the copy";
+}
+
+// The game's pointer shapes that the mouse draws (their records name the
+// transparent colour as a COLORREF, pure green) keep that colour out of the
+// picture on a 16-bit display, on the page shown and on the page flipped in.
+TEST_F(FastMouseLinkTest, TheGamesPointerShapesAreDrawnWithoutTheirTransparentColour) {
+    MakeFlipChain(1024, 768);
+    ASSERT_TRUE(CreateProgramFastMouse(Target(), 1));
+    RefPtr<Surface> probe = RefPtr<Surface>::Adopt(CreateOffscreenSurface(device_.Get(), 1, 1, false));
+    const uint16_t green = uint16_t(MatchSurfaceColor(probe.Get(), kCursorColourKey));
+    ASSERT_EQ(green, 0x07E0) << "pure green on the 5-6-5 display";
+    InitSoftwareCursor();
+    for (int shape : {1, 2, 3, 4, 5, 6, 7, 0}) {  // shape 0 is the current one at the start
+        SetGameCursor(shape);
+        const CursorImage* image = CursorRecords[shape].image;
+        ASSERT_NE(image, nullptr) << CursorRecords[shape].bitmapName;
+        EXPECT_EQ(image->colourKey, green) << CursorRecords[shape].bitmapName;
+        int keyed = 0;
+        for (int32_t y = 0; y < image->bitmap.height; ++y)
+            for (int32_t x = 0; x < image->bitmap.width; ++x) keyed += image->bitmap.PixelAt(x, y) == green;
+        EXPECT_GT(keyed, 0) << CursorRecords[shape].bitmapName << " has transparent pixels";
+        const int drawn = 1024 * 768 - CountOf(front_.Get(), kBackground);
+        EXPECT_GT(drawn, 0) << CursorRecords[shape].bitmapName;
+        EXPECT_EQ(CountOf(front_.Get(), green), 0) << CursorRecords[shape].bitmapName << " drawn with its key";
+        ASSERT_EQ(FlipProgramFastMouse(true), 0);
+        EXPECT_EQ(CountOf(front_.Get(), green), 0) << CursorRecords[shape].bitmapName << " after a flip";
+        EXPECT_EQ(CountOf(back_.Get(), green), 0);
+        ASSERT_EQ(FlipProgramFastMouse(true), 0);
+    }
+    ReleaseHardwareCursors();
 }
 
 }  // namespace

@@ -20,6 +20,9 @@
 #   wait_start_menu [SECS]   wait until the start menu (screen 13) has opened
 #                            since the last input: entered, and its opening
 #                            zoom over (a click or key before that is lost)
+#   setting OFFSET VALUE     the player's settings (Current.str) have this
+#                            byte, as a scripted run's "setting" line (call
+#                            it before start)
 #   dump NAME                the program dumps its fortresses, message lines,
 #                            set-up slots and statistics into the run log
 #                            (needs "dumps NAME..." before start)
@@ -103,6 +106,7 @@ mark=0
 starts=0
 xev_log=""
 source "$(dirname "${BASH_SOURCE[0]}")/x_windows.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/run_copy.sh"
 
 fail() {
     echo "x_journey $name: $*" >&2
@@ -339,6 +343,7 @@ peer_done() {
         fail "the copy $who gave up: $(grep -E '^script' "$work/peer-$who/run.log" | head -1)"
     fi
 }
+setting() { apply_run_settings "$work/data" <(echo "setting $1 $2"); }
 signal() { : >"$work/shared/$1"; }
 await() {
     local limit=${2:-60} t=0

@@ -119,14 +119,16 @@ FileDialog::FileDialog(MenuListEntry* destinationEntry, const char* ext, int32_t
     dotted += Lower(ext);
     extension = std::move(dotted);
     memory = &FileDialogMemoryOf(extension);
-    art_ = LoadFileDialogArt();
-    drives = ListFileDrives();
-    selectedDrive = std::max(0, DriveOfPath(drives, memory->directory));
-    panelFrame = mode == 0 ? (extension == ".for" ? 4 : 5) : (extension == ".for" ? 7 : 8);
+    // A display wider than the panel's 640 x 480 layout centres it: every
+    // image and rectangle is moved by the same offset.
     if (GuiScreenWidth > 640) {
         offsetX = GuiScreenWidth / 2 - 320;
         offsetY = GuiScreenHeight / 2 - 240;
     }
+    art_ = LoadFileDialogArt(offsetX, offsetY);
+    drives = ListFileDrives();
+    selectedDrive = std::max(0, DriveOfPath(drives, memory->directory));
+    panelFrame = mode == 0 ? (extension == ".for" ? 4 : 5) : (extension == ".for" ? 7 : 8);
     if (GuiScreenWidth == 0 || GuiScreenWidth >= 640) {
         listLeft = offsetX + 160, listRight = offsetX + 474;
         listTop = offsetY + 166, listBottom = offsetY + 300;

@@ -142,13 +142,21 @@ void DrawQuestion(FontManager* fonts, const FileDialog& d, Surface* target, Area
 
 }  // namespace
 
-std::unique_ptr<FileDialogArt> LoadFileDialogArt() {
+std::unique_ptr<FileDialogArt> LoadFileDialogArt(int32_t offsetX, int32_t offsetY) {
     const std::string path = FindDataFile(ArtName(), kArtFolders, nullptr);
     ArtBlock block;
     if (!block.Open(path.c_str())) return nullptr;
     auto art = std::make_unique<FileDialogArt>();
-    for (int frame : {4, 5, 7, 8})
-        if (frame < block.EntryCount()) art->panels[frame].Load(frame, &block, 1, 1, 0, 0);
+    // The panels at the art's own size, moved by the centring offset: the
+    // controls they show are hit-tested and drawn on the same layout, so
+    // scaling them to the screen would draw every control away from where
+    // it answers.
+    for (int frame : {4, 5, 7, 8}) {
+        if (frame >= block.EntryCount()) continue;
+        GuiImage& panel = art->panels[frame];
+        panel.Load(frame, &block, 1, 1, 0, 0, 1.0f, 1.0f);
+        if (SurfaceHolder* holder = panel.CurrentFrame()) holder->Offset(offsetX, offsetY);
+    }
     if (kFileControlMapLabel < block.EntryCount()) art->controlMap = LoadMartMask(kFileControlMapLabel, &block);
     block.Release();
     if (const MartImage* map = art->controlMap.get(); map && map->bytesPerPixel == 1) {

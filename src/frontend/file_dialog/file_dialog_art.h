@@ -2,7 +2,8 @@
 // other files, 7 and 8 saving them) and the control map (label 9), an
 // 8-bit image whose pixel under the mouse is the control's code, from
 // "rdata\FileLow.blk", "rdata\FileHi8.blk" or "rdata\FileHi16.blk" by the
-// display. Placed by their hot spots on the 640 x 480 layout.
+// display. Placed by their hot spots on the 640 x 480 layout, which a wider
+// display centres.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +36,9 @@ struct FileDialogArt {
     DisplayRect controlRects[9] = {};
 };
 
-// Null when the art block cannot be found.
-std::unique_ptr<FileDialogArt> LoadFileDialogArt();
+// The panels at their own size, placed by their hot spots and moved by the
+// dialog's centring offset; null when the art block cannot be found.
+std::unique_ptr<FileDialogArt> LoadFileDialogArt(int32_t offsetX, int32_t offsetY);
 // The control code at a point of the 640 x 480 layout (0 outside the map
 // or on a value that names no control).
 uint32_t FileControlAt(const FileDialogArt& art, int32_t x, int32_t y);

@@ -262,6 +262,11 @@ void FastMouse::SetBitmapLoader(CursorBitmapLoader loader) {
     loader_ = std::move(loader);
 }
 
+void FastMouse::SetKeyMatcher(CursorKeyMatcher matcher) {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    keyMatcher_ = std::move(matcher);
+}
+
 CursorImage* FastMouse::LoadCursor(const std::string& name, uint32_t colourKey, int32_t frameCount,
                                    uint32_t frameTimeMs, int32_t hotX, int32_t hotY) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
@@ -274,7 +279,7 @@ CursorImage* FastMouse::LoadCursor(const std::string& name, uint32_t colourKey, 
     image->frameCount = std::max(frameCount, 1);
     image->frameHeight = image->bitmap.height / image->frameCount;
     if (image->frameHeight <= 0) return nullptr;
-    image->colourKey = colourKey;
+    image->colourKey = keyMatcher_ ? keyMatcher_(colourKey) : colourKey;
     image->name = name.substr(0, 127);
     image->currentFrame = 0;
     image->frameTimeMs = frameTimeMs;
@@ -343,6 +348,11 @@ void FastMouse::SetHidden(bool hidden) {
     } else {
         Redraw(true, false);
     }
+}
+
+bool FastMouse::Hidden() {
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return hidden_;
 }
 
 void FastMouse::ResetButtonState() {

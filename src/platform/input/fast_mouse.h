@@ -43,6 +43,10 @@ struct CursorImage {
 // Loads the bitmap of a named cursor in the pixel size of the display (the
 // rendering layer's bitmap loader); false when there is none of that name.
 using CursorBitmapLoader = std::function<bool(const std::string& name, CursorBitmap* out)>;
+// The pixel value, in the loaded bitmaps' format, of a transparent colour
+// given as a COLORREF (0x00BBGGRR): what a display surface's colour key
+// would be set to.
+using CursorKeyMatcher = std::function<uint32_t(uint32_t colourRef)>;
 // Receives every synthesized mouse message (ProcessMouseMessage by default).
 using FastMouseMessageCallback = void (*)(uint32_t message, int32_t x, int32_t y);
 // Posts a mouse message to the main window (wParam button/modifier bits,
@@ -87,12 +91,18 @@ public:
 
     void SetNameSuffix(const char* text);
     void SetBitmapLoader(CursorBitmapLoader loader);
+    // Without a matcher a colour key is taken as the bitmaps' pixel value
+    // itself (screens whose bitmaps are written in the key's own terms).
+    void SetKeyMatcher(CursorKeyMatcher matcher);
+    // colourKey: the transparent colour as a COLORREF, matched to the
+    // bitmap's pixels by the key matcher.
     CursorImage* LoadCursor(const std::string& name, uint32_t colourKey, int32_t frameCount,
                             uint32_t frameTimeMs, int32_t hotX, int32_t hotY);
     int FreeCursor(CursorImage* image);
     int SetCursor(CursorImage* image);
     CursorImage* CurrentCursor();
     void SetHidden(bool hidden);
+    bool Hidden();
     int GetButtons(uint8_t* states);  // entries 1, 2, 4 of a 256-byte table
     // After the map key opened the map: the left button's device byte := 0
     // and its seen-down latch := 1 (plain writes, as the scene makes them).
@@ -169,6 +179,7 @@ private:
     std::atomic<bool> quit_{false};
     std::string nameSuffix_;
     CursorBitmapLoader loader_;
+    CursorKeyMatcher keyMatcher_;
     FastMouseMessageCallback callback_;
     FastMousePoster poster_;
     std::function<bool()> isActive_;

@@ -51,6 +51,7 @@ void WriteText(const std::string& path, const std::string& text) {
 
 class FileDialogTest : public ::testing::Test {
 protected:
+    explicit FileDialogTest(int32_t width = 640, int32_t height = 480) : s(false, width, height) {}
     void SetUp() override {
         services_ = TheFileDialogServices();
         TheFileDialogServices() = FileDialogServices{};
@@ -589,6 +590,86 @@ TEST_F(FileDialogTest, TheHoveredControlsLabelRestsBesideThePointerUntilTheDialo
     EXPECT_EQ(OptionTooltip(), nullptr);
     SetClock(nullptr);
 }
+
+uint16_t PixelAt(Surface* surface, int32_t x, int32_t y) {
+    SurfaceView view;
+    if (!surface || Failed(surface->LockView(&view))) return 0;
+    const uint16_t value = view.Row16(y)[x];
+    surface->Unlock();
+    return value;
+}
+
+// A display wider than the panel's 640 x 480 layout centres the panel at
+// its own size; every control is drawn where it answers the pointer.
+struct WideDisplay {
+    int32_t width, height;
+    int32_t offsetX, offsetY;
+};
+
+class FileDialogOnADisplay : public FileDialogTest, public ::testing::WithParamInterface<WideDisplay> {
+protected:
+    FileDialogOnADisplay() : FileDialogTest(GetParam().width, GetParam().height) {}
+    DisplayRect Placed(const DisplayRect& r) const {
+        const int32_t dx = GetParam().offsetX, dy = GetParam().offsetY;
+        return DisplayRect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    }
+};
+
+TEST_P(FileDialogOnADisplay, EachControlIsDrawnWhereItAnswersAndClicksThereSave) {
+    const WideDisplay& w = GetParam();
+    s.Frame(w.width / 2, w.height / 2);
+    std::filesystem::create_directories(Game() + "forts");
+    FileDialog* d = Open("for", 1, kFileDialogBuilder, Game() + "forts/");
+    EXPECT_EQ(d->offsetX, w.offsetX);
+    EXPECT_EQ(d->offsetY, w.offsetY);
+    RunOpen();
+    Surface* back = s.display->Back();
+    const DisplayRect panel = Placed(places.panel);
+    const DisplayRect accept = Placed(places.accept);
+    const uint16_t panelPixel = PixelAt(back, panel.left + 2, panel.top + 2);
+    const uint16_t buttonPixel = PixelAt(back, accept.right - 2, accept.bottom - 2);
+    ASSERT_NE(panelPixel, buttonPixel);
+    EXPECT_EQ(d->ControlAt(panel.left + 2, panel.top + 2), kFileControlNone);
+    // The panel's corners lie where they are placed, at the art's own size.
+    EXPECT_EQ(PixelAt(back, panel.right - 1, panel.bottom - 1), panelPixel);
+    if (panel.right < w.width) {
+        EXPECT_NE(PixelAt(back, panel.right, panel.bottom - 1), panelPixel);
+    }
+    const struct {
+        uint32_t code;
+        DisplayRect place;
+    } controls[] = {{kFileControlDrive, places.drive}, {kFileControlUp, places.up}, {kFileControlName, places.name},
+                    {kFileControlAccept, places.accept}, {kFileControlCancel, places.cancel}};
+    for (const auto& c : controls) {
+        const DisplayRect r = Placed(c.place);
+        // A corner of the control, away from the words written over it.
+        for (const auto& [x, y] : {std::pair{r.left + 1, r.bottom - 2}, std::pair{r.right - 2, r.bottom - 2}}) {
+            EXPECT_EQ(d->ControlAt(x, y), c.code) << x << "," << y;
+            EXPECT_EQ(PixelAt(back, x, y), buttonPixel) << "control " << c.code << " drawn at " << x << "," << y;
+        }
+    }
+    if (test::SavePicturesAsked()) {
+        test::SaveSurfacePicture(back, "velmora_file_dialog_" + std::to_string(w.width) + "x" + std::to_string(w.height));
+    }
+
+    // A click on the drawn name field, a name typed, a click on the drawn
+    // accept button: the design is written and the dialog closes.
+    ClickAt(Placed(places.name));
+    ASSERT_TRUE(d->typing);
+    for (uint8_t key : {uint8_t('W'), uint8_t('I'), uint8_t('D'), uint8_t('E')}) Frame(10, 10, false, key);
+    EXPECT_EQ(d->typed, "wide");
+    ClickAt(accept);
+    EXPECT_TRUE(std::filesystem::exists(Game() + "forts/wide.for"));
+    Frame(10, 10);
+    EXPECT_EQ(TheFileDialog, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, FileDialogOnADisplay,
+                         ::testing::Values(WideDisplay{640, 480, 0, 0}, WideDisplay{800, 600, 80, 60},
+                                           WideDisplay{1024, 768, 192, 144}),
+                         [](const ::testing::TestParamInfo<WideDisplay>& i) {
+                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                         });
 
 }  // namespace
 }  // namespace velmora

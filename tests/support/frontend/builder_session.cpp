@@ -45,14 +45,14 @@ std::vector<uint8_t> PanelFontBlockB() {
 
 const FortDesign kHumanDesign = MakeHuman();
 
-BuilderSession::BuilderSession(bool withArt) {
+BuilderSession::BuilderSession(bool withArt, int32_t width, int32_t height) {
     HostResetAsyncKeys();
     dir.Write("rdata/FileHi16.blk", FileArtBlock());
     if (withArt) {
         dir.Write("rdata/BArt1.blk", BuilderArtBlock1());
         dir.Write("rdata/BArt2.blk", BuilderArtBlock2());
     }
-    display = std::make_unique<GuiTestDisplay>(640, 480, 16);
+    display = std::make_unique<GuiTestDisplay>(width, height, 16);
     fonts = std::make_unique<FixtureFonts>(dir, DialogFontBlockA(), PanelFontBlockB());
     game = std::make_unique<FortGameFixture>();
     keys = std::make_unique<KeyboardReader>();

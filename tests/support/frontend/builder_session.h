@@ -1,4 +1,4 @@
-// A builder session for tests: a headless 640 x 480 display with the
+// A builder session for tests: a headless display (640 x 480 unless asked) with the
 // modal boxes' art and fonts (the panel's 19 and 20, the file dialog's 7
 // and 13 among them), a fortress game (fixed seed, hand-set clock)
 // whose one fortress stands away from the origin, turned, followed by the
@@ -24,8 +24,9 @@ namespace velmora::test {
 
 class BuilderSession {
 public:
-    // withArt: the builder's and the dialog's art blocks are written too.
-    explicit BuilderSession(bool withArt = false);
+    // withArt: the builder's and the dialog's art blocks are written too;
+    // the display is width x height.
+    explicit BuilderSession(bool withArt = false, int32_t width = 640, int32_t height = 480);
     ~BuilderSession();
 
     // One frame: the mouse at (x, y), a click when asked, a key going down,
