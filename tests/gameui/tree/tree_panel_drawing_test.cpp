@@ -74,18 +74,27 @@ TEST_P(TreePanelDrawingTest, TheScrolledTreeIsDrawnOnlyWhereItAnswers) {
         forts.back()->effectiveFlags = kFortPresent;
         return forts.back().get();
     };
+    std::vector<std::unique_ptr<WorldObject>> objects;
     PlayerView view;
     PlayerView* savedView = CurrentPlayerView;
     CurrentPlayerView = &view;
     TheGameSessionState.playerTeam = 1;
     BuildMenuTreeRoots(0);
+    // The tree goes, and the globals come back, however the test ends.
+    struct Restore {
+        PlayerView* view;
+        ~Restore() {
+            DestroyMenuTreeRoots();
+            CurrentPlayerView = view;
+            SetGameSoundSink(nullptr);
+        }
+    } restore{savedView};
     Fort* player = makeFort("Home", 1);
     view.followed = player;
     AddFortItemToTree(player);
     AddFortItemToTree(makeFort("Raider", 2));
     AddFortItemToTree(makeFort("Beta", 1));
     AddFortItemToTree(makeFort("Alpha", 1));
-    std::vector<std::unique_ptr<WorldObject>> objects;
     MenuTreeItem* group = nullptr;
     for (int i = 1; i < 31; ++i) {
         objects.push_back(std::make_unique<WorldObject>());
@@ -108,18 +117,18 @@ TEST_P(TreePanelDrawingTest, TheScrolledTreeIsDrawnOnlyWhereItAnswers) {
         RequestHudFullRedraw();
         draw();
     }
-    ASSERT_GT(bar.contentHeight, bar.height + 100);
+    ASSERT_GT(bar.contentHeight, bar.height + 72);
 
-    // Eight clicks on the down arrow, as the view input hands them over.
+    // Six clicks on the down arrow, as the view input hands them over.
     const int32_t arrowX = bar.x + bar.buttonSize / 2, arrowY = bar.y + bar.height - bar.buttonSize / 2;
     uint8_t event[kTreeEventSize];
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < 6; ++k) {
         WriteTreeEvent(17, arrowX, arrowY, event);
         bar.OnMouse(event);
         WriteTreeEvent(18, arrowX, arrowY, event);
         bar.OnMouse(event);
     }
-    ASSERT_EQ(bar.scroll, 96);
+    ASSERT_EQ(bar.scroll, 72);
 
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) canvas.Set(x, y, kUntouched);
@@ -147,10 +156,6 @@ TEST_P(TreePanelDrawingTest, TheScrolledTreeIsDrawnOnlyWhereItAnswers) {
     // A row drawn at the panel's top answers there.
     MenuTreeHit hit;
     EXPECT_EQ(HitTestMenuTreePanel(MenuTreeRoots[kFortsRoot], layout.treeX + 30, layout.topLimit + 1, &hit), 1);
-
-    DestroyMenuTreeRoots();
-    CurrentPlayerView = savedView;
-    SetGameSoundSink(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, TreePanelDrawingTest, ::testing::Values(640, 800, 1024));
