@@ -32,8 +32,8 @@ constexpr GuiSpriteRow kMainRows1024[] = {
     {6, MakeSprite(0, 0, 120, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
     {7, MakeSprite(0, 0, 140, 0, 16, 16, 0, 0, kGuiSheetMain, kGuiSheetMain)},
     // The HUD's frame around the 3D view and the close-up window.
-    {12, MakeSprite(12, 684, 160, 0, 92, 72, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},  // close-up background, on the back buffer
-    {14, MakeSprite(24, 71, 160, 0, 92, 72, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},  // close-up background, builder tree screen
+    {12, MakeSprite(12, 684, kCloseUpSheetX, kCloseUpSheetY, kCloseUpWidth, kCloseUpHeight, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},  // close-up background, on the back buffer
+    {14, MakeSprite(24, 71, kCloseUpSheetX, kCloseUpSheetY, kCloseUpWidth, kCloseUpHeight, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},  // close-up background, builder tree screen
     {18, MakeSprite(8, 680, 128, 134, 100, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // close-up frame
     {72, MakeSprite(54, 716, kCannotAffordSheetX, kBuilderMarkSheetY, 8, 8, 0, 0, kGuiSheetBlit, kGuiSheetBlitAlt)},  // cannot-afford mark over the close-up
     {178, MakeSprite(0, 0, 0, 262, 258, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar, left end

@@ -68,8 +68,15 @@ inline constexpr int kEditorIconSide = 16;
 inline constexpr int kEditorIconsPerRow = 16;
 inline constexpr int kEditorIconTop = kEditorSpriteTop + 8;
 std::span<const GuiSpriteRow> EditorSpriteRows();
+// The close-up's background (main records 12 and 14, one picture): a band
+// of the blit sheet of its own below the gauge grids, clear of the cursor
+// frames and marks above it.
+inline constexpr int kCloseUpSheetX = 0;
+inline constexpr int kCloseUpSheetY = kGaugeGridTop + 12 * (GaugeFrameHeight(4) - 1) + GaugeFrameHeight(4);
+inline constexpr int kCloseUpWidth = 92;
+inline constexpr int kCloseUpHeight = 72;
 // The blit sheet's rows (the 640 layout's; the 320 one's are halved).
-inline constexpr int kBlitSheetHeight = kGaugeGridTop + 12 * (GaugeFrameHeight(4) - 1) + GaugeFrameHeight(4);
+inline constexpr int kBlitSheetHeight = kCloseUpSheetY + kCloseUpHeight;
 std::span<const GuiSpriteRow> TreeMarkSpriteRows();
 
 // The radar's marker records 96..117 of the main table (fortresses 96-99,

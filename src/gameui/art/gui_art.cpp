@@ -13,6 +13,7 @@
 #include "gameui/overlay/overlay_line_batch.h"
 #include "gameui/overlay/polar_line.h"
 #include "gameui/overlay/world_overlays.h"
+#include "gameui/tree/tree_layout.h"
 #include "host/display/surface.h"
 #include "image/image_file.h"
 #include "platform/base/link_registry.h"
@@ -181,10 +182,11 @@ int LoadGuiArt() {
     TapePanelClips[0] = SpriteRect(main[242]);
     TapePanelClips[1] = SpriteRect(main[243]);
     RadarFaceClip = SpriteRect(main[230]);
+    // The tree's rows are drawn where they answer the pointer: the tree's
+    // panel, between the command buttons and the radar, left of its scroll
+    // bar (not the whole tree panel picture, whose top holds the buttons).
+    TreePanelClip = TreeLayoutForWidth(layout->width).panelClip;
     const bool narrow = layout->width <= 320;
-    const GuiSprite& tree = main[221];
-    TreePanelClip = ClipRect{tree.x, width > 640 ? main[222].y : tree.y, layout->treeRightEdge,
-                             tree.y + tree.height - (narrow ? 0 : 3)};
     SecondTreeClip = ClipRect{4, 144, 112, height - 9};
 
     // 4: the sheets.

@@ -124,6 +124,7 @@ bool HostMouseDeviceAcquire() {
         g_device.relativeMode = TakeSystemPointer();
         // Buttons held before the device was taken are not known to it.
         for (uint8_t& button : g_device.state.buttons) button = 0;
+        for (uint8_t& count : g_device.state.presses) count = 0;
         g_device.state.dx = g_device.state.dy = g_device.state.dz = 0;
     }
     return true;
@@ -151,6 +152,7 @@ bool HostMouseDeviceGetState(HostMouseDeviceState* out) {
     }
     if (out) *out = g_device.state;
     g_device.state.dx = g_device.state.dy = g_device.state.dz = 0;
+    for (uint8_t& count : g_device.state.presses) count = 0;
     return true;
 }
 
@@ -190,7 +192,10 @@ void HostMouseDeviceFeedButton(int button, bool down) {
     {
         std::lock_guard<std::mutex> lock(g_device.lock);
         if (!g_device.exists || !g_device.acquired) return;
-        g_device.state.buttons[button] = down ? 0x80 : 0;
+        uint8_t& held = g_device.state.buttons[button];
+        uint8_t& presses = g_device.state.presses[button];
+        if (down && held == 0 && presses < 255) ++presses;
+        held = down ? 0x80 : 0;
         notify = g_device.notify;
     }
     Notify(notify);

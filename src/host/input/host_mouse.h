@@ -53,6 +53,10 @@ inline constexpr int kHostMouseButtons = 4;
 struct HostMouseDeviceState {
     int32_t dx = 0, dy = 0, dz = 0;        // motion since the last read
     uint8_t buttons[kHostMouseButtons]{};  // 0x80 held, 0 up
+    // Presses of each button since the last read (at most 255): a press
+    // released again before the read leaves its button up, and would be
+    // lost to a reader comparing held states alone.
+    uint8_t presses[kHostMouseButtons]{};
     bool absolute = false;                 // x, y hold the pointer position
     int32_t x = 0, y = 0;                  // client coordinates when absolute
 };
@@ -71,7 +75,7 @@ void HostMouseDeviceSetNotification(HostEvent* event);
 bool HostMouseDeviceAcquire();
 bool HostMouseDeviceUnacquire();
 bool HostMouseDeviceIsAcquired();
-// Copies the gathered state and clears the accumulated motion. False when
+// Copies the gathered state and clears the accumulated motion and presses. False when
 // there is no device or it is not acquired (the state is then zeroed).
 bool HostMouseDeviceGetState(HostMouseDeviceState* out);
 

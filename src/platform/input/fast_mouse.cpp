@@ -431,6 +431,22 @@ void FastMouse::SendButtonMessage(uint32_t message) {
     poster_(message, wParam, (uint32_t(y) << 16) | (uint32_t(x) & 0xFFFF));
 }
 
+void FastMouse::SendButtonChange(int i, bool down, uint32_t now) {
+    // Stored before the message so its button bits show the new state.
+    deviceButtons_[i].store(down ? 0x80 : 0);
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    SendButtonMessage(down ? kDownMessages[i] : kUpMessages[i]);
+    if (!down) return;
+    seenDown_[i] = 1;
+    if (doubleClickArmed_[i] && !TimeReached(now, doubleClickDeadline_[i])) {
+        SendButtonMessage(kDoubleMessages[i]);
+        doubleClickArmed_[i] = false;
+    } else {
+        doubleClickDeadline_[i] = now + doubleClickTime_;
+        doubleClickArmed_[i] = true;
+    }
+}
+
 PixelRect FastMouse::CursorRect() const {
     const int32_t left = clipOriginX_ + ToScreen(posX_) - current_->hotX;
     const int32_t top = clipOriginY_ + ToScreen(posY_) - current_->hotY;
@@ -492,24 +508,25 @@ void FastMouse::ServiceOnce(uint32_t waitMs) {
         }
         const uint32_t now = NowMs();
         for (int i = 0; i < 3; ++i) {
-            const uint8_t now_state = state.buttons[i];
-            const bool wasDown = deviceButtons_[i].load() != 0;
-            // Stored before the message so its button bits show the new state.
-            deviceButtons_[i].store(now_state);
-            if ((now_state != 0) != wasDown) {
-                std::lock_guard<std::recursive_mutex> lock(lock_);
-                SendButtonMessage(now_state ? kDownMessages[i] : kUpMessages[i]);
-                if (now_state) {
-                    if (doubleClickArmed_[i] && !TimeReached(now, doubleClickDeadline_[i])) {
-                        SendButtonMessage(kDoubleMessages[i]);
-                        doubleClickArmed_[i] = false;
-                    } else {
-                        doubleClickDeadline_[i] = now + doubleClickTime_;
-                        doubleClickArmed_[i] = true;
-                    }
+            // The changes since the last read, in order: the held state
+            // before and after, and the presses between. A press released
+            // before this read (a quick tap) is a press and a release, not
+            // no change at all.
+            const bool nowDown = state.buttons[i] != 0;
+            bool down = deviceButtons_[i].load() != 0;
+            int presses = state.presses[i];
+            for (;;) {
+                if (down) {
+                    if (presses == 0 && nowDown) break;
+                    down = false;
+                } else {
+                    if (presses == 0 && !nowDown) break;
+                    if (presses > 0) --presses;
+                    down = true;
                 }
+                SendButtonChange(i, down, now);
             }
-            if (now_state) seenDown_[i] = 1;
+            if (nowDown) seenDown_[i] = 1;
         }
         if (!TimeReached(now, nextRedrawTime_)) return;  // throttled: wait again
         nextRedrawTime_ = now + kRedrawThrottleMs;

@@ -144,6 +144,9 @@ private:
     bool AdvanceAnimation(uint32_t now);
     void Publish();
     void SendButtonMessage(uint32_t message);
+    // One change of button i to down or up: its message, and on a press the
+    // double-click test.
+    void SendButtonChange(int i, bool down, uint32_t now);
     PixelRect CursorRect() const;
     void RestoreSaved();
     void DrawCursorOn(FastMousePage page);

@@ -13,7 +13,11 @@
 #include "frontend/game_screens.h"
 #include "frontend/shell_state.h"
 #include "gui/text/tooltip_box.h"
+#include "host/input/host_mouse.h"
+#include "menu/grid_item.h"
 #include "options_fixture.h"
+#include "platform/input/fast_mouse.h"
+#include "platform/input/memory_screen.h"
 #include "platform/sound/sound_globals.h"
 #include "platform/sound/sound_stream.h"
 #include "platform/sound/sound_test_env.h"
@@ -135,6 +139,44 @@ TEST_F(OptionsPagesTest, TheDeviceChoiceForcesAndFreesTheOptionsItRules) {
     pages_.device.RedrawPage();
     EXPECT_EQ(device->selection, 0);
     EXPECT_EQ(FrontEndSettings.options[kOptionDevice], 0);
+}
+
+// A quick tap on a RESOLUTION entry, its press and release both given to
+// the exclusive mouse before its thread reads it (a touchpad tap, a click
+// sent in one go), takes the entry as a slow click does.
+TEST_F(OptionsPagesTest, AQuickTapThroughTheExclusiveMouseTakesAResolution) {
+    ASSERT_TRUE(pages_.Open(kOptionsPage));
+    MenuElement* resolution = ElementWithId(kOptionsPage, 27);
+    ASSERT_NE(resolution, nullptr);
+    ASSERT_NE(resolution->selection, 4);
+    pages_.Click(resolution);
+    ASSERT_TRUE(pages_.device.ItemOpen());
+    auto* popup = static_cast<GridPopupList*>(pages_.device.items);
+    const int32_t x = popup->rect.left + 14;
+    const int32_t y = popup->rect.top + test::GridArtPieceAt(23).height + 6 + 4 * popup->lineHeight + 1;
+
+    testing::MemoryScreen screen(640, 480, /*backPage=*/true);
+    FastMouse mouse;
+    ASSERT_EQ(mouse.Init(&screen, /*startThread=*/false), 1);
+    SetFastMouse(&mouse);
+    HostMouseDeviceFeedPosition(x, y);
+    mouse.ServiceOnce(0);
+    world_.Quiet(x, y);
+    pages_.device.Frame();
+    ASSERT_TRUE(pages_.device.ItemOpen());
+    EXPECT_EQ(popup->selection, 4) << "the entry under the pointer is lit";
+
+    HostMouseDeviceFeedButton(0, true);
+    HostMouseDeviceFeedButton(0, false);
+    mouse.ServiceOnce(0);
+    world_.Quiet(x, y);
+    pages_.device.Frame();
+    world_.Quiet(x, y);
+    pages_.device.Frame();
+    SetFastMouse(nullptr);
+    EXPECT_FALSE(pages_.device.ItemOpen()) << "the tap closed the list";
+    EXPECT_EQ(resolution->selection, 4);
+    EXPECT_EQ(FrontEndSettings.options[kOptionResolution], 4);
 }
 
 TEST_F(OptionsPagesTest, InAGameTheDisplayOptionsAndTheFrontEndCommandsAreGreyed) {

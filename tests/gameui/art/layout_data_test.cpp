@@ -106,6 +106,47 @@ TEST_P(LayoutData, SpritesLieInsideTheirSheetsAndTheScreenAndFollowTheSheetRules
     EXPECT_EQ(t.main[230].sheetId, kGuiSheetMain);
 }
 
+// The pictures cut from the blit sheet lie apart: records that share a
+// picture have the same rectangle, any two other rectangles (a gauge grid
+// taken whole) have no pixel in common. A picture laid over another shows
+// pieces of it (the close-up background over cursor frames did).
+TEST_P(LayoutData, ThePicturesOfTheBlitSheetDoNotOverlap) {
+    const int width = GetParam();
+    const GuiSpriteTables t = GuiSpriteTablesForWidth(width);
+    struct Piece {
+        std::string name;
+        int x0, y0, x1, y1;
+    };
+    std::vector<Piece> pieces;
+    const auto add = [&](const char* table, int i, const GuiSprite& s, bool grid) {
+        if (s.sheetId != kGuiSheetBlit) return;
+        // A gauge grid: four colour columns of 13 levels, one height - 1 apart.
+        const int w = grid ? 4 * s.width : s.width;
+        const int h = grid ? 12 * (s.height - 1) + s.height : s.height;
+        pieces.push_back({std::string(table) + " " + std::to_string(i), s.sheetX, s.sheetY, s.sheetX + w, s.sheetY + h});
+    };
+    for (int i = 0; i < kMainSpriteCount; ++i) add("main", i, t.main[i], false);
+    for (int i = 0; i < kSecondSpriteCount; ++i) add("second", i, t.second[i], false);
+    for (int i = 0; i < kTreeSpriteCount; ++i) add("tree", i, t.tree[i], i >= 55 && i <= 59);
+    ASSERT_GT(pieces.size(), 100u);
+    int overlaps = 0;
+    for (size_t a = 0; a < pieces.size(); ++a)
+        for (size_t b = a + 1; b < pieces.size(); ++b) {
+            const Piece& p = pieces[a];
+            const Piece& q = pieces[b];
+            if (p.x0 == q.x0 && p.y0 == q.y0 && p.x1 == q.x1 && p.y1 == q.y1) continue;  // one picture
+            const bool overlap = p.x0 < q.x1 && q.x0 < p.x1 && p.y0 < q.y1 && q.y0 < p.y1;
+            if (overlap && ++overlaps <= 10)
+                ADD_FAILURE() << p.name << " (" << p.x0 << "," << p.y0 << ")-(" << p.x1 << "," << p.y1 << ") overlaps "
+                              << q.name << " (" << q.x0 << "," << q.y0 << ")-(" << q.x1 << "," << q.y1 << ") at "
+                              << width;
+        }
+    EXPECT_EQ(overlaps, 0);
+    // The close-up's two records show one picture.
+    EXPECT_EQ(t.main[12].sheetX, t.main[14].sheetX);
+    EXPECT_EQ(t.main[12].sheetY, t.main[14].sheetY);
+}
+
 // The world editor's markers, mode bar and layer panel pictures have
 // places of their own on the main sheet (no other record of the width
 // covers them), the sizes the editor draws them at, and a picture.

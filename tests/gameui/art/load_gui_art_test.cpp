@@ -48,7 +48,9 @@ TEST_F(LoadGuiArtTest, LoadsTheSheetsAndPreparesTheLayerAt640By480By16) {
     EXPECT_EQ(HalfColourMask, 0xF7DE);
     const GuiSprite* main = CurrentGuiSprites.main;
     EXPECT_EQ(RadarFaceClip, (ClipRect{main[230].x, main[230].y, main[230].x + 112, main[230].y + 112}));
-    EXPECT_EQ(TreePanelClip, (ClipRect{512, 18, CurrentGuiLayout->treeRightEdge, 18 + 260 - 3}));
+    // The tree's panel: under the command buttons, left of the scroll bar,
+    // down to the radar.
+    EXPECT_EQ(TreePanelClip, (ClipRect{516, 141, 628, 18 + 260 - 3}));
     EXPECT_EQ(SecondTreeClip, (ClipRect{4, 144, 112, 471}));
     EXPECT_EQ(TapePanelClips[0].bottom - TapePanelClips[0].top, 18);
     SurfaceDesc desc;

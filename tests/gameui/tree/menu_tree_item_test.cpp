@@ -147,9 +147,9 @@ TEST_F(ItemBaseTest, RowRectanglesAreAddedOnlyWithoutAFullRedraw) {
     // A row below the panel's bottom is not drawn; one cut by it is short.
     item->rowDirty = -1;
     TreeDrawLog.Clear();
-    item->Draw(516, 478);
+    item->Draw(516, 275);
     EXPECT_TRUE(TreeDrawLog.texts.empty());
-    item->Draw(516, 470);
+    item->Draw(516, 267);
     EXPECT_EQ(item->rowHeight, 8);
 }
 

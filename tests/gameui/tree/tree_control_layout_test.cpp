@@ -79,6 +79,15 @@ TEST(TreeControlLayout, EveryControlLiesInItsPanelAndNoneOverlap) {
                                   ScreenBox(t.main[246], "calm"), ScreenBox(t.main[55], "auto target")};
         const ClipRect& list = TreeLayoutForWidth(width).panelClip;
         fixed.push_back({list.left, list.top, list.right, list.bottom, "tree list"});
+        // The list, which its rows are drawn in and answer in, lies on the
+        // tree panel's picture (main record 221), off the radar's.
+        const GuiSprite& panel = t.main[221];
+        EXPECT_GE(list.left, panel.x) << width;
+        EXPECT_GE(list.top, panel.y) << width;
+        EXPECT_LE(list.right, panel.x + panel.width) << width;
+        EXPECT_LE(list.bottom, panel.y + panel.height) << width;
+        EXPECT_FALSE(Overlap({list.left, list.top, list.right, list.bottom, "tree list"}, ScreenBox(t.main[241], "radar")))
+            << width;
         for (const Box& control : controls)
             for (const Box& f : fixed) EXPECT_FALSE(Overlap(control, f)) << width << " " << control.what << " and " << f.what;
         // Both information pictures fit the grid's buttons: the closed one

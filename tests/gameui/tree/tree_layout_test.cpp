@@ -50,7 +50,7 @@ TEST(TreeLayoutData, EveryRowFitsItsScreen) {
     }
     EXPECT_EQ(TreeLayoutForWidth(640).treeX, 516);
     EXPECT_EQ(TreeLayoutForWidth(640).treeY, 145);
-    EXPECT_EQ(TreeLayoutForWidth(640).viewHeight, 337);
+    EXPECT_EQ(TreeLayoutForWidth(640).viewHeight, 134);
     EXPECT_EQ(TreeLayoutForWidth(123).width, 640);
 }
 

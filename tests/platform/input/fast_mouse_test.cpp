@@ -99,6 +99,45 @@ TEST_F(FastMouseTest, AThirdQuickPressStartsANewPair) {
     EXPECT_EQ(PostedMessages(), (std::vector<uint32_t>{0x204, 0x205, 0x204, 0x206, 0x205, 0x204}));
 }
 
+// A tap whose press and release both reach the device before the mouse
+// thread reads it (a touchpad tap, a click sent in one go) is a click of
+// the frame, as a slow one is; the thread reads the device once for both.
+struct QuickTapCase {
+    const char* name;
+    std::vector<bool> changes;  // fed to the device between two reads
+    std::vector<uint32_t> posted;
+    int click, release;
+};
+
+class FastMouseQuickTapTest : public FastMouseTest, public ::testing::WithParamInterface<QuickTapCase> {};
+
+TEST_P(FastMouseQuickTapTest, EveryChangeBetweenTwoReadsIsSentInOrder) {
+    const QuickTapCase& c = GetParam();
+    if (c.changes.front() == false) {
+        Button(0, true);  // held before the read's changes
+        posted_.clear();
+        Frame();
+        clock_.Advance(1000);  // past the double-click time
+    }
+    for (bool down : c.changes) HostMouseDeviceFeedButton(0, down);
+    mouse_->ServiceOnce(0);
+    EXPECT_EQ(PostedMessages(), c.posted);
+    Frame();
+    EXPECT_EQ(GetLeftClick(nullptr, nullptr, nullptr), c.click);
+    EXPECT_EQ(GetLeftRelease(nullptr, nullptr, nullptr), c.release);
+    uint8_t states[256] = {};
+    mouse_->GetButtons(states);
+    EXPECT_EQ(states[1], c.changes.back() ? 128 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FastMouse, FastMouseQuickTapTest,
+    ::testing::Values(QuickTapCase{"Tap", {true, false}, {0x201, 0x202}, 1, 1},
+                      QuickTapCase{"TapThenPress", {true, false, true}, {0x201, 0x202, 0x201, 0x203}, 1, 1},
+                      QuickTapCase{"ReleaseThenTap", {false, true, false}, {0x202, 0x201, 0x202}, 1, 1},
+                      QuickTapCase{"ReleaseAndPressAgain", {false, true}, {0x202, 0x201}, 1, 1}),
+    [](const ::testing::TestParamInfo<QuickTapCase>& info) { return std::string(info.param.name); });
+
 TEST_F(FastMouseTest, PostedMessagesCarryButtonsAndPosition) {
     HostMouseDeviceFeedMotion(7, 5, 0);
     mouse_->ServiceOnce(0);
