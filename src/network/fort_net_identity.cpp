@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "fort/fort.h"
+#include "fort/fort_flags.h"
 #include "network/fort_replicator.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
 #include "network/net_object_map.h"
 #include "network/net_object_registry.h"
+#include "network/script_messages.h"
 #include "platform/base/byte_io.h"
 #include "unit/moving_object.h"
 
@@ -83,6 +85,9 @@ void AnnounceFort(Fort* fort, const FortSpec* spec, uint32_t reference) {
     StoreU32LE(record + kAnnounceUnitEndOffset, end);
     r->SendAnnounce(record, sizeof record);
     r->active = 1;
+    // And to the scripts of every machine, this one's included.
+    AnnounceFortToScripts(TheNetGame, NetGameLocalSlot(TheNetGame), fort->netRegistrationValue, fort->team,
+                          (spec->flags & kFortPlayerSpec) != 0);
 }
 
 void UnregisterFortNet(Fort* fort) {

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "game/game_clock.h"
+#include "host/net/session_providers.h"
 #include "network/net_connection.h"
 #include "network/net_console.h"
 #include "network/net_game_messages.h"
@@ -203,8 +204,10 @@ void NetGame::CloseSession(bool waitForResends) {
 // unreliable messages expired unsent, object updates come too late) and
 // what it still holds, for runs over a bad link and long runs: as it
 // closes, and in a run's state dump under the dump's name (so that a long
-// run shows whether what it holds grows).
+// run shows whether what it holds grows). A dump also has the faults the
+// link's service object has put on a bad link so far.
 void NetGame::LogSessionFigures(const char* dump) const {
+    if (dump) LogSessionServiceFaults(session->Service(), dump);
     RunLog("session\t%s%sresends=%u\tduplicates=%u\texpired=%u\tlate=%u\twaiting=%u\tqueued=%u\tsequences=%u"
            "\tarena=%u\trecords=%u\tentries=%u",
            dump ? dump : "", dump ? "\t" : "", session->ResendsSent(), session->DuplicatesDropped(), session->ExpiredUnreliable(),

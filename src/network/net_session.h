@@ -191,6 +191,10 @@ private:
         NetMessageRecord record;
         uint32_t sequence = 0;
         uint32_t retries = 0;
+        // An entry for all players (destination -1): the rows whose
+        // acknowledgement it still waits for, bit n for row n; it is
+        // retired when the last of them has acknowledged or left.
+        uint32_t awaiting = 0;
     };
     struct Bundle {
         std::vector<uint8_t> buffer;
@@ -201,6 +205,10 @@ private:
 
     bool QueueUnreliable(int32_t level, bool direct, int32_t destination, NetMessageRecord record);
     bool QueueResend(bool direct, int32_t destination, NetMessageRecord record, uint32_t sequence);
+    // The occupied rows but the local one that a mask addresses, bit n for
+    // row n.
+    uint32_t RowsAddressed(PlayerMask mask, int32_t local) const;
+    void RetireRowShare(uint32_t node, int32_t row);
     void ReleaseUnreliable(int32_t level, uint32_t node);
     void ReleaseResend(uint32_t node);
     void DiscardExpired();

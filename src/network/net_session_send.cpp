@@ -41,6 +41,7 @@ bool NetSession::QueueResend(bool direct, int32_t destination, NetMessageRecord 
     e.record = record;
     e.record.AddRef();
     e.sequence = sequence;
+    e.awaiting = 0;
     uint32_t at = resends_.head;
     while (at != kNoNode && !Later(resendPool_[at].due, now)) at = resendPool_[at].next;
     resends_.InsertBefore(resendPool_, at, node);
@@ -85,6 +86,13 @@ int NetSession::Send(PlayerMask mask, WireType wireType, const uint8_t* payload,
             if (!queued) {
                 record.Free(arena_);
                 return 0;
+            }
+            if (reliable) {
+                // One copy for all: repeated until every player it went to
+                // has acknowledged it.
+                const uint32_t node = lastResend_;
+                resendPool_[node].awaiting = RowsAddressed(mask, local);
+                if (resendPool_[node].awaiting == 0) ReleaseResend(node);
             }
             Flush();
             return 1;
@@ -363,13 +371,32 @@ void NetSession::ProcessUnreachable() {
     }
 }
 
+uint32_t NetSession::RowsAddressed(PlayerMask mask, int32_t local) const {
+    uint32_t rows = 0;
+    for (int32_t row = 0; row < kRowCount; ++row)
+        if (RowLevel(mask, row) != 0 && row != local && players_.IdOfRow(row) != 0) rows |= 1u << row;
+    return rows;
+}
+
+// A row's share of an entry for all players is retired: the entry goes
+// with the last share.
+void NetSession::RetireRowShare(uint32_t node, int32_t row) {
+    ResendEntry& e = resendPool_[node];
+    e.awaiting &= ~(1u << row);
+    if (e.awaiting == 0) ReleaseResend(node);
+}
+
 int NetSession::RemoveAcked(DPID fromId, uint32_t sequence) {
     const int32_t row = players_.FindById(fromId);
     for (uint32_t n = resends_.head; n != kNoNode; n = resendPool_[n].next) {
         const ResendEntry& e = resendPool_[n];
-        if (e.sequence != sequence) continue;
-        const bool match = row >= 0 ? (!e.direct && e.destination == row)
-                                    : (e.direct && DPID(e.destination) == fromId);
+        if (e.sequence != sequence || e.direct != (row < 0)) continue;
+        if (row >= 0 && e.destination == -1) {
+            if (!(e.awaiting & (1u << row))) continue;
+            RetireRowShare(n, row);
+            return 1;
+        }
+        const bool match = row >= 0 ? e.destination == row : DPID(e.destination) == fromId;
         if (!match) continue;
         ReleaseResend(n);
         return 1;
@@ -394,7 +421,9 @@ void NetSession::DropQueued(int32_t row) {
         }
     for (uint32_t n = resends_.head; n != kNoNode;) {
         const uint32_t next = resendPool_[n].next;
-        if (!resendPool_[n].direct && resendPool_[n].destination == row) ReleaseResend(n);
+        const ResendEntry& e = resendPool_[n];
+        if (!e.direct && e.destination == row) ReleaseResend(n);
+        else if (!e.direct && e.destination == -1 && (e.awaiting & (1u << row))) RetireRowShare(n, row);
         n = next;
     }
     pendingAcks_.Clear(row);

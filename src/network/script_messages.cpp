@@ -1,5 +1,7 @@
 #include "network/script_messages.h"
 
+#include <cstring>
+
 #include "network/game_message_handlers.h"
 #include "network/net_session.h"
 #include "platform/base/byte_io.h"
@@ -11,6 +13,12 @@ constexpr MessageIndex kScriptMessageIndex = 54;
 
 void Pack(const uint32_t words[5], uint8_t out[20]) {
     for (int i = 0; i < 5; ++i) StoreU32LE(out + 4 * i, words[i]);
+}
+
+uint32_t FloatWord(float f) {
+    uint32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    return w;
 }
 }  // namespace
 
@@ -48,6 +56,18 @@ int SendScriptMessageToOthers(NetGame* game, const uint32_t words[5], bool echo)
     if (echo)
         if (ScriptMessageQueue* own = FindScriptMessageHandler(game)) own->Append(words);
     return sent;
+}
+
+int AnnounceFortToScripts(NetGame* game, int32_t ownerSlot, float registrationValue, uint32_t team, bool playersOwn) {
+    uint32_t words[5];
+    words[kAnnouncedMark] = FloatWord(kFortAnnouncedMark);
+    words[kAnnouncedOwnerSlot] = FloatWord(float(ownerSlot));
+    words[kAnnouncedRegistration] = FloatWord(registrationValue);
+    words[kAnnouncedTeam] = FloatWord(float(team));
+    words[kAnnouncedPlayersOwn] = FloatWord(playersOwn ? 1.0f : 0.0f);
+    // Echoed: every machine's scripts see every fortress in the same form,
+    // so that a mission script counting them counts alike on all machines.
+    return SendScriptMessageToOthers(game, words, true);
 }
 
 }  // namespace velmora

@@ -32,4 +32,20 @@ void SendScriptMessage(NetSession* session, uint32_t playerMask, const uint32_t 
 // into this machine's own queue.
 int SendScriptMessageToOthers(NetGame* game, const uint32_t words[5], bool echo);
 
+// A fortress made on this machine is announced to the scripts of every
+// machine, its owner's included, as five words the scripts read as numbers
+// (each word holds a float's bits, as the scripts' variables do):
+//   0  kFortAnnouncedMark, which tells it from the scripts' own messages
+//   1  the owner's player slot (0..3), as the scripts' player index
+//   2  the fortress's network registration value (a fortress property the
+//      scripts read on every copy: the spawn value that made it)
+//   3  the fortress's team
+//   4  1 for the player's own fortress, 0 for another one the machine runs
+// so that a script learns which fortress has come and whose it is.
+inline constexpr float kFortAnnouncedMark = -1.0f;
+enum FortAnnouncementWord { kAnnouncedMark, kAnnouncedOwnerSlot, kAnnouncedRegistration, kAnnouncedTeam, kAnnouncedPlayersOwn };
+// Sends the announcement to the others and into this machine's queue; the
+// send's result (0 without a session).
+int AnnounceFortToScripts(NetGame* game, int32_t ownerSlot, float registrationValue, uint32_t team, bool playersOwn);
+
 }  // namespace velmora

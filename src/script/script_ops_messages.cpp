@@ -17,18 +17,10 @@ constexpr uint32_t kPrintColourKind = 6;
 // All four player slots of the destination mask.
 constexpr uint32_t kAllPlayersMask = 15;
 
-// The network game's handler of script messages, looked up once per
-// network game and kept.
-ScriptMessageQueue* ScriptMessageHandler() {
-    static NetGame* lookedUpFor = nullptr;
-    static ScriptMessageQueue* handler = nullptr;
-    if (!TheNetGame) return nullptr;
-    if (lookedUpFor != TheNetGame) {
-        lookedUpFor = TheNetGame;
-        handler = FindScriptMessageHandler(TheNetGame);
-    }
-    return handler;
-}
+// The network game's handler of script messages, looked up in its
+// session's table at each read: a handler kept here would outlive its
+// session, and a later network game may sit at the same address.
+ScriptMessageQueue* ScriptMessageHandler() { return TheNetGame ? FindScriptMessageHandler(TheNetGame) : nullptr; }
 
 float WordToFloat(uint32_t w) {
     float f;

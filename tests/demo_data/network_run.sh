@@ -2,7 +2,10 @@
 # A network game of several copies of the program on this machine, over
 # loopback, each headless on its own copy of the demo data set with its own
 # home, name and input script:
-#   network_run.sh <program> <demo set> <journey folder> <pictures folder> <search port> [<seconds>]
+#   network_run.sh <program> <demo set> <journey folder> <pictures folder> <search port> [<seconds>] [<link reports folder>]
+# With a link reports folder each machine writes the program's link report
+# there (which link table slots it installed) as <run>-<machine>.links, for
+# check_links.sh.
 # The journey folder holds one script per machine (<machine>.run; the
 # machine's player name is its file name) and the checks of the whole run
 # (checks). In the scripts @SHARED@ names a folder all machines see (their
@@ -105,6 +108,12 @@ port="$5"
 limit="${6:-240}"
 name="$(basename "$journey")"
 declare -A link_dev=()
+link_reports=""
+if [[ -n "${7:-}" ]]; then
+    mkdir -p "$7"
+    link_reports="$(cd "$7" && pwd)"
+    rm -f "$link_reports/$name"-*.links
+fi
 
 work="$(mktemp -d)"
 trap '[[ -n "${VELMORA_KEEP_RUN:-}" ]] || rm -rf "$work"' EXIT
@@ -203,6 +212,7 @@ for script in "$scripts"/*.run; do
         HOME="$dir/home" XDG_DATA_HOME="$dir/home" XDG_CONFIG_HOME="$dir/home" XDG_RUNTIME_DIR="$dir/home" \
             USER="$m" SDL_AUDIODRIVER=dummy \
             VELMORA_SEED=1 VELMORA_RUN_LOG="$dir/run.log" VELMORA_INPUT_SCRIPT="$dir/input" \
+            VELMORA_LINK_REPORT="${link_reports:+$link_reports/$name-$m.links}" \
             VELMORA_NET_PORT="$port" VELMORA_NET_LOOPBACK_ONLY=1 \
             exec "${runner[@]}" env "${view[@]}" "${settings[@]}" "$program" window nointro
     ) >"$dir/stdout" 2>&1 &

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_session.h"
+#include "platform/base/byte_io.h"
 
 namespace velmora {
 namespace {
@@ -41,6 +42,67 @@ TEST(SendPathTest, AReliableSendToTheOthersSharesOneRecordUntilEveryRowAcks) {
     EXPECT_EQ(NetSend(host.get(), 0, TestWireType(), kPayload.data(), kPayload.size(), true, nullptr), 1);
     EXPECT_EQ(host->QueuedResends(), queuedBefore);
     EXPECT_EQ(host->Arena().UsedBlockCount(), usedBefore);
+}
+
+// A service that reaches every player with one send (the group-send flag):
+// a reliable message to all the others is queued once, repeated to all
+// until each player it went to has acknowledged it (through the session's
+// own receive path) or has left, and then retired.
+TEST(SendPathTest, AReliableMessageQueuedOnceForAllPlayersIsRetiredWhenEachPlayerAckedOrLeft) {
+    DPCAPS caps{};
+    caps.dwFlags = DPCAPS_NAMESERVICE;
+    FakeSession host(true, caps);
+    ASSERT_TRUE(host->Link().groupSend);
+    host.JoinOthers();
+    host->MutableLink().bundling = false;
+    const uint32_t queuedBefore = host->QueuedResends();
+    const uint32_t usedBefore = host->Arena().UsedBlockCount();
+    // The sends of one sequenced message to all players.
+    auto sentToAll = [&](uint32_t sequence) {
+        size_t n = 0;
+        for (const auto& sent : host.dp.sent)
+            n += sent.to == DPID_ALLPLAYERS && sent.data.size() >= 5 && (sent.data[0] & 0x80) &&
+                 LoadU32LE(sent.data.data() + 1) == sequence;
+        return n;
+    };
+
+    uint32_t first = 0;
+    ASSERT_EQ(NetSend(host.get(), host->Players().GroupMask(2), TestWireType(), kPayload.data(), kPayload.size(), true,
+                      &first),
+              1);
+    EXPECT_EQ(host->CountResends(first), 1);  // one entry for the three players
+    EXPECT_EQ(sentToAll(first), 1u);
+    // Two of three acknowledge: it is still repeated to all.
+    host.dp.Deliver(kAliceId, NetAck(first));
+    host.dp.Deliver(kBobId, NetAck(first));
+    host.dp.Deliver(kBobId, NetAck(first));  // a repeated ack changes nothing
+    NetPump(host.get());
+    EXPECT_EQ(host->CountResends(first), 1);
+    host.clock.Advance(host->Link().resendIntervalMs + 1);
+    NetPump(host.get());
+    EXPECT_EQ(sentToAll(first), 2u);
+    // The third: retired, its record freed, nothing repeated any more.
+    host.dp.Deliver(kCarolId, NetAck(first));
+    NetPump(host.get());
+    EXPECT_EQ(host->CountResends(first), 0);
+    EXPECT_EQ(host->QueuedResends(), queuedBefore);
+    EXPECT_EQ(host->Arena().UsedBlockCount(), usedBefore);
+    host.clock.Advance(host->Link().resendIntervalMs + 1);
+    NetPump(host.get());
+    EXPECT_EQ(sentToAll(first), 2u);
+
+    // A player who leaves owes no acknowledgement.
+    uint32_t second = 0;
+    ASSERT_EQ(NetSend(host.get(), host->Players().GroupMask(2), TestWireType(), kPayload.data(), kPayload.size(), true,
+                      &second),
+              1);
+    host.dp.Deliver(kAliceId, NetMultiAck({second}));
+    host.dp.Deliver(kCarolId, NetAck(second));
+    NetPump(host.get());
+    EXPECT_EQ(host->CountResends(second), 1);
+    host.dp.Leave(kBobId);
+    NetPump(host.get());
+    EXPECT_EQ(host->CountResends(second), 0);
 }
 
 TEST(SendPathTest, TheServicesResultsDecideWhetherAnEntryIsDoneAndWhenSendingPauses) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/setup/setup_screen.h"
+#include "network/script_messages.h"
 #include "render/palette/world_table.h"
 #include "support/design_file_writer.h"
 #include "support/mission_list_writer.h"
@@ -66,6 +67,10 @@ constexpr uint8_t kCurrentUnit = 0, kSecondUnit = 1, kFirstUnitOfCurrentFort = 2
 constexpr uint8_t kFirstFortInGame = 28, kNextFortInGame = 29;
 // The skirmish script's own counters.
 constexpr uint16_t kOwnCount = 0, kOtherCount = 1, kOthersSeen = 2;
+// The five words of the script message read last.
+constexpr uint16_t kMessageWord = 3;
+// The number of script messages waiting at this machine.
+constexpr uint16_t kVarScriptMessagesWaiting = 0x12b;
 // Comparisons of the conditions.
 constexpr uint8_t kEqual = 0, kDifferent = 1, kAtLeast = 2, kAtMost = 3;
 // Target modes: the nearest enemy in sight.
@@ -136,6 +141,20 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     // checks begin after them.
     a.Label("first_tick").Emit("wait_i16", {I16(kSettlingTicks)});
     a.Label("tick");
+    if (network) {
+        // Each fortress made on any machine, this one's included, is
+        // announced to the scripts: the message display names whose it is.
+        a.Label("read_message");
+        a.Emit("if_var_i8", {Op(kAtMost), Var(kVarScriptMessagesWaiting), I8(0)});
+        a.Emit("jump", {Code("messages_read")});
+        a.Emit("pop_message", {Var(kMessageWord), Var(kMessageWord + 1), Var(kMessageWord + 2),
+                               Var(kMessageWord + 3), Var(kMessageWord + 4)});
+        a.Emit("if_var_i8", {Op(kDifferent), Var(kMessageWord), I8(int8_t(kFortAnnouncedMark))});
+        a.Emit("jump", {Code("read_message")});
+        a.Emit("print_str_var1", {Str("Fortress announced: player"), Var(kMessageWord + kAnnouncedOwnerSlot)});
+        a.Emit("jump", {Code("read_message")});
+        a.Label("messages_read");
+    }
     a.Emit("if_var_f32", {Op(kAtLeast), Var(kVarGameTime), F32(kSkirmishTimeLimitMs)});
     a.Emit("jump", {Code("over")});
     // Counts the fortresses still in the game: the player's team, the

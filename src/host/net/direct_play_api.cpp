@@ -86,4 +86,8 @@ void SessionServiceGoSilent(IDirectPlay2* service) {
     if (auto* object = dynamic_cast<DirectPlayObject*>(service)) object->GoSilent();
 }
 
+void LogSessionServiceFaults(IDirectPlay2* service, const char* dump) {
+    if (auto* object = dynamic_cast<DirectPlayObject*>(service)) object->LogFaults(dump);
+}
+
 }  // namespace velmora

@@ -44,6 +44,7 @@ DirectPlayObject::DirectPlayObject(std::unique_ptr<LinkTransport> transport, con
       config_(config),
       faults_(config.faults),
       faultsGeneration_(LinkFaultsGeneration()),
+      faultsSeen_(config.faults.Any()),
       budget_((config.hundredBaud ? config.hundredBaud : kServiceHundredBaud) * 100 / 8) {
     transport_->SetSink(this);
     // A transport that loses arriving datagrams on purpose (a dead link)
@@ -54,11 +55,7 @@ DirectPlayObject::DirectPlayObject(std::unique_ptr<LinkTransport> transport, con
 DirectPlayObject::~DirectPlayObject() {
     Close();
     StopService();
-    if (config_.faults.Any() && RunLogEnabled()) {
-        const FaultInjector::Counts& c = faults_.Counted();
-        RunLog("faults\tdatagrams=%u\tdropped=%u\tduplicated=%u\theld=%u\tcut=%u\traw=%u\tsilenced=%u", c.datagrams,
-               c.dropped, c.duplicated, c.held, c.cut, transport_->RawDropped(), c.silenced + transport_->Silenced());
-    }
+    LogFaults(nullptr);
     transport_->SetSink(nullptr);
     transport_.reset();
 }
@@ -237,11 +234,21 @@ void DirectPlayObject::GoSilent() {
     transport_->GoSilent();
 }
 
+void DirectPlayObject::LogFaults(const char* dump) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!faultsSeen_ || !RunLogEnabled()) return;
+    const FaultInjector::Counts& c = faults_.Counted();
+    RunLog("faults\t%s%sdatagrams=%u\tdropped=%u\tduplicated=%u\theld=%u\tcut=%u\traw=%u\tsilenced=%u", dump ? dump : "",
+           dump ? "\t" : "", c.datagrams, c.dropped, c.duplicated, c.held, c.cut, transport_->RawDropped(),
+           c.silenced + transport_->Silenced());
+}
+
 void DirectPlayObject::TakeUpFaultsLocked() {
     const uint32_t generation = LinkFaultsGeneration();
     if (generation == faultsGeneration_) return;
     faultsGeneration_ = generation;
     config_.faults = GetNetServiceConfig().faults;
+    if (config_.faults.Any()) faultsSeen_ = true;
     faults_.Change(config_.faults);
     transport_->ChangeFaults(config_.faults);
 }

@@ -66,6 +66,10 @@ public:
     // The machine stops answering without a word (a crash or a pulled
     // cable): its peers find out only through their time-out.
     void GoSilent();
+    // With a run log and a bad link (faults set now or earlier), writes the
+    // faults injected so far as a "faults" line, under a dump's name when
+    // one is given.
+    void LogFaults(const char* dump);
 
 private:
     ~DirectPlayObject() override;
@@ -152,6 +156,8 @@ private:
     NetServiceConfig config_;
     FaultInjector faults_;
     uint32_t faultsGeneration_ = 0;
+    // Faults were set on this link at some time: its counts are logged.
+    bool faultsSeen_ = false;
     // Search probes answered, bounded per sender and second.
     ProbeAnswerLimit probeAnswers_;
 

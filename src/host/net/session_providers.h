@@ -26,5 +26,8 @@ class IDirectPlay2;
 // The machine behind a service object stops answering without a word; its
 // peers notice through their time-out (tests of dead peers).
 void SessionServiceGoSilent(IDirectPlay2* service);
+// With a run log, the faults a service object put on a bad link so far
+// (a "faults" line, under a dump's name when one is given).
+void LogSessionServiceFaults(IDirectPlay2* service, const char* dump);
 
 }  // namespace velmora

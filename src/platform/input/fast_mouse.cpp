@@ -175,11 +175,10 @@ int32_t FastMouse::ToInternal(int32_t screen) const {
 }
 
 void FastMouse::RecomputeLimits() {
-    if (!clipGiven_) {
-        clipOriginX_ = clipOriginY_ = 0;
-        clipWidth_ = screen_ ? screen_->Width() : 0;
-        clipHeight_ = screen_ ? screen_->Height() : 0;
-    }
+    // The cursor roams the whole screen.
+    clipOriginX_ = clipOriginY_ = 0;
+    clipWidth_ = screen_ ? screen_->Width() : 0;
+    clipHeight_ = screen_ ? screen_->Height() : 0;
     maxX_ = ToInternal(clipWidth_);
     maxY_ = ToInternal(clipHeight_);
     posX_ = std::clamp(posX_, 0, std::max(maxX_, 0));
@@ -201,22 +200,6 @@ int FastMouse::SetScale(int exponent) {
     scale_ = std::clamp(exponent, -15, 15);
     RecomputeLimits();
     return 1;
-}
-
-int FastMouse::SetClipArea(int32_t originX, int32_t originY, int32_t width, int32_t height) {
-    std::lock_guard<std::recursive_mutex> lock(lock_);
-    clipGiven_ = width > 0 && height > 0;
-    clipOriginX_ = originX;
-    clipOriginY_ = originY;
-    clipWidth_ = width;
-    clipHeight_ = height;
-    RecomputeLimits();
-    return 1;
-}
-
-void FastMouse::SetActiveQuery(std::function<bool()> isActive) {
-    std::lock_guard<std::recursive_mutex> lock(lock_);
-    isActive_ = std::move(isActive);
 }
 
 void FastMouse::OnWindowMessage(uint32_t message, uint64_t wParam, int64_t lParam) {
@@ -242,11 +225,11 @@ void FastMouse::OnWindowMessage(uint32_t message, uint64_t wParam, int64_t lPara
             Unacquire();
             break;
         case kWmExitMenuLoop:
-        case kWmExitSizeMove: {
-            const bool active = isActive_ ? isActive_() : true;
-            if (poster_) poster_(kFastMouseSyncAcquire, 0, active ? 1u : 0u);
+        case kWmExitSizeMove:
+            // The program's one window is the active one as it leaves
+            // such a loop.
+            if (poster_) poster_(kFastMouseSyncAcquire, 0, 1u);
             break;
-        }
         default:
             break;
     }

@@ -81,13 +81,9 @@ public:
     bool PageMode();
 
     int SetScale(int exponent);
-    // The area the cursor lives in, in screen pixels (origin and size);
-    // a zero size means the whole screen.
-    int SetClipArea(int32_t originX, int32_t originY, int32_t width, int32_t height);
     // The window procedure's hand-over of activation and menu / size-move
     // loops (message numbers of the window messages).
     void OnWindowMessage(uint32_t message, uint64_t wParam, int64_t lParam);
-    void SetActiveQuery(std::function<bool()> isActive);
 
     void SetNameSuffix(const char* text);
     void SetBitmapLoader(CursorBitmapLoader loader);
@@ -171,7 +167,6 @@ private:
     bool pageBit_ = false;
     bool savedPage_ = false;
     int32_t clipOriginX_ = 0, clipOriginY_ = 0, clipWidth_ = 0, clipHeight_ = 0;
-    bool clipGiven_ = false;
     int32_t maxX_ = 0, maxY_ = 0;
     int acquireCount_ = 0;
     bool ownsDevice_ = false;
@@ -185,7 +180,6 @@ private:
     CursorKeyMatcher keyMatcher_;
     FastMouseMessageCallback callback_;
     FastMousePoster poster_;
-    std::function<bool()> isActive_;
     // Device bookkeeping of the mouse thread only.
     std::array<std::atomic<uint8_t>, 3> deviceButtons_{};  // read by GetButtons too
     uint8_t seenDown_[3]{};

@@ -217,15 +217,6 @@ int GetMiddleClick(uint8_t* m, uint16_t* x, uint16_t* y) { return ReadRecord(2, 
 int GetLeftRelease(uint8_t* m, uint16_t* x, uint16_t* y) { return ReadRecord(0, &ButtonRecords::release, m, x, y); }
 int GetRightRelease(uint8_t* m, uint16_t* x, uint16_t* y) { return ReadRecord(1, &ButtonRecords::release, m, x, y); }
 int GetMiddleRelease(uint8_t* m, uint16_t* x, uint16_t* y) { return ReadRecord(2, &ButtonRecords::release, m, x, y); }
-int GetLeftDoubleClick(uint8_t* m, uint16_t* x, uint16_t* y) {
-    return ReadRecord(0, &ButtonRecords::doubleClick, m, x, y);
-}
-int GetRightDoubleClick(uint8_t* m, uint16_t* x, uint16_t* y) {
-    return ReadRecord(1, &ButtonRecords::doubleClick, m, x, y);
-}
-int GetMiddleDoubleClick(uint8_t* m, uint16_t* x, uint16_t* y) {
-    return ReadRecord(2, &ButtonRecords::doubleClick, m, x, y);
-}
 
 int PopMouseEvent(MouseEvent* out, uint8_t mask) {
     std::lock_guard<std::mutex> lock(g_mouse.lock);

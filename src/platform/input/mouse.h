@@ -96,9 +96,6 @@ int GetMiddleClick(uint8_t* modifiers, uint16_t* x, uint16_t* y);
 int GetLeftRelease(uint8_t* modifiers, uint16_t* x, uint16_t* y);
 int GetRightRelease(uint8_t* modifiers, uint16_t* x, uint16_t* y);
 int GetMiddleRelease(uint8_t* modifiers, uint16_t* x, uint16_t* y);
-int GetLeftDoubleClick(uint8_t* modifiers, uint16_t* x, uint16_t* y);
-int GetRightDoubleClick(uint8_t* modifiers, uint16_t* x, uint16_t* y);
-int GetMiddleDoubleClick(uint8_t* modifiers, uint16_t* x, uint16_t* y);
 
 // Takes the first queued event sharing a button bit and a kind bit with
 // mask, discarding the non-matching ones before it. 0 when none is left.

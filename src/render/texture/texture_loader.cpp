@@ -206,22 +206,4 @@ TextureRecord* LoadTexture8(const char* name, int32_t colourKeyed) { return Load
 
 TextureRecord* LoadTexture16(const char* name, int32_t colourKeyed) { return Load(name, colourKeyed, true); }
 
-void FreeImageChain(ImageFile* image) {
-    if (!image) return;
-    FreeImageBuffers(*image);
-    image->width = image->height = 0;
-    if (ImageFile* next = image->nextFrame) {
-        next->previousFrame = nullptr;
-        image->nextFrame = nullptr;
-        FreeImageChain(next);
-        delete next;
-    }
-    if (ImageFile* previous = image->previousFrame) {
-        previous->nextFrame = nullptr;
-        image->previousFrame = nullptr;
-        FreeImageChain(previous);
-        delete previous;
-    }
-}
-
 }  // namespace velmora

@@ -24,9 +24,4 @@ TextureRecord* LoadTexture16(const char* name, int32_t colourKeyed);
 // it, at least 8; 0 for a side below 1 (no texture can be made).
 int32_t TextureSide(int32_t imageSide);
 
-// Frees the frame's pixels and palette and clears its size and pointers;
-// then destroys every frame linked after and before it (the frame itself
-// stays, emptied).
-void FreeImageChain(ImageFile* image);
-
 }  // namespace velmora

@@ -53,21 +53,6 @@ int32_t ClipToOutline(ShadowPoint& p, const ShadowPoint* outline, int32_t count)
     return 1;
 }
 
-void BuildShadowOutline(float size, const ShadowPoint* outline, int32_t count, ShadowPoint rim[8]) {
-    const float r = 2.0f * size;
-    for (int i = 0; i < 8; ++i) {
-        const float angle = float(i) * 0.785398163f;
-        rim[i] = ShadowPoint{std::cos(angle) * r, std::sin(angle) * r};
-        // A fortress of no size has nothing to clip against: the fan
-        // collapses onto its centre.
-        if (r == 0.0f || !std::isfinite(r)) {
-            rim[i] = ShadowPoint{};
-            continue;
-        }
-        ClipToOutline(rim[i], outline, count);
-    }
-}
-
 void RotateMatrixY(float m[16], float c, float s) {
     for (int row = 0; row < 4; ++row) {
         float* r = m + row * 4;

@@ -11,12 +11,6 @@ struct ShadowPoint {
     float x = 0, z = 0;
 };
 
-// The fan's rim: 8 points at 45-degree steps, each at twice the fortress
-// size and pulled in to the farthest crossing of its ray with the outline
-// polygon (count points in fortress space, the closing edge included). A
-// size of 0 leaves every point at the centre.
-void BuildShadowOutline(float size, const ShadowPoint* outline, int32_t count, ShadowPoint rim[8]);
-
 // Pulls p in to the crossing of the ray from the origin through p with the
 // outline that lies farthest along p; 1 when one was found (p changed),
 // else 0 and p stays.

@@ -137,8 +137,10 @@ TEST_F(InputTest, ButtonBitsFollowDownsAndUps) {
     EXPECT_EQ(IsLeftButtonDown(), 0);
     EXPECT_EQ(GetMouseX(), 7);
     EXPECT_EQ(GetMouseY(), 8);
-    SnapshotMouse(*mainMouse_);
-    EXPECT_EQ(GetMiddleDoubleClick(nullptr, nullptr, nullptr), 1);
+    // The double click was queued as the middle button's double-click event.
+    MouseEvent e;
+    ASSERT_EQ(PopMouseEvent(&e, 0x40 | 4), 1);
+    EXPECT_EQ(e.code, 0x44);
 }
 
 }  // namespace

@@ -178,27 +178,5 @@ TEST_F(TextureLoaderTest, AVideoMemoryRefusalReleasesEverything) {
     EXPECT_EQ(after, before);
 }
 
-TEST(ImageChain, FreeChainEmptiesTheFrameAndDestroysItsNeighbours) {
-    auto* middle = new ImageFile;
-    auto* next = new ImageFile;
-    auto* previous = new ImageFile;
-    for (ImageFile* f : {middle, next, previous}) {
-        f->width = f->height = 2;
-        f->pixels = new uint8_t[4]();
-        f->palette = new uint8_t[768]();
-    }
-    middle->nextFrame = next;
-    next->previousFrame = middle;
-    middle->previousFrame = previous;
-    previous->nextFrame = middle;
-    FreeImageChain(middle);
-    EXPECT_EQ(middle->width, 0);
-    EXPECT_EQ(middle->pixels, nullptr);
-    EXPECT_EQ(middle->palette, nullptr);
-    EXPECT_EQ(middle->nextFrame, nullptr);
-    EXPECT_EQ(middle->previousFrame, nullptr);
-    delete middle;  // the neighbours are gone (a leak shows under the sanitiser)
-}
-
 }  // namespace
 }  // namespace velmora

@@ -7,30 +7,21 @@
 namespace velmora {
 namespace {
 
-// A square of half-side 10 around the centre.
-const ShadowPoint kSquare[4] = {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}};
-
-TEST(ShadowGeometry, RimPointsLandOnASquareOutline) {
-    ShadowPoint rim[8];
-    BuildShadowOutline(20.0f, kSquare, 4, rim);
-    const ShadowPoint expected[8] = {{10, 0}, {10, 10}, {0, 10}, {-10, 10}, {-10, 0}, {-10, -10}, {0, -10}, {10, -10}};
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_NEAR(rim[i].x, expected[i].x, 1e-3f) << i;
-        EXPECT_NEAR(rim[i].z, expected[i].z, 1e-3f) << i;
-    }
-}
-
-TEST(ShadowGeometry, ARayThatNeverCrossesStaysAtTwiceTheSize) {
-    // An outline wholly on the far side of x = 5: only the rays towards +x
-    // meet it.
+TEST(ShadowGeometry, APointWhoseSegmentNeverCrossesStaysWhereItIs) {
+    // An outline wholly on the far side of x = 5: only the points towards
+    // +x meet it.
     const ShadowPoint beside[4] = {{5, -1}, {7, -1}, {7, 1}, {5, 1}};
-    ShadowPoint rim[8];
-    BuildShadowOutline(3.0f, beside, 4, rim);
     // The segment to (6, 0) reaches the near edge only.
-    EXPECT_NEAR(rim[0].x, 5.0f, 1e-4f);
-    EXPECT_NEAR(rim[4].x, -6.0f, 1e-4f);
-    EXPECT_NEAR(rim[4].z, 0.0f, 1e-4f);
-    EXPECT_NEAR(std::hypot(rim[2].x, rim[2].z), 6.0f, 1e-4f);
+    ShadowPoint ahead{6, 0};
+    EXPECT_EQ(ClipToOutline(ahead, beside, 4), 1);
+    EXPECT_NEAR(ahead.x, 5.0f, 1e-4f);
+    EXPECT_NEAR(ahead.z, 0.0f, 1e-4f);
+    for (ShadowPoint p : {ShadowPoint{-6, 0}, ShadowPoint{0, 6}}) {
+        const ShadowPoint before = p;
+        EXPECT_EQ(ClipToOutline(p, beside, 4), 0);
+        EXPECT_EQ(p.x, before.x);
+        EXPECT_EQ(p.z, before.z);
+    }
 }
 
 TEST(ShadowGeometry, ClipKeepsTheFarthestCrossing) {
@@ -42,15 +33,6 @@ TEST(ShadowGeometry, ClipKeepsTheFarthestCrossing) {
     ShadowPoint none{20, 0};
     EXPECT_EQ(ClipToOutline(none, nullptr, 0), 0);
     EXPECT_EQ(none.x, 20.0f);
-}
-
-TEST(ShadowGeometry, AFortressOfNoSizeKeepsItsShadowAtTheCentre) {
-    ShadowPoint rim[8];
-    BuildShadowOutline(0.0f, kSquare, 4, rim);
-    for (const ShadowPoint& p : rim) {
-        EXPECT_EQ(p.x, 0.0f);
-        EXPECT_EQ(p.z, 0.0f);
-    }
 }
 
 TEST(ShadowGeometry, RotateMatrixYTurnsXAndZOfEachRow) {
