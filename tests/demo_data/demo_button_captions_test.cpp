@@ -7,6 +7,7 @@
 #include <cctype>
 #include <string>
 
+#include "frontend/library/unit_library_lists.h"
 #include "support/builder_art_writer.h"
 #include "support/button_captions.h"
 #include "support/library_art_writer.h"
@@ -70,6 +71,16 @@ TEST(DemoButtonCaptions, EveryLibraryTabAndTheReturnButtonHaveWordsThatFit) {
         const test::ButtonCaption* c = test::CaptionOf(test::LibraryButtonCaptions(), uint32_t(2 + i));
         ASSERT_NE(c, nullptr) << "tab " << i;
         EXPECT_EQ(Broken(*c, test::LibraryTabRect(i)), "") << "tab " << i;
+    }
+    // A tab's words are its category's shown name, the name its list is
+    // headed with: tabs 2..8 show categories 6 (New), 5 (All), then 0..4.
+    const int kCategoryOfTab[7] = {6, 5, 0, 1, 2, 3, 4};
+    for (int i = 0; i < 7; ++i) {
+        const test::ButtonCaption* c = test::CaptionOf(test::LibraryButtonCaptions(), uint32_t(2 + i));
+        ASSERT_NE(c, nullptr);
+        std::string words = c->lines[0];
+        if (c->lines[1] && c->lines[1][0]) words += std::string(" ") + c->lines[1];
+        EXPECT_EQ(words, LibraryCategoryName(kCategoryOfTab[i])) << "tab " << i;
     }
     const test::ButtonCaption* back = test::CaptionOf(test::LibraryButtonCaptions(), 9);
     ASSERT_NE(back, nullptr);

@@ -24,10 +24,10 @@ constexpr PanelHeading kBuilderHeadings[] = {
     {64, 288, "CRYSTAL SHARE"}, {64, 343, "ROCK SHARE"}, {64, 398, "ORE SHARE"},
 };
 
-// The tabs carry the categories' shown names on two lines.
+// The tabs carry the categories' shown names on two lines, word for word.
 constexpr ButtonCaption kLibrary[] = {
     {2, {"NEW", "UNITS"}},      {3, {"ALL", "UNITS"}},    {4, {"ATTACK", "UNITS"}}, {5, {"DEFENSE", "UNITS"}},
-    {6, {"ENERGY", "UNITS"}},   {7, {"MOVEMENT", "UNITS"}}, {8, {"VUVEZI", "DUZI"}},  {9, {"RETURN", ""}},
+    {6, {"ENERGY", "UNITS"}},   {7, {"MOVEMENT", "UNITS"}}, {8, {"VUVEZIDUZI", "UNITS"}},  {9, {"RETURN", ""}},
 };
 
 }  // namespace
