@@ -24,6 +24,7 @@
 #include "gameui/gui_display.h"
 #include "gameui/hud/hud_panels.h"
 #include "gameui/hud/hud_state.h"
+#include "gameui/text/bitmap_font.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "host/display/surface.h"
 #include "render/palette/world_table.h"
@@ -106,6 +107,7 @@ protected:
         gui_->EndFrame();
         D3DAppShowBackBuffer(0);
         ++TheGameClock.frameCount;
+        clock_.Advance(16);  // a frame's time: a page asked for "now" shows on the next frame
     }
     // The goals panel as drawn now, page `page` shown.
     std::vector<uint16_t> PanelShowing(int32_t page) {
@@ -169,20 +171,26 @@ TEST_F(DemoMissionGoalsPage, TheCareerMissionsStartFillsTheGoalsPage) {
     EXPECT_GE(DifferingBands(bare, filled), 4) << "the heading and the three goals";
 }
 
-// The career mission can be won: once the raider (the one fortress of
-// another team) is out of the game while the player's flies, the
-// mission's ticks end it, the three goals scored done and the mission won;
-// until then it runs on. (The fortresses are the test's own, on teams 0
-// and 1: the script's own two need the valley's files.)
+// The career mission can be won: once the raider (every fortress of
+// another team the script put in the valley) is out of the game while the
+// player's flies, the mission's ticks end it, the three goals scored done
+// and the mission won; until then it runs on.
 TEST_F(DemoMissionGoalsPage, TheCareerMissionIsWonWhenTheRaiderIsDown) {
     LoadMission(demo::kDemoCareerMission);
     ASSERT_NE(MissionMachine, nullptr);
     fort_->team = 0;
-    Fort* raider = game_.BringIntoPlay({"o o", " o "}, 20, 20);
-    ASSERT_NE(raider, nullptr);
-    raider->team = 1;
+    auto fortsOf = [](bool playersTeam) {
+        std::vector<Fort*> out;
+        for (Fort* f = TheFortList.first; f; f = f->next)
+            if ((f->team == 0) == playersTeam) out.push_back(f);
+        return out;
+    };
+    ASSERT_TRUE(fortsOf(false).empty());
     MissionMachine->Restart(1);
     RunScriptTick(MissionMachine);
+    // The script's start put the player's fortress and the raider in play.
+    EXPECT_EQ(fortsOf(true).size(), 2u) << "the test's own and the script's keeper";
+    ASSERT_EQ(fortsOf(false).size(), 1u) << "the script's raider";
     MissionMachine->Restart(2);
     GameOver = 0;
     const int player = Score->localPlayer;
@@ -196,7 +204,7 @@ TEST_F(DemoMissionGoalsPage, TheCareerMissionIsWonWhenTheRaiderIsDown) {
     EXPECT_EQ(GameOver, 0) << "both fortresses fly: the mission goes on";
     EXPECT_EQ(ScoreScreen::PlayerStat(Score, player, 16), 0);
 
-    UnlinkFort(raider);  // the raider shot down: out of the game
+    for (Fort* raider : fortsOf(false)) UnlinkFort(raider);  // shot down: out of the game
     runTicks(400);
     EXPECT_EQ(GameOver, 1);
     for (int g = 0; g < 3; ++g) EXPECT_NE(ScoreScreen::PlayerStat(Score, player, 13 + g), 0) << "goal " << g;
