@@ -1,6 +1,6 @@
 // The words on the demo set's builder and library buttons: every control
 // has a caption, every caption is capitals of the set's pixel font in at
-// most two lines, each line inside its button with a margin; the panel's
+// most two lines, each line inside its button's bevel with a margin; the panel's
 // headings stay on the panel clear of every button.
 #include <gtest/gtest.h>
 
@@ -23,7 +23,9 @@ int H(const DisplayRect& r) { return r.bottom - r.top; }
 std::string Broken(const test::ButtonCaption& c, const DisplayRect& r) {
     const bool two = c.lines[1] && c.lines[1][0];
     if (!c.lines[0] || !c.lines[0][0]) return "no words";
-    const int room = W(r) - 2 * test::kCaptionMargin;
+    // The words keep clear of the bevel: letters on it read as cut.
+    const int inset = test::kCaptionBevel + test::kCaptionMargin;
+    const int room = W(r) - 2 * inset;
     for (int l = 0; l < (two ? 2 : 1); ++l) {
         for (const char* p = c.lines[l]; *p; ++p)
             if (!std::isupper(static_cast<unsigned char>(*p)) && *p != ' ') return std::string("not capitals: ") + c.lines[l];
@@ -32,7 +34,7 @@ std::string Broken(const test::ButtonCaption& c, const DisplayRect& r) {
             return std::string("too wide: ") + c.lines[l];
     }
     const int block = (two ? 2 * test::kCaptionLineHeight + test::kCaptionLineGap : test::kCaptionLineHeight) + 1;
-    if (block * test::kCaptionScale > H(r) - 2 * test::kCaptionMargin) return "too tall";
+    if (block * test::kCaptionScale > H(r) - 2 * inset) return "too tall";
     return "";
 }
 

@@ -67,8 +67,8 @@ std::vector<uint16_t> CaptionedButton(int w, int h, uint16_t face, const ButtonC
     std::vector<uint16_t> p(size_t(w) * size_t(h), face);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (x < 2 || y < 2) p[size_t(y * w + x)] = CaptionLighter(face);
-            if (x >= w - 2 || y >= h - 2) p[size_t(y * w + x)] = CaptionDarker(face);
+            if (x < kCaptionBevel || y < kCaptionBevel) p[size_t(y * w + x)] = CaptionLighter(face);
+            if (x >= w - kCaptionBevel || y >= h - kCaptionBevel) p[size_t(y * w + x)] = CaptionDarker(face);
         }
     const bool lightFace = ((face >> 10) & 31) + ((face >> 5) & 31) + (face & 31) > 48;
     if (caption)

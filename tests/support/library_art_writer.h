@@ -20,8 +20,8 @@ namespace velmora::test {
 
 // The tab of control 2 + i (New, All, Attack, Defense, Energy, Movement,
 // VuveziDuzi), wide enough for the longest category name's first word
-// ("VUVEZIDUZI") in the set's pixel font.
-inline DisplayRect LibraryTabRect(int i) { return DisplayRect{14 + 61 * i, 250, 74 + 61 * i, 285}; }
+// ("VUVEZIDUZI") in the set's pixel font with clear room inside the bevel.
+inline DisplayRect LibraryTabRect(int i) { return DisplayRect{10 + 65 * i, 250, 74 + 65 * i, 285}; }
 inline constexpr DisplayRect kLibraryListRect{435, 293, 629, 406};
 inline constexpr DisplayRect kLibraryReturnRect{20, 440, 130, 472};
 // Where the unit pictures stand.
