@@ -6,13 +6,11 @@
 #include "gameui/draw2d/clip_rect.h"
 #include "gameui/draw2d/draw_primitives.h"
 #include "gameui/gui_layout.h"
+#include "gameui/text/bitmap_font.h"
 
 namespace velmora {
 
 namespace {
-// Every glyph of the message font counts this wide until fonts exist.
-constexpr int32_t kGlyphWidth = 8;
-
 MessageLayout& Layout() {
     static MessageLayout layout;
     return layout;
@@ -22,12 +20,16 @@ MessageLayout& Layout() {
 const MessageLayout& CurrentMessageLayout() { return Layout(); }
 void SetMessageLayout(const MessageLayout& layout) { Layout() = layout; }
 
+int MessageFont() { return CurrentGuiLayout ? CurrentGuiLayout->hud.messageFont[0] : 0; }
+
 std::vector<std::string> BreakMessageText(const char* text, int32_t width) {
     std::vector<std::string> lines;
     if (!text) return lines;
-    size_t perLine = width >= kGlyphWidth ? size_t(width / kGlyphWidth) : 1;
-    size_t length = std::strlen(text);
-    for (size_t at = 0; at < length; at += perLine) lines.emplace_back(text + at, std::min(perLine, length - at));
+    // Measured in the font the lines are drawn in: a line ends before the
+    // word that would overflow it, never inside a word that fits a line.
+    const int font = MessageFont();
+    const int32_t count = CountWrappedLines(font, width, text);
+    for (int32_t k = 0; k < count; ++k) lines.push_back(GetWrappedLine(font, width, text, k));
     if (lines.empty()) lines.emplace_back();
     return lines;
 }
@@ -41,8 +43,7 @@ void DrawInterfaceText(int32_t x, int32_t y, const char* text, uint8_t colour) {
     if (DrawnTextLog) DrawnTextLog->push_back({x, y, text ? text : "", colour});
     if (!text || !text[0] || !DrawPrimitiveTable.DrawText) return;
     // The message font of the layout; the attached target takes the text.
-    const int font = CurrentGuiLayout ? CurrentGuiLayout->hud.messageFont[0] : 0;
-    DrawPrimitiveTable.DrawText(font, colour, x, y, text, FullScreenClip);
+    DrawPrimitiveTable.DrawText(MessageFont(), colour, x, y, text, FullScreenClip);
 }
 
 void MarkMapAndGridForRedraw() {}

@@ -2,8 +2,8 @@
 // besides its manager (game_screen_gui.h): the message layout, the colours,
 // the line breaking and the text drawing.
 //
-// The line breaker counts a fixed pitch per glyph; the text is drawn in the
-// layout's message font onto the attached draw target.
+// The line breaker measures in the layout's message font, the font the text
+// is drawn in onto the attached draw target.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,9 @@ struct MessageLayout {
 const MessageLayout& CurrentMessageLayout();
 void SetMessageLayout(const MessageLayout& layout);
 
-// Breaks the text into lines that fit the width in the message font.
+// Breaks the text into lines that fit the width in the message font, at
+// the spaces between words (a line breaks inside a word only where the
+// word alone is wider than the width).
 std::vector<std::string> BreakMessageText(const char* text, int32_t width);
 // The palette colour of a player (0..3) and of an interface colour (others).
 uint8_t PlayerColour(uint32_t player);

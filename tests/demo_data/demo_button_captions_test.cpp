@@ -1,12 +1,13 @@
 // The words on the demo set's builder and library buttons: every control
 // has a caption, every caption is capitals of the set's pixel font in at
-// most two lines, each line inside its button with a margin; the panel's
+// most two lines, each line inside its button's bevel with a margin; the panel's
 // headings stay on the panel clear of every button.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 
+#include "frontend/library/unit_library_lists.h"
 #include "support/builder_art_writer.h"
 #include "support/button_captions.h"
 #include "support/library_art_writer.h"
@@ -22,7 +23,9 @@ int H(const DisplayRect& r) { return r.bottom - r.top; }
 std::string Broken(const test::ButtonCaption& c, const DisplayRect& r) {
     const bool two = c.lines[1] && c.lines[1][0];
     if (!c.lines[0] || !c.lines[0][0]) return "no words";
-    const int room = W(r) - 2 * test::kCaptionMargin;
+    // The words keep clear of the bevel: letters on it read as cut.
+    const int inset = test::kCaptionBevel + test::kCaptionMargin;
+    const int room = W(r) - 2 * inset;
     for (int l = 0; l < (two ? 2 : 1); ++l) {
         for (const char* p = c.lines[l]; *p; ++p)
             if (!std::isupper(static_cast<unsigned char>(*p)) && *p != ' ') return std::string("not capitals: ") + c.lines[l];
@@ -31,7 +34,7 @@ std::string Broken(const test::ButtonCaption& c, const DisplayRect& r) {
             return std::string("too wide: ") + c.lines[l];
     }
     const int block = (two ? 2 * test::kCaptionLineHeight + test::kCaptionLineGap : test::kCaptionLineHeight) + 1;
-    if (block * test::kCaptionScale > H(r) - 2 * test::kCaptionMargin) return "too tall";
+    if (block * test::kCaptionScale > H(r) - 2 * inset) return "too tall";
     return "";
 }
 
@@ -70,6 +73,16 @@ TEST(DemoButtonCaptions, EveryLibraryTabAndTheReturnButtonHaveWordsThatFit) {
         const test::ButtonCaption* c = test::CaptionOf(test::LibraryButtonCaptions(), uint32_t(2 + i));
         ASSERT_NE(c, nullptr) << "tab " << i;
         EXPECT_EQ(Broken(*c, test::LibraryTabRect(i)), "") << "tab " << i;
+    }
+    // A tab's words are its category's shown name, the name its list is
+    // headed with: tabs 2..8 show categories 6 (New), 5 (All), then 0..4.
+    const int kCategoryOfTab[7] = {6, 5, 0, 1, 2, 3, 4};
+    for (int i = 0; i < 7; ++i) {
+        const test::ButtonCaption* c = test::CaptionOf(test::LibraryButtonCaptions(), uint32_t(2 + i));
+        ASSERT_NE(c, nullptr);
+        std::string words = c->lines[0];
+        if (c->lines[1] && c->lines[1][0]) words += std::string(" ") + c->lines[1];
+        EXPECT_EQ(words, LibraryCategoryName(kCategoryOfTab[i])) << "tab " << i;
     }
     const test::ButtonCaption* back = test::CaptionOf(test::LibraryButtonCaptions(), 9);
     ASSERT_NE(back, nullptr);

@@ -669,6 +669,7 @@ TEST_F(DemoDataSetTest, TheScoreScreensLabelColumnHoldsEveryLabelItDraws) {
     const int32_t keptKind = GameKind;
     for (const int players : {1, 4}) {
         GameKind = players == 1 ? 1 : 2;
+        CurrentMission = int16_t(players == 1 ? 1 : 0);
         Score = new ScoreScreen;
         for (int p = 0; p < players; ++p) Score->records[p][kRecordInUse] = 1;
         Score->Frame();
@@ -684,10 +685,51 @@ TEST_F(DemoDataSetTest, TheScoreScreensLabelColumnHoldsEveryLabelItDraws) {
                 << "\"" << label.text << "\" with " << players << " columns";
         }
         EXPECT_EQ(shown, 9);
+        // The goals' labels of the set's skirmish (mission 0) and career
+        // mission (1): list 1's own, three each.
+        const int goals = TheScoreScreenServices.goalCount();
+        EXPECT_EQ(goals, 3) << players;
+        for (int g = 0; g < goals; ++g) {
+            const char* label = TheScoreScreenServices.text(14 + g);
+            ASSERT_NE(label, nullptr) << g;
+            EXPECT_STRNE(label, "-") << g;
+            EXPECT_LE(d.layout.x[0] + fonts.TextWidth(label), d.layout.x[1]) << "\"" << label << "\"";
+        }
         DeleteScoreScreen();
         TheScoreDisplay.reset();
     }
     GameKind = keptKind;
+    ReleaseFontsAndStrings(a, b);
+}
+
+// The skirmish of the set gives every slot a fortress: in a network game
+// the last of four players to join finds one in the fourth slot and can
+// check his ready box; against the computer the two computers and the
+// player have theirs too.
+TEST_F(DemoDataSetTest, TheSkirmishGivesEverySlotAFortress) {
+    test::GuiTestDisplay display(640, 480, 16);
+    ArtBlock a, b;
+    ASSERT_NO_FATAL_FAILURE(OpenSetFonts(a, b));
+    FontManager fonts(&a, &b);
+    TheFontManager = &fonts;
+    for (int page = 0; page < kScrubStartPages; ++page) ScrubStringLists[page] = LoadScrubStringLists(page);
+    SetFortClassReader(ReadFortFileClass);
+    LastSetupRecord = new LastSetup();
+    for (const int32_t row : {0, 1, 2, 3}) {
+        SetupScreen s(row);
+        s.valley = 0;
+        ReloadMission(&s);
+        ASSERT_GT(s.missionCount[0], 0u);
+        for (int k = 0; k < kSetupSlotCount; ++k)
+            EXPECT_NE(s.chosen[k].kind, kSetupClassNone) << "slot " << k << " seen from row " << row;
+    }
+    SetupScreen computers(kSetupAgainstComputer);
+    computers.valley = 0;
+    ReloadMission(&computers);
+    for (int k = 0; k < 3; ++k) EXPECT_NE(computers.chosen[k].kind, kSetupClassNone) << "slot " << k;
+    delete LastSetupRecord;
+    LastSetupRecord = nullptr;
+    SetFortClassReader(nullptr);
     ReleaseFontsAndStrings(a, b);
 }
 

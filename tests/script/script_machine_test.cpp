@@ -7,6 +7,7 @@
 #include "game/game_clock.h"
 #include "gameui/game_screen_gui.h"
 #include "gameui/screen_interface.h"
+#include "gameui/text/bitmap_font.h"
 #include "script/script_references.h"
 #include "script/script_neighbours.h"
 #include "script_fixture.h"
@@ -15,6 +16,23 @@ namespace velmora::test {
 namespace {
 
 class ScriptMachineTest : public ScriptFixture {};
+
+// The message font (font 0 without an interface layout) with every glyph
+// and the space 7 pixels wide: 8 pixels a character.
+class MessageFont {
+public:
+    MessageFont() : saved_(GuiFonts[0]) {
+        GuiFonts[0] = BitmapFont{};
+        GuiFonts[0].height = 8;
+        for (int c = 32; c < 128; ++c) GuiFonts[0].glyphs[c].width = 7;
+    }
+    ~MessageFont() { GuiFonts[0] = saved_; }
+    MessageFont(const MessageFont&) = delete;
+    MessageFont& operator=(const MessageFont&) = delete;
+
+private:
+    BitmapFont saved_;
+};
 
 TEST_F(ScriptMachineTest, ConstructionGivesEachKindItsSizesAndDefaults) {
     LoadYieldingScripts();
@@ -147,9 +165,11 @@ TEST_F(ScriptMachineTest, TheInterfaceShowsWrappedMessagesWithASeparatorAndTheOl
     GameScreenGui screen;
     screen.infoPanelMode = 8;
     TheGameScreenGui = &screen;
-    // Four lines shown, 5 characters of the message font each: the text
-    // breaks into 6 lines, more than the four the layout shows.
-    SetMessageLayout({4, 40, 10});
+    // Four lines shown, 5 characters of the message font each: the text,
+    // one word wider than a line, breaks into 6 lines, more than the four
+    // the layout shows.
+    const MessageFont font;
+    SetMessageLayout({4, 41, 10});
     TheGameClock.freezeCount = 1;  // game time stands at 1234
     TheGameClock.frozenTime = 1234;
     RunScriptTick(vm.get());
@@ -165,6 +185,28 @@ TEST_F(ScriptMachineTest, TheInterfaceShowsWrappedMessagesWithASeparatorAndTheOl
     EXPECT_STREQ(vm->messageLines[2], "fghij");
     EXPECT_STREQ(vm->messageLines[1], "klmno");
     EXPECT_STREQ(vm->messageLines[0], "pqrst");
+}
+
+// A message is broken between its words, measured in the message font: a
+// line ends before the word that would overflow it.
+TEST_F(ScriptMachineTest, MessagesBreakBetweenWords) {
+    ScriptAssembler a;
+    a.Emit("print_str", {Str("FLY YOUR FORTRESS AROUND THE VALLEY")}).Emit("yield");
+    auto vm = Mission(a);
+    GameScreenGui screen;
+    TheGameScreenGui = &screen;
+    const MessageFont font;
+    // Eleven characters of 8 pixels reach 88: ten fit a line.
+    SetMessageLayout({8, 88, 10});
+    RunScriptTick(vm.get());
+    // Separator at 1, then the lines last first: 2..5 hold the message's
+    // four lines, the newest (5) its first.
+    EXPECT_EQ(vm->messageIndex, 5);
+    EXPECT_STREQ(vm->messageLines[1], "----------------");
+    EXPECT_STREQ(vm->messageLines[5], "FLY YOUR");
+    EXPECT_STREQ(vm->messageLines[4], "FORTRESS");
+    EXPECT_STREQ(vm->messageLines[3], "AROUND THE");
+    EXPECT_STREQ(vm->messageLines[2], "VALLEY");
 }
 
 }  // namespace

@@ -25,10 +25,10 @@ constexpr PanelHeading kBuilderHeadings[] = {
     {515, 48, "ORE"},
 };
 
-// The tabs carry the categories' shown names on two lines.
+// The tabs carry the categories' shown names on two lines, word for word.
 constexpr ButtonCaption kLibrary[] = {
     {2, {"NEW", "UNITS"}},      {3, {"ALL", "UNITS"}},    {4, {"ATTACK", "UNITS"}}, {5, {"DEFENSE", "UNITS"}},
-    {6, {"ENERGY", "UNITS"}},   {7, {"MOVEMENT", "UNITS"}}, {8, {"VUVEZI", "DUZI"}},  {9, {"RETURN", ""}},
+    {6, {"ENERGY", "UNITS"}},   {7, {"MOVEMENT", "UNITS"}}, {8, {"VUVEZIDUZI", "UNITS"}},  {9, {"RETURN", ""}},
 };
 
 }  // namespace
@@ -68,8 +68,8 @@ std::vector<uint16_t> CaptionedButton(int w, int h, uint16_t face, const ButtonC
     std::vector<uint16_t> p(size_t(w) * size_t(h), face);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            if (x < 2 || y < 2) p[size_t(y * w + x)] = CaptionLighter(face);
-            if (x >= w - 2 || y >= h - 2) p[size_t(y * w + x)] = CaptionDarker(face);
+            if (x < kCaptionBevel || y < kCaptionBevel) p[size_t(y * w + x)] = CaptionLighter(face);
+            if (x >= w - kCaptionBevel || y >= h - kCaptionBevel) p[size_t(y * w + x)] = CaptionDarker(face);
         }
     const bool lightFace = ((face >> 10) & 31) + ((face >> 5) & 31) + (face & 31) > 48;
     if (caption)

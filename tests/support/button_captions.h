@@ -34,10 +34,11 @@ std::span<const ButtonCaption> LibraryButtonCaptions();
 // The caption of a control in a table (null when it has none).
 const ButtonCaption* CaptionOf(std::span<const ButtonCaption> table, uint32_t control);
 
-// The pixel font's scale and the margin a caption keeps from its button's
-// edges on every side.
+// The pixel font's scale, the width of a button's bevel, and the clear
+// margin a caption keeps inside the bevel on every side.
 inline constexpr int kCaptionScale = 1;
-inline constexpr int kCaptionMargin = 2;
+inline constexpr int kCaptionBevel = 2;
+inline constexpr int kCaptionMargin = 1;
 // The line height of a caption line and the gap between two lines.
 inline constexpr int kCaptionLineHeight = 7;
 inline constexpr int kCaptionLineGap = 3;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -313,8 +314,10 @@ inline std::vector<uint8_t> CareerMissionRecord(int mission) {
 // k the mission of running number k (title, briefing, two entries the map
 // does not show, three goals; an empty string would end the list), and,
 // when setupText is given, the description the set-up screen shows after
-// the goals.
-inline std::vector<uint8_t> CareerTextPage(const std::string& setupText = "") {
+// the goals. `goals` words the three goals of every mission.
+inline std::vector<uint8_t> CareerTextPage(const std::string& setupText = "",
+                                           const std::array<std::string, 3>& goals = {"TAKE THE PASS", "DESTROY THE DEPOT",
+                                                                                      "KEEP THE FORTRESS"}) {
     std::vector<std::vector<std::string>> lists;
     lists.push_back({"MISSION GOALS"});
     for (int k = 1; k <= 4; ++k)
@@ -323,8 +326,7 @@ inline std::vector<uint8_t> CareerTextPage(const std::string& setupText = "") {
                          "KEEP YOUR FORTRESS CLEAR OF THE RIDGE GUNS AND WATCH THE RIVER CROSSING. THE DEPOT BEYOND THE FORD "
                          "FEEDS THEIR FORTRESSES: DESTROY IT AND THE PASS IS YOURS. SCOUTS SAY TWO FORTRESSES GUARD THE "
                          "RIDGE AND A THIRD WAITS SOUTH OF THE RIVER. DO NOT LOSE YOUR OWN.",
-                         "RADIO CALL SIGN RED", "RADIO CALL SIGN BLUE", "TAKE THE PASS", "DESTROY THE DEPOT",
-                         "KEEP THE FORTRESS"});
+                         "RADIO CALL SIGN RED", "RADIO CALL SIGN BLUE", goals[0], goals[1], goals[2]});
     if (!setupText.empty())
         for (size_t k = 1; k < lists.size(); ++k) lists[k].push_back(setupText);
     return StringListPage(lists);

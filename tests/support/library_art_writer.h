@@ -19,8 +19,9 @@
 namespace velmora::test {
 
 // The tab of control 2 + i (New, All, Attack, Defense, Energy, Movement,
-// VuveziDuzi).
-inline DisplayRect LibraryTabRect(int i) { return DisplayRect{30 + 55 * i, 250, 84 + 55 * i, 285}; }
+// VuveziDuzi), wide enough for the longest category name's first word
+// ("VUVEZIDUZI") in the set's pixel font with clear room inside the bevel.
+inline DisplayRect LibraryTabRect(int i) { return DisplayRect{10 + 65 * i, 250, 74 + 65 * i, 285}; }
 inline constexpr DisplayRect kLibraryListRect{435, 293, 629, 406};
 inline constexpr DisplayRect kLibraryReturnRect{20, 440, 130, 472};
 // Where the unit pictures stand.

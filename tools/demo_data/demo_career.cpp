@@ -1,7 +1,9 @@
 #include "demo_career.h"
+#include "demo_mission_goals.h"
 #include "demo_mission_time.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/mission_table.h"
 #include "render/palette/world_table.h"
@@ -18,15 +20,23 @@ namespace {
 // facing each other.
 constexpr float kPlayerX = -900.0f, kPlayerZ = 1150.0f, kPlayerHeading = 0.6f;
 constexpr float kRaiderX = 950.0f, kRaiderZ = -700.0f, kRaiderHeading = -2.5f;
-// The mission's time limit in script ticks.
+// The training's time limit in script ticks.
 constexpr int16_t kTimeLimitTicks = 1800;
-// How long "TIME IS UP" stays on the goals page before the mission ends:
-// a mission that ended at once left the player guessing why (it looked as
+// The career mission's time limit, in milliseconds of game time: room to
+// fly to the raider and shoot it down.
+constexpr float kCareerTimeLimitMs = 180000.0f;
+// Ticks before the mission first looks at the fortresses (their units come
+// into service during the first ticks), and between its looks.
+constexpr int16_t kSettlingTicks = 100;
+constexpr int8_t kLookTicks = 10;
+// How long the last word stays on screen before the mission ends: a
+// mission that ended at once left the player guessing why (it looked as
 // if the last click had ended it).
 constexpr int16_t kTimeUpShownTicks = 96;
-// The player's first goal (holding the valley) and the points it is worth.
-constexpr uint16_t kVarFirstGoal = 0x111;
-constexpr int8_t kHeldValleyPoints = 50;
+// The game clock in milliseconds.
+constexpr uint16_t kVarClockMs = 0xe0;
+// Comparisons of the conditions.
+constexpr uint8_t kCompareAtLeast = 2, kCompareAtMost = 3;
 // The position and heading variables of the fortress just created.
 constexpr uint16_t kVarFortX = 0x5d, kVarFortZ = 0x5f, kVarFortHeading = 0x5b;
 // The fortress kinds (low four bits) and players (high four bits).
@@ -93,23 +103,37 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     // The goals, then the two fortresses.
     m.Label("start");
     NoteMissionStart(m);
-    m.Emit("print_str", {Str("GOAL: HOLD THE VALLEY")});
-    m.Emit("print_str", {Str("GOAL: DRIVE THE RAIDER OFF BEFORE TIME RUNS OUT")});
-    m.Emit("print_str", {Str("GOAL: SHOOT THE RAIDER DOWN")});
+    GiveMissionGoals(m);
+    m.Emit("print_str", {Str("THE RAIDER IS IN THE VALLEY")});
+    for (const char* goal : kMissionGoalTexts) m.Emit("print_str", {Str(std::string("GOAL: ") + goal)});
     CreateFort(m, "keeper", kPlayerFort, 3, kPlayerX, kPlayerZ, kPlayerHeading);
     CreateFort(m, "raider", kRaiderFort, 4, kRaiderX, kRaiderZ, kRaiderHeading);
     m.Emit("yield");
-    // The time limit: the valley was held (the first goal), the raider
-    // not driven off; the player is told, then the mission ends and the
-    // score is shown.
+    // Every few ticks: the mission ends when the raider is down (won),
+    // the player's fortress is lost, or the time is up; the player is told
+    // which, the goals are scored and the score is shown.
+    m.Label("first_tick").Emit("wait_i16", {I16(kSettlingTicks)});
     m.Label("tick");
-    m.Emit("wait_i16", {I16(kTimeLimitTicks)});
-    m.Emit("print_str", {Str("TIME IS UP")});
-    m.Emit("set_i8", {Var(kVarFirstGoal), I8(kHeldValleyPoints)});
+    CountFortresses(m, false, "career");
+    m.Emit("if_var_i8", {Op(kCompareAtMost), Var(kOtherFortCount), I8(0)});
+    m.Emit("jump", {Code("raider_down")});
+    m.Emit("if_var_i8", {Op(kCompareAtMost), Var(kOwnFortCount), I8(0)});
+    m.Emit("jump", {Code("fortress_lost")});
+    m.Emit("if_var_f32", {Op(kCompareAtLeast), Var(kVarClockMs), F32(kCareerTimeLimitMs)});
+    m.Emit("jump", {Code("time_up")});
+    m.Emit("wait_i8", {I8(kLookTicks)});
+    m.Emit("jump", {Code("tick")});
+    m.Label("raider_down").Emit("print_str", {Str("THE RAIDER IS DOWN")});
+    m.Emit("jump", {Code("over")});
+    m.Label("fortress_lost").Emit("print_str", {Str("YOUR FORTRESS IS LOST")});
+    m.Emit("jump", {Code("over")});
+    m.Label("time_up").Emit("print_str", {Str("TIME IS UP")});
+    m.Label("over");
     BookMissionTime(m);
+    ScoreMissionGoals(m, "career");
     m.Emit("wait_i16", {I16(kTimeUpShownTicks)});
     m.Emit("end");
-    m.Entry(0, "setup").Entry(1, "start").Entry(2, "tick");
+    m.Entry(0, "setup").Entry(1, "start").Entry(2, "first_tick");
     AddMissionFiles(files, world, number, m.Bytes());
     // The score screen's backgrounds.
     files["rdata/ScoreArt.blk"] = ScoreArtBlock();

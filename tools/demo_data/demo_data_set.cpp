@@ -6,6 +6,7 @@
 #include "demo_game_menu.h"
 #include "demo_skirmish.h"
 #include "demo_sounds.h"
+#include "demo_mission_goals.h"
 #include "demo_string_lists.h"
 #include "demo_videos.h"
 #include "demo_unit_models.h"
@@ -102,7 +103,8 @@ std::vector<uint8_t> DemoScrub() {
     scrub.AddPage(test::StringListPage({{"-"}}));
     // The set-up shows the description after a mission's goals (the
     // skirmish is the first mission of the table).
-    scrub.AddPage(test::CareerTextPage("THREE FORTRESSES MEET IN THE VALLEY. THE LAST ONE FLYING WINS."));
+    scrub.AddPage(test::CareerTextPage("THREE FORTRESSES MEET IN THE VALLEY. THE LAST ONE FLYING WINS.",
+                                       {kMissionGoalTexts[0], kMissionGoalTexts[1], kMissionGoalTexts[2]}));
     scrub.AddPage(test::StringListPage({{"-"}}));
     std::vector<std::string> descriptions;
     for (int kind = 0; kind < 126; ++kind) descriptions.push_back("A unit of kind " + std::to_string(kind) + ".");
@@ -198,7 +200,7 @@ std::vector<uint8_t> DemoGameData() {
 
 // A fortress design: the cells within `radius` of the middle, the outer
 // ring fortified, a command unit (row 8) in the middle.
-std::vector<uint8_t> DemoDesign(const std::string& name, int radius, float techLevel) {
+std::vector<uint8_t> DemoDesign(const std::string& name, int radius, float techLevel, int firstUnit = 0) {
     test::DesignFileDesc d;
     d.name = name;
     d.techLevel = techLevel;
@@ -209,6 +211,13 @@ std::vector<uint8_t> DemoDesign(const std::string& name, int radius, float techL
             d.cells.push_back({x, y, dx * dx + dy * dy > (radius - 1) * (radius - 1), false});
         }
     d.units.push_back({0, 16, 16, 8, "UNIT8"});
+    // A fortress to fight with: four units of the offered rows from
+    // firstUnit on round the command unit.
+    const int places[4][2] = {{14, 16}, {18, 16}, {16, 14}, {16, 18}};
+    for (int i = 0; firstUnit > 0 && i < 4; ++i) {
+        const uint16_t row = uint16_t(firstUnit + i);
+        d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), row, "UNIT" + std::to_string(row)});
+    }
     return test::WriteDesignFile(d);
 }
 
@@ -299,10 +308,12 @@ std::vector<DemoFile> ComposeDemoFiles() {
     AddDemoUnitModels([](int row) { return row % 6; }, files);
     files["gamedata/gamedata.bin"] = DemoGameData();
     // The builder's starting design and two designs the game may pick at
-    // random.
+    // random, each as strong as the skirmish's own fortresses (their size,
+    // a command unit and four more): a player who picks one at random is
+    // not sent out with half a fortress.
     files["forts/Fort/human.for"] = DemoDesign("HUMAN", 4, 1.0f);
-    files["forts/Random/round.for"] = DemoDesign("ROUND", 3, 1.0f);
-    files["forts/Random/wide.for"] = DemoDesign("WIDE", 5, 1.0f);
+    files["forts/Random/storm.for"] = DemoDesign("STORM", 4, 1.0f, 1);
+    files["forts/Random/stone.for"] = DemoDesign("STONE", 4, 1.0f, 13);
     // The banks with their samples, the music streams, the intro videos.
     AddDemoSounds(files);
     AddDemoVideos(files);

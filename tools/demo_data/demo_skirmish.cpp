@@ -1,4 +1,5 @@
 #include "demo_skirmish.h"
+#include "demo_mission_goals.h"
 #include "demo_mission_time.h"
 
 #include <algorithm>
@@ -21,12 +22,13 @@ namespace {
 
 using namespace test;
 
-// The skirmish's fortresses: the player's and the two computers', each
-// found by the set-up in the first valley's folder.
-constexpr const char* kSkirmishForts[3] = {"skirmish_home.for", "skirmish_red.for", "skirmish_blue.for"};
-constexpr const char* kSkirmishFortNames[3] = {"HOME", "RED", "BLUE"};
-// The network game's fortresses, one per slot.
-constexpr const char* kNetworkFortNames[4] = {"HOME", "RED", "BLUE", "GREEN"};
+// The skirmish's fortresses, one for every slot, each found by the set-up
+// in the first valley's folder: against the computer the player's and the
+// two computers' (the fourth slot is closed); in a network game each of
+// the four players'.
+constexpr const char* kSkirmishForts[kSetupSlotCount] = {"skirmish_home.for", "skirmish_red.for", "skirmish_blue.for",
+                                                         "skirmish_green.for"};
+constexpr const char* kSkirmishFortNames[kSetupSlotCount] = {"HOME", "RED", "BLUE", "GREEN"};
 
 // The set-up's copies of the chosen fortresses, one per slot: what the
 // skirmish script creates its fortresses from.
@@ -44,13 +46,10 @@ constexpr uint16_t kVarTurnGain = 0x47, kVarThrustGain = 0x48, kVarThrustHeading
 constexpr uint16_t kVarPeriod = 0x4a;
 constexpr uint16_t kVarWaypointX = 0x54, kVarWaypointZ = 0x56;
 constexpr uint16_t kVarBuildAffordability = 0x64;
-constexpr uint16_t kVarTeam = 0x70;
 constexpr uint16_t kVarTargetOptions = 0x71, kVarSightDistance = 0x72;
 constexpr uint16_t kVarTargetMode = 0x73;
 constexpr uint16_t kVarSelectTarget = 0x75;
 constexpr uint16_t kVarGameTime = 0xe0;
-// The player's statistic "mission won".
-constexpr uint16_t kVarMissionWon = 0x117;
 // The slot of this machine's player.
 constexpr uint16_t kVarLocalSlot = 0x12f;
 // Fortress references: the script's owner, its current fortress, its
@@ -63,16 +62,15 @@ constexpr uint8_t kTargetFort = 2;
 // first target of every unit of the current fortress.
 constexpr uint8_t kCurrentUnit = 0, kSecondUnit = 1, kFirstUnitOfCurrentFort = 25, kUnitAfterCurrentUnit = 26,
                   kEveryUnitsFirstTarget = 23;
-// The first fortress in the game, the one after the current one.
-constexpr uint8_t kFirstFortInGame = 28, kNextFortInGame = 29;
-// The skirmish script's own counters.
-constexpr uint16_t kOwnCount = 0, kOtherCount = 1, kOthersSeen = 2;
+// The skirmish script's own counter beside the fortress counts: whether
+// other players' fortresses have been seen.
+constexpr uint16_t kOthersSeen = 2;
 // The five words of the script message read last.
 constexpr uint16_t kMessageWord = 3;
 // The number of script messages waiting at this machine.
 constexpr uint16_t kVarScriptMessagesWaiting = 0x12b;
 // Comparisons of the conditions.
-constexpr uint8_t kEqual = 0, kDifferent = 1, kAtLeast = 2, kAtMost = 3;
+constexpr uint8_t kDifferent = 1, kAtLeast = 2, kAtMost = 3;
 // Target modes: the nearest enemy in sight.
 constexpr int8_t kNearestEnemy = 6;
 // Steering towards a fortress or a point, keeping the approach band.
@@ -122,6 +120,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     a.Label("setup").Emit("yield");
     a.Label("start");
     NoteMissionStart(a);
+    GiveMissionGoals(a);
     if (network) a.Emit("set_i8", {Var(kOthersSeen), I8(0)});
     for (int slot = 0; slot < (network ? 4 : 3); ++slot) {
         const std::string skip = "not_slot" + std::to_string(slot);
@@ -133,7 +132,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
                                                   : uint8_t(kComputerFort | (slot << 4));
         a.Emit("create_str_packed_name_str",
                {Str(SlotCopy(slot)), U8(kind), Name("start" + std::to_string(slot)),
-                Sel(uint8_t(kListedFort + slot)), Str(network ? kNetworkFortNames[slot] : kSkirmishFortNames[slot])});
+                Sel(uint8_t(kListedFort + slot)), Str(kSkirmishFortNames[slot])});
         if (network) a.Label(skip);
     }
     a.Emit("yield");
@@ -155,56 +154,33 @@ std::vector<uint8_t> SkirmishScript(bool network) {
         a.Emit("jump", {Code("read_message")});
         a.Label("messages_read");
     }
-    a.Emit("if_var_f32", {Op(kAtLeast), Var(kVarGameTime), F32(kSkirmishTimeLimitMs)});
-    a.Emit("jump", {Code("over")});
     // Counts the fortresses still in the game: the player's team, the
     // others. A destroyed fortress has left the list.
-    a.Emit("set_i8", {Var(kOwnCount), I8(0)}).Emit("set_i8", {Var(kOtherCount), I8(0)});
-    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kFirstFortInGame)});
-    a.Label("count");
-    a.Emit("if_fort_null", {Sel(kCurrentFort)});
-    a.Emit("jump", {Code("counted")});
-    if (network) {
-        // This machine's player's team is its slot's.
-        a.Emit("if_var_var", {Op(kEqual), Var(kVarTeam), Var(kVarLocalSlot)});
-        a.Emit("inc", {Var(kOwnCount)});
-        a.Emit("if_var_var", {Op(kDifferent), Var(kVarTeam), Var(kVarLocalSlot)});
-        a.Emit("inc", {Var(kOtherCount)});
-    } else {
-        a.Emit("if_var_i8", {Op(kEqual), Var(kVarTeam), I8(0)});
-        a.Emit("inc", {Var(kOwnCount)});
-        a.Emit("if_var_i8", {Op(kDifferent), Var(kVarTeam), I8(0)});
-        a.Emit("inc", {Var(kOtherCount)});
-    }
-    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kNextFortInGame)});
-    a.Emit("jump", {Code("count")});
-    a.Label("counted");
-    a.Emit("if_var_i8", {Op(kAtMost), Var(kOwnCount), I8(0)});
+    CountFortresses(a, network, "skirmish");
+    a.Emit("if_var_f32", {Op(kAtLeast), Var(kVarGameTime), F32(kSkirmishTimeLimitMs)});
+    a.Emit("jump", {Code("over")});
+    a.Emit("if_var_i8", {Op(kAtMost), Var(kOwnFortCount), I8(0)});
     a.Emit("jump", {Code("over")});
     if (network) {
         // The other players' fortresses reach this machine when their
         // owners have made them, maybe after the settling ticks: the game
         // is won only once some were here and all have gone.
-        a.Emit("if_var_i8", {Op(kAtLeast), Var(kOtherCount), I8(1)});
+        a.Emit("if_var_i8", {Op(kAtLeast), Var(kOtherFortCount), I8(1)});
         a.Emit("set_i8", {Var(kOthersSeen), I8(1)});
         a.Emit("if_var_i8", {Op(kAtMost), Var(kOthersSeen), I8(0)});
         a.Emit("jump", {Code("go_on")});
     }
-    a.Emit("if_var_i8", {Op(kAtMost), Var(kOtherCount), I8(0)});
+    a.Emit("if_var_i8", {Op(kAtMost), Var(kOtherFortCount), I8(0)});
     a.Emit("jump", {Code("over")});
     a.Label("go_on");
     a.Emit("wait_i8", {I8(10)});
     a.Emit("jump", {Code("tick")});
-    // The end: the mission time booked, and the game won when the
-    // player's team is the last one flying.
+    // The end: the mission time booked, the goals scored, and the game
+    // won when the player's team is the last one flying.
     a.Label("over");
     BookMissionTime(a);
-    a.Emit("if_var_i8", {Op(kAtMost), Var(kOwnCount), I8(0)});
-    a.Emit("jump", {Code("done")});
-    a.Emit("if_var_i8", {Op(kAtLeast), Var(kOtherCount), I8(1)});
-    a.Emit("jump", {Code("done")});
-    a.Emit("set_i8", {Var(kVarMissionWon), I8(1)});
-    a.Label("done").Emit("end");
+    ScoreMissionGoals(a, "skirmish");
+    a.Emit("end");
     a.Entry(0, "setup").Entry(1, "start").Entry(2, "first_tick");
     return a.Bytes();
 }
@@ -292,7 +268,7 @@ void AddSkirmish(DemoFileMap& files) {
     skirmish.options[1] = 1.0f;  // skill level: the middle choice
     skirmish.options[2] = 0.0f;  // no regeneration
     skirmish.options[3] = 0.0f;  // won by destruction
-    for (int slot = 0; slot < 3; ++slot) skirmish.forts[slot] = kSkirmishForts[slot];
+    for (int slot = 0; slot < kSetupSlotCount; ++slot) skirmish.forts[slot] = kSkirmishForts[slot];
     for (uint32_t valley = 0; valley < uint32_t(kValleyCount); ++valley) {
         const std::string folder = SetPathOf(ValleyFolder(valley));
         const std::vector<uint8_t> list =
@@ -307,6 +283,7 @@ void AddSkirmish(DemoFileMap& files) {
     files[valley + "/" + kSkirmishForts[0]] = SkirmishDesign(kSkirmishFortNames[0], 4, 0, 1);
     files[valley + "/" + kSkirmishForts[1]] = SkirmishDesign(kSkirmishFortNames[1], 4, 0, 13);
     files[valley + "/" + kSkirmishForts[2]] = SkirmishDesign(kSkirmishFortNames[2], 4, 0, 17);
+    files[valley + "/" + kSkirmishForts[3]] = SkirmishDesign(kSkirmishFortNames[3], 4, 0, 1);
     AddMissionLayers(row, "single0", "psingle0", DemoStartPlaces(), files);
     AddMissionLayers(row, "multi0", "pmulti0", DemoStartPlaces(kSetupSlotCount), files);
     files["aiscript/ai_fort/fortai.bin"] = FortAiScript();

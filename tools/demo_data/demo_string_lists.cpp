@@ -37,10 +37,12 @@ void AddGameStringLists(std::vector<std::vector<std::string>>& lists) {
     };
     // The score screen's label column is as wide as the widest of entries
     // 2..15: they are the labels it draws, so that none is cut off by the
-    // first player's column.
+    // first player's column. Entries 14..16 name the goals every mission
+    // of the set has (destroy every enemy fortress, keep your own, both in
+    // time), in the table's own words.
     fill(kScoreTexts, {"VICTORY", "DEFEAT", "MissionTime", "Team", "Resources Gathered", "Rock", "Ore", "Crystal",
                        "Units Lost", "Forts Lost", "Enemy Units Killed", "Enemy Forts Killed", "-", "-",
-                       "GOAL ONE", "GOAL TWO", "GOAL THREE", "GOAL FOUR", "DONE", "NOT DONE"});
+                       "Enemy Forts Down", "Fortress Kept", "Won In Time", "-", "DONE", "NOT DONE"});
     fill(kTeamNames, {"TEAM A", "TEAM B", "TEAM C", "TEAM D"});
     std::vector<std::string> valleys;
     for (uint32_t v = 0; v < uint32_t(kValleyCount); ++v) valleys.push_back(ValleyName(v));
@@ -57,7 +59,11 @@ void AddGameStringLists(std::vector<std::vector<std::string>>& lists) {
     // The file dialog's overwrite question: its first line, then what
     // follows the typed name on the second (hence the leading space).
     fill(kOverwriteTexts, {"A FILE OF THAT NAME IS ALREADY THERE.", " WILL BE REPLACED. SAVE ANYWAY?"});
-    fill(kSetupTexts, {"OPEN", "NO FORTRESS", "COMPUTER", "CLOSED", "WAITING", "YOU", "FRIEND", "ENEMY"});
+    // A slot left without a fortress reads "Fort: CLICK TO CHOOSE": its
+    // fortress line is the control that opens the choice (the mission's,
+    // a custom one or a random one), and its ready box stays refused
+    // until one is chosen.
+    fill(kSetupTexts, {"OPEN", "CLICK TO CHOOSE", "COMPUTER", "CLOSED", "WAITING", "YOU", "FRIEND", "ENEMY"});
 }
 
 }  // namespace velmora::demo

@@ -82,13 +82,9 @@ void DrawScoreStatic(const ScoreScreen& score, const ScoreDisplay& d, FontManage
         if (label.columns == 0 || (label.columns == 1) == (d.columnCount == 1))
             Text(fonts, target, label.text, x + label.indent, RowY(d, label.row));
     const int goals = std::clamp(services.goalCount(), 0, 3);
-    // A goal's own wording may be long: it is cut where the first player's
-    // column starts.
-    const int32_t room = std::max(0, d.layout.x[1] - x - 4);
-    for (int g = 0; g < goals; ++g) {
-        const char* label = services.goalLabel ? services.goalLabel(g) : services.text(kGoalLabelEntry + g);
-        if (label) fonts.DrawText(label, target, x, RowY(d, kGoalRow + g), kTextFitWidth, room);
-    }
+    // The goals' labels are the list's own: the label column is as wide
+    // as its widest label.
+    for (int g = 0; g < goals; ++g) Text(fonts, target, services.text(kGoalLabelEntry + g), x, RowY(d, kGoalRow + g));
 }
 
 void DrawScoreNumbers(const ScoreScreen& score, const ScoreDisplay& d, FontManager& fonts, Surface* target) {

@@ -19,30 +19,15 @@ namespace velmora {
 
 namespace {
 constexpr int kScoreTextList = 1;
-constexpr int kGoalTextEntry = 14;
-// The page of the missions' own texts: in a mission's list, entries 4, 5
-// and 6 word its goals.
-constexpr int kMissionTextPage = 2;
-constexpr int kFirstGoalText = 4;
 
 const char* ListText(int entry) { return ScrubString(ScrubStringLists[0], kScoreTextList, entry); }
 // The goals of the mission being played, from its row of the mission
-// table; a mission outside the table has none. A game from the set-up
-// screen or a network game is a skirmish: its script sets no goals, so it
-// has none whatever row its world's mission has.
+// table, in every kind of game (the set-up's briefing and the mission map
+// read the same count); a mission outside the table has none.
 int MissionGoals() {
-    if (GameKind == 2 || GameKind == 3) return 0;
     MissionTableRow row;
     if (!GetMissionTableRow(uint16_t(CurrentMission), &row)) return 0;
     return std::clamp(row.lastValue, 0, 3);
-}
-const char* GoalLabel(int goal) {
-    MissionTableRow row;
-    if (GetMissionTableRow(uint16_t(CurrentMission), &row)) {
-        const char* own = ScrubString(ScrubStringLists[kMissionTextPage], row.runningNumber, kFirstGoalText + goal);
-        if (own && *own) return own;
-    }
-    return ListText(kGoalTextEntry + goal);
 }
 void Sound(int key) { GameSound().PlaySoundKey(key); }
 // A left or right click in the last mouse snapshot, or a key entered into
@@ -76,7 +61,6 @@ ScoreScreenServices DefaultScoreScreenServices() {
     ScoreScreenServices s;
     s.text = ListText;
     s.goalCount = MissionGoals;
-    s.goalLabel = GoalLabel;
     s.playSound = Sound;
     s.clicked = ClickOrKey;
     s.hostGone = HostRowFree;
@@ -96,7 +80,6 @@ const LinkTableRegistration kScoreScreenServicesLinkTable("ScoreScreenServices",
     const ScoreScreenServices initial = DefaultScoreScreenServices();
     return LinkSlotList{VELMORA_LINK_SLOT(TheScoreScreenServices, initial, text),
                         VELMORA_LINK_SLOT(TheScoreScreenServices, initial, goalCount),
-                        VELMORA_LINK_SLOT(TheScoreScreenServices, initial, goalLabel),
                         VELMORA_LINK_SLOT(TheScoreScreenServices, initial, playSound),
                         VELMORA_LINK_SLOT(TheScoreScreenServices, initial, clicked),
                         VELMORA_LINK_SLOT(TheScoreScreenServices, initial, hostGone),

@@ -13,11 +13,8 @@ namespace velmora {
 struct ScoreScreenServices {
     // Entry of string list 1 (null when missing).
     const char* (*text)(int entry) = nullptr;
-    // Goals of the current mission, 0..3.
+    // Goals of the current mission, 0..3, whatever kind of game it was.
     int (*goalCount)() = nullptr;
-    // The label of goal 0..2: the mission's own wording of it (as its map
-    // shows it), else the list's general label.
-    const char* (*goalLabel)(int goal) = nullptr;
     void (*playSound)(int key) = nullptr;
     // A left or right click, or a key entered, since the last frame.
     bool (*clicked)() = nullptr;

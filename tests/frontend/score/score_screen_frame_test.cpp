@@ -8,6 +8,7 @@
 // goals, and one career column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -394,40 +395,67 @@ TEST_F(ScoreScreenFrameTest, TheProgramCountsTheGoalsOfTheMissionBeingPlayed) {
     SetRunLogPath("");
 }
 
-// A skirmish (a game from the set-up screen, or a network game) has no
-// goals: no goal lines, whatever goals its mission's row counts.
-TEST_F(ScoreScreenFrameTest, ASkirmishHasNoGoals) {
+// Every kind of game counts the goals of its mission's row: a game from
+// the set-up screen and a network game as much as a career or training
+// (the set-up's briefing and the mission map read the same count). The
+// program's own count runs through the opening: the log names the goals
+// and their marks.
+TEST_F(ScoreScreenFrameTest, EveryKindOfGameCountsTheGoalsOfItsMission) {
     const ScoreScreenServices program = DefaultScoreScreenServices();
     CurrentMission = 0;  // the row the set-up's first skirmish plays: three goals
-    for (int kind : {2, 3}) {
-        GameKind = kind;
-        EXPECT_EQ(program.goalCount(), 0) << kind;
-    }
-    for (int kind : {0, 1}) {
+    for (int kind : {0, 1, 2, 3}) {
         GameKind = kind;
         EXPECT_EQ(program.goalCount(), 3) << kind;
     }
+    TheScoreScreenServices.goalCount = program.goalCount;
+    const std::string log = dir_.File("run.log");
+    SetRunLogPath(log);
+    for (int kind : {2, 3}) {
+        if (!Score) Score = new ScoreScreen;
+        FourPlayers();
+        GameKind = kind;
+        CurrentMission = 2;  // two goals
+        Score->Frame();      // opening
+        ASSERT_NE(TheScoreDisplay, nullptr);
+        const std::vector<std::string> lines = ScoreLines(log);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("\tgoals=2\tgoal_marks="), std::string::npos) << kind << ": " << lines.back();
+        TheScoreDisplay.reset();
+        DeleteScoreScreen();
+    }
+    SetRunLogPath("");
 }
 
-// The goals are named as the mission names them on its map (its own list
-// of the missions' texts, entries 4 on); a mission without its own wording
-// of a goal falls back to the general label of list 1.
-TEST_F(ScoreScreenFrameTest, TheGoalsAreNamedAsTheMissionsOwnTexts) {
-    // Mission 2 reads list 3 of the missions' texts.
+// The goals are labelled with string list 1's goal labels (entries 14, 15
+// and 16, as many as the mission has goals), whatever the mission's own
+// texts call them on its map.
+std::vector<int> g_asked;
+TEST_F(ScoreScreenFrameTest, TheGoalsAreLabelledFromTheScoreList) {
+    // Mission 2 reads list 3 of the missions' texts, which words its goals.
     std::vector<std::vector<std::string>> missions(4, std::vector<std::string>{"-"});
-    missions[3] = {"THE PASS", "BRIEFING", "-", "-", "TAKE THE PASS"};
+    missions[3] = {"THE PASS", "BRIEFING", "-", "-", "TAKE THE PASS", "DESTROY THE DEPOT"};
     test::ScrubWriter w;
     w.AddPage(test::StringListPage(missions));
     const std::vector<uint8_t> file = w.Bytes();
     ScrubStringLists[2] = ParseScrubStringPage(file.data(), file.size(), 0);
     ASSERT_NE(ScrubStringLists[2], nullptr);
-    const ScoreScreenServices program = DefaultScoreScreenServices();
-    CurrentMission = 2;
-    EXPECT_STREQ(program.goalLabel(0), "TAKE THE PASS");
-    ASSERT_NE(program.goalLabel(1), nullptr);
-    EXPECT_STREQ(program.goalLabel(1), program.text(15)) << "no wording of its own";
-    CurrentMission = kNoMission;
-    EXPECT_STREQ(program.goalLabel(0), program.text(14));
+    g_asked.clear();
+    TheScoreScreenServices.goalCount = DefaultScoreScreenServices().goalCount;
+    TheScoreScreenServices.text = [](int entry) {
+        g_asked.push_back(entry);
+        return DefaultScoreScreenServices().text(entry);
+    };
+    FourPlayers();
+    GameKind = 2;
+    CurrentMission = 2;  // two goals
+    Score->Frame();      // opening: the label column's width reads entries 2..15
+    g_asked.clear();
+    for (int f = 0; f < 3; ++f) Score->Frame();  // the table's labels, the goals' among them
+    std::vector<int> goalEntries;
+    for (int e : g_asked)
+        if (e >= 14 && e <= 17 && std::find(goalEntries.begin(), goalEntries.end(), e) == goalEntries.end())
+            goalEntries.push_back(e);
+    EXPECT_EQ(goalEntries, (std::vector<int>{14, 15}));
     FreeScrubStringLists(ScrubStringLists[2]);
     ScrubStringLists[2] = nullptr;
 }

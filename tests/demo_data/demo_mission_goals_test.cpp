@@ -1,0 +1,218 @@
+// The goals page of the set's career mission, end to end: the mission's own
+// script, read by the script loader from the set's files, runs its start
+// entry on the mission machine; the game's interface, on a headless
+// 640 x 480 x 16 display, then shows the goals page, which lists the goals
+// the script gave (their count on the player's team, their words).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo_career.h"
+#include "demo_data_set.h"
+#include "fort/fort.h"
+#include "fort/fort_lists.h"
+#include "frontend/front_end_state.h"
+#include "frontend/score_screen.h"
+#include "game/app_state.h"
+#include "game/game_clock.h"
+#include "frontend/score_sides.h"
+#include "game/mission_table.h"
+#include "gameui/art/gui_art.h"
+#include "gameui/draw2d/draw_locks.h"
+#include "gameui/gui_display.h"
+#include "gameui/hud/hud_panels.h"
+#include "gameui/hud/hud_state.h"
+#include "gameui/text/bitmap_font.h"
+#include "gameui/viewport/viewport_3d.h"
+#include "host/display/surface.h"
+#include "render/palette/world_table.h"
+#include "script/script_image.h"
+#include "script/script_vm.h"
+#include "support/fort/fort_game_fixture.h"
+
+namespace velmora {
+namespace {
+
+// The set's file of a mission's script (the world's script folder as the
+// set writes it, then "mission<script number>.bin").
+std::vector<uint8_t> GoalsTestMissionScript(int mission) {
+    const MissionTableRow& row = MissionTable[mission];
+    std::string folder = WorldTable[row.world].aiScriptFolder;
+    if (folder.rfind(".\\", 0) == 0) folder.erase(0, 2);
+    for (char& c : folder)
+        if (c == '\\') c = '/';
+    const std::string path = folder + "/mission" + std::to_string(row.scriptNumber) + ".bin";
+    for (const demo::DemoFile& f : demo::ComposeDemoFiles())
+        if (f.path == path) return f.bytes;
+    ADD_FAILURE() << "the set has no " << path;
+    return {};
+}
+
+class DemoMissionGoalsPage : public test::GuiDisplayTest {
+protected:
+    void SetUp() override {
+        GuiDisplayTest::SetUp();
+        test::ResetHudWorld();
+        CurrentPlayerView = PlayerViews;
+        SelectGuiLayout(640);
+        ASSERT_TRUE(WriteSheets());
+        ASSERT_TRUE(CreateDisplay(640, 480, 16));
+        ASSERT_EQ(LoadGuiArt(), 1);
+        InitGuiSprites();
+        InitGuiFonts();
+        fort_ = game_.BringIntoPlay({"o o o", " o o "}, 14, 14);
+        ASSERT_NE(fort_, nullptr);
+        CurrentPlayerView->followed = fort_;
+        gui_ = std::make_unique<GameScreenGui>();
+        TheGameScreenGui = gui_.get();
+        ResizeViewport3D(0, 0);
+    }
+    void TearDown() override {
+        GameOver = 0;
+        MissionMachine = nullptr;
+        vm_.reset();
+        MissionScriptImage.reset();
+        CurrentPlayerView->followed = nullptr;
+        gui_.reset();
+        for (BitmapFont& font : GuiFonts) font = BitmapFont{};
+        test::ResetHudWorld();
+        GuiDisplayTest::TearDown();
+    }
+
+    // The mission's script loaded as the game loads it; the mission
+    // machine made on it.
+    void LoadMission(int mission) {
+        const std::vector<uint8_t> bytes = GoalsTestMissionScript(mission);
+        ASSERT_FALSE(bytes.empty());
+        data_.Write("mission.bin", std::string(bytes.begin(), bytes.end()));
+        GameFile* file = GameFileSystem()->OpenFile("mission.bin", "rb", __FILE__, __LINE__);
+        ASSERT_NE(file, nullptr);
+        auto image = std::make_shared<ScriptImage>();
+        float version = 0.0f;
+        const ScriptReadError read = ReadScriptImage(file, *image, &version);
+        GameFileSystem()->CloseFile(&file);
+        ASSERT_EQ(read, ScriptReadError::None);
+        MissionScriptImage = image;
+        vm_ = std::make_unique<ScriptVM>();
+        MissionMachine = vm_.get();
+    }
+    void Frame() {
+        gui_->CheckViewSize();
+        UpdateGameScreenGui();
+        DrawGameScreenGuiLocked();
+        gui_->FlushDirtyRects();
+        DrawScreenTopLayer();
+        gui_->EndFrame();
+        D3DAppShowBackBuffer(0);
+        ++TheGameClock.frameCount;
+        clock_.Advance(16);  // a frame's time: a page asked for "now" shows on the next frame
+    }
+    // The goals panel as drawn now, page `page` shown.
+    std::vector<uint16_t> PanelShowing(int32_t page) {
+        gui_->RequestGoalsPage(page, TheGameClock.Now());
+        for (int i = 0; i < 2; ++i) Frame();
+        EXPECT_EQ(gui_->goalsPageShown, page);
+        const GuiSprite& s = CurrentGuiSprites.main[kSpriteGoals];
+        std::vector<uint16_t> out;
+        SurfaceView v;
+        if (Failed(info_->guiSurface->LockView(&v))) return out;
+        for (int32_t y = s.y - s.hotY; y < s.y - s.hotY + s.height; ++y)
+            for (int32_t x = s.x - s.hotX; x < s.x - s.hotX + s.width; ++x) out.push_back(v.Row16(y)[x]);
+        info_->guiSurface->Unlock();
+        return out;
+    }
+    // The bands of rows in which two drawings of the panel differ: one per
+    // line of text the second has over the first.
+    static int DifferingBands(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+        const GuiSprite& s = CurrentGuiSprites.main[kSpriteGoals];
+        if (a.size() != b.size() || a.size() != size_t(s.width) * size_t(s.height)) return -1;
+        int bands = 0;
+        bool inBand = false;
+        for (int32_t y = 0; y < s.height; ++y) {
+            bool differs = false;
+            for (int32_t x = 0; x < s.width; ++x) differs |= a[size_t(y) * s.width + x] != b[size_t(y) * s.width + x];
+            if (differs && !inBand) ++bands;
+            inBand = differs;
+        }
+        return bands;
+    }
+
+    test::FortGameFixture game_;
+    Fort* fort_ = nullptr;
+    std::unique_ptr<ScriptVM> vm_;
+    std::unique_ptr<GameScreenGui> gui_;
+};
+
+// The career mission's start gives the player's team its three goals, and
+// the goals page shows them: "OBJECTIVES" and a line or more for each of
+// the three, where before the script ran the page was bare.
+TEST_F(DemoMissionGoalsPage, TheCareerMissionsStartFillsTheGoalsPage) {
+    LoadMission(demo::kDemoCareerMission);
+    ASSERT_NE(MissionMachine, nullptr);
+    for (int i = 0; i < 3; ++i) Frame();
+    const std::vector<uint16_t> bare = PanelShowing(kGoalsPageGoals);
+    const int side = Score->PlayerTeam(Score->localPlayer);
+    EXPECT_EQ(ScoreSideGoalsOf(Score, side).goalCount, 0);
+
+    // The game's start: entry 1 of the mission's script.
+    MissionMachine->Restart(1);
+    RunScriptTick(MissionMachine);
+    EXPECT_EQ(ScoreSideGoalsOf(Score, side).goalCount, 3);
+    for (int g = 0; g < 3; ++g) {
+        const std::string words = MissionMachine->objectiveTexts[g];
+        EXPECT_NE(words, "Objective " + std::to_string(g + 1)) << "goal " << g << " has no words of its own";
+        EXPECT_FALSE(words.empty()) << g;
+    }
+
+    PanelShowing(kGoalsPageNavigation);
+    const std::vector<uint16_t> filled = PanelShowing(kGoalsPageGoals);
+    EXPECT_GE(DifferingBands(bare, filled), 4) << "the heading and the three goals";
+}
+
+// The career mission can be won: once the raider (every fortress of
+// another team the script put in the valley) is out of the game while the
+// player's flies, the mission's ticks end it, the three goals scored done
+// and the mission won; until then it runs on.
+TEST_F(DemoMissionGoalsPage, TheCareerMissionIsWonWhenTheRaiderIsDown) {
+    LoadMission(demo::kDemoCareerMission);
+    ASSERT_NE(MissionMachine, nullptr);
+    fort_->team = 0;
+    auto fortsOf = [](bool playersTeam) {
+        std::vector<Fort*> out;
+        for (Fort* f = TheFortList.first; f; f = f->next)
+            if ((f->team == 0) == playersTeam) out.push_back(f);
+        return out;
+    };
+    ASSERT_TRUE(fortsOf(false).empty());
+    MissionMachine->Restart(1);
+    RunScriptTick(MissionMachine);
+    // The script's start put the player's fortress and the raider in play.
+    EXPECT_EQ(fortsOf(true).size(), 2u) << "the test's own and the script's keeper";
+    ASSERT_EQ(fortsOf(false).size(), 1u) << "the script's raider";
+    MissionMachine->Restart(2);
+    GameOver = 0;
+    const int player = Score->localPlayer;
+    auto runTicks = [&](int ticks) {
+        for (int t = 0; t < ticks && !GameOver; ++t) {
+            ++TheGameClock.tickCounter;
+            RunScriptTick(MissionMachine);
+        }
+    };
+    runTicks(400);
+    EXPECT_EQ(GameOver, 0) << "both fortresses fly: the mission goes on";
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, player, 16), 0);
+
+    for (Fort* raider : fortsOf(false)) UnlinkFort(raider);  // shot down: out of the game
+    runTicks(400);
+    EXPECT_EQ(GameOver, 1);
+    for (int g = 0; g < 3; ++g) EXPECT_NE(ScoreScreen::PlayerStat(Score, player, 13 + g), 0) << "goal " << g;
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, player, 16), 1) << "the mission won";
+    bool told = false;
+    for (const auto& line : MissionMachine->messageLines) told |= std::string(line) == "THE RAIDER IS DOWN";
+    EXPECT_TRUE(told);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,83 @@
+#include "demo_mission_goals.h"
+
+#include <string>
+
+#include "support/script_writer.h"
+
+namespace velmora::demo {
+
+namespace {
+
+using namespace test;
+
+// (Named apart from the other demo files' own: they are compiled as one.)
+
+// The player's goal fields (each also copied to his team's), the goal
+// count of his team, the player's "mission won" statistic.
+constexpr uint16_t kGoalsVarGoal[3] = {0x111, 0x112, 0x113};
+constexpr uint16_t kGoalsVarTeamGoalCount = 0x125;
+constexpr uint16_t kGoalsVarMissionWon = 0x117;
+// The team of the fortress being looked at; this machine's player's slot.
+constexpr uint16_t kGoalsVarTeam = 0x70;
+constexpr uint16_t kGoalsVarLocalSlot = 0x12f;
+// The text references of the three goals' words.
+constexpr uint8_t kGoalsGoalTextRef = 28;
+// Fortress references: the current one; the first in the game, the one
+// after the current one.
+constexpr uint8_t kGoalsCurrentFort = 1, kGoalsFirstFortInGame = 28, kGoalsNextFortInGame = 29;
+constexpr uint8_t kGoalsEqual = 0, kGoalsDifferent = 1, kGoalsAtLeast = 2, kGoalsAtMost = 3;
+// What each goal is worth in the score.
+constexpr int8_t kGoalsGoalPoints[3] = {100, 50, 50};
+
+}  // namespace
+
+void GiveMissionGoals(ScriptAssembler& a) {
+    a.Emit("set_i8", {Var(kGoalsVarTeamGoalCount), I8(3)});
+    for (uint8_t g = 0; g < 3; ++g) a.Emit("text_str", {U8(uint8_t(kGoalsGoalTextRef + g)), Str(kMissionGoalTexts[g])});
+    a.Emit("set_i8", {Var(kGoalsVarGoal[1]), I8(kGoalsGoalPoints[1])});
+}
+
+void CountFortresses(ScriptAssembler& a, bool network, const char* label) {
+    const std::string loop = std::string(label) + "_count", done = std::string(label) + "_counted";
+    a.Emit("set_i8", {Var(kOwnFortCount), I8(0)}).Emit("set_i8", {Var(kOtherFortCount), I8(0)});
+    a.Emit("copy_fort", {Sel(kGoalsCurrentFort), Sel(kGoalsFirstFortInGame)});
+    a.Label(loop);
+    a.Emit("if_fort_null", {Sel(kGoalsCurrentFort)});
+    a.Emit("jump", {Code(done)});
+    if (network) {
+        a.Emit("if_var_var", {Op(kGoalsEqual), Var(kGoalsVarTeam), Var(kGoalsVarLocalSlot)});
+        a.Emit("inc", {Var(kOwnFortCount)});
+        a.Emit("if_var_var", {Op(kGoalsDifferent), Var(kGoalsVarTeam), Var(kGoalsVarLocalSlot)});
+        a.Emit("inc", {Var(kOtherFortCount)});
+    } else {
+        a.Emit("if_var_i8", {Op(kGoalsEqual), Var(kGoalsVarTeam), I8(0)});
+        a.Emit("inc", {Var(kOwnFortCount)});
+        a.Emit("if_var_i8", {Op(kGoalsDifferent), Var(kGoalsVarTeam), I8(0)});
+        a.Emit("inc", {Var(kOtherFortCount)});
+    }
+    a.Emit("copy_fort", {Sel(kGoalsCurrentFort), Sel(kGoalsNextFortInGame)});
+    a.Emit("jump", {Code(loop)});
+    a.Label(done);
+}
+
+void ScoreMissionGoals(ScriptAssembler& a, const char* label) {
+    const std::string kept = std::string(label) + "_kept", lost = std::string(label) + "_not_won";
+    // The fortress kept, or not.
+    a.Emit("if_var_i8", {Op(kGoalsAtLeast), Var(kOwnFortCount), I8(1)});
+    a.Emit("jump", {Code(kept)});
+    a.Emit("set_i8", {Var(kGoalsVarGoal[1]), I8(0)});
+    a.Label(kept);
+    // Every enemy fortress down.
+    a.Emit("if_var_i8", {Op(kGoalsAtLeast), Var(kOtherFortCount), I8(1)});
+    a.Emit("jump", {Code(lost)});
+    a.Emit("set_i8", {Var(kGoalsVarGoal[0]), I8(kGoalsGoalPoints[0])});
+    // Won: the enemies down while the player's fortress flies, and the
+    // game still running.
+    a.Emit("if_var_i8", {Op(kGoalsAtMost), Var(kOwnFortCount), I8(0)});
+    a.Emit("jump", {Code(lost)});
+    a.Emit("set_i8", {Var(kGoalsVarGoal[2]), I8(kGoalsGoalPoints[2])});
+    a.Emit("set_i8", {Var(kGoalsVarMissionWon), I8(1)});
+    a.Label(lost);
+}
+
+}  // namespace velmora::demo

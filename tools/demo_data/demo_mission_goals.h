@@ -1,0 +1,36 @@
+// The goals of the demo set's missions, as their scripts keep them: the
+// three goals every mission of the set has (their words on the goals page,
+// the goal count on the player's team), the fortresses still flying on each
+// side, and the goals scored by what happened when the mission ends.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora::test {
+class ScriptAssembler;
+}
+
+namespace velmora::demo {
+
+// The goals' words, as the mission map, the set-up's briefing and the
+// goals page show them, in the order of the goal fields.
+inline constexpr const char* kMissionGoalTexts[3] = {"DESTROY EVERY ENEMY FORTRESS", "KEEP YOUR FORTRESS",
+                                                     "WIN BEFORE TIME RUNS OUT"};
+
+// Two of the mission script's own variables: the fortresses of the
+// player's team and the others' still in the game.
+inline constexpr uint16_t kOwnFortCount = 0, kOtherFortCount = 1;
+
+// At the game's start: the player's team has the three goals, worded for
+// the goals page; the fortress is kept so far.
+void GiveMissionGoals(test::ScriptAssembler& a);
+// Counts the fortresses still in the game into kOwnFortCount and
+// kOtherFortCount; the player's team is team 0, or in a network game
+// (`network`) this machine's slot. `label` names the loop's labels.
+void CountFortresses(test::ScriptAssembler& a, bool network, const char* label);
+// At the end: the goals scored from the counts (every enemy fortress
+// down; the player's own still flying; both before the time ran out,
+// that is: the game won), and the mission won with them.
+void ScoreMissionGoals(test::ScriptAssembler& a, const char* label);
+
+}  // namespace velmora::demo
