@@ -420,7 +420,7 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // beside a pyramid's foot), and the sky band reaches down to where the
     // ground ends at the far plane. On the 8-bit device the only black in
     // the view is the fortresses' stippled shadows.
-    const uint64_t golden = device.hardware ? 4427095749247620011ull : 6493201772485113718ull;
+    const uint64_t golden = device.hardware ? 17236091931827611061ull : 9672782420704678192ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
     EXPECT_EQ(first.treeRows, "1 0 2 0 3 0 6 ")

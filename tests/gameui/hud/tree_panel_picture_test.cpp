@@ -5,7 +5,7 @@
 // drawn at its layout place by the interface's own sprite drawing. The hash of the panel's part of the back
 // buffer is fixed per depth; a PNG of the whole buffer is written on a
 // mismatch so the picture can be looked at. The first view's scroll arrows
-// stand at its right edge, at its top and at the screen's bottom.
+// stand at its right edge, at its top and at its bottom above the radar.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,7 +131,7 @@ TEST_P(TreePanelPicture, TheTreeAndItsControls) {
     DestroyMenuTreeRoots();
     TheFortList = savedList;
 
-    const uint64_t expected = bits == 16 ? 0xcba70a02c8801e26ull : 0x5720b310edfb5243ull;
+    const uint64_t expected = bits == 16 ? 0x80278da8991dfc13ull : 0x959b9af836d69c8cull;
     test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_tree_panel_" + std::to_string(bits), kPanelLeft,
                                kPanelTop, kPanelRight, kPanelBottom);
 }
