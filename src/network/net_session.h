@@ -66,11 +66,13 @@ public:
     static constexpr uint32_t kBusyPauseMs = 20;
     static constexpr uint32_t kRateWindowMs = 20;
     // A row that acknowledged nothing for this long while it had reliable
-    // messages outstanding is silent (a machine killed, a link cut): only
+    // messages outstanding is silent (a machine killed, a link cut; on a
+    // modem's paced link acknowledgements may well take a second or two,
+    // and such a row must keep getting its resends): only
     // its oldest message is sent again, as a probe, until it answers; its
     // other messages wait, so that a silent machine's growing backlog does
     // not take the link and the budget from the players still there.
-    static constexpr uint32_t kSilentRowMs = 1000;
+    static constexpr uint32_t kSilentRowMs = 5000;
     static constexpr int32_t kRowCount = PlayerTable::kRowCount;
     static constexpr int32_t kBundleCount = 1 + kRowCount;
 

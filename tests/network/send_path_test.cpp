@@ -308,9 +308,9 @@ TEST(SendPathTest, ASilentRowGetsOnlyItsOldestMessageAgainUntilItAnswers) {
             if (!s.data.empty() && (s.data[0] & 0x7F) == (TestWireType() & 0x7F)) ++n;
         return n;
     };
-    // Alice answers nothing either at first; after three seconds of Bob's
-    // silence she acknowledges everything.
-    for (int step = 0; step < 12; ++step) {
+    // Alice answers nothing either at first; once Bob has been silent for
+    // longer than a silent row's time she acknowledges everything.
+    for (int step = 0; step < int(NetSession::kSilentRowMs / 250) + 4; ++step) {
         host.clock.Advance(250);
         NetPump(host.get());
     }
