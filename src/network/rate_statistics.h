@@ -1,7 +1,6 @@
-// The measured send rate: the bytes put on the link during the last
-// second (those handed to the service and the headers it adds there),
-// kept in short windows, which the pacing compares with the link's budget
-// before every datagram.
+// The measured send rate: the bytes handed to the service during the last
+// second, kept in short windows, which the pacing compares with the link's
+// budget before every datagram.
 //
 // The figure covers at least the last second (a window that ended within it
 // counts whole) and takes each datagram in at once, so a sender that stops
@@ -33,13 +32,10 @@ struct RateStatistics {
     uint64_t totalBytes = 0;
 
     void Start(uint32_t now);
-    // A datagram of `bytes` handed to the service, which carries `headers`
-    // more on the link: the rate (the pacing's figure) counts both, the
-    // totals the payload alone.
-    void Count(uint32_t bytes, uint32_t headers = 0) {
+    void Count(uint32_t bytes) {
         ++windowMessages;
-        windowBytes += bytes + headers;
-        bytesPerSecond += bytes + headers;
+        windowBytes += bytes;
+        bytesPerSecond += bytes;
         ++totalMessages;
         totalBytes += bytes;
     }
