@@ -408,8 +408,9 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // the brown mountains, ore and depot in their own colours, the keep in
     // its grey texture with its units, the gate; the radar with the
     // fortresses and the ground markers; the goals panel on the message;
-    // SELF DESTRUCT on the tree panel's one information-button grid; the
-    // tree view's scroll arrows at its top and at the screen's bottom; the
+    // SELF DESTRUCT on the tree panel's one information-button grid, its
+    // words in three lines inside the button's bevel ("SELF", "DEST-",
+    // "RUCT"); the tree view's scroll arrows at its top and at the screen's bottom; the
     // followed fortress's rows on the information panel ("UNITS-"); the
     // build-mode button as wide as the other word buttons, its hex icon
     // centred.
@@ -420,7 +421,7 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // beside a pyramid's foot), and the sky band reaches down to where the
     // ground ends at the far plane. On the 8-bit device the only black in
     // the view is the fortresses' stippled shadows.
-    const uint64_t golden = device.hardware ? 17236091931827611061ull : 9672782420704678192ull;
+    const uint64_t golden = device.hardware ? 15946771669175067541ull : 12026849258962614480ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
     EXPECT_EQ(first.treeRows, "1 0 2 0 3 0 6 ")

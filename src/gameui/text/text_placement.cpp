@@ -57,15 +57,18 @@ void DrawCentredTextAt(int font, uint8_t colour, int32_t x, int32_t y, const cha
     Draw(font, colour, x - (GetTextWidth(font, text) >> 1), y, text, clip);
 }
 
-void DrawCentredTextInWidth(int font, uint8_t colour, int32_t x, int32_t y, int32_t width, const char* text,
-                            const ClipRect& clip) {
+void DrawTextInBox(int font, uint8_t colour, int32_t left, int32_t y, int32_t width, const char* text,
+                   const ClipRect& clip) {
     if (!text) return;
     // Drawn width: the advances less the gap after the last glyph.
     auto drawn = [font](const std::string& s) { return std::max(GetTextWidth(font, s.c_str()) - 1, 0); };
-    // Centred by the drawn width, so that a text exactly as wide as the room
-    // starts on its first column.
+    // Each line is centred as any centred text is (less half its measured
+    // width, which counts the gap after the last glyph) on the box's middle
+    // column rounded up: a line no wider than the box then starts on or
+    // after the box's first column and ends on or before its last.
+    const int32_t middle = left + ((width + 1) >> 1);
     if (drawn(text) <= width) {
-        Draw(font, colour, x - (drawn(text) >> 1), y, text, clip);
+        DrawCentredTextAt(font, colour, middle, y, text, clip);
         return;
     }
     // Words are broken between words; a single word wider than the room is
@@ -88,7 +91,7 @@ void DrawCentredTextInWidth(int font, uint8_t colour, int32_t x, int32_t y, int3
     const int32_t step = (font >= 0 && font < kGuiFontCount ? GuiFonts[font].height : 0) + 1;
     int32_t top = y - int32_t(lines.size() - 1) * step / 2;
     for (const std::string& line : lines) {
-        Draw(font, colour, x - (drawn(line) >> 1), top, line.c_str(), clip);
+        DrawCentredTextAt(font, colour, middle, top, line.c_str(), clip);
         top += step;
     }
 }

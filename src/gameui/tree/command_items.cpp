@@ -71,6 +71,13 @@ constexpr int32_t kSelfDestructSeconds = 10;
 constexpr int32_t kSelfDestructGreyed = 3;
 constexpr uint32_t kSeesNothing = 0;
 
+// A button's words in the tree's small font, inside the bevel of the
+// button drawn at column x with the width: on its face only.
+void DrawLabelInBevel(uint8_t colour, int32_t x, int32_t y, int32_t width, const char* text, const ClipRect& clip) {
+    const int32_t rim = CurrentTreeControlLayout().labelRim;
+    DrawTextInBox(TreeControlFont(), colour, x + rim, y, std::max(width - 2 * rim, 0), text, clip);
+}
+
 struct CommandButtonRow {
     const char* label;
     int32_t sprite;
@@ -386,7 +393,7 @@ int32_t CommandButtonItem::Draw(int32_t, int32_t) {
             const GuiLayout* gui = CurrentGuiLayout;
             text = page == 0 ? (gui ? gui->navLabel : "NAV PT") : page == 1 ? (gui ? gui->messageLabel : "MESSAGE")
                                                                            : (gui ? gui->goalsLabel : "GOALS");
-            textAt = {layout.pageTextX + baseSprite->x, layout.pageTextY + baseSprite->y};
+            textAt = {baseSprite->x, layout.pageTextY + baseSprite->y};
             break;
         }
         case 18: {
@@ -408,7 +415,7 @@ int32_t CommandButtonItem::Draw(int32_t, int32_t) {
                 key = (BuildListFilter + 16) * 256 + s;
                 text = kBuildListFilterNames[std::clamp(BuildListFilter, 0, 2)];
             }
-            textAt = {baseSprite->x + baseSprite->width / 2, baseSprite->y + layout.textOffset};
+            textAt = {baseSprite->x, baseSprite->y + layout.textOffset};
             break;
         default:  // 2, 14
             s = base + (current ? 1 : 0);
@@ -422,8 +429,7 @@ int32_t CommandButtonItem::Draw(int32_t, int32_t) {
             if (index == 18)
                 DrawCentredTextAt(TreeControlFont(), GuiColours[7], textAt.x, textAt.y, text, c);
             else
-                DrawCentredTextInWidth(TreeControlFont(), GuiColours[7], textAt.x, textAt.y,
-                                       MainSprite(s) ? MainSprite(s)->width : 0, text, c);
+                DrawLabelInBevel(GuiColours[7], textAt.x, textAt.y, MainSprite(s) ? MainSprite(s)->width : 0, text, c);
         }
         derivedId = key;
     }
@@ -697,8 +703,7 @@ int32_t InfoButtonItem::Draw(int32_t, int32_t y) {
     if (!leftSprite) return 0;
     if (!open) {
         if (TheGameScreenGui) TheGameScreenGui->DrawSpriteAtAndAdd(at.x, at.y, *leftSprite, c, 0, 1, 1);
-        DrawCentredTextInWidth(TreeControlFont(), colour, at.x + leftSprite->width / 2, at.y + layout.textOffset,
-                               leftSprite->width, text, c);
+        DrawLabelInBevel(colour, at.x, at.y + layout.textOffset, leftSprite->width, text, c);
         return 0;
     }
     const GuiSprite* rightSprite = MainSprite(right);
@@ -707,9 +712,8 @@ int32_t InfoButtonItem::Draw(int32_t, int32_t y) {
         TheGameScreenGui->DrawSpriteAtAndAdd(at.x, at.y, *leftSprite, c, 0, 1, 1);
         if (rightSprite) TheGameScreenGui->DrawSpriteAtAndAdd(rightX, at.y, *rightSprite, c, 0, 1, 1);
     }
-    DrawCentredTextAt(TreeControlFont(), colour, at.x + leftSprite->width / 2, at.y + layout.textOffset, "YES", c);
-    if (rightSprite)
-        DrawCentredTextAt(TreeControlFont(), colour, rightX + rightSprite->width / 2, at.y + layout.textOffset, "NO", c);
+    DrawLabelInBevel(colour, at.x, at.y + layout.textOffset, leftSprite->width, "YES", c);
+    if (rightSprite) DrawLabelInBevel(colour, rightX, at.y + layout.textOffset, rightSprite->width, "NO", c);
     return 0;
 }
 

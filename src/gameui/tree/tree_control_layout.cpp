@@ -7,12 +7,14 @@ namespace velmora {
 // The builder's button 0 sits below its close-up frame. The words sit in
 // the middle of their buttons: a line of the small font halfway down a
 // 21-row button, the page name in the 12-row goals button, the point's
-// letter centred on the 12-pixel square nav button.
+// letter centred on the 12-pixel square nav button. Every button's art has
+// a bevel two pixels wide (a lit and a light ring at its top and left, a
+// dark and an ink ring at its bottom and right): its words keep inside it.
 const TreeControlLayout kTreeControlLayouts[kTreeControlLayoutCount] = {
-    {320, 19, 62, 6, 3, 8, 2, 3, 2},
-    {640, 38, 124, 12, 8, 16, 4, 6, 3},
-    {800, 38, 124, 12, 8, 16, 4, 6, 3},
-    {1024, 38, 124, 12, 8, 16, 4, 6, 3},
+    {320, 19, 62, 6, 3, 2, 2, 3, 2},
+    {640, 38, 124, 12, 8, 2, 4, 6, 3},
+    {800, 38, 124, 12, 8, 2, 4, 6, 3},
+    {1024, 38, 124, 12, 8, 2, 4, 6, 3},
 };
 
 const TreeControlLayout& CurrentTreeControlLayout() {

@@ -1,6 +1,7 @@
 // Where the tree's controls put what the main sprite table does not place:
 // the builder's fixed info button, the jewels' hit height, the text offsets of the buttons and
-// the goals-page and nav-point letters. One row per layout width. The button texts are in the GUI layout's
+// the goals-page and nav-point letters, the bevel round the words of a
+// worded button. One row per layout width. The button texts are in the GUI layout's
 // small font.
 #pragma once
 
@@ -13,7 +14,8 @@ struct TreeControlLayout {
     int32_t fixedX, fixedY;   // the builder's info button 0
     int32_t jewelHitHeight;
     int32_t textOffset;       // button text below the sprite's top
-    int32_t pageTextX, pageTextY;
+    int32_t labelRim;         // a worded button's bevel: its words stay inside it
+    int32_t pageTextY;
     int32_t navTextX, navTextY;
 };
 

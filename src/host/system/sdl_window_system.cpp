@@ -13,6 +13,7 @@
 #include "host/input/host_keyboard.h"
 #include "host/input/host_mouse.h"
 #include "host/input/sdl_input_feed.h"
+#include "host/system/sdl_click_count.h"
 #include "host/system/sdl_event_translation.h"
 #include "host/system/message_pump_pass.h"
 #include "host/system/sdl_main_window.h"
@@ -144,6 +145,9 @@ private:
             // A key the filter swallows reaches neither the key tables nor
             // the window.
             if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && Swallowed(event.key)) continue;
+            // The presses' run counts are the window system's, for the
+            // devices and the window alike.
+            if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) clicks_.Count(event.button);
             DispatchToInputDevices(event);
             translated.clear();
             // While the program's exclusive mouse holds the device, it posts
@@ -253,6 +257,7 @@ private:
     int placeX_ = 0;
     int placeY_ = 0;
     SdlEventTranslator translator_;
+    SdlClickCounter clicks_;
     std::deque<HostMessage> pending_;
     bool drained_ = false;
 };

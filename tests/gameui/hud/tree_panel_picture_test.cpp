@@ -25,6 +25,7 @@
 #include "gameui/art/gui_art.h"
 #include "gameui/draw2d/draw_locks.h"
 #include "gameui/draw2d/draw_primitives.h"
+#include "gameui/draw2d/gui_colours.h"
 #include "gameui/draw2d/draw_target.h"
 #include "gameui/gui_display.h"
 #include "gameui/gui_layout_data.h"
@@ -131,7 +132,7 @@ TEST_P(TreePanelPicture, TheTreeAndItsControls) {
     DestroyMenuTreeRoots();
     TheFortList = savedList;
 
-    const uint64_t expected = bits == 16 ? 0x80278da8991dfc13ull : 0x959b9af836d69c8cull;
+    const uint64_t expected = bits == 16 ? 0x2aecc5112cd7555ull : 0x9189a2d16f24e979ull;
     test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_tree_panel_" + std::to_string(bits), kPanelLeft,
                                kPanelTop, kPanelRight, kPanelBottom);
 }
@@ -210,6 +211,105 @@ TEST_P(TreePanelPicture, TheTestDrivesReturnButtonReadsReturn) {
     TreeBuilderRunning = savedBuilder;
     TheGameScreenGui = nullptr;
     DestroyMenuTreeRoots();
+}
+
+// The information buttons' words, drawn by the buttons' own routine on the
+// interface surface with the game's art and fonts at every screen size:
+// every mark of a label lies on its button's face, none on the two-pixel
+// bevel round it (the bevel's pixels stay those of the button's picture),
+// and all of the label's letters are there. SELF DESTRUCT's "DESTRUCT" is
+// wider than the face and is split; DESTROY fills the face exactly.
+TEST_P(TreePanelPicture, EveryInformationButtonsWordsLieInsideItsBevel) {
+    const int bits = GetParam();
+    struct Shown {
+        uint32_t mask;
+        int index, sprite;
+        const char* letters;  // the label without its spaces
+    };
+    const Shown shown[] = {{0x1, 0, 60, "STATS"},
+                           {0x2, 1, 60, "DESTROY"},
+                           {0x8, 3, 64, "SELFDESTRUCT"},
+                           {0x10, 4, 64, "SENDMESSAGE"},
+                           {0x200, 9, 64, "CANCEL"}};
+    for (const int32_t width : {640, 800, 1024}) {
+        SCOPED_TRACE(width);
+        const int32_t height = width * 3 / 4;
+        test::ResetHudWorld();
+        SelectGuiLayout(width);
+        ASSERT_TRUE(WriteSheets());
+        ASSERT_TRUE(CreateDisplay(width, height, bits));
+        ASSERT_EQ(LoadGuiArt(), 1);
+        InitGuiSprites();
+        InitGuiFonts();
+        FortList active, freeList;
+        Fort home(&active, &freeList);
+        std::strncpy(home.name, "Home", sizeof home.name - 1);
+        home.team = 1;
+        home.effectiveFlags = kFortPresent;
+        PlayerView view;
+        view.followed = view.home = &home;
+        CurrentPlayerView = &view;
+        BuildMenuTreeRoots(0);
+        GameScreenGui gui;
+        TheGameScreenGui = &gui;
+        gui.CheckViewSize();
+        for (const Shown& want : shown) {
+            SCOPED_TRACE(want.letters);
+            TreeSelection.commandMask = want.mask;
+            MenuTreeRoots[kInfoButtonRoot]->Update();
+            InfoButtonItem* button = nullptr;
+            for (MenuTreeItem* c = MenuTreeRoots[kInfoButtonRoot]->firstChild; c; c = c->next)
+                if (static_cast<InfoButtonItem*>(c)->index == want.index) button = static_cast<InfoButtonItem*>(c);
+            ASSERT_NE(button, nullptr);
+            const GuiSprite& picture = CurrentGuiSprites.main[want.sprite];
+            ASSERT_GT(picture.width, 8);
+            SurfaceDesc desc;
+            ASSERT_FALSE(Failed(LockGuiSurface(info_->guiSurface, &desc)));
+            AttachDrawTarget(desc.surface, desc.pitch, desc.width, desc.height);
+            RequestHudFullRedraw();
+            button->Draw(0, 0);
+            ClearHudFullRedraw();
+            // The button's bare picture and the label's letters in the same
+            // font and colour, on a clear stretch below the panels.
+            const ClipRect screen{0, 0, width, height};
+            const int32_t bareX = 20, bareY = height - 60, lettersX = 80, lettersY = height - 60;
+            gui.DrawSpriteAtAndAdd(bareX, bareY, picture, screen, 0, kPanelList, 1);
+            ASSERT_NE(DrawPrimitiveTable.DrawHSpan, nullptr);
+            for (int32_t y = lettersY - 4; y < lettersY + 20; ++y)
+                DrawPrimitiveTable.DrawHSpan(lettersX - 4, 130, y, GuiColours[0], screen);
+            DrawPrimitiveTable.DrawText(TreeControlFont(), GuiColours[7], lettersX, lettersY, want.letters, screen);
+            info_->guiSurface->Unlock();
+            DetachDrawTargets();
+            SurfaceView v;
+            ASSERT_FALSE(Failed(info_->guiSurface->LockView(&v)));
+            ASSERT_EQ(button->rowWidth, picture.width);
+            const int32_t rim = 2;
+            int32_t onBevel = 0, onFace = 0;
+            for (int32_t y = 0; y < picture.height; ++y)
+                for (int32_t x = 0; x < picture.width; ++x) {
+                    const bool changed = test::SurfacePixel(v, button->rowX + x, button->rowY + y) !=
+                                         test::SurfacePixel(v, bareX + x, bareY + y);
+                    const bool face = x >= rim && x < picture.width - rim && y >= rim && y < picture.height - rim;
+                    if (changed) ++(face ? onFace : onBevel);
+                }
+            const uint32_t background = test::SurfacePixel(v, lettersX - 2, lettersY - 2);
+            int32_t ink = 0;
+            for (int32_t y = lettersY; y < lettersY + 16; ++y)
+                for (int32_t x = lettersX; x < lettersX + 120; ++x) ink += test::SurfacePixel(v, x, y) != background;
+            info_->guiSurface->Unlock();
+            EXPECT_EQ(onBevel, 0) << "marks of the label on the bevel of the button at " << button->rowX << ", "
+                                  << button->rowY;
+            EXPECT_GT(ink, 0);
+            EXPECT_GE(onFace, ink) << "every letter of the label is on the face";
+        }
+        TheGameScreenGui = nullptr;
+        DestroyMenuTreeRoots();
+        ResetTreeSelection();
+        CurrentPlayerView = savedView_;
+        for (BitmapFont& font : GuiFonts) font = BitmapFont{};
+        ReleaseGuiArt();
+        D3DAppCleanup();
+    }
 }
 
 }  // namespace

@@ -700,10 +700,11 @@ TEST_F(ControlDrawTest, ControlsDrawTheirTextsOnlyWhenTheirLookChanges) {
 }
 
 // With the demo set's fonts, every word of every control lies on its
-// button: the goals page's "MESSAGE", the filter's names, and the long
-// labels of the information buttons ("SELF DESTRUCT", "SEND MESSAGE"),
-// which take two lines, broken between words, and the single words wider
-// than a button ("FLOATSTONE", "DEACTIVATE"), split with a hyphen.
+// button's face, inside the bevel: the goals page's "MESSAGE", the
+// filter's names, and the long labels of the information buttons ("SELF
+// DESTRUCT", "SEND MESSAGE"), broken between words, and the single words
+// wider than the face ("DESTRUCT", "FLOATSTONE", "ACTIVATE",
+// "DEACTIVATE"), split with a hyphen.
 TEST_F(ControlDrawTest, EveryControlsWordsStayOnItsButtonInTheDemoFonts) {
     const GuiArtImage art = DrawGuiArtSheets(false).main;
     const std::vector<uint8_t> palette = GuiArtPalette();
@@ -721,6 +722,8 @@ TEST_F(ControlDrawTest, EveryControlsWordsStayOnItsButtonInTheDemoFonts) {
     const int font = TreeControlFont();
     const int32_t height = GuiFonts[font].height;
     ASSERT_GT(height, 0);
+    // The buttons' bevel, two pixels wide in the demo art.
+    constexpr int32_t kRim = 2;
     auto check = [&](uint32_t mask, int goalsPage) {
         TreeSelection.commandMask = mask;
         if (TheGameScreenGui) TheGameScreenGui->goalsPageShown = goalsPage;
@@ -735,17 +738,20 @@ TEST_F(ControlDrawTest, EveryControlsWordsStayOnItsButtonInTheDemoFonts) {
         ClearHudFullRedraw();
         ASSERT_FALSE(TreeDrawLog.texts.empty());
         for (const DrawnText& t : TreeDrawLog.texts) {
-            // The drawn width: the advances less the gap after the last glyph.
+            // The drawn width: the advances less the gap after the last
+            // glyph; right and bottom are the first column and row past it.
             const int32_t right = t.x + GetTextWidth(font, t.text.c_str()) - 1, bottom = t.y + height;
+            // On the button's face: inside the bevel round it.
             bool onButton = false;
             for (const MenuTreeItem* c : controls)
-                onButton |= t.x >= c->rowX && right <= c->rowX + c->rowWidth && t.y >= c->rowY &&
-                            bottom <= c->rowY + c->rowHeight;
+                onButton |= t.x >= c->rowX + kRim && right <= c->rowX + c->rowWidth - kRim && t.y >= c->rowY + kRim &&
+                            bottom <= c->rowY + c->rowHeight - kRim;
             EXPECT_TRUE(onButton) << "\"" << t.text << "\" at " << t.x << ", " << t.y << " (mask " << mask << ")";
         }
     };
     check(0x1 | 0x8, 1);  // STATS, SELF DESTRUCT; the goals button on its MESSAGE page
-    EXPECT_TRUE(Drew("DESTRUCT")) << "a word is not cut";
+    // "DESTRUCT" is wider than the face: split, every letter kept.
+    EXPECT_TRUE(Drew("SELF") && Drew("DEST-") && Drew("RUCT"));
     check(0x2 | 0x10, 2);  // DESTROY, SEND MESSAGE; GOALS
     // The filter's longer names, CANCEL; "FLOATSTONE", one word wider than
     // the button, in two pieces.
@@ -758,7 +764,7 @@ TEST_F(ControlDrawTest, EveryControlsWordsStayOnItsButtonInTheDemoFonts) {
     UnitItem row(gun, nullptr, nullptr);
     TreeSelection.selectedUnit = &row;
     check(0x4, 1);
-    EXPECT_TRUE(Drew("ACTIVATE"));
+    EXPECT_TRUE(Drew("ACTI-") && Drew("VATE"));
     gun->stateFlags |= kUnitStateBuilt;
     gun->actionSlot = 1;
     check(0x4, 1);

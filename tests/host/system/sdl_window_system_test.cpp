@@ -142,6 +142,56 @@ TEST_F(SdlWindowSystemTest, WhileTheMouseDeviceIsTakenButtonsComeOnlyFromIt) {
     EXPECT_NE(state.buttons[0], 0) << "the device saw the press";
 }
 
+// What the input hooks were handed: the messages and their points.
+std::vector<uint32_t> g_pressesHooked;
+void RecordPressHook(int, uint32_t message, int32_t, int32_t) { g_pressesHooked.push_back(message); }
+
+// A press on the next screen's button under half a second after the click
+// that opened that screen, a stretch away from it, is a press of its own,
+// to the window and to the input hooks alike, whatever run SDL counted it
+// in (SDL takes presses up to 32 pixels apart for one run); a second press
+// on the same spot is the run's double click.
+TEST_F(SdlWindowSystemTest, OnlyASecondPressOnTheSameSpotIsADoubleClick) {
+    g_pressesHooked.clear();
+    const uintptr_t hook = InstallHostMouseHook(&RecordPressHook);
+    ASSERT_NE(hook, 0u);
+    auto press = [](int x, int y, Uint8 clicks, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = clicks;
+        e.button.x = x;
+        e.button.y = y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    auto presses = [](const std::vector<HostMessage>& got) {
+        std::vector<uint32_t> out;
+        for (const HostMessage& m : got)
+            if (m.message == kMsgLButtonDown || m.message == kMsgLButtonDblClk) out.push_back(m.message);
+        return out;
+    };
+    // END GAME's click, then PLAY's at once, 17 and 20 pixels away (SDL
+    // counts it the run's second).
+    press(177, 405, 1, true);
+    press(177, 405, 1, false);
+    press(160, 425, 2, true);
+    press(160, 425, 2, false);
+    std::vector<HostMessage> got = Drain();
+    EXPECT_EQ(presses(got), (std::vector<uint32_t>{kMsgLButtonDown, kMsgLButtonDown}));
+    EXPECT_EQ(g_pressesHooked, (std::vector<uint32_t>{kHostLeftDown, kHostLeftUp, kHostLeftDown, kHostLeftUp}));
+    // The same button pressed again a pixel off: a double click; a third
+    // press on the spot starts the next pair with a plain press.
+    g_pressesHooked.clear();
+    press(161, 426, 1, true);
+    press(161, 426, 1, false);
+    press(161, 426, 1, true);
+    got = Drain();
+    EXPECT_EQ(presses(got), (std::vector<uint32_t>{kMsgLButtonDblClk, kMsgLButtonDown}));
+    EXPECT_EQ(g_pressesHooked, (std::vector<uint32_t>{kHostLeftDoubleClick, kHostLeftUp, kHostLeftDown}));
+    EXPECT_TRUE(RemoveHostMouseHook(hook));
+}
+
 TEST_F(SdlWindowSystemTest, TheMainWindowIsAPopUpWindowAtTheTopLeftCorner) {
     SDL_Window* sdl = HostSdlMainWindow();
     ASSERT_NE(sdl, nullptr);
