@@ -29,6 +29,7 @@ constexpr uint32_t kTeamColours[4] = {0x7C00, 0x03E0, 0x001F, 0x7FE0};
 constexpr uint32_t kNoTeamColour = 0x4210;
 constexpr uint32_t kPickBack = 0x0C63, kPickHighlight = 0x2D6B, kPickFrame = 0x6318;
 constexpr uint32_t kBoxBack = 0x0421;
+constexpr const char* kNoFortressLabel = "NO FORTRESS";
 
 const char* const kArtPaths[2] = {".\\rdata\\MultArt.blk", ".\\data\\MultArt.blk"};
 
@@ -75,8 +76,13 @@ void DrawSlot(const SetupScreen& s, int k, SetupArt& art, FontManager& fonts, Su
     } else {
         Fill(target, ready, st.ready ? 0x03E0 : 0x2108);
     }
+    // A slot without a fortress has no class to name: its class control
+    // (which opens the fortress choice, as the fortress line does) says
+    // so, where the other slots name their fortress's class.
     const DisplayRect fortClass = SetupControlRect(kControlFortClass, k);
-    Label(fonts, target, s.chosen[k].description, fortClass.left + 2, fortClass.top + 2, fortClass);
+    const char* classText = s.chosen[k].description;
+    if (s.chosen[k].kind == kSetupClassNone && !classText[0]) classText = kNoFortressLabel;
+    Label(fonts, target, classText, fortClass.left + 2, fortClass.top + 2, fortClass);
     char fort[300];
     if (st.choice == kFortChoiceRandom) std::snprintf(fort, sizeof fort, "Fort: Random Fort");
     else std::snprintf(fort, sizeof fort, "Fort: %s", s.chosen[k].name);

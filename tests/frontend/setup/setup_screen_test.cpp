@@ -4,6 +4,7 @@
 // their caret, and a skirmish started by clicks
 // through to the game start with its fortress copies.
 #include <cstring>
+#include <filesystem>
 
 #include "frontend/options_handlers.h"
 #include "frontend/setup/setup_briefing.h"
@@ -116,6 +117,53 @@ TEST_F(SetupScreenTest, RefusalsOfAFixedSlotAndOfAReadyBoxWithoutAFortress) {
     ClickControl(kControlReady, 3);
     EXPECT_EQ(BoxText(), "No fortress has been selected");
     EXPECT_EQ(s.slots[3].ready, 0);
+}
+
+// The mission's fortress for slot 0 is missing: the slot is left without
+// one. Its class control names no class but says so (the other slots name
+// theirs), its ready box refuses; a click on its fortress line opens the
+// fortress choice, a random fortress is taken, and the ready box is
+// checked.
+TEST_F(SetupScreenTest, ASlotWithoutAFortressSaysSoAndItsFortressLineChoosesOne) {
+    ASSERT_TRUE(std::filesystem::remove(dir_.Path() + "/aiscript/greyvale/keep0.for"));
+    SetupScreen& s = Open(kSetupAgainstComputer);
+    ASSERT_EQ(s.chosen[0].kind, kSetupClassNone);
+    ASSERT_EQ(s.chosen[0].description[0], 0) << "no class name for a slot without a fortress";
+    ASSERT_NE(s.chosen[1].kind, kSetupClassNone);
+    s.redrawCounter = 0;
+    Frame();
+    // The marks in a slot's class control: pixels other than the panel's
+    // own colour at the control's top-left corner.
+    const auto marks = [](int32_t slot) {
+        const DisplayRect r = SetupControlRect(kControlFortClass, slot);
+        const std::vector<uint16_t> pixels = SurfacePixels16(GuiBackSurface);
+        const uint16_t panel = pixels[size_t(r.top) * 640 + size_t(r.left)];
+        int n = 0;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x) n += pixels[size_t(y) * 640 + size_t(x)] != panel;
+        return n;
+    };
+    EXPECT_GT(marks(1), 0) << "a slot with a fortress names its class";
+    EXPECT_GT(marks(0), 0) << "the slot without a fortress says so where the others name their class";
+    ClickControl(kControlReady, 0);  // ready -> not ready
+    ASSERT_EQ(s.slots[0].ready, 0);
+    ClickControl(kControlReady, 0);
+    EXPECT_EQ(BoxText(), "No fortress has been selected");
+    EXPECT_EQ(s.slots[0].ready, 0);
+    DeleteModalBox();
+    // The fortress line: the mission's (none), a custom or a random one.
+    const DisplayRect line = SetupControlRect(kControlFort, 0);
+    Click(line.left + 20, line.top + 4);
+    ASSERT_TRUE(s.pick.open);
+    ASSERT_EQ(s.pick.count, 3);
+    EXPECT_STREQ(s.pick.texts[1], "CUSTOM FORT");
+    EXPECT_STREQ(s.pick.texts[2], "RANDOM FORT");
+    ClickPick(2);
+    EXPECT_EQ(s.slots[0].choice, kFortChoiceRandom);
+    EXPECT_EQ(s.chosen[0].kind, kSetupClassRandom);
+    ClickControl(kControlReady, 0);
+    EXPECT_EQ(BoxText(), "");
+    EXPECT_EQ(s.slots[0].ready, 1) << "the ready box is checked once a fortress is chosen";
 }
 
 TEST_F(SetupScreenTest, ANetworkSlotWithItsReadyBoxCheckedRefusesChanges) {
