@@ -117,8 +117,11 @@ void DumpSetup(const char* name) {
     if (!setup) return;
     for (int s = 0; s < kSetupSlotCount; ++s) {
         const SetupSlotState& slot = setup->slots[s];
-        RunLog("slot\t%s\t%d\tpresent=%u\tname=%s\tchat=%s", name, s, unsigned(slot.present),
-               Field(slot.name, sizeof slot.name).c_str(), Field(slot.chat, sizeof slot.chat).c_str());
+        const SetupSlot& chosen = setup->chosen[s];
+        RunLog("slot\t%s\t%d\tpresent=%u\tname=%s\tchat=%s\tready=%u\tclass=%d\tfort=%s", name, s,
+               unsigned(slot.present), Field(slot.name, sizeof slot.name).c_str(),
+               Field(slot.chat, sizeof slot.chat).c_str(), unsigned(slot.ready), int(chosen.kind),
+               Field(chosen.name, sizeof chosen.name).c_str());
     }
 }
 
