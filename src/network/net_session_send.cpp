@@ -38,6 +38,8 @@ bool NetSession::QueueResend(bool direct, int32_t destination, NetMessageRecord 
     e.direct = direct;
     e.destination = destination;
     e.due = now;
+    e.queued = now;
+    e.retries = 0;
     e.record = record;
     e.record.AddRef();
     e.sequence = sequence;
@@ -244,17 +246,26 @@ void NetSession::SendAcks() {
         if (pendingAcks_.Count(row) > 0) SendAcksOfRow(row);
 }
 
+// A silent row (kSilentRowMs) gets its first due entry again and nothing
+// more; entries wait where they are, still due, and go once it answers.
 void NetSession::SendResends() {
     const uint32_t now = Now();
     const uint32_t last = resends_.tail;
+    bool probed[kRowCount] = {};
     for (uint32_t n = resends_.head; n != kNoNode;) {
         ResendEntry& e = resendPool_[n];
         const uint32_t next = e.next;
         if (Later(e.due, now)) break;
-        if (!e.record) {
+        const int32_t row = e.direct ? -1 : e.destination;
+        const bool silent = row >= 0 && row < kRowCount && e.retries > 0 && now - lastAck_[row] > kSilentRowMs &&
+                            now - e.queued > kSilentRowMs;
+        if (silent && probed[row]) {
+            // waits for the probe's answer
+        } else if (!e.record) {
             ReleaseResend(n);
         } else if (SendEntry(e.direct, e.destination, e.record.Message(), e.record.Length(), DPSEND_GUARANTEED)) {
             ResendEntry& sent = resendPool_[n];
+            if (silent) probed[row] = true;
             sent.due = now + link_.resendIntervalMs;
             if (sent.retries++ > 0) {
                 ++resendsSent_;
@@ -386,6 +397,7 @@ void NetSession::RetireRowShare(uint32_t node, int32_t row) {
 
 int NetSession::RemoveAcked(DPID fromId, uint32_t sequence) {
     const int32_t row = players_.FindById(fromId);
+    if (row >= 0 && row < kRowCount) lastAck_[row] = Now();
     for (uint32_t n = resends_.head; n != kNoNode; n = resendPool_[n].next) {
         const ResendEntry& e = resendPool_[n];
         if (e.sequence != sequence || e.direct != (row < 0)) continue;

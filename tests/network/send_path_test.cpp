@@ -282,5 +282,56 @@ TEST(SendPathTest, AMessageTooLargeForABundleGoesOutAlone) {
     EXPECT_EQ(host->CountResends(sequence), 1);
 }
 
+// A machine killed without a word: its row acknowledges nothing, and until
+// its link times out everything sent to it waits for acks. Only its oldest
+// message is sent again, as a probe, while the rows that answer get theirs
+// as before; once it answers, the rest follows at once.
+TEST(SendPathTest, ASilentRowGetsOnlyItsOldestMessageAgainUntilItAnswers) {
+    FakeSession host(true);
+    host.JoinOthers();
+    host->MutableLink().bundling = false;
+    const int32_t alice = host->Players().FindById(kAliceId);
+    const int32_t bob = host->Players().FindById(kBobId);
+    ASSERT_GE(alice, 0);
+    ASSERT_GE(bob, 0);
+    const PlayerMask both = RowLevelMask(alice, 2) | RowLevelMask(bob, 2);
+    std::vector<uint32_t> sequences;
+    for (int i = 0; i < 10; ++i) {
+        uint32_t sequence = 0;
+        ASSERT_EQ(NetSend(host.get(), both, TestWireType(), kPayload.data(), kPayload.size(), true, &sequence), 1);
+        sequences.push_back(sequence);
+    }
+    // Our messages to a player (the session's own keep-alives aside).
+    auto sendsTo = [&](DPID to) {
+        size_t n = 0;
+        for (const auto& s : host.dp.SentTo(to))
+            if (!s.data.empty() && (s.data[0] & 0x7F) == (TestWireType() & 0x7F)) ++n;
+        return n;
+    };
+    // Alice answers nothing either at first; once Bob has been silent for
+    // longer than a silent row's time she acknowledges everything.
+    for (int step = 0; step < int(NetSession::kSilentRowMs / 250) + 4; ++step) {
+        host.clock.Advance(250);
+        NetPump(host.get());
+    }
+    for (uint32_t sequence = 1; sequence <= sequences.back(); ++sequence) host->RemoveAcked(kAliceId, sequence);
+    host.dp.sent.clear();
+    for (int step = 0; step < 8; ++step) {
+        host.clock.Advance(250);
+        NetPump(host.get());
+    }
+    // Two seconds of resends at a quarter of a second: one probe each time.
+    EXPECT_LE(sendsTo(kBobId), 8u);
+    EXPECT_GE(sendsTo(kBobId), 4u);
+    EXPECT_EQ(sendsTo(kAliceId), 0u);  // she has everything
+    EXPECT_EQ(host->CountResends(sequences.back()), 1);  // Bob's copy still waits
+    // Bob answers the probe: his other messages go on the next round.
+    ASSERT_EQ(host->RemoveAcked(kBobId, sequences.front()), 1);
+    host.dp.sent.clear();
+    host.clock.Advance(250);
+    NetPump(host.get());
+    EXPECT_GE(sendsTo(kBobId), sequences.size() - 1);
+}
+
 }  // namespace
 }  // namespace velmora
