@@ -253,6 +253,8 @@ private:
     LinkParameters link_;
     uint32_t nextSendTime_ = 0;
     HRESULT lastSendResult_ = DP_OK;
+    // The last send was refused as busy: the service's link had no room.
+    bool serviceBusy_ = false;
     RateStatistics rate_;
 
     // Send side.

@@ -306,6 +306,11 @@ void NetSession::FlushBundles(bool force) {
         }
         if (SendRaw(to, b.buffer.data(), b.writer.Used(), DPSEND_TRYONCE)) {
             ResetBundle(b);
+        } else if (serviceBusy_) {
+            // The service holds sends back while its link is full: the
+            // bundle waits for room (that is pacing, not a failed send).
+            nextBundle_ = i;
+            return;
         } else if (++b.retries > kBundleRetries) {
             Trace("Bundle to row %d dropped after %u tries.\n", row, b.retries);
             ResetBundle(b);
@@ -339,6 +344,7 @@ bool NetSession::SendRaw(DPID to, const uint8_t* data, size_t length, uint32_t f
 }
 
 bool NetSession::HandleSendResult(HRESULT result, DPID to, const uint8_t* data, size_t length) {
+    serviceBusy_ = result == DPERR_BUSY;
     if (result < 0) ProbeUnreachable(to);
     if (result == DPERR_BUSY || (result >= 0 && result >= link_.queueHighWater)) {
         nextSendTime_ = Now() + kBusyPauseMs;

@@ -173,6 +173,42 @@ TEST(SendPathTest, ABundleIsDroppedAfterSeventeenFailedSends) {
     EXPECT_EQ(host.dp.sent.size(), 17u);  // nothing left to send
 }
 
+// A service whose link is full answers "busy" until it has room again (a
+// modem's budget may hold a machine's sends back for most of a second):
+// the bundle waits for the room, however many times it is refused, and the
+// other rows' bundles get their turn after it, so no destination is
+// starved by the order of the walk.
+TEST(SendPathTest, ABundleRefusedAsBusyWaitsForRoomInsteadOfBeingDropped) {
+    FakeSession host(true);
+    host.JoinOthers();
+    host->FlushBundles(true);  // the tables and pings go
+    host.dp.sent.clear();
+    host.dp.results.assign(40, DPERR_BUSY);
+    ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 2), TestWireType(), kPayload.data(), kPayload.size(), false, nullptr), 1);
+    ASSERT_EQ(NetSend(host.get(), RowLevelMask(2, 2), TestWireType(), kPayload.data(), kPayload.size(), false, nullptr), 1);
+    ASSERT_EQ(host->BundleCount(2), 1);  // row 1's bundle
+    ASSERT_EQ(host->BundleCount(3), 1);  // row 2's bundle
+    // Each refusal pauses sending for 20 ms; forty of them go by.
+    for (int i = 0; i < 200 && !host.dp.results.empty(); ++i) {
+        host.clock.Advance(20);
+        host->FlushBundles(true);
+    }
+    ASSERT_TRUE(host.dp.results.empty());
+    EXPECT_EQ(host->BundleRetries(2), 0u);  // a refusal as busy is no failed send
+    // Room again: both bundles go, each once.
+    host.clock.Advance(20);
+    host->FlushBundles(true);
+    EXPECT_EQ(host->BundleCount(2), 0);
+    EXPECT_EQ(host->BundleCount(3), 0);
+    size_t toAlice = 0, toBob = 0;
+    for (size_t i = 40; i < host.dp.sent.size(); ++i) {
+        toAlice += host.dp.sent[i].to == kAliceId;
+        toBob += host.dp.sent[i].to == kBobId;
+    }
+    EXPECT_EQ(toAlice, 1u);
+    EXPECT_EQ(toBob, 1u);
+}
+
 TEST(SendPathTest, AnUnreliableEntryStillQueuedAtThreeLatenciesIsDiscardedUnsent) {
     DPCAPS caps;
     caps.dwLatency = 100;
