@@ -569,11 +569,11 @@ void DirectPlayObject::Transmit(DPID lane, uint32_t link, std::vector<uint8_t> b
             ++relaysExpired_;
         }
     }
-    relays_.push_back(Relay{lane, link, reliable, Now(), std::move(bytes)});
+    relays_.push_back(Relay{lane, link, reliable, BudgetNow(), std::move(bytes)});
 }
 
 bool DirectPlayObject::RoomLocked(DPID lane, uint32_t wireBytes) {
-    const uint32_t now = Now();
+    const uint32_t now = BudgetNow();
     uint64_t sent = 0;
     if (transport_->WireBytesSent(&sent)) budget_.ObserveLink(now, sent);
     std::set<uint32_t> waiting;
@@ -582,7 +582,7 @@ bool DirectPlayObject::RoomLocked(DPID lane, uint32_t wireBytes) {
 }
 
 void DirectPlayObject::BookLocked(DPID lane, uint32_t wireBytes) {
-    const uint32_t now = Now();
+    const uint32_t now = BudgetNow();
     uint64_t sent = 0;
     const bool counts = transport_->WireBytesSent(&sent);
     if (counts) budget_.ObserveLink(now, sent);
@@ -594,7 +594,7 @@ void DirectPlayObject::BookLocked(DPID lane, uint32_t wireBytes) {
 // not the others'.
 void DirectPlayObject::ReleaseRelaysLocked() {
     if (relays_.empty()) return;
-    const uint32_t now = Now();
+    const uint32_t now = BudgetNow();
     std::set<DPID> blocked;
     for (auto it = relays_.begin(); it != relays_.end();) {
         if (!it->reliable && now - it->queued > kRelayLifetimeMs) {

@@ -25,6 +25,7 @@
 #include "host/net/net_service_config.h"
 #include "host/net/probe_answer_limit.h"
 #include "host/net/service_frames.h"
+#include "platform/base/clock.h"
 
 namespace velmora {
 
@@ -145,6 +146,11 @@ private:
     void ServiceThread();
     // The service's time: its configured clock, else the program's.
     uint32_t Now() const;
+    // The link budget's clock: the program's own, as the session's pacing
+    // (on a frame clock a run plays a modem game in the game's time, the
+    // session and the service agreeing on what a second holds; a player's
+    // program runs both on real time).
+    static uint32_t BudgetNow() { return NowMs(); }
     // Waits (the lock released meanwhile) until done() or the time-out.
     template <class Done>
     bool WaitLocked(std::unique_lock<std::mutex>& lock, Done done, uint32_t timeoutMs);

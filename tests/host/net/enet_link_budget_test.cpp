@@ -13,6 +13,7 @@
 #include "host/net/net_service_config.h"
 #include "host/net/service_frames.h"
 #include "host/net/session_providers.h"
+#include "platform/base/clock.h"
 #include "session_test_support.h"
 
 namespace velmora {
@@ -105,6 +106,64 @@ TEST(EnetLinkBudgetTest, EachMachineKeepsItsLinkWithinTheBudgetRelaysIncluded) {
         EXPECT_GE(relayed * 4, m[c].countHost + relayed) << "client " << c;
     }
     for (IDirectPlay2* dp : {b, a, host}) dp->Release();
+    SetNetServiceConfig(NetServiceConfig{});
+}
+
+// A program stepped per frame (a scripted run) keeps the service's waits
+// on real time but plays the game on its own clock, and the session paces
+// its sends by that clock: the link's budget is counted in the same
+// seconds, so that both agree on what a second of the game may send. (By
+// the wall clock, a run playing twenty seconds of the game in one would
+// find the budget full of twenty seconds' messages, and the sessions'
+// sends held back until almost none went.)
+TEST(EnetLinkBudgetTest, TheBudgetCountsTheProgramsOwnSeconds) {
+    SystemClock realClock;
+    NetServiceConfig config;
+    config.searchPortBase = FreeUdpPorts(4);
+    ASSERT_NE(config.searchPortBase, 0);
+    config.searchPortCount = 4;
+    config.loopbackOnly = true;
+    config.hundredBaud = 288;
+    config.clock = &realClock;
+    SetNetServiceConfig(config);
+    ManualClock frames(5000);
+    frames.SetWaitsInRealTime(true);
+
+    Event hostEvent, aEvent;
+    DPID hostId = 0, aId = 0;
+    IDirectPlay2* host = CreateService(kTcpProviderGuid);
+    IDirectPlay2* a = CreateService(kTcpProviderGuid);
+    ASSERT_TRUE(host && a);
+    ASSERT_EQ(HostSession(host, "Frames", &hostId, &hostEvent), DP_OK);
+    auto found = FindSessions(a);
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(JoinSession(a, found[0], &aId, &aEvent, "Alice"), DP_OK);
+    Drain(host), Drain(a);
+    SetClock(&frames);
+
+    std::vector<uint8_t> state(200, 0);
+    auto sendUntilBusy = [&] {
+        int sent = 0;
+        while (sent < 100 && a->Send(aId, hostId, DPSEND_TRYONCE, state.data(), uint32_t(state.size())) >= 0) ++sent;
+        return sent;
+    };
+    // A second of the program's budget: some 2,880 bytes of 245-byte
+    // datagrams, then "busy".
+    const int first = sendUntilBusy();
+    EXPECT_GE(first, 8);
+    EXPECT_LE(first, 13);
+    // The wall clock moving on opens nothing while the program's stands.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(a->Send(aId, hostId, DPSEND_TRYONCE, state.data(), uint32_t(state.size())), DPERR_BUSY);
+    // A second of the program's clock later the link has room again, at
+    // once by the wall clock.
+    frames.Advance(1000);
+    const int second = sendUntilBusy();
+    EXPECT_GE(second, 8);
+    EXPECT_LE(second, 13);
+
+    for (IDirectPlay2* dp : {a, host}) dp->Release();
+    SetClock(nullptr);
     SetNetServiceConfig(NetServiceConfig{});
 }
 
