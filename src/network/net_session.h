@@ -65,6 +65,14 @@ public:
     static constexpr uint32_t kBundleRetries = 16;
     static constexpr uint32_t kBusyPauseMs = 20;
     static constexpr uint32_t kRateWindowMs = 20;
+    // A row that acknowledged nothing for this long while it had reliable
+    // messages outstanding is silent (a machine killed, a link cut; on a
+    // modem's paced link acknowledgements may well take a second or two,
+    // and such a row must keep getting its resends): only
+    // its oldest message is sent again, as a probe, until it answers; its
+    // other messages wait, so that a silent machine's growing backlog does
+    // not take the link and the budget from the players still there.
+    static constexpr uint32_t kSilentRowMs = 5000;
     static constexpr int32_t kRowCount = PlayerTable::kRowCount;
     static constexpr int32_t kBundleCount = 1 + kRowCount;
 
@@ -195,6 +203,7 @@ private:
         // acknowledgement it still waits for, bit n for row n; it is
         // retired when the last of them has acknowledged or left.
         uint32_t awaiting = 0;
+        uint32_t queued = 0;
     };
     struct Bundle {
         std::vector<uint8_t> buffer;
@@ -244,6 +253,8 @@ private:
     LinkParameters link_;
     uint32_t nextSendTime_ = 0;
     HRESULT lastSendResult_ = DP_OK;
+    // The last send was refused as busy: the service's link had no room.
+    bool serviceBusy_ = false;
     RateStatistics rate_;
 
     // Send side.
@@ -274,6 +285,8 @@ private:
     std::vector<BundleEntry> receiveHookEntries_;  // receive hooks (the draining thread)
     int32_t pumpDepth_ = 0;
     uint32_t resendsSent_ = 0;
+    // When each row last acknowledged one of our reliable messages.
+    uint32_t lastAck_[kRowCount] = {};
     TrafficTally traffic_;
     uint32_t openedAt_ = 0;
     uint32_t duplicatesDropped_ = 0;

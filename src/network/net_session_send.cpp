@@ -38,6 +38,8 @@ bool NetSession::QueueResend(bool direct, int32_t destination, NetMessageRecord 
     e.direct = direct;
     e.destination = destination;
     e.due = now;
+    e.queued = now;
+    e.retries = 0;
     e.record = record;
     e.record.AddRef();
     e.sequence = sequence;
@@ -244,17 +246,26 @@ void NetSession::SendAcks() {
         if (pendingAcks_.Count(row) > 0) SendAcksOfRow(row);
 }
 
+// A silent row (kSilentRowMs) gets its first due entry again and nothing
+// more; entries wait where they are, still due, and go once it answers.
 void NetSession::SendResends() {
     const uint32_t now = Now();
     const uint32_t last = resends_.tail;
+    bool probed[kRowCount] = {};
     for (uint32_t n = resends_.head; n != kNoNode;) {
         ResendEntry& e = resendPool_[n];
         const uint32_t next = e.next;
         if (Later(e.due, now)) break;
-        if (!e.record) {
+        const int32_t row = e.direct ? -1 : e.destination;
+        const bool silent = row >= 0 && row < kRowCount && e.retries > 0 && now - lastAck_[row] > kSilentRowMs &&
+                            now - e.queued > kSilentRowMs;
+        if (silent && probed[row]) {
+            // waits for the probe's answer
+        } else if (!e.record) {
             ReleaseResend(n);
         } else if (SendEntry(e.direct, e.destination, e.record.Message(), e.record.Length(), DPSEND_GUARANTEED)) {
             ResendEntry& sent = resendPool_[n];
+            if (silent) probed[row] = true;
             sent.due = now + link_.resendIntervalMs;
             if (sent.retries++ > 0) {
                 ++resendsSent_;
@@ -295,6 +306,11 @@ void NetSession::FlushBundles(bool force) {
         }
         if (SendRaw(to, b.buffer.data(), b.writer.Used(), DPSEND_TRYONCE)) {
             ResetBundle(b);
+        } else if (serviceBusy_) {
+            // The service holds sends back while its link is full: the
+            // bundle waits for room (that is pacing, not a failed send).
+            nextBundle_ = i;
+            return;
         } else if (++b.retries > kBundleRetries) {
             Trace("Bundle to row %d dropped after %u tries.\n", row, b.retries);
             ResetBundle(b);
@@ -328,13 +344,16 @@ bool NetSession::SendRaw(DPID to, const uint8_t* data, size_t length, uint32_t f
 }
 
 bool NetSession::HandleSendResult(HRESULT result, DPID to, const uint8_t* data, size_t length) {
+    serviceBusy_ = result == DPERR_BUSY;
     if (result < 0) ProbeUnreachable(to);
     if (result == DPERR_BUSY || (result >= 0 && result >= link_.queueHighWater)) {
         nextSendTime_ = Now() + kBusyPauseMs;
         if (nextSendTime_ == 0) nextSendTime_ = 1;
     }
     if (result >= 0) {
-        rate_.Count(uint32_t(length));
+        // The budget is the link's: the datagram counts with the headers the
+        // service says it carries there.
+        rate_.Count(uint32_t(length), caps_[0].dwHeaderLength);
         const int32_t row = to == DPID_ALLPLAYERS ? -1 : players_.FindById(to);
         traffic_.CountDatagram(to == DPID_ALLPLAYERS ? TrafficTally::kAllPlayers
                                : row >= 0            ? 1 + row
@@ -386,6 +405,7 @@ void NetSession::RetireRowShare(uint32_t node, int32_t row) {
 
 int NetSession::RemoveAcked(DPID fromId, uint32_t sequence) {
     const int32_t row = players_.FindById(fromId);
+    if (row >= 0 && row < kRowCount) lastAck_[row] = Now();
     for (uint32_t n = resends_.head; n != kNoNode; n = resendPool_[n].next) {
         const ResendEntry& e = resendPool_[n];
         if (e.sequence != sequence || e.direct != (row < 0)) continue;

@@ -1,6 +1,7 @@
-// The measured send rate: the bytes handed to the service during the last
-// second, kept in short windows, which the pacing compares with the link's
-// budget before every datagram.
+// The measured send rate: the bytes put on the link during the last
+// second (those handed to the service and the headers it adds there),
+// kept in short windows, which the pacing compares with the link's budget
+// before every datagram.
 //
 // The figure covers at least the last second (a window that ended within it
 // counts whole) and takes each datagram in at once, so a sender that stops
@@ -32,10 +33,13 @@ struct RateStatistics {
     uint64_t totalBytes = 0;
 
     void Start(uint32_t now);
-    void Count(uint32_t bytes) {
+    // A datagram of `bytes` handed to the service, which carries `headers`
+    // more on the link: the rate (the pacing's figure) counts both, the
+    // totals the payload alone.
+    void Count(uint32_t bytes, uint32_t headers = 0) {
         ++windowMessages;
-        windowBytes += bytes;
-        bytesPerSecond += bytes;
+        windowBytes += bytes + headers;
+        bytesPerSecond += bytes + headers;
         ++totalMessages;
         totalBytes += bytes;
     }

@@ -90,6 +90,13 @@ expect pass once b: hello
 expect fail once a: other
 expect fail once never shown
 
+case_name="a departure shown on b before the dump, another on a only after it"
+printf 'dump\t20\tmid\nshown\tb has left the game.\n' >"$work/logs/a.log"
+printf 'box\tc has left the game.\ndump\t20\tmid\n' >"$work/logs/b.log"
+expect pass none mid b has left the game.
+expect fail none mid c has left the game.
+expect fail none nosuchdump b has left the game.
+
 case_name="a's two lines in order on a, the other way round on b, b's line after both"
 printf 'shown\ta: first\nshown\tb: hello\nshown\ta: second\n' >"$work/logs/a.log"
 printf 'shown\ta: second\nshown\ta: first\nshown\tb: hello\n' >"$work/logs/b.log"

@@ -27,6 +27,9 @@
 #                          await what another machine learns in its own
 #                          time, e.g. a departure)
 #   expect frame|screen|wizard V   the sequence the machine must go through
+#   timer FILE SECONDS     the runner makes @SHARED@/FILE.done SECONDS of
+#                          real time after @SHARED@/FILE appeared (a
+#                          stretch of real time, whatever the frame rate)
 # A journey folder may also be a variant of another: its file "base" names
 # that folder (beside it); each machine's script is then the base's with
 # the variant's own lines (<machine>.run, may be missing) added, a "kill"
@@ -67,6 +70,20 @@
 #                          before it wrote the dump DUMP, and on each the
 #                          field FIELD (f0, f1 ...) summed over its player
 #                          rows (stat) or team rows (team) is N
+#   none DUMP TEXT         every machine wrote the dump DUMP and none
+#                          showed TEXT before it (a departure that must
+#                          not happen)
+#   link FROM TO MAX       (runs with a "netns" file, below) each machine's
+#                          bytes a second on its link, as the kernel
+#                          counted them, from the signal file FROM to TO
+#                          are reported and must not exceed MAX (0: only
+#                          reported)
+# A journey folder with a file "netns" runs each machine in a network
+# namespace of its own (ip netns, as root), joined to the others by a
+# virtual Ethernet link on a bridge, searching the others by broadcast:
+# the kernel then counts what each machine puts on its link (the
+# datagrams with all their headers, Ethernet's included). Where namespaces
+# cannot be made the run is skipped, saying so.
 # After the run each machine's traffic in the game is reported: its run
 # log's "traffic" lines taken together, as bytes and messages a second in
 # all, by message number (kindN=bytes/messages) and by destination
@@ -90,6 +107,7 @@ pictures="$4"
 port="$5"
 limit="${6:-240}"
 name="$(basename "$journey")"
+declare -A link_dev=()
 link_reports=""
 if [[ -n "${7:-}" ]]; then
     mkdir -p "$7"
@@ -127,8 +145,38 @@ for script in "${base:-$journey}"/*.run; do
 done
 cat ${base:+"$base/checks"} "$journey/checks" 2>/dev/null >"$scripts/checks"
 
+# Network namespaces: one per machine, its link a veth pair whose other
+# end is on a bridge of this run.
+netns=""
+if [[ -f "${base:-$journey}/netns" || -f "$journey/netns" ]]; then
+    netns="vm$$"
+    teardown_netns() {
+        for ns in $(ip netns list 2>/dev/null | awk '{ print $1 }' | grep "^$netns-"); do ip netns del "$ns"; done
+        ip link del "${netns}br" 2>/dev/null
+    }
+    if ! { ip link add "${netns}br" type bridge && ip link set "${netns}br" up; } 2>"$work/netns.err"; then
+        echo "network run $name: skipped: network namespaces cannot be made here ($(tr '\n' ' ' <"$work/netns.err"))"
+        exit 0
+    fi
+    trap 'teardown_netns; [[ -n "${VELMORA_KEEP_RUN:-}" ]] || rm -rf "$work"' EXIT
+    index=0
+    for script in "$scripts"/*.run; do
+        m="$(basename "$script" .run)"
+        index=$((index + 1))
+        ns="$netns-$m"
+        if ! { ip netns add "$ns" && ip link add "${netns}v$index" type veth peer name eth0 netns "$ns" &&
+            ip link set "${netns}v$index" master "${netns}br" up &&
+            ip -n "$ns" addr add "10.77.0.$index/24" brd + dev eth0 && ip -n "$ns" link set eth0 up &&
+            ip -n "$ns" link set lo up; } 2>"$work/netns.err"; then
+            echo "network run $name: skipped: network namespaces cannot be made here ($(tr '\n' ' ' <"$work/netns.err"))"
+            exit 0
+        fi
+        link_dev[$m]="${netns}v$index"
+    done
+fi
+
 machines=()
-declare -A pid=() kill_file=() status=()
+declare -A pid=() kill_file=() status=() timer_seconds=() timer_due=()
 seen_rules=()  # "<machine>\t<file>\t<text>"
 for script in "$scripts"/*.run; do
     m="$(basename "$script" .run)"
@@ -144,6 +192,7 @@ for script in "$scripts"/*.run; do
     while read -r _ file text; do
         seen_rules+=("$m"$'\t'"$file"$'\t'"$text")
     done < <(grep -E '^seen ' "$script")
+    while read -r _ file seconds; do timer_seconds[$file]="$seconds"; done < <(grep -E '^timer ' "$script")
     # Headless on the frame clock, or (VELMORA_NET_RUN_WINDOWED=1) as a
     # player runs it: in a window of its own X server, on real time, each
     # frame held to the display's refresh.
@@ -153,6 +202,10 @@ for script in "$scripts"/*.run; do
     else
         runner=()
         view=(VELMORA_HEADLESS=1 SDL_VIDEODRIVER=dummy VELMORA_FRAME_MS=33)
+    fi
+    if [[ -n "$netns" ]]; then
+        runner=(ip netns exec "$netns-$m" "${runner[@]}")
+        view+=(VELMORA_NET_LOOPBACK_ONLY=0)
     fi
     (
         cd "$dir/data" || exit 1
@@ -183,11 +236,29 @@ for rule in "${seen_rules[@]}"; do
         done &
 done
 
-# Wait for every machine, killing those whose kill file appeared.
+# Wait for every machine, killing those whose kill file appeared, running
+# the timers and (in namespaces) sampling each machine's link: what it
+# sent is what the bridge's end of its link received.
 deadline=$((SECONDS + limit))
 running=${#machines[@]}
 while ((running > 0)); do
     running=0
+    for file in "${!timer_seconds[@]}"; do
+        if [[ -z "${timer_due[$file]:-}" && -e "$shared/$file" ]]; then
+            timer_due[$file]=$(awk -v t="$EPOCHREALTIME" -v s="${timer_seconds[$file]}" 'BEGIN { printf "%.3f", t + s }')
+        fi
+        if [[ -n "${timer_due[$file]:-}" && ! -e "$shared/$file.done" ]] &&
+            awk -v t="$EPOCHREALTIME" -v d="${timer_due[$file]}" 'BEGIN { exit !(t >= d) }'; then
+            : >"$shared/$file.done"
+        fi
+    done
+    if [[ -n "$netns" ]]; then
+        for m in "${machines[@]}"; do
+            read -r bytes <"/sys/class/net/${link_dev[$m]}/statistics/rx_bytes"
+            read -r packets <"/sys/class/net/${link_dev[$m]}/statistics/rx_packets"
+            echo "$EPOCHREALTIME $m $bytes $packets" >>"$work/link.txt"
+        done
+    fi
     for m in "${machines[@]}"; do
         [[ -n "${status[$m]:-}" ]] && continue
         if ! kill -0 "${pid[$m]}" 2>/dev/null; then
@@ -301,6 +372,40 @@ while read -r check args; do
     case "$check" in
         '' | '#'*) continue ;;
     esac
+    if [[ "$check" == link ]]; then
+        read -r from to most <<<"$args"
+        if [[ -z "$netns" ]]; then
+            fail "link $args: the run has no network namespaces"
+            continue
+        fi
+        if [[ ! -e "$shared/$from" || ! -e "$shared/$to" ]]; then
+            fail "link $args: the signal $from or $to never came"
+            continue
+        fi
+        # The counters at the first sample at or after each signal's time.
+        result=$(awk -v t0="$(stat -c %.3Y "$shared/$from")" -v t1="$(stat -c %.3Y "$shared/$to")" -v most="$most" \
+            -v name="$name" -v span="$from..$to" '
+            { if (!($2 in b0) && $1 >= t0) { b0[$2] = $3; p0[$2] = $4; s0[$2] = $1 }
+              if (!($2 in b1) && $1 >= t1) { b1[$2] = $3; p1[$2] = $4; s1[$2] = $1 } }
+            END {
+                bad = 0
+                for (m in b0) {
+                    if (!(m in b1) || s1[m] <= s0[m]) { print m ": no samples in the stretch"; bad = 1; continue }
+                    d = s1[m] - s0[m]; rate = (b1[m] - b0[m]) / d
+                    printf "network run %s: link %s %s: %.0f B/s, %.1f datagrams/s on its link over %.1f s\n", name, m, span, rate, (p1[m] - p0[m]) / d, d
+                    if (most > 0 && rate > most) { printf "%s put %.0f B/s on its link (more than %d)\n", m, rate, most; bad = 1 }
+                }
+                exit bad
+            }' "$work/link.txt")
+        rc=$?
+        grep '^network run' <<<"$result" | sort
+        if [[ $rc -ne 0 ]]; then
+            while IFS= read -r l; do [[ "$l" == "network run"* ]] || fail "link $args: $l"; done <<<"$result"
+        else
+            echo "network run $name: link $args: holds"
+        fi
+        continue
+    fi
     result=$(awk -v check="$check" -v args="$args" -v killed="$(for m in "${machines[@]}"; do
         [[ "${status[$m]}" == killed ]] && printf '%s ' "$m"; done)" '
         BEGIN {
@@ -309,6 +414,7 @@ while read -r check args; do
                 split(ARGV[i], kv, "="); machine[i] = kv[1]; ARGV[i] = substr(ARGV[i], length(kv[1]) + 2)
             }
             if (check == "chat" || check == "once") { text = args }
+            else if (check == "none") { dump = a[1]; text = substr(args, length(a[1]) + 2) }
             else if (check == "order") { texts = split(args, want, / [|] /) }
             else if (check == "chaton") {
                 # The machines named (comma-separated) and the text after them.
@@ -343,6 +449,11 @@ while read -r check args; do
             }
             if (check == "once") {
                 if ($1 == "shown" && index($0, text)) shown[m]++
+                next
+            }
+            if (check == "none") {
+                if ($1 == "dump" && $3 == dump) dumped[m] = 1
+                if (!dumped[m] && ($1 ~ /^shown/ || $1 == "box") && index($0, text)) shown[m]++
                 next
             }
             if (check == "order") {
@@ -399,6 +510,14 @@ while read -r check args; do
                     m = list[i]
                     if (index(" " killed, " " m " ") || (restricted && !only[m])) continue
                     if (!seen[m]) { print m " never showed \"" text "\""; bad = 1 }
+                }
+                exit bad
+            }
+            if (check == "none") {
+                for (i = 1; i <= count; i++) {
+                    m = list[i]
+                    if (!dumped[m]) { print m " never wrote the dump " dump; bad = 1 }
+                    if (shown[m]) { print m " showed \"" text "\" " shown[m] " times before the dump " dump; bad = 1 }
                 }
                 exit bad
             }

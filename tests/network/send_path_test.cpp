@@ -173,6 +173,42 @@ TEST(SendPathTest, ABundleIsDroppedAfterSeventeenFailedSends) {
     EXPECT_EQ(host.dp.sent.size(), 17u);  // nothing left to send
 }
 
+// A service whose link is full answers "busy" until it has room again (a
+// modem's budget may hold a machine's sends back for most of a second):
+// the bundle waits for the room, however many times it is refused, and the
+// other rows' bundles get their turn after it, so no destination is
+// starved by the order of the walk.
+TEST(SendPathTest, ABundleRefusedAsBusyWaitsForRoomInsteadOfBeingDropped) {
+    FakeSession host(true);
+    host.JoinOthers();
+    host->FlushBundles(true);  // the tables and pings go
+    host.dp.sent.clear();
+    host.dp.results.assign(40, DPERR_BUSY);
+    ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 2), TestWireType(), kPayload.data(), kPayload.size(), false, nullptr), 1);
+    ASSERT_EQ(NetSend(host.get(), RowLevelMask(2, 2), TestWireType(), kPayload.data(), kPayload.size(), false, nullptr), 1);
+    ASSERT_EQ(host->BundleCount(2), 1);  // row 1's bundle
+    ASSERT_EQ(host->BundleCount(3), 1);  // row 2's bundle
+    // Each refusal pauses sending for 20 ms; forty of them go by.
+    for (int i = 0; i < 200 && !host.dp.results.empty(); ++i) {
+        host.clock.Advance(20);
+        host->FlushBundles(true);
+    }
+    ASSERT_TRUE(host.dp.results.empty());
+    EXPECT_EQ(host->BundleRetries(2), 0u);  // a refusal as busy is no failed send
+    // Room again: both bundles go, each once.
+    host.clock.Advance(20);
+    host->FlushBundles(true);
+    EXPECT_EQ(host->BundleCount(2), 0);
+    EXPECT_EQ(host->BundleCount(3), 0);
+    size_t toAlice = 0, toBob = 0;
+    for (size_t i = 40; i < host.dp.sent.size(); ++i) {
+        toAlice += host.dp.sent[i].to == kAliceId;
+        toBob += host.dp.sent[i].to == kBobId;
+    }
+    EXPECT_EQ(toAlice, 1u);
+    EXPECT_EQ(toBob, 1u);
+}
+
 TEST(SendPathTest, AnUnreliableEntryStillQueuedAtThreeLatenciesIsDiscardedUnsent) {
     DPCAPS caps;
     caps.dwLatency = 100;
@@ -280,6 +316,57 @@ TEST(SendPathTest, AMessageTooLargeForABundleGoesOutAlone) {
     EXPECT_EQ(host.dp.sent[0].data.size(), 1005u);
     EXPECT_EQ(host.dp.sent[0].data[0], TestWireType() | 0x80);
     EXPECT_EQ(host->CountResends(sequence), 1);
+}
+
+// A machine killed without a word: its row acknowledges nothing, and until
+// its link times out everything sent to it waits for acks. Only its oldest
+// message is sent again, as a probe, while the rows that answer get theirs
+// as before; once it answers, the rest follows at once.
+TEST(SendPathTest, ASilentRowGetsOnlyItsOldestMessageAgainUntilItAnswers) {
+    FakeSession host(true);
+    host.JoinOthers();
+    host->MutableLink().bundling = false;
+    const int32_t alice = host->Players().FindById(kAliceId);
+    const int32_t bob = host->Players().FindById(kBobId);
+    ASSERT_GE(alice, 0);
+    ASSERT_GE(bob, 0);
+    const PlayerMask both = RowLevelMask(alice, 2) | RowLevelMask(bob, 2);
+    std::vector<uint32_t> sequences;
+    for (int i = 0; i < 10; ++i) {
+        uint32_t sequence = 0;
+        ASSERT_EQ(NetSend(host.get(), both, TestWireType(), kPayload.data(), kPayload.size(), true, &sequence), 1);
+        sequences.push_back(sequence);
+    }
+    // Our messages to a player (the session's own keep-alives aside).
+    auto sendsTo = [&](DPID to) {
+        size_t n = 0;
+        for (const auto& s : host.dp.SentTo(to))
+            if (!s.data.empty() && (s.data[0] & 0x7F) == (TestWireType() & 0x7F)) ++n;
+        return n;
+    };
+    // Alice answers nothing either at first; once Bob has been silent for
+    // longer than a silent row's time she acknowledges everything.
+    for (int step = 0; step < int(NetSession::kSilentRowMs / 250) + 4; ++step) {
+        host.clock.Advance(250);
+        NetPump(host.get());
+    }
+    for (uint32_t sequence = 1; sequence <= sequences.back(); ++sequence) host->RemoveAcked(kAliceId, sequence);
+    host.dp.sent.clear();
+    for (int step = 0; step < 8; ++step) {
+        host.clock.Advance(250);
+        NetPump(host.get());
+    }
+    // Two seconds of resends at a quarter of a second: one probe each time.
+    EXPECT_LE(sendsTo(kBobId), 8u);
+    EXPECT_GE(sendsTo(kBobId), 4u);
+    EXPECT_EQ(sendsTo(kAliceId), 0u);  // she has everything
+    EXPECT_EQ(host->CountResends(sequences.back()), 1);  // Bob's copy still waits
+    // Bob answers the probe: his other messages go on the next round.
+    ASSERT_EQ(host->RemoveAcked(kBobId, sequences.front()), 1);
+    host.dp.sent.clear();
+    host.clock.Advance(250);
+    NetPump(host.get());
+    EXPECT_GE(sendsTo(kBobId), sequences.size() - 1);
 }
 
 }  // namespace

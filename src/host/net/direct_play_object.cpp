@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <set>
 
 #include "host/net/system_messages.h"
 #include "platform/base/clock.h"
@@ -43,7 +44,8 @@ DirectPlayObject::DirectPlayObject(std::unique_ptr<LinkTransport> transport, con
       config_(config),
       faults_(config.faults),
       faultsGeneration_(LinkFaultsGeneration()),
-      faultsSeen_(config.faults.Any()) {
+      faultsSeen_(config.faults.Any()),
+      budget_((config.hundredBaud ? config.hundredBaud : kServiceHundredBaud) * 100 / 8) {
     transport_->SetSink(this);
     // A transport that loses arriving datagrams on purpose (a dead link)
     // starts with the faults in force.
@@ -175,6 +177,7 @@ HRESULT DirectPlayObject::Close() {
         event_ = nullptr;
         inbox_.clear();
         held_.clear();
+        relays_.clear();
         // What this machine sent last (its player's leaving above all) still
         // reaches the far ends, and each hears the goodbye only after it:
         // the links are serviced until they have ended, no longer than a far
@@ -257,6 +260,8 @@ void DirectPlayObject::PumpLocked() {
     ProcessCutsLocked();
     LinkEvent event;
     while (transport_->Poll(&event)) HandleEvent(event);
+    ReleaseRelaysLocked();
+    ProcessCutsLocked();
     changed_.notify_all();
 }
 
@@ -432,6 +437,7 @@ void DirectPlayObject::HandleHostFrame(uint32_t link, const ServiceFrame& frame,
         }
         // The sender is the link's player, whatever the datagram says.
         Route(state.player, frame.to, frame.payload, frame.payloadLength, reliable, link);
+        ReleaseRelaysLocked();
         return;
     default:
         Trace("Service frame 0x%02X not expected by the host.\n", unsigned(frame.kind));
@@ -510,6 +516,7 @@ void DirectPlayObject::RemoveMemberLocked(DPID id) {
     if (it == members_.end()) return;
     const bool group = it->second.group;
     members_.erase(it);
+    budget_.DropLane(id);
     if (role_ != Role::kHost) return;
     BroadcastFrame(WriteRosterRemoveFrame(id), 0);
     if (!group) Deliver(DPID_SYSMSG, local_, WriteDestroyMessage(DPPLAYERTYPE_PLAYER, id));
@@ -517,11 +524,12 @@ void DirectPlayObject::RemoveMemberLocked(DPID id) {
 
 void DirectPlayObject::Route(DPID from, DPID to, const uint8_t* data, size_t size, bool reliable,
                              uint32_t fromLink) {
+    const bool relay = fromLink != 0;
     if (to == DPID_ALLPLAYERS) {
         if (local_ && from != local_) Deliver(from, local_, std::vector<uint8_t>(data, data + size));
         const std::vector<uint8_t> frame = WriteDeliverFrame(from, DPID_ALLPLAYERS, data, size);
         for (auto& [link, state] : links_)
-            if (state.player && link != fromLink && state.player != from) SendFrame(link, frame, reliable);
+            if (state.player && link != fromLink && state.player != from) Transmit(from, link, frame, reliable, relay);
         return;
     }
     if (to == local_) {
@@ -533,7 +541,86 @@ void DirectPlayObject::Route(DPID from, DPID to, const uint8_t* data, size_t siz
         Trace("Message from %u to unknown player %u dropped.\n", from, to);
         return;
     }
-    SendFrame(it->second.link, WriteDeliverFrame(from, to, data, size), reliable);
+    Transmit(from, it->second.link, WriteDeliverFrame(from, to, data, size), reliable, relay);
+}
+
+uint32_t DirectPlayObject::RouteCountLocked(DPID from, DPID to, uint32_t fromLink) const {
+    if (to == DPID_ALLPLAYERS) {
+        uint32_t n = 0;
+        for (const auto& [link, state] : links_)
+            if (state.player && link != fromLink && state.player != from) ++n;
+        return n;
+    }
+    if (to == local_) return 0;
+    auto it = members_.find(to);
+    return it == members_.end() || it->second.group || !it->second.link ? 0 : 1;
+}
+
+void DirectPlayObject::Transmit(DPID lane, uint32_t link, std::vector<uint8_t> bytes, bool reliable, bool relay) {
+    if (!relay) {
+        BookLocked(lane, WireSize(bytes.size()));
+        SendFrame(link, bytes, reliable);
+        return;
+    }
+    if (relays_.size() >= kRelayLimit) {
+        auto oldest = std::find_if(relays_.begin(), relays_.end(), [](const Relay& r) { return !r.reliable; });
+        if (oldest != relays_.end()) {
+            relays_.erase(oldest);
+            ++relaysExpired_;
+        }
+    }
+    relays_.push_back(Relay{lane, link, reliable, BudgetNow(), std::move(bytes)});
+}
+
+bool DirectPlayObject::RoomLocked(DPID lane, uint32_t wireBytes) {
+    const uint32_t now = BudgetNow();
+    uint64_t sent = 0;
+    if (transport_->WireBytesSent(&sent)) budget_.ObserveLink(now, sent);
+    std::set<uint32_t> waiting;
+    for (const Relay& r : relays_) waiting.insert(r.lane);
+    return budget_.Fits(now, lane, wireBytes, waiting);
+}
+
+void DirectPlayObject::BookLocked(DPID lane, uint32_t wireBytes) {
+    const uint32_t now = BudgetNow();
+    uint64_t sent = 0;
+    const bool counts = transport_->WireBytesSent(&sent);
+    if (counts) budget_.ObserveLink(now, sent);
+    budget_.Book(now, lane, wireBytes, counts);
+}
+
+// The relays wait in arrival order; each player's keep their order, and a
+// player whose next relay does not fit holds the rest of its own back but
+// not the others'.
+void DirectPlayObject::ReleaseRelaysLocked() {
+    if (relays_.empty()) return;
+    const uint32_t now = BudgetNow();
+    std::set<DPID> blocked;
+    for (auto it = relays_.begin(); it != relays_.end();) {
+        if (!it->reliable && now - it->queued > kRelayLifetimeMs) {
+            ++relaysExpired_;
+            it = relays_.erase(it);
+            continue;
+        }
+        if (!links_.count(it->link)) {
+            it = relays_.erase(it);
+            continue;
+        }
+        if (blocked.count(it->lane)) {
+            ++it;
+            continue;
+        }
+        const uint32_t wire = WireSize(it->bytes.size());
+        if (!RoomLocked(it->lane, wire)) {
+            blocked.insert(it->lane);
+            ++it;
+            continue;
+        }
+        const Relay relay = std::move(*it);
+        it = relays_.erase(it);
+        BookLocked(relay.lane, wire);
+        SendFrame(relay.link, relay.bytes, relay.reliable);
+    }
 }
 
 uint32_t DirectPlayObject::PlayerCountLocked() const {
@@ -557,6 +644,8 @@ uint32_t DirectPlayObject::BacklogLocked(DPID to) {
         uint32_t n = transport_->Backlog(link);
         for (const Held& h : held_)
             if (h.link == link) ++n;
+        for (const Relay& r : relays_)
+            if (r.link == link) ++n;
         return n;
     };
     if (role_ == Role::kClient) return hostLink_ ? linkBacklog(hostLink_) : 0;
@@ -675,7 +764,9 @@ void DirectPlayObject::FillCaps(DPCAPS* caps) const {
     caps->dwHundredBaud = config_.hundredBaud ? config_.hundredBaud : kServiceHundredBaud;
     caps->dwLatency = 0;
     caps->dwMaxLocalPlayers = 1;
-    caps->dwHeaderLength = 9;
+    // What a message carries on the link besides its bytes: the service's
+    // frame, the transport's header and the datagram's.
+    caps->dwHeaderLength = kDeliverFrameHeader + transport_->DatagramOverhead();
     caps->dwTimeout = config_.peerTimeoutMs;
 }
 
@@ -716,12 +807,18 @@ HRESULT DirectPlayObject::Send(DPID from, DPID to, uint32_t flags, const void* d
         if (BacklogLocked(to) >= kServiceMaxQueueSize) return DPERR_BUSY;
         const bool reliable = (flags & DPSEND_GUARANTEED) != 0;
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        // What the link would carry: a message that does not fit into the
+        // last second's budget waits with the caller.
         if (role_ == Role::kHost) {
+            const uint32_t copies = RouteCountLocked(local_, to, 0);
+            if (copies && !RoomLocked(local_, copies * WireSize(size + kDeliverFrameHeader))) return DPERR_BUSY;
             Route(local_, to, bytes, size, reliable, 0);
         } else if (to == local_) {
             Deliver(local_, local_, std::vector<uint8_t>(bytes, bytes + size));
         } else {
-            SendFrame(hostLink_, WriteDataFrame(to, bytes, size), reliable);
+            const std::vector<uint8_t> frame = WriteDataFrame(to, bytes, size);
+            if (!RoomLocked(local_, WireSize(frame.size()))) return DPERR_BUSY;
+            Transmit(local_, hostLink_, frame, reliable, false);
         }
         result = HRESULT(BacklogLocked(to));
         ProcessCutsLocked();

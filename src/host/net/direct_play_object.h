@@ -20,10 +20,12 @@
 
 #include "host/net/direct_play.h"
 #include "host/net/fault_injector.h"
+#include "host/net/link_budget.h"
 #include "host/net/link_transport.h"
 #include "host/net/net_service_config.h"
 #include "host/net/probe_answer_limit.h"
 #include "host/net/service_frames.h"
+#include "platform/base/clock.h"
 
 namespace velmora {
 
@@ -33,6 +35,11 @@ public:
     // The longest a closing machine services its links so that its last
     // messages and its goodbye leave.
     static constexpr uint32_t kGoodbyeWaitMs = 2000;
+    // A host's relay of another player's unguaranteed message that waited
+    // this long for room on the link is dropped, as out of date.
+    static constexpr uint32_t kRelayLifetimeMs = 250;
+    // Relays held back at most; beyond, the oldest unguaranteed one goes.
+    static constexpr size_t kRelayLimit = 256;
 
     DirectPlayObject(std::unique_ptr<LinkTransport> transport, const NetServiceConfig& config);
 
@@ -89,6 +96,14 @@ private:
         bool untilNext = false;
         std::vector<uint8_t> bytes;
     };
+    // A message of another player the host relays once its link has room.
+    struct Relay {
+        DPID lane = 0;  // the player it is from
+        uint32_t link = 0;
+        bool reliable = false;
+        uint32_t queued = 0;
+        std::vector<uint8_t> bytes;
+    };
     struct Found {
         SessionInfo info;
         std::string address;
@@ -102,6 +117,16 @@ private:
     void HandleHostFrame(uint32_t link, const ServiceFrame& frame, bool reliable);
     void HandleClientFrame(const ServiceFrame& frame);
     void Route(DPID from, DPID to, const uint8_t* data, size_t size, bool reliable, uint32_t fromLink);
+    // One message of `lane`'s on a link: the machine's own at once (the
+    // caller found room), another player's relayed when there is room.
+    void Transmit(DPID lane, uint32_t link, std::vector<uint8_t> bytes, bool reliable, bool relay);
+    // The links a host's Route would send a message to.
+    uint32_t RouteCountLocked(DPID from, DPID to, uint32_t fromLink) const;
+    // The link's bytes of the last second against its budget (LinkBudget).
+    bool RoomLocked(DPID lane, uint32_t wireBytes);
+    void BookLocked(DPID lane, uint32_t wireBytes);
+    uint32_t WireSize(size_t frameBytes) const { return uint32_t(frameBytes) + transport_->DatagramOverhead(); }
+    void ReleaseRelaysLocked();
     void SendFrame(uint32_t link, const std::vector<uint8_t>& bytes, bool reliable);
     void ReleaseHeld(uint32_t link, bool nextOnly);
     void CutLink(uint32_t link);
@@ -121,6 +146,11 @@ private:
     void ServiceThread();
     // The service's time: its configured clock, else the program's.
     uint32_t Now() const;
+    // The link budget's clock: the program's own, as the session's pacing
+    // (on a frame clock a run plays a modem game in the game's time, the
+    // session and the service agreeing on what a second holds; a player's
+    // program runs both on real time).
+    static uint32_t BudgetNow() { return NowMs(); }
     // Waits (the lock released meanwhile) until done() or the time-out.
     template <class Done>
     bool WaitLocked(std::unique_lock<std::mutex>& lock, Done done, uint32_t timeoutMs);
@@ -155,6 +185,9 @@ private:
     std::string pendingLongName_;
     std::deque<Inbound> inbox_;
     std::deque<Held> held_;
+    LinkBudget budget_;
+    std::deque<Relay> relays_;
+    uint32_t relaysExpired_ = 0;
     std::vector<Found> found_;
     std::vector<uint32_t> cuts_;
 

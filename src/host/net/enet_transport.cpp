@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -11,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -25,6 +27,19 @@ constexpr size_t kPeerLimit = 8;
 constexpr size_t kChannels = 2;
 constexpr uint8_t kReliableChannel = 0;
 constexpr uint8_t kUnreliableChannel = 1;
+// A guaranteed datagram the far end has not acknowledged is sent again at
+// least this often: the transport's own doubling of the wait would, after
+// an outage of twenty seconds, leave the first datagram unsent for as long
+// again once the link is back, and everything behind it waiting.
+constexpr uint32_t kLongestResendMs = 1000;
+// A quiet link is pinged at least this often, so that a far end that died
+// is noticed within a second of the time-out.
+constexpr uint32_t kLongestPingMs = 1000;
+// Each UDP datagram's IP (20) and UDP (8) headers.
+constexpr uint32_t kDatagramHeaders = 28;
+// The transport's own header and command of one message: the peer and
+// time (4), the command (4) and its length and sequence (4).
+constexpr uint32_t kTransportHeader = 12;
 
 bool InitialiseEnet() {
     static const bool ok = enet_initialize() == 0;
@@ -170,6 +185,7 @@ public:
     bool Poll(LinkEvent* event) override {
         if (PollSearch(event)) return true;
         if (!host_) return false;
+        CapResendWaits();
         ENetEvent e;
         while (enet_host_service(host_, &e, 0) > 0) {
             switch (e.type) {
@@ -217,7 +233,7 @@ public:
         ENetPeer* peer = Find(link);
         if (!peer) return;
         enet_peer_timeout(peer, 0, ms, ms);
-        enet_peer_ping_interval(peer, ms / 4 < 50 ? 50 : ms / 4);
+        enet_peer_ping_interval(peer, std::clamp<uint32_t>(ms / 4, 50, kLongestPingMs));
     }
 
     bool Probe(const uint8_t* data, size_t length) override {
@@ -289,6 +305,19 @@ public:
         return handles;
     }
 
+    bool WireBytesSent(uint64_t* bytes) override {
+        if (host_) {
+            // The transport's counters are 32 bits wide: their growth since
+            // the last look is taken, and they start again from 0.
+            wireBytes_ += uint64_t(host_->totalSentData) + uint64_t(host_->totalSentPackets) * kDatagramHeaders;
+            host_->totalSentData = 0;
+            host_->totalSentPackets = 0;
+        }
+        *bytes = wireBytes_;
+        return true;
+    }
+    uint32_t DatagramOverhead() const override { return kTransportHeader + kDatagramHeaders; }
+
     bool DropRaw() { return rawFaults_.RawLoss(); }
     uint32_t RawDropped() const override {
         std::lock_guard<std::mutex> lock(interceptLock);
@@ -322,6 +351,26 @@ private:
         return true;
     }
 
+    // Unacknowledged guaranteed datagrams wait no longer than
+    // kLongestResendMs before they go again (the time-out still counts from
+    // the first of them).
+    void CapResendWaits() {
+        for (size_t i = 0; i < host_->peerCount; ++i) {
+            ENetPeer& peer = host_->peers[i];
+            ENetList& sent = peer.sentReliableCommands;
+            if (enet_list_empty(&sent)) continue;
+            for (ENetListIterator c = enet_list_begin(&sent); c != enet_list_end(&sent); c = enet_list_next(c)) {
+                auto* command = reinterpret_cast<ENetOutgoingCommand*>(c);
+                if (command->roundTripTimeout > kLongestResendMs) command->roundTripTimeout = kLongestResendMs;
+            }
+            // The transport looks at its resends again when the first one
+            // is due.
+            const auto* first = reinterpret_cast<const ENetOutgoingCommand*>(enet_list_begin(&sent));
+            const uint32_t due = first->sentTime + first->roundTripTimeout;
+            if (ENET_TIME_LESS(due, peer.nextTimeout)) peer.nextTimeout = due;
+        }
+    }
+
     ENetPeer* Find(uint32_t link) {
         auto it = peers_.find(link);
         return it == peers_.end() ? nullptr : it->second;
@@ -345,6 +394,7 @@ private:
     int probeSocket_ = -1;
     std::map<uint32_t, ENetPeer*> peers_;
     uint32_t nextLink_ = 1;
+    uint64_t wireBytes_ = 0;
 };
 
 }  // namespace

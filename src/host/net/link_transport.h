@@ -87,6 +87,18 @@ public:
     // all; Silenced() counts those.
     virtual void ChangeFaults(const FaultSettings&) {}
     virtual uint32_t Silenced() const { return 0; }
+
+    // What the transport put on the network so far, in bytes as the link
+    // carries them (its own headers, acknowledgements and pings, and each
+    // datagram's IP and UDP headers included); false when it counts
+    // nothing of its own.
+    virtual bool WireBytesSent(uint64_t* bytes) {
+        (void)bytes;
+        return false;
+    }
+    // The headers one of the owner's datagrams carries on the link besides
+    // its bytes.
+    virtual uint32_t DatagramOverhead() const { return 0; }
 };
 
 }  // namespace velmora

@@ -64,10 +64,16 @@ struct NetServiceConfig {
     bool loopbackOnly = false;
     // Further hosts to ask, host[:port] (port: first search port).
     std::vector<std::string> hostAddresses;
-    uint32_t peerTimeoutMs = 5000;
+    // How long a far end that answers nothing is waited for before its
+    // link is given up: a link that drops out for a while (a busy modem, a
+    // wireless hiccup) keeps its players for up to half a minute, well
+    // within the session's own one-minute keep-alive; a machine killed or
+    // unplugged is reported after about this long.
+    uint32_t peerTimeoutMs = 30000;
     // The search time-out when the caller gives 0.
     uint32_t defaultSearchMs = 500;
-    uint32_t joinTimeoutMs = 3000;
+    // How long a joiner waits for the host's welcome (and for its player).
+    uint32_t joinTimeoutMs = 15000;
     FaultSettings faults;
     // The link's speed in hundreds of baud the service reports in its
     // capabilities (0: the service's own figure, a fast local network).

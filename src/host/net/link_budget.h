@@ -1,0 +1,70 @@
+// What this machine puts on its link in the last second, as the link
+// carries it (the transport's and the datagrams' own headers, its
+// acknowledgements and pings, and a host's relays of the other players'
+// messages included), against the budget of 80 % of the link's speed.
+//
+// The bytes are kept in slots of kSlotMs over the last second. Senders
+// share the budget in lanes (the machine's own messages, and on a host
+// the relays of each other player's): while several lanes send, none
+// takes more than its equal share, so that a host carrying more players
+// than its link allows paces all of them instead of starving its own.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+
+namespace velmora {
+
+// Bytes booked over the last second, in slots.
+class SendWindow {
+public:
+    static constexpr uint32_t kSpanMs = 1000;
+    static constexpr uint32_t kSlotMs = 20;
+    static constexpr uint32_t kSlots = kSpanMs / kSlotMs;
+
+    void Add(uint32_t now, uint32_t bytes);
+    // The bytes booked within the last second up to now.
+    uint32_t LastSecond(uint32_t now);
+
+private:
+    void Advance(uint32_t now);
+
+    uint32_t slots_[kSlots] = {};
+    uint32_t slotStart_ = 0;  // start of the newest slot
+    uint32_t current_ = 0;    // index of the newest slot
+    bool started_ = false;
+};
+
+class LinkBudget {
+public:
+    // bytesPerSecond: the link's speed in bytes a second.
+    explicit LinkBudget(uint32_t linkBytesPerSecond = 0);
+
+    uint32_t Budget() const { return budget_; }
+    // The link's own count of what it sent so far (the transport's, headers
+    // included): its growth since the last call is booked now.
+    void ObserveLink(uint32_t now, uint64_t sentSoFar);
+    // A datagram of `bytes` (as the link carries it) sent for `lane`; with
+    // a link that counts nothing itself, it is booked in all too.
+    void Book(uint32_t now, uint32_t lane, uint32_t bytes, bool linkCounts);
+    // Whether a datagram of `bytes` fits now for `lane`: the last second's
+    // bytes and it stay within the budget (an idle link takes any one
+    // datagram), and the lane had less than its share, counting as sharers
+    // `lane`, the lanes that sent within the last second and those in
+    // `waiting` (lanes with something held back).
+    bool Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::set<uint32_t>& waiting);
+    // Bytes on the link within the last second.
+    uint32_t LastSecond(uint32_t now) { return all_.LastSecond(now); }
+    // Forgets a lane's bytes (its player left).
+    void DropLane(uint32_t lane) { lanes_.erase(lane); }
+
+private:
+    uint32_t budget_;
+    bool observed_ = false;
+    uint64_t lastSeen_ = 0;
+    SendWindow all_;
+    std::map<uint32_t, SendWindow> lanes_;
+};
+
+}  // namespace velmora
