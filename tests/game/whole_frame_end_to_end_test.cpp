@@ -412,7 +412,8 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // tree view's scroll arrows at its top and at the screen's bottom; the
     // followed fortress's rows on the information panel ("UNITS-"); the
     // build-mode button as wide as the other word buttons, its hex icon
-    // centred.
+    // centred; the close-up's frame round an empty (black) window, no unit
+    // being chosen.
     // The ground reaches the view's left and right edges up to the horizon
     // (the footprint once missed a wedge there: black slivers). The ground
     // is put on the screen as the models are, so the mountains stand on the
@@ -420,7 +421,7 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // beside a pyramid's foot), and the sky band reaches down to where the
     // ground ends at the far plane. On the 8-bit device the only black in
     // the view is the fortresses' stippled shadows.
-    const uint64_t golden = device.hardware ? 17236091931827611061ull : 9672782420704678192ull;
+    const uint64_t golden = device.hardware ? 12767257128565679384ull : 9850365446560990637ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
     EXPECT_EQ(first.treeRows, "1 0 2 0 3 0 6 ")
