@@ -285,6 +285,12 @@ void DemoMissionGoalsPage::PlayUntilOneEnemyFalls(const std::string& script, int
     EXPECT_EQ(ScoreSideGoalsOf(Score, side).progress, 1);
     EXPECT_EQ(std::string(MissionMachine->objectiveTexts[0]), demo::GoalProgressWords(1, enemyCount));
     EXPECT_EQ(ScoreScreen::PlayerStat(Score, Score->localPlayer, 13), 0) << "not done while others fly";
+    // The game adds the team's unit kills to the same field: the script's
+    // next look puts the count back.
+    ScoreScreen::RecordUnitLoss(Score, kSideTeamBit + 2, Score->localPlayer, 25);
+    EXPECT_EQ(ScoreSideGoalsOf(Score, side).progress, 2) << "the kill counted by the game";
+    runTicks(30);
+    EXPECT_EQ(ScoreSideGoalsOf(Score, side).progress, 1) << "one fortress down";
     // The page stays open: its drawing follows the script's writes.
     for (int i = 0; i < 2; ++i) Frame();
     EXPECT_EQ(gui_->goalsPageShown, kGoalsPageGoals);

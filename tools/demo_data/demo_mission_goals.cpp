@@ -48,7 +48,8 @@ std::string GoalProgressWords(int down, int target) {
 
 void KeepGoalProgress(ScriptAssembler& a, const char* label) {
     const std::string prefix = label, grown = prefix + "_target_kept", changed = prefix + "_progress_changed",
-                      words = prefix + "_words_written", done = prefix + "_progress_kept";
+                      words = prefix + "_words_written", done = prefix + "_progress_kept",
+                      counted = prefix + "_progress_counted";
     // The target grows to the most enemy fortresses seen at once (a
     // network game's others arrive one by one); the progress is how many
     // of them have gone down since.
@@ -58,6 +59,13 @@ void KeepGoalProgress(ScriptAssembler& a, const char* label) {
     a.Label(grown);
     a.Emit("set_var", {Var(kEnemyFortsDown), Var(kEnemyFortTarget)});
     a.Emit("arith_var", {Op(kGoalsSubtract), Id(uint8_t(kEnemyFortsDown)), Var(kOtherFortCount)});
+    // The team's progress field also counts the team's unit kills (the
+    // game adds them as they happen): the count is put back whenever the
+    // field differs from it.
+    a.Emit("if_var_var", {Op(kGoalsEqual), Var(kGoalsVarTeamProgress), Var(kEnemyFortsDown)});
+    a.Emit("jump", {Code(counted)});
+    a.Emit("set_var", {Var(kGoalsVarTeamProgress), Var(kEnemyFortsDown)});
+    a.Label(counted);
     // Shown as target x 16 + progress: unchanged, nothing to do.
     a.Emit("set_var", {Var(kGoalProgressNow), Var(kEnemyFortTarget)});
     a.Emit("arith_i8", {Op(kGoalsMultiply), Id(uint8_t(kGoalProgressNow)), I8(16)});
@@ -68,7 +76,6 @@ void KeepGoalProgress(ScriptAssembler& a, const char* label) {
     a.Label(changed);
     a.Emit("set_var", {Var(kGoalProgressShown), Var(kGoalProgressNow)});
     a.Emit("set_var", {Var(kGoalsVarTeamTarget), Var(kEnemyFortTarget)});
-    a.Emit("set_var", {Var(kGoalsVarTeamProgress), Var(kEnemyFortsDown)});
     // The words: "... D OF T DOWN" for every target the words count out.
     for (int t = 1; t <= kMostCountedEnemyForts; ++t)
         for (int d = 0; d <= t; ++d) {

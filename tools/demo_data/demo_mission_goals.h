@@ -43,7 +43,9 @@ void CountFortresses(test::ScriptAssembler& a, bool network, const char* label);
 // player's team record (target and progress, as the network game's goals
 // page shows them for every side) and in the goal's words on the goals
 // page ("... 1 OF 2 DOWN"); when either changed, the goal is written
-// again (not yet done) so that the page is drawn anew.
+// again (not yet done) so that the page is drawn anew. The team's progress
+// field, which the game also adds the team's unit kills to, is put back to
+// the count whenever it differs.
 void KeepGoalProgress(test::ScriptAssembler& a, const char* label);
 // The first goal's words with its progress counted out.
 std::string GoalProgressWords(int down, int target);
