@@ -119,6 +119,10 @@ struct GuiLayout {
     GuiControlLayout controls;
 };
 
+// The fortress builder's close-up window, the same on every screen: x, y,
+// width, height.
+inline constexpr int32_t kBuilderCloseUpWindow[4] = {24, 75, 80, 60};
+
 // The three sprite tables of one width.
 struct GuiSpriteTables {
     GuiSprite* main = nullptr;    // 252 HUD records

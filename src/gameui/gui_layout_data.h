@@ -114,6 +114,8 @@ inline constexpr int kBuilderMarkY = 64;
 inline constexpr int kBuilderMarkSheetY = 96;
 inline constexpr int kCannotAffordSheetX = kBuilderMarkSheetX + 16;
 inline constexpr int kBuilderScreenSprite = 223;
+// The frame laid over the unit close-up window.
+inline constexpr int kCloseUpFrameSprite = 18;
 std::span<const GuiSpriteRow> BuilderScreenSpriteRows();
 
 // Fills table[0..count) with the placeholder, then writes the rows.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "demo_career.h"
+#include "demo_mission_goals.h"
 #include "demo_data_set.h"
 #include "fort/fort.h"
 #include "fort/fort_lists.h"
@@ -27,6 +28,7 @@
 #include "gameui/text/bitmap_font.h"
 #include "gameui/viewport/viewport_3d.h"
 #include "host/display/surface.h"
+#include "network/net_game.h"
 #include "render/palette/world_table.h"
 #include "script/script_image.h"
 #include "script/script_vm.h"
@@ -47,6 +49,17 @@ std::vector<uint8_t> GoalsTestMissionScript(int mission) {
     for (const demo::DemoFile& f : demo::ComposeDemoFiles())
         if (f.path == path) return f.bytes;
     ADD_FAILURE() << "the set has no " << path;
+    return {};
+}
+
+// A skirmish script of the set's first valley: "single0.bin" against the
+// computer, "multi0.bin" for the network game.
+std::vector<uint8_t> GoalsTestSkirmishScript(const std::string& file) {
+    const std::string name = "/" + file;
+    for (const demo::DemoFile& f : demo::ComposeDemoFiles())
+        if (f.path.size() > name.size() && f.path.compare(f.path.size() - name.size(), name.size(), name) == 0)
+            return f.bytes;
+    ADD_FAILURE() << "the set has no skirmish script";
     return {};
 }
 
@@ -83,8 +96,8 @@ protected:
 
     // The mission's script loaded as the game loads it; the mission
     // machine made on it.
-    void LoadMission(int mission) {
-        const std::vector<uint8_t> bytes = GoalsTestMissionScript(mission);
+    void LoadMission(int mission) { LoadScript(GoalsTestMissionScript(mission)); }
+    void LoadScript(const std::vector<uint8_t>& bytes) {
         ASSERT_FALSE(bytes.empty());
         data_.Write("mission.bin", std::string(bytes.begin(), bytes.end()));
         GameFile* file = GameFileSystem()->OpenFile("mission.bin", "rb", __FILE__, __LINE__);
@@ -114,6 +127,10 @@ protected:
         gui_->RequestGoalsPage(page, TheGameClock.Now());
         for (int i = 0; i < 2; ++i) Frame();
         EXPECT_EQ(gui_->goalsPageShown, page);
+        return PanelNow();
+    }
+    // The goals panel as it stands on the interface surface.
+    std::vector<uint16_t> PanelNow() {
         const GuiSprite& s = CurrentGuiSprites.main[kSpriteGoals];
         std::vector<uint16_t> out;
         SurfaceView v;
@@ -138,6 +155,10 @@ protected:
         }
         return bands;
     }
+
+    // The skirmish script `script` (a file of the first valley) from its
+    // start until one of the `enemyCount` others' fortresses has gone down.
+    void PlayUntilOneEnemyFalls(const std::string& script, int enemyCount);
 
     test::FortGameFixture game_;
     Fort* fort_ = nullptr;
@@ -212,6 +233,83 @@ TEST_F(DemoMissionGoalsPage, TheCareerMissionIsWonWhenTheRaiderIsDown) {
     bool told = false;
     for (const auto& line : MissionMachine->messageLines) told |= std::string(line) == "THE RAIDER IS DOWN";
     EXPECT_TRUE(told);
+}
+
+// The skirmish's first goal keeps its target and progress as play goes:
+// the enemy fortresses seen and how many of them are down, in the player's
+// team record and in the goal's words, and the goals page, left open,
+// shows the new count by itself once one of them is down (against the
+// computer the goal's words; in a network game each side's "down/target").
+void DemoMissionGoalsPage::PlayUntilOneEnemyFalls(const std::string& script, int enemyCount) {
+    LoadScript(GoalsTestSkirmishScript(script));
+    ASSERT_NE(MissionMachine, nullptr);
+    fort_->team = 0;
+    MissionMachine->Restart(1);
+    RunScriptTick(MissionMachine);
+    // The others' fortresses (made here when the set-up's copies of their
+    // designs are not at hand, or when their owners are other machines),
+    // turned and away from the origin.
+    auto enemies = [] {
+        std::vector<Fort*> out;
+        for (Fort* f = TheFortList.first; f; f = f->next)
+            if (f->team != 0) out.push_back(f);
+        return out;
+    };
+    for (int team = int(enemies().size()) + 1; team <= enemyCount; ++team) {
+        Fort* f = game_.BringIntoPlay({"o o", " o "}, 3 + 6 * team, 20);
+        ASSERT_NE(f, nullptr);
+        f->team = uint32_t(team);
+        f->heading = 0.7f * float(team);
+    }
+    ASSERT_EQ(int(enemies().size()), enemyCount);
+    MissionMachine->Restart(2);
+    GameOver = 0;
+    auto runTicks = [&](int ticks) {
+        for (int t = 0; t < ticks && !GameOver; ++t) {
+            ++TheGameClock.tickCounter;
+            RunScriptTick(MissionMachine);
+        }
+    };
+    runTicks(200);
+    ASSERT_EQ(GameOver, 0);
+    const int side = Score->PlayerTeam(Score->localPlayer);
+    EXPECT_EQ(ScoreSideGoalsOf(Score, side).target, enemyCount);
+    EXPECT_EQ(ScoreSideGoalsOf(Score, side).progress, 0);
+    EXPECT_EQ(std::string(MissionMachine->objectiveTexts[0]), demo::GoalProgressWords(0, enemyCount));
+    const std::vector<uint16_t> before = PanelShowing(kGoalsPageGoals);
+
+    UnlinkFort(enemies().front());  // shot down: out of the game
+    runTicks(30);
+    ASSERT_EQ(GameOver, 0) << "others still fly";
+    EXPECT_EQ(ScoreSideGoalsOf(Score, side).target, enemyCount);
+    EXPECT_EQ(ScoreSideGoalsOf(Score, side).progress, 1);
+    EXPECT_EQ(std::string(MissionMachine->objectiveTexts[0]), demo::GoalProgressWords(1, enemyCount));
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, Score->localPlayer, 13), 0) << "not done while others fly";
+    // The game adds the team's unit kills to the same field: the script's
+    // next look puts the count back.
+    ScoreScreen::RecordUnitLoss(Score, kSideTeamBit + 2, Score->localPlayer, 25);
+    EXPECT_EQ(ScoreSideGoalsOf(Score, side).progress, 2) << "the kill counted by the game";
+    runTicks(30);
+    EXPECT_EQ(ScoreSideGoalsOf(Score, side).progress, 1) << "one fortress down";
+    // The page stays open: its drawing follows the script's writes.
+    for (int i = 0; i < 2; ++i) Frame();
+    EXPECT_EQ(gui_->goalsPageShown, kGoalsPageGoals);
+    const std::vector<uint16_t> after = PanelNow();
+    EXPECT_GE(DifferingBands(before, after), 1) << "the goal's count on the page";
+    // Drawn again from scratch, the page is the same: it showed the
+    // progress as it stands.
+    PanelShowing(kGoalsPageNavigation);
+    EXPECT_EQ(PanelShowing(kGoalsPageGoals), after);
+}
+
+TEST_F(DemoMissionGoalsPage, TheSkirmishsGoalsPageCountsTheComputersDown) {
+    PlayUntilOneEnemyFalls("single0.bin", 2);
+}
+
+TEST_F(DemoMissionGoalsPage, TheNetworkGamesGoalsPageCountsTheOthersDown) {
+    test::FortGameFixture::OpenNetworkGame();
+    ASSERT_NE(TheNetGame, nullptr);
+    PlayUntilOneEnemyFalls("multi0.bin", 3);
 }
 
 }  // namespace

@@ -413,7 +413,8 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // "RUCT"); the tree view's scroll arrows at its top and at the screen's bottom; the
     // followed fortress's rows on the information panel ("UNITS-"); the
     // build-mode button as wide as the other word buttons, its hex icon
-    // centred.
+    // centred; the close-up's frame round an empty (black) window, no unit
+    // being chosen.
     // The ground reaches the view's left and right edges up to the horizon
     // (the footprint once missed a wedge there: black slivers). The ground
     // is put on the screen as the models are, so the mountains stand on the

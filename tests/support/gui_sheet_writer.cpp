@@ -302,6 +302,17 @@ void PaintPanel(GuiArtImage& sheet, const GuiSprite& s) {
         }
 }
 
+// The close-up's frames (main record 18, and the builder screen's 223)
+// are panels with a window: the pixels over the close-up window (screen
+// x, y, width, height) stay transparent (colour 0), so that the frame laid
+// over the close-up covers only the model's edges.
+void KeyCloseUpWindow(GuiArtImage& sheet, const GuiSprite& s, int32_t x0, int32_t y0, int32_t width, int32_t height) {
+    const int32_t left = x0 - (s.x - s.hotX), top = y0 - (s.y - s.hotY);
+    for (int32_t y = std::max(top, 0); y < std::min(top + height, int32_t(s.height)); ++y)
+        for (int32_t x = std::max(left, 0); x < std::min(left + width, int32_t(s.width)); ++x)
+            sheet.At(s.sheetX + x, s.sheetY + y) = 0;
+}
+
 // The information panel (main records 224, its rows 13, and the builder
 // screen's 15): a bevelled frame around a face of the panels' lighter
 // shade, the shade the rows are filled with while the close-up shows a
@@ -805,8 +816,16 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
                     PaintGaugeGrid(sheet, s);
                     continue;
                 }
-                if (picture == Panel)
+                if (picture == Panel) {
                     PaintPanel(sheet, s);
+                    const GuiLayout& layout = *GuiLayoutForWidth(width);
+                    if (!cursors && table == t.main && i == kCloseUpFrameSprite)
+                        KeyCloseUpWindow(sheet, s, layout.width - layout.closeUpRightOffset, layout.closeUpY,
+                                         layout.closeUpWidth, layout.closeUpHeight);
+                    if (!cursors && table == t.main && i == kBuilderScreenSprite)
+                        KeyCloseUpWindow(sheet, s, kBuilderCloseUpWindow[0], kBuilderCloseUpWindow[1],
+                                         kBuilderCloseUpWindow[2], kBuilderCloseUpWindow[3]);
+                }
                 else if (picture == Tape)
                     PaintTape(sheet, s);
                 else if (picture)

@@ -115,6 +115,7 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     m.Label("first_tick").Emit("wait_i16", {I16(kSettlingTicks)});
     m.Label("tick");
     CountFortresses(m, false, "career");
+    KeepGoalProgress(m, "career");
     m.Emit("if_var_i8", {Op(kCompareAtMost), Var(kOtherFortCount), I8(0)});
     m.Emit("jump", {Code("raider_down")});
     m.Emit("if_var_i8", {Op(kCompareAtMost), Var(kOwnFortCount), I8(0)});

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace velmora::test {
 class ScriptAssembler;
@@ -20,6 +21,16 @@ inline constexpr const char* kMissionGoalTexts[3] = {"DESTROY EVERY ENEMY FORTRE
 // Two of the mission script's own variables: the fortresses of the
 // player's team and the others' still in the game.
 inline constexpr uint16_t kOwnFortCount = 0, kOtherFortCount = 1;
+// Three more: the goal's target (the most enemy fortresses seen in the
+// game at once), its progress (how many of them are down) and the two as
+// last shown (target x 16 + progress; -1 before the first showing), and
+// the same as it is now.
+inline constexpr uint16_t kEnemyFortTarget = 10, kEnemyFortsDown = 11, kGoalProgressShown = 12,
+                          kGoalProgressNow = 13;
+// The most enemy fortresses whose progress the goal's words count out
+// (a network game's three other players); a larger target keeps the
+// goal's plain words.
+inline constexpr int kMostCountedEnemyForts = 3;
 
 // At the game's start: the player's team has the three goals, worded for
 // the goals page; the fortress is kept so far.
@@ -28,6 +39,16 @@ void GiveMissionGoals(test::ScriptAssembler& a);
 // kOtherFortCount; the player's team is team 0, or in a network game
 // (`network`) this machine's slot. `label` names the loop's labels.
 void CountFortresses(test::ScriptAssembler& a, bool network, const char* label);
+// After each count: the first goal's target and progress, kept in the
+// player's team record (target and progress, as the network game's goals
+// page shows them for every side) and in the goal's words on the goals
+// page ("... 1 OF 2 DOWN"); when either changed, the goal is written
+// again (not yet done) so that the page is drawn anew. The team's progress
+// field, which the game also adds the team's unit kills to, is put back to
+// the count whenever it differs.
+void KeepGoalProgress(test::ScriptAssembler& a, const char* label);
+// The first goal's words with its progress counted out.
+std::string GoalProgressWords(int down, int target);
 // At the end: the goals scored from the counts (every enemy fortress
 // down; the player's own still flying; both before the time ran out,
 // that is: the game won), and the mission won with them.

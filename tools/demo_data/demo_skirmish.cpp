@@ -157,6 +157,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     // Counts the fortresses still in the game: the player's team, the
     // others. A destroyed fortress has left the list.
     CountFortresses(a, network, "skirmish");
+    KeepGoalProgress(a, "skirmish");
     a.Emit("if_var_f32", {Op(kAtLeast), Var(kVarGameTime), F32(kSkirmishTimeLimitMs)});
     a.Emit("jump", {Code("over")});
     a.Emit("if_var_i8", {Op(kAtMost), Var(kOwnFortCount), I8(0)});

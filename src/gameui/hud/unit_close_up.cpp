@@ -113,22 +113,35 @@ void DrawUnitCloseUp() {
         PlaceUnitModelMarker(position, angles, 10.0f * type->scaleRangeFactor, type);
     };
     const D3dViewportData& v = CloseUpViewportData;
+    // The close-up's own projection, framing the model in its window (the
+    // main view's would show it a pixel or two wide at its distance), on
+    // either render path; the main view's is put back after.
+    const float centre[2] = {0.0f, 0.0f};
+    float scale[2];
+    CloseUpProjectionScale(kCloseUpView, float(v.width), float(v.height), scale);
+    auto closeUpProjection = [&] {
+        UpdateViewParameters(centre, scale, kCloseUpView.nearZ, kCloseUpView.nearZ, kCloseUpView.farZ);
+    };
+    auto mainProjection = [] {
+        UpdateViewParameters(ProjectionCentre, ProjectionScale, ProjectionFocal, ProjectionNear, ProjectionFar);
+    };
     if (!SeparateRenderTarget) {
-        const float centre[2] = {0.0f, 0.0f};
-        UpdateViewParameters(centre, ProjectionScale, kCloseUpView.nearZ, kCloseUpView.nearZ, kCloseUpView.farZ);
+        closeUpProjection();
         ClearCloseUpViewport();
         SetRenderViewport(info->closeUpViewport);
         drawModel();
         SetRenderViewport(info->viewport);
-        UpdateViewParameters(ProjectionCentre, ProjectionScale, ProjectionFocal, ProjectionNear, ProjectionFar);
+        mainProjection();
     } else if (info->renderTarget) {
         const DisplayRect rect{int32_t(v.x), int32_t(v.y), int32_t(v.x + v.width), int32_t(v.y + v.height)};
         BltFx fill;
         fill.fillColor = 0;
         (void)info->renderTarget->Blt(&rect, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fill);
+        closeUpProjection();
         ClearCloseUpViewport();
         SetRenderViewport(info->closeUpViewport);
         drawModel();
+        mainProjection();
         ColorKey key;
         (void)info->renderTarget->SetColorKey(DDCKEY_SRCBLT, &key);
         (void)info->backBuffer->Blt(&rect, info->renderTarget, &rect, DDBLT_KEYSRC | DDBLT_WAIT, nullptr);

@@ -37,9 +37,6 @@ const float ViewSizeFactors[kViewSizeSteps][2] = {
 
 namespace {
 
-// Null while the main viewport is the render viewport.
-HostViewport* g_renderViewport = nullptr;
-
 void Fatal(const char* format, HRESULT code) {
     char text[256];
     std::snprintf(text, sizeof text, format, D3DAppErrorToString(code));
@@ -143,7 +140,7 @@ void ResizeViewport3D(int32_t sizeStep, int32_t whole) {
 void ReleaseViewport3D() {
     D3DAppInfo* info = D3DAppGetInfo();
     if (!info || !info->closeUpViewport) return;
-    if (g_renderViewport == info->closeUpViewport) g_renderViewport = nullptr;
+    if (CurrentRenderViewport() == info->closeUpViewport) SetRenderViewport(nullptr);
     if (info->device) (void)info->device->DeleteViewport(info->closeUpViewport);
     info->closeUpViewport->Release();
     info->closeUpViewport = nullptr;
@@ -170,7 +167,8 @@ void CreateViewport3D(int32_t builder) {
 }
 
 void SetViewport3D(int32_t builder) {
-    int32_t x = 24, y = 75, width = 80, height = 60;
+    int32_t x = kBuilderCloseUpWindow[0], y = kBuilderCloseUpWindow[1], width = kBuilderCloseUpWindow[2],
+            height = kBuilderCloseUpWindow[3];
     if (!builder) {
         const GuiLayout* layout = CurrentGuiLayout;
         int32_t screenWidth = 0, screenHeight = 0;
@@ -201,17 +199,6 @@ void ClearCloseUpViewport() {
     const D3dViewportData& d = CloseUpViewportData;
     const D3dRect rect{int32_t(d.x), int32_t(d.y), int32_t(d.x + d.width), int32_t(d.y + d.height)};
     (void)info->closeUpViewport->Clear(1, &rect, D3DCLEAR_ZBUFFER);
-}
-
-void SetRenderViewport(HostViewport* viewport) {
-    const D3DAppInfo* info = D3DAppGetInfo();
-    g_renderViewport = (info && viewport == info->viewport) ? nullptr : viewport;
-}
-
-HostViewport* CurrentRenderViewport() {
-    if (g_renderViewport) return g_renderViewport;
-    const D3DAppInfo* info = D3DAppGetInfo();
-    return info ? info->viewport : nullptr;
 }
 
 ClipRect ViewDestinationRect() { return ViewDestRect; }

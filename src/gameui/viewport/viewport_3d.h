@@ -8,6 +8,7 @@
 
 #include "gameui/draw2d/clip_rect.h"
 #include "host/d3d/d3d_types.h"
+#include "render/framework/render_viewport.h"
 
 namespace velmora {
 
@@ -55,10 +56,6 @@ void ReleaseViewport3D();
 void SetViewport3D(int32_t builder);
 // Clears the depth of the close-up rectangle.
 void ClearCloseUpViewport();
-// Makes a viewport the one model drawing and the fog execute into; null
-// (or no argument) the main one.
-void SetRenderViewport(HostViewport* viewport = nullptr);
-HostViewport* CurrentRenderViewport();
 
 // The back-buffer rectangle the view occupies: the destination rectangle.
 ClipRect ViewDestinationRect();

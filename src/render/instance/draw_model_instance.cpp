@@ -9,6 +9,7 @@
 #include "host/d3d/host_material.h"
 #include "render/fog/fog_controller.h"
 #include "render/framework/d3d_app.h"
+#include "render/framework/render_viewport.h"
 #include "render/instance/lod_object.h"
 #include "render/instance/model_instance.h"
 #include "render/material/material_record.h"
@@ -255,7 +256,8 @@ int32_t DrawModelInstance(ModelInstance* instance, int32_t draw, int32_t top) {
 
     D3DAppInfo* info = D3DAppGetInfo();
     HostD3DDevice* device = info ? info->device : nullptr;
-    HostViewport* viewport = info ? info->viewport : nullptr;
+    // The main viewport, or the close-up's while the close-up draws.
+    HostViewport* viewport = CurrentRenderViewport();
     for (uint32_t r = 0; r < count; ++r) {
         BufferRecord& record = records[r];
         const int32_t hidden = UpdateParts(record, instance, device);

@@ -158,11 +158,14 @@ TEST(CloseUpView, TheModelLiesBetweenTheCloseUpPlanes) {
 // (50, 430).
 HostViewport* g_viewportAtModel = nullptr;
 float g_projectionAtModel = 0.0f;
+float g_projectionScaleAtModel[2] = {0.0f, 0.0f};
 Surface* g_paintTarget = nullptr;
 void WatchModel(const char* routine, const void*) {
     if (std::string(routine) != "PlaceUnitModelMarker") return;
     g_viewportAtModel = CurrentRenderViewport();
     g_projectionAtModel = ProjectionMatrix.m[11];
+    g_projectionScaleAtModel[0] = ProjectionMatrix.m[0];
+    g_projectionScaleAtModel[1] = -ProjectionMatrix.m[5];
     SurfaceView v;
     if (g_paintTarget && !Failed(g_paintTarget->LockView(&v))) {
         v.Row16(430)[50] = 0x0F0F;
@@ -200,6 +203,16 @@ protected:
         TheGameClock.frameCount = 130;
         SetCallTraceSink(WatchModel);
         g_viewportAtModel = nullptr;
+    }
+    // The model was framed by the close-up's own projection: the window's
+    // half width shows the framed half width at the model's distance, and
+    // its pixels are square (92 x 72 at 640 x 480); the main view's
+    // projection is back afterwards.
+    static void ExpectCloseUpProjectionAtModel() {
+        const float x = CloseUpModelDistance(kCloseUpView) / kCloseUpView.framedHalfWidth;
+        EXPECT_FLOAT_EQ(g_projectionScaleAtModel[0], x);
+        EXPECT_FLOAT_EQ(g_projectionScaleAtModel[1], x * 92.0f / 72.0f);
+        EXPECT_FLOAT_EQ(ProjectionMatrix.m[0], ProjectionScale[0]);
     }
     uint32_t Pixel(Surface* s, int32_t x, int32_t y) {
         SurfaceView v;
@@ -243,6 +256,7 @@ TEST_F(CloseUpDrawing, OnTheBackBufferTheModelGoesIntoTheCloseUpViewportAndTheFr
     EXPECT_FLOAT_EQ(call.position[2], CloseUpModelDistance(kCloseUpView));
     EXPECT_EQ(g_viewportAtModel, info_->closeUpViewport);
     EXPECT_FLOAT_EQ(g_projectionAtModel, 1.0f);  // a / n of the close-up pair
+    ExpectCloseUpProjectionAtModel();
     // Back to the main viewport and the main projection.
     EXPECT_EQ(CurrentRenderViewport(), info_->viewport);
     EXPECT_FLOAT_EQ(ProjectionMatrix.m[11], ProjectionFocal / ProjectionNear);
@@ -266,6 +280,7 @@ TEST_F(CloseUpDrawing, WithARenderTargetOfItsOwnTheCloseUpIsCopiedWithColourZero
     DrawUnitCloseUp();
     EXPECT_EQ(g_viewportAtModel, info_->closeUpViewport);
     EXPECT_EQ(CurrentRenderViewport(), info_->viewport);
+    ExpectCloseUpProjectionAtModel();
     // The close-up rectangle of the render target was cleared to 0, its
     // colour key is 0, and the copy left the back buffer's pixels where
     // nothing was drawn.

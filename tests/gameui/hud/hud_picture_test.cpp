@@ -107,8 +107,10 @@ TEST_P(HudPicture, TheFullRedrawOfTheHud) {
     TheGameScreenGui = nullptr;
 
     // Looked at: the message box one line high (its text, its outline), the
-    // auto-target line "AUTO TARGET ATTACK" of the selected unit.
-    const uint64_t expected = bits == 16 ? 0x279018ae663d97c1ull : 0xc2c950e6d37b6c06ull;
+    // auto-target line "AUTO TARGET ATTACK" of the selected unit; the
+    // close-up's frame round a window left open for the model (the close-up
+    // itself is drawn after this picture).
+    const uint64_t expected = bits == 16 ? 0x562fe28a170f17dcull : 0x3f5bf094d34c752bull;
     test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_hud_" + std::to_string(bits));
 }
 
