@@ -41,12 +41,12 @@ constexpr GuiSpriteRow kMainRows1024[] = {
     {180, MakeSprite(638, 0, 380, 262, 258, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar, right end
     {181, MakeSprite(896, 0, 0, 280, 64, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar over the tree
     {182, MakeSprite(960, 0, 64, 280, 64, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar, right corner
-    {224, MakeSprite(116, 680, 228, 134, 390, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // information panel
-    {226, MakeSprite(512, 674, 128, 40, 384, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel, wide screens
-    {227, MakeSprite(520, 680, 228, 134, 370, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // message panel, wide screens
+    {224, MakeSprite(116, 680, 228, 300, 390, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // information panel
+    {226, MakeSprite(512, 674, 128, 380, 384, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel, wide screens
+    {227, MakeSprite(520, 680, 228, 300, 370, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // message panel, wide screens
     {228, MakeSprite(896, 278, 512, 0, 128, 288, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // right column, wide screens
     {229, MakeSprite(888, 674, 0, 262, 8, 8, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // frame corner
-    {240, MakeSprite(0, 674, 128, 40, 512, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel
+    {240, MakeSprite(0, 674, 128, 380, 512, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel
     {241, MakeSprite(896, 566, 512, 40, 128, 202, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // radar surround
     {221, MakeSprite(896, 18, 0, 0, 128, 260, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // tree panel
     {222, MakeSprite(896, 20, 0, 0, 128, 260, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // tree panel, wide screens

@@ -41,9 +41,9 @@ constexpr GuiSpriteRow kMainRows640[] = {
     {180, MakeSprite(446, 0, 380, 262, 66, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar, right end
     {181, MakeSprite(512, 0, 446, 262, 64, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar over the tree
     {182, MakeSprite(576, 0, 510, 262, 64, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar, right corner
-    {224, MakeSprite(116, 392, 228, 134, 390, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // information panel
+    {224, MakeSprite(116, 392, 228, 300, 390, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // information panel
     {229, MakeSprite(504, 386, 0, 262, 8, 8, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // frame corner
-    {240, MakeSprite(0, 386, 128, 40, 512, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel
+    {240, MakeSprite(0, 386, 128, 380, 512, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel
     {241, MakeSprite(512, 278, 512, 40, 128, 202, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // radar surround
     {221, MakeSprite(512, 18, 0, 0, 128, 260, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // tree panel
     // 222 is drawn only on screens wider than 640: the placeholder here.

@@ -41,12 +41,12 @@ constexpr GuiSpriteRow kMainRows800[] = {
     {180, MakeSprite(446, 0, 380, 262, 226, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar, right end
     {181, MakeSprite(672, 0, 0, 280, 64, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar over the tree
     {182, MakeSprite(736, 0, 64, 280, 64, 18, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // top bar, right corner
-    {224, MakeSprite(116, 512, 228, 134, 390, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // information panel
-    {226, MakeSprite(512, 506, 128, 40, 160, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel, wide screens
-    {227, MakeSprite(512, 512, 228, 134, 150, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // message panel, wide screens
+    {224, MakeSprite(116, 512, 228, 300, 390, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // information panel
+    {226, MakeSprite(512, 506, 128, 380, 160, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel, wide screens
+    {227, MakeSprite(512, 512, 228, 300, 150, 80, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // message panel, wide screens
     {228, MakeSprite(672, 278, 512, 0, 128, 120, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // right column, wide screens
     {229, MakeSprite(664, 506, 0, 262, 8, 8, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // frame corner
-    {240, MakeSprite(0, 506, 128, 40, 512, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel
+    {240, MakeSprite(0, 506, 128, 380, 512, 94, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // bottom panel
     {241, MakeSprite(672, 398, 512, 40, 128, 202, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // radar surround
     {221, MakeSprite(672, 18, 0, 0, 128, 260, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // tree panel
     {222, MakeSprite(672, 20, 0, 0, 128, 260, 0, 0, kGuiSheetPanels, kGuiSheetPanels)},  // tree panel, wide screens

@@ -49,8 +49,8 @@ const std::vector<PanelRow>& PanelRows640() {
             {245, kBottomRight, Panels(516, 422, 516, 184, 90, 16)},  // wind strength, in the radar surround
             {246, kBottomRight, Panels(612, 422, 612, 184, 16, 16)},  // calm
             {55, kBottomRight, Panels(516, 442, 516, 204, 120, 14)},  // auto-target line
-            {13, kBottomLeft, Panels(120, 396, 232, 138, 240, 72)},   // information panel rows, in its frame
-            {247, kBottomLeft, Panels(364, 396, 476, 138, 138, 72)},  // goals panel, in the same frame
+            {13, kBottomLeft, Panels(120, 396, 232, 304, 240, 72)},   // information panel rows, in its frame
+            {247, kBottomLeft, Panels(364, 396, 476, 304, 138, 72)},  // goals panel, in the same frame
             // Pictures of their own on the main sheet.
             {238, kTopCentre, Main(76, 4, 120, 36, 360, 10)},     // heading tape
             {239, kTopCentre, Main(140, 4, 120, 48, 360, 10)},    // heading tape, full-screen view

@@ -768,7 +768,7 @@ GuiArtSheets DrawGuiArtSheets(bool narrow) {
     // their own below them on the wide sheet (seven faces across).
     sheets.main = GuiArtImage(800 / scale, narrow ? 400 : kRadarOpeningSheetTop + 112);
     if (!narrow) {
-        sheets.panels = GuiArtImage(640, 300);
+        sheets.panels = GuiArtImage(640, 474);
         sheets.build = GuiArtImage(128, 418);  // the builder screen's frame
     }
     sheets.blit = GuiArtImage(256 / scale, kBlitSheetHeight / scale);

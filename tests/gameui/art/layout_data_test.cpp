@@ -147,6 +147,50 @@ TEST_P(LayoutData, ThePicturesOfTheBlitSheetDoNotOverlap) {
     EXPECT_EQ(t.main[12].sheetY, t.main[14].sheetY);
 }
 
+// One panels sheet serves every wide screen, so the frames of all three
+// widths share it. The bottom panel's and the information panel's pictures
+// may be reused whole (the wide screens' variants start where they start)
+// or cut from (the rows and the goals panel lie inside them), but no other
+// frame may take part of their place: the one painted last would show in
+// the other (the radar surround's edge once ran through the information
+// panel, and the goals were written across it).
+TEST(LayoutData, NoFrameOfAnyWidthTakesPartOfThePanelsPictures) {
+    struct Rect {
+        std::string name;
+        int x0, y0, x1, y1;
+    };
+    std::vector<Rect> rects;
+    for (int width : {640, 800, 1024}) {
+        const GuiSpriteTables t = GuiSpriteTablesForWidth(width);
+        for (int i = 0; i < kMainSpriteCount; ++i) {
+            const GuiSprite& s = t.main[i];
+            if (s.sheetId != kGuiSheetPanels || s.width <= 0 || s.height <= 0) continue;
+            rects.push_back({"main " + std::to_string(i) + " at " + std::to_string(width), s.sheetX, s.sheetY,
+                             s.sheetX + s.width, s.sheetY + s.height});
+        }
+    }
+    int checked = 0;
+    for (int width : {640, 800, 1024}) {
+        const GuiSpriteTables t = GuiSpriteTablesForWidth(width);
+        for (int frame : {224, 240}) {
+            const GuiSprite& f = t.main[frame];
+            ASSERT_EQ(f.sheetId, kGuiSheetPanels) << frame << " at " << width;
+            const int x0 = f.sheetX, y0 = f.sheetY, x1 = f.sheetX + f.width, y1 = f.sheetY + f.height;
+            for (const Rect& r : rects) {
+                const bool overlap = r.x0 < x1 && x0 < r.x1 && r.y0 < y1 && y0 < r.y1;
+                if (!overlap) continue;
+                const bool sameStart = r.x0 == x0 && r.y0 == y0;
+                const bool inside = r.x0 >= x0 && r.y0 >= y0 && r.x1 <= x1 && r.y1 <= y1;
+                EXPECT_TRUE(sameStart || inside) << r.name << " (" << r.x0 << "," << r.y0 << ")-(" << r.x1 << ","
+                                                 << r.y1 << ") takes part of main " << frame << " at " << width;
+                ++checked;
+            }
+        }
+    }
+    // Each frame meets at least itself and its own pieces.
+    EXPECT_GE(checked, 6);
+}
+
 // The world editor's markers, mode bar and layer panel pictures have
 // places of their own on the main sheet (no other record of the width
 // covers them), the sizes the editor draws them at, and a picture.
