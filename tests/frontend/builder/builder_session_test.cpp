@@ -11,6 +11,7 @@
 #include "support/fort/fort_tuning_fixture.h"
 #include "fort/builder_command.h"
 #include "fort/fort_budget.h"
+#include "fort/fort_tick.h"
 #include "frontend/builder/builder_actions.h"
 #include "frontend/builder/builder_design.h"
 #include "frontend/builder/builder_shares.h"
@@ -365,6 +366,97 @@ TEST(BuilderSession, ALoadedDesignsPointsAreHeldToWhatItsClassLeaves) {
         ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, c.name)) << c.name;
         EXPECT_EQ(s.builder.budget, c.expected) << c.name;
     }
+}
+
+// Places a unit as a click in the view orders it, ticking the fortress's
+// builder until the placement is done. The unit placed, or null.
+FortUnit* PlaceUnit(BuilderSession& s, HexPos at, int type) {
+    SetUnitPlacementCommand(s.fort, at, 0, UnitTypeAt(type));
+    uint32_t now = test::kTestGameStartMs + 10000;
+    for (int tick = 0; tick < 60 && (tick < 2 || s.fort->placementState != kPlacementIdle); ++tick) {
+        ExecuteBuilderCommand(s.fort);
+        test::FortGameFixture::SetTime(now += 32);
+    }
+    return s.fort->occupancy[at.Index()];
+}
+
+// REMOVE UNIT on a unit the designer placed: the click's scrap command
+// takes it off and its points come back (they are not part of the
+// design's value any more).
+TEST(BuilderSession, ARemovedUnitGivesBackThePointsItCost) {
+    BuilderSession s;
+    RunIn(s);
+    ASSERT_TRUE(RaiseTech(s.builder, s.fort));
+    const int32_t before = s.builder.budget;
+    const HexPos at{14, 15};
+    FortUnit* unit = PlaceUnit(s, at, test::kTestUnitSmall);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_LT(s.builder.budget, before);
+    const int units = s.fort->units->count;
+
+    SetBuilderCommand(s.fort, at, kBuilderScrap);
+    uint32_t now = test::kTestGameStartMs + 20000;
+    for (int tick = 0; tick < 60 && s.fort->occupancy[at.Index()]; ++tick) {
+        ExecuteBuilderCommand(s.fort);
+        UpdateFortUnits(s.fort);
+        test::FortGameFixture::SetTime(now += 32);
+    }
+    EXPECT_EQ(s.fort->occupancy[at.Index()], nullptr);
+    EXPECT_EQ(s.fort->units->count, units - 1);
+    EXPECT_EQ(s.builder.budget, before) << "the unit's points are back";
+}
+
+// Lowering the tech level below a unit's asks first; No keeps everything,
+// Yes destroys the unit (sound 30) and the points take back the level's
+// cost and what the unit cost; the design saved so loads back the same.
+TEST(BuilderSession, ATechDropAsksThenDestroysTheUnitsAboveItAndRefundsThem) {
+    BuilderSession s;
+    RunIn(s);
+    ASSERT_TRUE(RaiseTech(s.builder, s.fort));
+    ASSERT_TRUE(RaiseTech(s.builder, s.fort));  // level 3
+    const int32_t beforeUnit = s.builder.budget;
+    const HexPos at{14, 15};
+    ASSERT_EQ(s.fort->occupancy[at.Index()], nullptr);
+    FortUnit* unit = PlaceUnit(s, at, test::kTestUnitSmall);  // tech level 2
+    ASSERT_NE(unit, nullptr);
+    ASSERT_EQ(unit->type, UnitTypeAt(test::kTestUnitSmall));
+    const int32_t unitCost = beforeUnit - s.builder.budget;
+    ASSERT_GT(unitCost, 0) << "the unit was paid from the points";
+    const int units = s.fort->units->count;
+
+    // Down to level 2: the unit stays, no question.
+    ASSERT_TRUE(LowerTech(s.builder, s.fort));
+    ASSERT_EQ(CurrentModalBox, nullptr);
+    ASSERT_EQ(s.fort->units->count, units);
+    const int32_t atLevel2 = s.builder.budget;
+
+    // Down to level 1: asked; No changes nothing.
+    s.ClearSounds();
+    LowerTech(s.builder, s.fort);
+    ASSERT_EQ(BuilderSession::BoxText(), "Units will be lost from your fortress. Do you still wish to continue?");
+    BuilderSession::Answer(kNo);
+    EXPECT_EQ(s.builder.techIndex, 1);
+    EXPECT_EQ(s.fort->units->count, units);
+    EXPECT_EQ(s.builder.budget, atLevel2);
+
+    LowerTech(s.builder, s.fort);
+    ASSERT_NE(CurrentModalBox, nullptr);
+    BuilderSession::Answer(kYes);
+    EXPECT_EQ(s.builder.techIndex, 0);
+    EXPECT_FLOAT_EQ(s.fort->techLevel, 1.0f);
+    EXPECT_EQ(s.fort->units->count, units - 1);
+    EXPECT_EQ(s.fort->occupancy[at.Index()], nullptr);
+    EXPECT_EQ(s.Count(30), 1);
+    EXPECT_EQ(s.builder.budget, atLevel2 + TechStepCost(0) + unitCost)
+        << "the level's cost and the destroyed unit's come back";
+
+    const int32_t points = s.builder.budget;
+    const std::string path = s.Folder() + "/dropped.for";
+    ASSERT_TRUE(SaveBuilderDesign(s.builder, s.fort, "Dropped", path.c_str()));
+    ResetToDefaultDesign(s.builder, s.fort);
+    ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, path.c_str()));
+    EXPECT_EQ(s.builder.budget, points);
+    EXPECT_EQ(s.fort->units->count, units - 1);
 }
 
 TEST(BuilderSession, AFailedSaveStillAsksOnLeaving) {
