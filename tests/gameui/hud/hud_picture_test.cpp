@@ -233,6 +233,8 @@ TEST_P(HudPicture, TheBuilderInfoPanelLeavesTheBuildingListsPanelAlone) {
     EXPECT_EQ(same, checked) << "the information panel drawn inside the building list's panel";
     EXPECT_GT(infoDrawn, 0);
     EXPECT_GE(info.y, list.bottom);
+    EXPECT_LE(SecondTreeClip.bottom, info.y) << "the builder's rows are drawn down to its information panel";
+    EXPECT_EQ(SecondTreeClip.bottom, list.bottom) << "and end where they answer the pointer";
     EXPECT_LE(info.y + info.height, frame.y + frame.height);
     EXPECT_LE(info.x + info.width, frame.x + frame.width);
     if (test::SavePicturesAsked()) test::SaveSurfacePicture(info_->backBuffer, "velmora_builder_info_" + std::to_string(bits));
