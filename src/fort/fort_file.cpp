@@ -45,8 +45,9 @@ const char* const kFortExtensions[3] = {".for", ".frt", nullptr};
 
 constexpr uint32_t kFortifiedHexEffect = 91;
 
-// Opens, reads and closes a design; false when missing or unreadable.
-bool ReadDesignFile(const char* name, FortFileImage* image) {
+}  // namespace
+
+bool ReadFortDesign(const char* name, FortFileImage* image) {
     FileSystem* files = GameFileSystem();
     if (!files || !name || !name[0]) return false;
     const std::string path = FindDataFile(name, FortFileFolders(CurrentWorld), kFortExtensions);
@@ -56,6 +57,8 @@ bool ReadDesignFile(const char* name, FortFileImage* image) {
     files->CloseFile(&file);
     return ok;
 }
+
+namespace {
 
 // The fortress as a design image (the units standing on it).
 void ImageFromFort(const Fort* fort, FortFileImage* image) {
@@ -182,7 +185,7 @@ bool LoadFortFile(Fort* fort, const FortSpec& spec) {
     if (!fort) return false;
     FortFileImage* image = new (std::nothrow) FortFileImage;
     if (!image) return false;
-    const bool read = ReadDesignFile(spec.designName, image);
+    const bool read = ReadFortDesign(spec.designName, image);
     if (read) {
         const int player = (spec.flags & kFortPlayerSpec) != 0;
         CheckFortDesign(image, 1, TheFortBuilder != nullptr && player, player);
@@ -198,7 +201,7 @@ int LoadFortFileImage(const char* name, FortFileImage* out) {
     FortFileImage* image = new (std::nothrow) FortFileImage;
     if (!image) return 0;
     int result = 0;
-    if (ReadDesignFile(name, image)) {
+    if (ReadFortDesign(name, image)) {
         result = CheckFortDesign(image, 1, 0, 0) + 1;
         if (out) *out = *image;
     }

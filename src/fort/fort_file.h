@@ -96,6 +96,10 @@ bool SaveFortFile(Fort* fort, const char* path);
 // Finds, reads, checks and applies the design the FortSpec names. True when
 // read.
 bool LoadFortFile(Fort* fort, const FortSpec& spec);
+// Finds and reads a design as it is stored, unchecked (the design value is
+// the one written: a builder's design keeps its leftover points there).
+// False when missing or unreadable.
+bool ReadFortDesign(const char* name, FortFileImage* image);
 // Reads and checks a design without a fortress: 0 when the file is missing
 // or unreadable, else the check's changed flag + 1. The image read is kept
 // in *out when given.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "fort/fort.h"
+#include "fort/fort_resources.h"
 #include "fort/fort_balance.h"
 #include "fort/fort_tuning_values.h"
 #include "fort/hex_neighbours.h"
@@ -192,7 +193,9 @@ void Fort::ScrapHexOrUnit(HexPos pos, int byAttack, int unitFlag) {
             unit->NoteAttacker(ownId);
             unit->lastAttacker = lastAttacker;
             unit->RequestRemoval(byAttack, unitFlag, int(unit->rebuildFlag));
-            unit->refundFlag = 0;
+            // A unit a designer takes off gives back the points it cost:
+            // the points would otherwise be gone for good.
+            unit->refundFlag = !byAttack && IsAccountMode(this) ? 1 : 0;
             if (unit->fort) unit->fort->RaiseAlert(kUnitHitAlert);
             return;
         }

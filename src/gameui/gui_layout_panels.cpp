@@ -59,9 +59,10 @@ const std::vector<PanelRow>& PanelRows640() {
             {82, kTopCentre, Main(256, 8, 140, 120, 7, 8, 3)},    // nav point marker
             {83, kTopCentre, Main(256, 8, 150, 120, 7, 8, 3)},    // visited nav point marker
             {225, kTopLeft, Main(0, 0, 300, 120, 16, 16)},        // view surround backdrop
-            // The builder tree screen's information panel, inside its left
-            // column (the builder's 3D view starts at the column's edge).
-            {15, kTopLeft, Main(4, 300, 120, 140, 120, 72)},
+            // The builder tree screen's information panel, at the foot of
+            // its left column below the building list (the builder's 3D
+            // view starts at the column's edge).
+            {15, kTopLeft, Main(4, 404, 120, 140, 112, 72)},
         };
         for (int i = 0; i < 32; ++i)
             r.push_back({int16_t(186 + i), kBottomRight,
@@ -103,7 +104,7 @@ HudPanelLayout Hud640() {
     const int32_t clip0[4] = {76, 0, 436, 18}, clip1[4] = {140, 0, 500, 18};
     for (int i = 0; i < 4; ++i) h.tapeClip[0][i] = clip0[i], h.tapeClip[1][i] = clip1[i];
     h.info[0] = InfoPanelPoints{{240, 398}, 200, 204, 398, 9, 8};
-    h.info[1] = InfoPanelPoints{{64, 302}, 60, 64, 302, 9, 8};
+    h.info[1] = InfoPanelPoints{{60, 406}, 56, 60, 406, 9, 8};
     h.infoLinesPerPage = 6;
     return h;
 }

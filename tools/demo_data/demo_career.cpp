@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "fort/fort_budget.h"
 #include "game/mission_table.h"
 #include "render/palette/world_table.h"
 #include "support/design_file_writer.h"
@@ -57,6 +58,8 @@ std::string SetFolder(std::string folder) {
 std::vector<uint8_t> Design(const std::string& name, int radius, std::vector<uint16_t> rows) {
     test::DesignFileDesc d;
     d.name = name;
+    // Its leftover points, as the builder writes them (held to its value).
+    d.designValue = StyleBudget[d.style];
     for (int x = 16 - radius; x <= 16 + radius; ++x)
         for (int y = 16 - radius; y <= 16 + radius; ++y) {
             const int dx = x - 16, dy = y - 16;

@@ -13,6 +13,7 @@
 #include "demo_view_tuning.h"
 #include "demo_world_palette.h"
 #include "demo_world.h"
+#include "fort/fort_budget.h"
 
 #include <stdlib.h>
 
@@ -204,6 +205,10 @@ std::vector<uint8_t> DemoDesign(const std::string& name, int radius, float techL
     test::DesignFileDesc d;
     d.name = name;
     d.techLevel = techLevel;
+    // The points the design leaves of its class's budget, as a design
+    // saved by the builder carries them (loaded into the builder, it
+    // offers no more than its class leaves beside its value).
+    d.designValue = StyleBudget[d.style];
     for (int x = 16 - radius; x <= 16 + radius; ++x)
         for (int y = 16 - radius; y <= 16 + radius; ++y) {
             const int dx = x - 16, dy = y - 16;

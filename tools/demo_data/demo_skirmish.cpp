@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "fort/fort_budget.h"
 #include "frontend/setup/setup_screen.h"
 #include "network/script_messages.h"
 #include "render/palette/world_table.h"
@@ -90,6 +91,8 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
     DesignFileDesc d;
     d.name = name;
     d.style = style;
+    // Its leftover points, as the builder writes them.
+    d.designValue = StyleBudget[style];
     for (int x = 16 - radius; x <= 16 + radius; ++x)
         for (int y = 16 - radius; y <= 16 + radius; ++y) {
             const int dx = x - 16, dy = y - 16;

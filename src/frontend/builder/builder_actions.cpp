@@ -81,8 +81,13 @@ void DoLowerTech(FortBuilder& b, Fort* fort, bool destroyUnits) {
     const float lower = float(b.techIndex);  // the level after the step
     if (destroyUnits) {
         Play(kSoundLoss);
+        // Taken apart, not lost: no rebuild order, no salvage, and the
+        // points they cost come back.
         ForEachUnit(fort, [&](FortUnit* u) {
-            if (AboveLevel(u, lower)) DiscardFortUnit(u);
+            if (!AboveLevel(u, lower)) return;
+            u->lossFlag = 0;
+            u->refundFlag = 1;
+            DiscardFortUnit(u);
         });
     }
     // The refund is what the present level cost.

@@ -83,11 +83,16 @@ void InitialiseBuilderFort(FortBuilder& b, Fort* fort) {
 bool LoadBuilderDesign(FortBuilder& b, Fort* fort, const char* name) {
     if (!fort || !name || !name[0]) return false;
     FortFileImage* image = new FortFileImage;
-    const bool readable = LoadFortFileImage(name, image) != 0;
-    if (!readable) {
+    if (!ReadFortDesign(name, image)) {
         delete image;
         return false;
     }
+    // The points the design was saved with, as the builder wrote them (a
+    // 1.0 file stores none). Plain hexes cost points to grow but add
+    // nothing to a fortress's value, so the budget less the value would
+    // hand back every plain hex the design grew.
+    const bool storesPoints = image->version != kFortFileVersion10;
+    const uint32_t savedPoints = image->designValue;
     // The shares as written: a design spent to its last point carries no
     // amounts to weigh, but its file still holds the split.
     const float sum = image->shares[0] + image->shares[1] + image->shares[2];
@@ -120,7 +125,11 @@ bool LoadBuilderDesign(FortBuilder& b, Fort* fort, const char* name) {
     b.crystalShare = shares[0];
     b.oreShare = shares[1];
     b.rockShare = shares[2];
-    b.budget = b.previousBudget = PointsLeft(b.classIndex, fort);
+    // Never more than the class leaves beside the design's value (a file
+    // may carry any number).
+    const int32_t left = PointsLeft(b.classIndex, fort);
+    b.budget = b.previousBudget =
+        storesPoints ? int32_t(std::min<uint32_t>(savedPoints, uint32_t(left))) : left;
     b.pending = 0;
     b.modified = 0;
     RecomputeStartingAmounts(b);

@@ -1,5 +1,7 @@
 #include "gameui/art/gui_art.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <new>
 
@@ -187,7 +189,9 @@ int LoadGuiArt() {
     // bar (not the whole tree panel picture, whose top holds the buttons).
     TreePanelClip = TreeLayoutForWidth(layout->width).panelClip;
     const bool narrow = layout->width <= 320;
-    SecondTreeClip = ClipRect{4, 144, 112, height - 9};
+    // The builder's rows end where its list's panel does, above the
+    // builder's information panel at the column's foot.
+    SecondTreeClip = ClipRect{4, 144, 112, std::min(height - 9, TreeLayoutForWidth(layout->width).builderClip.bottom)};
 
     // 4: the sheets.
     ReleaseGuiArt();

@@ -13,19 +13,21 @@ constexpr TreeRowMetrics kLargeRows = {12, 12, 17, 10, 12, 4, 2, 1, 14};
 // 221) between the command buttons above it and the radar below it: it
 // runs from its top limit to three pixels above the picture's bottom (the
 // whole picture at 320), and its rows are drawn and answer there alone.
-// The builder's panel runs to two pixels above the screen's bottom. Each
-// scroll bar stands at its panel's right edge. The tooltip
+// The builder's panel runs from below its close-up down to its
+// information panel, which has the column's foot to itself (the rows never
+// run over it); the builder draws on its own 640 x 480 page at every
+// screen size. Each scroll bar stands at its panel's right edge. The tooltip
 // scratch lies in the top-left corner of the 3D view, which the HUD never
 // copies from the GUI surface.
 const TreeLayout kTreeLayouts[kTreeLayoutCount] = {
     {320, kSmallRows, 258, 72, 70, {258, 70, 314, 139}, 2, 72, 70, {2, 70, 58, 238},
      314, 70, 69, 58, 70, 168, 0, 90, 4, 12},
-    {640, kLargeRows, 516, 145, 141, {516, 141, 628, 275}, 4, 144, 140, {4, 140, 116, 478},
-     628, 141, 134, 116, 140, 338, 0, 160, 8, 24},
-    {800, kLargeRows, 676, 145, 141, {676, 141, 788, 275}, 4, 144, 140, {4, 140, 116, 598},
-     788, 141, 134, 116, 140, 458, 0, 180, 8, 24},
-    {1024, kLargeRows, 900, 145, 141, {900, 141, 1012, 275}, 4, 144, 140, {4, 140, 116, 766},
-     1012, 141, 134, 116, 140, 626, 0, 200, 8, 24},
+    {640, kLargeRows, 516, 145, 141, {516, 141, 628, 275}, 4, 144, 140, {4, 140, 116, 400},
+     628, 141, 134, 116, 140, 260, 0, 160, 8, 24},
+    {800, kLargeRows, 676, 145, 141, {676, 141, 788, 275}, 4, 144, 140, {4, 140, 116, 400},
+     788, 141, 134, 116, 140, 260, 0, 180, 8, 24},
+    {1024, kLargeRows, 900, 145, 141, {900, 141, 1012, 275}, 4, 144, 140, {4, 140, 116, 400},
+     1012, 141, 134, 116, 140, 260, 0, 200, 8, 24},
 };
 
 const TreeLayout& TreeLayoutForWidth(int32_t width) {

@@ -9,7 +9,9 @@
 
 #include "support/frontend/builder_session.h"
 #include "support/fort/fort_tuning_fixture.h"
+#include "fort/builder_command.h"
 #include "fort/fort_budget.h"
+#include "fort/fort_tick.h"
 #include "frontend/builder/builder_actions.h"
 #include "frontend/builder/builder_design.h"
 #include "frontend/builder/builder_shares.h"
@@ -209,13 +211,10 @@ TEST(BuilderSession, ADesignSpentToItsBudgetReloadsWithItsValues) {
     // Spent to the last point: 0 available, the same shares.
     s.builder.budget = 0;
     const Kept spent = keep();
-    const int32_t valueBefore = int32_t(ComputeFortValue(s.fort));
     ASSERT_TRUE(SaveBuilderDesign(s.builder, s.fort, "Mine", path.c_str()));
-    s.builder.budget = ClassBudget(s.builder.classIndex) - valueBefore;  // what loading computes
+    s.builder.budget = 1234;  // anything: loading sets it
     ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, path.c_str()));
-    Kept expected = spent;
-    expected.budget = ClassBudget(spent.cls) - valueBefore;
-    expectEqual(expected, "spent");
+    expectEqual(spent, "spent");
 }
 
 // The default design is worth something from the start (fortified hexes
@@ -283,6 +282,181 @@ TEST(BuilderSession, ADesignWorthSomethingFromTheStartReloadsAsItWasSaved) {
             << "cell " << i;
     EXPECT_EQ(unitsOf(s.fort), units);
     EXPECT_EQ(s.builder.modified, 0);
+}
+
+// Grows a plain hex as a click in the view orders it, ticking the
+// fortress's builder until the hex stands. False when it never does.
+bool GrowPlainHex(BuilderSession& s, HexPos at) {
+    SetBuilderCommand(s.fort, at, kBuilderBuildNormal);
+    uint32_t now = test::kTestGameStartMs;
+    for (int tick = 0; tick < 50 && !s.fort->IsHexPresent(at); ++tick) {
+        ExecuteBuilderCommand(s.fort);
+        test::FortGameFixture::SetTime(now += 32);
+    }
+    for (int tick = 0; tick < 50 && s.fort->builderCommand != kBuilderIdle; ++tick) {
+        ExecuteBuilderCommand(s.fort);
+        test::FortGameFixture::SetTime(now += 32);
+    }
+    return s.fort->IsHexPresent(at);
+}
+
+int PresentHexes(const Fort* f) {
+    int n = 0;
+    for (const HexCell cell : f->hexGrid) n += (cell & kHexPresent) != 0;
+    return n;
+}
+
+// Plain hexes cost points to grow but add nothing to a fortress's value:
+// a design that grew some loads back (from its file, and from the test
+// drive's) with the points it was saved with, not with the points the
+// hexes cost handed back.
+TEST(BuilderSession, GrownPlainHexesStayPaidForAfterSaveLoadAndTestDrive) {
+    BuilderSession s;
+    RunIn(s);
+    const int32_t fresh = s.builder.budget;
+    const int hexes = PresentHexes(s.fort);
+    ASSERT_TRUE(GrowPlainHex(s, HexPos{18, 15}));
+    ASSERT_TRUE(GrowPlainHex(s, HexPos{18, 16}));
+    ASSERT_EQ(PresentHexes(s.fort), hexes + 2);
+    const int32_t points = s.builder.budget;
+    ASSERT_LT(points, fresh) << "the hexes were paid from the points";
+    ASSERT_EQ(ComputeFortValue(s.fort), 0u) << "and add nothing to the value";
+
+    const std::string path = s.Folder() + "/grown.for";
+    ASSERT_TRUE(SaveBuilderDesign(s.builder, s.fort, "Grown", path.c_str()));
+    ResetToDefaultDesign(s.builder, s.fort);
+    ASSERT_EQ(PresentHexes(s.fort), hexes);
+    ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, path.c_str()));
+    EXPECT_EQ(PresentHexes(s.fort), hexes + 2);
+    EXPECT_EQ(s.builder.budget, points) << "loaded from its file";
+    EXPECT_EQ(s.builder.previousBudget, points);
+
+    for (int i = 0; i < 7; ++i) s.Frame(300, 200);
+    ASSERT_TRUE(StartTestDrive(s.builder, s.fort));
+    ReturnFromTestDrive(s.builder, s.fort);
+    EXPECT_EQ(s.builder.budget, points) << "back from the test drive";
+    EXPECT_EQ(PresentHexes(s.fort), hexes + 2);
+}
+
+// The points a file carries are what the design left of its class when it
+// was saved; a file offering more than its class leaves beside the
+// design's value is held to that, and a 1.0 file (which stores none) gets
+// what the class leaves.
+TEST(BuilderSession, ALoadedDesignsPointsAreHeldToWhatItsClassLeaves) {
+    BuilderSession s;
+    RunIn(s);
+    const struct {
+        const char* name;
+        test::DesignVersion version;
+        uint32_t stored;
+        int32_t expected;
+    } cases[] = {
+        {"stored", test::DesignVersion::k12, 123456, 123456},
+        {"spent", test::DesignVersion::k12, 0, 0},
+        {"too_many", test::DesignVersion::k12, 5000000, 250000 - 6000},
+        {"old_format", test::DesignVersion::k10, 0, 200000 - 6000},
+    };
+    for (const auto& c : cases) {
+        test::DesignFileDesc d = test::DesignFileOf(test::kHumanDesign);
+        d.version = c.version;
+        d.style = c.version == test::DesignVersion::k10 ? 0 : 1;
+        d.techLevel = 2.0f;
+        d.designValue = c.stored;
+        ASSERT_TRUE(test::WriteDesignFileBytes(".\\forts\\general", c.name, ".for", test::WriteDesignFile(d)));
+        ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, c.name)) << c.name;
+        EXPECT_EQ(s.builder.budget, c.expected) << c.name;
+    }
+}
+
+// Places a unit as a click in the view orders it, ticking the fortress's
+// builder until the placement is done. The unit placed, or null.
+FortUnit* PlaceUnit(BuilderSession& s, HexPos at, int type) {
+    SetUnitPlacementCommand(s.fort, at, 0, UnitTypeAt(type));
+    uint32_t now = test::kTestGameStartMs + 10000;
+    for (int tick = 0; tick < 60 && (tick < 2 || s.fort->placementState != kPlacementIdle); ++tick) {
+        ExecuteBuilderCommand(s.fort);
+        test::FortGameFixture::SetTime(now += 32);
+    }
+    return s.fort->occupancy[at.Index()];
+}
+
+// REMOVE UNIT on a unit the designer placed: the click's scrap command
+// takes it off and its points come back (they are not part of the
+// design's value any more).
+TEST(BuilderSession, ARemovedUnitGivesBackThePointsItCost) {
+    BuilderSession s;
+    RunIn(s);
+    ASSERT_TRUE(RaiseTech(s.builder, s.fort));
+    const int32_t before = s.builder.budget;
+    const HexPos at{14, 15};
+    FortUnit* unit = PlaceUnit(s, at, test::kTestUnitSmall);
+    ASSERT_NE(unit, nullptr);
+    ASSERT_LT(s.builder.budget, before);
+    const int units = s.fort->units->count;
+
+    SetBuilderCommand(s.fort, at, kBuilderScrap);
+    uint32_t now = test::kTestGameStartMs + 20000;
+    for (int tick = 0; tick < 60 && s.fort->occupancy[at.Index()]; ++tick) {
+        ExecuteBuilderCommand(s.fort);
+        UpdateFortUnits(s.fort);
+        test::FortGameFixture::SetTime(now += 32);
+    }
+    EXPECT_EQ(s.fort->occupancy[at.Index()], nullptr);
+    EXPECT_EQ(s.fort->units->count, units - 1);
+    EXPECT_EQ(s.builder.budget, before) << "the unit's points are back";
+}
+
+// Lowering the tech level below a unit's asks first; No keeps everything,
+// Yes destroys the unit (sound 30) and the points take back the level's
+// cost and what the unit cost; the design saved so loads back the same.
+TEST(BuilderSession, ATechDropAsksThenDestroysTheUnitsAboveItAndRefundsThem) {
+    BuilderSession s;
+    RunIn(s);
+    ASSERT_TRUE(RaiseTech(s.builder, s.fort));
+    ASSERT_TRUE(RaiseTech(s.builder, s.fort));  // level 3
+    const int32_t beforeUnit = s.builder.budget;
+    const HexPos at{14, 15};
+    ASSERT_EQ(s.fort->occupancy[at.Index()], nullptr);
+    FortUnit* unit = PlaceUnit(s, at, test::kTestUnitSmall);  // tech level 2
+    ASSERT_NE(unit, nullptr);
+    ASSERT_EQ(unit->type, UnitTypeAt(test::kTestUnitSmall));
+    const int32_t unitCost = beforeUnit - s.builder.budget;
+    ASSERT_GT(unitCost, 0) << "the unit was paid from the points";
+    const int units = s.fort->units->count;
+
+    // Down to level 2: the unit stays, no question.
+    ASSERT_TRUE(LowerTech(s.builder, s.fort));
+    ASSERT_EQ(CurrentModalBox, nullptr);
+    ASSERT_EQ(s.fort->units->count, units);
+    const int32_t atLevel2 = s.builder.budget;
+
+    // Down to level 1: asked; No changes nothing.
+    s.ClearSounds();
+    LowerTech(s.builder, s.fort);
+    ASSERT_EQ(BuilderSession::BoxText(), "Units will be lost from your fortress. Do you still wish to continue?");
+    BuilderSession::Answer(kNo);
+    EXPECT_EQ(s.builder.techIndex, 1);
+    EXPECT_EQ(s.fort->units->count, units);
+    EXPECT_EQ(s.builder.budget, atLevel2);
+
+    LowerTech(s.builder, s.fort);
+    ASSERT_NE(CurrentModalBox, nullptr);
+    BuilderSession::Answer(kYes);
+    EXPECT_EQ(s.builder.techIndex, 0);
+    EXPECT_FLOAT_EQ(s.fort->techLevel, 1.0f);
+    EXPECT_EQ(s.fort->units->count, units - 1);
+    EXPECT_EQ(s.fort->occupancy[at.Index()], nullptr);
+    EXPECT_EQ(s.Count(30), 1);
+    EXPECT_EQ(s.builder.budget, atLevel2 + TechStepCost(0) + unitCost)
+        << "the level's cost and the destroyed unit's come back";
+
+    const int32_t points = s.builder.budget;
+    const std::string path = s.Folder() + "/dropped.for";
+    ASSERT_TRUE(SaveBuilderDesign(s.builder, s.fort, "Dropped", path.c_str()));
+    ResetToDefaultDesign(s.builder, s.fort);
+    ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, path.c_str()));
+    EXPECT_EQ(s.builder.budget, points);
+    EXPECT_EQ(s.fort->units->count, units - 1);
 }
 
 TEST(BuilderSession, AFailedSaveStillAsksOnLeaving) {

@@ -51,7 +51,9 @@ TEST_F(LoadGuiArtTest, LoadsTheSheetsAndPreparesTheLayerAt640By480By16) {
     // The tree's panel: under the command buttons, left of the scroll bar,
     // down to the radar.
     EXPECT_EQ(TreePanelClip, (ClipRect{516, 141, 628, 18 + 260 - 3}));
-    EXPECT_EQ(SecondTreeClip, (ClipRect{4, 144, 112, 471}));
+    // The builder's rows: down to its information panel at the column's
+    // foot (the list's panel ends there too).
+    EXPECT_EQ(SecondTreeClip, (ClipRect{4, 144, 112, 400}));
     EXPECT_EQ(TapePanelClips[0].bottom - TapePanelClips[0].top, 18);
     SurfaceDesc desc;
     info_->backBuffer->GetSurfaceDesc(&desc);

@@ -24,6 +24,7 @@
 #include "gameui/hud/hud_state.h"
 #include "gameui/radar/nav_points.h"
 #include "gameui/tree/menu_tree_item.h"
+#include "gameui/tree/tree_layout.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/text/bitmap_font.h"
 #include "gameui/viewport/viewport_3d.h"
@@ -176,6 +177,69 @@ TEST_P(HudPicture, TheBuilderTreeScreenDrawsItsFrameAndMarks) {
         const test::PicturePalette palette(art.data());
         test::SaveSurfacePicture(info_->backBuffer, "velmora_builder_screen_" + std::to_string(bits));
     }
+}
+
+// The builder tree screen's information panel (main record 15, redrawn
+// whole whenever the interface is, and row by row as its text changes)
+// lies outside the building list's rows: drawn over them it would hide
+// them, and drawn under them it would show through between them (at the
+// column's left edge, beside the rows) until they were drawn whole again.
+// Drawn whole, the list's panel is still the builder screen's frame
+// everywhere, and the information panel stands in the column below it.
+TEST_P(HudPicture, TheBuilderInfoPanelLeavesTheBuildingListsPanelAlone) {
+    const int bits = GetParam();
+    test::ResetHudWorld();
+    SelectGuiLayout(640);
+    ASSERT_TRUE(WriteSheets());
+    ASSERT_TRUE(CreateDisplay(640, 480, bits));
+    LoadBuilderArt = 1;
+    BuilderFlag = 1;
+    BuilderTestDrive = 0;
+    ASSERT_EQ(LoadGuiArt(), 1);
+    InitGuiSprites();
+    InitGuiFonts();
+    const GuiSprite& frame = CurrentGuiSprites.main[kBuilderScreenSprite];
+    const GuiSprite& info = CurrentGuiSprites.main[kSpriteBuilderInfoRows];
+    ASSERT_NE(frame.sheet, nullptr);
+
+    GameScreenGui gui;
+    TheGameScreenGui = &gui;
+    gui.fullRedraw = 1;
+    UpdateGameScreenGui();
+    DrawGameScreenGuiLocked();
+    gui.FlushDirtyRects();
+    TheGameScreenGui = nullptr;
+    BuilderFlag = 0;
+    LoadBuilderArt = 0;
+
+    SurfaceView v;
+    ASSERT_FALSE(Failed(info_->backBuffer->LockView(&v)));
+    const GuiSheet& sheet = *frame.sheet;
+    auto framePixel = [&](int32_t x, int32_t y) {
+        const size_t at = size_t(frame.sheetY + y - frame.y) * size_t(sheet.width) + size_t(frame.sheetX + x - frame.x);
+        return bits == 16 ? uint32_t(sheet.pixels16[at]) : uint32_t(sheet.pixels[at]);
+    };
+    const ClipRect list = TreeLayoutForWidth(640).builderClip;
+    int checked = 0, same = 0;
+    for (int32_t y = list.top; y < list.bottom; ++y)
+        for (int32_t x = list.left; x < list.right; ++x) {
+            ++checked;
+            same += test::SurfacePixel(v, x, y) == framePixel(x, y);
+        }
+    // The information panel is drawn: its rows' background is not the frame.
+    int infoDrawn = 0;
+    for (int32_t y = info.y; y < info.y + info.height; ++y)
+        for (int32_t x = info.x; x < info.x + info.width; ++x) infoDrawn += test::SurfacePixel(v, x, y) != framePixel(x, y);
+    info_->backBuffer->Unlock();
+    EXPECT_GT(checked, 100 * 200);
+    EXPECT_EQ(same, checked) << "the information panel drawn inside the building list's panel";
+    EXPECT_GT(infoDrawn, 0);
+    EXPECT_GE(info.y, list.bottom);
+    EXPECT_LE(SecondTreeClip.bottom, info.y) << "the builder's rows are drawn down to its information panel";
+    EXPECT_EQ(SecondTreeClip.bottom, list.bottom) << "and end where they answer the pointer";
+    EXPECT_LE(info.y + info.height, frame.y + frame.height);
+    EXPECT_LE(info.x + info.width, frame.x + frame.width);
+    if (test::SavePicturesAsked()) test::SaveSurfacePicture(info_->backBuffer, "velmora_builder_info_" + std::to_string(bits));
 }
 
 }  // namespace

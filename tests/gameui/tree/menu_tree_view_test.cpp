@@ -202,7 +202,7 @@ TEST_F(ViewTest, PanelHitTestOnTheEdgesInAndOutOfTheBuilder) {
         {0, 520, 140, 0}, {0, 520, 141, 2}, {0, 520, 145, 1}, {0, 520, 157, 2},
         {0, 520, 274, 2}, {0, 520, 275, 0},
         {1, 3, 150, 0},   {1, 4, 144, 1},   {1, 115, 160, 2}, {1, 116, 150, 0},
-        {1, 20, 139, 0},  {1, 20, 140, 2},  {1, 20, 477, 2},  {1, 20, 478, 0},
+        {1, 20, 139, 0},  {1, 20, 140, 2},  {1, 20, 399, 2},  {1, 20, 400, 0},  // above its information panel
     };
     for (const Case& c : cases) {
         BuilderFlag = c.builder;  // the builder's tree-only screen
