@@ -411,7 +411,8 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // SELF DESTRUCT on the tree panel's one information-button grid, its
     // words in three lines inside the button's bevel ("SELF", "DEST-",
     // "RUCT"); the tree view's scroll arrows at its top and at the screen's bottom; the
-    // followed fortress's rows on the information panel ("UNITS-"); the
+    // followed fortress's rows on the information panel ("UNITS-"), whose
+    // face runs on under the goals panel to the bottom panel's right end; the
     // build-mode button as wide as the other word buttons, its hex icon
     // centred; the close-up's frame round an empty (black) window, no unit
     // being chosen.
@@ -422,7 +423,7 @@ TEST_P(WholeFrameEndToEnd, TheFrameIsDrawnWholeAndTheSameWithTheWrittenRadarMap)
     // beside a pyramid's foot), and the sky band reaches down to where the
     // ground ends at the far plane. On the 8-bit device the only black in
     // the view is the fortresses' stippled shadows.
-    const uint64_t golden = device.hardware ? 15946771669175067541ull : 12026849258962614480ull;
+    const uint64_t golden = device.hardware ? 18112768431410405758ull : 10601413781898961803ull;
     const Shot first = Run(device, 8, golden, name);
     EXPECT_EQ(first.forts, 2);
     EXPECT_EQ(first.treeRows, "1 0 2 0 3 0 6 ")

@@ -109,9 +109,11 @@ TEST_P(HudPicture, TheFullRedrawOfTheHud) {
 
     // Looked at: the message box one line high (its text, its outline), the
     // auto-target line "AUTO TARGET ATTACK" of the selected unit; the
+    // navigation page ("A-GATE", "DISTANCE 0.5 Km") on the information
+    // panel's face right of the unit's rows, no frame edge through it; the
     // close-up's frame round a window left open for the model (the close-up
     // itself is drawn after this picture).
-    const uint64_t expected = bits == 16 ? 0x562fe28a170f17dcull : 0x3f5bf094d34c752bull;
+    const uint64_t expected = bits == 16 ? 0x791a15f77ed1e5a8ull : 0xcfb1eec239ec354dull;
     test::ExpectArtPictureHash(info_->backBuffer, expected, "velmora_hud_" + std::to_string(bits));
 }
 
