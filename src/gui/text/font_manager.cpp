@@ -1,6 +1,7 @@
 #include "gui/text/font_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -94,6 +95,15 @@ bool FontManager::Load(int id, FontSlot* slot) {
         return false;
     }
     const ArtEntryDesc sheetDesc = block->Descriptor();
+    // The line height is the font's gap plus the sheet's base line, kept in
+    // a byte: a sheet whose base line gives no height a byte holds (from a
+    // damaged file) would measure and step lines backwards, so it is no font.
+    const int32_t lineHeight = int32_t(def.lineGap) + int32_t(sheetDesc.metrics[0]);
+    if (lineHeight < 0 || lineHeight > INT8_MAX) {
+        block->ReleaseEntry(sheetIndex);
+        Trace("Font #%d has a line height of %d", id, lineHeight);
+        return false;
+    }
     std::unique_ptr<MartImage> image = LoadMartImage(sheetIndex, block);
     if (!image) {
         Trace("Font #%d has no sheet", id);
@@ -143,7 +153,7 @@ bool FontManager::Load(int id, FontSlot* slot) {
     slot->extraSpacing = def.extraSpacing;
     slot->spaceWidth = def.spaceWidth;
     slot->lineGap = def.lineGap;
-    slot->lineHeight = int8_t(def.lineGap + sheetDesc.metrics[0]);
+    slot->lineHeight = int8_t(lineHeight);
     slot->loaded = 1;
     return true;
 }

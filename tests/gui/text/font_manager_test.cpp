@@ -195,6 +195,34 @@ TEST_F(FontManagerTest, ALineHeightOfZeroDrawsNothingAndDividesNothing) {
     EXPECT_EQ(Fonts().WrappedHeight("AB CD", 10), 0);
 }
 
+// The line height is the gap plus the sheet's base line, kept in a byte:
+// a damaged sheet's base line beyond it once came out as a negative height.
+TEST_F(FontManagerTest, ABaseLineBeyondWhatALineHeightHoldsIsNoFont) {
+    struct Case {
+        uint16_t baseLine;
+        int32_t lineHeight;  // -1: the font is refused
+    };
+    for (const Case c : {Case{127, 127}, Case{128, -1}, Case{200, -1}, Case{65535, -1}}) {
+        SCOPED_TRACE(c.baseLine);
+        test::FontBlockBuilder b;
+        b.AddFont(test::FixtureFont(415, c.baseLine));  // font 20: line gap 0
+        Start();
+        fonts_.reset();  // the usual fonts' files closed before the test's own are opened
+        fonts_ = std::make_unique<test::FixtureFonts>(dir_, test::FixtureFontBlockA(), b.Bytes());
+        ASSERT_EQ(Fonts().SelectFont(0), 0);
+        const int32_t before = Fonts().LineHeight();
+        if (c.lineHeight < 0) {
+            EXPECT_NE(Fonts().SelectFont(20), 0);
+            EXPECT_EQ(Fonts().LineHeight(), before);  // the font before stays current
+        } else {
+            ASSERT_EQ(Fonts().SelectFont(20), 0);
+            EXPECT_EQ(Fonts().LineHeight(), c.lineHeight);
+        }
+        fonts_.reset();
+        display_.reset();
+    }
+}
+
 struct RemapCase {
     int32_t width;
     uint8_t phase;
