@@ -263,8 +263,11 @@ int32_t BuildModeCode(Fort& fort, const PlayerView& view) {
             return CanPlaceHex(&fort, in.cell, 0, 0, 0, 1, 0) == kPlaceRemovable ? kContextHexRemove
                                                                                 : kContextHexRemoveRefused;
         case 3: {
+            // A type is built only by a fortress whose tech level exceeds
+            // its own; the builder lists every type, so one above the level
+            // can be picked, and is refused here.
             const UnitType* type = SelectedUnitType(view);
-            in.placementValid = in.cellInGrid && type &&
+            in.placementValid = in.cellInGrid && type && fort.techLevel > type->techLevel &&
                                 TestUnitPlacement(&fort, &in.cell, int(view.facing), type,
                                                   int(view.placementOption), 0);
             return in.placementValid ? kContextUnitPlaceValid : kContextUnitPlaceInvalid;

@@ -33,9 +33,13 @@ class DemoGameRulesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir_ = new test::TempDir();
-        for (const demo::DemoFile& f : demo::ComposeDemoFiles())
-            if (f.path == "gamedata/gamedata.bin")
+        designs_ = new std::vector<std::string>();
+        for (const demo::DemoFile& f : demo::ComposeDemoFiles()) {
+            const bool design = f.path.size() > 4 && f.path.compare(f.path.size() - 4, 4, ".for") == 0;
+            if (f.path == "gamedata/gamedata.bin" || design)
                 dir_->Write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
+            if (design) designs_->push_back(f.path);
+        }
         if (!FileSystem::Create(dir_->Path())) return;
         if (GameFile* file = GameFileSystem()->OpenFile(kUnitDataFileName, "rb", __FILE__, __LINE__)) {
             char message[256] = {};
@@ -49,15 +53,19 @@ protected:
         FreeUnitDataStrings();
         delete dir_;
         dir_ = nullptr;
+        delete designs_;
+        designs_ = nullptr;
     }
     void SetUp() override { ASSERT_TRUE(loaded_); }
 
     static float Word(size_t offset) { return TheFortTuning().At(offset); }
 
     static test::TempDir* dir_;
+    static std::vector<std::string>* designs_;  // the set's fortress designs, as written into dir_
     static bool loaded_;
 };
 test::TempDir* DemoGameRulesTest::dir_ = nullptr;
+std::vector<std::string>* DemoGameRulesTest::designs_ = nullptr;
 bool DemoGameRulesTest::loaded_ = false;
 
 TEST_F(DemoGameRulesTest, EveryTuningWordTheSetWritesIsReadBackAtItsOffset) {
@@ -221,6 +229,56 @@ TEST_F(DemoGameRulesTest, EveryUnitRowKeepsTheRulesOfItsRole) {
     EXPECT_GT(generators, 0);
     // One generator charges the two guns of a skirmish fortress.
     EXPECT_GE(leastGeneration, 2.0f * mostCharge);
+}
+
+// A fortress's tech level runs from 1 to 8, and a unit type is built only
+// by a fortress whose level exceeds the type's: every offered row can be
+// built at some level, and some ask for more than the level a design
+// starts at, so that the builder's refusal of a unit above the level and a
+// drop of the level under a unit (which takes the units above the new
+// level) can be played. The rows held back stand at the level the design
+// check lets pass.
+TEST_F(DemoGameRulesTest, EveryOfferedUnitIsBuiltAtSomeTechLevelAndSomeAskForMoreThanTheFirst) {
+    constexpr float kHighestFortTechLevel = 8.0f;
+    constexpr float kExemptTechLevel = 11.0f;
+    int aboveFirst = 0;
+    for (int row = 0; row < kUnitTypeCount; ++row) {
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        const UnitType& t = *UnitTypeAt(row);
+        if (!t.buildable) {
+            EXPECT_EQ(t.techLevel, kExemptTechLevel);
+            continue;
+        }
+        EXPECT_GE(t.techLevel, 0.0f);
+        EXPECT_LT(t.techLevel, kHighestFortTechLevel);
+        if (t.techLevel > 1.0f) ++aboveFirst;
+    }
+    EXPECT_GT(aboveFirst, 0);
+}
+
+// Every design the set ships (the builder's default, the random and the
+// skirmish and career fortresses) carries only units its own tech level
+// keeps: the design check would otherwise drop them and the fortress
+// would fly short of its units.
+TEST_F(DemoGameRulesTest, EveryDesignOfTheSetCarriesOnlyUnitsItsTechLevelKeeps) {
+    ASSERT_FALSE(designs_->empty());
+    ASSERT_TRUE(FileSystem::Create(dir_->Path()));
+    for (const std::string& path : *designs_) {
+        SCOPED_TRACE(path);
+        FortFileImage image;
+        GameFile* file = GameFileSystem()->OpenFile(path.c_str(), "rb", __FILE__, __LINE__);
+        ASSERT_NE(file, nullptr);
+        const bool read = ReadFortFile(&image, file);
+        GameFileSystem()->CloseFile(&file);
+        ASSERT_TRUE(read);
+        ASSERT_FALSE(image.units.empty());
+        for (const FortFileUnit& u : image.units) {
+            ASSERT_NE(u.typeIndex, kNoUnitType) << u.shortName;
+            const UnitType& t = *UnitTypeAt(u.typeIndex);
+            EXPECT_LE(t.techLevel, image.techLevel) << u.shortName;
+        }
+    }
+    FileSystem::Destroy();
 }
 
 }  // namespace

@@ -330,6 +330,41 @@ TEST_F(ViewInputTest, UnitPlacementValidAndNot) {
     EXPECT_EQ(TheViewInput.previewFlag, 0);
 }
 
+// A unit type is built only by a fortress whose tech level exceeds the
+// type's: at or below it the cell shows the refusal and a click plays the
+// refusal sound and orders nothing; above it the same click places.
+TEST_F(ViewInputTest, AUnitTypeNotBelowTheFortsTechLevelIsRefused) {
+    BuildFootprintTables();
+    own_->effectiveFlags |= kFortMayBuildHexes | 0x800;
+    UnitTypeAt(5)->bodyFootprint = 3;
+    const float keptTech = UnitTypeAt(5)->techLevel;
+    UnitTypeAt(5)->techLevel = 2.0f;
+    TheFortTuning().At(0x68) = 100.0f;
+    const HexPos hull[] = {{16, 16}, {15, 16}, {17, 16}, {15, 15}, {16, 15}, {15, 17}, {16, 17}};
+    for (HexPos p : hull) own_->hexGrid[p.Index()] = kHexPresent | 100u;
+    RebuildNeighbourMasks(own_);
+    AddUnit(own_, 16, 16);
+    view_->viewMode = 3;
+    view_->currentCategory = 0;
+    view_->selectedTypes[0] = 5;
+    view_->facing = 0;
+    int32_t free[2];
+    ScreenOver(*own_, 17, 16, free);
+    for (const float level : {1.0f, 2.0f}) {
+        SCOPED_TRACE(testing::Message() << "tech level " << level);
+        own_->techLevel = level;
+        sound_.keys.clear();
+        EXPECT_EQ(ClassifyAndPress(free), kContextUnitPlaceInvalid);
+        EXPECT_EQ(own_->placementState, 0);
+        EXPECT_EQ(sound_.keys, std::vector<int>{12});
+    }
+    own_->techLevel = 3.0f;
+    EXPECT_EQ(ClassifyAndPress(free), kContextUnitPlaceValid);
+    EXPECT_EQ(own_->placementState, 2);  // pending
+    EXPECT_EQ(own_->placementPos, (HexPos{17, 16}));
+    UnitTypeAt(5)->techLevel = keptTech;
+}
+
 TEST_F(ViewInputTest, EightPixelsStayAClickNineMakeARectangle) {
     FortUnit* clicked = AddUnit(own_, 16, 16);
     FortUnit* near = AddUnit(own_, 16, 17);

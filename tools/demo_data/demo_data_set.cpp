@@ -163,6 +163,21 @@ constexpr int kOfferedUnits = 30;
 constexpr float kHiddenTechLevel = 11.0f;
 constexpr float kDemoCommandRange = 20.0f;
 
+// The offered rows a fortress must rise above tech level 1 to build (a
+// type is built by a fortress whose level exceeds the type's); the others
+// stand at 0. None of them is carried by a design of the set.
+struct DemoTechRow {
+    int row;
+    float techLevel;
+};
+constexpr DemoTechRow kDemoTechRows[] = {{21, 2.0f}, {22, 3.0f}, {23, 5.0f}, {29, 7.0f}};
+
+float OfferedTechLevel(int row) {
+    for (const DemoTechRow& t : kDemoTechRows)
+        if (t.row == row) return t.techLevel;
+    return 0.0f;
+}
+
 std::vector<uint8_t> DemoGameData() {
     namespace g = test::gamedata;
     test::GameDataWriter data;
@@ -172,7 +187,7 @@ std::vector<uint8_t> DemoGameData() {
         data.SetUnitU32(row, g::kUnitName1, data.AddString("A PLAIN UNIT OF THE DEMO"));
         data.SetUnitU32(row, g::kUnitName2, data.AddString("UNIT" + number));
         const bool offered = row < kOfferedUnits;
-        data.SetUnitF32(row, g::kUnitTech, offered ? 0.0f : kHiddenTechLevel);
+        data.SetUnitF32(row, g::kUnitTech, offered ? OfferedTechLevel(row) : kHiddenTechLevel);
         data.SetUnitU8(row, g::kUnitBuildable, offered ? 1 : 0);
         data.SetUnitF32(row, g::kUnitCostCrystal, float(100 + 50 * (row % 4)));
         data.SetUnitF32(row, g::kUnitCostRock, float(50 * (row % 3)));
