@@ -30,9 +30,11 @@ VELMORA_BUILD_PACKAGES=(
 # Real tools the tests use to make fixtures in formats they did not write;
 # LLVM's linker, which test.sh and tools/fuzz.sh link with where it is
 # present (about half the default linker's processor time for a program
-# with every library and the sanitizers).
+# with every library and the sanitizers); the network runs that measure
+# each machine's link put the machines in network namespaces of their own
+# with `ip` (iproute2).
 VELMORA_TEST_PACKAGES=(
-    jlha-utils sox netpbm ffmpeg lld
+    jlha-utils sox netpbm ffmpeg lld iproute2
 )
 
 # The benchmarks' peers (run.sh builds the benchmarks): mimalloc, measured

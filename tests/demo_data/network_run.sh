@@ -156,7 +156,7 @@ if [[ -f "${base:-$journey}/netns" || -f "$journey/netns" ]]; then
     }
     if ! { ip link add "${netns}br" type bridge && ip link set "${netns}br" up; } 2>"$work/netns.err"; then
         echo "network run $name: skipped: network namespaces cannot be made here ($(tr '\n' ' ' <"$work/netns.err"))"
-        exit 0
+        exit 77
     fi
     trap 'teardown_netns; [[ -n "${VELMORA_KEEP_RUN:-}" ]] || rm -rf "$work"' EXIT
     index=0
@@ -169,7 +169,7 @@ if [[ -f "${base:-$journey}/netns" || -f "$journey/netns" ]]; then
             ip -n "$ns" addr add "10.77.0.$index/24" brd + dev eth0 && ip -n "$ns" link set eth0 up &&
             ip -n "$ns" link set lo up; } 2>"$work/netns.err"; then
             echo "network run $name: skipped: network namespaces cannot be made here ($(tr '\n' ' ' <"$work/netns.err"))"
-            exit 0
+            exit 77
         fi
         link_dev[$m]="${netns}v$index"
     done
