@@ -15,18 +15,21 @@
 #include "game/player_view.h"
 #include "menu/grid_device.h"
 #include "menu/menu_element_types.h"
+#include "gui/dialog/modal_box.h"
 #include "gui/gui_screens.h"
 #include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_display.h"
 #include "network/net_game.h"
 #include "platform/base/link_registry.h"
 #include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
 
 namespace velmora {
 namespace {
 
 constexpr const char* kCurrentSettingsFile = "Current.str";
 constexpr int kNarrowScreen = 640;
+constexpr int kMessageFont = 0;
 
 OptionsServices g_services;
 MenuScreen* g_firstScreen = nullptr;
@@ -42,6 +45,16 @@ const LinkTableRegistration kOptionsServicesLinkTable("OptionsServices", [] {
 });
 // What a file dialog of the pages chooses.
 MenuListEntry g_chosenFile;
+
+// The applied settings to "Current.str". A file that cannot be written (a
+// full disk, a folder that cannot be written to) says so in a box, as a
+// saved game does; the settings stay applied for this session.
+void SaveCurrentSettings() {
+    const char* unwritten = nullptr;
+    if (SaveSettings(CurrentSettings, kCurrentSettingsFile, &unwritten)) return;
+    FlushMouseInput();
+    ShowCannotBeWritten(unwritten, kMessageFont);
+}
 
 void CloseInGameMenuPanel() {
     if (TheGridDevice) TheGridDevice->CloseInGame();
@@ -80,7 +93,7 @@ void DefaultsHandler(MenuElement* e, int reason) {
     LoadDefaultSettingsFile(&CurrentSettings);
     FrontEndSettings = CurrentSettings;
     ApplySettings(CurrentSettings);
-    SaveSettings(CurrentSettings, kCurrentSettingsFile);
+    SaveCurrentSettings();
     ApplyVolumes(CurrentSettings);
     RefreshOptionsPages();
 }
@@ -208,7 +221,7 @@ OptionsServices& TheOptionsServices() { return g_services; }
 void AcceptEditedSettings() {
     CurrentSettings = FrontEndSettings;
     ApplySettings(CurrentSettings);
-    SaveSettings(CurrentSettings, kCurrentSettingsFile);
+    SaveCurrentSettings();
     ApplyVolumes(CurrentSettings);
     RefreshOptionsPages();
 }

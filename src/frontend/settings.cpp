@@ -9,7 +9,7 @@
 #include "frontend/render_detail.h"
 #include "game/app_state.h"
 #include "platform/base/byte_io.h"
-#include "platform/debug/call_trace.h"
+#include "platform/base/trace.h"
 #include "platform/file/file_system.h"
 #include "platform/file/game_file.h"
 #include "platform/input/game_keys.h"
@@ -160,31 +160,32 @@ void LoadSettings(SettingsRecord* record) {
     LoadDefaultSettingsFile(record);
 }
 
-int SaveSettings(const SettingsRecord& record, const char* path) {
+int SaveSettings(const SettingsRecord& record, const char* path, const char** unwritten) {
     FileSystem* files = GameFileSystem();
+    const char* failed = nullptr;
     if (!files || !path) {
-        TraceCall("SaveSettings: no file layer");
-        return 0;
-    }
-    // Written beside the file, then put in its place in one step: a write
-    // that fails half-way leaves the old settings whole.
-    const std::string temporary = std::string(path) + ".tmp";
-    if (!WriteFile(temporary.c_str(), record) || !files->RenameLooseFile(temporary.c_str(), path)) {
-        files->RemoveLooseFile(temporary.c_str());
-        TraceCall("SaveSettings: the settings file could not be written");
-        return 0;
-    }
-    if (!files->IsLooseFileReadable(kDefaultFile)) {
-        SettingsRecord defaults = record;
-        SetName(&defaults, kDefaultName);
-        const std::string defaultTemporary = std::string(kDefaultFile) + ".tmp";
-        if (!WriteFile(defaultTemporary.c_str(), defaults) ||
-            !files->RenameLooseFile(defaultTemporary.c_str(), kDefaultFile)) {
-            files->RemoveLooseFile(defaultTemporary.c_str());
-            TraceCall("SaveSettings: the defaults file could not be written");
+        failed = path ? path : kCurrentFile;
+    } else {
+        // Written beside the file, then put in its place in one step: a
+        // write that fails half-way leaves the old settings whole.
+        const std::string temporary = std::string(path) + ".tmp";
+        if (!WriteFile(temporary.c_str(), record) || !files->RenameLooseFile(temporary.c_str(), path)) {
+            files->RemoveLooseFile(temporary.c_str());
+            failed = path;
+        } else if (!files->IsLooseFileReadable(kDefaultFile)) {
+            SettingsRecord defaults = record;
+            SetName(&defaults, kDefaultName);
+            const std::string defaultTemporary = std::string(kDefaultFile) + ".tmp";
+            if (!WriteFile(defaultTemporary.c_str(), defaults) ||
+                !files->RenameLooseFile(defaultTemporary.c_str(), kDefaultFile)) {
+                files->RemoveLooseFile(defaultTemporary.c_str());
+                failed = kDefaultFile;
+            }
         }
     }
-    return 1;
+    if (failed) Trace("SaveSettings: %s could not be written\n", failed);
+    if (unwritten) *unwritten = failed;
+    return failed ? 0 : 1;
 }
 
 void ApplySettings(SettingsRecord& record) {

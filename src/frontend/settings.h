@@ -77,8 +77,9 @@ int LoadSettingsFile(SettingsRecord* record, const char* path);
 // Writes the record to a temporary file beside path and renames it over
 // path, so that a failed write leaves the old file whole; then writes
 // "Default.str" (named "Default Settings") when it does not exist. 1 when
-// path was written; 0 (traced) otherwise.
-int SaveSettings(const SettingsRecord& record, const char* path);
+// every file was written; 0 otherwise, with *unwritten (when given) the
+// name of the file that could not be: path, or "Default.str".
+int SaveSettings(const SettingsRecord& record, const char* path, const char** unwritten = nullptr);
 
 // Pushes the record into the display request, the scene's detail, the key
 // map and the input flag, in that order of the options 0, 2, 1, 3, 5, 4, 6.

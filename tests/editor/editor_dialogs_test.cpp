@@ -1,8 +1,16 @@
 #include "editor/editor_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -193,7 +201,7 @@ TEST_F(EditorDialogsTest, ASavedOrLoadedLayerSaysSo) {
 
 // The demo set keeps every layer in its archive: a layer saved over the
 // archived one is what Ctrl+L reads afterwards, and what the next start
-// (a new file layer on the same folder) reads.
+// (a new file layer on the same folder, or on a copy of it) reads.
 TEST_F(EditorDialogsTest, ALayerSavedOverItsArchivedFileIsWhatLaterLoadsRead) {
     test::TempDir dir;
     test::LayerObjectSpec rock;
@@ -230,7 +238,7 @@ TEST_F(EditorDialogsTest, ALayerSavedOverItsArchivedFileIsWhatLaterLoadsRead) {
     WorldLayers[0].objects->next->Release();
     command('S');
     ASSERT_STREQ(TheEditorState.status, "Layer saved to world.");
-    EXPECT_TRUE(dir.Exists("worlds/mine/world.lay"));
+    EXPECT_TRUE(dir.Exists("PlayerFiles/worlds/mine/world.lay")) << "in the player's own folder";
 
     // Read back at once: the save, not the archive's layer.
     command('L');
@@ -244,6 +252,76 @@ TEST_F(EditorDialogsTest, ALayerSavedOverItsArchivedFileIsWhatLaterLoadsRead) {
     command('L');
     EXPECT_STREQ(TheEditorState.status, "Layer loaded from world.");
     EXPECT_EQ(positions(), (Places{{2100.0f, -900.0f}}));
+
+    // The data folder copied as "cp -r" copies it (every file with the
+    // time of the copy), and the program started on the copy.
+    FileSystem::Destroy();
+    test::TempDir copy;
+    namespace fs = std::filesystem;
+    fs::copy(dir.Path(), copy.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const auto& entry : fs::recursive_directory_iterator(copy.Path()))
+        if (entry.is_regular_file())
+            fs::last_write_time(entry.path(), fs::file_time_type::clock::now() + std::chrono::seconds(5));
+    ASSERT_NE(FileSystem::Create(copy.Path()), nullptr);
+    command('L');
+    EXPECT_STREQ(TheEditorState.status, "Layer loaded from world.");
+    EXPECT_EQ(positions(), (Places{{2100.0f, -900.0f}})) << "the copy's start reads the edit";
+    WorldDirectory = keptDirectory;
+    FileSystem::Destroy();
+}
+
+// A full disk during a layer save: the status line says the layer cannot
+// be written, and the save before it is still what loads read. The disk
+// is made full for a child process by a file-size limit (its writes past
+// the limit fail as they fail on a full disk).
+TEST_F(EditorDialogsTest, ALayerSaveOnAFullDiskSaysSoAndKeepsTheSaveBefore) {
+    test::TempDir dir;
+    test::LayerObjectSpec rock;
+    rock.position[0] = 1500, rock.position[2] = -900;
+    test::ZprWriter archive;
+    archive.AddStored("worlds\\mine\\world.lay", test::LayerFileWriter().Objects({rock}).Names({"Rock"}).End().Bytes());
+    dir.Write("DATA/DATA0000.ZPR", archive.Build());
+    ASSERT_NE(FileSystem::Create(dir.Path()), nullptr);
+    const std::string keptDirectory = WorldDirectory;
+    WorldDirectory = "worlds\\mine";
+    auto command = [this](uint32_t key) {
+        Tap({key}, {kVkCtrl});
+        for (int k = 0; k < 40; ++k) Key(8);
+        Type("world");
+        Frame();
+        Tap({kVkEnter});
+    };
+    command('L');
+    ASSERT_STREQ(TheEditorState.status, "Layer loaded from world.");
+    command('S');
+    ASSERT_STREQ(TheEditorState.status, "Layer saved to world.");
+    const std::string before = dir.Read("PlayerFiles/worlds/mine/world.lay");
+    ASSERT_FALSE(before.empty());
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        // Room for all but the last byte of the same layer.
+        rlimit limit{rlim_t(before.size() - 1), rlim_t(before.size() - 1)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        command('S');
+        int faults = 0;
+        if (std::string(TheEditorState.status) != "world cannot be written.") faults |= 1;
+        command('L');
+        if (std::string(TheEditorState.status) != "Layer loaded from world.") faults |= 2;
+        int count = 0;
+        for (WorldObject* o = WorldLayers[0].objects; o; o = o->next) ++count;
+        if (count != 1) faults |= 4;
+        std::_Exit(faults);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the status line does not say the layer cannot be written";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "the save before cannot be loaded";
+    EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "the load did not read the save before";
+    EXPECT_EQ(dir.Read("PlayerFiles/worlds/mine/world.lay"), before);
+    EXPECT_FALSE(dir.Exists("worlds/mine/world.lay~")) << "the half-written file is removed";
     WorldDirectory = keptDirectory;
     FileSystem::Destroy();
 }

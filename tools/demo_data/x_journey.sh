@@ -45,6 +45,14 @@
 #   peer_log NAME            the path of that copy's run log
 #   peer_done NAME [SECONDS] wait until the copy has ended; fail unless with 0
 #   signal FILE              make the shared file FILE
+#   small_disk KB            put the data folder on a file system of its own
+#                            (a tmpfs) with KB kilobytes free beside the data
+#                            set (call it before start); needs the right to
+#                            mount (root, or a mount namespace of one's own);
+#                            answers false when it cannot
+#   fill_disk                fill that file system: every later write of the
+#                            program finds it full (a file "filler" in the
+#                            data folder; remove it to free the space)
 #   await FILE [SECONDS]     wait until the shared file FILE exists
 #
 # The run log (VELMORA_RUN_LOG) is $work/run.log; the journey may read it.
@@ -95,6 +103,7 @@ cleanup() {
         if [[ -n "${XJ_KEEP_LOG:-}" ]]; then cp "$work/peer-$p/run.log" "${XJ_KEEP_LOG%.*}-$p.log" 2>/dev/null || true; fi
     done
     if [[ -n "${XJ_KEEP_LOG:-}" ]]; then cp "$work/run.log" "$XJ_KEEP_LOG" 2>/dev/null || true; fi
+    if mountpoint -q "$work/data" 2>/dev/null; then umount "$work/data" 2>/dev/null || umount -l "$work/data" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -258,6 +267,28 @@ shot() {
     local png="$XJ_OUT/$name-$1.png"
     xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$png"
     shots+=("$png")
+}
+
+small_disk() {
+    local kb=${1:?kilobytes} used
+    used=$(du -sk "$work/data" | cut -f1)
+    mv "$work/data" "$work/data-set"
+    mkdir "$work/data"
+    if ! mount -t tmpfs -o "size=$((used + kb))k" tmpfs "$work/data" 2>/dev/null; then
+        rmdir "$work/data"
+        mv "$work/data-set" "$work/data"
+        return 1
+    fi
+    cp -R "$work/data-set/." "$work/data/" || fail "the data set does not fit its file system"
+    rm -rf "$work/data-set"
+}
+
+fill_disk() {
+    dd if=/dev/zero of="$work/data/filler" bs=4k status=none 2>/dev/null || true
+    # The last blocks a file of its own can take.
+    local n
+    for n in 1 2 3 4 5 6 7 8; do head -c 512 /dev/zero >"$work/data/filler-$n" 2>/dev/null || true; done
+    [[ $(df -k --output=avail "$work/data" | tail -1 | tr -d ' ') -eq 0 ]] || fail "the data folder's file system is not full"
 }
 
 finish() {

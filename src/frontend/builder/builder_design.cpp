@@ -179,9 +179,7 @@ bool StartTestDrive(FortBuilder& b, Fort* fort) {
     if (!SaveBuilderDesign(b, fort, fort->name, kTestDriveFile)) {
         // Without the file the return would have nothing to reload.
         GameSound().PlaySoundKey(kSoundRefused);
-        char text[96];
-        std::snprintf(text, sizeof text, "%s cannot be written.", kTestDriveFile);
-        ShowMessageBox(text, kMessageFont, nullptr);
+        ShowCannotBeWritten(kTestDriveFile, kMessageFont);
         return false;
     }
     b.modified = modified;

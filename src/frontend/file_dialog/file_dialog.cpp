@@ -60,7 +60,6 @@ constexpr int32_t kArrowWidth = kFileListArrowWidth;
 constexpr int32_t kDriveRowHeight = kFileDriveRowHeight;
 constexpr int kMessageFont = 0;
 constexpr const char* kWrongVersion = "%s is wrong version or has bad data.";
-constexpr const char* kCannotWrite = "%s cannot be written.";
 // The overwrite question's words when the string lists lack them (a data
 // set without its list, or none loaded): the question must still be asked.
 constexpr const char* kOverwriteFirst = "A file of that name already exists.";
@@ -109,7 +108,8 @@ std::string DefaultDirectory(const std::string& extension) {
 
 FileDialogMemory& FileDialogMemoryOf(const std::string& extension) {
     FileDialogMemory& m = extension == ".for" ? g_designMemory : g_otherMemory;
-    if (m.directory.empty()) m.directory = DefaultDirectory(extension);
+    if (m.directory.empty() || (extension == ".sav" && m.kind != extension)) m.directory = DefaultDirectory(extension);
+    m.kind = extension;
     return m;
 }
 
@@ -407,7 +407,11 @@ bool FileDialog::Save(const MenuListEntry& e) {
     } else if (owner == kFileDialogBuilder) {
         ok = TheFortBuilder && SaveBuilderDesign(*TheFortBuilder, BuilderFort(), e.name, e.path);
     }
-    if (!ok) Message(kCannotWrite, e.name);
+    if (!ok) {
+        FlushMouseInput();
+        ShowCannotBeWritten(e.name, kMessageFont);
+        loadOrSaveFailed = true;
+    }
     return ok;
 }
 
@@ -429,7 +433,8 @@ const char* FileDialog::HoverLabel() const {
 void FileDialog::TakeTypedKeys() {
     uint8_t key = 0, flags = 0;
     while (PopKeyEvent(&key, &flags)) {
-        if (!(flags & kKeyFlagDown)) continue;
+        // Ctrl or Alt with a key is a command, never a typed character.
+        if (!(flags & kKeyFlagDown) || (flags & (kKeyFlagCtrl | kKeyFlagAlt))) continue;
         if (key == kKeyBackspace) {
             replaceShownName = false;
             if (!typed.empty()) typed.pop_back();

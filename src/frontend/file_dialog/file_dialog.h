@@ -59,10 +59,15 @@ inline constexpr int32_t kFileNameCapacity = 30;
 inline constexpr int kFileDialogOverwriteList = 12;
 
 // The directory and chosen entry a kind of file reopens with: one pair for
-// ".for" files, one for all others. They outlive the dialogs.
+// ".for" files, one for all others. They outlive the dialogs. The pair of
+// the others is shared by settings and saved games; a dialog for saved
+// games opens in the saves' folder unless a dialog for saved games left
+// the directory (a saved game goes where loading one looks for it, even
+// after the settings were saved in another folder).
 struct FileDialogMemory {
     std::string directory;
     MenuListEntry chosen;
+    std::string kind;  // the extension of the dialog that last took the pair
 };
 FileDialogMemory& FileDialogMemoryOf(const std::string& extension);
 

@@ -1,5 +1,7 @@
 #include "gui/dialog/modal_box.h"
 
+#include <string>
+
 #include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_display.h"
 #include "platform/base/run_log.h"
@@ -34,6 +36,11 @@ void ShowMessageBox(const char* text, int fontId, ModalBoxCallback callback) {
 void ShowYesNoBox(const char* text, int fontId, ModalBoxCallback callback) {
     if (RunLogEnabled()) RunLog("box\t%s", text ? text : "");
     Open(new YesNoPanel(text, fontId, callback));
+}
+
+void ShowCannotBeWritten(const char* name, int fontId) {
+    const std::string text = std::string(name ? name : "") + " cannot be written.";
+    ShowMessageBox(text.c_str(), fontId, nullptr);
 }
 
 void DeleteModalBox() {

@@ -15,6 +15,9 @@ extern ModalPanel* CurrentModalBox;
 
 void ShowMessageBox(const char* text, int fontId, ModalBoxCallback callback);
 void ShowYesNoBox(const char* text, int fontId, ModalBoxCallback callback);
+// The message box of a write the player asked for that failed (a saved
+// game, a design, the settings): "<name> cannot be written."
+void ShowCannotBeWritten(const char* name, int fontId);
 // Once a frame while a box is open: runs the box at the mouse position,
 // sets the cursor, and draws the box onto the back surface or, when it has
 // finished, deletes it and flushes the pending clicks.

@@ -4,15 +4,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <atomic>
+#include <set>
 
 #include "platform/base/run_log.h"
 #include "platform/base/trace.h"
 #include "platform/file/loose_path.h"
 #include "platform/file/mapped_file.h"
+#include "platform/file/player_files.h"
 #include "platform/file/win32_file.h"
 #include "platform/file/zpr_member.h"
 
@@ -45,12 +47,8 @@ bool ReadsOnly(const char* mode) {
     return HasChar(access.c_str(), 'r') && !std::strpbrk(access.c_str(), "+wa");
 }
 
-// A mode that may change the file ("wb", "a", "r+b").
-bool Writes(const char* mode) { return std::strpbrk(AccessOf(mode).c_str(), "+wa") != nullptr; }
-
-// The register is small (a few hundred bytes a file): anything larger than
-// its greatest size is not read.
-constexpr long kOwnFilesMaxBytes = 12 + long(kMaxOwnFiles) * (2 + kMaxOwnFileName + 20);
+// A mode that makes the file when it is missing ("wb", "a").
+bool Creates(const char* mode) { return std::strpbrk(AccessOf(mode).c_str(), "wa") != nullptr; }
 
 }  // namespace
 
@@ -72,7 +70,9 @@ FileSystem::FileSystem(std::string rootDirectory)
       root_(rootDirectory.empty() ? "." : std::move(rootDirectory)),
       resolver_(std::make_unique<LoosePathResolver>(root_)) {
     for (int pass = 0; pass <= 4; ++pass) MountArchives(pass);
-    LoadOwnFiles();
+    struct stat st;
+    playerFolder_ = ::stat(resolver_->Resolve(kPlayerFilesFolder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    TakeOverOwnFiles();
 }
 
 FileSystem::~FileSystem() {
@@ -199,10 +199,32 @@ GameFile* FileSystem::OpenWithShare(const char* name, const char* mode, int shar
                                     const char* sourceFile, int line) {
     if (!name || !mode) return nullptr;
     if (std::strcmp(name, "error.txt") != 0) {
+        // The player's copy of a name comes first, for reads and for
+        // writes alike.
+        std::string path;
+        if (FindPlayerFile(name, &path)) {
+            if (GameFile* file = OpenLooseAt(path, name, mode, share, sourceFile, line)) {
+                RunLog("open\t%s\t%s\tplayer", mode, name);
+                return file;
+            }
+        }
         auto* record = const_cast<ZprDirRecord*>(FindRecord(name));
-        // What the program wrote under an archived name is read back, not
-        // the shipped member it replaced.
-        if (record && ReadsOnly(mode) && ServesOwnLooseFile(name)) {
+        if (record && Creates(mode)) {
+            // Written over an archived name: the player's from now on.
+            path = WritePathOf(name);
+            if (GameFile* file = OpenLooseAt(path, name, mode, share, sourceFile, line)) {
+                RunLog("open\t%s\t%s\tplayer", mode, name);
+                return file;
+            }
+            RunLog("open\t%s\t%s\tfailed", mode, name);
+            return nullptr;
+        }
+        bool legacy = false;
+        if (record) {
+            std::lock_guard<std::mutex> guard(legacyLock_);
+            legacy = legacy_.count(FoldCase(name)) > 0;
+        }
+        if (record && legacy) {
             if (GameFile* file = OpenLoose(name, mode, share, sourceFile, line)) {
                 RunLog("open\t%s\t%s\tloose", mode, name);
                 return file;
@@ -231,13 +253,16 @@ GameFile* FileSystem::OpenWithShare(const char* name, const char* mode, int shar
 
 GameFile* FileSystem::OpenLoose(const char* name, const char* mode, int share,
                                 const char* sourceFile, int line) {
-    const std::string path = resolver_->Resolve(name);
+    return OpenLooseAt(resolver_->Resolve(name), name, mode, share, sourceFile, line);
+}
+
+GameFile* FileSystem::OpenLooseAt(const std::string& path, const char* name, const char* mode, int share,
+                                  const char* sourceFile, int line) {
     // Read-only opens are mapped whole; an empty or unmappable file falls
     // through to the plain kind. A mode that also writes ("rw", "ra") holds
     // the file for writing, which cannot be mapped for reading: plain kind.
     // The mode is judged without the text after "~", as the file kinds do.
-    const std::string access = std::string(mode).substr(0, std::string(mode).find('~'));
-    if (HasChar(access.c_str(), 'r') && !std::strpbrk(access.c_str(), "+wa")) {
+    if (ReadsOnly(mode)) {
         auto* mapped = new (std::nothrow) MappedFile(path, name, mode, sourceFile, line);
         if (mapped && mapped->IsOpen()) return mapped;
         delete mapped;
@@ -274,8 +299,6 @@ GameFile* FileSystem::OpenFileWithShare(const char* name, const char* mode, int 
 
 int FileSystem::CloseFile(GameFile** file) {
     if (!file) return 0;
-    // A file written is noted once it is closed, its bytes all on disk.
-    const std::string written = *file && Writes((*file)->Mode()) ? std::string((*file)->Name()) : std::string();
     {
         std::lock_guard<std::mutex> guard(lock_);
         FileListIterator it(files_);
@@ -288,7 +311,6 @@ int FileSystem::CloseFile(GameFile** file) {
     }
     delete *file;
     *file = nullptr;
-    if (!written.empty()) NoteWritten(written);
     return 0;
 }
 
@@ -301,6 +323,8 @@ std::string FileSystem::ResolvePath(const char* name) const { return resolver_->
 
 bool FileSystem::IsLooseFileReadable(const char* name) const {
     if (!name) return false;
+    std::string path;
+    if (FindPlayerFile(name, &path) && ::access(path.c_str(), R_OK) == 0) return true;
     return ::access(resolver_->Resolve(name).c_str(), R_OK) == 0;
 }
 
@@ -327,108 +351,44 @@ bool FileSystem::MakeFolderOf(const char* name) {
 
 bool FileSystem::RemoveLooseFile(const char* name) {
     if (!name) return false;
-    const bool removed = ::unlink(resolver_->Resolve(name).c_str()) == 0;
-    if (removed) NoteRemoved(name);
+    std::string path;
+    if (!FindPlayerFile(name, &path)) path = resolver_->Resolve(name);
+    const bool removed = ::unlink(path.c_str()) == 0;
+    if (removed) {
+        std::lock_guard<std::mutex> guard(legacyLock_);
+        legacy_.erase(FoldCase(name));
+    }
     return removed;
 }
 
 bool FileSystem::RenameLooseFile(const char* from, const char* to) {
     if (!from || !to) return false;
-    const bool renamed = std::rename(resolver_->Resolve(from).c_str(), resolver_->Resolve(to).c_str()) == 0;
-    if (renamed) NoteRenamed(from, to);
+    std::string source;
+    if (!FindPlayerFile(from, &source)) source = resolver_->Resolve(from);
+    const bool renamed = std::rename(source.c_str(), WritePathOf(to).c_str()) == 0;
+    if (renamed) {
+        std::lock_guard<std::mutex> guard(legacyLock_);
+        legacy_.erase(FoldCase(from));
+        legacy_.erase(FoldCase(to));
+    }
     return renamed;
-}
-
-bool FileSystem::ServesOwnLooseFile(const char* name) {
-    if (!name) return false;
-    std::lock_guard<std::mutex> guard(ownLock_);
-    const auto it = own_.find(FoldCase(name));
-    if (it == own_.end()) return false;
-    OwnFileStamp now;
-    return StampOfLooseFile(resolver_->Resolve(name), &now) && now == it->second;
-}
-
-void FileSystem::LoadOwnFiles() {
-    const std::string path = resolver_->Resolve(kOwnFilesName);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return;
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0 && long(bytes.size()) <= kOwnFilesMaxBytes)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    std::fclose(f);
-    std::lock_guard<std::mutex> guard(ownLock_);
-    if (long(bytes.size()) > kOwnFilesMaxBytes || !ReadOwnFileRegister(bytes, &own_)) {
-        own_.clear();
-        Trace("%s is damaged: the archives serve every name they hold\n", kOwnFilesName);
-    }
-}
-
-// Called with ownLock_ held. Written beside the register and renamed over
-// it, so a failed write leaves the old register whole; without entries and
-// without a register nothing is written.
-void FileSystem::SaveOwnFiles() {
-    const std::string path = resolver_->Resolve(kOwnFilesName);
-    if (own_.empty() && ::access(path.c_str(), F_OK) != 0) return;
-    const std::vector<uint8_t> bytes = OwnFileRegisterBytes(own_);
-    const std::string temporary = path + "~";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    bool ok = f != nullptr;
-    if (f) {
-        ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        ok = std::fclose(f) == 0 && ok;
-    }
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        Trace("%s cannot be written\n", kOwnFilesName);
-    }
-}
-
-// Called with ownLock_ held: the name written this session, and own when
-// an archive holds it. True when the register changed.
-bool FileSystem::NoteWrittenLocked(const std::string& name) {
-    const std::string folded = FoldCase(name);
-    writtenThisSession_.insert(folded);
-    OwnFileStamp stamp;
-    if (FindRecord(name.c_str()) && StampOfLooseFile(resolver_->Resolve(name.c_str()), &stamp)) {
-        auto [it, added] = own_.emplace(folded, stamp);
-        const bool changed = added || !(it->second == stamp);
-        it->second = stamp;
-        return changed;
-    }
-    return own_.erase(folded) > 0;
-}
-
-void FileSystem::NoteWritten(const std::string& name) {
-    std::lock_guard<std::mutex> guard(ownLock_);
-    if (NoteWrittenLocked(name)) SaveOwnFiles();
-}
-
-void FileSystem::NoteRenamed(const char* from, const char* to) {
-    const std::string source = FoldCase(from);
-    std::lock_guard<std::mutex> guard(ownLock_);
-    const bool ours = writtenThisSession_.erase(source) > 0;
-    bool changed = own_.erase(source) > 0;
-    // What the program wrote stays its own under the new name; a file from
-    // elsewhere put over an own file makes that name no longer the program's.
-    if (ours) changed = NoteWrittenLocked(to) || changed;
-    else changed = own_.erase(FoldCase(to)) > 0 || changed;
-    if (changed) SaveOwnFiles();
-}
-
-void FileSystem::NoteRemoved(const char* name) {
-    const std::string folded = FoldCase(name);
-    std::lock_guard<std::mutex> guard(ownLock_);
-    writtenThisSession_.erase(folded);
-    if (own_.erase(folded) > 0) SaveOwnFiles();
 }
 
 std::vector<std::string> FileSystem::FindLooseFiles(const char* pattern) const {
     std::string directory, filePattern;
     resolver_->SplitResolved(pattern, directory, filePattern);
-    return LoosePathResolver::ListMatching(directory, filePattern);
+    std::vector<std::string> found = LoosePathResolver::ListMatching(directory, filePattern);
+    std::string playerPattern;
+    if (!playerFolder_ || !PlayerFileName(pattern, &playerPattern)) return found;
+    resolver_->SplitResolved(playerPattern.c_str(), directory, filePattern);
+    // Each name once: the player's copy of a name and its plain one are
+    // the same file to whoever lists them.
+    std::set<std::string> folded;
+    for (const std::string& name : found) folded.insert(FoldCase(name));
+    for (std::string& name : LoosePathResolver::ListMatching(directory, filePattern))
+        if (folded.insert(FoldCase(name)).second) found.push_back(std::move(name));
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }  // namespace velmora

@@ -1,12 +1,13 @@
 // The file layer: every file of the game is opened, read, written and closed
 // through one FileSystem.
 //
-// A name is served from a mounted ZPR archive when one holds it (read-only
-// opens only), else from a loose file under the root directory (the game's
-// current directory). The one exception is a loose file this program wrote
-// under an archived name (platform/file/own_files.h): while it is as the
-// program left it, reads of that name get it, in this session and the next. Names are spelled the Windows way
-// (".\gamedata\gamedata.bin", "DATA\DATA0000.ZPR"): for loose files
+// A name is served, for reads, from the player's own folder when it holds a
+// file of that name (platform/file/player_files.h), else from a mounted ZPR
+// archive when one holds it, else from a loose file under the root
+// directory (the game's current directory). A write of a name an archive
+// holds, or one the player's folder holds already, goes to the player's
+// folder; every other write to the plain loose file. Names are spelled the
+// Windows way (".\gamedata\gamedata.bin", "DATA\DATA0000.ZPR"): for loose files
 // backslashes separate components, a leading ".\" is dropped, ".." keeps its
 // meaning, a drive letter stands for the filesystem root, and each existing
 // component is matched case-insensitively; new files take the spelling given.
@@ -16,16 +17,16 @@
 // GameFile is used by one thread at a time.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/file/file_list.h"
 #include "platform/file/game_file.h"
-#include "platform/file/own_files.h"
 #include "platform/file/zpr_archive.h"
 
 namespace velmora {
@@ -84,16 +85,19 @@ public:
     // an archive has no loose folder to go to until one is made. True when
     // the folder exists afterwards.
     bool MakeFolderOf(const char* name);
+    // Removes the file reads of the name are served from when it is a
+    // loose one: the player's copy when there is one (the archive's member
+    // is served again), else the plain loose file.
     bool RemoveLooseFile(const char* name);
     // Replaces `to` by `from` in one step (a reader sees the old file or the
-    // new one, never a part); false when it cannot. A file this program
-    // wrote stays its own under the new name.
+    // new one, never a part); false when it cannot. `from` is the loose file
+    // reads of it are served from; `to` is where a write of it goes, so a
+    // file written beside an archived name and renamed over it lands in the
+    // player's folder.
     bool RenameLooseFile(const char* from, const char* to);
-    // True when reads of the name are served from the loose file this
-    // program wrote under it, before an archive member of the same name.
-    bool ServesOwnLooseFile(const char* name);
     // Names (as stored on disk) of the files of a directory that match a
-    // pattern with "*" and "?", compared without regard to case, sorted:
+    // pattern with "*" and "?", compared without regard to case, sorted,
+    // those of the player's folder among them:
     // FindLooseFiles("DATA\\PATCH*.ZPR") -> {"patch01.zpr", ...}.
     std::vector<std::string> FindLooseFiles(const char* pattern) const;
 
@@ -111,14 +115,19 @@ private:
     const ZprDirRecord* FindRecord(const char* name) const;
     GameFile* OpenLoose(const char* name, const char* mode, int share,
                         const char* sourceFile, int line);
-    // The register of own files: read at construction, noted after each
-    // write, rename and removal, written back when it changed.
-    void LoadOwnFiles();
-    void SaveOwnFiles();
-    void NoteWritten(const std::string& name);
-    bool NoteWrittenLocked(const std::string& name);
-    void NoteRenamed(const char* from, const char* to);
-    void NoteRemoved(const char* name);
+    GameFile* OpenLooseAt(const std::string& path, const char* name, const char* mode, int share,
+                          const char* sourceFile, int line);
+    // The host path of the player's copy of a name when there is one.
+    bool FindPlayerFile(const char* name, std::string* path) const;
+    // The host path a write of the name goes to (the player's folder for an
+    // archived name or one that folder holds, its folders made), or the
+    // plain loose path.
+    std::string WritePathOf(const char* name);
+    // Takes over the files a register left by an earlier version lists
+    // (platform/file/own_files.h): each is moved into the player's folder,
+    // then the register is removed. A file that cannot be moved is served
+    // from its plain place this session, and the register kept.
+    void TakeOverOwnFiles();
 
     std::string root_;
     std::unique_ptr<LoosePathResolver> resolver_;
@@ -133,12 +142,13 @@ private:
     std::vector<ZprDirRecord*> directory_;  // sorted, superseded removed
     std::unordered_map<std::string, size_t> nameIndex_;  // lower-case name -> first record
 
-    // Own files (lower-case names): those written under archived names,
-    // with their stamps (kept on disk), and every name written this session
-    // (a temporary renamed over an archived name becomes own on the rename).
-    std::mutex ownLock_;
-    OwnFileMap own_;
-    std::unordered_set<std::string> writtenThisSession_;
+    // Whether the player's folder exists (checked at mount, set when a
+    // write makes it): without it no open looks there.
+    std::atomic<bool> playerFolder_{false};
+    // Names (folded) an earlier version's register lists whose files could
+    // not be moved into the player's folder: read from their plain place.
+    std::mutex legacyLock_;
+    std::set<std::string> legacy_;
 };
 
 // The global pointer of the process-wide file layer; null before start-up

@@ -1,9 +1,5 @@
 #include "platform/file/own_files.h"
 
-#include <sys/stat.h>
-
-#include <cstring>
-
 #include "platform/base/byte_io.h"
 
 namespace velmora {
@@ -12,11 +8,6 @@ namespace {
 
 constexpr uint32_t kBillion = 1000000000u;
 
-void U64(ByteWriter& w, uint64_t v) {
-    w.U32(uint32_t(v));
-    w.U32(uint32_t(v >> 32));
-}
-
 uint64_t U64(ByteReader& r) {
     const uint64_t low = r.U32();
     const uint64_t high = r.U32();
@@ -24,27 +15,6 @@ uint64_t U64(ByteReader& r) {
 }
 
 }  // namespace
-
-std::vector<uint8_t> OwnFileRegisterBytes(const OwnFileMap& files) {
-    ByteWriter w;
-    w.U32(kOwnFilesMagic);
-    w.U32(kOwnFilesVersion);
-    uint32_t count = 0;
-    for (const auto& [name, stamp] : files)
-        if (!name.empty() && name.size() <= kMaxOwnFileName && count < kMaxOwnFiles) ++count;
-    w.U32(count);
-    uint32_t written = 0;
-    for (const auto& [name, stamp] : files) {
-        if (name.empty() || name.size() > kMaxOwnFileName || written == count) continue;
-        w.U16(uint16_t(name.size()));
-        w.Append(name.data(), name.size());
-        U64(w, stamp.size);
-        U64(w, uint64_t(stamp.seconds));
-        w.U32(stamp.nanoseconds);
-        ++written;
-    }
-    return w.Take();
-}
 
 bool ReadOwnFileRegister(std::span<const uint8_t> bytes, OwnFileMap* files) {
     files->clear();
@@ -71,15 +41,6 @@ bool ReadOwnFileRegister(std::span<const uint8_t> bytes, OwnFileMap* files) {
     }
     if (r.Remaining() != 0) return false;
     *files = std::move(read);
-    return true;
-}
-
-bool StampOfLooseFile(const std::string& hostPath, OwnFileStamp* stamp) {
-    struct stat st;
-    if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    stamp->size = uint64_t(st.st_size);
-    stamp->seconds = int64_t(st.st_mtim.tv_sec);
-    stamp->nanoseconds = uint32_t(st.st_mtim.tv_nsec);
     return true;
 }
 

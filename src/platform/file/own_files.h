@@ -1,15 +1,14 @@
-// The register of the loose files this program wrote under names that a
-// mounted archive also holds.
+// The register of the loose files an earlier version of this program wrote
+// under names that a mounted archive also holds.
 //
-// An archive member is served before a loose file of the same name: the
-// shipped data stays what it is whatever loose copies lie beside it. A file
-// the program itself wrote (a world layer saved in the editor, a design, the
-// settings, a cache) is the player's, though, and must be what later reads
-// of that name get, in this session and in the next. The file layer notes
-// each such file here with its size and modification time as written; a
-// read is served from the loose copy only while the copy still carries that
-// stamp, so a file changed or replaced by anything else falls back to the
-// archive rule.
+// That version kept such a file at its plain path and listed it here with
+// its size and modification time; a read was served from the loose copy
+// only while the copy carried that stamp. Copying, backing up or touching
+// the data folder changed the stamp and handed the name back to the
+// archive. The player's files now live in a folder of their own
+// (platform/file/player_files.h); at mount the file layer reads a register
+// left by that version once, moves each listed file into that folder and
+// removes the register.
 //
 // The register lives in the data folder as "OwnFiles.dat", all integers
 // little-endian:
@@ -24,7 +23,6 @@
 #include <map>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace velmora {
 
@@ -46,11 +44,8 @@ struct OwnFileStamp {
 // contents alone.
 using OwnFileMap = std::map<std::string, OwnFileStamp>;
 
-std::vector<uint8_t> OwnFileRegisterBytes(const OwnFileMap& files);
 // True and the entries in *files when the bytes are a sound register;
 // false and *files empty otherwise.
 bool ReadOwnFileRegister(std::span<const uint8_t> bytes, OwnFileMap* files);
-// The stamp of the regular file at a host path; false when there is none.
-bool StampOfLooseFile(const std::string& hostPath, OwnFileStamp* stamp);
 
 }  // namespace velmora

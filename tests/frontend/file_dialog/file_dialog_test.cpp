@@ -302,6 +302,64 @@ TEST_F(FileDialogTest, TypingIntoTheShownNameReplacesItAndBackspaceEditsIt) {
     EXPECT_FALSE(std::filesystem::exists(Game() + "forts/skirm1skirm2.for"));
 }
 
+// Ctrl or Alt held with a letter is a command, not typing: Ctrl+A before
+// a name used to put an "a" in front of it.
+TEST_F(FileDialogTest, CtrlOrAltWithALetterTypesNothing) {
+    s.Frame(300, 200);
+    std::filesystem::create_directories(Game() + "forts");
+    FileDialog* d = Open("for", 1, kFileDialogBuilder, Game() + "forts/");
+    RunOpen();
+    ClickAt(places.name);
+    const uint8_t kCtrl = 17, kAlt = 18;
+    for (uint8_t held : {kCtrl, kAlt}) {
+        Deliver(held, false);
+        Frame(10, 10, false, 'A');
+        Frame(10, 10, false, 'Z');
+        Deliver(held, true);
+    }
+    for (uint8_t key : {'K', 'E', 'E', 'P'}) Frame(10, 10, false, key);
+    EXPECT_EQ(d->typed, "keep");
+    Frame(10, 10, false, kEnter);
+    EXPECT_TRUE(std::filesystem::exists(Game() + "forts/keep.for"));
+}
+
+// Settings and saved games share one remembered directory, but a dialog
+// for saved games opens where saved games are looked for unless a dialog
+// for them left it elsewhere: after the settings were saved in the data
+// folder's root, a game is still saved in the saves' folder, where loading
+// one looks after a restart.
+TEST_F(FileDialogTest, AfterTheSettingsDialogASavedGameDialogOpensInTheSavesFolder) {
+    s.Frame(300, 200);
+    std::filesystem::create_directories(Game() + "SaveGame");
+    std::filesystem::create_directories(Game() + "elsewhere");
+    FileDialogMemoryOf(".sav") = FileDialogMemory{};
+    FileDialog* d = Open("str", 1, kFileDialogOptions, Game());
+    EXPECT_EQ(d->Directory(), Game());
+    RunOpen();
+    Frame(10, 10, false, kEscape);
+    Frame(10, 10);
+    ASSERT_EQ(TheFileDialog, nullptr);
+
+    d = new FileDialog(nullptr, "sav", 1, kFileDialogOptions);
+    TheFileDialog = d;
+    EXPECT_EQ(d->Directory(), Game() + "SaveGame/");
+    RunOpen();
+    Frame(10, 10, false, kEscape);
+    Frame(10, 10);
+    ASSERT_EQ(TheFileDialog, nullptr);
+    // The settings dialog follows the shared directory; a save dialog
+    // that moved it keeps its choice.
+    d = new FileDialog(nullptr, "str", 0, kFileDialogOptions);
+    TheFileDialog = d;
+    EXPECT_EQ(d->Directory(), Game() + "SaveGame/");
+    delete d;
+    TheFileDialog = nullptr;
+    FileDialogMemoryOf(".sav").directory = Game() + "elsewhere/";
+    d = new FileDialog(nullptr, "sav", 0, kFileDialogOptions);
+    TheFileDialog = d;
+    EXPECT_EQ(d->Directory(), Game() + "elsewhere/");
+}
+
 TEST_F(FileDialogTest, AnOverwriteWhoseWriteFailsKeepsTheOldFile) {
     s.Frame(300, 200);
     WriteText(Game() + "forts/keep.for", "old bytes");

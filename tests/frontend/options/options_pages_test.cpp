@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -12,6 +14,7 @@
 #include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"
 #include "frontend/shell_state.h"
+#include "gui/dialog/modal_box.h"
 #include "gui/text/tooltip_box.h"
 #include "host/input/host_mouse.h"
 #include "menu/grid_item.h"
@@ -520,6 +523,53 @@ TEST_F(OptionsPagesTest, AcceptWritesTheEditedCopyToCurrentStr) {
     EXPECT_STREQ(back.name, "Current Settings");
     EXPECT_STREQ(MenuScreenAt(kOptionsPage)->firstElement->text, "Configuration:  Current Settings");
     EXPECT_TRUE(std::filesystem::exists(world_.Dir() / "Default.str"));
+}
+
+// A settings file that cannot be written (a full disk, a folder that
+// cannot take it) says so in a box, for Accept and for the defaults
+// button alike, naming the file; the old file stays whole.
+TEST_F(OptionsPagesTest, AcceptAndDefaultsSayWhichSettingsFileCannotBeWritten) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        int button;
+        const char* blocked;     // what cannot be written beside the file
+        bool defaultsExist;
+        const char* box;
+    } cases[] = {
+        {"accept, Current.str", 16, "Current.str.tmp", true, "Current.str cannot be written."},
+        {"accept, Default.str made the first time", 16, "Default.str.tmp", false, "Default.str cannot be written."},
+        {"defaults, Current.str", 18, "Current.str.tmp", true, "Current.str cannot be written."},
+    };
+    ASSERT_TRUE(pages_.Open(kOptionsPage));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteModalBox();
+        fs::remove_all(world_.Dir() / "Current.str.tmp");
+        fs::remove_all(world_.Dir() / "Default.str.tmp");
+        fs::remove(world_.Dir() / "Default.str");
+        {
+            std::ofstream(world_.Dir() / "Current.str") << "the settings before";
+        }
+        if (c.defaultsExist) {
+            ASSERT_EQ(SaveSettings(DefaultSettings(), "Default.str"), 1);
+        }
+        // A folder in the way of the temporary file: no write can land.
+        fs::create_directories(world_.Dir() / c.blocked);
+        pages_.Click(ElementWithId(kOptionsPage, 30 + 2));
+        pages_.Click(ElementWithId(kOptionsPage, c.button));
+        ASSERT_NE(CurrentModalBox, nullptr) << "the failure is shown";
+        EXPECT_EQ(std::string(CurrentModalBox->text), c.box);
+        if (std::string(c.blocked) == "Current.str.tmp") {
+            std::ifstream in(world_.Dir() / "Current.str");
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the settings before");
+        }
+        DeleteModalBox();
+    }
+    // Written: no box.
+    fs::remove_all(world_.Dir() / "Current.str.tmp");
+    pages_.Click(ElementWithId(kOptionsPage, 16));
+    EXPECT_EQ(CurrentModalBox, nullptr);
 }
 
 // Music level 0 stops the shell music at once; raising it starts the
