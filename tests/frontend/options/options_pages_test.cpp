@@ -541,7 +541,6 @@ TEST_F(OptionsPagesTest, AcceptAndDefaultsSayWhichSettingsFileCannotBeWritten) {
         {"accept, Default.str made the first time", 16, "Default.str.tmp", false, "Default.str cannot be written."},
         {"defaults, Current.str", 18, "Current.str.tmp", true, "Current.str cannot be written."},
     };
-    ASSERT_TRUE(pages_.Open(kOptionsPage));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DeleteModalBox();
@@ -556,6 +555,8 @@ TEST_F(OptionsPagesTest, AcceptAndDefaultsSayWhichSettingsFileCannotBeWritten) {
         }
         // A folder in the way of the temporary file: no write can land.
         fs::create_directories(world_.Dir() / c.blocked);
+        // Accept closes the pages: each case opens them anew.
+        ASSERT_TRUE(pages_.Open(kOptionsPage));
         pages_.Click(ElementWithId(kOptionsPage, 30 + 2));
         pages_.Click(ElementWithId(kOptionsPage, c.button));
         ASSERT_NE(CurrentModalBox, nullptr) << "the failure is shown";
@@ -568,6 +569,7 @@ TEST_F(OptionsPagesTest, AcceptAndDefaultsSayWhichSettingsFileCannotBeWritten) {
     }
     // Written: no box.
     fs::remove_all(world_.Dir() / "Current.str.tmp");
+    ASSERT_TRUE(pages_.Open(kOptionsPage));
     pages_.Click(ElementWithId(kOptionsPage, 16));
     EXPECT_EQ(CurrentModalBox, nullptr);
 }
