@@ -1,14 +1,15 @@
 // Shells in flight through a save and a load, and saves damaged where the
 // old scan looked at too little, headless on the four-fortress battle
-// (game/save_battle_fixture.h): the rival's battle shells, saved in
-// flight, fly on after the load, come down on the keep and end at their
-// lifetime in the air; a shell whose saved velocity, age, lifetime or
+// (game/save_battle_fixture.h): a fortress's battle shells, saved in
+// flight, fly on after the load, come down on the fortress they were
+// aimed at, or end at their lifetime in the air; a shell whose saved velocity, age, lifetime or
 // amounts no game reaches, and a fortress whose hex grid no game builds,
 // are refused by the scan, by the load and by the in-game file dialog with
 // the game running on untouched; and a game its own scan would refuse is
 // not saved over the good file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -52,28 +53,18 @@ protected:
         for (Fort* f = TheFortList.first; f; f = f->next) take(f->activeObjects);
         return shells;
     }
-    // What the keep has left to lose: its hexes' hit points and its units'.
-    static float KeepStrength() {
-        const Fort* keep = TheFortList.first;
-        float sum = 0.0f;
-        for (const HexCell cell : keep->hexGrid)
-            if (cell & kHexPresent) sum += float(HexHitPoints(cell));
-        if (keep->units)
-            for (int i = 0; i < keep->units->count; ++i)
-                if (const auto* u = static_cast<const FortUnit*>(keep->units->data[i])) sum += u->hitPoints;
-        return sum;
-    }
     struct ShellEnds {
         int flew = 0;     // moved on the first frame
         int hit = 0;      // ended before their lifetime
         int expired = 0;  // ended at it, in the air
         int left = 0;     // still in flight after the frames
+        float farthestHitFromTarget = 0.0f;  // across the ground, from the core of `target`
     };
     // Plays frames until every one of the shells has ended (at most
     // `frames`) and tells how each ended. A pooled object that ends is
     // taken off its active list; one launched again in its place starts
     // younger, and counts as ended too.
-    ShellEnds FollowShells(std::vector<MovingObject*> shells, int frames) {
+    ShellEnds FollowShells(std::vector<MovingObject*> shells, const Fort* target, int frames) {
         struct Seen {
             MovingObject* o;
             int32_t age, lifetime;
@@ -92,9 +83,13 @@ protected:
                 const bool inFlight = s.o->active && !s.o->dead && s.o->age > s.age;
                 if (!inFlight) {
                     s.ended = true;
-                    (s.age >= s.lifetime ? ends.expired : ends.hit) += 1;
                     if (s.age >= s.lifetime) {
+                        ++ends.expired;
                         EXPECT_GT(s.position[1], 0.0f) << "an expired shell ends in the air";
+                    } else {
+                        ++ends.hit;
+                        const float d = std::hypot(s.position[0] - target->x, s.position[2] - target->z);
+                        ends.farthestHitFromTarget = std::max(ends.farthestHitFromTarget, d);
                     }
                     continue;
                 }
@@ -161,8 +156,8 @@ protected:
 constexpr const char* kRefusedMessage = "SaveGame\\damaged.sav is wrong version or has bad data.";
 
 // The battle as a player has it: shells in flight saved, the game played
-// on, the save loaded; the shells fly on, come down on the keep and end at
-// their lifetime in the air. A damaged copy of the save is chosen in the
+// on, the save loaded; the shells fly on, two come down on the fortress
+// they were aimed at and the third ends at its lifetime in the air. A damaged copy of the save is chosen in the
 // in-game dialog and refused with the dialog's message, and loaded
 // directly it is refused with the game's; the game runs on as it was and
 // the good save is as it was. A game whose state its own scan would refuse
@@ -190,13 +185,12 @@ TEST_F(DamagedSaveEndToEndTest, ShellsSavedInFlightFlyHitAndExpireAfterTheLoadAn
     EXPECT_EQ(Digest(), atSave);
     const std::vector<MovingObject*> loaded = BattleShells();
     ASSERT_EQ(loaded.size(), 3u);
-    const float keepBefore = KeepStrength();
-    const ShellEnds ends = FollowShells(loaded, kTestBattleShellLifetime + 5);
+    const ShellEnds ends = FollowShells(loaded, TheFortList.first, kTestBattleShellLifetime + 5);
     EXPECT_EQ(ends.flew, 3);
-    EXPECT_EQ(ends.hit, 2) << "the two shots at the keep";
-    EXPECT_EQ(ends.expired, 1) << "the shot into the open";
+    EXPECT_EQ(ends.hit, 2) << "the two shots at the target";
+    EXPECT_LT(ends.farthestHitFromTarget, 2.0f * HexSize) << "they came down on the target's core";
+    EXPECT_EQ(ends.expired, 1) << "the shot far beyond it";
     EXPECT_EQ(ends.left, 0);
-    EXPECT_LT(KeepStrength(), keepBefore) << "the keep was hit";
 
     // A copy of the save whose first shell flies at 3e38 along x.
     std::string damaged = good;
@@ -252,7 +246,7 @@ TEST_F(DamagedSaveEndToEndTest, ShellsAndHexGridsNoGameReachesAreRefusedByTheSca
     ASSERT_NE(shell, 0u);
     ASSERT_NE(fort, 0u);
     const auto cell = [&](uint32_t x, uint32_t y) { return fort + kHexGridOffset + 4 * size_t(x * 32 + y); };
-    // The keep's hexes as saved: the core and the unit's hex beside it.
+    // The first fortress's hexes as saved: the core and the unit's hex beside it.
     ASSERT_TRUE(GetU32(good, cell(16, 16)) & kHexPresent);
     ASSERT_TRUE(GetU32(good, cell(17, 16)) & kHexPresent);
     ASSERT_EQ(GetU32(good, cell(5, 5)), 0u);

@@ -17,9 +17,10 @@ namespace velmora::test {
 bool BuildSmallUnitBesideCore(Fort* fort);
 // Arms the fortress's command unit with the battle shell and fires `shots`
 // of them, running `frame` after each: the even ones (the first, the
-// third, ...) at the target fortress's core, the odd ones at points out in
-// the open twice as far as a shell flies in its lifetime. False when it
-// has no command unit, there is no target or a shot is not fired.
+// third, ...) at the target fortress's core, the odd ones at a point of the
+// target's frame three times as far off as a shell flies in its lifetime.
+// False when it has no command unit, there is no target or a shot is not
+// fired.
 bool FireShellsFromCommandUnit(Fort* fort, Fort* target, int shots, const std::function<void()>& frame);
 
 }  // namespace velmora::test

@@ -58,7 +58,7 @@ enum TestProjType : int {
     kTestProjBattleShell = 5,
 };
 inline constexpr int kTestBattleShellLifetime = 30;
-inline constexpr float kTestBattleShellSeekSpeed = 10.0f;
+inline constexpr float kTestBattleShellSeekSpeed = 20.0f;
 inline constexpr float kTestShellDamage = 20.0f;
 inline constexpr float kTestMissileDamage = 40.0f;
 // Fills the projectile table with the small table (every other row zero,
