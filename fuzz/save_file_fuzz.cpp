@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include <cstdio>
 
@@ -49,7 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (loaded) {
             env->Frame();
             env->Frame();
-            // A save can fail for want of a file it embeds; one written must scan.
+            // A save can fail for want of a file it embeds; one built must
+            // pass the scan (the save would refuse to write it), and one
+            // written must scan from the disk too.
+            SaveContext again;
+            std::vector<std::vector<uint8_t>> chunks;
+            if (BuildCheckedSaveChunks(again, chunks) == SaveBuildResult::kRefusedByScan) {
+                std::fprintf(stderr, "a loaded file gave a game whose save the scan refuses\n");
+                std::abort();
+            }
             if (SaveGame(kAgain) && !ScanSaveFile(nullptr, kAgain)) {
                 std::fprintf(stderr, "a loaded file gave a save the scan refuses\n");
                 std::abort();

@@ -5,7 +5,8 @@
 // from design files into play away from the origin and turned, with the
 // fortress-AI script running: a career game in progress, each fortress
 // with a unit beside its command unit, the second's command unit's shells
-// in flight, the player's career fortress file named in the statistics
+// in flight (two at the first fortress, one out into the open to end at
+// its lifetime), the player's career fortress file named in the statistics
 // (so that every save carries it embedded). `Base()` is a save of that
 // game, made once by the game's own save: a load of it puts the game back
 // as it was after each input.
@@ -119,7 +120,7 @@ public:
         for (Fort* f = TheFortList.first; f; f = f->next)
             if (!test::BuildSmallUnitBesideCore(f)) Fail("units");
         for (int frame = 0; frame < 10; ++frame) Frame();
-        if (!test::FireShellsFromCommandUnit(TheFortList.first->next, 3, [this] { Frame(); })) Fail("shells");
+        if (!test::FireShellsFromCommandUnit(TheFortList.first->next, TheFortList.first, 3, [this] { Frame(); })) Fail("shells");
         // The career player's line in the statistics and the fortress file
         // it names.
         if (!Score) Score = new ScoreScreen;

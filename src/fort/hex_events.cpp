@@ -9,6 +9,7 @@
 #include "fort/fort_resources.h"
 #include "fort/fort_balance.h"
 #include "fort/fort_tuning_values.h"
+#include "fort/hex_grid_rules.h"
 #include "fort/hex_neighbours.h"
 #include "fort/fort_builder.h"
 #include "game/game_clock.h"
@@ -296,18 +297,7 @@ void Fort::ClearFloodMarks() {
     for (HexCell& cell : hexGrid) cell &= ~kHexFloodMark;
 }
 
-void Fort::FloodMarkHexes(HexPos pos, int mode) {
-    if (!pos.InGrid()) return;
-    Cell(pos) |= kHexFloodMark;
-    for (int k = 0; k < kHexDirectionCount; ++k) {
-        const HexPos n = StepHexDirection(pos, k);
-        if (!n.InGrid()) continue;
-        const HexCell cell = Cell(n);
-        if (cell & kHexFloodMark) continue;
-        const bool present = (cell & kHexPresent) != 0;
-        if (mode == 0 ? present : !present) FloodMarkHexes(n, mode);
-    }
-}
+void Fort::FloodMarkHexes(HexPos pos, int mode) { FloodMarkHexGrid(hexGrid, pos, mode); }
 
 void Fort::PushFortFromHex(HexPos pos, float strength) {
     if (!pos.InGrid()) return;

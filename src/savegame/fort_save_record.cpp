@@ -5,6 +5,7 @@
 
 #include "fort/fort.h"
 #include "fort/hex_geometry.h"
+#include "fort/hex_grid_rules.h"
 #include "game/unit_type.h"
 #include "platform/base/byte_io.h"
 #include "savegame/mission_vm_save_record.h"
@@ -296,11 +297,11 @@ bool CheckFortRecord(const uint8_t* body, size_t size, const SaveRecordLimits& l
         if (!(std::fabs(LoadF32LE(body + at)) <= kMostSavedFortAmount)) return false;
     const float cooldown = LoadF32LE(body + kBuilderCooldown);
     if (cooldown < 0.0f || cooldown > 2147483520.0f) return false;
-    for (int x = 0; x < kFortGridSize; ++x)
-        for (int y = 0; y < kFortGridSize; ++y) {
-            const uint32_t cell = LoadU32LE(body + kHexGrid + 4 * size_t(x * kFortGridSize + y));
-            if ((cell & kHexPresent) && (x < 1 || x > 30 || y < 1 || y > 30)) return false;
-        }
+    // Every cell of the grid, not its edge alone: the mesh, the outline and
+    // the hit tests are built from all of them.
+    HexCell grid[kFortCellCount];
+    for (int i = 0; i < kFortCellCount; ++i) grid[i] = LoadU32LE(body + kHexGrid + 4 * size_t(i));
+    if (!HexGridRunnable(grid)) return false;
     return CheckMachineRecord(body + kAiMachine, kFortAiRecordSize, MachineLayoutFor(false));
 }
 

@@ -87,9 +87,10 @@ bool ReadFortRecord(const uint8_t* body, size_t size, FortSaveRecord* record);
 void PackFortRecord(const Fort& fort, SaveRefResolver& refs, FortSaveRecord* record);
 
 // Whether a body may be unpacked: size, own id, order count and the type
-// of each order, scan list counts and fortress ids, history index, present
-// hexes inside the ring the grid allows, finite positions, headings,
-// histories, mass, cooldown and resources, and the AI machine.
+// of each order, scan list counts and fortress ids, history index, a hex
+// grid the game can draw and run (HexGridRunnable: every cell), finite
+// positions, headings, histories, mass, cooldown and resources, and the AI
+// machine.
 bool CheckFortRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits);
 
 // After InitFortFromSave: registers the fortress at its id, links its

@@ -5,6 +5,7 @@
 #include "fort/fort.h"
 #include "game/proj_type.h"
 #include "platform/base/byte_io.h"
+#include "savegame/fort_save_record.h"
 #include "savegame/save_ref_resolver.h"
 #include "savegame/save_target_ref.h"
 #include "unit/moving_object.h"
@@ -88,8 +89,37 @@ bool CheckObjectRecord(const uint8_t* body, size_t size, const SaveRecordLimits&
     if (type != kNoSaveId && type >= kProjTypeCount) return false;
     // Its three fortresses and two targets are references: an id the save
     // holds no object for is read as none.
-    // Every float the object flies and computes with must be a number.
-    return SaveFieldFloatsFinite(body, size, kObjectFields);
+    // Every float the object flies and computes with must be a number, and
+    // one the game can reach: a finite but enormous velocity makes the
+    // position infinite within ticks, and every later save of the game
+    // with it.
+    if (!SaveFieldFloatsFinite(body, size, kObjectFields)) return false;
+    const struct {
+        size_t at;
+        int count;
+        float most;
+    } bounds[] = {
+        {kTransform, 17, kMostSavedObjectCoordinate},
+        {kTargetPoints, 6, kMostSavedObjectCoordinate},
+        {kVelocity, 3, kMostSavedObjectSpeed},
+        {kPreviousPosition, 3, kMostSavedObjectCoordinate},
+        {kPosition, 3, kMostSavedObjectCoordinate},
+        {kVerticalAndGravity, 2, kMostSavedObjectSpeed},
+        {kForce, 2, kMostSavedObjectSpeed},
+        {kAmount, 1, fort_record::kMostSavedFortAmount},
+        {kSpeedSquared, 1, 3.0f * kMostSavedObjectSpeed * kMostSavedObjectSpeed},
+        {kLastWorldCheckPosition, 3, kMostSavedObjectCoordinate},
+        {kLastCheckedPosition, 3, kMostSavedObjectCoordinate},
+    };
+    for (const auto& b : bounds)
+        for (int i = 0; i < b.count; ++i)
+            if (!(std::fabs(LoadF32LE(body + b.at + 4 * size_t(i))) <= b.most)) return false;
+    // The age counts up by one a tick from a launch's 0 to 7; the lifetime
+    // is the type's, lengthened for long shots.
+    const int32_t age = int32_t(LoadU32LE(body + kAge));
+    const int32_t lifetime = int32_t(LoadU32LE(body + kLifetime));
+    if (age < 0 || age > kMostSavedObjectAge) return false;
+    return lifetime >= kShortestObjectLifetime && lifetime <= kLongestObjectLifetime;
 }
 
 MovingObject* RestoreObjectFromRecord(MovingObjectList* freeList, const ObjectSaveRecord& r, SaveRefResolver& refs) {

@@ -16,6 +16,7 @@
 #include "savegame/save_game_services.h"
 #include "savegame/save_record_routines.h"
 #include "savegame/save_route.h"
+#include "savegame/scan_save_file.h"
 #include "savegame/tree_save_record.h"
 #include "script/script_vm.h"
 #include "unit/moving_object.h"
@@ -121,13 +122,25 @@ bool BuildSaveChunks(SaveContext& c, std::vector<std::vector<uint8_t>>& chunks) 
     return true;
 }
 
-bool WriteSaveFile(SaveContext& c, GameFile& file) {
+SaveBuildResult BuildCheckedSaveChunks(SaveContext& c, std::vector<std::vector<uint8_t>>& chunks) {
     CurrentSaveContext = &c;
     PrepareSave(c);
     WriteSaveHeader(c);
-    std::vector<std::vector<uint8_t>> chunks;
+    const bool built = BuildSaveChunks(c, chunks);
+    CurrentSaveContext = nullptr;
     // A save missing one of its embedded files fails whole.
-    bool ok = BuildSaveChunks(c, chunks);
+    if (!built) return SaveBuildResult::kMissingFile;
+    // So does one the game's own scan would refuse: every load of it would
+    // fail, and the player would learn so only then.
+    std::vector<uint8_t> bytes;
+    for (const auto& chunk : chunks) bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+    SaveContext scan;
+    return ScanSaveBytes(bytes, scan) ? SaveBuildResult::kBuilt : SaveBuildResult::kRefusedByScan;
+}
+
+bool WriteSaveFile(SaveContext& c, GameFile& file) {
+    std::vector<std::vector<uint8_t>> chunks;
+    bool ok = BuildCheckedSaveChunks(c, chunks) == SaveBuildResult::kBuilt;
     for (const auto& chunk : chunks) {
         if (!ok) break;
         if (file.Write(chunk.data(), chunk.size(), 1) != 1) {
@@ -136,7 +149,6 @@ bool WriteSaveFile(SaveContext& c, GameFile& file) {
         }
         NotifyFileWrite(&file, long(chunk.size()));
     }
-    CurrentSaveContext = nullptr;
     return ok;
 }
 

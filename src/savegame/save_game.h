@@ -18,7 +18,12 @@ class GameFile;
 // block (header and body); the end chunk last. False (and the chunks so
 // far) when an embedded file cannot be read.
 bool BuildSaveChunks(SaveContext& context, std::vector<std::vector<uint8_t>>& chunks);
-// Numbers, builds and writes the chunks to an open file; stops at the
+enum class SaveBuildResult { kBuilt, kMissingFile, kRefusedByScan };
+// Numbers the running game's objects and builds its chunks; then holds
+// them to the scan every load runs (ScanSaveBytes): a game that would be
+// saved to a file its own loads refuse is not saved.
+SaveBuildResult BuildCheckedSaveChunks(SaveContext& context, std::vector<std::vector<uint8_t>>& chunks);
+// Builds the checked chunks and writes them to an open file; stops at the
 // first short write. True only when the end chunk was written.
 bool WriteSaveFile(SaveContext& context, GameFile& file);
 // Writes the game to name. True when the new save is in place; on false

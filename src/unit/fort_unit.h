@@ -321,6 +321,7 @@ enum RampedValueIndex : int {
     kRampEnergyPerShot = 8,
     kRampFiringRange = 14,
     kRampStrength = 15,
+    kRampAccuracy = 16,
     kRampCommandRange = 17,
 };
 

@@ -22,7 +22,7 @@ namespace {
 
 constexpr float kRateSpread[8] = {0.80f, 0.85f, 0.90f, 0.95f, 1.00f, 1.05f, 1.10f, 1.15f};
 constexpr uint32_t kFortDamageOverwhelming = 0x8;  // firing fortress's damage flag: every hit 100000
-constexpr uint32_t kFortKindLongShots = 0x100000;  // kind flag: lifetimes x 1.2
+constexpr uint32_t kFortKindLongShots = 0x100000;  // kind flag: longer lifetimes
 constexpr float kOverwhelmingDamage = 100000.0f;
 constexpr uint8_t kNobody = 255;
 constexpr uint8_t kStructureShooterBase = 16;
@@ -84,7 +84,7 @@ void ApplyFiringFort(MovingObject* o) {
     Fort* fort = o->firingFort;
     if (!fort) return;
     if (fort->damageFlags & kFortDamageOverwhelming) o->damage = kOverwhelmingDamage;
-    if (fort->kindFlags & kFortKindLongShots) o->lifetime = int32_t(float(o->type->lifetime) * 1.2f);
+    if (fort->kindFlags & kFortKindLongShots) o->lifetime = int32_t(float(o->type->lifetime) * kLongShotLifetimeFactor);
     o->AttachToHolder(fort);
 }
 

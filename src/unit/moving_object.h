@@ -32,6 +32,13 @@ inline constexpr uint32_t kObjectGroupsAll = 0x0FFFFFFF;
 inline constexpr int kAttachedObjectKind = 60;
 inline constexpr int kModelParameterCount = 17;
 
+// A fortress whose kind flag asks for long shots launches them with their
+// type's lifetime times this; the longest lifetime an object can have
+// follows from the type's 16-bit lifetime.
+inline constexpr float kLongShotLifetimeFactor = 1.2f;
+inline constexpr int32_t kLongestObjectLifetime = int32_t(float(INT16_MAX) * kLongShotLifetimeFactor);
+inline constexpr int32_t kShortestObjectLifetime = int32_t(float(INT16_MIN) * kLongShotLifetimeFactor);
+
 // Object flag bits (copied from the ProjType's object flags at launch).
 enum MovingObjectFlag : uint32_t {
     kObjectCollides = 0x1,

@@ -422,7 +422,9 @@ void MovingObject::Simulate() {
             break;
     }
     if (t->kind == 8 || t->kind == 21) OrientAlongFlight(this);
-    ++age;
+    // An object kept in flight for longer than the counter holds stays at
+    // the oldest age rather than wrapping to a negative one.
+    if (age < INT32_MAX) ++age;
 }
 
 void MovingObject::SpawnFragmentRing(int count, int typeIndex, float radius, float addedVerticalSpeed,

@@ -34,7 +34,6 @@ constexpr int kArcOtherSideValue = 11; // +0x1d0: half-width on the other side
 constexpr int kArcWideningValue = 12;  // +0x1d8: added to both
 constexpr int kArcWordRow = 2;         // the type's unramped +0x1d8
 constexpr int kFiringRangeValue = 14;  // +0x1e8
-constexpr int kAccuracyValue = 16;     // +0x204
 constexpr float kFullCircle = 3.14f;
 
 float Bearing(float dx, float dz) { return std::atan2(dx, dz); }
@@ -135,7 +134,7 @@ void FortUnit::UpdateWorldTransform() {
 }
 
 float FortUnit::LaunchError() const {
-    float e = rampedValues[kAccuracyValue] * 0.01f;
+    float e = rampedValues[kRampAccuracy] * 0.01f;
     const float cap = fort && (fort->kindFlags & kFortSteadyAim) ? 0.2f : 1.0f;
     if (e > cap) e = cap;
     return 1.0f - e;

@@ -351,7 +351,7 @@ TEST_F(ViewInputTest, AUnitTypeNotBelowTheFortsTechLevelIsRefused) {
     int32_t free[2];
     ScreenOver(*own_, 17, 16, free);
     for (const float level : {1.0f, 2.0f}) {
-        SCOPED_TRACE(testing::Message() << "tech level " << level);
+        SCOPED_TRACE(::testing::Message() << "tech level " << level);
         own_->techLevel = level;
         sound_.keys.clear();
         EXPECT_EQ(ClassifyAndPress(free), kContextUnitPlaceInvalid);

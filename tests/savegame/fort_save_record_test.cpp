@@ -359,6 +359,7 @@ TEST(FortSaveRecord, AWrittenRecordReadsBackFieldForFieldAndWritesTheSameBytes) 
         .U16(fort_body::kMarkCounterAgain, 4242)
         .U8(fort_body::kScanCounts, 1)
         .I8(fort_body::kScanA, 3)
+        .U32(fort_body::kHexGrid + 4 * (16 * 32 + 16), 0x10000u | 100u)
         .U32(fort_body::kHexGrid + 4 * (16 * 32 + 15), 0x10000u | 100u)
         .F32(fort_body::kCrystal, 99.0f);
     FortSaveRecord r;
@@ -439,6 +440,14 @@ TEST(FortSaveRecord, TheChecksRefuseEveryDamagedField) {
         {"history index 8", [](SaveRecordBody& b) { b.U8(fort_body::kHistoryIndex, 8); }},
         {"present hex on the rim", [](SaveRecordBody& b) { b.U32(fort_body::kHexGrid + 4 * 31, 0x10000u); }},
         {"present hex in column 0", [](SaveRecordBody& b) { b.U32(fort_body::kHexGrid + 4 * 5, 0x10000u); }},
+        // Hexes a game never holds, inside the ring.
+        {"a hex cut off from the core",
+         [](SaveRecordBody& b) {
+             b.U32(fort_body::kHexGrid + 4 * (16 * 32 + 16), 0x10064u).U32(fort_body::kHexGrid + 4 * (5 * 32 + 5), 0x10064u);
+         }},
+        {"hexes without the core", [](SaveRecordBody& b) { b.U32(fort_body::kHexGrid + 4 * (16 * 32 + 15), 0x10064u); }},
+        {"a bit no cell has", [](SaveRecordBody& b) { b.U32(fort_body::kHexGrid + 4 * (16 * 32 + 16), 0x80010064u); }},
+        {"an empty cell with hit points", [](SaveRecordBody& b) { b.U32(fort_body::kHexGrid + 4 * (3 * 32 + 3), 0x40u); }},
         {"x not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kX, nan); }},
         {"heading infinite", [inf](SaveRecordBody& b) { b.F32(fort_body::kPreviousHeading, inf); }},
         {"history not a number", [nan](SaveRecordBody& b) { b.F32(fort_body::kHeadingHistory + 28, nan); }},

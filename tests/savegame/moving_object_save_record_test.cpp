@@ -148,6 +148,21 @@ TEST_F(ObjectRecordTest, TheChecksRefuseEveryDamagedField) {
         {"damage not a number", [nan](SaveRecordBody& b) { b.F32(217, nan); }},
         {"last world check not a number", [nan](SaveRecordBody& b) { b.F32(234 + 8, nan); }},
         {"last checked position not a number", [nan](SaveRecordBody& b) { b.F32(258 + 4, nan); }},
+        // Finite, but beyond what a game reaches: within ticks the position
+        // is infinite, or the age wraps.
+        {"velocity 3e38", [](SaveRecordBody& b) { b.F32(object_body::kVelocity, 3e38f); }},
+        {"velocity past the fastest", [](SaveRecordBody& b) { b.F32(object_body::kVelocity + 8, -3.1e5f); }},
+        {"position past the farthest", [](SaveRecordBody& b) { b.F32(object_body::kPosition, 1e15f); }},
+        {"target point past the farthest", [](SaveRecordBody& b) { b.F32(83, 1e15f); }},
+        {"matrix past the farthest", [](SaveRecordBody& b) { b.F32(object_body::kMatrix + 52, -1e15f); }},
+        {"gravity 1e30", [](SaveRecordBody& b) { b.F32(161, 1e30f); }},
+        {"force 1e30", [](SaveRecordBody& b) { b.F32(205, 1e30f); }},
+        {"amount 1e30", [](SaveRecordBody& b) { b.F32(209, 1e30f); }},
+        {"squared speed 1e30", [](SaveRecordBody& b) { b.F32(213, 1e30f); }},
+        {"age 0x7FFFFFFF", [](SaveRecordBody& b) { b.U32(185, 0x7FFFFFFFu); }},
+        {"age negative", [](SaveRecordBody& b) { b.U32(185, 0xFFFFFFF0u); }},
+        {"lifetime beyond a long shot's", [](SaveRecordBody& b) { b.U32(189, 39322u); }},
+        {"lifetime 0x80000000", [](SaveRecordBody& b) { b.U32(189, 0x80000000u); }},
     };
     const SaveRecordBody good = ObjectRecordBody(2);
     ASSERT_TRUE(CheckObjectRecord(good.data(), good.size(), Limits()));
@@ -165,6 +180,19 @@ TEST_F(ObjectRecordTest, TheChecksRefuseEveryDamagedField) {
         {"target object", [](SaveRecordBody& b) { b.U8(object_body::kKindB, 4).U16(object_body::kIdB, 20); }},
     };
     for (const Case& c : beyond) {
+        SaveRecordBody body = good;
+        c.damage(body);
+        EXPECT_TRUE(CheckObjectRecord(body.data(), body.size(), Limits())) << c.fault;
+    }
+    // The limits themselves are values a game reaches.
+    const Case reached[] = {
+        {"the fastest", [](SaveRecordBody& b) { b.F32(object_body::kVelocity, 3.0e5f); }},
+        {"beyond the world's edge", [](SaveRecordBody& b) { b.F32(object_body::kPosition, 1.6e5f); }},
+        {"the oldest", [](SaveRecordBody& b) { b.U32(185, 0x7FFFFFFu); }},
+        {"the longest long shot", [](SaveRecordBody& b) { b.U32(189, 39320u); }},
+        {"the shortest", [](SaveRecordBody& b) { b.U32(189, uint32_t(-39321)); }},
+    };
+    for (const Case& c : reached) {
         SaveRecordBody body = good;
         c.damage(body);
         EXPECT_TRUE(CheckObjectRecord(body.data(), body.size(), Limits())) << c.fault;

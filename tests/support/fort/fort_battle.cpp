@@ -19,23 +19,22 @@ bool BuildSmallUnitBesideCore(Fort* fort) {
     return false;
 }
 
-bool FireShellsFromCommandUnit(Fort* fort, int shots, const std::function<void()>& frame) {
+bool FireShellsFromCommandUnit(Fort* fort, Fort* target, int shots, const std::function<void()>& frame) {
     FortUnit* gun = fort ? fort->commandUnit : nullptr;
-    if (!gun || !gun->type) return false;
+    if (!gun || !gun->type || !target) return false;
     UnitType& command = *const_cast<UnitType*>(gun->type);
-    command.weaponProjType = kTestProjShell;
-    command.firingRange[0] = command.firingRange[1] = 10.0f;
-    command.strength[0] = command.strength[1] = 20.0f;
-    command.reachFactor = 2.0f;
-    command.scaleRangeFactor = 1.0f;
-    command.arc[2][0] = command.arc[2][1] = 4.0f;
+    command.weaponProjType = kTestProjBattleShell;
     command.accuracy[0] = command.accuracy[1] = 100.0f;
+    // Its accuracy as built up to the type's: a shell goes where it is aimed.
+    gun->rampedValues[kRampAccuracy] = command.accuracy[0];
+    // Three times as far as a shell flies in its lifetime.
+    const float open = 3.0f * kTestBattleShellSeekSpeed * float(kTestBattleShellLifetime);
     for (int shot = 0; shot < shots; ++shot) {
-        float muzzle[3];
-        gun->GetWorldPoint(0, muzzle);
-        const float bearing = fort->heading + gun->facing + 0.3f * float(shot);
-        gun->primaryTarget = TargetRef{kTargetWorldPoint, nullptr, muzzle[0] + 60.0f * std::sin(bearing), 5.0f,
-                                       muzzle[2] + 60.0f * std::cos(bearing)};
+        // The even shots at the target's core: the shell comes down on it
+        // well within its lifetime. The odd ones at a point of the
+        // target's frame far beyond it: the shell ends in the air.
+        const float beyond = shot % 2 == 0 ? 0.0f : open;
+        gun->primaryTarget = TargetRef{kTargetFortPoint, target, 0.0f, 0.0f, beyond};
         if (!gun->FireWeapon(0, 0.0f, 0)) return false;
         frame();
     }

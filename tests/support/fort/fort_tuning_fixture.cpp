@@ -2,6 +2,7 @@
 
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
+#include "unit/moving_object.h"
 
 #include <cstring>
 #include <string>
@@ -133,6 +134,20 @@ void InstallSmallProjTable() {
     debris.lifetime = 30;
     debris.effectKind = 3;
     debris.effectUnitType = int16_t(kTestUnitSmall);
+    ProjType& battle = *ProjTypeAt(kTestProjBattleShell);
+    battle.kind = 1;
+    battle.aimMode = 1;
+    battle.motionKind = 1;
+    battle.lifetime = int16_t(kTestBattleShellLifetime);
+    battle.damage = kTestShellDamage;
+    battle.damageKind = 1;
+    battle.radius = 0.5f;
+    battle.gravity = 0.01f;
+    battle.seekSpeed = kTestBattleShellSeekSpeed;
+    battle.minFlightTime = 4.0f;
+    battle.loft = 0.5f;
+    battle.objectFlags = kObjectCollides | kObjectDamagesOtherUnits | kObjectCratersOtherHexes | kObjectFortChecks |
+                         kObjectWorldChecks | kObjectDiesAtLifetime;
 }
 
 }  // namespace velmora::test

@@ -52,7 +52,13 @@ enum TestProjType : int {
     kTestProjMissile = 2,   // seeking missile (category 5), damage 40 of kind 2
     kTestProjCrystal = 3,   // resource object: crystal (group 0x10000)
     kTestProjDebris = 4,    // effect, kind 3 places a unit (row kTestUnitSmall)
+    // A battle's shell: aimed, it falls under its gravity, hits fortresses
+    // (craters and damages the other side's), the world and the ground,
+    // and dies at its lifetime of kTestBattleShellLifetime ticks.
+    kTestProjBattleShell = 5,
 };
+inline constexpr int kTestBattleShellLifetime = 30;
+inline constexpr float kTestBattleShellSeekSpeed = 20.0f;
 inline constexpr float kTestShellDamage = 20.0f;
 inline constexpr float kTestMissileDamage = 40.0f;
 // Fills the projectile table with the small table (every other row zero,
