@@ -35,6 +35,7 @@
 #include "gameui/tree/tree_tooltip.h"
 #include "gameui/view_size_state.h"
 #include "gui/gui_screens.h"
+#include "platform/input/fast_mouse.h"
 #include "platform/input/game_keys.h"
 #include "platform/input/mouse.h"
 #include "platform/sound/game_sound.h"
@@ -562,6 +563,13 @@ void SetCursorForContext(int32_t code) {
             break;
         case kContextScrapValid: SetGameCursor(1), Marker(*fort, 5); break;
         case kContextScrapRefused: SetGameCursor(2), Marker(*fort, 1); break;
+        case kContextBuilderControl:
+            // Over the builder's panel: the interface's pointer, not the
+            // view's crosshair or refusal sign. With the exclusive mouse
+            // (full screen) the builder's own frame sets its hand over the
+            // buttons, and this would only fight it.
+            if (!GetFastMouse()) SetGameCursor(1);
+            break;
         default:
             break;
     }

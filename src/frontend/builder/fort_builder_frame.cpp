@@ -15,7 +15,6 @@
 #include "frontend/options_handlers.h"
 #include "frontend/builder/builder_tables.h"
 #include "frontend/file_dialog/file_dialog.h"
-#include "frontend/front_end_cursor_state.h"
 #include "frontend/main_menu_reset.h"
 #include "frontend/shell_screen.h"
 #include "gui/surface/surface_fill.h"
@@ -151,7 +150,6 @@ void RunningFrame(FortBuilder& b) {
 
 void LeavingFrame(FortBuilder& b) {
     b.tooltip = nullptr;
-    FrontEndCursorSetActive = 0;
     CloseOptionTooltip();
     if (GuiBackSurface) SurfaceFill(GuiBackSurface, nullptr, 0);
     if (FileSystem* files = GameFileSystem()) files->RemoveLooseFile(kTestDriveFile);
@@ -194,15 +192,9 @@ void FortBuilder::Frame() {
 int32_t FortBuilder::HitTest(int32_t x, int32_t y) {
     control = ControlUnderPointer(MaskLayoutOf(art.get()), x, y);
     GuiMouseCapture = 0;
-    // Over the panel the pointer is the front end's (the hand over a
-    // button, drawn at the frame's end): the game's own pointer, the view's
-    // crosshair or refusal sign, stays hidden. Without an exclusive mouse
-    // (in a window) both would otherwise be drawn, the view's on top.
-    FrontEndCursorSetActive = 0;
     if (liveTest[0]) return 0;
     if (CurrentModalBox || IsBuilderControl(control) || control == kControlPanel) {
         GuiMouseCapture = 1;
-        FrontEndCursorSetActive = 1;
         return 3;
     }
     return 0;
