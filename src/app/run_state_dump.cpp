@@ -14,6 +14,9 @@
 #include "game/player_view.h"
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/tree/menu_tree_view.h"
+#include "gameui/tree/tree_item_classes.h"
+#include "gameui/tree/tree_state.h"
+#include "game/app_state.h"
 #include "frontend/setup/setup_screen.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
@@ -83,13 +86,31 @@ void DumpTreeViews(const char* name) {
                    t->contentHeight, t->height, t->pressedPart);
 }
 
+// The unit types the building list offers (the builder's list in the
+// builder, else the game's), in the list's order.
+void ListedTypes(const MenuTreeItem* item, std::string* out) {
+    for (const MenuTreeItem* child = item->firstChild; child; child = child->next) {
+        if (const auto* row = dynamic_cast<const UnitTypeItem*>(child))
+            *out += (out->empty() ? "" : ",") + std::to_string(row->typeIndex);
+        ListedTypes(child, out);
+    }
+}
+
+void DumpBuildingList(const char* name) {
+    const MenuTreeItem* root = MenuTreeRoots[BuilderFlag ? kBuilderBuildingListRoot : kBuildingListRoot];
+    if (!root) return;
+    std::string types;
+    ListedTypes(root, &types);
+    RunLog("list\t%s\ttypes=%s", name, types.c_str());
+}
+
 // The information panel as the interface decided it this frame: its mode
 // and the values its rows show (in placing mode the demand and supply).
 void DumpInfoPanel(const char* name) {
     const GameScreenGui* gui = TheGameScreenGui;
     if (!gui) return;
-    RunLog("panel\t%s\tmode=%d\tv1=%d\tv2=%d\tv3=%d", name, gui->infoPanelMode, gui->infoValues[1],
-           gui->infoValues[2], gui->infoValues[3]);
+    RunLog("panel\t%s\tmode=%d\tv1=%d\tv2=%d\tv3=%d\tpoints=%d", name, gui->infoPanelMode, gui->infoValues[1],
+           gui->infoValues[2], gui->infoValues[3], gui->infoPointsShown);
 }
 
 // The fortress builder's panel: the design's class, tech, command, the
@@ -195,6 +216,7 @@ void WriteRunStateDump(const std::string& name, uint32_t frame) {
     DumpForts(name.c_str());
     DumpView(name.c_str());
     DumpTreeViews(name.c_str());
+    DumpBuildingList(name.c_str());
     DumpInfoPanel(name.c_str());
     DumpBuilder(name.c_str());
     DumpMessageLines(name.c_str());

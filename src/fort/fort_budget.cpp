@@ -27,11 +27,12 @@ constexpr uint32_t kStyleClassLimit[kStyleCount - 1] = {200000, 250000, 300000, 
 constexpr uint32_t kTechValue[9] = {0, 0, 6000, 15000, 25000, 45000, 80000, 130000, 200000};
 constexpr uint32_t kCommandValue[5] = {0, 30000, 65000, 110000, 185000};
 
-bool IsCommandUnit(const FortUnit* unit) { return IsCommandUnitType(unit->type); }
+// The fortress's own command unit, which its command level prices. A unit
+// of a command type standing anywhere else is priced like any unit: left
+// out, the points it cost would come back as free points.
+bool IsCommandUnit(const FortUnit* unit) { return unit->fort && unit == unit->fort->commandUnit; }
 
-int64_t UnitValue(const UnitType& type) {
-    return int64_t(TruncToInt(type.cost[1])) + TruncToInt(9.0f * type.cost[2]) + TruncToInt(4.0f * type.cost[0]);
-}
+int64_t UnitValue(const UnitType& type) { return CostInPoints(type.cost); }
 
 // Marks the unit for removal by the builder.
 void MarkRemoved(FortUnit* unit) {
@@ -63,8 +64,7 @@ uint32_t ComputeFortValue(const Fort* fort) {
     ForEachFortUnit(fort, [&](const FortUnit* unit) {
         if (unit->type && !IsCommandUnit(unit) && !unit->removed) v += UnitValue(*unit->type);
     });
-    const int64_t fortifiedValue = 9 * int64_t(TruncToInt(HexCost(true, 2))) +
-                                   4 * int64_t(TruncToInt(HexCost(true, 0))) + TruncToInt(HexCost(true, 1));
+    const int64_t fortifiedValue = CostInPoints(HexCost(true, 0), HexCost(true, 1), HexCost(true, 2));
     for (const HexCell cell : fort->hexGrid)
         if ((cell & kHexPresent) && (cell & kHexFortified)) v += fortifiedValue;
     if (v < 0) return 0;

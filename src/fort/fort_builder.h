@@ -88,6 +88,16 @@ struct FortBuilder {
     float keptDistances[2] = {10000.0f, 10000.0f};
     // The view state a test drive keeps: the fortress the view followed.
     Fort* keptFollowed = nullptr;
+    // ... and the tool the designer had chosen (the view's command mode,
+    // its fortified toggle, current category and chosen type of each), so
+    // that the builder comes back with it.
+    struct KeptTool {
+        uint32_t viewMode = 0;
+        uint32_t fortify = 0;
+        uint32_t category = 1;
+        uint32_t types[7] = {};
+        bool kept = false;
+    } keptTool;
     std::shared_ptr<BuilderArt> art;
     // The tooltip of the control under the pointer (null: none).
     const char* tooltip = nullptr;

@@ -6,6 +6,7 @@
 
 #include "fort/fort_budget.h"
 #include "fort/fort_file.h"
+#include "fort/fort_resources.h"
 #include "fort/fort_tuning_values.h"
 #include "fort/hex_neighbours.h"
 #include "game/game_session_state.h"
@@ -167,7 +168,7 @@ uint32_t CommandClassCost(int commandClass) {
     return commandClass >= 0 && commandClass <= 4 ? kCommandCosts[commandClass] : kCommandCosts[4];
 }
 uint32_t ValuePoints(float crystal, float ore, float rock) {
-    const int64_t v = int64_t(TruncToInt(crystal)) * 4 + TruncToInt(ore) + int64_t(TruncToInt(rock)) * 9;
+    const int32_t v = CostInPoints(crystal, ore, rock);
     return v < 0 ? 0u : uint32_t(v);
 }
 
@@ -206,12 +207,17 @@ int CheckFortDesign(FortFileImage* image, int correct, int keep, int player) {
     budget -= TechLevelCost(level);
     image->techLevel = fixed ? TheGameSessionState.startTechLevel : float(level);
     // 3. Command class.
+    // The command unit is the one at the core; only a design without one
+    // there takes the first record of a command type. A record of a command
+    // type elsewhere (a unit that never was the command unit) must not set
+    // the design's command level.
     int commandClass = -1;
-    for (const FortFileUnit& unit : image->units)
-        if (unit.typeIndex >= kCommandTypeFirst && unit.typeIndex <= kCommandTypeLast) {
-            commandClass = unit.typeIndex - kCommandTypeFirst;
-            break;
-        }
+    for (const FortFileUnit& unit : image->units) {
+        if (unit.typeIndex < kCommandTypeFirst || unit.typeIndex > kCommandTypeLast) continue;
+        const bool atCore = HexPos{unit.x, unit.y}.IsCore();
+        if (commandClass < 0 || atCore) commandClass = unit.typeIndex - kCommandTypeFirst;
+        if (atCore) break;
+    }
     if (commandClass < 0) {
         commandClass = 0;
         changed = true;

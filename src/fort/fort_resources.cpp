@@ -20,6 +20,10 @@ float Weighted(float c, float o, float r) { return kCrystalWeight * c + kOreWeig
 
 }  // namespace
 
+int32_t CostInPoints(float crystal, float ore, float rock) {
+    return TruncToInt(kCrystalWeight * crystal) + TruncToInt(kOreWeight * ore) + TruncToInt(kRockWeight * rock);
+}
+
 float& FortResource(Fort* fort, int i) { return i == 0 ? fort->crystal : i == 1 ? fort->ore : fort->rock; }
 float FortResource(const Fort* fort, int i) { return i == 0 ? fort->crystal : i == 1 ? fort->ore : fort->rock; }
 
@@ -136,7 +140,7 @@ void ChargeFortCost(Fort* fort, float crystal, float ore, float rock) {
 
 void RefundUnitCost(Fort* fort, float crystal, float ore, float rock) {
     if (IsAccountMode(fort)) {
-        TheFortBuilder->budget += TruncToInt(4.0f * crystal) + TruncToInt(ore) + TruncToInt(9.0f * rock);
+        TheFortBuilder->budget += CostInPoints(crystal, ore, rock);
         return;
     }
     fort->crystal += crystal;

@@ -16,6 +16,12 @@ inline constexpr float kCrystalWeight = 4.0f;
 inline constexpr float kOreWeight = 1.0f;
 inline constexpr float kRockWeight = 9.0f;
 
+// A cost in value points: what the builder's account pays for it when the
+// fortress's stocks are empty, what a design's value counts for it, and
+// what comes back when it is refunded; each resource's part is truncated.
+int32_t CostInPoints(float crystal, float ore, float rock);
+inline int32_t CostInPoints(const float cost[3]) { return CostInPoints(cost[0], cost[1], cost[2]); }
+
 // Kind flag: the resources stand in for each other at their weights.
 inline constexpr uint32_t kFortKindInterchangeable = 0x20000;
 

@@ -36,7 +36,7 @@ bool Sends(const Fort* fort) { return fort->authoritative && IsNetworkGame() && 
 void RefundHexCost(Fort* fort, bool fortified) {
     const float c = HexCost(fortified, 0), o = HexCost(fortified, 1), r = HexCost(fortified, 2);
     if (TheFortBuilder && (fort->effectiveFlags & kFortLocalPlayer)) {
-        TheFortBuilder->budget += TruncToInt(4.0f * c) + TruncToInt(o) + TruncToInt(9.0f * r);
+        TheFortBuilder->budget += CostInPoints(c, o, r);
         return;
     }
     fort->crystal += c;

@@ -7,6 +7,7 @@
 #include "fort/fort.h"
 #include "fort/fort_builder.h"
 #include "game/unit_data.h"
+#include "game/unit_type_offer.h"
 #include "gameui/game_screen_gui.h"
 #include "gameui/view_size_state.h"
 #include "platform/base/clock.h"
@@ -217,8 +218,8 @@ void PlayerView::RotateRight() {
 bool PlayerView::TypeAvailable(int typeIndex, int category) const {
     const UnitType* t = UnitTypeAt(typeIndex);
     if (!t || !followed) return false;
-    return (t->category & 7) == category && t->buildable != 0 &&
-           (t->sideBits & SideExclusionOf(followed->sideByte)) == 0 && followed->techLevel > t->techLevel;
+    return (t->category & 7) == category && IsOfferedUnitType(*t) &&
+           (t->sideBits & SideExclusionOf(followed->sideByte)) == 0 && TechLevelBuilds(followed->techLevel, *t);
 }
 
 void PlayerView::NextUnitType() {

@@ -20,6 +20,7 @@
 #include "game/unit_data.h"
 #include "game/unit_selection.h"
 #include "game/unit_type.h"
+#include "game/unit_type_offer.h"
 #include "game/view_input_keys.h"
 #include "gameui/cursor/game_cursor.h"
 // The tree record first: the screen header also declares a routine of its name.
@@ -34,6 +35,7 @@
 #include "gameui/tree/tree_tooltip.h"
 #include "gameui/view_size_state.h"
 #include "gui/gui_screens.h"
+#include "platform/input/fast_mouse.h"
 #include "platform/input/game_keys.h"
 #include "platform/input/mouse.h"
 #include "platform/sound/game_sound.h"
@@ -263,11 +265,13 @@ int32_t BuildModeCode(Fort& fort, const PlayerView& view) {
             return CanPlaceHex(&fort, in.cell, 0, 0, 0, 1, 0) == kPlaceRemovable ? kContextHexRemove
                                                                                 : kContextHexRemoveRefused;
         case 3: {
-            // A type is built only by a fortress whose tech level exceeds
-            // its own; the builder lists every type, so one above the level
-            // can be picked, and is refused here.
+            // Only a type the lists offer, and only from the tech level that
+            // builds it: the builder lists every level's types, so one above
+            // the level can be picked, and is refused here; and a command
+            // type never stands anywhere but at the core, by its level.
             const UnitType* type = SelectedUnitType(view);
-            in.placementValid = in.cellInGrid && type && fort.techLevel > type->techLevel &&
+            in.placementValid = in.cellInGrid && type && IsOfferedUnitType(*type) &&
+                                TechLevelBuilds(fort.techLevel, *type) &&
                                 TestUnitPlacement(&fort, &in.cell, int(view.facing), type,
                                                   int(view.placementOption), 0);
             return in.placementValid ? kContextUnitPlaceValid : kContextUnitPlaceInvalid;
@@ -559,6 +563,13 @@ void SetCursorForContext(int32_t code) {
             break;
         case kContextScrapValid: SetGameCursor(1), Marker(*fort, 5); break;
         case kContextScrapRefused: SetGameCursor(2), Marker(*fort, 1); break;
+        case kContextBuilderControl:
+            // Over the builder's panel: the interface's pointer, not the
+            // view's crosshair or refusal sign. With the exclusive mouse
+            // (full screen) the builder's own frame sets its hand over the
+            // buttons, and this would only fight it.
+            if (!GetFastMouse()) SetGameCursor(1);
+            break;
         default:
             break;
     }

@@ -21,6 +21,10 @@ void SetCurrentSlot(FortUnit* unit, int slot) {
 void LinkAsCommandUnit(FortUnit* unit) {
     if (!unit || !unit->fort) return;
     Fort* fort = unit->fort;
+    // The command unit stands at the core. A unit of a command type built
+    // anywhere else does not take over from the fortress's command unit:
+    // the fortress would lose its command level and the unit it paid for.
+    if (fort->commandUnit && fort->commandUnit != unit && !unit->at.IsCore()) return;
     fort->commandUnit = unit;
     fort->buildRadiusSource = &unit->rampedValues[kRampCommandRange];
     fort->secondCommandValueSource = &unit->rampedValues[kSecondCommandValue];

@@ -246,6 +246,24 @@ TEST(FortFile, CheckFortDesignTable) {
     }
 }
 
+// The design's command level is its core unit's: a record of a command
+// type elsewhere, written before the core's (a unit the player placed),
+// neither sets it nor stays.
+TEST(FortFile, TheCommandLevelIsTheCoreUnits) {
+    FortGameFixture game;
+    DesignFileDesc d = SmallDesign(DesignVersion::k12);
+    d.techLevel = 3.0f;
+    d.style = 1;
+    d.units = {Unit(test::kTestUnitCommand8 + 2, 17, 16), Unit(test::kTestUnitCommand8 + 1, 16, 16)};
+    FortFileImage image;
+    ASSERT_TRUE(ReadBytes(test::WriteDesignFile(d), &image));
+    CheckFortDesign(&image, 0, 0, 0);
+    ASSERT_EQ(image.units.size(), 1u);
+    EXPECT_EQ(image.units[0].typeIndex, test::kTestUnitCommand8 + 1) << "Beta, the core's";
+    EXPECT_EQ(image.units[0].x, 16);
+    EXPECT_FLOAT_EQ(image.commandRange, UnitTypeAt(test::kTestUnitCommand8 + 1)->typeParams[0]);
+}
+
 // The facing must be one its type's facing class allows (a six-bit mask by
 // class); class 2 allows facing 3 alone.
 TEST(FortFile, TheCheckKeepsOnlyFacingsTheTypesClassAllows) {

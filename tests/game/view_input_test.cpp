@@ -365,6 +365,49 @@ TEST_F(ViewInputTest, AUnitTypeNotBelowTheFortsTechLevelIsRefused) {
     UnitTypeAt(5)->techLevel = keptTech;
 }
 
+// A command type is never placed by the player, however the data mark it
+// and whatever the tech level: the cell shows the refusal, the click plays
+// the refusal sound and orders nothing (placed, it would take over from
+// the fortress's command unit). An ordinary type on the same cell places.
+TEST_F(ViewInputTest, ACommandTypeIsRefusedWhereverItWouldBePlaced) {
+    BuildFootprintTables();
+    own_->effectiveFlags |= kFortMayBuildHexes | 0x800;
+    TheFortTuning().At(0x68) = 100.0f;
+    const HexPos hull[] = {{16, 16}, {15, 16}, {17, 16}, {15, 15}, {16, 15}, {15, 17}, {16, 17}};
+    for (HexPos p : hull) own_->hexGrid[p.Index()] = kHexPresent | 100u;
+    RebuildNeighbourMasks(own_);
+    AddUnit(own_, 16, 16);
+    constexpr int kCommand = 10, kOrdinary = 5;
+    UnitType kept[2] = {*UnitTypeAt(kCommand), *UnitTypeAt(kOrdinary)};
+    for (int row : {kCommand, kOrdinary}) {
+        UnitType& t = *UnitTypeAt(row);
+        t.bodyFootprint = 3;
+        t.buildable = 1;
+        t.category = 1;
+        t.techLevel = 0.0f;
+    }
+    UnitTypeAt(kCommand)->unitClass = int16_t(kCommand);
+    view_->viewMode = 3;
+    view_->currentCategory = 1;
+    view_->facing = 0;
+    int32_t free[2];
+    ScreenOver(*own_, 17, 16, free);
+    for (const float level : {1.0f, 8.0f}) {
+        SCOPED_TRACE(testing::Message() << "tech level " << level);
+        own_->techLevel = level;
+        view_->selectedTypes[1] = kCommand;
+        sound_.keys.clear();
+        EXPECT_EQ(ClassifyAndPress(free), kContextUnitPlaceInvalid);
+        EXPECT_EQ(own_->placementState, 0);
+        EXPECT_EQ(sound_.keys, std::vector<int>{12});
+    }
+    view_->selectedTypes[1] = kOrdinary;
+    EXPECT_EQ(ClassifyAndPress(free), kContextUnitPlaceValid);
+    EXPECT_EQ(own_->placementState, 2);  // pending
+    *UnitTypeAt(kCommand) = kept[0];
+    *UnitTypeAt(kOrdinary) = kept[1];
+}
+
 TEST_F(ViewInputTest, EightPixelsStayAClickNineMakeARectangle) {
     FortUnit* clicked = AddUnit(own_, 16, 16);
     FortUnit* near = AddUnit(own_, 16, 17);

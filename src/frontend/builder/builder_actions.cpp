@@ -12,6 +12,7 @@
 #include "frontend/file_dialog/file_dialog.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
+#include "game/unit_type_offer.h"
 #include "gui/dialog/modal_box.h"
 #include "unit/ptr_array.h"
 #include "platform/sound/game_sound.h"
@@ -48,11 +49,10 @@ void Ask(BuilderQuestion question, const char* text) {
     ShowYesNoBox(text, kQuestionFont, AnswerBuilderQuestion);
 }
 
-// After a change of tech level: the tree's build lists and the view's
-// build selection follow what the fortress can now build.
+// After a change of tech level the tree's build lists follow what the
+// fortress can now build.
 void RebuildLists() {
     if (TheBuilderHooks().rebuildBuildLists) TheBuilderHooks().rebuildBuildLists();
-    if (CurrentPlayerView) CurrentPlayerView->RevalidateBuildSelection();
 }
 
 template <typename F>
@@ -66,9 +66,10 @@ void ForEachUnit(Fort* fort, F f) {
 }
 
 // Units other than the command unit that a fortress of level `level` no
-// longer carries.
+// longer carries: those it would not build (the level shown for their type
+// is above it).
 bool AboveLevel(const FortUnit* unit, float level) {
-    return unit && unit->type && !IsCommandUnitType(unit->type) && unit->type->techLevel > level;
+    return unit && unit->type && !IsCommandUnitType(unit->type) && !TechLevelBuilds(level, *unit->type);
 }
 
 bool HasUnitsAbove(Fort* fort, float level) {
@@ -95,6 +96,8 @@ void DoLowerTech(FortBuilder& b, Fort* fort, bool destroyUnits) {
     --b.techIndex;
     if (fort) fort->techLevel = float(b.techIndex + 1);
     RebuildLists();
+    // A lower level steps the view's choice back to a type it still builds.
+    if (CurrentPlayerView) CurrentPlayerView->RevalidateBuildSelection();
 }
 
 void DoLowerCommand(FortBuilder& b, Fort* fort, bool confirmed) {
@@ -178,6 +181,7 @@ bool RaiseTech(FortBuilder& b, Fort* fort) {
     b.budget -= cost;
     ++b.techIndex;
     fort->techLevel = float(b.techIndex + 1);
+    // The player's chosen type stays chosen: a higher level only adds types.
     RebuildLists();
     return true;
 }

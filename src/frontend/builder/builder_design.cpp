@@ -171,6 +171,32 @@ void ResetToDefaultDesign(FortBuilder& b, Fort* fort) {
     RecomputeStartingAmounts(b);
 }
 
+namespace {
+
+void KeepTool(FortBuilder& b) {
+    FortBuilder::KeptTool& t = b.keptTool;
+    t.kept = CurrentPlayerView != nullptr;
+    if (!t.kept) return;
+    const PlayerView& v = *CurrentPlayerView;
+    t.viewMode = v.viewMode;
+    t.fortify = v.fortify;
+    t.category = v.currentCategory;
+    for (int c = 0; c < 7; ++c) t.types[c] = v.selectedTypes[c];
+}
+
+void RestoreTool(FortBuilder& b) {
+    FortBuilder::KeptTool& t = b.keptTool;
+    if (!t.kept || !CurrentPlayerView) return;
+    PlayerView& v = *CurrentPlayerView;
+    v.viewMode = t.viewMode;
+    v.fortify = t.fortify;
+    v.currentCategory = t.category;
+    for (int c = 0; c < 7; ++c) v.selectedTypes[c] = t.types[c];
+    t.kept = false;
+}
+
+}  // namespace
+
 bool StartTestDrive(FortBuilder& b, Fort* fort) {
     if (!fort) return false;
     RecomputeStartingAmounts(b);
@@ -184,6 +210,7 @@ bool StartTestDrive(FortBuilder& b, Fort* fort) {
     }
     b.modified = modified;
     b.keptFollowed = FollowedFort();
+    KeepTool(b);
     GameSound().PlaySoundKey(kSoundAccepted);
     b.liveTest[0] = 1;
     b.mode = 1;
@@ -226,6 +253,7 @@ void ReturnFromTestDrive(FortBuilder& b, Fort* fort) {
     if (FileSystem* files = GameFileSystem()) files->RemoveLooseFile(kTestDriveFile);
     else std::remove(kTestDriveFile);
     if (driven) driven->rebuildPending = 1;
+    RestoreTool(b);
     FlushMouseInput();
     b.frames = 3;
 }

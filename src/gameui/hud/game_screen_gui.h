@@ -106,6 +106,8 @@ struct GameScreenGui {
     int32_t infoWorldObjectId = 0;
     int32_t infoRemoveUnitId = 0;
     int32_t affordability = 1;
+    // The points the panel's "COST POINTS-" row shows (-1: no such row).
+    int32_t infoPointsShown = -1;
     int32_t shownSelectionId = -1;
     int32_t screenStateBits = 0;
     // ---- the rest ----

@@ -1,12 +1,17 @@
 // The information panel's drawing: on a full redraw or a change of mode
 // the whole panel, otherwise only the rows whose value group changed.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "fort/for_each_fort_unit.h"
 #include "fort/fort.h"
+#include "fort/fort_resources.h"
+#include "fort/fort_tuning_values.h"
 #include "game/camera_requests.h"
 #include "game/player_view.h"
 #include "game/unit_data.h"
+#include "game/unit_type_offer.h"
 #include "gameui/draw2d/draw_shapes.h"
 #include "gameui/gui_layout.h"
 #include "gameui/hud/game_screen_gui.h"
@@ -14,6 +19,7 @@
 #include "gameui/hud/hud_panels.h"
 #include "gameui/hud/info_panel.h"
 #include "gameui/hud/unit_type_fields.h"
+#include "gameui/text/bitmap_font.h"
 #include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/menu_tree_views.h"
 #include "gameui/tree/tree_item_classes.h"
@@ -30,6 +36,7 @@ constexpr int kLabelColour = 13;
 constexpr int kValueColour = 13;
 constexpr int kWarningColour = 15;
 constexpr int kCloseUpFill = 8;
+constexpr int32_t kTitleMargin = 2;
 constexpr int kClassNameCount = 7;
 const char* const kClassNames[kClassNameCount] = {"COMMAND UNIT", "ATTACK", "ENERGY", "MOVEMENT",
                                                   "DEFENSE", "TECNOMAGIC", "OTHER"};
@@ -69,8 +76,19 @@ struct Panel {
         gui.AddRect(left, top, bg.width, bottom - top, kPanelList, 1);
     }
 
+    // Centred on the title point and cut to the characters that fit
+    // inside the panel's band both ways from it (a design's name may be
+    // 30 characters and more): a long title would run over the frame and
+    // off the screen's edge.
     void Title(const char* text, int colour = kTitleColour) const {
-        hud::CentredText(font, hud::Colour(colour), points.title.x, points.title.y, text);
+        const GuiSprite& bg = hud::Sprite(HudBuilderTreeMode() ? kSpriteBuilderInfoRows : kSpriteInfoRows);
+        const int32_t left = bg.x - bg.hotX, right = left + bg.width, x = points.title.x;
+        const int32_t room = 2 * std::min(x - left, right - x) - 2 * kTitleMargin;
+        char fitted[kHudTextSize];
+        std::snprintf(fitted, sizeof fitted, "%s", text ? text : "");
+        for (size_t n = std::strlen(fitted); n > 0 && room > 0 && GetTextWidth(font, fitted) > room;)
+            fitted[--n] = 0;
+        hud::CentredText(font, hud::Colour(colour), x, points.title.y, fitted);
     }
     void Row(int row, const char* label, const char* value, int valueColour = kValueColour) const {
         if (label) hud::RightAlignedText(font, hud::Colour(kLabelColour), points.labelX, RowY(row), label);
@@ -88,9 +106,9 @@ const char* CommandUnitName(const Fort& fort, bool narrow) {
     return UnitTypeName(*fort.commandUnit->type, narrow ? 2 : 0);
 }
 
-void TechRow(const Panel& p, int row, float techLevel) {
+void TechRow(const Panel& p, int row, int32_t techLevel) {
     char v[32];
-    Format(v, sizeof v, "%d", int32_t(techLevel));
+    Format(v, sizeof v, "%d", techLevel);
     p.Row(row, "TECH LEVEL-", v);
 }
 
@@ -132,7 +150,7 @@ void DrawFortMode(const Panel& p) {
         p.Title(fort->name);
         if (!stats) {
             p.CentredRow(1, CommandUnitName(*fort, p.narrow));
-            TechRow(p, 2, fort->techLevel);
+            TechRow(p, 2, int32_t(fort->techLevel));
         }
     }
     if (stats) return;
@@ -215,6 +233,30 @@ void CostRows(const Panel& p, int firstRow, const float cost[3], const int32_t c
     }
 }
 
+// While the builder's account pays (the fortress's stocks are empty while
+// it is designed), the row under the costs says what the account is
+// charged for them, in the points the panel's counter shows.
+void PointsRow(const Panel& p, int row, const float cost[3]) {
+    const Fort* fort = FollowedFort();
+    if (!fort || !IsAccountMode(fort) || !p.Bit(kMaskInfoMode)) return;
+    char v[32];
+    p.gui.infoPointsShown = CostInPoints(cost);
+    Format(v, sizeof v, "%d", p.gui.infoPointsShown);
+    p.Row(row, "COST POINTS-", v, p.gui.affordability ? kValueColour : kWarningColour);
+}
+
+// BUILD NORMAL HEX and BUILD FORTIFIED HEX: the title, what a new hex of
+// that kind costs and, in the builder, its points.
+void DrawBuildHexMode(const Panel& p, bool fortified) {
+    if (p.Bit(kMaskInfoMode)) p.Title(fortified ? "BUILD FORTIFIED HEX" : "BUILD NORMAL HEX");
+    float cost[3];
+    for (int r = 0; r < 3; ++r) cost[r] = HexCost(fortified, r);
+    const int32_t covered[3] = {p.gui.infoValues[0], p.gui.infoValues[1], p.gui.infoValues[2]};
+    const uint32_t groups[3] = {kMaskInfoGroup1, kMaskInfoGroup2, kMaskInfoGroup3};
+    CostRows(p, 2, cost, covered, groups);
+    PointsRow(p, 5, cost);
+}
+
 void DrawMaintainedMode(const Panel& p) {
     GameScreenGui& gui = p.gui;
     MenuTreeItem* item = TreeSelection.selectedEntry;
@@ -249,7 +291,7 @@ void DrawOwnFortMode(const Panel& p) {
     if (p.Bit(kMaskInfoMode)) {
         p.Title(fort->name);
         p.CentredRow(1, CommandUnitName(*fort, p.narrow));
-        TechRow(p, 2, fort->techLevel);
+        TechRow(p, 2, int32_t(fort->techLevel));
     }
     OwnFortRows(p, fort->unitMaxHitPoints > 0.0f, "UNITS-");
 }
@@ -283,11 +325,13 @@ void DrawBuildMode(const Panel& p, int32_t mode) {
     }
     if (!type) return;
     if (mode == kInfoBuildCosts) {
-        if (p.Bit(kMaskInfoMode) && room) TechRow(p, 1, type->techLevel);
+        // The level from which the type is placed, as the unit library shows it.
+        if (p.Bit(kMaskInfoMode) && room) TechRow(p, 1, UnitTypeBuildLevel(*type));
         if (!room) return;
         const int32_t covered[3] = {gui.infoValues[1], gui.infoValues[2], gui.infoValues[3]};
         const uint32_t groups[3] = {kMaskInfoGroup1, kMaskInfoGroup2, kMaskInfoGroup3};
         CostRows(p, 2, type->cost, covered, groups);
+        PointsRow(p, 5, type->cost);
         return;
     }
     // The fields page: the applying fields of the standard list from the
@@ -338,7 +382,10 @@ void DrawInfoPanel(GameScreenGui& gui) {
     if (!(gui.panelMask & (kMaskInfoMode | kMaskInfoGroup1 | kMaskInfoGroup2 | kMaskInfoGroup3 | kMaskInfoGroup4)))
         return;
     const Panel p{gui, l.info[builder ? 1 : 0], l.infoFont, whole, CurrentGuiLayout->width == 320};
-    if (whole) p.ClearBand(p.points.top, p.RowY(p.points.rowCount));
+    if (whole) {
+        p.ClearBand(p.points.top, p.RowY(p.points.rowCount));
+        gui.infoPointsShown = -1;
+    }
     switch (gui.infoPanelMode) {
         case kInfoFort: DrawFortMode(p); break;
         case kInfoUnit: DrawUnitMode(p); break;
@@ -358,19 +405,8 @@ void DrawInfoPanel(GameScreenGui& gui) {
         case kInfoBuildPlacing:
         case kInfoBuildCosts:
         case kInfoBuildFields: DrawBuildMode(p, gui.infoPanelMode); break;
-        case kInfoBuildHex:
-            if (p.Bit(kMaskInfoMode)) p.Title("BUILD NORMAL HEX");
-            break;
-        case kInfoBuildFortified: {
-            if (p.Bit(kMaskInfoMode)) p.Title("BUILD FORTIFIED HEX");
-            const FortTuning& t = TheFortTuning();
-            const float cost[3] = {t.FortifiedHexCost(kCostCrystal), t.FortifiedHexCost(kCostOre),
-                                   t.FortifiedHexCost(kCostRock)};
-            const int32_t covered[3] = {gui.infoValues[0], gui.infoValues[1], gui.infoValues[2]};
-            const uint32_t groups[3] = {kMaskInfoGroup1, kMaskInfoGroup2, kMaskInfoGroup3};
-            CostRows(p, 2, cost, covered, groups);
-            break;
-        }
+        case kInfoBuildHex: DrawBuildHexMode(p, false); break;
+        case kInfoBuildFortified: DrawBuildHexMode(p, true); break;
         case kInfoDestroyHex:
             if (p.Bit(kMaskInfoMode)) p.Title("DESTROY HEX");
             break;

@@ -7,6 +7,7 @@
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
 #include "fort/fort_resources.h"
+#include "fort/fort_tuning_values.h"
 #include "fort/hex_geometry.h"
 #include "fort/placement_preview.h"
 #include "game/camera_requests.h"
@@ -187,13 +188,13 @@ void SelectionMode(GameScreenGui& gui) {
     SetMode(gui, kInfoEmpty);
 }
 
+// Both hex kinds show what a new hex costs (a normal hex is charged too).
 void BuildHexMode(GameScreenGui& gui, const Fort* fort) {
-    if (!FortifiedHexToggle()) return SetMode(gui, kInfoBuildHex);
-    SetMode(gui, kInfoBuildFortified);
+    const bool fortified = FortifiedHexToggle() != 0;
+    SetMode(gui, fortified ? kInfoBuildFortified : kInfoBuildHex);
     if (!fort) return;
-    const FortTuning& t = TheFortTuning();
-    const float crystal = t.FortifiedHexCost(kCostCrystal), ore = t.FortifiedHexCost(kCostOre),
-                rock = t.FortifiedHexCost(kCostRock);
+    const float crystal = HexCost(fortified, kCostCrystal), ore = HexCost(fortified, kCostOre),
+                rock = HexCost(fortified, kCostRock);
     const bool covered = fort->ore >= ore && fort->rock >= rock && fort->crystal >= crystal;
     const bool affordable = covered || CanAffordWithReserve(fort, crystal, ore, rock);
     gui.affordability = affordable ? 1 : 0;

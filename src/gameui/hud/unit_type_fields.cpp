@@ -5,6 +5,7 @@
 #include "game/proj_type.h"
 #include "game/unit_data.h"
 #include "game/unit_type.h"
+#include "game/unit_type_offer.h"
 
 namespace velmora {
 
@@ -59,7 +60,7 @@ FieldValue ValueOf(const UnitType& type, int n) {
     if (n <= 4) {
         v.applies = true;
         switch (n) {
-            case 0: v.first = long(type.techLevel + 1.0f); break;
+            case 0: v.first = long(UnitTypeBuildLevel(type)); break;
             case 1: v.first = long(type.cost[kCostRock]); break;
             case 2: v.first = long(type.cost[kCostOre]); break;
             case 3: v.first = long(type.cost[kCostCrystal]); break;

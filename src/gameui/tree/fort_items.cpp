@@ -11,6 +11,7 @@
 #include "game/player_view.h"
 #include "game/unit_data.h"
 #include "game/unit_type.h"
+#include "game/unit_type_offer.h"
 #include "gameui/art/gui_sprite.h"
 #include "gameui/art/sprite_blitters.h"
 #include "gameui/gui_layout.h"
@@ -386,7 +387,7 @@ FortBuildingListItem::FortBuildingListItem(Fort* linked, int32_t listSlot, MenuT
     const uint8_t exclusion = SideExclusionMask(linked->sideByte);
     for (int32_t i = 0; i < kUnitTypeCount; ++i) {
         const UnitType* t = UnitTypeAt(i);
-        if (t && t->buildable && (t->sideBits & exclusion) == 0 && t->techLevel <= techLimit) AddUnitType(i);
+        if (t && IsOfferedUnitType(*t) && (t->sideBits & exclusion) == 0 && t->techLevel <= techLimit) AddUnitType(i);
     }
     // The land tools follow the categories; each goes right after the last
     // category, so they end up in reverse order of making.

@@ -11,6 +11,7 @@
 #include "support/fort/fort_tuning_fixture.h"
 #include "fort/builder_command.h"
 #include "fort/fort_budget.h"
+#include "fort/fort_resources.h"
 #include "fort/fort_tick.h"
 #include "frontend/builder/builder_actions.h"
 #include "frontend/builder/builder_design.h"
@@ -76,28 +77,30 @@ TEST(BuilderSession, TechStepsCostTheirTableAndRefundWhatTheLevelCost) {
     EXPECT_EQ(s.builder.budget, 15500);
 }
 
-// The view's build selection follows the level: a type the fortress can
-// no longer build gives way to one it can, and a level that opens a
-// category moves its selection onto a buildable type.
-TEST(BuilderSession, ATechStepRevalidatesTheViewsBuildSelection) {
+// TECH UP keeps the player's chosen type, even one the new level does not
+// build yet (the lists only gain types); TECH DOWN steps a type the
+// fortress can no longer build back to one it can.
+TEST(BuilderSession, TechUpKeepsTheChosenTypeAndTechDownStepsItBack) {
     BuilderSession s;
     RunIn(s);
     ASSERT_NE(CurrentPlayerView, nullptr);
     PlayerView& view = *CurrentPlayerView;
     ASSERT_EQ(view.followed, s.fort);
     constexpr int kCategory = 1;
-    s.builder.budget = 6000 + 9000;
+    s.builder.budget = 6000 + 9000 + 10000 + 20000 + 35000;
     view.currentCategory = kCategory;
-    view.selectedTypes[kCategory] = test::kTestUnitLarge;
+    view.selectedTypes[kCategory] = test::kTestUnitLarge;  // tech 5: placed from level 6
     ASSERT_FALSE(view.TypeAvailable(test::kTestUnitLarge, kCategory));
-    ASSERT_TRUE(RaiseTech(s.builder, s.fort));
-    EXPECT_TRUE(view.TypeAvailable(int(view.selectedTypes[kCategory]), kCategory))
-        << "level 2 opens the command rows: " << view.selectedTypes[kCategory];
-    ASSERT_TRUE(RaiseTech(s.builder, s.fort));
-    view.selectedTypes[kCategory] = test::kTestUnitSmall;
-    ASSERT_TRUE(view.TypeAvailable(test::kTestUnitSmall, kCategory));
+    for (int level = 2; level <= 6; ++level) {
+        ASSERT_TRUE(RaiseTech(s.builder, s.fort));
+        EXPECT_EQ(view.selectedTypes[kCategory], uint32_t(test::kTestUnitLarge))
+            << "the chosen type stays chosen at level " << level;
+        EXPECT_EQ(view.currentCategory, uint32_t(kCategory));
+    }
+    ASSERT_TRUE(view.TypeAvailable(test::kTestUnitLarge, kCategory));
     ASSERT_TRUE(LowerTech(s.builder, s.fort));
-    EXPECT_NE(view.selectedTypes[kCategory], uint32_t(test::kTestUnitSmall));
+    EXPECT_EQ(view.selectedTypes[kCategory], uint32_t(test::kTestUnitShield))
+        << "on to the next type level 5 builds (tech 4)";
     EXPECT_TRUE(view.TypeAvailable(int(view.selectedTypes[kCategory]), kCategory));
     EXPECT_EQ(view.currentCategory, uint32_t(kCategory)) << "the category still has a type";
 }
@@ -424,31 +427,31 @@ TEST(BuilderSession, ATechDropAsksThenDestroysTheUnitsAboveItAndRefundsThem) {
     ASSERT_GT(unitCost, 0) << "the unit was paid from the points";
     const int units = s.fort->units->count;
 
-    // Down to level 2: the unit stays, no question.
-    ASSERT_TRUE(LowerTech(s.builder, s.fort));
-    ASSERT_EQ(CurrentModalBox, nullptr);
-    ASSERT_EQ(s.fort->units->count, units);
-    const int32_t atLevel2 = s.builder.budget;
-
-    // Down to level 1: asked; No changes nothing.
+    // Down to level 2, which does not build the unit's type (its level is
+    // 3, as the panel and the library show it): asked; No changes nothing.
+    const int32_t atLevel3 = s.builder.budget;
     s.ClearSounds();
     LowerTech(s.builder, s.fort);
     ASSERT_EQ(BuilderSession::BoxText(), "Units will be lost from your fortress. Do you still wish to continue?");
     BuilderSession::Answer(kNo);
-    EXPECT_EQ(s.builder.techIndex, 1);
+    EXPECT_EQ(s.builder.techIndex, 2);
     EXPECT_EQ(s.fort->units->count, units);
-    EXPECT_EQ(s.builder.budget, atLevel2);
+    EXPECT_EQ(s.builder.budget, atLevel3);
 
     LowerTech(s.builder, s.fort);
     ASSERT_NE(CurrentModalBox, nullptr);
     BuilderSession::Answer(kYes);
-    EXPECT_EQ(s.builder.techIndex, 0);
-    EXPECT_FLOAT_EQ(s.fort->techLevel, 1.0f);
+    EXPECT_EQ(s.builder.techIndex, 1);
+    EXPECT_FLOAT_EQ(s.fort->techLevel, 2.0f);
     EXPECT_EQ(s.fort->units->count, units - 1);
     EXPECT_EQ(s.fort->occupancy[at.Index()], nullptr);
     EXPECT_EQ(s.Count(30), 1);
-    EXPECT_EQ(s.builder.budget, atLevel2 + TechStepCost(0) + unitCost)
+    EXPECT_EQ(s.builder.budget, atLevel3 + TechStepCost(1) + unitCost)
         << "the level's cost and the destroyed unit's come back";
+    // Down to level 1: nothing above it any more, no question.
+    ASSERT_TRUE(LowerTech(s.builder, s.fort));
+    EXPECT_EQ(CurrentModalBox, nullptr);
+    EXPECT_EQ(s.builder.budget, atLevel3 + TechStepCost(1) + TechStepCost(0) + unitCost);
 
     const int32_t points = s.builder.budget;
     const std::string path = s.Folder() + "/dropped.for";
@@ -457,6 +460,54 @@ TEST(BuilderSession, ATechDropAsksThenDestroysTheUnitsAboveItAndRefundsThem) {
     ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, path.c_str()));
     EXPECT_EQ(s.builder.budget, points);
     EXPECT_EQ(s.fort->units->count, units - 1);
+}
+
+// A unit of a command type that some path builds off the core (the data
+// mark the command rows buildable here) is an ordinary unit: the
+// fortress's command unit stays the one at the core, COMMAND UP replaces
+// that one and charges its step, the unit counts in the design's value at
+// its cost (a class drop would otherwise hand its points out again), and
+// the saved design loads back with the command level of its core.
+TEST(BuilderSession, ACommandTypeOffTheCoreNeverBecomesTheCommandUnit) {
+    BuilderSession s;
+    RunIn(s);
+    ASSERT_TRUE(RaiseTech(s.builder, s.fort));  // level 2 builds the command rows' tech 1
+    ASSERT_NE(s.fort->commandUnit, nullptr);
+    const FortUnit* core = s.fort->commandUnit;
+    ASSERT_TRUE(core->at.IsCore());
+    const int32_t pointsBefore = s.builder.budget;
+    const int kDelta = test::kTestUnitCommand8 + 2;
+    const HexPos at{14, 15};
+    FortUnit* placed = PlaceUnit(s, at, kDelta);
+    ASSERT_NE(placed, nullptr);
+    ASSERT_EQ(placed->type, UnitTypeAt(kDelta));
+    const int32_t cost = CostInPoints(UnitTypeAt(kDelta)->cost);
+    ASSERT_GT(cost, 0);
+    EXPECT_EQ(s.fort->commandUnit, core) << "the command unit is still the core's";
+    EXPECT_LE(s.builder.budget, pointsBefore - cost) << "paid (with the hexes its body needed)";
+    const uint32_t withUnit = ComputeFortValue(s.fort);
+    placed->removed = 1;
+    const uint32_t withoutUnit = ComputeFortValue(s.fort);
+    placed->removed = 0;
+    EXPECT_EQ(withUnit - withoutUnit, uint32_t(cost)) << "the unit counts in the value at its cost";
+
+    s.builder.budget = 100000;
+    ASSERT_TRUE(RaiseCommand(s.builder, s.fort));
+    EXPECT_EQ(s.builder.budget, 70000) << "Beta's step is paid";
+    ASSERT_NE(s.fort->commandUnit, nullptr);
+    EXPECT_TRUE(s.fort->commandUnit->at.IsCore());
+    EXPECT_EQ(s.fort->commandUnit->type->unitClass, 9);
+    EXPECT_EQ(s.fort->occupancy[at.Index()], placed) << "the placed unit is still there";
+    EXPECT_EQ(s.builder.commandIndex, 1);
+
+    const std::string path = s.Folder() + "/tower.for";
+    ASSERT_TRUE(SaveBuilderDesign(s.builder, s.fort, "Tower", path.c_str()));
+    ResetToDefaultDesign(s.builder, s.fort);
+    ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, path.c_str()));
+    EXPECT_EQ(s.builder.commandIndex, 1) << "Beta, the core's, not the placed Delta's";
+    ASSERT_NE(s.fort->commandUnit, nullptr);
+    EXPECT_EQ(s.fort->commandUnit->type->unitClass, 9);
+    EXPECT_TRUE(s.fort->commandUnit->at.IsCore());
 }
 
 TEST(BuilderSession, AFailedSaveStillAsksOnLeaving) {
@@ -491,6 +542,11 @@ TEST(BuilderSession, ATestDriveFliesAndComesBackToTheSameDesign) {
     s.builder.modified = 1;
     RecomputeStartingAmounts(s.builder);
     const float rock = s.builder.rock;
+    // The tool chosen before the drive: placing the small unit type.
+    PlayerView& view = *CurrentPlayerView;
+    view.viewMode = 3;
+    view.currentCategory = 1;
+    view.selectedTypes[1] = test::kTestUnitSmall;
     ClickBuilderControl(s.builder, s.fort, kControlTestDrive);
     ASSERT_EQ(s.builder.liveTest[0], 1);
     EXPECT_EQ(s.builder.mode, 1);
@@ -500,6 +556,8 @@ TEST(BuilderSession, ATestDriveFliesAndComesBackToTheSameDesign) {
     for (int i = 0; i < 3; ++i) s.Frame(300, 200);
     EXPECT_EQ(s.builder.liveTest[0], 1);
     s.fort->rock = 1.0f;  // spent in flight
+    view.viewMode = 0;    // flown in selection mode
+    view.currentCategory = 2;
     s.builder.returnRequest = 1;  // the tree's command button
     s.Frame(300, 200);
     EXPECT_EQ(s.builder.liveTest[0], 0);
@@ -511,6 +569,9 @@ TEST(BuilderSession, ATestDriveFliesAndComesBackToTheSameDesign) {
     EXPECT_FALSE(std::filesystem::exists(s.Folder() + "/winss"));
     EXPECT_FLOAT_EQ(s.fort->rock, 0.0f);
     EXPECT_EQ(CurrentPlayerView->followed, s.fort);
+    EXPECT_EQ(view.viewMode, 3u) << "back with the tool chosen before the drive";
+    EXPECT_EQ(view.currentCategory, 1u);
+    EXPECT_EQ(view.selectedTypes[1], uint32_t(test::kTestUnitSmall));
 }
 
 TEST(BuilderSession, ADriveIsRefusedWhenItsFileCannotBeWritten) {

@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fort/fort.h"
+#include "fort/fort_builder.h"
+#include "fort/fort_flags.h"
+#include "fort/fort_resources.h"
+#include "fort/fort_tuning_values.h"
+#include "frontend/builder_screen_mode.h"
+#include "game/app_state.h"
 #include "fort/hex_geometry.h"
 #include "game/camera_requests.h"
 #include "game/player_view.h"
@@ -18,6 +25,7 @@
 #include "gameui/hud/hud_recorders.h"
 #include "gameui/hud/hud_state.h"
 #include "gameui/hud/info_panel.h"
+#include "gameui/hud/unit_type_fields.h"
 #include "gameui/tree/menu_tree_views.h"
 #include "gameui/tree/tree_event.h"
 #include "gameui/tree/tree_item_classes.h"
@@ -228,6 +236,95 @@ TEST_F(InfoPanel, AFortOfSixtyFourUnitsShowsMaxUnitsWhenBuilding) {
     Frame();
     EXPECT_EQ(rec_.texts[0].text.rfind("BUILD ", 0), 0u);
     EXPECT_TRUE(Shows("COST ROCK-") && Shows("COST ORE-") && Shows("COST CRYSTAL-"));
+}
+
+// The value drawn right after a label, "" when the label is not drawn.
+std::string ValueOf(const std::vector<std::string>& texts, const std::string& label) {
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+        if (texts[i] == label) return texts[i + 1];
+    return "";
+}
+
+// A type's tech level is shown as the level from which a fortress builds
+// it (the unit library's figure): a type of value 2 is placed from level 3.
+TEST_F(InfoPanel, ATypeShowsTheTechLevelItIsPlacedFrom) {
+    CurrentPlayerView->viewMode = 3;
+    CurrentPlayerView->currentCategory = 1;
+    CurrentPlayerView->selectedTypes[1] = test::kTestUnitSmall;
+    ASSERT_FLOAT_EQ(UnitTypeAt(test::kTestUnitSmall)->techLevel, 2.0f);
+    gui_.infoPanelMode = -1;
+    const std::vector<std::string> texts = Frame();
+    ASSERT_EQ(gui_.infoPanelMode, kInfoBuildCosts);
+    EXPECT_EQ(ValueOf(texts, "TECH LEVEL-"), "3");
+    char field[32];
+    ASSERT_EQ(FormatUnitTypeField(*UnitTypeAt(test::kTestUnitSmall), 0, field, sizeof field), 1);
+    EXPECT_EQ(ValueOf(texts, "TECH LEVEL-"), field) << "the library's figure";
+}
+
+// While the builder's account pays, BUILD NORMAL HEX, BUILD FORTIFIED HEX
+// and a unit type show their costs and the points the account is charged
+// for them; in a game (no account) no points row.
+TEST_F(InfoPanel, TheBuildersPanelShowsThePointsEachBuildIsCharged) {
+    FortBuilder builder;
+    fort_->authoritative = 1;
+    fort_->effectiveFlags |= kFortLocalPlayer;
+    const float normal[3] = {HexCost(false, 0), HexCost(false, 1), HexCost(false, 2)};
+    const float fortified[3] = {HexCost(true, 0), HexCost(true, 1), HexCost(true, 2)};
+    ASSERT_GT(CostInPoints(normal), 0) << "a normal hex costs something";
+    struct Case {
+        const char* title;
+        uint32_t mode, fortify;
+        const float* cost;
+    };
+    const Case cases[] = {{"BUILD NORMAL HEX", 1, 0, normal},
+                          {"BUILD FORTIFIED HEX", 1, 1, fortified},
+                          {"BUILD ", 3, 0, UnitTypeAt(test::kTestUnitSmall)->cost}};
+    CurrentPlayerView->currentCategory = 1;
+    CurrentPlayerView->selectedTypes[1] = test::kTestUnitSmall;
+    for (const bool designing : {true, false}) {
+        TheFortBuilder = designing ? &builder : nullptr;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.title << (designing ? " in the builder" : " in a game"));
+            CurrentPlayerView->viewMode = c.mode;
+            CurrentPlayerView->fortify = c.fortify;
+            gui_.infoPanelMode = -1;
+            const std::vector<std::string> texts = Frame();
+            ASSERT_FALSE(texts.empty());
+            EXPECT_EQ(texts[0].rfind(c.title, 0), 0u) << texts[0];
+            EXPECT_EQ(ValueOf(texts, "COST ROCK-"), std::to_string(int(c.cost[2])));
+            EXPECT_EQ(ValueOf(texts, "COST ORE-"), std::to_string(int(c.cost[1])));
+            EXPECT_EQ(ValueOf(texts, "COST CRYSTAL-"), std::to_string(int(c.cost[0])));
+            EXPECT_EQ(ValueOf(texts, "COST POINTS-"), designing ? std::to_string(CostInPoints(c.cost)) : "");
+        }
+    }
+    TheFortBuilder = nullptr;
+}
+
+// The title row stays inside the panel: a design's name of 30 characters
+// is cut to what fits both ways from the title point, in the builder's
+// panel at the screen's left edge as in the game's.
+TEST_F(InfoPanel, ALongNameIsCutToThePanelsWidth) {
+    fort_->commandUnit = &command_;
+    const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
+    std::snprintf(fort_->name, sizeof fort_->name, "%s", name.c_str());
+    for (int f = 0; f < kGuiFontCount; ++f)
+        for (int c = 32; c < 128; ++c) GuiFonts[f].glyphs[c].width = 9;
+    for (const uint8_t builder : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(builder ? "the builder's panel" : "the game's panel");
+        BuilderFlag = builder;
+        gui_.infoPanelMode = -1;
+        Frame();
+        BuilderFlag = 0;
+        ASSERT_FALSE(rec_.texts.empty());
+        const test::DrawnText& title = rec_.texts[0];
+        EXPECT_EQ(name.rfind(title.text, 0), 0u) << "the name's beginning: " << title.text;
+        EXPECT_LT(title.text.size(), name.size());
+        EXPECT_GT(title.text.size(), 0u);
+        const GuiSprite& band = CurrentGuiSprites.main[builder ? kSpriteBuilderInfoRows : kSpriteInfoRows];
+        const int32_t left = band.x - band.hotX;
+        EXPECT_GE(title.x, left);
+        EXPECT_LE(title.x + GetTextWidth(title.font, title.text.c_str()), left + band.width);
+    }
 }
 
 TEST_F(InfoPanel, TheCommandUnitCannotBeRemoved) {

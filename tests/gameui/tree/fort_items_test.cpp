@@ -4,6 +4,7 @@
 #include "game/unit_data.h"
 #include "gameui/menu_tree.h"
 #include "gameui/tree/menu_tree_driver.h"
+#include "game/unit_type.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/tree/tree_event.h"
 #include "render/math/projection_values.h"
@@ -230,6 +231,40 @@ TEST_F(FortItemsTest, TheBuildingListOffersTypesByCategoryThenTheLandTools) {
         << "without buildable types the tools are the first children";
     EXPECT_EQ(SideExclusionMask(7), 0);
     EXPECT_EQ(SideExclusionMask(1), 6);
+}
+
+// The list never offers a command type (a fortress has one, at its core,
+// set by its command level), a structure kind (120..125) or a build class
+// no list shows (6, 7), however the data mark them: in the game and in
+// the builder, where every tech level's types are listed.
+TEST_F(FortItemsTest, TheBuildingListNeverOffersCommandOrStructureKinds) {
+    struct Row {
+        int row, category, kind;
+        const char* name;
+    };
+    const Row rows[] = {{1, 1, 0, "Gun"},       {8, 1, 8, "Alpha"},      {10, 2, 10, "Delta"},
+                        {12, 0, 12, "Gamma"},   {20, 1, 120, "Depot"},  {23, 3, 123, "Wall"},
+                        {25, 2, 125, "Silo"},   {30, 6, 30, "Debris"},  {31, 7, 31, "Hulk"},
+                        {33, 3, 33, "Engine"}};
+    for (const Row& r : rows) {
+        SetType(r.row, r.category, 1.0f, r.name);
+        UnitTypeAt(r.row)->unitClass = int16_t(r.kind);
+        ASSERT_EQ(UnitTypeAt(r.row)->buildable, 1) << r.name;
+    }
+    player_->techLevel = 5.0f;
+    player_->sideByte = 7;
+    for (const uint8_t builder : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(builder ? "the builder's list" : "the game's list");
+        TreeBuilderRunning = builder;
+        RebuildFortBuildingList(player_, 0);
+        TreeBuilderRunning = 0;
+        MenuTreeItem* list = MenuTreeRoots[kBuildingListRoot]->firstChild;
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(Listing(list), "10:ATTACK UNITS 10:MOVEMENT UNITS 12:REMOVE UNIT 12:BUILD LAND 12:FORTIFY LAND "
+                                 "12:DESTROY LAND");
+        EXPECT_EQ(Listing(list->firstChild), "11:Gun");
+        EXPECT_EQ(Listing(list->firstChild->next), "11:Engine");
+    }
 }
 
 TEST_F(FortItemsTest, TheLandToolsChooseTheViewsCommand) {
