@@ -106,11 +106,16 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
     const int places[4][2] = {{14, 16}, {18, 16}, {16, 14}, {16, 18}};
     for (int i = 0; i < 4; ++i) {
         const uint16_t row = uint16_t(firstUnit + i);
+        // The player's fortress carries a ground drill in place of its
+        // plain unit (the first of the ring).
+        if (drill && i == 0) {
+            d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), uint16_t(kDemoDrillRow),
+                               kDemoDrillShortName});
+            continue;
+        }
         d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), row,
                            "UNIT" + std::to_string(row)});
     }
-    // The player's fortress also carries a ground drill.
-    if (drill) d.units.push_back({0, 17, 14, uint16_t(kDemoDrillRow), kDemoDrillShortName});
     return WriteDesignFile(d);
 }
 
