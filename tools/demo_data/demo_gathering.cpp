@@ -20,10 +20,9 @@ constexpr uint8_t kDrillBuildClass = 6;
 constexpr float kDrillArmRate = 0.03f, kDrillToolRate = 0.03f, kDrillBitSpin = 0.1f, kDrillHeadSpin = 0.05f;
 
 // Resource bits of the pieces' group flags, by resource (crystal, ore,
-// rock), and the model each resource's pieces are drawn with (the
-// shell's, for now).
+// rock), and the model each resource's pieces are drawn with.
 constexpr uint32_t kPieceResourceBits[3] = {0x10000, 0x20000, 0x40000};
-constexpr uint8_t kPieceModel[3] = {1, 1, 1};
+constexpr uint8_t kPieceModel[3] = {6, 7, 8};
 // A piece takes part in collision and is tested against fortresses every
 // tick; it does not die when its lifetime ends (it merges into a larger
 // piece of its resource nearby, or lives another lifetime).
