@@ -25,7 +25,7 @@ inline constexpr size_t kUnitName0 = 0, kUnitName1 = 4, kUnitName2 = 8, kUnitTec
                         kUnitStrength = 500, kUnitAccuracyDamaged = 520, kUnitFamilyAParams = 532,
                         kUnitFamilyAAction = 550, kUnitFamilyAVariant = 551, kUnitWeaponProj = 552,
                         kUnitAreaFootprint = 553, kUnitRemovalHook = 558, kUnitLastByte = 615;
-inline constexpr size_t kUnitContactFactor = 88, kUnitArmour = 92, kUnitMass = 108, kUnitChargeRate = 256,
+inline constexpr size_t kUnitContactFactor = 88, kUnitArmour = 92, kUnitMass = 108, kUnitChargeRate = 256, kUnitSalvage = 28,
                         kUnitGeneration = 272, kUnitReloadTime = 428, kUnitArc2 = 472, kUnitFiringRange = 488,
                         kUnitReachFactorOuter = 508, kUnitAccuracy = 516;
 // Tuning record (544 bytes).
@@ -36,9 +36,10 @@ inline constexpr size_t kProjIndex = 0, kProjKind = 1, kProjFlags = 4, kProjLife
                         kProjLaunchSound = 112, kProjArea = 116, kProjPullPeriod = 136;
 inline constexpr size_t kProjAimMode = 3, kProjMotionKind = 10, kProjDamage = 12, kProjDamageKind = 16,
                         kProjRadius = 20, kProjGravity = 40, kProjSeekSpeed = 44, kProjMinFlightTime = 48,
-                        kProjLoft = 52, kProjObjectFlags = 92;
+                        kProjLoft = 52, kProjObjectFlags = 92, kProjPull = 28;
 // World records (80 bytes each).
-inline constexpr size_t kWorldName = 0, kWorldHitPoints = 4, kWorldState = 8, kWorldMarkerLast = 76;
+inline constexpr size_t kWorldName = 0, kWorldHitPoints = 4, kWorldState = 8, kWorldTypeParams = 12,
+                        kWorldMarkerLast = 76;
 }  // namespace gamedata
 
 class GameDataWriter {

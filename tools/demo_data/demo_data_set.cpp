@@ -2,6 +2,7 @@
 #include "demo_arms.h"
 #include "demo_builder.h"
 #include "demo_fort_tuning.h"
+#include "demo_gathering.h"
 #include "demo_career.h"
 #include "demo_game_menu.h"
 #include "demo_skirmish.h"
@@ -204,6 +205,7 @@ std::vector<uint8_t> DemoGameData() {
     }
     SetDemoViewTuning(data);
     SetDemoArms(data);
+    SetDemoGathering(data);
     SetDemoFortTuning(data);
     // One world entry per world of the world table, named by its folder.
     for (int w = 0; w < kWorldCount; ++w) {
@@ -211,6 +213,7 @@ std::vector<uint8_t> DemoGameData() {
         name = name.substr(name.find_last_of('\\') + 1);
         data.AddWorld(data.AddString(name));
     }
+    AddDemoDepositEntry(data);
     return data.Build();
 }
 

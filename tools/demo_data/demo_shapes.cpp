@@ -148,7 +148,11 @@ DemoShape ShadeMapped(const DemoShape& shape) {
 }
 
 std::vector<uint8_t> WorldObjectModel(const std::string& material, const float colour[3], const DemoShape& shape) {
-    const DemoShape mapped = ShadeMapped(shape);
+    return ShadedWorldObjectModel(material, colour, ShadeMapped(shape));
+}
+
+std::vector<uint8_t> ShadedWorldObjectModel(const std::string& material, const float colour[3],
+                                            const DemoShape& mapped) {
     ModelMaterialDesc m = PlainMaterial(material, 1.0f, 1.0f, 1.0f);
     m.texture = ShadeTexture(material + "_shade", colour);
     std::vector<uint8_t> bytes;

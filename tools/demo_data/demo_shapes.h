@@ -50,5 +50,9 @@ DemoShape ShadeMapped(const DemoShape& shape);
 // none in the builder's and the editor's views, sets them), so paint
 // kept there would be lost at the first such fog.
 std::vector<uint8_t> WorldObjectModel(const std::string& material, const float colour[3], const DemoShape& shape);
+// The same for a shape already shade-mapped (ShadeMapped), e.g. one turned
+// after its shading was chosen.
+std::vector<uint8_t> ShadedWorldObjectModel(const std::string& material, const float colour[3],
+                                            const DemoShape& mapped);
 
 }  // namespace velmora::demo

@@ -1,4 +1,6 @@
 #include "demo_skirmish.h"
+#include "demo_gathered_score.h"
+#include "demo_gathering.h"
 #include "demo_mission_goals.h"
 #include "demo_mission_time.h"
 
@@ -87,7 +89,8 @@ constexpr int8_t kFiringRange = 120;
 // outer ring fortified, the command unit in the middle and a ring of four
 // offered units round it (by the rows' roles: two guns, a generator and a
 // plain unit).
-std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit) {
+std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit,
+                                    bool drill = false) {
     DesignFileDesc d;
     d.name = name;
     d.style = style;
@@ -103,6 +106,13 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
     const int places[4][2] = {{14, 16}, {18, 16}, {16, 14}, {16, 18}};
     for (int i = 0; i < 4; ++i) {
         const uint16_t row = uint16_t(firstUnit + i);
+        // The player's fortress carries a ground drill in place of its
+        // plain unit (the first of the ring).
+        if (drill && i == 0) {
+            d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), uint16_t(kDemoDrillRow),
+                               kDemoDrillShortName});
+            continue;
+        }
         d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), row,
                            "UNIT" + std::to_string(row)});
     }
@@ -161,6 +171,9 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     // others. A destroyed fortress has left the list.
     CountFortresses(a, network, "skirmish");
     KeepGoalProgress(a, "skirmish");
+    // Outside a network game the script keeps the player's gathered
+    // resources (a network game books them itself).
+    if (!network) KeepGatheredScore(a, kListedFort, "skirmish");
     a.Emit("if_var_f32", {Op(kAtLeast), Var(kVarGameTime), F32(kSkirmishTimeLimitMs)});
     a.Emit("jump", {Code("over")});
     a.Emit("if_var_i8", {Op(kAtMost), Var(kOwnFortCount), I8(0)});
@@ -182,6 +195,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     // The end: the mission time booked, the goals scored, and the game
     // won when the player's team is the last one flying.
     a.Label("over");
+    if (!network) KeepGatheredScore(a, kListedFort, "skirmish_end");
     BookMissionTime(a);
     ScoreMissionGoals(a, "skirmish");
     a.Emit("end");
@@ -284,7 +298,7 @@ void AddSkirmish(DemoFileMap& files) {
     const std::string valley = SetPathOf(ValleyFolder(0));
     files[valley + "/single0.bin"] = SkirmishScript(false);
     files[valley + "/multi0.bin"] = SkirmishScript(true);
-    files[valley + "/" + kSkirmishForts[0]] = SkirmishDesign(kSkirmishFortNames[0], 4, 0, 1);
+    files[valley + "/" + kSkirmishForts[0]] = SkirmishDesign(kSkirmishFortNames[0], 4, 0, 1, true);
     files[valley + "/" + kSkirmishForts[1]] = SkirmishDesign(kSkirmishFortNames[1], 4, 0, 13);
     files[valley + "/" + kSkirmishForts[2]] = SkirmishDesign(kSkirmishFortNames[2], 4, 0, 17);
     files[valley + "/" + kSkirmishForts[3]] = SkirmishDesign(kSkirmishFortNames[3], 4, 0, 1);

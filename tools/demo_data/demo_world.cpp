@@ -1,4 +1,5 @@
 #include "demo_world.h"
+#include "demo_gathering.h"
 #include "demo_shapes.h"
 #include "demo_world_palette.h"
 
@@ -147,6 +148,26 @@ DemoShape Scaled(DemoShape s, float size) {
     return s;
 }
 
+// A deposit sheds what is taken from it along its third axis (15 units on
+// from the point taken at): the ore hill's model stands along its own
+// third axis and its placement turns that axis up, so that what a drill
+// takes comes out above the drill and falls back onto the fortress
+// hovering over the hill. The turn about the first axis that points the
+// third axis up, and the shape made to stand along its third axis (its
+// height y becomes z, its depth z becomes -y).
+constexpr float kThirdAxisUp = -kPi / 2.0f;
+constexpr float kWayOreRing = 650.0f;
+DemoShape StandingOnThirdAxis(DemoShape s) {
+    auto turn = [](float& y, float& z) {
+        const float height = y;
+        y = -z;
+        z = height;
+    };
+    for (ModelVertexDesc& v : s.vertices) turn(v.y, v.z);
+    for (std::array<float, 3>& inside : s.insides) turn(inside[1], inside[2]);
+    return s;
+}
+
 // The link points: a ring of six round the middle.
 constexpr int kLinkPoints = 6;
 constexpr float kLinkRing = 700.0f;
@@ -166,7 +187,9 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
         test::RawLine("// the demo valley: its ground, hills, ore, towers, wind, fog, markers, mounds"),
         {"ground", "dground", "ground"},
         {"mountain", "peak", "Peak"},
-        {"ore", "orehill", "Ore"},
+        // The ore hills are deposits: their world entry gives them hit points
+        // and salvage.
+        {"ore", "orehill", "Ore", kDemoDepositEntry},
         {"building", "tower", "Tower"},
         {"wind", "windmark", "Wind"},
         {"fog", "fogmark", "Fog"},
@@ -190,7 +213,7 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
     const float rock[3] = {0.55f, 0.5f, 0.45f}, gold[3] = {0.9f, 0.75f, 0.1f}, stone[3] = {0.45f, 0.5f, 0.7f},
                 air[3] = {0.6f, 0.9f, 0.95f}, haze[3] = {0.85f, 0.85f, 0.85f}, mark[3] = {0.9f, 0.2f, 0.8f};
     files[models + "/peak.UNT"] = WorldObjectModel("rock", rock, Scaled(peak, kPeakSize));
-    files[models + "/orehill.UNT"] = WorldObjectModel("ore", gold, ore);
+    files[models + "/orehill.UNT"] = ShadedWorldObjectModel("ore", gold, StandingOnThirdAxis(ShadeMapped(ore)));
     files[models + "/tower.UNT"] = WorldObjectModel("stone", stone, Scaled(tower, kTowerSize));
     files[models + "/windmark.UNT"] = WorldObjectModel("wind", air, wind);
     files[models + "/fogmark.UNT"] = WorldObjectModel("fog", haze, fog);
@@ -212,6 +235,11 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
         }
     };
     ring(3, 250.0f, 30.0f, 45.0f, kOre);
+    // A smaller ore hill on each start's way to the middle, a quarter of
+    // the way in: a fortress that sets out gathering finds one ahead.
+    ring(3, kWayOreRing, 90.0f, 30.0f, kOre);
+    for (test::LayerObjectSpec& o : placed)
+        if (o.modelIndex == kOre) o.rotation[0] = kThirdAxisUp;
     ring(3, 330.0f, 65.0f, 14.0f / kTowerSize, kTower);
     ring(3, 330.0f, 115.0f, 14.0f / kTowerSize, kTower);
     ring(3, 620.0f, 30.0f, 130.0f / kPeakSize, kPeak);

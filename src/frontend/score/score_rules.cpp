@@ -30,7 +30,7 @@ int32_t ScoreAccuracy(const uint8_t* record) {
 
 int32_t ScoreOf(const uint8_t* r, int goalCount) {
     auto f = [&](int n) { return double(RecordField(r, n)); };
-    double score = (f(kFieldRock) + 4 * f(kFieldOre) + 9 * f(kFieldCrystal)) * 0.01 + 100 * f(kFieldCommandValueKilled) +
+    double score = (f(kFieldOre) + 4 * f(kFieldCrystal) + 9 * f(kFieldRock)) * 0.01 + 100 * f(kFieldCommandValueKilled) +
                    0.3 * f(kFieldUnitValueKilled);
     if (RecordField(r, kFieldMissionTime) < RecordField(r, kFieldTimeLimit))
         score += 2 * double((int64_t(RecordField(r, kFieldTimeLimit)) - RecordField(r, kFieldMissionTime)) / 1000);

@@ -20,7 +20,10 @@ inline constexpr int kScoreSoundDone = 7;
 enum ScoreField : int {
     kFieldUnitsKilled = 0, kFieldUnitValueKilled = 1, kFieldFortsKilled = 2, kFieldCommandValueKilled = 3,
     kFieldUnitsLost = 4, kFieldUnitValueLost = 5, kFieldFortsLost = 6, kFieldCommandValueLost = 7,
-    kFieldShots = 8, kFieldHits = 9, kFieldRock = 10, kFieldOre = 11, kFieldCrystal = 12,
+    kFieldShots = 8, kFieldHits = 9,
+    // The gathered resources, by the fortress intake's resource codes:
+    // ore (0x20000), crystal (0x10000), rock (0x40000).
+    kFieldOre = 10, kFieldCrystal = 11, kFieldRock = 12,
     kFieldGoal1 = 13, kFieldWon = 16, kFieldMissionTime = 17, kFieldAccuracy = 18, kFieldTimeLimit = 19,
     kFieldScore = 20,
 };

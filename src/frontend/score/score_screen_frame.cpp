@@ -71,10 +71,11 @@ void LogShownFigures(const ScoreScreen& score, const ScoreDisplay& d, int goals)
         char marks[16] = {};
         for (int g = 0; g < goals; ++g) marks[g] = RecordField(r, kFieldGoal1 + g) != 0 ? '1' : '0';
         RunLog("score\t%d\tunits_killed=%d\tforts_killed=%d\tunits_lost=%d\tforts_lost=%d\tshots=%d\thits=%d\t"
-               "won=%d\tmission_time=%d\tscore=%d\tgoals=%d\tgoal_marks=%s",
+               "rock=%d\tore=%d\tcrystal=%d\twon=%d\tmission_time=%d\tscore=%d\tgoals=%d\tgoal_marks=%s",
                d.columns[c], RecordField(r, kFieldUnitsKilled), RecordField(r, kFieldFortsKilled),
                RecordField(r, kFieldUnitsLost), RecordField(r, kFieldFortsLost), RecordField(r, kFieldShots),
-               RecordField(r, kFieldHits), RecordField(r, kFieldWon), RecordField(r, kFieldMissionTime),
+               RecordField(r, kFieldHits), RecordField(r, kFieldRock), RecordField(r, kFieldOre),
+               RecordField(r, kFieldCrystal), RecordField(r, kFieldWon), RecordField(r, kFieldMissionTime),
                RecordField(r, kFieldScore), goals, marks);
     }
 }

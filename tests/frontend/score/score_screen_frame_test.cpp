@@ -347,11 +347,11 @@ TEST_F(ScoreScreenFrameTest, TheFiguresOfEachShownColumnGoToTheRunLog) {
         char line[256];
         std::snprintf(line, sizeof line,
                       "score\t%d\tunits_killed=%d\tforts_killed=%d\tunits_lost=%d\tforts_lost=%d\tshots=%d\thits=%d\t"
-                      "won=%d\tmission_time=%d\tscore=%d\tgoals=2\tgoal_marks=%s",
+                      "rock=%d\tore=%d\tcrystal=%d\twon=%d\tmission_time=%d\tscore=%d\tgoals=2\tgoal_marks=%s",
                       p, RecordField(r, kFieldUnitsKilled), RecordField(r, kFieldFortsKilled),
                       RecordField(r, kFieldUnitsLost), RecordField(r, kFieldFortsLost), RecordField(r, kFieldShots),
-                      RecordField(r, kFieldHits), RecordField(r, kFieldWon), RecordField(r, kFieldMissionTime),
-                      RecordField(r, kFieldScore), kMarks[p]);
+                      RecordField(r, kFieldHits), 1200 + 300 * p, 90 * p, 12 + p, RecordField(r, kFieldWon),
+                      RecordField(r, kFieldMissionTime), RecordField(r, kFieldScore), kMarks[p]);
         expected.push_back(line);
     }
     EXPECT_NE(RecordField(Score->records[0], kFieldUnitsKilled), 0);
