@@ -103,12 +103,23 @@ int FastMouse::Init(FastMouseScreen* screen, bool startThread) {
 
 void FastMouse::SetScreen(FastMouseScreen* screen) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
+    const int32_t oldWidth = clipWidth_, oldHeight = clipHeight_;
     screen_ = screen;
     pageMode_ = screen && screen->HasBackPage();
     save_[0].pixels.saved = false;
     save_[1].pixels.saved = false;
     lastDrawnX_ = -1;
+    // A display made again at another size shows over the same place: the
+    // pointer stays where it is on it (a pointer left at the old display's
+    // numbers would jump, on a smaller display, to its far side or its
+    // edge, away from where the player put it).
+    const int32_t newWidth = screen ? screen->Width() : 0, newHeight = screen ? screen->Height() : 0;
+    if (oldWidth > 0 && oldHeight > 0 && newWidth > 0 && newHeight > 0) {
+        posX_ = ToInternal(int32_t(int64_t(ToScreen(posX_)) * newWidth / oldWidth));
+        posY_ = ToInternal(int32_t(int64_t(ToScreen(posY_)) * newHeight / oldHeight));
+    }
     RecomputeLimits();
+    Publish();
 }
 
 void FastMouse::Release() {
