@@ -28,6 +28,8 @@ struct MouseDevice {
     HostMouseDeviceState state;
 };
 MouseDevice g_device;
+// The pointer moved while no device took it, since the last acquisition.
+bool g_movedWithoutDevice = false;
 
 SDL_Window* FocusWindow() {
     SDL_Window* window = SDL_GetKeyboardFocus();
@@ -126,8 +128,15 @@ bool HostMouseDeviceAcquire() {
         for (uint8_t& button : g_device.state.buttons) button = 0;
         for (uint8_t& count : g_device.state.presses) count = 0;
         g_device.state.dx = g_device.state.dy = g_device.state.dz = 0;
+        g_device.state.movedWithoutDevice = g_movedWithoutDevice;
+        g_movedWithoutDevice = false;
     }
     return true;
+}
+
+void HostMouseMovedWithoutDevice() {
+    std::lock_guard<std::mutex> lock(g_device.lock);
+    g_movedWithoutDevice = true;
 }
 
 bool HostMouseDeviceUnacquire() {
@@ -152,6 +161,7 @@ bool HostMouseDeviceGetState(HostMouseDeviceState* out) {
     }
     if (out) *out = g_device.state;
     g_device.state.dx = g_device.state.dy = g_device.state.dz = 0;
+    g_device.state.movedWithoutDevice = false;
     for (uint8_t& count : g_device.state.presses) count = 0;
     return true;
 }

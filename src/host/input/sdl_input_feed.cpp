@@ -66,6 +66,7 @@ void HandleMotion(const SDL_MouseMotionEvent& motion) {
         }
         return;
     }
+    HostMouseMovedWithoutDevice();
     HostDeliverMouseMessage(kHostMouseMove, motion.x, motion.y);
 }
 

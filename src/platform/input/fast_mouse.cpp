@@ -489,6 +489,14 @@ void FastMouse::ServiceOnce(uint32_t waitMs) {
         // A failed read counts as no motion and unchanged buttons.
         if (!IsScriptedInputOn()) {
             std::lock_guard<std::recursive_mutex> lock(lock_);
+            if (state.movedWithoutDevice && !state.absolute) {
+                // The pointer went on without the device (a display being
+                // made again, another window in front): its moves reached
+                // the window's messages, which left the pointer where the
+                // player put it; the motion goes on from there.
+                posX_ = ToInternal(GetMouseX());
+                posY_ = ToInternal(GetMouseY());
+            }
             if (state.absolute) {
                 posX_ = ToInternal(state.x);
                 posY_ = ToInternal(state.y);
