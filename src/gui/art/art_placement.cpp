@@ -8,10 +8,6 @@ namespace velmora {
 int32_t ArtPlacement::X(int32_t x) const { return int32_t(float(x) * scaleX) + offsetX; }
 int32_t ArtPlacement::Y(int32_t y) const { return int32_t(float(y) * scaleY) + offsetY; }
 
-DisplayRect ArtPlacement::Place(const DisplayRect& r) const {
-    return DisplayRect{X(r.left), Y(r.top), X(r.right), Y(r.bottom)};
-}
-
 ArtPlacement ScreenArtPlacement() { return ArtPlacement{ScreenScaleX(), ScreenScaleY(), 0, 0}; }
 
 ArtPlacement CentredArtPlacement() {

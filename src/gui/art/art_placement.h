@@ -17,10 +17,9 @@ struct ArtPlacement {
     int32_t offsetX = 0;
     int32_t offsetY = 0;
 
-    // A point or a rectangle of the page's layout on the screen.
+    // A point of the page's layout on the screen.
     int32_t X(int32_t x) const;
     int32_t Y(int32_t y) const;
-    DisplayRect Place(const DisplayRect& r) const;
 };
 
 // The page stretched over the whole screen (art as it is at 320 x 240,

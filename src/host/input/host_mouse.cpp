@@ -119,18 +119,25 @@ void HostMouseDeviceSetNotification(HostEvent* event) {
 }
 
 bool HostMouseDeviceAcquire() {
-    std::lock_guard<std::mutex> lock(g_device.lock);
-    if (!g_device.exists) return false;
-    if (!g_device.acquired) {
-        g_device.acquired = true;
-        g_device.relativeMode = TakeSystemPointer();
-        // Buttons held before the device was taken are not known to it.
-        for (uint8_t& button : g_device.state.buttons) button = 0;
-        for (uint8_t& count : g_device.state.presses) count = 0;
-        g_device.state.dx = g_device.state.dy = g_device.state.dz = 0;
-        g_device.state.movedWithoutDevice = g_movedWithoutDevice;
-        g_movedWithoutDevice = false;
+    HostEvent* notify = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_device.lock);
+        if (!g_device.exists) return false;
+        if (!g_device.acquired) {
+            g_device.acquired = true;
+            g_device.relativeMode = TakeSystemPointer();
+            // Buttons held before the device was taken are not known to it.
+            for (uint8_t& button : g_device.state.buttons) button = 0;
+            for (uint8_t& count : g_device.state.presses) count = 0;
+            g_device.state.dx = g_device.state.dy = g_device.state.dz = 0;
+            g_device.state.movedWithoutDevice = g_movedWithoutDevice;
+            g_movedWithoutDevice = false;
+            // The reader takes the pointer's place at once, before any
+            // motion.
+            if (g_device.state.movedWithoutDevice) notify = g_device.notify;
+        }
     }
+    Notify(notify);
     return true;
 }
 

@@ -485,6 +485,7 @@ void FastMouse::ServiceOnce(uint32_t waitMs) {
     const bool signalled = event_.Wait(waitMs);
     if (quit_) return;
     HostMouseDeviceState state;
+    bool placed = false;
     if (signalled && HostMouseDeviceGetState(&state)) {
         // A failed read counts as no motion and unchanged buttons.
         if (!IsScriptedInputOn()) {
@@ -496,6 +497,7 @@ void FastMouse::ServiceOnce(uint32_t waitMs) {
                 // player put it; the motion goes on from there.
                 posX_ = ToInternal(GetMouseX());
                 posY_ = ToInternal(GetMouseY());
+                placed = true;
             }
             if (state.absolute) {
                 posX_ = ToInternal(state.x);
@@ -530,7 +532,9 @@ void FastMouse::ServiceOnce(uint32_t waitMs) {
             }
             if (nowDown) seenDown_[i] = 1;
         }
-        if (!TimeReached(now, nextRedrawTime_)) return;  // throttled: wait again
+        // Throttled: wait again; a pointer put in its place is drawn there
+        // at once (the old place would show the pointer until a motion).
+        if (!placed && !TimeReached(now, nextRedrawTime_)) return;
         nextRedrawTime_ = now + kRedrawThrottleMs;
     }
     std::lock_guard<std::recursive_mutex> lock(lock_);
