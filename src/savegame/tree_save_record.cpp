@@ -196,7 +196,7 @@ bool UnpackTreeItemRecord(MenuTreeItem* item, const uint8_t* r, size_t size, Sav
     if (!item || !r || size != kTreeItemRecordSize) return false;
     const uint16_t id = LoadU16LE(r + kId);
     if (!refs.Register(SaveRefKind::TreeItem, id, item)) return false;
-    item->id = id;
+    item->TakeId(id);
     LinkSaveRef(refs, SaveRefKind::TreeItem, LoadU16LE(r + kPrevious), &item->prev);
     LinkSaveRef(refs, SaveRefKind::TreeItem, LoadU16LE(r + kNext), &item->next);
     LinkSaveRef(refs, SaveRefKind::TreeItem, LoadU16LE(r + kFirstChild), &item->firstChild);

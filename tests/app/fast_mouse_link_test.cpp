@@ -12,6 +12,7 @@
 #include "platform/base/clock.h"
 #include "platform/input/fast_mouse.h"
 #include "platform/input/game_keys.h"
+#include "platform/input/mouse.h"
 #include "render/display/surface_utilities.h"
 
 namespace velmora {
@@ -234,6 +235,31 @@ TEST_F(FastMouseLinkTest, AnExistingMouseReloadsItsCursorsAndFollowsNewSurfaces)
     ShowProgramWaitCursor();
     EXPECT_LT(CountOf(front_.Get(), kBackground), 640 * 480);
     EXPECT_EQ(CountOf(oldPage.Get(), kBackground), 640 * 480);
+}
+
+// The game's display at 1024 x 768 made again at the front end's 640 x 480
+// (END GAME): both are stretched over the same screen, so the pointer stays
+// on the same place of it, and the next moves go on from there; the old
+// display's numbers, kept, put it at the new display's edge.
+TEST_F(FastMouseLinkTest, ADisplayMadeAgainAtAnotherSizeKeepsThePointerWhereItIsOnTheScreen) {
+    ASSERT_EQ(device_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+    front_ = Page(device_.Get(), 1024, 768, kBackground);
+    ASSERT_TRUE(CreateProgramFastMouse(Target(), 1));
+    FastMouse* mouse = GetFastMouse();
+    mouse->MoveTo(800, 600);
+    EXPECT_EQ(GameMousePos.x.load(), 800);
+    front_ = Page(device_.Get(), 640, 480, kBackground);
+    ASSERT_TRUE(CreateProgramFastMouse(Target(), 1));
+    EXPECT_EQ(GetFastMouse(), mouse);
+    EXPECT_EQ(GameMousePos.x.load(), 500);
+    EXPECT_EQ(GameMousePos.y.load(), 375);
+    EXPECT_EQ(GetMouseX(), 500) << "the front end's pages read the same place";
+    EXPECT_EQ(GetMouseY(), 375);
+    // And back to the game's size.
+    front_ = Page(device_.Get(), 1024, 768, kBackground);
+    ASSERT_TRUE(CreateProgramFastMouse(Target(), 1));
+    EXPECT_EQ(GameMousePos.x.load(), 800);
+    EXPECT_EQ(GameMousePos.y.load(), 600);
 }
 
 TEST_F(FastMouseLinkTest, InAWindowTheChangedRectanglesAreCopiedToTheClientAreaWithTheCursorKept) {

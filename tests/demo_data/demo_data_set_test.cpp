@@ -27,6 +27,7 @@
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/file_dialog/file_dialog_art.h"
 #include "frontend/front_end_state.h"
+#include "frontend/mission_map/mission_map_screen.h"
 #include "frontend/score/score_display.h"
 #include "frontend/score/score_rules.h"
 #include "frontend/score/score_screen_services.h"
@@ -651,6 +652,36 @@ TEST_F(DemoDataSetTest, TheSetUpScreenFindsEveryTextItShowsAndAGlyphForEachChara
     std::string all;
     for (const std::string& m : misses) all += m + "\n";
     EXPECT_EQ(all, "");
+}
+
+// The skirmish the set-up lists, started from there, is the mission its
+// in-game map names: the title the map takes from the mission's own texts
+// is the skirmish's name in the set-up's list, not a career mission's.
+TEST_F(DemoDataSetTest, TheSkirmishsMapNamesTheSkirmishTheSetUpListed) {
+    ArtBlock a, b;
+    ASSERT_NO_FATAL_FAILURE(OpenSetFonts(a, b));
+    for (int page = 0; page < kScrubStartPages; ++page) ScrubStringLists[page] = LoadScrubStringLists(page);
+    SetFortClassReader(ReadFortFileClass);
+    LastSetupRecord = new LastSetup();
+    {
+        SetupScreen s(kSetupAgainstComputer);
+        s.valley = 0;
+        ReloadMission(&s);
+        const MissionEntry& listed = s.missions[s.selectedMission[s.valley]];
+        ASSERT_NE(listed.name, nullptr);
+        const std::string name = listed.name;
+        CurrentMission = int16_t(listed.number);
+        MissionMapScreen map;
+        map.SelectValley();
+        const char* title = ScrubString(ScrubStringLists[2], map.textList, 0);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(std::string(title), name);
+    }
+    CurrentMission = kNoMission;
+    delete LastSetupRecord;
+    LastSetupRecord = nullptr;
+    SetFortClassReader(nullptr);
+    ReleaseFontsAndStrings(a, b);
 }
 
 // The score screen opened on the set's fonts and string lists, with one

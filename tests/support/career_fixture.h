@@ -221,8 +221,8 @@ inline std::vector<uint8_t> CartBlock(bool captioned = false) {
 // MapHi16.blk: 1 backdrop, 5 goals plate, 3 and 7 the buttons, 11 and 9
 // the scroll arrows, valley pictures 13 (valley 0), 21 (valley 5) and 19
 // (valley 10 and every number outside the table). captioned (the demo
-// set's look): the backdrop in 16-bit colour carries the two buttons with
-// their words, the buttons' pictures are them lit, and the scroll arrows
+// set's look): the backdrop in 16-bit colour carries button 1 with its
+// word, the buttons' pictures are them lit, and the scroll arrows
 // are buttons of the scroll areas' size (27 pixels at 640 x 480) with an
 // arrow; otherwise the buttons are frames shown only under the pointer.
 inline std::vector<uint8_t> MapBlock(bool captioned = false) {
@@ -248,8 +248,9 @@ inline std::vector<uint8_t> MapBlock(bool captioned = false) {
     const int arrow = captioned ? kArrowSide : 12;
     if (captioned) {
         std::vector<uint16_t> colours = CareerColours(backdrop);
+        // Button 1 answers wherever the map is shown; button 2 only from the
+        // career pages, where the map draws its picture.
         PasteAt(colours, 640, kMapButton1, CareerButton(kMapButton1, kMapButtonCaptions[0], false));
-        PasteAt(colours, 640, kMapButton2, CareerButton(kMapButton2, kMapButtonCaptions[1], false));
         b.Image(1, 640, 480, 16, PixelBytes16(colours));
     } else {
         b.Image(1, 640, 480, 8, backdrop, kPalette);
@@ -314,10 +315,13 @@ inline std::vector<uint8_t> CareerMissionRecord(int mission) {
 // k the mission of running number k (title, briefing, two entries the map
 // does not show, three goals; an empty string would end the list), and,
 // when setupText is given, the description the set-up screen shows after
-// the goals. `goals` words the three goals of every mission.
+// the goals. `goals` words the three goals of every mission. firstTitle,
+// when given, names the mission of running number 1 (the table's first
+// mission, which the demo set plays as its skirmish).
 inline std::vector<uint8_t> CareerTextPage(const std::string& setupText = "",
                                            const std::array<std::string, 3>& goals = {"TAKE THE PASS", "DESTROY THE DEPOT",
-                                                                                      "KEEP THE FORTRESS"}) {
+                                                                                      "KEEP THE FORTRESS"},
+                                           const std::string& firstTitle = "") {
     std::vector<std::vector<std::string>> lists;
     lists.push_back({"MISSION GOALS"});
     for (int k = 1; k <= 4; ++k)
@@ -329,6 +333,7 @@ inline std::vector<uint8_t> CareerTextPage(const std::string& setupText = "",
                          "RADIO CALL SIGN RED", "RADIO CALL SIGN BLUE", goals[0], goals[1], goals[2]});
     if (!setupText.empty())
         for (size_t k = 1; k < lists.size(); ++k) lists[k].push_back(setupText);
+    if (!firstTitle.empty()) lists[1][0] = firstTitle;
     return StringListPage(lists);
 }
 

@@ -104,9 +104,11 @@ std::vector<uint8_t> DemoScrub() {
     scrub.AddPage(test::StringListPage(lists));
     scrub.AddPage(test::StringListPage({{"-"}}));
     // The set-up shows the description after a mission's goals (the
-    // skirmish is the first mission of the table).
+    // skirmish is the first mission of the table, and its in-game map
+    // names it as the set-up's list does).
     scrub.AddPage(test::CareerTextPage("THREE FORTRESSES MEET IN THE VALLEY. THE LAST ONE FLYING WINS.",
-                                       {kMissionGoalTexts[0], kMissionGoalTexts[1], kMissionGoalTexts[2]}));
+                                       {kMissionGoalTexts[0], kMissionGoalTexts[1], kMissionGoalTexts[2]},
+                                       kSkirmishTitle));
     scrub.AddPage(test::StringListPage({{"-"}}));
     std::vector<std::string> descriptions;
     for (int kind = 0; kind < 126; ++kind) descriptions.push_back("A unit of kind " + std::to_string(kind) + ".");

@@ -280,7 +280,7 @@ void AddSkirmish(DemoFileMap& files) {
     // The mission lists: the first valley's lists the skirmish in both,
     // every other valley lists nothing (its list ends at once).
     MissionListEntryDesc skirmish;
-    skirmish.name = "SKIRMISH";
+    skirmish.name = kSkirmishTitle;
     skirmish.number = float(kSkirmishMission);
     skirmish.options[0] = 1.0f;  // resources: the middle choice
     skirmish.options[1] = 1.0f;  // skill level: the middle choice

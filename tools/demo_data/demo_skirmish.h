@@ -11,6 +11,8 @@ namespace velmora::demo {
 // The mission number the first valley's list gives its skirmish: the row
 // of the mission table that plays the first world with script 0.
 inline constexpr int kSkirmishMission = 0;
+// Its name in the set-up's list and its title on the in-game map.
+inline constexpr const char* kSkirmishTitle = "SKIRMISH";
 
 // The skirmish's time limit in milliseconds of game time.
 inline constexpr float kSkirmishTimeLimitMs = 20.0f * 60.0f * 1000.0f;

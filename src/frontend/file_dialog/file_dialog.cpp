@@ -19,6 +19,7 @@
 #include "frontend/settings.h"
 #include "game/app_state.h"
 #include "game/player_view.h"
+#include "gui/art/art_placement.h"
 #include "gui/dialog/modal_box.h"
 #include "gui/menu/disk_lists.h"
 #include "gui/menu/scrub_string_lists.h"
@@ -121,10 +122,9 @@ FileDialog::FileDialog(MenuListEntry* destinationEntry, const char* ext, int32_t
     memory = &FileDialogMemoryOf(extension);
     // A display wider than the panel's 640 x 480 layout centres it: every
     // image and rectangle is moved by the same offset.
-    if (GuiScreenWidth > 640) {
-        offsetX = GuiScreenWidth / 2 - 320;
-        offsetY = GuiScreenHeight / 2 - 240;
-    }
+    const ArtPlacement centred = CentredArtPlacement();
+    offsetX = centred.offsetX;
+    offsetY = centred.offsetY;
     art_ = LoadFileDialogArt(offsetX, offsetY);
     drives = ListFileDrives();
     selectedDrive = std::max(0, DriveOfPath(drives, memory->directory));

@@ -9,11 +9,13 @@
 #include "frontend/mission_map_state.h"
 #include "frontend/shell_screen.h"
 #include "gui/dialog/modal_box.h"
+#include "gui/surface/gui_app_link.h"
 #include "gui/surface/dirty_rects.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/surface_copy.h"
 #include "gui/surface/surface_fill.h"
 #include "platform/input/fast_mouse.h"
+#include "platform/input/game_keys.h"
 #include "platform/input/keyboard.h"
 #include "platform/input/mouse.h"
 #include "platform/sound/game_sound.h"
@@ -23,6 +25,8 @@ namespace velmora {
 namespace {
 
 constexpr uint8_t kVkEscape = 27;
+// The game key that opens the map in a game closes it again.
+constexpr uint32_t kMapGameKey = 77;
 constexpr int kFrontEndClick = 0;
 constexpr int kGameClick = 156;
 // The byte of a player record that marks a slot played by a person.
@@ -44,6 +48,13 @@ DisplayRect Clipped(const DisplayRect& r) {
 
 void Blit(Surface* target, const SurfaceHolder& holder) {
     if (holder.surface && target) holder.Draw(target);
+}
+
+// The front end's pointer shapes on the map, in the front end and over a
+// game alike (the game's own set holds them there).
+void SelectMapCursor(bool inGame, int shape) {
+    if (inGame) GuiSelectCursor(shape);
+    else SelectFrontEndCursor(shape);
 }
 
 // A fresh score for a career mission: only the first record is a player.
@@ -72,13 +83,28 @@ void MissionMapScreen::StopSound() {
     soundVoice = 0;
 }
 
+bool MissionMapScreen::Button2Shown(bool inGame) const { return !inGame && openedFrom == 1; }
+
+void MissionMapScreen::ReturnToGame() {
+    // Back to the game: the mouse starts afresh there.
+    GameSound().PlaySoundKey(kGameClick);
+    SelectMapCursor(true, 1);
+    if (FastMouse* mouse = GetFastMouse()) mouse->ResetButtonState();
+    FlushMouseInput();
+    open = 0;
+    MissionMapPanelOpen = 0;
+    tooltip.Free();
+    tooltipFor = -1;
+}
+
 void MissionMapScreen::RunButtons(bool inGame) {
     const int32_t mx = GetMouseX(), my = GetMouseY();
     lastHover = hover;
     hover = 0;
+    // Each button answers on the rectangle its picture is drawn on.
     const DisplayRect button1 = backdrop[2].dst, button2 = backdrop[3].dst;
     if (Inside(button1, mx, my)) hover |= kMapHoverButton1;
-    if (!inGame && openedFrom == 1 && Inside(button2, mx, my)) hover |= kMapHoverButton2;
+    if (Button2Shown(inGame) && Inside(button2, mx, my)) hover |= kMapHoverButton2;
     if (!inGame && scrollPixels[0] > 0 && Inside(scrollUpRect, mx, my)) hover |= kMapHoverScrollUp;
     const int32_t panel = textRect.bottom - textRect.top;
     if (!inGame && scrollPixels[0] + panel < textHeight && Inside(scrollDownRect, mx, my))
@@ -86,22 +112,15 @@ void MissionMapScreen::RunButtons(bool inGame) {
     hoveredGoal = -1;
     for (int g = 0; g < goalCount && g < 3; ++g)
         if (Inside(goalRows[g], mx, my)) hoveredGoal = g;
-    SelectFrontEndCursor(hover || hoveredGoal >= 0 ? 1 : 0);
+    SelectMapCursor(inGame, hover || hoveredGoal >= 0 ? 1 : 0);
 
     uint16_t cx = 0, cy = 0;
     const bool clicked = GetLeftClick(nullptr, &cx, &cy) != 0;
     if (inGame) {
-        if (clicked && Inside(button1, cx, cy)) {
-            // Back to the game: the mouse starts afresh there.
-            GameSound().PlaySoundKey(kGameClick);
-            SelectFrontEndCursor(1);
-            if (FastMouse* mouse = GetFastMouse()) mouse->ResetButtonState();
-            FlushMouseInput();
-            open = 0;
-            MissionMapPanelOpen = 0;
-            tooltip.Free();
-            tooltipFor = -1;
-        }
+        // "Return to Game", the map's own key and Esc leave the map.
+        const bool key = IsGameKeyPressed(kMapGameKey, 1) || IsKeyPressed(kVkEscape);
+        if (key) ClearKey(kVkEscape);
+        if ((clicked && Inside(button1, cx, cy)) || key) ReturnToGame();
         return;
     }
     if (clicked) {
@@ -200,7 +219,9 @@ void MissionMapScreen::DrawMoving(Surface* target, DirtyTable* marks) {
         Blit(target, backdrop[2]);
         mark(backdrop[2].dst);
     }
-    if (hover & kMapHoverButton2) {
+    // Button 2 is drawn only where it answers: in the front end, opened
+    // from the career pages.
+    if (Button2Shown(false)) {
         Blit(target, backdrop[3]);
         mark(backdrop[3].dst);
     }

@@ -74,7 +74,9 @@ void MissionMapScreen::DrawForts(Surface* target) {
         int32_t mx = 0, my = 0;
         WorldToMap(fort->x, fort->z, &mx, &my);
         if (mx < 0 || my < 0 || mx >= MapWidth() || my >= MapHeight()) continue;
-        const int owner = fort->sideByte & 3;
+        // The owner's colour by the fortress's own side (its player's slot,
+        // or its team): the scripts' side byte is theirs to use.
+        const int owner = fort->ownId == 255 ? 0 : fort->ownId & 3;
         const uint32_t colour = GuiPixelDepth == 8 ? kOwnerIndex[owner] : MapRgbToPixel(kOwnerRgb[owner]);
         DrawMarker(target, mapRect.left + mx, mapRect.top + my, 5, colour);
     }

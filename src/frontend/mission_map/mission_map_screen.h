@@ -168,6 +168,11 @@ public:
 
 private:
     void ComputeLayout();
+    // Button 2 ("Go Back to Previous Screen") is there only in the front
+    // end, opened from the career pages.
+    bool Button2Shown(bool inGame) const;
+    // Closes the in-game panel: the game takes the mouse afresh.
+    void ReturnToGame();
     void LoadPicture();
     void CollectLabels();
     const char* MissionText(int entry) const;

@@ -26,6 +26,11 @@ namespace {
 
 // Items made by the item constructor and not yet deleted.
 int32_t g_itemsAlive = 0;
+// The next item's number: every item is told apart from the others by it
+// (the information panel follows a selection moved from one row to another
+// by the row's number), and numbers a save or a load gives out are never
+// handed out again.
+int32_t g_nextItemId = 1;
 
 constexpr int kItemClickSound = 156;
 // A remap table holds 255 entries (pixel p reads entry p - 1); a row's
@@ -116,6 +121,7 @@ MenuTreeItem::MenuTreeItem(MenuTreeItem* parentItem, MenuTreeItem* prevItem) : p
     clipIndex = NewItemClipIndex;
     if (clipIndex < 0 || clipIndex >= kTreeClipCount) clipIndex = 0;
     clip = MenuTreeClipTable[clipIndex];
+    TakeId(g_nextItemId);
     ++g_itemsAlive;
     RequestHudFullRedraw();
 }
@@ -207,8 +213,13 @@ int32_t MenuTreeItem::DrawChildren(int32_t x, int32_t y) {
     return end - y + 8;
 }
 
+void MenuTreeItem::TakeId(int32_t value) {
+    id = value;
+    if (value >= g_nextItemId) g_nextItemId = value + 1;
+}
+
 void MenuTreeItem::NumberSubtree(int32_t* counter) {
-    id = (*counter)++;
+    TakeId((*counter)++);
     for (MenuTreeItem* child = firstChild; child; child = child->next) child->NumberSubtree(counter);
 }
 

@@ -135,6 +135,8 @@ public:
     int32_t MeasureChildren(int32_t y);
     int32_t DrawChildren(int32_t x, int32_t y);
     void NumberSubtree(int32_t* counter);
+    // The item's number, kept out of the numbers new items are given.
+    void TakeId(int32_t value);
     int32_t HitTestChildren(int32_t px, int32_t py, MenuTreeHit* hit);
     int32_t HitTestButtonsInChildren(int32_t px, int32_t py, MenuTreeHit* hit);
     void ClearTreeHighlight(int32_t all);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gui/art/art_placement.h"
 #include "gui/art/mart_image.h"
 #include "gui/surface/gui_display.h"
 #include "gui/surface/gui_fatal.h"
@@ -41,7 +42,13 @@ float ScreenScaleY() { return NativeLayout() ? 1.0f : float(GuiScreenHeight) / 4
 SurfaceHolder::~SurfaceHolder() { Reset(); }
 
 int SurfaceHolder::CreateFromImage(int32_t label, ArtBlock* block, uint32_t flags) {
-    return CreateFromImage(label, block, flags, ScreenScaleX(), ScreenScaleY());
+    return CreateFromImage(label, block, flags, ScreenArtPlacement());
+}
+
+int SurfaceHolder::CreateFromImage(int32_t label, ArtBlock* block, uint32_t flags, const ArtPlacement& placement) {
+    if (!CreateFromImage(label, block, flags, placement.scaleX, placement.scaleY)) return 0;
+    Offset(placement.X(positionX) - positionX, placement.Y(positionY) - positionY);
+    return 1;
 }
 
 int SurfaceHolder::CreateFromImage(int32_t label, ArtBlock* block, uint32_t /*flags*/, float scaleX,

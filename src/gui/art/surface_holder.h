@@ -1,7 +1,8 @@
 // SurfaceHolder: one off-screen surface made from an art-block image,
-// placed at the entry's position on the 640 x 480 layout and scaled to the
-// screen (by width / 640 and height / 480, except at 320 x 240 where art
-// is used as it is).
+// placed by its entry's position on the 640 x 480 layout: sized and placed
+// on the screen by an ArtPlacement (by default stretched with the screen,
+// by width / 640 and height / 480, except at 320 x 240 where art is used
+// as it is).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 namespace velmora {
 
 class ArtBlock;
+struct ArtPlacement;
 
 class SurfaceHolder {
 public:
@@ -20,9 +22,13 @@ public:
     SurfaceHolder& operator=(const SurfaceHolder&) = delete;
 
     // Loads image entry label of the block, scales it for the screen and
-    // copies it into a new surface. 1; a failure is fatal ("Can't create
-    // direct draw surface from image label #%d.") and gives 0.
+    // copies it into a new surface, placed where the screen placement puts
+    // its entry's position. 1; a failure is fatal ("Can't create direct
+    // draw surface from image label #%d.") and gives 0.
     int CreateFromImage(int32_t label, ArtBlock* block, uint32_t flags);
+    // Sized by the placement's scale and placed at the entry's position as
+    // the placement maps it.
+    int CreateFromImage(int32_t label, ArtBlock* block, uint32_t flags, const ArtPlacement& placement);
     // The same with explicit scale factors. Scaled sizes are truncated, at
     // least 1 pixel; the placed position stays the entry's.
     int CreateFromImage(int32_t label, ArtBlock* block, uint32_t flags, float scaleX, float scaleY);

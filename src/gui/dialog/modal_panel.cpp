@@ -1,6 +1,7 @@
 #include "gui/dialog/modal_panel.h"
 
 #include "gui/art/art_block.h"
+#include "gui/art/art_placement.h"
 #include "gui/surface/gui_app_link.h"
 #include "gui/surface/gui_display.h"
 #include "gui/text/font_manager.h"
@@ -53,16 +54,14 @@ void ModalPanel::Build(int boxLabel, int fontId, TakeButtons takeButtons) {
     const std::string path = FindDataFile(FileArtName(), folders, nullptr);
     ArtBlock block;
     block.Open(path.c_str());
-    box.CreateFromImage(boxLabel, &block, 0);
-    takeButtons(&block);
+    // The box and its buttons at their art's own size, centred on a wider
+    // screen: the words are written on the layout and the buttons answer
+    // where their pictures lie.
+    const ArtPlacement placement = CentredArtPlacement();
+    box.CreateFromImage(boxLabel, &block, 0, placement);
+    takeButtons(&block, placement);
     block.Release();
     WriteText(fontId);
-}
-
-void ModalPanel::CentreOnScreen(SurfaceHolder* const* holders, int count) {
-    if (GuiScreenWidth <= 640) return;
-    const int32_t dx = GuiScreenWidth / 2 - 320, dy = GuiScreenHeight / 2 - 240;
-    for (int i = 0; i < count; ++i) holders[i]->Offset(dx, dy);
 }
 
 void ModalPanel::WriteText(int fontId) {
@@ -79,10 +78,8 @@ void ModalPanel::WriteText(int fontId) {
 
 MessageBoxPanel::MessageBoxPanel(const char* message, int fontId, ModalBoxCallback onAnswer)
     : ModalPanel(message, onAnswer) {
-    Build(27, fontId, [this](ArtBlock* block) {
-        button.CreateFromImage(29, block, 0);
-        SurfaceHolder* const all[] = {&box, &button};
-        CentreOnScreen(all, 2);
+    Build(27, fontId, [this](ArtBlock* block, const ArtPlacement& placement) {
+        button.CreateFromImage(29, block, 0, placement);
     });
 }
 
@@ -103,13 +100,11 @@ void MessageBoxPanel::Draw(Surface* target) {
 }
 
 YesNoPanel::YesNoPanel(const char* message, int fontId, ModalBoxCallback onAnswer) : ModalPanel(message, onAnswer) {
-    Build(0, fontId, [this](ArtBlock* block) {
-        yes[0].CreateFromImage(37, block, 0);
-        yes[1].CreateFromImage(35, block, 0);
-        no[0].CreateFromImage(33, block, 0);
-        no[1].CreateFromImage(31, block, 0);
-        SurfaceHolder* const all[] = {&box, &yes[0], &yes[1], &no[0], &no[1]};
-        CentreOnScreen(all, 5);
+    Build(0, fontId, [this](ArtBlock* block, const ArtPlacement& placement) {
+        yes[0].CreateFromImage(37, block, 0, placement);
+        yes[1].CreateFromImage(35, block, 0, placement);
+        no[0].CreateFromImage(33, block, 0, placement);
+        no[1].CreateFromImage(31, block, 0, placement);
     });
 }
 

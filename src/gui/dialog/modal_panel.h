@@ -52,11 +52,11 @@ protected:
     // Plays the click and calls the callback.
     int Answer(uint8_t result);
     // Opens the file art block, takes the box from boxLabel and calls
-    // takeButtons, centres everything on wide screens and writes the text
-    // into the box in the font.
+    // takeButtons (block, placement) with the placement every piece takes
+    // (own size, centred on wide screens), and writes the text into the box
+    // in the font.
     template <typename TakeButtons>
     void Build(int boxLabel, int fontId, TakeButtons takeButtons);
-    void CentreOnScreen(SurfaceHolder* const* holders, int count);
     void WriteText(int fontId);
 };
 

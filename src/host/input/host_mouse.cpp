@@ -28,6 +28,8 @@ struct MouseDevice {
     HostMouseDeviceState state;
 };
 MouseDevice g_device;
+// The pointer moved while no device took it, since the last acquisition.
+bool g_movedWithoutDevice = false;
 
 SDL_Window* FocusWindow() {
     SDL_Window* window = SDL_GetKeyboardFocus();
@@ -117,17 +119,31 @@ void HostMouseDeviceSetNotification(HostEvent* event) {
 }
 
 bool HostMouseDeviceAcquire() {
-    std::lock_guard<std::mutex> lock(g_device.lock);
-    if (!g_device.exists) return false;
-    if (!g_device.acquired) {
-        g_device.acquired = true;
-        g_device.relativeMode = TakeSystemPointer();
-        // Buttons held before the device was taken are not known to it.
-        for (uint8_t& button : g_device.state.buttons) button = 0;
-        for (uint8_t& count : g_device.state.presses) count = 0;
-        g_device.state.dx = g_device.state.dy = g_device.state.dz = 0;
+    HostEvent* notify = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_device.lock);
+        if (!g_device.exists) return false;
+        if (!g_device.acquired) {
+            g_device.acquired = true;
+            g_device.relativeMode = TakeSystemPointer();
+            // Buttons held before the device was taken are not known to it.
+            for (uint8_t& button : g_device.state.buttons) button = 0;
+            for (uint8_t& count : g_device.state.presses) count = 0;
+            g_device.state.dx = g_device.state.dy = g_device.state.dz = 0;
+            g_device.state.movedWithoutDevice = g_movedWithoutDevice;
+            g_movedWithoutDevice = false;
+            // The reader takes the pointer's place at once, before any
+            // motion.
+            if (g_device.state.movedWithoutDevice) notify = g_device.notify;
+        }
     }
+    Notify(notify);
     return true;
+}
+
+void HostMouseMovedWithoutDevice() {
+    std::lock_guard<std::mutex> lock(g_device.lock);
+    g_movedWithoutDevice = true;
 }
 
 bool HostMouseDeviceUnacquire() {
@@ -152,6 +168,7 @@ bool HostMouseDeviceGetState(HostMouseDeviceState* out) {
     }
     if (out) *out = g_device.state;
     g_device.state.dx = g_device.state.dy = g_device.state.dz = 0;
+    g_device.state.movedWithoutDevice = false;
     for (uint8_t& count : g_device.state.presses) count = 0;
     return true;
 }

@@ -58,6 +58,10 @@ struct HostMouseDeviceState {
     // lost to a reader comparing held states alone.
     uint8_t presses[kHostMouseButtons]{};
     bool absolute = false;                 // x, y hold the pointer position
+    // The device was taken after the pointer moved without it (its moves
+    // then went to the window's messages): the reader starts from where
+    // those left the pointer. Cleared by the read that hands it over.
+    bool movedWithoutDevice = false;
     int32_t x = 0, y = 0;                  // client coordinates when absolute
 };
 
@@ -85,5 +89,8 @@ bool HostMouseDeviceGetState(HostMouseDeviceState* out);
 void HostMouseDeviceFeedMotion(int32_t dx, int32_t dy, int32_t dz);
 void HostMouseDeviceFeedPosition(int32_t x, int32_t y);
 void HostMouseDeviceFeedButton(int button, bool down);
+// The pointer moved while the device did not take it (its move went to the
+// window's messages): the next acquisition says so to the reader.
+void HostMouseMovedWithoutDevice();
 
 }  // namespace velmora

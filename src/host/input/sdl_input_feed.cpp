@@ -27,11 +27,21 @@ int DeviceButton(uint8_t sdlButton) {
     }
 }
 
+// Whether the exclusive device takes this pointer event. A device given up
+// while another window had the focus is taken again by the first motion or
+// button over the program's window: without a window manager no event
+// says that the focus came back, and the drawn pointer would stay where
+// it was while hover and clicks followed the real one.
+bool DeviceTakesPointer() {
+    if (HostMouseDeviceIsAcquired()) return true;
+    return HostMouseDeviceExists() && HostMouseDeviceAcquire();
+}
+
 void HandleButton(const SDL_MouseButtonEvent& button) {
     const int index = DeviceButton(button.button);
     if (index < 0) return;
     const bool down = button.type == SDL_MOUSEBUTTONDOWN;
-    if (HostMouseDeviceIsAcquired()) {
+    if (DeviceTakesPointer()) {
         HostMouseDeviceFeedButton(index, down);
         return;
     }
@@ -48,7 +58,7 @@ void HandleButton(const SDL_MouseButtonEvent& button) {
 }
 
 void HandleMotion(const SDL_MouseMotionEvent& motion) {
-    if (HostMouseDeviceIsAcquired()) {
+    if (DeviceTakesPointer()) {
         if (SDL_GetRelativeMouseMode()) {
             HostMouseDeviceFeedMotion(motion.xrel, motion.yrel, 0);
         } else {
@@ -56,6 +66,7 @@ void HandleMotion(const SDL_MouseMotionEvent& motion) {
         }
         return;
     }
+    HostMouseMovedWithoutDevice();
     HostDeliverMouseMessage(kHostMouseMove, motion.x, motion.y);
 }
 

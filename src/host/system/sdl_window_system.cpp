@@ -76,6 +76,11 @@ public:
 
     bool SetClientSize(WindowHandle window, int clientWidth, int clientHeight) override {
         if (!Is(window) || clientWidth <= 0 || clientHeight <= 0) return false;
+        // A window in full screen keeps covering the display while the
+        // display is made again at another size (the picture is stretched
+        // over it): shrunk meanwhile, it would hold the pointer in its
+        // corner until full screen is applied again.
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return true;
         SDL_SetWindowSize(window_, clientWidth, clientHeight);
         SDL_SetWindowPosition(window_, 0, 0);
         placeX_ = 0;

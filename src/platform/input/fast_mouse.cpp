@@ -103,12 +103,23 @@ int FastMouse::Init(FastMouseScreen* screen, bool startThread) {
 
 void FastMouse::SetScreen(FastMouseScreen* screen) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
+    const int32_t oldWidth = clipWidth_, oldHeight = clipHeight_;
     screen_ = screen;
     pageMode_ = screen && screen->HasBackPage();
     save_[0].pixels.saved = false;
     save_[1].pixels.saved = false;
     lastDrawnX_ = -1;
+    // A display made again at another size shows over the same place: the
+    // pointer stays where it is on it (a pointer left at the old display's
+    // numbers would jump, on a smaller display, to its far side or its
+    // edge, away from where the player put it).
+    const int32_t newWidth = screen ? screen->Width() : 0, newHeight = screen ? screen->Height() : 0;
+    if (oldWidth > 0 && oldHeight > 0 && newWidth > 0 && newHeight > 0) {
+        posX_ = ToInternal(int32_t(int64_t(ToScreen(posX_)) * newWidth / oldWidth));
+        posY_ = ToInternal(int32_t(int64_t(ToScreen(posY_)) * newHeight / oldHeight));
+    }
     RecomputeLimits();
+    Publish();
 }
 
 void FastMouse::Release() {
@@ -474,10 +485,20 @@ void FastMouse::ServiceOnce(uint32_t waitMs) {
     const bool signalled = event_.Wait(waitMs);
     if (quit_) return;
     HostMouseDeviceState state;
+    bool placed = false;
     if (signalled && HostMouseDeviceGetState(&state)) {
         // A failed read counts as no motion and unchanged buttons.
         if (!IsScriptedInputOn()) {
             std::lock_guard<std::recursive_mutex> lock(lock_);
+            if (state.movedWithoutDevice && !state.absolute) {
+                // The pointer went on without the device (a display being
+                // made again, another window in front): its moves reached
+                // the window's messages, which left the pointer where the
+                // player put it; the motion goes on from there.
+                posX_ = ToInternal(GetMouseX());
+                posY_ = ToInternal(GetMouseY());
+                placed = true;
+            }
             if (state.absolute) {
                 posX_ = ToInternal(state.x);
                 posY_ = ToInternal(state.y);
@@ -511,7 +532,9 @@ void FastMouse::ServiceOnce(uint32_t waitMs) {
             }
             if (nowDown) seenDown_[i] = 1;
         }
-        if (!TimeReached(now, nextRedrawTime_)) return;  // throttled: wait again
+        // Throttled: wait again; a pointer put in its place is drawn there
+        // at once (the old place would show the pointer until a motion).
+        if (!placed && !TimeReached(now, nextRedrawTime_)) return;
         nextRedrawTime_ = now + kRedrawThrottleMs;
     }
     std::lock_guard<std::recursive_mutex> lock(lock_);

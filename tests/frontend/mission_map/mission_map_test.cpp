@@ -386,7 +386,7 @@ TEST_F(MissionMapTest, InTheGameTheUnexploredAreaIsShadedAndReturnToGameCloses) 
         forts[i] = new Fort(&TheFortList, &TheFortFreeList);
         forts[i]->x = i == 0 ? 2600.0f : -3100.0f;
         forts[i]->z = i == 0 ? -1700.0f : 2400.0f;
-        forts[i]->sideByte = uint8_t(i + 1);
+        forts[i]->ownId = uint8_t(i + 1);  // player slots 1 and 2
         forts[i]->next = TheFortList.first;
         TheFortList.first = forts[i];
     }
@@ -405,7 +405,16 @@ TEST_F(MissionMapTest, InTheGameTheUnexploredAreaIsShadedAndReturnToGameCloses) 
         blackOnPath += v.Row16(m.mapRect.top + my)[m.mapRect.left + mx + dx] == 0;
         blackAway += v.Row16(m.mapRect.top + 20)[m.mapRect.left + 330 + dx] == 0;
     }
+    // Each fortress in its owner's colour: red for slot 1, blue for slot 2.
+    uint16_t marks[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        int32_t fx = 0, fy = 0;
+        m.WorldToMap(forts[i]->x, forts[i]->z, &fx, &fy);
+        marks[i] = v.Row16(m.mapRect.top + fy)[m.mapRect.left + fx];
+    }
     display_->Back()->Unlock();
+    EXPECT_EQ(marks[0], 0xF800) << "slot 1's fortress in red";
+    EXPECT_EQ(marks[1], 0x001F) << "slot 2's fortress in blue";
     EXPECT_EQ(blackOnPath, 0);
     EXPECT_EQ(blackAway, 2);
     EXPECT_FALSE(test::SaveSurfacePicture(display_->Back(), "mission_map_in_game").empty());

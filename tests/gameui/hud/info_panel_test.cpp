@@ -378,6 +378,37 @@ TEST_F(InfoPanel, AnUnknownUnitShowsItsClassAndAClassPastTheTableItsName) {
     TheMenuTreeViews.firstSelectedUnit = nullptr;
 }
 
+// The selection moved from one unit's row to another's, and from one
+// fortress's row to another's, with nothing selected between: the title
+// follows each time (the rows are told apart as the tree makes them).
+TEST_F(InfoPanel, TheTitleFollowsTheSelectionFromOneRowToAnother) {
+    MenuTreeItem first(nullptr, nullptr), second(nullptr, nullptr);
+    first.SetName("UNIT 1");
+    second.SetName("UNIT 2");
+    first.variant = second.variant = 1;
+    TheMenuTreeViews.firstSelectedUnit = nullptr;
+    TreeSelection.selectedCount = 1;
+    for (MenuTreeItem* item : {&first, &second, &first}) {
+        TreeSelection.selectedUnit = item;
+        const std::vector<std::string> texts = Frame();
+        ASSERT_FALSE(texts.empty()) << item->name;
+        EXPECT_EQ(texts[0], item->name);
+        EXPECT_EQ(gui_.infoPanelMode, kInfoUnit);
+    }
+    ResetTreeSelection();
+    Fort* other = game_.BringIntoPlay({"o o"}, 5, 22);
+    ASSERT_NE(other, nullptr);
+    std::snprintf(fort_->name, sizeof fort_->name, "%s", "NORTH KEEP");
+    std::snprintf(other->name, sizeof other->name, "%s", "SOUTH KEEP");
+    FortItem firstFort(fort_, nullptr, nullptr), secondFort(other, nullptr, nullptr);
+    for (FortItem* item : {&firstFort, &secondFort}) {
+        TreeSelection.selectedFort = item;
+        const std::vector<std::string> texts = Frame();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts[0], info::FortOf(item)->name);
+    }
+}
+
 // The player's fort reads "UNITS -" when its row is selected and "UNITS-"
 // when the panel shows it for want of a selection.
 TEST_F(InfoPanel, TheOwnFortsUnitsLabelFollowsWhyItIsShown) {

@@ -159,10 +159,27 @@ TEST_F(SdlFeedTest, AcquiredDeviceTakesTheMouseAndSignalsItsEvent) {
     ASSERT_TRUE(HostMouseDeviceGetState(&state));
     EXPECT_EQ(state.dx, 0);  // motion is handed over once
     EXPECT_EQ(state.buttons[1], 0x80);
+    // Given up (another window had the focus) and no focus event since: the
+    // first motion over the window takes the device again, and it counts.
     HostMouseDeviceUnacquire();
+    EXPECT_FALSE(HostMouseDeviceGetState(&state));
+    HostInputHandleSdlEvent(Motion(40, 30, 1, 1));
+    EXPECT_TRUE(g_mouseCalls.empty());
+    EXPECT_TRUE(HostMouseDeviceIsAcquired());
+    ASSERT_TRUE(HostMouseDeviceGetState(&state));
+    EXPECT_EQ(state.x, 40);
+    EXPECT_EQ(state.y, 30);
+    // So does the first button: its press is the device's, not a message.
+    HostMouseDeviceUnacquire();
+    HostInputHandleSdlEvent(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 41, 31));
+    EXPECT_TRUE(g_mouseCalls.empty());
+    ASSERT_TRUE(HostMouseDeviceGetState(&state));
+    EXPECT_EQ(state.buttons[0], 0x80);
+    EXPECT_EQ(state.presses[0], 1);
+    // Without a device the window's messages carry the pointer.
+    HostMouseDeviceRelease();
     HostInputHandleSdlEvent(Motion(1, 1, 1, 1));
     EXPECT_EQ(g_mouseCalls.size(), 1u);
-    EXPECT_FALSE(HostMouseDeviceGetState(&state));
 }
 
 TEST_F(SdlFeedTest, SdlKeysDriveTheKeyboardTables) {

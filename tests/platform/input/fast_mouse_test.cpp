@@ -182,6 +182,30 @@ TEST_F(FastMouseTest, MotionMovesThePositionClampedAndPublishes) {
     EXPECT_EQ(mouse_->ScreenY(), 24);  // clamped to the screen's bottom
 }
 
+// The device given up (another window in front, a display made again) and
+// the pointer moved meanwhile through the window's messages: taken again,
+// the drawn pointer goes on from where those left it, not from where it
+// stood when the device went.
+TEST_F(FastMouseTest, TakenAgainThePointerGoesOnFromWhereItWasMovedWithoutTheDevice) {
+    HostMouseDeviceFeedMotion(10, 3, 0);
+    mouse_->ServiceOnce(0);
+    ASSERT_EQ(mouse_->ScreenX(), 10);
+    mouse_->OnWindowMessage(0x0006, 0, 0);  // deactivated
+    ASSERT_FALSE(HostMouseDeviceIsAcquired());
+    HostMouseMovedWithoutDevice();
+    ProcessMouseMessage(kWmMouseMove, 25, 17);  // what the window's message gives
+    mouse_->OnWindowMessage(0x0006, 1, 0);      // active again
+    HostMouseDeviceFeedMotion(2, 1, 0);
+    mouse_->ServiceOnce(0);
+    EXPECT_EQ(mouse_->ScreenX(), 27);
+    EXPECT_EQ(mouse_->ScreenY(), 18);
+    // Once: the next motion goes on from the drawn pointer.
+    HostMouseDeviceFeedMotion(1, 1, 0);
+    mouse_->ServiceOnce(0);
+    EXPECT_EQ(mouse_->ScreenX(), 28);
+    EXPECT_EQ(mouse_->ScreenY(), 19);
+}
+
 // The thread redraws after device motion at most every 100 ms; in between
 // it only moves the position, and a pass that times out draws at once.
 TEST_F(FastMouseTest, MotionRedrawsAreThrottledTo100Ms) {
@@ -500,7 +524,10 @@ TEST_F(FastMouseTest, NewScreenDropsTheSavedBackground) {
     small.FillDisplay(kBackground);
     mouse_->SetScreen(&small);
     EXPECT_FALSE(mouse_->BackgroundSaved());
-    EXPECT_EQ(mouse_->ScreenX(), 8);  // held inside the new screen
+    // The new screen shows over the same place: the pointer keeps its place
+    // on it, (30, 20) of 32 x 24 being (7, 6) of 8 x 8, inside it.
+    EXPECT_EQ(mouse_->ScreenX(), 7);
+    EXPECT_EQ(mouse_->ScreenY(), 6);
     mouse_->MoveTo(2, 2);
     EXPECT_EQ(small.CountDisplay(kCursorColour), 15);
     mouse_->FreeCursor(image);
