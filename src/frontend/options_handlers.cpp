@@ -9,6 +9,7 @@
 
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/front_end_state.h"
+#include "frontend/mission_restart.h"
 #include "frontend/options_page_state.h"
 #include "frontend/settings.h"
 #include "frontend/shell_state.h"
@@ -114,18 +115,21 @@ void NetworkGuardHandler(MenuElement* e, int reason) {
 // Restarting and ending answer only inside a game: the same pages opened
 // from the main menu have no game to restart or end, and show the buttons
 // unavailable.
-bool GameButtonAvailable(MenuElement* e, int reason) {
+bool GameButtonAvailable(MenuElement* e, int reason, bool allowed = true) {
     if (reason == kMenuReasonBound) {
         RememberOwnFont(e);
         return false;
     }
-    const bool available = PagesInGame();
+    const bool available = PagesInGame() && allowed;
     SetAvailable(e, available);
     return available;
 }
 
+// The restart answers as the restart key does: in a network game (and in
+// the builder while its view is hidden) it is shown unavailable and a
+// click asks for nothing.
 void RestartHandler(MenuElement* e, int reason) {
-    if (!GameButtonAvailable(e, reason)) return;
+    if (!GameButtonAvailable(e, reason, MissionRestartAllowed())) return;
     if (reason != kMenuReasonClick || !ClickedThisFrame()) return;
     CloseInGameMenuPanel();
     RestartPending = 1;

@@ -10,6 +10,7 @@
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/front_end_state.h"
 #include "frontend/game_screens.h"
+#include "frontend/mission_restart.h"
 #include "game/game_clock.h"
 #include "game/game_choices.h"
 #include "game/player_view.h"
@@ -94,7 +95,7 @@ void PlainKeys(PlayerView* view, bool follows) {
         if (view) view->angle = p.angle, view->angleMode = p.mode;
     }
     const bool inBuilder = BuilderFlag != 0;
-    if (Pressed(116) && !TheNetGame && (!inBuilder || BuilderShowsView())) {
+    if (Pressed(116) && MissionRestartAllowed()) {
         Click();
         RestartPending = 1;
     }

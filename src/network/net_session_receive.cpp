@@ -125,6 +125,7 @@ int NetSession::Pump() {
         if (h && (h->hookFlags & NetMessageHandler::kHasTick)) h->Tick(this);
     }
 
+    RefreshLatencyIfDue();
     Flush();
     keepAlive_.Step(this);
     LogTrafficIfDue();

@@ -104,6 +104,13 @@ expect fail order "a: first | a: second"
 expect pass order "a: first | b: hello"
 expect fail order "a: first | a: third"
 
+case_name="a's session sent 40 messages again between its dumps, b's no session line in the second"
+printf 'dump\t10\tkill\nsession\tkill\tresends=100\tduplicates=0\ndump\t20\treported\nsession\treported\tresends=140\tduplicates=3\n' >"$work/logs/a.log"
+printf 'dump\t10\tkill\nsession\tkill\tresends=5\tduplicates=0\n' >"$work/logs/b.log"
+expect pass resends a kill reported 40
+expect fail resends a kill reported 39
+expect fail resends b kill reported 1000
+
 # A variant run: the base's scripts and checks with the variant's added; a
 # machine's own "env" line reaches that machine alone (here it points a's
 # stand-in at other logs), and a message box counts as shown.

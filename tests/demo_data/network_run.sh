@@ -78,6 +78,16 @@
 #                          counted them, from the signal file FROM to TO
 #                          are reported and must not exceed MAX (0: only
 #                          reported)
+#   seconds FROM TO MAX    (runs with a "netns" file) the same, second by
+#                          second: from each sample of the link's counters
+#                          between the signals, the bytes up to the last
+#                          sample within one second; the most of any such
+#                          second is reported for each machine and must
+#                          not exceed MAX (0: only reported)
+#   resends M DUMP1 DUMP2 MAX   machine M's session sent at most MAX
+#                          messages again between its dumps DUMP1 and
+#                          DUMP2 (its "session" lines' resends); the
+#                          count is reported
 # A journey folder with a file "netns" runs each machine in a network
 # namespace of its own (ip netns, as root), joined to the others by a
 # virtual Ethernet link on a bridge, searching the others by broadcast:
@@ -403,6 +413,60 @@ while read -r check args; do
             while IFS= read -r l; do [[ "$l" == "network run"* ]] || fail "link $args: $l"; done <<<"$result"
         else
             echo "network run $name: link $args: holds"
+        fi
+        continue
+    fi
+    if [[ "$check" == seconds ]]; then
+        read -r from to most <<<"$args"
+        if [[ -z "$netns" ]]; then
+            fail "seconds $args: the run has no network namespaces"
+            continue
+        fi
+        if [[ ! -e "$shared/$from" || ! -e "$shared/$to" ]]; then
+            fail "seconds $args: the signal $from or $to never came"
+            continue
+        fi
+        result=$(awk -v t0="$(stat -c %.3Y "$shared/$from")" -v t1="$(stat -c %.3Y "$shared/$to")" -v most="$most" \
+            -v name="$name" -v span="$from..$to" '
+            $1 >= t0 && $1 <= t1 + 1 { n[$2]++; T[$2, n[$2]] = $1; B[$2, n[$2]] = $3 }
+            END {
+                bad = 0
+                for (m in n) {
+                    worst = 0; at = 0
+                    for (i = 1; i <= n[m] && T[m, i] <= t1; i++) {
+                        j = i
+                        while (j < n[m] && T[m, j + 1] - T[m, i] <= 1.0) j++
+                        if (j == i) continue
+                        if (B[m, j] - B[m, i] > worst) { worst = B[m, j] - B[m, i]; at = T[m, i] - t0 }
+                    }
+                    printf "network run %s: seconds %s %s: at most %d bytes within a second on its link (the second from %.1f s)\n", name, m, span, worst, at
+                    if (most > 0 && worst > most) { printf "%s put %d bytes on its link within a second (more than %d)\n", m, worst, most; bad = 1 }
+                }
+                if (length(n) == 0) { print "no samples in the stretch"; bad = 1 }
+                exit bad
+            }' "$work/link.txt")
+        rc=$?
+        grep '^network run' <<<"$result" | sort
+        if [[ $rc -ne 0 ]]; then
+            while IFS= read -r l; do [[ "$l" == "network run"* ]] || fail "seconds $args: $l"; done <<<"$result"
+        else
+            echo "network run $name: seconds $args: holds"
+        fi
+        continue
+    fi
+    if [[ "$check" == resends ]]; then
+        read -r m dump1 dump2 most <<<"$args"
+        count=$(awk -F'\t' -v d1="$dump1" -v d2="$dump2" '
+            $1 == "session" && ($2 == d1 || $2 == d2) {
+                for (i = 3; i <= NF; i++) if ($i ~ /^resends=/) r[$2] = substr($i, 9) + 0
+            }
+            END { if (!(d1 in r) || !(d2 in r)) print "missing"; else print r[d2] - r[d1] }' "$work/$m/run.log" 2>/dev/null)
+        if [[ "$count" == missing || -z "$count" ]]; then
+            fail "resends $args: $m has no session line of the dump $dump1 or $dump2"
+        elif ((count > most)); then
+            fail "resends $args: $m sent $count messages again between $dump1 and $dump2 (more than $most)"
+        else
+            echo "network run $name: resends $args: $m sent $count messages again between $dump1 and $dump2: holds"
         fi
         continue
     fi

@@ -343,7 +343,13 @@ void ConnectionWizard::PressFinish() {
         TreeView::Item item = games.Selected();
         if (games.Data(item) < 0) item = games.Parent(item);
         const std::string name = playerName.Text();
+        // The join waits for the host's welcome (up to the service's join
+        // time-out, 15 s): the page says so before it waits, as nothing is
+        // drawn meanwhile.
+        connecting_ = games.Text(item);
+        if (present) present(*this);
         session_ = JoinSession(connection_, shown_, games.Data(item), name.c_str(), name.c_str());
+        connecting_.clear();
         if (!session_) {
             Error("Cannot connect to game.");
             return;

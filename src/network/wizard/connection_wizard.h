@@ -105,6 +105,9 @@ public:
     GrowArray* ShownSessions() const { return shown_; }
     uint32_t Refreshes() const { return refreshes_; }
     int32_t FocusedEdit() const { return focusedEdit_; }
+    // The game being joined while the join waits for its host (empty
+    // otherwise).
+    const std::string& Connecting() const { return connecting_; }
     // The icons of the game list: open, closed, player.
     int32_t openIcon = 0, closedIcon = 1, playerIcon = 2;
 
@@ -162,6 +165,7 @@ private:
     // The create page fills its game name once, when first shown; later
     // visits keep what the player typed.
     bool createPageMade_ = false;
+    std::string connecting_;
     std::string keptSession_;
     std::string keptPlayer_;
 

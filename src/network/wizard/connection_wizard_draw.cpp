@@ -72,6 +72,13 @@ void DrawConnectionWizard(const ConnectionWizard& w, Surface* surface) {
         }
         default: break;
     }
+    if (!w.Connecting().empty()) {
+        // The join waits for the host's answer.
+        const WidgetRect r{x + 104, y + 120, 326, 22};
+        p.Fill(r, kFace);
+        p.Bevel(r, true);
+        p.Text("Connecting to \"" + w.Connecting() + "\"... waiting for the host.", r.x + 6, r.y + 6);
+    }
     if (w.prompt.open) {
         const WidgetRect& r = w.prompt.rect;
         p.Fill(r, kFace);

@@ -15,6 +15,7 @@
 #include "frontend/game_screens.h"
 #include "frontend/shell_state.h"
 #include "gui/dialog/modal_box.h"
+#include "network/net_game.h"
 #include "gui/text/tooltip_box.h"
 #include "host/input/host_mouse.h"
 #include "menu/grid_item.h"
@@ -219,6 +220,32 @@ TEST_F(OptionsPagesTest, InAGameTheDisplayOptionsAndTheFrontEndCommandsAreGreyed
     RunGridDeviceInGame();
     EXPECT_EQ(capture, 0);
     EXPECT_EQ(pages_.device.doorStep, before - 1) << "one device frame ran";
+    TheInGameMenu = nullptr;
+}
+
+// In a network game the menu's restart answers as the restart key: a
+// machine restarting on its own would tear down the copies of the other
+// machines' fortresses, which their owners never announce again. It is
+// shown unavailable, and a click neither closes the menu nor asks for a
+// restart; ending the game stays offered. (In a game of one machine the
+// same entry restarts: InAGameTheDisplayOptionsAndTheFrontEndCommandsAreGreyed.)
+TEST_F(OptionsPagesTest, InANetworkGameRestartIsGreyedAndAsksForNothing) {
+    world_.SetPhase(kGuiPhaseInGame);
+    InGameMenuPanel menu;
+    TheInGameMenu = &menu;
+    TheNetGame = CreateNetGame();
+    ASSERT_TRUE(pages_.Open(kOptionsPage));
+    MenuElement* restart = ElementWithId(kOptionsPage, 64);
+    ASSERT_NE(restart, nullptr);
+    EXPECT_EQ(restart->enabled, 0);
+    EXPECT_EQ(restart->fontId, 4);
+    EXPECT_EQ(ElementWithId(kOptionsPage, 67)->enabled, 1) << "the game can still be ended";
+    RestartPending = 0;
+    menu.open = 1;
+    pages_.Click(restart);
+    EXPECT_EQ(RestartPending, 0);
+    EXPECT_EQ(menu.open, 1) << "the refused entry leaves the menu open";
+    CloseNetGame(&TheNetGame, 0);
     TheInGameMenu = nullptr;
 }
 

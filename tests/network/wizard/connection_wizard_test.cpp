@@ -284,6 +284,34 @@ TEST(ConnectionWizardTest, APlayerItemJoinsItsSession) {
     delete s;
 }
 
+// A join waits for the host's welcome, which may take seconds: the page is
+// drawn once more before the wait, saying which game it connects to, and
+// says nothing of it once joined.
+TEST(ConnectionWizardTest, TheJoinPageShowsItIsConnectingWhileItWaitsForTheHost) {
+    WizardWorld world;
+    NetSession* host = world.HostGame("Alpha", "Ann");
+    ASSERT_NE(host, nullptr);
+    ConnectionWizard w;
+    std::vector<std::string> drawn;
+    w.present = [&](const ConnectionWizard& wiz) {
+        if (!wiz.Connecting().empty()) drawn.push_back(wiz.Connecting());
+    };
+    NetSession* s = world.Run(
+        w, {
+               ChooseProvider(world, kLoopbackRow),
+               PressKeyWhen(world, [](ConnectionWizard& wiz) { return wiz.providers.Selected() == kLoopbackRow; }, kEnter),
+               PressKeyWhen(world, OnPage(111), kEnter),
+               {OnPage(113), [&](ConnectionWizard& wiz) { world.ClickRow(wiz.games.rect, TreeView::kRowHeight, 0); }},
+               PressKeyWhen(world, [](ConnectionWizard& wiz) { return !wiz.frame.finish.disabled; }, kEnter),
+           });
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(drawn.size(), 1u) << "drawn once before the wait";
+    EXPECT_EQ(drawn[0], "Alpha");
+    EXPECT_TRUE(w.Connecting().empty());
+    s->Close();
+    delete s;
+}
+
 TEST(ConnectionWizardTest, CancelInTheAddressPromptGoesBackOnTheNextTick) {
     WizardWorld world;
     RegisterSessionProvider(SessionProvider{kTcpTestProvider, "Test TCP loopback",
