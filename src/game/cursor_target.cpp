@@ -78,8 +78,9 @@ int32_t UnitCanReachPoint(Fort& fort, FortUnit& unit) {
     const float distance = std::sqrt(dx * dx + dz * dz);
     if (distance >= outer) return 1;
     if (distance < inner - 2.0f) return 0;
-    const float halfWidth = type.arc[0][0];
-    if (halfWidth >= 3.14f) {
+    // The type's last arc word (the one the shots' aim clamp tests) at a
+    // half turn or more: the weapon covers the full circle.
+    if (type.arc[2][0] >= 3.14f) {
         unit.flags |= kUnitInArc;
         return 1;
     }
@@ -87,7 +88,7 @@ int32_t UnitCanReachPoint(Fort& fort, FortUnit& unit) {
     WrapAngle(facing);
     float delta = FastAtan2(dx, dz) - facing;
     WrapAngle(delta);
-    if (std::fabs(delta) <= halfWidth + 0.2f) unit.flags |= kUnitInArc;
+    if (std::fabs(delta) <= type.arc[0][0] + 0.2f) unit.flags |= kUnitInArc;
     return 1;
 }
 

@@ -292,10 +292,12 @@ TEST_F(DemoGameRulesTest, EveryRowsClassFitsWhatItDoesAndEveryPlacedWeaponTakesT
         }
         EXPECT_EQ(unit.targetSearchMode, 3u) << "the jewels' value does not reach " << name;
         // The pointer over a fortress held at the computers' standoff, on
-        // the flying height, ahead of the selected unit: it can fire there.
+        // the flying height, all but behind the selected unit: it can fire
+        // there.
         unit.rampedValues[kRampStrength] = t.strength[0];
         unit.selection = kUnitSelected;
-        const float facing = fort->heading + t.modelAngleOffset + t.aimAngleOffset;
+        // Behind the unit: a cannon fires whatever its bearing.
+        const float facing = fort->heading + t.modelAngleOffset + t.aimAngleOffset + 3.0f;
         fort->hasCursorPoint = 1;
         fort->cursorPoint[0] = fort->x + demo::kFortAiStandoff * std::sin(facing);
         fort->cursorPoint[1] = fort->height;

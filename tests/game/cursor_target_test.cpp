@@ -190,6 +190,15 @@ TEST_F(CursorTargetTest, AUnitReachesFarPointsAndMarksPointsInItsArc) {
     unit.rampedValues[kRampStrength] = 0.5f;
     EXPECT_EQ(UnitCanReachPoint(*own_, unit), 1);
     EXPECT_EQ(unit.flags & kUnitInArc, 0u);
+    // A weapon whose last arc word covers a half turn (as the shots' aim
+    // clamp reads it) marks a point in its band at any bearing.
+    unit.rampedValues[kRampStrength] = 1.0f;
+    type.weaponFlags = 0;
+    type.arc[2][0] = 3.2f;
+    own_->cursorPoint[0] = own_->x - 20.0f;  // behind it
+    own_->cursorPoint[1] = 50.0f;
+    EXPECT_EQ(UnitCanReachPoint(*own_, unit), 1);
+    EXPECT_NE(unit.flags & kUnitInArc, 0u);
 }
 
 }  // namespace
