@@ -104,7 +104,7 @@ std::vector<uint8_t> DemoScrub() {
     scrub.AddPage(test::StringListPage({{"-"}}));
     // The set-up shows the description after a mission's goals (the
     // skirmish is the first mission of the table).
-    scrub.AddPage(test::CareerTextPage("THREE FORTRESSES MEET IN THE VALLEY. THE LAST ONE FLYING WINS.",
+    scrub.AddPage(test::CareerTextPage("FOUR FORTRESSES MEET IN THE VALLEY: YOURS AND THREE COMPUTERS'. THE LAST TEAM FLYING WINS.",
                                        {kMissionGoalTexts[0], kMissionGoalTexts[1], kMissionGoalTexts[2]}));
     scrub.AddPage(test::StringListPage({{"-"}}));
     std::vector<std::string> descriptions;
