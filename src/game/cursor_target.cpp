@@ -48,15 +48,22 @@ int32_t FortHitTest(const Fort& fort, const float world[3], FortUnit** unit) {
     return HitTestLocal(fort, local, WorldToHexCell(local), unit);
 }
 
+bool CursorPointOnGround(const Fort& fort) { return fort.cursorPoint[1] == 0.0f; }
+
 int32_t UnitCanReachPoint(Fort& fort, FortUnit& unit) {
     unit.flags &= ~kUnitInArc;
     const bool highlighted = (unit.selection & kUnitHovered) != 0;
     const bool selected = (unit.selection & kUnitSelected) != 0 || SelectAllMode;
     if (!(highlighted || selected) || !fort.hasCursorPoint || !unit.type) return 0;
     const UnitType& type = *unit.type;
-    float inner = unit.strength * type.scaleRangeFactor;
-    float outer = unit.strength * type.reachFactorOuter;
-    if (fort.cursorOnGround) {
+    // The unit's strength as its damage leaves it (the same the turret
+    // turns and reaches by).
+    const float strength = unit.GetStrength();
+    float inner = strength * type.scaleRangeFactor;
+    float outer = strength * type.reachFactorOuter;
+    // A point on the flying height (over a fortress) is open to every
+    // weapon; one on the ground only to a type that fires at the ground.
+    if (CursorPointOnGround(fort)) {
         if (!(type.weaponFlags & kWeaponGroundTargets)) return 0;
         inner *= 2.0f;
         outer *= 2.0f;
@@ -71,8 +78,9 @@ int32_t UnitCanReachPoint(Fort& fort, FortUnit& unit) {
     const float distance = std::sqrt(dx * dx + dz * dz);
     if (distance >= outer) return 1;
     if (distance < inner - 2.0f) return 0;
-    const float halfWidth = type.arc[0][0];
-    if (halfWidth >= 3.14f) {
+    // The type's last arc word (the one the shots' aim clamp tests) at a
+    // half turn or more: the weapon covers the full circle.
+    if (type.arc[2][0] >= 3.14f) {
         unit.flags |= kUnitInArc;
         return 1;
     }
@@ -80,7 +88,7 @@ int32_t UnitCanReachPoint(Fort& fort, FortUnit& unit) {
     WrapAngle(facing);
     float delta = FastAtan2(dx, dz) - facing;
     WrapAngle(delta);
-    if (std::fabs(delta) <= halfWidth + 0.2f) unit.flags |= kUnitInArc;
+    if (std::fabs(delta) <= type.arc[0][0] + 0.2f) unit.flags |= kUnitInArc;
     return 1;
 }
 
@@ -89,7 +97,10 @@ void UpdateCursorTarget() {
     Fort& own = *CurrentPlayerView->followed;
     bool anyReach = false;
     ForEachFortUnit(&own, [&](FortUnit* unit) {
-        if (UnitCanReachPoint(own, *unit)) anyReach = true;
+        const int32_t reach = UnitCanReachPoint(own, *unit);
+        unit->statusWords[0] = reach;
+        unit->statusWords[1] = reach && (unit->flags & kUnitInArc) ? 1 : 0;
+        if (reach) anyReach = true;
     });
     CursorTarget& target = own.cursorTarget;
     if (!own.hasCursorPoint) {

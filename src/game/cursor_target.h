@@ -16,11 +16,19 @@ void WorldToFortFrame(const Fort& fort, const float world[3], float local[3]);
 // 0 no hex, 1 a hex, 2 a hex carrying a unit (returned in unit).
 int32_t FortHitTest(const Fort& fort, const float world[3], FortUnit** unit);
 
+// Whether the fortress's cursor point lies on the ground (the plane of
+// height 0 the pointer takes while the target level is set), not on the
+// flying height where the fortresses are.
+bool CursorPointOnGround(const Fort& fort);
+
 // Whether the unit's weapon takes part for the fortress's cursor point;
 // sets the unit's in-arc mark when the point lies within its arc.
 int32_t UnitCanReachPoint(Fort& fort, FortUnit& unit);
 
-// Once per frame for the fortress the current view follows.
+// Once per frame for the fortress the current view follows: every unit's
+// reach and arc for the cursor point, kept in its two status words (the
+// pointer's shape counts them: units that take part, and of those the
+// ones that can fire at the point), and what lies under the point.
 void UpdateCursorTarget();
 
 // The select-all mode of the view input (units count as selected).

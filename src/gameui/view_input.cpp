@@ -380,6 +380,10 @@ int32_t ClassifyCursorTarget(int32_t x, int32_t y) {
     Fort* fort = FollowedFort();
     if (!view || !fort) return kContextNothing;
     const float plane = view->viewMode == 0 && view->targetLevel ? 0.0f : TheFortTuning().FlightHeight();
+    // The flag says the pointer meets the plane (the ground codes below);
+    // whether the point lies on the ground itself is its height (the
+    // plane of the target level), which the units' reach and the turret
+    // read.
     fort->cursorOnGround = view->ScreenToPlane(x, y, fort->cursorPoint, plane);
     fort->hasCursorPoint = fort->cursorOnGround;
     UpdateCursorTarget();

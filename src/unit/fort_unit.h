@@ -169,7 +169,6 @@ struct FortUnit {
     uint32_t sendCounter = 0;
 
     // ---- interface and fortress bookkeeping ----
-    float strength = 1.0f;
     uint32_t selection = 0;
     uint32_t flags = 0;
     uint32_t contactCounter = 0;  // contact marking: 0 until counted
@@ -200,7 +199,10 @@ struct FortUnit {
 
     // ---- 3D-view selection and markers ----
     uint32_t modelFlags = 0;         // the model instance's draw flags: 0x80 selected, 0x40 hovered
-    int32_t statusWords[2] = {};     // the cursor's unit counts read them
+    // For the followed fortress's cursor point, written each frame: the unit
+    // takes part (selected or hovered, with a reach), and it can fire at
+    // the point (in its arc); the cursor's unit counts read them.
+    int32_t statusWords[2] = {};
     int32_t blinkCounter = 0;        // > 0 while its link marker blinks, -1 once done
     uint32_t markerWord = 0;
     uint32_t linkPlaced = 0;         // its link beam has been placed

@@ -8,6 +8,7 @@
 #include "fort/fort_alerts.h"
 #include "fort/fort_flags.h"
 #include "fort/fort_tick.h"
+#include "game/cursor_target.h"
 #include "game/player_view.h"
 #include "game/proj_type.h"
 #include "game/unit_data.h"
@@ -217,7 +218,7 @@ bool LineOfFireClear(const FortUnit* unit, const float origin[3], const float ai
 int PlayerDirectedFire(FortUnit* unit) {
     Fort* fort = unit->fort;
     const float* point = fort->cursorPoint;
-    if (point[1] == 0.0f) {
+    if (CursorPointOnGround(*fort)) {
         float origin[3];
         UnitOrigin(unit, origin);
         unit->aimError = unit->TurnTowards(point, origin, 1.0f);

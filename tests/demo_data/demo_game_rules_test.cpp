@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,14 @@
 #include "fort/fort_file.h"
 #include "fort/fort_tick.h"
 #include "fort/hex_geometry.h"
+#include "game/cursor_target.h"
+#include "game/player_view.h"
 #include "game/unit_data.h"
+#include "game/unit_type.h"
+#include "gameui/tree/tree_item_classes.h"
 #include "platform/file/file_system.h"
 #include "support/temp_dir.h"
+#include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 
 namespace velmora {
@@ -231,6 +237,78 @@ TEST_F(DemoGameRulesTest, EveryUnitRowKeepsTheRulesOfItsRole) {
     EXPECT_GE(leastGeneration, 2.0f * mostCharge);
 }
 
+// Every row says what it is: its build class fits what it does (the guns
+// attack, the generators give energy, the command rows are no unit a
+// player builds), and its name tells it from the others. Every weapon a
+// player can place takes its target the game's ways: its row on the
+// player's own tree carries the auto-target jewels, the jewels' value
+// reaches the unit, and the pointer over an enemy fortress at the
+// computers' standoff lies in its reach and arc.
+TEST_F(DemoGameRulesTest, EveryRowsClassFitsWhatItDoesAndEveryPlacedWeaponTakesTheJewels) {
+    constexpr uint32_t kAutoTargetFlag = 0x800;  // the unit row's auto-target jewels
+    constexpr uint8_t kAttack = 1, kEnergy = 2;
+    std::set<std::string> names;
+    int weapons = 0;
+    FortList active, free;
+    auto fort = std::make_unique<Fort>(&active, &free);
+    // Away from the origin and turned, at the flying height.
+    fort->x = 420.0f;
+    fort->z = -260.0f;
+    fort->heading = 0.7f;
+    fort->height = demo::kDemoFlightHeight;
+    PlayerView view;
+    PlayerView* const saved = CurrentPlayerView;
+    CurrentPlayerView = &view;
+    view.followed = fort.get();
+    for (int row = 0; row < kUnitTypeCount; ++row) {
+        SCOPED_TRACE(testing::Message() << "row " << row);
+        const UnitType& t = *UnitTypeAt(row);
+        const std::string name = UnitTypeName(t, 0);
+        EXPECT_TRUE(names.insert(name).second) << name << " names two rows";
+        EXPECT_EQ(name.rfind("UNIT", 0), std::string::npos) << name;
+        const uint8_t category = t.category & 7;
+        const bool command = row >= kCommandTypeFirst && row <= kCommandTypeLast;
+        const bool weapon = t.familyAAction != 0 || t.weaponProjType != 0;
+        if (command) {
+            EXPECT_EQ(t.buildable, 0) << "a command row is offered as a unit";
+            EXPECT_NE(category, kAttack);
+        }
+        EXPECT_NE(category, 0) << "a design may not carry build class 0";
+        EXPECT_EQ(weapon, category == kAttack) << name;
+        if (t.generation[0] > 0.0f) {
+            EXPECT_EQ(category, kEnergy) << name;
+        }
+        if (!weapon || !t.buildable) continue;
+        ++weapons;
+        FortUnit unit;
+        unit.fort = unit.owner = fort.get();
+        unit.type = &t;
+        unit.typeIndex = row;
+        {
+            UnitItem item(&unit, nullptr, nullptr);
+            EXPECT_NE(item.flags & kAutoTargetFlag, 0u) << name << " has no auto-target jewels";
+            item.flags |= kTreeHighlighted;
+            item.PassValueDown(3);
+        }
+        EXPECT_EQ(unit.targetSearchMode, 3u) << "the jewels' value does not reach " << name;
+        // The pointer over a fortress held at the computers' standoff, on
+        // the flying height, all but behind the selected unit: it can fire
+        // there.
+        unit.rampedValues[kRampStrength] = t.strength[0];
+        unit.selection = kUnitSelected;
+        // Behind the unit: a cannon fires whatever its bearing.
+        const float facing = fort->heading + t.modelAngleOffset + t.aimAngleOffset + 3.0f;
+        fort->hasCursorPoint = 1;
+        fort->cursorPoint[0] = fort->x + demo::kFortAiStandoff * std::sin(facing);
+        fort->cursorPoint[1] = fort->height;
+        fort->cursorPoint[2] = fort->z + demo::kFortAiStandoff * std::cos(facing);
+        EXPECT_EQ(UnitCanReachPoint(*fort, unit), 1) << name;
+        EXPECT_NE(unit.flags & kUnitInArc, 0u) << "the pointer cannot aim " << name;
+    }
+    CurrentPlayerView = saved;
+    EXPECT_GT(weapons, 0);
+}
+
 // A fortress's tech level runs from 1 to 8, and a unit type is built only
 // by a fortress whose level exceeds the type's: every offered row can be
 // built at some level, and some ask for more than the level a design
@@ -274,6 +352,8 @@ TEST_F(DemoGameRulesTest, EveryDesignOfTheSetCarriesOnlyUnitsItsTechLevelKeeps) 
         ASSERT_FALSE(image.units.empty());
         for (const FortFileUnit& u : image.units) {
             ASSERT_NE(u.typeIndex, kNoUnitType) << u.shortName;
+            // The design check keeps the command unit whatever its level.
+            if (u.typeIndex >= kCommandTypeFirst && u.typeIndex <= kCommandTypeLast) continue;
             const UnitType& t = *UnitTypeAt(u.typeIndex);
             EXPECT_LE(t.techLevel, image.techLevel) << u.shortName;
         }

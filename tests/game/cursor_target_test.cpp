@@ -10,6 +10,7 @@
 #include "game/hex_cells.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
+#include "platform/trig/fast_trig.h"
 #include "unit/fort_unit.h"
 
 namespace velmora {
@@ -127,42 +128,77 @@ TEST_F(CursorTargetTest, TheOwnFortressIsTestedFirstThenTheOthersInListOrder) {
     EXPECT_EQ(own_->cursorTarget.hitResult, 0);
 }
 
+// The reach and arc of a unit for the cursor point, with the strength its
+// damage leaves it (the ramped value the turret turns by), on a fortress
+// away from the origin and turned; every call also keeps what it found in
+// the unit's two status words, which the pointer's shape counts.
 TEST_F(CursorTargetTest, AUnitReachesFarPointsAndMarksPointsInItsArc) {
     UnitType type{};
     type.scaleRangeFactor = 10.0f;
     type.reachFactorOuter = 50.0f;
     type.arc[0][0] = 0.5f;
+    own_->x = 300.0f;
+    own_->z = -120.0f;
+    own_->heading = kHalfPi;  // the unit, facing 0, looks along +x
+    own_->height = 50.0f;
     // The fortress owns the units in its array.
     FortUnit& unit = *new FortUnit;
     unit.fort = own_;
     unit.type = &type;
-    unit.strength = 1.0f;
+    unit.rampedValues[kRampStrength] = 1.0f;
     own_->units->Append(&unit);
     own_->hasCursorPoint = 1;
+    own_->cursorOnGround = 1;  // the pointer meets its plane (as it always does with a point)
     struct Case {
+        const char* name;
         uint32_t selection;
-        float x, z;
+        float ahead, side, height;  // from the fortress, along its facing and to its side
         int32_t result;
         bool inArc;
     };
-    const float ahead = 0.0f;
     const Case cases[] = {
-        {0, ahead, 20.0f, 0, false},                   // not selected or hovered
-        {kUnitSelected, ahead, 60.0f, 1, false},       // beyond the outer reach
-        {kUnitSelected, ahead, 5.0f, 0, false},        // within inner reach - 2
-        {kUnitHovered, ahead, 20.0f, 1, true},         // ahead: within the arc
-        {kUnitSelected, 20.0f, 0.0f, 1, false},        // a quarter turn away
+        {"not selected or hovered", 0, 20.0f, 0.0f, 50.0f, 0, false},
+        {"beyond the outer reach", kUnitSelected, 60.0f, 0.0f, 50.0f, 1, false},
+        {"within inner reach - 2", kUnitSelected, 5.0f, 0.0f, 50.0f, 0, false},
+        {"ahead on the flying height: within the arc", kUnitHovered, 20.0f, 0.0f, 50.0f, 1, true},
+        {"a quarter turn away", kUnitSelected, 0.0f, 20.0f, 50.0f, 1, false},
+        {"on the ground: this type does not fire there", kUnitSelected, 20.0f, 0.0f, 0.0f, 0, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         unit.selection = c.selection;
-        own_->cursorPoint[0] = c.x;
-        own_->cursorPoint[2] = c.z;
-        EXPECT_EQ(UnitCanReachPoint(*own_, unit), c.result) << c.x << "," << c.z;
-        EXPECT_EQ((unit.flags & kUnitInArc) != 0, c.inArc) << c.x << "," << c.z;
+        // Ahead is +x for the turned fortress, its side -z.
+        own_->cursorPoint[0] = own_->x + c.ahead;
+        own_->cursorPoint[1] = c.height;
+        own_->cursorPoint[2] = own_->z - c.side;
+        EXPECT_EQ(UnitCanReachPoint(*own_, unit), c.result);
+        EXPECT_EQ((unit.flags & kUnitInArc) != 0, c.inArc);
+        UpdateCursorTarget();
+        EXPECT_EQ(unit.statusWords[0], c.result);
+        EXPECT_EQ(unit.statusWords[1], c.inArc ? 1 : 0);
     }
-    own_->cursorOnGround = 1;  // the type cannot fire at the ground
+    // A type that fires at the ground reaches twice as far there.
+    type.weaponFlags = kWeaponGroundTargets;
     unit.selection = kUnitSelected;
-    EXPECT_EQ(UnitCanReachPoint(*own_, unit), 0);
+    own_->cursorPoint[0] = own_->x + 60.0f;
+    own_->cursorPoint[1] = 0.0f;
+    own_->cursorPoint[2] = own_->z;
+    EXPECT_EQ(UnitCanReachPoint(*own_, unit), 1);
+    EXPECT_NE(unit.flags & kUnitInArc, 0u);
+    // A damaged unit's strength shrinks its reach: the same point lies
+    // beyond it.
+    unit.rampedValues[kRampStrength] = 0.5f;
+    EXPECT_EQ(UnitCanReachPoint(*own_, unit), 1);
+    EXPECT_EQ(unit.flags & kUnitInArc, 0u);
+    // A weapon whose last arc word covers a half turn (as the shots' aim
+    // clamp reads it) marks a point in its band at any bearing.
+    unit.rampedValues[kRampStrength] = 1.0f;
+    type.weaponFlags = 0;
+    type.arc[2][0] = 3.2f;
+    own_->cursorPoint[0] = own_->x - 20.0f;  // behind it
+    own_->cursorPoint[1] = 50.0f;
+    EXPECT_EQ(UnitCanReachPoint(*own_, unit), 1);
+    EXPECT_NE(unit.flags & kUnitInArc, 0u);
 }
 
 }  // namespace

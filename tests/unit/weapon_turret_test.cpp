@@ -9,6 +9,7 @@
 #include "fort/fort.h"
 #include "fort/fort_flags.h"
 #include "fort/fort_tick.h"
+#include "game/cursor_target.h"
 #include "game/player_view.h"
 #include "game/proj_type.h"
 #include "game/unit_data.h"
@@ -421,7 +422,11 @@ TEST(AcquireTarget, TheWalkGoesRoundTheFirstFortressAndAsksTheOwners) {
     }
 }
 
-// The fortress the current view follows, with the player's cursor point.
+// The fortress the current view follows, its unit selected, with the
+// player's cursor point. The unit's in-arc mark comes from the game's own
+// cursor pick (UnitCanReachPoint, run for every unit each frame of the view
+// input): the pointer's band of this unit is 98 to 200 on the flying
+// height and twice that on the ground.
 struct DirectedTurret : ArmedTurret {
     PlayerView view;
     PlayerView* saved = CurrentPlayerView;
@@ -430,13 +435,22 @@ struct DirectedTurret : ArmedTurret {
     DirectedTurret() {
         view.followed = &fort;
         CurrentPlayerView = &view;
+        type.reachFactorOuter = 2.0f;
+        type.weaponFlags = kWeaponGroundTargets;
+        unit.selection = kUnitSelected;
         fort.hasCursorPoint = 1;
-        unit.flags |= kUnitInArc;
         enemy.team = 1;
         enemy.ownId = 0x11;  // team 1 by owner id
-        enemy.z = 60.0f;
+        enemy.z = 150.0f;
     }
     ~DirectedTurret() { CurrentPlayerView = saved; }
+    // The pointer on a world point.
+    void Point(float x, float y, float z) {
+        fort.cursorPoint[0] = x;
+        fort.cursorPoint[1] = y;
+        fort.cursorPoint[2] = z;
+        UnitCanReachPoint(fort, unit);
+    }
 };
 
 TEST(PlayerDirectedFire, OnTheGroundItTurnsAndFiresWhileTheFireControlIsHeld) {
@@ -444,9 +458,10 @@ TEST(PlayerDirectedFire, OnTheGroundItTurnsAndFiresWhileTheFireControlIsHeld) {
     FortUnit victim;
     victim.owner = victim.fort = &t.enemy;
     t.unit.currentTargetUnit = &victim;  // ignored while the player aims
-    t.fort.cursorPoint[0] = 0.0f;
-    t.fort.cursorPoint[1] = 0.0f;
-    t.fort.cursorPoint[2] = 60.0f;
+    // Inside the pointer's ground band (from 198) and the turret's ring at
+    // the player's reach factor 1 (up to 200 against a point on the ground).
+    t.Point(0.0f, 0.0f, 199.0f);
+    ASSERT_NE(t.unit.flags & kUnitInArc, 0u);
     EXPECT_EQ(UpdateWeaponTurret(&t.unit), 0);
     EXPECT_FALSE(t.Fired());
     EXPECT_EQ(t.unit.fireReady, 1u);
@@ -454,14 +469,17 @@ TEST(PlayerDirectedFire, OnTheGroundItTurnsAndFiresWhileTheFireControlIsHeld) {
     EXPECT_EQ(UpdateWeaponTurret(&t.unit), 1);
     EXPECT_EQ(t.unit.shotKind, 5);
     EXPECT_EQ(t.unit.primaryTarget.kind, kTargetWorldPoint);
-    EXPECT_FLOAT_EQ(t.unit.primaryTarget.z, 60.0f);
+    EXPECT_FLOAT_EQ(t.unit.primaryTarget.z, 199.0f);
 }
 
+// On the flying height (the pointer over a fortress), also for a type that
+// does not fire at the ground.
 TEST(PlayerDirectedFire, AboveTheGroundItFiresAtOnceAtThePointUnderTheCursor) {
     DirectedTurret t;
+    t.type.weaponFlags = 0;
     t.fort.effectiveFlags |= kFortGroundButton;
-    t.fort.cursorPoint[1] = 6.0f;
-    t.fort.cursorPoint[2] = 5000.0f;  // far outside the ring: no turn needed
+    t.Point(0.0f, 50.0f, 150.0f);
+    ASSERT_NE(t.unit.flags & kUnitInArc, 0u);
     t.fort.cursorTarget.hitFort = &t.enemy;
     t.fort.cursorTarget.point[0] = 2.5f;
     EXPECT_EQ(UpdateWeaponTurret(&t.unit), 1);
@@ -474,19 +492,22 @@ TEST(PlayerDirectedFire, AboveTheGroundItFiresAtOnceAtThePointUnderTheCursor) {
 TEST(PlayerDirectedFire, OnlyForUnitsOfTheFollowedFortressInTheirArc) {
     const struct {
         const char* name;
-        bool followed, inArc, cursor;
-    } cases[] = {{"another fortress followed", false, true, true},
-                 {"point outside its arc", true, false, true},
-                 {"no cursor point", true, true, false}};
+        bool followed, cursor;
+        float x, z;
+    } cases[] = {{"another fortress followed", false, true, 0.0f, 150.0f},
+                 {"point outside its arc", true, true, 150.0f, 0.0f},
+                 {"point beyond its reach", true, true, 0.0f, 250.0f},
+                 {"no cursor point", true, false, 0.0f, 150.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DirectedTurret t;
-        if (!c.followed) t.view.followed = &t.enemy;
-        if (!c.inArc) t.unit.flags &= ~kUnitInArc;
         t.fort.hasCursorPoint = c.cursor ? 1 : 0;
+        t.Point(c.x, 50.0f, c.z);
+        if (!c.followed) t.view.followed = &t.enemy;
         EXPECT_FALSE(UnderPlayerDirectedFire(&t.unit));
     }
     DirectedTurret t;
+    t.Point(0.0f, 50.0f, 150.0f);
     EXPECT_TRUE(UnderPlayerDirectedFire(&t.unit));
 }
 

@@ -34,15 +34,17 @@ void SetPair(test::GameDataWriter& data, int row, size_t offset, float value) {
 }
 
 // A gun: charged by the fortress's generators, a shot every 40 ticks while
-// a hostile unit lies between 1 and 160 away (both double against low
-// targets), fixed (it fires whatever its bearing), accurate.
+// a hostile unit lies between 1/3 and 180 away (both double against low
+// targets), fixed (it fires whatever its bearing), accurate. The pointer
+// aims it at a fortress between 58 and 180 away (its strength times its
+// scale, less 2, up to its strength times its outer reach factor).
 void SetGun(test::GameDataWriter& data, int row) {
     SetPair(data, row, g::kUnitEnergyCapacity, 20.0f);
     SetPair(data, row, g::kUnitChargeRate, 10.0f);
     SetPair(data, row, g::kUnitReloadTime, 40.0f);
     SetPair(data, row, g::kUnitFiringRange, 4.0f);
-    SetPair(data, row, g::kUnitStrength, 160.0f);
-    data.SetUnitF32(row, g::kUnitReachFactorOuter, 1.0f);
+    SetPair(data, row, g::kUnitStrength, 60.0f);
+    data.SetUnitF32(row, g::kUnitReachFactorOuter, 3.0f);
     SetPair(data, row, g::kUnitArc2, 3.2f);
     SetPair(data, row, g::kUnitAccuracy, 95.0f);
     data.SetUnitU8(row, g::kUnitWeaponProj, uint8_t(kDemoShellRow));
@@ -79,6 +81,37 @@ bool IsDemoGunRow(int row) {
 
 bool IsDemoGeneratorRow(int row) {
     return row < kOfferedRows && row % 4 == 3 && (row < kCommandTypeFirst || row > kCommandTypeLast);
+}
+
+namespace {
+
+// Build classes (the category byte's low three bits).
+constexpr uint8_t kAttackClass = 1, kEnergyClass = 2, kDefenceClass = 4, kOtherClass = 6;
+
+bool IsCommandRow(int row) { return row >= kCommandTypeFirst && row <= kCommandTypeLast; }
+
+}  // namespace
+
+uint8_t DemoUnitCategory(int row) {
+    if (IsCommandRow(row)) return kOtherClass;
+    if (IsDemoGunRow(row)) return kAttackClass;
+    if (IsDemoGeneratorRow(row)) return kEnergyClass;
+    return kDefenceClass;
+}
+
+std::string DemoUnitName(int row) {
+    const char* kind = IsCommandRow(row)       ? "COMMAND TOWER"
+                       : IsDemoGunRow(row)       ? "CANNON"
+                       : IsDemoGeneratorRow(row) ? "GENERATOR"
+                                                 : "ARMOUR";
+    return std::string(kind) + " " + std::to_string(row);
+}
+
+const char* DemoUnitDescription(int row) {
+    if (IsCommandRow(row)) return "HOLDS THE FORTRESS TOGETHER";
+    if (IsDemoGunRow(row)) return "FIRES SHELLS AT ENEMY UNITS";
+    if (IsDemoGeneratorRow(row)) return "CHARGES THE UNITS IT TOUCHES";
+    return "TAKES HITS FOR THE UNITS BEHIND IT";
 }
 
 void SetDemoArms(test::GameDataWriter& data) {

@@ -3,6 +3,9 @@
 // the command units' links to their fortresses.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace velmora::test {
 class GameDataWriter;
 }
@@ -22,6 +25,18 @@ inline constexpr float kDemoCommandUnitHitPoints = 400.0f;
 // ...) a generator; the command rows stay command units.
 bool IsDemoGunRow(int row);
 bool IsDemoGeneratorRow(int row);
+
+// The build class of a unit row, by what the row does: the guns are
+// attack units (the jewels and the pointer give them their targets), the
+// generators energy units, the command rows other units (a design may not
+// hold class 0, and the command unit comes with every design), every other
+// row a defence unit (armour that only takes hits).
+uint8_t DemoUnitCategory(int row);
+// The row's long name, which says what it is and tells the rows apart
+// ("CANNON 2", "GENERATOR 3", "COMMAND TOWER 8", "ARMOUR 1"), and the
+// line that says what it does.
+std::string DemoUnitName(int row);
+const char* DemoUnitDescription(int row);
 
 // Sets the guns, the generators, the command links and the armour of
 // every unit, and the shell; every other projectile row is numbered and

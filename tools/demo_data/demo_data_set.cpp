@@ -156,9 +156,11 @@ std::string Hex(uint64_t h) {
     return text;
 }
 
-// The unit records: every row named ("UNIT 17", short "UNIT17"), drawn
-// with the row's model; the first rows offered for building with round
-// costs, the rest held back (a tech level no fortress reaches).
+// The unit records: every row named by what it does ("CANNON 2", short
+// "UNIT2", the name fortress files keep), drawn with the row's model; the
+// first rows but the command rows offered for building with round costs,
+// the rest held back (a tech level no fortress reaches; the command unit
+// comes with a design and is never built as a unit).
 constexpr int kOfferedUnits = 30;
 constexpr float kHiddenTechLevel = 11.0f;
 constexpr float kDemoCommandRange = 20.0f;
@@ -183,10 +185,11 @@ std::vector<uint8_t> DemoGameData() {
     test::GameDataWriter data;
     for (int row = 0; row < data.unitCount; ++row) {
         const std::string number = std::to_string(row);
-        data.SetUnitU32(row, g::kUnitName0, data.AddString("UNIT " + number));
-        data.SetUnitU32(row, g::kUnitName1, data.AddString("A PLAIN UNIT OF THE DEMO"));
+        data.SetUnitU32(row, g::kUnitName0, data.AddString(DemoUnitName(row)));
+        data.SetUnitU32(row, g::kUnitName1, data.AddString(DemoUnitDescription(row)));
         data.SetUnitU32(row, g::kUnitName2, data.AddString("UNIT" + number));
-        const bool offered = row < kOfferedUnits;
+        const bool command = row >= kCommandTypeFirst && row <= kCommandTypeLast;
+        const bool offered = row < kOfferedUnits && !command;
         data.SetUnitF32(row, g::kUnitTech, offered ? OfferedTechLevel(row) : kHiddenTechLevel);
         data.SetUnitU8(row, g::kUnitBuildable, offered ? 1 : 0);
         data.SetUnitF32(row, g::kUnitCostCrystal, float(100 + 50 * (row % 4)));
@@ -194,13 +197,11 @@ std::vector<uint8_t> DemoGameData() {
         data.SetUnitF32(row, g::kUnitMaxHp, kDemoUnitHitPoints);
         data.SetUnitF32(row, g::kUnitBuildTime, 10.0f);
         data.SetUnitF32(row, g::kUnitScale, 1.0f);
-        // Build classes 1 to 5 (a design may not hold class 0).
-        data.SetUnitU8(row, g::kUnitCategory, uint8_t(1 + row % 5));
+        data.SetUnitU8(row, g::kUnitCategory, DemoUnitCategory(row));
         data.SetUnitI16(row, g::kUnitClass, int16_t(row));
         // The command units' range: how far from the core a design's hexes
         // may reach (every demo design fits well inside it).
-        if (row >= kCommandTypeFirst && row <= kCommandTypeLast)
-            data.SetUnitF32(row, g::kUnitTypeParams, kDemoCommandRange);
+        if (command) data.SetUnitF32(row, g::kUnitTypeParams, kDemoCommandRange);
     }
     SetDemoViewTuning(data);
     SetDemoArms(data);
