@@ -424,9 +424,7 @@ void MapUnit(FortUnit& u, FortUnitSaveRecord& r) {
     Sync<ToRecord>(u.fromMaintainedOrder, r.searchWords[2]);
     Sync<ToRecord>(u.stateWord, r.searchWords[3]);
     Sync<ToRecord>(u.energyDistribution, r.controlWords[0]);
-    Sync<ToRecord>(u.controlWords[0], r.controlWords[1]);
-    Sync<ToRecord>(u.controlWords[1], r.controlWords[2]);
-    Sync<ToRecord>(u.currentTargetWord, r.controlWords[3]);
+    Sync<ToRecord>(u.controlWord2, r.controlWords[2]);
     SyncArray<ToRecord>(u.unitValues, r.unitValues);
     Sync<ToRecord>(u.weaponCharge, r.chargeValues[0]);
     Sync<ToRecord>(u.chargePerShot, r.chargeValues[1]);

@@ -227,7 +227,10 @@ struct FortUnitSaveRecord {
     // The first 64-byte block: search and order words, the state word,
     // energy distribution and control words, the unit values, the charge.
     uint32_t searchWords[4] = {};        // search mode, order word, from a maintained order, state word
-    int32_t controlWords[4] = {};        // energy distribution, two control words, current target word
+    // Energy distribution, a word written 0 (the first control word is the
+    // search mode above), the second control word, a word written 0 (the
+    // current target is named with the unit's other references).
+    int32_t controlWords[4] = {};
     float unitValues[4] = {};
     float chargeValues[4] = {};          // weapon charge, charge per shot, shot threshold, energy capacity
     // The second: smoke and disabling countdowns, energy intake, turret.

@@ -184,10 +184,7 @@ void SetUnitEnergy(ScriptVM&, Fort& f, float v) {
 void SetUnitControl(ScriptVM&, Fort& f, float v) {
     f.unitControlWord = TruncToInt(v);
     for (int i = 0; i < FortUnitCount(&f); ++i) {
-        if (FortUnit* u = FortUnitAt(&f, i)) {
-            u->controlWords[0] = f.unitControlWord;
-            u->currentTargetWord = 0;
-        }
+        if (FortUnit* u = FortUnitAt(&f, i)) u->SetAutoTarget(uint32_t(f.unitControlWord));
     }
 }
 

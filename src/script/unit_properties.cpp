@@ -75,14 +75,12 @@ UnitTable BuildUnitTable() {
                      else u.stateFlags &= ~kFlagNeedsRepair;
                  }};
     row(0xd1) = Int<&FortUnit::energyDistribution>();
-    row(0xd2) = {[](ScriptVM&, FortUnit& u) { return float(u.controlWords[0]); },
-                 [](ScriptVM&, FortUnit& u, float v) {
-                     u.controlWords[0] = TruncToInt(v);
-                     u.currentTargetWord = 0;
-                 }};
+    // The first unit control word is the unit's auto-target setting, the
+    // word the jewels set: a script switches a unit's own targeting on.
+    row(0xd2) = {[](ScriptVM&, FortUnit& u) { return float(int32_t(u.targetSearchMode)); },
+                 [](ScriptVM&, FortUnit& u, float v) { u.SetAutoTarget(uint32_t(TruncToInt(v))); }};
     row(0xd3) = {nullptr, Fire};
-    row(0xd4) = {[](ScriptVM&, FortUnit& u) { return float(u.controlWords[1]); },
-                 [](ScriptVM&, FortUnit& u, float v) { u.controlWords[1] = TruncToInt(v); }};
+    row(0xd4) = Int<&FortUnit::controlWord2>();
     row(0xd5) = {[](ScriptVM&, FortUnit& u) { return float(u.typeIndex); }, nullptr};
     row(0xd6) = {[](ScriptVM&, FortUnit& u) { return u.type ? float(BuildClassOf(u.type)) : 0.0f; }, nullptr};
     row(0xd7) = {[](ScriptVM&, FortUnit& u) { return u.type ? UnitTypeSize(u.type) : 0.0f; }, nullptr};

@@ -185,8 +185,9 @@ struct FortUnit {
     float energyCapacity = 0.0f;     // the ramped capacity
     uint32_t stateWord = 0;          // 0x4 switched off, 0x20 a script state bit
     int32_t energyDistribution = 0;
-    int32_t controlWords[2] = {};
-    int32_t currentTargetWord = 0;
+    // The second unit control word: kept for scripts, read by nothing
+    // else. (The first is the auto-target setting, targetSearchMode.)
+    int32_t controlWord2 = 0;
     float unitValues[4] = {};
     // Weapon charge (the charge counter: +1 a tick, a shot takes the reload
     // time) and what one shot takes.
@@ -262,6 +263,10 @@ struct FortUnit {
     float TurnTowards(const float target[3], const float origin[3], float reachFactor);
     // Picks a new target unit (or object) every 30 ticks by the search mode.
     void AcquireTarget();
+    // A new auto-target setting (the search mode, 0..8 from the jewels,
+    // any word from scripts): the current target unit is let go, so that
+    // the unit engages by the new setting (with 0, nothing of its own).
+    void SetAutoTarget(uint32_t mode);
     // Brings the cached transform up to date: the placed and viewed
     // matrices (when transformValid is clear) and the screen point.
     void UpdateWorldTransform();

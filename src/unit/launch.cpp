@@ -194,7 +194,9 @@ MovingObject* MovingObject::LaunchFromFort(MovingObjectList* freeList, const Pro
     o->shooterId = fort ? fort->ownId : kNobody;
     ApplyFiringFort(o);
     BindLocal(o);
-    CountLaunch(o);
+    // Not counted as a shot: what a fortress throws out of itself is the
+    // debris of its blast, which nobody fired (counted, every lost
+    // fortress booked 32 shots for its owner).
     PlayLaunchSound(o, position);
     return o;
 }

@@ -63,6 +63,11 @@ void FortUnit::ForgetTarget(const FortUnit* lost) {
     }
 }
 
+void FortUnit::SetAutoTarget(uint32_t mode) {
+    targetSearchMode = mode;
+    currentTargetUnit = nullptr;
+}
+
 void FortUnit::OnTargetFortLost(const Fort* lost) {
     if (!lost) return;
     primaryTarget.OnFortLost(lost);

@@ -52,8 +52,8 @@ std::vector<uint8_t> GoalsTestMissionScript(int mission) {
     return {};
 }
 
-// A skirmish script of the set's first valley: "single0.bin" against the
-// computer, "multi0.bin" for the network game.
+// A file of the set's first valley: its skirmish scripts ("single0.bin"
+// against the computer, "multi0.bin" for the network game) and designs.
 std::vector<uint8_t> GoalsTestSkirmishScript(const std::string& file) {
     const std::string name = "/" + file;
     for (const demo::DemoFile& f : demo::ComposeDemoFiles())
@@ -235,15 +235,22 @@ TEST_F(DemoMissionGoalsPage, TheCareerMissionIsWonWhenTheRaiderIsDown) {
     EXPECT_TRUE(told);
 }
 
-// The skirmish's first goal keeps its target and progress as play goes:
-// the enemy fortresses seen and how many of them are down, in the player's
-// team record and in the goal's words, and the goals page, left open,
-// shows the new count by itself once one of them is down (against the
-// computer the goal's words; in a network game each side's "down/target").
+// The skirmish's first goal counts the enemy fortresses down as play goes,
+// in its words ("... 1 OF 2 DOWN"), and the goals page, left open, shows
+// the new count by itself once one of them is down. The team record stays
+// the game's: the objective target the set-up gave and the team's unit
+// kills as the game books them, which a network game's goals page shows
+// as each side's "kills/target".
 void DemoMissionGoalsPage::PlayUntilOneEnemyFalls(const std::string& script, int enemyCount) {
     LoadScript(GoalsTestSkirmishScript(script));
     ASSERT_NE(MissionMachine, nullptr);
     fort_->team = 0;
+    const int side = Score->PlayerTeam(Score->localPlayer);
+    ASSERT_GE(side, 0);
+    // The set-up's line-up: each slot on its own team; and the objective
+    // target of the player's team.
+    for (int slot = 0; slot < kScorePlayerCount; ++slot) Score->records[slot][kScoreTeamOffset] = uint8_t(slot);
+    ScoreScreen::StoreTeamStat(Score, side, kScoreSideTargetField, 5);
     MissionMachine->Restart(1);
     RunScriptTick(MissionMachine);
     // The others' fortresses (made here when the set-up's copies of their
@@ -272,26 +279,24 @@ void DemoMissionGoalsPage::PlayUntilOneEnemyFalls(const std::string& script, int
     };
     runTicks(200);
     ASSERT_EQ(GameOver, 0);
-    const int side = Score->PlayerTeam(Score->localPlayer);
-    EXPECT_EQ(ScoreSideGoalsOf(Score, side).target, enemyCount);
+    const std::string goal = "DESTROY EVERY ENEMY FORTRESS: ";
+    EXPECT_EQ(std::string(MissionMachine->objectiveTexts[0]), goal + "0 OF " + std::to_string(enemyCount) + " DOWN");
+    EXPECT_EQ(ScoreSideGoalsOf(Score, side).target, 5) << "the set-up's objective target";
     EXPECT_EQ(ScoreSideGoalsOf(Score, side).progress, 0);
-    EXPECT_EQ(std::string(MissionMachine->objectiveTexts[0]), demo::GoalProgressWords(0, enemyCount));
     const std::vector<uint16_t> before = PanelShowing(kGoalsPageGoals);
 
     UnlinkFort(enemies().front());  // shot down: out of the game
     runTicks(30);
     ASSERT_EQ(GameOver, 0) << "others still fly";
-    EXPECT_EQ(ScoreSideGoalsOf(Score, side).target, enemyCount);
-    EXPECT_EQ(ScoreSideGoalsOf(Score, side).progress, 1);
-    EXPECT_EQ(std::string(MissionMachine->objectiveTexts[0]), demo::GoalProgressWords(1, enemyCount));
+    EXPECT_EQ(std::string(MissionMachine->objectiveTexts[0]), goal + "1 OF " + std::to_string(enemyCount) + " DOWN");
     EXPECT_EQ(ScoreScreen::PlayerStat(Score, Score->localPlayer, 13), 0) << "not done while others fly";
-    // The game adds the team's unit kills to the same field: the script's
-    // next look puts the count back.
+    // The game books a kill of the player's on the team's tally; the
+    // script's next looks leave it, and the target, as they are.
     ScoreScreen::RecordUnitLoss(Score, kSideTeamBit + 2, Score->localPlayer, 25);
-    EXPECT_EQ(ScoreSideGoalsOf(Score, side).progress, 2) << "the kill counted by the game";
     runTicks(30);
-    EXPECT_EQ(ScoreSideGoalsOf(Score, side).progress, 1) << "one fortress down";
-    // The page stays open: its drawing follows the script's writes.
+    EXPECT_EQ(ScoreSideGoalsOf(Score, side).progress, 1) << "the kill counted by the game";
+    EXPECT_EQ(ScoreSideGoalsOf(Score, side).target, 5);
+    // The page stays open: its drawing follows what changed.
     for (int i = 0; i < 2; ++i) Frame();
     EXPECT_EQ(gui_->goalsPageShown, kGoalsPageGoals);
     const std::vector<uint16_t> after = PanelNow();
@@ -302,8 +307,43 @@ void DemoMissionGoalsPage::PlayUntilOneEnemyFalls(const std::string& script, int
     EXPECT_EQ(PanelShowing(kGoalsPageGoals), after);
 }
 
+// Against the computer the skirmish's start makes a fortress for every slot
+// the set-up filled (a person or a computer: a team in the slot's record),
+// on that slot's team, and none for a closed slot: the game starts what
+// the set-up showed.
+TEST_F(DemoMissionGoalsPage, TheSkirmishStartsAFortressForEverySlotTheSetUpFilled) {
+    struct LineUp {
+        uint8_t teams[kScorePlayerCount];
+        int fortresses, onThePlayersTeam;
+    } lineUps[] = {
+        {{0, 1, 2, 3}, 4, 1},
+        {{0, 1, 2, 0xFF}, 3, 1},
+        {{0, 0, 1, 0xFF}, 3, 2},
+    };
+    const std::vector<uint8_t> bytes = GoalsTestSkirmishScript("skirmish_home.for");
+    const std::string design(bytes.begin(), bytes.end());
+    for (const LineUp& l : lineUps) {
+        SCOPED_TRACE(l.fortresses * 10 + l.onThePlayersTeam);
+        for (Fort* f = TheFortList.first; f;) f = f == fort_ ? f->next : f->ResetFort();
+        LoadScript(GoalsTestSkirmishScript("single0.bin"));
+        // The set-up's copies of the slots' fortresses.
+        for (int slot = 0; slot < kScorePlayerCount; ++slot) data_.Write("CFD/CFF" + std::to_string(slot), design);
+        for (int slot = 0; slot < kScorePlayerCount; ++slot) Score->records[slot][kScoreTeamOffset] = l.teams[slot];
+        MissionMachine->Restart(1);
+        RunScriptTick(MissionMachine);
+        int made = 0, players = 0;
+        for (Fort* f = TheFortList.first; f; f = f->next) {
+            if (f == fort_) continue;
+            ++made;
+            if (f->team == 0) ++players;
+        }
+        EXPECT_EQ(made, l.fortresses);
+        EXPECT_EQ(players, l.onThePlayersTeam);
+    }
+}
+
 TEST_F(DemoMissionGoalsPage, TheSkirmishsGoalsPageCountsTheComputersDown) {
-    PlayUntilOneEnemyFalls("single0.bin", 2);
+    PlayUntilOneEnemyFalls("single0.bin", 3);
 }
 
 TEST_F(DemoMissionGoalsPage, TheNetworkGamesGoalsPageCountsTheOthersDown) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "fort/fort.h"
+#include "frontend/score_screen.h"
+#include "game/session_pools.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/recording_fakes.h"
 #include "unit/fort_unit.h"
@@ -115,6 +117,37 @@ TEST_F(FortDeathTest, AHeldBlastIsReleasedEarlyOrShrinksWithTheCount) {
         EXPECT_FLOAT_EQ(blast->worldMatrix[10], c.scale);
         blast->Release();
         fort->death.blast = nullptr;
+    }
+}
+
+// The blast throws its rings of debris out of the fortress, but nobody
+// fired them: the owner's shot count stays as it was (it used to book the
+// 32 pieces of a lost fortress as shots, also when the player had only
+// pressed self destruct).
+TEST_F(FortDeathTest, TheBlastsDebrisIsNoShotOfTheOwner) {
+    ASSERT_NE(Score, nullptr);
+    CreateMovingObjectPools();
+    fort->ownId = 1;
+    auto flying = [] {
+        int n = 0;
+        for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next) ++n;
+        return n;
+    };
+    const int before = flying();
+    BeginFortDeath(fort, 3);
+    RunFortDeath(fort);  // the spin ends: the blast starts
+    for (int t = 0; t < 200 && !fort->pendingRemoval; ++t) {
+        RunFortDeath(fort);
+        for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next)
+            EXPECT_EQ(o->shooterId, 1) << "the debris is the fortress's";
+    }
+    ASSERT_TRUE(fort->pendingRemoval);
+    EXPECT_GE(flying() - before, 8) << "at least one ring of debris";
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 1, 8), 0);
+    for (int n = 0; n < kMovingObjectListCount; ++n) {
+        FreeMovingObjectPool(MovingObjectRegistries[n]);
+        DestroyGrowArrayHolder(&MovingObjectRegistries[n]);
+        ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
     }
 }
 

@@ -393,7 +393,7 @@ TEST_F(ViewInputTest, ACommandTypeIsRefusedWhereverItWouldBePlaced) {
     int32_t free[2];
     ScreenOver(*own_, 17, 16, free);
     for (const float level : {1.0f, 8.0f}) {
-        SCOPED_TRACE(testing::Message() << "tech level " << level);
+        SCOPED_TRACE(::testing::Message() << "tech level " << level);
         own_->techLevel = level;
         view_->selectedTypes[1] = kCommand;
         sound_.keys.clear();

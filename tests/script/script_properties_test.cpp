@@ -195,11 +195,15 @@ TEST_F(ScriptPropertiesTest, UnitRowsOfTheFort) {
     Set(0x6f, 0.5f);
     EXPECT_EQ(a->energyLevel, 5.0f);
     EXPECT_EQ(b->energyLevel, 2.0f);
-    // The control word reaches every unit and clears its target word.
-    b->currentTargetWord = 7;
+    // The control word reaches every unit as its auto-target setting, the
+    // word the turret's search reads, and lets go of its current target.
+    FortUnit elsewhere;
+    b->currentTargetUnit = &elsewhere;
     Set(0x84, 3.0f);
-    EXPECT_EQ(a->controlWords[0], 3);
-    EXPECT_EQ(b->currentTargetWord, 0);
+    EXPECT_EQ(Get(0x84), 3.0f);
+    EXPECT_EQ(a->targetSearchMode, 3u);
+    EXPECT_EQ(b->targetSearchMode, 3u);
+    EXPECT_EQ(b->currentTargetUnit, nullptr);
     // The health write stops after the first unit it destroys.
     std::vector<FortUnit*> units = Units(fort_);
     Set(0x6e, 0.0f);
@@ -347,9 +351,15 @@ TEST_F(ScriptPropertiesTest, UnitRows) {
     EXPECT_EQ(s->stateWord, 0x24u);
     Set(0xd0, 1.0f);
     EXPECT_EQ(s->stateFlags & 4u, 4u);
-    s->currentTargetWord = 9;
+    // The first control word is the unit's auto-target setting.
+    FortUnit elsewhere;
+    s->currentTargetUnit = &elsewhere;
     Set(0xd2, 4.0f);
-    EXPECT_EQ(s->currentTargetWord, 0);
+    EXPECT_EQ(s->targetSearchMode, 4u);
+    EXPECT_EQ(Get(0xd2), 4.0f);
+    EXPECT_EQ(s->currentTargetUnit, nullptr);
+    s->targetSearchMode = 2;  // as a jewel sets it
+    EXPECT_EQ(Get(0xd2), 2.0f);
     Set(0xd4, 2.0f);
     Set(0xdc, 1.25f);
     EXPECT_EQ(Get(0xd4), 2.0f);

@@ -283,9 +283,10 @@ TEST_F(MovingObjectTest, OwnerFieldsOfTheSixLaunches) {
     EXPECT_FLOAT_EQ(fromUnit->target.x, 9.0f);
     EXPECT_FLOAT_EQ(withVelocity->velocity[0], 0.5f);
     EXPECT_FLOAT_EQ(withVelocity->gravity, type.gravity);
-    // Statistic 8: one launch each for the fortress, the unit and the child
-    // (players 2 and 3); none for the others.
-    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, 8), 1);
+    // Statistic 8: one launch each for the unit's shot and the child
+    // (player 3); none for the others, nor for what the fortress throws
+    // out itself (player 2: its blast's debris is no shot).
+    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, 8), 0);
     EXPECT_EQ(ScoreScreen::PlayerStat(Score, 3, 8), 2);
 }
 

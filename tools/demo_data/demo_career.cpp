@@ -1,4 +1,5 @@
 #include "demo_career.h"
+#include "demo_arms.h"
 #include "demo_mission_goals.h"
 #include "demo_mission_time.h"
 
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "fort/fort_budget.h"
+#include "fort/fort_file.h"
 #include "game/mission_table.h"
 #include "render/palette/world_table.h"
 #include "support/design_file_writer.h"
@@ -18,14 +20,16 @@ namespace velmora::demo {
 namespace {
 
 // The player's fortress and the raider: away from the valley's middle,
-// facing each other.
+// facing each other, a minute's flight for the raider apart.
 constexpr float kPlayerX = -900.0f, kPlayerZ = 1150.0f, kPlayerHeading = 0.6f;
-constexpr float kRaiderX = 950.0f, kRaiderZ = -700.0f, kRaiderHeading = -2.5f;
+constexpr float kRaiderX = -150.0f, kRaiderZ = 500.0f, kRaiderHeading = -2.5f;
 // The training's time limit in script ticks.
 constexpr int16_t kTimeLimitTicks = 1800;
-// The career mission's time limit, in milliseconds of game time: room to
-// fly to the raider and shoot it down.
-constexpr float kCareerTimeLimitMs = 180000.0f;
+// The career mission's time limit, in milliseconds of game time: room for
+// the raider to come and for the player's guns, given their targets, to
+// shoot it down (about two minutes), and no more: the raider wins a game
+// whose guns stay idle before the time is up.
+constexpr float kCareerTimeLimitMs = 300000.0f;
 // Ticks before the mission first looks at the fortresses (their units come
 // into service during the first ticks), and between its looks.
 constexpr int16_t kSettlingTicks = 100;
@@ -38,8 +42,13 @@ constexpr int16_t kTimeUpShownTicks = 96;
 constexpr uint16_t kVarClockMs = 0xe0;
 // Comparisons of the conditions.
 constexpr uint8_t kCompareAtLeast = 2, kCompareAtMost = 3;
-// The position and heading variables of the fortress just created.
+// The position and heading variables of the fortress just created; its
+// build queue (off: the lost units are not rebuilt) and the auto-target
+// setting of its units.
 constexpr uint16_t kVarFortX = 0x5d, kVarFortZ = 0x5f, kVarFortHeading = 0x5b;
+constexpr uint16_t kVarBuildQueueEnabled = 0x87, kVarUnitsAutoTarget = 0x84;
+// The auto-target setting that engages the enemy's units.
+constexpr int8_t kAutoTargetAttack = 2;
 // The fortress kinds (low four bits) and players (high four bits).
 constexpr uint8_t kPlayerFort = 0x00, kRaiderFort = 0x11;
 
@@ -74,6 +83,16 @@ std::vector<uint8_t> Design(const std::string& name, int radius, std::vector<uin
     return test::WriteDesignFile(d);
 }
 
+// The first `count` offered rows from `from` on that `is` picks.
+std::vector<uint16_t> RowsWhere(bool (*is)(int), int count, int from = 1) {
+    std::vector<uint16_t> rows;
+    for (int row = from; row < kCommandTypeFirst && int(rows.size()) < count; ++row)
+        if (is(row)) rows.push_back(uint16_t(row));
+    return rows;
+}
+
+bool IsPlainDemoRow(int row) { return !IsDemoGunRow(row) && !IsDemoGeneratorRow(row); }
+
 void CreateFort(test::ScriptAssembler& m, const char* design, uint8_t kind, uint8_t selector, float x, float z,
                 float heading) {
     using namespace test;
@@ -95,6 +114,21 @@ void AddMissionFiles(std::map<std::string, std::vector<uint8_t>>& files, const W
 
 }  // namespace
 
+std::vector<uint16_t> KeeperRows() {
+    std::vector<uint16_t> rows = RowsWhere(IsDemoGunRow, 2);
+    for (uint16_t r : RowsWhere(IsDemoGeneratorRow, 1)) rows.push_back(r);
+    for (uint16_t r : RowsWhere(IsPlainDemoRow, 1)) rows.push_back(r);
+    return rows;
+}
+
+std::vector<uint16_t> RaiderRows() {
+    // Not the keeper's rows: the two fortresses look apart in the tree.
+    const std::vector<uint16_t> keeper = KeeperRows();
+    std::vector<uint16_t> rows = RowsWhere(IsDemoGunRow, 1, keeper[1] + 1);
+    for (uint16_t r : RowsWhere(IsDemoGeneratorRow, 1, keeper[2] + 1)) rows.push_back(r);
+    return rows;
+}
+
 void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     using namespace test;
     const MissionTableRow& row = MissionTable[kDemoCareerMission];
@@ -106,11 +140,17 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     // The goals, then the two fortresses.
     m.Label("start");
     NoteMissionStart(m);
+    NotePlayersTeam(m);
     GiveMissionGoals(m);
     m.Emit("print_str", {Str("THE RAIDER IS IN THE VALLEY")});
     for (const char* goal : kMissionGoalTexts) m.Emit("print_str", {Str(std::string("GOAL: ") + goal)});
     CreateFort(m, "keeper", kPlayerFort, 3, kPlayerX, kPlayerZ, kPlayerHeading);
     CreateFort(m, "raider", kRaiderFort, 4, kRaiderX, kRaiderZ, kRaiderHeading);
+    // The raider fights with what it brings: it rebuilds nothing, and its
+    // gun looks for the player's units by itself whenever its AI has not
+    // named one.
+    m.Emit("set_i8", {Var(kVarBuildQueueEnabled), I8(0)});
+    m.Emit("set_i8", {Var(kVarUnitsAutoTarget), I8(kAutoTargetAttack)});
     m.Emit("yield");
     // Every few ticks: the mission ends when the raider is down (won),
     // the player's fortress is lost, or the time is up; the player is told
@@ -143,8 +183,8 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     files["rdata/ScoreArt.blk"] = ScoreArtBlock();
 
     // The designs, in the folder every valley searches after its own.
-    files["forts/general/keeper.for"] = Design("KEEPER", 4, {1, 2, 3});
-    files["forts/general/raider.for"] = Design("RAIDER", 4, {4, 5});
+    files["forts/general/keeper.for"] = Design("KEEPER", 4, KeeperRows());
+    files["forts/general/raider.for"] = Design("RAIDER", 4, RaiderRows());
 }
 
 void AddDemoTraining(std::map<std::string, std::vector<uint8_t>>& files) {

@@ -15,6 +15,13 @@ namespace velmora::demo {
 // table).
 inline constexpr int kDemoCareerMission = 1;
 
+// The unit rows of the mission's two designs beside their command units:
+// the player's keeper has two guns, a generator to charge them and a plain
+// unit; the raider one gun and its generator. Two guns given their targets
+// outshoot the raider's one; left idle they lose to it.
+std::vector<uint16_t> KeeperRows();
+std::vector<uint16_t> RaiderRows();
+
 // Adds the mission's script, its layers and its two fortress designs, by
 // their paths in the set. The valley's world itself is the demo world.
 void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files);

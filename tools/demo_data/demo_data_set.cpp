@@ -106,7 +106,7 @@ std::vector<uint8_t> DemoScrub() {
     // The set-up shows the description after a mission's goals (the
     // skirmish is the first mission of the table, and its in-game map
     // names it as the set-up's list does).
-    scrub.AddPage(test::CareerTextPage("THREE FORTRESSES MEET IN THE VALLEY. THE LAST ONE FLYING WINS.",
+    scrub.AddPage(test::CareerTextPage("FOUR FORTRESSES MEET IN THE VALLEY: YOURS AND THREE COMPUTERS'. THE LAST TEAM FLYING WINS.",
                                        {kMissionGoalTexts[0], kMissionGoalTexts[1], kMissionGoalTexts[2]},
                                        kSkirmishTitle));
     scrub.AddPage(test::StringListPage({{"-"}}));

@@ -17,11 +17,11 @@ using namespace test;
 constexpr uint16_t kGoalsVarGoal[3] = {0x111, 0x112, 0x113};
 constexpr uint16_t kGoalsVarTeamGoalCount = 0x125;
 constexpr uint16_t kGoalsVarMissionWon = 0x117;
-// The team record's progress and numeric target.
-constexpr uint16_t kGoalsVarTeamProgress = 0x120, kGoalsVarTeamTarget = 0x124;
-// The team of the fortress being looked at; this machine's player's slot.
+// The team of the fortress being looked at; this machine's player's slot;
+// the player whose statistics the machine reads, and his team byte.
 constexpr uint16_t kGoalsVarTeam = 0x70;
 constexpr uint16_t kGoalsVarLocalSlot = 0x12f;
+constexpr uint16_t kGoalsVarStatsPlayer = 0x12e, kGoalsVarPlayerTeamByte = 0x118;
 // The text references of the three goals' words.
 constexpr uint8_t kGoalsGoalTextRef = 28;
 // Fortress references: the current one; the first in the game, the one
@@ -32,6 +32,12 @@ constexpr uint8_t kGoalsAdd = 0, kGoalsSubtract = 1, kGoalsMultiply = 2;
 // What each goal is worth in the score.
 constexpr int8_t kGoalsGoalPoints[3] = {100, 50, 50};
 
+// The first goal's words with its progress counted out.
+std::string GoalProgressWords(int down, int target) {
+    return std::string(kMissionGoalTexts[0]) + ": " + std::to_string(down) + " OF " + std::to_string(target) +
+           " DOWN";
+}
+
 }  // namespace
 
 void GiveMissionGoals(ScriptAssembler& a) {
@@ -41,15 +47,9 @@ void GiveMissionGoals(ScriptAssembler& a) {
     a.Emit("set_i8", {Var(kEnemyFortTarget), I8(0)}).Emit("set_i8", {Var(kGoalProgressShown), I8(-1)});
 }
 
-std::string GoalProgressWords(int down, int target) {
-    return std::string(kMissionGoalTexts[0]) + ": " + std::to_string(down) + " OF " + std::to_string(target) +
-           " DOWN";
-}
-
 void KeepGoalProgress(ScriptAssembler& a, const char* label) {
     const std::string prefix = label, grown = prefix + "_target_kept", changed = prefix + "_progress_changed",
-                      words = prefix + "_words_written", done = prefix + "_progress_kept",
-                      counted = prefix + "_progress_counted";
+                      words = prefix + "_words_written", done = prefix + "_progress_kept";
     // The target grows to the most enemy fortresses seen at once (a
     // network game's others arrive one by one); the progress is how many
     // of them have gone down since.
@@ -59,13 +59,9 @@ void KeepGoalProgress(ScriptAssembler& a, const char* label) {
     a.Label(grown);
     a.Emit("set_var", {Var(kEnemyFortsDown), Var(kEnemyFortTarget)});
     a.Emit("arith_var", {Op(kGoalsSubtract), Id(uint8_t(kEnemyFortsDown)), Var(kOtherFortCount)});
-    // The team's progress field also counts the team's unit kills (the
-    // game adds them as they happen): the count is put back whenever the
-    // field differs from it.
-    a.Emit("if_var_var", {Op(kGoalsEqual), Var(kGoalsVarTeamProgress), Var(kEnemyFortsDown)});
-    a.Emit("jump", {Code(counted)});
-    a.Emit("set_var", {Var(kGoalsVarTeamProgress), Var(kEnemyFortsDown)});
-    a.Label(counted);
+    // The count is the script's own: the team record's fields are the
+    // game's (its kills, the set-up's objective target), and the goals
+    // page shows them as they are.
     // Shown as target x 16 + progress: unchanged, nothing to do.
     a.Emit("set_var", {Var(kGoalProgressNow), Var(kEnemyFortTarget)});
     a.Emit("arith_i8", {Op(kGoalsMultiply), Id(uint8_t(kGoalProgressNow)), I8(16)});
@@ -75,7 +71,6 @@ void KeepGoalProgress(ScriptAssembler& a, const char* label) {
     a.Emit("jump", {Code(done)});
     a.Label(changed);
     a.Emit("set_var", {Var(kGoalProgressShown), Var(kGoalProgressNow)});
-    a.Emit("set_var", {Var(kGoalsVarTeamTarget), Var(kEnemyFortTarget)});
     // The words: "... D OF T DOWN" for every target the words count out.
     for (int t = 1; t <= kMostCountedEnemyForts; ++t)
         for (int d = 0; d <= t; ++d) {
@@ -96,6 +91,11 @@ void KeepGoalProgress(ScriptAssembler& a, const char* label) {
     a.Label(done);
 }
 
+void NotePlayersTeam(ScriptAssembler& a) {
+    a.Emit("set_var", {Var(kGoalsVarStatsPlayer), Var(kGoalsVarLocalSlot)});
+    a.Emit("set_var", {Var(kPlayersTeam), Var(kGoalsVarPlayerTeamByte)});
+}
+
 void CountFortresses(ScriptAssembler& a, bool network, const char* label) {
     const std::string loop = std::string(label) + "_count", done = std::string(label) + "_counted";
     a.Emit("set_i8", {Var(kOwnFortCount), I8(0)}).Emit("set_i8", {Var(kOtherFortCount), I8(0)});
@@ -109,9 +109,9 @@ void CountFortresses(ScriptAssembler& a, bool network, const char* label) {
         a.Emit("if_var_var", {Op(kGoalsDifferent), Var(kGoalsVarTeam), Var(kGoalsVarLocalSlot)});
         a.Emit("inc", {Var(kOtherFortCount)});
     } else {
-        a.Emit("if_var_i8", {Op(kGoalsEqual), Var(kGoalsVarTeam), I8(0)});
+        a.Emit("if_var_var", {Op(kGoalsEqual), Var(kGoalsVarTeam), Var(kPlayersTeam)});
         a.Emit("inc", {Var(kOwnFortCount)});
-        a.Emit("if_var_i8", {Op(kGoalsDifferent), Var(kGoalsVarTeam), I8(0)});
+        a.Emit("if_var_var", {Op(kGoalsDifferent), Var(kGoalsVarTeam), Var(kPlayersTeam)});
         a.Emit("inc", {Var(kOtherFortCount)});
     }
     a.Emit("copy_fort", {Sel(kGoalsCurrentFort), Sel(kGoalsNextFortInGame)});

@@ -27,8 +27,7 @@ using namespace test;
 
 // The skirmish's fortresses, one for every slot, each found by the set-up
 // in the first valley's folder: against the computer the player's and the
-// two computers' (the fourth slot is closed); in a network game each of
-// the four players'.
+// three computers'; in a network game each of the four players'.
 constexpr const char* kSkirmishForts[kSetupSlotCount] = {"skirmish_home.for", "skirmish_red.for", "skirmish_blue.for",
                                                          "skirmish_green.for"};
 constexpr const char* kSkirmishFortNames[kSetupSlotCount] = {"HOME", "RED", "BLUE", "GREEN"};
@@ -68,6 +67,11 @@ constexpr uint8_t kCurrentUnit = 0, kSecondUnit = 1, kFirstUnitOfCurrentFort = 2
 // The skirmish script's own counter beside the fortress counts: whether
 // other players' fortresses have been seen.
 constexpr uint16_t kOthersSeen = 2;
+// The team of the slot whose fortress is made (from its statistics
+// record: -1 for a closed slot).
+constexpr uint16_t kSlotTeam = 20;
+// The player whose statistics the machine reads; that player's team byte.
+constexpr uint16_t kVarStatsPlayer = 0x12e, kVarPlayerTeamByte = 0x118;
 // The five words of the script message read last.
 constexpr uint16_t kMessageWord = 3;
 // The number of script messages waiting at this machine.
@@ -120,10 +124,11 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
 }
 
 // The skirmish: entry 0 at the world's set-up (nothing to do), entry 1
-// once the game starts (the three fortresses at their places: the
-// player's on team 0, the computers' on teams 1 and 2), entry 2 every
-// tick (the game ends when the player's fortress or both computers have
-// been destroyed, or when the time limit has passed).
+// once the game starts (a fortress for every slot the set-up filled, at
+// the slot's place, on the team the set-up gave it: the player's and up to
+// three computers'), entry 2 every tick (the game ends when the player's
+// team or every other team has lost its fortresses, or when the time
+// limit has passed).
 // The network game (`network`) runs the same script on every machine, but
 // each machine creates only its own player's fortress, at its slot's
 // place, on its slot's team: the others' fortresses reach it from their
@@ -135,19 +140,30 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     NoteMissionStart(a);
     GiveMissionGoals(a);
     if (network) a.Emit("set_i8", {Var(kOthersSeen), I8(0)});
-    for (int slot = 0; slot < (network ? 4 : 3); ++slot) {
+    for (int slot = 0; slot < kSetupSlotCount; ++slot) {
         const std::string skip = "not_slot" + std::to_string(slot);
         if (network) {
             a.Emit("if_var_i8", {Op(kDifferent), Var(kVarLocalSlot), I8(int8_t(slot))});
             a.Emit("jump", {Code(skip)});
+            a.Emit("create_str_packed_name_str",
+                   {Str(SlotCopy(slot)), U8(uint8_t(kPlayerFort | (slot << 4))), Name("start" + std::to_string(slot)),
+                    Sel(uint8_t(kListedFort + slot)), Str(kSkirmishFortNames[slot])});
+        } else {
+            // Against the computer: the slot's team from its statistics
+            // record, which the set-up filled; a closed slot has none.
+            a.Emit("set_i8", {Var(kVarStatsPlayer), I8(int8_t(slot))});
+            a.Emit("set_var", {Var(kSlotTeam), Var(kVarPlayerTeamByte)});
+            a.Emit("if_var_i8", {Op(kAtMost), Var(kSlotTeam), I8(-1)});
+            a.Emit("jump", {Code(skip)});
+            a.Emit("create_str_var_name_str",
+                   {Str(SlotCopy(slot)), U8(slot == 0 ? kPlayerFort : kComputerFort), Var(kSlotTeam),
+                    Name("start" + std::to_string(slot)), Sel(uint8_t(kListedFort + slot)),
+                    Str(kSkirmishFortNames[slot])});
         }
-        const uint8_t kind = network || slot == 0 ? uint8_t(kPlayerFort | (slot << 4))
-                                                  : uint8_t(kComputerFort | (slot << 4));
-        a.Emit("create_str_packed_name_str",
-               {Str(SlotCopy(slot)), U8(kind), Name("start" + std::to_string(slot)),
-                Sel(uint8_t(kListedFort + slot)), Str(kSkirmishFortNames[slot])});
-        if (network) a.Label(skip);
+        a.Label(skip);
     }
+    // The player's team, as the fortresses are counted by it.
+    NotePlayersTeam(a);
     a.Emit("yield");
     // The fortresses' units come into service during the first ticks: the
     // checks begin after them.
@@ -302,7 +318,7 @@ void AddSkirmish(DemoFileMap& files) {
     files[valley + "/" + kSkirmishForts[1]] = SkirmishDesign(kSkirmishFortNames[1], 4, 0, 13);
     files[valley + "/" + kSkirmishForts[2]] = SkirmishDesign(kSkirmishFortNames[2], 4, 0, 17);
     files[valley + "/" + kSkirmishForts[3]] = SkirmishDesign(kSkirmishFortNames[3], 4, 0, 1);
-    AddMissionLayers(row, "single0", "psingle0", DemoStartPlaces(), files);
+    AddMissionLayers(row, "single0", "psingle0", DemoStartPlaces(kSetupSlotCount), files);
     AddMissionLayers(row, "multi0", "pmulti0", DemoStartPlaces(kSetupSlotCount), files);
     files["aiscript/ai_fort/fortai.bin"] = FortAiScript();
 }

@@ -277,10 +277,7 @@ void UnitItem::Update() {
 void UnitItem::PassValueDown(int32_t value) {
     if ((flags & kTreeHighlighted) && (flags & kAutoTarget)) {
         derivedByte = uint8_t(value);
-        if (unit) {
-            unit->targetSearchMode = uint32_t(value);
-            unit->currentTargetWord = 0;
-        }
+        if (unit) unit->SetAutoTarget(uint32_t(value));
     }
     MenuTreeItem::PassValueDown(value);
 }

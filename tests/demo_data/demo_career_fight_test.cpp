@@ -1,0 +1,237 @@
+// The demo career's first mission fought out, end to end and headless:
+// the set's own files (game data, the two designs, the mission script and
+// the fortresses' AI script) read by the game's loaders; the mission's
+// script puts the keeper and the raider into the valley; the simulation
+// frames run the script, the raider's AI, the units, their guns and their
+// shells on a manual clock from a fixed seed. A player who gives the
+// keeper's guns their targets, as a jewel click does, wins before the time
+// is up; a player who leaves them idle loses to the raider, whose gun
+// fires and takes the keeper's units down.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo_career.h"
+#include "demo_data_set.h"
+#include "fort/fort.h"
+#include "fort/for_each_fort_unit.h"
+#include "fort/fort_lists.h"
+#include "game/player_view.h"
+#include "frontend/score_screen.h"
+#include "game/app_state.h"
+#include "game/game_clock.h"
+#include "game/mission_table.h"
+#include "game/session_pools.h"
+#include "game/simulation_frame.h"
+#include "game/unit_data.h"
+#include "render/model/model_records.h"
+#include "render/model/model_slots.h"
+#include "game/unit_type.h"
+#include "gameui/tree/menu_tree_item.h"
+#include "gameui/tree/menu_tree_driver.h"
+#include "gameui/tree/tree_event.h"
+#include "gameui/tree/tree_item_classes.h"
+#include "gameui/tree/tree_state.h"
+#include "platform/base/game_random.h"
+#include "platform/file/file_system.h"
+#include "render/palette/world_table.h"
+#include "script/script_files.h"
+#include "script/script_image.h"
+#include "script/script_vm.h"
+#include "support/fort/fort_game_fixture.h"
+#include "support/temp_dir.h"
+#include "unit/fort_unit.h"
+#include "unit/footprint.h"
+#include "unit/moving_object.h"
+#include "unit/ptr_array.h"
+
+namespace velmora {
+namespace {
+
+// The auto-target setting of the jewel "AUTO TARGET ATTACK", and the tree
+// row's flag of a unit that takes one.
+constexpr int32_t kAttackJewel = 2;
+constexpr uint32_t kRowTakesAutoTarget = 0x800;
+// Statistics fields of the player's record: enemy units destroyed, shots,
+// hits, own units lost, mission won.
+constexpr int kUnitsKilled = 0, kShots = 8, kHits = 9, kUnitsLost = 4, kWon = 16;
+
+struct FightOutcome {
+    bool over = false;
+    int32_t won = 0, shots = 0, hits = 0, killed = 0, lost = 0;
+    uint32_t endMs = 0;
+    std::vector<std::string> lines;
+};
+
+class DemoCareerFight : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new test::TempDir();
+        for (const demo::DemoFile& f : demo::ComposeDemoFiles()) dir_->Write(f.path, f.bytes);
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(FileSystem::Create(dir_->Path()));
+        game_ = std::make_unique<test::FortGameFixture>();
+        GameFile* file = GameFileSystem()->OpenFile(kUnitDataFileName, "rb", __FILE__, __LINE__);
+        ASSERT_NE(file, nullptr);
+        char message[256] = {};
+        const int read = ReadUnitDataFile(*file, kUnitDataFileName, message, sizeof message);
+        GameFileSystem()->CloseFile(&file);
+        ASSERT_EQ(read, 0) << message;
+        BuildFootprintTables();
+        // Designs place only units whose model is there: headless, every
+        // unit class of the set gets an empty model (the fixture frees the
+        // model table).
+        for (int row = 0; row < kUnitTypeCount; ++row) {
+            const int16_t model = UnitTypeAt(row)->unitClass;
+            if (model >= 0 && model < kUnitModelCount && !UnitModelTable[model]) UnitModelTable[model] = new Model;
+        }
+        CreateMovingObjectPools();
+        ASSERT_EQ(LoadAiScript("fortai"), 0);
+        // The mission's script from its valley's script folder.
+        const MissionTableRow& row = MissionTable[demo::kDemoCareerMission];
+        const std::string name = "mission" + std::to_string(row.scriptNumber);
+        GameFile* script = GameFileSystem()->OpenFile(
+            MissionScriptPath(WorldTable[row.world].aiScriptFolder, name.c_str()).c_str(), "rb", __FILE__, __LINE__);
+        ASSERT_NE(script, nullptr);
+        auto image = std::make_shared<ScriptImage>();
+        float version = 0.0f;
+        const ScriptReadError error = ReadScriptImage(script, *image, &version);
+        GameFileSystem()->CloseFile(&script);
+        ASSERT_EQ(error, ScriptReadError::None);
+        MissionScriptImage = image;
+        vm_ = std::make_unique<ScriptVM>();
+        MissionMachine = vm_.get();
+        GameOver = 0;
+    }
+    void TearDown() override {
+        GameOver = 0;
+        MissionMachine = nullptr;
+        vm_.reset();
+        FreeScriptImages();
+        DeleteMenuTreeRoots();
+        for (Fort* fort = TheFortList.first; fort;) fort = fort->ResetFort();
+        for (int n = 0; n < kMovingObjectListCount; ++n) {
+            FreeMovingObjectPool(MovingObjectRegistries[n]);
+            DestroyGrowArrayHolder(&MovingObjectRegistries[n]);
+            ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
+        }
+        game_.reset();
+        FreeUnitDataWorldEntries();
+        FreeUnitDataStrings();
+        FileSystem::Destroy();
+    }
+
+    // The mission from its start to its end (or `frames` frames of 32 ms);
+    // with `aim` the player gives every gun of the keeper its target as
+    // the jewel does, once its units are in service.
+    FightOutcome Play(bool aim, int frames) {
+        FightOutcome o;
+        // The game's clock started as a game starts (two ticks in), from a
+        // fixed seed.
+        GameSrand(7);
+        test::FortGameFixture::SetTime(test::kTestGameStartMs);
+        TheGameClock.Reset();
+        TheGameClock.Rebase(0);
+        TheGameClock.Step();
+        TheGameClock.Step();
+        // The game's start: the selection tree, then the script's start
+        // entry (the fortresses it makes take their rows in the tree).
+        BuildMenuTree();
+        MissionMachine->Restart(1);
+        RunScriptTick(MissionMachine);
+        Fort* keeper = nullptr;
+        for (Fort* f = TheFortList.first; f; f = f->next)
+            if (f->team == 0) keeper = f;
+        EXPECT_NE(keeper, nullptr);
+        if (!keeper) return o;
+        EXPECT_EQ(CurrentPlayerView->followed, keeper) << "the keeper is the player's";
+        MissionMachine->Restart(2);
+        uint32_t ms = test::kTestGameStartMs;
+        bool aimed = false;
+        for (int frame = 0; frame < frames && !GameOver; ++frame) {
+            ms += 32;
+            test::FortGameFixture::SetTime(ms);
+            SimulationFrame(0);
+            if (aim && !aimed && frame == 10) {
+                aimed = true;
+                // The player's selection tree: each gun's row selected in
+                // turn, and the jewel AUTO TARGET ATTACK pressed.
+                MenuTreeItem* jewel = nullptr;
+                if (MenuTreeItem* jewels = MenuTreeRoots[kJewelRoot])
+                    for (MenuTreeItem* j = jewels->firstChild; j; j = j->next)
+                        if (static_cast<JewelItem*>(j)->value == kAttackJewel) jewel = j;
+                EXPECT_NE(jewel, nullptr);
+                int guns = 0;
+                for (int i = 0; jewel && i < FortUnitCount(keeper); ++i) {
+                    FortUnit* u = FortUnitAt(keeper, i);
+                    if (!u || !u->type || u->type->weaponProjType == 0 || !u->treeNode) continue;
+                    MenuTreeItem* row = u->treeNode;
+                    EXPECT_NE(row->flags & kRowTakesAutoTarget, 0u) << "gun of row " << u->typeIndex;
+                    row->flags |= kTreeHighlighted;
+                    uint8_t press[kTreeEventSize] = {};
+                    WriteTreeEvent(kTreeEventPress, 0, 0, press);
+                    jewel->OnInput(0, press);
+                    row->flags &= ~uint32_t(kTreeHighlighted);
+                    EXPECT_EQ(u->targetSearchMode, uint32_t(kAttackJewel));
+                    ++guns;
+                }
+                EXPECT_EQ(guns, 2) << "the keeper's two guns";
+            }
+            o.endMs = ms - test::kTestGameStartMs;
+        }
+        o.over = GameOver != 0;
+        const int p = Score->localPlayer;
+        o.won = ScoreScreen::PlayerStat(Score, p, kWon);
+        o.shots = ScoreScreen::PlayerStat(Score, p, kShots);
+        o.hits = ScoreScreen::PlayerStat(Score, p, kHits);
+        o.killed = ScoreScreen::PlayerStat(Score, p, kUnitsKilled);
+        o.lost = ScoreScreen::PlayerStat(Score, p, kUnitsLost);
+        for (const auto& line : MissionMachine->messageLines) o.lines.push_back(line);
+        return o;
+    }
+    static bool Told(const FightOutcome& o, const std::string& words) {
+        for (const std::string& l : o.lines)
+            if (l == words) return true;
+        return false;
+    }
+
+    static test::TempDir* dir_;
+    std::unique_ptr<test::FortGameFixture> game_;
+    std::unique_ptr<ScriptVM> vm_;
+};
+
+test::TempDir* DemoCareerFight::dir_ = nullptr;
+
+// Five minutes of game time and the few seconds the last word stays.
+constexpr int kWholeMission = 9600;
+
+TEST_F(DemoCareerFight, TheKeepersGunsGivenTheirTargetsShootTheRaiderDownInTime) {
+    const FightOutcome o = Play(true, kWholeMission);
+    ASSERT_TRUE(o.over) << "the mission ended";
+    EXPECT_TRUE(Told(o, "THE RAIDER IS DOWN"));
+    EXPECT_EQ(o.won, 1) << "the mission won";
+    EXPECT_GT(o.shots, 0);
+    EXPECT_GT(o.hits, 0);
+    EXPECT_LE(o.hits, o.shots);
+    EXPECT_GE(o.killed, 1) << "the raider's units shot down by the player";
+    EXPECT_LT(o.endMs, 300000u) << "before the time limit";
+}
+
+TEST_F(DemoCareerFight, IdleGunsLoseTheKeeperToTheRaidersGun) {
+    const FightOutcome o = Play(false, kWholeMission);
+    ASSERT_TRUE(o.over) << "the mission ended";
+    EXPECT_EQ(o.won, 0);
+    EXPECT_EQ(o.shots, 0) << "the player's guns never fired";
+    EXPECT_GT(o.lost, 0) << "the raider's gun took the keeper's units";
+    EXPECT_TRUE(Told(o, "YOUR FORTRESS IS LOST") || Told(o, "TIME IS UP"));
+}
+
+}  // namespace
+}  // namespace velmora
