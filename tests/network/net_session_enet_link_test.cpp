@@ -88,8 +88,13 @@ TEST(NetSessionEnetLinkTest, AModemLinksLatencyTimesTheResendsSoNoMessageGoesTwi
         DPCAPS caps;
         ASSERT_EQ(s->Service()->GetCaps(&caps, 0), DP_OK);
         EXPECT_GE(caps.dwLatency, 2u * kServiceMaxBufferSize * 1000u / 3600u) << (s == host ? "host" : "client");
-        EXPECT_EQ(s->Link().resendIntervalMs, 4 * caps.dwLatency);
-        EXPECT_EQ(s->Link().unreliableLifetimeMs, 3 * caps.dwLatency);
+        // The session reads the latency again once a second, so its timers
+        // follow the figure it last read: the same link's, within the few
+        // milliseconds a round trip varies by.
+        const uint32_t latencyRead = s->Link().resendIntervalMs / 4;
+        EXPECT_EQ(s->Link().resendIntervalMs, 4 * latencyRead);
+        EXPECT_EQ(s->Link().unreliableLifetimeMs, 3 * latencyRead);
+        EXPECT_NEAR(double(latencyRead), double(caps.dwLatency), 0.05 * caps.dwLatency);
     }
     // Five seconds of a game's traffic both ways: states of 120 bytes ten
     // times a second and a reliable message twice a second, well within the

@@ -148,19 +148,22 @@ TEST_F(GuiImageTest, DrawAndEraseArePixelExactInBothBlitPaths) {
 }
 
 TEST_F(GuiImageTest, ArtIsScaledToTheScreenExceptAtTheLowLayout) {
+    // The piece's hot spot (10, 20) of the 640 x 480 layout lands where the
+    // same scale puts it, so that a page stretched over a larger screen is
+    // drawn where its controls answer.
     struct Case {
         uint16_t width, height;
-        int32_t w, h;
+        int32_t w, h, x, y;
     };
-    for (Case c : {Case{320, 240, 4, 3}, Case{640, 480, 4, 3}, Case{800, 600, 5, 3}, Case{1024, 768, 6, 4},
-                   Case{160, 120, 1, 1}}) {
+    for (Case c : {Case{320, 240, 4, 3, 10, 20}, Case{640, 480, 4, 3, 10, 20}, Case{800, 600, 5, 3, 12, 25},
+                   Case{1024, 768, 6, 4, 16, 32}, Case{160, 120, 1, 1, 2, 5}}) {
         GuiScreenWidth = c.width;
         GuiScreenHeight = c.height;
         SurfaceHolder holder;
         ASSERT_EQ(holder.CreateFromImage(4, &block_, 0), 1);
         EXPECT_EQ(holder.width, c.w) << c.width;
         EXPECT_EQ(holder.height, c.h) << c.width;
-        EXPECT_EQ(holder.dst, (DisplayRect{10, 20, 10 + c.w, 20 + c.h})) << "placed at the layout position";
+        EXPECT_EQ(holder.dst, (DisplayRect{c.x, c.y, c.x + c.w, c.y + c.h})) << "placed at the scaled layout position";
     }
     GuiScreenWidth = 640;
     GuiScreenHeight = 480;
