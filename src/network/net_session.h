@@ -65,7 +65,7 @@ public:
     static constexpr uint32_t kBundleRetries = 16;
     static constexpr uint32_t kBusyPauseMs = 20;
     static constexpr uint32_t kRateWindowMs = 20;
-    // A row that acknowledged nothing for this long while it had reliable
+    // A row heard nothing from for this long while it had reliable
     // messages outstanding is silent (a machine killed, a link cut; on a
     // modem's paced link acknowledgements may well take a second or two,
     // and such a row must keep getting its resends): only its oldest
@@ -228,6 +228,7 @@ private:
     void Owe(int32_t row, uint32_t now);
     void Unowe(int32_t row);
     bool RowSilent(int32_t row, uint32_t now) const;
+    void NoteHeard(DPID fromId);
     void MarkResent(uint32_t node, uint32_t now);
     uint32_t OldestOwedBy(int32_t row) const;
     void ReleaseUnreliable(int32_t level, uint32_t node);
@@ -299,9 +300,9 @@ private:
     std::vector<BundleEntry> receiveHookEntries_;  // receive hooks (the draining thread)
     int32_t pumpDepth_ = 0;
     uint32_t resendsSent_ = 0;
-    // When each row last acknowledged one of our reliable messages (or,
-    // owing nothing before, was sent one).
-    uint32_t lastAck_[kRowCount] = {};
+    // When each row was last heard from (any message, acknowledgements
+    // included) or, owing nothing before, was sent a reliable message.
+    uint32_t lastHeard_[kRowCount] = {};
     uint32_t owed_[kRowCount] = {};
     // When a silent row may be probed again.
     uint32_t probeDue_[kRowCount] = {};

@@ -152,6 +152,9 @@ int NetSession::DispatchMessage(DPID from, DPID to, const uint8_t* data, size_t 
         if (!h || !h->object) return 1;
         return h->object->Handle(this, &from, &to, key, data, length);
     }
+    // Any message from a machine shows it is there: on a slow, busy link its
+    // acknowledgements may lag for seconds while its states keep coming.
+    NoteHeard(from);
     WireMessageView v;
     if (!ReadWireMessage(data, length, &v)) {
         Trace("Message of %zu bytes from %u dropped.\n", length, from);

@@ -53,9 +53,9 @@ bool NetSession::QueueResend(bool direct, int32_t destination, NetMessageRecord 
 }
 
 // A row that owed nothing starts owing now: its silence counts from here,
-// not from an acknowledgement long ago.
+// not from a message heard long ago.
 void NetSession::Owe(int32_t row, uint32_t now) {
-    if (owed_[row]++ == 0) lastAck_[row] = now;
+    if (owed_[row]++ == 0) lastHeard_[row] = now;
 }
 
 void NetSession::Unowe(int32_t row) {
@@ -63,7 +63,7 @@ void NetSession::Unowe(int32_t row) {
 }
 
 bool NetSession::RowSilent(int32_t row, uint32_t now) const {
-    return row >= 0 && row < kRowCount && owed_[row] > 0 && now - lastAck_[row] > kSilentRowMs;
+    return row >= 0 && row < kRowCount && owed_[row] > 0 && now - lastHeard_[row] > kSilentRowMs;
 }
 
 void NetSession::ReleaseUnreliable(int32_t level, uint32_t node) {
@@ -456,9 +456,14 @@ void NetSession::RetireRowShare(uint32_t node, int32_t row) {
     if (e.awaiting == 0) ReleaseResend(node);
 }
 
+void NetSession::NoteHeard(DPID fromId) {
+    const int32_t row = players_.FindById(fromId);
+    if (row >= 0 && row < kRowCount) lastHeard_[row] = Now();
+}
+
 int NetSession::RemoveAcked(DPID fromId, uint32_t sequence) {
     const int32_t row = players_.FindById(fromId);
-    if (row >= 0 && row < kRowCount) lastAck_[row] = Now();
+    NoteHeard(fromId);
     for (uint32_t n = resends_.head; n != kNoNode; n = resendPool_[n].next) {
         const ResendEntry& e = resendPool_[n];
         if (e.sequence != sequence || e.direct != (row < 0)) continue;
