@@ -238,15 +238,21 @@ TEST_F(DemoGameRulesTest, EveryUnitRowKeepsTheRulesOfItsRole) {
 }
 
 // Every row says what it is: its build class fits what it does (the guns
-// attack, the generators give energy, the command rows are no unit a
-// player builds), and its name tells it from the others. Every weapon a
+// attack, the generators give energy, the drive engine moves, the command
+// rows are no unit a player builds, and every class a library page shows
+// offers a type), and its name tells it from the others. Every weapon a
 // player can place takes its target the game's ways: its row on the
 // player's own tree carries the auto-target jewels, the jewels' value
 // reaches the unit, and the pointer over an enemy fortress at the
 // computers' standoff lies in its reach and arc.
 TEST_F(DemoGameRulesTest, EveryRowsClassFitsWhatItDoesAndEveryPlacedWeaponTakesTheJewels) {
     constexpr uint32_t kAutoTargetFlag = 0x800;  // the unit row's auto-target jewels
-    constexpr uint8_t kAttack = 1, kEnergy = 2;
+    constexpr uint8_t kAttack = 1, kEnergy = 2, kMovement = 3, kSpecial = 5;
+    constexpr uint8_t kDriveEngineAction = 8;
+    // Classes 1 to 5 each have a page of the unit library and a group of
+    // the building list: each offers some type.
+    constexpr int kClassTabs = 6;
+    int offeredOfClass[kClassTabs] = {};
     std::set<std::string> names;
     int weapons = 0;
     FortList active, free;
@@ -278,6 +284,15 @@ TEST_F(DemoGameRulesTest, EveryRowsClassFitsWhatItDoesAndEveryPlacedWeaponTakesT
         if (t.generation[0] > 0.0f) {
             EXPECT_EQ(category, kEnergy) << name;
         }
+        // A drive engine moves the fortress; the special units do
+        // something of their own, started when they are built.
+        const uint8_t ownAction = t.familyB[0].action;
+        EXPECT_EQ(ownAction == kDriveEngineAction, category == kMovement) << name;
+        if (category == kSpecial) {
+            EXPECT_NE(ownAction, 0) << name << " does nothing of its own";
+            EXPECT_EQ(t.buildHook, 1) << name << " never starts its action";
+        }
+        if (t.buildable && category < kClassTabs) ++offeredOfClass[category];
         if (!weapon || !t.buildable) continue;
         ++weapons;
         FortUnit unit;
@@ -307,6 +322,7 @@ TEST_F(DemoGameRulesTest, EveryRowsClassFitsWhatItDoesAndEveryPlacedWeaponTakesT
     }
     CurrentPlayerView = saved;
     EXPECT_GT(weapons, 0);
+    for (int c = 1; c < kClassTabs; ++c) EXPECT_GT(offeredOfClass[c], 0) << "no type offered of build class " << c;
 }
 
 // A fortress's tech level runs from 1 to 8, and a unit type is built only

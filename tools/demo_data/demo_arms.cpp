@@ -20,6 +20,7 @@ constexpr uint8_t kStartActionsHook = 1, kLinkCommandHook = 2, kUnlinkCommandHoo
 // Actions: automatic fire (second family), the weapon cycle (first family,
 // variant 0: one shot from launch point 0).
 constexpr uint8_t kAutoFireAction = 5;
+constexpr uint8_t kDriveEngineAction = 8, kRepairAidAction = 9;
 constexpr uint8_t kWeaponCycleAction = 2;
 
 // The shell's object flags: it collides, is tested against fortresses,
@@ -56,6 +57,19 @@ void SetGun(test::GameDataWriter& data, int row) {
 
 void SetGenerator(test::GameDataWriter& data, int row) { SetPair(data, row, g::kUnitGeneration, 30.0f); }
 
+// A unit whose own action (second family) runs on the energy the
+// generators charge it with, spending `perTick` of it while it works; its
+// strength is the power it adds to the fortress.
+void SetPoweredAction(test::GameDataWriter& data, int row, uint8_t action, float perTick, float strength) {
+    SetPair(data, row, g::kUnitEnergyCapacity, 20.0f);
+    SetPair(data, row, g::kUnitChargeRate, 10.0f);
+    SetPair(data, row, g::kUnitStrength, strength);
+    data.SetUnitU8(row, g::kUnitBuildHook, kStartActionsHook);
+    data.SetUnitU8(row, g::kUnitFamilyB, action);
+    data.SetUnitU8(row, g::kUnitFamilyB + 1, 0);
+    data.SetUnitF32(row, g::kUnitFamilyBParams, perTick);
+}
+
 // A lobbed shell that seeks its aim point at 4 a tick.
 void SetShell(test::GameDataWriter& data) {
     const int r = kDemoShellRow;
@@ -86,7 +100,8 @@ bool IsDemoGeneratorRow(int row) {
 namespace {
 
 // Build classes (the category byte's low three bits).
-constexpr uint8_t kAttackClass = 1, kEnergyClass = 2, kDefenceClass = 4, kOtherClass = 6;
+constexpr uint8_t kAttackClass = 1, kEnergyClass = 2, kMovementClass = 3, kDefenceClass = 4, kSpecialClass = 5,
+                  kOtherClass = 6;
 
 bool IsCommandRow(int row) { return row >= kCommandTypeFirst && row <= kCommandTypeLast; }
 
@@ -96,6 +111,8 @@ uint8_t DemoUnitCategory(int row) {
     if (IsCommandRow(row)) return kOtherClass;
     if (IsDemoGunRow(row)) return kAttackClass;
     if (IsDemoGeneratorRow(row)) return kEnergyClass;
+    if (row == kDemoDriveRow) return kMovementClass;
+    if (row == kDemoRepairRow) return kSpecialClass;
     return kDefenceClass;
 }
 
@@ -103,6 +120,8 @@ std::string DemoUnitName(int row) {
     const char* kind = IsCommandRow(row)       ? "COMMAND TOWER"
                        : IsDemoGunRow(row)       ? "CANNON"
                        : IsDemoGeneratorRow(row) ? "GENERATOR"
+                       : row == kDemoDriveRow    ? "DRIVE ENGINE"
+                       : row == kDemoRepairRow   ? "REPAIR AID"
                                                  : "ARMOUR";
     return std::string(kind) + " " + std::to_string(row);
 }
@@ -111,6 +130,8 @@ const char* DemoUnitDescription(int row) {
     if (IsCommandRow(row)) return "HOLDS THE FORTRESS TOGETHER";
     if (IsDemoGunRow(row)) return "FIRES SHELLS AT ENEMY UNITS";
     if (IsDemoGeneratorRow(row)) return "CHARGES THE UNITS IT TOUCHES";
+    if (row == kDemoDriveRow) return "PUSHES THE FORTRESS FORWARD";
+    if (row == kDemoRepairRow) return "HELPS MEND THE FORTRESS'S DAMAGED UNITS";
     return "TAKES HITS FOR THE UNITS BEHIND IT";
 }
 
@@ -128,6 +149,10 @@ void SetDemoArms(test::GameDataWriter& data) {
             SetGun(data, row);
         } else if (IsDemoGeneratorRow(row)) {
             SetGenerator(data, row);
+        } else if (row == kDemoDriveRow) {
+            SetPoweredAction(data, row, kDriveEngineAction, 0.5f, 1.0f);
+        } else if (row == kDemoRepairRow) {
+            SetPoweredAction(data, row, kRepairAidAction, 0.5f, 1.0f);
         }
     }
     for (int r = 0; r < kProjRows; ++r) {
