@@ -62,8 +62,12 @@ void NetSession::Unowe(int32_t row) {
     if (row >= 0 && row < kRowCount && owed_[row] > 0) --owed_[row];
 }
 
+// Only the host, whose links reach every machine, holds a silent row's
+// messages back: a client hears another client only through the host's
+// relays, which a slow link delays or drops, so a live machine could look
+// silent to it for long, and its messages would stop crossing.
 bool NetSession::RowSilent(int32_t row, uint32_t now) const {
-    return row >= 0 && row < kRowCount && owed_[row] > 0 && now - lastHeard_[row] > kSilentRowMs;
+    return host_ && row >= 0 && row < kRowCount && owed_[row] > 0 && now - lastHeard_[row] > kSilentRowMs;
 }
 
 void NetSession::ReleaseUnreliable(int32_t level, uint32_t node) {
