@@ -65,14 +65,13 @@ public:
     static constexpr uint32_t kBundleRetries = 16;
     static constexpr uint32_t kBusyPauseMs = 20;
     static constexpr uint32_t kRateWindowMs = 20;
-    // A row heard nothing from for this long while it had reliable
+    // A row that acknowledged nothing for this long while it had reliable
     // messages outstanding is silent (a machine killed, a link cut; on a
     // modem's paced link acknowledgements may well take a second or two,
-    // and such a row must keep getting its resends): only its oldest
-    // message is sent again, once a resend interval, as a probe, until it
-    // answers; its other messages, those queued since included, wait, so
-    // that a silent machine's growing backlog does not take the link and
-    // the budget from the players still there.
+    // and such a row must keep getting its resends): only
+    // its oldest message is sent again, as a probe, until it answers; its
+    // other messages wait, so that a silent machine's growing backlog does
+    // not take the link and the budget from the players still there.
     static constexpr uint32_t kSilentRowMs = 5000;
     static constexpr int32_t kRowCount = PlayerTable::kRowCount;
     static constexpr int32_t kBundleCount = 1 + kRowCount;
@@ -100,10 +99,6 @@ public:
     // Link parameters from the first capability record (also resets the
     // bundles and the pending acknowledgements' limit).
     void ConfigureLink();
-    // The unreliable lifetime and the resend interval a latency gives
-    // (0: not known).
-    static void ApplyLatency(uint32_t latencyMs, LinkParameters* link);
-    static constexpr uint32_t kLatencyReadMs = 1000;
     // The host's "locked" group: no one may join while it exists.
     int Lock();
     int Unlock();
@@ -223,14 +218,6 @@ private:
     // row n.
     uint32_t RowsAddressed(PlayerMask mask, int32_t local) const;
     void RetireRowShare(uint32_t node, int32_t row);
-    // The reliable messages a row owes acknowledgements for (its share of
-    // those for all players included).
-    void Owe(int32_t row, uint32_t now);
-    void Unowe(int32_t row);
-    bool RowSilent(int32_t row, uint32_t now) const;
-    void NoteHeard(DPID fromId);
-    void MarkResent(uint32_t node, uint32_t now);
-    uint32_t OldestOwedBy(int32_t row) const;
     void ReleaseUnreliable(int32_t level, uint32_t node);
     void ReleaseResend(uint32_t node);
     void DiscardExpired();
@@ -247,7 +234,6 @@ private:
     void RunSendHooks(DPID to, const uint8_t* data, size_t length);
     void SendAcksOfRow(int32_t row);
     bool SendingAllowed();
-    void RefreshLatencyIfDue();
     void ReceiveHooks(DPID from, DPID to, uint8_t* data, size_t length);
     int DispatchWire(DPID from, DPID to, const WireMessageView& message);
     void ProcessUnreachable();
@@ -266,7 +252,6 @@ private:
     DPID localId_ = 0;
     LinkParameters link_;
     uint32_t nextSendTime_ = 0;
-    uint32_t latencyReadAt_ = 0;
     HRESULT lastSendResult_ = DP_OK;
     // The last send was refused as busy: the service's link had no room.
     bool serviceBusy_ = false;
@@ -300,12 +285,8 @@ private:
     std::vector<BundleEntry> receiveHookEntries_;  // receive hooks (the draining thread)
     int32_t pumpDepth_ = 0;
     uint32_t resendsSent_ = 0;
-    // When each row was last heard from (any message, acknowledgements
-    // included) or, owing nothing before, was sent a reliable message.
-    uint32_t lastHeard_[kRowCount] = {};
-    uint32_t owed_[kRowCount] = {};
-    // When a silent row may be probed again.
-    uint32_t probeDue_[kRowCount] = {};
+    // When each row last acknowledged one of our reliable messages.
+    uint32_t lastAck_[kRowCount] = {};
     TrafficTally traffic_;
     uint32_t openedAt_ = 0;
     uint32_t duplicatesDropped_ = 0;

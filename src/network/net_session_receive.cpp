@@ -125,7 +125,6 @@ int NetSession::Pump() {
         if (h && (h->hookFlags & NetMessageHandler::kHasTick)) h->Tick(this);
     }
 
-    RefreshLatencyIfDue();
     Flush();
     keepAlive_.Step(this);
     LogTrafficIfDue();
@@ -152,9 +151,6 @@ int NetSession::DispatchMessage(DPID from, DPID to, const uint8_t* data, size_t 
         if (!h || !h->object) return 1;
         return h->object->Handle(this, &from, &to, key, data, length);
     }
-    // Any message from a machine shows it is there: on a slow, busy link its
-    // acknowledgements may lag for seconds while its states keep coming.
-    NoteHeard(from);
     WireMessageView v;
     if (!ReadWireMessage(data, length, &v)) {
         Trace("Message of %zu bytes from %u dropped.\n", length, from);

@@ -48,26 +48,7 @@ bool NetSession::QueueResend(bool direct, int32_t destination, NetMessageRecord 
     while (at != kNoNode && !Later(resendPool_[at].due, now)) at = resendPool_[at].next;
     resends_.InsertBefore(resendPool_, at, node);
     lastResend_ = node;
-    if (!direct && destination >= 0 && destination < kRowCount) Owe(destination, now);
     return true;
-}
-
-// A row that owed nothing starts owing now: its silence counts from here,
-// not from a message heard long ago.
-void NetSession::Owe(int32_t row, uint32_t now) {
-    if (owed_[row]++ == 0) lastHeard_[row] = now;
-}
-
-void NetSession::Unowe(int32_t row) {
-    if (row >= 0 && row < kRowCount && owed_[row] > 0) --owed_[row];
-}
-
-// Only the host, whose links reach every machine, holds a silent row's
-// messages back: a client hears another client only through the host's
-// relays, which a slow link delays or drops, so a live machine could look
-// silent to it for long, and its messages would stop crossing.
-bool NetSession::RowSilent(int32_t row, uint32_t now) const {
-    return host_ && row >= 0 && row < kRowCount && owed_[row] > 0 && now - lastHeard_[row] > kSilentRowMs;
 }
 
 void NetSession::ReleaseUnreliable(int32_t level, uint32_t node) {
@@ -77,10 +58,6 @@ void NetSession::ReleaseUnreliable(int32_t level, uint32_t node) {
 }
 
 void NetSession::ReleaseResend(uint32_t node) {
-    const ResendEntry& e = resendPool_[node];
-    if (!e.direct && e.destination >= 0) Unowe(e.destination);
-    for (int32_t row = 0; !e.direct && e.destination == -1 && row < kRowCount; ++row)
-        if (e.awaiting & (1u << row)) Unowe(row);
     resends_.Unlink(resendPool_, node);
     resendPool_[node].record.Release(arena_);
     resendPool_.Return(node);
@@ -117,8 +94,6 @@ int NetSession::Send(PlayerMask mask, WireType wireType, const uint8_t* payload,
                 // has acknowledged it.
                 const uint32_t node = lastResend_;
                 resendPool_[node].awaiting = RowsAddressed(mask, local);
-                for (int32_t row = 0; row < kRowCount; ++row)
-                    if (resendPool_[node].awaiting & (1u << row)) Owe(row, Now());
                 if (resendPool_[node].awaiting == 0) ReleaseResend(node);
             }
             Flush();
@@ -271,68 +246,37 @@ void NetSession::SendAcks() {
         if (pendingAcks_.Count(row) > 0) SendAcksOfRow(row);
 }
 
-// A silent row (kSilentRowMs) gets its oldest message again, once a resend
-// interval, and nothing more: its other entries (new ones too) wait where
-// they are, still due, and go once it answers. A dead machine then costs
-// the link one message a resend interval until it is given up, not its
-// whole growing backlog.
+// A silent row (kSilentRowMs) gets its first due entry again and nothing
+// more; entries wait where they are, still due, and go once it answers.
 void NetSession::SendResends() {
     const uint32_t now = Now();
-    bool silent[kRowCount];
-    for (int32_t row = 0; row < kRowCount; ++row) silent[row] = RowSilent(row, now);
     const uint32_t last = resends_.tail;
+    bool probed[kRowCount] = {};
     for (uint32_t n = resends_.head; n != kNoNode;) {
         ResendEntry& e = resendPool_[n];
         const uint32_t next = e.next;
         if (Later(e.due, now)) break;
-        const bool waits = !e.direct && e.destination >= 0 && e.destination < kRowCount && silent[e.destination];
-        if (waits) {
+        const int32_t row = e.direct ? -1 : e.destination;
+        const bool silent = row >= 0 && row < kRowCount && e.retries > 0 && now - lastAck_[row] > kSilentRowMs &&
+                            now - e.queued > kSilentRowMs;
+        if (silent && probed[row]) {
             // waits for the probe's answer
         } else if (!e.record) {
             ReleaseResend(n);
         } else if (SendEntry(e.direct, e.destination, e.record.Message(), e.record.Length(), DPSEND_GUARANTEED)) {
-            MarkResent(n, now);
+            ResendEntry& sent = resendPool_[n];
+            if (silent) probed[row] = true;
+            sent.due = now + link_.resendIntervalMs;
+            if (sent.retries++ > 0) {
+                ++resendsSent_;
+                traffic_.CountResend(sent.direct ? TrafficTally::kById : 1 + sent.destination, sent.record.Length());
+            }
+            resends_.Unlink(resendPool_, n);
+            resends_.PushBack(resendPool_, n);
         }
         if (n == last) break;
         n = next;
     }
-    for (int32_t row = 0; row < kRowCount; ++row) {
-        if (!silent[row] || Later(probeDue_[row], now)) continue;
-        const uint32_t oldest = OldestOwedBy(row);
-        if (oldest == kNoNode) continue;
-        const ResendEntry& e = resendPool_[oldest];
-        if (!e.record) {
-            ReleaseResend(oldest);
-            continue;
-        }
-        if (!SendEntry(false, row, e.record.Message(), e.record.Length(), DPSEND_GUARANTEED)) continue;
-        MarkResent(oldest, now);
-        probeDue_[row] = now + link_.resendIntervalMs;
-    }
-}
-
-// Sent: due again a resend interval from now, at the list's tail (which
-// keeps the list in due order); every send after the first is a resend.
-void NetSession::MarkResent(uint32_t node, uint32_t now) {
-    ResendEntry& sent = resendPool_[node];
-    sent.due = now + link_.resendIntervalMs;
-    if (sent.retries++ > 0) {
-        ++resendsSent_;
-        traffic_.CountResend(sent.direct ? TrafficTally::kById : 1 + sent.destination, sent.record.Length());
-    }
-    resends_.Unlink(resendPool_, node);
-    resends_.PushBack(resendPool_, node);
-}
-
-// The row's own entry queued first (the earliest of the list on a tie).
-uint32_t NetSession::OldestOwedBy(int32_t row) const {
-    uint32_t oldest = kNoNode;
-    for (uint32_t n = resends_.head; n != kNoNode; n = resendPool_[n].next) {
-        const ResendEntry& e = resendPool_[n];
-        if (e.direct || e.destination != row) continue;
-        if (oldest == kNoNode || Later(resendPool_[oldest].queued, e.queued)) oldest = n;
-    }
-    return oldest;
 }
 
 // While the budget holds the bundles back, the walk starts where the last
@@ -456,18 +400,12 @@ uint32_t NetSession::RowsAddressed(PlayerMask mask, int32_t local) const {
 void NetSession::RetireRowShare(uint32_t node, int32_t row) {
     ResendEntry& e = resendPool_[node];
     e.awaiting &= ~(1u << row);
-    Unowe(row);
     if (e.awaiting == 0) ReleaseResend(node);
-}
-
-void NetSession::NoteHeard(DPID fromId) {
-    const int32_t row = players_.FindById(fromId);
-    if (row >= 0 && row < kRowCount) lastHeard_[row] = Now();
 }
 
 int NetSession::RemoveAcked(DPID fromId, uint32_t sequence) {
     const int32_t row = players_.FindById(fromId);
-    NoteHeard(fromId);
+    if (row >= 0 && row < kRowCount) lastAck_[row] = Now();
     for (uint32_t n = resends_.head; n != kNoNode; n = resendPool_[n].next) {
         const ResendEntry& e = resendPool_[n];
         if (e.sequence != sequence || e.direct != (row < 0)) continue;

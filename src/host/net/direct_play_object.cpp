@@ -567,22 +567,6 @@ void DirectPlayObject::Transmit(DPID lane, uint32_t link, std::vector<uint8_t> b
         if (oldest != relays_.end()) {
             relays_.erase(oldest);
             ++relaysExpired_;
-        } else {
-            // Only guaranteed relays wait, as many as are ever held: the
-            // machine with most of them does not keep up with the game. It
-            // is given up (its player leaves the session, the others are
-            // told) rather than fed without end.
-            std::map<uint32_t, size_t> perLink;
-            for (const Relay& r : relays_) ++perLink[r.link];
-            const auto most = std::max_element(perLink.begin(), perLink.end(),
-                                               [](const auto& a, const auto& b) { return a.second < b.second; });
-            const uint32_t slow = most->first;
-            Trace("Link %u holds %zu guaranteed relays: its machine cannot keep up and is given up.\n", slow,
-                  most->second);
-            relays_.erase(std::remove_if(relays_.begin(), relays_.end(), [&](const Relay& r) { return r.link == slow; }),
-                          relays_.end());
-            CutLink(slow);
-            if (slow == link) return;
         }
     }
     relays_.push_back(Relay{lane, link, reliable, BudgetNow(), std::move(bytes)});
@@ -772,32 +756,18 @@ HRESULT DirectPlayObject::DestroyGroup(DPID id) {
 
 // --- Capabilities ----------------------------------------------------------
 
-void DirectPlayObject::FillCaps(DPCAPS* caps) {
+void DirectPlayObject::FillCaps(DPCAPS* caps) const {
     caps->dwFlags = DPCAPS_GUARANTEEDSUPPORTED | (role_ == Role::kHost ? DPCAPS_ISHOST : 0);
     caps->dwMaxBufferSize = kServiceMaxBufferSize;
     caps->dwMaxQueueSize = kServiceMaxQueueSize;
     caps->dwMaxPlayers = kServiceMaxPlayers;
     caps->dwHundredBaud = config_.hundredBaud ? config_.hundredBaud : kServiceHundredBaud;
-    caps->dwLatency = LatencyLocked();
+    caps->dwLatency = 0;
     caps->dwMaxLocalPlayers = 1;
     // What a message carries on the link besides its bytes: the service's
-    // frame (a host delivers, a client hands its messages to the host), the
-    // transport's header and the datagram's.
-    caps->dwHeaderLength =
-        (role_ == Role::kClient ? kDataFrameHeader : kDeliverFrameHeader) + transport_->DatagramOverhead();
+    // frame, the transport's header and the datagram's.
+    caps->dwHeaderLength = kDeliverFrameHeader + transport_->DatagramOverhead();
     caps->dwTimeout = config_.peerTimeoutMs;
-}
-
-uint32_t DirectPlayObject::LatencyLocked() {
-    const uint32_t roundTrip = transport_->RoundTripMs();
-    if (roundTrip == 0) return 0;
-    // The transport measures with its small pings; a full message takes the
-    // link's time to carry there, and its acknowledgement comes back behind
-    // what the far end sends meanwhile.
-    const uint64_t speed = uint64_t(config_.hundredBaud ? config_.hundredBaud : kServiceHundredBaud) * 100 / 8;
-    const uint64_t carry = uint64_t(2) * kServiceMaxBufferSize * 1000 / (speed ? speed : 1);
-    const uint64_t latency = std::max<uint64_t>(roundTrip + carry, kLeastLatencyMs);
-    return latency > kMostLatencyMs ? kMostLatencyMs : uint32_t(latency);
 }
 
 HRESULT DirectPlayObject::GetCaps(DPCAPS* caps, uint32_t flags) {

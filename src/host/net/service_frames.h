@@ -22,8 +22,6 @@ inline constexpr uint32_t kServiceMagic = 0x4E534D56;  // "VMSN"
 inline constexpr uint16_t kServiceVersion = 1;
 // The bytes a delivered message carries before its payload (kind, from, to).
 inline constexpr uint32_t kDeliverFrameHeader = 9;
-// A client's message to the host: the kind and the receiver.
-inline constexpr uint32_t kDataFrameHeader = 5;
 inline constexpr size_t kMaxNameLength = 255;
 inline constexpr uint32_t kMaxMembers = 64;
 

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/net/direct_play_object.h"
 #include "host/net/loopback_network.h"
 #include "host/net/net_service_config.h"
 #include "host/net/session_providers.h"
@@ -464,50 +463,6 @@ TEST_F(LoopbackSessionTest, ACutLinkIsALostSession) {
     auto hostGot = Drain(host);
     ASSERT_EQ(hostGot.size(), 1u);
     EXPECT_EQ(hostGot[0].System().id, aId);
-}
-
-}  // namespace
-}  // namespace velmora
-
-namespace velmora {
-namespace {
-
-using namespace velmora::testing;
-
-// A host whose link cannot carry what one client sends another: the
-// guaranteed relays wait for room, at most kRelayLimit of them; beyond, the
-// machine they wait for is given up (the host's player hears it left, the
-// machine loses its session) instead of its queue growing without end. The
-// sender stays in the game.
-TEST_F(LoopbackSessionTest, GuaranteedRelaysBeyondTheLimitGiveUpTheMachineThatCannotKeepUp) {
-    NetServiceConfig slow = test::InProcessServiceConfig(60000);
-    slow.hundredBaud = 8;  // 100 bytes a second: a few relays a second
-    SetNetServiceConfig(slow);
-    DPID hostId = 0, aId = 0, bId = 0;
-    IDirectPlay2* host = Host(&hostId);
-    SetNetServiceConfig(test::InProcessServiceConfig(60000));
-    IDirectPlay2* a = Join("Alice", &aId);
-    IDirectPlay2* b = Join("Bob", &bId);
-    Drain(host);
-    Drain(b);
-    const std::vector<uint8_t> message(40, 0x5A);
-    bool bobGone = false;
-    for (size_t i = 0; i < DirectPlayObject::kRelayLimit + 20 && !bobGone; ++i) {
-        ASSERT_GE(a->Send(aId, bId, DPSEND_GUARANTEED, message.data(), uint32_t(message.size())), 0) << i;
-        for (const Received& r : Drain(host))
-            if (r.IsSystem() && r.System().type == DPSYS_DESTROYPLAYERORGROUP && r.System().id == bId) bobGone = true;
-    }
-    EXPECT_TRUE(bobGone) << "the host never gave up the machine its relays wait for";
-    bool lost = false;
-    for (const Received& r : Drain(b))
-        if (r.IsSystem() && r.System().type == DPSYS_SESSIONLOST) lost = true;
-    EXPECT_TRUE(lost);
-    // Alice is still in the session and reaches the host.
-    EXPECT_GE(a->Send(aId, hostId, DPSEND_GUARANTEED, message.data(), uint32_t(message.size())), 0);
-    bool fromAlice = false;
-    for (const Received& r : Drain(host))
-        if (!r.IsSystem() && r.from == aId) fromAlice = true;
-    EXPECT_TRUE(fromAlice);
 }
 
 }  // namespace
