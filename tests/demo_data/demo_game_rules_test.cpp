@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "demo_arms.h"
+#include "demo_data/demo_game_data_fixture.h"
 #include "demo_data_set.h"
 #include "demo_fort_tuning.h"
 #include "demo_skirmish.h"
@@ -35,44 +36,27 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 // The game data of the set, read once through the unit data loader.
-class DemoGameRulesTest : public ::testing::Test {
+class DemoGameRulesTest : public test::DemoGameDataTest {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new test::TempDir();
         designs_ = new std::vector<std::string>();
-        for (const demo::DemoFile& f : demo::ComposeDemoFiles()) {
-            const bool design = f.path.size() > 4 && f.path.compare(f.path.size() - 4, 4, ".for") == 0;
-            if (f.path == "gamedata/gamedata.bin" || design)
-                dir_->Write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
-            if (design) designs_->push_back(f.path);
-        }
-        if (!FileSystem::Create(dir_->Path())) return;
-        if (GameFile* file = GameFileSystem()->OpenFile(kUnitDataFileName, "rb", __FILE__, __LINE__)) {
-            char message[256] = {};
-            loaded_ = ReadUnitDataFile(*file, kUnitDataFileName, message, sizeof message) == 0;
-            GameFileSystem()->CloseFile(&file);
-        }
-        FileSystem::Destroy();
+        LoadGameData([](const std::string& path) {
+            const bool design = path.size() > 4 && path.compare(path.size() - 4, 4, ".for") == 0;
+            if (design) designs_->push_back(path);
+            return design;
+        });
     }
     static void TearDownTestSuite() {
-        FreeUnitDataWorldEntries();
-        FreeUnitDataStrings();
-        delete dir_;
-        dir_ = nullptr;
+        DemoGameDataTest::TearDownTestSuite();
         delete designs_;
         designs_ = nullptr;
     }
-    void SetUp() override { ASSERT_TRUE(loaded_); }
 
     static float Word(size_t offset) { return TheFortTuning().At(offset); }
 
-    static test::TempDir* dir_;
     static std::vector<std::string>* designs_;  // the set's fortress designs, as written into dir_
-    static bool loaded_;
 };
-test::TempDir* DemoGameRulesTest::dir_ = nullptr;
 std::vector<std::string>* DemoGameRulesTest::designs_ = nullptr;
-bool DemoGameRulesTest::loaded_ = false;
 
 TEST_F(DemoGameRulesTest, EveryTuningWordTheSetWritesIsReadBackAtItsOffset) {
     size_t count = 0;

@@ -27,16 +27,15 @@
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
 #include "render/palette/world_table.h"
-#include "scene/footprint/view_footprint.h"
 #include "support/fort/fort_game_fixture.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/fort/model_folder.h"
+#include "support/fort/world_run_end.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
 #include "unit/structure_health.h"
 #include "unit/unit_drops.h"
 #include "unit/world_structures.h"
-#include "world/sector_maps.h"
 #include "world/world_loading.h"
 #include "world/world_model.h"
 
@@ -159,25 +158,11 @@ protected:
     }
 
     GatheringOutcome Finish(GatheringOutcome out) {
-        for (Fort* f = TheFortList.first; f;) f = f->ResetFort();
-        for (int n = 0; n < kMovingObjectListCount; ++n) {
-            FreeMovingObjectPool(MovingObjectRegistries[n]);
-            DestroyGrowArrayHolder(&MovingObjectRegistries[n]);
-            ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
-        }
-        ClearSectorMaps();
-        FreeWorld();
-        for (StructureHealth* health : StructureHealthRecords) delete health;
-        StructureHealthRecords.clear();
-        FreeModelTable(WorldModelTable, kWorldModelCount);
+        test::EndWorldRun();
+        // The run loaded the unit and effect models and the set's unit data.
         FreeModelTable(EffectModelTable, kEffectModelCount);
         for (ModelSlot& s : UnitModelBank) s = ModelSlot{};
         for (ModelSlot& s : EffectModelBank) s = ModelSlot{};
-        for (ModelSlot& s : WorldModelBank) s = ModelSlot{};
-        ModelTypeCount = 0;
-        WorldDirectory.clear();
-        TheViewFootprint.Reset();
-        TickIndex = 0;
         FreeUnitDataWorldEntries();
         FreeUnitDataStrings();
         return out;

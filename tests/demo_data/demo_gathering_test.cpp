@@ -16,6 +16,7 @@
 
 #include "demo_arms.h"
 #include "demo_data_set.h"
+#include "demo_data/demo_game_data_fixture.h"
 #include "demo_gathering.h"
 #include "fort/fort.h"
 #include "fort/fort_file.h"
@@ -42,35 +43,14 @@ bool GatheringEndsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-class DemoGatheringRulesTest : public ::testing::Test {
+class DemoGatheringRulesTest : public test::DemoGameDataTest {
 protected:
-    static void SetUpTestSuite() {
-        dir_ = new test::TempDir();
-        for (const demo::DemoFile& f : demo::ComposeDemoFiles())
-            if (f.path == "gamedata/gamedata.bin") dir_->Write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
-        if (!FileSystem::Create(dir_->Path())) return;
-        loaded_ = LoadUnitDataFile() == 0;
-        FileSystem::Destroy();
-    }
-    static void TearDownTestSuite() {
-        FreeUnitDataWorldEntries();
-        FreeUnitDataStrings();
-        delete dir_;
-        dir_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(loaded_); }
-
     static const WorldEntry* EntryNamed(const std::string& name) {
         for (int i = 0; i < WorldEntryCount(); ++i)
             if (const WorldEntry* e = WorldEntryAt(i); e && strcasecmp(WorldEntryName(*e), name.c_str()) == 0) return e;
         return nullptr;
     }
-
-    static test::TempDir* dir_;
-    static bool loaded_;
 };
-test::TempDir* DemoGatheringRulesTest::dir_ = nullptr;
-bool DemoGatheringRulesTest::loaded_ = false;
 
 TEST_F(DemoGatheringRulesTest, EveryOreHillOfEveryValleyIsADepositThatShedsAlongAnAxisPointingUp) {
     int oreLines = 0, hills = 0;

@@ -42,6 +42,8 @@ protected:
     }
     void TearDown() override {
         CurrentGameKeyFilterHooks() = GameKeyFilterHooks{};
+        WorldDirectory = keptDirectory_;
+        FileSystem::Destroy();
         EditorFixture::TearDown();
     }
     // Keys and characters through the window's key filter.
@@ -49,6 +51,31 @@ protected:
         for (char c : text) GameKeyFilter(kWmChar, uint64_t(uint8_t(c)), 0);
     }
     static void Key(uint32_t vk) { GameKeyFilter(kWmKeyDown, vk, 0); }
+    // Ctrl+`key` (S saves the layer, L loads one), the prompt's shown name
+    // cleared, `name` typed and taken with Enter.
+    void LayerCommand(uint32_t key, const std::string& name) {
+        Tap({key}, {kVkCtrl});
+        for (int k = 0; k < 40; ++k) Key(8);
+        Type(name);
+        Frame();
+        Tap({kVkEnter});
+    }
+    // The file layer on `dir` with the editor's world directory at
+    // worlds\mine; a non-empty `archived` is that folder's world.lay in the
+    // data archive. False when the file layer cannot be made. TearDown puts
+    // both back.
+    bool OpenWorldsMine(const test::TempDir& dir, const std::vector<uint8_t>& archived = {}) {
+        if (!archived.empty()) {
+            test::ZprWriter archive;
+            archive.AddStored("worlds\\mine\\world.lay", archived);
+            dir.Write("DATA/DATA0000.ZPR", archive.Build());
+        }
+        WorldDirectory = "worlds\\mine";
+        return FileSystem::Create(dir.Path()) != nullptr;
+    }
+
+private:
+    std::string keptDirectory_ = WorldDirectory;
 };
 
 TEST_F(EditorDialogsTest, PromptEditing) {
@@ -163,11 +190,7 @@ TEST_F(EditorDialogsTest, ALayerThatCannotBeWrittenOrReadSaysSoUntilTheNextComma
     Tap({kVkEnter});
     const std::string expected = std::string(WorldLayers[0].name) + " cannot be written.";
     EXPECT_EQ(std::string(TheEditorState.status), expected);
-    Tap({'L'}, {kVkCtrl});
-    for (int k = 0; k < 40; ++k) Key(8);
-    Type("gone");
-    Frame();
-    Tap({kVkEnter});
+    LayerCommand('L', "gone");
     EXPECT_STREQ(TheEditorState.status, "Error loading gone.");
     Tap({'K'});
     EXPECT_EQ(TheEditorState.status[0], 0);
@@ -177,26 +200,14 @@ TEST_F(EditorDialogsTest, ALayerThatCannotBeWrittenOrReadSaysSoUntilTheNextComma
 // line until the next command.
 TEST_F(EditorDialogsTest, ASavedOrLoadedLayerSaysSo) {
     test::TempDir dir;
-    ASSERT_NE(FileSystem::Create(dir.Path()), nullptr);
-    const std::string keptDirectory = WorldDirectory;
-    WorldDirectory = "worlds\\mine";
-    Tap({'S'}, {kVkCtrl});
-    for (int k = 0; k < 40; ++k) Key(8);
-    Type("hills");
-    Frame();
-    Tap({kVkEnter});
+    ASSERT_TRUE(OpenWorldsMine(dir));
+    LayerCommand('S', "hills");
     EXPECT_STREQ(TheEditorState.status, "Layer saved to hills.");
     EXPECT_TRUE(dir.Exists("worlds/mine/hills.lay"));
     Tap({'K'});
     EXPECT_EQ(TheEditorState.status[0], 0);
-    Tap({'L'}, {kVkCtrl});
-    for (int k = 0; k < 40; ++k) Key(8);
-    Type("hills");
-    Frame();
-    Tap({kVkEnter});
+    LayerCommand('L', "hills");
     EXPECT_STREQ(TheEditorState.status, "Layer loaded from hills.");
-    WorldDirectory = keptDirectory;
-    FileSystem::Destroy();
 }
 
 // The demo set keeps every layer in its archive: a layer saved over the
@@ -208,21 +219,8 @@ TEST_F(EditorDialogsTest, ALayerSavedOverItsArchivedFileIsWhatLaterLoadsRead) {
     rock.position[0] = 1500, rock.position[2] = -900;
     test::LayerObjectSpec other;
     other.position[0] = -700, other.position[2] = 300;
-    const std::vector<uint8_t> shipped =
-        test::LayerFileWriter().Objects({rock, other}).Names({"Rock"}).End().Bytes();
-    test::ZprWriter archive;
-    archive.AddStored("worlds\\mine\\world.lay", shipped);
-    dir.Write("DATA/DATA0000.ZPR", archive.Build());
-    ASSERT_NE(FileSystem::Create(dir.Path()), nullptr);
-    const std::string keptDirectory = WorldDirectory;
-    WorldDirectory = "worlds\\mine";
-    auto command = [this](uint32_t key) {
-        Tap({key}, {kVkCtrl});
-        for (int k = 0; k < 40; ++k) Key(8);
-        Type("world");
-        Frame();
-        Tap({kVkEnter});
-    };
+    ASSERT_TRUE(OpenWorldsMine(dir, test::LayerFileWriter().Objects({rock, other}).Names({"Rock"}).End().Bytes()));
+    auto command = [this](uint32_t key) { LayerCommand(key, "world"); };
     auto positions = [] {
         std::vector<std::pair<float, float>> out;
         for (WorldObject* o = WorldLayers[0].objects; o; o = o->next) out.emplace_back(o->position[0], o->position[2]);
@@ -266,8 +264,6 @@ TEST_F(EditorDialogsTest, ALayerSavedOverItsArchivedFileIsWhatLaterLoadsRead) {
     command('L');
     EXPECT_STREQ(TheEditorState.status, "Layer loaded from world.");
     EXPECT_EQ(positions(), (Places{{2100.0f, -900.0f}})) << "the copy's start reads the edit";
-    WorldDirectory = keptDirectory;
-    FileSystem::Destroy();
 }
 
 // A full disk during a layer save: the status line says the layer cannot
@@ -278,19 +274,8 @@ TEST_F(EditorDialogsTest, ALayerSaveOnAFullDiskSaysSoAndKeepsTheSaveBefore) {
     test::TempDir dir;
     test::LayerObjectSpec rock;
     rock.position[0] = 1500, rock.position[2] = -900;
-    test::ZprWriter archive;
-    archive.AddStored("worlds\\mine\\world.lay", test::LayerFileWriter().Objects({rock}).Names({"Rock"}).End().Bytes());
-    dir.Write("DATA/DATA0000.ZPR", archive.Build());
-    ASSERT_NE(FileSystem::Create(dir.Path()), nullptr);
-    const std::string keptDirectory = WorldDirectory;
-    WorldDirectory = "worlds\\mine";
-    auto command = [this](uint32_t key) {
-        Tap({key}, {kVkCtrl});
-        for (int k = 0; k < 40; ++k) Key(8);
-        Type("world");
-        Frame();
-        Tap({kVkEnter});
-    };
+    ASSERT_TRUE(OpenWorldsMine(dir, test::LayerFileWriter().Objects({rock}).Names({"Rock"}).End().Bytes()));
+    auto command = [this](uint32_t key) { LayerCommand(key, "world"); };
     command('L');
     ASSERT_STREQ(TheEditorState.status, "Layer loaded from world.");
     command('S');
@@ -322,8 +307,6 @@ TEST_F(EditorDialogsTest, ALayerSaveOnAFullDiskSaysSoAndKeepsTheSaveBefore) {
     EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "the load did not read the save before";
     EXPECT_EQ(dir.Read("PlayerFiles/worlds/mine/world.lay"), before);
     EXPECT_FALSE(dir.Exists("worlds/mine/world.lay~")) << "the half-written file is removed";
-    WorldDirectory = keptDirectory;
-    FileSystem::Destroy();
 }
 
 TEST_F(EditorDialogsTest, PickListsPageAndStartAtTheCurrentEntry) {

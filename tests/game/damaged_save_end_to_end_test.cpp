@@ -181,7 +181,7 @@ TEST_F(DamagedSaveEndToEndTest, ShellsSavedInFlightFlyHitAndExpireAfterTheLoadAn
     EXPECT_TRUE(BattleShells().empty());
 
     ASSERT_TRUE(LoadGame("SaveGame\\battle.sav"));
-    EXPECT_TRUE(g_recordMessages.empty()) << g_recordMessages[0];
+    EXPECT_TRUE(g_saveMessages.empty()) << g_saveMessages[0];
     EXPECT_EQ(Digest(), atSave);
     const std::vector<MovingObject*> loaded = BattleShells();
     ASSERT_EQ(loaded.size(), 3u);
@@ -210,9 +210,9 @@ TEST_F(DamagedSaveEndToEndTest, ShellsSavedInFlightFlyHitAndExpireAfterTheLoadAn
     DeleteModalBox();
     EXPECT_EQ(SavedGameFlag, 0);
     // Loaded directly (as the game frame runs a load), the game's message.
-    g_recordMessages.clear();
+    g_saveMessages.clear();
     EXPECT_FALSE(LoadGame("SaveGame\\damaged.sav"));
-    EXPECT_EQ(g_recordMessages, std::vector<std::string>{kRefusedMessage});
+    EXPECT_EQ(g_saveMessages, std::vector<std::string>{kRefusedMessage});
     EXPECT_EQ(Digest(), before) << "a refused load leaves the game as it was";
     EXPECT_EQ(Read("battle.sav"), good);
     // The game runs on, and saves to a file that loads.
@@ -298,15 +298,15 @@ TEST_F(DamagedSaveEndToEndTest, ShellsAndHexGridsNoGameReachesAreRefusedByTheSca
         ASSERT_NE(damaged, good);
         dir_.Write("SaveGame/damaged.sav", damaged);
         EXPECT_EQ(ScanSaveFile(nullptr, "SaveGame\\damaged.sav"), !c.refused);
-        g_recordMessages.clear();
+        g_saveMessages.clear();
         if (c.refused) {
             const std::string before = Digest();
             EXPECT_FALSE(LoadGame("SaveGame\\damaged.sav"));
-            EXPECT_EQ(g_recordMessages, std::vector<std::string>{kRefusedMessage});
+            EXPECT_EQ(g_saveMessages, std::vector<std::string>{kRefusedMessage});
             EXPECT_EQ(Digest(), before) << "a refused load leaves the game as it was";
         } else {
             EXPECT_TRUE(LoadGame("SaveGame\\damaged.sav"));
-            EXPECT_TRUE(g_recordMessages.empty());
+            EXPECT_TRUE(g_saveMessages.empty());
             // It runs, and saves again to a file that loads.
             for (int i = 0; i < 2; ++i) Frame();
             ASSERT_TRUE(SaveGame("SaveGame\\again.sav"));

@@ -67,10 +67,7 @@ class ParkedFortSessionTest : public SessionTest {
 protected:
     void SetUp() override {
         SessionTest::SetUp();
-        // The fortress AI counts its ticks in variable 0.
-        ScriptAssembler ai;
-        ai.Label("top").Emit("inc", {Var(0)}).Emit("yield").Emit("jump", {Code("top")});
-        dir_.Write("aiscript/ai_fort/fortai.bin", ai.Bytes());
+        WriteCountingAi();
         ScriptedInput.enabled = 1;
     }
     void TearDown() override {

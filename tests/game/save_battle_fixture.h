@@ -16,7 +16,7 @@
 #include "frontend/front_end_state.h"
 #include "game/fort_parking.h"
 #include "game/game_clock.h"
-#include "game/session_fixture.h"
+#include "game/save_game_session_fixture.h"
 #include "game/simulation_frame.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/game_random.h"
@@ -100,15 +100,11 @@ inline std::string FirstDifference(const std::vector<Chunk>& a, const std::vecto
     return a.size() == b.size() ? "none" : "chunk counts differ";
 }
 
-inline std::vector<std::string> g_recordMessages;
-
-class SaveGameRecordsEndToEndTest : public SessionTest {
+class SaveGameRecordsEndToEndTest : public SaveGameSessionTest {
 protected:
     void SetUp() override {
-        SessionTest::SetUp();
-        ScriptAssembler ai;
-        ai.Label("top").Emit("inc", {Var(0)}).Emit("yield").Emit("jump", {Code("top")});
-        dir_.Write("aiscript/ai_fort/fortai.bin", ai.Bytes());
+        SaveGameSessionTest::SetUp();
+        if (HasFatalFailure()) return;
         dir_.Write("aiscript/greyvale/mission0.bin", FourFortMission());
         const AsciiRows shapes[4] = {{" o o o", "o o o o", " o o o"},
                                      {"o o o", " o o o", "o o o"},
@@ -119,31 +115,16 @@ protected:
             ASSERT_TRUE(FortDesignFromAscii(&designs_[i], shapes[i], 15, 15));
             ASSERT_TRUE(RegisterFortDesign(&designs_[i]));
         }
-        ASSERT_TRUE(GameFileSystem()->MakeDirectory("SaveGame"));
-        g_recordMessages.clear();
-        TheSaveGameServices = DefaultSaveGameServices();
-        TheSaveGameServices.showMessage = [](const char* m) { g_recordMessages.push_back(m); };
-        TheSaveGameServices.endGameToFrontEnd = [](const char* m) { g_recordMessages.push_back(std::string("ended: ") + m); };
         // What the application's restart does to the session.
         TheSaveGameServices.restartSession = [] {
             ShutdownGameSession();
-            if (!StartGameSession(0)) g_recordMessages.push_back("restart failed");
+            if (!StartGameSession(0)) g_saveMessages.push_back("restart failed");
         };
-        Score = new ScoreScreen;
     }
     void TearDown() override {
         ShutdownGameSession();
-        TheSaveGameServices = DefaultSaveGameServices();
-        TheSaveRecordRoutines = RecordCodecRoutines();
-        ParkedFort = ParkedFortRecord{};
-        delete Score;
-        Score = nullptr;
         ClearFortDesigns();
-        SessionTest::TearDown();
-    }
-    void Frame() {
-        clock_.Advance(32);
-        SimulationFrame(0);
+        SaveGameSessionTest::TearDown();
     }
 
     // Four fortresses in play; with the test's unit table also their

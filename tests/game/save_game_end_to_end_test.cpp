@@ -22,7 +22,7 @@
 #include "game/fort_parking.h"
 #include "game/game_clock.h"
 #include "game/game_choices.h"
-#include "game/session_fixture.h"
+#include "game/save_game_session_fixture.h"
 #include "game/simulation_frame.h"
 #include "gui/dialog/modal_box.h"
 #include "gui/dialog/modal_panel.h"
@@ -82,40 +82,21 @@ std::vector<std::string> ChunksOf(const std::vector<Chunk>& chunks, std::initial
     return out;
 }
 
-std::vector<std::string> g_messages;
 int g_restarts = 0;
 
-class SaveGameEndToEndTest : public SessionTest {
+class SaveGameEndToEndTest : public SaveGameSessionTest {
 protected:
     void SetUp() override {
-        SessionTest::SetUp();
-        ScriptAssembler ai;
-        ai.Label("top").Emit("inc", {Var(0)}).Emit("yield").Emit("jump", {Code("top")});
-        dir_.Write("aiscript/ai_fort/fortai.bin", ai.Bytes());
+        SaveGameSessionTest::SetUp();
+        if (HasFatalFailure()) return;
         dir_.Write("aiscript/greyvale/mission0.bin", TwoFortMission());
-        // Start-up makes the saved games' folder.
-        ASSERT_TRUE(GameFileSystem()->MakeDirectory("SaveGame"));
-        g_messages.clear();
         g_restarts = 0;
-        TheSaveGameServices = DefaultSaveGameServices();
-        TheSaveGameServices.showMessage = [](const char* m) { g_messages.push_back(m); };
-        TheSaveGameServices.endGameToFrontEnd = [](const char* m) { g_messages.push_back(std::string("ended: ") + m); };
         TheSaveGameServices.restartSession = [] { ++g_restarts; };
-        Score = new ScoreScreen;
     }
     void TearDown() override {
         ShutdownGameSession();
-        TheSaveGameServices = DefaultSaveGameServices();
-        TheSaveRecordRoutines = RecordCodecRoutines();
-        ParkedFort = ParkedFortRecord{};
-        delete Score;
-        Score = nullptr;
         if (TheMissionMapScreen) TheMissionMapScreen->points.reset();
-        SessionTest::TearDown();
-    }
-    void Frame() {
-        clock_.Advance(32);
-        SimulationFrame(0);
+        SaveGameSessionTest::TearDown();
     }
     void Start() {
         ASSERT_EQ(StartGameSession(0), 1);
@@ -191,7 +172,7 @@ TEST_F(SaveGameEndToEndTest, SaveScanLoadInPlaceAndSaveAgain) {
     SavedGameFlag = 0;
     ASSERT_TRUE(LoadGame(SavePath.c_str()));
     EXPECT_EQ(g_restarts, 0);  // same world and mission: no new session
-    EXPECT_TRUE(g_messages.empty());
+    EXPECT_TRUE(g_saveMessages.empty());
     EXPECT_EQ(SavedGameFlag, 0);
     EXPECT_EQ(GameTimeOffset, int32_t(savedTime));
     EXPECT_EQ(ClockResyncFlag, 1);
@@ -242,11 +223,11 @@ TEST_F(SaveGameEndToEndTest, ADamagedFileIsRefusedAndTheGameRunsOnUntouched) {
     badView[16 + 66] = 7;
     const Damage cases[] = {{"world 200", badWorld}, {"version", badVersion}, {"no end chunk", cut}, {"view 7", badView}};
     for (const Damage& d : cases) {
-        g_messages.clear();
+        g_saveMessages.clear();
         dir_.Write("SaveGame/bad.sav", d.file);
         EXPECT_FALSE(LoadGame("SaveGame\\bad.sav")) << d.what;
         EXPECT_EQ(Digest(), before) << d.what;
-        EXPECT_EQ(g_messages, (std::vector<std::string>{"SaveGame\\bad.sav is wrong version or has bad data."}))
+        EXPECT_EQ(g_saveMessages, (std::vector<std::string>{"SaveGame\\bad.sav is wrong version or has bad data."}))
             << d.what;
         EXPECT_EQ(SavedGameFlag, 0);
     }

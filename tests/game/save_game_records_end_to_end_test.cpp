@@ -95,7 +95,7 @@ TEST_F(SaveGameRecordsEndToEndTest, FourFortressesSaveLoadInPlaceAndSaveAgainToT
     ASSERT_NE(Digest(), atSave);
 
     ASSERT_TRUE(LoadGame("SaveGame\\battle.sav"));
-    EXPECT_TRUE(g_recordMessages.empty()) << g_recordMessages[0];
+    EXPECT_TRUE(g_saveMessages.empty()) << g_saveMessages[0];
     EXPECT_EQ(Digest(), atSave);
     ASSERT_TRUE(SaveGame("SaveGame\\again.sav"));
     const auto againChunks = test::SplitSaveChunks(Read("again.sav"));
@@ -140,7 +140,7 @@ TEST_F(SaveGameRecordsEndToEndTest, MotionStateWordsOfAnyValueSaveScanAndLoad) {
     for (int i = 0; i < 10; ++i) Frame();
     std::fill(std::begin(fort->motionStateWords), std::end(fort->motionStateWords), 0);
     ASSERT_TRUE(LoadGame("SaveGame\\words.sav"));
-    EXPECT_TRUE(g_recordMessages.empty()) << g_recordMessages[0];
+    EXPECT_TRUE(g_saveMessages.empty()) << g_saveMessages[0];
     Fort* back = TheFortList.first;
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->motionStateWords[0], -1);
@@ -302,7 +302,7 @@ TEST_F(SaveGameRecordsEndToEndTest, AFortressSavedInFlightFliesOnAfterTheLoadAsI
     const std::string all = Digest();
 
     ASSERT_TRUE(LoadGame("SaveGame\\flight.sav"));
-    EXPECT_TRUE(g_recordMessages.empty()) << g_recordMessages[0];
+    EXPECT_TRUE(g_saveMessages.empty()) << g_saveMessages[0];
     GameSrand(99);
     for (int i = 0; i < 40; ++i) Frame();
     EXPECT_EQ(FlightDigest(), flown);
@@ -322,7 +322,7 @@ TEST_F(SaveGameRecordsEndToEndTest, ASaveOfAnotherMissionComesBackThroughTheRest
     for (int i = 0; i < 10; ++i) Frame();
 
     ASSERT_TRUE(LoadGame("SaveGame\\other.sav"));
-    EXPECT_TRUE(g_recordMessages.empty()) << g_recordMessages[0];
+    EXPECT_TRUE(g_saveMessages.empty()) << g_saveMessages[0];
     EXPECT_EQ(MissionScriptNumber, 4);
     EXPECT_EQ(SavedGameFlag, 0);  // the start restored the file
     EXPECT_EQ(Digest(), atSave);
@@ -389,7 +389,7 @@ TEST_F(SaveGameRecordsEndToEndTest, AGameLoadedFromMismatchedTreeRowsIsTornDownS
         ASSERT_TRUE(LoadGame("SaveGame\\damaged.sav"));
         for (int i = 0; i < 3; ++i) Frame();
         ASSERT_TRUE(LoadGame("SaveGame\\battle.sav"));
-        EXPECT_TRUE(g_recordMessages.empty()) << g_recordMessages[0];
+        EXPECT_TRUE(g_saveMessages.empty()) << g_saveMessages[0];
         EXPECT_EQ(Digest(), atSave);
         ASSERT_TRUE(SaveGame("SaveGame\\again.sav"));
         EXPECT_EQ(FirstDifference(test::SplitSaveChunks(good), test::SplitSaveChunks(Read("again.sav"))), "none");

@@ -34,9 +34,7 @@ TEST_F(ScriptSessionTest, MissionAndAiScriptsRunFromTheSessionStartToTheEnd) {
     mission.Emit("inc", {Var(2)}).Emit("wait_i8", {I8(2)}).Emit("end");
     mission.Entry(0, "e0").Entry(1, "e1").Entry(2, "e2");
     dir_.Write("aiscript/greyvale/mission0.bin", mission.Bytes());
-    ScriptAssembler ai;
-    ai.Label("top").Emit("inc", {Var(0)}).Emit("yield").Emit("jump", {Code("top")});
-    dir_.Write("aiscript/ai_fort/fortai.bin", ai.Bytes());
+    WriteCountingAi();
 
     ASSERT_EQ(StartGameSession(0), 1);
     ScriptVM* vm = MissionMachine;

@@ -104,6 +104,12 @@ void SessionTest::WriteScripts() {
     dir_.Write("aiscript/ai_fort/fortai.bin", ai.Bytes());
 }
 
+void SessionTest::WriteCountingAi() {
+    ScriptAssembler ai;
+    ai.Label("top").Emit("inc", {Var(0)}).Emit("yield").Emit("jump", {Code("top")});
+    dir_.Write("aiscript/ai_fort/fortai.bin", ai.Bytes());
+}
+
 void SessionTest::TearDown() {
     ShutdownGameSession();
     DeleteFortBuilderObjects();

@@ -29,6 +29,9 @@ protected:
     void TearDown() override;
     // Writes the mission scripts of every world and the fortress-AI script.
     void WriteScripts();
+    // Writes, in place of WriteScripts' idle one, a fortress-AI script that
+    // counts its ticks in variable 0.
+    void WriteCountingAi();
     std::vector<std::string> reports;
 
     TempDir dir_;

@@ -1,6 +1,7 @@
-// The career pages' test fixture: the career data and fixture fonts in a
-// temporary data folder, a 640 x 480 16-bit display, a manual clock,
-// scripted input and a sound sink that lists the keys played.
+// The front-end pages' test fixtures: the career data and fixture fonts in
+// a temporary data folder, a 16-bit display (640 x 480 for the career
+// pages), a manual clock, scripted input and a sound sink that lists the
+// keys played.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "frontend/shell_screen.h"
 #include "gui/surface/gui_app_link.h"
 #include "platform/base/clock.h"
+#include "platform/input/cursor_set.h"
 #include "platform/sound/game_sound.h"
 #include "support/career_fixture.h"
 #include "support/font_test_blocks.h"
@@ -40,17 +42,49 @@ public:
     std::vector<uint32_t> stopped;
 };
 
-class CareerTest : public ::testing::Test {
+// What every front-end page test makes and links, over any GoogleTest base
+// (a plain test, or one with parameters).
+template <class Base>
+class FrontEndPageTest : public Base {
 protected:
-    void SetUp() override {
+    // Links the clock, the sound sink and the interface (the phase in
+    // `phase_`, the cursor set given), writes the career data and makes a
+    // 16-bit display of the size, the fixture fonts and the input; the
+    // first mission is current.
+    void OpenPages(int32_t width, int32_t height, CursorSet* const* cursors = nullptr) {
         SetClock(&clock_);
         SetGameSoundSink(&sounds_);
         WriteCareerData(dir_);
-        LinkGuiToApp(&phase_, nullptr);
-        display_ = std::make_unique<GuiTestDisplay>(640, 480, 16);
+        LinkGuiToApp(&phase_, cursors);
+        display_ = std::make_unique<GuiTestDisplay>(width, height, 16);
         fonts_ = std::make_unique<FixtureFonts>(dir_);
         input_ = std::make_unique<ShellInput>();
         CurrentMission = 1;
+    }
+    // Undoes OpenPages: no mission is current.
+    void ClosePages() {
+        input_.reset();
+        fonts_.reset();
+        display_.reset();
+        LinkGuiToApp(nullptr, nullptr);
+        SetGameSoundSink(nullptr);
+        SetClock(nullptr);
+        CurrentMission = 0xFFFF;
+    }
+
+    uint8_t phase_ = kGuiPhaseFrontEndRunning;
+    TempDir dir_;
+    ManualClock clock_{10000};
+    SoundKeys sounds_;
+    std::unique_ptr<GuiTestDisplay> display_;
+    std::unique_ptr<FixtureFonts> fonts_;
+    std::unique_ptr<ShellInput> input_;
+};
+
+class CareerTest : public FrontEndPageTest<::testing::Test> {
+protected:
+    void SetUp() override {
+        OpenPages(640, 480);
         ShellScreenId = 1;
     }
     void TearDown() override {
@@ -59,13 +93,7 @@ protected:
         delete TheMissionMapScreen;
         TheMissionMapScreen = nullptr;
         DeleteScoreScreen();
-        input_.reset();
-        fonts_.reset();
-        display_.reset();
-        LinkGuiToApp(nullptr, nullptr);
-        SetGameSoundSink(nullptr);
-        SetClock(nullptr);
-        CurrentMission = 0xFFFF;
+        ClosePages();
         ShellScreenId = 0;
     }
     // Opens the device and runs frames until its pages are shown.
@@ -83,14 +111,6 @@ protected:
         input_->Click(kCareerZones[zone].CentreX(), kCareerZones[zone].CentreY());
         Step();
     }
-
-    uint8_t phase_ = kGuiPhaseFrontEndRunning;
-    TempDir dir_;
-    ManualClock clock_{10000};
-    SoundKeys sounds_;
-    std::unique_ptr<GuiTestDisplay> display_;
-    std::unique_ptr<FixtureFonts> fonts_;
-    std::unique_ptr<ShellInput> input_;
 };
 
 }  // namespace velmora::test

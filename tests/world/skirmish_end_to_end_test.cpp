@@ -30,7 +30,6 @@
 #include "game/unit_data.h"
 #include "host/system/message_box.h"
 #include "platform/base/game_random.h"
-#include "scene/footprint/view_footprint.h"
 #include "world/cell_objects.h"
 #include "render/model/model_records.h"
 #include "render/model/model_slots.h"
@@ -38,6 +37,7 @@
 #include "support/fort/fort_tuning_fixture.h"
 #include "support/fort/model_folder.h"
 #include "support/fort/recording_fakes.h"
+#include "support/fort/world_run_end.h"
 #include "support/gamedata_writer.h"
 #include "support/layer_file_writer.h"
 #include "support/model_file_writer.h"
@@ -48,7 +48,6 @@
 #include "unit/unit_drops.h"
 #include "unit/world_structures.h"
 #include "world/jump_gate.h"
-#include "world/sector_maps.h"
 #include "world/wind_field.h"
 #include "world/world_loading.h"
 #include "world/world_model.h"
@@ -313,22 +312,7 @@ protected:
         for (const auto& p : sounds.played) out.jumpSounds += p.id == JumpGate::kJumpSound ? 1 : 0;
 
         // The session's end.
-        for (Fort* f = TheFortList.first; f;) f = f->ResetFort();
-        for (int n = 0; n < kMovingObjectListCount; ++n) {
-            FreeMovingObjectPool(MovingObjectRegistries[n]);
-            DestroyGrowArrayHolder(&MovingObjectRegistries[n]);
-            ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
-        }
-        ClearSectorMaps();
-        FreeWorld();
-        for (StructureHealth* health : StructureHealthRecords) delete health;
-        StructureHealthRecords.clear();
-        FreeModelTable(WorldModelTable, kWorldModelCount);
-        for (ModelSlot& s : WorldModelBank) s = ModelSlot{};
-        ModelTypeCount = 0;
-        WorldDirectory.clear();
-        TheViewFootprint.Reset();
-        TickIndex = 0;
+        test::EndWorldRun();
         return out;
     }
 

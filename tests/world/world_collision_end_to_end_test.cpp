@@ -22,6 +22,7 @@
 #include "render/model/model_slots.h"
 #include "world/cell_objects.h"
 #include "support/fort/model_folder.h"
+#include "support/fort/world_run_end.h"
 #include "support/gamedata_writer.h"
 #include "support/layer_file_writer.h"
 #include "support/model_file_writer.h"
@@ -87,14 +88,7 @@ protected:
         WriteWorldLayer(1000.0f);
     }
     void TearDown() override {
-        ClearSectorMaps();
-        FreeWorld();
-        for (StructureHealth* h : StructureHealthRecords) delete h;
-        StructureHealthRecords.clear();
-        FreeModelTable(WorldModelTable, kWorldModelCount);
-        for (ModelSlot& s : WorldModelBank) s = ModelSlot{};
-        ModelTypeCount = 0;
-        WorldDirectory.clear();
+        test::FreeLoadedWorld();
         SetHeadlessMessageBoxAnswerer(nullptr);
         FreeUnitDataWorldEntries();
         FreeUnitDataStrings();

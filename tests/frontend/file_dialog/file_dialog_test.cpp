@@ -333,31 +333,38 @@ TEST_F(FileDialogTest, AfterTheSettingsDialogASavedGameDialogOpensInTheSavesFold
     std::filesystem::create_directories(Game() + "SaveGame");
     std::filesystem::create_directories(Game() + "elsewhere");
     FileDialogMemoryOf(".sav") = FileDialogMemory{};
-    FileDialog* d = Open("str", 1, kFileDialogOptions, Game());
-    EXPECT_EQ(d->Directory(), Game());
-    RunOpen();
-    Frame(10, 10, false, kEscape);
-    Frame(10, 10);
-    ASSERT_EQ(TheFileDialog, nullptr);
-
-    d = new FileDialog(nullptr, "sav", 1, kFileDialogOptions);
-    TheFileDialog = d;
-    EXPECT_EQ(d->Directory(), Game() + "SaveGame/");
-    RunOpen();
-    Frame(10, 10, false, kEscape);
-    Frame(10, 10);
-    ASSERT_EQ(TheFileDialog, nullptr);
-    // The settings dialog follows the shared directory; a save dialog
-    // that moved it keeps its choice.
-    d = new FileDialog(nullptr, "str", 0, kFileDialogOptions);
-    TheFileDialog = d;
-    EXPECT_EQ(d->Directory(), Game() + "SaveGame/");
-    delete d;
-    TheFileDialog = nullptr;
+    FileDialogMemoryOf(".str").directory = Game();
+    // In turn: the dialog opened, the folder it opens in, and whether it is
+    // run and left with Escape or closed unseen.
+    struct Step {
+        const char* extension;
+        int32_t mode;
+        std::string directory;
+        bool run;
+    } const steps[] = {
+        {"str", 1, Game(), true},
+        {"sav", 1, Game() + "SaveGame/", true},
+        // The settings dialog follows the shared directory.
+        {"str", 0, Game() + "SaveGame/", false},
+    };
+    for (const Step& step : steps) {
+        FileDialog* d = new FileDialog(nullptr, step.extension, step.mode, kFileDialogOptions);
+        TheFileDialog = d;
+        EXPECT_EQ(d->Directory(), step.directory) << step.extension << " mode " << step.mode;
+        if (!step.run) {
+            delete d;
+            TheFileDialog = nullptr;
+            continue;
+        }
+        RunOpen();
+        Frame(10, 10, false, kEscape);
+        Frame(10, 10);
+        ASSERT_EQ(TheFileDialog, nullptr) << step.extension << " mode " << step.mode;
+    }
+    // A save dialog that moved it keeps its choice.
     FileDialogMemoryOf(".sav").directory = Game() + "elsewhere/";
-    d = new FileDialog(nullptr, "sav", 0, kFileDialogOptions);
-    TheFileDialog = d;
-    EXPECT_EQ(d->Directory(), Game() + "elsewhere/");
+    TheFileDialog = new FileDialog(nullptr, "sav", 0, kFileDialogOptions);
+    EXPECT_EQ(TheFileDialog->Directory(), Game() + "elsewhere/");
 }
 
 TEST_F(FileDialogTest, AnOverwriteWhoseWriteFailsKeepsTheOldFile) {

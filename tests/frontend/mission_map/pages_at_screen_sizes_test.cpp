@@ -71,31 +71,25 @@ struct Control {
     std::function<DisplayRect()> alsoDrawn = [] { return DisplayRect{}; };
 };
 
-class PagesAtScreenSizes : public ::testing::TestWithParam<ScreenSize> {
+class PagesAtScreenSizes : public test::FrontEndPageTest<::testing::TestWithParam<ScreenSize>> {
 protected:
     void SetUp() override {
-        SetClock(&clock_);
-        SetGameSoundSink(&sounds_);
-        test::WriteCareerData(dir_);
+        phase_ = 8;  // the game is running (not the front end)
+        clock_.Set(1000);
+        CursorBitmap bitmap;
+        bitmap.width = bitmap.height = 2;
+        bitmap.bytesPerPixel = 2;
+        bitmap.pixels.assign(8, 0xFF);
+        for (int16_t slot : {0, 1}) cursors_.LoadCursorImage(slot, bitmap, 0, 1, 0, 0);
+        OpenPages(GetParam().width, GetParam().height, &cursorsPointer_);
+        ASSERT_TRUE(display_->Ok());
         // The demo set's look: the art paints the buttons at rest, lit
         // under the pointer.
         dir_.Write("rdata/MapHi16.blk", test::MapBlock(true));
         test::FileArtPlaces places;
         places.captions = true;
         dir_.Write("rdata/FileHi16.blk", test::FileArtBlock(places));
-        phase_ = 8;  // the game is running (not the front end)
-        LinkGuiToApp(&phase_, &cursorsPointer_);
-        CursorBitmap bitmap;
-        bitmap.width = bitmap.height = 2;
-        bitmap.bytesPerPixel = 2;
-        bitmap.pixels.assign(8, 0xFF);
-        for (int16_t slot : {0, 1}) cursors_.LoadCursorImage(slot, bitmap, 0, 1, 0, 0);
-        display_ = std::make_unique<test::GuiTestDisplay>(GetParam().width, GetParam().height, 16);
-        ASSERT_TRUE(display_->Ok());
-        fonts_ = std::make_unique<test::FixtureFonts>(dir_);
-        input_ = std::make_unique<test::ShellInput>();
         SetDefaultKeyMap();
-        CurrentMission = 1;
         Answers().clear();
     }
     void TearDown() override {
@@ -103,13 +97,7 @@ protected:
         delete TheMissionMapScreen;
         TheMissionMapScreen = nullptr;
         MissionMapPanelOpen = 0;
-        input_.reset();
-        fonts_.reset();
-        display_.reset();
-        LinkGuiToApp(nullptr, nullptr);
-        SetGameSoundSink(nullptr);
-        SetClock(nullptr);
-        CurrentMission = 0xFFFF;
+        ClosePages();
     }
     // The page's layout rectangle as the art lands on this screen: the map
     // stretched over it, the boxes at their own size in its middle.
@@ -228,15 +216,8 @@ protected:
         return c;
     }
 
-    ManualClock clock_{1000};
-    test::SoundKeys sounds_;
-    test::TempDir dir_;
-    uint8_t phase_ = 0;
     CursorSet cursors_{5};
     CursorSet* cursorsPointer_ = &cursors_;
-    std::unique_ptr<test::GuiTestDisplay> display_;
-    std::unique_ptr<test::FixtureFonts> fonts_;
-    std::unique_ptr<test::ShellInput> input_;
 };
 
 TEST_P(PagesAtScreenSizes, EachControlAnswersWhereItIsDrawn) {

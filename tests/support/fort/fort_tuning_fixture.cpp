@@ -98,6 +98,22 @@ void InstallSmallUnitTable() {
     }
 }
 
+namespace {
+
+// What the aimed shot and the battle's shell have alike: aimed, damage of
+// kind 1, radius 0.5, falling under a gravity of 0.01.
+void MakeAimedShell(ProjType& p) {
+    p.kind = 1;
+    p.aimMode = 1;
+    p.damage = kTestShellDamage;
+    p.damageKind = 1;
+    p.radius = 0.5f;
+    p.gravity = 0.01f;
+    p.minFlightTime = 4.0f;
+}
+
+}  // namespace
+
 void InstallSmallProjTable() {
     for (int row = 0; row < kProjTypeCount; ++row) {
         ProjType& p = *ProjTypeAt(row);
@@ -106,15 +122,9 @@ void InstallSmallProjTable() {
         p.launchSound = 65535;
     }
     ProjType& shell = *ProjTypeAt(kTestProjShell);
-    shell.kind = 1;
-    shell.aimMode = 1;
+    MakeAimedShell(shell);
     shell.lifetime = 100;
-    shell.damage = kTestShellDamage;
-    shell.damageKind = 1;
-    shell.radius = 0.5f;
-    shell.gravity = 0.01f;
     shell.seekSpeed = 2.0f;
-    shell.minFlightTime = 4.0f;
     ProjType& missile = *ProjTypeAt(kTestProjMissile);
     missile.kind = 8;
     missile.category = 5;
@@ -135,16 +145,10 @@ void InstallSmallProjTable() {
     debris.effectKind = 3;
     debris.effectUnitType = int16_t(kTestUnitSmall);
     ProjType& battle = *ProjTypeAt(kTestProjBattleShell);
-    battle.kind = 1;
-    battle.aimMode = 1;
+    MakeAimedShell(battle);
     battle.motionKind = 1;
     battle.lifetime = int16_t(kTestBattleShellLifetime);
-    battle.damage = kTestShellDamage;
-    battle.damageKind = 1;
-    battle.radius = 0.5f;
-    battle.gravity = 0.01f;
     battle.seekSpeed = kTestBattleShellSeekSpeed;
-    battle.minFlightTime = 4.0f;
     battle.loft = 0.5f;
     battle.objectFlags = kObjectCollides | kObjectDamagesOtherUnits | kObjectCratersOtherHexes | kObjectFortChecks |
                          kObjectWorldChecks | kObjectDiesAtLifetime;
