@@ -60,11 +60,12 @@ std::string SetFolder(std::string folder) {
 }
 
 // A design: the cells within radius of the middle, the outer ring
-// fortified, a command unit (row 8) in the middle and a few units of the
-// offered rows around it, all facing ahead (the only facing their rows
-// allow: a turned unit fails the design check, which leaves the command
-// unit standing alone, and a lone command unit is lost at once).
-std::vector<uint8_t> Design(const std::string& name, int radius, std::vector<uint16_t> rows) {
+// fortified or plain, a command unit (row 8) in the middle and a few units
+// of the offered rows around it, in the order given (the fortress's unit
+// order), all facing ahead (the only facing their rows allow: a turned
+// unit fails the design check, which leaves the command unit standing
+// alone, and a lone command unit is lost at once).
+std::vector<uint8_t> Design(const std::string& name, int radius, bool fortifiedRing, std::vector<uint16_t> rows) {
     test::DesignFileDesc d;
     d.name = name;
     // Its leftover points, as the builder writes them (held to its value).
@@ -73,7 +74,7 @@ std::vector<uint8_t> Design(const std::string& name, int radius, std::vector<uin
         for (int y = 16 - radius; y <= 16 + radius; ++y) {
             const int dx = x - 16, dy = y - 16;
             if (dx * dx + dy * dy > radius * radius) continue;
-            d.cells.push_back({x, y, dx * dx + dy * dy > (radius - 1) * (radius - 1), false});
+            d.cells.push_back({x, y, fortifiedRing && dx * dx + dy * dy > (radius - 1) * (radius - 1), false});
         }
     d.units.push_back({0, 16, 16, 8, "UNIT8"});
     const int places[4][2] = {{14, 16}, {18, 16}, {16, 14}, {16, 18}};
@@ -115,17 +116,26 @@ void AddMissionFiles(std::map<std::string, std::vector<uint8_t>>& files, const W
 }  // namespace
 
 std::vector<uint16_t> KeeperRows() {
-    std::vector<uint16_t> rows = RowsWhere(IsDemoGunRow, 2);
+    // The armour stands first after the command unit: the raider's AI
+    // shoots at its enemy's first unit beside the command unit, so the
+    // armour takes the raider's first shots while the two guns fire.
+    std::vector<uint16_t> rows = RowsWhere(IsPlainDemoRow, 1);
+    for (uint16_t r : RowsWhere(IsDemoGunRow, 2)) rows.push_back(r);
     for (uint16_t r : RowsWhere(IsDemoGeneratorRow, 1)) rows.push_back(r);
-    for (uint16_t r : RowsWhere(IsPlainDemoRow, 1)) rows.push_back(r);
     return rows;
 }
 
 std::vector<uint16_t> RaiderRows() {
-    // Not the keeper's rows: the two fortresses look apart in the tree.
+    // Not the keeper's rows: the two fortresses look apart in the tree
+    // (a gun and a generator beyond the keeper's).
     const std::vector<uint16_t> keeper = KeeperRows();
-    std::vector<uint16_t> rows = RowsWhere(IsDemoGunRow, 1, keeper[1] + 1);
-    for (uint16_t r : RowsWhere(IsDemoGeneratorRow, 1, keeper[2] + 1)) rows.push_back(r);
+    uint16_t lastGun = 0, lastGenerator = 0;
+    for (uint16_t r : keeper) {
+        if (IsDemoGunRow(r)) lastGun = std::max(lastGun, r);
+        if (IsDemoGeneratorRow(r)) lastGenerator = std::max(lastGenerator, r);
+    }
+    std::vector<uint16_t> rows = RowsWhere(IsDemoGunRow, 1, lastGun + 1);
+    for (uint16_t r : RowsWhere(IsDemoGeneratorRow, 1, lastGenerator + 1)) rows.push_back(r);
     return rows;
 }
 
@@ -183,8 +193,12 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     files["rdata/ScoreArt.blk"] = ScoreArtBlock();
 
     // The designs, in the folder every valley searches after its own.
-    files["forts/general/keeper.for"] = Design("KEEPER", 4, KeeperRows());
-    files["forts/general/raider.for"] = Design("RAIDER", 4, RaiderRows());
+    // The keeper's ring is plain: played out over many random draws (which
+    // of the raider's units each gun picks), the keeper with a fortified
+    // ring lost some fights its guns had been given their targets for in
+    // good time, with a plain one none.
+    files["forts/general/keeper.for"] = Design("KEEPER", 4, false, KeeperRows());
+    files["forts/general/raider.for"] = Design("RAIDER", 4, true, RaiderRows());
 }
 
 void AddDemoTraining(std::map<std::string, std::vector<uint8_t>>& files) {

@@ -15,9 +15,10 @@ namespace velmora::demo {
 // table).
 inline constexpr int kDemoCareerMission = 1;
 
-// The unit rows of the mission's two designs beside their command units:
-// the player's keeper has two guns, a generator to charge them and a plain
-// unit; the raider one gun and its generator. Two guns given their targets
+// The unit rows of the mission's two designs beside their command units,
+// in their order on the fortress: the player's keeper has a plain unit
+// (armour, the raider's first target), two guns and a generator to charge
+// them; the raider one gun and its generator. Two guns given their targets
 // outshoot the raider's one; left idle they lose to it.
 std::vector<uint16_t> KeeperRows();
 std::vector<uint16_t> RaiderRows();
