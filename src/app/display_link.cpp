@@ -161,6 +161,13 @@ DisplayFacts ReadDisplayFacts() {
     for (int i = 0; i < info->textureFormatCount && i < kD3DAppMaxTextureFormats; ++i) {
         if (!info->textureFormats[i].palettized) f.trueColourTextures = true;
     }
+    for (int32_t i = 0; i < info->modeCount && i < kD3DAppMaxModes; ++i) {
+        const D3DAppMode& m = info->modes[i];
+        if (int64_t(m.width) * m.height > int64_t(f.largestModeWidth) * f.largestModeHeight) {
+            f.largestModeWidth = m.width;
+            f.largestModeHeight = m.height;
+        }
+    }
     if (info->renderingOK && info->modeCount > 0) {
         f.hasMode = true;
         f.modeWidth = info->mode.width;

@@ -57,6 +57,10 @@ struct DisplayFacts {
     int32_t modeWidth = 0;
     int32_t modeHeight = 0;
     int32_t modeBitsPerPixel = 0;
+    // The largest full-screen mode the display offers (the host offers
+    // only the modes its screen shows whole); 0 when it offers none.
+    int32_t largestModeWidth = 0;
+    int32_t largestModeHeight = 0;
 };
 
 DisplayFacts ReadDisplayFacts();

@@ -88,11 +88,21 @@ int EnumSecondaryDeviceCallback(const DisplayDeviceEntry& device, void* context)
     return ConsiderDevice(device, context);
 }
 
+void FitRequestedSizeToDisplay() {
+    const DisplayFacts display = Ports().readDisplayFacts();
+    const int32_t width = display.largestModeWidth, height = display.largestModeHeight;
+    if (width <= 0 || height <= 0) return;
+    if (App.requestedWidth <= width && App.requestedHeight <= height) return;
+    App.requestedWidth = width;
+    App.requestedHeight = height;
+}
+
 void FillModeRequest(DisplayRequest* request, int defaults) {
     *request = DisplayRequest{};
     request->fullScreen = App.fullScreen;
     request->deviceFlag = DisplayDeviceFlag;
     if (defaults) return;
+    FitRequestedSizeToDisplay();
     int32_t choice = CurrentSettings.options[kOptionDevice];
     request->driverKind = choice == 1 ? 2 : choice == 2 ? 3 : 0;
     request->width = App.requestedWidth;

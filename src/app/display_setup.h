@@ -30,7 +30,13 @@ int EnumSecondaryDeviceCallback(const DisplayDeviceEntry& device, void* context)
 // defaults non-zero: {0, 640, 480, 16, full screen, device flag}; else the
 // driver kind of the settings' driver choice (1 -> 2, 2 -> 3, else 0), the
 // requested mode, full screen and the device flag (DisplayDeviceFlag).
+// The requested mode is first fitted to the display (below), so the front
+// end and the game ask alike.
 void FillModeRequest(DisplayRequest* request, int defaults);
+// A requested size larger than the display offers (1024 x 768 saved, then
+// an 800 x 600 screen) becomes the largest mode the display offers; the
+// game's layout and view follow the size asked for.
+void FitRequestedSizeToDisplay();
 
 // Creates the framework on the main window with the request, then the back
 // clipper on the front surface. 1 on success; 0 after reporting the

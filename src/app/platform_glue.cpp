@@ -62,10 +62,19 @@ int SystemKeyBlockerProc(int code, uint32_t virtualKey, uint32_t keyData) {
 
 int CreateBlackWindow(uintptr_t) { return 1; }
 
-int BlackWindowToFront(WindowHandle, int) { return 1; }
+int BlackWindowToFront(WindowHandle mainWindow, int fullScreen) {
+    if (fullScreen) CurrentWindowSystem().CoverScreen(mainWindow, true);
+    return 1;
+}
 
-int BlackWindowToBack(WindowHandle) { return 1; }
+int BlackWindowToBack(WindowHandle mainWindow) {
+    CurrentWindowSystem().CoverScreen(mainWindow, false);
+    return 1;
+}
 
-int DestroyBlackWindow() { return 1; }
+int DestroyBlackWindow() {
+    if (App.mainWindow) CurrentWindowSystem().CoverScreen(App.mainWindow, false);
+    return 1;
+}
 
 }  // namespace velmora

@@ -30,9 +30,11 @@ int RemoveSystemKeyBlocker();
 // keyData as in key messages.
 int SystemKeyBlockerProc(int code, uint32_t virtualKey, uint32_t keyData);
 
-// The black window that hid the desktop behind a changing display. Desktop
-// compositors do that themselves on Linux, so these only keep their place
-// in the start-up and display-change sequences.
+// The black window that hides the desktop behind a changing display: in
+// full screen the main window keeps covering the whole screen from the
+// front call to the back call, so that the pointer is neither held inside
+// a window shrunk between the two modes nor put back by the window system
+// where it was before the change.
 int CreateBlackWindow(uintptr_t instance);
 int BlackWindowToFront(WindowHandle mainWindow, int fullScreen);
 int BlackWindowToBack(WindowHandle mainWindow);

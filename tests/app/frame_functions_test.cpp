@@ -13,6 +13,7 @@
 #include "app_fixture.h"
 #include "frontend/settings.h"
 #include "app/shell.h"
+#include "gameui/gui_layout.h"
 #include "gui/gui_objects.h"
 #include "gui/surface/gui_fatal.h"
 #include "render/framework/display_flags.h"
@@ -333,6 +334,35 @@ INSTANTIATE_TEST_SUITE_P(
                       KeepCase{"device flag set, driver chosen", 1, 1, 2, 0, true, 0, true, 1},
                       KeepCase{"the view apart from the back buffer, the settings want it there", 0, 1, 2, 0, true, 0,
                                true, 0, true}));
+
+// A saved size larger than the screen (1024 x 768 saved, an 800 x 600
+// screen whose display offers 800 x 600 at most): the game is made at the
+// largest mode the display offers, with that mode's layout, not at the
+// saved size shrunk onto the screen.
+TEST_F(FrameFunctionTest, ASavedSizeLargerThanTheDisplayOffersFallsBackToItsLargestMode) {
+    struct Case {
+        int32_t resolutionChoice, largestWidth, largestHeight, width, height;
+    };
+    const Case cases[] = {
+        {4, 800, 600, 800, 600},
+        {4, 640, 480, 640, 480},
+        {3, 640, 480, 640, 480},
+        {3, 1024, 768, 800, 600},
+        {4, 1024, 768, 1024, 768},
+    };
+    for (const Case& c : cases) {
+        FrontEndSettings.options[kOptionColourDepth] = 1;
+        FrontEndSettings.options[kOptionResolution] = c.resolutionChoice;
+        ApplySettings(FrontEndSettings);
+        FakeDisplay.facts.largestModeWidth = c.largestWidth;
+        FakeDisplay.facts.largestModeHeight = c.largestHeight;
+        App.frameFunction = EnterGame;
+        Step();
+        EXPECT_EQ(FakeDisplay.lastRequest.width, c.width) << c.resolutionChoice << " on " << c.largestWidth;
+        EXPECT_EQ(FakeDisplay.lastRequest.height, c.height) << c.resolutionChoice << " on " << c.largestWidth;
+        EXPECT_EQ(SelectedGuiLayoutWidth(), c.width) << c.resolutionChoice << " on " << c.largestWidth;
+    }
+}
 
 TEST_F(FrameFunctionTest, TheDeviceFlagGoesIntoEveryDisplayRequest) {
     DisplayDeviceFlag = 1;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 #include "host/display/display_device.h"
 #include "host/display/palette.h"
@@ -63,12 +65,29 @@ PixelFormat DisplayCore::DisplayFormat() const {
     return bits == 8 ? PixelFormatPalettized8() : HighColorFormat();
 }
 
+namespace {
+
+// The screen of a headless run: VELMORA_HEADLESS_SCREEN ("800x600") when it
+// names one, else one as large as the largest full-screen mode.
+void HeadlessScreenSize(int32_t* width, int32_t* height) {
+    *width = 1024;
+    *height = 768;
+    const char* text = std::getenv("VELMORA_HEADLESS_SCREEN");
+    int w = 0, h = 0;
+    char rest = 0;
+    if (text && std::sscanf(text, "%dx%d%c", &w, &h, &rest) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+        *width = w;
+        *height = h;
+    }
+}
+
+}  // namespace
+
 void DisplayCore::DesktopMode(int32_t* width, int32_t* height, int32_t* bits) const {
     // The desktop reports 16 bits so that the game may render in a window;
-    // the presenter converts whatever it shows anyway. Headless, a desktop
-    // larger than every full-screen mode.
-    int32_t w = 1024, h = 768;
-    DesktopSize(&w, &h);
+    // the presenter converts whatever it shows anyway.
+    int32_t w = 0, h = 0;
+    if (!DesktopSize(&w, &h)) HeadlessScreenSize(&w, &h);
     *width = w;
     *height = h;
     *bits = kDesktopBits;

@@ -16,6 +16,17 @@ constexpr int32_t kModeBits[] = {8, 16};
 
 constexpr int32_t kMaxSurfaceSide = 8192;
 
+// Whether the screen shows the mode whole. The smallest mode is always
+// offered (a screen smaller than it shows it shrunk); a larger one only
+// when the screen holds it: a mode drawn larger than the screen and shrunk
+// onto it is unreadable.
+bool ModeFitsScreen(const DisplayCore& core, const ModeSize& size) {
+    if (&size == &kModeSizes[0]) return true;
+    int32_t width = 0, height = 0, bits = 0;
+    core.DesktopMode(&width, &height, &bits);
+    return size.width <= width && size.height <= height;
+}
+
 }  // namespace
 
 HRESULT EnumerateDisplayDevices(DisplayDeviceCallback callback, void* context) {
@@ -56,6 +67,7 @@ HRESULT DisplayDevice::EnumDisplayModes(DisplayModeCallback callback, void* cont
     if (!callback) return DDERR_INVALIDPARAMS;
     const PixelFormat high = core_->HighColorFormat();
     for (const ModeSize& size : kModeSizes) {
+        if (!ModeFitsScreen(*core_, size)) continue;
         for (int32_t bits : kModeBits) {
             SurfaceDesc mode;
             mode.flags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
@@ -96,7 +108,7 @@ HRESULT DisplayDevice::SetDisplayMode(int32_t width, int32_t height, int32_t bit
     bool known = false;
     for (const ModeSize& size : kModeSizes)
         for (int32_t bits : kModeBits)
-            known |= size.width == width && size.height == height && bits == bitsPerPixel;
+            known |= size.width == width && size.height == height && bits == bitsPerPixel && ModeFitsScreen(*core_, size);
     if (!known) return DDERR_INVALIDMODE;
     core_->SetMode(width, height, bitsPerPixel);
     return DD_OK;

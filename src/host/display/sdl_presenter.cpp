@@ -108,6 +108,7 @@ public:
         if (const char* path = std::getenv("VELMORA_PACE_LOG"); path && *path) paceLog_ = std::fopen(path, "a");
         g_pacedPresenter.store(this);
         SetMessagePumpPassHook(&PacePassOfPacedPresenter);
+        HostSetScreenCoverListener(&LeaveWhenUncovered, this);
         SDL_AddEventWatch(&WatchWindowEvents, this);
     }
 
@@ -115,6 +116,7 @@ public:
         SdlPresenter* self = this;
         if (g_pacedPresenter.compare_exchange_strong(self, nullptr)) SetMessagePumpPassHook(nullptr);
         SDL_DelEventWatch(&WatchWindowEvents, this);
+        HostDropScreenCoverListener(this);
         DropRenderer();
         if (ownWindow_ && window_) SDL_DestroyWindow(window_);
         if (paceLog_) std::fclose(paceLog_);
@@ -364,7 +366,6 @@ private:
             window_ = linked;
             windowId_ = SDL_GetWindowID(window_);
             ownWindow_ = false;
-            covering_ = false;
             ApplyFullscreen();
             HostReapplySystemCursor();
         } else if (!linked && window_ && !ownWindow_) {
@@ -377,7 +378,7 @@ private:
                                           flags);
             ownWindow_ = window_ != nullptr;
             windowId_ = window_ ? SDL_GetWindowID(window_) : 0;
-            covering_ = false;  // SDL made a full-screen window at the display's size
+            ownPlace_.covering = false;  // SDL made a full-screen window at the display's size
             HostReapplySystemCursor();
         }
         return window_ != nullptr;
@@ -390,9 +391,13 @@ private:
     // picture would be cut to the window's top left part. The size the
     // window had comes back when full screen ends.
     void ApplyFullscreen() {
-        if (fullscreen_ && !covering_) {
-            SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
-            SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        HostWindowedPlace& place = Place();
+        // A display made again in full screen: the window keeps covering
+        // the screen until the black backing window goes.
+        if (!fullscreen_ && place.covering && window_ == HostSdlMainWindow() && HostScreenCovered()) return;
+        if (fullscreen_ && !place.covering) {
+            SDL_GetWindowPosition(window_, &place.x, &place.y);
+            SDL_GetWindowSize(window_, &place.width, &place.height);
             SDL_Rect bounds{0, 0, 0, 0};
             const int display = SDL_GetWindowDisplayIndex(window_);
             if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
@@ -402,15 +407,27 @@ private:
                 SDL_SetWindowPosition(window_, bounds.x, bounds.y);
                 SDL_SetWindowSize(window_, bounds.w, bounds.h);
             }
-            covering_ = true;
+            place.covering = true;
         }
         SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        if (!fullscreen_ && covering_) {
-            SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
-            SDL_SetWindowPosition(window_, windowedX_, windowedY_);
-            covering_ = false;
+        if (!fullscreen_ && place.covering) {
+            SDL_SetWindowSize(window_, place.width, place.height);
+            SDL_SetWindowPosition(window_, place.x, place.y);
+            place.covering = false;
         }
     }
+
+    // The cover of a display change went: the window leaves full screen
+    // now if the display no longer asks for it.
+    static void LeaveWhenUncovered(void* user) {
+        auto* self = static_cast<SdlPresenter*>(user);
+        if (self->window_) self->ApplyFullscreen();
+    }
+
+    // The program's main window keeps its place with it (a presenter of a
+    // display made again takes it over); a window of the presenter's own
+    // keeps it here.
+    HostWindowedPlace& Place() { return window_ && window_ == HostSdlMainWindow() ? HostMainWindowPlace() : ownPlace_; }
 
     // The window keeps its native window from the first picture to the
     // last: the OpenGL renderer only on a window made for OpenGL
@@ -476,8 +493,7 @@ private:
     std::atomic<Uint32> windowId_{0};
     bool ownWindow_ = false;
     bool fullscreen_ = false;
-    bool covering_ = false;  // sized over the display for full screen
-    int windowedX_ = 0, windowedY_ = 0, windowedWidth_ = 0, windowedHeight_ = 0;
+    HostWindowedPlace ownPlace_;  // a window of the presenter's own, sized over the display
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int32_t textureWidth_ = 0;

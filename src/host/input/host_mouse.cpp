@@ -23,7 +23,6 @@ struct MouseDevice {
     std::mutex lock;
     bool exists = false;
     bool acquired = false;
-    bool relativeMode = false;  // SDL relative mode switched on by us
     HostEvent* notify = nullptr;
     HostMouseDeviceState state;
 };
@@ -31,25 +30,15 @@ MouseDevice g_device;
 // The pointer moved while no device took it, since the last acquisition.
 bool g_movedWithoutDevice = false;
 
-SDL_Window* FocusWindow() {
-    SDL_Window* window = SDL_GetKeyboardFocus();
-    return window ? window : SDL_GetMouseFocus();
-}
-
-// Takes the pointer (relative motion in full screen, hidden pointer in a
-// window). Returns whether relative mode was switched on.
-bool TakeSystemPointer() {
-    if (HostInputHeadless()) return false;
-    SDL_Window* window = FocusWindow();
-    const bool fullScreen = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (fullScreen && SDL_SetRelativeMouseMode(SDL_TRUE) == 0) return true;
-    SDL_ShowCursor(SDL_DISABLE);
-    return false;
-}
-
-void GiveBackSystemPointer(bool relativeMode) {
+// Takes the pointer: the system's own is hidden over the window and the
+// device follows the pointer's place. SDL's relative mode is not used: on
+// leaving it SDL puts the pointer back where the last event it read had
+// left it, so a display made again (the device given up and taken back)
+// undid the moves the player made meanwhile; in full screen the window's
+// grab keeps the pointer on the screen.
+void TakeSystemPointer() {
     if (HostInputHeadless()) return;
-    if (relativeMode) SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_ShowCursor(SDL_DISABLE);
 }
 
 }  // namespace
@@ -125,7 +114,7 @@ bool HostMouseDeviceAcquire() {
         if (!g_device.exists) return false;
         if (!g_device.acquired) {
             g_device.acquired = true;
-            g_device.relativeMode = TakeSystemPointer();
+            TakeSystemPointer();
             // Buttons held before the device was taken are not known to it.
             for (uint8_t& button : g_device.state.buttons) button = 0;
             for (uint8_t& count : g_device.state.presses) count = 0;
@@ -150,8 +139,6 @@ bool HostMouseDeviceUnacquire() {
     std::lock_guard<std::mutex> lock(g_device.lock);
     if (!g_device.exists || !g_device.acquired) return false;
     g_device.acquired = false;
-    GiveBackSystemPointer(g_device.relativeMode);
-    g_device.relativeMode = false;
     return true;
 }
 

@@ -5,10 +5,10 @@
 //   thread while the exclusive device below is not acquired.
 // - The exclusive mouse device standing in for the DirectInput mouse: it
 //   gathers motion and button states, signals an event the mouse thread waits
-//   on, and hands the gathered state over on request. Acquired in full
-//   screen it reports relative motion (SDL relative mouse mode); in a window
-//   it reports the absolute pointer position as well, so the game's cursor
-//   stays under the system pointer.
+//   on, and hands the gathered state over on request. Acquired, it reports
+//   the absolute pointer position (in a window and in full screen alike),
+//   so the game's cursor stays under the system pointer, through display
+//   changes too.
 //
 // No SDL here: the SDL feed (sdl_input_feed.h) and tests call the Deliver /
 // Feed functions.
@@ -73,8 +73,7 @@ bool HostMouseDeviceExists();
 // The event signalled on every change of the device (null: none).
 void HostMouseDeviceSetNotification(HostEvent* event);
 // Takes the mouse exclusively: mouse messages stop reaching the hooks and
-// go to the device instead. With a display in full screen, switches the
-// pointer to relative motion; in a window it hides the system pointer.
+// go to the device instead; the system pointer is hidden over the window.
 // False when no device exists.
 bool HostMouseDeviceAcquire();
 bool HostMouseDeviceUnacquire();
@@ -83,8 +82,8 @@ bool HostMouseDeviceIsAcquired();
 // there is no device or it is not acquired (the state is then zeroed).
 bool HostMouseDeviceGetState(HostMouseDeviceState* out);
 
-// Feeding the device (the SDL feed, and tests): relative motion, the pointer
-// position in a window, a button change. Each signals the notification
+// Feeding the device (the SDL feed, and tests): relative motion (the
+// wheel's), the pointer position, a button change. Each signals the notification
 // event. Ignored while the device is not acquired.
 void HostMouseDeviceFeedMotion(int32_t dx, int32_t dy, int32_t dz);
 void HostMouseDeviceFeedPosition(int32_t x, int32_t y);

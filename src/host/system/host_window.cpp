@@ -17,6 +17,8 @@ void HostWindowSystem::PostMessage(const HostMessage& message) {
 // Systems without stacking order have nothing to do.
 void HostWindowSystem::SetTopmost(WindowHandle, bool) {}
 
+void HostWindowSystem::CoverScreen(WindowHandle, bool) {}
+
 void HostWindowSystem::PostQuitMessage(int exitCode) {
     HostMessage quit;
     quit.message = kMsgQuit;

@@ -77,6 +77,9 @@ public:
     // Keeps the window above every other one (or lets others over it, as a
     // message box must while the game fills the screen).
     virtual void SetTopmost(WindowHandle window, bool topmost);
+    // The black backing window of a display made again in full screen: the
+    // window keeps covering the whole screen until the cover goes.
+    virtual void CoverScreen(WindowHandle window, bool cover);
 
     // Puts a key filter in front of the pump's key events (null: none).
     // Main thread only.

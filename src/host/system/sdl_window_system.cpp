@@ -25,6 +25,12 @@ namespace {
 // The SDL window of the main window; a global so that the display and video
 // services of the host find the window the application frame created.
 SDL_Window* g_sdlMainWindow = nullptr;
+HostWindowedPlace g_mainWindowPlace;
+// The cover of a display change and who is told when it goes (main thread
+// only, as the window and the presenter are).
+bool g_screenCovered = false;
+void (*g_coverListener)(void*) = nullptr;
+void* g_coverListenerUser = nullptr;
 
 class SdlWindowSystem final : public HostWindowSystem {
 public:
@@ -53,6 +59,8 @@ public:
         window_ = HostCreateSdlWindow(title, 0, 0, clientWidth, clientHeight, flags);
         if (!window_) return 0;
         g_sdlMainWindow = window_;
+        g_mainWindowPlace = HostWindowedPlace{};
+        g_screenCovered = false;
         HostReapplySystemCursor();
         placeX_ = 0;
         placeY_ = 0;
@@ -96,6 +104,8 @@ public:
         SDL_DestroyWindow(window_);
         window_ = nullptr;
         g_sdlMainWindow = nullptr;
+        g_mainWindowPlace = HostWindowedPlace{};
+        g_screenCovered = false;
         handle_ = 0;
         procedure_ = nullptr;
     }
@@ -189,6 +199,10 @@ public:
         if (WindowExists(window)) SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
     }
 
+    void CoverScreen(WindowHandle window, bool cover) override {
+        if (Is(window)) HostSetScreenCovered(cover);
+    }
+
     void SetTopmost(WindowHandle window, bool topmost) override {
         if (Is(window)) SDL_SetWindowAlwaysOnTop(window_, topmost ? SDL_TRUE : SDL_FALSE);
     }
@@ -270,6 +284,27 @@ private:
 }  // namespace
 
 SDL_Window* HostSdlMainWindow() { return g_sdlMainWindow; }
+
+HostWindowedPlace& HostMainWindowPlace() { return g_mainWindowPlace; }
+
+void HostSetScreenCovered(bool covered) {
+    const bool uncovered = g_screenCovered && !covered;
+    g_screenCovered = covered;
+    if (uncovered && g_coverListener) g_coverListener(g_coverListenerUser);
+}
+
+bool HostScreenCovered() { return g_screenCovered; }
+
+void HostSetScreenCoverListener(void (*listener)(void* user), void* user) {
+    g_coverListener = listener;
+    g_coverListenerUser = user;
+}
+
+void HostDropScreenCoverListener(void* user) {
+    if (g_coverListenerUser != user) return;
+    g_coverListener = nullptr;
+    g_coverListenerUser = nullptr;
+}
 
 bool HostStartSdlVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display_test_util.h"
+#include "support/scoped_env.h"
 
 namespace velmora {
 namespace {
@@ -63,6 +64,40 @@ TEST(DisplayDevice, OffersExactlyTheSixModes) {
     ASSERT_EQ(dd->GetDisplayMode(&mode), DD_OK);
     EXPECT_EQ(mode.pixelFormat.bitCount, 16u);  // the desktop's depth
     EXPECT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_EXCLUSIVE), DDERR_INVALIDPARAMS);
+}
+
+// A screen smaller than a mode does not offer it (a mode drawn larger than
+// the screen is shrunk onto it, unreadable); the smallest mode is offered on
+// any screen.
+TEST(DisplayDevice, OffersOnlyTheModesTheScreenShowsWhole) {
+    struct Case {
+        const char* screen;
+        std::vector<int32_t> widths;  // of the modes offered, one per depth
+    };
+    const Case cases[] = {
+        {"800x600", {640, 640, 800, 800}},
+        {"1024x700", {640, 640, 800, 800}},
+        {"1280x1024", {640, 640, 800, 800, 1024, 1024}},
+        {"320x200", {640, 640}},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv env;
+        env.Set("VELMORA_HEADLESS_SCREEN", c.screen);
+        RefPtr<DisplayDevice> dd;
+        ASSERT_EQ(DisplayDevice::Create(nullptr, dd.Out()), DD_OK);
+        std::vector<int32_t> widths;
+        dd->EnumDisplayModes(
+            [](const SurfaceDesc& m, void* out) {
+                static_cast<std::vector<int32_t>*>(out)->push_back(m.width);
+                return true;
+            },
+            &widths);
+        EXPECT_EQ(widths, c.widths) << c.screen;
+        ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+        const bool large = c.widths.back() == 1024;
+        EXPECT_EQ(dd->SetDisplayMode(1024, 768, 16), large ? DD_OK : DDERR_INVALIDMODE) << c.screen;
+        EXPECT_EQ(dd->SetDisplayMode(640, 480, 16), DD_OK) << c.screen;
+    }
 }
 
 TEST(DisplayDevice, HighColourFormatIsData) {

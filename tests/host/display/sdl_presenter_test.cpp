@@ -160,6 +160,59 @@ TEST_P(SdlPresenterWindow, TheMainWindowStaysFromItsFirstPictureOnWindowedAndInF
     EXPECT_NE(SDL_GetWindowFlags(main) & SDL_WINDOW_SHOWN, 0u);
 }
 
+// A display made again in full screen (the game's end: the old mode
+// restored, its device gone, a new device and mode) behind the black
+// backing window: the main window covers the screen all along, and SDL is
+// given no cause to put the pointer back where it last saw it (that undid
+// the player's moves made during the change). Once the cover goes, a
+// display that asks for no full screen has the window back at its place.
+TEST_P(SdlPresenterWindow, ADisplayMadeAgainBehindTheCoverKeepsTheScreenCoveredAndThePointerWhereItIs) {
+    StartAsTheProgramDoes();
+    if (HasFatalFailure()) return;
+    SDL_Window* main = HostSdlMainWindow();
+    presenter_->SetFullscreen(true);
+    ShowFrames(false);
+    int coverWidth = 0, coverHeight = 0;
+    SDL_GetWindowSize(main, &coverWidth, &coverHeight);
+    ASSERT_NE(SDL_GetWindowFlags(main) & SDL_WINDOW_FULLSCREEN, 0u);
+    SDL_WarpMouseInWindow(main, 100, 80);
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_MOUSEMOTION);
+    const auto covering = [&](const char* when) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(main, &width, &height);
+        EXPECT_NE(SDL_GetWindowFlags(main) & SDL_WINDOW_FULLSCREEN, 0u) << when;
+        EXPECT_EQ(width, coverWidth) << when;
+        EXPECT_EQ(height, coverHeight) << when;
+    };
+
+    windows_->CoverScreen(window_, true);
+    presenter_->SetFullscreen(false);  // the old mode restored
+    covering("the old mode restored");
+    presenter_.reset();  // the old device gone
+    covering("the old device gone");
+    presenter_ = CreateSdlPresenter();
+    presenter_->SetFullscreen(true);
+    ShowFrames(false);
+    windows_->CoverScreen(window_, false);
+    covering("the new mode shown");
+    SDL_PumpEvents();
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION), 0)
+        << "the pointer was moved by the display change";
+
+    // The cover gone while the display asks for no full screen (a mode
+    // that could not be made).
+    windows_->CoverScreen(window_, true);
+    presenter_->SetFullscreen(false);
+    covering("the mode restored under the cover");
+    windows_->CoverScreen(window_, false);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(main, &width, &height);
+    EXPECT_EQ(SDL_GetWindowFlags(main) & SDL_WINDOW_FULLSCREEN, 0u) << "the cover went, the window stayed over the screen";
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+}
+
 TEST_P(SdlPresenterWindow, AWindowOfThePresentersOwnStaysToo) {
     // Without the program's window the presenter opens one itself.
     presenter_ = CreateSdlPresenter();
