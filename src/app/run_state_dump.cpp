@@ -14,6 +14,7 @@
 #include "game/player_view.h"
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/tree/menu_tree_view.h"
+#include "gameui/view_input.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_state.h"
 #include "game/app_state.h"
@@ -25,6 +26,7 @@
 #include "platform/base/run_log.h"
 #include "script/script_vm.h"
 #include "unit/ptr_array.h"
+#include "unit/weapon_turret.h"
 #include "world/world_model.h"
 
 namespace velmora {
@@ -74,6 +76,39 @@ void DumpView(const char* name) {
     const uint32_t category = view->currentCategory;
     RunLog("view\t%s\tmode=%u\tfortify=%u\tcategory=%u\ttype=%d\tfacing=%u", name, view->viewMode, view->fortify,
            category, category < 7 ? int32_t(view->selectedTypes[category]) : -1, view->facing);
+}
+
+// The pointer over the 3D view as the player's fortress sees it: the
+// view's code for it, the fortress under it (the own one when none is)
+// and the type of the unit there, how many of the own units reach the
+// point and how many also have it in their arc, whether the fire button is
+// held, and how many own units fired their last shot where the pointer
+// aimed (what a journey's hand-directed fire leaves).
+void DumpCursor(const char* name) {
+    const PlayerView* view = CurrentPlayerView;
+    const Fort* own = view ? view->followed : nullptr;
+    if (!own) return;
+    const CursorTarget& t = own->cursorTarget;
+    const Fort* over = t.hitResult && t.hitFort ? t.hitFort : nullptr;
+    int32_t pointerShots = 0;
+    ForEachFortUnit(own, [&](const FortUnit* u) {
+        if (u->shotKind == kShotPlayerFort || u->shotKind == kShotPlayerGround) ++pointerShots;
+    });
+    RunLog("cursor\t%s\tcode=%d\tover=%s\tunit=%d\treach=%d\tarmed=%d\tbutton=%u\tpointer_shots=%d", name,
+           TheViewInput.code, over ? Field(over->name, sizeof over->name).c_str() : "-",
+           own->pickedUnit ? int(own->pickedUnit->typeIndex & 0xFFFF) : -1, own->cursorUnitCounts[0],
+           own->cursorUnitCounts[1], (own->effectiveFlags & kFortGroundButton) ? 1u : 0u, pointerShots);
+    // Where each other fortress's command unit shows in the 3D view (as
+    // the rectangle selection projects the units for the current camera;
+    // depth below zero: behind the camera): where a player would point.
+    for (Fort* f = TheFortList.first; f; f = f->next) {
+        FortUnit* command = f->commandUnit;
+        if (f == own || !command) continue;
+        f->UpdateRenderTransform();
+        command->UpdateWorldTransform();
+        RunLog("tower\t%s\t%s\tx=%d\ty=%d\tdepth=%d", name, Field(f->name, sizeof f->name).c_str(),
+               command->screenPoint[0], command->screenPoint[1], command->screenPoint[2]);
+    }
 }
 
 // The selection tree's two views: where each is scrolled, how tall its
@@ -215,6 +250,7 @@ void WriteRunStateDump(const std::string& name, uint32_t frame) {
     DumpGame(name.c_str());
     DumpForts(name.c_str());
     DumpView(name.c_str());
+    DumpCursor(name.c_str());
     DumpTreeViews(name.c_str());
     DumpBuildingList(name.c_str());
     DumpInfoPanel(name.c_str());

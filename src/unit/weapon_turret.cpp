@@ -38,8 +38,6 @@ constexpr int kAimToleranceValue = 12;  // the ramped aim tolerance (+0x1d8)
 constexpr int32_t kShotUnit = 1;
 constexpr int32_t kShotObject = 2;
 constexpr int32_t kShotCommandedPoint = 3;
-constexpr int32_t kShotPlayerFort = 4;
-constexpr int32_t kShotPlayerGround = 5;
 
 // A fortress others leave alone (kind bit 0 with bit 1 clear) is engaged
 // only by one whose kind flags hold 0x80000.

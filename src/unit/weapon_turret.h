@@ -13,6 +13,10 @@ struct FortUnit;
 inline constexpr float kOutOfRing = 100.0f;
 inline constexpr float kEngageRangeSq = 40000.0f;  // 200 units between the fortresses
 inline constexpr uint32_t kSearchTicks = 30;
+// The shot kinds of the player's pointer: at a point on a fortress, at a
+// point on the ground.
+inline constexpr int32_t kShotPlayerFort = 4;
+inline constexpr int32_t kShotPlayerGround = 5;
 
 // The unit stands on and belongs to the fortress the current view follows,
 // that fortress has a cursor point (the player aims by hand) and the point

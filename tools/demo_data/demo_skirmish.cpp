@@ -91,8 +91,8 @@ constexpr int8_t kFiringRange = 120;
 
 // A fortress of the skirmish: the cells within `radius` of the middle, the
 // outer ring fortified, the command unit in the middle and a ring of four
-// offered units round it (by the rows' roles: two guns, a generator and a
-// plain unit).
+// offered units round it (by the rows' roles: a plain unit, two guns and a
+// generator).
 std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit,
                                     bool drill = false) {
     DesignFileDesc d;
@@ -108,7 +108,14 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
         }
     d.units.push_back({0, 16, 16, 8, "UNIT8"});
     const int places[4][2] = {{14, 16}, {18, 16}, {16, 14}, {16, 18}};
-    for (int i = 0; i < 4; ++i) {
+    // The units in the fortress's order: the plain unit, the two guns,
+    // the generator last. The computers' guns shoot an enemy's units in
+    // that order (its command unit last), and a gun fires only on the
+    // energy the generator gives it: with the generator before the second
+    // gun, two fortresses could each be left with a gun that cannot fire,
+    // hovering side by side for ever. Now a fortress is disarmed only once
+    // both its guns are down, and the other finishes it.
+    for (const int i : {0, 1, 3, 2}) {
         const uint16_t row = uint16_t(firstUnit + i);
         // The player's fortress carries a ground drill in place of its
         // plain unit (the first of the ring).
