@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "host/net/session_providers.h"
 #include "net_session_test_support.h"
 
 namespace velmora {
@@ -174,6 +175,60 @@ TEST(NetSessionLoopbackTest, FourSessionsWithReceiveThreadsCarryAFloodWhileTheMa
         for (const auto& [key, count] : seen) EXPECT_EQ(count, 1) << key.first << " " << key.second;
         EXPECT_EQ(s->DroppedReceives(), 0u);
     }
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+using namespace velmora::testing;
+
+// A machine killed without a word, while the game goes on sending reliable
+// messages to everyone: once it has been silent for kSilentRowMs the host
+// sends it only its oldest message again, once a resend interval, however
+// many are queued for it since; the machine still there gets everything.
+TEST(NetSessionLoopbackTest, AKilledMachineGetsOneProbeAResendIntervalNotItsBacklog) {
+    LoopbackSessions net;
+    NetSession* host = net.Host("Host");
+    ASSERT_NE(host, nullptr);
+    for (const char* name : {"Alice", "Bob"}) ASSERT_NE(net.Join(name), nullptr);
+    ASSERT_TRUE(net.PumpUntil([&] { return net.TablesComplete(3) && net.TablesEqual(); }, 500));
+    NetSession* alice = net.sessions[1].get();
+    NetSession* bob = net.sessions[2].get();
+    SessionServiceGoSilent(bob->Service());
+    const std::vector<uint8_t> payload = Words({0x11223344, 0x55667788});
+    const uint32_t interval = host->Link().resendIntervalMs;
+    ASSERT_GT(interval, 0u);
+    // Ten reliable messages a second to everyone, for 26 s; Bob's session
+    // is not pumped (its program is gone).
+    uint32_t sent = 0, resendsAtSilence = 0;
+    const uint32_t start = net.clock.NowMs();
+    for (int tick = 0; tick < 2600; ++tick) {
+        if (tick % 10 == 0) {
+            ASSERT_EQ(NetSend(host, host->Players().GroupMask(2), TestWireType(), payload.data(), payload.size(), true,
+                              nullptr),
+                      1);
+            ++sent;
+        }
+        net.Network().Settle();
+        NetPump(host);
+        NetPump(alice);
+        net.Network().Settle();
+        net.clock.Advance(10);
+        if (net.clock.NowMs() - start == NetSession::kSilentRowMs + 1000) resendsAtSilence = host->ResendsSent();
+    }
+    const uint32_t silentFor = 2600 * 10 - (NetSession::kSilentRowMs + 1000);
+    const uint32_t probes = host->ResendsSent() - resendsAtSilence;
+    EXPECT_LE(probes, silentFor / interval + 2) << "resends to a silent machine in " << silentFor << " ms";
+    EXPECT_GE(probes, silentFor / interval / 2) << "the silent machine is still probed";
+    // Alice, who answers, got every message once.
+    for (int i = 0; i < 100; ++i) net.PumpAll();
+    size_t toAlice = 0;
+    for (const Delivery& d : DeliveryLog::Shared().Of(alice))
+        if (d.payload == payload) ++toAlice;
+    EXPECT_EQ(toAlice, sent);
 }
 
 }  // namespace
