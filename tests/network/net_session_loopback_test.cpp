@@ -231,5 +231,56 @@ TEST(NetSessionLoopbackTest, AKilledMachineGetsOneProbeAResendIntervalNotItsBack
     EXPECT_EQ(toAlice, sent);
 }
 
+// A machine that is slow, not dead: it takes in nothing for 8 s (its
+// acknowledgements are late, as behind a slow, busy link) while what it
+// sends keeps coming over its link. It is not silent: the host keeps sending
+// it every message again each resend interval, not only the oldest, and once
+// it takes them in it has every one.
+TEST(NetSessionLoopbackTest, AMachineWhoseAcknowledgementsAreLateButWhoKeepsSendingGetsEveryMessageAgain) {
+    LoopbackSessions net;
+    NetSession* host = net.Host("Host");
+    ASSERT_NE(host, nullptr);
+    for (const char* name : {"Alice", "Bob"}) ASSERT_NE(net.Join(name), nullptr);
+    ASSERT_TRUE(net.PumpUntil([&] { return net.TablesComplete(3) && net.TablesEqual(); }, 500));
+    NetSession* alice = net.sessions[1].get();
+    NetSession* bob = net.sessions[2].get();
+    const int32_t bobRow = host->Players().FindById(bob->LocalId());
+    ASSERT_GE(bobRow, 0);
+    const std::vector<uint8_t> payload = Words({0x0BADF00D, 7}), state = Words({1, 2, 3, 4});
+    const uint32_t interval = host->Link().resendIntervalMs;
+    uint32_t sent = 0, resendsLate = 0;
+    // Eight seconds: a reliable message to Bob every 100 ms; Bob is not
+    // pumped but sends the host a state every 100 ms.
+    for (int tick = 0; tick < 800; ++tick) {
+        if (tick % 10 == 0 && tick < 300) {
+            ASSERT_EQ(NetSend(host, RowLevelMask(bobRow, 2), TestWireType(), payload.data(), payload.size(), true,
+                              nullptr),
+                      1);
+            ++sent;
+        }
+        if (tick % 10 == 0) {
+            ASSERT_EQ(NetSend(bob, RowLevelMask(0, 2), TestWireType(), state.data(), state.size(), false, nullptr), 1);
+        }
+        if (tick == 500) resendsLate = host->ResendsSent();
+        net.Network().Settle();
+        NetPump(host);
+        NetPump(alice);
+        net.Network().Settle();
+        net.clock.Advance(10);
+    }
+    // In the last three seconds (its 30 messages all over five seconds old,
+    // none acknowledged) each went again at every resend interval.
+    EXPECT_GE(host->ResendsSent() - resendsLate, sent * (3000 / interval - 1))
+        << "the host held a live machine's messages back";
+    // Bob takes everything in: every message once, and the host's queue for
+    // him empties.
+    for (int i = 0; i < 100; ++i) net.PumpAll();
+    size_t toBob = 0;
+    for (const Delivery& d : DeliveryLog::Shared().Of(bob))
+        if (d.payload == payload) ++toBob;
+    EXPECT_EQ(toBob, sent);
+    EXPECT_EQ(host->QueuedResends(), 0u);
+}
+
 }  // namespace
 }  // namespace velmora
