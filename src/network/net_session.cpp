@@ -74,6 +74,8 @@ int NetSession::CreateLocalPlayer(const char* shortName, const char* longName) {
     if (service_->CreatePlayer(&id, &name, &receiveEvent_, nullptr, 0, 0) != DP_OK) return 0;
     localId_ = id;
     players_.SetLocalId(id);
+    // Silence is counted from the moment the session starts listening.
+    heardFromHost_ = Now();
     if (host_) players_.AddPlayer(id, shortName);
     ConfigureLink();
     keepAlive_.Reset();

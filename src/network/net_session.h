@@ -65,13 +65,13 @@ public:
     static constexpr uint32_t kBundleRetries = 16;
     static constexpr uint32_t kBusyPauseMs = 20;
     static constexpr uint32_t kRateWindowMs = 20;
-    // A row is silent (a machine killed, a link cut) when its oldest
-    // unacknowledged reliable message is older than this and nothing at all
-    // came over the link that carries it for as long: only that oldest
-    // message is sent again, once a resend interval, as a probe, until
-    // anything comes; its other messages, those queued since included,
-    // wait, so that a silent machine's growing backlog does not take the
-    // link and the budget from the players still there. Silence is judged
+    // A row is silent (a machine killed, a link cut) when it owes
+    // acknowledgements and nothing at all came over the link that carries
+    // it for this long: only its oldest unacknowledged message is sent
+    // again, once a resend interval, as a probe, until anything comes; its
+    // other messages, those queued since included, wait, so that a silent
+    // machine's growing backlog does not take the link and the budget from
+    // the players still there. Silence is judged
     // by the link, not by late acknowledgements: on a modem's paced link
     // these may well take seconds while the machine keeps sending, and it
     // must keep getting its messages. A client reaches every other machine
@@ -232,7 +232,7 @@ private:
     void NoteHeard(DPID fromId);
     uint32_t HeardAt(int32_t row) const;
     // Each row's silence (kSilentRowMs) and the oldest entry it owes.
-    void FindSilentRows(uint32_t now, bool* silent, uint32_t* oldest) const;
+    void FindSilentRows(uint32_t now, bool* silent, uint32_t* oldest);
     void MarkResent(uint32_t node, uint32_t now);
     void ReleaseUnreliable(int32_t level, uint32_t node);
     void ReleaseResend(uint32_t node);
@@ -306,6 +306,7 @@ private:
     // When anything last came from each row (the host's view), and over the
     // host's link (a client's view of every row).
     uint32_t lastHeard_[kRowCount] = {};
+    DPID heardId_[kRowCount] = {};  // the player each row's time is of
     uint32_t heardFromHost_ = 0;
     TrafficTally traffic_;
     uint32_t openedAt_ = 0;

@@ -288,12 +288,19 @@ void NetSession::MarkResent(uint32_t node, uint32_t now) {
     resends_.PushBack(resendPool_, node);
 }
 
-// A row owes since its oldest entry was queued: a machine that owed
-// nothing for long is not silent the moment it is sent something.
-void NetSession::FindSilentRows(uint32_t now, bool* silent, uint32_t* oldest) const {
+// Every machine hears from the others at least once a second (the
+// keep-alive pings): one heard nothing from for kSilentRowMs is gone or cut
+// off, whether or not it owed anything meanwhile. A row that changed hands
+// counts from when its new player was first seen.
+void NetSession::FindSilentRows(uint32_t now, bool* silent, uint32_t* oldest) {
     for (int32_t row = 0; row < kRowCount; ++row) {
         silent[row] = false;
         oldest[row] = kNoNode;
+        const DPID id = players_.IdOfRow(row);
+        if (id != heardId_[row]) {
+            heardId_[row] = id;
+            lastHeard_[row] = now;
+        }
     }
     for (uint32_t n = resends_.head; n != kNoNode; n = resendPool_[n].next) {
         const ResendEntry& e = resendPool_[n];
@@ -302,8 +309,7 @@ void NetSession::FindSilentRows(uint32_t now, bool* silent, uint32_t* oldest) co
         if (first == kNoNode || Later(resendPool_[first].queued, e.queued)) first = n;
     }
     for (int32_t row = 0; row < kRowCount; ++row)
-        silent[row] = oldest[row] != kNoNode && now - resendPool_[oldest[row]].queued > kSilentRowMs &&
-                      now - HeardAt(row) > kSilentRowMs;
+        silent[row] = oldest[row] != kNoNode && now - HeardAt(row) > kSilentRowMs;
 }
 
 void NetSession::NoteHeard(DPID fromId) {
@@ -313,7 +319,10 @@ void NetSession::NoteHeard(DPID fromId) {
         return;
     }
     const int32_t row = players_.FindById(fromId);
-    if (row >= 0 && row < kRowCount) lastHeard_[row] = now;
+    if (row >= 0 && row < kRowCount) {
+        lastHeard_[row] = now;
+        heardId_[row] = fromId;
+    }
 }
 
 uint32_t NetSession::HeardAt(int32_t row) const { return host_ ? lastHeard_[row] : heardFromHost_; }
