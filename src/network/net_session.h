@@ -53,8 +53,6 @@ struct LinkParameters {
     uint32_t bundleThreshold = 0;
     int32_t acksPerMessage = kMaxAcksPerMessage;
     int32_t queueHighWater = 102;
-    // 80 % of the link's speed a second: the budget the service holds the
-    // link to (it answers "busy" beyond it, which pauses the sends).
     uint32_t byteBudget = 1000000;
     bool bundling = false;
 };

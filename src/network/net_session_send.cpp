@@ -169,6 +169,7 @@ void NetSession::DiscardExpired() {
 
 bool NetSession::SendingAllowed() {
     const uint32_t now = Now();
+    if (rate_.bytesPerSecond > link_.byteBudget) return false;
     if (nextSendTime_ != 0 && Later(nextSendTime_, now)) return false;
     nextSendTime_ = 0;
     return true;
@@ -350,7 +351,9 @@ bool NetSession::HandleSendResult(HRESULT result, DPID to, const uint8_t* data, 
         if (nextSendTime_ == 0) nextSendTime_ = 1;
     }
     if (result >= 0) {
-        rate_.Count(uint32_t(length));
+        // The budget is the link's: the datagram counts with the headers the
+        // service says it carries there.
+        rate_.Count(uint32_t(length), caps_[0].dwHeaderLength);
         const int32_t row = to == DPID_ALLPLAYERS ? -1 : players_.FindById(to);
         traffic_.CountDatagram(to == DPID_ALLPLAYERS ? TrafficTally::kAllPlayers
                                : row >= 0            ? 1 + row

@@ -230,28 +230,35 @@ TEST(SendPathTest, AnUnreliableEntryStillQueuedAtThreeLatenciesIsDiscardedUnsent
     EXPECT_EQ(host->Arena().UsedBlockCount(), recordsBefore);
 }
 
-// The link's budget is held by the service alone (its count of what the
-// link carries, every header included): the session keeps no second count
-// of its own against the same budget. A service that takes everything gets
-// everything, beyond a second's budget too; one that answers "busy" holds
-// the session back (the busy cases above).
-TEST(SendPathTest, OnlyTheServiceHoldsTheLinkToItsBudget) {
+TEST(SendPathTest, SendsStopWhileTheMeasuredRateIsAboveTheBudget) {
     DPCAPS caps;
     caps.dwHundredBaud = 288;  // 2,880 bytes a second
     FakeSession host(true, caps);
     host.JoinOthers();
     host->MutableLink().bundling = false;
     const Bytes big(400, 1);
-    // Twelve messages of 401 bytes within a second: 4,812 bytes, far over
-    // the budget; each goes as it is sent.
-    for (int i = 0; i < 12; ++i) {
-        host.dp.sent.clear();
+    // Eight messages of 401 bytes: the eighth starts below the budget and
+    // ends above it, so it still goes.
+    host.dp.sent.clear();
+    for (int i = 0; i < 8; ++i)
         ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 2), TestWireType(), big.data(), big.size(), false, nullptr), 1);
-        EXPECT_EQ(host.dp.sent.size(), 1u) << "message " << i;
+    EXPECT_EQ(host.dp.sent.size(), 8u);
+    host.clock.Advance(20);
+    NetPump(host.get());  // the window closes: 3,208 bytes within the second
+    EXPECT_GT(host->Rate().bytesPerSecond, 2880u);
+    host.dp.sent.clear();
+    ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 2), TestWireType(), big.data(), big.size(), false, nullptr), 1);
+    EXPECT_TRUE(host.dp.sent.empty());
+    EXPECT_EQ(host->QueuedUnreliable(2), 1u);
+    // Once those bytes are a second old, sending resumes (the held message
+    // expired meanwhile; the next one goes).
+    int rounds = 0;
+    for (; rounds < 60 && host.dp.sent.empty(); ++rounds) {
         host.clock.Advance(20);
-        NetPump(host.get());
+        ASSERT_EQ(NetSend(host.get(), RowLevelMask(1, 2), TestWireType(), big.data(), 1, false, nullptr), 1);
     }
-    EXPECT_EQ(host->QueuedUnreliable(2), 0u);
+    EXPECT_FALSE(host.dp.sent.empty());
+    EXPECT_GE(rounds, 48);  // not before the second is over
 }
 
 TEST(SendPathTest, AReliableSendBeforeTheLocalRowIsKnownIsRefused) {
