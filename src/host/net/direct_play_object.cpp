@@ -562,11 +562,19 @@ void DirectPlayObject::Transmit(DPID lane, uint32_t link, std::vector<uint8_t> b
         SendFrame(link, bytes, reliable);
         return;
     }
-    if (relays_.size() >= kRelayLimit) {
-        auto oldest = std::find_if(relays_.begin(), relays_.end(), [](const Relay& r) { return !r.reliable; });
+    const auto forLink = [link](const Relay& r) { return r.link == link; };
+    if (size_t(std::count_if(relays_.begin(), relays_.end(), forLink)) >= kRelayLimit) {
+        auto oldest = std::find_if(relays_.begin(), relays_.end(),
+                                   [link](const Relay& r) { return r.link == link && !r.reliable; });
         if (oldest != relays_.end()) {
             relays_.erase(oldest);
             ++relaysExpired_;
+        } else {
+            Trace("Link %u holds %zu guaranteed relays: its machine does not keep up and is given up.\n", link,
+                  kRelayLimit);
+            relays_.erase(std::remove_if(relays_.begin(), relays_.end(), forLink), relays_.end());
+            CutLink(link);
+            return;
         }
     }
     relays_.push_back(Relay{lane, link, reliable, BudgetNow(), std::move(bytes)});
@@ -579,6 +587,15 @@ bool DirectPlayObject::RoomLocked(DPID lane, uint32_t wireBytes) {
     std::set<uint32_t> waiting;
     for (const Relay& r : relays_) waiting.insert(r.lane);
     return budget_.Fits(now, lane, wireBytes, waiting);
+}
+
+uint32_t DirectPlayObject::LinkRoom(bool* idle) {
+    const uint32_t now = BudgetNow();
+    uint64_t sent = 0;
+    if (transport_->WireBytesSent(&sent)) budget_.ObserveLink(now, sent);
+    const uint32_t last = budget_.LastSecond(now);
+    *idle = last == 0;
+    return last >= budget_.Budget() ? 0 : budget_.Budget() - last;
 }
 
 void DirectPlayObject::BookLocked(DPID lane, uint32_t wireBytes) {

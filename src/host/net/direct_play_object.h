@@ -38,7 +38,10 @@ public:
     // A host's relay of another player's unguaranteed message that waited
     // this long for room on the link is dropped, as out of date.
     static constexpr uint32_t kRelayLifetimeMs = 250;
-    // Relays held back at most; beyond, the oldest unguaranteed one goes.
+    // Relays held back for one machine at most; beyond, its oldest
+    // unguaranteed one goes, and when all are guaranteed the machine does
+    // not keep up with the game: its link is given up and its player
+    // reported lost to everyone, as a time-out reports it.
     static constexpr size_t kRelayLimit = 256;
     // The latency reported is at least this (a resend timer of a quarter
     // second: sooner, a repeat only follows its original on a fast link)
@@ -117,6 +120,8 @@ private:
     enum class Join { kIdle, kConnecting, kWelcomed, kRefused, kFailed };
 
     void ServiceLinks() override;
+    // Asked by the transport, under the lock, before it sends on its own.
+    uint32_t LinkRoom(bool* idle) override;
     void PumpLocked();
     void HandleEvent(LinkEvent& event);
     void HandleHostFrame(uint32_t link, const ServiceFrame& frame, bool reliable);

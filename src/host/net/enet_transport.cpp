@@ -40,6 +40,11 @@ constexpr uint32_t kDatagramHeaders = 28;
 // The transport's own header and command of one message: the peer and
 // time (4), the command (4) and its length and sequence (4).
 constexpr uint32_t kTransportHeader = 12;
+// Added to a link's guaranteed bytes in flight, and to its window, while
+// the transport runs: the window's check then holds exactly the bytes the
+// link's budget leaves (the transport never lets less than one datagram
+// into its window otherwise).
+constexpr uint32_t kHeldBack = 1u << 24;
 
 bool InitialiseEnet() {
     static const bool ok = enet_initialize() == 0;
@@ -91,7 +96,10 @@ class EnetTransport final : public LinkTransport {
 public:
     explicit EnetTransport(const NetServiceConfig& config) : config_(config), rawFaults_(config.faults) {}
 
+    void SetSink(LinkServiceSink* sink) override { sink_ = sink; }
+
     ~EnetTransport() override {
+        sink_ = nullptr;
         if (host_) {
             {
                 std::lock_guard<std::mutex> lock(interceptLock);
@@ -138,7 +146,7 @@ public:
         const uint32_t link = nextLink_++;
         peer->data = reinterpret_cast<void*>(uintptr_t(link));
         peers_[link] = peer;
-        enet_host_flush(host_);
+        FlushPaced();
         return link;
     }
 
@@ -152,7 +160,7 @@ public:
             enet_packet_destroy(packet);
             return false;
         }
-        enet_host_flush(host_);
+        FlushPaced();
         return true;
     }
 
@@ -161,7 +169,7 @@ public:
         if (!peer) return;
         // What was queued goes first; then the far end hears the goodbye.
         enet_peer_disconnect_later(peer, 0);
-        enet_host_flush(host_);
+        FlushPaced();
         peer->data = nullptr;
         peers_.erase(link);
     }
@@ -187,7 +195,7 @@ public:
         if (!host_) return false;
         CapResendWaits();
         ENetEvent e;
-        while (enet_host_service(host_, &e, 0) > 0) {
+        while (ServiceHeld(&e) > 0) {
             switch (e.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 uint32_t link = uint32_t(uintptr_t(e.peer->data));
@@ -220,6 +228,9 @@ public:
                 break;
             }
         }
+        // What the link's budget leaves goes now: the repeats that fell
+        // due, then what waits behind them.
+        FlushPaced();
         return false;
     }
 
@@ -377,6 +388,121 @@ private:
         }
     }
 
+    // The transport's guaranteed datagrams (its own repeats included) are
+    // paced by the link's budget: it receives, acknowledges and times out
+    // with none of them let through (ServiceHeld), and sends only as many
+    // as the room the budget leaves (FlushPaced), in order. Its window's
+    // check holds them back: while it runs, every paced link's bytes in
+    // flight and window are raised by kHeldBack, the window so far above
+    // the bytes in flight as they may grow.
+    struct Gate {
+        ENetPeer* peer;
+        uint32_t window;
+        bool throttleRaised;
+    };
+
+    static bool PacedPeer(const ENetPeer& peer) {
+        return peer.state == ENET_PEER_STATE_CONNECTED || peer.state == ENET_PEER_STATE_DISCONNECT_LATER;
+    }
+
+    // The guaranteed bytes of `peer`'s queue, in its order, that fit into
+    // `room` bytes on the link with their commands' and datagrams' headers;
+    // an idle link takes the first whatever its size.
+    static uint32_t Fitting(const ENetPeer& peer, uint32_t room, bool idle) {
+        uint64_t cost = 0;
+        uint32_t payload = 0, inDatagram = peer.mtu;
+        bool first = true;
+        auto& queue = const_cast<ENetList&>(peer.outgoingCommands);
+        for (ENetListIterator c = enet_list_begin(&queue); c != enet_list_end(&queue); c = enet_list_next(c)) {
+            const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(c);
+            const uint8_t kind = command->command.header.command;
+            if (!command->packet || !(kind & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE)) continue;
+            const uint32_t add =
+                uint32_t(enet_protocol_command_size(kind)) + command->fragmentLength;
+            if (inDatagram + add > peer.mtu) {
+                cost += kDatagramHeaders + sizeof(ENetProtocolHeader);
+                inDatagram = 0;
+            }
+            inDatagram += add;
+            cost += add;
+            if (cost > room && !(first && idle)) break;
+            payload += command->fragmentLength;
+            first = false;
+        }
+        return payload;
+    }
+
+    static bool HasGuaranteedQueued(const ENetPeer& peer) {
+        auto& queue = const_cast<ENetList&>(peer.outgoingCommands);
+        for (ENetListIterator c = enet_list_begin(&queue); c != enet_list_end(&queue); c = enet_list_next(c)) {
+            const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(c);
+            if (command->packet && (command->command.header.command & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE))
+                return true;
+        }
+        return false;
+    }
+
+    // Raises the paced links' windows: with `sending`, each may send the
+    // guaranteed bytes of its share of the link's room; without, none.
+    std::vector<Gate> Close(bool sending) {
+        std::vector<Gate> gates;
+        if (!sink_ || !host_) return gates;
+        uint32_t share = 0;
+        bool idle = false;
+        if (sending) {
+            const uint32_t room = sink_->LinkRoom(&idle);
+            uint32_t waiting = 0;
+            for (size_t i = 0; i < host_->peerCount; ++i)
+                if (PacedPeer(host_->peers[i]) && HasGuaranteedQueued(host_->peers[i])) ++waiting;
+            share = room / std::max<uint32_t>(waiting, 1);
+        }
+        for (size_t i = 0; i < host_->peerCount; ++i) {
+            ENetPeer& peer = host_->peers[i];
+            if (!PacedPeer(peer)) continue;
+            Gate gate{&peer, peer.windowSize, false};
+            // A link its transport throttled to nothing still lets the
+            // window's check count (the window is scaled by the throttle).
+            if (peer.packetThrottle == 0) {
+                peer.packetThrottle = 1;
+                gate.throttleRaised = true;
+            }
+            const uint64_t limit =
+                sending ? uint64_t(kHeldBack) + peer.reliableDataInTransit + Fitting(peer, share, idle) : kHeldBack;
+            peer.reliableDataInTransit += kHeldBack;
+            // The check scales the window by the throttle (at most its
+            // scale), which may only fall while the transport runs.
+            peer.windowSize = sending ? uint32_t((limit * ENET_PEER_PACKET_THROTTLE_SCALE + peer.packetThrottle - 1) /
+                                                 peer.packetThrottle)
+                                      : kHeldBack;
+            gates.push_back(gate);
+        }
+        return gates;
+    }
+
+    static void Open(const std::vector<Gate>& gates) {
+        for (const Gate& gate : gates) {
+            ENetPeer& peer = *gate.peer;
+            // A link the transport reset meanwhile starts afresh.
+            if (peer.reliableDataInTransit < kHeldBack) continue;
+            peer.reliableDataInTransit -= kHeldBack;
+            peer.windowSize = gate.window;
+            if (gate.throttleRaised && peer.packetThrottle == 1) peer.packetThrottle = 0;
+        }
+    }
+
+    int ServiceHeld(ENetEvent* event) {
+        const std::vector<Gate> gates = Close(false);
+        const int result = enet_host_service(host_, event, 0);
+        Open(gates);
+        return result;
+    }
+
+    void FlushPaced() {
+        const std::vector<Gate> gates = Close(true);
+        enet_host_flush(host_);
+        Open(gates);
+    }
+
     ENetPeer* Find(uint32_t link) {
         auto it = peers_.find(link);
         return it == peers_.end() ? nullptr : it->second;
@@ -395,6 +521,7 @@ private:
 
     NetServiceConfig config_;
     FaultInjector rawFaults_;
+    LinkServiceSink* sink_ = nullptr;
     ENetHost* host_ = nullptr;
     int searchSocket_ = -1;
     int probeSocket_ = -1;

@@ -3,12 +3,14 @@
 namespace velmora {
 
 void SendWindow::Advance(uint32_t now) {
-    if (!started_) {
+    // The first count, or a clock set back (the program took up another
+    // clock, a scripted run's own): the window starts afresh.
+    if (!started_ || int32_t(now - slotStart_) < 0) {
         started_ = true;
         slotStart_ = now;
+        for (uint32_t& slot : slots_) slot = 0;
         return;
     }
-    if (int32_t(now - slotStart_) < 0) return;
     uint32_t steps = (now - slotStart_) / kSlotMs;
     if (steps == 0) return;
     if (steps > kSlots) steps = kSlots;

@@ -21,7 +21,12 @@ class SendWindow {
 public:
     static constexpr uint32_t kSpanMs = 1000;
     static constexpr uint32_t kSlotMs = 20;
-    static constexpr uint32_t kSlots = kSpanMs / kSlotMs;
+    // A whole second back from any moment within the newest slot, and that
+    // slot: bytes leave the count only once they are more than a second
+    // old (a transport that repeats its datagrams once a second would
+    // otherwise find room for the next repeats while the last ones are
+    // still within the second).
+    static constexpr uint32_t kSlots = kSpanMs / kSlotMs + 1;
 
     void Add(uint32_t now, uint32_t bytes);
     // The bytes booked within the last second up to now.

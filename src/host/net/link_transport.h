@@ -29,6 +29,14 @@ struct LinkEvent {
 class LinkServiceSink {
 public:
     virtual void ServiceLinks() = 0;
+    // The bytes the link may still carry within the current second (its
+    // budget less what it carried in the last second); `idle` when it
+    // carried nothing. A transport that repeats or holds back datagrams on
+    // its own asks before it puts them on the link.
+    virtual uint32_t LinkRoom(bool* idle) {
+        *idle = true;
+        return UINT32_MAX;
+    }
 
 protected:
     ~LinkServiceSink() = default;

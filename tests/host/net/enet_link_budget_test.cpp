@@ -155,9 +155,10 @@ TEST(EnetLinkBudgetTest, TheBudgetCountsTheProgramsOwnSeconds) {
     // The wall clock moving on opens nothing while the program's stands.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(a->Send(aId, hostId, DPSEND_TRYONCE, state.data(), uint32_t(state.size())), DPERR_BUSY);
-    // A second of the program's clock later the link has room again, at
-    // once by the wall clock.
-    frames.Advance(1000);
+    // A second of the program's clock later (and the budget's slot of
+    // 20 ms: bytes leave its count once they are more than a second old)
+    // the link has room again, at once by the wall clock.
+    frames.Advance(1020);
     const int second = sendUntilBusy();
     EXPECT_GE(second, 8);
     EXPECT_LE(second, 13);

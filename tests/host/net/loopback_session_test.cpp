@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/net/direct_play_object.h"
 #include "host/net/loopback_network.h"
 #include "host/net/net_service_config.h"
 #include "host/net/session_providers.h"
@@ -463,6 +464,51 @@ TEST_F(LoopbackSessionTest, ACutLinkIsALostSession) {
     auto hostGot = Drain(host);
     ASSERT_EQ(hostGot.size(), 1u);
     EXPECT_EQ(hostGot[0].System().id, aId);
+}
+
+
+// A host whose link carries far less than one client sends to another
+// holds the relays back; beyond the limit, all of them guaranteed, the
+// machine they wait for does not keep up: its link is given up and its
+// player reported lost (the host hears of its departure, the sender's list
+// of players drops it, it loses the session), as a time-out reports it,
+// instead of the relays piling up without end.
+TEST_F(LoopbackSessionTest, AMachineThatCannotTakeItsRelaysIsGivenUp) {
+    NetServiceConfig slow = test::InProcessServiceConfig(1000, faults_);
+    slow.hundredBaud = 1;  // some ten bytes a second: one relay, then none
+    SetNetServiceConfig(slow);
+    DPID hostId = 0, aId = 0, bId = 0;
+    IDirectPlay2* host = Host(&hostId);
+    SetNetServiceConfig(test::InProcessServiceConfig(1000, faults_));
+    IDirectPlay2* a = Join("Alice", &aId);
+    IDirectPlay2* b = Join("Bob", &bId);
+    ASSERT_TRUE(KnowsPlayer(a, bId, 100));
+    Drain(host), Drain(a), Drain(b);
+
+    // The clock stands: the host's link never has room for more.
+    const uint8_t state[8] = {9};
+    const size_t limit = DirectPlayObject::kRelayLimit;
+    for (size_t i = 0; i < limit; ++i) ASSERT_GE(a->Send(aId, bId, DPSEND_GUARANTEED, state, sizeof state), 0);
+    // Held back, not yet too many: everyone is still in the game.
+    EXPECT_TRUE(Drain(host).empty());
+    EXPECT_TRUE(Drain(a).empty());
+    // The next guaranteed relays overflow Bob's queue.
+    for (int i = 0; i < 2; ++i) a->Send(aId, bId, DPSEND_GUARANTEED, state, sizeof state);
+    auto hostGot = Drain(host);
+    ASSERT_EQ(hostGot.size(), 1u);
+    EXPECT_EQ(hostGot[0].System().type, DPSYS_DESTROYPLAYERORGROUP);
+    EXPECT_EQ(hostGot[0].System().id, bId);
+    // The sender's list of players no longer holds Bob (its session hears
+    // of the departure in the host's table).
+    Drain(a);
+    const auto aKnows = Members(a, nullptr, 0);
+    EXPECT_EQ(aKnows.size(), 2u);
+    EXPECT_TRUE(std::none_of(aKnows.begin(), aKnows.end(), [&](const Member& m) { return m.id == bId; }));
+    bool bLost = false;
+    for (const Received& r : Drain(b)) bLost |= r.IsSystem() && r.System().type == DPSYS_SESSIONLOST;
+    EXPECT_TRUE(bLost);
+    // Alice plays on with the host.
+    EXPECT_GE(a->Send(aId, hostId, DPSEND_GUARANTEED, state, sizeof state), 0);
 }
 
 }  // namespace
