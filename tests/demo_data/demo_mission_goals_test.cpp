@@ -23,6 +23,8 @@
 #include "gameui/art/gui_art.h"
 #include "gameui/draw2d/draw_locks.h"
 #include "gameui/gui_display.h"
+#include "gameui/gui_layout.h"
+#include "gameui/hud/hud_panel_kit.h"
 #include "gameui/hud/hud_panels.h"
 #include "gameui/hud/hud_state.h"
 #include "gameui/text/bitmap_font.h"
@@ -46,6 +48,20 @@ std::vector<uint8_t> GoalsTestMissionScript(int mission) {
     for (char& c : folder)
         if (c == '\\') c = '/';
     const std::string path = folder + "/mission" + std::to_string(row.scriptNumber) + ".bin";
+    for (const demo::DemoFile& f : demo::ComposeDemoFiles())
+        if (f.path == path) return f.bytes;
+    ADD_FAILURE() << "the set has no " << path;
+    return {};
+}
+
+// The set's training script (its world's script folder, then
+// "mission<training script>.bin").
+std::vector<uint8_t> GoalsTestTrainingScript() {
+    std::string folder = WorldTable[demo::kDemoTrainingWorld].aiScriptFolder;
+    if (folder.rfind(".\\", 0) == 0) folder.erase(0, 2);
+    for (char& c : folder)
+        if (c == '\\') c = '/';
+    const std::string path = folder + "/mission" + std::to_string(demo::kDemoTrainingScript) + ".bin";
     for (const demo::DemoFile& f : demo::ComposeDemoFiles())
         if (f.path == path) return f.bytes;
     ADD_FAILURE() << "the set has no " << path;
@@ -190,6 +206,75 @@ TEST_F(DemoMissionGoalsPage, TheCareerMissionsStartFillsTheGoalsPage) {
     PanelShowing(kGoalsPageNavigation);
     const std::vector<uint16_t> filled = PanelShowing(kGoalsPageGoals);
     EXPECT_GE(DifferingBands(bare, filled), 4) << "the heading and the three goals";
+}
+
+// The training's and the career mission's starts put their lessons and
+// goals on the MESSAGE page, the page a game opens on: left open from
+// before the script ran (bare then), it shows their lines by itself, and
+// drawn anew while the mission waits on (its text cleared at the start of
+// every run) it shows them still; the career's end puts its outcome there.
+TEST_F(DemoMissionGoalsPage, TheMissionsLessonsAndGoalsAreOnTheMessagePage) {
+    struct Case {
+        const char* name;
+        bool training;
+        std::string text;
+    } cases[] = {
+        {"training", true, demo::TrainingLessons()},
+        {"career", false, demo::CareerBriefing()},
+    };
+    auto runTicks = [](int ticks) {
+        for (int t = 0; t < ticks && !GameOver; ++t) {
+            ++TheGameClock.tickCounter;
+            RunScriptTick(MissionMachine);
+        }
+    };
+    auto textNow = [] { return std::string(MissionMachine->currentText ? MissionMachine->currentText : ""); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Fort* f = TheFortList.first; f;) f = f == fort_ ? f->next : f->ResetFort();
+        if (c.training) LoadScript(GoalsTestTrainingScript());
+        else LoadMission(demo::kDemoCareerMission);
+        ASSERT_NE(MissionMachine, nullptr);
+        const std::vector<uint16_t> bare = PanelShowing(kGoalsPageMessage);
+        MissionMachine->Restart(1);
+        RunScriptTick(MissionMachine);
+        EXPECT_EQ(textNow(), c.text);
+        for (int i = 0; i < 2; ++i) Frame();
+        EXPECT_EQ(gui_->goalsPageShown, kGoalsPageMessage);
+        const std::vector<uint16_t> shown = PanelNow();
+        const HudPanelLayout& l = hud::Layout();
+        const int lines = CountWrappedLines(l.goalsFont, l.goalsWidth, c.text.c_str());
+        EXPECT_GE(lines, 2);
+        EXPECT_LE(lines, l.goalsMaxLines) << "the whole text fits the page";
+        EXPECT_EQ(DifferingBands(bare, shown), lines) << "a band of pixels for every line of the text";
+        // The mission's ticks go on; the page, drawn anew, is the same.
+        MissionMachine->Restart(2);
+        GameOver = 0;
+        runTicks(150);
+        EXPECT_EQ(GameOver, 0);
+        EXPECT_EQ(textNow(), c.text);
+        PanelShowing(kGoalsPageNavigation);
+        EXPECT_EQ(PanelShowing(kGoalsPageMessage), shown);
+    }
+    // The career's end: its outcome replaces the briefing on the page, and
+    // stays there until the mission ends.
+    const std::vector<uint16_t> briefing = PanelNow();
+    fort_->team = 0;
+    for (Fort* f = TheFortList.first; f;) {
+        Fort* next = f->next;
+        if (f->team != 0) UnlinkFort(f);  // the raider shot down
+        f = next;
+    }
+    for (int t = 0; t < 400 && !GameOver && textNow() != "THE RAIDER IS DOWN"; ++t) runTicks(1);
+    EXPECT_EQ(textNow(), "THE RAIDER IS DOWN");
+    for (int i = 0; i < 2; ++i) Frame();
+    const std::vector<uint16_t> outcome = PanelNow();
+    EXPECT_GE(DifferingBands(briefing, outcome), 1) << "the outcome drawn over the briefing";
+    runTicks(20);
+    EXPECT_EQ(GameOver, 0) << "the outcome is on screen a while before the mission ends";
+    EXPECT_EQ(textNow(), "THE RAIDER IS DOWN");
+    runTicks(400);
+    EXPECT_EQ(GameOver, 1);
 }
 
 // The career mission can be won: once the raider (every fortress of

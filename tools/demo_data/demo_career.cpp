@@ -52,6 +52,30 @@ constexpr int8_t kAutoTargetAttack = 2;
 // The fortress kinds (low four bits) and players (high four bits).
 constexpr uint8_t kPlayerFort = 0x00, kRaiderFort = 0x11;
 
+// The text reference the goals panel's MESSAGE page shows: the mission
+// machine's current text.
+constexpr uint8_t kMessagePageTextRef = 0;
+// The scripts' own variables for their waits: the ticks left, and which
+// end the career mission came to.
+constexpr uint16_t kVarTicksLeft = 15, kVarOutcome = 16;
+constexpr uint8_t kCompareEqual = 0;
+constexpr int8_t kRaiderDown = 0, kFortressLost = 1;
+
+// Waits `ticks` script ticks with `text` on the MESSAGE page all along: the
+// machine's current text is cleared at the start of every run, so every
+// run states it again, and the page, drawn anew at any time (another page
+// looked at and back), shows it. `label` names the loop.
+void WaitSaying(test::ScriptAssembler& m, const std::string& label, int16_t ticks, const std::string& text) {
+    using namespace test;
+    m.Emit("set_i16", {Var(kVarTicksLeft), I16(ticks)});
+    m.Label(label);
+    m.Emit("text_str", {U8(kMessagePageTextRef), Str(text)});
+    m.Emit("yield");
+    m.Emit("dec", {Var(kVarTicksLeft)});
+    m.Emit("if_var_i8", {Op(kCompareAtLeast), Var(kVarTicksLeft), I8(1)});
+    m.Emit("jump", {Code(label)});
+}
+
 // A path of the set for a folder of the game's tables (".\aiscript\x").
 std::string SetFolder(std::string folder) {
     if (folder.rfind(".\\", 0) == 0) folder.erase(0, 2);
@@ -115,6 +139,13 @@ void AddMissionFiles(std::map<std::string, std::vector<uint8_t>>& files, const W
 
 }  // namespace
 
+std::string CareerBriefing() {
+    return std::string("THE RAIDER IS IN THE VALLEY. ") + kMissionGoalTexts[0] + ", " + kMissionGoalTexts[1] +
+           " AND " + kMissionGoalTexts[2] + ".";
+}
+
+std::string TrainingLessons() { return std::string(kTrainingLessons[0]) + ". " + kTrainingLessons[1] + "."; }
+
 std::vector<uint16_t> KeeperRows() {
     // The armour stands first after the command unit: the raider's AI
     // shoots at its enemy's first unit beside the command unit, so the
@@ -152,6 +183,9 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     NoteMissionStart(m);
     NotePlayersTeam(m);
     GiveMissionGoals(m);
+    // The MESSAGE page states the mission and its goals while it runs; the
+    // lines over the view list the goals one by one.
+    m.Emit("text_str", {U8(kMessagePageTextRef), Str(CareerBriefing())});
     m.Emit("print_str", {Str("THE RAIDER IS IN THE VALLEY")});
     for (const char* goal : kMissionGoalTexts) m.Emit("print_str", {Str(std::string("GOAL: ") + goal)});
     CreateFort(m, "keeper", kPlayerFort, 3, kPlayerX, kPlayerZ, kPlayerHeading);
@@ -165,7 +199,8 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     // Every few ticks: the mission ends when the raider is down (won),
     // the player's fortress is lost, or the time is up; the player is told
     // which, the goals are scored and the score is shown.
-    m.Label("first_tick").Emit("wait_i16", {I16(kSettlingTicks)});
+    m.Label("first_tick");
+    WaitSaying(m, "settling", kSettlingTicks, CareerBriefing());
     m.Label("tick");
     CountFortresses(m, false, "career");
     KeepGoalProgress(m, "career");
@@ -175,18 +210,30 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files) {
     m.Emit("jump", {Code("fortress_lost")});
     m.Emit("if_var_f32", {Op(kCompareAtLeast), Var(kVarClockMs), F32(kCareerTimeLimitMs)});
     m.Emit("jump", {Code("time_up")});
-    m.Emit("wait_i8", {I8(kLookTicks)});
+    WaitSaying(m, "look", kLookTicks, CareerBriefing());
     m.Emit("jump", {Code("tick")});
-    m.Label("raider_down").Emit("print_str", {Str("THE RAIDER IS DOWN")});
-    m.Emit("jump", {Code("over")});
-    m.Label("fortress_lost").Emit("print_str", {Str("YOUR FORTRESS IS LOST")});
-    m.Emit("jump", {Code("over")});
-    m.Label("time_up").Emit("print_str", {Str("TIME IS UP")});
+    // The outcome goes over the view and, until the mission ends, on the
+    // MESSAGE page.
+    const char* const outcomes[3] = {"THE RAIDER IS DOWN", "YOUR FORTRESS IS LOST", "TIME IS UP"};
+    const char* const outcomeLabels[3] = {"raider_down", "fortress_lost", "time_up"};
+    for (int8_t o = 0; o < 3; ++o) {
+        m.Label(outcomeLabels[o]).Emit("print_str", {Str(outcomes[o])});
+        m.Emit("set_i8", {Var(kVarOutcome), I8(o)});
+        m.Emit("jump", {Code("over")});
+    }
     m.Label("over");
     BookMissionTime(m);
     ScoreMissionGoals(m, "career");
-    m.Emit("wait_i16", {I16(kTimeUpShownTicks)});
-    m.Emit("end");
+    m.Emit("if_var_i8", {Op(kCompareEqual), Var(kVarOutcome), I8(kRaiderDown)});
+    m.Emit("jump", {Code("say_raider_down")});
+    m.Emit("if_var_i8", {Op(kCompareEqual), Var(kVarOutcome), I8(kFortressLost)});
+    m.Emit("jump", {Code("say_fortress_lost")});
+    m.Emit("jump", {Code("say_time_up")});
+    for (int o = 0; o < 3; ++o) {
+        m.Label(std::string("say_") + outcomeLabels[o]);
+        WaitSaying(m, std::string("shown_") + outcomeLabels[o], kTimeUpShownTicks, outcomes[o]);
+        m.Emit("end");
+    }
     m.Entry(0, "setup").Entry(1, "start").Entry(2, "first_tick");
     AddMissionFiles(files, world, number, m.Bytes());
     // The score screen's backgrounds.
@@ -213,15 +260,15 @@ void AddDemoTraining(std::map<std::string, std::vector<uint8_t>>& files) {
     m.Label("setup").Emit("yield");
     m.Label("start");
     NoteMissionStart(m);
-    m.Emit("print_str", {Str("TRAINING: FLY YOUR FORTRESS AROUND THE VALLEY")});
-    m.Emit("print_str", {Str("BUILD A UNIT FROM THE FORT BUILDING LIST")});
+    m.Emit("text_str", {U8(kMessagePageTextRef), Str(TrainingLessons())});
+    for (const char* lesson : kTrainingLessons) m.Emit("print_str", {Str(lesson)});
     CreateFort(m, "keeper", kPlayerFort, 3, kPlayerX, kPlayerZ, kPlayerHeading);
     m.Emit("yield");
     m.Label("tick");
-    m.Emit("wait_i16", {I16(kTimeLimitTicks)});
+    WaitSaying(m, "lessons", kTimeLimitTicks, TrainingLessons());
     m.Emit("print_str", {Str("TRAINING DONE")});
     BookMissionTime(m);
-    m.Emit("wait_i16", {I16(kTimeUpShownTicks)});
+    WaitSaying(m, "done", kTimeUpShownTicks, "TRAINING DONE");
     m.Emit("end");
     m.Entry(0, "setup").Entry(1, "start").Entry(2, "tick");
     AddMissionFiles(files, world, number, m.Bytes());

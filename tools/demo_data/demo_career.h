@@ -23,6 +23,10 @@ inline constexpr int kDemoCareerMission = 1;
 std::vector<uint16_t> KeeperRows();
 std::vector<uint16_t> RaiderRows();
 
+// What the mission's start puts on the goals panel's MESSAGE page: the
+// raider and the three goals.
+std::string CareerBriefing();
+
 // Adds the mission's script, its layers and its two fortress designs, by
 // their paths in the set. The valley's world itself is the demo world.
 void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files);
@@ -32,6 +36,12 @@ void AddDemoCareer(std::map<std::string, std::vector<uint8_t>>& files);
 // whatever the mission table says.
 inline constexpr int kDemoTrainingWorld = 5;
 inline constexpr int kDemoTrainingScript = 9;
+
+// The training's lessons, on the MESSAGE page from its start (and each as
+// a line over the view).
+inline constexpr const char* kTrainingLessons[2] = {"TRAINING: FLY YOUR FORTRESS AROUND THE VALLEY",
+                                                    "BUILD A UNIT FROM THE FORT BUILDING LIST"};
+std::string TrainingLessons();
 
 // Adds the training mission's script and layers, with the player's
 // fortress alone in the valley.

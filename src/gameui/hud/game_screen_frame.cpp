@@ -21,6 +21,7 @@
 #include "gameui/radar/radar.h"
 #include "gameui/tree/menu_tree_views.h"
 #include "gameui/tree/tree_state.h"
+#include "script/script_vm.h"
 
 namespace velmora {
 namespace {
@@ -80,6 +81,10 @@ void UpdateGameScreenGui() {
         gui->goalsPageShown = gui->goalsPageRequested;
         gui->goalsRedrawRequest = 1;
     }
+    // A script's new text on the MESSAGE page (a machine's text is cleared
+    // at the start of each of its runs: that alone leaves the page as drawn).
+    const char* text = MissionMachine ? MissionMachine->currentText : nullptr;
+    if (gui->goalsPageShown == kGoalsPageMessage && text && text != gui->messagePageText) gui->goalsRedrawRequest = 1;
     if (gui->appliedViewMode == 0 && !builderTree) {
         if (gui->fullRedraw || gui->goalsRedrawRequest) gui->panelMask |= kMaskGoalsPanel;
         gui->goalsRedrawRequest = 0;

@@ -165,6 +165,9 @@ struct GameScreenGui {
     // The goals panel's page: shown, requested, and the game time after
     // which the request is taken.
     int32_t goalsPageShown = kGoalsPageNavigation;
+    // The mission machine's text the MESSAGE page last drew: another text
+    // is drawn on the next frame.
+    const char* messagePageText = nullptr;
     int32_t goalsPageRequested = kGoalsPageNavigation;
     uint32_t goalsPageRequestTime = 0;
     // What CheckViewSize applied last.

@@ -209,7 +209,10 @@ void DrawGoalsPanel(GameScreenGui& gui) {
     const HudPanelLayout& l = hud::Layout();
     switch (gui.goalsPageShown) {
         case kGoalsPageNavigation: DrawNavigationPage(l); break;
-        case kGoalsPageMessage: DrawMessagePage(l); break;
+        case kGoalsPageMessage:
+            gui.messagePageText = MissionMachine ? MissionMachine->currentText : nullptr;
+            DrawMessagePage(l);
+            break;
         case kGoalsPageGoals:
             if (TheNetGame) DrawNetworkGoals(l);
             else DrawMissionGoals(l);
