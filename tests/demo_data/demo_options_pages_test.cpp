@@ -15,6 +15,8 @@
 #include "menu/menu_file.h"
 #include "frontend/options_handlers.h"
 #include "gui/text/font_table.h"
+#include "gui/gui_screens.h"
+#include "menu/element_text.h"
 #include "support/font_block_writer.h"
 
 namespace velmora {
@@ -99,6 +101,40 @@ TEST(DemoOptionsPages, TheKeyPagesCancelClickedOnItsWordGoesBackToTheOptions) {
     ASSERT_TRUE(pages.RunUntilRunning());
     EXPECT_EQ(pages.device.screen, MenuScreenAt(test::kOptionsPage));
     EXPECT_EQ(FrontEndSettings.keyRemap[65], before);
+    TheGridDevice = nullptr;
+}
+
+// The game menu says how to get back to the game: its "RETURN TO GAME",
+// clicked on its word, closes the page and the menu's panel and gives the
+// paused clock back, as Esc does.
+TEST(DemoOptionsPages, TheGameMenusReturnToGameClosesItAndTheGameGoesOn) {
+    test::GridWorld world;
+    ASSERT_TRUE(world.Ok());
+    world.SetPhase(kGuiPhaseInGame);
+    InGameMenuPanel menu;
+    TheInGameMenu = &menu;
+    world.Dir().Write("rdata/menu.bin", demo::DemoMenuFile());
+    std::unique_ptr<MenuFileImage> image = LoadMenuFile();
+    ASSERT_TRUE(image && ParseMenuFile(*image) == 1);
+    test::OptionsPages pages(world);
+    ASSERT_TRUE(pages.Open(kInGameMenuScreen));
+    menu.open = 1;
+    ASSERT_EQ(pages.device.pauseHeld, 1);
+    MenuElement* back = test::ElementNamed(kInGameMenuScreen, "RETURN TO GAME");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->enabled, 1);
+    // Inside the panel, so the click is the element's and not the outside's.
+    EXPECT_LE(back->drawnY + back->drawnHeight, pages.device.panel.bottom);
+    world.Input(back->drawnX + back->drawnWidth / 2, back->drawnY + back->drawnHeight / 2, true);
+    pages.device.Frame();
+    for (int frames = 0; frames < 30 && menu.open; ++frames) {
+        world.Quiet(630, 470);
+        pages.device.Frame();
+    }
+    EXPECT_EQ(menu.open, 0);
+    EXPECT_EQ(pages.device.pauseHeld, 0);
+    EXPECT_FALSE(GridDeviceIsOpenInGame());
+    TheInGameMenu = nullptr;
     TheGridDevice = nullptr;
 }
 

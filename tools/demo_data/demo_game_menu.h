@@ -14,6 +14,9 @@ inline constexpr int kInGameMenuWidth = 320, kInGameMenuHeight = 240;
 inline constexpr int kInGameMenuLeft = 250;
 inline constexpr int kInGameMenuFirstRow = 170;
 inline constexpr int kInGameMenuRowStep = 40;
+// The value of the game menu's way back: positive, so the page closes, and
+// below the first id the options handlers bind, so no handler runs.
+inline constexpr int8_t kReturnToGameValue = 1;
 
 std::vector<uint8_t> DemoMenuFile();
 
