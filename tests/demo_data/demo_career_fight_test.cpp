@@ -22,6 +22,14 @@
 #include "fort/fort_lists.h"
 #include "game/player_view.h"
 #include "frontend/score_screen.h"
+#include "fort/fort_flags.h"
+#include "fort/hex_geometry.h"
+#include "gameui/view_input.h"
+#include "gameui/view_size_state.h"
+#include "platform/input/game_keys.h"
+#include "platform/input/keyboard.h"
+#include "platform/input/mouse.h"
+#include "unit/weapon_turret.h"
 #include "game/app_state.h"
 #include "game/game_clock.h"
 #include "game/mission_table.h"
@@ -86,6 +94,9 @@ protected:
         const int read = ReadUnitDataFile(*file, kUnitDataFileName, message, sizeof message);
         GameFileSystem()->CloseFile(&file);
         ASSERT_EQ(read, 0) << message;
+        // The views made after the data, as the game's start makes them:
+        // the camera looks down on the keeper from the set's preset.
+        test::FortGameFixture::RemakeViews();
         BuildFootprintTables();
         // Designs place only units whose model is there: headless, every
         // unit class of the set gets an empty model (the fixture frees the
@@ -259,6 +270,126 @@ TEST_F(DemoCareerFight, IdleGunsLoseTheKeeperToTheRaidersGun) {
     EXPECT_EQ(o.shots, 0) << "the player's guns never fired";
     EXPECT_GT(o.lost, 0) << "the raider's gun took the keeper's units";
     EXPECT_TRUE(Told(o, "YOUR FORTRESS IS LOST") || Told(o, "TIME IS UP"));
+}
+
+// The player fires by the pointer: the keeper's gun clicked in the 3D
+// view, the pointer then put on the raider's command unit as the camera
+// the frames move shows it, the left button pressed there and held. The
+// view input's pick of each frame arms the gun (the armed crosshair), the
+// turret fires at the point under the pointer on the raider, and the shells
+// hit the raider's fortress. Its guns left idle (no jewel), the keeper
+// fires only by the pointer.
+TEST_F(DemoCareerFight, TheKeepersGunFiresByThePointerAtTheRaider) {
+    GameSrand(3);
+    test::FortGameFixture::SetTime(test::kTestGameStartMs);
+    TheGameClock.Reset();
+    TheGameClock.Rebase(0);
+    TheGameClock.Step();
+    TheGameClock.Step();
+    BuildMenuTree();
+    MissionMachine->Restart(1);
+    RunScriptTick(MissionMachine);
+    MissionMachine->Restart(2);
+    Fort* keeper = nullptr;
+    Fort* raider = nullptr;
+    for (Fort* f = TheFortList.first; f; f = f->next) (f->team == 0 ? keeper : raider) = f;
+    ASSERT_NE(keeper, nullptr);
+    ASSERT_NE(raider, nullptr);
+    ASSERT_EQ(CurrentPlayerView->followed, keeper);
+    ScriptedInput.enabled = 0;
+    FlushMouseInput();
+    TheViewInput = ViewInputState{};
+    uint32_t ms = test::kTestGameStartMs;
+    // A frame as the program runs it: the keyboard's snapshot, then the
+    // simulation (its view update moves the camera).
+    auto frame = [&] {
+        ms += 32;
+        test::FortGameFixture::SetTime(ms);
+        SnapshotKeyboard(FrameKeyboardReader());
+        SimulationFrame(0);
+    };
+    // The view's turn keys (E, W) held through the keyboard's hook, the
+    // one held key let go however the test ends.
+    struct TurnKey {
+        uint32_t held = 0;
+        void Hold(uint32_t key) {
+            if (key == held) return;
+            if (held) KeyboardHookProc(0, held, 0x80000000u);
+            if (key) KeyboardHookProc(0, key, 0);
+            held = key;
+        }
+        ~TurnKey() { Hold(0); }
+    } turnKey;
+    // Where a unit is on screen for the camera of this frame, as the run's
+    // state dump reports the towers.
+    auto screenOf = [](Fort* f, FortUnit* u, int32_t at[2]) {
+        f->UpdateRenderTransform();
+        u->UpdateWorldTransform();
+        at[0] = u->screenPoint[0];
+        at[1] = u->screenPoint[1];
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    ASSERT_TRUE(keeper->effectiveFlags & kFortViewInput) << "the player's fortress takes the view's input";
+    EXPECT_TRUE(keeper->x != 0.0f || keeper->z != 0.0f);
+    EXPECT_TRUE(raider->x != 0.0f || raider->z != 0.0f);
+    // The keeper's first gun, clicked where it stands on screen.
+    FortUnit* gun = nullptr;
+    for (int i = 0; i < FortUnitCount(keeper) && !gun; ++i)
+        if (FortUnit* u = FortUnitAt(keeper, i); u && u->type && u->type->weaponProjType != 0) gun = u;
+    ASSERT_NE(gun, nullptr);
+    int32_t at[2];
+    screenOf(keeper, gun, at);
+    GameMousePos.x = at[0], GameMousePos.y = at[1];
+    HandleViewInput();
+    ASSERT_EQ(TheViewInput.code, kContextOwnUnit) << "the pointer is on the gun";
+    ProcessMouseMessage(kWmLeftButtonDown, at[0], at[1]);
+    HandleViewInput();
+    ProcessMouseMessage(kWmLeftButtonUp, at[0], at[1]);
+    HandleViewInput();
+    ASSERT_TRUE(gun->selection & kUnitSelected) << "the click selected the gun";
+    // The raider's hit points: its units' and its hexes'.
+    auto hitPointsOf = [](const Fort* f) {
+        float sum = 0.0f;
+        for (int i = 0; i < FortUnitCount(f); ++i)
+            if (const FortUnit* u = FortUnitAt(f, i)) sum += u->hitPoints;
+        for (const uint32_t cell : f->hexGrid)
+            if (cell & kHexPresent) sum += float(HexHitPoints(cell));
+        return sum;
+    };
+    const float raiderHitPoints = hitPointsOf(raider);
+    // The pointer follows the raider's command unit each frame; once the
+    // pointer shows the armed crosshair the button goes down and stays.
+    const int p = Score->localPlayer;
+    bool pressed = false;
+    int32_t shotKind = -1;
+    int frames = 0;
+    for (; frames < 4000 && !GameOver && ScoreScreen::PlayerStat(Score, p, kHits) == 0; ++frames) {
+        frame();
+        if (!raider->commandUnit) break;
+        screenOf(raider, raider->commandUnit, at);
+        GameMousePos.x = at[0], GameMousePos.y = at[1];
+        // The player turns the view to keep the raider in the picture.
+        turnKey.Hold(at[0] > 440 ? 'W' : at[0] < 200 ? 'E' : 0);
+        if (!pressed && TheViewInput.code == kContextGroundFlightArmed) {
+            pressed = true;
+            ProcessMouseMessage(kWmLeftButtonDown, at[0], at[1]);
+        }
+        HandleViewInput();
+        bool alive = false;
+        for (int i = 0; i < FortUnitCount(keeper); ++i) alive = alive || FortUnitAt(keeper, i) == gun;
+        ASSERT_TRUE(alive) << "the gun was shot down after " << frames << " frames, pressed: " << pressed;
+        if (gun->shotKind == kShotPlayerFort || gun->shotKind == kShotPlayerGround) shotKind = gun->shotKind;
+    }
+    ASSERT_TRUE(pressed) << "the pointer over the raider never showed the armed crosshair";
+    EXPECT_EQ(gun->statusWords[0], 1);
+    EXPECT_TRUE(keeper->effectiveFlags & kFortGroundButton) << "the button is held";
+    EXPECT_EQ(shotKind, kShotPlayerFort) << "the gun fired at the point on the raider";
+    EXPECT_GT(ScoreScreen::PlayerStat(Score, p, kShots), 0);
+    EXPECT_GT(ScoreScreen::PlayerStat(Score, p, kHits), 0) << "after " << frames << " frames";
+    EXPECT_LT(hitPointsOf(raider), raiderHitPoints) << "the raider took the hits";
+    ProcessMouseMessage(kWmLeftButtonUp, at[0], at[1]);
+    FlushMouseInput();
+    GameMousePos.x = 0, GameMousePos.y = 0;
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ FortGameFixture::FortGameFixture() {
     CreateFortPool();
 }
 
+void FortGameFixture::RemakeViews() { ResetViews(true); }
+
 FortGameFixture::~FortGameFixture() {
     // The fortress part of the session teardown.
     for (Fort* fort = TheFortList.first; fort;) fort = fort->ResetFort();

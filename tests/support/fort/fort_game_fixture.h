@@ -28,6 +28,9 @@ public:
     static void SetTime(uint32_t ms);
     // Opens a network game without peers (closed by the destructor).
     static void OpenNetworkGame();
+    // The game's views made again, as the game's start makes them once the
+    // game data is read: each takes its camera presets from the tuning.
+    static void RemakeViews();
 };
 
 }  // namespace velmora::test
