@@ -92,12 +92,9 @@ constexpr int8_t kFiringRange = 120;
 // A fortress of the skirmish: the cells within `radius` of the middle, the
 // outer ring fortified, the command unit in the middle and a ring of four
 // offered units round it (by the rows' roles: a plain unit, two guns and a
-// generator). The player's fortress carries both guns; a computer's
-// carries only the first (`oneGun`), so that a player who gives both guns
-// their targets outshoots any one computer, and the computers, each
-// nearer another computer than the player, wear one another down first.
+// generator).
 std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit,
-                                    bool drill = false, bool oneGun = false) {
+                                    bool drill = false) {
     DesignFileDesc d;
     d.name = name;
     d.style = style;
@@ -120,7 +117,6 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
     // both its guns are down, and the other finishes it.
     for (const int i : {0, 1, 3, 2}) {
         const uint16_t row = uint16_t(firstUnit + i);
-        if (oneGun && i == 3) continue;
         // The player's fortress carries a ground drill in place of its
         // plain unit (the first of the ring).
         if (drill && i == 0) {
@@ -326,9 +322,9 @@ void AddSkirmish(DemoFileMap& files) {
     files[valley + "/single0.bin"] = SkirmishScript(false);
     files[valley + "/multi0.bin"] = SkirmishScript(true);
     files[valley + "/" + kSkirmishForts[0]] = SkirmishDesign(kSkirmishFortNames[0], 4, 0, 1, true);
-    files[valley + "/" + kSkirmishForts[1]] = SkirmishDesign(kSkirmishFortNames[1], 4, 0, 13, false, true);
-    files[valley + "/" + kSkirmishForts[2]] = SkirmishDesign(kSkirmishFortNames[2], 4, 0, 17, false, true);
-    files[valley + "/" + kSkirmishForts[3]] = SkirmishDesign(kSkirmishFortNames[3], 4, 0, 1, false, true);
+    files[valley + "/" + kSkirmishForts[1]] = SkirmishDesign(kSkirmishFortNames[1], 4, 0, 13);
+    files[valley + "/" + kSkirmishForts[2]] = SkirmishDesign(kSkirmishFortNames[2], 4, 0, 17);
+    files[valley + "/" + kSkirmishForts[3]] = SkirmishDesign(kSkirmishFortNames[3], 4, 0, 1);
     AddMissionLayers(row, "single0", "psingle0", DemoStartPlaces(kSetupSlotCount), files);
     AddMissionLayers(row, "multi0", "pmulti0", DemoStartPlaces(kSetupSlotCount), files);
     files["aiscript/ai_fort/fortai.bin"] = FortAiScript();
