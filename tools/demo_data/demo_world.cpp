@@ -284,11 +284,14 @@ void AddDemoWorld(const WorldTableRow& row, DemoFileMap& files) {
 std::vector<DemoPlace> DemoStartPlaces(int count) {
     std::vector<DemoPlace> places;
     // Far enough apart that each starts out of the others' sight in the
-    // haze: the two computer fortresses meet and fight in the first minute,
-    // and the one left flies on to the player's.
+    // haze. The player's start (the first) lies on its own side of the
+    // valley; the computers' lie an eighth of a turn apart on the other
+    // side, midway between the outer mountains, so that each computer's
+    // nearest enemy is another computer: they meet and fight one another
+    // first, and the one left flying comes on to the player's, worn.
     const float radius = 1000.0f;
     for (int i = 0; i < count; ++i) {
-        const float a = kPi * (0.5f + 2.0f * float(i) / float(count));
+        const float a = i == 0 ? 0.5f * kPi : kPi * (1.25f + 0.25f * float(i - 1));
         DemoPlace p;
         p.label = "start" + std::to_string(i);
         p.x = radius * std::cos(a);

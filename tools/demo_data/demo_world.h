@@ -37,7 +37,9 @@ struct DemoPlace {
 
 // The places the demo's missions start their fortresses at: `count` of
 // them (the network game has one per slot), far from the middle and from
-// each other, each turned towards the middle.
+// each other, each turned towards the middle; the first (the player's in
+// the skirmish) on its own side of the valley, the others together on the
+// far side.
 std::vector<DemoPlace> DemoStartPlaces(int count = 3);
 
 // A mission's two layers in the world of `row`: "<missionLayer>.lay" with
