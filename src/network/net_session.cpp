@@ -74,8 +74,6 @@ int NetSession::CreateLocalPlayer(const char* shortName, const char* longName) {
     if (service_->CreatePlayer(&id, &name, &receiveEvent_, nullptr, 0, 0) != DP_OK) return 0;
     localId_ = id;
     players_.SetLocalId(id);
-    // Silence is counted from the moment the session starts listening.
-    heardFromHost_ = Now();
     if (host_) players_.AddPlayer(id, shortName);
     ConfigureLink();
     keepAlive_.Reset();
@@ -90,31 +88,13 @@ int NetSession::CreateLocalPlayer(const char* shortName, const char* longName) {
     return 1;
 }
 
-void NetSession::ApplyLatency(uint32_t latencyMs, LinkParameters* link) {
-    link->unreliableLifetimeMs = latencyMs ? 3 * latencyMs : 200;
-    link->resendIntervalMs = latencyMs ? 4 * latencyMs : 250;
-}
-
-// The service measures the link as it is used (nothing is measured yet when
-// the session opens): its latency, read again once a second, keeps the
-// resend timers and the lifetimes fitting the link (a paced modem link's
-// round trip is a good part of a second).
-void NetSession::RefreshLatencyIfDue() {
-    const uint32_t now = Now();
-    if (!service_ || int32_t(now - latencyReadAt_) < int32_t(kLatencyReadMs)) return;
-    latencyReadAt_ = now;
-    DPCAPS c;
-    if (service_->GetCaps(&c, 0) != DP_OK || c.dwLatency == caps_[0].dwLatency) return;
-    caps_[0].dwLatency = c.dwLatency;
-    ApplyLatency(c.dwLatency, &link_);
-}
-
 void NetSession::ConfigureLink() {
     const DPCAPS& c = caps_[0];
     LinkParameters l;
     l.maxMessageSize = c.dwMaxBufferSize ? c.dwMaxBufferSize : kDefaultMaxMessage;
     if (l.maxMessageSize > kMaxMessageCeiling) l.maxMessageSize = kMaxMessageCeiling;
-    ApplyLatency(c.dwLatency, &l);
+    l.unreliableLifetimeMs = c.dwLatency ? 3 * c.dwLatency : 200;
+    l.resendIntervalMs = c.dwLatency ? 4 * c.dwLatency : 250;
     l.groupSend = (c.dwFlags & DPCAPS_NAMESERVICE) != 0;
     l.bundleSize = l.maxMessageSize * 80 / 100;
     l.bundleThreshold = uint32_t(double(l.bundleSize) * 0.85);

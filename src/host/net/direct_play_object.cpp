@@ -773,30 +773,18 @@ HRESULT DirectPlayObject::DestroyGroup(DPID id) {
 
 // --- Capabilities ----------------------------------------------------------
 
-void DirectPlayObject::FillCaps(DPCAPS* caps) {
+void DirectPlayObject::FillCaps(DPCAPS* caps) const {
     caps->dwFlags = DPCAPS_GUARANTEEDSUPPORTED | (role_ == Role::kHost ? DPCAPS_ISHOST : 0);
     caps->dwMaxBufferSize = kServiceMaxBufferSize;
     caps->dwMaxQueueSize = kServiceMaxQueueSize;
     caps->dwMaxPlayers = kServiceMaxPlayers;
     caps->dwHundredBaud = config_.hundredBaud ? config_.hundredBaud : kServiceHundredBaud;
-    caps->dwLatency = LatencyLocked();
+    caps->dwLatency = 0;
     caps->dwMaxLocalPlayers = 1;
     // What a message carries on the link besides its bytes: the service's
     // frame, the transport's header and the datagram's.
     caps->dwHeaderLength = kDeliverFrameHeader + transport_->DatagramOverhead();
     caps->dwTimeout = config_.peerTimeoutMs;
-}
-
-// The transport measures with its small pings; a full message takes the
-// link's time to carry there, and its acknowledgement comes back behind
-// what the far end sends meanwhile.
-uint32_t DirectPlayObject::LatencyLocked() {
-    const uint32_t roundTrip = transport_->RoundTripMs();
-    if (roundTrip == 0) return 0;
-    const uint64_t speed = uint64_t(config_.hundredBaud ? config_.hundredBaud : kServiceHundredBaud) * 100 / 8;
-    const uint64_t carry = uint64_t(2) * kServiceMaxBufferSize * 1000 / (speed ? speed : 1);
-    const uint64_t latency = std::max<uint64_t>(roundTrip + carry, kLeastLatencyMs);
-    return latency > kMostLatencyMs ? kMostLatencyMs : uint32_t(latency);
 }
 
 HRESULT DirectPlayObject::GetCaps(DPCAPS* caps, uint32_t flags) {

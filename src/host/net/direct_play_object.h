@@ -43,11 +43,6 @@ public:
     // not keep up with the game: its link is given up and its player
     // reported lost to everyone, as a time-out reports it.
     static constexpr size_t kRelayLimit = 256;
-    // The latency reported is at least this (a resend timer of a quarter
-    // second: sooner, a repeat only follows its original on a fast link)
-    // and at most this (a far end slower than that is lost anyway).
-    static constexpr uint32_t kLeastLatencyMs = 63;
-    static constexpr uint32_t kMostLatencyMs = 5000;
 
     DirectPlayObject(std::unique_ptr<LinkTransport> transport, const NetServiceConfig& config);
 
@@ -150,12 +145,7 @@ private:
     uint32_t BacklogLocked(DPID to);
     uint32_t PlayerCountLocked() const;
     SessionInfo SnapshotLocked() const;
-    void FillCaps(DPCAPS* caps);
-    // The link's latency as the capabilities report it (the session times
-    // its resends and lifetimes by it): the longest round trip measured,
-    // with the time the link's speed takes for a full message each way;
-    // 0 (not known) while nothing was measured.
-    uint32_t LatencyLocked();
+    void FillCaps(DPCAPS* caps) const;
     void StartService();
     void StopService();
     void ServiceThread();

@@ -107,9 +107,6 @@ public:
     // The headers one of the owner's datagrams carries on the link besides
     // its bytes.
     virtual uint32_t DatagramOverhead() const { return 0; }
-    // The longest round trip the transport measured on any of its links, in
-    // ms; 0 when it measures none.
-    virtual uint32_t RoundTripMs() { return 0; }
 };
 
 }  // namespace velmora
