@@ -145,21 +145,23 @@ protected:
     // from the random seed; with `aim` the player gives every gun of the
     // keeper its target as the jewel does, on frame `aimFrame` (once its
     // units are in service).
-    FightOutcome Play(bool aim, int frames, uint32_t seed = 7, int aimFrame = 10) {
-        FightOutcome o;
-        // The game's clock started as a game starts (two ticks in), from a
-        // fixed seed.
+    // The game's clock started as a game starts (two ticks in), from a
+    // fixed seed; then the selection tree and the script's start entry (the
+    // fortresses it makes take their rows in the tree).
+    void StartMission(uint32_t seed) {
         GameSrand(seed);
         test::FortGameFixture::SetTime(test::kTestGameStartMs);
         TheGameClock.Reset();
         TheGameClock.Rebase(0);
         TheGameClock.Step();
         TheGameClock.Step();
-        // The game's start: the selection tree, then the script's start
-        // entry (the fortresses it makes take their rows in the tree).
         BuildMenuTree();
         MissionMachine->Restart(1);
         RunScriptTick(MissionMachine);
+    }
+    FightOutcome Play(bool aim, int frames, uint32_t seed = 7, int aimFrame = 10) {
+        FightOutcome o;
+        StartMission(seed);
         Fort* keeper = nullptr;
         for (Fort* f = TheFortList.first; f; f = f->next)
             if (f->team == 0) keeper = f;
@@ -280,15 +282,7 @@ TEST_F(DemoCareerFight, IdleGunsLoseTheKeeperToTheRaidersGun) {
 // hit the raider's fortress. Its guns left idle (no jewel), the keeper
 // fires only by the pointer.
 TEST_F(DemoCareerFight, TheKeepersGunFiresByThePointerAtTheRaider) {
-    GameSrand(3);
-    test::FortGameFixture::SetTime(test::kTestGameStartMs);
-    TheGameClock.Reset();
-    TheGameClock.Rebase(0);
-    TheGameClock.Step();
-    TheGameClock.Step();
-    BuildMenuTree();
-    MissionMachine->Restart(1);
-    RunScriptTick(MissionMachine);
+    StartMission(3);
     MissionMachine->Restart(2);
     Fort* keeper = nullptr;
     Fort* raider = nullptr;
