@@ -74,6 +74,8 @@ int NetSession::CreateLocalPlayer(const char* shortName, const char* longName) {
     if (service_->CreatePlayer(&id, &name, &receiveEvent_, nullptr, 0, 0) != DP_OK) return 0;
     localId_ = id;
     players_.SetLocalId(id);
+    // Silence is counted from the moment the session starts listening.
+    heardFromHost_ = Now();
     if (host_) players_.AddPlayer(id, shortName);
     ConfigureLink();
     keepAlive_.Reset();
@@ -88,13 +90,17 @@ int NetSession::CreateLocalPlayer(const char* shortName, const char* longName) {
     return 1;
 }
 
+void NetSession::ApplyLatency(uint32_t latencyMs, LinkParameters* link) {
+    link->unreliableLifetimeMs = latencyMs ? 3 * latencyMs : 200;
+    link->resendIntervalMs = latencyMs ? 4 * latencyMs : 250;
+}
+
 void NetSession::ConfigureLink() {
     const DPCAPS& c = caps_[0];
     LinkParameters l;
     l.maxMessageSize = c.dwMaxBufferSize ? c.dwMaxBufferSize : kDefaultMaxMessage;
     if (l.maxMessageSize > kMaxMessageCeiling) l.maxMessageSize = kMaxMessageCeiling;
-    l.unreliableLifetimeMs = c.dwLatency ? 3 * c.dwLatency : 200;
-    l.resendIntervalMs = c.dwLatency ? 4 * c.dwLatency : 250;
+    ApplyLatency(c.dwLatency, &l);
     l.groupSend = (c.dwFlags & DPCAPS_NAMESERVICE) != 0;
     l.bundleSize = l.maxMessageSize * 80 / 100;
     l.bundleThreshold = uint32_t(double(l.bundleSize) * 0.85);

@@ -65,13 +65,17 @@ public:
     static constexpr uint32_t kBundleRetries = 16;
     static constexpr uint32_t kBusyPauseMs = 20;
     static constexpr uint32_t kRateWindowMs = 20;
-    // A row that acknowledged nothing for this long while it had reliable
-    // messages outstanding is silent (a machine killed, a link cut; on a
-    // modem's paced link acknowledgements may well take a second or two,
-    // and such a row must keep getting its resends): only
-    // its oldest message is sent again, as a probe, until it answers; its
-    // other messages wait, so that a silent machine's growing backlog does
-    // not take the link and the budget from the players still there.
+    // A row is silent (a machine killed, a link cut) when it owes
+    // acknowledgements and nothing at all came over the link that carries
+    // it for this long: only its oldest unacknowledged message is sent
+    // again, once a resend interval, as a probe, until anything comes; its
+    // other messages, those queued since included, wait, so that a silent
+    // machine's growing backlog does not take the link and the budget from
+    // the players still there. Silence is judged
+    // by the link, not by late acknowledgements: on a modem's paced link
+    // these may well take seconds while the machine keeps sending, and it
+    // must keep getting its messages. A client reaches every other machine
+    // through the host, so its link to the host is the one it judges.
     static constexpr uint32_t kSilentRowMs = 5000;
     static constexpr int32_t kRowCount = PlayerTable::kRowCount;
     static constexpr int32_t kBundleCount = 1 + kRowCount;
@@ -99,6 +103,9 @@ public:
     // Link parameters from the first capability record (also resets the
     // bundles and the pending acknowledgements' limit).
     void ConfigureLink();
+    // The unreliable lifetime and the resend interval a latency gives
+    // (0: not known).
+    static void ApplyLatency(uint32_t latencyMs, LinkParameters* link);
     // The host's "locked" group: no one may join while it exists.
     int Lock();
     int Unlock();
@@ -218,6 +225,13 @@ private:
     // row n.
     uint32_t RowsAddressed(PlayerMask mask, int32_t local) const;
     void RetireRowShare(uint32_t node, int32_t row);
+    // Something came from a player: over its own link on the host, over
+    // the host's link on a client.
+    void NoteHeard(DPID fromId);
+    uint32_t HeardAt(int32_t row) const;
+    // Each row's silence (kSilentRowMs) and the oldest entry it owes.
+    void FindSilentRows(uint32_t now, bool* silent, uint32_t* oldest);
+    void MarkResent(uint32_t node, uint32_t now);
     void ReleaseUnreliable(int32_t level, uint32_t node);
     void ReleaseResend(uint32_t node);
     void DiscardExpired();
@@ -285,8 +299,11 @@ private:
     std::vector<BundleEntry> receiveHookEntries_;  // receive hooks (the draining thread)
     int32_t pumpDepth_ = 0;
     uint32_t resendsSent_ = 0;
-    // When each row last acknowledged one of our reliable messages.
-    uint32_t lastAck_[kRowCount] = {};
+    // When anything last came from each row (the host's view), and over the
+    // host's link (a client's view of every row).
+    uint32_t lastHeard_[kRowCount] = {};
+    DPID heardId_[kRowCount] = {};  // the player each row's time is of
+    uint32_t heardFromHost_ = 0;
     TrafficTally traffic_;
     uint32_t openedAt_ = 0;
     uint32_t duplicatesDropped_ = 0;

@@ -108,6 +108,7 @@ int NetSession::Pump() {
         const uint8_t bundleType = GetWireType(kBundleIndex);
         dispatched = ring_.TakeAll([&](uint32_t from, uint32_t to, const uint8_t* data, uint32_t size) {
             handlers_->RebuildIfDirty();
+            if (from != DPID_SYSMSG) NoteHeard(from);
             if (from != DPID_SYSMSG && size >= 1 && (data[0] & 0x7F) == bundleType) DispatchBundle(from, to, data, size);
             else DispatchMessage(from, to, data, size);
         });

@@ -246,38 +246,86 @@ void NetSession::SendAcks() {
         if (pendingAcks_.Count(row) > 0) SendAcksOfRow(row);
 }
 
-// A silent row (kSilentRowMs) gets its first due entry again and nothing
-// more; entries wait where they are, still due, and go once it answers.
+// A silent row (kSilentRowMs) gets only its oldest entry again, when that
+// is due (once a resend interval); its other entries wait where they are,
+// still due, and go once anything comes from it. A dead machine then costs
+// the link one message a resend interval until it is given up, not its
+// whole growing backlog. An entry for all players is never held back: the
+// players still there wait for it too.
 void NetSession::SendResends() {
     const uint32_t now = Now();
+    bool silent[kRowCount];
+    uint32_t oldest[kRowCount];
+    FindSilentRows(now, silent, oldest);
     const uint32_t last = resends_.tail;
-    bool probed[kRowCount] = {};
     for (uint32_t n = resends_.head; n != kNoNode;) {
         ResendEntry& e = resendPool_[n];
         const uint32_t next = e.next;
         if (Later(e.due, now)) break;
         const int32_t row = e.direct ? -1 : e.destination;
-        const bool silent = row >= 0 && row < kRowCount && e.retries > 0 && now - lastAck_[row] > kSilentRowMs &&
-                            now - e.queued > kSilentRowMs;
-        if (silent && probed[row]) {
-            // waits for the probe's answer
+        if (row >= 0 && row < kRowCount && silent[row] && n != oldest[row]) {
+            // waits for the silent machine to answer its probe
         } else if (!e.record) {
             ReleaseResend(n);
         } else if (SendEntry(e.direct, e.destination, e.record.Message(), e.record.Length(), DPSEND_GUARANTEED)) {
-            ResendEntry& sent = resendPool_[n];
-            if (silent) probed[row] = true;
-            sent.due = now + link_.resendIntervalMs;
-            if (sent.retries++ > 0) {
-                ++resendsSent_;
-                traffic_.CountResend(sent.direct ? TrafficTally::kById : 1 + sent.destination, sent.record.Length());
-            }
-            resends_.Unlink(resendPool_, n);
-            resends_.PushBack(resendPool_, n);
+            MarkResent(n, now);
         }
         if (n == last) break;
         n = next;
     }
 }
+
+// Sent: due again a resend interval from now, at the list's tail (which
+// keeps the list in due order); every send after the first is a resend.
+void NetSession::MarkResent(uint32_t node, uint32_t now) {
+    ResendEntry& sent = resendPool_[node];
+    sent.due = now + link_.resendIntervalMs;
+    if (sent.retries++ > 0) {
+        ++resendsSent_;
+        traffic_.CountResend(sent.direct ? TrafficTally::kById : 1 + sent.destination, sent.record.Length());
+    }
+    resends_.Unlink(resendPool_, node);
+    resends_.PushBack(resendPool_, node);
+}
+
+// Every machine hears from the others at least once a second (the
+// keep-alive pings): one heard nothing from for kSilentRowMs is gone or cut
+// off, whether or not it owed anything meanwhile. A row that changed hands
+// counts from when its new player was first seen.
+void NetSession::FindSilentRows(uint32_t now, bool* silent, uint32_t* oldest) {
+    for (int32_t row = 0; row < kRowCount; ++row) {
+        silent[row] = false;
+        oldest[row] = kNoNode;
+        const DPID id = players_.IdOfRow(row);
+        if (id != heardId_[row]) {
+            heardId_[row] = id;
+            lastHeard_[row] = now;
+        }
+    }
+    for (uint32_t n = resends_.head; n != kNoNode; n = resendPool_[n].next) {
+        const ResendEntry& e = resendPool_[n];
+        if (e.direct || e.destination < 0 || e.destination >= kRowCount) continue;
+        uint32_t& first = oldest[e.destination];
+        if (first == kNoNode || Later(resendPool_[first].queued, e.queued)) first = n;
+    }
+    for (int32_t row = 0; row < kRowCount; ++row)
+        silent[row] = oldest[row] != kNoNode && now - HeardAt(row) > kSilentRowMs;
+}
+
+void NetSession::NoteHeard(DPID fromId) {
+    const uint32_t now = Now();
+    if (!host_) {
+        heardFromHost_ = now;
+        return;
+    }
+    const int32_t row = players_.FindById(fromId);
+    if (row >= 0 && row < kRowCount) {
+        lastHeard_[row] = now;
+        heardId_[row] = fromId;
+    }
+}
+
+uint32_t NetSession::HeardAt(int32_t row) const { return host_ ? lastHeard_[row] : heardFromHost_; }
 
 // While the budget holds the bundles back, the walk starts where the last
 // one stopped, so the first destinations do not take every free moment.
@@ -404,8 +452,8 @@ void NetSession::RetireRowShare(uint32_t node, int32_t row) {
 }
 
 int NetSession::RemoveAcked(DPID fromId, uint32_t sequence) {
+    NoteHeard(fromId);
     const int32_t row = players_.FindById(fromId);
-    if (row >= 0 && row < kRowCount) lastAck_[row] = Now();
     for (uint32_t n = resends_.head; n != kNoNode; n = resendPool_[n].next) {
         const ResendEntry& e = resendPool_[n];
         if (e.sequence != sequence || e.direct != (row < 0)) continue;

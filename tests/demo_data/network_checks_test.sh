@@ -111,6 +111,13 @@ expect pass resends a kill reported 40
 expect fail resends a kill reported 39
 expect fail resends b kill reported 1000
 
+case_name="a's session sent 3 messages a second again over 10 s of its clock between its dumps, b's no traffic line between them"
+printf 'dump\t10\tkill\ntraffic\thost\tt=5.0\tspan=5.0\tresends=2.0\ntraffic\thost\tt=10.0\tspan=5.0\tresends=4.0\ndump\t20\treported\ntraffic\thost\tt=15.0\tspan=5.0\tresends=90.0\n' >"$work/logs/a.log"
+printf 'traffic\thost\tt=5.0\tspan=5.0\tresends=2.0\ndump\t10\tkill\ndump\t20\treported\n' >"$work/logs/b.log"
+expect pass resendrate a kill reported 3
+expect fail resendrate a kill reported 2.9
+expect fail resendrate b kill reported 1000
+
 # A variant run: the base's scripts and checks with the variant's added; a
 # machine's own "env" line reaches that machine alone (here it points a's
 # stand-in at other logs), and a message box counts as shown.

@@ -88,6 +88,13 @@
 #                          messages again between its dumps DUMP1 and
 #                          DUMP2 (its "session" lines' resends); the
 #                          count is reported
+#   resendrate M DUMP1 DUMP2 MAX   machine M's session sent at most MAX
+#                          messages again a second of its own clock between
+#                          its dumps DUMP1 and DUMP2 (its "traffic" lines
+#                          between them, weighted by their spans): a count
+#                          that does not grow with how fast the frames run
+#                          against the real time a link takes to give up;
+#                          the rate is reported
 # A journey folder with a file "netns" runs each machine in a network
 # namespace of its own (ip netns, as root), joined to the others by a
 # virtual Ethernet link on a bridge, searching the others by broadcast:
@@ -451,6 +458,35 @@ while read -r check args; do
             while IFS= read -r l; do [[ "$l" == "network run"* ]] || fail "seconds $args: $l"; done <<<"$result"
         else
             echo "network run $name: seconds $args: holds"
+        fi
+        continue
+    fi
+    if [[ "$check" == resendrate ]]; then
+        read -r m dump1 dump2 most <<<"$args"
+        rate=$(awk -F'\t' -v d1="$dump1" -v d2="$dump2" '
+            $1 == "dump" && $3 == d1 { on = 1; seen1 = 1; next }
+            $1 == "dump" && $3 == d2 && on { on = 0; seen2 = 1; next }
+            on && $1 == "traffic" {
+                span = 0; r = 0
+                for (i = 2; i <= NF; i++) {
+                    if ($i ~ /^span=/) span = substr($i, 6) + 0
+                    if ($i ~ /^resends=/) r = substr($i, 9) + 0
+                }
+                total += span; count += r * span
+            }
+            END {
+                if (!seen1 || !seen2 || total <= 0) print "missing"
+                else printf "%.1f %.0f %.0f\n", count / total, count, total
+            }' "$work/$m/run.log" 2>/dev/null)
+        if [[ "$rate" == missing || -z "$rate" ]]; then
+            fail "resendrate $args: $m has no traffic line between the dumps $dump1 and $dump2"
+        else
+            read -r per count span <<<"$rate"
+            if awk -v a="$per" -v b="$most" 'BEGIN { exit !(a > b) }'; then
+                fail "resendrate $args: $m sent $per messages a second again between $dump1 and $dump2 ($count in $span s; more than $most)"
+            else
+                echo "network run $name: resendrate $args: $m sent $per messages a second again between $dump1 and $dump2 ($count in $span s): holds"
+            fi
         fi
         continue
     fi

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "host/net/session_providers.h"
 #include "net_session_test_support.h"
 
 namespace velmora {
@@ -174,6 +175,111 @@ TEST(NetSessionLoopbackTest, FourSessionsWithReceiveThreadsCarryAFloodWhileTheMa
         for (const auto& [key, count] : seen) EXPECT_EQ(count, 1) << key.first << " " << key.second;
         EXPECT_EQ(s->DroppedReceives(), 0u);
     }
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+using namespace velmora::testing;
+
+// A machine killed without a word, while the game goes on sending reliable
+// messages to everyone: once it has been silent for kSilentRowMs the host
+// sends it only its oldest message again, once a resend interval, however
+// many are queued for it since; the machine still there gets everything.
+TEST(NetSessionLoopbackTest, AKilledMachineGetsOneProbeAResendIntervalNotItsBacklog) {
+    LoopbackSessions net;
+    NetSession* host = net.Host("Host");
+    ASSERT_NE(host, nullptr);
+    for (const char* name : {"Alice", "Bob"}) ASSERT_NE(net.Join(name), nullptr);
+    ASSERT_TRUE(net.PumpUntil([&] { return net.TablesComplete(3) && net.TablesEqual(); }, 500));
+    NetSession* alice = net.sessions[1].get();
+    NetSession* bob = net.sessions[2].get();
+    SessionServiceGoSilent(bob->Service());
+    const std::vector<uint8_t> payload = Words({0x11223344, 0x55667788});
+    const uint32_t interval = host->Link().resendIntervalMs;
+    ASSERT_GT(interval, 0u);
+    // Ten reliable messages a second to everyone, for 26 s; Bob's session
+    // is not pumped (its program is gone).
+    uint32_t sent = 0, resendsAtSilence = 0;
+    const uint32_t start = net.clock.NowMs();
+    for (int tick = 0; tick < 2600; ++tick) {
+        if (tick % 10 == 0) {
+            ASSERT_EQ(NetSend(host, host->Players().GroupMask(2), TestWireType(), payload.data(), payload.size(), true,
+                              nullptr),
+                      1);
+            ++sent;
+        }
+        net.Network().Settle();
+        NetPump(host);
+        NetPump(alice);
+        net.Network().Settle();
+        net.clock.Advance(10);
+        if (net.clock.NowMs() - start == NetSession::kSilentRowMs + 1000) resendsAtSilence = host->ResendsSent();
+    }
+    const uint32_t silentFor = 2600 * 10 - (NetSession::kSilentRowMs + 1000);
+    const uint32_t probes = host->ResendsSent() - resendsAtSilence;
+    EXPECT_LE(probes, silentFor / interval + 2) << "resends to a silent machine in " << silentFor << " ms";
+    EXPECT_GE(probes, silentFor / interval / 2) << "the silent machine is still probed";
+    // Alice, who answers, got every message once.
+    for (int i = 0; i < 100; ++i) net.PumpAll();
+    size_t toAlice = 0;
+    for (const Delivery& d : DeliveryLog::Shared().Of(alice))
+        if (d.payload == payload) ++toAlice;
+    EXPECT_EQ(toAlice, sent);
+}
+
+// A machine that is slow, not dead: it takes in nothing for 8 s (its
+// acknowledgements are late, as behind a slow, busy link) while what it
+// sends keeps coming over its link. It is not silent: the host keeps sending
+// it every message again each resend interval, not only the oldest, and once
+// it takes them in it has every one.
+TEST(NetSessionLoopbackTest, AMachineWhoseAcknowledgementsAreLateButWhoKeepsSendingGetsEveryMessageAgain) {
+    LoopbackSessions net;
+    NetSession* host = net.Host("Host");
+    ASSERT_NE(host, nullptr);
+    for (const char* name : {"Alice", "Bob"}) ASSERT_NE(net.Join(name), nullptr);
+    ASSERT_TRUE(net.PumpUntil([&] { return net.TablesComplete(3) && net.TablesEqual(); }, 500));
+    NetSession* alice = net.sessions[1].get();
+    NetSession* bob = net.sessions[2].get();
+    const int32_t bobRow = host->Players().FindById(bob->LocalId());
+    ASSERT_GE(bobRow, 0);
+    const std::vector<uint8_t> payload = Words({0x0BADF00D, 7}), state = Words({1, 2, 3, 4});
+    const uint32_t interval = host->Link().resendIntervalMs;
+    uint32_t sent = 0, resendsLate = 0;
+    // Eight seconds: a reliable message to Bob every 100 ms; Bob is not
+    // pumped but sends the host a state every 100 ms.
+    for (int tick = 0; tick < 800; ++tick) {
+        if (tick % 10 == 0 && tick < 300) {
+            ASSERT_EQ(NetSend(host, RowLevelMask(bobRow, 2), TestWireType(), payload.data(), payload.size(), true,
+                              nullptr),
+                      1);
+            ++sent;
+        }
+        if (tick % 10 == 0) {
+            ASSERT_EQ(NetSend(bob, RowLevelMask(0, 2), TestWireType(), state.data(), state.size(), false, nullptr), 1);
+        }
+        if (tick == 500) resendsLate = host->ResendsSent();
+        net.Network().Settle();
+        NetPump(host);
+        NetPump(alice);
+        net.Network().Settle();
+        net.clock.Advance(10);
+    }
+    // In the last three seconds (its 30 messages all over five seconds old,
+    // none acknowledged) each went again at every resend interval.
+    EXPECT_GE(host->ResendsSent() - resendsLate, sent * (3000 / interval - 1))
+        << "the host held a live machine's messages back";
+    // Bob takes everything in: every message once, and the host's queue for
+    // him empties.
+    for (int i = 0; i < 100; ++i) net.PumpAll();
+    size_t toBob = 0;
+    for (const Delivery& d : DeliveryLog::Shared().Of(bob))
+        if (d.payload == payload) ++toBob;
+    EXPECT_EQ(toBob, sent);
+    EXPECT_EQ(host->QueuedResends(), 0u);
 }
 
 }  // namespace
