@@ -37,6 +37,11 @@ std::string NameOf(const char* s) {
     return n.size() > kMaxNameLength ? n.substr(0, kMaxNameLength) : n;
 }
 
+// The link's speed as the service reports it and budgets its link by.
+uint32_t LinkHundredBaud(const NetServiceConfig& config) {
+    return config.hundredBaud ? config.hundredBaud : kServiceHundredBaud;
+}
+
 }  // namespace
 
 DirectPlayObject::DirectPlayObject(std::unique_ptr<LinkTransport> transport, const NetServiceConfig& config)
@@ -45,7 +50,7 @@ DirectPlayObject::DirectPlayObject(std::unique_ptr<LinkTransport> transport, con
       faults_(config.faults),
       faultsGeneration_(LinkFaultsGeneration()),
       faultsSeen_(config.faults.Any()),
-      budget_((config.hundredBaud ? config.hundredBaud : kServiceHundredBaud) * 100 / 8) {
+      budget_(LinkHundredBaud(config)) {
     transport_->SetSink(this);
     // A transport that loses arriving datagrams on purpose (a dead link)
     // starts with the faults in force.
@@ -778,12 +783,15 @@ void DirectPlayObject::FillCaps(DPCAPS* caps) const {
     caps->dwMaxBufferSize = kServiceMaxBufferSize;
     caps->dwMaxQueueSize = kServiceMaxQueueSize;
     caps->dwMaxPlayers = kServiceMaxPlayers;
-    caps->dwHundredBaud = config_.hundredBaud ? config_.hundredBaud : kServiceHundredBaud;
+    caps->dwHundredBaud = LinkHundredBaud(config_);
     caps->dwLatency = 0;
     caps->dwMaxLocalPlayers = 1;
-    // What a message carries on the link besides its bytes: the service's
-    // frame, the transport's header and the datagram's.
-    caps->dwHeaderLength = kDeliverFrameHeader + transport_->DatagramOverhead();
+    // What a message this machine sends carries on the link besides its
+    // bytes, as the link's budget books it: the service's frame (a host
+    // delivers, a client hands its messages to the host), the transport's
+    // header and the datagram's.
+    const uint32_t frame = role_ == Role::kHost ? kDeliverFrameHeader : kDataFrameHeader;
+    caps->dwHeaderLength = frame + transport_->DatagramOverhead();
     caps->dwTimeout = config_.peerTimeoutMs;
 }
 
