@@ -25,7 +25,7 @@ const Guid kCountedProvider = {0x6c696e6b, 0x636f, 0x756e, {'t', 'e', 'd', 'E', 
 
 // The real network's transport, unchanged, with a record of what the
 // service reads of its link count: each growth the service books goes into
-// a window of the last second as the service's own does, and the frames
+// a window of the last second as the service's own does, and the datagrams
 // the service hands it are counted.
 class CountedLink final : public LinkTransport {
 public:
@@ -38,7 +38,6 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ++frames_;
-            frameBytes_ += length;
         }
         return link_->Send(link, data, length, reliable);
     }
@@ -79,10 +78,6 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return frames_;
     }
-    uint64_t FrameBytes() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return frameBytes_;
-    }
 
 private:
     std::unique_ptr<LinkTransport> link_;
@@ -90,7 +85,6 @@ private:
     SendWindow window_;
     uint64_t seen_ = 0;
     uint64_t frames_ = 0;
-    uint64_t frameBytes_ = 0;
 };
 
 // The links of the services made, in order.
