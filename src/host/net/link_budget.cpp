@@ -20,10 +20,21 @@ bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::se
     if (sent > 0 && uint64_t(sent) + bytes > budget_) return false;
     std::set<uint32_t> sharers = waiting;
     sharers.insert(lane);
-    for (auto& [id, window] : lanes_)
-        if (window.LastSecond(now) > 0) sharers.insert(id);
+    uint64_t lanesSent = 0;
+    for (auto& [id, window] : lanes_) {
+        const uint32_t last = window.LastSecond(now);
+        lanesSent += last;
+        if (last > 0) sharers.insert(id);
+    }
     if (sharers.size() <= 1) return true;
-    return lanes_[lane].LastSecond(now) < budget_ / uint32_t(sharers.size());
+    // The shares are of what the transport's own bytes (acknowledgements,
+    // pings, repeats) leave: shares of the whole budget add up to more
+    // than the link has room for, and whichever lane asked first when room
+    // came took it, so a relay lane under its share could wait past its
+    // relays' lifetime time after time and carry nothing for many seconds.
+    const uint32_t own = sent > lanesSent ? uint32_t(sent - lanesSent) : 0;
+    const uint32_t room = budget_ > own ? budget_ - own : 0;
+    return lanes_[lane].LastSecond(now) < room / uint32_t(sharers.size());
 }
 
 }  // namespace velmora

@@ -31,7 +31,8 @@ public:
     void Book(uint32_t now, uint32_t lane, uint32_t bytes, bool linkCounts);
     // Whether a datagram of `bytes` fits now for `lane`: the last second's
     // bytes and it stay within the budget (an idle link takes any one
-    // datagram), and the lane had less than its share, counting as sharers
+    // datagram), and the lane had less than its share of what the
+    // transport's own bytes leave of the budget, counting as sharers
     // `lane`, the lanes that sent within the last second and those in
     // `waiting` (lanes with something held back).
     bool Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::set<uint32_t>& waiting);
