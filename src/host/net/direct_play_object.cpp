@@ -611,6 +611,17 @@ void DirectPlayObject::BookLocked(DPID lane, uint32_t wireBytes) {
     budget_.Book(now, lane, wireBytes, counts);
 }
 
+// A relay lives long enough for the link to carry a full message twice at
+// its budget: on a modem a datagram near the largest takes a third of a
+// second, and with a quarter of a second every large relay ran out of time
+// while the link was busy with smaller sends, so the players behind that
+// host saw none of each other's states.
+uint32_t DirectPlayObject::RelayLifetimeLocked() const {
+    const uint32_t budget = budget_.Budget();
+    const uint64_t carry = budget ? uint64_t(2) * WireSize(kServiceMaxBufferSize) * 1000 / budget : 0;
+    return carry > kRelayLifetimeMs ? uint32_t(carry) : kRelayLifetimeMs;
+}
+
 // The relays wait in arrival order; each player's keep their order, and a
 // player whose next relay does not fit holds the rest of its own back but
 // not the others'.
@@ -619,7 +630,7 @@ void DirectPlayObject::ReleaseRelaysLocked() {
     const uint32_t now = BudgetNow();
     std::set<DPID> blocked;
     for (auto it = relays_.begin(); it != relays_.end();) {
-        if (!it->reliable && now - it->queued > kRelayLifetimeMs) {
+        if (!it->reliable && now - it->queued > RelayLifetimeLocked()) {
             ++relaysExpired_;
             it = relays_.erase(it);
             continue;

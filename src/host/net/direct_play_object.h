@@ -36,7 +36,8 @@ public:
     // messages and its goodbye leave.
     static constexpr uint32_t kGoodbyeWaitMs = 2000;
     // A host's relay of another player's unguaranteed message that waited
-    // this long for room on the link is dropped, as out of date.
+    // this long for room on the link (longer on a slow link, see
+    // RelayLifetimeLocked) is dropped, as out of date.
     static constexpr uint32_t kRelayLifetimeMs = 250;
     // Relays held back for one machine at most; beyond, its oldest
     // unguaranteed one goes, and when all are guaranteed the machine does
@@ -143,6 +144,9 @@ private:
     void RemoveMemberLocked(DPID id);
     void LoseSessionLocked();
     uint32_t BacklogLocked(DPID to);
+    // How long an unguaranteed relay may wait for the link (kRelayLifetimeMs
+    // at least).
+    uint32_t RelayLifetimeLocked() const;
     uint32_t PlayerCountLocked() const;
     SessionInfo SnapshotLocked() const;
     void FillCaps(DPCAPS* caps) const;

@@ -34,7 +34,15 @@ bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::se
     // relays' lifetime time after time and carry nothing for many seconds.
     const uint32_t own = sent > lanesSent ? uint32_t(sent - lanesSent) : 0;
     const uint32_t room = budget_ > own ? budget_ - own : 0;
-    return lanes_[lane].LastSecond(now) < room / uint32_t(sharers.size());
+    const uint32_t mine = lanes_[lane].LastSecond(now);
+    if (mine >= room / uint32_t(sharers.size())) return false;
+    // A lane with something held back that sent less than this one within
+    // the last second goes first: small sends would otherwise take every
+    // bit of room as it came free, and a large datagram waiting for room
+    // enough would never go.
+    for (uint32_t other : waiting)
+        if (other != lane && lanes_[other].LastSecond(now) < mine) return false;
+    return true;
 }
 
 }  // namespace velmora
