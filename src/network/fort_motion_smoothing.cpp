@@ -25,6 +25,11 @@ void FortMotionSmoothing::Offer(const MotionSample& s) {
     }
     if (count >= 2 && older.receiveTime == newer.receiveTime) return;
     const float offset = float(int32_t(s.receiveTime - s.time));
+    // One clock jumped against the other (a machine that stalled and caught
+    // up, a link back from an outage): the mean of the old offsets would
+    // place the copy seconds away along its last line for hundreds of
+    // updates, so it starts again from this one.
+    if (meanCount > 0 && std::fabs(offset - meanOffset) > float(kClockStepMs)) meanCount = 0;
     meanOffset += (offset - meanOffset) / float(meanCount + 1);
     ++meanCount;
 }
@@ -38,7 +43,14 @@ bool FortMotionSmoothing::Place(uint32_t gameTime, float* x, float* z, float* he
         return true;
     }
     const double span = double(int32_t(newer.time - older.time));
-    const double f = (double(gameTime) - double(meanOffset) - double(older.time)) / span;
+    double f = (double(gameTime) - double(meanOffset) - double(older.time)) / span;
+    // From the older sample to at most kMostAheadMs of the owner's time past
+    // the newer: while updates do not come (a link cut, a relay that cannot
+    // keep up) the copy waits there instead of flying on along its last
+    // line for as long as they stay away.
+    const double most = (span + double(kMostAheadMs)) / span;
+    if (f < 0.0) f = 0.0;
+    if (f > most) f = most;
     *x = float(older.x + f * (newer.x - older.x));
     *z = float(older.z + f * (newer.z - older.z));
     const double turn = WrapHeading(newer.heading - older.heading);

@@ -18,6 +18,13 @@ struct MotionSample {
 };
 
 struct FortMotionSmoothing {
+    // An offset this far from the mean is a clock that jumped: the mean
+    // starts again from it.
+    static constexpr uint32_t kClockStepMs = 1000;
+    // The farthest the placement goes past the newer sample, in the owner's
+    // time.
+    static constexpr uint32_t kMostAheadMs = 1000;
+
     MotionSample older;
     MotionSample newer;
     int32_t count = 0;       // samples held, 0..2
@@ -26,9 +33,12 @@ struct FortMotionSmoothing {
 
     // Offers a received sample: kept as the newest when fewer than two are
     // held or it is newer than the newest; then taken into the mean unless
-    // the two held samples arrived at the same time.
+    // the two held samples arrived at the same time (the mean starts again
+    // from a sample whose offset jumped by more than kClockStepMs).
     void Offer(const MotionSample& sample);
-    // The placement at this machine's game time; false without a sample.
+    // The placement at this machine's game time, on the line through the
+    // samples from the older to kMostAheadMs past the newer; false without
+    // a sample.
     bool Place(uint32_t gameTime, float* x, float* z, float* heading) const;
 };
 

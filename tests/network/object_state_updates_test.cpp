@@ -113,6 +113,32 @@ TEST(FortMotionSmoothingTest, PlacesOnTheLineBetweenTwoSamplesWithTheHeadingWrap
     EXPECT_FLOAT_EQ(s.meanOffset, 20.0f);
 }
 
+// The owner flies on at one unit every 100 ms of its clock; then its
+// clock falls 8 s behind this machine's (it stalled and caught up, or its
+// link came back from an outage). The copy is placed where the owner is
+// from the first update after the step, not along its line by the old
+// offsets' mean; and while updates do not come, the copy waits at most a
+// second of the owner's flight past the newest instead of flying on.
+TEST(FortMotionSmoothingTest, AClockThatJumpsOrUpdatesThatStopDoNotSendTheCopyAway) {
+    FortMotionSmoothing s;
+    for (uint32_t i = 0; i < 50; ++i) s.Offer({float(i), 0.0f, 0.0f, 1000 + 100 * i, 1010 + 100 * i});
+    EXPECT_FLOAT_EQ(s.meanOffset, 10.0f);
+    s.Offer({50.0f, 0.0f, 0.0f, 6000, 14010});
+    s.Offer({51.0f, 0.0f, 0.0f, 6100, 14110});
+    float x, z, h;
+    ASSERT_TRUE(s.Place(14110, &x, &z, &h));
+    EXPECT_NEAR(x, 51.0f, 0.01f) << "mean offset " << s.meanOffset;
+    ASSERT_TRUE(s.Place(14160, &x, &z, &h));
+    EXPECT_NEAR(x, 51.5f, 0.01f);
+
+    // Nothing more comes for ten seconds: a second past the newest at most.
+    ASSERT_TRUE(s.Place(24110, &x, &z, &h));
+    EXPECT_NEAR(x, 61.0f, 0.01f);
+    // A game time before the older sample shows the older one.
+    ASSERT_TRUE(s.Place(13000, &x, &z, &h));
+    EXPECT_NEAR(x, 50.0f, 0.01f);
+}
+
 class RemoteFortTest : public ::testing::Test {
 protected:
     void SetUp() override {
