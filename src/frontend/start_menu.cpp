@@ -106,7 +106,13 @@ void StartMenu::Frame() {
             // The panel zooms open without the pointer; the rows' input
             // selects it again.
             if (ShellCursors) ShellCursors->Hide();
-            if (FlipPageCount == 2 && GuiPrimarySurface && target) target->BltFast(0, 0, GuiPrimarySurface, nullptr, 0);
+            if (FlipPageCount == 2 && GuiPrimarySurface && target) {
+                target->BltFast(0, 0, GuiPrimarySurface, nullptr, 0);
+                // The cursor the program drew on the page on show is no
+                // part of the picture: left on the copy, it would stay
+                // where it stood under every screen drawn over this page.
+                if (ShellCursors) ShellCursors->EraseShownPageCopy(target);
+            }
             const float cx = float(GuiScreenWidth) / 2.0f, cy = float(GuiScreenHeight) / 2.0f;
             const float edges[4] = {float(p.left), float(p.top), float(p.right), float(p.bottom)};
             const float centre[4] = {cx, cy, cx, cy};

@@ -54,6 +54,7 @@
 #include "gui/art/mart_image.h"
 #include "gui/dialog/modal_box.h"
 #include "gui/gui_objects.h"
+#include "gui/surface/dirty_page.h"
 #include "gui/surface/quick_surface.h"
 #include "gui/surface/surface_fill.h"
 #include "gui/text/tooltip_box.h"
@@ -200,7 +201,9 @@ protected:
         AppTest::TearDown();
     }
     // Start-up (no start menu over the title unless asked) and ShellInit.
-    void StartShell(bool showStartMenu = false, const char* commandLine = "window nointro") {
+    // A display of two pages (full screen) flips them at each present, as
+    // the framework does.
+    void StartShell(bool showStartMenu = false, const char* commandLine = "window nointro", int32_t pages = 1) {
         RegistryKey key;
         ASSERT_TRUE(key.Open(kGameRegistryKey));
         const uint32_t value = showStartMenu ? 1 : 0;
@@ -209,8 +212,15 @@ protected:
         FakeDisplay.backBufferBits = 16;
         ASSERT_EQ(StartUp(0, commandLine), 1);
         ASSERT_EQ(App.frameFunction, &ShellInit);
-        display_ = std::make_unique<GuiTestDisplay>(640, 480, 16);
+        display_ = std::make_unique<GuiTestDisplay>(640, 480, 16, PixelFormatRgb565(), pages);
         ASSERT_TRUE(display_->Ok());
+        if (pages == 2) {
+            Ports().showBackBuffer = [](int) {
+                if (!GuiPrimarySurface || Failed(GuiPrimarySurface->Flip(nullptr, DDFLIP_WAIT))) return 0;
+                AdvanceDirtyPage();
+                return 1;
+            };
+        }
         Frame();
         ASSERT_EQ(App.frameFunction, &ShellFrame);
     }
@@ -263,6 +273,13 @@ protected:
     // The pointer moved, or a click (down and up), during the next pass:
     // the frame after that pass sees the click.
     void MoveMouse(int x, int y) { PumpMouse(kHostMouseMove, x, y); }
+    // The pointer as the window reports it: the input hook and the shell's
+    // window procedure, whose position the program draws its cursor at.
+    void PointTo(int x, int y) {
+        MoveMouse(x, y);
+        ASSERT_NE(App.mouseHandler, nullptr);
+        App.mouseHandler(kMsgMouseMove, 0, int64_t((uint32_t(y) << 16) | uint32_t(x)));
+    }
     void Click(int x, int y) {
         MoveMouse(x, y);
         PumpMouse(kHostLeftDown, x, y);
@@ -1046,5 +1063,66 @@ TEST_F(ShellEndToEnd, TheFileDialogCopiesOnlyWhatChanged) {
     EXPECT_EQ(TheFileDialog, nullptr);
 }
 
+// Full screen on two pages with the program drawing the pointer itself
+// (nofastmouse): the start button clicked, the start menu's "load a saved
+// game", the dialog's pointer moved onto its panel. Outside the panel both
+// pages show the main menu as it is, without a trace of the pointer that
+// stood on the start button when the start menu opened over a copy of the
+// page then shown.
+TEST_F(ShellEndToEnd, TheLoadDialogOverTheMainMenuLeavesTheMenuOutsideItsPanelOnEveryPage) {
+    // The dialog's art beside the start menu's panel, in one block.
+    test::FileArtPlaces art;
+    art.startPanel = places_.panel;
+    art.startPanelPixels.assign(size_t(art.startPanel.right - art.startPanel.left) *
+                                    size_t(art.startPanel.bottom - art.startPanel.top),
+                                test::kFileArtBoxFill);
+    ASSERT_TRUE(WriteFile(dir_ + "/rdata/FileHi16.blk", test::FileArtBlock(art)));
+    ASSERT_NO_FATAL_FAILURE(StartShell(false, "nointro nofastmouse", 2));
+    ASSERT_EQ(App.fullScreen, 1);
+    ASSERT_EQ(FlipPageCount, 2);
+    ASSERT_NO_FATAL_FAILURE(RunTitle());
+    std::filesystem::create_directories(dir_ + "/SaveGame");
+    // The pointer on the start button, below where the dialog's panel
+    // will lie.
+    const test::FileDialogPlaces dialog;
+    const DisplayRect& start = places_.buttons[0];
+    const int32_t px = start.right - 20, py = start.bottom - 25;
+    ASSERT_GE(py - 16, dialog.panel.bottom);
+    // Twice, the start menu left open one frame longer the second time:
+    // the dialog then takes its backdrop from the other page.
+    for (int wait = 0; wait < 2; ++wait) {
+        SCOPED_TRACE(wait);
+        PointTo(px, py);
+        Frames(3, 16);
+        ASSERT_NE(ShellCursors->CurrentImage(), nullptr) << "the program draws the pointer";
+        Click(px, py);
+        for (int i = 0; i < 40 && ShellScreenId == kShellMainMenu; ++i) Frames(1, 20);
+        ASSERT_EQ(ShellScreenId, kShellStartMenu);
+        for (int i = 0; i < 20 && TheStartMenu->state != 3; ++i) Frames(1, 16);
+        ASSERT_EQ(TheStartMenu->state, 3);
+        Frames(wait, 16);
+        const int32_t rowY = TheStartMenu->firstRowY + 2 * TheStartMenu->rowHeight + 1;
+        PointTo(316, rowY);
+        Click(316, rowY);
+        for (int i = 0; i < 10 && ShellScreenId != kShellFileDialog; ++i) Frames(1, 16);
+        ASSERT_EQ(ShellScreenId, kShellFileDialog);
+        PointTo(320, 80);
+        Frames(4, 16);
+        ASSERT_NE(TheFileDialog, nullptr);
+        ASSERT_EQ(TheFileDialog->state, kFileDialogRunning);
+        // The banner strip scrolls on in the menu's own frames only.
+        const DisplayRect banner = TheTitleScreen->BannerRect();
+        for (int page = 0; page < 2; ++page) {
+            WholeMenu whole;
+            EXPECT_EQ(PixelsThatDiffer(GuiBackSurface, whole.surface, {dialog.panel, banner}), 0) << "page " << page;
+            Frames(1, 16);
+        }
+        TheFileDialog->Cancel();
+        for (int i = 0; i < 4 && TheFileDialog; ++i) Frames(1, 16);
+        ASSERT_EQ(TheFileDialog, nullptr);
+        ASSERT_EQ(ShellScreenId, kShellMainMenu);
+        Frames(4, 16);
+    }
+}
 }  // namespace
 }  // namespace velmora

@@ -187,6 +187,17 @@ void CursorSet::Erase(const SurfaceView& surface) {
     if (drawnOnSlot_[slot] == image) drawnOnSlot_[slot] = nullptr;
 }
 
+void CursorSet::EraseShownPageCopy(const SurfaceView& surface) {
+    if (GetFastMouse()) return;
+    if (g_cursorSetHooks.softwareBlitting && g_cursorSetHooks.softwareBlitting()) return;
+    // With two pages the page on show is the other draw slot; with one
+    // page nothing was drawn on it.
+    const int shown = DrawSlot() ^ 1;
+    const CursorSetImage* image = drawnOnSlot_[shown];
+    if (!image || !image->saved[shown].saved) return;
+    RestoreBackground(surface, image->saved[shown]);
+}
+
 void CursorSet::Draw(Surface* surface, int32_t x, int32_t y) {
     SurfaceView view;
     if (!surface || GetFastMouse() || Failed(surface->LockView(&view, DDLOCK_WAIT))) return;
@@ -198,6 +209,13 @@ void CursorSet::Erase(Surface* surface) {
     SurfaceView view;
     if (!surface || GetFastMouse() || Failed(surface->LockView(&view, DDLOCK_WAIT))) return;
     Erase(view);
+    surface->Unlock();
+}
+
+void CursorSet::EraseShownPageCopy(Surface* surface) {
+    SurfaceView view;
+    if (!surface || GetFastMouse() || Failed(surface->LockView(&view, DDLOCK_WAIT))) return;
+    EraseShownPageCopy(view);
     surface->Unlock();
 }
 

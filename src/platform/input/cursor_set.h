@@ -86,6 +86,12 @@ public:
     // it cannot be locked).
     void Draw(Surface* surface, int32_t x, int32_t y);
     void Erase(Surface* surface);
+    // The page on show was copied onto surface (a screen that opens over
+    // the picture shown): the cursor drawn on that page came with the copy
+    // and is taken off it again, from what it covered there. The page on
+    // show keeps its cursor until it is drawn into again.
+    void EraseShownPageCopy(const SurfaceView& surface);
+    void EraseShownPageCopy(Surface* surface);
 
     int16_t Count() const { return count_; }
     int16_t CurrentId() const { return currentId_; }

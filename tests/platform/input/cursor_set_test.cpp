@@ -191,6 +191,39 @@ TEST_F(CursorSetTest, SixteenBitEraseRestoresThePageOfTwoDrawingsAgo) {
     EXPECT_EQ(page1.Count(0x0022), 64);
 }
 
+// A screen that opens over the picture on show copies that page onto the
+// one it draws into: the cursor drawn on the page on show comes off the
+// copy, and the page on show keeps its own until it is erased there.
+TEST_F(CursorSetTest, TheCursorOfThePageOnShowComesOffACopyOfIt) {
+    Surface16 page0(8, 8, kBg), page1(8, 8, 0x0022);
+    set_->Select(1);  // 3x3 at hot (0, 0)
+    page_ = 0;
+    set_->Draw(page0.View(), 2, 2);
+    page_ = 1;
+    set_->Draw(page1.View(), 4, 4);
+    // Page 1 is on show; page 0 is drawn into, its own cursor erased, and
+    // page 1 copied onto it with the cursor at (4, 4).
+    page_ = 0;
+    set_->Erase(page0.View());
+    page0.pixels = page1.pixels;
+    ASSERT_NE(page0.Count(0x0022), 64);
+    set_->EraseShownPageCopy(page0.View());
+    EXPECT_EQ(page0.Count(0x0022), 64) << "what the cursor covered on the page on show";
+    EXPECT_NE(page1.Count(0x0022), 64) << "the page on show keeps its cursor";
+    // Its erase comes when it is drawn into again.
+    page_ = 1;
+    set_->Erase(page1.View());
+    EXPECT_EQ(page1.Count(0x0022), 64);
+    // One page (a window): nothing else is on show.
+    page_ = 0;
+    Surface16 window(8, 8, kBg);
+    set_->Draw(window.View(), 1, 1);
+    ASSERT_NE(window.Count(kBg), 64);
+    const std::vector<uint16_t> drawn = window.pixels;
+    set_->EraseShownPageCopy(window.View());
+    EXPECT_EQ(window.pixels, drawn);
+}
+
 TEST_F(CursorSetTest, EightBitEraseRestoresTheLastDrawing) {
     CursorBitmap bitmap;
     bitmap.width = bitmap.height = 2;
