@@ -68,6 +68,15 @@ protected:
         SetCursorSetHooks({});
         InputTest::TearDown();
     }
+    // The 3x3 cursor drawn at (2, 2) on page 0 and then at (4, 4) on page 1,
+    // as two frames of a flipping screen draw it.
+    void DrawOnBothPages(Surface16& page0, Surface16& page1) {
+        set_->Select(1);  // 3x3 at hot (0, 0)
+        page_ = 0;
+        set_->Draw(page0.View(), 2, 2);
+        page_ = 1;
+        set_->Draw(page1.View(), 4, 4);
+    }
     int page_ = 0;
     std::unique_ptr<CursorSet> set_;
 };
@@ -173,11 +182,7 @@ TEST_F(CursorSetTest, OnePageEraseRestoresEachDrawingWhateverItsImage) {
 
 TEST_F(CursorSetTest, SixteenBitEraseRestoresThePageOfTwoDrawingsAgo) {
     Surface16 page0(8, 8, kBg), page1(8, 8, 0x0022);
-    set_->Select(1);  // 3x3 at hot (0, 0)
-    page_ = 0;
-    set_->Draw(page0.View(), 2, 2);
-    page_ = 1;
-    set_->Draw(page1.View(), 4, 4);
+    DrawOnBothPages(page0, page1);
     // Back on page 0: the drawing there was the one before the last.
     page_ = 0;
     set_->Erase(page0.View());
@@ -196,11 +201,7 @@ TEST_F(CursorSetTest, SixteenBitEraseRestoresThePageOfTwoDrawingsAgo) {
 // copy, and the page on show keeps its own until it is erased there.
 TEST_F(CursorSetTest, TheCursorOfThePageOnShowComesOffACopyOfIt) {
     Surface16 page0(8, 8, kBg), page1(8, 8, 0x0022);
-    set_->Select(1);  // 3x3 at hot (0, 0)
-    page_ = 0;
-    set_->Draw(page0.View(), 2, 2);
-    page_ = 1;
-    set_->Draw(page1.View(), 4, 4);
+    DrawOnBothPages(page0, page1);
     // Page 1 is on show; page 0 is drawn into, its own cursor erased, and
     // page 1 copied onto it with the cursor at (4, 4).
     page_ = 0;
