@@ -591,6 +591,8 @@ bool DirectPlayObject::RoomLocked(DPID lane, uint32_t wireBytes) {
     if (transport_->WireBytesSent(&sent)) budget_.ObserveLink(now, sent);
     std::set<uint32_t> waiting;
     for (const Relay& r : relays_) waiting.insert(r.lane);
+    if (localHeld_ && now - localHeldAt_ <= kLocalHeldMs) waiting.insert(local_);
+    else localHeld_ = false;
     return budget_.Fits(now, lane, wireBytes, waiting);
 }
 
@@ -847,7 +849,11 @@ HRESULT DirectPlayObject::Send(DPID from, DPID to, uint32_t flags, const void* d
         // last second's budget waits with the caller.
         if (role_ == Role::kHost) {
             const uint32_t copies = RouteCountLocked(local_, to, 0);
-            if (copies && !RoomLocked(local_, copies * WireSize(size + kDeliverFrameHeader))) return DPERR_BUSY;
+            if (copies && !RoomLocked(local_, copies * WireSize(size + kDeliverFrameHeader))) {
+                localHeld_ = true;
+                localHeldAt_ = BudgetNow();
+                return DPERR_BUSY;
+            }
             Route(local_, to, bytes, size, reliable, 0);
         } else if (to == local_) {
             Deliver(local_, local_, std::vector<uint8_t>(bytes, bytes + size));

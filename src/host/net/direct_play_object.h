@@ -39,6 +39,10 @@ public:
     // this long for room on the link (longer on a slow link, see
     // RelayLifetimeLocked) is dropped, as out of date.
     static constexpr uint32_t kRelayLifetimeMs = 250;
+    // How long this machine's own lane counts as holding a message back
+    // after it last found no room (its session tries again within tens of
+    // milliseconds while it has something to send).
+    static constexpr uint32_t kLocalHeldMs = 100;
     // Relays held back for one machine at most; beyond, its oldest
     // unguaranteed one goes, and when all are guaranteed the machine does
     // not keep up with the game: its link is given up and its player
@@ -197,6 +201,13 @@ private:
     LinkBudget budget_;
     std::deque<Relay> relays_;
     uint32_t relaysExpired_ = 0;
+    // When this machine's own message last found no room: for a while
+    // after, its lane counts as holding something back, so that relays
+    // from lanes that sent more wait for it instead of taking every bit of
+    // room as it comes free (a host's message to all players needs room
+    // for a copy to each of them at once).
+    bool localHeld_ = false;
+    uint32_t localHeldAt_ = 0;
     std::vector<Found> found_;
     std::vector<uint32_t> cuts_;
 
