@@ -675,12 +675,15 @@ SessionInfo DirectPlayObject::SnapshotLocked() const {
 }
 
 uint32_t DirectPlayObject::BacklogLocked(DPID to) {
+    // The other players' relays waiting for the link are not this
+    // player's: they wait for their own lanes' shares, and counted here
+    // they kept a host's own messages from its share of the link (a modem
+    // host whose joiners sent to each other more than its link carried
+    // found its queue full of their relays and sent nothing of its own).
     auto linkBacklog = [this](uint32_t link) {
         uint32_t n = transport_->Backlog(link);
         for (const Held& h : held_)
             if (h.link == link) ++n;
-        for (const Relay& r : relays_)
-            if (r.link == link) ++n;
         return n;
     };
     if (role_ == Role::kClient) return hostLink_ ? linkBacklog(hostLink_) : 0;

@@ -512,10 +512,12 @@ TEST_F(LoopbackSessionTest, AMachineThatCannotTakeItsRelaysIsGivenUp) {
 }
 
 // A host on a modem relaying two players' steady small messages to each
-// other still gets its own large message to all players out: while it
-// waits for room for both copies, the relay lanes that sent more wait for
-// it, instead of taking the room bit by bit as it comes free (the joiners
-// then saw the host's fortress stand still for the rest of the game).
+// other, more than its link carries, still gets its own large message to
+// all players out at its share: while it waits for room for both copies,
+// the relay lanes that sent more wait for it, instead of taking the room
+// bit by bit as it comes free, and the relays waiting at the host do not
+// count as its own queue (the joiners saw the host's fortress stand still
+// for the rest of the game).
 TEST_F(LoopbackSessionTest, AHostsOwnMessageToAllIsNotStarvedByItsRelays) {
     NetServiceConfig modem = test::InProcessServiceConfig(1000, faults_);
     modem.hundredBaud = 288;  // 28,800 baud: 2,880 bytes a second
@@ -534,8 +536,12 @@ TEST_F(LoopbackSessionTest, AHostsOwnMessageToAllIsNotStarvedByItsRelays) {
     const std::vector<uint8_t> bundle(900, 5);
     int hostSent = 0, relayedToB = 0, relayedToA = 0, hostReachedA = 0, hostReachedB = 0;
     for (int step = 0; step < 1000; ++step) {  // ten seconds
-        a->Send(aId, bId, 0, small.data(), uint32_t(small.size()));
-        b->Send(bId, aId, 0, small.data(), uint32_t(small.size()));
+        // Far more than the host's link carries: their relays pile up at
+        // the host, and are no part of its own queue.
+        for (int k = 0; k < 3; ++k) {
+            a->Send(aId, bId, 0, small.data(), uint32_t(small.size()));
+            b->Send(bId, aId, 0, small.data(), uint32_t(small.size()));
+        }
         if (host->Send(hostId, DPID_ALLPLAYERS, 0, bundle.data(), uint32_t(bundle.size())) >= 0) ++hostSent;
         for (const Received& r : Drain(a)) {
             if (r.IsSystem()) continue;
