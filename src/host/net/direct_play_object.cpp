@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "host/net/system_messages.h"
@@ -589,9 +590,12 @@ bool DirectPlayObject::RoomLocked(DPID lane, uint32_t wireBytes) {
     const uint32_t now = BudgetNow();
     uint64_t sent = 0;
     if (transport_->WireBytesSent(&sent)) budget_.ObserveLink(now, sent);
-    std::set<uint32_t> waiting;
-    for (const Relay& r : relays_) waiting.insert(r.lane);
-    if (localHeld_ && now - localHeldAt_ <= kLocalHeldMs) waiting.insert(local_);
+    // Each lane with something held back, since when: a relay lane since
+    // its oldest relay came (they wait in arrival order), this machine's
+    // own since its session first found no room.
+    std::map<uint32_t, uint32_t> waiting;
+    for (const Relay& r : relays_) waiting.emplace(r.lane, r.queued);
+    if (localHeld_ && now - localHeldAt_ <= kLocalHeldMs) waiting[local_] = localHeldSince_;
     else localHeld_ = false;
     return budget_.Fits(now, lane, wireBytes, waiting);
 }
@@ -853,10 +857,13 @@ HRESULT DirectPlayObject::Send(DPID from, DPID to, uint32_t flags, const void* d
         if (role_ == Role::kHost) {
             const uint32_t copies = RouteCountLocked(local_, to, 0);
             if (copies && !RoomLocked(local_, copies * WireSize(size + kDeliverFrameHeader))) {
+                const uint32_t now = BudgetNow();
+                if (!localHeld_ || now - localHeldAt_ > kLocalHeldMs) localHeldSince_ = now;
                 localHeld_ = true;
-                localHeldAt_ = BudgetNow();
+                localHeldAt_ = now;
                 return DPERR_BUSY;
             }
+            localHeld_ = false;
             Route(local_, to, bytes, size, reliable, 0);
         } else if (to == local_) {
             Deliver(local_, local_, std::vector<uint8_t>(bytes, bytes + size));

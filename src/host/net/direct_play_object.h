@@ -203,11 +203,14 @@ private:
     uint32_t relaysExpired_ = 0;
     // When this machine's own message last found no room: for a while
     // after, its lane counts as holding something back, so that relays
-    // from lanes that sent more wait for it instead of taking every bit of
-    // room as it comes free (a host's message to all players needs room
-    // for a copy to each of them at once).
+    // from lanes that sent more, or as much and waited less, wait for it
+    // instead of taking every bit of room as it comes free (a host's
+    // message to all players needs room for a copy to each of them at
+    // once). Since when it has been held back, for as long as its session
+    // keeps trying.
     bool localHeld_ = false;
     uint32_t localHeldAt_ = 0;
+    uint32_t localHeldSince_ = 0;
     std::vector<Found> found_;
     std::vector<uint32_t> cuts_;
 

@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 
 #include "platform/base/send_window.h"
 
@@ -31,11 +30,13 @@ public:
     void Book(uint32_t now, uint32_t lane, uint32_t bytes, bool linkCounts);
     // Whether a datagram of `bytes` fits now for `lane`: the last second's
     // bytes and it stay within the budget (an idle link takes any one
-    // datagram), and the lane had less than its share of what the
-    // transport's own bytes leave of the budget, counting as sharers
-    // `lane`, the lanes that sent within the last second and those in
-    // `waiting` (lanes with something held back).
-    bool Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::set<uint32_t>& waiting);
+    // datagram), the lane had less than its share of what the transport's
+    // own bytes leave of the budget, counting as sharers `lane`, the lanes
+    // that sent within the last second and those in `waiting` (the lanes
+    // with something held back, each with the time it has waited since),
+    // and no other waiting lane goes first: one that sent less within the
+    // last second, or as much and has waited longer.
+    bool Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::map<uint32_t, uint32_t>& waiting);
     // Bytes on the link within the last second.
     uint32_t LastSecond(uint32_t now) { return all_.LastSecond(now); }
     // Forgets a lane's bytes (its player left).

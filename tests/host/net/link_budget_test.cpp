@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
+
+#include <map>
 
 namespace velmora {
 namespace {
@@ -27,8 +29,8 @@ TEST(LinkBudgetTest, ALargeDatagramWaitingGoesWhileSmallSendersKeepAsking) {
             largeSince = t;
             ++largeMade;
         }
-        std::set<uint32_t> waiting;
-        if (largeWaits) waiting.insert(kLargeRelays);
+        std::map<uint32_t, uint32_t> waiting;
+        if (largeWaits) waiting[kLargeRelays] = largeSince;
         if (largeWaits && budget.Fits(t, kLargeRelays, kLarge, waiting)) {
             budget.Book(t, kLargeRelays, kLarge, false);
             ++largeSent;
@@ -38,8 +40,8 @@ TEST(LinkBudgetTest, ALargeDatagramWaitingGoesWhileSmallSendersKeepAsking) {
         }
         // The small senders ask every 10 ms, as a busy host's pumps do.
         for (uint32_t lane : {kOwn, kSmallRelays}) {
-            std::set<uint32_t> theirs = waiting;
-            if (lane == kSmallRelays) theirs.insert(kSmallRelays);
+            std::map<uint32_t, uint32_t> theirs = waiting;
+            if (lane == kSmallRelays) theirs[kSmallRelays] = t;
             if (budget.Fits(t, lane, kSmall, theirs)) {
                 budget.Book(t, lane, kSmall, false);
                 smallSent[lane] += kSmall;
@@ -52,6 +54,47 @@ TEST(LinkBudgetTest, ALargeDatagramWaitingGoesWhileSmallSendersKeepAsking) {
     EXPECT_LT(longestWait, 800u);
     // The small senders still carry their part of the link.
     for (uint32_t lane : {kOwn, kSmallRelays}) EXPECT_GT(smallSent[lane] / 12, 600u) << "lane " << lane;
+}
+
+// Two relay lanes whose large datagrams take the room in turn, each as its
+// last one leaves the window, and a host's message to both players, which
+// needs room for two copies at once: the lane that waited longest of those
+// that sent as much goes first, so the host's message goes within about a
+// second instead of never.
+TEST(LinkBudgetTest, OfLanesThatSentAsMuchTheOneWaitingLongestGoesFirst) {
+    LinkBudget budget(288);
+    constexpr uint32_t kHost = 1, kAlice = 2, kBob = 3;
+    constexpr uint32_t kRelay = 1000, kToBoth = 2000;
+    const uint32_t start = 900000;
+    // The relays are always ready (their senders keep sending); each
+    // lane's next one came when its last one went.
+    std::map<uint32_t, uint32_t> readySince{{kAlice, start}, {kBob, start}};
+    uint32_t hostSince = start + 3000, hostSent = 0, longestHostWait = 0;
+    uint32_t relaysSent[4] = {};
+    for (uint32_t t = start; t < start + 20000; t += 10) {
+        const bool hostWaits = t >= start + 3000;
+        std::map<uint32_t, uint32_t> waiting = readySince;
+        if (hostWaits) waiting[kHost] = hostSince;
+        for (uint32_t lane : {kAlice, kBob})
+            if (budget.Fits(t, lane, kRelay, waiting)) {
+                budget.Book(t, lane, kRelay, false);
+                ++relaysSent[lane];
+                readySince[lane] = waiting[lane] = t;
+            }
+        if (hostWaits && budget.Fits(t, kHost, kToBoth, waiting)) {
+            budget.Book(t, kHost, kToBoth, false);
+            ++hostSent;
+            longestHostWait = std::max(longestHostWait, t - hostSince);
+            hostSince = t;
+        }
+        EXPECT_LE(budget.LastSecond(t), budget.Budget() + kToBoth) << t - start;
+    }
+    // Seventeen seconds of the host waiting all the time: its message goes
+    // at least every other second or so, and the relays still go.
+    EXPECT_GE(hostSent, 6u);
+    EXPECT_LT(longestHostWait, 2500u);
+    EXPECT_GE(relaysSent[kAlice], 8u);
+    EXPECT_GE(relaysSent[kBob], 8u);
 }
 
 }  // namespace
