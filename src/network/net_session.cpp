@@ -4,6 +4,7 @@
 
 #include "network/session_handlers.h"
 #include "platform/base/clock.h"
+#include "platform/base/send_window.h"
 #include "platform/base/trace.h"
 
 namespace velmora {
@@ -106,7 +107,7 @@ void NetSession::ConfigureLink() {
     l.bundleThreshold = uint32_t(double(l.bundleSize) * 0.85);
     l.acksPerMessage = AcksPerMessage(l.maxMessageSize);
     l.queueHighWater = c.dwMaxQueueSize ? int32_t(c.dwMaxQueueSize * 80 / 100) : 102;
-    l.byteBudget = c.dwHundredBaud ? uint32_t(uint64_t(c.dwHundredBaud) * 100 / 8 * 80 / 100) : 1000000;
+    l.byteBudget = LinkByteBudget(c.dwHundredBaud);
     l.bundling = true;
     link_ = l;
     for (Bundle& b : bundles_) {

@@ -401,7 +401,7 @@ bool NetSession::HandleSendResult(HRESULT result, DPID to, const uint8_t* data, 
     if (result >= 0) {
         // The budget is the link's: the datagram counts with the headers the
         // service says it carries there.
-        rate_.Count(uint32_t(length), caps_[0].dwHeaderLength);
+        rate_.Count(Now(), uint32_t(length), caps_[0].dwHeaderLength);
         const int32_t row = to == DPID_ALLPLAYERS ? -1 : players_.FindById(to);
         traffic_.CountDatagram(to == DPID_ALLPLAYERS ? TrafficTally::kAllPlayers
                                : row >= 0            ? 1 + row

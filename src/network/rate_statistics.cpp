@@ -7,14 +7,18 @@ void RateStatistics::Start(uint32_t now) {
     windowStart = windowEnd = now;
 }
 
+void RateStatistics::Count(uint32_t now, uint32_t bytes, uint32_t headers) {
+    ++windowMessages;
+    windowBytes += bytes + headers;
+    lastSecond_.Add(now, bytes + headers);
+    bytesPerSecond = lastSecond_.LastSecond(now);
+    ++totalMessages;
+    totalBytes += bytes;
+}
+
 void RateStatistics::Advance(uint32_t now, uint32_t windowMs) {
     if (int32_t(now - windowEnd) < 0) return;
-    closed_[nextClosed_] = Closed{now, windowBytes};
-    nextClosed_ = (nextClosed_ + 1) % kClosedWindows;
-    uint64_t bytes = 0;
-    for (const Closed& c : closed_)
-        if (c.bytes && now - c.end < kSpanMs) bytes += c.bytes;
-    bytesPerSecond = bytes > UINT32_MAX ? UINT32_MAX : uint32_t(bytes);
+    bytesPerSecond = lastSecond_.LastSecond(now);
     windowMessages = 0;
     windowBytes = 0;
     windowStart = now;

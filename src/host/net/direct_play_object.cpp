@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "host/net/system_messages.h"
@@ -37,6 +38,11 @@ std::string NameOf(const char* s) {
     return n.size() > kMaxNameLength ? n.substr(0, kMaxNameLength) : n;
 }
 
+// The link's speed as the service reports it and budgets its link by.
+uint32_t LinkHundredBaud(const NetServiceConfig& config) {
+    return config.hundredBaud ? config.hundredBaud : kServiceHundredBaud;
+}
+
 }  // namespace
 
 DirectPlayObject::DirectPlayObject(std::unique_ptr<LinkTransport> transport, const NetServiceConfig& config)
@@ -45,7 +51,7 @@ DirectPlayObject::DirectPlayObject(std::unique_ptr<LinkTransport> transport, con
       faults_(config.faults),
       faultsGeneration_(LinkFaultsGeneration()),
       faultsSeen_(config.faults.Any()),
-      budget_((config.hundredBaud ? config.hundredBaud : kServiceHundredBaud) * 100 / 8) {
+      budget_(LinkHundredBaud(config)) {
     transport_->SetSink(this);
     // A transport that loses arriving datagrams on purpose (a dead link)
     // starts with the faults in force.
@@ -584,8 +590,13 @@ bool DirectPlayObject::RoomLocked(DPID lane, uint32_t wireBytes) {
     const uint32_t now = BudgetNow();
     uint64_t sent = 0;
     if (transport_->WireBytesSent(&sent)) budget_.ObserveLink(now, sent);
-    std::set<uint32_t> waiting;
-    for (const Relay& r : relays_) waiting.insert(r.lane);
+    // Each lane with something held back, since when: a relay lane since
+    // its oldest relay came (they wait in arrival order), this machine's
+    // own since its session first found no room.
+    std::map<uint32_t, uint32_t> waiting;
+    for (const Relay& r : relays_) waiting.emplace(r.lane, r.queued);
+    if (localHeld_ && now - localHeldAt_ <= kLocalHeldMs) waiting[local_] = localHeldSince_;
+    else localHeld_ = false;
     return budget_.Fits(now, lane, wireBytes, waiting);
 }
 
@@ -606,6 +617,17 @@ void DirectPlayObject::BookLocked(DPID lane, uint32_t wireBytes) {
     budget_.Book(now, lane, wireBytes, counts);
 }
 
+// A relay lives long enough for the link to carry a full message twice at
+// its budget: on a modem a datagram near the largest takes a third of a
+// second, and with a quarter of a second every large relay ran out of time
+// while the link was busy with smaller sends, so the players behind that
+// host saw none of each other's states.
+uint32_t DirectPlayObject::RelayLifetimeLocked() const {
+    const uint32_t budget = budget_.Budget();
+    const uint64_t carry = budget ? uint64_t(2) * WireSize(kServiceMaxBufferSize) * 1000 / budget : 0;
+    return carry > kRelayLifetimeMs ? uint32_t(carry) : kRelayLifetimeMs;
+}
+
 // The relays wait in arrival order; each player's keep their order, and a
 // player whose next relay does not fit holds the rest of its own back but
 // not the others'.
@@ -614,7 +636,7 @@ void DirectPlayObject::ReleaseRelaysLocked() {
     const uint32_t now = BudgetNow();
     std::set<DPID> blocked;
     for (auto it = relays_.begin(); it != relays_.end();) {
-        if (!it->reliable && now - it->queued > kRelayLifetimeMs) {
+        if (!it->reliable && now - it->queued > RelayLifetimeLocked()) {
             ++relaysExpired_;
             it = relays_.erase(it);
             continue;
@@ -657,12 +679,15 @@ SessionInfo DirectPlayObject::SnapshotLocked() const {
 }
 
 uint32_t DirectPlayObject::BacklogLocked(DPID to) {
+    // The other players' relays waiting for the link are not this
+    // player's: they wait for their own lanes' shares, and counted here
+    // they kept a host's own messages from its share of the link (a modem
+    // host whose joiners sent to each other more than its link carried
+    // found its queue full of their relays and sent nothing of its own).
     auto linkBacklog = [this](uint32_t link) {
         uint32_t n = transport_->Backlog(link);
         for (const Held& h : held_)
             if (h.link == link) ++n;
-        for (const Relay& r : relays_)
-            if (r.link == link) ++n;
         return n;
     };
     if (role_ == Role::kClient) return hostLink_ ? linkBacklog(hostLink_) : 0;
@@ -778,12 +803,15 @@ void DirectPlayObject::FillCaps(DPCAPS* caps) const {
     caps->dwMaxBufferSize = kServiceMaxBufferSize;
     caps->dwMaxQueueSize = kServiceMaxQueueSize;
     caps->dwMaxPlayers = kServiceMaxPlayers;
-    caps->dwHundredBaud = config_.hundredBaud ? config_.hundredBaud : kServiceHundredBaud;
+    caps->dwHundredBaud = LinkHundredBaud(config_);
     caps->dwLatency = 0;
     caps->dwMaxLocalPlayers = 1;
-    // What a message carries on the link besides its bytes: the service's
-    // frame, the transport's header and the datagram's.
-    caps->dwHeaderLength = kDeliverFrameHeader + transport_->DatagramOverhead();
+    // What a message this machine sends carries on the link besides its
+    // bytes, as the link's budget books it: the service's frame (a host
+    // delivers, a client hands its messages to the host), the transport's
+    // header and the datagram's.
+    const uint32_t frame = role_ == Role::kHost ? kDeliverFrameHeader : kDataFrameHeader;
+    caps->dwHeaderLength = frame + transport_->DatagramOverhead();
     caps->dwTimeout = config_.peerTimeoutMs;
 }
 
@@ -828,7 +856,14 @@ HRESULT DirectPlayObject::Send(DPID from, DPID to, uint32_t flags, const void* d
         // last second's budget waits with the caller.
         if (role_ == Role::kHost) {
             const uint32_t copies = RouteCountLocked(local_, to, 0);
-            if (copies && !RoomLocked(local_, copies * WireSize(size + kDeliverFrameHeader))) return DPERR_BUSY;
+            if (copies && !RoomLocked(local_, copies * WireSize(size + kDeliverFrameHeader))) {
+                const uint32_t now = BudgetNow();
+                if (!localHeld_ || now - localHeldAt_ > kLocalHeldMs) localHeldSince_ = now;
+                localHeld_ = true;
+                localHeldAt_ = now;
+                return DPERR_BUSY;
+            }
+            localHeld_ = false;
             Route(local_, to, bytes, size, reliable, 0);
         } else if (to == local_) {
             Deliver(local_, local_, std::vector<uint8_t>(bytes, bytes + size));

@@ -36,8 +36,13 @@ public:
     // messages and its goodbye leave.
     static constexpr uint32_t kGoodbyeWaitMs = 2000;
     // A host's relay of another player's unguaranteed message that waited
-    // this long for room on the link is dropped, as out of date.
+    // this long for room on the link (longer on a slow link, see
+    // RelayLifetimeLocked) is dropped, as out of date.
     static constexpr uint32_t kRelayLifetimeMs = 250;
+    // How long this machine's own lane counts as holding a message back
+    // after it last found no room (its session tries again within tens of
+    // milliseconds while it has something to send).
+    static constexpr uint32_t kLocalHeldMs = 100;
     // Relays held back for one machine at most; beyond, its oldest
     // unguaranteed one goes, and when all are guaranteed the machine does
     // not keep up with the game: its link is given up and its player
@@ -143,6 +148,9 @@ private:
     void RemoveMemberLocked(DPID id);
     void LoseSessionLocked();
     uint32_t BacklogLocked(DPID to);
+    // How long an unguaranteed relay may wait for the link (kRelayLifetimeMs
+    // at least).
+    uint32_t RelayLifetimeLocked() const;
     uint32_t PlayerCountLocked() const;
     SessionInfo SnapshotLocked() const;
     void FillCaps(DPCAPS* caps) const;
@@ -193,6 +201,16 @@ private:
     LinkBudget budget_;
     std::deque<Relay> relays_;
     uint32_t relaysExpired_ = 0;
+    // When this machine's own message last found no room: for a while
+    // after, its lane counts as holding something back, so that relays
+    // from lanes that sent more, or as much and waited less, wait for it
+    // instead of taking every bit of room as it comes free (a host's
+    // message to all players needs room for a copy to each of them at
+    // once). Since when it has been held back, for as long as its session
+    // keeps trying.
+    bool localHeld_ = false;
+    uint32_t localHeldAt_ = 0;
+    uint32_t localHeldSince_ = 0;
     std::vector<Found> found_;
     std::vector<uint32_t> cuts_;
 

@@ -1,40 +1,10 @@
 #include "host/net/link_budget.h"
 
+#include <set>
+
 namespace velmora {
 
-void SendWindow::Advance(uint32_t now) {
-    // The first count, or a clock set back (the program took up another
-    // clock, a scripted run's own): the window starts afresh.
-    if (!started_ || int32_t(now - slotStart_) < 0) {
-        started_ = true;
-        slotStart_ = now;
-        for (uint32_t& slot : slots_) slot = 0;
-        return;
-    }
-    uint32_t steps = (now - slotStart_) / kSlotMs;
-    if (steps == 0) return;
-    if (steps > kSlots) steps = kSlots;
-    for (uint32_t i = 0; i < steps; ++i) {
-        current_ = (current_ + 1) % kSlots;
-        slots_[current_] = 0;
-    }
-    slotStart_ = now - (now - slotStart_) % kSlotMs;
-}
-
-void SendWindow::Add(uint32_t now, uint32_t bytes) {
-    Advance(now);
-    slots_[current_] += bytes;
-}
-
-uint32_t SendWindow::LastSecond(uint32_t now) {
-    Advance(now);
-    uint64_t sum = 0;
-    for (uint32_t s : slots_) sum += s;
-    return sum > UINT32_MAX ? UINT32_MAX : uint32_t(sum);
-}
-
-LinkBudget::LinkBudget(uint32_t linkBytesPerSecond)
-    : budget_(uint32_t(uint64_t(linkBytesPerSecond) * 80 / 100)) {}
+LinkBudget::LinkBudget(uint32_t hundredBaud) : budget_(LinkByteBudget(hundredBaud)) {}
 
 void LinkBudget::ObserveLink(uint32_t now, uint64_t sentSoFar) {
     if (observed_ && sentSoFar > lastSeen_) all_.Add(now, uint32_t(sentSoFar - lastSeen_));
@@ -47,15 +17,45 @@ void LinkBudget::Book(uint32_t now, uint32_t lane, uint32_t bytes, bool linkCoun
     if (!linkCounts) all_.Add(now, bytes);
 }
 
-bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::set<uint32_t>& waiting) {
+bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::map<uint32_t, uint32_t>& waiting) {
     const uint32_t sent = all_.LastSecond(now);
     if (sent > 0 && uint64_t(sent) + bytes > budget_) return false;
-    std::set<uint32_t> sharers = waiting;
+    std::set<uint32_t> sharers;
+    for (const auto& [id, since] : waiting) sharers.insert(id);
     sharers.insert(lane);
-    for (auto& [id, window] : lanes_)
-        if (window.LastSecond(now) > 0) sharers.insert(id);
+    uint64_t lanesSent = 0;
+    for (auto& [id, window] : lanes_) {
+        const uint32_t last = window.LastSecond(now);
+        lanesSent += last;
+        if (last > 0) sharers.insert(id);
+    }
     if (sharers.size() <= 1) return true;
-    return lanes_[lane].LastSecond(now) < budget_ / uint32_t(sharers.size());
+    // The shares are of what the transport's own bytes (acknowledgements,
+    // pings, repeats) leave: shares of the whole budget add up to more
+    // than the link has room for, and whichever lane asked first when room
+    // came took it, so a relay lane under its share could wait past its
+    // relays' lifetime time after time and carry nothing for many seconds.
+    const uint32_t own = sent > lanesSent ? uint32_t(sent - lanesSent) : 0;
+    const uint32_t room = budget_ > own ? budget_ - own : 0;
+    const uint32_t mine = lanes_[lane].LastSecond(now);
+    if (mine >= room / uint32_t(sharers.size())) return false;
+    // A waiting lane that sent less within the last second goes first, and
+    // of two that sent as much the one that has waited longer: small sends
+    // would otherwise take every bit of room as it came free, and a large
+    // datagram waiting for room enough would never go. Without the second
+    // rule two lanes whose last datagram had just left the window, having
+    // sent nothing since, each took the room in turn as it came free, and
+    // a host's message to all players (a copy for each of them at once)
+    // waited for twenty seconds.
+    auto it = waiting.find(lane);
+    const uint32_t mySince = it != waiting.end() ? it->second : now;
+    for (const auto& [other, since] : waiting) {
+        if (other == lane) continue;
+        const uint32_t theirs = lanes_[other].LastSecond(now);
+        if (theirs < mine) return false;
+        if (theirs == mine && int32_t(mySince - since) > 0) return false;
+    }
+    return true;
 }
 
 }  // namespace velmora

@@ -1,9 +1,8 @@
-// What this machine puts on its link in the last second, as the link
-// carries it (the transport's and the datagrams' own headers, its
+// What this machine puts on its link in the last second (SendWindow), as
+// the link carries it (the transport's and the datagrams' own headers, its
 // acknowledgements and pings, and a host's relays of the other players'
-// messages included), against the budget of 80 % of the link's speed.
-//
-// The bytes are kept in slots of kSlotMs over the last second. Senders
+// messages included), against the budget of 80 % of the link's speed
+// (LinkByteBudget), the session's own pacing's budget. Senders
 // share the budget in lanes (the machine's own messages, and on a host
 // the relays of each other player's): while several lanes send, none
 // takes more than its equal share, so that a host carrying more players
@@ -12,39 +11,15 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
+
+#include "platform/base/send_window.h"
 
 namespace velmora {
 
-// Bytes booked over the last second, in slots.
-class SendWindow {
-public:
-    static constexpr uint32_t kSpanMs = 1000;
-    static constexpr uint32_t kSlotMs = 20;
-    // A whole second back from any moment within the newest slot, and that
-    // slot: bytes leave the count only once they are more than a second
-    // old (a transport that repeats its datagrams once a second would
-    // otherwise find room for the next repeats while the last ones are
-    // still within the second).
-    static constexpr uint32_t kSlots = kSpanMs / kSlotMs + 1;
-
-    void Add(uint32_t now, uint32_t bytes);
-    // The bytes booked within the last second up to now.
-    uint32_t LastSecond(uint32_t now);
-
-private:
-    void Advance(uint32_t now);
-
-    uint32_t slots_[kSlots] = {};
-    uint32_t slotStart_ = 0;  // start of the newest slot
-    uint32_t current_ = 0;    // index of the newest slot
-    bool started_ = false;
-};
-
 class LinkBudget {
 public:
-    // bytesPerSecond: the link's speed in bytes a second.
-    explicit LinkBudget(uint32_t linkBytesPerSecond = 0);
+    // The link's speed in hundreds of bits a second.
+    explicit LinkBudget(uint32_t hundredBaud = 0);
 
     uint32_t Budget() const { return budget_; }
     // The link's own count of what it sent so far (the transport's, headers
@@ -55,10 +30,13 @@ public:
     void Book(uint32_t now, uint32_t lane, uint32_t bytes, bool linkCounts);
     // Whether a datagram of `bytes` fits now for `lane`: the last second's
     // bytes and it stay within the budget (an idle link takes any one
-    // datagram), and the lane had less than its share, counting as sharers
-    // `lane`, the lanes that sent within the last second and those in
-    // `waiting` (lanes with something held back).
-    bool Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::set<uint32_t>& waiting);
+    // datagram), the lane had less than its share of what the transport's
+    // own bytes leave of the budget, counting as sharers `lane`, the lanes
+    // that sent within the last second and those in `waiting` (the lanes
+    // with something held back, each with the time it has waited since),
+    // and no other waiting lane goes first: one that sent less within the
+    // last second, or as much and has waited longer.
+    bool Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::map<uint32_t, uint32_t>& waiting);
     // Bytes on the link within the last second.
     uint32_t LastSecond(uint32_t now) { return all_.LastSecond(now); }
     // Forgets a lane's bytes (its player left).

@@ -22,6 +22,9 @@ inline constexpr uint32_t kServiceMagic = 0x4E534D56;  // "VMSN"
 inline constexpr uint16_t kServiceVersion = 1;
 // The bytes a delivered message carries before its payload (kind, from, to).
 inline constexpr uint32_t kDeliverFrameHeader = 9;
+// The bytes a client's message to the host carries before its payload
+// (kind, to).
+inline constexpr uint32_t kDataFrameHeader = 5;
 inline constexpr size_t kMaxNameLength = 255;
 inline constexpr uint32_t kMaxMembers = 64;
 

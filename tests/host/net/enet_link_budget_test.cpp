@@ -25,7 +25,7 @@ using namespace velmora::testing;
 // frame (a delivery's 9 bytes; a client's data frame is 5), the
 // transport's header (12) and the datagram's IP and UDP headers (28).
 constexpr uint32_t kDeliveredHeaders = kDeliverFrameHeader + 12 + 28;
-constexpr uint32_t kClientSentHeaders = 5 + 12 + 28;
+constexpr uint32_t kClientSentHeaders = kDataFrameHeader + 12 + 28;
 
 TEST(EnetLinkBudgetTest, EachMachineKeepsItsLinkWithinTheBudgetRelaysIncluded) {
     NetServiceConfig config;

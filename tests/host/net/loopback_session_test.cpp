@@ -511,5 +511,58 @@ TEST_F(LoopbackSessionTest, AMachineThatCannotTakeItsRelaysIsGivenUp) {
     EXPECT_GE(a->Send(aId, hostId, DPSEND_GUARANTEED, state, sizeof state), 0);
 }
 
+// A host on a modem relaying two players' steady small messages to each
+// other, more than its link carries, still gets its own large message to
+// all players out at its share: while it waits for room for both copies,
+// the relay lanes that sent more wait for it, instead of taking the room
+// bit by bit as it comes free, and the relays waiting at the host do not
+// count as its own queue (the joiners saw the host's fortress stand still
+// for the rest of the game).
+TEST_F(LoopbackSessionTest, AHostsOwnMessageToAllIsNotStarvedByItsRelays) {
+    NetServiceConfig modem = test::InProcessServiceConfig(1000, faults_);
+    modem.hundredBaud = 288;  // 28,800 baud: 2,880 bytes a second
+    SetNetServiceConfig(modem);
+    DPID hostId = 0, aId = 0, bId = 0;
+    IDirectPlay2* host = Host(&hostId);
+    SetNetServiceConfig(test::InProcessServiceConfig(1000, faults_));
+    IDirectPlay2* a = Join("Alice", &aId);
+    IDirectPlay2* b = Join("Bob", &bId);
+    ASSERT_TRUE(KnowsPlayer(a, bId, 100));
+    ASSERT_TRUE(KnowsPlayer(b, aId, 100));
+    Drain(host), Drain(a), Drain(b);
+    clock_.Advance(2000);
+
+    const std::vector<uint8_t> small(40, 7);
+    const std::vector<uint8_t> bundle(900, 5);
+    int hostSent = 0, relayedToB = 0, relayedToA = 0, hostReachedA = 0, hostReachedB = 0;
+    for (int step = 0; step < 1000; ++step) {  // ten seconds
+        // Far more than the host's link carries: their relays pile up at
+        // the host, and are no part of its own queue.
+        for (int k = 0; k < 3; ++k) {
+            a->Send(aId, bId, 0, small.data(), uint32_t(small.size()));
+            b->Send(bId, aId, 0, small.data(), uint32_t(small.size()));
+        }
+        if (host->Send(hostId, DPID_ALLPLAYERS, 0, bundle.data(), uint32_t(bundle.size())) >= 0) ++hostSent;
+        for (const Received& r : Drain(a)) {
+            if (r.IsSystem()) continue;
+            ++(r.from == hostId ? hostReachedA : relayedToA);
+        }
+        for (const Received& r : Drain(b)) {
+            if (r.IsSystem()) continue;
+            ++(r.from == hostId ? hostReachedB : relayedToB);
+        }
+        Drain(host);
+        clock_.Advance(10);
+    }
+    // About a third of the link each: the host's two copies of 900 bytes
+    // go some once a second, each player's relays a few hundred bytes'
+    // worth a second.
+    EXPECT_GE(hostSent, 5);
+    EXPECT_EQ(hostReachedA, hostSent);
+    EXPECT_EQ(hostReachedB, hostSent);
+    EXPECT_GE(relayedToA, 80);
+    EXPECT_GE(relayedToB, 80);
+}
+
 }  // namespace
 }  // namespace velmora
