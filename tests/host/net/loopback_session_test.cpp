@@ -57,6 +57,20 @@ protected:
         return dp;
     }
 
+    // A host whose link carries `hundredBaud`, and Alice and Bob joined on
+    // fast links, Alice knowing of Bob.
+    void HostOnALinkWithTwo(uint32_t hundredBaud, DPID* hostId, IDirectPlay2** host, DPID* aId, IDirectPlay2** a,
+                            DPID* bId, IDirectPlay2** b) {
+        NetServiceConfig link = test::InProcessServiceConfig(1000, faults_);
+        link.hundredBaud = hundredBaud;
+        SetNetServiceConfig(link);
+        *host = Host(hostId);
+        SetNetServiceConfig(test::InProcessServiceConfig(1000, faults_));
+        *a = Join("Alice", aId);
+        *b = Join("Bob", bId);
+        ASSERT_TRUE(KnowsPlayer(*a, *bId, 100));
+    }
+
     ManualClock clock_{100000};
     FaultSettings faults_;
     std::unique_ptr<LoopbackNetwork> network_;
@@ -474,15 +488,10 @@ TEST_F(LoopbackSessionTest, ACutLinkIsALostSession) {
 // of players drops it, it loses the session), as a time-out reports it,
 // instead of the relays piling up without end.
 TEST_F(LoopbackSessionTest, AMachineThatCannotTakeItsRelaysIsGivenUp) {
-    NetServiceConfig slow = test::InProcessServiceConfig(1000, faults_);
-    slow.hundredBaud = 1;  // some ten bytes a second: one relay, then none
-    SetNetServiceConfig(slow);
     DPID hostId = 0, aId = 0, bId = 0;
-    IDirectPlay2* host = Host(&hostId);
-    SetNetServiceConfig(test::InProcessServiceConfig(1000, faults_));
-    IDirectPlay2* a = Join("Alice", &aId);
-    IDirectPlay2* b = Join("Bob", &bId);
-    ASSERT_TRUE(KnowsPlayer(a, bId, 100));
+    IDirectPlay2 *host = nullptr, *a = nullptr, *b = nullptr;
+    // Some ten bytes a second: one relay, then none.
+    ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(1, &hostId, &host, &aId, &a, &bId, &b));
     Drain(host), Drain(a), Drain(b);
 
     // The clock stands: the host's link never has room for more.
@@ -519,15 +528,10 @@ TEST_F(LoopbackSessionTest, AMachineThatCannotTakeItsRelaysIsGivenUp) {
 // count as its own queue (the joiners saw the host's fortress stand still
 // for the rest of the game).
 TEST_F(LoopbackSessionTest, AHostsOwnMessageToAllIsNotStarvedByItsRelays) {
-    NetServiceConfig modem = test::InProcessServiceConfig(1000, faults_);
-    modem.hundredBaud = 288;  // 28,800 baud: 2,880 bytes a second
-    SetNetServiceConfig(modem);
     DPID hostId = 0, aId = 0, bId = 0;
-    IDirectPlay2* host = Host(&hostId);
-    SetNetServiceConfig(test::InProcessServiceConfig(1000, faults_));
-    IDirectPlay2* a = Join("Alice", &aId);
-    IDirectPlay2* b = Join("Bob", &bId);
-    ASSERT_TRUE(KnowsPlayer(a, bId, 100));
+    IDirectPlay2 *host = nullptr, *a = nullptr, *b = nullptr;
+    // 28,800 baud: 2,880 bytes a second.
+    ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(288, &hostId, &host, &aId, &a, &bId, &b));
     ASSERT_TRUE(KnowsPlayer(b, aId, 100));
     Drain(host), Drain(a), Drain(b);
     clock_.Advance(2000);
