@@ -14,6 +14,7 @@ void LinkBudget::ObserveLink(uint32_t now, uint64_t sentSoFar) {
 
 void LinkBudget::Book(uint32_t now, uint32_t lane, uint32_t bytes, bool linkCounts) {
     lanes_[lane].Add(now, bytes);
+    lastServed_[lane] = now;
     if (!linkCounts) all_.Add(now, bytes);
 }
 
@@ -40,7 +41,7 @@ bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::ma
     const uint32_t mine = lanes_[lane].LastSecond(now);
     if (mine >= room / uint32_t(sharers.size())) return false;
     // A waiting lane that sent less within the last second goes first, and
-    // of two that sent as much the one that has waited longer: small sends
+    // of two that sent as much the one served longest ago: small sends
     // would otherwise take every bit of room as it came free, and a large
     // datagram waiting for room enough would never go. Without the second
     // rule two lanes whose last datagram had just left the window, having
@@ -53,9 +54,26 @@ bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::ma
         if (other == lane) continue;
         const uint32_t theirs = lanes_[other].LastSecond(now);
         if (theirs < mine) return false;
-        if (theirs == mine && int32_t(mySince - since) > 0) return false;
+        if (theirs == mine && GoesBefore(other, since, lane, mySince)) return false;
     }
     return true;
+}
+
+// Of two lanes that sent as much within the last second, the one served
+// longest ago (one never served before any other), then the one that has
+// waited longer. By waiting alone, a modem host's own message to all
+// players (two full copies at once, room for nothing else beside them)
+// always began to wait before the relays that came after it, so it went
+// first each time its last copies left the window; of the two joiners'
+// relay lanes the one whose bundles arrived just then took the rest of
+// the room every second, and the other's ran out of time for twenty
+// seconds (its player saw the other joiner's fortress stand still).
+bool LinkBudget::GoesBefore(uint32_t a, uint32_t aSince, uint32_t b, uint32_t bSince) const {
+    const auto aServed = lastServed_.find(a), bServed = lastServed_.find(b);
+    const bool aEver = aServed != lastServed_.end(), bEver = bServed != lastServed_.end();
+    if (aEver != bEver) return !aEver;
+    if (aEver && aServed->second != bServed->second) return int32_t(bServed->second - aServed->second) > 0;
+    return int32_t(bSince - aSince) > 0;
 }
 
 }  // namespace velmora

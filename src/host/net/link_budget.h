@@ -35,19 +35,26 @@ public:
     // that sent within the last second and those in `waiting` (the lanes
     // with something held back, each with the time it has waited since),
     // and no other waiting lane goes first: one that sent less within the
-    // last second, or as much and has waited longer.
+    // last second, or as much and was served longer ago (never, first), or
+    // as long ago and has waited longer.
     bool Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::map<uint32_t, uint32_t>& waiting);
     // Bytes on the link within the last second.
     uint32_t LastSecond(uint32_t now) { return all_.LastSecond(now); }
     // Forgets a lane's bytes (its player left).
-    void DropLane(uint32_t lane) { lanes_.erase(lane); }
+    void DropLane(uint32_t lane) {
+        lanes_.erase(lane);
+        lastServed_.erase(lane);
+    }
 
 private:
+    bool GoesBefore(uint32_t a, uint32_t aSince, uint32_t b, uint32_t bSince) const;
+
     uint32_t budget_;
     bool observed_ = false;
     uint64_t lastSeen_ = 0;
     SendWindow all_;
     std::map<uint32_t, SendWindow> lanes_;
+    std::map<uint32_t, uint32_t> lastServed_;  // when each lane last sent
 };
 
 }  // namespace velmora

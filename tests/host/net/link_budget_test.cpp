@@ -58,10 +58,10 @@ TEST(LinkBudgetTest, ALargeDatagramWaitingGoesWhileSmallSendersKeepAsking) {
 
 // Two relay lanes whose large datagrams take the room in turn, each as its
 // last one leaves the window, and a host's message to both players, which
-// needs room for two copies at once: the lane that waited longest of those
-// that sent as much goes first, so the host's message goes within about a
-// second instead of never.
-TEST(LinkBudgetTest, OfLanesThatSentAsMuchTheOneWaitingLongestGoesFirst) {
+// needs room for two copies at once: of the lanes that sent as much, the
+// one served longest ago goes first, so the host's message goes within
+// about a second instead of never.
+TEST(LinkBudgetTest, OfLanesThatSentAsMuchTheOneServedLongestAgoGoesFirst) {
     LinkBudget budget(288);
     constexpr uint32_t kHost = 1, kAlice = 2, kBob = 3;
     constexpr uint32_t kRelay = 1000, kToBoth = 2000;
@@ -95,6 +95,65 @@ TEST(LinkBudgetTest, OfLanesThatSentAsMuchTheOneWaitingLongestGoesFirst) {
     EXPECT_LT(longestHostWait, 2500u);
     EXPECT_GE(relaysSent[kAlice], 8u);
     EXPECT_GE(relaysSent[kBob], 8u);
+}
+
+// A modem host's link asked for more than it carries: the host's own
+// message to both joiners (two full copies at once) always waiting, and
+// each joiner's bundle for the other arriving once a second, at its own
+// moment, to be relayed within a relay's lifetime or dropped. Whoever
+// goes, no lane is left out second after second: each joiner's relays
+// keep getting through, and so does the host.
+TEST(LinkBudgetTest, NoLaneOfAnOverloadedLinkIsLeftOutSecondAfterSecond) {
+    LinkBudget budget(288);
+    constexpr uint32_t kHost = 1, kAlice = 2, kBob = 3;
+    constexpr uint32_t kRelay = 1000, kToBoth = 2000, kLifetime = 861;
+    const uint32_t start = 400000;
+    struct Lane {
+        uint32_t arrivesAt;  // within each second
+        bool waits = false;
+        uint32_t since = 0, sent = 0, lastSent = 0, longestGap = 0;
+    };
+    std::map<uint32_t, Lane> relays{{kAlice, {130}}, {kBob, {470}}};
+    bool hostWaits = false;
+    uint32_t hostSince = 0, hostSent = 0;
+    for (uint32_t t = start; t < start + 30000; t += 10) {
+        for (auto& [lane, r] : relays) {
+            if ((t - start) % 1000 == r.arrivesAt && !r.waits) {
+                r.waits = true;
+                r.since = t;
+            }
+            if (r.waits && t - r.since > kLifetime) r.waits = false;
+        }
+        std::map<uint32_t, uint32_t> waiting;
+        for (auto& [lane, r] : relays)
+            if (r.waits) waiting[lane] = r.since;
+        if (hostWaits) waiting[kHost] = hostSince;
+        for (auto& [lane, r] : relays) {
+            if (!r.waits || !budget.Fits(t, lane, kRelay, waiting)) continue;
+            budget.Book(t, lane, kRelay, false);
+            r.waits = false;
+            waiting.erase(lane);
+            if (r.sent++ > 0) r.longestGap = std::max(r.longestGap, t - r.lastSent);
+            r.lastSent = t;
+        }
+        // The host's session asks every 30 ms; refused, its message waits.
+        if ((t - start) % 30 == 0) {
+            if (budget.Fits(t, kHost, kToBoth, waiting)) {
+                budget.Book(t, kHost, kToBoth, false);
+                ++hostSent;
+                hostWaits = false;
+            } else if (!hostWaits) {
+                hostWaits = true;
+                hostSince = t;
+            }
+        }
+        EXPECT_LE(budget.LastSecond(t), budget.Budget() + kToBoth) << t - start;
+    }
+    for (const auto& [lane, r] : relays) {
+        EXPECT_GE(r.sent, 10u) << "lane " << lane;
+        EXPECT_LE(r.longestGap, 3000u) << "lane " << lane;
+    }
+    EXPECT_GE(hostSent, 10u);
 }
 
 }  // namespace
