@@ -13,6 +13,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/event.h"
 #include "platform/base/run_log.h"
+#include "platform/base/send_window.h"
 #include "platform/base/trace.h"
 
 namespace velmora {
@@ -617,15 +618,19 @@ void DirectPlayObject::BookLocked(DPID lane, uint32_t wireBytes) {
     budget_.Book(now, lane, wireBytes, counts);
 }
 
-// A relay lives long enough for the link to carry a full message twice at
-// its budget: on a modem a datagram near the largest takes a third of a
-// second, and with a quarter of a second every large relay ran out of time
-// while the link was busy with smaller sends, so the players behind that
-// host saw none of each other's states.
+// A relay lives as long as it may have to wait for room on a link used to
+// its budget, and a full message's time at the budget besides: the budget
+// counts a second (in slots), so on a link just filled in a burst room comes
+// back only as that burst leaves the count. With less (twice a full
+// message at the budget, some 0.85 s at 28,800 baud), a modem host carrying two
+// joiners' bundles and its own message to both, more than its link carries,
+// sent its bursts every 1.02 s: the relays that came just after a burst ran
+// out of time 10 ms before the room came back, second after second, and
+// one joiner heard nothing of the other for nine seconds.
 uint32_t DirectPlayObject::RelayLifetimeLocked() const {
     const uint32_t budget = budget_.Budget();
-    const uint64_t carry = budget ? uint64_t(2) * WireSize(kServiceMaxBufferSize) * 1000 / budget : 0;
-    return carry > kRelayLifetimeMs ? uint32_t(carry) : kRelayLifetimeMs;
+    const uint64_t carry = budget ? uint64_t(WireSize(kServiceMaxBufferSize)) * 1000 / budget : 0;
+    return SendWindow::kSpanMs + SendWindow::kSlotMs + uint32_t(std::min<uint64_t>(carry, SendWindow::kSpanMs));
 }
 
 // The relays wait in arrival order; each player's keep their order, and a

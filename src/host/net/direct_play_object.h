@@ -35,10 +35,6 @@ public:
     // The longest a closing machine services its links so that its last
     // messages and its goodbye leave.
     static constexpr uint32_t kGoodbyeWaitMs = 2000;
-    // A host's relay of another player's unguaranteed message that waited
-    // this long for room on the link (longer on a slow link, see
-    // RelayLifetimeLocked) is dropped, as out of date.
-    static constexpr uint32_t kRelayLifetimeMs = 250;
     // How long this machine's own lane counts as holding a message back
     // after it last found no room (its session tries again within tens of
     // milliseconds while it has something to send).
@@ -148,8 +144,8 @@ private:
     void RemoveMemberLocked(DPID id);
     void LoseSessionLocked();
     uint32_t BacklogLocked(DPID to);
-    // How long an unguaranteed relay may wait for the link (kRelayLifetimeMs
-    // at least).
+    // How long a host's relay of another player's unguaranteed message may
+    // wait for room on the link before it is dropped, as out of date.
     uint32_t RelayLifetimeLocked() const;
     uint32_t PlayerCountLocked() const;
     SessionInfo SnapshotLocked() const;

@@ -568,5 +568,59 @@ TEST_F(LoopbackSessionTest, AHostsOwnMessageToAllIsNotStarvedByItsRelays) {
     EXPECT_GE(relayedToB, 80);
 }
 
+// A modem host whose own message to all (two full copies, room for nothing
+// else beside them) always waits, and each joiner's full bundle for the
+// other arriving once a second at a moment of its own, as in a three-player
+// game: more than the link carries, so it goes in bursts as room comes back
+// each second. Each joiner's relays get their turn, and the host's message
+// still goes. A relay that lived less than the budget's second ran out of
+// time just before the room came back whenever it arrived just after a
+// burst, second after second (Alice heard nothing of Bob for 9.2 s); one
+// whose lane was always put after the others' never went at all.
+TEST_F(LoopbackSessionTest, EachJoinersRelaysGetTheirTurnOnAnOverloadedModemHost) {
+    DPID hostId = 0, aId = 0, bId = 0;
+    IDirectPlay2 *host = nullptr, *a = nullptr, *b = nullptr;
+    ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(288, &hostId, &host, &aId, &a, &bId, &b));
+    ASSERT_TRUE(KnowsPlayer(b, aId, 100));
+    Drain(host), Drain(a), Drain(b);
+    clock_.Advance(2000);
+
+    const std::vector<uint8_t> full(940, 5);
+    int hostSent = 0;
+    struct Heard {
+        int relays = 0;
+        uint32_t last = 0;
+        uint32_t longestGap = 0;
+    } atA, atB;
+    const uint32_t start = clock_.NowMs();
+    const auto hear = [&](Heard& h, IDirectPlay2* dp) {
+        for (const Received& r : Drain(dp)) {
+            if (r.IsSystem() || r.from == hostId) continue;
+            const uint32_t now = clock_.NowMs();
+            h.longestGap = std::max(h.longestGap, now - (h.relays ? h.last : start));
+            h.last = now;
+            ++h.relays;
+        }
+    };
+    for (int step = 0; step < 3000; ++step) {  // thirty seconds
+        const uint32_t phase = (step * 10) % 1000;
+        if (phase == 0) a->Send(aId, bId, 0, full.data(), uint32_t(full.size()));
+        if (phase == 370) b->Send(bId, aId, 0, full.data(), uint32_t(full.size()));
+        if (host->Send(hostId, DPID_ALLPLAYERS, 0, full.data(), uint32_t(full.size())) >= 0) ++hostSent;
+        hear(atA, a);
+        hear(atB, b);
+        Drain(host);
+        clock_.Advance(10);
+    }
+    // The link carries some three of these bundles a second: the host's
+    // two copies and one relay, or two relays and room left over.
+    EXPECT_GE(hostSent, 8);
+    for (const Heard* h : {&atA, &atB}) {
+        const char* who = h == &atA ? "Alice" : "Bob";
+        EXPECT_GE(h->relays, 8) << who;
+        EXPECT_LE(h->longestGap, 4000u) << who;
+    }
+}
+
 }  // namespace
 }  // namespace velmora
