@@ -1,7 +1,8 @@
 // A slow link's budget through real sessions on the in-process network: a
 // host that has far more to say than its link allows puts at most its
-// budget and one datagram into any second, still uses the link, shares it
-// between the clients, and every reliable message arrives once.
+// budget and one datagram into any second (headers included), still uses
+// the link, shares it between the clients, sends nothing twice on a link
+// that loses nothing, and every reliable message arrives once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,10 @@ TEST(SendBudgetTest, NoSecondCarriesMoreThanTheBudgetAndOneDatagram) {
 
     // Six seconds at 10 ms a round: four 40-byte states to each client every
     // round (over ten times the budget) and a reliable message every 100 ms.
+    // What each round put on the link, as the budget counts it: the
+    // datagrams with the headers the service reports they carry.
+    const uint32_t headers = host->Caps(0).dwHeaderLength;
+    const auto onLink = [&] { return host->Rate().totalBytes + host->Rate().totalMessages * headers; };
     struct Sample {
         uint32_t time;
         uint64_t bytes;
@@ -45,7 +50,7 @@ TEST(SendBudgetTest, NoSecondCarriesMoreThanTheBudgetAndOneDatagram) {
     uint32_t reliableSent = 0;
     for (int round = 0; round < 600; ++round) {
         const uint32_t now = net.clock.NowMs();
-        const uint64_t before = host->Rate().totalBytes;
+        const uint64_t before = onLink();
         for (int n = 0; n < 4; ++n) {
             state[1] = uint8_t(n);
             ASSERT_EQ(NetSend(host, others, TestWireType(), state, sizeof state, false, nullptr), 1);
@@ -55,7 +60,7 @@ TEST(SendBudgetTest, NoSecondCarriesMoreThanTheBudgetAndOneDatagram) {
             ASSERT_EQ(NetSend(host, others, TestWireType(), reliable, sizeof reliable, true, nullptr), 1);
         }
         net.PumpAll(10);
-        sent.push_back({now, host->Rate().totalBytes - before});
+        sent.push_back({now, onLink() - before});
     }
 
     // Any second: at most the budget and one datagram (a bundle at most).
@@ -65,10 +70,15 @@ TEST(SendBudgetTest, NoSecondCarriesMoreThanTheBudgetAndOneDatagram) {
         uint64_t second = 0;
         for (size_t j = i; j < sent.size() && sent[j].time - sent[i].time < 1000; ++j) second += sent[j].bytes;
         worst = std::max(worst, second);
-        EXPECT_LE(second, budget + host->Link().bundleSize) << "the second from " << sent[i].time;
+        EXPECT_LE(second, budget + host->Link().bundleSize + headers) << "the second from " << sent[i].time;
     }
     // The link is used: the six seconds carry at least five seconds' budget.
     EXPECT_GE(total, 5u * budget) << "worst second " << worst;
+    // With what it reports as the link's latency (a full message's time on
+    // it) no acknowledgement is waited for past the resend interval: timed
+    // as on a fast link, a quarter of a second, the host sent 66 messages
+    // again in these six seconds.
+    EXPECT_EQ(host->ResendsSent(), 0u);
     // And shared: neither client waits while the other takes every moment
     // the budget frees.
     size_t states[2] = {0, 0};

@@ -607,7 +607,9 @@ uint32_t DirectPlayObject::LinkRoom(bool* idle) {
     if (transport_->WireBytesSent(&sent)) budget_.ObserveLink(now, sent);
     const uint32_t last = budget_.LastSecond(now);
     *idle = last == 0;
-    return last >= budget_.Budget() ? 0 : budget_.Budget() - last;
+    // As for this machine's own datagrams: while the second is within the
+    // budget, up to the ceiling.
+    return last >= budget_.Budget() ? 0 : budget_.Ceiling() - last;
 }
 
 void DirectPlayObject::BookLocked(DPID lane, uint32_t wireBytes) {
@@ -803,13 +805,13 @@ HRESULT DirectPlayObject::DestroyGroup(DPID id) {
 
 // --- Capabilities ----------------------------------------------------------
 
-void DirectPlayObject::FillCaps(DPCAPS* caps) const {
+void DirectPlayObject::FillCaps(DPCAPS* caps) {
     caps->dwFlags = DPCAPS_GUARANTEEDSUPPORTED | (role_ == Role::kHost ? DPCAPS_ISHOST : 0);
     caps->dwMaxBufferSize = kServiceMaxBufferSize;
     caps->dwMaxQueueSize = kServiceMaxQueueSize;
     caps->dwMaxPlayers = kServiceMaxPlayers;
     caps->dwHundredBaud = LinkHundredBaud(config_);
-    caps->dwLatency = 0;
+    caps->dwLatency = LatencyLocked();
     caps->dwMaxLocalPlayers = 1;
     // What a message this machine sends carries on the link besides its
     // bytes, as the link's budget books it: the service's frame (a host
@@ -818,6 +820,23 @@ void DirectPlayObject::FillCaps(DPCAPS* caps) const {
     const uint32_t frame = role_ == Role::kHost ? kDeliverFrameHeader : kDataFrameHeader;
     caps->dwHeaderLength = frame + transport_->DatagramOverhead();
     caps->dwTimeout = config_.peerTimeoutMs;
+}
+
+// The latency a full message meets one way: half the round trip the
+// transport measured with its small pings, and the time the link's speed
+// takes to carry the message (on a modem the greater part: some third of a
+// second at 28,800 baud, where a ping comes back in tens of milliseconds;
+// timed by the pings alone, the session repeated every large message
+// before its acknowledgement could be back). Before anything is measured
+// (a host that no one joined yet) the carrying time alone. At least a
+// floor, below which a repeat would follow its original at once on a fast
+// link.
+uint32_t DirectPlayObject::LatencyLocked() {
+    const uint32_t roundTrip = transport_->RoundTripMs();
+    const uint64_t speed = uint64_t(LinkHundredBaud(config_)) * 100 / 8;
+    const uint64_t carry = uint64_t(WireSize(kServiceMaxBufferSize + kDeliverFrameHeader)) * 1000 / (speed ? speed : 1);
+    const uint64_t latency = std::max<uint64_t>(roundTrip / 2 + carry, kLeastLatencyMs);
+    return latency > kMostLatencyMs ? kMostLatencyMs : uint32_t(latency);
 }
 
 HRESULT DirectPlayObject::GetCaps(DPCAPS* caps, uint32_t flags) {

@@ -44,6 +44,11 @@ public:
     // not keep up with the game: its link is given up and its player
     // reported lost to everyone, as a time-out reports it.
     static constexpr size_t kRelayLimit = 256;
+    // The latency reported is at least this (a resend timer of a quarter
+    // second: sooner, a repeat only follows its original on a fast link)
+    // and at most this (a far end slower than that is lost anyway).
+    static constexpr uint32_t kLeastLatencyMs = 63;
+    static constexpr uint32_t kMostLatencyMs = 5000;
 
     DirectPlayObject(std::unique_ptr<LinkTransport> transport, const NetServiceConfig& config);
 
@@ -149,7 +154,12 @@ private:
     uint32_t RelayLifetimeLocked() const;
     uint32_t PlayerCountLocked() const;
     SessionInfo SnapshotLocked() const;
-    void FillCaps(DPCAPS* caps) const;
+    void FillCaps(DPCAPS* caps);
+    // The link's latency as the capabilities report it (the session times
+    // its resends and lifetimes by it): half the longest round trip
+    // measured, with the time the link's speed takes for a full message;
+    // that time alone while nothing was measured.
+    uint32_t LatencyLocked();
     void StartService();
     void StopService();
     void ServiceThread();

@@ -328,6 +328,12 @@ public:
         return true;
     }
     uint32_t DatagramOverhead() const override { return kTransportHeader + kDatagramHeaders; }
+    uint32_t RoundTripMs() override {
+        uint32_t longest = 0;
+        for (const auto& [link, peer] : peers_)
+            if (peer->state == ENET_PEER_STATE_CONNECTED) longest = std::max<uint32_t>(longest, peer->roundTripTime);
+        return longest;
+    }
 
     bool DropRaw() { return rawFaults_.RawLoss(); }
     uint32_t RawDropped() const override {

@@ -4,7 +4,9 @@
 
 namespace velmora {
 
-LinkBudget::LinkBudget(uint32_t hundredBaud) : budget_(LinkByteBudget(hundredBaud)) {}
+LinkBudget::LinkBudget(uint32_t hundredBaud)
+    : budget_(LinkByteBudget(hundredBaud)),
+      ceiling_(hundredBaud ? budget_ + uint32_t((uint64_t(hundredBaud) * 100 / 8 - budget_) / 2) : budget_) {}
 
 void LinkBudget::ObserveLink(uint32_t now, uint64_t sentSoFar) {
     if (observed_ && sentSoFar > lastSeen_) all_.Add(now, uint32_t(sentSoFar - lastSeen_));
@@ -19,8 +21,14 @@ void LinkBudget::Book(uint32_t now, uint32_t lane, uint32_t bytes, bool linkCoun
 }
 
 bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::map<uint32_t, uint32_t>& waiting) {
+    // A datagram goes while the last second is within the budget, as the
+    // session paces itself, as long as the second stays within the
+    // ceiling with it. Had it to end within the budget, a link whose
+    // datagrams are all full bundles (a thousand bytes on the link, the
+    // bundles of a session that keeps its states for a second) carried
+    // two of them a second at 28,800 baud, two thirds of its budget.
     const uint32_t sent = all_.LastSecond(now);
-    if (sent > 0 && uint64_t(sent) + bytes > budget_) return false;
+    if (sent > 0 && (sent >= budget_ || uint64_t(sent) + bytes > ceiling_)) return false;
     std::set<uint32_t> sharers;
     for (const auto& [id, since] : waiting) sharers.insert(id);
     sharers.insert(lane);

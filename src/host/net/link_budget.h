@@ -22,6 +22,10 @@ public:
     explicit LinkBudget(uint32_t hundredBaud = 0);
 
     uint32_t Budget() const { return budget_; }
+    // The most a second may hold once a datagram that began within the
+    // budget is on the link: half way from the budget to the link's speed
+    // (the rest of that headroom for the framing the count does not see).
+    uint32_t Ceiling() const { return ceiling_; }
     // The link's own count of what it sent so far (the transport's, headers
     // included): its growth since the last call is booked now.
     void ObserveLink(uint32_t now, uint64_t sentSoFar);
@@ -29,8 +33,8 @@ public:
     // a link that counts nothing itself, it is booked in all too.
     void Book(uint32_t now, uint32_t lane, uint32_t bytes, bool linkCounts);
     // Whether a datagram of `bytes` fits now for `lane`: the last second's
-    // bytes and it stay within the budget (an idle link takes any one
-    // datagram), the lane had less than its share of what the transport's
+    // bytes are within the budget and stay within the ceiling with it (an
+    // idle link takes any one datagram), the lane had less than its share of what the transport's
     // own bytes leave of the budget, counting as sharers `lane`, the lanes
     // that sent within the last second and those in `waiting` (the lanes
     // with something held back, each with the time it has waited since),
@@ -50,6 +54,7 @@ private:
     bool GoesBefore(uint32_t a, uint32_t aSince, uint32_t b, uint32_t bSince) const;
 
     uint32_t budget_;
+    uint32_t ceiling_;
     bool observed_ = false;
     uint64_t lastSeen_ = 0;
     SendWindow all_;

@@ -30,7 +30,8 @@ class LinkServiceSink {
 public:
     virtual void ServiceLinks() = 0;
     // The bytes the link may still carry within the current second (its
-    // budget less what it carried in the last second); `idle` when it
+    // ceiling less what it carried in the last second, none once the
+    // second holds the budget); `idle` when it
     // carried nothing. A transport that repeats or holds back datagrams on
     // its own asks before it puts them on the link.
     virtual uint32_t LinkRoom(bool* idle) {
@@ -107,6 +108,9 @@ public:
     // The headers one of the owner's datagrams carries on the link besides
     // its bytes.
     virtual uint32_t DatagramOverhead() const { return 0; }
+    // The longest round trip the transport measured on any of its links, in
+    // ms; 0 when it measures none.
+    virtual uint32_t RoundTripMs() { return 0; }
 };
 
 }  // namespace velmora

@@ -86,7 +86,7 @@ TEST(EnetOutageBudgetTest, WhatWaitedThroughAnOutageGoesAtTheLinksPace) {
     config.loopbackOnly = true;
     config.hundredBaud = 288;  // 3,600 bytes a second; a budget of 2,880
     SetNetServiceConfig(config);
-    const double budget = 2880;
+    const double budget = 2880, ceiling = 3240;
 
     Event hostEvent, aEvent;
     DPID hostId = 0, aId = 0;
@@ -175,8 +175,11 @@ TEST(EnetOutageBudgetTest, WhatWaitedThroughAnOutageGoesAtTheLinksPace) {
         for (const Arrival& r : arrivals)
             if (r.at >= backs[cut] && r.number < sentByCut[cut]) waited += r.bytes;
         EXPECT_GT(double(waited), budget / 2) << "too little waited through outage " << cut;
-        // No second after it carries more than the budget and one datagram
-        // (the transport's acknowledgements and pings included).
+        // No second after it carries more than the ceiling (half way from
+        // the budget to the link's speed: a datagram goes while the second
+        // is within the budget) and one datagram (the transport's
+        // acknowledgements and pings included): less than the link's
+        // 3,600 bytes.
         double worst = 0;
         for (size_t i = 0; i < samples.size(); ++i) {
             if (samples[i].at < backs[cut] || samples[i].at > backs[cut] + std::chrono::milliseconds(1500)) continue;
@@ -185,7 +188,7 @@ TEST(EnetOutageBudgetTest, WhatWaitedThroughAnOutageGoesAtTheLinksPace) {
         }
         std::printf("after outage %zu: %zu bytes waited, at most %.0f bytes on the link within a second\n", cut,
                     waited, worst);
-        EXPECT_LE(worst, budget + 245) << "after outage " << cut;
+        EXPECT_LE(worst, ceiling + 245) << "after outage " << cut;
     }
 }
 

@@ -12,6 +12,46 @@
 namespace velmora {
 namespace {
 
+// One sender with a datagram always ready, on a link that counts nothing
+// itself: a datagram goes while the last second holds less than the
+// budget, and no second holds more than the ceiling. Of full bundles (a
+// thousand bytes on the link) three go a second, not two; of small ones
+// the seconds fill to the budget and no further.
+TEST(LinkBudgetTest, ADatagramGoesWhileTheSecondIsWithinTheBudgetUpToTheCeiling) {
+    struct Case {
+        uint32_t hundredBaud, bytes, budget, ceiling, perSecond;
+    };
+    const Case cases[] = {
+        {288, 1009, 2880, 3240, 3},  // 28,800 baud, full bundles
+        {288, 100, 2880, 3240, 29},  // small datagrams: the budget's worth
+        {144, 1009, 1440, 1620, 1},  // 14,400 baud: one, then a second's wait
+    };
+    for (const Case& c : cases) {
+        LinkBudget budget(c.hundredBaud);
+        EXPECT_EQ(budget.Budget(), c.budget);
+        EXPECT_EQ(budget.Ceiling(), c.ceiling);
+        const uint32_t start = 500000;
+        std::map<uint32_t, uint32_t> sentAt;
+        for (uint32_t t = start; t < start + 10000; t += 10)
+            while (budget.Fits(t, 1, c.bytes, {})) {
+                budget.Book(t, 1, c.bytes, false);
+                sentAt[t] += c.bytes;
+            }
+        uint32_t most = 0;
+        for (auto from = sentAt.begin(); from != sentAt.end(); ++from) {
+            uint32_t second = 0;
+            for (auto it = from; it != sentAt.end() && it->first - from->first <= 1000; ++it) second += it->second;
+            most = std::max(most, second);
+        }
+        EXPECT_LE(most, c.ceiling) << c.hundredBaud << " baud, " << c.bytes << " bytes";
+        uint32_t total = 0;
+        for (const auto& [t, bytes] : sentAt) total += bytes;
+        // Ten seconds, the first datagram on an idle link included.
+        EXPECT_NEAR(double(total) / c.bytes / 10.0, double(c.perSecond), 0.5)
+            << c.hundredBaud << " baud, " << c.bytes << " bytes";
+    }
+}
+
 TEST(LinkBudgetTest, ALargeDatagramWaitingGoesWhileSmallSendersKeepAsking) {
     LinkBudget budget(288);  // 28,800 baud: 2,880 bytes a second
     constexpr uint32_t kOwn = 1, kSmallRelays = 3, kLargeRelays = 2;

@@ -105,7 +105,8 @@ TEST_F(LoopbackSessionTest, ProvidersAreListedWithTheNetworkOneFirst) {
     EXPECT_EQ(caps.dwMaxBufferSize, 1200u);
     EXPECT_EQ(caps.dwMaxQueueSize, 128u);
     EXPECT_EQ(caps.dwHundredBaud, 100000u);
-    EXPECT_EQ(caps.dwLatency, 0u);
+    // A fast link with nothing measured yet: the least latency reported.
+    EXPECT_EQ(caps.dwLatency, DirectPlayObject::kLeastLatencyMs);
     EXPECT_EQ(caps.dwMaxPlayers, 4u);
     EXPECT_EQ(caps.dwFlags & DPCAPS_NAMESERVICE, 0u);
     EXPECT_EQ(dp->GetCaps(&caps, DPGETCAPS_GUARANTEED), DP_OK);
