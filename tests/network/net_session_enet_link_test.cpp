@@ -4,74 +4,14 @@
 // sends nothing twice.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <memory>
-#include <thread>
+#include <vector>
 
-#include "host/net/net_service_config.h"
-#include "host/net/session_providers.h"
-#include "net_session_test_support.h"
+#include "enet_sessions.h"
 
 namespace velmora {
 namespace {
 
 using namespace velmora::testing;
-
-class EnetSessions {
-public:
-    explicit EnetSessions(uint32_t hundredBaud) {
-        NetServiceConfig config;
-        config.searchPortBase = FreeUdpPorts(4);
-        config.searchPortCount = 4;
-        config.loopbackOnly = true;
-        config.hundredBaud = hundredBaud;
-        SetNetServiceConfig(config);
-        DeliveryLog::Shared().Clear();
-    }
-    ~EnetSessions() {
-        for (auto& s : sessions) {
-            s->Close();
-            s.reset();
-        }
-        SetNetServiceConfig(NetServiceConfig{});
-    }
-    NetSession* Host() {
-        IDirectPlay2* dp = CreateService(kTcpProviderGuid);
-        if (!dp) return nullptr;
-        auto s = std::make_unique<HostingNetSession>(dp, RecordingHandlers(), nullptr,
-                                                     NetSession::ReceiveMode::kInline);
-        dp->Release();
-        DPSESSIONDESC2 desc;
-        desc.guidApplication = kTestApplication;
-        desc.dwMaxPlayers = 4;
-        desc.sessionName = "Modem";
-        if (!s->Open(desc, true, "Host", "Host")) return nullptr;
-        sessions.push_back(std::move(s));
-        return sessions.back().get();
-    }
-    NetSession* Join(const char* name) {
-        IDirectPlay2* dp = CreateService(kTcpProviderGuid);
-        if (!dp) return nullptr;
-        const auto found = FindSessions(dp);
-        auto s = std::make_unique<JoiningNetSession>(dp, RecordingHandlers(), nullptr,
-                                                     NetSession::ReceiveMode::kInline);
-        dp->Release();
-        if (found.empty() || !s->Open(found[0], false, name, name)) return nullptr;
-        sessions.push_back(std::move(s));
-        return sessions.back().get();
-    }
-    // Every session pumps, for `ms` of real time.
-    template <class Each>
-    void PumpFor(uint32_t ms, Each each) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            each();
-            for (auto& s : sessions) NetPump(s.get());
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    std::vector<std::unique_ptr<NetSession>> sessions;
-};
 
 TEST(NetSessionEnetLinkTest, AModemLinksLatencyTimesTheResendsSoNoMessageGoesTwice) {
     EnetSessions net(288);

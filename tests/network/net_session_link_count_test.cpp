@@ -13,6 +13,7 @@
 
 #include "host/net/enet_transport.h"
 #include "host/net/session_providers.h"
+#include "enet_sessions.h"
 #include "net_session_test_support.h"
 #include "platform/base/send_window.h"
 
@@ -63,6 +64,7 @@ public:
         return counts;
     }
     uint32_t DatagramOverhead() const override { return link_->DatagramOverhead(); }
+    uint32_t RoundTripMs() override { return link_->RoundTripMs(); }
 
     // The link's bytes within the last second, as the service last read
     // them.
@@ -93,66 +95,23 @@ std::vector<CountedLink*>& Links() {
     return links;
 }
 
-class CountedSessions {
+// Sessions whose services' links are counted (each made through the
+// counted provider).
+class CountedSessions : public EnetSessions {
 public:
-    explicit CountedSessions(uint32_t hundredBaud) {
-        NetServiceConfig config;
-        config.searchPortBase = FreeUdpPorts(4);
-        config.searchPortCount = 4;
-        config.loopbackOnly = true;
-        config.hundredBaud = hundredBaud;
-        SetNetServiceConfig(config);
+    explicit CountedSessions(uint32_t hundredBaud) : EnetSessions(hundredBaud, kCountedProvider) {
         Links().clear();
         RegisterSessionProvider(SessionProvider{kCountedProvider, "Counted link", [](const NetServiceConfig& c) {
                                                     auto link = std::make_unique<CountedLink>(MakeEnetTransport(c));
                                                     Links().push_back(link.get());
                                                     return std::unique_ptr<LinkTransport>(std::move(link));
                                                 }});
-        DeliveryLog::Shared().Clear();
     }
     ~CountedSessions() {
-        for (auto& s : sessions) {
-            s->Close();
-            s.reset();
-        }
+        CloseAll();
         UnregisterSessionProvider(kCountedProvider);
         Links().clear();
-        SetNetServiceConfig(NetServiceConfig{});
     }
-    NetSession* Host() {
-        IDirectPlay2* dp = CreateService(kCountedProvider);
-        if (!dp) return nullptr;
-        auto s = std::make_unique<HostingNetSession>(dp, RecordingHandlers(), nullptr, NetSession::ReceiveMode::kInline);
-        dp->Release();
-        DPSESSIONDESC2 desc;
-        desc.guidApplication = kTestApplication;
-        desc.dwMaxPlayers = 4;
-        desc.sessionName = "Modem";
-        if (!s->Open(desc, true, "Host", "Host")) return nullptr;
-        sessions.push_back(std::move(s));
-        return sessions.back().get();
-    }
-    NetSession* Join(const char* name) {
-        IDirectPlay2* dp = CreateService(kCountedProvider);
-        if (!dp) return nullptr;
-        const auto found = FindSessions(dp);
-        auto s = std::make_unique<JoiningNetSession>(dp, RecordingHandlers(), nullptr, NetSession::ReceiveMode::kInline);
-        dp->Release();
-        if (found.empty() || !s->Open(found[0], false, name, name)) return nullptr;
-        sessions.push_back(std::move(s));
-        return sessions.back().get();
-    }
-    // Every session pumps, for `ms` of real time.
-    template <class Each>
-    void PumpFor(uint32_t ms, Each each) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            each();
-            for (auto& s : sessions) NetPump(s.get());
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    std::vector<std::unique_ptr<NetSession>> sessions;
 };
 
 // A host and a client send each other a game's states (8 bytes, one each

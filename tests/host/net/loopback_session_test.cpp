@@ -58,7 +58,7 @@ protected:
     }
 
     // A host whose link carries `hundredBaud`, and Alice and Bob joined on
-    // fast links, Alice knowing of Bob.
+    // fast links, each knowing of the other, with nothing left to receive.
     void HostOnALinkWithTwo(uint32_t hundredBaud, DPID* hostId, IDirectPlay2** host, DPID* aId, IDirectPlay2** a,
                             DPID* bId, IDirectPlay2** b) {
         NetServiceConfig link = test::InProcessServiceConfig(1000, faults_);
@@ -69,6 +69,8 @@ protected:
         *a = Join("Alice", aId);
         *b = Join("Bob", bId);
         ASSERT_TRUE(KnowsPlayer(*a, *bId, 100));
+        ASSERT_TRUE(KnowsPlayer(*b, *aId, 100));
+        Drain(*host), Drain(*a), Drain(*b);
     }
 
     ManualClock clock_{100000};
@@ -493,7 +495,6 @@ TEST_F(LoopbackSessionTest, AMachineThatCannotTakeItsRelaysIsGivenUp) {
     IDirectPlay2 *host = nullptr, *a = nullptr, *b = nullptr;
     // Some ten bytes a second: one relay, then none.
     ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(1, &hostId, &host, &aId, &a, &bId, &b));
-    Drain(host), Drain(a), Drain(b);
 
     // The clock stands: the host's link never has room for more.
     const uint8_t state[8] = {9};
@@ -533,8 +534,6 @@ TEST_F(LoopbackSessionTest, AHostsOwnMessageToAllIsNotStarvedByItsRelays) {
     IDirectPlay2 *host = nullptr, *a = nullptr, *b = nullptr;
     // 28,800 baud: 2,880 bytes a second.
     ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(288, &hostId, &host, &aId, &a, &bId, &b));
-    ASSERT_TRUE(KnowsPlayer(b, aId, 100));
-    Drain(host), Drain(a), Drain(b);
     clock_.Advance(2000);
 
     const std::vector<uint8_t> small(40, 7);
@@ -582,8 +581,6 @@ TEST_F(LoopbackSessionTest, EachJoinersRelaysGetTheirTurnOnAnOverloadedModemHost
     DPID hostId = 0, aId = 0, bId = 0;
     IDirectPlay2 *host = nullptr, *a = nullptr, *b = nullptr;
     ASSERT_NO_FATAL_FAILURE(HostOnALinkWithTwo(288, &hostId, &host, &aId, &a, &bId, &b));
-    ASSERT_TRUE(KnowsPlayer(b, aId, 100));
-    Drain(host), Drain(a), Drain(b);
     clock_.Advance(2000);
 
     const std::vector<uint8_t> full(940, 5);
