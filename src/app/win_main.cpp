@@ -39,6 +39,7 @@
 #include "platform/base/game_random.h"
 #include "platform/file/file_system.h"
 #include "render/model/model_slots.h"
+#include "savegame/save_game.h"
 #include "scene/render_scene.h"
 #include "savegame/saved_game_flag.h"
 #include "app/save_game_link.h"
@@ -207,6 +208,9 @@ int AppInit(uintptr_t instance) {
 
     CreateAppObjects();
     CreateDataFolders();
+    // A save the last run was killed in the middle of is finished or
+    // cleared away before any list of saves is shown.
+    FinishInterruptedSaves("SaveGame\\");
     GameSrand(RunSeed(uint32_t(std::time(nullptr))));
     if (CurrentMission != kNoMission) {
         MissionTableRow row;

@@ -5,6 +5,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_outline.h"
+#include "fort/fort_tick.h"
 #include "game/fort_tuning.h"
 #include "game/unit_data.h"
 #include "network/fort_net.h"
@@ -75,6 +76,7 @@ void ApplyImpulse(Fort* f, const Lever& l, Vec2 dv, float turnLimit) {
     f->velocityZ += k * dv.z;
     f->x -= kContactPush * l.u.x;
     f->z -= kContactPush * l.u.z;
+    KeepFortInsideWorld(f);
     const Vec2 turned = l.r + (1.0f - k) * dv;
     const float turn = FastAtan2(turned.x, turned.z) - l.angle;
     // A fortress that may not turn (maximum 0) is not spun by a contact.

@@ -1,10 +1,12 @@
 // Flight values from the power sums, and the integration of a fortress's
 // motion from its control words.
+#include <algorithm>
 #include <cmath>
 
 #include "fort/fort.h"
 #include "fort/fort_tick.h"
 #include "fort/fort_tilt.h"
+#include "game/game_limits.h"
 #include "game/unit_data.h"
 #include "platform/trig/fast_trig.h"
 #include "world/wind_field.h"
@@ -145,8 +147,10 @@ void IntegrateFortMotion(Fort* fort) {
         --fort->timers[0];
         const float len = std::sqrt(vx * vx + vz * vz);
         if (len <= kMaxDriftSpeed) {
-            vx += t.push[0];
-            vz += t.push[1];
+            // Pushes add up while they last; together they drive the
+            // fortress no faster than any one could.
+            vx += std::clamp(t.push[0], -kMostSpeed, kMostSpeed);
+            vz += std::clamp(t.push[1], -kMostSpeed, kMostSpeed);
         } else {
             vx *= kMaxDriftSpeed / len;
             vz *= kMaxDriftSpeed / len;
@@ -215,6 +219,25 @@ void IntegrateFortMotion(Fort* fort) {
     fort->roll += fort->rollRate;
     Spring(fort->pitch, fort->pitchRate, ft.At(0xD0), ft.At(0xD4));
     Spring(fort->roll, fort->rollRate, ft.At(0xE0), ft.At(0xE4));
+}
+
+void KeepFortInsideWorld(Fort* fort) {
+    // Along each ground axis: no faster than any speed of the game (pushes
+    // add up), and at the edge the fortress stops, keeping only the part of
+    // its speed that leads back in. (A value that is not a number has no
+    // side to be put back on: it is left as it is.)
+    auto keep = [](float& place, float& speed) {
+        speed = std::clamp(speed, -kMostSpeed, kMostSpeed);
+        if (place > kMostCoordinate) {
+            place = kMostCoordinate;
+            speed = std::min(speed, 0.0f);
+        } else if (place < -kMostCoordinate) {
+            place = -kMostCoordinate;
+            speed = std::max(speed, 0.0f);
+        }
+    };
+    keep(fort->x, fort->velocityX);
+    keep(fort->z, fort->velocityZ);
 }
 
 }  // namespace velmora

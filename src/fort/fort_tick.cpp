@@ -199,6 +199,7 @@ void UpdateFort(Fort* fort) {
         UpdateFortControls(fort);
         if (fort->effectiveFlags & kFortDying) RunFortDeath(fort);
         IntegrateFortMotion(fort);
+        KeepFortInsideWorld(fort);
         if (TheNetGame) SendFortMotion(fort);
     } else {
         // 5.
@@ -206,6 +207,7 @@ void UpdateFort(Fort* fort) {
         // with the state); this machine never flies it, so a mean kept
         // here would stay 0 and the panel would show a flying copy at rest.
         SmoothRemoteFortMotion(fort, TickIndex);
+        KeepFortInsideWorld(fort);
     }
     // 6.
     UpdateFortUnits(fort);

@@ -53,5 +53,11 @@ void UpdateFortUnits(Fort* fort);
 void UpdateFortControls(Fort* fort);
 void ComputeFlightValues(Fort* fort);
 void IntegrateFortMotion(Fort* fort);
+// Holds the fortress's ground position inside the world and its speed
+// within the game's fastest (kMostSpeed): beyond an edge it is put back on
+// it, with its speed across the edge taken away. Every move of a fortress
+// (its flight, a contact's push, a copy's placement) ends with it, so no
+// fortress is ever outside the world.
+void KeepFortInsideWorld(Fort* fort);
 
 }  // namespace velmora

@@ -69,16 +69,13 @@ float ArmourFactor(const FortUnit* unit, int kind) {
     return (kind >= 2 && kind <= 4) ? unit->type->armour[kind - 1] : unit->type->armour[0];
 }
 
-// Hex hit points are whole numbers: a hit becomes whole points, a hit of
-// nothing (or less, or not a number, as a damaged message may carry) takes
-// none, and one beyond what an int holds takes everything an int holds.
+}  // namespace
+
 int32_t WholeDamagePoints(float damage) {
     if (!(damage > 0.0f)) return 0;
     if (damage >= 2147483520.0f) return std::numeric_limits<int32_t>::max();
     return int32_t(damage);
 }
-
-}  // namespace
 
 void CountHexHit(const MovingObject* projectile) {
     if (!projectile || !Score) return;

@@ -24,6 +24,11 @@ enum HexHitCode : int {
     kHexHitShieldHeld = 4,     // a shield turned it away (or the fortress-wide shield took it)
 };
 
+// Hex hit points are whole numbers: a hit becomes whole points, a hit of
+// nothing (or less, or not a number, as a damaged message may carry) takes
+// none, and one beyond what an int holds takes everything an int holds.
+int32_t WholeDamagePoints(float damage);
+
 // Statistic 9 of the shooter grows by 1 (a projectile that hit).
 void CountHexHit(const MovingObject* projectile);
 

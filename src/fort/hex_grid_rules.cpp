@@ -31,14 +31,32 @@ bool HexGridRunnable(const HexCell grid[kFortCellCount]) {
             anyHex = true;
         }
     if (!anyHex) return true;
-    if (!(grid[kCoreHex.Index()] & kHexPresent)) return false;
+    bool joined[kFortCellCount];
+    HexesJoinedToCore(grid, joined);
+    for (int i = 0; i < kFortCellCount; ++i)
+        if ((grid[i] & kHexPresent) && !joined[i]) return false;
+    return true;
+}
+
+void HexesJoinedToCore(const HexCell grid[kFortCellCount], bool joined[kFortCellCount]) {
     // The walk marks what it reaches on a copy, its old marks cleared.
     HexCell walk[kFortCellCount];
     std::transform(grid, grid + kFortCellCount, walk, [](HexCell c) { return c & ~uint32_t(kHexFloodMark); });
-    FloodMarkHexGrid(walk, kCoreHex, 0);
-    for (const HexCell cell : walk)
-        if ((cell & kHexPresent) && !(cell & kHexFloodMark)) return false;
-    return true;
+    if (walk[kCoreHex.Index()] & kHexPresent) FloodMarkHexGrid(walk, kCoreHex, 0);
+    for (int i = 0; i < kFortCellCount; ++i) joined[i] = (walk[i] & kHexPresent) && (walk[i] & kHexFloodMark);
+}
+
+bool HexMayBeSet(const HexCell grid[kFortCellCount], HexPos pos) {
+    if (pos.x < 1 || pos.x > kFortGridSize - 2 || pos.y < 1 || pos.y > kFortGridSize - 2) return false;
+    if (grid[pos.Index()] & kHexPresent) return true;
+    bool anyHex = false;
+    for (int i = 0; i < kFortCellCount && !anyHex; ++i) anyHex = (grid[i] & kHexPresent) != 0;
+    if (!anyHex) return pos.IsCore();
+    for (int k = 0; k < kHexDirectionCount; ++k) {
+        const HexPos n = StepHexDirection(pos, k);
+        if (n.InGrid() && (grid[n.Index()] & kHexPresent)) return true;
+    }
+    return false;
 }
 
 }  // namespace velmora

@@ -19,6 +19,10 @@ inline constexpr uint32_t kHexCellKnownBits = kHexHitPointsMask | kHexPresent | 
 // marked stop the walk.
 void FloodMarkHexGrid(HexCell grid[kFortCellCount], HexPos pos, int mode);
 
+// Marks in joined the cells of every hex joined to the core through hexes
+// (the core's own among them); none when the core has no hex.
+void HexesJoinedToCore(const HexCell grid[kFortCellCount], bool joined[kFortCellCount]);
+
 // Whether the game can draw and run a fortress on this grid: no word
 // carries a bit the cells do not have; hexes stand only inside the ring
 // the outline and the mesh need around them (rows and columns 1 to 30); a
@@ -27,5 +31,11 @@ void FloodMarkHexGrid(HexCell grid[kFortCellCount], HexPos pos, int mode);
 // cut off falls away at once), the core standing whenever any hex does.
 // An empty grid is taken: a fortress whose design could not be read has one.
 bool HexGridRunnable(const HexCell grid[kFortCellCount]);
+
+// Whether a hex may be set at pos on a grid the game runs, leaving it one
+// the game runs: inside the ring (rows and columns 1 to 30), and a hex
+// there already (built again, or fortified), a hex beside it (every hex is
+// joined to the core), or the core of a grid without hexes.
+bool HexMayBeSet(const HexCell grid[kFortCellCount], HexPos pos);
 
 }  // namespace velmora

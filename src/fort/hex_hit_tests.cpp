@@ -8,6 +8,7 @@
 #include "fort/last_hex_hit.h"
 #include "fort/shield_effect_table.h"
 #include "game/game_clock.h"
+#include "game/game_limits.h"
 #include "game/unit_data.h"
 #include "platform/trig/fast_trig.h"
 #include "unit/fort_unit.h"
@@ -20,6 +21,13 @@ namespace {
 
 constexpr int kMaxOutlineCrossings = 10;
 constexpr float kHexSide = HexSize / kSqrt3;  // T
+// The farthest a cell coordinate (a row, or a half-column, the smaller
+// step) of a place of the world lies from the grid's, in the frame of a
+// fortress that is in the world too: the world's diagonal (twice its half
+// extent times the square root of two) in half-columns, and the grid's own
+// 33 beside it.
+constexpr float kMostCellSteps = 2.0f * 1.4142136f * kMostCoordinate / HexHalfSize + 33.0f;
+static_assert(2.0f * kMostCellSteps < 2147483520.0f, "a path's steps and its cells fit an int");
 
 float Cross(float ax, float az, float bx, float bz) { return ax * bz - az * bx; }
 
@@ -109,7 +117,13 @@ int CollideObjectWithFortHexes(Fort* fort, MovingObject* o, HexPos* cellOut, int
             }
         }
     }
-    // 4.
+    // 4. The path's cells, a row or a half-column a step. Between two
+    // places of the world it takes fewer steps than an int holds; a path
+    // from or to a point no place of the world can be (a value that is not
+    // a number among them) crosses no cell of this grid.
+    if (!WithinBound(r, kMostCellSteps) || !WithinBound(q, kMostCellSteps) || !WithinBound(r1, kMostCellSteps) ||
+        !WithinBound(q1, kMostCellSteps))
+        return kHexHitNone;
     const float dr = r1 - r, dq = q1 - q;
     const int steps = int(std::fmax(std::fabs(dr), std::fabs(dq)));
     const float sr = steps ? dr / float(steps) : 0.0f;

@@ -6,6 +6,7 @@
 #include "fort/fort_mesh.h"
 #include "fort/fort_resources.h"
 #include "fort/hex_damage.h"
+#include "fort/hex_grid_rules.h"
 #include "fort/hex_neighbours.h"
 #include "game/unit_data.h"
 #include "network/fort_notices.h"
@@ -84,8 +85,13 @@ int FortReplicator::ApplyEvent(MessageIndex index, const uint8_t* data, size_t l
     HexPos pos;
     switch (index) {
         case kHexSetIndex: {
-            if (!WirePos(rest, &pos)) return Refuse(index, netId);
-            f->SetFortHex(pos, int(LoadU32LE(rest + 8)), 1);
+            // A hex built or fortified as the owner builds one: kind 2 or 3,
+            // where the grid the game runs may hold it (the owner's own
+            // placement rules never set one elsewhere).
+            const uint32_t kind = LoadU32LE(rest + 8);
+            if (!WirePos(rest, &pos) || (kind != 2 && kind != 3) || !HexMayBeSet(f->hexGrid, pos))
+                return Refuse(index, netId);
+            f->SetFortHex(pos, int(kind), 1);
             return 1;
         }
         case kHexBatchIndex: {
@@ -95,6 +101,18 @@ int FortReplicator::ApplyEvent(MessageIndex index, const uint8_t* data, size_t l
                 if (pairs[2 * i] >= 32 || pairs[2 * i + 1] >= 32) return Refuse(index, netId);
             for (int i = 0; i < count; ++i) {
                 const HexPos at{pairs[2 * i], pairs[2 * i + 1]};
+                f->EmptyFortHex(at);
+                UpdateHexNeighbours(f, at);
+            }
+            // Whatever the lost hexes cut off from the core fell away with
+            // them on the owner's side (it comes in this batch or the next):
+            // here it falls at once, so that the copy's grid is always one
+            // the game runs.
+            bool joined[kFortCellCount];
+            HexesJoinedToCore(f->hexGrid, joined);
+            for (int i = 0; i < kFortCellCount; ++i) {
+                if (!(f->hexGrid[i] & kHexPresent) || joined[i]) continue;
+                const HexPos at{uint32_t(i / kFortGridSize), uint32_t(i % kFortGridSize)};
                 f->EmptyFortHex(at);
                 UpdateHexNeighbours(f, at);
             }

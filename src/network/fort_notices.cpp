@@ -7,6 +7,7 @@
 #include "fort/fort_alerts.h"
 #include "fort/fort_collision.h"
 #include "fort/hex_damage.h"
+#include "game/game_limits.h"
 #include "network/fort_event_layout.h"
 #include "network/fort_net.h"
 #include "network/game_message_table.h"
@@ -98,8 +99,10 @@ private:
 
     static int Push(Fort* fort, const uint8_t* data, size_t length) {
         if (length != 12) return Refuse(kFortPushIndex, length);
+        // A push is a speed the fortress drifts at for a while: no more than
+        // any speed of the game (a shot's pull could give no more).
         const float dx = LoadF32LE(data + 4), dz = LoadF32LE(data + 8);
-        if (!std::isfinite(dx) || !std::isfinite(dz)) return Refuse(kFortPushIndex, length);
+        if (!WithinBound(dx, kMostSpeed) || !WithinBound(dz, kMostSpeed)) return Refuse(kFortPushIndex, length);
         if (fort->timers[0] == 0) fort->tick.push[0] = fort->tick.push[1] = 0.0f;
         fort->timers[0] = kRemotePushTicks;
         fort->tick.push[0] += dx;
@@ -112,8 +115,10 @@ private:
         const uint8_t attacker = data[8];
         float points[4];
         for (int k = 0; k < 4; ++k) points[k] = LoadF32LE(data + 9 + 4 * k);
+        // Points of the fortress's own frame, where the two outlines met: no
+        // farther out than any place of the world.
         for (float p : points)
-            if (!std::isfinite(p)) return Refuse(kFortCollisionIndex, length);
+            if (!WithinBound(p, kMostCoordinate)) return Refuse(kFortCollisionIndex, length);
         if (!IsSideCode(attacker)) return Refuse(kFortCollisionIndex, length);
         const int32_t hits = LoadI32LE(data + 25);
         fort->contact.segment[0][0] = points[0], fort->contact.segment[0][1] = points[1];

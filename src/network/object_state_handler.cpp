@@ -7,6 +7,7 @@
 #include "network/object_state_message.h"
 #include "network/object_state_store.h"
 #include "platform/base/byte_io.h"
+#include "platform/base/trace.h"
 
 namespace velmora {
 
@@ -27,7 +28,11 @@ int FileObjectState(const uint8_t* payload, size_t length) {
     ObjectStateStore* store = TheObjectStateStore;
     ObjectStateHeader h;
     const uint8_t* data = nullptr;
-    if (!store || !ReadObjectState(payload, length, &h, &data)) return 0;
+    if (!store) return 0;
+    if (!ReadObjectState(payload, length, &h, &data)) {
+        Trace("Object state update of %zu bytes refused.\n", length);
+        return 0;
+    }
     ObjectStateRecord* record = store->FindOrMake(h.netId);
     ObjectStateEntry* e = store->NewEntry();
     if (!record || !e) return 0;

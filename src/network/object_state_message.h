@@ -45,7 +45,11 @@ size_t WriteObjectState(uint8_t* out, const ObjectStateHeader& header, const uin
 // Reads and checks a received update: the length no more than the bytes
 // present and exact for its kind (45 for a fortress, the projectile type's
 // form for a moving object, at most 96 for a unit, none for a removal),
-// kind 0..2, sub-kind 0..1, a projectile type below the table's count.
+// kind 0..2, sub-kind 0..1, a projectile type below the table's count, and
+// values the game holds (game/game_limits.h): a fortress's place inside
+// the world, its speeds within the fastest and its angles numbers; an
+// object's place inside the world, its speed within the fastest, its age
+// 0 up to the oldest and its aim point within the aim bound.
 // false drops the update.
 bool ReadObjectState(const uint8_t* payload, size_t length, ObjectStateHeader* header, const uint8_t** data);
 

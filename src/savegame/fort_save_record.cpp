@@ -6,6 +6,7 @@
 #include "fort/fort.h"
 #include "fort/hex_geometry.h"
 #include "fort/hex_grid_rules.h"
+#include "game/game_limits.h"
 #include "game/unit_type.h"
 #include "platform/base/byte_io.h"
 #include "savegame/mission_vm_save_record.h"
@@ -281,6 +282,22 @@ bool CheckFortRecord(const uint8_t* body, size_t size, const SaveRecordLimits& l
     // scan lists' fortresses, the gate link and the route waypoint are
     // references: an id the save holds no object for is read as none.
     if (body[kRingIndex] >= kMotionRingSize || body[kRebuildRowCursor] >= kFortGridSize) return false;
+    // Its places are inside the world and its speeds the game's (the
+    // bounds the network's readers hold a fortress's state to): a place
+    // far outside it overflowed the cell steps of the hit tests.
+    const struct {
+        size_t at;
+        int count;
+        float most;
+    } bounds[] = {
+        {kStart, 2, kMostCoordinate},          {kPosition, 2, kMostCoordinate},
+        {kPreviousPosition, 2, kMostCoordinate}, {kHeight, 1, kMostCoordinate},
+        {kPositionHistory, 2 * kFortHistorySize, kMostCoordinate},
+        {kMotion, 2, kMostSpeed},              {kMotion + 12, 1, kMostCourseSpeed},
+    };
+    for (const auto& b : bounds)
+        for (int i = 0; i < b.count; ++i)
+            if (!WithinBound(LoadF32LE(body + b.at + 4 * size_t(i)), b.most)) return false;
     // The mass divides the fortress's impulses and balance figures. The game
     // starts every fortress at 10 and each hex adds, and on leaving takes
     // back, its own mass; a damaged value near zero (a subnormal, say) or

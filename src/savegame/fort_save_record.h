@@ -28,8 +28,12 @@ inline constexpr size_t kPlacementBlock = 29;
 inline constexpr size_t kPlacementBlockEnd = 43;
 inline constexpr size_t kAttachedObjects = 81;
 inline constexpr size_t kAttachedObjectCount = 97;
+inline constexpr size_t kStart = 61;
 inline constexpr size_t kPosition = 108;
+inline constexpr size_t kPreviousPosition = 116;
 inline constexpr size_t kHeadings = 124;
+inline constexpr size_t kHeight = 144;
+inline constexpr size_t kMotion = 160;  // velocity x and z, turn rate, speed, ...
 inline constexpr size_t kRingIndex = 281;
 inline constexpr size_t kPendingCost = 282;
 inline constexpr size_t kName = 320;
@@ -88,9 +92,11 @@ void PackFortRecord(const Fort& fort, SaveRefResolver& refs, FortSaveRecord* rec
 
 // Whether a body may be unpacked: size, own id, order count and the type
 // of each order, scan list counts and fortress ids, history index, a hex
-// grid the game can draw and run (HexGridRunnable: every cell), finite
-// positions, headings, histories, mass, cooldown and resources, and the AI
-// machine.
+// grid the game can draw and run (HexGridRunnable: every cell), every float
+// a number, its places (start, position, previous position, height and
+// position history) inside the world and its speeds within the fastest
+// (game/game_limits.h), its mass, cooldown and amounts within theirs, and
+// the AI machine.
 bool CheckFortRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits);
 
 // After InitFortFromSave: registers the fortress at its id, links its

@@ -4,6 +4,7 @@
 
 #include "fort/fort.h"
 #include "game/unit_type.h"
+#include "game/game_limits.h"
 #include "platform/base/byte_io.h"
 #include "savegame/save_ref_resolver.h"
 #include "savegame/save_target_ref.h"
@@ -122,7 +123,13 @@ bool CheckFortUnitRecord(const uint8_t* body, size_t size, const SaveRecordLimit
     }
     // Its target list, targets, tree row and fortresses are references:
     // an id the save holds no object for is read as none. Every float the
-    // unit computes with must be a number.
+    // unit computes with must be a number, and its hit points ones a unit
+    // has: a hit takes them no lower than 0, a repair no higher than its
+    // type's most, and no type has more than kMostUnitHitPoints (one far
+    // below 0 overflowed the blast its loss spreads, far above the sums its
+    // fortress books).
+    const float hitPoints = LoadF32LE(body + kHitPoints);
+    if (!(hitPoints >= 0.0f && hitPoints <= kMostUnitHitPoints)) return false;
     return SaveFieldFloatsFinite(body, size, kUnitFields);
 }
 

@@ -46,7 +46,7 @@ void PackFortUnitRecord(const FortUnit& unit, SaveRefResolver& refs, FortUnitSav
 // Whether a body may be unpacked: size, own id inside the header's count,
 // unit type inside the table, facing 0..5, anchor inside the grid, routine
 // indices inside the registry or -1, target kinds and ids, finite
-// placement, hit points and target points.
+// placement and target points, hit points from 0 to kMostUnitHitPoints.
 bool CheckFortUnitRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits);
 // A fortress's unit count from the file: at most 64.
 bool CheckFortUnitCount(uint32_t count);

@@ -100,7 +100,7 @@ bool CheckObjectRecord(const uint8_t* body, size_t size, const SaveRecordLimits&
         float most;
     } bounds[] = {
         {kTransform, 17, kMostSavedObjectCoordinate},
-        {kTargetPoints, 6, kMostSavedObjectCoordinate},
+        {kTargetPoints, 6, kMostAimCoordinate},
         {kVelocity, 3, kMostSavedObjectSpeed},
         {kPreviousPosition, 3, kMostSavedObjectCoordinate},
         {kPosition, 3, kMostSavedObjectCoordinate},

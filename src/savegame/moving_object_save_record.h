@@ -9,7 +9,7 @@
 #include "fort/fort_record.h"
 #include "savegame/save_field_table.h"
 #include "savegame/save_record_limits.h"
-#include "world/world_model.h"
+#include "game/game_limits.h"
 
 namespace velmora {
 
@@ -43,22 +43,16 @@ inline constexpr size_t kLastCheckedPosition = 258;
 }  // namespace object_record
 
 // What a saved moving object is held to: the values a game can reach and
-// run on, from the game's own limits.
-// The fastest an object moves along an axis in one tick: no launch, pull
-// or fall carries it across the world's width (kWorldHalfExtent each side
-// of its centre) in a tick. Its gravity and its pull's force change its
-// speed by a tick's worth of speed at most.
-inline constexpr float kMostSavedObjectSpeed = 2.0f * kWorldHalfExtent;
-// The oldest an object is: it ages one a tick (32 ms of the game clock)
-// for no longer than the game clock counts (32-bit milliseconds, as a
-// save's game time holds them).
-inline constexpr int32_t kMostSavedObjectAge = int32_t(UINT32_MAX >> 5);
-// The farthest any of its points (its position, the points it aims at,
-// the translation of its matrix) lies from the world's centre along an
-// axis: inside the world, or as far beyond it as the fastest object flies
-// in the oldest age. Sums and squares of values this large stay finite.
-inline constexpr float kMostSavedObjectCoordinate =
-    kWorldHalfExtent + kMostSavedObjectSpeed * float(kMostSavedObjectAge);
+// run on (game/game_limits.h), the bounds the network's readers hold the
+// same values to.
+// The fastest an object moves along an axis in one tick; its gravity and
+// its pull's force change its speed by no more in a tick.
+inline constexpr float kMostSavedObjectSpeed = kMostSpeed;
+// The oldest an object is, in ticks.
+inline constexpr int32_t kMostSavedObjectAge = kMostObjectAge;
+// Where its places (its position, the places it was last checked at, the
+// translation of its matrix) lie along an axis: inside the world.
+inline constexpr float kMostSavedObjectCoordinate = kMostCoordinate;
 
 std::span<const SaveField> ObjectRecordFields();
 
@@ -68,10 +62,11 @@ bool ReadObjectRecord(const uint8_t* body, size_t size, ObjectSaveRecord* record
 void PackObjectRecord(const MovingObject& object, SaveRefResolver& refs, ObjectSaveRecord* record);
 
 // Whether a body may be unpacked: size, own id inside the header's count,
-// ProjType inside the table or none; every float finite; its points,
-// matrix, velocity, gravity, force and squared speed within the limits
-// above, its age from 0 to the oldest and its lifetime one a launch can
-// give; the amount it carries one a fortress can hold.
+// ProjType inside the table or none; every float finite; its places and
+// matrix inside the world, the points it aims at within the aim bound, its
+// velocity, gravity, force and squared speed within the fastest, its age
+// from 0 to the oldest and its lifetime one a launch can give; the amount
+// it carries one a fortress can hold.
 bool CheckObjectRecord(const uint8_t* body, size_t size, const SaveRecordLimits& limits);
 
 // Restores the record into the first free object of the list's pool

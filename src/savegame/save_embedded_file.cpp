@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "frontend/front_end_state.h"
+#include "frontend/score_screen.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
 #include "savegame/save_chunk.h"
@@ -18,13 +19,12 @@ constexpr int kGameKindSetup = 2;
 constexpr size_t kFortPathOffset = 113;
 constexpr size_t kFortPathSize = 32;
 
-std::string FortFileNameOf(int player) {
-    if (!Score || player < 0 || player >= kScorePlayerCount) return {};
-    const char* text = reinterpret_cast<const char*>(Score->records[player] + kFortPathOffset);
+std::string FortFileNameOf(std::span<const uint8_t> records, int player) {
+    const size_t at = size_t(player) * kScoreRecordSize + kFortPathOffset;
+    if (player < 0 || player >= kScorePlayerCount || records.size() < at + kFortPathSize) return {};
+    const char* text = reinterpret_cast<const char*>(records.data() + at);
     return std::string(text, strnlen(text, kFortPathSize));
 }
-
-std::string LocalFortFileName() { return Score ? FortFileNameOf(Score->localPlayer) : std::string(); }
 }  // namespace
 
 bool IsEmbeddableName(const std::string& name) {
@@ -35,20 +35,26 @@ bool IsEmbeddableName(const std::string& name) {
     return false;
 }
 
-std::vector<std::string> EmbeddedFileNames() {
+std::vector<std::string> EmbeddedFileNamesOf(int gameKind, std::span<const uint8_t> records, uint8_t localPlayer) {
     std::vector<std::string> names;
-    if (GameKind == kGameKindSetup) {
+    if (gameKind == kGameKindSetup) {
         // Only the slots that play have their fortress copied at the start
         // (their record then names the copy); an empty slot has no file.
         for (int slot = 0; slot < 4; ++slot)
-            if (strcasecmp(FortFileNameOf(slot).c_str(), kSetupFortFiles[slot]) == 0)
+            if (strcasecmp(FortFileNameOf(records, slot).c_str(), kSetupFortFiles[slot]) == 0)
                 names.emplace_back(kSetupFortFiles[slot]);
-    } else if (GameKind == kGameKindCareer) {
-        std::string local = LocalFortFileName();
+    } else if (gameKind == kGameKindCareer) {
+        const std::string local = FortFileNameOf(records, localPlayer);
         for (const char* n : kCareerFortFiles)
             if (local == n) names.emplace_back(n);
     }
     return names;
+}
+
+std::vector<std::string> EmbeddedFileNames() {
+    if (!Score) return EmbeddedFileNamesOf(GameKind, {}, 0);
+    const std::span<const uint8_t> records(&Score->records[0][0], sizeof Score->records);
+    return EmbeddedFileNamesOf(GameKind, records, Score->localPlayer);
 }
 
 bool PackEmbeddedFile(const char* name, ByteWriter& out) {

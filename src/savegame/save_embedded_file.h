@@ -21,9 +21,14 @@ inline constexpr const char* kCareerFortFiles[2] = {"savegame\\crv0001.a", "save
 // True for one of the six names above, without regard to case.
 bool IsEmbeddableName(const std::string& name);
 
-// The files the running game embeds, by GameKind: of a set-up game the
-// copies its playing slots' records name, of a career game the career
-// fortress files equal to the local player's fortress file name (with case).
+// The files a game embeds, by its kind and its statistics (the player
+// records of the statistics block and its local player): of a set-up game
+// the copies its playing slots' records name, of a career game the career
+// fortress files equal to the local player's fortress file name (with
+// case).
+std::vector<std::string> EmbeddedFileNamesOf(int gameKind, std::span<const uint8_t> playerRecords,
+                                             uint8_t localPlayer);
+// Those of the running game (GameKind and the statistics object).
 std::vector<std::string> EmbeddedFileNames();
 
 // One whole chunk 13 (header included) for the file; false when the file

@@ -1,6 +1,7 @@
 #include "savegame/save_game.h"
 
 #include <string>
+#include <vector>
 
 #include "fort/fort.h"
 #include "frontend/game_screens.h"
@@ -171,6 +172,26 @@ bool SaveGame(const char* name) {
     if (ok) ok = fs->RenameLooseFile(temp.c_str(), name);
     if (!ok) fs->RemoveLooseFile(temp.c_str());
     return ok;
+}
+
+int FinishInterruptedSaves(const char* folder) {
+    FileSystem* fs = GameFileSystem();
+    if (!fs || !folder) return 0;
+    const std::string suffix = SaveTempName(".sav");
+    int finished = 0;
+    for (const std::string& file : fs->FindLooseFiles((std::string(folder) + "*" + suffix).c_str())) {
+        const std::string temp = folder + file;
+        const std::string name = temp.substr(0, temp.size() - SaveTempName("").size());
+        std::vector<uint8_t> bytes;
+        SaveContext scan;
+        if (ReadSaveFileBytes(temp.c_str(), bytes) && ScanSaveBytes(bytes, scan) &&
+            fs->RenameLooseFile(temp.c_str(), name.c_str())) {
+            ++finished;
+            continue;
+        }
+        fs->RemoveLooseFile(temp.c_str());
+    }
+    return finished;
 }
 
 }  // namespace velmora

@@ -31,5 +31,11 @@ bool WriteSaveFile(SaveContext& context, GameFile& file);
 bool SaveGame(const char* name);
 // The temporary name a save is written under before it replaces name.
 std::string SaveTempName(const char* name);
+// The saves in the folder (named with its trailing separator, as
+// "SaveGame\") that a kill interrupted, left under their temporary names:
+// one written whole (the scan takes it) is put in place of the file it was
+// written for, as the save would have done; one cut short is removed. The
+// number of saves put in place.
+int FinishInterruptedSaves(const char* folder);
 
 }  // namespace velmora

@@ -1,8 +1,13 @@
 #include "savegame/scan_save_file.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "frontend/front_end_state.h"
+#include "frontend/score_screen.h"
 #include "game/game_choices.h"
 #include "platform/file/file_observer.h"
 #include "platform/file/file_system.h"
@@ -10,6 +15,7 @@
 #include "savegame/save_blocks.h"
 #include "savegame/save_chunk.h"
 #include "savegame/save_context.h"
+#include "savegame/save_embedded_file.h"
 #include "savegame/save_record_routines.h"
 #include "savegame/save_route.h"
 #include "savegame/saved_game_flag.h"
@@ -187,6 +193,33 @@ struct TreeHolding {
     }
 };
 
+// The fortress files a load writes back (its embedded files) against
+// those the restored statistics name: a save whose game needs a file it
+// does not carry would load, and then no save of that game could be made
+// (each embeds the files its statistics name).
+struct EmbeddedFiles {
+    std::vector<std::string> carried;
+    std::span<const uint8_t> statistics;
+
+    void Add(const SaveChunkHeader& h, std::span<const uint8_t> body) {
+        if (h.type == kChunkStatistics && h.count == 1) statistics = body;
+        EmbeddedFile file;
+        if (h.type == kChunkEmbeddedFile && h.count == 1 && ParseEmbeddedFile(body, &file))
+            carried.push_back(file.name);
+    }
+    bool Complete(const SaveHeaderRecord& header) const {
+        // Without a statistics block the load keeps the running game's
+        // statistics, and with them the files it has.
+        if (statistics.size() < 1 + size_t(kScorePlayerCount) * kScoreRecordSize) return true;
+        const std::span<const uint8_t> players = statistics.subspan(1, size_t(kScorePlayerCount) * kScoreRecordSize);
+        for (const std::string& needed : EmbeddedFileNamesOf(header.gameKind, players, statistics[0])) {
+            const auto same = [&](const std::string& name) { return strcasecmp(name.c_str(), needed.c_str()) == 0; };
+            if (std::none_of(carried.begin(), carried.end(), same)) return false;
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 bool ReadSaveFileBytes(const char* name, std::vector<uint8_t>& out) {
@@ -207,6 +240,7 @@ bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c) {
     bool bad = false;
     RecordTally tally;
     TreeHolding tree;
+    EmbeddedFiles files;
     uint32_t fortUnits = 0;  // unit records of the last fortress so far
     for (;;) {
         SaveChunkHeader h = ReadChunkHeader(in);
@@ -245,8 +279,10 @@ bool ScanSaveBytes(std::span<const uint8_t> bytes, SaveContext& c) {
         if (!headerFound && NumberedKind(h.type) >= 0) bad = true;
         tally.Add(h, body);
         if (headerFound) tree.Add(h, body);
+        files.Add(h, body);
     }
-    return headerFound && !bad && !tally.bad && tally.MatchesHeader() && tree.EachHeldOnce();
+    return headerFound && !bad && !tally.bad && tally.MatchesHeader() && tree.EachHeldOnce() &&
+           files.Complete(c.header);
 }
 
 bool ScanSavedGame(const char* name, std::vector<uint8_t>& bytes, SaveContext& context) {

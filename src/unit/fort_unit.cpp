@@ -491,7 +491,7 @@ void DestroyFortUnit(FortUnit* unit, UnitSettling settling) {
     const uint32_t listed = unit->body ? unit->body->count : 0;
     if (unit->blastDamage != 0.0f && unit->lossFlag && unit->craterFlag && simulatedHere &&
         (fort->effectiveFlags & kFortDrawn) && listed > 0) {
-        const int32_t share = int32_t(unit->blastDamage * 0.8f) / int32_t(6 * listed);
+        const int32_t share = WholeDamagePoints(unit->blastDamage * 0.8f) / int32_t(6 * listed);
         int32_t carry = 0;
         for (uint32_t i = 0; i < listed; ++i) {
             const HexPos pos = unit->body->At(i);

@@ -6,6 +6,7 @@
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
 #include "game/game_clock.h"
+#include "game/game_limits.h"
 #include "game/proj_type.h"
 #include "network/fort_net.h"
 #include "network/fort_replicator.h"
@@ -54,8 +55,10 @@ Model* ModelForProjKind(int kind) {
 
 namespace {
 
+// None is launched outside the world (as none is when its pool is empty):
+// it would end at once, and nothing of the game is outside it.
 MovingObject* TakeFree(MovingObjectList* freeList, const ProjType* type, const float position[3]) {
-    if (!freeList || !freeList->head || !type || !position) return nullptr;
+    if (!freeList || !freeList->head || !type || !position || !InsideWorld(position)) return nullptr;
     MovingObject* o = freeList->head;
     o->Activate();
     o->Init(type, position);

@@ -5,6 +5,7 @@
 #include "fort/fort.h"
 #include "fort/fort_alerts.h"
 #include "game/game_clock.h"
+#include "game/game_limits.h"
 #include "game/proj_type.h"
 #include "game/unit_data.h"
 #include "network/fort_net.h"
@@ -254,6 +255,10 @@ void MovingObject::Update() {
     previousVerticalVelocity = velocity[1];
     if (local) Simulate();
     else ApplyUnitNetState(this, TickIndex);
+    // An object that leaves the world ends there: nothing of the game is
+    // outside it (an object carried by a fortress keeps a place of the
+    // fortress's frame, which is nearer still).
+    if (!InsideWorld(position)) dead = 1;
     if (IsNetworkGame() && local && TickIndex + 1 >= TheGameClock.ticks) SendUnitMotion(this);
 }
 

@@ -5,6 +5,7 @@
 
 #include "fort/fort.h"
 #include "fort/fort_collision.h"
+#include "fort/fort_tick.h"
 #include "game/fort_tuning.h"
 #include "game/unit_data.h"
 #include "platform/base/trunc_to_int.h"
@@ -135,6 +136,7 @@ void RespondToWorldCollision(Fort* fort) {
         fort->velocityZ += k * dvz;
         fort->x -= 0.2f * ux;
         fort->z -= 0.2f * uz;
+        KeepFortInsideWorld(fort);
         fort->turnRate = FastAtan2(rx + (1.0f - k) * dvx, rz + (1.0f - k) * dvz) - angle;
     }
     // 11.

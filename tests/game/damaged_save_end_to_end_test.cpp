@@ -11,12 +11,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "fort/hex_geometry.h"
+#include "frontend/front_end_state.h"
+#include "frontend/score_screen.h"
 #include "frontend/file_dialog/file_dialog.h"
 #include "frontend/file_dialog/file_drives.h"
 #include "game/save_battle_fixture.h"
@@ -122,14 +125,17 @@ protected:
         }
         return 0;
     }
-    static size_t FirstFortRecord(const std::string& file) {
+    // Where the body of the first chunk of the type starts; 0 when there
+    // is none.
+    static size_t FirstRecordOf(const std::string& file, uint32_t type) {
         size_t at = 0;
         for (const Chunk& c : SplitSaveChunks(file)) {
-            if (c.type == 2) return at + 16;
+            if (c.type == type) return at + 16;
             at += c.bytes.size();
         }
         return 0;
     }
+    static size_t FirstFortRecord(const std::string& file) { return FirstRecordOf(file, 2); }
     static void PutU32(std::string& file, size_t at, uint32_t v) {
         StoreU32LE(reinterpret_cast<uint8_t*>(file.data()) + at, v);
     }
@@ -243,8 +249,10 @@ TEST_F(DamagedSaveEndToEndTest, ShellsAndHexGridsNoGameReachesAreRefusedByTheSca
     const std::string good = Read("battle.sav");
     const size_t shell = ShellRecord(good);
     const size_t fort = FirstFortRecord(good);
+    const size_t unit = FirstRecordOf(good, 3);
     ASSERT_NE(shell, 0u);
     ASSERT_NE(fort, 0u);
+    ASSERT_NE(unit, 0u);
     const auto cell = [&](uint32_t x, uint32_t y) { return fort + kHexGridOffset + 4 * size_t(x * 32 + y); };
     // The first fortress's hexes as saved: the core and the unit's hex beside it.
     ASSERT_TRUE(GetU32(good, cell(16, 16)) & kHexPresent);
@@ -264,6 +272,9 @@ TEST_F(DamagedSaveEndToEndTest, ShellsAndHexGridsNoGameReachesAreRefusedByTheSca
          true},
         {"position past the farthest", [&](std::string& f) { PutF32(f, shell + 145, 1e20f); }, true},
         {"last checked position past the farthest", [&](std::string& f) { PutF32(f, shell + 262, -1e20f); }, true},
+        {"last checked position 1e12", [&](std::string& f) { PutF32(f, shell + 258, 1e12f); }, true},
+        {"a shell beyond the world's edge", [&](std::string& f) { PutF32(f, shell + 145, 2e5f); }, true},
+        {"a shell aiming at 1e30", [&](std::string& f) { PutF32(f, shell + 83, 1e30f); }, true},
         {"matrix translation past the farthest", [&](std::string& f) { PutF32(f, shell + 2 + 48, 1e20f); }, true},
         {"gravity 1e30", [&](std::string& f) { PutF32(f, shell + 161, 1e30f); }, true},
         {"squared speed 1e30", [&](std::string& f) { PutF32(f, shell + 213, 1e30f); }, true},
@@ -285,7 +296,18 @@ TEST_F(DamagedSaveEndToEndTest, ShellsAndHexGridsNoGameReachesAreRefusedByTheSca
         // Values a game reaches.
         {"a shell a hundred units a tick fast", [&](std::string& f) { PutF32(f, shell + 121, 100.0f); }, false},
         {"a shell 1000 ticks old", [&](std::string& f) { PutU32(f, shell + 185, 1000u); }, false},
-        {"a shell beyond the world's edge", [&](std::string& f) { PutF32(f, shell + 145, 2e5f); }, false},
+        {"a shell near the world's edge", [&](std::string& f) { PutF32(f, shell + 145, 1.4e5f); }, false},
+        {"a shell aiming beyond the world's edge", [&](std::string& f) { PutF32(f, shell + 83, 2e5f); }, false},
+        // A fortress, and a unit on it.
+        {"a fortress's position history 3e38", [&](std::string& f) { PutF32(f, fort + 641, 3e38f); }, true},
+        {"a fortress beyond the world's edge", [&](std::string& f) { PutF32(f, fort + 108, -2e5f); }, true},
+        {"a fortress's start beyond the world's edge", [&](std::string& f) { PutF32(f, fort + 65, 2e5f); }, true},
+        {"a fortress at 3e38 a tick", [&](std::string& f) { PutF32(f, fort + 160, 3e38f); }, true},
+        {"a unit's hit points -1e30", [&](std::string& f) { PutF32(f, unit + 768, -1e30f); }, true},
+        {"a unit's hit points -1", [&](std::string& f) { PutF32(f, unit + 768, -1.0f); }, true},
+        {"a unit's hit points past the most", [&](std::string& f) { PutF32(f, unit + 768, 2e7f); }, true},
+        {"a fortress near the world's edge", [&](std::string& f) { PutF32(f, fort + 108, -1.4e5f); }, false},
+        {"a unit's hit points 1", [&](std::string& f) { PutF32(f, unit + 768, 1.0f); }, false},
         {"a crater in a hex", [&](std::string& f) { PutU32(f, cell(17, 16), hex | kHexCrater); }, false},
         {"a build-queue mark in an empty cell", [&](std::string& f) { PutU32(f, cell(3, 3), kHexBuildQueueMark); },
          false},
@@ -315,6 +337,75 @@ TEST_F(DamagedSaveEndToEndTest, ShellsAndHexGridsNoGameReachesAreRefusedByTheSca
     }
     ASSERT_TRUE(LoadGame("SaveGame\\battle.sav"));
     EXPECT_EQ(Digest(), atSave);
+}
+
+// A kill while a save is written leaves it under its temporary name. At
+// the next start a whole one (the kill came before it was put in place)
+// takes the place of the file it was for; one cut short goes, and the
+// save before it stays.
+TEST_F(DamagedSaveEndToEndTest, SavesAKillInterruptedAreFinishedOrClearedAway) {
+    StartBattle();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(SaveGame("SaveGame\\older.sav"));
+    for (int i = 0; i < 3; ++i) Frame();
+    ASSERT_TRUE(SaveGame("SaveGame\\newer.sav"));
+    const std::string older = Read("older.sav"), newer = Read("newer.sav");
+    ASSERT_NE(older, newer);
+    // "whole": the newer save written, the kill before the rename; "cut":
+    // the kill half way through the writing.
+    dir_.Write("SaveGame/whole.sav", older);
+    dir_.Write("SaveGame/whole.sav.tmp", newer);
+    dir_.Write("SaveGame/cut.sav", older);
+    dir_.Write("SaveGame/cut.sav.tmp", newer.substr(0, newer.size() / 2));
+    dir_.Write("SaveGame/fresh.sav.tmp", newer);
+    EXPECT_EQ(FinishInterruptedSaves("SaveGame\\"), 2);
+    EXPECT_EQ(Read("whole.sav"), newer);
+    EXPECT_EQ(Read("cut.sav"), older);
+    EXPECT_EQ(Read("fresh.sav"), newer);
+    for (const char* left : {"whole.sav.tmp", "cut.sav.tmp", "fresh.sav.tmp"})
+        EXPECT_FALSE(std::filesystem::exists(dir_ / (std::string("SaveGame/") + left))) << left;
+    EXPECT_TRUE(ScanSaveFile(nullptr, "SaveGame\\whole.sav"));
+    // Nothing is left to finish.
+    EXPECT_EQ(FinishInterruptedSaves("SaveGame\\"), 0);
+}
+
+// A career game carries the fortress file its statistics name. A copy of
+// its save whose statistics name the other career file (one changed byte)
+// would load without that file, and then no save of the game could be
+// made: the scan refuses it, the load refuses it with the game's message,
+// and the game runs on and saves as before.
+TEST_F(DamagedSaveEndToEndTest, ASaveNamingAFortressFileItDoesNotCarryIsRefused) {
+    StartBattle();
+    ASSERT_FALSE(HasFatalFailure());
+    const int32_t kind = GameKind;
+    GameKind = 1;  // a career game
+    if (!Score) Score = new ScoreScreen;
+    Score->localPlayer = 0;
+    char* path = reinterpret_cast<char*>(Score->records[0] + kScorePlayerTextOffset[1]);
+    std::snprintf(path, 32, "%s", "savegame\\crv0001.a");
+    dir_.Write("SaveGame/crv0001.a", "the career fortress");
+    ASSERT_TRUE(SaveGame("SaveGame\\career.sav"));
+    const std::string good = Read("career.sav");
+    ASSERT_TRUE(ScanSaveFile(nullptr, "SaveGame\\career.sav"));
+    const size_t statistics = FirstRecordOf(good, 14);
+    ASSERT_NE(statistics, 0u);
+    const size_t digit = statistics + 1 + 113 + std::string("savegame\\crv000").size();
+    ASSERT_EQ(good[digit], '1');
+    std::string damaged = good;
+    damaged[digit] = '2';
+    dir_.Write("SaveGame/damaged.sav", damaged);
+    EXPECT_FALSE(ScanSaveFile(nullptr, "SaveGame\\damaged.sav"));
+    const std::string before = Digest();
+    g_saveMessages.clear();
+    EXPECT_FALSE(LoadGame("SaveGame\\damaged.sav"));
+    EXPECT_EQ(g_saveMessages, std::vector<std::string>{kRefusedMessage});
+    EXPECT_EQ(Digest(), before);
+    // The good one loads, and the game saves again to a file that scans.
+    EXPECT_TRUE(LoadGame("SaveGame\\career.sav"));
+    Frame();
+    EXPECT_TRUE(SaveGame("SaveGame\\again.sav"));
+    EXPECT_TRUE(ScanSaveFile(nullptr, "SaveGame\\again.sav"));
+    GameKind = kind;
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 
 #include "fort/fort.h"
 #include "game/game_clock.h"
+#include "game/game_limits.h"
+#include "game/proj_type.h"
+#include "game/unit_data.h"
 #include "network/fort_motion_smoothing.h"
 #include "network/fort_net.h"
 #include "network/net_game.h"
@@ -12,6 +17,7 @@
 #include "network/object_state_handler.h"
 #include "network/object_state_message.h"
 #include "network/object_state_store.h"
+#include "platform/base/byte_io.h"
 #include "platform/base/game_random.h"
 #include "support/net_message_writer.h"
 
@@ -226,6 +232,84 @@ TEST(ObjectStateMessageTest, LengthsMustMatchTheKindAndThePayload) {
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(ReadObjectState(cases[i].message.data(), cases[i].message.size(), &h, &data), cases[i].accepted)
             << i;
+}
+
+// A state whose values no game holds is refused by the reader and never
+// reaches the store: a fortress outside the world or faster than the
+// game's fastest, an angle that is not a number; a shell outside the world,
+// faster than the fastest, older than the clock counts, aiming beyond any
+// aim. The same values within the bounds are taken.
+TEST(ObjectStateMessageTest, ValuesNoGameHoldsAreRefusedAndNeverFiled) {
+    ProjType* longForm = ProjTypeAt(112);
+    ASSERT_NE(longForm, nullptr);
+    const ProjType saved = *longForm;
+    longForm->kind = 8;  // the form with a target and an aim point
+    testing::NetObjectStateFields fortFields, shellFields, aimFields;
+    fortFields.netId = 0x10000003;
+    shellFields.netId = aimFields.netId = 0x10000004;
+    shellFields.kind = aimFields.kind = kStateOfMovingObject;
+    shellFields.typeWord = 113;
+    aimFields.typeWord = 112;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    auto fort = [&](float x, float heading, int field, float value) {
+        float motion[8] = {1, 2, 0.01f, 3, 0, 0, 0, 0};
+        if (field >= 0) motion[field] = value;
+        return testing::NetObjectState(fortFields, testing::NetFortStateData(x, 500.0f, heading, motion, 0));
+    };
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    auto shell = [&](float y, float vx, uint32_t age) {
+        const float at[3] = {100.0f, y, -200.0f};
+        const uint32_t motion[3] = {bits(vx), 0, 0};
+        return testing::NetObjectState(shellFields, testing::NetMovingObjectStateData(at, motion, age, 0, 1));
+    };
+    auto aimed = [&](float aimX) {
+        const float at[3] = {100.0f, 50.0f, -200.0f};
+        const uint32_t motion[3] = {0, 0, 0};
+        Bytes extra(20, 0);
+        StoreF32LE(extra.data() + 8, aimX);
+        return testing::NetObjectState(aimFields, testing::NetMovingObjectStateData(at, motion, 3, 0, 1, extra));
+    };
+    struct Case {
+        const char* what;
+        Bytes message;
+        bool accepted;
+    } cases[] = {
+        {"a fortress in play", fort(-3100.0f, 2.2f, -1, 0), true},
+        {"a fortress at the world's edge", fort(kWorldHalfExtent, 2.2f, -1, 0), true},
+        {"a fortress turned by many turns", fort(10.0f, 1e6f, -1, 0), true},
+        {"a fortress at x 3e38", fort(3e38f, 2.2f, -1, 0), false},
+        {"a fortress past the world's edge", fort(-1.01f * kWorldHalfExtent, 2.2f, -1, 0), false},
+        {"a fortress heading not a number", fort(10.0f, nan, -1, 0), false},
+        {"a fortress at speed +Inf", fort(10.0f, 0.0f, 3, inf), false},
+        {"a fortress velocity past the fastest", fort(10.0f, 0.0f, 0, 1.01f * kMostSpeed), false},
+        {"a fortress roll rate not a number", fort(10.0f, 0.0f, 7, nan), false},
+        {"a shell in flight", shell(50.0f, 12.0f, 40), true},
+        {"a shell at the top of the world", shell(kWorldHalfExtent, 12.0f, 40), true},
+        {"a shell the oldest the clock counts", shell(50.0f, 12.0f, uint32_t(kMostObjectAge)), true},
+        {"a shell at y 1e7", shell(1e7f, 12.0f, 40), false},
+        {"a shell at y 1e30", shell(1e30f, 12.0f, 40), false},
+        {"a shell at 3e38 a tick", shell(50.0f, 3e38f, 40), false},
+        {"a shell age 0x7FFFFFFF", shell(50.0f, 12.0f, 0x7FFFFFFFu), false},
+        {"a shell age -1", shell(50.0f, 12.0f, 0xFFFFFFFFu), false},
+        {"a shell aiming in the world", aimed(-4000.0f), true},
+        {"a shell aiming at 1e30", aimed(1e30f), false},
+    };
+    ObjectStateStore store{&TheGameClock};
+    TheObjectStateStore = &store;
+    for (const Case& c : cases) {
+        ObjectStateHeader h;
+        const uint8_t* data = nullptr;
+        EXPECT_EQ(ReadObjectState(c.message.data(), c.message.size(), &h, &data), c.accepted) << c.what;
+        const uint32_t before = store.EntriesInUse();
+        EXPECT_EQ(FileObjectState(c.message.data(), c.message.size()), c.accepted ? 1 : 0) << c.what;
+        EXPECT_EQ(store.EntriesInUse(), before + (c.accepted ? 1u : 0u)) << c.what;
+    }
+    TheObjectStateStore = nullptr;
+    *longForm = saved;
 }
 
 }  // namespace

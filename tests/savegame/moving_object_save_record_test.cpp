@@ -159,6 +159,9 @@ TEST_F(ObjectRecordTest, TheChecksRefuseEveryDamagedField) {
         {"force 1e30", [](SaveRecordBody& b) { b.F32(205, 1e30f); }},
         {"amount 1e30", [](SaveRecordBody& b) { b.F32(209, 1e30f); }},
         {"squared speed 1e30", [](SaveRecordBody& b) { b.F32(213, 1e30f); }},
+        {"beyond the world's edge", [](SaveRecordBody& b) { b.F32(object_body::kPosition, 1.6e5f); }},
+        {"last checked 1e12 away", [](SaveRecordBody& b) { b.F32(258, 1e12f); }},
+        {"aiming past any aim", [](SaveRecordBody& b) { b.F32(83, 4.6e5f); }},
         {"age 0x7FFFFFFF", [](SaveRecordBody& b) { b.U32(185, 0x7FFFFFFFu); }},
         {"age negative", [](SaveRecordBody& b) { b.U32(185, 0xFFFFFFF0u); }},
         {"lifetime beyond a long shot's", [](SaveRecordBody& b) { b.U32(189, 39322u); }},
@@ -187,7 +190,8 @@ TEST_F(ObjectRecordTest, TheChecksRefuseEveryDamagedField) {
     // The limits themselves are values a game reaches.
     const Case reached[] = {
         {"the fastest", [](SaveRecordBody& b) { b.F32(object_body::kVelocity, 3.0e5f); }},
-        {"beyond the world's edge", [](SaveRecordBody& b) { b.F32(object_body::kPosition, 1.6e5f); }},
+        {"at the world's edge", [](SaveRecordBody& b) { b.F32(object_body::kPosition, 1.5e5f); }},
+        {"aiming beyond the world's edge", [](SaveRecordBody& b) { b.F32(83, 4.5e5f); }},
         {"the oldest", [](SaveRecordBody& b) { b.U32(185, 0x7FFFFFFu); }},
         {"the longest long shot", [](SaveRecordBody& b) { b.U32(189, 39320u); }},
         {"the shortest", [](SaveRecordBody& b) { b.U32(189, uint32_t(-39321)); }},

@@ -328,7 +328,10 @@ void FileDialog::SaveAndClose(const MenuListEntry& entry) {
 void FileDialog::Load(const MenuListEntry& e) {
     loadOrSaveFailed = false;
     bool ok = true;
-    if (owner == kFileDialogStartMenu && IsKind(".sav")) {
+    // A saved game chosen in the front end (the start menu's dialog, or the
+    // options pages shown over the main menu) is the game the shell starts
+    // next; in a game the game frame loads it.
+    if ((owner == kFileDialogStartMenu || (owner == kFileDialogOptions && !InGame())) && IsKind(".sav")) {
         SaveContext* context = new SaveContext;
         SetSavePath(e.path);
         ok = ReadSaveHeader(*context, e.path);
@@ -336,6 +339,7 @@ void FileDialog::Load(const MenuListEntry& e) {
             DeleteScoreScreen();
             Score = new ScoreScreen;
             ResetDirectory("CFD");
+            startsSavedGame = true;
         } else {
             Message(kWrongVersion, e.name);
         }
@@ -547,10 +551,12 @@ void FileDialog::Finish() {
         case kFileDialogOptions:
             // In a game the pages lie over the game's interface, which the
             // dialog covered; in the shell they are its screen 2.
+            // A saved game chosen over the main menu starts: the shell is
+            // left for it.
             if (InGame()) {
                 if (s.redrawGameInterface) s.redrawGameInterface();
             } else if (s.selectShellScreen) {
-                s.selectShellScreen(2);
+                s.selectShellScreen(startsSavedGame && SavedGameFlag ? 5 : 2);
             }
             if (s.afterOptionsDialog) s.afterOptionsDialog(saved);
             break;

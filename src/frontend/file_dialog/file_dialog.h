@@ -146,6 +146,8 @@ public:
     // Set by a save whose question the dialog asked (Yes saves).
     bool loadOrSaveFailed = false;
     bool saved = false;
+    // A saved game was chosen in the front end: the shell starts it.
+    bool startsSavedGame = false;
 
     // The page the shell's frames draw on; null until the first of them
     // and while another host (the builder, a game) draws whole frames.

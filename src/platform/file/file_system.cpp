@@ -222,7 +222,7 @@ GameFile* FileSystem::OpenWithShare(const char* name, const char* mode, int shar
         bool legacy = false;
         if (record) {
             std::lock_guard<std::mutex> guard(legacyLock_);
-            legacy = legacy_.count(FoldCase(name)) > 0;
+            legacy = legacy_.count(FileNameKey(name)) > 0;
         }
         if (record && legacy) {
             if (GameFile* file = OpenLoose(name, mode, share, sourceFile, line)) {
@@ -356,7 +356,7 @@ bool FileSystem::RemoveLooseFile(const char* name) {
     const bool removed = ::unlink(path.c_str()) == 0;
     if (removed) {
         std::lock_guard<std::mutex> guard(legacyLock_);
-        legacy_.erase(FoldCase(name));
+        legacy_.erase(FileNameKey(name));
     }
     return removed;
 }
@@ -368,8 +368,8 @@ bool FileSystem::RenameLooseFile(const char* from, const char* to) {
     const bool renamed = std::rename(source.c_str(), WritePathOf(to).c_str()) == 0;
     if (renamed) {
         std::lock_guard<std::mutex> guard(legacyLock_);
-        legacy_.erase(FoldCase(from));
-        legacy_.erase(FoldCase(to));
+        legacy_.erase(FileNameKey(from));
+        legacy_.erase(FileNameKey(to));
     }
     return renamed;
 }

@@ -113,6 +113,10 @@ private:
     // One pass of the archive mount (passes 0..4 in order at construction).
     void MountArchives(int pass);
     const ZprDirRecord* FindRecord(const char* name) const;
+    // Whether an archive holds a member under any spelling of the loose
+    // file the name resolves to (FileNameKey): its member hides that file
+    // from the name the game opens it by.
+    bool ArchiveHidesLooseFile(const char* name) const;
     GameFile* OpenLoose(const char* name, const char* mode, int share,
                         const char* sourceFile, int line);
     GameFile* OpenLooseAt(const std::string& path, const char* name, const char* mode, int share,

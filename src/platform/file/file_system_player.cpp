@@ -62,6 +62,14 @@ std::string FileSystem::WritePathOf(const char* name) {
     return resolver_->Resolve(playerName.c_str());
 }
 
+bool FileSystem::ArchiveHidesLooseFile(const char* name) const {
+    if (!name) return false;
+    const std::string key = FileNameKey(name);
+    for (const ZprDirRecord* record : directory_)
+        if (FileNameKey(record->name) == key) return true;
+    return false;
+}
+
 void FileSystem::TakeOverOwnFiles() {
     const std::string registerPath = resolver_->Resolve(kOwnFilesName);
     std::vector<uint8_t> bytes;
@@ -78,7 +86,10 @@ void FileSystem::TakeOverOwnFiles() {
     for (const auto& [name, stamp] : listed) {
         const std::string plain = resolver_->Resolve(name.c_str());
         std::string playerName, existing;
-        if (!IsRegularFile(plain) || !FindRecord(name.c_str()) || FindPlayerFile(name.c_str(), &existing))
+        // The register may spell the name as the archive does not (without
+        // its leading ".\", say): what counts is whether a member hides
+        // the file, under whatever spelling the game opens it by.
+        if (!IsRegularFile(plain) || !ArchiveHidesLooseFile(name.c_str()) || FindPlayerFile(name.c_str(), &existing))
             continue;
         if (PlayerFileName(name.c_str(), &playerName) && MakeFolderOf(playerName.c_str()) &&
             std::rename(plain.c_str(), resolver_->Resolve(playerName.c_str()).c_str()) == 0) {
@@ -87,7 +98,7 @@ void FileSystem::TakeOverOwnFiles() {
         }
         all = false;
         std::lock_guard<std::mutex> guard(legacyLock_);
-        legacy_.insert(FoldCase(name));
+        legacy_.insert(FileNameKey(name));
         Trace("%s cannot be moved into %s: read from where it is\n", name.c_str(), kPlayerFilesFolder);
     }
     // Once every file is in the player's folder the register has nothing

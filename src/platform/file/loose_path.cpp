@@ -14,6 +14,23 @@ std::string FoldCase(const std::string& text) {
     return out;
 }
 
+std::string FileNameKey(const std::string& name) {
+    std::string key;
+    size_t at = 0;
+    if (!name.empty() && (name[0] == '\\' || name[0] == '/')) key = "\\";
+    while (at <= name.size()) {
+        size_t end = name.find_first_of("\\/", at);
+        if (end == std::string::npos) end = name.size();
+        const std::string part = name.substr(at, end - at);
+        if (!part.empty() && part != ".") {
+            if (!key.empty() && key.back() != '\\') key += '\\';
+            key += FoldCase(part);
+        }
+        at = end + 1;
+    }
+    return key;
+}
+
 namespace {
 
 std::string Join(const std::string& directory, const std::string& component) {

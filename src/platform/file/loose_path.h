@@ -82,4 +82,14 @@ private:
 
 std::string FoldCase(const std::string& text);
 
+// The form every spelling of one loose file's name shares, as the
+// resolver finds the file: components split at either separator, "." and
+// empty components dropped (".\forts\a.for", "forts/a.for" and
+// "FORTS\\A.FOR" name one file), case folded, joined by backslashes. A
+// leading separator is kept: such a name leaves the data folder. The file
+// layer compares the names of loose files in it (the files it takes over,
+// the ones it serves from their plain place); archive members keep their
+// own spelling.
+std::string FileNameKey(const std::string& name);
+
 }  // namespace velmora

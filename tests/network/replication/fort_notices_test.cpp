@@ -11,7 +11,12 @@
 #include "fort/fort.h"
 #include "fort/fort_collision.h"
 #include "fort/hex_damage.h"
+#include "fort/fort_tick.h"
+#include "game/game_limits.h"
 #include "game/unit_data.h"
+#include "platform/base/byte_io.h"
+#include "savegame/fort_save_record.h"
+#include "support/fake_save_refs.h"
 #include "net_machines.h"
 #include "network/fort_net.h"
 #include "network/fort_notices.h"
@@ -160,7 +165,7 @@ TEST(FortNotices, MalformedNoticesAndNoticesAboutACopyAreRefusedWithoutAChange) 
     const uint32_t id = t.owner->networkId;
     const uint32_t unit = UnitAtCell(t.owner, HexPos{17, 16})->netId;
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const float seg[4] = {1, 2, 3, 4}, badSeg[4] = {1, nan, 3, 4};
+    const float seg[4] = {1, 2, 3, 4}, badSeg[4] = {1, nan, 3, 4}, farSeg[4] = {1, 2, 1e30f, 4};
     struct Case {
         const char* what;
         MessageIndex index;
@@ -178,10 +183,13 @@ TEST(FortNotices, MalformedNoticesAndNoticesAboutACopyAreRefusedWithoutAChange) 
         {"shield hit not a number", 17, FortShieldHitPayload(id, nan, 0), 0},
         {"push long", 18, Padded(FortPushPayload(id, 1, 1), 1), 0},
         {"push infinite", 18, FortPushPayload(id, std::numeric_limits<float>::infinity(), 1), 0},
+        {"push 3e38", 18, FortPushPayload(id, 1, 3e38f), 0},
+        {"push past the fastest speed", 18, FortPushPayload(id, -1.01f * kMostSpeed, 1), 0},
         {"collision short", 19, Cut(FortCollisionPayload(id, 7, 1, seg, 5), 1), 0},
         {"collision side 5", 19, FortCollisionPayload(id, 7, 5, seg, 5), 0},
         {"collision side 200", 19, FortCollisionPayload(id, 7, 200, seg, 5), 0},
         {"collision point not a number", 19, FortCollisionPayload(id, 7, 1, badSeg, 5), 0},
+        {"collision point far outside the world", 19, FortCollisionPayload(id, 7, 1, farSeg, 5), 0},
         {"unknown fortress", 18, FortPushPayload(0x00000F00, 1, 1), 0},
         {"a push for the copy", 18, FortPushPayload(id, 1, 1), 1},
         {"a collision for the copy", 19, FortCollisionPayload(id, 7, 1, seg, 5), 1},
@@ -197,6 +205,48 @@ TEST(FortNotices, MalformedNoticesAndNoticesAboutACopyAreRefusedWithoutAChange) 
         EXPECT_TRUE(OwnerState(*t.owner) == owner) << c.what;
         EXPECT_TRUE(OwnerState(*t.copy) == copy) << c.what;
     }
+}
+
+// The strongest push a notice may carry, as often as a hostile machine
+// likes, throws the owner's fortress no farther than the world's edge, at
+// no more than the game's fastest: it flies there and stops, and its state
+// is one a save holds.
+TEST(FortNotices, PushesOfTheFastestSpeedLeaveTheOwnersFortressAtTheWorldsEdge) {
+    OwnerWithCopy t;
+    ASSERT_NE(t.copy, nullptr);
+    Fort* owner = t.owner;
+    owner->requestedFlags |= kFortMayFly;
+    owner->UpdateFlags();
+    NetSession* s = t.m.Session(0);
+    NetMessageHandler* h = FindGameHandler(s, 18);
+    ASSERT_NE(h, nullptr);
+    const uint32_t from = s->Players().IdOfRow(1), to = s->LocalId();
+    t.m.Use(0);
+    for (int tick = 0; tick < 40; ++tick) {
+        // Five notices a tick, each of 1e5 units a tick along x and z.
+        for (int n = 0; n < 5; ++n) {
+            const Payload push = FortPushPayload(owner->networkId, 1e5f, -1e5f);
+            ASSERT_EQ(h->Handle(s, &from, &to, GetWireType(18), push.data(), push.size()), 1);
+        }
+        UpdateFort(owner);
+        ASSERT_LE(std::fabs(owner->x), kWorldHalfExtent) << "tick " << tick;
+        ASSERT_LE(std::fabs(owner->z), kWorldHalfExtent) << "tick " << tick;
+        ASSERT_LE(std::fabs(owner->velocityX), kMostSpeed) << "tick " << tick;
+        ASSERT_LE(std::fabs(owner->velocityZ), kMostSpeed) << "tick " << tick;
+    }
+    // At the corner the pushes lead to, and its record passes the check a
+    // save's scan runs.
+    EXPECT_EQ(owner->x, kWorldHalfExtent);
+    EXPECT_EQ(owner->z, -kWorldHalfExtent);
+    FakeSaveRefs refs;
+    refs.Assign(SaveRefKind::Fort, owner, 0);
+    FortSaveRecord record;
+    PackFortRecord(*owner, refs, &record);
+    ByteWriter bytes;
+    WriteFortRecord(record, bytes);
+    SaveRecordLimits limits;
+    limits.forts = 1;
+    EXPECT_TRUE(CheckFortRecord(bytes.Data().data(), bytes.Size(), limits));
 }
 
 // The ready message of the start of a battle waits while some unit has no

@@ -71,7 +71,8 @@ TEST(FortReplicationEndToEnd, ACopyOnASecondMachineEndsEqualToItsOwnerUnderLossR
     // only now and then, so that many events are in flight at once.
     m.Use(0);
     ASSERT_EQ(BuildHexes(owner, BridgeCell), 150);
-    for (uint32_t k = 0; k < 12; ++k) owner->SetFortHex(HexPos{19 + k % 4, 12 + k / 4}, (k & 1) ? 3 : 2, 0);
+    // Twelve more beside the keep's edge, each beside one built before.
+    for (uint32_t k = 0; k < 12; ++k) owner->SetFortHex(HexPos{19 + k % 4, 14 - k / 4}, (k & 1) ? 3 : 2, 0);
     FortUnit* a = BuildSmallUnit(owner, HexPos{15, 15}, 2);
     FortUnit* b = BuildSmallUnit(owner, HexPos{18, 17}, 5);
     ASSERT_NE(a, nullptr);
@@ -129,7 +130,8 @@ TEST(FortReplicationEndToEnd, AHexUpgradedOrScrappedInPlaceChangesOnTheCopyToo) 
     Fort* copy = NetGameRegistry(m.games[1])->FindFort(owner->networkId);
     ASSERT_NE(copy, nullptr);
     m.Use(0);
-    const HexPos plain{19, 14}, strong{19, 15};
+    // Two hexes beside the keep.
+    const HexPos plain{19, 16}, strong{14, 17};
     owner->SetFortHex(plain, 2, 0);
     owner->SetFortHex(strong, 3, 0);
     ASSERT_TRUE(m.Settle());

@@ -12,6 +12,7 @@
 #include "game/unit_data.h"
 #include "game/unit_type.h"
 #include "fort/hex_damage.h"
+#include "fort/hex_grid_rules.h"
 #include "unit/fort_unit.h"
 #include "network/fort_event_layout.h"
 #include "unit/moving_object.h"
@@ -42,7 +43,7 @@ TEST(FortReplication, ACraterOf130HexesGoesOutAs126Then4WithConsecutiveSerialsAn
     // The owner builds the bridge and its piece; the copy gets the events
     // in a shuffled order.
     const int built = BuildHexes(oc.owner, BridgeCell);
-    ASSERT_EQ(PresentHexes(*oc.owner), 25 + 3 + 128);
+    ASSERT_EQ(PresentHexes(*oc.owner), 25 + 2 + 129);
     ASSERT_EQ(oc.wire->sent.size(), size_t(built));
     std::vector<size_t> order(oc.wire->sent.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -69,7 +70,7 @@ TEST(FortReplication, ACraterOf130HexesGoesOutAs126Then4WithConsecutiveSerialsAn
 
     // The second batch arrives first: it waits for the first.
     Deliver(net, oc.wire->sent, {1});
-    EXPECT_EQ(PresentHexes(*oc.copy), 25 + 3 + 128);
+    EXPECT_EQ(PresentHexes(*oc.copy), 25 + 2 + 129);
     Deliver(net, oc.wire->sent, {0});
     EXPECT_TRUE(SameFort(*oc.owner, *oc.copy));
     EXPECT_EQ(oc.copy->replicator->serial, oc.wire->serial);
@@ -84,15 +85,17 @@ TEST(FortReplication, EventsWithSerials5_7_6AreAppliedAs5ThenBoth6And7) {
     FortReplicator* r = oc.copy->replicator;
     r->serial = 4;
     const uint32_t id = oc.copy->networkId;
-    auto present = [&](uint32_t x) { return (oc.copy->Cell(HexPos{x, 25}) & kHexPresent) != 0; };
+    // Hexes grown out along the keep's row, one beside the last: serial n
+    // builds (14 + n, 16), beside the keep's (18, 16).
+    auto present = [&](uint32_t serial) { return (oc.copy->Cell(HexPos{14 + serial, 16}) & kHexPresent) != 0; };
     net.Use(1);
     struct Step {
-        uint32_t serial, x;
+        uint32_t serial;
         bool p5, p6, p7;
         uint32_t applied;
-    } steps[] = {{5, 5, true, false, false, 5}, {7, 7, true, false, false, 5}, {6, 6, true, true, true, 7}};
+    } steps[] = {{5, true, false, false, 5}, {7, true, false, false, 5}, {6, true, true, true, 7}};
     for (const Step& s : steps) {
-        const Payload p = HexSetEvent(id, s.serial, s.x, 25, 2);
+        const Payload p = HexSetEvent(id, s.serial, 14 + s.serial, 16, 2);
         ASSERT_EQ(RegistryApplyOrHold(net.Registry(1), kHexSetIndex, p.data(), p.size()), 1);
         EXPECT_EQ(present(5), s.p5) << "after serial " << s.serial;
         EXPECT_EQ(present(6), s.p6) << "after serial " << s.serial;
@@ -100,12 +103,12 @@ TEST(FortReplication, EventsWithSerials5_7_6AreAppliedAs5ThenBoth6And7) {
         EXPECT_EQ(r->serial, s.applied);
     }
     // A repeat of an applied serial changes nothing.
-    const Payload again = HexSetEvent(id, 6, 9, 25, 2);
+    const Payload again = HexSetEvent(id, 6, 22, 16, 2);
     EXPECT_EQ(RegistryApplyOrHold(net.Registry(1), kHexSetIndex, again.data(), again.size()), 1);
-    EXPECT_EQ(oc.copy->Cell(HexPos{9, 25}) & kHexPresent, 0u);
+    EXPECT_EQ(oc.copy->Cell(HexPos{22, 16}) & kHexPresent, 0u);
     EXPECT_TRUE(r->outOfOrder.empty());
     // A serial no owner can have in flight is refused, not kept for ever.
-    const Payload far = HexSetEvent(id, r->serial + 70000, 9, 25, 2);
+    const Payload far = HexSetEvent(id, r->serial + 70000, 22, 16, 2);
     EXPECT_EQ(RegistryApplyOrHold(net.Registry(1), kHexSetIndex, far.data(), far.size()), 0);
     EXPECT_TRUE(r->outOfOrder.empty());
 }
@@ -245,14 +248,15 @@ TEST(FortReplication, AFailedSendGivesItsSerialBackSoTheCopyDoesNotFreeze) {
     OwnerAndCopy oc = MakeOwnerAndCopy(net, "keep");
     ASSERT_NE(oc.copy, nullptr);
     oc.wire->failSends = 1;
-    oc.owner->SetFortHex(HexPos{10, 10}, 2, 0);
+    // Two hexes beside the keep, on two of its sides.
+    oc.owner->SetFortHex(HexPos{19, 16}, 2, 0);
     EXPECT_TRUE(oc.wire->sent.empty());
     EXPECT_EQ(oc.wire->serial, 0u);
-    oc.owner->SetFortHex(HexPos{10, 11}, 2, 0);
+    oc.owner->SetFortHex(HexPos{14, 17}, 2, 0);
     ASSERT_EQ(oc.wire->sent.size(), 1u);
     EXPECT_EQ(SerialOf(oc.wire->sent[0]), 1u);
     Deliver(net, oc.wire->sent, {0});
-    EXPECT_NE(oc.copy->Cell(HexPos{10, 11}) & kHexPresent, 0u);
+    EXPECT_NE(oc.copy->Cell(HexPos{14, 17}) & kHexPresent, 0u);
     EXPECT_TRUE(oc.copy->replicator->outOfOrder.empty());
 }
 
@@ -296,6 +300,57 @@ TEST(FortReplication, MalformedEventsAreRefusedAndLeaveTheCopyAsItWas) {
         EXPECT_EQ(std::memcmp(gridBefore, oc.copy->hexGrid, sizeof gridBefore), 0) << c.what;
         EXPECT_EQ(UnitKeys(*oc.copy), unitsBefore) << c.what;
     }
+}
+
+// A hex set is taken only where the grid the game runs (and a save holds)
+// may have one: beside the hull, inside the rim, as a plain or fortified
+// hex. A batch that cuts hexes off from the core drops them there at once,
+// as the owner's crater did. Whatever comes, the copy's grid stays one the
+// game runs.
+TEST(FortReplication, HexesGoOnlyWhereTheGameBuildsThemAndWhatABatchCutsOffFalls) {
+    FortGameFixture game;
+    SessionlessGames net(2);
+    ASSERT_TRUE(RegisterDesign("keep"));
+    OwnerAndCopy oc = MakeOwnerAndCopy(net, "keep");
+    ASSERT_NE(oc.copy, nullptr);
+    Fort* copy = oc.copy;
+    const uint32_t id = copy->networkId;
+    net.Use(1);
+    auto apply = [&](MessageIndex index, const Payload& p) {
+        return RegistryApplyOrHold(net.Registry(1), index, p.data(), p.size());
+    };
+    struct Case {
+        const char* what;
+        uint32_t x, y, kind;
+    } refused[] = {
+        {"apart from the hull", 5, 5, 2},
+        {"on row 0", 16, 0, 2},
+        {"on column 31", 31, 16, 2},
+        {"on column 0", 0, 17, 3},
+        {"of kind 4", 19, 16, 4},
+        {"of kind 0", 19, 16, 0},
+    };
+    HexCell before[kFortCellCount];
+    std::memcpy(before, copy->hexGrid, sizeof before);
+    for (const Case& c : refused) {
+        EXPECT_EQ(apply(kHexSetIndex, HexSetEvent(id, 0, c.x, c.y, c.kind)), 0) << c.what;
+        EXPECT_EQ(std::memcmp(before, copy->hexGrid, sizeof before), 0) << c.what;
+        EXPECT_TRUE(HexGridRunnable(copy->hexGrid)) << c.what;
+    }
+    // Beside the hull: built, then fortified; beside the new one, built.
+    EXPECT_EQ(apply(kHexSetIndex, HexSetEvent(id, 0, 19, 16, 2)), 1);
+    EXPECT_NE(copy->Cell(HexPos{19, 16}) & kHexPresent, 0u);
+    EXPECT_EQ(apply(kHexSetIndex, HexSetEvent(id, 0, 19, 16, 3)), 1);
+    EXPECT_NE(copy->Cell(HexPos{19, 16}) & kHexFortified, 0u);
+    EXPECT_EQ(apply(kHexSetIndex, HexSetEvent(id, 0, 20, 16, 2)), 1);
+    EXPECT_TRUE(HexGridRunnable(copy->hexGrid));
+    // The two hexes that hold (18, 16) to the keep go: it falls, and the
+    // hexes beyond it with it; the keep's own stay.
+    EXPECT_EQ(apply(kHexBatchIndex, HexBatchEvent(id, 0, 2, {{17, 16}, {17, 17}})), 1);
+    for (uint32_t x : {17u, 18u, 19u, 20u}) EXPECT_EQ(copy->Cell(HexPos{x, 16}) & kHexPresent, 0u) << x;
+    for (HexPos p : {HexPos{16, 16}, HexPos{15, 17}, HexPos{16, 17}})
+        EXPECT_NE(copy->Cell(p) & kHexPresent, 0u) << p.x << "," << p.y;
+    EXPECT_TRUE(HexGridRunnable(copy->hexGrid));
 }
 
 // An object the owner releases leaves the copy's machine too; an event

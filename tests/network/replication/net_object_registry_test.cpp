@@ -90,11 +90,11 @@ TEST(NetObjectRegistry, EventsOfAFortressNotYetKnownAreAppliedInOrderWhenItRegis
     FlushPendingNetMessages(net.games[1], 1);
     NetObjectRegistry* reg = net.Registry(1);
     const uint32_t id = (2u << 28) + 1;
-    // Serial 2 empties the hex serial 1 set: applied the other way round the
-    // hex would stay.
-    const Payload set = HexSetEvent(id, 1, 6, 6, 3);
-    const Payload empty = HexBatchEvent(id, 2, 1, {{6, 6}});
-    const Payload later = HexSetEvent(id, 3, 7, 6, 2);
+    // Serial 2 empties the hex serial 1 set beside the keep: applied the
+    // other way round the hex would stay. Serial 3 builds it again.
+    const Payload set = HexSetEvent(id, 1, 19, 16, 3);
+    const Payload empty = HexBatchEvent(id, 2, 1, {{19, 16}});
+    const Payload later = HexSetEvent(id, 3, 19, 16, 2);
     ASSERT_EQ(RegistryApplyOrHold(reg, kHexSetIndex, set.data(), set.size()), 1);
     ASSERT_EQ(RegistryApplyOrHold(reg, kHexBatchIndex, empty.data(), empty.size()), 1);
     EXPECT_EQ(reg->HeldCount(), 2u);
@@ -104,9 +104,9 @@ TEST(NetObjectRegistry, EventsOfAFortressNotYetKnownAreAppliedInOrderWhenItRegis
     ASSERT_NE(fort, nullptr);
     EXPECT_EQ(reg->HeldCount(), 0u);
     EXPECT_EQ(fort->replicator->serial, 2u);
-    EXPECT_EQ(fort->Cell(HexPos{6, 6}) & kHexPresent, 0u);
+    EXPECT_EQ(fort->Cell(HexPos{19, 16}) & kHexPresent, 0u);
     ASSERT_EQ(RegistryApplyOrHold(reg, kHexSetIndex, later.data(), later.size()), 1);
-    EXPECT_NE(fort->Cell(HexPos{7, 6}) & kHexPresent, 0u);
+    EXPECT_NE(fort->Cell(HexPos{19, 16}) & kHexPresent, 0u);
     // A record of an id already known is refused (no second fortress).
     EXPECT_EQ(RegistryApplyOrHold(reg, kFortAnnounceIndex, record.data(), record.size()), 0);
 }

@@ -83,16 +83,28 @@ inline const AsciiRows kSmallKeep = {". o o #", " o o o"};
 inline constexpr int kSmallKeepLeft = 15, kSmallKeepTop = 16;
 
 // Builds, through the fortress's own hex event (so the owner sends each),
-// every cell of the shape not present yet; the number built.
+// every cell of the shape not present yet, each beside a hex already there
+// as a builder grows a fortress (sweep after sweep until none is left that
+// touches the hull); the number built.
 inline int BuildHexes(Fort* fort, bool (*present)(int x, int y)) {
     int built = 0;
-    for (uint32_t y = 0; y < 32; ++y)
-        for (uint32_t x = 0; x < 32; ++x) {
-            const HexPos pos{x, y};
-            if (!present(int(x), int(y)) || (fort->Cell(pos) & kHexPresent)) continue;
-            fort->SetFortHex(pos, 2, 0);
-            ++built;
-        }
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (uint32_t y = 0; y < 32; ++y)
+            for (uint32_t x = 0; x < 32; ++x) {
+                const HexPos pos{x, y};
+                if (!present(int(x), int(y)) || (fort->Cell(pos) & kHexPresent)) continue;
+                bool touches = false;
+                for (int k = 0; k < kHexDirectionCount; ++k) {
+                    const HexPos n = StepHexDirection(pos, k);
+                    touches = touches || (n.InGrid() && (fort->Cell(n) & kHexPresent));
+                }
+                if (!touches) continue;
+                fort->SetFortHex(pos, 2, 0);
+                ++built;
+                grew = true;
+            }
+    }
     return built;
 }
 
@@ -207,14 +219,14 @@ inline void Deliver(SessionlessGames& net, const std::vector<WireSend>& sends, c
 
 inline uint32_t SerialOf(const WireSend& s) { return LoadU32LE(s.payload.data() + 4); }
 
-// A keep of 5 x 5 hexes round the core, a bridge of three hexes down from
-// it and, hanging from the bridge, a piece of 128 hexes (13 x 10 less two
-// corners): cratering the bridge's middle hex empties exactly 130 hexes.
-// (y 31 is the grid's last row.)
+// A keep of 5 x 5 hexes round the core, a bridge of two hexes down from it
+// and, hanging from the bridge, a piece of 129 hexes (13 x 10 less a
+// corner), all inside the rim the game builds in (rows and columns 1 to
+// 30): cratering the bridge's lower hex empties exactly 130 hexes.
 inline bool BridgeCell(int x, int y) {
     if (y >= 14 && y <= 18) return x >= 14 && x <= 18;
-    if (y >= 19 && y <= 21) return x == 16;
-    if (y >= 22 && y <= 31) return x >= 4 && x <= 16 && !(y == 31 && (x == 4 || x == 5));
+    if (y >= 19 && y <= 20) return x == 16;
+    if (y >= 21 && y <= 30) return x >= 4 && x <= 16 && !(y == 30 && x == 4);
     return false;
 }
 

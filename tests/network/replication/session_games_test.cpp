@@ -163,9 +163,10 @@ TEST(SessionGames, ASecondGameStartsCleanAfterTheFirstWasTornDownOneMachineAfter
     Fort* dCopy = NetGameRegistry(m.games[0])->FindFort(d->networkId);
     ASSERT_TRUE(cCopy && dCopy);
     m.Use(0);
-    for (uint32_t k = 0; k < 6; ++k) c->SetFortHex(HexPos{19 + k % 3, 12 + k / 3}, 2, 0);
+    // Each grows hexes out from its keep's side, one beside the last.
+    for (uint32_t k = 0; k < 6; ++k) c->SetFortHex(HexPos{19 + k % 3, 16 + k / 3}, 2, 0);
     m.Use(1);
-    for (uint32_t k = 0; k < 4; ++k) d->SetFortHex(HexPos{12 + k, 20}, 3, 0);
+    for (uint32_t k = 0; k < 4; ++k) d->SetFortHex(HexPos{14 - k, 17}, 3, 0);
     ASSERT_TRUE(m.Settle());
     EXPECT_TRUE(SameFort(*c, *cCopy));
     EXPECT_TRUE(SameFort(*d, *dCopy));

@@ -251,6 +251,45 @@ TEST_F(PlayerFilesTest, ARegisterLeftByTheLastVersionIsTakenOverOnce) {
     EXPECT_TRUE(dir.Exists(kLayerOnDisk));
 }
 
+// The archive and the register may spell one name differently: with or
+// without the leading ".\", with either separator, in another letter case.
+// Each spelling names the one loose file the last version wrote, which the
+// archive's member hides from the name the game opens: the file is taken
+// over, and the game's name (the member's spelling) reads it.
+TEST(PlayerFilesTakeOver, EverySpellingOfARegisteredNameTakesItsFileOver) {
+    struct Case {
+        const char* member;  // as the archive lists it, and the game opens it
+        const char* listed;  // as the register lists it
+    } cases[] = {
+        {".\\worlds\\alpha\\world.lay", "worlds\\alpha\\world.lay"},
+        {"worlds\\alpha\\world.lay", ".\\worlds\\alpha\\world.lay"},
+        {".\\worlds\\alpha\\world.lay", "WORLDS/Alpha/World.lay"},
+        {".\\worlds\\alpha\\world.lay", "worlds\\\\alpha\\.\\world.lay"},
+        {".\\worlds\\alpha\\world.lay", ".\\worlds\\alpha\\world.lay"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed);
+        TempDir dir;
+        ZprWriter w;
+        const std::string shipped = "shipped layer";
+        w.AddStored(c.member, std::vector<uint8_t>(shipped.begin(), shipped.end()));
+        dir.Write("DATA/DATA0000.ZPR", w.Build());
+        dir.Write(kLayerOnDisk, "saved by the last version");
+        OwnFileMap listed;
+        listed[c.listed] = OwnFileStamp{1, 2, 3};
+        dir.Write(kOwnFilesName, test::OwnFileRegisterBytes(listed));
+        FileSystem files(dir.Path());
+        EXPECT_FALSE(dir.Exists(kOwnFilesName)) << "taken over, then removed";
+        EXPECT_FALSE(dir.Exists(kLayerOnDisk)) << "moved into the player's folder";
+        GameFile* f = files.OpenFile(c.member, "rb", __FILE__, __LINE__);
+        ASSERT_NE(f, nullptr);
+        std::vector<uint8_t> bytes;
+        f->ReadAll(bytes);
+        files.CloseFile(&f);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "saved by the last version");
+    }
+}
+
 TEST(PlayerFileNameTest, OnlyNamesInsideTheDataFolderHaveAPlaceThere) {
     struct Case {
         const char* name;
