@@ -182,6 +182,12 @@ void ResetDesignToMinimal(FortFileImage* image) {
     if (const UnitType* type = UnitTypeAt(kCommandTypeFirst)) image->commandRange = type->typeParams[0];
 }
 
+bool DesignHoldsTogether(const FortFileImage& image) {
+    FortFileImage checked = image;
+    CheckFortDesign(&checked, 1, 1, 0);
+    return GridMask(checked.grid, kCoreHex) != 0;
+}
+
 int CheckFortDesign(FortFileImage* image, int correct, int keep, int player) {
     if (!image) return 0;
     // What the reader had to leave out already corrected the design.

@@ -201,7 +201,7 @@ int LoadFortFileImage(const char* name, FortFileImage* out) {
     FortFileImage* image = new (std::nothrow) FortFileImage;
     if (!image) return 0;
     int result = 0;
-    if (ReadFortDesign(name, image)) {
+    if (ReadFortDesign(name, image) && DesignHoldsTogether(*image)) {
         result = CheckFortDesign(image, 1, 0, 0) + 1;
         if (out) *out = *image;
     }

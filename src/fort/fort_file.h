@@ -85,6 +85,12 @@ bool WriteFortFile(const FortFileImage& image, GameFile* file);
 int CheckFortDesign(FortFileImage* image, int correct, int keep, int player);
 // Only the core hex, style 0, tech 1, value 200000, the class 0 command unit.
 void ResetDesignToMinimal(FortFileImage* image);
+// Whether the design, checked as the builder holds a design (corrected,
+// kept), keeps its fortress: a core without a hex beside it loses its
+// command unit at once (the unit pass's rule), and the fortress with it.
+// A design that does not (one without hexes, or whose hexes all lie apart
+// from the core) is damaged.
+bool DesignHoldsTogether(const FortFileImage& image);
 
 // Copies the design onto the fortress (grid, mass, costs, units).
 void ApplyFortFileToFort(const FortFileImage& image, Fort* fort);
@@ -100,9 +106,9 @@ bool LoadFortFile(Fort* fort, const FortSpec& spec);
 // the one written: a builder's design keeps its leftover points there).
 // False when missing or unreadable.
 bool ReadFortDesign(const char* name, FortFileImage* image);
-// Reads and checks a design without a fortress: 0 when the file is missing
-// or unreadable, else the check's changed flag + 1. The image read is kept
-// in *out when given.
+// Reads and checks a design without a fortress: 0 when the file is missing,
+// unreadable or does not hold together (DesignHoldsTogether), else the
+// check's changed flag + 1. The image read is kept in *out when given.
 int LoadFortFileImage(const char* name, FortFileImage* out = nullptr);
 // The style byte of the design file at path (opened as named, no search):
 // the class the fortress lists sort by; -1 when the file cannot be opened

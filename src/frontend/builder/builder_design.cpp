@@ -83,7 +83,10 @@ void InitialiseBuilderFort(FortBuilder& b, Fort* fort) {
 bool LoadBuilderDesign(FortBuilder& b, Fort* fort, const char* name) {
     if (!fort || !name || !name[0]) return false;
     FortFileImage* image = new FortFileImage;
-    if (!ReadFortDesign(name, image)) {
+    // A design that would not keep its fortress (a lone core loses its
+    // command unit at once) is refused before the builder's fortress is
+    // taken apart: the builder keeps the design it had.
+    if (!ReadFortDesign(name, image) || !DesignHoldsTogether(*image)) {
         delete image;
         return false;
     }

@@ -17,6 +17,7 @@
 #include "frontend/builder/builder_design.h"
 #include "frontend/builder/builder_shares.h"
 #include "frontend/builder/builder_tables.h"
+#include "fort/fort_file.h"
 #include "frontend/builder_screen_mode.h"
 #include "game/player_view.h"
 #include "game/unit_type.h"
@@ -369,6 +370,55 @@ TEST(BuilderSession, ALoadedDesignsPointsAreHeldToWhatItsClassLeaves) {
         ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, c.name)) << c.name;
         EXPECT_EQ(s.builder.budget, c.expected) << c.name;
     }
+}
+
+// A design whose core would stand alone once checked (no hexes at all, at
+// tech 1 or 8, or hexes only apart from the core) would lose its command
+// unit at the fortress's first unit pass, and the builder its fortress: it
+// is refused as damaged before anything is taken apart, and the builder
+// keeps its own design, which the unit pass keeps too. A good design loads
+// after it.
+TEST(BuilderSession, ADesignWhoseCoreWouldStandAloneIsRefusedAndTheBuilderKeepsItsOwn) {
+    BuilderSession s;
+    RunIn(s);
+    struct Case {
+        const char* name;
+        float tech;
+        std::vector<test::DesignCellDesc> cells;
+    } cases[] = {
+        {"bare_tech1", 1.0f, {}},
+        {"bare_tech8", 8.0f, {}},
+        {"apart", 1.0f, {{5, 5, false, false}, {6, 5, false, false}}},
+    };
+    const int hexes = PresentHexes(s.fort);
+    FortUnit* command = s.fort->commandUnit;
+    ASSERT_NE(command, nullptr);
+    const int32_t budget = s.builder.budget;
+    for (const Case& c : cases) {
+        test::DesignFileDesc d;
+        d.techLevel = c.tech;
+        d.cells = c.cells;
+        ASSERT_TRUE(test::WriteDesignFileBytes(".\\forts\\general", c.name, ".for", test::WriteDesignFile(d)));
+        EXPECT_EQ(LoadFortFileImage(c.name), 0) << c.name;
+        EXPECT_FALSE(LoadBuilderDesign(s.builder, s.fort, c.name)) << c.name;
+        EXPECT_EQ(PresentHexes(s.fort), hexes) << c.name;
+        EXPECT_EQ(s.fort->commandUnit, command) << c.name;
+        EXPECT_EQ(FollowedFort(), s.fort) << c.name;
+        EXPECT_EQ(s.builder.budget, budget) << c.name;
+        UpdateFortUnits(s.fort);
+        EXPECT_EQ(s.fort->commandUnit, command) << c.name << ": the unit pass keeps the command unit";
+        EXPECT_EQ(command->removalRequested, 0u) << c.name;
+    }
+    // A design with hexes about its core loads.
+    test::DesignFileDesc good;
+    good.cells = {{16, 16, false, false}, {17, 16, false, false}, {15, 16, false, false}};
+    ASSERT_TRUE(test::WriteDesignFileBytes(".\\forts\\general", "small", ".for", test::WriteDesignFile(good)));
+    EXPECT_EQ(LoadFortFileImage("small"), 2) << "its missing command unit is put in";
+    ASSERT_TRUE(LoadBuilderDesign(s.builder, s.fort, "small"));
+    EXPECT_EQ(PresentHexes(s.fort), 3);
+    EXPECT_NE(s.fort->commandUnit, nullptr);
+    UpdateFortUnits(s.fort);
+    EXPECT_NE(s.fort->commandUnit, nullptr);
 }
 
 // Places a unit as a click in the view orders it, ticking the fortress's

@@ -23,6 +23,7 @@
 #include "gui/menu/scrub_string_lists.h"
 #include "host/input/host_keyboard.h"
 #include "savegame/saved_game_flag.h"
+#include "support/design_file_writer.h"
 #include "support/file_art_fixture.h"
 #include "support/scrub_writer.h"
 #include "support/frontend/builder_session.h"
@@ -414,6 +415,12 @@ TEST_F(FileDialogTest, EachOwnerLoadsSavesAndFinishesWithItsMessages) {
     WriteText(Game() + "files/bad.sav", "not a save");
     WriteText(Game() + "files/bad.for", "not a design");
     WriteText(Game() + "files/set.str", "x");
+    {
+        // A design without hexes: its core would stand alone.
+        const std::vector<uint8_t> bare = test::WriteDesignFile(test::DesignFileDesc{});
+        std::ofstream(Game() + "files/bare.for", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bare.data()), std::streamsize(bare.size()));
+    }
     static std::vector<std::string> calls;
     calls.clear();
     TheFileDialogServices().selectShellScreen = [](int32_t id) { calls.push_back("screen " + std::to_string(id)); };
@@ -437,6 +444,8 @@ TEST_F(FileDialogTest, EachOwnerLoadsSavesAndFinishesWithItsMessages) {
         {"options, settings written", "str", 1, kFileDialogOptions, "mine", true, "", "options saved"},
         {"options, settings not written", "str", 1, kFileDialogOptions, "mine2", false, "mine2 cannot be written.", ""},
         {"builder, not a design", "for", 0, kFileDialogBuilder, "bad", false, "Error loading bad.", ""},
+        {"builder, a design without hexes", "for", 0, kFileDialogBuilder, "bare", false, "Error loading bare.", ""},
+        {"set-up, a design without hexes", "for", 0, kFileDialogSetup, "bare", false, "Error loading bare.", ""},
         {"set-up, not a design", "for", 0, kFileDialogSetup, "bad", false, "Error loading bad.", ""},
         {"in game, a bad save", "sav", 0, kFileDialogInGame, "bad", false, "bad is wrong version or has bad data.", ""},
         {"in game, a design written", "for", 1, kFileDialogInGame, "Flying Castle", false, "", "redraw"},
