@@ -7,9 +7,12 @@
 #include "app/game_session.h"
 #include "fort/fort.h"
 #include "fort/fort_builder.h"
+#include "fort/fort_file.h"
 #include "fort/fort_flags.h"
 #include "frontend/builder/builder_menu_link.h"
 #include "game/player_view.h"
+#include "game/unit_data.h"
+#include "game/unit_type.h"
 #include "game/session_fixture.h"
 #include "menu/menu_builder_link.h"
 #include "menu/menu_element_types.h"
@@ -40,6 +43,10 @@ TEST_F(SessionTest, TheBuildersMenuCommandAppliesADesignToItsFortressAndPanel) {
     ASSERT_TRUE(test::RegisterFortDesign(&tower));
     ASSERT_EQ(StartGameSession(1), 1);
     ASSERT_NE(TheFortBuilder, nullptr);
+    // Command units reach over the designs' hexes, as every one of the
+    // game's does (a design checked against a reach of 0 keeps its core
+    // alone, which no fortress survives).
+    for (int type = kCommandTypeFirst; type <= kCommandTypeLast; ++type) UnitTypeAt(type)->typeParams[0] = 12.0f;
 
     // The builder's fortress, as the builder's start places it.
     Fort* fort = TheFortList.first ? TheFortList.first : TheFortFreeList.first;

@@ -406,7 +406,7 @@ TEST(BuilderSession, ADesignWhoseCoreWouldStandAloneIsRefusedAndTheBuilderKeepsI
         EXPECT_EQ(FollowedFort(), s.fort) << c.name;
         EXPECT_EQ(s.builder.budget, budget) << c.name;
         UpdateFortUnits(s.fort);
-        EXPECT_EQ(s.fort->commandUnit, command) << c.name << ": the unit pass keeps the command unit";
+        ASSERT_EQ(s.fort->commandUnit, command) << c.name << ": the unit pass keeps the command unit";
         EXPECT_EQ(command->removalRequested, 0u) << c.name;
     }
     // A design with hexes about its core loads.
