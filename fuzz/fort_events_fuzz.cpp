@@ -8,13 +8,16 @@
 // 2 a copy of another machine's fortress, 3 the owned one with the id of one
 // of its moving objects at offset 8 (where 40, 48 and 49 carry an object). The fortresses are real: the effects, launches and planted
 // units of the events run on them. Every message must be refused, applied
-// or held without reading past its bytes.
+// or held without reading past its bytes, and leave the game's own
+// invariants holding (game_invariants.h): every fortress and object inside
+// the world, and a save of the game its scan accepts.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "fort/fort.h"
+#include "game_invariants.h"
 #include "game/proj_type.h"
 #include "game/session_pools.h"
 #include "network/fort_event_layout.h"
@@ -77,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             velmora::StoreU32LE(payload.data() + 8, owned->activeObjects.head->networkId);
         const int r = velmora::RegistryApplyOrHold(registry, index, payload.data(), payload.size());
         if (r != 0 && r != 1) __builtin_trap();
+        velmora::fuzz::CheckGameInvariants("a fortress event");
     }
     for (velmora::Fort* f = velmora::TheFortList.first; f;) f = f->ResetFort();
     velmora::TheNetGame = nullptr;

@@ -1,5 +1,6 @@
 // Seeds of fuzz_game_messages: a selector byte (the message's position in
-// the target's list) and a payload from the tests' game message writer.
+// the target's list; the top bit sends a fortress notice to the fortress in
+// play) and a payload from the tests' game message writer.
 #include "fuzz_support.h"
 #include "support/game_message_writer.h"
 
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
     seeds.Add("fort_shield_hit", With(19, FortShieldHitPayload(0x1, 30.0f, 0x10000004u)));
     seeds.Add("fort_push", With(20, FortPushPayload(0x1, 1.5f, -2.0f)));
     seeds.Add("fort_collision", With(21, FortCollisionPayload(0x1, 0x10000001u, 1, points, 40)));
+    seeds.Add("fort_push_in_play", With(20 | 0x80, FortPushPayload(0, 1e5f, -1e5f)));
+    seeds.Add("fort_unit_list_in_play", With(18 | 0x80, FortUnitListPayload(0, 17, 16, 12.0f, 0.0f, 0, 3, {})));
+    seeds.Add("fort_collision_in_play", With(21 | 0x80, FortCollisionPayload(0, 0x10000001u, 1, points, 40)));
     seeds.Add("health_damage", With(22, HealthDamagePayload(0x51, 1.0f, 2.0f, 3.0f, 20.0f)));
     seeds.Add("health_damage_second", With(23, HealthDamagePayload(0x51, 1.0f, 2.0f, 3.0f, 20.0f)));
     seeds.Add("structure_state", With(24, StructureStatePayload(0x52, 5, 3, 0.0f)));

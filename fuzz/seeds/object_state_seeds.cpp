@@ -20,5 +20,13 @@ int main(int argc, char** argv) {
     removal.kind = 2;
     removal.subKind = 1;
     seeds.Add("removal", NetObjectState(removal, Bytes()));
+    seeds.Add("fort_at_the_edge", NetObjectState(fort, NetFortStateData(150000.0f, -150000.0f, 1.5f, motion, 0)));
+    NetObjectStateFields shell = fort;
+    shell.kind = 2;
+    shell.netId = 0x10000009;
+    shell.typeWord = 3;
+    const float at[3] = {-2250.0f, 60.0f, 3060.0f};
+    const uint32_t still[3] = {0, 0, 0};
+    seeds.Add("shell", NetObjectState(shell, NetMovingObjectStateData(at, still, 5, 0, 1)));
     return seeds.Finish();
 }

@@ -7,6 +7,7 @@
 #include "fort/fort_alerts.h"
 #include "fort/fort_collision.h"
 #include "fort/hex_damage.h"
+#include "fort/hex_geometry.h"
 #include "game/game_limits.h"
 #include "network/fort_event_layout.h"
 #include "network/fort_net.h"
@@ -27,6 +28,11 @@
 namespace velmora {
 
 namespace {
+
+// The most damage one contact of two fortresses does: every hex's hit
+// points and every unit's together (its hit count is that sum).
+constexpr int32_t kMostContactDamage =
+    int32_t(kFortCellCount) * int32_t(kHexHitPointsMask) + kFortUnitCapacity * int32_t(kMostUnitHitPoints);
 
 int Refuse(MessageIndex index, size_t length) {
     Trace("Fortress notice %d of %zu bytes refused.\n", index, length);
@@ -121,6 +127,7 @@ private:
             if (!WithinBound(p, kMostCoordinate)) return Refuse(kFortCollisionIndex, length);
         if (!IsSideCode(attacker)) return Refuse(kFortCollisionIndex, length);
         const int32_t hits = LoadI32LE(data + 25);
+        if (hits < 0 || hits > kMostContactDamage) return Refuse(kFortCollisionIndex, length);
         fort->contact.segment[0][0] = points[0], fort->contact.segment[0][1] = points[1];
         fort->contact.segment[1][0] = points[2], fort->contact.segment[1][1] = points[3];
         fort->MarkContactHexes(2, 1);

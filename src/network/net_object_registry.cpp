@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fort/fort.h"
+#include "game/game_limits.h"
 #include "network/fort_replicator.h"
 #include "network/net_game.h"
 #include "network/net_game_links.h"
@@ -142,10 +143,14 @@ int NetObjectRegistry::CreateFort(const uint8_t* record) {
     const uint32_t first = LoadU32LE(record + kAnnounceFirstUnitOffset);
     const uint32_t end = LoadU32LE(record + kAnnounceUnitEndOffset);
     const float style = LoadF32LE(record + kAnnounceStyleOffset);
-    // An id already known here (this machine's own fortress, or a repeat)
-    // and a unit range larger than a fortress can hold are refused.
+    const float x = LoadF32LE(record + kAnnounceWordsOffset), z = LoadF32LE(record + kAnnounceWordsOffset + 4);
+    const float heading = LoadF32LE(record + kAnnounceWordsOffset + 8);
+    // An id already known here (this machine's own fortress, or a repeat),
+    // a unit range larger than a fortress can hold, and a place outside
+    // the world (where no fortress of the game is) are refused.
     if (id == 0 || FindFort(id) || end < first || end - first > uint32_t(kFortUnitCapacity) ||
-        !std::isfinite(style)) {
+        !std::isfinite(style) || !WithinBound(x, kMostCoordinate) || !WithinBound(z, kMostCoordinate) ||
+        !WithinBound(heading, kMostAngle)) {
         Trace("Full-fortress record of id %u refused.\n", id);
         return 0;
     }
@@ -161,9 +166,9 @@ int NetObjectRegistry::CreateFort(const uint8_t* record) {
     FortSpec spec;
     spec.designName = name;
     spec.fortName = secondName[0] ? secondName : nullptr;
-    spec.x = LoadF32LE(record + kAnnounceWordsOffset);
-    spec.z = LoadF32LE(record + kAnnounceWordsOffset + 4);
-    spec.heading = LoadF32LE(record + kAnnounceWordsOffset + 8);
+    spec.x = x;
+    spec.z = z;
+    spec.heading = heading;
     spec.team = LoadU32LE(record + kAnnounceWordsOffset + 12);
     spec.flags = LoadU32LE(record + kAnnounceFlagsOffset) & ~kAnnounceClearedFlag;
     spec.ownId = record[kAnnounceByteOffset];

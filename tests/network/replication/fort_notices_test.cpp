@@ -190,6 +190,8 @@ TEST(FortNotices, MalformedNoticesAndNoticesAboutACopyAreRefusedWithoutAChange) 
         {"collision side 200", 19, FortCollisionPayload(id, 7, 200, seg, 5), 0},
         {"collision point not a number", 19, FortCollisionPayload(id, 7, 1, badSeg, 5), 0},
         {"collision point far outside the world", 19, FortCollisionPayload(id, 7, 1, farSeg, 5), 0},
+        {"collision hit count negative", 19, FortCollisionPayload(id, 7, 1, seg, -1006562048), 0},
+        {"collision hit count past every hit point", 19, FortCollisionPayload(id, 7, 1, seg, 0x7FFFFFFF), 0},
         {"unknown fortress", 18, FortPushPayload(0x00000F00, 1, 1), 0},
         {"a push for the copy", 18, FortPushPayload(id, 1, 1), 1},
         {"a collision for the copy", 19, FortCollisionPayload(id, 7, 1, seg, 5), 1},

@@ -2,11 +2,14 @@
 // before the game starts or before their fortress exists.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "network/fort_event_layout.h"
 #include "network/net_id_counters.h"
 #include "network/net_object_map.h"
 #include "replication_support.h"
 #include "support/fort/fort_game_fixture.h"
+#include "world/world_model.h"
 #include "support/game_message_writer.h"
 
 namespace velmora {
@@ -143,7 +146,15 @@ TEST(NetObjectRegistry, FullFortressRecordsWithBadFieldsAreRefusedAndNamesAreCut
     FortAnnounceFields backwards = Record((2u << 28) + 5, "Back");
     backwards.unitEnd = backwards.firstUnitId - 1;
     FortAnnounceFields noId = Record(0, "None");
-    for (const FortAnnounceFields& f : {range, backwards, noId}) {
+    // Places outside the world, where no fortress of the game stands, and
+    // a heading that is not a number.
+    FortAnnounceFields far = Record((2u << 28) + 11, "Far");
+    far.x = 3e38f;
+    FortAnnounceFields past = Record((2u << 28) + 12, "Past");
+    past.z = -1.01f * kWorldHalfExtent;
+    FortAnnounceFields lost = Record((2u << 28) + 13, "Lost");
+    lost.heading = std::numeric_limits<float>::quiet_NaN();
+    for (const FortAnnounceFields& f : {range, backwards, noId, far, past, lost}) {
         const Payload p = FortAnnounce(f);
         EXPECT_EQ(RegistryApplyOrHold(reg, kFortAnnounceIndex, p.data(), p.size()), 0) << f.secondName;
     }
