@@ -13,6 +13,7 @@
 #include "unit/unit_drops.h"
 #include "world/collision_shape.h"
 #include "world/world_model.h"
+#include "platform/base/trunc_to_int.h"
 
 namespace velmora {
 
@@ -58,7 +59,7 @@ void WorldStructure::TakeHit(const float point[3], float damage) {
     if (object->maxHitPoints == 0.0f) {
         // Indestructible: sparks by the size of the hit, as many as the
         // effect pool can give (a huge hit would otherwise ask thousands).
-        const int count = int(damage * kIndestructibleEffectsPerDamage);
+        const int count = SaturateToInt(damage * kIndestructibleEffectsPerDamage);
         for (int i = 0; i < count; ++i)
             if (!SpawnEffectAt(kStructureSmokeEffect, point[0], point[1], point[2], 0.0f, 0.0f)) break;
         return;

@@ -24,6 +24,7 @@
 #include "render/framework/d3d_app.h"
 #include "render/framework/display_flags.h"
 #include "render/framework/scene_values.h"
+#include "platform/base/trunc_to_int.h"
 
 namespace velmora {
 
@@ -166,7 +167,7 @@ void GameScreenGui::UpdateOreRockCrystal() {
     if (fullRedraw) panelMask |= kMaskOre | kMaskRock | kMaskCrystal;
     const Fort* fort = FollowedFort();
     if (!fort) return;
-    const int32_t values[3] = {int32_t(fort->ore), int32_t(fort->rock), int32_t(fort->crystal)};
+    const int32_t values[3] = {SaturateToInt(fort->ore), SaturateToInt(fort->rock), SaturateToInt(fort->crystal)};
     int32_t* shown[3] = {&shownOre, &shownRock, &shownCrystal};
     for (int i = 0; i < 3; ++i) {
         if (values[i] == *shown[i]) continue;

@@ -27,6 +27,7 @@
 #include "platform/trig/fast_trig.h"
 #include "unit/fort_unit.h"
 #include "unit/ptr_array.h"
+#include "platform/base/trunc_to_int.h"
 
 namespace velmora {
 
@@ -124,13 +125,13 @@ void UnitItemMode(GameScreenGui& gui, MenuTreeItem* item) {
         return;
     }
     const float maxHp = unit->type ? unit->type->maxHitPoints : 0.0f;
-    int32_t pair[2] = {int32_t(unit->hitPoints), int32_t(maxHp)};
+    int32_t pair[2] = {SaturateToInt(unit->hitPoints), SaturateToInt(maxHp)};
     if (gui.infoValues[0] != pair[0] || gui.infoValues[1] != pair[1]) {
         gui.infoValues[0] = pair[0], gui.infoValues[1] = pair[1];
         gui.panelMask |= kMaskInfoGroup1;
     }
     if (item->flags & kTreeTwoGauges) {
-        pair[0] = int32_t(unit->energyLevel), pair[1] = int32_t(unit->energyCapacity);
+        pair[0] = SaturateToInt(unit->energyLevel), pair[1] = SaturateToInt(unit->energyCapacity);
         if (gui.infoValues[2] != pair[0] || gui.infoValues[3] != pair[1]) {
             gui.infoValues[2] = pair[0], gui.infoValues[3] = pair[1];
             gui.panelMask |= kMaskInfoGroup2;

@@ -19,4 +19,15 @@ constexpr int32_t TruncToInt(double v) {
     return static_cast<int32_t>(v);
 }
 
+// Truncates toward zero into the 32-bit range: a value beyond it gives the
+// nearest end of the range, NaN gives 0. For figures shown or counted as
+// whole numbers that a save or another machine may have made larger than
+// an int holds.
+constexpr int32_t SaturateToInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483648.0f) return INT32_MAX;
+    if (v <= -2147483904.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 }  // namespace velmora

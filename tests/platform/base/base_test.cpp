@@ -47,6 +47,27 @@ TEST(TruncToIntTest, EdgeValues) {
     EXPECT_EQ(TruncToInt(std::nan("")), INT32_MIN);
 }
 
+// Figures a save or another machine may make larger than an int holds are
+// shown at the nearest end of the range, never converted out of it.
+TEST(SaturateToIntTest, EdgeValues) {
+    struct Case { float in; int32_t out; };
+    const Case cases[] = {
+        {-0.5f, 0},
+        {1999.99f, 1999},
+        {-1.99f, -1},
+        {2147483520.0f, 2147483520},
+        {2147483648.0f, INT32_MAX},
+        {5e9f, INT32_MAX},
+        {1e30f, INT32_MAX},
+        {-2147483648.0f, INT32_MIN},
+        {-1e30f, INT32_MIN},
+        {std::numeric_limits<float>::infinity(), INT32_MAX},
+        {-std::numeric_limits<float>::infinity(), INT32_MIN},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SaturateToInt(c.in), c.out) << c.in;
+}
+
 TEST(ByteIoTest, ReadsLittleEndianFieldsAndFailsPastTheEnd) {
     const uint8_t data[] = {0x01, 0x34, 0x12, 0x78, 0x56, 0x34, 0x12,
                             0x00, 0x00, 0x80, 0x3F, 'a', 'b', 0, 'z'};
