@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
+#include "platform/base/byte_io.h"
 #include "world/world_model.h"
 
 namespace velmora {
@@ -54,6 +56,14 @@ inline constexpr float kMostUnitHitPoints = 1.0e7f;
 // Whether a value lies within a bound (a value that is not a number does
 // not).
 inline bool WithinBound(float value, float most) { return std::fabs(value) <= most; }
+
+// Whether count little-endian floats of a record or a message, from byte at
+// on, each lie within a bound.
+inline bool StoredFloatsWithin(const uint8_t* bytes, size_t at, int count, float most) {
+    for (int k = 0; k < count; ++k)
+        if (!WithinBound(LoadF32LE(bytes + at + 4 * size_t(k)), most)) return false;
+    return true;
+}
 
 // Whether a point lies inside the world.
 inline bool InsideWorld(const float point[3]) {

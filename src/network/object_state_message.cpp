@@ -13,12 +13,6 @@ namespace {
 constexpr int8_t kLongFormKind = 8;
 constexpr uint8_t kByteFormCategory = 7;
 
-bool FloatsWithin(const uint8_t* data, size_t at, int count, float most) {
-    for (int k = 0; k < count; ++k)
-        if (!WithinBound(LoadF32LE(data + at + 4 * size_t(k)), most)) return false;
-    return true;
-}
-
 // The state's values are ones the game holds (game/game_limits.h): a
 // fortress inside the world at a speed of the game, its turns and tilts
 // numbers; an object in flight inside the world, as fast as the game's
@@ -29,16 +23,16 @@ bool StateValuesFit(const ObjectStateHeader& h, const uint8_t* data) {
     if (h.kind == kStateOfFort) {
         // x, z; the heading; the eight motion fields: velocity x and z,
         // turn rate, speed, pitch, pitch rate, roll, roll rate.
-        return FloatsWithin(data, 0, 2, kMostCoordinate) && FloatsWithin(data, 8, 1, kMostAngle) &&
-               FloatsWithin(data, 12, 2, kMostSpeed) && FloatsWithin(data, 20, 1, kMostAngle) &&
-               FloatsWithin(data, 24, 1, kMostCourseSpeed) && FloatsWithin(data, 28, 4, kMostAngle);
+        return StoredFloatsWithin(data, 0, 2, kMostCoordinate) && StoredFloatsWithin(data, 8, 1, kMostAngle) &&
+               StoredFloatsWithin(data, 12, 2, kMostSpeed) && StoredFloatsWithin(data, 20, 1, kMostAngle) &&
+               StoredFloatsWithin(data, 24, 1, kMostCourseSpeed) && StoredFloatsWithin(data, 28, 4, kMostAngle);
     }
     if (h.kind == kStateOfMovingObject) {
         const int32_t age = int32_t(LoadU32LE(data + 24));
-        if (!FloatsWithin(data, 0, 3, kMostCoordinate) || !FloatsWithin(data, 12, 3, kMostSpeed) || age < 0 ||
+        if (!StoredFloatsWithin(data, 0, 3, kMostCoordinate) || !StoredFloatsWithin(data, 12, 3, kMostSpeed) || age < 0 ||
             age > kMostObjectAge)
             return false;
-        return h.length < kObjectStateLong || FloatsWithin(data, 41, 3, kMostAimCoordinate);
+        return h.length < kObjectStateLong || StoredFloatsWithin(data, 41, 3, kMostAimCoordinate);
     }
     return true;
 }

@@ -1,6 +1,5 @@
 #include "savegame/fort_save_record.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "fort/fort.h"
@@ -296,8 +295,7 @@ bool CheckFortRecord(const uint8_t* body, size_t size, const SaveRecordLimits& l
         {kMotion, 2, kMostSpeed},              {kMotion + 12, 1, kMostCourseSpeed},
     };
     for (const auto& b : bounds)
-        for (int i = 0; i < b.count; ++i)
-            if (!WithinBound(LoadF32LE(body + b.at + 4 * size_t(i)), b.most)) return false;
+        if (!StoredFloatsWithin(body, b.at, b.count, b.most)) return false;
     // The mass divides the fortress's impulses and balance figures. The game
     // starts every fortress at 10 and each hex adds, and on leaving takes
     // back, its own mass; a damaged value near zero (a subnormal, say) or
@@ -311,7 +309,7 @@ bool CheckFortRecord(const uint8_t* body, size_t size, const SaveRecordLimits& l
     const size_t amounts[] = {kHexCostSums, kHexCostSums + 4, kHexCostSums + 8, kResources,
                               kResources + 4, kResources + 8, kTechLevel};
     for (const size_t at : amounts)
-        if (!(std::fabs(LoadF32LE(body + at)) <= kMostSavedFortAmount)) return false;
+        if (!WithinBound(LoadF32LE(body + at), kMostSavedFortAmount)) return false;
     const float cooldown = LoadF32LE(body + kBuilderCooldown);
     if (cooldown < 0.0f || cooldown > 2147483520.0f) return false;
     // Every cell of the grid, not its edge alone: the mesh, the outline and

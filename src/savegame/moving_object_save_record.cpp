@@ -1,8 +1,7 @@
 #include "savegame/moving_object_save_record.h"
 
-#include <cmath>
-
 #include "fort/fort.h"
+#include "game/game_limits.h"
 #include "game/proj_type.h"
 #include "platform/base/byte_io.h"
 #include "savegame/fort_save_record.h"
@@ -112,8 +111,7 @@ bool CheckObjectRecord(const uint8_t* body, size_t size, const SaveRecordLimits&
         {kLastCheckedPosition, 3, kMostSavedObjectCoordinate},
     };
     for (const auto& b : bounds)
-        for (int i = 0; i < b.count; ++i)
-            if (!(std::fabs(LoadF32LE(body + b.at + 4 * size_t(i))) <= b.most)) return false;
+        if (!StoredFloatsWithin(body, b.at, b.count, b.most)) return false;
     // The age counts up by one a tick from a launch's 0 to 7; the lifetime
     // is the type's, lengthened for long shots.
     const int32_t age = int32_t(LoadU32LE(body + kAge));
