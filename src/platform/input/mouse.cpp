@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "host/input/host_mouse.h"
+#include "platform/input/fast_mouse.h"
 #include "platform/input/keyboard.h"
 
 namespace velmora {
@@ -232,9 +233,18 @@ int PopMouseEvent(MouseEvent* out, uint8_t mask) {
 }
 
 void FlushMouseInput() {
-    std::lock_guard<std::mutex> lock(g_mouse.lock);
-    g_mouse.queueRead = g_mouse.queueWrite;
-    ResetCurrentLocked();
+    {
+        std::lock_guard<std::mutex> lock(g_mouse.lock);
+        g_mouse.queueRead = g_mouse.queueWrite;
+        ResetCurrentLocked();
+    }
+    // The exclusive mouse tells its place only when it moves: the pointer
+    // resting where the player left it (on a button of the screen a flush
+    // opened, or where a click was taken in the same moment) would count
+    // as at the corner until it moved. The flush takes the input, not the
+    // pointer: the mouse hands its place over again at once. (Outside the
+    // lock: the mouse's lock comes first, as on its thread.)
+    if (FastMouse* mouse = GetFastMouse()) mouse->SyncPosition();
 }
 
 }  // namespace velmora

@@ -101,7 +101,8 @@ int GetMiddleRelease(uint8_t* modifiers, uint16_t* x, uint16_t* y);
 // mask, discarding the non-matching ones before it. 0 when none is left.
 int PopMouseEvent(MouseEvent* out, uint8_t mask);
 // Empties the queue and resets buttons, modifiers, position and the current
-// records (not the snapshot records).
+// records (not the snapshot records). With the exclusive mouse the position
+// is its pointer's place again at once.
 void FlushMouseInput();
 
 }  // namespace velmora
