@@ -135,8 +135,12 @@ int AskDrawnMessageBox(const char* text, const char* caption, uint32_t flags, bo
     VideoForTheBox video;
     if (!video.Ready()) return 0;
     const MessageBoxLayout layout = LayOutMessageBox(text, caption, flags, WidestFitting());
+    // The picture goes to the window through the system's own framebuffer:
+    // SDL would otherwise draw it with an OpenGL renderer, and make the
+    // window again for it, so that the box showed twice under two ids.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::unique_ptr<SDL_Window, WindowCloser> window(
-        SDL_CreateWindow(caption ? caption : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, layout.width,
+        SDL_CreateWindow(layout.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, layout.width,
                          layout.height, SDL_WINDOW_ALWAYS_ON_TOP));
     if (!window) return 0;
     SDL_RaiseWindow(window.get());

@@ -182,9 +182,9 @@ MessageBoxLayout LayOutMessageBox(const char* text, const char* caption, uint32_
 
     layout.width = content + 2 * kMargin;
     layout.captionBand = BoxRect{kBandInset, kBandInset, layout.width - kBandInset, kBandInset + kBandHeight};
-    std::string shownCaption;
-    for (const std::string& line : SplitLines(caption ? caption : "")) shownCaption += (shownCaption.empty() ? "" : " ") + line;
-    layout.caption = Fitted(shownCaption, layout.width - 2 * kBandInset - 2 * 8);
+    for (const std::string& line : SplitLines(caption ? caption : ""))
+        layout.title += (layout.title.empty() ? "" : " ") + line;
+    layout.caption = Fitted(layout.title, layout.width - 2 * kBandInset - 2 * 8);
     layout.textLeft = kMargin;
     layout.textTop = layout.captionBand.bottom + kMargin;
     const int buttonsTop = layout.textTop + int(layout.lines.size()) * kBoxLinePitch + (layout.lines.empty() ? 0 : 8);

@@ -25,6 +25,7 @@ struct MessageBoxButtonPlace {
 
 struct MessageBoxLayout {
     int width = 0, height = 0;
+    std::string title;                // the caption on one line, whole (the window's title)
     std::string caption;              // as shown in the band (cut to fit)
     BoxRect captionBand;
     std::vector<std::string> lines;   // the text, wrapped

@@ -110,6 +110,7 @@ TEST(MessageBoxLayout, TheTextKeepsItsLineEndsAndWrapsAtBlanksWithinTheBox) {
 TEST(MessageBoxLayout, ALongCaptionIsCutToTheBand) {
     const std::string caption = "Couldn't load mission script data file - .\\aiscript\\queens\\mission2.bin.";
     const MessageBoxLayout layout = LayOutMessageBox("Short.", caption.c_str(), kMbOk, 300);
+    EXPECT_EQ(layout.title, caption) << "the window's title is whole";
     ASSERT_LT(layout.caption.size(), caption.size());
     EXPECT_EQ(layout.caption.substr(layout.caption.size() - 3), "...");
     EXPECT_EQ(caption.compare(0, layout.caption.size() - 3, layout.caption, 0, layout.caption.size() - 3), 0);
@@ -119,6 +120,7 @@ TEST(MessageBoxLayout, ALongCaptionIsCutToTheBand) {
 TEST(MessageBoxPicture, TheCaptionTextAndButtonsAreWrittenInThePixelFont) {
     const MessageBoxLayout layout =
         LayOutMessageBox("Cannot find ..\\rdata\\menu.bin\r\n", "Cannot find ..\\rdata\\menu.bin\r\n", kMbYesNo, 600);
+    EXPECT_EQ(layout.title, "Cannot find ..\\rdata\\menu.bin") << "the window's title, without the line end";
     const std::vector<uint32_t> pixels = Paint(layout, 1, -1);
     for (uint32_t p : pixels) EXPECT_NE(p, 0xDEADBEu) << "every pixel of the box is painted";
     const int pitch = layout.width;
