@@ -645,11 +645,6 @@ int32_t FastMouse::PresentRects(const PixelRect* destinations, const SurfaceView
     return 0;
 }
 
-void FastMouse::SyncPosition() {
-    std::lock_guard<std::recursive_mutex> lock(lock_);
-    Publish();
-}
-
 void FastMouse::MoveTo(int32_t x, int32_t y) {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     posX_ = std::clamp(ToInternal(x), 0, std::max(maxX_, 0));

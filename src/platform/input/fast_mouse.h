@@ -110,9 +110,6 @@ public:
                          const PixelRect* sources, int count);
     void MoveTo(int32_t x, int32_t y);
     void Redraw(bool force, bool waitForVerticalBlank);
-    // Hands the pointer's place to the listener and the exchange targets
-    // again, as a move would (the program's input forgot it).
-    void SyncPosition();
 
     void SetExchangeTargets(std::atomic<int32_t>* x, std::atomic<int32_t>* y);
     void SetPoster(FastMousePoster poster);

@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "host/input/host_mouse.h"
-#include "platform/input/fast_mouse.h"
 #include "platform/input/keyboard.h"
 
 namespace velmora {
@@ -233,18 +232,19 @@ int PopMouseEvent(MouseEvent* out, uint8_t mask) {
 }
 
 void FlushMouseInput() {
-    {
-        std::lock_guard<std::mutex> lock(g_mouse.lock);
-        g_mouse.queueRead = g_mouse.queueWrite;
-        ResetCurrentLocked();
-    }
-    // The exclusive mouse tells its place only when it moves: the pointer
-    // resting where the player left it (on a button of the screen a flush
-    // opened, or where a click was taken in the same moment) would count
-    // as at the corner until it moved. The flush takes the input, not the
-    // pointer: the mouse hands its place over again at once. (Outside the
-    // lock: the mouse's lock comes first, as on its thread.)
-    if (FastMouse* mouse = GetFastMouse()) mouse->SyncPosition();
+    std::lock_guard<std::mutex> lock(g_mouse.lock);
+    g_mouse.queueRead = g_mouse.queueWrite;
+    // The flush takes the input, not the pointer: its place stays as last
+    // reported. Both the exclusive mouse and the window tell the place only
+    // when the pointer moves, so a place reset to the corner kept the
+    // pointer resting on a button from showing its hover (Play Game after
+    // END GAME), drew the program's own pointer in the corner until it
+    // moved (the in-game menu opened by Esc), and sent a click taken in the
+    // same moment to the corner.
+    const uint16_t x = g_mouse.x, y = g_mouse.y;
+    ResetCurrentLocked();
+    g_mouse.x = x;
+    g_mouse.y = y;
 }
 
 }  // namespace velmora
