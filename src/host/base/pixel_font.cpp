@@ -121,7 +121,7 @@ bool PixelFontGlyph::Ink(int x, int y) const {
 std::span<const PixelFontGlyph> PixelFontGlyphs() { return kGlyphs; }
 
 const PixelFontGlyph* FindPixelGlyph(unsigned char code) {
-    for (const PixelFontGlyph& g : kGlyphs)
+    for (const PixelFontGlyph& g : PixelFontGlyphs())
         if (g.code == code) return &g;
     return nullptr;
 }
