@@ -286,6 +286,37 @@ protected:
         PumpMouse(kHostLeftDown, x, y);
         PumpMouse(kHostLeftUp, x, y);
     }
+    // The start menu over the title closed by its main menu row, then one
+    // click on BUILD (the pointer resting there first, or moved there with
+    // the click): the shell is left for the builder.
+    void ClickBuildOnceAfterTheStartMenu(bool restFirst) {
+        ASSERT_NO_FATAL_FAILURE(StartShell(true));
+        FakeShellSounds sounds;
+        sounds.playing = false;
+        SetShellSounds(&sounds);
+        ASSERT_NO_FATAL_FAILURE(RunTitle());
+        Frame();
+        ASSERT_NE(TheStartMenu, nullptr);
+        for (int i = 0; i < 20 && TheStartMenu->state != 3; ++i) Frames(1, 16);
+        ASSERT_EQ(TheStartMenu->state, 3);
+        Click(316, TheStartMenu->firstRowY + TheStartMenu->rowHeight + 1);
+        for (int i = 0; i < 10 && TheStartMenu; ++i) Frames(1, 16);
+        ASSERT_EQ(TheStartMenu, nullptr);
+        ASSERT_EQ(ShellScreenId, kShellMainMenu);
+        ASSERT_EQ(ShowStartMenu, 0);
+        const DisplayRect& builder = places_.buttons[1];
+        const int x = (builder.left + builder.right) / 2, y = builder.top + 20;
+        if (restFirst) {
+            PointTo(x, y);
+            Frames(3, 16);
+        }
+        Click(x, y);
+        for (int i = 0; i < 60 && App.frameFunction == &ShellFrame; ++i) Frames(1, 20);
+        EXPECT_EQ(ShellScreenId, kShellLeave) << "the first click on BUILD was lost";
+        EXPECT_EQ(BuilderFlag, 1);
+        EXPECT_EQ(App.frameFunction, &ShellTeardown);
+        SetShellSounds(nullptr);
+    }
     struct PumpedInput {
         bool isKey = false;
         HostKeyEvent key;
@@ -877,6 +908,14 @@ TEST_F(ShellEndToEnd, TheTutorialMenuCanBeTurnedOffForGood) {
     EXPECT_EQ(key.GetValue("Show Tutorial Menu", RegistryType::Dword, &value, sizeof value), RegistryRead::Ok);
     EXPECT_EQ(value, 0u);
 }
+
+// The start menu closed by a click on its main menu row, the first click on
+// a main menu button counts: one click on BUILD leaves the shell for the
+// builder, with the pointer clicking where it moved and with it resting on
+// the button first.
+TEST_F(ShellEndToEnd, TheFirstClickAfterTheStartMenuCounts) { ClickBuildOnceAfterTheStartMenu(false); }
+
+TEST_F(ShellEndToEnd, TheFirstClickOfAPointerRestingOnAButtonCounts) { ClickBuildOnceAfterTheStartMenu(true); }
 
 // For a new player typed text skips the title like a key or a click: the
 // character the window passes on reaches the keyboard's line, and the start
