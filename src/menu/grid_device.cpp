@@ -377,6 +377,10 @@ void GridDevice::Build() {
             TheGridDeviceLinks.presentWholeScreen();
         }
         Fill(GuiPrimarySurface, nullptr, black, "Cannot clear Grid Surface to FillColor");
+        // The pointer the program draws itself was cleared with the pages:
+        // putting back what it saved under it would bring the old picture
+        // back around the panel.
+        GuiCursorPagesCleared();
         if (pointerShown) mouse->SetHidden(false);
     }
     screen = MenuScreenAt(screenIndex);

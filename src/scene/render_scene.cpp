@@ -93,6 +93,15 @@ void DrawCursor() {
     if (GameCursorSet && info && info->backBuffer) GameCursorSet->Draw(info->backBuffer, GetMouseX(), GetMouseY());
 }
 
+// The pointer the set drew into this page when it was last drawn comes off
+// again: a full-screen panel leaves the rest of the page as it is (the
+// black around the in-game menu's panel on a larger screen), where every
+// place the pointer was drawn would otherwise stay.
+void EraseCursor() {
+    D3DAppInfo* info = D3DAppGetInfo();
+    if (GameCursorSet && info && info->backBuffer) GameCursorSet->Erase(info->backBuffer);
+}
+
 void UpdateWeather() {
     Fort* fort = FollowedFort();
     if (!fort) return;
@@ -133,7 +142,7 @@ SceneCalls DefaultSceneCalls() {
         if (TheGameScreenGui) TheGameScreenGui->CheckViewSize();
     };
     c.updateMenuTree = UpdateMenuTree;
-    c.cursorDrawImageAt = DrawCursor;
+    c.cursorErase = EraseCursor;
     c.runGridDevice = RunGridDeviceInGame;
     c.fileDialogFrame = [] {
         if (TheFileDialog) TheFileDialog->Frame();
@@ -202,7 +211,7 @@ const LinkTableRegistration kSceneCallsLinkTable("SceneCalls", [] {
                         VELMORA_LINK_SLOT(g_calls, initial, missionMapFrame),
                         VELMORA_LINK_SLOT(g_calls, initial, checkViewSize),
                         VELMORA_LINK_SLOT(g_calls, initial, updateMenuTree),
-                        VELMORA_LINK_SLOT(g_calls, initial, cursorDrawImageAt),
+                        VELMORA_LINK_SLOT(g_calls, initial, cursorErase),
                         VELMORA_LINK_SLOT(g_calls, initial, runGridDevice),
                         VELMORA_LINK_SLOT(g_calls, initial, fileDialogFrame),
                         VELMORA_LINK_SLOT(g_calls, initial, cursorDraw),
@@ -275,7 +284,7 @@ bool PanelFrame(SceneCalls& c) {
         c.simulationFrame(NetPausedFlag);
         TrackFollowedFort(c);
     }
-    c.cursorDrawImageAt();
+    c.cursorErase();
     if (grid)
         c.runGridDevice();
     else

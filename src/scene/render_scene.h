@@ -43,7 +43,7 @@ struct SceneCalls {
     void (*missionMapFrame)();
     void (*checkViewSize)();
     void (*updateMenuTree)();
-    void (*cursorDrawImageAt)();
+    void (*cursorErase)();
     void (*runGridDevice)();
     void (*fileDialogFrame)();
     void (*cursorDraw)();

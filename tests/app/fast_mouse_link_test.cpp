@@ -10,6 +10,7 @@
 #include "host/input/host_mouse.h"
 #include "host/system/host_window.h"
 #include "platform/base/clock.h"
+#include "platform/input/cursor_set.h"
 #include "platform/input/fast_mouse.h"
 #include "platform/input/game_keys.h"
 #include "platform/input/mouse.h"
@@ -317,6 +318,61 @@ TEST_F(FastMouseLinkTest, TheGamesPointerShapesAreDrawnWithoutTheirTransparentCo
         EXPECT_EQ(CountOf(back_.Get(), green), 0);
         ASSERT_EQ(FlipProgramFastMouse(true), 0);
     }
+    ReleaseHardwareCursors();
+}
+
+// The program's arrows are drawn with their tip where the pointer acts:
+// the front end's (the mouse holds it at the middle of its frame) and the
+// game's arrow-shaped pointers (held where the game's cursor table says).
+// The tip is the arrow's outline, and nothing of the arrow lies above or
+// left of it.
+TEST_F(FastMouseLinkTest, EachArrowIsDrawnWithItsTipWhereThePointerActs) {
+    MakeFlipChain(640, 480);
+    ASSERT_TRUE(CreateProgramFastMouse(Target(), 1));
+    FastMouse* mouse = GetFastMouse();
+    InitSoftwareCursor();
+    RefPtr<Surface> probe = RefPtr<Surface>::Adopt(CreateOffscreenSurface(device_.Get(), 1, 1, false));
+    const uint16_t outline = uint16_t(MatchSurfaceColor(probe.Get(), 0x000000));
+    struct Case {
+        const char* what;
+        void (*select)();
+    };
+    const Case cases[] = {
+        {"the front end's arrow", [] { GetFastMouse()->SetCursor(ProgramFastMouseCursors().shell); }},
+        {"the game's shape 0 (the same bitmap)",
+         [] {
+             ShellCursorFlag = true;  // shape 0 is the current one: apply it again
+             SetGameCursor(0);
+         }},
+        {"the game's arrow", [] { SetGameCursor(1); }},
+        {"the game's refused arrow", [] { SetGameCursor(2); }},
+    };
+    constexpr int32_t kX = 300, kY = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mouse->SetCursor(nullptr);
+        ASSERT_EQ(CountOf(front_.Get(), kBackground), 640 * 480) << "the last cursor was taken off";
+        mouse->MoveTo(kX, kY);
+        c.select();
+        ASSERT_NE(mouse->CurrentCursor(), nullptr);
+        SurfaceView view;
+        ASSERT_EQ(front_->LockView(&view, DDLOCK_WAIT), DD_OK);
+        int32_t left = 640, top = 480, drawn = 0;
+        for (int32_t y = 0; y < view.height; ++y)
+            for (int32_t x = 0; x < view.width; ++x)
+                if (view.Row16(y)[x] != kBackground) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    ++drawn;
+                }
+        const uint16_t tip = view.Row16(kY)[kX];
+        front_->Unlock();
+        EXPECT_GT(drawn, 20) << "an arrow is drawn";
+        EXPECT_EQ(left, kX) << "nothing left of the tip";
+        EXPECT_EQ(top, kY) << "nothing above the tip";
+        EXPECT_EQ(tip, outline) << "the tip's outline is where the pointer acts";
+    }
+    mouse->SetCursor(nullptr);
     ReleaseHardwareCursors();
 }
 

@@ -81,14 +81,15 @@ using namespace test;
 
 // The main menu once the title has run: backdrop, title's last frame gone,
 // banner strip (its first word whole in the window), four resting buttons
-// and the version line.
-constexpr uint64_t kMainMenuPicture = 1485955933454027121ull;
+// and the version line; the arrow in the corner, its tip at the pointer's
+// place (0, 0). (The same arrow in the two pictures below.)
+constexpr uint64_t kMainMenuPicture = 2372290032215148836ull;
 // The options page in the grid device over the main menu: the settings
 // saved before start-up shown in its value elements (no mission pick: it
 // has a page of its own).
-constexpr uint64_t kOptionsPicture = 16198841525133993083ull;
+constexpr uint64_t kOptionsPicture = 4446890229350056390ull;
 // The key page with game key W rebound to Q.
-constexpr uint64_t kKeyPagePicture = 2498685382463259747ull;
+constexpr uint64_t kKeyPagePicture = 14613994717852923022ull;
 
 // Pixels of a and b that differ outside the rectangles left out.
 int PixelsThatDiffer(Surface* a, Surface* b, std::initializer_list<DisplayRect> leftOut) {
@@ -284,6 +285,37 @@ protected:
         MoveMouse(x, y);
         PumpMouse(kHostLeftDown, x, y);
         PumpMouse(kHostLeftUp, x, y);
+    }
+    // The start menu over the title closed by its main menu row, then one
+    // click on BUILD (the pointer resting there first, or moved there with
+    // the click): the shell is left for the builder.
+    void ClickBuildOnceAfterTheStartMenu(bool restFirst) {
+        ASSERT_NO_FATAL_FAILURE(StartShell(true));
+        FakeShellSounds sounds;
+        sounds.playing = false;
+        SetShellSounds(&sounds);
+        ASSERT_NO_FATAL_FAILURE(RunTitle());
+        Frame();
+        ASSERT_NE(TheStartMenu, nullptr);
+        for (int i = 0; i < 20 && TheStartMenu->state != 3; ++i) Frames(1, 16);
+        ASSERT_EQ(TheStartMenu->state, 3);
+        Click(316, TheStartMenu->firstRowY + TheStartMenu->rowHeight + 1);
+        for (int i = 0; i < 10 && TheStartMenu; ++i) Frames(1, 16);
+        ASSERT_EQ(TheStartMenu, nullptr);
+        ASSERT_EQ(ShellScreenId, kShellMainMenu);
+        ASSERT_EQ(ShowStartMenu, 0);
+        const DisplayRect& builder = places_.buttons[1];
+        const int x = (builder.left + builder.right) / 2, y = builder.top + 20;
+        if (restFirst) {
+            PointTo(x, y);
+            Frames(3, 16);
+        }
+        Click(x, y);
+        for (int i = 0; i < 60 && App.frameFunction == &ShellFrame; ++i) Frames(1, 20);
+        EXPECT_EQ(ShellScreenId, kShellLeave) << "the first click on BUILD was lost";
+        EXPECT_EQ(BuilderFlag, 1);
+        EXPECT_EQ(App.frameFunction, &ShellTeardown);
+        SetShellSounds(nullptr);
     }
     struct PumpedInput {
         bool isKey = false;
@@ -600,7 +632,10 @@ TEST_F(ShellEndToEnd, MissionSelectSwitchLetsTheCareerPagesTakeATypedMissionUnde
     const CursorSetImage* hand = ShellCursors->Slot(1);
     ASSERT_NE(arrow, nullptr);
     ASSERT_NE(hand, nullptr);
-    const uint32_t arrowPixel = arrow->bitmap.PixelAt(2, 9);
+    // The arrow's tip at its hot spot (7, 7).
+    ASSERT_GT(arrow->bitmap.width, 7 + 2);
+    ASSERT_GT(arrow->bitmap.height, 7 + 9);
+    const uint32_t arrowPixel = arrow->bitmap.PixelAt(7 + 2, 7 + 9);
     const uint32_t handPixel = hand->bitmap.PixelAt(2, 9);
     ASSERT_NE(arrowPixel, handPixel);
     // The pointer as the window reports it: the input hook and the shell's
@@ -623,7 +658,7 @@ TEST_F(ShellEndToEnd, MissionSelectSwitchLetsTheCareerPagesTakeATypedMissionUnde
     Frames(1, 16);
     EXPECT_EQ(FrontEndCursorShape(), 3);
     EXPECT_EQ(ShellCursors->CurrentImage(), arrow);
-    EXPECT_EQ(drawnAt(320 - 7 + 2, 240 - 7 + 9), arrowPixel);
+    EXPECT_EQ(drawnAt(320 + 2, 240 + 9), arrowPixel);
 
     // Over the forward zone the pointing hand (hot spot 0, 0).
     const CareerZoneRect& forward = kCareerZones[3];
@@ -657,18 +692,31 @@ TEST_F(ShellEndToEnd, MissionSelectSwitchLetsTheCareerPagesTakeATypedMissionUnde
 
 // The shell's cursor shapes as the shell's start loads them: shape 0 (the
 // arrow) shows art image 1 of the interface block with its hot spot at
-// (7, 7), shape 1 (pointing) image 3 at (0, 0), shape 2 image 5 at (7, 7);
-// the busy shape 3 has no image of its own and shows the arrow; shape 4
-// was never loaded and keeps the shape before it.
+// (7, 7), shape 1 (pointing) image 3 at (0, 0), shape 2 (refusing, a
+// cross) image 5 at (7, 7); the busy shape 3 has no image of its own and
+// shows the arrow; shape 4 was never loaded and keeps the shape before
+// it. Each is drawn with its point where the pointer is: an arrow's tip
+// there and nothing above or left of it, the cross's middle there.
 TEST_F(ShellEndToEnd, EachCursorShapeShowsItsOwnArtImageAtItsHotSpot) {
     ASSERT_NO_FATAL_FAILURE(StartShell());
     ASSERT_NE(ShellCursors, nullptr);
     ASSERT_NE(GuiBackSurface, nullptr);
+    // Points from the pointer's place: one the art inks, others it leaves.
+    struct Offset {
+        int x, y;
+    };
     struct Shape {
         int shape, image, hotX, hotY;
-    } const shapes[] = {{0, 1, 7, 7}, {1, 3, 0, 0}, {2, 5, 7, 7}, {3, 1, 7, 7}};
-    // Inside each fixture arrow (x <= y) and outside it (x > y).
-    constexpr int kInX = 2, kInY = 9, kOutX = 9, kOutY = 2;
+        Offset in;
+        Offset out[3];
+    } const shapes[] = {
+        // The arrows: their tip and a pixel inside (x <= y), nothing
+        // right of the slope, above or left of the tip.
+        {0, 1, 7, 7, {2, 9}, {{9, 2}, {-1, -1}, {-1, 3}}},
+        {1, 3, 0, 0, {2, 9}, {{9, 2}, {-1, -1}, {-1, 3}}},
+        {2, 5, 7, 7, {3, 3}, {{3, 0}, {0, 3}, {-3, 0}}},
+        {3, 1, 7, 7, {0, 0}, {{1, 0}, {-1, -1}, {0, -1}}},
+    };
     constexpr int kAtX = 300, kAtY = 200;
     auto drawnAt = [](int x, int y) -> uint32_t {
         SurfaceView view;
@@ -692,13 +740,16 @@ TEST_F(ShellEndToEnd, EachCursorShapeShowsItsOwnArtImageAtItsHotSpot) {
         std::unique_ptr<MartImage> art = LoadMartImage(s.image, &ArtBlockSlots[kShellArtMart]);
         ASSERT_NE(art, nullptr);
         ASSERT_EQ(art->bytesPerPixel, 2u);
-        const uint32_t ink = art->Pixels16()[kInY * art->width + kInX];
+        ASSERT_LT(uint32_t(s.hotX + s.in.x), art->width) << "the art reaches the inked point";
+        ASSERT_LT(uint32_t(s.hotY + s.in.y), art->height);
+        const uint32_t ink = art->Pixels16()[(s.hotY + s.in.y) * art->width + s.hotX + s.in.x];
         inks.insert(ink);
         ASSERT_EQ(ShellCursors->Select(s.shape), 0);
         ASSERT_NO_FATAL_FAILURE(clear());
         ShellCursors->Draw(GuiBackSurface, kAtX, kAtY);
-        EXPECT_EQ(drawnAt(kAtX - s.hotX + kInX, kAtY - s.hotY + kInY), ink);
-        EXPECT_EQ(drawnAt(kAtX - s.hotX + kOutX, kAtY - s.hotY + kOutY), background);
+        EXPECT_EQ(drawnAt(kAtX + s.in.x, kAtY + s.in.y), ink);
+        for (const Offset& out : s.out)
+            EXPECT_EQ(drawnAt(kAtX + out.x, kAtY + out.y), background) << out.x << ", " << out.y;
     }
     EXPECT_EQ(inks.size(), 3u) << "the three images differ";
     const CursorSetImage* busy = ShellCursors->CurrentImage();
@@ -857,6 +908,14 @@ TEST_F(ShellEndToEnd, TheTutorialMenuCanBeTurnedOffForGood) {
     EXPECT_EQ(key.GetValue("Show Tutorial Menu", RegistryType::Dword, &value, sizeof value), RegistryRead::Ok);
     EXPECT_EQ(value, 0u);
 }
+
+// The start menu closed by a click on its main menu row, the first click on
+// a main menu button counts: one click on BUILD leaves the shell for the
+// builder, with the pointer clicking where it moved and with it resting on
+// the button first.
+TEST_F(ShellEndToEnd, TheFirstClickAfterTheStartMenuCounts) { ClickBuildOnceAfterTheStartMenu(false); }
+
+TEST_F(ShellEndToEnd, TheFirstClickOfAPointerRestingOnAButtonCounts) { ClickBuildOnceAfterTheStartMenu(true); }
 
 // For a new player typed text skips the title like a key or a click: the
 // character the window passes on reaches the keyboard's line, and the start

@@ -32,7 +32,9 @@
 # defaults with the byte at OFFSET set to VALUE (the game's resolution ...). The run passes when the program exits 0,
 # its script gave up no wait, went through the sequence, every open was
 # served (but the allow-list below), no look-up missed, and every picture
-# asked for was written, is not blank (16 colours or more) and differs from the others; the pictures
+# asked for was written, is not blank (16 colours or more, or as many as a
+# line "expect colours N" names: a panel over a black screen shows few)
+# and differs from the others; the pictures
 # are kept as PNG in the pictures folder.
 set -euo pipefail
 program="$1"
@@ -160,11 +162,13 @@ done < <(grep -E '^open' "$log" || true)
 if grep -qE '^miss' "$log"; then fail "look-ups missed: $(grep -E '^miss' "$log" | sort -u | tr '\t\n' ' ;')"; fi
 
 # The pictures.
+fewest=$(sed -n 's/^expect colours \([0-9][0-9]*\)$/\1/p' "$run_file" | tail -1)
+fewest=${fewest:-16}
 declare -A sums=()
 while IFS=$'\t' read -r _ frame file how; do
     [[ "$how" == written ]] || fail "picture $file of frame $frame not written"
     colours=$(tail -c +16 "$file" | od -An -v -tx1 -w3 | sort -u | wc -l)
-    [[ $colours -ge 16 ]] || fail "picture of frame $frame has $colours colours"
+    [[ $colours -ge $fewest ]] || fail "picture of frame $frame has $colours colours"
     sum=$(md5sum <"$file" | cut -d' ' -f1)
     [[ -z "${sums[$sum]:-}" ]] || fail "picture of frame $frame is the same as that of frame ${sums[$sum]}"
     sums[$sum]=$frame

@@ -67,7 +67,7 @@ void InstallRecorders() {
     c.missionMapFrame = [] { Note("MissionMapScreen::FrameInGame"); };
     c.checkViewSize = [] { Note("CheckViewSize"); };
     c.updateMenuTree = [] { Note("UpdateMenuTree"); };
-    c.cursorDrawImageAt = [] { Note("CursorSet::DrawImageAt"); };
+    c.cursorErase = [] { Note("CursorSet::Erase"); };
     c.runGridDevice = [] { Note("RunGridDeviceInGame"); };
     c.fileDialogFrame = [] { Note("FileDialog::Frame"); };
     c.cursorDraw = [] { Note("CursorSet::Draw"); };
@@ -199,13 +199,13 @@ TEST_F(RenderSceneTest, PanelFramesByBranch) {
                 "CheckViewSize", "UpdateMenuTree", "EndScene"},
                kTail})},
         {"grid device, single player", false, false, false, true, false,
-         Join({{"NetGameStartStep", "BeginScene", "CursorSet::DrawImageAt", "RunGridDeviceInGame"}, panelEnd, kTail})},
+         Join({{"NetGameStartStep", "BeginScene", "CursorSet::Erase", "RunGridDeviceInGame"}, panelEnd, kTail})},
         {"grid device, network game", false, false, false, true, true,
-         Join({{"NetGameStartStep", "BeginScene", "SimulationFrame", "AddTrackPoint", "CursorSet::DrawImageAt",
+         Join({{"NetGameStartStep", "BeginScene", "SimulationFrame", "AddTrackPoint", "CursorSet::Erase",
                 "RunGridDeviceInGame"},
                panelEnd, {"ApplyPendingUnitCreates"}, kTail})},
         {"file dialog, single player", false, true, false, false, false,
-         Join({{"NetGameStartStep", "BeginScene", "CursorSet::DrawImageAt", "FileDialog::Frame"}, panelEnd, kTail})},
+         Join({{"NetGameStartStep", "BeginScene", "CursorSet::Erase", "FileDialog::Frame"}, panelEnd, kTail})},
     };
     for (const Case& c : cases) {
         BuilderFlag = c.builder ? 1 : 0;

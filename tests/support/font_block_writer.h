@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "host/base/pixel_font.h"
 #include "support/art_block_writer.h"
 
 namespace velmora::test {
@@ -42,13 +44,17 @@ struct FontBlockFont {
 };
 
 // The fixture font: upper-case letters, digits and a few signs, 5 x 7
-// (narrower for I, 1 and the signs), y offset 0.
+// (narrower for I, 1 and the signs), y offset 0: the first set of the
+// program's pixel font.
 std::vector<PixelGlyph> FixturePixelFont();
-// The demo set's font: the fixture font with the lower-case letters, the
-// other digits and the signs the game's texts use, 7 rows high (9 for g, j,
-// p, q and y, whose tails hang under the base line; at most 5
-// wide), y offset 0. A space has no glyph: fonts give it a width.
+// The demo set's font: the program's whole pixel font, the fixture font
+// with the lower-case letters, the other digits and the signs of the
+// game's texts and of typed names, 7 rows high (9 for g, j, p, q and y,
+// whose tails hang under the base line; at most 5 wide), y offset 0. A
+// space has no glyph: fonts give it a width.
 std::vector<PixelGlyph> DemoPixelFont();
+// Glyphs of the program's pixel font as the writer takes them.
+std::vector<PixelGlyph> ToPixelGlyphs(std::span<const PixelFontGlyph> glyphs);
 // Ink colour of the fixture palette (RGB).
 inline constexpr uint8_t kFontInkRgb[3] = {255, 255, 255};
 

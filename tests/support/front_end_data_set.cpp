@@ -109,19 +109,35 @@ std::vector<uint8_t> PlacedBlock(int count, const std::vector<std::pair<int, Pla
     return w.Bytes();
 }
 
-// An arrow cursor of 12 x 12, keyed outside the arrow.
-std::vector<uint16_t> Arrow(uint16_t colour) {
-    std::vector<uint16_t> p = Plain(12, 12, kKey);
+// An arrow cursor, its tip at (tip, tip), where the shell holds the
+// cursor's hot spot, and 12 rows of it under the tip; keyed outside the
+// arrow.
+std::vector<uint16_t> Arrow(uint16_t colour, int tip) {
+    const int side = tip + 12;
+    std::vector<uint16_t> p = Plain(side, side, kKey);
     for (int y = 0; y < 12; ++y)
-        for (int x = 0; x <= y && x < 12; ++x) p[size_t(y * 12 + x)] = colour;
+        for (int x = 0; x <= y; ++x) p[size_t((tip + y) * side + tip + x)] = colour;
+    return p;
+}
+
+// The refusing cursor: a cross of 15 x 15, its middle at the hot spot (7, 7).
+std::vector<uint16_t> Cross(uint16_t colour) {
+    constexpr int kSide = 15;
+    std::vector<uint16_t> p = Plain(kSide, kSide, kKey);
+    for (int i = 0; i < kSide; ++i) {
+        p[size_t(i * kSide + i)] = colour;
+        p[size_t(i * kSide + kSide - 1 - i)] = colour;
+    }
     return p;
 }
 
 std::vector<uint8_t> MartBlock(const FrontEndPlaces& places) {
     std::vector<std::pair<int, Placed>> art;
-    art.push_back({1, {{0, 0, 12, 12}, Arrow(0x7FFF)}});
-    art.push_back({3, {{0, 0, 12, 12}, Arrow(kDataTitle)}});
-    art.push_back({5, {{0, 0, 12, 12}, Arrow(kDataStrip)}});
+    // The shell loads image 1 (the arrow) and image 5 (refusing) with their
+    // hot spot at (7, 7), image 3 (pointing) at (0, 0).
+    art.push_back({1, {{0, 0, 19, 19}, Arrow(0x7FFF, 7)}});
+    art.push_back({3, {{0, 0, 12, 12}, Arrow(kDataTitle, 0)}});
+    art.push_back({5, {{0, 0, 15, 15}, Cross(kDataStrip)}});
     // The backdrop: sky over ground.
     std::vector<uint16_t> backdrop = Plain(640, 480, kDataSky);
     if (places.skyBands)

@@ -27,7 +27,9 @@
 #                            set-up slots and statistics into the run log
 #                            (needs "dumps NAME..." before start)
 #   dumps NAME...            declare the dumps the journey will ask for
-#   shot NAME                capture the screen to <out>/<journey>-NAME.png
+#   shot NAME [FEWEST]       capture the screen to <out>/<journey>-NAME.png;
+#                            it must show FEWEST colours or more (16 unless
+#                            named: a box over a black window shows few)
 #   log_since_mark REGEX     true when a line after the last input matches
 #   expect_log REGEX         fail unless some line of the run log matches
 #   fail MESSAGE             fail the journey
@@ -54,14 +56,25 @@
 #                            program finds it full (a file "filler" in the
 #                            data folder; remove it to free the space)
 #   await FILE [SECONDS]     wait until the shared file FILE exists
+#   box REGEX [SECONDS]      wait until a message box whose title matches
+#                            REGEX shows (a window of the program's box
+#                            process, over its own); its id is left in
+#                            $box, its place on the screen in box_x, box_y,
+#                            box_w and box_h. A box's window is no second
+#                            window of the program.
+#   click_box X Y            click at (X, Y) of the box's window
+#   no_box                   fail while a box of the program still shows
+#   wait_end STATUS [SECS]   wait until the program has ended, and fail
+#                            unless with that exit status
 #
 # The run log (VELMORA_RUN_LOG) is $work/run.log; the journey may read it.
 # The screen is 640 x 480 unless the journey sets XJ_SCREEN before start
 # (e.g. XJ_SCREEN=1024x768). The journey passes when it returns 0, every
-# shot it took is not blank (16 colours or more), and each start of the
-# program mapped one window, its own, once: the window the journey found
-# stayed, under the same id, from its first showing until the program
-# ended (xev watches the root window's children from before the start).
+# shot it took is not blank (16 colours or more, or as many as the shot
+# names), and each start of the program mapped one window, its own, once
+# (besides the boxes it showed): the window the journey found stayed,
+# under the same id, from its first showing until the program ended (xev
+# watches the root window's children from before the start).
 #
 # Usage: tools/demo_data/x_journey.sh <program> <demo set> <journey> <out folder>
 # The X server number is the first free one from VELMORA_XVFB_SERVER_NUM
@@ -90,6 +103,7 @@ name=$(basename "$XJ_JOURNEY" .journey)
 work=$(mktemp -d)
 pid=""
 shots=()
+shot_fewest=()
 declared_dumps=()
 declare -A peer_pid=()
 helpers=()
@@ -114,6 +128,8 @@ window=""
 mark=0
 starts=0
 xev_log=""
+box=""
+boxes=()
 source "$(dirname "${BASH_SOURCE[0]}")/x_windows.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/run_copy.sh"
 
@@ -267,6 +283,7 @@ shot() {
     local png="$XJ_OUT/$name-$1.png"
     xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$png"
     shots+=("$png")
+    shot_fewest+=("${2:-16}")
 }
 
 small_disk() {
@@ -303,10 +320,56 @@ finish() {
 }
 
 # From its start to its end the program mapped one window, once: the one
-# the journey found.
+# the journey found (besides the boxes it showed).
 one_window() {
     local fault
-    fault=$(one_window_fault "$xev_log" "$window") || fail "$fault"
+    fault=$(one_window_fault "$xev_log" "$window" "${boxes[@]}") || fail "$fault"
+}
+
+box() {
+    local pattern=$1 limit=${2:-30} i id
+    for i in $(seq 1 $((limit * 10))); do
+        for id in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null || true); do
+            id=$(printf '0x%x' "$id")
+            [[ "$id" == "$window" ]] && continue
+            box=$id
+            boxes+=("$box")
+            eval "$(xdotool getwindowgeometry --shell "$box" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/box_\1=/p')"
+            box_x=$box_X box_y=$box_Y box_w=$box_WIDTH box_h=$box_HEIGHT
+            echo "x_journey $name: a box \"$(xdotool getwindowname "$box")\" at ($box_x, $box_y), $box_w x $box_h"
+            return 0
+        done
+        alive
+        sleep 0.1
+    done
+    fail "no box like '$pattern' showed in $limit s"
+}
+click_box() {
+    alive
+    xdotool mousemove --window "$box" "$1" "$2" 2>/dev/null || fail "the pointer could not be moved into the box"
+    sleep 0.05
+    input_begin
+    xdotool click 1
+    input_done
+}
+no_box() {
+    local id
+    for id in "${boxes[@]}"; do
+        if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then fail "the box $id still shows"; fi
+    done
+}
+wait_end() {
+    local wanted=$1 limit=${2:-30} t=0 status=0
+    while kill -0 "$pid" 2>/dev/null; do
+        sleep 0.1
+        t=$((t + 1))
+        [[ $t -lt $((limit * 10)) ]] || fail "the program still runs ${limit} s later"
+    done
+    wait "$pid" || status=$?
+    pid=""
+    [[ $status -eq $wanted ]] || fail "the program ended with status $status, not $wanted"
+    echo "x_journey $name: the program ended with status $status"
+    one_window
 }
 
 timed_gap() {
@@ -389,9 +452,10 @@ await() {
 XJ_SCREEN=""
 source "$XJ_JOURNEY"
 finish
-for png in "${shots[@]}"; do
+for i in "${!shots[@]}"; do
+    png=${shots[$i]}
     colours=$(pngtopnm "$png" | ppmhist -noheader | wc -l)
-    [[ $colours -ge 16 ]] || { echo "x_journey $name: $png has $colours colours" >&2; exit 1; }
+    [[ $colours -ge ${shot_fewest[$i]} ]] || { echo "x_journey $name: $png has $colours colours" >&2; exit 1; }
     echo "x_journey $name: $png ($colours colours)"
 done
 echo "x_journey $name: passed"

@@ -7,13 +7,14 @@
 #   window_events LOG       what LOG saw: "Event window" a line, in order
 #   list_windows            the X server's top-level windows now, one a line:
 #                           id, map state, geometry, name
-#   one_window_fault LOG [WINDOW]
+#   one_window_fault LOG [WINDOW [BOX...]]
 #                           prints what is wrong and fails unless the program
 #                           mapped one window, once (WINDOW, when named, as
 #                           xev and xwininfo write it: 0x...): a window made
 #                           anew would be a second one, one hidden and shown
 #                           again a second map. The windows SDL makes to
-#                           probe OpenGL are never mapped.
+#                           probe OpenGL are never mapped. The windows of
+#                           the message boxes named (BOX...) are left out.
 
 watch_windows() {
     xev -root -event substructure >"$1" 2>&1 &
@@ -41,8 +42,9 @@ list_windows() {
 }
 
 one_window_fault() {
-    local events mapped
+    local events mapped box
     events=$(window_events "$1")
+    for box in "${@:3}"; do events=$(grep -v " $box\$" <<<"$events" || true); done
     mapped=$(awk '$1 == "MapNotify" { print $2 }' <<<"$events" | tr '\n' ' ')
     if [[ -n "${2:-}" ]] && ! grep -qx "CreateNotify $2" <<<"$events"; then
         echo "xev did not see the program's window $2 made"

@@ -4,8 +4,9 @@
 # "shot" lines the program holds the frame on screen and the screen is
 # captured (xwd) and kept as <out>/<run>-<shot>.png. The run passes when
 # the program exits 0, its script gave up no wait, every capture is not
-# blank (16 colours or more) and differs from the others, and the program
-# mapped one window, once (x_windows.sh).
+# blank (16 colours or more, or as many as the run's "expect colours N"
+# line names) and differs from the others, and the program mapped one
+# window, once (x_windows.sh).
 #
 # The run is played as its headless form is (tests/demo_data/scripted_run.sh):
 # with its "switches" line in place of "window nointro" (full screen, say)
@@ -89,13 +90,15 @@ if grep -qE '^script' "$work/run.log"; then
     exit 1
 fi
 
+fewest=$(sed -n 's/^expect colours \([0-9][0-9]*\)$/\1/p' "$run_file" | tail -1)
+fewest=${fewest:-16}
 declare -A sums=()
 shots=0
 while IFS=$'\t' read -r _ frame file _; do
     png="$out/$name-$(basename "$file" .ppm).png"
     [[ -s "$png" ]] || { echo "xvfb_screens $name: no capture of frame $frame" >&2; exit 1; }
     colours=$(pngtopnm "$png" | ppmhist -noheader | wc -l)
-    [[ $colours -ge 16 ]] || { echo "xvfb_screens $name: capture of frame $frame has $colours colours" >&2; exit 1; }
+    [[ $colours -ge $fewest ]] || { echo "xvfb_screens $name: capture of frame $frame has $colours colours" >&2; exit 1; }
     sum=$(pngtopnm "$png" | md5sum | cut -d' ' -f1)
     [[ -z "${sums[$sum]:-}" ]] || { echo "xvfb_screens $name: capture of frame $frame is that of frame ${sums[$sum]}" >&2; exit 1; }
     sums[$sum]=$frame

@@ -62,6 +62,31 @@ int32_t PointsLeft(int classIndex, Fort* fort) {
     return std::clamp<int32_t>(left, 0, kBuilderMaxPoints);
 }
 
+// The tool the player chose in the view (what a click does: fly, build or
+// place, fortifying or not, the building list's category and the type
+// chosen in each). Rebuilding the fortress from a design attaches the view
+// to it afresh, which drops the tool; the builder keeps it.
+FortBuilder::KeptTool ChosenTool() {
+    FortBuilder::KeptTool t;
+    t.kept = CurrentPlayerView != nullptr;
+    if (!t.kept) return t;
+    const PlayerView& v = *CurrentPlayerView;
+    t.viewMode = v.viewMode;
+    t.fortify = v.fortify;
+    t.category = v.currentCategory;
+    for (int c = 0; c < 7; ++c) t.types[c] = v.selectedTypes[c];
+    return t;
+}
+
+void PutBackTool(const FortBuilder::KeptTool& t) {
+    if (!t.kept || !CurrentPlayerView) return;
+    PlayerView& v = *CurrentPlayerView;
+    v.viewMode = t.viewMode;
+    v.fortify = t.fortify;
+    v.currentCategory = t.category;
+    for (int c = 0; c < 7; ++c) v.selectedTypes[c] = t.types[c];
+}
+
 }  // namespace
 
 Fort* BuilderFort() { return FollowedFort(); }
@@ -114,10 +139,15 @@ bool LoadBuilderDesign(FortBuilder& b, Fort* fort, const char* name) {
     spec.ownId = fort->ownId;
     const float distances[2] = {fort->nearestFortDistance, fort->nearestStructureDistance};
     fort->countsAsKill = 0;  // taking the design apart is no loss
+    const FortBuilder::KeptTool tool = ChosenTool();
     b.reset = 1;
     fort->ResetFort();
     fort->InitFortFromSpec(spec, fort->ownId, 0);
     b.reset = 0;
+    // The tool stays chosen; a type the loaded design's tech level does
+    // not build gives way to the next one it does.
+    PutBackTool(tool);
+    if (CurrentPlayerView && CurrentPlayerView->followed == fort) CurrentPlayerView->RevalidateBuildSelection();
     fort->nearestFortDistance = distances[0];
     fort->nearestStructureDistance = distances[1];
 
@@ -174,32 +204,6 @@ void ResetToDefaultDesign(FortBuilder& b, Fort* fort) {
     RecomputeStartingAmounts(b);
 }
 
-namespace {
-
-void KeepTool(FortBuilder& b) {
-    FortBuilder::KeptTool& t = b.keptTool;
-    t.kept = CurrentPlayerView != nullptr;
-    if (!t.kept) return;
-    const PlayerView& v = *CurrentPlayerView;
-    t.viewMode = v.viewMode;
-    t.fortify = v.fortify;
-    t.category = v.currentCategory;
-    for (int c = 0; c < 7; ++c) t.types[c] = v.selectedTypes[c];
-}
-
-void RestoreTool(FortBuilder& b) {
-    FortBuilder::KeptTool& t = b.keptTool;
-    if (!t.kept || !CurrentPlayerView) return;
-    PlayerView& v = *CurrentPlayerView;
-    v.viewMode = t.viewMode;
-    v.fortify = t.fortify;
-    v.currentCategory = t.category;
-    for (int c = 0; c < 7; ++c) v.selectedTypes[c] = t.types[c];
-    t.kept = false;
-}
-
-}  // namespace
-
 bool StartTestDrive(FortBuilder& b, Fort* fort) {
     if (!fort) return false;
     RecomputeStartingAmounts(b);
@@ -213,7 +217,7 @@ bool StartTestDrive(FortBuilder& b, Fort* fort) {
     }
     b.modified = modified;
     b.keptFollowed = FollowedFort();
-    KeepTool(b);
+    b.keptTool = ChosenTool();
     GameSound().PlaySoundKey(kSoundAccepted);
     b.liveTest[0] = 1;
     b.mode = 1;
@@ -256,7 +260,8 @@ void ReturnFromTestDrive(FortBuilder& b, Fort* fort) {
     if (FileSystem* files = GameFileSystem()) files->RemoveLooseFile(kTestDriveFile);
     else std::remove(kTestDriveFile);
     if (driven) driven->rebuildPending = 1;
-    RestoreTool(b);
+    PutBackTool(b.keptTool);
+    b.keptTool.kept = false;
     FlushMouseInput();
     b.frames = 3;
 }

@@ -23,4 +23,8 @@ void GuiSelectCursor(int id) {
     if (g_cursors && *g_cursors) SelectCursor(*g_cursors, id);
 }
 
+void GuiCursorPagesCleared() {
+    if (g_cursors && *g_cursors) (*g_cursors)->ForgetDrawings();
+}
+
 }  // namespace velmora

@@ -21,5 +21,8 @@ uint8_t GuiAppPhase();
 bool GuiInFrontEnd();
 // Selects a cursor of the linked set (1 the pointing finger, 0 the arrow).
 void GuiSelectCursor(int id);
+// Both pages were cleared whole: the linked set has drawn nothing on them
+// to take off again.
+void GuiCursorPagesCleared();
 
 }  // namespace velmora

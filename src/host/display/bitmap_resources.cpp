@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -45,12 +46,31 @@ struct Canvas {
     }
 };
 
-// The pointer arrow: a right triangle with a short tail, outlined.
-void DrawArrow(Canvas& c, uint32_t body, int32_t scale = 1) {
-    for (int32_t y = 0; y < 16 * scale; ++y)
-        for (int32_t x = 0; x <= y * 10 / 16; ++x) c.Set(x, y, (x == 0 || x == y * 10 / 16 || y == 16 * scale - 1) ? kBlack : body);
+// The pointer arrow: a right triangle with a short tail, outlined, its tip
+// at (tipX, tipY), where the pointer acts (the cursor's hot spot).
+void DrawArrow(Canvas& c, uint32_t body, int32_t tipX, int32_t tipY) {
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x <= y * 10 / 16; ++x)
+            c.Set(tipX + x, tipY + y, (x == 0 || x == y * 10 / 16 || y == 15) ? kBlack : body);
     for (int32_t y = 12; y < 22; ++y)
-        for (int32_t x = (y - 12) / 2 + 4; x < (y - 12) / 2 + 8; ++x) c.Set(x, y, (x == (y - 12) / 2 + 4 || x == (y - 12) / 2 + 7 || y == 21) ? kBlack : body);
+        for (int32_t x = (y - 12) / 2 + 4; x < (y - 12) / 2 + 8; ++x)
+            c.Set(tipX + x, tipY + y, (x == (y - 12) / 2 + 4 || x == (y - 12) / 2 + 7 || y == 21) ? kBlack : body);
+}
+
+// The front end's arrow: the pointer acts at the middle of its frame (and
+// the game's table holds the same bitmap at (7, 7)), so the frame is 15
+// pixels square and the arrow, eight rows of it, leans down and right from
+// the tip at the middle. 'K' outline, 'B' body.
+constexpr const char* kSmallArrow[] = {"K", "KK", "KBK", "KBBK", "KBBBK", "KBBKKK", "KBK", "KK"};
+constexpr int32_t kSmallArrowFrame = 15;
+
+DecodedBitmap SmallArrow(uint32_t body) {
+    Canvas c(kSmallArrowFrame, kSmallArrowFrame, kKey);
+    const int32_t tip = kSmallArrowFrame / 2;
+    for (int32_t y = 0; y < int32_t(std::size(kSmallArrow)); ++y)
+        for (int32_t x = 0; kSmallArrow[y][x]; ++x)
+            c.Set(tip + x, tip + y, kSmallArrow[y][x] == 'K' ? kBlack : body);
+    return c.bmp;
 }
 
 // A circle with a slash: "not allowed".
@@ -73,16 +93,18 @@ void DrawCrosshair(Canvas& c, uint32_t colour, int32_t frame = 0) {
     c.Fill(20, top + 15, 30 - pull, top + 17, colour);
 }
 
+// The game's arrow, its tip at its hot spot (1, 1).
 DecodedBitmap Arrow(uint32_t body) {
     Canvas c(32, 32, kKey);
-    DrawArrow(c, body);
+    DrawArrow(c, body, 1, 1);
     return c.bmp;
 }
 
+// The arrow with "not allowed", its tip at its hot spot (5, 2).
 DecodedBitmap ArrowRedNot() {
     Canvas c(32, 32, kKey);
-    DrawArrow(c, kWhite);
-    DrawNot(c, 22, 22, 9);
+    DrawArrow(c, kWhite, 5, 2);
+    DrawNot(c, 24, 22, 8);
     return c.bmp;
 }
 
@@ -231,7 +253,7 @@ struct Resource {
 
 const Resource kResources[] = {
     {"ARROW", [] { return Arrow(kWhite); }},
-    {"SHELLCURSOR", [] { return Arrow(kGold); }},
+    {"SHELLCURSOR", [] { return SmallArrow(kGold); }},
     {"ARROWREDNOT", ArrowRedNot},
     {"REDNOT", RedNot},
     {"ATTACKFORT", [] { return AnimatedCrosshair(kRed, 4); }},

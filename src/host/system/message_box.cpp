@@ -16,28 +16,6 @@
 namespace velmora {
 namespace {
 
-std::vector<int> ButtonsOf(uint32_t flags) {
-    switch (flags & 0x0F) {
-        case kMbOkCancel: return {kIdOk, kIdCancel};
-        case kMbAbortRetryIgnore: return {kIdAbort, kIdRetry, kIdIgnore};
-        case kMbYesNo: return {kIdYes, kIdNo};
-        default: return {kIdOk};
-    }
-}
-
-const char* ButtonText(int id) {
-    switch (id) {
-        case kIdOk: return "OK";
-        case kIdCancel: return "Cancel";
-        case kIdAbort: return "Abort";
-        case kIdRetry: return "Retry";
-        case kIdIgnore: return "Ignore";
-        case kIdYes: return "Yes";
-        case kIdNo: return "No";
-        default: return "?";
-    }
-}
-
 // Reports end in CR LF; a terminal wants neither.
 std::string WithoutLineEnd(const char* text) {
     std::string s = text ? text : "";
@@ -82,12 +60,12 @@ int Ask(const char* text, const char* caption, uint32_t flags) {
 }  // namespace
 
 int AskSdlMessageBox(const char* text, const char* caption, uint32_t flags, SDL_Window* parent, bool* shown) {
-    std::vector<int> ids = ButtonsOf(flags);
+    std::vector<int> ids = MessageBoxButtons(flags);
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (size_t i = 0; i < ids.size(); ++i) {
         SDL_MessageBoxButtonData b{};
         b.buttonid = ids[i];
-        b.text = ButtonText(ids[i]);
+        b.text = MessageBoxButtonText(ids[i]);
         if (ids[i] == DefaultButtonAnswer(flags)) b.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
         if (ids[i] == EscapeButtonAnswer(flags)) b.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
         buttons.push_back(b);
@@ -133,10 +111,32 @@ DesktopInputLoan::~DesktopInputLoan() {
     if (relative_) SDL_SetRelativeMouseMode(SDL_TRUE);
 }
 
-int FirstButtonAnswer(uint32_t flags) { return ButtonsOf(flags).front(); }
+std::vector<int> MessageBoxButtons(uint32_t flags) {
+    switch (flags & 0x0F) {
+        case kMbOkCancel: return {kIdOk, kIdCancel};
+        case kMbAbortRetryIgnore: return {kIdAbort, kIdRetry, kIdIgnore};
+        case kMbYesNo: return {kIdYes, kIdNo};
+        default: return {kIdOk};
+    }
+}
+
+const char* MessageBoxButtonText(int answer) {
+    switch (answer) {
+        case kIdOk: return "OK";
+        case kIdCancel: return "Cancel";
+        case kIdAbort: return "Abort";
+        case kIdRetry: return "Retry";
+        case kIdIgnore: return "Ignore";
+        case kIdYes: return "Yes";
+        case kIdNo: return "No";
+        default: return "?";
+    }
+}
+
+int FirstButtonAnswer(uint32_t flags) { return MessageBoxButtons(flags).front(); }
 
 int DefaultButtonAnswer(uint32_t flags) {
-    std::vector<int> ids = ButtonsOf(flags);
+    std::vector<int> ids = MessageBoxButtons(flags);
     size_t index = (flags >> 8) & 0x3;
     return index < ids.size() ? ids[index] : ids.front();
 }
@@ -151,7 +151,7 @@ int EscapeButtonAnswer(uint32_t flags) {
 }
 
 bool AnswerFitsButtons(uint32_t flags, int answer) {
-    for (int id : ButtonsOf(flags)) {
+    for (int id : MessageBoxButtons(flags)) {
         if (id == answer) return true;
     }
     return false;

@@ -2,7 +2,8 @@
 // button pressed.
 //
 // With a display the box is shown by SDL, in a process of its own when the
-// program registered one (message_box_process.h). Without one the text goes
+// program registered one (message_box_process.h); there the program draws
+// the box itself where SDL cannot show one. Without one the text goes
 // to standard error and an answerer decides; tests install their own
 // answerer to script the answers. The default answerer presses the first
 // button. A terminate request (terminate_signal.h) that comes before or
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace velmora {
 
@@ -52,6 +54,9 @@ int DefaultButtonAnswer(uint32_t flags);
 int EscapeButtonAnswer(uint32_t flags);
 // Whether the answer is one of the set's buttons.
 bool AnswerFitsButtons(uint32_t flags, int answer);
+// The answers of the set's buttons, left to right, and a button's word.
+std::vector<int> MessageBoxButtons(uint32_t flags);
+const char* MessageBoxButtonText(int answer);
 
 using MessageBoxAnswerer = std::function<int(const char* text, const char* caption, uint32_t flags)>;
 

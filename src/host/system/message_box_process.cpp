@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string>
 
+#include "host/system/drawn_message_box.h"
 #include "host/system/message_box.h"
 #include "host/system/sdl_main_window.h"
 #include "host/system/sdl_message_box.h"
@@ -53,7 +54,11 @@ int ServeBox(int argc, char** argv) {
     const unsigned long flags = std::strtoul(argv[2], &end, 10);
     if (!end || *end != '\0' || flags > UINT32_MAX) return 0;
     bool shown = false;
-    const int answer = AskSdlMessageBox(argv[4], argv[3], uint32_t(flags), nullptr, &shown);
+    int answer = AskSdlMessageBox(argv[4], argv[3], uint32_t(flags), nullptr, &shown);
+    // Where SDL cannot show its box (on X11 it writes with the server's
+    // core fonts, which a bare X server such as Xvfb lacks; some video
+    // drivers have no boxes) the box is drawn in a window of its own.
+    if (!shown) answer = AskDrawnMessageBox(argv[4], argv[3], uint32_t(flags), &shown);
     return shown && answer >= kIdOk && answer <= kIdNo ? answer : 0;
 }
 

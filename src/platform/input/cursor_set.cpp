@@ -198,6 +198,13 @@ void CursorSet::EraseShownPageCopy(const SurfaceView& surface) {
     RestoreBackground(surface, image->saved[shown]);
 }
 
+void CursorSet::ForgetDrawings() {
+    for (const std::unique_ptr<CursorSetImage>& image : images_)
+        if (image) image->saved[0].saved = image->saved[1].saved = false;
+    drawnOnSlot_[0] = drawnOnSlot_[1] = nullptr;
+    lastDrawn_ = nullptr;
+}
+
 void CursorSet::Draw(Surface* surface, int32_t x, int32_t y) {
     SurfaceView view;
     if (!surface || GetFastMouse() || Failed(surface->LockView(&view, DDLOCK_WAIT))) return;

@@ -92,6 +92,10 @@ public:
     // show keeps its cursor until it is drawn into again.
     void EraseShownPageCopy(const SurfaceView& surface);
     void EraseShownPageCopy(Surface* surface);
+    // The pages were drawn anew whole (cleared for a panel): what the set
+    // saved under its drawings no longer lies there, and the next erase
+    // puts nothing back.
+    void ForgetDrawings();
 
     int16_t Count() const { return count_; }
     int16_t CurrentId() const { return currentId_; }

@@ -234,7 +234,17 @@ int PopMouseEvent(MouseEvent* out, uint8_t mask) {
 void FlushMouseInput() {
     std::lock_guard<std::mutex> lock(g_mouse.lock);
     g_mouse.queueRead = g_mouse.queueWrite;
+    // The flush takes the input, not the pointer: its place stays as last
+    // reported. Both the exclusive mouse and the window tell the place only
+    // when the pointer moves, so a place reset to the corner kept the
+    // pointer resting on a button from showing its hover (Play Game after
+    // END GAME), drew the program's own pointer in the corner until it
+    // moved (the in-game menu opened by Esc), and sent a click taken in the
+    // same moment to the corner.
+    const uint16_t x = g_mouse.x, y = g_mouse.y;
     ResetCurrentLocked();
+    g_mouse.x = x;
+    g_mouse.y = y;
 }
 
 }  // namespace velmora

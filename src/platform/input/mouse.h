@@ -100,8 +100,8 @@ int GetMiddleRelease(uint8_t* modifiers, uint16_t* x, uint16_t* y);
 // Takes the first queued event sharing a button bit and a kind bit with
 // mask, discarding the non-matching ones before it. 0 when none is left.
 int PopMouseEvent(MouseEvent* out, uint8_t mask);
-// Empties the queue and resets buttons, modifiers, position and the current
-// records (not the snapshot records).
+// Empties the queue and resets buttons, modifiers and the current records
+// (not the snapshot records); the position stays the pointer's place.
 void FlushMouseInput();
 
 }  // namespace velmora

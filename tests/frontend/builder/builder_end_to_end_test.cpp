@@ -23,6 +23,7 @@
 #include "gameui/gui_layout.h"
 #include "gameui/gui_layout_data.h"
 #include "gameui/tree/menu_tree_driver.h"
+#include "gameui/tree/menu_tree_item.h"
 #include "gameui/tree/tree_layout.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gui/dialog/modal_box.h"
@@ -30,6 +31,8 @@
 #include "platform/base/clock.h"
 #include "support/builder_art_writer.h"
 #include "support/file_art_fixture.h"
+#include "support/fort/fort_design_files.h"
+#include "support/fort/fort_tuning_fixture.h"
 #include "support/frontend/builder_session.h"
 #include "support/surface_picture.h"
 
@@ -181,6 +184,49 @@ TEST(BuilderEndToEnd, DesignSaveResetLoadDriveAndLeave) {
     EXPECT_TRUE(g_distanceTests.back()) << "back on for the game after the builder";
     TheBuilderHooks() = BuilderHooks{};
     App.frameFunction = nullptr;
+}
+
+// LOAD, as TEST DRIVE, keeps the tool the player chose in the building
+// list: after a design is loaded through the dialog the view still places
+// the type chosen before, and the list still shows it chosen. (Loading
+// rebuilds the fortress, which attaches the view to it afresh.)
+TEST(BuilderEndToEnd, LoadingADesignKeepsTheToolChosenInTheBuildingList) {
+    BuilderSession s(true);
+    test::FortDesign tower = test::kHumanDesign;
+    tower.name = "tower";
+    tower.techLevel = 3.0f;  // the small type is placed from level 3
+    ASSERT_TRUE(test::RegisterFortDesign(&tower));
+    FileDialogMemoryOf(".for") = FileDialogMemory{};
+    FileDialogMemoryOf(".for").directory = GameFolderPath() + "forts/general/";
+    for (int i = 0; i < 7; ++i) s.Frame(300, 200);
+
+    // The small type's row of the building list, pressed.
+    UnitTypeItem row(test::kTestUnitSmall, nullptr, nullptr);
+    const uint8_t press[8] = {kTreePress};
+    row.OnInput(0, press);
+    PlayerView& view = *CurrentPlayerView;
+    ASSERT_EQ(view.viewMode, 3u);
+    const uint32_t category = view.currentCategory;
+    ASSERT_EQ(view.selectedTypes[category], uint32_t(test::kTestUnitSmall));
+
+    ClickControl(s, kControlLoad);
+    ASSERT_NE(TheFileDialog, nullptr);
+    const test::FileDialogPlaces places;
+    for (int i = 0; i < 2; ++i) s.Frame(10, 10);
+    ClickRect(s, places.name);
+    Type("tower");
+    s.Frame(10, 10);
+    s.Frame(10, 10, false, 13);
+    s.Frame(10, 10);
+    ASSERT_EQ(TheFileDialog, nullptr);
+    ASSERT_EQ(s.builder.techIndex, 2) << "the tower design was loaded";
+    EXPECT_EQ(CurrentPlayerView->followed, s.fort);
+    EXPECT_EQ(view.viewMode, 3u) << "still placing";
+    EXPECT_EQ(view.currentCategory, category);
+    EXPECT_EQ(view.selectedTypes[category], uint32_t(test::kTestUnitSmall)) << "the same type";
+    row.Update();
+    EXPECT_NE(row.flags & kTreeHighlighted, 0u) << "the list shows it chosen";
+    test::ClearFortDesigns();
 }
 
 // The tooltip of the button that opens the file dialog goes with the

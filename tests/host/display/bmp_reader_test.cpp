@@ -73,7 +73,13 @@ TEST(BitmapResources, CursorsAndBackgroundAreBuiltIn) {
     EXPECT_EQ(arrow->width, 32);
     EXPECT_EQ(arrow->height, 32);
     EXPECT_EQ(arrow->At(31, 0), 0x00FF00u);  // the transparent key colour
-    EXPECT_EQ(arrow->At(0, 0), 0x000000u);   // the tip's outline
+    EXPECT_EQ(arrow->At(0, 0), 0x00FF00u);
+    EXPECT_EQ(arrow->At(1, 1), 0x000000u);   // the tip's outline, at the game's hot spot
+    auto shell = FindBitmapResource("SHELLCURSOR");
+    ASSERT_TRUE(shell);
+    EXPECT_EQ(shell->width, 15);  // its hot spot, the middle (7, 7), is the game's too
+    EXPECT_EQ(shell->height, 15);
+    EXPECT_EQ(shell->At(7, 7), 0x000000u);
     auto wait = FindBitmapResource("WAIT");
     ASSERT_TRUE(wait);
     EXPECT_EQ(wait->height, 9 * 32);  // nine stacked frames

@@ -182,6 +182,32 @@ TEST_F(FastMouseTest, MotionMovesThePositionClampedAndPublishes) {
     EXPECT_EQ(mouse_->ScreenY(), 24);  // clamped to the screen's bottom
 }
 
+// A flush of the program's mouse input (a screen that opens, a box that
+// closes) takes the buttons, the queue and the current records, not the
+// pointer: with the exclusive mouse the input knows at once where the
+// pointer rests, without a move (the button under it shows its hover, a
+// click taken in the same moment is where the pointer is).
+TEST_F(FastMouseTest, AFlushLeavesThePointersPlaceKnown) {
+    mouse_->SetExchangeTargets(&GameMousePos.x, &GameMousePos.y);
+    HostMouseDeviceFeedMotion(20, 11, 0);
+    mouse_->ServiceOnce(0);
+    Button(0, true);  // held through the flush
+    ASSERT_EQ(GetMouseX(), 20);
+    ASSERT_EQ(IsLeftButtonDown(), 0x10);
+    FlushMouseInput();
+    EXPECT_EQ(GetMouseX(), 20);
+    EXPECT_EQ(GetMouseY(), 11);
+    EXPECT_EQ(GameMousePos.x.load(), 20);
+    EXPECT_EQ(IsLeftButtonDown(), 0) << "the buttons are flushed";
+    MouseEvent event;
+    EXPECT_EQ(PopMouseEvent(&event, 0x77), 0) << "the queue is flushed";
+    // The next motion goes on from there.
+    HostMouseDeviceFeedMotion(1, 2, 0);
+    mouse_->ServiceOnce(0);
+    EXPECT_EQ(GetMouseX(), 21);
+    EXPECT_EQ(GetMouseY(), 13);
+}
+
 // The device given up (another window in front, a display made again) and
 // the pointer moved meanwhile through the window's messages: taken again,
 // the drawn pointer goes on from where those left it, not from where it

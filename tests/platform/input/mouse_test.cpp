@@ -120,7 +120,10 @@ TEST_F(InputTest, FlushEmptiesTheQueueAndResetsTheCurrentState) {
     FlushMouseInput();
     EXPECT_TRUE(DrainQueue().empty());
     EXPECT_EQ(IsLeftButtonDown(), 0);
-    EXPECT_EQ(GetMouseX(), 0);
+    // The pointer stays where it was: the window tells its place only when
+    // it moves.
+    EXPECT_EQ(GetMouseX(), 30);
+    EXPECT_EQ(GetMouseY(), 40);
     EXPECT_EQ(GetMouseModifiers(), 1);
     // The click of the period is still reported by the next snapshot.
     SnapshotMouse(*mainMouse_);
