@@ -31,7 +31,11 @@
 # precompiled once for each set of flags, and the compiler takes the
 # precompiled state only where the header is the first thing a file
 # includes (where it is the same state as parsing the header there);
-# elsewhere it parses the header itself.
+# elsewhere it parses the header itself. The state is made from a file
+# that includes the header, not from the header itself: a header compiled
+# as the main file is not a system header, and the warnings the build
+# leaves unsaid in a system header (a comparison of signed and unsigned
+# inside an assertion's template) would fail files that compile alone.
 #
 # Fails naming each file that does not compile on its own and the files
 # before it in its batch; the compiler's messages precede the list.
@@ -96,6 +100,10 @@ done <"$out/unity.tsv"
 # without it).
 gtest_header=$(printf '#include <gtest/gtest.h>\n' | c++ -std=c++20 -x c++ -E -H -o /dev/null - 2>&1 | sed -n '1s/^\. //p')
 [ -f "$gtest_header" ] || gtest_header=""
+mkdir -p "$out/pch"
+printf '#include <gtest/gtest.h>\n' >"$out/pch/gtest-first.h.new"
+cmp -s "$out/pch/gtest-first.h.new" "$out/pch/gtest-first.h" 2>/dev/null || mv "$out/pch/gtest-first.h.new" "$out/pch/gtest-first.h"
+rm -f "$out/pch/gtest-first.h.new"
 
 # The Ninja file. A check's command is the batch's command with the unity
 # source swapped for the member and code generation for a syntax check; it
@@ -164,14 +172,15 @@ END {
     print "  deps = gcc" > file
     print "  description = alone $in" > file
     print "rule precompile" > file
-    print "  command = cd $dir && $compiler $flags -w -x c++-header -MD -MF $here/$out.d -MT $out $in -o $here/$out && ln -sfn $in $$(dirname $here/$out)/gtest.h" > file
+    print "  command = cd $dir && $compiler $flags -w -x c++-header -MD -MF $here/$out.d -MT $out $in -o $here/$out && ln -sfn $header $$(dirname $here/$out)/gtest.h" > file
     print "  depfile = $out.d" > file
     print "  deps = gcc" > file
     print "  description = precompile $in" > file
     for (n = 1; n <= sets; n++) {
         if (gtest_header == "" || gtest_first[n] < 2) continue
         pch[n] = "pch/" id[n] "/gtest/gtest.h.gch"
-        print "build " pch[n] ": precompile " esc(gtest_header) > file
+        print "build " pch[n] ": precompile " esc(out "/pch/gtest-first.h") > file
+        print "  header = " esc(gtest_header) > file
         print "  dir = " esc(out) > file
         print "  compiler = " compiler[n] > file
         print "  flags = " rest[n] > file
