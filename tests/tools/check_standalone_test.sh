@@ -8,6 +8,9 @@
 # compiling on its own after a change to a header it includes is checked
 # again and fails. With --since, only the batches a change since a commit
 # reaches are checked, and every batch once the build's settings changed.
+# Two test files that begin with GoogleTest's header (which the check
+# precompiles) compare unsigned with signed in an assertion, as the build
+# allows in a system header: they pass.
 # Usage: check_standalone_test.sh <tools/check_standalone.sh>
 set -uo pipefail
 check="$1"
@@ -25,7 +28,7 @@ plant() {  # plant <file> <line>...
 
 plant CMakeLists.txt 'cmake_minimum_required(VERSION 3.25)' 'project(Planted CXX)' \
     'set(CMAKE_CXX_STANDARD 20)' 'add_compile_options(-Wall -Wextra -Werror)' \
-    'add_library(planted STATIC a.cpp b.cpp c.cpp d.cpp)'
+    'add_library(planted STATIC a.cpp b.cpp c.cpp d.cpp e.cpp f.cpp g.cpp h.cpp)'
 plant counter.h '#pragma once' 'struct Counter { int count = 0; };'
 plant a.cpp '#include "counter.h"' '#include <string>' \
     'int A() { Counter c; return c.count + int(std::string("a").size()); }'
@@ -33,6 +36,10 @@ plant a.cpp '#include "counter.h"' '#include <string>' \
 plant b.cpp '#include <cstddef>' 'std::size_t B() { Counter c; return std::string("bb").size() + std::size_t(c.count); }'
 plant c.cpp 'namespace { int Twice(int n) { return 2 * n; } }' 'int C() { return Twice(3); }'
 plant d.cpp 'int D() { return 4; }'
+plant e.cpp 'int E() { return 5; }'
+plant f.cpp '#include <gtest/gtest.h>' 'TEST(Planted, F) { unsigned f = 6; EXPECT_EQ(f, 6); }'
+plant g.cpp 'int G() { return 7; }'
+plant h.cpp '#include <gtest/gtest.h>' 'TEST(Planted, H) { unsigned h = 8; EXPECT_EQ(h, 8); }'
 
 cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=2 \
     -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$work/configure.log" 2>&1 ||
@@ -50,7 +57,7 @@ grep -q "check_standalone: b.cpp does not compile on its own; in its batch it fo
     fail "the fault does not name b.cpp: $out"
 grep -qx "    a.cpp" <<<"$out" || fail "the fault does not name the neighbour before it: $out"
 grep -q "Counter.* was not declared" <<<"$out" || fail "the compiler's message is not shown: $out"
-grep -q "1 of 2 files checked compile only beside their batch neighbours" <<<"$out" || fail "the count is wrong: $out"
+grep -q "1 of 4 files checked compile only beside their batch neighbours" <<<"$out" || fail "the count is wrong: $out"
 grep -q "d.cpp does not compile" <<<"$out" && fail "d.cpp, which compiles on its own, was named: $out"
 
 # Its own includes: every file passes, and a second run checks nothing.
@@ -58,7 +65,7 @@ plant b.cpp '#include "counter.h"' '#include <cstddef>' '#include <string>' \
     'std::size_t B() { Counter c; return std::string("bb").size() + std::size_t(c.count); }'
 run
 [ "$status" -eq 0 ] || fail "a tree whose files compile on their own failed ($status): $out"
-grep -q "the 2 files after the first of each batch compile on their own" <<<"$out" || fail "no summary: $out"
+grep -q "the 4 files after the first of each batch compile on their own" <<<"$out" || fail "no summary: $out"
 run
 [ "$status" -eq 0 ] && grep -q "no work to do" <<<"$out" || fail "a second run checked again ($status): $out"
 
@@ -86,7 +93,7 @@ git -C "$work/src" init -q && git -C "$work/src" add -A &&
 cmake --build "$work/build" >"$work/build.log" 2>&1 || fail "the planted batches do not build again"
 plant d.cpp 'int D() { return 5; }'
 run --since HEAD
-[ "$status" -eq 0 ] && grep -q "the 1 of 2 files after the first of each batch that the changes since HEAD touch" <<<"$out" ||
+[ "$status" -eq 0 ] && grep -q "the 1 of 4 files after the first of each batch that the changes since HEAD touch" <<<"$out" ||
     fail "a change to d.cpp did not check its batch alone ($status): $out"
 plant d.cpp 'int D() { return Twice(5); }'
 run --since HEAD
@@ -95,10 +102,10 @@ run --since HEAD
 git -C "$work/src" checkout -q -- d.cpp
 plant counter.h '#pragma once' 'struct Counter { int count = 1; };'
 run --since HEAD
-[ "$status" -eq 0 ] && grep -q "the 1 of 2 files" <<<"$out" || fail "a header's change did not check its batch ($status): $out"
+[ "$status" -eq 0 ] && grep -q "the 1 of 4 files" <<<"$out" || fail "a header's change did not check its batch ($status): $out"
 printf '%s\n' '# a comment' >>"$work/src/CMakeLists.txt"
 run --since HEAD
-[ "$status" -eq 0 ] && grep -q "every file is checked" <<<"$out" && grep -q "the 2 files after the first" <<<"$out" ||
+[ "$status" -eq 0 ] && grep -q "every file is checked" <<<"$out" && grep -q "the 4 files after the first" <<<"$out" ||
     fail "a change to the build's settings did not check every file ($status): $out"
 run --since no-such-commit
 [ "$status" -eq 2 ] || fail "an unknown commit gave ($status): $out"
