@@ -15,10 +15,27 @@ log="$build/build.log"
 mkdir -p "$build"
 printf 'Building... '
 start=$SECONDS
+# CMake configures the folder once, and again only when these settings
+# change: the build itself runs CMake again when a CMakeLists.txt changed or
+# a folder gained or lost a source. Ninja finds in a fraction of a second
+# that nothing changed, where Make's recursive walk over every target took
+# seconds; a folder Make configured before is configured anew.
+settings=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON)
+# The compiler cache, where the machine has one, as test.sh uses it.
+if command -v ccache >/dev/null 2>&1; then settings+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+if grep -qs '^CMAKE_GENERATOR:INTERNAL=Unix Makefiles' "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+configure=0
+if [[ ! -f "$build/build.ninja" || "$(cat "$build/run-settings" 2>/dev/null)" != "${settings[*]}" ]]; then
+    configure=1
+fi
 if ! {
-    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF -DVELMORA_BENCH=ON &&
-        cmake --build "$build" -j"$(nproc)" &&
-        cmake --build "$build" --target demo_data
+    if [[ $configure -eq 1 ]]; then
+        rm -f "$build/run-settings"
+        cmake -S "$here" -B "$build" "${settings[@]}" && printf '%s\n' "${settings[*]}" >"$build/run-settings"
+    fi &&
+        cmake --build "$build" -j"$(nproc)" --target all demo_data
 } >"$log" 2>&1; then
     echo "failed after $((SECONDS - start)) s:"
     cat "$log"

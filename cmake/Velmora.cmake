@@ -140,6 +140,25 @@ function(velmora_finish_aggregates)
   target_link_libraries(velmora_host INTERFACE ${host})
 endfunction()
 
+# What every test's environment loses or gets, whatever the terminal ctest
+# (or test.sh) runs in: the caller's display and desktop bus are hidden.
+# SDL's video start, even on its dummy driver, opens the desktop bus; with
+# a display and no bus address the bus library looks for a bus through the
+# X display and keeps a buffer of that search, which the leak checker
+# reports. A test that wants a display or a bus sets its own.
+set(VELMORA_TEST_ENVIRONMENT_CHANGES
+    "DISPLAY=unset:" "WAYLAND_DISPLAY=unset:" "DBUS_SESSION_BUS_ADDRESS=set:disabled:")
+
+# Gives every test the calling folder registered with add_test() the
+# changes above (the test programs' suites get them where they are
+# registered, velmora_add_suites).
+function(velmora_hide_desktop)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  if(tests)
+    set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${VELMORA_TEST_ENVIRONMENT_CHANGES})
+  endif()
+endfunction()
+
 function(velmora_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -176,7 +195,8 @@ endfunction()
 # Registers with CTest one test for each test suite of the program `target`
 # (its cases matching `filter`, a gtest filter, or all when it is empty),
 # named `prefix` and the suite's name, run in the target's build folder
-# with `environment`. The program lists its suites each time it is linked
+# with `environment` and without the caller's display and desktop bus
+# (VELMORA_TEST_ENVIRONMENT_CHANGES). The program lists its suites each time it is linked
 # (cmake/VelmoraTestSuites.cmake); listing a large sanitized test program
 # can take a minute on a busy machine, so the listing is given five.
 function(velmora_add_suites target prefix filter environment)
@@ -185,10 +205,12 @@ function(velmora_add_suites target prefix filter environment)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${stem}include.cmake)
   set(script ${CMAKE_SOURCE_DIR}/cmake/VelmoraTestSuites.cmake)
   string(REPLACE ";" "|" environment "${environment}")
+  string(REPLACE ";" "|" changes "${VELMORA_TEST_ENVIRONMENT_CHANGES}")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D EXECUTABLE=$<TARGET_FILE:${target}>
             -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D PREFIX=${prefix} -D FILTER=${filter}
-            -D ENVIRONMENT=${environment} -D TIMEOUT=300 -D CTEST_FILE=${ctest_file} -P ${script}
+            -D ENVIRONMENT=${environment} -D ENVIRONMENT_CHANGES=${changes} -D TIMEOUT=300
+            -D CTEST_FILE=${ctest_file} -P ${script}
     VERBATIM)
   # A change of the listing script lists the suites again.
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})

@@ -9,8 +9,9 @@
 # suite's, and the output names each failing case.
 #
 # Variables: EXECUTABLE, WORKING_DIR, PREFIX, FILTER (a gtest filter, may be
-# empty), ENVIRONMENT (a list with '|' between its entries), TIMEOUT (the
-# listing's), CTEST_FILE.
+# empty), ENVIRONMENT (a list with '|' between its entries), ENVIRONMENT_CHANGES
+# (CTest's ENVIRONMENT_MODIFICATION entries, '|' between them; may be
+# empty), TIMEOUT (the listing's), CTEST_FILE.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var EXECUTABLE WORKING_DIR CTEST_FILE TIMEOUT)
@@ -67,6 +68,7 @@ foreach(line IN LISTS lines)
 endforeach()
 
 string(REPLACE "|" ";" environment "${ENVIRONMENT}")
+string(REPLACE "|" ";" changes "${ENVIRONMENT_CHANGES}")
 set(script "")
 foreach(suite IN LISTS suites)
   string(MAKE_C_IDENTIFIER "${suite}" suite_id)
@@ -78,6 +80,6 @@ foreach(suite IN LISTS suites)
   string(APPEND script
     "add_test([==[${test}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${names}]==])\n"
     "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIR}]==]"
-    " ENVIRONMENT [==[${environment}]==])\n")
+    " ENVIRONMENT [==[${environment}]==] ENVIRONMENT_MODIFICATION [==[${changes}]==])\n")
 endforeach()
 file(WRITE "${CTEST_FILE}" "${script}")

@@ -3,9 +3,13 @@
 # Usage: ensure_packages pkg...
 ensure_packages() {
     local missing=()
-    local pkg
+    local pkg installed
+    # One query for all of them: each query reads the whole package
+    # database, which on a busy machine took about half a second a package.
+    installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null |
+        awk '$2 == "install" && $3 == "ok" && $4 == "installed" { printf "%s ", $1 }')"
     for pkg in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+        if [[ "$installed" != *" $pkg "* ]]; then
             missing+=("$pkg")
         fi
     done

@@ -49,9 +49,11 @@ void DumpForts(const char* name) {
         // The units' types and cells in the order the fortress keeps them.
         std::string kinds;
         for (int32_t i = 0; i < units; ++i)
-            if (const FortUnit* u = FortUnitAt(f, i))
-                kinds += (kinds.empty() ? "" : ",") + std::to_string(u->typeIndex & 0xFFFF) + "@" +
-                         std::to_string(u->at.x) + ":" + std::to_string(u->at.y);
+            if (const FortUnit* u = FortUnitAt(f, i)) {
+                if (!kinds.empty()) kinds += ',';
+                kinds += std::to_string(u->typeIndex & 0xFFFF) + "@" + std::to_string(u->at.x) + ":" +
+                         std::to_string(u->at.y);
+            }
         RunLog("fort\t%s\tid=%08x\towner=%d\tlocal=%u\tx=%.2f\ty=%.2f\tz=%.2f\theading=%.4f\thexes=%d\tgrid=%08x\t"
                "units=%d\tname=%s\tteam=%u\tcrystal=%.0f\tore=%.0f\trock=%.0f\tkinds=%s",
                name, f->networkId, f->networkId ? NetIdCounters::RowOf(f->networkId) : -1, f->authoritative ? 1u : 0u,
@@ -125,8 +127,10 @@ void DumpTreeViews(const char* name) {
 // builder, else the game's), in the list's order.
 void ListedTypes(const MenuTreeItem* item, std::string* out) {
     for (const MenuTreeItem* child = item->firstChild; child; child = child->next) {
-        if (const auto* row = dynamic_cast<const UnitTypeItem*>(child))
-            *out += (out->empty() ? "" : ",") + std::to_string(row->typeIndex);
+        if (const auto* row = dynamic_cast<const UnitTypeItem*>(child)) {
+            if (!out->empty()) *out += ',';
+            *out += std::to_string(row->typeIndex);
+        }
         ListedTypes(child, out);
     }
 }

@@ -69,9 +69,6 @@ constexpr ShellBlock kShellBlocks[11] = {
     {kShellArtMult, "rdata\\MultArt.blk"},
 };
 
-// The local player's "mission won" statistic.
-constexpr int kMissionWonStat = 16;
-
 template <typename T>
 void DeleteAndNull(T*& object) {
     delete object;
@@ -160,7 +157,7 @@ int64_t (*ShellDefaultProcedure)(uint32_t, uint64_t, int64_t) = PassOn;
 
 const char* CareerMovieDue() {
     if (GameKind != 1 || !App.fullScreen || !App.introVideos || !Score) return nullptr;
-    if (ScoreScreen::PlayerStat(Score, Score->localPlayer, kMissionWonStat) == 0) return nullptr;
+    if (ScoreScreen::PlayerStat(Score, Score->localPlayer, kFieldWon) == 0) return nullptr;
     for (const CareerMovie& m : kCareerMovies) {
         if (m.mission == CurrentMission) return MovieExists(m.file) ? m.file : nullptr;
     }

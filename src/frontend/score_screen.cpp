@@ -26,7 +26,6 @@ namespace {
 constexpr int kTeamUnitKills = 0, kTeamFortKills = 1, kTeamFriendlyUnitKills = 2, kTeamFriendlyFortKills = 3;
 constexpr int kFieldUnitKills = 0, kFieldUnitKillAmount = 1, kFieldFortKills = 2, kFieldCommandKillAmount = 3;
 constexpr int kFieldUnitLosses = 4, kFieldUnitLossAmount = 5, kFieldFortLosses = 6, kFieldCommandLossAmount = 7;
-constexpr int kFirstGoalField = 13, kLastGoalField = 15;
 
 bool ValidIndex(int index) { return index >= 0 && index < kScorePlayerCount; }
 
@@ -136,14 +135,14 @@ void ScoreScreen::StoreTeamStat(ScoreScreen* s, int team, int field, int32_t val
 void ScoreScreen::SetPlayerStat(ScoreScreen* s, int player, int field, int32_t value) {
     // Fields 18..20 are the score screen's own results.
     if (!s || !ValidIndex(player) || field < 0 || field > 17) return;
-    const bool goal = field >= kFirstGoalField && field <= kLastGoalField;
+    const bool goal = field >= kFieldGoal1 && field <= kFieldGoal3;
     if (goal) RedrawObjectivesPanel();
     StorePlayerStat(s, player, field, value);
     if (TheNetGame) SendStatSet(TheNetGame, player, field, value);
     if (!goal) return;
     const uint8_t team = s->PlayerTeam(player);
     if (team >= kScoreTeamCount) return;
-    const int teamField = kScoreTeamGoalField + field - kFirstGoalField;
+    const int teamField = kScoreTeamGoalField + field - kFieldGoal1;
     StoreTeamStat(s, team, teamField, value);
     if (TheNetGame) SendTeamStatSet(TheNetGame, team, teamField, value);
 }

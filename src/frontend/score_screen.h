@@ -17,6 +17,24 @@ inline constexpr int kScoreTeamRecordSize = 76;
 
 // Player record: fields 0..20 are the 32-bit words at byte 4n.
 inline constexpr int kScorePlayerFieldCount = 21;
+enum ScoreField : int {
+    kFieldUnitsKilled = 0, kFieldUnitValueKilled = 1, kFieldFortsKilled = 2, kFieldCommandValueKilled = 3,
+    kFieldUnitsLost = 4, kFieldUnitValueLost = 5, kFieldFortsLost = 6, kFieldCommandValueLost = 7,
+    kFieldShots = 8, kFieldHits = 9,
+    // The gathered resources, by the fortress intake's resource codes:
+    // ore (0x20000), crystal (0x10000), rock (0x40000).
+    kFieldOre = 10, kFieldCrystal = 11, kFieldRock = 12,
+    // The mission's goals 1..3 achieved, as the mission's script reports
+    // them (each also goes to team fields 16..18).
+    kFieldGoal1 = 13, kFieldGoal2 = 14, kFieldGoal3 = 15,
+    // The outcome of the game: non-zero when the player won. The program
+    // does not judge it: the mission's script decides it and stores it
+    // through the variable kMissionWonVariable (script/script_variables.h),
+    // as the cheat that wins a mission does through the setter. The score
+    // screen's verdict, the career's next mission and its movie read it.
+    kFieldWon = 16,
+    kFieldMissionTime = 17, kFieldAccuracy = 18, kFieldTimeLimit = 19, kFieldScore = 20,
+};
 inline constexpr int kScoreCheatedOffset = 84;
 inline constexpr int kScoreTeamOffset = 85;  // i8 team, -1 without a player
 inline constexpr int kScoreSettingsOffset = 86;  // 4 set-up settings, record 0

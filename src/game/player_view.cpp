@@ -215,6 +215,9 @@ void PlayerView::RotateRight() {
     WrapTurn(angle);
 }
 
+// Only from the level above the type's tech value, one level after the
+// building lists show it (unit_type_offer.h): a type the list shows at the
+// fortress's own level is skipped here.
 bool PlayerView::TypeAvailable(int typeIndex, int category) const {
     const UnitType* t = UnitTypeAt(typeIndex);
     if (!t || !followed) return false;

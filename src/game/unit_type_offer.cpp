@@ -27,6 +27,8 @@ bool IsOfferedUnitType(const UnitType& type) {
 
 bool TechLevelBuilds(float fortTechLevel, const UnitType& type) { return fortTechLevel > type.techLevel; }
 
+bool TechLevelLists(float listTechLimit, const UnitType& type) { return type.techLevel <= listTechLimit; }
+
 int32_t UnitTypeBuildLevel(const UnitType& type) {
     const float t = type.techLevel;
     // A value no level reaches (the types kept from every list carry

@@ -21,6 +21,17 @@ inline constexpr uint16_t kGlobalVariableFirst = 0xe0;
 inline constexpr uint16_t kStatisticsVariableFirst = 0x103;
 inline constexpr uint16_t kVariableIdEnd = 0x131;  // ids from here have no target
 
+// The statistics a mission's script reports its game's result through,
+// each a field of the machine's player record (ScoreScreen, set and sent
+// to the other players): goals 1..3 achieved (kFieldGoal1..3), the time
+// the mission took (kFieldMissionTime) and the outcome, non-zero when the
+// player won (kFieldWon). The program does not judge a game: what the
+// script stores here is what the score screen shows and the career goes
+// on from.
+inline constexpr uint16_t kMissionGoal1Variable = 0x111;  // goals 2, 3 follow
+inline constexpr uint16_t kMissionTimeTakenVariable = 0x115;
+inline constexpr uint16_t kMissionWonVariable = 0x117;
+
 float GetScriptVariable(ScriptVM* vm, uint16_t id);
 void SetScriptVariable(ScriptVM* vm, uint16_t id, float value);
 

@@ -12,6 +12,7 @@
 #include "network/script_messages.h"
 #include "script/property_rows.h"
 #include "script/script_neighbours.h"
+#include "script/script_variables.h"
 #include "script/script_vm.h"
 
 namespace velmora {
@@ -49,11 +50,11 @@ constexpr StatisticsRow GatheredField() {
 // team's copy.
 template <int Goal>
 constexpr StatisticsRow GoalField() {
-    return {PlayerSetter<13 + Goal>().get, [](ScriptVM& vm, float v) {
+    return {PlayerSetter<kFieldGoal1 + Goal>().get, [](ScriptVM& vm, float v) {
                 if (!ValidIndex(vm.playerIndex)) return;
                 if (TheGameScreenGui) TheGameScreenGui->RaiseGoalNotice();
                 const int32_t value = TruncToInt(v);
-                ScoreScreen::SetPlayerStat(Score, vm.playerIndex, 13 + Goal, value);
+                ScoreScreen::SetPlayerStat(Score, vm.playerIndex, kFieldGoal1 + Goal, value);
                 if (vm.teamIndex != -1) ScoreScreen::SetTeamStat(Score, vm.teamIndex, kTeamGoalField + Goal, value);
             }};
 }
@@ -95,27 +96,28 @@ float TeamRow(ScriptVM& vm) {
 StatisticsTable BuildStatisticsTable() {
     StatisticsTable t{};
     auto row = [&t](uint16_t id) -> StatisticsRow& { return t[id - kStatisticsVariableFirst]; };
-    row(0x103) = PlayerSetter<0>();
-    row(0x104) = PlayerSetter<1>();
-    row(0x105) = PlayerSetter<2>();
-    row(0x106) = PlayerSetter<3>();
-    row(0x107) = PlayerSetter<4>();
-    row(0x108) = PlayerSetter<5>();
-    row(0x109) = PlayerSetter<6>();
-    row(0x10a) = PlayerSetter<7>();
-    row(0x10b) = PlayerField<18>();
-    row(0x10c) = PlayerSetter<8>();
-    row(0x10d) = PlayerSetter<9>();
-    row(0x10e) = GatheredField<10>();
-    row(0x10f) = GatheredField<11>();
-    row(0x110) = GatheredField<12>();
-    row(0x111) = GoalField<0>();
-    row(0x112) = GoalField<1>();
-    row(0x113) = GoalField<2>();
-    row(0x114) = PlayerField<20>();
-    row(0x115) = PlayerSetter<17>();
-    row(0x116) = PlayerField<19>();
-    row(0x117) = PlayerSetter<16>();
+    row(0x103) = PlayerSetter<kFieldUnitsKilled>();
+    row(0x104) = PlayerSetter<kFieldUnitValueKilled>();
+    row(0x105) = PlayerSetter<kFieldFortsKilled>();
+    row(0x106) = PlayerSetter<kFieldCommandValueKilled>();
+    row(0x107) = PlayerSetter<kFieldUnitsLost>();
+    row(0x108) = PlayerSetter<kFieldUnitValueLost>();
+    row(0x109) = PlayerSetter<kFieldFortsLost>();
+    row(0x10a) = PlayerSetter<kFieldCommandValueLost>();
+    row(0x10b) = PlayerField<kFieldAccuracy>();
+    row(0x10c) = PlayerSetter<kFieldShots>();
+    row(0x10d) = PlayerSetter<kFieldHits>();
+    row(0x10e) = GatheredField<kFieldOre>();
+    row(0x10f) = GatheredField<kFieldCrystal>();
+    row(0x110) = GatheredField<kFieldRock>();
+    row(kMissionGoal1Variable) = GoalField<0>();
+    row(kMissionGoal1Variable + 1) = GoalField<1>();
+    row(kMissionGoal1Variable + 2) = GoalField<2>();
+    row(0x114) = PlayerField<kFieldScore>();
+    row(kMissionTimeTakenVariable) = PlayerSetter<kFieldMissionTime>();
+    row(0x116) = PlayerField<kFieldTimeLimit>();
+    // The outcome of the game, decided by the mission's script.
+    row(kMissionWonVariable) = PlayerSetter<kFieldWon>();
     row(0x118) = PlayerByte<0>();
     row(0x119) = PlayerByte<1>();
     row(0x11a) = PlayerByte<2>();

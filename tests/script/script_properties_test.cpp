@@ -8,6 +8,8 @@
 
 #include "fort/fort.h"
 #include "frontend/front_end_state.h"
+#include "frontend/score/score_display.h"
+#include "frontend/score/score_rules.h"
 #include "gameui/menu_tree.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/game_screen_gui.h"
@@ -631,6 +633,37 @@ TEST_F(ScriptGlobalsTest, StatisticsRows) {
     Set(0x114, 6.0f);  // stored directly, not sent
     EXPECT_EQ(StatSends().size(), 1u);
     EXPECT_EQ(Get(0x114), 6.0f);
+}
+
+// The program does not judge a game: what the mission's script stores
+// through the result variables is what the score screen shows and the
+// career goes on from, for the player the machine's index names.
+TEST_F(ScriptGlobalsTest, TheResultAMissionScriptStoresIsWhatTheScoreScreenAndTheCareerRead) {
+    constexpr int kCareerGame = 1;
+    score_.localPlayer = 2;
+    vm().playerIndex = 2;
+    vm().teamIndex = 1;
+    EXPECT_FALSE(LocalPlayerWon(score_));
+    EXPECT_EQ(RouteAfterScore(kCareerGame, LocalPlayerWon(score_), 3).screenId, 0) << "lost: the main menu";
+    Set(kMissionWonVariable, 1.0f);
+    EXPECT_EQ(Get(kMissionWonVariable), 1.0f);
+    EXPECT_TRUE(LocalPlayerWon(score_));
+    EXPECT_EQ(RecordField(score_.records[2], kFieldWon), 1);
+    EXPECT_EQ(RouteAfterScore(kCareerGame, LocalPlayerWon(score_), 3).screenId, 9) << "won: the next mission";
+    Set(kMissionTimeTakenVariable, 61000.0f);
+    EXPECT_EQ(RecordField(score_.records[2], kFieldMissionTime), 61000);
+    for (int g = 0; g < 3; ++g) {
+        Set(uint16_t(kMissionGoal1Variable + g), 1.0f);
+        EXPECT_EQ(RecordField(score_.records[2], kFieldGoal1 + g), 1) << "goal " << g + 1;
+        EXPECT_EQ(ScoreScreen::TeamStat(&score_, 1, kScoreTeamGoalField + g), 1) << "goal " << g + 1;
+    }
+    EXPECT_EQ(gui_.goalNotices, 3);
+    // Another player's outcome is his own.
+    vm().playerIndex = 0;
+    Set(kMissionWonVariable, 0.0f);
+    EXPECT_TRUE(LocalPlayerWon(score_));
+    score_.localPlayer = 0;
+    EXPECT_FALSE(LocalPlayerWon(score_));
 }
 
 TEST_F(ScriptGlobalsTest, TeamRowsAndIndexesOutOfRange) {

@@ -48,6 +48,7 @@
 #include "unit/unit_drops.h"
 #include "unit/world_structures.h"
 #include "world/jump_gate.h"
+#include "world/sector_maps.h"
 #include "world/wind_field.h"
 #include "world/world_loading.h"
 #include "world/world_model.h"

@@ -86,7 +86,7 @@ void MissionMapScreen::DrawGoals(Surface* target, bool inGame) {
         const char* text = MissionText(4 + g);
         if (!text) continue;
         // Inside a game a goal whose statistic is set counts as achieved.
-        const bool achieved = inGame && Score && ScoreScreen::PlayerStat(Score, Score->localPlayer, 13 + g) != 0;
+        const bool achieved = inGame && Score && ScoreScreen::PlayerStat(Score, Score->localPlayer, kFieldGoal1 + g) != 0;
         const int font = g == hoveredGoal ? this->fonts[3] : achieved ? this->fonts[2] : this->fonts[1];
         fonts->SelectFont(font);
         const int32_t h = std::max(fonts->WrappedHeight(text, width - 12), fonts->LineHeight());

@@ -62,7 +62,7 @@ inline constexpr ScoreLabel kScoreLabels[] = {
     {"Enemy Units Killed", 22, 0, 0}, {"Enemy Forts Killed", 23, 0, 0},
 };
 
-// Whether the local player won (field 16 of his record).
+// Whether the local player won (kFieldWon of his record).
 bool LocalPlayerWon(const ScoreScreen& score);
 
 // The background and the labels.

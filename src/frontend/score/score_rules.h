@@ -16,18 +16,6 @@ inline constexpr int32_t kCountUpSteps = 140;
 inline constexpr int kScoreSoundStep = 6;
 inline constexpr int kScoreSoundDone = 7;
 
-// Fields of a player record.
-enum ScoreField : int {
-    kFieldUnitsKilled = 0, kFieldUnitValueKilled = 1, kFieldFortsKilled = 2, kFieldCommandValueKilled = 3,
-    kFieldUnitsLost = 4, kFieldUnitValueLost = 5, kFieldFortsLost = 6, kFieldCommandValueLost = 7,
-    kFieldShots = 8, kFieldHits = 9,
-    // The gathered resources, by the fortress intake's resource codes:
-    // ore (0x20000), crystal (0x10000), rock (0x40000).
-    kFieldOre = 10, kFieldCrystal = 11, kFieldRock = 12,
-    kFieldGoal1 = 13, kFieldWon = 16, kFieldMissionTime = 17, kFieldAccuracy = 18, kFieldTimeLimit = 19,
-    kFieldScore = 20,
-};
-
 // Byte fields of a player record.
 inline constexpr size_t kRecordCheated = 84;
 inline constexpr size_t kRecordInUse = 90;

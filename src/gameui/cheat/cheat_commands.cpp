@@ -27,9 +27,6 @@ constexpr float kResourceCheatAmount = 50000.0f;
 constexpr float kMaxCheatTechLevel = 8.0f;
 // The cheated byte of a player's statistics record.
 constexpr int kCheatedByte = 84;
-// The statistics fields of goals 1-3 and the mission won.
-constexpr int kFirstGoalStat = 13;
-constexpr int kWonStat = 16;
 constexpr int kFirstToggleCheat = 12;
 constexpr int kToggleCount = 18;
 
@@ -93,7 +90,7 @@ const char* RaiseTechLevel() {
 
 void SetGoalsAndWon(int32_t value) {
     const int player = Score->localPlayer;
-    for (int field = kFirstGoalStat; field <= kWonStat; ++field) ScoreScreen::SetPlayerStat(Score, player, field, value);
+    for (int field = kFieldGoal1; field <= kFieldWon; ++field) ScoreScreen::SetPlayerStat(Score, player, field, value);
     GameOver = 1;
 }
 

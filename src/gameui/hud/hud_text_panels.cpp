@@ -42,7 +42,6 @@ constexpr int kPanelAlternateColour = 15;
 constexpr int kBoxFill = 8;
 constexpr int kPanelBorderColour = 36;
 constexpr int kMaxGoals = 3;
-constexpr int kFirstGoalStat = 13;
 // The boxes' spare areas start this far below the view's top, clear of
 // the full-screen view's tape panel.
 constexpr int32_t kSpareTop = 24;
@@ -131,7 +130,7 @@ void DrawMissionGoals(const HudPanelLayout& l) {
     --left;
     const int player = Score ? Score->localPlayer : 0;
     for (int g = 0; g < goals && left > 0; ++g) {
-        const bool achieved = ScoreScreen::PlayerStat(Score, player, kFirstGoalStat + g) != 0;
+        const bool achieved = ScoreScreen::PlayerStat(Score, player, kFieldGoal1 + g) != 0;
         DrawLines(l.goalsFont, hud::Colour(achieved ? kPanelNormalColour : kPanelAlternateColour), l.goalsOrigin.x, y,
                   l.goalsLineHeight, l.goalsWidth, MissionMachine->objectiveTexts[g], left);
     }

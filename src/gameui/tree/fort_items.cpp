@@ -385,9 +385,12 @@ FortBuildingListItem::FortBuildingListItem(Fort* linked, int32_t listSlot, MenuT
     techLimit = TreeBuilderRunning ? kBuilderTechLimit : linked->techLevel;
     side = SideOfTeam(linked->team);
     const uint8_t exclusion = SideExclusionMask(linked->sideByte);
+    // The list takes a type from the level equal to its tech value, one
+    // level before the view selects or places it (unit_type_offer.h).
     for (int32_t i = 0; i < kUnitTypeCount; ++i) {
         const UnitType* t = UnitTypeAt(i);
-        if (t && IsOfferedUnitType(*t) && (t->sideBits & exclusion) == 0 && t->techLevel <= techLimit) AddUnitType(i);
+        if (t && IsOfferedUnitType(*t) && (t->sideBits & exclusion) == 0 && TechLevelLists(techLimit, *t))
+            AddUnitType(i);
     }
     // The land tools follow the categories; each goes right after the last
     // category, so they end up in reverse order of making.

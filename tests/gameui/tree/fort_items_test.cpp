@@ -5,6 +5,7 @@
 #include "gameui/menu_tree.h"
 #include "gameui/tree/menu_tree_driver.h"
 #include "game/unit_type.h"
+#include "game/unit_type_offer.h"
 #include "gameui/tree/tree_state.h"
 #include "gameui/tree/tree_event.h"
 #include "render/math/projection_values.h"
@@ -265,6 +266,40 @@ TEST_F(FortItemsTest, TheBuildingListNeverOffersCommandOrStructureKinds) {
         EXPECT_EQ(Listing(list->firstChild), "11:Gun");
         EXPECT_EQ(Listing(list->firstChild->next), "11:Engine");
     }
+}
+
+// The building list takes a type from the level equal to its tech value,
+// the view only from the level above: on a fortress of that level the list
+// shows the type, but the view's own stepping passes it by and the panel
+// names the next level as the type's.
+TEST_F(FortItemsTest, ATypeOfTheFortressOwnLevelIsListedButTheViewTakesItFromTheLevelAbove) {
+    SetType(1, 1, 2.0f, "Gun");
+    SetType(3, 1, 3.0f, "Cannon");
+    SetType(4, 1, 4.0f, "Mortar");
+    player_->sideByte = 7;
+    struct Case {
+        float level;
+        const char* listed;
+        bool gun, cannon, mortar;
+    } cases[] = {
+        {2.0f, "11:Gun", false, false, false},
+        {3.0f, "11:Gun 11:Cannon", true, false, false},
+        {3.5f, "11:Gun 11:Cannon", true, true, false},
+        {4.0f, "11:Gun 11:Cannon 11:Mortar", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        player_->techLevel = c.level;
+        RebuildFortBuildingList(player_, 0);
+        MenuTreeItem* list = MenuTreeRoots[kBuildingListRoot]->firstChild;
+        ASSERT_NE(list, nullptr);
+        ASSERT_NE(list->firstChild, nullptr);
+        EXPECT_EQ(Listing(list->firstChild), c.listed);
+        EXPECT_EQ(view_.TypeAvailable(1, 1), c.gun);
+        EXPECT_EQ(view_.TypeAvailable(3, 1), c.cannon);
+        EXPECT_EQ(view_.TypeAvailable(4, 1), c.mortar);
+    }
+    EXPECT_EQ(UnitTypeBuildLevel(*UnitTypeAt(3)), 4);
 }
 
 TEST_F(FortItemsTest, TheLandToolsChooseTheViewsCommand) {

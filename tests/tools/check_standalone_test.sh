@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The check that every batched file compiles on its own, on a planted
+# library of four files that CMake's unity build compiles two to a batch:
+# a file that uses a header only its batch neighbour includes, or its
+# neighbour's file-local helper, fails, named with the file before it in
+# its batch, though the batch itself builds; with its own include the tree
+# passes, and a second run checks nothing again; a file that stops
+# compiling on its own after a change to a header it includes is checked
+# again and fails. With --since, only the batches a change since a commit
+# reaches are checked, and every batch once the build's settings changed.
+# Two test files that begin with GoogleTest's header (which the check
+# precompiles) compare unsigned with signed in an assertion, as the build
+# allows in a system header: they pass.
+# Usage: check_standalone_test.sh <tools/check_standalone.sh>
+set -uo pipefail
+check="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+plant() {  # plant <file> <line>...
+    local file="$work/src/$1"; shift
+    mkdir -p "$(dirname "$file")"
+    printf '%s\n' "$@" > "$file"
+}
+
+plant CMakeLists.txt 'cmake_minimum_required(VERSION 3.25)' 'project(Planted CXX)' \
+    'set(CMAKE_CXX_STANDARD 20)' 'add_compile_options(-Wall -Wextra -Werror)' \
+    'add_library(planted STATIC a.cpp b.cpp c.cpp d.cpp e.cpp f.cpp g.cpp h.cpp)'
+plant counter.h '#pragma once' 'struct Counter { int count = 0; };'
+plant a.cpp '#include "counter.h"' '#include <string>' \
+    'int A() { Counter c; return c.count + int(std::string("a").size()); }'
+# b uses the Counter only a.cpp includes, and std::string.
+plant b.cpp '#include <cstddef>' 'std::size_t B() { Counter c; return std::string("bb").size() + std::size_t(c.count); }'
+plant c.cpp 'namespace { int Twice(int n) { return 2 * n; } }' 'int C() { return Twice(3); }'
+plant d.cpp 'int D() { return 4; }'
+plant e.cpp 'int E() { return 5; }'
+plant f.cpp '#include <gtest/gtest.h>' 'TEST(Planted, F) { unsigned f = 6; EXPECT_EQ(f, 6); }'
+plant g.cpp 'int G() { return 7; }'
+plant h.cpp '#include <gtest/gtest.h>' 'TEST(Planted, H) { unsigned h = 8; EXPECT_EQ(h, 8); }'
+
+cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=2 \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$work/configure.log" 2>&1 ||
+    { cat "$work/configure.log"; echo "FAIL: the planted library does not configure"; exit 1; }
+cmake --build "$work/build" >"$work/build.log" 2>&1 || fail "the planted batches do not build: $(cat "$work/build.log")"
+
+run() {  # run [--since REV]: the check's output in $out, its status in $status
+    out="$("$check" "$@" "$work/build" 2>&1)"
+    status=$?
+}
+
+run
+[ "$status" -eq 1 ] || fail "a file that compiles only in its batch gave status $status, not 1: $out"
+grep -q "check_standalone: b.cpp does not compile on its own; in its batch it follows:" <<<"$out" ||
+    fail "the fault does not name b.cpp: $out"
+grep -qx "    a.cpp" <<<"$out" || fail "the fault does not name the neighbour before it: $out"
+grep -q "Counter.* was not declared" <<<"$out" || fail "the compiler's message is not shown: $out"
+grep -q "1 of 4 files checked compile only beside their batch neighbours" <<<"$out" || fail "the count is wrong: $out"
+grep -q "d.cpp does not compile" <<<"$out" && fail "d.cpp, which compiles on its own, was named: $out"
+
+# Its own includes: every file passes, and a second run checks nothing.
+plant b.cpp '#include "counter.h"' '#include <cstddef>' '#include <string>' \
+    'std::size_t B() { Counter c; return std::string("bb").size() + std::size_t(c.count); }'
+run
+[ "$status" -eq 0 ] || fail "a tree whose files compile on their own failed ($status): $out"
+grep -q "the 4 files after the first of each batch compile on their own" <<<"$out" || fail "no summary: $out"
+run
+[ "$status" -eq 0 ] && grep -q "no work to do" <<<"$out" || fail "a second run checked again ($status): $out"
+
+# A neighbour's file-local helper.
+plant d.cpp 'int D() { return Twice(4); }'
+run
+[ "$status" -eq 1 ] && grep -q "d.cpp does not compile on its own" <<<"$out" &&
+    grep -qx "    c.cpp" <<<"$out" || fail "a file using its neighbour's helper passed ($status): $out"
+plant d.cpp 'int D() { return 4; }'
+
+# A header a checked file includes stops compiling on its own: the file is
+# checked again.
+plant counter.h '#pragma once' 'struct Counter { int count = 0; std::string name; };'
+run
+[ "$status" -eq 1 ] && grep -q "b.cpp does not compile on its own" <<<"$out" ||
+    fail "a header that stopped compiling on its own was not checked again ($status): $out"
+plant counter.h '#pragma once' 'struct Counter { int count = 0; };'
+run
+[ "$status" -eq 0 ] || fail "the tree failed after the header was mended ($status): $out"
+
+# Since a commit: the changed file's batch only; the header's batch; all
+# once the build's settings changed.
+git -C "$work/src" init -q && git -C "$work/src" add -A &&
+    git -C "$work/src" -c user.name=t -c user.email=t@t commit -qm planted || fail "cannot commit the planted tree"
+cmake --build "$work/build" >"$work/build.log" 2>&1 || fail "the planted batches do not build again"
+plant d.cpp 'int D() { return 5; }'
+run --since HEAD
+[ "$status" -eq 0 ] && grep -q "the 1 of 4 files after the first of each batch that the changes since HEAD touch" <<<"$out" ||
+    fail "a change to d.cpp did not check its batch alone ($status): $out"
+plant d.cpp 'int D() { return Twice(5); }'
+run --since HEAD
+[ "$status" -eq 1 ] && grep -q "d.cpp does not compile on its own" <<<"$out" ||
+    fail "--since passed a file that compiles only in its batch ($status): $out"
+git -C "$work/src" checkout -q -- d.cpp
+plant counter.h '#pragma once' 'struct Counter { int count = 1; };'
+run --since HEAD
+[ "$status" -eq 0 ] && grep -q "the 1 of 4 files" <<<"$out" || fail "a header's change did not check its batch ($status): $out"
+printf '%s\n' '# a comment' >>"$work/src/CMakeLists.txt"
+run --since HEAD
+[ "$status" -eq 0 ] && grep -q "every file is checked" <<<"$out" && grep -q "the 4 files after the first" <<<"$out" ||
+    fail "a change to the build's settings did not check every file ($status): $out"
+run --since no-such-commit
+[ "$status" -eq 2 ] || fail "an unknown commit gave ($status): $out"
+
+# A build folder without the unity build, or not configured at all.
+cmake -S "$work/src" -B "$work/plain" -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null 2>&1
+out="$("$check" "$work/plain" 2>&1)"; status=$?
+[ "$status" -eq 2 ] && grep -q "has no unity sources" <<<"$out" || fail "a plain build folder gave ($status): $out"
+out="$("$check" "$work/nowhere" 2>&1)"; status=$?
+[ "$status" -eq 2 ] || fail "a missing build folder gave ($status): $out"
+
+if [ "$failures" -ne 0 ]; then exit 1; fi
+echo "check_standalone: all cases behave"
