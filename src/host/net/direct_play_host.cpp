@@ -74,7 +74,7 @@ void DirectPlayObject::HandleHostFrame(uint32_t link, const ServiceFrame& frame,
 void DirectPlayObject::RemoveMemberLocked(DPID id) {
     ServiceRoster::Member removed;
     if (!roster_.Erase(id, &removed)) return;
-    share_.DropLane(id);
+    share_.DropPlayer(id, removed.link);
     if (role_ != Role::kHost) return;
     BroadcastFrame(WriteRosterRemoveFrame(id), 0);
     if (!removed.group) inbox_.Deliver(DPID_SYSMSG, local_, WriteDestroyMessage(DPPLAYERTYPE_PLAYER, id));
@@ -87,12 +87,11 @@ void DirectPlayObject::BroadcastFrame(const std::vector<uint8_t>& bytes, uint32_
 
 void DirectPlayObject::Route(DPID from, DPID to, const uint8_t* data, size_t size, bool reliable,
                              uint32_t fromLink) {
-    const bool relay = fromLink != 0;
     if (to == DPID_ALLPLAYERS) {
         if (local_ && from != local_) inbox_.Deliver(from, local_, std::vector<uint8_t>(data, data + size));
-        const std::vector<uint8_t> frame = WriteDeliverFrame(from, DPID_ALLPLAYERS, data, size);
         for (auto& [link, state] : links_)
-            if (state.player && link != fromLink && state.player != from) Transmit(from, link, frame, reliable, relay);
+            if (state.player && link != fromLink && state.player != from)
+                Transmit(from, DPID_ALLPLAYERS, link, data, size, reliable, fromLink != 0);
         return;
     }
     if (to == local_) {
@@ -104,7 +103,7 @@ void DirectPlayObject::Route(DPID from, DPID to, const uint8_t* data, size_t siz
         Trace("Message from %u to unknown player %u dropped.\n", from, to);
         return;
     }
-    Transmit(from, m->link, WriteDeliverFrame(from, to, data, size), reliable, relay);
+    Transmit(from, to, m->link, data, size, reliable, fromLink != 0);
 }
 
 uint32_t DirectPlayObject::RouteCountLocked(DPID from, DPID to, uint32_t fromLink) const {
@@ -119,18 +118,39 @@ uint32_t DirectPlayObject::RouteCountLocked(DPID from, DPID to, uint32_t fromLin
     return !m || m->group || !m->link ? 0 : 1;
 }
 
-void DirectPlayObject::Transmit(DPID lane, uint32_t link, std::vector<uint8_t> bytes, bool reliable, bool relay) {
+void DirectPlayObject::Transmit(DPID lane, DPID to, uint32_t link, const uint8_t* data, size_t size, bool reliable,
+                                bool relay) {
     if (!relay) {
-        share_.Book(lane, WireSize(bytes.size()));
-        sender_.Send(link, bytes, reliable);
+        SendOwnLocked(OwnLaneLocked(), link, WriteDeliverFrame(lane, to, data, size), reliable);
         return;
     }
-    if (!relays_.Queue(RelayQueue::Relay{lane, link, reliable, LinkShare::Now(), std::move(bytes)}))
-        sender_.Cut(link);
+    const uint32_t now = LinkShare::Now();
+    RelayQueue::Relay r{share_.Lane(lane, link), lane, to, link, reliable, now, now,
+                        std::vector<uint8_t>(data, data + size)};
+    if (!relays_.Queue(std::move(r), kServiceMaxBufferSize)) sender_.Cut(link);
 }
 
-bool DirectPlayObject::RoomLocked(DPID lane, uint32_t wireBytes) {
-    return share_.Room(lane, wireBytes, relays_.WaitingSince(), local_);
+void DirectPlayObject::SendOwnLocked(uint32_t lane, uint32_t link, const std::vector<uint8_t>& frame, bool reliable) {
+    share_.Book(lane, WireSize(frame.size()));
+    sender_.Send(link, frame, reliable);
+}
+
+// One lane for this machine's own messages, with a share for each machine
+// they go to: a host's session sends its messages to each player in turn,
+// and one refused for lack of room holds back the others behind it (its
+// pause is the whole session's), so they are given room together.
+uint32_t DirectPlayObject::OwnLaneLocked() {
+    const uint32_t lane = share_.Lane(local_, 0);
+    uint32_t machines = 0;
+    if (role_ == Role::kHost) {
+        for (const auto& [link, state] : links_) machines += state.player != 0;
+    }
+    share_.SetShares(lane, machines);
+    return lane;
+}
+
+bool DirectPlayObject::RoomLocked(uint32_t lane, uint32_t wireBytes) {
+    return share_.Room(lane, wireBytes, relays_.WaitingSince());
 }
 
 uint32_t DirectPlayObject::RelayLifetimeLocked() const {
@@ -139,10 +159,10 @@ uint32_t DirectPlayObject::RelayLifetimeLocked() const {
 
 void DirectPlayObject::ReleaseRelaysLocked() {
     relays_.Release(
-        share_, local_, RelayLifetimeLocked(), [this](uint32_t link) { return links_.count(link) != 0; },
-        [this](size_t bytes) { return WireSize(bytes); },
-        [this](uint32_t link, const std::vector<uint8_t>& bytes, bool reliable) {
-            sender_.Send(link, bytes, reliable);
+        share_, RelayLifetimeLocked(), [this](uint32_t link) { return links_.count(link) != 0; },
+        [this](const RelayQueue::Relay& r) { return WireSize(kDeliverFrameHeader + r.payload.size()); },
+        [this](const RelayQueue::Relay& r) {
+            sender_.Send(r.link, WriteDeliverFrame(r.from, r.to, r.payload.data(), r.payload.size()), r.reliable);
         });
 }
 

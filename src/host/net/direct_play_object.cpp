@@ -310,18 +310,19 @@ HRESULT DirectPlayObject::Send(DPID from, DPID to, uint32_t flags, const void* d
         // last second's budget waits with the caller.
         if (role_ == Role::kHost) {
             const uint32_t copies = RouteCountLocked(local_, to, 0);
-            if (copies && !RoomLocked(local_, copies * WireSize(size + kDeliverFrameHeader))) {
-                share_.HoldLocal();
+            const uint32_t lane = OwnLaneLocked();
+            if (copies && !RoomLocked(lane, copies * WireSize(size + kDeliverFrameHeader))) {
+                share_.HoldLocal(lane);
                 return DPERR_BUSY;
             }
-            share_.ReleaseLocal();
+            share_.ReleaseLocal(lane);
             Route(local_, to, bytes, size, reliable, 0);
         } else if (to == local_) {
             inbox_.Deliver(local_, local_, std::vector<uint8_t>(bytes, bytes + size));
         } else {
             const std::vector<uint8_t> frame = WriteDataFrame(to, bytes, size);
-            if (!RoomLocked(local_, WireSize(frame.size()))) return DPERR_BUSY;
-            Transmit(local_, hostLink_, frame, reliable, false);
+            if (!RoomLocked(OwnLaneLocked(), WireSize(frame.size()))) return DPERR_BUSY;
+            SendOwnLocked(OwnLaneLocked(), hostLink_, frame, reliable);
         }
         result = HRESULT(BacklogLocked(to));
         ProcessCutsLocked();

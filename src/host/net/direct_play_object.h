@@ -114,13 +114,19 @@ private:
     // --- the host's side (direct_play_host.cpp) ---
     void HandleHostFrame(uint32_t link, const ServiceFrame& frame, bool reliable);
     void Route(DPID from, DPID to, const uint8_t* data, size_t size, bool reliable, uint32_t fromLink);
-    // One message of `lane`'s on a link: the machine's own at once (the
-    // caller found room), another player's relayed when there is room.
-    void Transmit(DPID lane, uint32_t link, std::vector<uint8_t> bytes, bool reliable, bool relay);
+    // One message of player `lane`'s for `to` on a link: the machine's own
+    // at once (the caller found room), another player's relayed when there
+    // is room.
+    void Transmit(DPID lane, DPID to, uint32_t link, const uint8_t* data, size_t size, bool reliable, bool relay);
+    // A frame of this machine's own on a link, booked in its lane.
+    void SendOwnLocked(uint32_t lane, uint32_t link, const std::vector<uint8_t>& frame, bool reliable);
     // The links a host's Route would send a message to.
     uint32_t RouteCountLocked(DPID from, DPID to, uint32_t fromLink) const;
+    // This machine's own lane (LinkShare::Lane), its shares brought up to
+    // date.
+    uint32_t OwnLaneLocked();
     // The link's bytes of the last second against its budget (LinkShare).
-    bool RoomLocked(DPID lane, uint32_t wireBytes);
+    bool RoomLocked(uint32_t lane, uint32_t wireBytes);
     void ReleaseRelaysLocked();
     // How long a host's relay of another player's unguaranteed message may
     // wait for room on the link before it is dropped, as out of date.

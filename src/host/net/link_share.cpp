@@ -15,19 +15,43 @@ bool LinkShare::Observe(uint32_t now) {
     return counts;
 }
 
-bool LinkShare::Room(uint32_t lane, uint32_t wireBytes, std::map<uint32_t, uint32_t> waiting, uint32_t local) {
+uint32_t LinkShare::Lane(uint32_t sender, uint32_t link) {
+    auto [it, made] = lanes_.emplace(std::make_pair(sender, link), nextLane_);
+    if (made) ++nextLane_;
+    return it->second;
+}
+
+void LinkShare::DropPlayer(uint32_t player, uint32_t link) {
+    for (auto it = lanes_.begin(); it != lanes_.end();) {
+        if (it->first.first == player || (link && it->first.second == link)) {
+            budget_.DropLane(it->second);
+            localHeld_.erase(it->second);
+            it = lanes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool LinkShare::Room(uint32_t lane, uint32_t wireBytes, std::map<uint32_t, uint32_t> waiting) {
     const uint32_t now = Now();
     Observe(now);
-    if (localHeld_ && now - localHeldAt_ <= kLocalHeldMs) waiting[local] = localHeldSince_;
-    else localHeld_ = false;
+    for (auto it = localHeld_.begin(); it != localHeld_.end();) {
+        if (now - it->second.at > kLocalHeldMs) {
+            it = localHeld_.erase(it);
+            continue;
+        }
+        waiting[it->first] = it->second.since;
+        ++it;
+    }
     return budget_.Fits(now, lane, wireBytes, waiting);
 }
 
-void LinkShare::HoldLocal() {
+void LinkShare::HoldLocal(uint32_t lane) {
     const uint32_t now = Now();
-    if (!localHeld_ || now - localHeldAt_ > kLocalHeldMs) localHeldSince_ = now;
-    localHeld_ = true;
-    localHeldAt_ = now;
+    auto it = localHeld_.find(lane);
+    if (it == localHeld_.end() || now - it->second.at > kLocalHeldMs) localHeld_[lane] = Held{now, now};
+    else it->second.at = now;
 }
 
 void LinkShare::Book(uint32_t lane, uint32_t wireBytes) {

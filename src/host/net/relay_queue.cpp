@@ -3,12 +3,28 @@
 #include <algorithm>
 #include <set>
 
+#include "host/net/relayed_states.h"
 #include "platform/base/send_window.h"
 #include "platform/base/trace.h"
 
 namespace velmora {
 
-bool RelayQueue::Queue(Relay relay) {
+bool RelayQueue::Queue(Relay relay, size_t limit) {
+    if (!relay.reliable) {
+        bool first = true;  // the lane's relay that goes next
+        for (Relay& waiting : relays_) {
+            if (waiting.lane != relay.lane) continue;
+            if (!waiting.reliable) {
+                const auto move = first ? TheRelayedStates().gather : TheRelayedStates().supersede;
+                if (move(&waiting.payload, &relay.payload, limit)) waiting.fresh = relay.queued;
+            }
+            first = false;
+            if (relay.payload.empty()) {
+                ++superseded_;
+                return true;
+            }
+        }
+    }
     const uint32_t link = relay.link;
     const auto forLink = [link](const Relay& r) { return r.link == link; };
     if (size_t(std::count_if(relays_.begin(), relays_.end(), forLink)) >= kRelayLimit) {
@@ -47,14 +63,14 @@ uint32_t RelayQueue::LifetimeMs(uint32_t budget, uint32_t fullMessageWireBytes) 
     return SendWindow::kSpanMs + SendWindow::kSlotMs + uint32_t(std::min<uint64_t>(carry, SendWindow::kSpanMs));
 }
 
-void RelayQueue::Release(LinkShare& share, uint32_t local, uint32_t lifetimeMs,
-                         const std::function<bool(uint32_t)>& alive, const std::function<uint32_t(size_t)>& wireSize,
-                         const std::function<void(uint32_t, const std::vector<uint8_t>&, bool)>& send) {
+void RelayQueue::Release(LinkShare& share, uint32_t lifetimeMs,
+                         const std::function<bool(uint32_t)>& alive, const std::function<uint32_t(const Relay&)>& wireSize,
+                         const std::function<void(const Relay&)>& send) {
     if (relays_.empty()) return;
     const uint32_t now = LinkShare::Now();
     std::set<uint32_t> blocked;
     for (auto it = relays_.begin(); it != relays_.end();) {
-        if (!it->reliable && now - it->queued > lifetimeMs) {
+        if (!it->reliable && now - it->fresh > lifetimeMs) {
             ++expired_;
             it = relays_.erase(it);
             continue;
@@ -67,8 +83,8 @@ void RelayQueue::Release(LinkShare& share, uint32_t local, uint32_t lifetimeMs,
             ++it;
             continue;
         }
-        const uint32_t wire = wireSize(it->bytes.size());
-        if (!share.Room(it->lane, wire, WaitingSince(), local)) {
+        const uint32_t wire = wireSize(*it);
+        if (!share.Room(it->lane, wire, WaitingSince())) {
             blocked.insert(it->lane);
             ++it;
             continue;
@@ -76,7 +92,7 @@ void RelayQueue::Release(LinkShare& share, uint32_t local, uint32_t lifetimeMs,
         const Relay relay = std::move(*it);
         it = relays_.erase(it);
         share.Book(relay.lane, wire);
-        send(relay.link, relay.bytes, relay.reliable);
+        send(relay);
     }
 }
 
