@@ -26,7 +26,7 @@ namespace {
 constexpr int kTeamUnitKills = 0, kTeamFortKills = 1, kTeamFriendlyUnitKills = 2, kTeamFriendlyFortKills = 3;
 constexpr int kFieldUnitKills = 0, kFieldUnitKillAmount = 1, kFieldFortKills = 2, kFieldCommandKillAmount = 3;
 constexpr int kFieldUnitLosses = 4, kFieldUnitLossAmount = 5, kFieldFortLosses = 6, kFieldCommandLossAmount = 7;
-constexpr int kFirstGoalField = 13, kLastGoalField = 15;
+constexpr int kFirstGoalField = 13, kLastGoalField = 15, kFieldWon = 16;
 
 bool ValidIndex(int index) { return index >= 0 && index < kScorePlayerCount; }
 
@@ -170,6 +170,19 @@ void ScoreScreen::RecordFortKill(ScoreScreen* s, int32_t victimCode, int32_t kil
     } else if (killer.team >= 0) {
         AddTeamField(s, killer.team, kTeamFriendlyFortKills, 1);
     }
+    RedrawObjectivesPanel();
+}
+
+// Booked where the fortress is taken out of play, on every machine alike
+// (each removes a departed player's fortress itself), so it is not sent:
+// mirrored, every machine would count it once for each machine. Before,
+// the score page of a player killed mid-game credited him with a kept
+// fortress (its goal DONE, no fortress lost) on every machine.
+void ScoreScreen::RecordDeparture(ScoreScreen* s, int32_t side) {
+    if (!s || !ValidIndex(side)) return;
+    uint8_t* record = s->records[side];
+    StoreU32LE(Field(record, kFieldFortLosses), LoadU32LE(Field(record, kFieldFortLosses)) + 1);
+    for (int field = kFirstGoalField; field <= kFieldWon; ++field) StoreU32LE(Field(record, field), 0);
     RedrawObjectivesPanel();
 }
 
