@@ -108,6 +108,15 @@ expect fail order "a: first | a: second"
 expect pass order "a: first | b: hello"
 expect fail order "a: first | a: third"
 
+case_name="a's player rows sum f6 to 1 in its dump, b never wrote it"
+printf 'dump\t10\tend\nstat\tend\t0\tf6=0\nstat\tend\t1\tf6=1\n' >"$work/logs/a.log"
+printf 'dump\t5\tearlier\n' >"$work/logs/b.log"
+expect pass statsum end stat f6 1 a
+expect fail statsum end stat f6 2 a
+expect fail statsum end stat f6 1
+expect fail statsum end stat f6 1 a,b
+expect fail statsum end stat nosuchfield 1 a
+
 case_name="a's session sent 40 messages again between its dumps, b's no session line in the second"
 printf 'dump\t10\tkill\nsession\tkill\tresends=100\tduplicates=0\ndump\t20\treported\nsession\treported\tresends=140\tduplicates=3\n' >"$work/logs/a.log"
 printf 'dump\t10\tkill\nsession\tkill\tresends=5\tduplicates=0\n' >"$work/logs/b.log"

@@ -67,10 +67,11 @@
 #                          every copy of it); with "own" only the machine's
 #                          own fortress (copies may not have caught up
 #                          yet), with machines named only their fortresses
-#   statsum DUMP stat|team FIELD N   every machine but those killed
-#                          before it wrote the dump DUMP, and on each the
-#                          field FIELD (f0, f1 ...) summed over its player
-#                          rows (stat) or team rows (team) is N
+#   statsum DUMP stat|team FIELD N [M1,M2]   every machine but those
+#                          killed before it (or each machine named) wrote
+#                          the dump DUMP, and on each the field FIELD (f0,
+#                          f1 ...) summed over its player rows (stat) or
+#                          team rows (team) is N
 #   none DUMP TEXT         every machine wrote the dump DUMP and none
 #                          showed TEXT before it (a departure that must
 #                          not happen)
@@ -723,7 +724,10 @@ while read -r check args; do
                     else { split(a[i], on, ","); for (j in on) only[on[j]] = 1; restricted = 1 }
                 }
             }
-            else if (check == "statsum") { dump = a[1]; kind = a[2]; sumfield = a[3]; value = a[4] + 0 }
+            else if (check == "statsum") {
+                dump = a[1]; kind = a[2]; sumfield = a[3]; value = a[4] + 0
+                if (a[5] != "") { split(a[5], on, ","); for (i in on) only[on[i]] = 1; restricted = 1 }
+            }
             else {
                 dump = a[1]; value = a[2] + 0
                 if (check == "forts" && a[3] != "") { split(a[3], on, ","); for (i in on) only[on[i]] = 1; restricted = 1 }
@@ -877,7 +881,8 @@ while read -r check args; do
             if (check == "statsum") {
                 for (i = 1; i <= count; i++) {
                     m = list[i]
-                    if (!dumped[m] && index(" " killed, " " m " ")) continue
+                    if (restricted && !only[m]) continue
+                    if (!dumped[m] && !restricted && index(" " killed, " " m " ")) continue
                     if (!dumped[m]) { print m " never wrote the dump " dump; bad = 1; continue }
                     if (nofield[m]) { print m " lacks the field " sumfield " in a " kind " row of " dump; bad = 1; continue }
                     if (sum[m] != value) { print m " sums " sumfield " of its " kind " rows in " dump " to " sum[m] + 0 ", not " value; bad = 1 }
