@@ -9,6 +9,7 @@
 #include "scene/weather/weather_effect.h"
 #include "app/video_link.h"
 #include "gameui/game_hotkeys.h"
+#include "network/relayed_state_rule.h"
 #include "app/game_session.h"
 #include "savegame/load_game.h"
 
@@ -115,9 +116,11 @@ const LinkTableRegistration kAppPortsLinkTable("AppPorts", [] {
 // scene takes its input snapshots through the ports (which tests and the
 // main loop may replace), and the fortress shadows, the weather requests
 // and the view footprint's hooks are installed, so that the program links
-// them whether or not anything else names them.
+// them whether or not anything else names them; a host's session service
+// takes the message layer's rule for the states it relays.
 [[maybe_unused]] const bool g_layersWired = [] {
     InstallAppErrorReports();
+    InstallRelayedStateRule();
     TheSceneAppCalls() = {[] { Ports().frameSnapshotKeyboard(); }, [] { Ports().frameSnapshotMouse(); }};
     InstallFortGroundShadow();
     InstallWeatherRequests();

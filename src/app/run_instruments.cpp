@@ -35,6 +35,10 @@ struct RunInstruments {
     uint32_t frame = 0;
     std::vector<std::string> shots;
     uint32_t shotHoldMs = 0;
+    // VELMORA_TRACK_MS: the fortresses' track every so many ms of real
+    // time while a game runs, and when it was written last.
+    uint32_t trackMs = 0;
+    uint64_t trackedAt = 0;
     void (*lastFunction)() = nullptr;
     int lastScreen = -1;
     bool failureLogged = false;
@@ -82,6 +86,7 @@ bool StartRunInstruments() {
     }
     r.seedSet = ReadNumber("VELMORA_SEED", &r.seed);
     ReadNumber("VELMORA_SHOT_HOLD_MS", &r.shotHoldMs);
+    ReadNumber("VELMORA_TRACK_MS", &r.trackMs);
     if (const char* path = std::getenv("VELMORA_INPUT_SCRIPT"); path && *path) {
         r.script = std::make_unique<HostInputScript>();
         std::string error;
@@ -166,6 +171,13 @@ void RunInstrumentsAfterFrame() {
     r.shots.clear();
     if (r.script)
         for (const std::string& dump : r.script->TakeDumps()) WriteRunStateDump(dump, r.frame);
+    if (r.trackMs && App.frameFunction == GameFrame) {
+        const uint64_t now = RunLogWallMs();
+        if (now - r.trackedAt >= r.trackMs) {
+            r.trackedAt = now;
+            WriteFortTrack();
+        }
+    }
     ++r.frame;
 }
 

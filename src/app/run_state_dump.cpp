@@ -247,6 +247,14 @@ uint32_t FortHexDigest(const Fort& fort) {
     return digest;
 }
 
+void WriteFortTrack() {
+    if (!RunLogEnabled()) return;
+    const unsigned long long now = static_cast<unsigned long long>(RunLogWallMs());
+    for (const Fort* f = TheFortList.first; f; f = f->next)
+        RunLog("track\t%llu\tid=%08x\tlocal=%u\tx=%.3f\tz=%.3f", now, f->networkId, f->authoritative ? 1u : 0u,
+               double(f->x), double(f->z));
+}
+
 void WriteRunStateDump(const std::string& name, uint32_t frame) {
     if (!RunLogEnabled()) return;
     RunLog("dump\t%u\t%s", frame, name.c_str());

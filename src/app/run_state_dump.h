@@ -25,6 +25,12 @@ struct Fort;
 
 void WriteRunStateDump(const std::string& name, uint32_t frame);
 
+// A "track" line for each fortress in play: the wall clock's time, its
+// network id, whether this machine owns it, where it is on the ground
+// (VELMORA_TRACK_MS: how a copy follows its owner over time, across the
+// machines of a network run).
+void WriteFortTrack();
+
 // The digest of a fortress's hexes: which cells hold a hex and whether it
 // is fortified (hit points and the working marks are left out, as they
 // differ between a fortress and its copies in between updates).

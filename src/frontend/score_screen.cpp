@@ -172,6 +172,19 @@ void ScoreScreen::RecordFortKill(ScoreScreen* s, int32_t victimCode, int32_t kil
     RedrawObjectivesPanel();
 }
 
+// Booked where the fortress is taken out of play, on every machine alike
+// (each removes a departed player's fortress itself), so it is not sent:
+// mirrored, every machine would count it once for each machine. Before,
+// the score page of a player killed mid-game credited him with a kept
+// fortress (its goal DONE, no fortress lost) on every machine.
+void ScoreScreen::RecordDeparture(ScoreScreen* s, int32_t side) {
+    if (!s || !ValidIndex(side)) return;
+    uint8_t* record = s->records[side];
+    StoreU32LE(Field(record, kFieldFortLosses), LoadU32LE(Field(record, kFieldFortLosses)) + 1);
+    for (int field = kFieldGoal1; field <= kFieldWon; ++field) StoreU32LE(Field(record, field), 0);
+    RedrawObjectivesPanel();
+}
+
 void ScoreScreen::RecordUnitLoss(ScoreScreen* s, int32_t victim, int32_t killer, int32_t amount) {
     RecordLoss(s, victim, killer, amount, kFieldUnitLossAmount, kFieldUnitKillAmount);
 }

@@ -96,6 +96,11 @@ struct ScoreScreen {
     static void RecordFortKill(ScoreScreen* screen, int32_t victim, int32_t killer);
     static void RecordUnitLoss(ScoreScreen* screen, int32_t victim, int32_t killer, int32_t amount);
     static void RecordCommandUnitLoss(ScoreScreen* screen, int32_t victim, int32_t killer, int32_t amount);
+    // A player (side code 0..3) left the game with a fortress still in
+    // play, which every machine takes out: the fortress counts as lost and
+    // his goals and his win as not achieved. Not sent: every machine books
+    // it itself.
+    static void RecordDeparture(ScoreScreen* screen, int32_t side);
 
     // Player fields 0..20 and the cheated byte of every record, team fields
     // 0..2 and 16..18 to 0; the line-up (names, teams, paths, members,

@@ -4,6 +4,7 @@
 #include "platform/sound/sound_globals.h"
 #include "fort/fort.h"
 #include "fort/fort_tick.h"
+#include "frontend/front_end_state.h"
 #include "game/game_clock.h"
 #include "game/player_view.h"
 #include "gameui/gui_layout.h"
@@ -127,7 +128,10 @@ void PurgeDepartedPlayers() {
         }
         for (Fort* f = TheFortList.first; f;) {
             if ((f->networkId >> NetOwnerShift) == id) {
+                // Not a kill: nobody brought it down. Its player did not
+                // keep it, though.
                 f->countsAsKill = 0;
+                ScoreScreen::RecordDeparture(Score, f->ownId);
                 f = ResetFort(f);
             } else {
                 f = f->next;

@@ -14,8 +14,6 @@ namespace velmora {
 
 namespace {
 
-constexpr MessageIndex kFocusIndex = 14, kSoundIndex = 15;
-
 class SoundHandler final : public NetMessageHandler {
 public:
     int Handle(NetSession*, const uint32_t*, const uint32_t*, uint32_t, const uint8_t* data, size_t length) override {
@@ -71,7 +69,7 @@ int SendCameraFocusPoint(NetGame* game, PlayerMask mask, float x, float z) {
     p[0] = uint8_t(row);
     StoreF32LE(p + 1, x);
     StoreF32LE(p + 5, z);
-    return NetSend(session, mask, GetWireType(kFocusIndex), p, sizeof p, false, nullptr);
+    return NetSend(session, mask, GetWireType(kCameraFocusIndex), p, sizeof p, false, nullptr);
 }
 
 int SendSound(NetGame* game, uint16_t soundId, float x, float y, float z, float range, bool reliable) {
@@ -84,7 +82,7 @@ int SendSound(NetGame* game, uint16_t soundId, float x, float y, float z, float 
         const CameraFocusSlot& e = focus[row];
         if (row == own || !e.active) continue;
         const float dx = x - e.x, dz = z - e.z;
-        if (dx * dx + dz * dz <= range * range) mask |= RowLevelMask(row, 2);
+        if (dx * dx + dz * dz <= range * range) mask |= RowLevelMask(row, 1);
     }
     if (mask == 0) return 1;
     uint8_t p[14];

@@ -14,6 +14,9 @@ namespace velmora {
 
 class NetGame;
 
+inline constexpr MessageIndex kCameraFocusIndex = 14;
+inline constexpr MessageIndex kSoundIndex = 15;
+
 // Where another player looks: active while that player's camera focus is
 // reported, and the last point its focus message gave (x, z on the ground).
 struct CameraFocusSlot {
@@ -34,7 +37,10 @@ void SetPlayerCameraActive(NetGame* game, int32_t row, bool active);
 int SendCameraFocusPoint(NetGame* game, PlayerMask mask, float x, float z);
 // Sends a sound to every other row whose focus is known and lies within
 // the range on the ground plane (x, z; a distance equal to the range
-// counts). 1 also when no row qualifies (nothing sent).
+// counts), at the lowest level: on a link that cannot carry everything,
+// a sound waits behind the states (of the fortresses above all) and is
+// the first to run out of time. 1 also when no row qualifies (nothing
+// sent).
 int SendSound(NetGame* game, uint16_t soundId, float x, float y, float z, float range, bool reliable);
 
 }  // namespace velmora

@@ -26,9 +26,10 @@ size_t WriteChatMessage(uint8_t kind, const char* text, uint8_t* out, size_t siz
 bool ReadChatMessage(const uint8_t* data, size_t length, ChatMessage* out);
 
 // Sends a line reliably to the rows of the mask; 1 when sent or waiting
-// its turn. A machine's lines leave one at a time, each once every player
-// the one before went to has acknowledged it, so that they are shown
-// everywhere in the order typed.
+// its turn for at least one of them. A machine's lines leave for each
+// player one at a time, each once that player has acknowledged the one
+// before, so that every machine shows them in the order typed, and a
+// player who does not answer (gone, or cut off) holds back only his own.
 int SendChatMessage(NetSession* session, PlayerMask mask, uint8_t kind, const char* text);
 
 // The receiver: the line goes to the chat log under the sender's row (-1

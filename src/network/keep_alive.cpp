@@ -22,14 +22,13 @@ void KeepAlive::Step(NetSession* session) {
     if (int32_t(now - nextPing_) < 0) return;
     const int32_t local = session->Players().GetLocalPlayerIndex();
     if (local < 0) return;
+    // Every machine pings every other one: a client the host and, through
+    // it, the other clients too, so that each machine can tell a player who
+    // is gone (NetSession::kSilentRowMs) from one who has nothing to say
+    // to it for a while (a joiner on the set-up screen).
     const uint8_t ping = kPingByte;
-    if (local == 0) {
-        NetSend(session, session->Players().GroupMask(3), GetWireType(kKeepAliveIndex), &ping, 1, false, nullptr);
-        nextPing_ = now + kClientPingMs;
-    } else {
-        NetSend(session, RowLevelMask(0, 3), GetWireType(kKeepAliveIndex), &ping, 1, false, nullptr);
-        nextPing_ = now + kServerPingMs;
-    }
+    NetSend(session, session->Players().GroupMask(3), GetWireType(kKeepAliveIndex), &ping, 1, false, nullptr);
+    nextPing_ = now + (local == 0 ? kClientPingMs : kServerPingMs);
 }
 
 void KeepAlive::Heard(int32_t row) {

@@ -1,7 +1,8 @@
 // The keep-alive record: when each machine was last heard, and the pings
-// that tell the others this one is still there. The host pings every other
-// player once a second, a client pings the host; a row is alive while it was
-// heard within the last minute. The start-of-battle ready check asks.
+// that tell the others this one is still there. Every machine pings every
+// other player once a second (a client's pings to the other clients go
+// through the host); a row is alive while it was heard within the last
+// minute. The start-of-battle ready check asks.
 #pragma once
 
 #include <cstdint>

@@ -209,11 +209,12 @@ void NetGame::CloseSession(bool waitForResends) {
 void NetGame::LogSessionFigures(const char* dump) const {
     if (dump) LogSessionServiceFaults(session->Service(), dump);
     RunLog("session\t%s%sresends=%u\tduplicates=%u\texpired=%u\tlate=%u\twaiting=%u\tqueued=%u\tsequences=%u"
-           "\tarena=%u\trecords=%u\tentries=%u",
+           "\tarena=%u\trecords=%u\tentries=%u\tsuperseded=%u\twithheld=%u",
            dump ? dump : "", dump ? "\t" : "", session->ResendsSent(), session->DuplicatesDropped(), session->ExpiredUnreliable(),
            stateStore ? stateStore->LateUpdates() : 0u, session->QueuedResends(), session->UnreliablePoolInUse(),
            session->ReceivedSetEntries(), session->Arena().Size() - session->Arena().FreeBytes(),
-           stateStore ? stateStore->RecordCount() : 0u, stateStore ? stateStore->EntriesInUse() : 0u);
+           stateStore ? stateStore->RecordCount() : 0u, stateStore ? stateStore->EntriesInUse() : 0u,
+           session->SupersededUnreliable(), session->WithheldUnreliable());
 }
 
 void NetGame::FreeStateStore() {

@@ -1,9 +1,11 @@
 #include "network/net_session.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "network/session_handlers.h"
 #include "platform/base/clock.h"
+#include "platform/base/run_log.h"
 #include "platform/base/send_window.h"
 #include "platform/base/trace.h"
 
@@ -79,6 +81,12 @@ int NetSession::CreateLocalPlayer(const char* shortName, const char* longName) {
     heardFromHost_ = Now();
     if (host_) players_.AddPlayer(id, shortName);
     ConfigureLink();
+    // What the session took from its link, so that a run can be checked
+    // against the timers it ran on.
+    if (RunLogEnabled())
+        RunLog("link\t%s\tlatency=%u\tresend=%u\tlifetime=%u\tbudget=%u\tmessage=%u\theader=%u", host_ ? "host" : "client",
+               caps_[0].dwLatency, link_.resendIntervalMs, link_.unreliableLifetimeMs, link_.byteBudget,
+               link_.maxMessageSize, caps_[0].dwHeaderLength);
     keepAlive_.Reset();
     stop_.store(false);
     if (mode_ == ReceiveMode::kThread && !thread_.joinable()) {
@@ -108,6 +116,7 @@ void NetSession::ConfigureLink() {
     l.acksPerMessage = AcksPerMessage(l.maxMessageSize);
     l.queueHighWater = c.dwMaxQueueSize ? int32_t(c.dwMaxQueueSize * 80 / 100) : 102;
     l.byteBudget = LinkByteBudget(c.dwHundredBaud);
+    l.bundleFill = std::min(l.bundleSize, std::max(kLeastPacedBundle, l.byteBudget / kPacedBundleShare));
     l.bundling = true;
     link_ = l;
     for (Bundle& b : bundles_) {

@@ -51,6 +51,8 @@ struct LinkParameters {
     bool groupSend = false;
     uint32_t bundleSize = 0;
     uint32_t bundleThreshold = 0;
+    // The most a bundle takes before it goes (kPacedBundleShare).
+    uint32_t bundleFill = 0;
     int32_t acksPerMessage = kMaxAcksPerMessage;
     int32_t queueHighWater = 102;
     uint32_t byteBudget = 1000000;
@@ -65,17 +67,32 @@ public:
     static constexpr uint32_t kBundleRetries = 16;
     static constexpr uint32_t kBusyPauseMs = 20;
     static constexpr uint32_t kRateWindowMs = 20;
-    // A row is silent (a machine killed, a link cut) when it owes
-    // acknowledgements and nothing at all came over the link that carries
-    // it for this long: only its oldest unacknowledged message is sent
-    // again, once a resend interval, as a probe, until anything comes; its
-    // other messages, those queued since included, wait, so that a silent
-    // machine's growing backlog does not take the link and the budget from
-    // the players still there. Silence is judged
-    // by the link, not by late acknowledgements: on a modem's paced link
-    // these may well take seconds while the machine keeps sending, and it
-    // must keep getting its messages. A client reaches every other machine
-    // through the host, so its link to the host is the one it judges.
+    // On a link whose budget is small (a modem), a bundle takes at most
+    // this share of a second's budget (and at least kLeastPacedBundle
+    // bytes) before it goes: the link's senders (on a host, its own
+    // messages and each player's relays) each get their turn several times
+    // a second, each time with the newest states. A full bundle was a third
+    // of a modem's second: a host's own messages to each of two joiners
+    // went once every two to four seconds.
+    static constexpr uint32_t kPacedBundleShare = 12;
+    static constexpr uint32_t kLeastPacedBundle = 200;
+    // A row is silent (a machine killed, a link cut) when nothing at all
+    // came from its player for this long, though every machine pings
+    // every other once a second: it is sent nothing unreliable but those
+    // pings (which end the silence at both ends of a link that comes
+    // back), and of its
+    // reliable messages only the oldest, once a resend interval, as a
+    // probe, until anything comes from it; the others, those queued since
+    // included, wait, so that a dead machine does not take the link and
+    // the budget from the players still there. Before that, a message is
+    // sent again only while its row answers (something came from it within
+    // a ping period and a resend interval, or since the message last went:
+    // its acknowledgement, then, was lost or is late behind a paced link):
+    // otherwise only the row's oldest goes, as a probe. Silence is judged by what comes, not by late
+    // acknowledgements: on a modem's paced link these may well take
+    // seconds while the machine keeps sending, and it must keep getting
+    // its messages. A client hears the host over its link and the other
+    // clients through the host's relays.
     static constexpr uint32_t kSilentRowMs = 5000;
     static constexpr int32_t kRowCount = PlayerTable::kRowCount;
     static constexpr int32_t kBundleCount = 1 + kRowCount;
@@ -125,6 +142,9 @@ public:
     bool SendRaw(DPID to, const uint8_t* data, size_t length, uint32_t flags);
     int RemoveAcked(DPID fromId, uint32_t sequence);
     int32_t CountResends(uint32_t sequence) const;
+    // Whether a reliable message (its sequence number) still waits for a
+    // row's acknowledgement.
+    bool AwaitsAcknowledgement(uint32_t sequence, int32_t row) const;
     void DropQueued(int32_t row);
     // Every queued unreliable entry, of every row and level, is dropped.
     void DiscardUnreliable();
@@ -176,6 +196,13 @@ public:
     uint32_t DuplicatesDropped() const { return duplicatesDropped_; }
     // Unreliable messages discarded unsent when their lifetime ran out.
     uint32_t ExpiredUnreliable() const { return expiredUnreliable_; }
+    // Object states that took the place of an older one of the same object
+    // still waiting for the same row (ReadSupersedingState).
+    uint32_t SupersededUnreliable() const { return supersededUnreliable_; }
+    // Unreliable messages not sent to a silent row.
+    uint32_t WithheldUnreliable() const { return withheldUnreliable_; }
+    // Whether a row is silent now (kSilentRowMs).
+    bool RowSilent(int32_t row);
     // Messages the receive thread dropped because the service refused them.
     uint32_t DroppedReceives() const { return droppedReceives_.load(); }
     // What was handed to the service since the last traffic line.
@@ -196,6 +223,10 @@ private:
         int32_t destination = 0;  // row (-1: all) or, direct, a player id
         uint32_t expiry = 0;
         NetMessageRecord record;
+        // An object's whole state (ReadSupersedingState): its key and time,
+        // so that a newer one takes its place; key 0 for anything else.
+        uint64_t stateKey = 0;
+        uint32_t stateTime = 0;
     };
     struct ResendEntry {
         uint32_t next = kNoNode;
@@ -211,6 +242,7 @@ private:
         // retired when the last of them has acknowledged or left.
         uint32_t awaiting = 0;
         uint32_t queued = 0;
+        uint32_t sentAt = 0;  // when it last went (retries > 0)
     };
     struct Bundle {
         std::vector<uint8_t> buffer;
@@ -219,7 +251,12 @@ private:
         uint32_t deadline = 0;
     };
 
-    bool QueueUnreliable(int32_t level, bool direct, int32_t destination, NetMessageRecord record);
+    bool QueueUnreliable(int32_t level, bool direct, int32_t destination, NetMessageRecord record,
+                         uint64_t stateKey = 0, uint32_t stateTime = 0);
+    // A newer state (key, time) for a row takes the place of the one of the
+    // same object waiting for it: true when one waited (and the new one
+    // needs no entry of its own).
+    bool SupersedeQueued(int32_t level, int32_t row, NetMessageRecord record, uint64_t stateKey, uint32_t stateTime);
     bool QueueResend(bool direct, int32_t destination, NetMessageRecord record, uint32_t sequence);
     // The occupied rows but the local one that a mask addresses, bit n for
     // row n.
@@ -231,6 +268,8 @@ private:
     uint32_t HeardAt(int32_t row) const;
     // Each row's silence (kSilentRowMs) and the oldest entry it owes.
     void FindSilentRows(uint32_t now, bool* silent, uint32_t* oldest);
+    // Notes a row that changed hands: its silence counts from now.
+    void NoteRowHolders(uint32_t now);
     void MarkResent(uint32_t node, uint32_t now);
     void ReleaseUnreliable(int32_t level, uint32_t node);
     void ReleaseResend(uint32_t node);
@@ -239,6 +278,9 @@ private:
     // Appends a wire message to a row's bundle (-1: all players); false when
     // it does not fit now. A message too large for any bundle goes alone.
     bool AppendToBundle(int32_t row, const uint8_t* message, size_t length);
+    // A newer state of an object the bundle holds takes its place there;
+    // false when the bundle holds none of that length.
+    bool ReplaceStateInBundle(Bundle& bundle, const uint8_t* message, size_t length);
     // Sends one row-addressed message without bundling (a free row counts
     // as done).
     bool SendToRow(int32_t row, const uint8_t* message, size_t length, uint32_t flags);
@@ -277,7 +319,8 @@ private:
     NodePool<ResendEntry> resendPool_{16};
     NodeList levels_[3];
     NodeList resends_;
-    uint32_t lastResend_ = kNoNode;  // the entry QueueResend made last
+    uint32_t lastResend_ = kNoNode;     // the entry QueueResend made last
+    uint32_t lastUnreliable_ = kNoNode;  // the entry QueueUnreliable made last
     Bundle bundles_[kBundleCount];
     int32_t nextBundle_ = 0;  // where the next walk of the bundles starts
     PendingAcks pendingAcks_;
@@ -308,6 +351,8 @@ private:
     uint32_t openedAt_ = 0;
     uint32_t duplicatesDropped_ = 0;
     uint32_t expiredUnreliable_ = 0;
+    uint32_t supersededUnreliable_ = 0;
+    uint32_t withheldUnreliable_ = 0;
     bool flushing_ = false;
     // Players a failed send found unreachable, removed once no queue is
     // being walked.

@@ -1,8 +1,10 @@
 // The send side: queues per destination and level, resends until acked,
 // bundles, and pacing against the budget and the service's queue depth.
+#include <algorithm>
 #include <cstring>
 
 #include "network/net_session.h"
+#include "network/superseding_state.h"
 #include "platform/base/byte_io.h"
 #include "platform/base/trace.h"
 
@@ -14,7 +16,8 @@ bool Later(uint32_t a, uint32_t b) { return int32_t(a - b) > 0; }
 
 }  // namespace
 
-bool NetSession::QueueUnreliable(int32_t level, bool direct, int32_t destination, NetMessageRecord record) {
+bool NetSession::QueueUnreliable(int32_t level, bool direct, int32_t destination, NetMessageRecord record,
+                                 uint64_t stateKey, uint32_t stateTime) {
     const uint32_t node = unreliablePool_.Take();
     if (node == kNoNode) return false;
     UnreliableEntry& e = unreliablePool_[node];
@@ -23,8 +26,45 @@ bool NetSession::QueueUnreliable(int32_t level, bool direct, int32_t destination
     e.expiry = Now() + link_.unreliableLifetimeMs;
     e.record = record;
     e.record.AddRef();
-    levels_[level - 1].PushBack(unreliablePool_, node);
+    e.stateKey = stateKey;
+    e.stateTime = stateTime;
+    NodeList& q = levels_[level - 1];
+    if (stateKey && StateGoesFirst(stateKey)) q.InsertBefore(unreliablePool_, q.head, node);
+    else q.PushBack(unreliablePool_, node);
+    lastUnreliable_ = node;
     return true;
+}
+
+// The newer state goes where the older one waited (or at the end of its
+// own level, when that is higher: a full update), and lives from now: what
+// leaves for the row is the newest state of the object, once, however many
+// were made while the link had no room. Without it, a modem machine's
+// queue held a state of its fortress for every tenth of a second, the
+// oldest went first, and most ran out of time unsent.
+bool NetSession::SupersedeQueued(int32_t level, int32_t row, NetMessageRecord record, uint64_t stateKey,
+                                 uint32_t stateTime) {
+    for (int32_t at = 1; at <= 3; ++at) {
+        for (uint32_t n = levels_[at - 1].head; n != kNoNode; n = unreliablePool_[n].next) {
+            UnreliableEntry& e = unreliablePool_[n];
+            if (e.direct || e.destination != row || e.stateKey != stateKey) continue;
+            // A state older than the one waiting is of no use to the row.
+            if (int32_t(stateTime - e.stateTime) < 0) return true;
+            e.record.Release(arena_);
+            e.record = record;
+            e.record.AddRef();
+            e.stateTime = stateTime;
+            e.expiry = Now() + link_.unreliableLifetimeMs;
+            if (level > at) {
+                levels_[at - 1].Unlink(unreliablePool_, n);
+                NodeList& q = levels_[level - 1];
+                if (StateGoesFirst(stateKey)) q.InsertBefore(unreliablePool_, q.head, n);
+                else q.PushBack(unreliablePool_, n);
+            }
+            ++supersededUnreliable_;
+            return true;
+        }
+    }
+    return false;
 }
 
 // The list is kept in due order: entries sent move to the tail with the
@@ -101,6 +141,9 @@ int NetSession::Send(PlayerMask mask, WireType wireType, const uint8_t* payload,
         }
     }
 
+    uint64_t stateKey = 0;
+    uint32_t stateTime = 0;
+    if (!reliable && !ReadSupersedingState(record.Message(), record.Length(), &stateKey, &stateTime)) stateKey = 0;
     // The entries made so far: (level, node); level 0 for a resend entry.
     uint32_t madeNode[kRowCount];
     int32_t madeLevel[kRowCount];
@@ -110,14 +153,16 @@ int NetSession::Send(PlayerMask mask, WireType wireType, const uint8_t* payload,
         // A row without a player has no one to take the message (a reliable
         // copy for it would be repeated for ever).
         if (level == 0 || row == local || players_.IdOfRow(row) == 0) continue;
+        if (stateKey && SupersedeQueued(int32_t(level), row, record, stateKey, stateTime)) continue;
         const bool queued = reliable ? QueueResend(false, row, record, sequence)
-                                     : QueueUnreliable(int32_t(level), false, row, record);
+                                     : QueueUnreliable(int32_t(level), false, row, record, stateKey, stateTime);
         if (queued) {
             madeLevel[madeCount] = reliable ? 0 : int32_t(level);
-            madeNode[madeCount++] = reliable ? lastResend_ : levels_[level - 1].tail;
+            madeNode[madeCount++] = reliable ? lastResend_ : lastUnreliable_;
             continue;
         }
-        if (madeCount == 0) record.Free(arena_);
+        // (A record a waiting state took stays with it.)
+        if (record.RefCount() == 0) record.Free(arena_);
         for (int32_t i = 0; i < madeCount; ++i) {
             if (madeLevel[i] == 0) ReleaseResend(madeNode[i]);
             else ReleaseUnreliable(madeLevel[i], madeNode[i]);
@@ -156,13 +201,18 @@ int NetSession::SendToPlayerId(DPID playerId, WireType wireType, const uint8_t* 
     return 1;
 }
 
+// Every entry is looked at: one that took a newer state lives from then,
+// so a queue is no longer in the order of its expiry.
 void NetSession::DiscardExpired() {
     const uint32_t now = Now();
     for (int32_t level = 3; level >= 1; --level) {
-        NodeList& q = levels_[level - 1];
-        while (q.head != kNoNode && !Later(unreliablePool_[q.head].expiry, now)) {
-            ReleaseUnreliable(level, q.head);
-            ++expiredUnreliable_;
+        for (uint32_t n = levels_[level - 1].head; n != kNoNode;) {
+            const uint32_t next = unreliablePool_[n].next;
+            if (!Later(unreliablePool_[n].expiry, now)) {
+                ReleaseUnreliable(level, n);
+                ++expiredUnreliable_;
+            }
+            n = next;
         }
     }
 }
@@ -208,7 +258,36 @@ bool NetSession::AppendToBundle(int32_t row, const uint8_t* message, size_t leng
     // A message no bundle could ever hold goes out on its own.
     if (length + kBundleEntryHeader + kBundleHeader > b.buffer.size())
         return SendToRow(row, message, length, DPSEND_TRYONCE);
+    if (ReplaceStateInBundle(b, message, length)) return true;
+    if (b.writer.Count() > 0 && b.writer.Used() + length + kBundleEntryHeader > link_.bundleFill) return false;
     return b.writer.Append(message, length);
+}
+
+// A bundle waits for room on a paced link with what was put into it (a
+// modem machine's waited a second and more): a newer state of an object
+// it holds takes the older one's bytes, so that when it goes it carries
+// the newest (states of one object's kind are all of one length; one of
+// another length goes beside it).
+bool NetSession::ReplaceStateInBundle(Bundle& b, const uint8_t* message, size_t length) {
+    uint64_t key = 0;
+    uint32_t time = 0;
+    if (b.writer.Count() == 0 || !ReadSupersedingState(message, length, &key, &time)) return false;
+    uint8_t* data = b.buffer.data();
+    for (size_t at = kBundleHeader; at + kBundleEntryHeader <= b.writer.Used();) {
+        const size_t entry = LoadU16LE(data + at);
+        if (entry < kBundleEntryHeader || at + entry > b.writer.Used()) return false;
+        uint8_t* held = data + at + kBundleEntryHeader;
+        const size_t heldLength = entry - kBundleEntryHeader;
+        uint64_t heldKey = 0;
+        uint32_t heldTime = 0;
+        if (heldLength == length && ReadSupersedingState(held, heldLength, &heldKey, &heldTime) && heldKey == key) {
+            if (int32_t(time - heldTime) >= 0) std::memcpy(held, message, length);
+            ++supersededUnreliable_;
+            return true;
+        }
+        at += entry;
+    }
+    return false;
 }
 
 bool NetSession::SendEntry(bool direct, int32_t destination, const uint8_t* message, size_t length,
@@ -218,14 +297,28 @@ bool NetSession::SendEntry(bool direct, int32_t destination, const uint8_t* mess
     return SendToRow(destination, message, length, DPSEND_TRYONCE);
 }
 
+// A silent row (kSilentRowMs) is sent nothing unreliable but the
+// keep-alive ping: what was meant for it is dropped unsent (a dead
+// machine's states took over half a modem host's link until it was given
+// up, half a minute later). The pings go on, a small message a second:
+// they end the silence at both ends of a link that comes back (each end
+// counted the other silent while it was cut, and without them neither
+// would have heard from the other again).
 void NetSession::SendLevel(int32_t level) {
     if (level < 1 || level > 3) return;
+    bool silent[kRowCount];
+    uint32_t oldest[kRowCount];
+    FindSilentRows(Now(), silent, oldest);
+    const uint8_t ping = GetWireType(kKeepAliveIndex);
     NodeList& q = levels_[level - 1];
     for (uint32_t n = q.head; n != kNoNode;) {
         const uint32_t next = unreliablePool_[n].next;
         const UnreliableEntry& e = unreliablePool_[n];
-        const bool done = !e.record || SendEntry(e.direct, e.destination, e.record.Message(), e.record.Length(),
-                                                 DPSEND_TRYONCE);
+        const bool toSilentRow = !e.direct && e.destination >= 0 && e.destination < kRowCount &&
+                                 silent[e.destination] && e.record && e.record.Message()[0] != ping;
+        if (toSilentRow) ++withheldUnreliable_;
+        const bool done = !e.record || toSilentRow ||
+                          SendEntry(e.direct, e.destination, e.record.Message(), e.record.Length(), DPSEND_TRYONCE);
         if (done) ReleaseUnreliable(level, n);
         n = next;
     }
@@ -246,12 +339,18 @@ void NetSession::SendAcks() {
         if (pendingAcks_.Count(row) > 0) SendAcksOfRow(row);
 }
 
-// A silent row (kSilentRowMs) gets only its oldest entry again, when that
-// is due (once a resend interval); its other entries wait where they are,
-// still due, and go once anything comes from it. A dead machine then costs
-// the link one message a resend interval until it is given up, not its
-// whole growing backlog. An entry for all players is never held back: the
-// players still there wait for it too.
+// An entry goes again while its row answers: something came from it
+// within a ping period and a resend interval (every machine pings every
+// other once a second), or since the entry last went. Otherwise only the
+// row's oldest entry does, as a probe, when it is due (once a resend
+// interval). A silent row (kSilentRowMs) takes no first sends either, but
+// for the probe. The other entries wait where they are, still due, and go
+// once anything comes from the row. A machine killed then costs the link
+// one message a resend interval from a second or two after it fell
+// silent, not its whole growing backlog every interval (in the five
+// seconds before a row counted as silent, a host sent a dead machine every
+// message it had queued again, 214 a second). An entry for all players is
+// never held back: the players still there wait for it too.
 void NetSession::SendResends() {
     const uint32_t now = Now();
     bool silent[kRowCount];
@@ -263,8 +362,14 @@ void NetSession::SendResends() {
         const uint32_t next = e.next;
         if (Later(e.due, now)) break;
         const int32_t row = e.direct ? -1 : e.destination;
-        if (row >= 0 && row < kRowCount && silent[row] && n != oldest[row]) {
-            // waits for the silent machine to answer its probe
+        bool waits = false;
+        if (row >= 0 && row < kRowCount && n != oldest[row]) {
+            const uint32_t heard = HeardAt(row);
+            const bool answering = now - heard <= KeepAlive::kClientPingMs + link_.resendIntervalMs;
+            waits = e.retries == 0 ? silent[row] : !answering && Later(e.sentAt, heard);
+        }
+        if (waits) {
+            // waits for the row to answer its probe
         } else if (!e.record) {
             ReleaseResend(n);
         } else if (SendEntry(e.direct, e.destination, e.record.Message(), e.record.Length(), DPSEND_GUARANTEED)) {
@@ -280,6 +385,7 @@ void NetSession::SendResends() {
 void NetSession::MarkResent(uint32_t node, uint32_t now) {
     ResendEntry& sent = resendPool_[node];
     sent.due = now + link_.resendIntervalMs;
+    sent.sentAt = now;
     if (sent.retries++ > 0) {
         ++resendsSent_;
         traffic_.CountResend(sent.direct ? TrafficTally::kById : 1 + sent.destination, sent.record.Length());
@@ -288,36 +394,45 @@ void NetSession::MarkResent(uint32_t node, uint32_t now) {
     resends_.PushBack(resendPool_, node);
 }
 
-// Every machine hears from the others at least once a second (the
+// Every machine hears from every other at least once a second (the
 // keep-alive pings): one heard nothing from for kSilentRowMs is gone or cut
 // off, whether or not it owed anything meanwhile. A row that changed hands
 // counts from when its new player was first seen.
-void NetSession::FindSilentRows(uint32_t now, bool* silent, uint32_t* oldest) {
+void NetSession::NoteRowHolders(uint32_t now) {
     for (int32_t row = 0; row < kRowCount; ++row) {
-        silent[row] = false;
-        oldest[row] = kNoNode;
         const DPID id = players_.IdOfRow(row);
         if (id != heardId_[row]) {
             heardId_[row] = id;
             lastHeard_[row] = now;
         }
     }
+}
+
+void NetSession::FindSilentRows(uint32_t now, bool* silent, uint32_t* oldest) {
+    NoteRowHolders(now);
+    for (int32_t row = 0; row < kRowCount; ++row) oldest[row] = kNoNode;
     for (uint32_t n = resends_.head; n != kNoNode; n = resendPool_[n].next) {
         const ResendEntry& e = resendPool_[n];
         if (e.direct || e.destination < 0 || e.destination >= kRowCount) continue;
         uint32_t& first = oldest[e.destination];
         if (first == kNoNode || Later(resendPool_[first].queued, e.queued)) first = n;
     }
-    for (int32_t row = 0; row < kRowCount; ++row)
-        silent[row] = oldest[row] != kNoNode && now - HeardAt(row) > kSilentRowMs;
+    for (int32_t row = 0; row < kRowCount; ++row) silent[row] = RowSilent(row);
 }
 
+bool NetSession::RowSilent(int32_t row) {
+    if (row < 0 || row >= kRowCount) return false;
+    const uint32_t now = Now();
+    NoteRowHolders(now);
+    return players_.IdOfRow(row) != 0 && now - HeardAt(row) > kSilentRowMs;
+}
+
+// A client hears the host over its own link (whatever comes over it, the
+// others' relays included, says the host is there) and each other client
+// by what comes from it through the host.
 void NetSession::NoteHeard(DPID fromId) {
     const uint32_t now = Now();
-    if (!host_) {
-        heardFromHost_ = now;
-        return;
-    }
+    if (!host_) heardFromHost_ = now;
     const int32_t row = players_.FindById(fromId);
     if (row >= 0 && row < kRowCount) {
         lastHeard_[row] = now;
@@ -325,7 +440,7 @@ void NetSession::NoteHeard(DPID fromId) {
     }
 }
 
-uint32_t NetSession::HeardAt(int32_t row) const { return host_ ? lastHeard_[row] : heardFromHost_; }
+uint32_t NetSession::HeardAt(int32_t row) const { return host_ || row != 0 ? lastHeard_[row] : heardFromHost_; }
 
 // While the budget holds the bundles back, the walk starts where the last
 // one stopped, so the first destinations do not take every free moment.
@@ -347,7 +462,8 @@ void NetSession::FlushBundles(bool force) {
             }
         }
         if (b.writer.Count() < 1) continue;
-        if (!force && b.writer.Used() < link_.bundleThreshold && Later(b.deadline, now)) continue;
+        const uint32_t threshold = std::min(link_.bundleThreshold, link_.bundleFill * 85 / 100);
+        if (!force && b.writer.Used() < threshold && Later(b.deadline, now)) continue;
         if (!SendingAllowed()) {
             nextBundle_ = i;
             return;
@@ -475,6 +591,16 @@ int32_t NetSession::CountResends(uint32_t sequence) const {
     for (uint32_t n = resends_.head; n != kNoNode; n = resendPool_[n].next)
         if (sequence == 0 || resendPool_[n].sequence == sequence) ++count;
     return count;
+}
+
+bool NetSession::AwaitsAcknowledgement(uint32_t sequence, int32_t row) const {
+    if (row < 0 || row >= kRowCount) return false;
+    for (uint32_t n = resends_.head; n != kNoNode; n = resendPool_[n].next) {
+        const ResendEntry& e = resendPool_[n];
+        if (e.direct || e.sequence != sequence) continue;
+        if (e.destination == row || (e.destination == -1 && (e.awaiting & (1u << row)))) return true;
+    }
+    return false;
 }
 
 void NetSession::DropQueued(int32_t row) {

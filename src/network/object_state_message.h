@@ -11,7 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "network/message_index.h"
+
 namespace velmora {
+
+inline constexpr MessageIndex kObjectStateIndex = 8;
 
 inline constexpr size_t kObjectStateHeaderSize = 17;
 inline constexpr size_t kObjectStateReceiveTimeOffset = 4;

@@ -9,7 +9,6 @@
 namespace velmora {
 
 namespace {
-constexpr MessageIndex kObjectStateIndex = 8;
 
 PlayerMask WithoutOwnRow(NetSession* session, PlayerMask mask) {
     const int32_t own = session->Players().GetLocalPlayerIndex();

@@ -3,15 +3,12 @@
 #include <cstdio>
 
 #include "network/message_index.h"
+#include "network/object_state_message.h"
 #include "network/wire_framing.h"
 #include "network/wire_type_table.h"
 #include "platform/base/byte_io.h"
 
 namespace velmora {
-
-namespace {
-constexpr MessageIndex kObjectStateIndex = 8;
-}  // namespace
 
 void TrafficTally::Start(uint32_t now) {
     *this = TrafficTally();

@@ -11,9 +11,13 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/set" "$work/logs"
 # The stand-in program: the log kept for its machine (USER) is its run log.
+# Its script's "signal FILE EPOCH" lines make the signal files, dated then.
 cat >"$work/program" <<'EOF'
 #!/usr/bin/env bash
 cp "$CHECKS_LOGS/$USER.log" "$VELMORA_RUN_LOG"
+while read -r _ verb path when; do
+    if [[ "$verb" == signal && -n "$when" ]]; then touch -d "@$when" "$path"; fi
+done <"$VELMORA_INPUT_SCRIPT"
 EOF
 chmod +x "$work/program"
 
@@ -47,7 +51,7 @@ expect() {  # expect pass|fail CHECK
     shift
     rm -rf "$work/journey" "$work/pictures"
     mkdir -p "$work/journey"
-    : >"$work/journey/a.run"
+    printf '%s' "${signals:-}" >"$work/journey/a.run"
     : >"$work/journey/b.run"
     echo "$*" >"$work/journey/checks"
     if CHECKS_LOGS="$work/logs" "$runner" "$work/program" "$work/set" "$work/journey" "$work/pictures" 0 30 \
@@ -104,6 +108,15 @@ expect fail order "a: first | a: second"
 expect pass order "a: first | b: hello"
 expect fail order "a: first | a: third"
 
+case_name="a's player rows sum f6 to 1 in its dump, b never wrote it"
+printf 'dump\t10\tend\nstat\tend\t0\tf6=0\nstat\tend\t1\tf6=1\n' >"$work/logs/a.log"
+printf 'dump\t5\tearlier\n' >"$work/logs/b.log"
+expect pass statsum end stat f6 1 a
+expect fail statsum end stat f6 2 a
+expect fail statsum end stat f6 1
+expect fail statsum end stat f6 1 a,b
+expect fail statsum end stat nosuchfield 1 a
+
 case_name="a's session sent 40 messages again between its dumps, b's no session line in the second"
 printf 'dump\t10\tkill\nsession\tkill\tresends=100\tduplicates=0\ndump\t20\treported\nsession\treported\tresends=140\tduplicates=3\n' >"$work/logs/a.log"
 printf 'dump\t10\tkill\nsession\tkill\tresends=5\tduplicates=0\n' >"$work/logs/b.log"
@@ -117,6 +130,65 @@ printf 'traffic\thost\tt=5.0\tspan=5.0\tresends=2.0\ndump\t10\tkill\ndump\t20\tr
 expect pass resendrate a kill reported 3
 expect fail resendrate a kill reported 2.9
 expect fail resendrate b kill reported 1000
+
+# Track lines: a owns fortress 1 and flies it along x from 1000 s to 1010 s
+# of the wall clock (the signals "fly" and "landed"); b's copy follows it
+# 0.4 s behind, but for the stand given (its first and last second), and
+# b's own fortress 2 stands still all along, its copy on a too.
+track() {  # track STAND_FROM STAND_TO (seconds into the flight; b's copy stands between)
+    : >"$work/logs/a.log"
+    : >"$work/logs/b.log"
+    for ((i = 0; i <= 100; i++)); do
+        t=$((1000000 + i * 100))
+        x=$(awk -v i="$i" 'BEGIN { printf "%.3f", i * 2 }')
+        copy=$(awk -v i="$i" -v a="$1" -v b="$2" 'BEGIN { j = i - 4; if (j < 0) j = 0
+            if (i >= a * 10 && i <= b * 10) j = a * 10 - 4; if (j < 0) j = 0; printf "%.3f", j * 2 }')
+        printf 'track	%d	id=10000001	local=1	x=%s	z=5.000
+track	%d	id=20000001	local=0	x=9.000	z=9.000
+'             "$t" "$x" "$t" >>"$work/logs/a.log"
+        printf 'track	%d	id=10000001	local=0	x=%s	z=5.000
+track	%d	id=20000001	local=1	x=9.000	z=9.000
+'             "$t" "$copy" "$t" >>"$work/logs/b.log"
+    done
+}
+signals=$'1 signal @SHARED@/fly 1000
+2 signal @SHARED@/landed 1010
+'
+case_name="b's copy follows a's fortress 0.4 s behind, without standing"
+track 20 20
+expect pass still fly landed 1
+case_name="b's copy stands still for three seconds while a flies"
+track 3 6
+expect fail still fly landed 2
+expect pass still fly landed 3.5
+expect fail still fly nosuchsignal 10
+signals=""
+
+# Chat lines with the wall clock's time: a (row 0, resend interval 250 ms)
+# sends three lines, the first two to b (row 1) and to row 2, the third
+# to row 2 alone; b shows them 40 and 60 ms later, or the second 400 ms
+# later, or never.
+chat_logs() {  # chat_logs DELAY_OF_THE_SECOND (none: never)
+    printf 'link	host	latency=63	resend=250	lifetime=189
+chat	5000	sent	self=0	to=1,2	q 1
+chat	6000	sent	self=0	to=1,2	q 2
+chat	7000	sent	self=0	to=2	q 3
+'         >"$work/logs/a.log"
+    printf 'chat	5040	got	self=1	from=0	q 1
+' >"$work/logs/b.log"
+    if [[ "$1" != none ]]; then printf 'chat	%d	got	self=1	from=0	q 2
+' $((6000 + $1)) >>"$work/logs/b.log"; fi
+}
+case_name="b shows a's lines within a's resend interval"
+chat_logs 60
+expect pass chatwithin a b q
+expect fail chatwithin a b nosuchline
+case_name="b shows a's second line 400 ms after it was sent"
+chat_logs 400
+expect fail chatwithin a b q
+case_name="b never shows a's second line"
+chat_logs none
+expect fail chatwithin a b q
 
 # A variant run: the base's scripts and checks with the variant's added; a
 # machine's own "env" line reaches that machine alone (here it points a's

@@ -27,9 +27,10 @@
 #                          await what another machine learns in its own
 #                          time, e.g. a departure)
 #   expect frame|screen|wizard V   the sequence the machine must go through
-#   timer FILE SECONDS     the runner makes @SHARED@/FILE.done SECONDS of
-#                          real time after @SHARED@/FILE appeared (a
-#                          stretch of real time, whatever the frame rate)
+#   timer FILE SECONDS     the runner makes @SHARED@/FILE.done SECONDS
+#                          (whole) of real time after @SHARED@/FILE
+#                          appeared (a stretch of real time, whatever the
+#                          frame rate)
 # A journey folder may also be a variant of another: its file "base" names
 # that folder (beside it); each machine's script is then the base's with
 # the variant's own lines (<machine>.run, may be missing) added, a "kill"
@@ -66,10 +67,11 @@
 #                          every copy of it); with "own" only the machine's
 #                          own fortress (copies may not have caught up
 #                          yet), with machines named only their fortresses
-#   statsum DUMP stat|team FIELD N   every machine but those killed
-#                          before it wrote the dump DUMP, and on each the
-#                          field FIELD (f0, f1 ...) summed over its player
-#                          rows (stat) or team rows (team) is N
+#   statsum DUMP stat|team FIELD N [M1,M2]   every machine but those
+#                          killed before it (or each machine named) wrote
+#                          the dump DUMP, and on each the field FIELD (f0,
+#                          f1 ...) summed over its player rows (stat) or
+#                          team rows (team) is N
 #   none DUMP TEXT         every machine wrote the dump DUMP and none
 #                          showed TEXT before it (a departure that must
 #                          not happen)
@@ -84,6 +86,25 @@
 #                          sample within one second; the most of any such
 #                          second is reported for each machine and must
 #                          not exceed MAX (0: only reported)
+#   inbound M FROM TO MAX  (runs with a "netns" file) the bytes a second
+#                          the link delivered to machine M (what the others
+#                          sent it; M may be killed) from the signal file
+#                          FROM to TO are reported and must not exceed MAX
+#   still FROM TO MAX      (machines run with VELMORA_TRACK_MS, writing
+#                          "track" lines) between the signal files FROM
+#                          and TO, no machine's (one killed later too)
+#                          copy of a fortress another
+#                          machine owns stands still for more than MAX
+#                          seconds while its owner moves it; each copy's
+#                          longest stand and how far it runs behind its
+#                          owner (the lag: when the owner was where the
+#                          copy is) are reported
+#   chatwithin M M1,M2 TEXT   each chat line machine M sent that begins
+#                          with TEXT reached each of the machines named it
+#                          was addressed to within one resend interval of
+#                          M's session (its "link" line), on the wall
+#                          clock from M's sending to the machine's
+#                          showing; the longest wait is reported
 #   resends M DUMP1 DUMP2 MAX   machine M's session sent at most MAX
 #                          messages again between its dumps DUMP1 and
 #                          DUMP2 (its "session" lines' resends); the
@@ -261,11 +282,14 @@ running=${#machines[@]}
 while ((running > 0)); do
     running=0
     for file in "${!timer_seconds[@]}"; do
+        # In microseconds, by the shell's own arithmetic: the loop takes
+        # the link samples too, which must lie well within a second of
+        # each other on a loaded machine.
+        now_us=${EPOCHREALTIME/./}
         if [[ -z "${timer_due[$file]:-}" && -e "$shared/$file" ]]; then
-            timer_due[$file]=$(awk -v t="$EPOCHREALTIME" -v s="${timer_seconds[$file]}" 'BEGIN { printf "%.3f", t + s }')
+            timer_due[$file]=$((now_us + ${timer_seconds[$file]} * 1000000))
         fi
-        if [[ -n "${timer_due[$file]:-}" && ! -e "$shared/$file.done" ]] &&
-            awk -v t="$EPOCHREALTIME" -v d="${timer_due[$file]}" 'BEGIN { exit !(t >= d) }'; then
+        if [[ -n "${timer_due[$file]:-}" && ! -e "$shared/$file.done" ]] && ((now_us >= ${timer_due[$file]})); then
             : >"$shared/$file.done"
         fi
     done
@@ -273,7 +297,10 @@ while ((running > 0)); do
         for m in "${machines[@]}"; do
             read -r bytes <"/sys/class/net/${link_dev[$m]}/statistics/rx_bytes"
             read -r packets <"/sys/class/net/${link_dev[$m]}/statistics/rx_packets"
-            echo "$EPOCHREALTIME $m $bytes $packets" >>"$work/link.txt"
+            # What the bridge delivered to the machine: what the others
+            # sent it (a killed machine's too, as long as the others send).
+            read -r inbound <"/sys/class/net/${link_dev[$m]}/statistics/tx_bytes"
+            echo "$EPOCHREALTIME $m $bytes $packets $inbound" >>"$work/link.txt"
         done
     fi
     for m in "${machines[@]}"; do
@@ -319,9 +346,10 @@ for m in "${machines[@]}"; do
         echo "network run $name: $m gave up at frame $frame: $why" >&2
     done
     grep -qE '^script' "$log" && failures=$((failures + 1))
-    # What a bad link cost: the faults each network service object put on
-    # it, and each session's resends, repeats and expired or late messages.
-    grep -E '^(faults|session)' "$log" | while IFS= read -r l; do echo "network run $name: $m ${l//$'\t'/ }"; done
+    # The timers each session took from its link, what a bad link cost (the
+    # faults each network service object put on it), and each session's
+    # resends, repeats and expired or late messages.
+    grep -E '^(link|faults|session)' "$log" | while IFS= read -r l; do echo "network run $name: $m ${l//$'\t'/ }"; done
     # The sequence.
     awk -F'\t' '$1 == "frame" { print "frame " $3 } $1 == "screen" { print "screen " $3 }
                 $1 == "wizard" { print "wizard " $3 }' "$log" >"$dir/seen"
@@ -444,8 +472,10 @@ while read -r check args; do
                         j = i
                         while (j < n[m] && T[m, j + 1] - T[m, i] <= 1.0) j++
                         if (j == i) continue
+                        pairs[m]++
                         if (B[m, j] - B[m, i] > worst) { worst = B[m, j] - B[m, i]; at = T[m, i] - t0 }
                     }
+                    if (!pairs[m]) { print m ": no two samples of its link within a second"; bad = 1 }
                     printf "network run %s: seconds %s %s: at most %d bytes within a second on its link (the second from %.1f s)\n", name, m, span, worst, at
                     if (most > 0 && worst > most) { printf "%s put %d bytes on its link within a second (more than %d)\n", m, worst, most; bad = 1 }
                 }
@@ -458,6 +488,171 @@ while read -r check args; do
             while IFS= read -r l; do [[ "$l" == "network run"* ]] || fail "seconds $args: $l"; done <<<"$result"
         else
             echo "network run $name: seconds $args: holds"
+        fi
+        continue
+    fi
+    if [[ "$check" == inbound ]]; then
+        read -r target from to most <<<"$args"
+        if [[ -z "$netns" ]]; then
+            fail "inbound $args: the run has no network namespaces"
+            continue
+        fi
+        if [[ ! -e "$shared/$from" || ! -e "$shared/$to" ]]; then
+            fail "inbound $args: the signal $from or $to never came"
+            continue
+        fi
+        result=$(awk -v t0="$(stat -c %.3Y "$shared/$from")" -v t1="$(stat -c %.3Y "$shared/$to")" -v most="$most" \
+            -v name="$name" -v span="$from..$to" -v m="$target" '
+            $2 == m && !got0 && $1 >= t0 { b0 = $5; s0 = $1; got0 = 1 }
+            $2 == m && !got1 && $1 >= t1 { b1 = $5; s1 = $1; got1 = 1 }
+            END {
+                if (!got0 || !got1 || s1 <= s0) { print "no samples of " m " in the stretch"; exit 1 }
+                d = s1 - s0; rate = (b1 - b0) / d
+                printf "network run %s: inbound %s %s: %.0f B/s delivered to its link over %.1f s\n", name, m, span, rate, d
+                if (most > 0 && rate > most) { printf "%s was sent %.0f B/s (more than %d)\n", m, rate, most; exit 1 }
+            }' "$work/link.txt")
+        rc=$?
+        grep '^network run' <<<"$result"
+        if [[ $rc -ne 0 ]]; then
+            while IFS= read -r l; do [[ "$l" == "network run"* ]] || fail "inbound $args: $l"; done <<<"$result"
+        else
+            echo "network run $name: inbound $args: holds"
+        fi
+        continue
+    fi
+    if [[ "$check" == still ]]; then
+        read -r from to most <<<"$args"
+        if [[ ! -e "$shared/$from" || ! -e "$shared/$to" ]]; then
+            fail "still $args: the signal $from or $to never came"
+            continue
+        fi
+        killed_list="$(for m in "${machines[@]}"; do [[ "${status[$m]}" == killed ]] && printf '%s ' "$m"; done)"
+        result=$(awk -v t0="$(stat -c %.3Y "$shared/$from")" -v t1="$(stat -c %.3Y "$shared/$to")" -v most="$most" \
+            -v name="$name" -v span="$from..$to" -v killed="$killed_list" '
+            BEGIN {
+                for (i = 1; i <= ARGC - 1; i++) {
+                    split(ARGV[i], kv, "="); machine[i] = kv[1]; ARGV[i] = substr(ARGV[i], length(kv[1]) + 2)
+                }
+                t0 *= 1000; t1 *= 1000
+            }
+            function field(line, key,   i, f, k) {
+                k = split(line, f, "\t")
+                for (i = 1; i <= k; i++) if (index(f[i], key "=") == 1) return substr(f[i], length(key) + 2)
+                return ""
+            }
+            # The sample of the owner nearest in time at or before t.
+            function ownerAt(id, t,   j) {
+                for (j = on[id]; j > 1 && OT[id, j] > t; j--) ;
+                return j
+            }
+            FNR == 1 { file++ }
+            $1 == "track" {
+                m = machine[file]; t = $2 + 0
+                if (t < t0 || t > t1) next
+                id = field($0, "id"); x = field($0, "x") + 0; z = field($0, "z") + 0
+                if (field($0, "local") == 1) {
+                    owner[id] = m; n = ++on[id]; OT[id, n] = t; OX[id, n] = x; OZ[id, n] = z
+                } else {
+                    key = m SUBSEP id; n = ++cn[key]; CT[key, n] = t; CX[key, n] = x; CZ[key, n] = z; copies[key] = 1
+                }
+            }
+            END {
+                bad = 0
+                for (key in copies) {
+                    split(key, k, SUBSEP); m = k[1]; id = k[2]
+                    o = owner[id]
+                    if (o == "") { print "no machine tracked its own fortress " id; bad = 1; continue }
+                    n = cn[key]
+                    # The longest stand: from a sample to the first that
+                    # differs (or the stretch end), counted while the owner
+                    # moved more than a unit meanwhile.
+                    worst = 0; at = 0; first = 1
+                    for (i = 2; i <= n + 1; i++) {
+                        if (i <= n && CX[key, i] == CX[key, first] && CZ[key, i] == CZ[key, first]) continue
+                        end = i <= n ? CT[key, i] : CT[key, n]
+                        a = ownerAt(id, CT[key, first]); b = ownerAt(id, end)
+                        dx = OX[id, b] - OX[id, a]; dz = OZ[id, b] - OZ[id, a]
+                        if (dx * dx + dz * dz > 1 && end - CT[key, first] > worst) { worst = end - CT[key, first]; at = CT[key, first] - t0 }
+                        first = i
+                    }
+                    # The lag: when the owner (within the 10 s before) was
+                    # nearest where the copy is.
+                    lags = 0; lagsum = 0; lagmost = 0
+                    for (i = 1; i <= n; i++) {
+                        best = -1; bt = 0
+                        for (j = 1; j <= on[id] && OT[id, j] <= CT[key, i]; j++) {
+                            if (CT[key, i] - OT[id, j] > 10000) continue
+                            dx = OX[id, j] - CX[key, i]; dz = OZ[id, j] - CZ[key, i]; d = dx * dx + dz * dz
+                            if (best < 0 || d <= best) { best = d; bt = OT[id, j] }
+                        }
+                        if (best < 0) continue
+                        lag = CT[key, i] - bt; lags++; lagsum += lag; if (lag > lagmost) lagmost = lag
+                    }
+                    printf "network run %s: still %s: %s copy of %s fortress %s: stood still %.1f s at most (from %.1f s), %d samples, behind its owner %.2f s on average, %.2f s at most\n", name, span, m, o, id, worst / 1000, at / 1000, n, lags ? lagsum / lags / 1000 : 0, lagmost / 1000
+                    if (n < 2 && !index(" " killed, " " m " ")) { print m " tracked fortress " id " fewer than twice in the stretch"; bad = 1 }
+                    if (worst > most * 1000) { printf "%s copy of %s fortress %s stood still %.1f s while its owner moved (more than %s)\n", m, o, id, worst / 1000, most; bad = 1 }
+                }
+                if (length(copies) == 0) { print "no copy of a fortress was tracked in the stretch"; bad = 1 }
+                exit bad
+            }' "${logs[@]}")
+        rc=$?
+        grep '^network run' <<<"$result" | sort
+        if [[ $rc -ne 0 ]]; then
+            while IFS= read -r l; do [[ "$l" == "network run"* ]] || fail "still $args: $l"; done <<<"$result"
+        else
+            echo "network run $name: still $args: holds"
+        fi
+        continue
+    fi
+    if [[ "$check" == chatwithin ]]; then
+        read -r sender receivers prefix <<<"$args"
+        result=$(awk -F'\t' -v sender="$sender" -v receivers="$receivers" -v prefix="$prefix" -v name="$name" '
+            BEGIN {
+                for (i = 1; i <= ARGC - 1; i++) {
+                    split(ARGV[i], kv, "="); machine[i] = kv[1]; ARGV[i] = substr(ARGV[i], length(kv[1]) + 2)
+                }
+                nr = split(receivers, want, ",")
+            }
+            function field(line, key,   i, f, k) {
+                k = split(line, f, "\t")
+                for (i = 1; i <= k; i++) if (index(f[i], key "=") == 1) return substr(f[i], length(key) + 2)
+                return ""
+            }
+            FNR == 1 { file++ }
+            {
+                m = machine[file]
+                if ($1 == "link") { resend[m] = field($0, "resend") + 0; next }
+                if ($1 != "chat") next
+                text = $NF; rowOf[m] = field($0, "self")
+                if ($3 == "sent" && m == sender && index(text, prefix) == 1) {
+                    n++; ST[n] = $2 + 0; SX[n] = text; STO[n] = "," field($0, "to") ","; SR[n] = resend[m]
+                }
+                if ($3 == "got" && !((m, text) in GT)) GT[m, text] = $2 + 0
+            }
+            END {
+                bad = 0
+                if (!n) { print sender " sent no chat line beginning \"" prefix "\""; exit 1 }
+                for (r = 1; r <= nr; r++) {
+                    x = want[r]; worst = 0; count = 0
+                    if (rowOf[x] == "") { print x " shows no chat line at all"; bad = 1; continue }
+                    for (k = 1; k <= n; k++) {
+                        if (!index(STO[k], "," rowOf[x] ",")) continue
+                        count++
+                        if (!((x, SX[k]) in GT)) { print x " never got \"" SX[k] "\""; bad = 1; continue }
+                        d = GT[x, SX[k]] - ST[k]; if (d > worst) worst = d
+                        if (SR[k] <= 0) { print sender " names no resend interval before \"" SX[k] "\""; bad = 1 }
+                        else if (d > SR[k]) { printf "%s got \"%s\" %d ms after %s sent it (its resend interval %d ms)\n", x, SX[k], d, sender, SR[k]; bad = 1 }
+                    }
+                    printf "network run %s: chatwithin: %s got %d of %s lines, the longest after %d ms\n", name, x, count, sender, worst
+                }
+                exit bad
+            }' "${logs[@]}")
+        rc=$?
+        grep '^network run' <<<"$result"
+        if [[ $rc -ne 0 ]]; then
+            while IFS= read -r l; do [[ "$l" == "network run"* ]] || fail "chatwithin $args: $l"; done <<<"$result"
+        else
+            echo "network run $name: chatwithin $args: holds"
         fi
         continue
     fi
@@ -529,7 +724,10 @@ while read -r check args; do
                     else { split(a[i], on, ","); for (j in on) only[on[j]] = 1; restricted = 1 }
                 }
             }
-            else if (check == "statsum") { dump = a[1]; kind = a[2]; sumfield = a[3]; value = a[4] + 0 }
+            else if (check == "statsum") {
+                dump = a[1]; kind = a[2]; sumfield = a[3]; value = a[4] + 0
+                if (a[5] != "") { split(a[5], on, ","); for (i in on) only[on[i]] = 1; restricted = 1 }
+            }
             else {
                 dump = a[1]; value = a[2] + 0
                 if (check == "forts" && a[3] != "") { split(a[3], on, ","); for (i in on) only[on[i]] = 1; restricted = 1 }
@@ -683,7 +881,8 @@ while read -r check args; do
             if (check == "statsum") {
                 for (i = 1; i <= count; i++) {
                     m = list[i]
-                    if (!dumped[m] && index(" " killed, " " m " ")) continue
+                    if (restricted && !only[m]) continue
+                    if (!dumped[m] && !restricted && index(" " killed, " " m " ")) continue
                     if (!dumped[m]) { print m " never wrote the dump " dump; bad = 1; continue }
                     if (nofield[m]) { print m " lacks the field " sumfield " in a " kind " row of " dump; bad = 1; continue }
                     if (sum[m] != value) { print m " sums " sumfield " of its " kind " rows in " dump " to " sum[m] + 0 ", not " value; bad = 1 }

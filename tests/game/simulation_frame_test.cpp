@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "frontend/front_end_state.h"
 #include "game/app_state.h"
 #include "platform/sound/sound_globals.h"
 #include "fort/fort.h"
@@ -276,6 +277,43 @@ TEST_F(SimulationFrameTest, DepartedPlayersLoseTheirObjectsAndFortresses) {
     EXPECT_EQ(theirs->countsAsKill, 0u);
     EXPECT_EQ(ActiveObjects[1].head, o1);
     EXPECT_EQ(o1->next, nullptr);
+}
+
+// A player killed mid-game (his machine gone) had a fortress still flying:
+// every machine takes it out, and every machine's score counts it lost and
+// his goals and win not achieved. Nobody brought it down: no kill is
+// booked, for anyone. A fortress of his that fell earlier was booked then
+// and is not counted again.
+TEST_F(SimulationFrameTest, ADepartedPlayersFortressStillFlyingCountsAsLostAndHisGoalsAsNotAchieved) {
+    TheNetGame = CreateNetGame();
+    ScoreScreen score;
+    Score = &score;
+    Fort* mine = InPlay("mine");
+    Fort* theirs = InPlay("theirs");
+    mine->networkId = 1u << NetOwnerShift;
+    mine->ownId = 1;
+    theirs->networkId = (2u << NetOwnerShift) | 5;
+    theirs->ownId = 2;
+    for (const int slot : {1, 2}) {
+        ScoreScreen::StorePlayerStat(&score, slot, 14, 50);  // the fortress kept
+        ScoreScreen::StorePlayerStat(&score, slot, 13, 100);
+        ScoreScreen::StorePlayerStat(&score, slot, 4, 3);    // units lost before
+    }
+    ScoreScreen::StorePlayerStat(&score, 2, 16, 1);
+    DepartedPlayers[0] = 2;
+    DepartedPlayerCount = 1;
+    PurgeDepartedPlayers();
+    Score = nullptr;
+    EXPECT_EQ(CountForts(TheFortList), 1);
+    struct Want {
+        int slot, field, value;
+    };
+    const Want wants[] = {{2, 6, 1},  {2, 13, 0}, {2, 14, 0}, {2, 15, 0}, {2, 16, 0}, {2, 4, 3},
+                          {1, 6, 0},  {1, 13, 100}, {1, 14, 50}, {1, 2, 0}, {2, 2, 0}, {1, 4, 3}};
+    for (const Want& w : wants)
+        EXPECT_EQ(ScoreScreen::PlayerStat(&score, w.slot, w.field), w.value) << "slot " << w.slot << " field " << w.field;
+    for (int team = 0; team < kScoreTeamCount; ++team)
+        for (int field = 0; field < 4; ++field) EXPECT_EQ(ScoreScreen::TeamStat(&score, team, field), 0);
 }
 
 TEST_F(SimulationFrameTest, SyncRestartsReplicatedTimersOnlyInANetworkGame) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/front_end_state.h"
+#include "host/net/session_providers.h"
 #include "network/chat_input.h"
 #include "network/chat_log.h"
 #include "network/chat_message.h"
@@ -258,6 +259,48 @@ TEST(ChatEndToEndTest, OnePlayersLinesArriveOnceAndInTheOrderTypedThroughALossyR
     EXPECT_EQ(chat.Lines(1), sent) << "shown at once where typed";
     EXPECT_EQ(chat.Lines(0), sent);
     EXPECT_EQ(chat.Lines(2), sent);
+}
+
+// A machine killed without a word: the host's lines to everyone reach the
+// machine still there within a resend interval of being typed, in the
+// order typed, however many wait for the one that answers nothing. Before,
+// a line left only once every player had acknowledged the last one, so
+// the second line waited for the dead machine until it was reported gone.
+TEST(ChatEndToEndTest, APlayerWhoAnswersNothingHoldsBackOnlyHisOwnLines) {
+    ChatMachines chat({0, 1, 2});
+    SessionServiceGoSilent(chat.net[2].session->Service());
+    ChatInput input;
+    TheChatInput = &input;
+    const uint32_t interval = chat.net[0].session->Link().resendIntervalMs;
+    const std::vector<std::string> typed = {"First", "Second", "Third"};
+    std::vector<uint32_t> typedAt, shownAt;
+    for (const std::string& text : typed) {
+        chat.Use(0);
+        input.OnKey(kChatKeyEnter);
+        while (input.target != kChatToAll) input.OnKey(kChatKeyTab);
+        for (char c : text) input.OnChar(uint8_t(c));
+        ASSERT_EQ(input.OnKey(kChatKeyEnter), 1);
+        typedAt.push_back(chat.net.clock.NowMs());
+        // A line every quarter of a second, the machines pumping between.
+        for (int step = 0; step < 25; ++step) {
+            chat.net.Pump(10);
+            const std::vector<std::string> lines = chat.Lines(1);
+            while (shownAt.size() < lines.size()) shownAt.push_back(chat.net.clock.NowMs());
+        }
+    }
+    TheChatInput = nullptr;
+    for (int step = 0; step < 300 && shownAt.size() < typed.size(); ++step) {
+        chat.net.Pump(10);
+        const std::vector<std::string> lines = chat.Lines(1);
+        while (shownAt.size() < lines.size()) shownAt.push_back(chat.net.clock.NowMs());
+    }
+    std::vector<std::string> want;
+    for (const std::string& text : typed) want.push_back("Host: " + text);
+    EXPECT_EQ(chat.Lines(1), want);
+    ASSERT_EQ(shownAt.size(), typed.size());
+    for (size_t i = 0; i < typed.size(); ++i)
+        EXPECT_LE(shownAt[i] - typedAt[i], interval) << typed[i] << " reached the living machine late";
+    EXPECT_TRUE(chat.Lines(2).empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "host/net/session_providers.h"
@@ -231,11 +232,150 @@ TEST(NetSessionLoopbackTest, AKilledMachineGetsOneProbeAResendIntervalNotItsBack
     EXPECT_EQ(toAlice, sent);
 }
 
-// A machine that is slow, not dead: it takes in nothing for 8 s (its
+// A machine killed without a word while the game goes on: the host and the
+// other joiner each send every other machine a state ten times a second
+// and a reliable message twice a second. Once the killed machine has not
+// answered for a ping period and a resend interval, only its oldest
+// message is repeated, once a resend interval, as a probe; from
+// kSilentRowMs on nothing unreliable goes to it either, from the host nor
+// through it from the other joiner, so that what still reaches its link is
+// the probes. Before, the host repeated every queued message each resend
+// interval for the first five seconds, the other joiner until it was given
+// up, and both kept sending it their states until then, half a minute
+// later. The machines still there get everything.
+TEST(NetSessionLoopbackTest, AKilledMachineGetsOnlyProbesFromItsSilenceOn) {
+    LoopbackSessions net;
+    NetSession* host = net.Host("Host");
+    ASSERT_NE(host, nullptr);
+    for (const char* name : {"Alice", "Bob"}) ASSERT_NE(net.Join(name), nullptr);
+    ASSERT_TRUE(net.PumpUntil([&] { return net.TablesComplete(3) && net.TablesEqual(); }, 500));
+    NetSession* alice = net.sessions[1].get();
+    NetSession* bob = net.sessions[2].get();
+    NetSession* living[2] = {host, alice};
+    const std::vector<uint8_t> sure = Words({0x5EC0ED, 1}), state = Words({1, 2, 3, 4, 5, 6, 7, 8});
+    const uint32_t interval = host->Link().resendIntervalMs;
+    const auto arrivedAtBob = [&] { return net.Network().SentPerEndpoint()[2].arrivedBytes; };
+    uint32_t sentSure = 0;
+    const auto play = [&](int ticks, bool bobThere) {
+        for (int tick = 0; tick < ticks; ++tick) {
+            for (NetSession* s : living) {
+                if (tick % 10 == 0) {
+                    ASSERT_EQ(NetSend(s, s->Players().GroupMask(2), TestWireType(), state.data(), state.size(), false,
+                                      nullptr),
+                              1);
+                }
+                if (tick % 50 == 0) {
+                    ASSERT_EQ(NetSend(s, s->Players().GroupMask(2), TestWireType(), sure.data(), sure.size(), true,
+                                      nullptr),
+                              1);
+                    if (s == host) ++sentSure;
+                }
+            }
+            net.Network().Settle();
+            NetPump(host);
+            NetPump(alice);
+            if (bobThere) NetPump(bob);
+            net.Network().Settle();
+            net.clock.Advance(10);
+        }
+    };
+    play(300, true);
+    SessionServiceGoSilent(bob->Service());
+    const uint32_t resendsAtSilence[2] = {host->ResendsSent(), alice->ResendsSent()};
+    const uint64_t atSilence = arrivedAtBob();
+    play(int(NetSession::kSilentRowMs / 10), false);
+    const uint32_t resendsAtFive[2] = {host->ResendsSent(), alice->ResendsSent()};
+    const uint64_t atFive = arrivedAtBob();
+    play(1500, false);  // fifteen seconds more
+    const uint64_t atTwenty = arrivedAtBob();
+    // In the first five seconds: a probe a resend interval, and while he
+    // still counted as answering (a ping period and a resend interval) the
+    // messages owed him then (two a second) each interval; in the fifteen
+    // after, the probes alone.
+    const uint32_t answering = 1000 + interval;
+    const uint32_t owed = answering * 2 / 1000 + 2;
+    const uint32_t firstFive = NetSession::kSilentRowMs / interval + 2 + owed * (answering / interval + 1);
+    for (int i = 0; i < 2; ++i) {
+        const char* who = i ? "Alice" : "host";
+        EXPECT_LE(resendsAtFive[i] - resendsAtSilence[i], firstFive) << who;
+        EXPECT_LE(living[i]->ResendsSent() - resendsAtFive[i], 15000 / interval + 2) << who;
+        EXPECT_GT(living[i]->WithheldUnreliable(), 0u) << who;
+        EXPECT_TRUE(living[i]->RowSilent(living[i]->Players().FindById(bob->LocalId()))) << who;
+    }
+    // What Bob's link carried in the last fifteen seconds: the two
+    // machines' probes, each a small datagram a resend interval (some 30
+    // bytes), against ten states a second from each of them before.
+    const double perSecondLater = double(atTwenty - atFive) / 15.0;
+    EXPECT_LE(perSecondLater, 2.0 * 1000.0 / interval * 40.0) << "bytes a second to the silent machine";
+    EXPECT_GT(atFive, atSilence) << "his states still went while he was not yet silent";
+    // Alice, who answers, got every message of the host's once.
+    for (int i = 0; i < 100; ++i) {
+        net.Network().Settle();
+        NetPump(host);
+        NetPump(alice);
+        net.clock.Advance(10);
+    }
+    size_t toAlice = 0;
+    for (const Delivery& d : DeliveryLog::Shared().Of(alice))
+        if (d.from == host->LocalId() && d.payload == sure) ++toAlice;
+    EXPECT_EQ(toAlice, sentSure);
+}
+
+// Every link dies without a word for eight seconds, longer than a row
+// takes to count as silent, and comes back: each machine counted every
+// other silent meanwhile and sent it nothing unreliable, but the pings go
+// on, so within two seconds of the links' return every machine hears
+// every other again, and each sends the others its states as before. (Had
+// the pings been held back as the rest, neither end of a link would ever
+// have heard from the other again.)
+TEST(NetSessionLoopbackTest, LinksThatComeBackAfterTheSilenceCarryEverythingAgain) {
+    LoopbackSessions net;
+    ASSERT_NE(net.Host("Host"), nullptr);
+    for (const char* name : {"Alice", "Bob"}) ASSERT_NE(net.Join(name), nullptr);
+    ASSERT_TRUE(net.PumpUntil([&] { return net.TablesComplete(3) && net.TablesEqual(); }, 500));
+    const std::vector<uint8_t> state = Words({7, 7, 7});
+    const auto play = [&](int ticks) {
+        for (int tick = 0; tick < ticks; ++tick) {
+            if (tick % 10 == 0)
+                for (auto& s : net.sessions)
+                    NetSend(s.get(), s->Players().GroupMask(2), TestWireType(), state.data(), state.size(), false,
+                            nullptr);
+            net.PumpAll();
+        }
+    };
+    play(100);
+    std::string error;
+    ASSERT_TRUE(ChangeLinkFaults("dead=1", &error)) << error;
+    play(800);
+    for (auto& s : net.sessions)
+        for (int32_t row = 0; row < 3; ++row) {
+            if (row == s->Players().GetLocalPlayerIndex()) continue;
+            EXPECT_TRUE(s->RowSilent(row)) << "cut off";
+        }
+    ASSERT_TRUE(ChangeLinkFaults("dead=0", &error)) << error;
+    play(200);
+    DeliveryLog::Shared().Clear();
+    play(100);
+    for (auto& s : net.sessions) {
+        for (int32_t row = 0; row < 3; ++row) {
+            if (row == s->Players().GetLocalPlayerIndex()) continue;
+            EXPECT_FALSE(s->RowSilent(row)) << "back";
+        }
+        std::map<DPID, int> from;
+        for (const Delivery& d : DeliveryLog::Shared().Of(s.get()))
+            if (d.payload == state) ++from[d.from];
+        EXPECT_EQ(from.size(), 2u) << "states from both others in the last second";
+        for (const auto& [id, count] : from) EXPECT_GE(count, 8) << id;
+    }
+}
+
+// A machine that is slow, not dead: it takes in nothing for 4.5 s (its
 // acknowledgements are late, as behind a slow, busy link) while what it
 // sends keeps coming over its link. It is not silent: the host keeps sending
 // it every message again each resend interval, not only the oldest, and once
-// it takes them in it has every one.
+// it takes them in it has every one. (A machine that hears nothing at all
+// for kSilentRowMs counts the others silent in turn and sends them probes
+// only: it takes in nothing for less than that here.)
 TEST(NetSessionLoopbackTest, AMachineWhoseAcknowledgementsAreLateButWhoKeepsSendingGetsEveryMessageAgain) {
     LoopbackSessions net;
     NetSession* host = net.Host("Host");
@@ -249,10 +389,10 @@ TEST(NetSessionLoopbackTest, AMachineWhoseAcknowledgementsAreLateButWhoKeepsSend
     const std::vector<uint8_t> payload = Words({0x0BADF00D, 7}), state = Words({1, 2, 3, 4});
     const uint32_t interval = host->Link().resendIntervalMs;
     uint32_t sent = 0, resendsLate = 0;
-    // Eight seconds: a reliable message to Bob every 100 ms; Bob is not
-    // pumped but sends the host a state every 100 ms.
-    for (int tick = 0; tick < 800; ++tick) {
-        if (tick % 10 == 0 && tick < 300) {
+    // Four and a half seconds: a reliable message to Bob every 100 ms for
+    // two; Bob is not pumped but sends the host a state every 100 ms.
+    for (int tick = 0; tick < 450; ++tick) {
+        if (tick % 10 == 0 && tick < 200) {
             ASSERT_EQ(NetSend(host, RowLevelMask(bobRow, 2), TestWireType(), payload.data(), payload.size(), true,
                               nullptr),
                       1);
@@ -261,16 +401,16 @@ TEST(NetSessionLoopbackTest, AMachineWhoseAcknowledgementsAreLateButWhoKeepsSend
         if (tick % 10 == 0) {
             ASSERT_EQ(NetSend(bob, RowLevelMask(0, 2), TestWireType(), state.data(), state.size(), false, nullptr), 1);
         }
-        if (tick == 500) resendsLate = host->ResendsSent();
+        if (tick == 250) resendsLate = host->ResendsSent();
         net.Network().Settle();
         NetPump(host);
         NetPump(alice);
         net.Network().Settle();
         net.clock.Advance(10);
     }
-    // In the last three seconds (its 30 messages all over five seconds old,
-    // none acknowledged) each went again at every resend interval.
-    EXPECT_GE(host->ResendsSent() - resendsLate, sent * (3000 / interval - 1))
+    // In the last two seconds (its 20 messages all acknowledged by none)
+    // each went again at every resend interval.
+    EXPECT_GE(host->ResendsSent() - resendsLate, sent * (2000 / interval - 1))
         << "the host held a live machine's messages back";
     // Bob takes everything in: every message once, and the host's queue for
     // him empties.

@@ -2,7 +2,11 @@
 // results, bundles, expiry, pacing and the rows that empty.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "fake_session.h"
+#include "network/object_state_message.h"
 #include "platform/base/byte_io.h"
 
 namespace velmora {
@@ -209,6 +213,57 @@ TEST(SendPathTest, ABundleRefusedAsBusyWaitsForRoomInsteadOfBeingDropped) {
     EXPECT_EQ(toBob, 1u);
 }
 
+// While the link has no room, a machine makes a state of its fortress (and
+// of a unit of it) every little while: once there is room, each row gets
+// the newest state of the fortress, once; of the unit, which carries
+// one-shot marks, every state. A newer state took the older one's place in
+// the queue instead of queueing behind it, where the oldest went first and
+// most ran out of time unsent on a modem.
+TEST(SendPathTest, ANewerStateOfAnObjectTakesTheWaitingOnesPlaceForEachRow) {
+    FakeSession host(true);
+    host.JoinOthers();
+    host->MutableLink().bundling = false;
+    host->FlushBundles(true);
+    const int32_t alice = host->Players().FindById(kAliceId), bob = host->Players().FindById(kBobId);
+    const auto sendState = [&](PlayerMask mask, uint8_t kind, uint32_t id, uint32_t time) {
+        ObjectStateHeader h;
+        h.time = time;
+        h.netId = id;
+        h.kind = kind;
+        h.length = kind == kStateOfFort ? uint8_t(kFortStateSize) : 12;
+        uint8_t data[kObjectStateMaxData] = {uint8_t(time)};
+        uint8_t message[kObjectStateMaxMessage];
+        const size_t n = WriteObjectState(message, h, data);
+        ASSERT_EQ(NetSend(host.get(), mask, GetWireType(kObjectStateIndex), message, n, false, nullptr), 1);
+    };
+    const uint32_t fort = 0x10000001, unit = 0x10000002, other = 0x10000003;
+    const PlayerMask both = RowLevelMask(alice, 2) | RowLevelMask(bob, 2);
+    host.dp.results.assign(1, DPERR_BUSY);  // no room: sending pauses for 20 ms
+    for (uint32_t t = 1; t <= 5; ++t) {
+        sendState(both, kStateOfFort, fort, t);
+        sendState(both, kStateOfFortUnit, unit, t);
+    }
+    sendState(RowLevelMask(alice, 3), kStateOfFort, other, 9);
+    EXPECT_EQ(host->SupersededUnreliable(), 8u);  // four newer fortress states for each of two rows
+    host.dp.sent.clear();
+    host.clock.Advance(20);
+    NetPump(host.get());
+    for (const DPID to : {kAliceId, kBobId}) {
+        std::map<uint32_t, std::vector<uint32_t>> times;  // by object
+        for (const auto& m : host.MessagesTo(to)) {
+            ObjectStateHeader h;
+            if (m.empty() || m[0] != GetWireType(kObjectStateIndex) ||
+                !ReadObjectState(m.data() + 1, m.size() - 1, &h, nullptr))
+                continue;
+            times[h.netId].push_back(h.time);
+        }
+        EXPECT_EQ(times[fort], std::vector<uint32_t>{5}) << to;
+        EXPECT_EQ(times[unit], (std::vector<uint32_t>{1, 2, 3, 4, 5})) << to;
+        EXPECT_EQ(times[other], to == kAliceId ? std::vector<uint32_t>{9} : std::vector<uint32_t>{}) << to;
+    }
+    EXPECT_EQ(host->ExpiredUnreliable(), 0u);
+}
+
 TEST(SendPathTest, AnUnreliableEntryStillQueuedAtThreeLatenciesIsDiscardedUnsent) {
     DPCAPS caps;
     caps.dwLatency = 100;
@@ -234,6 +289,9 @@ TEST(SendPathTest, SendsStopWhileTheMeasuredRateIsAboveTheBudget) {
     DPCAPS caps;
     caps.dwHundredBaud = 288;  // 2,880 bytes a second
     FakeSession host(true, caps);
+    // The set-up's traffic in bundles as large as the link allows: this is
+    // of the rate alone.
+    host->MutableLink().bundleFill = host->Link().bundleSize;
     host.JoinOthers();
     host->MutableLink().bundling = false;
     const Bytes big(400, 1);

@@ -1,54 +1,57 @@
 // The session service object behind IDirectPlay2: one machine's view of a
 // session, host or client, over any provider's links.
 //
-// Everything below is guarded by one lock; the provider's links are touched
-// only under it (the search runs on its own socket or queue). Providers of
-// a real network get a service thread that waits for input and takes the
-// links' events; the in-process provider services on its own schedule.
+// The host holds a link to each client's machine; clients reach each other
+// through it (the host relays their messages, RelayQueue) and learn the
+// roster from it. The object's concerns each have a type of their own: the
+// members (ServiceRoster), the frames put on the links through a bad
+// link's faults (LinkSender), the link's budget shared between this
+// machine's messages and the relays (LinkShare, RelayQueue), what waits for
+// Receive (ServiceInbox), the game search (SessionSearch), the reported
+// capabilities (service_caps.h) and the thread of a real network
+// (ServiceThread). This class keeps the session's state and the protocol
+// between host and clients: its host's side in direct_play_host.cpp, its
+// client's in direct_play_client.cpp, players and groups in
+// direct_play_players.cpp.
+//
+// Everything is guarded by one lock; the provider's links are touched only
+// under it (the search runs on its own socket or queue).
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/net/direct_play.h"
-#include "host/net/fault_injector.h"
-#include "host/net/link_budget.h"
+#include "host/net/link_sender.h"
+#include "host/net/link_share.h"
 #include "host/net/link_transport.h"
 #include "host/net/net_service_config.h"
-#include "host/net/probe_answer_limit.h"
+#include "host/net/relay_queue.h"
+#include "host/net/service_caps.h"
 #include "host/net/service_frames.h"
-#include "platform/base/clock.h"
+#include "host/net/service_inbox.h"
+#include "host/net/service_roster.h"
+#include "host/net/service_thread.h"
+#include "host/net/session_search.h"
 
 namespace velmora {
 
 class DirectPlayObject final : public IDirectPlay2, private LinkServiceSink {
 public:
-    static constexpr size_t kInboxLimit = 4096;
+    static constexpr size_t kInboxLimit = ServiceInbox::kLimit;
     // The longest a closing machine services its links so that its last
     // messages and its goodbye leave.
     static constexpr uint32_t kGoodbyeWaitMs = 2000;
-    // How long this machine's own lane counts as holding a message back
-    // after it last found no room (its session tries again within tens of
-    // milliseconds while it has something to send).
-    static constexpr uint32_t kLocalHeldMs = 100;
-    // Relays held back for one machine at most; beyond, its oldest
-    // unguaranteed one goes, and when all are guaranteed the machine does
-    // not keep up with the game: its link is given up and its player
-    // reported lost to everyone, as a time-out reports it.
-    static constexpr size_t kRelayLimit = 256;
-    // The latency reported is at least this (a resend timer of a quarter
-    // second: sooner, a repeat only follows its original on a fast link)
-    // and at most this (a far end slower than that is lost anyway).
-    static constexpr uint32_t kLeastLatencyMs = 63;
-    static constexpr uint32_t kMostLatencyMs = 5000;
+    static constexpr size_t kRelayLimit = RelayQueue::kRelayLimit;
+    static constexpr uint32_t kLeastLatencyMs = kLeastServiceLatencyMs;
+    static constexpr uint32_t kMostLatencyMs = kMostServiceLatencyMs;
 
     DirectPlayObject(std::unique_ptr<LinkTransport> transport, const NetServiceConfig& config);
 
@@ -84,115 +87,71 @@ public:
 private:
     ~DirectPlayObject() override;
 
-    struct Member {
-        bool group = false;
-        std::string shortName;
-        std::string longName;
-        uint32_t link = 0;  // the host's link to the member's machine; 0 local
-    };
     struct HostLink {
         bool welcomed = false;
         DPID player = 0;
     };
-    struct Inbound {
-        DPID from = 0;
-        DPID to = 0;
-        std::vector<uint8_t> data;
-    };
-    struct Held {
-        uint32_t due = 0;
-        uint32_t link = 0;
-        bool untilNext = false;
-        std::vector<uint8_t> bytes;
-    };
-    // A message of another player the host relays once its link has room.
-    struct Relay {
-        DPID lane = 0;  // the player it is from
-        uint32_t link = 0;
-        bool reliable = false;
-        uint32_t queued = 0;
-        std::vector<uint8_t> bytes;
-    };
-    struct Found {
-        SessionInfo info;
-        std::string address;
-    };
     enum class Role { kNone, kHost, kClient };
     enum class Join { kIdle, kConnecting, kWelcomed, kRefused, kFailed };
 
+    // --- the object (direct_play_object.cpp) ---
     void ServiceLinks() override;
     // Asked by the transport, under the lock, before it sends on its own.
     uint32_t LinkRoom(bool* idle) override;
     void PumpLocked();
     void HandleEvent(LinkEvent& event);
+    // Takes up the links the faults cut since (LinkSender::TakeCut).
+    void ProcessCutsLocked();
+    void StartService();
+    void StopService();
+    // The service's time: its configured clock, else the program's.
+    uint32_t Now() const;
+    uint32_t WireSize(size_t frameBytes) const { return uint32_t(frameBytes) + transport_->DatagramOverhead(); }
+    // Waits (the lock released meanwhile) until done() or the time-out.
+    bool WaitLocked(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done, uint32_t timeoutMs);
+    SessionInfo SnapshotLocked() const;
+
+    // --- the host's side (direct_play_host.cpp) ---
     void HandleHostFrame(uint32_t link, const ServiceFrame& frame, bool reliable);
-    void HandleClientFrame(const ServiceFrame& frame);
     void Route(DPID from, DPID to, const uint8_t* data, size_t size, bool reliable, uint32_t fromLink);
-    // One message of `lane`'s on a link: the machine's own at once (the
-    // caller found room), another player's relayed when there is room.
-    void Transmit(DPID lane, uint32_t link, std::vector<uint8_t> bytes, bool reliable, bool relay);
+    // One message of player `lane`'s for `to` on a link: the machine's own
+    // at once (the caller found room), another player's relayed when there
+    // is room.
+    void Transmit(DPID lane, DPID to, uint32_t link, const uint8_t* data, size_t size, bool reliable, bool relay);
+    // A frame of this machine's own on a link, booked in its lane.
+    void SendOwnLocked(uint32_t lane, uint32_t link, const std::vector<uint8_t>& frame, bool reliable);
     // The links a host's Route would send a message to.
     uint32_t RouteCountLocked(DPID from, DPID to, uint32_t fromLink) const;
-    // The link's bytes of the last second against its budget (LinkBudget).
-    bool RoomLocked(DPID lane, uint32_t wireBytes);
-    void BookLocked(DPID lane, uint32_t wireBytes);
-    uint32_t WireSize(size_t frameBytes) const { return uint32_t(frameBytes) + transport_->DatagramOverhead(); }
+    // This machine's own lane (LinkShare::Lane), its shares brought up to
+    // date.
+    uint32_t OwnLaneLocked();
+    // The link's bytes of the last second against its budget (LinkShare).
+    bool RoomLocked(uint32_t lane, uint32_t wireBytes);
     void ReleaseRelaysLocked();
-    void SendFrame(uint32_t link, const std::vector<uint8_t>& bytes, bool reliable);
-    void ReleaseHeld(uint32_t link, bool nextOnly);
-    void CutLink(uint32_t link);
-    void ProcessCutsLocked();
-    // Takes up faults changed since (ChangeLinkFaults).
-    void TakeUpFaultsLocked();
-    void BroadcastFrame(const std::vector<uint8_t>& bytes, uint32_t exceptLink);
-    void Deliver(DPID from, DPID to, std::vector<uint8_t> data);
-    void RemoveMemberLocked(DPID id);
-    void LoseSessionLocked();
-    uint32_t BacklogLocked(DPID to);
     // How long a host's relay of another player's unguaranteed message may
     // wait for room on the link before it is dropped, as out of date.
     uint32_t RelayLifetimeLocked() const;
-    uint32_t PlayerCountLocked() const;
-    SessionInfo SnapshotLocked() const;
-    void FillCaps(DPCAPS* caps);
-    // The link's latency as the capabilities report it (the session times
-    // its resends and lifetimes by it): half the longest round trip
-    // measured, with the time the link's speed takes for a full message;
-    // that time alone while nothing was measured.
-    uint32_t LatencyLocked();
-    void StartService();
-    void StopService();
-    void ServiceThread();
-    // The service's time: its configured clock, else the program's.
-    uint32_t Now() const;
-    // The link budget's clock: the program's own, as the session's pacing
-    // (on a frame clock a run plays a modem game in the game's time, the
-    // session and the service agreeing on what a second holds; a player's
-    // program runs both on real time).
-    static uint32_t BudgetNow() { return NowMs(); }
-    // Waits (the lock released meanwhile) until done() or the time-out.
-    template <class Done>
-    bool WaitLocked(std::unique_lock<std::mutex>& lock, Done done, uint32_t timeoutMs);
+    void BroadcastFrame(const std::vector<uint8_t>& bytes, uint32_t exceptLink);
+    void RemoveMemberLocked(DPID id);
+    uint32_t BacklogLocked(DPID to);
+
+    // --- the client's side (direct_play_client.cpp) ---
+    void HandleClientFrame(const ServiceFrame& frame);
+    void LoseSessionLocked();
 
     std::atomic<uint32_t> refs_{1};
     std::mutex mutex_;
     std::condition_variable changed_;
     std::unique_ptr<LinkTransport> transport_;
     NetServiceConfig config_;
-    FaultInjector faults_;
-    uint32_t faultsGeneration_ = 0;
-    // Faults were set on this link at some time: its counts are logged.
-    bool faultsSeen_ = false;
-    // Search probes answered, bounded per sender and second.
-    ProbeAnswerLimit probeAnswers_;
+    LinkSender sender_;
+    SessionSearch search_;
 
     Role role_ = Role::kNone;
     bool lost_ = false;
     SessionInfo session_;
-    std::map<DPID, Member> members_;
+    ServiceRoster roster_;
     DPID local_ = 0;
-    Event* event_ = nullptr;
-    DPID nextId_ = 0x101;
     std::map<uint32_t, HostLink> links_;
     uint32_t hostLink_ = 0;
     Join join_ = Join::kIdle;
@@ -202,27 +161,11 @@ private:
     DPID createdId_ = 0;
     std::string pendingShortName_;
     std::string pendingLongName_;
-    std::deque<Inbound> inbox_;
-    std::deque<Held> held_;
-    LinkBudget budget_;
-    std::deque<Relay> relays_;
-    uint32_t relaysExpired_ = 0;
-    // When this machine's own message last found no room: for a while
-    // after, its lane counts as holding something back, so that relays
-    // from lanes that sent more, or as much and waited less, wait for it
-    // instead of taking every bit of room as it comes free (a host's
-    // message to all players needs room for a copy to each of them at
-    // once). Since when it has been held back, for as long as its session
-    // keeps trying.
-    bool localHeld_ = false;
-    uint32_t localHeldAt_ = 0;
-    uint32_t localHeldSince_ = 0;
-    std::vector<Found> found_;
-    std::vector<uint32_t> cuts_;
+    ServiceInbox inbox_;
+    LinkShare share_;
+    RelayQueue relays_;
 
-    std::mutex searchMutex_;
-    std::thread service_;
-    std::atomic<bool> stopService_{false};
+    ServiceThread service_;
     std::atomic<bool> silent_{false};
 };
 

@@ -47,7 +47,16 @@ bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::ma
     const uint32_t own = sent > lanesSent ? uint32_t(sent - lanesSent) : 0;
     const uint32_t room = budget_ > own ? budget_ - own : 0;
     const uint32_t mine = lanes_[lane].LastSecond(now);
-    if (mine >= room / uint32_t(sharers.size())) return false;
+    const uint64_t myWeight = Weight(lane);
+    uint64_t weights = 0;
+    for (uint32_t id : sharers) weights += Weight(id);
+    // The shares hold while another lane waits for room: a lane alone
+    // with something to send takes what the others leave (a host whose
+    // joiners ping each other through it, a few bytes a second, was held
+    // to a third of its link for its own messages).
+    bool othersWait = false;
+    for (const auto& [id, since] : waiting) othersWait |= id != lane;
+    if (othersWait && uint64_t(mine) * weights >= uint64_t(room) * myWeight) return false;
     // A waiting lane that sent less within the last second goes first, and
     // of two that sent as much the one served longest ago: small sends
     // would otherwise take every bit of room as it came free, and a large
@@ -60,11 +69,18 @@ bool LinkBudget::Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::ma
     const uint32_t mySince = it != waiting.end() ? it->second : now;
     for (const auto& [other, since] : waiting) {
         if (other == lane) continue;
-        const uint32_t theirs = lanes_[other].LastSecond(now);
-        if (theirs < mine) return false;
-        if (theirs == mine && GoesBefore(other, since, lane, mySince)) return false;
+        // What each sent for each machine it serves.
+        const uint64_t theirs = uint64_t(lanes_[other].LastSecond(now)) * myWeight;
+        const uint64_t ours = uint64_t(mine) * Weight(other);
+        if (theirs < ours) return false;
+        if (theirs == ours && GoesBefore(other, since, lane, mySince)) return false;
     }
     return true;
+}
+
+uint32_t LinkBudget::Weight(uint32_t lane) const {
+    auto it = weights_.find(lane);
+    return it == weights_.end() ? 1 : it->second;
 }
 
 // Of two lanes that sent as much within the last second, the one served

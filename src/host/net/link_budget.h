@@ -4,9 +4,10 @@
 // messages included), against the budget of 80 % of the link's speed
 // (LinkByteBudget), the session's own pacing's budget. Senders
 // share the budget in lanes (the machine's own messages, and on a host
-// the relays of each other player's): while several lanes send, none
-// takes more than its equal share, so that a host carrying more players
-// than its link allows paces all of them instead of starving its own.
+// the relays of each other player's): while another lane waits for room,
+// none takes more than its equal share, so that a host carrying more
+// players than its link allows paces all of them instead of starving its
+// own; a lane alone with something to send takes what the others leave.
 #pragma once
 
 #include <cstdint>
@@ -34,13 +35,14 @@ public:
     void Book(uint32_t now, uint32_t lane, uint32_t bytes, bool linkCounts);
     // Whether a datagram of `bytes` fits now for `lane`: the last second's
     // bytes are within the budget and stay within the ceiling with it (an
-    // idle link takes any one datagram), the lane had less than its share of what the transport's
-    // own bytes leave of the budget, counting as sharers `lane`, the lanes
-    // that sent within the last second and those in `waiting` (the lanes
-    // with something held back, each with the time it has waited since),
-    // and no other waiting lane goes first: one that sent less within the
-    // last second, or as much and was served longer ago (never, first), or
-    // as long ago and has waited longer.
+    // idle link takes any one datagram); while another lane waits, the
+    // lane had less than its share (SetWeight) of what the transport's own
+    // bytes leave of the budget, counting as sharers `lane`, the lanes that
+    // sent within the last second and those in `waiting` (the lanes with
+    // something held back, each with the time it has waited since); and no
+    // other waiting lane goes first: one that sent less within the last
+    // second (for each machine it serves), or as much and was served
+    // longer ago (never, first), or as long ago and has waited longer.
     bool Fits(uint32_t now, uint32_t lane, uint32_t bytes, const std::map<uint32_t, uint32_t>& waiting);
     // Bytes on the link within the last second.
     uint32_t LastSecond(uint32_t now) { return all_.LastSecond(now); }
@@ -48,10 +50,17 @@ public:
     void DropLane(uint32_t lane) {
         lanes_.erase(lane);
         lastServed_.erase(lane);
+        weights_.erase(lane);
     }
+    // A lane that serves several machines at once (a host's own messages,
+    // to each of its players) has as many shares (1 by default), and of
+    // two waiting lanes the one that sent less for each machine it serves
+    // goes first.
+    void SetWeight(uint32_t lane, uint32_t machines) { weights_[lane] = machines ? machines : 1; }
 
 private:
     bool GoesBefore(uint32_t a, uint32_t aSince, uint32_t b, uint32_t bSince) const;
+    uint32_t Weight(uint32_t lane) const;
 
     uint32_t budget_;
     uint32_t ceiling_;
@@ -60,6 +69,7 @@ private:
     SendWindow all_;
     std::map<uint32_t, SendWindow> lanes_;
     std::map<uint32_t, uint32_t> lastServed_;  // when each lane last sent
+    std::map<uint32_t, uint32_t> weights_;     // shares of lanes with more than one
 };
 
 }  // namespace velmora

@@ -79,7 +79,11 @@ public:
         if (a == net_->ends_.end() || !a->second.open || a->second.endpoint != self_) return false;
         auto b = net_->ends_.find(a->second.peer);
         if (b == net_->ends_.end() || !b->second.open) return false;
-        if (Silent(self_) || Silent(b->second.endpoint) || Dead(self_)) return true;
+        if (Silent(self_) || Dead(self_)) return true;
+        LoopbackNetwork::Endpoint& to = net_->endpoints_[b->second.endpoint];
+        ++to.arrivedFrames;
+        to.arrivedBytes += length;
+        if (Silent(b->second.endpoint)) return true;
         LoopbackNetwork::Endpoint& me = net_->endpoints_[self_];
         ++me.sentFrames;
         me.sentBytes += length;
@@ -254,7 +258,8 @@ std::unique_ptr<LinkTransport> LoopbackNetwork::NewTransport() {
 std::vector<LoopbackNetwork::LinkTraffic> LoopbackNetwork::SentPerEndpoint() {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<LinkTraffic> out;
-    for (const auto& [id, ep] : endpoints_) out.push_back(LinkTraffic{ep.listening, ep.sentFrames, ep.sentBytes});
+    for (const auto& [id, ep] : endpoints_)
+        out.push_back(LinkTraffic{ep.listening, ep.sentFrames, ep.sentBytes, ep.arrivedFrames, ep.arrivedBytes});
     return out;
 }
 

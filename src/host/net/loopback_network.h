@@ -39,11 +39,15 @@ public:
 
     // What each endpoint has put on its links so far (frames and their
     // bytes, the service's frame headers included), in the order the
-    // endpoints were made; `listening` marks the host's.
+    // endpoints were made; `listening` marks the host's. `arrived`: what
+    // the others put on their links to it, whether or not it still takes
+    // anything in (a machine killed or cut off is still sent to).
     struct LinkTraffic {
         bool listening = false;
         uint64_t frames = 0;
         uint64_t bytes = 0;
+        uint64_t arrivedFrames = 0;
+        uint64_t arrivedBytes = 0;
     };
     std::vector<LinkTraffic> SentPerEndpoint();
 
@@ -60,6 +64,8 @@ private:
         uint32_t silencedIn = 0;
         uint64_t sentFrames = 0;
         uint64_t sentBytes = 0;
+        uint64_t arrivedFrames = 0;
+        uint64_t arrivedBytes = 0;
         std::deque<LinkEvent> inbox;
         std::deque<std::pair<std::string, std::vector<uint8_t>>> answers;
     };

@@ -4,6 +4,13 @@
 #include "platform/base/trace.h"
 
 namespace velmora {
+
+std::string ServiceName(const char* s) {
+    if (!s) return {};
+    std::string n(s);
+    return n.size() > kMaxNameLength ? n.substr(0, kMaxNameLength) : n;
+}
+
 namespace {
 
 void PutGuid(ByteWriter& w, const Guid& g) {

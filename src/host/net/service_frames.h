@@ -26,6 +26,8 @@ inline constexpr uint32_t kDeliverFrameHeader = 9;
 // (kind, to).
 inline constexpr uint32_t kDataFrameHeader = 5;
 inline constexpr size_t kMaxNameLength = 255;
+// A name as the service keeps it: cut to kMaxNameLength (null: empty).
+std::string ServiceName(const char* s);
 inline constexpr uint32_t kMaxMembers = 64;
 
 enum class FrameKind : uint8_t {

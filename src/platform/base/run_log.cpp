@@ -1,6 +1,7 @@
 #include "platform/base/run_log.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,12 @@ void SetRunLogPath(const std::string& path) {
     if (g_file) std::fclose(g_file);
     g_file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
     g_state.store(g_file ? 1 : 2);
+}
+
+uint64_t RunLogWallMs() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count());
 }
 
 }  // namespace velmora

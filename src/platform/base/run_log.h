@@ -24,10 +24,17 @@
 //   session resends=<n> duplicates=<n> expired=<n> late=<n> ...
 //                           (a network session as it closes: what its bad
 //                           link cost, and what it still held)
+//   link <host|client> latency=<ms> resend=<ms> lifetime=<ms> budget=<B/s> ...
+//                           (the timers a network session took from its link)
+//   chat <wall ms> sent|got self=<row> to=<rows>|from=<row> <text>
+//                           (a chat line this machine sent or received)
+//   track <wall ms> id=<hex> local=<0|1> x= z=   (with VELMORA_TRACK_MS: each
+//                           fortress in play, every so many ms of real time)
 //   faults datagrams=<n> dropped=<n> ...   (a network service object's
 //                           injected faults, as it goes)
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace velmora {
@@ -40,5 +47,9 @@ bool RunLogEnabled();
 // Names the file instead of the setting (tests); an empty path stops the
 // log. The file is opened for appending.
 void SetRunLogPath(const std::string& path);
+// Milliseconds of the wall clock since 1970, for lines that the logs of
+// several programs on one machine are compared by (whatever clock each
+// program's game runs on).
+uint64_t RunLogWallMs();
 
 }  // namespace velmora

@@ -1,0 +1,72 @@
+#include "host/net/link_share.h"
+
+#include "platform/base/clock.h"
+
+namespace velmora {
+
+LinkShare::LinkShare(LinkTransport* transport, uint32_t hundredBaud) : transport_(transport), budget_(hundredBaud) {}
+
+uint32_t LinkShare::Now() { return NowMs(); }
+
+bool LinkShare::Observe(uint32_t now) {
+    uint64_t sent = 0;
+    const bool counts = transport_->WireBytesSent(&sent);
+    if (counts) budget_.ObserveLink(now, sent);
+    return counts;
+}
+
+uint32_t LinkShare::Lane(uint32_t sender, uint32_t link) {
+    auto [it, made] = lanes_.emplace(std::make_pair(sender, link), nextLane_);
+    if (made) ++nextLane_;
+    return it->second;
+}
+
+void LinkShare::DropPlayer(uint32_t player, uint32_t link) {
+    for (auto it = lanes_.begin(); it != lanes_.end();) {
+        if (it->first.first == player || (link && it->first.second == link)) {
+            budget_.DropLane(it->second);
+            localHeld_.erase(it->second);
+            it = lanes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool LinkShare::Room(uint32_t lane, uint32_t wireBytes, std::map<uint32_t, uint32_t> waiting) {
+    const uint32_t now = Now();
+    Observe(now);
+    for (auto it = localHeld_.begin(); it != localHeld_.end();) {
+        if (now - it->second.at > kLocalHeldMs) {
+            it = localHeld_.erase(it);
+            continue;
+        }
+        waiting[it->first] = it->second.since;
+        ++it;
+    }
+    return budget_.Fits(now, lane, wireBytes, waiting);
+}
+
+void LinkShare::HoldLocal(uint32_t lane) {
+    const uint32_t now = Now();
+    auto it = localHeld_.find(lane);
+    if (it == localHeld_.end() || now - it->second.at > kLocalHeldMs) localHeld_[lane] = Held{now, now};
+    else it->second.at = now;
+}
+
+void LinkShare::Book(uint32_t lane, uint32_t wireBytes) {
+    const uint32_t now = Now();
+    budget_.Book(now, lane, wireBytes, Observe(now));
+}
+
+uint32_t LinkShare::TransportRoom(bool* idle) {
+    const uint32_t now = Now();
+    Observe(now);
+    const uint32_t last = budget_.LastSecond(now);
+    *idle = last == 0;
+    // As for this machine's own datagrams: while the second is within the
+    // budget, up to the ceiling.
+    return last >= budget_.Budget() ? 0 : budget_.Ceiling() - last;
+}
+
+}  // namespace velmora
