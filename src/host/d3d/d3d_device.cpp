@@ -193,6 +193,11 @@ D3dResult HostD3DDevice::EndScene() {
     return kD3dOk;
 }
 
+void HostD3DDevice::EndLayer() {
+    // Only recorded drawing is held back; what was drawn at once is done.
+    if (inScene_ && drawing_) raster_.Flush();
+}
+
 D3dResult HostD3DDevice::SetRenderState(uint32_t state, uint32_t value) {
     if (state == 0 || state >= kRenderStateCount) return kD3dInvalidParams;
     if (renderStates_[state] != value) {

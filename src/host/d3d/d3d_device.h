@@ -69,6 +69,13 @@ public:
     D3dResult BeginScene();
     D3dResult EndScene();
     bool InScene() const { return inScene_; }
+    // Within a scene: the drawing recorded so far is a layer of its own,
+    // drawn now, before what follows is recorded. A view standing still
+    // draws its ground and world the same frame after frame while the
+    // things moving over them change: as a layer of its own that drawing
+    // repeats whole, and its pixels are taken instead of drawn again. The
+    // picture is the same with or without the split.
+    void EndLayer();
 
     D3dResult SetRenderState(uint32_t state, uint32_t value);
     D3dResult GetRenderState(uint32_t state, uint32_t* value) const;

@@ -42,6 +42,10 @@ bool SamePipeline(const PixelPipeline& a, const PixelPipeline& b) {
 
 uint64_t StampOf(const PixelPipeline& p) { return p.texture ? p.texture->stamp : 0; }
 
+// Whether drawing with the pipeline reads the target's colours: only
+// blending does (a stippled pixel is drawn or left, never blended).
+bool ReadsColor(const PixelPipeline& p) { return p.blend && !p.stipple; }
+
 int32_t BytesPerPixel(const RasterTarget& color) { return int32_t(color.bitsPerPixel / 8); }
 
 }  // namespace
@@ -111,6 +115,10 @@ void RepeatedDrawings::Keep(Kept& k, const RecordedDrawing& d, const RasterTarge
     k.box = box;
     k.repeats = 0;
     k.hasPixels = false;
+    k.readsColor = std::any_of(k.pipelines.begin(), k.pipelines.end(), ReadsColor);
+    k.leftKnown = false;
+    k.leftTries = 0;
+    k.left.clear();
 }
 
 namespace {
@@ -142,15 +150,46 @@ void RepeatedDrawings::CopyOut(const Box& b, const RasterTarget& color, const De
                   [&out](const uint8_t* row, size_t at, size_t bytes) { std::memcpy(out.data() + at, row, bytes); });
 }
 
-bool RepeatedDrawings::Equals(const Box& b, const RasterTarget& color, const DepthTarget* depth,
-                              const std::vector<uint8_t>& in) {
-    bool same = in.size() == b.Bytes() * 2;
+bool RepeatedDrawings::SameStart(const Kept& k, const RasterTarget& color, const DepthTarget* depth,
+                                 bool* depthSame) {
+    *depthSame = false;
+    const Box& b = k.box;
+    if (k.before.size() != b.Bytes() * 2) return false;
+    const size_t colorRowBytes = size_t(b.right - b.left) * 2;
+    const size_t colorBytes = colorRowBytes * size_t(b.bottom - b.top);
+    bool same = true;
+    if (depth) {
+        size_t at = colorBytes;
+        ForEachRow(b.zLeft, b.zTop, b.zRight, b.zBottom, reinterpret_cast<uint8_t*>(depth->pixels), depth->pitch, 2,
+                   at, [&](const uint8_t* row, size_t from, size_t bytes) {
+                       same = same && std::memcmp(k.before.data() + from, row, bytes) == 0;
+                   });
+    }
+    *depthSame = same;
     if (!same) return false;
-    ForEachBoxRow(color, depth, b.left, b.top, b.right, b.bottom, b.zLeft, b.zTop, b.zRight, b.zBottom,
-                  [&](const uint8_t* row, size_t at, size_t bytes) {
-                      same = same && std::memcmp(in.data() + at, row, bytes) == 0;
-                  });
-    return same;
+    if (k.readsColor || !k.leftKnown) {
+        size_t at = 0;
+        ForEachRow(b.left, b.top, b.right, b.bottom, color.pixels, color.pitch, 2, at,
+                   [&](const uint8_t* row, size_t from, size_t bytes) {
+                       same = same && std::memcmp(k.before.data() + from, row, bytes) == 0;
+                   });
+        return same;
+    }
+    for (const Run& run : k.left) {
+        const uint8_t* now = color.pixels + ptrdiff_t(b.top + run.row) * color.pitch + ptrdiff_t(b.left + run.left) * 2;
+        const uint8_t* kept = k.before.data() + size_t(run.row) * colorRowBytes + size_t(run.left) * 2;
+        if (std::memcmp(kept, now, size_t(run.right - run.left) * 2) != 0) return false;
+    }
+    return true;
+}
+
+void RepeatedDrawings::PutInvertedStart(const Kept& k, const RasterTarget& color, const DepthTarget* depth) {
+    const Box& b = k.box;
+    CopyIn(b, color, depth, k.before);
+    for (int32_t y = b.top; y < b.bottom; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(color.pixels + ptrdiff_t(y) * color.pitch) + b.left;
+        for (int32_t x = 0; x < b.right - b.left; ++x) row[x] = uint16_t(~row[x]);
+    }
 }
 
 void RepeatedDrawings::CopyIn(const Box& b, const RasterTarget& color, const DepthTarget* depth,
@@ -173,11 +212,16 @@ bool RepeatedDrawings::Reuse(const RecordedDrawing& d, const RasterTarget& color
         if (k.lastUse < oldest->lastUse) oldest = &k;
         if (k.lastUse == 0 || !SameTarget(k, color, depth, box) || !SameDrawing(k, d)) continue;
         k.lastUse = uses_;
-        if (k.hasPixels && Equals(box, color, depth, k.before)) {
+        const bool hadPixels = k.hasPixels;
+        bool depthSame = false;
+        if (hadPixels && SameStart(k, color, depth, &depthSame)) {
             CopyIn(box, color, depth, k.after);
             ++reused_;
+            k.leftTries = 0;
             return true;
         }
+        // What the drawing leaves depends on the depth it starts from.
+        k.leftKnown = k.leftKnown && hadPixels && depthSame;
         // Seen before, over other pixels: these and what drawing makes of
         // them are kept for the next time, once it came twice (in a battle
         // about every other frame repeats the one before, over the pixels
@@ -196,11 +240,47 @@ bool RepeatedDrawings::Reuse(const RecordedDrawing& d, const RasterTarget& color
     return false;
 }
 
-void RepeatedDrawings::Drawn(const RasterTarget& color, const DepthTarget* depth) {
+bool RepeatedDrawings::Drawn(const RasterTarget& color, const DepthTarget* depth) {
+    if (!pending_) return false;
+    Kept& k = *pending_;
+    CopyOut(k.box, color, depth, k.after);
+    k.hasPixels = true;
+    // Where it leaves the colour stays the same as long as the drawing and
+    // the depth it starts from do. It is found again only after the last
+    // finding was of use (a drawing whose start keeps changing would pay a
+    // second drawing every time and never be reused).
+    if (k.readsColor || k.leftKnown || k.leftTries > 0) {
+        pending_ = nullptr;
+        return false;
+    }
+    ++k.leftTries;
+    PutInvertedStart(k, color, depth);
+    return true;
+}
+
+void RepeatedDrawings::DrawnAgain(const RasterTarget& color, const DepthTarget* depth) {
     if (!pending_) return;
-    CopyOut(pending_->box, color, depth, pending_->after);
-    pending_->hasPixels = true;
+    Kept& k = *pending_;
     pending_ = nullptr;
+    const Box& b = k.box;
+    const int32_t width = b.right - b.left;
+    k.left.clear();
+    for (int32_t y = b.top; y < b.bottom; ++y) {
+        const auto* again = reinterpret_cast<const uint16_t*>(color.pixels + ptrdiff_t(y) * color.pitch) + b.left;
+        const auto* first = reinterpret_cast<const uint16_t*>(k.after.data()) + size_t(y - b.top) * size_t(width);
+        for (int32_t x = 0; x < width;) {
+            if (again[x] == first[x]) {
+                ++x;
+                continue;
+            }
+            Run run{y - b.top, x, x};
+            while (x < width && again[x] != first[x]) ++x;
+            run.right = x;
+            k.left.push_back(run);
+        }
+    }
+    k.leftKnown = true;
+    CopyIn(b, color, depth, k.after);
 }
 
 }  // namespace velmora

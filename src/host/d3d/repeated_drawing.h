@@ -9,6 +9,18 @@
 // instead. Anything else (another vertex, state, texture contents, the
 // interface or a fill drawn over the view, a lost or resized surface)
 // draws.
+//
+// A drawing that blends nothing never reads the target's colours: each of
+// its pixels is either one it drew, whatever lay under it, or the one it
+// found, left as it was. Only where it left the colour does the colour it
+// started from count, so only there must a repeat's colour be the kept
+// one's (the depth must be the same everywhere: it decides what is drawn).
+// A view's ground over the part of the screen below its sky covers what
+// the frame before left there, which differs from frame to frame (a flipped
+// page holds the frame before last, shells and all). Where a drawing leaves
+// the colour is found when its pixels are kept: it is drawn a second time
+// over the same pixels with every colour inverted, and the pixels that come
+// out different from the first drawing are the ones it left.
 #pragma once
 
 #include <array>
@@ -49,8 +61,14 @@ public:
     // the same pixels, the target then holding what drawing would give.
     // Else false: the drawing is to be drawn, and Drawn() called after.
     bool Reuse(const RecordedDrawing& drawing, const RasterTarget& color, const DepthTarget* depth);
-    // After the drawing Reuse() turned down was drawn.
-    void Drawn(const RasterTarget& color, const DepthTarget* depth);
+    // After the drawing Reuse() turned down was drawn. True when it is to
+    // be drawn once more, over the pixels it started from with their
+    // colours inverted (now in the target), and DrawnAgain() called after.
+    bool Drawn(const RasterTarget& color, const DepthTarget* depth);
+    // After the second drawing: where the colours differ from the first
+    // drawing's, the drawing left them; the first drawing's pixels are put
+    // back.
+    void DrawnAgain(const RasterTarget& color, const DepthTarget* depth);
 
     uint64_t ReusedFlushes() const { return reused_; }
 
@@ -61,6 +79,10 @@ private:
         int32_t left = 0, top = 0, right = 0, bottom = 0;        // colour
         int32_t zLeft = 0, zTop = 0, zRight = 0, zBottom = 0;    // depth (empty without one)
         size_t Bytes() const;
+    };
+    // Pixels [left, right) of row `row` of a box (both from its corner).
+    struct Run {
+        int32_t row = 0, left = 0, right = 0;
     };
     struct Kept {
         // The drawing, copied.
@@ -79,6 +101,12 @@ private:
         uint32_t repeats = 0;    // times it came again since kept
         bool hasPixels = false;  // before and after are of one drawing of it
         std::vector<uint8_t> before, after;
+        // Whether it blends (reads the target's colours); if not, the runs
+        // of colour pixels it leaves as it finds them, once found.
+        bool readsColor = true;
+        bool leftKnown = false;
+        uint32_t leftTries = 0;  // findings since it was last reused
+        std::vector<Run> left;
         uint64_t lastUse = 0;
     };
 
@@ -87,11 +115,15 @@ private:
     static bool SameTarget(const Kept& kept, const RasterTarget& color, const DepthTarget* depth, const Box& box);
     static void Keep(Kept& kept, const RecordedDrawing& drawing, const RasterTarget& color, const DepthTarget* depth,
                      const Box& box);
-    // Copies the box of the target out to `out`, or compares it with `in`,
-    // or copies `in` into it.
+    // Copies the box of the target out to `out`, or copies `in` into it.
     static void CopyOut(const Box& box, const RasterTarget& color, const DepthTarget* depth, std::vector<uint8_t>& out);
-    static bool Equals(const Box& box, const RasterTarget& color, const DepthTarget* depth,
-                       const std::vector<uint8_t>& in);
+    // Whether the target holds what the kept drawing started from where
+    // its drawing depends on it: all the depth (depthSame tells whether it
+    // does), and the colour where the drawing reads it or leaves it (all
+    // of it until that is known).
+    static bool SameStart(const Kept& kept, const RasterTarget& color, const DepthTarget* depth, bool* depthSame);
+    // The kept start into the target, every colour inverted.
+    static void PutInvertedStart(const Kept& kept, const RasterTarget& color, const DepthTarget* depth);
     static void CopyIn(const Box& box, const RasterTarget& color, const DepthTarget* depth,
                        const std::vector<uint8_t>& in);
 

@@ -580,11 +580,21 @@ void TiledRasterizer::Flush() {
             OrderBands();
             runCount_ = 0;
         }
+        if (repeats_ && repeats_->Drawn(color, depth)) {
+            // Once more, over the start with its colours inverted, to find
+            // what the drawing leaves: on this thread, and not counted as
+            // drawing done (the picture is the first drawing's).
+            const uint64_t pixels = PixelsWritten();
+            const uint64_t triangles = clippedTriangles_;
+            DrawInOrder();
+            uncountedPixels_ += PixelsWritten() - pixels;
+            clippedTriangles_ = triangles;
+            repeats_->DrawnAgain(color, depth);
+        }
         commands_.clear();
         vertices_.clear();
         workEstimate_ = 0;
         directWork_ = 0;
-        if (repeats_) repeats_->Drawn(color, depth);
     }
     corners_.clear();
     cornerIndices_.clear();
@@ -598,7 +608,7 @@ void TiledRasterizer::Flush() {
 uint64_t TiledRasterizer::PixelsWritten() const {
     uint64_t total = direct_.PixelsWritten() + retiredPixels_;
     for (const WorkerSlot& slot : slots_) total += slot.raster->PixelsWritten();
-    return total;
+    return total - uncountedPixels_;
 }
 
 uint64_t TiledRasterizer::FormatTableBuilds() const {

@@ -217,6 +217,7 @@ private:
     std::vector<WorkerSlot> slots_;
     uint64_t targetVersion_ = 1;  // changes with every new target
     uint64_t retiredPixels_ = 0;  // counted by drawing threads since let go
+    uint64_t uncountedPixels_ = 0;  // of drawings done again only to find what a kept drawing leaves
     uint64_t retiredTableBuilds_ = 0;
     std::atomic<uint64_t> targetHandOffs_{0};
     uint64_t sharedFlushes_ = 0;

@@ -10,8 +10,17 @@
 //
 // A present whose picture is the one already on the screen (a menu standing
 // still) is not drawn again: the window keeps showing it, and a flip still
-// waits for its refresh. When a few rows changed only those are converted.
-// An uncovered window or a new renderer has the next picture drawn whole.
+// waits for its refresh. When a few rows changed only those are converted,
+// and where the renderer keeps its frame from one picture to the next (SDL's
+// software renderer draws into the window's own frame buffer) and draws the
+// texture unscaled, only those rows are copied to the screen: a battle seen
+// from a fortress standing still changes a tenth of the screen a frame,
+// and copying all of it cost more than drawing the 3D view's changes. An
+// uncovered window, a new renderer or a scaled picture has the next picture
+// drawn whole. The texture takes the window's own pixel layout where that
+// is 32-bit RGB (the software renderer then copies rows as they are, where
+// another layout or blending would go pixel by pixel); the picture is
+// opaque either way.
 //
 // Pacing. In full screen a flip that waits (DDFLIP_WAIT, the framework's
 // no-wait flag clear) is shown at the display's next refresh: through the
@@ -230,26 +239,55 @@ private:
         if (screenLost_.exchange(false)) {
             shown_.Forget();
             changed_ = true;
+            drawWhole_ = true;
         }
         if (part.width > 0 && part.height > 0) {
             if (UploadTexture(part, paletteArgb)) return true;
             shown_.Forget();
             haveTexture_ = false;
             changed_ = true;
+            drawWhole_ = true;
         }
         return true;
     }
 
     // Draws the picture into the renderer's frame when the screen does not
-    // show it yet; false when there is nothing to show.
+    // show it yet; false when there is nothing to show. Only the rows that
+    // changed since the frame last got the picture, where the frame still
+    // holds the rest of it.
     bool Draw() {
         if (!changed_) return false;
         changed_ = false;
+        const RowBand rows = undrawn_;
+        undrawn_ = RowBand{};
+        const bool picture = haveTexture_ && place_.w > 0 && place_.h > 0;
+        if (picture && !drawWhole_ && FrameKeepsPicture()) {
+            const int first = std::max(rows.first, 0), end = std::min(rows.end, int(place_.h));
+            if (first < end) {
+                const SDL_Rect source{0, first, place_.w, end - first};
+                const SDL_Rect target{place_.x, place_.y + first, place_.w, end - first};
+                SDL_RenderCopy(renderer_, texture_, &source, &target);
+            }
+            return true;
+        }
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         const SDL_Rect source{0, 0, place_.w, place_.h};
-        if (haveTexture_ && place_.w > 0 && place_.h > 0) SDL_RenderCopy(renderer_, texture_, &source, &place_);
+        if (picture) SDL_RenderCopy(renderer_, texture_, &source, &place_);
+        // Without a picture the frame holds none to build on.
+        drawWhole_ = !picture;
         return true;
+    }
+
+    // Whether the renderer's frame still holds the last picture drawn, pixel
+    // for pixel where the texture lands: a frame of its own kept between
+    // presents, and the texture drawn at its size (a row band of a scaled
+    // picture could land a pixel off the whole picture's rows).
+    bool FrameKeepsPicture() const {
+        if (!keepsFrame_) return false;
+        float scaleX = 0.0f, scaleY = 0.0f;
+        SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+        return scaleX == 1.0f && scaleY == 1.0f;
     }
 
     void ShowNow() {
@@ -327,16 +365,17 @@ private:
     bool UploadTexture(const SurfaceView& part, const uint32_t* paletteArgb) {
         if (!texture_ || textureWidth_ < part.width || textureHeight_ < part.height) {
             shown_.Forget();
+            drawWhole_ = true;
             if (texture_) SDL_DestroyTexture(texture_);
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, EnvFlag("VELMORA_SCALE_LINEAR") ? "linear" : "nearest");
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         part.width, part.height);
+            texture_ = CreatePictureTexture(part.width, part.height);
             if (!texture_) return false;
             textureWidth_ = part.width;
             textureHeight_ = part.height;
         }
         const RowBand band = shown_.Take(part, paletteArgb);
         if (band.Empty()) return true;
+        undrawn_ = undrawn_.Empty() ? band : RowBand{std::min(undrawn_.first, band.first), std::max(undrawn_.end, band.end)};
         if (!(converter_.Format() == part.format)) converter_.SetFormat(part.format);
         if (IsPalettized8(part.format)) converter_.SetPaletteArgb(paletteArgb);
         void* pixels = nullptr;
@@ -351,6 +390,19 @@ private:
         haveTexture_ = true;
         changed_ = true;
         return true;
+    }
+
+    // The converter writes 0xFFRRGGBB, which is also the window's layout
+    // when that is 32-bit RGB with its top byte unused: the texture then
+    // takes it, else ARGB. Drawn without blending (its alpha is opaque).
+    SDL_Texture* CreatePictureTexture(int width, int height) {
+        SDL_Texture* texture = nullptr;
+        if (SDL_GetWindowPixelFormat(window_) == SDL_PIXELFORMAT_RGB888)
+            texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!texture)
+            texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        return texture;
     }
 
     // The window to draw in: the game's main window, else none (we then
@@ -454,8 +506,12 @@ private:
         // SDL's software renderer only imitates vsync by sleeping: the
         // pacer does that itself.
         SDL_RendererInfo info{};
-        hasVsync_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                    (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+        const bool known = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0;
+        hasVsync_ = known && (info.flags & SDL_RENDERER_PRESENTVSYNC) && !(info.flags & SDL_RENDERER_SOFTWARE);
+        // The software renderer draws into the window's frame buffer, which
+        // keeps its pixels between presents; another's frame is undefined
+        // after each.
+        keepsFrame_ = known && (info.flags & SDL_RENDERER_SOFTWARE);
         vsyncOn_ = hasVsync_;
         if (renderer_ && paceLog_) std::fprintf(paceLog_, "# renderer %s%s\n", info.name ? info.name : "?", hasVsync_ ? " vsync" : "");
         return renderer_ != nullptr;
@@ -482,8 +538,10 @@ private:
         if (renderer_ && windowAlive) SDL_DestroyRenderer(renderer_);
         texture_ = nullptr;
         renderer_ = nullptr;
-        hasVsync_ = vsyncOn_ = pending_ = haveTexture_ = false;
+        hasVsync_ = vsyncOn_ = pending_ = haveTexture_ = keepsFrame_ = false;
         screenLost_ = true;
+        drawWhole_ = true;
+        undrawn_ = RowBand{};
         pacer_.reset();
         textureWidth_ = textureHeight_ = 0;
         logicalWidth_ = logicalHeight_ = 0;
@@ -509,6 +567,9 @@ private:
     bool haveTexture_ = false;
     SDL_Rect place_{0, 0, 0, 0};          // where the texture is drawn
     bool changed_ = false;                // the screen does not show the texture yet
+    RowBand undrawn_;                     // the texture's rows changed since the frame got them
+    bool drawWhole_ = true;               // the frame holds no picture to draw a band over
+    bool keepsFrame_ = false;             // the renderer's frame keeps its pixels between presents
     std::atomic<bool> screenLost_{true};  // the next picture is drawn whole
     int64_t lastVsyncShowUs_ = 0;
     std::unique_ptr<FramePacer> pacer_;

@@ -625,6 +625,11 @@ void ViewFootprint::VisibleObjectPass() {
                 break;
             }
         }
+    // The ground and the world's objects are drawn; the fortresses, units
+    // and shots come after them from the buckets. Seen from a fortress
+    // standing still the first part repeats from frame to frame while the
+    // battle over it changes.
+    if (device) device->EndLayer();
     if (!HideSceneExtras) {
         for (int32_t i = 0; i < extraCount; ++i)
             if (extras[i]) extras[i]->Draw(device, viewport, 1);

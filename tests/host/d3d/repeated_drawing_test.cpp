@@ -171,6 +171,25 @@ struct RepeatStage {
         EXPECT_EQ(device->DrawPrimitive(D3DPT_LINELIST, D3DVT_TLVERTEX, l.data(), uint32_t(lines.size()), 0), kD3dOk);
         EXPECT_EQ(device->EndScene(), kD3dOk);
     }
+    // A frame in two layers, as a view draws its ground and world before
+    // the things that move over them: the grid a layer of its own, then
+    // the fan and the lines.
+    void LayeredFrame(const std::vector<RepeatVertex>& grid, const std::vector<RepeatVertex>& fan,
+                      const std::vector<RepeatVertex>& lines, const std::function<void(RepeatStage&)>& afterClear) {
+        const D3dRect all{0, 0, kRepeatSize, kRepeatSize};
+        EXPECT_EQ(viewport->Clear(1, &all, D3DCLEAR_ZBUFFER), kD3dOk);
+        if (afterClear) afterClear(*this);
+        EXPECT_EQ(device->BeginScene(), kD3dOk);
+        device->SetRenderState(D3DRENDERSTATE_TEXTUREHANDLE, handle);
+        const std::vector<uint8_t> g = RepeatBytes(grid), f = RepeatBytes(fan), l = RepeatBytes(lines);
+        EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DVT_TLVERTEX, g.data(), uint32_t(grid.size()), 0),
+                  kD3dOk);
+        device->EndLayer();
+        EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DVT_LVERTEX, f.data(), uint32_t(fan.size()), 0),
+                  kD3dOk);
+        EXPECT_EQ(device->DrawPrimitive(D3DPT_LINELIST, D3DVT_TLVERTEX, l.data(), uint32_t(lines.size()), 0), kD3dOk);
+        EXPECT_EQ(device->EndScene(), kD3dOk);
+    }
     std::vector<uint8_t> Pixels(Surface* s) const {
         SurfaceView v;
         EXPECT_EQ(s->LockView(&v), DD_OK);
@@ -271,6 +290,50 @@ TEST_P(RepeatedDrawingTest, AnyChangeDrawsAgainWithTheFreshPicture) {
         // would have left `last`.
         EXPECT_NE(Fresh(), last);
     }
+}
+
+// A layer that repeats while what is drawn over it changes is taken, and a
+// layer taken over pixels that changed where it covers them (what a
+// flipped page holds under a view's ground: the frame before last) still
+// gives the picture drawing would. Where it leaves the pixels it found (the
+// grid's gaps), a change there has it drawn.
+TEST_P(RepeatedDrawingTest, ALayerIsTakenWhereWhatItCoversChangedButNotWhereWhatItLeavesDid) {
+    uint16_t shade = 0x1234;
+    // Each frame starts from a background of its own (as a view's sky is
+    // filled), with a changing mark under the first grid cell (whose
+    // rectangle runs from 2 to 14) or in the gap at the target's corner
+    // before it.
+    const auto under = [&shade](RepeatStage& s) {
+        s.Fill(0x0841);
+        DisplayRect r{4, 4, 12, 12};
+        s.Fill(shade, &r);
+    };
+    const auto gap = [&shade](RepeatStage& s) {
+        s.Fill(0x0841);
+        DisplayRect r{0, 0, 2, 2};
+        s.Fill(shade, &r);
+    };
+    // One frame on both stages, the fan turned a little each time: whether
+    // the reusing stage took a layer. The bytes must be the same.
+    int turn = 0;
+    const auto frame = [&](const std::function<void(RepeatStage&)>& afterClear) {
+        shade = uint16_t(shade * 31u + 7u);
+        std::vector<RepeatVertex> fan = fan_;
+        for (RepeatVertex& v : fan) v.x += 0.01f * float(turn);
+        ++turn;
+        const uint64_t reused = reusing_.device->RepeatsReused();
+        reusing_.LayeredFrame(grid_, fan, lines_, afterClear);
+        fresh_.LayeredFrame(grid_, fan, lines_, afterClear);
+        EXPECT_EQ(reusing_.Pixels(reusing_.target.Get()), fresh_.Pixels(fresh_.target.Get()));
+        EXPECT_EQ(reusing_.Pixels(reusing_.depth.Get()), fresh_.Pixels(fresh_.depth.Get()));
+        return reusing_.device->RepeatsReused() - reused;
+    };
+    bool settled = false;
+    for (int k = 0; k < 8 && !settled; ++k) settled = frame(under) == 1;
+    ASSERT_TRUE(settled) << "the grid's layer was never taken";
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(frame(under), 1u) << "the layer over changed pixels it covers, frame " << k;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(frame(gap), 0u) << "the layer over changed pixels it leaves, frame " << k;
+    EXPECT_EQ(fresh_.device->RepeatsReused(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, RepeatedDrawingTest, ::testing::Values(3, 8),

@@ -23,15 +23,18 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/display/argb_conversion.h"
 #include "host/display/display_core.h"
 #include "host/display/display_device.h"
 #include "host/system/host_window.h"
+#include "host/system/message_pump_pass.h"
 #include "host/system/sdl_main_window.h"
 #include "host/system/sdl_window_system.h"
 #include "support/scoped_env.h"
@@ -226,6 +229,140 @@ TEST_P(SdlPresenterWindow, AWindowOfThePresentersOwnStaysToo) {
     ShowFrames(false);
     EXPECT_EQ(seen_.hidden, std::vector<Uint32>{}) << "the presenter's window went";
     EXPECT_EQ(seen_.shown.size(), 1u);
+}
+
+// Where the renderer keeps its frame between pictures (SDL's software
+// renderer, as under a virtual X server), a picture that changed a few rows
+// has only those copied to the screen. Each picture the screen then shows
+// must still be the whole of it: full screen at the display's own size,
+// windowed with the window partly off the desktop (the picture lands away
+// from the frame's corner), rows changed at the top and bottom together,
+// one row, none, all of them, and a picture shown after the screen was
+// lost. Read back from the renderer's frame after each present.
+TEST_P(SdlPresenterWindow, EachPictureIsShownWholeWhenOnlyTheRowsItChangedAreCopied) {
+    StartAsTheProgramDoes();
+    if (HasFatalFailure()) return;
+    SDL_Window* main = HostSdlMainWindow();
+    ASSERT_NE(main, nullptr);
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0) << SDL_GetError();
+
+    std::vector<uint16_t> pixels;
+    SurfaceView front;
+    uint32_t seed = 7;
+    const auto scribble = [&](int32_t first, int32_t end) {
+        for (int32_t y = first; y < end; ++y)
+            for (int32_t x = 0; x < front.width; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                pixels[size_t(y) * size_t(front.width) + size_t(x)] = uint16_t(seed >> 16);
+            }
+    };
+    const auto use = [&](int32_t width, int32_t height) {
+        pixels.assign(size_t(width) * size_t(height), 0);
+        front = SurfaceView{reinterpret_cast<uint8_t*>(pixels.data()), width * 2, width, height, PixelFormatRgb565()};
+        scribble(0, height);
+    };
+    // The frame, read back, against the picture: the window's pixel (x, y)
+    // shows the front's (x + dx, y + dy), black outside it.
+    const auto expectShown = [&](int dx, int dy, const char* what) {
+        SDL_Renderer* renderer = SDL_GetRenderer(main);
+        ASSERT_NE(renderer, nullptr);
+        SDL_RendererInfo info{};
+        ASSERT_EQ(SDL_GetRendererInfo(renderer, &info), 0);
+        if (!(info.flags & SDL_RENDERER_SOFTWARE)) GTEST_SKIP() << "the renderer's frame is not kept: " << info.name;
+        int width = 0, height = 0;
+        SDL_GetWindowSize(main, &width, &height);
+        std::vector<uint32_t> shown(size_t(width) * size_t(height));
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), width * 4), 0)
+            << SDL_GetError();
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int fx = x + dx, fy = y + dy;
+                const bool inside = fx >= 0 && fy >= 0 && fx < front.width && fy < front.height;
+                const uint32_t want =
+                    inside ? PixelToArgb(front.format, pixels[size_t(fy) * size_t(front.width) + size_t(fx)]) : 0;
+                if ((shown[size_t(y) * size_t(width) + size_t(x)] & 0xFFFFFFu) == (want & 0xFFFFFFu)) continue;
+                if (wrong++ == 0) firstX = x, firstY = y;
+            }
+        EXPECT_EQ(wrong, 0) << what << ": first wrong pixel at " << firstX << ", " << firstY;
+    };
+    // The pictures each way shows: a change of `rows` (first, end pairs),
+    // then the present.
+    struct Change {
+        std::vector<std::pair<int32_t, int32_t>> rows;
+        const char* what;
+    };
+    const auto play = [&](const std::vector<Change>& changes, bool windowed, int dx, int dy) {
+        for (const Change& change : changes) {
+            for (const auto& [first, end] : change.rows) scribble(first, std::min(end, front.height));
+            if (windowed)
+                presenter_->Present(front, nullptr, true);
+            else
+                presenter_->PresentFlip(front, nullptr, false, true);
+            SDL_PumpEvents();
+            expectShown(dx, dy, change.what);
+            if (HasFatalFailure() || IsSkipped()) return;
+        }
+    };
+
+    // Full screen, the picture at the display's size: shown unscaled.
+    presenter_->SetFullscreen(true);
+    use(display.w, display.h);
+    const int32_t h = display.h;
+    const std::vector<Change> changes = {
+        {{}, "the first picture"},
+        {{{3, 9}, {h - 5, h}}, "rows at the top and the bottom"},
+        {{{h / 2, h / 2 + 1}}, "one row"},
+        {{}, "nothing changed"},
+        {{{0, h}}, "every row"},
+        {{{h - 1, h}}, "the last row"},
+    };
+    play(changes, false, 0, 0);
+    if (HasFatalFailure() || IsSkipped()) return;
+
+    // Windowed: the front stands for the desktop, the window shows what is
+    // under it, here from 30, 20 on (the window's corner off the desktop).
+    presenter_->SetFullscreen(false);
+    SDL_SetWindowPosition(main, -30, -20);
+    SDL_PumpEvents();
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(main, &x, &y);
+    use(kWidth, kHeight);
+    const std::vector<Change> windowed = {
+        {{}, "the first windowed picture"},
+        {{{0, 2}, {kHeight - 40, kHeight - 38}}, "windowed: rows at the top and the bottom"},
+        {{{100, 101}}, "windowed: one row"},
+        {{{0, kHeight}}, "windowed: every row"},
+    };
+    play(windowed, true, x, y);
+    if (HasFatalFailure() || IsSkipped()) return;
+
+    // Paced, the copies of one pass of the loop make one picture, shown at
+    // the refresh: the rows of both copies.
+    env_.Set("VELMORA_NO_PACING", nullptr);
+    RunMessagePumpPassHook();  // a refresh begins
+    scribble(10, 20);
+    presenter_->Present(front, nullptr, true);
+    scribble(200, 210);
+    presenter_->Present(front, nullptr, true);
+    RunMessagePumpPassHook();
+    env_.Set("VELMORA_NO_PACING", "1");
+    SDL_PumpEvents();
+    expectShown(x, y, "windowed: two copies of one pass");
+    if (HasFatalFailure()) return;
+
+    // A lost screen (the window uncovered, its pixels gone): the next
+    // picture is drawn whole, not only its changed rows.
+    SDL_Surface* frame = SDL_GetWindowSurface(main);
+    ASSERT_NE(frame, nullptr) << SDL_GetError();
+    SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, 0x12, 0x34, 0x56));
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(main);
+    SDL_PushEvent(&exposed);
+    play({{{{50, 52}}, "windowed: rows changed after the screen was lost"}}, true, x, y);
 }
 
 INSTANTIATE_TEST_SUITE_P(VideoDrivers, SdlPresenterWindow, ::testing::Values("offscreen", "dummy"),
