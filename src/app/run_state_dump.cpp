@@ -92,7 +92,7 @@ void DumpCursor(const char* name) {
     const Fort* over = t.hitResult && t.hitFort ? t.hitFort : nullptr;
     int32_t pointerShots = 0;
     ForEachFortUnit(own, [&](const FortUnit* u) {
-        if (u->shotKind == kShotPlayerFort || u->shotKind == kShotPlayerGround) ++pointerShots;
+        if (PlayerAimedShot(*u)) ++pointerShots;
     });
     RunLog("cursor\t%s\tcode=%d\tover=%s\tunit=%d\treach=%d\tarmed=%d\tbutton=%u\tpointer_shots=%d", name,
            TheViewInput.code, over ? Field(over->name, sizeof over->name).c_str() : "-",
