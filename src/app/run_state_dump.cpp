@@ -24,9 +24,12 @@
 #include "network/net_id_counters.h"
 #include "network/net_session.h"
 #include "platform/base/run_log.h"
+#include "scene/footprint/view_footprint.h"
 #include "script/script_vm.h"
 #include "unit/ptr_array.h"
+#include "unit/structure_health.h"
 #include "unit/weapon_turret.h"
+#include "unit/world_structures.h"
 #include "world/world_model.h"
 
 namespace velmora {
@@ -100,14 +103,16 @@ void DumpCursor(const char* name) {
            own->cursorUnitCounts[1], (own->effectiveFlags & kFortGroundButton) ? 1u : 0u, pointerShots);
     // Where each other fortress's command unit shows in the 3D view (as
     // the rectangle selection projects the units for the current camera;
-    // depth below zero: behind the camera): where a player would point.
+    // depth below zero: behind the camera): where a player would point;
+    // with its type (what the pointer's pick names) and its hit points.
     for (Fort* f = TheFortList.first; f; f = f->next) {
         FortUnit* command = f->commandUnit;
         if (f == own || !command) continue;
         f->UpdateRenderTransform();
         command->UpdateWorldTransform();
-        RunLog("tower\t%s\t%s\tx=%d\ty=%d\tdepth=%d", name, Field(f->name, sizeof f->name).c_str(),
-               command->screenPoint[0], command->screenPoint[1], command->screenPoint[2]);
+        RunLog("tower\t%s\t%s\tx=%d\ty=%d\tdepth=%d\ttype=%d\thp=%.0f", name, Field(f->name, sizeof f->name).c_str(),
+               command->screenPoint[0], command->screenPoint[1], command->screenPoint[2],
+               int(command->typeIndex & 0xFFFF), double(command->hitPoints));
     }
 }
 
@@ -214,6 +219,45 @@ void DumpPlayers(const char* name) {
     }
 }
 
+// The selection as the tree reckoned it this frame: how many rows are
+// highlighted, the auto-target setting they share (-1 none) and whether
+// they are mixed, the command buttons' mask, the nine jewels by value ("-"
+// grey, "o" offered, "*" lit) and each own unit's type with its selection bit and
+// auto-target setting.
+void DumpSelection(const char* name) {
+    const TreeSelectionState& s = TreeSelection;
+    std::string jewels(kJewelCount, '?');
+    if (const MenuTreeItem* root = MenuTreeRoots[kJewelRoot])
+        for (const MenuTreeItem* j = root->firstChild; j; j = j->next)
+            if (const auto* jewel = dynamic_cast<const JewelItem*>(j); jewel && jewel->value >= 0 && jewel->value < kJewelCount)
+                jewels[size_t(jewel->value)] = !(j->flags & kTreeAltLabel) ? '-' : (j->flags & kTreeHighlighted) ? '*' : 'o';
+    std::string units;
+    const PlayerView* view = CurrentPlayerView;
+    ForEachFortUnit(view ? view->followed : nullptr, [&](const FortUnit* u) {
+        units += (units.empty() ? "" : ",") + std::to_string(u->typeIndex & 0xFFFF) + ":" +
+                 std::to_string(u->selection & kUnitSelected) + ":" + std::to_string(u->targetSearchMode);
+    });
+    RunLog("selection\t%s\tcount=%d\tid=%d\tmixed=%d\tmask=%u\tjewels=%s\tunits=%s", name, s.selectedCount,
+           s.selectionId, s.mixedSettings, s.commandMask, jewels.c_str(), units.c_str());
+}
+
+// The world's deposits: where each lies, its hit points, whether its
+// health broke it, whether its tree row marks it on the radar, and
+// whether the view drew it in the last frame it worked out.
+void DumpDeposits(const char* name) {
+    int32_t index = 0;
+    const uint32_t stamp = TheViewFootprint.frameStamp;
+    for (const StructureHealth* h : StructureHealthRecords) {
+        const WorldObject* o = h ? h->object : nullptr;
+        if (!o) continue;
+        const MenuTreeItem* row = o->treeEntry;
+        RunLog("deposit\t%s\t%d\tx=%.0f\tz=%.0f\thp=%.0f\tmax=%.0f\tbroken=%u\tradar=%u\tdrawn=%u", name, index++,
+               double(o->position[0]), double(o->position[2]), double(o->hitPoints), double(o->maxHitPoints),
+               (o->structureFlags & kHealthDestroyedFlag) ? 1u : 0u, row && (row->flags & kTreeOnRadar) ? 1u : 0u,
+               stamp != 0 && o->sceneStamp == stamp ? 1u : 0u);
+    }
+}
+
 // The world layer's objects (the layer the editor saves as "world"), each
 // with its model's name and its place: what a journey compares across an
 // edit, a save and a restart.
@@ -254,6 +298,8 @@ void WriteRunStateDump(const std::string& name, uint32_t frame) {
     DumpTreeViews(name.c_str());
     DumpBuildingList(name.c_str());
     DumpInfoPanel(name.c_str());
+    DumpSelection(name.c_str());
+    DumpDeposits(name.c_str());
     DumpBuilder(name.c_str());
     DumpMessageLines(name.c_str());
     DumpSetup(name.c_str());

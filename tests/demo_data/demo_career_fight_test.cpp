@@ -11,6 +11,7 @@
 // down.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -288,6 +289,8 @@ bool HasUnit(const Fort* fort, const FortUnit* unit) {
 class PlayerHand {
 public:
     PlayerHand() {
+        // The keys as the program's settings map them.
+        SetDefaultKeyMap();
         ScriptedInput.enabled = 0;
         FlushMouseInput();
         TheViewInput = ViewInputState{};
@@ -298,10 +301,13 @@ public:
         FlushMouseInput();
         GameMousePos.x = 0, GameMousePos.y = 0;
     }
-    void Frame() {
+    // A frame; `keys` runs where the program's message pump delivers the
+    // keys, after the frame's keyboard snapshot.
+    void Frame(const std::function<void()>& keys = {}) {
         ms += 32;
         test::FortGameFixture::SetTime(ms);
         SnapshotKeyboard(FrameKeyboardReader());
+        if (keys) keys();
         SimulationFrame(0);
     }
     // The pointer where the unit shows for this frame's camera (as the
@@ -418,6 +424,73 @@ TEST_F(DemoCareerFight, TheKeepersGunFiresByThePointerAtTheRaider) {
     EXPECT_GT(ScoreScreen::PlayerStat(Score, p, kShots), 0);
     EXPECT_GT(ScoreScreen::PlayerStat(Score, p, kHits), 0) << "after " << frames << " frames";
     EXPECT_LT(HitPointsOf(raider), raiderHitPoints) << "the raider took the hits";
+}
+
+// Ctrl+A on the keyboard selects every unit of the keeper, and their rows
+// in the tree with them: the jewels are offered (AUTO TARGET NONE, the
+// setting the guns share, lit) with the buttons of a multiple selection,
+// and the jewel AUTO TARGET ATTACK gives both guns their targets. Before,
+// the rows stayed plain, the jewels grey, and a click gave nobody a
+// setting.
+TEST_F(DemoCareerFight, CtrlASelectsTheKeepersUnitsAndAJewelGivesTheGunsTheirTargets) {
+    StartMission(3);
+    MissionMachine->Restart(2);
+    Fort* keeper = CurrentPlayerView->followed;
+    ASSERT_NE(keeper, nullptr);
+    PlayerHand hand;
+    for (int i = 0; i < 10; ++i) hand.Frame();
+    // The nine jewels by value: "-" grey, "o" offered, "*" lit.
+    auto jewels = [] {
+        std::string out(kJewelCount, '?');
+        for (const MenuTreeItem* j = MenuTreeRoots[kJewelRoot]->firstChild; j; j = j->next)
+            if (const auto* jewel = dynamic_cast<const JewelItem*>(j))
+                out[size_t(jewel->value)] = !(j->flags & kTreeAltLabel) ? '-' : (j->flags & kTreeHighlighted) ? '*' : 'o';
+        return out;
+    };
+    UpdateMenuTree();
+    EXPECT_EQ(jewels(), "---------") << "nothing selected";
+    // Ctrl held, A pressed, as the keyboard's hook takes them; let go in
+    // the next frame.
+    hand.Frame([] {
+        KeyboardHookProc(0, 17, 0);
+        KeyboardHookProc(0, 'A', 0);
+    });
+    hand.Frame([] {
+        KeyboardHookProc(0, 'A', 0x80000000u);
+        KeyboardHookProc(0, 17, 0x80000000u);
+    });
+    UpdateMenuTree();
+    int rows = 0, guns = 0;
+    for (int i = 0; i < FortUnitCount(keeper); ++i) {
+        const FortUnit* u = FortUnitAt(keeper, i);
+        ASSERT_NE(u, nullptr);
+        EXPECT_TRUE(u->selection & kUnitSelected) << "unit of row " << u->typeIndex;
+        if (u->treeNode) {
+            ++rows;
+            EXPECT_TRUE(u->treeNode->flags & kTreeHighlighted) << "the row of unit " << u->typeIndex;
+        }
+        if (u->type && u->type->weaponProjType != 0) ++guns;
+    }
+    EXPECT_EQ(guns, 2);
+    EXPECT_EQ(TreeSelection.selectedCount, rows);
+    EXPECT_GT(rows, 1);
+    EXPECT_EQ(TreeSelection.commandMask, 2u) << "the buttons of a multiple selection";
+    EXPECT_EQ(jewels(), "*oooooooo");
+    MenuTreeItem* attack = nullptr;
+    for (MenuTreeItem* j = MenuTreeRoots[kJewelRoot]->firstChild; j; j = j->next)
+        if (static_cast<JewelItem*>(j)->value == kAttackJewel) attack = j;
+    ASSERT_NE(attack, nullptr);
+    uint8_t press[kTreeEventSize] = {};
+    WriteTreeEvent(kTreeEventPress, 0, 0, press);
+    attack->OnInput(0, press);
+    for (int i = 0; i < FortUnitCount(keeper); ++i) {
+        const FortUnit* u = FortUnitAt(keeper, i);
+        if (u->type && u->type->weaponProjType != 0) {
+            EXPECT_EQ(u->targetSearchMode, uint32_t(kAttackJewel)) << "gun of row " << u->typeIndex;
+        }
+    }
+    UpdateMenuTree();
+    EXPECT_EQ(jewels(), "oo*oooooo");
 }
 
 // The pointer alone brings the raider down: the keeper's gun clicked, the
