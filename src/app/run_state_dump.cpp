@@ -12,9 +12,12 @@
 #include "frontend/score_screen.h"
 #include "game/game_choices.h"
 #include "game/player_view.h"
+#include "game/projection.h"
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/tree/menu_tree_view.h"
 #include "gameui/view_input.h"
+#include "gameui/view_size_state.h"
+#include "render/math/view_matrices.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_state.h"
 #include "game/app_state.h"
@@ -104,15 +107,23 @@ void DumpCursor(const char* name) {
     // Where each other fortress's command unit shows in the 3D view (as
     // the rectangle selection projects the units for the current camera;
     // depth below zero: behind the camera): where a player would point;
-    // with its type (what the pointer's pick names) and its hit points.
+    // with its type (what the pointer's pick names), its hit points and
+    // where its place on the deck shows.
     for (Fort* f = TheFortList.first; f; f = f->next) {
         FortUnit* command = f->commandUnit;
         if (f == own || !command) continue;
         f->UpdateRenderTransform();
         command->UpdateWorldTransform();
-        RunLog("tower\t%s\t%s\tx=%d\ty=%d\tdepth=%d\ttype=%d\thp=%.0f", name, Field(f->name, sizeof f->name).c_str(),
-               command->screenPoint[0], command->screenPoint[1], command->screenPoint[2],
-               int(command->typeIndex & 0xFFFF), double(command->hitPoints));
+        // The tower's place on the deck, where the pointer's pick (on the
+        // plane of the flying height) takes the tower's cells.
+        float deck[3] = {command->cellPosition[0], 0.0f, command->cellPosition[2]};
+        f->LocalToWorld(deck);
+        const View3DRect& r = TheView3DRect;
+        int32_t aim[3];
+        ProjectToScreen(CombinedMatrix, deck, aim, ScreenViewport{r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1});
+        RunLog("tower\t%s\t%s\tx=%d\ty=%d\tdepth=%d\ttype=%d\thp=%.0f\taim_x=%d\taim_y=%d", name,
+               Field(f->name, sizeof f->name).c_str(), command->screenPoint[0], command->screenPoint[1],
+               command->screenPoint[2], int(command->typeIndex & 0xFFFF), double(command->hitPoints), aim[0], aim[1]);
     }
 }
 
