@@ -233,8 +233,9 @@ void DumpPlayers(const char* name) {
 // The selection as the tree reckoned it this frame: how many rows are
 // highlighted, the auto-target setting they share (-1 none) and whether
 // they are mixed, the command buttons' mask, the nine jewels by value ("-"
-// grey, "o" offered, "*" lit) and each own unit's type with its selection bit and
-// auto-target setting.
+// grey, "o" offered, "*" lit) and each own unit's type with its selection bit,
+// auto-target setting and the screen line where its tree row was last laid
+// out (-1 without a row).
 void DumpSelection(const char* name) {
     const TreeSelectionState& s = TreeSelection;
     std::string jewels(kJewelCount, '?');
@@ -246,7 +247,8 @@ void DumpSelection(const char* name) {
     const PlayerView* view = CurrentPlayerView;
     ForEachFortUnit(view ? view->followed : nullptr, [&](const FortUnit* u) {
         units += (units.empty() ? "" : ",") + std::to_string(u->typeIndex & 0xFFFF) + ":" +
-                 std::to_string(u->selection & kUnitSelected) + ":" + std::to_string(u->targetSearchMode);
+                 std::to_string(u->selection & kUnitSelected) + ":" + std::to_string(u->targetSearchMode) + ":" +
+                 std::to_string(u->treeNode ? int(u->treeNode->rowY) : -1);
     });
     RunLog("selection\t%s\tcount=%d\tid=%d\tmixed=%d\tmask=%u\tjewels=%s\tunits=%s", name, s.selectedCount,
            s.selectionId, s.mixedSettings, s.commandMask, jewels.c_str(), units.c_str());
