@@ -12,9 +12,12 @@
 #include "frontend/score_screen.h"
 #include "game/game_choices.h"
 #include "game/player_view.h"
+#include "game/projection.h"
 #include "gameui/hud/game_screen_gui.h"
 #include "gameui/tree/menu_tree_view.h"
 #include "gameui/view_input.h"
+#include "gameui/view_size_state.h"
+#include "render/math/view_matrices.h"
 #include "gameui/tree/tree_item_classes.h"
 #include "gameui/tree/tree_state.h"
 #include "game/app_state.h"
@@ -24,9 +27,12 @@
 #include "network/net_id_counters.h"
 #include "network/net_session.h"
 #include "platform/base/run_log.h"
+#include "scene/footprint/view_footprint.h"
 #include "script/script_vm.h"
 #include "unit/ptr_array.h"
+#include "unit/structure_health.h"
 #include "unit/weapon_turret.h"
+#include "unit/world_structures.h"
 #include "world/world_model.h"
 
 namespace velmora {
@@ -94,7 +100,7 @@ void DumpCursor(const char* name) {
     const Fort* over = t.hitResult && t.hitFort ? t.hitFort : nullptr;
     int32_t pointerShots = 0;
     ForEachFortUnit(own, [&](const FortUnit* u) {
-        if (u->shotKind == kShotPlayerFort || u->shotKind == kShotPlayerGround) ++pointerShots;
+        if (PlayerAimedShot(*u)) ++pointerShots;
     });
     RunLog("cursor\t%s\tcode=%d\tover=%s\tunit=%d\treach=%d\tarmed=%d\tbutton=%u\tpointer_shots=%d", name,
            TheViewInput.code, over ? Field(over->name, sizeof over->name).c_str() : "-",
@@ -102,14 +108,24 @@ void DumpCursor(const char* name) {
            own->cursorUnitCounts[1], (own->effectiveFlags & kFortGroundButton) ? 1u : 0u, pointerShots);
     // Where each other fortress's command unit shows in the 3D view (as
     // the rectangle selection projects the units for the current camera;
-    // depth below zero: behind the camera): where a player would point.
+    // depth below zero: behind the camera): where a player would point;
+    // with its type (what the pointer's pick names), its hit points and
+    // where its place on the deck shows.
     for (Fort* f = TheFortList.first; f; f = f->next) {
         FortUnit* command = f->commandUnit;
         if (f == own || !command) continue;
         f->UpdateRenderTransform();
         command->UpdateWorldTransform();
-        RunLog("tower\t%s\t%s\tx=%d\ty=%d\tdepth=%d", name, Field(f->name, sizeof f->name).c_str(),
-               command->screenPoint[0], command->screenPoint[1], command->screenPoint[2]);
+        // The tower's place on the deck, where the pointer's pick (on the
+        // plane of the flying height) takes the tower's cells.
+        float deck[3] = {command->cellPosition[0], 0.0f, command->cellPosition[2]};
+        f->LocalToWorld(deck);
+        const View3DRect& r = TheView3DRect;
+        int32_t aim[3];
+        ProjectToScreen(CombinedMatrix, deck, aim, ScreenViewport{r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1});
+        RunLog("tower\t%s\t%s\tx=%d\ty=%d\tdepth=%d\ttype=%d\thp=%.0f\taim_x=%d\taim_y=%d", name,
+               Field(f->name, sizeof f->name).c_str(), command->screenPoint[0], command->screenPoint[1],
+               command->screenPoint[2], int(command->typeIndex & 0xFFFF), double(command->hitPoints), aim[0], aim[1]);
     }
 }
 
@@ -218,6 +234,47 @@ void DumpPlayers(const char* name) {
     }
 }
 
+// The selection as the tree reckoned it this frame: how many rows are
+// highlighted, the auto-target setting they share (-1 none) and whether
+// they are mixed, the command buttons' mask, the nine jewels by value ("-"
+// grey, "o" offered, "*" lit) and each own unit's type with its selection bit,
+// auto-target setting and the screen line where its tree row was last laid
+// out (-1 without a row).
+void DumpSelection(const char* name) {
+    const TreeSelectionState& s = TreeSelection;
+    std::string jewels(kJewelCount, '?');
+    if (const MenuTreeItem* root = MenuTreeRoots[kJewelRoot])
+        for (const MenuTreeItem* j = root->firstChild; j; j = j->next)
+            if (const auto* jewel = dynamic_cast<const JewelItem*>(j); jewel && jewel->value >= 0 && jewel->value < kJewelCount)
+                jewels[size_t(jewel->value)] = !(j->flags & kTreeAltLabel) ? '-' : (j->flags & kTreeHighlighted) ? '*' : 'o';
+    std::string units;
+    const PlayerView* view = CurrentPlayerView;
+    ForEachFortUnit(view ? view->followed : nullptr, [&](const FortUnit* u) {
+        units += (units.empty() ? "" : ",") + std::to_string(u->typeIndex & 0xFFFF) + ":" +
+                 std::to_string(u->selection & kUnitSelected) + ":" + std::to_string(u->targetSearchMode) + ":" +
+                 std::to_string(u->treeNode ? int(u->treeNode->rowY) : -1);
+    });
+    RunLog("selection\t%s\tcount=%d\tid=%d\tmixed=%d\tmask=%u\tjewels=%s\tunits=%s", name, s.selectedCount,
+           s.selectionId, s.mixedSettings, s.commandMask, jewels.c_str(), units.c_str());
+}
+
+// The world's deposits: where each lies, its hit points, whether its
+// health broke it, whether its tree row marks it on the radar, and
+// whether the view drew it in the last frame it worked out.
+void DumpDeposits(const char* name) {
+    int32_t index = 0;
+    const uint32_t stamp = TheViewFootprint.frameStamp;
+    for (const StructureHealth* h : StructureHealthRecords) {
+        const WorldObject* o = h ? h->object : nullptr;
+        if (!o) continue;
+        const MenuTreeItem* row = o->treeEntry;
+        RunLog("deposit\t%s\t%d\tx=%.0f\tz=%.0f\thp=%.0f\tmax=%.0f\tbroken=%u\tradar=%u\tdrawn=%u", name, index++,
+               double(o->position[0]), double(o->position[2]), double(o->hitPoints), double(o->maxHitPoints),
+               (o->structureFlags & kHealthDestroyedFlag) ? 1u : 0u, row && (row->flags & kTreeOnRadar) ? 1u : 0u,
+               stamp != 0 && o->sceneStamp == stamp ? 1u : 0u);
+    }
+}
+
 // The world layer's objects (the layer the editor saves as "world"), each
 // with its model's name and its place: what a journey compares across an
 // edit, a save and a restart.
@@ -266,6 +323,8 @@ void WriteRunStateDump(const std::string& name, uint32_t frame) {
     DumpTreeViews(name.c_str());
     DumpBuildingList(name.c_str());
     DumpInfoPanel(name.c_str());
+    DumpSelection(name.c_str());
+    DumpDeposits(name.c_str());
     DumpBuilder(name.c_str());
     DumpMessageLines(name.c_str());
     DumpSetup(name.c_str());

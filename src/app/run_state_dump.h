@@ -13,6 +13,8 @@
 //   line  NAME TEXT                  (a line of the message ring, oldest first)
 //   slot  NAME SLOT present=0|1 name=TEXT chat=TEXT   (set-up screen only)
 //   stat  NAME SLOT f0=N ... f20=N
+//   selection NAME count=N id=N mixed=0|1 mask=N jewels=TEXT units=TYPE:SELECTED:TARGET:ROW_Y,...
+//   deposit NAME INDEX x= z= hp= max= broken=0|1 radar=0|1 drawn=0|1
 //   player NAME ROW name=TEXT slot=N  (network game only)
 #pragma once
 

@@ -11,6 +11,7 @@
 #include "platform/trig/vector_math.h"
 #include "unit/fort_unit.h"
 #include "unit/moving_object.h"
+#include "unit/weapon_turret.h"
 
 namespace velmora {
 
@@ -24,8 +25,16 @@ constexpr uint32_t kFortSteadyAim = 0x80000;      // kind flag: less scatter and
 constexpr uint32_t kIgnoresDecoys = 0x400000;
 constexpr int kDecoyKind = 5;
 constexpr int kFixedPointModel = 35;
+constexpr int kCommandedPointAimState = 9;
 
+// The aim state of a unit's shot: its target-search mode, but the shot the
+// player aims with the pointer is aimed as the fortress's commanded point
+// is (mode 9: the least scatter, no decoy draws it off). Aimed by hand at
+// 5 % of scatter, shells fell up to four hexes from the point on a target
+// over a hundred away, and the pointer held on a command tower struck it
+// with one shell in eight.
 int AimState(const FortUnit* unit) {
+    if (unit && PlayerAimedShot(*unit)) return kCommandedPointAimState;
     const uint32_t s = unit ? unit->targetSearchMode : 0;
     return s < uint32_t(kAimStateCount) ? int(s) : 0;
 }
@@ -148,11 +157,18 @@ MovingObject* FireFromUnitAtFort(MovingObjectList* freeList, FortUnit* unit, con
         o->gravity = 0.0f;
         return o;
     }
-    // Three passes: where the point will be after the flight time.
+    // Three passes: where the point will be after the flight time. The
+    // player's pointer is not led: the shell goes to the point under the
+    // pointer as the fortress stands. A fortress holding its place swings
+    // its commanded speed back and forth every AI period, and the lead by
+    // it put the player's shells up to two hexes before or behind a tower
+    // that did not move; the player leads a fortress that does move by
+    // pointing ahead of it.
     float world[3] = {0.0f, target->height + point[1], 0.0f};
     FortPointToWorld(target->x, target->z, target->heading, point, &world[0], &world[2]);
     float t = FlightTime(type, GroundDistance(position[0], position[2], world[0], world[2]), type->seekSpeed);
-    for (int pass = 0; pass < 3; ++pass) {
+    const int passes = unit && PlayerAimedShot(*unit) ? 0 : 3;
+    for (int pass = 0; pass < passes; ++pass) {
         float px, pz, heading;
         PredictFortPose(target, t, &px, &pz, &heading);
         FortPointToWorld(px, pz, heading, point, &world[0], &world[2]);

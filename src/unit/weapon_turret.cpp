@@ -171,6 +171,10 @@ void FortUnit::AcquireTarget() {
     }
 }
 
+bool PlayerAimedShot(const FortUnit& unit) {
+    return unit.shotKind == kShotPlayerFort || unit.shotKind == kShotPlayerGround;
+}
+
 bool UnderPlayerDirectedFire(const FortUnit* unit) {
     const Fort* followed = FollowedFort();
     return followed && unit->fort == followed && unit->owner == followed && followed->hasCursorPoint &&

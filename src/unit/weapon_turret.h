@@ -18,6 +18,9 @@ inline constexpr uint32_t kSearchTicks = 30;
 inline constexpr int32_t kShotPlayerFort = 4;
 inline constexpr int32_t kShotPlayerGround = 5;
 
+// The unit's last shot was started by the player's pointer.
+bool PlayerAimedShot(const FortUnit& unit);
+
 // The unit stands on and belongs to the fortress the current view follows,
 // that fortress has a cursor point (the player aims by hand) and the point
 // lies in the unit's arc: the player directs its fire.

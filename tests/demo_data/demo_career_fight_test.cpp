@@ -11,6 +11,7 @@
 // down.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -274,6 +275,108 @@ TEST_F(DemoCareerFight, IdleGunsLoseTheKeeperToTheRaidersGun) {
     EXPECT_TRUE(Told(o, "YOUR FORTRESS IS LOST") || Told(o, "TIME IS UP"));
 }
 
+bool HasUnit(const Fort* fort, const FortUnit* unit) {
+    for (int i = 0; i < FortUnitCount(fort); ++i)
+        if (FortUnitAt(fort, i) == unit) return true;
+    return false;
+}
+
+// The player's hand as the program takes it: frames run as the program
+// runs them (the keyboard's snapshot, then the simulation, whose view
+// update moves the camera), the pointer put where a unit shows on screen,
+// the left button and the view's turn keys (E, W, held through the
+// keyboard's hook). What it holds is let go however the test ends.
+class PlayerHand {
+public:
+    PlayerHand() {
+        // The keys as the program's settings map them.
+        SetDefaultKeyMap();
+        ScriptedInput.enabled = 0;
+        FlushMouseInput();
+        TheViewInput = ViewInputState{};
+    }
+    ~PlayerHand() {
+        Turn(0);
+        if (pressed) ProcessMouseMessage(kWmLeftButtonUp, at[0], at[1]);
+        FlushMouseInput();
+        GameMousePos.x = 0, GameMousePos.y = 0;
+    }
+    // A frame; `keys` runs where the program's message pump delivers the
+    // keys, after the frame's keyboard snapshot.
+    void Frame(const std::function<void()>& keys = {}) {
+        ms += 32;
+        test::FortGameFixture::SetTime(ms);
+        SnapshotKeyboard(FrameKeyboardReader());
+        if (keys) keys();
+        SimulationFrame(0);
+    }
+    // The pointer where the unit shows for this frame's camera (as the
+    // run's state dump reports the towers), and the view's pick of it.
+    void PointAt(Fort* fort, FortUnit* unit) {
+        fort->UpdateRenderTransform();
+        unit->UpdateWorldTransform();
+        at[0] = unit->screenPoint[0];
+        at[1] = unit->screenPoint[1];
+        GameMousePos.x = at[0], GameMousePos.y = at[1];
+        HandleViewInput();
+    }
+    void Click() {
+        ProcessMouseMessage(kWmLeftButtonDown, at[0], at[1]);
+        HandleViewInput();
+        ProcessMouseMessage(kWmLeftButtonUp, at[0], at[1]);
+        HandleViewInput();
+    }
+    // A frame with the pointer kept on the unit: the view turned to keep it
+    // in the picture, and the button pressed (and held from then on) once
+    // the pointer shows the armed crosshair. False when the unit went in
+    // the frame.
+    bool HoldOn(Fort* fort, FortUnit* unit) {
+        Frame();
+        if (!HasUnit(fort, unit)) return false;
+        fort->UpdateRenderTransform();
+        unit->UpdateWorldTransform();
+        at[0] = unit->screenPoint[0];
+        at[1] = unit->screenPoint[1];
+        GameMousePos.x = at[0], GameMousePos.y = at[1];
+        Turn(at[0] > 440 ? 'W' : at[0] < 200 ? 'E' : 0);
+        if (!pressed && TheViewInput.code == kContextGroundFlightArmed) {
+            pressed = true;
+            ProcessMouseMessage(kWmLeftButtonDown, at[0], at[1]);
+        }
+        HandleViewInput();
+        return true;
+    }
+
+    uint32_t ms = test::kTestGameStartMs;
+    int32_t at[2] = {};
+    bool pressed = false;
+
+private:
+    void Turn(uint32_t key) {
+        if (key == held_) return;
+        if (held_) KeyboardHookProc(0, held_, 0x80000000u);
+        if (key) KeyboardHookProc(0, key, 0);
+        held_ = key;
+    }
+    uint32_t held_ = 0;
+};
+
+FortUnit* FirstGun(const Fort* fort) {
+    for (int i = 0; i < FortUnitCount(fort); ++i)
+        if (FortUnit* u = FortUnitAt(fort, i); u && u->type && u->type->weaponProjType != 0) return u;
+    return nullptr;
+}
+
+// The raider's hit points: its units' and its hexes'.
+float HitPointsOf(const Fort* f) {
+    float sum = 0.0f;
+    for (int i = 0; i < FortUnitCount(f); ++i)
+        if (const FortUnit* u = FortUnitAt(f, i)) sum += u->hitPoints;
+    for (const uint32_t cell : f->hexGrid)
+        if (cell & kHexPresent) sum += float(HexHitPoints(cell));
+    return sum;
+}
+
 // The player fires by the pointer: the keeper's gun clicked in the 3D
 // view, the pointer then put on the raider's command unit as the camera
 // the frames move shows it, the left button pressed there and held. The
@@ -290,101 +393,163 @@ TEST_F(DemoCareerFight, TheKeepersGunFiresByThePointerAtTheRaider) {
     ASSERT_NE(keeper, nullptr);
     ASSERT_NE(raider, nullptr);
     ASSERT_EQ(CurrentPlayerView->followed, keeper);
-    ScriptedInput.enabled = 0;
-    FlushMouseInput();
-    TheViewInput = ViewInputState{};
-    uint32_t ms = test::kTestGameStartMs;
-    // A frame as the program runs it: the keyboard's snapshot, then the
-    // simulation (its view update moves the camera).
-    auto frame = [&] {
-        ms += 32;
-        test::FortGameFixture::SetTime(ms);
-        SnapshotKeyboard(FrameKeyboardReader());
-        SimulationFrame(0);
-    };
-    // The view's turn keys (E, W) held through the keyboard's hook, the
-    // one held key let go however the test ends.
-    struct TurnKey {
-        uint32_t held = 0;
-        void Hold(uint32_t key) {
-            if (key == held) return;
-            if (held) KeyboardHookProc(0, held, 0x80000000u);
-            if (key) KeyboardHookProc(0, key, 0);
-            held = key;
-        }
-        ~TurnKey() { Hold(0); }
-    } turnKey;
-    // Where a unit is on screen for the camera of this frame, as the run's
-    // state dump reports the towers.
-    auto screenOf = [](Fort* f, FortUnit* u, int32_t at[2]) {
-        f->UpdateRenderTransform();
-        u->UpdateWorldTransform();
-        at[0] = u->screenPoint[0];
-        at[1] = u->screenPoint[1];
-    };
-    for (int i = 0; i < 10; ++i) frame();
+    PlayerHand hand;
+    for (int i = 0; i < 10; ++i) hand.Frame();
     ASSERT_TRUE(keeper->effectiveFlags & kFortViewInput) << "the player's fortress takes the view's input";
     EXPECT_TRUE(keeper->x != 0.0f || keeper->z != 0.0f);
     EXPECT_TRUE(raider->x != 0.0f || raider->z != 0.0f);
     // The keeper's first gun, clicked where it stands on screen.
-    FortUnit* gun = nullptr;
-    for (int i = 0; i < FortUnitCount(keeper) && !gun; ++i)
-        if (FortUnit* u = FortUnitAt(keeper, i); u && u->type && u->type->weaponProjType != 0) gun = u;
+    FortUnit* gun = FirstGun(keeper);
     ASSERT_NE(gun, nullptr);
-    int32_t at[2];
-    screenOf(keeper, gun, at);
-    GameMousePos.x = at[0], GameMousePos.y = at[1];
-    HandleViewInput();
+    hand.PointAt(keeper, gun);
     ASSERT_EQ(TheViewInput.code, kContextOwnUnit) << "the pointer is on the gun";
-    ProcessMouseMessage(kWmLeftButtonDown, at[0], at[1]);
-    HandleViewInput();
-    ProcessMouseMessage(kWmLeftButtonUp, at[0], at[1]);
-    HandleViewInput();
+    hand.Click();
     ASSERT_TRUE(gun->selection & kUnitSelected) << "the click selected the gun";
-    // The raider's hit points: its units' and its hexes'.
-    auto hitPointsOf = [](const Fort* f) {
-        float sum = 0.0f;
-        for (int i = 0; i < FortUnitCount(f); ++i)
-            if (const FortUnit* u = FortUnitAt(f, i)) sum += u->hitPoints;
-        for (const uint32_t cell : f->hexGrid)
-            if (cell & kHexPresent) sum += float(HexHitPoints(cell));
-        return sum;
-    };
-    const float raiderHitPoints = hitPointsOf(raider);
+    const float raiderHitPoints = HitPointsOf(raider);
     // The pointer follows the raider's command unit each frame; once the
     // pointer shows the armed crosshair the button goes down and stays.
     const int p = Score->localPlayer;
-    bool pressed = false;
     int32_t shotKind = -1;
     int frames = 0;
     for (; frames < 4000 && !GameOver && ScoreScreen::PlayerStat(Score, p, kHits) == 0; ++frames) {
-        frame();
-        if (!raider->commandUnit) break;
-        screenOf(raider, raider->commandUnit, at);
-        GameMousePos.x = at[0], GameMousePos.y = at[1];
-        // The player turns the view to keep the raider in the picture.
-        turnKey.Hold(at[0] > 440 ? 'W' : at[0] < 200 ? 'E' : 0);
-        if (!pressed && TheViewInput.code == kContextGroundFlightArmed) {
-            pressed = true;
-            ProcessMouseMessage(kWmLeftButtonDown, at[0], at[1]);
-        }
-        HandleViewInput();
-        bool alive = false;
-        for (int i = 0; i < FortUnitCount(keeper); ++i) alive = alive || FortUnitAt(keeper, i) == gun;
-        ASSERT_TRUE(alive) << "the gun was shot down after " << frames << " frames, pressed: " << pressed;
-        if (gun->shotKind == kShotPlayerFort || gun->shotKind == kShotPlayerGround) shotKind = gun->shotKind;
+        if (!raider->commandUnit || !hand.HoldOn(raider, raider->commandUnit)) break;
+        ASSERT_TRUE(HasUnit(keeper, gun)) << "the gun was shot down after " << frames << " frames, pressed: "
+                                          << hand.pressed;
+        if (PlayerAimedShot(*gun)) shotKind = gun->shotKind;
     }
-    ASSERT_TRUE(pressed) << "the pointer over the raider never showed the armed crosshair";
+    ASSERT_TRUE(hand.pressed) << "the pointer over the raider never showed the armed crosshair";
     EXPECT_EQ(gun->statusWords[0], 1);
     EXPECT_TRUE(keeper->effectiveFlags & kFortGroundButton) << "the button is held";
     EXPECT_EQ(shotKind, kShotPlayerFort) << "the gun fired at the point on the raider";
     EXPECT_GT(ScoreScreen::PlayerStat(Score, p, kShots), 0);
     EXPECT_GT(ScoreScreen::PlayerStat(Score, p, kHits), 0) << "after " << frames << " frames";
-    EXPECT_LT(hitPointsOf(raider), raiderHitPoints) << "the raider took the hits";
-    ProcessMouseMessage(kWmLeftButtonUp, at[0], at[1]);
-    FlushMouseInput();
-    GameMousePos.x = 0, GameMousePos.y = 0;
+    EXPECT_LT(HitPointsOf(raider), raiderHitPoints) << "the raider took the hits";
 }
+
+// Ctrl+A on the keyboard selects every unit of the keeper, and their rows
+// in the tree with them: the jewels are offered (AUTO TARGET NONE, the
+// setting the guns share, lit) with the buttons of a multiple selection,
+// and the jewel AUTO TARGET ATTACK gives both guns their targets. Before,
+// the rows stayed plain, the jewels grey, and a click gave nobody a
+// setting.
+TEST_F(DemoCareerFight, CtrlASelectsTheKeepersUnitsAndAJewelGivesTheGunsTheirTargets) {
+    StartMission(3);
+    MissionMachine->Restart(2);
+    Fort* keeper = CurrentPlayerView->followed;
+    ASSERT_NE(keeper, nullptr);
+    PlayerHand hand;
+    for (int i = 0; i < 10; ++i) hand.Frame();
+    // The nine jewels by value: "-" grey, "o" offered, "*" lit.
+    auto jewels = [] {
+        std::string out(kJewelCount, '?');
+        for (const MenuTreeItem* j = MenuTreeRoots[kJewelRoot]->firstChild; j; j = j->next)
+            if (const auto* jewel = dynamic_cast<const JewelItem*>(j))
+                out[size_t(jewel->value)] = !(j->flags & kTreeAltLabel) ? '-' : (j->flags & kTreeHighlighted) ? '*' : 'o';
+        return out;
+    };
+    UpdateMenuTree();
+    EXPECT_EQ(jewels(), "---------") << "nothing selected";
+    // Ctrl held, A pressed, as the keyboard's hook takes them; let go in
+    // the next frame.
+    hand.Frame([] {
+        KeyboardHookProc(0, 17, 0);
+        KeyboardHookProc(0, 'A', 0);
+    });
+    hand.Frame([] {
+        KeyboardHookProc(0, 'A', 0x80000000u);
+        KeyboardHookProc(0, 17, 0x80000000u);
+    });
+    UpdateMenuTree();
+    int rows = 0, guns = 0;
+    for (int i = 0; i < FortUnitCount(keeper); ++i) {
+        const FortUnit* u = FortUnitAt(keeper, i);
+        ASSERT_NE(u, nullptr);
+        EXPECT_TRUE(u->selection & kUnitSelected) << "unit of row " << u->typeIndex;
+        if (u->treeNode) {
+            ++rows;
+            EXPECT_TRUE(u->treeNode->flags & kTreeHighlighted) << "the row of unit " << u->typeIndex;
+        }
+        if (u->type && u->type->weaponProjType != 0) ++guns;
+    }
+    EXPECT_EQ(guns, 2);
+    EXPECT_EQ(TreeSelection.selectedCount, rows);
+    EXPECT_GT(rows, 1);
+    EXPECT_EQ(TreeSelection.commandMask, 2u) << "the buttons of a multiple selection";
+    EXPECT_EQ(jewels(), "*oooooooo");
+    MenuTreeItem* attack = nullptr;
+    for (MenuTreeItem* j = MenuTreeRoots[kJewelRoot]->firstChild; j; j = j->next)
+        if (static_cast<JewelItem*>(j)->value == kAttackJewel) attack = j;
+    ASSERT_NE(attack, nullptr);
+    uint8_t press[kTreeEventSize] = {};
+    WriteTreeEvent(kTreeEventPress, 0, 0, press);
+    attack->OnInput(0, press);
+    for (int i = 0; i < FortUnitCount(keeper); ++i) {
+        const FortUnit* u = FortUnitAt(keeper, i);
+        if (u->type && u->type->weaponProjType != 0) {
+            EXPECT_EQ(u->targetSearchMode, uint32_t(kAttackJewel)) << "gun of row " << u->typeIndex;
+        }
+    }
+    UpdateMenuTree();
+    EXPECT_EQ(jewels(), "oo*oooooo");
+}
+
+// The pointer alone brings the raider down: the keeper's gun clicked, the
+// pointer held on the raider's command tower with the button down, and no
+// jewel (the gun seeks nothing by itself). The raider comes within reach
+// and holds its place there, and the shells strike the tower where the
+// pointer is until it falls, and the raider with it, while the keeper's
+// gun still stands. Before, the shells were led by the raider's commanded
+// speed, which swings back and forth while it holds its place, and
+// scattered as a gun's left to itself: one in eight struck the tower, the
+// rest bare hexes around it, and the raider's gun took the keeper's first
+// (the tower at 300 of its 400).
+class DemoCareerPointerFight : public DemoCareerFight, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(DemoCareerPointerFight, ThePointerHeldOnTheRaidersTowerBringsTheRaiderDown) {
+    StartMission(GetParam());
+    MissionMachine->Restart(2);
+    Fort* keeper = nullptr;
+    Fort* raider = nullptr;
+    for (Fort* f = TheFortList.first; f; f = f->next) (f->team == 0 ? keeper : raider) = f;
+    ASSERT_NE(keeper, nullptr);
+    ASSERT_NE(raider, nullptr);
+    PlayerHand hand;
+    for (int i = 0; i < 10; ++i) hand.Frame();
+    FortUnit* gun = FirstGun(keeper);
+    ASSERT_NE(gun, nullptr);
+    hand.PointAt(keeper, gun);
+    ASSERT_EQ(TheViewInput.code, kContextOwnUnit) << "the pointer is on the gun";
+    hand.Click();
+    ASSERT_TRUE(gun->selection & kUnitSelected) << "the click selected the gun";
+    ASSERT_EQ(gun->targetSearchMode, 0u) << "no jewel: the gun seeks nothing by itself";
+    const FortUnit* tower = raider->commandUnit;
+    ASSERT_NE(tower, nullptr);
+    const int p = Score->localPlayer;
+    float towerHitPoints = tower->hitPoints;
+    bool raiderDown = false;
+    int frames = 0;
+    for (; frames < kWholeMission && !GameOver; ++frames) {
+        raiderDown = raider->commandUnit != tower || !HasUnit(raider, tower) || (raider->effectiveFlags & kFortDying);
+        if (raiderDown) break;
+        towerHitPoints = tower->hitPoints;
+        if (!hand.HoldOn(raider, raider->commandUnit)) continue;
+        ASSERT_TRUE(HasUnit(keeper, gun)) << "the keeper's gun was shot down after " << frames
+                                          << " frames; the raider's tower at " << towerHitPoints << ", shots "
+                                          << ScoreScreen::PlayerStat(Score, p, kShots) << ", hits "
+                                          << ScoreScreen::PlayerStat(Score, p, kHits);
+    }
+    EXPECT_TRUE(hand.pressed) << "the pointer showed the armed crosshair";
+    EXPECT_TRUE(raiderDown) << "after " << frames << " frames";
+    EXPECT_EQ(gun->targetSearchMode, 0u) << "the gun was aimed by the pointer only";
+    EXPECT_TRUE(PlayerAimedShot(*gun)) << "its last shot was the pointer's";
+    // Most shells struck the tower: at 20 a shell its 400 hit points take 20.
+    EXPECT_LE(ScoreScreen::PlayerStat(Score, p, kShots), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DemoCareerPointerFight, ::testing::Values(3u, 5u, 8u),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return "Seed" + std::to_string(info.param);
+                         });
 
 }  // namespace
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "unit/moving_object_draw.h"
 #include "unit/unit_drops.h"
 #include "unit/unit_signals.h"
+#include "unit/weapon_turret.h"
 
 namespace velmora {
 namespace {
@@ -552,6 +554,84 @@ TEST_F(WeaponTest, AimedShotsMarkWhereTheyComeDown) {
     ASSERT_NE(unit_->FireWeapon(0, 0.0f, 0), nullptr);
     EXPECT_EQ(used().size(), 1u);
     ClearLineEffects();
+}
+
+// A shot at a point on a fortress flying ahead (+z): a gun's own shot is
+// led by the fortress's motion; the shot the player's pointer started
+// comes down on the point as the fortress stands (the player leads by
+// hand), on the ground as on a fortress.
+TEST_F(WeaponTest, ThePointersShotsAtAFlyingFortressAreNotLed) {
+    Shell(2.0f, 4.0f, 0.1f);
+    Fort* other = game_.BringIntoPlay({"o"}, 16, 16, kFortPresent | kFortDrawn | kFortMayFly, 1);
+    ASSERT_NE(other, nullptr);
+    other->x = 30.0f;
+    other->z = 0.0f;
+    other->heading = 0.0f;
+    other->travelHeading = 0.0f;
+    other->speed = 1.0f;
+    other->ai.desiredSpeed = 1.0f;
+    const struct {
+        const char* name;
+        int32_t shotKind;
+        bool led;
+    } cases[] = {
+        {"no shot yet", 0, true},
+        {"a gun's shot at a unit", 1, true},
+        {"a gun's shot at the commanded point", 3, true},
+        {"the pointer on a fortress", kShotPlayerFort, false},
+    };
+    const float from[3] = {0, 5, 0}, point[3] = {0, 0, 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unit_->shotKind = c.shotKind;
+        MovingObject* o = FireFromUnitAtFort(&FreeObjects[kProjectilePool], unit_, from, other, point, 1, 0.0f);
+        ASSERT_NE(o, nullptr);
+        EXPECT_GT(o->velocity[0], 0.0f);
+        if (c.led)
+            EXPECT_GT(o->velocity[2], 0.1f) << "ahead of the fortress";
+        else
+            EXPECT_FLOAT_EQ(o->velocity[2], 0.0f) << "at the point where it stands";
+        o->Release(0);
+    }
+}
+
+// The pointer's shots scatter as the shots at the commanded point do, a
+// tenth of a gun's own at the same accuracy, and no decoy draws them off.
+TEST_F(WeaponTest, ThePointersShotsScatterAsShotsAtTheCommandedPoint) {
+    Shell(2.0f, 4.0f, 0.1f);
+    Row(20).kind = 5;  // a decoy beside the aim
+    MovingObject* decoy = Launch(20, 21, 5, 1);
+    ASSERT_NE(decoy, nullptr);
+    unit_->targetSearchMode = 0;  // a gun left to itself: full scatter, decoys draw
+    const float from[3] = {0, 5, 0}, aim[3] = {20, 5, 0};
+    // The largest share by which a horizontal velocity misses the aimed one
+    // over many shots, and how many shots the decoy drew.
+    auto spread = [&](int32_t shotKind, int* drawn) {
+        unit_->shotKind = shotKind;
+        float most = 0.0f;
+        *drawn = 0;
+        for (int i = 0; i < 200; ++i) {
+            MovingObject* o = FireFromUnit(&FreeObjects[kProjectilePool], unit_, from, aim, 0.5f);
+            if (!o) return -1.0f;
+            if (o->velocity[2] > 0.0f) ++*drawn;
+            most = std::max(most, std::fabs(o->velocity[0] / (aim[0] / 10.0f) - 1.0f));
+            o->Release(0);
+        }
+        return most;
+    };
+    int drawnGun = 0, drawnPointer = 0, drawnGround = 0;
+    const float gun = spread(0, &drawnGun);
+    const float pointer = spread(kShotPlayerFort, &drawnPointer);
+    const float ground = spread(kShotPlayerGround, &drawnGround);
+    EXPECT_GT(gun, 0.3f);
+    EXPECT_LE(gun, 0.5f);
+    EXPECT_LE(pointer, 0.05f);
+    EXPECT_LE(ground, 0.05f);
+    EXPECT_GT(pointer, 0.0f);
+    EXPECT_GT(drawnGun, 0);
+    EXPECT_EQ(drawnPointer, 0);
+    EXPECT_EQ(drawnGround, 0);
+    decoy->Release(0);
 }
 
 TEST_F(WeaponTest, DrawnObjectsJoinTheirKindsListUnlessTheirTypeKeepsThemOut) {

@@ -254,6 +254,18 @@ void UnitItem::Update() {
         else
             flags &= ~uint32_t(kTreeIconA);
     }
+    // A unit selected in the 3D view (a click, a drag, Ctrl+A, a group
+    // key) is highlighted in its row, as a row selected in the tree selects
+    // its unit (SyncHighlight): one selection, which the jewels, the info
+    // buttons and the panels read. Ctrl+A shaded every unit in the view
+    // while the rows stayed plain, the jewels grey and a click on one did
+    // nothing.
+    if (unit) {
+        if (unit->selection & kUnitSelected)
+            flags |= kTreeHighlighted;
+        else
+            flags &= ~uint32_t(kTreeHighlighted);
+    }
     if (flags & kTreeHighlighted) {
         ++TreeSelection.selectedCount;
         if (!TreeSelection.selectedUnit) TreeSelection.selectedUnit = this;

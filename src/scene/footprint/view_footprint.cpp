@@ -20,6 +20,7 @@
 #include "scene/shadow/ground_quad.h"
 #include "unit/moving_object.h"
 #include "unit/moving_object_draw.h"
+#include "unit/world_structures.h"
 #include "world/cell_objects.h"
 #include "world/ground_grid.h"
 #include "world/object_cells.h"
@@ -338,13 +339,22 @@ void ViewFootprint::PushCellNode(int32_t cell, void* object, int32_t kind) {
     heads[cell] = &node;
 }
 
+namespace {
+
+// Left out of the view: an object its first mark hides, and a deposit
+// worn away (its health's broken bit, which the scripts read as its
+// destroyed flag): a spent hill is gone, not left standing as it was.
+bool LeftOutOfView(const WorldObject& o) { return (o.flags & 1u) || (o.structureFlags & kHealthDestroyedFlag); }
+
+}  // namespace
+
 void ViewFootprint::QueueCellObjects(int32_t column, int32_t row, int32_t listIndex) {
     if (!objectsCollected_) return;
     const CellEntry* entry = FindCellEntry(KeyOf(column, row));
     if (!entry) return;
     for (int32_t i = entry->count - 1; i >= 0; --i) {
         WorldObject* o = entry->objects[i];
-        if ((o->flags & 1u) || o->sceneStamp == frameStamp) continue;
+        if (LeftOutOfView(*o) || o->sceneStamp == frameStamp) continue;
         o->sceneStamp = frameStamp;
         // Drawables past the 32nd are not drawn this frame.
         if (!HideSceneExtras && o->sceneExtra && extraCount < kFootprintExtraCount) extras[extraCount++] = o->sceneExtra;

@@ -35,8 +35,10 @@
 #include "world/world_model.h"
 #include "world/world_services.h"
 #include "game/game_session_state.h"
+#include "game/session_pools.h"
 #include "gameui/tree/menu_tree_driver.h"
 #include "gameui/tree/menu_tree_item.h"
+#include "unit/moving_object.h"
 #include "unit/structure_health.h"
 #include "unit/world_structures.h"
 #include <cstdio>
@@ -472,10 +474,38 @@ TEST_F(RadarDrawing, GroundObjectsInRangeAreMarkedByTheirTreeRows) {
     };
     EXPECT_EQ(g_blits, (std::vector<BlitRecord>{at(104, friendly), at(107, enemy), at(102, deposit)}));
 
+    // The deposit worn away by its health record (as the drill's take and
+    // the shots that strike it wear it): its row no longer flags it and the
+    // radar marks what is left, not the spent hill.
+    CreateMovingObjectPools();
+    deposit.hitPoints = deposit.maxHitPoints = 100.0f;
+    deposit.typeParams[kDepositSalvageParam] = 50.0f;
+    StructureHealthRecords.back()->ApplyDamage(deposit.position, 40.0f);
+    UpdateMenuTree();
+    g_blits.clear();
+    DrawPrimitiveTable.BlitSpriteMasked = RecordMaskedBlit;
+    Draw();
+    DrawPrimitiveTable = saved;
+    EXPECT_EQ(g_blits, (std::vector<BlitRecord>{at(104, friendly), at(107, enemy), at(102, deposit)}))
+        << "worn to 60 %, the hill is still there";
+    StructureHealthRecords.back()->ApplyDamage(deposit.position, 51.0f);
+    ASSERT_EQ(deposit.hitPoints, 0.0f) << "worn below a tenth, the hill is spent";
+    UpdateMenuTree();
+    g_blits.clear();
+    DrawPrimitiveTable.BlitSpriteMasked = RecordMaskedBlit;
+    Draw();
+    DrawPrimitiveTable = saved;
+    EXPECT_EQ(g_blits, (std::vector<BlitRecord>{at(104, friendly), at(107, enemy)}));
+
     DestroyMenuTreeRoots();
     for (WorldStructure* w : WorldStructures) delete w;
     WorldStructures.clear();
     RemoveStructureHealth(StructureHealthRecords.back());
+    for (int n = 0; n < kMovingObjectListCount; ++n) {
+        FreeMovingObjectPool(MovingObjectRegistries[n]);
+        DestroyGrowArrayHolder(&MovingObjectRegistries[n]);
+        ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
+    }
 }
 
 TEST_F(RadarDrawing, OnTheGamesFirstFrameASightingMakesNoSound) {

@@ -306,8 +306,8 @@ TEST_F(CommandItemsTest, JewelsShowTheSharedSettingAndSetIt) {
     EXPECT_EQ(a->targetSearchMode, 3u);
     EXPECT_FALSE(jewel(7)->flags & kTreeAltLabel);
     // Two settings selected: available, none highlighted.
-    itemA->flags |= kTreeHighlighted;
-    itemB->flags |= kTreeHighlighted;
+    itemA->Select(0);
+    itemB->Select(0);
     RefreshTreeSelection(true);
     EXPECT_EQ(TreeSelection.mixedSettings, 1);
     for (int32_t v = 0; v < kJewelCount; ++v) {
@@ -349,8 +349,8 @@ TEST_F(CommandItemsTest, AJewelShowsOnePictureForEachState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.selected) item->flags |= kTreeHighlighted;
-        else item->flags &= ~uint32_t(kTreeHighlighted);
+        if (c.selected) item->Select(0);
+        else item->ClearHighlight(1);
         RefreshTreeSelection(true);
         JewelItem* j = jewel(c.value);
         CurrentTreeHit = MenuTreeHit{};
@@ -386,8 +386,8 @@ TEST_F(CommandItemsTest, TheAutoTargetLineFollowsTheSettingAJewelGivesTheSelecte
     };
     frame();
     EXPECT_EQ(gui.shownSelectionId, -1) << "nothing selected: no setting";
-    itemA->flags |= kTreeHighlighted;
-    itemB->flags |= kTreeHighlighted;
+    itemA->Select(0);
+    itemB->Select(0);
     frame();
     EXPECT_EQ(gui.infoPanelMode, 4);
     EXPECT_EQ(gui.shownSelectionId, 3);
@@ -399,7 +399,7 @@ TEST_F(CommandItemsTest, TheAutoTargetLineFollowsTheSettingAJewelGivesTheSelecte
     EXPECT_EQ(gui.shownSelectionId, 8);
     EXPECT_EQ(gui.panelMask & kMaskSelection, uint32_t(kMaskSelection));
     // One unit selected (information mode 1) shows its own setting.
-    itemB->flags &= ~uint32_t(kTreeHighlighted);
+    itemB->ClearHighlight(1);
     a->targetSearchMode = 2;
     frame();
     EXPECT_EQ(gui.infoPanelMode, 1);

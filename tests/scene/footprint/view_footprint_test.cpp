@@ -15,10 +15,12 @@
 #include "game/fort_parking.h"
 #include "game/game_session_state.h"
 #include "game/player_view.h"
+#include "game/session_pools.h"
 #include "platform/debug/position_key.h"
 #include "support/fort/fort_tuning_fixture.h"
 #include "unit/moving_object.h"
 #include "unit/moving_object_draw.h"
+#include "unit/structure_health.h"
 #include "world/cell_set.h"
 #include "world/object_cells.h"
 #include "world/world_model.h"
@@ -167,6 +169,45 @@ TEST_F(ViewFootprintTest, AnObjectOverSeveralCellsIsQueuedOnceAndHiddenOnesNot) 
     EXPECT_EQ(objects[0], &wide->instance);
     f.VisibleObjectPass();
     EXPECT_EQ(f.drawnObjects, 1);
+}
+
+// A deposit worn by its health record (what the drill's take and the shots
+// that strike it call): worn to 60 % it stands in the view as before; worn
+// below a tenth it is broken and the view leaves it out, as it leaves out a
+// marked object; its neighbour stays.
+TEST_F(ViewFootprintTest, ADepositWornAwayIsLeftOutOfTheView) {
+    CreateMovingObjectPools();
+    struct Case {
+        const char* name;
+        float wear;  // of its 100 hit points
+        bool drawn;
+    } cases[] = {{"worn to 60 %", 40.0f, true}, {"worn to 9 %", 91.0f, false}};
+    // Each case's hill and its neighbour in a place of their own.
+    float x = 320.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 400.0f;
+        WorldObject* deposit = Place(x, -450, 20.0f);
+        WorldObject* neighbour = Place(x + 20.0f, -430);
+        ASSERT_TRUE(deposit && neighbour);
+        deposit->hitPoints = deposit->maxHitPoints = 100.0f;
+        deposit->typeParams[kDepositSalvageParam] = 50.0f;
+        StructureHealth* health = MakeStructureHealth(deposit);
+        ASSERT_NE(health, nullptr);
+        health->ApplyDamage(deposit->position, c.wear);
+        EXPECT_EQ(deposit->hitPoints == 0.0f, !c.drawn);
+        ASSERT_EQ(f.CollectCellObjects(), 1);
+        Frame(Camera(x, 300, -450, float(M_PI / 2)));
+        const std::vector<void*> objects = Nodes(kNodeWorldObject);
+        EXPECT_EQ(std::count(objects.begin(), objects.end(), &deposit->instance), c.drawn ? 1 : 0);
+        EXPECT_EQ(std::count(objects.begin(), objects.end(), &neighbour->instance), 1);
+        RemoveStructureHealth(health);
+    }
+    for (int n = 0; n < kMovingObjectListCount; ++n) {
+        FreeMovingObjectPool(MovingObjectRegistries[n]);
+        DestroyGrowArrayHolder(&MovingObjectRegistries[n]);
+        ActiveObjects[n] = FreeObjects[n] = MovingObjectList{};
+    }
 }
 
 // A mountain away from the origin spanning 880 units, 15 x 15 = 225 cells
