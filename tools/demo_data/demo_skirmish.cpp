@@ -1,5 +1,7 @@
 #include "demo_skirmish.h"
-#include "demo_gathered_score.h"
+#include "demo_arms.h"
+#include "demo_deposits.h"
+#include "demo_economy.h"
 #include "demo_gathering.h"
 #include "demo_mission_goals.h"
 #include "demo_mission_time.h"
@@ -59,11 +61,9 @@ constexpr uint16_t kVarLocalSlot = 0x12f;
 constexpr uint8_t kOwnerFort = 0, kCurrentFort = 1, kListedFort = 3;
 // The fortress the AI chose as its target.
 constexpr uint8_t kTargetFort = 2;
-// Unit references: the current and the second unit, the first unit of
-// the current fortress, the unit after the current one, and (written) the
-// first target of every unit of the current fortress.
-constexpr uint8_t kCurrentUnit = 0, kSecondUnit = 1, kFirstUnitOfCurrentFort = 25, kUnitAfterCurrentUnit = 26,
-                  kEveryUnitsFirstTarget = 23;
+// Unit references: the second unit and (written) the first target of
+// every unit of the current fortress.
+constexpr uint8_t kSecondUnit = 1, kEveryUnitsFirstTarget = 23;
 // The skirmish script's own counter beside the fortress counts: whether
 // other players' fortresses have been seen.
 constexpr uint16_t kOthersSeen = 2;
@@ -92,9 +92,10 @@ constexpr int8_t kFiringRange = 120;
 // A fortress of the skirmish: the cells within `radius` of the middle, the
 // outer ring fortified, the command unit in the middle and a ring of four
 // offered units round it (by the rows' roles: a plain unit, two guns and a
-// generator).
-std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit,
-                                    bool drill = false) {
+// generator). Every one carries a ground drill in place of the plain unit
+// (the computers gather too) and a missile battery beside the generator
+// (touching it, so that the generator charges it).
+std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit) {
     DesignFileDesc d;
     d.name = name;
     d.style = style;
@@ -108,18 +109,14 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
         }
     d.units.push_back({0, 16, 16, 8, "UNIT8"});
     const int places[4][2] = {{14, 16}, {18, 16}, {16, 14}, {16, 18}};
-    // The units in the fortress's order: the plain unit, the two guns,
-    // the generator last. The computers' guns shoot an enemy's units in
-    // that order (its command unit last), and a gun fires only on the
-    // energy the generator gives it: with the generator before the second
-    // gun, two fortresses could each be left with a gun that cannot fire,
-    // hovering side by side for ever. Now a fortress is disarmed only once
-    // both its guns are down, and the other finishes it.
+    // The units in the fortress's order: the drill, the two guns, the
+    // generator last (which unit of an enemy the computers shoot at is
+    // their target scoring's choice, not this order).
     for (const int i : {0, 1, 3, 2}) {
         const uint16_t row = uint16_t(firstUnit + i);
-        // The player's fortress carries a ground drill in place of its
-        // plain unit (the first of the ring).
-        if (drill && i == 0) {
+        // The ground drill in place of the plain unit (the first of the
+        // ring).
+        if (i == 0) {
             d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), uint16_t(kDemoDrillRow),
                                kDemoDrillShortName});
             continue;
@@ -127,7 +124,47 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
         d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), row,
                            "UNIT" + std::to_string(row)});
     }
+    d.units.push_back({0, 18, 18, uint16_t(kDemoMissileRow), "UNIT" + std::to_string(kDemoMissileRow)});
     return WriteDesignFile(d);
+}
+
+// Script variables of the skirmish: the set-up's "Resources" choice and
+// the stocks it gives (crystal, ore, rock).
+constexpr uint16_t kResourceChoice = 30, kChosenStocks = 31;
+// The statistics byte that holds the set-up's "Resources" (the second byte
+// after the team byte of the player whose statistics the machine reads;
+// the set-up writes it into the first player's record).
+constexpr uint16_t kVarResourcesByte = 0x11a;
+// The current fortress's stocks (crystal, ore, rock).
+constexpr uint16_t kVarFortStocks = 0x58;
+
+// The stocks the set-up's "Resources" gives, into the script's variables.
+void ChooseStartingStocks(ScriptAssembler& a) {
+    a.Emit("set_i8", {Var(kVarStatsPlayer), I8(0)});
+    a.Emit("set_var", {Var(kResourceChoice), Var(kVarResourcesByte)});
+    auto set = [&a](int choice) {
+        const DemoCost c = DemoStartingStocks(choice);
+        const float amounts[3] = {c.crystal, c.ore, c.rock};
+        for (int r = 0; r < 3; ++r) a.Emit("set_f32", {Var(uint16_t(kChosenStocks + r)), F32(amounts[r])});
+    };
+    set(1);
+    a.Emit("if_var_i8", {Op(kAtMost), Var(kResourceChoice), I8(0)});
+    a.Emit("jump", {Code("stocks_low")});
+    a.Emit("if_var_i8", {Op(kAtLeast), Var(kResourceChoice), I8(2)});
+    a.Emit("jump", {Code("stocks_high")});
+    a.Emit("jump", {Code("stocks_chosen")});
+    a.Label("stocks_low");
+    set(0);
+    a.Emit("jump", {Code("stocks_chosen")});
+    a.Label("stocks_high");
+    set(2);
+    a.Label("stocks_chosen");
+}
+
+// The fortress just made (the current one) starts with the chosen stocks.
+void GiveStartingStocks(ScriptAssembler& a) {
+    for (int r = 0; r < 3; ++r)
+        a.Emit("set_var", {Var(uint16_t(kVarFortStocks + r)), Var(uint16_t(kChosenStocks + r))});
 }
 
 // The skirmish: entry 0 at the world's set-up (nothing to do), entry 1
@@ -147,6 +184,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     NoteMissionStart(a);
     GiveMissionGoals(a);
     if (network) a.Emit("set_i8", {Var(kOthersSeen), I8(0)});
+    ChooseStartingStocks(a);
     for (int slot = 0; slot < kSetupSlotCount; ++slot) {
         const std::string skip = "not_slot" + std::to_string(slot);
         if (network) {
@@ -155,6 +193,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
             a.Emit("create_str_packed_name_str",
                    {Str(SlotCopy(slot)), U8(uint8_t(kPlayerFort | (slot << 4))), Name("start" + std::to_string(slot)),
                     Sel(uint8_t(kListedFort + slot)), Str(kSkirmishFortNames[slot])});
+            GiveStartingStocks(a);
         } else {
             // Against the computer: the slot's team from its statistics
             // record, which the set-up filled; a closed slot has none.
@@ -166,6 +205,7 @@ std::vector<uint8_t> SkirmishScript(bool network) {
                    {Str(SlotCopy(slot)), U8(slot == 0 ? kPlayerFort : kComputerFort), Var(kSlotTeam),
                     Name("start" + std::to_string(slot)), Sel(uint8_t(kListedFort + slot)),
                     Str(kSkirmishFortNames[slot])});
+            GiveStartingStocks(a);
         }
         a.Label(skip);
     }
@@ -194,9 +234,6 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     // others. A destroyed fortress has left the list.
     CountFortresses(a, network, "skirmish");
     KeepGoalProgress(a, "skirmish");
-    // Outside a network game the script keeps the player's gathered
-    // resources (a network game books them itself).
-    if (!network) KeepGatheredScore(a, kListedFort, "skirmish");
     a.Emit("if_var_f32", {Op(kAtLeast), Var(kVarGameTime), F32(kSkirmishTimeLimitMs)});
     a.Emit("jump", {Code("over")});
     a.Emit("if_var_i8", {Op(kAtMost), Var(kOwnFortCount), I8(0)});
@@ -218,7 +255,6 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     // The end: the mission time booked, the goals scored, and the game
     // won when the player's team is the last one flying.
     a.Label("over");
-    if (!network) KeepGatheredScore(a, kListedFort, "skirmish_end");
     BookMissionTime(a);
     ScoreMissionGoals(a, "skirmish");
     a.Emit("end");
@@ -226,11 +262,53 @@ std::vector<uint8_t> SkirmishScript(bool network) {
     return a.Bytes();
 }
 
-// The computer fortresses' AI: every decision it looks for the nearest
-// enemy in sight, gives its guns a unit of that enemy to shoot at and
-// closes in to its standoff distance; with none in sight it makes for the
-// middle of the valley, where the others come too. It builds whatever its
-// fortress can afford.
+// The computer fortresses' AI. Every decision it looks for the nearest
+// enemy in sight and gives every gun of its fortress a unit of that enemy
+// to shoot at, chosen by the game's target scoring: attack units first
+// (the enemy's guns and missile batteries), among them the nearest the
+// enemy's middle and the most worn, with a little chance beside. Then it
+// moves, and when the enemy is within a missile's reach its missile
+// batteries fire. An enemy near enough to fight is closed in on to the standoff
+// distance; otherwise a fortress whose stocks are low (worth less than
+// kAiGatherBelow at the weights resources trade at) makes for the nearest
+// deposit that is not spent and hovers over it while its drill works; a
+// well-stocked one hunts the nearest enemy, or with none in sight makes
+// for the middle of the valley, where the others come too. It builds
+// whatever its fortress can afford.
+constexpr float kAiGatherBelow = 4000.0f;
+constexpr float kAiFightWithin = 350.0f;
+// A deposit worn below a tenth is spent.
+constexpr float kAiSpentDeposit = 0.1f;
+// The AI's own variables: the preference row of target scoring, the
+// distance to the enemy, its stocks' worth and a scratch value, the
+// nearest deposit's distance and the distance to the one looked at.
+constexpr uint16_t kAiPreference = 0, kAiEnemyDistance = 1, kAiWorth = 2, kAiScratch = 3, kAiDepositDistance = 4,
+                   kAiThisDeposit = 5;
+// How near an enemy must be for the missile batteries to fire: within a
+// missile's reach from where it turns.
+constexpr float kAiMissileDistance = kDemoMissileReach - 40.0f;
+// Unit references: the current unit, the first unit of the current
+// fortress and the unit after the current one; the current unit's fire
+// command.
+constexpr uint8_t kCurrentUnit = 0, kFirstUnitOfCurrentFort = 25, kUnitAfterCurrentUnit = 26;
+constexpr uint16_t kVarFireUnit = 0xd3;
+// Target scoring's row that prefers attack units (build class 1).
+constexpr int8_t kPreferAttackUnits = 2;
+// The target Fort's unit chosen by target scoring (read through the
+// current Fort).
+constexpr uint8_t kScoredUnit = 24;
+// World-object references: the current object, the second (what the
+// fortress steers to with steer_object) and the first list entry.
+constexpr uint8_t kCurrentObject = 0, kSecondObject = 1, kListedObject = 2;
+// The current object's hit points as a share of its most.
+constexpr uint16_t kVarObjectHealth = 0xc1;
+// The current fortress's stocks (crystal, ore, rock).
+constexpr uint16_t kVarStocks[3] = {0x58, 0x59, 0x5a};
+constexpr float kStockWeights[3] = {4.0f, 1.0f, 9.0f};
+constexpr uint8_t kAdd = 0, kMultiply = 2;
+// The band the fortress hovers in over a deposit.
+constexpr int8_t kOverDeposit = 8;
+
 std::vector<uint8_t> FortAiScript() {
     ScriptAssembler a;
     a.Label("top").Emit("copy_fort", {Sel(kCurrentFort), Sel(kOwnerFort)});
@@ -238,33 +316,88 @@ std::vector<uint8_t> FortAiScript() {
     a.Emit("set_i8", {Var(kVarThrustGain), I8(1)});
     a.Emit("set_f32", {Var(kVarHeadingTolerance), F32(0.1f)});
     a.Emit("set_f32", {Var(kVarThrustHeadingTolerance), F32(0.6f)});
-    a.Emit("set_i8", {Var(kVarFarLimit), I8(kFiringRange)});
-    a.Emit("set_f32", {Var(kVarStandoff), F32(kFortAiStandoff)});
     a.Emit("set_i8", {Var(kVarPeriod), I8(4)});
     a.Emit("set_i8", {Var(kVarBuildAffordability), I8(1)});
     a.Emit("set_i8", {Var(kVarTargetMode), I8(kNearestEnemy)});
     // It sees the whole valley, all round, through the mountains.
     a.Emit("set_i8", {Var(kVarTargetOptions), I8(0)});
     a.Emit("set_f32", {Var(kVarSightDistance), F32(kSightDistance)});
+    a.Emit("set_i8", {Var(kAiPreference), I8(kPreferAttackUnits)});
     a.Label("decide");
-    a.Emit("if_nonzero", {Var(kVarSelectTarget)});
-    a.Emit("jump", {Code("chase")});
+    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kOwnerFort)});
+    a.Emit("set_f32", {Var(kAiEnemyDistance), F32(1e9f)});
+    a.Emit("if_zero", {Var(kVarSelectTarget)});
+    a.Emit("jump", {Code("targets_given")});
+    // Every gun of the fortress takes the scored unit of the enemy for its
+    // first target.
+    a.Emit("dist_fort_fort", {Op(0), Var(kAiEnemyDistance), Sel(kOwnerFort), Sel(kTargetFort)});
+    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kTargetFort)});
+    a.Emit("copy_unit", {Sel(kSecondUnit), Sel(kScoredUnit)});
+    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kOwnerFort)});
+    a.Emit("if_unit_set", {Sel(kSecondUnit)});
+    a.Emit("copy_unit", {Sel(kEveryUnitsFirstTarget), Sel(kSecondUnit)});
+    // Within a missile's reach: every unit that fires on command is told
+    // to fire (one that is not charged, or fires only by itself, does
+    // nothing).
+    a.Emit("if_var_f32", {Op(kAtLeast), Var(kAiEnemyDistance), F32(kAiMissileDistance)});
+    a.Emit("jump", {Code("targets_given")});
+    a.Emit("copy_unit", {Sel(kCurrentUnit), Sel(kFirstUnitOfCurrentFort)});
+    a.Label("fire_next");
+    a.Emit("if_unit_null", {Sel(kCurrentUnit)});
+    a.Emit("jump", {Code("targets_given")});
+    a.Emit("set_i8", {Var(kVarFireUnit), I8(1)});
+    a.Emit("copy_unit", {Sel(kCurrentUnit), Sel(kUnitAfterCurrentUnit)});
+    a.Emit("jump", {Code("fire_next")});
+    a.Label("targets_given");
+    // An enemy near enough: fight.
+    a.Emit("if_var_f32", {Op(kAtMost), Var(kAiEnemyDistance), F32(kAiFightWithin)});
+    a.Emit("jump", {Code("fight")});
+    // The stocks' worth: gather while it is low.
+    a.Emit("set_i8", {Var(kAiWorth), I8(0)});
+    for (int r = 0; r < 3; ++r) {
+        a.Emit("set_var", {Var(kAiScratch), Var(kVarStocks[r])});
+        a.Emit("arith_f32", {Op(kMultiply), Id(uint8_t(kAiScratch)), F32(kStockWeights[r])});
+        a.Emit("arith_var", {Op(kAdd), Id(uint8_t(kAiWorth)), Var(kAiScratch)});
+    }
+    a.Emit("if_var_f32", {Op(kAtLeast), Var(kAiWorth), F32(kAiGatherBelow)});
+    a.Emit("jump", {Code("hunt")});
+    // The nearest deposit that is not spent becomes the second object.
+    a.Emit("clear_object", {Sel(kSecondObject)});
+    a.Emit("set_f32", {Var(kAiDepositDistance), F32(1e9f)});
+    for (const DemoDepositPlace& d : DemoDepositPlaces()) {
+        const std::string next = "not_" + d.label;
+        a.Emit("object_by_name", {Sel(kCurrentObject), Name(d.label)});
+        a.Emit("if_object_null", {Sel(kCurrentObject)});
+        a.Emit("jump", {Code(next)});
+        a.Emit("if_var_f32", {Op(kAtMost), Var(kVarObjectHealth), F32(kAiSpentDeposit)});
+        a.Emit("jump", {Code(next)});
+        a.Emit("dist_fort_object", {Op(0), Var(kAiThisDeposit), Sel(kOwnerFort), Sel(kCurrentObject)});
+        a.Emit("if_var_var", {Op(kAtLeast), Var(kAiThisDeposit), Var(kAiDepositDistance)});
+        a.Emit("jump", {Code(next)});
+        a.Emit("set_var", {Var(kAiDepositDistance), Var(kAiThisDeposit)});
+        a.Emit("copy_object", {Sel(kSecondObject), Sel(kCurrentObject)});
+        a.Label(next);
+    }
+    a.Emit("if_object_null", {Sel(kSecondObject)});
+    a.Emit("jump", {Code("hunt")});
+    // Over the deposit, at no distance.
+    a.Emit("set_i8", {Var(kVarStandoff), I8(0)});
+    a.Emit("set_i8", {Var(kVarFarLimit), I8(kOverDeposit)});
+    a.Emit("steer_object", {U8(kSteerApproach)});
+    a.Emit("jump", {Code("move")});
+    a.Label("hunt");
+    a.Emit("if_var_f32", {Op(kAtMost), Var(kAiEnemyDistance), F32(1e8f)});
+    a.Emit("jump", {Code("fight")});
     // No enemy in sight: the middle of the valley.
+    a.Emit("set_i8", {Var(kVarFarLimit), I8(kFiringRange)});
+    a.Emit("set_f32", {Var(kVarStandoff), F32(kFortAiStandoff)});
     a.Emit("set_i8", {Var(kVarWaypointX), I8(0)});
     a.Emit("set_i8", {Var(kVarWaypointZ), I8(0)});
     a.Emit("steer_waypoint", {U8(kSteerApproach)});
     a.Emit("jump", {Code("move")});
-    a.Label("chase");
-    // Every gun of the fortress takes a unit of the enemy for its first
-    // target: the enemy's second unit (its first is the command unit,
-    // shot at last), else its first, through the second unit reference.
-    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kTargetFort)});
-    a.Emit("copy_unit", {Sel(kCurrentUnit), Sel(kFirstUnitOfCurrentFort)});
-    a.Emit("copy_unit", {Sel(kSecondUnit), Sel(kUnitAfterCurrentUnit)});
-    a.Emit("if_unit_null", {Sel(kSecondUnit)});
-    a.Emit("copy_unit", {Sel(kSecondUnit), Sel(kCurrentUnit)});
-    a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kOwnerFort)});
-    a.Emit("copy_unit", {Sel(kEveryUnitsFirstTarget), Sel(kSecondUnit)});
+    a.Label("fight");
+    a.Emit("set_i8", {Var(kVarFarLimit), I8(kFiringRange)});
+    a.Emit("set_f32", {Var(kVarStandoff), F32(kFortAiStandoff)});
     a.Emit("steer_fort", {U8(kSteerApproach)});
     a.Label("move");
     a.Emit("choose_turn_thrust");
@@ -321,7 +454,7 @@ void AddSkirmish(DemoFileMap& files) {
     const std::string valley = SetPathOf(ValleyFolder(0));
     files[valley + "/single0.bin"] = SkirmishScript(false);
     files[valley + "/multi0.bin"] = SkirmishScript(true);
-    files[valley + "/" + kSkirmishForts[0]] = SkirmishDesign(kSkirmishFortNames[0], 4, 0, 1, true);
+    files[valley + "/" + kSkirmishForts[0]] = SkirmishDesign(kSkirmishFortNames[0], 4, 0, 1);
     files[valley + "/" + kSkirmishForts[1]] = SkirmishDesign(kSkirmishFortNames[1], 4, 0, 13);
     files[valley + "/" + kSkirmishForts[2]] = SkirmishDesign(kSkirmishFortNames[2], 4, 0, 17);
     files[valley + "/" + kSkirmishForts[3]] = SkirmishDesign(kSkirmishFortNames[3], 4, 0, 1);
