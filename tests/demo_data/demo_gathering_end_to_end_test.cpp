@@ -241,7 +241,9 @@ TEST(DemoDepositPlaces, CrystalAndRockLieFarFromEveryStartAndOreNearTheWays) {
         ++of[int(d.resource)];
         float nearest = 1e9f;
         for (const demo::DemoPlace& s : starts) nearest = std::min(nearest, std::hypot(d.x - s.x, d.z - s.z));
-        if (d.resource != demo::DemoResource::kOre) EXPECT_GT(nearest, 600.0f) << d.label;
+        if (d.resource != demo::DemoResource::kOre) {
+            EXPECT_GT(nearest, 600.0f) << d.label;
+        }
     }
     for (int r = 0; r < 3; ++r) EXPECT_GT(of[r], 0) << "no deposit of resource " << r;
 }

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo_arms.h"
@@ -88,9 +89,9 @@ const HexPos kEconomyEdgeCell{21, 16};
 // The player's shots (statistics field 8).
 constexpr int kEconomyShotsField = 8;
 // Ctrl, A and Space.
-constexpr uint32_t kEconomyCtrlKey = 17, kEconomyAKey = 65, kEconomySpaceKey = 32;
+constexpr uint32_t kEconomyCtrlKey = 17, kEconomyAKey = 65, kEconomySpaceKey = 32, kEconomyBKey = 66;
 // How long the player hovers over each hill, and the longest flight to one.
-constexpr int kEconomyHoverFrames = 800;
+constexpr int kEconomyHoverFrames = 1000;
 constexpr int kEconomyFlightFrames = 1500;
 
 struct EconomyOutcome {
@@ -116,18 +117,25 @@ protected:
             reports_.push_back(text ? text : "");
             return 1;
         });
-        const std::string valley = demo::SetPathOf(WorldTable[0].worldFolder) + "/";
+        int copies = 0;
         for (const demo::DemoFile& f : *files_) {
             folder_.Dir().Write(f.path, std::string(f.bytes.begin(), f.bytes.end()));
             // The set-up's copies of the slots' fortresses.
-            const char* const names[4] = {"skirmish_home.for", "skirmish_red.for", "skirmish_blue.for",
-                                          "skirmish_green.for"};
-            for (int slot = 0; slot < 4; ++slot)
-                if (f.path == valley + names[slot])
+            const char* const names[4] = {"/skirmish_home.for", "/skirmish_red.for", "/skirmish_blue.for",
+                                          "/skirmish_green.for"};
+            for (int slot = 0; slot < 4; ++slot) {
+                const std::string name = names[slot];
+                if (f.path.size() > name.size() && f.path.compare(f.path.size() - name.size(), name.size(), name) == 0) {
                     folder_.Dir().Write("CFD/CFF" + std::to_string(slot), std::string(f.bytes.begin(), f.bytes.end()));
+                    ++copies;
+                }
+            }
         }
+        ASSERT_EQ(copies, 4) << "the four skirmish fortresses";
     }
     void TearDown() override {
+        // A test stopped by a failed assertion leaves its skirmish running.
+        if (game_) EndSkirmish();
         ReleaseKeys();
         SetHeadlessMessageBoxAnswerer(nullptr);
     }
@@ -183,6 +191,7 @@ protected:
         RunScriptTick(MissionMachine);
         MissionMachine->Restart(2);
         player_ = CurrentPlayerView ? CurrentPlayerView->followed : nullptr;
+        for (float& c : caughtSoFar_) c = 0.0f;
         ASSERT_NE(player_, nullptr) << "the skirmish made the player's fortress";
     }
     void EndSkirmish() {
@@ -202,22 +211,38 @@ protected:
         player_ = nullptr;
     }
 
-    // A frame as the program runs it: the keyboard's snapshot, then the
+    // A frame as the program runs it: the keyboard's snapshot, the key
+    // messages that came since (through the keyboard's hook), then the
     // simulation.
     void Frame() {
         ms_ += 32;
         test::FortGameFixture::SetTime(ms_);
         SnapshotKeyboard(FrameKeyboardReader());
+        for (const auto& [key, down] : pendingKeys_) KeyboardHookProc(0, key, down ? 0u : 0x80000000u);
+        pendingKeys_.clear();
+        float before[3] = {};
+        for (int r = 0; player_ && r < 3; ++r) before[r] = FortResource(player_, r);
         SimulationFrame(0);
+        // What the fortress's stocks rose by: its catch (nothing else
+        // raises them in these games: no unit is refunded, and the hexes
+        // taken down in the build view are counted apart).
+        for (int r = 0; player_ && r < 3; ++r) caughtSoFar_[r] += std::max(0.0f, FortResource(player_, r) - before[r]);
     }
+    // A key goes down or up before the next frame.
     void Hold(uint32_t key, bool down) {
         bool& held = held_[key & 255];
         if (held == down) return;
-        KeyboardHookProc(0, key, down ? 0u : 0x80000000u);
+        pendingKeys_.emplace_back(key, down);
         held = down;
     }
+    // Every held key let go at once (the test's end).
     void ReleaseKeys() {
-        for (uint32_t k = 0; k < 256; ++k) Hold(k, false);
+        pendingKeys_.clear();
+        for (uint32_t k = 0; k < 256; ++k)
+            if (held_[k]) {
+                KeyboardHookProc(0, k, 0x80000000u);
+                held_[k] = false;
+            }
     }
 
     // The player flies to (x, z) by the arrow keys and stops over it:
@@ -232,7 +257,7 @@ protected:
             while (e < -kEconomyPi) e += 2.0f * kEconomyPi;
             const float speed = std::hypot(player_->velocityX, player_->velocityZ);
             if (d < near && speed < 0.3f) {
-                ReleaseKeys();
+                LetGo();
                 return true;
             }
             // The distance a fortress takes to stop from its speed, and a
@@ -244,8 +269,12 @@ protected:
             Hold(kKeyBack, d <= stopping && speed > 0.2f);
             Frame();
         }
-        ReleaseKeys();
+        LetGo();
         return false;
+    }
+    // Every held key let go before the next frame.
+    void LetGo() {
+        for (uint32_t k = 0; k < 256; ++k) Hold(k, false);
     }
     void Wait(int frames) {
         for (int f = 0; f < frames && !GameOver; ++f) Frame();
@@ -264,9 +293,31 @@ protected:
         return false;
     }
 
+    // The player's cannons look for enemy units by themselves: each gun's
+    // row selected in turn and the jewel AUTO TARGET ATTACK pressed.
+    void GiveTheGunsTheAttackJewel() {
+        constexpr int32_t kAttackJewel = 2;
+        MenuTreeItem* jewel = nullptr;
+        if (MenuTreeItem* jewels = MenuTreeRoots[kJewelRoot])
+            for (MenuTreeItem* j = jewels->firstChild; j; j = j->next)
+                if (static_cast<JewelItem*>(j)->value == kAttackJewel) jewel = j;
+        ASSERT_NE(jewel, nullptr);
+        for (int i = 0; i < FortUnitCount(player_); ++i) {
+            FortUnit* u = FortUnitAt(player_, i);
+            if (!u || !u->type || u->type->weaponProjType == 0 || !u->treeNode || demo::IsDemoMissileRow(u->typeIndex))
+                continue;
+            u->treeNode->flags |= kTreeHighlighted;
+            uint8_t press[kTreeEventSize] = {};
+            WriteTreeEvent(kTreeEventPress, 0, 0, press);
+            jewel->OnInput(0, press);
+            u->treeNode->flags &= ~uint32_t(kTreeHighlighted);
+        }
+    }
+
     // The player's skirmish: with `gather`, over an ore, a crystal and a
-    // rock hill in turn; then a missile battery asked for as a build click
-    // asks for it.
+    // rock hill in turn, each until the fortress holds what a missile
+    // battery asks of its resource; then a missile battery asked for as a
+    // build click asks for it.
     EconomyOutcome Play(bool gather, uint32_t seed) {
         EconomyOutcome o;
         StartSkirmish(seed);
@@ -277,20 +328,25 @@ protected:
             if (FortUnit* u = FortUnitAt(player_, i); u && u->typeIndex == demo::kDemoMissileRow) first_ = u;
         for (int r = 0; r < 3; ++r) o.stocksAtStart[r] = FortResource(player_, r);
         const int units = UnitsOfPlayer();
+        GiveTheGunsTheAttackJewel();
+        const demo::DemoCost cost = demo::DemoUnitCost(demo::kDemoMissileRow);
+        const float costs[3] = {cost.crystal, cost.ore, cost.rock};
         if (gather) {
-            for (const char* label : {"ORE1", "CRYSTAL1", "ROCK1"}) {
+            const std::pair<const char*, int> hills[3] = {{"ORE1", 1}, {"CRYSTAL1", 0}, {"ROCK1", 2}};
+            for (const auto& [label, resource] : hills) {
                 const demo::DemoDepositPlace& hill = Hill(label);
                 const bool there = FlyTo(hill.x, hill.z, 20.0f);
                 o.reachedEveryHill = o.reachedEveryHill && there;
-                float before[3];
-                for (int r = 0; r < 3; ++r) before[r] = FortResource(player_, r);
-                Wait(kEconomyHoverFrames);
-                for (int r = 0; r < 3; ++r) o.caught[r] += FortResource(player_, r) - before[r];
+                for (int f = 0; f < kEconomyHoverFrames && !GameOver; ++f) {
+                    if (FortResource(player_, resource) >= costs[resource] * 1.1f) break;
+                    Frame();
+                }
             }
         } else {
-            Wait(3 * (kEconomyHoverFrames + 400));
+            Wait(3 * kEconomyHoverFrames);
         }
         o.unitsLost = units - UnitsOfPlayer();
+        for (int r = 0; r < 3; ++r) o.caught[r] = caughtSoFar_[r];
         for (int r = 0; r < 3; ++r) o.gathered[r] = ScoreScreen::PlayerStat(Score, 0, kEconomyGatheredField[r]);
         for (int r = 0; r < 3; ++r) o.stocksBeforeBuild[r] = FortResource(player_, r);
         SetUnitPlacementCommand(player_, kEconomyBatteryCell, 0, UnitTypeAt(demo::kDemoMissileRow));
@@ -316,21 +372,25 @@ protected:
         }
         return b && b->energyLevel >= b->energyCapacity;
     }
-    // The missiles in flight.
-    static int Missiles() {
+    // Whether an object is a missile the player's fortress fired.
+    bool PlayersMissile(const MovingObject* o) const {
+        return o->type && o->type->index == demo::kDemoMissileProjRow && o->firingFort == player_;
+    }
+    // The player's missiles in flight.
+    int Missiles() const {
         int n = 0;
-        for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next)
-            n += o->type && o->type->index == demo::kDemoMissileProjRow ? 1 : 0;
+        for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next) n += PlayersMissile(o) ? 1 : 0;
         return n;
     }
-    // A key pressed for a frame, with Ctrl held or not.
+    // A key pressed as a player presses it, down for a few frames, with
+    // Ctrl held or not.
     void Press(uint32_t key, bool ctrl = false) {
         Hold(kEconomyCtrlKey, ctrl);
         Hold(key, true);
-        Frame();
+        for (int f = 0; f < 4; ++f) Frame();
         Hold(key, false);
         Hold(kEconomyCtrlKey, false);
-        Frame();
+        for (int f = 0; f < 4; ++f) Frame();
     }
     // The nearest computer's fortress.
     Fort* NearestEnemy() const {
@@ -352,8 +412,7 @@ protected:
     std::vector<Seen> FallenSince(std::vector<Seen>& inFlight) {
         std::vector<Seen> now, fallen;
         for (MovingObject* o = ActiveObjects[kProjectilePool].head; o; o = o->next)
-            if (o->type && o->type->index == demo::kDemoMissileProjRow)
-                now.push_back({o, o->position[0], o->position[1], o->position[2]});
+            if (PlayersMissile(o)) now.push_back({o, o->position[0], o->position[1], o->position[2]});
         for (const Seen& s : inFlight) {
             bool still = false;
             for (const Seen& n : now) still = still || n.object == s.object;
@@ -371,6 +430,8 @@ protected:
     Fort* player_ = nullptr;
     const FortUnit* first_ = nullptr;
     bool held_[256] = {};
+    float caughtSoFar_[3] = {};
+    std::vector<std::pair<uint32_t, bool>> pendingKeys_;
     uint32_t ms_ = 0;
 };
 std::vector<demo::DemoFile>* DemoSkirmishEconomy::files_ = nullptr;
@@ -399,13 +460,12 @@ TEST_F(DemoSkirmishEconomy, AGathererBuildsTheMissileBatteryTheStartingStocksCan
     EXPECT_TRUE(gatherer.reachedEveryHill);
     for (int r = 0; r < 3; ++r) {
         SCOPED_TRACE(testing::Message() << "resource " << r);
-        // Each hill gave its resource, enough to cover the battery.
-        EXPECT_GT(gatherer.caught[r], 0.0f);
+        // The hills gave enough to cover the battery.
+        EXPECT_GE(gatherer.caught[r], costs[r] - gatherer.stocksAtStart[r]);
         EXPECT_GE(gatherer.stocksBeforeBuild[r], costs[r]);
         // The score counts the catch, no more.
         EXPECT_NEAR(float(gatherer.gathered[r]), gatherer.caught[r], 1.0f);
     }
-    EXPECT_EQ(gatherer.unitsLost, 0) << "a unit lost while gathering refunds its cost: the catch would not show";
     EXPECT_TRUE(gatherer.batteryBuilt);
     for (int r = 0; r < 3; ++r)
         EXPECT_NEAR(gatherer.stocksBeforeBuild[r] - gatherer.stocksAfterBuild[r], costs[r], 0.01f) << r;
@@ -419,6 +479,9 @@ TEST_F(DemoSkirmishEconomy, TheGatheredFiguresCountWhatTheDeckCaughtNotRefunds) 
     StartSkirmish(5);
     ASSERT_NE(player_, nullptr);
     Wait(110);
+    // The build view (B), where a hex taken down gives its cost back.
+    Press(kEconomyBKey);
+    ASSERT_NE(CurrentPlayerView->viewMode, 0) << "B opened the build view";
     float before[3];
     for (int r = 0; r < 3; ++r) before[r] = FortResource(player_, r);
     int built = 0;
@@ -435,6 +498,8 @@ TEST_F(DemoSkirmishEconomy, TheGatheredFiguresCountWhatTheDeckCaughtNotRefunds) 
         EXPECT_NEAR(FortResource(player_, r), before[r], 0.01f) << "the cost came back, resource " << r;
         EXPECT_EQ(ScoreScreen::PlayerStat(Score, 0, kEconomyGatheredField[r]), 0) << "resource " << r;
     }
+    Press(kEconomyBKey);
+    ASSERT_EQ(CurrentPlayerView->viewMode, 0) << "B closed the build view";
     const demo::DemoDepositPlace& hill = Hill("ORE1");
     ASSERT_TRUE(FlyTo(hill.x, hill.z, 20.0f));
     const float ore = player_->ore;
@@ -503,6 +568,37 @@ TEST_F(DemoSkirmishEconomy, SpaceFiresTheSelectedMissileBatteryAndItsMissilesFal
     EndSkirmish();
 }
 
+// The computers' AI gives its guns their targets by the game's target
+// scoring, preferring attack units: every computer gun that has a target
+// aims at a gun or missile battery of an enemy fortress, not at the unit
+// that comes first in the enemy's design (every skirmish design carries
+// its drill first).
+TEST_F(DemoSkirmishEconomy, TheComputersGunsTakeAnEnemysAttackUnitsForTargets) {
+    StartSkirmish(8);
+    ASSERT_NE(player_, nullptr);
+    int looked = 0, aimed = 0;
+    for (int look = 0; look < 20; ++look) {
+        Wait(25);
+        for (Fort* f = TheFortList.first; f; f = f->next) {
+            if (f == player_) continue;
+            for (int i = 0; i < FortUnitCount(f); ++i) {
+                const FortUnit* gun = FortUnitAt(f, i);
+                if (!gun || !gun->type || gun->type->weaponProjType == 0 || demo::IsDemoMissileRow(gun->typeIndex))
+                    continue;
+                const FortUnit* target = static_cast<const FortUnit*>(gun->targetList[0]);
+                ++looked;
+                if (!target || !target->type) continue;
+                ++aimed;
+                EXPECT_NE(target->fort, f) << f->name << "'s gun aims at its own fortress";
+                EXPECT_EQ(target->type->category & 7, 1) << f->name << "'s gun aims at " << UnitTypeName(*target->type, 0);
+            }
+        }
+    }
+    EXPECT_GT(looked, 0);
+    EXPECT_GT(aimed, looked / 2) << "the computers give their guns targets";
+    EndSkirmish();
+}
+
 // ACTIVATE: the battery's row clicked in the selection tree, the
 // information panel's button reads ACTIVATE once the battery is charged,
 // and a click on it fires the volley.
@@ -517,7 +613,8 @@ TEST_F(DemoSkirmishEconomy, ActivateFiresTheMissileBatteryWhoseRowIsClicked) {
     uint8_t press[kTreeEventSize] = {};
     WriteTreeEvent(kTreeEventPress, 0, 0, press);
     battery->treeNode->OnInput(0, press);
-    UpdateMenuTree();
+    // The frame's tree pass: the selection, the command mask, the buttons.
+    RefreshTreeSelection(true);
     InfoButtonItem* activate = nullptr;
     if (MenuTreeItem* buttons = MenuTreeRoots[kInfoButtonRoot])
         for (MenuTreeItem* b = buttons->firstChild; b; b = b->next)

@@ -141,8 +141,11 @@ TEST(AddFortResource, AddsByKindAndBooksPlayerSlotsInEveryGame) {
             EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, c.stat), 5) << "5.4: the fraction carried";
             AddFortResource(fort, c.kind, 2.7f);
             EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, c.stat), 8) << "8.1";
-            for (int other : {10, 11, 12})
-                if (other != c.stat) EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, other), 0);
+            for (int other : {10, 11, 12}) {
+                if (other != c.stat) {
+                    EXPECT_EQ(ScoreScreen::PlayerStat(Score, 2, other), 0);
+                }
+            }
         }
     }
 }

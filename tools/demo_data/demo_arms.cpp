@@ -80,8 +80,8 @@ void SetPoweredAction(test::GameDataWriter& data, int row, uint8_t action, float
 // strength's reach.
 constexpr uint32_t kFireOnCommand = 0x400000 | 0x800000;
 constexpr float kMissileAimDistance = 25.0f;
-// A full charge takes eight seconds (240 ticks).
-constexpr float kMissileChargeRate = kDemoMissileEnergyCapacity / 240.0f;
+// A full charge takes about twelve seconds (360 ticks).
+constexpr float kMissileChargeRate = kDemoMissileEnergyCapacity / 360.0f;
 void SetMissileBattery(test::GameDataWriter& data, int row) {
     data.SetUnitI16(row, g::kUnitClass, int16_t(kDemoMissileModelKind));
     data.SetUnitU32(row, g::kUnitWeaponFlags, kFireOnCommand);

@@ -41,7 +41,7 @@ bool IsDemoMissileRow(int row);
 // Its missile's reach from where it turns to look for a target, its
 // damage, and the battery's energy (a full charge fires one volley).
 inline constexpr float kDemoMissileReach = 320.0f;
-inline constexpr float kDemoMissileDamage = 45.0f;
+inline constexpr float kDemoMissileDamage = 25.0f;
 inline constexpr float kDemoMissileEnergyCapacity = 60.0f;
 
 // Two offered rows no design of the set carries stand for the kinds the

@@ -10,7 +10,7 @@ namespace {
 
 namespace g = test::gamedata;
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kDepositPi = 3.14159265358979f;
 
 // Every kind wears down at the same pace under a drill (the same hit
 // points); what it sheds is about the same worth at the weights the game
@@ -27,7 +27,7 @@ const std::vector<DemoDepositKind> kKinds = {
 
 // A place on a ring round the middle of the valley.
 DemoDepositPlace OnRing(DemoResource resource, float radius, float degrees, float scale, const char* label) {
-    const float a = degrees * kPi / 180.0f;
+    const float a = degrees * kDepositPi / 180.0f;
     return DemoDepositPlace{resource, radius * std::cos(a), radius * std::sin(a), scale, label};
 }
 
