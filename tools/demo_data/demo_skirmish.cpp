@@ -33,6 +33,10 @@ using namespace test;
 constexpr const char* kSkirmishForts[kSetupSlotCount] = {"skirmish_home.for", "skirmish_red.for", "skirmish_blue.for",
                                                          "skirmish_green.for"};
 constexpr const char* kSkirmishFortNames[kSetupSlotCount] = {"HOME", "RED", "BLUE", "GREEN"};
+// In a network game every slot is a player's: the other three slots' own
+// fortresses, which carry the player's missile battery too.
+constexpr const char* kNetworkForts[kSetupSlotCount] = {"skirmish_home.for", "network_red.for", "network_blue.for",
+                                                        "network_green.for"};
 
 // The set-up's copies of the chosen fortresses, one per slot: what the
 // skirmish script creates its fortresses from.
@@ -93,9 +97,12 @@ constexpr int8_t kFiringRange = 120;
 // outer ring fortified, the command unit in the middle and a ring of four
 // offered units round it (by the rows' roles: a plain unit, two guns and a
 // generator). Every one carries a ground drill in place of the plain unit
-// (the computers gather too) and a missile battery beside the generator
-// (touching it, so that the generator charges it).
-std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit) {
+// (the computers gather too); a player's also a missile battery beside the
+// generator (touching it, so that the generator charges it). The
+// computers' fortresses go without: their AI would fire it the moment an
+// enemy came within reach, a volley no player fires as quickly.
+std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t style, int firstUnit,
+                                    bool battery) {
     DesignFileDesc d;
     d.name = name;
     d.style = style;
@@ -124,7 +131,7 @@ std::vector<uint8_t> SkirmishDesign(const std::string& name, int radius, uint8_t
         d.units.push_back({0, uint32_t(places[i][0]), uint32_t(places[i][1]), row,
                            "UNIT" + std::to_string(row)});
     }
-    d.units.push_back({0, 18, 18, uint16_t(kDemoMissileRow), "UNIT" + std::to_string(kDemoMissileRow)});
+    if (battery) d.units.push_back({0, 18, 18, uint16_t(kDemoMissileRow), "UNIT" + std::to_string(kDemoMissileRow)});
     return WriteDesignFile(d);
 }
 
@@ -268,14 +275,20 @@ std::vector<uint8_t> SkirmishScript(bool network) {
 // (the enemy's guns and missile batteries), among them the nearest the
 // enemy's middle and the most worn, with a little chance beside. Then it
 // moves, and when the enemy is within a missile's reach its missile
-// batteries fire. An enemy near enough to fight is closed in on to the standoff
-// distance; otherwise a fortress whose stocks are low (worth less than
-// kAiGatherBelow at the weights resources trade at) makes for the nearest
-// deposit that is not spent and hovers over it while its drill works; a
-// well-stocked one hunts the nearest enemy, or with none in sight makes
-// for the middle of the valley, where the others come too. It builds
-// whatever its fortress can afford.
-constexpr float kAiGatherBelow = 4000.0f;
+// batteries fire. An enemy near enough to fight is closed in on to the
+// standoff distance; otherwise, in the game's opening minutes or while
+// its stocks are low (worth less than kAiGatherBelow at the weights
+// resources trade at), a fortress makes for the nearest deposit that is
+// not spent and hovers over it while its drill works (in the opening only
+// the hills of its own part of the valley, within kAiOwnPart of where it
+// started: the others' are theirs to work; with none left it goes back to
+// where it started); a well-stocked one after the
+// opening hunts the nearest enemy, or with none in sight makes for the
+// middle of the valley, where the others come too. It builds whatever its
+// fortress can afford.
+constexpr float kAiGatherBelow = 6000.0f;
+constexpr float kAiOpeningMs = 5.0f * 60.0f * 1000.0f;
+constexpr float kAiOwnPart = 900.0f;
 constexpr float kAiFightWithin = 350.0f;
 // A deposit worn below a tenth is spent.
 constexpr float kAiSpentDeposit = 0.1f;
@@ -283,7 +296,9 @@ constexpr float kAiSpentDeposit = 0.1f;
 // distance to the enemy, its stocks' worth and a scratch value, the
 // nearest deposit's distance and the distance to the one looked at.
 constexpr uint16_t kAiPreference = 0, kAiEnemyDistance = 1, kAiWorth = 2, kAiScratch = 3, kAiDepositDistance = 4,
-                   kAiThisDeposit = 5;
+                   kAiThisDeposit = 5, kAiStartX = 6, kAiStartZ = 7, kAiScratch2 = 8, kAiOpening = 9;
+// The current fortress's place (x, z) and the current object's.
+constexpr uint16_t kAiVarFortX = 0x5d, kAiVarFortZ = 0x5f, kAiVarObjectX = 0xbb, kAiVarObjectZ = 0xbd;
 // How near an enemy must be for the missile batteries to fire: within a
 // missile's reach from where it turns.
 constexpr float kAiMissileDistance = kDemoMissileReach - 40.0f;
@@ -305,7 +320,7 @@ constexpr uint16_t kVarObjectHealth = 0xc1;
 // The current fortress's stocks (crystal, ore, rock).
 constexpr uint16_t kVarStocks[3] = {0x58, 0x59, 0x5a};
 constexpr float kStockWeights[3] = {4.0f, 1.0f, 9.0f};
-constexpr uint8_t kAdd = 0, kMultiply = 2;
+constexpr uint8_t kAdd = 0, kSubtract = 1, kMultiply = 2;
 // The band the fortress hovers in over a deposit.
 constexpr int8_t kOverDeposit = 8;
 
@@ -323,6 +338,9 @@ std::vector<uint8_t> FortAiScript() {
     a.Emit("set_i8", {Var(kVarTargetOptions), I8(0)});
     a.Emit("set_f32", {Var(kVarSightDistance), F32(kSightDistance)});
     a.Emit("set_i8", {Var(kAiPreference), I8(kPreferAttackUnits)});
+    // Where it started.
+    a.Emit("set_var", {Var(kAiStartX), Var(kAiVarFortX)});
+    a.Emit("set_var", {Var(kAiStartZ), Var(kAiVarFortZ)});
     a.Label("decide");
     a.Emit("copy_fort", {Sel(kCurrentFort), Sel(kOwnerFort)});
     a.Emit("set_f32", {Var(kAiEnemyDistance), F32(1e9f)});
@@ -359,8 +377,14 @@ std::vector<uint8_t> FortAiScript() {
         a.Emit("arith_f32", {Op(kMultiply), Id(uint8_t(kAiScratch)), F32(kStockWeights[r])});
         a.Emit("arith_var", {Op(kAdd), Id(uint8_t(kAiWorth)), Var(kAiScratch)});
     }
+    a.Emit("set_i8", {Var(kAiOpening), I8(0)});
+    a.Emit("if_var_f32", {Op(kAtMost), Var(kVarGameTime), F32(kAiOpeningMs)});
+    a.Emit("set_i8", {Var(kAiOpening), I8(1)});
+    a.Emit("if_nonzero", {Var(kAiOpening)});
+    a.Emit("jump", {Code("gather")});
     a.Emit("if_var_f32", {Op(kAtLeast), Var(kAiWorth), F32(kAiGatherBelow)});
     a.Emit("jump", {Code("hunt")});
+    a.Label("gather");
     // The nearest deposit that is not spent becomes the second object.
     a.Emit("clear_object", {Sel(kSecondObject)});
     a.Emit("set_f32", {Var(kAiDepositDistance), F32(1e9f)});
@@ -371,6 +395,20 @@ std::vector<uint8_t> FortAiScript() {
         a.Emit("jump", {Code(next)});
         a.Emit("if_var_f32", {Op(kAtMost), Var(kVarObjectHealth), F32(kAiSpentDeposit)});
         a.Emit("jump", {Code(next)});
+        // In the opening, a hill beyond its own part of the valley is left.
+        const std::string own = "own_" + d.label;
+        a.Emit("if_zero", {Var(kAiOpening)});
+        a.Emit("jump", {Code(own)});
+        a.Emit("set_var", {Var(kAiScratch), Var(kAiVarObjectX)});
+        a.Emit("arith_var", {Op(kSubtract), Id(uint8_t(kAiScratch)), Var(kAiStartX)});
+        a.Emit("arith_var", {Op(kMultiply), Id(uint8_t(kAiScratch)), Var(kAiScratch)});
+        a.Emit("set_var", {Var(kAiScratch2), Var(kAiVarObjectZ)});
+        a.Emit("arith_var", {Op(kSubtract), Id(uint8_t(kAiScratch2)), Var(kAiStartZ)});
+        a.Emit("arith_var", {Op(kMultiply), Id(uint8_t(kAiScratch2)), Var(kAiScratch2)});
+        a.Emit("arith_var", {Op(kAdd), Id(uint8_t(kAiScratch)), Var(kAiScratch2)});
+        a.Emit("if_var_f32", {Op(kAtLeast), Var(kAiScratch), F32(kAiOwnPart * kAiOwnPart)});
+        a.Emit("jump", {Code(next)});
+        a.Label(own);
         a.Emit("dist_fort_object", {Op(0), Var(kAiThisDeposit), Sel(kOwnerFort), Sel(kCurrentObject)});
         a.Emit("if_var_var", {Op(kAtLeast), Var(kAiThisDeposit), Var(kAiDepositDistance)});
         a.Emit("jump", {Code(next)});
@@ -379,11 +417,22 @@ std::vector<uint8_t> FortAiScript() {
         a.Label(next);
     }
     a.Emit("if_object_null", {Sel(kSecondObject)});
-    a.Emit("jump", {Code("hunt")});
+    a.Emit("jump", {Code("no_hill")});
     // Over the deposit, at no distance.
     a.Emit("set_i8", {Var(kVarStandoff), I8(0)});
     a.Emit("set_i8", {Var(kVarFarLimit), I8(kOverDeposit)});
     a.Emit("steer_object", {U8(kSteerApproach)});
+    a.Emit("jump", {Code("move")});
+    // No hill left to work: in the opening it goes back to where it
+    // started; after it, it hunts.
+    a.Label("no_hill");
+    a.Emit("if_zero", {Var(kAiOpening)});
+    a.Emit("jump", {Code("hunt")});
+    a.Emit("set_i8", {Var(kVarFarLimit), I8(kFiringRange)});
+    a.Emit("set_i8", {Var(kVarStandoff), I8(0)});
+    a.Emit("set_var", {Var(kVarWaypointX), Var(kAiStartX)});
+    a.Emit("set_var", {Var(kVarWaypointZ), Var(kAiStartZ)});
+    a.Emit("steer_waypoint", {U8(kSteerApproach)});
     a.Emit("jump", {Code("move")});
     a.Label("hunt");
     a.Emit("if_var_f32", {Op(kAtMost), Var(kAiEnemyDistance), F32(1e8f)});
@@ -442,22 +491,31 @@ void AddSkirmish(DemoFileMap& files) {
     skirmish.options[1] = 1.0f;  // skill level: the middle choice
     skirmish.options[2] = 0.0f;  // no regeneration
     skirmish.options[3] = 0.0f;  // won by destruction
-    for (int slot = 0; slot < kSetupSlotCount; ++slot) skirmish.forts[slot] = kSkirmishForts[slot];
+    MissionListEntryDesc network = skirmish;
+    for (int slot = 0; slot < kSetupSlotCount; ++slot) {
+        skirmish.forts[slot] = kSkirmishForts[slot];
+        network.forts[slot] = kNetworkForts[slot];
+    }
     for (uint32_t valley = 0; valley < uint32_t(kValleyCount); ++valley) {
         const std::string folder = SetPathOf(ValleyFolder(valley));
-        const std::vector<uint8_t> list =
-            MissionListScript(valley == 0 ? std::vector<MissionListEntryDesc>{skirmish} : std::vector<MissionListEntryDesc>{});
-        files[folder + "/single.bin"] = list;
-        files[folder + "/multi.bin"] = list;
+        const bool first = valley == 0;
+        files[folder + "/single.bin"] =
+            MissionListScript(first ? std::vector<MissionListEntryDesc>{skirmish} : std::vector<MissionListEntryDesc>{});
+        files[folder + "/multi.bin"] =
+            MissionListScript(first ? std::vector<MissionListEntryDesc>{network} : std::vector<MissionListEntryDesc>{});
     }
     const WorldTableRow& row = WorldTable[0];
     const std::string valley = SetPathOf(ValleyFolder(0));
     files[valley + "/single0.bin"] = SkirmishScript(false);
     files[valley + "/multi0.bin"] = SkirmishScript(true);
-    files[valley + "/" + kSkirmishForts[0]] = SkirmishDesign(kSkirmishFortNames[0], 4, 0, 1);
-    files[valley + "/" + kSkirmishForts[1]] = SkirmishDesign(kSkirmishFortNames[1], 4, 0, 13);
-    files[valley + "/" + kSkirmishForts[2]] = SkirmishDesign(kSkirmishFortNames[2], 4, 0, 17);
-    files[valley + "/" + kSkirmishForts[3]] = SkirmishDesign(kSkirmishFortNames[3], 4, 0, 1);
+    const int firstUnits[kSetupSlotCount] = {1, 13, 17, 1};
+    for (int slot = 0; slot < kSetupSlotCount; ++slot) {
+        files[valley + "/" + kSkirmishForts[slot]] =
+            SkirmishDesign(kSkirmishFortNames[slot], 4, 0, firstUnits[slot], /*battery=*/slot == 0);
+        if (slot > 0)
+            files[valley + "/" + kNetworkForts[slot]] =
+                SkirmishDesign(kSkirmishFortNames[slot], 4, 0, firstUnits[slot], /*battery=*/true);
+    }
     AddMissionLayers(row, "single0", "psingle0", DemoStartPlaces(kSetupSlotCount), files);
     AddMissionLayers(row, "multi0", "pmulti0", DemoStartPlaces(kSetupSlotCount), files);
     files["aiscript/ai_fort/fortai.bin"] = FortAiScript();
