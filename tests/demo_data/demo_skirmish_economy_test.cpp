@@ -13,7 +13,7 @@
 // gathered figures are what the deck caught; a hex built and taken down
 // again (its cost refunded) counts for nothing.
 //
-// The missile battery every skirmish fortress carries fires only on
+// The missile battery the player's skirmish fortress carries fires only on
 // command: selected (Ctrl+A) and charged, Space launches its five
 // missiles, which fall on the nearest enemy fortress once the player has
 // flown within reach of it; ACTIVATE, on the information panel with the
@@ -596,6 +596,42 @@ TEST_F(DemoSkirmishEconomy, TheComputersGunsTakeAnEnemysAttackUnitsForTargets) {
     }
     EXPECT_GT(looked, 0);
     EXPECT_GT(aimed, looked / 2) << "the computers give their guns targets";
+    EndSkirmish();
+}
+
+// The computers gather too: the player stays at its start, and within the
+// game's first three minutes each computer's fortress has flown to a hill
+// of its own part of the valley and its drill has caught from it (the
+// rises of its stocks; nothing refunds a computer's units meanwhile, as
+// none is lost so early).
+TEST_F(DemoSkirmishEconomy, TheComputersGatherFromTheHillsOfTheirPartOfTheValley) {
+    StartSkirmish(9);
+    ASSERT_NE(player_, nullptr);
+    std::vector<Fort*> computers;
+    for (Fort* f = TheFortList.first; f; f = f->next)
+        if (f != player_) computers.push_back(f);
+    ASSERT_EQ(computers.size(), 3u);
+    std::vector<float> caught(computers.size(), 0.0f);
+    std::vector<int> units(computers.size(), 0);
+    for (size_t c = 0; c < computers.size(); ++c) units[c] = FortUnitCount(computers[c]);
+    constexpr int kThreeMinutes = 3 * 60 * 1000 / 32;
+    for (int f = 0; f < kThreeMinutes && !GameOver; ++f) {
+        std::vector<float> before(computers.size(), 0.0f);
+        for (size_t c = 0; c < computers.size(); ++c)
+            for (int r = 0; r < 3; ++r) before[c] += FortResource(computers[c], r) * (r == 0 ? 4.0f : r == 2 ? 9.0f : 1.0f);
+        Frame();
+        for (size_t c = 0; c < computers.size(); ++c) {
+            float after = 0.0f;
+            for (int r = 0; r < 3; ++r) after += FortResource(computers[c], r) * (r == 0 ? 4.0f : r == 2 ? 9.0f : 1.0f);
+            caught[c] += std::max(0.0f, after - before[c]);
+        }
+    }
+    for (size_t c = 0; c < computers.size(); ++c) {
+        SCOPED_TRACE(computers[c]->name);
+        EXPECT_GE(FortUnitCount(computers[c]), units[c]) << "a unit lost: its refund would count as caught";
+        // Worth more than a hundred ore: a drill that worked a while.
+        EXPECT_GT(caught[c], 100.0f);
+    }
     EndSkirmish();
 }
 

@@ -299,6 +299,8 @@ constexpr uint16_t kAiPreference = 0, kAiEnemyDistance = 1, kAiWorth = 2, kAiScr
                    kAiThisDeposit = 5, kAiStartX = 6, kAiStartZ = 7, kAiScratch2 = 8, kAiOpening = 9;
 // The current fortress's place (x, z) and the current object's.
 constexpr uint16_t kAiVarFortX = 0x5d, kAiVarFortZ = 0x5f, kAiVarObjectX = 0xbb, kAiVarObjectZ = 0xbd;
+// Whether the current fortress builds (its build queue on).
+constexpr uint16_t kAiVarBuildQueueEnabled = 0x87;
 // How near an enemy must be for the missile batteries to fire: within a
 // missile's reach from where it turns.
 constexpr float kAiMissileDistance = kDemoMissileReach - 40.0f;
@@ -370,6 +372,11 @@ std::vector<uint8_t> FortAiScript() {
     // An enemy near enough: fight.
     a.Emit("if_var_f32", {Op(kAtMost), Var(kAiEnemyDistance), F32(kAiFightWithin)});
     a.Emit("jump", {Code("fight")});
+    // A fortress that builds nothing (its building turned off by its
+    // mission, as a raider that fights with what it brings) has no use for
+    // stocks: it hunts.
+    a.Emit("if_zero", {Var(kAiVarBuildQueueEnabled)});
+    a.Emit("jump", {Code("hunt")});
     // The stocks' worth: gather while it is low.
     a.Emit("set_i8", {Var(kAiWorth), I8(0)});
     for (int r = 0; r < 3; ++r) {
